@@ -42,7 +42,7 @@ void CMD5Encrypt::GetEncrypted(const char* text, char* out) const {
     if (text == nullptr) {
         text = "";
     }
-    MD5_CTX context;
+    Context context;
     uint8_t digest[16];
     MD5Init(&context);
     MD5Update(&context, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
@@ -57,7 +57,7 @@ void CMD5Encrypt::GetEncrypted(const char* text, char* out) const {
     MD5memset(digest, 0, sizeof(digest));
 }
 
-void CMD5Encrypt::MD5Init(MD5_CTX* context) {
+void CMD5Encrypt::MD5Init(Context* context) {
     context->count[0] = context->count[1] = 0;
     context->state[0] = 0x67452301;
     context->state[1] = 0xefcdab89;
@@ -65,7 +65,7 @@ void CMD5Encrypt::MD5Init(MD5_CTX* context) {
     context->state[3] = 0x10325476;
 }
 
-void CMD5Encrypt::MD5Update(MD5_CTX* context, const uint8_t* input, size_t inputLen) {
+void CMD5Encrypt::MD5Update(Context* context, const uint8_t* input, size_t inputLen) {
     // Bytes already waiting in the block buffer.
     size_t index = (context->count[0] >> 3) & 0x3F;
 
@@ -88,7 +88,7 @@ void CMD5Encrypt::MD5Update(MD5_CTX* context, const uint8_t* input, size_t input
     MD5memcpy(&context->buffer[index], &input[i], inputLen - i);
 }
 
-void CMD5Encrypt::MD5Final(uint8_t digest[16], MD5_CTX* context) {
+void CMD5Encrypt::MD5Final(uint8_t digest[16], Context* context) {
     uint8_t bits[8];
     Encode(bits, context->count, 8);
 

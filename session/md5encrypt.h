@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// The MD5 working context: state words, bit count (low word first) and the partial
-// input block. 88 bytes, the same layout as CMD5Encrypt; records that embed it are
-// exchanged raw, so its size is fixed.
+// The MD5 working context as records carry it: state words, bit count (low word
+// first) and the partial input block; 88 bytes, the same layout as CMD5Encrypt.
+// Records that embed it are exchanged raw and packed, so it has no alignment of its
+// own; the digest itself is computed in an aligned context (CMD5Encrypt::Context).
+#pragma pack(push, 1)
 struct MD5_CTX {
     uint32_t state[4];
     uint32_t count[2];
@@ -17,10 +19,12 @@ struct MD5_CTX {
     // Zeroes all 88 bytes; an all-zero context is what the raw records carry.
     void Init();
 };
+#pragma pack(pop)
 static_assert(sizeof(MD5_CTX) == 88);
 static_assert(offsetof(MD5_CTX, count) == 16);
 static_assert(offsetof(MD5_CTX, buffer) == 24);
 
+#pragma pack(push, 1)
 class CMD5Encrypt {
 public:
     CMD5Encrypt();
@@ -37,9 +41,15 @@ public:
     MD5_CTX m_tContext;
 
 private:
-    static void MD5Init(MD5_CTX* context);
-    static void MD5Update(MD5_CTX* context, const uint8_t* input, size_t inputLen);
-    static void MD5Final(uint8_t digest[16], MD5_CTX* context);
+    struct Context {
+        uint32_t state[4];
+        uint32_t count[2];
+        uint8_t buffer[64];
+    };
+
+    static void MD5Init(Context* context);
+    static void MD5Update(Context* context, const uint8_t* input, size_t inputLen);
+    static void MD5Final(uint8_t digest[16], Context* context);
     static void MD5Transform(uint32_t state[4], const uint8_t block[64]);
     static void Encode(uint8_t* output, const uint32_t* input, size_t len);
     static void Decode(uint32_t* output, const uint8_t* input, size_t len);
@@ -48,4 +58,6 @@ private:
     // contexts that held password material.
     static void MD5memset(void* output, int value, size_t len);
 };
+#pragma pack(pop)
 static_assert(sizeof(CMD5Encrypt) == 88);
+static_assert(alignof(CMD5Encrypt) == 1);

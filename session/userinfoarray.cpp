@@ -60,8 +60,10 @@ int CUserInfoArray::Append(const CUserFullInfo* records, int n) {
         // New slots are empty records (actor 2); the old slots stay readable until
         // the records are copied, since `records` may point into them.
         std::vector<CUserFullInfo> grown(static_cast<size_t>(newSize));
-        std::memcpy(static_cast<void*>(grown.data()), m_atUser.data(),
-                    static_cast<size_t>(m_nCount) * sizeof(CUserFullInfo));
+        if (m_nCount > 0) {
+            std::memcpy(static_cast<void*>(grown.data()), m_atUser.data(),
+                        static_cast<size_t>(m_nCount) * sizeof(CUserFullInfo));
+        }
         std::memcpy(static_cast<void*>(&grown[m_nCount]), records,
                     static_cast<size_t>(n) * sizeof(CUserFullInfo));
         m_atUser.swap(grown);

@@ -111,6 +111,19 @@ TEST(CUserInfoArrayTest, RemoveAtClipsMovesDownAndZeroesTheTail) {
     }
 }
 
+TEST(CUserInfoArrayTest, RecordsAtUnalignedSlotsWork) {
+    // 417-byte records: every other slot starts at an odd address.
+    CUserInfoArray a;
+    Fill(a, 2);
+    CUserFullInfo* second = a.GetAt(1);
+    second->SetPassword("abc");
+    second->dwReserved = 1;
+    EXPECT_STREQ(second->GetPassword(), "900150983cd24fb0d6963f7d28e17f72");
+    const uint32_t reserved = second->dwReserved;
+    EXPECT_EQ(reserved, 1u);
+    EXPECT_TRUE(second->IsEqualName("u1"));
+}
+
 TEST(CUserInfoArrayTest, FindByName) {
     CUserInfoArray a;
     Fill(a, 3);
