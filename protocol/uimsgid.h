@@ -1,0 +1,340 @@
+// Window-message numbers through which the controllers tell the UI about results and
+// changes. The pages bind them by these names in their message maps, so the values
+// are fixed numbers, never registered messages.
+//
+// Each id is declared once in ZEL_UI_MSG_IDS, grouped by the class that sends it;
+// the constants and the name table below are made from that list. Two ids have two
+// senders; they are listed under the first and noted under the second.
+//
+// The UI's own ids (file-transfer progress, shortcuts, edit focus and the like) are
+// not sent by controllers and live with the UI.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+// clang-format off
+#define ZEL_UI_MSG_IDS(X) \
+    /* CDovSession */ \
+    X(UI_QAL_GRAB_LOGIN, 0x906) \
+    X(UI_CONNECT_RSP, 0x938) \
+    X(UI_BEX_DISCONNECT, 0x939) \
+    X(UI_DOV_LOGIN_TIMEOUT, 0x93A) \
+    X(UI_ZV_LIST_NTY, 0x95E) \
+    X(UI_ZV_CALL_ONLINE_NTY, 0x95F) \
+    X(UI_CONNECT_INS_RSP, 0x960) \
+    X(UI_CENTRE_SLEEP_NTY, 0x988) \
+    X(UI_NUBO_LOGIN_INFO_NTY, 0x989) \
+    X(UI_NUBO_HOME_KEY_NTY, 0x98D) \
+    X(UI_NUBO_SHOW_CENTER_CTRL_NTY, 0x9A8) \
+    X(UI_NEW_CONF_CALL_REQ, 0x9B0) \
+    X(UI_WB_CONF_STATE_NTY, 0x9B1) \
+    X(UI_NUBO_SHOW_SYS_CONFIG_NTY, 0x9BC) \
+    X(UI_NUBO_SHOW_DOV_MANAGE_NTY, 0x9BD) \
+    X(UI_DOV_DISCONNECT_NTY, 0xA0E) \
+    /* CZelConfig */ \
+    X(UI_DOV_INFO_NTY, 0x941) \
+    X(UI_SIP_NTY, 0x955) \
+    X(UI_REG_RESULT_NTY, 0x956) \
+    X(UI_REG_ALIAS_REPEAT_NTY, 0x957) \
+    X(UI_GK_RSP, 0x958) \
+    X(UI_GK_NTY, 0x959) \
+    X(UI_ETHNET_INFO_NTY, 0x95A) \
+    X(UI_MAIN_ROOM_NTY, 0x95B) \
+    X(UI_ROOM_OFFLINE_NTY, 0x95C) \
+    X(UI_SYS_TIME_RSP, 0x95D) \
+    X(UI_REFRESH_CONFTEMP_LIST, 0x969) \
+    X(UI_UPDATE_GLOBAL_ADDRBOOK, 0x96A) \
+    X(UI_VGA_INFO_NTY, 0x96C) \
+    X(UI_CONF_VGA_INFO_NTY, 0x96D) \
+    X(UI_SEL_DUAL_PORT_IND, 0x96E) \
+    X(UI_SEL_DEFAULT_DUAL_PORT_IND, 0x96F) \
+    X(UI_NAT_INFO_NTY, 0x970) \
+    X(UI_SLEEP_INFO_NTY, 0x972) \
+    X(UI_DOC_SNAPSHOT_IND, 0x981) \
+    X(UI_MAIN_VIDEO_SET_IND, 0x998) \
+    X(UI_PAN_CAM_LIST_NTY, 0x999) \
+    X(UI_PAN_CAM_PRESET_SAVE_NTY, 0x99A) \
+    X(UI_PAN_CAM_PRESET_DELETE_NTY, 0x99B) \
+    X(UI_PAN_CAM_PRESET_IMPLE_NTY, 0x99C) \
+    X(UI_PAN_CAM_PRESET_NAME_IND, 0x99D) \
+    X(UI_PAN_CAM_SELECT_IND, 0x99E) \
+    X(UI_PAN_CAM_START_IND, 0x99F) \
+    X(UI_VID_SRC_NTY, 0x9AB) \
+    X(UI_SET_VIDEO_INFO_NTY, 0x9AE) \
+    X(UI_VID_CUT_LINE_IND, 0x9FF) \
+    X(UI_QT_ENCRYPT_IND, 0xA02) \
+    X(UI_QT_ENCRYPT_NTY, 0xA03) \
+    X(UI_ZV_SYS_TIME_TO_ZEL, 0xA04) \
+    X(UI_ZV_PASSWORD_UPDATE_NTY, 0xA10) \
+    X(UI_CHANGE_PASSWORD_UPDATE_INFO, 0xA11) \
+    X(UI_SUPERADMIN_NTY, 0xA12) \
+    X(UI_CLOUD_SERVER_IND, 0xA13) \
+    X(UI_ADD_NM_SERVER_IND, 0x1F34) \
+    X(UI_DEL_NM_SERVER_IND, 0x1F35) \
+    X(UI_CUR_NM_SERVER_INFO_NTY, 0x1F36) \
+    X(UI_MODIFY_NM_SERVER_IND, 0x1F37) \
+    X(UI_WB_SERVICE_IP_NTY, 0x1F7C) \
+    X(UI_WB_SERVER_IND, 0x1F7D) \
+    /* CZelConfCtrl */ \
+    X(UI_SCREEN_STATE_NTY, 0x945) \
+    X(UI_SEL_VIEW_IND, 0x947) \
+    X(UI_START_POLL_RSP, 0x949) \
+    X(UI_HUNGUP_CONF_IND, 0x94B) \
+    X(UI_DOV_DUAL_RSP, 0x94C) \
+    X(UI_DOV_DUAL_NTY, 0x94D) \
+    X(UI_RECV_DUAL_NTY, 0x94E) \
+    X(UI_DUAL_RCV_INTERRUPT_NTY, 0x950) \
+    X(UI_SPOKESMAN_NTY, 0x951) \
+    X(UI_MUTE_OR_SILENCE_NTY, 0x952) \
+    X(UI_MIC_VOL_NTY, 0x953) \
+    X(UI_SPEAKER_VOL_NTY, 0x954) \
+    X(UI_NUBO_SHOW_DUAL, 0x961) \
+    X(UI_SEL_DUAL_VIEW_RSP, 0x962) \
+    X(UI_CANCEL_DUAL_VIEW_RSP, 0x963) \
+    X(UI_SEL_LOCAL_RSP, 0x964) \
+    X(UI_CANCEL_SEL_LOCAL_RSP, 0x965) \
+    X(UI_DUAL_OFFLINE_NTY, 0x966) \
+    X(UI_SRC_OFFLINE_NTY, 0x967) \
+    X(UI_SEL_TVS_VIEW_RSP, 0x994) \
+    X(UI_CANCEL_SEL_TVS_VIEW_RSP, 0x995) \
+    X(UI_DOV_SEND_KEY_FRAME_REQ, 0x996) \
+    X(UI_SPARE_SEL_DUAL_VIEW_IND, 0x9A9) \
+    X(UI_SPARE_SEL_DUAL_VIEW_NTY, 0x9AA) \
+    X(UI_ZV_AUX_IND, 0x9AC) \
+    X(UI_PIP_IND, 0x9E2) \
+    X(UI_PIP_NTY, 0x9E3) \
+    X(UI_ROLL_STATE_IND, 0x9F1) \
+    X(UI_ROLL_STATE_NTY, 0x9F2) \
+    X(UI_ROLLEE_ATTEND_STATE_NTY, 0x9F3) \
+    X(UI_ROLL_NEXT_IND, 0x9F4) \
+    X(UI_ROLL_LIST_FIXED_IND, 0x9F5) \
+    X(UI_CONF_MIX_STATE_NTY, 0x9F6) \
+    X(UI_CONF_MIX_IND, 0x9F7) \
+    X(UI_MIX_FIX_IND, 0x9F8) \
+    X(UI_EP_IN_AUD_MIX_NTY, 0xA00) \
+    X(UI_ZV_DESKTOP_MIC_INFO_NTY, 0xA05) \
+    X(UI_ZV_MIC_POWER_STYLE_NTY, 0xA06) \
+    X(UI_ZV_MIC_POWER_NTY, 0xA07) \
+    X(UI_ZV_SET_MIC_POWER_RSP, 0xA08) \
+    X(UI_CONF_SWITCH_INFO_NTY, 0xA32) \
+    /* CQemConfCtrl */ \
+    X(UI_COMMAND_TIMEOUT, 0x908) \
+    X(UI_CALL_OFF_DOV_IND, 0x911) \
+    X(UI_SPEAKER_IND, 0x912) \
+    X(UI_SET_MUTE_DOV_RSP, 0x913) \
+    X(UI_SET_QUIET_DOV_RSP, 0x914) \
+    X(UI_ITEM_DUAL_IND, 0x915) \
+    X(UI_ITEM_DUAL_NTY, 0x916) \
+    X(UI_SPEAKER_NTY, 0x917) \
+    X(UI_REFRESH_DOV_LIST, 0x91B) \
+    X(UI_DOV_LIST_OPR_NTY, 0x91C) \
+    X(UI_AUD_MIX_UPDATE_NTY, 0x91E) \
+    X(UI_AUD_MIX_DIS_LIST_OPR_IND, 0x928) \
+    X(UI_AUD_MIX_VAC_OPR_IND, 0x929) \
+    X(UI_START_AUD_MIX_IND, 0x92A) \
+    X(UI_CONF_STATE_NTY, 0x942) \
+    X(UI_SHORTCUT_STATE_NTY, 0x943) \
+    X(UI_TERMINAL_LEFT_CONF, 0x944) \
+    X(UI_ITEM_SEL_VIEW_NTY, 0x948) \
+    X(UI_POLL_STATUS_NTY, 0x94A) \
+    X(UI_QAL_REASON_IND, 0x98B) \
+    X(UI_CHAIR_CONF_INFO_NTY, 0x997) \
+    X(UI_BRD_MXR_NTY, 0x9A0) \
+    X(UI_RESERVE_BRD_MXR_IND, 0x9A1) \
+    X(UI_SAVE_MXR_CFG_IND, 0x9A2) \
+    X(UI_PVK_PLAN_NTY, 0x9A3) \
+    X(UI_PVK_CHANGE_MODE_IND, 0x9A4) \
+    X(UI_PVK_VOLUME_IND, 0x9A5) \
+    X(UI_PVK_STOP_PLAY_IND, 0x9A6) \
+    X(UI_PVK_PLAY_IND, 0x9A7) \
+    X(UI_JOIN_CONF_REQ_CHAIR, 0x9AF) \
+    X(UI_POLL_LIST_IND, 0x9FB) \
+    X(UI_POLL_LIST_NTY, 0x9FC) \
+    X(UI_POLL_PAUSE_IND, 0x9FD) \
+    X(UI_H323_VIDEO_SOURCE_NTY, 0xA01) \
+    X(UI_CLOUD_SEL_VIEW_IP_PORT_NTY, 0xA24) \
+    X(UI_CLOUD_SEL_VIEW_LOGIN_STATE_NTY, 0xA25) \
+    X(UI_CLOUD_SEL_VIEW_STATE_NTY, 0xA26) \
+    /* CZelUserCtrl */ \
+    /* UI_COMMAND_TIMEOUT (0x908) is sent here too */ \
+    X(UI_USER_MODIFY_RSP, 0x90D) \
+    X(UI_REFRESH_USER_LIST, 0x90E) \
+    /* CZelPortDiagCtrl */ \
+    X(UI_NUBO_IP_LIST_RSP, 0x1F2B) \
+    X(UI_NUBO_IP_LIST_NTY, 0x1F2C) \
+    X(UI_SET_AUDIO_PORT_IND, 0x1F2F) \
+    X(UI_DEFAULT_AUD_PORT_IND, 0x1F30) \
+    X(UI_UP_DOWN_STREAM_RATE_NTY, 0x1F31) \
+    X(UI_LOST_PACKET_INFO_RSP, 0x1F32) \
+    X(UI_SEL_AV_MATRIX_PROJECT_IND, 0x1F33) \
+    X(UI_CALL_SERVER_NTY, 0x1F39) \
+    X(UI_CALL_SERVER_IND, 0x1F3A) \
+    X(UI_UPGRADE_SERVER_NTY, 0x1F3B) \
+    X(UI_UPGRADE_SERVER_IND, 0x1F3C) \
+    X(UI_SET_AUDIO_MIXER_IND, 0x1F5E) \
+    X(UI_MIX_RESTORE_DEFAULTS_IND, 0x1F5F) \
+    X(UI_SET_AUDIO_EQUALIZER_IND, 0x1F60) \
+    X(UI_EQUALIZER_RESTORE_DEFAULTS_IND, 0x1F61) \
+    X(UI_UPDATE_IND, 0x1F62) \
+    X(UI_STOP_AV_MATRIX_PROJECT_RSP, 0x1F63) \
+    X(UI_UPDATE_VIDEO_FORMAT, 0x1F6C) \
+    X(UI_UPDATE_DUAL_VIDEO_FORMAT, 0x1F6D) \
+    X(UI_UPDATE_CALL_RATE, 0x1F6E) \
+    X(UI_UPDATE_DUAL_CALL_RATE, 0x1F6F) \
+    X(UI_VER_INFO_NTY, 0x1F70) \
+    X(UI_UPDATE_CONF_DIS, 0x1F71) \
+    X(UI_UPDATE_CONF_POLL, 0x1F72) \
+    X(UI_UPDATE_AUDIO_FORMAT, 0x1F73) \
+    X(UI_LOGO_IND, 0x1F76) \
+    X(UI_LOGO_NTY, 0x1F77) \
+    X(UI_BANNER_IND, 0x1F78) \
+    X(UI_BANNER_NTY, 0x1F79) \
+    X(UI_ENCRYPT_INFO_NTY, 0x1F7A) \
+    X(UI_ENCRYPT_INFO_IND, 0x1F7B) \
+    X(UI_SET_ZV_FTP_RSP, 0x1F7E) \
+    /* CZelSysCtrl */ \
+    X(UI_SYS_INFO_NTY, 0x1F2D) \
+    X(UI_ZV_CONF_INFO_NTY, 0x1F2E) \
+    X(UI_CAMERA_CFG_NTY, 0x1F43) \
+    X(UI_CAMERA_SELECT_IND, 0x1F44) \
+    X(UI_CAMERA_RESET_IND, 0x1F45) \
+    X(UI_CAMERA_OSD_SHOW_IND, 0x1F47) \
+    X(UI_CAMERA_AUTO_FOCUS_IND, 0x1F48) \
+    X(UI_CAMERA_FOCUS_IND, 0x1F49) \
+    X(UI_CAMERA_AUTO_EXPOSURE_IND, 0x1F4A) \
+    X(UI_CAMERA_GAIN_IND, 0x1F4B) \
+    X(UI_CAMERA_SHUT_SPD_IND, 0x1F4C) \
+    X(UI_CAMERA_BACK_LIGHT_IND, 0x1F4D) \
+    X(UI_CAMERA_APERTURE_IND, 0x1F4E) \
+    X(UI_CAMERA_AUTO_WB_IND, 0x1F4F) \
+    X(UI_CAMERA_R_GAIN_IND, 0x1F50) \
+    X(UI_CAMERA_B_GAIN_IND, 0x1F51) \
+    X(UI_CAMERA_PIC_SCENE_MODE_IND, 0x1F52) \
+    X(UI_CAMERA_GAMMA_IND, 0x1F53) \
+    X(UI_CAMERA_PIC_SCE_APT_IND, 0x1F54) \
+    X(UI_CAMERA_CONTRAST_IND, 0x1F55) \
+    X(UI_CAMERA_SATURAT_IND, 0x1F56) \
+    X(UI_CAMERA_HUE_IND, 0x1F57) \
+    X(UI_CAMERA_BRIGHT_IND, 0x1F58) \
+    X(UI_CAMERA_NR_STM_CLEAN_IND, 0x1F59) \
+    X(UI_CAMERA_3DNR_IND, 0x1F5A) \
+    X(UI_CAMERA_PRESET_SAVE_IND, 0x1F5B) \
+    X(UI_CAMERA_PRESET_IND, 0x1F5C) \
+    X(UI_CAMERA_ZOOM_IND, 0x1F5D) \
+    X(UI_CAMERA_POWER_ON_NTY, 0x1F6B) \
+    /* CZelCenterCtrl */ \
+    X(UI_SCH_TEMP_NTY, 0x973) \
+    X(UI_SCH_LIGHT_NTY, 0x974) \
+    X(UI_CENTER_STATE_NTY, 0x975) \
+    X(UI_CENTER_POWER_IND, 0x976) \
+    X(UI_ALL_LIGHT_IND, 0x977) \
+    X(UI_CONF_LIGHT_IND, 0x978) \
+    X(UI_BG_LIGHT_IND, 0x979) \
+    X(UI_MONITOR_STATE_NTY, 0x97A) \
+    X(UI_SELECT_MONITOR_IND, 0x97B) \
+    X(UI_MONITOR_POWER_IND, 0x97C) \
+    X(UI_DCAM_STATE_NTY, 0x97D) \
+    X(UI_DOC_CAM_PREPOS_SEL_IND, 0x97E) \
+    X(UI_DCAM_SELECTED_IND, 0x97F) \
+    X(UI_DCAM_POWER_IND, 0x980) \
+    X(UI_DOC_CAM_TYPE_IND, 0x982) \
+    X(UI_DCAM_ZOOM_IND, 0x983) \
+    X(UI_AC_STATE_NTY, 0x984) \
+    X(UI_SELECT_AIR_IND, 0x985) \
+    X(UI_AIR_POWER_IND, 0x987) \
+    X(UI_MIN_VIDEO_INFO_NTY, 0x9AD) \
+    X(UI_CENTRE_DF_SCREEN_CONFIG_NTY, 0xA09) \
+    X(UI_CENTRE_SELECT_DF_SCREEN_NTY, 0xA0A) \
+    X(UI_MODIFY_DF_SCREEN_GROUP_IND, 0xA0B) \
+    X(UI_SELECT_DF_SCREEN_IND, 0xA0C) \
+    X(UI_CENTRE_DF_SCREEN_CMD_IND, 0xA0D) \
+    X(UI_MATRIX_SCENE_NTY, 0xA2E) \
+    X(UI_SET_MATRIX_SCENE_IND, 0xA2F) \
+    X(UI_SEL_MATRIX_SCENE_IND, 0xA30) \
+    X(UI_RQF_MATRIX_CFG_NTY, 0xA31) \
+    X(UI_SELF_INSPECTION_IND, 0xA33) \
+    X(UI_RESTORE_VIDEO_TYPE_DEFAULT_CFG_IND, 0xA34) \
+    X(UI_CAM_POWER_STATE_NTY, 0x1F64) \
+    X(UI_CFG_DISPLAY_IND, 0x1F74) \
+    X(UI_CURTAIN_STATE_NTY, 0x1F75) \
+    X(UI_DISPLAY_SHOW_NTY, 0x1F7F) \
+    X(UI_SELECT_COM_IND, 0x1F81) \
+    /* CZelAddrbook */ \
+    X(UI_UPDATE_LOCAL_ADDRBOOK, 0x93B) \
+    X(UI_ADD_ENTRY_NTY, 0x93C) \
+    X(UI_ADD_GROUP_NTY, 0x93D) \
+    X(UI_ADDRBOOK_MODIFY, 0x93E) \
+    X(UI_ADDRBOOK_DELETE, 0x93F) \
+    X(UI_ADDRBOOK_OPR_FAIL, 0x940) \
+    /* CUrlSysCtrl */ \
+    X(UI_CLOUD_LOGIN_IND, 0xA14) \
+    /* CUrlConfCtrl */ \
+    /* UI_REFRESH_DOV_LIST (0x91B) is sent here too */ \
+    X(UI_REFRESH_INSPECTION_LIST, 0x92B) \
+    X(UI_CLOUD_MONITORS_NTY, 0x92C) \
+    X(UI_FRESH_CONF_MXRS_NTY, 0x92D) \
+    X(UI_CHANGE_CONF_MXRS_RSP, 0x92E) \
+    X(UI_CLOUD_REFRESH_POLL, 0x92F) \
+    X(UI_CLOUD_START_POLL_RSP, 0x930) \
+    X(UI_FRESH_CONF_VIDEO_NTY, 0x931) \
+    X(UI_START_CONF_VIDEO_RSP, 0x932) \
+    X(UI_CLOUD_CONF_MIX_NTY, 0x933) \
+    X(UI_START_CONF_MIX_RSP, 0x934) \
+    X(UI_FRESH_CONF_VAD_NTY, 0x935) \
+    X(UI_CHANGE_CONF_VAD_RSP, 0x936) \
+    X(UI_REFRESH_CONF_LIST, 0x968) \
+    X(UI_FRESH_CONF_CHAIRMAN_NTY, 0xA15) \
+    X(UI_FRESH_CONF_SPOKESMAN_NTY, 0xA16) \
+    X(UI_SHOW_ERROR_MESSAGE, 0xA17) \
+    X(UI_JOIN_CONF_NTY, 0xA18) \
+    X(UI_FRESH_CONF_INFO_NTY, 0xA1E) \
+    X(UI_DUAL_MODE_NTY, 0xA1F) \
+    X(UI_REFRESH_MTS_VIDEOS_NTY, 0xA20) \
+    X(UI_FRESH_CONF_MTS_NTY, 0xA21) \
+    X(UI_FRESH_CONF_MT_STATE_NTY, 0xA22) \
+    X(UI_CLOUD_MONITORS_CANCEL_NTY, 0xA27) \
+    X(UI_END_CONF_NTY, 0xA28) \
+    /* CUrlConfTemp */ \
+    X(UI_MODIFY_TEMP_NTY, 0xA19) \
+    X(UI_CONF_TEMP_LOGIN_IND, 0xA1A) \
+    X(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 0xA1B) \
+    X(UI_CLOUD_DEL_TEMP_NTY, 0xA1C) \
+    X(UI_FRESH_PERSONAL_TEMP_LIST_NTY, 0xA1D) \
+    /* CUrlAddrCtrl */ \
+    X(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, 0xA2C) \
+    X(UI_SET_ACCOUNT_INFO, 0xA2D)
+// clang-format on
+
+#define ZEL_UI_MSG_ID_CONSTANT(name, value) inline constexpr uint32_t name = value;
+ZEL_UI_MSG_IDS(ZEL_UI_MSG_ID_CONSTANT)
+#undef ZEL_UI_MSG_ID_CONSTANT
+
+// The two bands the ids lie in.
+inline constexpr uint32_t UI_MSG_ID_BAND1_FIRST = 0x906;
+inline constexpr uint32_t UI_MSG_ID_BAND1_LAST = 0xA34;
+inline constexpr uint32_t UI_MSG_ID_BAND2_FIRST = 0x1F2B;
+inline constexpr uint32_t UI_MSG_ID_BAND2_LAST = 0x1F81;
+
+struct TUiMsgIdName {
+    uint32_t dwId;
+    const char* szName;
+};
+
+#define ZEL_UI_MSG_ID_ROW(name, value) {value, #name},
+// Every id with its name, in the order of ZEL_UI_MSG_IDS (by sender).
+inline constexpr TUiMsgIdName g_atUiMsgIdNames[] = {ZEL_UI_MSG_IDS(ZEL_UI_MSG_ID_ROW)};
+#undef ZEL_UI_MSG_ID_ROW
+
+inline constexpr size_t g_nUiMsgIdCount = std::size(g_atUiMsgIdNames);
+
+// The name of a UI message id, or null for a number that is not one.
+constexpr const char* GetUiMsgIdName(uint32_t dwId) {
+    for (const TUiMsgIdName& row : g_atUiMsgIdNames) {
+        if (row.dwId == dwId) {
+            return row.szName;
+        }
+    }
+    return nullptr;
+}
