@@ -24,6 +24,19 @@ constexpr std::array<TInitialRange, 23> kLevel1Ranges = {{
 }};
 constexpr int kLevel1End = 5590;
 
+// The ranges spread out into one letter per code from the first range on, so that the
+// filter looks a character up in one step.
+constexpr auto kLevel1Letters = [] {
+    std::array<char, kLevel1End - kLevel1Ranges[0].nFrom> letters{};
+    std::size_t nRange = 0;
+    for (int q = kLevel1Ranges[0].nFrom; q < kLevel1End; ++q) {
+        while (nRange + 1 < kLevel1Ranges.size() && q >= kLevel1Ranges[nRange + 1].nFrom)
+            ++nRange;
+        letters[q - kLevel1Ranges[0].nFrom] = kLevel1Ranges[nRange].chLetter;
+    }
+    return letters;
+}();
+
 constexpr std::size_t kMaxBytes = 64;
 
 // "的临时会议" in GBK.
@@ -104,8 +117,10 @@ private:
 std::size_t FindChars(std::string_view strText, std::string_view strPart)
 {
     std::size_t nFound = std::string_view::npos;
+    if (strPart.empty())
+        return 0;
     ForEachChar(strText, [&](std::size_t nPos, std::size_t) {
-        if (strText.substr(nPos, strPart.size()) == strPart) {
+        if (strText[nPos] == strPart.front() && strText.substr(nPos, strPart.size()) == strPart) {
             nFound = nPos;
             return false;
         }
@@ -136,13 +151,7 @@ char GetPinyinInitial(unsigned char byLead, unsigned char byTrail)
     const int q = (byLead - 0xA0) * 100 + (byTrail - 0xA0);
     if (q >= kLevel1End)
         return CPYChar::GetInitial(byLead, byTrail);
-    char chLetter = 0;
-    for (const TInitialRange& range : kLevel1Ranges) {
-        if (q < range.nFrom)
-            break;
-        chLetter = range.chLetter;
-    }
-    return chLetter;
+    return q < kLevel1Ranges[0].nFrom ? 0 : kLevel1Letters[q - kLevel1Ranges[0].nFrom];
 }
 
 CHZPYSearch::CHZPYSearch(std::string_view strName)

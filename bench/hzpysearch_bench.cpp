@@ -1,0 +1,96 @@
+// The list filter over a full address book (5,000 names, its limit) for one keystroke,
+// beside a plain byte-substring scan of the same names. One keystroke must filter well
+// within a display frame (16 ms).
+
+#include "app/hzpysearch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kNames = 5000;
+
+// GBK names as rooms are named: two to ten GB2312 characters (levels 1 and 2), some with
+// an ASCII room number after them.
+const std::vector<std::string>& Names()
+{
+    static const std::vector<std::string> names = [] {
+        std::mt19937 rng(12);
+        std::uniform_int_distribution<int> lead(0xB0, 0xF7), trail(0xA1, 0xF9), len(2, 10), num(0, 999);
+        std::vector<std::string> out;
+        out.reserve(kNames);
+        for (int i = 0; i < kNames; ++i) {
+            std::string name;
+            for (int n = len(rng); n > 0; --n) {
+                name += static_cast<char>(lead(rng));
+                name += static_cast<char>(trail(rng));
+            }
+            if (i % 3 == 0)
+                name += " Room-" + std::to_string(num(rng));
+            out.push_back(std::move(name));
+        }
+        return out;
+    }();
+    return names;
+}
+
+// What an operator types while looking for 中国会议室 A1: initials, a character, letters.
+struct TKeystroke
+{
+    const char* pszSearch;
+    const char* pszLabel;
+};
+
+const TKeystroke kKeystrokes[] = {
+    {"z", "z"},
+    {"zg", "zg"},
+    {"zgh", "zgh"},
+    {"zghy", "zghy"},
+    {"zghys", "zghys"},
+    {"\xd6\xd0", "zhong (character)"},
+    {"\xd6\xd0g", "zhong (character) g"},
+    {"room", "room"},
+    {"room-12", "room-12"},
+    {"a1", "a1"},
+};
+
+void BM_IsMatch(benchmark::State& state)
+{
+    const auto& names = Names();
+    const std::string search = kKeystrokes[state.range(0)].pszSearch;
+    for (auto _ : state) {
+        int matches = 0;
+        for (const std::string& name : names)
+            matches += IsMatch(search, name) ? 1 : 0;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
+    state.SetItemsProcessed(state.iterations() * kNames);
+}
+
+void BM_SubstringScan(benchmark::State& state)
+{
+    const auto& names = Names();
+    const std::string search = kKeystrokes[state.range(0)].pszSearch;
+    for (auto _ : state) {
+        int matches = 0;
+        for (const std::string& name : names)
+            matches += name.find(search) != std::string::npos ? 1 : 0;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
+    state.SetItemsProcessed(state.iterations() * kNames);
+}
+
+constexpr int kKeystrokeCount = static_cast<int>(std::size(kKeystrokes));
+
+}  // namespace
+
+BENCHMARK(BM_IsMatch)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SubstringScan)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
