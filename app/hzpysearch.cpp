@@ -1,6 +1,7 @@
 #include "app/hzpysearch.h"
 
 #include "app/pychar.h"
+#include "win32/codepage.h"
 
 #include <algorithm>
 #include <array>
@@ -222,6 +223,17 @@ bool IsMatch(std::string_view strSearch, std::string_view strName)
     if (FindChars(lowName.View(), lowSearch.View()) != std::string_view::npos)
         return true;
     return CHZPYSearch(lowName.View()).Match(lowSearch.View());
+}
+
+bool IsMatch(std::wstring_view strSearch, std::wstring_view strName)
+{
+    if (strSearch.empty())
+        return true;
+    if (strName.empty())
+        return false;
+    const std::string strGbkSearch = win32::WideToGbk(strSearch);
+    const std::string strGbkName = win32::WideToGbk(strName);
+    return IsMatch(std::string_view(strGbkSearch), std::string_view(strGbkName));
 }
 
 void GetPinyinInitials(std::string_view strText, std::wstring& strInitials)

@@ -53,6 +53,10 @@ private:
 // then to at most 64 bytes. ASCII letters match regardless of case.
 bool IsMatch(std::string_view strSearch, std::string_view strName);
 
+// The list filter on UI text: both texts are taken in GBK (the ANSI code page) and matched
+// as above; a character that GBK cannot hold becomes "?".
+bool IsMatch(std::wstring_view strSearch, std::wstring_view strName);
+
 // The initials of a whole GBK text: ASCII characters upper-cased, each Chinese character
 // replaced by its initial (nothing for characters without one). The sort and letter-index
 // key of the lists.

@@ -3,6 +3,7 @@
 // within a display frame (16 ms).
 
 #include "app/hzpysearch.h"
+#include "win32/codepage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,26 @@ void BM_IsMatch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNames);
 }
 
+// The form the pages call: UI text, converted to GBK on every call.
+void BM_IsMatchWide(benchmark::State& state)
+{
+    static const std::vector<std::wstring> wideNames = [] {
+        std::vector<std::wstring> out;
+        for (const std::string& name : Names())
+            out.push_back(win32::GbkToWide(name));
+        return out;
+    }();
+    const std::wstring search = win32::GbkToWide(kKeystrokes[state.range(0)].pszSearch);
+    for (auto _ : state) {
+        int matches = 0;
+        for (const std::wstring& name : wideNames)
+            matches += IsMatch(search, name) ? 1 : 0;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
+    state.SetItemsProcessed(state.iterations() * kNames);
+}
+
 void BM_SubstringScan(benchmark::State& state)
 {
     const auto& names = Names();
@@ -91,6 +112,7 @@ constexpr int kKeystrokeCount = static_cast<int>(std::size(kKeystrokes));
 }  // namespace
 
 BENCHMARK(BM_IsMatch)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsMatchWide)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubstringScan)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

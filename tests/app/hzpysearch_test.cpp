@@ -153,6 +153,34 @@ TEST(IsMatch, LongNameWithoutSuffixIsCutToWholeCharacters)
     EXPECT_FALSE(IsMatch(kGuo, kStraddle));
 }
 
+struct TWideMatchCase
+{
+    std::wstring strSearch;
+    std::wstring strName;
+    bool bExpected;
+};
+
+TEST(IsMatch, WideTextIsMatchedInGbk)
+{
+    const TWideMatchCase cases[] = {
+        {L"", L"", true},
+        {L"A", L"", false},
+        {L"zg", L"中国", true},
+        {L"ZG", L"中国", true},
+        {L"z国", L"中国", true},
+        {L"zh", L"中国", false},
+        {L"hysa1", L"会议室A1", true},
+        {L"ghy", L"中国会议室", true},
+        {L"zgh", L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议", true},
+        {L"的临", L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议", false},
+        {L"yd", L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议", false},
+        {L"room", L"😀 Room", true},
+        {L"qhx", L"琪昊馨", true},
+    };
+    for (const TWideMatchCase& c : cases)
+        EXPECT_EQ(c.bExpected, IsMatch(c.strSearch, c.strName)) << "search of length " << c.strSearch.size();
+}
+
 TEST(CHZPYSearch, OnePositionPerCharacter)
 {
     EXPECT_EQ(5u, CHZPYSearch(kHui + kYi + kShi + "a1").GetCount());
