@@ -59,18 +59,26 @@ const TKeystroke kKeystrokes[] = {
     {"a1", "a1"},
 };
 
-void BM_IsMatch(benchmark::State& state)
+// One keystroke: every name of the book through the filter.
+template <typename Text, typename Filter>
+void FilterBook(benchmark::State& state, const std::vector<Text>& names, const Text& search, Filter filter)
 {
-    const auto& names = Names();
-    const std::string search = kKeystrokes[state.range(0)].pszSearch;
     for (auto _ : state) {
         int matches = 0;
-        for (const std::string& name : names)
-            matches += IsMatch(search, name) ? 1 : 0;
+        for (const Text& name : names)
+            matches += filter(search, name) ? 1 : 0;
         benchmark::DoNotOptimize(matches);
     }
     state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
     state.SetItemsProcessed(state.iterations() * kNames);
+}
+
+void BM_IsMatch(benchmark::State& state)
+{
+    FilterBook(state, Names(), std::string(kKeystrokes[state.range(0)].pszSearch),
+               [](const std::string& search, const std::string& name) {
+                   return IsMatch(std::string_view(search), std::string_view(name));
+               });
 }
 
 // The form the pages call: UI text, converted to GBK on every call.
@@ -82,29 +90,19 @@ void BM_IsMatchWide(benchmark::State& state)
             out.push_back(win32::GbkToWide(name));
         return out;
     }();
-    const std::wstring search = win32::GbkToWide(kKeystrokes[state.range(0)].pszSearch);
-    for (auto _ : state) {
-        int matches = 0;
-        for (const std::wstring& name : wideNames)
-            matches += IsMatch(search, name) ? 1 : 0;
-        benchmark::DoNotOptimize(matches);
-    }
-    state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
-    state.SetItemsProcessed(state.iterations() * kNames);
+    FilterBook(state, wideNames, win32::GbkToWide(kKeystrokes[state.range(0)].pszSearch),
+               [](const std::wstring& search, const std::wstring& name) {
+                   return IsMatch(std::wstring_view(search), std::wstring_view(name));
+               });
 }
 
+// The baseline: a plain byte-substring scan of the same names.
 void BM_SubstringScan(benchmark::State& state)
 {
-    const auto& names = Names();
-    const std::string search = kKeystrokes[state.range(0)].pszSearch;
-    for (auto _ : state) {
-        int matches = 0;
-        for (const std::string& name : names)
-            matches += name.find(search) != std::string::npos ? 1 : 0;
-        benchmark::DoNotOptimize(matches);
-    }
-    state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
-    state.SetItemsProcessed(state.iterations() * kNames);
+    FilterBook(state, Names(), std::string(kKeystrokes[state.range(0)].pszSearch),
+               [](const std::string& search, const std::string& name) {
+                   return name.find(search) != std::string::npos;
+               });
 }
 
 constexpr int kKeystrokeCount = static_cast<int>(std::size(kKeystrokes));

@@ -162,6 +162,8 @@ struct TWideMatchCase
 
 TEST(IsMatch, WideTextIsMatchedInGbk)
 {
+    // 70 bytes in GBK, ending in the ad-hoc suffix.
+    const std::wstring kAdhocName = L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议";
     const TWideMatchCase cases[] = {
         {L"", L"", true},
         {L"A", L"", false},
@@ -171,9 +173,9 @@ TEST(IsMatch, WideTextIsMatchedInGbk)
         {L"zh", L"中国", false},
         {L"hysa1", L"会议室A1", true},
         {L"ghy", L"中国会议室", true},
-        {L"zgh", L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议", true},
-        {L"的临", L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议", false},
-        {L"yd", L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议", false},
+        {L"zgh", kAdhocName, true},
+        {L"的临", kAdhocName, false},
+        {L"yd", kAdhocName, false},
         {L"room", L"😀 Room", true},
         {L"qhx", L"琪昊馨", true},
     };
