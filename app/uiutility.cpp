@@ -1,5 +1,7 @@
 #include "app/uiutility.h"
 
+#include "win32/codepage.h"
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -93,24 +95,6 @@ bool ScanInt(std::wstring_view s, size_t& pos, int& nValue) {
     }
     nValue = static_cast<int>(bNegative ? -llValue : llValue);
     return true;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool IsHighSurrogate(char32_t cp) {
@@ -219,20 +203,22 @@ void NormalizeIpText(std::wstring& strIp) {
 }
 
 std::string WideToUtf8(std::wstring_view strText) {
-    std::string out;
-    out.reserve(strText.size());
+    // Text that went through UTF-16 elsewhere may still hold a pair of surrogates: join
+    // them into one character; the code page turns any lone one into U+FFFD.
+    std::wstring strJoined;
+    strJoined.reserve(strText.size());
     for (size_t i = 0; i < strText.size(); ++i) {
-        char32_t cp = static_cast<char32_t>(strText[i]);
+        const char32_t cp = static_cast<char32_t>(strText[i]);
         if (IsHighSurrogate(cp) && i + 1 < strText.size() &&
             IsLowSurrogate(static_cast<char32_t>(strText[i + 1]))) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(strText[i + 1]) - 0xDC00);
+            strJoined += static_cast<wchar_t>(0x10000 + ((cp - 0xD800) << 10) +
+                                              (static_cast<char32_t>(strText[i + 1]) - 0xDC00));
             ++i;
-        } else if (IsHighSurrogate(cp) || IsLowSurrogate(cp) || cp > 0x10FFFF) {
-            cp = 0xFFFD;
+        } else {
+            strJoined += strText[i];
         }
-        AppendUtf8(out, cp);
     }
-    return out;
+    return win32::WideToUtf8(strJoined);
 }
 
 bool MakeDirectories(std::wstring_view strPath) {
