@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "protocol/detail/qvxgenerated.h"
+#include "protocol/detail/qvxmsgregistry.h"
 #include "protocol/qvxhashmap.h"
 #include "protocol/qvxtypetable.h"
 
@@ -86,8 +87,11 @@ void Reset(TQvxRegistry& reg)
     reg.cNames.RemoveAll();
 }
 
-int Build(TQvxRegistry& reg)
+int Build(TQvxRegistry& reg, const TQvxEventEntry* events, size_t count)
 {
+    Reset(reg);
+    if (events == nullptr && count != 0)
+        return 0;
     const TQvxRangeRecord range{QVX_OUTER_FIRST, QVX_OUTER_LAST, QVX_INNER_FIRST, QVX_INNER_LAST,
                                 QvxGetEnumDescTable(), QvxGetRecordDescTable()};
     if (!SetRange(reg, range))
@@ -104,9 +108,9 @@ int Build(TQvxRegistry& reg)
     // and the bases 0, 20, 400, 1000) and fail the build when it returns -1.
     reg.nXmlEngine = -1;
 
-    for (size_t i = 0; i < g_nQvxEventCatalogueCount; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        if (!RegisterEvent(reg, g_atQvxEventCatalogue[i]))
+        if (!RegisterEvent(reg, events[i]))
         {
             // TODO: log "QvxMsgInit: cannot register %s" through the platform log.
             Reset(reg);
@@ -118,10 +122,16 @@ int Build(TQvxRegistry& reg)
 
 }  // namespace
 
+int QvxMsgBuildRegistry(const TQvxEventEntry* events, size_t count)
+{
+    g_tRegistry.nInitResult = Build(g_tRegistry, events, count);
+    return g_tRegistry.nInitResult;
+}
+
 int QvxMsgInit()
 {
     if (g_tRegistry.nInitResult < 0)
-        g_tRegistry.nInitResult = Build(g_tRegistry);
+        return QvxMsgBuildRegistry(g_atQvxEventCatalogue, g_nQvxEventCatalogueCount);
     return g_tRegistry.nInitResult;
 }
 

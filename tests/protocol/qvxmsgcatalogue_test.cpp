@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "protocol/detail/qvxmsgregistry.h"
 #include "protocol/qvxhashmap.h"
 #include "protocol/qvxtypetable.h"
 
@@ -173,6 +175,69 @@ TEST_F(QvxMsgCatalogue, SecondInitKeepsTheRegistry)
 {
     EXPECT_EQ(QvxMsgInit(), 1);
     EXPECT_EQ(QvxMsgGetEventIdByName("ev_CfgDHCPIPInd"), 42974);
+}
+
+}  // namespace
+
+namespace {
+
+const TQvxBodyField kBoolBody[] = {{3, 4, "BOOL", 1}, {1000, 0, "", 0}};
+
+// Rebuilds the real catalogue whatever a test left behind.
+class QvxMsgRegistry : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        size_t count = 0;
+        const TQvxEventEntry* catalogue = QvxMsgGetCatalogue(count);
+        EXPECT_EQ(QvxMsgBuildRegistry(catalogue, count), 1);
+    }
+};
+
+TEST_F(QvxMsgRegistry, RefusesABadCatalogueAndKeepsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<TQvxEventEntry> events;
+    };
+    const Case cases[] = {
+        // Different names with the same 65599 hash would share one node of the name map.
+        {"same hash", {{42000, "ev_A", kBoolBody}, {42001, "ev_bbb0", kBoolBody}, {42002, "ev_AaAo", kBoolBody}}},
+        {"same id", {{42000, "ev_A", kBoolBody}, {42000, "ev_B", kBoolBody}}},
+        {"same name", {{42000, "ev_A", kBoolBody}, {42001, "ev_A", kBoolBody}}},
+        {"id past the range", {{42000, "ev_A", kBoolBody}, {44012, "ev_B", kBoolBody}}},
+        {"id before the range", {{40401, "ev_B", kBoolBody}}},
+        {"inner id", {{45403, "ev_B", kBoolBody}}},
+        {"id 0", {{0, "ev_B", kBoolBody}}},
+        {"no name", {{42000, "ev_A", kBoolBody}, {42001, nullptr, kBoolBody}}},
+        {"no body description", {{42000, "ev_A", kBoolBody}, {42001, "ev_B", nullptr}}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QvxMsgBuildRegistry(c.events.data(), c.events.size()), 0) << c.what;
+        EXPECT_EQ(QvxMsgInit(), 0) << c.what;  // the failure stays reported
+        EXPECT_EQ(QvxMsgGetEventIdByName("ev_A"), 0) << c.what;
+        uint16_t id = 0;
+        uint32_t hash = 0;
+        ASSERT_EQ(CQvxHashMap::Hash("ev_A", hash, CQvxHashMap::HASH_65599), 1);
+        EXPECT_FALSE(QvxMsgFindEventByHash(hash, id)) << c.what;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(QvxMsgGetEvent(42000), nullptr) << c.what;
+        testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(QvxMsgBuildRegistry(nullptr, 1), 0);
+}
+
+TEST_F(QvxMsgRegistry, BuildsFromAnotherList)
+{
+    const TQvxEventEntry events[] = {{40402, "ev_First", kBoolBody}, {44011, "ev_Last", kBoolBody}};
+    ASSERT_EQ(QvxMsgBuildRegistry(events, 2), 1);
+    EXPECT_EQ(QvxMsgGetEventIdByName("ev_First"), 40402);
+    EXPECT_EQ(QvxMsgGetEventIdByName("ev_Last"), 44011);
+    EXPECT_EQ(QvxMsgGetEventIdByName("ev_CfgDHCPIPInd"), 0);
+    EXPECT_EQ(QvxMsgGetEvent(42974)->id, 0);
 }
 
 }  // namespace
