@@ -41,6 +41,34 @@ std::vector<Line> ReadLines(const char* file)
     return lines;
 }
 
+// An unindented line with the indented lines that follow it.
+struct Block
+{
+    std::vector<std::string> head;
+    std::vector<std::vector<std::string>> items;
+};
+
+std::vector<Block> ReadBlocks(const char* file)
+{
+    std::vector<Block> blocks;
+    for (const Line& line : ReadLines(file))
+    {
+        if (!line.indented)
+            blocks.push_back(Block{line.words, {}});
+        else if (!blocks.empty())
+            blocks.back().items.push_back(line.words);
+        else
+            ADD_FAILURE() << file << ": an indented line comes first";
+    }
+    return blocks;
+}
+
+// Flags follow the id and name of an enumeration, and the size of a record.
+bool HasFlag(const Block& block, const char* flag)
+{
+    return block.head.size() > 3 && std::find(block.head.begin() + 3, block.head.end(), flag) != block.head.end();
+}
+
 // "name[a][b]" -> name and the product of the dimensions (1 without) and the first of two.
 void SplitType(const std::string& text, std::string& name, uint32_t& count, uint32_t& rows)
 {
@@ -90,94 +118,71 @@ TEST(QvxCatalogueSync, EventsMatchTheDataFile)
 
 TEST(QvxCatalogueSync, RecordsMatchTheDataFile)
 {
-    const TXDATAINFO* row = nullptr;
-    std::string owner;
-    size_t records = 0;
     size_t tablesOnly = 0;
-    auto closeRecord = [&]() {
-        if (row != nullptr)
-        {
-            EXPECT_EQ(row->type, emxDataTypeEnd) << owner << " has more members in the tables";
-        }
-    };
-    for (const Line& line : ReadLines("records.txt"))
+    const std::vector<Block> records = ReadBlocks("records.txt");
+    for (const Block& record : records)
     {
-        if (!line.indented)
+        ASSERT_EQ(record.head[0], "record");
+        const uint32_t id = static_cast<uint32_t>(std::stoul(record.head[1]));
+        const std::string& owner = record.head[2];
+        const TXDATAINFO* row = QvxGetRecordDesc(id);
+        ASSERT_NE(row, nullptr) << owner;
+        EXPECT_EQ(QvxGetTypeSize(id), std::stoul(record.head[3])) << owner;
+        tablesOnly += HasFlag(record, "tables-only");
+        for (const std::vector<std::string>& member : record.items)
         {
-            closeRecord();
-            ASSERT_EQ(line.words[0], "record");
-            const uint32_t id = static_cast<uint32_t>(std::stoul(line.words[1]));
-            owner = line.words[2];
-            row = QvxGetRecordDesc(id);
-            ASSERT_NE(row, nullptr) << owner;
+            ASSERT_NE(row->type, emxDataTypeEnd) << owner << " has fewer members in the tables";
+            std::string type;
+            uint32_t count = 0;
+            uint32_t rows = 0;
+            SplitType(member[1], type, count, rows);
             EXPECT_EQ(row->owner, owner);
-            EXPECT_EQ(QvxGetTypeSize(id), std::stoul(line.words[3])) << owner;
-            tablesOnly += line.words.size() > 4 && line.words[4] == "tables-only";
-            ++records;
-            continue;
+            EXPECT_EQ(row->member, member[0]) << owner;
+            EXPECT_EQ(row->typeName, type) << owner << "." << row->member;
+            EXPECT_EQ(row->count, count) << owner << "." << row->member;
+            EXPECT_EQ(row->rows, rows) << owner << "." << row->member;
+            const bool secret = member.size() > 2 && member[2] == "secret";
+            EXPECT_EQ((row->flags & QVX_ROW_SECRET) != 0, secret) << owner << "." << row->member;
+            ++row;
         }
-        ASSERT_NE(row, nullptr);
-        ASSERT_NE(row->type, emxDataTypeEnd) << owner << " has fewer members in the tables";
-        std::string type;
-        uint32_t count = 0;
-        uint32_t rows = 0;
-        SplitType(line.words[1], type, count, rows);
-        EXPECT_EQ(row->owner, owner);
-        EXPECT_EQ(row->member, line.words[0]) << owner;
-        EXPECT_EQ(row->typeName, type) << owner << "." << row->member;
-        EXPECT_EQ(row->count, count) << owner << "." << row->member;
-        EXPECT_EQ(row->rows, rows) << owner << "." << row->member;
-        const bool secret = line.words.size() > 2 && line.words[2] == "secret";
-        EXPECT_EQ((row->flags & QVX_ROW_SECRET) != 0, secret) << owner << "." << row->member;
-        ++row;
+        EXPECT_EQ(row->type, emxDataTypeEnd) << owner << " has more members in the tables";
     }
-    closeRecord();
-    EXPECT_EQ(records, 539u);
+    EXPECT_EQ(records.size(), 539u);
     EXPECT_EQ(tablesOnly, 260u);
 }
 
 TEST(QvxCatalogueSync, EnumerationsMatchTheDataFile)
 {
-    const TQvxEnumValue* value = nullptr;
-    size_t enums = 0;
     size_t tablesOnly = 0;
     size_t withoutValues = 0;
-    std::string name;
-    auto closeEnum = [&]() {
+    const std::vector<Block> enums = ReadBlocks("enums.txt");
+    for (const Block& enumeration : enums)
+    {
+        ASSERT_EQ(enumeration.head[0], "enum");
+        const uint32_t id = static_cast<uint32_t>(std::stoul(enumeration.head[1]));
+        const std::string& name = enumeration.head[2];
+        const TXDATAINFO* desc = QvxGetEnumDesc(id);
+        ASSERT_NE(desc, nullptr) << name;
+        EXPECT_EQ(desc->owner, name);
+        tablesOnly += HasFlag(enumeration, "tables-only");
+        withoutValues += HasFlag(enumeration, "no-values");
+        const TQvxEnumValue* value = QvxGetEnumValues(id);
+        ASSERT_EQ(value == nullptr, HasFlag(enumeration, "no-values")) << name;
+        for (const std::vector<std::string>& item : enumeration.items)
+        {
+            if (item[0] == "range" || item[0] == "-")
+                continue;  // values without a name have no entry
+            ASSERT_NE(value->name, nullptr) << name << " lacks " << item[0];
+            EXPECT_EQ(value->name, item[0]);
+            EXPECT_EQ(value->value, std::stol(item[1])) << value->name;
+            ++value;
+        }
         if (value != nullptr)
         {
             EXPECT_EQ(value->name, nullptr) << name << " has more values in the tables";
         }
-    };
-    for (const Line& line : ReadLines("enums.txt"))
-    {
-        if (!line.indented)
-        {
-            closeEnum();
-            ASSERT_EQ(line.words[0], "enum");
-            const uint32_t id = static_cast<uint32_t>(std::stoul(line.words[1]));
-            name = line.words[2];
-            const TXDATAINFO* desc = QvxGetEnumDesc(id);
-            ASSERT_NE(desc, nullptr) << name;
-            EXPECT_EQ(desc->owner, name);
-            const std::set<std::string> flags(line.words.begin() + 3, line.words.end());
-            tablesOnly += flags.count("tables-only");
-            withoutValues += flags.count("no-values");
-            value = QvxGetEnumValues(id);
-            EXPECT_EQ(value == nullptr, flags.count("no-values") == 1) << name;
-            ++enums;
-            continue;
-        }
-        ASSERT_NE(value, nullptr) << name;
-        if (line.words[0] == "range" || line.words[0] == "-")
-            continue;  // values without a name have no entry
-        ASSERT_NE(value->name, nullptr) << name << " lacks " << line.words[0];
-        EXPECT_EQ(value->name, line.words[0]);
-        EXPECT_EQ(value->value, std::stol(line.words[1])) << value->name;
-        ++value;
     }
-    closeEnum();
-    EXPECT_EQ(enums, 355u);
+    EXPECT_EQ(enums.size(), 355u);
     EXPECT_EQ(tablesOnly, 160u);
     EXPECT_EQ(withoutValues, 20u);
 }
@@ -203,14 +208,10 @@ TEST(QvxCatalogueSync, TablesOnlyMarksAgreeWithTheEvents)
     }
     for (const char* file : {"records.txt", "enums.txt"})
     {
-        for (const Line& line : ReadLines(file))
+        for (const Block& type : ReadBlocks(file))
         {
-            if (line.indented)
-                continue;
-            const uint32_t id = static_cast<uint32_t>(std::stoul(line.words[1]));
-            const bool tablesOnly =
-                std::find(line.words.begin() + 3, line.words.end(), "tables-only") != line.words.end();
-            EXPECT_EQ(reached.count(id) == 0, tablesOnly) << line.words[2];
+            const uint32_t id = static_cast<uint32_t>(std::stoul(type.head[1]));
+            EXPECT_EQ(reached.count(id) == 0, HasFlag(type, "tables-only")) << type.head[2];
         }
     }
 }
