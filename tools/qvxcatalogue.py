@@ -223,6 +223,21 @@ class Catalogue:
         """Atom, enumeration or record of that exact (case-sensitive) name, or None."""
         return self.atom_by_name.get(name) or self.enums.get(name) or self.records.get(name)
 
+    def type_by_id(self, type_id):
+        """The type whose own id is type_id (atoms by their id, not by position), or None."""
+        if ATOM_BASE < type_id < ENUM_BASE:
+            return next((a for a in self.atoms if a.type_id == type_id), None)
+        if ENUM_BASE < type_id < RECORD_BASE and type_id - ENUM_BASE - 1 < len(self.enum_list):
+            return self.enum_list[type_id - ENUM_BASE - 1]
+        if RECORD_BASE < type_id < TYPE_END and type_id - RECORD_BASE - 1 < len(self.record_list):
+            return self.record_list[type_id - RECORD_BASE - 1]
+        return None
+
+    def atom_at_position(self, type_id):
+        """The atom row that a lookup by position finds for an atom id (id 8 gives time_t)."""
+        pos = type_id - ATOM_BASE - 1
+        return self.atoms[pos] if 0 <= pos < len(self.atoms) else None
+
     def _resolve(self):
         for i, e in enumerate(self.enum_list):
             if e.type_id != ENUM_BASE + 1 + i:

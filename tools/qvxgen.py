@@ -15,6 +15,7 @@ the table states; the C++ compiler checks the same sizes and every member offset
 import os
 import sys
 
+sys.dont_write_bytecode = True  # the build must not write into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from qvxcatalogue import Atom, Catalogue, CatalogueError, Enum, Record, TYPE_END  # noqa: E402
 

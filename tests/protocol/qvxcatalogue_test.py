@@ -8,6 +8,7 @@ import tempfile
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, 'tools'))
 
 import qvxcatalogue  # noqa: E402
@@ -53,6 +54,18 @@ class CatalogueReader(unittest.TestCase):
         self.assertEqual(self.cat.records['TWQYouAreSeeing'].size, 84)
         self.assertEqual(self.cat.enums['EmWQDevRegUpdateSer'].values[0], ('emDevInvalid', -1))
         self.assertEqual(len(self.cat.enums['EmMtModel'].values), 29)
+
+    def test_type_ids(self):
+        cat = self.cat
+        self.assertEqual(cat.type_by_id(401).name, 'TWQFTPFileInfo')
+        self.assertEqual(cat.type_by_id(939).name, 'TWQSelfInspectionInfo')
+        self.assertEqual(cat.type_by_id(21).name, 'EmWQDevRegUpdateSer')
+        self.assertEqual(cat.type_by_id(375).name, 'EmEthState')
+        self.assertEqual(cat.type_by_id(8).name, 'u32_ip')
+        self.assertEqual(cat.atom_at_position(8).name, 'time_t')
+        self.assertEqual(cat.atom_at_position(10).type_id, 9)
+        for bad in (0, 11, 20, 376, 400, 940, 1000):
+            self.assertIsNone(cat.type_by_id(bad), bad)
 
     def test_wrong_size_is_refused(self):
         with tempfile.TemporaryDirectory() as tmp:
