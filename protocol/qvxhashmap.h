@@ -30,13 +30,13 @@ public:
 
     // Enters or replaces the value for the name's hash. false when the name is missing, the
     // kind unknown or memory ran out (nothing stored).
-    bool SetAt(const char* name, uint32_t value, int kind);
+    [[nodiscard]] bool SetAt(const char* name, uint32_t value, int kind);
 
     // 1 and the hash for a name and a kind of 1 or 2; 0 otherwise.
-    static int Hash(const char* name, uint32_t& hash, int kind);
+    [[nodiscard]] static int Hash(const char* name, uint32_t& hash, int kind);
 
     // The value of a key, inserting it with value 0 when absent; nullptr when memory ran out.
-    uint32_t* GetOrInsert(uint32_t hash);
+    [[nodiscard]] uint32_t* GetOrInsert(uint32_t hash);
 
     // true and the value when the key is present.
     bool Lookup(uint32_t hash, uint32_t& value) const;
