@@ -2,7 +2,8 @@
 // kept by the user controller, the facade and the user page.
 //
 // The array distinguishes the allocated size (slots) from the count (slots in use).
-// Spare slots and slots freed by RemoveAt are all zero.
+// Slots made by SetSize and slots freed by RemoveAt are all zero; the spare slots that
+// growth adds are empty records (actor 2).
 #pragma once
 
 #include <vector>

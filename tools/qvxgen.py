@@ -4,7 +4,8 @@
     qvxgen.py <catalogue folder> <output folder>
 
 writes into the output folder:
-    qvxrecords.h   the enumerations and the wire records as C++ types, with size checks
+    qvxrecords.h   the enumerations and the wire records as C++ types, with size checks, and
+                   the member declarations that methods.txt gives to some records
     qvxdesc.cpp    the description rows, the type tables, name indexes and enum value names
     qvxevents.cpp  the body descriptions and the event catalogue
 
@@ -65,12 +66,43 @@ def check_names(cat):
                 raise CatalogueError('%s.%s clashes with a type name' % (r.name, m.name))
 
 
-def gen_records_h(cat):
+def load_methods(path, cat):
+    """{record name: [declaration lines]} from methods.txt; {} when the file is absent.
+
+    A line that is not indented names a record; the indented lines after it are C++ member
+    declarations pasted into that record as they are (their own indentation is dropped).
+    """
+    methods = {}
+    if not os.path.exists(path):
+        return methods
+    current = None
+    with open(path, encoding='utf-8') as f:
+        for no, line in enumerate(f, 1):
+            text = line.rstrip()
+            if not text.strip() or text.lstrip().startswith('#'):
+                continue
+            where = '%s:%d' % (os.path.basename(path), no)
+            if not text[0].isspace():
+                current = text.strip()
+                if current not in cat.records:
+                    raise CatalogueError('%s: no record %s' % (where, current))
+                if current in methods:
+                    raise CatalogueError('%s: %s is listed twice' % (where, current))
+                methods[current] = []
+            elif current is None:
+                raise CatalogueError('%s: a declaration before any record' % where)
+            else:
+                methods[current].append(text.strip())
+    return methods
+
+
+def gen_records_h(cat, methods):
     out = [HEADER, '#pragma once\n',
            '// The terminal protocol\'s enumerations (4-byte integers) and wire records.\n',
            '// Records hold fixed-width members only and are laid out by natural alignment;\n',
-           '// texts are char arrays of GBK bytes with a terminating zero.\n\n',
-           '#include <cstdint>\n\n']
+           '// texts are char arrays of GBK bytes with a terminating zero. Every record stays\n',
+           '// trivially copyable and standard-layout: the codec copies and clears them as bytes.\n\n',
+           '#include <cstdint>\n#include <type_traits>\n\n']
     for e in cat.enum_list:
         out.append('// type %d%s\nenum %s : int32_t\n{\n' % (
             e.type_id, ', tables only' if e.tables_only else '', e.name))
@@ -78,14 +110,21 @@ def gen_records_h(cat):
             if name is not None:
                 out.append('    %s = %d,\n' % (name, value))
         out.append('};\n\n')
+    # Declarations may name any record, not only the members' types.
+    out.append(''.join('struct %s;\n' % r.name for r in cat.record_list) + '\n')
     for r in cat.dependency_order():
         out.append('// type %d, %d bytes%s\nstruct %s\n{\n' % (
             r.type_id, r.size, ', tables only' if r.tables_only else '', r.name))
         for m in r.members:
             dims = ''.join('[%d]' % d for d in m.dims)
             out.append('    %s %s%s;\n' % (cxx_type(m), m.name, dims))
-        out.append('};\nstatic_assert(sizeof(%s) == %d && alignof(%s) == %d);\n\n'
+        if r.name in methods:
+            out.append('\n    // from methods.txt; defined in protocol/qvxrecordmethods.cpp\n')
+            out.append(''.join('    %s\n' % line for line in methods[r.name]))
+        out.append('};\nstatic_assert(sizeof(%s) == %d && alignof(%s) == %d);\n'
                    % (r.name, r.size, r.name, r.align))
+        out.append('static_assert(std::is_trivially_copyable_v<%s> && '
+                   'std::is_standard_layout_v<%s>);\n\n' % (r.name, r.name))
     return ''.join(out)
 
 
@@ -185,11 +224,12 @@ def main(argv):
         cat = Catalogue.load(argv[1])
         check_names(cat)
         check_sizes(cat)
+        methods = load_methods(os.path.join(argv[1], 'methods.txt'), cat)
     except (CatalogueError, OSError, ValueError) as err:
         sys.stderr.write('qvxgen: %s\n' % err)
         return 1
     os.makedirs(argv[2], exist_ok=True)
-    for name, text in (('qvxrecords.h', gen_records_h(cat)), ('qvxdesc.cpp', gen_desc_cpp(cat)),
+    for name, text in (('qvxrecords.h', gen_records_h(cat, methods)), ('qvxdesc.cpp', gen_desc_cpp(cat)),
                        ('qvxevents.cpp', gen_events_cpp(cat))):
         path = os.path.join(argv[2], name)
         with open(path + '.tmp', 'w', encoding='utf-8') as f:

@@ -1,0 +1,230 @@
+// The sort predicates of the lists and the record equalities of the pages.
+
+#include "app/recordorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// GBK bytes (GB2312 code table) and the initial of each.
+const std::string kZhong = "\xd6\xd0";  // 中 Z
+const std::string kGuo = "\xb9\xfa";    // 国 G
+const std::string kHui = "\xbb\xe1";    // 会 H
+const std::string kYi = "\xd2\xe9";     // 议 Y
+const std::string kShi = "\xca\xd2";    // 室 S
+const std::string kA = "\xb0\xa1";      // 啊 A
+
+template <size_t N>
+void Set(char (&ach)[N], const std::string& str)
+{
+    std::memset(ach, 0, N);
+    std::memcpy(ach, str.data(), std::min(str.size(), N - 1));
+}
+
+TDovInfo Room(uint16_t wEpID, const std::string& strName, EmWQEndpointType emType = emWQEndpointTypeDOV)
+{
+    TDovInfo t;
+    t.m_wEpID = wEpID;
+    t.m_emEpType = emType;
+    Set(t.m_achRoomName, strName);
+    return t;
+}
+
+// Checks a predicate on a pair both ways.
+template <class T, class Pred>
+void ExpectOrder(Pred pred, const T& tA, const T& tB, bool bALess, bool bBLess, const char* szWhat)
+{
+    EXPECT_EQ(pred(tA, tB), bALess) << szWhat << " (a < b)";
+    EXPECT_EQ(pred(tB, tA), bBLess) << szWhat << " (b < a)";
+}
+
+}  // namespace
+
+TEST(PinyinLessTest, ComparesInitialsNotBytes)
+{
+    struct Case
+    {
+        std::string strA, strB;
+        bool bLess;
+    } const aCases[] = {
+        {kHui + kYi + kShi, kZhong + kGuo, true},   // HYS < ZG
+        {kZhong + kGuo, kHui + kYi, false},
+        {kHui, "i", true},                          // H < I: Chinese and Latin interleave
+        {"z", kA, false},                           // Z > A, though 'z' < 0xB0 as bytes
+        {"abc", "ABD", true},                       // letters are upper-cased
+        {"abc", "ABC", false},                      // equal keys
+        {"", "a", true},
+        {kZhong, kZhong + kGuo, true},              // a prefix first
+    };
+    for (const Case& c : aCases)
+        EXPECT_EQ(PinyinLess(c.strA, c.strB), c.bLess) << c.strA << " / " << c.strB;
+}
+
+TEST(CompareDovByPinyinTest, ServersAndMcusSortAfterRooms)
+{
+    ExpectOrder(CompareDovByPinyin, Room(1, kHui + kYi), Room(2, kZhong + kGuo), true, false,
+                "HY before ZG");
+    ExpectOrder(CompareDovByPinyin, Room(1, "zzz"), Room(2, "aaa", emWQEndpointTypeQAL), true,
+                false, "a conference server after every room");
+    ExpectOrder(CompareDovByPinyin, Room(1, "zzz"), Room(2, "aaa", emWQEndpointH323MCU), true,
+                false, "an MCU after every room");
+    ExpectOrder(CompareDovByPinyin, Room(1, "zzz", emWQEndpointH323MT), Room(2, "aaa"), false,
+                true, "ordinary terminals are rooms");
+    ExpectOrder(CompareDovByPinyin, Room(1, "b", emWQEndpointTypeQAL),
+                Room(2, "a", emWQEndpointH323MCU), false, true, "servers among themselves");
+    ExpectOrder(CompareDovByPinyin, Room(7, "a"), Room(7, "b"), false, false,
+                "same endpoint id is equal");
+
+    std::vector<TDovInfo> v = {Room(1, "mcu", emWQEndpointH323MCU), Room(2, kZhong + kGuo),
+                               Room(3, "abc"), Room(4, kHui + kYi + kShi)};
+    std::sort(v.begin(), v.end(), CompareDovByPinyin);
+    std::vector<uint16_t> ids;
+    for (const TDovInfo& t : v)
+        ids.push_back(t.m_wEpID);
+    EXPECT_EQ(ids, (std::vector<uint16_t>{3, 4, 2, 1}));
+}
+
+TEST(CompareUserByPinyinTest, ByUserName)
+{
+    CUserFullInfo a, b;
+    a.SetName((kZhong + "1").c_str());
+    b.SetName("admin");
+    ExpectOrder(CompareUserByPinyin, a, b, false, true, "Z1 after ADMIN");
+    b.SetName("z1");
+    ExpectOrder(CompareUserByPinyin, a, b, false, false, "Z1 equals z1");
+}
+
+TEST(CompareAddrItemTest, KeysOrderRowsButEqualPartsAreEqual)
+{
+    auto entry = [](int32_t nIdx, const char* szName, const wchar_t* szKey) {
+        TAddrItem t;
+        t.m_tEntryInfo.m_nEntryIdx = nIdx;
+        Set(t.m_tEntryInfo.m_achName, szName);
+        t.m_strIndexKey = szKey;
+        return t;
+    };
+    auto group = [](int32_t nIdx, const char* szName, const wchar_t* szKey) {
+        TAddrItem t;
+        t.m_dwItemType = TAddrItem::kGroupItem;
+        t.m_tGroupInfo.m_nGroupIdx = nIdx;
+        Set(t.m_tGroupInfo.m_achName, szName);
+        t.m_strIndexKey = szKey;
+        return t;
+    };
+    ExpectOrder(CompareAddrItem, entry(1, "b", L"B"), entry(2, "c", L"C"), true, false,
+                "entries by key");
+    ExpectOrder(CompareAddrItem, group(1, "z", L"  Z"), entry(2, "a", L"A"), true, false,
+                "groups first by their two blanks");
+    ExpectOrder(CompareAddrItem, entry(1, "b", L"B"), entry(1, "b", L"C"), false, false,
+                "equal entry parts are equal whatever the keys");
+    ExpectOrder(CompareAddrItem, entry(1, "b", L"B"), entry(2, "b", L"C"), true, false,
+                "same name, other index: by key");
+    ExpectOrder(CompareAddrItem, group(3, "g", L"  A"), group(3, "g", L"  B"), false, false,
+                "equal group parts are equal");
+    ExpectOrder(CompareAddrItem, group(3, "g", L"  A"), group(4, "g", L"  B"), true, false,
+                "other group index: by key");
+    // An entry and a group never count as equal, even with parts that would be.
+    TAddrItem tEntry = entry(-1, "", L"B");
+    TAddrItem tGroup = group(-1, "", L"  B");
+    tGroup.m_tEntryInfo = tEntry.m_tEntryInfo;
+    ExpectOrder(CompareAddrItem, tEntry, tGroup, false, true, "kinds differ: by key");
+}
+
+TEST(CompareZvAddrByPinyinTest, ByAlias)
+{
+    TZvAddr a{}, b{};
+    Set(a.achAlias, kGuo + kA);   // GA
+    Set(b.achAlias, "gb");        // GB
+    Set(a.achE164, "9");
+    ExpectOrder(CompareZvAddrByPinyin, a, b, true, false, "GA before GB");
+    // An alias without its terminator is read as its 65 bytes.
+    std::memset(a.achAlias, 'h', sizeof(a.achAlias));
+    ExpectOrder(CompareZvAddrByPinyin, a, b, false, true, "HHH... after GB");
+}
+
+namespace {
+
+struct TMtLike
+{
+    char achMtId[49];
+    char achAlias[129];
+};
+
+bool operator==(const TMtLike& tA, const TMtLike& tB)
+{
+    return std::strcmp(tA.achMtId, tB.achMtId) == 0;
+}
+
+struct TNamed
+{
+    int nOther;
+    char achName[65];
+};
+
+struct TTerminalLike
+{
+    char achQuib[65];
+    char achDomainQuib[65];
+    char achE164[65];
+    char achName[65];
+};
+
+}  // namespace
+
+TEST(CompareMtByPinyinTest, ByAliasWithTheRecordsOwnEquality)
+{
+    TMtLike a{}, b{};
+    Set(a.achMtId, "1");
+    Set(b.achMtId, "2");
+    Set(a.achAlias, kShi);
+    Set(b.achAlias, "t");
+    ExpectOrder(CompareMtByPinyin<TMtLike>, a, b, true, false, "S before T");
+    Set(b.achMtId, "1");
+    ExpectOrder(CompareMtByPinyin<TMtLike>, a, b, false, false, "equal records are equal");
+}
+
+TEST(RecordOrderTest, PinyinOrderOfAField)
+{
+    TNamed a{1, {}}, b{0, {}};
+    Set(a.achName, kA + "x");  // AX
+    Set(b.achName, "b");
+    ExpectOrder(CPinyinOrder<&TNamed::achName>(), a, b, true, false, "AX before B");
+    Set(b.achName, "AX");
+    ExpectOrder(CPinyinOrder<&TNamed::achName>(), a, b, false, false, "same initials");
+}
+
+TEST(RecordOrderTest, ByteOrderOfAField)
+{
+    TNamed a{0, {}}, b{0, {}};
+    Set(a.achName, kA);  // 0xB0 0xA1: after every ASCII text
+    Set(b.achName, "z");
+    ExpectOrder(CTextOrder<&TNamed::achName>(), a, b, false, true, "bytes compare unsigned");
+    Set(b.achName, kA);
+    ExpectOrder(CTextOrder<&TNamed::achName>(), a, b, false, false, "equal texts");
+    Set(b.achName, kA + "a");
+    ExpectOrder(CTextOrder<&TNamed::achName>(), a, b, true, false, "a prefix first");
+}
+
+TEST(IsSameUrlTerminalTest, IdentityTextsAndName)
+{
+    TTerminalLike a{};
+    Set(a.achQuib, "q1");
+    Set(a.achDomainQuib, "d1");
+    Set(a.achName, "room");
+    Set(a.achE164, "100");
+    TTerminalLike b = a;
+    Set(b.achE164, "200");  // not compared
+    EXPECT_TRUE(IsSameUrlTerminal(a, b));
+    for (char(TTerminalLike::*p)[65] : {&TTerminalLike::achQuib, &TTerminalLike::achDomainQuib,
+                                       &TTerminalLike::achName})
+    {
+        TTerminalLike c = a;
+        Set(c.*p, "other");
+        EXPECT_FALSE(IsSameUrlTerminal(a, c));
+    }
+}
