@@ -210,7 +210,10 @@ bool CTinyXMLWrapper::AddElem(const char* name) {
 }
 
 bool CTinyXMLWrapper::RemoveElement() {
-    if (m_pCurrent == nullptr || m_pParent == nullptr) return false;
+    // After the last child went, current stands on the parent itself: nothing to remove.
+    if (m_pCurrent == nullptr || m_pParent == nullptr || m_pCurrent->Parent() != m_pParent) {
+        return false;
+    }
     TiXmlElement* next = PreviousSiblingElement(m_pCurrent);
     if (next == nullptr) next = m_pCurrent->NextSiblingElement();
     if (!m_pParent->RemoveChild(m_pCurrent)) return false;

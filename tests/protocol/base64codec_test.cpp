@@ -42,6 +42,10 @@ struct Rfc4648Vector {
     const char* text;
 };
 
+void PrintTo(const Rfc4648Vector& v, std::ostream* os) {
+    *os << '"' << v.data << '"';
+}
+
 class Base64Rfc4648 : public testing::TestWithParam<Rfc4648Vector> {};
 
 // The test vectors of RFC 4648, section 10.

@@ -115,6 +115,7 @@ TEST(TinyXMLWrapper, RemovingAnOnlyChildMovesToTheParent) {
     EXPECT_EQ(Name(doc), "Item");
     ASSERT_TRUE(doc.RemoveElement());
     EXPECT_EQ(Name(doc), "S");
+    EXPECT_FALSE(doc.RemoveElement());  // the cursor stands on the emptied parent
     EXPECT_FALSE(doc.IntoElem() && doc.GetTagName() != nullptr);
     ASSERT_TRUE(doc.ResetPos());
     ASSERT_TRUE(doc.IntoChildElem("M"));
