@@ -59,24 +59,24 @@ uint32_t ParseDotted(const char* text) {
 bool StoreAtom(uint32_t type, const char* text, uint8_t* p) {
     uint32_t v = 0;
     switch (type) {
-        case emxAtomS32:
-        case emxAtomBOOL32:
-        case emxAtomBOOL:
-        case emxAtomTime:
-        case emxAtomU32:
+        case emxS32:
+        case emxBOOL32:
+        case emxBOOL:
+        case emxTimeT:
+        case emxU32:
             v = ParseNumber(text);
             std::memcpy(p, &v, 4);
             return true;
-        case emxAtomU16: {
+        case emxU16: {
             const uint16_t w = static_cast<uint16_t>(ParseNumber(text));
             std::memcpy(p, &w, 2);
             return true;
         }
-        case emxAtomU8:
-        case emxAtomS8:
+        case emxU8:
+        case emxS8:
             *p = static_cast<uint8_t>(ParseNumber(text));
             return true;
-        case emxAtomU32Ip:
+        case emxU32Ip:
             v = ParseDotted(text != nullptr ? text : "");
             std::memcpy(p, &v, 4);
             return true;
@@ -101,10 +101,10 @@ private:
     bool Locate(const char* expected);
     bool Expect(const char* attribute, const char* expected);
     bool LocateTop(const TXDATAINFO& row, const char* prefix) {
-        return Locate(row.pchMemberName) && Expect("Prefix", prefix);
+        return Locate(row.member) && Expect("Prefix", prefix);
     }
     bool LocateMember(const TXDATAINFO& row) {
-        return Locate(row.pchMemberName) && Expect("Type", row.pchTypeName);
+        return Locate(row.member) && Expect("Type", row.typeName);
     }
 
     bool Atom(const TXDATAINFO& row, uint32_t d);
@@ -160,17 +160,17 @@ bool CXmlDecoder::Atom(const TXDATAINFO& row, uint32_t d) {
                : !LocateMember(row)) {
         return false;
     }
-    const uint32_t type = m_engine.IsEnum(row.type) ? static_cast<uint32_t>(emxAtomS32) : row.type;
+    const uint32_t type = m_engine.IsEnum(row.type) ? static_cast<uint32_t>(emxS32) : row.type;
     return StoreAtom(type, m_doc.GetAttrib("Value"), m_pBody + d);
 }
 
 bool CXmlDecoder::String(const TXDATAINFO& row, uint32_t d) {
     if (m_bTop ? !LocateTop(row, "atom") : !LocateMember(row)) return false;
     char* p = reinterpret_cast<char*>(m_pBody + d);
-    std::memset(p, 0, row.dwCount);
+    std::memset(p, 0, row.count);
     const char* value = m_doc.GetAttrib("Value");
-    if (value != nullptr && row.dwCount > 0) {
-        const size_t n = std::min<size_t>(std::strlen(value), row.dwCount - 1);
+    if (value != nullptr && row.count > 0) {
+        const size_t n = std::min<size_t>(std::strlen(value), row.count - 1);
         std::memcpy(p, value, n);
     }
     // TODO: log only name and length of members the catalogue marks as secret.
@@ -180,7 +180,7 @@ bool CXmlDecoder::String(const TXDATAINFO& row, uint32_t d) {
 
 bool CXmlDecoder::AtomArray(const TXDATAINFO& row, uint32_t d, uint32_t type, uint32_t size,
                             const char* who) {
-    if (row.dwCount <= 1) {
+    if (row.count <= 1) {
         xmlPrintf(XML_LOG_ERROR, "%s: array size <= 1!\n", who);
         return false;
     }
@@ -191,7 +191,7 @@ bool CXmlDecoder::AtomArray(const TXDATAINFO& row, uint32_t d, uint32_t type, ui
     // Token i goes into element i; elements without a token keep their bytes.
     std::string token;
     uint32_t i = 0;
-    for (const char* p = value; i < row.dwCount; ++p) {
+    for (const char* p = value; i < row.count; ++p) {
         if (*p == ',' || *p == '\0') {
             (void)StoreAtom(type, token.c_str(), m_pBody + d + i * size);
             ++i;
@@ -206,14 +206,14 @@ bool CXmlDecoder::AtomArray(const TXDATAINFO& row, uint32_t d, uint32_t type, ui
 
 bool CXmlDecoder::Blob(const TXDATAINFO& row, uint32_t d) {
     if (!LocateTop(row, "atom")) return false;
-    std::memset(m_pBody + d, 0, row.dwCount);
+    std::memset(m_pBody + d, 0, row.count);
     const char* value = m_doc.GetAttrib("Value");
     if (value == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "XML_BlobTypeUnMarshal, get value NULL!\n");
         return false;
     }
-    std::vector<uint8_t> bytes(row.dwCount > 0 ? row.dwCount : 1);
-    uint32_t n = row.dwCount;
+    std::vector<uint8_t> bytes(row.count > 0 ? row.count : 1);
+    uint32_t n = row.count;
     if (!CBase64Codec::Decode(value, static_cast<uint32_t>(std::strlen(value)), bytes.data(), &n)) {
         xmlPrintf(XML_LOG_ERROR, "CBase64Codec::Decode return FALSE!\n");
         return false;
@@ -233,14 +233,14 @@ bool CXmlDecoder::Blob(const TXDATAINFO& row, uint32_t d) {
 }
 
 bool CXmlDecoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
-    const TXDATAINFO* rows = m_engine.StructRows(field.wType);
+    const TXDATAINFO* rows = m_engine.StructRows(field.type);
     if (rows == nullptr) return false;
     if (m_doc.GetTagName() == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "Element is: NULL!\n");
         return false;
     }
     if (!Expect("Prefix", "struct")) return false;
-    xmlPrintf(XML_LOG_INFO, "Enter: %s, dwOffSet: %u\n", field.pchTypeName, o);
+    xmlPrintf(XML_LOG_INFO, "Enter: %s, dwOffSet: %u\n", field.typeName, o);
     if (!m_doc.IntoElem()) return false;
     const bool ok = Members(rows, o, true, false);
     if (!m_doc.OutOfElem() || !ok) return false;
@@ -252,24 +252,24 @@ bool CXmlDecoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
 }
 
 bool CXmlDecoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
-    const TXDATAINFO* rows = m_engine.StructRows(field.wType);
+    const TXDATAINFO* rows = m_engine.StructRows(field.type);
     if (rows == nullptr) return false;
     if (m_doc.GetTagName() == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "Element is: NULL!\n");
         return false;
     }
     if (!Expect("Prefix", "struct") || !Expect("Typeex", "array")) return false;
-    xmlPrintf(XML_LOG_DEBUG, "Enter: %s[%u], dwOffSet: %u\n", field.pchTypeName, field.dwCount, o);
+    xmlPrintf(XML_LOG_DEBUG, "Enter: %s[%u], dwOffSet: %u\n", field.typeName, field.count, o);
     if (!m_doc.IntoElem()) return false;
     const uint32_t start = o;
     bool ok = true;
-    for (uint32_t i = 0; i < field.dwCount; ++i) {
+    for (uint32_t i = 0; i < field.count; ++i) {
         if (!Expect("Prefix", "struct")) {
             ok = false;
             break;
         }
-        xmlPrintf(XML_LOG_DEBUG, "Enter: %s[%u/%u], dwOffSet: %u\n", field.pchTypeName, i,
-                  field.dwCount, o);
+        xmlPrintf(XML_LOG_DEBUG, "Enter: %s[%u/%u], dwOffSet: %u\n", field.typeName, i, field.count,
+                  o);
         if (!m_doc.IntoElem()) {
             ok = false;
             break;
@@ -279,7 +279,7 @@ bool CXmlDecoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
             ok = false;
             break;
         }
-        o = std::max(o, start + (i + 1) * field.wSize);
+        o = std::max(o, start + (i + 1) * field.size);
         if (!m_doc.NextSiblingElem()) {
             xmlPrintf(XML_LOG_INFO, "NO next sibling found, break!\n");
             break;
@@ -296,10 +296,10 @@ bool CXmlDecoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
 bool CXmlDecoder::MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d) {
     const TXDATAINFO* rows = m_engine.StructRows(row.type);
     if (rows == nullptr) {
-        xmlPrintf(XML_LOG_ERROR, "Error, %s is not struct!\n", row.pchTypeName);
+        xmlPrintf(XML_LOG_ERROR, "Error, %s is not struct!\n", row.typeName);
         return false;
     }
-    if (!Locate(name) || !Expect("Type", row.pchTypeName)) return false;
+    if (!Locate(name) || !Expect("Type", row.typeName)) return false;
     xmlPrintf(XML_LOG_DEBUG, "Enter: %s, dwOffSet: %u\n", name, d);
     if (!m_doc.IntoElem()) return false;
     uint32_t o = d;
@@ -308,19 +308,19 @@ bool CXmlDecoder::MemberStruct(const TXDATAINFO& row, const char* name, uint32_t
 }
 
 bool CXmlDecoder::MemberStructArray(const TXDATAINFO& row, uint32_t d) {
-    if (row.dwCount <= 1) {
+    if (row.count <= 1) {
         xmlPrintf(XML_LOG_ERROR, "XML_EnumArrayTypeUnMarshal: array size <= 1!\n");
         return false;
     }
-    if (!Locate(row.pchMemberName) || !Expect("Type", row.pchTypeName) ||
-        !Expect("Typeex", "array") || !m_doc.IntoElem()) {
+    if (!Locate(row.member) || !Expect("Type", row.typeName) || !Expect("Typeex", "array") ||
+        !m_doc.IntoElem()) {
         return false;
     }
-    for (uint32_t i = 0; i < row.dwCount; ++i) {
-        xmlPrintf(XML_LOG_DEBUG, "enter %s[%u/%u]\n", row.pchTypeName, i, row.dwCount);
-        (void)MemberStruct(row, row.pchTypeName, d + i * row.dwSize);
+    for (uint32_t i = 0; i < row.count; ++i) {
+        xmlPrintf(XML_LOG_DEBUG, "enter %s[%u/%u]\n", row.typeName, i, row.count);
+        (void)MemberStruct(row, row.typeName, d + i * row.size);
         // Only an item that was found is taken away; the cursor may stand elsewhere.
-        if (XmlNameIs(m_doc.GetTagName(), row.pchTypeName)) (void)m_doc.RemoveElement();
+        if (XmlNameIs(m_doc.GetTagName(), row.typeName)) (void)m_doc.RemoveElement();
     }
     return m_doc.OutOfElem();
 }
@@ -333,18 +333,18 @@ bool CXmlDecoder::Matrix(const TXDATAINFO& row, uint32_t d) {
         xmlPrintf(XML_LOG_ERROR, "Element is: NULL!\n");
         return false;
     }
-    if (!Expect("Typeex", "matrix") || !Expect("Type", row.pchTypeName) ||
-        !Expect("Prefix", prefix) || !m_doc.IntoElem()) {
+    if (!Expect("Typeex", "matrix") || !Expect("Type", row.typeName) || !Expect("Prefix", prefix) ||
+        !m_doc.IntoElem()) {
         return false;
     }
-    const uint32_t columns = row.dwCount / row.dwRows;
+    const uint32_t columns = row.count / row.rows;
     TXDATAINFO line = row;
-    line.dwCount = columns;
-    line.dwRows = 0;
+    line.count = columns;
+    line.rows = 0;
     bool unknown = false;
-    for (uint32_t i = 0; i < row.dwRows; ++i) {
-        if (Member(line, d + i * row.dwSize * columns, unknown) &&
-            XmlNameIs(m_doc.GetTagName(), row.pchMemberName)) {
+    for (uint32_t i = 0; i < row.rows; ++i) {
+        if (Member(line, d + i * row.size * columns, unknown) &&
+            XmlNameIs(m_doc.GetTagName(), row.member)) {
             (void)m_doc.RemoveElement();
         }
     }
@@ -357,13 +357,13 @@ bool CXmlDecoder::Member(const TXDATAINFO& row, uint32_t d, bool& unknown) {
     const bool isStruct = m_engine.IsStruct(row.type);
     unknown = !isAtom && !isEnum && !isStruct;
     if (unknown) return false;
-    if (row.dwCount > 1 && row.type != emxAtomS8) {
+    if (row.count > 1 && row.type != emxS8) {
         if (isStruct) return MemberStructArray(row, d);
-        if (isEnum) return AtomArray(row, d, emxAtomS32, 4, "XML_EnumArrayTypeUnMarshal");
-        return AtomArray(row, d, row.type, row.dwSize, "XML_AtomArrayTypeUnMarshal");
+        if (isEnum) return AtomArray(row, d, emxS32, 4, "XML_EnumArrayTypeUnMarshal");
+        return AtomArray(row, d, row.type, row.size, "XML_AtomArrayTypeUnMarshal");
     }
-    if (row.dwCount > 1) return String(row, d);
-    if (isStruct) return MemberStruct(row, row.pchMemberName, d);
+    if (row.count > 1) return String(row, d);
+    if (isStruct) return MemberStruct(row, row.member, d);
     return Atom(row, d);
 }
 
@@ -373,24 +373,23 @@ bool CXmlDecoder::Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowe
         const char* current = m_doc.GetTagName();
         xmlPrintf(XML_LOG_INFO,
                   nested ? "Enter: %s, refer to %s\n" : "Enter Child Element: %s vs refer to %s\n",
-                  current ? current : "", row->pchMemberName);
+                  current ? current : "", row->member);
         const uint32_t d = o;
         bool unknown = false;
         bool ok = false;
-        if (matrixAllowed && row->dwCount > 1 && row->dwRows > 1) {
+        if (matrixAllowed && row->count > 1 && row->rows > 1) {
             unknown = !m_engine.IsValid(row->type);
             if (!unknown) ok = Matrix(*row, d);
         } else {
             ok = Member(*row, d, unknown);
         }
         if (unknown) {
-            xmlPrintf(XML_LOG_ERROR, "Member %s of unknown type %u!\n", row->pchMemberName,
-                      row->type);
+            xmlPrintf(XML_LOG_ERROR, "Member %s of unknown type %u!\n", row->member, row->type);
             return false;
         }
-        if (!ok) xmlPrintf(XML_LOG_ERROR, "Member %s not read!\n", row->pchMemberName);
+        if (!ok) xmlPrintf(XML_LOG_ERROR, "Member %s not read!\n", row->member);
         const TXDATAINFO& next = row[1];
-        o = next.type == m_engine.wEnd ? d + row->dwCount * row->dwSize
+        o = next.type == m_engine.wEnd ? d + row->count * row->size
                                        : d + (next.offset - row->offset);
         if (!m_doc.NextSiblingElem()) {
             xmlPrintf(XML_LOG_INFO, "NO next sibling found, break!\n");
@@ -404,40 +403,40 @@ bool CXmlDecoder::RemoveOneElement(const TQvxBodyField& field, uint32_t& o) {
     if (!m_doc.ResetPos()) return false;
     if (!m_doc.IntoChildElem(kXmlMsgBody)) return true;
     if (!m_doc.IntoElem()) return false;
-    if (m_engine.IsAtom(field.wType) || m_engine.IsEnum(field.wType)) {
-        const bool isEnum = m_engine.IsEnum(field.wType);
+    if (m_engine.IsAtom(field.type) || m_engine.IsEnum(field.type)) {
+        const bool isEnum = m_engine.IsEnum(field.type);
         const TXDATAINFO* found =
-            isEnum ? m_engine.EnumRow(field.wType) : m_engine.AtomRow(field.wType);
+            isEnum ? m_engine.EnumRow(field.type) : m_engine.AtomRow(field.type);
         if (found == nullptr) return false;
         TXDATAINFO row = *found;
-        const uint32_t count = field.dwCount < 2 ? 1 : field.dwCount;
-        row.dwCount = count;
+        const uint32_t count = field.count < 2 ? 1 : field.count;
+        row.count = count;
         m_bTop = true;
         bool ok;
         if (isEnum) {
             ok = count < 2 ? Atom(row, o)
-                           : AtomArray(row, o, emxAtomS32, 4, "XML_EnumArrayTypeUnMarshal");
+                           : AtomArray(row, o, emxS32, 4, "XML_EnumArrayTypeUnMarshal");
         } else if (count < 2) {
             ok = Atom(row, o);
         } else {
-            ok = row.type == emxAtomS8 ? String(row, o)
-                 : row.type == emxAtomBlob
+            ok = row.type == emxS8 ? String(row, o)
+                 : row.type == emxU8Blob
                      ? Blob(row, o)
-                     : AtomArray(row, o, row.type, row.dwSize, "XML_AtomArrayTypeUnMarshal");
+                     : AtomArray(row, o, row.type, row.size, "XML_AtomArrayTypeUnMarshal");
         }
         if (!ok) return false;
-        o += (isEnum ? 4 : row.dwSize) * count;
+        o += (isEnum ? 4 : row.size) * count;
         if (!m_doc.RemoveElement()) {
             xmlPrintf(XML_LOG_ERROR, "RemoveElement: return FALSE!\n");
             return false;
         }
         return true;
     }
-    if (m_engine.IsStruct(field.wType)) {
+    if (m_engine.IsStruct(field.type)) {
         const uint32_t start = o;
-        const uint32_t count = field.dwCount < 2 ? 1 : field.dwCount;
-        const bool ok = field.dwCount < 2 ? TopStruct(field, o) : TopStructArray(field, o);
-        o = std::max(o, start + field.wSize * count);
+        const uint32_t count = field.count < 2 ? 1 : field.count;
+        const bool ok = field.count < 2 ? TopStruct(field, o) : TopStructArray(field, o);
+        o = std::max(o, start + field.size * count);
         return ok;
     }
     return true;
@@ -452,8 +451,8 @@ bool RemoveManyElementsFromMSG_BODY(const TXmlEngine& engine, const TQvxBodyFiel
     }
     CXmlDecoder decoder(engine, doc, body);
     uint32_t o = 0;
-    for (const TQvxBodyField* f = desc; engine.IsValid(f->wType); ++f) {
-        if (f->dwCount == XML_SKIPPED_FIELD) continue;
+    for (const TQvxBodyField* f = desc; engine.IsValid(f->type); ++f) {
+        if (f->count == XML_SKIPPED_FIELD) continue;
         if (!decoder.RemoveOneElement(*f, o)) {
             xmlPrintf(XML_LOG_ERROR, "RemoveOneElementFromMSG_BODY: return FALSE!\n");
             return false;

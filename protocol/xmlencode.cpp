@@ -28,23 +28,23 @@ T Load(const uint8_t* p) {
 bool AtomText(uint32_t type, const uint8_t* p, std::string* out) {
     char text[32];
     switch (type) {
-        case emxAtomS32:
-        case emxAtomBOOL32:
-        case emxAtomBOOL:
-        case emxAtomTime:
-        case emxAtomU32:  // printed signed, as the peers do
+        case emxS32:
+        case emxBOOL32:
+        case emxBOOL:
+        case emxTimeT:
+        case emxU32:  // printed signed, as the peers do
             std::snprintf(text, sizeof text, "%d", Load<int32_t>(p));
             break;
-        case emxAtomU8:
+        case emxU8:
             std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(p[0]));
             break;
-        case emxAtomS8:
+        case emxS8:
             std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<int8_t>(p[0])));
             break;
-        case emxAtomU16:
+        case emxU16:
             std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(Load<uint16_t>(p)));
             break;
-        case emxAtomU32Ip:
+        case emxU32Ip:
             std::snprintf(text, sizeof text, "%u.%u.%u.%u", p[0], p[1], p[2], p[3]);
             break;
         default:
@@ -120,27 +120,27 @@ bool CXmlEncoder::StringText(uint32_t count, uint32_t d, std::string* out) const
 bool CXmlEncoder::TopAtom(const TXDATAINFO& row, uint32_t d) {
     std::string value;
     if (!AtomText(row.type, m_pBody + d, &value)) return false;
-    return Add(row.pchMemberName) && Attr("Prefix", "atom") && Attr("Value", value);
+    return Add(row.member) && Attr("Prefix", "atom") && Attr("Value", value);
 }
 
 bool CXmlEncoder::TopAtomArray(const TXDATAINFO& row, uint32_t d) {
     std::string value;
-    if (!ArrayText(row.type, row.dwSize, row.dwCount, d, &value)) return false;
-    return Add(row.pchMemberName) && Attr("Prefix", "atom") && Attr("Typeex", "array") &&
-           AttrInt("Num", static_cast<int>(row.dwCount)) && Attr("Value", value);
+    if (!ArrayText(row.type, row.size, row.count, d, &value)) return false;
+    return Add(row.member) && Attr("Prefix", "atom") && Attr("Typeex", "array") &&
+           AttrInt("Num", static_cast<int>(row.count)) && Attr("Value", value);
 }
 
 bool CXmlEncoder::TopString(const TXDATAINFO& row, uint32_t d) {
     std::string value;
-    StringText(row.dwCount, d, &value);
+    StringText(row.count, d, &value);
     return Add("s8") && Attr("Prefix", "atom") && Attr("Typeex", "string") &&
-           AttrInt("Size", static_cast<int>(row.dwCount)) &&
+           AttrInt("Size", static_cast<int>(row.count)) &&
            AttrInt("Strlen", static_cast<int>(value.size())) && Attr("Value", value);
 }
 
 bool CXmlEncoder::TopBlob(const TXDATAINFO& row, uint32_t d) {
     // A body that ends inside the block carries only the bytes it has.
-    uint32_t n = row.dwCount;
+    uint32_t n = row.count;
     if (m_dwBodyLength > d && m_dwBodyLength - d < n) n = m_dwBodyLength - d;
     auto text = std::make_unique<char[]>(kBlobTextArea + 1);
     uint32_t length = kBlobTextArea + 1;
@@ -148,54 +148,54 @@ bool CXmlEncoder::TopBlob(const TXDATAINFO& row, uint32_t d) {
         xmlPrintf(XML_LOG_ERROR, "CBase64Codec::Encode return FALSE!\n");
         return false;
     }
-    return Add(row.pchMemberName) && Attr("Prefix", "atom") && Attr("Typeex", "blob") &&
-           AttrInt("Size", static_cast<int>(row.dwCount)) &&
+    return Add(row.member) && Attr("Prefix", "atom") && Attr("Typeex", "blob") &&
+           AttrInt("Size", static_cast<int>(row.count)) &&
            AttrInt("Strlen", static_cast<int>(length)) && Attr("Value", text.get());
 }
 
 bool CXmlEncoder::TopEnum(const TXDATAINFO& row, uint32_t d, uint32_t count) {
     std::string value;
-    if (!ArrayText(emxAtomS32, 4, count, d, &value)) return false;
-    if (count < 2) return Add(row.pchMemberName) && Attr("Prefix", "enum") && Attr("Value", value);
-    return Add(row.pchMemberName) && Attr("Prefix", "enum") && Attr("Typeex", "array") &&
+    if (!ArrayText(emxS32, 4, count, d, &value)) return false;
+    if (count < 2) return Add(row.member) && Attr("Prefix", "enum") && Attr("Value", value);
+    return Add(row.member) && Attr("Prefix", "enum") && Attr("Typeex", "array") &&
            AttrInt("Num", static_cast<int>(count)) && Attr("Value", value);
 }
 
 bool CXmlEncoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
-    const TXDATAINFO* rows = m_engine.StructRows(field.wType);
+    const TXDATAINFO* rows = m_engine.StructRows(field.type);
     if (rows == nullptr) return false;
-    if (!Add(field.pchTypeName) || !Attr("Prefix", "struct") || !m_doc.IntoElem()) return false;
+    if (!Add(field.typeName) || !Attr("Prefix", "struct") || !m_doc.IntoElem()) return false;
     const bool ok = Members(rows, o, true);
     return m_doc.OutOfElem() && ok;
 }
 
 bool CXmlEncoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
-    const TXDATAINFO* rows = m_engine.StructRows(field.wType);
+    const TXDATAINFO* rows = m_engine.StructRows(field.type);
     if (rows == nullptr) return false;
-    if (!Add(field.pchTypeName) || !Attr("Prefix", "struct") || !Attr("Typeex", "array") ||
-        !AttrInt("Num", static_cast<int>(field.dwCount)) || !m_doc.IntoElem()) {
+    if (!Add(field.typeName) || !Attr("Prefix", "struct") || !Attr("Typeex", "array") ||
+        !AttrInt("Num", static_cast<int>(field.count)) || !m_doc.IntoElem()) {
         return false;
     }
     const uint32_t start = o;
     bool ok = true;
-    for (uint32_t i = 0; i < field.dwCount && ok; ++i) {
-        ok = Add(field.pchTypeName) && Attr("Prefix", "struct") && m_doc.IntoElem();
+    for (uint32_t i = 0; i < field.count && ok; ++i) {
+        ok = Add(field.typeName) && Attr("Prefix", "struct") && m_doc.IntoElem();
         if (!ok) break;
         ok = Members(rows, o, true);
         ok = m_doc.OutOfElem() && ok;
-        o = std::max(o, start + (i + 1) * field.wSize);
+        o = std::max(o, start + (i + 1) * field.size);
     }
     return m_doc.OutOfElem() && ok;
 }
 
 bool CXmlEncoder::MemberValue(const TXDATAINFO& row, uint32_t d, const char* typeex, bool isArray) {
     const bool isEnum = m_engine.IsEnum(row.type);
-    const uint32_t type = isEnum ? static_cast<uint32_t>(emxAtomS32) : row.type;
-    const uint32_t size = isEnum ? 4 : row.dwSize;
+    const uint32_t type = isEnum ? static_cast<uint32_t>(emxS32) : row.type;
+    const uint32_t size = isEnum ? 4 : row.size;
     std::string value;
-    if (!ArrayText(type, size, isArray ? row.dwCount : 1, d, &value)) return false;
-    if (!Add(row.pchMemberName) || !Attr("Type", row.pchTypeName)) return false;
-    if (isArray && (!Attr("Typeex", typeex) || !AttrInt("Num", static_cast<int>(row.dwCount)))) {
+    if (!ArrayText(type, size, isArray ? row.count : 1, d, &value)) return false;
+    if (!Add(row.member) || !Attr("Type", row.typeName)) return false;
+    if (isArray && (!Attr("Typeex", typeex) || !AttrInt("Num", static_cast<int>(row.count)))) {
         return false;
     }
     return Attr("Value", value);
@@ -203,16 +203,16 @@ bool CXmlEncoder::MemberValue(const TXDATAINFO& row, uint32_t d, const char* typ
 
 bool CXmlEncoder::MemberString(const TXDATAINFO& row, uint32_t d) {
     std::string value;
-    StringText(row.dwCount, d, &value);
-    return Add(row.pchMemberName) && Attr("Type", row.pchTypeName) && Attr("Typeex", "string") &&
-           AttrInt("Size", static_cast<int>(row.dwCount)) &&
+    StringText(row.count, d, &value);
+    return Add(row.member) && Attr("Type", row.typeName) && Attr("Typeex", "string") &&
+           AttrInt("Size", static_cast<int>(row.count)) &&
            AttrInt("Strlen", static_cast<int>(value.size())) && Attr("Value", value);
 }
 
 bool CXmlEncoder::MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d) {
     const TXDATAINFO* rows = m_engine.StructRows(row.type);
     if (rows == nullptr) return false;
-    if (!Add(name) || !Attr("Type", row.pchTypeName) || !m_doc.IntoElem()) return false;
+    if (!Add(name) || !Attr("Type", row.typeName) || !m_doc.IntoElem()) return false;
     uint32_t o = d;
     const bool ok = Members(rows, o, false);
     return m_doc.OutOfElem() && ok;
@@ -220,13 +220,13 @@ bool CXmlEncoder::MemberStruct(const TXDATAINFO& row, const char* name, uint32_t
 
 bool CXmlEncoder::MemberStructArray(const TXDATAINFO& row, uint32_t d) {
     if (m_engine.StructRows(row.type) == nullptr) return false;
-    if (!Add(row.pchMemberName) || !Attr("Type", row.pchTypeName) || !Attr("Typeex", "array") ||
-        !AttrInt("Num", static_cast<int>(row.dwCount)) || !m_doc.IntoElem()) {
+    if (!Add(row.member) || !Attr("Type", row.typeName) || !Attr("Typeex", "array") ||
+        !AttrInt("Num", static_cast<int>(row.count)) || !m_doc.IntoElem()) {
         return false;
     }
-    for (uint32_t i = 0; i < row.dwCount; ++i) {
+    for (uint32_t i = 0; i < row.count; ++i) {
         // An item that cannot be written is skipped like any member.
-        (void)MemberStruct(row, row.pchTypeName, d + i * row.dwSize);
+        (void)MemberStruct(row, row.typeName, d + i * row.size);
     }
     return m_doc.OutOfElem();
 }
@@ -237,33 +237,33 @@ bool CXmlEncoder::Member(const TXDATAINFO& row, uint32_t d, bool& unknown) {
     const bool isStruct = m_engine.IsStruct(row.type);
     unknown = !isAtom && !isEnum && !isStruct;
     if (unknown) return false;
-    if (row.dwCount > 1 && row.type != emxAtomS8) {
+    if (row.count > 1 && row.type != emxS8) {
         if (isStruct) return MemberStructArray(row, d);
         return MemberValue(row, d, "array", true);
     }
-    if (row.dwCount > 1) return MemberString(row, d);
-    if (isStruct) return MemberStruct(row, row.pchMemberName, d);
+    if (row.count > 1) return MemberString(row, d);
+    if (isStruct) return MemberStruct(row, row.member, d);
     return MemberValue(row, d, nullptr, false);
 }
 
 bool CXmlEncoder::Matrix(const TXDATAINFO& row, uint32_t d) {
-    const uint32_t columns = row.dwCount / row.dwRows;
+    const uint32_t columns = row.count / row.rows;
     const char* prefix = m_engine.IsStruct(row.type) ? "struct"
                          : m_engine.IsEnum(row.type) ? "enum"
                                                      : "atom";
     char dimension[32];
-    std::snprintf(dimension, sizeof dimension, "%d,%d", static_cast<int>(row.dwRows),
+    std::snprintf(dimension, sizeof dimension, "%d,%d", static_cast<int>(row.rows),
                   static_cast<int>(columns));
-    if (!Add(row.pchMemberName) || !Attr("Prefix", prefix) || !Attr("Type", row.pchTypeName) ||
+    if (!Add(row.member) || !Attr("Prefix", prefix) || !Attr("Type", row.typeName) ||
         !Attr("Typeex", "matrix") || !Attr("Dimension", dimension) || !m_doc.IntoElem()) {
         return false;
     }
     TXDATAINFO line = row;
-    line.dwCount = columns;
-    line.dwRows = 0;
+    line.count = columns;
+    line.rows = 0;
     bool unknown = false;
-    for (uint32_t i = 0; i < row.dwRows; ++i) {
-        (void)Member(line, d + i * row.dwSize * columns, unknown);
+    for (uint32_t i = 0; i < row.rows; ++i) {
+        (void)Member(line, d + i * row.size * columns, unknown);
     }
     return m_doc.OutOfElem();
 }
@@ -272,20 +272,19 @@ bool CXmlEncoder::Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowe
     for (const TXDATAINFO* row = rows; row->type != m_engine.wEnd; ++row) {
         const uint32_t d = o;
         bool unknown = false;
-        if (matrixAllowed && row->dwCount > 1 && row->dwRows > 1) {
+        if (matrixAllowed && row->count > 1 && row->rows > 1) {
             unknown = !m_engine.IsValid(row->type);
             if (!unknown) (void)Matrix(*row, d);
         } else {
             (void)Member(*row, d, unknown);
         }
         if (unknown) {
-            xmlPrintf(XML_LOG_ERROR, "Member %s of unknown type %u!\n", row->pchMemberName,
-                      row->type);
+            xmlPrintf(XML_LOG_ERROR, "Member %s of unknown type %u!\n", row->member, row->type);
             return false;
         }
         const TXDATAINFO& next = row[1];
         if (next.type == m_engine.wEnd) {
-            o = d + row->dwCount * row->dwSize;
+            o = d + row->count * row->size;
             xmlPrintf(XML_LOG_INFO, "patData[i+1].type = emxDataTypeEnd, offset update to: %u\n",
                       o);
         } else {
@@ -297,36 +296,36 @@ bool CXmlEncoder::Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowe
 }
 
 bool CXmlEncoder::AddField(const TQvxBodyField& field, uint32_t& o) {
-    xmlPrintf(XML_LOG_DEBUG, "Add node: %s\n", field.pchTypeName ? field.pchTypeName : "");
+    xmlPrintf(XML_LOG_DEBUG, "Add node: %s\n", field.typeName ? field.typeName : "");
     if (!m_doc.ResetPos() || !m_doc.IntoChildElem(kXmlMsgBody) || !m_doc.IntoElem()) {
         return false;
     }
     bool ok = true;
-    if (m_engine.IsAtom(field.wType)) {
-        const TXDATAINFO* found = m_engine.AtomRow(field.wType);
+    if (m_engine.IsAtom(field.type)) {
+        const TXDATAINFO* found = m_engine.AtomRow(field.type);
         if (found == nullptr) return false;
         TXDATAINFO row = *found;
-        if (field.dwCount < 2) {
+        if (field.count < 2) {
             ok = TopAtom(row, o);
-            o += row.dwSize;
+            o += row.size;
         } else {
-            row.dwCount = field.dwCount;
-            ok = row.type == emxAtomS8     ? TopString(row, o)
-                 : row.type == emxAtomBlob ? TopBlob(row, o)
-                                           : TopAtomArray(row, o);
-            o += row.dwSize * row.dwCount;
+            row.count = field.count;
+            ok = row.type == emxS8       ? TopString(row, o)
+                 : row.type == emxU8Blob ? TopBlob(row, o)
+                                         : TopAtomArray(row, o);
+            o += row.size * row.count;
         }
-    } else if (m_engine.IsEnum(field.wType)) {
-        const TXDATAINFO* row = m_engine.EnumRow(field.wType);
+    } else if (m_engine.IsEnum(field.type)) {
+        const TXDATAINFO* row = m_engine.EnumRow(field.type);
         if (row == nullptr) return false;
-        const uint32_t count = field.dwCount < 2 ? 1 : field.dwCount;
+        const uint32_t count = field.count < 2 ? 1 : field.count;
         ok = TopEnum(*row, o, count);
         o += 4 * count;
-    } else if (m_engine.IsStruct(field.wType)) {
+    } else if (m_engine.IsStruct(field.type)) {
         const uint32_t start = o;
-        const uint32_t count = field.dwCount < 2 ? 1 : field.dwCount;
-        ok = field.dwCount < 2 ? TopStruct(field, o) : TopStructArray(field, o);
-        o = std::max(o, start + field.wSize * count);
+        const uint32_t count = field.count < 2 ? 1 : field.count;
+        ok = field.count < 2 ? TopStruct(field, o) : TopStructArray(field, o);
+        o = std::max(o, start + field.size * count);
     }
     return m_doc.OutOfElem() && ok;
 }
@@ -356,8 +355,8 @@ bool AddManyElementsToMSG_BODY(const TXmlEngine& engine, const TQvxBodyField* de
     }
     CXmlEncoder encoder(engine, doc, body, bodyLength);
     uint32_t o = 0;
-    for (const TQvxBodyField* f = desc; f->wType != emxDataTypeEnd; ++f) {
-        if (f->dwCount == XML_SKIPPED_FIELD) continue;
+    for (const TQvxBodyField* f = desc; f->type != emxDataTypeEnd; ++f) {
+        if (f->count == XML_SKIPPED_FIELD) continue;
         if (!encoder.AddField(*f, o)) {
             xmlPrintf(XML_LOG_ERROR, "AddOneElementToMSG_BODY: return FALSE!\n");
             return false;

@@ -1,5 +1,6 @@
 #include "protocol/xmlengine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* kVersion = "xmlengine_v2.2.1.r1375";
 constexpr size_t kPrintArea = 1024;
+constexpr uint32_t kAtomKinds = 10;
 
 // Slots are taken once and never released; the lock guards only the taking.
 std::mutex g_engineLock;
@@ -129,7 +131,9 @@ int InitXMLEngine(const TXDATAINFO* const* atomTable, const TXDATAINFO* const* e
     e.wAtomHigh = atomHigh;
     e.wEnumHigh = enumHigh;
     e.wEnd = endType;
-    e.dwAtomCount = CountRows(atomTable, atomHigh > atomLow ? atomHigh - atomLow - 1 : 0);
+    // Atom ids are 1 to 10 for every engine, so an atom table never holds more rows.
+    const uint32_t atomSpan = atomHigh > atomLow ? atomHigh - atomLow - 1 : 0;
+    e.dwAtomCount = CountRows(atomTable, std::min<uint32_t>(atomSpan, kAtomKinds));
     e.dwEnumCount = CountRows(enumTable, enumHigh > atomHigh ? enumHigh - atomHigh - 1 : 0);
     e.dwStructCount = CountRows(structTable, endType > enumHigh ? endType - enumHigh - 1 : 0);
     e.bReady = true;
@@ -148,8 +152,8 @@ uint32_t XML_EventBufferLen(const TQvxBodyField* desc) {
         return 0;
     }
     uint32_t total = 0;
-    for (const TQvxBodyField* f = desc; f->wType != emxDataTypeEnd; ++f) {
-        if (f->dwCount != XML_SKIPPED_FIELD) total += f->wSize * f->dwCount;
+    for (const TQvxBodyField* f = desc; f->type != emxDataTypeEnd; ++f) {
+        if (f->count != XML_SKIPPED_FIELD) total += f->size * f->count;
     }
     return total;
 }

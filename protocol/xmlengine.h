@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "protocol/xmldatainfo.h"
+#include "protocol/qvxmsgcatalogue.h"
+#include "protocol/qvxtypetable.h"
 
 // The XML message engine: turns the body of a terminal-protocol message (a wire record in
 // memory) into an XML document and back, driven only by type descriptions. It knows
@@ -24,7 +25,6 @@ constexpr uint32_t XML_MAX_STRING_LEN = 1024 * 24;
 // Text areas hold at most 65,536 characters and a terminating zero.
 constexpr uint32_t XML_TEXT_AREA_LEN = 65537;
 constexpr int XML_MAX_ENGINES = 8;
-constexpr uint32_t emxDataTypeEnd = 1000;
 // Count of a body field that both walks skip.
 constexpr uint32_t XML_SKIPPED_FIELD = 0xFFFFFFFF;
 
@@ -46,22 +46,9 @@ constexpr int XML_LOG_ERROR = 0;
 constexpr int XML_LOG_INFO = 1;
 constexpr int XML_LOG_DEBUG = 2;
 
-// Atom type ids, the same for every engine.
-enum EmXmlAtomType : uint32_t {
-    emxAtomS32 = 1,
-    emxAtomBOOL32 = 2,
-    emxAtomBOOL = 3,
-    emxAtomU8 = 4,
-    emxAtomS8 = 5,
-    emxAtomU16 = 6,
-    emxAtomU32 = 7,
-    emxAtomU32Ip = 8,
-    emxAtomBlob = 9,
-    emxAtomTime = 10,
-};
-
-// Registers an engine with its tables (each an array of row pointers ending with a null
-// pointer) and type-id bounds. Returns its slot 0 to 7, or -1.
+// Registers an engine with its tables and type-id bounds. The enumeration and struct tables
+// end with a null pointer; the atom table holds at most the ten atoms (ids 1 to 10, the same
+// for every engine) and may end earlier with a null pointer. Returns its slot 0 to 7, or -1.
 int InitXMLEngine(const TXDATAINFO* const* atomTable, const TXDATAINFO* const* enumTable,
                   const TXDATAINFO* const* structTable, uint16_t atomLow, uint16_t atomHigh,
                   uint16_t enumHigh, uint16_t endType);
