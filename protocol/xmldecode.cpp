@@ -173,8 +173,11 @@ bool CXmlDecoder::String(const TXDATAINFO& row, uint32_t d) {
         const size_t n = std::min<size_t>(std::strlen(value), row.count - 1);
         std::memcpy(p, value, n);
     }
-    // TODO: log only name and length of members the catalogue marks as secret.
-    xmlPrintf(XML_LOG_INFO, "%s\n", p);
+    if ((row.flags & QVX_ROW_SECRET) != 0) {
+        xmlPrintf(XML_LOG_INFO, "%s: %zu characters\n", row.member, strnlen(p, row.count));
+    } else {
+        xmlPrintf(XML_LOG_INFO, "%s\n", p);
+    }
     return true;
 }
 
@@ -497,7 +500,7 @@ bool XML_Decode(const TQvxBodyField* desc, const char* text, uint32_t textLength
         xmlPrintf(XML_LOG_ERROR, "XML_Decode: no XML document for event %d!\n", eventId);
         return false;
     }
-    XmlDebugOutput(doc, area.get(), eventId, true);
+    XmlDebugOutput(*e, area.get(), eventId, true);
     if (!RemoveManyElementsFromMSG_BODY(*e, desc, body, doc, bodyLength)) {
         xmlPrintf(XML_LOG_ERROR, "RemoveManyElementsFromMSG_BODY: return FALSE!\n");
         return false;

@@ -408,6 +408,6 @@ bool XML_Encode(const TQvxBodyField* desc, const uint8_t* body, uint16_t bodyLen
         xmlPrintf(XML_LOG_ERROR, "ConvertXMLToString return FALSE!\n");
         return false;
     }
-    XmlDebugOutput(doc, text.get(), eventId, false);
+    XmlDebugOutput(*e, text.get(), eventId, false);
     return XML_CompressString(text.get(), textLength, opsType, out, outLength, resultKind);
 }

@@ -70,6 +70,17 @@ void PrintText(const char* text) {
     } while (left > 0);
 }
 
+// Replaces the value of every secret member at and after the cursor, at every depth.
+void MaskSecrets(CTinyXMLWrapper& doc, const TXmlEngine& engine) {
+    do {
+        if (engine.IsSecretName(doc.GetTagName())) (void)doc.SetAttrib("Value", "***");
+        if (doc.IntoElem()) {
+            if (doc.GetTagName() != nullptr) MaskSecrets(doc, engine);
+            (void)doc.OutOfElem();
+        }
+    } while (doc.NextSiblingElem());
+}
+
 void SaveCopy(const CTinyXMLWrapper& doc, uint16_t event) {
     char name[32];
     std::snprintf(name, sizeof name, "%d.xml", event);
@@ -136,6 +147,13 @@ int InitXMLEngine(const TXDATAINFO* const* atomTable, const TXDATAINFO* const* e
     e.dwAtomCount = CountRows(atomTable, std::min<uint32_t>(atomSpan, kAtomKinds));
     e.dwEnumCount = CountRows(enumTable, enumHigh > atomHigh ? enumHigh - atomHigh - 1 : 0);
     e.dwStructCount = CountRows(structTable, endType > enumHigh ? endType - enumHigh - 1 : 0);
+    for (uint32_t i = 0; i < e.dwStructCount; ++i) {
+        for (const TXDATAINFO* row = structTable[i]; row->type != endType; ++row) {
+            if ((row->flags & QVX_ROW_SECRET) != 0 && row->member != nullptr) {
+                e.secretNames.insert(row->member);
+            }
+        }
+    }
     e.bReady = true;
     return slot;
 }
@@ -248,18 +266,30 @@ bool XML_ExpandString(const char* data, uint32_t length, uint32_t opsType, char*
     return true;
 }
 
-void XmlDebugOutput(const CTinyXMLWrapper& doc, const char* text, uint16_t event, bool decoding) {
-    // TODO: mask the members that the catalogue marks as secret in printed and saved copies.
-    if (g_bAllSave) {
-        PrintText(text);
-        if (g_bSave) SaveCopy(doc, g_wSaveEvent);
+void XmlDebugOutput(const TXmlEngine& engine, const char* text, uint16_t event, bool decoding) {
+    const bool all = g_bAllSave;
+    const bool mine = event != 0 && event == g_wSaveEvent;
+    const bool print = all || (mine && g_bPrint);
+    const bool save = g_bSave && (all || mine);
+    if (!print && !save) return;
+
+    // Print and save a copy in which secret members show "***".
+    CTinyXMLWrapper copy;
+    if (!copy.Load(text) || !copy.ResetPos()) return;
+    MaskSecrets(copy, engine);
+    auto masked = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
+    uint32_t length = XML_TEXT_AREA_LEN;
+    if (!copy.ResetPos() || !copy.Print(masked.get(), &length)) return;
+    if (all) {
+        PrintText(masked.get());
+        if (g_bSave) SaveCopy(copy, g_wSaveEvent);
     }
-    if (event != 0 && event == g_wSaveEvent) {
+    if (mine) {
         if (g_bPrint) {
-            PrintText(text);
+            PrintText(masked.get());
             if (decoding) g_bPrint = false;
         }
-        if (g_bSave) SaveCopy(doc, event);
+        if (g_bSave) SaveCopy(copy, event);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "protocol/xmlengine.h"
 
@@ -25,6 +26,12 @@ struct TXmlEngine {
     uint16_t wAtomHigh = 0;
     uint16_t wEnumHigh = 0;
     uint16_t wEnd = 0;
+    // Names of the members that the struct tables mark as secret (passwords, keys).
+    std::unordered_set<std::string> secretNames;
+
+    bool IsSecretName(const char* name) const {
+        return name != nullptr && secretNames.count(name) != 0;
+    }
 
     bool IsAtom(uint32_t t) const { return wAtomLow < t && t < wAtomHigh; }
     bool IsEnum(uint32_t t) const { return wAtomHigh < t && t < wEnumHigh; }
@@ -49,8 +56,9 @@ struct TXmlEngine {
 // start) or one without tables.
 const TXmlEngine* XmlGetEngine(int engine);
 
-// Debug output of a message text (print and save copies on request of the shell).
-void XmlDebugOutput(const CTinyXMLWrapper& doc, const char* text, uint16_t event, bool decoding);
+// Debug output of a message text (print and save copies on request of the shell). The
+// copies show secret members as "***".
+void XmlDebugOutput(const TXmlEngine& engine, const char* text, uint16_t event, bool decoding);
 
 // Writes text to the engine's output.
 void XmlOutput(const char* text);
