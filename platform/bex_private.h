@@ -1,0 +1,32 @@
+// Internals shared by the platform's own modules; nothing outside platform/ includes this.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/bexdef.h"
+
+// Set by the shut-down: posts are refused except BEX_QUIT, application tasks discard every
+// other message and the platform's tasks leave their loops.
+std::atomic<bool>& BexQuitting();
+
+// A message block from the pools: the record, then bodyLen body bytes, then aliasLen alias
+// bytes; the header zeroed, content and dstalias pointing into the block (null when empty).
+CMessage* BexMsgAlloc(uint32_t bodyLen, uint32_t aliasLen);
+inline uint32_t BexMsgBlockLen(const CMessage* m) { return sizeof(CMessage) + m->length + m->dstaliaslen; }
+
+// The reply to a BexSend: handed over by the application task (local request) or the node
+// reader (type-4 reply). It is taken only while a BexSend waits for a reply from that
+// application and node; anything else is dropped with a trace line.
+void BexSendReplyDeliver(uint32_t fromIID, uint32_t fromNode, const uint8_t* data, uint16_t length);
+
+// Writes a message block into an application's mailbox, counting and dropping as posting does.
+// Returns BEX_OK or BEX_ERROR; the block is released on failure.
+enum class EmQueueResult { ok, noApp, full, writeFailed };
+EmQueueResult BexAppQueueMsg(uint16_t appId, CMessage* msg, bool checkFull, uint32_t timeout);
+
+// The node half of posting: whether a node is in use, and handing a block to the dispatch task.
+bool BexNodeInUse(uint32_t nodeId);
+void BexNodeDispatch(uint32_t nodeId, CMessage* msg);
+// Text of a node's last peer address for log lines.
+uint32_t BexNodeLastIp(uint32_t nodeId);

@@ -1,0 +1,664 @@
+// The log and trace.
+//
+// Callers format a line into a stack buffer and copy it once into a pool block; only the
+// block's reference passes through the log mailbox to the log task, which alone writes the
+// screen sink and the log file. Until the log task runs (and after it ended) lines are
+// written at once on the caller's thread, so that nothing said before start-up is lost.
+// The backlog is bounded (1,024 lines): a flood of output drops lines, never blocks callers
+// for more than 500 ms.
+#include "platform/bexlog.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "platform/bexapp.h"
+#include "platform/bexmem.h"
+#include "platform/bexos.h"
+
+namespace {
+
+constexpr uint32_t kMaxText = 6000;  // a queued text must be shorter than 6,001 bytes
+constexpr uint32_t kMaxWaiting = 1024;
+constexpr const char* kVersion = "BEX.1.8.0.20140303";
+
+struct TLogQueueItem {
+    uint8_t kind;  // 0 log line, 1 print line
+    uint32_t screen;
+    uint32_t file;
+    uint32_t length;  // 0: the end item
+    char text[1];
+};
+
+void StdoutSink(const char* text, uint32_t length) {
+    std::fwrite(text, 1, length, stdout);
+    std::fflush(stdout);
+}
+
+struct CBexLog {
+    MAILBOXID mailbox = nullptr;
+    TASKHANDLE task = nullptr;
+    uint32_t taskId = 0;
+    std::atomic<bool> running{false};
+    std::atomic<uint32_t> msgIncome{0}, msgProcessed{0}, msgDropped{0};
+    // file state, guarded by fileLock
+    std::mutex fileLock;
+    FILE* file = nullptr;
+    bool fileOpen = false;
+    std::string fileName, workPath;
+    uint32_t maxFileSize = 0, maxFileNum = 1, curSize = 0, curFileNo = 0;
+    std::atomic<uint32_t> fileLogNum{0}, scrnLogNum{0};
+    std::atomic<uint8_t> scrnLevel{20}, fileLevel{20};
+    std::atomic<bool> scrnLogEnable{true}, longMsgTrcEnable{false};
+    std::atomic<uint16_t> scrnTrcFlag{0}, fileTrcFlag{0};
+    std::atomic<bool> sendTrc{false}, rcvTrc{false};
+    std::atomic<BexOutputSink> screenSink{StdoutSink};
+    std::atomic<BexOutputSink> consoleSink{StdoutSink};
+    std::atomic<uint32_t> dumpSeq{0};
+    std::mutex writeLock;  // serialises direct writes made before the task runs
+};
+
+CBexLog& L() {
+    static auto* l = new CBexLog;
+    return *l;
+}
+
+void Console(const char* text) {
+    BexOutputSink sink = L().consoleSink.load();
+    sink(text, static_cast<uint32_t>(std::strlen(text)));
+}
+
+bool LocalDateText(char out[32]) {
+    time_t now = static_cast<time_t>(BexTimeNow());
+    char buf[32];
+    if (ctime_r(&now, buf) == nullptr) return false;
+    buf[24] = '\0';  // drop the line feed
+    std::snprintf(out, 32, "%s", buf);
+    return true;
+}
+
+// Writes the number line and the banner at the start of a working file (file lock held).
+void WriteFileHead(CBexLog& l) {
+    char date[32] = "";
+    LocalDateText(date);
+    std::fprintf(l.file, "%u\n", l.curFileNo);
+    std::fprintf(l.file, "************* file log begin ************\n");
+    std::fprintf(l.file, "Current time: %s\n", date);
+    std::fflush(l.file);
+}
+
+void Rotate(CBexLog& l) {
+    std::fprintf(l.file, "\n---------------------------------------------------------------------\n");
+    std::fprintf(l.file, "Bex: log file's size is %u by ftell().\n", static_cast<unsigned>(std::ftell(l.file)));
+    std::fprintf(l.file, "Bex: log file's size is %u bytes and exceeds the maximum size %u bytes, save to file %u%s\n",
+                 l.curSize, l.maxFileSize, l.curFileNo, l.fileName.c_str());
+    std::fflush(l.file);
+    std::string saved = "log/" + std::to_string(l.curFileNo) + l.fileName;
+    struct stat st;
+    if (stat(saved.c_str(), &st) == 0 && std::remove(saved.c_str()) != 0) Console("Bex: could not remove old log file.\n");
+    if (std::fclose(l.file) != 0) Console("Bex: could not close log file.\n");
+    l.file = nullptr;
+    if (std::rename(l.workPath.c_str(), saved.c_str()) != 0) {
+        Console("Bex: could not rename log file, remove it.\n");
+        if (std::remove(l.workPath.c_str()) != 0) Console("Bex: both rename and remove log file fail.\n");
+        l.file = std::fopen(l.workPath.c_str(), "w");
+    } else {
+        l.file = std::fopen(l.workPath.c_str(), "a");
+    }
+    l.curFileNo = (l.curFileNo + 1) % l.maxFileNum;
+    l.curSize = 0;
+    if (l.file == nullptr) {
+        // Without a working file the log has no file until the next BexOpenLogFile.
+        l.fileOpen = false;
+        return;
+    }
+    WriteFileHead(l);
+}
+
+void WriteFileLine(CBexLog& l, const char* text, uint32_t length) {
+    std::lock_guard<std::mutex> g(l.fileLock);
+    ++l.fileLogNum;
+    if (!l.fileOpen || l.file == nullptr) return;
+    char date[32];
+    char prefix[24] = "";
+    if (LocalDateText(date)) {
+        std::snprintf(prefix, sizeof(prefix), "[%.15s] ", date + 4);
+    } else {
+        Console("[LOG_WARNING]bex ctime() return NULL\n");
+    }
+    std::fputs(prefix, l.file);
+    std::fwrite(text, 1, length, l.file);
+    std::fflush(l.file);
+    l.curSize += static_cast<uint32_t>(std::strlen(prefix)) + length;
+    if (l.curSize > l.maxFileSize) Rotate(l);
+}
+
+void Output(CBexLog& l, uint8_t kind, uint32_t screen, uint32_t file, const char* text, uint32_t length) {
+    if (screen) {
+        ++l.scrnLogNum;
+        if (l.scrnLogEnable.load() || kind == 1) l.screenSink.load()(text, length);
+    }
+    if (file) WriteFileLine(l, text, length);
+}
+
+void* LogTask(void*) {
+    CBexLog& l = L();
+    for (;;) {
+        TLogQueueItem* item = nullptr;
+        uint32_t got = 0;
+        if (!BexRcvMsg(l.mailbox, BEX_WAIT_FOREVER, &item, sizeof(item), &got) || item == nullptr) {
+            Console("Bex: LogQueOut BexRcvMsg fail, error:0\n");
+            continue;
+        }
+        if (item->length == 0) {
+            BexFreeMem(item);
+            ++l.msgProcessed;
+            break;
+        }
+        if (item->kind > 1)
+            Console("Bex: LogQueOut logType illegal.\n");
+        else if (item->length >= kMaxText + 1)
+            Console("Bex: LogQueOut logLen too long.\n");
+        else
+            Output(l, item->kind, item->screen, item->file, item->text, item->length);
+        BexFreeMem(item);
+        ++l.msgProcessed;
+    }
+    // The end item: later lines are written directly again.
+    l.running = false;
+    {
+        std::lock_guard<std::mutex> g(l.fileLock);
+        if (l.file != nullptr) std::fclose(l.file);
+        l.file = nullptr;
+        l.fileOpen = false;
+    }
+    BexTaskUnRegist(BexTaskSelfID());
+    return nullptr;
+}
+
+void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text, uint32_t length) {
+    if (!screen && !file) return;
+    CBexLog& l = L();
+    if (length >= kMaxText + 1) {
+        const char* tooLong = "Bex: log message too long to output.\n";
+        Console(tooLong);
+        return;
+    }
+    if (!l.running.load()) {
+        std::lock_guard<std::mutex> g(l.writeLock);
+        Output(l, kind, screen, file, text, length);
+        return;
+    }
+    auto* item = static_cast<TLogQueueItem*>(BexAllocMem(static_cast<uint32_t>(sizeof(TLogQueueItem)) + length));
+    if (item == nullptr) {
+        Console("BexPrintf: can't get a memory block for message!\n");
+        return;
+    }
+    item->kind = kind;
+    item->screen = screen;
+    item->file = file;
+    item->length = length;
+    std::memcpy(item->text, text, length);
+    item->text[length] = '\0';
+    uint32_t in = ++l.msgIncome;
+    if (in - l.msgProcessed.load() > kMaxWaiting) {
+        BexFreeMem(item);
+        ++l.msgDropped;
+        --l.msgIncome;
+        return;
+    }
+    if (!BexSndMsg(l.mailbox, &item, sizeof(item), 500)) {
+        BexFreeMem(item);
+        ++l.msgDropped;
+        --l.msgIncome;
+        char line[96];
+        std::snprintf(line, sizeof(line), "Bex: send message to mailbox failed in CBexLog::LogQueWrite(). %d\n", 0);
+        Console(line);
+    }
+}
+
+void FormatAndQueue(uint8_t kind, uint32_t screen, uint32_t file, const char* format, va_list ap) {
+    if (format == nullptr || (!screen && !file)) return;
+    char text[BEX_LOG_MAX_TEXT + 1];
+    int n = std::vsnprintf(text, sizeof(text), format, ap);
+    if (n <= 0 || static_cast<uint32_t>(n) > BEX_LOG_MAX_TEXT) {
+        Console("Bex: vsprintf() failed in CBexLog::LogQuePrint().\n");
+        return;
+    }
+    LogQueWrite(kind, screen, file, text, static_cast<uint32_t>(n));
+}
+
+// ---- event names -----------------------------------------------------------------------
+
+struct DescTables {
+    std::mutex lock;
+    char* events[65535] = {};
+    char* apps[MAX_APP_NUM] = {};
+};
+
+DescTables& D() {
+    static auto* d = new DescTables;
+    return *d;
+}
+
+char* PoolCopy(const char* text) {
+    size_t len = std::strlen(text);
+    auto* copy = static_cast<char*>(BexAllocMem(static_cast<uint32_t>(len + 1)));
+    if (copy != nullptr) std::memcpy(copy, text, len + 1);
+    return copy;
+}
+
+template <class Fn>
+void ForApp(uint16_t appId, Fn fn) {
+    if (CApp* app = BexAppLock(appId)) {
+        fn(*app);
+        BexAppUnlock(app);
+    }
+}
+
+}  // namespace
+
+// ---- interface ---------------------------------------------------------------------------
+
+void BexPrintf(uint32_t screen, uint32_t file, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    FormatAndQueue(1, screen, file, format, ap);
+    va_end(ap);
+}
+
+void BexTrcPrintf(uint32_t screen, uint32_t file, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    FormatAndQueue(0, screen, file, format, ap);
+    va_end(ap);
+}
+
+void BexDumpPrintf(uint32_t screen, uint32_t file, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    FormatAndQueue(0, screen, file, format, ap);
+    va_end(ap);
+}
+
+void BexLog(uint8_t level, const char* format, ...) {
+    uint32_t screen = level <= L().scrnLevel.load() ? 1 : 0;
+    uint32_t file = level <= L().fileLevel.load() ? 1 : 0;
+    va_list ap;
+    va_start(ap, format);
+    FormatAndQueue(0, screen, file, format, ap);
+    va_end(ap);
+}
+
+void BexMsgTrace(uint32_t screen, uint32_t file, const char* text, uint32_t length) {
+    if (text == nullptr) return;
+    LogQueWrite(0, screen, file, text, length);
+}
+
+void TeleCmdEcho(const char* bytes, uint32_t length) {
+    if (bytes == nullptr) return;
+    LogQueWrite(1, 1, 0, bytes, length);
+}
+
+void BexConsolePrint(const char* format, ...) {
+    char text[BEX_LOG_MAX_TEXT + 1];
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(text, sizeof(text), format, ap);
+    va_end(ap);
+    if (n > 0) Console(text);
+}
+
+int LogSysInit() {
+    CBexLog& l = L();
+    if (l.running.load()) return 1;
+    l.msgIncome = 0;
+    l.msgProcessed = 0;
+    l.msgDropped = 0;
+    l.scrnLevel = 20;
+    l.fileLevel = 20;
+    l.scrnLogEnable = true;
+    l.longMsgTrcEnable = false;
+    if (!BexCreateMailbox("log", kMaxWaiting, sizeof(void*), &l.mailbox, &l.mailbox)) return 0;
+    l.running = true;
+    l.task = BexTaskCreate(LogTask, "BexLogTask", 250, 409600, nullptr, 0, &l.taskId);
+    if (l.task == nullptr) {
+        l.running = false;
+        BexCloseMailbox(l.mailbox, l.mailbox);
+        l.mailbox = nullptr;
+        return 0;
+    }
+    BexTaskRegist(l.task, l.taskId, "BexLogTask");
+    return 1;
+}
+
+void LogSysExit() {
+    CBexLog& l = L();
+    if (!l.running.load() || l.mailbox == nullptr) return;
+    auto* item = static_cast<TLogQueueItem*>(BexAllocMem(sizeof(TLogQueueItem)));
+    if (item == nullptr) return;
+    item->length = 0;
+    ++l.msgIncome;
+    if (!BexSndMsg(l.mailbox, &item, sizeof(item), 2000)) {
+        BexFreeMem(item);
+        return;
+    }
+    BexTaskWait(l.task, 2000);
+    BexTaskUnRegist(l.taskId);
+    BexTaskClose(l.task);
+    l.task = nullptr;
+    BexCloseMailbox(l.mailbox, l.mailbox);
+    l.mailbox = nullptr;
+}
+
+int BexLogFlush(uint32_t ms) {
+    CBexLog& l = L();
+    uint32_t waited = 0;
+    while (l.running.load() && l.msgProcessed.load() < l.msgIncome.load()) {
+        if (waited >= ms) return 0;
+        BexTaskDelay(1);
+        ++waited;
+    }
+    return 1;
+}
+
+int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum) {
+    if (fileName == nullptr || fileName[0] == '\0' || std::strlen(fileName) >= 200) return 0;
+    CBexLog& l = L();
+    std::lock_guard<std::mutex> g(l.fileLock);
+    if (l.fileOpen) return 0;
+    mkdir("log", 0755);
+    l.fileName = fileName;
+    l.workPath = std::string("log/") + fileName;
+    l.maxFileSize = (maxSizeKB < 5120 ? maxSizeKB : 5120) * 1024;
+    l.maxFileNum = fileNum != 0 ? fileNum : 1;
+    l.curFileNo = 0;
+    if (FILE* in = std::fopen(l.workPath.c_str(), "r")) {
+        unsigned no = 0;
+        if (std::fscanf(in, "%u", &no) == 1 && no < l.maxFileNum) l.curFileNo = no;
+        std::fclose(in);
+    }
+    l.file = std::fopen(l.workPath.c_str(), "a");
+    if (l.file == nullptr) {
+        // The flag stays clear: file lines are counted and dropped until an open succeeds.
+        Console("Bex: open working log file failed, log system cannot continue!\n");
+        return 0;
+    }
+    WriteFileHead(l);
+    std::fseek(l.file, 0, SEEK_END);
+    l.curSize = static_cast<uint32_t>(std::ftell(l.file));
+    l.fileOpen = true;
+    return 1;
+}
+
+int BexCloseLogFile() {
+    CBexLog& l = L();
+    std::lock_guard<std::mutex> g(l.fileLock);
+    if (!l.fileOpen) return 0;
+    if (l.file != nullptr) std::fclose(l.file);
+    l.file = nullptr;
+    l.fileOpen = false;
+    return 1;
+}
+
+void BexSetScrnLogLevel(uint16_t appId, uint8_t level) {
+    if (appId == 0)
+        L().scrnLevel = level;
+    else
+        ForApp(appId, [&](CApp& a) { a.scrnLogLevel = level; });
+}
+
+void BexSetFileLogLevel(uint16_t appId, uint8_t level) {
+    if (appId == 0)
+        L().fileLevel = level;
+    else
+        ForApp(appId, [&](CApp& a) { a.fileLogLevel = level; });
+}
+
+void BexSetLogLevel(uint16_t appId, uint8_t fileLevel, uint8_t scrnLevel) {
+    BexSetFileLogLevel(appId, fileLevel);
+    BexSetScrnLogLevel(appId, scrnLevel);
+}
+
+void BexSetScrnTrcFlag(uint16_t appId, uint16_t flags) {
+    if (appId == 0)
+        L().scrnTrcFlag = flags;
+    else
+        ForApp(appId, [&](CApp& a) { a.scrnTraceFlag = flags; });
+}
+
+void BexSetFileTrcFlag(uint16_t appId, uint16_t flags) {
+    if (appId == 0)
+        L().fileTrcFlag = flags;
+    else
+        ForApp(appId, [&](CApp& a) { a.fileTraceFlag = flags; });
+}
+
+void BexSetTrcFlag(uint16_t appId, uint16_t fileFlags, uint16_t scrnFlags) {
+    BexSetFileTrcFlag(appId, fileFlags);
+    BexSetScrnTrcFlag(appId, scrnFlags);
+}
+
+void BexTrcAllOn() {
+    for (uint32_t id = 0; id <= MAX_APP_NUM; ++id) BexSetTrcFlag(static_cast<uint16_t>(id), 7, 7);
+}
+
+void BexTrcAllOff() {
+    for (uint32_t id = 0; id <= MAX_APP_NUM; ++id) BexSetTrcFlag(static_cast<uint16_t>(id), 0, 0);
+}
+
+void BexSendTrcOn() { L().sendTrc = true; }
+void BexSendTrcOff() { L().sendTrc = false; }
+void BexRcvTrcOn() { L().rcvTrc = true; }
+void BexRcvTrcOff() { L().rcvTrc = false; }
+void BexStopScrnLog() { L().scrnLogEnable = false; }
+void BexResumeScrnLog() { L().scrnLogEnable = true; }
+void BexMsgDumpSet(uint32_t on) { L().longMsgTrcEnable = on != 0; }
+uint8_t BexGetScrnLogLevel() { return L().scrnLevel.load(); }
+uint8_t BexGetFileLogLevel() { return L().fileLevel.load(); }
+uint16_t BexGetScrnTrcFlag() { return L().scrnTrcFlag.load(); }
+uint16_t BexGetFileTrcFlag() { return L().fileTrcFlag.load(); }
+bool BexSendTrcIsOn() { return L().sendTrc.load(); }
+bool BexRcvTrcIsOn() { return L().rcvTrc.load(); }
+
+void BexSetScreenSink(BexOutputSink sink) { L().screenSink = sink != nullptr ? sink : StdoutSink; }
+void BexSetConsoleSink(BexOutputSink sink) { L().consoleSink = sink != nullptr ? sink : StdoutSink; }
+
+// ---- message dumps -------------------------------------------------------------------------
+
+namespace {
+
+// Appends to a bounded buffer; returns false once it is full.
+struct BufWriter {
+    char* buf;
+    uint32_t cap;
+    uint32_t len = 0;
+    bool ok = true;
+    void Add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        if (!ok) return;
+        va_list ap;
+        va_start(ap, format);
+        int n = std::vsnprintf(buf + len, cap - len, format, ap);
+        va_end(ap);
+        if (n < 0 || static_cast<uint32_t>(n) >= cap - len) {
+            ok = false;
+            buf[len] = '\0';
+            return;
+        }
+        len += static_cast<uint32_t>(n);
+    }
+};
+
+// Events whose body carries a password digest; their bodies are dumped masked.
+bool BodyCarriesSecret(uint16_t event);
+
+}  // namespace
+
+uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg) {
+    if (buffer == nullptr || msg == nullptr || bufferLen == 0 || bufferLen >= 6001) {
+        if (bufferLen >= 6001) Console("Bex: MsgDump2Buf bufLen too long.\n");
+        return 0;
+    }
+    uint32_t seq = ++L().dumpSeq;
+    BufWriter w{buffer, bufferLen};
+    if (msg->dstaliaslen != 0 && msg->dstalias != nullptr) {
+        w.Add("Message Seq=%d dst: Node=%d App=%d InstAlias=0x", seq, msg->dstnode, GETAPP(msg->dstid));
+        for (uint8_t i = 0; i < msg->dstaliaslen; ++i) w.Add("%02x", msg->dstalias[i]);
+        w.Add("\n");
+    } else {
+        w.Add("Message Seq=%d dst: Node=%d App=%d Ins=%d\n", seq, msg->dstnode, GETAPP(msg->dstid), GETINS(msg->dstid));
+    }
+    const char* name = BexEventDesc(msg->event);
+    w.Add("event: %s eventid=%d length=%d\n", name != nullptr ? name : "(null)", msg->event, msg->length);
+    w.Add("source: Node=%d App=%d Ins=%d\n", msg->srcnode, GETAPP(msg->srcid), GETINS(msg->srcid));
+    if (msg->length == 0 || msg->content == nullptr) {
+        w.Add("\n");
+        return w.len;
+    }
+    const bool masked = BodyCarriesSecret(msg->event);
+    const uint32_t limit = L().longMsgTrcEnable.load() ? 1136 : 160;
+    const uint32_t n = msg->length < limit ? msg->length : limit;
+    for (uint32_t row = 0; row < n; row += 16) {
+        uint32_t cnt = n - row < 16 ? n - row : 16;
+        w.Add("%4xh: ", row);
+        char chars[17];
+        for (uint32_t i = 0; i < cnt; ++i) {
+            uint8_t c = masked ? '*' : msg->content[row + i];
+            w.Add("%.2X ", c);
+            chars[i] = (c >= 33 && c <= 126) ? static_cast<char>(c) : '.';
+        }
+        chars[cnt] = '\0';
+        for (uint32_t i = cnt; i < 16; ++i) w.Add("   ");
+        w.Add(";   %s\n", chars);
+    }
+    w.Add("\n\n");
+    return w.len;
+}
+
+namespace {
+bool BodyCarriesSecret(uint16_t event) {
+    // The raw login request, the tablet login notice, and the user add request, password
+    // change request, user added notice and user updated notice.
+    static const uint16_t kEvents[] = {42463, 3209, 43048, 43052, 43054, 43056};
+    for (uint16_t e : kEvents)
+        if (e == event) return true;
+    return false;
+}
+}  // namespace
+
+void BexTraceMsg(uint32_t screen, uint32_t file, const char* headLine, const CMessage* msg) {
+    if (!screen && !file) return;
+    char text[BEX_MSG_DUMP_MAX];
+    int n = std::snprintf(text, sizeof(text), "%s", headLine != nullptr ? headLine : "");
+    if (n < 0) return;
+    uint32_t len = static_cast<uint32_t>(n);
+    if (len < sizeof(text) - 1) len += MsgDump2Buf(text + len, static_cast<uint32_t>(sizeof(text)) - len, msg);
+    BexMsgTrace(screen, file, text, len);
+}
+
+// ---- event and application descriptions --------------------------------------------------
+
+void BexAddEventDesc(const char* name, uint16_t eventId) {
+    if (name == nullptr || eventId == 0xFFFF) return;
+    char* copy = PoolCopy(name);
+    if (copy == nullptr) return;
+    std::lock_guard<std::mutex> g(D().lock);
+    if (D().events[eventId] != nullptr) BexFreeMem(D().events[eventId]);
+    D().events[eventId] = copy;
+}
+
+const char* BexEventDesc(uint16_t eventId) {
+    if (eventId == 0xFFFF) return nullptr;
+    std::lock_guard<std::mutex> g(D().lock);
+    return D().events[eventId];
+}
+
+void BexEventDescShow(uint16_t eventId) {
+    if (eventId == 0xFFFF) {
+        BexPrintf(1, 0, "Event %4d not exist\n", eventId);
+        return;
+    }
+    const char* name = BexEventDesc(eventId);
+    BexPrintf(1, 0, "Event %4d: %s\n", eventId, name != nullptr ? name : "(null)");
+}
+
+void BexAppDescAdd(uint16_t appId, const char* text) {
+    if (appId < 1 || appId > MAX_APP_NUM || text == nullptr) return;
+    char* copy = PoolCopy(text);
+    if (copy == nullptr) return;
+    std::lock_guard<std::mutex> g(D().lock);
+    if (D().apps[appId - 1] != nullptr) BexFreeMem(D().apps[appId - 1]);
+    D().apps[appId - 1] = copy;
+}
+
+const char* BexAppDesc(uint16_t appId) {
+    if (appId < 1 || appId > MAX_APP_NUM) return nullptr;
+    std::lock_guard<std::mutex> g(D().lock);
+    return D().apps[appId - 1];
+}
+
+void BexDescClear() {
+    std::lock_guard<std::mutex> g(D().lock);
+    for (auto& e : D().events) {
+        if (e != nullptr) BexFreeMem(e);
+        e = nullptr;
+    }
+    for (auto& a : D().apps) {
+        if (a != nullptr) BexFreeMem(a);
+        a = nullptr;
+    }
+}
+
+uint32_t BexFileLogNum() { return L().fileLogNum.load(); }
+uint32_t BexScrnLogNum() { return L().scrnLogNum.load(); }
+uint32_t BexLogFileNo() {
+    std::lock_guard<std::mutex> g(L().fileLock);
+    return L().curFileNo;
+}
+
+void BexLogShow() {
+    CBexLog& l = L();
+    char line[1024];
+    int n;
+    {
+        std::lock_guard<std::mutex> g(l.fileLock);
+        n = std::snprintf(line, sizeof(line), "logFileOpen=%d, ", l.fileOpen ? 1 : 0);
+        if (l.fileOpen)
+            n += std::snprintf(line + n, sizeof(line) - n,
+                               "logFileName=\"%s\", maxFileSize=%d, maxFileNum=%d, curFileNo=%d, ", l.fileName.c_str(),
+                               l.maxFileSize, l.maxFileNum, l.curFileNo);
+    }
+    n += std::snprintf(line + n, sizeof(line) - n, "scrnLogEnable=%d, longMsgTrcEnable=%d, ",
+                       l.scrnLogEnable.load() ? 1 : 0, l.longMsgTrcEnable.load() ? 1 : 0);
+    n += std::snprintf(line + n, sizeof(line) - n, "globScrnLogLevel=%d, globFileLogLevel=%d, ", l.scrnLevel.load(),
+                       l.fileLevel.load());
+    n += std::snprintf(line + n, sizeof(line) - n, "msgIncome=%d, msgProcessed=%d, msgDropped=%d, maxMsgWaiting=%d, ",
+                       l.msgIncome.load(), l.msgProcessed.load(), l.msgDropped.load(), kMaxWaiting);
+    std::snprintf(line + n, sizeof(line) - n, "scrnLogNum=%d, fileLogNum=%d\n", l.scrnLogNum.load(),
+                  l.fileLogNum.load());
+    BexPrintf(1, 0, "%s", line);
+}
+
+void BexCat(const char* path) {
+    if (path == nullptr || std::strlen(path) >= 200) return;
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr) {
+        BexPrintf(1, 0, "Bex: open file %s failed.\n", path);
+        return;
+    }
+    char piece[80];
+    size_t n;
+    while ((n = std::fread(piece, 1, 79, f)) > 0) {
+        piece[n] = '\0';
+        BexPrintf(1, 0, "%s", piece);
+    }
+    std::fclose(f);
+}
+
+void bexver() { BexPrintf(1, 1, "Bex version: %s  compile time: %s %s\n", kVersion, __DATE__, __TIME__); }

@@ -1,0 +1,83 @@
+// The platform log and trace: every diagnostic line goes through one queue to the log task,
+// which writes it to the screen (the telnet shell's client; standard output until a client
+// exists), to a rotating log file, or both. Also the table of event names used in dumps.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bexdef.h"
+
+constexpr uint32_t BEX_LOG_MAX_TEXT = 5999;  // longest formatted line
+constexpr uint32_t BEX_MSG_DUMP_MAX = 6000;  // size of a trace text buffer
+
+// Trace bits of the screen and file trace flags.
+constexpr uint16_t BEX_TRC_STATE = 1;
+constexpr uint16_t BEX_TRC_MSG = 2;
+constexpr uint16_t BEX_TRC_TIMER = 4;
+
+void BexPrintf(uint32_t screen, uint32_t file, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void BexTrcPrintf(uint32_t screen, uint32_t file, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void BexDumpPrintf(uint32_t screen, uint32_t file, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void BexLog(uint8_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void BexMsgTrace(uint32_t screen, uint32_t file, const char* text, uint32_t length);
+void TeleCmdEcho(const char* bytes, uint32_t length);
+// Prints on the process console at once (not through the log task).
+void BexConsolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+int LogSysInit();
+void LogSysExit();  // queues the end item; the log task closes the file and ends
+int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum);
+int BexCloseLogFile();
+
+void BexSetScrnLogLevel(uint16_t appId, uint8_t level);
+void BexSetFileLogLevel(uint16_t appId, uint8_t level);
+void BexSetLogLevel(uint16_t appId, uint8_t fileLevel, uint8_t scrnLevel);
+void BexSetScrnTrcFlag(uint16_t appId, uint16_t flags);
+void BexSetFileTrcFlag(uint16_t appId, uint16_t flags);
+void BexSetTrcFlag(uint16_t appId, uint16_t fileFlags, uint16_t scrnFlags);
+void BexTrcAllOn();
+void BexTrcAllOff();
+void BexSendTrcOn();
+void BexSendTrcOff();
+void BexRcvTrcOn();
+void BexRcvTrcOff();
+void BexStopScrnLog();
+void BexResumeScrnLog();
+void BexMsgDumpSet(uint32_t on);
+
+uint8_t BexGetScrnLogLevel();
+uint8_t BexGetFileLogLevel();
+uint16_t BexGetScrnTrcFlag();
+uint16_t BexGetFileTrcFlag();
+bool BexSendTrcIsOn();
+bool BexRcvTrcIsOn();
+
+// Writes the dump text of a message; returns its length (0 for a bad buffer length).
+uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg);
+// A trace: the header line followed by the dump, queued as one text.
+void BexTraceMsg(uint32_t screen, uint32_t file, const char* headLine, const CMessage* msg);
+
+void BexAddEventDesc(const char* name, uint16_t eventId);
+const char* BexEventDesc(uint16_t eventId);
+void BexEventDescShow(uint16_t eventId);
+void BexAppDescAdd(uint16_t appId, const char* text);
+const char* BexAppDesc(uint16_t appId);
+void BexDescClear();  // releases every event name and application description
+
+uint32_t BexFileLogNum();
+uint32_t BexScrnLogNum();
+uint32_t BexLogFileNo();
+void BexLogShow();
+void BexCat(const char* path);
+void bexver();
+
+// Where screen lines and console lines go. The default writes to standard output; the
+// telnet shell and tests replace it. Called on the log task (screen) or the caller (console).
+using BexOutputSink = void (*)(const char* text, uint32_t length);
+void BexSetScreenSink(BexOutputSink sink);
+void BexSetConsoleSink(BexOutputSink sink);
+// Blocks until every line queued so far has been written (or ms passed); 1 when done.
+int BexLogFlush(uint32_t ms);

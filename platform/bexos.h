@@ -1,0 +1,165 @@
+// The operating-system layer: every other part of the platform reaches the system only
+// through these wrappers (tasks and priorities, the task registry, mailboxes, semaphores,
+// sockets, address conversion, ticks and calendar time, system figures, serial ports and a
+// few debugging commands). Yes/no results: 1 success, 0 failure.
+#pragma once
+
+#include <cstdint>
+
+// ---- handles -----------------------------------------------------------------------------
+
+struct BexTask;
+struct BexSem;
+struct BexMailbox;
+using TASKHANDLE = BexTask*;
+using SEMHANDLE = BexSem*;
+using MAILBOXID = BexMailbox*;  // both ends of a mailbox are the same object
+using SOCKHANDLE = int32_t;
+constexpr SOCKHANDLE INVALID_SOCKET = -1;
+
+constexpr uint32_t BEX_WAIT_FOREVER = 0xFFFFFFFF;
+
+using BexTaskEntry = void* (*)(void* param);
+
+// ---- tasks -------------------------------------------------------------------------------
+
+// Creates a thread running entry(param). The platform priority (0..255, lower is more
+// urgent) is recorded and applied where the system allows; a refused priority never fails
+// the creation. The stack is at least the system's minimum. Threads are pinned to the first
+// processor the process may run on unless pinning is switched off (BexSetTaskPinning).
+TASKHANDLE BexTaskCreate(BexTaskEntry entry, const char* name, uint8_t priority, uint32_t stackSize,
+                         void* param, uint32_t options, uint32_t* taskId);
+void BexTaskExit();
+int BexTaskTerminate(TASKHANDLE task);
+int BexTaskSetPriority(TASKHANDLE task, uint8_t priority);
+int BexTaskGetPriority(TASKHANDLE task, uint8_t* priority);
+int BexTaskSetNice(int32_t a, int32_t b);
+int BexTaskSuspend(TASKHANDLE task);
+int BexTaskResume(TASKHANDLE task);
+TASKHANDLE BexTaskSelfHandle();
+uint32_t BexTaskSelfID();
+int BexTaskHandleVerify(TASKHANDLE task);
+int BexTaskSetAffinity(TASKHANDLE task, uint32_t cpuId, uint8_t kind);
+void BexTaskDelay(uint32_t ms);
+int BexSetPriRealTime();
+void BexTaskSafe();
+void BexTaskUnsafe();
+
+// Waits up to ms for the task to end; 1 when it ended. Then the handle may be released.
+int BexTaskWait(TASKHANDLE task, uint32_t ms);
+// Releases the handle (detaching the thread when it still runs).
+void BexTaskClose(TASKHANDLE task);
+// Pinning of platform threads: on by default in the product; tests switch it off.
+void BexSetTaskPinning(int on);
+int BexGetTaskPinning();
+
+// The task registry: the platform's tasks, newest first.
+int BexTaskRegist(TASKHANDLE task, uint32_t taskId, const char* name);
+void BexTaskUnRegist(uint32_t taskId);
+struct TBexTaskInfo {
+    uint32_t taskId;
+    TASKHANDLE handle;
+    char name[40];
+};
+// Copies the entry after the first entry with taskId (the first entry for taskId 0); 0 when none.
+int BexTaskRegNext(uint32_t taskId, TBexTaskInfo* out);
+uint32_t BexTaskRegCount();
+
+// ---- mailboxes ---------------------------------------------------------------------------
+
+// A queue of whole fixed-size messages, FIFO across writers. It holds as many messages as the
+// original pipe's buffer hint allowed: depth * (messageSize + 24) / messageSize.
+int BexCreateMailbox(const char* name, uint32_t depth, uint32_t messageSize, MAILBOXID* readEnd,
+                     MAILBOXID* writeEnd);
+int BexCloseMailbox(MAILBOXID readEnd, MAILBOXID writeEnd);
+// Writes one message; waits up to timeout ms while the mailbox is full (BEX_WAIT_FOREVER: no limit).
+int BexSndMsg(MAILBOXID writeEnd, const void* buffer, uint32_t length, uint32_t timeout);
+// Reads one message; waits up to timeout ms for one (BEX_WAIT_FOREVER: no limit). Fails at
+// once when the mailbox has been closed.
+int BexRcvMsg(MAILBOXID readEnd, uint32_t timeout, void* buffer, uint32_t length, uint32_t* read);
+uint32_t BexMBAvailMsgs(MAILBOXID readEnd, uint32_t messageSize);
+
+// ---- semaphores --------------------------------------------------------------------------
+
+int BexSemBCreate(SEMHANDLE* sem);
+int BexSemCCreate(SEMHANDLE* sem, uint32_t initial, uint32_t maximum);
+int BexSemTake(SEMHANDLE sem);
+int BexSemTakeByTime(SEMHANDLE sem, uint32_t ms);
+int BexSemGive(SEMHANDLE sem);  // 0 when the count is already at its maximum
+int BexSemDelete(SEMHANDLE sem);
+
+// ---- sockets -----------------------------------------------------------------------------
+
+int SockInit();
+int SockCleanup();
+int SockClose(SOCKHANDLE sock);
+int SockShutdown(SOCKHANDLE sock, uint32_t how);
+int SockSend(SOCKHANDLE sock, const void* data, uint32_t length);
+int SockRecv(SOCKHANDLE sock, void* buffer, uint32_t size, uint32_t* received);
+int BEXGetSockError();
+int BEXSetSockNoBlock(SOCKHANDLE sock);  // 0 on success
+int BexIsLocalHost(uint32_t ip);
+uint32_t BexAddrListGet(uint32_t* ips, uint16_t max);
+struct TBexAdapterInfoAll {
+    uint32_t count;
+};
+int BexGetEthernetAdapterInfoAll(TBexAdapterInfoAll* out);
+int BexGetEthernetAdapterInfo(uint32_t index, void* out);
+
+constexpr int32_t BEX_AF_INET = 2;
+constexpr int32_t BEX_AF_INET6 = 23;
+int BexPton(int32_t family, const char* text, void* out);
+char* BexNtop(int32_t family, const void* address, char* buffer, uint32_t size);
+
+// ---- ticks and time ----------------------------------------------------------------------
+
+uint32_t BexTickGet();
+uint32_t BexClkRateGet();
+uint64_t BexTickGet64();
+uint64_t _BexTickGet64();
+struct TBexTimeInfo {
+    uint16_t year, month, day, hour, minute, second;
+};
+int BexGetTimeInfo(TBexTimeInfo* info);
+int BexSetTimeInfo(const TBexTimeInfo* info);
+
+// Replaceable clocks, so that tests never wait for real time: the millisecond tick and the
+// calendar time in seconds. Null restores the system clock.
+using BexTickSource = uint32_t (*)();
+using BexTimeSource = int64_t (*)();
+void BexSetTickSource(BexTickSource source);
+void BexSetTimeSource(BexTimeSource source);
+int64_t BexTimeNow();  // calendar seconds from the current time source
+
+// ---- system figures ----------------------------------------------------------------------
+
+struct TBexMemInfo {
+    uint32_t total, used, avail;  // KB
+};
+struct TBexDiskInfo {
+    uint32_t total, used, free;  // MB
+};
+int BexGetCpuInfo(uint8_t* idlePercent);
+int BexGetMemInfo(TBexMemInfo* info);
+int BexGetDiskInfo(const char* path, TBexDiskInfo* info);
+void BexCpuShow();
+
+// ---- serial ports ------------------------------------------------------------------------
+
+using SERIALHANDLE = int32_t;  // -1 when the open failed
+SERIALHANDLE BexSerialOpen(uint8_t port);
+int BexSerialRead(SERIALHANDLE h, void* buffer, uint32_t length, uint32_t* read);
+int BexSerialWrite(SERIALHANDLE h, const void* buffer, uint32_t length, uint32_t* written);
+int BexSerialClose(SERIALHANDLE h);
+void BexPurgeComm(SERIALHANDLE h, uint32_t flags);
+
+// ---- debugging ---------------------------------------------------------------------------
+
+void BexShowBackTrace();
+int BexPrintModulesList();
+int BexRegistModule(const char* moduleName);
+int BexSetPrompt(const char* text);
+const char* BexGetPrompt();
+int BexSetMemCheck(int flag);
+int BexEnableBroadcastAck();
+int BexSetLogEventDataLength();

@@ -1,0 +1,155 @@
+// Mailboxes and semaphores.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/bexos.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits on cv until pred holds or ms passed (BEX_WAIT_FOREVER: no limit); the predicate's value.
+template <class Pred>
+bool WaitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& g, uint32_t ms, Pred pred) {
+    if (ms == BEX_WAIT_FOREVER) {
+        cv.wait(g, pred);
+        return true;
+    }
+    return cv.wait_until(g, Clock::now() + std::chrono::milliseconds(ms), pred);
+}
+
+}  // namespace
+
+// A ring of whole fixed-size messages. Writers append under the lock; the reader takes from
+// the head. Closing wakes every waiter and waits until none is inside before the memory goes.
+struct BexMailbox {
+    std::mutex lock;
+    std::condition_variable notEmpty, notFull, idle;
+    std::vector<uint8_t> ring;  // capacity * msgSize bytes
+    uint32_t msgSize = 0;
+    uint32_t capacity = 0;
+    uint32_t head = 0;   // guarded by lock
+    uint32_t count = 0;  // guarded by lock
+    uint32_t users = 0;  // threads inside an operation; guarded by lock
+    bool closed = false;
+};
+
+int BexCreateMailbox(const char* /*name*/, uint32_t depth, uint32_t messageSize, MAILBOXID* readEnd,
+                     MAILBOXID* writeEnd) {
+    if (readEnd == nullptr || writeEnd == nullptr || depth == 0 || messageSize == 0) return 0;
+    auto* mb = new BexMailbox;
+    mb->msgSize = messageSize;
+    // The pipe this stands in for held depth * (messageSize + 24) bytes of whole messages.
+    uint64_t cap = static_cast<uint64_t>(depth) * (messageSize + 24) / messageSize;
+    mb->capacity = static_cast<uint32_t>(std::min<uint64_t>(cap, 1u << 20));
+    mb->ring.resize(static_cast<size_t>(mb->capacity) * messageSize);
+    *readEnd = mb;
+    *writeEnd = mb;
+    return 1;
+}
+
+int BexCloseMailbox(MAILBOXID readEnd, MAILBOXID writeEnd) {
+    MAILBOXID mb = readEnd != nullptr ? readEnd : writeEnd;
+    if (mb == nullptr) return 0;
+    {
+        std::unique_lock<std::mutex> g(mb->lock);
+        mb->closed = true;
+        mb->notEmpty.notify_all();
+        mb->notFull.notify_all();
+        mb->idle.wait(g, [&] { return mb->users == 0; });
+    }
+    delete mb;
+    return 1;
+}
+
+int BexSndMsg(MAILBOXID mb, const void* buffer, uint32_t length, uint32_t timeout) {
+    if (mb == nullptr || buffer == nullptr || length != mb->msgSize) return 0;
+    std::unique_lock<std::mutex> g(mb->lock);
+    if (mb->closed) return 0;
+    ++mb->users;
+    bool ok = WaitFor(mb->notFull, g, timeout, [&] { return mb->closed || mb->count < mb->capacity; });
+    ok = ok && !mb->closed;
+    if (ok) {
+        uint32_t tail = (mb->head + mb->count) % mb->capacity;
+        std::memcpy(&mb->ring[static_cast<size_t>(tail) * mb->msgSize], buffer, length);
+        ++mb->count;
+        mb->notEmpty.notify_one();
+    }
+    if (--mb->users == 0 && mb->closed) mb->idle.notify_all();
+    return ok ? 1 : 0;
+}
+
+int BexRcvMsg(MAILBOXID mb, uint32_t timeout, void* buffer, uint32_t length, uint32_t* read) {
+    if (read != nullptr) *read = 0;
+    if (mb == nullptr || buffer == nullptr || length < mb->msgSize) return 0;
+    std::unique_lock<std::mutex> g(mb->lock);
+    if (mb->closed) return 0;
+    ++mb->users;
+    bool ok = WaitFor(mb->notEmpty, g, timeout, [&] { return mb->closed || mb->count > 0; });
+    ok = ok && !mb->closed;
+    if (ok) {
+        std::memcpy(buffer, &mb->ring[static_cast<size_t>(mb->head) * mb->msgSize], mb->msgSize);
+        mb->head = (mb->head + 1) % mb->capacity;
+        --mb->count;
+        if (read != nullptr) *read = mb->msgSize;
+        mb->notFull.notify_one();
+    }
+    if (--mb->users == 0 && mb->closed) mb->idle.notify_all();
+    return ok ? 1 : 0;
+}
+
+uint32_t BexMBAvailMsgs(MAILBOXID mb, uint32_t messageSize) {
+    if (mb == nullptr || messageSize == 0) return 0;
+    std::lock_guard<std::mutex> g(mb->lock);
+    return static_cast<uint32_t>(static_cast<uint64_t>(mb->count) * mb->msgSize / messageSize);
+}
+
+// ---- semaphores --------------------------------------------------------------------------
+
+struct BexSem {
+    std::mutex lock;
+    std::condition_variable cv;
+    uint32_t count = 0;  // guarded by lock
+    uint32_t maximum = 1;
+};
+
+int BexSemBCreate(SEMHANDLE* sem) { return BexSemCCreate(sem, 1, 1); }
+
+int BexSemCCreate(SEMHANDLE* sem, uint32_t initial, uint32_t maximum) {
+    if (sem == nullptr || maximum == 0 || initial > maximum) return 0;
+    *sem = new BexSem;
+    (*sem)->count = initial;
+    (*sem)->maximum = maximum;
+    return 1;
+}
+
+int BexSemTake(SEMHANDLE sem) { return BexSemTakeByTime(sem, BEX_WAIT_FOREVER); }
+
+int BexSemTakeByTime(SEMHANDLE sem, uint32_t ms) {
+    if (sem == nullptr) return 0;
+    std::unique_lock<std::mutex> g(sem->lock);
+    if (!WaitFor(sem->cv, g, ms, [&] { return sem->count > 0; })) return 0;
+    --sem->count;
+    return 1;
+}
+
+int BexSemGive(SEMHANDLE sem) {
+    if (sem == nullptr) return 0;
+    {
+        std::lock_guard<std::mutex> g(sem->lock);
+        if (sem->count >= sem->maximum) return 0;
+        ++sem->count;
+    }
+    sem->cv.notify_one();
+    return 1;
+}
+
+int BexSemDelete(SEMHANDLE sem) {
+    if (sem == nullptr) return 0;
+    delete sem;
+    return 1;
+}
