@@ -16,8 +16,7 @@ constexpr uint32_t kNameBuckets = 17;
 constexpr const char* kNotInit = " Message is not init!";
 
 // Id ranges and the type tables the registry was built with.
-struct TQvxRangeRecord
-{
+struct TQvxRangeRecord {
     uint16_t wOuterFirst;
     uint16_t wOuterLast;
     uint16_t wInnerFirst;
@@ -28,8 +27,7 @@ struct TQvxRangeRecord
 
 // The one registry of the process. Written only by QvxMsgInit (UI thread, during start-up),
 // read by any thread afterwards.
-struct TQvxRegistry
-{
+struct TQvxRegistry {
     TQvxRangeRecord tRange{};
     uint32_t dwOuterCount = 0;
     uint32_t dwInnerCount = 0;
@@ -45,16 +43,12 @@ struct TQvxRegistry
 
 TQvxRegistry g_tRegistry;
 
-bool SetRange(TQvxRegistry& reg, const TQvxRangeRecord& range)
-{
-    if (range.wOuterFirst > range.wOuterLast || range.wInnerFirst > range.wInnerLast)
-        return false;
+bool SetRange(TQvxRegistry& reg, const TQvxRangeRecord& range) {
+    if (range.wOuterFirst > range.wOuterLast || range.wInnerFirst > range.wInnerLast) return false;
     const uint32_t outer = range.wOuterLast - range.wOuterFirst;
     const uint32_t inner = range.wInnerLast - range.wInnerFirst;
-    if (outer > kOuterCapacity || inner > kInnerCapacity)
-        return false;
-    if (range.pptEnumDesc == nullptr || range.pptRecordDesc == nullptr)
-        return false;
+    if (outer > kOuterCapacity || inner > kInnerCapacity) return false;
+    if (range.pptEnumDesc == nullptr || range.pptRecordDesc == nullptr) return false;
     reg.tRange = range;
     reg.dwOuterCount = outer;
     reg.dwInnerCount = inner;
@@ -63,8 +57,7 @@ bool SetRange(TQvxRegistry& reg, const TQvxRangeRecord& range)
 
 // Enters one event; refuses an id outside the outer range, an id registered twice and a
 // name whose hash another event already holds (the map keeps hashes, not names).
-bool RegisterEvent(TQvxRegistry& reg, const TQvxEventEntry& event)
-{
+bool RegisterEvent(TQvxRegistry& reg, const TQvxEventEntry& event) {
     if (event.id == 0 || !reg.IsOuter(event.id) || event.name == nullptr || event.body == nullptr)
         return false;
     TQvxEventEntry& entry = reg.atOuter[event.id - reg.tRange.wOuterFirst];
@@ -77,8 +70,7 @@ bool RegisterEvent(TQvxRegistry& reg, const TQvxEventEntry& event)
     return reg.cNames.SetAt(event.name, event.id, CQvxHashMap::HASH_65599);
 }
 
-void Reset(TQvxRegistry& reg)
-{
+void Reset(TQvxRegistry& reg) {
     reg.tRange = TQvxRangeRecord{};
     reg.dwOuterCount = 0;
     reg.dwInnerCount = 0;
@@ -87,15 +79,12 @@ void Reset(TQvxRegistry& reg)
     reg.cNames.RemoveAll();
 }
 
-int Build(TQvxRegistry& reg, const TQvxEventEntry* events, size_t count)
-{
+int Build(TQvxRegistry& reg, const TQvxEventEntry* events, size_t count) {
     Reset(reg);
-    if (events == nullptr && count != 0)
-        return 0;
-    const TQvxRangeRecord range{QVX_OUTER_FIRST, QVX_OUTER_LAST, QVX_INNER_FIRST, QVX_INNER_LAST,
-                                QvxGetEnumDescTable(), QvxGetRecordDescTable()};
-    if (!SetRange(reg, range))
-    {
+    if (events == nullptr && count != 0) return 0;
+    const TQvxRangeRecord range{QVX_OUTER_FIRST, QVX_OUTER_LAST,        QVX_INNER_FIRST,
+                                QVX_INNER_LAST,  QvxGetEnumDescTable(), QvxGetRecordDescTable()};
+    if (!SetRange(reg, range)) {
         // TODO: log "QvxMsgInit: bad range record" through the platform log once it is available.
         return 0;
     }
@@ -108,10 +97,8 @@ int Build(TQvxRegistry& reg, const TQvxEventEntry* events, size_t count)
     // and the bases 0, 20, 400, 1000) and fail the build when it returns -1.
     reg.nXmlEngine = -1;
 
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (!RegisterEvent(reg, events[i]))
-        {
+    for (size_t i = 0; i < count; ++i) {
+        if (!RegisterEvent(reg, events[i])) {
             // TODO: log "QvxMsgInit: cannot register %s" through the platform log.
             Reset(reg);
             return 0;
@@ -122,31 +109,26 @@ int Build(TQvxRegistry& reg, const TQvxEventEntry* events, size_t count)
 
 }  // namespace
 
-int QvxMsgBuildRegistry(const TQvxEventEntry* events, size_t count)
-{
+int QvxMsgBuildRegistry(const TQvxEventEntry* events, size_t count) {
     g_tRegistry.nInitResult = Build(g_tRegistry, events, count);
     return g_tRegistry.nInitResult;
 }
 
-int QvxMsgInit()
-{
+int QvxMsgInit() {
     if (g_tRegistry.nInitResult < 0)
         return QvxMsgBuildRegistry(g_atQvxEventCatalogue, g_nQvxEventCatalogueCount);
     return g_tRegistry.nInitResult;
 }
 
-const TQvxEventEntry* QvxMsgGetEvent(uint16_t id)
-{
-    if (!g_tRegistry.IsOuter(id))
-    {
+const TQvxEventEntry* QvxMsgGetEvent(uint16_t id) {
+    if (!g_tRegistry.IsOuter(id)) {
         std::printf("Input event %d is out of range!\n", id);
         return nullptr;
     }
     return &g_tRegistry.atOuter[id - g_tRegistry.tRange.wOuterFirst];
 }
 
-const char* QvxMsgGetEventName(uint16_t id)
-{
+const char* QvxMsgGetEventName(uint16_t id) {
     if (g_tRegistry.IsOuter(id))
         return g_tRegistry.atOuter[id - g_tRegistry.tRange.wOuterFirst].name;
     if (g_tRegistry.IsInner(id))
@@ -154,12 +136,9 @@ const char* QvxMsgGetEventName(uint16_t id)
     return kNotInit;
 }
 
-uint16_t QvxMsgGetEventIdByName(const char* name)
-{
-    if (name == nullptr)
-        return 0;
-    for (uint32_t i = 0; i < g_tRegistry.dwOuterCount; ++i)
-    {
+uint16_t QvxMsgGetEventIdByName(const char* name) {
+    if (name == nullptr) return 0;
+    for (uint32_t i = 0; i < g_tRegistry.dwOuterCount; ++i) {
         const TQvxEventEntry& entry = g_tRegistry.atOuter[i];
         if (entry.id != 0 && entry.name != nullptr && std::strcmp(entry.name, name) == 0)
             return entry.id;
@@ -167,33 +146,28 @@ uint16_t QvxMsgGetEventIdByName(const char* name)
     return 0;
 }
 
-bool QvxMsgFindEventByHash(uint32_t hash, uint16_t& id)
-{
+bool QvxMsgFindEventByHash(uint32_t hash, uint16_t& id) {
     uint32_t value = 0;
-    if (!g_tRegistry.cNames.Lookup(hash, value))
-        return false;
+    if (!g_tRegistry.cNames.Lookup(hash, value)) return false;
     id = static_cast<uint16_t>(value);
     return true;
 }
 
-uint32_t QvxMsgGetBodyLength(const TQvxBodyField* body)
-{
+uint32_t QvxMsgGetBodyLength(const TQvxBodyField* body) {
     uint32_t length = 0;
-    for (const TQvxBodyField* field = body; field != nullptr && field->type != emxDataTypeEnd; ++field)
-    {
+    for (const TQvxBodyField* field = body; field != nullptr && field->type != emxDataTypeEnd;
+         ++field) {
         if (field->count != 0xFFFFFFFFu)
             length += static_cast<uint32_t>(field->size) * field->count;
     }
     return length;
 }
 
-const TQvxEventEntry* QvxMsgGetCatalogue(size_t& count)
-{
+const TQvxEventEntry* QvxMsgGetCatalogue(size_t& count) {
     count = g_nQvxEventCatalogueCount;
     return g_atQvxEventCatalogue;
 }
 
-int QvxMsgGetXmlEngine()
-{
+int QvxMsgGetXmlEngine() {
     return g_tRegistry.nXmlEngine;
 }

@@ -20,8 +20,7 @@ constexpr uint16_t QVX_INNER_FIRST = 45403;
 constexpr uint16_t QVX_INNER_LAST = 45573;
 
 // One field of an event body: size x count bytes, fields follow each other without gaps.
-struct TQvxBodyField
-{
+struct TQvxBodyField {
     uint16_t type;         // type id (atom, enumeration or record; emxDataTypeEnd ends the list)
     uint16_t size;         // bytes of one element
     const char* typeName;  // the type's name ("" in the end row)
@@ -29,8 +28,7 @@ struct TQvxBodyField
 };
 
 // A catalogue entry; id 0 marks an empty entry (no name, no body description).
-struct TQvxEventEntry
-{
+struct TQvxEventEntry {
     uint16_t id;
     const char* name;
     const TQvxBodyField* body;

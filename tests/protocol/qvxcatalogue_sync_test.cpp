@@ -16,43 +16,35 @@
 
 namespace {
 
-struct Line
-{
+struct Line {
     bool indented;
     std::vector<std::string> words;
 };
 
-std::vector<Line> ReadLines(const char* file)
-{
+std::vector<Line> ReadLines(const char* file) {
     std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/protocol/catalogue/" + file);
     EXPECT_TRUE(in.good()) << file;
     std::vector<Line> lines;
     std::string text;
-    while (std::getline(in, text))
-    {
+    while (std::getline(in, text)) {
         text = text.substr(0, text.find('#'));
         std::istringstream words(text);
         Line line{!text.empty() && (text[0] == ' ' || text[0] == '\t'), {}};
-        for (std::string w; words >> w;)
-            line.words.push_back(w);
-        if (!line.words.empty())
-            lines.push_back(line);
+        for (std::string w; words >> w;) line.words.push_back(w);
+        if (!line.words.empty()) lines.push_back(line);
     }
     return lines;
 }
 
 // An unindented line with the indented lines that follow it.
-struct Block
-{
+struct Block {
     std::vector<std::string> head;
     std::vector<std::vector<std::string>> items;
 };
 
-std::vector<Block> ReadBlocks(const char* file)
-{
+std::vector<Block> ReadBlocks(const char* file) {
     std::vector<Block> blocks;
-    for (const Line& line : ReadLines(file))
-    {
+    for (const Line& line : ReadLines(file)) {
         if (!line.indented)
             blocks.push_back(Block{line.words, {}});
         else if (!blocks.empty())
@@ -64,42 +56,35 @@ std::vector<Block> ReadBlocks(const char* file)
 }
 
 // Flags follow the id and name of an enumeration, and the size of a record.
-bool HasFlag(const Block& block, const char* flag)
-{
-    return block.head.size() > 3 && std::find(block.head.begin() + 3, block.head.end(), flag) != block.head.end();
+bool HasFlag(const Block& block, const char* flag) {
+    return block.head.size() > 3 &&
+           std::find(block.head.begin() + 3, block.head.end(), flag) != block.head.end();
 }
 
 // "name[a][b]" -> name and the product of the dimensions (1 without) and the first of two.
-void SplitType(const std::string& text, std::string& name, uint32_t& count, uint32_t& rows)
-{
+void SplitType(const std::string& text, std::string& name, uint32_t& count, uint32_t& rows) {
     name = text.substr(0, text.find('['));
     count = 1;
     rows = 0;
     std::vector<uint32_t> dims;
     for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1))
         dims.push_back(static_cast<uint32_t>(std::stoul(text.substr(at + 1))));
-    for (uint32_t d : dims)
-        count *= d;
-    if (dims.size() == 2)
-        rows = dims[0];
+    for (uint32_t d : dims) count *= d;
+    if (dims.size() == 2) rows = dims[0];
 }
 
-TEST(QvxCatalogueSync, EventsMatchTheDataFile)
-{
+TEST(QvxCatalogueSync, EventsMatchTheDataFile) {
     ASSERT_EQ(QvxMsgInit(), 1);
     size_t events = 0;
-    for (const Line& line : ReadLines("events.txt"))
-    {
+    for (const Line& line : ReadLines("events.txt")) {
         const uint16_t id = static_cast<uint16_t>(std::stoul(line.words[0]));
         const TQvxEventEntry* entry = QvxMsgGetEvent(id);
         ASSERT_NE(entry, nullptr);
         ASSERT_EQ(entry->id, id);
         EXPECT_EQ(entry->name, line.words[1]);
         size_t f = 0;
-        for (size_t w = 2; w < line.words.size(); ++w)
-        {
-            if (line.words[w] == "-")
-                continue;
+        for (size_t w = 2; w < line.words.size(); ++w) {
+            if (line.words[w] == "-") continue;
             std::string type;
             uint32_t count = 0;
             uint32_t rows = 0;
@@ -116,12 +101,10 @@ TEST(QvxCatalogueSync, EventsMatchTheDataFile)
     EXPECT_EQ(events, 1080u);
 }
 
-TEST(QvxCatalogueSync, RecordsMatchTheDataFile)
-{
+TEST(QvxCatalogueSync, RecordsMatchTheDataFile) {
     size_t tablesOnly = 0;
     const std::vector<Block> records = ReadBlocks("records.txt");
-    for (const Block& record : records)
-    {
+    for (const Block& record : records) {
         ASSERT_EQ(record.head[0], "record");
         const uint32_t id = static_cast<uint32_t>(std::stoul(record.head[1]));
         const std::string& owner = record.head[2];
@@ -129,8 +112,7 @@ TEST(QvxCatalogueSync, RecordsMatchTheDataFile)
         ASSERT_NE(row, nullptr) << owner;
         EXPECT_EQ(QvxGetTypeSize(id), std::stoul(record.head[3])) << owner;
         tablesOnly += HasFlag(record, "tables-only");
-        for (const std::vector<std::string>& member : record.items)
-        {
+        for (const std::vector<std::string>& member : record.items) {
             ASSERT_NE(row->type, emxDataTypeEnd) << owner << " has fewer members in the tables";
             std::string type;
             uint32_t count = 0;
@@ -151,13 +133,11 @@ TEST(QvxCatalogueSync, RecordsMatchTheDataFile)
     EXPECT_EQ(tablesOnly, 260u);
 }
 
-TEST(QvxCatalogueSync, EnumerationsMatchTheDataFile)
-{
+TEST(QvxCatalogueSync, EnumerationsMatchTheDataFile) {
     size_t tablesOnly = 0;
     size_t withoutValues = 0;
     const std::vector<Block> enums = ReadBlocks("enums.txt");
-    for (const Block& enumeration : enums)
-    {
+    for (const Block& enumeration : enums) {
         ASSERT_EQ(enumeration.head[0], "enum");
         const uint32_t id = static_cast<uint32_t>(std::stoul(enumeration.head[1]));
         const std::string& name = enumeration.head[2];
@@ -168,8 +148,7 @@ TEST(QvxCatalogueSync, EnumerationsMatchTheDataFile)
         withoutValues += HasFlag(enumeration, "no-values");
         const TQvxEnumValue* value = QvxGetEnumValues(id);
         ASSERT_EQ(value == nullptr, HasFlag(enumeration, "no-values")) << name;
-        for (const std::vector<std::string>& item : enumeration.items)
-        {
+        for (const std::vector<std::string>& item : enumeration.items) {
             if (item[0] == "range" || item[0] == "-")
                 continue;  // values without a name have no entry
             ASSERT_NE(value->name, nullptr) << name << " lacks " << item[0];
@@ -177,8 +156,7 @@ TEST(QvxCatalogueSync, EnumerationsMatchTheDataFile)
             EXPECT_EQ(value->value, std::stol(item[1])) << value->name;
             ++value;
         }
-        if (value != nullptr)
-        {
+        if (value != nullptr) {
             EXPECT_EQ(value->name, nullptr) << name << " has more values in the tables";
         }
     }
@@ -188,28 +166,23 @@ TEST(QvxCatalogueSync, EnumerationsMatchTheDataFile)
 }
 
 // A type is "tables only" exactly when no event body reaches it, directly or through records.
-void Reach(uint32_t type, std::set<uint32_t>& reached)
-{
-    if (!reached.insert(type).second)
-        return;
-    for (const TXDATAINFO* row = QvxGetRecordDesc(type); row != nullptr && row->type != emxDataTypeEnd; ++row)
+void Reach(uint32_t type, std::set<uint32_t>& reached) {
+    if (!reached.insert(type).second) return;
+    for (const TXDATAINFO* row = QvxGetRecordDesc(type);
+         row != nullptr && row->type != emxDataTypeEnd; ++row)
         Reach(row->type, reached);
 }
 
-TEST(QvxCatalogueSync, TablesOnlyMarksAgreeWithTheEvents)
-{
+TEST(QvxCatalogueSync, TablesOnlyMarksAgreeWithTheEvents) {
     std::set<uint32_t> reached;
     size_t count = 0;
     const TQvxEventEntry* catalogue = QvxMsgGetCatalogue(count);
-    for (size_t i = 0; i < count; ++i)
-    {
+    for (size_t i = 0; i < count; ++i) {
         for (const TQvxBodyField* f = catalogue[i].body; f->type != emxDataTypeEnd; ++f)
             Reach(f->type, reached);
     }
-    for (const char* file : {"records.txt", "enums.txt"})
-    {
-        for (const Block& type : ReadBlocks(file))
-        {
+    for (const char* file : {"records.txt", "enums.txt"}) {
+        for (const Block& type : ReadBlocks(file)) {
             const uint32_t id = static_cast<uint32_t>(std::stoul(type.head[1]));
             EXPECT_EQ(reached.count(id) == 0, HasFlag(type, "tables-only")) << type.head[2];
         }

@@ -4,15 +4,13 @@
 
 namespace {
 
-uint32_t HashOf(const char* name, int kind)
-{
+uint32_t HashOf(const char* name, int kind) {
     uint32_t h = 0xDEADBEEF;
     EXPECT_EQ(CQvxHashMap::Hash(name, h, kind), 1) << name;
     return h;
 }
 
-TEST(QvxHashMap, HashesMatchKnownValues)
-{
+TEST(QvxHashMap, HashesMatchKnownValues) {
     EXPECT_EQ(HashOf("ev_CfgDHCPIPInd", CQvxHashMap::HASH_65599), 758096305u);
     EXPECT_EQ(HashOf("", CQvxHashMap::HASH_65599), 0u);
     EXPECT_EQ(HashOf("", CQvxHashMap::HASH_ELF), 0u);
@@ -25,8 +23,7 @@ TEST(QvxHashMap, HashesMatchKnownValues)
     EXPECT_EQ(HashOf("\x80", CQvxHashMap::HASH_ELF), 0x0FFFFF70u);
 }
 
-TEST(QvxHashMap, HashRefusesMissingNameAndUnknownKind)
-{
+TEST(QvxHashMap, HashRefusesMissingNameAndUnknownKind) {
     uint32_t h = 7;
     testing::internal::CaptureStdout();
     EXPECT_EQ(CQvxHashMap::Hash(nullptr, h, CQvxHashMap::HASH_65599), 0);
@@ -36,8 +33,7 @@ TEST(QvxHashMap, HashRefusesMissingNameAndUnknownKind)
     EXPECT_EQ(h, 7u);
 }
 
-TEST(QvxHashMap, SetAtReplacesTheValueOfTheSameName)
-{
+TEST(QvxHashMap, SetAtReplacesTheValueOfTheSameName) {
     CQvxHashMap map;
     uint32_t value = 0;
     EXPECT_FALSE(map.Lookup(0, value));  // no bucket array yet
@@ -49,8 +45,7 @@ TEST(QvxHashMap, SetAtReplacesTheValueOfTheSameName)
     EXPECT_FALSE(map.Lookup(HashOf("ev_one", CQvxHashMap::HASH_65599), value));
 }
 
-TEST(QvxHashMap, SetAtRefusesMissingNameAndUnknownKind)
-{
+TEST(QvxHashMap, SetAtRefusesMissingNameAndUnknownKind) {
     CQvxHashMap map;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(map.SetAt(nullptr, 1, CQvxHashMap::HASH_65599));
@@ -60,14 +55,12 @@ TEST(QvxHashMap, SetAtRefusesMissingNameAndUnknownKind)
     EXPECT_EQ(map.GetCount(), 0u);
 }
 
-TEST(QvxHashMap, KeysGoToBucketOfHashShiftedByFour)
-{
+TEST(QvxHashMap, KeysGoToBucketOfHashShiftedByFour) {
     CQvxHashMap map;
     map.InitHashTable(17);
     map.SetBlockSize(2);  // several blocks
     const uint32_t keys[] = {0x00, 0x10, 0x120, 0x220, 0x330, 0xFFFFFFFF};
-    for (uint32_t key : keys)
-    {
+    for (uint32_t key : keys) {
         uint32_t* value = map.GetOrInsert(key);
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(*value, 0u);
@@ -78,8 +71,7 @@ TEST(QvxHashMap, KeysGoToBucketOfHashShiftedByFour)
     EXPECT_EQ(map.GetBucketSize(0), 3u);
     EXPECT_EQ(map.GetBucketSize(1), 2u);
     EXPECT_EQ(map.GetBucketSize((0xFFFFFFFFu >> 4) % 17), 1u);
-    for (uint32_t key : keys)
-    {
+    for (uint32_t key : keys) {
         uint32_t value = 0;
         ASSERT_TRUE(map.Lookup(key, value));
         EXPECT_EQ(value, key + 1);

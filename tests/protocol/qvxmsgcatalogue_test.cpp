@@ -13,33 +13,28 @@
 
 namespace {
 
-class QvxMsgCatalogue : public testing::Test
-{
+class QvxMsgCatalogue : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(QvxMsgInit(), 1); }
 };
 
-TEST_F(QvxMsgCatalogue, RegistersEveryEventInTwentyRuns)
-{
+TEST_F(QvxMsgCatalogue, RegistersEveryEventInTwentyRuns) {
     size_t registered = 0;
     size_t runs = 0;
     size_t withoutBody = 0;
     bool previous = false;
     std::set<uint32_t> hashes;
-    for (uint32_t id = QVX_OUTER_FIRST; id < QVX_OUTER_LAST; ++id)
-    {
+    for (uint32_t id = QVX_OUTER_FIRST; id < QVX_OUTER_LAST; ++id) {
         const TQvxEventEntry* entry = QvxMsgGetEvent(static_cast<uint16_t>(id));
         ASSERT_NE(entry, nullptr) << id;
         const bool present = entry->id != 0;
-        if (present)
-        {
+        if (present) {
             EXPECT_EQ(entry->id, id);
             ASSERT_NE(entry->name, nullptr);
             ASSERT_NE(entry->body, nullptr) << entry->name;
             EXPECT_STREQ(QvxMsgGetEventName(entry->id), entry->name);
             EXPECT_EQ(QvxMsgGetEventIdByName(entry->name), id);
-            if (entry->body[0].type == emxDataTypeEnd)
-                ++withoutBody;
+            if (entry->body[0].type == emxDataTypeEnd) ++withoutBody;
             uint32_t hash = 0;
             ASSERT_EQ(CQvxHashMap::Hash(entry->name, hash, CQvxHashMap::HASH_65599), 1);
             hashes.insert(hash);
@@ -47,8 +42,7 @@ TEST_F(QvxMsgCatalogue, RegistersEveryEventInTwentyRuns)
             ASSERT_TRUE(QvxMsgFindEventByHash(hash, found));
             EXPECT_EQ(found, id);
             ++registered;
-            if (!previous)
-                ++runs;
+            if (!previous) ++runs;
         }
         previous = present;
     }
@@ -66,26 +60,22 @@ TEST_F(QvxMsgCatalogue, RegistersEveryEventInTwentyRuns)
     EXPECT_STREQ(catalogue[count - 1].name, "ev_wqpSetDecViewType_Cmd");
 }
 
-TEST_F(QvxMsgCatalogue, NameMapSpreadsOverSeventeenBuckets)
-{
+TEST_F(QvxMsgCatalogue, NameMapSpreadsOverSeventeenBuckets) {
     uint32_t buckets[17] = {};
     size_t count = 0;
     const TQvxEventEntry* catalogue = QvxMsgGetCatalogue(count);
-    for (size_t i = 0; i < count; ++i)
-    {
+    for (size_t i = 0; i < count; ++i) {
         uint32_t hash = 0;
         ASSERT_EQ(CQvxHashMap::Hash(catalogue[i].name, hash, CQvxHashMap::HASH_65599), 1);
         ++buckets[(hash >> 4) % 17];
     }
-    for (uint32_t n : buckets)
-    {
+    for (uint32_t n : buckets) {
         EXPECT_GE(n, 46u);
         EXPECT_LE(n, 79u);
     }
 }
 
-TEST_F(QvxMsgCatalogue, KnownEventsCarryTheirBodies)
-{
+TEST_F(QvxMsgCatalogue, KnownEventsCarryTheirBodies) {
     const TQvxEventEntry* dhcp = QvxMsgGetEvent(42974);
     ASSERT_NE(dhcp, nullptr);
     EXPECT_STREQ(dhcp->name, "ev_CfgDHCPIPInd");
@@ -130,11 +120,9 @@ TEST_F(QvxMsgCatalogue, KnownEventsCarryTheirBodies)
     EXPECT_EQ(QvxMsgGetBodyLength(nullptr), 0u);
 }
 
-TEST_F(QvxMsgCatalogue, EmptyAndOutOfRangeIds)
-{
+TEST_F(QvxMsgCatalogue, EmptyAndOutOfRangeIds) {
     // The first id of the range and the gaps between runs have empty entries.
-    for (uint16_t id : {uint16_t{40402}, uint16_t{40408}, uint16_t{42402}, uint16_t{44011}})
-    {
+    for (uint16_t id : {uint16_t{40402}, uint16_t{40408}, uint16_t{42402}, uint16_t{44011}}) {
         const TQvxEventEntry* entry = QvxMsgGetEvent(id);
         ASSERT_NE(entry, nullptr) << id;
         EXPECT_EQ(entry->id, 0);
@@ -158,8 +146,7 @@ TEST_F(QvxMsgCatalogue, EmptyAndOutOfRangeIds)
     EXPECT_STREQ(QvxMsgGetEventName(0), " Message is not init!");
 }
 
-TEST_F(QvxMsgCatalogue, NameLookupIsExact)
-{
+TEST_F(QvxMsgCatalogue, NameLookupIsExact) {
     EXPECT_EQ(QvxMsgGetEventIdByName("ev_CfgDHCPIPInd"), 42974);
     EXPECT_EQ(QvxMsgGetEventIdByName("ev_cfgDHCPIPInd"), 0);
     EXPECT_EQ(QvxMsgGetEventIdByName("ev_CfgDHCPIP"), 0);
@@ -171,8 +158,7 @@ TEST_F(QvxMsgCatalogue, NameLookupIsExact)
     EXPECT_EQ(id, 99);
 }
 
-TEST_F(QvxMsgCatalogue, SecondInitKeepsTheRegistry)
-{
+TEST_F(QvxMsgCatalogue, SecondInitKeepsTheRegistry) {
     EXPECT_EQ(QvxMsgInit(), 1);
     EXPECT_EQ(QvxMsgGetEventIdByName("ev_CfgDHCPIPInd"), 42974);
 }
@@ -184,27 +170,26 @@ namespace {
 const TQvxBodyField kBoolBody[] = {{3, 4, "BOOL", 1}, {1000, 0, "", 0}};
 
 // Rebuilds the real catalogue whatever a test left behind.
-class QvxMsgRegistry : public testing::Test
-{
+class QvxMsgRegistry : public testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         size_t count = 0;
         const TQvxEventEntry* catalogue = QvxMsgGetCatalogue(count);
         EXPECT_EQ(QvxMsgBuildRegistry(catalogue, count), 1);
     }
 };
 
-TEST_F(QvxMsgRegistry, RefusesABadCatalogueAndKeepsNothing)
-{
-    struct Case
-    {
+TEST_F(QvxMsgRegistry, RefusesABadCatalogueAndKeepsNothing) {
+    struct Case {
         const char* what;
         std::vector<TQvxEventEntry> events;
     };
     const Case cases[] = {
         // Different names with the same 65599 hash would share one node of the name map.
-        {"same hash", {{42000, "ev_A", kBoolBody}, {42001, "ev_bbb0", kBoolBody}, {42002, "ev_AaAo", kBoolBody}}},
+        {"same hash",
+         {{42000, "ev_A", kBoolBody},
+          {42001, "ev_bbb0", kBoolBody},
+          {42002, "ev_AaAo", kBoolBody}}},
         {"same id", {{42000, "ev_A", kBoolBody}, {42000, "ev_B", kBoolBody}}},
         {"same name", {{42000, "ev_A", kBoolBody}, {42001, "ev_A", kBoolBody}}},
         {"id past the range", {{42000, "ev_A", kBoolBody}, {44012, "ev_B", kBoolBody}}},
@@ -214,8 +199,7 @@ TEST_F(QvxMsgRegistry, RefusesABadCatalogueAndKeepsNothing)
         {"no name", {{42000, "ev_A", kBoolBody}, {42001, nullptr, kBoolBody}}},
         {"no body description", {{42000, "ev_A", kBoolBody}, {42001, "ev_B", nullptr}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(QvxMsgBuildRegistry(c.events.data(), c.events.size()), 0) << c.what;
         EXPECT_EQ(QvxMsgInit(), 0) << c.what;  // the failure stays reported
         EXPECT_EQ(QvxMsgGetEventIdByName("ev_A"), 0) << c.what;
@@ -230,8 +214,7 @@ TEST_F(QvxMsgRegistry, RefusesABadCatalogueAndKeepsNothing)
     EXPECT_EQ(QvxMsgBuildRegistry(nullptr, 1), 0);
 }
 
-TEST_F(QvxMsgRegistry, BuildsFromAnotherList)
-{
+TEST_F(QvxMsgRegistry, BuildsFromAnotherList) {
     const TQvxEventEntry events[] = {{40402, "ev_First", kBoolBody}, {44011, "ev_Last", kBoolBody}};
     ASSERT_EQ(QvxMsgBuildRegistry(events, 2), 1);
     EXPECT_EQ(QvxMsgGetEventIdByName("ev_First"), 40402);

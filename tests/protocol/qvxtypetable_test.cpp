@@ -20,31 +20,24 @@ static_assert(sizeof(TWQYouAreSeeing) == 84 && sizeof(TWqYouAreSeeing) == 260);
 
 namespace {
 
-const TXDATAINFO* EndRow(const TXDATAINFO* row)
-{
-    while (row->type != emxDataTypeEnd)
-        ++row;
+const TXDATAINFO* EndRow(const TXDATAINFO* row) {
+    while (row->type != emxDataTypeEnd) ++row;
     return row;
 }
 
-const TXDATAINFO* Member(const char* record, const char* member)
-{
+const TXDATAINFO* Member(const char* record, const char* member) {
     const TXDATAINFO* row = QvxFindRecordDesc(record);
-    for (; row != nullptr && row->type != emxDataTypeEnd; ++row)
-    {
-        if (std::strcmp(row->member, member) == 0)
-            return row;
+    for (; row != nullptr && row->type != emxDataTypeEnd; ++row) {
+        if (std::strcmp(row->member, member) == 0) return row;
     }
     ADD_FAILURE() << record << "." << member << " not found";
     return nullptr;
 }
 
-TEST(QvxTypeTable, TablesHoldEveryTypeInIdOrder)
-{
+TEST(QvxTypeTable, TablesHoldEveryTypeInIdOrder) {
     const TXDATAINFO* const* enums = QvxGetEnumDescTable();
     const TXDATAINFO* const* records = QvxGetRecordDescTable();
-    for (size_t i = 0; i < QVX_ENUM_COUNT; ++i)
-    {
+    for (size_t i = 0; i < QVX_ENUM_COUNT; ++i) {
         ASSERT_NE(enums[i], nullptr);
         EXPECT_EQ(enums[i]->type, 21 + i);
         EXPECT_STREQ(enums[i]->typeName, "enum");
@@ -54,8 +47,7 @@ TEST(QvxTypeTable, TablesHoldEveryTypeInIdOrder)
     }
     EXPECT_EQ(enums[QVX_ENUM_COUNT], nullptr);
     size_t members = 0;
-    for (size_t i = 0; i < QVX_RECORD_COUNT; ++i)
-    {
+    for (size_t i = 0; i < QVX_RECORD_COUNT; ++i) {
         ASSERT_NE(records[i], nullptr);
         EXPECT_EQ(QvxGetRecordDesc(401 + i), records[i]);
         EXPECT_EQ(QvxFindRecordDesc(records[i]->owner), records[i]);
@@ -71,28 +63,25 @@ TEST(QvxTypeTable, TablesHoldEveryTypeInIdOrder)
     EXPECT_STREQ(QvxGetRecordDesc(939)->owner, "TWQSelfInspectionInfo");
     EXPECT_STREQ(QvxGetEnumDesc(21)->owner, "EmWQDevRegUpdateSer");
     EXPECT_STREQ(QvxGetEnumDesc(375)->owner, "EmEthState");
-    for (uint32_t id : {0u, 11u, 19u, 20u, 376u, 399u, 400u, 940u, 999u, 1000u, 70000u})
-    {
+    for (uint32_t id : {0u, 11u, 19u, 20u, 376u, 399u, 400u, 940u, 999u, 1000u, 70000u}) {
         EXPECT_EQ(QvxGetEnumDesc(id), nullptr) << id;
         EXPECT_EQ(QvxGetRecordDesc(id), nullptr) << id;
         EXPECT_EQ(QvxGetTypeSize(id), 0u) << id;
     }
 }
 
-TEST(QvxTypeTable, AtomsAreFoundByPosition)
-{
-    struct Case
-    {
+TEST(QvxTypeTable, AtomsAreFoundByPosition) {
+    struct Case {
         uint32_t id;
         const char* name;
         uint32_t rowId;
         uint32_t size;
     };
-    const Case cases[] = {{1, "s32", 1, 4}, {2, "BOOL32", 2, 4}, {3, "BOOL", 3, 4}, {4, "u8", 4, 1},
-                          {5, "s8", 5, 1},  {6, "u16", 6, 2},    {7, "u32", 7, 4},  {8, "time_t", 10, 4},
-                          {9, "u32_ip", 8, 4}, {10, "u8", 9, 1}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {{1, "s32", 1, 4}, {2, "BOOL32", 2, 4},  {3, "BOOL", 3, 4},
+                          {4, "u8", 4, 1},  {5, "s8", 5, 1},      {6, "u16", 6, 2},
+                          {7, "u32", 7, 4}, {8, "time_t", 10, 4}, {9, "u32_ip", 8, 4},
+                          {10, "u8", 9, 1}};
+    for (const Case& c : cases) {
         const TXDATAINFO* row = QvxGetAtomDesc(c.id);
         ASSERT_NE(row, nullptr) << c.id;
         EXPECT_STREQ(row->owner, c.name);
@@ -108,12 +97,10 @@ TEST(QvxTypeTable, AtomsAreFoundByPosition)
     EXPECT_EQ(QvxGetAtomDesc(21), nullptr);
 }
 
-TEST(QvxTypeTable, RecordRowsFollowTheLayoutRule)
-{
+TEST(QvxTypeTable, RecordRowsFollowTheLayoutRule) {
     const TXDATAINFO* ftp = QvxGetRecordDesc(401);
     const uint32_t offsets[] = {0, 4, 6, 7, 23, 24, 40, 41};
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_EQ(ftp[i].offset, offsets[i]) << i;
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(ftp[i].offset, offsets[i]) << i;
     EXPECT_EQ(ftp[0].type, emxU32Ip);
     EXPECT_STREQ(ftp[3].member, "achUserName");
     EXPECT_EQ(ftp[3].count, 16u);
@@ -149,29 +136,23 @@ TEST(QvxTypeTable, RecordRowsFollowTheLayoutRule)
     EXPECT_EQ(EndRow(QvxFindRecordDesc("TWQAllConfDovInfo"))->size, 454660u);
 }
 
-uint32_t AlignOf(uint32_t type)
-{
-    if (QvxGetAtomDesc(type) != nullptr)
-        return QvxGetTypeSize(type);
-    if (QvxGetEnumDesc(type) != nullptr)
-        return 4;
+uint32_t AlignOf(uint32_t type) {
+    if (QvxGetAtomDesc(type) != nullptr) return QvxGetTypeSize(type);
+    if (QvxGetEnumDesc(type) != nullptr) return 4;
     uint32_t align = 1;
     for (const TXDATAINFO* row = QvxGetRecordDesc(type); row->type != emxDataTypeEnd; ++row)
         align = std::max(align, AlignOf(row->type));
     return align;
 }
 
-TEST(QvxTypeTable, EveryRecordIsNaturallyAligned)
-{
+TEST(QvxTypeTable, EveryRecordIsNaturallyAligned) {
     std::map<uint32_t, int> byAlign;
-    for (uint32_t id = 401; id <= 939; ++id)
-    {
+    for (uint32_t id = 401; id <= 939; ++id) {
         const uint32_t align = AlignOf(id);
         ++byAlign[align];
         uint32_t end = 0;
         const TXDATAINFO* row = QvxGetRecordDesc(id);
-        for (; row->type != emxDataTypeEnd; ++row)
-        {
+        for (; row->type != emxDataTypeEnd; ++row) {
             // Packed tightly after the previous member, at the member's own alignment.
             const uint32_t a = AlignOf(row->type);
             EXPECT_EQ(row->offset, (end + a - 1) / a * a) << row->owner << "." << row->member;
@@ -185,8 +166,7 @@ TEST(QvxTypeTable, EveryRecordIsNaturallyAligned)
     EXPECT_EQ(byAlign[1], 55);
 }
 
-TEST(QvxTypeTable, NamesAreCaseSensitive)
-{
+TEST(QvxTypeTable, NamesAreCaseSensitive) {
     ASSERT_NE(QvxFindRecordDesc("TWQYouAreSeeing"), nullptr);
     ASSERT_NE(QvxFindRecordDesc("TWqYouAreSeeing"), nullptr);
     EXPECT_EQ(EndRow(QvxFindRecordDesc("TWQYouAreSeeing"))->size, 84u);
@@ -201,12 +181,12 @@ TEST(QvxTypeTable, NamesAreCaseSensitive)
     EXPECT_NE(QvxFindEnumDesc("emWqTransparency"), nullptr);
 }
 
-TEST(QvxTypeTable, SecretMembersAreMarked)
-{
-    const char* const secrets[][2] = {{"TWQFTPFileInfo", "achPassword"}, {"TEncryptKey", "byKey"},
-                                      {"TWqEncryptKey", "byKey"},         {"TWQSrtpCrypto", "m_byCryptoKey"}};
-    for (const auto& s : secrets)
-    {
+TEST(QvxTypeTable, SecretMembersAreMarked) {
+    const char* const secrets[][2] = {{"TWQFTPFileInfo", "achPassword"},
+                                      {"TEncryptKey", "byKey"},
+                                      {"TWqEncryptKey", "byKey"},
+                                      {"TWQSrtpCrypto", "m_byCryptoKey"}};
+    for (const auto& s : secrets) {
         const TXDATAINFO* row = Member(s[0], s[1]);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->flags & QVX_ROW_SECRET, QVX_ROW_SECRET) << s[0] << "." << s[1];
@@ -215,14 +195,12 @@ TEST(QvxTypeTable, SecretMembersAreMarked)
     EXPECT_EQ(Member("TWQSrtpCrypto", "m_dwCryptoKeyLen")->flags, 0u);
     // Every member whose name says password is marked.
     size_t marked = 0;
-    for (uint32_t id = 401; id <= 939; ++id)
-    {
-        for (const TXDATAINFO* row = QvxGetRecordDesc(id); row->type != emxDataTypeEnd; ++row)
-        {
+    for (uint32_t id = 401; id <= 939; ++id) {
+        for (const TXDATAINFO* row = QvxGetRecordDesc(id); row->type != emxDataTypeEnd; ++row) {
             const std::string name = row->member;
             const bool text = row->count > 1;
-            if (text && (name.find("Pwd") != std::string::npos || name.find("Passw") != std::string::npos))
-            {
+            if (text && (name.find("Pwd") != std::string::npos ||
+                         name.find("Passw") != std::string::npos)) {
                 EXPECT_TRUE(row->flags & QVX_ROW_SECRET) << row->owner << "." << name;
             }
             marked += (row->flags & QVX_ROW_SECRET) != 0;
@@ -231,11 +209,9 @@ TEST(QvxTypeTable, SecretMembersAreMarked)
     EXPECT_GT(marked, 20u);
 }
 
-TEST(QvxTypeTable, EnumerationValueNames)
-{
+TEST(QvxTypeTable, EnumerationValueNames) {
     const TQvxEnumValue* const* table = QvxGetEnumValueTable();
-    for (size_t i = 0; i < QVX_ENUM_NAMED_COUNT; ++i)
-        ASSERT_NE(table[i], nullptr) << i;
+    for (size_t i = 0; i < QVX_ENUM_NAMED_COUNT; ++i) ASSERT_NE(table[i], nullptr) << i;
     EXPECT_EQ(table[QVX_ENUM_NAMED_COUNT], nullptr);
 
     const TQvxEnumValue* dev = QvxGetEnumValues(21);
@@ -251,10 +227,12 @@ TEST(QvxTypeTable, EnumerationValueNames)
     EXPECT_EQ(QvxGetEnumValueName(eqp, 5), nullptr);  // a value without a name
     EXPECT_STREQ(QvxGetEnumValueName(eqp, 6), "em_bas_mdl");
     EXPECT_STREQ(QvxGetEnumValueName(eqp, 15), "em_max_mdl");
-    EXPECT_STREQ(QvxGetEnumValueName(QvxFindEnumDesc("EmNmsAlarmCode")->type, 1003), "emNmsAlarmLoseRate");
+    EXPECT_STREQ(QvxGetEnumValueName(QvxFindEnumDesc("EmNmsAlarmCode")->type, 1003),
+                 "emNmsAlarmLoseRate");
     // Repeated values: the first name wins.
     EXPECT_STREQ(QvxGetEnumValueName(QvxFindEnumDesc("EmWQCapSign")->type, 1), "emWQCapLeft");
-    EXPECT_STREQ(QvxGetEnumValueName(QvxFindEnumDesc("EMtRecEnum")->type, 64), "MT_MAXLEN_RECORD_NAME");
+    EXPECT_STREQ(QvxGetEnumValueName(QvxFindEnumDesc("EMtRecEnum")->type, 64),
+                 "MT_MAXLEN_RECORD_NAME");
     // "values 0 to 28" and the second list carry no names.
     const TQvxEnumValue* model = QvxGetEnumValues(QvxFindEnumDesc("EmMtModel")->type);
     ASSERT_NE(model, nullptr);

@@ -1,0 +1,129 @@
+#include "protocol/qvxmsg.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+#include "protocol/qvxhashmap.h"
+#include "protocol/qvxmsgcatalogue.h"
+#include "protocol/qvxmsgprint.h"
+#include "protocol/qvxtypetable.h"
+#include "protocol/xmlengine.h"
+
+namespace {
+
+// A platform message carries at most 65,535 bytes: the prefix and a text with its zero.
+constexpr uint32_t kMaxPlatformLen = 0xFFFF;
+constexpr uint32_t kTextArea = QVX_MSG_BODY_LEN - QVX_MSG_CODEC_LEN;
+
+const TQvxEventEntry* FindEntry(uint16_t event) {
+    const TQvxEventEntry* entry = QvxMsgGetEvent(event);
+    return entry != nullptr && entry->id != 0 && entry->body != nullptr ? entry : nullptr;
+}
+
+}  // namespace
+
+int QvxMsgInitXmlEngine() {
+    static const int slot =
+        InitXMLEngine(QvxGetAtomDescTable(), QvxGetEnumDescTable(), QvxGetRecordDescTable(),
+                      QVX_ATOM_BASE, QVX_ENUM_BASE, QVX_RECORD_BASE, emxDataTypeEnd);
+    return slot;
+}
+
+uint32_t QvxMsgHashName(const char* name, uint16_t event) {
+    uint32_t hash = 0;
+    if (name == nullptr || CQvxHashMap::Hash(name, hash, CQvxHashMap::HASH_65599) != 1) {
+        std::fputs("Hash NULL string, error!\n", stdout);
+        QvxMsgPrintf("Hash %s(%d) Error!\n", name != nullptr ? name : "", event);
+        return 0;
+    }
+    return hash;
+}
+
+int CQvxMsg::MakePayload(uint32_t dstNode, uint8_t* out, uint16_t* length) {
+    if (m_wEvent == 0) {
+        QvxMsgPrintf("[CQvxMsg] post event= 0 failed!\n");
+        return -10;
+    }
+    if (dstNode == 0) {
+        // NOTE: the platform length is a u16; a body that would not fit is refused rather
+        // than posted with a wrapped length.
+        if (m_wBodyLen + QVX_MSG_CODEC_LEN > kMaxPlatformLen) {
+            QvxMsgPrintf("CQvxMsg::Post, body of %u bytes too long!\n", m_wBodyLen);
+            return -1;
+        }
+        m_abyCodec[0] = emQvxMsgCodecRaw;
+        std::memcpy(out, m_abyCodec, QVX_MSG_CODEC_LEN + m_wBodyLen);
+        *length = static_cast<uint16_t>(m_wBodyLen + QVX_MSG_CODEC_LEN);
+        return 0;
+    }
+    std::memcpy(out, m_abyCodec, QVX_MSG_CODEC_LEN);
+    std::memset(out + QVX_MSG_CODEC_LEN, 0, kTextArea);
+
+    const TQvxEventEntry* entry = FindEntry(m_wEvent);
+    if (entry == nullptr) {
+        const char* name = QvxMsgGetEventName(m_wEvent);
+        QvxMsgPrintf("CQvxMsg::Post, get NULL for event %s(%d)!\n", name ? name : "", m_wEvent);
+        return -1;
+    }
+    const uint32_t hash = QvxMsgHashName(entry->name, m_wEvent);
+    // The text with its zero must leave room for the prefix in a platform message.
+    uint32_t textLength = kMaxPlatformLen - QVX_MSG_CODEC_LEN + 1;
+    int kind = 0;
+    if (!XML_Encode(entry->body, m_abyBody, m_wBodyLen, emXMLOpsPlain,
+                    reinterpret_cast<char*>(out + QVX_MSG_CODEC_LEN), &textLength, &kind, m_wEvent,
+                    entry->name, hash, QvxMsgInitXmlEngine())) {
+        QvxMsgPrintf("CQvxMsg::Post, Post, %s(%d), XML_Encode return FALSE!\n", entry->name,
+                     m_wEvent);
+        return -1;
+    }
+    out[0] = kind == XML_RESULT_COMPRESSED ? emQvxMsgCodecLzwXml
+             : kind == XML_RESULT_EMPTY    ? emQvxMsgCodecRaw
+                                           : emQvxMsgCodecXml;
+    *length = static_cast<uint16_t>(textLength + QVX_MSG_CODEC_LEN);
+    return 0;
+}
+
+int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length) {
+    m_wEvent = event;
+    if (content == nullptr || length < QVX_MSG_CODEC_LEN) return 0;
+    const uint8_t form = content[0];
+    if (form == emQvxMsgCodecRaw) {
+        if (length > QVX_MSG_BODY_LEN) return 0;
+        std::memcpy(m_abyCodec, content, length);
+        m_wBodyLen = static_cast<uint16_t>(length - QVX_MSG_CODEC_LEN);
+        return 1;
+    }
+    if (form != emQvxMsgCodecXml && form != emQvxMsgCodecLzwXml) return 0;
+
+    const bool compressed = form == emQvxMsgCodecLzwXml;
+    const char* text = reinterpret_cast<const char*>(content + QVX_MSG_CODEC_LEN);
+    const uint32_t textLength = length - QVX_MSG_CODEC_LEN;
+    // The sender's event name names the event; the platform's id is kept when it is unknown.
+    char name[QVX_MSG_NAME_LEN] = {};
+    if (XML_GetEventName(text, textLength, emXMLOpsPlain, name, sizeof name, compressed)) {
+        uint16_t id = 0;
+        if (QvxMsgFindEventByHash(QvxMsgHashName(name, event), id)) {
+            if (id != m_wEvent) m_wEvent = id;
+        } else {
+            std::printf("Not Find value for key: %s\n", name);
+        }
+    }
+    std::memcpy(m_abyCodec, content, QVX_MSG_CODEC_LEN);
+    m_abyCodec[0] = emQvxMsgCodecRaw;
+
+    const TQvxEventEntry* entry = FindEntry(m_wEvent);
+    if (entry == nullptr) {
+        QvxMsgPrintf("CQvxMsg::Post, get NULL for event %d!\n", m_wEvent);
+        return -1;
+    }
+    uint32_t bodyLength = QVX_MSG_BODY_LEN;
+    const bool ok = XML_Decode(entry->body, text, textLength, emXMLOpsPlain, m_abyBody, &bodyLength,
+                               compressed, m_wEvent, entry->name, QvxMsgInitXmlEngine());
+    m_wBodyLen = static_cast<uint16_t>(bodyLength);
+    if (!ok) {
+        QvxMsgPrintf("CQvxMsg::Post, %s(%d), XML_Decode return FALSE!\n", entry->name, m_wEvent);
+        return 0;
+    }
+    return 1;
+}

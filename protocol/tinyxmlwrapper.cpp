@@ -1,0 +1,295 @@
+#include "protocol/tinyxmlwrapper.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool StartsWith(const char* p, const char* prefix) {
+    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+}
+
+// Like TinyXML, a byte above 127 may start a name.
+bool IsNameStart(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 127 || std::isalpha(u) || c == '_';
+}
+
+// True when the text nests elements deeper than `limit`, in the way TinyXML would parse
+// them. The scan never counts fewer open elements than the parser would hold at once:
+// comments, CDATA sections, declarations and other markup are skipped as the parser skips
+// them, quoted attribute values are passed over (the parser stops at any quote that is no
+// value delimiter), and a closing tag that matches nothing is not allowed to go below 0.
+bool NestsDeeperThan(const char* p, int limit) {
+    int depth = 0;
+    while (*p != '\0') {
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        const char* end = nullptr;
+        if (StartsWith(p, "<!--")) {
+            end = std::strstr(p + 4, "-->");
+            if (end == nullptr) return false;
+            p = end + 3;
+            continue;
+        }
+        if (StartsWith(p, "<![CDATA[")) {
+            end = std::strstr(p + 9, "]]>");
+            if (end == nullptr) return false;
+            p = end + 3;
+            continue;
+        }
+        if (p[1] == '/' || !IsNameStart(p[1])) {
+            if (p[1] == '/' && depth > 0) --depth;
+            end = std::strchr(p + 1, '>');
+            if (end == nullptr) return false;
+            p = end + 1;
+            continue;
+        }
+        // A start tag: find its end outside quoted values.
+        char quote = '\0';
+        ++p;
+        while (*p != '\0' && (quote != '\0' || *p != '>')) {
+            if (quote != '\0') {
+                if (*p == quote) quote = '\0';
+            } else if (*p == '"' || *p == '\'') {
+                quote = *p;
+            }
+            ++p;
+        }
+        if (*p == '\0') return false;
+        const bool empty = p[-1] == '/';
+        ++p;
+        if (!empty && ++depth > limit) return true;
+    }
+    return false;
+}
+
+TiXmlElement* ParentElement(const TiXmlElement* element) {
+    if (element == nullptr || element->Parent() == nullptr) return nullptr;
+    return const_cast<TiXmlNode*>(element->Parent())->ToElement();
+}
+
+TiXmlElement* FirstChildOf(TiXmlElement* element) {
+    return element != nullptr ? element->FirstChildElement() : nullptr;
+}
+
+TiXmlElement* PreviousSiblingElement(TiXmlElement* element) {
+    for (TiXmlNode* node = element->PreviousSibling(); node != nullptr;
+         node = node->PreviousSibling()) {
+        if (TiXmlElement* e = node->ToElement()) return e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CTinyXMLWrapper::CTinyXMLWrapper() = default;
+
+CTinyXMLWrapper::~CTinyXMLWrapper() = default;
+
+void CTinyXMLWrapper::ClearCursor() {
+    m_pParent = nullptr;
+    m_pCurrent = nullptr;
+    m_pChild = nullptr;
+    m_bReady = false;
+}
+
+void CTinyXMLWrapper::Clear() {
+    TiXmlNode::Clear();
+    ClearError();
+    ClearCursor();
+}
+
+bool CTinyXMLWrapper::Load(const char* text) {
+    Clear();
+    if (text == nullptr || NestsDeeperThan(text, kMaxLoadDepth)) return false;
+    Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    TiXmlElement* root = RootElement();
+    if (root == nullptr) return false;
+    m_pCurrent = root;
+    m_pChild = root->FirstChildElement();
+    m_bReady = true;
+    return true;
+}
+
+void CTinyXMLWrapper::SetRoot(const char* name) {
+    auto* element = new TiXmlElement(name != nullptr ? name : "");
+    LinkEndChild(element);
+    m_pParent = nullptr;
+    m_pCurrent = element;
+    m_pChild = nullptr;
+    m_bReady = true;
+}
+
+bool CTinyXMLWrapper::ResetPos() {
+    if (!m_bReady) return false;
+    m_pParent = nullptr;
+    m_pCurrent = RootElement();
+    m_pChild = FirstChildOf(m_pCurrent);
+    return true;
+}
+
+bool CTinyXMLWrapper::IntoElem() {
+    if (m_pCurrent == nullptr) return false;
+    m_pParent = m_pCurrent;
+    m_pCurrent = m_pChild;
+    m_pChild = FirstChildOf(m_pCurrent);
+    return true;
+}
+
+bool CTinyXMLWrapper::OutOfElem() {
+    if (!m_bReady) return false;
+    if (m_pCurrent != nullptr && m_pCurrent == RootElement()) {
+        m_pParent = nullptr;
+        return true;
+    }
+    m_pChild = m_pCurrent;
+    m_pCurrent = m_pParent;
+    m_pParent = ParentElement(m_pParent);
+    return true;
+}
+
+bool CTinyXMLWrapper::IntoChildElem(const char* name) {
+    if (m_pCurrent == nullptr || name == nullptr) return false;
+    TiXmlElement* element = m_pCurrent->FirstChildElement(name);
+    if (element == nullptr) return false;
+    m_pParent = m_pCurrent;
+    m_pCurrent = element;
+    m_pChild = element->FirstChildElement();
+    return true;
+}
+
+bool CTinyXMLWrapper::FindElem(const char* name, bool peek) {
+    if (m_pCurrent == nullptr || m_pCurrent == RootElement() || m_pParent == nullptr ||
+        name == nullptr) {
+        return false;
+    }
+    TiXmlElement* element = m_pParent->FirstChildElement(name);
+    if (element == nullptr) return false;
+    if (!peek) {
+        m_pCurrent = element;
+        m_pChild = element->FirstChildElement();
+    }
+    return true;
+}
+
+bool CTinyXMLWrapper::FindNextElem(const char* name, bool peek) {
+    if (m_pCurrent == nullptr || m_pCurrent == RootElement() || name == nullptr) return false;
+    TiXmlElement* element = m_pCurrent->NextSiblingElement(name);
+    if (element == nullptr) return false;
+    if (!peek) {
+        m_pCurrent = element;
+        m_pChild = element->FirstChildElement();
+    }
+    return true;
+}
+
+bool CTinyXMLWrapper::NextSiblingElem() {
+    if (m_pCurrent == nullptr) return false;
+    TiXmlElement* element = m_pCurrent->NextSiblingElement();
+    if (element == nullptr) return false;
+    m_pCurrent = element;
+    m_pChild = element->FirstChildElement();
+    return true;
+}
+
+bool CTinyXMLWrapper::AddElem(const char* name) {
+    if (RootElement() == nullptr || m_pCurrent == RootElement() || m_pParent == nullptr ||
+        name == nullptr) {
+        return false;
+    }
+    m_pCurrent = m_pParent->LinkEndChild(new TiXmlElement(name))->ToElement();
+    m_pChild = nullptr;
+    return true;
+}
+
+bool CTinyXMLWrapper::RemoveElement() {
+    // After the last child went, current stands on the parent itself: nothing to remove.
+    if (m_pCurrent == nullptr || m_pParent == nullptr || m_pCurrent->Parent() != m_pParent) {
+        return false;
+    }
+    TiXmlElement* next = PreviousSiblingElement(m_pCurrent);
+    if (next == nullptr) next = m_pCurrent->NextSiblingElement();
+    if (!m_pParent->RemoveChild(m_pCurrent)) return false;
+    if (next != nullptr) {
+        m_pCurrent = next;
+        m_pChild = next->FirstChildElement();
+    } else {
+        // NOTE: parent stays as it was, so that the OutOfElem that ends a walk over the
+        // children lands on the emptied element with its own parent above it.
+        m_pCurrent = m_pParent;
+        m_pChild = nullptr;
+    }
+    return true;
+}
+
+const char* CTinyXMLWrapper::GetTagName() const {
+    return m_pCurrent != nullptr ? m_pCurrent->Value() : nullptr;
+}
+
+bool CTinyXMLWrapper::SetAttrib(const char* name, const char* text) {
+    if (m_pCurrent == nullptr || name == nullptr) return false;
+    m_pCurrent->SetAttribute(name, text != nullptr ? text : "");
+    return true;
+}
+
+bool CTinyXMLWrapper::SetAttribInt(const char* name, int value) {
+    if (m_pCurrent == nullptr || name == nullptr) return false;
+    m_pCurrent->SetAttribute(name, value);
+    return true;
+}
+
+const char* CTinyXMLWrapper::GetAttrib(const char* name) const {
+    if (m_pCurrent == nullptr || name == nullptr) return nullptr;
+    return m_pCurrent->Attribute(name);
+}
+
+int CTinyXMLWrapper::GetAttribInt(const char* name, int* value) const {
+    if (m_pCurrent == nullptr || name == nullptr || value == nullptr) return TIXML_NO_ATTRIBUTE;
+    return m_pCurrent->QueryIntAttribute(name, value);
+}
+
+bool CTinyXMLWrapper::Print(char* out, uint32_t* length) const {
+    if (length == nullptr) return false;
+    if (out == nullptr || *length == 0) {
+        *length = 0;
+        return false;
+    }
+    TiXmlPrinter printer;
+    printer.SetIndent("    ");
+    printer.SetLineBreak("\n");
+    Accept(&printer);
+    const size_t size = printer.Size();
+    if (size + 1 > *length) return false;
+    std::memset(out, 0, *length);
+    std::memcpy(out, printer.CStr(), size);
+    *length = static_cast<uint32_t>(size + 1);
+    return true;
+}
+
+bool CTinyXMLWrapper::SaveFile(const char* fileName) const {
+    if (fileName == nullptr || *fileName == '\0') return false;
+    namespace fs = std::filesystem;
+    const fs::path path(fileName);
+    std::error_code ec;
+    constexpr auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    // Restrict the file before anything is written into it: an existing file is narrowed
+    // first, a new one is created empty and narrowed, then filled.
+    if (fs::exists(path, ec)) {
+        fs::permissions(path, ownerOnly, ec);
+        if (ec) return false;
+    }
+    FILE* file = std::fopen(fileName, "w");
+    if (file == nullptr) return false;
+    fs::permissions(path, ownerOnly, ec);
+    const bool narrowed = !ec;
+    const bool written = narrowed && TiXmlDocument::SaveFile(file);
+    const bool closed = std::fclose(file) == 0;
+    return narrowed && written && closed;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+#include <tinyxml.h>
+
+// A TinyXML document with a navigation cursor. The XML message engine builds and reads
+// every message document through it and never touches TinyXML nodes itself.
+//
+// The cursor holds three element positions and a flag:
+//   parent  - the element whose children are being visited (none at the top);
+//   current - the element the operations act on (none when the parent has no child
+//             element yet, or after stepping into an element without children);
+//   child   - the first child element of current (none when it has none);
+//   ready   - set once the document has been created (SetRoot) or loaded.
+// Only element nodes count: text, comments and other nodes are passed over by every step.
+// The root element is the document's first element child.
+//
+// Building: Clear, SetRoot, SetAttrib; ResetPos, IntoElem (inside the root, no current
+// element), AddElem for each child, IntoElem to descend into the newest, OutOfElem back.
+// Reading: Load, ResetPos, IntoChildElem to a named child, IntoElem to its first child,
+// then FindElem / FindNextElem / NextSiblingElem, RemoveElement for children already read,
+// and OutOfElem.
+class CTinyXMLWrapper : public TiXmlDocument {
+public:
+    // Deepest element nesting that Load accepts. TinyXML parses nested elements by
+    // recursion, so a received text is checked before it reaches the parser.
+    static constexpr int kMaxLoadDepth = 64;
+
+    CTinyXMLWrapper();
+    ~CTinyXMLWrapper() override;
+
+    // Replaces the document by the parsed text; current = root, child = its first child
+    // element. False (empty cursor) when the text has no root element or nests deeper
+    // than kMaxLoadDepth.
+    [[nodiscard]] bool Load(const char* text);
+    void Clear();
+    // Appends a new element to the document; current = it, parent and child = none.
+    void SetRoot(const char* name);
+
+    [[nodiscard]] bool ResetPos();
+    [[nodiscard]] bool IntoElem();
+    [[nodiscard]] bool OutOfElem();
+    [[nodiscard]] bool IntoChildElem(const char* name);
+    [[nodiscard]] bool FindElem(const char* name, bool peek = false);
+    [[nodiscard]] bool FindNextElem(const char* name, bool peek = false);
+    [[nodiscard]] bool NextSiblingElem();
+    [[nodiscard]] bool AddElem(const char* name);
+    [[nodiscard]] bool RemoveElement();
+
+    // Name of the current element, or nullptr.
+    const char* GetTagName() const;
+
+    [[nodiscard]] bool SetAttrib(const char* name, const char* text);
+    [[nodiscard]] bool SetAttribInt(const char* name, int value);
+    // Text of the attribute of current, or nullptr.
+    const char* GetAttrib(const char* name) const;
+    // 0 read; 1 missing (also without a current element); 2 not a number. `value` is
+    // changed only on 0.
+    int GetAttribInt(const char* name, int* value) const;
+
+    // Prints the document (four-space indent, a line feed after each line). True when the
+    // text and its zero fit `out`: the area is zeroed, the text copied and `length` set to
+    // the text length + 1. False otherwise; `length` is set to 0 when `out` is missing or
+    // `length` is 0.
+    [[nodiscard]] bool Print(char* out, uint32_t* length) const;
+    // Writes the whole document to the file, replacing it. The file is readable by its
+    // owner only: debug copies of messages may hold personal data.
+    [[nodiscard]] bool SaveFile(const char* fileName) const;
+
+private:
+    void ClearCursor();
+
+    TiXmlElement* m_pParent = nullptr;
+    TiXmlElement* m_pCurrent = nullptr;
+    TiXmlElement* m_pChild = nullptr;
+    bool m_bReady = false;
+};

@@ -1,0 +1,413 @@
+// The encoding half of the XML message engine: body record -> message text.
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "protocol/base64codec.h"
+#include "protocol/tinyxmlwrapper.h"
+#include "protocol/xmlengine.h"
+#include "protocol/xmlengine_private.h"
+
+namespace {
+
+// Base64 text of a blob: at most 24,574 characters.
+constexpr uint32_t kBlobTextArea = XML_MAX_STRING_LEN - 1;
+
+template <typename T>
+T Load(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The value text of one atom element of type `type` at `p`. False for a single blob byte,
+// which has no value text, and for unknown atoms.
+bool AtomText(uint32_t type, const uint8_t* p, std::string* out) {
+    char text[32];
+    switch (type) {
+        case emxS32:
+        case emxBOOL32:
+        case emxBOOL:
+        case emxTimeT:
+        case emxU32:  // printed signed, as the peers do
+            std::snprintf(text, sizeof text, "%d", Load<int32_t>(p));
+            break;
+        case emxU8:
+            std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(p[0]));
+            break;
+        case emxS8:
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<int8_t>(p[0])));
+            break;
+        case emxU16:
+            std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(Load<uint16_t>(p)));
+            break;
+        case emxU32Ip:
+            std::snprintf(text, sizeof text, "%u.%u.%u.%u", p[0], p[1], p[2], p[3]);
+            break;
+        default:
+            return false;
+    }
+    *out = text;
+    return true;
+}
+
+class CXmlEncoder {
+public:
+    CXmlEncoder(const TXmlEngine& engine, CTinyXMLWrapper& doc, const uint8_t* body,
+                uint32_t bodyLength)
+        : m_engine(engine), m_doc(doc), m_pBody(body), m_dwBodyLength(bodyLength) {}
+
+    // One top-level field; `o` is the running body offset.
+    bool AddField(const TQvxBodyField& field, uint32_t& o);
+
+private:
+    bool ArrayText(uint32_t type, uint32_t size, uint32_t count, uint32_t d, std::string* out);
+    bool StringText(uint32_t count, uint32_t d, std::string* out) const;
+
+    bool Add(const char* name) { return m_doc.AddElem(name); }
+    bool Attr(const char* name, const std::string& value) {
+        return m_doc.SetAttrib(name, value.c_str());
+    }
+    bool AttrInt(const char* name, int value) { return m_doc.SetAttribInt(name, value); }
+
+    bool TopAtom(const TXDATAINFO& row, uint32_t d);
+    bool TopAtomArray(const TXDATAINFO& row, uint32_t d);
+    bool TopString(const TXDATAINFO& row, uint32_t d);
+    bool TopBlob(const TXDATAINFO& row, uint32_t d);
+    bool TopEnum(const TXDATAINFO& row, uint32_t d, uint32_t count);
+    bool TopStruct(const TQvxBodyField& field, uint32_t& o);
+    bool TopStructArray(const TQvxBodyField& field, uint32_t& o);
+
+    // The members of one struct item, starting at `o`. False when a member row is of no
+    // known kind; members that cannot be written are skipped.
+    bool Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowed);
+    // One member of any form but the matrix; false when it could not be written, and sets
+    // `unknown` when the row is of no known kind.
+    bool Member(const TXDATAINFO& row, uint32_t d, bool& unknown);
+    bool MemberValue(const TXDATAINFO& row, uint32_t d, const char* typeex, bool isArray);
+    bool MemberString(const TXDATAINFO& row, uint32_t d);
+    bool MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d);
+    bool MemberStructArray(const TXDATAINFO& row, uint32_t d);
+    bool Matrix(const TXDATAINFO& row, uint32_t d);
+
+    const TXmlEngine& m_engine;
+    CTinyXMLWrapper& m_doc;
+    const uint8_t* m_pBody;
+    uint32_t m_dwBodyLength;
+};
+
+bool CXmlEncoder::ArrayText(uint32_t type, uint32_t size, uint32_t count, uint32_t d,
+                            std::string* out) {
+    out->clear();
+    std::string item;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!AtomText(type, m_pBody + d + i * size, &item)) return false;
+        if (i > 0) out->push_back(',');
+        out->append(item);
+    }
+    return true;
+}
+
+bool CXmlEncoder::StringText(uint32_t count, uint32_t d, std::string* out) const {
+    const char* p = reinterpret_cast<const char*>(m_pBody + d);
+    out->assign(p, strnlen(p, count));
+    return true;
+}
+
+bool CXmlEncoder::TopAtom(const TXDATAINFO& row, uint32_t d) {
+    std::string value;
+    if (!AtomText(row.type, m_pBody + d, &value)) return false;
+    return Add(row.member) && Attr("Prefix", "atom") && Attr("Value", value);
+}
+
+bool CXmlEncoder::TopAtomArray(const TXDATAINFO& row, uint32_t d) {
+    std::string value;
+    if (!ArrayText(row.type, row.size, row.count, d, &value)) return false;
+    return Add(row.member) && Attr("Prefix", "atom") && Attr("Typeex", "array") &&
+           AttrInt("Num", static_cast<int>(row.count)) && Attr("Value", value);
+}
+
+bool CXmlEncoder::TopString(const TXDATAINFO& row, uint32_t d) {
+    std::string value;
+    StringText(row.count, d, &value);
+    return Add("s8") && Attr("Prefix", "atom") && Attr("Typeex", "string") &&
+           AttrInt("Size", static_cast<int>(row.count)) &&
+           AttrInt("Strlen", static_cast<int>(value.size())) && Attr("Value", value);
+}
+
+bool CXmlEncoder::TopBlob(const TXDATAINFO& row, uint32_t d) {
+    // A body that ends inside the block carries only the bytes it has.
+    uint32_t n = row.count;
+    if (m_dwBodyLength > d && m_dwBodyLength - d < n) n = m_dwBodyLength - d;
+    auto text = std::make_unique<char[]>(kBlobTextArea + 1);
+    uint32_t length = kBlobTextArea + 1;
+    if (!CBase64Codec::Encode(m_pBody + d, n, text.get(), &length)) {
+        xmlPrintf(XML_LOG_ERROR, "CBase64Codec::Encode return FALSE!\n");
+        return false;
+    }
+    return Add(row.member) && Attr("Prefix", "atom") && Attr("Typeex", "blob") &&
+           AttrInt("Size", static_cast<int>(row.count)) &&
+           AttrInt("Strlen", static_cast<int>(length)) && Attr("Value", text.get());
+}
+
+bool CXmlEncoder::TopEnum(const TXDATAINFO& row, uint32_t d, uint32_t count) {
+    std::string value;
+    if (!ArrayText(emxS32, 4, count, d, &value)) return false;
+    if (count < 2) return Add(row.member) && Attr("Prefix", "enum") && Attr("Value", value);
+    return Add(row.member) && Attr("Prefix", "enum") && Attr("Typeex", "array") &&
+           AttrInt("Num", static_cast<int>(count)) && Attr("Value", value);
+}
+
+bool CXmlEncoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
+    const TXDATAINFO* rows = m_engine.StructRows(field.type);
+    if (rows == nullptr) return false;
+    if (!Add(field.typeName) || !Attr("Prefix", "struct") || !m_doc.IntoElem()) return false;
+    const bool ok = Members(rows, o, true);
+    return m_doc.OutOfElem() && ok;
+}
+
+bool CXmlEncoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
+    const TXDATAINFO* rows = m_engine.StructRows(field.type);
+    if (rows == nullptr) return false;
+    if (!Add(field.typeName) || !Attr("Prefix", "struct") || !Attr("Typeex", "array") ||
+        !AttrInt("Num", static_cast<int>(field.count)) || !m_doc.IntoElem()) {
+        return false;
+    }
+    const uint32_t start = o;
+    bool ok = true;
+    for (uint32_t i = 0; i < field.count && ok; ++i) {
+        ok = Add(field.typeName) && Attr("Prefix", "struct") && m_doc.IntoElem();
+        if (!ok) break;
+        ok = Members(rows, o, true);
+        ok = m_doc.OutOfElem() && ok;
+        o = std::max(o, start + (i + 1) * field.size);
+    }
+    return m_doc.OutOfElem() && ok;
+}
+
+bool CXmlEncoder::MemberValue(const TXDATAINFO& row, uint32_t d, const char* typeex, bool isArray) {
+    const bool isEnum = m_engine.IsEnum(row.type);
+    const uint32_t type = isEnum ? static_cast<uint32_t>(emxS32) : row.type;
+    const uint32_t size = isEnum ? 4 : row.size;
+    std::string value;
+    if (!ArrayText(type, size, isArray ? row.count : 1, d, &value)) return false;
+    if (!Add(row.member) || !Attr("Type", row.typeName)) return false;
+    if (isArray && (!Attr("Typeex", typeex) || !AttrInt("Num", static_cast<int>(row.count)))) {
+        return false;
+    }
+    return Attr("Value", value);
+}
+
+bool CXmlEncoder::MemberString(const TXDATAINFO& row, uint32_t d) {
+    std::string value;
+    StringText(row.count, d, &value);
+    return Add(row.member) && Attr("Type", row.typeName) && Attr("Typeex", "string") &&
+           AttrInt("Size", static_cast<int>(row.count)) &&
+           AttrInt("Strlen", static_cast<int>(value.size())) && Attr("Value", value);
+}
+
+bool CXmlEncoder::MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d) {
+    const TXDATAINFO* rows = m_engine.StructRows(row.type);
+    if (rows == nullptr) return false;
+    if (!Add(name) || !Attr("Type", row.typeName) || !m_doc.IntoElem()) return false;
+    uint32_t o = d;
+    const bool ok = Members(rows, o, false);
+    return m_doc.OutOfElem() && ok;
+}
+
+bool CXmlEncoder::MemberStructArray(const TXDATAINFO& row, uint32_t d) {
+    if (m_engine.StructRows(row.type) == nullptr) return false;
+    if (!Add(row.member) || !Attr("Type", row.typeName) || !Attr("Typeex", "array") ||
+        !AttrInt("Num", static_cast<int>(row.count)) || !m_doc.IntoElem()) {
+        return false;
+    }
+    for (uint32_t i = 0; i < row.count; ++i) {
+        // An item that cannot be written is skipped like any member.
+        (void)MemberStruct(row, row.typeName, d + i * row.size);
+    }
+    return m_doc.OutOfElem();
+}
+
+bool CXmlEncoder::Member(const TXDATAINFO& row, uint32_t d, bool& unknown) {
+    const bool isAtom = m_engine.IsAtom(row.type);
+    const bool isEnum = m_engine.IsEnum(row.type);
+    const bool isStruct = m_engine.IsStruct(row.type);
+    unknown = !isAtom && !isEnum && !isStruct;
+    if (unknown) return false;
+    if (row.count > 1 && row.type != emxS8) {
+        if (isStruct) return MemberStructArray(row, d);
+        return MemberValue(row, d, "array", true);
+    }
+    if (row.count > 1) return MemberString(row, d);
+    if (isStruct) return MemberStruct(row, row.member, d);
+    return MemberValue(row, d, nullptr, false);
+}
+
+bool CXmlEncoder::Matrix(const TXDATAINFO& row, uint32_t d) {
+    const uint32_t columns = row.count / row.rows;
+    const char* prefix = m_engine.IsStruct(row.type) ? "struct"
+                         : m_engine.IsEnum(row.type) ? "enum"
+                                                     : "atom";
+    char dimension[32];
+    std::snprintf(dimension, sizeof dimension, "%d,%d", static_cast<int>(row.rows),
+                  static_cast<int>(columns));
+    if (!Add(row.member) || !Attr("Prefix", prefix) || !Attr("Type", row.typeName) ||
+        !Attr("Typeex", "matrix") || !Attr("Dimension", dimension) || !m_doc.IntoElem()) {
+        return false;
+    }
+    TXDATAINFO line = row;
+    line.count = columns;
+    line.rows = 0;
+    bool unknown = false;
+    for (uint32_t i = 0; i < row.rows; ++i) {
+        (void)Member(line, d + i * row.size * columns, unknown);
+    }
+    return m_doc.OutOfElem();
+}
+
+bool CXmlEncoder::Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowed) {
+    for (const TXDATAINFO* row = rows; row->type != m_engine.wEnd; ++row) {
+        const uint32_t d = o;
+        bool unknown = false;
+        if (matrixAllowed && row->count > 1 && row->rows > 1) {
+            unknown = !m_engine.IsValid(row->type);
+            if (!unknown) (void)Matrix(*row, d);
+        } else {
+            (void)Member(*row, d, unknown);
+        }
+        if (unknown) {
+            xmlPrintf(XML_LOG_ERROR, "Member %s of unknown type %u!\n", row->member, row->type);
+            return false;
+        }
+        const TXDATAINFO& next = row[1];
+        if (next.type == m_engine.wEnd) {
+            o = d + row->count * row->size;
+            xmlPrintf(XML_LOG_INFO, "patData[i+1].type = emxDataTypeEnd, offset update to: %u\n",
+                      o);
+        } else {
+            o = d + (next.offset - row->offset);
+            xmlPrintf(XML_LOG_INFO, "offset update to: %u\n", o);
+        }
+    }
+    return true;
+}
+
+bool CXmlEncoder::AddField(const TQvxBodyField& field, uint32_t& o) {
+    xmlPrintf(XML_LOG_DEBUG, "Add node: %s\n", field.typeName ? field.typeName : "");
+    if (!m_doc.ResetPos() || !m_doc.IntoChildElem(kXmlMsgBody) || !m_doc.IntoElem()) {
+        return false;
+    }
+    bool ok = true;
+    if (m_engine.IsAtom(field.type)) {
+        const TXDATAINFO* found = m_engine.AtomRow(field.type);
+        if (found == nullptr) return false;
+        TXDATAINFO row = *found;
+        if (field.count < 2) {
+            ok = TopAtom(row, o);
+            o += row.size;
+        } else {
+            row.count = field.count;
+            ok = row.type == emxS8       ? TopString(row, o)
+                 : row.type == emxU8Blob ? TopBlob(row, o)
+                                         : TopAtomArray(row, o);
+            o += row.size * row.count;
+        }
+    } else if (m_engine.IsEnum(field.type)) {
+        const TXDATAINFO* row = m_engine.EnumRow(field.type);
+        if (row == nullptr) return false;
+        const uint32_t count = field.count < 2 ? 1 : field.count;
+        ok = TopEnum(*row, o, count);
+        o += 4 * count;
+    } else if (m_engine.IsStruct(field.type)) {
+        const uint32_t start = o;
+        const uint32_t count = field.count < 2 ? 1 : field.count;
+        ok = field.count < 2 ? TopStruct(field, o) : TopStructArray(field, o);
+        o = std::max(o, start + field.size * count);
+    }
+    return m_doc.OutOfElem() && ok;
+}
+
+bool SetEventID(CTinyXMLWrapper& doc, uint16_t eventId, uint32_t eventHash, const char* eventName) {
+    if (!doc.ResetPos() || !doc.IntoElem() || !doc.AddElem(kXmlMsgBody)) return false;
+    if (eventId != 0 && eventName != nullptr) {
+        if (!doc.SetAttribInt("EventID", eventId) || !doc.SetAttrib("EventName", eventName) ||
+            !doc.SetAttribInt("EventHash", static_cast<int32_t>(eventHash))) {
+            return false;
+        }
+        xmlPrintf(XML_LOG_DEBUG, "New MSG_BODY: Event ID %d, Event Name %s, Event Hash %d\n",
+                  eventId, eventName, static_cast<int32_t>(eventHash));
+    } else {
+        xmlPrintf(XML_LOG_DEBUG, "Input event id = %d, or event name is %s or event hash is %d!\n",
+                  eventId, eventName ? eventName : "(null)", static_cast<int32_t>(eventHash));
+    }
+    return doc.OutOfElem();
+}
+
+bool AddManyElementsToMSG_BODY(const TXmlEngine& engine, const TQvxBodyField* desc,
+                               const uint8_t* body, CTinyXMLWrapper& doc, uint32_t bodyLength) {
+    if (desc == nullptr || body == nullptr) {
+        xmlPrintf(XML_LOG_ERROR, "[%s]: Invalid pointer!\n",
+                  desc == nullptr ? "tDataNode" : "pSrcBuf");
+        return false;
+    }
+    CXmlEncoder encoder(engine, doc, body, bodyLength);
+    uint32_t o = 0;
+    for (const TQvxBodyField* f = desc; f->type != emxDataTypeEnd; ++f) {
+        if (f->count == XML_SKIPPED_FIELD) continue;
+        if (!encoder.AddField(*f, o)) {
+            xmlPrintf(XML_LOG_ERROR, "AddOneElementToMSG_BODY: return FALSE!\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ConvertXMLToString(CTinyXMLWrapper& doc, uint32_t* length, char* out) {
+    if (*length == 0) {
+        xmlPrintf(XML_LOG_ERROR, "Output Buf size is 0, return!\n");
+        return false;
+    }
+    return doc.ResetPos() && doc.Print(out, length);
+}
+
+}  // namespace
+
+bool XML_Encode(const TQvxBodyField* desc, const uint8_t* body, uint16_t bodyLength,
+                uint32_t opsType, char* out, uint32_t* outLength, int* resultKind, uint16_t eventId,
+                const char* eventName, uint32_t eventHash, int engine) {
+    const TXmlEngine* e = XmlGetEngine(engine);
+    if (e == nullptr || outLength == nullptr) {
+        xmlPrintf(XML_LOG_ERROR, "XML_Encode: engine %d is not ready!\n", engine);
+        return false;
+    }
+    const uint32_t bufferLen = XML_EventBufferLen(desc);
+    if (bufferLen == 0 || body == nullptr || desc == nullptr) {
+        *outLength = 0;
+        if (resultKind != nullptr) *resultKind = XML_RESULT_EMPTY;
+        xmlPrintf(XML_LOG_DEBUG,
+                  "EventBufferLen(%d) = %u or Input is NULL or ptDataNode is NULL, no need to "
+                  "xml encode, return!\n",
+                  eventId, bufferLen);
+        return true;
+    }
+    CTinyXMLWrapper doc;
+    doc.SetRoot(kXmlRoot);
+    if (!doc.SetAttrib("Version", "1.0") || !SetEventID(doc, eventId, eventHash, eventName)) {
+        return false;
+    }
+    if (!AddManyElementsToMSG_BODY(*e, desc, body, doc, bodyLength)) {
+        xmlPrintf(XML_LOG_ERROR, "AddManyElementsToMSG_BODY: return FALSE!\n");
+        return false;
+    }
+    auto text = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
+    uint32_t textLength = XML_TEXT_AREA_LEN;
+    if (!ConvertXMLToString(doc, &textLength, text.get())) {
+        xmlPrintf(XML_LOG_ERROR, "ConvertXMLToString return FALSE!\n");
+        return false;
+    }
+    XmlDebugOutput(*e, text.get(), eventId, false);
+    return XML_CompressString(text.get(), textLength, opsType, out, outLength, resultKind);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// Internals shared by the encoder, the decoder and the engine core.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "protocol/xmlengine.h"
+
+class CTinyXMLWrapper;
+
+// One registered engine: its tables and type-id bounds. A type id t is an atom when
+// atomLow < t < atomHigh, an enumeration when atomHigh < t < enumHigh, a struct when
+// enumHigh < t < endType.
+struct TXmlEngine {
+    bool bReady = false;  // tables stored; a slot taken by a failed start stays unusable
+    const TXDATAINFO* const* ppAtoms = nullptr;
+    const TXDATAINFO* const* ppEnums = nullptr;
+    const TXDATAINFO* const* ppStructs = nullptr;
+    uint32_t dwAtomCount = 0;  // entries before the table's null pointer
+    uint32_t dwEnumCount = 0;
+    uint32_t dwStructCount = 0;
+    uint16_t wAtomLow = 0;
+    uint16_t wAtomHigh = 0;
+    uint16_t wEnumHigh = 0;
+    uint16_t wEnd = 0;
+    // Names of the members that the struct tables mark as secret (passwords, keys).
+    std::unordered_set<std::string> secretNames;
+
+    bool IsSecretName(const char* name) const {
+        return name != nullptr && secretNames.count(name) != 0;
+    }
+
+    bool IsAtom(uint32_t t) const { return wAtomLow < t && t < wAtomHigh; }
+    bool IsEnum(uint32_t t) const { return wAtomHigh < t && t < wEnumHigh; }
+    bool IsStruct(uint32_t t) const { return wEnumHigh < t && t < wEnd; }
+    bool IsValid(uint32_t t) const { return wAtomLow < t && t < wEnd; }
+
+    // Lookups by position; nullptr outside the kind or the table.
+    const TXDATAINFO* AtomRow(uint32_t t) const {
+        return IsAtom(t) && t - wAtomLow - 1 < dwAtomCount ? ppAtoms[t - wAtomLow - 1] : nullptr;
+    }
+    const TXDATAINFO* EnumRow(uint32_t t) const {
+        return IsEnum(t) && t - wAtomHigh - 1 < dwEnumCount ? ppEnums[t - wAtomHigh - 1] : nullptr;
+    }
+    // The struct's member rows, closed by an end row.
+    const TXDATAINFO* StructRows(uint32_t t) const {
+        return IsStruct(t) && t - wEnumHigh - 1 < dwStructCount ? ppStructs[t - wEnumHigh - 1]
+                                                                : nullptr;
+    }
+};
+
+// The engine of a slot, or nullptr for a slot outside 0 to 7 (also -1 left by a failed
+// start) or one without tables.
+const TXmlEngine* XmlGetEngine(int engine);
+
+// Debug output of a message text (print and save copies on request of the shell). The
+// copies show secret members as "***".
+void XmlDebugOutput(const TXmlEngine& engine, const char* text, uint16_t event, bool decoding);
+
+// Writes text to the engine's output.
+void XmlOutput(const char* text);
+
+// Member names and words of the document form.
+inline constexpr const char* kXmlRoot = "Root";
+inline constexpr const char* kXmlMsgBody = "MSG_BODY";
+
+inline bool XmlNameIs(const char* a, const char* b) {
+    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}

@@ -1,0 +1,309 @@
+#include "protocol/tinyxmlwrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Printed(const CTinyXMLWrapper& doc) {
+    static char area[65537];
+    uint32_t length = sizeof area;
+    EXPECT_TRUE(doc.Print(area, &length));
+    return std::string(area, length > 0 ? length - 1 : 0);
+}
+
+std::string Name(const CTinyXMLWrapper& doc) {
+    const char* name = doc.GetTagName();
+    return name != nullptr ? name : "(none)";
+}
+
+// A document in the message form, built in the engine's order.
+TEST(TinyXMLWrapper, BuildsAMessageDocumentInThePrintedForm) {
+    CTinyXMLWrapper doc;
+    doc.Clear();
+    doc.SetRoot("Root");
+    ASSERT_TRUE(doc.SetAttrib("Version", "1.0"));
+    ASSERT_TRUE(doc.ResetPos());
+    ASSERT_TRUE(doc.IntoElem());
+    ASSERT_TRUE(doc.AddElem("MSG_BODY"));
+    ASSERT_TRUE(doc.SetAttribInt("EventID", 42974));
+    ASSERT_TRUE(doc.SetAttrib("EventName", "ev_CfgDHCPIPInd"));
+    ASSERT_TRUE(doc.SetAttribInt("EventHash", 758096305));
+    ASSERT_TRUE(doc.IntoElem());
+    ASSERT_TRUE(doc.AddElem("BOOL"));
+    ASSERT_TRUE(doc.SetAttrib("Prefix", "atom"));
+    ASSERT_TRUE(doc.SetAttribInt("Value", 1));
+    ASSERT_TRUE(doc.OutOfElem());
+    EXPECT_EQ(Name(doc), "MSG_BODY");
+
+    EXPECT_EQ(Printed(doc),
+              "<Root Version=\"1.0\">\n"
+              "    <MSG_BODY EventID=\"42974\" EventName=\"ev_CfgDHCPIPInd\" "
+              "EventHash=\"758096305\">\n"
+              "        <BOOL Prefix=\"atom\" Value=\"1\" />\n"
+              "    </MSG_BODY>\n"
+              "</Root>\n");
+}
+
+TEST(TinyXMLWrapper, AddElemRightAfterSetRootFailsAndAddsTheFirstChildAfterIntoElem) {
+    CTinyXMLWrapper doc;
+    doc.SetRoot("Root");
+    EXPECT_FALSE(doc.AddElem("A"));
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(doc.GetTagName(), nullptr);
+    ASSERT_TRUE(doc.AddElem("A"));
+    EXPECT_EQ(Printed(doc), "<Root>\n    <A />\n</Root>\n");
+}
+
+TEST(TinyXMLWrapper, IntoAnElementWithoutChildrenThenAddAndComeBack) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root><A x=\"1\" /><B /></Root>"));
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(Name(doc), "A");
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(doc.GetTagName(), nullptr);
+    EXPECT_EQ(doc.GetAttrib("x"), nullptr);
+    ASSERT_TRUE(doc.AddElem("C"));
+    ASSERT_TRUE(doc.AddElem("D"));
+    ASSERT_TRUE(doc.OutOfElem());
+    EXPECT_EQ(Name(doc), "A");
+    EXPECT_STREQ(doc.GetAttrib("x"), "1");
+    ASSERT_TRUE(doc.NextSiblingElem());
+    EXPECT_EQ(Name(doc), "B");
+    EXPECT_FALSE(doc.NextSiblingElem());
+    EXPECT_EQ(Printed(doc),
+              "<Root>\n    <A x=\"1\">\n        <C />\n        <D />\n    </A>\n"
+              "    <B />\n</Root>\n");
+}
+
+TEST(TinyXMLWrapper, RemovingTheFirstOfThreeMovesToTheSecond) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root><M><A /><B><X /></B><C /></M></Root>"));
+    ASSERT_TRUE(doc.IntoChildElem("M"));
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(Name(doc), "A");
+    ASSERT_TRUE(doc.RemoveElement());
+    EXPECT_EQ(Name(doc), "B");
+    ASSERT_TRUE(doc.IntoElem());  // B's child comes along with it
+    EXPECT_EQ(Name(doc), "X");
+}
+
+TEST(TinyXMLWrapper, RemovingALaterChildMovesToThePreviousOne) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root><A /><B /><C /></Root>"));
+    ASSERT_TRUE(doc.IntoElem());
+    ASSERT_TRUE(doc.FindElem("C"));
+    ASSERT_TRUE(doc.RemoveElement());
+    EXPECT_EQ(Name(doc), "B");
+}
+
+// After the last child is removed the cursor stands on the emptied element, and the
+// OutOfElem that ends the walk keeps it there with its own parent above it, so that the
+// walk over the element's siblings goes on.
+TEST(TinyXMLWrapper, RemovingAnOnlyChildMovesToTheParent) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root><M><S><Item /></S><Next /></M></Root>"));
+    ASSERT_TRUE(doc.IntoChildElem("M"));
+    ASSERT_TRUE(doc.IntoChildElem("S"));
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(Name(doc), "Item");
+    ASSERT_TRUE(doc.RemoveElement());
+    EXPECT_EQ(Name(doc), "S");
+    EXPECT_FALSE(doc.RemoveElement());  // the cursor stands on the emptied parent
+    EXPECT_FALSE(doc.IntoElem() && doc.GetTagName() != nullptr);
+    ASSERT_TRUE(doc.ResetPos());
+    ASSERT_TRUE(doc.IntoChildElem("M"));
+    ASSERT_TRUE(doc.IntoChildElem("S"));
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(doc.GetTagName(), nullptr);  // no children left
+    ASSERT_TRUE(doc.ResetPos());
+    ASSERT_TRUE(doc.IntoChildElem("M"));
+    ASSERT_TRUE(doc.IntoChildElem("S"));
+    ASSERT_TRUE(doc.OutOfElem());
+    EXPECT_EQ(Name(doc), "M");
+}
+
+TEST(TinyXMLWrapper, OutOfElemAfterRemovingTheLastChildContinuesWithTheSiblings) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root><M><S><Item /></S><Next /></M></Root>"));
+    ASSERT_TRUE(doc.IntoChildElem("M"));
+    ASSERT_TRUE(doc.IntoChildElem("S"));
+    ASSERT_TRUE(doc.IntoElem());
+    ASSERT_TRUE(doc.RemoveElement());
+    ASSERT_TRUE(doc.OutOfElem());
+    EXPECT_EQ(Name(doc), "S");
+    ASSERT_TRUE(doc.NextSiblingElem());
+    EXPECT_EQ(Name(doc), "Next");
+}
+
+TEST(TinyXMLWrapper, FindComparesNamesExactlyAndPeekDoesNotMove) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root><BOOL32 /><BOOL /><u8 /><BOOL /></Root>"));
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(Name(doc), "BOOL32");
+    EXPECT_FALSE(doc.FindElem("BOO"));
+    EXPECT_FALSE(doc.FindElem("bool"));
+    EXPECT_TRUE(doc.FindElem("u8", true));
+    EXPECT_EQ(Name(doc), "BOOL32");
+    EXPECT_TRUE(doc.FindNextElem("BOOL", true));
+    EXPECT_EQ(Name(doc), "BOOL32");
+    ASSERT_TRUE(doc.FindNextElem("BOOL"));
+    ASSERT_TRUE(doc.FindNextElem("BOOL"));  // the second one
+    EXPECT_FALSE(doc.FindNextElem("BOOL"));
+    EXPECT_FALSE(doc.FindNextElem("u8"));  // only later siblings
+    ASSERT_TRUE(doc.FindElem("u8"));       // from the first child of the parent
+    EXPECT_EQ(Name(doc), "u8");
+    ASSERT_TRUE(doc.FindElem("BOOL"));
+    ASSERT_TRUE(doc.NextSiblingElem());
+    EXPECT_EQ(Name(doc), "u8");
+}
+
+TEST(TinyXMLWrapper, FindFailsOnTheRoot) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root><A /></Root>"));
+    EXPECT_FALSE(doc.FindElem("Root"));
+    EXPECT_FALSE(doc.FindNextElem("A"));
+    EXPECT_FALSE(doc.IntoChildElem("B"));
+    EXPECT_EQ(Name(doc), "Root");
+}
+
+TEST(TinyXMLWrapper, OnlyElementsCount) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(
+        doc.Load("<?xml version=\"1.0\"?><!-- c --><Root>text<!-- c --><A />more<B />"
+                 "</Root>"));
+    EXPECT_EQ(Name(doc), "Root");
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(Name(doc), "A");
+    ASSERT_TRUE(doc.NextSiblingElem());
+    EXPECT_EQ(Name(doc), "B");
+}
+
+TEST(TinyXMLWrapper, LoadWithoutAnElementFailsAndLaterStepsFail) {
+    for (const char* text : {"", "no markup here", "<!-- only a comment -->", "\x1f\x8b\x08"}) {
+        CTinyXMLWrapper doc;
+        EXPECT_FALSE(doc.Load(text)) << text;
+        EXPECT_FALSE(doc.ResetPos());
+        EXPECT_FALSE(doc.IntoElem());
+        EXPECT_FALSE(doc.OutOfElem());
+        EXPECT_FALSE(doc.SetAttrib("a", "b"));
+        EXPECT_FALSE(doc.AddElem("A"));
+        EXPECT_FALSE(doc.RemoveElement());
+        int value = 7;
+        EXPECT_EQ(doc.GetAttribInt("a", &value), 1);
+        EXPECT_EQ(value, 7);
+        EXPECT_EQ(doc.GetTagName(), nullptr);
+    }
+}
+
+TEST(TinyXMLWrapper, LoadReplacesTheDocument) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<One><A /></One>"));
+    ASSERT_TRUE(doc.Load("<Two />"));
+    EXPECT_EQ(Printed(doc), "<Two />\n");
+    EXPECT_FALSE(doc.Load("plain"));
+    EXPECT_FALSE(doc.ResetPos());
+}
+
+TEST(TinyXMLWrapper, AttributesAreSetInOrderAndReadBack) {
+    CTinyXMLWrapper doc;
+    doc.SetRoot("E");
+    ASSERT_TRUE(doc.SetAttrib("B", "x"));
+    ASSERT_TRUE(doc.SetAttribInt("A", -5));
+    ASSERT_TRUE(doc.SetAttrib("B", "y"));  // replaced in place
+    ASSERT_TRUE(doc.SetAttrib("N", "12abc"));
+    ASSERT_TRUE(doc.SetAttrib("T", "a<b&\"c\""));
+    // TinyXML quotes a value that holds a double quote with single quotes.
+    EXPECT_EQ(Printed(doc), "<E B=\"y\" A=\"-5\" N=\"12abc\" T='a&lt;b&amp;&quot;c&quot;' />\n");
+
+    int value = 99;
+    EXPECT_EQ(doc.GetAttribInt("A", &value), 0);
+    EXPECT_EQ(value, -5);
+    value = 99;
+    EXPECT_EQ(doc.GetAttribInt("missing", &value), 1);
+    EXPECT_EQ(doc.GetAttribInt("B", &value), 2);
+    EXPECT_EQ(value, 99);
+    EXPECT_EQ(doc.GetAttribInt("N", &value), 0);  // "%d" reads the leading number
+    EXPECT_EQ(value, 12);
+    EXPECT_STREQ(doc.GetAttrib("T"), "a<b&\"c\"");
+    EXPECT_EQ(doc.GetAttrib("missing"), nullptr);
+}
+
+TEST(TinyXMLWrapper, PrintNeedsRoomForTheTextAndItsZero) {
+    CTinyXMLWrapper doc;
+    doc.SetRoot("Root");  // "<Root />\n" is 9 characters
+    char area[16];
+    std::memset(area, 'x', sizeof area);
+    uint32_t length = 9;
+    EXPECT_FALSE(doc.Print(area, &length));
+    EXPECT_EQ(area[0], 'x');
+    length = 10;
+    ASSERT_TRUE(doc.Print(area, &length));
+    EXPECT_EQ(length, 10u);
+    EXPECT_STREQ(area, "<Root />\n");
+
+    length = 0;
+    EXPECT_FALSE(doc.Print(area, &length));
+    EXPECT_EQ(length, 0u);
+    length = 16;
+    EXPECT_FALSE(doc.Print(nullptr, &length));
+    EXPECT_EQ(length, 0u);
+}
+
+TEST(TinyXMLWrapper, LoadRefusesNestingBeyondTheBound) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<a x='>' y=\"/>\">";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return text;
+    };
+    CTinyXMLWrapper doc;
+    EXPECT_TRUE(doc.Load(nested(CTinyXMLWrapper::kMaxLoadDepth).c_str()));
+    EXPECT_FALSE(doc.Load(nested(CTinyXMLWrapper::kMaxLoadDepth + 1).c_str()));
+    // Without closing tags, as a hostile peer would send it, at the size of a message.
+    std::string deep;
+    while (deep.size() < 65536) deep += "<a>";
+    EXPECT_FALSE(doc.Load(deep.c_str()));
+    // Wide documents of empty elements, comments and closing tags are not deep.
+    std::string wide = "<Root>";
+    for (int i = 0; i < 1000; ++i) wide += "<a /><!-- <b> --><![CDATA[<c>]]></x>";
+    wide += "</Root>";
+    EXPECT_TRUE(doc.Load(wide.c_str()));
+}
+
+TEST(TinyXMLWrapper, SaveFileWritesTheDocumentForItsOwnerOnly) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("zel-xml-test-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "42974.xml";
+    {
+        std::ofstream old(file);
+        old << "older and longer content than the document";
+    }
+    fs::permissions(file, fs::perms::all);
+
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root Version=\"1.0\"><A Value=\"1\" /></Root>"));
+    ASSERT_TRUE(doc.SaveFile(file.c_str()));
+    std::stringstream content;
+    content << std::ifstream(file).rdbuf();
+    EXPECT_EQ(content.str(), "<Root Version=\"1.0\">\n    <A Value=\"1\" />\n</Root>\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    const fs::path fresh = dir / "1.xml";
+    ASSERT_TRUE(doc.SaveFile(fresh.c_str()));
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(doc.SaveFile((dir / "missing" / "x.xml").c_str()));
+    fs::remove_all(dir);
+}
+
+}  // namespace
