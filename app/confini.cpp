@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <cwctype>
 
 #include "app/uiutility.h"
 #include "protocol/base64codec.h"
@@ -99,7 +98,8 @@ int ShortCutPosition(std::wstring_view strKey) {
         return -1;
     }
     for (size_t i = 0; i < kPrefix.size(); ++i) {
-        if (std::towlower(strKey[i]) != kPrefix[i]) {
+        const wchar_t ch = strKey[i];
+        if ((ch >= L'A' && ch <= L'Z' ? ch - L'A' + L'a' : ch) != kPrefix[i]) {
             return -1;
         }
     }
