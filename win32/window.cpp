@@ -290,6 +290,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     HWND hwnd;
     const bool wantVisible = (style & WS_VISIBLE) != 0;
+    POINT screen;
     {
         Lock lk(S().lock);
         State& s = S();
@@ -317,6 +318,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CAPTION;
         if (!(style & WS_CHILD)) style |= WS_CLIPSIBLINGS;
         const bool overlapped = !(style & (WS_CHILD | WS_POPUP));
+        screen = POINT{s.screenWidth, s.screenHeight};
         if (x == CW_USEDEFAULT) x = y = 0;
         if (width == CW_USEDEFAULT) {
             width = overlapped ? s.screenWidth * 3 / 4 : 0;
@@ -367,7 +369,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                     className, exStyle};
     if (!(style & WS_CHILD) || (style & WS_THICKFRAME)) {
         MINMAXINFO mmi{};
-        mmi.ptMaxSize = POINT{S().screenWidth, S().screenHeight};
+        mmi.ptMaxSize = screen;
         mmi.ptMaxTrackSize = mmi.ptMaxSize;
         CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     }
