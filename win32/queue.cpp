@@ -61,6 +61,11 @@ struct QueueHolder {
 };
 thread_local QueueHolder t_queue;
 
+void PostLocked(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), S().cursor});
+    Wake(q);
+}
+
 bool InRange(UINT msg, UINT min, UINT max) {
     if (min == 0 && max == 0) return true;
     return msg >= min && msg <= max;
@@ -293,8 +298,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
-    it->second->posted.push_back(MSG{nullptr, msg, wParam, lParam, GetTickCount(), S().cursor});
-    Wake(*it->second);
+    PostLocked(*it->second, nullptr, msg, wParam, lParam);
     return TRUE;
 }
 
@@ -305,20 +309,12 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     Lock lk(S().lock);
     if (hwnd == HWND_BROADCAST) {
-        for (HWND h : Find(S().desktop)->children) {
-            Wnd* w = Find(h);
-            w->queue->posted.push_back(MSG{h, msg, wParam, lParam, GetTickCount(), S().cursor});
-            Wake(*w->queue);
-        }
+        for (HWND h : Find(S().desktop)->children) PostLocked(*Find(h)->queue, h, msg, wParam, lParam);
         return TRUE;
     }
-    Wnd* w = Find(hwnd);
-    if (w == nullptr || w->hwnd == S().desktop) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    w->queue->posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), S().cursor});
-    Wake(*w->queue);
+    Wnd* w = FindOrError(hwnd);
+    if (w == nullptr) return FALSE;
+    PostLocked(*w->queue, hwnd, msg, wParam, lParam);
     return TRUE;
 }
 

@@ -133,6 +133,10 @@ State& S();
 // Lookups; the lock must be held.
 Wnd* Find(HWND hwnd);
 Wnd* FindOrDesktop(HWND hwnd);
+// Find that sets ERROR_INVALID_WINDOW_HANDLE when the window is gone (or is the desktop).
+Wnd* FindOrError(HWND hwnd);
+// hwnd when it is a window of the calling thread, else null.
+HWND IfOwnedHereLocked(HWND hwnd);
 bool IsVisibleLocked(const Wnd* w);
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 HWND RootLocked(HWND hwnd);

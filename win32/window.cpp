@@ -119,6 +119,20 @@ Wnd* Find(HWND hwnd) {
 
 Wnd* FindOrDesktop(HWND hwnd) { return hwnd == nullptr ? Find(S().desktop) : Find(hwnd); }
 
+Wnd* FindOrError(HWND hwnd) {
+    Wnd* w = Find(hwnd);
+    if (w == nullptr || w->hwnd == S().desktop) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return w;
+}
+
+HWND IfOwnedHereLocked(HWND hwnd) {
+    Wnd* w = Find(hwnd);
+    return w != nullptr && w->tid == CurrentTid() ? w->hwnd : nullptr;
+}
+
 bool IsVisibleLocked(const Wnd* w) {
     while (w != nullptr && w->hwnd != S().desktop) {
         if (!(w->style & WS_VISIBLE)) return false;
@@ -607,21 +621,27 @@ int GetWindowTextLength(HWND hwnd) {
     return static_cast<int>(GetWindowTextString(hwnd).size());
 }
 
+namespace {
+
+// The window's property of that name (names compare without regard to case), or end().
+auto FindProp(Wnd* w, LPCWSTR name) {
+    std::wstring key = Lower(name);
+    return std::find_if(w->props.begin(), w->props.end(),
+                        [&](const auto& p) { return p.first == key; });
+}
+
+}  // namespace
+
 BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data) {
     Lock lk(S().lock);
-    Wnd* w = Find(hwnd);
-    if (w == nullptr || name == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
+    Wnd* w = FindOrError(hwnd);
+    if (w == nullptr || name == nullptr) return FALSE;
+    auto it = FindProp(w, name);
+    if (it != w->props.end()) {
+        it->second = data;
+    } else {
+        w->props.emplace_back(Lower(name), data);
     }
-    std::wstring key = Lower(name);
-    for (auto& [k, v] : w->props) {
-        if (k == key) {
-            v = data;
-            return TRUE;
-        }
-    }
-    w->props.emplace_back(key, data);
     return TRUE;
 }
 
@@ -629,26 +649,19 @@ HANDLE GetProp(HWND hwnd, LPCWSTR name) {
     Lock lk(S().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || name == nullptr) return nullptr;
-    std::wstring key = Lower(name);
-    for (auto& [k, v] : w->props) {
-        if (k == key) return v;
-    }
-    return nullptr;
+    auto it = FindProp(w, name);
+    return it != w->props.end() ? it->second : nullptr;
 }
 
 HANDLE RemoveProp(HWND hwnd, LPCWSTR name) {
     Lock lk(S().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || name == nullptr) return nullptr;
-    std::wstring key = Lower(name);
-    for (auto it = w->props.begin(); it != w->props.end(); ++it) {
-        if (it->first == key) {
-            HANDLE v = it->second;
-            w->props.erase(it);
-            return v;
-        }
-    }
-    return nullptr;
+    auto it = FindProp(w, name);
+    if (it == w->props.end()) return nullptr;
+    HANDLE v = it->second;
+    w->props.erase(it);
+    return v;
 }
 
 HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {

@@ -43,16 +43,7 @@ protected:
     void SetUp() override {
         SetClock(&clock_);
         g_events = &events_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEX wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = InputProc;
-            wc.lpszClassName = L"ZelInput";
-            wc.style = CS_DBLCLKS;
-            ASSERT_NE(RegisterClassEx(&wc), 0);
-            registered = true;
-        }
+        win32_test::RegisterTestClass(L"ZelInput", InputProc, CS_DBLCLKS, 0);
         // back: 0..400 x 0..400; front: 100..300 x 100..300 with a child at (10,10)-(60,60).
         back_ = Make(WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr);
         front_ = Make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr);

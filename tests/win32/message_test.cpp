@@ -27,15 +27,7 @@ protected:
     void SetUp() override {
         SetClock(&clock_);
         g_seen = &seen_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEX wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = SeenProc;
-            wc.lpszClassName = L"ZelSeen";
-            ASSERT_NE(RegisterClassEx(&wc), 0);
-            registered = true;
-        }
+        win32_test::RegisterTestClass(L"ZelSeen", SeenProc);
         hwnd_ = CreateWindowEx(0, L"ZelSeen", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
                                nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd_, nullptr);

@@ -86,16 +86,7 @@ LRESULT ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void RegisterReceiver() {
-    static bool done = false;
-    if (done) return;
-    WNDCLASSEX wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ReceiverProc;
-    wc.lpszClassName = L"ZelReceiver";
-    RegisterClassEx(&wc);
-    done = true;
-}
+void RegisterReceiver() { win32_test::RegisterTestClass(L"ZelReceiver", ReceiverProc); }
 
 HWND MakeReceiver() {
     RegisterReceiver();
@@ -175,11 +166,7 @@ TEST(CrossThread, SendWhileTheReceiverIsInItsOwnSend) {
     Receiver rx;
     g_rx = &rx;
     HWND ui = MakeReceiver();
-    WNDCLASSEX wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = RelayProc;
-    wc.lpszClassName = L"ZelRelay";
-    RegisterClassEx(&wc);
+    win32_test::RegisterTestClass(L"ZelRelay", RelayProc);
 
     std::promise<HWND> made;
     std::atomic<int> bad{0};

@@ -37,15 +37,7 @@ protected:
     void SetUp() override {
         SetClock(&clock_);
         g_ticks = &ticks_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEX wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = TickProc;
-            wc.lpszClassName = L"ZelTick";
-            ASSERT_NE(RegisterClassEx(&wc), 0);
-            registered = true;
-        }
+        win32_test::RegisterTestClass(L"ZelTick", TickProc);
         hwnd_ = CreateWindowEx(0, L"ZelTick", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                nullptr, nullptr);
         ASSERT_NE(hwnd_, nullptr);
