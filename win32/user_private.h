@@ -158,6 +158,9 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends to the window's owner thread; when call is set it runs there instead of the procedure.
 LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                  std::function<LRESULT()> call);
+// The same with a limit on the clock in use; false when the window is gone or time ran out.
+bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<LRESULT()> call,
+              DWORD timeoutMs, LRESULT* result);
 bool OwnedByCurrentThread(HWND hwnd);
 template <typename F>
 LRESULT OnOwnerThread(HWND hwnd, F&& f) {

@@ -92,7 +92,10 @@ TEST_F(MessageTest, FiltersByWindowAndRange) {
 TEST_F(MessageTest, SameThreadSendIsADirectCall) {
     PostMessage(hwnd_, WM_USER, 1, 0);
     SendMessage(hwnd_, WM_USER + 1, 2, 0);
-    EXPECT_EQ(seen_, (Seen{{WM_USER + 1, 2}}));
+    DWORD_PTR result = 5;
+    EXPECT_TRUE(SendMessageTimeout(hwnd_, WM_USER + 1, 3, 0, SMTO_NORMAL, 10, &result));
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(seen_, (Seen{{WM_USER + 1, 2}, {WM_USER + 1, 3}}));
     EXPECT_FALSE(InSendMessage());
 }
 

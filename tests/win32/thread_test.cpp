@@ -264,4 +264,36 @@ TEST(CrossThread, SenderIsReleasedWhenTheReceiverThreadEnds) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
 }
 
+TEST(CrossThread, SendTimeoutGivesUpOnABusyOwner) {
+    win32_test::Watchdog watchdog;
+    VirtualClock clock;
+    SetClock(&clock);
+    RegisterReceiver();
+    std::promise<HWND> made;
+    std::promise<void> release;
+    std::thread b([&] {
+        HWND h = CreateWindowEx(0, L"ZelReceiver", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                nullptr, nullptr);
+        made.set_value(h);
+        release.get_future().wait();  // busy: takes no messages
+        DestroyWindow(h);
+    });
+    HWND h = made.get_future().get();
+    std::atomic<bool> returned{false};
+    std::thread mover([&] {
+        while (!returned) {
+            clock.Advance(10);
+            std::this_thread::yield();
+        }
+    });
+    DWORD_PTR result = 99;
+    EXPECT_EQ(SendMessageTimeout(h, kBack, 1, 0, SMTO_NORMAL, 200, &result), 0);
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    returned = true;
+    mover.join();
+    release.set_value();
+    b.join();
+    SetClock(nullptr);
+}
+
 }  // namespace
