@@ -16,7 +16,8 @@ std::vector<std::pair<UINT, WPARAM>>* g_seen = nullptr;
 
 LRESULT SeenProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (g_seen != nullptr && (msg == WM_PAINT || msg == WM_TIMER || msg >= WM_USER ||
-                              msg == WM_LBUTTONDOWN || msg == WM_CHAR || msg == WM_KEYDOWN)) {
+                              msg == WM_LBUTTONDOWN || msg == WM_CHAR || msg == WM_KEYDOWN ||
+                              msg == WM_DISPLAYCHANGE)) {
         g_seen->emplace_back(msg, wParam);
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -149,6 +150,7 @@ TEST_F(MessageTest, HeadlessDisplayPresentsVisibleTopLevelWindowsBottomUp) {
 
 TEST_F(MessageTest, DisplayChangeReachesTopLevelWindows) {
     SetScreenSize(1280, 800);
+    EXPECT_EQ(seen_, (Seen{{WM_DISPLAYCHANGE, 32}}));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 800);
     RECT r;
