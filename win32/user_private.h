@@ -126,6 +126,8 @@ struct State {
     HWND lastClickHwnd = nullptr;
     uint64_t lastClickTime = 0;
     POINT lastClickPoint{};
+    // Window that asked for WM_MOUSELEAVE (TrackMouseEvent).
+    HWND trackLeave = nullptr;
 };
 
 State& S();

@@ -187,6 +187,7 @@ void PurgeWindowLocked(Wnd* w) {
     if (s.active == h) s.active = nullptr;
     if (s.moving == h) s.moving = nullptr;
     if (s.lastClickHwnd == h) s.lastClickHwnd = nullptr;
+    if (s.trackLeave == h) s.trackLeave = nullptr;
     s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
                                   [&](const Timer& t) { return t.hwnd == h; }),
                    s.timers.end());
