@@ -208,6 +208,25 @@ TEST_F(BexNodeTest, FrameSplitIntoSingleBytesIsDeliveredOnce) {
     EXPECT_TRUE(got[1].body.empty());
 }
 
+TEST_F(BexNodeTest, HandWrittenFrameIsReadFieldByField) {
+    auto& app = Make<App>();
+    Create(app, 80);
+    ConnectPeer();
+    // srcnode 7, dstnode 9 (both replaced on receipt), to app 80 instance 2 from 0x022a0001,
+    // type 0, event 0xa5e0, body "hi", reference fields and reply length set, no alias.
+    const std::string frame =
+        "00000007" "00000009" "00500002" "022a0001" "0000" "a5e0" "0002"
+        "deadbeef" "cafebabe" "0010" "0000" "01020304" "00" "6869";
+    ASSERT_TRUE(peer->Command("bytes " + frame));
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 1; }));
+    Received r = ReceivedCopy()[0];
+    EXPECT_EQ(r.ins, 2);
+    EXPECT_EQ(r.event, 0xa5e0);
+    EXPECT_EQ(r.srcid, 0x022A0001u);
+    EXPECT_EQ(r.srcnode, node);
+    EXPECT_EQ(r.body, "hi");
+}
+
 TEST_F(BexNodeTest, AliasFramesReachTheNamedInstance) {
     auto& app = Make<zTemplate<CRecInstance, 4, CAppNoData, 20>>();
     Create(app, 76);
