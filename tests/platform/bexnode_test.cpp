@@ -600,3 +600,74 @@ TEST_F(BexLogTest, LevelsDecideTheDestinations) {
 }
 
 }  // namespace
+
+// ---- two processes running the platform ----------------------------------------------------
+
+namespace {
+
+class BexTwoProcessTest : public BexNodeTest {
+protected:
+    void ConnectEcho() {
+        peer = std::make_unique<PeerProcess>(std::vector<std::string>{BEX_ECHO_PEER});
+        std::string portLine = peer->ReadUntil("PORT ", 10000);
+        ASSERT_FALSE(portLine.empty());
+        node = BexConnectTcpNode(Loopback(), static_cast<uint16_t>(std::stoi(portLine.substr(5))), 10, 3, 5000,
+                                 nullptr, 0);
+        ASSERT_NE(node, 0u);
+    }
+};
+
+TEST_F(BexTwoProcessTest, PostsComeBackInOrder) {
+    auto& app = Make<App>();
+    Create(app, 81);
+    ConnectEcho();
+    for (int i = 0; i < 200; ++i) {
+        std::string body = "m" + std::to_string(i);
+        ASSERT_EQ(BexPost(MAKEIID(90, 1), 0x6000, body.data(), static_cast<uint16_t>(body.size()), node,
+                          MAKEIID(81, 1), 0, 2000),
+                  0);
+    }
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 200; }));
+    std::vector<Received> got = ReceivedCopy();
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(got[i].body, "m" + std::to_string(i)) << i;
+        EXPECT_EQ(got[i].srcnode, node);
+        EXPECT_EQ(got[i].srcid, MAKEIID(90, 1));
+    }
+    // A large body crosses intact.
+    std::string big(65535, 'z');
+    big[0] = 'a';
+    big[65534] = 'b';
+    ASSERT_EQ(BexPost(MAKEIID(90, 2), 0x6001, big.data(), 65535, node, MAKEIID(81, 2), 0, 2000), 0);
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 201; }));
+    EXPECT_EQ(ReceivedCopy().back().body, big);
+}
+
+TEST_F(BexTwoProcessTest, SynchronousRequestsAcrossProcesses) {
+    ConnectEcho();
+    char buf[64];
+    uint16_t len = 0;
+    EXPECT_EQ(BexSend(MAKEIID(90, 1), 0x6002, "abc", 3, node, 0, 0, buf, sizeof(buf), &len, 5000), BEX_OK);
+    EXPECT_EQ(std::string(buf, len), "cba");
+    EXPECT_EQ(BexSend(MAKEIID(90, 1), 0x6002, "0123456789", 10, node, 0, 0, buf, 4, &len, 5000), BEX_REPLY_TOO_LONG);
+    EXPECT_EQ(len, 10);
+    // An instance's send: the type-2 reply comes back from the application and node it went to.
+    std::atomic<int> code{-1};
+    std::string reply;
+    auto& app = Make<App>();
+    app.Inst(1).hook = [&](CRecInstance& self, CMessage* m) {
+        if (m->event != 1) return;
+        char b[16];
+        uint16_t l = 0;
+        int c = self.send(MAKEIID(90, 2), 0x6003, "xyz", 3, node, b, sizeof(b), &l, 3000);
+        reply.assign(b, c == 0 ? l : 0);
+        code = c;
+    };
+    Create(app, 82);
+    ASSERT_EQ(BexPost(MAKEIID(82, 1), 1, nullptr, 0, 0, 0, 0, 2000), 0);
+    ASSERT_TRUE(WaitUntil([&] { return code.load() != -1; }));
+    EXPECT_EQ(code.load(), BEX_OK);
+    EXPECT_EQ(reply, "zyx");
+}
+
+}  // namespace
