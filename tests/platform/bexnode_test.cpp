@@ -619,7 +619,7 @@ protected:
 
 TEST_F(BexTwoProcessTest, PostsComeBackInOrder) {
     auto& app = Make<App>();
-    Create(app, 81);
+    Create(app, 81, "Sink", 1000);  // room for every echo: a full queue drops
     ConnectEcho();
     for (int i = 0; i < 200; ++i) {
         std::string body = "m" + std::to_string(i);
