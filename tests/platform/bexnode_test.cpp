@@ -672,3 +672,77 @@ TEST_F(BexTwoProcessTest, SynchronousRequestsAcrossProcesses) {
 }
 
 }  // namespace
+
+// ---- the reader against malformed streams ----------------------------------------------------
+
+namespace {
+
+class BexReaderFuzzTest : public BexNodeTest {};
+
+// Streams of random bytes and of headers with random fields, cut at random points, must
+// neither crash the reader nor leave the platform unable to take the next good frame.
+TEST_F(BexReaderFuzzTest, MalformedStreamsLeaveThePlatformWorking) {
+    auto& app = Make<App>();
+    Create(app, 83, "Fuzz", 1000);
+    SOCKHANDLE listener = BexCreateTcpNode(Loopback(), 0, 1, nullptr);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    sockaddr_in a{};
+    socklen_t len = sizeof(a);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    uint32_t seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    for (int round = 0; round < 40; ++round) {
+        int c = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_EQ(connect(c, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+        std::string stream;
+        int pieces = 1 + static_cast<int>(rnd() % 6);
+        for (int p = 0; p < pieces; ++p) {
+            switch (rnd() % 4) {
+                case 0:  // random bytes
+                    for (uint32_t i = rnd() % 200; i > 0; --i) stream += static_cast<char>(rnd());
+                    break;
+                case 1: {  // a header with random fields aimed at the fuzz application
+                    uint8_t h[39];
+                    for (uint8_t& b : h) b = static_cast<uint8_t>(rnd());
+                    h[8] = 0, h[9] = 83;
+                    stream.append(reinterpret_cast<char*>(h), 39);
+                    for (uint32_t i = rnd() % 300; i > 0; --i) stream += static_cast<char>(rnd());
+                    break;
+                }
+                case 2: {  // a raw prefix with a random length, no raw application
+                    stream += "vuskorn";
+                    uint32_t l = rnd() % 5000;
+                    uint8_t lb[4] = {static_cast<uint8_t>(l >> 24), static_cast<uint8_t>(l >> 16),
+                                     static_cast<uint8_t>(l >> 8), static_cast<uint8_t>(l)};
+                    stream.append(reinterpret_cast<char*>(lb), 4);
+                    for (uint32_t i = rnd() % 3000; i > 0; --i) stream += static_cast<char>(rnd());
+                    break;
+                }
+                default:  // a partial prefix
+                    stream += std::string("vuskorn").substr(0, rnd() % 7);
+                    break;
+            }
+        }
+        (void)!send(c, stream.data(), stream.size(), MSG_NOSIGNAL);
+        close(c);
+    }
+    // The platform still takes a well-formed frame on a new connection.
+    size_t before = ReceivedCount();
+    int c = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(c, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    const uint8_t good[41] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 83, 0, 3, 0, 0, 0, 0, 0, 0, 0x77, 0x77, 0, 2,
+                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'o', 'k'};
+    ASSERT_EQ(send(c, good, sizeof(good), MSG_NOSIGNAL), static_cast<ssize_t>(sizeof(good)));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const Received& r : ReceivedCopy())
+            if (r.event == 0x7777 && r.ins == 3 && r.body == "ok") return true;
+        return false;
+    }, 10000)) << ReceivedCount() - before;
+    close(c);
+    EXPECT_TRUE(BexAppExists(83));
+}
+
+}  // namespace
