@@ -14,6 +14,8 @@
 #include "protocol/qvxtypetable.h"
 #include "protocol/xmlengine.h"
 
+#include "tests/protocol/worked_example.h"
+
 namespace {
 
 class QvxMsgTest : public testing::Test {
@@ -53,13 +55,7 @@ TEST_F(QvxMsgTest, PostsTheWorkedExampleWithItsPrefixAndZero) {
     msg->SetDstInst(7);
     uint16_t length = 0;
     ASSERT_EQ(msg->MakePayload(3, payload.get(), &length), 0);
-    const std::string text =
-        "<Root Version=\"1.0\">\n"
-        "    <MSG_BODY EventID=\"42974\" EventName=\"ev_CfgDHCPIPInd\" "
-        "EventHash=\"758096305\">\n"
-        "        <BOOL Prefix=\"atom\" Value=\"1\" />\n"
-        "    </MSG_BODY>\n"
-        "</Root>\n";
+    const std::string text = kWorkedExampleText;
     std::string wire("\x02\x00\x07\x00", 4);
     wire += text;
     wire.push_back('\0');

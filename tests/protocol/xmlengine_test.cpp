@@ -9,6 +9,8 @@
 
 #include "tests/protocol/xmlengine_test_tables.h"
 
+#include "tests/protocol/worked_example.h"
+
 namespace {
 
 using namespace xmltest;
@@ -40,13 +42,7 @@ const TQvxBodyField kOneBool[] = {{3, 4, "BOOL", 1}, {1000, 0, nullptr, 0}};
 TEST(XmlEngine, EncodesTheWorkedExampleByteForByte) {
     uint8_t body[4];
     Put<int32_t>(body, 0, 1);
-    EXPECT_EQ(Encode(kOneBool, body, 4, 42974, "ev_CfgDHCPIPInd", 758096305),
-              "<Root Version=\"1.0\">\n"
-              "    <MSG_BODY EventID=\"42974\" EventName=\"ev_CfgDHCPIPInd\" "
-              "EventHash=\"758096305\">\n"
-              "        <BOOL Prefix=\"atom\" Value=\"1\" />\n"
-              "    </MSG_BODY>\n"
-              "</Root>\n");
+    EXPECT_EQ(Encode(kOneBool, body, 4, 42974, "ev_CfgDHCPIPInd", 758096305), kWorkedExampleText);
 }
 
 // Every shape of field: atoms, a top-level address (written as time_t), a text, arrays,
