@@ -206,11 +206,7 @@ uint32_t XML_EventBufferLen(const TQvxBodyField* desc) {
         xmlPrintf(XML_LOG_ERROR, "ptDataNode is NULL, return!\n");
         return 0;
     }
-    uint32_t total = 0;
-    for (const TQvxBodyField* f = desc; f->type != emxDataTypeEnd; ++f) {
-        if (f->count != XML_SKIPPED_FIELD) total += f->size * f->count;
-    }
-    return total;
+    return QvxMsgGetBodyLength(desc);
 }
 
 bool XML_CompressString(const char* text, uint32_t length, uint32_t opsType, char* out,
