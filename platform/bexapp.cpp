@@ -10,6 +10,7 @@
 #include "platform/bexapp.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/bex_private.h"
 #include "platform/bexlog.h"
@@ -584,21 +585,29 @@ uint32_t BexAppPeakWaiting() { return g_peakWaiting.load(); }
 uint32_t BexAppMaxHandleTime() { return g_maxHandleTime.load(); }
 
 int BexAppWaitQuit(CApp* app, uint32_t ms) {
-    if (app == nullptr || app->m_hTask == nullptr) return 0;
+    if (app == nullptr) return 0;
+    if (app->m_hTask == nullptr) return BexAppExists(app->GetAppId()) ? 0 : 1;  // already ended and joined
     return BexTaskWait(app->m_hTask, ms);
 }
 
-void BexAppQuitAll() {
-    for (uint32_t id = 1; id <= MAX_APP_NUM; ++id) {
-        uint32_t taskId = 0;
-        {
-            std::lock_guard<std::mutex> g(Pool().lock);
-            if (Pool().apps[id] == nullptr) continue;
-            taskId = Pool().apps[id]->m_dwTaskId;
+void BexAppQuitAll(uint32_t waitMs) {
+    std::vector<CApp*> apps;
+    {
+        std::lock_guard<std::mutex> g(Pool().lock);
+        for (uint32_t id = 1; id <= MAX_APP_NUM; ++id)
+            if (Pool().apps[id] != nullptr) apps.push_back(Pool().apps[id]);
+    }
+    for (CApp* app : apps) {
+        BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0, MSG_TYPE_POST, 2000);
+        BexTaskUnRegist(app->m_dwTaskId);
+    }
+    for (CApp* app : apps) {
+        if (!BexAppWaitQuit(app, waitMs)) {
+            BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", app->NameGet() ? app->NameGet() : "app");
+            continue;
         }
-        BexPostMsg(MAKEIID(static_cast<uint16_t>(id), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0, MSG_TYPE_POST,
-                   2000);
-        BexTaskUnRegist(taskId);
+        BexTaskClose(app->m_hTask);  // joins the ended thread
+        app->m_hTask = nullptr;
     }
 }
 

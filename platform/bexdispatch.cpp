@@ -1,0 +1,151 @@
+// The dispatch task: the only writer of node sockets. Posts to a node hand their block to
+// the dispatch mailbox; the task frames each block (the 39-byte header, body and alias, or
+// the raw prefix and payload) and sends it, so messages to one node leave in posting order.
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "platform/bex_private.h"
+#include "platform/bexlog.h"
+#include "platform/bexmem.h"
+#include "platform/bexnode_private.h"
+#include "platform/bexos.h"
+#include "platform/bexwire.h"
+
+namespace {
+
+struct CDispatchPool {
+    TBexMailboxTask mt;
+    uint32_t maxMsgWaiting = 0;
+    std::atomic<uint32_t> msgIncome{0}, msgProcessed{0}, msgWaitingTop{0};
+    std::atomic<uint32_t> lastNode{0};
+};
+
+CDispatchPool& D() {
+    static auto* d = new CDispatchPool;
+    return *d;
+}
+
+// Frames a block into out: the raw prefix and payload, or the header, body and alias.
+void Frame(const CMessage* m, std::vector<uint8_t>& out) {
+    if (m->type == MSG_TYPE_RAW) {
+        out.resize(BEX_RAW_PREFIX_LEN + m->srcnode);
+        BexRawPrefixEncode(m->srcnode, out.data());
+        if (m->srcnode != 0) std::memcpy(out.data() + BEX_RAW_PREFIX_LEN, m->content, m->srcnode);
+        return;
+    }
+    out.resize(BEX_MSG_HEAD_LEN + m->length + m->dstaliaslen);
+    BexHeadEncode(*m, out.data());
+    if (m->length != 0) std::memcpy(out.data() + BEX_MSG_HEAD_LEN, m->content, m->length);
+    if (m->dstaliaslen != 0) std::memcpy(out.data() + BEX_MSG_HEAD_LEN + m->length, m->dstalias, m->dstaliaslen);
+}
+
+void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
+    const uint32_t node = m->dstnode;
+    SOCKHANDLE s = BexNodeBeginSend(node);
+    if (s == INVALID_SOCKET) {
+        BexNodeEndSend();
+        uint32_t ip = BexNodeLastIpGet(node);
+        const auto* b = reinterpret_cast<const uint8_t*>(&ip);
+        BexLog(255, "Bex: dispatch task to node %d (%u.%u.%u.%u) not exists.\n", node, b[0], b[1], b[2], b[3]);
+        BexNodeCountFailDisp();
+        BexFreeMem(m);
+        return;
+    }
+    if (BexSendTrcIsOn()) {
+        BexPrintf(1, 0, "Bex : Start Send a massage to node %d\r\n", node);
+        char head[64];
+        std::snprintf(head, sizeof(head), "\nBex: message send to node %d\n", node);
+        BexTraceMsg(1, 1, head, m);
+    }
+    Frame(m, frame);
+    BexFreeMem(m);
+    int ok = BexSockSend(s, frame.data(), static_cast<uint32_t>(frame.size()), BexTickGet(), node);
+    BexNodeEndSend();
+    if (ok) {
+        if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %d\r\n", node);
+        return;
+    }
+    uint32_t ip = BexNodeLastIpGet(node);
+    const auto* b = reinterpret_cast<const uint8_t*>(&ip);
+    BexLog(1, "Bex:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail:%d.\n", node, b[0], b[1], b[2], b[3],
+           BEXGetSockError());
+    if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %d error\r\n", node);
+    BexCloseNode(node, emNodeCloseSendFail);
+}
+
+void* DispatchTaskEntry(void*) {
+    CDispatchPool& d = D();
+    std::vector<uint8_t> frame;
+    for (;;) {
+        CMessage* m = nullptr;
+        uint32_t got = 0;
+        if (!BexRcvMsg(d.mt.mailbox, BEX_WAIT_FOREVER, &m, sizeof(m), &got) || m == nullptr) {
+            BexLog(1, "Bex: dispatch task BexRevMsg fail, ret=%d, lenrcv=%d.\n", 0, got);
+            if (d.mt.mailbox == nullptr) break;
+            continue;
+        }
+        ++d.msgProcessed;
+        // The quit item names node 0; a BEX_QUIT posted to a node is sent like any message.
+        if (m->event == BEX_QUIT && m->dstnode == 0 && m->type == MSG_TYPE_POST) {
+            BexFreeMem(m);
+            break;
+        }
+        if (m->dstnode < 1 || m->dstnode > BexNodeMaxNum()) {
+            BexLog(1, "Bex: system error: internal message to out dispatch queue\n");
+            BexLog(1, "pMsg srcnode(%d) dstnode(%d) dstid(%d) srcid(%d) type(%d) event(%d) length(%d)\n", m->srcnode,
+                   m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
+            BexFreeMem(m);
+            continue;
+        }
+        SendOne(m, frame);
+    }
+    BexTaskUnRegist(BexTaskSelfID());
+    return nullptr;
+}
+
+}  // namespace
+
+void BexNodeDispatch(uint32_t nodeId, CMessage* msg) {
+    CDispatchPool& d = D();
+    BexNodeCountSend(nodeId);
+    d.lastNode = nodeId;
+    if (d.mt.mailbox == nullptr || !BexSndMsg(d.mt.mailbox, &msg, sizeof(msg), 2000)) {
+        BexFreeMem(msg);
+        BexLog(1, "Bex: send message failed in CDispatchPool::NodeMsgPost().\n");
+        return;
+    }
+    uint32_t in = ++d.msgIncome;
+    uint32_t waiting = in - d.msgProcessed.load();
+    uint32_t top = d.msgWaitingTop.load();
+    while (waiting > top && !d.msgWaitingTop.compare_exchange_weak(top, waiting)) {
+    }
+}
+
+int DispatchSysInit(uint32_t maxDispatch) {
+    CDispatchPool& d = D();
+    d.maxMsgWaiting = maxDispatch;
+    d.msgIncome = d.msgProcessed = d.msgWaitingTop = 0;
+    return d.mt.Start("BexDispatchMailBox", maxDispatch, DispatchTaskEntry, "BexDispatchTask", 50, 409600) ? 1 : 0;
+}
+
+void DispatchSysExit() {
+    CDispatchPool& d = D();
+    if (d.mt.mailbox == nullptr) return;
+    CMessage* m = BexMsgAlloc(0, 0);
+    if (m == nullptr) return;
+    m->event = BEX_QUIT;
+    if (!d.mt.Stop(m, 2000)) BexConsolePrint("Bex: send message to mailbox failed in BexQuit().\n");
+}
+
+void BexDispatchShow() {
+    CDispatchPool& d = D();
+    uint32_t in = d.msgIncome.load(), done = d.msgProcessed.load();
+    BexPrintf(1, 0, "current dipatchtask id %d\n", 0);
+    BexPrintf(1, 0, "current send message to node %d\n", d.lastNode.load());
+    BexPrintf(1, 0, "maxMsgWaiting %d\n", d.maxMsgWaiting);
+    BexPrintf(1, 0, "msgIncome %d\n", in);
+    BexPrintf(1, 0, "msgProcessed %d\n", done);
+    BexPrintf(1, 0, "msgWaiting %d\n", in > done ? in - done : 0);
+    BexPrintf(1, 0, "msgWaitingTop %d\n", d.msgWaitingTop.load());
+}

@@ -1,0 +1,18 @@
+// Platform start-up and shut-down.
+#pragma once
+
+#include <cstdint>
+
+// Starts the platform: log task, dispatch task, wake-up pair, timer task, post daemon, node
+// table and node manager. 1 on success, 0 on failure (also when it already runs).
+int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, uint32_t maxNodes,
+            uint32_t maxDispatchMessages);
+int IsBexInitd();
+// Stops every task of the platform and every application; nothing when not started.
+void BexQuit();
+// The telnet shell's credentials (each shorter than 20 characters).
+void BexTelAuthor(const char* userName, const char* password);
+// For the shell: whether the credentials match what BexTelAuthor stored.
+bool BexTelCheckAuthor(const char* userName, const char* password);
+const char* BexModuleName();
+uint16_t BexTelnetPort();

@@ -1,0 +1,105 @@
+// Runs a peer program as a separate process with pipes to its standard input and output;
+// reads its lines with a deadline and kills it when the test ends.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+class PeerProcess {
+public:
+    explicit PeerProcess(const std::vector<std::string>& argv) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawn(&m_pid, args[0], &fa, nullptr, args.data(), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+    }
+    ~PeerProcess() {
+        if (m_in >= 0) close(m_in);
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0) close(m_out);
+    }
+    bool Running() const { return m_pid > 0; }
+    void Send(const std::string& line) {
+        std::string l = line + "\n";
+        (void)!write(m_in, l.data(), l.size());
+    }
+    // The next line, or "" after ms without one.
+    std::string ReadLine(int ms = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            size_t nl = m_buf.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = m_buf.substr(0, nl);
+                m_buf.erase(0, nl + 1);
+                return line;
+            }
+            int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            if (left <= 0) return "";
+            pollfd p{m_out, POLLIN, 0};
+            if (poll(&p, 1, left) <= 0) continue;
+            char buf[4096];
+            ssize_t n = read(m_out, buf, sizeof(buf));
+            if (n <= 0) return "";
+            m_buf.append(buf, static_cast<size_t>(n));
+        }
+    }
+    // The next line that starts with prefix; lines that do not match are kept for later
+    // calls. "" on time-out.
+    std::string ReadUntil(const std::string& prefix, int ms = 5000) {
+        for (size_t i = 0; i < m_stash.size(); ++i) {
+            if (m_stash[i].rfind(prefix, 0) == 0) {
+                std::string line = m_stash[i];
+                m_stash.erase(m_stash.begin() + static_cast<long>(i));
+                return line;
+            }
+        }
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            std::string line = ReadLine(left > 0 ? left : 1);
+            if (line.empty()) return "";
+            if (line.rfind(prefix, 0) == 0) return line;
+            m_stash.push_back(line);
+        }
+        return "";
+    }
+    // Sends a command and waits for its acknowledgement.
+    bool Command(const std::string& line) {
+        Send(line);
+        std::string op = line.substr(0, line.find(' '));
+        return ReadUntil("OK " + op) == "OK " + op;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1, m_out = -1;
+    std::string m_buf;
+    std::vector<std::string> m_stash;
+};
