@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/bexlog.h"
 #include "protocol/lzw.h"
 #include "protocol/tinyxmlwrapper.h"
 #include "protocol/xmlengine_private.h"
@@ -104,8 +105,7 @@ void XmlOutput(const char* text) {
     if (XmlOutputFn fn = g_pfnOutput.load()) {
         fn(text);
     } else {
-        // TODO: route to the debug shell's output once the platform offers it.
-        std::fputs(text, stdout);
+        BexPrintf(1, 0, "%s", text);  // the platform's screen: the debug shell's client
     }
 }
 
