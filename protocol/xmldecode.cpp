@@ -112,6 +112,10 @@ private:
     bool AtomArray(const TXDATAINFO& row, uint32_t d, uint32_t type, uint32_t size,
                    const char* who);
     bool Blob(const TXDATAINFO& row, uint32_t d);
+    // The current element, which must be a top-level record (an array when asked).
+    bool TopStructHere(bool array);
+    // Takes away a top-level element that has been read.
+    bool RemoveCurrent();
     bool TopStruct(const TQvxBodyField& field, uint32_t& o);
     bool TopStructArray(const TQvxBodyField& field, uint32_t& o);
 
@@ -235,18 +239,15 @@ bool CXmlDecoder::Blob(const TXDATAINFO& row, uint32_t d) {
     return true;
 }
 
-bool CXmlDecoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
-    const TXDATAINFO* rows = m_engine.StructRows(field.type);
-    if (rows == nullptr) return false;
+bool CXmlDecoder::TopStructHere(bool array) {
     if (m_doc.GetTagName() == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "Element is: NULL!\n");
         return false;
     }
-    if (!Expect("Prefix", "struct")) return false;
-    xmlPrintf(XML_LOG_INFO, "Enter: %s, dwOffSet: %u\n", field.typeName, o);
-    if (!m_doc.IntoElem()) return false;
-    const bool ok = Members(rows, o, true, false);
-    if (!m_doc.OutOfElem() || !ok) return false;
+    return Expect("Prefix", "struct") && (!array || Expect("Typeex", "array"));
+}
+
+bool CXmlDecoder::RemoveCurrent() {
     if (!m_doc.RemoveElement()) {
         xmlPrintf(XML_LOG_ERROR, "RemoveElement: return FALSE!\n");
         return false;
@@ -254,14 +255,21 @@ bool CXmlDecoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
     return true;
 }
 
+bool CXmlDecoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
+    const TXDATAINFO* rows = m_engine.StructRows(field.type);
+    if (rows == nullptr) return false;
+    if (!TopStructHere(false)) return false;
+    xmlPrintf(XML_LOG_INFO, "Enter: %s, dwOffSet: %u\n", field.typeName, o);
+    if (!m_doc.IntoElem()) return false;
+    const bool ok = Members(rows, o, true, false);
+    if (!m_doc.OutOfElem() || !ok) return false;
+    return RemoveCurrent();
+}
+
 bool CXmlDecoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
     const TXDATAINFO* rows = m_engine.StructRows(field.type);
     if (rows == nullptr) return false;
-    if (m_doc.GetTagName() == nullptr) {
-        xmlPrintf(XML_LOG_ERROR, "Element is: NULL!\n");
-        return false;
-    }
-    if (!Expect("Prefix", "struct") || !Expect("Typeex", "array")) return false;
+    if (!TopStructHere(true)) return false;
     xmlPrintf(XML_LOG_DEBUG, "Enter: %s[%u], dwOffSet: %u\n", field.typeName, field.count, o);
     if (!m_doc.IntoElem()) return false;
     const uint32_t start = o;
@@ -289,11 +297,7 @@ bool CXmlDecoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
         }
     }
     if (!m_doc.OutOfElem() || !ok) return false;
-    if (!m_doc.RemoveElement()) {
-        xmlPrintf(XML_LOG_ERROR, "RemoveElement: return FALSE!\n");
-        return false;
-    }
-    return true;
+    return RemoveCurrent();
 }
 
 bool CXmlDecoder::MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d) {
@@ -423,11 +427,7 @@ bool CXmlDecoder::RemoveOneElement(const TQvxBodyField& field, uint32_t& o) {
         }
         if (!ok) return false;
         o += (isEnum ? 4 : row.size) * count;
-        if (!m_doc.RemoveElement()) {
-            xmlPrintf(XML_LOG_ERROR, "RemoveElement: return FALSE!\n");
-            return false;
-        }
-        return true;
+        return RemoveCurrent();
     }
     if (m_engine.IsStruct(field.type)) {
         const uint32_t start = o;
