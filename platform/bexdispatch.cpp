@@ -9,6 +9,7 @@
 #include "platform/bexlog.h"
 #include "platform/bexmem.h"
 #include "platform/bexnode_private.h"
+#include "platform/bexpost.h"
 #include "platform/bexos.h"
 #include "platform/bexwire.h"
 

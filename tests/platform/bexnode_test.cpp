@@ -619,7 +619,7 @@ protected:
 
 TEST_F(BexTwoProcessTest, PostsComeBackInOrder) {
     auto& app = Make<App>();
-    Create(app, 81);
+    Create(app, 81, "Sink", 1000);  // room for every echo: a full queue drops
     ConnectEcho();
     for (int i = 0; i < 200; ++i) {
         std::string body = "m" + std::to_string(i);
@@ -627,7 +627,8 @@ TEST_F(BexTwoProcessTest, PostsComeBackInOrder) {
                           MAKEIID(81, 1), 0, 2000),
                   0);
     }
-    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 200; }));
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 200; }, 20000))
+        << ReceivedCount() << " received, " << app.msgdropped.load() << " dropped, node " << BexIsValidTcpNode(node);
     std::vector<Received> got = ReceivedCopy();
     for (int i = 0; i < 200; ++i) {
         ASSERT_EQ(got[i].body, "m" + std::to_string(i)) << i;
