@@ -41,12 +41,8 @@ protected:
         if (path.empty()) GTEST_SKIP() << "the platform's echo peer is not built";
         ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
         started = true;
-        // NOTE: the peer sometimes fails to start when many start at once; try again.
-        std::string portLine;
-        for (int attempt = 0; attempt < 5 && portLine.empty(); ++attempt) {
-            peer = std::make_unique<PeerProcess>(std::vector<std::string>{path});
-            portLine = peer->ReadUntil("PORT ", 10000);
-        }
+        peer = std::make_unique<PeerProcess>(std::vector<std::string>{path});
+        const std::string portLine = peer->ReadUntil("PORT ", 10000);
         ASSERT_FALSE(portLine.empty());
         node = BexConnectTcpNode(htonl(INADDR_LOOPBACK),
                                  static_cast<uint16_t>(std::stoi(portLine.substr(5))), 10, 3, 5000,
