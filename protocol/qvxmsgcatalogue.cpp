@@ -6,6 +6,8 @@
 #include "protocol/detail/qvxgenerated.h"
 #include "protocol/detail/qvxmsgregistry.h"
 #include "protocol/qvxhashmap.h"
+#include "protocol/qvxmsg.h"
+#include "protocol/qvxmsgprint.h"
 #include "protocol/qvxtypetable.h"
 
 namespace {
@@ -85,21 +87,25 @@ int Build(TQvxRegistry& reg, const TQvxEventEntry* events, size_t count) {
     const TQvxRangeRecord range{QVX_OUTER_FIRST, QVX_OUTER_LAST,        QVX_INNER_FIRST,
                                 QVX_INNER_LAST,  QvxGetEnumDescTable(), QvxGetRecordDescTable()};
     if (!SetRange(reg, range)) {
-        // TODO: log "QvxMsgInit: bad range record" through the platform log once it is available.
+        QvxMsgPrintf("QvxMsgInit: bad range record\n");
         return 0;
     }
     reg.cNames.InitHashTable(kNameBuckets);
     // One block holds the whole catalogue.
     reg.cNames.SetBlockSize(reg.dwOuterCount * 3 / 2);
 
-    // TODO: initialise the XML engine here (atom ids s32 1, BOOL32 2, BOOL 3, u8 4, s8 5,
-    // u16 6, u32 7, u32_ip 8, byte block 9, time_t 10; InitXMLEngine with the three tables
-    // and the bases 0, 20, 400, 1000) and fail the build when it returns -1.
-    reg.nXmlEngine = -1;
+    // The XML engine gets the atom, enumeration and record tables; without it no body can
+    // travel, so a failed start fails the whole build.
+    reg.nXmlEngine = QvxMsgInitXmlEngine();
+    if (reg.nXmlEngine < 0) {
+        QvxMsgPrintf("QvxMsgInit: XML engine failed to start\n");
+        return 0;
+    }
 
     for (size_t i = 0; i < count; ++i) {
         if (!RegisterEvent(reg, events[i])) {
-            // TODO: log "QvxMsgInit: cannot register %s" through the platform log.
+            QvxMsgPrintf("QvxMsgInit: cannot register %s\n",
+                         events[i].name != nullptr ? events[i].name : "(null)");
             Reset(reg);
             return 0;
         }

@@ -1,3 +1,4 @@
+#include "protocol/qvxmsg.h"
 #include "protocol/qvxmsgcatalogue.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,13 @@ TEST_F(QvxMsgCatalogue, NameLookupIsExact) {
     uint16_t id = 99;
     EXPECT_FALSE(QvxMsgFindEventByHash(12345u, id));
     EXPECT_EQ(id, 99);
+}
+
+TEST_F(QvxMsgCatalogue, InitHandsTheTablesToTheXmlEngine) {
+    // The registry keeps the engine slot that encoding and decoding use.
+    EXPECT_GE(QvxMsgGetXmlEngine(), 0);
+    EXPECT_LE(QvxMsgGetXmlEngine(), 7);
+    EXPECT_EQ(QvxMsgGetXmlEngine(), QvxMsgInitXmlEngine());
 }
 
 TEST_F(QvxMsgCatalogue, SecondInitKeepsTheRegistry) {
