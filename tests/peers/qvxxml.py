@@ -205,7 +205,78 @@ def message_payload(text, src_inst=0, dst_inst=0):
     return bytes([CODEC_XML, src_inst, dst_inst, 0]) + text + b'\0'
 
 
-if __name__ == '__main__':
+# ---- sample bodies for cross-checks ---------------------------------------------------------
+
+_LETTERS = b'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.'
+
+
+def _text(rng, room):
+    n = rng.randint(0, max(0, min(room, 12)))
+    return bytes(rng.choice(_LETTERS) for _ in range(n))
+
+
+def _fill_members(cat, rec, buf, base, rng, matrices):
+    for m in rec.members:
+        d = base + m.offset
+        _fill(cat, m.type, m.count, m.dims, buf, d, rng, member=True, matrices=matrices)
+
+
+def _fill(cat, t, n, dims, buf, d, rng, member, matrices):
+    """Writes a value that the form carries unchanged: strings end before their last byte,
+    padding stays zero, and a text list below the levels that carry lists keeps its first
+    row only."""
+    if t.kind == 'atom' and t.name == 's8' and n > 1:
+        if len(dims) == 2 and dims[0] > 1:
+            rows, cols = dims
+            for r in range(rows if matrices else 1):
+                s = _text(rng, cols - 1)
+                buf[d + r * cols:d + r * cols + len(s)] = s
+        else:
+            s = _text(rng, n - 1)
+            buf[d:d + len(s)] = s
+        return
+    if t.kind == 'record':
+        for i in range(n):
+            _fill_members(cat, t, buf, d + i * t.size, rng, matrices and not member)
+        return
+    size = t.size
+    for i in range(n):
+        buf[d + i * size:d + (i + 1) * size] = bytes(rng.randrange(256) for _ in range(size))
+
+
+def sample_body(cat, ev, rng):
+    buf = bytearray(body_length(ev))
+    o = 0
+    for f in ev.fields:
+        t = f.type
+        if t.kind == 'record':
+            for i in range(f.count):
+                _fill_members(cat, t, buf, o + i * t.size, rng, True)
+        else:
+            _fill(cat, t, f.count, [f.count] if f.count > 1 else [], buf, o, rng, member=False, matrices=False)
+        o += t.size * f.count
+    return bytes(buf)
+
+
+def write_samples(path, seed=1):
+    """One line per event with a body: id, the sample body and its text, in hex."""
+    import random
+    rng = random.Random(seed)
+    cat = load_catalogue()
+    with open(path, 'w') as out:
+        for ev in cat.events:
+            if body_length(ev) == 0:
+                continue
+            body = sample_body(cat, ev, rng)
+            text = encode_event(cat, ev, body)
+            out.write('%d %s %s\n' % (ev.id, body.hex(), text.hex()))
+
+
+if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "--samples":
+    write_samples(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 1)
+    sys.exit(0)
+
+if __name__ == "__main__":
     # Prints the text of one event: qvxxml.py <event name> <body hex>
     c = load_catalogue()
     e = c.event_by_name[sys.argv[1]]
