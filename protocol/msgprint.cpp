@@ -24,26 +24,11 @@ CMsgPrint* CMsgPrint::GetInstance() {
     return &instance;
 }
 
-void CMsgPrint::AddEventName(uint16_t wEvent, const char* szName, uint8_t byLevel) {
-    m_mapNames[wEvent] = szName != nullptr ? szName : "";
-    m_mapLevels[wEvent] = byLevel;
-}
-
-const char* CMsgPrint::GetEventName(uint16_t wEvent) const {
-    auto it = m_mapNames.find(wEvent);
-    return it == m_mapNames.end() ? "" : it->second.c_str();
-}
-
-int CMsgPrint::GetEventLevel(uint16_t wEvent) const {
-    auto it = m_mapLevels.find(wEvent);
-    return it == m_mapLevels.end() ? -1 : it->second;
-}
-
 bool CMsgPrint::IsEventPrintable(uint16_t wEvent) const {
     if (wEvent == m_dwPrintId.load()) return true;
     if (m_dwRangeMin.load() <= wEvent && wEvent <= m_dwRangeMax.load()) return true;
-    auto it = m_mapLevels.find(wEvent);
-    return it != m_mapLevels.end() && it->second <= m_byPrintLevel.load();
+    const int level = m_table.Level(wEvent);
+    return level >= 0 && level <= m_byPrintLevel.load();
 }
 
 void CMsgPrint::PrintMsg(uint16_t wEvent, uint8_t byKind, const char* fmt, ...) {
@@ -52,22 +37,30 @@ void CMsgPrint::PrintMsg(uint16_t wEvent, uint8_t byKind, const char* fmt, ...) 
     char head[kHeadSize];
     std::snprintf(head, sizeof head, "\n%s%s: %s[%d].  ", GetTimeStr().c_str(), GetKindLabel(byKind), name,
                   wEvent);
-    Screen(head);
-    char detail[kDetailSize];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(detail, sizeof detail, fmt, args);
+    PrintTraceEntry(head, fmt, args);
     va_end(args);
+}
+
+void CMsgPrint::Printf(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    PrintTraceLine(fmt, args);
+    va_end(args);
+}
+
+void PrintTraceEntry(const char* szHead, const char* fmt, va_list args) {
+    Screen(szHead);
+    char detail[kDetailSize];
+    std::vsnprintf(detail, sizeof detail, fmt, args);
     Screen(detail);
     Screen("\n");
 }
 
-void CMsgPrint::Printf(const char* fmt, ...) {
+void PrintTraceLine(const char* fmt, va_list args) {
     char text[kPrintfSize];
-    va_list args;
-    va_start(args, fmt);
     std::vsnprintf(text, sizeof text, fmt, args);
-    va_end(args);
     Screen(text);
 }
 

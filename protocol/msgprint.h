@@ -11,9 +11,39 @@
 // thread; a print racing with a change sees the old or the new value.
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <map>
 #include <string>
+
+// Names and print levels of message ids, shared by the message trace and the server-client
+// trace. Filled once before any platform thread prints, read-only afterwards.
+class CTraceTable {
+public:
+    void Add(uint16_t wId, const char* szName, uint8_t byLevel) {
+        m_mapNames[wId] = szName != nullptr ? szName : "";
+        m_mapLevels[wId] = byLevel;
+    }
+    const char* Name(uint16_t wId) const {
+        auto it = m_mapNames.find(wId);
+        return it == m_mapNames.end() ? "" : it->second.c_str();
+    }
+    // The registered level, or -1 when the id has no entry.
+    int Level(uint16_t wId) const {
+        auto it = m_mapLevels.find(wId);
+        return it == m_mapLevels.end() ? -1 : it->second;
+    }
+    size_t Size() const { return m_mapNames.size(); }
+
+private:
+    std::map<uint16_t, std::string> m_mapNames;
+    std::map<uint16_t, uint8_t> m_mapLevels;
+};
+
+// One trace entry on the screen: the header text (cut at 199 characters), the detail
+// (cut at 299) and a line end. Printf lines are cut at 1,023 characters.
+void PrintTraceEntry(const char* szHead, const char* fmt, va_list args);
+void PrintTraceLine(const char* fmt, va_list args);
 
 // Print kinds (EmPrintKind): who the message went to or came from.
 enum EmPrintKind : uint8_t {
@@ -37,11 +67,11 @@ public:
     static CMsgPrint* GetInstance();
 
     // Tables (filled on the UI thread before any platform thread prints).
-    void AddEventName(uint16_t wEvent, const char* szName, uint8_t byLevel);
-    const char* GetEventName(uint16_t wEvent) const;  // "" when it has none
-    size_t GetEventNameCount() const { return m_mapNames.size(); }
+    void AddEventName(uint16_t wEvent, const char* szName, uint8_t byLevel) { m_table.Add(wEvent, szName, byLevel); }
+    const char* GetEventName(uint16_t wEvent) const { return m_table.Name(wEvent); }  // "" when none
+    size_t GetEventNameCount() const { return m_table.Size(); }
     // The registered level of wEvent, or -1 when it has no table entry.
-    int GetEventLevel(uint16_t wEvent) const;
+    int GetEventLevel(uint16_t wEvent) const { return m_table.Level(wEvent); }
 
     bool IsEventPrintable(uint16_t wEvent) const;
     void PrintMsg(uint16_t wEvent, uint8_t byKind, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
@@ -66,8 +96,7 @@ public:
 private:
     CMsgPrint() = default;
 
-    std::map<uint16_t, std::string> m_mapNames;
-    std::map<uint16_t, uint8_t> m_mapLevels;
+    CTraceTable m_table;
     std::atomic<uint8_t> m_byPrintLevel{0};
     std::atomic<uint32_t> m_dwPrintId{0};
     std::atomic<uint32_t> m_dwRangeMax{0};

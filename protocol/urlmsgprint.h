@@ -10,8 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <string>
+
+#include "protocol/msgprint.h"
 
 // Request kinds.
 enum EmUrlPrintKind : uint8_t {
@@ -26,8 +27,8 @@ class CUrlMsgPrint {
 public:
     static CUrlMsgPrint* GetInstance();
 
-    void AddMsgName(uint16_t wId, const char* szName, uint8_t byLevel);
-    const char* GetMsgName(uint16_t wId) const;  // "" when it has none
+    void AddMsgName(uint16_t wId, const char* szName, uint8_t byLevel) { m_table.Add(wId, szName, byLevel); }
+    const char* GetMsgName(uint16_t wId) const { return m_table.Name(wId); }  // "" when none
 
     bool IsMsgPrintable(uint16_t wId) const;
     void PrintMsg(uint8_t byKind, uint16_t wId, const char* szPath, const char* fmt, ...)
@@ -43,7 +44,6 @@ public:
 private:
     CUrlMsgPrint() = default;
 
-    std::map<uint16_t, std::string> m_mapNames;
-    std::map<uint16_t, uint8_t> m_mapLevels;
+    CTraceTable m_table;
     std::atomic<uint8_t> m_byPrintLevel{0};
 };

@@ -22,7 +22,9 @@
 #include "protocol/msgprint.h"
 #include "protocol/qvxdispevent.h"
 #include "protocol/zelmsghandler.h"
+#include "tests/platform/bex_test_util.h"
 #include "tests/platform/peer_process.h"
+#include "tests/win32/test_util.h"
 #include "win32/clock.h"
 #include "win32/pump.h"
 #include "win32/window.h"
@@ -35,48 +37,12 @@ constexpr uint16_t kAddrAppId = 541;
 constexpr uint32_t kAddrIID = 0x021D0001;  // application 541, instance 1
 constexpr uint32_t kTerminalIID = 0x022A0001;
 
-inline std::mutex g_outLock;
-inline std::string g_out;
-inline void Sink(const char* text, uint32_t length) {
-    std::lock_guard<std::mutex> guard(g_outLock);
-    g_out.append(text, length);
-}
-inline std::string Output() {
-    std::lock_guard<std::mutex> guard(g_outLock);
-    return g_out;
-}
+using bextest::Output;
 inline size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
-
-// Aborts a test that hangs (a deadlock) instead of blocking the run.
-class Watchdog {
-public:
-    explicit Watchdog(int seconds = 30)
-        : m_thread([this, seconds] {
-              std::unique_lock<std::mutex> lk(m_lock);
-              if (!m_cv.wait_for(lk, std::chrono::seconds(seconds), [this] { return m_done; })) {
-                  std::fprintf(stderr, "watchdog: test hung\n");
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lk(m_lock);
-            m_done = true;
-        }
-        m_cv.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    std::thread m_thread;
-};
 
 // Pumps the calling (UI) thread until pred holds; false after ms of real time.
 inline bool PumpUntil(const std::function<bool()>& pred, int ms = 5000) {
@@ -166,8 +132,9 @@ protected:
         g_deliveries.clear();
         BexSetTaskPinning(0);
         win32::SetClock(&m_clock);
-        BexSetScreenSink(Sink);
-        BexSetConsoleSink(Sink);
+        bextest::ClearOutput();
+        BexSetScreenSink(bextest::CaptureSink);
+        BexSetConsoleSink(bextest::CaptureSink);
         CMsgPrint::GetInstance()->StopPrint();
         ASSERT_EQ(BexInit(0, 0, nullptr, 512, 1024), 1);
     }
@@ -221,7 +188,7 @@ protected:
     std::unique_ptr<PeerProcess> m_peer;
     uint32_t m_node = 0;
     std::vector<PeerMsg> m_seen;
-    Watchdog m_watchdog;
+    win32_test::Watchdog m_watchdog{std::chrono::seconds(30)};
 };
 
 }  // namespace drvtest

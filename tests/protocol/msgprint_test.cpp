@@ -10,16 +10,9 @@
 #include "platform/bexlog.h"
 #include "platform/bexos.h"
 #include "protocol/urlmsgprint.h"
+#include "tests/platform/bex_test_util.h"
 
 namespace {
-
-std::mutex g_lock;
-std::string g_screen;
-
-void Sink(const char* text, uint32_t length) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_screen.append(text, length);
-}
 
 int64_t FixedTime() { return 1700000000; }  // 2023-11-14 22:13:20 UTC
 
@@ -31,7 +24,7 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         BexSetTimeSource(FixedTime);
-        BexSetScreenSink(Sink);
+        BexSetScreenSink(bextest::CaptureSink);
         Take();
         RegZelEventNames();
         CMsgPrint::GetInstance()->StopPrint();
@@ -43,9 +36,8 @@ protected:
         BexSetTimeSource(nullptr);
     }
     static std::string Take() {
-        std::lock_guard<std::mutex> guard(g_lock);
-        std::string out;
-        out.swap(g_screen);
+        std::string out = bextest::Output();
+        bextest::ClearOutput();
         return out;
     }
     // Whether PrintMsg of the event with kind 5 printed anything.
