@@ -159,10 +159,9 @@ void CMsgDriverBase::OnRecvMsgs() {
     CQvxMsgHandler* handler = m_rAppData.GetHandler();
     if (handler == nullptr) return;
     handler->FetchMsgs(m_recvQueue);
-    // A handler that pumps messages may bring us back here: the outer drain delivers what
-    // was just appended, after what it already holds.
-    if (m_bDraining) return;
-    m_bDraining = true;
+    // The messages wait in a member queue: a handler that pumps messages (a modal loop)
+    // brings us back here, and the nested drain goes on with the oldest message left, so
+    // messages keep flowing and keep their arrival order.
     CMsgPrint* print = CMsgPrint::GetInstance();
     while (!m_recvQueue.empty()) {
         TRecvMsg msg = std::move(m_recvQueue.front());
@@ -177,7 +176,6 @@ void CMsgDriverBase::OnRecvMsgs() {
         }
         Deliver(&msg.tHead);
     }
-    m_bDraining = false;
 }
 
 void CMsgDriverBase::OnSyncMsg(CMessage* pMsg) {

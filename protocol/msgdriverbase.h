@@ -19,8 +19,9 @@
 //     dispatcher with its event (the driver still counts as waiting during the call, so a
 //     command sent from there is queued), become idle and post the next queued command.
 // A handler may post commands, remove dispatchers (also itself) or pump messages while it
-// runs: the dispatcher list is walked over a snapshot checked against the live list, and a
-// nested drain only appends to the messages still being delivered, so arrival order holds.
+// runs: the dispatcher list is walked over a snapshot checked against the live list, and
+// received messages wait in one member queue, so a nested drain goes on with the oldest
+// message left and arrival order holds.
 //
 // Threads: everything here runs on the UI thread that built the driver; only the handler
 // instances on the platform threads reach it, through its window. No lock.
@@ -112,7 +113,6 @@ private:
     win32::UINT_PTR m_uTimerId = 0;
     CCommandQueue m_cCmdQueue;
     CZelAppBase& m_rAppData;
-    // Received messages still to be delivered, and whether a drain is running.
+    // Received messages taken from the handler and not yet delivered.
     TRecvQueue m_recvQueue;
-    bool m_bDraining = false;
 };

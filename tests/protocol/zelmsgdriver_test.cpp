@@ -107,6 +107,24 @@ TEST_F(ZelMsgDriverTest, QueuedCommandGoesOutBeforeTheReplyIsHandled) {
     EXPECT_EQ(m_session.received, 3);
 }
 
+// With the send switch on the driver names the events it sends and receives, never their
+// bodies (the login carries the password digest).
+TEST_F(ZelMsgDriverTest, SendSwitchPrintsNamesButNoBody) {
+    m_driver->AddDispatcher(&m_session);
+    prtsend(1);
+    char login[] = "user\0d41d8cd98f00b204e9800998ecf8427e";
+    ASSERT_EQ(PostLogin(login, sizeof login), 0);
+    PeerGot(kLoginReq);
+    PeerSends(kLoginRsp);
+    ASSERT_TRUE(PumpUntil([&] { return m_session.received == 1; }));
+    prtsend(0);
+    ASSERT_EQ(BexLogFlush(2000), 1);
+    const std::string out = Output();
+    EXPECT_NE(out.find("[ZelLib]: 发送消息:ev_ZvLogin_Req(42463).\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[ZelLib]: 收到消息:ev_ZvLogin_Rsp(42464).\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("d41d8cd98f00b204e9800998ecf8427e"), std::string::npos);
+}
+
 TEST_F(ZelMsgDriverTest, PeerAnswersCommandsByRule) {
     m_driver->AddDispatcher(&m_session);
     ASSERT_TRUE(m_peer->Command("answer " + std::to_string(kLoginInsReq) + " " + std::to_string(kLoginInsRsp) +

@@ -94,6 +94,32 @@ TEST_F(ZelMsgHandlerTest, QueueFilledWhileTheUiIsBusyCostsOneWakeUp) {
     for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(g_deliveries[i].body[0], i);
 }
 
+// A handler that pumps messages (a modal loop) gets the rest of its batch and later arrivals
+// delivered inside, still in arrival order.
+TEST_F(ZelMsgHandlerTest, HandlerThatPumpsKeepsArrivalOrder) {
+    MakeDriver();
+    Post(1);
+    Post(2);
+    ASSERT_TRUE(WaitQueued(2));  // one batch: the window is published afterwards
+    bool inside = false;
+    std::vector<int> seenInside;
+    m_ctrl.onMsg = [&](CMessage* m) {
+        if (m->content[0] == 1) {
+            Post(3);
+            ASSERT_TRUE(WaitQueued(1));
+            inside = true;
+            win32::PumpUntilIdle();
+            inside = false;
+        } else if (inside) {
+            seenInside.push_back(m->content[0]);
+        }
+    };
+    ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == 3; }));
+    EXPECT_EQ(seenInside, (std::vector<int>{2, 3}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g_deliveries[i].body[0], i + 1);
+}
+
 class CHookDriver : public CZelMsgDriver {
 public:
     void OnUserMsg() override { ++hooks; }
