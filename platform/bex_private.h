@@ -30,3 +30,21 @@ bool BexNodeInUse(uint32_t nodeId);
 void BexNodeDispatch(uint32_t nodeId, CMessage* msg);
 // Text of a node's last peer address for log lines.
 uint32_t BexNodeLastIp(uint32_t nodeId);
+
+#include "platform/bexos.h"
+
+// A platform task that serves one mailbox of pool-block pointers (the log and dispatch tasks).
+struct TBexMailboxTask {
+    MAILBOXID mailbox = nullptr;
+    TASKHANDLE task = nullptr;
+    uint32_t taskId = 0;
+    // Creates the mailbox and the task and registers the task; undoes both on failure.
+    bool Start(const char* mailboxName, uint32_t depth, BexTaskEntry entry, const char* taskName, uint8_t priority,
+               uint32_t stackSize);
+    // Queues the end item, waits for the task, then releases what is still queued and the mailbox.
+    bool Stop(void* endItem, uint32_t waitMs);
+};
+
+// Sends every byte, retrying a send that fails for lack of buffer space (50 ms, at most three
+// attempts in a row). 1 when all went out; otherwise 0 with the failing error in *lastError.
+int BexSendAll(SOCKHANDLE sock, const void* data, uint32_t length, int* lastError);

@@ -585,7 +585,8 @@ uint32_t BexAppPeakWaiting() { return g_peakWaiting.load(); }
 uint32_t BexAppMaxHandleTime() { return g_maxHandleTime.load(); }
 
 int BexAppWaitQuit(CApp* app, uint32_t ms) {
-    if (app == nullptr || app->m_hTask == nullptr) return 0;
+    if (app == nullptr) return 0;
+    if (app->m_hTask == nullptr) return BexAppExists(app->GetAppId()) ? 0 : 1;  // already ended and joined
     return BexTaskWait(app->m_hTask, ms);
 }
 
@@ -601,8 +602,12 @@ void BexAppQuitAll(uint32_t waitMs) {
         BexTaskUnRegist(app->m_dwTaskId);
     }
     for (CApp* app : apps) {
-        if (!BexAppWaitQuit(app, waitMs))
+        if (!BexAppWaitQuit(app, waitMs)) {
             BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", app->NameGet() ? app->NameGet() : "app");
+            continue;
+        }
+        BexTaskClose(app->m_hTask);  // joins the ended thread
+        app->m_hTask = nullptr;
     }
 }
 

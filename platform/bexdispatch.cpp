@@ -9,15 +9,14 @@
 #include "platform/bexlog.h"
 #include "platform/bexmem.h"
 #include "platform/bexnode_private.h"
+#include "platform/bexpost.h"
 #include "platform/bexos.h"
 #include "platform/bexwire.h"
 
 namespace {
 
 struct CDispatchPool {
-    MAILBOXID mailbox = nullptr;
-    TASKHANDLE task = nullptr;
-    uint32_t taskId = 0;
+    TBexMailboxTask mt;
     uint32_t maxMsgWaiting = 0;
     std::atomic<uint32_t> msgIncome{0}, msgProcessed{0}, msgWaitingTop{0};
     std::atomic<uint32_t> lastNode{0};
@@ -82,9 +81,9 @@ void* DispatchTaskEntry(void*) {
     for (;;) {
         CMessage* m = nullptr;
         uint32_t got = 0;
-        if (!BexRcvMsg(d.mailbox, BEX_WAIT_FOREVER, &m, sizeof(m), &got) || m == nullptr) {
+        if (!BexRcvMsg(d.mt.mailbox, BEX_WAIT_FOREVER, &m, sizeof(m), &got) || m == nullptr) {
             BexLog(1, "Bex: dispatch task BexRevMsg fail, ret=%d, lenrcv=%d.\n", 0, got);
-            if (d.mailbox == nullptr) break;
+            if (d.mt.mailbox == nullptr) break;
             continue;
         }
         ++d.msgProcessed;
@@ -112,7 +111,7 @@ void BexNodeDispatch(uint32_t nodeId, CMessage* msg) {
     CDispatchPool& d = D();
     BexNodeCountSend(nodeId);
     d.lastNode = nodeId;
-    if (d.mailbox == nullptr || !BexSndMsg(d.mailbox, &msg, sizeof(msg), 2000)) {
+    if (d.mt.mailbox == nullptr || !BexSndMsg(d.mt.mailbox, &msg, sizeof(msg), 2000)) {
         BexFreeMem(msg);
         BexLog(1, "Bex: send message failed in CDispatchPool::NodeMsgPost().\n");
         return;
@@ -128,39 +127,16 @@ int DispatchSysInit(uint32_t maxDispatch) {
     CDispatchPool& d = D();
     d.maxMsgWaiting = maxDispatch;
     d.msgIncome = d.msgProcessed = d.msgWaitingTop = 0;
-    if (!BexCreateMailbox("BexDispatchMailBox", maxDispatch, sizeof(CMessage*), &d.mailbox, &d.mailbox)) return 0;
-    d.task = BexTaskCreate(DispatchTaskEntry, "BexDispatchTask", 50, 409600, nullptr, 0, &d.taskId);
-    if (d.task == nullptr) {
-        BexCloseMailbox(d.mailbox, d.mailbox);
-        d.mailbox = nullptr;
-        return 0;
-    }
-    BexTaskRegist(d.task, d.taskId, "BexDispatchTask");
-    return 1;
+    return d.mt.Start("BexDispatchMailBox", maxDispatch, DispatchTaskEntry, "BexDispatchTask", 50, 409600) ? 1 : 0;
 }
 
 void DispatchSysExit() {
     CDispatchPool& d = D();
-    if (d.mailbox == nullptr) return;
+    if (d.mt.mailbox == nullptr) return;
     CMessage* m = BexMsgAlloc(0, 0);
     if (m == nullptr) return;
     m->event = BEX_QUIT;
-    if (!BexSndMsg(d.mailbox, &m, sizeof(m), 2000)) {
-        BexFreeMem(m);
-        BexConsolePrint("Bex: send message to mailbox failed in BexQuit().\n");
-        return;
-    }
-    if (BexTaskWait(d.task, 2000)) {
-        // Blocks still queued behind the quit item are released with the mailbox.
-        CMessage* left = nullptr;
-        uint32_t got = 0;
-        while (BexMBAvailMsgs(d.mailbox, sizeof(left)) > 0 && BexRcvMsg(d.mailbox, 0, &left, sizeof(left), &got))
-            BexFreeMem(left);
-        BexCloseMailbox(d.mailbox, d.mailbox);
-        d.mailbox = nullptr;
-        BexTaskClose(d.task);
-        d.task = nullptr;
-    }
+    if (!d.mt.Stop(m, 2000)) BexConsolePrint("Bex: send message to mailbox failed in BexQuit().\n");
 }
 
 void BexDispatchShow() {

@@ -51,86 +51,109 @@ const struct {
 uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
 
 // The wake-up pair: a loopback connection whose accepted end the post daemon watches. The
-// listening end is on 127.0.0.1 only and takes nothing but its own client.
-bool CreateWakePair(InitState& s) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        SOCKHANDLE client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (client < 0) return false;
-        SOCKHANDLE listener = INVALID_SOCKET;
-        uint16_t listenPort = 0;
-        for (; s.nextListenPort <= 20199 && listener == INVALID_SOCKET; ++s.nextListenPort) {
-            listener = CreateTcpNodeNoRegist(Loopback(), s.nextListenPort, 1);
-            listenPort = s.nextListenPort;
+// listening end is on 127.0.0.1 only and takes nothing but its own client. Both ends close
+// with a reset, so that no closed pair lingers in TIME_WAIT holding its ports: processes that
+// start one after another search the same port ranges.
+void NoLinger(SOCKHANDLE s) {
+    linger l{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
+}
+
+SOCKHANDLE OpenWakeListener(InitState& s, uint16_t* port) {
+    for (; s.nextListenPort <= 20199; ++s.nextListenPort) {
+        SOCKHANDLE l = CreateTcpNodeNoRegist(Loopback(), s.nextListenPort, 1);
+        if (l != INVALID_SOCKET) {
+            *port = s.nextListenPort++;
+            return l;
         }
-        if (listener == INVALID_SOCKET) {
-            close(client);
-            BexLog(1, "Bex: create internal listen sock fail\n");
-            BexLog(1, "Bex: initial fail\n");
-            BexConsolePrint("\ncreate internal listen socket fail\n");
-            return false;
+    }
+    return INVALID_SOCKET;
+}
+
+// Connects a client bound to the next free port from 20210 to the listener; the client, or
+// INVALID_SOCKET with *fatal set when the failure is not a busy address.
+SOCKHANDLE ConnectWakeClient(InitState& s, uint16_t listenPort, uint16_t* clientPort, bool* fatal) {
+    *fatal = false;
+    for (; s.nextClientPort <= 20399; ++s.nextClientPort) {
+        SOCKHANDLE c = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (c < 0) break;
+        NoLinger(c);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(s.nextClientPort);
+        a.sin_addr.s_addr = Loopback();
+        if (bind(c, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+            close(c);
+            continue;
         }
-        BexLog(1, "internal listen sock %d\n", listener);
-        BexConsolePrint("internal listen port:%d\n", listenPort);
-        int one = 1;
-        setsockopt(client, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        uint16_t clientPort = 0;
-        for (; s.nextClientPort <= 20399 && clientPort == 0; ++s.nextClientPort) {
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(s.nextClientPort);
-            a.sin_addr.s_addr = Loopback();
-            if (bind(client, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0) clientPort = s.nextClientPort;
-        }
-        if (clientPort == 0) {
-            close(client);
-            close(listener);
-            BexLog(1, "Bex: initial fail\n");
-            BexLog(1, "Bex: bind internal client sock fail\n");
-            return false;
-        }
-        BexLog(1, "internal client sock %d bind to port %d\n", client, clientPort);
-        BexConsolePrint("internal client sock %d %d\n", client, clientPort);
+        BexLog(1, "internal client sock %d bind to port %d\n", c, s.nextClientPort);
+        BexConsolePrint("internal client sock %d %d\n", c, s.nextClientPort);
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(listenPort);
         to.sin_addr.s_addr = Loopback();
-        if (connect(client, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0) {
-            int err = errno;
-            close(client);
-            close(listener);
-            if (err == EADDRINUSE || err == EADDRNOTAVAIL) {
-                BexConsolePrint("\nconnect fail try again\n");
-                continue;
-            }
+        if (connect(c, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0) {
+            *clientPort = s.nextClientPort++;
+            return c;
+        }
+        int err = errno;
+        close(c);
+        if (err != EADDRINUSE && err != EADDRNOTAVAIL) {
             BexLog(1, "Bex: connect to internal error\n");
             BexLog(1, "Bex: initial fail\n");
             BexConsolePrint("\nBex: connect to internal error:%d\n", err);
-            return false;
+            *fatal = true;
+            return INVALID_SOCKET;
         }
-        // Accept only the connection that comes from our own client's address and port.
-        SOCKHANDLE accepted = INVALID_SOCKET;
-        for (int tries = 0; tries < 16 && accepted == INVALID_SOCKET; ++tries) {
-            sockaddr_in peer{};
-            socklen_t len = sizeof(peer);
-            SOCKHANDLE a = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-            if (a < 0) break;
-            if (peer.sin_addr.s_addr == Loopback() && ntohs(peer.sin_port) == clientPort)
-                accepted = a;
-            else
-                close(a);
-        }
-        close(listener);
-        if (accepted == INVALID_SOCKET) {
-            close(client);
-            BexLog(1, "Bex: connect to internal error\n");
-            return false;
-        }
-        s.wakeIn = client;
-        s.wakeOut = accepted;
-        BexSetWakePair(client, accepted);
-        return true;
+        BexConsolePrint("\nconnect fail try again\n");
     }
-    return false;
+    BexLog(1, "Bex: initial fail\n");
+    BexLog(1, "Bex: bind internal client sock fail\n");
+    *fatal = true;
+    return INVALID_SOCKET;
+}
+
+bool CreateWakePair(InitState& s) {
+    uint16_t listenPort = 0;
+    SOCKHANDLE listener = OpenWakeListener(s, &listenPort);
+    if (listener == INVALID_SOCKET) {
+        BexLog(1, "Bex: create internal listen sock fail\n");
+        BexLog(1, "Bex: initial fail\n");
+        BexConsolePrint("\ncreate internal listen socket fail\n");
+        return false;
+    }
+    BexLog(1, "internal listen sock %d\n", listener);
+    BexConsolePrint("internal listen port:%d\n", listenPort);
+    uint16_t clientPort = 0;
+    bool fatal = false;
+    SOCKHANDLE client = ConnectWakeClient(s, listenPort, &clientPort, &fatal);
+    if (client == INVALID_SOCKET) {
+        close(listener);
+        return false;
+    }
+    // Accept only the connection that comes from our own client's address and port.
+    SOCKHANDLE accepted = INVALID_SOCKET;
+    for (int tries = 0; tries < 16 && accepted == INVALID_SOCKET; ++tries) {
+        sockaddr_in peer{};
+        socklen_t len = sizeof(peer);
+        SOCKHANDLE a = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        if (a < 0) break;
+        NoLinger(a);
+        if (peer.sin_addr.s_addr == Loopback() && ntohs(peer.sin_port) == clientPort)
+            accepted = a;
+        else
+            close(a);
+    }
+    close(listener);
+    if (accepted == INVALID_SOCKET) {
+        close(client);
+        BexLog(1, "Bex: connect to internal error\n");
+        return false;
+    }
+    s.wakeIn = client;
+    s.wakeOut = accepted;
+    BexSetWakePair(client, accepted);
+    return true;
 }
 
 // Stops whatever the start-up made; safe on a partial start.

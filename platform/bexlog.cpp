@@ -16,8 +16,10 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
+#include "platform/bex_private.h"
 #include "platform/bexapp.h"
 #include "platform/bexmem.h"
 #include "platform/bexos.h"
@@ -42,9 +44,7 @@ void StdoutSink(const char* text, uint32_t length) {
 }
 
 struct CBexLog {
-    MAILBOXID mailbox = nullptr;
-    TASKHANDLE task = nullptr;
-    uint32_t taskId = 0;
+    TBexMailboxTask mt;
     std::atomic<bool> running{false};
     std::atomic<uint32_t> msgIncome{0}, msgProcessed{0}, msgDropped{0};
     // file state, guarded by fileLock
@@ -62,6 +62,9 @@ struct CBexLog {
     std::atomic<BexOutputSink> consoleSink{StdoutSink};
     std::atomic<uint32_t> dumpSeq{0};
     std::mutex writeLock;  // serialises direct writes made before the task runs
+    // Held shared by every queueing caller and exclusively while the log task is stopped, so
+    // that no caller writes into a mailbox that is being closed.
+    std::shared_mutex gate;
 };
 
 CBexLog& L() {
@@ -152,7 +155,7 @@ void* LogTask(void*) {
     for (;;) {
         TLogQueueItem* item = nullptr;
         uint32_t got = 0;
-        if (!BexRcvMsg(l.mailbox, BEX_WAIT_FOREVER, &item, sizeof(item), &got) || item == nullptr) {
+        if (!BexRcvMsg(l.mt.mailbox, BEX_WAIT_FOREVER, &item, sizeof(item), &got) || item == nullptr) {
             Console("Bex: LogQueOut BexRcvMsg fail, error:0\n");
             continue;
         }
@@ -190,6 +193,7 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
         Console(tooLong);
         return;
     }
+    std::shared_lock<std::shared_mutex> gate(l.gate);
     if (!l.running.load()) {
         std::lock_guard<std::mutex> g(l.writeLock);
         Output(l, kind, screen, file, text, length);
@@ -213,7 +217,7 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
         --l.msgIncome;
         return;
     }
-    if (!BexSndMsg(l.mailbox, &item, sizeof(item), 500)) {
+    if (!BexSndMsg(l.mt.mailbox, &item, sizeof(item), 500)) {
         BexFreeMem(item);
         ++l.msgDropped;
         --l.msgIncome;
@@ -325,36 +329,23 @@ int LogSysInit() {
     l.fileLevel = 20;
     l.scrnLogEnable = true;
     l.longMsgTrcEnable = false;
-    if (!BexCreateMailbox("log", kMaxWaiting, sizeof(void*), &l.mailbox, &l.mailbox)) return 0;
     l.running = true;
-    l.task = BexTaskCreate(LogTask, "BexLogTask", 250, 409600, nullptr, 0, &l.taskId);
-    if (l.task == nullptr) {
+    if (!l.mt.Start("log", kMaxWaiting, LogTask, "BexLogTask", 250, 409600)) {
         l.running = false;
-        BexCloseMailbox(l.mailbox, l.mailbox);
-        l.mailbox = nullptr;
         return 0;
     }
-    BexTaskRegist(l.task, l.taskId, "BexLogTask");
     return 1;
 }
 
 void LogSysExit() {
     CBexLog& l = L();
-    if (!l.running.load() || l.mailbox == nullptr) return;
+    if (!l.running.load() || l.mt.mailbox == nullptr) return;
     auto* item = static_cast<TLogQueueItem*>(BexAllocMem(sizeof(TLogQueueItem)));
     if (item == nullptr) return;
     item->length = 0;
     ++l.msgIncome;
-    if (!BexSndMsg(l.mailbox, &item, sizeof(item), 2000)) {
-        BexFreeMem(item);
-        return;
-    }
-    BexTaskWait(l.task, 2000);
-    BexTaskUnRegist(l.taskId);
-    BexTaskClose(l.task);
-    l.task = nullptr;
-    BexCloseMailbox(l.mailbox, l.mailbox);
-    l.mailbox = nullptr;
+    std::unique_lock<std::shared_mutex> gate(l.gate);
+    l.mt.Stop(item, 2000);
 }
 
 int BexLogFlush(uint32_t ms) {

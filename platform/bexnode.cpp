@@ -489,6 +489,7 @@ void BexNodeCountSend(uint32_t nodeId) {
 }
 
 int BexPostRaw(int32_t nodeId, const void* payload, uint32_t length) {
+    if (BexQuitting().load()) return BEX_ERROR;
     if (payload == nullptr || nodeId < 0) {
         BexLog(255, "Bex: BexPostRaw error param:%d %x %u", nodeId, 0u, length);
         return BEX_ERROR;
@@ -540,28 +541,12 @@ int BexPostRaw(int32_t nodeId, const void* payload, uint32_t length) {
 }
 
 int BexSockSend(SOCKHANDLE sock, const void* data, uint32_t length, uint32_t tick, uint32_t nodeId) {
-    if (sock == INVALID_SOCKET) return 0;
-    const auto* p = static_cast<const uint8_t*>(data);
-    int attempts = 0;
-    while (length > 0) {
-        ssize_t n = send(sock, p, length, MSG_NOSIGNAL);
-        if (n > 0) {
-            p += n;
-            length -= static_cast<uint32_t>(n);
-            attempts = 0;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == ECONNRESET || errno == EPIPE)) return 0;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)) {
-            if (++attempts >= 3) return 0;
-            BexTaskDelay(50);
-            continue;
-        }
-        BexLog(1, "Bex: node(%d) sock send error, currtick:%u errno %d\n", nodeId, tick, errno);
-        return 0;
-    }
-    return 1;
+    int err = 0;
+    if (BexSendAll(sock, data, length, &err)) return 1;
+    // A reset is the peer's doing and is reported by the node's closing, not here.
+    if (err != ECONNRESET && err != EPIPE && err != EAGAIN && err != EWOULDBLOCK && err != ENOBUFS)
+        BexLog(1, "Bex: node(%d) sock send error, currtick:%u errno %d\n", nodeId, tick, err);
+    return 0;
 }
 
 int BexSockRecv(SOCKHANDLE sock, void* buffer, uint32_t size, uint32_t* received) {

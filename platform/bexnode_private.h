@@ -24,7 +24,8 @@ void BexWakePostDaemon();
 void* PostDaemon(void*);
 int DispatchSysInit(uint32_t maxDispatch);
 void DispatchSysExit();
-void BexDispatchShow();
+// The node reader: one receive on a node's socket (post daemon only); nonzero on progress.
+int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId);
 
 // Dispatch support: the socket of a node in use, marked as being written by the dispatch task
 // so that it is not closed under the send; INVALID_SOCKET when the node is gone.

@@ -78,6 +78,8 @@ int BexSndMsg(MAILBOXID writeEnd, const void* buffer, uint32_t length, uint32_t 
 // once when the mailbox has been closed.
 int BexRcvMsg(MAILBOXID readEnd, uint32_t timeout, void* buffer, uint32_t length, uint32_t* read);
 uint32_t BexMBAvailMsgs(MAILBOXID readEnd, uint32_t messageSize);
+// Threads waiting inside a read or write of the mailbox (for tests and debug commands).
+uint32_t BexMBWaiters(MAILBOXID mailbox);
 
 // ---- semaphores --------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bex_private.h"
 #include "platform/bexlog.h"
 #include "platform/bexos.h"
 
@@ -27,28 +28,7 @@ int SockShutdown(SOCKHANDLE sock, uint32_t how) {
     return shutdown(sock, kHow[how]) == 0 ? 1 : 0;
 }
 
-int SockSend(SOCKHANDLE sock, const void* data, uint32_t length) {
-    if (sock == INVALID_SOCKET || (data == nullptr && length != 0)) return 0;
-    const auto* p = static_cast<const uint8_t*>(data);
-    int attempts = 0;
-    while (length > 0) {
-        ssize_t n = send(sock, p, length, MSG_NOSIGNAL);
-        if (n > 0) {
-            p += n;
-            length -= static_cast<uint32_t>(n);
-            attempts = 0;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)) {
-            if (++attempts >= 3) return 0;
-            BexTaskDelay(50);
-            continue;
-        }
-        return 0;
-    }
-    return 1;
-}
+int SockSend(SOCKHANDLE sock, const void* data, uint32_t length) { return BexSendAll(sock, data, length, nullptr); }
 
 int SockRecv(SOCKHANDLE sock, void* buffer, uint32_t size, uint32_t* received) {
     if (received != nullptr) *received = 0;

@@ -108,6 +108,12 @@ uint32_t BexMBAvailMsgs(MAILBOXID mb, uint32_t messageSize) {
     return static_cast<uint32_t>(static_cast<uint64_t>(mb->count) * mb->msgSize / messageSize);
 }
 
+uint32_t BexMBWaiters(MAILBOXID mb) {
+    if (mb == nullptr) return 0;
+    std::lock_guard<std::mutex> g(mb->lock);
+    return mb->users;
+}
+
 // ---- semaphores --------------------------------------------------------------------------
 
 struct BexSem {

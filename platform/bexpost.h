@@ -28,3 +28,6 @@ int BexSend(uint32_t dstIID, uint16_t event, const void* content, uint16_t lengt
 int BexSendByAlias(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event, const void* content,
                    uint16_t length, uint32_t dstNode, uint32_t srcIID, uint32_t srcNode, void* replyBuffer,
                    uint16_t replyBufferSize, uint16_t* replyLen, uint16_t timeout);
+
+// Prints the dispatch task's counters.
+void BexDispatchShow();

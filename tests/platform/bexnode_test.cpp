@@ -208,6 +208,25 @@ TEST_F(BexNodeTest, FrameSplitIntoSingleBytesIsDeliveredOnce) {
     EXPECT_TRUE(got[1].body.empty());
 }
 
+TEST_F(BexNodeTest, HandWrittenFrameIsReadFieldByField) {
+    auto& app = Make<App>();
+    Create(app, 80);
+    ConnectPeer();
+    // srcnode 7, dstnode 9 (both replaced on receipt), to app 80 instance 2 from 0x022a0001,
+    // type 0, event 0xa5e0, body "hi", reference fields and reply length set, no alias.
+    const std::string frame =
+        "00000007" "00000009" "00500002" "022a0001" "0000" "a5e0" "0002"
+        "deadbeef" "cafebabe" "0010" "0000" "01020304" "00" "6869";
+    ASSERT_TRUE(peer->Command("bytes " + frame));
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 1; }));
+    Received r = ReceivedCopy()[0];
+    EXPECT_EQ(r.ins, 2);
+    EXPECT_EQ(r.event, 0xa5e0);
+    EXPECT_EQ(r.srcid, 0x022A0001u);
+    EXPECT_EQ(r.srcnode, node);
+    EXPECT_EQ(r.body, "hi");
+}
+
 TEST_F(BexNodeTest, AliasFramesReachTheNamedInstance) {
     auto& app = Make<zTemplate<CRecInstance, 4, CAppNoData, 20>>();
     Create(app, 76);
@@ -578,6 +597,78 @@ TEST_F(BexLogTest, LevelsDecideTheDestinations) {
     EXPECT_EQ(file.find("hidden line"), std::string::npos);
     EXPECT_NE(file.find("] shown line\n"), std::string::npos);
     EXPECT_NE(file.find("log while paused"), std::string::npos);
+}
+
+}  // namespace
+
+// ---- two processes running the platform ----------------------------------------------------
+
+namespace {
+
+class BexTwoProcessTest : public BexNodeTest {
+protected:
+    void ConnectEcho() {
+        peer = std::make_unique<PeerProcess>(std::vector<std::string>{BEX_ECHO_PEER});
+        std::string portLine = peer->ReadUntil("PORT ", 10000);
+        ASSERT_FALSE(portLine.empty());
+        node = BexConnectTcpNode(Loopback(), static_cast<uint16_t>(std::stoi(portLine.substr(5))), 10, 3, 5000,
+                                 nullptr, 0);
+        ASSERT_NE(node, 0u);
+    }
+};
+
+TEST_F(BexTwoProcessTest, PostsComeBackInOrder) {
+    auto& app = Make<App>();
+    Create(app, 81, "Sink", 1000);  // room for every echo: a full queue drops
+    ConnectEcho();
+    for (int i = 0; i < 200; ++i) {
+        std::string body = "m" + std::to_string(i);
+        ASSERT_EQ(BexPost(MAKEIID(90, 1), 0x6000, body.data(), static_cast<uint16_t>(body.size()), node,
+                          MAKEIID(81, 1), 0, 2000),
+                  0);
+    }
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 200; }, 20000))
+        << ReceivedCount() << " received, " << app.msgdropped.load() << " dropped, node " << BexIsValidTcpNode(node);
+    std::vector<Received> got = ReceivedCopy();
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(got[i].body, "m" + std::to_string(i)) << i;
+        EXPECT_EQ(got[i].srcnode, node);
+        EXPECT_EQ(got[i].srcid, MAKEIID(90, 1));
+    }
+    // A large body crosses intact.
+    std::string big(65535, 'z');
+    big[0] = 'a';
+    big[65534] = 'b';
+    ASSERT_EQ(BexPost(MAKEIID(90, 2), 0x6001, big.data(), 65535, node, MAKEIID(81, 2), 0, 2000), 0);
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 201; }));
+    EXPECT_EQ(ReceivedCopy().back().body, big);
+}
+
+TEST_F(BexTwoProcessTest, SynchronousRequestsAcrossProcesses) {
+    ConnectEcho();
+    char buf[64];
+    uint16_t len = 0;
+    EXPECT_EQ(BexSend(MAKEIID(90, 1), 0x6002, "abc", 3, node, 0, 0, buf, sizeof(buf), &len, 5000), BEX_OK);
+    EXPECT_EQ(std::string(buf, len), "cba");
+    EXPECT_EQ(BexSend(MAKEIID(90, 1), 0x6002, "0123456789", 10, node, 0, 0, buf, 4, &len, 5000), BEX_REPLY_TOO_LONG);
+    EXPECT_EQ(len, 10);
+    // An instance's send: the type-2 reply comes back from the application and node it went to.
+    std::atomic<int> code{-1};
+    std::string reply;
+    auto& app = Make<App>();
+    app.Inst(1).hook = [&](CRecInstance& self, CMessage* m) {
+        if (m->event != 1) return;
+        char b[16];
+        uint16_t l = 0;
+        int c = self.send(MAKEIID(90, 2), 0x6003, "xyz", 3, node, b, sizeof(b), &l, 3000);
+        reply.assign(b, c == 0 ? l : 0);
+        code = c;
+    };
+    Create(app, 82);
+    ASSERT_EQ(BexPost(MAKEIID(82, 1), 1, nullptr, 0, 0, 0, 0, 2000), 0);
+    ASSERT_TRUE(WaitUntil([&] { return code.load() != -1; }));
+    EXPECT_EQ(code.load(), BEX_OK);
+    EXPECT_EQ(reply, "zyx");
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(BexOs, ClosingAMailboxWakesABlockedReader) {
         uint32_t got;
         result = BexRcvMsg(mb, BEX_WAIT_FOREVER, &v, 8, &got);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(bextest::WaitUntil([&] { return BexMBWaiters(mb) == 1; }));
     EXPECT_EQ(BexCloseMailbox(mb, mb), 1);
     reader.join();
     EXPECT_EQ(result.load(), 0);

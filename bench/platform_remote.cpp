@@ -1,0 +1,278 @@
+// Remote post between two processes over loopback: round-trip median and 99th percentile and
+// streaming messages per second, beside a plain TCP ping-pong with the same framing (a 39-byte
+// header and the body) in the same run. The program starts a copy of itself with --serve as
+// the other process: a platform application that echoes every post to its sender, and a
+// plain echo thread for the baseline.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/bex.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint16_t kEchoApp = 90, kBenchApp = 91, kEvent = 0x1000;
+constexpr int kRoundTrips = 2000, kStream = 20000, kWindow = 256;
+
+uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
+
+// ---- the serving process -------------------------------------------------------------------
+
+class CEcho : public CInstance {
+public:
+    void InstanceEntry(CMessage* m) override { post(m->srcid, m->event, m->content, m->length, m->srcnode); }
+};
+
+bool ReadFull(int s, void* buf, size_t n) {
+    auto* p = static_cast<uint8_t*>(buf);
+    while (n > 0) {
+        ssize_t r = recv(s, p, n, 0);
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool WriteFull(int s, const void* buf, size_t n) {
+    return send(s, buf, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
+}
+
+void PlainEcho(int listener) {
+    int s = accept(listener, nullptr, nullptr);
+    int one = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    std::vector<uint8_t> frame(39 + 65535);
+    for (;;) {
+        if (!ReadFull(s, frame.data(), 39)) break;
+        uint16_t len = static_cast<uint16_t>(frame[20] << 8 | frame[21]);
+        if (!ReadFull(s, frame.data() + 39, len) || !WriteFull(s, frame.data(), 39 + len)) break;
+    }
+    close(s);
+}
+
+int Serve() {
+    BexSetTaskPinning(0);
+    BexSetScreenSink([](const char*, uint32_t) {});
+    BexSetConsoleSink([](const char*, uint32_t) {});
+    if (!BexInit(0, 0, nullptr, 16, 4096)) return 1;
+    static zTemplate<CEcho, 1> echo;
+    echo.CreateApp("Echo", kEchoApp, 80, 1024, 0);
+    SOCKHANDLE node = BexCreateTcpNode(Loopback(), 0, 1, nullptr);
+    int plain = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = Loopback();
+    bind(plain, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    listen(plain, 1);
+    sockaddr_in n1{}, n2{};
+    socklen_t l1 = sizeof(n1), l2 = sizeof(n2);
+    getsockname(node, reinterpret_cast<sockaddr*>(&n1), &l1);
+    getsockname(plain, reinterpret_cast<sockaddr*>(&n2), &l2);
+    std::printf("%d %d\n", ntohs(n1.sin_port), ntohs(n2.sin_port));
+    std::fflush(stdout);
+    std::thread(PlainEcho, plain).detach();
+    char c;
+    while (read(0, &c, 1) > 0) {
+    }
+    _exit(0);
+}
+
+// ---- the measuring process -------------------------------------------------------------------
+
+std::mutex g_lock;
+std::condition_variable g_cv;
+uint64_t g_echoes = 0;  // guarded by g_lock
+
+class CSink : public CInstance {
+public:
+    void InstanceEntry(CMessage*) override {
+        std::lock_guard<std::mutex> g(g_lock);
+        ++g_echoes;
+        g_cv.notify_all();
+    }
+};
+
+struct Server {
+    pid_t pid = -1;
+    int in = -1;
+    uint16_t nodePort = 0, plainPort = 0;
+    uint32_t node = 0;
+    int plain = -1;
+};
+
+Server& S() {
+    static Server* s = [] {
+        auto* srv = new Server;
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return srv;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, toChild[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, fromChild[1], 1);
+        char self[] = "/proc/self/exe", serve[] = "--serve";
+        char* argv[] = {self, serve, nullptr};
+        posix_spawn(&srv->pid, self, &fa, nullptr, argv, environ);
+        close(toChild[0]);
+        close(fromChild[1]);
+        srv->in = toChild[1];
+        FILE* f = fdopen(fromChild[0], "r");
+        int np = 0, pp = 0;
+        if (std::fscanf(f, "%d %d", &np, &pp) != 2) return srv;
+        srv->nodePort = static_cast<uint16_t>(np);
+        srv->plainPort = static_cast<uint16_t>(pp);
+
+        BexSetTaskPinning(0);
+        BexSetScreenSink([](const char*, uint32_t) {});
+        BexSetConsoleSink([](const char*, uint32_t) {});
+        BexInit(0, 0, nullptr, 16, 4096);
+        static zTemplate<CSink, 1> sink;
+        sink.CreateApp("Sink", kBenchApp, 80, 1024, 0);
+        srv->node = BexConnectTcpNode(Loopback(), srv->nodePort, 0, 3, 5000, nullptr, 0);
+        srv->plain = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(srv->plain, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(srv->plainPort);
+        a.sin_addr.s_addr = Loopback();
+        connect(srv->plain, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        std::atexit([] {
+            close(S().in);
+            kill(S().pid, SIGKILL);
+            waitpid(S().pid, nullptr, 0);
+        });
+        return srv;
+    }();
+    return *s;
+}
+
+void WaitEchoes(uint64_t n) {
+    std::unique_lock<std::mutex> g(g_lock);
+    g_cv.wait(g, [&] { return g_echoes >= n; });
+}
+
+uint64_t Echoes() {
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_echoes;
+}
+
+void PlatformPost(const std::vector<uint8_t>& body) {
+    BexPost(MAKEIID(kEchoApp, 1), kEvent, body.data(), static_cast<uint16_t>(body.size()), S().node,
+            MAKEIID(kBenchApp, 1), 0, 2000);
+}
+
+std::vector<uint8_t> PlainFrame(const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> f(39 + body.size(), 0);
+    f[20] = static_cast<uint8_t>(body.size() >> 8);
+    f[21] = static_cast<uint8_t>(body.size());
+    if (!body.empty()) std::memcpy(f.data() + 39, body.data(), body.size());
+    return f;
+}
+
+struct Figures {
+    double median_us, p99_us, msgs_per_s;
+};
+
+Figures Summarise(std::vector<double>& rtt, double streamSeconds) {
+    std::sort(rtt.begin(), rtt.end());
+    return Figures{rtt[rtt.size() / 2] * 1e6, rtt[rtt.size() * 99 / 100] * 1e6, kStream / streamSeconds};
+}
+
+Figures MeasurePlatform(const std::vector<uint8_t>& body) {
+    std::vector<double> rtt;
+    for (int i = 0; i < kRoundTrips; ++i) {
+        uint64_t want = Echoes() + 1;
+        auto t0 = Clock::now();
+        PlatformPost(body);
+        WaitEchoes(want);
+        rtt.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    uint64_t base = Echoes();
+    auto t0 = Clock::now();
+    for (int i = 0; i < kStream; ++i) {
+        if (i >= kWindow) WaitEchoes(base + static_cast<uint64_t>(i - kWindow + 1));
+        PlatformPost(body);
+    }
+    WaitEchoes(base + kStream);
+    return Summarise(rtt, std::chrono::duration<double>(Clock::now() - t0).count());
+}
+
+Figures MeasurePlain(const std::vector<uint8_t>& body) {
+    const int s = S().plain;
+    std::vector<uint8_t> frame = PlainFrame(body), back(frame.size());
+    std::vector<double> rtt;
+    for (int i = 0; i < kRoundTrips; ++i) {
+        auto t0 = Clock::now();
+        WriteFull(s, frame.data(), frame.size());
+        ReadFull(s, back.data(), back.size());
+        rtt.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    std::atomic<int> received{0};
+    auto t0 = Clock::now();
+    std::thread reader([&] {
+        std::vector<uint8_t> in(frame.size());
+        for (int i = 0; i < kStream; ++i) {
+            ReadFull(s, in.data(), in.size());
+            ++received;
+        }
+    });
+    for (int i = 0; i < kStream; ++i) {
+        while (i - received.load() >= kWindow) std::this_thread::yield();
+        WriteFull(s, frame.data(), frame.size());
+    }
+    reader.join();
+    return Summarise(rtt, std::chrono::duration<double>(Clock::now() - t0).count());
+}
+
+void BM_RemotePost(benchmark::State& state) {
+    if (S().node == 0) {
+        state.SkipWithError("no serving process");
+        return;
+    }
+    std::vector<uint8_t> body(static_cast<size_t>(state.range(0)), 0x5A);
+    Figures platform{}, plain{};
+    for (auto _ : state) {
+        platform = MeasurePlatform(body);
+        plain = MeasurePlain(body);
+    }
+    state.counters["bex_rtt_med_us"] = platform.median_us;
+    state.counters["bex_rtt_p99_us"] = platform.p99_us;
+    state.counters["bex_msgs_per_s"] = platform.msgs_per_s;
+    state.counters["tcp_rtt_med_us"] = plain.median_us;
+    state.counters["tcp_rtt_p99_us"] = plain.p99_us;
+    state.counters["tcp_msgs_per_s"] = plain.msgs_per_s;
+    state.counters["rtt_ratio"] = platform.median_us / plain.median_us;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RemotePost)->Arg(0)->Arg(256)->Arg(4096)->Arg(65535)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0) return Serve();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
