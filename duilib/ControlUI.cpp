@@ -389,6 +389,20 @@ void CControlUI::PaintBorder(HDC hDC) {
 
 void CControlUI::DoPostPaint(HDC, const RECT&) {}
 
-bool CControlUI::PaintMosaic(HDC, UINT) { return false; }
+bool CControlUI::PaintMosaic(HDC hDC, UINT uState) {
+  if (m_bVerMosaicBk) {
+    return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sBkImage,
+                                     {L"MosicV_top.png", L"MosicV_middle.png", L"MosicV_bottom.png"}, true);
+  }
+  if (uState == UISTATE_FOCUSED || uState == UISTATE_HOT)
+    return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+                                     {L"MosicSel_left.png", L"MosicSel_middle.png", L"MosicSel_right.png"}, false);
+  if (uState == UISTATE_DISABLED)
+    return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+                                     {L"MosicDisable_left.png", L"MosicDisable_middle.png", L"MosicDisable_right.png"},
+                                     false);
+  return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+                                   {L"Mosic_left.png", L"Mosic_middle.png", L"Mosic_right.png"}, false);
+}
 
 }  // namespace DuiLib

@@ -133,8 +133,10 @@ class CControlUI {
   virtual void PaintBorder(HDC hDC);
   virtual void DoPostPaint(HDC hDC, const RECT& rcPaint);
 
-  // Mosaic backgrounds of the system's skin (drawn by PaintMosaic, which the system's
-  // controls provide); the kit keeps the attributes.
+  // Mosaic backgrounds: a start, a repeated middle and an end image from a folder, so
+  // that a control of any length keeps crisp ends. Vertical ("isvermosaicbk") along the
+  // height from the "bkimage" folder; horizontal along the width from "mosimgfolfer",
+  // with the row of images chosen by the state (focused or hot, disabled, normal).
   bool IsVerMosaicBk() const { return m_bVerMosaicBk; }
   std::wstring GetMosaicFolder() const { return m_sMosaicFolder; }
   virtual bool PaintMosaic(HDC hDC, UINT uState);
