@@ -228,6 +228,11 @@ void CControlUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_SETCURSOR:
       return;
+    case UIEVENT_DRAGENTER:
+    case UIEVENT_DRAGOVER:
+    case UIEVENT_DRAGLEAVE:
+      CDuiDragControlUI::DoEvent(event);
+      return;
     default:
       break;
   }
@@ -317,6 +322,8 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     }
   } else if (name == L"alwayschangebk") {
     m_bAlwaysChangeBk = ParseBool(value);
+  } else {
+    CDuiDragControlUI::SetAttribute(name, value);
   }
 }
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "duilib/DragControlUI.h"
 #include "duilib/UIDefs.h"
 
 namespace DuiLib {
 
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
 
-class CControlUI {
+class CControlUI : public CDuiDragControlUI {
  public:
   CControlUI();
   virtual ~CControlUI();
@@ -119,9 +120,9 @@ class CControlUI {
 
   // Events from the paint manager come in through Event, which hands them to DoEvent.
   virtual void Event(TEventUI& event) { DoEvent(event); }
-  virtual void DoEvent(TEventUI& event);
+  void DoEvent(TEventUI& event) override;
 
-  virtual void SetAttribute(std::wstring_view name, std::wstring_view value);
+  void SetAttribute(std::wstring_view name, std::wstring_view value) override;
   // "name=\"value\" name2=\"value2\"" as a layout's Default element holds it.
   void ApplyAttributeList(std::wstring_view list);
 
