@@ -183,6 +183,14 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case win32::WM_MOUSEMOVE: {
       m_ptLastMousePos = pt;
+      if (!m_bMouseTracking) {
+        // Ask for WM_MOUSELEAVE so that the hot control cools when the pointer leaves.
+        win32::TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof(track);
+        track.dwFlags = win32::TME_LEAVE;
+        track.hwndTrack = m_hWndPaint;
+        m_bMouseTracking = win32::TrackMouseEvent(&track) != FALSE;
+      }
       CControlUI* hover = FindControl(pt);
       if (m_pEventClick != nullptr) {
         // While a control holds the press only its own hot state follows the pointer.
@@ -256,7 +264,9 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return true;
     }
     case win32::WM_MOUSELEAVE:
-      ClearHover();
+      m_bMouseTracking = false;
+      // A control that holds the press keeps its state until the release.
+      if (m_pEventClick == nullptr) ClearHover();
       return true;
     default:
       return false;

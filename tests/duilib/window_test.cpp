@@ -121,6 +121,9 @@ TEST_F(WindowTest, HotAndPushedFollowThePointerWhileTheButtonHoldsTheCapture) {
   EXPECT_TRUE(w->Log({L"click"}).empty());
   Mouse(h, win32::WM_MOUSEMOVE, 121, 50);  // after the release o2 turns hot
   EXPECT_TRUE(o2->GetButtonState() & UISTATE_HOT);
+  win32::InjectMouse(win32::WM_MOUSEMOVE, POINT{5, 5});  // off the window: it cools
+  win32::PumpUntilIdle();
+  EXPECT_EQ(o2->GetButtonState() & UISTATE_HOT, 0u);
 }
 
 TEST_F(WindowTest, WindowinitIsSentOnceAtTheFirstPaintOfAVisibleWindow) {
