@@ -428,6 +428,34 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::
   g_object_unref(layout);
 }
 
+std::wstring CRenderEngine::StripMarkup(std::wstring_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (c == L'{' || c == L'<') {
+      wchar_t close = c == L'{' ? L'}' : L'>';
+      size_t end = text.find(close, i + 1);
+      // Only a short tag of a known form is markup; anything else is text.
+      if (end != std::wstring_view::npos && end - i <= 32) {
+        std::wstring_view tag = text.substr(i + 1, end - i - 1);
+        if (tag.empty() || tag[0] == L'/' || std::wstring_view(L"bciaufsnpx").find(tag[0]) != std::wstring_view::npos) {
+          if (tag == L"n") out += L'\n';
+          i = end;
+          continue;
+        }
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::wstring_view text,
+                                 DWORD dwTextColor, int iFont, UINT uStyle) {
+  DrawText(hDC, pManager, rc, StripMarkup(text), dwTextColor, iFont, uStyle);
+}
+
 SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, std::wstring_view text,
                                 int iFont, UINT uStyle) {
   RECT rc{0, 0, 0, 0};

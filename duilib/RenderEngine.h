@@ -104,6 +104,11 @@ class CRenderEngine {
   // and bottom to the text's extent.
   static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::wstring_view text,
                        DWORD dwTextColor, int iFont, UINT uStyle);
+  // Text with the skin's inline markup ("{b}", "{c #FF0000}", "<i>" ...): the markup is
+  // taken out and the words drawn plainly with the label's font and colour.
+  static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::wstring_view text,
+                           DWORD dwTextColor, int iFont, UINT uStyle);
+  static std::wstring StripMarkup(std::wstring_view text);
   static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, std::wstring_view text, int iFont,
                           UINT uStyle);
 };

@@ -220,3 +220,15 @@ TEST_F(RenderTest, MosaicKeepsTheEndsAndSqueezesTheRestOfTheMiddle) {
   EXPECT_EQ(hot.At(50, 4), 0u);
   control.SetManager(nullptr, nullptr);
 }
+
+TEST(RenderMarkup, StripsTheSkinsInlineMarkupOnly) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"{b}粗体{/b} text", L"粗体 text"},
+      {L"{c #FFFF0000}red{/c}", L"red"},
+      {L"<i>it</i>{n}next", L"it\nnext"},
+      {L"a < b and {x} > c", L"a < b and  > c"},
+      {L"{unclosed", L"{unclosed"},
+      {L"{1,2}", L"{1,2}"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(CRenderEngine::StripMarkup(in), out) << testing::PrintToString(std::wstring(in));
+}
