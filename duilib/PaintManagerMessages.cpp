@@ -455,6 +455,10 @@ void CPaintManagerUI::PaintPending() {
   }
 }
 
+void CPaintManagerUI::ComposeWindows(HDC hDC, const std::vector<HWND>& windows) {
+  for (HWND h : windows) CompositeWindow(hDC, h);
+}
+
 bool CPaintManagerUI::SaveScreenSnapshot(const std::string& path) {
   int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
   int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
@@ -465,7 +469,8 @@ bool CPaintManagerUI::SaveScreenSnapshot(const std::string& path) {
   std::vector<HWND> topLevel;
   for (HWND h = win32::GetTopWindow(nullptr); h != nullptr; h = win32::GetWindow(h, win32::GW_HWNDNEXT))
     topLevel.push_back(h);
-  for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it) CompositeWindow(cr, *it);
+  std::reverse(topLevel.begin(), topLevel.end());
+  ComposeWindows(cr, topLevel);
   cairo_destroy(cr);
   bool ok = cairo_surface_write_to_png(screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(screen);

@@ -119,6 +119,9 @@ class CPaintManagerUI {
   void PaintPending();
   // Writes the backing surface (laid out and painted first when needed) to a PNG file.
   [[nodiscard]] bool SaveSnapshot(const std::string& path);
+  // Draws top-level windows (bottom of the z-order first) with their child windows at
+  // their screen places.
+  static void ComposeWindows(HDC hDC, const std::vector<HWND>& windows);
   // Writes the whole screen: every visible window's surface at its place, in z-order.
   [[nodiscard]] static bool SaveScreenSnapshot(const std::string& path);
 
