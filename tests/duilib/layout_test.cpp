@@ -5,6 +5,7 @@
 #include "duilib/DialogBuilder.h"
 #include "duilib/HorizontalLayoutUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/ScrollBarUI.h"
 #include "duilib/TabLayoutUI.h"
 #include "duilib/TileLayoutUI.h"
 #include "duilib/VerticalLayoutUI.h"
@@ -86,10 +87,41 @@ TEST_F(LayoutTest, LinearLayoutsReportTheirContentForScrolling) {
         RECT{0, 0, 50, 100});
   auto* v = static_cast<CVerticalLayoutUI*>(root);
   EXPECT_EQ(v->GetScrollRange().cy, 60);
+  // The bar (16 wide) takes its room from the children.
+  CScrollBarUI* bar = v->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_TRUE(bar->GetPos() == (RECT{34, 0, 50, 100}));
+  // Track 100 - 2 buttons of 16 = 68; thumb 68 * 100 / 160 = 42.
+  EXPECT_TRUE(bar->GetThumbRect() == (RECT{34, 16, 50, 58}));
+  Check({{L"a", {0, 0, 34, 80}}, {L"b", {0, 80, 34, 160}}});
+
+  auto press = [&](int type, int x, int y) {
+    TEventUI e;
+    e.Type = type;
+    e.pSender = bar;
+    e.ptMouse = POINT{x, y};
+    bar->Event(e);
+    pm.UpdateLayout(RECT{0, 0, 50, 100});
+  };
+  // Dragging the thumb 13 pixels of the 26 it can move scrolls half the range.
+  press(UIEVENT_BUTTONDOWN, 40, 20);
+  press(UIEVENT_MOUSEMOVE, 40, 33);
+  press(UIEVENT_BUTTONUP, 40, 33);
+  EXPECT_EQ(v->GetScrollPos().cy, 30);
+  press(UIEVENT_BUTTONDOWN, 40, 95);  // the down button: one line
+  EXPECT_EQ(v->GetScrollPos().cy, 38);
+  press(UIEVENT_BUTTONDOWN, 40, 20);  // the track above the thumb: a page up
+  EXPECT_EQ(v->GetScrollPos().cy, 0);
   v->SetScrollPos(SIZE{0, 500});  // clamped to the range
   pm.UpdateLayout(RECT{0, 0, 50, 100});
   EXPECT_EQ(v->GetScrollPos().cy, 60);
-  Check({{L"a", {0, -60, 50, 20}}, {L"b", {0, 20, 50, 100}}});
+  EXPECT_EQ(bar->GetScrollPos(), 60);
+  Check({{L"a", {0, -60, 34, 20}}, {L"b", {0, 20, 34, 100}}});
+  // Content that fits needs no bar.
+  pm.UpdateLayout(RECT{0, 0, 50, 300}, true);
+  EXPECT_FALSE(bar->IsVisible());
+  Check({{L"a", {0, 0, 50, 80}}});
 }
 
 TEST_F(LayoutTest, TileCellsFromColumnsOrItemSize) {
