@@ -389,3 +389,30 @@ TEST_F(WindowTest, KeysGoToTheFocusedControlUntilItIsHidden) {
   EXPECT_EQ(key->keys, std::vector<wchar_t>{L'A'});
   EXPECT_EQ(w->Log({L"killfocus"}), (std::vector<std::wstring>{L"killfocus:key"}));
 }
+
+TEST_F(WindowTest, ADragStartedOnAPassingButtonScrollsASlideableLayout) {
+  auto* w = new TestWindow(L"layouts/slide.xml");
+  windows.emplace_back(w);
+  w->Create(nullptr, L"slide", kPopup, 0, 100, 100, 100, 100);
+  win32::PumpUntilIdle();
+  auto* list = static_cast<CContainerUI*>(w->Find(L"list"));
+  HWND h = w->GetHWND();
+  // Content 180 high in 100: 80 to scroll. Drag up by 30 from the passing button.
+  Mouse(h, win32::WM_LBUTTONDOWN, 50, 50);
+  Mouse(h, win32::WM_MOUSEMOVE, 60, 50);  // sideways only: nothing moves
+  EXPECT_EQ(list->GetScrollPos().cy, 0);
+  Mouse(h, win32::WM_MOUSEMOVE, 50, 20);
+  Mouse(h, win32::WM_LBUTTONUP, 50, 20);
+  EXPECT_EQ(list->GetScrollPos().cy, 30);
+  EXPECT_EQ(w->Find(L"row1")->GetPos().top, 30);
+  // A button without "passmove" keeps the drag to itself.
+  Mouse(h, win32::WM_LBUTTONDOWN, 50, 50);  // row1, now at 30-90
+  Mouse(h, win32::WM_MOUSEMOVE, 50, 10);
+  Mouse(h, win32::WM_LBUTTONUP, 50, 10);
+  EXPECT_EQ(list->GetScrollPos().cy, 30);
+  // A press on the layout's own area (row2 is a plain control, events reach the layout).
+  Mouse(h, win32::WM_LBUTTONDOWN, 50, 95);
+  Mouse(h, win32::WM_MOUSEMOVE, 50, 45);
+  Mouse(h, win32::WM_LBUTTONUP, 50, 45);
+  EXPECT_EQ(list->GetScrollPos().cy, 80);  // clamped to the range
+}
