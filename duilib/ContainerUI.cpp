@@ -72,7 +72,7 @@ bool CContainerUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
   m_items.erase(m_items.begin() + iIndex);
   NeedUpdate();
   if (bDoNotDestroy || !m_bAutoDestroy) {
-    if (m_pManager != nullptr) m_pManager->ReapObjects(pControl);
+    Detach(pControl);
     return true;
   }
   if (m_pManager != nullptr && m_bDelayedDestroy)
@@ -88,7 +88,7 @@ void CContainerUI::RemoveAll() {
   m_szScrollPos = SIZE{};
   for (CControlUI* p : items) {
     if (!m_bAutoDestroy) {
-      if (m_pManager) m_pManager->ReapObjects(p);
+      Detach(p);
     } else if (m_pManager != nullptr && m_bDelayedDestroy) {
       m_pManager->AddDelayedCleanup(p);
     } else {
@@ -96,6 +96,13 @@ void CContainerUI::RemoveAll() {
     }
   }
   NeedUpdate();
+}
+
+// A control handed back to the caller belongs to no window and no parent any more, so
+// that it can outlive both.
+void CContainerUI::Detach(CControlUI* pControl) {
+  if (m_pManager != nullptr) m_pManager->ReapObjects(pControl);
+  pControl->SetManager(nullptr, nullptr, false);
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {

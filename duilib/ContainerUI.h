@@ -89,6 +89,7 @@ class CContainerUI : public CControlUI, public IContainerUI {
   CControlUI* FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags) override;
 
  protected:
+  void Detach(CControlUI* pControl);
   // The rectangle children live in: the item less the inset and the visible scroll bars.
   RECT GetInnerRect() const;
   // Records how much room the content needs (pixels, from the inner rectangle's origin)
