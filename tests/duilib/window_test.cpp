@@ -6,8 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "duilib/ContainerUI.h"
-#include "duilib/OptionUI.h"
+#include "duilib/UILib.h"
 #include "window_support.h"
 
 using namespace DuiLib;
