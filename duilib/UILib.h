@@ -1,0 +1,23 @@
+// The whole window kit in one include, for the framework and the pages.
+#pragma once
+
+#include "duilib/ButtonUI.h"
+#include "duilib/CheckBoxUI.h"
+#include "duilib/ContainerUI.h"
+#include "duilib/ControlUI.h"
+#include "duilib/DialogBuilder.h"
+#include "duilib/DragControlUI.h"
+#include "duilib/HorizontalLayoutUI.h"
+#include "duilib/LabelUI.h"
+#include "duilib/Markup.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/RenderEngine.h"
+#include "duilib/Resource.h"
+#include "duilib/ScrollBarUI.h"
+#include "duilib/TabLayoutUI.h"
+#include "duilib/TextUI.h"
+#include "duilib/TileLayoutUI.h"
+#include "duilib/UIDefs.h"
+#include "duilib/VerticalLayoutUI.h"
+#include "duilib/WindowWnd.h"
