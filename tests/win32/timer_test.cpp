@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_util.h"
+#include "win32/win32.h"
+
+using namespace win32;
+
+namespace {
+
+std::vector<UINT_PTR>* g_ticks = nullptr;
+HWND g_killInTick = nullptr;
+
+LRESULT TickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER && g_ticks != nullptr) {
+        g_ticks->push_back(wParam);
+        if (hwnd == g_killInTick) KillTimer(hwnd, wParam);
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void CALLBACKThreadTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    if (g_ticks != nullptr) g_ticks->push_back(1000 + id);
+}
+
+void SelfKillingTimer(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    if (g_ticks != nullptr) g_ticks->push_back(id);
+    KillTimer(hwnd, id);
+}
+
+class TimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        g_ticks = &ticks_;
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEX wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = TickProc;
+            wc.lpszClassName = L"ZelTick";
+            ASSERT_NE(RegisterClassEx(&wc), 0);
+            registered = true;
+        }
+        hwnd_ = CreateWindowEx(0, L"ZelTick", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+        ASSERT_NE(hwnd_, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(hwnd_);
+        PumpUntilIdle();
+        g_ticks = nullptr;
+        g_killInTick = nullptr;
+        SetClock(nullptr);
+    }
+    VirtualClock clock_;
+    std::vector<UINT_PTR> ticks_;
+    HWND hwnd_ = nullptr;
+};
+
+using Ticks = std::vector<UINT_PTR>;
+
+TEST_F(TimerTest, TimersFireInTimeOrder) {
+    SetTimer(hwnd_, 30, 30, nullptr);
+    SetTimer(hwnd_, 10, 10, nullptr);
+    SetTimer(hwnd_, 20, 20, nullptr);
+    AdvanceAndPump(clock_, 9);
+    EXPECT_TRUE(ticks_.empty());
+    AdvanceAndPump(clock_, 51);
+    // Due at 10; 20, 20; 30, 30; 40, 40; 50; 60, 60, 60. Equal due times go in the order the
+    // timers were made.
+    EXPECT_EQ(ticks_, (Ticks{10, 10, 20, 30, 10, 10, 20, 10, 30, 10, 20}));
+}
+
+TEST_F(TimerTest, LateTimerFiresOnceAndRestartsFromDelivery) {
+    SetTimer(hwnd_, 1, 100, nullptr);
+    clock_.Advance(1000);  // ten periods pass unseen
+    EXPECT_EQ(PumpUntilIdle(), 1);
+    EXPECT_EQ(ticks_, (Ticks{1}));
+    clock_.Advance(99);
+    EXPECT_EQ(PumpUntilIdle(), 0);
+    clock_.Advance(1);
+    EXPECT_EQ(PumpUntilIdle(), 1);
+}
+
+TEST_F(TimerTest, ResettingAnIdReplacesTheTimer) {
+    EXPECT_EQ(SetTimer(hwnd_, 5, 50, nullptr), 5u);
+    EXPECT_EQ(SetTimer(hwnd_, 5, 20, nullptr), 5u);
+    AdvanceAndPump(clock_, 60);
+    EXPECT_EQ(ticks_, (Ticks{5, 5, 5}));
+    EXPECT_TRUE(KillTimer(hwnd_, 5));
+    EXPECT_FALSE(KillTimer(hwnd_, 5));
+}
+
+TEST_F(TimerTest, KilledInItsOwnTickNeverFiresAgain) {
+    g_killInTick = hwnd_;
+    SetTimer(hwnd_, 3, 10, nullptr);
+    AdvanceAndPump(clock_, 100);
+    EXPECT_EQ(ticks_, (Ticks{3}));
+    // Also when the timer procedure kills it.
+    ticks_.clear();
+    SetTimer(hwnd_, 4, 10, SelfKillingTimer);
+    AdvanceAndPump(clock_, 100);
+    EXPECT_EQ(ticks_, (Ticks{4}));
+}
+
+TEST_F(TimerTest, MinimumElapseIsTenMilliseconds) {
+    SetTimer(hwnd_, 1, 1, nullptr);
+    AdvanceAndPump(clock_, 9);
+    EXPECT_TRUE(ticks_.empty());
+    AdvanceAndPump(clock_, 1);
+    EXPECT_EQ(ticks_.size(), 1u);
+}
+
+TEST_F(TimerTest, ThreadTimersGetNewIdsAndRunTheirProcedure) {
+    UINT_PTR a = SetTimer(nullptr, 0, 10, CALLBACKThreadTimer);
+    UINT_PTR b = SetTimer(nullptr, 0, 15, CALLBACKThreadTimer);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(SetTimer(nullptr, a, 20, CALLBACKThreadTimer), a);  // same id: replaced
+    AdvanceAndPump(clock_, 20);
+    EXPECT_EQ(ticks_, (Ticks{1000 + b, 1000 + a}));
+    EXPECT_TRUE(KillTimer(nullptr, a));
+    EXPECT_TRUE(KillTimer(nullptr, b));
+    AdvanceAndPump(clock_, 100);
+    EXPECT_EQ(ticks_.size(), 2u);
+}
+
+TEST_F(TimerTest, TimersDieWithTheirWindow) {
+    SetTimer(hwnd_, 1, 10, nullptr);
+    DestroyWindow(hwnd_);
+    AdvanceAndPump(clock_, 100);
+    EXPECT_TRUE(ticks_.empty());
+    EXPECT_EQ(SetTimer(hwnd_, 1, 10, nullptr), 0u);
+}
+
+TEST_F(TimerTest, TimerOfAnotherThreadsWindowIsRefused) {
+    UINT_PTR r = 1;
+    std::thread other([&] { r = SetTimer(hwnd_, 1, 10, nullptr); });
+    other.join();
+    EXPECT_EQ(r, 0u);
+}
+
+TEST_F(TimerTest, TimersFireInsideAModalLoop) {
+    // A modal loop is any nested GetMessage loop; the timer reaches it.
+    SetTimer(hwnd_, 8, 10, nullptr);
+    PostMessage(hwnd_, WM_USER, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    int nested = 0;
+    while (ticks_.size() < 3) {
+        clock_.Advance(10);
+        nested += PumpUntilIdle();
+    }
+    EXPECT_EQ(nested, 3);
+}
+
+TEST_F(TimerTest, VirtualClockWakesABlockedGetMessage) {
+    win32_test::Watchdog watchdog;
+    SetTimer(hwnd_, 2, 50, nullptr);
+    std::thread mover([&] {
+        // Keep moving time until the loop has seen its timer; no real waiting on the timer.
+        while (g_ticks != nullptr && clock_.NowMs() < 100000) {
+            clock_.Advance(10);
+            std::this_thread::yield();
+        }
+    });
+    MSG msg;
+    ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_TIMER);
+    DispatchMessage(&msg);
+    g_ticks = nullptr;
+    mover.join();
+    EXPECT_EQ(ticks_, (Ticks{2}));
+}
+
+}  // namespace

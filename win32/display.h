@@ -1,0 +1,49 @@
+// The display backend: what the UI thread's message loop waits in and presents to. Without a
+// backend a thread waits on its own condition variable. The headless backend shows nothing and
+// records what it was asked to present; the window kit brings the real one.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "win32/types.h"
+
+namespace win32 {
+
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+    // The visible top-level windows from the bottom of the z-order to the top. Called on the
+    // backend's thread, with no lock held, when windows were shown, hidden, moved, restacked or
+    // painted since the last call and the thread is about to wait.
+    virtual void Present(const std::vector<HWND>& windows) = 0;
+    // Waits up to timeoutMs (INFINITE: no limit) for native input or Wake. Native input is
+    // handed on with InjectMouse, InjectKey and InjectChar before it returns.
+    virtual void Wait(DWORD timeoutMs) = 0;
+    // Ends the current or the next Wait early. Any thread.
+    virtual void Wake() = 0;
+};
+
+// Installs the backend for the calling thread (the UI thread); nullptr removes it. The caller
+// keeps the backend alive while installed.
+void SetDisplayBackend(DisplayBackend* backend);
+
+class HeadlessDisplay : public DisplayBackend {
+public:
+    void Present(const std::vector<HWND>& windows) override;
+    void Wait(DWORD timeoutMs) override;
+    void Wake() override;
+
+    int PresentCount() const;
+    std::vector<HWND> LastPresented() const;
+
+private:
+    mutable std::mutex lock_;
+    std::condition_variable cv_;
+    bool woken_ = false;              // under lock_
+    int presentCount_ = 0;            // under lock_
+    std::vector<HWND> lastPresented_;  // under lock_
+};
+
+}  // namespace win32
