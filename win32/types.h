@@ -109,6 +109,9 @@ constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<SHORT>(HIWORD(lp)); }
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr int MAX_PATH = 260;
+constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
+constexpr DWORD WAIT_TIMEOUT = 0x00000102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
 // Error codes (GetLastError).
 constexpr DWORD ERROR_SUCCESS = 0;
