@@ -22,8 +22,6 @@ bool g_bScaled = false;
 double g_fScaleX = 1.0;
 double g_fScaleY = 1.0;
 ICaseManagerUI* (*g_caseFactory)() = nullptr;
-// The paint managers of live windows (UI thread only).
-std::vector<CPaintManagerUI*> g_managers;
 
 CControlUI* FindByName(CControlUI* p, void* data) {
   return p->GetName() == *static_cast<std::wstring_view*>(data) ? p : nullptr;
@@ -86,7 +84,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   RemoveAllTimers();
   ReleaseRoot();
   FlushDelayedCleanup();
-  RemoveItem(g_managers, this);
+  RemoveItem(Managers(), this);
   if (m_pSurface) cairo_surface_destroy(m_pSurface);
 }
 
@@ -118,7 +116,12 @@ SIZE CPaintManagerUI::ScaleSize(SIZE sz) { return SIZE{ScaleX(sz.cx), ScaleY(sz.
 
 void CPaintManagerUI::SetCaseManagerFactory(ICaseManagerUI* (*factory)()) { g_caseFactory = factory; }
 
-std::vector<CPaintManagerUI*> CPaintManagerUI::GetPaintManagers() { return g_managers; }
+std::vector<CPaintManagerUI*>& CPaintManagerUI::Managers() {
+  static std::vector<CPaintManagerUI*> managers;
+  return managers;
+}
+
+std::vector<CPaintManagerUI*> CPaintManagerUI::GetPaintManagers() { return Managers(); }
 
 // --- the window -------------------------------------------------------------------
 
@@ -129,8 +132,9 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
   m_bUpdateNeeded = true;
   m_bFirstLayout = true;
   m_bWindowInitSent = false;
-  m_rcInvalid = ClientRect();
-  return InitControls(pControl);
+  bool ok = InitControls(pControl);
+  Invalidate(ClientRect());
+  return ok;
 }
 
 void CPaintManagerUI::ReleaseRoot() {
@@ -213,16 +217,6 @@ void CPaintManagerUI::EnsureSurface(int cx, int cy) {
   if (m_pSurface) cairo_surface_destroy(m_pSurface);
   m_pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
   m_rcInvalid = RECT{0, 0, cx, cy};
-}
-
-bool CPaintManagerUI::SaveSnapshot(const std::string& path) {
-  RECT rc = ClientRect();
-  if (RectEmpty(rc)) return false;
-  EnsureSurface(rc.right, rc.bottom);
-  UpdateLayout(rc);
-  if (!RectEmpty(m_rcInvalid)) Paint();
-  cairo_surface_flush(m_pSurface);
-  return cairo_surface_write_to_png(m_pSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 // --- fonts, images, defaults -------------------------------------------------------
@@ -420,19 +414,6 @@ bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* p) {
 bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* p) {
   return RemoveItem(m_translateAccelerators, p);
 }
-
-class CPaintManagerUI::DispatchScope {
- public:
-  explicit DispatchScope(CPaintManagerUI* pm) : m_pm(pm) { ++m_pm->m_nDispatchDepth; }
-  ~DispatchScope() {
-    if (--m_pm->m_nDispatchDepth == 0) m_pm->FlushDelayedCleanup();
-  }
-  DispatchScope(const DispatchScope&) = delete;
-  DispatchScope& operator=(const DispatchScope&) = delete;
-
- private:
-  CPaintManagerUI* m_pm;
-};
 
 void CPaintManagerUI::SendNotify(CControlUI* pControl, std::wstring_view type, WPARAM wParam, LPARAM lParam,
                                  bool bAsync) {

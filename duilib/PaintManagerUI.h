@@ -115,8 +115,12 @@ class CPaintManagerUI {
   void PaintTo(HDC hDC, const RECT& rcClient, const RECT& rcPaint);
   // The window's backing surface; null before the first paint.
   _cairo_surface* GetBackingSurface() const { return m_pSurface; }
+  // Lays out and paints what is pending into the backing surface.
+  void PaintPending();
   // Writes the backing surface (laid out and painted first when needed) to a PNG file.
   [[nodiscard]] bool SaveSnapshot(const std::string& path);
+  // Writes the whole screen: every visible window's surface at its place, in z-order.
+  [[nodiscard]] static bool SaveScreenSnapshot(const std::string& path);
 
   // Window attributes of the layout's Window element.
   SIZE GetInitSize() const { return m_szInitWindowSize; }
@@ -223,8 +227,20 @@ class CPaintManagerUI {
     UINT uWinTimer;
   };
   // Counts nested dispatches; the outermost exit deletes removed controls.
-  class DispatchScope;
-  friend class DispatchScope;
+  class DispatchScope {
+   public:
+    explicit DispatchScope(CPaintManagerUI* pm) : m_pm(pm) { ++m_pm->m_nDispatchDepth; }
+    ~DispatchScope() {
+      if (--m_pm->m_nDispatchDepth == 0) m_pm->FlushDelayedCleanup();
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    CPaintManagerUI* m_pm;
+  };
+  // The paint managers of live windows (UI thread only).
+  static std::vector<CPaintManagerUI*>& Managers();
 
   bool PreMessageHandler(const win32::MSG* pMsg, LRESULT& lRes);
   void FlushDelayedCleanup();
@@ -235,6 +251,8 @@ class CPaintManagerUI {
                  wchar_t chKey = 0);
   UINT NextWindowTimerId();
   void EnsureSurface(int cx, int cy);
+  // Adds to the area the next paint covers, without asking the window for a paint.
+  void UnionInvalid(const RECT& rcItem);
   RECT ClientRect() const;
 
   HWND m_hWndPaint = nullptr;
@@ -243,6 +261,7 @@ class CPaintManagerUI {
   CControlUI* m_pEventHover = nullptr;
   CControlUI* m_pEventClick = nullptr;
   bool m_bMouseCapture = false;
+  bool m_bPainting = false;
   bool m_bMouseTracking = false;
   bool m_bUpdateNeeded = false;
   bool m_bFirstLayout = true;
