@@ -7,6 +7,7 @@
 #include "uiframe/LogicFactory.h"
 #include "uiframe/LogicManager.h"
 #include "uiframe/Logger.h"
+#include "uiframe/WindowManager.h"
 
 namespace AppFrame {
 
@@ -32,9 +33,11 @@ void InitAppFrame(void* hInstance) {
   CreateOnce<ILogicFactory, CLogicFactory>();
   CreateOnce<ILogicManager, CLogicManager>();
   CreateOnce<IControlFactory, CControlFactory>();
+  CreateOnce<IWindowManager, CWindowManager>();
 }
 
 void ExitAppFrame() {
+  DestroyIfPresent<IWindowManager>();
   DestroyIfPresent<ILogger>();
   DestroyIfPresent<IControlFactory>();
   DestroyIfPresent<ILogicManager>();
