@@ -267,61 +267,46 @@ void CAppWindow::PlaceAt(int x, int y) {
 void CAppWindow::StartTimer(UINT_PTR id) { SetTimer(m_hWnd, id, kSlideElapse, nullptr); }
 void CAppWindow::StopTimer(UINT_PTR id) { KillTimer(m_hWnd, id); }
 
+// Starting a slide in places the window at its first position and runs the in timer;
+// starting it out runs the out timer from where the window is. Either stops the other.
+void CAppWindow::StartSlide(bool bIn, UINT_PTR inTimer, UINT_PTR outTimer, POINT start) {
+  if (bIn) {
+    PlaceAt(start.x, start.y);
+    StopTimer(outTimer);
+    StartTimer(inTimer);
+  } else {
+    StopTimer(inTimer);
+    StartTimer(outTimer);
+  }
+}
+
 void CAppWindow::SlideLeft(bool bIn) {
   RECT area{};
   if (!IsWindow(m_hWnd) || !ParentArea(area)) return;
-  if (bIn) {
-    RECT rc = Placement();
-    PlaceAt(-(rc.right - rc.left), rc.top);
-    StopTimer(kTimerLeftOut);
-    StartTimer(kTimerLeftIn);
-  } else {
-    StopTimer(kTimerLeftIn);
-    StartTimer(kTimerLeftOut);
-  }
+  RECT rc = Placement();
+  StartSlide(bIn, kTimerLeftIn, kTimerLeftOut, POINT{-(rc.right - rc.left), rc.top});
 }
 
 void CAppWindow::SlideBottom(bool bIn) {
   RECT area{};
   if (!IsWindow(m_hWnd) || !ParentArea(area)) return;
-  if (bIn) {
-    RECT rc = Placement();
-    PlaceAt(0, rc.bottom - rc.top);
-    StopTimer(kTimerBottomOut);
-    StartTimer(kTimerBottomIn);
-  } else {
-    StopTimer(kTimerBottomIn);
-    StartTimer(kTimerBottomOut);
-  }
+  RECT rc = Placement();
+  StartSlide(bIn, kTimerBottomIn, kTimerBottomOut, POINT{0, rc.bottom - rc.top});
 }
 
 // NOTE: stops the opposite slide too, like the other three: otherwise a reversal mid-way
 // runs both timers and the one that ends last decides whether the window stays.
 void CAppWindow::SlideScreenLeft(bool bIn) {
   if (!IsWindow(m_hWnd)) return;
-  if (bIn) {
-    RECT rc = Placement();
-    PlaceAt(-(rc.right - rc.left), 0);
-    StopTimer(kTimerScreenLeftOut);
-    StartTimer(kTimerScreenLeftIn);
-  } else {
-    StopTimer(kTimerScreenLeftIn);
-    StartTimer(kTimerScreenLeftOut);
-  }
+  RECT rc = Placement();
+  StartSlide(bIn, kTimerScreenLeftIn, kTimerScreenLeftOut, POINT{-(rc.right - rc.left), 0});
 }
 
 void CAppWindow::SlideRight(bool bIn) {
   RECT area{};
   if (!IsWindow(m_hWnd) || !ParentArea(area)) return;
-  if (bIn) {
-    RECT rc = Placement();
-    PlaceAt(area.right, rc.top);
-    StopTimer(kTimerRightOut);
-    StartTimer(kTimerRightIn);
-  } else {
-    StopTimer(kTimerRightIn);
-    StartTimer(kTimerRightOut);
-  }
+  RECT rc = Placement();
+  StartSlide(bIn, kTimerRightIn, kTimerRightOut, POINT{area.right, rc.top});
 }
 
 void CAppWindow::MoveHome() {

@@ -101,6 +101,7 @@ class CAppWindow : public DuiLib::CWindowWnd {
   bool ParentArea(win32::RECT& area) const;
   void StepTo(int x, int y);
   void PlaceAt(int x, int y);
+  void StartSlide(bool bIn, win32::UINT_PTR inTimer, win32::UINT_PTR outTimer, win32::POINT start);
   void StartTimer(win32::UINT_PTR id);
   void StopTimer(win32::UINT_PTR id);
   void RegisterLogic(CNotifyUIImpl* logic, bool bBeforeLayout, bool bAfterLayout);
