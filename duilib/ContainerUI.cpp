@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "duilib/PaintManagerUI.h"
+#include "duilib/ScrollBarUI.h"
 #include "duilib/UIUtils.h"
 
 namespace DuiLib {
@@ -17,6 +18,7 @@ CContainerUI::~CContainerUI() {
   items.swap(m_items);
   if (m_bAutoDestroy)
     for (CControlUI* p : items) delete p;
+  EnableScrollBar(false, false);
 }
 
 std::wstring_view CContainerUI::GetClass() const { return L"ContainerUI"; }
@@ -70,7 +72,7 @@ bool CContainerUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
   m_items.erase(m_items.begin() + iIndex);
   NeedUpdate();
   if (bDoNotDestroy || !m_bAutoDestroy) {
-    if (m_pManager != nullptr) m_pManager->ReapObjects(pControl);
+    Detach(pControl);
     return true;
   }
   if (m_pManager != nullptr && m_bDelayedDestroy)
@@ -86,7 +88,7 @@ void CContainerUI::RemoveAll() {
   m_szScrollPos = SIZE{};
   for (CControlUI* p : items) {
     if (!m_bAutoDestroy) {
-      if (m_pManager) m_pManager->ReapObjects(p);
+      Detach(p);
     } else if (m_pManager != nullptr && m_bDelayedDestroy) {
       m_pManager->AddDelayedCleanup(p);
     } else {
@@ -94,6 +96,13 @@ void CContainerUI::RemoveAll() {
     }
   }
   NeedUpdate();
+}
+
+// A control handed back to the caller belongs to no window and no parent any more, so
+// that it can outlive both.
+void CContainerUI::Detach(CControlUI* pControl) {
+  if (m_pManager != nullptr) m_pManager->ReapObjects(pControl);
+  pControl->SetManager(nullptr, nullptr, false);
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
@@ -133,6 +142,8 @@ void CContainerUI::SetScrollPos(SIZE szPos) {
   szPos.cy = std::clamp<int>(szPos.cy, 0, std::max<int>(0, m_szScrollRange.cy));
   if (szPos.cx == m_szScrollPos.cx && szPos.cy == m_szScrollPos.cy) return;
   m_szScrollPos = szPos;
+  if (m_pVerticalScrollBar != nullptr) m_pVerticalScrollBar->SetScrollPos(szPos.cy);
+  if (m_pHorizontalScrollBar != nullptr) m_pHorizontalScrollBar->SetScrollPos(szPos.cx);
   NeedUpdate();
 }
 
@@ -157,12 +168,32 @@ void CContainerUI::EndDown() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRan
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
   m_bVScroll = bEnableVertical;
   m_bHScroll = bEnableHorizontal;
+  auto sync = [this](CScrollBarUI*& bar, bool wanted, bool horizontal) {
+    if (wanted && bar == nullptr) {
+      bar = new CScrollBarUI;
+      bar->SetHorizontal(horizontal);
+      bar->SetOwner(this);
+      bar->SetVisible(false);
+      bar->SetManager(m_pManager, this, false);
+    } else if (!wanted && bar != nullptr) {
+      if (m_pManager != nullptr) m_pManager->ReapObjects(bar);
+      delete bar;
+      bar = nullptr;
+    }
+  };
+  sync(m_pVerticalScrollBar, bEnableVertical, false);
+  sync(m_pHorizontalScrollBar, bEnableHorizontal, true);
   NeedUpdate();
 }
 
 RECT CContainerUI::GetInnerRect() const {
-  return RECT{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
-              m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
+  RECT rc{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
+          m_rcItem.bottom - m_rcInset.bottom};
+  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
+    rc.right -= m_pVerticalScrollBar->GetThickness();
+  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
+    rc.bottom -= m_pHorizontalScrollBar->GetThickness();
+  return rc;
 }
 
 void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
@@ -170,6 +201,31 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
   m_szScrollRange.cy = std::max<int>(0, cyRequired - (rc.bottom - rc.top));
   m_szScrollPos.cx = std::clamp<int>(m_szScrollPos.cx, 0, m_szScrollRange.cx);
   m_szScrollPos.cy = std::clamp<int>(m_szScrollPos.cy, 0, m_szScrollRange.cy);
+  // A bar that appears or goes changes the room of the content: lay out again.
+  bool changed = false;
+  auto place = [&](CScrollBarUI* bar, int range, int pos) {
+    if (bar == nullptr) return;
+    bool wanted = range > 0;
+    if (bar->IsVisible() != wanted) {
+      bar->SetVisible(wanted);
+      changed = true;
+    }
+    bar->SetScrollRange(range);
+    bar->SetScrollPos(pos);
+  };
+  place(m_pVerticalScrollBar, m_szScrollRange.cy, m_szScrollPos.cy);
+  place(m_pHorizontalScrollBar, m_szScrollRange.cx, m_szScrollPos.cx);
+  RECT outer{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
+             m_rcItem.bottom - m_rcInset.bottom};
+  RECT inner = GetInnerRect();
+  if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible())
+    m_pVerticalScrollBar->SetPos(RECT{inner.right, outer.top, outer.right, inner.bottom}, false);
+  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible())
+    m_pHorizontalScrollBar->SetPos(RECT{outer.left, inner.bottom, inner.right, outer.bottom}, false);
+  if (changed) {
+    m_bUpdateNeeded = true;
+    if (m_pManager != nullptr) m_pManager->NeedUpdate();
+  }
 }
 
 void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -182,11 +238,13 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
       SetFloatPos(p);
       continue;
     }
+    // Each child fills the inner area less its padding, within its minimum and maximum.
     RECT pad = p->GetPadding();
-    p->SetPos(RECT{inner.left + pad.left - m_szScrollPos.cx, inner.top + pad.top - m_szScrollPos.cy,
-                   inner.right - pad.right - m_szScrollPos.cx,
-                   inner.bottom - pad.bottom - m_szScrollPos.cy},
-              false);
+    RECT r{inner.left + pad.left - m_szScrollPos.cx, inner.top + pad.top - m_szScrollPos.cy,
+           inner.right - pad.right - m_szScrollPos.cx, inner.bottom - pad.bottom - m_szScrollPos.cy};
+    r.right = r.left + std::clamp<int>(r.right - r.left, p->GetMinWidth(), p->GetMaxWidth());
+    r.bottom = r.top + std::clamp<int>(r.bottom - r.top, p->GetMinHeight(), p->GetMaxHeight());
+    p->SetPos(r, false);
   }
 }
 
@@ -211,6 +269,8 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     p->DoPaint(hDC, area);
     cairo_restore(hDC);
   }
+  for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar})
+    if (bar != nullptr && bar->IsVisible()) bar->DoPaint(hDC, rcTemp);
 }
 
 void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
@@ -224,6 +284,12 @@ void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value)
     EnableScrollBar(ParseBool(value), m_bHScroll);
   } else if (name == L"hscrollbar") {
     EnableScrollBar(m_bVScroll, ParseBool(value));
+  } else if (name == L"vscrollbarstyle") {
+    EnableScrollBar(true, m_bHScroll);
+    m_pVerticalScrollBar->ApplyAttributeList(value);
+  } else if (name == L"hscrollbarstyle") {
+    EnableScrollBar(m_bVScroll, true);
+    m_pHorizontalScrollBar->ApplyAttributeList(value);
   } else if (name == L"autodestroy") {
     SetAutoDestroy(ParseBool(value));
   } else if (name == L"delayeddestroy") {
@@ -235,6 +301,8 @@ void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value)
 
 void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
   for (CControlUI* p : m_items) p->SetManager(pManager, this, bInit);
+  for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar})
+    if (bar != nullptr) bar->SetManager(pManager, this, bInit);
   CControlUI::SetManager(pManager, pParent, bInit);
 }
 
@@ -251,6 +319,10 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uF
   if (uFlags & UIFIND_ME_FIRST) {
     CControlUI* me = CControlUI::FindControl(Proc, pData, uFlags);
     if (me != nullptr) return me;
+  }
+  for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar}) {
+    if (bar == nullptr) continue;
+    if (CControlUI* found = bar->FindControl(Proc, pData, uFlags)) return found;
   }
   RECT inner = GetInnerRect();
   auto visit = [&](CControlUI* p) -> CControlUI* {

@@ -9,6 +9,8 @@
 
 namespace DuiLib {
 
+class CScrollBarUI;
+
 class IContainerUI {
  public:
   virtual ~IContainerUI() = default;
@@ -74,7 +76,10 @@ class CContainerUI : public CControlUI, public IContainerUI {
   virtual void LineRight();
   bool IsVScrollBarEnabled() const { return m_bVScroll; }
   bool IsHScrollBarEnabled() const { return m_bHScroll; }
+  // Scroll bars are shown while the content does not fit (and only when enabled).
   void EnableScrollBar(bool bEnableVertical = true, bool bEnableHorizontal = false);
+  CScrollBarUI* GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
+  CScrollBarUI* GetHorizontalScrollBar() const { return m_pHorizontalScrollBar; }
   int GetScrollLineSize() const { return m_nScrollLine; }
 
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
@@ -84,7 +89,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   CControlUI* FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags) override;
 
  protected:
-  // The rectangle children live in: the item less the inset.
+  void Detach(CControlUI* pControl);
+  // The rectangle children live in: the item less the inset and the visible scroll bars.
   RECT GetInnerRect() const;
   // Records how much room the content needs (pixels, from the inner rectangle's origin)
   // and clamps the scroll position to the resulting range.
@@ -105,6 +111,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   int m_nScrollLine = 8;
   SIZE m_szScrollPos{};
   SIZE m_szScrollRange{};
+  CScrollBarUI* m_pVerticalScrollBar = nullptr;    // owned
+  CScrollBarUI* m_pHorizontalScrollBar = nullptr;  // owned
 };
 
 }  // namespace DuiLib

@@ -72,10 +72,12 @@ void CLabelUI::PaintText(HDC hDC) {
   if (m_sText.empty()) return;
   RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
           m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
-  // NOTE: HTML text ("showhtml") is drawn as plain text; the skin uses it for colour
-  // markup only and the words stay readable.
-  CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText, ResolveTextColor(m_dwTextColor), m_iFont,
-                          m_uTextStyle);
+  // NOTE: text with markup ("showhtml") is drawn without its styling, in the label's own
+  // font and colour; the words stay the same.
+  if (m_bShowHtml)
+    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText, ResolveTextColor(m_dwTextColor), m_iFont, m_uTextStyle);
+  else
+    CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText, ResolveTextColor(m_dwTextColor), m_iFont, m_uTextStyle);
 }
 
 void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {

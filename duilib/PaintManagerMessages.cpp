@@ -149,11 +149,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       return false;
     case win32::WM_CLOSE:
       // Nothing stays hot, pushed or focused in a window that goes away.
-      if (m_pEventHover != nullptr) {
-        CControlUI* hover = m_pEventHover;
-        m_pEventHover = nullptr;
-        SendEvent(hover, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
-      }
+      ClearHover();
       m_pEventClick = nullptr;
       SetFocus(nullptr);
       return false;
@@ -187,6 +183,14 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case win32::WM_MOUSEMOVE: {
       m_ptLastMousePos = pt;
+      if (!m_bMouseTracking) {
+        // Ask for WM_MOUSELEAVE so that the hot control cools when the pointer leaves.
+        win32::TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof(track);
+        track.dwFlags = win32::TME_LEAVE;
+        track.hwndTrack = m_hWndPaint;
+        m_bMouseTracking = win32::TrackMouseEvent(&track) != FALSE;
+      }
       CControlUI* hover = FindControl(pt);
       if (m_pEventClick != nullptr) {
         // While a control holds the press only its own hot state follows the pointer.
@@ -260,15 +264,20 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return true;
     }
     case win32::WM_MOUSELEAVE:
-      if (m_pEventHover != nullptr) {
-        CControlUI* old = m_pEventHover;
-        m_pEventHover = nullptr;
-        SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
-      }
+      m_bMouseTracking = false;
+      // A control that holds the press keeps its state until the release.
+      if (m_pEventClick == nullptr) ClearHover();
       return true;
     default:
       return false;
   }
+}
+
+void CPaintManagerUI::ClearHover() {
+  if (m_pEventHover == nullptr) return;
+  CControlUI* old = m_pEventHover;
+  m_pEventHover = nullptr;
+  SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
 }
 
 bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -446,6 +455,10 @@ void CPaintManagerUI::PaintPending() {
   }
 }
 
+void CPaintManagerUI::ComposeWindows(HDC hDC, const std::vector<HWND>& windows) {
+  for (HWND h : windows) CompositeWindow(hDC, h);
+}
+
 bool CPaintManagerUI::SaveScreenSnapshot(const std::string& path) {
   int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
   int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
@@ -456,7 +469,8 @@ bool CPaintManagerUI::SaveScreenSnapshot(const std::string& path) {
   std::vector<HWND> topLevel;
   for (HWND h = win32::GetTopWindow(nullptr); h != nullptr; h = win32::GetWindow(h, win32::GW_HWNDNEXT))
     topLevel.push_back(h);
-  for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it) CompositeWindow(cr, *it);
+  std::reverse(topLevel.begin(), topLevel.end());
+  ComposeWindows(cr, topLevel);
   cairo_destroy(cr);
   bool ok = cairo_surface_write_to_png(screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(screen);

@@ -119,6 +119,9 @@ class CPaintManagerUI {
   void PaintPending();
   // Writes the backing surface (laid out and painted first when needed) to a PNG file.
   [[nodiscard]] bool SaveSnapshot(const std::string& path);
+  // Draws top-level windows (bottom of the z-order first) with their child windows at
+  // their screen places.
+  static void ComposeWindows(HDC hDC, const std::vector<HWND>& windows);
   // Writes the whole screen: every visible window's surface at its place, in z-order.
   [[nodiscard]] static bool SaveScreenSnapshot(const std::string& path);
 
@@ -246,6 +249,7 @@ class CPaintManagerUI {
   void FlushDelayedCleanup();
   bool HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
   bool HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void ClearHover();
   void Paint();
   void SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
                  wchar_t chKey = 0);

@@ -353,6 +353,44 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
   return true;
 }
 
+bool CRenderEngine::DrawMosaic(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, const RECT& rcPaint,
+                               std::wstring_view folder, const std::array<const wchar_t*, 3>& names, bool bVertical) {
+  if (pManager == nullptr) return false;
+  const TImageInfo* images[3];
+  for (int i = 0; i < 3; ++i) {
+    std::wstring path = std::wstring(folder) + L"\\" + names[static_cast<size_t>(i)];
+    images[i] = pManager->GetImageEx(path);
+    if (images[i] == nullptr) return false;
+  }
+  auto along = [bVertical](const TImageInfo* im) {
+    return bVertical ? CPaintManagerUI::ScaleY(im->nY) : CPaintManagerUI::ScaleX(im->nX);
+  };
+  auto across = [bVertical](const TImageInfo* im) {
+    return bVertical ? CPaintManagerUI::ScaleX(im->nX) : CPaintManagerUI::ScaleY(im->nY);
+  };
+  int middle = along(images[1]);
+  if (middle <= 0) return true;
+  int start = bVertical ? rc.top : rc.left;
+  int end = bVertical ? rc.bottom : rc.right;
+  int crossStart = bVertical ? rc.left : rc.top;
+  // One piece from a to b along the axis, at the image's own size across it.
+  auto piece = [&](const TImageInfo* im, int a, int b) {
+    if (b <= a) return;
+    RECT dest = bVertical ? RECT{crossStart, a, crossStart + across(im), b}
+                          : RECT{a, crossStart, b, crossStart + across(im)};
+    DrawImage(hDC, im, dest, rcPaint, RECT{}, RECT{});
+  };
+  int first = along(images[0]);
+  int last = along(images[2]);
+  piece(images[0], start, start + first);
+  piece(images[2], end - last, end);
+  int gap = std::max(0, end - start - first - last);
+  int pos = start + first;
+  for (int n = gap / middle; n > 0; --n, pos += middle) piece(images[1], pos, pos + middle);
+  piece(images[1], pos, pos + gap % middle);
+  return true;
+}
+
 void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::wstring_view text,
                              DWORD dwTextColor, int iFont, UINT uStyle) {
   cairo_t* cr = hDC ? hDC : ScratchContext();
@@ -390,6 +428,34 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::
   g_object_unref(layout);
 }
 
+std::wstring CRenderEngine::StripMarkup(std::wstring_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (c == L'{' || c == L'<') {
+      wchar_t close = c == L'{' ? L'}' : L'>';
+      size_t end = text.find(close, i + 1);
+      // Only a short tag of a known form is markup; anything else is text.
+      if (end != std::wstring_view::npos && end - i <= 32) {
+        std::wstring_view tag = text.substr(i + 1, end - i - 1);
+        if (tag.empty() || tag[0] == L'/' || std::wstring_view(L"bciaufsnpx").find(tag[0]) != std::wstring_view::npos) {
+          if (tag == L"n") out += L'\n';
+          i = end;
+          continue;
+        }
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::wstring_view text,
+                                 DWORD dwTextColor, int iFont, UINT uStyle) {
+  DrawText(hDC, pManager, rc, StripMarkup(text), dwTextColor, iFont, uStyle);
+}
+
 SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, std::wstring_view text,
                                 int iFont, UINT uStyle) {
   RECT rc{0, 0, 0, 0};
@@ -398,3 +464,10 @@ SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, std::wstring
 }
 
 }  // namespace DuiLib
+
+// fontconfig, pango and glib keep process-wide caches that live until the process ends;
+// leak checkers of sanitizer builds are told so, and see everything else.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libcairo.so\n";
+}

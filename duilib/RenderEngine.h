@@ -3,6 +3,7 @@
 // context. Image decoding goes through SDL2_image.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,10 +93,22 @@ class CRenderEngine {
   static bool DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
                               const RECT& rcPaint, std::wstring_view description);
 
+  // Draws a mosaic along rc (vertically or horizontally): start and end pieces at their
+  // (scaled) sizes at both ends, whole middle pieces in between and the rest of the gap
+  // as one middle piece squeezed to it. Pieces are folder + "\" + name. False when one of
+  // the three images cannot be loaded.
+  static bool DrawMosaic(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, const RECT& rcPaint,
+                         std::wstring_view folder, const std::array<const wchar_t*, 3>& names, bool bVertical);
+
   // Draws text with DT_ flags; with DT_CALCRECT it measures instead and sets rc's right
   // and bottom to the text's extent.
   static void DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::wstring_view text,
                        DWORD dwTextColor, int iFont, UINT uStyle);
+  // Text with the skin's inline markup ("{b}", "{c #FF0000}", "<i>" ...): the markup is
+  // taken out and the words drawn plainly with the label's font and colour.
+  static void DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::wstring_view text,
+                           DWORD dwTextColor, int iFont, UINT uStyle);
+  static std::wstring StripMarkup(std::wstring_view text);
   static SIZE GetTextSize(HDC hDC, CPaintManagerUI* pManager, std::wstring_view text, int iFont,
                           UINT uStyle);
 };

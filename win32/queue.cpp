@@ -61,6 +61,11 @@ struct QueueHolder {
 };
 thread_local QueueHolder t_queue;
 
+void PostLocked(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), S().cursor});
+    Wake(q);
+}
+
 bool InRange(UINT msg, UINT min, UINT max) {
     if (min == 0 && max == 0) return true;
     return msg >= min && msg <= max;
@@ -126,8 +131,8 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
     const bool remove = (flags & PM_REMOVE) != 0;
     if (TakeFrom(q.posted, out, filter, min, max, remove)) return true;
     if (q.quit && InRange(WM_QUIT, min, max) && MatchesWindow(nullptr, filter)) {
-        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(),
-                   S().cursor};
+        *out =
+            MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), S().cursor};
         if (remove) q.quit = false;
         return true;
     }
@@ -144,8 +149,12 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
     if (InRange(WM_TIMER, min, max)) {
         uint64_t now = GetClock().NowMs();
         if (Timer* t = NextDueTimer(q, filter, now)) {
-            *out = MSG{t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc),
-                       static_cast<DWORD>(now), S().cursor};
+            *out = MSG{t->hwnd,
+                       WM_TIMER,
+                       t->id,
+                       reinterpret_cast<LPARAM>(t->proc),
+                       static_cast<DWORD>(now),
+                       S().cursor};
             if (remove) t->due = now + t->elapse;
             return true;
         }
@@ -200,11 +209,15 @@ void WaitForWork(Lock& lk, ThreadQueue& q, const uint64_t* deadline) {
     q.waiting = false;
 }
 
-void Remember(const MSG& m) { t_lastMsg = m; }
+void Remember(const MSG& m) {
+    t_lastMsg = m;
+}
 
 }  // namespace
 
-DWORD CurrentTid() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+DWORD CurrentTid() {
+    return static_cast<DWORD>(syscall(SYS_gettid));
+}
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
     if (!t_queue.queue) {
@@ -228,7 +241,9 @@ void WakeAll() {
     for (auto& [tid, q] : S().queues) Wake(*q);
 }
 
-void MarkDisplayDirtyLocked() { S().displayDirty = true; }
+void MarkDisplayDirtyLocked() {
+    S().displayDirty = true;
+}
 
 bool OwnedByCurrentThread(HWND hwnd) {
     Lock lk(S().lock);
@@ -247,22 +262,30 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
-LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                 std::function<LRESULT()> call) {
+LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<LRESULT()> call) {
+    LRESULT result = 0;
+    SendCore(hwnd, msg, wParam, lParam, std::move(call), INFINITE, &result);
+    return result;
+}
+
+bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<LRESULT()> call,
+              DWORD timeoutMs, LRESULT* result) {
+    *result = 0;
     std::shared_ptr<ThreadQueue> self = CurrentQueue();
     Lock lk(S().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
+        return false;
     }
-    if (w->hwnd == S().desktop) return 0;
+    if (w->hwnd == S().desktop) return true;
     if (w->tid == self->tid) {
         lk.unlock();
-        return call ? call() : CallProc(hwnd, msg, wParam, lParam);
+        *result = call ? call() : CallProc(hwnd, msg, wParam, lParam);
+        return true;
     }
     std::shared_ptr<ThreadQueue> target = w->queue;
-    if (!target->alive) return 0;
+    if (!target->alive) return true;
     auto sm = std::make_shared<SentMessage>();
     sm->hwnd = hwnd;
     sm->msg = msg;
@@ -273,18 +296,42 @@ LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
     target->sent.push_back(sm);
     target->cv.notify_all();
     if (target->backend != nullptr) target->backend->Wake();
+    Clock& clock = GetClock();
+    const uint64_t deadline = timeoutMs == INFINITE ? UINT64_MAX : clock.NowMs() + timeoutMs;
     while (!sm->done) {
         if (ServeOneSent(lk, *self)) continue;
-        self->cv.wait(lk);
+        if (deadline == UINT64_MAX) {
+            self->cv.wait(lk);
+            continue;
+        }
+        uint64_t now = clock.NowMs();
+        if (now >= deadline) {
+            // Withdraw the message if the owner has not taken it yet; one already running
+            // completes on its own.
+            auto& q = target->sent;
+            q.erase(std::remove(q.begin(), q.end(), sm), q.end());
+            SetLastError(ERROR_TIMEOUT);
+            return false;
+        }
+        self->waiting = true;  // a virtual clock's Advance wakes us
+        if (clock.IsVirtual()) {
+            self->cv.wait(lk);
+        } else {
+            self->cv.wait_for(lk, std::chrono::milliseconds(deadline - now));
+        }
+        self->waiting = false;
     }
-    return sm->result;
+    *result = sm->result;
+    return true;
 }
 
 }  // namespace detail
 
 using namespace detail;
 
-DWORD GetCurrentThreadId() { return CurrentTid(); }
+DWORD GetCurrentThreadId() {
+    return CurrentTid();
+}
 
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
     Lock lk(S().lock);
@@ -293,8 +340,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
-    it->second->posted.push_back(MSG{nullptr, msg, wParam, lParam, GetTickCount(), S().cursor});
-    Wake(*it->second);
+    PostLocked(*it->second, nullptr, msg, wParam, lParam);
     return TRUE;
 }
 
@@ -305,21 +351,22 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     Lock lk(S().lock);
     if (hwnd == HWND_BROADCAST) {
-        for (HWND h : Find(S().desktop)->children) {
-            Wnd* w = Find(h);
-            w->queue->posted.push_back(MSG{h, msg, wParam, lParam, GetTickCount(), S().cursor});
-            Wake(*w->queue);
-        }
+        for (HWND h : Find(S().desktop)->children)
+            PostLocked(*Find(h)->queue, h, msg, wParam, lParam);
         return TRUE;
     }
-    Wnd* w = Find(hwnd);
-    if (w == nullptr || w->hwnd == S().desktop) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    w->queue->posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), S().cursor});
-    Wake(*w->queue);
+    Wnd* w = FindOrError(hwnd);
+    if (w == nullptr) return FALSE;
+    PostLocked(*w->queue, hwnd, msg, wParam, lParam);
     return TRUE;
+}
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+                           DWORD_PTR* result) {
+    LRESULT r = 0;
+    bool done = SendCore(hwnd, msg, wParam, lParam, nullptr, timeoutMs, &r);
+    if (result != nullptr) *result = static_cast<DWORD_PTR>(r);
+    return done ? TRUE : FALSE;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -396,11 +443,15 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeoutM
     }
 }
 
-BOOL InSendMessage() { return t_inSend > 0 ? TRUE : FALSE; }
-DWORD GetMessageTime() { return t_lastMsg.time; }
+BOOL InSendMessage() {
+    return t_inSend > 0 ? TRUE : FALSE;
+}
+DWORD GetMessageTime() {
+    return t_lastMsg.time;
+}
 DWORD GetMessagePos() {
-    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(t_lastMsg.pt.x),
-                                       static_cast<WORD>(t_lastMsg.pt.y)));
+    return static_cast<DWORD>(
+        MAKELONG(static_cast<WORD>(t_lastMsg.pt.x), static_cast<WORD>(t_lastMsg.pt.y)));
 }
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -424,8 +475,8 @@ BOOL TranslateMessage(const MSG* msg) {
     UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     Lock lk(S().lock);
-    q->posted.push_front(MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch), msg->lParam, msg->time,
-                             msg->pt});
+    q->posted.push_front(
+        MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});
     return TRUE;
 }
 
@@ -478,8 +529,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
         }
     }
     for (Timer& t : S().timers) {
-        bool same = hwnd != nullptr ? (t.hwnd == hwnd && t.id == id)
-                                    : (t.hwnd == nullptr && id != 0 && t.id == id && t.tid == q->tid);
+        bool same = hwnd != nullptr
+                        ? (t.hwnd == hwnd && t.id == id)
+                        : (t.hwnd == nullptr && id != 0 && t.id == id && t.tid == q->tid);
         if (same) {
             t.elapse = elapseMs;
             t.proc = proc;

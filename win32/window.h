@@ -111,8 +111,8 @@ BOOL GetClassInfoEx(HINSTANCE instance, LPCWSTR className, WNDCLASSEX* wc);
 int GetClassName(HWND hwnd, LPWSTR className, int maxCount);
 
 // Creation and destruction. DestroyWindow works only on the window's own thread.
-HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
@@ -130,6 +130,12 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Like SendMessage, but gives up after timeoutMs on the installed clock: 0 with ERROR_TIMEOUT
+// (or ERROR_INVALID_WINDOW_HANDLE). A message the owner has not taken yet is withdrawn; one
+// already running completes, so what its parameters point to must outlive it. Flags (SMTO_) are
+// accepted and ignored: the owner thread is never judged hung.
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
+                           UINT timeoutMs, DWORD_PTR* result);
 void PostQuitMessage(int exitCode);
 // 1 for a message, 0 for WM_QUIT, -1 when the filter window is not a window.
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
@@ -139,8 +145,8 @@ LRESULT DispatchMessage(const MSG* msg);
 BOOL WaitMessage();
 // Only the message-queue form: no handles (count 0); WAIT_OBJECT_0 when a message is ready,
 // WAIT_TIMEOUT after timeoutMs.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
-                                DWORD timeoutMs, DWORD wakeMask);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
+                                DWORD wakeMask);
 BOOL InSendMessage();
 DWORD GetMessageTime();
 DWORD GetMessagePos();
@@ -227,6 +233,8 @@ BOOL EqualRect(const RECT* a, const RECT* b);
 inline LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
     return SetWindowLong(hwnd, index, value);
 }
-inline LONG GetWindowLongW(HWND hwnd, int index) { return GetWindowLong(hwnd, index); }
+inline LONG GetWindowLongW(HWND hwnd, int index) {
+    return GetWindowLong(hwnd, index);
+}
 
 }  // namespace win32

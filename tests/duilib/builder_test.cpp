@@ -147,3 +147,25 @@ TEST_F(BuilderTest, FailsCleanlyOnMissingOrBrokenLayouts) {
   EXPECT_EQ(builder.Create(L"<Window><VerticalLayout></Window>", {}, nullptr, &pm), nullptr);
   EXPECT_EQ(builder.Create(L"<Window size=\"1,1\"/>", {}, nullptr, &pm), nullptr);
 }
+
+TEST(ContainerRemove, ControlsKeptByTheCallerOutliveTheWindow) {
+  auto pm = std::make_unique<CPaintManagerUI>();
+  auto* root = new CContainerUI;
+  pm->AttachDialog(root);
+  auto* box = new CContainerUI;
+  auto* option = new COptionUI;
+  option->SetName(L"o");
+  box->Add(option);
+  root->Add(box);
+  option->SetGroup(L"g");
+  EXPECT_EQ(pm->FindControl(L"o"), option);
+  EXPECT_EQ(pm->GetOptionGroup(L"g").size(), 1u);
+  ASSERT_TRUE(root->Remove(box, true));
+  EXPECT_EQ(pm->FindControl(L"o"), nullptr);
+  EXPECT_TRUE(pm->GetOptionGroup(L"g").empty());
+  EXPECT_EQ(box->GetManager(), nullptr);
+  EXPECT_EQ(option->GetManager(), nullptr);
+  EXPECT_EQ(option->GetParent(), box);
+  pm.reset();
+  delete box;  // touches nothing of the window that is gone
+}

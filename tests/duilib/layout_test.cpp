@@ -5,6 +5,7 @@
 #include "duilib/DialogBuilder.h"
 #include "duilib/HorizontalLayoutUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/ScrollBarUI.h"
 #include "duilib/TabLayoutUI.h"
 #include "duilib/TileLayoutUI.h"
 #include "duilib/VerticalLayoutUI.h"
@@ -86,10 +87,41 @@ TEST_F(LayoutTest, LinearLayoutsReportTheirContentForScrolling) {
         RECT{0, 0, 50, 100});
   auto* v = static_cast<CVerticalLayoutUI*>(root);
   EXPECT_EQ(v->GetScrollRange().cy, 60);
+  // The bar (16 wide) takes its room from the children.
+  CScrollBarUI* bar = v->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_TRUE(bar->GetPos() == (RECT{34, 0, 50, 100}));
+  // Track 100 - 2 buttons of 16 = 68; thumb 68 * 100 / 160 = 42.
+  EXPECT_TRUE(bar->GetThumbRect() == (RECT{34, 16, 50, 58}));
+  Check({{L"a", {0, 0, 34, 80}}, {L"b", {0, 80, 34, 160}}});
+
+  auto press = [&](int type, int x, int y) {
+    TEventUI e;
+    e.Type = type;
+    e.pSender = bar;
+    e.ptMouse = POINT{x, y};
+    bar->Event(e);
+    pm.UpdateLayout(RECT{0, 0, 50, 100});
+  };
+  // Dragging the thumb 13 pixels of the 26 it can move scrolls half the range.
+  press(UIEVENT_BUTTONDOWN, 40, 20);
+  press(UIEVENT_MOUSEMOVE, 40, 33);
+  press(UIEVENT_BUTTONUP, 40, 33);
+  EXPECT_EQ(v->GetScrollPos().cy, 30);
+  press(UIEVENT_BUTTONDOWN, 40, 95);  // the down button: one line
+  EXPECT_EQ(v->GetScrollPos().cy, 38);
+  press(UIEVENT_BUTTONDOWN, 40, 20);  // the track above the thumb: a page up
+  EXPECT_EQ(v->GetScrollPos().cy, 0);
   v->SetScrollPos(SIZE{0, 500});  // clamped to the range
   pm.UpdateLayout(RECT{0, 0, 50, 100});
   EXPECT_EQ(v->GetScrollPos().cy, 60);
-  Check({{L"a", {0, -60, 50, 20}}, {L"b", {0, 20, 50, 100}}});
+  EXPECT_EQ(bar->GetScrollPos(), 60);
+  Check({{L"a", {0, -60, 34, 20}}, {L"b", {0, 20, 34, 100}}});
+  // Content that fits needs no bar.
+  pm.UpdateLayout(RECT{0, 0, 50, 300}, true);
+  EXPECT_FALSE(bar->IsVisible());
+  Check({{L"a", {0, 0, 50, 80}}});
 }
 
 TEST_F(LayoutTest, TileCellsFromColumnsOrItemSize) {
@@ -166,4 +198,47 @@ TEST_F(LayoutTest, ScalesDesignPixelsAt1280By800) {
   // Setters called by code take design pixels too; 50 * 2/3 truncates to 33.
   pm.FindControl(L"a")->SetFixedHeight(50);
   EXPECT_EQ(pm.FindControl(L"a")->GetFixedHeight(), 33);
+}
+
+TEST_F(LayoutTest, DragPlaceholderFollowsTheMiddleOfTheChildren) {
+  Build(L"<Window><VerticalLayout name=\"v\" drop=\"true\" virtualctrlsize=\"0,10\" virtualctrlbkcolor=\"#FF112233\">"
+        L"<Control name=\"a\" height=\"20\"/><Control name=\"b\" height=\"20\" padding=\"0,5,0,5\"/>"
+        L"<Control name=\"c\" height=\"20\"/></VerticalLayout></Window>",
+        RECT{0, 0, 100, 200});
+  auto* v = static_cast<CVerticalLayoutUI*>(root);
+  EXPECT_TRUE(v->IsDropEnabled());
+  EXPECT_FALSE(v->IsDragEnabled());
+  // Bands: a 0-20, b 20-50 (padding included), c 50-70.
+  EXPECT_EQ(v->InsertionIndex(10, 9), 0);
+  EXPECT_EQ(v->InsertionIndex(10, 10), 1);
+  EXPECT_EQ(v->InsertionIndex(10, 34), 1);
+  EXPECT_EQ(v->InsertionIndex(10, 35), 2);
+  EXPECT_EQ(v->InsertionIndex(10, 150), 3);  // below everything
+  EXPECT_EQ(v->InsertionIndex(150, 10), 3);  // beside the layout
+  EXPECT_EQ(pm.FindControl(L"a")->InsertionIndex(1, 1), -1);
+
+  auto over = [&](int y) {
+    TEventUI e;
+    e.Type = UIEVENT_DRAGOVER;
+    e.pSender = v;
+    POINT pt{10, y};  // no window: client and screen coordinates are the same
+    e.lParam = reinterpret_cast<LPARAM>(&pt);
+    v->Event(e);
+    pm.UpdateLayout(RECT{0, 0, 100, 200});
+    return v->GetItemIndex(v->GetPlaceholder());
+  };
+  EXPECT_EQ(over(35), 2);  // between b and c
+  EXPECT_EQ(v->GetPlaceholder()->GetBkColor(), 0xFF112233u);
+  EXPECT_EQ(v->GetPlaceholder()->GetHeight(), 10);
+  // Now b's band is 20-50, the placeholder 50-60 and c 60-80.
+  EXPECT_EQ(over(40), 2);  // still in b's second half: it stays
+  EXPECT_EQ(over(65), 2);  // c's first half: the same gap
+  EXPECT_EQ(over(75), 3);  // c's second half: after c
+  EXPECT_EQ(over(5), 0);
+  TEventUI leave;
+  leave.Type = UIEVENT_DRAGLEAVE;
+  leave.pSender = v;
+  v->Event(leave);
+  EXPECT_EQ(v->GetPlaceholder(), nullptr);
+  EXPECT_EQ(v->GetCount(), 3);
 }

@@ -12,7 +12,8 @@ namespace win32_test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zel-win32-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zel-win32-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
         if (made != nullptr) path_ = made;
     }
@@ -90,5 +91,23 @@ private:
     bool done_ = false;
     std::thread thread_;
 };
+
+}  // namespace win32_test
+
+#include "win32/window.h"
+
+namespace win32_test {
+
+// Registers a window class for a test once per process; later calls do nothing.
+inline void RegisterTestClass(const wchar_t* name, win32::WNDPROC proc, win32::UINT style = 0,
+                              int extraBytes = 0) {
+    win32::WNDCLASSEX wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    wc.style = style;
+    wc.cbWndExtra = extraBytes;
+    win32::RegisterClassEx(&wc);  // fails harmlessly when already registered
+}
 
 }  // namespace win32_test

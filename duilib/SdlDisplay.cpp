@@ -1,0 +1,147 @@
+#include "duilib/SdlDisplay.h"
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+
+#include "duilib/PaintManagerUI.h"
+#include "duilib/UIUtils.h"
+#include "win32/input.h"
+#include "win32/window.h"
+
+namespace DuiLib {
+
+namespace {
+win32::UINT VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<win32::UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<win32::UINT>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return win32::VK_F1 + static_cast<win32::UINT>(key - SDLK_F1);
+  switch (key) {
+    case SDLK_RETURN: return win32::VK_RETURN;
+    case SDLK_ESCAPE: return win32::VK_ESCAPE;
+    case SDLK_BACKSPACE: return win32::VK_BACK;
+    case SDLK_TAB: return win32::VK_TAB;
+    case SDLK_SPACE: return win32::VK_SPACE;
+    case SDLK_DELETE: return win32::VK_DELETE;
+    case SDLK_LEFT: return win32::VK_LEFT;
+    case SDLK_RIGHT: return win32::VK_RIGHT;
+    case SDLK_UP: return win32::VK_UP;
+    case SDLK_DOWN: return win32::VK_DOWN;
+    case SDLK_HOME: return win32::VK_HOME;
+    case SDLK_END: return win32::VK_END;
+    case SDLK_PAGEUP: return win32::VK_PRIOR;
+    case SDLK_PAGEDOWN: return win32::VK_NEXT;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return win32::VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return win32::VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return win32::VK_MENU;
+    default: return 0;
+  }
+}
+}  // namespace
+
+CSdlDisplay::CSdlDisplay() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;
+  int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
+  int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+  m_pWindow = SDL_CreateWindow("zel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, cx, cy, 0);
+  if (m_pWindow == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return;
+  }
+  m_pScreen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
+  m_uWakeEvent = SDL_RegisterEvents(1);
+  SDL_StartTextInput();
+}
+
+CSdlDisplay::~CSdlDisplay() {
+  if (m_pScreen) cairo_surface_destroy(m_pScreen);
+  if (m_pWindow) {
+    SDL_DestroyWindow(m_pWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+}
+
+void CSdlDisplay::Present(const std::vector<win32::HWND>& windows) {
+  if (m_pWindow == nullptr) return;
+  cairo_t* cr = cairo_create(m_pScreen);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  CPaintManagerUI::ComposeWindows(cr, windows);
+  cairo_destroy(cr);
+  cairo_surface_flush(m_pScreen);
+  SDL_Surface* target = SDL_GetWindowSurface(m_pWindow);
+  if (target == nullptr) return;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      cairo_image_surface_get_data(m_pScreen), cairo_image_surface_get_width(m_pScreen),
+      cairo_image_surface_get_height(m_pScreen), 32, cairo_image_surface_get_stride(m_pScreen),
+      SDL_PIXELFORMAT_ARGB8888);
+  if (source != nullptr) {
+    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+  }
+  SDL_UpdateWindowSurface(m_pWindow);
+}
+
+void CSdlDisplay::Wait(win32::DWORD timeoutMs) {
+  if (m_pWindow == nullptr) return;
+  SDL_Event event;
+  int got = timeoutMs == win32::INFINITE ? SDL_WaitEvent(&event)
+                                         : SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs));
+  if (got == 0) return;
+  HandleEvent(event);
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void CSdlDisplay::Wake() {
+  if (m_pWindow == nullptr) return;
+  SDL_Event event{};
+  event.type = m_uWakeEvent;
+  SDL_PushEvent(&event);
+}
+
+uint32_t CSdlDisplay::PixelAt(int x, int y) const {
+  if (m_pScreen == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(m_pScreen) ||
+      y >= cairo_image_surface_get_height(m_pScreen))
+    return 0;
+  auto* row = cairo_image_surface_get_data(m_pScreen) + y * cairo_image_surface_get_stride(m_pScreen);
+  return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      win32::InjectMouse(win32::WM_MOUSEMOVE, POINT{event.motion.x, event.motion.y});
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      win32::UINT msg = event.button.button == SDL_BUTTON_RIGHT ? (down ? win32::WM_RBUTTONDOWN : win32::WM_RBUTTONUP)
+                        : event.button.button == SDL_BUTTON_MIDDLE ? (down ? win32::WM_MBUTTONDOWN : win32::WM_MBUTTONUP)
+                                                                   : (down ? win32::WM_LBUTTONDOWN : win32::WM_LBUTTONUP);
+      win32::InjectMouse(msg, POINT{event.button.x, event.button.y});
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      POINT pt{};
+      win32::GetCursorPos(&pt);
+      win32::InjectMouse(win32::WM_MOUSEWHEEL, pt, event.wheel.y * win32::WHEEL_DELTA);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      win32::UINT vk = VirtualKey(event.key.keysym.sym);
+      if (vk == 0) return false;
+      win32::InjectKey(event.type == SDL_KEYDOWN ? win32::WM_KEYDOWN : win32::WM_KEYUP, vk);
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      for (wchar_t ch : Utf8ToWide(event.text.text)) win32::InjectChar(ch);
+      return true;
+    case SDL_QUIT:
+      win32::PostQuitMessage(0);
+      return true;
+    default:
+      return false;  // the wake-up event and everything else only end the wait
+  }
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,41 @@
+// CSdlDisplay: the display backend that shows the console. One SDL window is the screen;
+// every visible top-level window is drawn into it from its backing surface, in z-order.
+// SDL's mouse, touch (as mouse), key and text events become injected window input, and
+// the UI thread waits for them in SDL. Other threads wake it with an SDL user event.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "win32/display.h"
+
+struct SDL_Window;
+struct _cairo_surface;
+union SDL_Event;
+
+namespace DuiLib {
+
+class CSdlDisplay : public win32::DisplayBackend {
+ public:
+  CSdlDisplay();
+  ~CSdlDisplay() override;
+  CSdlDisplay(const CSdlDisplay&) = delete;
+  CSdlDisplay& operator=(const CSdlDisplay&) = delete;
+
+  // False when SDL could not open its window (no display); nothing is shown then.
+  bool IsOpen() const { return m_pWindow != nullptr; }
+  void Present(const std::vector<win32::HWND>& windows) override;
+  void Wait(win32::DWORD timeoutMs) override;
+  void Wake() override;
+  // The last presented screen, ARGB (for tests and screenshots); 0 outside it.
+  uint32_t PixelAt(int x, int y) const;
+  // Turns one SDL event into window input; false for events it does not handle.
+  bool HandleEvent(const SDL_Event& event);
+
+ private:
+  SDL_Window* m_pWindow = nullptr;
+  _cairo_surface* m_pScreen = nullptr;
+  uint32_t m_uWakeEvent = 0;
+};
+
+}  // namespace DuiLib
