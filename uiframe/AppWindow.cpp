@@ -12,6 +12,18 @@ namespace AppFrame {
 
 using namespace win32;
 
+namespace {
+
+// The full rectangle (not the work area) of the monitor nearest to the window.
+RECT MonitorRect(HWND hwnd) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetMonitorInfo(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info)) return info.rcMonitor;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+}  // namespace
+
 CAppWindow::CAppWindow(std::wstring layoutFile, int32_t createValue)
     : m_strLayoutFile(std::move(layoutFile)), m_nCreateValue(createValue) {}
 
@@ -155,8 +167,9 @@ LRESULT CAppWindow::OnActivate(UINT, WPARAM wParam, LPARAM, bool&) {
 LRESULT CAppWindow::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& bHandled) {
   auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
   if (info != nullptr) {
-    info->ptMaxPosition = POINT{0, 0};
-    info->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT monitor = MonitorRect(m_hWnd);
+    info->ptMaxPosition = POINT{monitor.left, monitor.top};
+    info->ptMaxTrackSize = POINT{monitor.right - monitor.left, monitor.bottom - monitor.top};
     SIZE min = m_pm.GetMinInfo();
     info->ptMinTrackSize = POINT{min.cx, min.cy};
   }
@@ -168,8 +181,9 @@ LRESULT CAppWindow::OnNcCalcSize(UINT, WPARAM, LPARAM lParam, bool&) {
   if (!IsZoomed(m_hWnd)) return 0;
   auto* rc = reinterpret_cast<RECT*>(lParam);
   if (rc != nullptr) {
-    rc->right = rc->left + GetSystemMetrics(SM_CXSCREEN);
-    rc->bottom = rc->top + GetSystemMetrics(SM_CYSCREEN);
+    RECT monitor = MonitorRect(m_hWnd);
+    rc->right = rc->left + (monitor.right - monitor.left);
+    rc->bottom = rc->top + (monitor.bottom - monitor.top);
   }
   return WVR_REDRAW;
 }

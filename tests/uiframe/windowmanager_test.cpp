@@ -293,6 +293,22 @@ TEST_F(WindowManagerTest, AWindowThatEndsOnItsOwnLeavesNoName) {
   EXPECT_EQ(CTestA::GetInstance(), nullptr);
 }
 
+TEST_F(WindowManagerTest, CaptionAreaDragsExceptOverButtons) {
+  ASSERT_TRUE(wm->ShowWindow(L"Main"));  // caption: the top 40 pixels; "close" is the bar's last 40
+  win32::PumpUntilIdle();
+  RECT rc = Rect(L"Main");
+  auto hit = [&](int x, int y) {
+    return win32::SendMessage(Hwnd(L"Main"), win32::WM_NCHITTEST, 0, win32::MAKELPARAM(rc.left + x, rc.top + y));
+  };
+  EXPECT_EQ(hit(10, 10), win32::HTCAPTION);   // the title label
+  EXPECT_EQ(hit(780, 10), win32::HTCLIENT);   // the close button
+  EXPECT_EQ(hit(10, 100), win32::HTCLIENT);   // below the caption
+  win32::MINMAXINFO info{};
+  win32::SendMessage(Hwnd(L"Main"), win32::WM_GETMINMAXINFO, 0, reinterpret_cast<win32::LPARAM>(&info));
+  EXPECT_EQ(info.ptMaxTrackSize.x, 1920);
+  EXPECT_EQ(info.ptMaxTrackSize.y, 1200);
+}
+
 TEST_F(WindowManagerTest, DoCaseAppliesTheWindowsCase) {
   ASSERT_TRUE(wm->ShowWindow(L"Main"));
   EXPECT_TRUE(wm->DoCase(L"Main", L"Dark"));
