@@ -1,6 +1,7 @@
 #include "app/zelApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -9,9 +10,11 @@
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/SdlDisplay.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "win32/codepage.h"
+#include "win32/display.h"
 #include "win32/instance.h"
 #include "win32/paths.h"
 #include "win32/window.h"
@@ -111,6 +114,8 @@ bool CzelApp::ParseCommandLine(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--snapshot" && i + 1 < argc) {
       g_helper.snapshotPath = argv[++i];
+    } else if (arg == "--headless") {
+      m_bHeadless = true;
     } else if (arg == "--quit-after-snapshot") {
       g_helper.quitAfterSnapshot = true;
     } else {
@@ -139,6 +144,13 @@ bool CzelApp::CheckSingleInstance() {
 win32::BOOL CzelApp::InitInstance() {
   if (!CheckSingleInstance()) return FALSE;
   g_helper.appName = m_strAppName;
+  if (!m_bHeadless && (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr)) {
+    auto display = std::make_unique<DuiLib::CSdlDisplay>();
+    if (display->IsOpen()) {
+      win32::SetDisplayBackend(display.get());
+      m_pDisplay = std::move(display);
+    }
+  }
   SetCrashReportPath(win32::GetProgramFolder());
   // TODO: the crash handler, the UI event bus and the two facades (terminal session and
   // conference server client) join the start-up here when they exist.
@@ -180,6 +192,10 @@ int CzelApp::ExitInstance() {
   if (win32::IsWindow(m_hMainWnd)) win32::RemoveProp(m_hMainWnd, m_strAppName.c_str());
   if (win32::IsWindow(m_hHelperWnd)) win32::DestroyWindow(m_hHelperWnd);
   m_pInstanceGuard.reset();
+  if (m_pDisplay != nullptr) {
+    win32::SetDisplayBackend(nullptr);
+    m_pDisplay.reset();
+  }
   return m_nExitCode;
 }
 

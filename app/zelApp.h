@@ -11,6 +11,7 @@
 #include "win32/types.h"
 
 namespace win32 {
+class DisplayBackend;
 class SingleInstance;
 }
 
@@ -29,7 +30,8 @@ class CzelApp {
   CzelApp& operator=(const CzelApp&) = delete;
 
   // Options of the console program: "--snapshot FILE" writes a PNG of the start window once it
-  // is shown; "--quit-after-snapshot" then ends the message loop. False for an unknown option.
+  // is shown; "--quit-after-snapshot" then ends the message loop; "--headless" shows nothing
+  // even where a display exists. False for an unknown option.
   bool ParseCommandLine(int argc, char** argv);
 
   // TRUE once the start window's message loop has ended; FALSE for a second start.
@@ -49,6 +51,9 @@ class CzelApp {
  private:
   std::wstring m_strAppName;
   std::unique_ptr<win32::SingleInstance> m_pInstanceGuard;
+  // The screen the console is shown on; none when headless (the default without a display).
+  std::unique_ptr<win32::DisplayBackend> m_pDisplay;
+  bool m_bHeadless = false;
   win32::HWND m_hHelperWnd = nullptr;
   win32::HWND m_hMainWnd = nullptr;
   int m_nExitCode = 0;
