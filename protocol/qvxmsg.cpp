@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/bexpost.h"
 #include "protocol/qvxhashmap.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/qvxmsgprint.h"
@@ -15,6 +16,7 @@ namespace {
 // A platform message carries at most 65,535 bytes: the prefix and a text with its zero.
 constexpr uint32_t kMaxPlatformLen = 0xFFFF;
 constexpr uint32_t kTextArea = QVX_MSG_BODY_LEN - QVX_MSG_CODEC_LEN;
+constexpr uint32_t kPostTimeout = 2000;
 
 const TQvxEventEntry* FindEntry(uint16_t event) {
     const TQvxEventEntry* entry = QvxMsgGetEvent(event);
@@ -40,21 +42,40 @@ uint32_t QvxMsgHashName(const char* name, uint16_t event) {
     return hash;
 }
 
+bool CQvxMsg::MakeRaw(uint16_t* length) {
+    // NOTE: the platform length is a u16; a body that would not fit is refused rather than
+    // posted with a wrapped length.
+    if (m_wBodyLen + QVX_MSG_CODEC_LEN > kMaxPlatformLen) {
+        QvxMsgPrintf("CQvxMsg::Post, body of %u bytes too long!\n", m_wBodyLen);
+        return false;
+    }
+    m_abyCodec[0] = emQvxMsgCodecRaw;
+    *length = static_cast<uint16_t>(m_wBodyLen + QVX_MSG_CODEC_LEN);
+    return true;
+}
+
+int CQvxMsg::Post(uint32_t dstIID, uint32_t dstNode, uint32_t srcIID, uint32_t srcNode) {
+    uint16_t length = 0;
+    if (dstNode == 0 && m_wEvent != 0) {
+        // Within the process the record's own prefix and body go out as they stand.
+        if (!MakeRaw(&length)) return -1;
+        return BexPost(dstIID, m_wEvent, m_abyCodec, length, 0, srcIID, srcNode, kPostTimeout);
+    }
+    // Kept off the stack: a temporary of the call.
+    auto buffer = std::make_unique<uint8_t[]>(QVX_MSG_BODY_LEN);
+    const int result = MakePayload(dstNode, buffer.get(), &length);
+    if (result != 0) return result;
+    return BexPost(dstIID, m_wEvent, buffer.get(), length, dstNode, srcIID, srcNode, kPostTimeout);
+}
+
 int CQvxMsg::MakePayload(uint32_t dstNode, uint8_t* out, uint16_t* length) {
     if (m_wEvent == 0) {
         QvxMsgPrintf("[CQvxMsg] post event= 0 failed!\n");
         return -10;
     }
     if (dstNode == 0) {
-        // NOTE: the platform length is a u16; a body that would not fit is refused rather
-        // than posted with a wrapped length.
-        if (m_wBodyLen + QVX_MSG_CODEC_LEN > kMaxPlatformLen) {
-            QvxMsgPrintf("CQvxMsg::Post, body of %u bytes too long!\n", m_wBodyLen);
-            return -1;
-        }
-        m_abyCodec[0] = emQvxMsgCodecRaw;
-        std::memcpy(out, m_abyCodec, QVX_MSG_CODEC_LEN + m_wBodyLen);
-        *length = static_cast<uint16_t>(m_wBodyLen + QVX_MSG_CODEC_LEN);
+        if (!MakeRaw(length)) return -1;
+        std::memcpy(out, m_abyCodec, *length);
         return 0;
     }
     std::memcpy(out, m_abyCodec, QVX_MSG_CODEC_LEN);

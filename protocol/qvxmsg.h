@@ -55,6 +55,12 @@ public:
         m_wBodyLen = length;
     }
 
+    // Encodes the record and posts it with the platform: raw to node 0 (an application of
+    // this process), as XML to any other node. Returns what BexPost returns (0 when posted),
+    // -10 when the event is 0, -1 when the event has no catalogue entry or body description
+    // or the encoding fails.
+    int Post(uint32_t dstIID, uint32_t dstNode, uint32_t srcIID, uint32_t srcNode);
+
     // Builds what Post hands to the platform for a message to `dstNode`: for node 0 (an
     // application of this process) the prefix and the raw body; for a remote node the prefix
     // and the XML text with its zero, or the prefix alone for an empty body. `out` must hold
@@ -67,6 +73,11 @@ public:
     // content is unusable or the XML decoding fails, -1 when the (re-identified) event has no
     // catalogue entry. Afterwards prefix byte 0 is always 0.
     int Decode(uint16_t event, const uint8_t* content, uint32_t length);
+
+private:
+    // Prepares the raw form in place (prefix byte 0 = 0); false when it does not fit a
+    // platform message.
+    [[nodiscard]] bool MakeRaw(uint16_t* length);
 };
 
 static_assert(sizeof(CQvxMsg) == 65552);

@@ -1,5 +1,7 @@
 #include "protocol/qvxmsgprint.h"
 
+#include "platform/bexlog.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -51,8 +53,7 @@ void QvxMsgPrintfRaw(const char* format, ...) {
 
 void QvxMsgOutput(const char* text) {
     if (text == nullptr) return;
-    // TODO: also hand the text to the platform's screen output (BexPrintf, screen on, file
-    // off) once the platform library is there.
+    BexPrintf(1, 0, "%s", text);
     std::fputs(text, stdout);
     std::fflush(stdout);
 }

@@ -24,6 +24,18 @@ and obeys commands read from standard input, one per line:
   noreply on|off                                 leave requests unanswered
   delayreply on|off                              answer a request only with the next request
   silent on|off                                  leave heartbeat echoes unanswered
+  xml <dstid> <srcid> <event> <srcinst> <dstinst> <body hex>
+                                                 a terminal message: codec prefix and the XML
+                                                 text of the body record (qvxxml.py)
+  burst <count> <dstid> <srcid> <event>          count messages in one write; body i is the
+                                                 prefix 00000000 and i as u32 little-endian
+  answer <event> <reply event> <delay ms>|never [body hex]
+                                                 answer every message of event, after the
+                                                 delay, with reply event (to its source, from
+                                                 its destination); body hex is the reply
+                                                 record's, sent as XML when the reply event is
+                                                 in the catalogue, else raw after a zero prefix
+  unanswer <event>                               forget the answer rule of event
   close                                          close the connection
   quit                                           end
 Requests are answered at once: type 3 with a type-4 reply and type 1 with a type-2 reply,
@@ -46,6 +58,50 @@ ECHO, ECHO_ACK = 265, 272
 out_lock = threading.Lock()
 send_lock = threading.Lock()
 state = {"reply": b"", "noreply": False, "delay": False, "pending": None, "silent": False}
+rules = {}  # event -> (reply event, delay seconds or None for never, reply payload)
+_catalogue = None
+
+
+def catalogue():
+    global _catalogue
+    if _catalogue is None:
+        import qvxxml
+        _catalogue = qvxxml.load_catalogue()
+    return _catalogue
+
+
+def terminal_payload(event, body, src_inst=0, dst_inst=0):
+    """The codec prefix and the XML text of a catalogue event, or a raw body after a zero
+    prefix for an event the catalogue does not hold."""
+    import qvxxml
+    cat = catalogue()
+    ev = cat.event_by_id.get(event)
+    if ev is None:
+        return bytes([0, src_inst, dst_inst, 0]) + body
+    return qvxxml.message_payload(qvxxml.encode_event(cat, ev, body), src_inst, dst_inst)
+
+
+def apply_rule(sock, fields):
+    _, _, dstid, srcid, typ, event = fields[:6]
+    rule = rules.get(event)
+    if rule is None or typ != 0:
+        return
+    reply_event, delay, payload = rule
+    if delay is None:
+        say("IGNORED %d" % event)
+        return
+    frame = header(srcid, dstid, 0, reply_event, len(payload)) + payload
+
+    def later():
+        try:
+            send_all(sock, frame)
+            say("ANSWERED %d %d" % (event, reply_event))
+        except OSError:
+            pass
+    if delay <= 0:
+        later()
+    else:
+        threading.Timer(delay, later).start()
 
 
 def say(line):
@@ -113,6 +169,7 @@ def reader(sock):
                 send_all(sock, header(NODEMAN, NODEMAN, 0, ECHO_ACK, 0))
             else:
                 answer(sock, fields, body)
+                apply_rule(sock, fields)
     except (EOFError, OSError):
         say("CLOSED")
 
@@ -149,6 +206,25 @@ def command(sock, words):
         state[op] = args[0] == "on"
     elif op == "delayreply":
         state["delay"] = args[0] == "on"
+    elif op == "xml":
+        dstid, srcid, event, src_inst, dst_inst = (int(a, 0) for a in args[:5])
+        body = bytes.fromhex(args[5]) if len(args) > 5 and args[5] != "-" else b""
+        payload = terminal_payload(event, body, src_inst, dst_inst)
+        send_all(sock, header(dstid, srcid, 0, event, len(payload)) + payload)
+    elif op == "burst":
+        count, dstid, srcid, event = (int(a, 0) for a in args[:4])
+        frames = []
+        for i in range(count):
+            body = bytes(4) + struct.pack("<I", i)
+            frames.append(header(dstid, srcid, 0, event, len(body)) + body)
+        send_all(sock, b"".join(frames))
+    elif op == "answer":
+        event, reply_event = int(args[0], 0), int(args[1], 0)
+        delay = None if args[2] == "never" else int(args[2], 0) / 1000.0
+        body = bytes.fromhex(args[3]) if len(args) > 3 and args[3] != "-" else b""
+        rules[event] = (reply_event, delay, terminal_payload(reply_event, body))
+    elif op == "unanswer":
+        rules.pop(int(args[0], 0), None)
     elif op == "close":
         sock.shutdown(socket.SHUT_RDWR)
         sock.close()

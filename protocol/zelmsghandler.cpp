@@ -1,0 +1,105 @@
+#include "protocol/zelmsghandler.h"
+
+#include <utility>
+
+#include "win32/window.h"
+
+CZelLibApp g_cZelLibApp;
+CZelAddrbookApp g_cZelAddrbookApp;
+
+void CZelAppBase::SetDriverWnd(win32::HWND hWnd) {
+    m_hDriverWnd.store(hWnd);
+    if (CQvxMsgHandler* handler = GetHandler()) handler->Wake();
+}
+
+CQvxMsgHandler::~CQvxMsgHandler() { ClearQueue(); }
+
+void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
+    if (pMsg == nullptr) return;
+    if (pMsg->type == MSG_TYPE_BEXSEND) {
+        // The platform answers the request when this entry returns, so it is handled on the
+        // UI thread first. No lock of ours or of the platform is held across the send.
+        win32::HWND hWnd = m_rAppData.GetDriverWnd();
+        if (hWnd != nullptr) {
+            win32::SendMessage(hWnd, UM_ZEL_SYNCMSG, reinterpret_cast<win32::WPARAM>(pMsg), 0);
+        }
+        return;
+    }
+    TRecvMsg copy;
+    copy.tHead = *pMsg;
+    if (pMsg->content != nullptr && pMsg->length != 0) {
+        copy.abyBody.assign(pMsg->content, pMsg->content + pMsg->length);
+    } else {
+        copy.tHead.length = 0;
+    }
+    // What the platform owns does not travel with the copy.
+    copy.tHead.content = nullptr;
+    copy.tHead.output = nullptr;
+    copy.tHead.outlen = 0;
+    copy.tHead.dstalias = nullptr;
+    copy.tHead.dstaliaslen = 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queue.push_back(std::move(copy));
+    WakeLocked();
+}
+
+void CQvxMsgHandler::WakeLocked() {
+    if (m_bWakePending || m_queue.empty()) return;
+    win32::HWND hWnd = m_rAppData.GetDriverWnd();
+    // A failed post leaves nothing pending, so the next arrival or the publishing of the
+    // window tries again.
+    if (hWnd != nullptr && win32::PostMessage(hWnd, UM_ZEL_RECVMSG, 0, 0)) {
+        m_bWakePending = true;
+        ++m_dwWakeCount;
+    }
+}
+
+void CQvxMsgHandler::Wake() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    // A wake-up pending for an earlier window may never be taken: post to the current one.
+    m_bWakePending = false;
+    WakeLocked();
+}
+
+void CQvxMsgHandler::FetchMsgs(TRecvQueue& out) {
+    TRecvQueue taken;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        taken.swap(m_queue);
+        m_bWakePending = false;
+    }
+    for (TRecvMsg& m : taken) out.push_back(std::move(m));
+}
+
+void CQvxMsgHandler::ClearQueue() {
+    TRecvQueue dropped;
+    std::lock_guard<std::mutex> guard(m_lock);
+    dropped.swap(m_queue);
+    // A wake-up still on its way finds the queue empty; the next arrival posts a new one.
+    m_bWakePending = false;
+}
+
+size_t CQvxMsgHandler::QueuedCount() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_queue.size();
+}
+
+// The application objects build a daemon and one handler instance of the class; instance 1
+// is built last and so stays attached.
+CZelMsgHandler::CZelMsgHandler() : CQvxMsgHandler(g_cZelLibApp.m_appData) {
+    g_cZelLibApp.m_appData.AttachHandler(this);
+}
+CZelMsgHandler::~CZelMsgHandler() { g_cZelLibApp.m_appData.DetachHandler(this); }
+
+CAddrMsgHandler::CAddrMsgHandler() : CQvxMsgHandler(g_cZelAddrbookApp.m_appData) {
+    g_cZelAddrbookApp.m_appData.AttachHandler(this);
+}
+CAddrMsgHandler::~CAddrMsgHandler() { g_cZelAddrbookApp.m_appData.DetachHandler(this); }
+
+void ClearZelMsgHandlerQueue() {
+    if (CQvxMsgHandler* handler = ZelLibAppData().GetHandler()) handler->ClearQueue();
+}
+
+void ClearAddrMsgHandlerQueue() {
+    if (CQvxMsgHandler* handler = ZelAddrbookAppData().GetHandler()) handler->ClearQueue();
+}

@@ -1,0 +1,156 @@
+// The handler applications' queues and wake-ups, with messages posted inside the process.
+#include "protocol/zelmsghandler.h"
+
+#include <gtest/gtest.h>
+
+#include "protocol/zelmsgdriver.h"
+#include "tests/protocol/msgdriver_test_util.h"
+
+namespace {
+
+using namespace drvtest;
+
+constexpr uint16_t kMuteInd = 42419;
+
+bool WaitQueued(size_t n) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ZelLibAppData().GetHandler()->QueuedCount() != n) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+class ZelMsgHandlerTest : public PeerLinkTest {
+protected:
+    void SetUp() override {
+        PeerLinkTest::SetUp();
+        if (HasFatalFailure()) return;
+        ZelLibAppData().SetDriverWnd(nullptr);
+        ASSERT_EQ(g_cZelLibApp.CreateApp("ZelLib1.0", kZelAppId, 80, 300, 200), 0);
+    }
+    void TearDown() override {
+        ZelLibAppData().SetDriverWnd(nullptr);
+        PeerLinkTest::TearDown();
+        m_driver.reset();
+    }
+    void Post(uint32_t seq) {
+        ASSERT_EQ(BexPost(kZelIID, kMuteInd, &seq, 4, 0, kTerminalIID, 0, 2000), 0);
+    }
+    void MakeDriver() {
+        m_driver = std::make_unique<CZelMsgDriver>();
+        m_driver->AddDispatcher(&m_ctrl);
+    }
+    std::unique_ptr<CZelMsgDriver> m_driver;
+    CRecCtrl m_ctrl{"ctrl", {kMuteInd}};
+};
+
+// Messages that arrive while no usable window is published wait in the queue; publishing
+// the window wakes the driver, and later arrivals wake it again.
+TEST_F(ZelMsgHandlerTest, WindowPublishedLateStillGetsEveryMessage) {
+    win32::HWND gone = win32::CreateWindowEx(0, L"Static", L"old", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    win32::DestroyWindow(gone);
+    for (win32::HWND unusable : {static_cast<win32::HWND>(nullptr), gone}) {
+        g_deliveries.clear();
+        m_ctrl.received = 0;
+        ZelLibAppData().SetDriverWnd(unusable);
+        Post(1);
+        Post(2);
+        ASSERT_TRUE(WaitQueued(2));
+        MakeDriver();
+        EXPECT_EQ(m_ctrl.received, 0);
+        ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+        ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == 2; }));
+        Post(3);
+        ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == 3; }));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(g_deliveries[i].body[0], i + 1);
+        ZelLibAppData().SetDriverWnd(nullptr);
+        m_driver.reset();
+    }
+}
+
+TEST_F(ZelMsgHandlerTest, ClearedQueueIsNotDeliveredAndTheNextArrivalWakes) {
+    MakeDriver();
+    ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+    Post(1);
+    Post(2);
+    ASSERT_TRUE(WaitQueued(2));
+    ClearZelMsgHandlerQueue();
+    win32::PumpUntilIdle();
+    EXPECT_EQ(m_ctrl.received, 0);
+    Post(3);
+    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == 1; }));
+    EXPECT_EQ(g_deliveries[0].body[0], 3);
+}
+
+TEST_F(ZelMsgHandlerTest, QueueFilledWhileTheUiIsBusyCostsOneWakeUp) {
+    MakeDriver();
+    ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+    const uint32_t before = ZelLibAppData().GetHandler()->WakeCount();
+    for (uint32_t i = 0; i < 20; ++i) Post(i);
+    ASSERT_TRUE(WaitQueued(20));
+    EXPECT_EQ(ZelLibAppData().GetHandler()->WakeCount() - before, 1u);
+    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == 20; }));
+    for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(g_deliveries[i].body[0], i);
+}
+
+// A handler that pumps messages (a modal loop) gets the rest of its batch and later arrivals
+// delivered inside, still in arrival order.
+TEST_F(ZelMsgHandlerTest, HandlerThatPumpsKeepsArrivalOrder) {
+    MakeDriver();
+    Post(1);
+    Post(2);
+    ASSERT_TRUE(WaitQueued(2));  // one batch: the window is published afterwards
+    bool inside = false;
+    std::vector<int> seenInside;
+    m_ctrl.onMsg = [&](CMessage* m) {
+        if (m->content[0] == 1) {
+            Post(3);
+            ASSERT_TRUE(WaitQueued(1));
+            inside = true;
+            win32::PumpUntilIdle();
+            inside = false;
+        } else if (inside) {
+            seenInside.push_back(m->content[0]);
+        }
+    };
+    ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == 3; }));
+    EXPECT_EQ(seenInside, (std::vector<int>{2, 3}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g_deliveries[i].body[0], i + 1);
+}
+
+class CHookDriver : public CZelMsgDriver {
+public:
+    void OnUserMsg() override { ++hooks; }
+    void OnUserMsgParam(win32::WPARAM wParam) override { param = wParam; }
+    int hooks = 0;
+    win32::WPARAM param = 0;
+};
+
+TEST(ZelMsgDriverWindow, HiddenStaticWindowWithItsHooks) {
+    CHookDriver driver;
+    ASSERT_NE(driver.GetWnd(), nullptr);
+    EXPECT_EQ(win32::FindWindow(L"Static", L"ZelMsgDriver"), driver.GetWnd());
+    EXPECT_FALSE(win32::IsWindowEnabled(driver.GetWnd()));
+    EXPECT_EQ(GetZelMsgDriver(), &driver);
+    win32::SendMessage(driver.GetWnd(), UM_ZEL_HOOK, 0, 0);
+    win32::SendMessage(driver.GetWnd(), UM_ZEL_HOOKPARAM, 99, 0);
+    EXPECT_EQ(driver.hooks, 1);
+    EXPECT_EQ(driver.param, 99u);
+    // Unknown messages reach the class's procedure: the window keeps its text.
+    EXPECT_EQ(win32::GetWindowTextString(driver.GetWnd()), L"ZelMsgDriver");
+    EXPECT_EQ(driver.GetDstIID(), kTerminalIID);
+}
+
+TEST(ZelMsgDriverWindow, DestroyedDriverWithdrawsItsWindow) {
+    win32::HWND hwnd = nullptr;
+    {
+        CZelMsgDriver driver;
+        hwnd = driver.GetWnd();
+    }
+    EXPECT_FALSE(win32::IsWindow(hwnd));
+    EXPECT_EQ(GetZelMsgDriver(), nullptr);
+}
+
+}  // namespace
