@@ -296,6 +296,7 @@ TEST_F(SessionTest, DisconnectThenConnectLogsInAgain) {
     LoginOk();
     EXPECT_EQ(Connect(), ZEL_ERR_LINK_EXISTS);  // same terminal: the link stays
     EXPECT_TRUE(m_if->IsConnected());
+    uint32_t oldNode = m_session->GetNodeId();
     EXPECT_EQ(m_if->Disconnect(), 0);
     EXPECT_FALSE(m_if->IsConnected());
     EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
@@ -307,8 +308,15 @@ TEST_F(SessionTest, DisconnectThenConnectLogsInAgain) {
     PumpUntil([] { return false; }, 300);
     EXPECT_TRUE(m_if->IsConnected());
     EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
+    // However late the old node's notice comes, it leaves the new login alone.
+    ASSERT_EQ(BexPost(static_cast<uint32_t>(kZelAppId) << 16 | 1, BEX_DISCONNECT, &oldNode, sizeof oldNode, 0, 0xFFFB,
+                      0, 2000),
+              0);
     Settle();
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
     EXPECT_EQ(m_if->GetRoomList()->wNum, 1);
+    EXPECT_EQ(UserCtrl().GetList().GetCount(), 1);
 }
 
 TEST_F(SessionTest, LoginFromAWorkerThreadRunsTheRequestOnTheUiThread) {
@@ -469,6 +477,82 @@ TEST_F(SessionTest, MissingControllersAnswer27543) {
 
     CDovSessionCtrlIF* null = nullptr;
     EXPECT_EQ(DestroyDovSession(null), ZEL_ERR_NOT_SESSION);
+}
+
+TEST_F(SessionTest, TabletLinkRetriesEvery5SecondsUntilTheHostListens) {
+    const uint16_t port = FreePort();
+    EXPECT_EQ(m_if->ConnectNubo(NUBO_DEFAULT_IP, port, 1), ZEL_ERR_CONNECT);
+    EXPECT_TRUE(m_session->IsReconnectTimerRunning());
+    StartPeer("127.0.0.1", std::to_string(port), {"--tablet"});
+    win32::AdvanceAndPump(m_clock, 4999);
+    EXPECT_FALSE(m_if->IsConnected());
+    win32::AdvanceAndPump(m_clock, 1);
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_TRUE(PeerSays("TABLET 1"));
+    EXPECT_FALSE(m_session->IsReconnectTimerRunning());
+    EXPECT_EQ(m_if->ConnectNubo(NUBO_DEFAULT_IP, port, 1), ZEL_ERR_LINK_EXISTS);
+
+    // A lost tablet link starts the attempts again.
+    PeerCmd("close");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) == 1; }));
+    EXPECT_TRUE(m_session->IsReconnectTimerRunning());
+    win32::AdvanceAndPump(m_clock, 5000);
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_TRUE(PeerSays("TABLET 1"));
+    EXPECT_FALSE(m_session->IsReconnectTimerRunning());
+}
+
+TEST_F(SessionTest, TabletNoticesReachThePages) {
+    const uint16_t port = FreePort();
+    StartPeer("127.0.0.1", std::to_string(port), {"--tablet"});
+    ASSERT_EQ(m_if->ConnectNubo(NUBO_DEFAULT_IP, port, 1), 0);
+    ASSERT_TRUE(PeerSays("TABLET 1"));
+
+    TNuboLoginInfo info{};
+    info.dwLoginIp = 0x0A000005;
+    info.dwLocalIp = 0x0A000006;
+    std::memset(info.tLoginInfo.achUserName, 'u', sizeof info.tLoginInfo.achUserName);  // no terminator
+    std::strcpy(info.tLoginInfo.achPassword, kDigestSecret);
+    PeerCmd("raw " + std::to_string(ev_NuboLoginInfo_Nty) + " " + ToHex(&info, sizeof info));
+    PeerCmd("raw " + std::to_string(ev_NuboHomeKey_Nty) + " -");
+    PeerCmd("raw " + std::to_string(ev_WBConfStateNty) + " 01");
+    PeerCmd("raw " + std::to_string(ev_DovDisconnect_Nty) + " 01000000");
+    PeerCmd("raw " + std::to_string(ev_OpenDovManage_Nty) + " -");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_NUBO_SHOW_DOV_MANAGE_NTY) == 1; }));
+
+    ASSERT_EQ(UiCount(UI_NUBO_LOGIN_INFO_NTY), 1u);
+    EXPECT_EQ(std::strlen(g_nuboInfo.tLoginInfo.achUserName), 64u);
+    EXPECT_STREQ(g_nuboInfo.tLoginInfo.achPassword, "");  // the page's copy has no digest
+    TDovLoginInfo login{};
+    m_if->GetLoginInfo(login);
+    EXPECT_EQ(std::string(login.achUserName), std::string(64, 'u'));
+    EXPECT_EQ(m_if->GetLoginIP(), 0x0A000005u);
+    EXPECT_EQ(m_if->GetLocalIP(), 0x0A000006u);
+    EXPECT_EQ(UiCount(UI_NUBO_HOME_KEY_NTY), 1u);
+    EXPECT_EQ(UiLast(UI_WB_CONF_STATE_NTY)->w, 1u);
+    EXPECT_EQ(UiLast(UI_DOV_DISCONNECT_NTY)->w, 1u);
+
+    // The select-view notice holds the command slot until the host answers.
+    ASSERT_EQ(m_if->NotifySelView(1), 0);
+    EXPECT_TRUE(PeerSays("SELVIEW 01000000"));
+    EXPECT_EQ(m_if->PostNuboNotice(), 0);
+    EXPECT_TRUE(PeerSays("GOT " + std::to_string(ev_ZelNuboNotice_Nty)));
+    ASSERT_EQ(m_if->WantExit(), 0);
+    EXPECT_TRUE(PeerSays("GOT " + std::to_string(ev_ZelWantDisconnect_Nty)));
+}
+
+TEST_F(SessionTest, TabletNoticesFromTheTerminalAreIgnored) {
+    StartTerminal(14);
+    LoginOk();
+    PeerCmd("raw " + std::to_string(ev_NuboHomeKey_Nty) + " -");
+    PeerCmd("raw " + std::to_string(ev_OpenCenterCtrl_Nty) + " -");
+    Settle();
+    EXPECT_EQ(UiCount(UI_NUBO_HOME_KEY_NTY), 0u);
+    EXPECT_EQ(UiCount(UI_NUBO_SHOW_CENTER_CTRL_NTY), 0u);
+    // Nor does a lost direct link start the tablet attempts.
+    PeerCmd("close");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) == 1; }));
+    EXPECT_FALSE(m_session->IsReconnectTimerRunning());
 }
 
 }  // namespace
