@@ -507,41 +507,40 @@ void CDovSession::OnNuboLoginInfo(CMessage* pMsg) {
     SendUIMessage(UI_NUBO_LOGIN_INFO_NTY, reinterpret_cast<win32::WPARAM>(&info), 0);
 }
 
+namespace {
+
+// The tablet host's notices that only reach a page: the UI message and, where the notice
+// has one, the size of its value (carried in wParam) and the trace of it.
+struct TNuboNotice {
+    uint16_t wEvent;
+    uint32_t dwUiMsg;
+    uint8_t byValueLen;  // 0 (none), 1 or 4
+    const char* szTrace;
+};
+constexpr TNuboNotice kNuboNotices[] = {
+    {ev_NuboHomeKey_Nty, UI_NUBO_HOME_KEY_NTY, 0, ""},
+    {ev_WBConfStateNty, UI_WB_CONF_STATE_NTY, 1, "IsInWBConf:%u"},
+    {ev_OpenCenterCtrl_Nty, UI_NUBO_SHOW_CENTER_CTRL_NTY, 0, ""},
+    {ev_OpenSysConfig_Nty, UI_NUBO_SHOW_SYS_CONFIG_NTY, 0, ""},
+    {ev_OpenDovManage_Nty, UI_NUBO_SHOW_DOV_MANAGE_NTY, 0, ""},
+    {ev_DovDisconnect_Nty, UI_DOV_DISCONNECT_NTY, 4, "bActiveExit:%u"},
+};
+
+}  // namespace
+
 void CDovSession::OnNuboNotice(CMessage* pMsg) {
     if (!IsFromTablet(pMsg)) return;
-    switch (pMsg->event) {
-        case ev_NuboHomeKey_Nty:
+    for (const TNuboNotice& n : kNuboNotices) {
+        if (n.wEvent != pMsg->event) continue;
+        uint32_t value = 0;  // little-endian host: a u8 value lands in the low byte
+        ZelReadRaw(pMsg, &value, n.byValueLen);
+        if (n.byValueLen == 0) {
             Trace().PrintMsg(pMsg->event, kNuboRecvKind, "%s", "");
-            SendUIMessage(UI_NUBO_HOME_KEY_NTY, 0, 0);
-            break;
-        case ev_WBConfStateNty: {
-            uint8_t inConf = 0;
-            ZelReadRaw(pMsg, &inConf, sizeof inConf);
-            Trace().PrintMsg(pMsg->event, kNuboRecvKind, "IsInWBConf:%d", inConf);
-            SendUIMessage(UI_WB_CONF_STATE_NTY, inConf, 0);
-            break;
+        } else {
+            Trace().PrintMsg(pMsg->event, kNuboRecvKind, n.szTrace, value);
         }
-        case ev_OpenCenterCtrl_Nty:
-            Trace().PrintMsg(pMsg->event, kNuboRecvKind, "%s", "");
-            SendUIMessage(UI_NUBO_SHOW_CENTER_CTRL_NTY, 0, 0);
-            break;
-        case ev_OpenSysConfig_Nty:
-            Trace().PrintMsg(pMsg->event, kNuboRecvKind, "%s", "");
-            SendUIMessage(UI_NUBO_SHOW_SYS_CONFIG_NTY, 0, 0);
-            break;
-        case ev_OpenDovManage_Nty:
-            Trace().PrintMsg(pMsg->event, kNuboRecvKind, "%s", "");
-            SendUIMessage(UI_NUBO_SHOW_DOV_MANAGE_NTY, 0, 0);
-            break;
-        case ev_DovDisconnect_Nty: {
-            uint32_t active = 0;
-            ZelReadRaw(pMsg, &active, sizeof active);
-            Trace().PrintMsg(pMsg->event, kNuboRecvKind, "bActiveExit:%u", active);
-            SendUIMessage(UI_DOV_DISCONNECT_NTY, active, 0);
-            break;
-        }
-        default:
-            break;
+        SendUIMessage(n.dwUiMsg, value, 0);
+        return;
     }
 }
 

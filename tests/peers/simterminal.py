@@ -271,16 +271,8 @@ def main():
     term = Terminal(args)
     threading.Thread(target=term.accept_loop, args=(server,), daemon=True).start()
     lines = open(args.script).read().splitlines() if args.script else []
-    for line in itertools.chain(lines, iter(sys.stdin.readline, "")):
-        words = line.split()
-        if not words:
-            continue
-        if words[0] == "quit":
-            break
-        try:
-            term.command(words)
-        except (OSError, ValueError, IndexError) as e:
-            say("ERROR %s" % e)
+    bexpeer.run_commands(itertools.chain(lines, iter(sys.stdin.readline, "")), term.command,
+                         (OSError, ValueError, IndexError))
     server.close()
 
 
