@@ -269,9 +269,11 @@ void CDovSession::ResetLoginRecord() {
 void CDovSession::OnTimeOut(uint16_t wEvent) {
     if (wEvent != ev_ZvLogin_Req) return;
     uint32_t node = GetNodeId();
-    if (node == 0) return;
-    (void)BexDisconnectTcpNode(node);
+    if (node != 0) (void)BexDisconnectTcpNode(node);
     SendUIMessage(UI_DOV_LOGIN_TIMEOUT, ev_ZvLogin_Req, 0);
+    if (node == 0) return;
+    // The link is closed here, so the session and the controllers forget it now; the
+    // platform's notice of the closed node comes later and is ignored.
     CMessage msg = MakeLinkBreak(node);
     OnSyncMsg(&msg);
 }

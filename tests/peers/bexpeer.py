@@ -249,17 +249,19 @@ def main():
 
 
 def run_commands(lines, run, errors=(OSError,)):
-    """Runs one command per non-empty line until "quit" or the end; an error is printed."""
+    """Runs one command per non-empty line until "quit" (True) or the end (False); an error
+    is printed."""
     for line in lines:
         words = line.split()
         if not words:
             continue
         if words[0] == "quit":
-            break
+            return True
         try:
             run(words)
         except errors as e:
             say("ERROR %s" % e)
+    return False
 
 
 if __name__ == "__main__":

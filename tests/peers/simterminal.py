@@ -27,12 +27,13 @@ Commands on standard input (also read first from --script FILE), one per line:
   xml <event> <body hex> [srcinst] [dstinst]   a catalogue body as XML
   silent on|off                           stop or resume answering heartbeats
   nologin on|off                          leave login requests unanswered
-  result <n>                              force the login result (-1: check the password)
+  result <n|name>                         force the login result (-1: check the password)
   close                                   close the current link
   quit                                    end
 Each command is acknowledged with "OK <command>".
 
 By hand:  python3 simterminal.py --host 127.0.0.1 --port 60002 --user admin --password admin123
+(with standard input closed, e.g. "< /dev/null &", it serves until it is stopped).
 """
 import argparse
 import hashlib
@@ -56,6 +57,13 @@ EV = {
     "ev_DOVUpdateUser_Notify": 43056, "ev_DOVLastUser_Notify": 43848, "ev_ZelSelView_Nty": 3218,
 }
 TERMINAL_IID = 0x022A0001
+# The login results the terminal answers with, by the names --login-result also takes.
+LOGIN_RESULTS = {"success": 0, "name": 1, "password": 2, "max-login": 3, "logged": 4, "initing": 5,
+                 "steals-success": 6, "steals-quit": 7, "locked": 8}
+
+
+def login_result_arg(text):
+    return LOGIN_RESULTS[text] if text in LOGIN_RESULTS else int(text, 0)
 USER_LEN = 417
 NAME_AT, PWD_AT, ACTOR_AT = 92, 157, 222
 
@@ -233,7 +241,7 @@ class Terminal:
             elif op == "nologin":
                 self.nologin = a[0] == "on"
             elif op == "result":
-                self.result = int(a[0], 0)
+                self.result = login_result_arg(a[0])
             elif op == "close":
                 if self.sock is not None:
                     try:
@@ -253,7 +261,8 @@ def main():
     p.add_argument("--room", default="Room 1")
     p.add_argument("--room-ins", type=int, default=1)
     p.add_argument("--lock-after", type=int, default=3, help="wrong passwords before the account locks")
-    p.add_argument("--login-result", type=int, default=-1, help="force this login result")
+    p.add_argument("--login-result", type=login_result_arg, default=-1,
+                   help="force this login result: a number or one of " + ", ".join(LOGIN_RESULTS))
     p.add_argument("--no-login-answer", action="store_true")
     p.add_argument("--tablet", action="store_true", help="play the tablet host")
     p.add_argument("--script", help="file of commands run before those of standard input")
@@ -269,10 +278,16 @@ def main():
     server.listen(4)
     say("LISTENING %s %d" % server.getsockname())
     term = Terminal(args)
-    threading.Thread(target=term.accept_loop, args=(server,), daemon=True).start()
+    acceptor = threading.Thread(target=term.accept_loop, args=(server,), daemon=True)
+    acceptor.start()
     lines = open(args.script).read().splitlines() if args.script else []
-    bexpeer.run_commands(itertools.chain(lines, iter(sys.stdin.readline, "")), term.command,
-                         (OSError, ValueError, IndexError))
+    if not bexpeer.run_commands(itertools.chain(lines, iter(sys.stdin.readline, "")), term.command,
+                                (OSError, ValueError, IndexError)):
+        # Started without commands (standard input closed): serve until stopped.
+        try:
+            acceptor.join()
+        except KeyboardInterrupt:
+            pass
     server.close()
 
 
