@@ -112,11 +112,15 @@ private:
     bool AtomArray(const TXDATAINFO& row, uint32_t d, uint32_t type, uint32_t size,
                    const char* who);
     bool Blob(const TXDATAINFO& row, uint32_t d);
+    // The current element, which must be a top-level record (an array when asked).
+    bool TopStructHere(bool array);
+    // Takes away a top-level element that has been read.
+    bool RemoveCurrent();
     bool TopStruct(const TQvxBodyField& field, uint32_t& o);
     bool TopStructArray(const TQvxBodyField& field, uint32_t& o);
 
     bool Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowed, bool nested);
-    bool Member(const TXDATAINFO& row, uint32_t d, bool& unknown);
+    bool Member(const TXDATAINFO& row, uint32_t d, EmXmlMemberForm form);
     bool MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d);
     bool MemberStructArray(const TXDATAINFO& row, uint32_t d);
     bool Matrix(const TXDATAINFO& row, uint32_t d);
@@ -235,18 +239,15 @@ bool CXmlDecoder::Blob(const TXDATAINFO& row, uint32_t d) {
     return true;
 }
 
-bool CXmlDecoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
-    const TXDATAINFO* rows = m_engine.StructRows(field.type);
-    if (rows == nullptr) return false;
+bool CXmlDecoder::TopStructHere(bool array) {
     if (m_doc.GetTagName() == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "Element is: NULL!\n");
         return false;
     }
-    if (!Expect("Prefix", "struct")) return false;
-    xmlPrintf(XML_LOG_INFO, "Enter: %s, dwOffSet: %u\n", field.typeName, o);
-    if (!m_doc.IntoElem()) return false;
-    const bool ok = Members(rows, o, true, false);
-    if (!m_doc.OutOfElem() || !ok) return false;
+    return Expect("Prefix", "struct") && (!array || Expect("Typeex", "array"));
+}
+
+bool CXmlDecoder::RemoveCurrent() {
     if (!m_doc.RemoveElement()) {
         xmlPrintf(XML_LOG_ERROR, "RemoveElement: return FALSE!\n");
         return false;
@@ -254,14 +255,21 @@ bool CXmlDecoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
     return true;
 }
 
+bool CXmlDecoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
+    const TXDATAINFO* rows = m_engine.StructRows(field.type);
+    if (rows == nullptr) return false;
+    if (!TopStructHere(false)) return false;
+    xmlPrintf(XML_LOG_INFO, "Enter: %s, dwOffSet: %u\n", field.typeName, o);
+    if (!m_doc.IntoElem()) return false;
+    const bool ok = Members(rows, o, true, false);
+    if (!m_doc.OutOfElem() || !ok) return false;
+    return RemoveCurrent();
+}
+
 bool CXmlDecoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
     const TXDATAINFO* rows = m_engine.StructRows(field.type);
     if (rows == nullptr) return false;
-    if (m_doc.GetTagName() == nullptr) {
-        xmlPrintf(XML_LOG_ERROR, "Element is: NULL!\n");
-        return false;
-    }
-    if (!Expect("Prefix", "struct") || !Expect("Typeex", "array")) return false;
+    if (!TopStructHere(true)) return false;
     xmlPrintf(XML_LOG_DEBUG, "Enter: %s[%u], dwOffSet: %u\n", field.typeName, field.count, o);
     if (!m_doc.IntoElem()) return false;
     const uint32_t start = o;
@@ -289,11 +297,7 @@ bool CXmlDecoder::TopStructArray(const TQvxBodyField& field, uint32_t& o) {
         }
     }
     if (!m_doc.OutOfElem() || !ok) return false;
-    if (!m_doc.RemoveElement()) {
-        xmlPrintf(XML_LOG_ERROR, "RemoveElement: return FALSE!\n");
-        return false;
-    }
-    return true;
+    return RemoveCurrent();
 }
 
 bool CXmlDecoder::MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d) {
@@ -344,9 +348,9 @@ bool CXmlDecoder::Matrix(const TXDATAINFO& row, uint32_t d) {
     TXDATAINFO line = row;
     line.count = columns;
     line.rows = 0;
-    bool unknown = false;
+    const EmXmlMemberForm form = XmlMemberForm(m_engine, line, false);
     for (uint32_t i = 0; i < row.rows; ++i) {
-        if (Member(line, d + i * row.size * columns, unknown) &&
+        if (Member(line, d + i * row.size * columns, form) &&
             XmlNameIs(m_doc.GetTagName(), row.member)) {
             (void)m_doc.RemoveElement();
         }
@@ -354,20 +358,25 @@ bool CXmlDecoder::Matrix(const TXDATAINFO& row, uint32_t d) {
     return m_doc.OutOfElem();
 }
 
-bool CXmlDecoder::Member(const TXDATAINFO& row, uint32_t d, bool& unknown) {
-    const bool isAtom = m_engine.IsAtom(row.type);
+bool CXmlDecoder::Member(const TXDATAINFO& row, uint32_t d, EmXmlMemberForm form) {
     const bool isEnum = m_engine.IsEnum(row.type);
-    const bool isStruct = m_engine.IsStruct(row.type);
-    unknown = !isAtom && !isEnum && !isStruct;
-    if (unknown) return false;
-    if (row.count > 1 && row.type != emxS8) {
-        if (isStruct) return MemberStructArray(row, d);
-        if (isEnum) return AtomArray(row, d, emxS32, 4, "XML_EnumArrayTypeUnMarshal");
-        return AtomArray(row, d, row.type, row.size, "XML_AtomArrayTypeUnMarshal");
+    switch (form) {
+        case EmXmlMemberForm::Matrix:
+            return Matrix(row, d);
+        case EmXmlMemberForm::StructArray:
+            return MemberStructArray(row, d);
+        case EmXmlMemberForm::ValueArray:
+            return isEnum ? AtomArray(row, d, emxS32, 4, "XML_EnumArrayTypeUnMarshal")
+                          : AtomArray(row, d, row.type, row.size, "XML_AtomArrayTypeUnMarshal");
+        case EmXmlMemberForm::String:
+            return String(row, d);
+        case EmXmlMemberForm::Struct:
+            return MemberStruct(row, row.member, d);
+        case EmXmlMemberForm::Value:
+            return Atom(row, d);
+        default:
+            return false;
     }
-    if (row.count > 1) return String(row, d);
-    if (isStruct) return MemberStruct(row, row.member, d);
-    return Atom(row, d);
 }
 
 bool CXmlDecoder::Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowed, bool nested) {
@@ -378,22 +387,11 @@ bool CXmlDecoder::Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowe
                   nested ? "Enter: %s, refer to %s\n" : "Enter Child Element: %s vs refer to %s\n",
                   current ? current : "", row->member);
         const uint32_t d = o;
-        bool unknown = false;
-        bool ok = false;
-        if (matrixAllowed && row->count > 1 && row->rows > 1) {
-            unknown = !m_engine.IsValid(row->type);
-            if (!unknown) ok = Matrix(*row, d);
-        } else {
-            ok = Member(*row, d, unknown);
-        }
-        if (unknown) {
-            xmlPrintf(XML_LOG_ERROR, "Member %s of unknown type %u!\n", row->member, row->type);
-            return false;
-        }
-        if (!ok) xmlPrintf(XML_LOG_ERROR, "Member %s not read!\n", row->member);
-        const TXDATAINFO& next = row[1];
-        o = next.type == m_engine.wEnd ? d + row->count * row->size
-                                       : d + (next.offset - row->offset);
+        const EmXmlMemberForm form = XmlMemberForm(m_engine, *row, matrixAllowed);
+        if (form == EmXmlMemberForm::Unknown) return false;
+        // A member that cannot be read is logged and skipped.
+        if (!Member(*row, d, form)) xmlPrintf(XML_LOG_ERROR, "Member %s not read!\n", row->member);
+        o = XmlNextOffset(m_engine, row, d);
         if (!m_doc.NextSiblingElem()) {
             xmlPrintf(XML_LOG_INFO, "NO next sibling found, break!\n");
             break;
@@ -429,11 +427,7 @@ bool CXmlDecoder::RemoveOneElement(const TQvxBodyField& field, uint32_t& o) {
         }
         if (!ok) return false;
         o += (isEnum ? 4 : row.size) * count;
-        if (!m_doc.RemoveElement()) {
-            xmlPrintf(XML_LOG_ERROR, "RemoveElement: return FALSE!\n");
-            return false;
-        }
-        return true;
+        return RemoveCurrent();
     }
     if (m_engine.IsStruct(field.type)) {
         const uint32_t start = o;

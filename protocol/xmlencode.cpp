@@ -84,9 +84,8 @@ private:
     // The members of one struct item, starting at `o`. False when a member row is of no
     // known kind; members that cannot be written are skipped.
     bool Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowed);
-    // One member of any form but the matrix; false when it could not be written, and sets
-    // `unknown` when the row is of no known kind.
-    bool Member(const TXDATAINFO& row, uint32_t d, bool& unknown);
+    // One member in the given form; false when it could not be written.
+    bool Member(const TXDATAINFO& row, uint32_t d, EmXmlMemberForm form);
     bool MemberValue(const TXDATAINFO& row, uint32_t d, const char* typeex, bool isArray);
     bool MemberString(const TXDATAINFO& row, uint32_t d);
     bool MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d);
@@ -231,19 +230,23 @@ bool CXmlEncoder::MemberStructArray(const TXDATAINFO& row, uint32_t d) {
     return m_doc.OutOfElem();
 }
 
-bool CXmlEncoder::Member(const TXDATAINFO& row, uint32_t d, bool& unknown) {
-    const bool isAtom = m_engine.IsAtom(row.type);
-    const bool isEnum = m_engine.IsEnum(row.type);
-    const bool isStruct = m_engine.IsStruct(row.type);
-    unknown = !isAtom && !isEnum && !isStruct;
-    if (unknown) return false;
-    if (row.count > 1 && row.type != emxS8) {
-        if (isStruct) return MemberStructArray(row, d);
-        return MemberValue(row, d, "array", true);
+bool CXmlEncoder::Member(const TXDATAINFO& row, uint32_t d, EmXmlMemberForm form) {
+    switch (form) {
+        case EmXmlMemberForm::Matrix:
+            return Matrix(row, d);
+        case EmXmlMemberForm::StructArray:
+            return MemberStructArray(row, d);
+        case EmXmlMemberForm::ValueArray:
+            return MemberValue(row, d, "array", true);
+        case EmXmlMemberForm::String:
+            return MemberString(row, d);
+        case EmXmlMemberForm::Struct:
+            return MemberStruct(row, row.member, d);
+        case EmXmlMemberForm::Value:
+            return MemberValue(row, d, nullptr, false);
+        default:
+            return false;
     }
-    if (row.count > 1) return MemberString(row, d);
-    if (isStruct) return MemberStruct(row, row.member, d);
-    return MemberValue(row, d, nullptr, false);
 }
 
 bool CXmlEncoder::Matrix(const TXDATAINFO& row, uint32_t d) {
@@ -261,36 +264,18 @@ bool CXmlEncoder::Matrix(const TXDATAINFO& row, uint32_t d) {
     TXDATAINFO line = row;
     line.count = columns;
     line.rows = 0;
-    bool unknown = false;
-    for (uint32_t i = 0; i < row.rows; ++i) {
-        (void)Member(line, d + i * row.size * columns, unknown);
-    }
+    const EmXmlMemberForm form = XmlMemberForm(m_engine, line, false);
+    for (uint32_t i = 0; i < row.rows; ++i) (void)Member(line, d + i * row.size * columns, form);
     return m_doc.OutOfElem();
 }
 
 bool CXmlEncoder::Members(const TXDATAINFO* rows, uint32_t& o, bool matrixAllowed) {
     for (const TXDATAINFO* row = rows; row->type != m_engine.wEnd; ++row) {
         const uint32_t d = o;
-        bool unknown = false;
-        if (matrixAllowed && row->count > 1 && row->rows > 1) {
-            unknown = !m_engine.IsValid(row->type);
-            if (!unknown) (void)Matrix(*row, d);
-        } else {
-            (void)Member(*row, d, unknown);
-        }
-        if (unknown) {
-            xmlPrintf(XML_LOG_ERROR, "Member %s of unknown type %u!\n", row->member, row->type);
-            return false;
-        }
-        const TXDATAINFO& next = row[1];
-        if (next.type == m_engine.wEnd) {
-            o = d + row->count * row->size;
-            xmlPrintf(XML_LOG_INFO, "patData[i+1].type = emxDataTypeEnd, offset update to: %u\n",
-                      o);
-        } else {
-            o = d + (next.offset - row->offset);
-            xmlPrintf(XML_LOG_INFO, "offset update to: %u\n", o);
-        }
+        const EmXmlMemberForm form = XmlMemberForm(m_engine, *row, matrixAllowed);
+        if (form == EmXmlMemberForm::Unknown) return false;
+        (void)Member(*row, d, form);  // a member that cannot be written is skipped
+        o = XmlNextOffset(m_engine, row, d);
     }
     return true;
 }

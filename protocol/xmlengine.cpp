@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/bexlog.h"
 #include "protocol/lzw.h"
 #include "protocol/tinyxmlwrapper.h"
 #include "protocol/xmlengine_private.h"
@@ -87,14 +88,24 @@ void SaveCopy(const CTinyXMLWrapper& doc, uint16_t event) {
     if (!doc.SaveFile(name)) xmlPrintf(XML_LOG_ERROR, "fail to save %s!\n", name);
 }
 
+// The plain operation: the bytes and a terminating zero, when both fit.
+bool PlainCopy(const char* data, uint32_t length, char* out, uint32_t capacity, const char* who) {
+    if (capacity == 0 || length > capacity - 1) {
+        xmlPrintf(XML_LOG_ERROR, "[%s]: %u bytes do not fit %u!\n", who, length, capacity);
+        return false;
+    }
+    std::memcpy(out, data, length);
+    out[length] = '\0';
+    return true;
+}
+
 }  // namespace
 
 void XmlOutput(const char* text) {
     if (XmlOutputFn fn = g_pfnOutput.load()) {
         fn(text);
     } else {
-        // TODO: route to the debug shell's output once the platform offers it.
-        std::fputs(text, stdout);
+        BexPrintf(1, 0, "%s", text);  // the platform's screen: the debug shell's client
     }
 }
 
@@ -164,16 +175,38 @@ const TXmlEngine* XmlGetEngine(int engine) {
     return g_engines[engine].bReady ? &g_engines[engine] : nullptr;
 }
 
+EmXmlMemberForm XmlMemberForm(const TXmlEngine& engine, const TXDATAINFO& row, bool matrixAllowed) {
+    const bool isStruct = engine.IsStruct(row.type);
+    if (!engine.IsAtom(row.type) && !engine.IsEnum(row.type) && !isStruct) {
+        xmlPrintf(XML_LOG_ERROR, "Member %s of unknown type %u!\n", row.member, row.type);
+        return EmXmlMemberForm::Unknown;
+    }
+    if (matrixAllowed && row.count > 1 && row.rows > 1) return EmXmlMemberForm::Matrix;
+    if (row.count > 1 && row.type != emxS8) {
+        return isStruct ? EmXmlMemberForm::StructArray : EmXmlMemberForm::ValueArray;
+    }
+    if (row.count > 1) return EmXmlMemberForm::String;
+    return isStruct ? EmXmlMemberForm::Struct : EmXmlMemberForm::Value;
+}
+
+uint32_t XmlNextOffset(const TXmlEngine& engine, const TXDATAINFO* row, uint32_t d) {
+    const TXDATAINFO& next = row[1];
+    if (next.type == engine.wEnd) {
+        const uint32_t o = d + row->count * row->size;
+        xmlPrintf(XML_LOG_INFO, "patData[i+1].type = emxDataTypeEnd, offset update to: %u\n", o);
+        return o;
+    }
+    const uint32_t o = d + (next.offset - row->offset);
+    xmlPrintf(XML_LOG_INFO, "offset update to: %u\n", o);
+    return o;
+}
+
 uint32_t XML_EventBufferLen(const TQvxBodyField* desc) {
     if (desc == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "ptDataNode is NULL, return!\n");
         return 0;
     }
-    uint32_t total = 0;
-    for (const TQvxBodyField* f = desc; f->type != emxDataTypeEnd; ++f) {
-        if (f->count != XML_SKIPPED_FIELD) total += f->size * f->count;
-    }
-    return total;
+    return QvxMsgGetBodyLength(desc);
 }
 
 bool XML_CompressString(const char* text, uint32_t length, uint32_t opsType, char* out,
@@ -196,13 +229,7 @@ bool XML_CompressString(const char* text, uint32_t length, uint32_t opsType, cha
     switch (opsType) {
         case emXMLOpsPlain:
         case emXMLOpsCompressLong:
-            if (capacity == 0 || length > capacity - 1) {
-                xmlPrintf(XML_LOG_ERROR, "[XML_CompressString]: %u bytes do not fit %u!\n", length,
-                          capacity);
-                return false;
-            }
-            std::memcpy(out, text, length);
-            out[length] = '\0';
+            if (!PlainCopy(text, length, out, capacity, "XML_CompressString")) return false;
             *outLength = length;
             return true;
         case emXMLOpsCompressAlways: {
@@ -244,16 +271,7 @@ bool XML_ExpandString(const char* data, uint32_t length, uint32_t opsType, char*
     const bool expand =
         opsType == emXMLOpsCompressAlways || (opsType == emXMLOpsCompressLong && compressed);
     if (opsType > emXMLOpsCompressAlways) return true;
-    if (!expand) {
-        if (capacity == 0 || length > capacity - 1) {
-            xmlPrintf(XML_LOG_ERROR, "[XML_ExpandString]: %u bytes do not fit %u!\n", length,
-                      capacity);
-            return false;
-        }
-        std::memcpy(out, data, length);
-        out[length] = '\0';
-        return true;
-    }
+    if (!expand) return PlainCopy(data, length, out, capacity, "XML_ExpandString");
     CLZWCompressFile coder;
     uint32_t n = 0;
     if (!coder.Expand(reinterpret_cast<const uint8_t*>(data), length,

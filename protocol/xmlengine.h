@@ -93,7 +93,7 @@ uint32_t XML_EventBufferLen(const TQvxBodyField* desc);
 void xmlPrintf(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Where the engine's prints and the text of its debug commands go. By default the
-// standard output; the console hands it the debug shell's output. nullptr restores it.
+// platform's screen output (the debug shell's client); nullptr restores that.
 using XmlOutputFn = void (*)(const char* text);
 void XmlSetOutput(XmlOutputFn output);
 

@@ -52,6 +52,17 @@ struct TXmlEngine {
     }
 };
 
+// The element form of a struct member, the same for writing and reading. Matrices (lists of
+// texts) only for the members of a top-level struct or of an item of a top-level struct
+// array; deeper ones travel as one text or array of their whole count.
+enum class EmXmlMemberForm { Unknown, Matrix, StructArray, ValueArray, String, Struct, Value };
+
+EmXmlMemberForm XmlMemberForm(const TXmlEngine& engine, const TXDATAINFO& row, bool matrixAllowed);
+
+// The running body offset after the member `row` placed at `d`: where the next member lies
+// relative to this one, or the end of this one after the last member.
+uint32_t XmlNextOffset(const TXmlEngine& engine, const TXDATAINFO* row, uint32_t d);
+
 // The engine of a slot, or nullptr for a slot outside 0 to 7 (also -1 left by a failed
 // start) or one without tables.
 const TXmlEngine* XmlGetEngine(int engine);

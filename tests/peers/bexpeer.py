@@ -42,11 +42,17 @@ Requests are answered at once: type 3 with a type-4 reply and type 1 with a type
 event 60001, to the request's source, from its destination. Echo requests (265) to the node
 manager are answered with 272 unless silent.
 """
+import os
 import socket
 import struct
 import sys
 import threading
 import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 HEAD = struct.Struct(">IIIIHHHIIHHIB")
 assert HEAD.size == 39
@@ -65,20 +71,24 @@ _catalogue = None
 def catalogue():
     global _catalogue
     if _catalogue is None:
-        import qvxxml
-        _catalogue = qvxxml.load_catalogue()
+        import qvxcatalogue
+        _catalogue = qvxcatalogue.Catalogue.load(os.path.join(ROOT, "protocol", "catalogue"))
     return _catalogue
 
 
 def terminal_payload(event, body, src_inst=0, dst_inst=0):
-    """The codec prefix and the XML text of a catalogue event, or a raw body after a zero
-    prefix for an event the catalogue does not hold."""
+    """A terminal message as the terminal sends it: the codec prefix, then the XML text of the
+    body record (tests/peers/qvxxml.py, written apart from the console's codec) and a zero
+    byte. An event without a body is the prefix alone; an event the catalogue does not hold
+    carries its body raw after a zero prefix."""
     import qvxxml
-    cat = catalogue()
-    ev = cat.event_by_id.get(event)
-    if ev is None:
-        return bytes([0, src_inst, dst_inst, 0]) + body
-    return qvxxml.message_payload(qvxxml.encode_event(cat, ev, body), src_inst, dst_inst)
+    ev = catalogue().event_by_id.get(event)
+    length = ev.body_length() if ev is not None else 0
+    if ev is None or length == 0:
+        return bytes([0, src_inst, dst_inst, 0]) + (body if ev is None else b"")
+    body = body[:length] + bytes(max(0, length - len(body)))
+    text = qvxxml.encode(catalogue(), ev, body).encode("latin-1")
+    return bytes([2, src_inst, dst_inst, 0]) + text + b"\0"
 
 
 def apply_rule(sock, fields):

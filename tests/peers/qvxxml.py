@@ -1,283 +1,204 @@
-"""The XML form of terminal-protocol bodies, written apart from the C++ codec.
+#!/usr/bin/python3
+"""An encoder of terminal-protocol message texts written apart from the console's codec, for
+tests that compare the two: the body of an event becomes the XML document of the protocol,
+printed the way TinyXML 1 prints it (four-space indent, a line feed after each line, empty
+elements as <X a="b" />).
 
-Reads the catalogue through tools/qvxcatalogue.py and turns a body record, given as the
-bytes it has in memory (little-endian, laid out by the catalogue's rule), into the message
-text that the terminal sends, printed the way TinyXML prints a document: four blanks of
-indent per level, a line feed after each line, attributes in double quotes.
-
-    cat = load_catalogue()
-    text = encode_event(cat, cat.event_by_name['ev_CfgDHCPIPInd'], struct.pack('<i', 1))
-    payload = message_payload(text, src_inst=0, dst_inst=1)   # prefix + text + zero byte
+Run as a peer: every line "<event-id> <body-hex>" on standard input is answered on standard
+output with "TEXT <hex of the text>" or "ERROR <reason>". Python 3 standard library only.
 """
+
 import os
 import struct
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, 'tools'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from qvxcatalogue import Catalogue, qvx_hash  # noqa: E402
 
-import qvxcatalogue  # noqa: E402
-
-BLOB_ID = 9
-CODEC_RAW, CODEC_XML = 0, 2
+SIGNED = {1, 2, 3, 7, 10}          # s32 BOOL32 BOOL u32 time_t: signed decimal of 4 bytes
+U8, S8, U16, IP, BLOB = 4, 5, 6, 8, 9
 
 
-def load_catalogue():
-    return qvxcatalogue.Catalogue.load(os.path.join(ROOT, 'protocol', 'catalogue'))
-
-
-def _signed32(v):
-    return v - (1 << 32) if v >= 1 << 31 else v
-
-
-def _atom_text(atom, data):
-    """Value text of one atom element from its bytes."""
-    name = atom.name
-    if atom.type_id == 8:  # u32_ip: the four bytes in memory order
-        return b'%d.%d.%d.%d' % tuple(data[:4])
-    if atom.size == 4:
-        return b'%d' % _signed32(struct.unpack('<I', data[:4])[0])
-    if atom.size == 2:
-        return b'%d' % struct.unpack('<H', data[:2])[0]
-    if name == 's8':
-        return b'%d' % struct.unpack('<b', data[:1])[0]
-    return b'%d' % data[0]
-
-
-def _enum_text(data):
-    return b'%d' % struct.unpack('<i', data[:4])[0]
-
-
-def _string(data, size):
-    data = data[:size]
-    z = data.find(b'\0')
-    return data if z < 0 else data[:z]
-
-
-def _escape(value):
-    out = bytearray()
-    for c in value:
-        ch = bytes([c])
-        if ch == b'&':
-            out += b'&amp;'
-        elif ch == b'<':
-            out += b'&lt;'
-        elif ch == b'>':
-            out += b'&gt;'
-        elif ch == b'"':
-            out += b'&quot;'
-        elif ch == b"'":
-            out += b'&apos;'
+def escape(value):
+    """TinyXML's escaping of an attribute value (bytes as latin-1 text)."""
+    out = []
+    for ch in value:
+        c = ord(ch)
+        if ch == '&':
+            out.append('&amp;')
+        elif ch == '<':
+            out.append('&lt;')
+        elif ch == '>':
+            out.append('&gt;')
+        elif ch == '"':
+            out.append('&quot;')
+        elif ch == "'":
+            out.append('&apos;')
         elif c < 32:
-            out += b'&#x%02X;' % c
+            out.append('&#x%02X;' % c)
         else:
-            out += ch
-    return bytes(out)
+            out.append(ch)
+    return ''.join(out)
 
 
 class Element:
-    def __init__(self, name, attrs=(), children=None):
-        self.name = name if isinstance(name, bytes) else name.encode('latin-1')
-        self.attrs = [(k.encode() if isinstance(k, str) else k,
-                       v if isinstance(v, bytes) else str(v).encode('latin-1')) for k, v in attrs]
-        self.children = children or []
+    def __init__(self, name, attrs):
+        self.name, self.attrs, self.children = name, attrs, []
 
-    def print(self, depth, out):
-        pad = b'    ' * depth
-        attrs = b''
-        for k, v in self.attrs:
-            q = b"'" if b'"' in v else b'"'
-            attrs += b' ' + k + b'=' + q + _escape(v) + q
+    def add(self, name, attrs):
+        child = Element(name, attrs)
+        self.children.append(child)
+        return child
+
+    def lines(self, depth, out):
+        attrs = ''
+        for key, value in self.attrs:
+            value = str(value)
+            quote = "'" if '"' in value else '"'
+            attrs += ' %s=%s%s%s' % (key, quote, escape(value), quote)
+        pad = '    ' * depth
         if not self.children:
-            out.append(pad + b'<' + self.name + attrs + b' />\n')
+            out.append('%s<%s%s />' % (pad, self.name, attrs))
             return
-        out.append(pad + b'<' + self.name + attrs + b'>\n')
-        for c in self.children:
-            c.print(depth + 1, out)
-        out.append(pad + b'</' + self.name + b'>\n')
+        out.append('%s<%s%s>' % (pad, self.name, attrs))
+        for child in self.children:
+            child.lines(depth + 1, out)
+        out.append('%s</%s>' % (pad, self.name))
 
 
-def _join(values):
-    return b','.join(values)
+class Encoder:
+    def __init__(self, catalogue, body):
+        self.cat, self.body = catalogue, body
 
+    def atom_text(self, type_id, at):
+        b = self.body
+        if type_id in SIGNED:
+            return str(struct.unpack_from('<i', b, at)[0])
+        if type_id == U8:
+            return str(b[at])
+        if type_id == S8:
+            return str(struct.unpack_from('<b', b, at)[0])
+        if type_id == U16:
+            return str(struct.unpack_from('<H', b, at)[0])
+        if type_id == IP:
+            return '%d.%d.%d.%d' % tuple(b[at:at + 4])
+        raise ValueError('no value text for atom %d' % type_id)
 
-def _member_elements(cat, rec, body, base, matrices):
-    """Elements of the members of one record item at body offset base."""
-    out = []
-    for m in rec.members:
-        d = base + m.offset
-        t = m.type
-        n = m.count
-        if matrices and n > 1 and m.rows > 1:
-            rows, cols = m.dims
-            kind = 'atom' if t.kind == 'atom' else t.kind if t.kind == 'enum' else 'struct'
-            row_elems = [_member_string_or_array(cat, m.name, t, body, d + i * t.size * cols, cols)
-                         for i in range(rows)]
-            out.append(Element(m.name, [('Prefix', kind), ('Type', t.name), ('Typeex', 'matrix'),
-                                        ('Dimension', '%d,%d' % (rows, cols))], row_elems))
-        elif n > 1:
-            out.append(_member_string_or_array(cat, m.name, t, body, d, n))
-        elif t.kind == 'atom':
-            out.append(Element(m.name, [('Type', t.name), ('Value', _atom_text(t, body[d:d + t.size]))]))
-        elif t.kind == 'enum':
-            out.append(Element(m.name, [('Type', t.name), ('Value', _enum_text(body[d:d + 4]))]))
-        else:
-            out.append(Element(m.name, [('Type', t.name)], _member_elements(cat, t, body, d, False)))
-    return out
+    def values(self, type_id, size, count, at):
+        return ','.join(self.atom_text(type_id, at + i * size) for i in range(count))
 
+    def text(self, count, at):
+        raw = self.body[at:at + count]
+        end = raw.find(b'\0')
+        return (raw if end < 0 else raw[:end]).decode('latin-1')
 
-def _member_string_or_array(cat, name, t, body, d, n):
-    if t.kind == 'atom' and t.name == 's8':
-        v = _string(body[d:d + n], n)
-        return Element(name, [('Type', 's8'), ('Typeex', 'string'), ('Size', n), ('Strlen', len(v)), ('Value', v)])
-    if t.kind == 'record':
-        items = [Element(t.name, [('Type', t.name)], _member_elements(cat, t, body, d + i * t.size, False))
-                 for i in range(n)]
-        return Element(name, [('Type', t.name), ('Typeex', 'array'), ('Num', n)], items)
-    if t.kind == 'enum':
-        vals = [_enum_text(body[d + 4 * i:d + 4 * i + 4]) for i in range(n)]
-    else:
-        vals = [_atom_text(t, body[d + t.size * i:d + t.size * (i + 1)]) for i in range(n)]
-    return Element(name, [('Type', t.name), ('Typeex', 'array'), ('Num', n), ('Value', _join(vals))])
-
-
-def body_length(ev):
-    return sum(f.type.size * f.count for f in ev.fields)
-
-
-def encode_event(cat, ev, body):
-    """The message text (bytes, without its zero) of event ev with body bytes; b'' when the
-    event carries no body."""
-    if body_length(ev) == 0:
-        return b''
-    body = bytes(body) + bytes(max(0, body_length(ev) - len(body)))
-    fields = []
-    o = 0
-    for f in ev.fields:
-        t, n = f.type, f.count
-        if t.kind == 'atom':
-            row = cat.atom_at_position(t.type_id)
-            if n < 2:
-                fields.append(Element(row.name, [('Prefix', 'atom'), ('Value', _atom_text(row, body[o:o + row.size]))]))
-            elif row.name == 's8':
-                v = _string(body[o:o + n], n)
-                fields.append(Element('s8', [('Prefix', 'atom'), ('Typeex', 'string'), ('Size', n),
-                                             ('Strlen', len(v)), ('Value', v)]))
-            elif row.type_id == BLOB_ID:
-                import base64
-                v = base64.b64encode(body[o:o + n])
-                fields.append(Element(row.name, [('Prefix', 'atom'), ('Typeex', 'blob'), ('Size', n),
-                                                 ('Strlen', len(v)), ('Value', v)]))
+    # Members of one record item at offset `at`; matrices only at the first level.
+    def members(self, parent, record, at, matrix_allowed):
+        for m in record.members:
+            place = at + m.offset
+            if matrix_allowed and m.count > 1 and m.rows > 1:
+                self.matrix(parent, m, place)
             else:
-                vals = [_atom_text(row, body[o + row.size * i:o + row.size * (i + 1)]) for i in range(n)]
-                fields.append(Element(row.name, [('Prefix', 'atom'), ('Typeex', 'array'), ('Num', n),
-                                                 ('Value', _join(vals))]))
-            o += row.size * max(n, 1)
-        elif t.kind == 'enum':
-            if n < 2:
-                fields.append(Element(t.name, [('Prefix', 'enum'), ('Value', _enum_text(body[o:o + 4]))]))
-            else:
-                vals = [_enum_text(body[o + 4 * i:o + 4 * i + 4]) for i in range(n)]
-                fields.append(Element(t.name, [('Prefix', 'enum'), ('Typeex', 'array'), ('Num', n),
-                                               ('Value', _join(vals))]))
-            o += 4 * max(n, 1)
-        else:
-            if n < 2:
-                fields.append(Element(t.name, [('Prefix', 'struct')], _member_elements(cat, t, body, o, True)))
-            else:
-                items = [Element(t.name, [('Prefix', 'struct')], _member_elements(cat, t, body, o + i * t.size, True))
-                         for i in range(n)]
-                fields.append(Element(t.name, [('Prefix', 'struct'), ('Typeex', 'array'), ('Num', n)], items))
-            o += t.size * max(n, 1)
-    msg = Element('MSG_BODY', [('EventID', ev.id), ('EventName', ev.name),
-                               ('EventHash', _signed32(qvxcatalogue.qvx_hash(ev.name)))], fields)
-    out = []
-    Element('Root', [('Version', '1.0')], [msg]).print(0, out)
-    return b''.join(out)
+                self.member(parent, m.name, m.type, m.count, place)
 
-
-def message_payload(text, src_inst=0, dst_inst=0):
-    """A platform message body: the codec prefix, then the text and its zero (or the prefix
-    alone, form 0, for an empty body)."""
-    if not text:
-        return bytes([CODEC_RAW, src_inst, dst_inst, 0])
-    return bytes([CODEC_XML, src_inst, dst_inst, 0]) + text + b'\0'
-
-
-# ---- sample bodies for cross-checks ---------------------------------------------------------
-
-_LETTERS = b'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.'
-
-
-def _text(rng, room):
-    n = rng.randint(0, max(0, min(room, 12)))
-    return bytes(rng.choice(_LETTERS) for _ in range(n))
-
-
-def _fill_members(cat, rec, buf, base, rng, matrices):
-    for m in rec.members:
-        d = base + m.offset
-        _fill(cat, m.type, m.count, m.dims, buf, d, rng, member=True, matrices=matrices)
-
-
-def _fill(cat, t, n, dims, buf, d, rng, member, matrices):
-    """Writes a value that the form carries unchanged: strings end before their last byte,
-    padding stays zero, and a text list below the levels that carry lists keeps its first
-    row only."""
-    if t.kind == 'atom' and t.name == 's8' and n > 1:
-        if len(dims) == 2 and dims[0] > 1:
-            rows, cols = dims
-            for r in range(rows if matrices else 1):
-                s = _text(rng, cols - 1)
-                buf[d + r * cols:d + r * cols + len(s)] = s
-        else:
-            s = _text(rng, n - 1)
-            buf[d:d + len(s)] = s
-        return
-    if t.kind == 'record':
-        for i in range(n):
-            _fill_members(cat, t, buf, d + i * t.size, rng, matrices and not member)
-        return
-    size = t.size
-    for i in range(n):
-        buf[d + i * size:d + (i + 1) * size] = bytes(rng.randrange(256) for _ in range(size))
-
-
-def sample_body(cat, ev, rng):
-    buf = bytearray(body_length(ev))
-    o = 0
-    for f in ev.fields:
-        t = f.type
+    def member(self, parent, name, t, count, at):
         if t.kind == 'record':
-            for i in range(f.count):
-                _fill_members(cat, t, buf, o + i * t.size, rng, True)
+            if count > 1:
+                e = parent.add(name, [('Type', t.name), ('Typeex', 'array'), ('Num', count)])
+                for i in range(count):
+                    item = e.add(t.name, [('Type', t.name)])
+                    self.members(item, t, at + i * t.size, False)
+            else:
+                e = parent.add(name, [('Type', t.name)])
+                self.members(e, t, at, False)
+        elif count > 1 and t.kind == 'atom' and t.type_id == S8:
+            value = self.text(count, at)
+            parent.add(name, [('Type', t.name), ('Typeex', 'string'), ('Size', count),
+                              ('Strlen', len(value)), ('Value', value)])
+        elif count > 1:
+            type_id = 1 if t.kind == 'enum' else t.type_id
+            parent.add(name, [('Type', t.name), ('Typeex', 'array'), ('Num', count),
+                              ('Value', self.values(type_id, t.size, count, at))])
         else:
-            _fill(cat, t, f.count, [f.count] if f.count > 1 else [], buf, o, rng, member=False, matrices=False)
-        o += t.size * f.count
-    return bytes(buf)
+            type_id = 1 if t.kind == 'enum' else t.type_id
+            parent.add(name, [('Type', t.name), ('Value', self.atom_text(type_id, at))])
+
+    def matrix(self, parent, m, at):
+        columns = m.count // m.rows
+        prefix = {'record': 'struct', 'enum': 'enum'}.get(m.type.kind, 'atom')
+        e = parent.add(m.name, [('Prefix', prefix), ('Type', m.type.name), ('Typeex', 'matrix'),
+                                ('Dimension', '%d,%d' % (m.rows, columns))])
+        for i in range(m.rows):
+            self.member(e, m.name, m.type, columns, at + i * m.type.size * columns)
+
+    def field(self, body_el, f, at):
+        t = f.type
+        if t.kind == 'atom':
+            row = self.cat.atom_at_position(t.type_id)   # positional: u32_ip finds time_t
+            if f.count < 2:
+                body_el.add(row.name, [('Prefix', 'atom'),
+                                       ('Value', self.atom_text(row.type_id, at))])
+            elif row.type_id == S8:
+                value = self.text(f.count, at)
+                body_el.add('s8', [('Prefix', 'atom'), ('Typeex', 'string'), ('Size', f.count),
+                                   ('Strlen', len(value)), ('Value', value)])
+            elif row.type_id == BLOB:
+                raise ValueError('byte blocks are not written here')
+            else:
+                body_el.add(row.name, [('Prefix', 'atom'), ('Typeex', 'array'), ('Num', f.count),
+                                       ('Value', self.values(row.type_id, row.size, f.count, at))])
+        elif t.kind == 'enum':
+            if f.count < 2:
+                body_el.add(t.name, [('Prefix', 'enum'), ('Value', self.atom_text(1, at))])
+            else:
+                body_el.add(t.name, [('Prefix', 'enum'), ('Typeex', 'array'), ('Num', f.count),
+                                     ('Value', self.values(1, 4, f.count, at))])
+        else:
+            if f.count < 2:
+                e = body_el.add(t.name, [('Prefix', 'struct')])
+                self.members(e, t, at, True)
+            else:
+                e = body_el.add(t.name, [('Prefix', 'struct'), ('Typeex', 'array'),
+                                         ('Num', f.count)])
+                for i in range(f.count):
+                    item = e.add(t.name, [('Prefix', 'struct')])
+                    self.members(item, t, at + i * t.size, True)
 
 
-def write_samples(path, seed=1):
-    """One line per event with a body: id, the sample body and its text, in hex."""
-    import random
-    rng = random.Random(seed)
-    cat = load_catalogue()
-    with open(path, 'w') as out:
-        for ev in cat.events:
-            if body_length(ev) == 0:
-                continue
-            body = sample_body(cat, ev, rng)
-            text = encode_event(cat, ev, body)
-            out.write('%d %s %s\n' % (ev.id, body.hex(), text.hex()))
+def encode(catalogue, event, body):
+    hash_value = qvx_hash(event.name)
+    if hash_value >= 1 << 31:
+        hash_value -= 1 << 32
+    root = Element('Root', [('Version', '1.0')])
+    msg = root.add('MSG_BODY', [('EventID', event.id), ('EventName', event.name),
+                                ('EventHash', hash_value)])
+    enc = Encoder(catalogue, body)
+    at = 0
+    for f in event.fields:
+        enc.field(msg, f, at)
+        at += f.type.size * f.count
+    lines = []
+    root.lines(0, lines)
+    return ''.join(line + '\n' for line in lines)
 
 
-if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "--samples":
-    write_samples(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 1)
-    sys.exit(0)
+def main():
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'protocol',
+                          'catalogue')
+    catalogue = Catalogue.load(folder)
+    for line in sys.stdin:
+        parts = line.split()
+        if not parts:
+            continue
+        try:
+            event = catalogue.event_by_id[int(parts[0])]
+            body = bytes.fromhex(parts[1]) if len(parts) > 1 else b''
+            text = encode(catalogue, event, body)
+            sys.stdout.write('TEXT %s\n' % text.encode('latin-1').hex())
+        except (KeyError, ValueError, IndexError, struct.error) as e:
+            sys.stdout.write('ERROR %s\n' % e)
+        sys.stdout.flush()
 
-if __name__ == "__main__":
-    # Prints the text of one event: qvxxml.py <event name> <body hex>
-    c = load_catalogue()
-    e = c.event_by_name[sys.argv[1]]
-    sys.stdout.write(encode_event(c, e, bytes.fromhex(sys.argv[2]) if len(sys.argv) > 2 else b'').decode('latin-1'))
+
+if __name__ == '__main__':
+    main()

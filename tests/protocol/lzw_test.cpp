@@ -32,26 +32,26 @@ Bytes PackCodes(const std::vector<std::pair<uint32_t, int>>& codes) {
     return out;
 }
 
-bool Compress(const Bytes& input, uint32_t capacity, Bytes* output) {
+// Runs the coder into an area of exactly `capacity` bytes (on the heap, so that ASan sees
+// any write past it).
+bool Run(bool compress, const Bytes& input, uint32_t capacity, Bytes* output) {
     auto area = std::make_unique<uint8_t[]>(capacity);
     uint32_t n = 0;
     CLZWCompressFile coder;
-    const bool ok =
-        coder.Compress(input.data(), static_cast<uint32_t>(input.size()), area.get(), capacity, &n);
+    const uint32_t length = static_cast<uint32_t>(input.size());
+    const bool ok = compress ? coder.Compress(input.data(), length, area.get(), capacity, &n)
+                             : coder.Expand(input.data(), length, area.get(), capacity, &n);
     EXPECT_LE(n, capacity > 0 ? capacity - 1 : 0);
     output->assign(area.get(), area.get() + n);
     return ok;
 }
 
+bool Compress(const Bytes& input, uint32_t capacity, Bytes* output) {
+    return Run(true, input, capacity, output);
+}
+
 bool Expand(const Bytes& input, uint32_t capacity, Bytes* output) {
-    auto area = std::make_unique<uint8_t[]>(capacity);
-    uint32_t n = 0;
-    CLZWCompressFile coder;
-    const bool ok =
-        coder.Expand(input.data(), static_cast<uint32_t>(input.size()), area.get(), capacity, &n);
-    EXPECT_LE(n, capacity > 0 ? capacity - 1 : 0);
-    output->assign(area.get(), area.get() + n);
-    return ok;
+    return Run(false, input, capacity, output);
 }
 
 void ExpectRoundTrip(const Bytes& input) {

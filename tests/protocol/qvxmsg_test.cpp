@@ -14,6 +14,9 @@
 #include "protocol/qvxtypetable.h"
 #include "protocol/xmlengine.h"
 
+#include "tests/protocol/body_filler.h"
+#include "tests/protocol/worked_example.h"
+
 namespace {
 
 class QvxMsgTest : public testing::Test {
@@ -53,13 +56,7 @@ TEST_F(QvxMsgTest, PostsTheWorkedExampleWithItsPrefixAndZero) {
     msg->SetDstInst(7);
     uint16_t length = 0;
     ASSERT_EQ(msg->MakePayload(3, payload.get(), &length), 0);
-    const std::string text =
-        "<Root Version=\"1.0\">\n"
-        "    <MSG_BODY EventID=\"42974\" EventName=\"ev_CfgDHCPIPInd\" "
-        "EventHash=\"758096305\">\n"
-        "        <BOOL Prefix=\"atom\" Value=\"1\" />\n"
-        "    </MSG_BODY>\n"
-        "</Root>\n";
+    const std::string text = kWorkedExampleText;
     std::string wire("\x02\x00\x07\x00", 4);
     wire += text;
     wire.push_back('\0');
@@ -343,58 +340,6 @@ TEST_F(QvxMsgTest, AnEventWithoutEntryGivesMinusOne) {
     EXPECT_EQ(msg->m_abyCodec[0], 0);
 }
 
-// Fills a body with pseudo-random values within each member's range: texts end with a zero
-// inside their arrays, padding stays zero, and a list of texts below the first record level
-// carries only its first row (it travels as one text).
-class CBodyFiller {
-public:
-    explicit CBodyFiller(uint32_t seed) : m_rng(seed) {}
-
-    void Body(const TQvxBodyField* desc, uint8_t* body) {
-        uint32_t o = 0;
-        for (const TQvxBodyField* f = desc; f->type != emxDataTypeEnd; ++f) {
-            if (QvxGetRecordDesc(f->type) != nullptr) {
-                for (uint32_t i = 0; i < f->count; ++i) Record(f->type, body + o + i * f->size, 1);
-            } else if (f->type == emxS8 && f->count > 1) {
-                Text(body + o, f->count);
-            } else {
-                Bytes(body + o, f->size * f->count);
-            }
-            o += f->size * f->count;
-        }
-    }
-
-private:
-    void Record(uint32_t type, uint8_t* p, int level) {
-        for (const TXDATAINFO* row = QvxGetRecordDesc(type); row->type != emxDataTypeEnd; ++row) {
-            uint8_t* m = p + row->offset;
-            if (QvxGetRecordDesc(row->type) != nullptr) {
-                for (uint32_t i = 0; i < row->count; ++i)
-                    Record(row->type, m + i * row->size, level + 1);
-            } else if (row->type == emxS8 && row->count > 1 && row->rows > 1) {
-                const uint32_t columns = row->count / row->rows;
-                const uint32_t rows = level == 1 ? row->rows : 1;
-                for (uint32_t i = 0; i < rows; ++i) Text(m + i * columns, columns);
-            } else if (row->type == emxS8 && row->count > 1) {
-                Text(m, row->count);
-            } else {
-                Bytes(m, row->size * row->count);
-            }
-        }
-    }
-    void Text(uint8_t* p, uint32_t n) {
-        static const std::string chars = "abcXYZ019 <>&\"'=,./\\\t\n\x81\x40\xb0\xa1\xfe\xfe\x7f";
-        const uint32_t length = m_rng() % n;
-        for (uint32_t i = 0; i < length; ++i)
-            p[i] = static_cast<uint8_t>(chars[m_rng() % chars.size()]);
-    }
-    void Bytes(uint8_t* p, uint32_t n) {
-        for (uint32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(m_rng());
-    }
-
-    std::mt19937 m_rng;
-};
-
 // Every event of the catalogue with a body: encode, decode under the event's id, compare.
 TEST_F(QvxMsgTest, EveryEventRoundTripsWithZeroAndPseudoRandomBodies) {
     size_t count = 0;
@@ -430,8 +375,8 @@ TEST_F(QvxMsgTest, EveryEventRoundTripsWithZeroAndPseudoRandomBodies) {
         }
     }
     EXPECT_EQ(withBody, 1080u - 166u);
-    // Their XML texts are longer than a platform message can carry even with zero bodies,
-    // and messages are never compressed: these three events cannot travel as XML.
+    // Messages are never compressed, and these XML texts are longer than a platform message
+    // can carry: the first two even with zero bodies, the third once its texts are filled.
     EXPECT_EQ(tooLong,
               (std::vector<std::string>{"ev_ZvAddConfTemplate_Req", "ev_ZvAddConfTemplate_Rsp",
                                         "ev_wqpGetRegInfoQAL_Rsp"}));

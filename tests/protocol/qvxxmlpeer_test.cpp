@@ -1,87 +1,77 @@
-// The Python peer's XML encoder (tests/peers/qvxxml.py) against the protocol's text form and
-// against the console's decoder: the peer and the console are written apart, so agreement
-// on every event of the catalogue checks both.
+// The console's XML texts against an encoder written apart from it (tests/peers/qvxxml.py),
+// for every event of the catalogue with a body, zero-filled and pseudo-random.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "protocol/qvxmsg.h"
 #include "protocol/qvxmsgcatalogue.h"
+#include "tests/platform/peer_process.h"
+#include "tests/protocol/body_filler.h"
 
 namespace {
 
-std::string RunPeer(const std::string& command) {
+std::string Hex(const uint8_t* data, size_t n) {
+    static const char digits[] = "0123456789abcdef";
     std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    pclose(pipe);
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(digits[data[i] >> 4]);
+        out.push_back(digits[data[i] & 15]);
+    }
     return out;
 }
 
-std::vector<uint8_t> FromHex(const std::string& hex) {
-    std::vector<uint8_t> out(hex.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+std::string Unhex(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
     return out;
 }
 
-const std::string kPeer = std::string("/usr/bin/python3 ") + ZEL_PEERS_DIR + "/qvxxml.py";
-
-TEST(QvxXmlPeer, WorkedExampleText) {
-    EXPECT_EQ(RunPeer(kPeer + " ev_CfgDHCPIPInd 01000000"),
-              "<Root Version=\"1.0\">\n"
-              "    <MSG_BODY EventID=\"42974\" EventName=\"ev_CfgDHCPIPInd\" EventHash=\"758096305\">\n"
-              "        <BOOL Prefix=\"atom\" Value=\"1\" />\n"
-              "    </MSG_BODY>\n"
-              "</Root>\n");
-}
-
-TEST(QvxXmlPeer, EveryEventDecodesToTheRecordThePeerEncoded) {
+TEST(QvxXmlPeer, EveryEventsTextMatchesTheIndependentEncoder) {
     ASSERT_EQ(QvxMsgInit(), 1);
-    char path[] = "/tmp/zel-qvxxml-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    RunPeer(kPeer + " --samples " + path + " 7");
-    std::ifstream in(path);
+    PeerProcess peer({"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/qvxxml.py"});
+    ASSERT_TRUE(peer.Running());
+
+    size_t count = 0;
+    const TQvxEventEntry* events = QvxMsgGetCatalogue(count);
     auto msg = std::make_unique<CQvxMsg>();
-    std::string line;
-    int events = 0;
-    std::vector<std::string> wrong;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string id, bodyHex, textHex;
-        words >> id >> bodyHex >> textHex;
-        const std::vector<uint8_t> body = FromHex(bodyHex);
-        std::vector<uint8_t> payload = {2, 0, 0, 0};
-        const std::vector<uint8_t> text = FromHex(textHex);
-        payload.insert(payload.end(), text.begin(), text.end());
-        payload.push_back(0);
-        if (payload.size() > 65535) continue;  // more than one platform message carries
-        ++events;
-        msg->Clear();
-        const int decoded = msg->Decode(static_cast<uint16_t>(std::stoi(id)), payload.data(),
-                                        static_cast<uint32_t>(payload.size()));
-        if (decoded != 1 || msg->m_wBodyLen != body.size() ||
-            std::memcmp(msg->m_abyBody, body.data(), body.size()) != 0) {
-            wrong.push_back(id);
+    auto payload = std::make_unique<uint8_t[]>(QVX_MSG_BODY_LEN);
+    size_t compared = 0;
+    std::vector<std::string> tooLong;
+    for (size_t i = 0; i < count; ++i) {
+        const TQvxEventEntry& event = events[i];
+        const uint32_t bodyLength = QvxMsgGetBodyLength(event.body);
+        if (bodyLength == 0) continue;
+        for (int round = 0; round < 2; ++round) {
+            msg->Clear();
+            msg->m_wEvent = event.id;
+            msg->m_wBodyLen = static_cast<uint16_t>(bodyLength);
+            if (round == 1) CBodyFiller(event.id).Body(event.body, msg->m_abyBody);
+            uint16_t length = 0;
+            if (msg->MakePayload(1, payload.get(), &length) != 0) {
+                tooLong.push_back(std::string(event.name) + (round == 0 ? " zero" : " filled"));
+                break;
+            }
+            const std::string mine(reinterpret_cast<char*>(payload.get()) + 4, length - 5u);
+
+            peer.Send(std::to_string(event.id) + " " + Hex(msg->m_abyBody, bodyLength));
+            const std::string line = peer.ReadLine(10000);
+            ASSERT_EQ(line.rfind("TEXT ", 0), 0u) << event.name << ": " << line;
+            ASSERT_EQ(mine, Unhex(line.substr(5))) << event.name << " round " << round;
+            ++compared;
         }
     }
-    std::remove(path);
-    EXPECT_GT(events, 900);
-    std::string list;
-    for (size_t i = 0; i < wrong.size() && i < 30; ++i) list += wrong[i] + " ";
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " events differ: " << list;
+    // Texts longer than a platform message can carry do not travel: three events even with
+    // zero bodies, one more once its texts are filled.
+    EXPECT_EQ(tooLong, (std::vector<std::string>{"ev_ZvAddConfTemplate_Req zero",
+                                                 "ev_ZvAddConfTemplate_Rsp zero",
+                                                 "ev_wqpGetRegInfoQAL_Rsp filled"}));
+    EXPECT_EQ(compared, 2 * (1080u - 166u) - 2 * 2 - 1);
 }
 
 }  // namespace

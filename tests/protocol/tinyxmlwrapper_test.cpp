@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/protocol/worked_example.h"
+
 namespace {
 
 std::string Printed(const CTinyXMLWrapper& doc) {
@@ -42,13 +44,7 @@ TEST(TinyXMLWrapper, BuildsAMessageDocumentInThePrintedForm) {
     ASSERT_TRUE(doc.OutOfElem());
     EXPECT_EQ(Name(doc), "MSG_BODY");
 
-    EXPECT_EQ(Printed(doc),
-              "<Root Version=\"1.0\">\n"
-              "    <MSG_BODY EventID=\"42974\" EventName=\"ev_CfgDHCPIPInd\" "
-              "EventHash=\"758096305\">\n"
-              "        <BOOL Prefix=\"atom\" Value=\"1\" />\n"
-              "    </MSG_BODY>\n"
-              "</Root>\n");
+    EXPECT_EQ(Printed(doc), kWorkedExampleText);
 }
 
 TEST(TinyXMLWrapper, AddElemRightAfterSetRootFailsAndAddsTheFirstChildAfterIntoElem) {

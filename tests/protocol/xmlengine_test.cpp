@@ -9,6 +9,8 @@
 
 #include "tests/protocol/xmlengine_test_tables.h"
 
+#include "tests/protocol/worked_example.h"
+
 namespace {
 
 using namespace xmltest;
@@ -40,13 +42,7 @@ const TQvxBodyField kOneBool[] = {{3, 4, "BOOL", 1}, {1000, 0, nullptr, 0}};
 TEST(XmlEngine, EncodesTheWorkedExampleByteForByte) {
     uint8_t body[4];
     Put<int32_t>(body, 0, 1);
-    EXPECT_EQ(Encode(kOneBool, body, 4, 42974, "ev_CfgDHCPIPInd", 758096305),
-              "<Root Version=\"1.0\">\n"
-              "    <MSG_BODY EventID=\"42974\" EventName=\"ev_CfgDHCPIPInd\" "
-              "EventHash=\"758096305\">\n"
-              "        <BOOL Prefix=\"atom\" Value=\"1\" />\n"
-              "    </MSG_BODY>\n"
-              "</Root>\n");
+    EXPECT_EQ(Encode(kOneBool, body, 4, 42974, "ev_CfgDHCPIPInd", 758096305), kWorkedExampleText);
 }
 
 // Every shape of field: atoms, a top-level address (written as time_t), a text, arrays,
@@ -547,6 +543,64 @@ TEST(XmlEngine, MutatedTextsDecodeOrFailCleanly) {
                          emXMLOpsPlain, body.get(), &length, false, 1, "ev", Engine());
         EXPECT_LE(length, kEveryShapeLength);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace xmltest;
+
+const TQvxBodyField kBlobField[] = {{10, 1, "u8", 5}, {1000, 0, nullptr, 0}};
+
+std::string BlobText(const char* value) {
+    return std::string("<Root><MSG_BODY><u8 Prefix=\"atom\" Typeex=\"blob\" Value=\"") + value +
+           "\" /></MSG_BODY></Root>";
+}
+
+// A byte block decodes into its array at most; more bytes fail the decode, and a block that
+// ends early reports the shorter body.
+TEST(XmlEngine, ByteBlocksAreBoundByTheirArray) {
+    CaptureOutput capture;
+    uint8_t body[8];
+    std::memset(body, 0x77, sizeof body);
+    uint32_t length = 8;
+    EXPECT_FALSE(XML_Decode(kBlobField, BlobText("aGVsbG8h").c_str(), 100, emXMLOpsPlain, body,
+                            &length, false, 1, "ev", Engine()));
+    EXPECT_NE(capture.Text().find("CBase64Codec::Decode return FALSE!"), std::string::npos);
+    EXPECT_EQ(body[5], 0x77);
+
+    length = 8;
+    ASSERT_TRUE(XML_Decode(kBlobField, BlobText("aGk=").c_str(), 100, emXMLOpsPlain, body, &length,
+                           false, 1, "ev", Engine()));
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(body), 5), std::string("hi\0\0\0", 5));
+}
+
+TEST(XmlEngine, ADecodeRefusesABodyLargerThanItsArea) {
+    uint8_t body[4];
+    uint32_t length = 4;
+    EXPECT_FALSE(XML_Decode(kInnerField, "<Root><MSG_BODY /></Root>", 26, emXMLOpsPlain, body,
+                            &length, false, 1, "ev", Engine()));
+}
+
+// A top-level record array with fewer items than its count fills the items it has.
+TEST(XmlEngine, ARecordArrayWithFewerItemsKeepsTheRest) {
+    const TQvxBodyField desc[] = {{401, 12, "TInner", 2}, {3, 4, "BOOL", 1}, {1000, 0, nullptr, 0}};
+    uint8_t body[28];
+    std::memset(body, 0x66, sizeof body);
+    uint32_t length = 0;
+    ASSERT_TRUE(Decode(desc,
+                       "<Root><MSG_BODY>"
+                       "<TInner Prefix=\"struct\" Typeex=\"array\" Num=\"2\">"
+                       "<TInner Prefix=\"struct\"><m_wA Type=\"u16\" Value=\"3\" /></TInner>"
+                       "</TInner>"
+                       "<BOOL Prefix=\"atom\" Value=\"1\" />"
+                       "</MSG_BODY></Root>",
+                       body, &length));
+    EXPECT_EQ(Get<uint16_t>(body, 0), 3);
+    EXPECT_EQ(Get<uint16_t>(body, 12), 0x6666);
+    EXPECT_EQ(Get<int32_t>(body, 24), 1);
 }
 
 }  // namespace
