@@ -448,6 +448,58 @@ TEST_F(SessionTest, ShortRawBodiesAreReadOnlyAsFarAsTheyGo) {
     EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->l, 0);
 }
 
+// A raw user record as the terminal sends it (hex), built by offsets apart from CUserFullInfo.
+std::string UserHex(const std::string& name, const std::string& digest, size_t nameBytes = 0) {
+    std::string rec(417, '\0');
+    std::memcpy(&rec[92], name.data(), nameBytes != 0 ? nameBytes : name.size());
+    std::memcpy(&rec[157], digest.data(), digest.size());
+    rec[222] = 1;
+    return ToHex(rec.data(), rec.size());
+}
+
+TEST_F(SessionTest, UserNoticesKeepDuplicatesAndMatchNamesAt64Characters) {
+    StartTerminal(15);
+    LoginOk();
+    const std::string add = "raw " + std::to_string(ev_DOVAddUser_Notify) + " ";
+    const std::string upd = "raw " + std::to_string(ev_DOVUpdateUser_Notify) + " ";
+    const std::string del = "raw " + std::to_string(ev_DOVDelUser_Notify) + " ";
+    PeerCmd(add + UserHex("twin", kDigestSecret));
+    PeerCmd(add + UserHex("twin", kDigestSecret));
+    PeerCmd(upd + UserHex("twin", kDigestAdmin123));
+    const std::string longName(65, 'n');  // 65 bytes, no terminator
+    PeerCmd(add + UserHex(longName.substr(0, 64), kDigestSecret));
+    PeerCmd(upd + UserHex(longName, kDigestAdmin123, 65));
+    Settle();
+    const CUserInfoArray& list = UserCtrl().GetList();
+    ASSERT_EQ(list.GetCount(), 4);
+    CUserFullInfo first = *list.GetAt(1), second = *list.GetAt(2), longUser = *list.GetAt(3);
+    EXPECT_STREQ(first.GetPassword(), kDigestAdmin123);
+    EXPECT_STREQ(second.GetPassword(), kDigestSecret);
+    EXPECT_STREQ(longUser.GetPassword(), kDigestAdmin123);
+
+    // Names that are not listed change nothing and refresh no page.
+    size_t refresh = UiCount(UI_REFRESH_USER_LIST);
+    PeerCmd(upd + UserHex("ghost", kDigestSecret));
+    PeerCmd(del + UserHex("ghost", kDigestSecret));
+    Settle();
+    EXPECT_EQ(UiCount(UI_REFRESH_USER_LIST), refresh);
+    PeerCmd(del + UserHex("twin", kDigestSecret));
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_REFRESH_USER_LIST) == refresh + 1; }));
+    ASSERT_EQ(list.GetCount(), 3);
+    CUserFullInfo left = *list.GetAt(1);
+    EXPECT_STREQ(left.GetName(), "twin");
+    EXPECT_STREQ(left.GetPassword(), kDigestSecret);  // the first twin went, the second moved down
+}
+
+TEST_F(SessionTest, ConnectToAnotherTerminalClosesTheLinkFirst) {
+    StartTerminal(16);
+    LoginOk();
+    EXPECT_EQ(m_if->Connect(HostIp("127.0.0.99"), m_port, "admin", "admin123", 1), ZEL_ERR_LINK_EXISTS);
+    EXPECT_FALSE(m_if->IsConnected());
+    EXPECT_EQ(m_if->GetLoginIP(), 0u);
+    EXPECT_TRUE(PeerSays("CLOSED"));
+}
+
 TEST_F(SessionTest, CommandsWithoutALinkReturnThePostFailure) {
     EXPECT_NE(m_if->LoginIns(1), 0);
     CUserFullInfo user;
@@ -531,6 +583,12 @@ TEST_F(SessionTest, TabletNoticesReachThePages) {
     EXPECT_EQ(UiCount(UI_NUBO_HOME_KEY_NTY), 1u);
     EXPECT_EQ(UiLast(UI_WB_CONF_STATE_NTY)->w, 1u);
     EXPECT_EQ(UiLast(UI_DOV_DISCONNECT_NTY)->w, 1u);
+
+    // A refused login does not close the tablet link.
+    PeerCmd("raw " + std::to_string(ev_ZvLogin_Rsp) + " 00000001000000000000000000000000");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_RSP) == 1; }));
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->l, 27514);
+    EXPECT_TRUE(m_if->IsConnected());
 
     // The select-view notice holds the command slot until the host answers.
     ASSERT_EQ(m_if->NotifySelView(1), 0);
