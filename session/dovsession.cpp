@@ -30,7 +30,9 @@ win32::UINT_PTR g_uReconnectTimer = 0;
 constexpr uint8_t kNuboKind = emPrintSendNubo;
 constexpr uint8_t kNuboRecvKind = emPrintRecvNubo;
 
-CMsgPrint& Trace() { return *CMsgPrint::GetInstance(); }
+CMsgPrint& Trace() {
+    return *CMsgPrint::GetInstance();
+}
 
 // Body of a synthesised disconnect notice.
 CMessage MakeLinkBreak(uint32_t& dwNode) {
@@ -42,8 +44,8 @@ CMessage MakeLinkBreak(uint32_t& dwNode) {
 }
 
 void DottedIp(uint32_t dwHostOrderIp, char (&out)[16]) {
-    std::snprintf(out, sizeof out, "%u.%u.%u.%u", dwHostOrderIp >> 24 & 0xFF, dwHostOrderIp >> 16 & 0xFF,
-                  dwHostOrderIp >> 8 & 0xFF, dwHostOrderIp & 0xFF);
+    std::snprintf(out, sizeof out, "%u.%u.%u.%u", dwHostOrderIp >> 24 & 0xFF,
+                  dwHostOrderIp >> 16 & 0xFF, dwHostOrderIp >> 8 & 0xFF, dwHostOrderIp & 0xFF);
 }
 
 }  // namespace
@@ -116,8 +118,8 @@ void CDovSession::RegHandlers() {
     RegisterHandler(ev_Zv_CentreSleepNty, &CDovSession::OnCentreSleepNty);
     RegisterHandler(ev_wqp_NewConfCall_Req, &CDovSession::OnNewConfCallReq);
     RegisterHandler(ev_NuboLoginInfo_Nty, &CDovSession::OnNuboLoginInfo);
-    for (uint16_t ev : {ev_NuboHomeKey_Nty, ev_WBConfStateNty, ev_OpenCenterCtrl_Nty, ev_OpenSysConfig_Nty,
-                        ev_OpenDovManage_Nty, ev_DovDisconnect_Nty}) {
+    for (uint16_t ev : {ev_NuboHomeKey_Nty, ev_WBConfStateNty, ev_OpenCenterCtrl_Nty,
+                        ev_OpenSysConfig_Nty, ev_OpenDovManage_Nty, ev_DovDisconnect_Nty}) {
         RegisterHandler(ev, &CDovSession::OnNuboNotice);
     }
 }
@@ -130,17 +132,31 @@ static uint16_t HandOut(T* pCtrl, T*& out) {
     return pCtrl != nullptr ? 0 : ZEL_ERR_NO_CTRL;
 }
 
-uint16_t CDovSession::GetCenterCtrlIF(CZelCenterCtrlIF*& p) { return HandOut(m_pCenterCtrl, p); }
-uint16_t CDovSession::GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) { return HandOut(m_pPortDiagCtrl, p); }
-uint16_t CDovSession::GetSysCtrlIF(CZelSysCtrlIF*& p) { return HandOut(m_pSysCtrl, p); }
-uint16_t CDovSession::GetQemConfCtrlIF(CQemConfCtrlIF*& p) { return HandOut(m_pQemConfCtrl, p); }
+uint16_t CDovSession::GetCenterCtrlIF(CZelCenterCtrlIF*& p) {
+    return HandOut(m_pCenterCtrl, p);
+}
+uint16_t CDovSession::GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) {
+    return HandOut(m_pPortDiagCtrl, p);
+}
+uint16_t CDovSession::GetSysCtrlIF(CZelSysCtrlIF*& p) {
+    return HandOut(m_pSysCtrl, p);
+}
+uint16_t CDovSession::GetQemConfCtrlIF(CQemConfCtrlIF*& p) {
+    return HandOut(m_pQemConfCtrl, p);
+}
 uint16_t CDovSession::GetUserCtrlIF(CZelUserCtrlIF*& p) {
     CZelUserCtrlIF* ctrl = m_pUserCtrl;
     return HandOut(ctrl, p);
 }
-uint16_t CDovSession::GetConfCtrlIF(CZelConfCtrlIF*& p) { return HandOut(m_pConfCtrl, p); }
-uint16_t CDovSession::GetConfigIF(CZelConfigIF*& p) { return HandOut(m_pConfig, p); }
-uint16_t CDovSession::GetAddrbookIF(CZelAddrbookIF*& p) { return HandOut(m_pAddrbook, p); }
+uint16_t CDovSession::GetConfCtrlIF(CZelConfCtrlIF*& p) {
+    return HandOut(m_pConfCtrl, p);
+}
+uint16_t CDovSession::GetConfigIF(CZelConfigIF*& p) {
+    return HandOut(m_pConfig, p);
+}
+uint16_t CDovSession::GetAddrbookIF(CZelAddrbookIF*& p) {
+    return HandOut(m_pAddrbook, p);
+}
 
 uint16_t CDovSession::SetAddrbookEnable(uint32_t bEnable) {
     m_dwAddrbookEnable = bEnable;
@@ -149,9 +165,13 @@ uint16_t CDovSession::SetAddrbookEnable(uint32_t bEnable) {
 
 // ---- link -------------------------------------------------------------------------------
 
-uint32_t CDovSession::GetNodeId() const { return ZelLibAppData().GetNodeId(); }
+uint32_t CDovSession::GetNodeId() const {
+    return ZelLibAppData().GetNodeId();
+}
 
-bool CDovSession::IsConnected() { return GetNodeId() != 0; }
+bool CDovSession::IsConnected() {
+    return GetNodeId() != 0;
+}
 
 void CDovSession::SetNode(uint32_t dwNode) {
     ZelLibAppData().SetNodeId(dwNode);
@@ -167,8 +187,8 @@ void CDovSession::OnUserMsgParam(win32::WPARAM wParam) {
     if (call != nullptr && call->fn) call->fn();
 }
 
-uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser, const char* szPassword,
-                              uint32_t bOpenLink) {
+uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
+                              const char* szPassword, uint32_t bOpenLink) {
     if (IsConnected()) {
         if (dwIp != m_dwLoginIp) Disconnect();
         return ZEL_ERR_LINK_EXISTS;
@@ -278,7 +298,9 @@ void CDovSession::OnTimeOut(uint16_t wEvent) {
     OnSyncMsg(&msg);
 }
 
-uint16_t CDovSession::PostMsg(bool bXml) { return CZelMsgDriver::PostMsg(bXml); }
+uint16_t CDovSession::PostMsg(bool bXml) {
+    return CZelMsgDriver::PostMsg(bXml);
+}
 
 // ---- login ------------------------------------------------------------------------------
 
@@ -298,14 +320,22 @@ namespace {
 
 uint16_t LoginCode(uint32_t dwRet) {
     switch (dwRet) {
-        case 0: return 0;
-        case 1: return ZEL_LOGIN_BAD_USER;
-        case 2: return ZEL_LOGIN_BAD_PASSWORD;
-        case 3: return ZEL_LOGIN_FULL;
-        case 4: return ZEL_LOGIN_ALREADY;
-        case 5: return ZEL_LOGIN_NOT_READY;
-        case 8: return ZEL_LOGIN_LOCKED;
-        default: return ZEL_LOGIN_REFUSED;
+        case 0:
+            return 0;
+        case 1:
+            return ZEL_LOGIN_BAD_USER;
+        case 2:
+            return ZEL_LOGIN_BAD_PASSWORD;
+        case 3:
+            return ZEL_LOGIN_FULL;
+        case 4:
+            return ZEL_LOGIN_ALREADY;
+        case 5:
+            return ZEL_LOGIN_NOT_READY;
+        case 8:
+            return ZEL_LOGIN_LOCKED;
+        default:
+            return ZEL_LOGIN_REFUSED;
     }
 }
 
@@ -314,7 +344,8 @@ uint16_t LoginCode(uint32_t dwRet) {
 void CDovSession::OnLoginRsp(CMessage* pMsg) {
     ZelReadRaw(pMsg, &m_tLoginRet, sizeof m_tLoginRet);
     const uint32_t ret = ntohl(static_cast<uint32_t>(m_tLoginRet.m_emRet));
-    Trace().PrintMsg(ev_ZvLogin_Rsp, emPrintRecvDov, "EmWqLoginQalRet: %u, ErrorCode: %u, ErrorNumber: %d ", ret,
+    Trace().PrintMsg(ev_ZvLogin_Rsp, emPrintRecvDov,
+                     "EmWqLoginQalRet: %u, ErrorCode: %u, ErrorNumber: %d ", ret,
                      m_tLoginRet.m_dwErrorCode, m_tLoginRet.m_byNumber);
     const uint16_t code = LoginCode(ret);
     SendUIMessage(UI_CONNECT_RSP, code == 0 ? 1 : 0, code);
@@ -331,8 +362,8 @@ uint16_t CDovSession::LoginIns(uint8_t byIns) {
 void CDovSession::OnLoginInsRsp(CMessage* pMsg) {
     TLoginRet ret{};
     m_byInstance = ZelDecodeBody(pMsg, &ret, sizeof ret);
-    Trace().PrintMsg(ev_ZvLoginIns_Rsp, emPrintRecvDov, "EmWqLoginQalRet: %d, Inst: %d ", static_cast<int>(ret.m_emRet),
-                     m_byInstance);
+    Trace().PrintMsg(ev_ZvLoginIns_Rsp, emPrintRecvDov, "EmWqLoginQalRet: %d, Inst: %d ",
+                     static_cast<int>(ret.m_emRet), m_byInstance);
     if (ret.m_emRet == 0) SendUIMessage(UI_CONNECT_INS_RSP, 1, 0);
 }
 
@@ -346,8 +377,8 @@ void CDovSession::OnRoomListNty(CMessage* pMsg) {
     m_tRoomList.wNum = std::min<uint16_t>(m_tRoomList.wNum, 1);
     m_tRoomList.tZv.achName[sizeof m_tRoomList.tZv.achName - 1] = '\0';
     if (m_tRoomList.wNum > 0) {
-        Trace().PrintMsg(ev_ZvList_Nty, emPrintRecvDov, "TWQZvList: wNum: %d\tZvName: %s \n", m_tRoomList.wNum,
-                         m_tRoomList.tZv.achName);
+        Trace().PrintMsg(ev_ZvList_Nty, emPrintRecvDov, "TWQZvList: wNum: %d\tZvName: %s \n",
+                         m_tRoomList.wNum, m_tRoomList.tZv.achName);
     } else {
         Trace().PrintMsg(ev_ZvList_Nty, emPrintRecvDov, "TWQZvList: wNum: %d", m_tRoomList.wNum);
     }
@@ -387,7 +418,8 @@ void CDovSession::OnLoginByOtherNty(CMessage* pMsg) {
     ZelReadRaw(pMsg, &ip, sizeof ip);
     char dotted[16];
     DottedIp(ntohl(ip), dotted);
-    Trace().PrintMsg(ev_DOVLoginByOther_Notify, emPrintRecvDov, "抢登通知(抢占方 IP:  %s ；dwIP=%u )", dotted, ip);
+    Trace().PrintMsg(ev_DOVLoginByOther_Notify, emPrintRecvDov,
+                     "抢登通知(抢占方 IP:  %s ；dwIP=%u )", dotted, ip);
     SendUIMessage(UI_QAL_GRAB_LOGIN, ip, 0);
 }
 
@@ -405,12 +437,15 @@ void CDovSession::OnNewConfCallReq(CMessage* /*pMsg*/) {
 
 void CDovSession::CALLBACK_ReconnectTimer(win32::HWND, win32::UINT, win32::UINT_PTR, win32::DWORD) {
     CDovSession* session = g_pSession.load();
-    if (session != nullptr) (void)session->ConnectNubo(session->m_dwNuboIp, session->m_dwNuboPort, session->m_dwTabletMode);
+    if (session != nullptr)
+        (void)session->ConnectNubo(session->m_dwNuboIp, session->m_dwNuboPort,
+                                   session->m_dwTabletMode);
 }
 
 void CDovSession::StartReconnectTimer() {
     if (g_uReconnectTimer != 0) return;
-    g_uReconnectTimer = win32::SetTimer(nullptr, 0, kNuboReconnectMs, &CDovSession::CALLBACK_ReconnectTimer);
+    g_uReconnectTimer =
+        win32::SetTimer(nullptr, 0, kNuboReconnectMs, &CDovSession::CALLBACK_ReconnectTimer);
 }
 
 void CDovSession::KillReconnectTimer() {
@@ -419,7 +454,9 @@ void CDovSession::KillReconnectTimer() {
     g_uReconnectTimer = 0;
 }
 
-bool CDovSession::IsReconnectTimerRunning() const { return g_uReconnectTimer != 0; }
+bool CDovSession::IsReconnectTimerRunning() const {
+    return g_uReconnectTimer != 0;
+}
 
 uint16_t CDovSession::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabletMode) {
     m_dwNuboIp = dwIp;
@@ -427,8 +464,8 @@ uint16_t CDovSession::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabl
     m_dwTabletMode = bTabletMode;
     if (IsConnected()) return ZEL_ERR_LINK_EXISTS;
     uint32_t local = 0;
-    const uint32_t node =
-        BexConnectTcpNode(htonl(dwIp), static_cast<uint16_t>(dwPort), m_wHbInterval, m_byHbMisses, 5000, &local, 0);
+    const uint32_t node = BexConnectTcpNode(htonl(dwIp), static_cast<uint16_t>(dwPort),
+                                            m_wHbInterval, m_byHbMisses, 5000, &local, 0);
     if (node == 0) {
         StartReconnectTimer();
         return ZEL_ERR_CONNECT;
@@ -450,7 +487,8 @@ uint16_t CDovSession::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabl
 
 uint16_t CDovSession::PostNubo(uint16_t wEvent, const void* pBody, uint16_t wLen) {
     std::memset(m_abyScratch, 0, sizeof m_abyScratch);
-    if (pBody != nullptr) std::memcpy(m_abyScratch, pBody, std::min<size_t>(wLen, sizeof m_abyScratch));
+    if (pBody != nullptr)
+        std::memcpy(m_abyScratch, pBody, std::min<size_t>(wLen, sizeof m_abyScratch));
     return ZelPostRaw(this, wEvent, pBody != nullptr ? m_abyScratch : nullptr, wLen);
 }
 
@@ -460,7 +498,9 @@ uint16_t CDovSession::NotifySysNameChanged() {
     return result;
 }
 
-uint16_t CDovSession::PostNuboNotice() { return PostNubo(ev_ZelNuboNotice_Nty, nullptr, 0); }
+uint16_t CDovSession::PostNuboNotice() {
+    return PostNubo(ev_ZelNuboNotice_Nty, nullptr, 0);
+}
 
 uint16_t CDovSession::ExitNoReconnect() {
     const uint16_t result = PostNubo(ev_DovDisconnect_Nty, nullptr, 0);
@@ -488,7 +528,8 @@ uint16_t CDovSession::NotifySelView(uint32_t bShown) {
 }
 
 bool CDovSession::IsFromTablet(const CMessage* pMsg) const {
-    return m_dwTabletMode != 0 && m_dwNuboNode != 0 && pMsg->srcnode == m_dwNuboNode && m_dwNuboNode == GetNodeId();
+    return m_dwTabletMode != 0 && m_dwNuboNode != 0 && pMsg->srcnode == m_dwNuboNode &&
+           m_dwNuboNode == GetNodeId();
 }
 
 void CDovSession::OnNuboLoginInfo(CMessage* pMsg) {

@@ -68,8 +68,8 @@ public:
     virtual uint16_t SetAddrbookEnable(uint32_t bEnable) = 0;
     // Opens the link and sends the login; the reply arrives as UI_CONNECT_RSP. May be
     // called from a worker thread: the login itself is then issued on the UI thread.
-    virtual uint16_t Connect(uint32_t dwIp, uint16_t wPort, const char* szUser, const char* szPassword,
-                             uint32_t bOpenLink) = 0;
+    virtual uint16_t Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
+                             const char* szPassword, uint32_t bOpenLink) = 0;
     virtual uint16_t Disconnect() = 0;
     virtual bool IsConnected() = 0;
     virtual const TWQZvList* GetRoomList() = 0;

@@ -26,16 +26,19 @@ uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size) {
     // Kept off the stack of the UI thread's handlers; one record per call, so nested
     // handlers never share it.
     auto rec = std::make_unique<CQvxMsg>();
-    if (ZelDecodeMsg(pMsg, *rec) == 1) std::memcpy(dst, rec->m_abyBody, std::min<size_t>(rec->m_wBodyLen, size));
+    if (ZelDecodeMsg(pMsg, *rec) == 1)
+        std::memcpy(dst, rec->m_abyBody, std::min<size_t>(rec->m_wBodyLen, size));
     // The source instance is read from the content itself: Decode leaves the prefix in place.
-    return pMsg->content != nullptr && pMsg->length >= QVX_MSG_CODEC_LEN ? pMsg->content[1] : rec->GetSrcInst();
+    return pMsg->content != nullptr && pMsg->length >= QVX_MSG_CODEC_LEN ? pMsg->content[1]
+                                                                         : rec->GetSrcInst();
 }
 
 uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen) {
     CQvxMsg* msg = pSession->GetMsgBuf(true);
     msg->m_wEvent = wEvent;
     msg->SetDstInst(pSession->GetInstance());
-    if (pBody != nullptr && wLen > 0) msg->SetBody(pBody, std::min<uint16_t>(wLen, QVX_MSG_BODY_LEN - 1));
+    if (pBody != nullptr && wLen > 0)
+        msg->SetBody(pBody, std::min<uint16_t>(wLen, QVX_MSG_BODY_LEN - 1));
     return pSession->PostMsg(true);
 }
 

@@ -43,10 +43,12 @@ public:
 
 protected:
     uint16_t PostXml(uint16_t wEvent, const void* pBody = nullptr, uint16_t wLen = 0) {
-        return m_pSession == nullptr ? ZEL_ERR_NO_SESSION : ZelPostXml(m_pSession, wEvent, pBody, wLen);
+        return m_pSession == nullptr ? ZEL_ERR_NO_SESSION
+                                     : ZelPostXml(m_pSession, wEvent, pBody, wLen);
     }
     uint16_t PostRaw(uint16_t wEvent, const void* pBody, uint16_t wLen) {
-        return m_pSession == nullptr ? ZEL_ERR_NO_SESSION : ZelPostRaw(m_pSession, wEvent, pBody, wLen);
+        return m_pSession == nullptr ? ZEL_ERR_NO_SESSION
+                                     : ZelPostRaw(m_pSession, wEvent, pBody, wLen);
     }
     template <class T>
     static uint8_t DecodeBody(const CMessage* pMsg, T& out) {

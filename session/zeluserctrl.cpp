@@ -11,25 +11,31 @@
 
 using namespace zelev;
 
-CZelUserCtrl::CZelUserCtrl(CDovSession* pSession) : CZelCtrl<CZelUserCtrlIF>(pSession) { RegHandlers(); }
+CZelUserCtrl::CZelUserCtrl(CDovSession* pSession) : CZelCtrl<CZelUserCtrlIF>(pSession) {
+    RegHandlers();
+}
 
 void CZelUserCtrl::RegHandlers() {
     for (uint16_t ev : {ev_DOVAddUserRet, ev_DOVChangePWDRet, ev_DOVDelUserRet}) {
         RegisterHandler(ev, &CZelUserCtrl::OnModifyRet);
     }
-    for (uint16_t ev : {ev_DOVAddUser_Notify, ev_DOVUpdateUser_Notify, ev_DOVDelUser_Notify, ev_DOVLastUser_Notify}) {
+    for (uint16_t ev : {ev_DOVAddUser_Notify, ev_DOVUpdateUser_Notify, ev_DOVDelUser_Notify,
+                        ev_DOVLastUser_Notify}) {
         RegisterHandler(ev, &CZelUserCtrl::OnUserNotify);
     }
     RegisterHandler(BEX_DISCONNECT, &CZelUserCtrl::OnLinkBreak);
 }
 
-void CZelUserCtrl::OnTimeOut(uint16_t wEvent) { SendUIMessage(UI_COMMAND_TIMEOUT, wEvent, 0); }
+void CZelUserCtrl::OnTimeOut(uint16_t wEvent) {
+    SendUIMessage(UI_COMMAND_TIMEOUT, wEvent, 0);
+}
 
 uint16_t CZelUserCtrl::GetUserList(CUserInfoArray& out) {
     if (&out == &m_cUserList) return 0;
     out = m_cUserList;
     // The pages show and edit accounts; they never need the stored digests.
-    for (int i = 0; i < out.GetCount(); ++i) std::memset(out.GetAt(i)->achPassword, 0, sizeof out.GetAt(i)->achPassword);
+    for (int i = 0; i < out.GetCount(); ++i)
+        std::memset(out.GetAt(i)->achPassword, 0, sizeof out.GetAt(i)->achPassword);
     return 0;
 }
 
@@ -44,15 +50,22 @@ uint16_t CZelUserCtrl::SendUserCmd(uint16_t wEvent, CUserFullInfo* pUser) {
     return result;
 }
 
-uint16_t CZelUserCtrl::AddUser(CUserFullInfo* pUser) { return SendUserCmd(ev_DOVAddUserReq, pUser); }
-uint16_t CZelUserCtrl::ChangePWD(CUserFullInfo* pUser) { return SendUserCmd(ev_DOVChangePWDReq, pUser); }
-uint16_t CZelUserCtrl::DelUser(CUserFullInfo* pUser) { return SendUserCmd(ev_DOVDelUserReq, pUser); }
+uint16_t CZelUserCtrl::AddUser(CUserFullInfo* pUser) {
+    return SendUserCmd(ev_DOVAddUserReq, pUser);
+}
+uint16_t CZelUserCtrl::ChangePWD(CUserFullInfo* pUser) {
+    return SendUserCmd(ev_DOVChangePWDReq, pUser);
+}
+uint16_t CZelUserCtrl::DelUser(CUserFullInfo* pUser) {
+    return SendUserCmd(ev_DOVDelUserReq, pUser);
+}
 
 void CZelUserCtrl::OnModifyRet(CMessage* pMsg) {
     uint32_t ret = 0;
     ReadRaw(pMsg, ret);
     ret = ntohl(ret);
-    CMsgPrint::GetInstance()->PrintMsg(pMsg->event, emPrintRecvDov, "Error Code: %u ( 0:Failed, 1:Success )", ret);
+    CMsgPrint::GetInstance()->PrintMsg(pMsg->event, emPrintRecvDov,
+                                       "Error Code: %u ( 0:Failed, 1:Success )", ret);
     SendUIMessage(UI_USER_MODIFY_RSP, pMsg->event, static_cast<win32::LPARAM>(ret));
 }
 

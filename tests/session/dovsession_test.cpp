@@ -38,7 +38,8 @@ TNuboLoginInfo g_nuboInfo{};
 win32::LRESULT UiProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
     if (m >= UI_MSG_ID_BAND1_FIRST && m <= UI_MSG_ID_BAND2_LAST) {
         g_ui.push_back({m, w, l});
-        if (m == UI_NUBO_LOGIN_INFO_NTY) std::memcpy(&g_nuboInfo, reinterpret_cast<void*>(w), sizeof g_nuboInfo);
+        if (m == UI_NUBO_LOGIN_INFO_NTY)
+            std::memcpy(&g_nuboInfo, reinterpret_cast<void*>(w), sizeof g_nuboInfo);
         return 0;
     }
     return win32::DefWindowProc(h, m, w, l);
@@ -86,7 +87,8 @@ protected:
         BexSetConsoleSink(bextest::CaptureSink);
         CMsgPrint::GetInstance()->StopPrint();
         win32_test::RegisterTestClass(L"SessionTestUi", UiProc);
-        m_hUi = win32::CreateWindowEx(0, L"SessionTestUi", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        m_hUi = win32::CreateWindowEx(0, L"SessionTestUi", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                      nullptr, nullptr);
         ASSERT_NE(m_hUi, nullptr);
         ASSERT_EQ(CreateDovSession(m_if), 0);
         m_session = dynamic_cast<CDovSession*>(m_if);
@@ -113,13 +115,15 @@ protected:
         m_ip = "127.0.0." + std::to_string(x);
         StartPeer(m_ip, "60002", std::move(extra));
     }
-    void StartPeer(const std::string& host, const std::string& port, std::vector<std::string> extra) {
-        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", host, "--port", port};
+    void StartPeer(const std::string& host, const std::string& port,
+                   std::vector<std::string> extra) {
+        std::vector<std::string> argv{
+            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", host, "--port", port};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
         std::string line = m_peer->ReadUntil("LISTENING ", 10000);
-        ASSERT_FALSE(line.empty()) << "the simulated terminal does not listen on " << host << ":" << port
-                                   << " (address or port taken?)";
+        ASSERT_FALSE(line.empty()) << "the simulated terminal does not listen on " << host << ":"
+                                   << port << " (address or port taken?)";
         m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
     }
     uint16_t Connect(const char* user = "admin", const char* password = "admin123") {
@@ -129,16 +133,20 @@ protected:
     long LoginCode(const char* user = "admin", const char* password = "admin123") {
         size_t before = UiCount(UI_CONNECT_RSP);
         EXPECT_EQ(Connect(user, password), 0);
-        EXPECT_TRUE(PumpUntil([&] { return UiCount(UI_CONNECT_RSP) > before; })) << "no login reply";
+        EXPECT_TRUE(PumpUntil([&] { return UiCount(UI_CONNECT_RSP) > before; }))
+            << "no login reply";
         const UiMsg* m = UiLast(UI_CONNECT_RSP);
         return m == nullptr ? -1 : static_cast<long>(m->l);
     }
     void LoginOk() {
         ASSERT_EQ(LoginCode(), 0);
         EXPECT_EQ(UiLast(UI_CONNECT_RSP)->w, 1u);
-        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ZV_LIST_NTY) > 0 && UiCount(UI_REFRESH_USER_LIST) > 0; }));
+        ASSERT_TRUE(PumpUntil(
+            [] { return UiCount(UI_ZV_LIST_NTY) > 0 && UiCount(UI_REFRESH_USER_LIST) > 0; }));
     }
-    bool PeerSays(const std::string& prefix) { return m_peer->ReadUntil(prefix, 5000).rfind(prefix, 0) == 0; }
+    bool PeerSays(const std::string& prefix) {
+        return m_peer->ReadUntil(prefix, 5000).rfind(prefix, 0) == 0;
+    }
     void PeerCmd(const std::string& line) { ASSERT_TRUE(m_peer->Command(line)) << line; }
     // Pumps until the peer's acknowledged commands have surely been delivered: a round trip
     // through the terminal (a login-instance request and its reply).
@@ -211,9 +219,11 @@ TEST_P(LoginRefusalTest, MapsTheResultAndClosesTheLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, LoginRefusalTest,
-                         ::testing::Values(Refusal{20, 1, 27514}, Refusal{21, 2, 27515}, Refusal{22, 3, 27516},
-                                           Refusal{23, 4, 27517}, Refusal{24, 5, 27518}, Refusal{25, 6, 27513},
-                                           Refusal{26, 7, 27513}, Refusal{27, 8, 27519}, Refusal{28, 9, 27513}),
+                         ::testing::Values(Refusal{20, 1, 27514}, Refusal{21, 2, 27515},
+                                           Refusal{22, 3, 27516}, Refusal{23, 4, 27517},
+                                           Refusal{24, 5, 27518}, Refusal{25, 6, 27513},
+                                           Refusal{26, 7, 27513}, Refusal{27, 8, 27519},
+                                           Refusal{28, 9, 27513}),
                          [](const ::testing::TestParamInfo<Refusal>& info) {
                              return "Result" + std::to_string(info.param.result);
                          });
@@ -309,8 +319,8 @@ TEST_F(SessionTest, DisconnectThenConnectLogsInAgain) {
     EXPECT_TRUE(m_if->IsConnected());
     EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
     // However late the old node's notice comes, it leaves the new login alone.
-    ASSERT_EQ(BexPost(static_cast<uint32_t>(kZelAppId) << 16 | 1, BEX_DISCONNECT, &oldNode, sizeof oldNode, 0, 0xFFFB,
-                      0, 2000),
+    ASSERT_EQ(BexPost(static_cast<uint32_t>(kZelAppId) << 16 | 1, BEX_DISCONNECT, &oldNode,
+                      sizeof oldNode, 0, 0xFFFB, 0, 2000),
               0);
     Settle();
     EXPECT_TRUE(m_if->IsConnected());
@@ -340,7 +350,8 @@ TEST_F(SessionTest, RoomNoticesStayInsideTheOneRoomRecord) {
     size_t lists = UiCount(UI_ZV_LIST_NTY);
     char name[65] = "Second room";
     const std::string nameHex = ToHex(name, sizeof name);
-    PeerCmd("xml " + std::to_string(ev_wqRoomOnline_Nty) + " " + nameHex + " 5 0");  // a second room
+    PeerCmd("xml " + std::to_string(ev_wqRoomOnline_Nty) + " " + nameHex +
+            " 5 0");  // a second room
     PeerCmd("xml " + std::to_string(ev_wqRoomOffline_Nty) + " " + nameHex + " 6 0");  // not listed
     Settle();
     EXPECT_EQ(UiCount(UI_ZV_LIST_NTY), lists);
@@ -494,7 +505,8 @@ TEST_F(SessionTest, UserNoticesKeepDuplicatesAndMatchNamesAt64Characters) {
 TEST_F(SessionTest, ConnectToAnotherTerminalClosesTheLinkFirst) {
     StartTerminal(16);
     LoginOk();
-    EXPECT_EQ(m_if->Connect(HostIp("127.0.0.99"), m_port, "admin", "admin123", 1), ZEL_ERR_LINK_EXISTS);
+    EXPECT_EQ(m_if->Connect(HostIp("127.0.0.99"), m_port, "admin", "admin123", 1),
+              ZEL_ERR_LINK_EXISTS);
     EXPECT_FALSE(m_if->IsConnected());
     EXPECT_EQ(m_if->GetLoginIP(), 0u);
     EXPECT_TRUE(PeerSays("CLOSED"));
@@ -523,8 +535,8 @@ TEST_F(SessionTest, MissingControllersAnswer27543) {
     EXPECT_EQ(m_if->GetConfCtrlIF(conf), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetConfigIF(config), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetAddrbookIF(book), ZEL_ERR_NO_CTRL);
-    EXPECT_TRUE(center == nullptr && diag == nullptr && sys == nullptr && qem == nullptr && conf == nullptr &&
-                config == nullptr && book == nullptr);
+    EXPECT_TRUE(center == nullptr && diag == nullptr && sys == nullptr && qem == nullptr &&
+                conf == nullptr && config == nullptr && book == nullptr);
     EXPECT_NE(m_userIf, nullptr);
 
     CDovSessionCtrlIF* null = nullptr;
@@ -563,7 +575,8 @@ TEST_F(SessionTest, TabletNoticesReachThePages) {
     TNuboLoginInfo info{};
     info.dwLoginIp = 0x0A000005;
     info.dwLocalIp = 0x0A000006;
-    std::memset(info.tLoginInfo.achUserName, 'u', sizeof info.tLoginInfo.achUserName);  // no terminator
+    std::memset(info.tLoginInfo.achUserName, 'u',
+                sizeof info.tLoginInfo.achUserName);  // no terminator
     std::strcpy(info.tLoginInfo.achPassword, kDigestSecret);
     PeerCmd("raw " + std::to_string(ev_NuboLoginInfo_Nty) + " " + ToHex(&info, sizeof info));
     PeerCmd("raw " + std::to_string(ev_NuboHomeKey_Nty) + " -");

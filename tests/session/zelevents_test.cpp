@@ -44,8 +44,10 @@ TEST(ZelEvents, IdsAreTheCatalogues) {
 
 TEST(ZelEvents, TabletNoticesHaveTraceNames) {
     CZelMsgDriver::RegEventNames();
-    EXPECT_STREQ(CMsgPrint::GetInstance()->GetEventName(zelev::ev_NuboLoginInfo_Nty), "ev_NuboLoginInfo_Nty");
-    EXPECT_STREQ(CMsgPrint::GetInstance()->GetEventName(zelev::ev_ZelWantDisconnect_Nty), "ev_ZelWantDisconnect_Nty");
+    EXPECT_STREQ(CMsgPrint::GetInstance()->GetEventName(zelev::ev_NuboLoginInfo_Nty),
+                 "ev_NuboLoginInfo_Nty");
+    EXPECT_STREQ(CMsgPrint::GetInstance()->GetEventName(zelev::ev_ZelWantDisconnect_Nty),
+                 "ev_ZelWantDisconnect_Nty");
 }
 
 TEST(DovSessionPlatform, ASessionLeavesARunningPlatformRunning) {
