@@ -255,16 +255,23 @@ def main():
     sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     say("CONNECTED")
     threading.Thread(target=reader, args=(sock,), daemon=True).start()
-    for line in sys.stdin:
+    run_commands(sys.stdin, lambda words: command(sock, words))
+
+
+def run_commands(lines, run, errors=(OSError,)):
+    """Runs one command per non-empty line until "quit" (True) or the end (False); an error
+    is printed."""
+    for line in lines:
         words = line.split()
         if not words:
             continue
         if words[0] == "quit":
-            break
+            return True
         try:
-            command(sock, words)
-        except OSError as e:
+            run(words)
+        except errors as e:
             say("ERROR %s" % e)
+    return False
 
 
 if __name__ == "__main__":

@@ -1,0 +1,31 @@
+// CZelUserCtrl: the console's copy of the terminal's user accounts and the three account
+// commands. Commands and notices carry the raw 417-byte CUserFullInfo; replies a raw
+// result word in network order. UI thread only.
+#pragma once
+
+#include "session/zelctrl.h"
+#include "session/zeluserctrlif.h"
+
+class CZelUserCtrl : public CZelCtrl<CZelUserCtrlIF> {
+public:
+    explicit CZelUserCtrl(CDovSession* pSession);
+    ~CZelUserCtrl() override = default;
+
+    void OnTimeOut(uint16_t wEvent) override;
+    uint16_t GetUserList(CUserInfoArray& out) override;
+    uint16_t AddUser(CUserFullInfo* pUser) override;
+    uint16_t ChangePWD(CUserFullInfo* pUser) override;
+    uint16_t DelUser(CUserFullInfo* pUser) override;
+
+    // The list as kept (digests included); for the controller's own use and tests.
+    const CUserInfoArray& GetList() const { return m_cUserList; }
+
+private:
+    void RegHandlers();
+    uint16_t SendUserCmd(uint16_t wEvent, CUserFullInfo* pUser);
+    void OnModifyRet(CMessage* pMsg);
+    void OnUserNotify(CMessage* pMsg);
+    void OnLinkBreak(CMessage* pMsg);
+
+    CUserInfoArray m_cUserList{5, 5};
+};

@@ -1,0 +1,295 @@
+#!/usr/bin/python3
+"""A simulated room terminal for the console, written apart from the C++ code.
+
+It listens on an address and port, accepts consoles one after the other (a console that
+reconnects gets a fresh link) and speaks the platform's wire form (bexpeer.py) with the
+terminal protocol's bodies (qvxxml.py):
+  - heartbeat echoes are answered unless the link is silenced;
+  - ev_ZvLogin_Req (raw login record: user name, MD5 hex digest of the password) is checked
+    against the configured user and password and answered with ev_ZvLogin_Rsp (raw TLoginRet,
+    result in network order): 0 success, 1 unknown user, 2 wrong password (tries counted,
+    the account locks after --lock-after wrong tries: then 8), or the result forced by
+    --login-result; --no-login-answer leaves the request unanswered;
+  - after a successful login the room list (ev_ZvList_Nty) and the user list
+    (ev_DOVAddUser_Notify per user, then ev_DOVLastUser_Notify) follow;
+  - ev_ZvLoginIns_Req is answered with ev_ZvLoginIns_Rsp, the requested instance in the
+    source-instance byte of the codec prefix;
+  - the user commands (add, change password, delete; raw 417-byte records) change its user
+    list and are answered with a raw result word and the matching notice;
+  - with --tablet it plays the tablet host instead: the console's login is printed, not
+    checked, and ev_ZelSelView_Nty is answered with a successful ev_ZvLogin_Rsp.
+
+Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LOGIN <user>
+<result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message, "CLOSED".
+Commands on standard input (also read first from --script FILE), one per line:
+  raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
+  nopfx <event> <body hex>                a raw body exactly as given
+  xml <event> <body hex> [srcinst] [dstinst]   a catalogue body as XML
+  silent on|off                           stop or resume answering heartbeats
+  nologin on|off                          leave login requests unanswered
+  result <n|name>                         force the login result (-1: check the password)
+  close                                   close the current link
+  quit                                    end
+Each command is acknowledged with "OK <command>".
+
+By hand:  python3 simterminal.py --host 127.0.0.1 --port 60002 --user admin --password admin123
+(with standard input closed, e.g. "< /dev/null &", it serves until it is stopped).
+"""
+import argparse
+import hashlib
+import itertools
+import os
+import socket
+import struct
+import sys
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bexpeer  # noqa: E402
+from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
+
+EV = {
+    "ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvList_Nty": 42459,
+    "ev_ZvLoginIns_Req": 42460, "ev_ZvLoginIns_Rsp": 42461, "ev_ZvLogin_Req": 42463,
+    "ev_ZvLogin_Rsp": 42464, "ev_DOVAddUserReq": 43048, "ev_DOVAddUserRet": 43049,
+    "ev_DOVDelUserReq": 43050, "ev_DOVDelUserRet": 43051, "ev_DOVChangePWDReq": 43052,
+    "ev_DOVChangePWDRet": 43053, "ev_DOVAddUser_Notify": 43054, "ev_DOVDelUser_Notify": 43055,
+    "ev_DOVUpdateUser_Notify": 43056, "ev_DOVLastUser_Notify": 43848, "ev_ZelSelView_Nty": 3218,
+}
+TERMINAL_IID = 0x022A0001
+# The login results the terminal answers with, by the names --login-result also takes.
+LOGIN_RESULTS = {"success": 0, "name": 1, "password": 2, "max-login": 3, "logged": 4, "initing": 5,
+                 "steals-success": 6, "steals-quit": 7, "locked": 8}
+
+
+def login_result_arg(text):
+    return LOGIN_RESULTS[text] if text in LOGIN_RESULTS else int(text, 0)
+USER_LEN = 417
+NAME_AT, PWD_AT, ACTOR_AT = 92, 157, 222
+
+
+def digest(text):
+    return hashlib.md5(text.encode()).hexdigest()
+
+
+def cstr(data):
+    z = data.find(b"\0")
+    return (data if z < 0 else data[:z]).decode("latin-1")
+
+
+def user_record(name, password_digest, actor=1, full_name="", description=""):
+    rec = bytearray(USER_LEN)
+    for at, size, text in ((NAME_AT, 64, name), (PWD_AT, 64, password_digest), (223, 64, full_name),
+                           (288, 128, description)):
+        raw = text.encode("latin-1")[:size]
+        rec[at:at + len(raw)] = raw
+    rec[ACTOR_AT] = actor
+    return bytes(rec)
+
+
+class Terminal:
+    def __init__(self, args):
+        self.args = args
+        self.users = {args.user: user_record(args.user, digest(args.password), 1)}
+        self.order = [args.user]
+        self.failures = 0
+        self.silent = False
+        self.nologin = args.no_login_answer
+        self.result = args.login_result
+        self.sock = None
+        self.console = 0  # IID of the console that logged in
+        self.lock = threading.Lock()
+
+    # ---- sending ----
+    def send(self, event, payload, dst=None):
+        sock = self.sock
+        if sock is None:
+            return
+        frame = header(dst if dst is not None else self.console, TERMINAL_IID, 0, event, len(payload)) + payload
+        try:
+            bexpeer.send_all(sock, frame)
+        except OSError:
+            pass
+
+    def send_xml(self, event, body, src_inst=0, dst_inst=0):
+        self.send(event, bexpeer.terminal_payload(event, body, src_inst, dst_inst))
+
+    # ---- the terminal's behaviour ----
+    def login_result(self, user, pwd):
+        if self.result >= 0:
+            return self.result
+        rec = self.users.get(user)
+        if rec is None:
+            return 1
+        if self.failures >= self.args.lock_after:
+            return 8
+        if cstr(rec[PWD_AT:PWD_AT + 65]) != pwd:
+            self.failures += 1
+            return 8 if self.failures >= self.args.lock_after else 2
+        self.failures = 0
+        return 0
+
+    def on_login(self, body):
+        if self.args.tablet:
+            (flag,) = struct.unpack("<I", body[:4].ljust(4, b"\0"))
+            say("TABLET %d" % flag)
+            return
+        user, pwd = cstr(body[0:65]), cstr(body[65:130])
+        if self.nologin:
+            say("LOGIN %s unanswered" % user)
+            return
+        ret = self.login_result(user, pwd)
+        say("LOGIN %s %d" % (user, ret))
+        self.send(EV["ev_ZvLogin_Rsp"], struct.pack(">IIIBBxx", ret, 1, ret, self.failures, self.args.lock_after))
+        if ret == 0:
+            room = struct.pack("<HB65s", 1, self.args.room_ins, self.args.room.encode()[:64])
+            self.send_xml(EV["ev_ZvList_Nty"], room)
+            for name in self.order:
+                self.send(EV["ev_DOVAddUser_Notify"], self.users[name])
+            self.send_xml(EV["ev_DOVLastUser_Notify"], struct.pack("<i", 1))
+
+    def on_user_cmd(self, event, body):
+        rec = body[:USER_LEN].ljust(USER_LEN, b"\0")
+        name = cstr(rec[NAME_AT:NAME_AT + 65])
+        ok, notice = 0, None
+        if event == EV["ev_DOVAddUserReq"] and name and name not in self.users:
+            self.users[name] = rec
+            self.order.append(name)
+            ok, notice = 1, EV["ev_DOVAddUser_Notify"]
+        elif event == EV["ev_DOVChangePWDReq"] and name in self.users:
+            old = bytearray(self.users[name])
+            old[PWD_AT:PWD_AT + 65] = rec[PWD_AT:PWD_AT + 65]
+            self.users[name] = bytes(old)
+            ok, notice = 1, EV["ev_DOVUpdateUser_Notify"]
+        elif event == EV["ev_DOVDelUserReq"] and name in self.users and name != self.args.user:
+            rec = self.users.pop(name)
+            self.order.remove(name)
+            ok, notice = 1, EV["ev_DOVDelUser_Notify"]
+        self.send(event + 1, struct.pack(">I", ok))
+        if notice is not None:
+            self.send(notice, self.users.get(name, rec))
+        say("USERCMD %d %s %d" % (event, name, ok))
+
+    def handle(self, fields, body):
+        dstid, srcid, typ, event = fields[2], fields[3], fields[4], fields[5]
+        if event == ECHO and dstid == NODEMAN:
+            if not self.silent:
+                bexpeer.send_all(self.sock, header(NODEMAN, NODEMAN, 0, ECHO_ACK, 0))
+            return
+        if srcid != 0:
+            self.console = srcid
+        if event == EV["ev_ZvLogin_Req"]:
+            self.on_login(body)
+        elif event == EV["ev_ZvLoginIns_Req"]:
+            inst = body[2] if len(body) >= 4 else 0
+            say("LOGININS %d" % inst)
+            self.send_xml(EV["ev_ZvLoginIns_Rsp"], struct.pack("<iIIBBxx", 0, 1, 0, 0, 0), inst, 0)
+        elif event in (EV["ev_DOVAddUserReq"], EV["ev_DOVChangePWDReq"], EV["ev_DOVDelUserReq"]):
+            self.on_user_cmd(event, body)
+        elif event == EV["ev_ZelSelView_Nty"] and self.args.tablet:
+            say("SELVIEW %s" % body.hex())
+            self.send(EV["ev_ZvLogin_Rsp"], bytes(16))
+        else:
+            say("GOT %d %s" % (event, body.hex() or "-"))
+
+    def serve(self, sock):
+        try:
+            while True:
+                raw_head = recv_exact(sock, 39)
+                fields = bexpeer.HEAD.unpack(raw_head)
+                length, aliaslen = fields[6], fields[12]
+                body = recv_exact(sock, length) if length else b""
+                if aliaslen:
+                    recv_exact(sock, aliaslen)
+                with self.lock:
+                    self.handle(fields, body)
+        except (EOFError, OSError):
+            pass
+        say("CLOSED")
+
+    def accept_loop(self, server):
+        while True:
+            try:
+                sock, _ = server.accept()
+            except OSError:
+                return
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            old, self.sock = self.sock, sock
+            if old is not None:
+                try:
+                    old.close()
+                except OSError:
+                    pass
+            self.silent = False
+            say("CONNECTED")
+            threading.Thread(target=self.serve, args=(sock,), daemon=True).start()
+
+    # ---- commands ----
+    def command(self, words):
+        op, a = words[0], words[1:]
+        with self.lock:
+            if op == "raw":
+                event, body = int(a[0], 0), bytes.fromhex(a[1]) if len(a) > 1 and a[1] != "-" else b""
+                self.send(event, body)
+            elif op == "xml":
+                event, body = int(a[0], 0), bytes.fromhex(a[1]) if len(a) > 1 and a[1] != "-" else b""
+                src = int(a[2], 0) if len(a) > 2 else 0
+                dst = int(a[3], 0) if len(a) > 3 else 0
+                self.send_xml(event, body, src, dst)
+            elif op == "silent":
+                self.silent = a[0] == "on"
+            elif op == "nologin":
+                self.nologin = a[0] == "on"
+            elif op == "result":
+                self.result = login_result_arg(a[0])
+            elif op == "close":
+                if self.sock is not None:
+                    try:
+                        self.sock.shutdown(socket.SHUT_RDWR)
+                        self.sock.close()
+                    except OSError:
+                        pass
+        say("OK " + op)
+
+
+def main():
+    p = argparse.ArgumentParser(description="Simulated room terminal")
+    p.add_argument("--host", default="127.0.0.1")
+    p.add_argument("--port", type=int, default=60002)
+    p.add_argument("--user", default="admin")
+    p.add_argument("--password", default="admin123")
+    p.add_argument("--room", default="Room 1")
+    p.add_argument("--room-ins", type=int, default=1)
+    p.add_argument("--lock-after", type=int, default=3, help="wrong passwords before the account locks")
+    p.add_argument("--login-result", type=login_result_arg, default=-1,
+                   help="force this login result: a number or one of " + ", ".join(LOGIN_RESULTS))
+    p.add_argument("--no-login-answer", action="store_true")
+    p.add_argument("--tablet", action="store_true", help="play the tablet host")
+    p.add_argument("--script", help="file of commands run before those of standard input")
+    args = p.parse_args()
+
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        server.bind((args.host, args.port))
+    except OSError as e:
+        say("ERROR cannot listen on %s:%d: %s" % (args.host, args.port, e))
+        sys.exit(2)
+    server.listen(4)
+    say("LISTENING %s %d" % server.getsockname())
+    term = Terminal(args)
+    acceptor = threading.Thread(target=term.accept_loop, args=(server,), daemon=True)
+    acceptor.start()
+    lines = open(args.script).read().splitlines() if args.script else []
+    if not bexpeer.run_commands(itertools.chain(lines, iter(sys.stdin.readline, "")), term.command,
+                                (OSError, ValueError, IndexError)):
+        # Started without commands (standard input closed): serve until stopped.
+        try:
+            acceptor.join()
+        except KeyboardInterrupt:
+            pass
+    server.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,629 @@
+// The terminal session against the simulated room terminal (tests/peers/simterminal.py) over
+// a real loopback node. Each test that needs the terminal's fixed port 60002 listens on its
+// own loopback address so that tests run in parallel; the tablet host uses a free port.
+#include "session/dovsession.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "protocol/uimsgid.h"
+#include "session/zelevents.h"
+#include "session/zeluserctrl.h"
+#include "tests/protocol/msgdriver_test_util.h"
+
+namespace {
+
+using namespace drvtest;
+using namespace zelev;
+
+// Digests computed apart from the console (Python's hashlib).
+constexpr const char* kDigestAdmin123 = "0192023a7bbd73250516f069df18b500";
+constexpr const char* kDigestSecret = "5ebe2294ecd0e0f08eab7690d2a6ee69";
+
+struct UiMsg {
+    win32::UINT msg;
+    win32::WPARAM w;
+    win32::LPARAM l;
+};
+std::vector<UiMsg> g_ui;
+TNuboLoginInfo g_nuboInfo{};
+
+win32::LRESULT UiProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
+    if (m >= UI_MSG_ID_BAND1_FIRST && m <= UI_MSG_ID_BAND2_LAST) {
+        g_ui.push_back({m, w, l});
+        if (m == UI_NUBO_LOGIN_INFO_NTY)
+            std::memcpy(&g_nuboInfo, reinterpret_cast<void*>(w), sizeof g_nuboInfo);
+        return 0;
+    }
+    return win32::DefWindowProc(h, m, w, l);
+}
+
+size_t UiCount(win32::UINT m) {
+    size_t n = 0;
+    for (const UiMsg& u : g_ui) n += u.msg == m ? 1 : 0;
+    return n;
+}
+const UiMsg* UiLast(win32::UINT m) {
+    for (auto it = g_ui.rbegin(); it != g_ui.rend(); ++it) {
+        if (it->msg == m) return &*it;
+    }
+    return nullptr;
+}
+
+uint32_t HostIp(const std::string& dotted) {
+    in_addr a{};
+    inet_pton(AF_INET, dotted.c_str(), &a);
+    return ntohl(a.s_addr);
+}
+
+// A port on 127.0.0.1 that nobody listens on (bound, read and released).
+uint16_t FreePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_ui.clear();
+        BexSetTaskPinning(0);
+        win32::SetClock(&m_clock);
+        bextest::ClearOutput();
+        BexSetScreenSink(bextest::CaptureSink);
+        BexSetConsoleSink(bextest::CaptureSink);
+        CMsgPrint::GetInstance()->StopPrint();
+        win32_test::RegisterTestClass(L"SessionTestUi", UiProc);
+        m_hUi = win32::CreateWindowEx(0, L"SessionTestUi", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                      nullptr, nullptr);
+        ASSERT_NE(m_hUi, nullptr);
+        ASSERT_EQ(CreateDovSession(m_if), 0);
+        m_session = dynamic_cast<CDovSession*>(m_if);
+        ASSERT_NE(m_session, nullptr);
+        m_session->m_hNotifyWnd = m_hUi;
+        ASSERT_EQ(m_if->GetUserCtrlIF(m_userIf), 0);
+        m_userIf->m_hNotifyWnd = m_hUi;
+        ASSERT_EQ(m_if->InitSession(kZelAppId, kTerminalIID), 0);
+    }
+    void TearDown() override {
+        if (m_if != nullptr) {
+            EXPECT_EQ(DestroyDovSession(m_if), 0);
+        }
+        m_peer.reset();
+        BexSetTickSource(nullptr);
+        win32::SetClock(nullptr);
+        BexSetScreenSink(nullptr);
+        BexSetConsoleSink(nullptr);
+        if (m_hUi != nullptr) win32::DestroyWindow(m_hUi);
+    }
+
+    // Starts the simulated terminal on 127.0.0.<x> and the terminal's port.
+    void StartTerminal(int x, std::vector<std::string> extra = {}) {
+        m_ip = "127.0.0." + std::to_string(x);
+        StartPeer(m_ip, "60002", std::move(extra));
+    }
+    void StartPeer(const std::string& host, const std::string& port,
+                   std::vector<std::string> extra) {
+        std::vector<std::string> argv{
+            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", host, "--port", port};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        m_peer = std::make_unique<PeerProcess>(argv);
+        std::string line = m_peer->ReadUntil("LISTENING ", 10000);
+        ASSERT_FALSE(line.empty()) << "the simulated terminal does not listen on " << host << ":"
+                                   << port << " (address or port taken?)";
+        m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+    }
+    uint16_t Connect(const char* user = "admin", const char* password = "admin123") {
+        return m_if->Connect(HostIp(m_ip), m_port, user, password, 1);
+    }
+    // Connects and waits for the login reply; returns its lParam (the code).
+    long LoginCode(const char* user = "admin", const char* password = "admin123") {
+        size_t before = UiCount(UI_CONNECT_RSP);
+        EXPECT_EQ(Connect(user, password), 0);
+        EXPECT_TRUE(PumpUntil([&] { return UiCount(UI_CONNECT_RSP) > before; }))
+            << "no login reply";
+        const UiMsg* m = UiLast(UI_CONNECT_RSP);
+        return m == nullptr ? -1 : static_cast<long>(m->l);
+    }
+    void LoginOk() {
+        ASSERT_EQ(LoginCode(), 0);
+        EXPECT_EQ(UiLast(UI_CONNECT_RSP)->w, 1u);
+        ASSERT_TRUE(PumpUntil(
+            [] { return UiCount(UI_ZV_LIST_NTY) > 0 && UiCount(UI_REFRESH_USER_LIST) > 0; }));
+    }
+    bool PeerSays(const std::string& prefix) {
+        return m_peer->ReadUntil(prefix, 5000).rfind(prefix, 0) == 0;
+    }
+    void PeerCmd(const std::string& line) { ASSERT_TRUE(m_peer->Command(line)) << line; }
+    // Pumps until the peer's acknowledged commands have surely been delivered: a round trip
+    // through the terminal (a login-instance request and its reply).
+    void Settle() {
+        size_t before = UiCount(UI_CONNECT_INS_RSP);
+        ASSERT_EQ(m_if->LoginIns(m_session->GetInstance()), 0);
+        ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_CONNECT_INS_RSP) > before; }));
+    }
+    CZelUserCtrl& UserCtrl() { return *static_cast<CZelUserCtrl*>(m_userIf); }
+
+    win32::VirtualClock m_clock;
+    win32::HWND m_hUi = nullptr;
+    CDovSessionCtrlIF* m_if = nullptr;
+    CDovSession* m_session = nullptr;
+    CZelUserCtrlIF* m_userIf = nullptr;
+    std::unique_ptr<PeerProcess> m_peer;
+    std::string m_ip = "127.0.0.1";
+    uint16_t m_port = 0;
+    win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
+};
+
+TEST_F(SessionTest, LoginGivesRoomListInstanceAndUsers) {
+    StartTerminal(2, {"--room", "Board room", "--room-ins", "4"});
+    LoginOk();
+    EXPECT_TRUE(PeerSays("LOGIN admin 0"));  // the terminal's own MD5 of "admin123" matched
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_EQ(m_if->GetLoginIP(), HostIp(m_ip));
+    EXPECT_NE(m_if->GetLocalIP(), 0u);
+
+    const TWQZvList* rooms = m_if->GetRoomList();
+    EXPECT_EQ(rooms->wNum, 1);
+    EXPECT_EQ(rooms->tZv.byInsId, 4);
+    EXPECT_STREQ(rooms->tZv.achName, "Board room");
+
+    ASSERT_EQ(m_if->LoginIns(4), 0);
+    EXPECT_TRUE(PeerSays("LOGININS 4"));
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_INS_RSP) == 1; }));
+    EXPECT_EQ(UiLast(UI_CONNECT_INS_RSP)->w, 1u);
+    EXPECT_EQ(m_session->GetInstance(), 4);
+
+    TLoginRet ret{};
+    m_if->GetLoginResult(ret);
+    EXPECT_EQ(ret.m_emRet, 0);
+    TDovLoginInfo info{};
+    m_if->GetLoginInfo(info);
+    EXPECT_STREQ(info.achUserName, "admin");
+    EXPECT_STREQ(info.achPassword, "");  // the digest is not handed out
+
+    ASSERT_EQ(UserCtrl().GetList().GetCount(), 1);
+    CUserFullInfo admin = *UserCtrl().GetList().GetAt(0);
+    EXPECT_STREQ(admin.GetName(), "admin");
+    EXPECT_STREQ(admin.GetPassword(), kDigestAdmin123);
+}
+
+struct Refusal {
+    int x;
+    int result;
+    long code;
+};
+
+class LoginRefusalTest : public SessionTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(LoginRefusalTest, MapsTheResultAndClosesTheLink) {
+    const Refusal r = GetParam();
+    StartTerminal(r.x, {"--login-result", std::to_string(r.result)});
+    EXPECT_EQ(LoginCode(), r.code);
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->w, 0u);
+    EXPECT_FALSE(m_if->IsConnected());
+    EXPECT_TRUE(PeerSays("CLOSED"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, LoginRefusalTest,
+                         ::testing::Values(Refusal{20, 1, 27514}, Refusal{21, 2, 27515},
+                                           Refusal{22, 3, 27516}, Refusal{23, 4, 27517},
+                                           Refusal{24, 5, 27518}, Refusal{25, 6, 27513},
+                                           Refusal{26, 7, 27513}, Refusal{27, 8, 27519},
+                                           Refusal{28, 9, 27513}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return "Result" + std::to_string(info.param.result);
+                         });
+
+TEST_F(SessionTest, WrongPasswordsCountTriesUntilTheAccountLocks) {
+    StartTerminal(3, {"--lock-after", "3"});
+    EXPECT_EQ(LoginCode("admin", "wrong"), 27515);
+    TLoginRet ret{};
+    m_if->GetLoginResult(ret);
+    EXPECT_EQ(ret.m_byLockNumber - ret.m_byNumber, 2);  // tries left
+    EXPECT_EQ(LoginCode("nobody", "admin123"), 27514);
+    EXPECT_EQ(LoginCode("admin", "wrong"), 27515);
+    EXPECT_EQ(LoginCode("admin", "wrong"), 27519);
+    EXPECT_EQ(LoginCode("admin", "admin123"), 27519);  // locked stays locked
+}
+
+TEST_F(SessionTest, UnansweredLoginTimesOutAfter3000Ms) {
+    StartTerminal(4, {"--no-login-answer"});
+    ASSERT_EQ(Connect(), 0);
+    ASSERT_TRUE(PeerSays("LOGIN admin unanswered"));
+    win32::AdvanceAndPump(m_clock, 2999);
+    EXPECT_EQ(UiCount(UI_DOV_LOGIN_TIMEOUT), 0u);
+    EXPECT_TRUE(m_if->IsConnected());
+    win32::AdvanceAndPump(m_clock, 1);
+    ASSERT_EQ(UiCount(UI_DOV_LOGIN_TIMEOUT), 1u);
+    EXPECT_EQ(UiLast(UI_DOV_LOGIN_TIMEOUT)->w, ev_ZvLogin_Req);
+    EXPECT_FALSE(m_if->IsConnected());
+    EXPECT_TRUE(PeerSays("CLOSED"));
+    // The platform's own notice of the closed node changes nothing more.
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
+}
+
+TEST_F(SessionTest, PeerClosingTheLinkIsReportedOnceAndClearsTheState) {
+    StartTerminal(5);
+    LoginOk();
+    PeerCmd("close");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) > 0; }));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
+    EXPECT_FALSE(m_if->IsConnected());
+    EXPECT_EQ(m_if->GetRoomList()->wNum, 0);
+    EXPECT_EQ(m_if->GetLoginIP(), 0u);
+    EXPECT_EQ(m_session->GetInstance(), 0);
+    EXPECT_EQ(UserCtrl().GetList().GetCount(), 0);
+    EXPECT_GE(UiCount(UI_REFRESH_USER_LIST), 2u);  // the login's list, then the emptied one
+    TDovLoginInfo info{};
+    m_if->GetLoginInfo(info);
+    EXPECT_STREQ(info.achUserName, "");
+}
+
+// The platform's heartbeat runs on its tick, which this fixture moves by hand.
+class HeartbeatTest : public SessionTest {
+protected:
+    void SetUp() override {
+        bextest::g_tick = 1000;
+        BexSetTickSource(bextest::VirtualTick);
+        SessionTest::SetUp();
+    }
+};
+
+TEST_F(HeartbeatTest, SilentPeerIsDroppedByTheHeartbeat) {
+    m_session->SetHeartbeat(1, 2);
+    StartTerminal(6);
+    LoginOk();
+    PeerCmd("silent on");
+    bool lost = false;
+    for (int t = 0; t < 15 && !lost; ++t) {
+        bextest::g_tick += 1000;
+        lost = PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) > 0; }, 300);
+    }
+    ASSERT_TRUE(lost);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
+    EXPECT_FALSE(m_if->IsConnected());
+}
+
+TEST_F(SessionTest, DisconnectThenConnectLogsInAgain) {
+    StartTerminal(7);
+    LoginOk();
+    EXPECT_EQ(Connect(), ZEL_ERR_LINK_EXISTS);  // same terminal: the link stays
+    EXPECT_TRUE(m_if->IsConnected());
+    uint32_t oldNode = m_session->GetNodeId();
+    EXPECT_EQ(m_if->Disconnect(), 0);
+    EXPECT_FALSE(m_if->IsConnected());
+    EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
+    ASSERT_TRUE(PeerSays("CLOSED"));
+    // A new login really connects; the late platform notice of the old node does not wipe it.
+    EXPECT_EQ(LoginCode(), 0);
+    EXPECT_TRUE(PeerSays("LOGIN admin 0"));
+    EXPECT_TRUE(PeerSays("LOGIN admin 0"));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
+    // However late the old node's notice comes, it leaves the new login alone.
+    ASSERT_EQ(BexPost(static_cast<uint32_t>(kZelAppId) << 16 | 1, BEX_DISCONNECT, &oldNode,
+                      sizeof oldNode, 0, 0xFFFB, 0, 2000),
+              0);
+    Settle();
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_EQ(UiCount(UI_BEX_DISCONNECT), 1u);
+    EXPECT_EQ(m_if->GetRoomList()->wNum, 1);
+    EXPECT_EQ(UserCtrl().GetList().GetCount(), 1);
+}
+
+TEST_F(SessionTest, LoginFromAWorkerThreadRunsTheRequestOnTheUiThread) {
+    StartTerminal(8);
+    uint16_t result = 0xFFFF;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        result = Connect();
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_RSP) == 1; }));
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->l, 0);
+}
+
+TEST_F(SessionTest, RoomNoticesStayInsideTheOneRoomRecord) {
+    StartTerminal(9, {"--room-ins", "1"});
+    LoginOk();
+    size_t lists = UiCount(UI_ZV_LIST_NTY);
+    char name[65] = "Second room";
+    const std::string nameHex = ToHex(name, sizeof name);
+    PeerCmd("xml " + std::to_string(ev_wqRoomOnline_Nty) + " " + nameHex +
+            " 5 0");  // a second room
+    PeerCmd("xml " + std::to_string(ev_wqRoomOffline_Nty) + " " + nameHex + " 6 0");  // not listed
+    Settle();
+    EXPECT_EQ(UiCount(UI_ZV_LIST_NTY), lists);
+    EXPECT_EQ(m_if->GetRoomList()->wNum, 1);
+    EXPECT_EQ(m_if->GetRoomList()->tZv.byInsId, 1);
+
+    // A list that claims seven rooms keeps the one it carries.
+    TWQZvList big{};
+    big.wNum = 7;
+    big.tZv.byInsId = 2;
+    std::strcpy(big.tZv.achName, "Hall");
+    CMsgPrint::GetInstance()->StartPrint();
+    PeerCmd("xml " + std::to_string(ev_ZvList_Nty) + " " + ToHex(&big, sizeof big));
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ZV_LIST_NTY) == lists + 1; }));
+    EXPECT_EQ(m_if->GetRoomList()->wNum, 1);
+    EXPECT_STREQ(m_if->GetRoomList()->tZv.achName, "Hall");
+
+    PeerCmd("xml " + std::to_string(ev_wqRoomOffline_Nty) + " " + nameHex + " 2 0");
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ZV_LIST_NTY) == lists + 2; }));
+    EXPECT_EQ(m_if->GetRoomList()->wNum, 0);
+    PeerCmd("xml " + std::to_string(ev_wqRoomOnline_Nty) + " " + nameHex + " 5 0");
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ZV_LIST_NTY) == lists + 3; }));
+    EXPECT_EQ(m_if->GetRoomList()->wNum, 1);
+    EXPECT_EQ(m_if->GetRoomList()->tZv.byInsId, 5);
+    EXPECT_STREQ(m_if->GetRoomList()->tZv.achName, "Second room");
+}
+
+TEST_F(SessionTest, NoTraceCarriesThePasswordDigest) {
+    CMsgPrint::GetInstance()->StartPrint();
+    CMsgPrint::GetInstance()->SetPrintLevel(255);
+    StartTerminal(10);
+    LoginOk();
+    CUserFullInfo user;
+    user.SetName("guest");
+    user.SetPassword("secret");
+    ASSERT_EQ(m_userIf->AddUser(&user), 0);
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_USER_MODIFY_RSP) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return UserCtrl().GetList().GetCount() == 2; }));
+    const std::string out = Output();
+    EXPECT_NE(out.find("admin"), std::string::npos) << out;
+    EXPECT_EQ(out.find(kDigestAdmin123), std::string::npos);
+    EXPECT_EQ(out.find(kDigestSecret), std::string::npos);
+}
+
+TEST_F(SessionTest, UserCommandsAddChangeAndDeleteRawRecords) {
+    StartTerminal(11);
+    LoginOk();
+    CUserFullInfo user;
+    user.SetName("guest");
+    user.SetPassword("secret");
+    user.SetFullName("Guest User");
+    ASSERT_EQ(m_userIf->AddUser(&user), 0);
+    EXPECT_TRUE(PeerSays("USERCMD " + std::to_string(ev_DOVAddUserReq) + " guest 1"));
+    ASSERT_TRUE(PumpUntil([&] { return UserCtrl().GetList().GetCount() == 2; }));
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, ev_DOVAddUserRet);
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->l, 1);
+    CUserFullInfo stored = *UserCtrl().GetList().GetAt(1);
+    EXPECT_STREQ(stored.GetPassword(), kDigestSecret);
+    EXPECT_STREQ(stored.GetFullName(), "Guest User");
+
+    CUserInfoArray copy;
+    EXPECT_EQ(m_userIf->GetUserList(copy), 0);
+    ASSERT_EQ(copy.GetCount(), 2);
+    EXPECT_STREQ(copy.GetAt(1)->GetName(), "guest");
+    EXPECT_STREQ(copy.GetAt(1)->GetPassword(), "");  // no digest in the page's copy
+
+    user.SetPassword("admin123");
+    size_t refresh = UiCount(UI_REFRESH_USER_LIST);
+    ASSERT_EQ(m_userIf->ChangePWD(&user), 0);
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_REFRESH_USER_LIST) > refresh; }));
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, ev_DOVChangePWDRet);
+    CUserFullInfo changed = *UserCtrl().GetList().GetAt(1);
+    EXPECT_STREQ(changed.GetPassword(), kDigestAdmin123);
+
+    refresh = UiCount(UI_REFRESH_USER_LIST);
+    ASSERT_EQ(m_userIf->DelUser(&user), 0);
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_REFRESH_USER_LIST) > refresh; }));
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, ev_DOVDelUserRet);
+    ASSERT_EQ(UserCtrl().GetList().GetCount(), 1);
+    CUserFullInfo left = *UserCtrl().GetList().GetAt(0);
+    EXPECT_STREQ(left.GetName(), "admin");
+
+    // The terminal refuses to delete a user it does not have: lParam 0.
+    size_t rsp = UiCount(UI_USER_MODIFY_RSP);
+    ASSERT_EQ(m_userIf->DelUser(&user), 0);
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_USER_MODIFY_RSP) > rsp; }));
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->l, 0);
+}
+
+TEST_F(SessionTest, ShortRawBodiesAreReadOnlyAsFarAsTheyGo) {
+    StartTerminal(12);
+    LoginOk();
+    // A user notice of 100 bytes: the name reaches into it, the rest stays as built.
+    std::string rec(100, '\0');
+    std::memcpy(&rec[92], "tiny", 4);
+    PeerCmd("raw " + std::to_string(ev_DOVAddUser_Notify) + " " + ToHex(rec.data(), rec.size()));
+    // A result word of two bytes, and a login reply of three.
+    PeerCmd("raw " + std::to_string(ev_DOVAddUserRet) + " 0000");
+    Settle();
+    ASSERT_EQ(UserCtrl().GetList().GetCount(), 2);
+    CUserFullInfo tiny = *UserCtrl().GetList().GetAt(1);
+    EXPECT_STREQ(tiny.GetName(), "tiny");
+    EXPECT_STREQ(tiny.GetPassword(), "");
+    EXPECT_EQ(tiny.GetActor(), 2);
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->l, 0);
+}
+
+// A raw user record as the terminal sends it (hex), built by offsets apart from CUserFullInfo.
+std::string UserHex(const std::string& name, const std::string& digest, size_t nameBytes = 0) {
+    std::string rec(417, '\0');
+    std::memcpy(&rec[92], name.data(), nameBytes != 0 ? nameBytes : name.size());
+    std::memcpy(&rec[157], digest.data(), digest.size());
+    rec[222] = 1;
+    return ToHex(rec.data(), rec.size());
+}
+
+TEST_F(SessionTest, UserNoticesKeepDuplicatesAndMatchNamesAt64Characters) {
+    StartTerminal(15);
+    LoginOk();
+    const std::string add = "raw " + std::to_string(ev_DOVAddUser_Notify) + " ";
+    const std::string upd = "raw " + std::to_string(ev_DOVUpdateUser_Notify) + " ";
+    const std::string del = "raw " + std::to_string(ev_DOVDelUser_Notify) + " ";
+    PeerCmd(add + UserHex("twin", kDigestSecret));
+    PeerCmd(add + UserHex("twin", kDigestSecret));
+    PeerCmd(upd + UserHex("twin", kDigestAdmin123));
+    const std::string longName(65, 'n');  // 65 bytes, no terminator
+    PeerCmd(add + UserHex(longName.substr(0, 64), kDigestSecret));
+    PeerCmd(upd + UserHex(longName, kDigestAdmin123, 65));
+    Settle();
+    const CUserInfoArray& list = UserCtrl().GetList();
+    ASSERT_EQ(list.GetCount(), 4);
+    CUserFullInfo first = *list.GetAt(1), second = *list.GetAt(2), longUser = *list.GetAt(3);
+    EXPECT_STREQ(first.GetPassword(), kDigestAdmin123);
+    EXPECT_STREQ(second.GetPassword(), kDigestSecret);
+    EXPECT_STREQ(longUser.GetPassword(), kDigestAdmin123);
+
+    // Names that are not listed change nothing and refresh no page.
+    size_t refresh = UiCount(UI_REFRESH_USER_LIST);
+    PeerCmd(upd + UserHex("ghost", kDigestSecret));
+    PeerCmd(del + UserHex("ghost", kDigestSecret));
+    Settle();
+    EXPECT_EQ(UiCount(UI_REFRESH_USER_LIST), refresh);
+    PeerCmd(del + UserHex("twin", kDigestSecret));
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_REFRESH_USER_LIST) == refresh + 1; }));
+    ASSERT_EQ(list.GetCount(), 3);
+    CUserFullInfo left = *list.GetAt(1);
+    EXPECT_STREQ(left.GetName(), "twin");
+    EXPECT_STREQ(left.GetPassword(), kDigestSecret);  // the first twin went, the second moved down
+}
+
+TEST_F(SessionTest, ConnectToAnotherTerminalClosesTheLinkFirst) {
+    StartTerminal(16);
+    LoginOk();
+    EXPECT_EQ(m_if->Connect(HostIp("127.0.0.99"), m_port, "admin", "admin123", 1),
+              ZEL_ERR_LINK_EXISTS);
+    EXPECT_FALSE(m_if->IsConnected());
+    EXPECT_EQ(m_if->GetLoginIP(), 0u);
+    EXPECT_TRUE(PeerSays("CLOSED"));
+}
+
+TEST_F(SessionTest, CommandsWithoutALinkReturnThePostFailure) {
+    EXPECT_NE(m_if->LoginIns(1), 0);
+    CUserFullInfo user;
+    user.SetName("x");
+    EXPECT_NE(m_userIf->AddUser(&user), 0);
+    EXPECT_EQ(m_if->Disconnect(), 0);
+}
+
+TEST_F(SessionTest, MissingControllersAnswer27543) {
+    CZelCenterCtrlIF* center = reinterpret_cast<CZelCenterCtrlIF*>(1);
+    CZelPortDiagCtrlIF* diag = reinterpret_cast<CZelPortDiagCtrlIF*>(1);
+    CZelSysCtrlIF* sys = reinterpret_cast<CZelSysCtrlIF*>(1);
+    CQemConfCtrlIF* qem = reinterpret_cast<CQemConfCtrlIF*>(1);
+    CZelConfCtrlIF* conf = reinterpret_cast<CZelConfCtrlIF*>(1);
+    CZelConfigIF* config = reinterpret_cast<CZelConfigIF*>(1);
+    CZelAddrbookIF* book = reinterpret_cast<CZelAddrbookIF*>(1);
+    EXPECT_EQ(m_if->GetCenterCtrlIF(center), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetPortDiagCtrlIF(diag), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetSysCtrlIF(sys), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetQemConfCtrlIF(qem), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetConfCtrlIF(conf), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetConfigIF(config), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetAddrbookIF(book), ZEL_ERR_NO_CTRL);
+    EXPECT_TRUE(center == nullptr && diag == nullptr && sys == nullptr && qem == nullptr &&
+                conf == nullptr && config == nullptr && book == nullptr);
+    EXPECT_NE(m_userIf, nullptr);
+
+    CDovSessionCtrlIF* null = nullptr;
+    EXPECT_EQ(DestroyDovSession(null), ZEL_ERR_NOT_SESSION);
+}
+
+TEST_F(SessionTest, TabletLinkRetriesEvery5SecondsUntilTheHostListens) {
+    const uint16_t port = FreePort();
+    EXPECT_EQ(m_if->ConnectNubo(NUBO_DEFAULT_IP, port, 1), ZEL_ERR_CONNECT);
+    EXPECT_TRUE(m_session->IsReconnectTimerRunning());
+    StartPeer("127.0.0.1", std::to_string(port), {"--tablet"});
+    win32::AdvanceAndPump(m_clock, 4999);
+    EXPECT_FALSE(m_if->IsConnected());
+    win32::AdvanceAndPump(m_clock, 1);
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_TRUE(PeerSays("TABLET 1"));
+    EXPECT_FALSE(m_session->IsReconnectTimerRunning());
+    EXPECT_EQ(m_if->ConnectNubo(NUBO_DEFAULT_IP, port, 1), ZEL_ERR_LINK_EXISTS);
+
+    // A lost tablet link starts the attempts again.
+    PeerCmd("close");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) == 1; }));
+    EXPECT_TRUE(m_session->IsReconnectTimerRunning());
+    win32::AdvanceAndPump(m_clock, 5000);
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_TRUE(PeerSays("TABLET 1"));
+    EXPECT_FALSE(m_session->IsReconnectTimerRunning());
+}
+
+TEST_F(SessionTest, TabletNoticesReachThePages) {
+    const uint16_t port = FreePort();
+    StartPeer("127.0.0.1", std::to_string(port), {"--tablet"});
+    ASSERT_EQ(m_if->ConnectNubo(NUBO_DEFAULT_IP, port, 1), 0);
+    ASSERT_TRUE(PeerSays("TABLET 1"));
+
+    TNuboLoginInfo info{};
+    info.dwLoginIp = 0x0A000005;
+    info.dwLocalIp = 0x0A000006;
+    std::memset(info.tLoginInfo.achUserName, 'u',
+                sizeof info.tLoginInfo.achUserName);  // no terminator
+    std::strcpy(info.tLoginInfo.achPassword, kDigestSecret);
+    PeerCmd("raw " + std::to_string(ev_NuboLoginInfo_Nty) + " " + ToHex(&info, sizeof info));
+    PeerCmd("raw " + std::to_string(ev_NuboHomeKey_Nty) + " -");
+    PeerCmd("raw " + std::to_string(ev_WBConfStateNty) + " 01");
+    PeerCmd("raw " + std::to_string(ev_DovDisconnect_Nty) + " 01000000");
+    PeerCmd("raw " + std::to_string(ev_OpenDovManage_Nty) + " -");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_NUBO_SHOW_DOV_MANAGE_NTY) == 1; }));
+
+    ASSERT_EQ(UiCount(UI_NUBO_LOGIN_INFO_NTY), 1u);
+    EXPECT_EQ(std::strlen(g_nuboInfo.tLoginInfo.achUserName), 64u);
+    EXPECT_STREQ(g_nuboInfo.tLoginInfo.achPassword, "");  // the page's copy has no digest
+    TDovLoginInfo login{};
+    m_if->GetLoginInfo(login);
+    EXPECT_EQ(std::string(login.achUserName), std::string(64, 'u'));
+    EXPECT_EQ(m_if->GetLoginIP(), 0x0A000005u);
+    EXPECT_EQ(m_if->GetLocalIP(), 0x0A000006u);
+    EXPECT_EQ(UiCount(UI_NUBO_HOME_KEY_NTY), 1u);
+    EXPECT_EQ(UiLast(UI_WB_CONF_STATE_NTY)->w, 1u);
+    EXPECT_EQ(UiLast(UI_DOV_DISCONNECT_NTY)->w, 1u);
+
+    // A refused login does not close the tablet link.
+    PeerCmd("raw " + std::to_string(ev_ZvLogin_Rsp) + " 00000001000000000000000000000000");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_RSP) == 1; }));
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->l, 27514);
+    EXPECT_TRUE(m_if->IsConnected());
+
+    // The select-view notice holds the command slot until the host answers.
+    ASSERT_EQ(m_if->NotifySelView(1), 0);
+    EXPECT_TRUE(PeerSays("SELVIEW 01000000"));
+    EXPECT_EQ(m_if->PostNuboNotice(), 0);
+    EXPECT_TRUE(PeerSays("GOT " + std::to_string(ev_ZelNuboNotice_Nty)));
+    ASSERT_EQ(m_if->WantExit(), 0);
+    EXPECT_TRUE(PeerSays("GOT " + std::to_string(ev_ZelWantDisconnect_Nty)));
+}
+
+TEST_F(SessionTest, TabletNoticesFromTheTerminalAreIgnored) {
+    StartTerminal(14);
+    LoginOk();
+    PeerCmd("raw " + std::to_string(ev_NuboHomeKey_Nty) + " -");
+    PeerCmd("raw " + std::to_string(ev_OpenCenterCtrl_Nty) + " -");
+    Settle();
+    EXPECT_EQ(UiCount(UI_NUBO_HOME_KEY_NTY), 0u);
+    EXPECT_EQ(UiCount(UI_NUBO_SHOW_CENTER_CTRL_NTY), 0u);
+    // Nor does a lost direct link start the tablet attempts.
+    PeerCmd("close");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) == 1; }));
+    EXPECT_FALSE(m_session->IsReconnectTimerRunning());
+}
+
+}  // namespace
