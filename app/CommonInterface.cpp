@@ -95,7 +95,8 @@ win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMs
 }
 
 void CCommonInterface::InitSession() {
-    if (QvxMsgInit() != 0) return;
+    // Without the catalogue the session still starts; its sends then fail on their own.
+    (void)QvxMsgInit();
     CDovSessionCtrlIF* pSession = nullptr;
     if (CreateDovSession(pSession) != 0 || pSession == nullptr) return;
     const bool bDesktop = CUIDataMgr::GetInstance()->m_bPcVersion != 0;
