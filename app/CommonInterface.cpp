@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<PFN_ZelBusPost> g_pfnBusPost{nullptr};
+PFN_ZelQuestionBox g_pfnQuestionBox = nullptr;
 
 // Ids at or below this one are the window's own (system and control messages).
 constexpr win32::UINT kLastOwnMsg = 0x904;
@@ -74,6 +75,14 @@ CCommonInterface::~CCommonInterface() {
 }
 
 void CCommonInterface::SetBusPost(PFN_ZelBusPost pfn) { g_pfnBusPost.store(pfn); }
+
+void CCommonInterface::SetQuestionBox(PFN_ZelQuestionBox pfn) { g_pfnQuestionBox = pfn; }
+
+bool CCommonInterface::MayEndDataConf() const {
+    if (!m_bDataConf) return true;
+    return g_pfnQuestionBox != nullptr &&
+           g_pfnQuestionBox(L"开启新的会议后将自动结束当前的数据会议，是否继续？", true);
+}
 
 void CCommonInterface::PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
     PFN_ZelBusPost pfn = g_pfnBusPost.load();
@@ -282,18 +291,21 @@ uint16_t CCommonInterface::SendCall(const TWQDialParam&) {
 }
 
 uint16_t CCommonInterface::MakeCall(const TMakeCallReq& req) {
+    if (!MayEndDataConf()) return ZEL_ERR_NO_SESSION;
     TWQDialParam param;
     BuildCall(req, param);
     return SendCall(param);
 }
 
 uint16_t CCommonInterface::MakeCallByAddr(const TZvAddr& addr) {
+    if (!MayEndDataConf()) return ZEL_ERR_NO_SESSION;
     TWQDialParam param;
     BuildCallByAddr(addr, param);
     return SendCall(param);
 }
 
 uint16_t CCommonInterface::StartAdhocConf(const std::vector<TZvAddr>& rooms) {
+    if (!MayEndDataConf()) return ZEL_ERR_NO_SESSION;
     TWQDialParam param;
     BuildAdhocConf("", rooms, param);
     return SendCall(param);

@@ -30,6 +30,10 @@ class CUIDataMgr;
 // CCommonInterface::SetBusPost; until then the ids are dropped.
 using PFN_ZelBusPost = void (*)(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
 
+// The modal question box (text, show Cancel) -> true for OK; the message box registers it
+// with CCommonInterface::SetQuestionBox. Until then every question counts as declined.
+using PFN_ZelQuestionBox = bool (*)(const wchar_t* szText, bool bShowCancel);
+
 // The call request of the dial pages: kind 1 an E.164 number, 2 an alias, others nothing.
 struct TMakeCallReq {
     int32_t nKind;
@@ -55,6 +59,7 @@ public:
     virtual uint16_t ShowBanner(uint32_t bOn);
 
     static void SetBusPost(PFN_ZelBusPost pfn);
+    static void SetQuestionBox(PFN_ZelQuestionBox pfn);
 
     // Registers the event catalogue, builds and starts the session and binds its controllers.
     void InitSession();
@@ -129,6 +134,8 @@ private:
                                         win32::LPARAM lParam);
     static void PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
     uint16_t SendCall(const TWQDialParam& param);
+    // False when a data conference runs and the operator does not agree to end it.
+    bool MayEndDataConf() const;
 
     win32::HWND m_hWnd = nullptr;
     win32::WNDPROC m_pfnOldWndProc = nullptr;

@@ -361,6 +361,29 @@ TEST_F(FacadeTest, RefreshConfUiPostsConferenceThenEachScreen) {
     }
 }
 
+std::vector<std::wstring> g_questions;
+bool AnswerCancel(const wchar_t* text, bool showCancel) {
+    EXPECT_TRUE(showCancel);
+    g_questions.push_back(text);
+    return false;
+}
+
+TEST_F(FacadeTest, CallsDuringADataConferenceAskFirst) {
+    CCommonInterface facade;
+    g_questions.clear();
+    CCommonInterface::SetQuestionBox(AnswerCancel);
+    TMakeCallReq req{1, "1234"};
+    EXPECT_EQ(facade.MakeCall(req), ZEL_ERR_NO_SESSION);
+    EXPECT_TRUE(g_questions.empty());  // no data conference: no question
+    facade.m_bDataConf = true;
+    EXPECT_EQ(facade.MakeCall(req), ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.MakeCallByAddr(TZvAddr{}), ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.StartAdhocConf({}), ZEL_ERR_NO_SESSION);
+    ASSERT_EQ(g_questions.size(), 3u);
+    EXPECT_EQ(g_questions[0], L"开启新的会议后将自动结束当前的数据会议，是否继续？");
+    CCommonInterface::SetQuestionBox(nullptr);
+}
+
 // The call records, field by field.
 struct CallCase {
     int32_t kind;
