@@ -145,7 +145,8 @@ void CControlUI::SetVisible(bool bVisible) {
   if (m_bVisible == bVisible) return;
   bool wasVisible = IsVisible();
   m_bVisible = bVisible;
-  if (m_bFocused && !bVisible) m_bFocused = false;
+  if (!bVisible && m_pManager != nullptr && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+  if (!bVisible) m_bFocused = false;
   if (IsVisible() != wasVisible) NeedParentUpdate();
 }
 

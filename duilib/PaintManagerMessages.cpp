@@ -149,11 +149,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       return false;
     case win32::WM_CLOSE:
       // Nothing stays hot, pushed or focused in a window that goes away.
-      if (m_pEventHover != nullptr) {
-        CControlUI* hover = m_pEventHover;
-        m_pEventHover = nullptr;
-        SendEvent(hover, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
-      }
+      ClearHover();
       m_pEventClick = nullptr;
       SetFocus(nullptr);
       return false;
@@ -260,15 +256,18 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return true;
     }
     case win32::WM_MOUSELEAVE:
-      if (m_pEventHover != nullptr) {
-        CControlUI* old = m_pEventHover;
-        m_pEventHover = nullptr;
-        SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
-      }
+      ClearHover();
       return true;
     default:
       return false;
   }
+}
+
+void CPaintManagerUI::ClearHover() {
+  if (m_pEventHover == nullptr) return;
+  CControlUI* old = m_pEventHover;
+  m_pEventHover = nullptr;
+  SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
 }
 
 bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {

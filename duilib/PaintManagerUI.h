@@ -246,6 +246,7 @@ class CPaintManagerUI {
   void FlushDelayedCleanup();
   bool HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
   bool HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void ClearHover();
   void Paint();
   void SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
                  wchar_t chKey = 0);

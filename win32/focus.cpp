@@ -92,8 +92,7 @@ HWND SetActiveWindow(HWND hwnd) {
 
 HWND GetActiveWindow() {
     Lock lk(S().lock);
-    Wnd* w = Find(S().active);
-    return w != nullptr && w->tid == CurrentTid() ? w->hwnd : nullptr;
+    return IfOwnedHereLocked(S().active);
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
@@ -163,18 +162,14 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() {
     Lock lk(S().lock);
-    Wnd* w = Find(S().focus);
-    return w != nullptr && w->tid == CurrentTid() ? w->hwnd : nullptr;
+    return IfOwnedHereLocked(S().focus);
 }
 
 HWND SetCapture(HWND hwnd) {
     HWND old;
     {
         Lock lk(S().lock);
-        if (Find(hwnd) == nullptr) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
+        if (FindOrError(hwnd) == nullptr) return nullptr;
         old = S().capture;
         S().capture = hwnd;
     }
@@ -197,19 +192,15 @@ BOOL ReleaseCapture() {
 
 HWND GetCapture() {
     Lock lk(S().lock);
-    Wnd* w = Find(S().capture);
-    return w != nullptr && w->tid == CurrentTid() ? w->hwnd : nullptr;
+    return IfOwnedHereLocked(S().capture);
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     bool wasDisabled, dropFocus = false, dropCapture = false;
     {
         Lock lk(S().lock);
-        Wnd* w = Find(hwnd);
-        if (w == nullptr || hwnd == S().desktop) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Wnd* w = FindOrError(hwnd);
+        if (w == nullptr) return FALSE;
         wasDisabled = (w->style & WS_DISABLED) != 0;
         if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
         if (enable) {

@@ -126,6 +126,11 @@ BOOL InjectMouse(UINT message, POINT pt, int wheelDelta) {
         Lock lk(S().lock);
         S().cursor = pt;
         TrackKeyState(S().keys, message, 0);
+        HWND tracked = S().trackLeave;
+        if (tracked != nullptr && HitTestLocked(pt, {}) != tracked) {
+            S().trackLeave = nullptr;
+            QueueInputLocked(tracked, WM_MOUSELEAVE, 0, 0);
+        }
     }
     if (HandleCaptionMove(message, pt)) return TRUE;
 
@@ -235,6 +240,48 @@ BOOL InjectChar(wchar_t ch) {
     HWND target = Find(S().focus) != nullptr ? S().focus : S().active;
     if (Find(target) == nullptr) return FALSE;
     QueueInputLocked(target, WM_CHAR, static_cast<WPARAM>(ch), 1);
+    return TRUE;
+}
+
+HMONITOR MonitorFromWindow(HWND, DWORD) { return reinterpret_cast<HMONITOR>(1); }
+HMONITOR MonitorFromPoint(POINT, DWORD) { return reinterpret_cast<HMONITOR>(1); }
+
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
+    if (monitor == nullptr || info == nullptr) return FALSE;
+    Lock lk(S().lock);
+    info->rcMonitor = RECT{0, 0, S().screenWidth, S().screenHeight};
+    info->rcWork = info->rcMonitor;
+    info->dwFlags = MONITORINFOF_PRIMARY;
+    return TRUE;
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT) {
+    if (action != SPI_GETWORKAREA || value == nullptr) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    Lock lk(S().lock);
+    *static_cast<RECT*>(value) = RECT{0, 0, S().screenWidth, S().screenHeight};
+    return TRUE;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+    if (track == nullptr || track->cbSize != sizeof(TRACKMOUSEEVENT)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Lock lk(S().lock);
+    if (!(track->dwFlags & TME_LEAVE)) return TRUE;
+    if (track->dwFlags & TME_CANCEL) {
+        if (S().trackLeave == track->hwndTrack) S().trackLeave = nullptr;
+        return TRUE;
+    }
+    if (FindOrError(track->hwndTrack) == nullptr) return FALSE;
+    if (HitTestLocked(S().cursor, {}) != track->hwndTrack) {
+        QueueInputLocked(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
+        return TRUE;
+    }
+    S().trackLeave = track->hwndTrack;
     return TRUE;
 }
 

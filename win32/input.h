@@ -26,6 +26,39 @@ BOOL InjectKey(UINT message, UINT virtualKey);
 BOOL InjectChar(wchar_t ch);
 
 BOOL GetCursorPos(LPPOINT point);
+
+// The one monitor: the whole screen is also the work area.
+struct HMONITOR__;
+using HMONITOR = HMONITOR__*;
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
+BOOL SystemParametersInfo(UINT action, UINT param, void* value, UINT winIni);
+
+// Mouse-leave tracking: after TrackMouseEvent with TME_LEAVE, the window gets one
+// WM_MOUSELEAVE when the mouse moves onto another window or off the screen's windows (at
+// once if it is not over the window now). Hover tracking is not offered.
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 

@@ -100,6 +100,24 @@ std::vector<BYTE> Aad(const DATA_BLOB* entropy) {
     return aad;
 }
 
+// AES-256-GCM one way: sealing writes the tag, opening checks it.
+bool Gcm(bool seal, const Key& key, const BYTE* nonce, const std::vector<BYTE>& aad,
+         const BYTE* in, size_t len, BYTE* out, BYTE* tag) {
+    CipherCtx c;
+    const int enc = seal ? 1 : 0;
+    int n = 0;
+    bool ok = c.ctx != nullptr &&
+              EVP_CipherInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, enc) == 1 &&
+              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+              EVP_CipherInit_ex(c.ctx, nullptr, nullptr, key.bytes.data(), nonce, enc) == 1 &&
+              EVP_CipherUpdate(c.ctx, nullptr, &n, aad.data(), static_cast<int>(aad.size())) == 1;
+    if (ok && len > 0) ok = EVP_CipherUpdate(c.ctx, out, &n, in, static_cast<int>(len)) == 1;
+    if (ok && !seal) ok = EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1;
+    ok = ok && EVP_CipherFinal_ex(c.ctx, out + len, &n) == 1;
+    if (ok && seal) ok = EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
+    return ok;
+}
+
 BOOL Fail(DWORD error) {
     SetLastError(error);
     return FALSE;
@@ -142,20 +160,9 @@ BOOL CryptProtectData(const DATA_BLOB* dataIn, LPCWSTR, const DATA_BLOB* entropy
     if (RAND_bytes(nonce, static_cast<int>(kNonceSize)) != 1) return Fail(ERROR_GEN_FAILURE);
     std::vector<BYTE> aad = Aad(entropy);
 
-    CipherCtx c;
-    int len = 0;
-    bool ok = c.ctx != nullptr &&
-              EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-              EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key.bytes.data(), nonce) == 1 &&
-              EVP_EncryptUpdate(c.ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1;
-    if (ok && dataIn->cbData > 0) {
-        ok = EVP_EncryptUpdate(c.ctx, cipher, &len, dataIn->pbData,
-                               static_cast<int>(dataIn->cbData)) == 1;
+    if (!Gcm(true, key, nonce, aad, dataIn->pbData, dataIn->cbData, cipher, tag)) {
+        return Fail(ERROR_GEN_FAILURE);
     }
-    ok = ok && EVP_EncryptFinal_ex(c.ctx, cipher + dataIn->cbData, &len) == 1 &&
-         EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1;
-    if (!ok) return Fail(ERROR_GEN_FAILURE);
 
     auto* out = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, total));
     if (out == nullptr) return FALSE;
@@ -188,19 +195,7 @@ BOOL CryptUnprotectData(const DATA_BLOB* dataIn, LPWSTR* description, const DATA
     auto* out = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, plainSize));
     if (out == nullptr) return FALSE;
 
-    CipherCtx c;
-    int len = 0;
-    bool ok = c.ctx != nullptr &&
-              EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-              EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key.bytes.data(), nonce) == 1 &&
-              EVP_DecryptUpdate(c.ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1;
-    if (ok && plainSize > 0) {
-        ok = EVP_DecryptUpdate(c.ctx, out, &len, cipher, static_cast<int>(plainSize)) == 1;
-    }
-    ok = ok &&
-         EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, const_cast<BYTE*>(tag)) == 1 &&
-         EVP_DecryptFinal_ex(c.ctx, out + plainSize, &len) == 1;
+    bool ok = Gcm(false, key, nonce, aad, cipher, plainSize, out, const_cast<BYTE*>(tag));
     if (!ok) {
         OPENSSL_cleanse(out, plainSize);
         LocalFree(out);

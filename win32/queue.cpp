@@ -61,6 +61,11 @@ struct QueueHolder {
 };
 thread_local QueueHolder t_queue;
 
+void PostLocked(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), S().cursor});
+    Wake(q);
+}
+
 bool InRange(UINT msg, UINT min, UINT max) {
     if (min == 0 && max == 0) return true;
     return msg >= min && msg <= max;
@@ -249,20 +254,29 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                  std::function<LRESULT()> call) {
+    LRESULT result = 0;
+    SendCore(hwnd, msg, wParam, lParam, std::move(call), INFINITE, &result);
+    return result;
+}
+
+bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<LRESULT()> call,
+              DWORD timeoutMs, LRESULT* result) {
+    *result = 0;
     std::shared_ptr<ThreadQueue> self = CurrentQueue();
     Lock lk(S().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
+        return false;
     }
-    if (w->hwnd == S().desktop) return 0;
+    if (w->hwnd == S().desktop) return true;
     if (w->tid == self->tid) {
         lk.unlock();
-        return call ? call() : CallProc(hwnd, msg, wParam, lParam);
+        *result = call ? call() : CallProc(hwnd, msg, wParam, lParam);
+        return true;
     }
     std::shared_ptr<ThreadQueue> target = w->queue;
-    if (!target->alive) return 0;
+    if (!target->alive) return true;
     auto sm = std::make_shared<SentMessage>();
     sm->hwnd = hwnd;
     sm->msg = msg;
@@ -273,11 +287,33 @@ LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
     target->sent.push_back(sm);
     target->cv.notify_all();
     if (target->backend != nullptr) target->backend->Wake();
+    Clock& clock = GetClock();
+    const uint64_t deadline = timeoutMs == INFINITE ? UINT64_MAX : clock.NowMs() + timeoutMs;
     while (!sm->done) {
         if (ServeOneSent(lk, *self)) continue;
-        self->cv.wait(lk);
+        if (deadline == UINT64_MAX) {
+            self->cv.wait(lk);
+            continue;
+        }
+        uint64_t now = clock.NowMs();
+        if (now >= deadline) {
+            // Withdraw the message if the owner has not taken it yet; one already running
+            // completes on its own.
+            auto& q = target->sent;
+            q.erase(std::remove(q.begin(), q.end(), sm), q.end());
+            SetLastError(ERROR_TIMEOUT);
+            return false;
+        }
+        self->waiting = true;  // a virtual clock's Advance wakes us
+        if (clock.IsVirtual()) {
+            self->cv.wait(lk);
+        } else {
+            self->cv.wait_for(lk, std::chrono::milliseconds(deadline - now));
+        }
+        self->waiting = false;
     }
-    return sm->result;
+    *result = sm->result;
+    return true;
 }
 
 }  // namespace detail
@@ -293,8 +329,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
-    it->second->posted.push_back(MSG{nullptr, msg, wParam, lParam, GetTickCount(), S().cursor});
-    Wake(*it->second);
+    PostLocked(*it->second, nullptr, msg, wParam, lParam);
     return TRUE;
 }
 
@@ -305,21 +340,21 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     Lock lk(S().lock);
     if (hwnd == HWND_BROADCAST) {
-        for (HWND h : Find(S().desktop)->children) {
-            Wnd* w = Find(h);
-            w->queue->posted.push_back(MSG{h, msg, wParam, lParam, GetTickCount(), S().cursor});
-            Wake(*w->queue);
-        }
+        for (HWND h : Find(S().desktop)->children) PostLocked(*Find(h)->queue, h, msg, wParam, lParam);
         return TRUE;
     }
-    Wnd* w = Find(hwnd);
-    if (w == nullptr || w->hwnd == S().desktop) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    w->queue->posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), S().cursor});
-    Wake(*w->queue);
+    Wnd* w = FindOrError(hwnd);
+    if (w == nullptr) return FALSE;
+    PostLocked(*w->queue, hwnd, msg, wParam, lParam);
     return TRUE;
+}
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+                           DWORD_PTR* result) {
+    LRESULT r = 0;
+    bool done = SendCore(hwnd, msg, wParam, lParam, nullptr, timeoutMs, &r);
+    if (result != nullptr) *result = static_cast<DWORD_PTR>(r);
+    return done ? TRUE : FALSE;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

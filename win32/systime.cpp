@@ -35,21 +35,24 @@ bool IsValidSystemTime(const SYSTEMTIME& st) {
     return st.wDay <= days;
 }
 
-void RealSystemTime::GetLocalTime(SYSTEMTIME* st) {
+namespace {
+
+void Now(bool utc, SYSTEMTIME* st) {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     struct tm t;
-    localtime_r(&ts.tv_sec, &t);
+    if (utc) {
+        gmtime_r(&ts.tv_sec, &t);
+    } else {
+        localtime_r(&ts.tv_sec, &t);
+    }
     FromTm(t, ts.tv_nsec, st);
 }
 
-void RealSystemTime::GetSystemTime(SYSTEMTIME* st) {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm t;
-    gmtime_r(&ts.tv_sec, &t);
-    FromTm(t, ts.tv_nsec, st);
-}
+}  // namespace
+
+void RealSystemTime::GetLocalTime(SYSTEMTIME* st) { Now(false, st); }
+void RealSystemTime::GetSystemTime(SYSTEMTIME* st) { Now(true, st); }
 
 DWORD RealSystemTime::SetLocalTime(const SYSTEMTIME& st) {
     if (!IsValidSystemTime(st)) return ERROR_INVALID_PARAMETER;

@@ -126,6 +126,8 @@ struct State {
     HWND lastClickHwnd = nullptr;
     uint64_t lastClickTime = 0;
     POINT lastClickPoint{};
+    // Window that asked for WM_MOUSELEAVE (TrackMouseEvent).
+    HWND trackLeave = nullptr;
 };
 
 State& S();
@@ -133,6 +135,10 @@ State& S();
 // Lookups; the lock must be held.
 Wnd* Find(HWND hwnd);
 Wnd* FindOrDesktop(HWND hwnd);
+// Find that sets ERROR_INVALID_WINDOW_HANDLE when the window is gone (or is the desktop).
+Wnd* FindOrError(HWND hwnd);
+// hwnd when it is a window of the calling thread, else null.
+HWND IfOwnedHereLocked(HWND hwnd);
 bool IsVisibleLocked(const Wnd* w);
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 HWND RootLocked(HWND hwnd);
@@ -154,6 +160,9 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends to the window's owner thread; when call is set it runs there instead of the procedure.
 LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                  std::function<LRESULT()> call);
+// The same with a limit on the clock in use; false when the window is gone or time ran out.
+bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<LRESULT()> call,
+              DWORD timeoutMs, LRESULT* result);
 bool OwnedByCurrentThread(HWND hwnd);
 template <typename F>
 LRESULT OnOwnerThread(HWND hwnd, F&& f) {

@@ -119,6 +119,20 @@ Wnd* Find(HWND hwnd) {
 
 Wnd* FindOrDesktop(HWND hwnd) { return hwnd == nullptr ? Find(S().desktop) : Find(hwnd); }
 
+Wnd* FindOrError(HWND hwnd) {
+    Wnd* w = Find(hwnd);
+    if (w == nullptr || w->hwnd == S().desktop) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return w;
+}
+
+HWND IfOwnedHereLocked(HWND hwnd) {
+    Wnd* w = Find(hwnd);
+    return w != nullptr && w->tid == CurrentTid() ? w->hwnd : nullptr;
+}
+
 bool IsVisibleLocked(const Wnd* w) {
     while (w != nullptr && w->hwnd != S().desktop) {
         if (!(w->style & WS_VISIBLE)) return false;
@@ -173,6 +187,7 @@ void PurgeWindowLocked(Wnd* w) {
     if (s.active == h) s.active = nullptr;
     if (s.moving == h) s.moving = nullptr;
     if (s.lastClickHwnd == h) s.lastClickHwnd = nullptr;
+    if (s.trackLeave == h) s.trackLeave = nullptr;
     s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
                                   [&](const Timer& t) { return t.hwnd == h; }),
                    s.timers.end());
@@ -290,6 +305,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     HWND hwnd;
     const bool wantVisible = (style & WS_VISIBLE) != 0;
+    POINT screen;
     {
         Lock lk(S().lock);
         State& s = S();
@@ -317,6 +333,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CAPTION;
         if (!(style & WS_CHILD)) style |= WS_CLIPSIBLINGS;
         const bool overlapped = !(style & (WS_CHILD | WS_POPUP));
+        screen = POINT{s.screenWidth, s.screenHeight};
         if (x == CW_USEDEFAULT) x = y = 0;
         if (width == CW_USEDEFAULT) {
             width = overlapped ? s.screenWidth * 3 / 4 : 0;
@@ -367,7 +384,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                     className, exStyle};
     if (!(style & WS_CHILD) || (style & WS_THICKFRAME)) {
         MINMAXINFO mmi{};
-        mmi.ptMaxSize = POINT{S().screenWidth, S().screenHeight};
+        mmi.ptMaxSize = screen;
         mmi.ptMaxTrackSize = mmi.ptMaxSize;
         CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     }
@@ -605,21 +622,27 @@ int GetWindowTextLength(HWND hwnd) {
     return static_cast<int>(GetWindowTextString(hwnd).size());
 }
 
+namespace {
+
+// The window's property of that name (names compare without regard to case), or end().
+auto FindProp(Wnd* w, LPCWSTR name) {
+    std::wstring key = Lower(name);
+    return std::find_if(w->props.begin(), w->props.end(),
+                        [&](const auto& p) { return p.first == key; });
+}
+
+}  // namespace
+
 BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data) {
     Lock lk(S().lock);
-    Wnd* w = Find(hwnd);
-    if (w == nullptr || name == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
+    Wnd* w = FindOrError(hwnd);
+    if (w == nullptr || name == nullptr) return FALSE;
+    auto it = FindProp(w, name);
+    if (it != w->props.end()) {
+        it->second = data;
+    } else {
+        w->props.emplace_back(Lower(name), data);
     }
-    std::wstring key = Lower(name);
-    for (auto& [k, v] : w->props) {
-        if (k == key) {
-            v = data;
-            return TRUE;
-        }
-    }
-    w->props.emplace_back(key, data);
     return TRUE;
 }
 
@@ -627,26 +650,19 @@ HANDLE GetProp(HWND hwnd, LPCWSTR name) {
     Lock lk(S().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || name == nullptr) return nullptr;
-    std::wstring key = Lower(name);
-    for (auto& [k, v] : w->props) {
-        if (k == key) return v;
-    }
-    return nullptr;
+    auto it = FindProp(w, name);
+    return it != w->props.end() ? it->second : nullptr;
 }
 
 HANDLE RemoveProp(HWND hwnd, LPCWSTR name) {
     Lock lk(S().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || name == nullptr) return nullptr;
-    std::wstring key = Lower(name);
-    for (auto it = w->props.begin(); it != w->props.end(); ++it) {
-        if (it->first == key) {
-            HANDLE v = it->second;
-            w->props.erase(it);
-            return v;
-        }
-    }
-    return nullptr;
+    auto it = FindProp(w, name);
+    if (it == w->props.end()) return nullptr;
+    HANDLE v = it->second;
+    w->props.erase(it);
+    return v;
 }
 
 HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {

@@ -130,6 +130,12 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Like SendMessage, but gives up after timeoutMs on the installed clock: 0 with ERROR_TIMEOUT
+// (or ERROR_INVALID_WINDOW_HANDLE). A message the owner has not taken yet is withdrawn; one
+// already running completes, so what its parameters point to must outlive it. Flags (SMTO_) are
+// accepted and ignored: the owner thread is never judged hung.
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
+                           UINT timeoutMs, DWORD_PTR* result);
 void PostQuitMessage(int exitCode);
 // 1 for a message, 0 for WM_QUIT, -1 when the filter window is not a window.
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);

@@ -108,11 +108,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     RECT old;
     {
         Lock lk(S().lock);
-        Wnd* w = Find(hwnd);
-        if (w == nullptr || hwnd == S().desktop) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Wnd* w = FindOrError(hwnd);
+        if (w == nullptr) return FALSE;
         old = w->rect;
         if (flags & SWP_NOMOVE) {
             wp.x = old.left;
@@ -182,11 +179,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     DWORD style;
     {
         Lock lk(S().lock);
-        Wnd* w = Find(hwnd);
-        if (w == nullptr || hwnd == S().desktop) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Wnd* w = FindOrError(hwnd);
+        if (w == nullptr) return FALSE;
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = w->parent == S().desktop;
         style = w->style;
@@ -257,22 +251,16 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     Lock lk(S().lock);
-    Wnd* w = Find(hwnd);
-    if (w == nullptr || rect == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Wnd* w = hwnd == S().desktop ? Find(hwnd) : FindOrError(hwnd);
+    if (w == nullptr || rect == nullptr) return FALSE;
     *rect = w->hwnd == S().desktop ? w->rect : ScreenRectLocked(w);
     return TRUE;
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
     Lock lk(S().lock);
-    Wnd* w = Find(hwnd);
-    if (w == nullptr || rect == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Wnd* w = hwnd == S().desktop ? Find(hwnd) : FindOrError(hwnd);
+    if (w == nullptr || rect == nullptr) return FALSE;
     *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     return TRUE;
 }

@@ -362,3 +362,27 @@ TEST_F(WindowTest, MessageFiltersRunInOrderUntilOneHandles) {
   w->pm.RemoveMessageFilter(&first);
   w->pm.RemoveMessageFilter(&third);
 }
+
+TEST_F(WindowTest, KeysGoToTheFocusedControlUntilItIsHidden) {
+  struct KeyButton : CButtonUI {
+    std::vector<wchar_t> keys;
+    void DoEvent(TEventUI& e) override {
+      if (e.Type == UIEVENT_KEYDOWN) keys.push_back(e.chKey);
+      CButtonUI::DoEvent(e);
+    }
+  };
+  TestWindow* w = Open();
+  auto* key = new KeyButton;
+  key->SetName(L"key");
+  key->SetFixedWidth(10);
+  static_cast<CContainerUI*>(w->root)->Add(key);
+  key->SetFocus();
+  EXPECT_EQ(w->pm.GetFocus(), key);
+  EXPECT_EQ(w->Log({L"setfocus"}), (std::vector<std::wstring>{L"setfocus:key"}));
+  w->SendMessage(win32::WM_KEYDOWN, 'A');
+  key->SetVisible(false);
+  EXPECT_EQ(w->pm.GetFocus(), nullptr);
+  w->SendMessage(win32::WM_KEYDOWN, 'B');
+  EXPECT_EQ(key->keys, std::vector<wchar_t>{L'A'});
+  EXPECT_EQ(w->Log({L"killfocus"}), (std::vector<std::wstring>{L"killfocus:key"}));
+}

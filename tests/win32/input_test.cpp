@@ -31,7 +31,7 @@ LRESULT InputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (pt.y < 20) return HTCAPTION;
     }
     if (g_events != nullptr &&
-        ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+        ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_MOUSELEAVE ||
          (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK))) {
         g_events->push_back(Event{hwnd, msg, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     }
@@ -43,16 +43,7 @@ protected:
     void SetUp() override {
         SetClock(&clock_);
         g_events = &events_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEX wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = InputProc;
-            wc.lpszClassName = L"ZelInput";
-            wc.style = CS_DBLCLKS;
-            ASSERT_NE(RegisterClassEx(&wc), 0);
-            registered = true;
-        }
+        win32_test::RegisterTestClass(L"ZelInput", InputProc, CS_DBLCLKS, 0);
         // back: 0..400 x 0..400; front: 100..300 x 100..300 with a child at (10,10)-(60,60).
         back_ = Make(WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr);
         front_ = Make(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr);
@@ -200,6 +191,40 @@ TEST_F(InputTest, CaptionDragMovesTheWindow) {
     EXPECT_EQ(r.left, 200);
     EXPECT_EQ(r.top, 140);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(InputTest, MouseLeaveOnceAfterTracking) {
+    InjectMouse(WM_MOUSEMOVE, POINT{250, 250});
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, front_, 0};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    InjectMouse(WM_MOUSEMOVE, POINT{260, 260});  // still inside
+    InjectMouse(WM_MOUSEMOVE, POINT{115, 115});  // onto the child: another window
+    InjectMouse(WM_MOUSEMOVE, POINT{50, 50});
+    PumpUntilIdle();
+    int leaves = 0;
+    for (const Event& e : events_) {
+        if (e.msg == WM_MOUSELEAVE) {
+            EXPECT_EQ(e.hwnd, front_);
+            ++leaves;
+        }
+    }
+    EXPECT_EQ(leaves, 1);
+    // Asking while the mouse is elsewhere gives the leave at once.
+    events_.clear();
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    PumpUntilIdle();
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_EQ(events_[0].msg, WM_MOUSELEAVE);
+}
+
+TEST_F(InputTest, OneMonitorIsTheScreen) {
+    MONITORINFO mi{sizeof mi, {}, {}, 0};
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(front_, MONITOR_DEFAULTTONEAREST), &mi));
+    EXPECT_EQ(mi.rcMonitor.right, 1920);
+    EXPECT_EQ(mi.rcMonitor.bottom, 1200);
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_TRUE(EqualRect(&work, &mi.rcWork));
 }
 
 TEST_F(InputTest, KeysGoToTheFocusWindow) {

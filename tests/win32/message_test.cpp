@@ -16,7 +16,8 @@ std::vector<std::pair<UINT, WPARAM>>* g_seen = nullptr;
 
 LRESULT SeenProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (g_seen != nullptr && (msg == WM_PAINT || msg == WM_TIMER || msg >= WM_USER ||
-                              msg == WM_LBUTTONDOWN || msg == WM_CHAR || msg == WM_KEYDOWN)) {
+                              msg == WM_LBUTTONDOWN || msg == WM_CHAR || msg == WM_KEYDOWN ||
+                              msg == WM_DISPLAYCHANGE)) {
         g_seen->emplace_back(msg, wParam);
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -27,15 +28,7 @@ protected:
     void SetUp() override {
         SetClock(&clock_);
         g_seen = &seen_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEX wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = SeenProc;
-            wc.lpszClassName = L"ZelSeen";
-            ASSERT_NE(RegisterClassEx(&wc), 0);
-            registered = true;
-        }
+        win32_test::RegisterTestClass(L"ZelSeen", SeenProc);
         hwnd_ = CreateWindowEx(0, L"ZelSeen", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
                                nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd_, nullptr);
@@ -100,7 +93,10 @@ TEST_F(MessageTest, FiltersByWindowAndRange) {
 TEST_F(MessageTest, SameThreadSendIsADirectCall) {
     PostMessage(hwnd_, WM_USER, 1, 0);
     SendMessage(hwnd_, WM_USER + 1, 2, 0);
-    EXPECT_EQ(seen_, (Seen{{WM_USER + 1, 2}}));
+    DWORD_PTR result = 5;
+    EXPECT_TRUE(SendMessageTimeout(hwnd_, WM_USER + 1, 3, 0, SMTO_NORMAL, 10, &result));
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(seen_, (Seen{{WM_USER + 1, 2}, {WM_USER + 1, 3}}));
     EXPECT_FALSE(InSendMessage());
 }
 
@@ -154,6 +150,7 @@ TEST_F(MessageTest, HeadlessDisplayPresentsVisibleTopLevelWindowsBottomUp) {
 
 TEST_F(MessageTest, DisplayChangeReachesTopLevelWindows) {
     SetScreenSize(1280, 800);
+    EXPECT_EQ(seen_, (Seen{{WM_DISPLAYCHANGE, 32}}));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 800);
     RECT r;

@@ -67,15 +67,7 @@ LRESULT CountActivate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeTarget() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEX wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = CountActivate;
-        wc.lpszClassName = L"ZelInstanceTarget";
-        RegisterClassEx(&wc);
-        registered = true;
-    }
+    win32_test::RegisterTestClass(L"ZelInstanceTarget", CountActivate);
     return CreateWindowEx(0, L"ZelInstanceTarget", L"zel", WS_POPUP, 0, 0, 10, 10, nullptr,
                           nullptr, nullptr, nullptr);
 }

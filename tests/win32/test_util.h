@@ -92,3 +92,21 @@ private:
 };
 
 }  // namespace win32_test
+
+#include "win32/window.h"
+
+namespace win32_test {
+
+// Registers a window class for a test once per process; later calls do nothing.
+inline void RegisterTestClass(const wchar_t* name, win32::WNDPROC proc, win32::UINT style = 0,
+                              int extraBytes = 0) {
+    win32::WNDCLASSEX wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    wc.style = style;
+    wc.cbWndExtra = extraBytes;
+    win32::RegisterClassEx(&wc);  // fails harmlessly when already registered
+}
+
+}  // namespace win32_test

@@ -86,16 +86,7 @@ LRESULT ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void RegisterReceiver() {
-    static bool done = false;
-    if (done) return;
-    WNDCLASSEX wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ReceiverProc;
-    wc.lpszClassName = L"ZelReceiver";
-    RegisterClassEx(&wc);
-    done = true;
-}
+void RegisterReceiver() { win32_test::RegisterTestClass(L"ZelReceiver", ReceiverProc); }
 
 HWND MakeReceiver() {
     RegisterReceiver();
@@ -175,11 +166,7 @@ TEST(CrossThread, SendWhileTheReceiverIsInItsOwnSend) {
     Receiver rx;
     g_rx = &rx;
     HWND ui = MakeReceiver();
-    WNDCLASSEX wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = RelayProc;
-    wc.lpszClassName = L"ZelRelay";
-    RegisterClassEx(&wc);
+    win32_test::RegisterTestClass(L"ZelRelay", RelayProc);
 
     std::promise<HWND> made;
     std::atomic<int> bad{0};
@@ -275,6 +262,38 @@ TEST(CrossThread, SenderIsReleasedWhenTheReceiverThreadEnds) {
     EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(PostThreadMessage(0x7FFFFFF0, WM_USER, 0, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
+}
+
+TEST(CrossThread, SendTimeoutGivesUpOnABusyOwner) {
+    win32_test::Watchdog watchdog;
+    VirtualClock clock;
+    SetClock(&clock);
+    RegisterReceiver();
+    std::promise<HWND> made;
+    std::promise<void> release;
+    std::thread b([&] {
+        HWND h = CreateWindowEx(0, L"ZelReceiver", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                nullptr, nullptr);
+        made.set_value(h);
+        release.get_future().wait();  // busy: takes no messages
+        DestroyWindow(h);
+    });
+    HWND h = made.get_future().get();
+    std::atomic<bool> returned{false};
+    std::thread mover([&] {
+        while (!returned) {
+            clock.Advance(10);
+            std::this_thread::yield();
+        }
+    });
+    DWORD_PTR result = 99;
+    EXPECT_EQ(SendMessageTimeout(h, kBack, 1, 0, SMTO_NORMAL, 200, &result), 0);
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    returned = true;
+    mover.join();
+    release.set_value();
+    b.join();
+    SetClock(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,15 +37,7 @@ protected:
     void SetUp() override {
         SetClock(&clock_);
         g_ticks = &ticks_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEX wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = TickProc;
-            wc.lpszClassName = L"ZelTick";
-            ASSERT_NE(RegisterClassEx(&wc), 0);
-            registered = true;
-        }
+        win32_test::RegisterTestClass(L"ZelTick", TickProc);
         hwnd_ = CreateWindowEx(0, L"ZelTick", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                nullptr, nullptr);
         ASSERT_NE(hwnd_, nullptr);
@@ -162,18 +155,19 @@ TEST_F(TimerTest, TimersFireInsideAModalLoop) {
 TEST_F(TimerTest, VirtualClockWakesABlockedGetMessage) {
     win32_test::Watchdog watchdog;
     SetTimer(hwnd_, 2, 50, nullptr);
+    std::atomic<bool> seen{false};
     std::thread mover([&] {
         // Keep moving time until the loop has seen its timer; no real waiting on the timer.
-        while (g_ticks != nullptr && clock_.NowMs() < 100000) {
+        while (!seen && clock_.NowMs() < 100000) {
             clock_.Advance(10);
             std::this_thread::yield();
         }
     });
     MSG msg;
     ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+    seen = true;
     EXPECT_EQ(msg.message, WM_TIMER);
     DispatchMessage(&msg);
-    g_ticks = nullptr;
     mover.join();
     EXPECT_EQ(ticks_, (Ticks{2}));
 }

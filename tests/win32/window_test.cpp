@@ -72,17 +72,7 @@ protected:
     void SetUp() override {
         SetClock(&clock_);
         g_log = &log_;
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEX wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = TaggingProc;
-            wc.lpszClassName = L"ZelTestWindow";
-            wc.style = CS_DBLCLKS;
-            wc.cbWndExtra = 16;
-            ASSERT_NE(RegisterClassEx(&wc), 0);
-            registered = true;
-        }
+        win32_test::RegisterTestClass(L"ZelTestWindow", TaggingProc, CS_DBLCLKS, 16);
     }
     void TearDown() override {
         for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
