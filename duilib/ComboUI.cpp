@@ -183,6 +183,8 @@ bool CComboUI::Activate() {
   return true;
 }
 
+HWND CComboUI::GetDropWindowHandle() const { return m_pWindow ? m_pWindow->GetHWND() : nullptr; }
+
 void CComboUI::CloseDropDown() {
   if (m_pWindow == nullptr) return;
   CComboWnd* wnd = m_pWindow;

@@ -26,6 +26,7 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
   bool Activate() override;
   // The open drop-down window, or null.
   CComboWnd* GetDropWindow() const { return m_pWindow; }
+  HWND GetDropWindowHandle() const;
   void CloseDropDown();
   // Scrolls the drop-down's layout to the selected item.
   void EnsureSelectedVisibleIn(CContainerUI* pLayout);

@@ -77,8 +77,11 @@ SIZE CListHeaderUI::EstimateSize(SIZE szAvailable) {
 // --- list ------------------------------------------------------------------------
 
 CListUI::CListUI() : m_pHeader(new CListHeaderUI), m_pList(new CListBodyUI) {
-  CVerticalLayoutUI::Add(m_pHeader);
-  CVerticalLayoutUI::Add(m_pList);
+  // The header and the body are the list's own children; its item operations act on the
+  // body, so they are kept here directly.
+  m_items = {m_pHeader, m_pList};
+  m_pHeader->SetManager(nullptr, this, false);
+  m_pList->SetManager(nullptr, this, false);
 }
 
 std::wstring_view CListUI::GetClass() const { return L"ListUI"; }
@@ -115,9 +118,16 @@ bool CListUI::Add(CControlUI* pControl) {
     if (header == m_pHeader) return false;
     CListHeaderUI* old = m_pHeader;
     m_pHeader = header;
-    CVerticalLayoutUI::AddAt(header, 0);
-    CVerticalLayoutUI::Remove(old);
+    m_items[0] = header;
+    if (m_pManager != nullptr) {
+      m_pManager->InitControls(header, this);
+      m_pManager->AddDelayedCleanup(old);
+    } else {
+      header->SetManager(nullptr, this, false);
+      delete old;
+    }
     header->SetVisible(header->GetCount() > 0);
+    NeedUpdate();
     return true;
   }
   return AddAt(pControl, m_pList->GetCount());
