@@ -412,9 +412,11 @@ CPaintManagerUI* ManagerOf(HWND hwnd) {
   return nullptr;
 }
 
+}  // namespace
+
 // Draws a window and then its visible children (bottom of the z-order first) at their
 // screen positions.
-void CompositeWindow(cairo_t* cr, HWND hwnd) {
+void CPaintManagerUI::CompositeWindow(HDC cr, HWND hwnd) {
   if (!win32::IsWindowVisible(hwnd)) return;
   if (CPaintManagerUI* pm = ManagerOf(hwnd)) {
     pm->PaintPending();
@@ -434,8 +436,6 @@ void CompositeWindow(cairo_t* cr, HWND hwnd) {
     children.push_back(c);
   for (auto it = children.rbegin(); it != children.rend(); ++it) CompositeWindow(cr, *it);
 }
-}  // namespace
-
 void CPaintManagerUI::PaintPending() {
   RECT rc = ClientRect();
   if (RectEmpty(rc)) return;
