@@ -26,7 +26,8 @@ constexpr UINT kStamp = WM_USER + 2;
 constexpr UINT kStop = WM_USER + 3;
 
 int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               SteadyClock::now().time_since_epoch())
         .count();
 }
 
@@ -34,7 +35,8 @@ void Report(benchmark::State& state, std::vector<int64_t>& ns) {
     if (ns.empty()) return;
     std::sort(ns.begin(), ns.end());
     state.counters["median_us"] = static_cast<double>(ns[ns.size() / 2]) / 1000.0;
-    state.counters["p99_us"] = static_cast<double>(ns[std::min(ns.size() - 1, ns.size() * 99 / 100)]) / 1000.0;
+    state.counters["p99_us"] =
+        static_cast<double>(ns[std::min(ns.size() - 1, ns.size() * 99 / 100)]) / 1000.0;
 }
 
 // The UI thread: owns one window and runs the message loop until kStop.
@@ -73,8 +75,8 @@ struct UiThread {
         }
         std::promise<HWND> made;
         thread = std::thread([this, &made] {
-            HWND h = CreateWindowEx(0, L"ZelBench", L"", WS_DISABLED, 0, 0, 0, 0, nullptr,
-                                    nullptr, nullptr, nullptr);
+            HWND h = CreateWindowEx(0, L"ZelBench", L"", WS_DISABLED, 0, 0, 0, 0, nullptr, nullptr,
+                                    nullptr, nullptr);
             SetWindowLongPtr(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
             made.set_value(h);
             MSG m;

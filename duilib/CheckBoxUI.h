@@ -6,11 +6,11 @@
 namespace DuiLib {
 
 class CCheckBoxUI : public COptionUI {
- public:
-  std::wstring_view GetClass() const override;
-  void* GetInterface(std::wstring_view name) override;
-  void SetCheck(bool bCheck, bool bTriggerEvent = true) { Selected(bCheck, bTriggerEvent); }
-  bool GetCheck() const { return IsSelected(); }
+public:
+    std::wstring_view GetClass() const override;
+    void* GetInterface(std::wstring_view name) override;
+    void SetCheck(bool bCheck, bool bTriggerEvent = true) { Selected(bCheck, bTriggerEvent); }
+    bool GetCheck() const { return IsSelected(); }
 };
 
 }  // namespace DuiLib

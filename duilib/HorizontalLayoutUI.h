@@ -7,10 +7,10 @@
 namespace DuiLib {
 
 class CHorizontalLayoutUI : public CContainerUI {
- public:
-  std::wstring_view GetClass() const override;
-  void* GetInterface(std::wstring_view name) override;
-  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+public:
+    std::wstring_view GetClass() const override;
+    void* GetInterface(std::wstring_view name) override;
+    void SetPos(RECT rc, bool bNeedInvalidate = true) override;
 };
 
 }  // namespace DuiLib

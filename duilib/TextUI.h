@@ -6,10 +6,10 @@
 namespace DuiLib {
 
 class CTextUI : public CLabelUI {
- public:
-  CTextUI();
-  std::wstring_view GetClass() const override;
-  void* GetInterface(std::wstring_view name) override;
+public:
+    CTextUI();
+    std::wstring_view GetClass() const override;
+    void* GetInterface(std::wstring_view name) override;
 };
 
 }  // namespace DuiLib

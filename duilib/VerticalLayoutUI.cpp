@@ -1,24 +1,59 @@
 #include "duilib/VerticalLayoutUI.h"
 
 #include "duilib/PaintManagerUI.h"
+#include "duilib/UIUtils.h"
 
 namespace DuiLib {
 
-std::wstring_view CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
+std::wstring_view CVerticalLayoutUI::GetClass() const {
+    return L"VerticalLayoutUI";
+}
 
 void* CVerticalLayoutUI::GetInterface(std::wstring_view name) {
-  if (name == L"VerticalLayout") return this;
-  return CContainerUI::GetInterface(name);
+    if (name == L"VerticalLayout") return this;
+    return CContainerUI::GetInterface(name);
 }
 
 void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-  CControlUI::SetPos(rc, bNeedInvalidate);
-  ArrangeLine(true);
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    ArrangeLine(true);
+}
+
+void CVerticalLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+    if (name == L"slideable")
+        SetSlideable(ParseBool(value));
+    else
+        CContainerUI::SetAttribute(name, value);
+}
+
+void CVerticalLayoutUI::DoEvent(TEventUI& event) {
+    if (m_bSlideable) {
+        switch (event.Type) {
+            case UIEVENT_BUTTONDOWN:
+            case UIEVENT_RBUTTONDOWN:
+                m_bTouching = true;
+                m_nLastTouchY = event.ptMouse.y;
+                return;
+            case UIEVENT_BUTTONUP:
+                m_bTouching = false;
+                return;
+            case UIEVENT_MOUSEMOVE:
+                if (m_bTouching && event.ptMouse.y != m_nLastTouchY) {
+                    SIZE pos = GetScrollPos();
+                    SetScrollPos(SIZE{pos.cx, pos.cy - (event.ptMouse.y - m_nLastTouchY)});
+                    m_nLastTouchY = event.ptMouse.y;
+                }
+                return;
+            default:
+                break;
+        }
+    }
+    CContainerUI::DoEvent(event);
 }
 
 void CVerticalLayoutUI::SetChildPadding(int iPadding) {
-  m_iChildPadding = CPaintManagerUI::ScaleY(iPadding);
-  NeedUpdate();
+    m_iChildPadding = CPaintManagerUI::ScaleY(iPadding);
+    NeedUpdate();
 }
 
 }  // namespace DuiLib

@@ -7,11 +7,22 @@
 namespace DuiLib {
 
 class CVerticalLayoutUI : public CContainerUI {
- public:
-  std::wstring_view GetClass() const override;
-  void* GetInterface(std::wstring_view name) override;
-  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
-  void SetChildPadding(int iPadding) override;  // a vertical distance
+public:
+    std::wstring_view GetClass() const override;
+    void* GetInterface(std::wstring_view name) override;
+    void SetPos(RECT rc, bool bNeedInvalidate = true) override;
+    void SetChildPadding(int iPadding) override;  // a vertical distance
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+    void DoEvent(TEventUI& event) override;
+
+    // A "slideable" layout scrolls with the finger: the content follows a drag.
+    bool IsSlideable() const { return m_bSlideable; }
+    void SetSlideable(bool bSlideable) { m_bSlideable = bSlideable; }
+
+private:
+    bool m_bSlideable = false;
+    bool m_bTouching = false;
+    int m_nLastTouchY = 0;
 };
 
 }  // namespace DuiLib

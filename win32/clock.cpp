@@ -16,7 +16,8 @@ public:
     uint64_t NowMs() const override {
         timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+        return static_cast<uint64_t>(ts.tv_sec) * 1000 +
+               static_cast<uint64_t>(ts.tv_nsec) / 1000000;
     }
 };
 
@@ -42,11 +43,19 @@ void SetClock(Clock* clock) {
     detail::WakeAll();
 }
 
-Clock& GetClock() { return *g_clock.load(std::memory_order_acquire); }
+Clock& GetClock() {
+    return *g_clock.load(std::memory_order_acquire);
+}
 
-DWORD GetTickCount() { return static_cast<DWORD>(GetClock().NowMs()); }
-uint64_t GetTickCount64() { return GetClock().NowMs(); }
+DWORD GetTickCount() {
+    return static_cast<DWORD>(GetClock().NowMs());
+}
+uint64_t GetTickCount64() {
+    return GetClock().NowMs();
+}
 
-void Sleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(DWORD ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace win32

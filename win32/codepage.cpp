@@ -151,8 +151,8 @@ EncodeResult Encode(Page page, const wchar_t* src, size_t len, bool strict,
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int cbMultiByte,
                         LPWSTR wideCharStr, int cchWideChar) {
     Page page = PageOf(codePage);
-    if (page == Page::kUnknown || multiByteStr == nullptr || cbMultiByte == 0 ||
-        cbMultiByte < -1 || cchWideChar < 0 || (cchWideChar > 0 && wideCharStr == nullptr)) {
+    if (page == Page::kUnknown || multiByteStr == nullptr || cbMultiByte == 0 || cbMultiByte < -1 ||
+        cchWideChar < 0 || (cchWideChar > 0 && wideCharStr == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -160,7 +160,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int cbM
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
-    size_t len = cbMultiByte == -1 ? std::strlen(multiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
+    size_t len =
+        cbMultiByte == -1 ? std::strlen(multiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
     std::vector<wchar_t> wide;
     wide.reserve(len);
     if (!Decode(page, multiByteStr, len, (flags & MB_ERR_INVALID_CHARS) != 0, wide)) {
@@ -181,8 +182,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int cch
                         LPSTR multiByteStr, int cbMultiByte, LPCSTR defaultChar,
                         LPBOOL usedDefaultChar) {
     Page page = PageOf(codePage);
-    if (page == Page::kUnknown || wideCharStr == nullptr || cchWideChar == 0 ||
-        cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && multiByteStr == nullptr)) {
+    if (page == Page::kUnknown || wideCharStr == nullptr || cchWideChar == 0 || cchWideChar < -1 ||
+        cbMultiByte < 0 || (cbMultiByte > 0 && multiByteStr == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -196,7 +197,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int cch
             return 0;
         }
     }
-    size_t len = cchWideChar == -1 ? std::wcslen(wideCharStr) + 1 : static_cast<size_t>(cchWideChar);
+    size_t len =
+        cchWideChar == -1 ? std::wcslen(wideCharStr) + 1 : static_cast<size_t>(cchWideChar);
     std::string_view fallback = "?";
     if (defaultChar != nullptr && defaultChar[0] != '\0') {
         fallback = std::string_view(defaultChar, defaultChar[1] != '\0' ? 2 : 1);
@@ -238,9 +240,17 @@ std::string ToNarrow(Page page, std::wstring_view text) {
 
 }  // namespace
 
-std::wstring GbkToWide(std::string_view text) { return ToWide(Page::kGbk, text); }
-std::string WideToGbk(std::wstring_view text) { return ToNarrow(Page::kGbk, text); }
-std::wstring Utf8ToWide(std::string_view text) { return ToWide(Page::kUtf8, text); }
-std::string WideToUtf8(std::wstring_view text) { return ToNarrow(Page::kUtf8, text); }
+std::wstring GbkToWide(std::string_view text) {
+    return ToWide(Page::kGbk, text);
+}
+std::string WideToGbk(std::wstring_view text) {
+    return ToNarrow(Page::kGbk, text);
+}
+std::wstring Utf8ToWide(std::string_view text) {
+    return ToWide(Page::kUtf8, text);
+}
+std::string WideToUtf8(std::wstring_view text) {
+    return ToNarrow(Page::kUtf8, text);
+}
 
 }  // namespace win32

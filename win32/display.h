@@ -41,8 +41,8 @@ public:
 private:
     mutable std::mutex lock_;
     std::condition_variable cv_;
-    bool woken_ = false;              // under lock_
-    int presentCount_ = 0;            // under lock_
+    bool woken_ = false;               // under lock_
+    int presentCount_ = 0;             // under lock_
     std::vector<HWND> lastPresented_;  // under lock_
 };
 

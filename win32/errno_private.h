@@ -9,22 +9,35 @@ namespace win32::detail {
 
 inline DWORD ErrorFromErrno(int e) {
     switch (e) {
-        case 0: return ERROR_SUCCESS;
-        case ENOENT: return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+        case 0:
+            return ERROR_SUCCESS;
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
         case EACCES:
         case EPERM:
-        case EROFS: return ERROR_ACCESS_DENIED;
-        case EEXIST: return ERROR_ALREADY_EXISTS;
-        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-        case EINVAL: return ERROR_INVALID_PARAMETER;
-        case EBADF: return ERROR_INVALID_HANDLE;
-        case ETIMEDOUT: return ERROR_TIMEOUT;
-        case EPIPE: return ERROR_BROKEN_PIPE;
-        default: return ERROR_GEN_FAILURE;
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
+        case EEXIST:
+            return ERROR_ALREADY_EXISTS;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case EINVAL:
+            return ERROR_INVALID_PARAMETER;
+        case EBADF:
+            return ERROR_INVALID_HANDLE;
+        case ETIMEDOUT:
+            return ERROR_TIMEOUT;
+        case EPIPE:
+            return ERROR_BROKEN_PIPE;
+        default:
+            return ERROR_GEN_FAILURE;
     }
 }
 
-inline void SetLastErrorFromErrno() { SetLastError(ErrorFromErrno(errno)); }
+inline void SetLastErrorFromErrno() {
+    SetLastError(ErrorFromErrno(errno));
+}
 
 }  // namespace win32::detail

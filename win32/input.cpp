@@ -42,13 +42,26 @@ void TrackKeyState(bool* k, UINT message, WPARAM wParam) {
             if (vk == VK_LMENU || vk == VK_RMENU) k[VK_MENU] = down;
             break;
         }
-        case WM_LBUTTONDOWN: k[VK_LBUTTON] = true; break;
-        case WM_LBUTTONUP: k[VK_LBUTTON] = false; break;
-        case WM_RBUTTONDOWN: k[VK_RBUTTON] = true; break;
-        case WM_RBUTTONUP: k[VK_RBUTTON] = false; break;
-        case WM_MBUTTONDOWN: k[VK_MBUTTON] = true; break;
-        case WM_MBUTTONUP: k[VK_MBUTTON] = false; break;
-        default: break;
+        case WM_LBUTTONDOWN:
+            k[VK_LBUTTON] = true;
+            break;
+        case WM_LBUTTONUP:
+            k[VK_LBUTTON] = false;
+            break;
+        case WM_RBUTTONDOWN:
+            k[VK_RBUTTON] = true;
+            break;
+        case WM_RBUTTONUP:
+            k[VK_RBUTTON] = false;
+            break;
+        case WM_MBUTTONDOWN:
+            k[VK_MBUTTON] = true;
+            break;
+        case WM_MBUTTONUP:
+            k[VK_MBUTTON] = false;
+            break;
+        default:
+            break;
     }
 }
 
@@ -113,11 +126,15 @@ void SetScreenSize(int width, int height) {
 int GetSystemMetrics(int index) {
     Lock lk(S().lock);
     switch (index) {
-        case SM_CXSCREEN: return S().screenWidth;
-        case SM_CYSCREEN: return S().screenHeight;
+        case SM_CXSCREEN:
+            return S().screenWidth;
+        case SM_CYSCREEN:
+            return S().screenHeight;
         case SM_CXDOUBLECLK:
-        case SM_CYDOUBLECLK: return kDoubleClickSize;
-        default: return 0;
+        case SM_CYDOUBLECLK:
+            return kDoubleClickSize;
+        default:
+            return 0;
     }
 }
 
@@ -243,8 +260,12 @@ BOOL InjectChar(wchar_t ch) {
     return TRUE;
 }
 
-HMONITOR MonitorFromWindow(HWND, DWORD) { return reinterpret_cast<HMONITOR>(1); }
-HMONITOR MonitorFromPoint(POINT, DWORD) { return reinterpret_cast<HMONITOR>(1); }
+HMONITOR MonitorFromWindow(HWND, DWORD) {
+    return reinterpret_cast<HMONITOR>(1);
+}
+HMONITOR MonitorFromPoint(POINT, DWORD) {
+    return reinterpret_cast<HMONITOR>(1);
+}
 
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
     if (monitor == nullptr || info == nullptr) return FALSE;

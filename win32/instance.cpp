@@ -28,8 +28,8 @@ constexpr int kIoTimeoutMs = 2000;
 std::string SafeName(const std::wstring& name) {
     std::string out;
     for (wchar_t c : name) {
-        bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
-                  c == L'.' || c == L'-' || c == L'_';
+        bool ok = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
+                  (c >= L'0' && c <= L'9') || c == L'.' || c == L'-' || c == L'_';
         out += ok ? static_cast<char>(c) : '_';
     }
     return out.empty() ? std::string("_") : out;
@@ -219,6 +219,8 @@ void SingleInstance::SetActivateTarget(HWND hwnd, UINT msg) {
     for (; impl_->pending > 0 && hwnd != nullptr; --impl_->pending) PostMessage(hwnd, msg, 0, 0);
 }
 
-std::string SingleInstance::LockPath() const { return impl_->lockPath; }
+std::string SingleInstance::LockPath() const {
+    return impl_->lockPath;
+}
 
 }  // namespace win32

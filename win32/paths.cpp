@@ -15,7 +15,9 @@
 namespace win32 {
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");

@@ -35,7 +35,9 @@ struct Document {
     std::vector<Line> lines;
 };
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
 
 std::wstring Trim(std::wstring_view s) {
     size_t b = 0, e = s.size();
@@ -52,9 +54,8 @@ Line Parse(const std::wstring& text) {
     if (t[0] == L'[') {
         size_t close = t.find(L']');
         line.kind = Line::kSection;
-        line.name = Trim(std::wstring_view(t).substr(1, close == std::wstring::npos
-                                                             ? std::wstring::npos
-                                                             : close - 1));
+        line.name = Trim(std::wstring_view(t).substr(
+            1, close == std::wstring::npos ? std::wstring::npos : close - 1));
         return line;
     }
     size_t eq = t.find(L'=');
@@ -136,7 +137,9 @@ bool Save(const std::string& path, const Document& doc) {
     return false;
 }
 
-bool Same(const std::wstring& a, LPCWSTR b) { return detail::Lower(a) == detail::Lower(b); }
+bool Same(const std::wstring& a, LPCWSTR b) {
+    return detail::Lower(a) == detail::Lower(b);
+}
 
 // Index range [begin, end) of the lines of the first section with that name (after its
 // header), or nullopt.
@@ -204,8 +207,8 @@ std::optional<std::wstring> Lookup(const Document& doc, LPCWSTR section, LPCWSTR
 
 }  // namespace
 
-DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue,
-                              LPWSTR returned, DWORD size, LPCWSTR fileName) {
+DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR returned,
+                              DWORD size, LPCWSTR fileName) {
     if (returned == nullptr || size == 0) return 0;
     if (fileName == nullptr) {
         returned[0] = L'\0';
@@ -263,9 +266,11 @@ UINT GetPrivateProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWST
 }
 
 BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-    if (section == nullptr && key == nullptr && value == nullptr) return TRUE;  // flush: nothing cached
+    if (section == nullptr && key == nullptr && value == nullptr)
+        return TRUE;  // flush: nothing cached
     if (section == nullptr || fileName == nullptr || section[0] == L'\0' || HasLineBreak(section) ||
-        HasLineBreak(key) || HasLineBreak(value) || (key != nullptr && std::wcschr(key, L'=') != nullptr)) {
+        HasLineBreak(key) || HasLineBreak(value) ||
+        (key != nullptr && std::wcschr(key, L'=') != nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

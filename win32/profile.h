@@ -13,8 +13,8 @@ namespace win32 {
 // characters. A null section lists all section names, a null key all keys of the section, each
 // ended by a NUL and the list by a second NUL (cut lists return size - 2). Returns the number
 // of characters copied, without the final NUL.
-DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue,
-                              LPWSTR returned, DWORD size, LPCWSTR fileName);
+DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR returned,
+                              DWORD size, LPCWSTR fileName);
 // The value as a decimal integer (leading sign and digits; no digits reads as 0), or the
 // default when the key is missing.
 UINT GetPrivateProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName);

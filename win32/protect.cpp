@@ -101,8 +101,8 @@ std::vector<BYTE> Aad(const DATA_BLOB* entropy) {
 }
 
 // AES-256-GCM one way: sealing writes the tag, opening checks it.
-bool Gcm(bool seal, const Key& key, const BYTE* nonce, const std::vector<BYTE>& aad,
-         const BYTE* in, size_t len, BYTE* out, BYTE* tag) {
+bool Gcm(bool seal, const Key& key, const BYTE* nonce, const std::vector<BYTE>& aad, const BYTE* in,
+         size_t len, BYTE* out, BYTE* tag) {
     CipherCtx c;
     const int enc = seal ? 1 : 0;
     int n = 0;
@@ -126,7 +126,8 @@ BOOL Fail(DWORD error) {
 }  // namespace
 
 HLOCAL LocalAlloc(UINT flags, size_t bytes) {
-    void* p = (flags & LMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
+    void* p = (flags & LMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1)
+                                      : std::malloc(bytes ? bytes : 1);
     if (p == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return p;
 }
@@ -143,7 +144,8 @@ std::wstring ProtectKeyPath() {
 
 BOOL CryptProtectData(const DATA_BLOB* dataIn, LPCWSTR, const DATA_BLOB* entropy, void*, void*,
                       DWORD flags, DATA_BLOB* dataOut) {
-    if (dataIn == nullptr || dataOut == nullptr || (dataIn->cbData > 0 && dataIn->pbData == nullptr)) {
+    if (dataIn == nullptr || dataOut == nullptr ||
+        (dataIn->cbData > 0 && dataIn->pbData == nullptr)) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     if (flags & CRYPTPROTECT_LOCAL_MACHINE) return Fail(ERROR_NOT_SUPPORTED);
@@ -175,7 +177,8 @@ BOOL CryptProtectData(const DATA_BLOB* dataIn, LPCWSTR, const DATA_BLOB* entropy
 BOOL CryptUnprotectData(const DATA_BLOB* dataIn, LPWSTR* description, const DATA_BLOB* entropy,
                         void*, void*, DWORD, DATA_BLOB* dataOut) {
     if (description != nullptr) *description = nullptr;
-    if (dataIn == nullptr || dataOut == nullptr || (dataIn->cbData > 0 && dataIn->pbData == nullptr)) {
+    if (dataIn == nullptr || dataOut == nullptr ||
+        (dataIn->cbData > 0 && dataIn->pbData == nullptr)) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     const BYTE* blob = dataIn->pbData;

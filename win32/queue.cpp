@@ -131,8 +131,8 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
     const bool remove = (flags & PM_REMOVE) != 0;
     if (TakeFrom(q.posted, out, filter, min, max, remove)) return true;
     if (q.quit && InRange(WM_QUIT, min, max) && MatchesWindow(nullptr, filter)) {
-        *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(),
-                   S().cursor};
+        *out =
+            MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), S().cursor};
         if (remove) q.quit = false;
         return true;
     }
@@ -149,8 +149,12 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
     if (InRange(WM_TIMER, min, max)) {
         uint64_t now = GetClock().NowMs();
         if (Timer* t = NextDueTimer(q, filter, now)) {
-            *out = MSG{t->hwnd, WM_TIMER, t->id, reinterpret_cast<LPARAM>(t->proc),
-                       static_cast<DWORD>(now), S().cursor};
+            *out = MSG{t->hwnd,
+                       WM_TIMER,
+                       t->id,
+                       reinterpret_cast<LPARAM>(t->proc),
+                       static_cast<DWORD>(now),
+                       S().cursor};
             if (remove) t->due = now + t->elapse;
             return true;
         }
@@ -205,11 +209,15 @@ void WaitForWork(Lock& lk, ThreadQueue& q, const uint64_t* deadline) {
     q.waiting = false;
 }
 
-void Remember(const MSG& m) { t_lastMsg = m; }
+void Remember(const MSG& m) {
+    t_lastMsg = m;
+}
 
 }  // namespace
 
-DWORD CurrentTid() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+DWORD CurrentTid() {
+    return static_cast<DWORD>(syscall(SYS_gettid));
+}
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
     if (!t_queue.queue) {
@@ -233,7 +241,9 @@ void WakeAll() {
     for (auto& [tid, q] : S().queues) Wake(*q);
 }
 
-void MarkDisplayDirtyLocked() { S().displayDirty = true; }
+void MarkDisplayDirtyLocked() {
+    S().displayDirty = true;
+}
 
 bool OwnedByCurrentThread(HWND hwnd) {
     Lock lk(S().lock);
@@ -252,8 +262,7 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
-LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                 std::function<LRESULT()> call) {
+LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<LRESULT()> call) {
     LRESULT result = 0;
     SendCore(hwnd, msg, wParam, lParam, std::move(call), INFINITE, &result);
     return result;
@@ -320,7 +329,9 @@ bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<L
 
 using namespace detail;
 
-DWORD GetCurrentThreadId() { return CurrentTid(); }
+DWORD GetCurrentThreadId() {
+    return CurrentTid();
+}
 
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
     Lock lk(S().lock);
@@ -340,7 +351,8 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     Lock lk(S().lock);
     if (hwnd == HWND_BROADCAST) {
-        for (HWND h : Find(S().desktop)->children) PostLocked(*Find(h)->queue, h, msg, wParam, lParam);
+        for (HWND h : Find(S().desktop)->children)
+            PostLocked(*Find(h)->queue, h, msg, wParam, lParam);
         return TRUE;
     }
     Wnd* w = FindOrError(hwnd);
@@ -431,11 +443,15 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeoutM
     }
 }
 
-BOOL InSendMessage() { return t_inSend > 0 ? TRUE : FALSE; }
-DWORD GetMessageTime() { return t_lastMsg.time; }
+BOOL InSendMessage() {
+    return t_inSend > 0 ? TRUE : FALSE;
+}
+DWORD GetMessageTime() {
+    return t_lastMsg.time;
+}
 DWORD GetMessagePos() {
-    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(t_lastMsg.pt.x),
-                                       static_cast<WORD>(t_lastMsg.pt.y)));
+    return static_cast<DWORD>(
+        MAKELONG(static_cast<WORD>(t_lastMsg.pt.x), static_cast<WORD>(t_lastMsg.pt.y)));
 }
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -459,8 +475,8 @@ BOOL TranslateMessage(const MSG* msg) {
     UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     Lock lk(S().lock);
-    q->posted.push_front(MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch), msg->lParam, msg->time,
-                             msg->pt});
+    q->posted.push_front(
+        MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});
     return TRUE;
 }
 
@@ -513,8 +529,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
         }
     }
     for (Timer& t : S().timers) {
-        bool same = hwnd != nullptr ? (t.hwnd == hwnd && t.id == id)
-                                    : (t.hwnd == nullptr && id != 0 && t.id == id && t.tid == q->tid);
+        bool same = hwnd != nullptr
+                        ? (t.hwnd == hwnd && t.id == id)
+                        : (t.hwnd == nullptr && id != 0 && t.id == id && t.tid == q->tid);
         if (same) {
             t.elapse = elapseMs;
             t.proc = proc;

@@ -51,8 +51,12 @@ void Now(bool utc, SYSTEMTIME* st) {
 
 }  // namespace
 
-void RealSystemTime::GetLocalTime(SYSTEMTIME* st) { Now(false, st); }
-void RealSystemTime::GetSystemTime(SYSTEMTIME* st) { Now(true, st); }
+void RealSystemTime::GetLocalTime(SYSTEMTIME* st) {
+    Now(false, st);
+}
+void RealSystemTime::GetSystemTime(SYSTEMTIME* st) {
+    Now(true, st);
+}
 
 DWORD RealSystemTime::SetLocalTime(const SYSTEMTIME& st) {
     if (!IsValidSystemTime(st)) return ERROR_INVALID_PARAMETER;

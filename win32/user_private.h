@@ -70,8 +70,8 @@ struct Wnd {
     DWORD exStyle = 0;
     HWND parent = nullptr;  // the desktop for top-level windows
     HWND owner = nullptr;
-    RECT rect{};            // in the parent's client coordinates
-    RECT restore{};         // size and place before minimise or maximise
+    RECT rect{};     // in the parent's client coordinates
+    RECT restore{};  // size and place before minimise or maximise
     std::wstring text;
     std::vector<std::pair<std::wstring, HANDLE>> props;
     LONG_PTR userData = 0;
@@ -158,8 +158,7 @@ void TrackKeyState(bool* keys, UINT message, WPARAM wParam);
 // Calls the window procedure on the calling (owner) thread; 0 when the window is gone.
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends to the window's owner thread; when call is set it runs there instead of the procedure.
-LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                 std::function<LRESULT()> call);
+LRESULT SendImpl(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<LRESULT()> call);
 // The same with a limit on the clock in use; false when the window is gone or time ran out.
 bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<LRESULT()> call,
               DWORD timeoutMs, LRESULT* result);

@@ -117,7 +117,9 @@ Wnd* Find(HWND hwnd) {
     return s.wnd.get();
 }
 
-Wnd* FindOrDesktop(HWND hwnd) { return hwnd == nullptr ? Find(S().desktop) : Find(hwnd); }
+Wnd* FindOrDesktop(HWND hwnd) {
+    return hwnd == nullptr ? Find(S().desktop) : Find(hwnd);
+}
 
 Wnd* FindOrError(HWND hwnd) {
     Wnd* w = Find(hwnd);
@@ -192,9 +194,9 @@ void PurgeWindowLocked(Wnd* w) {
                                   [&](const Timer& t) { return t.hwnd == h; }),
                    s.timers.end());
     auto drop = [&](std::deque<MSG>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const MSG& m) { return m.hwnd == h; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](const MSG& m) { return m.hwnd == h; }),
+            list.end());
     };
     drop(w->queue->posted);
     drop(w->queue->input);
@@ -292,15 +294,17 @@ int GetClassName(HWND hwnd, LPWSTR className, int maxCount) {
     return n;
 }
 
-HWND GetDesktopWindow() { return S().desktop; }
+HWND GetDesktopWindow() {
+    return S().desktop;
+}
 
 BOOL IsWindow(HWND hwnd) {
     Lock lk(S().lock);
     return Find(hwnd) != nullptr ? TRUE : FALSE;
 }
 
-HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     HWND hwnd;
@@ -379,9 +383,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         s.slots[index].wnd = std::move(w);
     }
 
-    CREATESTRUCT cs{param,     instance, menu,      parent, height, width,
-                    y,         x,        static_cast<LONG>(style), windowName,
-                    className, exStyle};
+    CREATESTRUCT cs{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     if (!(style & WS_CHILD) || (style & WS_THICKFRAME)) {
         MINMAXINFO mmi{};
         mmi.ptMaxSize = screen;
@@ -403,11 +407,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         return nullptr;
     }
     if (!IsWindow(hwnd)) return nullptr;
-    CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+    CallProc(hwnd, WM_SIZE, SIZE_RESTORED,
+             MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
     CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY)) {
         SendMessage(parent, WM_PARENTNOTIFY,
-                    MAKEWPARAM(static_cast<WORD>(WM_CREATE), static_cast<WORD>(reinterpret_cast<uintptr_t>(menu))),
+                    MAKEWPARAM(static_cast<WORD>(WM_CREATE),
+                               static_cast<WORD>(reinterpret_cast<uintptr_t>(menu))),
                     reinterpret_cast<LPARAM>(hwnd));
     }
     if (wantVisible && IsWindow(hwnd)) {
@@ -485,15 +491,22 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
         return 0;
     }
     switch (index) {
-        case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-        case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
         case GWLP_HWNDPARENT:
             return reinterpret_cast<LONG_PTR>(w->parent != S().desktop ? w->parent : w->owner);
-        case GWLP_ID: return w->id;
-        case GWL_STYLE: return static_cast<LONG>(w->style);
-        case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-        case GWLP_USERDATA: return w->userData;
-        default: break;
+        case GWLP_ID:
+            return w->id;
+        case GWL_STYLE:
+            return static_cast<LONG>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG>(w->exStyle);
+        case GWLP_USERDATA:
+            return w->userData;
+        default:
+            break;
     }
     if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -565,7 +578,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             old = w->userData;
             w->userData = value;
             return old;
-        default: break;
+        default:
+            break;
     }
     if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
         SetLastError(ERROR_INVALID_INDEX);
@@ -726,8 +740,10 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     Wnd* w = Find(hwnd);
     if (w == nullptr || hwnd == S().desktop) return nullptr;
     switch (flags) {
-        case GA_PARENT: return w->parent;
-        case GA_ROOT: return RootLocked(hwnd);
+        case GA_PARENT:
+            return w->parent;
+        case GA_ROOT:
+            return RootLocked(hwnd);
         case GA_ROOTOWNER: {
             HWND root = RootLocked(hwnd);
             for (Wnd* r = Find(root); r != nullptr && r->owner != nullptr; r = Find(r->owner)) {
@@ -735,7 +751,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
             }
             return root;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -753,11 +770,16 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     const auto& sib = p->children;
     auto it = std::find(sib.begin(), sib.end(), hwnd);
     switch (cmd) {
-        case GW_HWNDFIRST: return sib.front();
-        case GW_HWNDLAST: return sib.back();
-        case GW_HWNDNEXT: return it != sib.end() && it + 1 != sib.end() ? *(it + 1) : nullptr;
-        case GW_HWNDPREV: return it != sib.begin() && it != sib.end() ? *(it - 1) : nullptr;
-        default: return nullptr;
+        case GW_HWNDFIRST:
+            return sib.front();
+        case GW_HWNDLAST:
+            return sib.back();
+        case GW_HWNDNEXT:
+            return it != sib.end() && it + 1 != sib.end() ? *(it + 1) : nullptr;
+        case GW_HWNDPREV:
+            return it != sib.begin() && it != sib.end() ? *(it - 1) : nullptr;
+        default:
+            return nullptr;
     }
 }
 

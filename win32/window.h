@@ -111,8 +111,8 @@ BOOL GetClassInfoEx(HINSTANCE instance, LPCWSTR className, WNDCLASSEX* wc);
 int GetClassName(HWND hwnd, LPWSTR className, int maxCount);
 
 // Creation and destruction. DestroyWindow works only on the window's own thread.
-HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
@@ -145,8 +145,8 @@ LRESULT DispatchMessage(const MSG* msg);
 BOOL WaitMessage();
 // Only the message-queue form: no handles (count 0); WAIT_OBJECT_0 when a message is ready,
 // WAIT_TIMEOUT after timeoutMs.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
-                                DWORD timeoutMs, DWORD wakeMask);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
+                                DWORD wakeMask);
 BOOL InSendMessage();
 DWORD GetMessageTime();
 DWORD GetMessagePos();
@@ -233,6 +233,8 @@ BOOL EqualRect(const RECT* a, const RECT* b);
 inline LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
     return SetWindowLong(hwnd, index, value);
 }
-inline LONG GetWindowLongW(HWND hwnd, int index) { return GetWindowLong(hwnd, index); }
+inline LONG GetWindowLongW(HWND hwnd, int index) {
+    return GetWindowLong(hwnd, index);
+}
 
 }  // namespace win32

@@ -176,14 +176,12 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
             OnOwnerThread(hwnd, [=] { return static_cast<LRESULT>(ShowWindow(hwnd, cmdShow)); }));
     }
     bool wasVisible, topLevel;
-    DWORD style;
     {
         Lock lk(S().lock);
         Wnd* w = FindOrError(hwnd);
         if (w == nullptr) return FALSE;
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = w->parent == S().desktop;
-        style = w->style;
     }
     const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
     if (cmdShow == SW_HIDE) {
@@ -202,16 +200,23 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
             target = State::kMinimized;
             activate = false;
             break;
-        case SW_SHOWMAXIMIZED: target = State::kMaximized; break;
+        case SW_SHOWMAXIMIZED:
+            target = State::kMaximized;
+            break;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
-        case SW_SHOWDEFAULT: target = State::kNormal; break;
+        case SW_SHOWDEFAULT:
+            target = State::kNormal;
+            break;
         case SW_SHOWNOACTIVATE:
             target = State::kNormal;
             activate = false;
             break;
-        case SW_SHOWNA: activate = false; break;
-        default: break;  // SW_SHOW
+        case SW_SHOWNA:
+            activate = false;
+            break;
+        default:
+            break;  // SW_SHOW
     }
     if (!topLevel) activate = false;
     UINT flags = keep | SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE);
@@ -245,7 +250,6 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     SetWindowPos(hwnd, nullptr, place.left, place.top, place.right - place.left,
                  place.bottom - place.top, flags);
     if (target == State::kMinimized && stateChanged) ActivateOther(hwnd);
-    (void)style;
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -374,8 +378,8 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     if (w == nullptr) return FALSE;
     // The update area is kept as one rectangle: only a rectangle that covers it validates.
     RECT covered;
-    if (rect == nullptr || (IntersectRect(&covered, rect, &w->update) &&
-                            EqualRect(&covered, &w->update))) {
+    if (rect == nullptr ||
+        (IntersectRect(&covered, rect, &w->update) && EqualRect(&covered, &w->update))) {
         w->updatePending = false;
         w->erase = false;
         w->update = RECT{};
@@ -422,8 +426,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     }
     auto dc = reinterpret_cast<HDC>(hwnd);
     paint->hdc = dc;
-    paint->fErase = erase ? (CallProc(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0)
-                          : FALSE;
+    paint->fErase =
+        erase ? (CallProc(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0) : FALSE;
     return dc;
 }
 
@@ -433,7 +437,9 @@ BOOL EndPaint(HWND, const PAINTSTRUCT*) {
     return TRUE;
 }
 
-HDC GetDC(HWND hwnd) { return IsWindow(hwnd) ? reinterpret_cast<HDC>(hwnd) : nullptr; }
+HDC GetDC(HWND hwnd) {
+    return IsWindow(hwnd) ? reinterpret_cast<HDC>(hwnd) : nullptr;
+}
 
 int ReleaseDC(HWND, HDC dc) {
     if (dc == nullptr) return 0;
@@ -442,7 +448,9 @@ int ReleaseDC(HWND, HDC dc) {
     return 1;
 }
 
-HWND WindowFromDC(HDC dc) { return reinterpret_cast<HWND>(dc); }
+HWND WindowFromDC(HDC dc) {
+    return reinterpret_cast<HWND>(dc);
+}
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
     if (rect == nullptr) return FALSE;
@@ -450,7 +458,9 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL SetRectEmpty(LPRECT rect) {
+    return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL IsRectEmpty(const RECT* rect) {
     return rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top;
@@ -502,8 +512,7 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
 }
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
-    return a->left == b->left && a->top == b->top && a->right == b->right &&
-                   a->bottom == b->bottom
+    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom
                ? TRUE
                : FALSE;
 }

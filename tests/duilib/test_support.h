@@ -8,17 +8,17 @@
 namespace duilib_test {
 
 inline std::wstring DataDir() {
-  std::string s = std::string(ZEL_SOURCE_DIR) + "/tests/duilib/data/";
-  return std::wstring(s.begin(), s.end());
+    std::string s = std::string(ZEL_SOURCE_DIR) + "/tests/duilib/data/";
+    return std::wstring(s.begin(), s.end());
 }
 
 // Restores the process-wide kit settings a test changes.
 struct KitSettingsGuard {
-  KitSettingsGuard() { DuiLib::CPaintManagerUI::SetResourcePath(DataDir()); }
-  ~KitSettingsGuard() {
-    DuiLib::CPaintManagerUI::SetLayoutScale(false);
-    DuiLib::CPaintManagerUI::SetResourcePath(L"");
-  }
+    KitSettingsGuard() { DuiLib::CPaintManagerUI::SetResourcePath(DataDir()); }
+    ~KitSettingsGuard() {
+        DuiLib::CPaintManagerUI::SetLayoutScale(false);
+        DuiLib::CPaintManagerUI::SetResourcePath(L"");
+    }
 };
 
 }  // namespace duilib_test

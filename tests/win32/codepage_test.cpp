@@ -28,7 +28,9 @@ const RoundTrip kRoundTrips[] = {
     {"ascii", CP_UTF8, "plain", L"plain"},
 };
 
-void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CodePageRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -73,7 +75,10 @@ struct InvalidInput {
 };
 
 const InvalidInput kInvalid[] = {
-    {"gbk_bad_lead", CP_ACP, "a\xFF" "b", L"a\u30FBb"},
+    {"gbk_bad_lead", CP_ACP,
+     "a\xFF"
+     "b",
+     L"a\u30FBb"},
     {"gbk_truncated", CP_ACP, "a\xD6", L"a\u30FB"},
     {"gbk_bad_trail", CP_ACP, "\x81\x30", L"\u30FB0"},
     {"utf8_bad_continuation", CP_UTF8, "\xC3(", L"\uFFFD("},
@@ -82,15 +87,17 @@ const InvalidInput kInvalid[] = {
     {"utf8_truncated", CP_UTF8, "x\xE4\xB8", L"x\uFFFD\uFFFD"},
 };
 
-void PrintTo(const InvalidInput& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InvalidInput& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CodePageInvalid : public ::testing::TestWithParam<InvalidInput> {};
 
 TEST_P(CodePageInvalid, ReplacedOrRefusedAsFlagsSay) {
     const InvalidInput& c = GetParam();
     wchar_t out[16];
-    int n = MultiByteToWideChar(c.page, 0, c.bytes.data(), static_cast<int>(c.bytes.size()), out,
-                                16);
+    int n =
+        MultiByteToWideChar(c.page, 0, c.bytes.data(), static_cast<int>(c.bytes.size()), out, 16);
     EXPECT_EQ(std::wstring(out, n), c.lenient);
 
     SetLastError(0);
@@ -124,9 +131,11 @@ TEST(CodePage, Utf8LoneSurrogateReplacedOrRefused) {
     const wchar_t text[] = {L'a', static_cast<wchar_t>(0xD800), L'b'};
     char out[16];
     int n = WideCharToMultiByte(CP_UTF8, 0, text, 3, out, 16, nullptr, nullptr);
-    EXPECT_EQ(std::string(out, n), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, 3, out, 16, nullptr, nullptr),
-              0);
+    EXPECT_EQ(std::string(out, n),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, 3, out, 16, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 }
 

@@ -14,10 +14,14 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "instance") == 0) {
         win32::SingleInstance instance(win32::Utf8ToWide(argv[2]));
         switch (instance.Acquire()) {
-            case win32::SingleInstance::Result::kFirst: return 10;
-            case win32::SingleInstance::Result::kOtherActivated: return 11;
-            case win32::SingleInstance::Result::kOtherNotAnswering: return 12;
-            case win32::SingleInstance::Result::kError: return 13;
+            case win32::SingleInstance::Result::kFirst:
+                return 10;
+            case win32::SingleInstance::Result::kOtherActivated:
+                return 11;
+            case win32::SingleInstance::Result::kOtherNotAnswering:
+                return 12;
+            case win32::SingleInstance::Result::kError:
+                return 13;
         }
     }
     if (argc >= 3 && std::strcmp(argv[1], "args") == 0) {

@@ -126,8 +126,8 @@ TEST_F(InputTest, ClickActivatesItsTopLevelWindow) {
     EXPECT_EQ(GetForegroundWindow(), back_);
     EXPECT_EQ(WindowFromPoint(POINT{250, 250}), back_);  // and came to the top
     // A window that never activates keeps the active window where it was.
-    HWND tool = Make(WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr,
-                     WS_EX_NOACTIVATE | WS_EX_TOPMOST);
+    HWND tool =
+        Make(WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, nullptr, WS_EX_NOACTIVATE | WS_EX_TOPMOST);
     SetForegroundWindow(back_);
     Click(POINT{510, 510});
     EXPECT_EQ(GetForegroundWindow(), back_);

@@ -15,9 +15,9 @@ namespace {
 std::vector<std::pair<UINT, WPARAM>>* g_seen = nullptr;
 
 LRESULT SeenProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (g_seen != nullptr && (msg == WM_PAINT || msg == WM_TIMER || msg >= WM_USER ||
-                              msg == WM_LBUTTONDOWN || msg == WM_CHAR || msg == WM_KEYDOWN ||
-                              msg == WM_DISPLAYCHANGE)) {
+    if (g_seen != nullptr &&
+        (msg == WM_PAINT || msg == WM_TIMER || msg >= WM_USER || msg == WM_LBUTTONDOWN ||
+         msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_DISPLAYCHANGE)) {
         g_seen->emplace_back(msg, wParam);
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -29,8 +29,8 @@ protected:
         SetClock(&clock_);
         g_seen = &seen_;
         win32_test::RegisterTestClass(L"ZelSeen", SeenProc);
-        hwnd_ = CreateWindowEx(0, L"ZelSeen", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
-                               nullptr, nullptr, nullptr, nullptr);
+        hwnd_ = CreateWindowEx(0, L"ZelSeen", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd_, nullptr);
         PumpUntilIdle();  // first paint
         seen_.clear();

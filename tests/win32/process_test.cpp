@@ -68,8 +68,8 @@ LRESULT CountActivate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 HWND MakeTarget() {
     win32_test::RegisterTestClass(L"ZelInstanceTarget", CountActivate);
-    return CreateWindowEx(0, L"ZelInstanceTarget", L"zel", WS_POPUP, 0, 0, 10, 10, nullptr,
-                          nullptr, nullptr, nullptr);
+    return CreateWindowEx(0, L"ZelInstanceTarget", L"zel", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                          nullptr, nullptr);
 }
 
 constexpr UINT kActivate = WM_APP + 1;
@@ -138,17 +138,14 @@ TEST(SystemTime, FakeRecordsValidSetsAndReportsErrors) {
     const Case cases[] = {
         {{2024, 2, 0, 29, 12, 0, 0, 0}, true},   // leap day
         {{2023, 2, 0, 29, 12, 0, 0, 0}, false},  // not a leap year
-        {{2000, 2, 0, 29, 0, 0, 0, 0}, true},
-        {{1900, 2, 0, 29, 0, 0, 0, 0}, false},
-        {{2024, 4, 0, 31, 0, 0, 0, 0}, false},
-        {{2024, 13, 0, 1, 0, 0, 0, 0}, false},
-        {{2024, 1, 0, 1, 24, 0, 0, 0}, false},
-        {{2024, 12, 0, 31, 23, 59, 59, 999}, true},
+        {{2000, 2, 0, 29, 0, 0, 0, 0}, true},   {{1900, 2, 0, 29, 0, 0, 0, 0}, false},
+        {{2024, 4, 0, 31, 0, 0, 0, 0}, false},  {{2024, 13, 0, 1, 0, 0, 0, 0}, false},
+        {{2024, 1, 0, 1, 24, 0, 0, 0}, false},  {{2024, 12, 0, 31, 23, 59, 59, 999}, true},
     };
     for (const Case& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(SetLocalTime(&c.st), c.ok ? TRUE : FALSE) << c.st.wYear << "-" << c.st.wMonth
-                                                             << "-" << c.st.wDay;
+        EXPECT_EQ(SetLocalTime(&c.st), c.ok ? TRUE : FALSE)
+            << c.st.wYear << "-" << c.st.wMonth << "-" << c.st.wDay;
         if (!c.ok) {
             EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
         }

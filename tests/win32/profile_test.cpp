@@ -47,7 +47,8 @@ TEST_F(ProfileTest, ReadsAsWindowsDoes) {
         "Junk=12abc\r\n"
         "Word=abc\r\n"
         "[SysNameInfo]\n"
-        "name=\xE5\xB2\xAB\xE5\xB7\x9D\xE4\xBC\x9A\xE5\x9C\xBA\xE6\x8E\xA7\xE5\x88\xB6\xE5\x8F\xB0\n"
+        "name="
+        "\xE5\xB2\xAB\xE5\xB7\x9D\xE4\xBC\x9A\xE5\x9C\xBA\xE6\x8E\xA7\xE5\x88\xB6\xE5\x8F\xB0\n"
         "[logininfo]\n"
         "IP=shadowed\n");
     struct Case {
@@ -58,7 +59,7 @@ TEST_F(ProfileTest, ReadsAsWindowsDoes) {
     };
     const Case cases[] = {
         {L"LoginInfo", L"IP", L"", L"10.1.2.3"},
-        {L"LOGININFO", L"ip", L"", L"10.1.2.3"},  // case-insensitive; first section wins
+        {L"LOGININFO", L"ip", L"", L"10.1.2.3"},      // case-insensitive; first section wins
         {L"LoginInfo", L"UserName", L"", L"admin "},  // quotes keep inner blanks
         {L"LoginInfo", L"Empty", L"dflt", L""},
         {L"LoginInfo", L"Missing", L"dflt  ", L"dflt"},  // default loses trailing blanks
@@ -74,7 +75,7 @@ TEST_F(ProfileTest, ReadsAsWindowsDoes) {
         int expected;
     };
     const IntCase ints[] = {
-        {L"AutoLogin", 0, 1}, {L"Neg", 0, -1}, {L"Junk", 5, 12},
+        {L"AutoLogin", 0, 1}, {L"Neg", 0, -1},      {L"Junk", 5, 12},
         {L"Word", 5, 0},      {L"Missing", -1, -1},
     };
     for (const IntCase& c : ints) {
@@ -126,8 +127,8 @@ TEST_F(ProfileTest, WriteKeepsTheRestOfTheFile) {
 }
 
 TEST_F(ProfileTest, LineBreaksCannotPlantKeys) {
-    EXPECT_FALSE(WritePrivateProfileString(L"LoginInfo", L"UserName", L"x\nAutoLogin=1",
-                                           file_.c_str()));
+    EXPECT_FALSE(
+        WritePrivateProfileString(L"LoginInfo", L"UserName", L"x\nAutoLogin=1", file_.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(WritePrivateProfileString(L"A]\r\n[B", L"k", L"v", file_.c_str()));
     EXPECT_EQ(static_cast<int>(GetPrivateProfileInt(L"LoginInfo", L"AutoLogin", 0, file_.c_str())),

@@ -29,7 +29,8 @@ protected:
         return blob;
     }
     // The plain text, or nullopt with the error.
-    std::optional<std::string> Unprotect(std::vector<BYTE> blob, const DATA_BLOB* entropy = nullptr) {
+    std::optional<std::string> Unprotect(std::vector<BYTE> blob,
+                                         const DATA_BLOB* entropy = nullptr) {
         DATA_BLOB in{static_cast<DWORD>(blob.size()), blob.data()};
         DATA_BLOB out{};
         LPWSTR desc = reinterpret_cast<LPWSTR>(1);
@@ -49,8 +50,8 @@ protected:
 };
 
 TEST_F(ProtectTest, RoundTrip) {
-    for (const std::string& plain : {std::string(), std::string("p"), std::string("S3cret\0x", 8),
-                                     std::string(5000, 'z')}) {
+    for (const std::string& plain :
+         {std::string(), std::string("p"), std::string("S3cret\0x", 8), std::string(5000, 'z')}) {
         std::vector<BYTE> blob = Protect(plain);
         ASSERT_EQ(blob.size(), plain.size() + 33);  // magic, version, nonce, tag
         EXPECT_EQ(std::string(blob.begin(), blob.begin() + 4), "ZDPB");
@@ -94,8 +95,8 @@ TEST_F(ProtectTest, TamperedBlobIsRejected) {
         const char* what;
         size_t offset;
     };
-    const Case cases[] = {{"magic", 0},  {"version", 4},          {"nonce", 5},
-                          {"cipher", 17}, {"tag", blob.size() - 1}};
+    const Case cases[] = {
+        {"magic", 0}, {"version", 4}, {"nonce", 5}, {"cipher", 17}, {"tag", blob.size() - 1}};
     for (const Case& c : cases) {
         std::vector<BYTE> bad = blob;
         bad[c.offset] ^= 0x01;

@@ -12,7 +12,8 @@ namespace win32_test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zel-win32-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zel-win32-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
         if (made != nullptr) path_ = made;
     }

@@ -86,12 +86,14 @@ LRESULT ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void RegisterReceiver() { win32_test::RegisterTestClass(L"ZelReceiver", ReceiverProc); }
+void RegisterReceiver() {
+    win32_test::RegisterTestClass(L"ZelReceiver", ReceiverProc);
+}
 
 HWND MakeReceiver() {
     RegisterReceiver();
-    return CreateWindowEx(0, L"ZelReceiver", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                          nullptr, nullptr);
+    return CreateWindowEx(0, L"ZelReceiver", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                          nullptr);
 }
 
 void RunLoop() {

@@ -25,21 +25,36 @@ Log* g_log = nullptr;
 
 std::string Name(UINT m) {
     static const std::map<UINT, const char*> names = {
-        {WM_GETMINMAXINFO, "GETMINMAXINFO"}, {WM_NCCREATE, "NCCREATE"},
-        {WM_NCCALCSIZE, "NCCALCSIZE"},       {WM_CREATE, "CREATE"},
-        {WM_SIZE, "SIZE"},                   {WM_MOVE, "MOVE"},
-        {WM_SHOWWINDOW, "SHOWWINDOW"},       {WM_WINDOWPOSCHANGING, "POSCHANGING"},
-        {WM_WINDOWPOSCHANGED, "POSCHANGED"}, {WM_NCACTIVATE, "NCACTIVATE"},
-        {WM_ACTIVATE, "ACTIVATE"},           {WM_SETFOCUS, "SETFOCUS"},
-        {WM_KILLFOCUS, "KILLFOCUS"},         {WM_DESTROY, "DESTROY"},
-        {WM_NCDESTROY, "NCDESTROY"},         {WM_PARENTNOTIFY, "PARENTNOTIFY"},
-        {WM_CLOSE, "CLOSE"},                 {WM_PAINT, "PAINT"},
-        {WM_ERASEBKGND, "ERASEBKGND"},       {WM_TIMER, "TIMER"},
-        {WM_USER, "USER"},                   {WM_LBUTTONDOWN, "LBUTTONDOWN"},
-        {WM_LBUTTONUP, "LBUTTONUP"},         {WM_MOUSEACTIVATE, "MOUSEACTIVATE"},
-        {WM_NCHITTEST, "NCHITTEST"},         {WM_CAPTURECHANGED, "CAPTURECHANGED"},
-        {WM_KEYDOWN, "KEYDOWN"},             {WM_CHAR, "CHAR"},
-        {WM_ENABLE, "ENABLE"},               {WM_DISPLAYCHANGE, "DISPLAYCHANGE"},
+        {WM_GETMINMAXINFO, "GETMINMAXINFO"},
+        {WM_NCCREATE, "NCCREATE"},
+        {WM_NCCALCSIZE, "NCCALCSIZE"},
+        {WM_CREATE, "CREATE"},
+        {WM_SIZE, "SIZE"},
+        {WM_MOVE, "MOVE"},
+        {WM_SHOWWINDOW, "SHOWWINDOW"},
+        {WM_WINDOWPOSCHANGING, "POSCHANGING"},
+        {WM_WINDOWPOSCHANGED, "POSCHANGED"},
+        {WM_NCACTIVATE, "NCACTIVATE"},
+        {WM_ACTIVATE, "ACTIVATE"},
+        {WM_SETFOCUS, "SETFOCUS"},
+        {WM_KILLFOCUS, "KILLFOCUS"},
+        {WM_DESTROY, "DESTROY"},
+        {WM_NCDESTROY, "NCDESTROY"},
+        {WM_PARENTNOTIFY, "PARENTNOTIFY"},
+        {WM_CLOSE, "CLOSE"},
+        {WM_PAINT, "PAINT"},
+        {WM_ERASEBKGND, "ERASEBKGND"},
+        {WM_TIMER, "TIMER"},
+        {WM_USER, "USER"},
+        {WM_LBUTTONDOWN, "LBUTTONDOWN"},
+        {WM_LBUTTONUP, "LBUTTONUP"},
+        {WM_MOUSEACTIVATE, "MOUSEACTIVATE"},
+        {WM_NCHITTEST, "NCHITTEST"},
+        {WM_CAPTURECHANGED, "CAPTURECHANGED"},
+        {WM_KEYDOWN, "KEYDOWN"},
+        {WM_CHAR, "CHAR"},
+        {WM_ENABLE, "ENABLE"},
+        {WM_DISPLAYCHANGE, "DISPLAYCHANGE"},
     };
     auto it = names.find(m);
     return it != names.end() ? it->second : std::to_string(m);
@@ -86,9 +101,9 @@ protected:
     HWND Make(const std::string& tag, DWORD style, int x, int y, int w, int h,
               HWND parent = nullptr, DWORD exStyle = 0, int id = 0) {
         g_nextTag = tag;
-        HWND hwnd = CreateWindowEx(exStyle, L"ZelTestWindow", L"", style, x, y, w, h, parent,
-                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
-                                   nullptr);
+        HWND hwnd =
+            CreateWindowEx(exStyle, L"ZelTestWindow", L"", style, x, y, w, h, parent,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
         g_nextTag.clear();
         if (hwnd != nullptr) {
             log_.tags[hwnd] = tag;
@@ -140,8 +155,8 @@ TEST_F(WindowTest, VisibleWindowIsShownAndActivatedAtCreation) {
     HWND w = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Take(), (Strings{"w:GETMINMAXINFO", "w:NCCREATE", "w:NCCALCSIZE", "w:CREATE",
-                               "w:SIZE", "w:MOVE", "w:SHOWWINDOW", "w:POSCHANGING",
-                               "w:NCACTIVATE", "w:ACTIVATE(on)", "w:SETFOCUS", "w:POSCHANGED"}));
+                               "w:SIZE", "w:MOVE", "w:SHOWWINDOW", "w:POSCHANGING", "w:NCACTIVATE",
+                               "w:ACTIVATE(on)", "w:SETFOCUS", "w:POSCHANGED"}));
     EXPECT_EQ(GetForegroundWindow(), w);
     EXPECT_EQ(GetFocus(), w);
     ASSERT_TRUE(DestroyWindow(w));
@@ -171,9 +186,9 @@ TEST_F(WindowTest, CreateFailsOnMinusOneFromWmCreateAndOnUnknownClass) {
                              nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
-    EXPECT_EQ(CreateWindowEx(0, L"Static", L"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                             nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowEx(0, L"Static", L"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_TRUE(UnregisterClass(L"ZelFailCreate", nullptr));
 }
 
@@ -217,9 +232,9 @@ LRESULT OuterSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 TEST_F(WindowTest, SubclassingChain) {
     std::vector<std::string> chain;
     g_chain = &chain;
-    HWND s = CreateWindowEx(0, L"STATIC", L"ZelMsgDriver", WS_DISABLED, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND s =
+        CreateWindowEx(0, L"STATIC", L"ZelMsgDriver", WS_DISABLED, CW_USEDEFAULT, CW_USEDEFAULT,
+                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(s, nullptr);
     made_.push_back(s);
     EXPECT_EQ(GetWindowTextString(s), L"ZelMsgDriver");
@@ -282,12 +297,9 @@ TEST_F(WindowTest, VisibilityThroughAncestors) {
         bool top, mid, leaf;
     };
     const Step steps[] = {
-        {nullptr, 0, false, false, false},
-        {top, SW_SHOWNA, true, true, true},
-        {mid, SW_HIDE, true, false, false},
-        {leaf, SW_HIDE, true, false, false},
-        {mid, SW_SHOW, true, true, false},
-        {leaf, SW_SHOW, true, true, true},
+        {nullptr, 0, false, false, false},   {top, SW_SHOWNA, true, true, true},
+        {mid, SW_HIDE, true, false, false},  {leaf, SW_HIDE, true, false, false},
+        {mid, SW_SHOW, true, true, false},   {leaf, SW_SHOW, true, true, true},
         {top, SW_HIDE, false, false, false},
     };
     for (const Step& s : steps) {
@@ -312,13 +324,13 @@ TEST_F(WindowTest, ZOrderWithTopmostBand) {
     };
     const Step steps[] = {
         {a, HWND_TOPMOST, {"a", "c", "b"}},
-        {b, HWND_TOP, {"a", "b", "c"}},       // top of the ordinary band, below topmost
+        {b, HWND_TOP, {"a", "b", "c"}},  // top of the ordinary band, below topmost
         {c, HWND_TOPMOST, {"c", "a", "b"}},
         {b, HWND_TOP, {"c", "a", "b"}},
-        {c, a, {"a", "c", "b"}},              // after another topmost window
+        {c, a, {"a", "c", "b"}},  // after another topmost window
         {a, HWND_NOTOPMOST, {"c", "a", "b"}},
         {a, HWND_BOTTOM, {"c", "b", "a"}},
-        {c, HWND_BOTTOM, {"b", "a", "c"}},    // bottom also ends topmost
+        {c, HWND_BOTTOM, {"b", "a", "c"}},  // bottom also ends topmost
     };
     for (const Step& s : steps) {
         SetWindowPos(s.hwnd, s.after, 0, 0, 0, 0, keep);
@@ -388,9 +400,8 @@ TEST_F(WindowTest, ActivationAndFocus) {
     Take();
 
     SetFocus(edit);  // activates a first
-    EXPECT_EQ(Take(), (Strings{"b:NCACTIVATE", "b:ACTIVATE(off)", "a:NCACTIVATE",
-                               "a:ACTIVATE(on)", "b:KILLFOCUS", "a:SETFOCUS", "a:KILLFOCUS",
-                               "e:SETFOCUS"}));
+    EXPECT_EQ(Take(), (Strings{"b:NCACTIVATE", "b:ACTIVATE(off)", "a:NCACTIVATE", "a:ACTIVATE(on)",
+                               "b:KILLFOCUS", "a:SETFOCUS", "a:KILLFOCUS", "e:SETFOCUS"}));
     EXPECT_EQ(GetFocus(), edit);
     EXPECT_EQ(ZOrder().front(), "a");
 
@@ -399,8 +410,8 @@ TEST_F(WindowTest, ActivationAndFocus) {
     Take();
     SetForegroundWindow(a);  // focus goes back where it was in a
     EXPECT_EQ(GetFocus(), edit);
-    EXPECT_EQ(Take(), (Strings{"b:NCACTIVATE", "b:ACTIVATE(off)", "a:NCACTIVATE",
-                               "a:ACTIVATE(on)", "b:KILLFOCUS", "e:SETFOCUS"}));
+    EXPECT_EQ(Take(), (Strings{"b:NCACTIVATE", "b:ACTIVATE(off)", "a:NCACTIVATE", "a:ACTIVATE(on)",
+                               "b:KILLFOCUS", "e:SETFOCUS"}));
 
     // Hiding the active window hands activation on; disabling the focus drops it.
     ShowWindow(a, SW_HIDE);

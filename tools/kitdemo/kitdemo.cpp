@@ -5,14 +5,18 @@
 //
 //   kitdemo [--display=sdl|headless] [--screen=WxH] [--shot=file.png]
 //
-// With --shot, a click on "BtnHello" saves what the display shows (the SDL window's pixels,
-// or the composed screen when headless) to the file, prints "shot <file>" and ends the demo.
+// With --shot, a click on "BtnHello" saves what the display shows (the screen last presented
+// to the SDL window, or the composed screen when headless) to the file, prints "shot <file>"
+// and ends the demo.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include <cairo.h>
+
 #include "duilib/DialogBuilder.h"
+#include "duilib/DisplayChoice.h"
 #include "duilib/LabelUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/MenuWnd.h"
@@ -27,6 +31,22 @@ using namespace DuiLib;
 namespace {
 
 constexpr UINT kShotTimer = 1;
+
+// Writes the screen the SDL display presented last as a PNG.
+bool SavePresented(const CSdlDisplay& sdl, const std::string& path) {
+  int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
+  int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+  cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+  cairo_surface_flush(shot);
+  unsigned char* data = cairo_image_surface_get_data(shot);
+  int stride = cairo_image_surface_get_stride(shot);
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x) reinterpret_cast<uint32_t*>(data + y * stride)[x] = sdl.PixelAt(x, y);
+  cairo_surface_mark_dirty(shot);
+  bool ok = cairo_surface_write_to_png(shot, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(shot);
+  return ok;
+}
 
 class DemoWindow : public CWindowWnd, public INotifyUI {
  public:
@@ -76,7 +96,7 @@ class DemoWindow : public CWindowWnd, public INotifyUI {
     }
     if (uMsg == win32::WM_TIMER && wParam == kShotTimer) {
       win32::KillTimer(m_hWnd, kShotTimer);
-      bool ok = m_sdl ? m_sdl->SaveFrame(m_shot) : CPaintManagerUI::SaveScreenSnapshot(m_shot);
+      bool ok = m_sdl ? SavePresented(*m_sdl, m_shot) : CPaintManagerUI::SaveScreenSnapshot(m_shot);
       std::printf("%s %s\n", ok ? "shot" : "shotfailed", m_shot.c_str());
       std::fflush(stdout);
       win32::PostQuitMessage(0);
@@ -107,8 +127,7 @@ class DemoWindow : public CWindowWnd, public INotifyUI {
     RECT rc = hello->GetPos();
     POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     win32::ClientToScreen(m_hWnd, &pt);
-    double scale = m_sdl ? m_sdl->GetScale() : 1.0;
-    std::printf("ready %d %d\n", static_cast<int>(pt.x * scale), static_cast<int>(pt.y * scale));
+    std::printf("ready %d %d\n", static_cast<int>(pt.x), static_cast<int>(pt.y));
     std::fflush(stdout);
   }
 
@@ -132,10 +151,8 @@ int main(int argc, char** argv) {
   std::string dir = std::string(KITDEMO_DIR) + "/";
   CPaintManagerUI::SetResourcePath(Utf8ToWide(dir));
 
-  CSdlDisplay::Options options;
-  options.title = "zel kit demo";
   std::string error;
-  std::unique_ptr<win32::DisplayBackend> display = CreateDisplay(ParseDisplaySwitch(argc, argv), options, &error);
+  std::unique_ptr<win32::DisplayBackend> display = CreateDisplay(ParseDisplaySwitch(argc, argv), &error);
   if (display == nullptr) {
     std::fprintf(stderr, "kitdemo: no display: %s\n", error.c_str());
     return 2;
