@@ -11,8 +11,10 @@ DisplayChoice ParseDisplaySwitch(int argc, char** argv) {
     DisplayChoice choice = DisplayChoice::Auto;
     for (int i = 1; i < argc; ++i) {
         if (argv[i] == nullptr) continue;
-        if (std::strcmp(argv[i], "--display=sdl") == 0) choice = DisplayChoice::Sdl;
-        else if (std::strcmp(argv[i], "--display=headless") == 0) choice = DisplayChoice::Headless;
+        if (std::strcmp(argv[i], "--display=sdl") == 0)
+            choice = DisplayChoice::Sdl;
+        else if (std::strcmp(argv[i], "--display=headless") == 0)
+            choice = DisplayChoice::Headless;
     }
     return choice;
 }

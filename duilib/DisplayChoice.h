@@ -16,6 +16,7 @@ enum class DisplayChoice { Auto, Sdl, Headless };
 DisplayChoice ParseDisplaySwitch(int argc, char** argv);
 // The backend for the choice. Auto falls back to headless (with the reason in *error); a
 // forced SDL display that cannot open gives null.
-std::unique_ptr<win32::DisplayBackend> CreateDisplay(DisplayChoice choice, std::string* error = nullptr);
+std::unique_ptr<win32::DisplayBackend> CreateDisplay(DisplayChoice choice,
+                                                     std::string* error = nullptr);
 
 }  // namespace DuiLib

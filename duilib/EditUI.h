@@ -18,82 +18,82 @@ namespace DuiLib {
 constexpr UINT UI_EDIT_SET_FOCUS = 0x9988;
 
 class CEditUI : public CLabelUI {
- public:
-  CEditUI();
-  std::wstring_view GetClass() const override;
-  void* GetInterface(std::wstring_view name) override;
-  UINT GetControlFlags() const override;
+public:
+    CEditUI();
+    std::wstring_view GetClass() const override;
+    void* GetInterface(std::wstring_view name) override;
+    UINT GetControlFlags() const override;
 
-  void SetText(std::wstring_view text) override;
-  void SetEnabled(bool bEnable = true) override;
+    void SetText(std::wstring_view text) override;
+    void SetEnabled(bool bEnable = true) override;
 
-  // Characters (not bytes); text beyond it is refused when typed and cut when set.
-  void SetMaxChar(UINT uMax);
-  UINT GetMaxChar() const { return m_uMaxChar; }
-  void SetReadOnly(bool bReadOnly);
-  bool IsReadOnly() const { return m_bReadOnly; }
-  void SetPasswordMode(bool bPasswordMode);
-  bool IsPasswordMode() const { return m_bPasswordMode; }
-  void SetPasswordChar(wchar_t ch);
-  wchar_t GetPasswordChar() const { return m_cPasswordChar; }
-  void SetNumberOnly(bool bNumberOnly) { m_bNumberOnly = bNumberOnly; }
-  bool IsNumberOnly() const { return m_bNumberOnly; }
-  void SetTipValue(std::wstring_view text);
-  std::wstring GetTipValue() const { return m_sTipValue; }
-  void SetTipValueColor(DWORD c);
-  DWORD GetTipValueColor() const { return m_dwTipValueColor; }
-  void SetNativeEditBkColor(DWORD c);
-  DWORD GetNativeEditBkColor() const { return m_dwEditbkColor; }
+    // Characters (not bytes); text beyond it is refused when typed and cut when set.
+    void SetMaxChar(UINT uMax);
+    UINT GetMaxChar() const { return m_uMaxChar; }
+    void SetReadOnly(bool bReadOnly);
+    bool IsReadOnly() const { return m_bReadOnly; }
+    void SetPasswordMode(bool bPasswordMode);
+    bool IsPasswordMode() const { return m_bPasswordMode; }
+    void SetPasswordChar(wchar_t ch);
+    wchar_t GetPasswordChar() const { return m_cPasswordChar; }
+    void SetNumberOnly(bool bNumberOnly) { m_bNumberOnly = bNumberOnly; }
+    bool IsNumberOnly() const { return m_bNumberOnly; }
+    void SetTipValue(std::wstring_view text);
+    std::wstring GetTipValue() const { return m_sTipValue; }
+    void SetTipValueColor(DWORD c);
+    DWORD GetTipValueColor() const { return m_dwTipValueColor; }
+    void SetNativeEditBkColor(DWORD c);
+    DWORD GetNativeEditBkColor() const { return m_dwEditbkColor; }
 
-  // Selection as character positions [start, end); the caret sits at the end that moved last.
-  void SetSel(long nStartChar, long nEndChar);
-  long GetSelStart() const;
-  long GetSelEnd() const;
-  std::wstring GetSelText() const;
-  // Focuses the edit and selects all its text.
-  void SetSelAll();
-  void SetSelNone();
-  long GetCaret() const { return m_iCaret; }
-  // Replaces the selection with text (as typed: limits apply), then "textchanged".
-  void ReplaceSel(std::wstring_view text);
-  // What is drawn: the text, or the mask in password mode.
-  std::wstring GetDisplayText() const;
+    // Selection as character positions [start, end); the caret sits at the end that moved last.
+    void SetSel(long nStartChar, long nEndChar);
+    long GetSelStart() const;
+    long GetSelEnd() const;
+    std::wstring GetSelText() const;
+    // Focuses the edit and selects all its text.
+    void SetSelAll();
+    void SetSelNone();
+    long GetCaret() const { return m_iCaret; }
+    // Replaces the selection with text (as typed: limits apply), then "textchanged".
+    void ReplaceSel(std::wstring_view text);
+    // What is drawn: the text, or the mask in password mode.
+    std::wstring GetDisplayText() const;
 
-  void SetNormalImage(std::wstring_view image);
-  void SetHotImage(std::wstring_view image);
-  void SetFocusedImage(std::wstring_view image);
-  void SetDisabledImage(std::wstring_view image);
+    void SetNormalImage(std::wstring_view image);
+    void SetHotImage(std::wstring_view image);
+    void SetFocusedImage(std::wstring_view image);
+    void SetDisabledImage(std::wstring_view image);
 
-  void DoEvent(TEventUI& event) override;
-  void SetAttribute(std::wstring_view name, std::wstring_view value) override;
-  void PaintStatusImage(HDC hDC) override;
-  void PaintText(HDC hDC) override;
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(std::wstring_view name, std::wstring_view value) override;
+    void PaintStatusImage(HDC hDC) override;
+    void PaintText(HDC hDC) override;
 
- protected:
-  // Character position under a client x coordinate.
-  long PosFromX(int x) const;
-  int XFromPos(long pos) const;
-  RECT TextRect() const;
-  void MoveCaret(long pos, bool bExtend);
-  bool AcceptsChar(wchar_t ch) const;
-  void ChangeText(std::wstring text, long caret);
+protected:
+    // Character position under a client x coordinate.
+    long PosFromX(int x) const;
+    int XFromPos(long pos) const;
+    RECT TextRect() const;
+    void MoveCaret(long pos, bool bExtend);
+    bool AcceptsChar(wchar_t ch) const;
+    void ChangeText(std::wstring text, long caret);
 
-  UINT m_uMaxChar = 255;
-  bool m_bReadOnly = false;
-  bool m_bPasswordMode = false;
-  bool m_bNumberOnly = false;
-  wchar_t m_cPasswordChar = L'*';
-  std::wstring m_sTipValue;
-  DWORD m_dwTipValueColor = 0xFFBAC0C5;
-  DWORD m_dwEditbkColor = 0;
-  long m_iCaret = 0;
-  long m_iAnchor = 0;
-  bool m_bDragging = false;
-  UINT m_uButtonState = 0;
-  std::wstring m_sNormalImage;
-  std::wstring m_sHotImage;
-  std::wstring m_sFocusedImage;
-  std::wstring m_sDisabledImage;
+    UINT m_uMaxChar = 255;
+    bool m_bReadOnly = false;
+    bool m_bPasswordMode = false;
+    bool m_bNumberOnly = false;
+    wchar_t m_cPasswordChar = L'*';
+    std::wstring m_sTipValue;
+    DWORD m_dwTipValueColor = 0xFFBAC0C5;
+    DWORD m_dwEditbkColor = 0;
+    long m_iCaret = 0;
+    long m_iAnchor = 0;
+    bool m_bDragging = false;
+    UINT m_uButtonState = 0;
+    std::wstring m_sNormalImage;
+    std::wstring m_sHotImage;
+    std::wstring m_sFocusedImage;
+    std::wstring m_sDisabledImage;
 };
 
 }  // namespace DuiLib
