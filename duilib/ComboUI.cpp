@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "duilib/DialogBuilder.h"
+#include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/RenderEngine.h"
 #include "duilib/UIUtils.h"
@@ -241,13 +242,8 @@ bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
     CloseDropDown();
     if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
     Renumber(iIndex);
-    if (iIndex == m_iCurSel) {
-        m_iCurSel = -1;
-        int next = FindSelectableBackward(*this, iIndex);
-        if (next >= 0) SelectItem(next, false);
-    } else if (iIndex < m_iCurSel) {
-        --m_iCurSel;
-    }
+    int next = SelectionAfterRemove(*this, m_iCurSel, iIndex);
+    if (next >= 0) SelectItem(next, false);
     return true;
 }
 
@@ -260,38 +256,21 @@ void CComboUI::RemoveAll() {
 bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel) return true;
     int old = m_iCurSel;
-    if (m_iCurSel >= 0) {
-        if (auto* item = static_cast<IListItemUI*>(GetItemAt(m_iCurSel)->GetInterface(L"ListItem")))
-            item->Select(false);
-        m_iCurSel = -1;
-    }
-    if (iIndex < 0) {
-        Invalidate();
-        return false;
-    }
-    CControlUI* control = GetItemAt(iIndex);
-    if (!IsSelectableListItem(control)) return false;
-    m_iCurSel = iIndex;
-    auto* item = static_cast<IListItemUI*>(control->GetInterface(L"ListItem"));
-    if (!item->Select(true)) {
-        m_iCurSel = -1;
-        return false;
-    }
-    if (bTakeFocus) SetFocus();
+    bool selected = ChangeListSelection(*this, m_iCurSel, iIndex);
     Invalidate();
+    if (!selected) return false;
+    if (bTakeFocus) SetFocus();
     if (m_pManager != nullptr)
         m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
     return true;
 }
 
 void CComboUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CContainerUI::DoEvent(event);
+    if (!IsMouseEnabled() && IsMouseEvent(event)) {
+        if (!PassMouseToParent(this, event)) CContainerUI::DoEvent(event);
         return;
     }
+    if (TrackHotState(this, event, m_uButtonState)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS:
@@ -317,16 +296,6 @@ void CComboUI::DoEvent(TEventUI& event) {
                 SelectItem(FindSelectableForward(*this, m_iCurSel + 1), false);
             else if (event.wParam == win32::VK_RETURN || event.wParam == win32::VK_SPACE)
                 Activate();
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
             return;
         case UIEVENT_SCROLLWHEEL:
         case UIEVENT_MOUSEMOVE:

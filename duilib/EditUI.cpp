@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/RenderEngine.h"
 #include "duilib/UIUtils.h"
@@ -212,13 +213,11 @@ void CEditUI::MoveCaret(long pos, bool bExtend) {
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
+    if (!IsMouseEnabled() && IsMouseEvent(event)) {
+        if (!PassMouseToParent(this, event)) CLabelUI::DoEvent(event);
         return;
     }
+    if (TrackHotState(this, event, m_uButtonState)) return;
     long len = static_cast<long>(m_sText.size());
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
@@ -245,16 +244,6 @@ void CEditUI::DoEvent(TEventUI& event) {
             return;
         case UIEVENT_BUTTONUP:
             m_bDragging = false;
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
             return;
         case UIEVENT_KEYDOWN: {
             bool shift = ShiftDown();

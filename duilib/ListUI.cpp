@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/RenderEngine.h"
 #include "duilib/UIUtils.h"
@@ -33,6 +34,32 @@ int FindSelectableBackward(const IContainerUI& items, int iIndex) {
     for (int i = std::clamp(iIndex, 0, count - 1); i >= 0; --i)
         if (IsSelectableListItem(items.GetItemAt(i))) return i;
     return FindSelectableForward(items, 0);
+}
+
+bool ChangeListSelection(const IContainerUI& items, int& iCurSel, int iIndex) {
+    if (iCurSel >= 0) {
+        if (IListItemUI* item = AsListItem(items.GetItemAt(iCurSel))) item->Select(false);
+        iCurSel = -1;
+    }
+    if (iIndex < 0) return false;
+    CControlUI* control = items.GetItemAt(iIndex);
+    if (!IsSelectableListItem(control)) return false;
+    iCurSel = iIndex;
+    if (!AsListItem(control)->Select(true)) {
+        iCurSel = -1;
+        return false;
+    }
+    return true;
+}
+
+int SelectionAfterRemove(const IContainerUI& items, int& iCurSel, int iIndex) {
+    if (iIndex == iCurSel) {
+        // The item that took the removed one's place (or the one before it) is selected.
+        iCurSel = -1;
+        return FindSelectableBackward(items, iIndex);
+    }
+    if (iIndex < iCurSel) --iCurSel;
+    return -2;
 }
 
 // --- header ----------------------------------------------------------------------
@@ -171,14 +198,8 @@ bool CListUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
 bool CListUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
     if (!m_pList->RemoveAt(iIndex, bDoNotDestroy)) return false;
     Renumber(iIndex);
-    if (iIndex == m_iCurSel) {
-        // The row that took the removed one's place (or the one before it) takes the selection.
-        m_iCurSel = -1;
-        int next = FindSelectableBackward(*m_pList, iIndex);
-        if (next >= 0) SelectItem(next, false);
-    } else if (iIndex < m_iCurSel) {
-        --m_iCurSel;
-    }
+    int next = SelectionAfterRemove(*m_pList, m_iCurSel, iIndex);
+    if (next >= 0) SelectItem(next, false);
     return true;
 }
 
@@ -190,21 +211,9 @@ void CListUI::RemoveAll() {
 bool CListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel) return true;
     int old = m_iCurSel;
-    if (m_iCurSel >= 0) {
-        if (IListItemUI* item = AsListItem(m_pList->GetItemAt(m_iCurSel))) item->Select(false);
-        m_iCurSel = -1;
-    }
-    if (iIndex < 0) return false;
-    CControlUI* control = m_pList->GetItemAt(iIndex);
-    if (!IsSelectableListItem(control)) return false;
-    IListItemUI* item = AsListItem(control);
-    m_iCurSel = iIndex;
-    if (!item->Select(true)) {
-        m_iCurSel = -1;
-        return false;
-    }
+    if (!ChangeListSelection(*m_pList, m_iCurSel, iIndex)) return false;
     EnsureVisible(iIndex);
-    if (bTakeFocus) control->SetFocus();
+    if (bTakeFocus) m_pList->GetItemAt(iIndex)->SetFocus();
     if (m_pManager != nullptr)
         m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
     return true;
@@ -261,11 +270,8 @@ void CListUI::EndDown() {
 }
 
 void CListUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CVerticalLayoutUI::DoEvent(event);
+    if (!IsMouseEnabled() && IsMouseEvent(event)) {
+        if (!PassMouseToParent(this, event)) CVerticalLayoutUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
@@ -462,6 +468,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
             CContainerUI::DoEvent(event);
         return;
     }
+    if (TrackHotState(this, event, m_uButtonState)) return;
     switch (event.Type) {
         case UIEVENT_DBLCLICK:
             if (IsEnabled()) Activate();
@@ -494,16 +501,6 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
             return;
         }
         case UIEVENT_MOUSEMOVE:
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
             return;
         default:
             break;

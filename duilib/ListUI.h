@@ -96,6 +96,13 @@ bool IsSelectableListItem(CControlUI* p);
 int FindSelectableForward(const IContainerUI& items, int iIndex);
 // The last selectable item at or before iIndex, else the first from 0; -1 for none.
 int FindSelectableBackward(const IContainerUI& items, int iIndex);
+// The selection change of the kit's lists: the current item (iCurSel) is unselected and
+// iCurSel becomes -1; then the item at iIndex is selected when it is selectable and accepts.
+// False, leaving -1, when it cannot; the caller scrolls, focuses and notifies.
+bool ChangeListSelection(const IContainerUI& items, int& iCurSel, int iIndex);
+// Keeps iCurSel right after the item at iIndex was removed. Returns the index to select
+// in place of a removed selected item (-1 for none, iCurSel then -1), else -2.
+int SelectionAfterRemove(const IContainerUI& items, int& iCurSel, int iIndex);
 
 class CListBodyUI : public CVerticalLayoutUI {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/RenderEngine.h"
 #include "duilib/UIUtils.h"
@@ -89,13 +90,11 @@ void CSliderUI::SendValueChanged() {
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pParent != nullptr)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
+    if (!IsMouseEnabled() && IsMouseEvent(event)) {
+        if (!PassMouseToParent(this, event)) CLabelUI::DoEvent(event);
         return;
     }
+    if (TrackHotState(this, event, m_uButtonState)) return;
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
@@ -134,16 +133,6 @@ void CSliderUI::DoEvent(TEventUI& event) {
                 SetValue(m_nValue - m_nStep);
                 SendValueChanged();
             }
-            return;
-        case UIEVENT_MOUSEENTER:
-            if (IsEnabled()) {
-                m_uButtonState |= UISTATE_HOT;
-                Invalidate();
-            }
-            return;
-        case UIEVENT_MOUSELEAVE:
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
             return;
         default:
             CLabelUI::DoEvent(event);
