@@ -306,6 +306,8 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         SetText(value);
     } else if (name == L"tooltip") {
         SetToolTip(value);
+    } else if (name == L"tag") {
+        SetTag(static_cast<UINT_PTR>(ParseInt(value)));
     } else if (name == L"userdata") {
         SetUserData(value);
     } else if (name == L"enabled") {

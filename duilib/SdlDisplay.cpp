@@ -157,6 +157,10 @@ bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             win32::UINT vk = VirtualKey(event.key.keysym.sym);
             if (vk == 0) return false;
+            // Letters, digits and space come as text input as well; their key messages
+            // would type them a second time (Ctrl and Alt combinations are no text).
+            bool text = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == win32::VK_SPACE;
+            if (text && (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) return true;
             win32::InjectKey(event.type == SDL_KEYDOWN ? win32::WM_KEYDOWN : win32::WM_KEYUP, vk);
             return true;
         }
