@@ -1,0 +1,188 @@
+// CControlUI: the base of every control of the kit. A control has a name, text, a
+// rectangle given by its parent's layout, size wishes (fixed, minimum, maximum), padding,
+// state (visible, enabled, focused) and paint steps (background colour, background
+// image, status image, text, border). It belongs to at most one paint manager and one
+// parent; the parent owns it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "duilib/UIDefs.h"
+
+namespace DuiLib {
+
+using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
+
+class CControlUI {
+ public:
+  CControlUI();
+  virtual ~CControlUI();
+  CControlUI(const CControlUI&) = delete;
+  CControlUI& operator=(const CControlUI&) = delete;
+
+  virtual std::wstring GetName() const { return m_sName; }
+  virtual void SetName(std::wstring_view name) { m_sName = name; }
+  virtual std::wstring_view GetClass() const;
+  virtual void* GetInterface(std::wstring_view name);
+  virtual UINT GetControlFlags() const { return 0; }
+
+  virtual bool Activate();
+  virtual CPaintManagerUI* GetManager() const { return m_pManager; }
+  virtual void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true);
+  virtual CControlUI* GetParent() const { return m_pParent; }
+
+  virtual std::wstring GetText() const { return m_sText; }
+  virtual void SetText(std::wstring_view text);
+
+  // Colours are ARGB; 0 (or any colour with alpha 0) draws nothing.
+  DWORD GetBkColor() const { return m_dwBackColor; }
+  void SetBkColor(DWORD c);
+  DWORD GetBkColor2() const { return m_dwBackColor2; }
+  void SetBkColor2(DWORD c);
+  DWORD GetBkColor3() const { return m_dwBackColor3; }
+  void SetBkColor3(DWORD c);
+  std::wstring GetBkImage() const { return m_sBkImage; }
+  void SetBkImage(std::wstring_view image);
+  DWORD GetBorderColor() const { return m_dwBorderColor; }
+  void SetBorderColor(DWORD c);
+  DWORD GetFocusBorderColor() const { return m_dwFocusBorderColor; }
+  void SetFocusBorderColor(DWORD c);
+  int GetBorderSize() const { return m_nBorderSize; }
+  void SetBorderSize(int n);
+  SIZE GetBorderRound() const { return m_cxyBorderRound; }
+  void SetBorderRound(SIZE cxy);
+  // Draws an image description over the control's rectangle; false when it cannot be drawn.
+  bool DrawImage(HDC hDC, std::wstring_view image);
+
+  // Position: the rectangle in window client coordinates, set by the parent's layout.
+  virtual const RECT& GetPos() const { return m_rcItem; }
+  virtual void SetPos(RECT rc, bool bNeedInvalidate = true);
+  virtual int GetWidth() const { return m_rcItem.right - m_rcItem.left; }
+  virtual int GetHeight() const { return m_rcItem.bottom - m_rcItem.top; }
+  virtual int GetX() const { return m_rcItem.left; }
+  virtual int GetY() const { return m_rcItem.top; }
+  // Setters below take design pixels and apply the layout scale; getters return pixels.
+  virtual RECT GetPadding() const { return m_rcPadding; }
+  virtual void SetPadding(RECT rc);
+  virtual SIZE GetFixedXY() const { return m_cXY; }
+  virtual void SetFixedXY(SIZE szXY);
+  virtual int GetFixedWidth() const { return m_cxyFixed.cx; }
+  virtual void SetFixedWidth(int cx);
+  virtual int GetFixedHeight() const { return m_cxyFixed.cy; }
+  virtual void SetFixedHeight(int cy);
+  virtual int GetMinWidth() const { return m_cxyMin.cx; }
+  virtual void SetMinWidth(int cx);
+  virtual int GetMaxWidth() const { return m_cxyMax.cx; }
+  virtual void SetMaxWidth(int cx);
+  virtual int GetMinHeight() const { return m_cxyMin.cy; }
+  virtual void SetMinHeight(int cy);
+  virtual int GetMaxHeight() const { return m_cxyMax.cy; }
+  virtual void SetMaxHeight(int cy);
+  // The size the control wants; 0 on an axis means "whatever the layout gives".
+  virtual SIZE EstimateSize(SIZE szAvailable);
+
+  virtual std::wstring GetToolTip() const { return m_sToolTip; }
+  virtual void SetToolTip(std::wstring_view text) { m_sToolTip = text; }
+
+  // Data that pages attach to a control: a text, a tag and a pointer.
+  std::wstring GetUserData() const { return m_sUserData; }
+  void SetUserData(std::wstring_view text) { m_sUserData = text; }
+  UINT_PTR GetTag() const { return m_pTag; }
+  void SetTag(UINT_PTR tag) { m_pTag = tag; }
+  void* GetUserDataPtr() const { return m_pUserData; }
+  void SetUserDataPtr(void* p) { m_pUserData = p; }
+
+  virtual bool IsVisible() const { return m_bVisible && m_bInternVisible; }
+  virtual void SetVisible(bool bVisible = true);
+  // Visibility given by an invisible ancestor; the control's own flag stays.
+  virtual void SetInternVisible(bool bVisible = true);
+  virtual bool IsEnabled() const { return m_bEnabled; }
+  virtual void SetEnabled(bool bEnable = true);
+  virtual bool IsMouseEnabled() const { return m_bMouseEnabled; }
+  virtual void SetMouseEnabled(bool bEnable = true) { m_bMouseEnabled = bEnable; }
+  virtual bool IsKeyboardEnabled() const { return m_bKeyboardEnabled; }
+  virtual void SetKeyboardEnabled(bool bEnable = true) { m_bKeyboardEnabled = bEnable; }
+  virtual bool IsFocused() const { return m_bFocused; }
+  virtual void SetFocus();
+  virtual bool IsFloat() const { return m_bFloat; }
+  virtual void SetFloat(bool bFloat = true);
+  std::wstring GetVirtualWnd() const;
+  void SetVirtualWnd(std::wstring_view name) { m_sVirtualWnd = name; }
+
+  virtual CControlUI* FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags);
+
+  void Invalidate();
+  bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
+  void NeedUpdate();
+  void NeedParentUpdate();
+
+  // Events from the paint manager come in through Event, which hands them to DoEvent.
+  virtual void Event(TEventUI& event) { DoEvent(event); }
+  virtual void DoEvent(TEventUI& event);
+
+  virtual void SetAttribute(std::wstring_view name, std::wstring_view value);
+  // "name=\"value\" name2=\"value2\"" as a layout's Default element holds it.
+  void ApplyAttributeList(std::wstring_view list);
+
+  virtual void DoPaint(HDC hDC, const RECT& rcPaint);
+  virtual void PaintBkColor(HDC hDC);
+  virtual void PaintBkImage(HDC hDC);
+  virtual void PaintStatusImage(HDC hDC);
+  virtual void PaintText(HDC hDC);
+  virtual void PaintBorder(HDC hDC);
+  virtual void DoPostPaint(HDC hDC, const RECT& rcPaint);
+
+  // Mosaic backgrounds of the system's skin (drawn by PaintMosaic, which the system's
+  // controls provide); the kit keeps the attributes.
+  bool IsVerMosaicBk() const { return m_bVerMosaicBk; }
+  std::wstring GetMosaicFolder() const { return m_sMosaicFolder; }
+  virtual bool PaintMosaic(HDC hDC, UINT uState);
+
+ protected:
+  // Places a floating child: offsets from the parent's top-left (negative from its
+  // right or bottom), size from the fixed size.
+  void SetFloatPos(CControlUI* pChild);
+  // Fetches an image for drawing, reloading a changed background when asked to.
+  bool DrawImageForState(HDC hDC, const std::wstring& image);
+
+  CPaintManagerUI* m_pManager = nullptr;
+  CControlUI* m_pParent = nullptr;
+  std::wstring m_sName;
+  std::wstring m_sText;
+  std::wstring m_sToolTip;
+  std::wstring m_sUserData;
+  std::wstring m_sVirtualWnd;
+  UINT_PTR m_pTag = 0;
+  void* m_pUserData = nullptr;
+  bool m_bUpdateNeeded = true;
+  bool m_bVisible = true;
+  bool m_bInternVisible = true;
+  bool m_bEnabled = true;
+  bool m_bMouseEnabled = true;
+  bool m_bKeyboardEnabled = true;
+  bool m_bFocused = false;
+  bool m_bFloat = false;
+  bool m_bSetPos = false;  // guards against SetPos re-entering itself
+  RECT m_rcItem{};
+  RECT m_rcPadding{};
+  RECT m_rcPaint{};
+  SIZE m_cXY{};
+  SIZE m_cxyFixed{};
+  SIZE m_cxyMin{};
+  SIZE m_cxyMax{9999, 9999};
+  DWORD m_dwBackColor = 0;
+  DWORD m_dwBackColor2 = 0;
+  DWORD m_dwBackColor3 = 0;
+  std::wstring m_sBkImage;
+  DWORD m_dwBorderColor = 0;
+  DWORD m_dwFocusBorderColor = 0;
+  int m_nBorderSize = 0;
+  SIZE m_cxyBorderRound{};
+  bool m_bVerMosaicBk = false;
+  std::wstring m_sMosaicFolder;
+  bool m_bAlwaysChangeBk = false;
+  bool m_bBkChanged = false;
+};
+
+}  // namespace DuiLib

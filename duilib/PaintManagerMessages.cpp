@@ -1,0 +1,466 @@
+// The window half of the paint manager: message handling, input routing, timers,
+// painting into the backing surface and the message loop.
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "duilib/ControlUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "win32/input.h"
+#include "win32/window.h"
+
+namespace DuiLib {
+
+namespace {
+// The queued-message hook of the thread (drag and drop); UI thread only.
+IQueuedMessageHookUI* g_queuedHook = nullptr;
+
+// Marks the manager as painting for the scope (restoring the outer state).
+class PaintingScope {
+ public:
+  explicit PaintingScope(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
+  ~PaintingScope() { m_flag = m_saved; }
+  PaintingScope(const PaintingScope&) = delete;
+  PaintingScope& operator=(const PaintingScope&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_saved;
+};
+
+template <typename T>
+bool Contains(const std::vector<T*>& list, T* item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+POINT PointOf(LPARAM lParam) { return POINT{win32::GET_X_LPARAM(lParam), win32::GET_Y_LPARAM(lParam)}; }
+
+// Window timer ids the kit must leave alone: slides and drag and drop.
+bool IsReservedTimerId(UINT id) { return id < 17 || id == 4096 || id == 4097; }
+}  // namespace
+
+void CPaintManagerUI::SetQueuedMessageHook(IQueuedMessageHookUI* hook) { g_queuedHook = hook; }
+
+void CPaintManagerUI::Init(HWND hWnd) {
+  m_hWndPaint = hWnd;
+  if (std::find(Managers().begin(), Managers().end(), this) == Managers().end()) Managers().push_back(this);
+}
+
+RECT CPaintManagerUI::ClientRect() const {
+  RECT rc{};
+  if (m_hWndPaint != nullptr && win32::GetClientRect(m_hWndPaint, &rc)) return rc;
+  return RECT{0, 0, m_szInitWindowSize.cx, m_szInitWindowSize.cy};
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rcItem) {
+  if (RectEmpty(rcItem)) return;
+  UnionInvalid(rcItem);
+  // What changes while the manager lays out and paints is painted in the same pass.
+  if (m_hWndPaint != nullptr && !m_bPainting) win32::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+}
+
+void CPaintManagerUI::UnionInvalid(const RECT& rcItem) {
+  if (RectEmpty(rcItem)) return;
+  if (RectEmpty(m_rcInvalid)) {
+    m_rcInvalid = rcItem;
+  } else {
+    m_rcInvalid.left = std::min(m_rcInvalid.left, rcItem.left);
+    m_rcInvalid.top = std::min(m_rcInvalid.top, rcItem.top);
+    m_rcInvalid.right = std::max(m_rcInvalid.right, rcItem.right);
+    m_rcInvalid.bottom = std::max(m_rcInvalid.bottom, rcItem.bottom);
+  }
+}
+
+// Lays out what changed and paints the invalid area into the backing surface. The first
+// layout of a visible window is followed by "windowinit" from the root, once.
+void CPaintManagerUI::Paint() {
+  RECT rc = ClientRect();
+  if (RectEmpty(rc) || m_pRoot == nullptr) return;
+  DispatchScope scope(this);
+  PaintingScope painting(m_bPainting);
+  EnsureSurface(rc.right, rc.bottom);
+  UpdateLayout(rc);
+  bool visible = m_hWndPaint != nullptr && win32::IsWindowVisible(m_hWndPaint);
+  if (visible && !m_bWindowInitSent) {
+    m_bWindowInitSent = true;
+    m_bFirstLayout = false;
+    SendNotify(m_pRoot, L"windowinit");
+    if (m_pRoot == nullptr) return;
+    UpdateLayout(rc);  // the handlers usually change the controls
+  }
+  RECT paint;
+  if (!IntersectRect(paint, m_rcInvalid, rc)) return;
+  m_rcInvalid = RECT{};
+  cairo_t* cr = cairo_create(m_pSurface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cr, paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  PaintTo(cr, rc, paint);
+  cairo_destroy(cr);
+  cairo_surface_flush(m_pSurface);
+}
+
+bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  if (m_hWndPaint == nullptr) return false;
+  DispatchScope scope(this);
+  // Filters first; one that handles the message ends it.
+  std::vector<IMessageFilterUI*> filters = m_messageFilters;
+  for (IMessageFilterUI* f : filters) {
+    if (!Contains(m_messageFilters, f)) continue;
+    bool handled = false;
+    LRESULT r = f->MessageHandler(uMsg, wParam, lParam, handled);
+    if (handled) {
+      lRes = r;
+      return true;
+    }
+  }
+  switch (uMsg) {
+    case win32::WM_PAINT: {
+      win32::PAINTSTRUCT ps{};
+      win32::BeginPaint(m_hWndPaint, &ps);
+      UnionInvalid(ps.rcPaint);
+      Paint();
+      win32::EndPaint(m_hWndPaint, &ps);
+      lRes = 0;
+      return true;
+    }
+    case win32::WM_ERASEBKGND:
+      lRes = 1;
+      return true;
+    case win32::WM_SHOWWINDOW:
+      // A window shown again is painted whole (and the first time, initialised).
+      if (wParam != 0) Invalidate(ClientRect());
+      return false;
+    case win32::WM_SIZE:
+      if (m_pRoot != nullptr) {
+        m_pRoot->NeedUpdate();
+        m_bUpdateNeeded = true;
+        Invalidate(ClientRect());
+      }
+      return false;
+    case win32::WM_TIMER:
+      for (const TimerInfo& t : m_timers) {
+        if (t.uWinTimer != wParam) continue;
+        SendEvent(t.pSender, UIEVENT_TIMER, m_ptLastMousePos, t.nLocalID, lParam);
+        lRes = 0;
+        return true;
+      }
+      return false;
+    case win32::WM_CLOSE:
+      // Nothing stays hot, pushed or focused in a window that goes away.
+      if (m_pEventHover != nullptr) {
+        CControlUI* hover = m_pEventHover;
+        m_pEventHover = nullptr;
+        SendEvent(hover, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
+      }
+      m_pEventClick = nullptr;
+      SetFocus(nullptr);
+      return false;
+    case win32::WM_CAPTURECHANGED:
+      m_bMouseCapture = false;
+      return false;
+    case win32::WM_MOUSEMOVE:
+    case win32::WM_LBUTTONDOWN:
+    case win32::WM_LBUTTONDBLCLK:
+    case win32::WM_LBUTTONUP:
+    case win32::WM_RBUTTONDOWN:
+    case win32::WM_CONTEXTMENU:
+    case win32::WM_MOUSEWHEEL:
+    case win32::WM_MOUSELEAVE:
+      return HandleMouse(uMsg, wParam, lParam);
+    case win32::WM_KEYDOWN:
+    case win32::WM_KEYUP:
+    case win32::WM_CHAR:
+    case win32::WM_SYSKEYDOWN:
+      return HandleKey(uMsg, wParam, lParam);
+    default:
+      return false;
+  }
+}
+
+// Pointer input. The control that takes a press holds it (an implicit grab): it gets the
+// moves and the release wherever the pointer goes, and no other control turns hot until
+// the release. Otherwise the control under the pointer gets enter, leave and moves.
+bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  POINT pt = PointOf(lParam);
+  switch (uMsg) {
+    case win32::WM_MOUSEMOVE: {
+      m_ptLastMousePos = pt;
+      CControlUI* hover = FindControl(pt);
+      if (m_pEventClick != nullptr) {
+        // While a control holds the press only its own hot state follows the pointer.
+        CControlUI* pressed = m_pEventClick;
+        bool over = hover == pressed;
+        if (over && m_pEventHover != pressed) {
+          m_pEventHover = pressed;
+          SendEvent(pressed, UIEVENT_MOUSEENTER, pt, wParam);
+        } else if (!over && m_pEventHover == pressed) {
+          m_pEventHover = nullptr;
+          SendEvent(pressed, UIEVENT_MOUSELEAVE, pt, wParam);
+        }
+        if (m_pEventClick == pressed) SendEvent(pressed, UIEVENT_MOUSEMOVE, pt, wParam);
+        return true;
+      }
+      if (hover != m_pEventHover) {
+        CControlUI* old = m_pEventHover;
+        m_pEventHover = hover;
+        if (old != nullptr) SendEvent(old, UIEVENT_MOUSELEAVE, pt, wParam);
+        if (hover != nullptr && m_pEventHover == hover) SendEvent(hover, UIEVENT_MOUSEENTER, pt, wParam);
+      }
+      if (m_pEventHover != nullptr) SendEvent(m_pEventHover, UIEVENT_MOUSEMOVE, pt, wParam);
+      return true;
+    }
+    case win32::WM_LBUTTONDOWN:
+    case win32::WM_LBUTTONDBLCLK: {
+      m_ptLastMousePos = pt;
+      win32::SetFocus(m_hWndPaint);
+      CControlUI* control = FindControl(pt);
+      if (control == nullptr) return false;
+      m_pEventClick = control;
+      SetCapture();
+      control->SetFocus();
+      if (!IsControlAlive(control)) return true;
+      SendEvent(control, uMsg == win32::WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt, wParam);
+      return true;
+    }
+    case win32::WM_LBUTTONUP: {
+      m_ptLastMousePos = pt;
+      CControlUI* control = m_pEventClick;
+      m_pEventClick = nullptr;
+      ReleaseCapture();
+      if (control == nullptr) return false;
+      SendEvent(control, UIEVENT_BUTTONUP, pt, wParam);
+      return true;
+    }
+    case win32::WM_RBUTTONDOWN: {
+      m_ptLastMousePos = pt;
+      CControlUI* control = FindControl(pt);
+      if (control == nullptr) return false;
+      control->SetFocus();
+      if (IsControlAlive(control)) SendEvent(control, UIEVENT_RBUTTONDOWN, pt, wParam);
+      return true;
+    }
+    case win32::WM_CONTEXTMENU: {
+      POINT cpt = pt;
+      win32::ScreenToClient(m_hWndPaint, &cpt);
+      CControlUI* control = FindControl(cpt);
+      if (control == nullptr) return false;
+      SendEvent(control, UIEVENT_CONTEXTMENU, cpt, wParam);
+      return true;
+    }
+    case win32::WM_MOUSEWHEEL: {
+      // The wheel's point is in screen coordinates.
+      POINT cpt = pt;
+      win32::ScreenToClient(m_hWndPaint, &cpt);
+      CControlUI* control = FindControl(cpt);
+      if (control == nullptr) return false;
+      int delta = static_cast<short>(win32::HIWORD(wParam));
+      SendEvent(control, UIEVENT_SCROLLWHEEL, cpt, delta < 0 ? SB_LINEDOWN : SB_LINEUP);
+      return true;
+    }
+    case win32::WM_MOUSELEAVE:
+      if (m_pEventHover != nullptr) {
+        CControlUI* old = m_pEventHover;
+        m_pEventHover = nullptr;
+        SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (m_pFocus == nullptr) return false;
+  int type = uMsg == win32::WM_KEYDOWN ? UIEVENT_KEYDOWN
+             : uMsg == win32::WM_KEYUP ? UIEVENT_KEYUP
+             : uMsg == win32::WM_CHAR  ? UIEVENT_CHAR
+                                       : UIEVENT_SYSKEY;
+  SendEvent(m_pFocus, type, m_ptLastMousePos, wParam, lParam, static_cast<wchar_t>(wParam));
+  return true;
+}
+
+void CPaintManagerUI::SetCapture() {
+  if (m_hWndPaint == nullptr) return;
+  win32::SetCapture(m_hWndPaint);
+  m_bMouseCapture = true;
+}
+
+void CPaintManagerUI::ReleaseCapture() {
+  if (m_bMouseCapture) win32::ReleaseCapture();
+  m_bMouseCapture = false;
+}
+
+// --- control timers --------------------------------------------------------------
+
+UINT CPaintManagerUI::NextWindowTimerId() {
+  for (;;) {
+    UINT id = m_uNextTimerId++;
+    if (m_uNextTimerId >= 0x7FFF0000u) m_uNextTimerId = 17;
+    if (IsReservedTimerId(id)) continue;
+    bool used = std::any_of(m_timers.begin(), m_timers.end(), [id](const TimerInfo& t) { return t.uWinTimer == id; });
+    if (!used) return id;
+  }
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
+  if (pControl == nullptr || m_hWndPaint == nullptr) return false;
+  for (const TimerInfo& t : m_timers) {
+    if (t.pSender == pControl && t.nLocalID == nTimerID)
+      return win32::SetTimer(m_hWndPaint, t.uWinTimer, uElapse, nullptr) != 0;
+  }
+  UINT id = NextWindowTimerId();
+  if (win32::SetTimer(m_hWndPaint, id, uElapse, nullptr) == 0) return false;
+  m_timers.push_back(TimerInfo{pControl, nTimerID, id});
+  return true;
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
+  for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+    if (it->pSender != pControl || it->nLocalID != nTimerID) continue;
+    if (m_hWndPaint != nullptr) win32::KillTimer(m_hWndPaint, it->uWinTimer);
+    m_timers.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void CPaintManagerUI::KillTimer(CControlUI* pControl) {
+  for (auto it = m_timers.begin(); it != m_timers.end();) {
+    if (it->pSender == pControl) {
+      if (m_hWndPaint != nullptr) win32::KillTimer(m_hWndPaint, it->uWinTimer);
+      it = m_timers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void CPaintManagerUI::RemoveAllTimers() {
+  if (m_hWndPaint != nullptr)
+    for (const TimerInfo& t : m_timers) win32::KillTimer(m_hWndPaint, t.uWinTimer);
+  m_timers.clear();
+}
+
+// --- the message loop ------------------------------------------------------------
+
+bool CPaintManagerUI::PreMessageHandler(const win32::MSG* pMsg, LRESULT& lRes) {
+  DispatchScope scope(this);
+  std::vector<ITranslateAccelerator*> translators = m_translateAccelerators;
+  for (ITranslateAccelerator* t : translators) {
+    if (!Contains(m_translateAccelerators, t)) continue;
+    if (t->TranslateAccelerator(pMsg) == 0) {
+      lRes = 0;
+      return true;
+    }
+  }
+  std::vector<IPreMessageFilterUI*> filters = m_preMessageFilters;
+  for (IPreMessageFilterUI* f : filters) {
+    if (!Contains(m_preMessageFilters, f)) continue;
+    LRESULT r = f->PreMessageHandler(pMsg);
+    if (r != 0) {
+      lRes = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CPaintManagerUI::TranslateMessage(const win32::MSG* pMsg) {
+  if (pMsg == nullptr) return false;
+  if (g_queuedHook != nullptr && g_queuedHook->PreTranslateMessage(pMsg) != 0) return true;
+  // The managers of the message's window and of its ancestors, innermost first.
+  std::vector<CPaintManagerUI*> chain;
+  for (HWND h = pMsg->hwnd; h != nullptr; h = win32::GetParent(h)) {
+    for (CPaintManagerUI* pm : Managers())
+      if (pm->m_hWndPaint == h) chain.push_back(pm);
+    if (!(win32::GetWindowLong(h, win32::GWL_STYLE) & win32::WS_CHILD)) break;
+  }
+  for (CPaintManagerUI* pm : chain) {
+    if (std::find(Managers().begin(), Managers().end(), pm) == Managers().end()) continue;
+    LRESULT lRes = 0;
+    if (pm->PreMessageHandler(pMsg, lRes)) return true;
+  }
+  return false;
+}
+
+void CPaintManagerUI::MessageLoop() {
+  win32::MSG msg{};
+  while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+    if (!TranslateMessage(&msg)) {
+      win32::TranslateMessage(&msg);
+      win32::DispatchMessage(&msg);
+    }
+  }
+}
+
+// --- snapshots -------------------------------------------------------------------
+
+bool CPaintManagerUI::SaveSnapshot(const std::string& path) {
+  RECT rc = ClientRect();
+  if (RectEmpty(rc)) return false;
+  EnsureSurface(rc.right, rc.bottom);
+  Paint();
+  cairo_surface_flush(m_pSurface);
+  return cairo_surface_write_to_png(m_pSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+namespace {
+CPaintManagerUI* ManagerOf(HWND hwnd) {
+  for (CPaintManagerUI* pm : CPaintManagerUI::GetPaintManagers())
+    if (pm->GetPaintWindow() == hwnd) return pm;
+  return nullptr;
+}
+
+// Draws a window and then its visible children (bottom of the z-order first) at their
+// screen positions.
+void CompositeWindow(cairo_t* cr, HWND hwnd) {
+  if (!win32::IsWindowVisible(hwnd)) return;
+  if (CPaintManagerUI* pm = ManagerOf(hwnd)) {
+    pm->PaintPending();
+    if (cairo_surface_t* s = pm->GetBackingSurface()) {
+      RECT rc{};
+      win32::GetWindowRect(hwnd, &rc);
+      cairo_save(cr);
+      cairo_rectangle(cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, s, rc.left, rc.top);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+  }
+  std::vector<HWND> children;
+  for (HWND c = win32::GetWindow(hwnd, win32::GW_CHILD); c != nullptr; c = win32::GetWindow(c, win32::GW_HWNDNEXT))
+    children.push_back(c);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) CompositeWindow(cr, *it);
+}
+}  // namespace
+
+void CPaintManagerUI::PaintPending() {
+  RECT rc = ClientRect();
+  if (RectEmpty(rc)) return;
+  if (m_pSurface == nullptr || !RectEmpty(m_rcInvalid) || m_bUpdateNeeded) {
+    EnsureSurface(rc.right, rc.bottom);
+    Paint();
+  }
+}
+
+bool CPaintManagerUI::SaveScreenSnapshot(const std::string& path) {
+  int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
+  int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+  cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, cx), std::max(1, cy));
+  cairo_t* cr = cairo_create(screen);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  std::vector<HWND> topLevel;
+  for (HWND h = win32::GetTopWindow(nullptr); h != nullptr; h = win32::GetWindow(h, win32::GW_HWNDNEXT))
+    topLevel.push_back(h);
+  for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it) CompositeWindow(cr, *it);
+  cairo_destroy(cr);
+  bool ok = cairo_surface_write_to_png(screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(screen);
+  return ok;
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,483 @@
+// The window-independent half of the paint manager: settings, resources, the control
+// registry, notifications, layout and painting. Message handling is in
+// PaintManagerMessages.cpp.
+#include "duilib/PaintManagerUI.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "duilib/ContainerUI.h"
+#include "duilib/ControlUI.h"
+#include "duilib/Resource.h"
+#include "duilib/UIUtils.h"
+
+namespace DuiLib {
+
+namespace {
+// Process-wide settings, written at start-up on the UI thread.
+void* g_hInstance = nullptr;
+bool g_bScaled = false;
+double g_fScaleX = 1.0;
+double g_fScaleY = 1.0;
+ICaseManagerUI* (*g_caseFactory)() = nullptr;
+
+CControlUI* FindByName(CControlUI* p, void* data) {
+  return p->GetName() == *static_cast<std::wstring_view*>(data) ? p : nullptr;
+}
+CControlUI* FindAny(CControlUI* p, void*) { return p; }
+
+struct ClassQuery {
+  std::wstring_view cls;
+  int index;
+  std::vector<CControlUI*>* all;
+};
+CControlUI* FindByClass(CControlUI* p, void* data) {
+  auto* q = static_cast<ClassQuery*>(data);
+  if (p->GetClass() != q->cls) return nullptr;
+  if (q->all != nullptr) {
+    q->all->push_back(p);
+    return nullptr;
+  }
+  return q->index-- == 0 ? p : nullptr;
+}
+
+// Visits every control of a subtree.
+template <typename F>
+void ForEachControl(CControlUI* p, F&& f) {
+  if (p == nullptr) return;
+  f(p);
+  if (auto* c = static_cast<IContainerUI*>(p->GetInterface(L"IContainer")))
+    for (int i = 0; i < c->GetCount(); ++i) ForEachControl(c->GetItemAt(i), f);
+}
+
+bool IsInSubtree(CControlUI* p, CControlUI* root) {
+  for (; p != nullptr; p = p->GetParent())
+    if (p == root) return true;
+  return false;
+}
+
+template <typename T>
+bool AddUnique(std::vector<T*>& list, T* item) {
+  if (item == nullptr || std::find(list.begin(), list.end(), item) != list.end()) return false;
+  list.push_back(item);
+  return true;
+}
+
+template <typename T>
+bool RemoveItem(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+}  // namespace
+
+CPaintManagerUI::CPaintManagerUI() {
+  m_defaultFont.sFontName = L"微软雅黑";
+  m_defaultFont.iSize = ScaleY(12);
+  CRenderEngine::CreateFontDesc(m_defaultFont);
+}
+
+CPaintManagerUI::~CPaintManagerUI() {
+  RemoveAllTimers();
+  ReleaseRoot();
+  FlushDelayedCleanup();
+  RemoveItem(Managers(), this);
+  if (m_pSurface) cairo_surface_destroy(m_pSurface);
+}
+
+// --- process-wide settings ---------------------------------------------------------
+
+void CPaintManagerUI::SetInstance(void* hInstance) { g_hInstance = hInstance; }
+void* CPaintManagerUI::GetInstance() { return g_hInstance; }
+void CPaintManagerUI::SetResourcePath(std::wstring_view path) { CResource::SetResourcePath(path); }
+std::wstring CPaintManagerUI::GetResourcePath() { return CResource::GetResourcePath(); }
+void CPaintManagerUI::SetResourceZip(std::wstring_view name) { CResource::SetResourceZip(name); }
+std::wstring CPaintManagerUI::GetResourceZip() { return CResource::GetResourceZip(); }
+
+void CPaintManagerUI::SetLayoutScale(bool bOn, double fScaleX, double fScaleY) {
+  g_bScaled = bOn && fScaleX > 0 && fScaleY > 0;
+  g_fScaleX = g_bScaled ? fScaleX : 1.0;
+  g_fScaleY = g_bScaled ? fScaleY : 1.0;
+}
+
+bool CPaintManagerUI::IsLayoutScaled() { return g_bScaled; }
+double CPaintManagerUI::GetScaleX() { return g_fScaleX; }
+double CPaintManagerUI::GetScaleY() { return g_fScaleY; }
+// Truncated towards zero, as the integer geometry of the skin always was.
+int CPaintManagerUI::ScaleX(int x) { return g_bScaled ? static_cast<int>(x * g_fScaleX) : x; }
+int CPaintManagerUI::ScaleY(int y) { return g_bScaled ? static_cast<int>(y * g_fScaleY) : y; }
+RECT CPaintManagerUI::ScaleRect(RECT rc) {
+  return RECT{ScaleX(rc.left), ScaleY(rc.top), ScaleX(rc.right), ScaleY(rc.bottom)};
+}
+SIZE CPaintManagerUI::ScaleSize(SIZE sz) { return SIZE{ScaleX(sz.cx), ScaleY(sz.cy)}; }
+
+void CPaintManagerUI::SetCaseManagerFactory(ICaseManagerUI* (*factory)()) { g_caseFactory = factory; }
+
+std::vector<CPaintManagerUI*>& CPaintManagerUI::Managers() {
+  static std::vector<CPaintManagerUI*> managers;
+  return managers;
+}
+
+std::vector<CPaintManagerUI*> CPaintManagerUI::GetPaintManagers() { return Managers(); }
+
+// --- the window -------------------------------------------------------------------
+
+bool CPaintManagerUI::AttachDialog(CControlUI* pControl) {
+  if (pControl == nullptr) return false;
+  ReleaseRoot();
+  m_pRoot = pControl;
+  m_bUpdateNeeded = true;
+  m_bFirstLayout = true;
+  m_bWindowInitSent = false;
+  bool ok = InitControls(pControl);
+  Invalidate(ClientRect());
+  return ok;
+}
+
+void CPaintManagerUI::ReleaseRoot() {
+  if (m_pRoot == nullptr) return;
+  CControlUI* root = m_pRoot;
+  ReapObjects(root);
+  m_pRoot = nullptr;
+  m_names.clear();
+  m_optionGroups.clear();
+  if (m_nDispatchDepth > 0) m_aDelayedCleanup.push_back(root);
+  else delete root;
+}
+
+void CPaintManagerUI::SetInitSize(int cx, int cy) { m_szInitWindowSize = ScaleSize(SIZE{cx, cy}); }
+void CPaintManagerUI::SetSizeBox(RECT rc) { m_rcSizeBox = ScaleRect(rc); }
+void CPaintManagerUI::SetCaptionRect(RECT rc) { m_rcCaption = ScaleRect(rc); }
+void CPaintManagerUI::SetRoundCorner(int cx, int cy) { m_szRoundCorner = ScaleSize(SIZE{cx, cy}); }
+void CPaintManagerUI::SetMinInfo(int cx, int cy) { m_szMinWindow = ScaleSize(SIZE{cx, cy}); }
+void CPaintManagerUI::SetMaxInfo(int cx, int cy) { m_szMaxWindow = ScaleSize(SIZE{cx, cy}); }
+
+void CPaintManagerUI::SetWindowAttribute(std::wstring_view name, std::wstring_view value) {
+  if (name == L"size") {
+    SIZE s = ParseSize(value);
+    SetInitSize(s.cx, s.cy);
+  } else if (name == L"sizebox") {
+    SetSizeBox(ParseRect(value));
+  } else if (name == L"caption") {
+    SetCaptionRect(ParseRect(value));
+  } else if (name == L"roundcorner") {
+    SIZE s = ParseSize(value);
+    SetRoundCorner(s.cx, s.cy);
+  } else if (name == L"mininfo") {
+    SIZE s = ParseSize(value);
+    SetMinInfo(s.cx, s.cy);
+  } else if (name == L"maxinfo") {
+    SIZE s = ParseSize(value);
+    SetMaxInfo(s.cx, s.cy);
+  } else if (name == L"disabledfontcolor") {
+    m_dwDefaultDisabledColor = ParseColor(value);
+  } else if (name == L"defaultfontcolor") {
+    m_dwDefaultFontColor = ParseColor(value);
+  } else if (name == L"linkfontcolor") {
+    m_dwDefaultLinkFontColor = ParseColor(value);
+  } else if (name == L"selectedcolor") {
+    m_dwDefaultSelectedBkColor = ParseColor(value);
+  }
+}
+
+void CPaintManagerUI::UpdateLayout(const RECT& rcClient, bool bForce) {
+  if (m_pRoot == nullptr || RectEmpty(rcClient)) return;
+  if (!bForce && !m_bUpdateNeeded && !m_pRoot->IsUpdateNeeded() && m_pRoot->GetPos() == rcClient) return;
+  m_bUpdateNeeded = false;
+  // Setting positions may ask for another round (a control that changes its size while
+  // laid out); a few rounds settle every layout the skin has.
+  for (int round = 0; round < 4; ++round) {
+    m_pRoot->SetPos(rcClient, false);
+    if (!m_bUpdateNeeded) break;
+    m_bUpdateNeeded = false;
+  }
+  Invalidate(rcClient);
+}
+
+void CPaintManagerUI::PaintTo(HDC hDC, const RECT& rcClient, const RECT& rcPaint) {
+  if (m_pRoot == nullptr || hDC == nullptr) return;
+  UpdateLayout(rcClient);
+  cairo_save(hDC);
+  cairo_rectangle(hDC, rcPaint.left, rcPaint.top, rcPaint.right - rcPaint.left, rcPaint.bottom - rcPaint.top);
+  cairo_clip(hDC);
+  m_pRoot->DoPaint(hDC, rcPaint);
+  m_pRoot->DoPostPaint(hDC, rcPaint);
+  cairo_restore(hDC);
+}
+
+void CPaintManagerUI::EnsureSurface(int cx, int cy) {
+  cx = std::max(1, cx);
+  cy = std::max(1, cy);
+  if (m_pSurface != nullptr && cairo_image_surface_get_width(m_pSurface) == cx &&
+      cairo_image_surface_get_height(m_pSurface) == cy)
+    return;
+  if (m_pSurface) cairo_surface_destroy(m_pSurface);
+  m_pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
+  m_rcInvalid = RECT{0, 0, cx, cy};
+}
+
+// --- fonts, images, defaults -------------------------------------------------------
+
+int CPaintManagerUI::AddFont(int id, std::wstring_view name, int nSize, bool bBold, bool bUnderline,
+                             bool bItalic) {
+  if (id < 0) id = m_nNextFontId;
+  auto font = std::make_unique<TFontInfo>();
+  font->sFontName = name;
+  font->iSize = ScaleY(nSize);
+  font->bBold = bBold;
+  font->bUnderline = bUnderline;
+  font->bItalic = bItalic;
+  CRenderEngine::CreateFontDesc(*font);
+  m_fonts[id] = std::move(font);
+  m_nNextFontId = std::max(m_nNextFontId, id + 1);
+  return id;
+}
+
+void CPaintManagerUI::SetDefaultFont(std::wstring_view name, int nSize, bool bBold, bool bUnderline,
+                                     bool bItalic) {
+  m_defaultFont.sFontName = name;
+  m_defaultFont.iSize = ScaleY(nSize);
+  m_defaultFont.bBold = bBold;
+  m_defaultFont.bUnderline = bUnderline;
+  m_defaultFont.bItalic = bItalic;
+  CRenderEngine::CreateFontDesc(m_defaultFont);
+}
+
+TFontInfo* CPaintManagerUI::GetFontInfo(int index) {
+  auto it = m_fonts.find(index);
+  return it == m_fonts.end() ? &m_defaultFont : it->second.get();
+}
+
+const TImageInfo* CPaintManagerUI::GetImage(std::wstring_view name) {
+  auto it = m_images.find(name);
+  return it == m_images.end() ? nullptr : it->second.get();
+}
+
+const TImageInfo* CPaintManagerUI::GetImageEx(std::wstring_view name, std::wstring_view type, DWORD dwMask,
+                                              bool bReload) {
+  if (name.empty()) return nullptr;
+  auto it = m_images.find(name);
+  if (it != m_images.end() && !bReload) return it->second.get();
+  std::unique_ptr<TImageInfo> image = CRenderEngine::LoadImageFile(name, dwMask);
+  if (image == nullptr) return it == m_images.end() ? nullptr : it->second.get();
+  image->sResType = type;
+  const TImageInfo* result = image.get();
+  if (it != m_images.end()) it->second = std::move(image);
+  else m_images.emplace(std::wstring(name), std::move(image));
+  return result;
+}
+
+bool CPaintManagerUI::RemoveImage(std::wstring_view name) {
+  auto it = m_images.find(name);
+  if (it == m_images.end()) return false;
+  m_images.erase(it);
+  return true;
+}
+
+void CPaintManagerUI::RemoveAllImages() { m_images.clear(); }
+
+void CPaintManagerUI::AddDefaultAttributeList(std::wstring_view controlName, std::wstring_view attrList) {
+  m_defaultAttrs[std::wstring(controlName)] = attrList;
+}
+
+std::wstring CPaintManagerUI::GetDefaultAttributeList(std::wstring_view controlName) const {
+  auto it = m_defaultAttrs.find(controlName);
+  return it == m_defaultAttrs.end() ? std::wstring() : it->second;
+}
+
+// --- controls ----------------------------------------------------------------------
+
+bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
+  if (pControl == nullptr) return false;
+  pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), true);
+  ForEachControl(pControl, [this](CControlUI* p) {
+    std::wstring name = p->GetName();
+    if (name.empty()) return;
+    auto range = m_names.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second == p) return;
+    m_names.emplace(std::move(name), p);
+  });
+  return true;
+}
+
+void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
+  if (pControl == nullptr) return;
+  if (IsInSubtree(m_pEventClick, pControl)) m_pEventClick = nullptr;
+  if (IsInSubtree(m_pEventHover, pControl)) m_pEventHover = nullptr;
+  if (IsInSubtree(m_pFocus, pControl)) m_pFocus = nullptr;
+  ForEachControl(pControl, [this](CControlUI* p) {
+    KillTimer(p);
+    for (auto it = m_names.begin(); it != m_names.end();) {
+      if (it->second == p) it = m_names.erase(it);
+      else ++it;
+    }
+    for (auto& [group, members] : m_optionGroups) RemoveItem(members, p);
+  });
+}
+
+void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
+  if (pControl == nullptr) return;
+  ReapObjects(pControl);
+  if (m_nDispatchDepth > 0) m_aDelayedCleanup.push_back(pControl);
+  else delete pControl;
+}
+
+void CPaintManagerUI::FlushDelayedCleanup() {
+  while (!m_aDelayedCleanup.empty()) {
+    std::vector<CControlUI*> batch;
+    batch.swap(m_aDelayedCleanup);
+    for (CControlUI* p : batch) delete p;
+  }
+}
+
+bool CPaintManagerUI::IsControlAlive(CControlUI* pControl) const {
+  for (CControlUI* p = pControl; p != nullptr; p = p->GetParent()) {
+    if (std::find(m_aDelayedCleanup.begin(), m_aDelayedCleanup.end(), p) != m_aDelayedCleanup.end())
+      return false;
+    if (p == m_pRoot) return true;
+  }
+  return false;
+}
+
+CControlUI* CPaintManagerUI::FindControl(std::wstring_view name) const {
+  auto it = m_names.find(name);
+  if (it != m_names.end()) return it->second;
+  return FindSubControlByName(m_pRoot, name);
+}
+
+CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
+  if (m_pRoot == nullptr) return nullptr;
+  return m_pRoot->FindControl(FindAny, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* pParent, std::wstring_view name) const {
+  if (pParent == nullptr) pParent = m_pRoot;
+  if (pParent == nullptr) return nullptr;
+  return pParent->FindControl(FindByName, &name, UIFIND_ALL);
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {
+  if (pParent == nullptr) pParent = m_pRoot;
+  if (pParent == nullptr) return nullptr;
+  return pParent->FindControl(FindAny, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByClass(CControlUI* pParent, std::wstring_view className, int iIndex) {
+  if (pParent == nullptr) pParent = m_pRoot;
+  if (pParent == nullptr) return nullptr;
+  ClassQuery q{className, iIndex, nullptr};
+  return pParent->FindControl(FindByClass, &q, UIFIND_ALL);
+}
+
+std::vector<CControlUI*> CPaintManagerUI::FindSubControlsByClass(CControlUI* pParent, std::wstring_view className) {
+  std::vector<CControlUI*> all;
+  if (pParent == nullptr) pParent = m_pRoot;
+  if (pParent == nullptr) return all;
+  ClassQuery q{className, 0, &all};
+  pParent->FindControl(FindByClass, &q, UIFIND_ALL);
+  return all;
+}
+
+bool CPaintManagerUI::AddOptionGroup(std::wstring_view name, CControlUI* pControl) {
+  auto it = m_optionGroups.find(name);
+  if (it == m_optionGroups.end()) it = m_optionGroups.emplace(std::wstring(name), std::vector<CControlUI*>()).first;
+  return AddUnique(it->second, pControl);
+}
+
+std::vector<CControlUI*> CPaintManagerUI::GetOptionGroup(std::wstring_view name) const {
+  auto it = m_optionGroups.find(name);
+  return it == m_optionGroups.end() ? std::vector<CControlUI*>() : it->second;
+}
+
+void CPaintManagerUI::RemoveOptionGroup(std::wstring_view name, CControlUI* pControl) {
+  auto it = m_optionGroups.find(name);
+  if (it == m_optionGroups.end()) return;
+  RemoveItem(it->second, pControl);
+  if (it->second.empty()) m_optionGroups.erase(it);
+}
+
+// --- notifications and filters -----------------------------------------------------
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* p) { return AddUnique(m_notifiers, p); }
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* p) { return RemoveItem(m_notifiers, p); }
+bool CPaintManagerUI::AddPreMessageFilter(IPreMessageFilterUI* p) { return AddUnique(m_preMessageFilters, p); }
+bool CPaintManagerUI::RemovePreMessageFilter(IPreMessageFilterUI* p) { return RemoveItem(m_preMessageFilters, p); }
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* p) { return AddUnique(m_messageFilters, p); }
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* p) { return RemoveItem(m_messageFilters, p); }
+bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* p) {
+  return AddUnique(m_translateAccelerators, p);
+}
+bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* p) {
+  return RemoveItem(m_translateAccelerators, p);
+}
+
+void CPaintManagerUI::SendNotify(CControlUI* pControl, std::wstring_view type, WPARAM wParam, LPARAM lParam,
+                                 bool bAsync) {
+  TNotifyUI msg;
+  msg.sType = type;
+  msg.pSender = pControl;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  SendNotify(msg, bAsync);
+}
+
+// NOTE: notifications are always delivered synchronously; an asynchronous request is
+// delivered at once too, which keeps the order of notifications the pages see.
+void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool /*bAsync*/) {
+  DispatchScope scope(this);
+  msg.ptMouse = m_ptLastMousePos;
+  if (msg.pSender != nullptr && msg.sVirtualWnd.empty()) msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
+  // A listener may unregister itself or others while handling: walk a copy and skip the
+  // ones gone in between.
+  std::vector<INotifyUI*> notifiers = m_notifiers;
+  for (INotifyUI* n : notifiers) {
+    if (std::find(m_notifiers.begin(), m_notifiers.end(), n) == m_notifiers.end()) continue;
+    n->Notify(msg);
+  }
+}
+
+// --- case sets ---------------------------------------------------------------------
+
+bool CPaintManagerUI::AddCase(CMarkupNode& node) {
+  if (m_pCaseManager == nullptr && g_caseFactory != nullptr) m_pCaseManager.reset(g_caseFactory());
+  return m_pCaseManager != nullptr && m_pCaseManager->AddCase(node, this);
+}
+
+bool CPaintManagerUI::DoCase(std::wstring_view name, CControlUI* pParent) {
+  return m_pCaseManager != nullptr && m_pCaseManager->DoCase(name, this, pParent);
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* pControl) {
+  if (pControl == m_pFocus) return;
+  DispatchScope scope(this);
+  if (m_pFocus != nullptr) {
+    CControlUI* old = m_pFocus;
+    m_pFocus = nullptr;
+    SendEvent(old, UIEVENT_KILLFOCUS, m_ptLastMousePos, reinterpret_cast<WPARAM>(pControl));
+    if (IsControlAlive(old)) SendNotify(old, L"killfocus");
+  }
+  if (pControl != nullptr && IsControlAlive(pControl) && pControl->IsVisible() && pControl->IsEnabled()) {
+    m_pFocus = pControl;
+    SendEvent(pControl, UIEVENT_SETFOCUS, m_ptLastMousePos);
+    if (m_pFocus == pControl) SendNotify(pControl, L"setfocus");
+  }
+}
+
+void CPaintManagerUI::SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam, LPARAM lParam,
+                                wchar_t chKey) {
+  if (pControl == nullptr) return;
+  TEventUI event;
+  event.Type = type;
+  event.pSender = pControl;
+  event.ptMouse = pt;
+  event.wParam = wParam;
+  event.lParam = lParam;
+  event.chKey = chKey;
+  pControl->Event(event);
+}
+
+}  // namespace DuiLib

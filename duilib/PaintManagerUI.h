@@ -1,0 +1,304 @@
+// CPaintManagerUI: the bridge between one window and its control tree.
+//
+// Every kit window owns one paint manager. The window procedure hands it each message
+// (MessageHandler); the manager lays the tree out when something changed, paints it into
+// the window's backing surface on WM_PAINT, routes pointer and key input to controls as
+// TEventUI events, runs per-control timers, and sends notifications (TNotifyUI) to the
+// registered INotifyUI listeners, synchronously and in registration order.
+//
+// Order of dispatch, fixed here once:
+//   queued messages:  queued-message hook, then per window its accelerator translators
+//                     and pre-message filters (TranslateMessage, from the message loop);
+//   every message:    message filters in registration order (a filter that sets the
+//                     handled flag ends the message), then the manager's own handling,
+//                     then the window's default procedure.
+//
+// Re-entrancy: a handler may remove controls (even the one being handled) or close the
+// window. Removed controls are not deleted while any dispatch of this manager runs; they
+// are deleted when the outermost dispatch returns. Pointers the manager keeps (hover,
+// capture, focus) are dropped as soon as their control leaves the tree.
+//
+// Threads: UI thread only, like the windows.
+//
+// Layout scaling: when the skin's design screen (1920 by 1200) differs from the screen the
+// console runs on, geometry is scaled by the process-wide factors; attribute values and the
+// setters that take design pixels go through ScaleX/ScaleY.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "duilib/Markup.h"
+#include "duilib/RenderEngine.h"
+#include "duilib/UIDefs.h"
+
+struct _cairo_surface;
+
+namespace win32 {
+struct MSG;
+}
+
+namespace DuiLib {
+
+class IPreMessageFilterUI {
+ public:
+  virtual ~IPreMessageFilterUI() = default;
+  virtual LRESULT PreMessageHandler(const win32::MSG* pMsg) = 0;
+};
+
+class ITranslateAccelerator {
+ public:
+  virtual ~ITranslateAccelerator() = default;
+  // 0 means translated (the message is not dispatched), anything else not translated.
+  virtual LRESULT TranslateAccelerator(const win32::MSG* pMsg) = 0;
+};
+
+// Sees every queued message of the thread before anything else (drag and drop uses it).
+class IQueuedMessageHookUI {
+ public:
+  virtual ~IQueuedMessageHookUI() = default;
+  virtual LRESULT PreTranslateMessage(const win32::MSG* pMsg) = 0;
+};
+
+// Named sets of attribute changes read from "Case" elements of layouts. The system
+// supplies the implementation through SetCaseManagerFactory.
+class ICaseManagerUI {
+ public:
+  virtual ~ICaseManagerUI() = default;
+  virtual bool AddCase(CMarkupNode& node, CPaintManagerUI* pManager) = 0;
+  virtual bool DoCase(std::wstring_view name, CPaintManagerUI* pManager, CControlUI* pParent) = 0;
+};
+
+class CPaintManagerUI {
+ public:
+  CPaintManagerUI();
+  ~CPaintManagerUI();
+  CPaintManagerUI(const CPaintManagerUI&) = delete;
+  CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+  // --- process-wide settings -------------------------------------------------------
+  static void SetInstance(void* hInstance);
+  static void* GetInstance();
+  static void SetResourcePath(std::wstring_view path);
+  static std::wstring GetResourcePath();
+  static void SetResourceZip(std::wstring_view name);
+  static std::wstring GetResourceZip();
+  // Layout scaling: factors are screen size / design size; off means factor 1.
+  static void SetLayoutScale(bool bOn, double fScaleX = 1.0, double fScaleY = 1.0);
+  static bool IsLayoutScaled();
+  static double GetScaleX();
+  static double GetScaleY();
+  static int ScaleX(int x);
+  static int ScaleY(int y);
+  static RECT ScaleRect(RECT rc);
+  static SIZE ScaleSize(SIZE sz);
+  static void SetCaseManagerFactory(ICaseManagerUI* (*factory)());
+  static void SetQueuedMessageHook(IQueuedMessageHookUI* hook);
+
+  // --- the window --------------------------------------------------------------------
+  void Init(HWND hWnd);
+  HWND GetPaintWindow() const { return m_hWndPaint; }
+  bool AttachDialog(CControlUI* pControl);
+  CControlUI* GetRoot() const { return m_pRoot; }
+  // Releases the control tree (at the window's end).
+  void ReleaseRoot();
+
+  void Invalidate(const RECT& rcItem);
+  void NeedUpdate() { m_bUpdateNeeded = true; }
+  bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
+  // Lays the tree out over rcClient when needed (or always with bForce).
+  void UpdateLayout(const RECT& rcClient, bool bForce = false);
+  // Lays out and paints the tree into a cairo context, clipped to rcPaint.
+  void PaintTo(HDC hDC, const RECT& rcClient, const RECT& rcPaint);
+  // The window's backing surface; null before the first paint.
+  _cairo_surface* GetBackingSurface() const { return m_pSurface; }
+  // Lays out and paints what is pending into the backing surface.
+  void PaintPending();
+  // Writes the backing surface (laid out and painted first when needed) to a PNG file.
+  [[nodiscard]] bool SaveSnapshot(const std::string& path);
+  // Writes the whole screen: every visible window's surface at its place, in z-order.
+  [[nodiscard]] static bool SaveScreenSnapshot(const std::string& path);
+
+  // Window attributes of the layout's Window element.
+  SIZE GetInitSize() const { return m_szInitWindowSize; }
+  void SetInitSize(int cx, int cy);  // design pixels
+  RECT GetSizeBox() const { return m_rcSizeBox; }
+  void SetSizeBox(RECT rc);
+  RECT GetCaptionRect() const { return m_rcCaption; }
+  void SetCaptionRect(RECT rc);
+  SIZE GetRoundCorner() const { return m_szRoundCorner; }
+  void SetRoundCorner(int cx, int cy);
+  SIZE GetMinInfo() const { return m_szMinWindow; }
+  void SetMinInfo(int cx, int cy);
+  SIZE GetMaxInfo() const { return m_szMaxWindow; }
+  void SetMaxInfo(int cx, int cy);
+  void SetWindowAttribute(std::wstring_view name, std::wstring_view value);
+
+  // --- fonts, colours, images, defaults ----------------------------------------------
+  DWORD GetDefaultDisabledColor() const { return m_dwDefaultDisabledColor; }
+  void SetDefaultDisabledColor(DWORD c) { m_dwDefaultDisabledColor = c; }
+  DWORD GetDefaultFontColor() const { return m_dwDefaultFontColor; }
+  void SetDefaultFontColor(DWORD c) { m_dwDefaultFontColor = c; }
+  DWORD GetDefaultLinkFontColor() const { return m_dwDefaultLinkFontColor; }
+  DWORD GetDefaultSelectedBkColor() const { return m_dwDefaultSelectedBkColor; }
+  // Fonts are numbered in the order the layout adds them (or by their "id").
+  int AddFont(int id, std::wstring_view name, int nSize, bool bBold, bool bUnderline, bool bItalic);
+  void SetDefaultFont(std::wstring_view name, int nSize, bool bBold, bool bUnderline, bool bItalic);
+  // The font of an index; the default font for -1 or an unknown index.
+  TFontInfo* GetFontInfo(int index);
+  TFontInfo* GetDefaultFontInfo() { return &m_defaultFont; }
+  int GetFontCount() const { return static_cast<int>(m_fonts.size()); }
+  // Images by name, loaded on first use and kept; bReload reads the file again.
+  const TImageInfo* GetImage(std::wstring_view name);
+  const TImageInfo* GetImageEx(std::wstring_view name, std::wstring_view type = {}, DWORD dwMask = 0,
+                               bool bReload = false);
+  bool RemoveImage(std::wstring_view name);
+  void RemoveAllImages();
+  void AddDefaultAttributeList(std::wstring_view controlName, std::wstring_view attrList);
+  std::wstring GetDefaultAttributeList(std::wstring_view controlName) const;
+
+  // --- controls ----------------------------------------------------------------------
+  bool InitControls(CControlUI* pControl, CControlUI* pParent = nullptr);
+  // Forgets a control that leaves the tree (and its subtree): names, hover, capture, focus.
+  void ReapObjects(CControlUI* pControl);
+  // Takes a removed control; it is deleted now, or after the outermost dispatch.
+  void AddDelayedCleanup(CControlUI* pControl);
+  // False for a control that was removed from this window (even when not yet deleted).
+  bool IsControlAlive(CControlUI* pControl) const;
+  CControlUI* FindControl(std::wstring_view name) const;
+  CControlUI* FindControl(POINT pt) const;
+  CControlUI* FindSubControlByName(CControlUI* pParent, std::wstring_view name) const;
+  CControlUI* FindSubControlByPoint(CControlUI* pParent, POINT pt) const;
+  CControlUI* FindSubControlByClass(CControlUI* pParent, std::wstring_view className, int iIndex = 0);
+  std::vector<CControlUI*> FindSubControlsByClass(CControlUI* pParent, std::wstring_view className);
+
+  bool AddOptionGroup(std::wstring_view name, CControlUI* pControl);
+  std::vector<CControlUI*> GetOptionGroup(std::wstring_view name) const;
+  void RemoveOptionGroup(std::wstring_view name, CControlUI* pControl);
+
+  CControlUI* GetFocus() const { return m_pFocus; }
+  void SetFocus(CControlUI* pControl);
+  CControlUI* GetHover() const { return m_pEventHover; }
+  CControlUI* GetCapture() const { return m_pEventClick; }
+  void SetCapture();
+  void ReleaseCapture();
+  bool IsCaptured() const { return m_bMouseCapture; }
+
+  // Per-control timers on window timers with ids from 17 upward (never 1 to 15, 4096 or
+  // 4097, which belong to window slides and drag and drop).
+  bool SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);
+  bool KillTimer(CControlUI* pControl, UINT nTimerID);
+  void KillTimer(CControlUI* pControl);
+  void RemoveAllTimers();
+
+  // --- notifications and filters -----------------------------------------------------
+  bool AddNotifier(INotifyUI* pControl);
+  bool RemoveNotifier(INotifyUI* pControl);
+  void SendNotify(TNotifyUI& msg, bool bAsync = false);
+  void SendNotify(CControlUI* pControl, std::wstring_view type, WPARAM wParam = 0, LPARAM lParam = 0,
+                  bool bAsync = false);
+  bool AddPreMessageFilter(IPreMessageFilterUI* pFilter);
+  bool RemovePreMessageFilter(IPreMessageFilterUI* pFilter);
+  bool AddMessageFilter(IMessageFilterUI* pFilter);
+  bool RemoveMessageFilter(IMessageFilterUI* pFilter);
+  bool AddTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator);
+  bool RemoveTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator);
+
+  // --- case sets ---------------------------------------------------------------------
+  bool AddCase(CMarkupNode& node);
+  bool DoCase(std::wstring_view name, CControlUI* pParent = nullptr);
+
+  // --- messages ----------------------------------------------------------------------
+  // Handles a message of the window; true when it was handled (lRes is the result).
+  bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+  // For the message loop: true when the message was consumed before dispatch.
+  static bool TranslateMessage(const win32::MSG* pMsg);
+  // Runs the thread's message loop until WM_QUIT.
+  static void MessageLoop();
+  static std::vector<CPaintManagerUI*> GetPaintManagers();
+
+ private:
+  struct TimerInfo {
+    CControlUI* pSender;
+    UINT nLocalID;
+    UINT uWinTimer;
+  };
+  // Counts nested dispatches; the outermost exit deletes removed controls.
+  class DispatchScope {
+   public:
+    explicit DispatchScope(CPaintManagerUI* pm) : m_pm(pm) { ++m_pm->m_nDispatchDepth; }
+    ~DispatchScope() {
+      if (--m_pm->m_nDispatchDepth == 0) m_pm->FlushDelayedCleanup();
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    CPaintManagerUI* m_pm;
+  };
+  // The paint managers of live windows (UI thread only).
+  static std::vector<CPaintManagerUI*>& Managers();
+
+  bool PreMessageHandler(const win32::MSG* pMsg, LRESULT& lRes);
+  void FlushDelayedCleanup();
+  bool HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  bool HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void Paint();
+  void SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
+                 wchar_t chKey = 0);
+  UINT NextWindowTimerId();
+  void EnsureSurface(int cx, int cy);
+  // Adds to the area the next paint covers, without asking the window for a paint.
+  void UnionInvalid(const RECT& rcItem);
+  RECT ClientRect() const;
+
+  HWND m_hWndPaint = nullptr;
+  CControlUI* m_pRoot = nullptr;
+  CControlUI* m_pFocus = nullptr;
+  CControlUI* m_pEventHover = nullptr;
+  CControlUI* m_pEventClick = nullptr;
+  bool m_bMouseCapture = false;
+  bool m_bPainting = false;
+  bool m_bMouseTracking = false;
+  bool m_bUpdateNeeded = false;
+  bool m_bFirstLayout = true;
+  bool m_bWindowInitSent = false;
+  POINT m_ptLastMousePos{-1, -1};
+  int m_nDispatchDepth = 0;
+  std::vector<CControlUI*> m_aDelayedCleanup;
+
+  _cairo_surface* m_pSurface = nullptr;
+  RECT m_rcInvalid{};  // pending repaint area in client coordinates
+
+  SIZE m_szInitWindowSize{};
+  SIZE m_szMinWindow{};
+  SIZE m_szMaxWindow{};
+  SIZE m_szRoundCorner{};
+  RECT m_rcSizeBox{};
+  RECT m_rcCaption{};
+
+  DWORD m_dwDefaultDisabledColor = 0xFFA7A6AA;
+  DWORD m_dwDefaultFontColor = 0xFF000000;
+  DWORD m_dwDefaultLinkFontColor = 0xFF0000FF;
+  DWORD m_dwDefaultSelectedBkColor = 0xFFBAE4FF;
+  TFontInfo m_defaultFont;
+  std::map<int, std::unique_ptr<TFontInfo>> m_fonts;
+  int m_nNextFontId = 0;
+  std::map<std::wstring, std::unique_ptr<TImageInfo>, std::less<>> m_images;
+  std::map<std::wstring, std::wstring, std::less<>> m_defaultAttrs;
+  std::multimap<std::wstring, CControlUI*, std::less<>> m_names;
+  std::map<std::wstring, std::vector<CControlUI*>, std::less<>> m_optionGroups;
+  std::vector<TimerInfo> m_timers;
+  UINT m_uNextTimerId = 17;
+
+  std::vector<INotifyUI*> m_notifiers;
+  std::vector<IPreMessageFilterUI*> m_preMessageFilters;
+  std::vector<IMessageFilterUI*> m_messageFilters;
+  std::vector<ITranslateAccelerator*> m_translateAccelerators;
+  std::unique_ptr<ICaseManagerUI> m_pCaseManager;
+};
+
+}  // namespace DuiLib

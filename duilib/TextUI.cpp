@@ -1,0 +1,14 @@
+#include "duilib/TextUI.h"
+
+namespace DuiLib {
+
+CTextUI::CTextUI() { m_uTextStyle = DT_WORDBREAK; }
+
+std::wstring_view CTextUI::GetClass() const { return L"TextUI"; }
+
+void* CTextUI::GetInterface(std::wstring_view name) {
+  if (name == L"Text") return this;
+  return CLabelUI::GetInterface(name);
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "duilib/DialogBuilder.h"
+#include "duilib/HorizontalLayoutUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TabLayoutUI.h"
+#include "duilib/TileLayoutUI.h"
+#include "duilib/VerticalLayoutUI.h"
+#include "test_support.h"
+
+using namespace DuiLib;
+
+namespace {
+
+struct Expected {
+  const wchar_t* name;
+  RECT rc;
+};
+
+// Builds a layout from XML text, lays it out over its own "pos" and checks each named
+// control's rectangle against hand-computed values.
+class LayoutTest : public ::testing::Test {
+ protected:
+  void Build(const wchar_t* xml, RECT client) {
+    CDialogBuilder builder;
+    root = builder.Create(xml, {}, nullptr, &pm);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(pm.AttachDialog(root));
+    pm.UpdateLayout(client, true);
+  }
+  void Check(std::initializer_list<Expected> expected) {
+    for (const Expected& e : expected) {
+      CControlUI* c = pm.FindControl(e.name);
+      ASSERT_NE(c, nullptr) << e.name;
+      RECT r = c->GetPos();
+      EXPECT_TRUE(r == e.rc) << testing::PrintToString(std::wstring(e.name)) << " at " << r.left << "," << r.top
+                             << "," << r.right << "," << r.bottom;
+    }
+  }
+  duilib_test::KitSettingsGuard guard;
+  CPaintManagerUI pm;
+  CControlUI* root = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LayoutTest, VerticalSharesTheRestAmongAutoChildren) {
+  // inner 180x260; fixed 50 + (30 + 4 + 6) + 3 gaps of 5 = 105; 155 left: 77 and 78.
+  Build(L"<Window><VerticalLayout name=\"v\" inset=\"10,20,10,20\" childpadding=\"5\">"
+        L"<Control name=\"a\" height=\"50\"/>"
+        L"<Control name=\"b\"/>"
+        L"<Control name=\"c\" height=\"30\" width=\"60\" padding=\"7,4,0,6\"/>"
+        L"<Control name=\"d\"/>"
+        L"<Control name=\"e\" float=\"true\" pos=\"5,5,25,15\"/>"
+        L"<Control name=\"f\" float=\"true\" pos=\"-30,-20,-10,-10\"/>"
+        L"<Control name=\"hidden\" height=\"500\" visible=\"false\"/>"
+        L"</VerticalLayout></Window>",
+        RECT{0, 0, 200, 300});
+  Check({{L"v", {0, 0, 200, 300}},
+         {L"a", {10, 20, 190, 70}},
+         {L"b", {10, 75, 190, 152}},
+         {L"c", {17, 161, 77, 191}},
+         {L"d", {10, 202, 190, 280}},
+         {L"e", {5, 5, 25, 15}},
+         {L"f", {150, 270, 170, 280}}});
+}
+
+TEST_F(LayoutTest, HorizontalClampsToMinAndMax) {
+  // 300 - (100 + 40 + 5 + 5) - 3 gaps of 10 = 120: 60 each, the first clamped to 50.
+  Build(L"<Window><HorizontalLayout name=\"h\" childpadding=\"10\">"
+        L"<Control name=\"x\" width=\"100\"/>"
+        L"<Control name=\"y\" minwidth=\"20\" maxwidth=\"50\"/>"
+        L"<Control name=\"z\"/>"
+        L"<Control name=\"w\" width=\"40\" height=\"20\" padding=\"5,3,5,0\"/>"
+        L"</HorizontalLayout></Window>",
+        RECT{0, 0, 300, 40});
+  Check({{L"x", {0, 0, 100, 40}}, {L"y", {110, 0, 160, 40}}, {L"z", {170, 0, 230, 40}}, {L"w", {245, 3, 285, 23}}});
+}
+
+TEST_F(LayoutTest, LinearLayoutsReportTheirContentForScrolling) {
+  Build(L"<Window><VerticalLayout name=\"v\" vscrollbar=\"true\">"
+        L"<Control name=\"a\" height=\"80\"/><Control name=\"b\" height=\"80\"/>"
+        L"</VerticalLayout></Window>",
+        RECT{0, 0, 50, 100});
+  auto* v = static_cast<CVerticalLayoutUI*>(root);
+  EXPECT_EQ(v->GetScrollRange().cy, 60);
+  v->SetScrollPos(SIZE{0, 500});  // clamped to the range
+  pm.UpdateLayout(RECT{0, 0, 50, 100});
+  EXPECT_EQ(v->GetScrollPos().cy, 60);
+  Check({{L"a", {0, -60, 50, 20}}, {L"b", {0, 20, 50, 100}}});
+}
+
+TEST_F(LayoutTest, TileCellsFromColumnsOrItemSize) {
+  // inner 300 wide, 3 columns with gaps of 10: cells of 93; rows of 40 plus 10.
+  Build(L"<Window><TileLayout name=\"t\" columns=\"3\" inset=\"10,10,10,10\" childpadding=\"10\">"
+        L"<Control name=\"t0\" height=\"40\"/><Control name=\"t1\" height=\"40\"/>"
+        L"<Control name=\"t2\" height=\"40\"/><Control name=\"t3\" height=\"40\" width=\"53\"/>"
+        L"<Control name=\"t4\" height=\"30\"/>"
+        L"</TileLayout></Window>",
+        RECT{0, 0, 320, 200});
+  Check({{L"t0", {10, 10, 103, 50}},
+         {L"t1", {113, 10, 206, 50}},
+         {L"t2", {216, 10, 309, 50}},
+         {L"t3", {30, 60, 83, 100}},   // centred in its cell
+         {L"t4", {113, 65, 206, 95}}});
+  auto* tile = static_cast<CTileLayoutUI*>(root);
+  tile->SetAttribute(L"itemsize", L"100,50");
+  tile->SetChildPadding(0);
+  tile->SetInset(RECT{});
+  pm.UpdateLayout(RECT{0, 0, 320, 200}, true);
+  // 320 / 100 gives 3 columns of 106; fixed heights stay, centred in rows of 50.
+  Check({{L"t0", {0, 5, 106, 45}}, {L"t3", {26, 55, 79, 95}}, {L"t4", {106, 60, 212, 90}}});
+}
+
+TEST_F(LayoutTest, TabShowsOnlyTheSelectedPage) {
+  struct Recorder : INotifyUI {
+    std::vector<std::pair<WPARAM, LPARAM>> seen;
+    void Notify(TNotifyUI& msg) override {
+      if (msg.sType == L"tabselect") seen.emplace_back(msg.wParam, msg.lParam);
+    }
+  } recorder;
+  Build(L"<Window><TabLayout name=\"tab\" inset=\"2,2,2,2\">"
+        L"<Control name=\"p0\"/><Control name=\"p1\"/><Control name=\"p2\" padding=\"1,1,1,1\" maxheight=\"10\"/>"
+        L"</TabLayout></Window>",
+        RECT{0, 0, 100, 50});
+  pm.AddNotifier(&recorder);
+  auto* tab = static_cast<CTabLayoutUI*>(root);
+  EXPECT_EQ(tab->GetCurSel(), 0);
+  Check({{L"p0", {2, 2, 98, 48}}});
+  EXPECT_FALSE(pm.FindControl(L"p1")->IsVisible());
+  EXPECT_TRUE(tab->SelectItem(2));
+  EXPECT_TRUE(tab->SelectItem(2));  // already selected: no second notification
+  EXPECT_FALSE(tab->SelectItem(3));
+  pm.UpdateLayout(RECT{0, 0, 100, 50});
+  Check({{L"p2", {3, 3, 97, 13}}});
+  EXPECT_FALSE(pm.FindControl(L"p0")->IsVisible());
+  EXPECT_EQ(recorder.seen, (std::vector<std::pair<WPARAM, LPARAM>>{{2, 0}}));
+  // Removing the selected page selects the one now at its place (the last).
+  tab->RemoveAt(2);
+  EXPECT_EQ(tab->GetCurSel(), 1);
+  EXPECT_TRUE(pm.FindControl(L"p1")->IsVisible());
+}
+
+TEST_F(LayoutTest, ScalesDesignPixelsAt1280By800) {
+  CPaintManagerUI::SetLayoutScale(true, 1280.0 / 1920.0, 800.0 / 1200.0);
+  // Design: inset 30, padding 15, a 150 high, c 300x60 with a left padding of 30.
+  // Scaled by 2/3: inset 20, padding 10, a 100, c 200x40 left padding 20; the window
+  // 400x600 leaves 560 - 160 = 400 for b.
+  Build(L"<Window size=\"600,900\" caption=\"0,0,0,90\"><Font name=\"Arial\" size=\"18\"/>"
+        L"<VerticalLayout name=\"v\" inset=\"30,30,30,30\" childpadding=\"15\">"
+        L"<Control name=\"a\" height=\"150\"/><Control name=\"b\"/>"
+        L"<Control name=\"c\" width=\"300\" height=\"60\" padding=\"30,0,0,0\"/>"
+        L"<Control name=\"fl\" float=\"true\" pos=\"30,60,90,75\"/>"
+        L"</VerticalLayout></Window>",
+        RECT{0, 0, 400, 600});
+  Check({{L"a", {20, 20, 380, 120}},
+         {L"b", {20, 130, 380, 530}},
+         {L"c", {40, 540, 240, 580}},
+         {L"fl", {20, 40, 60, 50}}});
+  EXPECT_EQ(pm.GetInitSize().cx, 400);
+  EXPECT_EQ(pm.GetInitSize().cy, 600);
+  EXPECT_EQ(pm.GetCaptionRect().bottom, 60);
+  EXPECT_EQ(pm.GetFontInfo(0)->iSize, 12);
+  // Setters called by code take design pixels too; 50 * 2/3 truncates to 33.
+  pm.FindControl(L"a")->SetFixedHeight(50);
+  EXPECT_EQ(pm.FindControl(L"a")->GetFixedHeight(), 33);
+}

@@ -1,0 +1,48 @@
+#include "uiframe/AppFrame.h"
+
+#include "duilib/PaintManagerUI.h"
+#include "uiframe/CaseManager.h"
+#include "uiframe/ControlFactory.h"
+#include "uiframe/DocManager.h"
+#include "uiframe/LogicFactory.h"
+#include "uiframe/LogicManager.h"
+#include "uiframe/Logger.h"
+#include "uiframe/WindowManager.h"
+
+namespace AppFrame {
+
+namespace {
+
+template <class Interface, class Impl>
+void CreateOnce() {
+  if (Interface::GetInstance() == nullptr) new Impl;
+}
+
+template <class Interface>
+void DestroyIfPresent() {
+  delete Interface::GetInstance();
+}
+
+}  // namespace
+
+void InitAppFrame(void* hInstance) {
+  DuiLib::CPaintManagerUI::SetInstance(hInstance);
+  DuiLib::CCaseManager::Install();
+  CreateOnce<ILogger, CLogger>();
+  CreateOnce<IDocManager, CDocManager>();
+  CreateOnce<ILogicFactory, CLogicFactory>();
+  CreateOnce<ILogicManager, CLogicManager>();
+  CreateOnce<IControlFactory, CControlFactory>();
+  CreateOnce<IWindowManager, CWindowManager>();
+}
+
+void ExitAppFrame() {
+  DestroyIfPresent<IWindowManager>();
+  DestroyIfPresent<ILogger>();
+  DestroyIfPresent<IControlFactory>();
+  DestroyIfPresent<ILogicManager>();
+  DestroyIfPresent<ILogicFactory>();
+  DestroyIfPresent<IDocManager>();
+}
+
+}  // namespace AppFrame
