@@ -182,11 +182,13 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
       SetFloatPos(p);
       continue;
     }
+    // Each child fills the inner area less its padding, within its minimum and maximum.
     RECT pad = p->GetPadding();
-    p->SetPos(RECT{inner.left + pad.left - m_szScrollPos.cx, inner.top + pad.top - m_szScrollPos.cy,
-                   inner.right - pad.right - m_szScrollPos.cx,
-                   inner.bottom - pad.bottom - m_szScrollPos.cy},
-              false);
+    RECT r{inner.left + pad.left - m_szScrollPos.cx, inner.top + pad.top - m_szScrollPos.cy,
+           inner.right - pad.right - m_szScrollPos.cx, inner.bottom - pad.bottom - m_szScrollPos.cy};
+    r.right = r.left + std::clamp<int>(r.right - r.left, p->GetMinWidth(), p->GetMaxWidth());
+    r.bottom = r.top + std::clamp<int>(r.bottom - r.top, p->GetMinHeight(), p->GetMaxHeight());
+    p->SetPos(r, false);
   }
 }
 

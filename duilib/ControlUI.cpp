@@ -145,7 +145,8 @@ void CControlUI::SetVisible(bool bVisible) {
   if (m_bVisible == bVisible) return;
   bool wasVisible = IsVisible();
   m_bVisible = bVisible;
-  if (m_bFocused && !bVisible) m_bFocused = false;
+  if (!bVisible && m_pManager != nullptr && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+  if (!bVisible) m_bFocused = false;
   if (IsVisible() != wasVisible) NeedParentUpdate();
 }
 
@@ -228,6 +229,11 @@ void CControlUI::DoEvent(TEventUI& event) {
       return;
     case UIEVENT_SETCURSOR:
       return;
+    case UIEVENT_DRAGENTER:
+    case UIEVENT_DRAGOVER:
+    case UIEVENT_DRAGLEAVE:
+      CDuiDragControlUI::DoEvent(event);
+      return;
     default:
       break;
   }
@@ -293,6 +299,8 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     SetText(value);
   } else if (name == L"tooltip") {
     SetToolTip(value);
+  } else if (name == L"tag") {
+    SetTag(static_cast<UINT_PTR>(ParseInt(value)));
   } else if (name == L"userdata") {
     SetUserData(value);
   } else if (name == L"enabled") {
@@ -317,6 +325,8 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     }
   } else if (name == L"alwayschangebk") {
     m_bAlwaysChangeBk = ParseBool(value);
+  } else {
+    CDuiDragControlUI::SetAttribute(name, value);
   }
 }
 
@@ -389,6 +399,20 @@ void CControlUI::PaintBorder(HDC hDC) {
 
 void CControlUI::DoPostPaint(HDC, const RECT&) {}
 
-bool CControlUI::PaintMosaic(HDC, UINT) { return false; }
+bool CControlUI::PaintMosaic(HDC hDC, UINT uState) {
+  if (m_bVerMosaicBk) {
+    return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sBkImage,
+                                     {L"MosicV_top.png", L"MosicV_middle.png", L"MosicV_bottom.png"}, true);
+  }
+  if (uState == UISTATE_FOCUSED || uState == UISTATE_HOT)
+    return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+                                     {L"MosicSel_left.png", L"MosicSel_middle.png", L"MosicSel_right.png"}, false);
+  if (uState == UISTATE_DISABLED)
+    return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+                                     {L"MosicDisable_left.png", L"MosicDisable_middle.png", L"MosicDisable_right.png"},
+                                     false);
+  return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+                                   {L"Mosic_left.png", L"Mosic_middle.png", L"Mosic_right.png"}, false);
+}
 
 }  // namespace DuiLib

@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "duilib/DragControlUI.h"
 #include "duilib/UIDefs.h"
 
 namespace DuiLib {
 
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
 
-class CControlUI {
+class CControlUI : public CDuiDragControlUI {
  public:
   CControlUI();
   virtual ~CControlUI();
@@ -119,9 +120,9 @@ class CControlUI {
 
   // Events from the paint manager come in through Event, which hands them to DoEvent.
   virtual void Event(TEventUI& event) { DoEvent(event); }
-  virtual void DoEvent(TEventUI& event);
+  void DoEvent(TEventUI& event) override;
 
-  virtual void SetAttribute(std::wstring_view name, std::wstring_view value);
+  void SetAttribute(std::wstring_view name, std::wstring_view value) override;
   // "name=\"value\" name2=\"value2\"" as a layout's Default element holds it.
   void ApplyAttributeList(std::wstring_view list);
 
@@ -133,8 +134,10 @@ class CControlUI {
   virtual void PaintBorder(HDC hDC);
   virtual void DoPostPaint(HDC hDC, const RECT& rcPaint);
 
-  // Mosaic backgrounds of the system's skin (drawn by PaintMosaic, which the system's
-  // controls provide); the kit keeps the attributes.
+  // Mosaic backgrounds: a start, a repeated middle and an end image from a folder, so
+  // that a control of any length keeps crisp ends. Vertical ("isvermosaicbk") along the
+  // height from the "bkimage" folder; horizontal along the width from "mosimgfolfer",
+  // with the row of images chosen by the state (focused or hot, disabled, normal).
   bool IsVerMosaicBk() const { return m_bVerMosaicBk; }
   std::wstring GetMosaicFolder() const { return m_sMosaicFolder; }
   virtual bool PaintMosaic(HDC hDC, UINT uState);

@@ -5,11 +5,15 @@
 
 #include "duilib/ButtonUI.h"
 #include "duilib/CheckBoxUI.h"
+#include "duilib/ComboUI.h"
 #include "duilib/ContainerUI.h"
+#include "duilib/EditUI.h"
 #include "duilib/HorizontalLayoutUI.h"
 #include "duilib/LabelUI.h"
+#include "duilib/ListUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/SliderUI.h"
 #include "duilib/TabLayoutUI.h"
 #include "duilib/TextUI.h"
 #include "duilib/TileLayoutUI.h"
@@ -37,6 +41,14 @@ const std::map<std::wstring, ControlCreator, std::less<>>& BuiltIns() {
       {L"Button", &Make<CButtonUI>},
       {L"Option", &Make<COptionUI>},
       {L"CheckBox", &Make<CCheckBoxUI>},
+      {L"Edit", &Make<CEditUI>},
+      {L"Combo", &Make<CComboUI>},
+      {L"List", &Make<CListUI>},
+      {L"ListHeader", &Make<CListHeaderUI>},
+      {L"ListHeaderItem", &Make<CListHeaderItemUI>},
+      {L"ListContainerElement", &Make<CListContainerElementUI>},
+      {L"ListLabelElement", &Make<CListLabelElementUI>},
+      {L"Slider", &Make<CSliderUI>},
   };
   return table;
 }

@@ -149,11 +149,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       return false;
     case win32::WM_CLOSE:
       // Nothing stays hot, pushed or focused in a window that goes away.
-      if (m_pEventHover != nullptr) {
-        CControlUI* hover = m_pEventHover;
-        m_pEventHover = nullptr;
-        SendEvent(hover, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
-      }
+      ClearHover();
       m_pEventClick = nullptr;
       SetFocus(nullptr);
       return false;
@@ -260,15 +256,18 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return true;
     }
     case win32::WM_MOUSELEAVE:
-      if (m_pEventHover != nullptr) {
-        CControlUI* old = m_pEventHover;
-        m_pEventHover = nullptr;
-        SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
-      }
+      ClearHover();
       return true;
     default:
       return false;
   }
+}
+
+void CPaintManagerUI::ClearHover() {
+  if (m_pEventHover == nullptr) return;
+  CControlUI* old = m_pEventHover;
+  m_pEventHover = nullptr;
+  SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
 }
 
 bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -413,9 +412,11 @@ CPaintManagerUI* ManagerOf(HWND hwnd) {
   return nullptr;
 }
 
+}  // namespace
+
 // Draws a window and then its visible children (bottom of the z-order first) at their
 // screen positions.
-void CompositeWindow(cairo_t* cr, HWND hwnd) {
+void CPaintManagerUI::CompositeWindow(HDC cr, HWND hwnd) {
   if (!win32::IsWindowVisible(hwnd)) return;
   if (CPaintManagerUI* pm = ManagerOf(hwnd)) {
     pm->PaintPending();
@@ -435,8 +436,6 @@ void CompositeWindow(cairo_t* cr, HWND hwnd) {
     children.push_back(c);
   for (auto it = children.rbegin(); it != children.rend(); ++it) CompositeWindow(cr, *it);
 }
-}  // namespace
-
 void CPaintManagerUI::PaintPending() {
   RECT rc = ClientRect();
   if (RectEmpty(rc)) return;

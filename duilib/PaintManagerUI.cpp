@@ -12,6 +12,7 @@
 #include "duilib/ControlUI.h"
 #include "duilib/Resource.h"
 #include "duilib/UIUtils.h"
+#include "win32/clock.h"
 
 namespace DuiLib {
 
@@ -430,6 +431,7 @@ void CPaintManagerUI::SendNotify(CControlUI* pControl, std::wstring_view type, W
 void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool /*bAsync*/) {
   DispatchScope scope(this);
   msg.ptMouse = m_ptLastMousePos;
+  msg.dwTimestamp = win32::GetTickCount();
   if (msg.pSender != nullptr && msg.sVirtualWnd.empty()) msg.sVirtualWnd = msg.pSender->GetVirtualWnd();
   // A listener may unregister itself or others while handling: walk a copy and skip the
   // ones gone in between.
@@ -477,6 +479,7 @@ void CPaintManagerUI::SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM
   event.wParam = wParam;
   event.lParam = lParam;
   event.chKey = chKey;
+  event.dwTimestamp = win32::GetTickCount();
   pControl->Event(event);
 }
 

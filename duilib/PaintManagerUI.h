@@ -121,6 +121,9 @@ class CPaintManagerUI {
   [[nodiscard]] bool SaveSnapshot(const std::string& path);
   // Writes the whole screen: every visible window's surface at its place, in z-order.
   [[nodiscard]] static bool SaveScreenSnapshot(const std::string& path);
+  // Draws a visible window's surface (pending paint done first) and then its visible
+  // children at their screen positions; the display backend composes the screen with it.
+  static void CompositeWindow(HDC hDC, HWND hWnd);
 
   // Window attributes of the layout's Window element.
   SIZE GetInitSize() const { return m_szInitWindowSize; }
@@ -246,6 +249,7 @@ class CPaintManagerUI {
   void FlushDelayedCleanup();
   bool HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
   bool HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void ClearHover();
   void Paint();
   void SendEvent(CControlUI* pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
                  wchar_t chKey = 0);

@@ -353,6 +353,44 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
   return true;
 }
 
+bool CRenderEngine::DrawMosaic(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, const RECT& rcPaint,
+                               std::wstring_view folder, const std::array<const wchar_t*, 3>& names, bool bVertical) {
+  if (pManager == nullptr) return false;
+  const TImageInfo* images[3];
+  for (int i = 0; i < 3; ++i) {
+    std::wstring path = std::wstring(folder) + L"\\" + names[static_cast<size_t>(i)];
+    images[i] = pManager->GetImageEx(path);
+    if (images[i] == nullptr) return false;
+  }
+  auto along = [bVertical](const TImageInfo* im) {
+    return bVertical ? CPaintManagerUI::ScaleY(im->nY) : CPaintManagerUI::ScaleX(im->nX);
+  };
+  auto across = [bVertical](const TImageInfo* im) {
+    return bVertical ? CPaintManagerUI::ScaleX(im->nX) : CPaintManagerUI::ScaleY(im->nY);
+  };
+  int middle = along(images[1]);
+  if (middle <= 0) return true;
+  int start = bVertical ? rc.top : rc.left;
+  int end = bVertical ? rc.bottom : rc.right;
+  int crossStart = bVertical ? rc.left : rc.top;
+  // One piece from a to b along the axis, at the image's own size across it.
+  auto piece = [&](const TImageInfo* im, int a, int b) {
+    if (b <= a) return;
+    RECT dest = bVertical ? RECT{crossStart, a, crossStart + across(im), b}
+                          : RECT{a, crossStart, b, crossStart + across(im)};
+    DrawImage(hDC, im, dest, rcPaint, RECT{}, RECT{});
+  };
+  int first = along(images[0]);
+  int last = along(images[2]);
+  piece(images[0], start, start + first);
+  piece(images[2], end - last, end);
+  int gap = std::max(0, end - start - first - last);
+  int pos = start + first;
+  for (int n = gap / middle; n > 0; --n, pos += middle) piece(images[1], pos, pos + middle);
+  piece(images[1], pos, pos + gap % middle);
+  return true;
+}
+
 void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, std::wstring_view text,
                              DWORD dwTextColor, int iFont, UINT uStyle) {
   cairo_t* cr = hDC ? hDC : ScratchContext();
@@ -398,3 +436,10 @@ SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, std::wstring
 }
 
 }  // namespace DuiLib
+
+// fontconfig, pango and glib keep process-wide caches that live until the process ends;
+// leak checkers of sanitizer builds are told so, and see everything else.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libcairo.so\n";
+}

@@ -3,6 +3,7 @@
 // context. Image decoding goes through SDL2_image.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,13 @@ class CRenderEngine {
   // and scaled with the layout). False when the image cannot be loaded.
   static bool DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem,
                               const RECT& rcPaint, std::wstring_view description);
+
+  // Draws a mosaic along rc (vertically or horizontally): start and end pieces at their
+  // (scaled) sizes at both ends, whole middle pieces in between and the rest of the gap
+  // as one middle piece squeezed to it. Pieces are folder + "\" + name. False when one of
+  // the three images cannot be loaded.
+  static bool DrawMosaic(HDC hDC, CPaintManagerUI* pManager, const RECT& rc, const RECT& rcPaint,
+                         std::wstring_view folder, const std::array<const wchar_t*, 3>& names, bool bVertical);
 
   // Draws text with DT_ flags; with DT_CALCRECT it measures instead and sets rc's right
   // and bottom to the text's extent.

@@ -69,23 +69,6 @@ bool CTabLayoutUI::SelectItem(CControlUI* pControl, bool bTriggerEvent) {
   return i >= 0 && SelectItem(i, bTriggerEvent);
 }
 
-void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
-  CControlUI::SetPos(rc, bNeedInvalidate);
-  RECT inner = GetInnerRect();
-  for (CControlUI* p : m_items) {
-    if (!p->IsVisible()) continue;
-    if (p->IsFloat()) {
-      SetFloatPos(p);
-      continue;
-    }
-    RECT pad = p->GetPadding();
-    RECT r{inner.left + pad.left, inner.top + pad.top, inner.right - pad.right, inner.bottom - pad.bottom};
-    r.right = r.left + std::clamp<int>(r.right - r.left, p->GetMinWidth(), p->GetMaxWidth());
-    r.bottom = r.top + std::clamp<int>(r.bottom - r.top, p->GetMinHeight(), p->GetMaxHeight());
-    p->SetPos(r, false);
-  }
-}
-
 void CTabLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
   if (name == L"selectedid") SelectItem(ParseInt(value), false);
   else CContainerUI::SetAttribute(name, value);

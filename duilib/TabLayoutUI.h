@@ -1,4 +1,5 @@
-// CTabLayoutUI: pages of which one, the selected, is shown over the whole inner area.
+// CTabLayoutUI: pages of which one, the selected, is shown over the whole inner area (the
+// container's own placement: the only visible child fills it).
 #pragma once
 
 #include "duilib/ContainerUI.h"
@@ -22,7 +23,6 @@ class CTabLayoutUI : public CContainerUI {
   virtual bool SelectItem(int iIndex, bool bTriggerEvent = true);
   virtual bool SelectItem(CControlUI* pControl, bool bTriggerEvent = true);
 
-  void SetPos(RECT rc, bool bNeedInvalidate = true) override;
   void SetAttribute(std::wstring_view name, std::wstring_view value) override;
 
  protected:

@@ -167,3 +167,46 @@ TEST_F(LayoutTest, ScalesDesignPixelsAt1280By800) {
   pm.FindControl(L"a")->SetFixedHeight(50);
   EXPECT_EQ(pm.FindControl(L"a")->GetFixedHeight(), 33);
 }
+
+TEST_F(LayoutTest, DragPlaceholderFollowsTheMiddleOfTheChildren) {
+  Build(L"<Window><VerticalLayout name=\"v\" drop=\"true\" virtualctrlsize=\"0,10\" virtualctrlbkcolor=\"#FF112233\">"
+        L"<Control name=\"a\" height=\"20\"/><Control name=\"b\" height=\"20\" padding=\"0,5,0,5\"/>"
+        L"<Control name=\"c\" height=\"20\"/></VerticalLayout></Window>",
+        RECT{0, 0, 100, 200});
+  auto* v = static_cast<CVerticalLayoutUI*>(root);
+  EXPECT_TRUE(v->IsDropEnabled());
+  EXPECT_FALSE(v->IsDragEnabled());
+  // Bands: a 0-20, b 20-50 (padding included), c 50-70.
+  EXPECT_EQ(v->InsertionIndex(10, 9), 0);
+  EXPECT_EQ(v->InsertionIndex(10, 10), 1);
+  EXPECT_EQ(v->InsertionIndex(10, 34), 1);
+  EXPECT_EQ(v->InsertionIndex(10, 35), 2);
+  EXPECT_EQ(v->InsertionIndex(10, 150), 3);  // below everything
+  EXPECT_EQ(v->InsertionIndex(150, 10), 3);  // beside the layout
+  EXPECT_EQ(pm.FindControl(L"a")->InsertionIndex(1, 1), -1);
+
+  auto over = [&](int y) {
+    TEventUI e;
+    e.Type = UIEVENT_DRAGOVER;
+    e.pSender = v;
+    POINT pt{10, y};  // no window: client and screen coordinates are the same
+    e.lParam = reinterpret_cast<LPARAM>(&pt);
+    v->Event(e);
+    pm.UpdateLayout(RECT{0, 0, 100, 200});
+    return v->GetItemIndex(v->GetPlaceholder());
+  };
+  EXPECT_EQ(over(35), 2);  // between b and c
+  EXPECT_EQ(v->GetPlaceholder()->GetBkColor(), 0xFF112233u);
+  EXPECT_EQ(v->GetPlaceholder()->GetHeight(), 10);
+  // Now b's band is 20-50, the placeholder 50-60 and c 60-80.
+  EXPECT_EQ(over(40), 2);  // still in b's second half: it stays
+  EXPECT_EQ(over(65), 2);  // c's first half: the same gap
+  EXPECT_EQ(over(75), 3);  // c's second half: after c
+  EXPECT_EQ(over(5), 0);
+  TEventUI leave;
+  leave.Type = UIEVENT_DRAGLEAVE;
+  leave.pSender = v;
+  v->Event(leave);
+  EXPECT_EQ(v->GetPlaceholder(), nullptr);
+  EXPECT_EQ(v->GetCount(), 3);
+}

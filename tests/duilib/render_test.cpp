@@ -198,3 +198,25 @@ TEST_F(RenderTest, WindowLayoutPaintsToPng) {
   EXPECT_NEAR((minX + maxX) / 2, 50, 3);
   cairo_surface_destroy(png);
 }
+
+TEST_F(RenderTest, MosaicKeepsTheEndsAndSqueezesTheRestOfTheMiddle) {
+  CPaintManagerUI pm;
+  CControlUI control;
+  control.SetManager(&pm, nullptr);
+  control.SetAttribute(L"mosimgfolfer", L"mosaic");
+  control.SetPos(RECT{0, 0, 100, 8});
+  Canvas canvas(100, 8);
+  control.DoPaint(canvas.cr, RECT{0, 0, 100, 8});  // sets the paint area
+  ASSERT_TRUE(control.PaintMosaic(canvas.cr, 0));
+  // 10 + two whole middles of 30 + the remaining 20 squeezed + 10.
+  const std::pair<int, uint32_t> expected[] = {
+      {0, 0xFF0000FF},  {9, 0xFF0000FF},  {12, 0xFFFF0000}, {30, 0xFFFFFF00}, {42, 0xFFFF0000},
+      {60, 0xFFFFFF00}, {72, 0xFFFF0000}, {78, 0xFFFF0000}, {82, 0xFFFFFF00}, {89, 0xFFFFFF00},
+      {90, 0xFF00FF00}, {99, 0xFF00FF00}};
+  for (auto [x, color] : expected) EXPECT_EQ(canvas.At(x, 4), color) << "x=" << x;
+  // The hot row's images are missing: nothing is drawn.
+  Canvas hot(100, 8);
+  EXPECT_FALSE(control.PaintMosaic(hot.cr, UISTATE_HOT));
+  EXPECT_EQ(hot.At(50, 4), 0u);
+  control.SetManager(nullptr, nullptr);
+}

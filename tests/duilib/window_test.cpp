@@ -283,9 +283,106 @@ TEST_F(WindowTest, WindowAndScreenSnapshotsArePng) {
   Png window(path);
   EXPECT_EQ(window.At(10, 10), 0xFF0000C0u);  // the button's background
   EXPECT_EQ(window.At(190, 90), 0xFF10E040u);  // the layout's
+  win32::SetScreenSize(400, 300);  // a small screen keeps the file small
   std::string screen = TempPng("screen_");
-  ASSERT_TRUE(CPaintManagerUI::SaveScreenSnapshot(screen));
+  bool saved = CPaintManagerUI::SaveScreenSnapshot(screen);
+  win32::SetScreenSize(1920, 1200);
+  ASSERT_TRUE(saved);
   Png all(screen);
   EXPECT_EQ(all.At(110, 110), 0xFF0000C0u);
   EXPECT_EQ(all.At(50, 50), 0xFF000000u);  // no window there
+}
+
+TEST_F(WindowTest, CentersOnTheOwnerOrTheScreen) {
+  TestWindow* owner = Open();  // (100,100) 200x100
+  auto* popup = new TestWindow(L"layouts/buttons.xml", true);
+  popup->Create(owner->GetHWND(), L"popup", kPopup, 0, 0, 0, 100, 50);
+  popup->CenterWindow();
+  RECT rc{};
+  win32::GetWindowRect(popup->GetHWND(), &rc);
+  EXPECT_EQ(rc.left, 150);
+  EXPECT_EQ(rc.top, 125);
+  win32::ShowWindow(owner->GetHWND(), win32::SW_HIDE);  // a hidden owner: the screen
+  popup->CenterWindow();
+  win32::GetWindowRect(popup->GetHWND(), &rc);
+  EXPECT_EQ(rc.left, win32::GetSystemMetrics(win32::SM_CXSCREEN) / 2 - 50);
+  EXPECT_EQ(rc.top, win32::GetSystemMetrics(win32::SM_CYSCREEN) / 2 - 25);
+  win32::DestroyWindow(popup->GetHWND());
+}
+
+TEST_F(WindowTest, SubclassedWindowsReachTheObjectUntilTheirEnd) {
+  struct Spy : CWindowWnd {
+    std::vector<UINT> seen;
+    int finals = 0;
+    const wchar_t* GetWindowClassName() const override { return L"Spy"; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+      if (uMsg >= win32::WM_USER) seen.push_back(uMsg);
+      return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+    void OnFinalMessage(HWND) override { ++finals; }
+  } spy;
+  HWND h = win32::CreateWindowEx(0, L"Static", L"", win32::WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(spy.Subclass(h), h);
+  win32::SendMessage(h, win32::WM_USER + 1, 0, 0);
+  spy.Unsubclass();
+  win32::SendMessage(h, win32::WM_USER + 2, 0, 0);  // back to the original procedure
+  spy.Subclass(h);
+  win32::SendMessage(h, win32::WM_USER + 3, 0, 0);
+  win32::DestroyWindow(h);
+  EXPECT_EQ(spy.seen, (std::vector<UINT>{win32::WM_USER + 1, win32::WM_USER + 3}));
+  EXPECT_EQ(spy.finals, 1);
+  EXPECT_EQ(spy.GetHWND(), nullptr);
+}
+
+TEST_F(WindowTest, MessageFiltersRunInOrderUntilOneHandles) {
+  struct Filter : IMessageFilterUI {
+    Filter(std::vector<int>& log, int id, bool handles) : log(log), id(id), handles(handles) {}
+    LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool& bHandled) override {
+      if (uMsg != win32::WM_USER + 9) return 0;
+      log.push_back(id);
+      bHandled = handles;
+      return 42;
+    }
+    std::vector<int>& log;
+    int id;
+    bool handles;
+  };
+  std::vector<int> log;
+  Filter first(log, 1, false), second(log, 2, true), third(log, 3, false);
+  TestWindow* w = Open();
+  w->pm.AddMessageFilter(&first);
+  w->pm.AddMessageFilter(&second);
+  w->pm.AddMessageFilter(&third);
+  EXPECT_FALSE(w->pm.AddMessageFilter(&first));  // once only
+  EXPECT_EQ(w->SendMessage(win32::WM_USER + 9), 42);
+  EXPECT_EQ(log, (std::vector<int>{1, 2}));
+  w->pm.RemoveMessageFilter(&second);
+  w->SendMessage(win32::WM_USER + 9);
+  EXPECT_EQ(log, (std::vector<int>{1, 2, 1, 3}));
+  w->pm.RemoveMessageFilter(&first);
+  w->pm.RemoveMessageFilter(&third);
+}
+
+TEST_F(WindowTest, KeysGoToTheFocusedControlUntilItIsHidden) {
+  struct KeyButton : CButtonUI {
+    std::vector<wchar_t> keys;
+    void DoEvent(TEventUI& e) override {
+      if (e.Type == UIEVENT_KEYDOWN) keys.push_back(e.chKey);
+      CButtonUI::DoEvent(e);
+    }
+  };
+  TestWindow* w = Open();
+  auto* key = new KeyButton;
+  key->SetName(L"key");
+  key->SetFixedWidth(10);
+  static_cast<CContainerUI*>(w->root)->Add(key);
+  key->SetFocus();
+  EXPECT_EQ(w->pm.GetFocus(), key);
+  EXPECT_EQ(w->Log({L"setfocus"}), (std::vector<std::wstring>{L"setfocus:key"}));
+  w->SendMessage(win32::WM_KEYDOWN, 'A');
+  key->SetVisible(false);
+  EXPECT_EQ(w->pm.GetFocus(), nullptr);
+  w->SendMessage(win32::WM_KEYDOWN, 'B');
+  EXPECT_EQ(key->keys, std::vector<wchar_t>{L'A'});
+  EXPECT_EQ(w->Log({L"killfocus"}), (std::vector<std::wstring>{L"killfocus:key"}));
 }

@@ -5,7 +5,10 @@ corner.png  8x8 opaque red, with a 2x2 blue block at the top-left corner and a h
             transparent white pixel at (7,7)
 green.bmp   4x4 24-bit green
 two.gif     4x4, two frames: yellow first, then blue
+mosaic/     a horizontal mosaic: Mosic_left.png 10x8 blue, Mosic_middle.png 30x8 (left
+            half red, right half yellow), Mosic_right.png 10x8 green
 """
+import os
 import struct
 import zlib
 
@@ -75,3 +78,8 @@ def corner(x, y):
 png("corner.png", 8, 8, corner)
 bmp("green.bmp", 4, 4, (0, 255, 0))
 gif("two.gif", 4, 4)
+
+os.makedirs("mosaic", exist_ok=True)
+png("mosaic/Mosic_left.png", 10, 8, lambda x, y: (0, 0, 255, 255))
+png("mosaic/Mosic_middle.png", 30, 8, lambda x, y: (255, 0, 0, 255) if x < 15 else (255, 255, 0, 255))
+png("mosaic/Mosic_right.png", 10, 8, lambda x, y: (0, 255, 0, 255))

@@ -1,0 +1,375 @@
+#include "duilib/ComboUI.h"
+
+#include <algorithm>
+
+#include "duilib/DialogBuilder.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/RenderEngine.h"
+#include "duilib/UIUtils.h"
+#include "duilib/VerticalLayoutUI.h"
+#include "duilib/WindowWnd.h"
+#include "win32/input.h"
+
+namespace DuiLib {
+
+// The drop-down: a pop-up window owned by the combo's window, placed under the combo (above
+// it when there is no room below), with a vertical layout holding the combo's items. It ends
+// when an item is touched, on Escape or Enter, and when it loses the focus.
+class CComboWnd : public CWindowWnd, public INotifyUI {
+ public:
+  explicit CComboWnd(CComboUI* pOwner) : m_pOwner(pOwner) {}
+  bool Open();
+  CPaintManagerUI& GetManager() { return m_pm; }
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType == L"itemclick") Close();
+  }
+
+ protected:
+  const wchar_t* GetWindowClassName() const override { return L"ComboWnd"; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  void OnFinalMessage(HWND) override { delete this; }
+
+ private:
+  void BuildLayout();
+  void GiveItemsBack();
+
+  CComboUI* m_pOwner;
+  CPaintManagerUI m_pm;
+  CVerticalLayoutUI* m_pLayout = nullptr;
+};
+
+bool CComboWnd::Open() {
+  CPaintManagerUI* ownerPm = m_pOwner->GetManager();
+  HWND hwndOwner = ownerPm ? ownerPm->GetPaintWindow() : nullptr;
+  if (hwndOwner == nullptr) return false;
+  RECT rcCombo = m_pOwner->GetPos();
+  SIZE box = m_pOwner->GetDropBoxSize();
+  int cx = box.cx > 0 ? box.cx : rcCombo.right - rcCombo.left;
+  int cy = 0;
+  for (int i = 0; i < m_pOwner->GetCount(); ++i) {
+    CControlUI* p = m_pOwner->GetItemAt(i);
+    if (!p->IsVisible()) continue;
+    SIZE sz = p->EstimateSize(SIZE{cx, box.cy});
+    cy += sz.cy > 0 ? sz.cy : 20;
+  }
+  RECT inset = m_pOwner->GetInset();
+  cy = std::min<int>(cy + inset.top + inset.bottom, box.cy);
+  cy = std::max(cy, 1);
+  POINT pt{rcCombo.left, rcCombo.bottom};
+  win32::ClientToScreen(hwndOwner, &pt);
+  int screenCy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+  if (pt.y + cy > screenCy) {
+    POINT top{rcCombo.left, rcCombo.top};
+    win32::ClientToScreen(hwndOwner, &top);
+    if (top.y - cy >= 0) pt.y = top.y - cy;
+  }
+  if (Create(hwndOwner, nullptr, win32::WS_POPUP, win32::WS_EX_TOOLWINDOW, pt.x, pt.y, cx, cy) == nullptr) return false;
+  ShowWindow(true, true);
+  win32::SetFocus(m_hWnd);
+  return true;
+}
+
+void CComboWnd::BuildLayout() {
+  m_pLayout = new CVerticalLayoutUI;
+  // The items stay the combo's: the layout never destroys them.
+  m_pLayout->SetAutoDestroy(false);
+  m_pLayout->SetManager(&m_pm, nullptr, false);
+  std::wstring attrs = m_pOwner->GetDropBoxAttributeList();
+  if (!attrs.empty()) m_pLayout->ApplyAttributeList(attrs);
+  std::wstring mosaic = m_pOwner->GetDropBoxMosaicFolder();
+  if (!mosaic.empty()) {
+    m_pLayout->SetBkImage(mosaic);
+    m_pLayout->SetAttribute(L"isvermosaicbk", L"true");
+    RECT inset = m_pOwner->GetInset();
+    m_pLayout->SetInset(RECT{static_cast<int>(inset.left / CPaintManagerUI::GetScaleX()),
+                             static_cast<int>(inset.top / CPaintManagerUI::GetScaleY()),
+                             static_cast<int>(inset.right / CPaintManagerUI::GetScaleX()),
+                             static_cast<int>(inset.bottom / CPaintManagerUI::GetScaleY())});
+  } else if (m_pLayout->GetBkColor() == 0) {
+    m_pLayout->SetBkColor(0xFFFFFFFF);
+  }
+  m_pLayout->EnableScrollBar(true, false);
+  for (int i = 0; i < m_pOwner->GetCount(); ++i) m_pLayout->Add(m_pOwner->GetItemAt(i));
+  m_pm.AttachDialog(m_pLayout);
+  m_pm.AddNotifier(this);
+  m_pOwner->EnsureSelectedVisibleIn(m_pLayout);
+}
+
+void CComboWnd::GiveItemsBack() {
+  if (m_pLayout == nullptr) return;
+  m_pLayout->RemoveAll();
+  CPaintManagerUI* ownerPm = m_pOwner->GetManager();
+  for (int i = 0; i < m_pOwner->GetCount(); ++i) m_pOwner->GetItemAt(i)->SetManager(ownerPm, m_pOwner, false);
+  m_pOwner->m_pWindow = nullptr;
+  m_pOwner->Invalidate();
+  m_pLayout = nullptr;
+}
+
+LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case win32::WM_CREATE:
+      m_pm.Init(m_hWnd);
+      BuildLayout();
+      return 0;
+    case win32::WM_KILLFOCUS:
+      if (m_hWnd != reinterpret_cast<HWND>(wParam)) Close();
+      break;
+    case win32::WM_KEYDOWN:
+      if (wParam == win32::VK_ESCAPE || wParam == win32::VK_RETURN) {
+        Close();
+        return 0;
+      }
+      if (wParam == win32::VK_UP || wParam == win32::VK_DOWN) {
+        TEventUI event;
+        event.Type = UIEVENT_KEYDOWN;
+        event.wParam = wParam;
+        m_pOwner->DoEvent(event);
+        return 0;
+      }
+      break;
+    case win32::WM_DESTROY:
+      GiveItemsBack();
+      m_pm.RemoveNotifier(this);
+      break;
+    default:
+      break;
+  }
+  LRESULT lRes = 0;
+  if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
+  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+// --- the combo -----------------------------------------------------------------------
+
+CComboUI::CComboUI() {
+  m_ListInfo.uTextStyle = DT_VCENTER | DT_SINGLELINE;
+  m_ListInfo.rcTextPadding = RECT{4, 0, 4, 0};
+}
+
+CComboUI::~CComboUI() { CloseDropDown(); }
+
+std::wstring_view CComboUI::GetClass() const { return L"ComboUI"; }
+
+void* CComboUI::GetInterface(std::wstring_view name) {
+  if (name == L"Combo") return this;
+  if (name == L"IListOwner") return static_cast<IListOwnerUI*>(this);
+  return CContainerUI::GetInterface(name);
+}
+
+std::wstring CComboUI::GetText() const {
+  CControlUI* p = GetItemAt(m_iCurSel);
+  return p ? p->GetText() : std::wstring();
+}
+
+void CComboUI::SetEnabled(bool bEnable) {
+  CContainerUI::SetEnabled(bEnable);
+  if (!IsEnabled()) {
+    m_uButtonState = 0;
+    CloseDropDown();
+  }
+}
+
+bool CComboUI::Activate() {
+  if (!CContainerUI::Activate()) return false;
+  if (m_pWindow != nullptr) return true;
+  m_pWindow = new CComboWnd(this);
+  if (!m_pWindow->Open()) {
+    delete m_pWindow;
+    m_pWindow = nullptr;
+    return false;
+  }
+  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"dropdown");
+  Invalidate();
+  return true;
+}
+
+HWND CComboUI::GetDropWindowHandle() const { return m_pWindow ? m_pWindow->GetHWND() : nullptr; }
+
+void CComboUI::CloseDropDown() {
+  if (m_pWindow == nullptr) return;
+  CComboWnd* wnd = m_pWindow;
+  HWND hwnd = wnd->GetHWND();
+  // Destroying the window gives the items back and deletes the window object.
+  if (win32::IsWindow(hwnd)) win32::DestroyWindow(hwnd);
+  m_pWindow = nullptr;
+}
+
+void CComboUI::EnsureSelectedVisibleIn(CContainerUI* pLayout) {
+  CControlUI* p = GetItemAt(m_iCurSel);
+  if (p == nullptr || pLayout == nullptr) return;
+  int y = 0;
+  for (int i = 0; i < m_iCurSel; ++i) y += GetItemAt(i)->IsVisible() ? GetItemAt(i)->GetFixedHeight() : 0;
+  pLayout->SetScrollPos(SIZE{0, y});
+}
+
+void CComboUI::Renumber(int iFirst) {
+  for (int i = std::max(0, iFirst); i < GetCount(); ++i)
+    if (auto* item = static_cast<IListItemUI*>(GetItemAt(i)->GetInterface(L"ListItem"))) item->SetIndex(i);
+}
+
+bool CComboUI::Add(CControlUI* pControl) { return AddAt(pControl, GetCount()); }
+
+bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
+  if (!CContainerUI::AddAt(pControl, iIndex)) return false;
+  if (auto* item = static_cast<IListItemUI*>(pControl->GetInterface(L"ListItem"))) item->SetOwner(this);
+  Renumber(iIndex);
+  if (m_iCurSel >= iIndex) ++m_iCurSel;
+  return true;
+}
+
+bool CComboUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
+  int i = GetItemIndex(pControl);
+  return i >= 0 && RemoveAt(i, bDoNotDestroy);
+}
+
+bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
+  if (iIndex < 0 || iIndex >= GetCount()) return false;
+  CloseDropDown();
+  if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
+  Renumber(iIndex);
+  if (iIndex == m_iCurSel) {
+    m_iCurSel = -1;
+    int next = FindSelectableBackward(*this, iIndex);
+    if (next >= 0) SelectItem(next, false);
+  } else if (iIndex < m_iCurSel) {
+    --m_iCurSel;
+  }
+  return true;
+}
+
+void CComboUI::RemoveAll() {
+  CloseDropDown();
+  m_iCurSel = -1;
+  CContainerUI::RemoveAll();
+}
+
+bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
+  if (iIndex == m_iCurSel) return true;
+  int old = m_iCurSel;
+  if (m_iCurSel >= 0) {
+    if (auto* item = static_cast<IListItemUI*>(GetItemAt(m_iCurSel)->GetInterface(L"ListItem"))) item->Select(false);
+    m_iCurSel = -1;
+  }
+  if (iIndex < 0) {
+    Invalidate();
+    return false;
+  }
+  CControlUI* control = GetItemAt(iIndex);
+  if (!IsSelectableListItem(control)) return false;
+  m_iCurSel = iIndex;
+  auto* item = static_cast<IListItemUI*>(control->GetInterface(L"ListItem"));
+  if (!item->Select(true)) {
+    m_iCurSel = -1;
+    return false;
+  }
+  if (bTakeFocus) SetFocus();
+  Invalidate();
+  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
+  return true;
+}
+
+void CComboUI::DoEvent(TEventUI& event) {
+  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+    if (m_pParent != nullptr) m_pParent->DoEvent(event);
+    else CContainerUI::DoEvent(event);
+    return;
+  }
+  switch (event.Type) {
+    case UIEVENT_SETFOCUS:
+    case UIEVENT_KILLFOCUS:
+      CControlUI::DoEvent(event);
+      return;
+    case UIEVENT_BUTTONDOWN:
+      if (IsEnabled()) {
+        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        Invalidate();
+        Activate();
+      }
+      return;
+    case UIEVENT_BUTTONUP:
+      if (m_uButtonState & UISTATE_CAPTURED) {
+        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+        Invalidate();
+      }
+      return;
+    case UIEVENT_KEYDOWN:
+      if (event.wParam == win32::VK_UP) SelectItem(FindSelectableBackward(*this, m_iCurSel - 1), false);
+      else if (event.wParam == win32::VK_DOWN) SelectItem(FindSelectableForward(*this, m_iCurSel + 1), false);
+      else if (event.wParam == win32::VK_RETURN || event.wParam == win32::VK_SPACE) Activate();
+      return;
+    case UIEVENT_MOUSEENTER:
+      if (IsEnabled()) {
+        m_uButtonState |= UISTATE_HOT;
+        Invalidate();
+      }
+      return;
+    case UIEVENT_MOUSELEAVE:
+      m_uButtonState &= ~UISTATE_HOT;
+      Invalidate();
+      return;
+    case UIEVENT_SCROLLWHEEL:
+    case UIEVENT_MOUSEMOVE:
+      return;
+    default:
+      CControlUI::DoEvent(event);
+  }
+}
+
+void CComboUI::SetDropBoxSize(SIZE szDropBox) { m_szDropBox = CPaintManagerUI::ScaleSize(szDropBox); }
+
+void CComboUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  // The items are laid out by the drop-down window only.
+  CControlUI::SetPos(rc, bNeedInvalidate);
+}
+
+CControlUI* CComboUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags) {
+  if (uFlags & UIFIND_HITTEST) return CControlUI::FindControl(Proc, pData, uFlags);
+  return CContainerUI::FindControl(Proc, pData, uFlags);
+}
+
+void CComboUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+  if (name == L"dropbox") m_sDropBoxAttributes = value;
+  else if (name == L"dropboxsize") SetDropBoxSize(ParseSize(value));
+  else if (name == L"MosPopBoxBk") m_sDropBoxMosaicFolder = value;
+  else if (name == L"textpadding") m_rcTextPadding = CPaintManagerUI::ScaleRect(ParseRect(value));
+  else if (name == L"normalimage") m_sNormalImage = value;
+  else if (name == L"hotimage") m_sHotImage = value;
+  else if (name == L"pushedimage") m_sPushedImage = value;
+  else if (name == L"focusedimage") m_sFocusedImage = value;
+  else if (name == L"disabledimage") m_sDisabledImage = value;
+  else if (name == L"itemfont") m_ListInfo.nFont = ParseInt(value);
+  else if (name == L"itemtextcolor") m_ListInfo.dwTextColor = ParseColor(value);
+  else if (name == L"itembkcolor") m_ListInfo.dwBkColor = ParseColor(value);
+  else if (name == L"itembkimage") m_ListInfo.sBkImage = value;
+  else if (name == L"itemselectedtextcolor") m_ListInfo.dwSelectedTextColor = ParseColor(value);
+  else if (name == L"itemselectedbkcolor") m_ListInfo.dwSelectedBkColor = ParseColor(value);
+  else if (name == L"itemselectedimage") m_ListInfo.sSelectedImage = value;
+  else if (name == L"itemhottextcolor") m_ListInfo.dwHotTextColor = ParseColor(value);
+  else if (name == L"itemhotbkcolor") m_ListInfo.dwHotBkColor = ParseColor(value);
+  else if (name == L"itemhotimage") m_ListInfo.sHotImage = value;
+  else if (name == L"itemdisabledtextcolor") m_ListInfo.dwDisabledTextColor = ParseColor(value);
+  else if (name == L"itemtextpadding") m_ListInfo.rcTextPadding = CPaintManagerUI::ScaleRect(ParseRect(value));
+  else CContainerUI::SetAttribute(name, value);
+}
+
+void CComboUI::DoPaint(HDC hDC, const RECT& rcPaint) { CControlUI::DoPaint(hDC, rcPaint); }
+
+void CComboUI::PaintStatusImage(HDC hDC) {
+  std::wstring* image = &m_sNormalImage;
+  if (!IsEnabled() && !m_sDisabledImage.empty()) image = &m_sDisabledImage;
+  else if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.empty()) image = &m_sPushedImage;
+  else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.empty()) image = &m_sHotImage;
+  else if (IsFocused() && !m_sFocusedImage.empty()) image = &m_sFocusedImage;
+  if (!image->empty() && !DrawImage(hDC, *image)) image->clear();
+}
+
+void CComboUI::PaintText(HDC hDC) {
+  std::wstring text = GetText();
+  if (text.empty()) return;
+  RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
+          m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  DWORD color = IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor;
+  CRenderEngine::DrawText(hDC, m_pManager, rc, text, color, m_ListInfo.nFont, DT_SINGLELINE | DT_VCENTER);
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,473 @@
+#include "duilib/ListUI.h"
+
+#include <algorithm>
+
+#include "duilib/PaintManagerUI.h"
+#include "duilib/RenderEngine.h"
+#include "duilib/UIUtils.h"
+#include "win32/messages.h"
+
+namespace DuiLib {
+
+namespace {
+IListItemUI* AsListItem(CControlUI* p) {
+  return p ? static_cast<IListItemUI*>(p->GetInterface(L"ListItem")) : nullptr;
+}
+}  // namespace
+
+bool IsSelectableListItem(CControlUI* p) {
+  return AsListItem(p) != nullptr && p->IsVisible() && p->IsEnabled();
+}
+
+int FindSelectableForward(const IContainerUI& items, int iIndex) {
+  int count = items.GetCount();
+  if (count == 0) return -1;
+  for (int i = std::clamp(iIndex, 0, count - 1); i < count; ++i)
+    if (IsSelectableListItem(items.GetItemAt(i))) return i;
+  return -1;
+}
+
+int FindSelectableBackward(const IContainerUI& items, int iIndex) {
+  int count = items.GetCount();
+  if (count == 0) return -1;
+  for (int i = std::clamp(iIndex, 0, count - 1); i >= 0; --i)
+    if (IsSelectableListItem(items.GetItemAt(i))) return i;
+  return FindSelectableForward(items, 0);
+}
+
+// --- header ----------------------------------------------------------------------
+
+CListHeaderItemUI::CListHeaderItemUI() { m_uTextStyle = DT_VCENTER | DT_CENTER | DT_SINGLELINE; }
+std::wstring_view CListHeaderItemUI::GetClass() const { return L"ListHeaderItemUI"; }
+void* CListHeaderItemUI::GetInterface(std::wstring_view name) {
+  if (name == L"ListHeaderItem") return this;
+  return CLabelUI::GetInterface(name);
+}
+
+void CListHeaderItemUI::DoEvent(TEventUI& event) {
+  if (event.Type == UIEVENT_BUTTONDOWN) {
+    m_bPressed = IsEnabled();
+    return;
+  }
+  if (event.Type == UIEVENT_BUTTONUP) {
+    bool pressed = m_bPressed;
+    m_bPressed = false;
+    if (pressed && PtInRect(m_rcItem, event.ptMouse) && m_pManager) m_pManager->SendNotify(this, L"headerclick");
+    return;
+  }
+  CLabelUI::DoEvent(event);
+}
+
+CListHeaderUI::CListHeaderUI() { m_bVisible = false; }
+std::wstring_view CListHeaderUI::GetClass() const { return L"ListHeaderUI"; }
+void* CListHeaderUI::GetInterface(std::wstring_view name) {
+  if (name == L"ListHeader") return this;
+  return CHorizontalLayoutUI::GetInterface(name);
+}
+
+SIZE CListHeaderUI::EstimateSize(SIZE szAvailable) {
+  SIZE sz = CHorizontalLayoutUI::EstimateSize(szAvailable);
+  if (sz.cy == 0) {
+    for (CControlUI* p : m_items) sz.cy = std::max<int>(sz.cy, p->EstimateSize(szAvailable).cy);
+    if (sz.cy == 0) sz.cy = CPaintManagerUI::ScaleY(24);
+  }
+  return sz;
+}
+
+// --- list ------------------------------------------------------------------------
+
+CListUI::CListUI() : m_pHeader(new CListHeaderUI), m_pList(new CListBodyUI) {
+  // The header and the body are the list's own children; its item operations act on the
+  // body, so they are kept here directly.
+  m_items = {m_pHeader, m_pList};
+  m_pHeader->SetManager(nullptr, this, false);
+  m_pList->SetManager(nullptr, this, false);
+}
+
+std::wstring_view CListUI::GetClass() const { return L"ListUI"; }
+
+void* CListUI::GetInterface(std::wstring_view name) {
+  if (name == L"List") return this;
+  if (name == L"IListOwner") return static_cast<IListOwnerUI*>(this);
+  return CVerticalLayoutUI::GetInterface(name);
+}
+
+CControlUI* CListUI::GetItemAt(int iIndex) const { return m_pList->GetItemAt(iIndex); }
+int CListUI::GetItemIndex(CControlUI* pControl) const { return m_pList->GetItemIndex(pControl); }
+int CListUI::GetCount() const { return m_pList->GetCount(); }
+
+void CListUI::Renumber(int iFirst) {
+  for (int i = std::max(0, iFirst); i < m_pList->GetCount(); ++i)
+    if (IListItemUI* item = AsListItem(m_pList->GetItemAt(i))) item->SetIndex(i);
+}
+
+bool CListUI::SetItemIndex(CControlUI* pControl, int iIndex) {
+  int from = m_pList->GetItemIndex(pControl);
+  if (from < 0) return false;
+  CControlUI* selected = m_pList->GetItemAt(m_iCurSel);
+  if (!m_pList->SetItemIndex(pControl, iIndex)) return false;
+  Renumber(std::min(from, iIndex));
+  // The selection stays with the same row.
+  if (selected != nullptr) m_iCurSel = m_pList->GetItemIndex(selected);
+  return true;
+}
+
+bool CListUI::Add(CControlUI* pControl) {
+  if (pControl == nullptr) return false;
+  if (auto* header = static_cast<CListHeaderUI*>(pControl->GetInterface(L"ListHeader"))) {
+    if (header == m_pHeader) return false;
+    CListHeaderUI* old = m_pHeader;
+    m_pHeader = header;
+    m_items[0] = header;
+    if (m_pManager != nullptr) {
+      m_pManager->InitControls(header, this);
+      m_pManager->AddDelayedCleanup(old);
+    } else {
+      header->SetManager(nullptr, this, false);
+      delete old;
+    }
+    header->SetVisible(header->GetCount() > 0);
+    NeedUpdate();
+    return true;
+  }
+  return AddAt(pControl, m_pList->GetCount());
+}
+
+bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
+  if (pControl == nullptr) return false;
+  if (pControl->GetInterface(L"ListHeader") != nullptr) return Add(pControl);
+  if (!m_pList->AddAt(pControl, iIndex)) return false;
+  if (IListItemUI* item = AsListItem(pControl)) {
+    item->SetOwner(this);
+    item->SetIndex(iIndex);
+  }
+  Renumber(iIndex + 1);
+  if (m_iCurSel >= iIndex) ++m_iCurSel;
+  return true;
+}
+
+bool CListUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
+  int i = m_pList->GetItemIndex(pControl);
+  return i >= 0 && RemoveAt(i, bDoNotDestroy);
+}
+
+bool CListUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
+  if (!m_pList->RemoveAt(iIndex, bDoNotDestroy)) return false;
+  Renumber(iIndex);
+  if (iIndex == m_iCurSel) {
+    // The row that took the removed one's place (or the one before it) takes the selection.
+    m_iCurSel = -1;
+    int next = FindSelectableBackward(*m_pList, iIndex);
+    if (next >= 0) SelectItem(next, false);
+  } else if (iIndex < m_iCurSel) {
+    --m_iCurSel;
+  }
+  return true;
+}
+
+void CListUI::RemoveAll() {
+  m_iCurSel = -1;
+  m_pList->RemoveAll();
+}
+
+bool CListUI::SelectItem(int iIndex, bool bTakeFocus) {
+  if (iIndex == m_iCurSel) return true;
+  int old = m_iCurSel;
+  if (m_iCurSel >= 0) {
+    if (IListItemUI* item = AsListItem(m_pList->GetItemAt(m_iCurSel))) item->Select(false);
+    m_iCurSel = -1;
+  }
+  if (iIndex < 0) return false;
+  CControlUI* control = m_pList->GetItemAt(iIndex);
+  if (!IsSelectableListItem(control)) return false;
+  IListItemUI* item = AsListItem(control);
+  m_iCurSel = iIndex;
+  if (!item->Select(true)) {
+    m_iCurSel = -1;
+    return false;
+  }
+  EnsureVisible(iIndex);
+  if (bTakeFocus) control->SetFocus();
+  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
+  return true;
+}
+
+void CListUI::EnsureVisible(int iIndex) {
+  CControlUI* control = m_pList->GetItemAt(iIndex);
+  if (control == nullptr) return;
+  // The body may not be laid out yet (rows added just now): lay it out first.
+  if (m_pList->IsUpdateNeeded() || control->IsUpdateNeeded()) m_pList->SetPos(m_pList->GetPos(), false);
+  RECT rcBody = m_pList->GetPos();
+  RECT inset = m_pList->GetInset();
+  rcBody.top += inset.top;
+  rcBody.bottom -= inset.bottom;
+  RECT rc = control->GetPos();
+  int dy = 0;
+  if (rc.top < rcBody.top) dy = rc.top - rcBody.top;
+  else if (rc.bottom > rcBody.bottom) dy = rc.bottom - rcBody.bottom;
+  if (dy == 0) return;
+  SIZE pos = m_pList->GetScrollPos();
+  m_pList->SetScrollPos(SIZE{pos.cx, pos.cy + dy});
+  m_pList->SetPos(m_pList->GetPos(), false);
+}
+
+SIZE CListUI::GetScrollPos() const { return m_pList->GetScrollPos(); }
+SIZE CListUI::GetScrollRange() const { return m_pList->GetScrollRange(); }
+void CListUI::SetScrollPos(SIZE szPos) { m_pList->SetScrollPos(szPos); }
+void CListUI::LineUp() { m_pList->LineUp(); }
+void CListUI::LineDown() { m_pList->LineDown(); }
+void CListUI::PageUp() { m_pList->PageUp(); }
+void CListUI::PageDown() { m_pList->PageDown(); }
+void CListUI::HomeUp() { m_pList->HomeUp(); }
+void CListUI::EndDown() { m_pList->EndDown(); }
+
+void CListUI::DoEvent(TEventUI& event) {
+  if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+    if (m_pParent != nullptr) m_pParent->DoEvent(event);
+    else CVerticalLayoutUI::DoEvent(event);
+    return;
+  }
+  switch (event.Type) {
+    case UIEVENT_KEYDOWN:
+      switch (event.wParam) {
+        case win32::VK_UP:
+          SelectItem(FindSelectableBackward(*m_pList, m_iCurSel - 1), true);
+          return;
+        case win32::VK_DOWN:
+          SelectItem(FindSelectableForward(*m_pList, m_iCurSel + 1), true);
+          return;
+        case win32::VK_PRIOR:
+          PageUp();
+          return;
+        case win32::VK_NEXT:
+          PageDown();
+          return;
+        case win32::VK_HOME:
+          SelectItem(FindSelectableBackward(*m_pList, 0), true);
+          return;
+        case win32::VK_END:
+          SelectItem(FindSelectableForward(*m_pList, GetCount() - 1), true);
+          return;
+        case win32::VK_RETURN:
+          if (m_iCurSel >= 0) GetItemAt(m_iCurSel)->Activate();
+          return;
+        default:
+          return;
+      }
+    case UIEVENT_SCROLLWHEEL:
+      if (event.wParam == SB_LINEUP) LineUp();
+      else LineDown();
+      return;
+    default:
+      CVerticalLayoutUI::DoEvent(event);
+  }
+}
+
+void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  CVerticalLayoutUI::SetPos(rc, bNeedInvalidate);
+  // The header's items give the columns the rows may use.
+  m_ListInfo.nColumns = std::min(m_pHeader->GetCount(), UILIST_MAX_COLUMNS);
+  for (int i = 0; i < m_ListInfo.nColumns; ++i) m_ListInfo.rcColumn[i] = m_pHeader->GetItemAt(i)->GetPos();
+}
+
+void CListUI::SetItemTextColor(DWORD c) { m_ListInfo.dwTextColor = c; Invalidate(); }
+void CListUI::SetSelectedItemTextColor(DWORD c) { m_ListInfo.dwSelectedTextColor = c; Invalidate(); }
+void CListUI::SetHotItemTextColor(DWORD c) { m_ListInfo.dwHotTextColor = c; Invalidate(); }
+void CListUI::SetDisabledItemTextColor(DWORD c) { m_ListInfo.dwDisabledTextColor = c; Invalidate(); }
+void CListUI::SetItemBkColor(DWORD c) { m_ListInfo.dwBkColor = c; Invalidate(); }
+void CListUI::SetSelectedItemBkColor(DWORD c) { m_ListInfo.dwSelectedBkColor = c; Invalidate(); }
+void CListUI::SetHotItemBkColor(DWORD c) { m_ListInfo.dwHotBkColor = c; Invalidate(); }
+void CListUI::SetItemBkImage(std::wstring_view image) { m_ListInfo.sBkImage = image; Invalidate(); }
+void CListUI::SetSelectedItemImage(std::wstring_view image) { m_ListInfo.sSelectedImage = image; Invalidate(); }
+void CListUI::SetHotItemImage(std::wstring_view image) { m_ListInfo.sHotImage = image; Invalidate(); }
+void CListUI::SetDisabledItemImage(std::wstring_view image) { m_ListInfo.sDisabledImage = image; Invalidate(); }
+
+void CListUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+  if (name == L"header") m_pHeader->SetVisible(value != L"hidden" && m_pHeader->GetCount() > 0);
+  else if (name == L"itemfont") m_ListInfo.nFont = ParseInt(value);
+  else if (name == L"itemalign") {
+    m_ListInfo.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
+    if (value == L"center") m_ListInfo.uTextStyle |= DT_CENTER;
+    else if (value == L"right") m_ListInfo.uTextStyle |= DT_RIGHT;
+  } else if (name == L"itemtextpadding") m_ListInfo.rcTextPadding = CPaintManagerUI::ScaleRect(ParseRect(value));
+  else if (name == L"itemtextcolor") SetItemTextColor(ParseColor(value));
+  else if (name == L"itembkcolor") SetItemBkColor(ParseColor(value));
+  else if (name == L"itembkimage") SetItemBkImage(value);
+  else if (name == L"itemaltbk") m_ListInfo.bAlternateBk = ParseBool(value);
+  else if (name == L"itemselectedtextcolor") SetSelectedItemTextColor(ParseColor(value));
+  else if (name == L"itemselectedbkcolor") SetSelectedItemBkColor(ParseColor(value));
+  else if (name == L"itemselectedimage") SetSelectedItemImage(value);
+  else if (name == L"itemhottextcolor") SetHotItemTextColor(ParseColor(value));
+  else if (name == L"itemhotbkcolor") SetHotItemBkColor(ParseColor(value));
+  else if (name == L"itemhotimage") SetHotItemImage(value);
+  else if (name == L"itemdisabledtextcolor") SetDisabledItemTextColor(ParseColor(value));
+  else if (name == L"itemdisabledbkcolor") m_ListInfo.dwDisabledBkColor = ParseColor(value);
+  else if (name == L"itemdisabledimage") SetDisabledItemImage(value);
+  else if (name == L"itemlinecolor") m_ListInfo.dwLineColor = ParseColor(value);
+  else if (name == L"itemshowhtml") m_ListInfo.bShowHtml = ParseBool(value);
+  else if (name == L"vscrollbar" || name == L"hscrollbar" || name == L"inset" || name == L"childpadding")
+    m_pList->SetAttribute(name, value);  // the rows scroll and are spaced, not the header
+  else CVerticalLayoutUI::SetAttribute(name, value);
+}
+
+// --- rows ----------------------------------------------------------------------------
+
+std::wstring_view CListContainerElementUI::GetClass() const { return L"ListContainerElementUI"; }
+
+void* CListContainerElementUI::GetInterface(std::wstring_view name) {
+  if (name == L"ListItem") return static_cast<IListItemUI*>(this);
+  if (name == L"ListContainerElement") return this;
+  return CContainerUI::GetInterface(name);
+}
+
+void CListContainerElementUI::SetOwner(CControlUI* pOwner) {
+  m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(L"IListOwner")) : nullptr;
+}
+
+bool CListContainerElementUI::Select(bool bSelect) {
+  if (!IsEnabled()) return false;
+  if (bSelect == m_bSelected) return true;
+  m_bSelected = bSelect;
+  if (bSelect && m_pOwner != nullptr) m_pOwner->SelectItem(m_iIndex);
+  Invalidate();
+  return true;
+}
+
+bool CListContainerElementUI::Activate() {
+  if (!CContainerUI::Activate()) return false;
+  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"itemactivate");
+  return true;
+}
+
+void CListContainerElementUI::SetVisible(bool bVisible) {
+  CContainerUI::SetVisible(bVisible);
+  if (!IsVisible() && m_bSelected) {
+    m_bSelected = false;
+    if (m_pOwner != nullptr && m_pOwner->GetCurSel() == m_iIndex) m_pOwner->SelectItem(-1);
+  }
+}
+
+void CListContainerElementUI::SetEnabled(bool bEnable) {
+  CContainerUI::SetEnabled(bEnable);
+  if (!IsEnabled()) m_uButtonState = 0;
+}
+
+void CListContainerElementUI::DoEvent(TEventUI& event) {
+  bool mouse = event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND;
+  if (!IsMouseEnabled() && mouse) {
+    if (m_pOwner != nullptr) m_pOwner->DoEvent(event);
+    else CContainerUI::DoEvent(event);
+    return;
+  }
+  switch (event.Type) {
+    case UIEVENT_DBLCLICK:
+      if (IsEnabled()) Activate();
+      return;
+    case UIEVENT_KEYDOWN:
+      if (IsEnabled() && event.wParam == win32::VK_RETURN) {
+        Activate();
+        return;
+      }
+      break;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_RBUTTONDOWN:
+      if (IsEnabled()) {
+        CPaintManagerUI* manager = m_pManager;
+        m_bPressed = event.Type == UIEVENT_BUTTONDOWN;
+        if (manager != nullptr) {
+          manager->SendNotify(this, L"itemdown");
+          if (!manager->IsControlAlive(this)) return;  // the handler rebuilt the list
+        }
+        Select();
+        Invalidate();
+      }
+      return;
+    case UIEVENT_BUTTONUP: {
+      bool pressed = m_bPressed;
+      m_bPressed = false;
+      if (pressed && IsEnabled() && PtInRect(m_rcItem, event.ptMouse) && m_pManager != nullptr)
+        m_pManager->SendNotify(this, L"itemclick");
+      return;
+    }
+    case UIEVENT_MOUSEMOVE:
+      return;
+    case UIEVENT_MOUSEENTER:
+      if (IsEnabled()) {
+        m_uButtonState |= UISTATE_HOT;
+        Invalidate();
+      }
+      return;
+    case UIEVENT_MOUSELEAVE:
+      m_uButtonState &= ~UISTATE_HOT;
+      Invalidate();
+      return;
+    default:
+      break;
+  }
+  // Keys and the wheel belong to the list.
+  if (m_pOwner != nullptr && (event.Type == UIEVENT_KEYDOWN || event.Type == UIEVENT_SCROLLWHEEL)) {
+    m_pOwner->DoEvent(event);
+    return;
+  }
+  CContainerUI::DoEvent(event);
+}
+
+void CListContainerElementUI::DrawItemBk(HDC hDC) {
+  if (m_pOwner == nullptr) return;
+  TListInfoUI* info = m_pOwner->GetListInfo();
+  DWORD color = 0;
+  const std::wstring* image = nullptr;
+  if (!IsEnabled()) {
+    color = info->dwDisabledBkColor;
+    image = &info->sDisabledImage;
+  } else if (m_bSelected) {
+    color = info->dwSelectedBkColor;
+    image = &info->sSelectedImage;
+  } else if (m_uButtonState & UISTATE_HOT) {
+    color = info->dwHotBkColor;
+    image = &info->sHotImage;
+  }
+  if (image == nullptr || (color == 0 && image->empty())) {
+    color = info->dwBkColor;
+    if (info->bAlternateBk && m_iIndex % 2 == 1) color = 0;
+    image = &info->sBkImage;
+  }
+  if (color != 0) CRenderEngine::DrawColor(hDC, m_rcItem, color);
+  if (!image->empty()) DrawImage(hDC, *image);
+  if (info->dwLineColor != 0) {
+    RECT line{m_rcItem.left, m_rcItem.bottom - 1, m_rcItem.right, m_rcItem.bottom - 1};
+    CRenderEngine::DrawLine(hDC, line, 1, info->dwLineColor);
+  }
+}
+
+void CListContainerElementUI::PaintStatusImage(HDC hDC) { DrawItemBk(hDC); }
+
+std::wstring_view CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
+
+void* CListLabelElementUI::GetInterface(std::wstring_view name) {
+  if (name == L"ListLabelElement") return this;
+  return CListContainerElementUI::GetInterface(name);
+}
+
+SIZE CListLabelElementUI::EstimateSize(SIZE szAvailable) {
+  SIZE sz = CListContainerElementUI::EstimateSize(szAvailable);
+  if (sz.cy == 0 && m_pManager != nullptr) {
+    int font = m_pOwner ? m_pOwner->GetListInfo()->nFont : -1;
+    sz.cy = m_pManager->GetFontInfo(font)->tmHeight + 8;
+  }
+  return sz;
+}
+
+void CListLabelElementUI::PaintText(HDC hDC) {
+  if (m_sText.empty() || m_pOwner == nullptr) return;
+  TListInfoUI* info = m_pOwner->GetListInfo();
+  DWORD color = !IsEnabled() ? info->dwDisabledTextColor
+                : m_bSelected ? info->dwSelectedTextColor
+                : (m_uButtonState & UISTATE_HOT) ? info->dwHotTextColor
+                                                 : info->dwTextColor;
+  RECT rc{m_rcItem.left + info->rcTextPadding.left, m_rcItem.top + info->rcTextPadding.top,
+          m_rcItem.right - info->rcTextPadding.right, m_rcItem.bottom - info->rcTextPadding.bottom};
+  CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText, color, info->nFont, info->uTextStyle | DT_SINGLELINE);
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,127 @@
+#include "duilib/MenuWnd.h"
+
+#include <algorithm>
+
+#include "duilib/DialogBuilder.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/RenderEngine.h"
+#include "win32/input.h"
+
+namespace DuiLib {
+
+namespace {
+class MenuBuilderCallback : public IDialogBuilderCallback {
+ public:
+  CControlUI* CreateControl(std::wstring_view tag) override {
+    if (tag == L"Menu") return new CMenuUI;
+    if (tag == L"MenuElement") return new CMenuElementUI;
+    return nullptr;
+  }
+};
+
+constexpr int kDefaultItemHeight = 32;
+constexpr int kDefaultWidth = 160;
+}  // namespace
+
+CMenuUI::CMenuUI() {
+  SetBkColor(0xFFFFFFFF);
+  SetBorderColor(0xFFB0BEC5);
+  SetBorderSize(1);
+  m_ListInfo.dwHotBkColor = 0xFFE3F2FD;
+  m_ListInfo.dwSelectedBkColor = 0xFFBBDEFB;
+  m_ListInfo.rcTextPadding = RECT{10, 0, 10, 0};
+}
+
+void* CMenuUI::GetInterface(std::wstring_view name) {
+  if (name == L"Menu") return this;
+  return CListUI::GetInterface(name);
+}
+
+CMenuElementUI::CMenuElementUI() { m_cxyFixed.cy = CPaintManagerUI::ScaleY(kDefaultItemHeight); }
+
+void* CMenuElementUI::GetInterface(std::wstring_view name) {
+  if (name == L"MenuElement") return this;
+  return CListLabelElementUI::GetInterface(name);
+}
+
+bool CMenuWnd::Init(std::wstring_view xml, POINT point, CPaintManagerUI* pOwnerManager, DWORD dwAlignment) {
+  m_pOwnerManager = pOwnerManager;
+  HWND owner = pOwnerManager ? pOwnerManager->GetPaintWindow() : nullptr;
+  MenuBuilderCallback callback;
+  CDialogBuilder builder;
+  CControlUI* root = owner ? builder.Create(xml, {}, &callback, &m_pm) : nullptr;
+  m_pMenu = root ? static_cast<CMenuUI*>(root->GetInterface(L"Menu")) : nullptr;
+  if (m_pMenu == nullptr) {
+    delete root;
+    delete this;
+    return false;
+  }
+  // The menu's size: its fixed size, or the widest item's text and the items' heights.
+  int cx = m_pMenu->GetFixedWidth();
+  int cy = m_pMenu->GetFixedHeight();
+  int itemsHeight = 0, textWidth = 0;
+  TListInfoUI* info = m_pMenu->GetListInfo();
+  for (int i = 0; i < m_pMenu->GetCount(); ++i) {
+    CControlUI* item = m_pMenu->GetItemAt(i);
+    if (!item->IsVisible()) continue;
+    itemsHeight += item->GetFixedHeight() > 0 ? item->GetFixedHeight() : kDefaultItemHeight;
+    SIZE text = CRenderEngine::GetTextSize(nullptr, &m_pm, item->GetText(), info->nFont, DT_SINGLELINE);
+    textWidth = std::max<int>(textWidth, text.cx + info->rcTextPadding.left + info->rcTextPadding.right);
+  }
+  if (cx <= 0) cx = std::max(CPaintManagerUI::ScaleX(kDefaultWidth), textWidth);
+  if (cy <= 0) cy = std::max(1, itemsHeight);
+  RECT rc{point.x, point.y, point.x + cx, point.y + cy};
+  if (dwAlignment & eMenuAlignment_Right) rc = RECT{point.x - cx, rc.top, point.x, rc.bottom};
+  if (dwAlignment & eMenuAlignment_Bottom) rc = RECT{rc.left, point.y - cy, rc.right, point.y};
+  int screenCx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
+  int screenCy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+  int dx = rc.right > screenCx ? screenCx - rc.right : (rc.left < 0 ? -rc.left : 0);
+  int dy = rc.bottom > screenCy ? screenCy - rc.bottom : (rc.top < 0 ? -rc.top : 0);
+  // The tree is attached when the window is created (WM_CREATE).
+  if (Create(owner, nullptr, win32::WS_POPUP, win32::WS_EX_TOOLWINDOW | win32::WS_EX_TOPMOST, rc.left + dx, rc.top + dy,
+             cx, cy) == nullptr) {
+    if (m_pm.GetRoot() != root) delete root;
+    delete this;
+    return false;
+  }
+  ShowWindow(true, true);
+  win32::SetFocus(m_hWnd);
+  return true;
+}
+
+void CMenuWnd::Notify(TNotifyUI& msg) {
+  if (msg.sType != L"itemclick" || msg.pSender == nullptr) return;
+  if (msg.pSender->GetInterface(L"MenuElement") == nullptr) return;
+  // The owner window's logics handle the item; the menu goes away after them.
+  if (m_pOwnerManager != nullptr) m_pOwnerManager->SendNotify(msg.pSender, L"click");
+  Close();
+}
+
+LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case win32::WM_CREATE:
+      m_pm.Init(m_hWnd);
+      m_pm.AttachDialog(m_pMenu);
+      m_pm.AddNotifier(this);
+      return 0;
+    case win32::WM_KILLFOCUS:
+      if (m_hWnd != reinterpret_cast<HWND>(wParam)) Close();
+      break;
+    case win32::WM_KEYDOWN:
+      if (wParam == win32::VK_ESCAPE) {
+        Close();
+        return 0;
+      }
+      break;
+    case win32::WM_DESTROY:
+      m_pm.RemoveNotifier(this);
+      break;
+    default:
+      break;
+  }
+  LRESULT lRes = 0;
+  if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
+  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+}  // namespace DuiLib
