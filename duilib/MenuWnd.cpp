@@ -49,7 +49,20 @@ bool CMenuWnd::Init(std::wstring_view xml, POINT point, CPaintManagerUI* pOwnerM
   HWND owner = pOwnerManager ? pOwnerManager->GetPaintWindow() : nullptr;
   MenuBuilderCallback callback;
   CDialogBuilder builder;
-  CControlUI* root = owner ? builder.Create(xml, {}, &callback, &m_pm) : nullptr;
+  CControlUI* root = nullptr;
+  CMarkup& markup = *builder.GetMarkup();
+  bool loaded = owner != nullptr && (!xml.empty() && xml.front() == L'<' ? markup.Load(xml) : markup.LoadFromFile(xml));
+  CMarkupNode top = loaded ? markup.GetRoot() : CMarkupNode();
+  if (top.IsValid() && top.GetName() == L"Menu") {
+    // A bare menu: the root element is the menu itself.
+    root = new CMenuUI;
+    root->SetManager(&m_pm, nullptr, false);
+    for (int i = 0; i < top.GetAttributeCount(); ++i) root->SetAttribute(top.GetAttributeName(i), top.GetAttributeValue(i));
+    builder.Parse(top, root, &m_pm, &callback);
+  } else if (top.IsValid()) {
+    // A "Window" layout holding the "Menu".
+    root = builder.Create(&callback, &m_pm);
+  }
   m_pMenu = root ? static_cast<CMenuUI*>(root->GetInterface(L"Menu")) : nullptr;
   if (m_pMenu == nullptr) {
     delete root;

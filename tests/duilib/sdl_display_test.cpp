@@ -1,0 +1,202 @@
+// The SDL display on a real X server: Xvfb, the kit demo with the SDL backend, a click
+// injected with xdotool, the notification on the demo's output and the screenshot it saves.
+// Skipped, with the reason, where Xvfb or xdotool cannot run. Every process started is ended.
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "duilib/SdlDisplay.h"
+#include "win32/messages.h"
+
+extern char** environ;
+
+namespace {
+
+// A child process with its stdout (and, for Xvfb, the -displayfd pipe) read by the test.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { Stop(); }
+
+  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int outFd = 1) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], outFd);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outFd != 1) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string s = *e;
+      if (s.rfind("DISPLAY=", 0) != 0) env.push_back(s);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int rc = posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      m_pid = -1;
+      return false;
+    }
+    m_fd = fds[0];
+    return true;
+  }
+
+  // The next line of output, or false when none came within the time (or the pipe closed).
+  bool ReadLine(std::string& line, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      size_t nl = m_buffer.find('\n');
+      if (nl != std::string::npos) {
+        line = m_buffer.substr(0, nl);
+        m_buffer.erase(0, nl + 1);
+        return true;
+      }
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+      if (left <= 0) return false;
+      pollfd p{m_fd, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) return false;
+      char buf[512];
+      ssize_t n = read(m_fd, buf, sizeof buf);
+      if (n <= 0) return false;
+      m_buffer.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+  // Waits for a line that starts with prefix; the lines before it are kept in *seen.
+  bool WaitFor(const std::string& prefix, std::string& line, int timeoutMs, std::string* seen = nullptr) {
+    while (ReadLine(line, timeoutMs)) {
+      if (seen) *seen += line + "\n";
+      if (line.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  }
+
+  int Wait() {
+    int status = 0;
+    if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid) m_pid = -1;
+    return status;
+  }
+
+  void Stop() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+    }
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_fd = -1;
+  std::string m_buffer;
+};
+
+bool Executable(const char* path) { return access(path, X_OK) == 0; }
+
+TEST(SdlDisplayTest, DemoOnXvfbTakesAnInjectedClickAndShowsIt) {
+  if (!Executable("/usr/bin/Xvfb") || !Executable("/usr/bin/xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
+  Child xvfb;
+  // -displayfd 3: the server picks a free display number and writes it there when ready.
+  ASSERT_TRUE(xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {}, 3));
+  std::string number;
+  if (!xvfb.ReadLine(number, 10000) || number.empty()) GTEST_SKIP() << "Xvfb could not start here";
+  std::string display = "DISPLAY=:" + number;
+
+  std::string shot = testing::TempDir() + "kitdemo_" + std::to_string(getpid()) + ".png";
+  Child demo;
+  ASSERT_TRUE(demo.Start({KITDEMO_PATH, "--display=sdl", "--screen=800x600", "--shot=" + shot}, {display}));
+  std::string line, seen;
+  ASSERT_TRUE(demo.WaitFor("display ", line, 10000, &seen)) << seen;
+  ASSERT_EQ(line, "display sdl") << seen;
+  ASSERT_TRUE(demo.WaitFor("ready ", line, 10000, &seen)) << seen;
+  int x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "ready %d %d", &x, &y), 2);
+
+  Child search;
+  ASSERT_TRUE(search.Start({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "zel kit demo"}, {display}));
+  std::string window;
+  ASSERT_TRUE(search.ReadLine(window, 10000));
+  search.Wait();
+  // NOTE: on a fresh Xvfb the first press now and then never reaches the new window (X
+  // delivers the motion but not the button); the click is repeated until the demo reports it,
+  // each time a pixel further right, since "mousemove --sync" waits for a motion.
+  bool clicked = false;
+  for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
+    Child move;
+    ASSERT_TRUE(move.Start({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, std::to_string(x + attempt),
+                            std::to_string(y)},
+                           {display}));
+    move.Wait();
+    Child click;
+    ASSERT_TRUE(click.Start({"/usr/bin/xdotool", "click", "1"}, {display}));
+    click.Wait();
+    clicked = demo.WaitFor("notify click BtnHello", line, 2000, &seen);
+  }
+  ASSERT_TRUE(clicked) << seen;
+  ASSERT_TRUE(demo.WaitFor("shot", line, 10000, &seen)) << seen;
+  EXPECT_EQ(line, "shot " + shot); demo.Wait();
+
+  // The screenshot is the SDL window: 800 by 600, the button's green under the click point.
+  cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 800);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 600);
+  auto* row = cairo_image_surface_get_data(png) + (y - 15) * cairo_image_surface_get_stride(png);
+  uint32_t pixel = reinterpret_cast<uint32_t*>(row)[x] & 0xFFFFFF;
+  EXPECT_TRUE(pixel == 0x2E7D32 || pixel == 0x43A047) << std::hex << pixel;  // normal or hot
+  cairo_surface_destroy(png);
+  unlink(shot.c_str());
+}
+
+// How SDL's keys reach the kit: keys that type text come as text input only.
+TEST(SdlDisplayTest, KeysWithTextComeOnlyAsTextInput) {
+  using DuiLib::CSdlDisplay;
+  EXPECT_EQ(CSdlDisplay::VirtualKeyOf('a'), static_cast<win32::UINT>('A'));
+  EXPECT_EQ(CSdlDisplay::VirtualKeyOf('\r'), win32::VK_RETURN);
+  EXPECT_EQ(CSdlDisplay::VirtualKeyOf('\b'), win32::VK_BACK);
+  EXPECT_TRUE(CSdlDisplay::IsTextKey('A', false));
+  EXPECT_TRUE(CSdlDisplay::IsTextKey(win32::VK_SPACE, false));
+  EXPECT_FALSE(CSdlDisplay::IsTextKey('A', true));  // Ctrl+A is a shortcut
+  EXPECT_FALSE(CSdlDisplay::IsTextKey(win32::VK_RETURN, false));
+  EXPECT_FALSE(CSdlDisplay::IsTextKey(win32::VK_LEFT, false));
+}
+
+TEST(SdlDisplayTest, CommandLineSwitchForcesTheDisplay) {
+  using DuiLib::DisplayChoice;
+  char prog[] = "zel", sdl[] = "--display=sdl", headless[] = "--display=headless", other[] = "--x";
+  char* a1[] = {prog, other, nullptr};
+  char* a2[] = {prog, sdl, nullptr};
+  char* a3[] = {prog, headless, nullptr};
+  EXPECT_EQ(DuiLib::ParseDisplaySwitch(2, a1), DisplayChoice::Auto);
+  EXPECT_EQ(DuiLib::ParseDisplaySwitch(2, a2), DisplayChoice::Sdl);
+  EXPECT_EQ(DuiLib::ParseDisplaySwitch(2, a3), DisplayChoice::Headless);
+  auto display = DuiLib::CreateDisplay(DisplayChoice::Headless, {});
+  EXPECT_NE(dynamic_cast<win32::HeadlessDisplay*>(display.get()), nullptr);
+}
+
+}  // namespace
