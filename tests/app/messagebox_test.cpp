@@ -14,6 +14,7 @@
 
 #include "app/LogicRegistry.h"
 #include "app/MessageBox.h"
+#include "app/SysTimeFailTimer.h"
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
@@ -79,8 +80,10 @@ win32::LRESULT ScriptProc(HWND hwnd, win32::UINT msg, win32::WPARAM wParam, win3
   // Taken off before it runs: a step may open a box and run the next steps in its loop.
   std::function<bool()> step = std::move(g_steps.front());
   g_steps.pop_front();
-  if (!step()) g_steps.push_front(std::move(step));
-  if (!g_steps.empty()) win32::PostMessage(hwnd, kMsgStep, 0, 0);
+  bool done = step();
+  if (!done) g_steps.push_front(std::move(step));
+  // A step waiting for a box that is not open yet is kicked again when one opens (KickingBus).
+  if (!g_steps.empty() && (done || IsMessageBoxOpen())) win32::PostMessage(hwnd, kMsgStep, 0, 0);
   return 0;
 }
 
@@ -126,6 +129,14 @@ std::function<bool()> WhenShowing(std::wstring text, std::function<void()> act) 
   };
 }
 
+// The bus, which every box joins when it opens: it also gives the waiting steps their turn.
+struct KickingBus : CZelMsgManager {
+  void AddWindow(HWND hWnd) override {
+    CZelMsgManager::AddWindow(hWnd);
+    win32::PostMessage(g_hScript, kMsgStep, 0, 0);
+  }
+};
+
 struct FakeSession : IMessageBoxSession {
   void GetConfStatus(TWQDovConfStatus& status) override { status.emState = static_cast<EmCALLSTATE>(state); }
   bool GetSelfInspectionInfo(TWQSelfInspectionInfo& info) override {
@@ -147,7 +158,7 @@ class MessageBoxTest : public ::testing::Test {
     DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
     AppFrame::InitAppFrame(nullptr);
     RegisterLogics();
-    bus = new CZelMsgManager;
+    bus = new KickingBus;
     SetMessageBoxSession(&session);
     CUIDataMgr::GetInstance()->m_bPcVersion = 1;
     win32::WNDCLASSEX wc{};
@@ -360,6 +371,49 @@ TEST_F(MessageBoxTest, ARequestWhileABoxIsOpenWaitsAndEachCallerGetsItsOwnAnswer
   EXPECT_FALSE(innerAnswer);                          // the second caller's own Cancel
   EXPECT_TRUE(innerShownAfterFirstClosed);
   EXPECT_FALSE(IsMessageBoxOpen());
+}
+
+HWND MakeZel(int left) {
+  return win32::CreateWindowEx(0, L"Static", kWndZel, win32::WS_POPUP, left, 0, 100, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+}
+
+// Ticks of the deferred failure notice until the box opens and is answered.
+int TicksUntilNotice(HWND zel, int moveHomeAfterTicks) {
+  int answered = 0;
+  Script({WhenShowing(kMsgSetSysTimeFailed, [&] {
+    EXPECT_FALSE(Visible(L"BtnCancel"));
+    EXPECT_EQ(g_nSysTimeFailTimer, 0u);  // stopped before the box runs
+    Click(L"BtnOk");
+  })});
+  StartSysTimeFailTimer();
+  for (int tick = 1; tick <= 10; ++tick) {
+    if (tick == moveHomeAfterTicks + 1 && zel != nullptr)
+      win32::SetWindowPos(zel, nullptr, 0, 0, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER);
+    win32::AdvanceAndPump(static_cast<win32::VirtualClock&>(win32::GetClock()), kSysTimeFailElapse);
+    if (g_steps.empty()) {
+      answered = tick;
+      break;
+    }
+  }
+  EXPECT_EQ(g_nSysTimeFailTimer, 0u);
+  EXPECT_EQ(g_nSysTimeFailTicks, 0);
+  return answered;
+}
+
+TEST_F(MessageBoxTest, TheTimeFailureNoticeWaitsForTheConsoleAtMostThreeTicks) {
+  HWND zel = MakeZel(-800);  // slid out
+  EXPECT_EQ(TicksUntilNotice(zel, 100), 4);
+  EXPECT_EQ(TicksUntilNotice(zel, 1), 2);  // back home after the first tick
+  EXPECT_EQ(TicksUntilNotice(zel, 0), 1);  // at home at once
+  win32::DestroyWindow(zel);
+  EXPECT_EQ(TicksUntilNotice(nullptr, 0), 1);
+  // Another timer's tick is not its business.
+  StartSysTimeFailTimer();
+  SysTimeFailTimerProc(nullptr, win32::WM_TIMER, g_nSysTimeFailTimer + 1, 0);
+  EXPECT_NE(g_nSysTimeFailTimer, 0u);
+  EXPECT_EQ(g_nSysTimeFailTicks, 0);
+  StopSysTimeFailTimer();
 }
 
 TEST_F(MessageBoxTest, IsMainWindowAtLeftFollowsTheStartWindow) {
