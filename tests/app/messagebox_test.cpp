@@ -2,15 +2,9 @@
 // loop; its automatic closes on session notifications; requests made while a box is open.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "app/LogicRegistry.h"
 #include "app/MessageBox.h"
@@ -22,6 +16,7 @@
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
+#include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -33,34 +28,6 @@
 namespace {
 
 using win32::HWND;
-
-// A modal loop that nobody answers would wait for ever: fail instead.
-class Watchdog {
- public:
-  Watchdog() {
-    thread_ = std::thread([this] {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (!cv_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) {
-        std::fprintf(stderr, "watchdog: the modal loop hung\n");
-        std::_Exit(3);
-      }
-    });
-  }
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
-    }
-    cv_.notify_one();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
 
 // Steps run one by one from inside whatever message loop is running (the box's modal loop, or a
 // waiting request's). Before each step the queue is pumped, so the box is painted and filled. A
@@ -179,7 +146,8 @@ class MessageBoxTest : public ::testing::Test {
     DuiLib::CPaintManagerUI::SetResourcePath(L"");
     win32::SetClock(nullptr);
   }
-  Watchdog watchdog;
+  // A modal loop that nobody answers would wait for ever: fail instead.
+  win32_test::Watchdog watchdog;
   win32::VirtualClock clock;
   FakeSession session;
   CZelMsgManager* bus = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/UIMsgDef.h"
+#include "app/UIMsgPayload.h"
 #include "app/ZelMsgManager.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/uimsgid.h"
@@ -276,6 +277,61 @@ TEST_F(ZelMsgManagerTest, TextAndRecordCopiesHoldWhatTheSenderPassed) {
   EXPECT_STREQ(s_status.achConfName, "例会");
   EXPECT_EQ(g_arrivals[1].wParam, 3u);
   EXPECT_EQ(g_arrivals[2].wParam, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct PayloadCase {
+  uint32_t id;
+  EmPayloadKind wKind;
+  size_t wSize;
+  EmPayloadKind lKind;
+  size_t lSize;
+};
+class Payload : public ::testing::TestWithParam<PayloadCase> {};
+
+// Sizes as the terminal's records are documented: the select-watch answer 28 bytes, the
+// conference status 248, the poll-list acknowledgement 12, a room name 65.
+TEST_P(Payload, DescribesWhatTheSenderPoints) {
+  const PayloadCase& c = GetParam();
+  std::optional<TUIMsgPayload> p = FindUIMsgPayload(c.id);
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->tWParam.emKind, c.wKind);
+  EXPECT_EQ(p->tWParam.nSize, c.wSize);
+  EXPECT_EQ(p->tLParam.emKind, c.lKind);
+  EXPECT_EQ(p->tLParam.nSize, c.lSize);
+}
+
+constexpr auto kNone = EmPayloadKind::kNone;
+constexpr auto kBytes = EmPayloadKind::kBytes;
+INSTANTIATE_TEST_SUITE_P(Ids, Payload,
+                         ::testing::Values(PayloadCase{UI_SEL_VIEW_IND, kBytes, 28, kNone, 0},
+                                           PayloadCase{UI_HUNGUP_CONF_IND, kNone, 0, kBytes, 248},
+                                           PayloadCase{UI_POLL_LIST_IND, kNone, 0, kBytes, 12},
+                                           PayloadCase{UI_ROOM_OFFLINE_NTY, kBytes, 65, kNone, 0},
+                                           PayloadCase{UI_CALENDAR_DATE_SEL, EmPayloadKind::kWideText, 64, kNone, 0}));
+
+TEST(PayloadTable, PlainValueIdsAndDataThatLivesOnAreNotCopied) {
+  for (uint32_t id : {UI_CONF_STATE_NTY, UI_DISCONNECT, UI_CONNECT_RSP, UI_H323_VIDEO_SOURCE_NTY, UI_PVK_PLAN_NTY,
+                      UI_ZV_SYS_TIME_TO_ZEL})
+    EXPECT_FALSE(FindUIMsgPayload(id).has_value()) << id;
+  size_t count = 0;
+  const TUIMsgPayload* rows = GetUIMsgPayloads(count);
+  for (size_t i = 0; i < count; ++i)
+    for (size_t j = i + 1; j < count; ++j) EXPECT_NE(rows[i].dwMsgId, rows[j].dwMsgId);
+}
+
+TEST_F(ZelMsgManagerTest, ALongTextIsCutAtItsLimitAndTerminated) {
+  HWND page = Page();
+  bus->AddWindow(page);
+  static std::wstring s_text;
+  g_onArrival = [](HWND, UINT, WPARAM wParam, LPARAM) { s_text = reinterpret_cast<const wchar_t*>(wParam); };
+  std::wstring longText(100, L'日');
+  PostUIMsg(UI_CALENDAR_DATE_SEL, reinterpret_cast<WPARAM>(longText.c_str()), 0);
+  win32::PumpUntilIdle();
+  EXPECT_EQ(s_text, std::wstring(64, L'日'));
 }
 
 }  // namespace
