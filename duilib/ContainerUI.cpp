@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "duilib/PaintManagerUI.h"
+#include "duilib/ScrollBarUI.h"
 #include "duilib/UIUtils.h"
+#include "win32/messages.h"
 
 namespace DuiLib {
 
@@ -17,6 +19,8 @@ CContainerUI::~CContainerUI() {
   items.swap(m_items);
   if (m_bAutoDestroy)
     for (CControlUI* p : items) delete p;
+  delete m_pVerticalScrollBar;
+  delete m_pHorizontalScrollBar;
 }
 
 std::wstring_view CContainerUI::GetClass() const { return L"ContainerUI"; }
@@ -102,6 +106,18 @@ void CContainerUI::DoEvent(TEventUI& event) {
     else LineDown();
     return;
   }
+  // Keys scroll a container that has something to scroll; others go on to the parent.
+  if (event.Type == UIEVENT_KEYDOWN && m_szScrollRange.cy > 0) {
+    switch (event.wParam) {
+      case win32::VK_UP: LineUp(); return;
+      case win32::VK_DOWN: LineDown(); return;
+      case win32::VK_PRIOR: PageUp(); return;
+      case win32::VK_NEXT: PageDown(); return;
+      case win32::VK_HOME: HomeUp(); return;
+      case win32::VK_END: EndDown(); return;
+      default: break;
+    }
+  }
   CControlUI::DoEvent(event);
 }
 
@@ -133,6 +149,8 @@ void CContainerUI::SetScrollPos(SIZE szPos) {
   szPos.cy = std::clamp<int>(szPos.cy, 0, std::max<int>(0, m_szScrollRange.cy));
   if (szPos.cx == m_szScrollPos.cx && szPos.cy == m_szScrollPos.cy) return;
   m_szScrollPos = szPos;
+  if (m_pVerticalScrollBar) m_pVerticalScrollBar->SetScrollPos(szPos.cy);
+  if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetScrollPos(szPos.cx);
   NeedUpdate();
 }
 
@@ -157,6 +175,20 @@ void CContainerUI::EndDown() { SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollRan
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
   m_bVScroll = bEnableVertical;
   m_bHScroll = bEnableHorizontal;
+  auto makeBar = [this](CScrollBarUI*& bar, bool on, bool horizontal) {
+    if (!on) {
+      if (bar != nullptr && m_pManager != nullptr) m_pManager->AddDelayedCleanup(bar);
+      else delete bar;
+      bar = nullptr;
+    } else if (bar == nullptr) {
+      bar = new CScrollBarUI;
+      bar->SetOwner(this);
+      bar->SetHorizontal(horizontal);
+      bar->SetManager(m_pManager, this, false);
+    }
+  };
+  makeBar(m_pVerticalScrollBar, bEnableVertical, false);
+  makeBar(m_pHorizontalScrollBar, bEnableHorizontal, true);
   NeedUpdate();
 }
 
@@ -170,6 +202,8 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired) {
   m_szScrollRange.cy = std::max<int>(0, cyRequired - (rc.bottom - rc.top));
   m_szScrollPos.cx = std::clamp<int>(m_szScrollPos.cx, 0, m_szScrollRange.cx);
   m_szScrollPos.cy = std::clamp<int>(m_szScrollPos.cy, 0, m_szScrollRange.cy);
+  if (m_pVerticalScrollBar) m_pVerticalScrollBar->Place(rc);
+  if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->Place(rc);
 }
 
 void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
@@ -213,6 +247,8 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     p->DoPaint(hDC, area);
     cairo_restore(hDC);
   }
+  for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar})
+    if (bar != nullptr && bar->IsVisible()) bar->DoPaint(hDC, rcTemp);
 }
 
 void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
@@ -226,6 +262,9 @@ void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value)
     EnableScrollBar(ParseBool(value), m_bHScroll);
   } else if (name == L"hscrollbar") {
     EnableScrollBar(m_bVScroll, ParseBool(value));
+  } else if (name == L"vscrollbarstyle" || name == L"hscrollbarstyle") {
+    CScrollBarUI* bar = name == L"vscrollbarstyle" ? m_pVerticalScrollBar : m_pHorizontalScrollBar;
+    if (bar != nullptr) bar->ApplyAttributeList(value);
   } else if (name == L"autodestroy") {
     SetAutoDestroy(ParseBool(value));
   } else if (name == L"delayeddestroy") {
@@ -237,6 +276,8 @@ void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value)
 
 void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
   for (CControlUI* p : m_items) p->SetManager(pManager, this, bInit);
+  for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar})
+    if (bar != nullptr) bar->SetManager(pManager, this, bInit);
   CControlUI::SetManager(pManager, pParent, bInit);
 }
 
@@ -250,6 +291,10 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uF
       return m_bMouseEnabled ? Proc(this, pData) : nullptr;
     }
   }
+  // The bars lie over the content.
+  for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar})
+    if (bar != nullptr && bar->IsVisible() && (uFlags & UIFIND_HITTEST))
+      if (CControlUI* hit = bar->FindControl(Proc, pData, uFlags)) return hit;
   if (uFlags & UIFIND_ME_FIRST) {
     CControlUI* me = CControlUI::FindControl(Proc, pData, uFlags);
     if (me != nullptr) return me;

@@ -9,6 +9,8 @@
 
 namespace DuiLib {
 
+class CScrollBarUI;
+
 class IContainerUI {
  public:
   virtual ~IContainerUI() = default;
@@ -76,6 +78,9 @@ class CContainerUI : public CControlUI, public IContainerUI {
   bool IsHScrollBarEnabled() const { return m_bHScroll; }
   void EnableScrollBar(bool bEnableVertical = true, bool bEnableHorizontal = false);
   int GetScrollLineSize() const { return m_nScrollLine; }
+  // The bars made by EnableScrollBar (null while off).
+  CScrollBarUI* GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
+  CScrollBarUI* GetHorizontalScrollBar() const { return m_pHorizontalScrollBar; }
 
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
@@ -105,6 +110,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   int m_nScrollLine = 8;
   SIZE m_szScrollPos{};
   SIZE m_szScrollRange{};
+  CScrollBarUI* m_pVerticalScrollBar = nullptr;
+  CScrollBarUI* m_pHorizontalScrollBar = nullptr;
 };
 
 }  // namespace DuiLib
