@@ -180,10 +180,13 @@ void CMessageBoxLogic::InitSelfInspection() {
   }
 }
 
+void RemoveBoxFromBus(DuiLib::CPaintManagerUI* pm) {
+  CZelMsgManager* bus = CZelMsgManager::GetInstance();
+  if (pm != nullptr && bus != nullptr) bus->RemoveWindow(pm->GetPaintWindow());
+}
+
 bool CMessageBoxLogic::OnDestroy(DuiLib::TNotifyUI& /*msg*/) {
-  DuiLib::CPaintManagerUI* pm = GetPaintManager();
-  if (pm == nullptr) return true;
-  if (CZelMsgManager* bus = CZelMsgManager::GetInstance()) bus->RemoveWindow(pm->GetPaintWindow());
+  RemoveBoxFromBus(GetPaintManager());
   return true;
 }
 

@@ -53,6 +53,9 @@ bool ShowSelfInspectionBox();
 bool IsMainWindowAtLeft();
 // True while a box is open (its window exists).
 bool IsMessageBoxOpen();
+// The shared "windowdestroy" handling of the modal boxes (message box, password prompt, reconnect
+// box): takes the paint manager's window out of the UI event bus.
+void RemoveBoxFromBus(DuiLib::CPaintManagerUI* pm);
 
 class CMessageBoxLogic : public AppFrame::CNotifyUIImpl, public AutoUIFactory::Singleton<CMessageBoxLogic> {
   APPFRAME_DECLARE_MSG_MAP()
