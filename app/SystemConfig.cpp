@@ -4,6 +4,7 @@
 
 #include "app/LogicRegistry.h"
 #include "app/UIDataMgr.h"
+#include "app/ZelMsgManager.h"
 #include "duilib/PaintManagerUI.h"
 #include "uiframe/AppFrame.h"
 
@@ -80,5 +81,7 @@ bool LoadSystemConfig(const std::wstring& fileName) {
   }
 
   RegisterLogics();
+  // The UI event bus exists before either facade and lives as long as the process.
+  if (CZelMsgManager::GetInstance() == nullptr) new CZelMsgManager;
   return true;
 }
