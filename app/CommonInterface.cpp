@@ -138,7 +138,7 @@ uint16_t CCommonInterface::Connect(uint32_t dwIp, const std::wstring& strUser,
     CopyGbk(m_achUserName, sizeof m_achUserName, win32::WideToGbk(strUser));
     CopyGbk(m_achPassword, sizeof m_achPassword, win32::WideToGbk(strPassword));
     // Each worker sends its own copy: a later Connect rewrites the members.
-    TConnectJob job{m_pSession, m_dwLoginIp, m_wLoginPort, {}, {}};
+    TConnectJob job{m_pSession, m_hWnd, m_dwLoginIp, m_wLoginPort, {}, {}};
     std::memcpy(job.achUserName, m_achUserName, sizeof job.achUserName);
     std::memcpy(job.achPassword, m_achPassword, sizeof job.achPassword);
     std::lock_guard<std::mutex> lock(m_lockThreads);
@@ -150,10 +150,13 @@ void CCommonInterface::ConnectThread(TConnectJob job) {
     uint16_t wRet = job.pSession->Connect(job.dwIp, job.wPort, job.achUserName, job.achPassword, 1);
     std::memset(job.achPassword, 0, sizeof job.achPassword);
     if (wRet == 0) return;  // the login's answer comes from the session
-    if (wRet == ZEL_ERR_LINK_EXISTS)
-        PostToBus(UI_CONNECT_RSP, 1, 0);
-    else
-        PostToBus(UI_CONNECT_RSP, 0, ZEL_ERR_CONNECT);
+    const bool bLinked = wRet == ZEL_ERR_LINK_EXISTS;
+    const win32::WPARAM wParam = bLinked ? 1 : 0;
+    const win32::LPARAM lParam = bLinked ? 0 : ZEL_ERR_CONNECT;
+    // NOTE: the bus belongs to the UI thread; the worker only posts to "ZelCommon", whose
+    // procedure hands the id on there.
+    if (!win32::PostMessage(job.hWnd, UI_CONNECT_RSP, wParam, lParam))
+        PostToBus(UI_CONNECT_RSP, wParam, lParam);
 }
 
 void CCommonInterface::JoinConnectThreads() {

@@ -124,6 +124,8 @@ public:
 private:
     struct TConnectJob {
         CDovSessionCtrlIF* pSession;
+        // "ZelCommon": the worker's outcome goes to the UI thread through it.
+        win32::HWND hWnd;
         uint32_t dwIp;
         uint16_t wPort;
         char achUserName[33];

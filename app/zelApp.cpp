@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "app/CommonInterface.h"
+#include "app/MessageBox.h"
+#include "app/ZelMsgManager.h"
 #include "app/SystemConfig.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
@@ -40,6 +42,16 @@ struct HelperState {
 HelperState g_helper;
 
 // Brings the console forward: the top-level window that carries the application's property.
+// The facade's two ways out to the UI: every session id goes on to the bus, and the few
+// questions it asks itself are the console's message box.
+void PostFacadeIdToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
+  PostUIMsg(dwMsg, wParam, lParam);
+}
+
+bool AskFacadeQuestion(const wchar_t* szText, bool bShowCancel) {
+  return ShowMessageBox(szText != nullptr ? szText : L"", bShowCancel);
+}
+
 void ActivateRunningConsole() {
   for (win32::HWND hwnd = win32::FindWindowEx(nullptr, nullptr, nullptr, nullptr); hwnd != nullptr;
        hwnd = win32::FindWindowEx(nullptr, hwnd, nullptr, nullptr)) {
@@ -153,11 +165,13 @@ win32::BOOL CzelApp::InitInstance() {
     }
   }
   SetCrashReportPath(win32::GetProgramFolder());
-  // TODO: the crash handler, the UI event bus and the conference server client's facade join
-  // the start-up here when they exist.
+  // TODO: the crash handler and the conference server client's facade join the start-up here
+  // when they exist. The UI event bus is made by the system document's loader.
   AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));
   SetSystemConfigPath(kSystemConfigFile);
   // The terminal facade and its session; a facade without a session answers 27501 later.
+  CCommonInterface::SetBusPost(&PostFacadeIdToBus);
+  CCommonInterface::SetQuestionBox(&AskFacadeQuestion);
   CCommonInterface::GetInstance()->InitSession();
   ShowMainWindow();
   return TRUE;

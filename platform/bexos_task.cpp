@@ -72,10 +72,20 @@ int NiceOf(uint8_t priority) {
     }
 }
 
-void ApplyPriority(TaskState& s, uint8_t priority) {
-    s.priority = priority;
+// Gives the thread the nice value of its recorded priority. Under the task's lock, so that
+// the thread's own start and a caller's change cannot interleave their store and apply.
+void ApplyRecordedPriority(TaskState& s) {
+    std::lock_guard<std::mutex> g(s.lock);
     uint32_t tid = s.tid.load();
-    if (tid != 0) setpriority(PRIO_PROCESS, tid, NiceOf(priority));
+    if (tid != 0) setpriority(PRIO_PROCESS, tid, NiceOf(s.priority.load()));
+}
+
+void ApplyPriority(TaskState& s, uint8_t priority) {
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        s.priority = priority;
+    }
+    ApplyRecordedPriority(s);
 }
 
 int FirstAllowedCpu() {
@@ -103,7 +113,9 @@ void* Trampoline(void* arg) {
     t_self = s;
     s->tid = CurrentTid();
     if (g_pinning.load()) PinSelf();
-    ApplyPriority(*s, s->priority.load());
+    // NOTE: only apply here: a priority set by the creator since the start must not be
+    // overwritten with the one this thread was created with.
+    ApplyRecordedPriority(*s);
     s->entry(s->param);
     {
         std::lock_guard<std::mutex> g(s->lock);

@@ -21,6 +21,7 @@
 #include "tests/protocol/msgdriver_test_util.h"
 #include "win32/codepage.h"
 #include "win32/messages.h"
+#include "win32/pump.h"
 #include "win32/spawn.h"
 
 namespace {
@@ -292,6 +293,9 @@ TEST_P(ConnectWorkerTest, PostsTheOutcome) {
     facade.AttachSession(&session);
     ASSERT_EQ(facade.Connect(1, L"a", L"b"), 0);
     facade.JoinConnectThreads();
+    // The outcome reaches the bus on this (the UI) thread, through "ZelCommon".
+    EXPECT_TRUE(Bus().empty());
+    win32::PumpUntilIdle();
     std::vector<BusMsg> bus = Bus();
     ASSERT_EQ(bus.size(), o.posts);
     if (o.posts == 1) {
