@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
+
 #include "duilib/PaintManagerUI.h"
 #include "duilib/UIUtils.h"
 #include "win32/input.h"
@@ -64,8 +66,14 @@ CSdlDisplay::CSdlDisplay() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;
     int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
     int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
-    m_pWindow =
-        SDL_CreateWindow("zel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, cx, cy, 0);
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0 && cx > 0 &&
+        cy > 0)
+        m_fScale = std::min(
+            {1.0, static_cast<double>(desktop.w) / cx, static_cast<double>(desktop.h) / cy});
+    m_pWindow = SDL_CreateWindow("zel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 std::max(1, static_cast<int>(cx * m_fScale)),
+                                 std::max(1, static_cast<int>(cy * m_fScale)), 0);
     if (m_pWindow == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
@@ -98,7 +106,10 @@ void CSdlDisplay::Present(const std::vector<win32::HWND>& windows) {
         cairo_image_surface_get_height(m_pScreen), 32, cairo_image_surface_get_stride(m_pScreen),
         SDL_PIXELFORMAT_ARGB8888);
     if (source != nullptr) {
-        SDL_BlitSurface(source, nullptr, target, nullptr);
+        if (m_fScale < 1.0)
+            SDL_BlitScaled(source, nullptr, target, nullptr);
+        else
+            SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
     }
     SDL_UpdateWindowSurface(m_pWindow);
@@ -131,10 +142,14 @@ uint32_t CSdlDisplay::PixelAt(int x, int y) const {
     return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
+POINT CSdlDisplay::ToScreen(int x, int y) const {
+    return POINT{static_cast<int>(x / m_fScale), static_cast<int>(y / m_fScale)};
+}
+
 bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
-            win32::InjectMouse(win32::WM_MOUSEMOVE, POINT{event.motion.x, event.motion.y});
+            win32::InjectMouse(win32::WM_MOUSEMOVE, ToScreen(event.motion.x, event.motion.y));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -144,7 +159,7 @@ bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
                               : event.button.button == SDL_BUTTON_MIDDLE
                                   ? (down ? win32::WM_MBUTTONDOWN : win32::WM_MBUTTONUP)
                                   : (down ? win32::WM_LBUTTONDOWN : win32::WM_LBUTTONUP);
-            win32::InjectMouse(msg, POINT{event.button.x, event.button.y});
+            win32::InjectMouse(msg, ToScreen(event.button.x, event.button.y));
             return true;
         }
         case SDL_MOUSEWHEEL: {
@@ -159,7 +174,8 @@ bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
             if (vk == 0) return false;
             // Letters, digits and space come as text input as well; their key messages
             // would type them a second time (Ctrl and Alt combinations are no text).
-            bool text = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == win32::VK_SPACE;
+            bool text =
+                (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == win32::VK_SPACE;
             if (text && (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) return true;
             win32::InjectKey(event.type == SDL_KEYDOWN ? win32::WM_KEYDOWN : win32::WM_KEYUP, vk);
             return true;

@@ -2,6 +2,8 @@
 // every visible top-level window is drawn into it from its backing surface, in z-order.
 // SDL's mouse, touch (as mouse), key and text events become injected window input, and
 // the UI thread waits for them in SDL. Other threads wake it with an SDL user event.
+// On a desktop smaller than the screen the window is the screen scaled down to fit, and
+// pointer positions are scaled back.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +33,16 @@ public:
     uint32_t PixelAt(int x, int y) const;
     // Turns one SDL event into window input; false for events it does not handle.
     bool HandleEvent(const SDL_Event& event);
+    // Window size over screen size (1 unless the desktop is smaller than the screen).
+    double GetScale() const { return m_fScale; }
 
 private:
+    win32::POINT ToScreen(int x, int y) const;
+
     SDL_Window* m_pWindow = nullptr;
     _cairo_surface* m_pScreen = nullptr;
     uint32_t m_uWakeEvent = 0;
+    double m_fScale = 1.0;
 };
 
 }  // namespace DuiLib

@@ -47,7 +47,9 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             std::string s = *e;
-            if (s.rfind("DISPLAY=", 0) != 0) env.push_back(s);
+            // The child sees the X server given, whatever display this process was told of.
+            if (s.rfind("DISPLAY=", 0) != 0 && s.rfind("SDL_VIDEODRIVER=", 0) != 0)
+                env.push_back(s);
         }
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> argv, envp;
@@ -100,10 +102,12 @@ public:
         return false;
     }
 
-    int Wait() {
-        int status = 0;
-        if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid) m_pid = -1;
-        return status;
+    // Lets the child end on its own within the time (its output closes), then ends it.
+    void Finish(int timeoutMs) {
+        std::string line;
+        while (ReadLine(line, timeoutMs)) {
+        }
+        Stop();
     }
 
     void Stop() {
@@ -162,22 +166,22 @@ TEST(SdlXvfbTest, DemoOnXvfbTakesAnInjectedClickAndShowsIt) {
             {display}));
         std::string window, id;
         while (search.ReadLine(id, 10000)) window = id;
-        search.Wait();
+        search.Finish(5000);
         ASSERT_FALSE(window.empty());
         Child move;
         ASSERT_TRUE(move.Start({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window,
                                 std::to_string(x + attempt), std::to_string(y)},
                                {display}));
-        move.Wait();
+        move.Finish(10000);
         Child click;
         ASSERT_TRUE(click.Start({"/usr/bin/xdotool", "click", "1"}, {display}));
-        click.Wait();
+        click.Finish(10000);
         clicked = demo.WaitFor("notify click BtnHello", line, 2000, &seen);
     }
     ASSERT_TRUE(clicked) << seen;
     ASSERT_TRUE(demo.WaitFor("shot", line, 10000, &seen)) << seen;
     EXPECT_EQ(line, "shot " + shot);
-    demo.Wait();
+    demo.Finish(10000);
 
     // The screenshot is the SDL window: 800 by 600, the button's green under the click point.
     cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
@@ -252,6 +256,35 @@ TEST_F(SdlTextInputTest, LettersTypeOnceAndKeysStillEdit) {
     key(SDLK_RETURN, SDL_KEYDOWN);
     win32::PumpUntilIdle();
     EXPECT_EQ(w->Log({L"return"}), std::vector<std::wstring>{L"return:ed"});
+}
+
+// A screen larger than the desktop: the window is the screen scaled to fit (the dummy
+// driver's desktop is 1024 by 768), and pointer positions are scaled back.
+TEST_F(SdlTextInputTest, WindowScaledToTheDesktopScalesThePointerBack) {
+    win32::SetScreenSize(2048, 1536);
+    {
+        DuiLib::CSdlDisplay display;
+        if (!display.IsOpen()) {
+            win32::SetScreenSize(1920, 1200);
+            GTEST_SKIP() << "SDL has no video driver here";
+        }
+        EXPECT_DOUBLE_EQ(display.GetScale(), 0.5);
+        auto* w = new TestWindow(L"layouts/buttons.xml");
+        windows.emplace_back(w);
+        w->Create(nullptr, L"w", win32::WS_POPUP | win32::WS_VISIBLE, 0, 100, 100, 200, 100);
+        win32::PumpUntilIdle();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 65;  // screen 130, 150: the button "btn" at client 30, 50
+            e.button.y = 75;
+            display.HandleEvent(e);
+        }
+        win32::PumpUntilIdle();
+        EXPECT_EQ(w->Log({L"click"}), std::vector<std::wstring>{L"click:btn"});
+    }
+    win32::SetScreenSize(1920, 1200);
 }
 
 }  // namespace

@@ -132,7 +132,10 @@ private:
         RECT rc = hello->GetPos();
         POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
         win32::ClientToScreen(m_hWnd, &pt);
-        std::printf("ready %d %d\n", static_cast<int>(pt.x), static_cast<int>(pt.y));
+        // xdotool and a person see the SDL window, which may be the screen scaled down.
+        double scale = m_sdl ? m_sdl->GetScale() : 1.0;
+        std::printf("ready %d %d\n", static_cast<int>(pt.x * scale),
+                    static_cast<int>(pt.y * scale));
         std::fflush(stdout);
     }
 
