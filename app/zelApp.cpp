@@ -13,7 +13,7 @@
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
 #include "duilib/PaintManagerUI.h"
-#include "duilib/SdlDisplay.h"
+#include "duilib/DisplayChoice.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "win32/codepage.h"
@@ -127,8 +127,10 @@ bool CzelApp::ParseCommandLine(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--snapshot" && i + 1 < argc) {
       g_helper.snapshotPath = argv[++i];
-    } else if (arg == "--headless") {
-      m_bHeadless = true;
+    } else if (arg == "--headless" || arg == "--display=headless") {
+      m_eDisplay = DuiLib::DisplayChoice::Headless;
+    } else if (arg == "--display=sdl") {
+      m_eDisplay = DuiLib::DisplayChoice::Sdl;
     } else if (arg == "--quit-after-snapshot") {
       g_helper.quitAfterSnapshot = true;
     } else {
@@ -157,13 +159,14 @@ bool CzelApp::CheckSingleInstance() {
 win32::BOOL CzelApp::InitInstance() {
   if (!CheckSingleInstance()) return FALSE;
   g_helper.appName = m_strAppName;
-  if (!m_bHeadless && (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr)) {
-    auto display = std::make_unique<DuiLib::CSdlDisplay>();
-    if (display->IsOpen()) {
-      win32::SetDisplayBackend(display.get());
-      m_pDisplay = std::move(display);
-    }
+  // The SDL window when a desktop is there (or "--display=sdl" asks for it), else headless.
+  std::string strDisplayError;
+  m_pDisplay = DuiLib::CreateDisplay(m_eDisplay, &strDisplayError);
+  if (m_pDisplay == nullptr) {
+    std::fprintf(stderr, "zel: no display: %s\n", strDisplayError.c_str());
+    return FALSE;
   }
+  win32::SetDisplayBackend(m_pDisplay.get());
   SetCrashReportPath(win32::GetProgramFolder());
   // TODO: the crash handler and the conference server client's facade join the start-up here
   // when they exist. The UI event bus is made by the system document's loader.

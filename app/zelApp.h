@@ -5,6 +5,8 @@
 // lock and the activation socket go with the process.
 #pragma once
 
+#include "duilib/DisplayChoice.h"
+
 #include <memory>
 #include <string>
 
@@ -53,7 +55,7 @@ class CzelApp {
   std::unique_ptr<win32::SingleInstance> m_pInstanceGuard;
   // The screen the console is shown on; none when headless (the default without a display).
   std::unique_ptr<win32::DisplayBackend> m_pDisplay;
-  bool m_bHeadless = false;
+  DuiLib::DisplayChoice m_eDisplay = DuiLib::DisplayChoice::Auto;
   win32::HWND m_hHelperWnd = nullptr;
   win32::HWND m_hMainWnd = nullptr;
   int m_nExitCode = 0;

@@ -1,5 +1,7 @@
 #include "duilib/ContainerUI.h"
 
+#include "win32/messages.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -118,6 +120,17 @@ void CContainerUI::DoEvent(TEventUI& event) {
         else
             LineDown();
         return;
+    }
+    if (event.Type == UIEVENT_KEYDOWN && (m_bVScroll || m_szScrollRange.cy > 0)) {
+        switch (event.wParam) {
+            case win32::VK_UP: LineUp(); return;
+            case win32::VK_DOWN: LineDown(); return;
+            case win32::VK_PRIOR: PageUp(); return;
+            case win32::VK_NEXT: PageDown(); return;
+            case win32::VK_HOME: HomeUp(); return;
+            case win32::VK_END: EndDown(); return;
+            default: break;
+        }
     }
     CControlUI::DoEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "duilib/HorizontalLayoutUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/ScrollBarUI.h"
+#include "win32/messages.h"
 #include "duilib/TabLayoutUI.h"
 #include "duilib/TileLayoutUI.h"
 #include "duilib/VerticalLayoutUI.h"
@@ -83,6 +84,35 @@ TEST_F(LayoutTest, HorizontalClampsToMinAndMax) {
            {L"y", {110, 0, 160, 40}},
            {L"z", {170, 0, 230, 40}},
            {L"w", {245, 3, 285, 23}}});
+}
+
+TEST_F(LayoutTest, KeysScrollAContainerWithinItsRange) {
+    // 200 pixels of content in a 100-pixel view: the range is 100 (the bar takes 16 of the
+    // width, not of the height).
+    Build(
+        L"<Window><VerticalLayout name=\"v\" vscrollbar=\"true\">"
+        L"<Control height=\"100\"/><Control height=\"100\"/>"
+        L"</VerticalLayout></Window>",
+        RECT{0, 0, 50, 100});
+    auto* v = static_cast<CVerticalLayoutUI*>(root);
+    ASSERT_EQ(v->GetScrollRange().cy, 100);
+    const int line = v->GetScrollPos().cy;  // 0
+    struct {
+        win32::UINT key;
+        int expected;
+    } keys[] = {{win32::VK_DOWN, line + 8},   {win32::VK_NEXT, 100}, {win32::VK_DOWN, 100},
+                {win32::VK_UP, 92},           {win32::VK_PRIOR, 0},  {win32::VK_UP, 0},
+                {win32::VK_END, 100},         {win32::VK_HOME, 0},   {win32::VK_LEFT, 0}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        TEventUI e;
+        e.Type = UIEVENT_KEYDOWN;
+        e.pSender = v;
+        e.wParam = k.key;
+        v->Event(e);
+        pm.UpdateLayout(RECT{0, 0, 50, 100});
+        EXPECT_EQ(v->GetScrollPos().cy, k.expected);
+    }
 }
 
 TEST_F(LayoutTest, LinearLayoutsReportTheirContentForScrolling) {
