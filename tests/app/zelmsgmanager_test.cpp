@@ -2,6 +2,8 @@
 // sender's passing data, posted from a platform thread through a hidden window.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -200,6 +202,9 @@ TEST_F(ZelMsgManagerTest, APointerPayloadFromAPlatformThreadStaysValidUntilTheLa
 
   const win32::DWORD uiThread = win32::GetCurrentThreadId();
   const void* senderAddress = nullptr;
+  // NOTE: the first window's handler pumps and may take the wake-up message itself, so the
+  // loop ends on the flag; the message only wakes it.
+  std::atomic<bool> senderDone{false};
   std::thread controller([&] {
     TWQSelViewInd ind;
     std::memset(&ind, 0x5A, sizeof(ind));
@@ -207,10 +212,11 @@ TEST_F(ZelMsgManagerTest, APointerPayloadFromAPlatformThreadStaysValidUntilTheLa
     win32::SendMessage(common, UI_SEL_VIEW_IND, reinterpret_cast<WPARAM>(&ind), 17);
     // The sender's data is gone once it has returned.
     std::memset(&ind, 0xEE, sizeof(ind));
+    senderDone = true;
     win32::PostThreadMessage(uiThread, kSenderDone, 0, 0);
   });
   win32::MSG msg{};
-  while (win32::GetMessage(&msg, nullptr, 0, 0) > 0 && msg.message != kSenderDone) {
+  while (!senderDone.load() && win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
     win32::TranslateMessage(&msg);
     win32::DispatchMessage(&msg);
   }
