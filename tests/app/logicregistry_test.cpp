@@ -27,7 +27,15 @@ TEST(LogicRegistry, RegistersTheProvidedClassesUnderTheirNames) {
   AppFrame::InitAppFrame(nullptr);
   RegisterLogics();
   auto* factory = static_cast<AppFrame::CLogicFactory*>(AppFrame::ILogicFactory::GetInstance());
-  EXPECT_EQ(factory->GetRegisteredCount(), 2u);
+  // Every provided class, and only those: the two above and the pages this program links.
+  size_t provided = 0;
+  for (const wchar_t* name : kLogicClassNames) {
+    bool has = GetProvidedLogicCreator(name) != nullptr;
+    provided += has ? 1 : 0;
+    EXPECT_EQ(factory->IsRegistered(name), has) << name;
+  }
+  EXPECT_EQ(factory->GetRegisteredCount(), provided);
+  EXPECT_GE(provided, 2u);
   EXPECT_TRUE(factory->IsRegistered(L"CAddrBookLogic"));
   EXPECT_TRUE(factory->IsRegistered(L"CPasswordBoxLogic"));
 

@@ -1,0 +1,10 @@
+// The UI's own message ids: raised by pages (not by the terminal session's controllers) and
+// carried to every window by the UI event bus like the controllers' ids.
+#pragma once
+
+#include <cstdint>
+
+// UI-wide reset: every page clears its state (wParam 0, lParam 0).
+inline constexpr uint32_t UI_DISCONNECT = 0xA0F;
+// The calendar's chosen date: wParam the address of the date text (wide, terminated), lParam 0.
+inline constexpr uint32_t UI_CALENDAR_DATE_SEL = 0x9E9;
