@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/LogicRegistry.h"
+#include "app/LoginServices.h"
 #include "app/UIMsgDef.h"
 #include "app/confini.h"
 #include "duilib/ControlUI.h"
@@ -16,7 +19,11 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
 #include "tests/win32/test_util.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/pump.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -398,6 +405,59 @@ TEST_F(LoginPageTest, SystemNameComesFromTheSettingsFile) {
   ASSERT_TRUE(WriteConfSysName(L"一号会议室"));
   logic_.ReadSysName();
   EXPECT_EQ(AppFrame::GetControlText(&pm_, L"lbSysName"), L"一号会议室");
+}
+
+}  // namespace
+
+namespace {
+
+// The connection half of the services, for the page inside the real start window.
+class WindowLoginServices : public CLoginWindowServices {
+ public:
+  uint32_t Connect(uint32_t, const std::wstring&, const std::wstring&) override { return 0; }
+  bool GetLoginResult(TLoginRet&) override { return false; }
+  std::string GetLoginUser() override { return {}; }
+  bool SetSelfInspection(bool) override { return false; }
+  void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
+  void PostToAllWindows(uint32_t, uintptr_t, intptr_t) override {}
+  std::vector<std::wstring> boxes;
+};
+
+// The start window built by the window manager from the shipped index: the login logic is bound
+// to "zel", reached by the window's messages, and a success shows the main menu window.
+TEST(LoginStartWindow, LogicIsBoundToZelAndShowsTheMainMenu) {
+  std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+  win32_test::TempDir tmp;
+  win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", tmp.path());
+  DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+  AppFrame::InitAppFrame(nullptr);
+  RegisterLogics();
+  WindowLoginServices services;
+  SetLoginServices(&services);
+  AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+  ASSERT_TRUE(wm->ShowWindow(L"zel", true));
+  CLoginLogic* logic = CLoginLogic::GetInstance();
+  ASSERT_NE(logic, nullptr);
+  AppFrame::CAppWindow* zel = wm->GetWindow(L"zel");
+  ASSERT_NE(zel, nullptr);
+  EXPECT_EQ(logic->GetPaintManager(), &zel->GetPaintManager());
+  EXPECT_FALSE(services.IsMessageBoxVisible());
+
+  win32::SendMessage(zel->GetHWND(), UI_CONNECT_RSP, 1, 0);
+  win32::PumpUntilIdle();
+  EXPECT_TRUE(wm->IsWindowVisible(L"MainMenu"));
+  EXPECT_FALSE(AppFrame::FindControl(&zel->GetPaintManager(), L"PageLogin")->IsVisible());
+
+  win32::SendMessage(zel->GetHWND(), UI_DOV_LOGIN_TIMEOUT, 0, 0);
+  EXPECT_EQ(services.boxes, std::vector<std::wstring>{L"连接超时"});
+
+  SetLoginServices(nullptr);
+  for (const wchar_t* name : {L"MainMenu", L"zel"}) {
+    if (AppFrame::CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
+  }
+  win32::PumpUntilIdle();
+  AppFrame::ExitAppFrame();
+  DuiLib::CPaintManagerUI::SetResourcePath(L"");
 }
 
 }  // namespace
