@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/CommonInterface.h"
 #include "app/SystemConfig.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
@@ -152,10 +153,12 @@ win32::BOOL CzelApp::InitInstance() {
     }
   }
   SetCrashReportPath(win32::GetProgramFolder());
-  // TODO: the crash handler, the UI event bus and the two facades (terminal session and
-  // conference server client) join the start-up here when they exist.
+  // TODO: the crash handler, the UI event bus and the conference server client's facade join
+  // the start-up here when they exist.
   AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));
   SetSystemConfigPath(kSystemConfigFile);
+  // The terminal facade and its session; a facade without a session answers 27501 later.
+  CCommonInterface::GetInstance()->InitSession();
   ShowMainWindow();
   return TRUE;
 }

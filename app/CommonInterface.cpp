@@ -1,0 +1,321 @@
+#include "app/CommonInterface.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "app/UIDataMgr.h"
+#include "protocol/qvxmsgcatalogue.h"
+#include "protocol/uimsgid.h"
+#include "session/zeluserctrlif.h"
+#include "win32/codepage.h"
+#include "win32/messages.h"
+#include "win32/spawn.h"
+
+namespace {
+
+std::atomic<PFN_ZelBusPost> g_pfnBusPost{nullptr};
+
+// Ids at or below this one are the window's own (system and control messages).
+constexpr win32::UINT kLastOwnMsg = 0x904;
+
+// The application and instance ids the session starts with, by mode.
+constexpr uint16_t kDesktopAppId = 540;
+constexpr uint32_t kDesktopTerminalIID = 0x022A0001;
+constexpr uint16_t kPanelAppId = 2;
+constexpr uint32_t kPanelTerminalIID = 0x00010001;
+
+constexpr uint16_t kCalledPort = 5060;
+constexpr uint16_t kCallingPort = 6000;
+
+// "的临时会议" in GBK.
+constexpr char kAdhocSuffix[] = "\xB5\xC4\xC1\xD9\xCA\xB1\xBB\xE1\xD2\xE9";
+
+// Copies GBK text into a buffer of `size` bytes, cut so that no double-byte character is
+// split and always terminated.
+void CopyGbk(char* dst, size_t size, const std::string& src) {
+    size_t n = 0;
+    while (n < src.size() && src[n] != '\0') {
+        size_t width = (static_cast<uint8_t>(src[n]) >= 0x81 && n + 1 < src.size()) ? 2 : 1;
+        if (n + width > size - 1) break;
+        n += width;
+    }
+    std::memcpy(dst, src.data(), n);
+    std::memset(dst + n, 0, size - n);
+}
+
+template <size_t N>
+void CopyText(char (&dst)[N], const char* src) {
+    CopyGbk(dst, N, src == nullptr ? std::string() : std::string(src));
+}
+
+}  // namespace
+
+CCommonInterface* CCommonInterface::GetInstance() {
+    static CCommonInterface* s_pInstance = new CCommonInterface();
+    return s_pInstance;
+}
+
+CCommonInterface::CCommonInterface() {
+    m_hWnd = win32::CreateWindowEx(0, L"Static", L"ZelCommon", win32::WS_DISABLED,
+                                   win32::CW_USEDEFAULT, win32::CW_USEDEFAULT,
+                                   win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, nullptr, nullptr,
+                                   nullptr, nullptr);
+    if (m_hWnd == nullptr) return;
+    win32::SetWindowLongPtr(m_hWnd, win32::GWLP_USERDATA, reinterpret_cast<win32::LONG_PTR>(this));
+    m_pfnOldWndProc = reinterpret_cast<win32::WNDPROC>(win32::SetWindowLongPtr(
+        m_hWnd, win32::GWLP_WNDPROC, reinterpret_cast<win32::LONG_PTR>(&CommonWndProc)));
+}
+
+CCommonInterface::~CCommonInterface() {
+    JoinConnectThreads();
+    if (m_bOwnsSession && m_pSession != nullptr) DestroyDovSession(m_pSession);
+    if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
+}
+
+void CCommonInterface::SetBusPost(PFN_ZelBusPost pfn) { g_pfnBusPost.store(pfn); }
+
+void CCommonInterface::PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
+    PFN_ZelBusPost pfn = g_pfnBusPost.load();
+    if (pfn != nullptr) pfn(dwMsg, wParam, lParam);
+}
+
+win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMsg,
+                                               win32::WPARAM wParam, win32::LPARAM lParam) {
+    auto* self = reinterpret_cast<CCommonInterface*>(
+        win32::GetWindowLongPtr(hWnd, win32::GWLP_USERDATA));
+    if (uMsg <= kLastOwnMsg) {
+        if (self == nullptr || self->m_pfnOldWndProc == nullptr) return 0;
+        return win32::CallWindowProc(self->m_pfnOldWndProc, hWnd, uMsg, wParam, lParam);
+    }
+    // The two address-book ids rebuild the facade's address-book lists before they go on;
+    // those lists come with the address-book controller.
+    PostToBus(uMsg, wParam, lParam);
+    return 0;
+}
+
+void CCommonInterface::InitSession() {
+    // Without the catalogue the session still starts; its sends then fail on their own.
+    (void)QvxMsgInit();
+    CDovSessionCtrlIF* pSession = nullptr;
+    if (CreateDovSession(pSession) != 0 || pSession == nullptr) return;
+    const bool bDesktop = CUIDataMgr::GetInstance()->m_bPcVersion != 0;
+    pSession->InitSession(bDesktop ? kDesktopAppId : kPanelAppId,
+                          bDesktop ? kDesktopTerminalIID : kPanelTerminalIID);
+    AttachSession(pSession);
+    m_bOwnsSession = true;
+}
+
+void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
+    m_pSession = pSession;
+    m_bOwnsSession = false;
+    m_pUserCtrlIf = nullptr;
+    if (pSession == nullptr) return;
+    pSession->m_hNotifyWnd = m_hWnd;
+    // The other controllers (configuration, conference, chair, address book, diagnostics,
+    // room devices) are bound here once the session builds them.
+    CZelUserCtrlIF* pUser = nullptr;
+    if (pSession->GetUserCtrlIF(pUser) == 0 && pUser != nullptr) {
+        m_pUserCtrlIf = pUser;
+        pUser->m_hNotifyWnd = m_hWnd;
+    }
+}
+
+uint16_t CCommonInterface::Connect(uint32_t dwIp, const std::wstring& strUser,
+                                   const std::wstring& strPassword) {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    m_dwLoginIp = dwIp;
+    m_wLoginPort = DOV_DEFAULT_PORT;
+    CopyGbk(m_achUserName, sizeof m_achUserName, win32::WideToGbk(strUser));
+    CopyGbk(m_achPassword, sizeof m_achPassword, win32::WideToGbk(strPassword));
+    // Each worker sends its own copy: a later Connect rewrites the members.
+    TConnectJob job{m_pSession, m_dwLoginIp, m_wLoginPort, {}, {}};
+    std::memcpy(job.achUserName, m_achUserName, sizeof job.achUserName);
+    std::memcpy(job.achPassword, m_achPassword, sizeof job.achPassword);
+    std::lock_guard<std::mutex> lock(m_lockThreads);
+    m_aConnectThreads.emplace_back(&CCommonInterface::ConnectThread, job);
+    return 0;
+}
+
+void CCommonInterface::ConnectThread(TConnectJob job) {
+    uint16_t wRet = job.pSession->Connect(job.dwIp, job.wPort, job.achUserName, job.achPassword, 1);
+    std::memset(job.achPassword, 0, sizeof job.achPassword);
+    if (wRet == 0) return;  // the login's answer comes from the session
+    if (wRet == ZEL_ERR_LINK_EXISTS)
+        PostToBus(UI_CONNECT_RSP, 1, 0);
+    else
+        PostToBus(UI_CONNECT_RSP, 0, ZEL_ERR_CONNECT);
+}
+
+void CCommonInterface::JoinConnectThreads() {
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(m_lockThreads);
+        threads.swap(m_aConnectThreads);
+    }
+    for (std::thread& t : threads) t.join();
+}
+
+uint16_t CCommonInterface::Disconnect() {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pSession->Disconnect();
+}
+
+uint16_t CCommonInterface::GetLoginIP(uint32_t& dwIp) {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    dwIp = m_pSession->GetLoginIP();
+    return 0;
+}
+
+uint16_t CCommonInterface::GetLoginResult(TLoginRet& out) {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    m_pSession->GetLoginResult(out);
+    return 1;
+}
+
+uint16_t CCommonInterface::GetLoginInfo(TDovLoginInfo& out) {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pSession->GetLoginInfo(out);
+}
+
+uint16_t CCommonInterface::GetUserList(CUserInfoArray& out) {
+    if (m_pUserCtrlIf == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pUserCtrlIf->GetUserList(out);
+}
+
+uint16_t CCommonInterface::AddUser(CUserFullInfo* pUser) {
+    if (m_pUserCtrlIf == nullptr) return ZEL_ERR_NO_SESSION;
+    if (pUser == nullptr) return ZEL_ERR_NO_SESSION;
+    if (IsUserExist(pUser->GetName())) return ZEL_ERR_USER_EXISTS;
+    return m_pUserCtrlIf->AddUser(pUser);
+}
+
+bool CCommonInterface::IsUserExist(const char* szName) const {
+    if (szName == nullptr) return false;
+    for (int i = 0; i < m_tUserList.GetCount(); ++i) {
+        const CUserFullInfo* p = m_tUserList.GetAt(i);
+        if (p != nullptr && p->IsEqualName(szName)) return true;
+    }
+    return false;
+}
+
+uint16_t CCommonInterface::ShowLogo(uint32_t) { return ZEL_ERR_NO_SESSION; }
+uint16_t CCommonInterface::ShowBanner(uint32_t) { return ZEL_ERR_NO_SESSION; }
+
+void CCommonInterface::GetConfStatus(TWQDovConfStatus& out) {
+    // The conference controller's record once it exists; the idle record until then.
+    out = TWQDovConfStatus{};
+    out.emState = em_CALL_IDLE;
+    out.wConfID = 0xFFFF;
+    out.m_bMixMotive = 1;
+}
+
+uint32_t CCommonInterface::GetQemConfInfo(TQemConfInfo* pOut) {
+    TWQDovConfStatus status;
+    GetConfStatus(status);
+    if (status.emState != em_CALL_CONNECTED) return 0;
+    // Without the chair controller nothing can be copied: not in a conference as far as the
+    // pages can tell.
+    (void)pOut;
+    return 0;
+}
+
+uint16_t CCommonInterface::ViewLocalPIP(uint32_t) { return 0; }
+
+uint16_t CCommonInterface::GetGkCfg(TWQGKCfg&) { return 0; }
+
+bool CCommonInterface::IsChair() {
+    // False while the chair controller is missing.
+    return false;
+}
+
+void CCommonInterface::BuildCall(const TMakeCallReq& req, TWQDialParam& out) {
+    out = TWQDialParam{};
+    if (req.nKind == 1) {
+        CopyText(out.tCalledAddr.achE164, req.achText);
+        out.tCalledAddr.emType = emWqE164Num;
+    } else if (req.nKind == 2) {
+        CopyText(out.tCalledAddr.achAlias, req.achText);
+        out.tCalledAddr.emType = emWqAlias;
+    }
+    out.emCallType = emWqInvite;
+    out.m_emEndpointType = emWQEndpointTypeQAL;
+    out.tCalledAddr.wPort = kCalledPort;
+    out.tCallingAddr.wPort = kCallingPort;
+    out.emProtocol = emWqSIP;
+    out.tCallingAddr.emType = emWqAlias;
+}
+
+void CCommonInterface::BuildCallByAddr(const TZvAddr& addr, TWQDialParam& out) {
+    out = TWQDialParam{};
+    out.tCalledAddr = addr;
+    out.emProtocol = addr.bCallByIPAndAlias ? emWqH323 : emWqSIP;
+    out.tCallingAddr.emType = emWqAlias;
+    out.tCalledAddr.wPort = kCalledPort;
+    out.tCallingAddr.wPort = kCallingPort;
+    out.emCallType = emWqInvite;
+    out.m_emEndpointType = emWQEndpointTypeDOV;
+}
+
+void CCommonInterface::BuildAdhocConf(const char* szRoomName, const std::vector<TZvAddr>& rooms,
+                                      TWQDialParam& out) {
+    out = TWQDialParam{};
+    CopyText(out.tConfInfo.achConfName,
+             (std::string(szRoomName == nullptr ? "" : szRoomName) + kAdhocSuffix).c_str());
+    out.bCreateConf = 1;
+    out.emCallType = emWqCreate;
+    out.emProtocol = emWqSIP;
+    out.tCalledAddr.emType = emWqIPAddr;
+    out.tCalledAddr.dwIP = 0;  // the call server's address, from the diagnostics controller
+    out.tCalledAddr.wPort = kCalledPort;
+    out.m_emEndpointType = emWQEndpointTypeQAL;
+    out.tCallingAddr.emType = emWqAlias;
+    out.tCallingAddr.wPort = kCallingPort;
+    const size_t n = std::min(rooms.size(), std::size(out.atList));
+    out.byTerNum = static_cast<uint8_t>(n);
+    std::copy_n(rooms.begin(), n, out.atList);
+}
+
+uint16_t CCommonInterface::SendCall(const TWQDialParam&) {
+    // The conference controller sends it once the session builds one.
+    return ZEL_ERR_NO_SESSION;
+}
+
+uint16_t CCommonInterface::MakeCall(const TMakeCallReq& req) {
+    TWQDialParam param;
+    BuildCall(req, param);
+    return SendCall(param);
+}
+
+uint16_t CCommonInterface::MakeCallByAddr(const TZvAddr& addr) {
+    TWQDialParam param;
+    BuildCallByAddr(addr, param);
+    return SendCall(param);
+}
+
+uint16_t CCommonInterface::StartAdhocConf(const std::vector<TZvAddr>& rooms) {
+    TWQDialParam param;
+    BuildAdhocConf("", rooms, param);
+    return SendCall(param);
+}
+
+uint16_t CCommonInterface::RefreshConfUI() {
+    PostToBus(UI_CONF_STATE_NTY, 0, 0);
+    for (win32::WPARAM screen = 0; screen < 3; ++screen) PostToBus(UI_SCREEN_STATE_NTY, screen, 0);
+    return 0;
+}
+
+CUIDataMgr* CCommonInterface::ShowTouchKeyboard() {
+    CUIDataMgr* pData = CUIDataMgr::GetInstance();
+    if (pData->m_bPcVersion != 0 || m_strKeyboardProgram.empty()) return pData;
+    // One keyboard at a time: a keyboard still running is left as it is (it shows itself
+    // when a text field takes the focus).
+    if (m_nKeyboardPid > 0) {
+        win32::DWORD code = 0;
+        if (win32::WaitForProcess(m_nKeyboardPid, 0, &code) == win32::WAIT_TIMEOUT) return pData;
+        m_nKeyboardPid = 0;
+    }
+    int pid = 0;
+    if (win32::SpawnProcess(m_strKeyboardProgram, {}, &pid)) m_nKeyboardPid = pid;
+    return pData;
+}

@@ -1,0 +1,144 @@
+// CCommonInterface: the user interface's one door to the room terminal.
+//
+// It owns the terminal session, keeps the session's controller interfaces and gives every
+// controller the hidden window "ZelCommon", to which they send their UI message ids. The
+// window's procedure hands those ids to the UI event bus, which posts them to every page.
+// Pages call the operations below; most forward to one controller and answer
+// ZEL_ERR_NO_SESSION (27501) when that controller is missing.
+//
+// Threads: everything runs on the UI thread except the connect workers, which call only the
+// session's Connect and the bus's post.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/qvxrecords.h"
+#include "session/dovsessionctrlif.h"
+#include "session/uirecords.h"
+#include "session/userinfoarray.h"
+#include "session/zelerrors.h"
+#include "win32/window.h"
+
+class CUIDataMgr;
+
+// The bus's entry for ids the facade hands on; called on the UI thread by "ZelCommon" and on
+// connect workers, so the bus must accept posts from any thread. The bus registers it with
+// CCommonInterface::SetBusPost; until then the ids are dropped.
+using PFN_ZelBusPost = void (*)(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
+
+// The call request of the dial pages: kind 1 an E.164 number, 2 an alias, others nothing.
+struct TMakeCallReq {
+    int32_t nKind;
+    char achText[65];
+};
+
+// Facade results beyond the session's.
+constexpr uint16_t ZEL_ERR_NO_SCREEN = 27504;
+constexpr uint16_t ZEL_ERR_USER_EXISTS = 27557;
+
+class CCommonInterface {
+public:
+    // The process's facade, built on first use (with its window) and never destroyed.
+    static CCommonInterface* GetInstance();
+
+    // A facade of its own (tests); the process uses GetInstance.
+    CCommonInterface();
+    virtual ~CCommonInterface();
+    CCommonInterface(const CCommonInterface&) = delete;
+    CCommonInterface& operator=(const CCommonInterface&) = delete;
+
+    virtual uint16_t ShowLogo(uint32_t bOn);
+    virtual uint16_t ShowBanner(uint32_t bOn);
+
+    static void SetBusPost(PFN_ZelBusPost pfn);
+
+    // Registers the event catalogue, builds and starts the session and binds its controllers.
+    void InitSession();
+    // Binds a session built elsewhere (not owned): notify window and controllers.
+    void AttachSession(CDovSessionCtrlIF* pSession);
+
+    // Stores the login data (port 60002) and starts a connect worker; 27501 without session.
+    uint16_t Connect(uint32_t dwIp, const std::wstring& strUser, const std::wstring& strPassword);
+    // Waits for every connect worker started so far.
+    void JoinConnectThreads();
+    uint16_t Disconnect();
+
+    uint16_t GetLoginIP(uint32_t& dwIp);
+    uint16_t GetLoginResult(TLoginRet& out);
+    uint16_t GetLoginInfo(TDovLoginInfo& out);
+
+    uint16_t GetUserList(CUserInfoArray& out);
+    uint16_t AddUser(CUserFullInfo* pUser);
+    bool IsUserExist(const char* szName) const;
+
+    // The room's call state; the idle record while the conference controller is missing.
+    void GetConfStatus(TWQDovConfStatus& out);
+    // 1 when the room is in a conference (copying the record when out is given), else 0.
+    uint32_t GetQemConfInfo(TQemConfInfo* pOut);
+    uint16_t ViewLocalPIP(uint32_t bOn);
+    uint16_t GetGkCfg(TWQGKCfg& out);
+    bool IsChair();
+
+    uint16_t MakeCall(const TMakeCallReq& req);
+    uint16_t MakeCallByAddr(const TZvAddr& addr);
+    uint16_t StartAdhocConf(const std::vector<TZvAddr>& rooms);
+    // The call records these send, for the pages' and the tests' sake.
+    static void BuildCall(const TMakeCallReq& req, TWQDialParam& out);
+    static void BuildCallByAddr(const TZvAddr& addr, TWQDialParam& out);
+    // Own room name (GBK) and rooms; the conference settings of the diagnostics controller
+    // are left at their defaults while it is missing.
+    static void BuildAdhocConf(const char* szRoomName, const std::vector<TZvAddr>& rooms,
+                               TWQDialParam& out);
+
+    uint16_t RefreshConfUI();
+
+    // Starts the on-screen keyboard in panel mode; nothing in desktop mode.
+    CUIDataMgr* ShowTouchKeyboard();
+    // The keyboard program, started without a shell ("onboard" unless configured).
+    void SetKeyboardProgram(const std::wstring& strProgram) { m_strKeyboardProgram = strProgram; }
+    int GetKeyboardPid() const { return m_nKeyboardPid; }
+
+    win32::HWND GetWnd() const { return m_hWnd; }
+    win32::WNDPROC GetOldWndProc() const { return m_pfnOldWndProc; }
+
+    // Login data, kept as the worker will send them (GBK, at most 32 bytes each).
+    uint32_t m_dwLoginIp = 0;
+    uint16_t m_wLoginPort = 0;
+    char m_achUserName[33]{};
+    char m_achPassword[33]{};
+
+    CUserInfoArray m_tUserList{5, 5};
+    TQemConfInfo m_tConfInfo{};
+    uint32_t m_bVidMixOn = 0;
+    bool m_bDataConf = false;
+
+private:
+    struct TConnectJob {
+        CDovSessionCtrlIF* pSession;
+        uint32_t dwIp;
+        uint16_t wPort;
+        char achUserName[33];
+        char achPassword[33];
+    };
+    static void ConnectThread(TConnectJob job);
+    static win32::LRESULT CommonWndProc(win32::HWND hWnd, win32::UINT uMsg, win32::WPARAM wParam,
+                                        win32::LPARAM lParam);
+    static void PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
+    uint16_t SendCall(const TWQDialParam& param);
+
+    win32::HWND m_hWnd = nullptr;
+    win32::WNDPROC m_pfnOldWndProc = nullptr;
+    CDovSessionCtrlIF* m_pSession = nullptr;
+    bool m_bOwnsSession = false;
+    CZelUserCtrlIF* m_pUserCtrlIf = nullptr;
+
+    std::mutex m_lockThreads;
+    std::vector<std::thread> m_aConnectThreads;
+
+    std::wstring m_strKeyboardProgram = L"onboard";
+    int m_nKeyboardPid = 0;
+};

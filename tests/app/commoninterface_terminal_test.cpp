@@ -1,0 +1,126 @@
+// The facade's connect worker against the simulated room terminal (tests/peers/simterminal.py)
+// with the real session: each test listens on its own loopback address and the terminal's
+// port 60002.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/CommonInterface.h"
+#include "protocol/uimsgid.h"
+#include "session/dovsession.h"
+#include "tests/protocol/msgdriver_test_util.h"
+
+namespace {
+
+using namespace drvtest;
+
+struct Rsp {
+    win32::WPARAM w;
+    win32::LPARAM l;
+};
+std::mutex g_lock;
+std::vector<Rsp> g_connectRsp;
+
+void RecordBusPost(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
+    if (m != UI_CONNECT_RSP) return;
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_connectRsp.push_back({w, l});
+}
+std::vector<Rsp> ConnectRsp() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    return g_connectRsp;
+}
+
+uint32_t HostIp(const std::string& dotted) {
+    in_addr a{};
+    inet_pton(AF_INET, dotted.c_str(), &a);
+    return ntohl(a.s_addr);
+}
+
+class FacadeTerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_connectRsp.clear();
+        }
+        CCommonInterface::SetBusPost(RecordBusPost);
+        BexSetTaskPinning(0);
+        win32::SetClock(&m_clock);
+        BexSetScreenSink(bextest::CaptureSink);
+        BexSetConsoleSink(bextest::CaptureSink);
+        CMsgPrint::GetInstance()->StopPrint();
+        ASSERT_EQ(CreateDovSession(m_session), 0);
+        ASSERT_EQ(m_session->InitSession(kZelAppId, kTerminalIID), 0);
+        m_facade = std::make_unique<CCommonInterface>();
+        m_facade->AttachSession(m_session);
+    }
+    void TearDown() override {
+        if (m_facade) m_facade->JoinConnectThreads();
+        m_facade.reset();
+        if (m_session != nullptr) EXPECT_EQ(DestroyDovSession(m_session), 0);
+        m_peer.reset();
+        CCommonInterface::SetBusPost(nullptr);
+        win32::SetClock(nullptr);
+        BexSetScreenSink(nullptr);
+        BexSetConsoleSink(nullptr);
+    }
+    void StartTerminal(const std::string& ip) {
+        m_peer = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", ip, "--port", "60002"});
+        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty())
+            << "the simulated terminal does not listen on " << ip;
+    }
+
+    win32::VirtualClock m_clock;
+    CDovSessionCtrlIF* m_session = nullptr;
+    std::unique_ptr<CCommonInterface> m_facade;
+    std::unique_ptr<PeerProcess> m_peer;
+    win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
+};
+
+TEST_F(FacadeTerminalTest, LoginAnswersThroughZelCommonAndASecondConnectIsAlreadyConnected) {
+    StartTerminal("127.0.0.40");
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.40"), L"admin", L"admin123"), 0);
+    ASSERT_TRUE(PumpUntil([] { return ConnectRsp().size() == 1; }));
+    EXPECT_EQ(ConnectRsp()[0].w, 1u);  // the session's login answer
+    EXPECT_EQ(ConnectRsp()[0].l, 0);
+    EXPECT_TRUE(m_session->IsConnected());
+
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.40"), L"admin", L"admin123"), 0);
+    ASSERT_TRUE(PumpUntil([] { return ConnectRsp().size() == 2; }));
+    EXPECT_EQ(ConnectRsp()[1].w, 1u);  // the worker's: the link exists already
+    EXPECT_EQ(ConnectRsp()[1].l, 0);
+    EXPECT_TRUE(m_session->IsConnected());
+}
+
+TEST_F(FacadeTerminalTest, UnreachableTerminalIsConnectFailed) {
+    // Nobody listens on this address.
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.41"), L"admin", L"admin123"), 0);
+    ASSERT_TRUE(PumpUntil([] { return !ConnectRsp().empty(); }));
+    m_facade->JoinConnectThreads();
+    ASSERT_EQ(ConnectRsp().size(), 1u);
+    EXPECT_EQ(ConnectRsp()[0].w, 0u);
+    EXPECT_EQ(ConnectRsp()[0].l, 27547);
+    EXPECT_FALSE(m_session->IsConnected());
+}
+
+TEST(FacadeInitSessionTest, BuildsTheSessionAndGivesItZelCommon) {
+    BexSetTaskPinning(0);
+    CMsgPrint::GetInstance()->StopPrint();
+    CCommonInterface facade;
+    uint32_t ip = 1;
+    ASSERT_EQ(facade.GetLoginIP(ip), ZEL_ERR_NO_SESSION);
+    facade.InitSession();
+    EXPECT_EQ(facade.GetLoginIP(ip), 0);
+    EXPECT_EQ(ip, 0u);
+    CUserInfoArray users;
+    EXPECT_EQ(facade.GetUserList(users), 0);  // the user controller is bound
+    EXPECT_EQ(users.GetCount(), 0);
+}
+
+}  // namespace
