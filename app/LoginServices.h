@@ -6,6 +6,8 @@
 
 #include "app/LoginLogic.h"
 
+class CCommonInterface;
+
 class CLoginWindowServices : public ILoginServices {
  public:
   // True while "MessageBoxDlg" exists and is visible.
@@ -13,4 +15,20 @@ class CLoginWindowServices : public ILoginServices {
   // Nothing without a window manager.
   void ShowWindow(std::wstring_view name, bool bShow) override;
   bool IsDesktopMode() override;
+};
+
+// The connection half through the terminal facade. The message box and the event bus are added
+// by the class that binds them (they are not part of this one).
+class CLoginFacadeServices : public CLoginWindowServices {
+ public:
+  // The facade is not owned and outlives this object.
+  explicit CLoginFacadeServices(CCommonInterface* pFacade) : m_pFacade(pFacade) {}
+  uint32_t Connect(uint32_t dwIp, const std::wstring& user, const std::wstring& password) override;
+  bool GetLoginResult(TLoginRet& ret) override;
+  std::string GetLoginUser() override;
+  // TODO: ask the room-centre interface once the facade hands it out; false until then.
+  bool SetSelfInspection(bool bOn) override;
+
+ private:
+  CCommonInterface* m_pFacade;
 };
