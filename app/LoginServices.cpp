@@ -1,5 +1,8 @@
 #include "app/LoginServices.h"
 
+#include "app/MessageBox.h"
+#include "app/ZelMsgManager.h"
+
 #include "app/CommonInterface.h"
 #include "app/UIDataMgr.h"
 #include "uiframe/AppFrame.h"
@@ -24,3 +27,11 @@ bool CLoginFacadeServices::GetLoginResult(TLoginRet& ret) { return m_pFacade->Ge
 std::string CLoginFacadeServices::GetLoginUser() { return m_pFacade->m_achUserName; }
 
 bool CLoginFacadeServices::SetSelfInspection(bool /*bOn*/) { return false; }
+
+void CLoginConsoleServices::ShowMessageBox(const std::wstring& text) {
+  ::ShowMessageBox(text);
+}
+
+void CLoginConsoleServices::PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  PostUIMsg(msg, static_cast<win32::WPARAM>(wParam), static_cast<win32::LPARAM>(lParam));
+}

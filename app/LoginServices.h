@@ -32,3 +32,12 @@ class CLoginFacadeServices : public CLoginWindowServices {
  private:
   CCommonInterface* m_pFacade;
 };
+
+// The whole set as the running console has it: the facade's connection, the console's
+// message box and the UI event bus.
+class CLoginConsoleServices : public CLoginFacadeServices {
+ public:
+  using CLoginFacadeServices::CLoginFacadeServices;
+  void ShowMessageBox(const std::wstring& text) override;
+  void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/CommonInterface.h"
+#include "app/LoginServices.h"
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
 #include "app/SystemConfig.h"
@@ -176,6 +177,9 @@ win32::BOOL CzelApp::InitInstance() {
   CCommonInterface::SetBusPost(&PostFacadeIdToBus);
   CCommonInterface::SetQuestionBox(&AskFacadeQuestion);
   CCommonInterface::GetInstance()->InitSession();
+  // The login page reaches the facade, the message box and the bus through these.
+  static CLoginConsoleServices s_loginServices(CCommonInterface::GetInstance());
+  SetLoginServices(&s_loginServices);
   ShowMainWindow();
   return TRUE;
 }
