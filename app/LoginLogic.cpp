@@ -7,6 +7,7 @@
 #include "app/confini.h"
 #include "app/uiutility.h"
 #include "duilib/ControlUI.h"
+#include "duilib/EditUI.h"
 #include "protocol/uimsgid.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -159,7 +160,8 @@ void CLoginLogic::FocusEdit(std::wstring_view name) {
   DuiLib::CControlUI* edit = AppFrame::FindControl(GetPaintManager(), name);
   if (edit == nullptr) return;
   edit->SetFocus();
-  // TODO: select the whole text (CEditUI::SetSelAll) once the kit's edit is part of the tree.
+  // The operator retypes the refused field: its whole text is selected.
+  if (auto* pEdit = static_cast<DuiLib::CEditUI*>(edit->GetInterface(L"Edit"))) pEdit->SetSelAll();
 }
 
 bool CLoginLogic::OnBtnLogin(DuiLib::TNotifyUI& msg) {

@@ -15,6 +15,7 @@
 #include "app/confini.h"
 #include "duilib/ControlUI.h"
 #include "duilib/DialogBuilder.h"
+#include "duilib/EditUI.h"
 #include "duilib/LabelUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
@@ -157,14 +158,6 @@ class FakeLoginServices : public ILoginServices {
   std::function<void()> onBox;
 };
 
-// Builds "edits" as plain labels when the kit has no edit of its own.
-class EditAsLabel : public DuiLib::IDialogBuilderCallback {
- public:
-  DuiLib::CControlUI* CreateControl(std::wstring_view cls) override {
-    return cls == L"Edit" ? new DuiLib::CLabelUI : nullptr;
-  }
-};
-
 // The start window's layout from the shipped skin with the login logic bound to it.
 class LoginPageTest : public ::testing::Test {
  protected:
@@ -172,7 +165,7 @@ class LoginPageTest : public ::testing::Test {
     std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
     DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
     DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* root = builder.Create(L"zel.xml", {}, &editAsLabel_, &pm_);
+    DuiLib::CControlUI* root = builder.Create(L"zel.xml", {}, nullptr, &pm_);
     ASSERT_NE(root, nullptr);
     pm_.AttachDialog(root);
     logic_.SetPaintManager(&pm_);
@@ -209,7 +202,6 @@ class LoginPageTest : public ::testing::Test {
 
   win32_test::TempDir tmp_;
   win32_test::ScopedEnv xdg_{"XDG_CONFIG_HOME", tmp_.path()};
-  EditAsLabel editAsLabel_;
   DuiLib::CPaintManagerUI pm_;
   CLoginLogic logic_;
   FakeLoginServices fake_;
@@ -257,6 +249,10 @@ TEST_F(LoginPageTest, RefusedInputShowsItsBoxFocusesItsEditAndKeepsTheFields) {
     EXPECT_EQ(fake_.boxes, std::vector<std::wstring>{c.box}) << c.ip;
     ASSERT_NE(pm_.GetFocus(), nullptr);
     EXPECT_EQ(pm_.GetFocus()->GetName(), c.focus);
+    // The refused field's whole text is selected for retyping.
+    auto* edit = static_cast<DuiLib::CEditUI*>(pm_.GetFocus()->GetInterface(L"Edit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetSelText(), edit->GetText()) << c.ip;
     EXPECT_TRUE(LoginEnabled());
     EXPECT_EQ(AppFrame::GetControlText(&pm_, L"EdIp"), c.ip);
     EXPECT_EQ(AppFrame::GetControlText(&pm_, L"EdUserName"), c.user);
