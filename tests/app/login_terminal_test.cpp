@@ -19,7 +19,7 @@
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
-#include "session/dovsession.h"
+#include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -52,23 +52,15 @@ class PageServices : public CLoginFacadeServices {
   std::vector<std::wstring> boxes;
 };
 
-class LoginTerminalTest : public ::testing::Test {
+class LoginTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
  protected:
   void SetUp() override {
     {
       std::lock_guard<std::mutex> lock(g_lock);
       g_busIds.clear();
     }
-    CCommonInterface::SetBusPost(PostToPage);
-    BexSetTaskPinning(0);
-    win32::SetClock(&m_clock);
-    BexSetScreenSink(bextest::CaptureSink);
-    BexSetConsoleSink(bextest::CaptureSink);
-    CMsgPrint::GetInstance()->StopPrint();
-    ASSERT_EQ(CreateDovSession(m_session), 0);
-    ASSERT_EQ(m_session->InitSession(kZelAppId, kTerminalIID), 0);
-    m_facade = std::make_unique<CCommonInterface>();
-    m_facade->AttachSession(m_session);
+    Open(PostToPage);
+    if (HasFatalFailure()) return;
     m_services = std::make_unique<PageServices>(m_facade.get());
 
     std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
@@ -87,11 +79,7 @@ class LoginTerminalTest : public ::testing::Test {
   void TearDown() override {
     // The worker may still wait for its login on the UI thread.
     PumpUntil([] { return false; }, 50);
-    if (m_facade) m_facade->JoinConnectThreads();
-    m_facade.reset();
-    if (m_session != nullptr) EXPECT_EQ(DestroyDovSession(m_session), 0);
-    m_peer.reset();
-    CCommonInterface::SetBusPost(nullptr);
+    Close();
     {
       std::lock_guard<std::mutex> lock(g_lock);
       g_hPage = nullptr;
@@ -104,16 +92,6 @@ class LoginTerminalTest : public ::testing::Test {
     win32::PumpUntilIdle();
     AppFrame::ExitAppFrame();
     DuiLib::CPaintManagerUI::SetResourcePath(L"");
-    win32::SetClock(nullptr);
-    BexSetScreenSink(nullptr);
-    BexSetConsoleSink(nullptr);
-  }
-  void StartTerminal(const std::string& ip, std::vector<std::string> extra = {}) {
-    std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", ip, "--port",
-                                  "60002"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    m_peer = std::make_unique<PeerProcess>(argv);
-    ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty()) << ip;
   }
   // The terminal's next output line starting with prefix, read in short slices between pumps.
   std::string AwaitPeer(const std::string& prefix) {
@@ -137,11 +115,7 @@ class LoginTerminalTest : public ::testing::Test {
 
   win32_test::TempDir m_tmp;
   win32_test::ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_tmp.path()};
-  win32::VirtualClock m_clock;
-  CDovSessionCtrlIF* m_session = nullptr;
-  std::unique_ptr<CCommonInterface> m_facade;
   std::unique_ptr<PageServices> m_services;
-  std::unique_ptr<PeerProcess> m_peer;
   DuiLib::CPaintManagerUI* m_pm = nullptr;
   win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
 };
