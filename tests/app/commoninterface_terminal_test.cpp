@@ -12,6 +12,7 @@
 #include "app/CommonInterface.h"
 #include "protocol/uimsgid.h"
 #include "session/dovsession.h"
+#include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
 
 namespace {
@@ -41,45 +42,17 @@ uint32_t HostIp(const std::string& dotted) {
     return ntohl(a.s_addr);
 }
 
-class FacadeTerminalTest : public ::testing::Test {
+class FacadeTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
 protected:
     void SetUp() override {
         {
             std::lock_guard<std::mutex> lock(g_lock);
             g_connectRsp.clear();
         }
-        CCommonInterface::SetBusPost(RecordBusPost);
-        BexSetTaskPinning(0);
-        win32::SetClock(&m_clock);
-        BexSetScreenSink(bextest::CaptureSink);
-        BexSetConsoleSink(bextest::CaptureSink);
-        CMsgPrint::GetInstance()->StopPrint();
-        ASSERT_EQ(CreateDovSession(m_session), 0);
-        ASSERT_EQ(m_session->InitSession(kZelAppId, kTerminalIID), 0);
-        m_facade = std::make_unique<CCommonInterface>();
-        m_facade->AttachSession(m_session);
+        Open(RecordBusPost);
     }
-    void TearDown() override {
-        if (m_facade) m_facade->JoinConnectThreads();
-        m_facade.reset();
-        if (m_session != nullptr) EXPECT_EQ(DestroyDovSession(m_session), 0);
-        m_peer.reset();
-        CCommonInterface::SetBusPost(nullptr);
-        win32::SetClock(nullptr);
-        BexSetScreenSink(nullptr);
-        BexSetConsoleSink(nullptr);
-    }
-    void StartTerminal(const std::string& ip) {
-        m_peer = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", ip, "--port", "60002"});
-        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty())
-            << "the simulated terminal does not listen on " << ip;
-    }
+    void TearDown() override { Close(); }
 
-    win32::VirtualClock m_clock;
-    CDovSessionCtrlIF* m_session = nullptr;
-    std::unique_ptr<CCommonInterface> m_facade;
-    std::unique_ptr<PeerProcess> m_peer;
     win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
 };
 
