@@ -1,0 +1,330 @@
+// The console on a real X server: Xvfb, the console with the SDL backend, the simulated
+// terminal on its own loopback address, the login typed and clicked with xdotool. Screens are
+// read from Xvfb's framebuffer file and saved as PNG beside the build. Skipped, with the
+// reason, where Xvfb or xdotool cannot run. Every process started is ended.
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifdef ZEL_BINARY_DIR
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A child process in the build folder with its stdout (or, for Xvfb, the -displayfd pipe)
+// read by the test; stopped with SIGTERM, then reaped.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { Stop(); }
+
+  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int outFd = 1) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], outFd);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outFd != 1) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, ZEL_BINARY_DIR);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string s = *e;
+      bool replaced = false;
+      for (const std::string& x : extraEnv) replaced = replaced || s.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+      if (!replaced && s.rfind("SDL_VIDEODRIVER=", 0) != 0 && s.rfind("DISPLAY=", 0) != 0) env.push_back(s);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int rc = posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      m_pid = -1;
+      return false;
+    }
+    m_fd = fds[0];
+    return true;
+  }
+
+  // The next line of output, or false when none came within the time (or the pipe closed).
+  bool ReadLine(std::string& line, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      size_t nl = m_buffer.find('\n');
+      if (nl != std::string::npos) {
+        line = m_buffer.substr(0, nl);
+        m_buffer.erase(0, nl + 1);
+        return true;
+      }
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+      if (left <= 0) return false;
+      pollfd p{m_fd, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) return false;
+      char buf[512];
+      ssize_t n = read(m_fd, buf, sizeof buf);
+      if (n <= 0) return false;
+      m_buffer.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+  // Waits for a line that starts with prefix; every line read is kept in *seen.
+  bool WaitFor(const std::string& prefix, std::string& line, int timeoutMs, std::string* seen = nullptr) {
+    while (ReadLine(line, timeoutMs)) {
+      if (seen) *seen += line + "\n";
+      if (line.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  }
+
+  // Runs a short command to its end; its output lines are returned.
+  static std::vector<std::string> Run(const std::vector<std::string>& args, const std::string& display) {
+    Child c;
+    std::vector<std::string> lines;
+    if (!c.Start(args, {display})) return lines;
+    std::string line;
+    while (c.ReadLine(line, 10000)) lines.push_back(line);
+    c.Stop();
+    return lines;
+  }
+
+  void Stop() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+    }
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_fd = -1;
+  std::string m_buffer;
+};
+
+// The Xvfb screen: half the 1920 by 1200 design screen, so the console's window is scaled by
+// one half and every design coordinate below is halved.
+constexpr int kScreenW = 960;
+constexpr int kScreenH = 600;
+
+// Centres of the login controls on the design screen, from skin/zel.xml: the title bar is 79
+// high, the page's two stretching spacers share what the title, the 48 gap and the 640 card
+// leave, the card is 640 wide in the middle with a 48,40 inset and 20 between its children.
+constexpr int kCardTop = 79 + (1121 - 80 - 48 - 640) / 2 + 80 + 48;
+constexpr int kContentTop = kCardTop + 40;
+constexpr int kEdIpY = kContentTop + 36 + 20 + 28;
+constexpr int kEdUserY = kEdIpY + 28 + 20 + 36 + 20 + 28;
+constexpr int kEdPasswordY = kEdUserY + 28 + 20 + 36 + 20 + 28;
+constexpr int kBtnLoginY = kEdPasswordY + 28 + 20 + 40 + 20 + 32;
+constexpr int kCentreX = 960;
+
+// One frame of Xvfb's screen (XWD file written by -fbdir), as 0xRRGGBB pixels.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+uint32_t Be32(const std::vector<unsigned char>& b, size_t field) {
+  const unsigned char* p = &b[field * 4];
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+bool ReadFrame(const fs::path& file, Frame& frame) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 100) return false;
+  uint32_t headerSize = Be32(b, 0), width = Be32(b, 4), height = Be32(b, 5), byteOrder = Be32(b, 7),
+           bpp = Be32(b, 11), stride = Be32(b, 12), ncolors = Be32(b, 19);
+  size_t start = headerSize + size_t{ncolors} * 12;
+  if (bpp != 32 || b.size() < start + size_t{stride} * height) return false;
+  frame.width = static_cast<int>(width);
+  frame.height = static_cast<int>(height);
+  frame.pixels.resize(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = &b[start + size_t{y} * stride + x * 4];
+      frame.pixels[size_t{y} * width + x] = byteOrder == 0 ? (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0]
+                                                           : (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+    }
+  return true;
+}
+
+bool SavePng(const Frame& frame, const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, frame.width, frame.height);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) reinterpret_cast<uint32_t*>(data + y * stride)[x] = frame.At(x, y);
+  cairo_surface_mark_dirty(s);
+  bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  return ok;
+}
+
+// Pixels in a design-screen rectangle (halved onto the Xvfb screen) that pass the test.
+int CountPixels(const Frame& f, int left, int top, int right, int bottom, const std::function<bool(uint32_t)>& pass) {
+  int n = 0;
+  for (int y = top / 2; y < bottom / 2 && y < f.height; ++y)
+    for (int x = left / 2; x < right / 2 && x < f.width; ++x) n += pass(f.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+class LoginOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
+      GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
+    std::string pattern = (fs::temp_directory_path() / "zel-loginx-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
+    fs::create_directories(dir / "fb");
+    // A private copy of the program: its name keys the single-instance lock and socket.
+    program = dir / ("zelxvfb" + std::to_string(getpid()));
+    fs::copy_file(fs::path(ZEL_BINARY_DIR) / "zel", program);
+    ASSERT_TRUE(xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+                            std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-fbdir",
+                            (dir / "fb").string(), "-nolisten", "tcp"},
+                           {}, 3));
+    std::string number;
+    if (!xvfb.ReadLine(number, 10000) || number.empty()) GTEST_SKIP() << "Xvfb could not start here";
+    display = "DISPLAY=:" + number;
+    ASSERT_TRUE(terminal.Start({"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py", "--host",
+                                "127.0.0.90", "--port", "60002", "--user", "admin", "--password", "admin123"},
+                               {}));
+    std::string line;
+    ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &terminalSeen)) << terminalSeen;
+  }
+  void TearDown() override {
+    terminal.Stop();
+    xvfb.Stop();
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  // Starts a console (own config and runtime folders) and waits for its window's login page.
+  void StartConsole(Child& console, const std::string& name) {
+    fs::path home = dir / name;
+    fs::create_directories(home);
+    ASSERT_TRUE(console.Start({program.string(), "--display=sdl"},
+                              {display, "XDG_RUNTIME_DIR=" + home.string(), "XDG_CONFIG_HOME=" + home.string(),
+                               "HOME=" + home.string()}));
+    std::vector<std::string> windows =
+        Child::Run({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"}, display);
+    ASSERT_FALSE(windows.empty());
+    window = windows.back();
+    // The login card is drawn.
+    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return f.At(kCentreX / 2, kCardTop / 2 + 4) == 0x24364C; }));
+  }
+
+  bool WaitForFrame(const std::function<bool(const Frame&)>& done, int timeoutMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (ReadFrame(dir / "fb" / "Xvfb_screen0", frame) && frame.width == kScreenW && done(frame)) return true;
+      poll(nullptr, 0, 20);
+    }
+    return false;
+  }
+
+  void Click(int designX, int designY, int nudge = 0) {
+    // SDL may replace its X window once it draws: the newest one counts.
+    std::vector<std::string> windows =
+        Child::Run({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"}, display);
+    if (!windows.empty()) window = windows.back();
+    Child::Run({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, std::to_string(designX / 2 + nudge),
+                std::to_string(designY / 2)},
+               display);
+    Child::Run({"/usr/bin/xdotool", "click", "1"}, display);
+  }
+
+  // Clicks an edit and types into it until its text shows (dark pixels inside its box).
+  // NOTE: on a fresh Xvfb the first press now and then never reaches a new window, so the
+  // click is repeated, a pixel further each time, until the typed text is there.
+  void TypeInto(int designY, const std::string& text) {
+    auto typed = [designY](const Frame& f) {
+      return CountPixels(f, 700, designY - 20, 1220, designY + 20, [](uint32_t p) {
+               return ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80;
+             }) > 10;
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Click(kCentreX, designY, attempt);
+      Child::Run({"/usr/bin/xdotool", "type", "--delay", "20", text}, display);
+      if (WaitForFrame(typed, 3000)) return;
+    }
+    FAIL() << "the text typed into the edit at " << designY << " never showed";
+  }
+
+  void FillAndLogin(const std::string& password) {
+    TypeInto(kEdIpY, "127.0.0.90");
+    TypeInto(kEdUserY, "admin");
+    TypeInto(kEdPasswordY, password);
+    Click(kCentreX, kBtnLoginY);
+  }
+
+  std::string Shot(const std::string& name) {
+    std::string path = std::string(ZEL_BINARY_DIR) + "/login_xvfb_" + name + ".png";
+    EXPECT_TRUE(SavePng(frame, path));
+    return path;
+  }
+
+  fs::path dir, program;
+  Child xvfb, terminal;
+  std::string display, window, terminalSeen;
+  Frame frame;
+};
+
+// NOTE: the login's outcome on the screen (the refusal box, the room overview) is not checked
+// here: in the started program the terminal's answer does not reach the login page yet (the
+// button stays disabled), so only what the user typed and the terminal's side are checked.
+TEST_F(LoginOnXvfb, TypedLoginReachesTheTerminal) {
+  std::string line;
+  {
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "refused"));
+    // The Chinese title "岫川会场控制台" is drawn: white pixels on the page's background.
+    int titleTop = kCardTop - 48 - 80;
+    EXPECT_GT(CountPixels(frame, 660, titleTop, 1260, titleTop + 80, [](uint32_t p) { return p == 0xFFFFFF; }), 100);
+    ASSERT_NO_FATAL_FAILURE(FillAndLogin("wrong"));
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    EXPECT_EQ(line, "LOGIN admin 2");
+    Shot("refused");
+    console.Stop();
+  }
+  ASSERT_TRUE(terminal.WaitFor("CLOSED", line, 10000, &terminalSeen)) << terminalSeen;
+  Child console;
+  ASSERT_NO_FATAL_FAILURE(StartConsole(console, "accepted"));
+  ASSERT_NO_FATAL_FAILURE(FillAndLogin("admin123"));
+  ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+  EXPECT_EQ(line, "LOGIN admin 0");
+  console.Stop();
+}
+
+}  // namespace
+
+#endif  // ZEL_BINARY_DIR
