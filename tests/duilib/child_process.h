@@ -1,0 +1,124 @@
+// A child process for tests that start programs (Xvfb, the kit demo, the console, xdotool).
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace zel_test {
+
+// A child process with its stdout (and, for Xvfb, the -displayfd pipe) read by the test.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(); }
+
+    // extraEnv replaces the variables of the same name; workDir, when given, is the child's.
+    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+               int outFd = 1, const char* workDir = nullptr) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], outFd);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (outFd != 1) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (workDir != nullptr) posix_spawn_file_actions_addchdir_np(&actions, workDir);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string s = *e;
+            // The child sees the X server given, whatever display this process was told of.
+            bool replaced = false;
+            for (const std::string& x : extraEnv)
+                replaced = replaced || s.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+            if (!replaced && s.rfind("DISPLAY=", 0) != 0 && s.rfind("SDL_VIDEODRIVER=", 0) != 0)
+                env.push_back(s);
+        }
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> argv, envp;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        int rc = posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            m_pid = -1;
+            return false;
+        }
+        m_fd = fds[0];
+        return true;
+    }
+
+    // The next line of output, or false when none came within the time (or the pipe closed).
+    bool ReadLine(std::string& line, int timeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            size_t nl = m_buffer.find('\n');
+            if (nl != std::string::npos) {
+                line = m_buffer.substr(0, nl);
+                m_buffer.erase(0, nl + 1);
+                return true;
+            }
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now())
+                                            .count());
+            if (left <= 0) return false;
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, left) <= 0) return false;
+            char buf[512];
+            ssize_t n = read(m_fd, buf, sizeof buf);
+            if (n <= 0) return false;
+            m_buffer.append(buf, static_cast<size_t>(n));
+        }
+    }
+
+    // Waits for a line that starts with prefix; the lines before it are kept in *seen.
+    bool WaitFor(const std::string& prefix, std::string& line, int timeoutMs,
+                 std::string* seen = nullptr) {
+        while (ReadLine(line, timeoutMs)) {
+            if (seen) *seen += line + "\n";
+            if (line.rfind(prefix, 0) == 0) return true;
+        }
+        return false;
+    }
+
+    // Lets the child end on its own within the time (its output closes), then ends it.
+    void Finish(int timeoutMs) {
+        std::string line;
+        while (ReadLine(line, timeoutMs)) {
+        }
+        Stop();
+    }
+
+    void Stop() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_fd >= 0) close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::string m_buffer;
+};
+
+}  // namespace zel_test
