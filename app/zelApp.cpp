@@ -190,6 +190,9 @@ bool CzelApp::ShowMainWindow() {
   bool shown = data->m_bPcVersion ? wm->ShowWindow(kWndZel) : wm->ShowWindow(kWndZel, true);
   if (AppFrame::CAppWindow* window = wm->GetWindow(kWndZel)) {
     m_hMainWnd = window->GetHWND();
+    // The start window's pages (the login page first) take their ids from the bus. The main
+    // frame registers the window again when it is created; a second AddWindow does nothing.
+    if (CZelMsgManager* bus = CZelMsgManager::GetInstance()) bus->AddWindow(m_hMainWnd);
     win32::SetProp(m_hMainWnd, m_strAppName.c_str(), reinterpret_cast<win32::HANDLE>(1));
   }
   if (!shown) {
