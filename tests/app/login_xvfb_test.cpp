@@ -1,7 +1,8 @@
 // The console on a real X server: Xvfb, the console with the SDL backend, the simulated
-// terminal on its own loopback address, the login typed and clicked with xdotool. Screens are
-// read from Xvfb's framebuffer file and saved as PNG beside the build. Skipped, with the
-// reason, where Xvfb or xdotool cannot run. Every process started is ended.
+// terminal on its own loopback address, the login typed and clicked with xdotool: a refused
+// login shows its box, an accepted one the main menu. Screens are read from Xvfb's framebuffer
+// file and saved as PNG beside the build (login_xvfb_refused.png, login_xvfb_logged_in.png).
+// Skipped, with the reason, where Xvfb or xdotool cannot run. Every process started is ended.
 #include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -218,10 +219,19 @@ class LoginOnXvfb : public ::testing::Test {
   Frame frame;
 };
 
-// NOTE: the login's outcome on the screen (the refusal box, the room overview) is not checked
-// here: in the started program the terminal's answer does not reach the login page yet (the
-// button stays disabled), so only what the user typed and the terminal's side are checked.
-TEST_F(LoginOnXvfb, TypedLoginReachesTheTerminal) {
+// The refusal box: its OK button on the screen's middle, the tip's text drawn above it.
+bool RefusalBoxShown(const Frame& f) {
+  return CountPixels(f, 860, 690, 1060, 740, [](uint32_t p) { return p == 0x0F6FC6; }) > 500 &&
+         CountPixels(f, 680, 460, 1240, 640, [](uint32_t p) { return p == 0xFFFFFF; }) > 100;
+}
+
+// Logged in: the login card is gone and the main menu's bar is shown under the title bar's height.
+bool LoggedInShown(const Frame& f) {
+  return f.At(kCentreX / 2, kCardTop / 2 + 4) != 0x24364C && f.At(10 / 2, 120 / 2) == 0x0F4C81 &&
+         CountPixels(f, 0, 0, 1920, 160, [](uint32_t p) { return p == 0xFFFFFF; }) > 100;
+}
+
+TEST_F(LoginOnXvfb, TypedLoginIsRefusedThenAccepted) {
   std::string line;
   {
     Child console;
@@ -232,6 +242,7 @@ TEST_F(LoginOnXvfb, TypedLoginReachesTheTerminal) {
     ASSERT_NO_FATAL_FAILURE(FillAndLogin("wrong"));
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
     EXPECT_EQ(line, "LOGIN admin 2");
+    EXPECT_TRUE(WaitForFrame(RefusalBoxShown)) << "no refusal box; screen saved as " << Shot("refused");
     Shot("refused");
     console.Stop();
   }
@@ -241,6 +252,8 @@ TEST_F(LoginOnXvfb, TypedLoginReachesTheTerminal) {
   ASSERT_NO_FATAL_FAILURE(FillAndLogin("admin123"));
   ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
   EXPECT_EQ(line, "LOGIN admin 0");
+  EXPECT_TRUE(WaitForFrame(LoggedInShown)) << "not logged in on the screen; saved as " << Shot("logged_in");
+  Shot("logged_in");
   console.Stop();
 }
 
