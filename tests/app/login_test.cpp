@@ -268,6 +268,9 @@ TEST_F(LoginPageTest, EnterInEachEditActsAsTheButton) {
     pm_.SendNotify(Control(edit), L"return");
     EXPECT_EQ(fake_.connects.size(), 1u) << edit;
     EXPECT_FALSE(LoginEnabled());
+    // While the login runs the button is disabled: Enter again starts nothing.
+    pm_.SendNotify(Control(edit), L"return");
+    EXPECT_EQ(fake_.connects.size(), 1u) << edit;
   }
 }
 
