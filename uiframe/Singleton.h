@@ -11,19 +11,21 @@ namespace AppFrame {
 template <class T>
 class CSingleton {
  public:
-  static T* GetInstance() { return s_pInstance; }
+  // The derived object is whole by the time anyone asks, so the downcast is made here and
+  // not while the object is being built or taken down.
+  static T* GetInstance() { return s_pInstance != nullptr ? static_cast<T*>(s_pInstance) : nullptr; }
 
  protected:
-  CSingleton() { s_pInstance = static_cast<T*>(this); }
+  CSingleton() { s_pInstance = this; }
   virtual ~CSingleton() {
-    if (s_pInstance == static_cast<T*>(this)) s_pInstance = nullptr;
+    if (s_pInstance == this) s_pInstance = nullptr;
   }
   CSingleton(const CSingleton&) = delete;
   CSingleton& operator=(const CSingleton&) = delete;
 
  private:
   // UI thread only.
-  static inline T* s_pInstance = nullptr;
+  static inline CSingleton* s_pInstance = nullptr;
 };
 
 }  // namespace AppFrame

@@ -44,6 +44,8 @@ void Done(Receiver& rx) {
 }
 
 LRESULT ReceiverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Creation and destruction messages come while no receiver is set.
+    if (g_rx == nullptr) return DefWindowProc(hwnd, msg, wParam, lParam);
     Receiver& rx = *g_rx;
     switch (msg) {
         case kCompute:
