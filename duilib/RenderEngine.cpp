@@ -502,3 +502,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "so\n"
            "leak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libcairo.so\n";
 }
+
+// pango starts fontconfig on a thread of its own and both synchronise through glib, which
+// the thread checker does not see (the libraries are not instrumented); their races are theirs.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libfontconfig.so\nrace:libfontconfig.so\nrace:libglib-2.0.so\n"
+           "race:libpango-1.0.so\nrace:libpangoft2-1.0.so\n";
+}
