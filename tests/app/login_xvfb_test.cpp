@@ -225,10 +225,13 @@ bool RefusalBoxShown(const Frame& f) {
          CountPixels(f, 680, 460, 1240, 640, [](uint32_t p) { return p == 0xFFFFFF; }) > 100;
 }
 
-// Logged in: the login card is gone and the main menu's bar is shown under the title bar's height.
+// Logged in: the login card is gone and the main menu's bar (the title bar's blue, at least
+// 60 rows of it below the title bar) is shown with its button texts.
 bool LoggedInShown(const Frame& f) {
-  return f.At(kCentreX / 2, kCardTop / 2 + 4) != 0x24364C && f.At(10 / 2, 120 / 2) == 0x0F4C81 &&
-         CountPixels(f, 0, 0, 1920, 160, [](uint32_t p) { return p == 0xFFFFFF; }) > 100;
+  auto blue = [](uint32_t p) { return p == 0x0F4C81; };
+  auto white = [](uint32_t p) { return p == 0xFFFFFF; };
+  return f.At(kCentreX / 2, kCardTop / 2 + 4) != 0x24364C && CountPixels(f, 0, 80, 1920, 1200, blue) > 960 * 30 &&
+         CountPixels(f, 0, 80, 1920, 1200, white) > 100;
 }
 
 TEST_F(LoginOnXvfb, TypedLoginIsRefusedThenAccepted) {
