@@ -59,9 +59,8 @@ CCommonInterface* CCommonInterface::GetInstance() {
 
 CCommonInterface::CCommonInterface() {
     m_hWnd = win32::CreateWindowEx(0, L"Static", L"ZelCommon", win32::WS_DISABLED,
-                                   win32::CW_USEDEFAULT, win32::CW_USEDEFAULT,
-                                   win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, nullptr, nullptr,
-                                   nullptr, nullptr);
+                                   win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, win32::CW_USEDEFAULT,
+                                   win32::CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     if (m_hWnd == nullptr) return;
     win32::SetWindowLongPtr(m_hWnd, win32::GWLP_USERDATA, reinterpret_cast<win32::LONG_PTR>(this));
     m_pfnOldWndProc = reinterpret_cast<win32::WNDPROC>(win32::SetWindowLongPtr(
@@ -74,9 +73,13 @@ CCommonInterface::~CCommonInterface() {
     if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
 }
 
-void CCommonInterface::SetBusPost(PFN_ZelBusPost pfn) { g_pfnBusPost.store(pfn); }
+void CCommonInterface::SetBusPost(PFN_ZelBusPost pfn) {
+    g_pfnBusPost.store(pfn);
+}
 
-void CCommonInterface::SetQuestionBox(PFN_ZelQuestionBox pfn) { g_pfnQuestionBox = pfn; }
+void CCommonInterface::SetQuestionBox(PFN_ZelQuestionBox pfn) {
+    g_pfnQuestionBox = pfn;
+}
 
 bool CCommonInterface::MayEndDataConf() const {
     if (!m_bDataConf) return true;
@@ -91,8 +94,8 @@ void CCommonInterface::PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LP
 
 win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMsg,
                                                win32::WPARAM wParam, win32::LPARAM lParam) {
-    auto* self = reinterpret_cast<CCommonInterface*>(
-        win32::GetWindowLongPtr(hWnd, win32::GWLP_USERDATA));
+    auto* self =
+        reinterpret_cast<CCommonInterface*>(win32::GetWindowLongPtr(hWnd, win32::GWLP_USERDATA));
     if (uMsg <= kLastOwnMsg) {
         if (self == nullptr || self->m_pfnOldWndProc == nullptr) return 0;
         return win32::CallWindowProc(self->m_pfnOldWndProc, hWnd, uMsg, wParam, lParam);
@@ -211,8 +214,12 @@ bool CCommonInterface::IsUserExist(const char* szName) const {
     return false;
 }
 
-uint16_t CCommonInterface::ShowLogo(uint32_t) { return ZEL_ERR_NO_SESSION; }
-uint16_t CCommonInterface::ShowBanner(uint32_t) { return ZEL_ERR_NO_SESSION; }
+uint16_t CCommonInterface::ShowLogo(uint32_t) {
+    return ZEL_ERR_NO_SESSION;
+}
+uint16_t CCommonInterface::ShowBanner(uint32_t) {
+    return ZEL_ERR_NO_SESSION;
+}
 
 void CCommonInterface::GetConfStatus(TWQDovConfStatus& out) {
     // The conference controller's record once it exists; the idle record until then.
@@ -232,9 +239,13 @@ uint32_t CCommonInterface::GetQemConfInfo(TQemConfInfo* pOut) {
     return 0;
 }
 
-uint16_t CCommonInterface::ViewLocalPIP(uint32_t) { return 0; }
+uint16_t CCommonInterface::ViewLocalPIP(uint32_t) {
+    return 0;
+}
 
-uint16_t CCommonInterface::GetGkCfg(TWQGKCfg&) { return 0; }
+uint16_t CCommonInterface::GetGkCfg(TWQGKCfg&) {
+    return 0;
+}
 
 bool CCommonInterface::IsChair() {
     // False while the chair controller is missing.

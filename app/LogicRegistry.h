@@ -11,15 +11,15 @@
 #include "uiframe/AppFrame.h"
 
 inline constexpr const wchar_t* kLogicClassNames[] = {
-    L"CMainFrameLogic",   L"CLoginLogic",        L"CMainMenuLogic",      L"CDovManageLogic",
-    L"CAddrBookLogic",    L"CConfTempLogic",     L"CRegServiceLogic",    L"CRoomCtrlLogic",
-    L"CPanCamLogic",      L"CConfCtrlLogic",     L"CAudMixLogic",        L"CVideoMixLogic",
-    L"CConfPollLogic",    L"CConfRollLogic",     L"CAddrEditLogic",      L"CUserManagerLogic",
-    L"CUserDefinedLogic", L"CConfCallCfgLogic",  L"CConfMsgDlgLogic",    L"CSysConfigLogic",
-    L"CLocalRoomCfgLogic", L"CSrcSelWatchLogic", L"CMessageBoxLogic",    L"CCalendarLogic",
-    L"CCenterCtrlLogic",  L"CCenterMonitorLogic", L"CConfMixLogic",      L"CTvWallLogic",
-    L"CCameraControlLogic", L"CMatrixLogic",     L"CReconnectLogic",     L"CAttendMeetLogic",
-    L"CCreateConfLogic",  L"CTemplateDlgLogic",  L"CPasswordBoxLogic",
+    L"CMainFrameLogic",     L"CLoginLogic",         L"CMainMenuLogic",    L"CDovManageLogic",
+    L"CAddrBookLogic",      L"CConfTempLogic",      L"CRegServiceLogic",  L"CRoomCtrlLogic",
+    L"CPanCamLogic",        L"CConfCtrlLogic",      L"CAudMixLogic",      L"CVideoMixLogic",
+    L"CConfPollLogic",      L"CConfRollLogic",      L"CAddrEditLogic",    L"CUserManagerLogic",
+    L"CUserDefinedLogic",   L"CConfCallCfgLogic",   L"CConfMsgDlgLogic",  L"CSysConfigLogic",
+    L"CLocalRoomCfgLogic",  L"CSrcSelWatchLogic",   L"CMessageBoxLogic",  L"CCalendarLogic",
+    L"CCenterCtrlLogic",    L"CCenterMonitorLogic", L"CConfMixLogic",     L"CTvWallLogic",
+    L"CCameraControlLogic", L"CMatrixLogic",        L"CReconnectLogic",   L"CAttendMeetLogic",
+    L"CCreateConfLogic",    L"CTemplateDlgLogic",   L"CPasswordBoxLogic",
 };
 static_assert(sizeof(kLogicClassNames) / sizeof(kLogicClassNames[0]) == 35);
 
@@ -34,8 +34,9 @@ void RegisterLogics();
 
 // In the page's .cpp: ZEL_PROVIDE_LOGIC(CLoginLogic). The program must link the page's
 // object file (the console links its folders whole).
-#define ZEL_PROVIDE_LOGIC(theClass)                                                            \
-  namespace {                                                                                   \
-  [[maybe_unused]] const bool g_provided##theClass = ::ProvideLogicCreator(               \
-      L## #theClass, []() -> ::AppFrame::CNotifyUIImpl* { return new (std::nothrow) theClass; }); \
-  }
+#define ZEL_PROVIDE_LOGIC(theClass)                                                  \
+    namespace {                                                                      \
+    [[maybe_unused]] const bool g_provided##theClass = ::ProvideLogicCreator(        \
+        L## #theClass,                                                               \
+        []() -> ::AppFrame::CNotifyUIImpl* { return new (std::nothrow) theClass; }); \
+    }

@@ -44,10 +44,10 @@ bool IsValidIpString(std::string_view text);
 // The address the page connects to, in host byte order, and what is wrong with the input.
 enum class EmLoginInputFault { none, address, user, password };
 struct TLoginInputCheck {
-  EmLoginInputFault emFault = EmLoginInputFault::none;
-  uint32_t dwIp = 0;              // valid when emFault is none
-  std::wstring_view strText;      // the box text of the fault, empty when none
-  std::wstring_view strControl;   // the edit to focus on the fault
+    EmLoginInputFault emFault = EmLoginInputFault::none;
+    uint32_t dwIp = 0;             // valid when emFault is none
+    std::wstring_view strText;     // the box text of the fault, empty when none
+    std::wstring_view strControl;  // the edit to focus on the fault
 };
 // Checks in the page's order: address, then user, then password. A password of nullptr stands
 // for a page without the password edit (then it is not checked). Texts are taken as typed.
@@ -60,26 +60,27 @@ std::wstring LoginResultText(uint32_t errorCode, std::string_view user, const TL
 
 // What the page uses of the rest of the console.
 class ILoginServices {
- public:
-  virtual ~ILoginServices() = default;
-  // Starts the facade's connect worker: 0 when started, an error code otherwise.
-  virtual uint32_t Connect(uint32_t dwIp, const std::wstring& user, const std::wstring& password) = 0;
-  // The session's last login result; false (nothing written) without a session.
-  virtual bool GetLoginResult(TLoginRet& ret) = 0;
-  // The user the facade stored for the connection, as 8-bit text.
-  virtual std::string GetLoginUser() = 0;
-  // Asks the room-centre interface for the self-inspection state; false without it.
-  virtual bool SetSelfInspection(bool bOn) = 0;
-  // The modal box with OK only.
-  virtual void ShowMessageBox(const std::wstring& text) = 0;
-  // True while "MessageBoxDlg" is visible.
-  virtual bool IsMessageBoxVisible() = 0;
-  // Posts the message to every window registered with the event bus.
-  virtual void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
-  // Shows or hides a window of the window index by name.
-  virtual void ShowWindow(std::wstring_view name, bool bShow) = 0;
-  // Desktop mode ("pcversion" of "system.xml").
-  virtual bool IsDesktopMode() = 0;
+public:
+    virtual ~ILoginServices() = default;
+    // Starts the facade's connect worker: 0 when started, an error code otherwise.
+    virtual uint32_t Connect(uint32_t dwIp, const std::wstring& user,
+                             const std::wstring& password) = 0;
+    // The session's last login result; false (nothing written) without a session.
+    virtual bool GetLoginResult(TLoginRet& ret) = 0;
+    // The user the facade stored for the connection, as 8-bit text.
+    virtual std::string GetLoginUser() = 0;
+    // Asks the room-centre interface for the self-inspection state; false without it.
+    virtual bool SetSelfInspection(bool bOn) = 0;
+    // The modal box with OK only.
+    virtual void ShowMessageBox(const std::wstring& text) = 0;
+    // True while "MessageBoxDlg" is visible.
+    virtual bool IsMessageBoxVisible() = 0;
+    // Posts the message to every window registered with the event bus.
+    virtual void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
+    // Shows or hides a window of the window index by name.
+    virtual void ShowWindow(std::wstring_view name, bool bShow) = 0;
+    // Desktop mode ("pcversion" of "system.xml").
+    virtual bool IsDesktopMode() = 0;
 };
 // The caller keeps the object alive while it is set; null takes it away (then connecting
 // fails quietly and no box shows).
@@ -87,21 +88,21 @@ void SetLoginServices(ILoginServices* services);
 ILoginServices* GetLoginServices();
 
 class CLoginLogic : public AppFrame::CNotifyUIImpl, public AutoUIFactory::Singleton<CLoginLogic> {
-  APPFRAME_DECLARE_MSG_MAP()
+    APPFRAME_DECLARE_MSG_MAP()
 
- public:
-  // Reads the system name from "conf.ini" into "lbSysName".
-  void ReadSysName();
+public:
+    // Reads the system name from "conf.ini" into "lbSysName".
+    void ReadSysName();
 
-  bool OnBtnLogin(DuiLib::TNotifyUI& msg);
-  bool OnEdUserNameTextChange(DuiLib::TNotifyUI& msg);
-  bool OnConnectInsRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-  bool OnConnectRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-  bool OnDovLoginTimeOut(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-  bool OnQalGrabLogin(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-  bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnBtnLogin(DuiLib::TNotifyUI& msg);
+    bool OnEdUserNameTextChange(DuiLib::TNotifyUI& msg);
+    bool OnConnectInsRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnConnectRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDovLoginTimeOut(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnQalGrabLogin(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
- private:
-  void ShowEdits(bool bShow);
-  void FocusEdit(std::wstring_view name);
+private:
+    void ShowEdits(bool bShow);
+    void FocusEdit(std::wstring_view name);
 };

@@ -20,13 +20,13 @@
 // What the box reads of the terminal session. The terminal facade implements it; without one,
 // the room counts as not in a conference and every self-inspection source as disconnected.
 class IMessageBoxSession {
- public:
-  virtual ~IMessageBoxSession() = default;
-  // The room's conference status; emState 2 while the room is in a conference.
-  virtual void GetConfStatus(TWQDovConfStatus& status) = 0;
-  // The terminal's video self-inspection; false (and nothing written) without the room-centre
-  // interface.
-  virtual bool GetSelfInspectionInfo(TWQSelfInspectionInfo& info) = 0;
+public:
+    virtual ~IMessageBoxSession() = default;
+    // The room's conference status; emState 2 while the room is in a conference.
+    virtual void GetConfStatus(TWQDovConfStatus& status) = 0;
+    // The terminal's video self-inspection; false (and nothing written) without the room-centre
+    // interface.
+    virtual bool GetSelfInspectionInfo(TWQSelfInspectionInfo& info) = 0;
 };
 // The caller keeps the object alive while it is set; null takes it away.
 void SetMessageBoxSession(IMessageBoxSession* session);
@@ -57,24 +57,25 @@ bool IsMessageBoxOpen();
 // box): takes the paint manager's window out of the UI event bus.
 void RemoveBoxFromBus(DuiLib::CPaintManagerUI* pm);
 
-class CMessageBoxLogic : public AppFrame::CNotifyUIImpl, public AutoUIFactory::Singleton<CMessageBoxLogic> {
-  APPFRAME_DECLARE_MSG_MAP()
- public:
-  bool OnCreate(DuiLib::TNotifyUI& msg);
-  bool OnInit(DuiLib::TNotifyUI& msg);
-  // Shared by the other modal boxes: takes their window out of the event bus.
-  bool OnDestroy(DuiLib::TNotifyUI& msg);
-  bool OnBtnCancel(DuiLib::TNotifyUI& msg);
-  bool OnBtnOk(DuiLib::TNotifyUI& msg);
-  bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-  bool OnQalGrabLogin(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-  bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-  bool OnZvCallOnLineNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+class CMessageBoxLogic : public AppFrame::CNotifyUIImpl,
+                         public AutoUIFactory::Singleton<CMessageBoxLogic> {
+    APPFRAME_DECLARE_MSG_MAP()
+public:
+    bool OnCreate(DuiLib::TNotifyUI& msg);
+    bool OnInit(DuiLib::TNotifyUI& msg);
+    // Shared by the other modal boxes: takes their window out of the event bus.
+    bool OnDestroy(DuiLib::TNotifyUI& msg);
+    bool OnBtnCancel(DuiLib::TNotifyUI& msg);
+    bool OnBtnOk(DuiLib::TNotifyUI& msg);
+    bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnQalGrabLogin(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnZvCallOnLineNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
- private:
-  void Place();
-  void InitMessage();
-  void InitSelfInspection();
-  // Clears the stored text and the Cancel flag and closes the box with the result.
-  void CloseBox(unsigned result);
+private:
+    void Place();
+    void InitMessage();
+    void InitSelfInspection();
+    // Clears the stored text and the Cancel flag and closes the box with the result.
+    void CloseBox(unsigned result);
 };

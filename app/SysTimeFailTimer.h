@@ -21,4 +21,5 @@ void StopSysTimeFailTimer();
 // The timer's callback: ignores other timers' ids. While "zel" is away from the left edge and
 // fewer than three ticks have passed it counts the tick; otherwise it stops the timer, clears
 // the id and the counter and shows the notice (OK only).
-void SysTimeFailTimerProc(win32::HWND hWnd, win32::UINT uMsg, win32::UINT_PTR idEvent, win32::DWORD dwTime);
+void SysTimeFailTimerProc(win32::HWND hWnd, win32::UINT uMsg, win32::UINT_PTR idEvent,
+                          win32::DWORD dwTime);

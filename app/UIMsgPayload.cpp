@@ -9,10 +9,12 @@
 namespace {
 
 constexpr TPayloadParam kValue{};
-constexpr TPayloadParam Bytes(size_t n) { return {EmPayloadKind::kBytes, n}; }
+constexpr TPayloadParam Bytes(size_t n) {
+    return {EmPayloadKind::kBytes, n};
+}
 template <class T>
 constexpr TPayloadParam Record() {
-  return Bytes(sizeof(T));
+    return Bytes(sizeof(T));
 }
 // A room name as the terminal sends it: 64 characters and the terminator.
 constexpr TPayloadParam kRoomName = Bytes(65);
@@ -59,12 +61,12 @@ constexpr TUIMsgPayload kPayloads[] = {
 }  // namespace
 
 std::optional<TUIMsgPayload> FindUIMsgPayload(uint32_t dwMsgId) {
-  for (const TUIMsgPayload& row : kPayloads)
-    if (row.dwMsgId == dwMsgId) return row;
-  return std::nullopt;
+    for (const TUIMsgPayload& row : kPayloads)
+        if (row.dwMsgId == dwMsgId) return row;
+    return std::nullopt;
 }
 
 const TUIMsgPayload* GetUIMsgPayloads(size_t& count) {
-  count = std::size(kPayloads);
-  return kPayloads;
+    count = std::size(kPayloads);
+    return kPayloads;
 }

@@ -13,20 +13,20 @@
 #include <optional>
 
 enum class EmPayloadKind : uint8_t {
-  kNone,      // a plain value, passed on unchanged
-  kBytes,     // a record or value of a fixed size
-  kWideText,  // a terminated wide text, copied up to its terminator (at most nMax characters)
+    kNone,      // a plain value, passed on unchanged
+    kBytes,     // a record or value of a fixed size
+    kWideText,  // a terminated wide text, copied up to its terminator (at most nMax characters)
 };
 
 struct TPayloadParam {
-  EmPayloadKind emKind = EmPayloadKind::kNone;
-  size_t nSize = 0;  // bytes for kBytes; the most characters for kWideText
+    EmPayloadKind emKind = EmPayloadKind::kNone;
+    size_t nSize = 0;  // bytes for kBytes; the most characters for kWideText
 };
 
 struct TUIMsgPayload {
-  uint32_t dwMsgId = 0;
-  TPayloadParam tWParam;
-  TPayloadParam tLParam;
+    uint32_t dwMsgId = 0;
+    TPayloadParam tWParam;
+    TPayloadParam tLParam;
 };
 
 // The description of an id, or nothing when neither parameter needs a copy.

@@ -16,130 +16,137 @@ constexpr UINT kMsgRelay = WM_APP + 0x106;
 
 // Copies what one parameter points to; the parameter then points to the copy.
 void CopyParam(const TPayloadParam& desc, win32::WPARAM& value, std::vector<unsigned char>& copy) {
-  if (desc.emKind == EmPayloadKind::kNone || value == 0) return;
-  const auto* src = reinterpret_cast<const unsigned char*>(value);
-  if (desc.emKind == EmPayloadKind::kBytes) {
-    copy.assign(src, src + desc.nSize);
-  } else {
-    const auto* text = reinterpret_cast<const wchar_t*>(src);
-    size_t n = 0;
-    while (n < desc.nSize && text[n] != L'\0') ++n;
-    copy.resize((n + 1) * sizeof(wchar_t));
-    std::memcpy(copy.data(), text, n * sizeof(wchar_t));
-    reinterpret_cast<wchar_t*>(copy.data())[n] = L'\0';
-  }
-  value = reinterpret_cast<win32::WPARAM>(copy.data());
+    if (desc.emKind == EmPayloadKind::kNone || value == 0) return;
+    const auto* src = reinterpret_cast<const unsigned char*>(value);
+    if (desc.emKind == EmPayloadKind::kBytes) {
+        copy.assign(src, src + desc.nSize);
+    } else {
+        const auto* text = reinterpret_cast<const wchar_t*>(src);
+        size_t n = 0;
+        while (n < desc.nSize && text[n] != L'\0') ++n;
+        copy.resize((n + 1) * sizeof(wchar_t));
+        std::memcpy(copy.data(), text, n * sizeof(wchar_t));
+        reinterpret_cast<wchar_t*>(copy.data())[n] = L'\0';
+    }
+    value = reinterpret_cast<win32::WPARAM>(copy.data());
 }
 
 }  // namespace
 
 struct CZelMsgManager::TOwnedMsg {
-  tagMsgParam param;
-  std::vector<unsigned char> wCopy;
-  std::vector<unsigned char> lCopy;
+    tagMsgParam param;
+    std::vector<unsigned char> wCopy;
+    std::vector<unsigned char> lCopy;
 };
 
 CZelMsgManager::CZelMsgManager() {
-  static const ATOM atom = [] {
-    WNDCLASSEX wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &RelayWndProc;
-    wc.lpszClassName = kRelayClass;
-    return RegisterClassEx(&wc);
-  }();
-  (void)atom;
-  m_hRelayWnd = CreateWindowEx(0, kRelayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  if (m_hRelayWnd != nullptr) SetWindowLongPtr(m_hRelayWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    static const ATOM atom = [] {
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &RelayWndProc;
+        wc.lpszClassName = kRelayClass;
+        return RegisterClassEx(&wc);
+    }();
+    (void)atom;
+    m_hRelayWnd = CreateWindowEx(0, kRelayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 nullptr, nullptr);
+    if (m_hRelayWnd != nullptr)
+        SetWindowLongPtr(m_hRelayWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 CZelMsgManager::~CZelMsgManager() {
-  if (m_hRelayWnd != nullptr) DestroyWindow(m_hRelayWnd);
-  m_pending.clear();
-  // The message manager deletes what is still in its list; the window observers are ours and
-  // the others their callers'.
-  std::vector<AppFrame::IObserver<tagMsgParam>*> observers = m_msgManager.Observers();
-  for (AppFrame::IObserver<tagMsgParam>* observer : observers) m_msgManager.RemoveObserver(observer);
+    if (m_hRelayWnd != nullptr) DestroyWindow(m_hRelayWnd);
+    m_pending.clear();
+    // The message manager deletes what is still in its list; the window observers are ours and
+    // the others their callers'.
+    std::vector<AppFrame::IObserver<tagMsgParam>*> observers = m_msgManager.Observers();
+    for (AppFrame::IObserver<tagMsgParam>* observer : observers)
+        m_msgManager.RemoveObserver(observer);
 }
 
-CZelMsgManager* CZelMsgManager::GetInstance() { return static_cast<CZelMsgManager*>(IZelMsgManager::GetInstance()); }
+CZelMsgManager* CZelMsgManager::GetInstance() {
+    return static_cast<CZelMsgManager*>(IZelMsgManager::GetInstance());
+}
 
 void CZelMsgManager::SendMsg(const tagMsgParam* param) {
-  if (param != nullptr) m_msgManager.SendToAll(param);
+    if (param != nullptr) m_msgManager.SendToAll(param);
 }
 
 void CZelMsgManager::PostMsg(const tagMsgParam* param) {
-  if (param == nullptr) return;
-  std::optional<TUIMsgPayload> payload = FindUIMsgPayload(param->uMsg);
-  bool needsCopy = payload && ((payload->tWParam.emKind != EmPayloadKind::kNone && param->wParam != 0) ||
-                               (payload->tLParam.emKind != EmPayloadKind::kNone && param->lParam != 0));
-  if (!needsCopy || m_hRelayWnd == nullptr) {
-    m_msgManager.PostToAll(param);
-    return;
-  }
-  auto owned = std::make_shared<TOwnedMsg>();
-  owned->param = *param;
-  CopyParam(payload->tWParam, owned->param.wParam, owned->wCopy);
-  auto lValue = static_cast<WPARAM>(owned->param.lParam);
-  CopyParam(payload->tLParam, lValue, owned->lCopy);
-  owned->param.lParam = static_cast<LPARAM>(lValue);
-  for (AppFrame::IObserver<tagMsgParam>* observer : m_msgManager.Observers()) {
-    if (observer == nullptr) continue;
-    uint64_t id = m_nNextItemId++;
-    m_pending[id] = TRelayItem{owned, observer};
-    if (!PostMessage(m_hRelayWnd, kMsgRelay, static_cast<WPARAM>(id), 0)) m_pending.erase(id);
-  }
+    if (param == nullptr) return;
+    std::optional<TUIMsgPayload> payload = FindUIMsgPayload(param->uMsg);
+    bool needsCopy =
+        payload && ((payload->tWParam.emKind != EmPayloadKind::kNone && param->wParam != 0) ||
+                    (payload->tLParam.emKind != EmPayloadKind::kNone && param->lParam != 0));
+    if (!needsCopy || m_hRelayWnd == nullptr) {
+        m_msgManager.PostToAll(param);
+        return;
+    }
+    auto owned = std::make_shared<TOwnedMsg>();
+    owned->param = *param;
+    CopyParam(payload->tWParam, owned->param.wParam, owned->wCopy);
+    auto lValue = static_cast<WPARAM>(owned->param.lParam);
+    CopyParam(payload->tLParam, lValue, owned->lCopy);
+    owned->param.lParam = static_cast<LPARAM>(lValue);
+    for (AppFrame::IObserver<tagMsgParam>* observer : m_msgManager.Observers()) {
+        if (observer == nullptr) continue;
+        uint64_t id = m_nNextItemId++;
+        m_pending[id] = TRelayItem{owned, observer};
+        if (!PostMessage(m_hRelayWnd, kMsgRelay, static_cast<WPARAM>(id), 0)) m_pending.erase(id);
+    }
 }
 
 LRESULT CZelMsgManager::RelayWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg == kMsgRelay) {
-    if (auto* self = reinterpret_cast<CZelMsgManager*>(GetWindowLongPtr(hWnd, GWLP_USERDATA)))
-      self->Deliver(static_cast<uint64_t>(wParam));
-    return 0;
-  }
-  return DefWindowProc(hWnd, uMsg, wParam, lParam);
+    if (uMsg == kMsgRelay) {
+        if (auto* self = reinterpret_cast<CZelMsgManager*>(GetWindowLongPtr(hWnd, GWLP_USERDATA)))
+            self->Deliver(static_cast<uint64_t>(wParam));
+        return 0;
+    }
+    return DefWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 void CZelMsgManager::Deliver(uint64_t itemId) {
-  auto it = m_pending.find(itemId);
-  if (it == m_pending.end()) return;  // its observer left meanwhile
-  TRelayItem item = std::move(it->second);
-  m_pending.erase(it);
-  // The local reference keeps the copy alive while the window handles it, however long.
-  item.pObserver->Send(&item.pMsg->param);
+    auto it = m_pending.find(itemId);
+    if (it == m_pending.end()) return;  // its observer left meanwhile
+    TRelayItem item = std::move(it->second);
+    m_pending.erase(it);
+    // The local reference keeps the copy alive while the window handles it, however long.
+    item.pObserver->Send(&item.pMsg->param);
 }
 
 void CZelMsgManager::DropPending(const AppFrame::IObserver<tagMsgParam>* observer) {
-  std::erase_if(m_pending, [observer](const auto& entry) { return entry.second.pObserver == observer; });
+    std::erase_if(m_pending,
+                  [observer](const auto& entry) { return entry.second.pObserver == observer; });
 }
 
 void CZelMsgManager::AddObserver(AppFrame::IObserver<tagMsgParam>* observer) {
-  if (observer != nullptr) m_msgManager.AddObserver(observer);
+    if (observer != nullptr) m_msgManager.AddObserver(observer);
 }
 
 void CZelMsgManager::RemoveObserver(AppFrame::IObserver<tagMsgParam>* observer) {
-  m_msgManager.RemoveObserver(observer);
-  DropPending(observer);
+    m_msgManager.RemoveObserver(observer);
+    DropPending(observer);
 }
 
 void CZelMsgManager::AddWindow(HWND hWnd) {
-  if (m_windows.count(hWnd) != 0) return;
-  auto observer = std::make_unique<AppFrame::CWndObserver>(hWnd);
-  m_msgManager.AddObserver(observer.get());
-  m_windows.emplace(hWnd, std::move(observer));
+    if (m_windows.count(hWnd) != 0) return;
+    auto observer = std::make_unique<AppFrame::CWndObserver>(hWnd);
+    m_msgManager.AddObserver(observer.get());
+    m_windows.emplace(hWnd, std::move(observer));
 }
 
 void CZelMsgManager::RemoveWindow(HWND hWnd) {
-  auto it = m_windows.find(hWnd);
-  if (it == m_windows.end()) return;
-  m_msgManager.RemoveObserver(it->second.get());
-  DropPending(it->second.get());
-  m_windows.erase(it);
+    auto it = m_windows.find(hWnd);
+    if (it == m_windows.end()) return;
+    m_msgManager.RemoveObserver(it->second.get());
+    DropPending(it->second.get());
+    m_windows.erase(it);
 }
 
 bool PostUIMsg(uint32_t dwMsgId, WPARAM wParam, LPARAM lParam) {
-  CZelMsgManager* bus = CZelMsgManager::GetInstance();
-  if (bus == nullptr) return false;
-  tagMsgParam param{dwMsgId, wParam, lParam};
-  bus->PostMsg(&param);
-  return true;
+    CZelMsgManager* bus = CZelMsgManager::GetInstance();
+    if (bus == nullptr) return false;
+    tagMsgParam param{dwMsgId, wParam, lParam};
+    bus->PostMsg(&param);
+    return true;
 }

@@ -33,60 +33,60 @@
 using tagMsgParam = AppFrame::tagMsgParam;
 
 class IZelMsgManager : public AutoUIFactory::Singleton<IZelMsgManager> {
- public:
-  ~IZelMsgManager() override = default;
-  virtual void SendMsg(const tagMsgParam* param) = 0;
-  virtual void PostMsg(const tagMsgParam* param) = 0;
-  // Adding an observer already in the list, or removing one that is not, does nothing. The bus
-  // never deletes these observers: they stay their caller's.
-  virtual void AddObserver(AppFrame::IObserver<tagMsgParam>* observer) = 0;
-  virtual void RemoveObserver(AppFrame::IObserver<tagMsgParam>* observer) = 0;
-  // A handle already registered, or not registered, leaves everything as it is.
-  virtual void AddWindow(win32::HWND hWnd) = 0;
-  virtual void RemoveWindow(win32::HWND hWnd) = 0;
+public:
+    ~IZelMsgManager() override = default;
+    virtual void SendMsg(const tagMsgParam* param) = 0;
+    virtual void PostMsg(const tagMsgParam* param) = 0;
+    // Adding an observer already in the list, or removing one that is not, does nothing. The bus
+    // never deletes these observers: they stay their caller's.
+    virtual void AddObserver(AppFrame::IObserver<tagMsgParam>* observer) = 0;
+    virtual void RemoveObserver(AppFrame::IObserver<tagMsgParam>* observer) = 0;
+    // A handle already registered, or not registered, leaves everything as it is.
+    virtual void AddWindow(win32::HWND hWnd) = 0;
+    virtual void RemoveWindow(win32::HWND hWnd) = 0;
 };
 
 class CZelMsgManager : public IZelMsgManager {
- public:
-  CZelMsgManager();
-  ~CZelMsgManager() override;
+public:
+    CZelMsgManager();
+    ~CZelMsgManager() override;
 
-  // The process-wide bus, or null before start-up created it.
-  static CZelMsgManager* GetInstance();
+    // The process-wide bus, or null before start-up created it.
+    static CZelMsgManager* GetInstance();
 
-  void SendMsg(const tagMsgParam* param) override;
-  void PostMsg(const tagMsgParam* param) override;
-  void AddObserver(AppFrame::IObserver<tagMsgParam>* observer) override;
-  void RemoveObserver(AppFrame::IObserver<tagMsgParam>* observer) override;
-  void AddWindow(win32::HWND hWnd) override;
-  void RemoveWindow(win32::HWND hWnd) override;
+    void SendMsg(const tagMsgParam* param) override;
+    void PostMsg(const tagMsgParam* param) override;
+    void AddObserver(AppFrame::IObserver<tagMsgParam>* observer) override;
+    void RemoveObserver(AppFrame::IObserver<tagMsgParam>* observer) override;
+    void AddWindow(win32::HWND hWnd) override;
+    void RemoveWindow(win32::HWND hWnd) override;
 
-  bool IsWindowRegistered(win32::HWND hWnd) const { return m_windows.count(hWnd) != 0; }
-  size_t GetWindowCount() const { return m_windows.size(); }
-  size_t GetObserverCount() const { return m_msgManager.Observers().size(); }
-  // Deliveries of copied records still waiting in the queue.
-  size_t GetPendingCount() const { return m_pending.size(); }
+    bool IsWindowRegistered(win32::HWND hWnd) const { return m_windows.count(hWnd) != 0; }
+    size_t GetWindowCount() const { return m_windows.size(); }
+    size_t GetObserverCount() const { return m_msgManager.Observers().size(); }
+    // Deliveries of copied records still waiting in the queue.
+    size_t GetPendingCount() const { return m_pending.size(); }
 
- private:
-  struct TOwnedMsg;
-  struct TRelayItem {
-    std::shared_ptr<TOwnedMsg> pMsg;
-    AppFrame::IObserver<tagMsgParam>* pObserver = nullptr;
-  };
+private:
+    struct TOwnedMsg;
+    struct TRelayItem {
+        std::shared_ptr<TOwnedMsg> pMsg;
+        AppFrame::IObserver<tagMsgParam>* pObserver = nullptr;
+    };
 
-  static win32::LRESULT RelayWndProc(win32::HWND hWnd, win32::UINT uMsg, win32::WPARAM wParam,
-                                     win32::LPARAM lParam);
-  void Deliver(uint64_t itemId);
-  void DropPending(const AppFrame::IObserver<tagMsgParam>* observer);
+    static win32::LRESULT RelayWndProc(win32::HWND hWnd, win32::UINT uMsg, win32::WPARAM wParam,
+                                       win32::LPARAM lParam);
+    void Deliver(uint64_t itemId);
+    void DropPending(const AppFrame::IObserver<tagMsgParam>* observer);
 
-  // The window registry: each handle's observer, owned by the bus.
-  std::map<win32::HWND, std::unique_ptr<AppFrame::CWndObserver>> m_windows;
-  AppFrame::CMsgManager m_msgManager;
-  // The hidden window through which records with copied data are delivered.
-  win32::HWND m_hRelayWnd = nullptr;
-  // Deliveries posted to the relay window and not yet made, by the id the relay message carries.
-  std::map<uint64_t, TRelayItem> m_pending;
-  uint64_t m_nNextItemId = 1;
+    // The window registry: each handle's observer, owned by the bus.
+    std::map<win32::HWND, std::unique_ptr<AppFrame::CWndObserver>> m_windows;
+    AppFrame::CMsgManager m_msgManager;
+    // The hidden window through which records with copied data are delivered.
+    win32::HWND m_hRelayWnd = nullptr;
+    // Deliveries posted to the relay window and not yet made, by the id the relay message carries.
+    std::map<uint64_t, TRelayItem> m_pending;
+    uint64_t m_nNextItemId = 1;
 };
 
 // Posts a UI id that a page raises itself to every registered window. False only when the bus

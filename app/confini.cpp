@@ -69,8 +69,7 @@ int ReadInt(const std::wstring& strPath, const wchar_t* pSection, const wchar_t*
     if (strPath.empty()) {
         return nDefault;
     }
-    return static_cast<int>(
-        win32::GetPrivateProfileInt(pSection, pKey, nDefault, strPath.c_str()));
+    return static_cast<int>(win32::GetPrivateProfileInt(pSection, pKey, nDefault, strPath.c_str()));
 }
 
 bool WriteText(const std::wstring& strPath, const wchar_t* pSection, const wchar_t* pKey,
@@ -87,7 +86,9 @@ bool WriteInt(const std::wstring& strPath, const wchar_t* pSection, const wchar_
     return WriteText(strPath, pSection, pKey, std::to_wstring(nValue));
 }
 
-std::wstring ShortCutKey(size_t nPos) { return L"Shortcut" + std::to_wstring(nPos); }
+std::wstring ShortCutKey(size_t nPos) {
+    return L"Shortcut" + std::to_wstring(nPos);
+}
 
 // The position named by a key "Shortcut%d" (compared without case, as the profile functions
 // do), or -1 for any other key. Only the form "%d" writes is accepted ("Shortcut01" is not a
@@ -127,8 +128,7 @@ std::vector<int> StoredShortCutPositions(const std::wstring& strPath, int nSize)
     DWORD nCopied = 0;
     for (;;) {
         nCopied = win32::GetPrivateProfileString(kShortCutSection, nullptr, L"", buf.data(),
-                                                 static_cast<DWORD>(buf.size()),
-                                                 strPath.c_str());
+                                                 static_cast<DWORD>(buf.size()), strPath.c_str());
         if (nCopied + 2 < buf.size()) {
             break;
         }
@@ -241,7 +241,7 @@ std::wstring ProtectConfPassword(std::wstring_view strPassword) {
     win32::DATA_BLOB in{static_cast<DWORD>(vecPlain.size()), vecPlain.data()};
     win32::DATA_BLOB out{};
     const win32::BOOL bProtected = win32::CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr,
-                                                    win32::CRYPTPROTECT_UI_FORBIDDEN, &out);
+                                                           win32::CRYPTPROTECT_UI_FORBIDDEN, &out);
     Wipe(vecPlain);
     if (!bProtected) {
         return {};
@@ -263,8 +263,8 @@ std::wstring UnprotectConfPassword(const std::wstring& strStored) {
     const std::string strText(strStored.begin(), strStored.end());  // ASCII by the check above
     uint32_t nBytes = static_cast<uint32_t>(strText.size() / 4 * 3);
     std::vector<BYTE> vecBlob(nBytes);
-    if (!CBase64Codec::Decode(strText.data(), static_cast<uint32_t>(strText.size()),
-                              vecBlob.data(), &nBytes)) {
+    if (!CBase64Codec::Decode(strText.data(), static_cast<uint32_t>(strText.size()), vecBlob.data(),
+                              &nBytes)) {
         return strStored;
     }
     win32::DATA_BLOB in{nBytes, vecBlob.data()};
@@ -298,7 +298,9 @@ std::wstring ReadConfPassword() {
     return UnprotectConfPassword(ReadText(GetConfIniPath(), kLoginSection, L"PassWord", L"", 0));
 }
 
-int ReadConfRemberPW() { return ReadInt(GetConfIniPath(), kLoginSection, L"RemberPW", 0); }
+int ReadConfRemberPW() {
+    return ReadInt(GetConfIniPath(), kLoginSection, L"RemberPW", 0);
+}
 
 bool WriteConfLoginInfo(std::wstring strIp, std::wstring_view strUserName,
                         std::wstring_view strPassword,
@@ -370,8 +372,7 @@ bool WriteConfShortCutList(const std::vector<uint32_t>& vecShortCut) {
 }
 
 std::wstring ReadConfSysName() {
-    return ReadText(GetConfIniPath(), kSysNameSection, L"name", kConfDefaultSysName,
-                    kSysNameChars);
+    return ReadText(GetConfIniPath(), kSysNameSection, L"name", kConfDefaultSysName, kSysNameChars);
 }
 
 bool WriteConfSysName(std::wstring_view strName) {

@@ -11,8 +11,7 @@ namespace {
 
 // GB2312 level 1 (zones 16 to 55) is sorted by pinyin: the initial of a character is the
 // letter of the range that holds its zone-position code. Ranges are half-open.
-struct TInitialRange
-{
+struct TInitialRange {
     int nFrom;
     char chLetter;
 };
@@ -31,8 +30,7 @@ constexpr auto kLevel1Letters = [] {
     std::array<char, kLevel1End - kLevel1Ranges[0].nFrom> letters{};
     std::size_t nRange = 0;
     for (int q = kLevel1Ranges[0].nFrom; q < kLevel1End; ++q) {
-        while (nRange + 1 < kLevel1Ranges.size() && q >= kLevel1Ranges[nRange + 1].nFrom)
-            ++nRange;
+        while (nRange + 1 < kLevel1Ranges.size() && q >= kLevel1Ranges[nRange + 1].nFrom) ++nRange;
         letters[q - kLevel1Ranges[0].nFrom] = kLevel1Ranges[nRange].chLetter;
     }
     return letters;
@@ -43,48 +41,39 @@ constexpr std::size_t kMaxBytes = 64;
 // "的临时会议" in GBK.
 constexpr std::string_view kAdhocSuffix = "\xb5\xc4\xc1\xd9\xca\xb1\xbb\xe1\xd2\xe9";
 
-bool IsLeadByte(unsigned char by)
-{
+bool IsLeadByte(unsigned char by) {
     return by >= 0x81 && by <= 0xFE;
 }
 
-bool IsTrailByte(unsigned char by)
-{
+bool IsTrailByte(unsigned char by) {
     return by >= 0x40 && by <= 0xFE && by != 0x7F;
 }
 
 // Bytes of the character that starts at nPos: 2 for a GBK lead byte followed by a trail
 // byte, 0 for a lead byte that ends the text, 1 for anything else.
-std::size_t CharLength(std::string_view str, std::size_t nPos)
-{
+std::size_t CharLength(std::string_view str, std::size_t nPos) {
     const auto by = static_cast<unsigned char>(str[nPos]);
-    if (!IsLeadByte(by))
-        return 1;
-    if (nPos + 1 >= str.size())
-        return 0;
+    if (!IsLeadByte(by)) return 1;
+    if (nPos + 1 >= str.size()) return 0;
     return IsTrailByte(static_cast<unsigned char>(str[nPos + 1])) ? 2 : 1;
 }
 
 // Walks the characters of a GBK text, calling fn(position, length) for each; stops at
 // a lead byte that ends the text, or when fn returns false.
 template <typename Fn>
-void ForEachChar(std::string_view str, Fn fn)
-{
+void ForEachChar(std::string_view str, Fn fn) {
     for (std::size_t nPos = 0; nPos < str.size();) {
         const std::size_t nLen = CharLength(str, nPos);
-        if (nLen == 0 || !fn(nPos, nLen))
-            return;
+        if (nLen == 0 || !fn(nPos, nLen)) return;
         nPos += nLen;
     }
 }
 
-char ToLower(char ch)
-{
+char ToLower(char ch) {
     return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-char ToUpper(char ch)
-{
+char ToUpper(char ch) {
     return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
@@ -92,15 +81,12 @@ char ToUpper(char ch)
 // of their own lower-cased; the trail bytes of two-byte characters are left alone, since
 // changing them would change the character. Kept on the stack: the filter runs over
 // thousands of names per keystroke.
-class CLowerText
-{
+class CLowerText {
 public:
-    explicit CLowerText(std::string_view str) : m_nSize(std::min(str.size(), kMaxBytes))
-    {
+    explicit CLowerText(std::string_view str) : m_nSize(std::min(str.size(), kMaxBytes)) {
         std::memcpy(m_achText, str.data(), m_nSize);
         ForEachChar(View(), [&](std::size_t nPos, std::size_t nLen) {
-            if (nLen == 1)
-                m_achText[nPos] = ToLower(m_achText[nPos]);
+            if (nLen == 1) m_achText[nPos] = ToLower(m_achText[nPos]);
             return true;
         });
     }
@@ -115,11 +101,9 @@ private:
 // Position of the first occurrence of strPart in strText that starts on a character
 // boundary, or npos. A plain byte search could also find the text across the middle of
 // two characters.
-std::size_t FindChars(std::string_view strText, std::string_view strPart)
-{
+std::size_t FindChars(std::string_view strText, std::string_view strPart) {
     std::size_t nFound = std::string_view::npos;
-    if (strPart.empty())
-        return 0;
+    if (strPart.empty()) return 0;
     ForEachChar(strText, [&](std::size_t nPos, std::size_t) {
         if (strText[nPos] == strPart.front() && strText.substr(nPos, strPart.size()) == strPart) {
             nFound = nPos;
@@ -131,12 +115,10 @@ std::size_t FindChars(std::string_view strText, std::string_view strPart)
 }
 
 // The longest run of whole characters at the start of str that fits in nMax bytes.
-std::string_view CutToBytes(std::string_view str, std::size_t nMax)
-{
+std::string_view CutToBytes(std::string_view str, std::size_t nMax) {
     std::size_t nEnd = 0;
     ForEachChar(str, [&](std::size_t nPos, std::size_t nLen) {
-        if (nPos + nLen > nMax)
-            return false;
+        if (nPos + nLen > nMax) return false;
         nEnd = nPos + nLen;
         return true;
     });
@@ -145,21 +127,16 @@ std::string_view CutToBytes(std::string_view str, std::size_t nMax)
 
 }  // namespace
 
-char GetPinyinInitial(unsigned char byLead, unsigned char byTrail)
-{
-    if (byLead < 0xA1 || byTrail < 0xA1)
-        return 0;
+char GetPinyinInitial(unsigned char byLead, unsigned char byTrail) {
+    if (byLead < 0xA1 || byTrail < 0xA1) return 0;
     const int q = (byLead - 0xA0) * 100 + (byTrail - 0xA0);
-    if (q >= kLevel1End)
-        return CPYChar::GetInitial(byLead, byTrail);
+    if (q >= kLevel1End) return CPYChar::GetInitial(byLead, byTrail);
     return q < kLevel1Ranges[0].nFrom ? 0 : kLevel1Letters[q - kLevel1Ranges[0].nFrom];
 }
 
-CHZPYSearch::CHZPYSearch(std::string_view strName)
-{
+CHZPYSearch::CHZPYSearch(std::string_view strName) {
     ForEachChar(strName, [&](std::size_t nPos, std::size_t nLen) {
-        if (m_nCount == kMaxChars)
-            return false;
+        if (m_nCount == kMaxChars) return false;
         TPosition& tPos = m_atPos[m_nCount++];
         tPos.byFirst = static_cast<unsigned char>(strName[nPos]);
         tPos.bDouble = nLen == 2;
@@ -169,8 +146,7 @@ CHZPYSearch::CHZPYSearch(std::string_view strName)
     });
 }
 
-bool CHZPYSearch::MatchFrom(std::size_t nStart, std::string_view strSearch) const
-{
+bool CHZPYSearch::MatchFrom(std::size_t nStart, std::string_view strSearch) const {
     std::size_t i = 0;
     for (std::size_t p = nStart; p < m_nCount && i < strSearch.size(); ++p) {
         const TPosition& tPos = m_atPos[p];
@@ -179,8 +155,8 @@ bool CHZPYSearch::MatchFrom(std::size_t nStart, std::string_view strSearch) cons
             // The character itself: a two-byte one needs its trail byte next.
             if (!tPos.bDouble) {
                 ++i;
-            } else if (i + 1 < strSearch.size()
-                       && static_cast<unsigned char>(strSearch[i + 1]) == tPos.bySecond) {
+            } else if (i + 1 < strSearch.size() &&
+                       static_cast<unsigned char>(strSearch[i + 1]) == tPos.bySecond) {
                 i += 2;
             } else {
                 return false;
@@ -194,57 +170,45 @@ bool CHZPYSearch::MatchFrom(std::size_t nStart, std::string_view strSearch) cons
     return i == strSearch.size();
 }
 
-bool CHZPYSearch::Match(std::string_view strSearch) const
-{
-    if (strSearch.empty())
-        return true;
+bool CHZPYSearch::Match(std::string_view strSearch) const {
+    if (strSearch.empty()) return true;
     for (std::size_t nStart = 0; nStart < m_nCount; ++nStart) {
-        if (MatchFrom(nStart, strSearch))
-            return true;
+        if (MatchFrom(nStart, strSearch)) return true;
     }
     return false;
 }
 
-bool IsMatch(std::string_view strSearch, std::string_view strName)
-{
-    if (strSearch.empty())
-        return true;
-    if (strName.empty() || strSearch.size() > kMaxBytes)
-        return false;
+bool IsMatch(std::string_view strSearch, std::string_view strName) {
+    if (strSearch.empty()) return true;
+    if (strName.empty() || strSearch.size() > kMaxBytes) return false;
     if (strName.size() > kMaxBytes) {
         const std::size_t nSuffix = FindChars(strName, kAdhocSuffix);
-        if (nSuffix != std::string_view::npos)
-            strName = strName.substr(0, nSuffix);
+        if (nSuffix != std::string_view::npos) strName = strName.substr(0, nSuffix);
         strName = CutToBytes(strName, kMaxBytes);
     }
 
     const CLowerText lowSearch(strSearch);
     const CLowerText lowName(strName);
-    if (FindChars(lowName.View(), lowSearch.View()) != std::string_view::npos)
-        return true;
+    if (FindChars(lowName.View(), lowSearch.View()) != std::string_view::npos) return true;
     return CHZPYSearch(lowName.View()).Match(lowSearch.View());
 }
 
-bool IsMatch(std::wstring_view strSearch, std::wstring_view strName)
-{
-    if (strSearch.empty())
-        return true;
-    if (strName.empty())
-        return false;
+bool IsMatch(std::wstring_view strSearch, std::wstring_view strName) {
+    if (strSearch.empty()) return true;
+    if (strName.empty()) return false;
     const std::string strGbkSearch = win32::WideToGbk(strSearch);
     const std::string strGbkName = win32::WideToGbk(strName);
     return IsMatch(std::string_view(strGbkSearch), std::string_view(strGbkName));
 }
 
-void GetPinyinInitials(std::string_view strText, std::wstring& strInitials)
-{
+void GetPinyinInitials(std::string_view strText, std::wstring& strInitials) {
     strInitials.clear();
     ForEachChar(strText, [&](std::size_t nPos, std::size_t nLen) {
         const auto byFirst = static_cast<unsigned char>(strText[nPos]);
         if (nLen == 2) {
-            const char chLetter = GetPinyinInitial(byFirst, static_cast<unsigned char>(strText[nPos + 1]));
-            if (chLetter != 0)
-                strInitials.push_back(static_cast<wchar_t>(chLetter));
+            const char chLetter =
+                GetPinyinInitial(byFirst, static_cast<unsigned char>(strText[nPos + 1]));
+            if (chLetter != 0) strInitials.push_back(static_cast<wchar_t>(chLetter));
         } else if (byFirst < 0x80) {
             strInitials.push_back(static_cast<wchar_t>(ToUpper(static_cast<char>(byFirst))));
         }
@@ -252,8 +216,7 @@ void GetPinyinInitials(std::string_view strText, std::wstring& strInitials)
     });
 }
 
-std::wstring GetPinyinInitials(std::string_view strText)
-{
+std::wstring GetPinyinInitials(std::string_view strText) {
     std::wstring strInitials;
     GetPinyinInitials(strText, strInitials);
     return strInitials;

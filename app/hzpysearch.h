@@ -16,8 +16,7 @@ char GetPinyinInitial(unsigned char byLead, unsigned char byTrail);
 // The letter chain of one name: one position per character. An ASCII character is
 // matched by its byte; a Chinese character by its two bytes or, when it has one, by its
 // initial in lower case.
-class CHZPYSearch
-{
+class CHZPYSearch {
 public:
     static constexpr std::size_t kMaxChars = 64;
 
@@ -33,12 +32,11 @@ public:
     std::size_t GetCount() const { return m_nCount; }
 
 private:
-    struct TPosition
-    {
-        bool bDouble;              // a two-byte character
-        unsigned char byFirst;     // the byte itself, or the lead byte
-        unsigned char bySecond;    // the trail byte of a two-byte character
-        char chInitial;            // lower-case initial, 0 when none
+    struct TPosition {
+        bool bDouble;            // a two-byte character
+        unsigned char byFirst;   // the byte itself, or the lead byte
+        unsigned char bySecond;  // the trail byte of a two-byte character
+        char chInitial;          // lower-case initial, 0 when none
     };
 
     bool MatchFrom(std::size_t nStart, std::string_view strSearch) const;

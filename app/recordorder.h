@@ -38,10 +38,8 @@ bool CompareZvAddrByPinyin(const TZvAddr& tA, const TZvAddr& tB);
 // Server conference endpoints by alias (achAlias); two endpoints that the record's own
 // operator== finds equal are equal.
 template <class TMt>
-bool CompareMtByPinyin(const TMt& tA, const TMt& tB)
-{
-    if (tA == tB)
-        return false;
+bool CompareMtByPinyin(const TMt& tA, const TMt& tB) {
+    if (tA == tB) return false;
     return PinyinLess(QvxFieldText(tA.achAlias), QvxFieldText(tB.achAlias));
 }
 
@@ -49,11 +47,9 @@ bool CompareMtByPinyin(const TMt& tA, const TMt& tB)
 // special rule (templates, select-to-watch entries):
 //     std::sort(v.begin(), v.end(), CPinyinOrder<&TTemplate::achName>());
 template <auto pField>
-struct CPinyinOrder
-{
+struct CPinyinOrder {
     template <class T>
-    bool operator()(const T& tA, const T& tB) const
-    {
+    bool operator()(const T& tA, const T& tB) const {
         return PinyinLess(QvxFieldText(tA.*pField), QvxFieldText(tB.*pField));
     }
 };
@@ -61,11 +57,9 @@ struct CPinyinOrder
 // Records by plain byte order of one text field (the join-meeting list); equal texts are
 // equal.
 template <auto pField>
-struct CTextOrder
-{
+struct CTextOrder {
     template <class T>
-    bool operator()(const T& tA, const T& tB) const
-    {
+    bool operator()(const T& tA, const T& tB) const {
         return QvxFieldText(tA.*pField) < QvxFieldText(tB.*pField);
     }
 };
@@ -73,8 +67,7 @@ struct CTextOrder
 // Two server-directory terminals are the same when their two identity texts and their
 // name are equal (achQuib, achDomainQuib, achName).
 template <class TTerminal>
-bool IsSameUrlTerminal(const TTerminal& tA, const TTerminal& tB)
-{
+bool IsSameUrlTerminal(const TTerminal& tA, const TTerminal& tB) {
     return QvxSameText(tA.achQuib, tB.achQuib) && QvxSameText(tA.achDomainQuib, tB.achDomainQuib) &&
            QvxSameText(tA.achName, tB.achName);
 }

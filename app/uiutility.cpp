@@ -41,9 +41,7 @@ struct TPasswordKinds {
     bool bDot = false;
     bool bOther = false;
 
-    int KindCount() const {
-        return int(bLetter) + int(bDigit) + int(bUnderscore || bDot);
-    }
+    int KindCount() const { return int(bLetter) + int(bDigit) + int(bUnderscore || bDot); }
 };
 
 TPasswordKinds ScanPassword(std::wstring_view strText) {

@@ -36,9 +36,9 @@ constexpr wchar_t kHelperClass[] = L"ZelAppHelper";
 // from the application object at start-up, never from its constructor (the order of static
 // construction across files is not fixed).
 struct HelperState {
-  std::wstring appName;
-  std::string snapshotPath;
-  bool quitAfterSnapshot = false;
+    std::wstring appName;
+    std::string snapshotPath;
+    bool quitAfterSnapshot = false;
 };
 HelperState g_helper;
 
@@ -46,58 +46,61 @@ HelperState g_helper;
 // The facade's two ways out to the UI: every session id goes on to the bus, and the few
 // questions it asks itself are the console's message box.
 void PostFacadeIdToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
-  PostUIMsg(dwMsg, wParam, lParam);
+    PostUIMsg(dwMsg, wParam, lParam);
 }
 
 bool AskFacadeQuestion(const wchar_t* szText, bool bShowCancel) {
-  return ShowMessageBox(szText != nullptr ? szText : L"", bShowCancel);
+    return ShowMessageBox(szText != nullptr ? szText : L"", bShowCancel);
 }
 
 void ActivateRunningConsole() {
-  for (win32::HWND hwnd = win32::FindWindowEx(nullptr, nullptr, nullptr, nullptr); hwnd != nullptr;
-       hwnd = win32::FindWindowEx(nullptr, hwnd, nullptr, nullptr)) {
-    if (win32::GetProp(hwnd, g_helper.appName.c_str()) == nullptr) continue;
-    if (win32::IsIconic(hwnd)) win32::ShowWindow(hwnd, win32::SW_RESTORE);
-    if (win32::GetForegroundWindow() != hwnd) {
-      win32::ShowWindow(hwnd, win32::SW_RESTORE);
-      win32::SetForegroundWindow(hwnd);
+    for (win32::HWND hwnd = win32::FindWindowEx(nullptr, nullptr, nullptr, nullptr);
+         hwnd != nullptr; hwnd = win32::FindWindowEx(nullptr, hwnd, nullptr, nullptr)) {
+        if (win32::GetProp(hwnd, g_helper.appName.c_str()) == nullptr) continue;
+        if (win32::IsIconic(hwnd)) win32::ShowWindow(hwnd, win32::SW_RESTORE);
+        if (win32::GetForegroundWindow() != hwnd) {
+            win32::ShowWindow(hwnd, win32::SW_RESTORE);
+            win32::SetForegroundWindow(hwnd);
+        }
+        std::fprintf(stderr, "zel: brought to the front by a second start\n");
+        return;
     }
-    std::fprintf(stderr, "zel: brought to the front by a second start\n");
-    return;
-  }
 }
 
 void WriteSnapshot() {
-  AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-  AppFrame::CAppWindow* window = wm != nullptr ? wm->GetWindow(kWndZel) : nullptr;
-  if (window == nullptr) return;
-  // Written under a temporary name first, so that a reader never sees half a file.
-  std::string temp = g_helper.snapshotPath + ".part";
-  bool ok = window->GetPaintManager().SaveSnapshot(temp) && std::rename(temp.c_str(), g_helper.snapshotPath.c_str()) == 0;
-  std::fprintf(stderr, ok ? "zel: snapshot written to %s\n" : "zel: snapshot to %s failed\n",
-               g_helper.snapshotPath.c_str());
-  if (g_helper.quitAfterSnapshot) win32::PostQuitMessage(0);
+    AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+    AppFrame::CAppWindow* window = wm != nullptr ? wm->GetWindow(kWndZel) : nullptr;
+    if (window == nullptr) return;
+    // Written under a temporary name first, so that a reader never sees half a file.
+    std::string temp = g_helper.snapshotPath + ".part";
+    bool ok = window->GetPaintManager().SaveSnapshot(temp) &&
+              std::rename(temp.c_str(), g_helper.snapshotPath.c_str()) == 0;
+    std::fprintf(stderr, ok ? "zel: snapshot written to %s\n" : "zel: snapshot to %s failed\n",
+                 g_helper.snapshotPath.c_str());
+    if (g_helper.quitAfterSnapshot) win32::PostQuitMessage(0);
 }
 
-win32::LRESULT HelperProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam) {
-  if (msg == kMsgActivate) {
-    ActivateRunningConsole();
-    return 0;
-  }
-  if (msg == kMsgSnapshot) {
-    WriteSnapshot();
-    return 0;
-  }
-  return win32::DefWindowProc(hwnd, msg, wParam, lParam);
+win32::LRESULT HelperProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
+                          win32::LPARAM lParam) {
+    if (msg == kMsgActivate) {
+        ActivateRunningConsole();
+        return 0;
+    }
+    if (msg == kMsgSnapshot) {
+        WriteSnapshot();
+        return 0;
+    }
+    return win32::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 win32::HWND CreateHelperWindow() {
-  win32::WNDCLASSEX wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = &HelperProc;
-  wc.lpszClassName = kHelperClass;
-  win32::RegisterClassEx(&wc);
-  return win32::CreateWindowEx(0, kHelperClass, L"", win32::WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    win32::WNDCLASSEX wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &HelperProc;
+    wc.lpszClassName = kHelperClass;
+    win32::RegisterClassEx(&wc);
+    return win32::CreateWindowEx(0, kHelperClass, L"", win32::WS_POPUP, 0, 0, 0, 0, nullptr,
+                                 nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -105,128 +108,130 @@ win32::HWND CreateHelperWindow() {
 // NOTE: the path is a Linux file name, so it is kept in the file system's encoding (UTF-8)
 // rather than the 8-bit code page of protocol text.
 void SetCrashReportPath(const std::wstring& folder) {
-  std::string path = win32::NativePath(folder + L"exception.log");
-  std::size_t n = std::min(path.size(), sizeof(g_szCrashReportPath) - 1);
-  std::memcpy(g_szCrashReportPath, path.data(), n);
-  g_szCrashReportPath[n] = '\0';
+    std::string path = win32::NativePath(folder + L"exception.log");
+    std::size_t n = std::min(path.size(), sizeof(g_szCrashReportPath) - 1);
+    std::memcpy(g_szCrashReportPath, path.data(), n);
+    g_szCrashReportPath[n] = '\0';
 }
 
 CzelApp::CzelApp() {
-  std::wstring exe(4096, L'\0');
-  win32::DWORD len = win32::GetModuleFileName(nullptr, exe.data(), static_cast<win32::DWORD>(exe.size()));
-  exe.resize(len);
-  std::size_t slash = exe.find_last_of(L"/\\");
-  m_strAppName = slash == std::wstring::npos ? exe : exe.substr(slash + 1);
-  if (m_strAppName.empty()) m_strAppName = L"zel";
+    std::wstring exe(4096, L'\0');
+    win32::DWORD len =
+        win32::GetModuleFileName(nullptr, exe.data(), static_cast<win32::DWORD>(exe.size()));
+    exe.resize(len);
+    std::size_t slash = exe.find_last_of(L"/\\");
+    m_strAppName = slash == std::wstring::npos ? exe : exe.substr(slash + 1);
+    if (m_strAppName.empty()) m_strAppName = L"zel";
 }
 
 CzelApp::~CzelApp() = default;
 
 bool CzelApp::ParseCommandLine(int argc, char** argv) {
-  g_helper = HelperState{};
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--snapshot" && i + 1 < argc) {
-      g_helper.snapshotPath = argv[++i];
-    } else if (arg == "--headless" || arg == "--display=headless") {
-      m_eDisplay = DuiLib::DisplayChoice::Headless;
-    } else if (arg == "--display=sdl") {
-      m_eDisplay = DuiLib::DisplayChoice::Sdl;
-    } else if (arg == "--quit-after-snapshot") {
-      g_helper.quitAfterSnapshot = true;
-    } else {
-      std::fprintf(stderr, "zel: unknown option %s\n", argv[i]);
-      return false;
+    g_helper = HelperState{};
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--snapshot" && i + 1 < argc) {
+            g_helper.snapshotPath = argv[++i];
+        } else if (arg == "--headless" || arg == "--display=headless") {
+            m_eDisplay = DuiLib::DisplayChoice::Headless;
+        } else if (arg == "--display=sdl") {
+            m_eDisplay = DuiLib::DisplayChoice::Sdl;
+        } else if (arg == "--quit-after-snapshot") {
+            g_helper.quitAfterSnapshot = true;
+        } else {
+            std::fprintf(stderr, "zel: unknown option %s\n", argv[i]);
+            return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 bool CzelApp::CheckSingleInstance() {
-  m_pInstanceGuard = std::make_unique<win32::SingleInstance>(m_strAppName);
-  switch (m_pInstanceGuard->Acquire()) {
-    case win32::SingleInstance::Result::kFirst:
-      return true;
-    case win32::SingleInstance::Result::kError:
-      // Without a lock the console still starts: refusing would leave the room without one.
-      std::fprintf(stderr, "zel: the single-instance lock could not be taken\n");
-      return true;
-    default:
-      m_pInstanceGuard.reset();
-      return false;
-  }
+    m_pInstanceGuard = std::make_unique<win32::SingleInstance>(m_strAppName);
+    switch (m_pInstanceGuard->Acquire()) {
+        case win32::SingleInstance::Result::kFirst:
+            return true;
+        case win32::SingleInstance::Result::kError:
+            // Without a lock the console still starts: refusing would leave the room without one.
+            std::fprintf(stderr, "zel: the single-instance lock could not be taken\n");
+            return true;
+        default:
+            m_pInstanceGuard.reset();
+            return false;
+    }
 }
 
 win32::BOOL CzelApp::InitInstance() {
-  if (!CheckSingleInstance()) return FALSE;
-  g_helper.appName = m_strAppName;
-  // The SDL window when a desktop is there (or "--display=sdl" asks for it), else headless.
-  std::string strDisplayError;
-  m_pDisplay = DuiLib::CreateDisplay(m_eDisplay, &strDisplayError);
-  if (m_pDisplay == nullptr) {
-    std::fprintf(stderr, "zel: no display: %s\n", strDisplayError.c_str());
-    return FALSE;
-  }
-  win32::SetDisplayBackend(m_pDisplay.get());
-  SetCrashReportPath(win32::GetProgramFolder());
-  // TODO: the crash handler and the conference server client's facade join the start-up here
-  // when they exist. The UI event bus is made by the system document's loader.
-  AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));
-  SetSystemConfigPath(kSystemConfigFile);
-  // The terminal facade and its session; a facade without a session answers 27501 later.
-  CCommonInterface::SetBusPost(&PostFacadeIdToBus);
-  CCommonInterface::SetQuestionBox(&AskFacadeQuestion);
-  CCommonInterface::GetInstance()->InitSession();
-  // The login page reaches the facade, the message box and the bus through these.
-  static CLoginConsoleServices s_loginServices(CCommonInterface::GetInstance());
-  SetLoginServices(&s_loginServices);
-  ShowMainWindow();
-  return TRUE;
+    if (!CheckSingleInstance()) return FALSE;
+    g_helper.appName = m_strAppName;
+    // The SDL window when a desktop is there (or "--display=sdl" asks for it), else headless.
+    std::string strDisplayError;
+    m_pDisplay = DuiLib::CreateDisplay(m_eDisplay, &strDisplayError);
+    if (m_pDisplay == nullptr) {
+        std::fprintf(stderr, "zel: no display: %s\n", strDisplayError.c_str());
+        return FALSE;
+    }
+    win32::SetDisplayBackend(m_pDisplay.get());
+    SetCrashReportPath(win32::GetProgramFolder());
+    // TODO: the crash handler and the conference server client's facade join the start-up here
+    // when they exist. The UI event bus is made by the system document's loader.
+    AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));
+    SetSystemConfigPath(kSystemConfigFile);
+    // The terminal facade and its session; a facade without a session answers 27501 later.
+    CCommonInterface::SetBusPost(&PostFacadeIdToBus);
+    CCommonInterface::SetQuestionBox(&AskFacadeQuestion);
+    CCommonInterface::GetInstance()->InitSession();
+    // The login page reaches the facade, the message box and the bus through these.
+    static CLoginConsoleServices s_loginServices(CCommonInterface::GetInstance());
+    SetLoginServices(&s_loginServices);
+    ShowMainWindow();
+    return TRUE;
 }
 
 bool CzelApp::ShowMainWindow() {
-  CUIDataMgr* data = CUIDataMgr::GetInstance();
-  AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-  bool shown = data->m_bPcVersion ? wm->ShowWindow(kWndZel) : wm->ShowWindow(kWndZel, true);
-  if (AppFrame::CAppWindow* window = wm->GetWindow(kWndZel)) {
-    m_hMainWnd = window->GetHWND();
-    // The start window's pages (the login page first) take their ids from the bus. The main
-    // frame registers the window again when it is created; a second AddWindow does nothing.
-    if (CZelMsgManager* bus = CZelMsgManager::GetInstance()) bus->AddWindow(m_hMainWnd);
-    win32::SetProp(m_hMainWnd, m_strAppName.c_str(), reinterpret_cast<win32::HANDLE>(1));
-  }
-  if (!shown) {
-    std::fprintf(stderr, "zel: the start window could not be shown\n");
-    return false;
-  }
-  m_hHelperWnd = CreateHelperWindow();
-  if (m_pInstanceGuard != nullptr) m_pInstanceGuard->SetActivateTarget(m_hHelperWnd, kMsgActivate);
-  if (!g_helper.snapshotPath.empty()) win32::PostMessage(m_hHelperWnd, kMsgSnapshot, 0, 0);
-
-  win32::MSG msg{};
-  while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
-    if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-      win32::TranslateMessage(&msg);
-      win32::DispatchMessage(&msg);
+    CUIDataMgr* data = CUIDataMgr::GetInstance();
+    AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+    bool shown = data->m_bPcVersion ? wm->ShowWindow(kWndZel) : wm->ShowWindow(kWndZel, true);
+    if (AppFrame::CAppWindow* window = wm->GetWindow(kWndZel)) {
+        m_hMainWnd = window->GetHWND();
+        // The start window's pages (the login page first) take their ids from the bus. The main
+        // frame registers the window again when it is created; a second AddWindow does nothing.
+        if (CZelMsgManager* bus = CZelMsgManager::GetInstance()) bus->AddWindow(m_hMainWnd);
+        win32::SetProp(m_hMainWnd, m_strAppName.c_str(), reinterpret_cast<win32::HANDLE>(1));
     }
-  }
-  m_nExitCode = static_cast<int>(msg.wParam);
-  return false;
+    if (!shown) {
+        std::fprintf(stderr, "zel: the start window could not be shown\n");
+        return false;
+    }
+    m_hHelperWnd = CreateHelperWindow();
+    if (m_pInstanceGuard != nullptr)
+        m_pInstanceGuard->SetActivateTarget(m_hHelperWnd, kMsgActivate);
+    if (!g_helper.snapshotPath.empty()) win32::PostMessage(m_hHelperWnd, kMsgSnapshot, 0, 0);
+
+    win32::MSG msg{};
+    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
+            win32::TranslateMessage(&msg);
+            win32::DispatchMessage(&msg);
+        }
+    }
+    m_nExitCode = static_cast<int>(msg.wParam);
+    return false;
 }
 
 int CzelApp::ExitInstance() {
-  AppFrame::ExitAppFrame();
-  if (win32::IsWindow(m_hMainWnd)) win32::RemoveProp(m_hMainWnd, m_strAppName.c_str());
-  if (win32::IsWindow(m_hHelperWnd)) win32::DestroyWindow(m_hHelperWnd);
-  m_pInstanceGuard.reset();
-  if (m_pDisplay != nullptr) {
-    win32::SetDisplayBackend(nullptr);
-    m_pDisplay.reset();
-  }
-  return m_nExitCode;
+    AppFrame::ExitAppFrame();
+    if (win32::IsWindow(m_hMainWnd)) win32::RemoveProp(m_hMainWnd, m_strAppName.c_str());
+    if (win32::IsWindow(m_hHelperWnd)) win32::DestroyWindow(m_hHelperWnd);
+    m_pInstanceGuard.reset();
+    if (m_pDisplay != nullptr) {
+        win32::SetDisplayBackend(nullptr);
+        m_pDisplay.reset();
+    }
+    return m_nExitCode;
 }
 
 int CzelApp::Run() {
-  if (!InitInstance()) return 0;
-  return ExitInstance();
+    if (!InitInstance()) return 0;
+    return ExitInstance();
 }

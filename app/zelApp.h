@@ -15,7 +15,7 @@
 namespace win32 {
 class DisplayBackend;
 class SingleInstance;
-}
+}  // namespace win32
 
 // The text report of the crash handler: the program's folder and "exception.log", 8-bit
 // text of at most 259 characters.
@@ -24,39 +24,39 @@ extern char g_szCrashReportPath[260];
 void SetCrashReportPath(const std::wstring& folder);
 
 class CzelApp {
- public:
-  // The application name is the executable's base name.
-  CzelApp();
-  ~CzelApp();
-  CzelApp(const CzelApp&) = delete;
-  CzelApp& operator=(const CzelApp&) = delete;
+public:
+    // The application name is the executable's base name.
+    CzelApp();
+    ~CzelApp();
+    CzelApp(const CzelApp&) = delete;
+    CzelApp& operator=(const CzelApp&) = delete;
 
-  // Options of the console program: "--snapshot FILE" writes a PNG of the start window once it
-  // is shown; "--quit-after-snapshot" then ends the message loop; "--headless" shows nothing
-  // even where a display exists. False for an unknown option.
-  bool ParseCommandLine(int argc, char** argv);
+    // Options of the console program: "--snapshot FILE" writes a PNG of the start window once it
+    // is shown; "--quit-after-snapshot" then ends the message loop; "--headless" shows nothing
+    // even where a display exists. False for an unknown option.
+    bool ParseCommandLine(int argc, char** argv);
 
-  // TRUE once the start window's message loop has ended; FALSE for a second start.
-  win32::BOOL InitInstance();
-  // The exit code of the message loop.
-  int ExitInstance();
-  // InitInstance, then ExitInstance unless this was a second start (exit code 0).
-  int Run();
+    // TRUE once the start window's message loop has ended; FALSE for a second start.
+    win32::BOOL InitInstance();
+    // The exit code of the message loop.
+    int ExitInstance();
+    // InitInstance, then ExitInstance unless this was a second start (exit code 0).
+    int Run();
 
-  const std::wstring& GetAppName() const { return m_strAppName; }
+    const std::wstring& GetAppName() const { return m_strAppName; }
 
-  // True when this is the only console; false after asking the running one to come forward.
-  bool CheckSingleInstance();
-  // Shows the start window and runs the message loop while it was shown; false.
-  bool ShowMainWindow();
+    // True when this is the only console; false after asking the running one to come forward.
+    bool CheckSingleInstance();
+    // Shows the start window and runs the message loop while it was shown; false.
+    bool ShowMainWindow();
 
- private:
-  std::wstring m_strAppName;
-  std::unique_ptr<win32::SingleInstance> m_pInstanceGuard;
-  // The screen the console is shown on; none when headless (the default without a display).
-  std::unique_ptr<win32::DisplayBackend> m_pDisplay;
-  DuiLib::DisplayChoice m_eDisplay = DuiLib::DisplayChoice::Auto;
-  win32::HWND m_hHelperWnd = nullptr;
-  win32::HWND m_hMainWnd = nullptr;
-  int m_nExitCode = 0;
+private:
+    std::wstring m_strAppName;
+    std::unique_ptr<win32::SingleInstance> m_pInstanceGuard;
+    // The screen the console is shown on; none when headless (the default without a display).
+    std::unique_ptr<win32::DisplayBackend> m_pDisplay;
+    DuiLib::DisplayChoice m_eDisplay = DuiLib::DisplayChoice::Auto;
+    win32::HWND m_hHelperWnd = nullptr;
+    win32::HWND m_hMainWnd = nullptr;
+    int m_nExitCode = 0;
 };
