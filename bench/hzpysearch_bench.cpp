@@ -17,11 +17,11 @@ constexpr int kNames = 5000;
 
 // GBK names as rooms are named: two to ten GB2312 characters (levels 1 and 2), some with
 // an ASCII room number after them.
-const std::vector<std::string>& Names()
-{
+const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = [] {
         std::mt19937 rng(12);
-        std::uniform_int_distribution<int> lead(0xB0, 0xF7), trail(0xA1, 0xF9), len(2, 10), num(0, 999);
+        std::uniform_int_distribution<int> lead(0xB0, 0xF7), trail(0xA1, 0xF9), len(2, 10),
+            num(0, 999);
         std::vector<std::string> out;
         out.reserve(kNames);
         for (int i = 0; i < kNames; ++i) {
@@ -30,8 +30,7 @@ const std::vector<std::string>& Names()
                 name += static_cast<char>(lead(rng));
                 name += static_cast<char>(trail(rng));
             }
-            if (i % 3 == 0)
-                name += " Room-" + std::to_string(num(rng));
+            if (i % 3 == 0) name += " Room-" + std::to_string(num(rng));
             out.push_back(std::move(name));
         }
         return out;
@@ -40,8 +39,7 @@ const std::vector<std::string>& Names()
 }
 
 // What an operator types while looking for 中国会议室 A1: initials, a character, letters.
-struct TKeystroke
-{
+struct TKeystroke {
     const char* pszSearch;
     const char* pszLabel;
 };
@@ -61,20 +59,18 @@ const TKeystroke kKeystrokes[] = {
 
 // One keystroke: every name of the book through the filter.
 template <typename Text, typename Filter>
-void FilterBook(benchmark::State& state, const std::vector<Text>& names, const Text& search, Filter filter)
-{
+void FilterBook(benchmark::State& state, const std::vector<Text>& names, const Text& search,
+                Filter filter) {
     for (auto _ : state) {
         int matches = 0;
-        for (const Text& name : names)
-            matches += filter(search, name) ? 1 : 0;
+        for (const Text& name : names) matches += filter(search, name) ? 1 : 0;
         benchmark::DoNotOptimize(matches);
     }
     state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
     state.SetItemsProcessed(state.iterations() * kNames);
 }
 
-void BM_IsMatch(benchmark::State& state)
-{
+void BM_IsMatch(benchmark::State& state) {
     FilterBook(state, Names(), std::string(kKeystrokes[state.range(0)].pszSearch),
                [](const std::string& search, const std::string& name) {
                    return IsMatch(std::string_view(search), std::string_view(name));
@@ -82,12 +78,10 @@ void BM_IsMatch(benchmark::State& state)
 }
 
 // The form the pages call: UI text, converted to GBK on every call.
-void BM_IsMatchWide(benchmark::State& state)
-{
+void BM_IsMatchWide(benchmark::State& state) {
     static const std::vector<std::wstring> wideNames = [] {
         std::vector<std::wstring> out;
-        for (const std::string& name : Names())
-            out.push_back(win32::GbkToWide(name));
+        for (const std::string& name : Names()) out.push_back(win32::GbkToWide(name));
         return out;
     }();
     FilterBook(state, wideNames, win32::GbkToWide(kKeystrokes[state.range(0)].pszSearch),
@@ -97,8 +91,7 @@ void BM_IsMatchWide(benchmark::State& state)
 }
 
 // The baseline: a plain byte-substring scan of the same names.
-void BM_SubstringScan(benchmark::State& state)
-{
+void BM_SubstringScan(benchmark::State& state) {
     FilterBook(state, Names(), std::string(kKeystrokes[state.range(0)].pszSearch),
                [](const std::string& search, const std::string& name) {
                    return name.find(search) != std::string::npos;

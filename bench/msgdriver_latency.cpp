@@ -49,7 +49,9 @@ struct Link {
     uint32_t node = 0;
 };
 
-int AcceptAll(uint32_t, uint16_t&, uint32_t, uint16_t) { return 1; }
+int AcceptAll(uint32_t, uint16_t&, uint32_t, uint16_t) {
+    return 1;
+}
 
 Link* Setup() {
     static Link* link = [] {
@@ -63,7 +65,8 @@ Link* Setup() {
         ZelLibAppData().SetDriverWnd(l->driver->GetWnd());
         g_cZelLibApp.CreateApp("ZelLib1.0", kAppId, 80, 1024, 200);
         for (uint16_t port = 46100; port < 46200 && l->node == 0; ++port) {
-            if (BexCreateTcpNode(htonl(INADDR_LOOPBACK), port, 0, AcceptAll) == INVALID_SOCKET) continue;
+            if (BexCreateTcpNode(htonl(INADDR_LOOPBACK), port, 0, AcceptAll) == INVALID_SOCKET)
+                continue;
             uint32_t local = 0;
             l->node = BexConnectTcpNode(htonl(INADDR_LOOPBACK), port, 10, 3, 2000, &local, 0);
         }
@@ -81,7 +84,9 @@ void PumpUntilCount(Link* l, int target) {
     }
 }
 
-void PostOnNode(Link* l, uint32_t seq) { BexPost(kIID, kEvent, &seq, 4, l->node, 0x022A0001, 0, 2000); }
+void PostOnNode(Link* l, uint32_t seq) {
+    BexPost(kIID, kEvent, &seq, 4, l->node, 0x022A0001, 0, 2000);
+}
 
 void BM_NodeToUiHandler(benchmark::State& state) {
     Link* l = Setup();

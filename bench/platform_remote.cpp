@@ -34,13 +34,17 @@ using Clock = std::chrono::steady_clock;
 constexpr uint16_t kEchoApp = 90, kBenchApp = 91, kEvent = 0x1000;
 constexpr int kRoundTrips = 2000, kStream = 20000, kWindow = 256;
 
-uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
+uint32_t Loopback() {
+    return htonl(INADDR_LOOPBACK);
+}
 
 // ---- the serving process -------------------------------------------------------------------
 
 class CEcho : public CInstance {
 public:
-    void InstanceEntry(CMessage* m) override { post(m->srcid, m->event, m->content, m->length, m->srcnode); }
+    void InstanceEntry(CMessage* m) override {
+        post(m->srcid, m->event, m->content, m->length, m->srcnode);
+    }
 };
 
 bool ReadFull(int s, void* buf, size_t n) {
@@ -196,7 +200,8 @@ struct Figures {
 
 Figures Summarise(std::vector<double>& rtt, double streamSeconds) {
     std::sort(rtt.begin(), rtt.end());
-    return Figures{rtt[rtt.size() / 2] * 1e6, rtt[rtt.size() * 99 / 100] * 1e6, kStream / streamSeconds};
+    return Figures{rtt[rtt.size() / 2] * 1e6, rtt[rtt.size() * 99 / 100] * 1e6,
+                   kStream / streamSeconds};
 }
 
 Figures MeasurePlatform(const std::vector<uint8_t>& body) {
@@ -267,7 +272,13 @@ void BM_RemotePost(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RemotePost)->Arg(0)->Arg(256)->Arg(4096)->Arg(65535)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemotePost)
+    ->Arg(0)
+    ->Arg(256)
+    ->Arg(4096)
+    ->Arg(65535)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--serve") == 0) return Serve();

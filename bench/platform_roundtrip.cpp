@@ -47,7 +47,9 @@ public:
 // B: answers every ping with a pong carrying the same body.
 class CPonger : public CInstance {
 public:
-    void InstanceEntry(CMessage* m) override { post(MAKEIID(kAppA, 1), kPong, m->content, m->length); }
+    void InstanceEntry(CMessage* m) override {
+        post(MAKEIID(kAppA, 1), kPong, m->content, m->length);
+    }
 };
 
 zTemplate<CPinger, 1> g_appA;
@@ -145,12 +147,25 @@ void BM_CondVarPingPong(benchmark::State& state) {
     PingPong pp(static_cast<size_t>(state.range(0)));
     double total = 0;
     for (auto _ : state) total += SecondsOf([&] { pp.Rounds(kRounds); });
-    state.counters["round_trip_us"] = total / (static_cast<double>(state.iterations()) * kRounds) * 1e6;
+    state.counters["round_trip_us"] =
+        total / (static_cast<double>(state.iterations()) * kRounds) * 1e6;
     state.SetItemsProcessed(state.iterations() * kRounds);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlatformRoundTrip)->Arg(0)->Arg(256)->Arg(4096)->Arg(65535)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CondVarPingPong)->Arg(0)->Arg(256)->Arg(4096)->Arg(65535)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlatformRoundTrip)
+    ->Arg(0)
+    ->Arg(256)
+    ->Arg(4096)
+    ->Arg(65535)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CondVarPingPong)
+    ->Arg(0)
+    ->Arg(256)
+    ->Arg(4096)
+    ->Arg(65535)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -20,8 +20,8 @@ namespace {
 struct TSample {
     uint16_t event = 0;
     std::string name;
-    std::unique_ptr<CQvxMsg> msg;       // the record to encode (off the stack)
-    std::vector<uint8_t> payload;        // its message as it goes on the wire
+    std::unique_ptr<CQvxMsg> msg;  // the record to encode (off the stack)
+    std::vector<uint8_t> payload;  // its message as it goes on the wire
 };
 
 // ev_CfgDHCPIPInd, the event of median body length, ev_WqpMakeCall_Cmd.
