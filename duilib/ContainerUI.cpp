@@ -123,13 +123,26 @@ void CContainerUI::DoEvent(TEventUI& event) {
     }
     if (event.Type == UIEVENT_KEYDOWN && (m_bVScroll || m_szScrollRange.cy > 0)) {
         switch (event.wParam) {
-            case win32::VK_UP: LineUp(); return;
-            case win32::VK_DOWN: LineDown(); return;
-            case win32::VK_PRIOR: PageUp(); return;
-            case win32::VK_NEXT: PageDown(); return;
-            case win32::VK_HOME: HomeUp(); return;
-            case win32::VK_END: EndDown(); return;
-            default: break;
+            case win32::VK_UP:
+                LineUp();
+                return;
+            case win32::VK_DOWN:
+                LineDown();
+                return;
+            case win32::VK_PRIOR:
+                PageUp();
+                return;
+            case win32::VK_NEXT:
+                PageDown();
+                return;
+            case win32::VK_HOME:
+                HomeUp();
+                return;
+            case win32::VK_END:
+                EndDown();
+                return;
+            default:
+                break;
         }
     }
     CControlUI::DoEvent(event);
