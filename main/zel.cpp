@@ -6,6 +6,6 @@ CzelApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!theApp.ParseCommandLine(argc, argv)) return 2;
-  return theApp.Run();
+    if (!theApp.ParseCommandLine(argc, argv)) return 2;
+    return theApp.Run();
 }
