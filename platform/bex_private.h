@@ -13,7 +13,9 @@ std::atomic<bool>& BexQuitting();
 // A message block from the pools: the record, then bodyLen body bytes, then aliasLen alias
 // bytes; the header zeroed, content and dstalias pointing into the block (null when empty).
 CMessage* BexMsgAlloc(uint32_t bodyLen, uint32_t aliasLen);
-inline uint32_t BexMsgBlockLen(const CMessage* m) { return sizeof(CMessage) + m->length + m->dstaliaslen; }
+inline uint32_t BexMsgBlockLen(const CMessage* m) {
+    return sizeof(CMessage) + m->length + m->dstaliaslen;
+}
 
 // The reply to a BexSend: handed over by the application task (local request) or the node
 // reader (type-4 reply). It is taken only while a BexSend waits for a reply from that
@@ -39,8 +41,8 @@ struct TBexMailboxTask {
     TASKHANDLE task = nullptr;
     uint32_t taskId = 0;
     // Creates the mailbox and the task and registers the task; undoes both on failure.
-    bool Start(const char* mailboxName, uint32_t depth, BexTaskEntry entry, const char* taskName, uint8_t priority,
-               uint32_t stackSize);
+    bool Start(const char* mailboxName, uint32_t depth, BexTaskEntry entry, const char* taskName,
+               uint8_t priority, uint32_t stackSize);
     // Queues the end item, waits for the task, then releases what is still queued and the mailbox.
     bool Stop(void* endItem, uint32_t waitMs);
 };

@@ -52,7 +52,8 @@ bool MsgTraceOn(const CApp* app) {
 void TraceApp(const CApp* app, const char* format, const CMessage* m) {
     if (!MsgTraceOn(app)) return;
     char head[160];
-    std::snprintf(head, sizeof(head), format, app->NameGet() ? app->NameGet() : "NULL", app->GetAppId());
+    std::snprintf(head, sizeof(head), format, app->NameGet() ? app->NameGet() : "NULL",
+                  app->GetAppId());
     BexTraceMsg(app->scrnTraceFlag & BEX_TRC_MSG, app->fileTraceFlag & BEX_TRC_MSG, head, m);
 }
 
@@ -85,7 +86,8 @@ void DeliverByInstance(CApp* app, CMessage* m, uint16_t& roundRobin) {
             }
             return;
         case INST_APP_ECHO:
-            BexPost(MAKEIID(app->GetAppId(), 0), BEX_APPCONN_ACK, nullptr, 0, 0, BEX_SYS_IID, 0, 2000);
+            BexPost(MAKEIID(app->GetAppId(), 0), BEX_APPCONN_ACK, nullptr, 0, 0, BEX_SYS_IID, 0,
+                    2000);
             return;
         case INST_ALL_ACTIVE_ACK:
         case INST_ALL_ACTIVE:
@@ -94,16 +96,20 @@ void DeliverByInstance(CApp* app, CMessage* m, uint16_t& roundRobin) {
                 if (inst != nullptr && inst->CurState() != 0) Deliver(app, inst, m);
             }
             if (insId == INST_ALL_ACTIVE_ACK)
-                BexPost(m->srcid, BEX_BROADCASTACK, m->content, m->length, m->srcnode, m->dstid, m->dstnode, 2000);
+                BexPost(m->srcid, BEX_BROADCASTACK, m->content, m->length, m->srcnode, m->dstid,
+                        m->dstnode, 2000);
             return;
         default:
             if (insId >= 1 && insId <= n) {
                 if (CInstance* inst = app->GetInstance(insId)) Deliver(app, inst, m);
                 return;
             }
-            BexLog(1, "Bex: illegal instance appid %d instid %d instmax %d\n", app->GetAppId(), insId, n);
-            BexLog(1, "pMsg srcnode(%d) dstnode(%d) dstid(%d) srcid(%d) type(%d) event(%d) length(%d)\n", m->srcnode,
-                   m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
+            BexLog(1, "Bex: illegal instance appid %d instid %d instmax %d\n", app->GetAppId(),
+                   insId, n);
+            BexLog(
+                1,
+                "pMsg srcnode(%d) dstnode(%d) dstid(%d) srcid(%d) type(%d) event(%d) length(%d)\n",
+                m->srcnode, m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
             return;
     }
 }
@@ -111,14 +117,14 @@ void DeliverByInstance(CApp* app, CMessage* m, uint16_t& roundRobin) {
 // The reply to a synchronous request goes back once the instance has handled it.
 void AnswerRequest(CMessage* m) {
     if (m->type == MSG_TYPE_SEND) {
-        BexPostMsg(m->srcid, BEX_SYNC_REPLY, m->output, m->outlen, m->srcnode, m->dstid, m->dstnode, 0,
-                   MSG_TYPE_SENDACK, 2000);
+        BexPostMsg(m->srcid, BEX_SYNC_REPLY, m->output, m->outlen, m->srcnode, m->dstid, m->dstnode,
+                   0, MSG_TYPE_SENDACK, 2000);
     } else if (m->type == MSG_TYPE_BEXSEND) {
         if (m->srcnode == 0)
             BexSendReplyDeliver(m->dstid, 0, m->output, m->outlen);
         else
-            BexPostMsg(m->srcid, BEX_SYNC_REPLY, m->output, m->outlen, m->srcnode, m->dstid, m->dstnode, 0,
-                       MSG_TYPE_BEXSENDACK, 2000);
+            BexPostMsg(m->srcid, BEX_SYNC_REPLY, m->output, m->outlen, m->srcnode, m->dstid,
+                       m->dstnode, 0, MSG_TYPE_BEXSENDACK, 2000);
     }
 }
 
@@ -210,7 +216,8 @@ CApp::~CApp() {
     if (m_hTask != nullptr) BexTaskClose(m_hTask);
 }
 
-int CApp::CreateApp(const char* name, uint16_t appId, uint8_t priority, uint16_t queueLength, uint32_t stackSize) {
+int CApp::CreateApp(const char* name, uint16_t appId, uint8_t priority, uint16_t queueLength,
+                    uint32_t stackSize) {
     if (appId < 1 || appId > MAX_APP_NUM) {
         BexLog(1, "Bex: illegal appId=%d.\n", appId);
         return 1;
@@ -261,7 +268,8 @@ int CApp::CreateApp(const char* name, uint16_t appId, uint8_t priority, uint16_t
     }
 
     MAILBOXID mb = nullptr;
-    if (!BexCreateMailbox("BexAppMailbox", maxWaiting.load() ? maxWaiting.load() : 1, sizeof(CMessage*), &mb, &mb)) {
+    if (!BexCreateMailbox("BexAppMailbox", maxWaiting.load() ? maxWaiting.load() : 1,
+                          sizeof(CMessage*), &mb, &mb)) {
         BexLog(1, "Bex: create %s task mailbox fail\n", name);
         return 1;
     }
@@ -317,7 +325,8 @@ void CApp::QuitApp() {
         inst->DelAllInstTimerInfo();
     };
     leave(GetInstance(INST_DAEMON));
-    for (uint32_t i = 1; i <= GetInstanceNumber(); ++i) leave(GetInstance(static_cast<uint16_t>(i)));
+    for (uint32_t i = 1; i <= GetInstanceNumber(); ++i)
+        leave(GetInstance(static_cast<uint16_t>(i)));
     if (m_pchName != nullptr) {
         BexFreeMem(m_pchName);
         m_pchName = nullptr;
@@ -329,7 +338,9 @@ void CApp::QuitApp() {
     if (m_mailbox != nullptr) {
         CMessage* m = nullptr;
         uint32_t got = 0;
-        while (BexMBAvailMsgs(m_mailbox, sizeof(m)) > 0 && BexRcvMsg(m_mailbox, 0, &m, sizeof(m), &got)) FreeMsg(m);
+        while (BexMBAvailMsgs(m_mailbox, sizeof(m)) > 0 &&
+               BexRcvMsg(m_mailbox, 0, &m, sizeof(m), &got))
+            FreeMsg(m);
         BexCloseMailbox(m_mailbox, m_mailbox);
         m_mailbox = nullptr;
     }
@@ -391,7 +402,9 @@ uint32_t CApp::GetMsgWaitingNum() const {
     return in > done ? in - done : 0;
 }
 
-int CApp::BakMsgNumInc() { return m_dwBakMsgNum++ < 100 ? 1 : 0; }
+int CApp::BakMsgNumInc() {
+    return m_dwBakMsgNum++ < 100 ? 1 : 0;
+}
 
 int CApp::BakMsgNumDec() {
     uint32_t cur = m_dwBakMsgNum.load();
@@ -405,13 +418,15 @@ void CApp::InstInfoAdd(uint16_t instId, uint32_t state, uint16_t eventRecv, uint
     std::lock_guard<std::mutex> g(m_lock);
     m_history[m_byHistNext] = TInstHistory{state, instId, eventRecv, eventSent};
     m_byHistNext = static_cast<uint8_t>((m_byHistNext + 1) % 100);
-    if (m_byHistNext == m_byHistStart) m_byHistStart = static_cast<uint8_t>((m_byHistStart + 1) % 100);
+    if (m_byHistNext == m_byHistStart)
+        m_byHistStart = static_cast<uint8_t>((m_byHistStart + 1) % 100);
 }
 
 uint32_t CApp::InstInfoGet(TInstHistory* out, uint32_t max) {
     std::lock_guard<std::mutex> g(m_lock);
     uint32_t n = 0;
-    for (uint8_t i = m_byHistStart; i != m_byHistNext && n < max; i = static_cast<uint8_t>((i + 1) % 100))
+    for (uint8_t i = m_byHistStart; i != m_byHistNext && n < max;
+         i = static_cast<uint8_t>((i + 1) % 100))
         out[n++] = m_history[i];
     return n;
 }
@@ -421,8 +436,8 @@ void CApp::InstInfoShow() {
     uint32_t n = InstInfoGet(hist, 100);
     BexPrintf(1, 0, "\nNow print the latest history of this app:\n");
     for (uint32_t i = 0; i < n; ++i)
-        BexPrintf(1, 0, "ins = %d , state = %d , event recv = %d event send = %d\n", hist[i].instId, hist[i].state,
-                  hist[i].eventRecv, hist[i].eventSent);
+        BexPrintf(1, 0, "ins = %d , state = %d , event recv = %d event send = %d\n", hist[i].instId,
+                  hist[i].state, hist[i].eventRecv, hist[i].eventSent);
 }
 
 // ---- the alias table -----------------------------------------------------------------------
@@ -433,14 +448,16 @@ constexpr uint16_t kFreeInst = 0xFFFF;
 const TAliasRecord kFreeRecord{0, kChainEnd, kFreeInst};
 
 bool AliasMatches(const CInstance* inst, const void* alias, uint8_t len) {
-    return inst != nullptr && inst->GetAliasLen() == len && std::memcmp(inst->AliasBytes(), alias, len) == 0;
+    return inst != nullptr && inst->GetAliasLen() == len &&
+           std::memcmp(inst->AliasBytes(), alias, len) == 0;
 }
 }  // namespace
 
 uint32_t CApp::AliasHash(const void* alias, uint8_t len) {
     uint32_t h = 0;
     const auto* p = static_cast<const int8_t*>(alias);
-    for (uint8_t i = 0; i < len; ++i) h = h * 33 + static_cast<uint32_t>(static_cast<int32_t>(p[i]));
+    for (uint8_t i = 0; i < len; ++i)
+        h = h * 33 + static_cast<uint32_t>(static_cast<int32_t>(p[i]));
     return h;
 }
 
@@ -465,7 +482,8 @@ CInstance* CApp::AliasFind(const TAliasTable& t, const void* alias, uint8_t len)
             BexLog(1, "FindInstByAlias() return Cycle as dwCycTime=%d\n", steps);
             return nullptr;
         }
-        CInstance* inst = t.overflow[next].instId != kFreeInst ? GetInstance(t.overflow[next].instId) : nullptr;
+        CInstance* inst =
+            t.overflow[next].instId != kFreeInst ? GetInstance(t.overflow[next].instId) : nullptr;
         if (AliasMatches(inst, alias, len)) return inst;
     }
     return nullptr;
@@ -581,12 +599,17 @@ bool BexAppExists(uint16_t appId) {
     return Pool().apps[appId] != nullptr;
 }
 
-uint32_t BexAppPeakWaiting() { return g_peakWaiting.load(); }
-uint32_t BexAppMaxHandleTime() { return g_maxHandleTime.load(); }
+uint32_t BexAppPeakWaiting() {
+    return g_peakWaiting.load();
+}
+uint32_t BexAppMaxHandleTime() {
+    return g_maxHandleTime.load();
+}
 
 int BexAppWaitQuit(CApp* app, uint32_t ms) {
     if (app == nullptr) return 0;
-    if (app->m_hTask == nullptr) return BexAppExists(app->GetAppId()) ? 0 : 1;  // already ended and joined
+    if (app->m_hTask == nullptr)
+        return BexAppExists(app->GetAppId()) ? 0 : 1;  // already ended and joined
     return BexTaskWait(app->m_hTask, ms);
 }
 
@@ -598,12 +621,14 @@ void BexAppQuitAll(uint32_t waitMs) {
             if (Pool().apps[id] != nullptr) apps.push_back(Pool().apps[id]);
     }
     for (CApp* app : apps) {
-        BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0, MSG_TYPE_POST, 2000);
+        BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0,
+                   MSG_TYPE_POST, 2000);
         BexTaskUnRegist(app->m_dwTaskId);
     }
     for (CApp* app : apps) {
         if (!BexAppWaitQuit(app, waitMs)) {
-            BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", app->NameGet() ? app->NameGet() : "app");
+            BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n",
+                   app->NameGet() ? app->NameGet() : "app");
             continue;
         }
         BexTaskClose(app->m_hTask);  // joins the ended thread

@@ -26,7 +26,8 @@ class CApp;
 struct TmBlk;
 struct TInstTimerInfo;
 
-using BexRawCallBack = void (*)(uint32_t userValue, uint32_t nodeId, uint8_t* data, uint32_t length);
+using BexRawCallBack = void (*)(uint32_t userValue, uint32_t nodeId, uint8_t* data,
+                                uint32_t length);
 
 class CInstance {
 public:
@@ -57,21 +58,22 @@ public:
     // Messaging (results: BEX_OK and the codes of bexdef.h).
     int post(uint32_t dstIID, uint16_t event, const void* body = nullptr, uint16_t length = 0,
              uint32_t dstNode = 0);
-    int post(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event, const void* body = nullptr,
-             uint16_t length = 0, uint32_t dstNode = 0);
+    int post(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event,
+             const void* body = nullptr, uint16_t length = 0, uint32_t dstNode = 0);
     int send(uint32_t dstIID, uint16_t event, const void* body, uint16_t length, uint32_t dstNode,
              void* replyBuffer, uint16_t replyBufferLen, uint16_t* replyLen, uint16_t timeoutMs);
-    int send(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event, const void* body,
-             uint16_t length, uint32_t dstNode, void* replyBuffer, uint16_t replyBufferLen, uint16_t* replyLen,
-             uint16_t timeoutMs);
+    int send(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event,
+             const void* body, uint16_t length, uint32_t dstNode, void* replyBuffer,
+             uint16_t replyBufferLen, uint16_t* replyLen, uint16_t timeoutMs);
     int reply(const void* body, uint16_t length) { return SetSyncAck(body, length); }
     int SetSyncAck(const void* body, uint16_t length);
 
     // Timers (results 0 success, 1 failure).
     int SetTimer(uint32_t timerNo, int32_t ms, uint32_t param = 0);
-    int SetTimer(TmBlk** block, uint32_t timerNo, int32_t ms, const void* paramBlock, uint16_t length);
-    int SetAbsTimer(uint32_t timerNo, uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
-                    uint8_t second, uint32_t param = 0);
+    int SetTimer(TmBlk** block, uint32_t timerNo, int32_t ms, const void* paramBlock,
+                 uint16_t length);
+    int SetAbsTimer(uint32_t timerNo, uint16_t year, uint8_t month, uint8_t day, uint8_t hour,
+                    uint8_t minute, uint8_t second, uint32_t param = 0);
     int KillTimer(uint32_t timerNo);
     int KillTimer(TmBlk* block);
     int KillAbsTimer(uint32_t timerNo);
@@ -100,9 +102,9 @@ private:
     TInstTimerInfo* m_timerInfoHead = nullptr;  // guarded by m_timerInfoLock
     uint32_t m_timerInfoCount = 0;              // guarded by m_timerInfoLock
 
-    int SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, uint16_t event, const void* body,
-                   uint16_t length, uint32_t dstNode, void* replyBuffer, uint16_t replyBufferLen,
-                   uint16_t* replyLen, uint16_t timeoutMs);
+    int SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, uint16_t event,
+                   const void* body, uint16_t length, uint32_t dstNode, void* replyBuffer,
+                   uint16_t replyBufferLen, uint16_t* replyLen, uint16_t timeoutMs);
     void InitForApp(uint16_t appId, uint16_t insId, uint8_t maxAlias);
     friend struct BexPlatformAccess;
     void StoreAlias(const void* alias, uint8_t len);
@@ -111,7 +113,7 @@ private:
 // One record of an application's alias table.
 struct TAliasRecord {
     uint32_t bucket;
-    uint32_t next;  // index in the overflow array; 0xFFFF ends the chain
+    uint32_t next;    // index in the overflow array; 0xFFFF ends the chain
     uint16_t instId;  // 0xFFFF marks a free record
 };
 
@@ -137,7 +139,8 @@ public:
     virtual int InitAliasArray() = 0;
     virtual int ClearInstAlias(uint16_t instId, const void* alias, uint8_t len) = 0;
 
-    int CreateApp(const char* name, uint16_t appId, uint8_t priority, uint16_t queueLength, uint32_t stackSize);
+    int CreateApp(const char* name, uint16_t appId, uint8_t priority, uint16_t queueLength,
+                  uint32_t stackSize);
     void QuitApp();
     void SetName(const char* name);
     const char* NameGet() const { return m_pchName; }
@@ -232,7 +235,9 @@ public:
     int SetInstAlias(uint16_t instId, const void* alias, uint8_t len) override {
         return AliasSet(Table(), instId, alias, len);
     }
-    CInstance* FindInstByAlias(const void* alias, uint8_t len) override { return AliasFind(Table(), alias, len); }
+    CInstance* FindInstByAlias(const void* alias, uint8_t len) override {
+        return AliasFind(Table(), alias, len);
+    }
     uint32_t GetInstanceNumber() override { return N; }
     uint8_t GetMaxAliasLen() override { return MaxAlias; }
     int InitAliasArray() override { return AliasInit(Table()); }

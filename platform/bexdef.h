@@ -13,8 +13,12 @@ constexpr uint32_t MAX_APP_NUM = 4096;  // application ids 1..4096; 0 is "no app
 constexpr uint32_t MAKEIID(uint16_t appId, uint16_t insId) {
     return (static_cast<uint32_t>(appId) << 16) | insId;
 }
-constexpr uint16_t GETAPP(uint32_t iid) { return static_cast<uint16_t>(iid >> 16); }
-constexpr uint16_t GETINS(uint32_t iid) { return static_cast<uint16_t>(iid & 0xFFFF); }
+constexpr uint16_t GETAPP(uint32_t iid) {
+    return static_cast<uint16_t>(iid >> 16);
+}
+constexpr uint16_t GETINS(uint32_t iid) {
+    return static_cast<uint16_t>(iid & 0xFFFF);
+}
 
 // Special instance ids, interpreted by the receiving application's task.
 constexpr uint16_t INST_ANY_IDLE = 0;
@@ -32,13 +36,13 @@ constexpr uint32_t BEX_NODEMAN_IID = 0x007A0001;
 
 // ---- message types -----------------------------------------------------------------------
 
-constexpr uint16_t MSG_TYPE_POST = 0;       // asynchronous post
-constexpr uint16_t MSG_TYPE_SEND = 1;       // synchronous request from an instance
-constexpr uint16_t MSG_TYPE_SENDACK = 2;    // its reply (event BEX_SYNC_REPLY)
-constexpr uint16_t MSG_TYPE_BEXSEND = 3;    // synchronous request from outside any instance
-constexpr uint16_t MSG_TYPE_BEXSENDACK = 4; // its reply from another node
-constexpr uint16_t MSG_TYPE_TIMER = 5;      // timer expiry; event = timer number
-constexpr uint16_t MSG_TYPE_RAW = 6;        // raw bytes for the application's callback
+constexpr uint16_t MSG_TYPE_POST = 0;        // asynchronous post
+constexpr uint16_t MSG_TYPE_SEND = 1;        // synchronous request from an instance
+constexpr uint16_t MSG_TYPE_SENDACK = 2;     // its reply (event BEX_SYNC_REPLY)
+constexpr uint16_t MSG_TYPE_BEXSEND = 3;     // synchronous request from outside any instance
+constexpr uint16_t MSG_TYPE_BEXSENDACK = 4;  // its reply from another node
+constexpr uint16_t MSG_TYPE_TIMER = 5;       // timer expiry; event = timer number
+constexpr uint16_t MSG_TYPE_RAW = 6;         // raw bytes for the application's callback
 
 // ---- reserved events ---------------------------------------------------------------------
 
@@ -66,12 +70,12 @@ constexpr uint16_t BEX_APPCONN_ACK = 291;
 
 constexpr int BEX_OK = 0;
 constexpr int BEX_ERROR = 1;
-constexpr int BEX_TIMEOUT = 3;        // a synchronous request timed out
-constexpr int BEX_REPLY_TOO_LONG = 4; // reply longer than the buffer, or no buffer
+constexpr int BEX_TIMEOUT = 3;         // a synchronous request timed out
+constexpr int BEX_REPLY_TOO_LONG = 4;  // reply longer than the buffer, or no buffer
 constexpr int BEX_ALIAS_IN_USE = 5;
 constexpr int BEX_NODE_GONE = 7;
 constexpr int BEX_BAD_NODE_ARG = 8;
-constexpr int BEX_REPLY_EMPTY = 9;    // empty reply although a buffer was given
+constexpr int BEX_REPLY_EMPTY = 9;  // empty reply although a buffer was given
 
 // ---- the message record ------------------------------------------------------------------
 
@@ -79,18 +83,18 @@ constexpr int BEX_REPLY_EMPTY = 9;    // empty reply although a buffer was given
 // one pool block, followed by the body and then the alias bytes; on the wire it travels as a
 // 39-byte big-endian header written by an explicit serializer (bexwire.h).
 struct CMessage {
-    uint32_t srcnode;      // node it came from (0 local); raw message: payload length
-    uint32_t dstnode;      // node it goes to (0 local); raw message: node it came from
-    uint32_t dstid;        // destination IID
-    uint32_t srcid;        // source IID
-    uint16_t type;         // MSG_TYPE_*
+    uint32_t srcnode;  // node it came from (0 local); raw message: payload length
+    uint32_t dstnode;  // node it goes to (0 local); raw message: node it came from
+    uint32_t dstid;    // destination IID
+    uint32_t srcid;    // source IID
+    uint16_t type;     // MSG_TYPE_*
     uint16_t event;
-    uint16_t length;       // body length, 0..65535
-    uint8_t* content;      // the body; null when length is 0
-    uint8_t* output;       // reply attached by the receiving instance (types 1 and 3)
+    uint16_t length;   // body length, 0..65535
+    uint8_t* content;  // the body; null when length is 0
+    uint8_t* output;   // reply attached by the receiving instance (types 1 and 3)
     uint16_t outlen;
-    uint16_t reserved;     // always 0
-    uint8_t* dstalias;     // alias bytes of an alias-addressed message, else null
+    uint16_t reserved;  // always 0
+    uint8_t* dstalias;  // alias bytes of an alias-addressed message, else null
     uint8_t dstaliaslen;
 };
 

@@ -38,7 +38,8 @@ void Frame(const CMessage* m, std::vector<uint8_t>& out) {
     out.resize(BEX_MSG_HEAD_LEN + m->length + m->dstaliaslen);
     BexHeadEncode(*m, out.data());
     if (m->length != 0) std::memcpy(out.data() + BEX_MSG_HEAD_LEN, m->content, m->length);
-    if (m->dstaliaslen != 0) std::memcpy(out.data() + BEX_MSG_HEAD_LEN + m->length, m->dstalias, m->dstaliaslen);
+    if (m->dstaliaslen != 0)
+        std::memcpy(out.data() + BEX_MSG_HEAD_LEN + m->length, m->dstalias, m->dstaliaslen);
 }
 
 void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
@@ -48,7 +49,8 @@ void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
         BexNodeEndSend();
         uint32_t ip = BexNodeLastIpGet(node);
         const auto* b = reinterpret_cast<const uint8_t*>(&ip);
-        BexLog(255, "Bex: dispatch task to node %d (%u.%u.%u.%u) not exists.\n", node, b[0], b[1], b[2], b[3]);
+        BexLog(255, "Bex: dispatch task to node %d (%u.%u.%u.%u) not exists.\n", node, b[0], b[1],
+               b[2], b[3]);
         BexNodeCountFailDisp();
         BexFreeMem(m);
         return;
@@ -69,8 +71,8 @@ void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
     }
     uint32_t ip = BexNodeLastIpGet(node);
     const auto* b = reinterpret_cast<const uint8_t*>(&ip);
-    BexLog(1, "Bex:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail:%d.\n", node, b[0], b[1], b[2], b[3],
-           BEXGetSockError());
+    BexLog(1, "Bex:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail:%d.\n", node, b[0],
+           b[1], b[2], b[3], BEXGetSockError());
     if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %d error\r\n", node);
     BexCloseNode(node, emNodeCloseSendFail);
 }
@@ -94,8 +96,10 @@ void* DispatchTaskEntry(void*) {
         }
         if (m->dstnode < 1 || m->dstnode > BexNodeMaxNum()) {
             BexLog(1, "Bex: system error: internal message to out dispatch queue\n");
-            BexLog(1, "pMsg srcnode(%d) dstnode(%d) dstid(%d) srcid(%d) type(%d) event(%d) length(%d)\n", m->srcnode,
-                   m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
+            BexLog(
+                1,
+                "pMsg srcnode(%d) dstnode(%d) dstid(%d) srcid(%d) type(%d) event(%d) length(%d)\n",
+                m->srcnode, m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
             BexFreeMem(m);
             continue;
         }
@@ -127,7 +131,10 @@ int DispatchSysInit(uint32_t maxDispatch) {
     CDispatchPool& d = D();
     d.maxMsgWaiting = maxDispatch;
     d.msgIncome = d.msgProcessed = d.msgWaitingTop = 0;
-    return d.mt.Start("BexDispatchMailBox", maxDispatch, DispatchTaskEntry, "BexDispatchTask", 50, 409600) ? 1 : 0;
+    return d.mt.Start("BexDispatchMailBox", maxDispatch, DispatchTaskEntry, "BexDispatchTask", 50,
+                      409600)
+               ? 1
+               : 0;
 }
 
 void DispatchSysExit() {

@@ -42,13 +42,17 @@ const struct {
     uint16_t id;
     const char* name;
 } kSystemEvents[] = {
-    {255, "BEX_CONFIRM"},      {256, "BEX_POWERON"},      {257, "BEX_SWITCHMASTER"},  {258, "BEX_SWITCHSLAVE"},
-    {259, "BEX_OVERFLOW"},     {260, "BEX_EXCEPTION_IND"}, {261, "BEX_INSNOTEXIST"},  {262, "BEX_DISCONNECT"},
-    {263, "BEX_BROADCASTACK"}, {264, "BEX_NODECLOSE"},    {265, "BEX_NETBRAECHO"},    {272, "BEX_NETBRAECHOACK"},
-    {288, "BEX_QUIT"},         {289, "BEX_NETSTATEST"},   {290, "BEX_NETSTATESTACK"}, {291, "BEX_APPCONN_ACK"},
+    {255, "BEX_CONFIRM"},     {256, "BEX_POWERON"},    {257, "BEX_SWITCHMASTER"},
+    {258, "BEX_SWITCHSLAVE"}, {259, "BEX_OVERFLOW"},   {260, "BEX_EXCEPTION_IND"},
+    {261, "BEX_INSNOTEXIST"}, {262, "BEX_DISCONNECT"}, {263, "BEX_BROADCASTACK"},
+    {264, "BEX_NODECLOSE"},   {265, "BEX_NETBRAECHO"}, {272, "BEX_NETBRAECHOACK"},
+    {288, "BEX_QUIT"},        {289, "BEX_NETSTATEST"}, {290, "BEX_NETSTATESTACK"},
+    {291, "BEX_APPCONN_ACK"},
 };
 
-uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
+uint32_t Loopback() {
+    return htonl(INADDR_LOOPBACK);
+}
 
 // The wake-up pair: a loopback connection whose accepted end the post daemon watches. The
 // listening end is on 127.0.0.1 only and takes nothing but its own client. Both ends close
@@ -163,7 +167,8 @@ void CleanUp(InitState& s) {
     DispatchSysExit();
     BexWakePostDaemon();
     if (s.postDaemon != nullptr) {
-        if (!BexTaskWait(s.postDaemon, 2000)) BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", "BexPostDaemon");
+        if (!BexTaskWait(s.postDaemon, 2000))
+            BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", "BexPostDaemon");
         BexTaskUnRegist(s.postDaemonId);
         BexTaskClose(s.postDaemon);
         s.postDaemon = nullptr;
@@ -175,7 +180,8 @@ void CleanUp(InitState& s) {
     TBexTaskInfo info{};
     uint32_t after = 0;
     while (BexTaskRegNext(after, &info)) {
-        if (!BexTaskWait(info.handle, 2000)) BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", info.name);
+        if (!BexTaskWait(info.handle, 2000))
+            BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", info.name);
         after = info.taskId;
     }
     BexSetWakePair(INVALID_SOCKET, INVALID_SOCKET);
@@ -223,7 +229,8 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
     }
     s.telnetPort = telnetPort;
     s.telnetShell = telnetShell;
-    s.postDaemon = BexTaskCreate(PostDaemon, "BexPostDaemon", 70, 819200, nullptr, 0, &s.postDaemonId);
+    s.postDaemon =
+        BexTaskCreate(PostDaemon, "BexPostDaemon", 70, 819200, nullptr, 0, &s.postDaemonId);
     if (s.postDaemon == nullptr) {
         BexConsolePrint("\nBex: create  PostDaemon task fail\n");
         BexLog(1, "Bex: create  PostDaemon task fail\n");
@@ -274,7 +281,8 @@ void BexTelAuthor(const char* userName, const char* password) {
 
 bool BexTelCheckAuthor(const char* userName, const char* password) {
     std::lock_guard<std::mutex> g(S().lock);
-    return userName != nullptr && password != nullptr && S().telUser == userName && S().telPassword == password;
+    return userName != nullptr && password != nullptr && S().telUser == userName &&
+           S().telPassword == password;
 }
 
 const char* BexModuleName() {

@@ -19,8 +19,8 @@ CApp* AppOf(uint16_t appId) {
     return app;
 }
 
-void TraceSend(CApp* app, const char* format, uint32_t dstIID, uint32_t dstNode, uint32_t srcIID, uint16_t event,
-               const void* body, uint16_t length, uint8_t type) {
+void TraceSend(CApp* app, const char* format, uint32_t dstIID, uint32_t dstNode, uint32_t srcIID,
+               uint16_t event, const void* body, uint16_t length, uint8_t type) {
     if (((app->scrnTraceFlag.load() | app->fileTraceFlag.load()) & BEX_TRC_MSG) == 0) return;
     CMessage m{};
     m.dstid = dstIID;
@@ -31,14 +31,17 @@ void TraceSend(CApp* app, const char* format, uint32_t dstIID, uint32_t dstNode,
     m.length = body != nullptr ? length : 0;
     m.content = m.length != 0 ? static_cast<uint8_t*>(const_cast<void*>(body)) : nullptr;
     char head[160];
-    std::snprintf(head, sizeof(head), format, app->NameGet() ? app->NameGet() : "NULL", app->GetAppId());
+    std::snprintf(head, sizeof(head), format, app->NameGet() ? app->NameGet() : "NULL",
+                  app->GetAppId());
     BexTraceMsg(app->scrnTraceFlag & BEX_TRC_MSG, app->fileTraceFlag & BEX_TRC_MSG, head, &m);
 }
 
 }  // namespace
 
 void CInstance::DaemonInstanceEntry(CMessage*, CApp*) {
-    BexLog(0, "Bex: message received in default daemon instance of app %d.\nCheck your daemon implementation, please!\n",
+    BexLog(0,
+           "Bex: message received in default daemon instance of app %d.\nCheck your daemon "
+           "implementation, please!\n",
            m_wAppId);
 }
 
@@ -75,7 +78,8 @@ void CInstance::NextState(uint32_t state, const char* name) {
     uint16_t scrn = app->scrnTraceFlag & BEX_TRC_STATE, file = app->fileTraceFlag & BEX_TRC_STATE;
     if (scrn == 0 && file == 0) return;
     if (name != nullptr)
-        BexTrcPrintf(scrn, file, "Bex: app %d, ins %d, goto state '%s'\n", m_wAppId, m_wInsId, name);
+        BexTrcPrintf(scrn, file, "Bex: app %d, ins %d, goto state '%s'\n", m_wAppId, m_wInsId,
+                     name);
     else
         BexTrcPrintf(scrn, file, "Bex: app %d, ins %d, goto state %d\n", m_wAppId, m_wInsId, state);
 }
@@ -133,7 +137,8 @@ int CInstance::GetAlias(void* buffer, uint8_t bufferLen, uint8_t* aliasLen) cons
 
 // ---- posting -----------------------------------------------------------------------------
 
-int CInstance::post(uint32_t dstIID, uint16_t event, const void* body, uint16_t length, uint32_t dstNode) {
+int CInstance::post(uint32_t dstIID, uint16_t event, const void* body, uint16_t length,
+                    uint32_t dstNode) {
     if (m_wAppId < 1 || m_wAppId > MAX_APP_NUM) {
         BexLog(1, "Bex: instance's appId=%d error.\n", m_wAppId);
         return BEX_ERROR;
@@ -144,12 +149,14 @@ int CInstance::post(uint32_t dstIID, uint16_t event, const void* body, uint16_t 
         return BEX_ERROR;
     }
     const uint32_t self = MAKEIID(m_wAppId, m_wInsId);
-    TraceSend(app, "message post app: %s = %d\n", dstIID, dstNode, self, event, body, length, MSG_TYPE_POST);
-    return BexPostMsg(dstIID, event, body, length, dstNode, self, BexGetLocalID(), 1, MSG_TYPE_POST, 2000);
+    TraceSend(app, "message post app: %s = %d\n", dstIID, dstNode, self, event, body, length,
+              MSG_TYPE_POST);
+    return BexPostMsg(dstIID, event, body, length, dstNode, self, BexGetLocalID(), 1, MSG_TYPE_POST,
+                      2000);
 }
 
-int CInstance::post(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event, const void* body,
-                    uint16_t length, uint32_t dstNode) {
+int CInstance::post(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event,
+                    const void* body, uint16_t length, uint32_t dstNode) {
     if (m_wAppId < 1 || m_wAppId > MAX_APP_NUM) {
         BexLog(1, "Bex: instance's appId=%d error.\n", m_wAppId);
         return BEX_ERROR;
@@ -160,25 +167,26 @@ int CInstance::post(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint
         return BEX_ERROR;
     }
     const uint32_t self = MAKEIID(m_wAppId, m_wInsId);
-    TraceSend(app, "message post app: %s = %d\n", MAKEIID(dstAppId, INST_BY_ALIAS), dstNode, self, event, body,
-              length, MSG_TYPE_POST);
-    return BexPostMsgByAlias(alias, aliasLen, dstAppId, dstNode, event, body, length, self, BexGetLocalID(), 1,
-                             MSG_TYPE_POST, 2000);
+    TraceSend(app, "message post app: %s = %d\n", MAKEIID(dstAppId, INST_BY_ALIAS), dstNode, self,
+              event, body, length, MSG_TYPE_POST);
+    return BexPostMsgByAlias(alias, aliasLen, dstAppId, dstNode, event, body, length, self,
+                             BexGetLocalID(), 1, MSG_TYPE_POST, 2000);
 }
 
 // ---- synchronous send ----------------------------------------------------------------------
 
-int CInstance::send(uint32_t dstIID, uint16_t event, const void* body, uint16_t length, uint32_t dstNode,
-                    void* replyBuffer, uint16_t replyBufferLen, uint16_t* replyLen, uint16_t timeoutMs) {
-    return SendCommon(dstIID, nullptr, 0, event, body, length, dstNode, replyBuffer, replyBufferLen, replyLen,
-                      timeoutMs);
+int CInstance::send(uint32_t dstIID, uint16_t event, const void* body, uint16_t length,
+                    uint32_t dstNode, void* replyBuffer, uint16_t replyBufferLen,
+                    uint16_t* replyLen, uint16_t timeoutMs) {
+    return SendCommon(dstIID, nullptr, 0, event, body, length, dstNode, replyBuffer, replyBufferLen,
+                      replyLen, timeoutMs);
 }
 
-int CInstance::send(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event, const void* body,
-                    uint16_t length, uint32_t dstNode, void* replyBuffer, uint16_t replyBufferLen, uint16_t* replyLen,
-                    uint16_t timeoutMs) {
-    return SendCommon(MAKEIID(dstAppId, INST_BY_ALIAS), alias, aliasLen, event, body, length, dstNode, replyBuffer,
-                      replyBufferLen, replyLen, timeoutMs);
+int CInstance::send(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event,
+                    const void* body, uint16_t length, uint32_t dstNode, void* replyBuffer,
+                    uint16_t replyBufferLen, uint16_t* replyLen, uint16_t timeoutMs) {
+    return SendCommon(MAKEIID(dstAppId, INST_BY_ALIAS), alias, aliasLen, event, body, length,
+                      dstNode, replyBuffer, replyBufferLen, replyLen, timeoutMs);
 }
 
 // Posts a type-1 request and reads the application's own mailbox until its reply arrives.
@@ -186,21 +194,22 @@ int CInstance::send(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint
 // order, and handled first once the send returns. A reply is accepted only from the
 // application and node the request went to; the time-out timer carries a sequence number so
 // that the expiry of an earlier send is not taken for this one.
-int CInstance::SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, uint16_t event, const void* body,
-                          uint16_t length, uint32_t dstNode, void* replyBuffer, uint16_t replyBufferLen,
-                          uint16_t* replyLen, uint16_t timeoutMs) {
+int CInstance::SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, uint16_t event,
+                          const void* body, uint16_t length, uint32_t dstNode, void* replyBuffer,
+                          uint16_t replyBufferLen, uint16_t* replyLen, uint16_t timeoutMs) {
     CApp* app = AppOf(m_wAppId);
     if (app == nullptr) {
         BexPrintf(1, 1, "Bex: fatal error in CInstance::send(): pcApp is NULL.\n");
         return BEX_ERROR;
     }
     const uint32_t self = MAKEIID(m_wAppId, m_wInsId);
-    TraceSend(app, alias != nullptr ? "\nmessage send app %s =%d\n" : "message send app %s = %d\n", dstIID, dstNode,
-              self, event, body, length, MSG_TYPE_SEND);
-    int posted = alias != nullptr ? BexPostMsgByAlias(alias, aliasLen, GETAPP(dstIID), dstNode, event, body, length,
-                                                      self, BexGetLocalID(), 1, MSG_TYPE_SEND, 2000)
-                                  : BexPostMsg(dstIID, event, body, length, dstNode, self, BexGetLocalID(), 1,
-                                               MSG_TYPE_SEND, 2000);
+    TraceSend(app, alias != nullptr ? "\nmessage send app %s =%d\n" : "message send app %s = %d\n",
+              dstIID, dstNode, self, event, body, length, MSG_TYPE_SEND);
+    int posted = alias != nullptr
+                     ? BexPostMsgByAlias(alias, aliasLen, GETAPP(dstIID), dstNode, event, body,
+                                         length, self, BexGetLocalID(), 1, MSG_TYPE_SEND, 2000)
+                     : BexPostMsg(dstIID, event, body, length, dstNode, self, BexGetLocalID(), 1,
+                                  MSG_TYPE_SEND, 2000);
     if (posted != BEX_OK) return BEX_ERROR;
     const uint32_t seq = ++app->m_sendSeq;
     if (timeoutMs != 0) SetTimer(BEX_SEND_TIMER, timeoutMs, seq);
@@ -231,7 +240,9 @@ int CInstance::SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, 
                 if (GETAPP(m->srcid) == GETAPP(dstIID) && m->srcnode == dstNode) {
                     reply = m;
                 } else {
-                    BexTrcPrintf(1, 1, "Bex: app %d dropped a reply from app %d node %d while waiting for app %d node %d.\n",
+                    BexTrcPrintf(1, 1,
+                                 "Bex: app %d dropped a reply from app %d node %d while waiting "
+                                 "for app %d node %d.\n",
                                  m_wAppId, GETAPP(m->srcid), m->srcnode, GETAPP(dstIID), dstNode);
                     BexFreeMem(m);
                 }

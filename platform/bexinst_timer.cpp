@@ -22,7 +22,8 @@ CApp* TimerApp(uint16_t appId, uint16_t insId, bool refuseAlias, const char* mis
 
 void TraceTimer(CApp* app, const char* format, uint16_t appId, uint16_t insId, uint64_t value) {
     uint16_t scrn = app->scrnTraceFlag & BEX_TRC_TIMER, file = app->fileTraceFlag & BEX_TRC_TIMER;
-    if (scrn != 0 || file != 0) BexTrcPrintf(scrn, file, format, appId, insId, static_cast<unsigned>(value));
+    if (scrn != 0 || file != 0)
+        BexTrcPrintf(scrn, file, format, appId, insId, static_cast<unsigned>(value));
 }
 
 }  // namespace
@@ -36,25 +37,27 @@ int CInstance::SetTimer(uint32_t timerNo, int32_t ms, uint32_t param) {
     }
     TraceTimer(app, "app %d, ins %d set timer %d\n", m_wAppId, m_wInsId, timerNo);
     uint32_t delay = ms < 0 ? 0 : static_cast<uint32_t>(ms);
-    TmBlk* b = TimerNewRelative(m_wAppId, m_wInsId, static_cast<uint16_t>(timerNo), delay, param, nullptr, 0, 0, this);
+    TmBlk* b = TimerNewRelative(m_wAppId, m_wInsId, static_cast<uint16_t>(timerNo), delay, param,
+                                nullptr, 0, 0, this);
     return b != nullptr ? 0 : 1;
 }
 
-int CInstance::SetTimer(TmBlk** block, uint32_t timerNo, int32_t ms, const void* paramBlock, uint16_t length) {
+int CInstance::SetTimer(TmBlk** block, uint32_t timerNo, int32_t ms, const void* paramBlock,
+                        uint16_t length) {
     if (block == nullptr) return 1;
     CApp* app = TimerApp(m_wAppId, m_wInsId, true, "Bex: app %d not in app pool\n");
     if (app == nullptr) return 1;
     TraceTimer(app, "app %d, ins %d set timer %d\n", m_wAppId, m_wInsId, timerNo);
     uint32_t delay = ms < 0 ? 0 : static_cast<uint32_t>(ms);
-    TmBlk* b = TimerNewRelative(m_wAppId, m_wInsId, static_cast<uint16_t>(timerNo), delay, 0, paramBlock, length, 1,
-                                nullptr);
+    TmBlk* b = TimerNewRelative(m_wAppId, m_wInsId, static_cast<uint16_t>(timerNo), delay, 0,
+                                paramBlock, length, 1, nullptr);
     if (b == nullptr) return 1;
     *block = b;
     return 0;
 }
 
-int CInstance::SetAbsTimer(uint32_t timerNo, uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
-                           uint8_t second, uint32_t param) {
+int CInstance::SetAbsTimer(uint32_t timerNo, uint16_t year, uint8_t month, uint8_t day,
+                           uint8_t hour, uint8_t minute, uint8_t second, uint32_t param) {
     if (month > 12 || day > 31 || hour > 23 || minute > 59 || second > 59) return 1;
     CApp* app = TimerApp(m_wAppId, m_wInsId, true, "AppPool not save %d App\n");
     if (app == nullptr) return 1;
@@ -73,7 +76,8 @@ int CInstance::SetAbsTimer(uint32_t timerNo, uint16_t year, uint8_t month, uint8
         DelInstTimerInfo(timerNo);
     }
     TraceTimer(app, "app %d, ins %d set AbsTimer %d\n", m_wAppId, m_wInsId, timerNo);
-    TmBlk* b = TimerNewAbsolute(m_wAppId, m_wInsId, static_cast<uint16_t>(timerNo), when, param, this);
+    TmBlk* b =
+        TimerNewAbsolute(m_wAppId, m_wInsId, static_cast<uint16_t>(timerNo), when, param, this);
     return b != nullptr ? 0 : 1;
 }
 
@@ -91,7 +95,8 @@ int CInstance::KillTimer(uint32_t timerNo) {
 int CInstance::KillTimer(TmBlk* block) {
     CApp* app = TimerApp(m_wAppId, m_wInsId, false, "AppPool not save %d App\n");
     if (app == nullptr) return 1;
-    TraceTimer(app, "app %d, ins %d kill timer 0x%x\n", m_wAppId, m_wInsId, reinterpret_cast<uintptr_t>(block));
+    TraceTimer(app, "app %d, ins %d kill timer 0x%x\n", m_wAppId, m_wInsId,
+               reinterpret_cast<uintptr_t>(block));
     TimerKillBlock(block, m_wAppId, m_wInsId);
     return 0;
 }
@@ -142,13 +147,15 @@ bool RemoveFirst(TInstTimerInfo*& head, uint32_t& count, Pred pred) {
 
 void CInstance::DelInstTimerInfo(uint32_t timerNo) {
     std::lock_guard<std::mutex> g(m_timerInfoLock);
-    RemoveFirst(m_timerInfoHead, m_timerInfoCount, [&](const TInstTimerInfo& e) { return e.timerNo == timerNo; });
+    RemoveFirst(m_timerInfoHead, m_timerInfoCount,
+                [&](const TInstTimerInfo& e) { return e.timerNo == timerNo; });
 }
 
 bool CInstance::DelInstTimerInfoIf(uint32_t timerNo, TmBlk* block) {
     std::lock_guard<std::mutex> g(m_timerInfoLock);
-    return RemoveFirst(m_timerInfoHead, m_timerInfoCount,
-                       [&](const TInstTimerInfo& e) { return e.timerNo == timerNo && e.block == block; });
+    return RemoveFirst(m_timerInfoHead, m_timerInfoCount, [&](const TInstTimerInfo& e) {
+        return e.timerNo == timerNo && e.block == block;
+    });
 }
 
 void CInstance::DelAllInstTimerInfo() {

@@ -97,19 +97,25 @@ void WriteFileHead(CBexLog& l) {
 }
 
 void Rotate(CBexLog& l) {
-    std::fprintf(l.file, "\n---------------------------------------------------------------------\n");
-    std::fprintf(l.file, "Bex: log file's size is %u by ftell().\n", static_cast<unsigned>(std::ftell(l.file)));
-    std::fprintf(l.file, "Bex: log file's size is %u bytes and exceeds the maximum size %u bytes, save to file %u%s\n",
+    std::fprintf(l.file,
+                 "\n---------------------------------------------------------------------\n");
+    std::fprintf(l.file, "Bex: log file's size is %u by ftell().\n",
+                 static_cast<unsigned>(std::ftell(l.file)));
+    std::fprintf(l.file,
+                 "Bex: log file's size is %u bytes and exceeds the maximum size %u bytes, save to "
+                 "file %u%s\n",
                  l.curSize, l.maxFileSize, l.curFileNo, l.fileName.c_str());
     std::fflush(l.file);
     std::string saved = "log/" + std::to_string(l.curFileNo) + l.fileName;
     struct stat st;
-    if (stat(saved.c_str(), &st) == 0 && std::remove(saved.c_str()) != 0) Console("Bex: could not remove old log file.\n");
+    if (stat(saved.c_str(), &st) == 0 && std::remove(saved.c_str()) != 0)
+        Console("Bex: could not remove old log file.\n");
     if (std::fclose(l.file) != 0) Console("Bex: could not close log file.\n");
     l.file = nullptr;
     if (std::rename(l.workPath.c_str(), saved.c_str()) != 0) {
         Console("Bex: could not rename log file, remove it.\n");
-        if (std::remove(l.workPath.c_str()) != 0) Console("Bex: both rename and remove log file fail.\n");
+        if (std::remove(l.workPath.c_str()) != 0)
+            Console("Bex: both rename and remove log file fail.\n");
         l.file = std::fopen(l.workPath.c_str(), "w");
     } else {
         l.file = std::fopen(l.workPath.c_str(), "a");
@@ -142,7 +148,8 @@ void WriteFileLine(CBexLog& l, const char* text, uint32_t length) {
     if (l.curSize > l.maxFileSize) Rotate(l);
 }
 
-void Output(CBexLog& l, uint8_t kind, uint32_t screen, uint32_t file, const char* text, uint32_t length) {
+void Output(CBexLog& l, uint8_t kind, uint32_t screen, uint32_t file, const char* text,
+            uint32_t length) {
     if (screen) {
         ++l.scrnLogNum;
         if (l.scrnLogEnable.load() || kind == 1) l.screenSink.load()(text, length);
@@ -155,7 +162,8 @@ void* LogTask(void*) {
     for (;;) {
         TLogQueueItem* item = nullptr;
         uint32_t got = 0;
-        if (!BexRcvMsg(l.mt.mailbox, BEX_WAIT_FOREVER, &item, sizeof(item), &got) || item == nullptr) {
+        if (!BexRcvMsg(l.mt.mailbox, BEX_WAIT_FOREVER, &item, sizeof(item), &got) ||
+            item == nullptr) {
             Console("Bex: LogQueOut BexRcvMsg fail, error:0\n");
             continue;
         }
@@ -199,7 +207,8 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
         Output(l, kind, screen, file, text, length);
         return;
     }
-    auto* item = static_cast<TLogQueueItem*>(BexAllocMem(static_cast<uint32_t>(sizeof(TLogQueueItem)) + length));
+    auto* item = static_cast<TLogQueueItem*>(
+        BexAllocMem(static_cast<uint32_t>(sizeof(TLogQueueItem)) + length));
     if (item == nullptr) {
         Console("BexPrintf: can't get a memory block for message!\n");
         return;
@@ -222,7 +231,8 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
         ++l.msgDropped;
         --l.msgIncome;
         char line[96];
-        std::snprintf(line, sizeof(line), "Bex: send message to mailbox failed in CBexLog::LogQueWrite(). %d\n", 0);
+        std::snprintf(line, sizeof(line),
+                      "Bex: send message to mailbox failed in CBexLog::LogQueWrite(). %d\n", 0);
         Console(line);
     }
 }
@@ -444,22 +454,52 @@ void BexTrcAllOff() {
     for (uint32_t id = 0; id <= MAX_APP_NUM; ++id) BexSetTrcFlag(static_cast<uint16_t>(id), 0, 0);
 }
 
-void BexSendTrcOn() { L().sendTrc = true; }
-void BexSendTrcOff() { L().sendTrc = false; }
-void BexRcvTrcOn() { L().rcvTrc = true; }
-void BexRcvTrcOff() { L().rcvTrc = false; }
-void BexStopScrnLog() { L().scrnLogEnable = false; }
-void BexResumeScrnLog() { L().scrnLogEnable = true; }
-void BexMsgDumpSet(uint32_t on) { L().longMsgTrcEnable = on != 0; }
-uint8_t BexGetScrnLogLevel() { return L().scrnLevel.load(); }
-uint8_t BexGetFileLogLevel() { return L().fileLevel.load(); }
-uint16_t BexGetScrnTrcFlag() { return L().scrnTrcFlag.load(); }
-uint16_t BexGetFileTrcFlag() { return L().fileTrcFlag.load(); }
-bool BexSendTrcIsOn() { return L().sendTrc.load(); }
-bool BexRcvTrcIsOn() { return L().rcvTrc.load(); }
+void BexSendTrcOn() {
+    L().sendTrc = true;
+}
+void BexSendTrcOff() {
+    L().sendTrc = false;
+}
+void BexRcvTrcOn() {
+    L().rcvTrc = true;
+}
+void BexRcvTrcOff() {
+    L().rcvTrc = false;
+}
+void BexStopScrnLog() {
+    L().scrnLogEnable = false;
+}
+void BexResumeScrnLog() {
+    L().scrnLogEnable = true;
+}
+void BexMsgDumpSet(uint32_t on) {
+    L().longMsgTrcEnable = on != 0;
+}
+uint8_t BexGetScrnLogLevel() {
+    return L().scrnLevel.load();
+}
+uint8_t BexGetFileLogLevel() {
+    return L().fileLevel.load();
+}
+uint16_t BexGetScrnTrcFlag() {
+    return L().scrnTrcFlag.load();
+}
+uint16_t BexGetFileTrcFlag() {
+    return L().fileTrcFlag.load();
+}
+bool BexSendTrcIsOn() {
+    return L().sendTrc.load();
+}
+bool BexRcvTrcIsOn() {
+    return L().rcvTrc.load();
+}
 
-void BexSetScreenSink(BexOutputSink sink) { L().screenSink = sink != nullptr ? sink : StdoutSink; }
-void BexSetConsoleSink(BexOutputSink sink) { L().consoleSink = sink != nullptr ? sink : StdoutSink; }
+void BexSetScreenSink(BexOutputSink sink) {
+    L().screenSink = sink != nullptr ? sink : StdoutSink;
+}
+void BexSetConsoleSink(BexOutputSink sink) {
+    L().consoleSink = sink != nullptr ? sink : StdoutSink;
+}
 
 // ---- message dumps -------------------------------------------------------------------------
 
@@ -499,14 +539,17 @@ uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg) {
     uint32_t seq = ++L().dumpSeq;
     BufWriter w{buffer, bufferLen};
     if (msg->dstaliaslen != 0 && msg->dstalias != nullptr) {
-        w.Add("Message Seq=%d dst: Node=%d App=%d InstAlias=0x", seq, msg->dstnode, GETAPP(msg->dstid));
+        w.Add("Message Seq=%d dst: Node=%d App=%d InstAlias=0x", seq, msg->dstnode,
+              GETAPP(msg->dstid));
         for (uint8_t i = 0; i < msg->dstaliaslen; ++i) w.Add("%02x", msg->dstalias[i]);
         w.Add("\n");
     } else {
-        w.Add("Message Seq=%d dst: Node=%d App=%d Ins=%d\n", seq, msg->dstnode, GETAPP(msg->dstid), GETINS(msg->dstid));
+        w.Add("Message Seq=%d dst: Node=%d App=%d Ins=%d\n", seq, msg->dstnode, GETAPP(msg->dstid),
+              GETINS(msg->dstid));
     }
     const char* name = BexEventDesc(msg->event);
-    w.Add("event: %s eventid=%d length=%d\n", name != nullptr ? name : "(null)", msg->event, msg->length);
+    w.Add("event: %s eventid=%d length=%d\n", name != nullptr ? name : "(null)", msg->event,
+          msg->length);
     w.Add("source: Node=%d App=%d Ins=%d\n", msg->srcnode, GETAPP(msg->srcid), GETINS(msg->srcid));
     if (msg->length == 0 || msg->content == nullptr) {
         w.Add("\n");
@@ -549,7 +592,8 @@ void BexTraceMsg(uint32_t screen, uint32_t file, const char* headLine, const CMe
     int n = std::snprintf(text, sizeof(text), "%s", headLine != nullptr ? headLine : "");
     if (n < 0) return;
     uint32_t len = static_cast<uint32_t>(n);
-    if (len < sizeof(text) - 1) len += MsgDump2Buf(text + len, static_cast<uint32_t>(sizeof(text)) - len, msg);
+    if (len < sizeof(text) - 1)
+        len += MsgDump2Buf(text + len, static_cast<uint32_t>(sizeof(text)) - len, msg);
     BexMsgTrace(screen, file, text, len);
 }
 
@@ -606,8 +650,12 @@ void BexDescClear() {
     }
 }
 
-uint32_t BexFileLogNum() { return L().fileLogNum.load(); }
-uint32_t BexScrnLogNum() { return L().scrnLogNum.load(); }
+uint32_t BexFileLogNum() {
+    return L().fileLogNum.load();
+}
+uint32_t BexScrnLogNum() {
+    return L().scrnLogNum.load();
+}
 uint32_t BexLogFileNo() {
     std::lock_guard<std::mutex> g(L().fileLock);
     return L().curFileNo;
@@ -622,14 +670,15 @@ void BexLogShow() {
         n = std::snprintf(line, sizeof(line), "logFileOpen=%d, ", l.fileOpen ? 1 : 0);
         if (l.fileOpen)
             n += std::snprintf(line + n, sizeof(line) - n,
-                               "logFileName=\"%s\", maxFileSize=%d, maxFileNum=%d, curFileNo=%d, ", l.fileName.c_str(),
-                               l.maxFileSize, l.maxFileNum, l.curFileNo);
+                               "logFileName=\"%s\", maxFileSize=%d, maxFileNum=%d, curFileNo=%d, ",
+                               l.fileName.c_str(), l.maxFileSize, l.maxFileNum, l.curFileNo);
     }
     n += std::snprintf(line + n, sizeof(line) - n, "scrnLogEnable=%d, longMsgTrcEnable=%d, ",
                        l.scrnLogEnable.load() ? 1 : 0, l.longMsgTrcEnable.load() ? 1 : 0);
-    n += std::snprintf(line + n, sizeof(line) - n, "globScrnLogLevel=%d, globFileLogLevel=%d, ", l.scrnLevel.load(),
-                       l.fileLevel.load());
-    n += std::snprintf(line + n, sizeof(line) - n, "msgIncome=%d, msgProcessed=%d, msgDropped=%d, maxMsgWaiting=%d, ",
+    n += std::snprintf(line + n, sizeof(line) - n, "globScrnLogLevel=%d, globFileLogLevel=%d, ",
+                       l.scrnLevel.load(), l.fileLevel.load());
+    n += std::snprintf(line + n, sizeof(line) - n,
+                       "msgIncome=%d, msgProcessed=%d, msgDropped=%d, maxMsgWaiting=%d, ",
                        l.msgIncome.load(), l.msgProcessed.load(), l.msgDropped.load(), kMaxWaiting);
     std::snprintf(line + n, sizeof(line) - n, "scrnLogNum=%d, fileLogNum=%d\n", l.scrnLogNum.load(),
                   l.fileLogNum.load());
@@ -652,4 +701,6 @@ void BexCat(const char* path) {
     std::fclose(f);
 }
 
-void bexver() { BexPrintf(1, 1, "Bex version: %s  compile time: %s %s\n", kVersion, __DATE__, __TIME__); }
+void bexver() {
+    BexPrintf(1, 1, "Bex version: %s  compile time: %s %s\n", kVersion, __DATE__, __TIME__);
+}

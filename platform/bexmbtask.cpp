@@ -4,8 +4,8 @@
 #include "platform/bex_private.h"
 #include "platform/bexmem.h"
 
-bool TBexMailboxTask::Start(const char* mailboxName, uint32_t depth, BexTaskEntry entry, const char* taskName,
-                            uint8_t priority, uint32_t stackSize) {
+bool TBexMailboxTask::Start(const char* mailboxName, uint32_t depth, BexTaskEntry entry,
+                            const char* taskName, uint8_t priority, uint32_t stackSize) {
     if (!BexCreateMailbox(mailboxName, depth, sizeof(void*), &mailbox, &mailbox)) return false;
     task = BexTaskCreate(entry, taskName, priority, stackSize, nullptr, 0, &taskId);
     if (task == nullptr) {
@@ -28,7 +28,8 @@ bool TBexMailboxTask::Stop(void* endItem, uint32_t waitMs) {
     task = nullptr;
     void* left = nullptr;
     uint32_t got = 0;
-    while (BexMBAvailMsgs(mailbox, sizeof(left)) > 0 && BexRcvMsg(mailbox, 0, &left, sizeof(left), &got))
+    while (BexMBAvailMsgs(mailbox, sizeof(left)) > 0 &&
+           BexRcvMsg(mailbox, 0, &left, sizeof(left), &got))
         BexFreeMem(left);
     BexCloseMailbox(mailbox, mailbox);
     mailbox = nullptr;

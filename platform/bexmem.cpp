@@ -18,8 +18,12 @@ static_assert(sizeof(TBexBlockHead) % 16 == 0);
 
 namespace {
 
-TBexBlockHead* HeadOf(void* payload) { return static_cast<TBexBlockHead*>(payload) - 1; }
-void* PayloadOf(TBexBlockHead* head) { return head + 1; }
+TBexBlockHead* HeadOf(void* payload) {
+    return static_cast<TBexBlockHead*>(payload) - 1;
+}
+void* PayloadOf(TBexBlockHead* head) {
+    return head + 1;
+}
 
 std::atomic<uint32_t> g_allocCount{0};
 std::atomic<uint32_t> g_freeCount{0};
@@ -34,7 +38,8 @@ constexpr uint32_t kClassTags[BEX_MEM_CLASS_NUM] = {
 CBexStack* const* Classes() {
     static CBexStack* const* classes = [] {
         auto** c = new CBexStack*[BEX_MEM_CLASS_NUM];
-        for (uint32_t i = 0; i < BEX_MEM_CLASS_NUM; ++i) c[i] = new CBexStack(64u << i, kClassTags[i]);
+        for (uint32_t i = 0; i < BEX_MEM_CLASS_NUM; ++i)
+            c[i] = new CBexStack(64u << i, kClassTags[i]);
         return c;
     }();
     return classes;
@@ -45,7 +50,8 @@ CBexStack* const* Classes() {
 void* CBexStack::GetStack() {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_top == nullptr) {
-        auto* head = static_cast<TBexBlockHead*>(std::malloc(sizeof(TBexBlockHead) + m_payloadSize));
+        auto* head =
+            static_cast<TBexBlockHead*>(std::malloc(sizeof(TBexBlockHead) + m_payloadSize));
         if (head == nullptr) {
             BexLog(1, "GetStack() malloc failure\n");
             return nullptr;
@@ -109,7 +115,8 @@ void CBexStack::ReturnStack(void* payload) {
 
 int CBexStack::CreateStack(uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
-        auto* head = static_cast<TBexBlockHead*>(std::malloc(sizeof(TBexBlockHead) + m_payloadSize));
+        auto* head =
+            static_cast<TBexBlockHead*>(std::malloc(sizeof(TBexBlockHead) + m_payloadSize));
         if (head == nullptr) {
             BexLog(1, "CBexStack::CreateStack malloc error!\n");
             Destroy();
@@ -151,7 +158,9 @@ uint32_t CBexStack::TotalCount() const {
     return m_totalCount;
 }
 
-CBexStack& BexMemClass(uint32_t index) { return *Classes()[index < BEX_MEM_CLASS_NUM ? index : 0]; }
+CBexStack& BexMemClass(uint32_t index) {
+    return *Classes()[index < BEX_MEM_CLASS_NUM ? index : 0];
+}
 
 CBexStack* BexMemClassFor(uint32_t length) {
     if (length > BEX_MEM_MAX_BLOCK) return nullptr;
@@ -192,9 +201,15 @@ int BexFreeMem(void* payload) {
     return 0;
 }
 
-uint32_t BexMemTagOf(const void* payload) { return (static_cast<const TBexBlockHead*>(payload) - 1)->tag; }
-uint32_t BexMemAllocCount() { return g_allocCount.load(); }
-uint32_t BexMemFreeCount() { return g_freeCount.load(); }
+uint32_t BexMemTagOf(const void* payload) {
+    return (static_cast<const TBexBlockHead*>(payload) - 1)->tag;
+}
+uint32_t BexMemAllocCount() {
+    return g_allocCount.load();
+}
+uint32_t BexMemFreeCount() {
+    return g_freeCount.load();
+}
 
 void BexMemPrepare() {
     for (uint32_t i = 0; i < BEX_MEM_CLASS_NUM; ++i) Classes()[i]->CreateStack(0);
@@ -210,10 +225,12 @@ void BexMemRelease() {
 
 void BexMemShow() {
     static const char* const kLabels[BEX_MEM_CLASS_NUM] = {
-        "64BYTE", "128BYTE", "256BYTE", "512BYTE", "1KBYTE",  "2KBYTE",  "4KBYTE",  "8KBYTE",  "16KBYTE", "32KBYTE",
-        "64KBYTE", "128KBYTE", "256KBYTE", "512KBYTE", "1MBYTE", "2MBYTE", "4MBYTE", "8MBYTE", "16MBYTE", "32MBYTE"};
+        "64BYTE", "128BYTE", "256BYTE", "512BYTE", "1KBYTE",   "2KBYTE",   "4KBYTE",
+        "8KBYTE", "16KBYTE", "32KBYTE", "64KBYTE", "128KBYTE", "256KBYTE", "512KBYTE",
+        "1MBYTE", "2MBYTE",  "4MBYTE",  "8MBYTE",  "16MBYTE",  "32MBYTE"};
     BexPrintf(1, 0, "Bex System Stack Info\n");
-    BexPrintf(1, 0, "  TimerStackNum Free %d, Total %d\n", BexTimerStack().FreeCount(), BexTimerStack().TotalCount());
+    BexPrintf(1, 0, "  TimerStackNum Free %d, Total %d\n", BexTimerStack().FreeCount(),
+              BexTimerStack().TotalCount());
     BexPrintf(1, 0, "  InstTimeStackNum Free %d, Total %d\n", BexTimerInfoStack().FreeCount(),
               BexTimerInfoStack().TotalCount());
     BexPrintf(1, 0, "Bex: call <BexAllocMem> times %d <BexFreeMem> times %d\n", g_allocCount.load(),

@@ -95,8 +95,12 @@ CNodePool& P() {
     return *p;
 }
 
-bool ValidId(uint32_t id) { return id >= 1 && id <= P().maxNodes; }
-TNodeEntry& N(uint32_t id) { return P().nodes[id - 1]; }
+bool ValidId(uint32_t id) {
+    return id >= 1 && id <= P().maxNodes;
+}
+TNodeEntry& N(uint32_t id) {
+    return P().nodes[id - 1];
+}
 
 struct IpText {
     uint8_t b[4];
@@ -135,7 +139,8 @@ void SetNodeOptions(SOCKHANDLE s, const char* failLine) {
 }
 
 // Registers a connected socket; the node id, 0 when the table is full.
-uint32_t RegNode(uint32_t peerIp, SOCKHANDLE sock, uint16_t hbInterval, uint8_t hbMisses, uint16_t rawApp) {
+uint32_t RegNode(uint32_t peerIp, SOCKHANDLE sock, uint16_t hbInterval, uint8_t hbMisses,
+                 uint16_t rawApp) {
     CNodePool& p = P();
     std::lock_guard<std::mutex> g(p.lock);
     for (uint32_t k = 1; k <= p.maxNodes; ++k) {
@@ -182,7 +187,8 @@ int BexCloseNode(uint32_t nodeId, uint8_t reason) {
         std::copy(n.cbIns, n.cbIns + count, inss);
         g.unlock();
         for (uint8_t i = 0; i < count; ++i) {
-            BexPrintf(1, 1, "Bex: post BEX_DISCONNECT message to apps: %d,%d for node: %d\n", apps[i], inss[i], nodeId);
+            BexPrintf(1, 1, "Bex: post BEX_DISCONNECT message to apps: %d,%d for node: %d\n",
+                      apps[i], inss[i], nodeId);
             PostDisconnect(nodeId, apps[i], inss[i], 0);
         }
         g.lock();
@@ -192,10 +198,18 @@ int BexCloseNode(uint32_t nodeId, uint8_t reason) {
     ShutAndDefer(n.sock);
     ++p.discTotal;
     switch (reason) {
-        case emNodeCloseHeartbeat: ++p.discHeartbeat; break;
-        case emNodeCloseSendFail: ++p.discSend; break;
-        case emNodeCloseRecvFail: ++p.discRecv; break;
-        default: ++p.discApp; break;
+        case emNodeCloseHeartbeat:
+            ++p.discHeartbeat;
+            break;
+        case emNodeCloseSendFail:
+            ++p.discSend;
+            break;
+        case emNodeCloseRecvFail:
+            ++p.discRecv;
+            break;
+        default:
+            ++p.discApp;
+            break;
     }
     BexPrintf(1, 1, "[bex]: node(%u) discon.reason is %u.\n", nodeId, reason);
     n.sock = INVALID_SOCKET;
@@ -225,15 +239,19 @@ int BexNodeTableInit(uint32_t maxNodes) {
     return 1;
 }
 
-uint32_t BexNodeMaxNum() { return P().maxNodes; }
+uint32_t BexNodeMaxNum() {
+    return P().maxNodes;
+}
 
 // ---- connecting ------------------------------------------------------------------------------
 
-uint32_t BexConnectTcpNodeEx(uint32_t peerIp, uint16_t peerPort, uint16_t hbInterval, uint8_t hbMisses,
-                             uint32_t timeoutMs, uint32_t* localIp, uint16_t wMinPort, uint16_t wMaxPort,
-                             uint16_t rawAppId) {
+uint32_t BexConnectTcpNodeEx(uint32_t peerIp, uint16_t peerPort, uint16_t hbInterval,
+                             uint8_t hbMisses, uint32_t timeoutMs, uint32_t* localIp,
+                             uint16_t wMinPort, uint16_t wMaxPort, uint16_t rawAppId) {
     if (wMaxPort < wMinPort) {
-        BexPrintf(1, 1, "[_BexConnectTcpNodeEx]argument error:wMinPort should not be bigger than wMaxPort!\n");
+        BexPrintf(
+            1, 1,
+            "[_BexConnectTcpNodeEx]argument error:wMinPort should not be bigger than wMaxPort!\n");
         return 0;
     }
     SOCKHANDLE s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -266,7 +284,8 @@ uint32_t BexConnectTcpNodeEx(uint32_t peerIp, uint16_t peerPort, uint16_t hbInte
         close(s);
         return 0u;
     };
-    if (BEXSetSockNoBlock(s) != 0) return fail("\nBex: BexConnectTcpNode() Set Socket NonBlock Failed!\n");
+    if (BEXSetSockNoBlock(s) != 0)
+        return fail("\nBex: BexConnectTcpNode() Set Socket NonBlock Failed!\n");
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(peerPort);
@@ -302,9 +321,11 @@ uint32_t BexConnectTcpNodeEx(uint32_t peerIp, uint16_t peerPort, uint16_t hbInte
     return id;
 }
 
-uint32_t BexConnectTcpNode(uint32_t peerIp, uint16_t peerPort, uint16_t hbInterval, uint8_t hbMisses,
-                           uint32_t timeoutMs, uint32_t* localIp, uint16_t rawAppId) {
-    return BexConnectTcpNodeEx(peerIp, peerPort, hbInterval, hbMisses, timeoutMs, localIp, 0, 0, rawAppId);
+uint32_t BexConnectTcpNode(uint32_t peerIp, uint16_t peerPort, uint16_t hbInterval,
+                           uint8_t hbMisses, uint32_t timeoutMs, uint32_t* localIp,
+                           uint16_t rawAppId) {
+    return BexConnectTcpNodeEx(peerIp, peerPort, hbInterval, hbMisses, timeoutMs, localIp, 0, 0,
+                               rawAppId);
 }
 
 // ---- listening -------------------------------------------------------------------------------
@@ -334,10 +355,11 @@ SOCKHANDLE CreateTcpNodeNoRegist(uint32_t localIp, uint16_t port, uint32_t reuse
     return s;
 }
 
-SOCKHANDLE BexCreateTcpNode(uint32_t localIp, uint16_t port, uint32_t reuseAddr, BexAcceptCallBack callback) {
+SOCKHANDLE BexCreateTcpNode(uint32_t localIp, uint16_t port, uint32_t reuseAddr,
+                            BexAcceptCallBack callback) {
     IpText t(localIp);
-    BexLog(1, "[BEX] BexCreateTcpNode creating node %u.%u.%u.%u@%d, please wait...\n", t.b[0], t.b[1], t.b[2], t.b[3],
-           port);
+    BexLog(1, "[BEX] BexCreateTcpNode creating node %u.%u.%u.%u@%d, please wait...\n", t.b[0],
+           t.b[1], t.b[2], t.b[3], port);
     SOCKHANDLE s = CreateTcpNodeNoRegist(localIp, port, reuseAddr);
     if (s == INVALID_SOCKET) return INVALID_SOCKET;
     CNodePool& p = P();
@@ -358,8 +380,8 @@ SOCKHANDLE BexCreateTcpNode(uint32_t localIp, uint16_t port, uint32_t reuseAddr,
         BexLog(1, "\nBex: BexCreateTcpNode() regist socket failed, close it.\n");
         return INVALID_SOCKET;
     }
-    BexLog(1, "[BEX] BexCreateTcpNode listen %u.%u.%u.%u@%d OK, RegIndex=%d, nSockFd=%d! \n", t.b[0], t.b[1], t.b[2],
-           t.b[3], port, index, s);
+    BexLog(1, "[BEX] BexCreateTcpNode listen %u.%u.%u.%u@%d OK, RegIndex=%d, nSockFd=%d! \n",
+           t.b[0], t.b[1], t.b[2], t.b[3], port, index, s);
     SockChangeNotify();
     return s;
 }
@@ -386,7 +408,8 @@ int BexCloseTcpNode(SOCKHANDLE listenSock) {
 int BexDisconnectTcpNode(uint32_t nodeId) {
     uint32_t ip = BexNodeLastIpGet(nodeId);
     IpText t(ip);
-    BexLog(1, "Bex: node%d (%u.%u.%u.%u) disconnected by app.\n", nodeId, t.b[0], t.b[1], t.b[2], t.b[3]);
+    BexLog(1, "Bex: node%d (%u.%u.%u.%u) disconnected by app.\n", nodeId, t.b[0], t.b[1], t.b[2],
+           t.b[3]);
     return BexCloseNode(nodeId, emNodeCloseByApp);
 }
 
@@ -450,14 +473,16 @@ int BexSetNodeAppId(uint32_t nodeId, uint16_t appId) {
     return 1;
 }
 
-uint32_t BexRawPayloadCap() { return BEX_MEM_MAX_BLOCK - static_cast<uint32_t>(sizeof(CMessage)); }
+uint32_t BexRawPayloadCap() {
+    return BEX_MEM_MAX_BLOCK - static_cast<uint32_t>(sizeof(CMessage));
+}
 
 TBexNodeStats BexNodeStats() {
     CNodePool& p = P();
     std::lock_guard<std::mutex> g(p.lock);
-    return TBexNodeStats{p.discTotal,           p.discHeartbeat,       p.discApp,
-                         p.discRecv,            p.discSend,            p.failDispNode.load(),
-                         p.failPostNode.load(), p.failPostApp.load()};
+    return TBexNodeStats{
+        p.discTotal,           p.discHeartbeat,       p.discApp,           p.discRecv, p.discSend,
+        p.failDispNode.load(), p.failPostNode.load(), p.failPostApp.load()};
 }
 
 // ---- the node half of posting ------------------------------------------------------------
@@ -468,7 +493,9 @@ bool BexNodeInUse(uint32_t nodeId) {
     return false;
 }
 
-uint32_t BexNodeLastIp(uint32_t nodeId) { return BexNodeLastIpGet(nodeId); }
+uint32_t BexNodeLastIp(uint32_t nodeId) {
+    return BexNodeLastIpGet(nodeId);
+}
 
 SOCKHANDLE BexNodeBeginSend(uint32_t nodeId) {
     if (!ValidId(nodeId)) return INVALID_SOCKET;
@@ -479,8 +506,12 @@ SOCKHANDLE BexNodeBeginSend(uint32_t nodeId) {
     return n.sock;
 }
 
-void BexNodeEndSend() { P().sendingSock = INVALID_SOCKET; }
-void BexNodeCountFailDisp() { ++P().failDispNode; }
+void BexNodeEndSend() {
+    P().sendingSock = INVALID_SOCKET;
+}
+void BexNodeCountFailDisp() {
+    ++P().failDispNode;
+}
 
 void BexNodeCountSend(uint32_t nodeId) {
     if (!ValidId(nodeId)) return;
@@ -513,8 +544,8 @@ int BexPostRaw(int32_t nodeId, const void* payload, uint32_t length) {
         }
         BexFreeMem(m);
         IpText t(BexNodeLastIpGet(static_cast<uint32_t>(nodeId)));
-        BexLog(255, "Bex: BexPostRaw failed due to dstNode %d (%u.%u.%u.%u) not exist.\n", nodeId, t.b[0], t.b[1],
-               t.b[2], t.b[3]);
+        BexLog(255, "Bex: BexPostRaw failed due to dstNode %d (%u.%u.%u.%u) not exist.\n", nodeId,
+               t.b[0], t.b[1], t.b[2], t.b[3]);
         ++P().failPostNode;
         return BEX_ERROR;
     }
@@ -525,7 +556,8 @@ int BexPostRaw(int32_t nodeId, const void* payload, uint32_t length) {
     }
     m->dstnode = 0;
     switch (BexAppQueueMsg(app, m, true, 2000)) {
-        case EmQueueResult::ok: return BEX_OK;
+        case EmQueueResult::ok:
+            return BEX_OK;
         case EmQueueResult::noApp:
             BexLog(255, "Bex: postmsg, app%d not exists\n", app);
             ++P().failPostApp;
@@ -540,7 +572,8 @@ int BexPostRaw(int32_t nodeId, const void* payload, uint32_t length) {
     return BEX_ERROR;
 }
 
-int BexSockSend(SOCKHANDLE sock, const void* data, uint32_t length, uint32_t tick, uint32_t nodeId) {
+int BexSockSend(SOCKHANDLE sock, const void* data, uint32_t length, uint32_t tick,
+                uint32_t nodeId) {
     int err = 0;
     if (BexSendAll(sock, data, length, &err)) return 1;
     // A reset is the peer's doing and is reported by the node's closing, not here.
@@ -678,9 +711,15 @@ static void SetCheck(uint32_t nodeId, bool on) {
     if (N(nodeId).inUse) N(nodeId).checkEnabled = on;
 }
 
-void BexEnableNodeCheck(uint32_t nodeId) { SetCheck(nodeId, true); }
-void BexDisableNodeCheck(uint32_t nodeId) { SetCheck(nodeId, false); }
-void BexStatusMsgOutSet(uint32_t on) { P().statusOut = on != 0; }
+void BexEnableNodeCheck(uint32_t nodeId) {
+    SetCheck(nodeId, true);
+}
+void BexDisableNodeCheck(uint32_t nodeId) {
+    SetCheck(nodeId, false);
+}
+void BexStatusMsgOutSet(uint32_t on) {
+    P().statusOut = on != 0;
+}
 
 int BexNodeConnTest(uint32_t nodeId) {
     if (nodeId == 0) return 0;
@@ -731,8 +770,8 @@ void CheckHeartbeat() {
         n.missCount = 0;
         IpText t(n.peerIp);
         g.unlock();
-        BexLog(1, "Bex: connection daemon checked node %d (%u.%u.%u.%u) disconnect, delete it.\n", id, t.b[0], t.b[1],
-               t.b[2], t.b[3]);
+        BexLog(1, "Bex: connection daemon checked node %d (%u.%u.%u.%u) disconnect, delete it.\n",
+               id, t.b[0], t.b[1], t.b[2], t.b[3]);
         BexCloseNode(id, emNodeCloseHeartbeat);
         g.lock();
     }
@@ -775,8 +814,8 @@ public:
                 return;
             case BEX_NETSTATESTACK: {
                 IpText t(BexNodeLastIpGet(from));
-                BexPrintf(1, 1, "Bex: received ping ack message from node %d (%u.%u.%u.%u)\n", from, t.b[0], t.b[1],
-                          t.b[2], t.b[3]);
+                BexPrintf(1, 1, "Bex: received ping ack message from node %d (%u.%u.%u.%u)\n", from,
+                          t.b[0], t.b[1], t.b[2], t.b[3]);
                 return;
             }
             default:
@@ -791,14 +830,16 @@ private:
             char date[32] = "";
             time_t now = static_cast<time_t>(BexTimeNow());
             ctime_r(&now, date);
-            BexPrintf(1, 1, "\n*********************************************************************\n");
+            BexPrintf(1, 1,
+                      "\n*********************************************************************\n");
             BexPrintf(1, 1, "Bex: current time and date:\t\t%s", date);
             bexver();
             if (P().statusOut.load()) {
                 BexTimerShow();
                 BexDispatchShow();
             }
-            BexPrintf(1, 1, "\n*********************************************************************\n");
+            BexPrintf(1, 1,
+                      "\n*********************************************************************\n");
         }
         CheckHeartbeat();
     }
@@ -813,8 +854,9 @@ zTemplate<CNodeManInstance, 1>& NodeMan() {
 }  // namespace
 
 int BexNodePoolInit() {
-    if (NodeMan().CreateApp("BexNodeMan", BEX_NODEMAN_APPID, 50, static_cast<uint16_t>(
-                                std::min<uint32_t>(P().maxNodes * 2, 0xFFFF)), 204800) != 0) {
+    if (NodeMan().CreateApp("BexNodeMan", BEX_NODEMAN_APPID, 50,
+                            static_cast<uint16_t>(std::min<uint32_t>(P().maxNodes * 2, 0xFFFF)),
+                            204800) != 0) {
         BexLog(1, "Bex: create app BexNodeMan fail\n");
         return 0;
     }
@@ -850,12 +892,13 @@ void ResetReader(TNodeEntry& n) {
 
 // Frames that no conforming peer sends and that would act on this process.
 bool RefusedFromWire(const CMessage& m) {
-    return m.type == MSG_TYPE_TIMER || m.type == MSG_TYPE_RAW || m.event == BEX_POWERON || m.event == BEX_DISCONNECT ||
-           m.event == BEX_QUIT;
+    return m.type == MSG_TYPE_TIMER || m.type == MSG_TYPE_RAW || m.event == BEX_POWERON ||
+           m.event == BEX_DISCONNECT || m.event == BEX_QUIT;
 }
 
 // Hands a complete frame over; returns the reader's result.
-int Deliver(uint32_t nodeId, TNodeEntry& n, CMessage* m, bool raw, uint16_t rawApp, uint32_t peerIp) {
+int Deliver(uint32_t nodeId, TNodeEntry& n, CMessage* m, bool raw, uint16_t rawApp,
+            uint32_t peerIp) {
     n.block = nullptr;
     n.frameKind = 0;
     n.received = 0;
@@ -870,8 +913,10 @@ int Deliver(uint32_t nodeId, TNodeEntry& n, CMessage* m, bool raw, uint16_t rawA
         BexTraceMsg(1, 1, head, m);
     }
     if (!raw && RefusedFromWire(*m)) {
-        BexLog(1, "Bex: node %d (%u.%u.%u.%u) sent type %d event %d, which no peer may send; dropped.\n", nodeId,
-               t.b[0], t.b[1], t.b[2], t.b[3], m->type, m->event);
+        BexLog(
+            1,
+            "Bex: node %d (%u.%u.%u.%u) sent type %d event %d, which no peer may send; dropped.\n",
+            nodeId, t.b[0], t.b[1], t.b[2], t.b[3], m->type, m->event);
         BexFreeMem(m);
         return 1;
     }
@@ -886,18 +931,21 @@ int Deliver(uint32_t nodeId, TNodeEntry& n, CMessage* m, bool raw, uint16_t rawA
             return 1;
         case EmQueueResult::noApp: {
             char head[96];
-            std::snprintf(head, sizeof(head), "\nBex: node %d (%u.%u.%u.%u) recv msg to unexist app%d\n", nodeId, t.b[0],
-                          t.b[1], t.b[2], t.b[3], app);
+            std::snprintf(head, sizeof(head),
+                          "\nBex: node %d (%u.%u.%u.%u) recv msg to unexist app%d\n", nodeId,
+                          t.b[0], t.b[1], t.b[2], t.b[3], app);
             BexLog(255, "%s", head);
             ++P().failPostApp;
             return 0;
         }
         case EmQueueResult::full:
-            BexLog(1, "Bex: node%d (%u.%u.%u.%u) recv msg to app%d dropped\n", nodeId, t.b[0], t.b[1], t.b[2], t.b[3],
-                   app);
+            BexLog(1, "Bex: node%d (%u.%u.%u.%u) recv msg to app%d dropped\n", nodeId, t.b[0],
+                   t.b[1], t.b[2], t.b[3], app);
             return 0;
         case EmQueueResult::writeFailed:
-            BexPrintf(1, 1, "Bex: NodeMsgRcv, message from node%d (%u.%u.%u.%u) send to app%d failed, discard it.\n",
+            BexPrintf(1, 1,
+                      "Bex: NodeMsgRcv, message from node%d (%u.%u.%u.%u) send to app%d failed, "
+                      "discard it.\n",
                       nodeId, t.b[0], t.b[1], t.b[2], t.b[3], app);
             return 0;
     }
@@ -930,8 +978,8 @@ int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId) {
         rawApp = n.rawApp;
         if (!n.inUse || n.sock != sock) {
             IpText t(peerIp);
-            BexLog(255, "Bex: Node %d (%u.%u.%u.%u) not exist but message received.\n", nodeId, t.b[0], t.b[1], t.b[2],
-                   t.b[3]);
+            BexLog(255, "Bex: Node %d (%u.%u.%u.%u) not exist but message received.\n", nodeId,
+                   t.b[0], t.b[1], t.b[2], t.b[3]);
             ++P().failPostApp;
             return 0;
         }
@@ -965,13 +1013,16 @@ int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId) {
         }
         if (rawLen > BexRawPayloadCap()) {
             IpText t(peerIp);
-            BexLog(1, "Bex: node %d (%u.%u.%u.%u) announced a raw frame of %u bytes, above the limit; closing it.\n",
+            BexLog(1,
+                   "Bex: node %d (%u.%u.%u.%u) announced a raw frame of %u bytes, above the limit; "
+                   "closing it.\n",
                    nodeId, t.b[0], t.b[1], t.b[2], t.b[3], rawLen);
             ResetReader(n);
             BexCloseNode(nodeId, emNodeCloseRecvFail);
             return 0;
         }
-        auto* m = static_cast<CMessage*>(BexAllocMem(static_cast<uint32_t>(sizeof(CMessage)) + rawLen));
+        auto* m =
+            static_cast<CMessage*>(BexAllocMem(static_cast<uint32_t>(sizeof(CMessage)) + rawLen));
         if (m == nullptr) return ReaderFail(nodeId, n, peerIp, true);
         std::memset(m, 0, sizeof(CMessage));
         m->type = MSG_TYPE_RAW;
@@ -984,7 +1035,8 @@ int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId) {
         return 1;
     }
     if (n.frameKind == 2 && n.block == nullptr) {
-        uint32_t want = n.skipLeft < sizeof(g_skipBuf) ? n.skipLeft : static_cast<uint32_t>(sizeof(g_skipBuf));
+        uint32_t want =
+            n.skipLeft < sizeof(g_skipBuf) ? n.skipLeft : static_cast<uint32_t>(sizeof(g_skipBuf));
         if (!BexSockRecv(sock, g_skipBuf, want, &got)) return ReaderFail(nodeId, n, peerIp, true);
         n.skipLeft -= got;
         if (n.skipLeft == 0) {
@@ -995,7 +1047,8 @@ int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId) {
     }
     if (n.frameKind == 2) {
         uint8_t* at = reinterpret_cast<uint8_t*>(n.block + 1) + (n.received - BEX_RAW_PREFIX_LEN);
-        if (!BexSockRecv(sock, at, n.need - n.received, &got)) return ReaderFail(nodeId, n, peerIp, true);
+        if (!BexSockRecv(sock, at, n.need - n.received, &got))
+            return ReaderFail(nodeId, n, peerIp, true);
         n.received += got;
         if (n.received < n.need) return 1;
         return Deliver(nodeId, n, n.block, true, rawApp, peerIp);
@@ -1021,7 +1074,8 @@ int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId) {
         return 1;
     }
     uint8_t* at = reinterpret_cast<uint8_t*>(n.block + 1) + (n.received - BEX_MSG_HEAD_LEN);
-    if (!BexSockRecv(sock, at, n.need - n.received, &got)) return ReaderFail(nodeId, n, peerIp, false);
+    if (!BexSockRecv(sock, at, n.need - n.received, &got))
+        return ReaderFail(nodeId, n, peerIp, false);
     n.received += got;
     if (n.received < n.need) return 1;
     return Deliver(nodeId, n, n.block, false, 0, peerIp);
@@ -1045,7 +1099,8 @@ void AcceptOne(const TListenEntry& l) {
     BexNtop(BEX_AF_INET, &ip, ipText, sizeof(ipText));
     uint32_t id = RegNode(ip, s, 10, 3, 0);
     if (id == 0) {
-        BexLog(1, "Bex: client %s accepted but regist to node pool failed, will be closed.\n", ipText);
+        BexLog(1, "Bex: client %s accepted but regist to node pool failed, will be closed.\n",
+               ipText);
         close(s);
         return;
     }

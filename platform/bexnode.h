@@ -10,7 +10,8 @@
 
 // Called when a listening node accepts a connection: (node id, the raw application to use,
 // peer IPv4, peer port in host order); nonzero keeps the connection.
-using BexAcceptCallBack = int (*)(uint32_t nodeId, uint16_t& appId, uint32_t peerIp, uint16_t peerPort);
+using BexAcceptCallBack = int (*)(uint32_t nodeId, uint16_t& appId, uint32_t peerIp,
+                                  uint16_t peerPort);
 
 struct TNodeAddr {
     uint32_t localIp;
@@ -26,12 +27,14 @@ enum EmNodeCloseReason : uint8_t {
     emNodeCloseByApp = 4,
 };
 
-uint32_t BexConnectTcpNode(uint32_t peerIp, uint16_t peerPort, uint16_t hbInterval, uint8_t hbMisses,
-                           uint32_t timeoutMs, uint32_t* localIp, uint16_t rawAppId);
-uint32_t BexConnectTcpNodeEx(uint32_t peerIp, uint16_t peerPort, uint16_t hbInterval, uint8_t hbMisses,
-                             uint32_t timeoutMs, uint32_t* localIp, uint16_t wMinPort, uint16_t wMaxPort,
-                             uint16_t rawAppId);
-SOCKHANDLE BexCreateTcpNode(uint32_t localIp, uint16_t port, uint32_t reuseAddr, BexAcceptCallBack callback);
+uint32_t BexConnectTcpNode(uint32_t peerIp, uint16_t peerPort, uint16_t hbInterval,
+                           uint8_t hbMisses, uint32_t timeoutMs, uint32_t* localIp,
+                           uint16_t rawAppId);
+uint32_t BexConnectTcpNodeEx(uint32_t peerIp, uint16_t peerPort, uint16_t hbInterval,
+                             uint8_t hbMisses, uint32_t timeoutMs, uint32_t* localIp,
+                             uint16_t wMinPort, uint16_t wMaxPort, uint16_t rawAppId);
+SOCKHANDLE BexCreateTcpNode(uint32_t localIp, uint16_t port, uint32_t reuseAddr,
+                            BexAcceptCallBack callback);
 SOCKHANDLE CreateTcpNodeNoRegist(uint32_t localIp, uint16_t port, uint32_t reuseAddr);
 int BexCloseTcpNode(SOCKHANDLE listenSock);
 int BexDisconnectTcpNode(uint32_t nodeId);

@@ -72,7 +72,8 @@ uint32_t BexTaskRegCount();
 int BexCreateMailbox(const char* name, uint32_t depth, uint32_t messageSize, MAILBOXID* readEnd,
                      MAILBOXID* writeEnd);
 int BexCloseMailbox(MAILBOXID readEnd, MAILBOXID writeEnd);
-// Writes one message; waits up to timeout ms while the mailbox is full (BEX_WAIT_FOREVER: no limit).
+// Writes one message; waits up to timeout ms while the mailbox is full (BEX_WAIT_FOREVER: no
+// limit).
 int BexSndMsg(MAILBOXID writeEnd, const void* buffer, uint32_t length, uint32_t timeout);
 // Reads one message; waits up to timeout ms for one (BEX_WAIT_FOREVER: no limit). Fails at
 // once when the mailbox has been closed.

@@ -14,8 +14,12 @@
 #include "platform/bexlog.h"
 #include "platform/bexos.h"
 
-int SockInit() { return 1; }
-int SockCleanup() { return 1; }
+int SockInit() {
+    return 1;
+}
+int SockCleanup() {
+    return 1;
+}
 
 int SockClose(SOCKHANDLE sock) {
     if (sock == INVALID_SOCKET) return 0;
@@ -28,7 +32,9 @@ int SockShutdown(SOCKHANDLE sock, uint32_t how) {
     return shutdown(sock, kHow[how]) == 0 ? 1 : 0;
 }
 
-int SockSend(SOCKHANDLE sock, const void* data, uint32_t length) { return BexSendAll(sock, data, length, nullptr); }
+int SockSend(SOCKHANDLE sock, const void* data, uint32_t length) {
+    return BexSendAll(sock, data, length, nullptr);
+}
 
 int SockRecv(SOCKHANDLE sock, void* buffer, uint32_t size, uint32_t* received) {
     if (received != nullptr) *received = 0;
@@ -50,7 +56,9 @@ int SockRecv(SOCKHANDLE sock, void* buffer, uint32_t size, uint32_t* received) {
     return 1;
 }
 
-int BEXGetSockError() { return errno; }
+int BEXGetSockError() {
+    return errno;
+}
 
 int BEXSetSockNoBlock(SOCKHANDLE sock) {
     int flags = fcntl(sock, F_GETFL, 0);
@@ -92,7 +100,9 @@ int BexGetEthernetAdapterInfoAll(TBexAdapterInfoAll* out) {
     return 0;
 }
 
-int BexGetEthernetAdapterInfo(uint32_t, void*) { return 0; }
+int BexGetEthernetAdapterInfo(uint32_t, void*) {
+    return 0;
+}
 
 int BexPton(int32_t family, const char* text, void* out) {
     if (family == BEX_AF_INET) {
@@ -126,7 +136,8 @@ char* BexNtop(int32_t family, const void* address, char* buffer, uint32_t size) 
         for (int i = 0; i < 8; ++i) g[i] = static_cast<uint16_t>(b[2 * i] << 8 | b[2 * i + 1]);
         bool firstFiveZero = !g[0] && !g[1] && !g[2] && !g[3] && !g[4];
         if (firstFiveZero && g[5] == 0xFFFF) {
-            std::snprintf(text, sizeof(text), "::%x:%d.%d.%d.%d", 0xffff, b[12], b[13], b[14], b[15]);
+            std::snprintf(text, sizeof(text), "::%x:%d.%d.%d.%d", 0xffff, b[12], b[13], b[14],
+                          b[15]);
         } else if (firstFiveZero && g[5] == 0 && g[6] != 0 && g[7] != 0) {
             std::snprintf(text, sizeof(text), "::%d.%d.%d.%d", b[12], b[13], b[14], b[15]);
         } else {
@@ -153,7 +164,8 @@ char* BexNtop(int32_t family, const void* address, char* buffer, uint32_t size) 
                     continue;
                 }
                 bool needColon = i > 0 && !(bestStart >= 0 && i == bestStart + bestLen);
-                len += std::snprintf(text + len, sizeof(text) - len, needColon ? ":%x" : "%x", g[i]);
+                len +=
+                    std::snprintf(text + len, sizeof(text) - len, needColon ? ":%x" : "%x", g[i]);
             }
         }
     } else {

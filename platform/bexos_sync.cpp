@@ -71,7 +71,8 @@ int BexSndMsg(MAILBOXID mb, const void* buffer, uint32_t length, uint32_t timeou
     std::unique_lock<std::mutex> g(mb->lock);
     if (mb->closed) return 0;
     ++mb->users;
-    bool ok = WaitFor(mb->notFull, g, timeout, [&] { return mb->closed || mb->count < mb->capacity; });
+    bool ok =
+        WaitFor(mb->notFull, g, timeout, [&] { return mb->closed || mb->count < mb->capacity; });
     ok = ok && !mb->closed;
     if (ok) {
         uint32_t tail = (mb->head + mb->count) % mb->capacity;
@@ -123,7 +124,9 @@ struct BexSem {
     uint32_t maximum = 1;
 };
 
-int BexSemBCreate(SEMHANDLE* sem) { return BexSemCCreate(sem, 1, 1); }
+int BexSemBCreate(SEMHANDLE* sem) {
+    return BexSemCCreate(sem, 1, 1);
+}
 
 int BexSemCCreate(SEMHANDLE* sem, uint32_t initial, uint32_t maximum) {
     if (sem == nullptr || maximum == 0 || initial > maximum) return 0;
@@ -133,7 +136,9 @@ int BexSemCCreate(SEMHANDLE* sem, uint32_t initial, uint32_t maximum) {
     return 1;
 }
 
-int BexSemTake(SEMHANDLE sem) { return BexSemTakeByTime(sem, BEX_WAIT_FOREVER); }
+int BexSemTake(SEMHANDLE sem) {
+    return BexSemTakeByTime(sem, BEX_WAIT_FOREVER);
+}
 
 int BexSemTakeByTime(SEMHANDLE sem, uint32_t ms) {
     if (sem == nullptr) return 0;

@@ -33,8 +33,12 @@ uint32_t g_tick64Last = 0;
 
 }  // namespace
 
-void BexSetTickSource(BexTickSource source) { g_tickSource = source; }
-void BexSetTimeSource(BexTimeSource source) { g_timeSource = source; }
+void BexSetTickSource(BexTickSource source) {
+    g_tickSource = source;
+}
+void BexSetTimeSource(BexTimeSource source) {
+    g_timeSource = source;
+}
 
 uint32_t BexTickGet() {
     if (BexTickSource s = g_tickSource.load()) return s();
@@ -43,7 +47,9 @@ uint32_t BexTickGet() {
     return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
 }
 
-uint32_t BexClkRateGet() { return 1000; }
+uint32_t BexClkRateGet() {
+    return 1000;
+}
 
 uint64_t _BexTickGet64() {
     uint32_t now = BexTickGet();
@@ -115,8 +121,8 @@ bool ReadProcStat(uint64_t* idle, uint64_t* total) {
     FILE* f = std::fopen("/proc/stat", "r");
     if (f == nullptr) return false;
     unsigned long long v[8] = {};
-    int n = std::fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3], &v[4],
-                        &v[5], &v[6], &v[7]);
+    int n = std::fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2],
+                        &v[3], &v[4], &v[5], &v[6], &v[7]);
     std::fclose(f);
     if (n < 4) return false;
     *idle = v[3] + v[4];
@@ -132,7 +138,8 @@ int BexGetCpuInfo(uint8_t* idlePercent) {
     ++g_cpu.calls;
     uint32_t now = BexTickGet();
     if (!g_cpu.first && (now - g_cpu.lastTick) / BexClkRateGet() < 3) {
-        BexLog(1, "BexGetCpuInfo in short time interval , reserved IdleCpu percent : %d!\n", g_cpu.lastIdlePercent);
+        BexLog(1, "BexGetCpuInfo in short time interval , reserved IdleCpu percent : %d!\n",
+               g_cpu.lastIdlePercent);
         if (idlePercent != nullptr) *idlePercent = g_cpu.lastIdlePercent;
         ++g_cpu.shortInterval;
         return 1;
@@ -203,7 +210,8 @@ int BexGetDiskInfo(const char* path, TBexDiskInfo* info) {
     const uint64_t mb = 1024 * 1024;
     info->total = static_cast<uint32_t>(static_cast<uint64_t>(st.f_blocks) * st.f_frsize / mb);
     info->free = static_cast<uint32_t>(static_cast<uint64_t>(st.f_bavail) * st.f_frsize / mb);
-    info->used = static_cast<uint32_t>(static_cast<uint64_t>(st.f_blocks - st.f_bfree) * st.f_frsize / mb);
+    info->used =
+        static_cast<uint32_t>(static_cast<uint64_t>(st.f_blocks - st.f_bfree) * st.f_frsize / mb);
     return 1;
 }
 
@@ -254,7 +262,8 @@ void BexShowBackTrace() {
     void* frames[64];
     int n = backtrace(frames, 64);
     for (int i = 0; i < n; ++i)
-        BexPrintf(1, 1, "0x%08llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i])));
+        BexPrintf(1, 1, "0x%08llx\n",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i])));
 }
 
 namespace {
@@ -271,7 +280,8 @@ int PrintModule(dl_phdr_info* info, size_t, void*) {
         if (e > end) end = e;
     }
     if (end == 0) return 0;
-    const char* path = info->dlpi_name != nullptr && info->dlpi_name[0] != '\0' ? info->dlpi_name : "(main)";
+    const char* path =
+        info->dlpi_name != nullptr && info->dlpi_name[0] != '\0' ? info->dlpi_name : "(main)";
     BexLog(1, "\n     0x%016llX --", static_cast<unsigned long long>(start));
     BexLog(1, "       0x%016llX", static_cast<unsigned long long>(end));
     BexLog(1, "       PATH     = %s\n", path);
@@ -321,6 +331,12 @@ const char* BexGetPrompt() {
     return copy.c_str();
 }
 
-int BexSetMemCheck(int flag) { return flag != 0 ? 1 : 0; }
-int BexEnableBroadcastAck() { return 0; }
-int BexSetLogEventDataLength() { return 0; }
+int BexSetMemCheck(int flag) {
+    return flag != 0 ? 1 : 0;
+}
+int BexEnableBroadcastAck() {
+    return 0;
+}
+int BexSetLogEventDataLength() {
+    return 0;
+}

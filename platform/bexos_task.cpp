@@ -47,7 +47,9 @@ namespace {
 thread_local std::shared_ptr<TaskState> t_self;
 std::atomic<int> g_pinning{1};
 
-uint32_t CurrentTid() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+uint32_t CurrentTid() {
+    return static_cast<uint32_t>(syscall(SYS_gettid));
+}
 
 // The bucket of the platform scale that a priority falls into; it is what reads back.
 uint8_t PriorityBucket(uint8_t priority) {
@@ -63,12 +65,18 @@ uint8_t PriorityBucket(uint8_t priority) {
 // ordinary box does not grant; such a refusal is ignored and only the record remains.
 int NiceOf(uint8_t priority) {
     switch (PriorityBucket(priority)) {
-        case 0: return -15;
-        case 50: return -10;
-        case 100: return -5;
-        case 120: return 0;
-        case 150: return 5;
-        default: return 10;
+        case 0:
+            return -15;
+        case 50:
+            return -10;
+        case 100:
+            return -5;
+        case 120:
+            return 0;
+        case 150:
+            return 5;
+        default:
+            return 10;
     }
 }
 
@@ -165,7 +173,9 @@ TASKHANDLE BexTaskCreate(BexTaskEntry entry, const char* name, uint8_t priority,
     return new BexTask{s, true};
 }
 
-void BexTaskExit() { pthread_exit(nullptr); }
+void BexTaskExit() {
+    pthread_exit(nullptr);
+}
 
 int BexTaskTerminate(TASKHANDLE task) {
     // Threads cannot be killed safely here; shut-down wakes and joins them instead. A thread
@@ -190,8 +200,12 @@ int BexTaskSetNice(int32_t a, int32_t b) {
     return 1;
 }
 
-int BexTaskSuspend(TASKHANDLE) { return 0; }  // no safe thread suspension on this system
-int BexTaskResume(TASKHANDLE) { return 0; }
+int BexTaskSuspend(TASKHANDLE) {
+    return 0;
+}  // no safe thread suspension on this system
+int BexTaskResume(TASKHANDLE) {
+    return 0;
+}
 
 TASKHANDLE BexTaskSelfHandle() {
     if (!t_self) {
@@ -201,7 +215,9 @@ TASKHANDLE BexTaskSelfHandle() {
     return new BexTask{t_self, false};
 }
 
-uint32_t BexTaskSelfID() { return CurrentTid(); }
+uint32_t BexTaskSelfID() {
+    return CurrentTid();
+}
 
 int BexTaskHandleVerify(TASKHANDLE task) {
     if (task == nullptr) return 0;
@@ -219,7 +235,9 @@ int BexTaskSetAffinity(TASKHANDLE task, uint32_t cpuId, uint8_t kind) {
     CPU_SET(cpuId, &set);
     if (kind == 0) {
         if (sched_setaffinity(0, sizeof(set), &set) != 0) {
-            BexPrintf(1, 1, "bex:BexTaskSetAffinity set ProcessAffinityMask Failed! WSAGetLastError=%d\n", errno);
+            BexPrintf(1, 1,
+                      "bex:BexTaskSetAffinity set ProcessAffinityMask Failed! WSAGetLastError=%d\n",
+                      errno);
             return 0;
         }
         return 1;
@@ -227,7 +245,9 @@ int BexTaskSetAffinity(TASKHANDLE task, uint32_t cpuId, uint8_t kind) {
     if (kind == 1) {
         uint32_t tid = task != nullptr ? task->state->tid.load() : CurrentTid();
         if (sched_setaffinity(tid, sizeof(set), &set) != 0) {
-            BexPrintf(1, 1, "bex:BexTaskSetAffinity set ThreadAffinityMask Failed! WSAGetLastError=%d\n", errno);
+            BexPrintf(1, 1,
+                      "bex:BexTaskSetAffinity set ThreadAffinityMask Failed! WSAGetLastError=%d\n",
+                      errno);
             return 0;
         }
         return 1;
@@ -236,7 +256,9 @@ int BexTaskSetAffinity(TASKHANDLE task, uint32_t cpuId, uint8_t kind) {
     return 0;
 }
 
-void BexTaskDelay(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void BexTaskDelay(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void BexTaskSafe() {}
 void BexTaskUnsafe() {}
@@ -270,8 +292,12 @@ void BexTaskClose(TASKHANDLE task) {
     delete task;
 }
 
-void BexSetTaskPinning(int on) { g_pinning = on ? 1 : 0; }
-int BexGetTaskPinning() { return g_pinning.load(); }
+void BexSetTaskPinning(int on) {
+    g_pinning = on ? 1 : 0;
+}
+int BexGetTaskPinning() {
+    return g_pinning.load();
+}
 
 // ---- task registry ------------------------------------------------------------------------
 
@@ -304,7 +330,8 @@ int BexTaskRegist(TASKHANDLE task, uint32_t taskId, const char* name) {
 void BexTaskUnRegist(uint32_t taskId) {
     std::lock_guard<std::mutex> g(RegLock());
     auto& reg = Registry();
-    auto it = std::find_if(reg.begin(), reg.end(), [&](const RegEntry& e) { return e.taskId == taskId; });
+    auto it =
+        std::find_if(reg.begin(), reg.end(), [&](const RegEntry& e) { return e.taskId == taskId; });
     if (it != reg.end()) reg.erase(it);
 }
 
@@ -313,7 +340,8 @@ int BexTaskRegNext(uint32_t taskId, TBexTaskInfo* out) {
     auto& reg = Registry();
     auto it = reg.begin();
     if (taskId != 0) {
-        it = std::find_if(reg.begin(), reg.end(), [&](const RegEntry& e) { return e.taskId == taskId; });
+        it = std::find_if(reg.begin(), reg.end(),
+                          [&](const RegEntry& e) { return e.taskId == taskId; });
         if (it == reg.end()) return 0;
         ++it;
     }

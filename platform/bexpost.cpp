@@ -16,10 +16,13 @@ std::atomic<bool>& BexQuitting() {
     return quitting;
 }
 
-uint32_t BexGetLocalID() { return 0; }
+uint32_t BexGetLocalID() {
+    return 0;
+}
 
 CMessage* BexMsgAlloc(uint32_t bodyLen, uint32_t aliasLen) {
-    auto* m = static_cast<CMessage*>(BexAllocMem(static_cast<uint32_t>(sizeof(CMessage)) + bodyLen + aliasLen));
+    auto* m = static_cast<CMessage*>(
+        BexAllocMem(static_cast<uint32_t>(sizeof(CMessage)) + bodyLen + aliasLen));
     if (m == nullptr) return nullptr;
     std::memset(m, 0, sizeof(CMessage));
     auto* after = reinterpret_cast<uint8_t*>(m + 1);
@@ -58,7 +61,8 @@ EmQueueResult BexAppQueueMsg(uint16_t appId, CMessage* msg, bool checkFull, uint
 namespace {
 
 // Queues a built block: to the dispatch task for a node, else to the local application.
-int QueueBlock(CMessage* m, uint32_t dstNode, bool checkFull, uint32_t timeout, const char* fullLine) {
+int QueueBlock(CMessage* m, uint32_t dstNode, bool checkFull, uint32_t timeout,
+               const char* fullLine) {
     if (dstNode != 0) {
         if (BexNodeInUse(dstNode)) {
             BexNodeDispatch(dstNode, m);
@@ -67,8 +71,8 @@ int QueueBlock(CMessage* m, uint32_t dstNode, bool checkFull, uint32_t timeout, 
         BexFreeMem(m);
         uint32_t ip = BexNodeLastIp(dstNode);
         const auto* b = reinterpret_cast<const uint8_t*>(&ip);
-        BexLog(255, "Bex: postmsg failed due to dstNode %d (%u.%u.%u.%u) not exist.\n", dstNode, b[0], b[1], b[2],
-               b[3]);
+        BexLog(255, "Bex: postmsg failed due to dstNode %d (%u.%u.%u.%u) not exist.\n", dstNode,
+               b[0], b[1], b[2], b[3]);
         return BEX_ERROR;
     }
     uint16_t appId = GETAPP(m->dstid);
@@ -106,8 +110,8 @@ bool PostPrologue(uint32_t dstIID, uint16_t event, uint8_t type, uint32_t srcIID
     return true;
 }
 
-void FillHeader(CMessage* m, uint32_t dstIID, uint16_t event, uint32_t dstNode, uint32_t srcIID, uint32_t srcNode,
-                uint8_t type) {
+void FillHeader(CMessage* m, uint32_t dstIID, uint16_t event, uint32_t dstNode, uint32_t srcIID,
+                uint32_t srcNode, uint8_t type) {
     m->srcnode = srcNode;
     m->dstnode = dstNode;
     m->dstid = dstIID;
@@ -116,8 +120,9 @@ void FillHeader(CMessage* m, uint32_t dstIID, uint16_t event, uint32_t dstNode, 
     m->event = event;
 }
 
-void TraceProcessPost(const char* headLine, uint32_t dstIID, uint16_t event, const void* content, uint16_t length,
-                      uint32_t dstNode, uint32_t srcIID, uint32_t srcNode, uint8_t type) {
+void TraceProcessPost(const char* headLine, uint32_t dstIID, uint16_t event, const void* content,
+                      uint16_t length, uint32_t dstNode, uint32_t srcIID, uint32_t srcNode,
+                      uint8_t type) {
     uint16_t scrn = BexGetScrnTrcFlag() & BEX_TRC_MSG, file = BexGetFileTrcFlag() & BEX_TRC_MSG;
     if (scrn == 0 && file == 0) return;
     CMessage m{};
@@ -131,8 +136,9 @@ void TraceProcessPost(const char* headLine, uint32_t dstIID, uint16_t event, con
 
 }  // namespace
 
-int BexPostMsg(uint32_t dstIID, uint16_t event, const void* content, uint16_t length, uint32_t dstNode,
-               uint32_t srcIID, uint32_t srcNode, uint32_t dropWhenFull, uint8_t type, uint32_t timeout) {
+int BexPostMsg(uint32_t dstIID, uint16_t event, const void* content, uint16_t length,
+               uint32_t dstNode, uint32_t srcIID, uint32_t srcNode, uint32_t dropWhenFull,
+               uint8_t type, uint32_t timeout) {
     int result;
     if (!PostPrologue(dstIID, event, type, srcIID, &result)) return result;
     if (content == nullptr || length == 0) {
@@ -141,17 +147,19 @@ int BexPostMsg(uint32_t dstIID, uint16_t event, const void* content, uint16_t le
     }
     CMessage* m = BexMsgAlloc(length, 0);
     if (m == nullptr) {
-        BexPrintf(1, 1, "malloc %ubytes memory for BexPostMsg failed\n", static_cast<unsigned>(39 + length));
+        BexPrintf(1, 1, "malloc %ubytes memory for BexPostMsg failed\n",
+                  static_cast<unsigned>(39 + length));
         return BEX_ERROR;
     }
     FillHeader(m, dstIID, event, dstNode, srcIID, srcNode, type);
     if (length != 0) std::memcpy(m->content, content, length);
-    return QueueBlock(m, dstNode, dropWhenFull != 0, timeout, "Bex: postmsg, app %d's message dropped\n");
+    return QueueBlock(m, dstNode, dropWhenFull != 0, timeout,
+                      "Bex: postmsg, app %d's message dropped\n");
 }
 
-int BexPostMsgByAlias(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint32_t dstNode, uint16_t event,
-                      const void* content, uint16_t length, uint32_t srcIID, uint32_t srcNode, uint32_t dropWhenFull,
-                      uint8_t type, uint32_t timeout) {
+int BexPostMsgByAlias(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint32_t dstNode,
+                      uint16_t event, const void* content, uint16_t length, uint32_t srcIID,
+                      uint32_t srcNode, uint32_t dropWhenFull, uint8_t type, uint32_t timeout) {
     if (alias == nullptr || aliasLen == 0) return BEX_ERROR;
     const uint32_t dstIID = MAKEIID(dstAppId, INST_BY_ALIAS);
     int result;
@@ -169,22 +177,25 @@ int BexPostMsgByAlias(const void* alias, uint8_t aliasLen, uint16_t dstAppId, ui
     FillHeader(m, dstIID, event, dstNode, srcIID, srcNode, type);
     if (length != 0) std::memcpy(m->content, content, length);
     std::memcpy(m->dstalias, alias, aliasLen);
-    return QueueBlock(m, dstNode, dropWhenFull != 0, timeout, "Bex: postmsg, App%d's message dropped\n");
+    return QueueBlock(m, dstNode, dropWhenFull != 0, timeout,
+                      "Bex: postmsg, App%d's message dropped\n");
 }
 
-int BexPost(uint32_t dstIID, uint16_t event, const void* content, uint16_t length, uint32_t dstNode, uint32_t srcIID,
-            uint32_t srcNode, uint32_t timeout) {
-    TraceProcessPost("message post app: %s = %d\n", dstIID, event, content, length, dstNode, srcIID, srcNode,
-                     MSG_TYPE_POST);
-    return BexPostMsg(dstIID, event, content, length, dstNode, srcIID, srcNode, 1, MSG_TYPE_POST, timeout);
+int BexPost(uint32_t dstIID, uint16_t event, const void* content, uint16_t length, uint32_t dstNode,
+            uint32_t srcIID, uint32_t srcNode, uint32_t timeout) {
+    TraceProcessPost("message post app: %s = %d\n", dstIID, event, content, length, dstNode, srcIID,
+                     srcNode, MSG_TYPE_POST);
+    return BexPostMsg(dstIID, event, content, length, dstNode, srcIID, srcNode, 1, MSG_TYPE_POST,
+                      timeout);
 }
 
-int BexPostByAlias(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event, const void* content,
-                   uint16_t length, uint32_t dstNode, uint32_t srcIID, uint32_t srcNode, uint32_t timeout) {
-    TraceProcessPost("message post app: %s = %d\n", MAKEIID(dstAppId, INST_BY_ALIAS), event, content, length,
-                     dstNode, srcIID, srcNode, MSG_TYPE_POST);
-    return BexPostMsgByAlias(alias, aliasLen, dstAppId, dstNode, event, content, length, srcIID, srcNode, 1,
-                             MSG_TYPE_POST, timeout);
+int BexPostByAlias(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event,
+                   const void* content, uint16_t length, uint32_t dstNode, uint32_t srcIID,
+                   uint32_t srcNode, uint32_t timeout) {
+    TraceProcessPost("message post app: %s = %d\n", MAKEIID(dstAppId, INST_BY_ALIAS), event,
+                     content, length, dstNode, srcIID, srcNode, MSG_TYPE_POST);
+    return BexPostMsgByAlias(alias, aliasLen, dstAppId, dstNode, event, content, length, srcIID,
+                             srcNode, 1, MSG_TYPE_POST, timeout);
 }
 
 // ---- BexSend -------------------------------------------------------------------------------
@@ -196,12 +207,12 @@ namespace {
 struct SendState {
     std::mutex sendLock;
     std::mutex lock;
-    bool waiting = false;      // a BexSend waits for a reply; guarded by lock
-    uint16_t expectApp = 0;    // the application and node the request went to; guarded by lock
+    bool waiting = false;    // a BexSend waits for a reply; guarded by lock
+    uint16_t expectApp = 0;  // the application and node the request went to; guarded by lock
     uint32_t expectNode = 0;
-    bool arrived = false;      // guarded by lock
-    uint8_t buffer[65535];     // guarded by lock
-    uint16_t length = 0;       // guarded by lock
+    bool arrived = false;   // guarded by lock
+    uint8_t buffer[65535];  // guarded by lock
+    uint16_t length = 0;    // guarded by lock
     SEMHANDLE replySem = nullptr;
 };
 
@@ -214,11 +225,12 @@ SendState& Send() {
     return *s;
 }
 
-int SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, uint16_t event, const void* content,
-               uint16_t length, uint32_t dstNode, uint32_t srcIID, uint32_t srcNode, void* replyBuffer,
-               uint16_t replyBufferSize, uint16_t* replyLen, uint16_t timeout) {
-    TraceProcessPost("\nmessage send app %s = %d\n", dstIID, event, content, length, dstNode, srcIID, srcNode,
-                     MSG_TYPE_BEXSEND);
+int SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, uint16_t event,
+               const void* content, uint16_t length, uint32_t dstNode, uint32_t srcIID,
+               uint32_t srcNode, void* replyBuffer, uint16_t replyBufferSize, uint16_t* replyLen,
+               uint16_t timeout) {
+    TraceProcessPost("\nmessage send app %s = %d\n", dstIID, event, content, length, dstNode,
+                     srcIID, srcNode, MSG_TYPE_BEXSEND);
     SendState& s = Send();
     std::lock_guard<std::mutex> sendGuard(s.sendLock);
     {
@@ -231,10 +243,11 @@ int SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, uint16_t ev
         while (BexSemTakeByTime(s.replySem, 0)) {
         }
     }
-    int posted = alias != nullptr ? BexPostMsgByAlias(alias, aliasLen, GETAPP(dstIID), dstNode, event, content,
-                                                      length, srcIID, srcNode, 1, MSG_TYPE_BEXSEND, 2000)
-                                  : BexPostMsg(dstIID, event, content, length, dstNode, srcIID, srcNode, 1,
-                                               MSG_TYPE_BEXSEND, 2000);
+    int posted = alias != nullptr
+                     ? BexPostMsgByAlias(alias, aliasLen, GETAPP(dstIID), dstNode, event, content,
+                                         length, srcIID, srcNode, 1, MSG_TYPE_BEXSEND, 2000)
+                     : BexPostMsg(dstIID, event, content, length, dstNode, srcIID, srcNode, 1,
+                                  MSG_TYPE_BEXSEND, 2000);
     if (posted != BEX_OK) {
         std::lock_guard<std::mutex> g(s.lock);
         s.waiting = false;
@@ -257,7 +270,8 @@ int SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, uint16_t ev
 
 }  // namespace
 
-void BexSendReplyDeliver(uint32_t fromIID, uint32_t fromNode, const uint8_t* data, uint16_t length) {
+void BexSendReplyDeliver(uint32_t fromIID, uint32_t fromNode, const uint8_t* data,
+                         uint16_t length) {
     SendState& s = Send();
     {
         std::lock_guard<std::mutex> g(s.lock);
@@ -269,19 +283,21 @@ void BexSendReplyDeliver(uint32_t fromIID, uint32_t fromNode, const uint8_t* dat
             return;
         }
     }
-    BexTrcPrintf(1, 1, "Bex: reply from app %d node %d answers no waiting BexSend, dropped.\n", GETAPP(fromIID),
-                 fromNode);
+    BexTrcPrintf(1, 1, "Bex: reply from app %d node %d answers no waiting BexSend, dropped.\n",
+                 GETAPP(fromIID), fromNode);
 }
 
-int BexSend(uint32_t dstIID, uint16_t event, const void* content, uint16_t length, uint32_t dstNode, uint32_t srcIID,
-            uint32_t srcNode, void* replyBuffer, uint16_t replyBufferSize, uint16_t* replyLen, uint16_t timeout) {
-    return SendCommon(dstIID, nullptr, 0, event, content, length, dstNode, srcIID, srcNode, replyBuffer,
-                      replyBufferSize, replyLen, timeout);
+int BexSend(uint32_t dstIID, uint16_t event, const void* content, uint16_t length, uint32_t dstNode,
+            uint32_t srcIID, uint32_t srcNode, void* replyBuffer, uint16_t replyBufferSize,
+            uint16_t* replyLen, uint16_t timeout) {
+    return SendCommon(dstIID, nullptr, 0, event, content, length, dstNode, srcIID, srcNode,
+                      replyBuffer, replyBufferSize, replyLen, timeout);
 }
 
-int BexSendByAlias(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event, const void* content,
-                   uint16_t length, uint32_t dstNode, uint32_t srcIID, uint32_t srcNode, void* replyBuffer,
-                   uint16_t replyBufferSize, uint16_t* replyLen, uint16_t timeout) {
-    return SendCommon(MAKEIID(dstAppId, INST_BY_ALIAS), alias, aliasLen, event, content, length, dstNode, srcIID,
-                      srcNode, replyBuffer, replyBufferSize, replyLen, timeout);
+int BexSendByAlias(const void* alias, uint8_t aliasLen, uint16_t dstAppId, uint16_t event,
+                   const void* content, uint16_t length, uint32_t dstNode, uint32_t srcIID,
+                   uint32_t srcNode, void* replyBuffer, uint16_t replyBufferSize,
+                   uint16_t* replyLen, uint16_t timeout) {
+    return SendCommon(MAKEIID(dstAppId, INST_BY_ALIAS), alias, aliasLen, event, content, length,
+                      dstNode, srcIID, srcNode, replyBuffer, replyBufferSize, replyLen, timeout);
 }

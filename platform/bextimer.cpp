@@ -191,7 +191,8 @@ int PostExpiry(TmBlk* b) {
     }
     const void* body = b->kind == 1 ? b->paramBlock : &b->param;
     uint16_t len = b->kind == 1 ? b->paramLen : static_cast<uint16_t>(sizeof(b->param));
-    return BexPostMsg(MAKEIID(b->appId, b->instId), b->timerNo, body, len, 0, 0, 0, 1, MSG_TYPE_TIMER, 0);
+    return BexPostMsg(MAKEIID(b->appId, b->instId), b->timerNo, body, len, 0, 0, 0, 1,
+                      MSG_TYPE_TIMER, 0);
 }
 
 void Expire(TimerQueue& q, TmBlk* b) {
@@ -339,8 +340,9 @@ void KillMatching(TimerQueue& q, TmBlk* slots, int n, uint16_t appId) {
 
 // ---- internal operations -----------------------------------------------------------------
 
-TmBlk* TimerNewRelative(uint16_t appId, uint16_t instId, uint16_t timerNo, uint32_t ms, uint32_t param,
-                        const void* paramBlock, uint16_t paramLen, uint32_t kind, CInstance* infoOwner) {
+TmBlk* TimerNewRelative(uint16_t appId, uint16_t instId, uint16_t timerNo, uint32_t ms,
+                        uint32_t param, const void* paramBlock, uint16_t paramLen, uint32_t kind,
+                        CInstance* infoOwner) {
     TimerQueue& q = Q();
     void* copy = nullptr;
     if (kind == 1) {
@@ -365,8 +367,8 @@ TmBlk* TimerNewRelative(uint16_t appId, uint16_t instId, uint16_t timerNo, uint3
     return b;
 }
 
-TmBlk* TimerNewAbsolute(uint16_t appId, uint16_t instId, uint16_t timerNo, int64_t when, uint32_t param,
-                        CInstance* infoOwner) {
+TmBlk* TimerNewAbsolute(uint16_t appId, uint16_t instId, uint16_t timerNo, int64_t when,
+                        uint32_t param, CInstance* infoOwner) {
     TimerQueue& q = Q();
     TmBlk* b = NewBlock(q, appId, instId, timerNo, param);
     if (b == nullptr) return nullptr;
@@ -385,7 +387,8 @@ void TimerKillNumbered(TmBlk* b, uint16_t appId, uint16_t instId, uint32_t timer
     if (b == nullptr) return;
     TimerQueue& q = Q();
     std::lock_guard<std::mutex> g(q.lock);
-    if (b->next == nullptr || b->appId != appId || b->instId != instId || b->timerNo != timerNo) return;
+    if (b->next == nullptr || b->appId != appId || b->instId != instId || b->timerNo != timerNo)
+        return;
     ListDel(q, b);
     FreeBlock(q, b);
     ++q.killed;
@@ -478,7 +481,8 @@ void BexTimerShow() {
     BexPrintf(1, 0, "total active timer %d \n", q.active.load());
     BexPrintf(1, 0, "total free timer %d \n", BexTimerStack().FreeCount());
     BexPrintf(1, 0, "total killed timer %d \n", q.killed.load());
-    BexPrintf(1, 0, "total %d times reorder timer dueto post <timeout> failed \n", q.reorder.load());
+    BexPrintf(1, 0, "total %d times reorder timer dueto post <timeout> failed \n",
+              q.reorder.load());
     BexPrintf(1, 0, "total %d timer dropped dueto exceed TTL\n", q.dropped.load());
 }
 
@@ -504,8 +508,10 @@ void TimerShowAll() {
     BexPrintf(1, 0, "g_qwTimeout1000msCurrTick(0x%x 0x%x)\n", hi(q.gapCurr), lo(q.gapCurr));
     for (uint32_t i = 0; i < q.debugCount; ++i) {
         TmBlk* b = q.debug[i];
-        BexPrintf(1, 0, "Timer Item%d: target appId=%d, instId=%d, timerid=%d, timeleft=0x%x 0x%x ticks\n", i,
-                  b->appId, b->instId, b->timerNo, hi(b->expiry), lo(b->expiry));
+        BexPrintf(
+            1, 0,
+            "Timer Item%d: target appId=%d, instId=%d, timerid=%d, timeleft=0x%x 0x%x ticks\n", i,
+            b->appId, b->instId, b->timerNo, hi(b->expiry), lo(b->expiry));
     }
     TmBlk* levels[5] = {q.tv1, q.tv2, q.tv3, q.tv4, q.tv5};
     const int counts[5] = {256, 64, 64, 64, 64};
@@ -516,8 +522,8 @@ void TimerShowAll() {
             BexPrintf(1, 0, "TV%d:\n", l + 1);
         for (int i = 0; i < counts[l]; ++i)
             for (TmBlk* b = levels[l][i].next; b != &levels[l][i]; b = b->next)
-                BexPrintf(1, 0, "Timer target appId=%d, instId=%d, timerid=%d, 0x%x 0x%x ticks\n", b->appId,
-                          b->instId, b->timerNo, hi(b->expiry), lo(b->expiry));
+                BexPrintf(1, 0, "Timer target appId=%d, instId=%d, timerid=%d, 0x%x 0x%x ticks\n",
+                          b->appId, b->instId, b->timerNo, hi(b->expiry), lo(b->expiry));
     }
 }
 

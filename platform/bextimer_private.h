@@ -38,7 +38,9 @@ struct BexPlatformAccess {
         i.InitForApp(appId, insId, maxAlias);
     }
     static void ClearAlias(CInstance& i) { i.m_byAliasLen = 0; }
-    static void StoreAlias(CInstance& i, const void* alias, uint8_t len) { i.StoreAlias(alias, len); }
+    static void StoreAlias(CInstance& i, const void* alias, uint8_t len) {
+        i.StoreAlias(alias, len);
+    }
 };
 
 // Kills every queued timer of the application (its instances' numbered timers and any other
@@ -49,10 +51,11 @@ void BexKillAppTimers(uint16_t appId);
 void TimerKillNumbered(TmBlk* block, uint16_t appId, uint16_t instId, uint32_t timerNo);
 // Queues a new relative or absolute timer; null when no block is free.
 // With infoOwner, the timer is entered in that instance's timer-info list before it can expire.
-TmBlk* TimerNewRelative(uint16_t appId, uint16_t instId, uint16_t timerNo, uint32_t ms, uint32_t param,
-                        const void* paramBlock, uint16_t paramLen, uint32_t kind, CInstance* infoOwner);
-TmBlk* TimerNewAbsolute(uint16_t appId, uint16_t instId, uint16_t timerNo, int64_t when, uint32_t param,
+TmBlk* TimerNewRelative(uint16_t appId, uint16_t instId, uint16_t timerNo, uint32_t ms,
+                        uint32_t param, const void* paramBlock, uint16_t paramLen, uint32_t kind,
                         CInstance* infoOwner);
+TmBlk* TimerNewAbsolute(uint16_t appId, uint16_t instId, uint16_t timerNo, int64_t when,
+                        uint32_t param, CInstance* infoOwner);
 // Kills a timer block (any state) under the queue lock when it belongs to appId/instId.
 void TimerKillBlock(TmBlk* block, uint16_t appId, uint16_t instId);
 // Removes the first absolute timer of appId/instId/timerNo; true when one was removed.
