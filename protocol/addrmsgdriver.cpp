@@ -8,9 +8,12 @@ std::atomic<CAddrMsgDriver*> g_pAddrMsgDriver{nullptr};
 
 }  // namespace
 
-CAddrMsgDriver* GetAddrMsgDriver() { return g_pAddrMsgDriver.load(); }
+CAddrMsgDriver* GetAddrMsgDriver() {
+    return g_pAddrMsgDriver.load();
+}
 
-CAddrMsgDriver::CAddrMsgDriver() : CMsgDriverBase(L"AddrMsgDriver", AddrMsgDriverWndProc, ZelAddrbookAppData()) {
+CAddrMsgDriver::CAddrMsgDriver()
+    : CMsgDriverBase(L"AddrMsgDriver", AddrMsgDriverWndProc, ZelAddrbookAppData()) {
     g_pAddrMsgDriver.store(this);
 }
 
@@ -19,7 +22,8 @@ CAddrMsgDriver::~CAddrMsgDriver() {
     g_pAddrMsgDriver.compare_exchange_strong(self, nullptr);
 }
 
-win32::LRESULT AddrMsgDriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam) {
+win32::LRESULT AddrMsgDriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam,
+                                    win32::LPARAM lParam) {
     CAddrMsgDriver* driver = g_pAddrMsgDriver.load();
     if (driver == nullptr) return 0;
     return driver->DriverWndProc(hWnd, msg, wParam, lParam);

@@ -23,10 +23,12 @@ protected:
     uint32_t GetDefaultDstIID() const override { return ADDR_DRIVER_DST_IID; }
 
 private:
-    friend win32::LRESULT AddrMsgDriverWndProc(win32::HWND, win32::UINT, win32::WPARAM, win32::LPARAM);
+    friend win32::LRESULT AddrMsgDriverWndProc(win32::HWND, win32::UINT, win32::WPARAM,
+                                               win32::LPARAM);
 };
 
 // The one address-book driver, set by its constructor and cleared by its destructor.
 CAddrMsgDriver* GetAddrMsgDriver();
 
-win32::LRESULT AddrMsgDriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
+win32::LRESULT AddrMsgDriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam,
+                                    win32::LPARAM lParam);

@@ -2,10 +2,13 @@
 
 #include <utility>
 
-CCommandQueue::~CCommandQueue() { Clear(); }
+CCommandQueue::~CCommandQueue() {
+    Clear();
+}
 
-void CCommandQueue::Push(const CMessage& rawHeader, const CQvxMsg& xmlRecord, CQvxDispEvent* pDispatcher,
-                         const uint16_t* awRspEvents, int32_t nCount, bool bXml, uint32_t dwTimeoutMs) {
+void CCommandQueue::Push(const CMessage& rawHeader, const CQvxMsg& xmlRecord,
+                         CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents, int32_t nCount,
+                         bool bXml, uint32_t dwTimeoutMs) {
     TCommandItem item;
     item.tRawHeader = rawHeader;
     if (!bXml && rawHeader.length != 0 && rawHeader.content != nullptr) {
@@ -15,7 +18,8 @@ void CCommandQueue::Push(const CMessage& rawHeader, const CQvxMsg& xmlRecord, CQ
     item.tRawHeader.content = nullptr;
     item.pXmlMsg = std::make_unique<CQvxMsg>(xmlRecord);
     item.pDispatcher = pDispatcher;
-    if (nCount > 0 && awRspEvents != nullptr) item.awRspEvents.assign(awRspEvents, awRspEvents + nCount);
+    if (nCount > 0 && awRspEvents != nullptr)
+        item.awRspEvents.assign(awRspEvents, awRspEvents + nCount);
     item.nCount = static_cast<int32_t>(item.awRspEvents.size());
     item.bXml = bXml;
     item.dwTimeoutMs = dwTimeoutMs;
@@ -34,4 +38,6 @@ bool CCommandQueue::Pop(TCommandItem& out) {
     return true;
 }
 
-void CCommandQueue::Clear() { m_items.clear(); }
+void CCommandQueue::Clear() {
+    m_items.clear();
+}

@@ -14,7 +14,8 @@ constexpr uint32_t kRawPostTimeout = 2000;
 void PrintPostResult(uint16_t wEvent, int result) {
     CMsgPrint* print = CMsgPrint::GetInstance();
     if (result != 0) {
-        print->Printf("[ZelLib]: 发送消息:%s(%u)失败,错误码：%d\n", print->GetEventName(wEvent), wEvent, result);
+        print->Printf("[ZelLib]: 发送消息:%s(%u)失败,错误码：%d\n", print->GetEventName(wEvent),
+                      wEvent, result);
     } else if (print->IsPrintSend()) {
         print->Printf("[ZelLib]: 发送消息:%s(%u).\n", print->GetEventName(wEvent), wEvent);
     }
@@ -22,15 +23,16 @@ void PrintPostResult(uint16_t wEvent, int result) {
 
 }  // namespace
 
-CMsgDriverBase::CMsgDriverBase(const wchar_t* szWndName, win32::WNDPROC pfnWndProc, CZelAppBase& appData)
+CMsgDriverBase::CMsgDriverBase(const wchar_t* szWndName, win32::WNDPROC pfnWndProc,
+                               CZelAppBase& appData)
     : m_pXmlMsg(std::make_unique<CQvxMsg>()), m_rAppData(appData) {
     m_pXmlMsg->Clear();
-    m_hWnd = win32::CreateWindowEx(0, L"Static", szWndName, win32::WS_DISABLED, win32::CW_USEDEFAULT,
-                                   win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, nullptr,
-                                   nullptr, nullptr, nullptr);
+    m_hWnd = win32::CreateWindowEx(0, L"Static", szWndName, win32::WS_DISABLED,
+                                   win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, win32::CW_USEDEFAULT,
+                                   win32::CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     if (m_hWnd != nullptr) {
-        m_pfnOldProc = reinterpret_cast<win32::WNDPROC>(
-            win32::SetWindowLongPtr(m_hWnd, win32::GWLP_WNDPROC, reinterpret_cast<win32::LONG_PTR>(pfnWndProc)));
+        m_pfnOldProc = reinterpret_cast<win32::WNDPROC>(win32::SetWindowLongPtr(
+            m_hWnd, win32::GWLP_WNDPROC, reinterpret_cast<win32::LONG_PTR>(pfnWndProc)));
     }
 }
 
@@ -40,7 +42,8 @@ CMsgDriverBase::~CMsgDriverBase() {
         // The derived driver has withdrawn itself already: give the window back to its
         // class for its last messages.
         if (m_pfnOldProc != nullptr) {
-            win32::SetWindowLongPtr(m_hWnd, win32::GWLP_WNDPROC, reinterpret_cast<win32::LONG_PTR>(m_pfnOldProc));
+            win32::SetWindowLongPtr(m_hWnd, win32::GWLP_WNDPROC,
+                                    reinterpret_cast<win32::LONG_PTR>(m_pfnOldProc));
         }
         win32::DestroyWindow(m_hWnd);
         m_hWnd = nullptr;
@@ -58,7 +61,9 @@ CMessage* CMsgDriverBase::GetRawMsgBuf(bool bClear) {
     return &m_tRawMsg;
 }
 
-void CMsgDriverBase::AddDispatcher(CQvxDispEvent* p) { m_vecDispatchers.push_back(p); }
+void CMsgDriverBase::AddDispatcher(CQvxDispEvent* p) {
+    m_vecDispatchers.push_back(p);
+}
 
 void CMsgDriverBase::RemoveDispatcher(CQvxDispEvent* p) {
     auto it = std::find(m_vecDispatchers.begin(), m_vecDispatchers.end(), p);
@@ -83,10 +88,11 @@ uint16_t CMsgDriverBase::PostMsg(bool bXml) {
     return static_cast<uint16_t>(result);
 }
 
-uint16_t CMsgDriverBase::PostCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents, int32_t nCount,
-                                     bool bXml, uint32_t dwTimeoutMs) {
+uint16_t CMsgDriverBase::PostCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents,
+                                     int32_t nCount, bool bXml, uint32_t dwTimeoutMs) {
     if (IsWaiting()) {
-        m_cCmdQueue.Push(m_tRawMsg, *m_pXmlMsg, pDispatcher, awRspEvents, nCount, bXml, dwTimeoutMs);
+        m_cCmdQueue.Push(m_tRawMsg, *m_pXmlMsg, pDispatcher, awRspEvents, nCount, bXml,
+                         dwTimeoutMs);
         return ZEL_CMD_QUEUED;
     }
     const uint16_t result = StartCommand(pDispatcher, awRspEvents, nCount, bXml, dwTimeoutMs);
@@ -94,8 +100,8 @@ uint16_t CMsgDriverBase::PostCommand(CQvxDispEvent* pDispatcher, const uint16_t*
     return result;
 }
 
-uint16_t CMsgDriverBase::StartCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents, int32_t nCount,
-                                      bool bXml, uint32_t dwTimeoutMs) {
+uint16_t CMsgDriverBase::StartCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents,
+                                      int32_t nCount, bool bXml, uint32_t dwTimeoutMs) {
     if (nCount > 0 && awRspEvents != nullptr) {
         // NOTE: a command without reply events never makes the driver wait, so nothing
         // remembers its sender.
@@ -103,7 +109,8 @@ uint16_t CMsgDriverBase::StartCommand(CQvxDispEvent* pDispatcher, const uint16_t
         m_pWaitDispatcher = pDispatcher;
         m_awWaitEvents.insert(m_awWaitEvents.end(), awRspEvents, awRspEvents + nCount);
     }
-    if (m_hWnd != nullptr) m_uTimerId = win32::SetTimer(m_hWnd, ZEL_REPLY_TIMER, dwTimeoutMs, nullptr);
+    if (m_hWnd != nullptr)
+        m_uTimerId = win32::SetTimer(m_hWnd, ZEL_REPLY_TIMER, dwTimeoutMs, nullptr);
     const uint16_t result = PostMsg(bXml);
     if (result == 0) return 0;
     StopTimer();
@@ -168,8 +175,10 @@ void CMsgDriverBase::OnRecvMsgs() {
         m_recvQueue.pop_front();
         msg.tHead.content = msg.abyBody.empty() ? nullptr : msg.abyBody.data();
         const uint16_t event = msg.tHead.event;
-        if (print->IsPrintSend()) print->Printf("[ZelLib]: 收到消息:%s(%u).\n", print->GetEventName(event), event);
-        if (std::find(m_awWaitEvents.begin(), m_awWaitEvents.end(), event) != m_awWaitEvents.end()) {
+        if (print->IsPrintSend())
+            print->Printf("[ZelLib]: 收到消息:%s(%u).\n", print->GetEventName(event), event);
+        if (std::find(m_awWaitEvents.begin(), m_awWaitEvents.end(), event) !=
+            m_awWaitEvents.end()) {
             // The next command is already posted when the reply's handlers run.
             StopTimer();
             SendNextCommand();
@@ -182,7 +191,8 @@ void CMsgDriverBase::OnSyncMsg(CMessage* pMsg) {
     if (pMsg == nullptr) return;
     CMsgPrint* print = CMsgPrint::GetInstance();
     if (print->IsPrintSend()) {
-        print->Printf("[ZelLib]: 收到消息:%s(%u).\n", print->GetEventName(pMsg->event), pMsg->event);
+        print->Printf("[ZelLib]: 收到消息:%s(%u).\n", print->GetEventName(pMsg->event),
+                      pMsg->event);
     }
     Deliver(pMsg);
 }
@@ -192,7 +202,8 @@ void CMsgDriverBase::Deliver(CMessage* pMsg) {
     const std::vector<CQvxDispEvent*> snapshot = m_vecDispatchers;
     for (CQvxDispEvent* dispatcher : snapshot) {
         // A dispatcher removed by an earlier handler of this message gets nothing.
-        if (std::find(m_vecDispatchers.begin(), m_vecDispatchers.end(), dispatcher) == m_vecDispatchers.end()) {
+        if (std::find(m_vecDispatchers.begin(), m_vecDispatchers.end(), dispatcher) ==
+            m_vecDispatchers.end()) {
             continue;
         }
         if (dispatcher == nullptr || !dispatcher->HasHandler(pMsg->event)) continue;
@@ -201,13 +212,13 @@ void CMsgDriverBase::Deliver(CMessage* pMsg) {
     }
     if (!taken) {
         CMsgPrint* print = CMsgPrint::GetInstance();
-        print->Printf("[ZelLib]: 消息:%s(%d)被抛弃,因为没有找到匹配的消息处理器.\n", print->GetEventName(pMsg->event),
-                      pMsg->event);
+        print->Printf("[ZelLib]: 消息:%s(%d)被抛弃,因为没有找到匹配的消息处理器.\n",
+                      print->GetEventName(pMsg->event), pMsg->event);
     }
 }
 
-win32::LRESULT CMsgDriverBase::DriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam,
-                                             win32::LPARAM lParam) {
+win32::LRESULT CMsgDriverBase::DriverWndProc(win32::HWND hWnd, win32::UINT msg,
+                                             win32::WPARAM wParam, win32::LPARAM lParam) {
     switch (msg) {
         case UM_ZEL_RECVMSG:
             OnRecvMsgs();
@@ -222,5 +233,6 @@ win32::LRESULT CMsgDriverBase::DriverWndProc(win32::HWND hWnd, win32::UINT msg, 
             break;
     }
     if (OnDriverWndMsg(msg, wParam)) return 0;
-    return m_pfnOldProc != nullptr ? win32::CallWindowProc(m_pfnOldProc, hWnd, msg, wParam, lParam) : 0;
+    return m_pfnOldProc != nullptr ? win32::CallWindowProc(m_pfnOldProc, hWnd, msg, wParam, lParam)
+                                   : 0;
 }

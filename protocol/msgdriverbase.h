@@ -63,8 +63,8 @@ public:
     // Posts the prepared command as one that awaits one of nCount reply events within
     // dwTimeoutMs: 0 when posted, ZEL_CMD_QUEUED when queued behind a waiting command, else
     // the failure code of the post (and the next queued command is tried at once).
-    uint16_t PostCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents, int32_t nCount, bool bXml,
-                         uint32_t dwTimeoutMs);
+    uint16_t PostCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents, int32_t nCount,
+                         bool bXml, uint32_t dwTimeoutMs);
     // Forgets the waiting command (its timer, when it fires, finds nothing and stops).
     void ClearWaitReply();
     void ClearCommands() { m_cCmdQueue.Clear(); }
@@ -88,7 +88,8 @@ protected:
     virtual bool OnDriverWndMsg(win32::UINT /*msg*/, win32::WPARAM /*wParam*/) { return false; }
 
     // The body of both window procedures.
-    win32::LRESULT DriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
+    win32::LRESULT DriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam,
+                                 win32::LPARAM lParam);
 
     void OnRecvMsgs();
     void OnTimer(win32::UINT_PTR nTimerId);
@@ -96,8 +97,8 @@ protected:
 
 private:
     // Steps of PostCommand when no command waits: become waiting, start the time-out and post.
-    uint16_t StartCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents, int32_t nCount, bool bXml,
-                          uint32_t dwTimeoutMs);
+    uint16_t StartCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents, int32_t nCount,
+                          bool bXml, uint32_t dwTimeoutMs);
     void StopTimer();
     // Offers one message to every dispatcher; prints the discarded line when none took it.
     void Deliver(CMessage* pMsg);

@@ -15,7 +15,9 @@ constexpr size_t kHeadSize = 200;     // a header of at most 199 characters
 constexpr size_t kDetailSize = 300;   // a detail of at most 299 characters
 constexpr size_t kPrintfSize = 1024;  // a line of at most 1,023 characters
 
-void Screen(const char* text) { BexPrintf(1, 0, "%s", text); }
+void Screen(const char* text) {
+    BexPrintf(1, 0, "%s", text);
+}
 
 }  // namespace
 
@@ -35,8 +37,8 @@ void CMsgPrint::PrintMsg(uint16_t wEvent, uint8_t byKind, const char* fmt, ...) 
     if (byKind != emPrintUI && !IsEventPrintable(wEvent)) return;
     const char* name = byKind == emPrintUI ? "" : GetEventName(wEvent);
     char head[kHeadSize];
-    std::snprintf(head, sizeof head, "\n%s%s: %s[%d].  ", GetTimeStr().c_str(), GetKindLabel(byKind), name,
-                  wEvent);
+    std::snprintf(head, sizeof head, "\n%s%s: %s[%d].  ", GetTimeStr().c_str(),
+                  GetKindLabel(byKind), name, wEvent);
     va_list args;
     va_start(args, fmt);
     PrintTraceEntry(head, fmt, args);
@@ -68,27 +70,37 @@ std::string CMsgPrint::GetTimeStr() {
     TBexTimeInfo t{};
     BexGetTimeInfo(&t);
     char text[64];
-    std::snprintf(text, sizeof text, "%4d/%.2d/%.2d %.2d:%.2d:%.2d\n", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(text, sizeof text, "%4d/%.2d/%.2d %.2d:%.2d:%.2d\n", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
     return text;
 }
 
 const char* CMsgPrint::GetKindLabel(uint8_t byKind) {
     switch (byKind) {
-        case emPrintQal: return "[QAL 消息]";
-        case emPrintDov: return "[DOV 消息]";
+        case emPrintQal:
+            return "[QAL 消息]";
+        case emPrintDov:
+            return "[DOV 消息]";
         case emPrintSendQal:
-        case emPrintSendQalPoll: return "[发送 QAL 消息]";
+        case emPrintSendQalPoll:
+            return "[发送 QAL 消息]";
         case emPrintRecvQal:
-        case emPrintRecvQalPoll: return "[收到 QAL 消息]";
+        case emPrintRecvQalPoll:
+            return "[收到 QAL 消息]";
         case emPrintSendDov:
-        case emPrintSendDovPoll: return "[发送 DOV 消息]";
+        case emPrintSendDovPoll:
+            return "[发送 DOV 消息]";
         case emPrintRecvDov:
-        case emPrintRecvDovPoll: return "[收到 DOV 消息]";
-        case emPrintUI: return "[界面打印]";
-        case emPrintSendNubo: return "[发送 Nubo 消息]";
-        case emPrintRecvNubo: return "[收到 Nubo 消息]";
-        default: return " ";
+        case emPrintRecvDovPoll:
+            return "[收到 DOV 消息]";
+        case emPrintUI:
+            return "[界面打印]";
+        case emPrintSendNubo:
+            return "[发送 Nubo 消息]";
+        case emPrintRecvNubo:
+            return "[收到 Nubo 消息]";
+        default:
+            return " ";
     }
 }
 
@@ -111,18 +123,28 @@ void prtlevel(uint32_t level) {
     CUrlMsgPrint::GetInstance()->SetPrintLevel(static_cast<uint8_t>(level));
 }
 
-void stopprt() { CMsgPrint::GetInstance()->StopPrint(); }
-void prtid(uint32_t id) { CMsgPrint::GetInstance()->SetPrintId(id); }
-void prtrange(uint32_t max, uint32_t min) { CMsgPrint::GetInstance()->SetPrintRange(max, min); }
-void prtsend(uint32_t flag) { CMsgPrint::GetInstance()->SetPrintSend(flag != 0); }
+void stopprt() {
+    CMsgPrint::GetInstance()->StopPrint();
+}
+void prtid(uint32_t id) {
+    CMsgPrint::GetInstance()->SetPrintId(id);
+}
+void prtrange(uint32_t max, uint32_t min) {
+    CMsgPrint::GetInstance()->SetPrintRange(max, min);
+}
+void prtsend(uint32_t flag) {
+    CMsgPrint::GetInstance()->SetPrintSend(flag != 0);
+}
 
 void nmscommonver() {
-    BexPrintf(1, 0, "%s compile time: %s %s\n", "nmscommonver version: 40.30.01.01.20061020", __DATE__, __TIME__);
+    BexPrintf(1, 0, "%s compile time: %s %s\n", "nmscommonver version: 40.30.01.01.20061020",
+              __DATE__, __TIME__);
 }
 
 std::wstring GetModuleDir() {
     std::vector<wchar_t> path(32768);
-    const win32::DWORD n = win32::GetModuleFileName(nullptr, path.data(), static_cast<win32::DWORD>(path.size()));
+    const win32::DWORD n =
+        win32::GetModuleFileName(nullptr, path.data(), static_cast<win32::DWORD>(path.size()));
     if (n == 0 || n >= path.size()) return L"";
     std::wstring text(path.data(), n);
     const size_t cut = text.find_last_of(L"\\/");

@@ -67,14 +67,19 @@ public:
     static CMsgPrint* GetInstance();
 
     // Tables (filled on the UI thread before any platform thread prints).
-    void AddEventName(uint16_t wEvent, const char* szName, uint8_t byLevel) { m_table.Add(wEvent, szName, byLevel); }
-    const char* GetEventName(uint16_t wEvent) const { return m_table.Name(wEvent); }  // "" when none
+    void AddEventName(uint16_t wEvent, const char* szName, uint8_t byLevel) {
+        m_table.Add(wEvent, szName, byLevel);
+    }
+    const char* GetEventName(uint16_t wEvent) const {
+        return m_table.Name(wEvent);
+    }  // "" when none
     size_t GetEventNameCount() const { return m_table.Size(); }
     // The registered level of wEvent, or -1 when it has no table entry.
     int GetEventLevel(uint16_t wEvent) const { return m_table.Level(wEvent); }
 
     bool IsEventPrintable(uint16_t wEvent) const;
-    void PrintMsg(uint16_t wEvent, uint8_t byKind, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
+    void PrintMsg(uint16_t wEvent, uint8_t byKind, const char* fmt, ...)
+        __attribute__((format(printf, 4, 5)));
     void Printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     // "yyyy/mm/dd hh:mm:ss\n" of the local time.

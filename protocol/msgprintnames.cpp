@@ -133,9 +133,12 @@ size_t RegZelEventNames() {
     for (const TIdRun& run : kCatalogueRuns) {
         for (uint32_t id = run.first; id <= run.last; ++id) {
             const char* name = QvxMsgGetEventName(static_cast<uint16_t>(id));
-            if (name != nullptr) print->AddEventName(static_cast<uint16_t>(id), name, LevelOf(static_cast<uint16_t>(id)));
+            if (name != nullptr)
+                print->AddEventName(static_cast<uint16_t>(id), name,
+                                    LevelOf(static_cast<uint16_t>(id)));
         }
     }
-    for (const TNamedId& named : kOtherNames) print->AddEventName(named.id, named.name, LevelOf(named.id));
+    for (const TNamedId& named : kOtherNames)
+        print->AddEventName(named.id, named.name, LevelOf(named.id));
     return print->GetEventNameCount();
 }

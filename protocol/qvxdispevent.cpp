@@ -4,7 +4,9 @@
 
 #include "win32/window.h"
 
-CQvxDispEvent::~CQvxDispEvent() { m_mapHandlers.clear(); }
+CQvxDispEvent::~CQvxDispEvent() {
+    m_mapHandlers.clear();
+}
 
 void CQvxDispEvent::DispEvent(CMessage* pMsg) {
     if (pMsg == nullptr) return;
@@ -22,7 +24,8 @@ const CQvxDispEvent::Handler* CQvxDispEvent::FindHandler(uint16_t wEvent) const 
     return it == m_mapHandlers.end() ? nullptr : &it->second;
 }
 
-win32::LRESULT CQvxDispEvent::SendUIMessage(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
+win32::LRESULT CQvxDispEvent::SendUIMessage(uint32_t dwMsg, win32::WPARAM wParam,
+                                            win32::LPARAM lParam) {
     if (m_hNotifyWnd == nullptr) return 0;
     return win32::SendMessage(m_hNotifyWnd, dwMsg, wParam, lParam);
 }

@@ -9,11 +9,9 @@
 
 #include <cstdint>
 
-class CQvxHashMap
-{
+class CQvxHashMap {
 public:
-    enum
-    {
+    enum {
         HASH_65599 = 1,  // h = h * 65599 + c over the signed bytes of the name
         HASH_ELF = 2,    // the ELF hash, masked to 31 bits
     };
@@ -50,14 +48,12 @@ public:
     uint32_t GetBucketSize(uint32_t bucket) const;
 
 private:
-    struct CNode
-    {
+    struct CNode {
         CNode* pNext;
         uint32_t dwKey;
         uint32_t dwValue;
     };
-    struct CBlock
-    {
+    struct CBlock {
         CBlock* pNext;
         CNode* pNodes;
     };

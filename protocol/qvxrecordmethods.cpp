@@ -12,15 +12,13 @@ namespace {
 
 constexpr uint16_t kNoId = 0xFFFF;
 
-void SetAudFormat(TQalAudFormat& tFmt, EmWqAudioFormat emFormat)
-{
+void SetAudFormat(TQalAudFormat& tFmt, EmWqAudioFormat emFormat) {
     tFmt.m_emFormat = emFormat;
     tFmt.m_emSampleFreq = emWQFs32000;
     tFmt.m_emChnlCfg = emWQChnl1;
 }
 
-void SetVidFormat(TQalVidFormat& tFmt)
-{
+void SetVidFormat(TQalVidFormat& tFmt) {
     tFmt.m_emFormat = emWQVH264;
     tFmt.m_emRes = emWQVHD1080p1920x1080;
     tFmt.m_wFrameRate = 60;
@@ -28,20 +26,16 @@ void SetVidFormat(TQalVidFormat& tFmt)
     tFmt.m_emQualityLvl = emWQH264HP;
 }
 
-void ClearMixPlanAliases(TSaveMxrCfg& tPlan)
-{
-    for (TWQAlias& tAlias : tPlan.m_atEpList)
-        QvxZeroRecord(tAlias);
+void ClearMixPlanAliases(TSaveMxrCfg& tPlan) {
+    for (TWQAlias& tAlias : tPlan.m_atEpList) QvxZeroRecord(tAlias);
 }
 
 }  // namespace
 
 // ---- TWQConfInfo ----
 
-void TWQConfInfo::SetDefaultMedia()
-{
-    for (TQalAudFormat& tFmt : m_atAudFmt)
-    {
+void TWQConfInfo::SetDefaultMedia() {
+    for (TQalAudFormat& tFmt : m_atAudFmt) {
         SetAudFormat(tFmt, emWQAMpegAACLD);
         tFmt.m_byReserve1 = 0;
         tFmt.m_byReserve2 = 0;
@@ -50,17 +44,14 @@ void TWQConfInfo::SetDefaultMedia()
     m_tRsParam.m_wSecondTimeSpan = 80;
     m_tRsParam.m_wThirdTimeSpan = 120;
     m_tRsParam.m_wRejectTimeSpan = 2000;
-    for (TQalVidFormat& tFmt : m_atWqMainVideoRes)
-        SetVidFormat(tFmt);
-    for (TQalVidFormat& tFmt : m_atWqMinorVideoRes)
-        SetVidFormat(tFmt);
+    for (TQalVidFormat& tFmt : m_atWqMainVideoRes) SetVidFormat(tFmt);
+    for (TQalVidFormat& tFmt : m_atWqMinorVideoRes) SetVidFormat(tFmt);
     QvxZeroRecord(m_tEncrypt);
     ClearMixPlanAliases(m_tMxrPlanCfg);
     Reset();
 }
 
-void TWQConfInfo::Reset()
-{
+void TWQConfInfo::Reset() {
     m_wConfBitRate = 2048;
     m_wBpConfBitRate = 2048;
     m_wHpDualBitRate = 2048;
@@ -69,15 +60,12 @@ void TWQConfInfo::Reset()
     m_tStartTime = 0;
     m_wAudFmtNum = 1;
     SetAudFormat(m_atAudFmt[0], emWQAMpegAACLD);
-    for (size_t i = 1; i < 4; ++i)
-        SetAudFormat(m_atAudFmt[i], emWQAEnd);
+    for (size_t i = 1; i < 4; ++i) SetAudFormat(m_atAudFmt[i], emWQAEnd);
     m_wDefaultChairMan = 0;
     m_wMainNum = 1;
     m_wMinorNum = 1;
-    for (TQalVidFormat& tFmt : m_atWqMainVideoRes)
-        SetVidFormat(tFmt);
-    for (TQalVidFormat& tFmt : m_atWqMinorVideoRes)
-        SetVidFormat(tFmt);
+    for (TQalVidFormat& tFmt : m_atWqMainVideoRes) SetVidFormat(tFmt);
+    for (TQalVidFormat& tFmt : m_atWqMinorVideoRes) SetVidFormat(tFmt);
     m_wUpBandWid = 0;
     m_wDownBandWid = 0;
     std::memset(m_achConfName, 0, sizeof(m_achConfName));
@@ -88,8 +76,7 @@ void TWQConfInfo::Reset()
 
 // ---- TDovInfo ----
 
-TDovInfo::TDovInfo()
-{
+TDovInfo::TDovInfo() {
     QvxZeroRecord(*this);
     m_wEpID = kNoId;
     m_wParentEpID = kNoId;
@@ -103,24 +90,19 @@ TDovInfo::TDovInfo()
 
 // ---- TWqCallAddr, TEpAddrList ----
 
-TWqCallAddr::TWqCallAddr()
-{
+TWqCallAddr::TWqCallAddr() {
     QvxZeroRecord(*this);
 }
 
-TEpAddrList::TEpAddrList()
-{
+TEpAddrList::TEpAddrList() {
     QvxZeroRecord(*this);
-    for (TEpAddr& tEp : m_tDovList)
-        tEp.m_wEpID = kNoId;
+    for (TEpAddr& tEp : m_tDovList) tEp.m_wEpID = kNoId;
 }
 
-bool TEpAddrList::IsExist(const TWqCallAddr& tAddr) const
-{
+bool TEpAddrList::IsExist(const TWqCallAddr& tAddr) const {
     // The count may come from a peer: never look past the table.
     const uint16_t wNum = m_wNum < kMaxNum ? m_wNum : kMaxNum;
-    for (uint16_t i = 0; i < wNum; ++i)
-    {
+    for (uint16_t i = 0; i < wNum; ++i) {
         const TWqCallAddr& tHave = m_tDovList[i].m_tEpAddr;
         if (tHave.m_dwIP != tAddr.m_dwIP ||
             !QvxSameText(tHave.m_tAlias.m_abyAlias, tAddr.m_tAlias.m_abyAlias))
@@ -131,12 +113,9 @@ bool TEpAddrList::IsExist(const TWqCallAddr& tAddr) const
     return false;
 }
 
-uint16_t TEpAddrList::Add(const TWqCallAddr& tAddr)
-{
-    if (m_wNum >= kMaxNum)
-        return kFull;
-    if (IsExist(tAddr))
-        return kExists;
+uint16_t TEpAddrList::Add(const TWqCallAddr& tAddr) {
+    if (m_wNum >= kMaxNum) return kFull;
+    if (IsExist(tAddr)) return kExists;
     TEpAddr& tEp = m_tDovList[m_wNum];
     QvxZeroRecord(tEp);
     tEp.m_wEpID = m_wNum;
@@ -151,50 +130,40 @@ uint16_t TEpAddrList::Add(const TWqCallAddr& tAddr)
 
 // ---- conference controls ----
 
-TWqEncryptKey::TWqEncryptKey()
-{
+TWqEncryptKey::TWqEncryptKey() {
     QvxZeroRecord(*this);
 }
 
-TWqConfRollCallInfo::TWqConfRollCallInfo()
-{
+TWqConfRollCallInfo::TWqConfRollCallInfo() {
     QvxZeroRecord(*this);
     m_wConfID = kNoId;
-    for (uint16_t& wId : m_atRollCallMemList.m_awList)
-        wId = kNoId;
+    for (uint16_t& wId : m_atRollCallMemList.m_awList) wId = kNoId;
     m_atRollCallMemList.m_wRollCaller = kNoId;
     m_atRollCallMemList.m_wCallTarget = kNoId;
     m_emRet = static_cast<EmRollCallRspRet>(1000);
 }
 
-TConfAuxMixInfo::TConfAuxMixInfo()
-{
+TConfAuxMixInfo::TConfAuxMixInfo() {
     QvxZeroRecord(*this);
     m_wConfID = kNoId;
-    for (uint16_t& wId : m_atAuxMixList.m_awList)
-        wId = kNoId;
+    for (uint16_t& wId : m_atAuxMixList.m_awList) wId = kNoId;
     m_emRet = em_DiscussOprRsp_End;
 }
 
-TWqRollCallPresentStateMsg::TWqRollCallPresentStateMsg()
-{
+TWqRollCallPresentStateMsg::TWqRollCallPresentStateMsg() {
     QvxZeroRecord(*this);
     m_wConfID = kNoId;
-    for (TWqRollCallPresentStateEpInfo& tEp : m_atEpState)
-        tEp.m_wEpID = kNoId;
+    for (TWqRollCallPresentStateEpInfo& tEp : m_atEpState) tEp.m_wEpID = kNoId;
 }
 
-TBrdMxrStyle::TBrdMxrStyle()
-{
+TBrdMxrStyle::TBrdMxrStyle() {
     QvxZeroRecord(*this);
     m_wSpeakerIndx = kNoId;
     m_wDualIndx = kNoId;
-    for (TBrdMxrChnl& tChnl : m_atMxrChnl)
-        tChnl.m_wEpID = kNoId;
+    for (TBrdMxrChnl& tChnl : m_atMxrChnl) tChnl.m_wEpID = kNoId;
 }
 
-TBrdMxrResNtfy::TBrdMxrResNtfy()
-{
+TBrdMxrResNtfy::TBrdMxrResNtfy() {
     QvxZeroRecord(*this);
     m_wConfID = kNoId;
     m_tMxrStyle = TBrdMxrStyle();
@@ -202,21 +171,17 @@ TBrdMxrResNtfy::TBrdMxrResNtfy()
 
 // ---- devices ----
 
-TWqPvkPlanPackData::TWqPvkPlanPackData()
-{
+TWqPvkPlanPackData::TWqPvkPlanPackData() {
     QvxZeroRecord(*this);
-    for (TWqPvkPlanUnit& tUnit : m_atUnits)
-    {
+    for (TWqPvkPlanUnit& tUnit : m_atUnits) {
         tUnit.m_wIndex = kNoId;
-        for (TWqPvkUnitPlayInfo& tPlay : tUnit.m_atPlayInfo)
-        {
+        for (TWqPvkUnitPlayInfo& tPlay : tUnit.m_atPlayInfo) {
             tPlay.m_wConfID = kNoId;
             tPlay.m_wDstID = kNoId;
         }
     }
 }
 
-TPanCamInfo::TPanCamInfo()
-{
+TPanCamInfo::TPanCamInfo() {
     QvxZeroRecord(*this);
 }

@@ -12,37 +12,32 @@
 // Sets every byte of the record to 0, padding included (a record copied raw into a
 // message body then carries no stale memory).
 template <class T>
-void QvxZeroRecord(T& tRecord)
-{
+void QvxZeroRecord(T& tRecord) {
     static_assert(std::is_trivially_copyable_v<T>);
     std::memset(static_cast<void*>(&tRecord), 0, sizeof(T));
 }
 
 // The field's text, ending at its terminator or at the end of the field.
 template <size_t N>
-std::string_view QvxFieldText(const char (&achField)[N])
-{
+std::string_view QvxFieldText(const char (&achField)[N]) {
     return std::string_view(achField, strnlen(achField, N));
 }
 
 // True when the two fields hold the same text.
 template <size_t N, size_t M>
-bool QvxSameText(const char (&achA)[N], const char (&achB)[M])
-{
+bool QvxSameText(const char (&achA)[N], const char (&achB)[M]) {
     return QvxFieldText(achA) == QvxFieldText(achB);
 }
 
 // True when the field holds exactly szText; false for a null text.
 template <size_t N>
-bool QvxTextIs(const char (&achField)[N], const char* szText)
-{
+bool QvxTextIs(const char (&achField)[N], const char* szText) {
     return szText != nullptr && QvxFieldText(achField) == std::string_view(szText);
 }
 
 // Clears the field and copies at most N-1 characters of the text into it.
 template <size_t N>
-void QvxSetText(char (&achField)[N], std::string_view strText)
-{
+void QvxSetText(char (&achField)[N], std::string_view strText) {
     std::memset(achField, 0, N);
     std::memcpy(achField, strText.data(), strText.size() < N - 1 ? strText.size() : N - 1);
 }

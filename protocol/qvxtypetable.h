@@ -44,8 +44,7 @@ constexpr uint32_t QVX_ROW_SECRET = 1;  // the member holds a password or key: n
 // size, count, rows of a list of texts, offset, member name), then an end row (type
 // emxDataTypeEnd, size = the record's size, member = the record's name, typeName "").
 // For an atom or an enumeration: a single row whose owner and member are the type's name.
-struct TXDATAINFO
-{
+struct TXDATAINFO {
     const char* owner;     // name of the type the row describes or belongs to
     uint32_t type;         // type id of the row's own type
     const char* typeName;  // name of the row's own type ("enum" for an enumeration)
@@ -58,8 +57,7 @@ struct TXDATAINFO
 };
 
 // Value name of an enumeration; a list ends with { nullptr, -1 }.
-struct TQvxEnumValue
-{
+struct TQvxEnumValue {
     const char* name;
     int32_t value;
 };

@@ -15,11 +15,12 @@ bool CUrlMsgPrint::IsMsgPrintable(uint16_t wId) const {
     return level >= 0 && level <= m_byPrintLevel.load();
 }
 
-void CUrlMsgPrint::PrintMsg(uint8_t byKind, uint16_t wId, const char* szPath, const char* fmt, ...) {
+void CUrlMsgPrint::PrintMsg(uint8_t byKind, uint16_t wId, const char* szPath, const char* fmt,
+                            ...) {
     if (!IsMsgPrintable(wId)) return;
     char head[200];
-    std::snprintf(head, sizeof head, "\n%s%s: %s.  ", GetTimeStr().c_str(), szPath != nullptr ? szPath : "",
-                  GetKindLabel(byKind));
+    std::snprintf(head, sizeof head, "\n%s%s: %s.  ", GetTimeStr().c_str(),
+                  szPath != nullptr ? szPath : "", GetKindLabel(byKind));
     va_list args;
     va_start(args, fmt);
     PrintTraceEntry(head, fmt, args);
@@ -34,15 +35,23 @@ void CUrlMsgPrint::Printf(uint16_t wId, const char* fmt, ...) {
     va_end(args);
 }
 
-std::string CUrlMsgPrint::GetTimeStr() { return CMsgPrint::GetTimeStr(); }
+std::string CUrlMsgPrint::GetTimeStr() {
+    return CMsgPrint::GetTimeStr();
+}
 
 const char* CUrlMsgPrint::GetKindLabel(uint8_t byKind) {
     switch (byKind) {
-        case emUrlGet: return "[url get]";
-        case emUrlPost: return "[url post]";
-        case emUrlPut: return "[url put]";
-        case emUrlDelete: return "[url delete]";
-        case emUrlRecv: return "[url recv]";
-        default: return " ";
+        case emUrlGet:
+            return "[url get]";
+        case emUrlPost:
+            return "[url post]";
+        case emUrlPut:
+            return "[url put]";
+        case emUrlDelete:
+            return "[url delete]";
+        case emUrlRecv:
+            return "[url recv]";
+        default:
+            return " ";
     }
 }

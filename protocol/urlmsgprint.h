@@ -27,7 +27,9 @@ class CUrlMsgPrint {
 public:
     static CUrlMsgPrint* GetInstance();
 
-    void AddMsgName(uint16_t wId, const char* szName, uint8_t byLevel) { m_table.Add(wId, szName, byLevel); }
+    void AddMsgName(uint16_t wId, const char* szName, uint8_t byLevel) {
+        m_table.Add(wId, szName, byLevel);
+    }
     const char* GetMsgName(uint16_t wId) const { return m_table.Name(wId); }  // "" when none
 
     bool IsMsgPrintable(uint16_t wId) const;

@@ -10,9 +10,12 @@ std::atomic<CZelMsgDriver*> g_pZelMsgDriver{nullptr};
 
 }  // namespace
 
-CZelMsgDriver* GetZelMsgDriver() { return g_pZelMsgDriver.load(); }
+CZelMsgDriver* GetZelMsgDriver() {
+    return g_pZelMsgDriver.load();
+}
 
-CZelMsgDriver::CZelMsgDriver() : CMsgDriverBase(L"ZelMsgDriver", ZelMsgDriverWndProc, ZelLibAppData()) {
+CZelMsgDriver::CZelMsgDriver()
+    : CMsgDriverBase(L"ZelMsgDriver", ZelMsgDriverWndProc, ZelLibAppData()) {
     RegEventNames();
     g_pZelMsgDriver.store(this);
 }
@@ -22,7 +25,9 @@ CZelMsgDriver::~CZelMsgDriver() {
     g_pZelMsgDriver.compare_exchange_strong(self, nullptr);
 }
 
-void CZelMsgDriver::RegEventNames() { RegZelEventNames(); }
+void CZelMsgDriver::RegEventNames() {
+    RegZelEventNames();
+}
 
 bool CZelMsgDriver::OnDriverWndMsg(win32::UINT msg, win32::WPARAM wParam) {
     if (msg == UM_ZEL_HOOK) {
@@ -36,7 +41,8 @@ bool CZelMsgDriver::OnDriverWndMsg(win32::UINT msg, win32::WPARAM wParam) {
     return false;
 }
 
-win32::LRESULT ZelMsgDriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam) {
+win32::LRESULT ZelMsgDriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam,
+                                   win32::LPARAM lParam) {
     CZelMsgDriver* driver = g_pZelMsgDriver.load();
     if (driver == nullptr) return 0;
     return driver->DriverWndProc(hWnd, msg, wParam, lParam);

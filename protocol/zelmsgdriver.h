@@ -33,7 +33,8 @@ protected:
     bool OnDriverWndMsg(win32::UINT msg, win32::WPARAM wParam) override;
 
 private:
-    friend win32::LRESULT ZelMsgDriverWndProc(win32::HWND, win32::UINT, win32::WPARAM, win32::LPARAM);
+    friend win32::LRESULT ZelMsgDriverWndProc(win32::HWND, win32::UINT, win32::WPARAM,
+                                              win32::LPARAM);
 
     uint16_t m_wAppId = 0;
     uint32_t m_dwDstIID = 0x022A0001;
@@ -42,4 +43,5 @@ private:
 // The one terminal driver, set by its constructor and cleared by its destructor.
 CZelMsgDriver* GetZelMsgDriver();
 
-win32::LRESULT ZelMsgDriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
+win32::LRESULT ZelMsgDriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam,
+                                   win32::LPARAM lParam);

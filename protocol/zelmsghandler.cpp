@@ -12,7 +12,9 @@ void CZelAppBase::SetDriverWnd(win32::HWND hWnd) {
     if (CQvxMsgHandler* handler = GetHandler()) handler->Wake();
 }
 
-CQvxMsgHandler::~CQvxMsgHandler() { ClearQueue(); }
+CQvxMsgHandler::~CQvxMsgHandler() {
+    ClearQueue();
+}
 
 void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
     if (pMsg == nullptr) return;
@@ -89,12 +91,16 @@ size_t CQvxMsgHandler::QueuedCount() {
 CZelMsgHandler::CZelMsgHandler() : CQvxMsgHandler(g_cZelLibApp.m_appData) {
     g_cZelLibApp.m_appData.AttachHandler(this);
 }
-CZelMsgHandler::~CZelMsgHandler() { g_cZelLibApp.m_appData.DetachHandler(this); }
+CZelMsgHandler::~CZelMsgHandler() {
+    g_cZelLibApp.m_appData.DetachHandler(this);
+}
 
 CAddrMsgHandler::CAddrMsgHandler() : CQvxMsgHandler(g_cZelAddrbookApp.m_appData) {
     g_cZelAddrbookApp.m_appData.AttachHandler(this);
 }
-CAddrMsgHandler::~CAddrMsgHandler() { g_cZelAddrbookApp.m_appData.DetachHandler(this); }
+CAddrMsgHandler::~CAddrMsgHandler() {
+    g_cZelAddrbookApp.m_appData.DetachHandler(this);
+}
 
 void ClearZelMsgHandlerQueue() {
     if (CQvxMsgHandler* handler = ZelLibAppData().GetHandler()) handler->ClearQueue();

@@ -99,7 +99,7 @@ private:
 
     CZelAppBase& m_rAppData;
     std::mutex m_lock;
-    TRecvQueue m_queue;          // guarded by m_lock; appended on the platform thread
+    TRecvQueue m_queue;           // guarded by m_lock; appended on the platform thread
     bool m_bWakePending = false;  // guarded by m_lock: a UM_ZEL_RECVMSG is on its way
     std::atomic<uint32_t> m_dwWakeCount{0};
 };
@@ -124,8 +124,12 @@ using CZelAddrbookApp = zTemplate<CAddrMsgHandler, 1, CZelAppBase, 0>;
 extern CZelLibApp g_cZelLibApp;
 extern CZelAddrbookApp g_cZelAddrbookApp;
 
-inline CZelAppBase& ZelLibAppData() { return g_cZelLibApp.GetAppData(); }
-inline CZelAppBase& ZelAddrbookAppData() { return g_cZelAddrbookApp.GetAppData(); }
+inline CZelAppBase& ZelLibAppData() {
+    return g_cZelLibApp.GetAppData();
+}
+inline CZelAppBase& ZelAddrbookAppData() {
+    return g_cZelAddrbookApp.GetAppData();
+}
 
 // Empty the handler instance's queue; nothing when the instance does not exist.
 void ClearZelMsgHandlerQueue();

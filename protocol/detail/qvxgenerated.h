@@ -8,8 +8,7 @@
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/qvxtypetable.h"
 
-struct TQvxNameIndex
-{
+struct TQvxNameIndex {
     const char* name;
     uint32_t id;
 };
