@@ -8,24 +8,18 @@ namespace {
 
 constexpr uint16_t kNoId = 0xFFFF;
 
-const char* RoomNameOf(const TQemConfInfo& tConf, uint16_t wEpID)
-{
+const char* RoomNameOf(const TQemConfInfo& tConf, uint16_t wEpID) {
     const TDovInfo* ptDov = tConf.FindDovByEpID(wEpID);
-    if (ptDov == nullptr)
-        return "";
+    if (ptDov == nullptr) return "";
     // A name that fills its whole field has no terminator: give the empty text rather
     // than let the caller read past the field.
-    if (QvxFieldText(ptDov->m_achRoomName).size() == sizeof(ptDov->m_achRoomName))
-        return "";
+    if (QvxFieldText(ptDov->m_achRoomName).size() == sizeof(ptDov->m_achRoomName)) return "";
     return ptDov->m_achRoomName;
 }
 
-uint16_t FindEpIDByText(const std::vector<TDovInfo>& vecDov, std::string_view strName)
-{
-    for (const TDovInfo& tDov : vecDov)
-    {
-        if (QvxFieldText(tDov.m_achRoomName) == strName)
-            return tDov.m_wEpID;
+uint16_t FindEpIDByText(const std::vector<TDovInfo>& vecDov, std::string_view strName) {
+    for (const TDovInfo& tDov : vecDov) {
+        if (QvxFieldText(tDov.m_achRoomName) == strName) return tDov.m_wEpID;
     }
     return kNoId;
 }
@@ -34,11 +28,9 @@ uint16_t FindEpIDByText(const std::vector<TDovInfo>& vecDov, std::string_view st
 
 // ---- TQemConfInfo ----
 
-TQemConfInfo::TQemConfInfo() : TWQConfInfo{}
-{
+TQemConfInfo::TQemConfInfo() : TWQConfInfo{} {
     SetDefaultMedia();
-    for (uint16_t& wId : m_tAuxMixList.m_awList)
-        wId = kNoId;
+    for (uint16_t& wId : m_tAuxMixList.m_awList) wId = kNoId;
     m_tAuxMixList.m_bAudMixOn = 0;
     m_tAuxMixList.m_bVacOn = 0;
     m_tPollStat.m_wConfID = kNoId;
@@ -49,8 +41,7 @@ TQemConfInfo::TQemConfInfo() : TWQConfInfo{}
     Reset();
 }
 
-void TQemConfInfo::Reset()
-{
+void TQemConfInfo::Reset() {
     m_emCallType = emCallType_Invalid;
     m_vecDovList.clear();
     m_bDiscussStart = 0;
@@ -70,100 +61,81 @@ void TQemConfInfo::Reset()
     QvxZeroRecord(m_tChairAlias);
 }
 
-TDovInfo* TQemConfInfo::FindDovByEpID(uint16_t wEpID)
-{
+TDovInfo* TQemConfInfo::FindDovByEpID(uint16_t wEpID) {
     auto it = std::find_if(m_vecDovList.begin(), m_vecDovList.end(),
                            [wEpID](const TDovInfo& tDov) { return tDov.m_wEpID == wEpID; });
     return it == m_vecDovList.end() ? nullptr : &*it;
 }
 
-const TDovInfo* TQemConfInfo::FindDovByEpID(uint16_t wEpID) const
-{
+const TDovInfo* TQemConfInfo::FindDovByEpID(uint16_t wEpID) const {
     return const_cast<TQemConfInfo*>(this)->FindDovByEpID(wEpID);
 }
 
-uint16_t TQemConfInfo::FindEpIDByName(const char* szName) const
-{
+uint16_t TQemConfInfo::FindEpIDByName(const char* szName) const {
     return szName == nullptr ? kNoId : FindEpIDByText(m_vecDovList, szName);
 }
 
-uint16_t TQemConfInfo::GetChairEpID() const
-{
+uint16_t TQemConfInfo::GetChairEpID() const {
     const std::string_view strChair = QvxFieldText(m_tChairAlias.m_abyAlias);
     return strChair.empty() ? kNoId : FindEpIDByText(m_vecDovList, strChair);
 }
 
-const char* TQemConfInfo::GetChairManName() const
-{
+const char* TQemConfInfo::GetChairManName() const {
     return RoomNameOf(*this, m_wDefaultChairMan);
 }
 
-const char* TQemConfInfo::GetSpeakerName() const
-{
+const char* TQemConfInfo::GetSpeakerName() const {
     return RoomNameOf(*this, m_wSpeaker);
 }
 
-const char* TQemConfInfo::GetDualName() const
-{
+const char* TQemConfInfo::GetDualName() const {
     return RoomNameOf(*this, m_wDual);
 }
 
-bool IsRoomOnline(const std::vector<TDovInfo>& vecDov, const char* szName)
-{
-    for (const TDovInfo& tDov : vecDov)
-    {
-        if (QvxTextIs(tDov.m_achRoomName, szName))
-            return tDov.m_bOnline != 0;
+bool IsRoomOnline(const std::vector<TDovInfo>& vecDov, const char* szName) {
+    for (const TDovInfo& tDov : vecDov) {
+        if (QvxTextIs(tDov.m_achRoomName, szName)) return tDov.m_bOnline != 0;
     }
     return false;
 }
 
 // ---- address-book rows ----
 
-void TAddrEntryInfo::Clear()
-{
+void TAddrEntryInfo::Clear() {
     QvxZeroRecord(*this);
     m_nEntryIdx = -1;
     m_nGroupIdx = -1;
 }
 
-bool operator==(const TAddrEntryInfo& tA, const TAddrEntryInfo& tB)
-{
+bool operator==(const TAddrEntryInfo& tA, const TAddrEntryInfo& tB) {
     return tA.m_nEntryIdx == tB.m_nEntryIdx && tA.m_nGroupIdx == tB.m_nGroupIdx &&
            tA.m_byTerType == tB.m_byTerType && QvxSameText(tA.m_achName, tB.m_achName);
 }
 
-void TAddrGroupInfo::Clear()
-{
+void TAddrGroupInfo::Clear() {
     QvxZeroRecord(*this);
     m_nGroupIdx = -1;
     m_nParentIdx = -1;
 }
 
-bool operator==(const TAddrGroupInfo& tA, const TAddrGroupInfo& tB)
-{
+bool operator==(const TAddrGroupInfo& tA, const TAddrGroupInfo& tB) {
     return tA.m_nGroupIdx == tB.m_nGroupIdx && QvxSameText(tA.m_achName, tB.m_achName);
 }
 
-void TAddrItem::Clear()
-{
+void TAddrItem::Clear() {
     m_dwItemType = kEntryItem;
     m_tEntryInfo.Clear();
     m_tGroupInfo.Clear();
     m_strIndexKey.clear();
 }
 
-bool TAddrItem::IsEmpty() const
-{
+bool TAddrItem::IsEmpty() const {
     return (IsGroup() ? m_tGroupInfo.m_nGroupIdx : m_tEntryInfo.m_nEntryIdx) == -1;
 }
 
-bool operator==(const TAddrItem& tA, const TAddrItem& tB)
-{
-    if (tA.m_dwItemType != tB.m_dwItemType)
-        return false;
-    if (!tA.IsGroup())
-    {
+bool operator==(const TAddrItem& tA, const TAddrItem& tB) {
+    if (tA.m_dwItemType != tB.m_dwItemType) return false;
+    if (!tA.IsGroup()) {
         return QvxSameText(tA.m_tEntryInfo.m_achName, tB.m_tEntryInfo.m_achName) &&
                QvxSameText(tA.m_tEntryInfo.m_achE164, tB.m_tEntryInfo.m_achE164) &&
                QvxSameText(tA.m_tEntryInfo.m_achIp, tB.m_tEntryInfo.m_achIp);

@@ -20,8 +20,7 @@
 // Member 1 is the terminal's conference record. Its start time is held here in 64 bits
 // (m_tStartTime below hides the 32-bit field of the wire form, which stays 0). Members 2
 // to 6 are the chair controller's; their order, widths and defaults are fixed here.
-struct TQemConfInfo : TWQConfInfo
-{
+struct TQemConfInfo : TWQConfInfo {
     TQemConfInfo();
 
     // Conference type 0, no rooms, members 4 and 6 back to their defaults, no conference,
@@ -77,21 +76,20 @@ bool IsRoomOnline(const std::vector<TDovInfo>& vecDov, const char* szName);
 
 // One address-book entry as the lists show it. 184 bytes: the configuration controller
 // delivers its registered rooms in this form.
-struct TAddrEntryInfo
-{
+struct TAddrEntryInfo {
     // A new entry reads as cleared.
     TAddrEntryInfo() { Clear(); }
     // Indices -1, texts empty, type and flags 0.
     void Clear();
 
-    int32_t m_nEntryIdx;        // -1: none
-    int32_t m_nGroupIdx;        // -1: none (top level)
+    int32_t m_nEntryIdx;  // -1: none
+    int32_t m_nGroupIdx;  // -1: none (top level)
     char m_achName[33];
-    char m_achE164[33];         // at most 16 characters used
-    char m_achIp[33];           // dotted text; empty for 0.0.0.0 and 255.255.255.255
-    char m_achAccount[65];      // empty in local entries; as received in global ones
-    uint8_t m_byTerType;        // 0 telepresence room, 1 monitoring, 2 ordinary terminal
-    uint32_t m_bOnline;         // 0 or 1
+    char m_achE164[33];     // at most 16 characters used
+    char m_achIp[33];       // dotted text; empty for 0.0.0.0 and 255.255.255.255
+    char m_achAccount[65];  // empty in local entries; as received in global ones
+    uint8_t m_byTerType;    // 0 telepresence room, 1 monitoring, 2 ordinary terminal
+    uint32_t m_bOnline;     // 0 or 1
     // EmWQEndpointType of a registered room; a local entry copies it from the matching
     // global entry while it is online (0 otherwise).
     uint32_t m_dwEndpointType;
@@ -103,16 +101,15 @@ static_assert(std::is_trivially_copyable_v<TAddrEntryInfo>);
 bool operator==(const TAddrEntryInfo& tA, const TAddrEntryInfo& tB);
 
 // One address-book group.
-struct TAddrGroupInfo
-{
+struct TAddrGroupInfo {
     static constexpr size_t kMaxMembers = 192;
 
     TAddrGroupInfo() { Clear(); }
     // Indices -1, name empty, no members (all member indices 0), no sub-groups.
     void Clear();
 
-    int32_t m_nGroupIdx;        // -1: none
-    int32_t m_nParentIdx;       // -1: none (top level)
+    int32_t m_nGroupIdx;   // -1: none
+    int32_t m_nParentIdx;  // -1: none (top level)
     char m_achName[33];
     uint32_t m_dwMemberNum;
     uint32_t m_adwMemberIdx[kMaxMembers];
@@ -125,8 +122,7 @@ static_assert(std::is_trivially_copyable_v<TAddrGroupInfo>);
 bool operator==(const TAddrGroupInfo& tA, const TAddrGroupInfo& tB);
 
 // One row of an address-book list: an entry row or a group row.
-struct TAddrItem
-{
+struct TAddrItem {
     static constexpr uint32_t kEntryItem = 0;
     static constexpr uint32_t kGroupItem = 1;
 

@@ -101,16 +101,26 @@ bool CUserFullInfo::IsPassWordEqual(const char* digest) const {
 
 uint8_t CUserFullInfo::GetMemLen(const uint8_t& memberId) {
     switch (memberId) {
-    case 0: return sizeof(MD5_CTX::state);
-    case 1: return sizeof(MD5_CTX::count);
-    case 2: return sizeof(MD5_CTX::buffer);
-    case 3: return sizeof(achName);
-    case 4: return sizeof(achPassword);
-    case 5: return sizeof(byActor);
-    case 6: return sizeof(achFullName);
-    case 7: return sizeof(achDiscription);
-    case 8: return sizeof(dwReserved);
-    default: return 0;
+        case 0:
+            return sizeof(MD5_CTX::state);
+        case 1:
+            return sizeof(MD5_CTX::count);
+        case 2:
+            return sizeof(MD5_CTX::buffer);
+        case 3:
+            return sizeof(achName);
+        case 4:
+            return sizeof(achPassword);
+        case 5:
+            return sizeof(byActor);
+        case 6:
+            return sizeof(achFullName);
+        case 7:
+            return sizeof(achDiscription);
+        case 8:
+            return sizeof(dwReserved);
+        default:
+            return 0;
     }
 }
 
