@@ -306,8 +306,7 @@ TEST_P(ConnectWorkerTest, PostsTheOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ConnectWorkerTest,
-                         ::testing::Values(WorkerOutcome{0, 0, 0, 0},
-                                           WorkerOutcome{27546, 1, 1, 0},
+                         ::testing::Values(WorkerOutcome{0, 0, 0, 0}, WorkerOutcome{27546, 1, 1, 0},
                                            WorkerOutcome{27501, 1, 0, 27547},
                                            WorkerOutcome{27547, 1, 0, 27547},
                                            WorkerOutcome{27544, 1, 0, 27547}),
@@ -455,9 +454,14 @@ TEST(StartAdhocConfTest, NamesTheConferenceAfterTheRoomAndSendsAtMost64Rooms) {
     std::vector<TZvAddr> rooms(70);
     for (size_t i = 0; i < rooms.size(); ++i) rooms[i].dwIP = static_cast<uint32_t>(i + 1);
     TWQDialParam p;
-    CCommonInterface::BuildAdhocConf("\xBB\xE1\xD2\xE9\xCA\xD2" "A1", rooms, p);  // 会议室A1
+    CCommonInterface::BuildAdhocConf(
+        "\xBB\xE1\xD2\xE9\xCA\xD2"
+        "A1",
+        rooms, p);  // 会议室A1
     EXPECT_STREQ(p.tConfInfo.achConfName,
-                 "\xBB\xE1\xD2\xE9\xCA\xD2" "A1" "\xB5\xC4\xC1\xD9\xCA\xB1\xBB\xE1\xD2\xE9");
+                 "\xBB\xE1\xD2\xE9\xCA\xD2"
+                 "A1"
+                 "\xB5\xC4\xC1\xD9\xCA\xB1\xBB\xE1\xD2\xE9");
     EXPECT_EQ(p.bCreateConf, 1);
     EXPECT_EQ(p.emCallType, 1);
     EXPECT_EQ(p.emProtocol, 3);

@@ -80,9 +80,9 @@ TEST_F(ConfIniTest, ReadsShortCutList) {
         {"Size=0\nShortcut0=1\n", {}},
         {"Size=-4\nShortcut0=1\n", {}},
         {"Size=4\nShortcut0=3\nShortcut1=0\nShortcut3=1\n", {3, 0, 1}},  // a gap is skipped
-        {"Size=2\nShortcut0=1\nShortcut2=2\n", {1}},                       // bounded by Size
-        {"Size=3\nShortcut0=-1\nShortcut1=4\nShortcut2=x\n", {0}},         // "x" reads as 0
-        {"Size=2\nShortcut01=1\nSHORTCUT1=2\n", {2}},                      // keys as "%d" writes them
+        {"Size=2\nShortcut0=1\nShortcut2=2\n", {1}},                     // bounded by Size
+        {"Size=3\nShortcut0=-1\nShortcut1=4\nShortcut2=x\n", {0}},       // "x" reads as 0
+        {"Size=2\nShortcut01=1\nSHORTCUT1=2\n", {2}},                    // keys as "%d" writes them
         // A huge count neither hangs nor loses the entries that are there.
         {"Size=2000000000\nShortcut0=1\nShortcut1999999999=2\n", {1, 2}},
     };
@@ -93,8 +93,9 @@ TEST_F(ConfIniTest, ReadsShortCutList) {
 }
 
 TEST_F(ConfIniTest, WritesShortCutListWithoutQuietAndMuteAll) {
-    WriteIni("[ShortCutInfo]\nSize=5\nShortcut0=0\nShortcut1=1\nShortcut2=2\nShortcut3=3\n"
-             "Shortcut4=4\n");
+    WriteIni(
+        "[ShortCutInfo]\nSize=5\nShortcut0=0\nShortcut1=1\nShortcut2=2\nShortcut3=3\n"
+        "Shortcut4=4\n");
     const std::vector<uint32_t> vecBar = {13, 3, 14, 5, 1};
 
     EXPECT_TRUE(WriteConfShortCutList(vecBar));
@@ -180,9 +181,8 @@ TEST_F(ConfIniTest, StoredPasswordIsProtectedUtf16AsBase64) {
 
 TEST_F(ConfIniTest, PasswordsRoundTripThroughTheProtectedForm) {
     const std::wstring kPasswords[] = {
-        L"p",
-        L"密码Zel_2024",
-        L"emoji\U0001F600end",  // beyond the Basic Multilingual Plane: a UTF-16 pair
+        L"p", L"密码Zel_2024",
+        L"emoji\U0001F600end",    // beyond the Basic Multilingual Plane: a UTF-16 pair
         std::wstring(300, L'x'),  // longer than any short read buffer
     };
     for (const std::wstring& strPassword : kPasswords) {
@@ -207,7 +207,8 @@ TEST_F(ConfIniTest, PlainStoredPasswordIsUsedAsItStands) {
         EXPECT_EQ(ReadConfPassword(), strPlain);
         EXPECT_EQ(ReadConfLoginInfo().strPassword, strPlain);
 
-        ASSERT_TRUE(WriteConfLoginInfo(L"1.2.3.4", L"admin", strPlain, TConfLoginChecks{false, true}));
+        ASSERT_TRUE(
+            WriteConfLoginInfo(L"1.2.3.4", L"admin", strPlain, TConfLoginChecks{false, true}));
         EXPECT_EQ(ReadIni().find(std::string("=") + pPlain + "\n"), std::string::npos) << pPlain;
         EXPECT_EQ(ReadConfPassword(), strPlain);
     }
@@ -216,7 +217,8 @@ TEST_F(ConfIniTest, PlainStoredPasswordIsUsedAsItStands) {
 // A value copied from another user's file does not decrypt under this user's key and is
 // taken as its Base64 text, so the terminal refuses the login.
 TEST_F(ConfIniTest, AnotherUsersProtectedPasswordDoesNotDecrypt) {
-    ASSERT_TRUE(WriteConfLoginInfo(L"1.2.3.4", L"admin", L"Secret_9", TConfLoginChecks{true, true}));
+    ASSERT_TRUE(
+        WriteConfLoginInfo(L"1.2.3.4", L"admin", L"Secret_9", TConfLoginChecks{true, true}));
     const std::string strFile = ReadIni();
     const std::wstring strStored = Value(L"LoginInfo", L"PassWord");
     ASSERT_NE(strStored, L"");
@@ -254,8 +256,9 @@ TEST_F(ConfIniTest, ChineseSystemNameRoundTrip) {
     ASSERT_TRUE(WriteConfSysName(L"北京总部一号会议室"));
 
     EXPECT_EQ(ReadConfSysName(), L"北京总部一号会议室");
-    EXPECT_EQ(ReadIni(), "[SysNameInfo]\nname=\xE5\x8C\x97\xE4\xBA\xAC\xE6\x80\xBB\xE9\x83\xA8"
-                         "\xE4\xB8\x80\xE5\x8F\xB7\xE4\xBC\x9A\xE8\xAE\xAE\xE5\xAE\xA4\n");
+    EXPECT_EQ(ReadIni(),
+              "[SysNameInfo]\nname=\xE5\x8C\x97\xE4\xBA\xAC\xE6\x80\xBB\xE9\x83\xA8"
+              "\xE4\xB8\x80\xE5\x8F\xB7\xE4\xBC\x9A\xE8\xAE\xAE\xE5\xAE\xA4\n");
 }
 
 TEST_F(ConfIniTest, TextKeysAreReadWithinTheirLimits) {

@@ -8,35 +8,31 @@
 namespace {
 
 // GBK bytes of the characters used below (GB2312 code table).
-const std::string kZhong = "\xd6\xd0";  // 中 zhōng
-const std::string kGuo = "\xb9\xfa";    // 国 guó
-const std::string kHui = "\xbb\xe1";    // 会 huì
-const std::string kYi = "\xd2\xe9";     // 议 yì
-const std::string kShi = "\xca\xd2";    // 室 shì
-const std::string kDe = "\xb5\xc4";     // 的 de
-const std::string kLin = "\xc1\xd9";    // 临 lín
-const std::string kShi2 = "\xca\xb1";   // 时 shí
-const std::string kAdhoc = kDe + kLin + kShi2 + kHui + kYi;  // 的临时会议
+const std::string kZhong = "\xd6\xd0";                        // 中 zhōng
+const std::string kGuo = "\xb9\xfa";                          // 国 guó
+const std::string kHui = "\xbb\xe1";                          // 会 huì
+const std::string kYi = "\xd2\xe9";                           // 议 yì
+const std::string kShi = "\xca\xd2";                          // 室 shì
+const std::string kDe = "\xb5\xc4";                           // 的 de
+const std::string kLin = "\xc1\xd9";                          // 临 lín
+const std::string kShi2 = "\xca\xb1";                         // 时 shí
+const std::string kAdhoc = kDe + kLin + kShi2 + kHui + kYi;   // 的临时会议
 const std::string kRoom = kZhong + kGuo + kHui + kYi + kShi;  // 中国会议室
 
-std::string Repeat(const std::string& str, int n)
-{
+std::string Repeat(const std::string& str, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i)
-        out += str;
+    for (int i = 0; i < n; ++i) out += str;
     return out;
 }
 
-struct TInitialCase
-{
+struct TInitialCase {
     unsigned char byLead;
     unsigned char byTrail;
     char chExpected;
     const char* pszWhat;
 };
 
-TEST(PinyinInitial, Level1RangesAndLevel2Table)
-{
+TEST(PinyinInitial, Level1RangesAndLevel2Table) {
     const TInitialCase cases[] = {
         {0xB0, 0xA1, 'A', "啊, first level-1 character"},
         {0xB0, 0xC4, 'A', "澳, last of A"},
@@ -67,8 +63,7 @@ TEST(PinyinInitial, Level1RangesAndLevel2Table)
         EXPECT_EQ(c.chExpected, GetPinyinInitial(c.byLead, c.byTrail)) << c.pszWhat;
 }
 
-TEST(PinyinInitial, Level2RowZeroBeginning)
-{
+TEST(PinyinInitial, Level2RowZeroBeginning) {
     const std::string kBeginning = "CJWGNSPGCGNESYPB";
     std::string row;
     for (size_t i = 0; i < kBeginning.size(); ++i)
@@ -76,8 +71,7 @@ TEST(PinyinInitial, Level2RowZeroBeginning)
     EXPECT_EQ(kBeginning, row);
 }
 
-TEST(PinyinInitial, Level2TableHoldsOnlySyllableInitials)
-{
+TEST(PinyinInitial, Level2TableHoldsOnlySyllableInitials) {
     // No Mandarin syllable begins with I, U or V; every level-2 position is a character.
     for (int r = 0; r < CPYChar::kRows; ++r) {
         for (int c = 0; c < CPYChar::kColumns; ++c) {
@@ -89,16 +83,14 @@ TEST(PinyinInitial, Level2TableHoldsOnlySyllableInitials)
     }
 }
 
-struct TMatchCase
-{
+struct TMatchCase {
     std::string strSearch;
     std::string strName;
     bool bExpected;
     const char* pszWhat;
 };
 
-TEST(IsMatch, Cases)
-{
+TEST(IsMatch, Cases) {
     const std::string kName64 = Repeat("a", 64);
     const TMatchCase cases[] = {
         {"", "anything", true, "empty search matches any name"},
@@ -126,8 +118,7 @@ TEST(IsMatch, Cases)
         EXPECT_EQ(c.bExpected, IsMatch(c.strSearch, c.strName)) << c.pszWhat;
 }
 
-TEST(IsMatch, LongAdhocNameIsCutBeforeItsSuffix)
-{
+TEST(IsMatch, LongAdhocNameIsCutBeforeItsSuffix) {
     // 60 bytes of room names, then the ad-hoc suffix: 70 bytes.
     const std::string kName = Repeat(kRoom, 6) + kAdhoc;
     ASSERT_EQ(70u, kName.size());
@@ -140,8 +131,7 @@ TEST(IsMatch, LongAdhocNameIsCutBeforeItsSuffix)
     EXPECT_TRUE(IsMatch(kDe + kLin, kRoom + kAdhoc));
 }
 
-TEST(IsMatch, LongNameWithoutSuffixIsCutToWholeCharacters)
-{
+TEST(IsMatch, LongNameWithoutSuffixIsCutToWholeCharacters) {
     const std::string kName = Repeat("a", 64) + "xyz";
     EXPECT_TRUE(IsMatch("aaa", kName));
     EXPECT_FALSE(IsMatch("xyz", kName));
@@ -153,17 +143,16 @@ TEST(IsMatch, LongNameWithoutSuffixIsCutToWholeCharacters)
     EXPECT_FALSE(IsMatch(kGuo, kStraddle));
 }
 
-struct TWideMatchCase
-{
+struct TWideMatchCase {
     std::wstring strSearch;
     std::wstring strName;
     bool bExpected;
 };
 
-TEST(IsMatch, WideTextIsMatchedInGbk)
-{
+TEST(IsMatch, WideTextIsMatchedInGbk) {
     // 70 bytes in GBK, ending in the ad-hoc suffix.
-    const std::wstring kAdhocName = L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议";
+    const std::wstring kAdhocName =
+        L"中国会议室中国会议室中国会议室中国会议室中国会议室中国会议室的临时会议";
     const TWideMatchCase cases[] = {
         {L"", L"", true},
         {L"A", L"", false},
@@ -180,18 +169,17 @@ TEST(IsMatch, WideTextIsMatchedInGbk)
         {L"qhx", L"琪昊馨", true},
     };
     for (const TWideMatchCase& c : cases)
-        EXPECT_EQ(c.bExpected, IsMatch(c.strSearch, c.strName)) << "search of length " << c.strSearch.size();
+        EXPECT_EQ(c.bExpected, IsMatch(c.strSearch, c.strName))
+            << "search of length " << c.strSearch.size();
 }
 
-TEST(CHZPYSearch, OnePositionPerCharacter)
-{
+TEST(CHZPYSearch, OnePositionPerCharacter) {
     EXPECT_EQ(5u, CHZPYSearch(kHui + kYi + kShi + "a1").GetCount());
     EXPECT_EQ(2u, CHZPYSearch("ab\xd6").GetCount()) << "a lone lead byte at the end is dropped";
     EXPECT_EQ(CHZPYSearch::kMaxChars, CHZPYSearch(Repeat(kZhong, 70)).GetCount());
 }
 
-TEST(CHZPYSearch, CharacterAlternativeNeedsBothBytes)
-{
+TEST(CHZPYSearch, CharacterAlternativeNeedsBothBytes) {
     const CHZPYSearch chain(kZhong + kGuo);
     EXPECT_TRUE(chain.Match(kZhong + kGuo));
     EXPECT_TRUE(chain.Match("zg"));
@@ -199,15 +187,13 @@ TEST(CHZPYSearch, CharacterAlternativeNeedsBothBytes)
     EXPECT_FALSE(chain.Match("zgz")) << "the search text runs past the name";
 }
 
-struct TInitialsCase
-{
+struct TInitialsCase {
     std::string strText;
     std::wstring strExpected;
     const char* pszWhat;
 };
 
-TEST(GetPinyinInitials, Cases)
-{
+TEST(GetPinyinInitials, Cases) {
     const TInitialsCase cases[] = {
         {kHui + kYi + kShi + "A1", L"HYSA1", "会议室A1"},
         {"", L"", "empty text"},
@@ -215,8 +201,12 @@ TEST(GetPinyinInitials, Cases)
         {kZhong + "\xa1\xa2" + kGuo, L"ZG", "symbols give nothing"},
         {"a\xd6", L"A", "a lone lead byte ends the walk"},
         {"\x86\xb4" + kZhong + kGuo, L"ZG", "喆 lies outside GB2312 but is one character"},
-        {"\x81\x41" "b", L"B", "丂's trail byte is no letter of its own"},
-        {"\x81\x20" "x", L" X", "a lead byte before a non-trail byte stands alone"},
+        {"\x81\x41"
+         "b",
+         L"B", "丂's trail byte is no letter of its own"},
+        {"\x81\x20"
+         "x",
+         L" X", "a lead byte before a non-trail byte stands alone"},
         {"\xd8\xad", L"S", "丨"},
     };
     for (const TInitialsCase& c : cases)

@@ -34,153 +34,156 @@ std::vector<uint32_t> g_busIds;  // every id the facade handed to the bus
 win32::HWND g_hPage = nullptr;   // the start window, set and cleared on the UI thread only
 
 void PostToPage(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_busIds.push_back(m);
-  if (g_hPage != nullptr) win32::PostMessage(g_hPage, m, w, l);
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_busIds.push_back(m);
+    if (g_hPage != nullptr) win32::PostMessage(g_hPage, m, w, l);
 }
 bool BusCarried(uint32_t id) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  return std::find(g_busIds.begin(), g_busIds.end(), id) != g_busIds.end();
+    std::lock_guard<std::mutex> lock(g_lock);
+    return std::find(g_busIds.begin(), g_busIds.end(), id) != g_busIds.end();
 }
 
 // The console's services with the message box recorded instead of shown.
 class PageServices : public CLoginFacadeServices {
- public:
-  using CLoginFacadeServices::CLoginFacadeServices;
-  void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
-  void PostToAllWindows(uint32_t msg, uintptr_t w, intptr_t l) override { PostToPage(msg, w, l); }
-  std::vector<std::wstring> boxes;
+public:
+    using CLoginFacadeServices::CLoginFacadeServices;
+    void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
+    void PostToAllWindows(uint32_t msg, uintptr_t w, intptr_t l) override { PostToPage(msg, w, l); }
+    std::vector<std::wstring> boxes;
 };
 
 class LoginTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
- protected:
-  void SetUp() override {
-    {
-      std::lock_guard<std::mutex> lock(g_lock);
-      g_busIds.clear();
-    }
-    Open(PostToPage);
-    if (HasFatalFailure()) return;
-    m_services = std::make_unique<PageServices>(m_facade.get());
+protected:
+    void SetUp() override {
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_busIds.clear();
+        }
+        Open(PostToPage);
+        if (HasFatalFailure()) return;
+        m_services = std::make_unique<PageServices>(m_facade.get());
 
-    std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
-    RegisterLogics();
-    SetLoginServices(m_services.get());
-    AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-    ASSERT_TRUE(wm->ShowWindow(L"zel", true));
-    AppFrame::CAppWindow* zel = wm->GetWindow(L"zel");
-    ASSERT_NE(zel, nullptr);
-    m_pm = &zel->GetPaintManager();
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_hPage = zel->GetHWND();
-  }
-  void TearDown() override {
-    // The worker may still wait for its login on the UI thread.
-    PumpUntil([] { return false; }, 50);
-    Close();
-    {
-      std::lock_guard<std::mutex> lock(g_lock);
-      g_hPage = nullptr;
+        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+        AppFrame::InitAppFrame(nullptr);
+        RegisterLogics();
+        SetLoginServices(m_services.get());
+        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+        ASSERT_TRUE(wm->ShowWindow(L"zel", true));
+        AppFrame::CAppWindow* zel = wm->GetWindow(L"zel");
+        ASSERT_NE(zel, nullptr);
+        m_pm = &zel->GetPaintManager();
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_hPage = zel->GetHWND();
     }
-    SetLoginServices(nullptr);
-    AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-    for (const wchar_t* name : {L"MainMenu", L"zel"}) {
-      if (AppFrame::CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
+    void TearDown() override {
+        // The worker may still wait for its login on the UI thread.
+        PumpUntil([] { return false; }, 50);
+        Close();
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_hPage = nullptr;
+        }
+        SetLoginServices(nullptr);
+        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+        for (const wchar_t* name : {L"MainMenu", L"zel"}) {
+            if (AppFrame::CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
+        }
+        win32::PumpUntilIdle();
+        AppFrame::ExitAppFrame();
+        DuiLib::CPaintManagerUI::SetResourcePath(L"");
     }
-    win32::PumpUntilIdle();
-    AppFrame::ExitAppFrame();
-    DuiLib::CPaintManagerUI::SetResourcePath(L"");
-  }
-  // The terminal's next output line starting with prefix, read in short slices between pumps.
-  std::string AwaitPeer(const std::string& prefix) {
-    std::string line;
-    PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-    return line;
-  }
-  void Login(const wchar_t* ip, const wchar_t* user, const wchar_t* password) {
-    AppFrame::SetControlText(ip, m_pm, L"EdIp");
-    AppFrame::SetControlText(user, m_pm, L"EdUserName");
-    AppFrame::SetControlText(password, m_pm, L"EdPassword");
-    m_pm->SendNotify(AppFrame::FindControl(m_pm, L"BtnLogin"), L"click");
-  }
-  bool ButtonEnabled() { return AppFrame::FindControl(m_pm, L"BtnLogin")->IsEnabled(); }
-  bool PageLoginVisible() { return AppFrame::FindControl(m_pm, L"PageLogin")->IsVisible(); }
-  bool MainMenuVisible() { return AppFrame::IWindowManager::GetInstance()->IsWindowVisible(L"MainMenu"); }
-  // Pumps until the page took the login's answer (the button is enabled again).
-  bool AwaitAnswer() {
-    return PumpUntil([this] { return ButtonEnabled(); }, 10000);
-  }
+    // The terminal's next output line starting with prefix, read in short slices between pumps.
+    std::string AwaitPeer(const std::string& prefix) {
+        std::string line;
+        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
+        return line;
+    }
+    void Login(const wchar_t* ip, const wchar_t* user, const wchar_t* password) {
+        AppFrame::SetControlText(ip, m_pm, L"EdIp");
+        AppFrame::SetControlText(user, m_pm, L"EdUserName");
+        AppFrame::SetControlText(password, m_pm, L"EdPassword");
+        m_pm->SendNotify(AppFrame::FindControl(m_pm, L"BtnLogin"), L"click");
+    }
+    bool ButtonEnabled() { return AppFrame::FindControl(m_pm, L"BtnLogin")->IsEnabled(); }
+    bool PageLoginVisible() { return AppFrame::FindControl(m_pm, L"PageLogin")->IsVisible(); }
+    bool MainMenuVisible() {
+        return AppFrame::IWindowManager::GetInstance()->IsWindowVisible(L"MainMenu");
+    }
+    // Pumps until the page took the login's answer (the button is enabled again).
+    bool AwaitAnswer() {
+        return PumpUntil([this] { return ButtonEnabled(); }, 10000);
+    }
 
-  win32_test::TempDir m_tmp;
-  win32_test::ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_tmp.path()};
-  std::unique_ptr<PageServices> m_services;
-  DuiLib::CPaintManagerUI* m_pm = nullptr;
-  win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
+    win32_test::TempDir m_tmp;
+    win32_test::ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_tmp.path()};
+    std::unique_ptr<PageServices> m_services;
+    DuiLib::CPaintManagerUI* m_pm = nullptr;
+    win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
 };
 
 TEST_F(LoginTerminalTest, DemoUserLogsInAndTheOverviewShows) {
-  StartTerminal("127.0.0.70");
-  Login(L"127.0.0.070", L"admin", L"admin123");
-  EXPECT_FALSE(ButtonEnabled());
-  EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
-  ASSERT_TRUE(AwaitAnswer());
-  EXPECT_TRUE(m_services->boxes.empty());
-  EXPECT_FALSE(PageLoginVisible());
-  EXPECT_TRUE(MainMenuVisible());
-  EXPECT_TRUE(m_session->IsConnected());
+    StartTerminal("127.0.0.70");
+    Login(L"127.0.0.070", L"admin", L"admin123");
+    EXPECT_FALSE(ButtonEnabled());
+    EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
+    ASSERT_TRUE(AwaitAnswer());
+    EXPECT_TRUE(m_services->boxes.empty());
+    EXPECT_FALSE(PageLoginVisible());
+    EXPECT_TRUE(MainMenuVisible());
+    EXPECT_TRUE(m_session->IsConnected());
 }
 
 TEST_F(LoginTerminalTest, WrongPasswordTellsTheTriesLeft) {
-  StartTerminal("127.0.0.71", {"--lock-after", "5"});
-  Login(L"127.0.0.71", L"admin", L"wrong");
-  EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 2");
-  ASSERT_TRUE(AwaitAnswer());
-  EXPECT_EQ(m_services->boxes,
-            std::vector<std::wstring>{L"登录失败:用户名或密码错误,还有4次输入机会,否则将会锁定登录"});
-  EXPECT_TRUE(PageLoginVisible());
-  EXPECT_FALSE(MainMenuVisible());
-  EXPECT_EQ(AppFrame::GetControlText(m_pm, L"EdPassword"), L"wrong");
-  EXPECT_FALSE(m_session->IsConnected());
+    StartTerminal("127.0.0.71", {"--lock-after", "5"});
+    Login(L"127.0.0.71", L"admin", L"wrong");
+    EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 2");
+    ASSERT_TRUE(AwaitAnswer());
+    EXPECT_EQ(
+        m_services->boxes,
+        std::vector<std::wstring>{L"登录失败:用户名或密码错误,还有4次输入机会,否则将会锁定登录"});
+    EXPECT_TRUE(PageLoginVisible());
+    EXPECT_FALSE(MainMenuVisible());
+    EXPECT_EQ(AppFrame::GetControlText(m_pm, L"EdPassword"), L"wrong");
+    EXPECT_FALSE(m_session->IsConnected());
 }
 
 TEST_F(LoginTerminalTest, UnansweredLoginTimesOutOnTheUiClock) {
-  StartTerminal("127.0.0.72", {"--no-login-answer"});
-  Login(L"127.0.0.72", L"admin", L"admin123");
-  ASSERT_EQ(AwaitPeer("LOGIN "), "LOGIN admin unanswered");
-  win32::AdvanceAndPump(m_clock, 2999);
-  EXPECT_FALSE(ButtonEnabled());
-  EXPECT_TRUE(m_services->boxes.empty());
-  win32::AdvanceAndPump(m_clock, 1);
-  ASSERT_TRUE(AwaitAnswer());
-  EXPECT_EQ(m_services->boxes, std::vector<std::wstring>{L"连接超时"});
-  EXPECT_TRUE(PageLoginVisible());
-  EXPECT_FALSE(m_session->IsConnected());
-  // The console closed the link it gave up on.
-  EXPECT_EQ(AwaitPeer("CLOSED"), "CLOSED");
+    StartTerminal("127.0.0.72", {"--no-login-answer"});
+    Login(L"127.0.0.72", L"admin", L"admin123");
+    ASSERT_EQ(AwaitPeer("LOGIN "), "LOGIN admin unanswered");
+    win32::AdvanceAndPump(m_clock, 2999);
+    EXPECT_FALSE(ButtonEnabled());
+    EXPECT_TRUE(m_services->boxes.empty());
+    win32::AdvanceAndPump(m_clock, 1);
+    ASSERT_TRUE(AwaitAnswer());
+    EXPECT_EQ(m_services->boxes, std::vector<std::wstring>{L"连接超时"});
+    EXPECT_TRUE(PageLoginVisible());
+    EXPECT_FALSE(m_session->IsConnected());
+    // The console closed the link it gave up on.
+    EXPECT_EQ(AwaitPeer("CLOSED"), "CLOSED");
 }
 
 TEST_F(LoginTerminalTest, LostLinkIsReportedAndTheNextLoginConnectsAgain) {
-  StartTerminal("127.0.0.73");
-  Login(L"127.0.0.73", L"admin", L"admin123");
-  ASSERT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
-  ASSERT_TRUE(AwaitAnswer());
-  ASSERT_TRUE(m_session->IsConnected());
+    StartTerminal("127.0.0.73");
+    Login(L"127.0.0.73", L"admin", L"admin123");
+    ASSERT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
+    ASSERT_TRUE(AwaitAnswer());
+    ASSERT_TRUE(m_session->IsConnected());
 
-  m_peer->Send("close");
-  ASSERT_EQ(AwaitPeer("OK close"), "OK close");
-  ASSERT_TRUE(PumpUntil([] { return BusCarried(UI_BEX_DISCONNECT); }, 10000));
-  EXPECT_FALSE(m_session->IsConnected());
-  EXPECT_TRUE(m_services->boxes.empty());
+    m_peer->Send("close");
+    ASSERT_EQ(AwaitPeer("OK close"), "OK close");
+    ASSERT_TRUE(PumpUntil([] { return BusCarried(UI_BEX_DISCONNECT); }, 10000));
+    EXPECT_FALSE(m_session->IsConnected());
+    EXPECT_TRUE(m_services->boxes.empty());
 
-  // The operator logs in again from the login page: a fresh link, a fresh login.
-  AppFrame::SetControlVisible(true, m_pm, L"PageLogin");
-  Login(L"127.0.0.73", L"admin", L"admin123");
-  EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
-  ASSERT_TRUE(AwaitAnswer());
-  EXPECT_TRUE(m_services->boxes.empty());
-  EXPECT_TRUE(m_session->IsConnected());
+    // The operator logs in again from the login page: a fresh link, a fresh login.
+    AppFrame::SetControlVisible(true, m_pm, L"PageLogin");
+    Login(L"127.0.0.73", L"admin", L"admin123");
+    EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
+    ASSERT_TRUE(AwaitAnswer());
+    EXPECT_TRUE(m_services->boxes.empty());
+    EXPECT_TRUE(m_session->IsConnected());
 }
 
 }  // namespace

@@ -37,196 +37,202 @@ constexpr win32::UINT kMsgStep = win32::WM_APP + 5;
 HWND g_hScript = nullptr;
 
 win32::LRESULT ScriptProc(HWND hwnd, win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam) {
-  static bool s_pumping = false;
-  if (msg != kMsgStep) return win32::DefWindowProc(hwnd, msg, wParam, lParam);
-  if (s_pumping) return 0;  // the turn that pumps posts again when steps remain
-  s_pumping = true;
-  win32::PumpUntilIdle();
-  s_pumping = false;
-  if (g_steps.empty()) return 0;
-  // Taken off before it runs: a step may open a box and run the next steps in its loop.
-  std::function<bool()> step = std::move(g_steps.front());
-  g_steps.pop_front();
-  bool done = step();
-  if (!done) g_steps.push_front(std::move(step));
-  // A step waiting for a box that is not open yet is kicked again when one opens (KickingBus).
-  if (!g_steps.empty() && (done || IsMessageBoxOpen())) win32::PostMessage(hwnd, kMsgStep, 0, 0);
-  return 0;
+    static bool s_pumping = false;
+    if (msg != kMsgStep) return win32::DefWindowProc(hwnd, msg, wParam, lParam);
+    if (s_pumping) return 0;  // the turn that pumps posts again when steps remain
+    s_pumping = true;
+    win32::PumpUntilIdle();
+    s_pumping = false;
+    if (g_steps.empty()) return 0;
+    // Taken off before it runs: a step may open a box and run the next steps in its loop.
+    std::function<bool()> step = std::move(g_steps.front());
+    g_steps.pop_front();
+    bool done = step();
+    if (!done) g_steps.push_front(std::move(step));
+    // A step waiting for a box that is not open yet is kicked again when one opens (KickingBus).
+    if (!g_steps.empty() && (done || IsMessageBoxOpen())) win32::PostMessage(hwnd, kMsgStep, 0, 0);
+    return 0;
 }
 
 void Script(std::initializer_list<std::function<bool()>> steps) {
-  g_steps.insert(g_steps.end(), steps);
-  win32::PostMessage(g_hScript, kMsgStep, 0, 0);
+    g_steps.insert(g_steps.end(), steps);
+    win32::PostMessage(g_hScript, kMsgStep, 0, 0);
 }
 
-AppFrame::IWindowManager* Wm() { return AppFrame::IWindowManager::GetInstance(); }
-DuiLib::CPaintManagerUI* BoxPm() {
-  AppFrame::CAppWindow* w = Wm()->GetWindow(kWndMessageBoxDlg);
-  return w == nullptr ? nullptr : &w->GetPaintManager();
+AppFrame::IWindowManager* Wm() {
+    return AppFrame::IWindowManager::GetInstance();
 }
-std::wstring Text(const wchar_t* control) { return AppFrame::GetControlText(BoxPm(), control); }
+DuiLib::CPaintManagerUI* BoxPm() {
+    AppFrame::CAppWindow* w = Wm()->GetWindow(kWndMessageBoxDlg);
+    return w == nullptr ? nullptr : &w->GetPaintManager();
+}
+std::wstring Text(const wchar_t* control) {
+    return AppFrame::GetControlText(BoxPm(), control);
+}
 bool Visible(const wchar_t* control) {
-  DuiLib::CControlUI* c = AppFrame::FindControl(BoxPm(), control);
-  return c != nullptr && c->IsVisible();
+    DuiLib::CControlUI* c = AppFrame::FindControl(BoxPm(), control);
+    return c != nullptr && c->IsVisible();
 }
 HWND BoxHwnd() {
-  AppFrame::CAppWindow* w = Wm()->GetWindow(kWndMessageBoxDlg);
-  return w == nullptr ? nullptr : w->GetHWND();
+    AppFrame::CAppWindow* w = Wm()->GetWindow(kWndMessageBoxDlg);
+    return w == nullptr ? nullptr : w->GetHWND();
 }
 
 // A press and release in the middle of the control, as a finger would.
 void Click(const wchar_t* control) {
-  DuiLib::CControlUI* c = AppFrame::FindControl(BoxPm(), control);
-  ASSERT_NE(c, nullptr) << control;
-  ASSERT_TRUE(c->IsVisible()) << control;
-  win32::RECT box{};
-  win32::GetWindowRect(BoxHwnd(), &box);
-  const win32::RECT& pos = c->GetPos();
-  win32::POINT pt{box.left + (pos.left + pos.right) / 2, box.top + (pos.top + pos.bottom) / 2};
-  win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
-  win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+    DuiLib::CControlUI* c = AppFrame::FindControl(BoxPm(), control);
+    ASSERT_NE(c, nullptr) << control;
+    ASSERT_TRUE(c->IsVisible()) << control;
+    win32::RECT box{};
+    win32::GetWindowRect(BoxHwnd(), &box);
+    const win32::RECT& pos = c->GetPos();
+    win32::POINT pt{box.left + (pos.left + pos.right) / 2, box.top + (pos.top + pos.bottom) / 2};
+    win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+    win32::InjectMouse(win32::WM_LBUTTONUP, pt);
 }
 
 // Steps that wait for the box to show a text, then act.
 std::function<bool()> WhenShowing(std::wstring text, std::function<void()> act) {
-  return [text, act] {
-    if (!IsMessageBoxOpen() || Text(L"LabelTip") != text) return false;
-    act();
-    return true;
-  };
+    return [text, act] {
+        if (!IsMessageBoxOpen() || Text(L"LabelTip") != text) return false;
+        act();
+        return true;
+    };
 }
 
 // The bus, which every box joins when it opens: it also gives the waiting steps their turn.
 struct KickingBus : CZelMsgManager {
-  void AddWindow(HWND hWnd) override {
-    CZelMsgManager::AddWindow(hWnd);
-    win32::PostMessage(g_hScript, kMsgStep, 0, 0);
-  }
+    void AddWindow(HWND hWnd) override {
+        CZelMsgManager::AddWindow(hWnd);
+        win32::PostMessage(g_hScript, kMsgStep, 0, 0);
+    }
 };
 
 struct FakeSession : IMessageBoxSession {
-  void GetConfStatus(TWQDovConfStatus& status) override { status.emState = static_cast<EmCALLSTATE>(state); }
-  bool GetSelfInspectionInfo(TWQSelfInspectionInfo& info) override {
-    if (!present) return false;
-    std::memset(&info, 0, sizeof(info));
-    for (int i = 0; i < 4; ++i) info.m_abHaveSrc[i] = sources[i];
-    return true;
-  }
-  int state = 0;
-  bool present = true;
-  int sources[4] = {1, 0, 1, 0};
+    void GetConfStatus(TWQDovConfStatus& status) override {
+        status.emState = static_cast<EmCALLSTATE>(state);
+    }
+    bool GetSelfInspectionInfo(TWQSelfInspectionInfo& info) override {
+        if (!present) return false;
+        std::memset(&info, 0, sizeof(info));
+        for (int i = 0; i < 4; ++i) info.m_abHaveSrc[i] = sources[i];
+        return true;
+    }
+    int state = 0;
+    bool present = true;
+    int sources[4] = {1, 0, 1, 0};
 };
 
 class MessageBoxTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win32::SetClock(&clock);
-    std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
-    RegisterLogics();
-    bus = new KickingBus;
-    SetMessageBoxSession(&session);
-    CUIDataMgr::GetInstance()->m_bPcVersion = 1;
-    win32::WNDCLASSEX wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &ScriptProc;
-    wc.lpszClassName = L"MsgBoxScript";
-    win32::RegisterClassEx(&wc);
-    g_hScript = win32::CreateWindowEx(0, L"MsgBoxScript", L"", win32::WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                      nullptr, nullptr);
-    g_steps.clear();
-  }
-  void TearDown() override {
-    win32::PumpUntilIdle();
-    SetMessageBoxSession(nullptr);
-    win32::DestroyWindow(g_hScript);
-    delete bus;
-    AppFrame::ExitAppFrame();
-    DuiLib::CPaintManagerUI::SetResourcePath(L"");
-    win32::SetClock(nullptr);
-  }
-  // A modal loop that nobody answers would wait for ever: fail instead.
-  win32_test::Watchdog watchdog;
-  win32::VirtualClock clock;
-  FakeSession session;
-  CZelMsgManager* bus = nullptr;
+protected:
+    void SetUp() override {
+        win32::SetClock(&clock);
+        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+        AppFrame::InitAppFrame(nullptr);
+        RegisterLogics();
+        bus = new KickingBus;
+        SetMessageBoxSession(&session);
+        CUIDataMgr::GetInstance()->m_bPcVersion = 1;
+        win32::WNDCLASSEX wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &ScriptProc;
+        wc.lpszClassName = L"MsgBoxScript";
+        win32::RegisterClassEx(&wc);
+        g_hScript = win32::CreateWindowEx(0, L"MsgBoxScript", L"", win32::WS_POPUP, 0, 0, 0, 0,
+                                          nullptr, nullptr, nullptr, nullptr);
+        g_steps.clear();
+    }
+    void TearDown() override {
+        win32::PumpUntilIdle();
+        SetMessageBoxSession(nullptr);
+        win32::DestroyWindow(g_hScript);
+        delete bus;
+        AppFrame::ExitAppFrame();
+        DuiLib::CPaintManagerUI::SetResourcePath(L"");
+        win32::SetClock(nullptr);
+    }
+    // A modal loop that nobody answers would wait for ever: fail instead.
+    win32_test::Watchdog watchdog;
+    win32::VirtualClock clock;
+    FakeSession session;
+    CZelMsgManager* bus = nullptr;
 };
 
 struct AnswerCase {
-  const wchar_t* button;
-  bool expected;
+    const wchar_t* button;
+    bool expected;
 };
 class Answer : public MessageBoxTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(Answer, TheOperatorsButtonIsTheCallersAnswer) {
-  bool registeredWhileOpen = false;
-  Script({WhenShowing(L"是否删除该条目？", [&] {
-    registeredWhileOpen = bus->IsWindowRegistered(BoxHwnd());
-    EXPECT_TRUE(Visible(L"BtnCancel"));
-    EXPECT_EQ(Text(L"BtnOk"), L"确定");  // the layout's caption when none is given
-    Click(GetParam().button);
-  })});
-  EXPECT_EQ(ShowMessageBox(L"是否删除该条目？", true), GetParam().expected);
-  EXPECT_TRUE(registeredWhileOpen);
-  EXPECT_FALSE(IsMessageBoxOpen());
-  EXPECT_EQ(bus->GetWindowCount(), 0u);  // the closed box left the bus
+    bool registeredWhileOpen = false;
+    Script({WhenShowing(L"是否删除该条目？", [&] {
+        registeredWhileOpen = bus->IsWindowRegistered(BoxHwnd());
+        EXPECT_TRUE(Visible(L"BtnCancel"));
+        EXPECT_EQ(Text(L"BtnOk"), L"确定");  // the layout's caption when none is given
+        Click(GetParam().button);
+    })});
+    EXPECT_EQ(ShowMessageBox(L"是否删除该条目？", true), GetParam().expected);
+    EXPECT_TRUE(registeredWhileOpen);
+    EXPECT_FALSE(IsMessageBoxOpen());
+    EXPECT_EQ(bus->GetWindowCount(), 0u);  // the closed box left the bus
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Answer,
-                         ::testing::Values(AnswerCase{L"BtnOk", true}, AnswerCase{L"BtnCancel", false}));
+                         ::testing::Values(AnswerCase{L"BtnOk", true},
+                                           AnswerCase{L"BtnCancel", false}));
 
 TEST_F(MessageBoxTest, ANoticeHasNoCancelAndCaptionsReplaceTheLayouts) {
-  Script({WhenShowing(L"双流视频源掉线，视频源重新连接中！", [] {
-    EXPECT_FALSE(Visible(L"BtnCancel"));
-    EXPECT_EQ(Text(L"BtnOk"), L"退出");
-    Click(L"BtnOk");
-  })});
-  EXPECT_TRUE(ShowMessageBox(L"双流视频源掉线，视频源重新连接中！", false, L"退出"));
-  Script({WhenShowing(L"该模板已存在，是否覆盖已有模板或重命名后保存为新模板？", [] {
-    EXPECT_EQ(Text(L"BtnOk"), L"覆盖已有");
-    EXPECT_EQ(Text(L"BtnCancel"), L"重命名");
-    Click(L"BtnCancel");
-  })});
-  EXPECT_FALSE(ShowConfMessageBox(L"该模板已存在，是否覆盖已有模板或重命名后保存为新模板？", true, L"覆盖已有",
-                                  L"重命名"));
+    Script({WhenShowing(L"双流视频源掉线，视频源重新连接中！", [] {
+        EXPECT_FALSE(Visible(L"BtnCancel"));
+        EXPECT_EQ(Text(L"BtnOk"), L"退出");
+        Click(L"BtnOk");
+    })});
+    EXPECT_TRUE(ShowMessageBox(L"双流视频源掉线，视频源重新连接中！", false, L"退出"));
+    Script({WhenShowing(L"该模板已存在，是否覆盖已有模板或重命名后保存为新模板？", [] {
+        EXPECT_EQ(Text(L"BtnOk"), L"覆盖已有");
+        EXPECT_EQ(Text(L"BtnCancel"), L"重命名");
+        Click(L"BtnCancel");
+    })});
+    EXPECT_FALSE(ShowConfMessageBox(L"该模板已存在，是否覆盖已有模板或重命名后保存为新模板？", true,
+                                    L"覆盖已有", L"重命名"));
 }
 
 TEST_F(MessageBoxTest, AConferenceQuestionClosesWhenTheRoomEntersAConferenceAPlainOneStays) {
-  session.state = 2;
-  bool stayed = false;
-  Script({WhenShowing(L"普通问题", [] { PostUIMsg(UI_CONF_STATE_NTY, 0, 0); }),
-          [&] {
-            stayed = IsMessageBoxOpen() && Text(L"LabelTip") == L"普通问题";
-            Click(L"BtnOk");
-            return true;
-          }});
-  EXPECT_TRUE(ShowMessageBox(L"普通问题", true));
-  EXPECT_TRUE(stayed);
-  Script({WhenShowing(L"会议问题", [] { PostUIMsg(UI_CONF_STATE_NTY, 0, 0); })});
-  EXPECT_FALSE(ShowConfMessageBox(L"会议问题", true));
+    session.state = 2;
+    bool stayed = false;
+    Script({WhenShowing(L"普通问题", [] { PostUIMsg(UI_CONF_STATE_NTY, 0, 0); }), [&] {
+                stayed = IsMessageBoxOpen() && Text(L"LabelTip") == L"普通问题";
+                Click(L"BtnOk");
+                return true;
+            }});
+    EXPECT_TRUE(ShowMessageBox(L"普通问题", true));
+    EXPECT_TRUE(stayed);
+    Script({WhenShowing(L"会议问题", [] { PostUIMsg(UI_CONF_STATE_NTY, 0, 0); })});
+    EXPECT_FALSE(ShowConfMessageBox(L"会议问题", true));
 }
 
 struct AutoCloseCase {
-  const wchar_t* text;
-  uint32_t id;
-  int confState;
-  bool closes;
+    const wchar_t* text;
+    uint32_t id;
+    int confState;
+    bool closes;
 };
 class AutoClose : public MessageBoxTest, public ::testing::WithParamInterface<AutoCloseCase> {};
 
 TEST_P(AutoClose, NotificationsCloseOnlyWhatTheyMakeMoot) {
-  const AutoCloseCase& c = GetParam();
-  session.state = c.confState;
-  bool stillOpen = false;
-  Script({WhenShowing(c.text, [&] { PostUIMsg(c.id, 0, 0); }), [&] {
-            stillOpen = IsMessageBoxOpen();
-            if (stillOpen) Click(L"BtnOk");
-            return true;
-          }});
-  bool answer = ShowMessageBox(c.text, true);
-  EXPECT_EQ(stillOpen, !c.closes);
-  EXPECT_EQ(answer, !c.closes);  // closed by the box itself: false; answered OK: true
+    const AutoCloseCase& c = GetParam();
+    session.state = c.confState;
+    bool stillOpen = false;
+    Script({WhenShowing(c.text, [&] { PostUIMsg(c.id, 0, 0); }), [&] {
+                stillOpen = IsMessageBoxOpen();
+                if (stillOpen) Click(L"BtnOk");
+                return true;
+            }});
+    bool answer = ShowMessageBox(c.text, true);
+    EXPECT_EQ(stillOpen, !c.closes);
+    EXPECT_EQ(answer, !c.closes);  // closed by the box itself: false; answered OK: true
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,160 +244,163 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoCloseCase{L"登录失败:账号被锁定", UI_DISCONNECT, 0, false},
                       AutoCloseCase{L"连接超时", UI_DISCONNECT, 0, false},
                       AutoCloseCase{L"操作失败", UI_DISCONNECT, 0, true},
-                      AutoCloseCase{L"双流视频源掉线，视频源重新连接中！", UI_ZV_CALL_ONLINE_NTY, 0, true},
+                      AutoCloseCase{L"双流视频源掉线，视频源重新连接中！", UI_ZV_CALL_ONLINE_NTY, 0,
+                                    true},
                       AutoCloseCase{L"操作失败", UI_ZV_CALL_ONLINE_NTY, 0, false}));
 
 TEST_F(MessageBoxTest, TheGrabbedLoginNoticeReplacesAnOpenQuestionInPlace) {
-  HWND first = nullptr;
-  Script({WhenShowing(L"是否保存配置？",
-                      [&] {
-                        first = BoxHwnd();
-                        PostUIMsg(UI_QAL_GRAB_LOGIN, 0x0100007F, 0);
-                      }),
-          WhenShowing(L"其他客户端抢登", [&] {
-            EXPECT_EQ(BoxHwnd(), first);  // the same box, not a new one
-            EXPECT_FALSE(Visible(L"BtnCancel"));
-            // The disconnect that follows a grabbed login leaves the notice up.
-            PostUIMsg(UI_DISCONNECT, 0, 0);
-          }),
-          [] {
-            EXPECT_TRUE(IsMessageBoxOpen());
-            Click(L"BtnOk");
-            return true;
-          }});
-  EXPECT_TRUE(ShowMessageBox(L"是否保存配置？", true));
+    HWND first = nullptr;
+    Script({WhenShowing(L"是否保存配置？",
+                        [&] {
+                            first = BoxHwnd();
+                            PostUIMsg(UI_QAL_GRAB_LOGIN, 0x0100007F, 0);
+                        }),
+            WhenShowing(L"其他客户端抢登",
+                        [&] {
+                            EXPECT_EQ(BoxHwnd(), first);  // the same box, not a new one
+                            EXPECT_FALSE(Visible(L"BtnCancel"));
+                            // The disconnect that follows a grabbed login leaves the notice up.
+                            PostUIMsg(UI_DISCONNECT, 0, 0);
+                        }),
+            [] {
+                EXPECT_TRUE(IsMessageBoxOpen());
+                Click(L"BtnOk");
+                return true;
+            }});
+    EXPECT_TRUE(ShowMessageBox(L"是否保存配置？", true));
 }
 
 TEST_F(MessageBoxTest, InPanelModeTheGrabbedLoginLeavesTheBoxAlone) {
-  CUIDataMgr::GetInstance()->m_bPcVersion = 0;
-  bool untouched = false;
-  Script({WhenShowing(L"是否保存配置？", [] { PostUIMsg(UI_QAL_GRAB_LOGIN, 0, 0); }), [&] {
-            untouched = Text(L"LabelTip") == L"是否保存配置？" && Visible(L"BtnCancel");
-            Click(L"BtnCancel");
-            return true;
-          }});
-  EXPECT_FALSE(ShowMessageBox(L"是否保存配置？", true));
-  EXPECT_TRUE(untouched);
+    CUIDataMgr::GetInstance()->m_bPcVersion = 0;
+    bool untouched = false;
+    Script({WhenShowing(L"是否保存配置？", [] { PostUIMsg(UI_QAL_GRAB_LOGIN, 0, 0); }), [&] {
+                untouched = Text(L"LabelTip") == L"是否保存配置？" && Visible(L"BtnCancel");
+                Click(L"BtnCancel");
+                return true;
+            }});
+    EXPECT_FALSE(ShowMessageBox(L"是否保存配置？", true));
+    EXPECT_TRUE(untouched);
 }
 
 TEST_F(MessageBoxTest, ASelfInspectionViewIsOneAndAHalfTimesTheLayout) {
-  win32::SIZE layout{};
-  win32::RECT viewRect{};
-  std::wstring texts[4];
-  std::wstring colors[4];
-  Script({[&] {
-    if (!IsMessageBoxOpen() || !Visible(L"BtnOk2")) return false;
-    layout = BoxPm()->GetInitSize();
-    win32::GetWindowRect(BoxHwnd(), &viewRect);
-    const wchar_t* names[] = {L"LabMainVideo1", L"LabMainVideo2", L"LabMainVideo3", L"LabDoubleVideo"};
-    for (int i = 0; i < 4; ++i) texts[i] = Text(names[i]);
-    EXPECT_FALSE(Visible(L"LabelTip"));
-    Click(L"BtnOk2");
-    return true;
-  }});
-  EXPECT_TRUE(ShowSelfInspectionBox());
-  EXPECT_EQ(viewRect.right - viewRect.left, layout.cx * 3 / 2);
-  EXPECT_EQ(viewRect.bottom - viewRect.top, layout.cy * 3 / 2);
-  EXPECT_EQ(texts[0], L"连接");
-  EXPECT_EQ(texts[1], L"断开");
-  EXPECT_EQ(texts[2], L"连接");
-  EXPECT_EQ(texts[3], L"断开");
+    win32::SIZE layout{};
+    win32::RECT viewRect{};
+    std::wstring texts[4];
+    std::wstring colors[4];
+    Script({[&] {
+        if (!IsMessageBoxOpen() || !Visible(L"BtnOk2")) return false;
+        layout = BoxPm()->GetInitSize();
+        win32::GetWindowRect(BoxHwnd(), &viewRect);
+        const wchar_t* names[] = {L"LabMainVideo1", L"LabMainVideo2", L"LabMainVideo3",
+                                  L"LabDoubleVideo"};
+        for (int i = 0; i < 4; ++i) texts[i] = Text(names[i]);
+        EXPECT_FALSE(Visible(L"LabelTip"));
+        Click(L"BtnOk2");
+        return true;
+    }});
+    EXPECT_TRUE(ShowSelfInspectionBox());
+    EXPECT_EQ(viewRect.right - viewRect.left, layout.cx * 3 / 2);
+    EXPECT_EQ(viewRect.bottom - viewRect.top, layout.cy * 3 / 2);
+    EXPECT_EQ(texts[0], L"连接");
+    EXPECT_EQ(texts[1], L"断开");
+    EXPECT_EQ(texts[2], L"连接");
+    EXPECT_EQ(texts[3], L"断开");
 
-  // A message box uses the layout's own size, centred on the screen.
-  win32::RECT boxRect{};
-  Script({WhenShowing(L"完成", [&] {
-    win32::GetWindowRect(BoxHwnd(), &boxRect);
-    Click(L"BtnOk");
-  })});
-  EXPECT_TRUE(ShowMessageBox(L"完成"));
-  EXPECT_EQ(boxRect.right - boxRect.left, layout.cx);
-  EXPECT_EQ(boxRect.left, (1920 - layout.cx) / 2);
+    // A message box uses the layout's own size, centred on the screen.
+    win32::RECT boxRect{};
+    Script({WhenShowing(L"完成", [&] {
+        win32::GetWindowRect(BoxHwnd(), &boxRect);
+        Click(L"BtnOk");
+    })});
+    EXPECT_TRUE(ShowMessageBox(L"完成"));
+    EXPECT_EQ(boxRect.right - boxRect.left, layout.cx);
+    EXPECT_EQ(boxRect.left, (1920 - layout.cx) / 2);
 }
 
 TEST_F(MessageBoxTest, WithoutTheRoomCentreEverySourceShowsDisconnected) {
-  session.present = false;
-  std::wstring first;
-  Script({[&] {
-    if (!IsMessageBoxOpen() || !Visible(L"BtnOk2")) return false;
-    first = Text(L"LabMainVideo1");
-    Click(L"BtnOk2");
-    return true;
-  }});
-  ShowSelfInspectionBox();
-  EXPECT_EQ(first, L"断开");
+    session.present = false;
+    std::wstring first;
+    Script({[&] {
+        if (!IsMessageBoxOpen() || !Visible(L"BtnOk2")) return false;
+        first = Text(L"LabMainVideo1");
+        Click(L"BtnOk2");
+        return true;
+    }});
+    ShowSelfInspectionBox();
+    EXPECT_EQ(first, L"断开");
 }
 
 TEST_F(MessageBoxTest, ARequestWhileABoxIsOpenWaitsAndEachCallerGetsItsOwnAnswer) {
-  bool innerAnswer = true;
-  bool innerShownAfterFirstClosed = false;
-  HWND firstBox = nullptr;
-  Script({WhenShowing(L"是否继续？", [&] {
-    firstBox = BoxHwnd();
-    // A notification handled inside the open box's loop asks something else.
-    Script({WhenShowing(L"是否继续？", [] { Click(L"BtnOk"); }),
-            WhenShowing(L"新的通知", [&] {
-              innerShownAfterFirstClosed = !win32::IsWindow(firstBox);
-              Click(L"BtnCancel");
-            })});
-    innerAnswer = ShowMessageBox(L"新的通知", true);
-  })});
-  EXPECT_TRUE(ShowMessageBox(L"是否继续？", true));  // the first caller's own OK
-  EXPECT_FALSE(innerAnswer);                          // the second caller's own Cancel
-  EXPECT_TRUE(innerShownAfterFirstClosed);
-  EXPECT_FALSE(IsMessageBoxOpen());
+    bool innerAnswer = true;
+    bool innerShownAfterFirstClosed = false;
+    HWND firstBox = nullptr;
+    Script({WhenShowing(L"是否继续？", [&] {
+        firstBox = BoxHwnd();
+        // A notification handled inside the open box's loop asks something else.
+        Script({WhenShowing(L"是否继续？", [] { Click(L"BtnOk"); }), WhenShowing(L"新的通知", [&] {
+                    innerShownAfterFirstClosed = !win32::IsWindow(firstBox);
+                    Click(L"BtnCancel");
+                })});
+        innerAnswer = ShowMessageBox(L"新的通知", true);
+    })});
+    EXPECT_TRUE(ShowMessageBox(L"是否继续？", true));  // the first caller's own OK
+    EXPECT_FALSE(innerAnswer);                         // the second caller's own Cancel
+    EXPECT_TRUE(innerShownAfterFirstClosed);
+    EXPECT_FALSE(IsMessageBoxOpen());
 }
 
 HWND MakeZel(int left) {
-  return win32::CreateWindowEx(0, L"Static", kWndZel, win32::WS_POPUP, left, 0, 100, 100, nullptr, nullptr, nullptr,
-                               nullptr);
+    return win32::CreateWindowEx(0, L"Static", kWndZel, win32::WS_POPUP, left, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
 }
 
 // Ticks of the deferred failure notice until the box opens and is answered.
 int TicksUntilNotice(HWND zel, int moveHomeAfterTicks) {
-  int answered = 0;
-  Script({WhenShowing(kMsgSetSysTimeFailed, [&] {
-    EXPECT_FALSE(Visible(L"BtnCancel"));
-    EXPECT_EQ(g_nSysTimeFailTimer, 0u);  // stopped before the box runs
-    Click(L"BtnOk");
-  })});
-  StartSysTimeFailTimer();
-  for (int tick = 1; tick <= 10; ++tick) {
-    if (tick == moveHomeAfterTicks + 1 && zel != nullptr)
-      win32::SetWindowPos(zel, nullptr, 0, 0, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER);
-    win32::AdvanceAndPump(static_cast<win32::VirtualClock&>(win32::GetClock()), kSysTimeFailElapse);
-    if (g_steps.empty()) {
-      answered = tick;
-      break;
+    int answered = 0;
+    Script({WhenShowing(kMsgSetSysTimeFailed, [&] {
+        EXPECT_FALSE(Visible(L"BtnCancel"));
+        EXPECT_EQ(g_nSysTimeFailTimer, 0u);  // stopped before the box runs
+        Click(L"BtnOk");
+    })});
+    StartSysTimeFailTimer();
+    for (int tick = 1; tick <= 10; ++tick) {
+        if (tick == moveHomeAfterTicks + 1 && zel != nullptr)
+            win32::SetWindowPos(zel, nullptr, 0, 0, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER);
+        win32::AdvanceAndPump(static_cast<win32::VirtualClock&>(win32::GetClock()),
+                              kSysTimeFailElapse);
+        if (g_steps.empty()) {
+            answered = tick;
+            break;
+        }
     }
-  }
-  EXPECT_EQ(g_nSysTimeFailTimer, 0u);
-  EXPECT_EQ(g_nSysTimeFailTicks, 0);
-  return answered;
+    EXPECT_EQ(g_nSysTimeFailTimer, 0u);
+    EXPECT_EQ(g_nSysTimeFailTicks, 0);
+    return answered;
 }
 
 TEST_F(MessageBoxTest, TheTimeFailureNoticeWaitsForTheConsoleAtMostThreeTicks) {
-  HWND zel = MakeZel(-800);  // slid out
-  EXPECT_EQ(TicksUntilNotice(zel, 100), 4);
-  EXPECT_EQ(TicksUntilNotice(zel, 1), 2);  // back home after the first tick
-  EXPECT_EQ(TicksUntilNotice(zel, 0), 1);  // at home at once
-  win32::DestroyWindow(zel);
-  EXPECT_EQ(TicksUntilNotice(nullptr, 0), 1);
-  // Another timer's tick is not its business.
-  StartSysTimeFailTimer();
-  SysTimeFailTimerProc(nullptr, win32::WM_TIMER, g_nSysTimeFailTimer + 1, 0);
-  EXPECT_NE(g_nSysTimeFailTimer, 0u);
-  EXPECT_EQ(g_nSysTimeFailTicks, 0);
-  StopSysTimeFailTimer();
+    HWND zel = MakeZel(-800);  // slid out
+    EXPECT_EQ(TicksUntilNotice(zel, 100), 4);
+    EXPECT_EQ(TicksUntilNotice(zel, 1), 2);  // back home after the first tick
+    EXPECT_EQ(TicksUntilNotice(zel, 0), 1);  // at home at once
+    win32::DestroyWindow(zel);
+    EXPECT_EQ(TicksUntilNotice(nullptr, 0), 1);
+    // Another timer's tick is not its business.
+    StartSysTimeFailTimer();
+    SysTimeFailTimerProc(nullptr, win32::WM_TIMER, g_nSysTimeFailTimer + 1, 0);
+    EXPECT_NE(g_nSysTimeFailTimer, 0u);
+    EXPECT_EQ(g_nSysTimeFailTicks, 0);
+    StopSysTimeFailTimer();
 }
 
 TEST_F(MessageBoxTest, IsMainWindowAtLeftFollowsTheStartWindow) {
-  EXPECT_FALSE(IsMainWindowAtLeft());  // no such window
-  HWND zel = win32::CreateWindowEx(0, L"Static", kWndZel, win32::WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                                   nullptr);
-  EXPECT_TRUE(IsMainWindowAtLeft());
-  win32::SetWindowPos(zel, nullptr, 50, 0, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER);
-  EXPECT_FALSE(IsMainWindowAtLeft());
-  win32::DestroyWindow(zel);
+    EXPECT_FALSE(IsMainWindowAtLeft());  // no such window
+    HWND zel = win32::CreateWindowEx(0, L"Static", kWndZel, win32::WS_POPUP, 0, 0, 100, 100,
+                                     nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(IsMainWindowAtLeft());
+    win32::SetWindowPos(zel, nullptr, 50, 0, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOZORDER);
+    EXPECT_FALSE(IsMainWindowAtLeft());
+    win32::DestroyWindow(zel);
 }
 
 }  // namespace

@@ -20,14 +20,13 @@ const std::string kShi = "\xca\xd2";    // 室 S
 const std::string kA = "\xb0\xa1";      // 啊 A
 
 template <size_t N>
-void Set(char (&ach)[N], const std::string& str)
-{
+void Set(char (&ach)[N], const std::string& str) {
     std::memset(ach, 0, N);
     std::memcpy(ach, str.data(), std::min(str.size(), N - 1));
 }
 
-TDovInfo Room(uint16_t wEpID, const std::string& strName, EmWQEndpointType emType = emWQEndpointTypeDOV)
-{
+TDovInfo Room(uint16_t wEpID, const std::string& strName,
+              EmWQEndpointType emType = emWQEndpointTypeDOV) {
     TDovInfo t;
     t.m_wEpID = wEpID;
     t.m_emEpType = emType;
@@ -37,44 +36,41 @@ TDovInfo Room(uint16_t wEpID, const std::string& strName, EmWQEndpointType emTyp
 
 // Checks a predicate on a pair both ways.
 template <class T, class Pred>
-void ExpectOrder(Pred pred, const T& tA, const T& tB, bool bALess, bool bBLess, const char* szWhat)
-{
+void ExpectOrder(Pred pred, const T& tA, const T& tB, bool bALess, bool bBLess,
+                 const char* szWhat) {
     EXPECT_EQ(pred(tA, tB), bALess) << szWhat << " (a < b)";
     EXPECT_EQ(pred(tB, tA), bBLess) << szWhat << " (b < a)";
 }
 
 }  // namespace
 
-TEST(PinyinLessTest, ComparesInitialsNotBytes)
-{
-    struct Case
-    {
+TEST(PinyinLessTest, ComparesInitialsNotBytes) {
+    struct Case {
         std::string strA, strB;
         bool bLess;
     } const aCases[] = {
-        {kHui + kYi + kShi, kZhong + kGuo, true},   // HYS < ZG
+        {kHui + kYi + kShi, kZhong + kGuo, true},  // HYS < ZG
         {kZhong + kGuo, kHui + kYi, false},
-        {kHui, "i", true},                          // H < I: Chinese and Latin interleave
-        {"z", kA, false},                           // Z > A, though 'z' < 0xB0 as bytes
-        {"abc", "ABD", true},                       // letters are upper-cased
-        {"abc", "ABC", false},                      // equal keys
+        {kHui, "i", true},      // H < I: Chinese and Latin interleave
+        {"z", kA, false},       // Z > A, though 'z' < 0xB0 as bytes
+        {"abc", "ABD", true},   // letters are upper-cased
+        {"abc", "ABC", false},  // equal keys
         {"", "a", true},
-        {kZhong, kZhong + kGuo, true},              // a prefix first
+        {kZhong, kZhong + kGuo, true},  // a prefix first
     };
     for (const Case& c : aCases)
         EXPECT_EQ(PinyinLess(c.strA, c.strB), c.bLess) << c.strA << " / " << c.strB;
 }
 
-TEST(CompareDovByPinyinTest, ServersAndMcusSortAfterRooms)
-{
+TEST(CompareDovByPinyinTest, ServersAndMcusSortAfterRooms) {
     ExpectOrder(CompareDovByPinyin, Room(1, kHui + kYi), Room(2, kZhong + kGuo), true, false,
                 "HY before ZG");
     ExpectOrder(CompareDovByPinyin, Room(1, "zzz"), Room(2, "aaa", emWQEndpointTypeQAL), true,
                 false, "a conference server after every room");
     ExpectOrder(CompareDovByPinyin, Room(1, "zzz"), Room(2, "aaa", emWQEndpointH323MCU), true,
                 false, "an MCU after every room");
-    ExpectOrder(CompareDovByPinyin, Room(1, "zzz", emWQEndpointH323MT), Room(2, "aaa"), false,
-                true, "ordinary terminals are rooms");
+    ExpectOrder(CompareDovByPinyin, Room(1, "zzz", emWQEndpointH323MT), Room(2, "aaa"), false, true,
+                "ordinary terminals are rooms");
     ExpectOrder(CompareDovByPinyin, Room(1, "b", emWQEndpointTypeQAL),
                 Room(2, "a", emWQEndpointH323MCU), false, true, "servers among themselves");
     ExpectOrder(CompareDovByPinyin, Room(7, "a"), Room(7, "b"), false, false,
@@ -84,13 +80,11 @@ TEST(CompareDovByPinyinTest, ServersAndMcusSortAfterRooms)
                                Room(3, "abc"), Room(4, kHui + kYi + kShi)};
     std::sort(v.begin(), v.end(), CompareDovByPinyin);
     std::vector<uint16_t> ids;
-    for (const TDovInfo& t : v)
-        ids.push_back(t.m_wEpID);
+    for (const TDovInfo& t : v) ids.push_back(t.m_wEpID);
     EXPECT_EQ(ids, (std::vector<uint16_t>{3, 4, 2, 1}));
 }
 
-TEST(CompareUserByPinyinTest, ByUserName)
-{
+TEST(CompareUserByPinyinTest, ByUserName) {
     CUserFullInfo a, b;
     a.SetName((kZhong + "1").c_str());
     b.SetName("admin");
@@ -99,8 +93,7 @@ TEST(CompareUserByPinyinTest, ByUserName)
     ExpectOrder(CompareUserByPinyin, a, b, false, false, "Z1 equals z1");
 }
 
-TEST(CompareAddrItemTest, KeysOrderRowsButEqualPartsAreEqual)
-{
+TEST(CompareAddrItemTest, KeysOrderRowsButEqualPartsAreEqual) {
     auto entry = [](int32_t nIdx, const char* szName, const wchar_t* szKey) {
         TAddrItem t;
         t.m_tEntryInfo.m_nEntryIdx = nIdx;
@@ -135,11 +128,10 @@ TEST(CompareAddrItemTest, KeysOrderRowsButEqualPartsAreEqual)
     ExpectOrder(CompareAddrItem, tEntry, tGroup, false, true, "kinds differ: by key");
 }
 
-TEST(CompareZvAddrByPinyinTest, ByAlias)
-{
+TEST(CompareZvAddrByPinyinTest, ByAlias) {
     TZvAddr a{}, b{};
-    Set(a.achAlias, kGuo + kA);   // GA
-    Set(b.achAlias, "gb");        // GB
+    Set(a.achAlias, kGuo + kA);  // GA
+    Set(b.achAlias, "gb");       // GB
     Set(a.achE164, "9");
     ExpectOrder(CompareZvAddrByPinyin, a, b, true, false, "GA before GB");
     // An alias without its terminator is read as its 65 bytes.
@@ -149,25 +141,21 @@ TEST(CompareZvAddrByPinyinTest, ByAlias)
 
 namespace {
 
-struct TMtLike
-{
+struct TMtLike {
     char achMtId[49];
     char achAlias[129];
 };
 
-bool operator==(const TMtLike& tA, const TMtLike& tB)
-{
+bool operator==(const TMtLike& tA, const TMtLike& tB) {
     return std::strcmp(tA.achMtId, tB.achMtId) == 0;
 }
 
-struct TNamed
-{
+struct TNamed {
     int nOther;
     char achName[65];
 };
 
-struct TTerminalLike
-{
+struct TTerminalLike {
     char achQuib[65];
     char achDomainQuib[65];
     char achE164[65];
@@ -176,8 +164,7 @@ struct TTerminalLike
 
 }  // namespace
 
-TEST(CompareMtByPinyinTest, ByAliasWithTheRecordsOwnEquality)
-{
+TEST(CompareMtByPinyinTest, ByAliasWithTheRecordsOwnEquality) {
     TMtLike a{}, b{};
     Set(a.achMtId, "1");
     Set(b.achMtId, "2");
@@ -188,8 +175,7 @@ TEST(CompareMtByPinyinTest, ByAliasWithTheRecordsOwnEquality)
     ExpectOrder(CompareMtByPinyin<TMtLike>, a, b, false, false, "equal records are equal");
 }
 
-TEST(RecordOrderTest, PinyinOrderOfAField)
-{
+TEST(RecordOrderTest, PinyinOrderOfAField) {
     TNamed a{1, {}}, b{0, {}};
     Set(a.achName, kA + "x");  // AX
     Set(b.achName, "b");
@@ -198,8 +184,7 @@ TEST(RecordOrderTest, PinyinOrderOfAField)
     ExpectOrder(CPinyinOrder<&TNamed::achName>(), a, b, false, false, "same initials");
 }
 
-TEST(RecordOrderTest, ByteOrderOfAField)
-{
+TEST(RecordOrderTest, ByteOrderOfAField) {
     TNamed a{0, {}}, b{0, {}};
     Set(a.achName, kA);  // 0xB0 0xA1: after every ASCII text
     Set(b.achName, "z");
@@ -210,8 +195,7 @@ TEST(RecordOrderTest, ByteOrderOfAField)
     ExpectOrder(CTextOrder<&TNamed::achName>(), a, b, true, false, "a prefix first");
 }
 
-TEST(IsSameUrlTerminalTest, IdentityTextsAndName)
-{
+TEST(IsSameUrlTerminalTest, IdentityTextsAndName) {
     TTerminalLike a{};
     Set(a.achQuib, "q1");
     Set(a.achDomainQuib, "d1");
@@ -220,9 +204,8 @@ TEST(IsSameUrlTerminalTest, IdentityTextsAndName)
     TTerminalLike b = a;
     Set(b.achE164, "200");  // not compared
     EXPECT_TRUE(IsSameUrlTerminal(a, b));
-    for (char(TTerminalLike::*p)[65] : {&TTerminalLike::achQuib, &TTerminalLike::achDomainQuib,
-                                       &TTerminalLike::achName})
-    {
+    for (char(TTerminalLike::*p)[65] :
+         {&TTerminalLike::achQuib, &TTerminalLike::achDomainQuib, &TTerminalLike::achName}) {
         TTerminalLike c = a;
         Set(c.*p, "other");
         EXPECT_FALSE(IsSameUrlTerminal(a, c));

@@ -44,10 +44,10 @@ TEST(UiUtilityTest, IsValidE164) {
 
 TEST(UiUtilityTest, IsValidNameTextRefusesEachForbiddenCharacterOnItsOwn) {
     const std::wstring kForbidden[] = {
-        L" ", L"`", L"~", L"!", L"$", L"^", L"&", L"%", L"+", L"=", L"|", L"{", L"}",
-        L",", L":", L";", L"'", L"\\", L"\"", L"[", L"]", L"<", L">", L"/", L"?",
-        L"！", L"…", L"—", L"【", L"】", L"‘", L"；", L"：", L"”", L"“", L"。", L"，",
-        L"、", L"？", L"￥", L"＄", L"＆", L"《", L"》",
+        L" ", L"`", L"~",  L"!",  L"$",  L"^",  L"&",  L"%",  L"+",  L"=",  L"|",
+        L"{", L"}", L",",  L":",  L";",  L"'",  L"\\", L"\"", L"[",  L"]",  L"<",
+        L">", L"/", L"?",  L"！", L"…",  L"—",  L"【", L"】", L"‘",  L"；", L"：",
+        L"”", L"“", L"。", L"，", L"、", L"？", L"￥", L"＄", L"＆", L"《", L"》",
     };
     ASSERT_EQ(std::size(kForbidden), 44u);
     for (const std::wstring& ch : kForbidden) {
@@ -73,15 +73,15 @@ TEST(UiUtilityTest, IsValidNameTextAcceptsOrdinaryNames) {
 TEST(UiUtilityTest, IsValidPassword) {
     ExpectCases(
         {
-            {L"abcdefgh", false},          // letters only
-            {L"abc_defg", true},           // seven letters and "_"
-            {L"________", false},          // no letter or digit
-            {L"12345678", false},          // digits only
+            {L"abcdefgh", false},  // letters only
+            {L"abc_defg", true},   // seven letters and "_"
+            {L"________", false},  // no letter or digit
+            {L"12345678", false},  // digits only
             {L"1234567.", true},
             {L"abcd1234", true},
-            {L"abc1234", false},           // 7
-            {L"abcdefgh12345678", true},   // 16
-            {L"abcdefgh123456789", false}, // 17
+            {L"abc1234", false},            // 7
+            {L"abcdefgh12345678", true},    // 16
+            {L"abcdefgh123456789", false},  // 17
             {L"abcd 1234", false},
             {L"abcd-1234", false},
             {L"密码abcd1234", false},
@@ -201,7 +201,9 @@ TEST(UiUtilityTest, WideToUtf8) {
         // A surrogate pair as UTF-16 text carries it.
         {std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xF0\x9F\x98\x80"},
         // Lone surrogates and values beyond Unicode become U+FFFD.
-        {std::wstring{L'a', wchar_t(0xD800), L'b'}, "a\xEF\xBF\xBD" "b"},
+        {std::wstring{L'a', wchar_t(0xD800), L'b'},
+         "a\xEF\xBF\xBD"
+         "b"},
         {std::wstring{wchar_t(0xDE00), wchar_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {std::wstring(1, wchar_t(0x110000)), "\xEF\xBF\xBD"},
     };

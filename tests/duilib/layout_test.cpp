@@ -100,9 +100,9 @@ TEST_F(LayoutTest, KeysScrollAContainerWithinItsRange) {
     struct {
         win32::UINT key;
         int expected;
-    } keys[] = {{win32::VK_DOWN, line + 8},   {win32::VK_NEXT, 100}, {win32::VK_DOWN, 100},
-                {win32::VK_UP, 92},           {win32::VK_PRIOR, 0},  {win32::VK_UP, 0},
-                {win32::VK_END, 100},         {win32::VK_HOME, 0},   {win32::VK_LEFT, 0}};
+    } keys[] = {{win32::VK_DOWN, line + 8}, {win32::VK_NEXT, 100}, {win32::VK_DOWN, 100},
+                {win32::VK_UP, 92},         {win32::VK_PRIOR, 0},  {win32::VK_UP, 0},
+                {win32::VK_END, 100},       {win32::VK_HOME, 0},   {win32::VK_LEFT, 0}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
         TEventUI e;

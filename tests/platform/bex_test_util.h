@@ -20,8 +20,12 @@ namespace bextest {
 
 inline std::atomic<uint32_t> g_tick{0};
 inline std::atomic<int64_t> g_time{1700000000};
-inline uint32_t VirtualTick() { return g_tick.load(); }
-inline int64_t VirtualTime() { return g_time.load(); }
+inline uint32_t VirtualTick() {
+    return g_tick.load();
+}
+inline int64_t VirtualTime() {
+    return g_time.load();
+}
 
 inline std::mutex g_outLock;
 inline std::string g_out;
@@ -70,8 +74,9 @@ inline size_t ReceivedCount() {
 }
 inline void Record(uint16_t ins, const CMessage* m) {
     std::lock_guard<std::mutex> g(g_recLock);
-    g_received.push_back(Received{ins, m->event, m->type, m->srcid, m->srcnode,
-                                  std::string(reinterpret_cast<const char*>(m->content), m->length)});
+    g_received.push_back(
+        Received{ins, m->event, m->type, m->srcid, m->srcnode,
+                 std::string(reinterpret_cast<const char*>(m->content), m->length)});
 }
 
 // An instance that records each message; an optional hook runs in its entry.
@@ -109,7 +114,8 @@ protected:
     void TearDown() override {
         for (CApp* app : m_apps) {
             if (BexAppExists(app->GetAppId()))
-                BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0, 0, 2000);
+                BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0,
+                           0, 2000);
             EXPECT_EQ(BexAppWaitQuit(app, 5000), 1);
         }
         m_apps.clear();

@@ -14,7 +14,8 @@ using AliasApp = zTemplate<CRecInstance, 10, CAppNoData, 20>;
 
 class BexAppTest : public PlatformTest {};
 
-int Post(uint16_t app, uint16_t ins, uint16_t event, const std::string& body = "", uint32_t src = 0) {
+int Post(uint16_t app, uint16_t ins, uint16_t event, const std::string& body = "",
+         uint32_t src = 0) {
     return BexPost(MAKEIID(app, ins), event, body.empty() ? nullptr : body.data(),
                    static_cast<uint16_t>(body.size()), 0, src, 0, 2000);
 }
@@ -54,7 +55,8 @@ TEST_F(BexAppTest, SecondCreateOfAnIdFailsAndTheFirstKeepsRunning) {
     Create(first, 43, "First");
     ClearOutput();
     EXPECT_EQ(second.CreateApp("Second", 43, 80, 10, 0), 1);
-    EXPECT_NE(Output().find("Bex: app43 create twice, maybe cause to unexpected issue.\n"), std::string::npos);
+    EXPECT_NE(Output().find("Bex: app43 create twice, maybe cause to unexpected issue.\n"),
+              std::string::npos);
     ASSERT_EQ(Post(43, 1, 500, "hello"), 0);
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 1; }));
     EXPECT_EQ(ReceivedCopy()[0].body, "hello");
@@ -116,7 +118,7 @@ TEST_F(BexAppTest, DaemonEchoAndIllegalInstances) {
     ClearOutput();
     ASSERT_EQ(Post(48, INST_DAEMON, 800), 0);
     ASSERT_EQ(Post(48, INST_APP_ECHO, 801), 0);
-    ASSERT_EQ(Post(48, 4, 802), 0);  // above N
+    ASSERT_EQ(Post(48, 4, 802), 0);              // above N
     ASSERT_EQ(Post(48, 2, BEX_APPCONN_ACK), 0);  // answered by a line, never delivered
     ASSERT_EQ(Post(48, 1, 803), 0);
     ASSERT_TRUE(WaitUntil([] { return !InstancesOf(803).empty(); }));
@@ -135,8 +137,11 @@ TEST_F(BexAppTest, PostsAreRefusedForBadTargets) {
     auto& app = Make<App1>();
     Create(app, 49);
     // A reply posted straight to an application is dropped without reaching an instance.
-    EXPECT_EQ(BexPostMsg(MAKEIID(49, 1), BEX_SYNC_REPLY, "r", 1, 0, 0, 0, 1, MSG_TYPE_SENDACK, 2000), 0);
-    EXPECT_EQ(BexPostMsg(MAKEIID(49, 1), BEX_SYNC_REPLY, "r", 1, 0, 0, 0, 1, MSG_TYPE_BEXSENDACK, 2000), 0);
+    EXPECT_EQ(
+        BexPostMsg(MAKEIID(49, 1), BEX_SYNC_REPLY, "r", 1, 0, 0, 0, 1, MSG_TYPE_SENDACK, 2000), 0);
+    EXPECT_EQ(
+        BexPostMsg(MAKEIID(49, 1), BEX_SYNC_REPLY, "r", 1, 0, 0, 0, 1, MSG_TYPE_BEXSENDACK, 2000),
+        0);
     // A body pointer with length 0 sends no body; a null body with a length sends none either.
     EXPECT_EQ(BexPost(MAKEIID(49, 1), 901, "abc", 0, 0, 0, 0, 2000), 0);
     EXPECT_EQ(BexPost(MAKEIID(49, 1), 902, nullptr, 5, 0, 0, 0, 2000), 0);
@@ -180,7 +185,8 @@ TEST_F(BexAppTest, HistoryKeepsTheLatest99Deliveries) {
     app.InstInfoShow();
     std::string out = Output();
     EXPECT_EQ(out.rfind("\nNow print the latest history of this app:\n", 0), 0u);
-    EXPECT_NE(out.find("ins = 1 , state = 0 , event recv = 1051 event send = 0\n"), std::string::npos);
+    EXPECT_NE(out.find("ins = 1 , state = 0 , event recv = 1051 event send = 0\n"),
+              std::string::npos);
     EXPECT_EQ(out.find("event recv = 1050 "), std::string::npos);
 }
 
@@ -189,11 +195,16 @@ TEST_F(BexAppTest, TenAliasesCanBeEnteredAndFound) {
     Create(app, 52, "Alias");
     char alias[10][16];
     for (int i = 0; i < 10; ++i) {
-        int len = std::snprintf(alias[i], sizeof(alias[i]), "svrInst%d", i + 1) + 1;  // with the zero
-        ASSERT_EQ(app.Inst(static_cast<uint16_t>(i + 1)).SetAlias(alias[i], static_cast<uint8_t>(len)), BEX_OK) << i;
+        int len =
+            std::snprintf(alias[i], sizeof(alias[i]), "svrInst%d", i + 1) + 1;  // with the zero
+        ASSERT_EQ(
+            app.Inst(static_cast<uint16_t>(i + 1)).SetAlias(alias[i], static_cast<uint8_t>(len)),
+            BEX_OK)
+            << i;
     }
     for (int i = 0; i < 10; ++i) {
-        CInstance* found = app.FindInstByAlias(alias[i], static_cast<uint8_t>(strlen(alias[i]) + 1));
+        CInstance* found =
+            app.FindInstByAlias(alias[i], static_cast<uint8_t>(strlen(alias[i]) + 1));
         ASSERT_NE(found, nullptr) << i;
         EXPECT_EQ(found->GetInsID(), i + 1);
     }
@@ -207,7 +218,8 @@ TEST_F(BexAppTest, TenAliasesCanBeEnteredAndFound) {
     // Deleting aliases in the middle of chains keeps the others reachable.
     for (int i : {1, 4, 7}) app.Inst(static_cast<uint16_t>(i + 1)).DeleteAlias();
     for (int i = 0; i < 10; ++i) {
-        CInstance* found = app.FindInstByAlias(alias[i], static_cast<uint8_t>(strlen(alias[i]) + 1));
+        CInstance* found =
+            app.FindInstByAlias(alias[i], static_cast<uint8_t>(strlen(alias[i]) + 1));
         if (i == 1 || i == 4 || i == 7) {
             EXPECT_EQ(found, nullptr) << i;
         } else {
@@ -253,7 +265,8 @@ protected:
             memcpy(&bufLen, m->content + 2, 2);
             char buf[64] = {};
             uint16_t len = 0;
-            int code = self.send(MAKEIID(61, 1), 10, "req", 3, 0, bufLen ? buf : nullptr, bufLen, &len, timeout);
+            int code = self.send(MAKEIID(61, 1), 10, "req", 3, 0, bufLen ? buf : nullptr, bufLen,
+                                 &len, timeout);
             result.reply.assign(buf, code == 0 ? len : 0);
             result.replyLen = len;
             result.code = code;
@@ -261,7 +274,8 @@ protected:
         responder.Inst(1).hook = [this](CRecInstance& self, CMessage* m) {
             if (m->event != 10) return;
             WaitUntil([&] { return !block.load(); }, 20000);
-            if (!answer.empty()) self.SetSyncAck(answer.data(), static_cast<uint16_t>(answer.size()));
+            if (!answer.empty())
+                self.SetSyncAck(answer.data(), static_cast<uint16_t>(answer.size()));
         };
         Create(requester, 60, "Requester");
         Create(responder, 61, "Responder");
@@ -319,7 +333,9 @@ TEST_F(BexSendTest, NoReplyTimesOutWith3AndLaterPostsAreHandledAfterwards) {
     // The late reply reaches the requester outside any send and is dropped.
     uint32_t arrived = requester.GetMsgIncomeNum();
     block = false;
-    ASSERT_TRUE(WaitUntil([&] { return requester.GetMsgIncomeNum() > arrived && requester.GetMsgWaitingNum() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return requester.GetMsgIncomeNum() > arrived && requester.GetMsgWaitingNum() == 0;
+    }));
     answer = "fresh";
     Ask(0, 8);
     EXPECT_EQ(Wait(), BEX_OK);
@@ -332,7 +348,9 @@ TEST_F(BexSendTest, AReplyFromAnotherApplicationIsNotTakenForTheAnswer) {
     Ask(0, 8);
     ASSERT_TRUE(WaitUntil([] { return !InstancesOf(10).empty(); }));
     // Any type-2 message from elsewhere must not end the wait.
-    ASSERT_EQ(BexPostMsg(MAKEIID(60, 1), BEX_SYNC_REPLY, "fake", 4, 0, MAKEIID(99, 1), 0, 1, MSG_TYPE_SENDACK, 2000), 0);
+    ASSERT_EQ(BexPostMsg(MAKEIID(60, 1), BEX_SYNC_REPLY, "fake", 4, 0, MAKEIID(99, 1), 0, 1,
+                         MSG_TYPE_SENDACK, 2000),
+              0);
     ASSERT_TRUE(WaitUntil([this] { return requester.GetMsgWaitingNum() == 0; }));
     EXPECT_EQ(result.code.load(), -1);
     block = false;
@@ -362,7 +380,8 @@ TEST_F(BexSendTest, BexSendToALocalApplication) {
     answer = std::string(20, 'r');
     char buf[32];
     uint16_t len = 0;
-    EXPECT_EQ(BexSend(MAKEIID(61, 1), 10, "q", 1, 0, 0, 0, buf, 10, &len, 5000), BEX_REPLY_TOO_LONG);
+    EXPECT_EQ(BexSend(MAKEIID(61, 1), 10, "q", 1, 0, 0, 0, buf, 10, &len, 5000),
+              BEX_REPLY_TOO_LONG);
     EXPECT_EQ(len, 20);
     EXPECT_EQ(BexSend(MAKEIID(61, 1), 10, "q", 1, 0, 0, 0, buf, 30, &len, 5000), BEX_OK);
     EXPECT_EQ(std::string(buf, len), answer);
@@ -379,7 +398,8 @@ TEST_F(BexSendTest, LateReplyToBexSendDoesNotAnswerTheNextCall) {
     uint16_t len = 0;
     EXPECT_EQ(BexSend(MAKEIID(61, 1), 10, "q", 1, 0, 0, 0, buf, 30, &len, 50), BEX_TIMEOUT);
     block = false;
-    ASSERT_TRUE(WaitUntil([] { return Output().find("answers no waiting BexSend, dropped") != std::string::npos; }));
+    ASSERT_TRUE(WaitUntil(
+        [] { return Output().find("answers no waiting BexSend, dropped") != std::string::npos; }));
     answer = "fresh";
     EXPECT_EQ(BexSend(MAKEIID(61, 1), 10, "q", 1, 0, 0, 0, buf, 30, &len, 5000), BEX_OK);
     EXPECT_EQ(std::string(buf, len), "fresh");

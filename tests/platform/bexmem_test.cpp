@@ -15,9 +15,14 @@ struct ClassCase {
 
 TEST(BexMem, RequestTakesSmallestClassThatFits) {
     const ClassCase cases[] = {
-        {0, 64, 0x1FFD1FFD},           {1, 64, 0x1FFD1FFD},         {64, 64, 0x1FFD1FFD},
-        {65, 128, 0x2FFD2FFD},         {131072, 131072, 0xCFFDCFFD}, {131073, 262144, 0xDFFDDFFD},
-        {6000000, 8388608, 0x3DDF3DDF}, {33554432, 33554432, 0x5DDF5DDF},
+        {0, 64, 0x1FFD1FFD},
+        {1, 64, 0x1FFD1FFD},
+        {64, 64, 0x1FFD1FFD},
+        {65, 128, 0x2FFD2FFD},
+        {131072, 131072, 0xCFFDCFFD},
+        {131073, 262144, 0xDFFDDFFD},
+        {6000000, 8388608, 0x3DDF3DDF},
+        {33554432, 33554432, 0x5DDF5DDF},
     };
     for (const ClassCase& c : cases) {
         SCOPED_TRACE(c.length);

@@ -29,7 +29,9 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
+uint32_t Loopback() {
+    return htonl(INADDR_LOOPBACK);
+}
 
 TEST(BexWire, HeaderIsBigEndianWithReferenceFieldsZero) {
     CMessage m{};
@@ -64,8 +66,10 @@ TEST(BexWire, HeaderIsBigEndianWithReferenceFieldsZero) {
 }
 
 TEST(BexWire, DecodeTakesNoReferenceOrReplyFromTheWire) {
-    const uint8_t in[39] = {0, 0, 0, 9, 0, 0, 0, 1, 0, 0x46, 0, 1, 0x02, 0x2A, 0, 1, 0, 1, 0x12, 0x34, 0, 4,
-                            0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x99, 0xAB, 0xCD, 1, 2, 3, 4, 0};
+    const uint8_t in[39] = {0,    0,    0,    9,    0,    0,    0,    1,    0,    0x46,
+                            0,    1,    0x02, 0x2A, 0,    1,    0,    1,    0x12, 0x34,
+                            0,    4,    0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
+                            0x99, 0x99, 0xAB, 0xCD, 1,    2,    3,    4,    0};
     CMessage m;
     std::memset(&m, 0xFF, sizeof(m));
     BexHeadDecode(in, &m);
@@ -108,7 +112,8 @@ TEST(BexDump, DumpLayoutAndMaskedDigest) {
         "   0h: 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 ;   ABCDEFGHIJKLMNOP\n"
         "  10h: 51 52 53 54                                     ;   QRST\n\n\n";
     EXPECT_NE(text.find("dst: Node=2 App=5 Ins=1\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("eventid=700 length=20\nsource: Node=0 App=6 Ins=2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("eventid=700 length=20\nsource: Node=0 App=6 Ins=2\n"), std::string::npos)
+        << text;
     EXPECT_EQ(text.substr(text.size() - rows.size()), rows) << text;
     EXPECT_EQ(MsgDump2Buf(buf, 6001, &m), 0u);
     // The login request carries a password digest: its body is not shown.
@@ -133,8 +138,8 @@ protected:
     }
     // Starts a listening peer and connects a node to it.
     void ConnectPeer(uint16_t hb = 10, uint8_t misses = 3, uint16_t rawApp = 0) {
-        peer = std::make_unique<PeerProcess>(
-            std::vector<std::string>{"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/bexpeer.py", "listen"});
+        peer = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/bexpeer.py", "listen"});
         std::string portLine = peer->ReadUntil("PORT ");
         ASSERT_FALSE(portLine.empty());
         uint16_t port = static_cast<uint16_t>(std::stoi(portLine.substr(5)));
@@ -147,8 +152,12 @@ protected:
     // The next message frame the peer printed: header hex, body hex, alias hex.
     struct Frame {
         std::string head, body, alias;
-        uint16_t Event() const { return static_cast<uint16_t>(std::stoul(head.substr(36, 4), nullptr, 16)); }
-        uint16_t Type() const { return static_cast<uint16_t>(std::stoul(head.substr(32, 4), nullptr, 16)); }
+        uint16_t Event() const {
+            return static_cast<uint16_t>(std::stoul(head.substr(36, 4), nullptr, 16));
+        }
+        uint16_t Type() const {
+            return static_cast<uint16_t>(std::stoul(head.substr(32, 4), nullptr, 16));
+        }
     };
     Frame NextFrame(int ms = 5000) {
         std::string line = peer->ReadUntil("MSG ", ms);
@@ -179,7 +188,13 @@ TEST_F(BexNodeTest, PostsLeaveInOrderAsGoldenFrames) {
     char nodeHex[9];
     std::snprintf(nodeHex, sizeof(nodeHex), "%08x", node);
     Frame f1 = NextNonEcho(), f2 = NextNonEcho(), f3 = NextNonEcho();
-    EXPECT_EQ(f1.head, "00000000" + std::string(nodeHex) + "022a0001" "00020001" "0000" "1234" "0001" + std::string(34, '0'));
+    EXPECT_EQ(f1.head, "00000000" + std::string(nodeHex) +
+                           "022a0001"
+                           "00020001"
+                           "0000"
+                           "1234"
+                           "0001" +
+                           std::string(34, '0'));
     EXPECT_EQ(f1.body, "61");
     EXPECT_EQ(f2.head.substr(32, 12), "000012350002");
     EXPECT_EQ(f2.body, "6262");
@@ -215,8 +230,20 @@ TEST_F(BexNodeTest, HandWrittenFrameIsReadFieldByField) {
     // srcnode 7, dstnode 9 (both replaced on receipt), to app 80 instance 2 from 0x022a0001,
     // type 0, event 0xa5e0, body "hi", reference fields and reply length set, no alias.
     const std::string frame =
-        "00000007" "00000009" "00500002" "022a0001" "0000" "a5e0" "0002"
-        "deadbeef" "cafebabe" "0010" "0000" "01020304" "00" "6869";
+        "00000007"
+        "00000009"
+        "00500002"
+        "022a0001"
+        "0000"
+        "a5e0"
+        "0002"
+        "deadbeef"
+        "cafebabe"
+        "0010"
+        "0000"
+        "01020304"
+        "00"
+        "6869";
     ASSERT_TRUE(peer->Command("bytes " + frame));
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 1; }));
     Received r = ReceivedCopy()[0];
@@ -243,7 +270,8 @@ std::mutex lock;
 std::vector<std::pair<uint32_t, std::string>> got;
 void Callback(uint32_t user, uint32_t nodeId, uint8_t* data, uint32_t length) {
     std::lock_guard<std::mutex> g(lock);
-    got.emplace_back(nodeId, std::to_string(user) + ":" + std::string(reinterpret_cast<char*>(data), length));
+    got.emplace_back(
+        nodeId, std::to_string(user) + ":" + std::string(reinterpret_cast<char*>(data), length));
 }
 size_t Count() {
     std::lock_guard<std::mutex> g(lock);
@@ -282,9 +310,11 @@ TEST_F(BexNodeTest, BexSendToARemoteApplication) {
     ASSERT_TRUE(peer->Command("reply 3031323334353637383930313233343536373839"));  // 20 bytes
     char buf[32] = {};
     uint16_t len = 0;
-    EXPECT_EQ(BexSend(0x022A0001, 0x4000, "q", 1, node, MAKEIID(2, 1), 0, buf, 10, &len, 3000), BEX_REPLY_TOO_LONG);
+    EXPECT_EQ(BexSend(0x022A0001, 0x4000, "q", 1, node, MAKEIID(2, 1), 0, buf, 10, &len, 3000),
+              BEX_REPLY_TOO_LONG);
     EXPECT_EQ(len, 20);
-    EXPECT_EQ(BexSend(0x022A0001, 0x4000, "q", 1, node, MAKEIID(2, 1), 0, buf, 30, &len, 3000), BEX_OK);
+    EXPECT_EQ(BexSend(0x022A0001, 0x4000, "q", 1, node, MAKEIID(2, 1), 0, buf, 30, &len, 3000),
+              BEX_OK);
     EXPECT_EQ(std::string(buf, len), "01234567890123456789");
     Frame req = NextNonEcho();
     EXPECT_EQ(req.Type(), MSG_TYPE_BEXSEND);
@@ -292,7 +322,8 @@ TEST_F(BexNodeTest, BexSendToARemoteApplication) {
     ASSERT_TRUE(peer->Command("noreply on"));
     EXPECT_EQ(BexSend(0x022A0001, 0x4000, "q", 1, node, 0, 0, buf, 30, &len, 100), BEX_TIMEOUT);
     ASSERT_TRUE(peer->Command("send 0x00000000 0x022a0001 4 60001 7374616c65"));
-    ASSERT_TRUE(WaitUntil([] { return Output().find("answers no waiting BexSend") != std::string::npos; }));
+    ASSERT_TRUE(
+        WaitUntil([] { return Output().find("answers no waiting BexSend") != std::string::npos; }));
     ASSERT_TRUE(peer->Command("noreply off"));
     ASSERT_TRUE(peer->Command("reply 6672657368"));
     EXPECT_EQ(BexSend(0x022A0001, 0x4000, "q", 1, node, 0, 0, buf, 30, &len, 3000), BEX_OK);
@@ -363,7 +394,8 @@ TEST_F(BexNodeTest, DisconnectNoticesReachRegisteredInstances) {
     ASSERT_TRUE(peer->Command("close"));
     ASSERT_TRUE(WaitUntil([] {
         std::vector<Received> r = ReceivedCopy();
-        return std::count_if(r.begin(), r.end(), [](const Received& x) { return x.event == BEX_DISCONNECT; }) == 2;
+        return std::count_if(r.begin(), r.end(),
+                             [](const Received& x) { return x.event == BEX_DISCONNECT; }) == 2;
     }));
     for (const Received& r : ReceivedCopy()) {
         ASSERT_EQ(r.body.size(), 4u);
@@ -432,13 +464,13 @@ TEST_F(BexNodeTest, FramesNoPeerMaySendAreDropped) {
     auto& app = Make<App>();
     Create(app, 75);
     ConnectPeer();
-    ASSERT_TRUE(peer->Command("send 0x004b0001 0 5 1 01020304"));       // a timer expiry
-    ASSERT_TRUE(peer->Command("send 0x004b0001 0 6 1 01020304"));       // a raw message header
-    ASSERT_TRUE(peer->Command("send 0x004b0001 0 0 256 -"));            // power-on
-    ASSERT_TRUE(peer->Command("send 0x004b0001 0 0 262 01000000"));     // disconnect notice
-    ASSERT_TRUE(peer->Command("send 0x004b0000 0 0 288 -"));            // quit
-    ASSERT_TRUE(peer->Command("send 0x007a0000 0 0 288 -"));            // quit to the node manager
-    ASSERT_TRUE(peer->Command("send 0x004b0001 0 0 0x5000 6f6b"));      // an ordinary post
+    ASSERT_TRUE(peer->Command("send 0x004b0001 0 5 1 01020304"));    // a timer expiry
+    ASSERT_TRUE(peer->Command("send 0x004b0001 0 6 1 01020304"));    // a raw message header
+    ASSERT_TRUE(peer->Command("send 0x004b0001 0 0 256 -"));         // power-on
+    ASSERT_TRUE(peer->Command("send 0x004b0001 0 0 262 01000000"));  // disconnect notice
+    ASSERT_TRUE(peer->Command("send 0x004b0000 0 0 288 -"));         // quit
+    ASSERT_TRUE(peer->Command("send 0x007a0000 0 0 288 -"));         // quit to the node manager
+    ASSERT_TRUE(peer->Command("send 0x004b0001 0 0 0x5000 6f6b"));   // an ordinary post
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() >= 1; }));
     BexLogFlush(1000);
     std::vector<Received> got = ReceivedCopy();
@@ -611,8 +643,8 @@ protected:
         peer = std::make_unique<PeerProcess>(std::vector<std::string>{BEX_ECHO_PEER});
         std::string portLine = peer->ReadUntil("PORT ", 10000);
         ASSERT_FALSE(portLine.empty());
-        node = BexConnectTcpNode(Loopback(), static_cast<uint16_t>(std::stoi(portLine.substr(5))), 10, 3, 5000,
-                                 nullptr, 0);
+        node = BexConnectTcpNode(Loopback(), static_cast<uint16_t>(std::stoi(portLine.substr(5))),
+                                 10, 3, 5000, nullptr, 0);
         ASSERT_NE(node, 0u);
     }
 };
@@ -623,12 +655,13 @@ TEST_F(BexTwoProcessTest, PostsComeBackInOrder) {
     ConnectEcho();
     for (int i = 0; i < 200; ++i) {
         std::string body = "m" + std::to_string(i);
-        ASSERT_EQ(BexPost(MAKEIID(90, 1), 0x6000, body.data(), static_cast<uint16_t>(body.size()), node,
-                          MAKEIID(81, 1), 0, 2000),
+        ASSERT_EQ(BexPost(MAKEIID(90, 1), 0x6000, body.data(), static_cast<uint16_t>(body.size()),
+                          node, MAKEIID(81, 1), 0, 2000),
                   0);
     }
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 200; }, 20000))
-        << ReceivedCount() << " received, " << app.msgdropped.load() << " dropped, node " << BexIsValidTcpNode(node);
+        << ReceivedCount() << " received, " << app.msgdropped.load() << " dropped, node "
+        << BexIsValidTcpNode(node);
     std::vector<Received> got = ReceivedCopy();
     for (int i = 0; i < 200; ++i) {
         ASSERT_EQ(got[i].body, "m" + std::to_string(i)) << i;
@@ -648,9 +681,11 @@ TEST_F(BexTwoProcessTest, SynchronousRequestsAcrossProcesses) {
     ConnectEcho();
     char buf[64];
     uint16_t len = 0;
-    EXPECT_EQ(BexSend(MAKEIID(90, 1), 0x6002, "abc", 3, node, 0, 0, buf, sizeof(buf), &len, 5000), BEX_OK);
+    EXPECT_EQ(BexSend(MAKEIID(90, 1), 0x6002, "abc", 3, node, 0, 0, buf, sizeof(buf), &len, 5000),
+              BEX_OK);
     EXPECT_EQ(std::string(buf, len), "cba");
-    EXPECT_EQ(BexSend(MAKEIID(90, 1), 0x6002, "0123456789", 10, node, 0, 0, buf, 4, &len, 5000), BEX_REPLY_TOO_LONG);
+    EXPECT_EQ(BexSend(MAKEIID(90, 1), 0x6002, "0123456789", 10, node, 0, 0, buf, 4, &len, 5000),
+              BEX_REPLY_TOO_LONG);
     EXPECT_EQ(len, 10);
     // An instance's send: the type-2 reply comes back from the application and node it went to.
     std::atomic<int> code{-1};
@@ -733,14 +768,17 @@ TEST_F(BexReaderFuzzTest, MalformedStreamsLeaveThePlatformWorking) {
     size_t before = ReceivedCount();
     int c = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(connect(c, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
-    const uint8_t good[41] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 83, 0, 3, 0, 0, 0, 0, 0, 0, 0x77, 0x77, 0, 2,
-                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'o', 'k'};
+    const uint8_t good[41] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 83, 0, 3, 0, 0, 0, 0, 0, 0, 0x77, 0x77, 0,
+                              2, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 'o',  'k'};
     ASSERT_EQ(send(c, good, sizeof(good), MSG_NOSIGNAL), static_cast<ssize_t>(sizeof(good)));
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const Received& r : ReceivedCopy())
-            if (r.event == 0x7777 && r.ins == 3 && r.body == "ok") return true;
-        return false;
-    }, 10000)) << ReceivedCount() - before;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const Received& r : ReceivedCopy())
+                if (r.event == 0x7777 && r.ins == 3 && r.body == "ok") return true;
+            return false;
+        },
+        10000))
+        << ReceivedCount() - before;
     close(c);
     EXPECT_TRUE(BexAppExists(83));
 }

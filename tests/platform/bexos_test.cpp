@@ -20,8 +20,8 @@ TEST(BexOs, PriorityReadsBackAsItsBucket) {
     BexSetTaskPinning(0);
     struct {
         uint8_t set, read;
-    } cases[] = {{0, 0},     {49, 0},    {50, 50},   {99, 50},   {100, 100},
-                 {119, 100}, {120, 120}, {149, 120}, {150, 150}, {199, 150}, {200, 200}, {255, 200}};
+    } cases[] = {{0, 0},     {49, 0},    {50, 50},   {99, 50},   {100, 100}, {119, 100},
+                 {120, 120}, {149, 120}, {150, 150}, {199, 150}, {200, 200}, {255, 200}};
     g_release = false;
     for (auto c : cases) {
         SCOPED_TRACE(c.set);
@@ -49,7 +49,8 @@ TEST(BexOs, AffinityRejectsProcessorNumbersAbove31) {
     BexSetScreenSink(bextest::CaptureSink);
     bextest::ClearOutput();
     EXPECT_EQ(BexTaskSetAffinity(nullptr, 32, 1), 0);
-    EXPECT_NE(bextest::Output().find("bex:BexTaskSetAffinity set dwCpuId is too big! dwCpuId=32\n"), std::string::npos);
+    EXPECT_NE(bextest::Output().find("bex:BexTaskSetAffinity set dwCpuId is too big! dwCpuId=32\n"),
+              std::string::npos);
     EXPECT_EQ(BexTaskSetAffinity(nullptr, 0, 7), 0);
     EXPECT_NE(bextest::Output().find("byTaskType=7"), std::string::npos);
     BexSetConsoleSink(nullptr);
@@ -170,9 +171,12 @@ TEST(BexOs, PtonReadsDottedQuadsStrictly) {
         int result;
         uint8_t bytes[4];
     } cases[] = {
-        {"10.0.0.1", 1, {10, 0, 0, 1}},  {"255.255.255.255", 1, {255, 255, 255, 255}},
-        {"192.168.1.300", 0, {}},        {"1.2.3.4x", 0, {}},
-        {"1.2.3", 0, {}},                {"1.2.3.-1", 0, {}},
+        {"10.0.0.1", 1, {10, 0, 0, 1}},
+        {"255.255.255.255", 1, {255, 255, 255, 255}},
+        {"192.168.1.300", 0, {}},
+        {"1.2.3.4x", 0, {}},
+        {"1.2.3", 0, {}},
+        {"1.2.3.-1", 0, {}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);

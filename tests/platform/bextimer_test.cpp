@@ -185,9 +185,10 @@ TEST_F(BexTimer, AbsoluteTimerChecksItsDateAndFiresOncePassed) {
         time_t when = static_cast<time_t>(g_time.load() + offset);
         tm t;
         localtime_r(&when, &t);
-        return inst.SetAbsTimer(no, static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint8_t>(t.tm_mon + 1),
-                                static_cast<uint8_t>(t.tm_mday), static_cast<uint8_t>(t.tm_hour),
-                                static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec), 77);
+        return inst.SetAbsTimer(no, static_cast<uint16_t>(t.tm_year + 1900),
+                                static_cast<uint8_t>(t.tm_mon + 1), static_cast<uint8_t>(t.tm_mday),
+                                static_cast<uint8_t>(t.tm_hour), static_cast<uint8_t>(t.tm_min),
+                                static_cast<uint8_t>(t.tm_sec), 77);
     };
     EXPECT_EQ(at(-1, 2), 1);
     ASSERT_EQ(at(10, 3), 0);

@@ -58,8 +58,9 @@ public:
                 m_buf.erase(0, nl + 1);
                 return line;
             }
-            int left = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            end - std::chrono::steady_clock::now())
+                                            .count());
             if (left <= 0) return "";
             pollfd p{m_out, POLLIN, 0};
             if (poll(&p, 1, left) <= 0) continue;
@@ -81,8 +82,9 @@ public:
         }
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
-            int left = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            end - std::chrono::steady_clock::now())
+                                            .count());
             std::string line = ReadLine(left > 0 ? left : 1);
             if (line.empty()) return "";
             if (line.rfind(prefix, 0) == 0) return line;

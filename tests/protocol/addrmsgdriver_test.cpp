@@ -44,8 +44,9 @@ protected:
         return m_driver->PostCommand(&m_addrbook, rsp, 2, false, 1500);
     }
     void PeerSendsRaw(uint16_t event) {
-        ASSERT_TRUE(m_peer->Command("send " + std::to_string(kAddrIID) + " " + std::to_string(kTerminalIID) + " 0 " +
-                                    std::to_string(event) + " -"));
+        ASSERT_TRUE(m_peer->Command("send " + std::to_string(kAddrIID) + " " +
+                                    std::to_string(kTerminalIID) + " 0 " + std::to_string(event) +
+                                    " -"));
     }
     std::unique_ptr<CAddrMsgDriver> m_driver;
     CRecCtrl m_addrbook{"addrbook", {kRegisterAck, kRegisterNack, kGetEntryAck, kGetEntryNack}};
@@ -72,8 +73,8 @@ TEST_F(AddrMsgDriverTest, SecondRequestWaitsForTheFirstsNackAndKeepsItsBody) {
 }
 
 TEST_F(AddrMsgDriverTest, BurstOfPagedRepliesArrivesInOrder) {
-    ASSERT_TRUE(m_peer->Command("burst 200 " + std::to_string(kAddrIID) + " " + std::to_string(kTerminalIID) + " " +
-                                std::to_string(kGetEntryAck)));
+    ASSERT_TRUE(m_peer->Command("burst 200 " + std::to_string(kAddrIID) + " " +
+                                std::to_string(kTerminalIID) + " " + std::to_string(kGetEntryAck)));
     ASSERT_TRUE(PumpUntil([&] { return m_addrbook.received == 200; }));
     for (uint32_t i = 0; i < 200; ++i) {
         uint32_t seq = 0;

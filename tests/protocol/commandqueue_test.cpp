@@ -38,7 +38,8 @@ TEST_F(CommandQueueTest, FirstInFirstOutWithEverythingKept) {
     const uint16_t replies[] = {35003, 35004};
     for (uint16_t ev = 1; ev <= 3; ++ev) {
         xml->m_wEvent = static_cast<uint16_t>(100 + ev);
-        queue.Push(Raw(ev, nullptr, 0), *xml, nullptr, replies, ev == 2 ? 0 : 2, ev != 1, 1000u * ev);
+        queue.Push(Raw(ev, nullptr, 0), *xml, nullptr, replies, ev == 2 ? 0 : 2, ev != 1,
+                   1000u * ev);
     }
     for (uint16_t ev = 1; ev <= 3; ++ev) {
         TCommandItem out;

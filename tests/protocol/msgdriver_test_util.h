@@ -32,7 +32,7 @@
 namespace drvtest {
 
 constexpr uint16_t kZelAppId = 540;
-constexpr uint32_t kZelIID = 0x021C0001;   // application 540, instance 1
+constexpr uint32_t kZelIID = 0x021C0001;  // application 540, instance 1
 constexpr uint16_t kAddrAppId = 541;
 constexpr uint32_t kAddrIID = 0x021D0001;  // application 541, instance 1
 constexpr uint32_t kTerminalIID = 0x022A0001;
@@ -97,7 +97,8 @@ struct PeerMsg {
 inline std::vector<uint8_t> FromHex(const std::string& hex) {
     std::vector<uint8_t> out;
     if (hex == "-") return out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 inline std::string ToHex(const void* data, size_t n) {
@@ -114,7 +115,10 @@ inline bool ParsePeerMsg(const std::string& line, PeerMsg& out) {
     size_t a = line.find(' ', 4), b = line.find(' ', a + 1);
     std::vector<uint8_t> head = FromHex(line.substr(4, a - 4));
     if (head.size() != 39) return false;
-    auto u32 = [&](int o) { return uint32_t(head[o]) << 24 | uint32_t(head[o + 1]) << 16 | uint32_t(head[o + 2]) << 8 | head[o + 3]; };
+    auto u32 = [&](int o) {
+        return uint32_t(head[o]) << 24 | uint32_t(head[o + 1]) << 16 | uint32_t(head[o + 2]) << 8 |
+               head[o + 3];
+    };
     auto u16 = [&](int o) { return static_cast<uint16_t>(head[o] << 8 | head[o + 1]); };
     out.dstid = u32(8);
     out.srcid = u32(12);
@@ -147,13 +151,14 @@ protected:
     }
     // Starts the peer and connects a node to it; the node id goes into appData.
     void Connect(CZelAppBase& appData, uint16_t appId) {
-        m_peer = std::make_unique<PeerProcess>(
-            std::vector<std::string>{"/usr/bin/python3", ZEL_PEERS_DIR "/bexpeer.py", "listen", "0"});
+        m_peer = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "/usr/bin/python3", ZEL_PEERS_DIR "/bexpeer.py", "listen", "0"});
         std::string port = m_peer->ReadUntil("PORT ");
         ASSERT_FALSE(port.empty());
         uint32_t local = 0;
-        m_node = BexConnectTcpNode(htonl(INADDR_LOOPBACK), static_cast<uint16_t>(std::stoi(port.substr(5))), 10, 3,
-                                   5000, &local, 0);
+        m_node = BexConnectTcpNode(htonl(INADDR_LOOPBACK),
+                                   static_cast<uint16_t>(std::stoi(port.substr(5))), 10, 3, 5000,
+                                   &local, 0);
         ASSERT_NE(m_node, 0u);
         ASSERT_EQ(m_peer->ReadUntil("CONNECTED"), "CONNECTED");
         appData.SetNodeId(m_node);

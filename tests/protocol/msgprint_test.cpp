@@ -14,7 +14,9 @@
 
 namespace {
 
-int64_t FixedTime() { return 1700000000; }  // 2023-11-14 22:13:20 UTC
+int64_t FixedTime() {
+    return 1700000000;
+}  // 2023-11-14 22:13:20 UTC
 
 // The trace with its start state, a fixed clock in UTC and the screen captured (the
 // platform's log is not running, so prints reach the sink at once).
@@ -61,11 +63,23 @@ TEST_F(MsgPrintTest, KindLabels) {
     const struct {
         uint8_t kind;
         const char* label;
-    } cases[] = {{0, "[QAL 消息]"},       {1, "[DOV 消息]"},       {2, "[发送 QAL 消息]"}, {7, "[发送 QAL 消息]"},
-                 {3, "[收到 QAL 消息]"},  {8, "[收到 QAL 消息]"},  {4, "[发送 DOV 消息]"}, {9, "[发送 DOV 消息]"},
-                 {5, "[收到 DOV 消息]"},  {10, "[收到 DOV 消息]"}, {6, "[界面打印]"},      {11, "[发送 Nubo 消息]"},
-                 {12, "[收到 Nubo 消息]"}, {13, " "},              {255, " "}};
-    for (const auto& c : cases) EXPECT_STREQ(CMsgPrint::GetKindLabel(c.kind), c.label) << int(c.kind);
+    } cases[] = {{0, "[QAL 消息]"},
+                 {1, "[DOV 消息]"},
+                 {2, "[发送 QAL 消息]"},
+                 {7, "[发送 QAL 消息]"},
+                 {3, "[收到 QAL 消息]"},
+                 {8, "[收到 QAL 消息]"},
+                 {4, "[发送 DOV 消息]"},
+                 {9, "[发送 DOV 消息]"},
+                 {5, "[收到 DOV 消息]"},
+                 {10, "[收到 DOV 消息]"},
+                 {6, "[界面打印]"},
+                 {11, "[发送 Nubo 消息]"},
+                 {12, "[收到 Nubo 消息]"},
+                 {13, " "},
+                 {255, " "}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(CMsgPrint::GetKindLabel(c.kind), c.label) << int(c.kind);
 }
 
 TEST_F(MsgPrintTest, NameTableHoldsTheTerminalAndAddressBookEvents) {

@@ -60,10 +60,11 @@ win32::LRESULT CALLBACK_Proc(win32::HWND h, win32::UINT msg, win32::WPARAM wp, w
 TEST(QvxDispEvent, SendUIMessageNeedsAWindow) {
     CTestCtrl ctrl;
     EXPECT_EQ(ctrl.SendUIMessage(UI_COMMAND_TIMEOUT, 42463, 0), 0);
-    win32::HWND hwnd = win32::CreateWindowEx(0, L"Static", L"ui", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                             nullptr);
+    win32::HWND hwnd = win32::CreateWindowEx(0, L"Static", L"ui", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                             nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
-    win32::SetWindowLongPtr(hwnd, win32::GWLP_WNDPROC, reinterpret_cast<win32::LONG_PTR>(CALLBACK_Proc));
+    win32::SetWindowLongPtr(hwnd, win32::GWLP_WNDPROC,
+                            reinterpret_cast<win32::LONG_PTR>(CALLBACK_Proc));
     ctrl.m_hNotifyWnd = hwnd;
     // Same thread: a direct call whose result comes back.
     EXPECT_EQ(ctrl.SendUIMessage(UI_COMMAND_TIMEOUT, 42463, 0), 77);

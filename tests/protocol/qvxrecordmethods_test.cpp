@@ -14,11 +14,9 @@ namespace {
 // Constructs a T in storage that held 0xAB in every byte, so that a byte the constructor
 // leaves alone shows up.
 template <class T>
-class CDirty
-{
+class CDirty {
 public:
-    CDirty()
-    {
+    CDirty() {
         std::memset(m_abyStore, 0xAB, sizeof(m_abyStore));
         m_pt = new (m_abyStore) T();
     }
@@ -32,19 +30,15 @@ private:
 };
 
 template <class T>
-bool AllZero(const T& t)
-{
+bool AllZero(const T& t) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(&t);
-    for (size_t i = 0; i < sizeof(T); ++i)
-    {
-        if (p[i] != 0)
-            return false;
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        if (p[i] != 0) return false;
     }
     return true;
 }
 
-TWqCallAddr MakeAddr(const char* szAlias, const char* szE164, uint32_t dwIP, int32_t bAliasIP = 0)
-{
+TWqCallAddr MakeAddr(const char* szAlias, const char* szE164, uint32_t dwIP, int32_t bAliasIP = 0) {
     TWqCallAddr t;
     std::strncpy(t.m_tAlias.m_abyAlias, szAlias, 64);
     std::strncpy(t.m_tE164.m_abyAlias, szE164, 64);
@@ -57,8 +51,7 @@ TWqCallAddr MakeAddr(const char* szAlias, const char* szE164, uint32_t dwIP, int
 
 // ---- TWQConfInfo ----
 
-TEST(TWQConfInfoTest, SetDefaultMediaGivesTheMediaDefaultsAndThenResets)
-{
+TEST(TWQConfInfoTest, SetDefaultMediaGivesTheMediaDefaultsAndThenResets) {
     TWQConfInfo t;
     std::memset(static_cast<void*>(&t), 0x5A, sizeof(t));
     t.SetDefaultMedia();
@@ -80,8 +73,7 @@ TEST(TWQConfInfoTest, SetDefaultMediaGivesTheMediaDefaultsAndThenResets)
     EXPECT_TRUE(AllZero(t.m_achConfE164));
     // Audio: the first AAC-LD (11), the others "end" (12); all 32 kHz (5), one channel.
     const int aemFormat[4] = {11, 12, 12, 12};
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(t.m_atAudFmt[i].m_emFormat, aemFormat[i]) << i;
         EXPECT_EQ(t.m_atAudFmt[i].m_emSampleFreq, 5) << i;
         EXPECT_EQ(t.m_atAudFmt[i].m_emChnlCfg, 1) << i;
@@ -92,10 +84,8 @@ TEST(TWQConfInfoTest, SetDefaultMediaGivesTheMediaDefaultsAndThenResets)
     EXPECT_EQ(t.m_tRsParam.m_wSecondTimeSpan, 80);
     EXPECT_EQ(t.m_tRsParam.m_wThirdTimeSpan, 120);
     EXPECT_EQ(t.m_tRsParam.m_wRejectTimeSpan, 2000);
-    for (int i = 0; i < 6; ++i)
-    {
-        for (const TQalVidFormat& f : {t.m_atWqMainVideoRes[i], t.m_atWqMinorVideoRes[i]})
-        {
+    for (int i = 0; i < 6; ++i) {
+        for (const TQalVidFormat& f : {t.m_atWqMainVideoRes[i], t.m_atWqMinorVideoRes[i]}) {
             EXPECT_EQ(f.m_emFormat, 4) << i;
             EXPECT_EQ(f.m_emRes, 13) << i;
             EXPECT_EQ(f.m_wFrameRate, 60) << i;
@@ -110,8 +100,7 @@ TEST(TWQConfInfoTest, SetDefaultMediaGivesTheMediaDefaultsAndThenResets)
     EXPECT_EQ(t.m_tMxrPlanCfg.m_wEpNum, 0x5A5A);
 }
 
-TEST(TWQConfInfoTest, ResetKeepsTheRetransmissionSpansAndIds)
-{
+TEST(TWQConfInfoTest, ResetKeepsTheRetransmissionSpansAndIds) {
     TWQConfInfo t{};
     t.SetDefaultMedia();
     std::strcpy(t.m_achConfName, "conf");
@@ -149,8 +138,7 @@ TEST(TWQConfInfoTest, ResetKeepsTheRetransmissionSpansAndIds)
 
 // ---- constructors ----
 
-TEST(WireRecordCtorTest, DovInfoIsAnUnknownRoom)
-{
+TEST(WireRecordCtorTest, DovInfoIsAnUnknownRoom) {
     CDirty<TDovInfo> t;
     EXPECT_EQ(t->m_wEpID, 0xFFFF);
     EXPECT_EQ(t->m_wParentEpID, 0xFFFF);
@@ -173,22 +161,19 @@ TEST(WireRecordCtorTest, DovInfoIsAnUnknownRoom)
     EXPECT_EQ(t->m_dwRoomIp, 0u);
 }
 
-TEST(WireRecordCtorTest, ZeroRecordsAreZeroInEveryByte)
-{
+TEST(WireRecordCtorTest, ZeroRecordsAreZeroInEveryByte) {
     // Padding included: these records travel as raw bodies.
     EXPECT_TRUE(AllZero(*CDirty<TWqCallAddr>()));
     EXPECT_TRUE(AllZero(*CDirty<TWqEncryptKey>()));
     EXPECT_TRUE(AllZero(*CDirty<TPanCamInfo>()));
 }
 
-TEST(WireRecordCtorTest, RollCallInfoHasNoConferenceAndNoIds)
-{
+TEST(WireRecordCtorTest, RollCallInfoHasNoConferenceAndNoIds) {
     CDirty<TWqConfRollCallInfo> t;
     EXPECT_EQ(t->m_wConfID, 0xFFFF);
     EXPECT_EQ(t->m_bStart, 0);
     EXPECT_EQ(t->m_atRollCallMemList.m_wNum, 0);
-    for (uint16_t w : t->m_atRollCallMemList.m_awList)
-        EXPECT_EQ(w, 0xFFFF);
+    for (uint16_t w : t->m_atRollCallMemList.m_awList) EXPECT_EQ(w, 0xFFFF);
     EXPECT_EQ(t->m_atRollCallMemList.m_wRollCaller, 0xFFFF);
     EXPECT_EQ(t->m_atRollCallMemList.m_wCallTarget, 0xFFFF);
     EXPECT_EQ(t->m_emRet, 1000);
@@ -197,33 +182,28 @@ TEST(WireRecordCtorTest, RollCallInfoHasNoConferenceAndNoIds)
     EXPECT_EQ(t.Bytes()[3], 0);
 }
 
-TEST(WireRecordCtorTest, AuxMixInfoHasNoConferenceAndNoIds)
-{
+TEST(WireRecordCtorTest, AuxMixInfoHasNoConferenceAndNoIds) {
     CDirty<TConfAuxMixInfo> t;
     EXPECT_EQ(t->m_wConfID, 0xFFFF);
     EXPECT_EQ(t->m_bStart, 0);
     EXPECT_EQ(t->m_bVacOn, 0);
-    for (uint16_t w : t->m_atAuxMixList.m_awList)
-        EXPECT_EQ(w, 0xFFFF);
+    for (uint16_t w : t->m_atAuxMixList.m_awList) EXPECT_EQ(w, 0xFFFF);
     EXPECT_EQ(t->m_atAuxMixList.m_bAudMixOn, 0);
     EXPECT_EQ(t->m_atAuxMixList.m_bVacOn, 0);
     EXPECT_EQ(t->m_emRet, 1000);
 }
 
-TEST(WireRecordCtorTest, RollCallPresentStateHasNoEntries)
-{
+TEST(WireRecordCtorTest, RollCallPresentStateHasNoEntries) {
     CDirty<TWqRollCallPresentStateMsg> t;
     EXPECT_EQ(t->m_wConfID, 0xFFFF);
     EXPECT_EQ(t->m_wValidNum, 0);
-    for (const TWqRollCallPresentStateEpInfo& e : t->m_atEpState)
-    {
+    for (const TWqRollCallPresentStateEpInfo& e : t->m_atEpState) {
         EXPECT_EQ(e.m_wEpID, 0xFFFF);
         EXPECT_EQ(e.m_wEpState, 0);
     }
 }
 
-TEST(WireRecordCtorTest, BroadcastMixerNoticeHoldsAnEmptyStyle)
-{
+TEST(WireRecordCtorTest, BroadcastMixerNoticeHoldsAnEmptyStyle) {
     CDirty<TBrdMxrResNtfy> t;
     EXPECT_EQ(t->m_wConfID, 0xFFFF);
     EXPECT_EQ(t->m_bMxrAuto, 0);
@@ -234,25 +214,21 @@ TEST(WireRecordCtorTest, BroadcastMixerNoticeHoldsAnEmptyStyle)
     EXPECT_EQ(s.m_wSpeakerIndx, 0xFFFF);
     EXPECT_EQ(s.m_wDualIndx, 0xFFFF);
     EXPECT_EQ(s.m_wChnlNum, 0);
-    for (const TBrdMxrChnl& c : s.m_atMxrChnl)
-    {
+    for (const TBrdMxrChnl& c : s.m_atMxrChnl) {
         EXPECT_EQ(c.m_wEpID, 0xFFFF);
         EXPECT_EQ(c.m_wScrIndx, 0);
     }
 }
 
-TEST(WireRecordCtorTest, PvkPlanPackIsEmpty)
-{
+TEST(WireRecordCtorTest, PvkPlanPackIsEmpty) {
     CDirty<TWqPvkPlanPackData> t;
     EXPECT_EQ(t->m_byRow, 0);
     EXPECT_EQ(t->m_byCol, 0);
     EXPECT_EQ(t->m_wNum, 0);
-    for (const TWqPvkPlanUnit& u : t->m_atUnits)
-    {
+    for (const TWqPvkPlanUnit& u : t->m_atUnits) {
         EXPECT_EQ(u.m_wIndex, 0xFFFF);
         EXPECT_STREQ(u.m_achAlias, "");
-        for (const TWqPvkUnitPlayInfo& p : u.m_atPlayInfo)
-        {
+        for (const TWqPvkUnitPlayInfo& p : u.m_atPlayInfo) {
             EXPECT_EQ(p.m_wConfID, 0xFFFF);
             EXPECT_EQ(p.m_wDstID, 0xFFFF);
             EXPECT_STREQ(p.m_achAlias, "");
@@ -262,19 +238,16 @@ TEST(WireRecordCtorTest, PvkPlanPackIsEmpty)
 
 // ---- TEpAddrList ----
 
-TEST(TEpAddrListTest, StartsEmptyWithClearedEntries)
-{
+TEST(TEpAddrListTest, StartsEmptyWithClearedEntries) {
     CDirty<TEpAddrList> t;
     EXPECT_EQ(t->m_wNum, 0);
-    for (const TEpAddr& e : t->m_tDovList)
-    {
+    for (const TEpAddr& e : t->m_tDovList) {
         EXPECT_EQ(e.m_wEpID, 0xFFFF);
         EXPECT_TRUE(AllZero(e.m_tEpAddr));
     }
 }
 
-TEST(TEpAddrListTest, AddStoresTheAddressAtTheNextPosition)
-{
+TEST(TEpAddrListTest, AddStoresTheAddressAtTheNextPosition) {
     TEpAddrList t;
     TWqCallAddr a = MakeAddr("room a", "1001", 0x0A000001);
     a.m_tAlias.m_byType = wq_Alias_IP;
@@ -297,19 +270,16 @@ TEST(TEpAddrListTest, AddStoresTheAddressAtTheNextPosition)
     EXPECT_EQ(t.m_tDovList[2].m_wEpID, 0xFFFF);
 }
 
-TEST(TEpAddrListTest, AddTwiceGivesAddedThenExists)
-{
+TEST(TEpAddrListTest, AddTwiceGivesAddedThenExists) {
     TEpAddrList t;
     EXPECT_EQ(t.Add(MakeAddr("room", "1", 7)), 1);
     EXPECT_EQ(t.Add(MakeAddr("room", "1", 7)), 3);
     EXPECT_EQ(t.m_wNum, 1);
 }
 
-TEST(TEpAddrListTest, The65thAddressIsRefusedAndChangesNothing)
-{
+TEST(TEpAddrListTest, The65thAddressIsRefusedAndChangesNothing) {
     TEpAddrList t;
-    for (uint32_t i = 0; i < 64; ++i)
-        ASSERT_EQ(t.Add(MakeAddr("room", "", i)), 1) << i;
+    for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(t.Add(MakeAddr("room", "", i)), 1) << i;
     std::vector<unsigned char> before(reinterpret_cast<unsigned char*>(&t),
                                       reinterpret_cast<unsigned char*>(&t) + sizeof(t));
     EXPECT_EQ(t.Add(MakeAddr("room", "", 64)), 2);
@@ -317,35 +287,29 @@ TEST(TEpAddrListTest, The65thAddressIsRefusedAndChangesNothing)
     EXPECT_EQ(t.m_tDovList[63].m_wEpID, 63);
 }
 
-TEST(TEpAddrListTest, IsExistComparesE164OnlyForAddressesWithoutAliasIp)
-{
+TEST(TEpAddrListTest, IsExistComparesE164OnlyForAddressesWithoutAliasIp) {
     TEpAddrList t;
     ASSERT_EQ(t.Add(MakeAddr("room", "1001", 5)), 1);
-    struct Case
-    {
+    struct Case {
         const char* szAlias;
         const char* szE164;
         uint32_t dwIP;
         int32_t bAliasIP;
         bool bExists;
     } const aCases[] = {
-        {"room", "1001", 5, 0, true},
-        {"room", "1002", 5, 0, false},  // another E164
-        {"room", "1002", 5, 1, true},   // E164 not compared
-        {"room", "1001", 6, 0, false},  // another IP
-        {"room", "1001", 6, 1, false},
-        {"Room", "1001", 5, 0, false},  // texts compare exactly
+        {"room", "1001", 5, 0, true},   {"room", "1002", 5, 0, false},  // another E164
+        {"room", "1002", 5, 1, true},                                   // E164 not compared
+        {"room", "1001", 6, 0, false},                                  // another IP
+        {"room", "1001", 6, 1, false},  {"Room", "1001", 5, 0, false},  // texts compare exactly
         {"room ", "1001", 5, 1, false},
     };
-    for (const Case& c : aCases)
-    {
+    for (const Case& c : aCases) {
         EXPECT_EQ(t.IsExist(MakeAddr(c.szAlias, c.szE164, c.dwIP, c.bAliasIP)), c.bExists)
             << c.szAlias << "/" << c.szE164 << "/" << c.dwIP << "/" << c.bAliasIP;
     }
 }
 
-TEST(TEpAddrListTest, TextsAreCutTo64Characters)
-{
+TEST(TEpAddrListTest, TextsAreCutTo64Characters) {
     TEpAddrList t;
     TWqCallAddr a;
     std::memset(a.m_tAlias.m_abyAlias, 'a', sizeof(a.m_tAlias.m_abyAlias));  // no terminator
@@ -355,8 +319,7 @@ TEST(TEpAddrListTest, TextsAreCutTo64Characters)
     EXPECT_EQ(std::string(t.m_tDovList[0].m_tEpAddr.m_tE164.m_abyAlias), std::string(64, '1'));
 }
 
-TEST(TEpAddrListTest, ACountBeyondTheTableIsFull)
-{
+TEST(TEpAddrListTest, ACountBeyondTheTableIsFull) {
     // A list received from a peer with a count of more than 64.
     TEpAddrList t;
     t.m_wNum = 0xFFFF;
@@ -369,22 +332,18 @@ TEST(TEpAddrListTest, ACountBeyondTheTableIsFull)
 // The default copy is the member-wise copy these records need: every member, texts as
 // whole fixed-size fields.
 template <class T>
-class WireRecordCopyTest : public ::testing::Test
-{
-};
+class WireRecordCopyTest : public ::testing::Test {};
 
 using CopiedRecords = ::testing::Types<TDovInfo, TWqCallAddr, TWqAudMixInfo, TWqRollCallList,
                                        TWqRollCallPresentStateMsg, TWqAudMixListCmdRes,
                                        TVidSourceInfo, TEpAddrList, TWqConfRollCallInfo>;
 TYPED_TEST_SUITE(WireRecordCopyTest, CopiedRecords);
 
-TYPED_TEST(WireRecordCopyTest, CopyTakesEveryByte)
-{
+TYPED_TEST(WireRecordCopyTest, CopyTakesEveryByte) {
     static_assert(std::is_trivially_copyable_v<TypeParam>);
     TypeParam tSrc;
     unsigned char* p = reinterpret_cast<unsigned char*>(&tSrc);
-    for (size_t i = 0; i < sizeof(TypeParam); ++i)
-        p[i] = static_cast<unsigned char>(i * 7 + 1);
+    for (size_t i = 0; i < sizeof(TypeParam); ++i) p[i] = static_cast<unsigned char>(i * 7 + 1);
     TypeParam tDst;
     tDst = tSrc;
     EXPECT_EQ(std::memcmp(&tDst, &tSrc, sizeof(TypeParam)), 0);

@@ -93,8 +93,8 @@ TEST(UiMsgIdTest, ValuesAndNames) {
 TEST(UiMsgIdTest, NumbersThatAreNoIdsHaveNoName) {
     // Gaps inside the bands, the edges outside them, and the edit controls' own
     // focus message, which belongs to the UI.
-    for (uint32_t id : {0x0u, 0x905u, 0x907u, 0x909u, 0xA35u, 0x1F2Au, 0x1F38u, 0x1F80u,
-                        0x1F82u, 0x9988u}) {
+    for (uint32_t id :
+         {0x0u, 0x905u, 0x907u, 0x909u, 0xA35u, 0x1F2Au, 0x1F38u, 0x1F80u, 0x1F82u, 0x9988u}) {
         EXPECT_EQ(GetUiMsgIdName(id), nullptr) << id;
     }
 }

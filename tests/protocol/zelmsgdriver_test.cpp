@@ -58,8 +58,9 @@ protected:
         return m_driver->PostCommand(&m_session, rsp, 1, true, 1500);
     }
     void PeerSends(uint16_t event, const std::string& bodyHex = "-") {
-        ASSERT_TRUE(m_peer->Command("xml " + std::to_string(kZelIID) + " " + std::to_string(kTerminalIID) + " " +
-                                    std::to_string(event) + " 1 0 " + bodyHex));
+        ASSERT_TRUE(m_peer->Command("xml " + std::to_string(kZelIID) + " " +
+                                    std::to_string(kTerminalIID) + " " + std::to_string(event) +
+                                    " 1 0 " + bodyHex));
     }
 
     std::unique_ptr<CZelMsgDriver> m_driver;
@@ -127,8 +128,8 @@ TEST_F(ZelMsgDriverTest, SendSwitchPrintsNamesButNoBody) {
 
 TEST_F(ZelMsgDriverTest, PeerAnswersCommandsByRule) {
     m_driver->AddDispatcher(&m_session);
-    ASSERT_TRUE(m_peer->Command("answer " + std::to_string(kLoginInsReq) + " " + std::to_string(kLoginInsRsp) +
-                                " 20 0000000007000000"));
+    ASSERT_TRUE(m_peer->Command("answer " + std::to_string(kLoginInsReq) + " " +
+                                std::to_string(kLoginInsRsp) + " 20 0000000007000000"));
     ASSERT_EQ(PostLoginIns(), 0);
     ASSERT_TRUE(PumpUntil([&] { return m_session.received == 1; }));
     EXPECT_FALSE(m_driver->IsWaiting());
@@ -203,8 +204,11 @@ TEST_F(ZelMsgDriverTest, EveryHandlingDispatcherGetsEachMessageInOrderOnTheUiThr
         order.push_back(d.who + ":" + std::to_string(d.event));
         EXPECT_EQ(d.thread, std::this_thread::get_id());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"session:42459", "conf:42974", "config:42974", "conf:42419"}));
-    EXPECT_NE(Output().find("[ZelLib]: 消息:ev_wqpQuietInd(42418)被抛弃,因为没有找到匹配的消息处理器.\n"), std::string::npos)
+    EXPECT_EQ(order, (std::vector<std::string>{"session:42459", "conf:42974", "config:42974",
+                                               "conf:42419"}));
+    EXPECT_NE(
+        Output().find("[ZelLib]: 消息:ev_wqpQuietInd(42418)被抛弃,因为没有找到匹配的消息处理器.\n"),
+        std::string::npos)
         << Output();
 
     // The peer's XML decodes into the record it was made from.
@@ -235,8 +239,9 @@ TEST_F(ZelMsgDriverTest, SynchronousRequestIsHandledOnTheUiThreadBeforeItIsAnswe
         EXPECT_EQ(ZelLibAppData().GetHandler()->SetSyncAck(answer, 2), 0);
     };
     // A type-3 request for the awaited reply's event never completes the waiting command.
-    ASSERT_TRUE(m_peer->Command("send " + std::to_string(kZelIID) + " " + std::to_string(kTerminalIID) + " 3 " +
-                                std::to_string(kDhcpInd) + " 00000000"));
+    ASSERT_TRUE(m_peer->Command("send " + std::to_string(kZelIID) + " " +
+                                std::to_string(kTerminalIID) + " 3 " + std::to_string(kDhcpInd) +
+                                " 00000000"));
     PeerMsg reply = PeerGot(BEX_SYNC_REPLY);
     EXPECT_EQ(reply.type, MSG_TYPE_BEXSENDACK);
     EXPECT_EQ(std::string(reply.body.begin(), reply.body.end()), "ok");  // set on the UI thread
@@ -259,10 +264,11 @@ protected:
 TEST_F(ZelMsgDriverBurstTest, BurstOfAThousandIsDrainedInOrder) {
     CRecCtrl mute("mute", {kMuteInd});
     m_driver->AddDispatcher(&mute);
-    ASSERT_TRUE(m_peer->Command("burst 1000 " + std::to_string(kZelIID) + " " + std::to_string(kTerminalIID) + " " +
-                                std::to_string(kMuteInd)));
+    ASSERT_TRUE(m_peer->Command("burst 1000 " + std::to_string(kZelIID) + " " +
+                                std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
     ASSERT_TRUE(PumpUntil([&] { return mute.received == 1000; }, 15000))
-        << mute.received << " received, " << g_cZelLibApp.msgdropped.load() << " dropped by the platform";
+        << mute.received << " received, " << g_cZelLibApp.msgdropped.load()
+        << " dropped by the platform";
     for (uint32_t i = 0; i < 1000; ++i) {
         const std::vector<uint8_t>& body = g_deliveries[i].body;
         ASSERT_EQ(body.size(), 8u);
@@ -313,7 +319,8 @@ TEST_F(ZelMsgDriverTest, FailedPostIsPrintedAndTheNextQueuedCommandIsTried) {
     EXPECT_FALSE(m_driver->IsWaiting());
     EXPECT_EQ(m_driver->GetQueuedCommandCount(), 0u);
     ASSERT_EQ(BexLogFlush(2000), 1);  // lines reach the screen through the log task
-    EXPECT_EQ(Count(Output(), "[ZelLib]: 发送消息:ev_ZvLogin_Req(42463)失败,错误码：1\n"), 2u) << Output();
+    EXPECT_EQ(Count(Output(), "[ZelLib]: 发送消息:ev_ZvLogin_Req(42463)失败,错误码：1\n"), 2u)
+        << Output();
 }
 
 }  // namespace

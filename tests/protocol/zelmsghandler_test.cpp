@@ -48,7 +48,8 @@ protected:
 // Messages that arrive while no usable window is published wait in the queue; publishing
 // the window wakes the driver, and later arrivals wake it again.
 TEST_F(ZelMsgHandlerTest, WindowPublishedLateStillGetsEveryMessage) {
-    win32::HWND gone = win32::CreateWindowEx(0, L"Static", L"old", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    win32::HWND gone = win32::CreateWindowEx(0, L"Static", L"old", 0, 0, 0, 1, 1, nullptr, nullptr,
+                                             nullptr, nullptr);
     win32::DestroyWindow(gone);
     for (win32::HWND unusable : {static_cast<win32::HWND>(nullptr), gone}) {
         g_deliveries.clear();

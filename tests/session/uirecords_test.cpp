@@ -9,8 +9,7 @@
 
 namespace {
 
-TDovInfo Room(uint16_t wEpID, const char* szName, int32_t bOnline = 0)
-{
+TDovInfo Room(uint16_t wEpID, const char* szName, int32_t bOnline = 0) {
     TDovInfo t;
     t.m_wEpID = wEpID;
     std::strcpy(t.m_achRoomName, szName);
@@ -18,16 +17,14 @@ TDovInfo Room(uint16_t wEpID, const char* szName, int32_t bOnline = 0)
     return t;
 }
 
-void ExpectMembers4To6AtDefaults(const TQemConfInfo& t)
-{
+void ExpectMembers4To6AtDefaults(const TQemConfInfo& t) {
     EXPECT_EQ(t.m_bDiscussStart, 0u);
     EXPECT_EQ(t.m_bDiscussVacOn, 0u);
     EXPECT_EQ(t.m_tPollStat.m_wConfID, 0xFFFF);
     EXPECT_EQ(t.m_tPollStat.m_emStat, 1);
     EXPECT_EQ(t.m_wChairConfID, 0xFFFF);
     EXPECT_EQ(t.m_dwChairBeginTime, 0u);
-    for (const TWQAlias* p : {&t.m_tSpeakerAlias, &t.m_tDualAlias, &t.m_tChairAlias})
-    {
+    for (const TWQAlias* p : {&t.m_tSpeakerAlias, &t.m_tDualAlias, &t.m_tChairAlias}) {
         EXPECT_EQ(p->m_byType, 0);
         EXPECT_STREQ(p->m_abyAlias, "");
     }
@@ -35,8 +32,7 @@ void ExpectMembers4To6AtDefaults(const TQemConfInfo& t)
 }
 
 // A record whose every member differs from its default.
-TQemConfInfo BusyConference()
-{
+TQemConfInfo BusyConference() {
     TQemConfInfo t;
     std::strcpy(t.m_achConfName, "weekly");
     std::strcpy(t.m_achConfE164, "0512");
@@ -68,8 +64,7 @@ TQemConfInfo BusyConference()
 
 // ---- TQemConfInfo ----
 
-TEST(TQemConfInfoTest, NewRecordHoldsTheDefaults)
-{
+TEST(TQemConfInfoTest, NewRecordHoldsTheDefaults) {
     const TQemConfInfo t;
     // The media defaults (SetDefaultMedia) and Reset of the conference record.
     EXPECT_EQ(t.m_tRsParam.m_wRejectTimeSpan, 2000);
@@ -89,16 +84,14 @@ TEST(TQemConfInfoTest, NewRecordHoldsTheDefaults)
     EXPECT_EQ(static_cast<const TWQConfInfo&>(t).m_tStartTime, 0);
     // Members 2 to 7.
     EXPECT_EQ(t.m_emCallType, 0);
-    for (uint16_t w : t.m_tAuxMixList.m_awList)
-        EXPECT_EQ(w, 0xFFFF);
+    for (uint16_t w : t.m_tAuxMixList.m_awList) EXPECT_EQ(w, 0xFFFF);
     EXPECT_EQ(t.m_tAuxMixList.m_bAudMixOn, 0);
     EXPECT_EQ(t.m_tAuxMixList.m_bVacOn, 0);
     ExpectMembers4To6AtDefaults(t);
     EXPECT_TRUE(t.m_vecDovList.empty());
 }
 
-TEST(TQemConfInfoTest, ResetKeepsOnlyTheDiscussionList)
-{
+TEST(TQemConfInfoTest, ResetKeepsOnlyTheDiscussionList) {
     TQemConfInfo t = BusyConference();
     t.Reset();
 
@@ -118,8 +111,7 @@ TEST(TQemConfInfoTest, ResetKeepsOnlyTheDiscussionList)
     EXPECT_EQ(t.m_tAuxMixList.m_bAudMixOn, 1);
 }
 
-TEST(TQemConfInfoTest, CopyTakesEveryMemberAndItsOwnRooms)
-{
+TEST(TQemConfInfoTest, CopyTakesEveryMemberAndItsOwnRooms) {
     const TQemConfInfo tSrc = BusyConference();
     TQemConfInfo t;
     t = tSrc;
@@ -142,8 +134,7 @@ TEST(TQemConfInfoTest, CopyTakesEveryMemberAndItsOwnRooms)
     EXPECT_EQ(tSrc.m_vecDovList.size(), 3u);
 }
 
-TEST(TQemConfInfoTest, FindsRoomsByIdAndByName)
-{
+TEST(TQemConfInfoTest, FindsRoomsByIdAndByName) {
     TQemConfInfo t = BusyConference();
     t.m_vecDovList.push_back(Room(13, "room b"));  // a second room of that name
 
@@ -158,8 +149,7 @@ TEST(TQemConfInfoTest, FindsRoomsByIdAndByName)
     EXPECT_EQ(t.FindEpIDByName(nullptr), 0xFFFF);
 }
 
-TEST(TQemConfInfoTest, ChairEpIDFollowsTheChairAlias)
-{
+TEST(TQemConfInfoTest, ChairEpIDFollowsTheChairAlias) {
     TQemConfInfo t = BusyConference();
     EXPECT_EQ(t.GetChairEpID(), 10);
 
@@ -173,8 +163,7 @@ TEST(TQemConfInfoTest, ChairEpIDFollowsTheChairAlias)
     EXPECT_EQ(t.GetChairEpID(), 0xFFFF);
 }
 
-TEST(TQemConfInfoTest, ChairSpeakerAndDualNamesComeFromTheRooms)
-{
+TEST(TQemConfInfoTest, ChairSpeakerAndDualNamesComeFromTheRooms) {
     TQemConfInfo t = BusyConference();
     EXPECT_STREQ(t.GetChairManName(), "chair room");
     EXPECT_STREQ(t.GetSpeakerName(), "room b");
@@ -190,8 +179,7 @@ TEST(TQemConfInfoTest, ChairSpeakerAndDualNamesComeFromTheRooms)
     EXPECT_STREQ(t.GetChairManName(), "");
 }
 
-TEST(IsRoomOnlineTest, TellsTheFirstRoomOfThatName)
-{
+TEST(IsRoomOnlineTest, TellsTheFirstRoomOfThatName) {
     const std::vector<TDovInfo> v = {Room(1, "a", 0), Room(2, "b", 1), Room(3, "a", 1)};
     EXPECT_FALSE(IsRoomOnline(v, "a"));
     EXPECT_TRUE(IsRoomOnline(v, "b"));
@@ -204,8 +192,7 @@ TEST(IsRoomOnlineTest, TellsTheFirstRoomOfThatName)
 
 namespace {
 
-TAddrEntryInfo Entry(int32_t nIdx, const char* szName, const char* szE164, const char* szIp)
-{
+TAddrEntryInfo Entry(int32_t nIdx, const char* szName, const char* szE164, const char* szIp) {
     TAddrEntryInfo t;
     t.m_nEntryIdx = nIdx;
     std::strcpy(t.m_achName, szName);
@@ -214,15 +201,13 @@ TAddrEntryInfo Entry(int32_t nIdx, const char* szName, const char* szE164, const
     return t;
 }
 
-TAddrItem EntryRow(const TAddrEntryInfo& tEntry)
-{
+TAddrItem EntryRow(const TAddrEntryInfo& tEntry) {
     TAddrItem t;
     t.m_tEntryInfo = tEntry;
     return t;
 }
 
-TAddrItem GroupRow(int32_t nIdx, const char* szName)
-{
+TAddrItem GroupRow(int32_t nIdx, const char* szName) {
     TAddrItem t;
     t.m_dwItemType = TAddrItem::kGroupItem;
     t.m_tGroupInfo.m_nGroupIdx = nIdx;
@@ -230,8 +215,7 @@ TAddrItem GroupRow(int32_t nIdx, const char* szName)
     return t;
 }
 
-void ExpectClearedEntry(const TAddrEntryInfo& t)
-{
+void ExpectClearedEntry(const TAddrEntryInfo& t) {
     EXPECT_EQ(t.m_nEntryIdx, -1);
     EXPECT_EQ(t.m_nGroupIdx, -1);
     EXPECT_STREQ(t.m_achName, "");
@@ -245,8 +229,7 @@ void ExpectClearedEntry(const TAddrEntryInfo& t)
 
 }  // namespace
 
-TEST(TAddrEntryInfoTest, LayoutAndClear)
-{
+TEST(TAddrEntryInfoTest, LayoutAndClear) {
     EXPECT_EQ(offsetof(TAddrEntryInfo, m_achAccount), 107u);
     EXPECT_EQ(offsetof(TAddrEntryInfo, m_byTerType), 172u);
     EXPECT_EQ(offsetof(TAddrEntryInfo, m_bOnline), 176u);
@@ -263,8 +246,7 @@ TEST(TAddrEntryInfoTest, LayoutAndClear)
     ExpectClearedEntry(TAddrEntryInfo());
 }
 
-TEST(TAddrEntryInfoTest, EqualByNameIndicesAndType)
-{
+TEST(TAddrEntryInfoTest, EqualByNameIndicesAndType) {
     const TAddrEntryInfo tBase = Entry(1, "room", "100", "10.0.0.1");
     TAddrEntryInfo t = tBase;
     EXPECT_TRUE(t == tBase);
@@ -287,8 +269,7 @@ TEST(TAddrEntryInfoTest, EqualByNameIndicesAndType)
     EXPECT_FALSE(t == tBase);
 }
 
-TEST(TAddrGroupInfoTest, ClearAndEquality)
-{
+TEST(TAddrGroupInfoTest, ClearAndEquality) {
     TAddrGroupInfo t;
     EXPECT_EQ(t.m_nGroupIdx, -1);
     EXPECT_EQ(t.m_nParentIdx, -1);
@@ -306,8 +287,7 @@ TEST(TAddrGroupInfoTest, ClearAndEquality)
     EXPECT_FALSE(a == b);
 }
 
-TEST(TAddrItemTest, NewAndClearedRowsAreEmptyEntryRows)
-{
+TEST(TAddrItemTest, NewAndClearedRowsAreEmptyEntryRows) {
     TAddrItem t = GroupRow(2, "g");
     t.m_tGroupInfo.m_nParentIdx = 1;
     t.m_tGroupInfo.m_dwMemberNum = 3;
@@ -332,8 +312,7 @@ TEST(TAddrItemTest, NewAndClearedRowsAreEmptyEntryRows)
     expectClear(TAddrItem());
 }
 
-TEST(TAddrItemTest, IsEmptyLooksAtTheRowsOwnIndex)
-{
+TEST(TAddrItemTest, IsEmptyLooksAtTheRowsOwnIndex) {
     TAddrItem tEntry = EntryRow(Entry(0, "a", "", ""));
     EXPECT_FALSE(tEntry.IsEmpty());
     tEntry.m_tEntryInfo.m_nEntryIdx = -1;
@@ -347,11 +326,9 @@ TEST(TAddrItemTest, IsEmptyLooksAtTheRowsOwnIndex)
     EXPECT_TRUE(tGroup.IsEmpty());
 }
 
-TEST(TAddrItemTest, RowEquality)
-{
+TEST(TAddrItemTest, RowEquality) {
     const TAddrItem tRoom = EntryRow(Entry(1, "room", "100", "10.0.0.1"));
-    struct Case
-    {
+    struct Case {
         const char* szWhat;
         TAddrItem tOther;
         bool bEqual;
@@ -365,8 +342,7 @@ TEST(TAddrItemTest, RowEquality)
         {"other name", EntryRow(Entry(1, "room2", "100", "10.0.0.1")), false},
         {"a group of that name", GroupRow(1, "room"), false},
     };
-    for (const Case& c : aCases)
-        EXPECT_EQ(tRoom == c.tOther, c.bEqual) << c.szWhat;
+    for (const Case& c : aCases) EXPECT_EQ(tRoom == c.tOther, c.bEqual) << c.szWhat;
 
     EXPECT_TRUE(GroupRow(1, "g") == GroupRow(2, "g"));
     EXPECT_FALSE(GroupRow(1, "g") == GroupRow(1, "G"));

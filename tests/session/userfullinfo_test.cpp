@@ -117,9 +117,9 @@ TEST(CUserFullInfoTest, PasswordComparisonIsOfWholeTexts) {
     } cases[] = {
         {kDigestAbc, true},
         {"", false},
-        {"900150983cd24fb0", false},                    // a prefix
-        {"900150983cd24fb0d6963f7d28e17f72a", false},   // one more character
-        {"900150983CD24FB0D6963F7D28E17F72", false},    // upper case
+        {"900150983cd24fb0", false},                   // a prefix
+        {"900150983cd24fb0d6963f7d28e17f72a", false},  // one more character
+        {"900150983CD24FB0D6963F7D28E17F72", false},   // upper case
         {nullptr, false},
     };
     for (const Case& c : cases) {
@@ -144,8 +144,8 @@ TEST(CUserFullInfoTest, NameComparison) {
         const char* text;
         bool equal;
     } cases[] = {
-        {"admin", true}, {"Admin", false}, {"admi", false},
-        {"admin1", false}, {"", false}, {nullptr, false},
+        {"admin", true},   {"Admin", false}, {"admi", false},
+        {"admin1", false}, {"", false},      {nullptr, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(u.IsEqualName(c.text), c.equal) << (c.text ? c.text : "(null)");

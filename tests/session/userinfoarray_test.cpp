@@ -81,8 +81,8 @@ TEST(CUserInfoArrayTest, AppendFromItsOwnRecordsSurvivesGrowth) {
     Fill(a, 5);
     EXPECT_EQ(a.Append(a.GetAt(0), 5), 9);
     EXPECT_EQ(a.GetSize(), 15);
-    EXPECT_EQ(Names(a), (std::vector<std::string>{"u0", "u1", "u2", "u3", "u4", "u0", "u1",
-                                                  "u2", "u3", "u4"}));
+    EXPECT_EQ(Names(a), (std::vector<std::string>{"u0", "u1", "u2", "u3", "u4", "u0", "u1", "u2",
+                                                  "u3", "u4"}));
 }
 
 TEST(CUserInfoArrayTest, RemoveAtClipsMovesDownAndZeroesTheTail) {
