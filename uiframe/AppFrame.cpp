@@ -15,34 +15,34 @@ namespace {
 
 template <class Interface, class Impl>
 void CreateOnce() {
-  if (Interface::GetInstance() == nullptr) new Impl;
+    if (Interface::GetInstance() == nullptr) new Impl;
 }
 
 template <class Interface>
 void DestroyIfPresent() {
-  delete Interface::GetInstance();
+    delete Interface::GetInstance();
 }
 
 }  // namespace
 
 void InitAppFrame(void* hInstance) {
-  DuiLib::CPaintManagerUI::SetInstance(hInstance);
-  DuiLib::CCaseManager::Install();
-  CreateOnce<ILogger, CLogger>();
-  CreateOnce<IDocManager, CDocManager>();
-  CreateOnce<ILogicFactory, CLogicFactory>();
-  CreateOnce<ILogicManager, CLogicManager>();
-  CreateOnce<IControlFactory, CControlFactory>();
-  CreateOnce<IWindowManager, CWindowManager>();
+    DuiLib::CPaintManagerUI::SetInstance(hInstance);
+    DuiLib::CCaseManager::Install();
+    CreateOnce<ILogger, CLogger>();
+    CreateOnce<IDocManager, CDocManager>();
+    CreateOnce<ILogicFactory, CLogicFactory>();
+    CreateOnce<ILogicManager, CLogicManager>();
+    CreateOnce<IControlFactory, CControlFactory>();
+    CreateOnce<IWindowManager, CWindowManager>();
 }
 
 void ExitAppFrame() {
-  DestroyIfPresent<IWindowManager>();
-  DestroyIfPresent<ILogger>();
-  DestroyIfPresent<IControlFactory>();
-  DestroyIfPresent<ILogicManager>();
-  DestroyIfPresent<ILogicFactory>();
-  DestroyIfPresent<IDocManager>();
+    DestroyIfPresent<IWindowManager>();
+    DestroyIfPresent<ILogger>();
+    DestroyIfPresent<IControlFactory>();
+    DestroyIfPresent<ILogicManager>();
+    DestroyIfPresent<ILogicFactory>();
+    DestroyIfPresent<IDocManager>();
 }
 
 }  // namespace AppFrame

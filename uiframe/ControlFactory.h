@@ -7,8 +7,8 @@
 namespace AppFrame {
 
 class CControlFactory : public IControlFactory {
- public:
-  DuiLib::CControlUI* CreateControl(std::wstring_view templateName) override;
+public:
+    DuiLib::CControlUI* CreateControl(std::wstring_view templateName) override;
 };
 
 }  // namespace AppFrame

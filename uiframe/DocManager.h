@@ -11,16 +11,16 @@
 namespace AppFrame {
 
 class CDocManager : public IDocManager, private tmplContainer<DuiLib::CMarkup*> {
- public:
-  CDocManager() = default;
-  ~CDocManager() override;
+public:
+    CDocManager() = default;
+    ~CDocManager() override;
 
-  bool GetAttribute(std::wstring_view file, std::wstring_view attr, std::wstring& value,
-                    std::wstring_view path) override;
-  DuiLib::CMarkupNode GetNode(std::wstring_view file, std::wstring_view path) override;
+    bool GetAttribute(std::wstring_view file, std::wstring_view attr, std::wstring& value,
+                      std::wstring_view path) override;
+    DuiLib::CMarkupNode GetNode(std::wstring_view file, std::wstring_view path) override;
 
- private:
-  DuiLib::CMarkup* Load(std::wstring_view file);
+private:
+    DuiLib::CMarkup* Load(std::wstring_view file);
 };
 
 }  // namespace AppFrame

@@ -6,8 +6,8 @@
 namespace AppFrame {
 
 class CLogger : public ILogger {
- public:
-  bool Log(std::wstring_view text, int level) override;
+public:
+    bool Log(std::wstring_view text, int level) override;
 };
 
 }  // namespace AppFrame

@@ -3,12 +3,12 @@
 namespace AppFrame {
 
 CNotifyUIImpl* CLogicFactory::CreateLogic(std::wstring_view className) {
-  LogicCreator creator = Find(className);
-  return creator != nullptr ? creator() : nullptr;
+    LogicCreator creator = Find(className);
+    return creator != nullptr ? creator() : nullptr;
 }
 
 void CLogicFactory::RegisterLogic(std::wstring_view className, LogicCreator creator) {
-  if (creator != nullptr) Add(className, creator);
+    if (creator != nullptr) Add(className, creator);
 }
 
 }  // namespace AppFrame

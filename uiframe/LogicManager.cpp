@@ -3,8 +3,8 @@
 namespace AppFrame {
 
 CNotifyUIImpl* CLogicManager::GetLogic(std::wstring_view className) {
-  ILogicFactory* factory = ILogicFactory::GetInstance();
-  return factory != nullptr ? factory->CreateLogic(className) : nullptr;
+    ILogicFactory* factory = ILogicFactory::GetInstance();
+    return factory != nullptr ? factory->CreateLogic(className) : nullptr;
 }
 
 }  // namespace AppFrame

@@ -7,8 +7,8 @@
 namespace AppFrame {
 
 class CLogicManager : public ILogicManager {
- public:
-  CNotifyUIImpl* GetLogic(std::wstring_view className) override;
+public:
+    CNotifyUIImpl* GetLogic(std::wstring_view className) override;
 };
 
 }  // namespace AppFrame

@@ -10,22 +10,24 @@ namespace AppFrame {
 
 template <class T>
 class CSingleton {
- public:
-  // The derived object is whole by the time anyone asks, so the downcast is made here and
-  // not while the object is being built or taken down.
-  static T* GetInstance() { return s_pInstance != nullptr ? static_cast<T*>(s_pInstance) : nullptr; }
+public:
+    // The derived object is whole by the time anyone asks, so the downcast is made here and
+    // not while the object is being built or taken down.
+    static T* GetInstance() {
+        return s_pInstance != nullptr ? static_cast<T*>(s_pInstance) : nullptr;
+    }
 
- protected:
-  CSingleton() { s_pInstance = this; }
-  virtual ~CSingleton() {
-    if (s_pInstance == this) s_pInstance = nullptr;
-  }
-  CSingleton(const CSingleton&) = delete;
-  CSingleton& operator=(const CSingleton&) = delete;
+protected:
+    CSingleton() { s_pInstance = this; }
+    virtual ~CSingleton() {
+        if (s_pInstance == this) s_pInstance = nullptr;
+    }
+    CSingleton(const CSingleton&) = delete;
+    CSingleton& operator=(const CSingleton&) = delete;
 
- private:
-  // UI thread only.
-  static inline CSingleton* s_pInstance = nullptr;
+private:
+    // UI thread only.
+    static inline CSingleton* s_pInstance = nullptr;
 };
 
 }  // namespace AppFrame
