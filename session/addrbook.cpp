@@ -1,21 +1,17 @@
 #include "session/addrbook.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/bexlog.h"
+#include "session/netorder.h"
 
 namespace {
 
 // Relation indexes are kept in network order.
 uint32_t SwapNet32(uint32_t v) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return __builtin_bswap32(v);
-    } else {
-        return v;
-    }
+    return NetSwap32(v);
 }
 
 constexpr TMultiLevel kFreeRelation = {ADDR_INVALID_INDEX, ADDR_INVALID_INDEX};

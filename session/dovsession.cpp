@@ -11,6 +11,7 @@
 #include "platform/bex.h"
 #include "protocol/msgprint.h"
 #include "protocol/uimsgid.h"
+#include "session/zeladdrbook.h"
 #include "protocol/zelmsghandler.h"
 #include "session/zelctrl.h"
 #include "session/zelevents.h"
@@ -77,6 +78,10 @@ CDovSession::~CDovSession() {
 }
 
 void CDovSession::DestroyControllers() {
+    if (m_pAddrbook != nullptr) {
+        delete m_pAddrbook;
+        m_pAddrbook = nullptr;
+    }
     if (m_pUserCtrl != nullptr) {
         RemoveDispatcher(m_pUserCtrl);
         delete m_pUserCtrl;
@@ -89,8 +94,9 @@ void CDovSession::DestroyControllers() {
 uint16_t CDovSession::InitSession(uint16_t wAppId, uint32_t dwDstIID) {
     SetAppId(wAppId);
     SetDstIID(dwDstIID);
-    // The address-book controller is built here by later work when the flag is set.
-    return InitPlatform() != 0 ? ZEL_ERR_INIT_PLATFORM : 0;
+    const uint16_t result = InitPlatform() != 0 ? ZEL_ERR_INIT_PLATFORM : 0;
+    if (m_dwAddrbookEnable != 0 && m_pAddrbook == nullptr) m_pAddrbook = new CZelAddrbook(this);
+    return result;
 }
 
 int CDovSession::InitPlatform() {
@@ -155,7 +161,8 @@ uint16_t CDovSession::GetConfigIF(CZelConfigIF*& p) {
     return HandOut(m_pConfig, p);
 }
 uint16_t CDovSession::GetAddrbookIF(CZelAddrbookIF*& p) {
-    return HandOut(m_pAddrbook, p);
+    CZelAddrbookIF* ctrl = m_dwAddrbookEnable != 0 ? m_pAddrbook : nullptr;
+    return HandOut(ctrl, p);
 }
 
 uint16_t CDovSession::SetAddrbookEnable(uint32_t bEnable) {
@@ -187,6 +194,15 @@ void CDovSession::OnUserMsgParam(win32::WPARAM wParam) {
     if (call != nullptr && call->fn) call->fn();
 }
 
+void CDovSession::RunOnUiThread(std::function<void()> fn) {
+    if (std::this_thread::get_id() == m_uiThread) {
+        fn();
+        return;
+    }
+    TLoginCall call{std::move(fn)};
+    win32::SendMessage(GetWnd(), UM_ZEL_HOOKPARAM, reinterpret_cast<win32::WPARAM>(&call), 0);
+}
+
 uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
                               const char* szPassword, uint32_t bOpenLink) {
     if (IsConnected()) {
@@ -210,11 +226,9 @@ uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
     CMD5Encrypt().GetEncrypted(szPassword != nullptr ? szPassword : "", m_tLoginInfo.achPassword);
     m_tLoginInfo.achPassword[64] = '\0';
 
-    if (std::this_thread::get_id() == m_uiThread) return IssueLogin();
     // The driver, its command slot and its reply timer belong to the UI thread.
     uint16_t result = 0;
-    TLoginCall call{[this, &result] { result = IssueLogin(); }};
-    win32::SendMessage(GetWnd(), UM_ZEL_HOOKPARAM, reinterpret_cast<win32::WPARAM>(&call), 0);
+    RunOnUiThread([this, &result] { result = IssueLogin(); });
     return result;
 }
 
@@ -234,20 +248,19 @@ uint16_t CDovSession::IssueLogin() {
 uint16_t CDovSession::Disconnect() {
     uint32_t node = GetNodeId();
     if (node == 0) return 0;
+    if (m_pAddrbook != nullptr && m_dwAddrbookEnable != 0) {
+        // The address-book driver belongs to the UI thread.
+        RunOnUiThread([this] { (void)m_pAddrbook->Unregister(); });
+    }
     (void)BexDisconnectTcpNode(node);
     m_dwLoginIp = 0;
     // The link is gone now: the session and every controller forget it at once, so that a
     // following Connect really connects. The platform's own notice for this node arrives
     // later and is then no longer the current node's: it is ignored.
-    TLoginCall call{[this, node]() mutable {
+    RunOnUiThread([this, node]() mutable {
         CMessage msg = MakeLinkBreak(node);
         OnSyncMsg(&msg);
-    }};
-    if (std::this_thread::get_id() == m_uiThread) {
-        call.fn();
-    } else {
-        win32::SendMessage(GetWnd(), UM_ZEL_HOOKPARAM, reinterpret_cast<win32::WPARAM>(&call), 0);
-    }
+    });
     return 0;
 }
 
@@ -277,6 +290,7 @@ void CDovSession::OnLinkBreak(CMessage* pMsg) {
     m_dwLoginIp = 0;
     m_byInstance = 0;
     std::memset(&m_tRoomList, 0, sizeof m_tRoomList);
+    if (m_pAddrbook != nullptr) m_pAddrbook->OnLinkBreak(node);
     SendUIMessage(UI_BEX_DISCONNECT, 0, 0);
 }
 
@@ -349,6 +363,8 @@ void CDovSession::OnLoginRsp(CMessage* pMsg) {
                      m_tLoginRet.m_dwErrorCode, m_tLoginRet.m_byNumber);
     const uint16_t code = LoginCode(ret);
     SendUIMessage(UI_CONNECT_RSP, code == 0 ? 1 : 0, code);
+    if (code == 0 && m_dwAddrbookEnable != 0 && m_pAddrbook != nullptr)
+        (void)m_pAddrbook->Register();
     if (code != 0 && m_dwTabletMode == 0) Disconnect();
 }
 

@@ -25,6 +25,7 @@ Commands on standard input (also read first from --script FILE), one per line:
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
   xml <event> <body hex> [srcinst] [dstinst]   a catalogue body as XML
+  abook <command>                         the address book's faults (sim_addrbook.py)
   silent on|off                           stop or resume answering heartbeats
   nologin on|off                          leave login requests unanswered
   result <n|name>                         force the login result (-1: check the password)
@@ -46,6 +47,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bexpeer  # noqa: E402
+import sim_addrbook  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
 
 EV = {
@@ -99,6 +101,8 @@ class Terminal:
         self.sock = None
         self.console = 0  # IID of the console that logged in
         self.lock = threading.Lock()
+        self.abook = sim_addrbook.AddrBook(args.addrbook)
+        self.abook_console = 0x021D0000  # the console's address-book application
 
     # ---- sending ----
     def send(self, event, payload, dst=None):
@@ -113,6 +117,10 @@ class Terminal:
 
     def send_xml(self, event, body, src_inst=0, dst_inst=0):
         self.send(event, bexpeer.terminal_payload(event, body, src_inst, dst_inst))
+
+    def abook_send(self, replies):
+        for event, payload in replies:
+            self.send(event, payload, dst=self.abook_console)
 
     # ---- the terminal's behaviour ----
     def login_result(self, user, pwd):
@@ -176,6 +184,13 @@ class Terminal:
             if not self.silent:
                 bexpeer.send_all(self.sock, header(NODEMAN, NODEMAN, 0, ECHO_ACK, 0))
             return
+        if sim_addrbook.FIRST <= event <= sim_addrbook.LAST:
+            # The address-book application answers the console's address-book application.
+            if srcid != 0:
+                self.abook_console = srcid
+            say("ABOOK %d" % event)
+            self.abook_send(self.abook.handle(event, body))
+            return
         if srcid != 0:
             self.console = srcid
         if event == EV["ev_ZvLogin_Req"]:
@@ -236,6 +251,8 @@ class Terminal:
                 src = int(a[2], 0) if len(a) > 2 else 0
                 dst = int(a[3], 0) if len(a) > 3 else 0
                 self.send_xml(event, body, src, dst)
+            elif op == "abook":
+                self.abook_send(self.abook.command(a))
             elif op == "silent":
                 self.silent = a[0] == "on"
             elif op == "nologin":
@@ -265,6 +282,7 @@ def main():
                    help="force this login result: a number or one of " + ", ".join(LOGIN_RESULTS))
     p.add_argument("--no-login-answer", action="store_true")
     p.add_argument("--tablet", action="store_true", help="play the tablet host")
+    p.add_argument("--addrbook", help="a generated address book: ENTRIES,GROUPS,RELATIONS")
     p.add_argument("--script", help="file of commands run before those of standard input")
     args = p.parse_args()
 
