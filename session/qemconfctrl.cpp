@@ -346,7 +346,7 @@ void CQemConfCtrl::OnUpdateConfDovListNotify(CMessage* pMsg) {
             t.m_wConfID, t.m_wNum);
         return;
     }
-    for (uint16_t i = 0; i < t.m_wNum; ++i) TerminateDovTexts(t.m_tConfDovList[i]);
+    for (TDovInfo& d : t.m_tConfDovList) TerminateDovTexts(d);
     std::vector<TDovInfo>& list = m_tConf.m_vecDovList;
     const int32_t opr = static_cast<int32_t>(t.m_emOpr);
     if (opr == wq_OprType_Add || opr == wq_OprType_Update) {

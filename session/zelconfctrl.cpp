@@ -535,7 +535,11 @@ void CZelConfCtrl::OnRelay(CMessage* pMsg) {
 
 void CZelConfCtrl::OnConfState(CMessage* pMsg) {
     DecodeBody(pMsg, m_tConfStatus);
+    // The texts the pages read end inside their fields.
     m_tConfStatus.achConfName[sizeof m_tConfStatus.achConfName - 1] = '\0';
+    TZvAddr& called = m_tConfStatus.tCalledAddr;
+    called.achAlias[sizeof called.achAlias - 1] = '\0';
+    called.achE164[sizeof called.achE164 - 1] = '\0';
     if (m_tConfStatus.emState != em_CALL_CONNECTED) m_bInAudMix = 0;
     TraceStatus(pMsg->event, m_tConfStatus);
 }

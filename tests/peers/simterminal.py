@@ -231,7 +231,10 @@ class Terminal:
         say("CMD %d %d %s" % (event, payload[2], body.hex() or "-"))
         cmd = simreplies.Command(event, ev.name, payload[1], payload[2], body,
                                  self.recs.fields(event, body))
-        self.replies.handle(cmd)
+        try:
+            self.replies.handle(cmd)
+        except (KeyError, ValueError, IndexError, TypeError, struct.error) as e:
+            say("ERROR reply to %d: %s" % (event, e))
 
     def serve(self, sock):
         try:

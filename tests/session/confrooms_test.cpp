@@ -302,6 +302,7 @@ TEST_F(ConfTest, WireNamesAreCutAt64CharactersAndTerminated) {
     Settle();
     EXPECT_EQ(std::string(Conf().GetScreenList()[2].m_achScreenName), longName.substr(0, 64));
     EXPECT_EQ(std::string(Conf().GetDovConfStatus()->achConfName), std::string(64, 'n'));
+    EXPECT_EQ(std::string(Conf().GetDovConfStatus()->tCalledAddr.achAlias), std::string(64, 'a'));
     const TQemConfInfo& conf = Qem().GetConf();
     EXPECT_EQ(std::string(conf.m_achConfName), std::string(64, 'a'));
     EXPECT_EQ(std::string(conf.m_achConfE164), std::string(64, '1'));
