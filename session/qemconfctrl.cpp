@@ -7,17 +7,14 @@
 #include "protocol/msgprint.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
+#include "session/confctrl_private.h"
 #include "session/dovsession.h"
 
 using namespace qvxev;
+using namespace zelconf;
 
 namespace {
 
-CMsgPrint& Trace() {
-    return *CMsgPrint::GetInstance();
-}
-
-constexpr uint16_t kNoId = 0xFFFF;
 constexpr uint16_t kMaxDovPerPage = 3;
 
 #pragma pack(push, 1)
@@ -39,16 +36,6 @@ struct TIdReason {
 };
 #pragma pack(pop)
 static_assert(sizeof(TEpBool) == 8 && sizeof(TAddrReason) == 160 && sizeof(TIdReason) == 6);
-
-win32::WPARAM W(int64_t v) {
-    return static_cast<win32::WPARAM>(v);
-}
-win32::LPARAM L(int64_t v) {
-    return static_cast<win32::LPARAM>(v);
-}
-win32::LPARAM Ptr(const void* p) {
-    return reinterpret_cast<win32::LPARAM>(p);
-}
 
 // Every text of a room as received ends inside its field.
 void TerminateDovTexts(TDovInfo& t) {
@@ -185,19 +172,13 @@ uint16_t CQemConfCtrl::InviteDovByEpId(const TConfEpID* pEp) {
 }
 
 uint16_t CQemConfCtrl::HangupConf() {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_WqpHangupConf_Cmd);
-    Trace().PrintMsg(ev_WqpHangupConf_Cmd, emPrintSendDov, " ");
-    return ret;
+    return PostXmlTraced(ev_WqpHangupConf_Cmd, nullptr, 0, " ");
 }
 
 uint16_t CQemConfCtrl::SyncCloudMsg() {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     WQCloudMsgSyn body{};
     body.m_MsgId = ev_WqpHangupConf_Cmd;
-    const uint16_t ret = PostXml(ev_WqCloud_Msg_Syn, &body, sizeof body);
-    Trace().PrintMsg(ev_WqCloud_Msg_Syn, emPrintSendDov, " ");
-    return ret;
+    return PostXmlTraced(ev_WqCloud_Msg_Syn, &body, sizeof body, " ");
 }
 
 uint16_t CQemConfCtrl::HangupDov(const TConfEpID* pEp) {
@@ -239,37 +220,25 @@ uint16_t CQemConfCtrl::ApplySpeaker(const TConfEpID* pEp) {
 }
 
 uint16_t CQemConfCtrl::PostEpCmd(uint16_t wEvent, const TConfEpID* pEp, uint32_t bOn) {
-    if (pEp == nullptr) return PostXml(wEvent);
-    const TEpBool body{*pEp, static_cast<int32_t>(bOn)};
-    return PostXml(wEvent, &body, sizeof body);
+    const TEpBool body{pEp != nullptr ? *pEp : TConfEpID{kNoId, kNoId}, static_cast<int32_t>(bOn)};
+    return PostXmlTraced(wEvent, pEp != nullptr ? &body : nullptr, pEp != nullptr ? sizeof body : 0,
+                         "confID=%d , dovID=%d,isStart=%d", body.tEp.m_wConfID, body.tEp.m_wEpID,
+                         bOn);
 }
 
 uint16_t CQemConfCtrl::SetConfQuiet(const TConfEpID* pEp, uint32_t bOn) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostEpCmd(ev_WqpConfQuiet_Cmd, pEp, bOn);
-    Trace().PrintMsg(ev_WqpConfQuiet_Cmd, emPrintSendDov, "confID=%d , dovID=%d,isStart=%d",
-                     pEp != nullptr ? pEp->m_wConfID : kNoId, pEp != nullptr ? pEp->m_wEpID : kNoId,
-                     bOn);
-    return ret;
+    return PostEpCmd(ev_WqpConfQuiet_Cmd, pEp, bOn);
 }
 
 uint16_t CQemConfCtrl::SetConfMute(const TConfEpID* pEp, uint32_t bOn) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostEpCmd(ev_WqpConfMute_Cmd, pEp, bOn);
-    Trace().PrintMsg(ev_WqpConfMute_Cmd, emPrintSendDov, "confID=%d , dovID=%d,isStart=%d",
-                     pEp != nullptr ? pEp->m_wConfID : kNoId, pEp != nullptr ? pEp->m_wEpID : kNoId,
-                     bOn);
-    return ret;
+    return PostEpCmd(ev_WqpConfMute_Cmd, pEp, bOn);
 }
 
 uint16_t CQemConfCtrl::SetConfDual(const TConfEpID* pEp, uint32_t bStart) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const uint16_t ev = bStart != 0 ? ev_WqpConfStartDual_Cmd : ev_WqpConfStopDual_Cmd;
-    const uint16_t ret = PostXml(ev, pEp, pEp != nullptr ? sizeof *pEp : 0);
-    Trace().PrintMsg(ev, emPrintSendDov, "confID=%d , dovID=%d ",
-                     pEp != nullptr ? pEp->m_wConfID : kNoId,
-                     pEp != nullptr ? pEp->m_wEpID : kNoId);
-    return ret;
+    return PostXmlTraced(ev, pEp, pEp != nullptr ? sizeof *pEp : 0, "confID=%d , dovID=%d ",
+                         pEp != nullptr ? pEp->m_wConfID : kNoId,
+                         pEp != nullptr ? pEp->m_wEpID : kNoId);
 }
 
 uint16_t CQemConfCtrl::UpdateAudMix(const TConfAuxMixInfo* pInfo) {
@@ -301,15 +270,12 @@ uint16_t CQemConfCtrl::AudMixDisListOpr(const TDiscussListOpr* pOpr) {
 }
 
 uint16_t CQemConfCtrl::SetAudMixVac(uint16_t wConfID, uint32_t bVacOn, uint16_t wOprRet) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     TConfAuxMixVacOpr body{};
     body.m_wConfID = wConfID;
     body.m_bVacOn = static_cast<int32_t>(bVacOn);
     body.m_wOprRet = wOprRet;
-    const uint16_t ret = PostXml(ev_Zv_ConfAMixVacSwitch_Cmd, &body, sizeof body);
-    Trace().PrintMsg(ev_Zv_ConfAMixVacSwitch_Cmd, emPrintSendDov, "confID= %d, bVacOn= %d", wConfID,
-                     bVacOn);
-    return ret;
+    return PostXmlTraced(ev_Zv_ConfAMixVacSwitch_Cmd, &body, sizeof body, "confID= %d, bVacOn= %d",
+                         wConfID, bVacOn);
 }
 
 // ---- notices ----------------------------------------------------------------------------
@@ -388,7 +354,7 @@ void CQemConfCtrl::OnUpdateConfDovListNotify(CMessage* pMsg) {
     }
     SendUIMessage(UI_REFRESH_DOV_LIST, m_tConf.m_wConfID, 0);
     if (opr == wq_OprType_Update)
-        SendUIMessage(UI_DOV_LIST_OPR_NTY, m_tConf.m_wConfID, Ptr(&m_tLastDovListNty));
+        SendUIMessage(UI_DOV_LIST_OPR_NTY, m_tConf.m_wConfID, LPtr(&m_tLastDovListNty));
 }
 
 void CQemConfCtrl::OnChairConfInfo(CMessage* pMsg) {
@@ -450,7 +416,7 @@ void CQemConfCtrl::OnInviteByAliasInd(CMessage* pMsg) {
     m_tLastInvitedAddr.m_tE164.m_abyAlias[sizeof t.tAddr.m_tE164.m_abyAlias - 1] = '\0';
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "m_tAlias: %s, emReason: %d",
                      m_tLastInvitedAddr.m_tAlias.m_abyAlias, t.emReason);
-    SendUIMessage(UI_CALL_OFF_DOV_IND, W(Ptr(&m_tLastInvitedAddr)), InvitationCode(t.emReason));
+    SendUIMessage(UI_CALL_OFF_DOV_IND, WPtr(&m_tLastInvitedAddr), InvitationCode(t.emReason));
 }
 
 void CQemConfCtrl::OnInviteByEpIdInd(CMessage* pMsg) {
@@ -464,7 +430,7 @@ void CQemConfCtrl::OnInviteByEpIdInd(CMessage* pMsg) {
     ZelCopyWireText(m_achLastInvitedName, dov->m_achRoomName);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "EpID=%d, RoomName: %s, emReason: %d", t.wEpID,
                      m_achLastInvitedName, t.emReason);
-    SendUIMessage(UI_CALL_OFF_DOV_IND, W(Ptr(m_achLastInvitedName)), InvitationCode(t.emReason));
+    SendUIMessage(UI_CALL_OFF_DOV_IND, WPtr(m_achLastInvitedName), InvitationCode(t.emReason));
 }
 
 void CQemConfCtrl::OnHangupDovInd(CMessage* pMsg) {
@@ -536,7 +502,8 @@ void CQemConfCtrl::OnTerminalLeftConf(CMessage* pMsg) {
     TerminateDovTexts(m_tLastLeftDov);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "dovID=%d, RoomName: %s", m_tLastLeftDov.m_wEpID,
                      m_tLastLeftDov.m_achRoomName);
-    SendUIMessage(UI_TERMINAL_LEFT_CONF, m_tLastLeftDov.m_wEpID, Ptr(m_tLastLeftDov.m_achRoomName));
+    SendUIMessage(UI_TERMINAL_LEFT_CONF, m_tLastLeftDov.m_wEpID,
+                  LPtr(m_tLastLeftDov.m_achRoomName));
 }
 
 void CQemConfCtrl::OnQalReasonInd(CMessage* pMsg) {

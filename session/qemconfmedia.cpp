@@ -6,11 +6,12 @@
 // The conference steps already reset the records through MediaStep.
 #include <algorithm>
 
+#include "session/confctrl_private.h"
 #include "session/qemconfctrl.h"
 
-namespace {
+using zelconf::kNoId;
 
-constexpr uint16_t kNoId = 0xFFFF;
+namespace {
 
 TMxrCfgList InitialMxrCfg() {
     TMxrCfgList t{};

@@ -7,17 +7,14 @@
 #include "protocol/msgprint.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
+#include "session/confctrl_private.h"
 #include "session/dovsession.h"
 
 using namespace qvxev;
+using namespace zelconf;
 
 namespace {
 
-CMsgPrint& Trace() {
-    return *CMsgPrint::GetInstance();
-}
-
-constexpr uint16_t kNoId = 0xFFFF;
 constexpr size_t kMaxListNum = 64;
 
 // Bodies of several fields travel one field after the other, without gaps.
@@ -65,16 +62,6 @@ struct TConfSwInd {
 #pragma pack(pop)
 static_assert(sizeof(TByteBool) == 5 && sizeof(TWordBool) == 6 && sizeof(TPosAllStatus) == 70);
 static_assert(sizeof(TAddDualRcvInd) == 60 && sizeof(TConfSwInd) == 36);
-
-win32::WPARAM W(int64_t v) {
-    return static_cast<win32::WPARAM>(v);
-}
-win32::LPARAM L(int64_t v) {
-    return static_cast<win32::LPARAM>(v);
-}
-win32::WPARAM Ptr(const void* p) {
-    return reinterpret_cast<win32::WPARAM>(p);
-}
 
 void TraceStatus(uint16_t wEvent, const TWQDovConfStatus& t) {
     Trace().PrintMsg(wEvent, emPrintRecvDov,
@@ -223,55 +210,36 @@ uint16_t CZelConfCtrl::MakeCall(const TWQDialParam* pParam) {
 }
 
 uint16_t CZelConfCtrl::HangUp() {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_WqpHangUp_Cmd);
-    Trace().PrintMsg(ev_WqpHangUp_Cmd, emPrintSendDov, "hungup ptp conf");
-    return ret;
+    return PostXmlTraced(ev_WqpHangUp_Cmd, nullptr, 0, "hungup ptp conf");
 }
 
 uint16_t CZelConfCtrl::SetInnerSpeaker(uint8_t bySeat) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_ZvSetInnerSpeaker_Cmd, &bySeat, sizeof bySeat);
-    Trace().PrintMsg(ev_ZvSetInnerSpeaker_Cmd, emPrintSendDov, "SpeakerIndex: %d", bySeat);
-    return ret;
+    return PostXmlTraced(ev_ZvSetInnerSpeaker_Cmd, &bySeat, sizeof bySeat, "SpeakerIndex: %d",
+                         bySeat);
 }
 
 uint16_t CZelConfCtrl::SetMute(uint32_t bMute) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_wqpMute_Cmd, &bMute, sizeof bMute);
-    Trace().PrintMsg(ev_wqpMute_Cmd, emPrintSendDov, "bMute: %d", bMute);
-    return ret;
+    return PostXmlTraced(ev_wqpMute_Cmd, &bMute, sizeof bMute, "bMute: %d", bMute);
 }
 
 uint16_t CZelConfCtrl::SetQuiet(uint32_t bQuiet) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_wqpQuiet_Cmd, &bQuiet, sizeof bQuiet);
-    Trace().PrintMsg(ev_wqpQuiet_Cmd, emPrintSendDov, "bQutie: %d", bQuiet);
-    return ret;
+    return PostXmlTraced(ev_wqpQuiet_Cmd, &bQuiet, sizeof bQuiet, "bQutie: %d", bQuiet);
 }
 
 uint16_t CZelConfCtrl::SetMicPower(uint8_t byIndex, uint32_t bState) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const TByteBool body{byIndex, static_cast<int32_t>(bState)};
-    const uint16_t ret = PostXml(ev_ZvSetMicPower_Cmd, &body, sizeof body);
-    Trace().PrintMsg(ev_ZvSetMicPower_Cmd, emPrintSendDov, "nIndex:%d, bState:%d", byIndex, bState);
-    return ret;
+    return PostXmlTraced(ev_ZvSetMicPower_Cmd, &body, sizeof body, "nIndex:%d, bState:%d", byIndex,
+                         bState);
 }
 
 uint16_t CZelConfCtrl::SetInputVolume(uint8_t byVolume) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const uint8_t body[2] = {byVolume, 0};
-    const uint16_t ret = PostXml(ev_wqpInputVolumeCmd, body, sizeof body);
-    Trace().PrintMsg(ev_wqpInputVolumeCmd, emPrintSendDov, "Volume: %d", byVolume);
-    return ret;
+    return PostXmlTraced(ev_wqpInputVolumeCmd, body, sizeof body, "Volume: %d", byVolume);
 }
 
 uint16_t CZelConfCtrl::SetOutputVolume(uint8_t byVolume) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const uint8_t body[2] = {byVolume, 0};
-    const uint16_t ret = PostXml(ev_wqpOutputVolumeCmd, body, sizeof body);
-    Trace().PrintMsg(ev_wqpOutputVolumeCmd, emPrintSendDov, "Volume: %d", byVolume);
-    return ret;
+    return PostXmlTraced(ev_wqpOutputVolumeCmd, body, sizeof body, "Volume: %d", byVolume);
 }
 
 uint16_t CZelConfCtrl::ClearScreenNames() {
@@ -281,92 +249,68 @@ uint16_t CZelConfCtrl::ClearScreenNames() {
 }
 
 uint16_t CZelConfCtrl::SelView(TWQSelViewReq tReq) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_Zv_SelView_Req, &tReq, sizeof tReq);
-    Trace().PrintMsg(
-        ev_Zv_SelView_Req, emPrintSendDov,
+    return PostXmlTraced(
+        ev_Zv_SelView_Req, &tReq, sizeof tReq,
         "m_wConfID:%d, screenID: %d, m_bSel:%d DstID: %d EpID:%d,Type:%d,DstScrIndx:%d",
         tReq.m_wConfID, tReq.m_wScreenIndx, tReq.m_bSel, tReq.m_wDstID, tReq.m_wEpID,
         static_cast<int>(tReq.m_emType), tReq.m_wDstScrIndx);
-    return ret;
 }
 
 uint16_t CZelConfCtrl::CancelSingleView(uint8_t byScreen) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_ZvCancelSingleView_Cmd, &byScreen, sizeof byScreen);
-    Trace().PrintMsg(ev_ZvCancelSingleView_Cmd, emPrintSendDov, "screenID: %d ", byScreen);
-    return ret;
+    return PostXmlTraced(ev_ZvCancelSingleView_Cmd, &byScreen, sizeof byScreen, "screenID: %d ",
+                         byScreen);
 }
 
 uint16_t CZelConfCtrl::SetPoll(uint32_t bStart) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const uint16_t ev = bStart != 0 ? ev_ZvStartPoll_Cmd : ev_ZvStopPoll_Cmd;
-    const uint16_t ret = PostXml(ev);
-    Trace().PrintMsg(ev, emPrintSendDov, "bStart: %d", bStart);
-    return ret;
+    return PostXmlTraced(ev, nullptr, 0, "bStart: %d", bStart);
 }
 
 uint16_t CZelConfCtrl::UpdateRollCall(TWqConfRollCallInfo tInfo) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(evConfRollCallUpdate_Cmd, &tInfo, sizeof tInfo);
-    Trace().PrintMsg(evConfRollCallUpdate_Cmd, emPrintSendDov,
-                     "m_wConfID:%d, m_bStart:%d, RollCaller:%d, m_emRet:%d, m_wNum:%d",
-                     tInfo.m_wConfID, tInfo.m_bStart, tInfo.m_atRollCallMemList.m_wRollCaller,
-                     static_cast<int>(tInfo.m_emRet), tInfo.m_atRollCallMemList.m_wNum);
-    return ret;
+    return PostXmlTraced(evConfRollCallUpdate_Cmd, &tInfo, sizeof tInfo,
+                         "m_wConfID:%d, m_bStart:%d, RollCaller:%d, m_emRet:%d, m_wNum:%d",
+                         tInfo.m_wConfID, tInfo.m_bStart, tInfo.m_atRollCallMemList.m_wRollCaller,
+                         static_cast<int>(tInfo.m_emRet), tInfo.m_atRollCallMemList.m_wNum);
 }
 
 uint16_t CZelConfCtrl::RollCallNextEp(TWqRollCallNextEpInfo tInfo) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(evConfRollCallNextEp_Cmd, &tInfo, sizeof tInfo);
-    Trace().PrintMsg(evConfRollCallNextEp_Cmd, emPrintSendDov, "m_wCallTarget: %d",
-                     tInfo.m_wCallTarget);
-    return ret;
+    return PostXmlTraced(evConfRollCallNextEp_Cmd, &tInfo, sizeof tInfo, "m_wCallTarget: %d",
+                         tInfo.m_wCallTarget);
 }
 
 uint16_t CZelConfCtrl::UpdateRollCallPresentState(TWqRollCallPresentStateMsg tMsg) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(evwqRollUpdate_PresentState, &tMsg, sizeof tMsg);
-    Trace().PrintMsg(evwqRollUpdate_PresentState, emPrintSendDov,
-                     "m_wValidNum: %d, m_wEpID:%d, "
-                     "state:%d(em_RollCallPresentState_Ok=0,em_RollCallPresentState_Absent=1",
-                     tMsg.m_wValidNum, tMsg.m_atEpState[0].m_wEpID, tMsg.m_atEpState[0].m_wEpState);
-    return ret;
+    return PostXmlTraced(evwqRollUpdate_PresentState, &tMsg, sizeof tMsg,
+                         "m_wValidNum: %d, m_wEpID:%d, "
+                         "state:%d(em_RollCallPresentState_Ok=0,em_RollCallPresentState_Absent=1",
+                         tMsg.m_wValidNum, tMsg.m_atEpState[0].m_wEpID,
+                         tMsg.m_atEpState[0].m_wEpState);
 }
 
 uint16_t CZelConfCtrl::UpdateRollCallList(TWqUpdataRollCallList tList) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(evConfRollCallUpdataList_Cmd, &tList, sizeof tList);
-    Trace().PrintMsg(evConfRollCallUpdataList_Cmd, emPrintSendDov, "m_bAdd: %d, m_wNum:%d, EpID:%d",
-                     tList.m_bAdd, tList.m_atRollCallMemList.m_wNum,
-                     tList.m_atRollCallMemList.m_awList[0]);
-    return ret;
+    return PostXmlTraced(evConfRollCallUpdataList_Cmd, &tList, sizeof tList,
+                         "m_bAdd: %d, m_wNum:%d, EpID:%d", tList.m_bAdd,
+                         tList.m_atRollCallMemList.m_wNum, tList.m_atRollCallMemList.m_awList[0]);
 }
 
 uint16_t CZelConfCtrl::SetAudMixMode(TWqAudMixInfo tInfo) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(evConfAudMixMode_Cmd, &tInfo, sizeof tInfo);
-    Trace().PrintMsg(evConfAudMixMode_Cmd, emPrintSendDov, "m_emMode: %d m_tMixList.m_wNum:%d",
-                     static_cast<int>(tInfo.m_emMode), tInfo.m_tMixList.m_wNum);
-    return ret;
+    return PostXmlTraced(evConfAudMixMode_Cmd, &tInfo, sizeof tInfo,
+                         "m_emMode: %d m_tMixList.m_wNum:%d", static_cast<int>(tInfo.m_emMode),
+                         tInfo.m_tMixList.m_wNum);
 }
 
 uint16_t CZelConfCtrl::SetAudMixList(TWqAudMixListCmd tCmd) {
     if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(evConfAudMixList_Cmd, &tCmd, sizeof tCmd);
-    Trace().PrintMsg(evConfAudMixList_Cmd, emPrintSendDov, "m_emOpr: %d, m_tMixList.m_wNum:%d",
-                     static_cast<int>(tCmd.m_emOpr), tCmd.m_tList.m_wNum);
+    const uint16_t ret =
+        PostXmlTraced(evConfAudMixList_Cmd, &tCmd, sizeof tCmd, "m_emOpr: %d, m_tMixList.m_wNum:%d",
+                      static_cast<int>(tCmd.m_emOpr), tCmd.m_tList.m_wNum);
     // A page reading the results before the terminal answers sees none of the old ones.
     m_tAudMixListRes = TWqAudMixListCmdRes();
     return ret;
 }
 
 uint16_t CZelConfCtrl::SetDual(uint32_t bStart) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const uint16_t ev = bStart != 0 ? ev_WqpStartDual_Cmd : ev_WqpStopDual_Cmd;
-    const uint16_t ret = PostXml(ev, &bStart, sizeof bStart);
-    Trace().PrintMsg(ev, emPrintSendDov, "bStart: %d", bStart);
-    return ret;
+    return PostXmlTraced(ev, &bStart, sizeof bStart, "bStart: %d", bStart);
 }
 
 uint16_t CZelConfCtrl::AddDualRcvAddr(const TWQZvMediaTransPort* pVideo,
@@ -404,77 +348,50 @@ uint16_t CZelConfCtrl::DelDualRcvAddr() {
 }
 
 uint16_t CZelConfCtrl::ReqDualKeyFrame(uint32_t bOn) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const TWordBool body{m_wDualVideoHandle, static_cast<int32_t>(bOn)};
-    const uint16_t ret = PostXml(ev_WqpPadDualKeyFrame_Req, &body, sizeof body);
-    Trace().PrintMsg(ev_WqpPadDualKeyFrame_Req, emPrintSendDov, "%s", "");
-    return ret;
+    return PostXmlTraced(ev_WqpPadDualKeyFrame_Req, &body, sizeof body, "%s", "");
 }
 
 uint16_t CZelConfCtrl::SelDualView(uint16_t wScreen) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_WqpSelDualView_Cmd, &wScreen, sizeof wScreen);
-    Trace().PrintMsg(ev_WqpSelDualView_Cmd, emPrintSendDov, "scrnID: %d", wScreen);
-    return ret;
+    return PostXmlTraced(ev_WqpSelDualView_Cmd, &wScreen, sizeof wScreen, "scrnID: %d", wScreen);
 }
 
 uint16_t CZelConfCtrl::CancelSelDualView(uint16_t wScreen) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_WqpCancelSelDualView_Cmd, &wScreen, sizeof wScreen);
-    Trace().PrintMsg(ev_WqpCancelSelDualView_Cmd, emPrintSendDov, "scrnID:%d", wScreen);
-    return ret;
+    return PostXmlTraced(ev_WqpCancelSelDualView_Cmd, &wScreen, sizeof wScreen, "scrnID:%d",
+                         wScreen);
 }
 
 uint16_t CZelConfCtrl::SetShowDual(uint8_t byScreen, uint32_t bShow) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const TByteBool body{byScreen, static_cast<int32_t>(bShow)};
-    const uint16_t ret = PostXml(ev_wqpSetShowDual_Cmd, &body, sizeof body);
-    Trace().PrintMsg(ev_wqpSetShowDual_Cmd, emPrintSendDov, "ID:%d IsShow：%d", byScreen, bShow);
-    return ret;
+    return PostXmlTraced(ev_wqpSetShowDual_Cmd, &body, sizeof body, "ID:%d IsShow：%d", byScreen,
+                         bShow);
 }
 
 uint16_t CZelConfCtrl::ViewLocal(uint16_t wScreen) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_ZvViewLocal_Cmd, &wScreen, sizeof wScreen);
-    Trace().PrintMsg(ev_ZvViewLocal_Cmd, emPrintSendDov, "wScrnID:%d", wScreen);
-    return ret;
+    return PostXmlTraced(ev_ZvViewLocal_Cmd, &wScreen, sizeof wScreen, "wScrnID:%d", wScreen);
 }
 
 uint16_t CZelConfCtrl::CancelViewLocal(uint16_t wScreen) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_ZvCancelViewLocal_Cmd, &wScreen, sizeof wScreen);
-    Trace().PrintMsg(ev_ZvCancelViewLocal_Cmd, emPrintSendDov, "wScrnID:%d", wScreen);
-    return ret;
+    return PostXmlTraced(ev_ZvCancelViewLocal_Cmd, &wScreen, sizeof wScreen, "wScrnID:%d", wScreen);
 }
 
 uint16_t CZelConfCtrl::SelTVSView(uint8_t byScreen) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_ZvSelTVSView_Cmd, &byScreen, sizeof byScreen);
-    Trace().PrintMsg(ev_ZvSelTVSView_Cmd, emPrintSendDov, "screenID: %d", byScreen);
-    return ret;
+    return PostXmlTraced(ev_ZvSelTVSView_Cmd, &byScreen, sizeof byScreen, "screenID: %d", byScreen);
 }
 
 uint16_t CZelConfCtrl::CancelSelTVSView(uint8_t byScreen) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_ZvCancelSelTVSView_Cmd, &byScreen, sizeof byScreen);
-    Trace().PrintMsg(ev_ZvCancelSelTVSView_Cmd, emPrintSendDov, "screenID: %d ", byScreen);
-    return ret;
+    return PostXmlTraced(ev_ZvCancelSelTVSView_Cmd, &byScreen, sizeof byScreen, "screenID: %d ",
+                         byScreen);
 }
 
 uint16_t CZelConfCtrl::SetMixIsUsed(uint32_t bUsed) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const uint16_t ret = PostXml(ev_ZvMixIsUsed_Cmd, &bUsed, sizeof bUsed);
-    Trace().PrintMsg(ev_ZvMixIsUsed_Cmd, emPrintSendDov, "bIsAudMix：%d", bUsed);
-    return ret;
+    return PostXmlTraced(ev_ZvMixIsUsed_Cmd, &bUsed, sizeof bUsed, "bIsAudMix：%d", bUsed);
 }
 
 uint16_t CZelConfCtrl::ViewLocalPIP(uint8_t byScreen, uint32_t bOn) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     const TByteBool body{byScreen, static_cast<int32_t>(bOn)};
-    const uint16_t ret = PostXml(ev_ZvViewLocalPIP_Cmd, &body, sizeof body);
-    Trace().PrintMsg(ev_ZvViewLocalPIP_Cmd, emPrintSendDov, "byScrnID: %d, bViewPIP:%d", byScreen,
-                     bOn);
-    return ret;
+    return PostXmlTraced(ev_ZvViewLocalPIP_Cmd, &body, sizeof body, "byScrnID: %d, bViewPIP:%d",
+                         byScreen, bOn);
 }
 
 // ---- screens ----------------------------------------------------------------------------
@@ -612,7 +529,7 @@ void CZelConfCtrl::OnHangUpInd(CMessage* pMsg) {
     m_tHangUpStatus = m_tConfStatus;
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "Inst: %d, emReason:%d ", inst, reason);
     if (reason != 0) Trace().PrintMsg(pMsg->event, emPrintRecvDov, "%s", kCallReasonLegend);
-    SendUIMessage(UI_HUNGUP_CONF_IND, W(reason), L(Ptr(&m_tHangUpStatus)));
+    SendUIMessage(UI_HUNGUP_CONF_IND, W(reason), LPtr(&m_tHangUpStatus));
 }
 
 void CZelConfCtrl::OnAddDualRcvAddrInd(CMessage* pMsg) {
@@ -653,7 +570,7 @@ void CZelConfCtrl::OnSelViewInd(CMessage* pMsg) {
     const TWQSelViewReq& req = m_tLastSelViewInd.m_tSelView;
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "screenID: %d, EpID: %d, m_emRet: %d",
                      req.m_wScreenIndx, req.m_wEpID, static_cast<int>(m_tLastSelViewInd.m_emRet));
-    SendUIMessage(UI_SEL_VIEW_IND, Ptr(&m_tLastSelViewInd),
+    SendUIMessage(UI_SEL_VIEW_IND, WPtr(&m_tLastSelViewInd),
                   L(static_cast<int32_t>(m_tLastSelViewInd.m_emRet)));
 }
 
@@ -830,7 +747,7 @@ void CZelConfCtrl::OnMicState(CMessage* pMsg) {
     TWqMicState& kept = bStyle ? m_tMicPowerStyle : m_tMicPower;
     DecodeBody(pMsg, kept);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "bState:%d", kept.m_byMicState[0]);
-    SendUIMessage(bStyle ? UI_ZV_MIC_POWER_STYLE_NTY : UI_ZV_MIC_POWER_NTY, Ptr(&kept), 0);
+    SendUIMessage(bStyle ? UI_ZV_MIC_POWER_STYLE_NTY : UI_ZV_MIC_POWER_NTY, WPtr(&kept), 0);
 }
 
 void CZelConfCtrl::OnSetMicPowerRsp(CMessage* pMsg) {
@@ -859,7 +776,7 @@ void CZelConfCtrl::OnConfSwInfo(CMessage* pMsg) {
                      t.m_bConfDualOn, t.m_bConfVacOn, t.m_bConfUlbOn, t.m_bOpsOn);
     if (body.bOk == 0) return;
     m_tConfSwInfo = t;
-    SendUIMessage(UI_CONF_SWITCH_INFO_NTY, Ptr(&m_tConfSwInfo), 1);
+    SendUIMessage(UI_CONF_SWITCH_INFO_NTY, WPtr(&m_tConfSwInfo), 1);
 }
 
 void CZelConfCtrl::OnLinkBreak(CMessage* pMsg) {

@@ -1,8 +1,10 @@
 #include "session/zelctrl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
+#include "protocol/msgprint.h"
 #include "session/dovsession.h"
 
 size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size) {
@@ -44,6 +46,12 @@ void ZelCopyWireText(char* dst, size_t dstSize, const char* pField, size_t nFiel
     if (pField == nullptr) return;
     const size_t n = strnlen(pField, std::min<size_t>({nFieldSize, dstSize - 1, 64}));
     std::memcpy(dst, pField, n);
+}
+
+void ZelTraceSent(uint16_t wEvent, const char* fmt, va_list args) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, fmt, args);
+    CMsgPrint::GetInstance()->PrintMsg(wEvent, emPrintSendDov, "%s", text);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 // Handlers run on the UI thread, called by the terminal message driver.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,9 @@ void ZelCopyWireText(char (&dst)[D], const char (&src)[S]) {
     ZelCopyWireText(dst, D, src, S);
 }
 
+// Prints the trace line of a command sent to the terminal.
+void ZelTraceSent(uint16_t wEvent, const char* fmt, va_list args);
+
 // The command steps; pSession must not be null. A destination instance below 0 is the
 // session's instance.
 uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen,
@@ -67,6 +71,17 @@ protected:
     uint16_t PostXml(uint16_t wEvent, const void* pBody = nullptr, uint16_t wLen = 0) {
         return m_pSession == nullptr ? ZEL_ERR_NO_SESSION
                                      : ZelPostXml(m_pSession, wEvent, pBody, wLen);
+    }
+    // PostXml, then the command's trace line (sent to the terminal) with the formatted text.
+    uint16_t PostXmlTraced(uint16_t wEvent, const void* pBody, uint16_t wLen, const char* fmt, ...)
+        __attribute__((format(printf, 5, 6))) {
+        if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+        const uint16_t ret = ZelPostXml(m_pSession, wEvent, pBody, wLen);
+        va_list args;
+        va_start(args, fmt);
+        ZelTraceSent(wEvent, fmt, args);
+        va_end(args);
+        return ret;
     }
     // The same to an instance of the terminal's that the command names.
     uint16_t PostXmlTo(uint8_t byDstInst, uint16_t wEvent, const void* pBody = nullptr,

@@ -61,8 +61,8 @@ protected:
     void TearDown() override { Close(); }
 
     // Starts the terminal (room "Board", instance 4), logs in and chooses the instance.
-    void Login(const std::string& ip) {
-        StartTerminal(ip, {"--room", "Board", "--room-ins", "4"});
+    void Login(const std::string& ip, const std::string& room = "Board") {
+        StartTerminal(ip, {"--room", room, "--room-ins", "4"});
         ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
         ASSERT_TRUE(PumpUntil([] { return BusCount(UI_ZV_LIST_NTY) > 0; }));
         m_facade->JoinConnectThreads();
@@ -149,6 +149,16 @@ TEST_F(FacadeConfTest, AChairNameOfAnotherRoomIsNotTheChair) {
     ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CONF_STATE_NTY) == 1; }));
     EXPECT_EQ(m_facade->GetQemConfInfo(nullptr), 1u);
     EXPECT_FALSE(m_facade->IsChair());  // point to point: no chair information
+}
+
+TEST_F(FacadeConfTest, AnEmptyChairNameIsNobodyEvenForARoomWithoutAName) {
+    Login("127.0.0.163", "");
+    ASSERT_EQ(m_facade->StartAdhocConf({TZvAddr{}}), 0);
+    ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
+    TQemConfInfo conf;
+    ASSERT_EQ(m_facade->GetQemConfInfo(&conf), 1u);
+    EXPECT_STREQ(conf.m_tChairAlias.m_abyAlias, "");
+    EXPECT_FALSE(m_facade->IsChair());
 }
 
 // The real message box, asked while the facade places a call: it closes when the call

@@ -107,6 +107,11 @@ private:
     std::string m_data;
 };
 
+inline std::string FromHexString(const std::string& hex) {
+    std::vector<uint8_t> bytes = FromHex(hex);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 template <class T>
 std::string RecHex(const T& t) {
     return ToHex(&t, sizeof t);

@@ -3,6 +3,7 @@
 // on the virtual clock, invitations, roll call, the link break, and what a peer may send.
 // Each test's terminal listens on its own 127.0.0.<x> (140 to 159) and the terminal's port.
 #include <ctime>
+#include <memory>
 
 #include "tests/session/conf_test_util.h"
 
@@ -387,6 +388,36 @@ TEST_F(ConfTest, SetAudMixListForgetsTheOldResultsUntilTheReply) {
     EXPECT_EQ(got.m_wConfId, 0xFFFF);
     EXPECT_EQ(got.m_tList.m_awMixEp[10], 0xFFFF);
     EXPECT_EQ(got.m_aemRes[10], 300);
+}
+
+// A notice handed to the controller as the driver does, in the raw form of the codec.
+void Deliver(CQvxDispEvent& ctrl, uint16_t ev, const std::string& body) {
+    auto msg = std::make_unique<CQvxMsg>();
+    msg->Clear();
+    msg->m_wEvent = ev;
+    msg->SetBody(body.data(), static_cast<uint16_t>(body.size()));
+    std::vector<uint8_t> payload(QVX_MSG_BODY_LEN);
+    uint16_t length = 0;
+    ASSERT_EQ(msg->MakePayload(0, payload.data(), &length), 0);
+    CMessage m{};
+    m.event = ev;
+    m.content = payload.data();
+    m.length = length;
+    ctrl.DispEvent(&m);
+}
+
+TEST(ConfCtrlScreens, SpareDualReadsTheScreenListOnlyInsideIt) {
+    CZelConfCtrl conf(nullptr);
+    const std::string shown = FromHexString(Bytes().u8(2).i32(1).i32(0).hex());
+    // No screens: position 2 is beyond the list, so the screen does not show the dual yet.
+    Deliver(conf, ev_wqpSetShowDual_Ind, shown);
+    ASSERT_EQ(conf.GetScreenList().size(), 1u);
+    EXPECT_EQ(conf.GetScreenList()[0].m_byScreenIndx, 2);
+    EXPECT_EQ(conf.GetScreenList()[0].m_emPosPic, 7);
+    // Still one entry: position 2 is still beyond it.
+    Deliver(conf, ev_wqpSetShowDual_Ind, shown);
+    ASSERT_EQ(conf.GetScreenList().size(), 1u);
+    EXPECT_EQ(conf.GetScreenList()[0].m_emPosPic, 7);
 }
 
 TEST(ConfCtrlInitial, RecordsStartAsNoConference) {
