@@ -64,16 +64,22 @@ TWqCallAddr CallAddr() {
     return t;
 }
 
+// A started roll call of conference 7 over endpoints 3 and 4.
+TWqConfRollCallInfo RollCall() {
+    auto t = Zeroed<TWqConfRollCallInfo>();
+    t.m_wConfID = 7;
+    t.m_bStart = 1;
+    t.m_atRollCallMemList.m_wNum = 2;
+    t.m_atRollCallMemList.m_awList[0] = 3;
+    t.m_atRollCallMemList.m_awList[1] = 4;
+    return t;
+}
+
 std::vector<CmdRow> CommandRows() {
     const TWQDialParam dial = DialParam();
     const TWQSelViewReq sel = SelViewReq();
     const TWQZvMediaTransPort video = Port(5, 7000), audio = Port(6, 7002);
-    auto roll = Zeroed<TWqConfRollCallInfo>();
-    roll.m_wConfID = 7;
-    roll.m_bStart = 1;
-    roll.m_atRollCallMemList.m_wNum = 2;
-    roll.m_atRollCallMemList.m_awList[0] = 3;
-    roll.m_atRollCallMemList.m_awList[1] = 4;
+    auto roll = RollCall();
     auto next = Zeroed<TWqRollCallNextEpInfo>();
     next.m_wConfID = 7;
     next.m_wCallTarget = 4;
@@ -218,6 +224,24 @@ TEST_F(ConfTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     EXPECT_STREQ(Conf().GetScreenList()[1].m_achScreenName, "");
 }
 
+// The step that addresses a command to an instance the command names.
+struct CInstanceProbe : CZelConfCtrl {
+    using CZelConfCtrl::CZelConfCtrl;
+    using CZelCtrl<CZelConfCtrlIF>::PostXmlTo;
+};
+
+TEST_F(ConfTest, ACommandMayNameItsDestinationInstance) {
+    Login(134);
+    CInstanceProbe probe(m_session);
+    const int32_t on = 1;
+    for (uint8_t inst : {255, 1}) {
+        EXPECT_EQ(probe.PostXmlTo(inst, ev_wqpMute_Cmd, &on, sizeof on), 0);
+        EXPECT_EQ(NextCmd(ev_wqpMute_Cmd), std::to_string(inst) + " " + Bytes().i32(1).hex());
+    }
+    CInstanceProbe alone(nullptr);
+    EXPECT_EQ(alone.PostXmlTo(1, ev_wqpMute_Cmd, &on, sizeof on), ZEL_ERR_NO_SESSION);
+}
+
 TEST(ConfCtrlNoSession, EveryCommandAnswers27501AndSendsNothing) {
     CZelConfCtrl conf(nullptr);
     CQemConfCtrl qem(nullptr);
@@ -229,6 +253,32 @@ TEST(ConfCtrlNoSession, EveryCommandAnswers27501AndSendsNothing) {
     EXPECT_EQ(qem.CheckSessionStub(0), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.CheckSessionStub5(0), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.ZeroStub(0), 0);
+}
+
+// A session whose posts fail with the codes given, one per post, then succeed.
+struct CFailingSession : CDovSession {
+    uint16_t PostMsg(bool) override {
+        if (m_codes.empty()) return 0;
+        const uint16_t code = m_codes.front();
+        m_codes.erase(m_codes.begin());
+        return code;
+    }
+    std::vector<uint16_t> m_codes;
+};
+
+TEST(ConfCtrlPostFailures, TheFirstFailureOfATwoPartCommandIsReported) {
+    CFailingSession session;
+    CZelConfCtrlIF* conf = nullptr;
+    CQemConfCtrlIF* qem = nullptr;
+    ASSERT_EQ(session.GetConfCtrlIF(conf), 0);
+    ASSERT_EQ(session.GetQemConfCtrlIF(qem), 0);
+    session.m_codes = {7, 0};
+    EXPECT_EQ(conf->DelDualRcvAddr(), 7);  // the audio handle still went out
+    EXPECT_TRUE(session.m_codes.empty());
+    session.m_codes = {0, 9};
+    EXPECT_EQ(conf->DelDualRcvAddr(), 9);
+    session.m_codes = {11};
+    EXPECT_EQ(qem->InviteDovByEpId(&kEp), 11);
 }
 
 TEST_F(ConfTest, CommandsWithoutALinkReturnThePostFailure) {
@@ -268,12 +318,7 @@ std::vector<NoticeRow> NoticeRows() {
     selNty.m_atSelView[2] = SelViewReq();
     selNty.m_atSelView[2].m_wEpID = 0xFFFF;  // no endpoint: no update
     selNty.m_atSelView[2].m_wScreenIndx = 8;
-    auto roll = Zeroed<TWqConfRollCallInfo>();
-    roll.m_wConfID = 7;
-    roll.m_bStart = 1;
-    roll.m_atRollCallMemList.m_wNum = 2;
-    roll.m_atRollCallMemList.m_awList[0] = 3;
-    roll.m_atRollCallMemList.m_awList[1] = 4;
+    auto roll = RollCall();
     roll.m_emRet = static_cast<EmRollCallRspRet>(5);
     auto rollStop = roll;
     rollStop.m_bStart = 0;
