@@ -5,7 +5,8 @@ World: the own room (--room, endpoint 1) and a few remote rooms; three screens a
 after login. A call goes calling -> connected: point-to-point, or a conference when the call
 record asks to create one (bCreateConf); a conference's rooms arrive in ev_ZvConfEpList_Nty
 pages of at most three, then the chair information (the own room chairs). The running time
-in the state notices is the seconds the conference has run.
+in the state notices is the seconds the conference has run. A room's dual stream reaches the
+own room as its sending (its own) or receiving (another room's) dual state.
 
 Knobs (terminal command lines):
   invite-reason <n>          EmDovCallReason of the invitation replies (0: the room joins)
@@ -203,6 +204,11 @@ class Conference(Area):
         self.notify("ev_WqpConfStartDual_Ind" if start else "ev_WqpConfStopDual_Ind", ep, 0)
         self.notify("ev_WqpConfDualEp_Nty",
                     ep if start else {"m_wConfID": ep["m_wConfID"], "m_wEpID": NO_ID})
+        # The room sends the dual stream itself, or receives another room's.
+        if ep["m_wEpID"] == OWN_EP:
+            self.notify("ev_WqpIsDual_Nty", int(start))
+        else:
+            self.notify("ev_WqpIsRcvDual_Nty", int(start))
 
     def on_aux_mix(self, cmd):
         mix = dict(cmd.fields[0], m_emRet=0)

@@ -77,6 +77,13 @@ TEST_F(ConfTest, ConferenceCallConnectsAndListsItsRoomsInPagesOfThree) {
     EXPECT_EQ(m_qemIf->IsConfMute(), 1);
     EXPECT_EQ(Qem().GetConf().FindDovByEpID(1)->m_bMute, 1);
 
+    // Another room's dual stream: the conference's dual source, received by this room.
+    const TConfEpID lab{conf.m_wConfID, 2};
+    ASSERT_EQ(m_qemIf->SetConfDual(&lab, 1), 0);
+    ASSERT_TRUE(PumpUntil([this] { return m_confIf->IsRcvDual() == 1; }));
+    EXPECT_EQ(UiCount(UI_ITEM_DUAL_IND), 1u);
+    EXPECT_EQ(Qem().GetConf().m_wDual, 2);
+
     // Hanging up ends it: the record empties and the pages hear of it once.
     g_ui.clear();
     ASSERT_EQ(m_confIf->HangUp(), 0);
