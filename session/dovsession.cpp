@@ -11,8 +11,10 @@
 #include "platform/bex.h"
 #include "protocol/msgprint.h"
 #include "protocol/uimsgid.h"
-#include "session/zeladdrbook.h"
 #include "protocol/zelmsghandler.h"
+#include "session/qemconfctrl.h"
+#include "session/zeladdrbook.h"
+#include "session/zelconfctrl.h"
 #include "session/zelctrl.h"
 #include "session/zelevents.h"
 #include "session/zeluserctrl.h"
@@ -57,6 +59,12 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     ZelLibAppData().SetDriverWnd(GetWnd());
     g_pSession.store(this);
     AddDispatcher(this);
+    // The conference state controller stores a call state before the multipoint controller
+    // tells the pages of it: dispatchers are offered each event in this order.
+    m_pConfCtrl = new CZelConfCtrl(this);
+    AddDispatcher(m_pConfCtrl);
+    m_pQemConfCtrl = new CQemConfCtrl(this);
+    AddDispatcher(m_pQemConfCtrl);
     m_pUserCtrl = new CZelUserCtrl(this);
     AddDispatcher(m_pUserCtrl);
 }
@@ -82,10 +90,20 @@ void CDovSession::DestroyControllers() {
         delete m_pAddrbook;
         m_pAddrbook = nullptr;
     }
+    if (m_pConfCtrl != nullptr) {
+        RemoveDispatcher(m_pConfCtrl);
+        delete m_pConfCtrl;
+        m_pConfCtrl = nullptr;
+    }
     if (m_pUserCtrl != nullptr) {
         RemoveDispatcher(m_pUserCtrl);
         delete m_pUserCtrl;
         m_pUserCtrl = nullptr;
+    }
+    if (m_pQemConfCtrl != nullptr) {
+        RemoveDispatcher(m_pQemConfCtrl);
+        delete m_pQemConfCtrl;
+        m_pQemConfCtrl = nullptr;
     }
 }
 

@@ -17,10 +17,16 @@ terminal protocol's bodies (qvxxml.py):
   - the user commands (add, change password, delete; raw 417-byte records) change its user
     list and are answered with a raw result word and the matching notice;
   - with --tablet it plays the tablet host instead: the console's login is printed, not
-    checked, and ev_ZelSelView_Nty is answered with a successful ev_ZvLogin_Rsp.
+    checked, and ev_ZelSelView_Nty is answered with a successful ev_ZvLogin_Rsp;
+  - every other XML command is decoded (qvxdecode.py) and printed as "CMD <event> <dstinst>
+    <body hex>", then answered by the reply table (simreplies.py) with the notices of the
+    area that registered it (the areas of AREAS, each in its own module: the room's call and
+    conference in sim_conference.py, ...), which also report the room after login.
 
 Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LOGIN <user>
-<result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message, "CLOSED".
+<result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message (a body above 2,048 bytes as
+"<hex of its first 4 bytes>+<length>"), "CMD <event> <dstinst> <body hex>" for each decoded
+XML command, "CLOSED".
 Commands on standard input (also read first from --script FILE), one per line:
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
@@ -31,6 +37,7 @@ Commands on standard input (also read first from --script FILE), one per line:
   result <n|name>                         force the login result (-1: check the password)
   close                                   close the current link
   quit                                    end
+  <knob> ...                              a knob of an area (e.g. sim_conference.py's)
 Each command is acknowledged with "OK <command>".
 
 By hand:  python3 simterminal.py --host 127.0.0.1 --port 60002 --user admin --password admin123
@@ -48,7 +55,14 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bexpeer  # noqa: E402
 import sim_addrbook  # noqa: E402
+import qvxdecode  # noqa: E402
+import sim_conference  # noqa: E402
+import simrecords  # noqa: E402
+import simreplies  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
+
+# The terminal's areas that answer commands, each in its own module.
+AREAS = [sim_conference.Conference]
 
 EV = {
     "ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvList_Nty": 42459,
@@ -103,6 +117,10 @@ class Terminal:
         self.lock = threading.Lock()
         self.abook = sim_addrbook.AddrBook(args.addrbook)
         self.abook_console = 0x021D0000  # the console's address-book application
+        self.recs = simrecords.Records(bexpeer.catalogue())
+        self.replies = simreplies.ReplyTable()
+        for area in AREAS:
+            self.replies.add(area(self, self.recs))
 
     # ---- sending ----
     def send(self, event, payload, dst=None):
@@ -155,6 +173,7 @@ class Terminal:
             for name in self.order:
                 self.send(EV["ev_DOVAddUser_Notify"], self.users[name])
             self.send_xml(EV["ev_DOVLastUser_Notify"], struct.pack("<i", 1))
+            self.replies.login()
 
     def on_user_cmd(self, event, body):
         rec = body[:USER_LEN].ljust(USER_LEN, b"\0")
@@ -205,7 +224,32 @@ class Terminal:
             say("SELVIEW %s" % body.hex())
             self.send(EV["ev_ZvLogin_Rsp"], bytes(16))
         else:
-            say("GOT %d %s" % (event, body.hex() or "-"))
+            # A long XML text is shown by its prefix and length only: its body follows in the
+            # CMD line, and a reader that drains the output only now and then must not block
+            # the terminal on a full pipe.
+            shown = body.hex() if len(body) <= 2048 else "%s+%d" % (body[:4].hex(), len(body))
+            say("GOT %d %s" % (event, shown or "-"))
+            self.on_xml_command(event, body)
+
+    def on_xml_command(self, event, payload):
+        ev = bexpeer.catalogue().event_by_id.get(event)
+        if ev is None or len(payload) < 4 or payload[0] not in (0, 2):
+            return
+        if payload[0] == 2:
+            try:
+                _, body = qvxdecode.decode(bexpeer.catalogue(), payload[4:])
+            except ValueError as e:
+                say("ERROR undecodable %d: %s" % (event, e))
+                return
+        else:
+            body = payload[4:]
+        say("CMD %d %d %s" % (event, payload[2], body.hex() or "-"))
+        cmd = simreplies.Command(event, ev.name, payload[1], payload[2], body,
+                                 self.recs.fields(event, body))
+        try:
+            self.replies.handle(cmd)
+        except (KeyError, ValueError, IndexError, TypeError, struct.error) as e:
+            say("ERROR reply to %d: %s" % (event, e))
 
     def serve(self, sock):
         try:
@@ -266,6 +310,8 @@ class Terminal:
                         self.sock.close()
                     except OSError:
                         pass
+            elif not self.replies.knob(words):
+                say("ERROR unknown command %s" % op)
         say("OK " + op)
 
 

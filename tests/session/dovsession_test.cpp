@@ -532,11 +532,11 @@ TEST_F(SessionTest, MissingControllersAnswer27543) {
     EXPECT_EQ(m_if->GetCenterCtrlIF(center), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetPortDiagCtrlIF(diag), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetSysCtrlIF(sys), ZEL_ERR_NO_CTRL);
-    EXPECT_EQ(m_if->GetQemConfCtrlIF(qem), ZEL_ERR_NO_CTRL);
-    EXPECT_EQ(m_if->GetConfCtrlIF(conf), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetQemConfCtrlIF(qem), 0);
+    EXPECT_EQ(m_if->GetConfCtrlIF(conf), 0);
     EXPECT_EQ(m_if->GetConfigIF(config), ZEL_ERR_NO_CTRL);
-    EXPECT_TRUE(center == nullptr && diag == nullptr && sys == nullptr && qem == nullptr &&
-                conf == nullptr && config == nullptr);
+    EXPECT_TRUE(center == nullptr && diag == nullptr && sys == nullptr && config == nullptr);
+    EXPECT_TRUE(qem != nullptr && conf != nullptr);
     EXPECT_NE(m_userIf, nullptr);
 
     CDovSessionCtrlIF* null = nullptr;
