@@ -12,7 +12,7 @@
 #include "app/LogicRegistry.h"
 #include "app/LoginServices.h"
 #include "app/UIMsgDef.h"
-#include "app/confini.h"
+#include "app/ConfIni.h"
 #include "duilib/ControlUI.h"
 #include "duilib/DialogBuilder.h"
 #include "duilib/EditUI.h"

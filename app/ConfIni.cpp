@@ -1,10 +1,10 @@
-#include "app/confini.h"
+#include "app/ConfIni.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "app/uiutility.h"
+#include "app/UIUtility.h"
 #include "protocol/base64codec.h"
 #include "win32/paths.h"
 #include "win32/profile.h"
