@@ -29,7 +29,7 @@ namespace {
 
 using namespace drvtest;
 
-// The bus as the facade sees it: a record of every id handed on, from any thread.
+// The bus as the facade sees it: a record of every id handed on.
 struct BusMsg {
     uint32_t msg;
     win32::WPARAM w;
@@ -310,6 +310,30 @@ INSTANTIATE_TEST_SUITE_P(Results, ConnectWorkerTest,
                          [](const ::testing::TestParamInfo<WorkerOutcome>& info) {
                              return "Session" + std::to_string(info.param.session);
                          });
+
+// The bus belongs to the UI thread: an outcome the worker cannot post to "ZelCommon" is
+// logged on the platform's screen and never handed to the bus from the worker.
+TEST_F(FacadeTest, AnOutcomeThatCannotReachZelCommonIsLoggedNotPostedToTheBus) {
+    BeginPlatformTest(nullptr);
+    ASSERT_EQ(BexInit(0, 0, nullptr, 512, 1024), 1);
+    {
+        FakeSession session;
+        session.m_wConnectResult = ZEL_ERR_CONNECT;
+        CCommonInterface facade;
+        facade.AttachSession(&session);
+        ASSERT_TRUE(win32::DestroyWindow(facade.GetWnd()));
+        ASSERT_EQ(facade.Connect(1, L"a", L"b"), 0);
+        facade.JoinConnectThreads();
+        win32::PumpUntilIdle();
+        EXPECT_TRUE(Bus().empty());
+        EXPECT_TRUE(PumpUntil([] {
+            return Output().find("zel: the connect outcome 27547 could not reach the UI") !=
+                   std::string::npos;
+        })) << Output();
+    }
+    BexQuit();
+    EndPlatformTest();
+}
 
 TEST_F(FacadeTest, ZelCommonKeepsItsOwnIdsAndHandsTheRestToTheBus) {
     CCommonInterface facade;
