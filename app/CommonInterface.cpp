@@ -1,10 +1,10 @@
 #include "app/CommonInterface.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "app/UIDataMgr.h"
+#include "platform/bexlog.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-std::atomic<PFN_ZelBusPost> g_pfnBusPost{nullptr};
-PFN_ZelQuestionBox g_pfnQuestionBox = nullptr;
+// Set at start-up, used on the UI thread.
+IFacadeUI* g_pFacadeUI = nullptr;
 
 // Ids at or below this one are the window's own (system and control messages).
 constexpr win32::UINT kLastOwnMsg = 0x904;
@@ -54,11 +54,6 @@ void CopyText(char (&dst)[N], const char* src) {
 
 }  // namespace
 
-CCommonInterface* CCommonInterface::GetInstance() {
-    static CCommonInterface* s_pInstance = new CCommonInterface();
-    return s_pInstance;
-}
-
 CCommonInterface::CCommonInterface() {
     m_hWnd = win32::CreateWindowEx(0, L"Static", L"ZelCommon", win32::WS_DISABLED,
                                    win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, win32::CW_USEDEFAULT,
@@ -75,23 +70,18 @@ CCommonInterface::~CCommonInterface() {
     if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
 }
 
-void CCommonInterface::SetBusPost(PFN_ZelBusPost pfn) {
-    g_pfnBusPost.store(pfn);
-}
-
-void CCommonInterface::SetQuestionBox(PFN_ZelQuestionBox pfn) {
-    g_pfnQuestionBox = pfn;
+void CCommonInterface::SetFacadeUI(IFacadeUI* pUI) {
+    g_pFacadeUI = pUI;
 }
 
 bool CCommonInterface::MayEndDataConf() const {
     if (!m_bDataConf) return true;
-    return g_pfnQuestionBox != nullptr &&
-           g_pfnQuestionBox(L"开启新的会议后将自动结束当前的数据会议，是否继续？", true);
+    return g_pFacadeUI != nullptr &&
+           g_pFacadeUI->AskQuestion(L"开启新的会议后将自动结束当前的数据会议，是否继续？", true);
 }
 
 void CCommonInterface::PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
-    PFN_ZelBusPost pfn = g_pfnBusPost.load();
-    if (pfn != nullptr) pfn(dwMsg, wParam, lParam);
+    if (g_pFacadeUI != nullptr) g_pFacadeUI->PostToBus(dwMsg, wParam, lParam);
 }
 
 win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMsg,
@@ -171,9 +161,10 @@ void CCommonInterface::ConnectThread(TConnectJob job) {
     const win32::WPARAM wParam = bLinked ? 1 : 0;
     const win32::LPARAM lParam = bLinked ? 0 : ZEL_ERR_CONNECT;
     // NOTE: the bus belongs to the UI thread; the worker only posts to "ZelCommon", whose
-    // procedure hands the id on there.
+    // procedure hands the id on there. Without that window nobody can be told on this thread.
     if (!win32::PostMessage(job.hWnd, UI_CONNECT_RSP, wParam, lParam))
-        PostToBus(UI_CONNECT_RSP, wParam, lParam);
+        BexPrintf(1, 0, "zel: the connect outcome %u could not reach the UI: %u\n",
+                  static_cast<unsigned>(wRet), static_cast<unsigned>(win32::GetLastError()));
 }
 
 void CCommonInterface::JoinConnectThreads() {

@@ -7,7 +7,8 @@
 // ZEL_ERR_NO_SESSION (27501) when that controller is missing.
 //
 // Threads: everything runs on the UI thread except the connect workers, which call only the
-// session's Connect and the bus's post.
+// session's Connect and post their outcome to "ZelCommon". The UI event bus is the UI thread's
+// alone (see ZelMsgManager.h).
 #pragma once
 
 #include <cstdint>
@@ -22,20 +23,24 @@
 #include "session/uirecords.h"
 #include "session/userinfoarray.h"
 #include "session/zelerrors.h"
+#include "uiframe/Singleton.h"
 #include "win32/window.h"
 
 class CUIDataMgr;
 class CZelConfCtrlIF;
 class CQemConfCtrlIF;
 
-// The bus's entry for ids the facade hands on; called on the UI thread by "ZelCommon" and on
-// connect workers, so the bus must accept posts from any thread. The bus registers it with
-// CCommonInterface::SetBusPost; until then the ids are dropped.
-using PFN_ZelBusPost = void (*)(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
-
-// The modal question box (text, show Cancel) -> true for OK; the message box registers it
-// with CCommonInterface::SetQuestionBox. Until then every question counts as declined.
-using PFN_ZelQuestionBox = bool (*)(const wchar_t* szText, bool bShowCancel);
+// What the facade needs of the console's user interface: the UI event bus, to which
+// "ZelCommon" hands the session's ids, and the message box for the questions the facade asks
+// itself. The console sets it at start-up (CCommonInterface::SetFacadeUI); until then the ids
+// are dropped and every question counts as declined. Called on the UI thread only.
+class IFacadeUI {
+public:
+    virtual ~IFacadeUI() = default;
+    virtual void PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) = 0;
+    // The modal question box; true for OK.
+    virtual bool AskQuestion(const wchar_t* szText, bool bShowCancel) = 0;
+};
 
 // The call request of the dial pages: kind 1 an E.164 number, 2 an alias, others nothing.
 struct TMakeCallReq {
@@ -54,22 +59,22 @@ constexpr uint16_t ZEL_ERR_NO_SCREEN = 27504;
 constexpr uint16_t ZEL_ERR_USER_EXISTS = 27557;
 
 // The facade is also what the message box reads of the session (IMessageBoxSession).
-class CCommonInterface : public IMessageBoxSession {
+class CCommonInterface : public AppFrame::CSingleton<CCommonInterface>, public IMessageBoxSession {
 public:
     // The process's facade, built on first use (with its window) and never destroyed.
-    static CCommonInterface* GetInstance();
+    static CCommonInterface* GetInstance() { return CreateInstance(); }
 
-    // A facade of its own (tests); the process uses GetInstance.
+    // A facade of its own (tests); while it lives it is also the instance.
     CCommonInterface();
-    virtual ~CCommonInterface();
+    ~CCommonInterface() override;
     CCommonInterface(const CCommonInterface&) = delete;
     CCommonInterface& operator=(const CCommonInterface&) = delete;
 
-    virtual uint16_t ShowLogo(uint32_t bOn);
-    virtual uint16_t ShowBanner(uint32_t bOn);
+    [[nodiscard]] virtual uint16_t ShowLogo(uint32_t bOn);
+    [[nodiscard]] virtual uint16_t ShowBanner(uint32_t bOn);
 
-    static void SetBusPost(PFN_ZelBusPost pfn);
-    static void SetQuestionBox(PFN_ZelQuestionBox pfn);
+    // Not owned; null takes it away.
+    static void SetFacadeUI(IFacadeUI* pUI);
 
     // Registers the event catalogue, builds and starts the session and binds its controllers.
     void InitSession();
@@ -77,17 +82,18 @@ public:
     void AttachSession(CDovSessionCtrlIF* pSession);
 
     // Stores the login data (port 60002) and starts a connect worker; 27501 without session.
-    uint16_t Connect(uint32_t dwIp, const std::wstring& strUser, const std::wstring& strPassword);
+    [[nodiscard]] uint16_t Connect(uint32_t dwIp, const std::wstring& strUser,
+                                   const std::wstring& strPassword);
     // Waits for every connect worker started so far.
     void JoinConnectThreads();
-    uint16_t Disconnect();
+    [[nodiscard]] uint16_t Disconnect();
 
-    uint16_t GetLoginIP(uint32_t& dwIp);
-    uint16_t GetLoginResult(TLoginRet& out);
-    uint16_t GetLoginInfo(TDovLoginInfo& out);
+    [[nodiscard]] uint16_t GetLoginIP(uint32_t& dwIp);
+    [[nodiscard]] uint16_t GetLoginResult(TLoginRet& out);
+    [[nodiscard]] uint16_t GetLoginInfo(TDovLoginInfo& out);
 
-    uint16_t GetUserList(CUserInfoArray& out);
-    uint16_t AddUser(CUserFullInfo* pUser);
+    [[nodiscard]] uint16_t GetUserList(CUserInfoArray& out);
+    [[nodiscard]] uint16_t AddUser(CUserFullInfo* pUser);
     bool IsUserExist(const char* szName) const;
 
     // The room's call state; the idle record while the conference controller is missing.
@@ -95,37 +101,37 @@ public:
     // The terminal's video self-inspection comes with the room-centre controller: false.
     bool GetSelfInspectionInfo(TWQSelfInspectionInfo& info) override;
     // 1 when the room is in a conference (copying the record when out is given), else 0.
-    uint32_t GetQemConfInfo(TQemConfInfo* pOut);
-    uint16_t ViewLocalPIP(uint32_t bOn);
-    uint16_t GetGkCfg(TWQGKCfg& out);
+    [[nodiscard]] uint32_t GetQemConfInfo(TQemConfInfo* pOut);
+    [[nodiscard]] uint16_t ViewLocalPIP(uint32_t bOn);
+    [[nodiscard]] uint16_t GetGkCfg(TWQGKCfg& out);
     // True while the room is connected and chairs the conference: the chair's name is the
     // own room's (an empty chair name names no room).
     bool IsChair();
 
     // Forwards to the conference state controller (ZEL_ERR_NO_SESSION without it).
-    uint16_t SetMute(uint32_t bMute);
-    uint16_t SetQuiet(uint32_t bQuiet);
+    [[nodiscard]] uint16_t SetMute(uint32_t bMute);
+    [[nodiscard]] uint16_t SetQuiet(uint32_t bQuiet);
     uint32_t IsMute();
     uint32_t IsQuiet();
-    uint16_t SetDual(uint32_t bStart);
+    [[nodiscard]] uint16_t SetDual(uint32_t bStart);
     uint32_t IsDual();
-    uint16_t SetMixIsUsed(uint32_t bUsed);
+    [[nodiscard]] uint16_t SetMixIsUsed(uint32_t bUsed);
     uint32_t IsMixUsed();
     uint32_t IsViewLocalPIP();
-    uint16_t GetRollCallInfo(TWqConfRollCallInfo& out);
+    [[nodiscard]] uint16_t GetRollCallInfo(TWqConfRollCallInfo& out);
     // The screen whose index is byScreen; ZEL_ERR_NO_SCREEN when there is none.
-    uint16_t GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out);
+    [[nodiscard]] uint16_t GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out);
     // Invites each room of the list (its first m_wNum entries, at most 64);
     // ZEL_ERR_NO_SESSION for conference 0xFFFF.
-    uint16_t InviteDovList(const TInviteDovListReq& req);
+    [[nodiscard]] uint16_t InviteDovList(const TInviteDovListReq& req);
 
     // The conference controllers' interfaces; null while they are missing.
     CZelConfCtrlIF* GetConfCtrlIF() const { return m_pConfCtrlIf; }
     CQemConfCtrlIF* GetQemConfCtrlIF() const { return m_pQemConfCtrlIf; }
 
-    uint16_t MakeCall(const TMakeCallReq& req);
-    uint16_t MakeCallByAddr(const TZvAddr& addr);
-    uint16_t StartAdhocConf(const std::vector<TZvAddr>& rooms);
+    [[nodiscard]] uint16_t MakeCall(const TMakeCallReq& req);
+    [[nodiscard]] uint16_t MakeCallByAddr(const TZvAddr& addr);
+    [[nodiscard]] uint16_t StartAdhocConf(const std::vector<TZvAddr>& rooms);
     // The call records these send, for the pages' and the tests' sake.
     static void BuildCall(const TMakeCallReq& req, TWQDialParam& out);
     static void BuildCallByAddr(const TZvAddr& addr, TWQDialParam& out);
@@ -134,7 +140,7 @@ public:
     static void BuildAdhocConf(const char* szRoomName, const std::vector<TZvAddr>& rooms,
                                TWQDialParam& out);
 
-    uint16_t RefreshConfUI();
+    [[nodiscard]] uint16_t RefreshConfUI();
 
     // Starts the on-screen keyboard in panel mode; nothing in desktop mode.
     CUIDataMgr* ShowTouchKeyboard();
@@ -145,11 +151,11 @@ public:
     win32::HWND GetWnd() const { return m_hWnd; }
     win32::WNDPROC GetOldWndProc() const { return m_pfnOldWndProc; }
 
-    // Login data, kept as the worker will send them (GBK, at most 32 bytes each).
+    // Login data, kept as the worker will send them (GBK, at most 32 bytes each). The
+    // password stays private to the facade.
     uint32_t m_dwLoginIp = 0;
     uint16_t m_wLoginPort = 0;
     char m_achUserName[33]{};
-    char m_achPassword[33]{};
 
     CUserInfoArray m_tUserList{5, 5};
     TQemConfInfo m_tConfInfo{};
@@ -170,7 +176,7 @@ private:
     static win32::LRESULT CommonWndProc(win32::HWND hWnd, win32::UINT uMsg, win32::WPARAM wParam,
                                         win32::LPARAM lParam);
     static void PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
-    uint16_t SendCall(const TWQDialParam& param);
+    [[nodiscard]] uint16_t SendCall(const TWQDialParam& param);
     // The own room's name (GBK); empty while unknown.
     std::string OwnRoomName() const;
     // False when a data conference runs and the operator does not agree to end it.
@@ -186,6 +192,8 @@ private:
 
     std::mutex m_lockThreads;
     std::vector<std::thread> m_aConnectThreads;
+
+    char m_achPassword[33]{};
 
     std::wstring m_strKeyboardProgram = L"onboard";
     int m_nKeyboardPid = 0;

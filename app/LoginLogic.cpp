@@ -4,8 +4,8 @@
 
 #include "app/LogicRegistry.h"
 #include "app/UIMsgDef.h"
-#include "app/confini.h"
-#include "app/uiutility.h"
+#include "app/ConfIni.h"
+#include "app/UIUtility.h"
 #include "duilib/ControlUI.h"
 #include "duilib/EditUI.h"
 #include "protocol/uimsgid.h"

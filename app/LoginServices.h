@@ -1,44 +1,33 @@
-// The part of the login page's services that the window framework itself answers: windows by
-// name through the window manager and the console's mode from CUIDataMgr. The terminal facade
-// derives from it and adds the connection, the login result, the self-inspection request, the
-// message box and the event bus.
+// CLoginServices: the login page's services as the running console has them. The connection,
+// the login result and the user come from the terminal facade; windows by name from the window
+// manager; the console's mode from CUIDataMgr; the message box and the UI event bus are the
+// console's own. Tests derive from it to record the box or the posts instead.
 #pragma once
 
 #include "app/LoginLogic.h"
 
 class CCommonInterface;
 
-class CLoginWindowServices : public ILoginServices {
+class CLoginServices : public ILoginServices {
 public:
-    // True while "MessageBoxDlg" exists and is visible.
-    bool IsMessageBoxVisible() override;
-    // Nothing without a window manager.
-    void ShowWindow(std::wstring_view name, bool bShow) override;
-    bool IsDesktopMode() override;
-};
+    // The facade is not owned and outlives this object; null answers as a facade without a
+    // session does.
+    explicit CLoginServices(CCommonInterface* pFacade) : m_pFacade(pFacade) {}
 
-// The connection half through the terminal facade. The message box and the event bus are added
-// by the class that binds them (they are not part of this one).
-class CLoginFacadeServices : public CLoginWindowServices {
-public:
-    // The facade is not owned and outlives this object.
-    explicit CLoginFacadeServices(CCommonInterface* pFacade) : m_pFacade(pFacade) {}
     uint32_t Connect(uint32_t dwIp, const std::wstring& user,
                      const std::wstring& password) override;
     bool GetLoginResult(TLoginRet& ret) override;
     std::string GetLoginUser() override;
     // TODO: ask the room-centre interface once the facade hands it out; false until then.
     bool SetSelfInspection(bool bOn) override;
+    void ShowMessageBox(const std::wstring& text) override;
+    // True while "MessageBoxDlg" exists and is visible.
+    bool IsMessageBoxVisible() override;
+    void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+    // Nothing without a window manager.
+    void ShowWindow(std::wstring_view name, bool bShow) override;
+    bool IsDesktopMode() override;
 
 private:
     CCommonInterface* m_pFacade;
-};
-
-// The whole set as the running console has it: the facade's connection, the console's
-// message box and the UI event bus.
-class CLoginConsoleServices : public CLoginFacadeServices {
-public:
-    using CLoginFacadeServices::CLoginFacadeServices;
-    void ShowMessageBox(const std::wstring& text) override;
-    void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
 };

@@ -87,6 +87,6 @@ bool LoadSystemConfig(const std::wstring& fileName) {
 
     RegisterLogics();
     // The UI event bus exists before either facade and lives as long as the process.
-    if (CZelMsgManager::GetInstance() == nullptr) new CZelMsgManager;
+    IZelMsgManager::CreateInstance<CZelMsgManager>();
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "uiframe/Singleton.h"
+
 // Kept for the custom-settings page, which copies a control's text into it and reads it back.
 struct TUserDefInfo {
     char m_achText[64];
@@ -13,10 +15,11 @@ struct TUserDefInfo {
 };
 static_assert(sizeof(TUserDefInfo) == 68);
 
-class CUIDataMgr {
+class CUIDataMgr : public AppFrame::CSingleton<CUIDataMgr> {
 public:
-    static CUIDataMgr* GetInstance();
-    virtual ~CUIDataMgr() = default;
+    // Made on first use; pages may read it until the process ends.
+    static CUIDataMgr* GetInstance() { return CreateInstance(); }
+    ~CUIDataMgr() override = default;
 
     void SetCurBackName(const std::wstring& name) { m_strCurBackName = name; }
     std::wstring GetCurBackName() const { return m_strCurBackName; }
@@ -34,5 +37,6 @@ public:
     int32_t m_nScreenHeight = 1200;
 
 private:
+    friend class AppFrame::CSingleton<CUIDataMgr>;
     CUIDataMgr() = default;
 };

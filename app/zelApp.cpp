@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "app/CommonInterface.h"
@@ -42,17 +43,19 @@ struct HelperState {
 };
 HelperState g_helper;
 
-// Brings the console forward: the top-level window that carries the application's property.
 // The facade's two ways out to the UI: every session id goes on to the bus, and the few
 // questions it asks itself are the console's message box.
-void PostFacadeIdToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
-    PostUIMsg(dwMsg, wParam, lParam);
-}
+class CConsoleFacadeUI : public IFacadeUI {
+public:
+    void PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) override {
+        PostUIMsg(dwMsg, wParam, lParam);
+    }
+    bool AskQuestion(const wchar_t* szText, bool bShowCancel) override {
+        return ShowMessageBox(szText != nullptr ? szText : L"", bShowCancel);
+    }
+};
 
-bool AskFacadeQuestion(const wchar_t* szText, bool bShowCancel) {
-    return ShowMessageBox(szText != nullptr ? szText : L"", bShowCancel);
-}
-
+// Brings the console forward: the top-level window that carries the application's property.
 void ActivateRunningConsole() {
     for (win32::HWND hwnd = win32::FindWindowEx(nullptr, nullptr, nullptr, nullptr);
          hwnd != nullptr; hwnd = win32::FindWindowEx(nullptr, hwnd, nullptr, nullptr)) {
@@ -126,12 +129,33 @@ CzelApp::CzelApp() {
 
 CzelApp::~CzelApp() = default;
 
+void CzelApp::PrintUsage(std::FILE* out) {
+    std::fputs(
+        "Usage: zel [OPTION]...\n"
+        "The touch-panel console of the meeting room. Run it from the folder that holds\n"
+        "\"system.xml\" and the skin.\n"
+        "\n"
+        "  --display=sdl          show the console in an SDL window\n"
+        "  --display=headless     show nothing (also --headless); the default without a desktop\n"
+        "  --snapshot FILE        write a PNG picture of the start window to FILE once it is\n"
+        "                         shown (a relative FILE is taken from the current folder)\n"
+        "  --quit-after-snapshot  end after writing the picture\n"
+        "  --help                 show this text and end\n",
+        out);
+}
+
 bool CzelApp::ParseCommandLine(int argc, char** argv) {
     g_helper = HelperState{};
+    m_bHelpAsked = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--snapshot" && i + 1 < argc) {
-            g_helper.snapshotPath = argv[++i];
+        if (arg == "--help" || arg == "-h") {
+            m_bHelpAsked = true;
+        } else if (arg == "--snapshot" && i + 1 < argc) {
+            // Fixed now: the folder the user started the program from, whatever happens later.
+            std::error_code error;
+            std::filesystem::path path = std::filesystem::absolute(argv[++i], error);
+            g_helper.snapshotPath = error ? std::string(argv[i]) : path.lexically_normal().string();
         } else if (arg == "--headless" || arg == "--display=headless") {
             m_eDisplay = DuiLib::DisplayChoice::Headless;
         } else if (arg == "--display=sdl") {
@@ -139,11 +163,16 @@ bool CzelApp::ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--quit-after-snapshot") {
             g_helper.quitAfterSnapshot = true;
         } else {
-            std::fprintf(stderr, "zel: unknown option %s\n", argv[i]);
+            std::fprintf(stderr, "zel: unknown option %s (zel --help lists the options)\n",
+                         argv[i]);
             return false;
         }
     }
     return true;
+}
+
+std::string CzelApp::GetSnapshotPath() const {
+    return g_helper.snapshotPath;
 }
 
 bool CzelApp::CheckSingleInstance() {
@@ -178,13 +207,13 @@ win32::BOOL CzelApp::InitInstance() {
     AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));
     SetSystemConfigPath(kSystemConfigFile);
     // The terminal facade and its session; a facade without a session answers 27501 later.
-    CCommonInterface::SetBusPost(&PostFacadeIdToBus);
-    CCommonInterface::SetQuestionBox(&AskFacadeQuestion);
+    static CConsoleFacadeUI s_facadeUI;
+    CCommonInterface::SetFacadeUI(&s_facadeUI);
     CCommonInterface::GetInstance()->InitSession();
     // The message box reads the room's call state through the facade.
     SetMessageBoxSession(CCommonInterface::GetInstance());
     // The login page reaches the facade, the message box and the bus through these.
-    static CLoginConsoleServices s_loginServices(CCommonInterface::GetInstance());
+    static CLoginServices s_loginServices(CCommonInterface::GetInstance());
     SetLoginServices(&s_loginServices);
     ShowMainWindow();
     return TRUE;

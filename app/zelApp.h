@@ -7,6 +7,7 @@
 
 #include "duilib/DisplayChoice.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -31,10 +32,16 @@ public:
     CzelApp(const CzelApp&) = delete;
     CzelApp& operator=(const CzelApp&) = delete;
 
-    // Options of the console program: "--snapshot FILE" writes a PNG of the start window once it
-    // is shown; "--quit-after-snapshot" then ends the message loop; "--headless" shows nothing
-    // even where a display exists. False for an unknown option.
+    // Options of the console program (PrintUsage lists them): "--snapshot FILE" writes a PNG of
+    // the start window once it is shown, FILE taken from the current folder at this call;
+    // "--quit-after-snapshot" then ends the message loop; "--headless" shows nothing even where a
+    // display exists; "--help" asks for the list. False for an unknown option.
     bool ParseCommandLine(int argc, char** argv);
+    // The snapshot file as ParseCommandLine fixed it; empty without "--snapshot".
+    std::string GetSnapshotPath() const;
+    // True when the command line asked for the options' list.
+    bool IsHelpAsked() const { return m_bHelpAsked; }
+    static void PrintUsage(std::FILE* out);
 
     // TRUE once the start window's message loop has ended; FALSE for a second start.
     win32::BOOL InitInstance();
@@ -59,4 +66,5 @@ private:
     win32::HWND m_hHelperWnd = nullptr;
     win32::HWND m_hMainWnd = nullptr;
     int m_nExitCode = 0;
+    bool m_bHelpAsked = false;
 };

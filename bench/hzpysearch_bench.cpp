@@ -2,7 +2,7 @@
 // beside a plain byte-substring scan of the same names. One keystroke must filter well
 // within a display frame (16 ms).
 
-#include "app/hzpysearch.h"
+#include "app/HZPYSearch.h"
 #include "win32/codepage.h"
 
 #include <benchmark/benchmark.h>

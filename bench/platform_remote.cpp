@@ -125,7 +125,7 @@ struct Server {
     int plain = -1;
 };
 
-Server& S() {
+Server& RemoteServer() {
     static Server* s = [] {
         auto* srv = new Server;
         int toChild[2], fromChild[2];
@@ -162,9 +162,9 @@ Server& S() {
         a.sin_addr.s_addr = Loopback();
         connect(srv->plain, reinterpret_cast<sockaddr*>(&a), sizeof(a));
         std::atexit([] {
-            close(S().in);
-            kill(S().pid, SIGKILL);
-            waitpid(S().pid, nullptr, 0);
+            close(RemoteServer().in);
+            kill(RemoteServer().pid, SIGKILL);
+            waitpid(RemoteServer().pid, nullptr, 0);
         });
         return srv;
     }();
@@ -182,8 +182,8 @@ uint64_t Echoes() {
 }
 
 void PlatformPost(const std::vector<uint8_t>& body) {
-    BexPost(MAKEIID(kEchoApp, 1), kEvent, body.data(), static_cast<uint16_t>(body.size()), S().node,
-            MAKEIID(kBenchApp, 1), 0, 2000);
+    BexPost(MAKEIID(kEchoApp, 1), kEvent, body.data(), static_cast<uint16_t>(body.size()),
+            RemoteServer().node, MAKEIID(kBenchApp, 1), 0, 2000);
 }
 
 std::vector<uint8_t> PlainFrame(const std::vector<uint8_t>& body) {
@@ -224,7 +224,7 @@ Figures MeasurePlatform(const std::vector<uint8_t>& body) {
 }
 
 Figures MeasurePlain(const std::vector<uint8_t>& body) {
-    const int s = S().plain;
+    const int s = RemoteServer().plain;
     std::vector<uint8_t> frame = PlainFrame(body), back(frame.size());
     std::vector<double> rtt;
     for (int i = 0; i < kRoundTrips; ++i) {
@@ -251,7 +251,7 @@ Figures MeasurePlain(const std::vector<uint8_t>& body) {
 }
 
 void BM_RemotePost(benchmark::State& state) {
-    if (S().node == 0) {
+    if (RemoteServer().node == 0) {
         state.SkipWithError("no serving process");
         return;
     }

@@ -154,6 +154,7 @@ void CControlUI::SetVisible(bool bVisible) {
     if (!bVisible && m_pManager != nullptr && m_pManager->GetFocus() == this)
         m_pManager->SetFocus(nullptr);
     if (!bVisible) m_bFocused = false;
+    // cppcheck-suppress knownConditionTrueFalse ; IsVisible reads m_bVisible, changed above
     if (IsVisible() != wasVisible) NeedParentUpdate();
 }
 

@@ -1,5 +1,6 @@
 #include "duilib/DialogBuilder.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "duilib/CheckBoxUI.h"
 #include "duilib/ComboUI.h"
 #include "duilib/ContainerUI.h"
+#include "duilib/DialogBuilder_private.h"
 #include "duilib/EditUI.h"
 #include "duilib/HorizontalLayoutUI.h"
 #include "duilib/LabelUI.h"
@@ -21,6 +23,8 @@
 #include "duilib/VerticalLayoutUI.h"
 
 namespace DuiLib {
+
+thread_local unsigned detail::t_nUnknownAttributes = 0;
 
 namespace {
 template <typename T>
@@ -82,7 +86,9 @@ CControlUI* CDialogBuilder::CreateControlByName(std::wstring_view tag) {
 CControlUI* CDialogBuilder::Create(std::wstring_view xml, std::wstring_view /*type*/,
                                    IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager,
                                    CControlUI* pParent) {
-    bool loaded = !xml.empty() && xml.front() == L'<' ? m_xml.Load(xml) : m_xml.LoadFromFile(xml);
+    const bool text = !xml.empty() && xml.front() == L'<';
+    m_sFile = text ? std::wstring() : std::wstring(xml);
+    bool loaded = text ? m_xml.Load(xml) : m_xml.LoadFromFile(xml);
     if (!loaded) return nullptr;
     return Create(pCallback, pManager, pParent);
 }
@@ -154,7 +160,10 @@ CControlUI* CDialogBuilder::Parse(const CMarkupNode& parentNode, CControlUI* pPa
         }
         CControlUI* control = CreateControlByName(tag);
         if (control == nullptr && m_pCallback != nullptr) control = m_pCallback->CreateControl(tag);
-        if (control == nullptr) continue;  // unknown tag: the element and its subtree are skipped
+        if (control == nullptr) {
+            LogLayoutFault(node, L"unknown tag \"" + tag + L"\": the element is skipped");
+            continue;
+        }
 
         if (node.HasChildren()) Parse(node, control, pManager, nullptr);
         if (container != nullptr) {
@@ -165,8 +174,13 @@ CControlUI* CDialogBuilder::Parse(const CMarkupNode& parentNode, CControlUI* pPa
         if (pManager != nullptr) control->SetManager(pManager, pParent, false);
         std::wstring defaults = pManager ? pManager->GetDefaultAttributeList(tag) : std::wstring();
         if (!defaults.empty()) control->ApplyAttributeList(defaults);
-        for (int i = 0; i < node.GetAttributeCount(); ++i)
-            control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
+        for (int i = 0; i < node.GetAttributeCount(); ++i) {
+            const std::wstring name = node.GetAttributeName(i);
+            const unsigned unknownBefore = detail::t_nUnknownAttributes;
+            control->SetAttribute(name, node.GetAttributeValue(i));
+            if (detail::t_nUnknownAttributes != unknownBefore)
+                LogLayoutFault(node, L"unknown attribute \"" + name + L"\" of \"" + tag + L"\"");
+        }
         if (first == nullptr) {
             first = control;
         } else if (container == nullptr) {
@@ -175,6 +189,12 @@ CControlUI* CDialogBuilder::Parse(const CMarkupNode& parentNode, CControlUI* pPa
         }
     }
     return first;
+}
+
+void CDialogBuilder::LogLayoutFault(const CMarkupNode& node, const std::wstring& text) const {
+    const std::wstring file = m_sFile.empty() ? std::wstring(L"(layout text)") : m_sFile;
+    std::fprintf(stderr, "duilib: %s:%d: %s\n", WideToUtf8(file).c_str(), node.GetLine(),
+                 WideToUtf8(text).c_str());
 }
 
 }  // namespace DuiLib

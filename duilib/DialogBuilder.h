@@ -4,7 +4,9 @@
 // ("VerticalLayout", "Button" ...), with its attributes in document order and, for
 // containers, its children. "Case" elements go to the paint manager; tags the kit does
 // not know go to the registered creators, then to the caller's callback, and are skipped
-// when nobody knows them.
+// when nobody knows them. A skipped tag and an attribute that no class of its control knows
+// are logged to standard error with the layout's file name and line, so that a skin author
+// learns of a typo.
 #pragma once
 
 #include <string_view>
@@ -49,7 +51,12 @@ public:
 private:
     void ApplyWindowElements(CMarkupNode root, CPaintManagerUI* pManager);
 
+    // Logs a fault of the layout at the element's line.
+    void LogLayoutFault(const CMarkupNode& node, const std::wstring& text) const;
+
     CMarkup m_xml;
+    // The layout's file name as given, or empty for XML text.
+    std::wstring m_sFile;
     IDialogBuilderCallback* m_pCallback = nullptr;
 };
 

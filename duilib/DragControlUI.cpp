@@ -6,6 +6,7 @@
 
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
+#include "duilib/DialogBuilder_private.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/UIUtils.h"
 #include "win32/window.h"
@@ -48,6 +49,8 @@ void CDuiDragControlUI::SetAttribute(std::wstring_view name, std::wstring_view v
         SetDragShadowSize(ParseSize(value));
     else if (name == L"dragshadowalpha")
         SetDragShadowAlpha(static_cast<BYTE>(std::clamp(ParseInt(value), 0, 255)));
+    else
+        ++detail::t_nUnknownAttributes;
 }
 
 void CDuiDragControlUI::DoEvent(TEventUI& event) {

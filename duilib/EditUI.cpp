@@ -23,6 +23,7 @@ bool ShiftDown() {
 }  // namespace
 
 CEditUI::CEditUI() {
+    // cppcheck-suppress badBitmaskCheck ; DT_LEFT is 0, named for the reader as in Win32
     m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
     m_rcTextPadding = RECT{4, 3, 4, 3};
     SetBkColor(0xFFFFFFFF);
@@ -365,7 +366,7 @@ void CEditUI::PaintText(HDC hDC) {
             CRenderEngine::DrawColor(
                 hDC, sel, m_pManager ? m_pManager->GetDefaultSelectedBkColor() : 0xFFBAE4FF);
         }
-        RECT textRc{rc.left - offset, rc.top, rc.right + (offset > 0 ? 0 : 0), rc.bottom};
+        RECT textRc{rc.left - offset, rc.top, rc.right, rc.bottom};
         textRc.right =
             std::max(rc.right, rc.left - offset + XFromPos(static_cast<long>(m_sText.size())) + 1);
         CRenderEngine::DrawText(

@@ -86,6 +86,7 @@ void CLabelUI::PaintText(HDC hDC) {
 
 void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (name == L"align") {
+        // cppcheck-suppress badBitmaskCheck ; DT_LEFT is 0, named for the reader as in Win32
         UINT s = m_uTextStyle & ~(DT_LEFT | DT_CENTER | DT_RIGHT);
         if (value.find(L"center") != std::wstring_view::npos)
             s |= DT_CENTER;

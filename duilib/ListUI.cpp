@@ -371,6 +371,7 @@ void CListUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     else if (name == L"itemfont")
         m_ListInfo.nFont = ParseInt(value);
     else if (name == L"itemalign") {
+        // cppcheck-suppress badBitmaskCheck ; DT_LEFT is 0, named for the reader as in Win32
         m_ListInfo.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
         if (value == L"center")
             m_ListInfo.uTextStyle |= DT_CENTER;

@@ -48,6 +48,10 @@ std::wstring CMarkupNode::GetName() const {
     return m_pElement ? Utf8ToWide(m_pElement->ValueStr()) : std::wstring();
 }
 
+int CMarkupNode::GetLine() const {
+    return m_pElement != nullptr ? m_pElement->Row() : 0;
+}
+
 std::wstring CMarkupNode::GetValue() const {
     const char* t = m_pElement ? m_pElement->GetText() : nullptr;
     return t ? Utf8ToWide(t) : std::wstring();

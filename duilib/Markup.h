@@ -29,6 +29,8 @@ public:
     bool HasChildren() const;
     std::wstring GetName() const;
     std::wstring GetValue() const;  // the element's text
+    // The line of the document the element starts on (from 1); 0 when unknown.
+    int GetLine() const;
 
     bool HasAttributes() const;
     bool HasAttribute(std::wstring_view name) const;

@@ -237,6 +237,7 @@ void CPaintManagerUI::UpdateLayout(const RECT& rcClient, bool bForce) {
     // laid out); a few rounds settle every layout the skin has.
     for (int round = 0; round < 4; ++round) {
         m_pRoot->SetPos(rcClient, false);
+        // cppcheck-suppress knownConditionTrueFalse ; SetPos may call NeedUpdate and set it
         if (!m_bUpdateNeeded) break;
         m_bUpdateNeeded = false;
     }
@@ -311,12 +312,10 @@ const TImageInfo* CPaintManagerUI::GetImageEx(std::wstring_view name, std::wstri
     std::unique_ptr<TImageInfo> image = CRenderEngine::LoadImageFile(name, dwMask);
     if (image == nullptr) return it == m_images.end() ? nullptr : it->second.get();
     image->sResType = type;
-    const TImageInfo* result = image.get();
-    if (it != m_images.end())
-        it->second = std::move(image);
-    else
-        m_images.emplace(std::wstring(name), std::move(image));
-    return result;
+    std::unique_ptr<TImageInfo>& slot =
+        it != m_images.end() ? it->second : m_images[std::wstring(name)];
+    slot = std::move(image);
+    return slot.get();
 }
 
 bool CPaintManagerUI::RemoveImage(std::wstring_view name) {

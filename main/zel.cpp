@@ -7,5 +7,9 @@ CzelApp theApp;
 
 int main(int argc, char** argv) {
     if (!theApp.ParseCommandLine(argc, argv)) return 2;
+    if (theApp.IsHelpAsked()) {
+        CzelApp::PrintUsage(stdout);
+        return 0;
+    }
     return theApp.Run();
 }

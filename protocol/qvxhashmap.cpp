@@ -66,6 +66,7 @@ CQvxHashMap::CNode* CQvxHashMap::NewNode(uint32_t hash) {
         if (m_ppBuckets == nullptr) return nullptr;
     }
     if (m_pFree == nullptr) {
+        // cppcheck-suppress unreadVariable ; read below (cppcheck loses it in the braces)
         auto* block = new (std::nothrow) CBlock{m_pBlocks, new (std::nothrow) CNode[m_dwBlockSize]};
         if (block == nullptr || block->pNodes == nullptr) {
             delete block;

@@ -17,22 +17,23 @@ const TXDATAINFO* const* QvxGetRecordDescTable() {
 }
 
 const TXDATAINFO* QvxGetAtomDesc(uint32_t id) {
-    if (id <= QVX_ATOM_BASE || id >= QVX_ENUM_BASE || id - QVX_ATOM_BASE - 1 >= QVX_ATOM_COUNT)
-        return nullptr;
-    return g_aptQvxAtomDesc[id - QVX_ATOM_BASE - 1];
+    // Ids at or below the base wrap round to an index past the table.
+    const uint32_t index = id - QVX_ATOM_BASE - 1;
+    if (id >= QVX_ENUM_BASE || index >= QVX_ATOM_COUNT) return nullptr;
+    return g_aptQvxAtomDesc[index];
 }
 
 const TXDATAINFO* QvxGetEnumDesc(uint32_t id) {
-    if (id <= QVX_ENUM_BASE || id >= QVX_RECORD_BASE || id - QVX_ENUM_BASE - 1 >= QVX_ENUM_COUNT)
-        return nullptr;
-    return g_aptQvxEnumDesc[id - QVX_ENUM_BASE - 1];
+    // Ids at or below the base wrap round to an index past the table.
+    const uint32_t index = id - QVX_ENUM_BASE - 1;
+    if (id >= QVX_RECORD_BASE || index >= QVX_ENUM_COUNT) return nullptr;
+    return g_aptQvxEnumDesc[index];
 }
 
 const TXDATAINFO* QvxGetRecordDesc(uint32_t id) {
-    if (id <= QVX_RECORD_BASE || id >= emxDataTypeEnd ||
-        id - QVX_RECORD_BASE - 1 >= QVX_RECORD_COUNT)
-        return nullptr;
-    return g_aptQvxRecordDesc[id - QVX_RECORD_BASE - 1];
+    const uint32_t index = id - QVX_RECORD_BASE - 1;
+    if (id >= emxDataTypeEnd || index >= QVX_RECORD_COUNT) return nullptr;
+    return g_aptQvxRecordDesc[index];
 }
 
 uint32_t QvxGetTypeSize(uint32_t id) {

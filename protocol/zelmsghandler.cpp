@@ -40,27 +40,43 @@ void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
     copy.tHead.outlen = 0;
     copy.tHead.dstalias = nullptr;
     copy.tHead.dstaliaslen = 0;
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_queue.push_back(std::move(copy));
-    WakeLocked();
+    win32::HWND hWake = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_queue.push_back(std::move(copy));
+        hWake = ClaimWakeLocked();
+    }
+    PostWake(hWake);
 }
 
-void CQvxMsgHandler::WakeLocked() {
-    if (m_bWakePending || m_queue.empty()) return;
+win32::HWND CQvxMsgHandler::ClaimWakeLocked() {
+    if (m_bWakePending || m_queue.empty()) return nullptr;
     win32::HWND hWnd = m_rAppData.GetDriverWnd();
+    if (hWnd != nullptr) m_bWakePending = true;
+    return hWnd;
+}
+
+void CQvxMsgHandler::PostWake(win32::HWND hWnd) {
+    if (hWnd == nullptr) return;
+    if (win32::PostMessage(hWnd, UM_ZEL_RECVMSG, 0, 0)) {
+        ++m_dwWakeCount;
+        return;
+    }
     // A failed post leaves nothing pending, so the next arrival or the publishing of the
     // window tries again.
-    if (hWnd != nullptr && win32::PostMessage(hWnd, UM_ZEL_RECVMSG, 0, 0)) {
-        m_bWakePending = true;
-        ++m_dwWakeCount;
-    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_bWakePending = false;
 }
 
 void CQvxMsgHandler::Wake() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    // A wake-up pending for an earlier window may never be taken: post to the current one.
-    m_bWakePending = false;
-    WakeLocked();
+    win32::HWND hWake = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        // A wake-up pending for an earlier window may never be taken: post to the current one.
+        m_bWakePending = false;
+        hWake = ClaimWakeLocked();
+    }
+    PostWake(hWake);
 }
 
 void CQvxMsgHandler::FetchMsgs(TRecvQueue& out) {

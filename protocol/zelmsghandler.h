@@ -7,16 +7,18 @@
 //
 // A message flows like this:
 //   platform thread: InstanceEntry copies header and body into the queue under m_lock and,
-//     unless a wake-up is already on its way, posts UM_ZEL_RECVMSG to the driver window;
+//     unless a wake-up is already on its way, claims one; after unlocking it posts
+//     UM_ZEL_RECVMSG to the driver window;
 //   UI thread: the driver takes the whole queue (FetchMsgs, which also clears the pending
 //     wake-up) and delivers the messages in arrival order without holding the lock.
 // A synchronous request (type 3) is not queued: it is sent to the driver window with
 // UM_ZEL_SYNCMSG and handled on the UI thread before the platform answers it. No lock is
 // held across that send.
 //
-// The wake-up is posted only when none is pending. When a post fails (no window yet, or the
-// window is gone) nothing is pending, so the next arrival tries again, and publishing the
-// driver window (CZelAppBase::SetDriverWnd) wakes it when messages are already waiting.
+// The wake-up is posted only when none is pending, and never while m_lock is held. When a post
+// fails (no window yet, or the window is gone) the claim is given back, so the next arrival
+// tries again, and publishing the driver window (CZelAppBase::SetDriverWnd) wakes it when
+// messages are already waiting.
 
 #include <atomic>
 #include <cstdint>
@@ -94,8 +96,11 @@ protected:
     explicit CQvxMsgHandler(CZelAppBase& appData) : m_rAppData(appData) {}
 
 private:
-    // Posts UM_ZEL_RECVMSG unless one is pending; m_lock held.
-    void WakeLocked();
+    // Claims the wake-up unless one is pending or nothing waits: the window to post to, or
+    // null; m_lock held.
+    win32::HWND ClaimWakeLocked();
+    // Posts the claimed wake-up to hWnd (nothing for null); m_lock not held.
+    void PostWake(win32::HWND hWnd);
 
     CZelAppBase& m_rAppData;
     std::mutex m_lock;

@@ -13,11 +13,6 @@ namespace AppFrame {
 
 namespace {
 
-template <class Interface, class Impl>
-void CreateOnce() {
-    if (Interface::GetInstance() == nullptr) new Impl;
-}
-
 template <class Interface>
 void DestroyIfPresent() {
     delete Interface::GetInstance();
@@ -28,12 +23,12 @@ void DestroyIfPresent() {
 void InitAppFrame(void* hInstance) {
     DuiLib::CPaintManagerUI::SetInstance(hInstance);
     DuiLib::CCaseManager::Install();
-    CreateOnce<ILogger, CLogger>();
-    CreateOnce<IDocManager, CDocManager>();
-    CreateOnce<ILogicFactory, CLogicFactory>();
-    CreateOnce<ILogicManager, CLogicManager>();
-    CreateOnce<IControlFactory, CControlFactory>();
-    CreateOnce<IWindowManager, CWindowManager>();
+    ILogger::CreateInstance<CLogger>();
+    IDocManager::CreateInstance<CDocManager>();
+    ILogicFactory::CreateInstance<CLogicFactory>();
+    ILogicManager::CreateInstance<CLogicManager>();
+    IControlFactory::CreateInstance<CControlFactory>();
+    IWindowManager::CreateInstance<CWindowManager>();
 }
 
 void ExitAppFrame() {

@@ -15,7 +15,8 @@ public:
     // The value of a key, or a null value when the key is absent.
     V Find(std::wstring_view key) const {
         auto it = m_items.find(key);
-        return it == m_items.end() ? V{} : it->second;
+        if (it == m_items.end()) return V{};
+        return it->second;
     }
     bool Has(std::wstring_view key) const { return m_items.find(key) != m_items.end(); }
     // Inserts only when the key is absent; true when inserted.

@@ -1,9 +1,13 @@
-// The one-instance record of AppFrame's managers and of the pages' logic classes.
+// The one-instance record of the console's process-wide objects: AppFrame's managers, the
+// pages' logic classes, the UI event bus, the terminal facade and the UI data. It is the only
+// way the tree writes a singleton.
 //
 // The constructor of a derived object makes it the instance; the destructor clears the
 // record only while it still names that object, so a newer object of the same class keeps
-// its place when an older one goes. Nothing is created lazily: the record is null until an
-// object exists.
+// its place when an older one goes. GetInstance never creates: the record is null until an
+// object exists. The program makes its instances with CreateInstance, never with a bare new:
+// at start-up (AppFrame's managers, the bus), or on first use through a GetInstance of the
+// class's own (the terminal facade, the UI data). Logic objects are made by the logic factory.
 #pragma once
 
 namespace AppFrame {
@@ -15,6 +19,15 @@ public:
     // not while the object is being built or taken down.
     static T* GetInstance() {
         return s_pInstance != nullptr ? static_cast<T*>(s_pInstance) : nullptr;
+    }
+
+    // The instance, made now as an object of TImpl (T itself unless given) when there is none.
+    // What it makes lives until someone deletes the instance (ExitAppFrame does for AppFrame's
+    // managers) or else until the process ends.
+    template <class TImpl = T>
+    static T* CreateInstance() {
+        if (s_pInstance == nullptr) new TImpl;  // registers itself
+        return GetInstance();
     }
 
 protected:

@@ -84,8 +84,8 @@ bool Decode(Page page, const char* src, size_t len, bool strict, std::vector<wch
 }
 
 bool IsUnicodeScalar(wchar_t c) {
-    auto v = static_cast<uint32_t>(c);
-    return v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF);
+    const auto v = static_cast<int32_t>(c);
+    return v >= 0 && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF);
 }
 
 struct EncodeResult {

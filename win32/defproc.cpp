@@ -10,12 +10,12 @@ namespace detail {
 
 void BeginCaptionMove(HWND hwnd) {
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr || (w->style & WS_MAXIMIZE)) return;
-        S().moving = hwnd;
-        S().moveAnchor = S().cursor;
-        S().moveOrigin = POINT{w->rect.left, w->rect.top};
+        WindowState().moving = hwnd;
+        WindowState().moveAnchor = WindowState().cursor;
+        WindowState().moveOrigin = POINT{w->rect.left, w->rect.top};
     }
     SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(hwnd);
@@ -30,7 +30,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
             if (cs != nullptr && cs->lpszName != nullptr) {
-                Lock lk(S().lock);
+                Lock lk(WindowState().lock);
                 if (Wnd* w = Find(hwnd)) w->text = cs->lpszName;
             }
             return TRUE;
@@ -39,18 +39,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(hwnd);
             return 0;
         case WM_SETTEXT: {
-            Lock lk(S().lock);
+            Lock lk(WindowState().lock);
             Wnd* w = Find(hwnd);
             if (w == nullptr) return FALSE;
             auto* text = reinterpret_cast<LPCWSTR>(lParam);
             w->text = text != nullptr ? text : L"";
-            if (w->parent == S().desktop) MarkDisplayDirtyLocked();
+            if (w->parent == WindowState().desktop) MarkDisplayDirtyLocked();
             return TRUE;
         }
         case WM_GETTEXT: {
             auto* out = reinterpret_cast<LPWSTR>(lParam);
             if (out == nullptr || wParam == 0) return 0;
-            Lock lk(S().lock);
+            Lock lk(WindowState().lock);
             Wnd* w = Find(hwnd);
             if (w == nullptr) return 0;
             size_t n = std::min(w->text.size(), static_cast<size_t>(wParam) - 1);
@@ -59,7 +59,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return static_cast<LRESULT>(n);
         }
         case WM_GETTEXTLENGTH: {
-            Lock lk(S().lock);
+            Lock lk(WindowState().lock);
             Wnd* w = Find(hwnd);
             return w != nullptr ? static_cast<LRESULT>(w->text.size()) : 0;
         }
@@ -83,13 +83,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 // Give the focus back to where it was in this window, or to the window itself.
                 HWND target = hwnd;
                 {
-                    Lock lk(S().lock);
+                    Lock lk(WindowState().lock);
                     Wnd* w = Find(hwnd);
                     if (w != nullptr && w->lastFocus != nullptr && Find(w->lastFocus) != nullptr &&
                         IsDescendantLocked(hwnd, w->lastFocus)) {
                         target = w->lastFocus;
                     }
-                    HWND f = S().focus;
+                    HWND f = WindowState().focus;
                     if (f != nullptr && (f == hwnd || IsDescendantLocked(hwnd, f))) return 0;
                 }
                 SetFocus(target);

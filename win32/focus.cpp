@@ -8,14 +8,14 @@ namespace detail {
 void ActivateImpl(HWND hwnd, WORD how) {
     HWND old;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         if (hwnd != nullptr) {
             Wnd* w = Find(hwnd);
-            if (w == nullptr || w->parent != S().desktop) return;
+            if (w == nullptr || w->parent != WindowState().desktop) return;
         }
-        old = S().active;
+        old = WindowState().active;
         if (old == hwnd) return;
-        S().active = hwnd;
+        WindowState().active = hwnd;
         // The active window comes to the top of its band.
         if (hwnd != nullptr && RestackLocked(Find(hwnd), HWND_TOP)) MarkDisplayDirtyLocked();
     }
@@ -32,11 +32,11 @@ void ActivateImpl(HWND hwnd, WORD how) {
     // Focus never stays in a window that is no longer active.
     HWND stale = nullptr;
     {
-        Lock lk(S().lock);
-        HWND f = S().focus;
-        if (f != nullptr && RootLocked(f) != S().active) {
+        Lock lk(WindowState().lock);
+        HWND f = WindowState().focus;
+        if (f != nullptr && RootLocked(f) != WindowState().active) {
             stale = f;
-            S().focus = nullptr;
+            WindowState().focus = nullptr;
         }
     }
     if (stale != nullptr) SendMessage(stale, WM_KILLFOCUS, 0, 0);
@@ -45,8 +45,8 @@ void ActivateImpl(HWND hwnd, WORD how) {
 void ActivateOther(HWND leaving) {
     HWND next = nullptr;
     {
-        Lock lk(S().lock);
-        HWND active = S().active;
+        Lock lk(WindowState().lock);
+        HWND active = WindowState().active;
         if (active == nullptr || (active != leaving && !IsDescendantLocked(leaving, active))) {
             return;
         }
@@ -59,7 +59,7 @@ void ActivateOther(HWND leaving) {
         if (lw != nullptr && eligible(Find(lw->owner))) {
             next = lw->owner;
         } else {
-            for (HWND h : Find(S().desktop)->children) {
+            for (HWND h : Find(WindowState().desktop)->children) {
                 if (eligible(Find(h))) {
                     next = h;
                     break;
@@ -78,7 +78,7 @@ HWND SetActiveWindow(HWND hwnd) {
     HWND prev = GetActiveWindow();
     HWND root;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (hwnd != nullptr && (w == nullptr || w->tid != CurrentTid())) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -91,14 +91,14 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
-    Lock lk(S().lock);
-    return IfOwnedHereLocked(S().active);
+    Lock lk(WindowState().lock);
+    return IfOwnedHereLocked(WindowState().active);
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
     HWND root;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         root = RootLocked(hwnd);
     }
     if (root == nullptr) {
@@ -113,26 +113,26 @@ BOOL SetForegroundWindow(HWND hwnd) {
 }
 
 HWND GetForegroundWindow() {
-    Lock lk(S().lock);
-    return Find(S().active) != nullptr ? S().active : nullptr;
+    Lock lk(WindowState().lock);
+    return Find(WindowState().active) != nullptr ? WindowState().active : nullptr;
 }
 
 HWND SetFocus(HWND hwnd) {
     if (hwnd == nullptr) {
         HWND old;
         {
-            Lock lk(S().lock);
-            old = S().focus;
+            Lock lk(WindowState().lock);
+            old = WindowState().focus;
             Wnd* w = Find(old);
             if (w == nullptr || w->tid != CurrentTid()) return nullptr;
-            S().focus = nullptr;
+            WindowState().focus = nullptr;
         }
         SendMessage(old, WM_KILLFOCUS, 0, 0);
         return old;
     }
     HWND root;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr || w->tid != CurrentTid()) {
             SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_ACCESS_DENIED);
@@ -143,17 +143,17 @@ HWND SetFocus(HWND hwnd) {
     if (GetForegroundWindow() != root) ActivateImpl(root, WA_ACTIVE);
     HWND old;
     {
-        Lock lk(S().lock);
-        old = S().focus;
+        Lock lk(WindowState().lock);
+        old = WindowState().focus;
     }
     if (old == hwnd) return old;
     if (old != nullptr && IsWindow(old)) {
         SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     }
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         if (Find(hwnd) == nullptr) return nullptr;
-        S().focus = hwnd;
+        WindowState().focus = hwnd;
         if (Wnd* r = Find(root)) r->lastFocus = hwnd;
     }
     SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
@@ -161,17 +161,17 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
-    Lock lk(S().lock);
-    return IfOwnedHereLocked(S().focus);
+    Lock lk(WindowState().lock);
+    return IfOwnedHereLocked(WindowState().focus);
 }
 
 HWND SetCapture(HWND hwnd) {
     HWND old;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         if (FindOrError(hwnd) == nullptr) return nullptr;
-        old = S().capture;
-        S().capture = hwnd;
+        old = WindowState().capture;
+        WindowState().capture = hwnd;
     }
     if (old != nullptr && old != hwnd && IsWindow(old)) {
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
@@ -182,23 +182,23 @@ HWND SetCapture(HWND hwnd) {
 BOOL ReleaseCapture() {
     HWND old;
     {
-        Lock lk(S().lock);
-        old = S().capture;
-        S().capture = nullptr;
+        Lock lk(WindowState().lock);
+        old = WindowState().capture;
+        WindowState().capture = nullptr;
     }
     if (old != nullptr && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
 HWND GetCapture() {
-    Lock lk(S().lock);
-    return IfOwnedHereLocked(S().capture);
+    Lock lk(WindowState().lock);
+    return IfOwnedHereLocked(WindowState().capture);
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     bool wasDisabled, dropFocus = false, dropCapture = false;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = FindOrError(hwnd);
         if (w == nullptr) return FALSE;
         wasDisabled = (w->style & WS_DISABLED) != 0;
@@ -207,7 +207,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
             w->style &= ~WS_DISABLED;
         } else {
             w->style |= WS_DISABLED;
-            HWND f = S().focus, c = S().capture;
+            HWND f = WindowState().focus, c = WindowState().capture;
             dropFocus = f != nullptr && (f == hwnd || IsDescendantLocked(hwnd, f));
             dropCapture = c != nullptr && (c == hwnd || IsDescendantLocked(hwnd, c));
         }
@@ -224,7 +224,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     return w != nullptr && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }

@@ -16,7 +16,7 @@ constexpr uint64_t kDoubleClickMs = 500;
 constexpr int kDoubleClickSize = 4;
 
 WPARAM KeyFlagsLocked() {
-    const bool* k = S().keys;
+    const bool* k = WindowState().keys;
     WPARAM f = 0;
     if (k[VK_LBUTTON]) f |= MK_LBUTTON;
     if (k[VK_RBUTTON]) f |= MK_RBUTTON;
@@ -74,7 +74,8 @@ bool IsButtonDown(UINT m) {
 void QueueInputLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Wnd* w = Find(hwnd);
     if (w == nullptr) return;
-    w->queue->input.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), S().cursor});
+    w->queue->input.push_back(
+        MSG{hwnd, message, wParam, lParam, GetTickCount(), WindowState().cursor});
     Wake(*w->queue);
 }
 
@@ -83,12 +84,12 @@ bool HandleCaptionMove(UINT message, POINT pt) {
     HWND moving;
     POINT to;
     {
-        Lock lk(S().lock);
-        moving = S().moving;
+        Lock lk(WindowState().lock);
+        moving = WindowState().moving;
         if (moving == nullptr || Find(moving) == nullptr) return false;
-        to = POINT{S().moveOrigin.x + pt.x - S().moveAnchor.x,
-                   S().moveOrigin.y + pt.y - S().moveAnchor.y};
-        if (message == WM_LBUTTONUP) S().moving = nullptr;
+        to = POINT{WindowState().moveOrigin.x + pt.x - WindowState().moveAnchor.x,
+                   WindowState().moveOrigin.y + pt.y - WindowState().moveAnchor.y};
+        if (message == WM_LBUTTONUP) WindowState().moving = nullptr;
     }
     if (message == WM_MOUSEMOVE) {
         SetWindowPos(moving, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -110,11 +111,11 @@ using namespace detail;
 void SetScreenSize(int width, int height) {
     std::vector<HWND> tops;
     {
-        Lock lk(S().lock);
-        S().screenWidth = width;
-        S().screenHeight = height;
-        Find(S().desktop)->rect = RECT{0, 0, width, height};
-        tops = Find(S().desktop)->children;
+        Lock lk(WindowState().lock);
+        WindowState().screenWidth = width;
+        WindowState().screenHeight = height;
+        Find(WindowState().desktop)->rect = RECT{0, 0, width, height};
+        tops = Find(WindowState().desktop)->children;
         MarkDisplayDirtyLocked();
     }
     for (HWND h : tops) {
@@ -124,12 +125,12 @@ void SetScreenSize(int width, int height) {
 }
 
 int GetSystemMetrics(int index) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     switch (index) {
         case SM_CXSCREEN:
-            return S().screenWidth;
+            return WindowState().screenWidth;
         case SM_CYSCREEN:
-            return S().screenHeight;
+            return WindowState().screenHeight;
         case SM_CXDOUBLECLK:
         case SM_CYDOUBLECLK:
             return kDoubleClickSize;
@@ -140,12 +141,12 @@ int GetSystemMetrics(int index) {
 
 BOOL InjectMouse(UINT message, POINT pt, int wheelDelta) {
     {
-        Lock lk(S().lock);
-        S().cursor = pt;
-        TrackKeyState(S().keys, message, 0);
-        HWND tracked = S().trackLeave;
+        Lock lk(WindowState().lock);
+        WindowState().cursor = pt;
+        TrackKeyState(WindowState().keys, message, 0);
+        HWND tracked = WindowState().trackLeave;
         if (tracked != nullptr && HitTestLocked(pt, {}) != tracked) {
-            S().trackLeave = nullptr;
+            WindowState().trackLeave = nullptr;
             QueueInputLocked(tracked, WM_MOUSELEAVE, 0, 0);
         }
     }
@@ -155,9 +156,9 @@ BOOL InjectMouse(UINT message, POINT pt, int wheelDelta) {
     LRESULT ht = HTCLIENT;
     bool captured = false;
     {
-        Lock lk(S().lock);
-        if (Find(S().capture) != nullptr) {
-            target = S().capture;
+        Lock lk(WindowState().lock);
+        if (Find(WindowState().capture) != nullptr) {
+            target = WindowState().capture;
             captured = true;
         }
     }
@@ -165,7 +166,7 @@ BOOL InjectMouse(UINT message, POINT pt, int wheelDelta) {
         std::vector<HWND> passed;
         for (int tries = 0; tries < 32; ++tries) {
             {
-                Lock lk(S().lock);
+                Lock lk(WindowState().lock);
                 target = HitTestLocked(pt, passed);
             }
             if (target == nullptr) return FALSE;
@@ -182,10 +183,11 @@ BOOL InjectMouse(UINT message, POINT pt, int wheelDelta) {
         HWND root;
         bool activatable;
         {
-            Lock lk(S().lock);
+            Lock lk(WindowState().lock);
             root = RootLocked(target);
             Wnd* r = Find(root);
-            activatable = r != nullptr && root != S().active && !(r->exStyle & WS_EX_NOACTIVATE);
+            activatable =
+                r != nullptr && root != WindowState().active && !(r->exStyle & WS_EX_NOACTIVATE);
         }
         if (activatable) {
             LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
@@ -200,7 +202,7 @@ BOOL InjectMouse(UINT message, POINT pt, int wheelDelta) {
         }
     }
 
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(target);
     if (w == nullptr) return FALSE;
     WPARAM keys = KeyFlagsLocked();
@@ -212,7 +214,7 @@ BOOL InjectMouse(UINT message, POINT pt, int wheelDelta) {
     }
     if (message == WM_LBUTTONDOWN && w->cls && (w->cls->wc.style & CS_DBLCLKS)) {
         uint64_t now = GetClock().NowMs();
-        State& s = S();
+        State& s = WindowState();
         if (s.lastClickHwnd == target && now - s.lastClickTime <= kDoubleClickMs &&
             std::abs(pt.x - s.lastClickPoint.x) <= kDoubleClickSize / 2 &&
             std::abs(pt.y - s.lastClickPoint.y) <= kDoubleClickSize / 2) {
@@ -239,11 +241,11 @@ BOOL InjectMouse(UINT message, POINT pt, int wheelDelta) {
 
 BOOL InjectKey(UINT message, UINT virtualKey) {
     if (virtualKey == 0 || virtualKey > 0xFF) return FALSE;
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-    const bool wasDown = S().keys[virtualKey];
-    TrackKeyState(S().keys, message, virtualKey);
-    HWND target = Find(S().focus) != nullptr ? S().focus : S().active;
+    const bool wasDown = WindowState().keys[virtualKey];
+    TrackKeyState(WindowState().keys, message, virtualKey);
+    HWND target = Find(WindowState().focus) != nullptr ? WindowState().focus : WindowState().active;
     if (Find(target) == nullptr) return FALSE;
     LPARAM lp = 1;
     if (down && wasDown) lp |= 1 << 30;
@@ -253,8 +255,8 @@ BOOL InjectKey(UINT message, UINT virtualKey) {
 }
 
 BOOL InjectChar(wchar_t ch) {
-    Lock lk(S().lock);
-    HWND target = Find(S().focus) != nullptr ? S().focus : S().active;
+    Lock lk(WindowState().lock);
+    HWND target = Find(WindowState().focus) != nullptr ? WindowState().focus : WindowState().active;
     if (Find(target) == nullptr) return FALSE;
     QueueInputLocked(target, WM_CHAR, static_cast<WPARAM>(ch), 1);
     return TRUE;
@@ -269,8 +271,8 @@ HMONITOR MonitorFromPoint(POINT, DWORD) {
 
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
     if (monitor == nullptr || info == nullptr) return FALSE;
-    Lock lk(S().lock);
-    info->rcMonitor = RECT{0, 0, S().screenWidth, S().screenHeight};
+    Lock lk(WindowState().lock);
+    info->rcMonitor = RECT{0, 0, WindowState().screenWidth, WindowState().screenHeight};
     info->rcWork = info->rcMonitor;
     info->dwFlags = MONITORINFOF_PRIMARY;
     return TRUE;
@@ -281,8 +283,8 @@ BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    Lock lk(S().lock);
-    *static_cast<RECT*>(value) = RECT{0, 0, S().screenWidth, S().screenHeight};
+    Lock lk(WindowState().lock);
+    *static_cast<RECT*>(value) = RECT{0, 0, WindowState().screenWidth, WindowState().screenHeight};
     return TRUE;
 }
 
@@ -291,39 +293,39 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     if (!(track->dwFlags & TME_LEAVE)) return TRUE;
     if (track->dwFlags & TME_CANCEL) {
-        if (S().trackLeave == track->hwndTrack) S().trackLeave = nullptr;
+        if (WindowState().trackLeave == track->hwndTrack) WindowState().trackLeave = nullptr;
         return TRUE;
     }
     if (FindOrError(track->hwndTrack) == nullptr) return FALSE;
-    if (HitTestLocked(S().cursor, {}) != track->hwndTrack) {
+    if (HitTestLocked(WindowState().cursor, {}) != track->hwndTrack) {
         QueueInputLocked(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
         return TRUE;
     }
-    S().trackLeave = track->hwndTrack;
+    WindowState().trackLeave = track->hwndTrack;
     return TRUE;
 }
 
 BOOL GetCursorPos(LPPOINT point) {
     if (point == nullptr) return FALSE;
-    Lock lk(S().lock);
-    *point = S().cursor;
+    Lock lk(WindowState().lock);
+    *point = WindowState().cursor;
     return TRUE;
 }
 
 SHORT GetKeyState(int virtualKey) {
     if (virtualKey <= 0 || virtualKey > 0xFF) return 0;
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     return q->keys[virtualKey] ? static_cast<SHORT>(0x8000) : 0;
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
     if (virtualKey <= 0 || virtualKey > 0xFF) return 0;
-    Lock lk(S().lock);
-    return S().keys[virtualKey] ? static_cast<SHORT>(0x8000) : 0;
+    Lock lk(WindowState().lock);
+    return WindowState().keys[virtualKey] ? static_cast<SHORT>(0x8000) : 0;
 }
 
 }  // namespace win32

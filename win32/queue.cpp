@@ -36,17 +36,18 @@ struct QueueHolder {
         if (static_cast<pid_t>(queue->tid) != getpid()) {
             std::vector<HWND> mine;
             {
-                Lock lk(S().lock);
-                for (Slot& s : S().slots) {
-                    if (s.wnd && s.wnd->tid == queue->tid && s.wnd->parent == S().desktop) {
+                Lock lk(WindowState().lock);
+                for (Slot& s : WindowState().slots) {
+                    if (s.wnd && s.wnd->tid == queue->tid &&
+                        s.wnd->parent == WindowState().desktop) {
                         mine.push_back(s.wnd->hwnd);
                     }
                 }
             }
             for (HWND h : mine) DestroyWindow(h);
         }
-        Lock lk(S().lock);
-        auto& timers = S().timers;
+        Lock lk(WindowState().lock);
+        auto& timers = WindowState().timers;
         timers.erase(std::remove_if(timers.begin(), timers.end(),
                                     [&](const Timer& t) { return t.tid == queue->tid; }),
                      timers.end());
@@ -56,13 +57,13 @@ struct QueueHolder {
             sm->sender->cv.notify_all();
         }
         queue->sent.clear();
-        S().queues.erase(queue->tid);
+        WindowState().queues.erase(queue->tid);
     }
 };
 thread_local QueueHolder t_queue;
 
 void PostLocked(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), S().cursor});
+    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), WindowState().cursor});
     Wake(q);
 }
 
@@ -107,7 +108,7 @@ bool ServeOneSent(Lock& lk, ThreadQueue& q) {
 
 Timer* NextDueTimer(ThreadQueue& q, HWND filter, uint64_t now) {
     Timer* best = nullptr;
-    for (Timer& t : S().timers) {
+    for (Timer& t : WindowState().timers) {
         if (t.tid != q.tid || t.due > now || !MatchesWindow(t.hwnd, filter)) continue;
         if (best == nullptr || t.due < best->due) best = &t;
     }
@@ -115,7 +116,7 @@ Timer* NextDueTimer(ThreadQueue& q, HWND filter, uint64_t now) {
 }
 
 HWND WindowToPaint(ThreadQueue& q, HWND filter) {
-    for (Slot& s : S().slots) {
+    for (Slot& s : WindowState().slots) {
         Wnd* w = s.wnd.get();
         if (w != nullptr && w->tid == q.tid && w->updatePending && IsVisibleLocked(w) &&
             MatchesWindow(w->hwnd, filter)) {
@@ -131,8 +132,8 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
     const bool remove = (flags & PM_REMOVE) != 0;
     if (TakeFrom(q.posted, out, filter, min, max, remove)) return true;
     if (q.quit && InRange(WM_QUIT, min, max) && MatchesWindow(nullptr, filter)) {
-        *out =
-            MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), S().cursor};
+        *out = MSG{nullptr, WM_QUIT,        static_cast<WPARAM>(q.quitCode),
+                   0,       GetTickCount(), WindowState().cursor};
         if (remove) q.quit = false;
         return true;
     }
@@ -142,7 +143,7 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
     }
     if (InRange(WM_PAINT, min, max)) {
         if (HWND h = WindowToPaint(q, filter)) {
-            *out = MSG{h, WM_PAINT, 0, 0, GetTickCount(), S().cursor};
+            *out = MSG{h, WM_PAINT, 0, 0, GetTickCount(), WindowState().cursor};
             return true;
         }
     }
@@ -154,7 +155,7 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
                        t->id,
                        reinterpret_cast<LPARAM>(t->proc),
                        static_cast<DWORD>(now),
-                       S().cursor};
+                       WindowState().cursor};
             if (remove) t->due = now + t->elapse;
             return true;
         }
@@ -165,10 +166,10 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
 // Presents to the thread's backend when something on screen changed. True when it presented
 // (the lock was released meanwhile, so the caller looks at the queue again).
 bool PresentIfDirty(Lock& lk, ThreadQueue& q) {
-    if (q.backend == nullptr || !S().displayDirty) return false;
-    S().displayDirty = false;
+    if (q.backend == nullptr || !WindowState().displayDirty) return false;
+    WindowState().displayDirty = false;
     std::vector<HWND> shown;
-    Wnd* desktop = Find(S().desktop);
+    Wnd* desktop = Find(WindowState().desktop);
     for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
         Wnd* w = Find(*it);
         if (w != nullptr && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) {
@@ -186,7 +187,7 @@ bool PresentIfDirty(Lock& lk, ThreadQueue& q) {
 void WaitForWork(Lock& lk, ThreadQueue& q, const uint64_t* deadline) {
     Clock& clock = GetClock();
     uint64_t next = deadline != nullptr ? *deadline : UINT64_MAX;
-    for (const Timer& t : S().timers) {
+    for (const Timer& t : WindowState().timers) {
         if (t.tid == q.tid) next = std::min(next, t.due);
     }
     uint64_t now = clock.NowMs();
@@ -223,8 +224,8 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
     if (!t_queue.queue) {
         auto q = std::make_shared<ThreadQueue>();
         q->tid = CurrentTid();
-        Lock lk(S().lock);
-        S().queues[q->tid] = q;
+        Lock lk(WindowState().lock);
+        WindowState().queues[q->tid] = q;
         t_queue.queue = q;
     }
     return t_queue.queue;
@@ -237,16 +238,16 @@ void Wake(ThreadQueue& q) {
 }
 
 void WakeAll() {
-    Lock lk(S().lock);
-    for (auto& [tid, q] : S().queues) Wake(*q);
+    Lock lk(WindowState().lock);
+    for (auto& [tid, q] : WindowState().queues) Wake(*q);
 }
 
 void MarkDisplayDirtyLocked() {
-    S().displayDirty = true;
+    WindowState().displayDirty = true;
 }
 
 bool OwnedByCurrentThread(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     return w == nullptr || w->tid == CurrentTid();
 }
@@ -254,9 +255,9 @@ bool OwnedByCurrentThread(HWND hwnd) {
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
-        if (w == nullptr || w->hwnd == S().desktop) return 0;
+        if (w == nullptr || w->hwnd == WindowState().desktop) return 0;
         proc = w->proc;
     }
     return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
@@ -272,13 +273,13 @@ bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<L
               DWORD timeoutMs, LRESULT* result) {
     *result = 0;
     std::shared_ptr<ThreadQueue> self = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
-    if (w->hwnd == S().desktop) return true;
+    if (w->hwnd == WindowState().desktop) return true;
     if (w->tid == self->tid) {
         lk.unlock();
         *result = call ? call() : CallProc(hwnd, msg, wParam, lParam);
@@ -334,9 +335,9 @@ DWORD GetCurrentThreadId() {
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Lock lk(S().lock);
-    auto it = S().queues.find(threadId);
-    if (it == S().queues.end() || !it->second->alive) {
+    Lock lk(WindowState().lock);
+    auto it = WindowState().queues.find(threadId);
+    if (it == WindowState().queues.end() || !it->second->alive) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
@@ -349,9 +350,9 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         CurrentQueue();
         return PostThreadMessage(CurrentTid(), msg, wParam, lParam);
     }
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     if (hwnd == HWND_BROADCAST) {
-        for (HWND h : Find(S().desktop)->children)
+        for (HWND h : Find(WindowState().desktop)->children)
             PostLocked(*Find(h)->queue, h, msg, wParam, lParam);
         return TRUE;
     }
@@ -373,8 +374,8 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (hwnd == HWND_BROADCAST) {
         std::vector<HWND> tops;
         {
-            Lock lk(S().lock);
-            tops = Find(S().desktop)->children;
+            Lock lk(WindowState().lock);
+            tops = Find(WindowState().desktop)->children;
         }
         for (HWND h : tops) SendImpl(h, msg, wParam, lParam, nullptr);
         return 0;
@@ -384,14 +385,14 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void PostQuitMessage(int exitCode) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     q->quit = true;
     q->quitCode = exitCode;
 }
 
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     if (hwnd != nullptr && hwnd != reinterpret_cast<HWND>(-1) && Find(hwnd) == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return -1;
@@ -406,7 +407,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     if (Fetch(lk, *q, msg, hwnd, filterMin, filterMax, removeMsg)) {
         Remember(*msg);
         return TRUE;
@@ -417,7 +418,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 
 BOOL WaitMessage() {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     MSG m;
     while (!Fetch(lk, *q, &m, nullptr, 0, 0, PM_NOREMOVE)) {
         if (PresentIfDirty(lk, *q)) continue;
@@ -432,7 +433,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeoutM
         return WAIT_FAILED;
     }
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     uint64_t deadline = timeoutMs == INFINITE ? UINT64_MAX : GetClock().NowMs() + timeoutMs;
     MSG m;
     for (;;) {
@@ -474,7 +475,7 @@ BOOL TranslateMessage(const MSG* msg) {
     if (ch == 0) return FALSE;
     UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     q->posted.push_front(
         MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});
     return TRUE;
@@ -488,9 +489,9 @@ LRESULT DispatchMessage(const MSG* msg) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         bool live = false;
         {
-            Lock lk(S().lock);
+            Lock lk(WindowState().lock);
             DWORD tid = CurrentTid();
-            for (const Timer& t : S().timers) {
+            for (const Timer& t : WindowState().timers) {
                 if (t.hwnd == msg->hwnd && t.id == msg->wParam && t.tid == tid && t.proc == proc) {
                     live = true;
                     break;
@@ -502,7 +503,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     }
     if (msg->hwnd == nullptr) return 0;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(msg->hwnd);
         if (w == nullptr || w->tid != CurrentTid()) {
             SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_ACCESS_DENIED);
@@ -515,11 +516,11 @@ LRESULT DispatchMessage(const MSG* msg) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     elapseMs = std::clamp(elapseMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     uint64_t due = GetClock().NowMs() + elapseMs;
     if (hwnd != nullptr) {
         Wnd* w = Find(hwnd);
-        if (w == nullptr || w->hwnd == S().desktop) {
+        if (w == nullptr || w->hwnd == WindowState().desktop) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
@@ -528,7 +529,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
             return 0;
         }
     }
-    for (Timer& t : S().timers) {
+    for (Timer& t : WindowState().timers) {
         bool same = hwnd != nullptr
                         ? (t.hwnd == hwnd && t.id == id)
                         : (t.hwnd == nullptr && id != 0 && t.id == id && t.tid == q->tid);
@@ -550,25 +551,25 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     } else {
         // A new thread-timer id, unique among all thread timers.
         for (;;) {
-            UINT_PTR candidate = S().nextThreadTimerId++;
+            UINT_PTR candidate = WindowState().nextThreadTimerId++;
             if (candidate == 0) continue;
-            bool used = std::any_of(S().timers.begin(), S().timers.end(), [&](const Timer& o) {
-                return o.hwnd == nullptr && o.id == candidate;
-            });
+            bool used =
+                std::any_of(WindowState().timers.begin(), WindowState().timers.end(),
+                            [&](const Timer& o) { return o.hwnd == nullptr && o.id == candidate; });
             if (!used) {
                 t.id = candidate;
                 break;
             }
         }
     }
-    S().timers.push_back(t);
+    WindowState().timers.push_back(t);
     return hwnd != nullptr && id == 0 ? 1 : t.id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     DWORD tid = CurrentTid();
-    Lock lk(S().lock);
-    auto& timers = S().timers;
+    Lock lk(WindowState().lock);
+    auto& timers = WindowState().timers;
     for (auto it = timers.begin(); it != timers.end(); ++it) {
         if (it->hwnd == hwnd && it->id == id && it->tid == tid) {
             timers.erase(it);
@@ -581,9 +582,9 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 
 void SetDisplayBackend(DisplayBackend* backend) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     q->backend = backend;
-    S().displayDirty = true;
+    WindowState().displayDirty = true;
 }
 
 int PumpUntilIdle(bool* quit, int maxMessages) {
@@ -610,8 +611,8 @@ int AdvanceAndPump(VirtualClock& clock, uint64_t ms) {
     for (;;) {
         uint64_t next = UINT64_MAX;
         {
-            Lock lk(S().lock);
-            for (const Timer& t : S().timers) {
+            Lock lk(WindowState().lock);
+            for (const Timer& t : WindowState().timers) {
                 if (t.tid == q->tid) next = std::min(next, t.due);
             }
         }

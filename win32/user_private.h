@@ -130,7 +130,8 @@ struct State {
     HWND trackLeave = nullptr;
 };
 
-State& S();
+// The one state of the window layer, made on first use and never destroyed.
+State& WindowState();
 
 // Lookups; the lock must be held.
 Wnd* Find(HWND hwnd);

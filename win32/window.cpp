@@ -49,8 +49,8 @@ State* MakeState() {
 
 std::shared_ptr<WndClass> FindClassLocked(LPCWSTR name) {
     if (name == nullptr) return nullptr;
-    auto it = S().classes.find(Lower(name));
-    return it == S().classes.end() ? nullptr : it->second;
+    auto it = WindowState().classes.find(Lower(name));
+    return it == WindowState().classes.end() ? nullptr : it->second;
 }
 
 void Unlink(Wnd* parent, HWND child) {
@@ -61,14 +61,14 @@ void Unlink(Wnd* parent, HWND child) {
 void SendDestroyTree(HWND hwnd) {
     std::vector<HWND> children;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr) return;
         w->destroying = true;
     }
     CallProc(hwnd, WM_DESTROY, 0, 0);
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr) return;
         children = w->children;
@@ -79,14 +79,14 @@ void SendDestroyTree(HWND hwnd) {
 void FreeTree(HWND hwnd) {
     std::vector<HWND> children;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr) return;
         children = w->children;
     }
     for (HWND c : children) FreeTree(c);
     CallProc(hwnd, WM_NCDESTROY, 0, 0);
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr) return;
     PurgeWindowLocked(w);
@@ -94,7 +94,7 @@ void FreeTree(HWND hwnd) {
 
 }  // namespace
 
-State& S() {
+State& WindowState() {
     static State* state = MakeState();
     return *state;
 }
@@ -110,7 +110,7 @@ Wnd* Find(HWND hwnd) {
     uint32_t low = static_cast<uint32_t>(v & 0xFFFFFFFFu);
     uint32_t generation = static_cast<uint32_t>(v >> 32);
     if (low == 0 || generation == 0) return nullptr;
-    auto& slots = S().slots;
+    auto& slots = WindowState().slots;
     if (low - 1 >= slots.size()) return nullptr;
     Slot& s = slots[low - 1];
     if (s.generation != generation || !s.wnd) return nullptr;
@@ -118,12 +118,12 @@ Wnd* Find(HWND hwnd) {
 }
 
 Wnd* FindOrDesktop(HWND hwnd) {
-    return hwnd == nullptr ? Find(S().desktop) : Find(hwnd);
+    return hwnd == nullptr ? Find(WindowState().desktop) : Find(hwnd);
 }
 
 Wnd* FindOrError(HWND hwnd) {
     Wnd* w = Find(hwnd);
-    if (w == nullptr || w->hwnd == S().desktop) {
+    if (w == nullptr || w->hwnd == WindowState().desktop) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
@@ -136,7 +136,7 @@ HWND IfOwnedHereLocked(HWND hwnd) {
 }
 
 bool IsVisibleLocked(const Wnd* w) {
-    while (w != nullptr && w->hwnd != S().desktop) {
+    while (w != nullptr && w->hwnd != WindowState().desktop) {
         if (!(w->style & WS_VISIBLE)) return false;
         w = Find(w->parent);
     }
@@ -145,7 +145,7 @@ bool IsVisibleLocked(const Wnd* w) {
 
 bool IsDescendantLocked(HWND ancestor, HWND hwnd) {
     Wnd* w = Find(hwnd);
-    while (w != nullptr && w->parent != S().desktop) {
+    while (w != nullptr && w->parent != WindowState().desktop) {
         if (w->parent == ancestor) return true;
         w = Find(w->parent);
     }
@@ -154,8 +154,8 @@ bool IsDescendantLocked(HWND ancestor, HWND hwnd) {
 
 HWND RootLocked(HWND hwnd) {
     Wnd* w = Find(hwnd);
-    if (w == nullptr || w->hwnd == S().desktop) return nullptr;
-    while (w->parent != S().desktop) {
+    if (w == nullptr || w->hwnd == WindowState().desktop) return nullptr;
+    while (w->parent != WindowState().desktop) {
         Wnd* p = Find(w->parent);
         if (p == nullptr) break;
         w = p;
@@ -165,7 +165,7 @@ HWND RootLocked(HWND hwnd) {
 
 POINT ScreenOriginLocked(const Wnd* w) {
     POINT p{0, 0};
-    while (w != nullptr && w->hwnd != S().desktop) {
+    while (w != nullptr && w->hwnd != WindowState().desktop) {
         p.x += w->rect.left;
         p.y += w->rect.top;
         w = Find(w->parent);
@@ -182,7 +182,7 @@ RECT ScreenRectLocked(const Wnd* w) {
 // Forgets a window whose WM_NCDESTROY has run: its timers, queued messages, the global
 // references to it and finally its slot, whose generation moves on so the handle goes stale.
 void PurgeWindowLocked(Wnd* w) {
-    State& s = S();
+    State& s = WindowState();
     HWND h = w->hwnd;
     if (s.focus == h) s.focus = nullptr;
     if (s.capture == h) s.capture = nullptr;
@@ -222,7 +222,7 @@ HINSTANCE GetModuleHandle(LPCWSTR moduleName) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -238,9 +238,9 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     std::wstring key = Lower(wc->lpszClassName);
-    if (S().classes.count(key) != 0) {
+    if (WindowState().classes.count(key) != 0) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
@@ -249,13 +249,13 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) {
     cls->wc = *wc;
     cls->wc.lpszClassName = nullptr;  // the caller's text may not live on
     cls->wc.lpszMenuName = nullptr;
-    cls->atom = S().nextAtom++;
-    S().classes[key] = cls;
+    cls->atom = WindowState().nextAtom++;
+    WindowState().classes[key] = cls;
     return cls->atom;
 }
 
 BOOL UnregisterClass(LPCWSTR className, HINSTANCE) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     auto cls = FindClassLocked(className);
     if (!cls || cls->system) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -265,12 +265,12 @@ BOOL UnregisterClass(LPCWSTR className, HINSTANCE) {
         SetLastError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
-    S().classes.erase(Lower(className));
+    WindowState().classes.erase(Lower(className));
     return TRUE;
 }
 
 BOOL GetClassInfoEx(HINSTANCE, LPCWSTR className, WNDCLASSEX* wc) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     auto cls = FindClassLocked(className);
     if (!cls || wc == nullptr) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -282,7 +282,7 @@ BOOL GetClassInfoEx(HINSTANCE, LPCWSTR className, WNDCLASSEX* wc) {
 }
 
 int GetClassName(HWND hwnd, LPWSTR className, int maxCount) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || !w->cls || className == nullptr || maxCount <= 0) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -295,11 +295,11 @@ int GetClassName(HWND hwnd, LPWSTR className, int maxCount) {
 }
 
 HWND GetDesktopWindow() {
-    return S().desktop;
+    return WindowState().desktop;
 }
 
 BOOL IsWindow(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     return Find(hwnd) != nullptr ? TRUE : FALSE;
 }
 
@@ -311,8 +311,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     const bool wantVisible = (style & WS_VISIBLE) != 0;
     POINT screen;
     {
-        Lock lk(S().lock);
-        State& s = S();
+        Lock lk(WindowState().lock);
+        State& s = WindowState();
         auto cls = FindClassLocked(className);
         if (!cls) {
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -398,7 +398,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     }
     NCCALCSIZE_PARAMS ncp{};
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         if (Wnd* w = Find(hwnd)) ncp.rgrc[0] = w->rect;
     }
     CallProc(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&ncp.rgrc[0]));
@@ -434,9 +434,9 @@ BOOL DestroyWindow(HWND hwnd) {
     LONG_PTR id;
     std::vector<HWND> owned;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
-        if (w == nullptr || hwnd == S().desktop) {
+        if (w == nullptr || hwnd == WindowState().desktop) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
@@ -447,11 +447,11 @@ BOOL DestroyWindow(HWND hwnd) {
         if (w->destroying) return FALSE;
         w->destroying = true;
         visible = (w->style & WS_VISIBLE) != 0;
-        isChild = w->parent != S().desktop;
+        isChild = w->parent != WindowState().desktop;
         parent = w->parent;
         exStyle = w->exStyle;
         id = w->id;
-        for (Slot& s : S().slots) {
+        for (Slot& s : WindowState().slots) {
             if (s.wnd && s.wnd->owner == hwnd && s.wnd->tid == tid) owned.push_back(s.wnd->hwnd);
         }
     }
@@ -468,8 +468,8 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     for (HWND o : owned) DestroyWindow(o);
     {
-        Lock lk(S().lock);
-        HWND cap = S().capture;
+        Lock lk(WindowState().lock);
+        HWND cap = WindowState().capture;
         bool inTree = cap != nullptr && (cap == hwnd || IsDescendantLocked(hwnd, cap));
         lk.unlock();
         if (inTree) ReleaseCapture();
@@ -484,9 +484,9 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 }
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
-    if (w == nullptr || hwnd == S().desktop) {
+    if (w == nullptr || hwnd == WindowState().desktop) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
@@ -496,7 +496,8 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
         case GWLP_HINSTANCE:
             return reinterpret_cast<LONG_PTR>(w->instance);
         case GWLP_HWNDPARENT:
-            return reinterpret_cast<LONG_PTR>(w->parent != S().desktop ? w->parent : w->owner);
+            return reinterpret_cast<LONG_PTR>(w->parent != WindowState().desktop ? w->parent
+                                                                                 : w->owner);
         case GWLP_ID:
             return w->id;
         case GWL_STYLE:
@@ -521,9 +522,9 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     if (index == GWL_STYLE || index == GWL_EXSTYLE) {
         STYLESTRUCT ss{};
         {
-            Lock lk(S().lock);
+            Lock lk(WindowState().lock);
             Wnd* w = Find(hwnd);
-            if (w == nullptr || hwnd == S().desktop) {
+            if (w == nullptr || hwnd == WindowState().desktop) {
                 SetLastError(ERROR_INVALID_WINDOW_HANDLE);
                 return 0;
             }
@@ -533,7 +534,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         SendMessage(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index),
                     reinterpret_cast<LPARAM>(&ss));
         {
-            Lock lk(S().lock);
+            Lock lk(WindowState().lock);
             Wnd* w = Find(hwnd);
             if (w == nullptr) return 0;
             (index == GWL_STYLE ? w->style : w->exStyle) = ss.styleNew;
@@ -543,9 +544,9 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
                     reinterpret_cast<LPARAM>(&ss));
         return static_cast<LONG>(ss.styleOld);
     }
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
-    if (w == nullptr || hwnd == S().desktop) {
+    if (w == nullptr || hwnd == WindowState().desktop) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
@@ -609,7 +610,7 @@ BOOL SetWindowText(HWND hwnd, LPCWSTR text) {
 }
 
 std::wstring GetWindowTextString(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     return w != nullptr ? w->text : std::wstring();
 }
@@ -648,7 +649,7 @@ auto FindProp(Wnd* w, LPCWSTR name) {
 }  // namespace
 
 BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = FindOrError(hwnd);
     if (w == nullptr || name == nullptr) return FALSE;
     auto it = FindProp(w, name);
@@ -661,7 +662,7 @@ BOOL SetProp(HWND hwnd, LPCWSTR name, HANDLE data) {
 }
 
 HANDLE GetProp(HWND hwnd, LPCWSTR name) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || name == nullptr) return nullptr;
     auto it = FindProp(w, name);
@@ -669,7 +670,7 @@ HANDLE GetProp(HWND hwnd, LPCWSTR name) {
 }
 
 HANDLE RemoveProp(HWND hwnd, LPCWSTR name) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || name == nullptr) return nullptr;
     auto it = FindProp(w, name);
@@ -680,7 +681,7 @@ HANDLE RemoveProp(HWND hwnd, LPCWSTR name) {
 }
 
 HWND FindWindowEx(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* p = FindOrDesktop(parent);
     if (p == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -708,7 +709,7 @@ HWND FindWindow(LPCWSTR className, LPCWSTR windowName) {
 }
 
 HWND GetParent(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -719,10 +720,10 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND SetParent(HWND child, HWND newParent) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(child);
     Wnd* np = FindOrDesktop(newParent);
-    if (w == nullptr || np == nullptr || child == S().desktop || np == w ||
+    if (w == nullptr || np == nullptr || child == WindowState().desktop || np == w ||
         IsDescendantLocked(child, np->hwnd)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -736,9 +737,9 @@ HWND SetParent(HWND child, HWND newParent) {
 }
 
 HWND GetAncestor(HWND hwnd, UINT flags) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
-    if (w == nullptr || hwnd == S().desktop) return nullptr;
+    if (w == nullptr || hwnd == WindowState().desktop) return nullptr;
     switch (flags) {
         case GA_PARENT:
             return w->parent;
@@ -757,7 +758,7 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -784,14 +785,14 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
 }
 
 HWND GetTopWindow(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = FindOrDesktop(hwnd);
     return w == nullptr || w->children.empty() ? nullptr : w->children.front();
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
-    Lock lk(S().lock);
-    return parent != S().desktop && IsDescendantLocked(parent, hwnd) ? TRUE : FALSE;
+    Lock lk(WindowState().lock);
+    return parent != WindowState().desktop && IsDescendantLocked(parent, hwnd) ? TRUE : FALSE;
 }
 
 }  // namespace win32

@@ -20,7 +20,7 @@ bool IsTopmost(HWND h) {
 bool RestackLocked(Wnd* w, HWND insertAfter) {
     Wnd* p = Find(w->parent);
     if (p == nullptr) return false;
-    const bool topLevel = p->hwnd == S().desktop;
+    const bool topLevel = p->hwnd == WindowState().desktop;
     std::vector<HWND> before = p->children;
     auto& c = p->children;
     c.erase(std::remove(c.begin(), c.end(), w->hwnd), c.end());
@@ -71,7 +71,7 @@ HWND HitTestLocked(POINT pt, const std::vector<HWND>& excluded) {
                (w->exStyle & WS_EX_TRANSPARENT) ||
                std::find(excluded.begin(), excluded.end(), w->hwnd) != excluded.end();
     };
-    Wnd* desktop = Find(S().desktop);
+    Wnd* desktop = Find(WindowState().desktop);
     for (HWND h : desktop->children) {
         Wnd* w = Find(h);
         if (skip(w) || !Contains(w->rect, pt)) continue;
@@ -107,7 +107,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
     RECT old;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = FindOrError(hwnd);
         if (w == nullptr) return FALSE;
         old = w->rect;
@@ -127,7 +127,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     wp.cy = std::max(wp.cy, 0);
     bool moved, sized, hidden = false, visibleNow, topLevel, canActivate;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr) return FALSE;
         RECT nr{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
@@ -147,7 +147,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         visibleNow = IsVisibleLocked(w);
         if (visibleNow && (shown || sized)) InvalidateTreeLocked(w);
         if (moved || sized || restacked || shown || hidden) MarkDisplayDirtyLocked();
-        topLevel = w->parent == S().desktop;
+        topLevel = w->parent == WindowState().desktop;
         canActivate = !(w->style & (WS_DISABLED | WS_MINIMIZE));
     }
     if (hidden) ActivateOther(hwnd);
@@ -177,11 +177,11 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     }
     bool wasVisible, topLevel;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = FindOrError(hwnd);
         if (w == nullptr) return FALSE;
         wasVisible = (w->style & WS_VISIBLE) != 0;
-        topLevel = w->parent == S().desktop;
+        topLevel = w->parent == WindowState().desktop;
     }
     const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
     if (cmdShow == SW_HIDE) {
@@ -223,7 +223,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     RECT place{};
     bool stateChanged = false;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr) return FALSE;
         const bool isMin = w->style & WS_MINIMIZE, isMax = w->style & WS_MAXIMIZE;
@@ -254,23 +254,23 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-    Lock lk(S().lock);
-    Wnd* w = hwnd == S().desktop ? Find(hwnd) : FindOrError(hwnd);
+    Lock lk(WindowState().lock);
+    Wnd* w = hwnd == WindowState().desktop ? Find(hwnd) : FindOrError(hwnd);
     if (w == nullptr || rect == nullptr) return FALSE;
-    *rect = w->hwnd == S().desktop ? w->rect : ScreenRectLocked(w);
+    *rect = w->hwnd == WindowState().desktop ? w->rect : ScreenRectLocked(w);
     return TRUE;
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-    Lock lk(S().lock);
-    Wnd* w = hwnd == S().desktop ? Find(hwnd) : FindOrError(hwnd);
+    Lock lk(WindowState().lock);
+    Wnd* w = hwnd == WindowState().desktop ? Find(hwnd) : FindOrError(hwnd);
     if (w == nullptr || rect == nullptr) return FALSE;
     *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
     return TRUE;
 }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || point == nullptr) return FALSE;
     POINT o = ScreenOriginLocked(w);
@@ -280,7 +280,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
 }
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || point == nullptr) return FALSE;
     POINT o = ScreenOriginLocked(w);
@@ -290,7 +290,7 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* a = FindOrDesktop(from);
     Wnd* b = FindOrDesktop(to);
     if (a == nullptr || b == nullptr) {
@@ -307,30 +307,30 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     return w != nullptr && IsVisibleLocked(w) ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     return w != nullptr && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hwnd) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     return w != nullptr && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
 HWND WindowFromPoint(POINT point) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     return HitTestLocked(point, {});
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* p = Find(parent);
     if (p == nullptr) return nullptr;
     RECT client{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top};
@@ -343,10 +343,10 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     if (hwnd == nullptr) {
-        for (Slot& s : S().slots) {
-            if (s.wnd && s.wnd->hwnd != S().desktop && IsVisibleLocked(s.wnd.get())) {
+        for (Slot& s : WindowState().slots) {
+            if (s.wnd && s.wnd->hwnd != WindowState().desktop && IsVisibleLocked(s.wnd.get())) {
                 InvalidateTreeLocked(s.wnd.get());
             }
         }
@@ -373,7 +373,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr) return FALSE;
     // The update area is kept as one rectangle: only a rectangle that covers it validates.
@@ -388,7 +388,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);
     if (w == nullptr || !w->updatePending) {
         if (rect != nullptr) *rect = RECT{};
@@ -401,7 +401,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
 BOOL UpdateWindow(HWND hwnd) {
     bool paint;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr) return FALSE;
         paint = w->updatePending && IsVisibleLocked(w);
@@ -415,7 +415,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     *paint = PAINTSTRUCT{};
     bool erase;
     {
-        Lock lk(S().lock);
+        Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr) return nullptr;
         paint->rcPaint = w->updatePending ? w->update : RECT{};
@@ -432,7 +432,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT*) {
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     MarkDisplayDirtyLocked();
     return TRUE;
 }
@@ -443,7 +443,7 @@ HDC GetDC(HWND hwnd) {
 
 int ReleaseDC(HWND, HDC dc) {
     if (dc == nullptr) return 0;
-    Lock lk(S().lock);
+    Lock lk(WindowState().lock);
     MarkDisplayDirtyLocked();
     return 1;
 }

@@ -18,6 +18,7 @@
 #include "protocol/uimsgid.h"
 #include "session/dovsession.h"
 #include "session/zeluserctrlif.h"
+#include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "win32/codepage.h"
 #include "win32/messages.h"
@@ -28,7 +29,7 @@ namespace {
 
 using namespace drvtest;
 
-// The bus as the facade sees it: a record of every id handed on, from any thread.
+// The bus as the facade sees it: a record of every id handed on.
 struct BusMsg {
     uint32_t msg;
     win32::WPARAM w;
@@ -44,11 +45,6 @@ void RecordBusPost(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
 std::vector<BusMsg> Bus() {
     std::lock_guard<std::mutex> lock(g_busLock);
     return g_bus;
-}
-size_t BusCount(uint32_t m) {
-    size_t n = 0;
-    for (const BusMsg& b : Bus()) n += b.msg == m ? 1 : 0;
-    return n;
 }
 
 class FakeUserCtrl : public CZelUserCtrlIF {
@@ -145,9 +141,10 @@ protected:
     void SetUp() override {
         std::lock_guard<std::mutex> lock(g_busLock);
         g_bus.clear();
-        CCommonInterface::SetBusPost(RecordBusPost);
+        CCommonInterface::SetFacadeUI(&m_ui);
     }
-    void TearDown() override { CCommonInterface::SetBusPost(nullptr); }
+    void TearDown() override { CCommonInterface::SetFacadeUI(nullptr); }
+    apptest::FacadeUIStub m_ui{RecordBusPost};
 };
 
 TEST_F(FacadeTest, WithoutSessionEveryForwardAnswers27501) {
@@ -314,6 +311,30 @@ INSTANTIATE_TEST_SUITE_P(Results, ConnectWorkerTest,
                              return "Session" + std::to_string(info.param.session);
                          });
 
+// The bus belongs to the UI thread: an outcome the worker cannot post to "ZelCommon" is
+// logged on the platform's screen and never handed to the bus from the worker.
+TEST_F(FacadeTest, AnOutcomeThatCannotReachZelCommonIsLoggedNotPostedToTheBus) {
+    BeginPlatformTest(nullptr);
+    ASSERT_EQ(BexInit(0, 0, nullptr, 512, 1024), 1);
+    {
+        FakeSession session;
+        session.m_wConnectResult = ZEL_ERR_CONNECT;
+        CCommonInterface facade;
+        facade.AttachSession(&session);
+        ASSERT_TRUE(win32::DestroyWindow(facade.GetWnd()));
+        ASSERT_EQ(facade.Connect(1, L"a", L"b"), 0);
+        facade.JoinConnectThreads();
+        win32::PumpUntilIdle();
+        EXPECT_TRUE(Bus().empty());
+        EXPECT_TRUE(PumpUntil([] {
+            return Output().find("zel: the connect outcome 27547 could not reach the UI") !=
+                   std::string::npos;
+        })) << Output();
+    }
+    BexQuit();
+    EndPlatformTest();
+}
+
 TEST_F(FacadeTest, ZelCommonKeepsItsOwnIdsAndHandsTheRestToTheBus) {
     CCommonInterface facade;
     win32::HWND h = facade.GetWnd();
@@ -374,7 +395,7 @@ bool AnswerCancel(const wchar_t* text, bool showCancel) {
 TEST_F(FacadeTest, CallsDuringADataConferenceAskFirst) {
     CCommonInterface facade;
     g_questions.clear();
-    CCommonInterface::SetQuestionBox(AnswerCancel);
+    m_ui.m_ask = AnswerCancel;
     TMakeCallReq req{1, "1234"};
     EXPECT_EQ(facade.MakeCall(req), ZEL_ERR_NO_SESSION);
     EXPECT_TRUE(g_questions.empty());  // no data conference: no question
@@ -384,7 +405,6 @@ TEST_F(FacadeTest, CallsDuringADataConferenceAskFirst) {
     EXPECT_EQ(facade.StartAdhocConf({}), ZEL_ERR_NO_SESSION);
     ASSERT_EQ(g_questions.size(), 3u);
     EXPECT_EQ(g_questions[0], L"开启新的会议后将自动结束当前的数据会议，是否继续？");
-    CCommonInterface::SetQuestionBox(nullptr);
 }
 
 // The call records, field by field.
@@ -402,7 +422,8 @@ TEST_P(MakeCallTest, BuildsTheDialRecord) {
     TMakeCallReq req{c.kind, {}};
     std::strcpy(req.achText, "88001");
     TWQDialParam p;
-    std::memset(&p, 0x77, sizeof p);
+    // Garbage in every byte, so that a field the builder leaves alone shows.
+    std::memset(static_cast<void*>(&p), 0x77, sizeof p);
     CCommonInterface::BuildCall(req, p);
     EXPECT_EQ(p.tCalledAddr.emType, c.type);
     EXPECT_STREQ(p.tCalledAddr.achE164, c.e164);

@@ -1,4 +1,4 @@
-#include "app/confini.h"
+#include "app/ConfIni.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

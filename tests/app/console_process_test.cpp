@@ -1,9 +1,5 @@
 // The console program itself: started headless from the build folder, as a user would.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,101 +10,37 @@
 #include <vector>
 
 #include "app/zelApp.h"
+#include "tests/common/child_process.h"
 
 #ifdef ZEL_BINARY_DIR
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kDeadlineMs = 20000;
 
-// One console process with its standard error on a pipe; ended (SIGKILL) when still running.
-class ConsoleProcess {
+// One console process started from the build folder, with its standard error (or, for the
+// options' list, its standard output) read by the test.
+class ConsoleProcess : public zel_test::Child {
 public:
     ConsoleProcess(const fs::path& program, const std::vector<std::string>& args,
-                   const fs::path& runtimeDir) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addchdir_np(&actions, ZEL_BINARY_DIR);
-        std::vector<std::string> argStore{program.string()};
-        argStore.insert(argStore.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argStore) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envStore{"XDG_RUNTIME_DIR=" + runtimeDir.string(),
-                                          "XDG_CONFIG_HOME=" + runtimeDir.string(),
-                                          "HOME=" + runtimeDir.string(), "PATH=/usr/bin:/bin"};
-        std::vector<char*> envp;
-        for (std::string& e : envStore) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, argStore[0].c_str(), &actions, nullptr, argv.data(), envp.data()) !=
-            0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_fd = fds[0];
+                   const fs::path& runtimeDir, int outFd = 2) {
+        std::vector<std::string> argv{program.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_bStarted =
+            Start(argv,
+                  {"XDG_RUNTIME_DIR=" + runtimeDir.string(),
+                   "XDG_CONFIG_HOME=" + runtimeDir.string(), "HOME=" + runtimeDir.string()},
+                  outFd, ZEL_BINARY_DIR);
     }
-    ~ConsoleProcess() {
-        if (m_pid > 0 && !m_bEnded) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_fd >= 0) close(m_fd);
-    }
-    bool Started() const { return m_pid > 0; }
-
-    // Reads standard error until a line holds the text; false at the deadline or at its end.
-    bool WaitForLine(const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
-        for (;;) {
-            if (m_output.find(text) != std::string::npos) return true;
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            deadline - std::chrono::steady_clock::now())
-                                            .count());
-            if (left <= 0) return false;
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, left) <= 0) return false;
-            char buf[512];
-            ssize_t n = read(m_fd, buf, sizeof buf);
-            if (n <= 0) return false;
-            m_output.append(buf, static_cast<size_t>(n));
-        }
-    }
-
-    // The exit code, or -1 when it did not end normally before the deadline.
-    int WaitForExit() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) return -1;
-            // Drain the pipe so that the child never blocks on a full one.
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 20) > 0) {
-                char buf[512];
-                ssize_t n = read(m_fd, buf, sizeof buf);
-                if (n > 0) m_output.append(buf, static_cast<size_t>(n));
-            }
-        }
-        m_bEnded = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void Terminate() {
-        kill(m_pid, SIGTERM);
-        WaitForExit();
-    }
-    const std::string& Output() const { return m_output; }
+    bool Started() const { return m_bStarted; }
+    bool WaitForLine(const std::string& text) { return WaitForText(text, kDeadlineMs); }
+    int WaitForExit() { return zel_test::Child::WaitForExit(kDeadlineMs); }
+    void Terminate() { Stop(); }
 
 private:
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    bool m_bEnded = false;
-    std::string m_output;
+    bool m_bStarted = false;
 };
 
 // A private copy of the program under a name of its own: the name keys the single-instance
@@ -136,6 +68,9 @@ TEST_F(ConsoleProgram, StartsHeadlessAndShowsTheStartWindow) {
     ConsoleProcess console(program, {"--snapshot", shot.string(), "--quit-after-snapshot"}, dir);
     ASSERT_TRUE(console.Started());
     EXPECT_EQ(console.WaitForExit(), 0) << console.Output();
+    EXPECT_NE(console.Output().find("zel: snapshot written to " + shot.string() + "\n"),
+              std::string::npos)
+        << console.Output();
     std::ifstream in(shot, std::ios::binary);
     std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
@@ -164,11 +99,42 @@ TEST_F(ConsoleProgram, RefusesAnUnknownOption) {
     ConsoleProcess console(program, {"--bogus"}, dir);
     ASSERT_TRUE(console.Started());
     EXPECT_EQ(console.WaitForExit(), 2);
+    EXPECT_NE(console.Output().find("unknown option --bogus (zel --help lists the options)"),
+              std::string::npos)
+        << console.Output();
+}
+
+TEST_F(ConsoleProgram, HelpListsTheOptionsAndEnds) {
+    ConsoleProcess console(program, {"--help"}, dir, 1);
+    ASSERT_TRUE(console.Started());
+    EXPECT_EQ(console.WaitForExit(), 0);
+    for (const char* option : {"--display=sdl", "--display=headless", "--headless",
+                               "--snapshot FILE", "--quit-after-snapshot", "--help"})
+        EXPECT_NE(console.Output().find(option), std::string::npos) << option;
 }
 
 }  // namespace
 
 #endif  // ZEL_BINARY_DIR
+
+TEST(CommandLine, ARelativeSnapshotFileIsTakenFromTheFolderTheUserStartedIn) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "zel-cwd-XXXXXX").string();
+    const fs::path dir = fs::canonical(mkdtemp(pattern.data()));
+    fs::current_path(dir);
+    CzelApp app;
+    std::string a0 = "zel", a1 = "--snapshot", a2 = "shots/../pic.png";
+    char* relative[] = {a0.data(), a1.data(), a2.data()};
+    EXPECT_TRUE(app.ParseCommandLine(3, relative));
+    EXPECT_EQ(app.GetSnapshotPath(), (dir / "pic.png").string());
+    std::string a3 = "/var/tmp/pic.png";
+    char* absolute[] = {a0.data(), a1.data(), a3.data()};
+    EXPECT_TRUE(app.ParseCommandLine(3, absolute));
+    EXPECT_EQ(app.GetSnapshotPath(), "/var/tmp/pic.png");
+    fs::current_path(before);
+    fs::remove_all(dir);
+}
 
 TEST(CrashReportPath, IsTheProgramFolderAndExceptionLogCutToTheBuffer) {
     SetCrashReportPath(L"/opt/zel/");

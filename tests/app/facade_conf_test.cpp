@@ -175,7 +175,7 @@ protected:
         m_bus = new CZelMsgManager;
         CUIDataMgr::GetInstance()->m_bPcVersion = 1;
         FacadeConfTest::SetUp();
-        CCommonInterface::SetBusPost(&ToBus);
+        m_ui.m_post = &ToBus;
         SetMessageBoxSession(m_facade.get());
         s_self = this;
         win32::WNDCLASSEX wc{};

@@ -1,5 +1,5 @@
-#include "app/hzpysearch.h"
-#include "app/pychar.h"
+#include "app/HZPYSearch.h"
+#include "app/PYChar.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // its own loopback address and the terminal's port 60002. The facade's UI ids reach the page the
 // way the event bus hands them on: posted to the window, taken on the UI thread. While the test
 // waits for the terminal it keeps pumping: the connect worker's login runs on the UI thread.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,9 +45,9 @@ bool BusCarried(uint32_t id) {
 }
 
 // The console's services with the message box recorded instead of shown.
-class PageServices : public CLoginFacadeServices {
+class PageServices : public CLoginServices {
 public:
-    using CLoginFacadeServices::CLoginFacadeServices;
+    using CLoginServices::CLoginServices;
     void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
     void PostToAllWindows(uint32_t msg, uintptr_t w, intptr_t l) override { PostToPage(msg, w, l); }
     std::vector<std::wstring> boxes;
@@ -132,6 +133,12 @@ TEST_F(LoginTerminalTest, DemoUserLogsInAndTheOverviewShows) {
     EXPECT_FALSE(PageLoginVisible());
     EXPECT_TRUE(MainMenuVisible());
     EXPECT_TRUE(m_session->IsConnected());
+    // The page's services read the session's record of the accepted login.
+    TLoginRet ret{};
+    ret.m_emRet = wq_LoginQal_locking;
+    ASSERT_TRUE(m_services->GetLoginResult(ret));
+    EXPECT_EQ(ret.m_emRet, wq_LoginQal_sucess);
+    EXPECT_EQ(ret.m_byNumber, 0);
 }
 
 TEST_F(LoginTerminalTest, WrongPasswordTellsTheTriesLeft) {
@@ -146,6 +153,12 @@ TEST_F(LoginTerminalTest, WrongPasswordTellsTheTriesLeft) {
     EXPECT_FALSE(MainMenuVisible());
     EXPECT_EQ(AppFrame::GetControlText(m_pm, L"EdPassword"), L"wrong");
     EXPECT_FALSE(m_session->IsConnected());
+    TLoginRet ret{};
+    ASSERT_TRUE(m_services->GetLoginResult(ret));
+    // The record is kept as the terminal sent it: network byte order.
+    EXPECT_EQ(ntohl(ret.m_emRet), static_cast<uint32_t>(wq_LoginQal_PwdError));
+    EXPECT_EQ(ret.m_byNumber, 1);
+    EXPECT_EQ(ret.m_byLockNumber, 5);
 }
 
 TEST_F(LoginTerminalTest, UnansweredLoginTimesOutOnTheUiClock) {

@@ -12,7 +12,7 @@
 #include "app/LogicRegistry.h"
 #include "app/LoginServices.h"
 #include "app/UIMsgDef.h"
-#include "app/confini.h"
+#include "app/ConfIni.h"
 #include "duilib/ControlUI.h"
 #include "duilib/DialogBuilder.h"
 #include "duilib/EditUI.h"
@@ -431,13 +431,10 @@ TEST_F(LoginPageTest, SystemNameComesFromTheSettingsFile) {
 
 namespace {
 
-// The connection half of the services, for the page inside the real start window.
-class WindowLoginServices : public CLoginWindowServices {
+// The console's services without a facade, for the page inside the real start window.
+class WindowLoginServices : public CLoginServices {
 public:
-    uint32_t Connect(uint32_t, const std::wstring&, const std::wstring&) override { return 0; }
-    bool GetLoginResult(TLoginRet&) override { return false; }
-    std::string GetLoginUser() override { return {}; }
-    bool SetSelfInspection(bool) override { return false; }
+    WindowLoginServices() : CLoginServices(nullptr) {}
     void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
     void PostToAllWindows(uint32_t, uintptr_t, intptr_t) override {}
     std::vector<std::wstring> boxes;

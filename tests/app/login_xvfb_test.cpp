@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/duilib/child_process.h"
+#include "tests/common/child_process.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The sort predicates of the lists and the record equalities of the pages.
 
-#include "app/recordorder.h"
+#include "app/RecordOrder.h"
 
 #include <gtest/gtest.h>
 

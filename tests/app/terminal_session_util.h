@@ -14,16 +14,31 @@
 
 namespace apptest {
 
+// The facade's way out to the UI in tests: ids go to a function, questions to another (declined
+// without one).
+class FacadeUIStub : public IFacadeUI {
+public:
+    using PostFn = void (*)(uint32_t, win32::WPARAM, win32::LPARAM);
+    using AskFn = bool (*)(const wchar_t*, bool);
+    explicit FacadeUIStub(PostFn post = nullptr, AskFn ask = nullptr) : m_post(post), m_ask(ask) {}
+    void PostToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) override {
+        if (m_post != nullptr) m_post(m, w, l);
+    }
+    bool AskQuestion(const wchar_t* text, bool showCancel) override {
+        return m_ask != nullptr && m_ask(text, showCancel);
+    }
+
+    PostFn m_post;
+    AskFn m_ask;
+};
+
 class TerminalSession {
 public:
     // The session on the UI clock, bound to a fresh facade whose UI ids go to busPost.
-    void Open(PFN_ZelBusPost busPost) {
-        CCommonInterface::SetBusPost(busPost);
-        BexSetTaskPinning(0);
-        win32::SetClock(&m_clock);
-        BexSetScreenSink(bextest::CaptureSink);
-        BexSetConsoleSink(bextest::CaptureSink);
-        CMsgPrint::GetInstance()->StopPrint();
+    void Open(FacadeUIStub::PostFn busPost) {
+        m_ui.m_post = busPost;
+        CCommonInterface::SetFacadeUI(&m_ui);
+        drvtest::BeginPlatformTest(&m_clock);
         ASSERT_EQ(CreateDovSession(m_session), 0);
         ASSERT_EQ(m_session->InitSession(drvtest::kZelAppId, drvtest::kTerminalIID), 0);
         m_facade = std::make_unique<CCommonInterface>();
@@ -33,13 +48,13 @@ public:
     void Close() {
         if (m_facade) m_facade->JoinConnectThreads();
         m_facade.reset();
-        if (m_session != nullptr) EXPECT_EQ(DestroyDovSession(m_session), 0);
+        if (m_session != nullptr) {
+            EXPECT_EQ(DestroyDovSession(m_session), 0);
+        }
         m_session = nullptr;
         m_peer.reset();
-        CCommonInterface::SetBusPost(nullptr);
-        win32::SetClock(nullptr);
-        BexSetScreenSink(nullptr);
-        BexSetConsoleSink(nullptr);
+        CCommonInterface::SetFacadeUI(nullptr);
+        drvtest::EndPlatformTest();
     }
     void StartTerminal(const std::string& ip, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> argv{
@@ -50,6 +65,7 @@ public:
             << "the simulated terminal does not listen on " << ip;
     }
 
+    FacadeUIStub m_ui;
     win32::VirtualClock m_clock;
     CDovSessionCtrlIF* m_session = nullptr;
     std::unique_ptr<CCommonInterface> m_facade;

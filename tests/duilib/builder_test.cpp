@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "duilib/ContainerUI.h"
@@ -122,6 +123,35 @@ TEST_F(BuilderTest, UnknownTagsGoToTheCallbackAndAreSkippedWithoutOne) {
     EXPECT_EQ(pm.FindControl(L"unknown")->GetClass(), L"ContainerUI");
     EXPECT_NE(pm.FindControl(L"insideUnknown"), nullptr);
     EXPECT_EQ(pm.FindControl(L"gadget"), nullptr);
+}
+
+TEST_F(BuilderTest, UnknownTagsAndAttributesAreLoggedWithFileAndLine) {
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    ::testing::internal::CaptureStderr();
+    CControlUI* root = builder.Create(L"layouts/all_elements.xml", {}, nullptr, &pm);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(pm.AttachDialog(root));
+    // Every attribute of the file is known; the two tags are not (no creator registered here).
+    EXPECT_EQ(log,
+              "duilib: layouts/all_elements.xml:16: unknown tag \"Frobnicator\": the element is "
+              "skipped\n"
+              "duilib: layouts/all_elements.xml:27: unknown tag \"Gadget\": the element is "
+              "skipped\n");
+
+    // XML text: the children are built before their parent's attributes are set.
+    CPaintManagerUI pm2;
+    ::testing::internal::CaptureStderr();
+    root = builder.Create(
+        L"<Window>\n<VerticalLayout name=\"v\"\n colour=\"#FF000000\">\n"
+        L"<Label text=\"ok\" txt=\"x\"/></VerticalLayout></Window>",
+        {}, nullptr, &pm2);
+    log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(pm2.AttachDialog(root));
+    EXPECT_EQ(log,
+              "duilib: (layout text):4: unknown attribute \"txt\" of \"Label\"\n"
+              "duilib: (layout text):2: unknown attribute \"colour\" of \"VerticalLayout\"\n");
+    EXPECT_EQ(static_cast<CContainerUI*>(root)->GetItemAt(0)->GetText(), L"ok");
 }
 
 TEST_F(BuilderTest, TemplatesBuildWithoutAPaintManagerAndIgnoreCases) {

@@ -20,7 +20,7 @@
 #include "duilib/EditUI.h"
 #include "duilib/SdlDisplay.h"
 #include "kit2_support.h"
-#include "tests/duilib/child_process.h"
+#include "tests/common/child_process.h"
 #include "win32/messages.h"
 
 extern char** environ;

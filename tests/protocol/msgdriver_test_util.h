@@ -129,25 +129,35 @@ inline bool ParsePeerMsg(const std::string& line, PeerMsg& out) {
     return true;
 }
 
+// The platform as the tests run it: tasks not pinned, the window timers on the test's virtual
+// clock, the platform's screen and console captured (bextest::Output), the trace printer
+// quiet. EndPlatformTest undoes it once the platform and its users are gone.
+inline void BeginPlatformTest(win32::Clock* clock) {
+    BexSetTaskPinning(0);
+    win32::SetClock(clock);
+    bextest::ClearOutput();
+    BexSetScreenSink(bextest::CaptureSink);
+    BexSetConsoleSink(bextest::CaptureSink);
+    CMsgPrint::GetInstance()->StopPrint();
+}
+inline void EndPlatformTest() {
+    win32::SetClock(nullptr);
+    BexSetScreenSink(nullptr);
+    BexSetConsoleSink(nullptr);
+}
+
 // The platform with one handler application connected to a peer through a loopback node.
 class PeerLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_deliveries.clear();
-        BexSetTaskPinning(0);
-        win32::SetClock(&m_clock);
-        bextest::ClearOutput();
-        BexSetScreenSink(bextest::CaptureSink);
-        BexSetConsoleSink(bextest::CaptureSink);
-        CMsgPrint::GetInstance()->StopPrint();
+        BeginPlatformTest(&m_clock);
         ASSERT_EQ(BexInit(0, 0, nullptr, 512, 1024), 1);
     }
     void TearDown() override {
         m_peer.reset();
         BexQuit();
-        win32::SetClock(nullptr);
-        BexSetScreenSink(nullptr);
-        BexSetConsoleSink(nullptr);
+        EndPlatformTest();
     }
     // Starts the peer and connects a node to it; the node id goes into appData.
     void Connect(CZelAppBase& appData, uint16_t appId) {

@@ -82,12 +82,7 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_ui.clear();
-        BexSetTaskPinning(0);
-        win32::SetClock(&m_clock);
-        bextest::ClearOutput();
-        BexSetScreenSink(bextest::CaptureSink);
-        BexSetConsoleSink(bextest::CaptureSink);
-        CMsgPrint::GetInstance()->StopPrint();
+        BeginPlatformTest(&m_clock);
         win32_test::RegisterTestClass(L"SessionTestUi", UiProc);
         m_hUi = win32::CreateWindowEx(0, L"SessionTestUi", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
                                       nullptr, nullptr);
@@ -106,9 +101,7 @@ protected:
         }
         m_peer.reset();
         BexSetTickSource(nullptr);
-        win32::SetClock(nullptr);
-        BexSetScreenSink(nullptr);
-        BexSetConsoleSink(nullptr);
+        EndPlatformTest();
         if (m_hUi != nullptr) win32::DestroyWindow(m_hUi);
     }
 

@@ -1,6 +1,6 @@
-#include "app/hzpysearch.h"
+#include "app/HZPYSearch.h"
 
-#include "app/pychar.h"
+#include "app/PYChar.h"
 #include "win32/codepage.h"
 
 #include <algorithm>

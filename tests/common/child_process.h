@@ -1,4 +1,6 @@
-// A child process for tests that start programs (Xvfb, the kit demo, the console, xdotool).
+// A child process for tests that start programs (Xvfb, the kit demo, the console, xdotool):
+// one of its outputs is read by the test, the others go to /dev/null. Shared by the test
+// folders.
 #pragma once
 
 #include <fcntl.h>
@@ -34,7 +36,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], outFd);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         if (outFd != 1) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (outFd != 2) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         if (workDir != nullptr) posix_spawn_file_actions_addchdir_np(&actions, workDir);
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
@@ -43,7 +45,8 @@ public:
             bool replaced = false;
             for (const std::string& x : extraEnv)
                 replaced = replaced || s.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
-            if (!replaced && s.rfind("DISPLAY=", 0) != 0 && s.rfind("SDL_VIDEODRIVER=", 0) != 0)
+            if (!replaced && s.rfind("DISPLAY=", 0) != 0 && s.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+                s.rfind("SDL_VIDEODRIVER=", 0) != 0)
                 env.push_back(s);
         }
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -77,15 +80,41 @@ public:
             int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                             deadline - std::chrono::steady_clock::now())
                                             .count());
-            if (left <= 0) return false;
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, left) <= 0) return false;
-            char buf[512];
-            ssize_t n = read(m_fd, buf, sizeof buf);
-            if (n <= 0) return false;
-            m_buffer.append(buf, static_cast<size_t>(n));
+            if (left <= 0 || !ReadSome(left)) return false;
         }
     }
+
+    // Reads until the output so far holds the text; false when it did not within the time.
+    bool WaitForText(const std::string& text, int timeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (m_output.find(text) != std::string::npos) return true;
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now())
+                                            .count());
+            if (left <= 0 || !ReadSome(left)) return false;
+        }
+    }
+
+    // Waits for the child to end on its own, reading its output meanwhile: its exit code, or -1
+    // when it did not end normally within the time.
+    int WaitForExit(int timeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int status = 0;
+        while (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
+            // The child never blocks on a full pipe; a closed one is not read again at once.
+            if (!ReadSome(20)) usleep(10000);
+        }
+        if (m_pid <= 0) return -1;
+        m_pid = -1;
+        while (ReadSome(0)) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Everything the child wrote so far.
+    const std::string& Output() const { return m_output; }
 
     // Waits for a line that starts with prefix; the lines before it are kept in *seen.
     bool WaitFor(const std::string& prefix, std::string& line, int timeoutMs,
@@ -105,10 +134,19 @@ public:
         Stop();
     }
 
+    // Ends the child: SIGTERM, and SIGKILL when it is still there after five seconds.
     void Stop() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    kill(m_pid, SIGKILL);
+                    waitpid(m_pid, nullptr, 0);
+                    break;
+                }
+                if (!ReadSome(20)) usleep(10000);
+            }
             m_pid = -1;
         }
         if (m_fd >= 0) close(m_fd);
@@ -116,9 +154,23 @@ public:
     }
 
 private:
+    // One read of what is there within the time; false at the end of the output or the time.
+    bool ReadSome(int timeoutMs) {
+        if (m_fd < 0) return false;
+        pollfd p{m_fd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        char buf[512];
+        ssize_t n = read(m_fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        m_buffer.append(buf, static_cast<size_t>(n));
+        m_output.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+
     pid_t m_pid = -1;
     int m_fd = -1;
-    std::string m_buffer;
+    std::string m_buffer;  // read and not yet taken as lines
+    std::string m_output;  // everything read
 };
 
 }  // namespace zel_test

@@ -1,4 +1,4 @@
-#include "app/uiutility.h"
+#include "app/UIUtility.h"
 
 #include "win32/codepage.h"
 

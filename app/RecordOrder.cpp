@@ -1,4 +1,4 @@
-#include "app/recordorder.h"
+#include "app/RecordOrder.h"
 
 namespace {
 

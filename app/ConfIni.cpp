@@ -1,10 +1,10 @@
-#include "app/confini.h"
+#include "app/ConfIni.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "app/uiutility.h"
+#include "app/UIUtility.h"
 #include "protocol/base64codec.h"
 #include "win32/paths.h"
 #include "win32/profile.h"
@@ -157,10 +157,9 @@ std::vector<BYTE> ToUtf16Le(std::wstring_view strText) {
         vecBytes.push_back(static_cast<BYTE>(u >> 8));
     };
     for (wchar_t ch : strText) {
-        uint32_t cp = static_cast<uint32_t>(ch);
-        if (cp > 0x10FFFF) {
-            cp = 0xFFFD;
-        }
+        // A negative or too large wchar_t is no character: the replacement character stands in.
+        const auto value = static_cast<int32_t>(ch);
+        uint32_t cp = value < 0 || value > 0x10FFFF ? 0xFFFD : static_cast<uint32_t>(value);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             unit(0xD800 + (cp >> 10));

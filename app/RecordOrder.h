@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/hzpysearch.h"
+#include "app/HZPYSearch.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/qvxrecordutil.h"
 #include "session/uirecords.h"
