@@ -62,6 +62,11 @@ int SelectionAfterRemove(const IContainerUI& items, int& iCurSel, int iIndex) {
     return -2;
 }
 
+void RenumberListItems(const IContainerUI& items, int iFirst) {
+    for (int i = std::max(0, iFirst); i < items.GetCount(); ++i)
+        if (IListItemUI* item = AsListItem(items.GetItemAt(i))) item->SetIndex(i);
+}
+
 // --- header ----------------------------------------------------------------------
 
 CListHeaderItemUI::CListHeaderItemUI() {
@@ -141,8 +146,7 @@ int CListUI::GetCount() const {
 }
 
 void CListUI::Renumber(int iFirst) {
-    for (int i = std::max(0, iFirst); i < m_pList->GetCount(); ++i)
-        if (IListItemUI* item = AsListItem(m_pList->GetItemAt(i))) item->SetIndex(i);
+    RenumberListItems(*m_pList, iFirst);
 }
 
 bool CListUI::SetItemIndex(CControlUI* pControl, int iIndex) {

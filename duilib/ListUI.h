@@ -103,6 +103,8 @@ bool ChangeListSelection(const IContainerUI& items, int& iCurSel, int iIndex);
 // Keeps iCurSel right after the item at iIndex was removed. Returns the index to select
 // in place of a removed selected item (-1 for none, iCurSel then -1), else -2.
 int SelectionAfterRemove(const IContainerUI& items, int& iCurSel, int iIndex);
+// Gives the list items from iFirst on their index again.
+void RenumberListItems(const IContainerUI& items, int iFirst);
 
 class CListBodyUI : public CVerticalLayoutUI {
 public:
