@@ -1,6 +1,7 @@
 #include "uiframe/AppFrame.h"
 
 #include "duilib/PaintManagerUI.h"
+#include "duilib/SystemControls.h"
 #include "uiframe/CaseManager.h"
 #include "uiframe/ControlFactory.h"
 #include "uiframe/DocManager.h"
@@ -28,6 +29,7 @@ void DestroyIfPresent() {
 void InitAppFrame(void* hInstance) {
     DuiLib::CPaintManagerUI::SetInstance(hInstance);
     DuiLib::CCaseManager::Install();
+    DuiLib::RegisterSystemControls();
     CreateOnce<ILogger, CLogger>();
     CreateOnce<IDocManager, CDocManager>();
     CreateOnce<ILogicFactory, CLogicFactory>();
