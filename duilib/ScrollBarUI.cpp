@@ -210,8 +210,10 @@ void CScrollBarUI::SetMosaicScrollFolder(std::wstring_view folder) {
         else
             m_cxyFixed.cx = CPaintManagerUI::ScaleX(middle->nX);
     }
-    m_bShowButton1 = CRenderEngine::LoadImageFile(m_sMosaicImages[kNormalButton1]) != nullptr;
-    m_bShowButton2 = CRenderEngine::LoadImageFile(m_sMosaicImages[kNormalButton2]) != nullptr;
+    if (CRenderEngine::LoadImageFile(m_sMosaicImages[kNormalButton1]) == nullptr)
+        m_bShowButton1 = false;
+    if (CRenderEngine::LoadImageFile(m_sMosaicImages[kNormalButton2]) == nullptr)
+        m_bShowButton2 = false;
     SetPos(m_rcItem, false);
     NeedParentUpdate();
 }

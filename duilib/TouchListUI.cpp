@@ -5,14 +5,10 @@
 
 #include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
-#include "win32/messages.h"
 
 namespace DuiLib {
 
 namespace {
-IListItemUI* AsListItem(CControlUI* p) {
-    return p ? static_cast<IListItemUI*>(p->GetInterface(L"ListItem")) : nullptr;
-}
 int Clamp(int x, int lo, int hi) {
     return std::max(lo, std::min(x, hi));
 }
@@ -54,12 +50,7 @@ bool CTouchListUI::Add(CControlUI* pControl) {
 
 bool CTouchListUI::AddAt(CControlUI* pControl, int iIndex) {
     if (!CTileLayoutUI::AddAt(pControl, iIndex)) return false;
-    if (IListItemUI* item = AsListItem(pControl)) {
-        item->SetOwner(this);
-        item->SetIndex(iIndex);
-    }
-    RenumberListItems(*this, iIndex + 1);
-    if (m_iCurSel >= iIndex) ++m_iCurSel;
+    AdoptListItem(this, *this, iIndex, m_iCurSel);
     return true;
 }
 
@@ -137,31 +128,7 @@ void CTouchListUI::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
         case UIEVENT_KEYDOWN:
-            switch (event.wParam) {
-                case win32::VK_RETURN:
-                    if (m_iCurSel >= 0) GetItemAt(m_iCurSel)->Activate();
-                    return;
-                case win32::VK_PRIOR:
-                    PageUp();
-                    return;
-                case win32::VK_NEXT:
-                    PageDown();
-                    return;
-                case win32::VK_HOME:
-                    SelectItem(FindSelectableBackward(*this, 0), true);
-                    return;
-                case win32::VK_END:
-                    SelectItem(FindSelectableForward(*this, GetCount() - 1), true);
-                    return;
-                case win32::VK_UP:
-                    SelectItem(FindSelectableBackward(*this, m_iCurSel - 1), true);
-                    return;
-                case win32::VK_DOWN:
-                    SelectItem(FindSelectableForward(*this, m_iCurSel + 1), true);
-                    return;
-                default:
-                    break;
-            }
+            if (HandleListKey(*this, *this, *this, event.wParam)) return;
             break;
         case UIEVENT_SCROLLWHEEL:
             if (event.wParam == SB_LINEUP)
