@@ -88,6 +88,9 @@ void CComboWnd::BuildLayout() {
                                  static_cast<int>(inset.top / CPaintManagerUI::GetScaleY()),
                                  static_cast<int>(inset.right / CPaintManagerUI::GetScaleX()),
                                  static_cast<int>(inset.bottom / CPaintManagerUI::GetScaleY())});
+        SIZE box = m_pOwner->GetDropBoxSize();
+        m_pLayout->SetFixedWidth(static_cast<int>(box.cx / CPaintManagerUI::GetScaleX()));
+        m_pLayout->SetFixedHeight(static_cast<int>(box.cy / CPaintManagerUI::GetScaleY()));
     } else if (m_pLayout->GetBkColor() == 0) {
         m_pLayout->SetBkColor(0xFFFFFFFF);
     }

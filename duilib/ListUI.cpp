@@ -62,6 +62,49 @@ int SelectionAfterRemove(const IContainerUI& items, int& iCurSel, int iIndex) {
     return -2;
 }
 
+void RenumberListItems(const IContainerUI& items, int iFirst) {
+    for (int i = std::max(0, iFirst); i < items.GetCount(); ++i)
+        if (IListItemUI* item = AsListItem(items.GetItemAt(i))) item->SetIndex(i);
+}
+
+void AdoptListItem(CControlUI* pOwner, const IContainerUI& items, int iIndex, int& iCurSel) {
+    if (IListItemUI* item = AsListItem(items.GetItemAt(iIndex))) {
+        item->SetOwner(pOwner);
+        item->SetIndex(iIndex);
+    }
+    RenumberListItems(items, iIndex + 1);
+    if (iCurSel >= iIndex) ++iCurSel;
+}
+
+bool HandleListKey(IListOwnerUI& owner, CContainerUI& view, const IContainerUI& items, WPARAM key) {
+    int cur = owner.GetCurSel();
+    switch (key) {
+        case win32::VK_UP:
+            owner.SelectItem(FindSelectableBackward(items, cur - 1), true);
+            return true;
+        case win32::VK_DOWN:
+            owner.SelectItem(FindSelectableForward(items, cur + 1), true);
+            return true;
+        case win32::VK_PRIOR:
+            view.PageUp();
+            return true;
+        case win32::VK_NEXT:
+            view.PageDown();
+            return true;
+        case win32::VK_HOME:
+            owner.SelectItem(FindSelectableBackward(items, 0), true);
+            return true;
+        case win32::VK_END:
+            owner.SelectItem(FindSelectableForward(items, items.GetCount() - 1), true);
+            return true;
+        case win32::VK_RETURN:
+            if (CControlUI* item = items.GetItemAt(cur)) item->Activate();
+            return true;
+        default:
+            return false;
+    }
+}
+
 // --- header ----------------------------------------------------------------------
 
 CListHeaderItemUI::CListHeaderItemUI() {
@@ -141,8 +184,7 @@ int CListUI::GetCount() const {
 }
 
 void CListUI::Renumber(int iFirst) {
-    for (int i = std::max(0, iFirst); i < m_pList->GetCount(); ++i)
-        if (IListItemUI* item = AsListItem(m_pList->GetItemAt(i))) item->SetIndex(i);
+    RenumberListItems(*m_pList, iFirst);
 }
 
 bool CListUI::SetItemIndex(CControlUI* pControl, int iIndex) {
@@ -181,12 +223,7 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
     if (pControl == nullptr) return false;
     if (pControl->GetInterface(L"ListHeader") != nullptr) return Add(pControl);
     if (!m_pList->AddAt(pControl, iIndex)) return false;
-    if (IListItemUI* item = AsListItem(pControl)) {
-        item->SetOwner(this);
-        item->SetIndex(iIndex);
-    }
-    Renumber(iIndex + 1);
-    if (m_iCurSel >= iIndex) ++m_iCurSel;
+    AdoptListItem(this, *m_pList, iIndex, m_iCurSel);
     return true;
 }
 
@@ -276,31 +313,8 @@ void CListUI::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
         case UIEVENT_KEYDOWN:
-            switch (event.wParam) {
-                case win32::VK_UP:
-                    SelectItem(FindSelectableBackward(*m_pList, m_iCurSel - 1), true);
-                    return;
-                case win32::VK_DOWN:
-                    SelectItem(FindSelectableForward(*m_pList, m_iCurSel + 1), true);
-                    return;
-                case win32::VK_PRIOR:
-                    PageUp();
-                    return;
-                case win32::VK_NEXT:
-                    PageDown();
-                    return;
-                case win32::VK_HOME:
-                    SelectItem(FindSelectableBackward(*m_pList, 0), true);
-                    return;
-                case win32::VK_END:
-                    SelectItem(FindSelectableForward(*m_pList, GetCount() - 1), true);
-                    return;
-                case win32::VK_RETURN:
-                    if (m_iCurSel >= 0) GetItemAt(m_iCurSel)->Activate();
-                    return;
-                default:
-                    return;
-            }
+            HandleListKey(*this, *this, *m_pList, event.wParam);
+            return;
         case UIEVENT_SCROLLWHEEL:
             if (event.wParam == SB_LINEUP)
                 LineUp();

@@ -103,6 +103,15 @@ bool ChangeListSelection(const IContainerUI& items, int& iCurSel, int iIndex);
 // Keeps iCurSel right after the item at iIndex was removed. Returns the index to select
 // in place of a removed selected item (-1 for none, iCurSel then -1), else -2.
 int SelectionAfterRemove(const IContainerUI& items, int& iCurSel, int iIndex);
+// Gives the list items from iFirst on their index again.
+void RenumberListItems(const IContainerUI& items, int iFirst);
+// Bookkeeping after an item was inserted at iIndex: a list item learns its owner and index,
+// the later items are renumbered and a selection at or after iIndex moves up by one.
+void AdoptListItem(CControlUI* pOwner, const IContainerUI& items, int iIndex, int& iCurSel);
+// The keys of the kit's lists: Up and Down select the neighbouring selectable item, Home the
+// first and End the last (taking the focus), Page Up and Page Down page the view, Enter
+// activates the selected item. False for any other key.
+bool HandleListKey(IListOwnerUI& owner, CContainerUI& view, const IContainerUI& items, WPARAM key);
 
 class CListBodyUI : public CVerticalLayoutUI {
 public:

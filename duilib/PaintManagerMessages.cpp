@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "win32/input.h"
@@ -290,7 +292,37 @@ void CPaintManagerUI::ClearHover() {
     SendEvent(old, UIEVENT_MOUSELEAVE, m_ptLastMousePos);
 }
 
+namespace {
+// The controls that Tab reaches, in layout order: visible, enabled, keyboard-enabled tab
+// stops. The parts of a tab stop (a list's rows, a combo's items) are not reached on their own.
+void CollectTabStops(CControlUI* p, std::vector<CControlUI*>& out) {
+    if (p == nullptr || !p->IsVisible() || !p->IsEnabled()) return;
+    if (p->IsKeyboardEnabled() && (p->GetControlFlags() & 1) != 0) {
+        out.push_back(p);
+        return;
+    }
+    if (auto* container = static_cast<IContainerUI*>(p->GetInterface(L"IContainer")))
+        for (int i = 0; i < container->GetCount(); ++i)
+            CollectTabStops(container->GetItemAt(i), out);
+}
+}  // namespace
+
 bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // Tab and Shift+Tab move the focus to the next or previous tab stop, round the window.
+    if (uMsg == win32::WM_KEYDOWN && wParam == win32::VK_TAB) {
+        std::vector<CControlUI*> stops;
+        CollectTabStops(m_pRoot, stops);
+        if (stops.empty()) return true;
+        bool forward = win32::GetKeyState(win32::VK_SHIFT) >= 0;
+        auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+        int count = static_cast<int>(stops.size());
+        int next =
+            it == stops.end()
+                ? (forward ? 0 : count - 1)
+                : (static_cast<int>(it - stops.begin()) + (forward ? 1 : -1) + count) % count;
+        SetFocus(stops[static_cast<size_t>(next)]);
+        return true;
+    }
     if (m_pFocus == nullptr) return false;
     int type = uMsg == win32::WM_KEYDOWN ? UIEVENT_KEYDOWN
                : uMsg == win32::WM_KEYUP ? UIEVENT_KEYUP

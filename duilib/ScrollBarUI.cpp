@@ -4,12 +4,19 @@
 
 #include "duilib/ContainerUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/RenderEngine.h"
 #include "duilib/UIUtils.h"
 
 namespace DuiLib {
 
 namespace {
 constexpr int kDefaultThickness = 16;
+constexpr const wchar_t* kMosaicNames[CScrollBarUI::kMosaicImageCount] = {
+    L"scroll_bkg_bottom.png",    L"scroll_bkg_middle.png",    L"scroll_bkg_top.png",
+    L"scroll_down_bottom.png",   L"scroll_down_middle.png",   L"scroll_down_top.png",
+    L"scroll_normal_bottom.png", L"scroll_normal_middle.png", L"scroll_normal_top.png",
+    L"scroll_normal_btn1.png",   L"scroll_down_btn1.png",     L"scroll_normal_btn2.png",
+    L"scroll_down_btn2.png"};
 }  // namespace
 
 CScrollBarUI::CScrollBarUI() {
@@ -157,6 +164,10 @@ void CScrollBarUI::SetAttribute(std::wstring_view name, std::wstring_view value)
         m_bShowButton1 = ParseBool(value);
     else if (name == L"showbutton2")
         m_bShowButton2 = ParseBool(value);
+    else if (name == L"mosaicscroll")
+        SetMosaicScroll(ParseBool(value));
+    else if (name == L"mosaicscrollpic")
+        SetMosaicScrollFolder(value);
     else
         CControlUI::SetAttribute(name, value);
 }
@@ -175,6 +186,75 @@ void CScrollBarUI::PaintStatusImage(HDC hDC) {
     if (m_bShowButton2) draw(m_sButton2Image[0], m_rcButton2);
     std::wstring& thumb = m_sThumbImage[state].empty() ? m_sThumbImage[0] : m_sThumbImage[state];
     if (m_nRange > 0) draw(thumb, m_rcThumb);
+}
+
+void CScrollBarUI::SetMosaicScroll(bool bMosaic) {
+    m_bMosaicScroll = bMosaic;
+    Invalidate();
+}
+
+std::wstring CScrollBarUI::GetMosaicScrollImage(MosaicImage image) const {
+    return image < kMosaicImageCount ? m_sMosaicImages[image] : std::wstring();
+}
+
+void CScrollBarUI::SetMosaicScrollFolder(std::wstring_view folder) {
+    m_sMosaicScrollFolder = folder;
+    for (int i = 0; i < kMosaicImageCount; ++i)
+        m_sMosaicImages[static_cast<size_t>(i)] =
+            std::wstring(folder) + L"\\" + (m_bHorizontal ? L"h" : L"") + kMosaicNames[i];
+    // NOTE: a horizontal bar takes its height from the middle image: the image gives the
+    // thickness of the bar whichever way it lies.
+    if (auto middle = CRenderEngine::LoadImageFile(m_sMosaicImages[kBkMiddle])) {
+        if (m_bHorizontal)
+            m_cxyFixed.cy = CPaintManagerUI::ScaleY(middle->nY);
+        else
+            m_cxyFixed.cx = CPaintManagerUI::ScaleX(middle->nX);
+    }
+    if (CRenderEngine::LoadImageFile(m_sMosaicImages[kNormalButton1]) == nullptr)
+        m_bShowButton1 = false;
+    if (CRenderEngine::LoadImageFile(m_sMosaicImages[kNormalButton2]) == nullptr)
+        m_bShowButton2 = false;
+    SetPos(m_rcItem, false);
+    NeedParentUpdate();
+}
+
+void CScrollBarUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+    if (!m_bMosaicScroll) {
+        CControlUI::DoPaint(hDC, rcPaint);
+        return;
+    }
+    if (!IntersectRect(m_rcPaint, rcPaint, m_rcItem)) return;
+    PaintMosaicScroll(hDC);
+}
+
+// Only the background and the thumb are drawn; the thumb is centred across the bar.
+void CScrollBarUI::PaintMosaicScroll(HDC hDC) {
+    if (m_pManager == nullptr || m_sMosaicScrollFolder.empty()) return;
+    const bool vertical = !m_bHorizontal;
+    auto piece = [&](MosaicImage start, MosaicImage middle, MosaicImage end, const RECT& rc) {
+        std::wstring prefix = m_bHorizontal ? L"h" : L"";
+        std::wstring names[3] = {prefix + kMosaicNames[start], prefix + kMosaicNames[middle],
+                                 prefix + kMosaicNames[end]};
+        CRenderEngine::DrawMosaic(hDC, m_pManager, rc, m_rcPaint, m_sMosaicScrollFolder,
+                                  {names[0].c_str(), names[1].c_str(), names[2].c_str()}, vertical);
+    };
+    piece(kBkTop, kBkMiddle, kBkBottom, m_rcItem);
+    if (m_nRange <= 0) return;
+    const TImageInfo* bk = m_pManager->GetImageEx(m_sMosaicImages[kBkMiddle]);
+    const TImageInfo* thumb = m_pManager->GetImageEx(m_sMosaicImages[kNormalMiddle]);
+    if (bk == nullptr || thumb == nullptr) return;
+    int offset = vertical
+                     ? (CPaintManagerUI::ScaleX(bk->nX) - CPaintManagerUI::ScaleX(thumb->nX)) / 2
+                     : (CPaintManagerUI::ScaleY(bk->nY) - CPaintManagerUI::ScaleY(thumb->nY)) / 2;
+    RECT rc = m_rcThumb;
+    if (vertical) {
+        rc.left += offset;
+        rc.right += offset;
+    } else {
+        rc.top += offset;
+        rc.bottom += offset;
+    }
+    piece(kNormalTop, kNormalMiddle, kNormalBottom, rc);
 }
 
 }  // namespace DuiLib

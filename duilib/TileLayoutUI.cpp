@@ -36,6 +36,12 @@ void CTileLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value
         CContainerUI::SetAttribute(name, value);
 }
 
+int CTileLayoutUI::TileColumns(int width) const {
+    int columns = m_nColumns;
+    if (m_szItem.cx > 0) columns = (width + m_iChildPadding) / (m_szItem.cx + m_iChildPadding);
+    return std::max(1, columns);
+}
+
 // Cells are (inner width - gaps) / columns wide; a row is as high as the item height or
 // its highest child, whichever is more (the cell width when nothing says otherwise). A child
 // without a fixed size fills its cell less its padding; a smaller one is centred in it.
@@ -43,10 +49,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
     CControlUI::SetPos(rc, bNeedInvalidate);
     RECT inner = GetInnerRect();
     int width = inner.right - inner.left;
-    int columns = m_nColumns;
-    if (m_szItem.cx > 0)
-        columns = std::max(1, (width + m_iChildPadding) / (m_szItem.cx + m_iChildPadding));
-    columns = std::max(1, columns);
+    int columns = TileColumns(width);
     int cellW = std::max(0, (width - (columns - 1) * m_iChildPadding) / columns);
     SIZE avail{cellW, inner.bottom - inner.top};
 

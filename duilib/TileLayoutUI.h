@@ -19,6 +19,10 @@ public:
     void SetColumns(int nCols);
 
 protected:
+    // The columns of the tile placement over an inner width: from the item size when one is
+    // set, else the "columns" value; at least 1.
+    int TileColumns(int width) const;
+
     SIZE m_szItem{};
     int m_nColumns = 1;
 };

@@ -27,27 +27,7 @@ void CVerticalLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view v
 }
 
 void CVerticalLayoutUI::DoEvent(TEventUI& event) {
-    if (m_bSlideable) {
-        switch (event.Type) {
-            case UIEVENT_BUTTONDOWN:
-            case UIEVENT_RBUTTONDOWN:
-                m_bTouching = true;
-                m_nLastTouchY = event.ptMouse.y;
-                return;
-            case UIEVENT_BUTTONUP:
-                m_bTouching = false;
-                return;
-            case UIEVENT_MOUSEMOVE:
-                if (m_bTouching && event.ptMouse.y != m_nLastTouchY) {
-                    SIZE pos = GetScrollPos();
-                    SetScrollPos(SIZE{pos.cx, pos.cy - (event.ptMouse.y - m_nLastTouchY)});
-                    m_nLastTouchY = event.ptMouse.y;
-                }
-                return;
-            default:
-                break;
-        }
-    }
+    if (m_bSlideable && m_finger.DoEvent(this, event)) return;
     CContainerUI::DoEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "duilib/ContainerUI.h"
+#include "duilib/FingerScroll.h"
 
 namespace DuiLib {
 
@@ -21,8 +22,7 @@ public:
 
 private:
     bool m_bSlideable = false;
-    bool m_bTouching = false;
-    int m_nLastTouchY = 0;
+    CFingerScroll m_finger{false};
 };
 
 }  // namespace DuiLib

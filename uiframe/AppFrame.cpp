@@ -1,6 +1,7 @@
 #include "uiframe/AppFrame.h"
 
 #include "duilib/PaintManagerUI.h"
+#include "duilib/SystemControls.h"
 #include "uiframe/CaseManager.h"
 #include "uiframe/ControlFactory.h"
 #include "uiframe/DocManager.h"
@@ -23,6 +24,7 @@ void DestroyIfPresent() {
 void InitAppFrame(void* hInstance) {
     DuiLib::CPaintManagerUI::SetInstance(hInstance);
     DuiLib::CCaseManager::Install();
+    DuiLib::RegisterSystemControls();
     ILogger::CreateInstance<CLogger>();
     IDocManager::CreateInstance<CDocManager>();
     ILogicFactory::CreateInstance<CLogicFactory>();

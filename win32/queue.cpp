@@ -461,10 +461,15 @@ BOOL TranslateMessage(const MSG* msg) {
     }
     UINT vk = static_cast<UINT>(msg->wParam);
     bool shift = GetKeyState(VK_SHIFT) < 0;
+    // Ctrl with a letter makes the control character of that letter (Ctrl+A is 1), as on
+    // Windows; Ctrl with a digit makes none.
+    bool ctrl = msg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
     wchar_t ch = 0;
     if (vk >= 'A' && vk <= 'Z') {
-        ch = shift ? static_cast<wchar_t>(vk) : static_cast<wchar_t>(vk - 'A' + 'a');
-    } else if (vk >= '0' && vk <= '9' && !shift) {
+        ch = ctrl    ? static_cast<wchar_t>(vk - 'A' + 1)
+             : shift ? static_cast<wchar_t>(vk)
+                     : static_cast<wchar_t>(vk - 'A' + 'a');
+    } else if (vk >= '0' && vk <= '9' && !shift && !ctrl) {
         ch = static_cast<wchar_t>(vk);
     } else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
         ch = static_cast<wchar_t>(L'0' + (vk - VK_NUMPAD0));

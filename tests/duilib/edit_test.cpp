@@ -160,3 +160,86 @@ TEST_F(EditTest, ClickPlacesTheCaretAndDragSelects) {
 }
 
 }  // namespace
+
+namespace {
+
+// A login page: address, user and password fields, then its button and a combo.
+const wchar_t* kFormLayout =
+    L"<Window size=\"400,300\"><VerticalLayout>"
+    L"<Edit name=\"addr\" height=\"30\"/><Label text=\"-\" height=\"20\"/>"
+    L"<Edit name=\"user\" height=\"30\"/>"
+    L"<Edit name=\"off\" height=\"30\" enabled=\"false\"/>"
+    L"<Edit name=\"hidden\" height=\"30\" visible=\"false\"/>"
+    L"<HorizontalLayout height=\"30\"><Edit name=\"pwd\" password=\"true\"/>"
+    L"<Button name=\"login\" text=\"Login\" width=\"80\"/></HorizontalLayout>"
+    L"<Combo name=\"cb\" height=\"30\"><ListLabelElement text=\"a\"/></Combo>"
+    L"<Control/></VerticalLayout></Window>";
+
+class FormTest : public duilib_test::ControlsTestBase {
+protected:
+    void SetUp() override { w = Open(kFormLayout); }
+    std::wstring Focused() {
+        CControlUI* focus = w->pm.GetFocus();
+        return focus ? focus->GetName() : L"(none)";
+    }
+    static void ShiftTab() {
+        win32::InjectKey(win32::WM_KEYDOWN, win32::VK_SHIFT);
+        Key(win32::VK_TAB);
+        win32::InjectKey(win32::WM_KEYUP, win32::VK_SHIFT);
+        win32::PumpUntilIdle();
+    }
+    TestWindow* w = nullptr;
+};
+
+TEST_F(FormTest, TabMovesTheFocusToTheNextFieldSoEachTextLandsInItsOwn) {
+    ClickAt(w, w->Find(L"addr"));
+    Type(L"10.1.2.3");
+    Key(win32::VK_TAB);
+    Type(L"admin");
+    Key(win32::VK_TAB);
+    Type(L"secret");
+    EXPECT_EQ(w->Find(L"addr")->GetText(), L"10.1.2.3");
+    EXPECT_EQ(w->Find(L"user")->GetText(), L"admin");
+    EXPECT_EQ(w->Find(L"pwd")->GetText(), L"secret");
+    // Disabled and hidden fields and labels are passed over; the order goes round.
+    std::vector<std::wstring> order;
+    for (int i = 0; i < 4; ++i) {
+        Key(win32::VK_TAB);
+        order.push_back(Focused());
+    }
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"login", L"cb", L"addr", L"user"}));
+    ShiftTab();
+    EXPECT_EQ(Focused(), L"addr");
+    ShiftTab();
+    EXPECT_EQ(Focused(), L"cb");
+}
+
+TEST_F(FormTest, TabWithoutAFocusStartsAtTheFirstOrLastField) {
+    Key(win32::VK_TAB);
+    EXPECT_EQ(Focused(), L"addr");
+    w->pm.SetFocus(nullptr);
+    ShiftTab();
+    EXPECT_EQ(Focused(), L"cb");
+}
+
+TEST_F(FormTest, CtrlLettersArriveAsControlCharacters) {
+    std::vector<WPARAM> chars;
+    w->onMessage = [&](UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+        if (msg == win32::WM_CHAR) chars.push_back(wParam);
+        return false;
+    };
+    auto* addr = static_cast<CEditUI*>(w->Find(L"addr"));
+    addr->SetText(L"abc");
+    addr->SetFocus();
+    win32::InjectKey(win32::WM_KEYDOWN, win32::VK_CONTROL);
+    Key('A');
+    Key('Z');
+    Key('1');
+    win32::InjectKey(win32::WM_KEYUP, win32::VK_CONTROL);
+    Key('B');
+    EXPECT_EQ(chars, (std::vector<WPARAM>{1, 26, L'b'}));
+    EXPECT_EQ(addr->GetSelText(), L"");  // "b" replaced the selection Ctrl+A made
+    EXPECT_EQ(addr->GetText(), L"b");
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,18 +34,56 @@ bool Executable(const char* path) {
     return access(path, X_OK) == 0;
 }
 
+// An Xvfb server of 1280 by 800 and xdotool commands against it.
+class XvfbServer {
+public:
+    // False, with the reason, when Xvfb or xdotool cannot run here.
+    bool Start(std::string* why) {
+        if (!Executable("/usr/bin/Xvfb") || !Executable("/usr/bin/xdotool")) {
+            *why = "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
+            return false;
+        }
+        // -displayfd 3: the server picks a free display number and writes it there when ready.
+        std::string number;
+        if (!m_xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24",
+                           "-nolisten", "tcp"},
+                          {}, 3) ||
+            !m_xvfb.ReadLine(number, 10000) || number.empty()) {
+            *why = "Xvfb could not start here";
+            return false;
+        }
+        m_display = "DISPLAY=:" + number;
+        return true;
+    }
+    const std::string& Display() const { return m_display; }
+
+    // Runs xdotool (commands may be chained) and waits for it; its output lines.
+    std::vector<std::string> Xdo(std::vector<std::string> args) {
+        args.insert(args.begin(), "/usr/bin/xdotool");
+        Child xdo;
+        std::vector<std::string> lines;
+        if (!xdo.Start(args, {m_display})) return lines;
+        std::string line;
+        while (xdo.ReadLine(line, 10000)) lines.push_back(line);
+        xdo.Finish(5000);
+        return lines;
+    }
+    // The newest visible window named "zel" (SDL may replace its X window once it draws).
+    std::string SdlWindow() {
+        auto ids = Xdo({"search", "--sync", "--onlyvisible", "--name", "^zel$"});
+        return ids.empty() ? std::string() : ids.back();
+    }
+
+private:
+    Child m_xvfb;
+    std::string m_display;
+};
+
 TEST(SdlXvfbTest, DemoOnXvfbTakesAnInjectedClickAndShowsIt) {
-    if (!Executable("/usr/bin/Xvfb") || !Executable("/usr/bin/xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
-    Child xvfb;
-    // -displayfd 3: the server picks a free display number and writes it there when ready.
-    ASSERT_TRUE(xvfb.Start(
-        {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {},
-        3));
-    std::string number;
-    if (!xvfb.ReadLine(number, 10000) || number.empty())
-        GTEST_SKIP() << "Xvfb could not start here";
-    std::string display = "DISPLAY=:" + number;
+    XvfbServer x11;
+    std::string why;
+    if (!x11.Start(&why)) GTEST_SKIP() << why;
+    const std::string& display = x11.Display();
 
     std::string shot = testing::TempDir() + "kitdemo_" + std::to_string(getpid()) + ".png";
     Child demo;
@@ -62,23 +101,11 @@ TEST(SdlXvfbTest, DemoOnXvfbTakesAnInjectedClickAndShowsIt) {
     // each time a pixel further right, since "mousemove --sync" waits for a motion.
     bool clicked = false;
     for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
-        // SDL may replace its X window once it draws the first time: the newest one counts.
-        Child search;
-        ASSERT_TRUE(search.Start(
-            {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"},
-            {display}));
-        std::string window, id;
-        while (search.ReadLine(id, 10000)) window = id;
-        search.Finish(5000);
+        std::string window = x11.SdlWindow();
         ASSERT_FALSE(window.empty());
-        Child move;
-        ASSERT_TRUE(move.Start({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window,
-                                std::to_string(x + attempt), std::to_string(y)},
-                               {display}));
-        move.Finish(10000);
-        Child click;
-        ASSERT_TRUE(click.Start({"/usr/bin/xdotool", "click", "1"}, {display}));
-        click.Finish(10000);
+        x11.Xdo({"mousemove", "--sync", "--window", window, std::to_string(x + attempt),
+                 std::to_string(y)});
+        x11.Xdo({"click", "1"});
         clicked = demo.WaitFor("notify click BtnHello", line, 2000, &seen);
     }
     ASSERT_TRUE(clicked) << seen;
@@ -96,6 +123,224 @@ TEST(SdlXvfbTest, DemoOnXvfbTakesAnInjectedClickAndShowsIt) {
     EXPECT_TRUE(pixel == 0x2E7D32 || pixel == 0x43A047) << std::hex << pixel;  // normal or hot
     cairo_surface_destroy(png);
     unlink(shot.c_str());
+}
+
+// The screen the demo saved, read pixel by pixel (RGB).
+class Shot {
+public:
+    explicit Shot(const std::string& path)
+        : m_png(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Shot() { cairo_surface_destroy(m_png); }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    bool Ok() const { return cairo_surface_status(m_png) == CAIRO_STATUS_SUCCESS; }
+    uint32_t At(int x, int y) const {
+        auto* row = cairo_image_surface_get_data(m_png) + y * cairo_image_surface_get_stride(m_png);
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    // Pixels in the rectangle that are mostly red (the letter index's letter).
+    int RedPixels(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint32_t p = At(x, y);
+                int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (r > 150 && g < 100 && b < 100) ++n;
+            }
+        return n;
+    }
+
+private:
+    cairo_surface_t* m_png;
+};
+
+// The touch page of the demo on Xvfb, driven by xdotool presses, stepped moves and releases.
+class TouchPageOnXvfb : public ::testing::Test {
+protected:
+    struct Place {
+        int x = 0, y = 0, cx = 0, cy = 0;
+    };
+
+    void SetUp() override {
+        std::string why;
+        if (!x11.Start(&why)) GTEST_SKIP() << why;
+        // Kept in the build folder to be looked at: kitdemo_touch-<n>.png and the slide's.
+        shot = "kitdemo_touch.png";
+        ASSERT_TRUE(demo.Start(
+            {KITDEMO_PATH, "--display=sdl", "--screen=800x600", "--page=touch", "--shot=" + shot},
+            {x11.Display()}));
+        std::string line;
+        while (places.size() < 7) {
+            ASSERT_TRUE(demo.WaitFor("at ", line, 10000, &seen)) << seen;
+            char name[64] = {};
+            Place p;
+            ASSERT_EQ(
+                std::sscanf(line.c_str(), "at %63s %d %d %d %d", name, &p.x, &p.y, &p.cx, &p.cy),
+                5);
+            places[name] = p;
+        }
+        ASSERT_FALSE(x11.SdlWindow().empty());
+        // NOTE: on a fresh Xvfb the first press now and then never reaches the new window;
+        // a harmless button is clicked until the demo reports it.
+        Place warm = places["BtnWarm"];
+        bool clicked = false;
+        for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
+            Move(warm.x + 10 + attempt, warm.y + 10);
+            x11.Xdo({"click", "1"});
+            clicked = demo.WaitFor("notify click BtnWarm", line, 2000, &seen);
+        }
+        ASSERT_TRUE(clicked) << seen;
+    }
+
+    void TearDown() override {
+        if (HasFailure()) std::fprintf(stderr, "demo said:\n%s\n", seen.c_str());
+    }
+
+    // SDL may replace its X window once it draws: the newest one is looked up each time.
+    void Move(int x, int y) {
+        window = x11.SdlWindow();
+        x11.Xdo({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y)});
+    }
+    // NOTE: X now and then loses a button of the XTest input to the SDL window; a press and
+    // a release are repeated until the demo reports them.
+    void Press(int x, int y) {
+        std::string line;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Move(x, y);
+            x11.Xdo({"mousedown", "1"});
+            if (demo.WaitFor("press ", line, 2000, &seen)) return;
+            x11.Xdo({"mouseup", "1"});
+            demo.WaitFor("release ", line, 500, &seen);
+        }
+        ADD_FAILURE() << "the press never arrived: " << seen;
+    }
+    void Release() {
+        std::string line;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            x11.Xdo({"mouseup", "1"});
+            if (demo.WaitFor("release ", line, 2000, &seen)) return;
+        }
+        ADD_FAILURE() << "the release never arrived: " << seen;
+    }
+    // Moves the pressed pointer in steps of (dx, dy), each step waiting for the motion.
+    void MoveInSteps(int x, int y, int dx, int dy, int steps) {
+        std::vector<std::string> args;
+        for (int i = 1; i <= steps; ++i)
+            for (const std::string& a :
+                 {std::string("mousemove"), std::string("--sync"), std::string("--window"), window,
+                  std::to_string(x + dx * i), std::to_string(y + dy * i)})
+                args.push_back(a);
+        x11.Xdo(args);
+    }
+    // Press at (x, y), move in steps of (dx, dy) and release.
+    void Drag(int x, int y, int dx, int dy, int steps) {
+        Press(x, y);
+        MoveInSteps(x, y, dx, dy, steps);
+        Release();
+    }
+    // Saves the screen (F9) and gives the file's name.
+    std::string Snap() {
+        std::string line;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            x11.Xdo({"key", "F9"});
+            if (demo.WaitFor("shot ", line, 3000, &seen)) return line.substr(5);
+        }
+        ADD_FAILURE() << "no shot: " << seen;
+        return std::string();
+    }
+    static uint32_t RowColour(int i) {  // the demo's colour of touch-list row i
+        return 0x80u | static_cast<uint32_t>(i & 0xFF) << 16 |
+               static_cast<uint32_t>(((i >> 8) * 64 + 32) & 0xFF) << 8;
+    }
+
+    XvfbServer x11;
+    Child demo;
+    std::string shot, seen, window;
+    std::map<std::string, Place> places;
+};
+
+TEST_F(TouchPageOnXvfb, AVerticalFingerDragScrollsTheTouchListAndASidewaysOneDoesNot) {
+    Place list = places["tlRooms"];
+    // Up by 200 in ten steps: the content follows the finger, rows of 40: row 5 on top.
+    Drag(list.x + 200, list.y + 400, 0, -20, 10);
+    {
+        Shot after(Snap());
+        ASSERT_TRUE(after.Ok());
+        EXPECT_EQ(after.At(list.x + 250, list.y + 5), RowColour(5))
+            << std::hex << after.At(list.x + 250, list.y + 5);
+        EXPECT_EQ(after.At(list.x + 250, list.y + 45), RowColour(6)) << seen;
+    }
+    Drag(list.x + 100, list.y + 300, 20, 0, 8);  // sideways only
+    Shot sideways(Snap());
+    ASSERT_TRUE(sideways.Ok());
+    EXPECT_EQ(sideways.At(list.x + 250, list.y + 5), RowColour(5))
+        << std::hex << sideways.At(list.x + 250, list.y + 5);
+}
+
+TEST_F(TouchPageOnXvfb, ADragBegunOnAPassingButtonScrollsItsSlideableLayout) {
+    Place layout = places["vlSlide"];
+    Shot before(Snap());
+    ASSERT_TRUE(before.Ok());
+    EXPECT_EQ(before.At(layout.x + 5, layout.y + 5), 0x2E7D32u);  // the first button
+    Drag(layout.x + 60, layout.y + 70, 0, -10, 6);                // up by 60 from the first button
+    Shot after(Snap());
+    ASSERT_TRUE(after.Ok());
+    EXPECT_EQ(after.At(layout.x + 5, layout.y + 5), 0x6A1B9Au)
+        << std::hex << after.At(layout.x + 5, layout.y + 5);
+    EXPECT_NE(seen.find("notify buttondown BtnRow1"), std::string::npos) << seen;
+}
+
+TEST_F(TouchPageOnXvfb, PressingAndDraggingAlongTheLetterIndexShowsTheLetterUnderTheFinger) {
+    Place index = places["liIndex"];
+    auto rowTop = [&](int row) { return index.y + row * 30; };
+    Press(index.x + 20, rowTop(5) + 15);  // row 5, held
+    std::string line;
+    ASSERT_TRUE(demo.WaitFor("notify letterindexclk liIndex 5 0", line, 5000, &seen)) << seen;
+    {
+        Shot pressed(Snap());
+        ASSERT_TRUE(pressed.Ok());
+        EXPECT_GT(pressed.RedPixels(index.x, rowTop(5), index.x + index.cx, rowTop(6)), 10);
+        EXPECT_EQ(pressed.RedPixels(index.x, rowTop(0), index.x + index.cx, rowTop(5)), 0);
+    }
+    MoveInSteps(index.x + 20, rowTop(5) + 15, 0, 30, 5);  // down to row 10
+    {
+        Shot dragged(Snap());
+        ASSERT_TRUE(dragged.Ok());
+        EXPECT_GT(dragged.RedPixels(index.x, rowTop(10), index.x + index.cx, rowTop(11)), 10);
+        EXPECT_EQ(dragged.RedPixels(index.x, rowTop(5), index.x + index.cx, rowTop(6)), 0);
+    }
+    Release();
+    Shot released(Snap());
+    ASSERT_TRUE(released.Ok());
+    EXPECT_EQ(released.RedPixels(index.x, index.y, index.x + index.cx, index.y + index.cy), 0);
+    EXPECT_EQ(seen.find("notify letterindexclk", seen.find("letterindexclk") + 1),
+              std::string::npos)
+        << "only the press notifies: " << seen;
+}
+
+TEST_F(TouchPageOnXvfb, ATabSwitchIsCapturedMidSlideAndAtRest) {
+    Place button = places["BtnTab1"], tabs = places["tabPages"];
+    Press(button.x + 20, button.y + 20);
+    Release();
+    std::string line;
+    ASSERT_TRUE(demo.WaitFor("notify tabselect tabPages 1 0", line, 5000, &seen)) << seen;
+    ASSERT_TRUE(demo.WaitFor("shot ", line, 5000, &seen)) << seen;
+    ASSERT_EQ(line, "shot kitdemo_touch-slide-mid.png sliding");
+    {
+        // The old page leaves to the left while the new one enters from the right.
+        Shot mid("kitdemo_touch-slide-mid.png");
+        ASSERT_TRUE(mid.Ok());
+        EXPECT_EQ(mid.At(tabs.x + 3, tabs.y + 80), 0x1E88E5u)
+            << std::hex << mid.At(tabs.x + 3, tabs.y + 80);
+        EXPECT_EQ(mid.At(tabs.x + tabs.cx - 3, tabs.y + 80), 0xFB8C00u)
+            << std::hex << mid.At(tabs.x + tabs.cx - 3, tabs.y + 80);
+    }
+    ASSERT_TRUE(demo.WaitFor("shot ", line, 5000, &seen)) << seen;
+    ASSERT_EQ(line, "shot kitdemo_touch-slide-rest.png");
+    Shot rest("kitdemo_touch-slide-rest.png");
+    ASSERT_TRUE(rest.Ok());
+    EXPECT_EQ(rest.At(tabs.x + 3, tabs.y + 80), 0xFB8C00u);
+    EXPECT_EQ(rest.At(tabs.x + tabs.cx - 3, tabs.y + 80), 0xFB8C00u);
 }
 
 TEST(SdlXvfbTest, CommandLineSwitchForcesTheDisplay) {

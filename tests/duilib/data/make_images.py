@@ -7,6 +7,9 @@ green.bmp   4x4 24-bit green
 two.gif     4x4, two frames: yellow first, then blue
 mosaic/     a horizontal mosaic: Mosic_left.png 10x8 blue, Mosic_middle.png 30x8 (left
             half red, right half yellow), Mosic_right.png 10x8 green
+mosaicrows/ the three rows (normal, focused or hot, disabled) of a horizontal mosaic
+vmosaic/    a vertical mosaic
+scroll/     a scroll-bar mosaic skin
 """
 import os
 import struct
@@ -83,3 +86,41 @@ os.makedirs("mosaic", exist_ok=True)
 png("mosaic/Mosic_left.png", 10, 8, lambda x, y: (0, 0, 255, 255))
 png("mosaic/Mosic_middle.png", 30, 8, lambda x, y: (255, 0, 0, 255) if x < 15 else (255, 255, 0, 255))
 png("mosaic/Mosic_right.png", 10, 8, lambda x, y: (0, 255, 0, 255))
+
+# mosaicrows/: all three rows of a horizontal mosaic, 10, 30 and 10 pixels wide and 8 high:
+# normal (blue, red, green), focused or hot (cyan, magenta, white) and disabled (dark, mid
+# and light grey).
+os.makedirs("mosaicrows", exist_ok=True)
+for prefix, colours in (("Mosic", ((0, 0, 255), (255, 0, 0), (0, 255, 0))),
+                        ("MosicSel", ((0, 255, 255), (255, 0, 255), (255, 255, 255))),
+                        ("MosicDisable", ((64, 64, 64), (128, 128, 128), (192, 192, 192)))):
+    for name, w, rgb in zip(("left", "middle", "right"), (10, 30, 10), colours):
+        png("mosaicrows/%s_%s.png" % (prefix, name), w, 8, lambda x, y, c=rgb: c + (255,))
+
+# vmosaic/: a vertical mosaic, MosicV_top.png 8x10 blue, MosicV_middle.png 8x30 red,
+# MosicV_bottom.png 8x10 green.
+os.makedirs("vmosaic", exist_ok=True)
+png("vmosaic/MosicV_top.png", 8, 10, lambda x, y: (0, 0, 255, 255))
+png("vmosaic/MosicV_middle.png", 8, 30, lambda x, y: (255, 0, 0, 255))
+png("vmosaic/MosicV_bottom.png", 8, 10, lambda x, y: (0, 255, 0, 255))
+
+# scroll/: a scroll-bar skin. Vertical: background 12 wide (top blue 12x6, middle red 12x20,
+# bottom green 12x6), thumb 6 wide (top cyan 6x4, middle yellow 6x10, bottom magenta 6x4),
+# the down images and button 1 white, button 2 missing. Horizontal ("h"): background 10
+# high (left blue 6x10, middle red 20x10, right green 6x10), thumb 4 high (cyan 4x4, yellow
+# 10x4, magenta 4x4), no buttons.
+os.makedirs("scroll", exist_ok=True)
+solid = lambda rgb: (lambda x, y: rgb + (255,))
+for name, w, h, rgb in (("bkg_top", 12, 6, (0, 0, 255)), ("bkg_middle", 12, 20, (255, 0, 0)),
+                        ("bkg_bottom", 12, 6, (0, 255, 0)), ("normal_top", 6, 4, (0, 255, 255)),
+                        ("normal_middle", 6, 10, (255, 255, 0)),
+                        ("normal_bottom", 6, 4, (255, 0, 255)), ("down_top", 6, 4, (255, 255, 255)),
+                        ("down_middle", 6, 10, (255, 255, 255)),
+                        ("down_bottom", 6, 4, (255, 255, 255)), ("normal_btn1", 12, 12, (255, 255, 255)),
+                        ("down_btn1", 12, 12, (255, 255, 255))):
+    png("scroll/scroll_%s.png" % name, w, h, solid(rgb))
+for name, w, h, rgb in (("bkg_top", 6, 10, (0, 0, 255)), ("bkg_middle", 20, 10, (255, 0, 0)),
+                        ("bkg_bottom", 6, 10, (0, 255, 0)), ("normal_top", 4, 4, (0, 255, 255)),
+                        ("normal_middle", 10, 4, (255, 255, 0)),
+                        ("normal_bottom", 4, 4, (255, 0, 255))):
+    png("scroll/hscroll_%s.png" % name, w, h, solid(rgb))

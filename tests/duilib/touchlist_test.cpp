@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "duilib/SystemControls.h"
+#include "duilib/TouchListUI.h"
+#include "duilib/VerticalLayoutUI.h"
+#include "kit2_support.h"
+
+using namespace DuiLib;
+using duilib_test::TestWindow;
+
+namespace {
+
+// Rows of 40 pixels in a list 300 wide and 100 high.
+std::wstring ListLayout(const std::wstring& listAttrs, int rows, const std::wstring& rowAttrs) {
+    std::wstring xml = L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" ";
+    xml += listAttrs + L" height=\"100\">";
+    for (int i = 0; i < rows; ++i)
+        xml += L"<ListContainerElement name=\"r" + std::to_wstring(i) + L"\" height=\"40\" " +
+               rowAttrs + L"/>";
+    return xml + L"</TouchList><Control/></VerticalLayout></Window>";
+}
+
+class TouchListTest : public duilib_test::ControlsTestBase {
+protected:
+    TouchListTest() { RegisterSystemControls(); }
+    void OpenList(const std::wstring& layout) {
+        w = Open(layout, 300, 200);
+        list = static_cast<CTouchListUI*>(w->Find(L"list"));
+        ASSERT_NE(list, nullptr);
+        w->log.clear();
+        w->onNotify = [this](TNotifyUI& msg) {
+            if (msg.sType == L"itemselect")
+                selects.push_back({static_cast<int>(msg.wParam), static_cast<int>(msg.lParam)});
+        };
+    }
+    CControlUI* Row(int i) { return list->GetItemAt(i); }
+    int IndexOf(int i) {
+        return static_cast<IListItemUI*>(Row(i)->GetInterface(L"ListItem"))->GetIndex();
+    }
+    void Drag(UINT down, POINT from, POINT to) {
+        HWND h = w->GetHWND();
+        Mouse(h, down, from.x, from.y);
+        Mouse(h, win32::WM_MOUSEMOVE, to.x, to.y);
+    }
+    TestWindow* w = nullptr;
+    CTouchListUI* list = nullptr;
+    std::vector<std::pair<int, int>> selects;
+};
+
+TEST_F(TouchListTest, PackedPlacementSitsItemsSideBySideAndAutomaticCentresThemInCells) {
+    const std::wstring items =
+        L"<ListContainerElement width=\"100\" height=\"40\"/><ListContainerElement width=\"50\" "
+        L"height=\"40\"/><ListContainerElement width=\"80\" height=\"40\"/><ListContainerElement "
+        L"width=\"100\" height=\"40\"/>";
+    struct Case {
+        const wchar_t* autolayout;
+        int lefts[4];
+        int top3;
+    } cases[] = {
+        {L"false", {0, 100, 150, 0}, 40},
+        {L"FALSE", {0, 100, 150, 0}, 40},
+        // 300 / 3 = 100 wide cells: each item centred in its own.
+        {L"False", {0, 125, 210, 0}, 40},
+        {L"true", {0, 125, 210, 0}, 40},
+    };
+    for (const Case& c : cases) {
+        TestWindow* win = Open(std::wstring(L"<Window size=\"300,200\"><TouchList name=\"list\" "
+                                            L"columns=\"3\" autolayout=\"") +
+                                   c.autolayout + L"\">" + items + L"</TouchList></Window>",
+                               300, 200);
+        auto* l = static_cast<CTouchListUI*>(win->Find(L"list"));
+        ASSERT_NE(l, nullptr);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(l->GetItemAt(i)->GetX() - l->GetX(), c.lefts[i])
+                << c.autolayout << " item " << i;
+        EXPECT_EQ(l->GetItemAt(3)->GetY() - l->GetY(), c.top3) << c.autolayout;
+        EXPECT_EQ(l->GetCurrentColumns(), 3);
+    }
+}
+
+TEST_F(TouchListTest, ScrollToItemPutsTheItemsRowAtTheTop) {
+    OpenList(ListLayout(L"columns=\"3\"", 18, L""));
+    list->ScrollToItem(7);  // row 2 of six rows of 40
+    EXPECT_EQ(list->GetScrollPos().cy, 80);
+    list->ScrollToItem(0);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+}
+
+TEST_F(TouchListTest, ScrollToItemCountsNoColumnsAsOneAndLeavesEmptyOrFlatListsAlone) {
+    // Packed placement with items wider than the list: the width gives 0 columns.
+    OpenList(ListLayout(L"autolayout=\"false\" itemsize=\"500,40\"", 6, L"width=\"60\""));
+    EXPECT_EQ(list->GetCurrentColumns(), 1);
+    list->ScrollToItem(2);
+    EXPECT_EQ(list->GetScrollPos().cy, 80);
+    // A first item of no height leaves the position unchanged.
+    Row(0)->SetFixedHeight(0);
+    Row(0)->SetMaxHeight(0);
+    win32::PumpUntilIdle();
+    list->ScrollToItem(4);
+    EXPECT_EQ(list->GetScrollPos().cy, 80);
+    list->RemoveAll();
+    list->ScrollToItem(1);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+}
+
+TEST_F(TouchListTest, SelectionFollowsItsItemAndIsAnnouncedOnlyOnChange) {
+    OpenList(ListLayout(L"", 6, L""));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(IndexOf(i), i);
+    EXPECT_TRUE(list->SelectItem(2));
+    EXPECT_TRUE(list->SelectItem(2));  // the same index sends nothing
+    EXPECT_EQ(selects, (std::vector<std::pair<int, int>>{{2, -1}}));
+    CControlUI* selected = Row(2);
+
+    auto* inserted = new CListContainerElementUI;
+    inserted->SetFixedHeight(40);
+    ASSERT_TRUE(list->AddAt(inserted, 0));  // before the selection
+    EXPECT_EQ(list->GetCurSel(), 3);
+    EXPECT_EQ(inserted->GetIndex(), 0);
+    EXPECT_EQ(IndexOf(3), 3);
+    ASSERT_TRUE(list->SetItemIndex(Row(0), 5));  // moved from before it to after it
+    EXPECT_EQ(list->GetCurSel(), 2);
+    EXPECT_EQ(Row(2), selected);
+    for (int i = 0; i < list->GetCount(); ++i) EXPECT_EQ(IndexOf(i), i);
+    ASSERT_TRUE(list->RemoveAt(0));  // removed before it
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(Row(1), selected);
+
+    // The selected last item removed: the new last one is selected and announced.
+    int last = list->GetCount() - 1;
+    ASSERT_TRUE(list->SelectItem(last));
+    selects.clear();
+    ASSERT_TRUE(list->RemoveAt(last));
+    EXPECT_EQ(list->GetCurSel(), last - 1);
+    EXPECT_EQ(selects, (std::vector<std::pair<int, int>>{{last - 1, -1}}));
+
+    list->RemoveAll();
+    EXPECT_EQ(list->GetCurSel(), -1);
+    EXPECT_EQ(list->GetCount(), 0);
+}
+
+TEST_F(TouchListTest, InvisibleDisabledAndNonListItemsAreRefused) {
+    OpenList(ListLayout(L"", 4, L""));
+    auto* plain = new CControlUI;
+    plain->SetFixedHeight(40);
+    list->Add(plain);
+    Row(1)->SetVisible(false);
+    Row(2)->SetEnabled(false);
+    ASSERT_TRUE(list->SelectItem(0));
+    for (int i : {1, 2, 4, 5, -1}) {
+        EXPECT_FALSE(list->SelectItem(i)) << i;
+        EXPECT_EQ(list->GetCurSel(), -1) << i;
+        ASSERT_TRUE(list->SelectItem(0));
+    }
+    EXPECT_EQ(selects.size(), 6u);
+}
+
+TEST_F(TouchListTest, RemovingAnItemThatIsNotInTheListChangesNothing) {
+    OpenList(ListLayout(L"", 3, L""));
+    list->SelectItem(1);
+    CListContainerElementUI stranger;
+    EXPECT_FALSE(list->Remove(&stranger, true));
+    EXPECT_FALSE(list->RemoveAt(7));
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetCurSel(), 1);
+}
+
+TEST_F(TouchListTest, KeysSelectAndPageAndTheWheelOnlyScrolls) {
+    OpenList(ListLayout(L"", 8, L""));  // 320 high in 100: range 220
+    Row(6)->SetEnabled(false);
+    list->SetFocus();
+    Key(win32::VK_END);
+    EXPECT_EQ(list->GetCurSel(), 7);
+    EXPECT_EQ(list->GetScrollPos().cy, 220);
+    Key(win32::VK_UP);  // over the disabled item
+    EXPECT_EQ(list->GetCurSel(), 5);
+    Key(win32::VK_HOME);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+    Key(win32::VK_DOWN);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    Key(win32::VK_NEXT);
+    EXPECT_EQ(list->GetScrollPos().cy, 100);
+    Key(win32::VK_PRIOR);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    Key(win32::VK_RETURN);
+    EXPECT_EQ(w->Log({L"itemactivate"}), (std::vector<std::wstring>{L"itemactivate:r1"}));
+
+    // The last item disabled: End finds nothing after it and clears the selection.
+    Row(7)->SetEnabled(false);
+    Key(win32::VK_END);
+    EXPECT_EQ(list->GetCurSel(), -1);
+
+    POINT pt = Centre(Row(0));
+    for (int i = 0; i < 3; ++i)
+        win32::InjectMouse(win32::WM_MOUSEWHEEL, ScreenPoint(w->GetHWND(), pt.x, pt.y),
+                           -win32::WHEEL_DELTA);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(list->GetScrollPos().cy, 3 * list->GetScrollLineSize());
+    EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+TEST_F(TouchListTest, ItemTextColourSkipsAnyFirstCharacter) {
+    OpenList(ListLayout(L"", 1, L""));
+    for (const wchar_t* value : {L"#FF123456", L"xFF123456", L"0FF123456", L" FF123456"}) {
+        list->SetAttribute(L"itemtextcolor", L"#00000000");
+        list->SetAttribute(L"itemtextcolor", value);
+        EXPECT_EQ(list->GetListInfo()->dwTextColor, 0xFF123456u) << value;
+    }
+    list->SetAttribute(L"itemselectedtextcolor", L"*80FFFFFF");
+    EXPECT_EQ(list->GetListInfo()->dwSelectedTextColor, 0x80FFFFFFu);
+    list->SetAttribute(L"itemdisabledtextcolor", L"#FF0000FF");
+    EXPECT_EQ(list->GetListInfo()->dwDisabledTextColor, 0xFF0000FFu);
+    // The other item settings keep the kit list's defaults.
+    EXPECT_EQ(list->GetListInfo()->nFont, -1);
+    EXPECT_EQ(list->GetListInfo()->uTextStyle, static_cast<UINT>(DT_VCENTER));
+}
+
+// Rows that take no pointer input leave the drag to the list.
+TEST_F(TouchListTest, AFingerDragScrollsVerticallyButNotSideways) {
+    OpenList(ListLayout(L"", 8, L"mouse=\"false\""));
+    HWND h = w->GetHWND();
+    Drag(win32::WM_LBUTTONDOWN, POINT{100, 90}, POINT{160, 90});  // sideways only
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+    Mouse(h, win32::WM_MOUSEMOVE, 160, 30);  // the content follows the finger up
+    EXPECT_EQ(list->GetScrollPos().cy, 60);
+    EXPECT_EQ(Row(1)->GetY(), 40 - 60 + list->GetY());
+    Mouse(h, win32::WM_MOUSEMOVE, 160, 50);
+    EXPECT_EQ(list->GetScrollPos().cy, 40);
+    Mouse(h, win32::WM_LBUTTONUP, 160, 50);
+    Mouse(h, win32::WM_MOUSEMOVE, 160, 10);  // released: moves scroll nothing
+    EXPECT_EQ(list->GetScrollPos().cy, 40);
+    EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+// A right press starts touching; its release, which the list never gets, must end it too.
+TEST_F(TouchListTest, TouchingEndsWhenTheRightButtonIsReleased) {
+    OpenList(ListLayout(L"", 8, L"mouse=\"false\""));
+    HWND h = w->GetHWND();
+    Drag(win32::WM_RBUTTONDOWN, POINT{100, 90}, POINT{100, 60});
+    EXPECT_EQ(list->GetScrollPos().cy, 30);
+    Mouse(h, win32::WM_RBUTTONUP, 100, 60);
+    Mouse(h, win32::WM_MOUSEMOVE, 100, 20);
+    Mouse(h, win32::WM_MOUSEMOVE, 100, 5);
+    EXPECT_EQ(list->GetScrollPos().cy, 30);
+    EXPECT_FALSE(list->IsTouching());
+}
+
+TEST_F(TouchListTest, ASlideableLayoutStopsTouchingAtTheRightRelease) {
+    TestWindow* win = Open(
+        L"<Window size=\"100,100\"><VerticalLayout name=\"list\" slideable=\"true\"><Control "
+        L"height=\"60\"/><Control height=\"60\"/><Control "
+        L"height=\"60\"/></VerticalLayout></Window>",
+        100, 100);
+    auto* layout = static_cast<CVerticalLayoutUI*>(win->Find(L"list"));
+    HWND h = win->GetHWND();
+    Mouse(h, win32::WM_RBUTTONDOWN, 50, 90);
+    Mouse(h, win32::WM_MOUSEMOVE, 50, 70);
+    EXPECT_EQ(layout->GetScrollPos().cy, 20);
+    Mouse(h, win32::WM_RBUTTONUP, 50, 70);
+    Mouse(h, win32::WM_MOUSEMOVE, 50, 10);
+    EXPECT_EQ(layout->GetScrollPos().cy, 20);
+}
+
+// The capture taken by another window: the left release goes there.
+TEST_F(TouchListTest, TouchingEndsWhenTheCaptureIsLost) {
+    OpenList(ListLayout(L"", 8, L"mouse=\"false\""));
+    HWND h = w->GetHWND();
+    Drag(win32::WM_LBUTTONDOWN, POINT{100, 90}, POINT{100, 70});
+    EXPECT_EQ(list->GetScrollPos().cy, 20);
+    TestWindow* other = Open(L"<Window size=\"50,50\"><Control/></Window>", 50, 50);
+    win32::SetCapture(other->GetHWND());
+    win32::InjectMouse(win32::WM_LBUTTONUP, ScreenPoint(h, 100, 70));
+    win32::PumpUntilIdle();
+    win32::ReleaseCapture();
+    Mouse(h, win32::WM_MOUSEMOVE, 100, 20);
+    EXPECT_EQ(list->GetScrollPos().cy, 20);
+}
+
+}  // namespace
