@@ -1,0 +1,63 @@
+#include "win32/thread.h"
+
+#include <errno.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "win32/errno_private.h"
+
+namespace win32 {
+namespace {
+
+constexpr int kNiceStep = 5;
+
+HANDLE CurrentThreadPseudoHandle() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+}
+
+id_t CurrentTid() {
+    return static_cast<id_t>(syscall(SYS_gettid));
+}
+
+}  // namespace
+
+HANDLE GetCurrentThread() {
+    return CurrentThreadPseudoHandle();
+}
+
+BOOL SetThreadPriority(HANDLE thread, int priority) {
+    if (thread != CurrentThreadPseudoHandle()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (priority < THREAD_PRIORITY_LOWEST || priority > THREAD_PRIORITY_HIGHEST) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // On Linux the nice value of a thread id is the thread's own, not the process's.
+    if (setpriority(PRIO_PROCESS, CurrentTid(), -priority * kNiceStep) != 0) {
+        detail::SetLastErrorFromErrno();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int GetThreadPriority(HANDLE thread) {
+    if (thread != CurrentThreadPseudoHandle()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return THREAD_PRIORITY_ERROR_RETURN;
+    }
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, CurrentTid());
+    if (nice == -1 && errno != 0) {
+        detail::SetLastErrorFromErrno();
+        return THREAD_PRIORITY_ERROR_RETURN;
+    }
+    int level = -nice / kNiceStep;
+    if (level < THREAD_PRIORITY_LOWEST) return THREAD_PRIORITY_LOWEST;
+    if (level > THREAD_PRIORITY_HIGHEST) return THREAD_PRIORITY_HIGHEST;
+    return level;
+}
+
+}  // namespace win32
