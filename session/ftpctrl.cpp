@@ -506,6 +506,11 @@ uint32_t CFtpCtrl::RunCommand(const std::string& strCommand) {
     return Perform(m_hConnect, req);
 }
 
+void CFtpCtrl::ReturnToEntry() {
+    // Back to where the login put us, so that relative paths keep their meaning.
+    if (!m_strEntryPath.empty()) (void)RunCommand("CWD " + m_strEntryPath);
+}
+
 void CFtpCtrl::ReportProgress(TRequest& req, uint64_t qwCount, bool bFinal) {
     m_dwTransferred = static_cast<uint32_t>(std::min<uint64_t>(qwCount, kNoSize));
     if (qwCount == req.qwLastPosted) return;
@@ -685,6 +690,7 @@ BOOL CFtpCtrl::FindRemoteFile(const wchar_t* pszFolder, const wchar_t* pszPatter
     curl_easy_setopt(m_hConnect, CURLOPT_WRITEFUNCTION, &TRequest::WriteListing);
     curl_easy_setopt(m_hConnect, CURLOPT_WRITEDATA, &req);
     if (Perform(m_hConnect, req) != 0 && !req.bListingCut) return FALSE;
+    ReturnToEntry();
     std::string_view listing(req.strListing);
     size_t pos = 0;
     while (pos < listing.size()) {
@@ -708,8 +714,7 @@ BOOL CFtpCtrl::CreateRemoteDir(const wchar_t* pszRemote) {
     // Only the worker, or the owner while no worker runs, may use the connection.
     if (m_hConnect == nullptr || (!OnWorkerThread() && m_bBusy.load())) return FALSE;
     if (RunCommand("CWD " + folder) == 0) {
-        // It is there; back to where the login put us, so relative paths keep their meaning.
-        if (!m_strEntryPath.empty()) (void)RunCommand("CWD " + m_strEntryPath);
+        ReturnToEntry();
         return FALSE;
     }
     return RunCommand("MKD " + folder) == 0 ? TRUE : FALSE;

@@ -143,6 +143,7 @@ private:
     void DeleteRemoteFile();
     // One command on the connection, with nothing transferred.
     uint32_t RunCommand(const std::string& strCommand);
+    void ReturnToEntry();
 
     void ReportProgress(TRequest& req, uint64_t qwCount, bool bFinal);
     // Keeps the code and the server's reply that came with it: the last reply when it is a

@@ -119,7 +119,7 @@ TEST_F(FtpCtrlTest, DownloadsBinaryByExtensionWithEveryPhase) {
     EXPECT_EQ(WaitDone(), 0u);
     m_ftp->Close();
 
-    EXPECT_EQ(ReadFile(LocalPath("img.jpg")), image);
+    EXPECT_TRUE(ReadFile(LocalPath("img.jpg")) == image);
     std::vector<std::string> cmds = m_server.CommandsThrough("RETR");
     EXPECT_EQ(cmds.back(), "RETR /snap/IMG.JPG");
     EXPECT_EQ(TypeBefore(cmds, "RETR"), "TYPE I");
@@ -160,7 +160,7 @@ TEST_F(FtpCtrlTest, DownloadsGbkPathsAsGbkBytes) {
         m_ftp->Download(L"/快照/图片.jpg", Local("pic.jpg").c_str(), 2, L"Ftp_Ctrl", FALSE));
     EXPECT_EQ(WaitDone(), 0u);
     m_ftp->Close();
-    EXPECT_EQ(ReadFile(LocalPath("pic.jpg")), bytes);
+    EXPECT_TRUE(ReadFile(LocalPath("pic.jpg")) == bytes);
     EXPECT_EQ(m_server.CommandsThrough("RETR").back(), "RETR /快照/图片.jpg");
 }
 
@@ -173,7 +173,7 @@ TEST_F(FtpCtrlTest, UploadReplacesTheRemoteFileDeleteBeforeStore) {
         m_ftp->Upload(L"/banner/logo.png", Local("logo.png").c_str(), 2, L"Ftp_Ctrl", FALSE));
     EXPECT_EQ(WaitDone(), 0u);
     m_ftp->Close();
-    EXPECT_EQ(m_server.Get("banner/logo.png"), logo);
+    EXPECT_TRUE(m_server.Get("banner/logo.png") == logo);
     std::vector<std::string> cmds = m_server.CommandsThrough("STOR");
     size_t dele = IndexOf(cmds, "DELE /banner/logo.png");
     ASSERT_LT(dele, cmds.size());
@@ -234,7 +234,7 @@ TEST_F(FtpCtrlTest, ThrottledDownloadReportsRisingCountsAtMostEvery50ms) {
                   std::chrono::steady_clock::now() - start)
                   .count();
     m_ftp->Close();
-    EXPECT_EQ(ReadFile(LocalPath("big.bin")), bytes);
+    EXPECT_TRUE(ReadFile(LocalPath("big.bin")) == bytes);
 
     std::vector<Step> posted = Posted();
     EXPECT_EQ(posted.front(), (Step{0, 0}));
@@ -337,7 +337,7 @@ TEST_P(DownloadFailureTest, EndsWithPhase3TheOldLocalFileAndTheRemoteFileIntact)
     EXPECT_NE(text.find(c.textHas), std::wstring::npos) << std::string(text.begin(), text.end());
     EXPECT_EQ(ReadFile(LocalPath("a.jpg")), "the old picture");
     EXPECT_EQ(Leftovers(m_local.path(), {"a.jpg"}), std::vector<std::string>{});
-    EXPECT_EQ(m_server.Get("snap/a.jpg"), remote);
+    EXPECT_TRUE(m_server.Get("snap/a.jpg") == remote);
     EXPECT_EQ(Posted().back().phase, 3u);
 }
 
