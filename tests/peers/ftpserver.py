@@ -121,7 +121,8 @@ def make_handler(args):
         PacedDTP.write_limit = max(1, int(args.throttle * SLICE))
     RecordingHandler.dtp_handler = make_dtp(base, args.drop_after)
     # Throttling and dropping need the plain send path, not sendfile().
-    RecordingHandler.use_sendfile = False
+    if args.throttle or args.drop_after is not None:
+        RecordingHandler.use_sendfile = False
     return RecordingHandler
 
 
