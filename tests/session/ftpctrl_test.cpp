@@ -501,7 +501,13 @@ TEST_F(FtpCtrlTest, FindRemoteFile) {
         EXPECT_EQ(m_ftp->FindRemoteFile(c.folder, c.pattern), c.found)
             << std::string(c.pattern, c.pattern + wcslen(c.pattern));
     }
+    // The search leaves the connection in the login folder: a relative path on the same
+    // connection means what it meant before.
+    ASSERT_TRUE(m_ftp->FindRemoteFile(L"/snap", L"notes.txt"));
+    ASSERT_TRUE(m_ftp->Download(L"snap/notes.txt", Local("notes.txt").c_str(), 0, nullptr, FALSE));
+    EXPECT_EQ(WaitDone(), 0u);
     m_ftp->Close();
+    EXPECT_EQ(ReadFile(LocalPath("notes.txt")), "b");
     EXPECT_TRUE(fs::exists(m_server.Path("snap/notes.txt")));
     EXPECT_FALSE(Has(m_server.CommandsThrough("CWD /nothere"), "DELE"));
 }
