@@ -521,6 +521,28 @@ void CFtpCtrl::ReportProgress(TRequest& req, uint64_t qwCount, bool bFinal) {
     NotifyProgress(kPhaseProgress, m_dwTransferred.load());
 }
 
+void CFtpCtrl::SetUpTransfer(TRequest& req, std::FILE* pFile, const std::string& strRemoteGbk) {
+    req.bReport = true;
+    req.bDownload = m_bDownload;
+    req.pFile = pFile;
+    ResetHandle(m_hConnect, req);
+    std::string url = RemoteUrl(strRemoteGbk);
+    curl_easy_setopt(m_hConnect, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(m_hConnect, CURLOPT_TRANSFERTEXT, m_dwTransferType == kTypeAscii ? 1L : 0L);
+}
+
+uint32_t CFtpCtrl::RunTransfer(TRequest& req) {
+    uint32_t code = Perform(m_hConnect, req);
+    curl_off_t count = 0;
+    curl_easy_getinfo(m_hConnect, req.bDownload ? CURLINFO_SIZE_DOWNLOAD_T : CURLINFO_SIZE_UPLOAD_T,
+                      &count);
+    // The final count before phase 3.
+    ReportProgress(req, static_cast<uint64_t>(count), true);
+    // A failed read or write of the local file is that file's error, not the transfer's.
+    if (req.nFileErrno != 0) code = ErrnoCode(req.nFileErrno);
+    return code;
+}
+
 uint32_t CFtpCtrl::GetFile() {
     std::string remote;
     if (!ToServerText(m_strRemotePath, remote)) return CurlCode(CURLE_URL_MALFORMAT);
@@ -535,20 +557,10 @@ uint32_t CFtpCtrl::GetFile() {
     if (f == nullptr) return ErrnoCode(errno);
 
     TRequest req(this);
-    req.bReport = true;
-    req.bDownload = true;
-    req.pFile = f;
-    ResetHandle(m_hConnect, req);
-    std::string url = RemoteUrl(remote);
-    curl_easy_setopt(m_hConnect, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(m_hConnect, CURLOPT_TRANSFERTEXT, m_dwTransferType == kTypeAscii ? 1L : 0L);
+    SetUpTransfer(req, f, remote);
     curl_easy_setopt(m_hConnect, CURLOPT_WRITEFUNCTION, &TRequest::WriteFile);
     curl_easy_setopt(m_hConnect, CURLOPT_WRITEDATA, &req);
-    uint32_t code = Perform(m_hConnect, req);
-    curl_off_t got = 0;
-    curl_easy_getinfo(m_hConnect, CURLINFO_SIZE_DOWNLOAD_T, &got);
-    ReportProgress(req, static_cast<uint64_t>(got), true);
-    if (req.nFileErrno != 0) code = ErrnoCode(req.nFileErrno);
+    uint32_t code = RunTransfer(req);
     if (std::fclose(f) != 0 && code == 0) code = ErrnoCode(errno);
     std::error_code ec;
     if (code == 0) {
@@ -567,24 +579,14 @@ uint32_t CFtpCtrl::PutFile() {
     if (f == nullptr) return ErrnoCode(errno);
 
     TRequest req(this);
-    req.bReport = true;
-    req.bDownload = false;
-    req.pFile = f;
-    ResetHandle(m_hConnect, req);
-    std::string url = RemoteUrl(remote);
+    SetUpTransfer(req, f, remote);
     // An older remote file goes first; a failed delete (none there) does not stop the upload.
     req.AddQuote("*DELE " + remote);
-    curl_easy_setopt(m_hConnect, CURLOPT_URL, url.c_str());
     curl_easy_setopt(m_hConnect, CURLOPT_QUOTE, req.pQuote);
     curl_easy_setopt(m_hConnect, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_hConnect, CURLOPT_TRANSFERTEXT, m_dwTransferType == kTypeAscii ? 1L : 0L);
     curl_easy_setopt(m_hConnect, CURLOPT_READFUNCTION, &TRequest::ReadFile);
     curl_easy_setopt(m_hConnect, CURLOPT_READDATA, &req);
-    uint32_t code = Perform(m_hConnect, req);
-    curl_off_t sent = 0;
-    curl_easy_getinfo(m_hConnect, CURLINFO_SIZE_UPLOAD_T, &sent);
-    ReportProgress(req, static_cast<uint64_t>(sent), true);
-    if (req.nFileErrno != 0) code = ErrnoCode(req.nFileErrno);
+    uint32_t code = RunTransfer(req);
     std::fclose(f);
     return code;
 }

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -138,6 +139,10 @@ private:
     uint32_t Perform(void* hCurl, TRequest& req);
     std::string BaseUrl() const;
     std::string RemoteUrl(const std::string& strRemoteGbk) const;
+    // The transfer's request on the connection: the remote path, the type, the local file.
+    void SetUpTransfer(TRequest& req, std::FILE* pFile, const std::string& strRemoteGbk);
+    // Runs it and reports the final count; the code, the local file's errno first.
+    uint32_t RunTransfer(TRequest& req);
     uint32_t GetFile();
     uint32_t PutFile();
     void DeleteRemoteFile();
