@@ -20,6 +20,14 @@ id_t CurrentTid() {
     return static_cast<id_t>(syscall(SYS_gettid));
 }
 
+// The process's own nice value (its first thread's): the levels are relative to it, as
+// Windows levels are relative to the process's priority class.
+int ProcessNice() {
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    return (nice == -1 && errno != 0) ? 0 : nice;
+}
+
 }  // namespace
 
 HANDLE GetCurrentThread() {
@@ -36,7 +44,9 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
         return FALSE;
     }
     // On Linux the nice value of a thread id is the thread's own, not the process's.
-    if (setpriority(PRIO_PROCESS, CurrentTid(), -priority * kNiceStep) != 0) {
+    int nice = ProcessNice() - priority * kNiceStep;
+    nice = nice < -20 ? -20 : (nice > 19 ? 19 : nice);
+    if (setpriority(PRIO_PROCESS, CurrentTid(), nice) != 0) {
         detail::SetLastErrorFromErrno();
         return FALSE;
     }
@@ -54,7 +64,7 @@ int GetThreadPriority(HANDLE thread) {
         detail::SetLastErrorFromErrno();
         return THREAD_PRIORITY_ERROR_RETURN;
     }
-    int level = -nice / kNiceStep;
+    int level = (ProcessNice() - nice) / kNiceStep;
     if (level < THREAD_PRIORITY_LOWEST) return THREAD_PRIORITY_LOWEST;
     if (level > THREAD_PRIORITY_HIGHEST) return THREAD_PRIORITY_HIGHEST;
     return level;

@@ -1,8 +1,8 @@
 // Thread priorities: SetThreadPriority and GetThreadPriority on the calling thread, with the
-// Windows levels. A level maps to the thread's nice value (normal 0, below normal 5, lowest
-// 10; above normal -5, highest -10). Lowering urgency is always allowed; raising it needs a
-// privilege that an ordinary box does not grant, and is then refused with
-// ERROR_ACCESS_DENIED, leaving the thread as it was.
+// Windows levels. A level maps to the thread's nice value relative to the process's (normal
+// +0, below normal +5, lowest +10; above normal -5, highest -10). Lowering urgency is always
+// allowed; raising it needs a privilege that an ordinary box does not grant, and is then
+// refused with ERROR_ACCESS_DENIED, leaving the thread as it was.
 #pragma once
 
 #include "win32/types.h"

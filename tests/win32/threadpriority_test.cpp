@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "win32/thread.h"
@@ -15,6 +16,9 @@ namespace {
 
 int OwnNice() {
     return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+}
+int ProcessNice() {
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
 }
 
 template <class F>
@@ -27,10 +31,10 @@ TEST(ThreadPriority, BelowNormalNicesOnlyTheCallingThread) {
     int before = OwnNice();
     OnFreshThread([] {
         ASSERT_EQ(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL), TRUE);
-        EXPECT_EQ(OwnNice(), 5);
+        EXPECT_EQ(OwnNice(), std::min(ProcessNice() + 5, 19));
         EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_BELOW_NORMAL);
         ASSERT_EQ(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST), TRUE);
-        EXPECT_EQ(OwnNice(), 10);
+        EXPECT_EQ(OwnNice(), std::min(ProcessNice() + 10, 19));
     });
     EXPECT_EQ(OwnNice(), before);
 }
@@ -39,7 +43,7 @@ TEST(ThreadPriority, RaisingIsDoneOrRefusedCleanly) {
     OnFreshThread([] {
         ASSERT_EQ(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL), TRUE);
         if (SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST)) {
-            EXPECT_EQ(OwnNice(), -10);
+            EXPECT_EQ(OwnNice(), std::max(ProcessNice() - 10, -20));
         } else {
             EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
             EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_BELOW_NORMAL);
