@@ -13,5 +13,6 @@
 #include "win32/pump.h"
 #include "win32/spawn.h"
 #include "win32/systime.h"
+#include "win32/thread.h"
 #include "win32/types.h"
 #include "win32/window.h"
