@@ -58,7 +58,9 @@ ROUTES = []
 
 
 def route(method, pattern, auth=True):
-    """Adds a handler of an API route: f(server, request, match) -> (status, body[, headers])."""
+    """Adds a handler of an API route: f(server, request, match) -> (status, body[, headers]).
+
+    The pattern matches the path as sent (percent-encoded); handlers unquote what they take."""
     def wrap(func):
         ROUTES.append((method, re.compile(pattern + r"\Z"), func, auth))
         return func
@@ -175,7 +177,7 @@ def terminals(server, req, match):
     start = int(req.params.get("start", "0") or 0)
     count = int(req.params.get("count", "0") or 0)
     with server.state.lock:
-        every = server.state.data["terminals"].get(match.group(1), [])
+        every = server.state.data["terminals"].get(unquote(match.group(1)), [])
         page = every[start:start + count] if count > 0 else every[start:]
         return ok(total_count=len(every), terminals=page)
 
@@ -234,7 +236,8 @@ class Handler(BaseHTTPRequestHandler):
         if script is not None:
             return self.scripted(script)
         for rmethod, pattern, func, auth in ROUTES:
-            m = pattern.match(req.path)
+            # Routes see the path as sent: an encoded "/" stays inside its segment.
+            m = pattern.match(req.raw_path)
             if m is None or rmethod != req.method:
                 continue
             if auth and not self.authorised(req):
