@@ -27,22 +27,27 @@ void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
         }
         return;
     }
+    TRecvMsg copy = CopyRecvMsg(*pMsg, pMsg->content);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queue.push_back(std::move(copy));
+    WakeLocked();
+}
+
+TRecvMsg CopyRecvMsg(const CMessage& head, const void* pBody) {
     TRecvMsg copy;
-    copy.tHead = *pMsg;
-    if (pMsg->content != nullptr && pMsg->length != 0) {
-        copy.abyBody.assign(pMsg->content, pMsg->content + pMsg->length);
+    copy.tHead = head;
+    if (pBody != nullptr && head.length != 0) {
+        const auto* p = static_cast<const uint8_t*>(pBody);
+        copy.abyBody.assign(p, p + head.length);
     } else {
         copy.tHead.length = 0;
     }
-    // What the platform owns does not travel with the copy.
     copy.tHead.content = nullptr;
     copy.tHead.output = nullptr;
     copy.tHead.outlen = 0;
     copy.tHead.dstalias = nullptr;
     copy.tHead.dstaliaslen = 0;
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_queue.push_back(std::move(copy));
-    WakeLocked();
+    return copy;
 }
 
 void CQvxMsgHandler::WakeLocked() {

@@ -128,19 +128,7 @@ void CUrlMsgHandler::InstanceEntry(CMessage* pMsg) {
 }
 
 void CUrlMsgHandler::Enqueue(const CMessage& head, const void* pBody) {
-    TRecvMsg copy;
-    copy.tHead = head;
-    if (pBody != nullptr && head.length != 0) {
-        const auto* p = static_cast<const uint8_t*>(pBody);
-        copy.abyBody.assign(p, p + head.length);
-    } else {
-        copy.tHead.length = 0;
-    }
-    copy.tHead.content = nullptr;
-    copy.tHead.output = nullptr;
-    copy.tHead.outlen = 0;
-    copy.tHead.dstalias = nullptr;
-    copy.tHead.dstaliaslen = 0;
+    TRecvMsg copy = CopyRecvMsg(head, pBody);
     std::lock_guard<std::mutex> guard(m_lock);
     m_queue.push_back(std::move(copy));
 }

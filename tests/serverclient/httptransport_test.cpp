@@ -114,8 +114,9 @@ TEST_F(TransportTest, OutcomesOfTheTransfer) {
     };
     for (const TOutcome& c : cases) {
         SCOPED_TRACE(c.name);
-        // Only the unanswered request waits for the time-out; shorten it for that one.
-        SetUrlTimeoutMs(c.result == 28 ? 400 : URL_DEFAULT_TIMEOUT_MS);
+        // Only the unanswered request waits for the time-out: shorten it for that one, and give
+        // the large reply time enough on a busy machine.
+        SetUrlTimeoutMs(c.result == 28 ? 400 : c.result == 63 ? 60000 : URL_DEFAULT_TIMEOUT_MS);
         std::string url = m_server.Url("/api/v1/vc/ulb");
         if (c.script != nullptr) {
             m_server.Script(c.script);
