@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/ZelMsgManager.h"
 #include "serverclient/urlsysctrl.h"
 #include "tests/serverclient/serverclient_test_util.h"
+#include "tests/win32/test_util.h"
 #include "win32/pump.h"
 
 namespace {
@@ -54,6 +58,21 @@ TEST_F(CurlInterfaceTest, MissingControllersAnswerZeroAndSendNothing) {
     EXPECT_EQ(facade.GetSysCtrlIF(), nullptr);
 }
 
+TEST_F(CurlInterfaceTest, ConsumerValuesAreReadFromConfIniOrLeftToTheDefaults) {
+    win32_test::TempDir tmp;
+    win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", tmp.path());
+    TUrlConsumer consumer;
+    EXPECT_FALSE(ReadUrlConsumerFromConfIni(consumer)) << "no settings: the defaults hold";
+    const std::filesystem::path ini = std::filesystem::path(tmp.path()) / "zel" / "conf.ini";
+    std::filesystem::create_directories(ini.parent_path());
+    std::ofstream(ini) << "[ServerClient]\nConsumerKey=Key0123\n";
+    EXPECT_FALSE(ReadUrlConsumerFromConfIni(consumer)) << "a key without its secret";
+    std::ofstream(ini) << "[ServerClient]\nConsumerKey=Key0123\nConsumerSecret=Sec456\n";
+    ASSERT_TRUE(ReadUrlConsumerFromConfIni(consumer));
+    EXPECT_EQ(consumer.strKey, "Key0123");
+    EXPECT_EQ(consumer.strSecret, "Sec456");
+}
+
 // A page window that records the ids the bus posts to it.
 std::vector<uint32_t> g_pageIds;
 win32::LRESULT PageProc(win32::HWND, win32::UINT uMsg, win32::WPARAM, win32::LPARAM) {
@@ -67,6 +86,8 @@ void PostToRealBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
 
 TEST_F(CurlInterfaceTest, LoginResultReachesThePagesAlsoDuringAModalLoop) {
     urltest::FakeServer server;
+    win32_test::TempDir tmp;  // the login reads "conf.ini" of this user
+    win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", tmp.path());
     BexSetTaskPinning(0);
     CZelMsgManager bus;
     win32::HWND page = win32::CreateWindowEx(0, L"Static", L"Page", 0, 0, 0, 0, 0, nullptr, nullptr,
