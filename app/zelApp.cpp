@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
 #include "app/LoginServices.h"
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
@@ -202,8 +203,8 @@ win32::BOOL CzelApp::InitInstance() {
     }
     win32::SetDisplayBackend(m_pDisplay.get());
     SetCrashReportPath(win32::GetProgramFolder());
-    // TODO: the crash handler and the conference server client's facade join the start-up here
-    // when they exist. The UI event bus is made by the system document's loader.
+    // TODO: the crash handler joins the start-up here when it exists. The UI event bus is made
+    // by the system document's loader.
     AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));
     SetSystemConfigPath(kSystemConfigFile);
     // The terminal facade and its session; a facade without a session answers 27501 later.
@@ -215,6 +216,11 @@ win32::BOOL CzelApp::InitInstance() {
     // The login page reaches the facade, the message box and the bus through these.
     static CLoginServices s_loginServices(CCommonInterface::GetInstance());
     SetLoginServices(&s_loginServices);
+    // The server facade: its hidden window "CurlCommon" and the server client "CurlLib".
+    CCurlInterface::SetBusPost([](uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
+        s_facadeUI.PostToBus(dwMsg, wParam, lParam);
+    });
+    CCurlInterface::GetInstance()->InitSession();
     ShowMainWindow();
     return TRUE;
 }

@@ -527,7 +527,7 @@ struct BufWriter {
 };
 
 // Events whose body carries a password digest; their bodies are dumped masked.
-bool BodyCarriesSecret(uint16_t event);
+bool BodyCarriesSecret(const CMessage* msg);
 
 }  // namespace
 
@@ -555,7 +555,7 @@ uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg) {
         w.Add("\n");
         return w.len;
     }
-    const bool masked = BodyCarriesSecret(msg->event);
+    const bool masked = BodyCarriesSecret(msg);
     const uint32_t limit = L().longMsgTrcEnable.load() ? 1136 : 160;
     const uint32_t n = msg->length < limit ? msg->length : limit;
     for (uint32_t row = 0; row < n; row += 16) {
@@ -576,15 +576,28 @@ uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg) {
 }
 
 namespace {
-bool BodyCarriesSecret(uint16_t event) {
-    // The raw login request, the tablet login notice, and the user add request, password
-    // change request, user added notice and user updated notice.
-    static const uint16_t kEvents[] = {42463, 3209, 43048, 43052, 43054, 43056};
+// Applications whose bodies the dump masks, one bit per application id.
+std::atomic<uint64_t> g_maskedApps[(MAX_APP_NUM + 1 + 63) / 64];
+
+bool BodyCarriesSecret(const CMessage* msg) {
+    // The raw login request, the tablet login notice, the user add request, password change
+    // request, user added notice and user updated notice, and the conference server settings
+    // (command, indication, notice), which carry the server account's password.
+    static const uint16_t kEvents[] = {42463, 3209,  43048, 43052, 43054,
+                                       43056, 43833, 43834, 43835};
     for (uint16_t e : kEvents)
-        if (e == event) return true;
+        if (e == msg->event) return true;
+    for (uint16_t app : {GETAPP(msg->dstid), GETAPP(msg->srcid)}) {
+        if (g_maskedApps[app / 64].load() & (uint64_t{1} << (app % 64))) return true;
+    }
     return false;
 }
 }  // namespace
+
+void BexMaskMsgBodies(uint16_t appId) {
+    if (appId > MAX_APP_NUM) return;
+    g_maskedApps[appId / 64].fetch_or(uint64_t{1} << (appId % 64));
+}
 
 void BexTraceMsg(uint32_t screen, uint32_t file, const char* headLine, const CMessage* msg) {
     if (!screen && !file) return;

@@ -57,6 +57,8 @@ bool BexRcvTrcIsOn();
 
 // Writes the dump text of a message; returns its length (0 for a bad buffer length).
 uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg);
+// The dump shows the bodies of messages to or from this application as "*" only.
+void BexMaskMsgBodies(uint16_t appId);
 // A trace: the header line followed by the dump, queued as one text.
 void BexTraceMsg(uint32_t screen, uint32_t file, const char* headLine, const CMessage* msg);
 

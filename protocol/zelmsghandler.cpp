@@ -27,19 +27,7 @@ void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
         }
         return;
     }
-    TRecvMsg copy;
-    copy.tHead = *pMsg;
-    if (pMsg->content != nullptr && pMsg->length != 0) {
-        copy.abyBody.assign(pMsg->content, pMsg->content + pMsg->length);
-    } else {
-        copy.tHead.length = 0;
-    }
-    // What the platform owns does not travel with the copy.
-    copy.tHead.content = nullptr;
-    copy.tHead.output = nullptr;
-    copy.tHead.outlen = 0;
-    copy.tHead.dstalias = nullptr;
-    copy.tHead.dstaliaslen = 0;
+    TRecvMsg copy = CopyRecvMsg(*pMsg, pMsg->content);
     win32::HWND hWake = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -47,6 +35,23 @@ void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
         hWake = ClaimWakeLocked();
     }
     PostWake(hWake);
+}
+
+TRecvMsg CopyRecvMsg(const CMessage& head, const void* pBody) {
+    TRecvMsg copy;
+    copy.tHead = head;
+    if (pBody != nullptr && head.length != 0) {
+        const auto* p = static_cast<const uint8_t*>(pBody);
+        copy.abyBody.assign(p, p + head.length);
+    } else {
+        copy.tHead.length = 0;
+    }
+    copy.tHead.content = nullptr;
+    copy.tHead.output = nullptr;
+    copy.tHead.outlen = 0;
+    copy.tHead.dstalias = nullptr;
+    copy.tHead.dstaliaslen = 0;
+    return copy;
 }
 
 win32::HWND CQvxMsgHandler::ClaimWakeLocked() {

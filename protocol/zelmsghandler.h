@@ -44,6 +44,10 @@ struct TRecvMsg {
 };
 using TRecvQueue = std::deque<TRecvMsg>;
 
+// A copy of the header and of pBody (head.length bytes); what the platform owns (body, reply
+// and alias pointers) does not travel with it.
+TRecvMsg CopyRecvMsg(const CMessage& head, const void* pBody);
+
 class CQvxMsgHandler;
 
 // The application data of both handler applications.

@@ -11,7 +11,8 @@ terminal protocol's bodies (qvxxml.py):
     the account locks after --lock-after wrong tries: then 8), or the result forced by
     --login-result; --no-login-answer leaves the request unanswered;
   - after a successful login the room list (ev_ZvList_Nty) and the user list
-    (ev_DOVAddUser_Notify per user, then ev_DOVLastUser_Notify) follow;
+    (ev_DOVAddUser_Notify per user, then ev_DOVLastUser_Notify) follow, and with
+    --cloud-server the room's conference server settings (ev_wqpCloudPlatServerCfgNty);
   - ev_ZvLoginIns_Req is answered with ev_ZvLoginIns_Rsp, the requested instance in the
     source-instance byte of the codec prefix;
   - the user commands (add, change password, delete; raw 417-byte records) change its user
@@ -71,6 +72,7 @@ EV = {
     "ev_DOVDelUserReq": 43050, "ev_DOVDelUserRet": 43051, "ev_DOVChangePWDReq": 43052,
     "ev_DOVChangePWDRet": 43053, "ev_DOVAddUser_Notify": 43054, "ev_DOVDelUser_Notify": 43055,
     "ev_DOVUpdateUser_Notify": 43056, "ev_DOVLastUser_Notify": 43848, "ev_ZelSelView_Nty": 3218,
+    "ev_wqpCloudPlatServerCfgNty": 43835,
 }
 TERMINAL_IID = 0x022A0001
 # The login results the terminal answers with, by the names --login-result also takes.
@@ -173,7 +175,16 @@ class Terminal:
             for name in self.order:
                 self.send(EV["ev_DOVAddUser_Notify"], self.users[name])
             self.send_xml(EV["ev_DOVLastUser_Notify"], struct.pack("<i", 1))
+            if self.args.cloud_server:
+                self.send_xml(EV["ev_wqpCloudPlatServerCfgNty"], self.cloud_server_cfg())
             self.replies.login()
+
+    def cloud_server_cfg(self):
+        """TWQCloudPlatServerCfg: enable, server IP, port, user, password (776 bytes)."""
+        host, _, port = self.args.cloud_server.rpartition(":")
+        return struct.pack("<I256sH256s256sxx", 1, host.encode()[:255], int(port),
+                           self.args.cloud_user.encode()[:255],
+                           self.args.cloud_password.encode()[:255])
 
     def on_user_cmd(self, event, body):
         rec = body[:USER_LEN].ljust(USER_LEN, b"\0")
@@ -330,6 +341,10 @@ def main():
     p.add_argument("--tablet", action="store_true", help="play the tablet host")
     p.add_argument("--addrbook", help="a generated address book: ENTRIES,GROUPS,RELATIONS")
     p.add_argument("--script", help="file of commands run before those of standard input")
+    p.add_argument("--cloud-server", metavar="HOST:PORT",
+                   help="after a login, report this conference management server as the room's")
+    p.add_argument("--cloud-user", default="demo")
+    p.add_argument("--cloud-password", default="demo123")
     args = p.parse_args()
 
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

@@ -1,0 +1,72 @@
+#include "serverclient/curlsession.h"
+
+#include <new>
+
+#include "platform/bexinit.h"
+#include "platform/bexlog.h"
+#include "protocol/msgprint.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/urladdrctrl.h"
+#include "serverclient/urlconfctrl.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/urlsysctrl.h"
+
+namespace {
+
+template <class IF, class T>
+uint16_t GetCtrl(T* pCtrl, IF*& pOut) {
+    pOut = pCtrl;
+    return pCtrl != nullptr ? 0 : URL_ERR_NO_CTRL;
+}
+
+}  // namespace
+
+CurlSession::CurlSession() {
+    InitUrlEventNames();
+    SetUrlMsgDriver(this);
+    UrlGlobalInit();
+    m_wStartResult = StartCurlLib();
+    m_pSysCtrl = new (std::nothrow) CUrlSysCtrl(this);
+    AddDispatcher(m_pSysCtrl);
+    m_pConfCtrl = new (std::nothrow) CUrlConfCtrl(this);
+    AddDispatcher(m_pConfCtrl);
+    AddDispatcher(m_pConfTemp);
+    m_pAddrCtrl = new (std::nothrow) CUrlAddrCtrl(this);
+    AddDispatcher(m_pAddrCtrl);
+}
+
+CurlSession::~CurlSession() {
+    if (GetUrlMsgDriver() == this) SetUrlMsgDriver(nullptr);
+    delete m_pAddrCtrl;
+    delete m_pConfCtrl;
+    delete m_pSysCtrl;
+}
+
+uint16_t CurlSession::StartCurlLib() {
+    if (IsBexInitd() == 0 && BexInit(0, 0, nullptr, 512, 1024) == 0) return URL_ERR_START;
+    // Request bodies carry credentials and conference data: the platform's message dump shows
+    // none of this application's bodies.
+    BexMaskMsgBodies(URL_APP_ID);
+    if (UrlLibApp().CreateApp("CurlLib", URL_APP_ID, 80, URL_APP_MAILBOX, 2048) != 0) {
+        CMsgPrint::GetInstance()->Printf("CurlLib bex启动失败\n");
+        return URL_ERR_START;
+    }
+    CMsgPrint::GetInstance()->Printf("CurlLib bex启动成功\n");
+    return 0;
+}
+
+uint16_t CurlSession::GetAddrCtrlIF(CUrlAddrCtrlIF*& pOut) {
+    return GetCtrl(m_pAddrCtrl, pOut);
+}
+
+uint16_t CurlSession::GetConfTempIF(CUrlConfTempIF*& pOut) {
+    return GetCtrl(m_pConfTemp, pOut);
+}
+
+uint16_t CurlSession::GetConfCtrlIF(CUrlConfCtrlIF*& pOut) {
+    return GetCtrl(m_pConfCtrl, pOut);
+}
+
+uint16_t CurlSession::GetSysCtrlIF(CUrlSysCtrlIF*& pOut) {
+    return GetCtrl(m_pSysCtrl, pOut);
+}

@@ -1,0 +1,43 @@
+// CurlSession: the root of the server client. The server facade builds it once at start-up;
+// it registers the event names, starts the platform when nothing has started it, creates the
+// application "CurlLib" (id 100, one instance, mailbox 300), builds the controllers and lists
+// them as the dispatchers of DispatchUrlMsgs (urlmsgdriver.h). It is itself the driver whose
+// one outgoing buffer every request method fills under the post lock.
+//
+// The session and its controllers live until the process ends: the "CurlLib" thread reads
+// them for every message. A test that ends a session stops the platform first.
+#pragma once
+
+#include <cstdint>
+
+#include "serverclient/urlctrlif.h"
+#include "serverclient/urlmsgdriver.h"
+
+class CUrlSysCtrl;
+class CUrlConfCtrl;
+class CUrlAddrCtrl;
+
+class CurlSession : public CUrlSessionCtrlIF, public CUrlMsgDriver {
+public:
+    CurlSession();
+    ~CurlSession() override;
+
+    void OnTimeOut(uint16_t) override {}
+
+    uint16_t GetAddrCtrlIF(CUrlAddrCtrlIF*& pOut) override;
+    uint16_t GetConfTempIF(CUrlConfTempIF*& pOut) override;
+    uint16_t GetConfCtrlIF(CUrlConfCtrlIF*& pOut) override;
+    uint16_t GetSysCtrlIF(CUrlSysCtrlIF*& pOut) override;
+
+    // Starts the platform when needed and creates "CurlLib": 0, or URL_ERR_START.
+    static uint16_t StartCurlLib();
+    // The result of the start made by the constructor.
+    uint16_t GetStartResult() const { return m_wStartResult; }
+
+private:
+    CUrlSysCtrl* m_pSysCtrl = nullptr;
+    CUrlConfCtrl* m_pConfCtrl = nullptr;
+    CUrlConfTempIF* m_pConfTemp = nullptr;  // comes with the template pages
+    CUrlAddrCtrl* m_pAddrCtrl = nullptr;
+    uint16_t m_wStartResult = 0;
+};

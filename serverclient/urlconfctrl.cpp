@@ -1,0 +1,328 @@
+#include "serverclient/urlconfctrl.h"
+
+#include <cstring>
+
+#include "protocol/urlmsgprint.h"
+#include "serverclient/curlsession.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/userdata50.h"
+
+namespace {
+
+template <class T>
+TUrlBodyPiece Piece(const T& value) {
+    return TUrlBodyPiece{&value, sizeof value};
+}
+
+// The first failure of a row of posts, 0 when all went out.
+uint16_t FirstFailure(uint16_t wFirst, uint16_t wNext) {
+    return wFirst != 0 ? wFirst : wNext;
+}
+
+}  // namespace
+
+CUrlConfCtrl::CUrlConfCtrl(CurlSession* pSession) : m_pSession(pSession) {
+    BuildEventsMap();
+}
+
+CUrlConfCtrl::~CUrlConfCtrl() = default;
+
+void CUrlConfCtrl::BuildEventsMap() {
+#define URL_CONF_REGISTER(id, name) \
+    RegisterHandler(id, static_cast<void (CUrlConfCtrl::*)(CMessage*)>(&CUrlConfCtrl::name));
+    URL_CONF_HANDLERS(URL_CONF_REGISTER)
+#undef URL_CONF_REGISTER
+}
+
+// ---- cached replies ------------------------------------------------------------------------
+
+std::string CUrlConfCtrl::ReplyCompareForm(const std::string& strReply) {
+    std::string strForm = Utf8ToAnsi(strReply.c_str());
+    RemoveBlanks(strForm);
+    return strForm;
+}
+
+bool CUrlConfCtrl::IsSameReply(size_t nIndex, const std::string& strForm, uint16_t wEvent) {
+    bool bSame;
+    {
+        std::lock_guard<std::mutex> guard(m_csCache);
+        bSame = nIndex < m_astrLastRsp.size() && m_astrLastRsp[nIndex] == strForm;
+    }
+    if (bSame) CUrlMsgPrint::GetInstance()->Printf(wEvent, "\nJson data is not changed!");
+    return bSame;
+}
+
+void CUrlConfCtrl::KeepReply(size_t nIndex, std::string strForm) {
+    std::lock_guard<std::mutex> guard(m_csCache);
+    if (nIndex < m_astrLastRsp.size()) m_astrLastRsp[nIndex] = std::move(strForm);
+}
+
+// ---- clearing and copy-outs ----------------------------------------------------------------
+
+void CUrlConfCtrl::ClearConfData(bool bAll) {
+    CUserData50::GetInstance()->ClearConfInfo();
+    std::lock_guard<std::mutex> guard(m_csCache);
+    if (bAll) {
+        for (size_t i : {emRspOrderConf, emRspStartConf, emRspMtList}) m_astrLastRsp[i].clear();
+        m_vecOrderConf.clear();
+        m_vecStartConf.clear();
+        m_tSpeaker = TUrlMtInfo{};
+        m_tChairMan = TUrlMtInfo{};
+        m_tMixInfo = TUrlMixInfo{};
+        m_tMxrInfo = TUrlMxrInfo{};
+    }
+    for (size_t i :
+         {emRspInspection, emRspMonitor, emRspMxr, emRspPoll, emRspRecorder, emRspMix, emRspVad}) {
+        m_astrLastRsp[i].clear();
+    }
+    m_tRecorder = TUrlRecorder{};
+    m_tVadInfo = TUrlVadInfo{};
+    m_vecInspection.clear();
+    m_vecMonitor.clear();
+}
+
+int CUrlConfCtrl::FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId) {
+    std::lock_guard<std::mutex> guard(m_csCache);
+    for (const TUrlConfInfo& conf : m_vecStartConf) {
+        if (strConfId == conf.achConfId) {
+            if (pOut != nullptr) *pOut = conf;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+#define URL_CONF_COPY_OUT(name, type, member)         \
+    void CUrlConfCtrl::name(type* pOut) {             \
+        if (pOut == nullptr) return;                  \
+        std::lock_guard<std::mutex> guard(m_csCache); \
+        *pOut = member;                               \
+    }
+URL_CONF_COPY_OUT(GetChairManMt, TUrlMtInfo, m_tChairMan)
+URL_CONF_COPY_OUT(GetSpeakerMt, TUrlMtInfo, m_tSpeaker)
+URL_CONF_COPY_OUT(GetMxrsInfo, TUrlMxrInfo, m_tMxrInfo)
+URL_CONF_COPY_OUT(GetPollInfo, TUrlPollInfo, m_tPollInfo)
+URL_CONF_COPY_OUT(GetRecorderInfo, TUrlRecorder, m_tRecorder)
+URL_CONF_COPY_OUT(GetMixInfo, TUrlMixInfo, m_tMixInfo)
+URL_CONF_COPY_OUT(GetVadState, TUrlVadInfo, m_tVadInfo)
+#undef URL_CONF_COPY_OUT
+
+#define URL_CONF_LIST_OUT(name, type, member)         \
+    std::vector<type> CUrlConfCtrl::name() {          \
+        std::lock_guard<std::mutex> guard(m_csCache); \
+        return member;                                \
+    }
+URL_CONF_LIST_OUT(GetOrderConfs, TUrlConfInfo, m_vecOrderConf)
+URL_CONF_LIST_OUT(GetStartConfs, TUrlConfInfo, m_vecStartConf)
+URL_CONF_LIST_OUT(GetInspectionList, TUrlInspection, m_vecInspection)
+URL_CONF_LIST_OUT(GetMonitorList, TUrlMonitor, m_vecMonitor)
+URL_CONF_LIST_OUT(GetPollMemberList, std::string, m_vecPollMember)
+#undef URL_CONF_LIST_OUT
+
+void CUrlConfCtrl::GetConfMtList(std::vector<TUrlMtInfo>* pOut) {
+    if (pOut == nullptr) return;
+    std::lock_guard<std::mutex> guard(m_csMtList);
+    *pOut = m_vecMtList;
+}
+
+// ---- requests ------------------------------------------------------------------------------
+
+uint16_t CUrlConfCtrl::GetOrderConfList() {
+    return m_pSession->PostRequest(ev_Url_GetOrderConfList);
+}
+
+uint16_t CUrlConfCtrl::GetStartConfList() {
+    return m_pSession->PostRequest(ev_Url_GetStartConfList);
+}
+
+uint16_t CUrlConfCtrl::EndConf(const TUrlConfMtId* pConf) {
+    if (pConf == nullptr) return m_pSession->PostRequest(ev_Url_EndConf);
+    return m_pSession->PostRequest(ev_Url_EndConf, {Piece(*pConf)});
+}
+
+uint16_t CUrlConfCtrl::JoinConf(std::vector<TUrlJoinMt> vecMts) {
+    uint16_t wResult = 0;
+    for (const TUrlJoinMt& mt : vecMts)
+        wResult = FirstFailure(wResult, m_pSession->PostRequest(ev_Url_JoinConf, {Piece(mt)}));
+    return wResult;
+}
+
+uint16_t CUrlConfCtrl::LeaveConf(std::vector<TUrlConfMtId> vecMts) {
+    uint16_t wResult = 0;
+    for (const TUrlConfMtId& mt : vecMts)
+        wResult = FirstFailure(wResult, m_pSession->PostRequest(ev_Url_LeaveConf, {Piece(mt)}));
+    return wResult;
+}
+
+uint16_t CUrlConfCtrl::HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) {
+    uint16_t wResult = 0;
+    for (const TUrlConfMtId& mt : vecMts) {
+        wResult = FirstFailure(
+            wResult, m_pSession->PostRequest(ev_Url_HangUpMts, {Piece(mt), Piece(wCallUp)}));
+    }
+    return wResult;
+}
+
+uint16_t CUrlConfCtrl::GetConfInfo(TUrlConfMtId tConf) {
+    return m_pSession->PostRequest(ev_Url_GetConfInfo, {Piece(tConf)});
+}
+
+uint16_t CUrlConfCtrl::SetConfChairMan(TUrlConfMtId tConf) {
+    {
+        std::lock_guard<std::mutex> guard(m_csCache);
+        // Naming the present chairman again cancels the chairman.
+        if (std::strncmp(tConf.achMtId, m_tChairMan.achMtId, sizeof tConf.achMtId) == 0)
+            std::memset(tConf.achMtId, 0, sizeof tConf.achMtId);
+    }
+    return m_pSession->PostRequest(ev_Url_SetConfChairMan, {Piece(tConf)});
+}
+
+uint16_t CUrlConfCtrl::GetConfChairMan(const TUrlConfIdText& tConfId) {
+    return m_pSession->PostRequest(ev_Url_GetConfChairMan, {Piece(tConfId)});
+}
+
+uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
+    CUserData50* data = CUserData50::GetInstance();
+    tConf.achConfId[sizeof tConf.achConfId - 1] = '\0';
+    if (tConf.achConfId[0] == '\0') {
+        const std::string strConfId = data->GetConfID();
+        std::strncpy(tConf.achConfId, strConfId.c_str(), sizeof tConf.achConfId - 1);
+    } else {
+        data->SetConfID(tConf.achConfId);
+    }
+    return m_pSession->PostRequest(ev_Url_GetConfMts, {Piece(tConf)});
+}
+
+#define URL_CONF_POST_RECORD(name, event)                      \
+    uint16_t CUrlConfCtrl::name(TUrlConfMtId tConf) {          \
+        return m_pSession->PostRequest(event, {Piece(tConf)}); \
+    }
+URL_CONF_POST_RECORD(GetConfMtsVideos, ev_Url_GetConfMtsVideos)
+URL_CONF_POST_RECORD(GetConfInspections, ev_Url_GetConfInspections)
+URL_CONF_POST_RECORD(GetConfMonitors, ev_Url_GetConfMonitors)
+URL_CONF_POST_RECORD(GetConfMtMxrs, ev_Url_GetConfMtMxrs)
+URL_CONF_POST_RECORD(MonitorHeartBeat, ev_Url_MonitorHeartBeat)
+URL_CONF_POST_RECORD(SetConfSpeaker, ev_Url_SetConfSpeaker)
+URL_CONF_POST_RECORD(GetConfPoll, ev_Url_GetConfPoll)
+URL_CONF_POST_RECORD(EndConfMxrs, ev_Url_EndConfMxrs)
+URL_CONF_POST_RECORD(GetConfVideoList, ev_Url_GetConfVideoList)
+URL_CONF_POST_RECORD(GetConfVideoInfo, ev_Url_GetConfVideoInfo)
+URL_CONF_POST_RECORD(GetConfMixInfo, ev_Url_GetConfMixInfo)
+URL_CONF_POST_RECORD(EndConfMix, ev_Url_EndConfMix)
+URL_CONF_POST_RECORD(GetConfVadInfo, ev_Url_GetConfVadInfo)
+#undef URL_CONF_POST_RECORD
+
+uint16_t CUrlConfCtrl::SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) {
+    return m_pSession->PostRequest(ev_Url_SetConfMtsVideos, {Piece(tConf), Piece(wVideoIdx)});
+}
+
+uint16_t CUrlConfCtrl::SelViewMid(TUrlSelView tSelView, uint32_t dwOn) {
+    return m_pSession->PostRequest(ev_Url_SelViewMid, {Piece(tSelView), Piece(dwOn)});
+}
+
+uint16_t CUrlConfCtrl::StartMonitor(TUrlMonitorReq tReq) {
+    return m_pSession->PostRequest(ev_Url_StartMonitor, {Piece(tReq)});
+}
+
+uint16_t CUrlConfCtrl::EndMonitor(TUrlMonitorId tId, uint8_t byTag) {
+    return m_pSession->PostRequest(ev_Url_EndMonitor, {Piece(tId), Piece(byTag)});
+}
+
+uint16_t CUrlConfCtrl::ReqKeyFrame(TUrlMonitorId tId) {
+    return m_pSession->PostRequest(ev_Url_ReqKeyFrame, {Piece(tId)});
+}
+
+uint16_t CUrlConfCtrl::FeccCam(TUrlConfMtId, int32_t, int32_t) {
+    // TODO: the far-end camera exchange comes with the camera page's server requests; until
+    // then nothing is sent and the request counts as failed.
+    return 1;
+}
+
+uint16_t CUrlConfCtrl::MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) {
+    return m_pSession->PostRequest(ev_Url_MtsQuiet, {Piece(tConf), Piece(dwState)});
+}
+
+uint16_t CUrlConfCtrl::MtsMute(TUrlConfMtId tConf, uint32_t dwState) {
+    return m_pSession->PostRequest(ev_Url_MtsMute, {Piece(tConf), Piece(dwState)});
+}
+
+uint16_t CUrlConfCtrl::GetConfSpeaker(const TUrlConfIdText& tConfId) {
+    return m_pSession->PostRequest(ev_Url_GetConfSpeaker, {Piece(tConfId)});
+}
+
+uint16_t CUrlConfCtrl::ConfDual(TUrlConfMtId tConf, uint32_t dwOn) {
+    return m_pSession->PostRequest(ev_Url_ConfDual, {Piece(tConf), Piece(dwOn)});
+}
+
+uint16_t CUrlConfCtrl::PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
+                                      std::initializer_list<uint16_t> awHead,
+                                      const std::vector<std::string>& vecMembers) {
+    constexpr size_t kIdLen = sizeof(TUrlConfMtId::achMtId);
+    std::vector<uint8_t> body(sizeof tConf);
+    std::memcpy(body.data(), &tConf, sizeof tConf);
+    for (uint16_t w : awHead) {
+        body.resize(body.size() + sizeof w);
+        std::memcpy(body.data() + body.size() - sizeof w, &w, sizeof w);
+    }
+    // The count names the members that fit, so that the body never claims more than it holds.
+    const size_t nRoom = (URL_MAX_BODY - body.size() - sizeof(uint16_t)) / kIdLen;
+    const uint16_t wCount = static_cast<uint16_t>(std::min(vecMembers.size(), nRoom));
+    const size_t nAt = body.size();
+    body.resize(nAt + sizeof wCount + size_t{wCount} * kIdLen, 0);
+    std::memcpy(body.data() + nAt, &wCount, sizeof wCount);
+    for (uint16_t i = 0; i < wCount; ++i) {
+        std::strncpy(reinterpret_cast<char*>(body.data() + nAt + sizeof wCount + i * kIdLen),
+                     vecMembers[i].c_str(), kIdLen - 1);
+    }
+    return m_pSession->PostRequest(wEvent, {TUrlBodyPiece{body.data(), body.size()}});
+}
+
+uint16_t CUrlConfCtrl::StartConfPoll(TUrlConfMtId tConf, uint16_t wMode, uint16_t wNum,
+                                     uint16_t wKeepTime, std::vector<std::string> vecMembers) {
+    return PostMemberList(ev_Url_StartConfPoll, tConf, {wMode, wNum, wKeepTime}, vecMembers);
+}
+
+uint16_t CUrlConfCtrl::ChangeConfPoll(TUrlConfMtId tConf, uint16_t wValue, uint16_t wMode) {
+    return m_pSession->PostRequest(ev_Url_ChangeConfPoll,
+                                   {Piece(tConf), Piece(wValue), Piece(wMode)});
+}
+
+uint16_t CUrlConfCtrl::StartConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) {
+    return m_pSession->PostRequest(ev_Url_StartConfMxrs, {Piece(tConf), Piece(tMxr)});
+}
+
+uint16_t CUrlConfCtrl::ChangeConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) {
+    return m_pSession->PostRequest(ev_Url_ChangeConfMxrs, {Piece(tConf), Piece(tMxr)});
+}
+
+uint16_t CUrlConfCtrl::ChangeConfVideoInfo(TUrlConfMtId tConf, uint16_t wValue,
+                                           uint16_t wRecorderMode) {
+    return m_pSession->PostRequest(ev_Url_ChangeConfVideoInfo,
+                                   {Piece(tConf), Piece(wValue), Piece(wRecorderMode)});
+}
+
+uint16_t CUrlConfCtrl::StartConfVideo(TUrlConfMtId tConf, const TUrlRecordParam& tParam) {
+    return m_pSession->PostRequest(ev_Url_StartConfVideo, {Piece(tConf), Piece(tParam)});
+}
+
+uint16_t CUrlConfCtrl::StopConfVideo(TUrlConfMtId tConf, uint16_t wRecorderMode) {
+    return m_pSession->PostRequest(ev_Url_StopConfVideo, {Piece(tConf), Piece(wRecorderMode)});
+}
+
+uint16_t CUrlConfCtrl::StartConfMix(TUrlConfMtId tConf, const TUrlMixInfo& tMix) {
+    return m_pSession->PostRequest(ev_Url_StartConfMix, {Piece(tConf), Piece(tMix)});
+}
+
+uint16_t CUrlConfCtrl::AddConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) {
+    return PostMemberList(ev_Url_AddConfMixMembers, tConf, {}, vecMembers);
+}
+
+uint16_t CUrlConfCtrl::DelConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) {
+    return PostMemberList(ev_Url_DelConfMixMembers, tConf, {}, vecMembers);
+}
+
+uint16_t CUrlConfCtrl::ChangeConfVadInfo(TUrlConfMtId tConf, uint16_t wState, uint16_t wInterval) {
+    return m_pSession->PostRequest(ev_Url_ChangeConfVadInfo,
+                                   {Piece(tConf), Piece(wState), Piece(wInterval)});
+}

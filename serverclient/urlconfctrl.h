@@ -1,0 +1,200 @@
+// CUrlConfCtrl: the conference controller of the server client. It keeps what the console
+// knows of the server's conferences (booked and ongoing lists, and for the conference the
+// operator works on: terminals, select-to-view, monitors, chairman, speaker, poll,
+// composition, mix, recording, voice activation) and runs one handler per event on the
+// "CurlLib" thread, each doing one HTTP exchange and sending one UI id.
+//
+// Locks: m_csMtList guards m_vecMtList; m_csCache guards every other cache and the last reply
+// texts. Both are leaf locks of this controller: handlers fill a local copy, then swap it in
+// under the lock; getters copy out under it. Neither is held while a UI id is sent or an
+// exchange runs; a handler may hold one while it posts a follow-up.
+//
+// The handlers live in files by topic; each is the member of the event's name taking the
+// received message (URL_CONF_HANDLERS lists them in registration order).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "serverclient/urlconfctrlif.h"
+
+class CurlSession;
+
+// The events of this controller and their handlers, in registration order.
+#define URL_CONF_HANDLERS(X)   \
+    X(2, GetOrderConfList)     \
+    X(3, GetStartConfList)     \
+    X(4, GetConfInfo)          \
+    X(5, GetConfChairMan)      \
+    X(6, SetConfChairMan)      \
+    X(21, GetConfMts)          \
+    X(23, GetConfMtsVideos)    \
+    X(24, SetConfMtsVideos)    \
+    X(38, GetConfMtMxrs)       \
+    X(25, GetConfInspections)  \
+    X(26, GetConfMonitors)     \
+    X(7, JoinConf)             \
+    X(8, LeaveConf)            \
+    X(27, SelViewMid)          \
+    X(28, StartMonitor)        \
+    X(29, EndMonitor)          \
+    X(30, ReqKeyFrame)         \
+    X(31, MonitorHeartBeat)    \
+    X(37, ConfDual)            \
+    X(33, MtsQuiet)            \
+    X(34, MtsMute)             \
+    X(35, GetConfSpeaker)      \
+    X(36, SetConfSpeaker)      \
+    X(9, HangUpMts)            \
+    X(20, EndConf)             \
+    X(43, GetConfPoll)         \
+    X(44, StartConfPoll)       \
+    X(45, ChangeConfPoll)      \
+    X(46, StartConfMxrs)       \
+    X(47, ChangeConfMxrs)      \
+    X(48, EndConfMxrs)         \
+    X(49, GetConfVideoList)    \
+    X(50, GetConfVideoInfo)    \
+    X(51, ChangeConfVideoInfo) \
+    X(52, StartConfVideo)      \
+    X(53, StopConfVideo)       \
+    X(54, GetConfMixInfo)      \
+    X(55, StartConfMix)        \
+    X(56, EndConfMix)          \
+    X(57, AddConfMixMembers)   \
+    X(58, DelConfMixMembers)   \
+    X(59, GetConfVadInfo)      \
+    X(60, ChangeConfVadInfo)
+
+// Index of each cached query's last reply text.
+enum EmUrlLastRsp : size_t {
+    emRspOrderConf = 0,
+    emRspStartConf = 1,
+    emRspInspection = 2,
+    emRspMonitor = 3,
+    emRspMxr = 4,
+    emRspMtList = 5,
+    emRspPoll = 6,
+    emRspRecorder = 7,
+    emRspMix = 8,
+    emRspVad = 9,
+    emRspCount = 10,
+};
+
+class CUrlConfCtrl : public CUrlConfCtrlIF {
+public:
+    explicit CUrlConfCtrl(CurlSession* pSession);
+    ~CUrlConfCtrl() override;
+
+    void OnTimeOut(uint16_t) override {}
+
+    // ---- CUrlConfCtrlIF ----
+    void ClearConfData(bool bAll) override;
+    uint16_t GetOrderConfList() override;
+    uint16_t GetStartConfList() override;
+    uint16_t EndConf(const TUrlConfMtId* pConf) override;
+    uint16_t JoinConf(std::vector<TUrlJoinMt> vecMts) override;
+    uint16_t LeaveConf(std::vector<TUrlConfMtId> vecMts) override;
+    int FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId) override;
+    uint16_t GetConfInfo(TUrlConfMtId tConf) override;
+    uint16_t SetConfChairMan(TUrlConfMtId tConf) override;
+    void GetChairManMt(TUrlMtInfo* pOut) override;
+    uint16_t GetConfChairMan(const TUrlConfIdText& tConfId) override;
+    uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) override;
+    uint16_t GetConfMts(TUrlConfMtId tConf) override;
+    uint16_t GetConfMtsVideos(TUrlConfMtId tConf) override;
+    uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) override;
+    uint16_t GetConfInspections(TUrlConfMtId tConf) override;
+    uint16_t GetConfMonitors(TUrlConfMtId tConf) override;
+    void GetMxrsInfo(TUrlMxrInfo* pOut) override;
+    uint16_t GetConfMtMxrs(TUrlConfMtId tConf) override;
+    uint16_t SelViewMid(TUrlSelView tSelView, uint32_t dwOn) override;
+    uint16_t StartMonitor(TUrlMonitorReq tReq) override;
+    uint16_t EndMonitor(TUrlMonitorId tId, uint8_t byTag) override;
+    uint16_t ReqKeyFrame(TUrlMonitorId tId) override;
+    uint16_t MonitorHeartBeat(TUrlConfMtId tConf) override;
+    uint16_t FeccCam(TUrlConfMtId tConf, int32_t nState, int32_t nType) override;
+    uint16_t MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) override;
+    uint16_t MtsMute(TUrlConfMtId tConf, uint32_t dwState) override;
+    void GetSpeakerMt(TUrlMtInfo* pOut) override;
+    uint16_t GetConfSpeaker(const TUrlConfIdText& tConfId) override;
+    uint16_t SetConfSpeaker(TUrlConfMtId tConf) override;
+    uint16_t GetConfPoll(TUrlConfMtId tConf) override;
+    void GetPollInfo(TUrlPollInfo* pOut) override;
+    uint16_t ConfDual(TUrlConfMtId tConf, uint32_t dwOn) override;
+    uint16_t StartConfPoll(TUrlConfMtId tConf, uint16_t wMode, uint16_t wNum, uint16_t wKeepTime,
+                           std::vector<std::string> vecMembers) override;
+    uint16_t ChangeConfPoll(TUrlConfMtId tConf, uint16_t wValue, uint16_t wMode) override;
+    uint16_t StartConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) override;
+    uint16_t ChangeConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) override;
+    uint16_t EndConfMxrs(TUrlConfMtId tConf) override;
+    uint16_t GetConfVideoList(TUrlConfMtId tConf) override;
+    uint16_t GetConfVideoInfo(TUrlConfMtId tConf) override;
+    uint16_t ChangeConfVideoInfo(TUrlConfMtId tConf, uint16_t wValue,
+                                 uint16_t wRecorderMode) override;
+    uint16_t StartConfVideo(TUrlConfMtId tConf, const TUrlRecordParam& tParam) override;
+    uint16_t StopConfVideo(TUrlConfMtId tConf, uint16_t wRecorderMode) override;
+    void GetRecorderInfo(TUrlRecorder* pOut) override;
+    void GetMixInfo(TUrlMixInfo* pOut) override;
+    uint16_t GetConfMixInfo(TUrlConfMtId tConf) override;
+    uint16_t StartConfMix(TUrlConfMtId tConf, const TUrlMixInfo& tMix) override;
+    uint16_t EndConfMix(TUrlConfMtId tConf) override;
+    uint16_t AddConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) override;
+    uint16_t DelConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) override;
+    void GetVadState(TUrlVadInfo* pOut) override;
+    uint16_t GetConfVadInfo(TUrlConfMtId tConf) override;
+    uint16_t ChangeConfVadInfo(TUrlConfMtId tConf, uint16_t wState, uint16_t wInterval) override;
+    std::vector<TUrlConfInfo> GetOrderConfs() override;
+    std::vector<TUrlConfInfo> GetStartConfs() override;
+    void GetConfMtList(std::vector<TUrlMtInfo>* pOut) override;
+    std::vector<TUrlInspection> GetInspectionList() override;
+    std::vector<TUrlMonitor> GetMonitorList() override;
+    std::vector<std::string> GetPollMemberList() override;
+
+    // ---- handlers ("CurlLib" thread) ----
+#define URL_CONF_DECLARE_HANDLER(id, name) void name(CMessage* pMsg);
+    URL_CONF_HANDLERS(URL_CONF_DECLARE_HANDLER)
+#undef URL_CONF_DECLARE_HANDLER
+
+protected:
+    void BuildEventsMap();
+
+    // The cached-reply rule: the comparison form of a reply (converted, blanks removed).
+    static std::string ReplyCompareForm(const std::string& strReply);
+    // True (and the "not changed" line traced) when the form equals the text kept at nIndex.
+    bool IsSameReply(size_t nIndex, const std::string& strForm, uint16_t wEvent);
+    void KeepReply(size_t nIndex, std::string strForm);
+
+    // Posts the record followed by a member count and 49-byte member ids, as many as fit.
+    uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
+                            std::initializer_list<uint16_t> awHead,
+                            const std::vector<std::string>& vecMembers);
+
+    std::mutex m_csMtList;
+    CurlSession* m_pSession;  // not owned
+
+    // Guarded by m_csMtList.
+    std::vector<TUrlMtInfo> m_vecMtList;
+
+    // Guarded by m_csCache.
+    std::mutex m_csCache;
+    std::vector<TUrlConfInfo> m_vecOrderConf;
+    std::vector<TUrlConfInfo> m_vecStartConf;
+    std::vector<TUrlInspection> m_vecInspection;
+    std::vector<TUrlMonitor> m_vecMonitor;
+    TUrlMxrInfo m_tMxrInfo{};
+    TUrlRecorder m_tRecorder{};
+    TUrlMixInfo m_tMixInfo{};
+    TUrlVadInfo m_tVadInfo{};
+    TUrlMtInfo m_tChairMan{};
+    TUrlMtInfo m_tSpeaker{};
+    TUrlPollInfo m_tPollInfo{};
+    std::vector<std::string> m_vecPollMember;
+    std::array<std::string, emRspCount> m_astrLastRsp;
+    // The join request being processed; "CurlLib" thread only.
+    TUrlJoinMt m_tJoinMt{};
+};

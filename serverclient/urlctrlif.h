@@ -1,0 +1,96 @@
+// The interfaces through which the UI reaches the server client: the session and its login,
+// directory and template controllers (the conference controller's is urlconfctrlif.h). The
+// server facade holds these pointers; every request method posts and returns at once, and
+// results come back as UI ids to the window the facade gave each controller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/qvxdispevent.h"
+
+class CUrlConfCtrlIF;
+
+// ---- login ---------------------------------------------------------------------------------
+
+class CUrlSysCtrlIF : public CQvxDispEvent {
+public:
+    // Stores the server address and credentials (UTF-8 text) and posts the login; the result
+    // arrives as UI_CLOUD_LOGIN_IND.
+    virtual uint16_t UserLogin(const std::string& strServer, const std::string& strUser,
+                               const std::string& strPassword) = 0;
+    virtual uint16_t Heartbeat() = 0;
+    // Forgets the login at once; nothing is sent to the server.
+    virtual void Logout() = 0;
+    virtual uint8_t IsLogin() = 0;
+};
+
+// ---- directory and account -----------------------------------------------------------------
+
+// One recording server.
+struct TUrlUlbInfo {
+    char achOperator[65];
+    char achIp[16];
+    uint16_t wPort;
+    char achUlbId[129];
+};
+static_assert(sizeof(TUrlUlbInfo) == 214);
+
+// One directory domain; also the body of the terminal-page request.
+struct TUrlDomain {
+    char achQuib[65];
+    char achParentQuib[65];
+    char achType[65];
+    char achName[65];
+    uint32_t dwStart;  // first terminal of the page to ask for
+};
+static_assert(sizeof(TUrlDomain) == 264);
+
+// One terminal of a domain.
+struct TUrlTerminal {
+    char achQuib[65];
+    char achDomainQuib[65];
+    char achE164[65];
+    char achName[65];
+    char achOnline[65];
+    char achIp[16];
+};
+static_assert(sizeof(TUrlTerminal) == 341);
+
+struct TUrlAccountInfo {
+    char achName[65];
+    char achE164[65];
+};
+static_assert(sizeof(TUrlAccountInfo) == 130);
+
+class CUrlAddrCtrlIF : public CQvxDispEvent {
+public:
+    virtual uint16_t GetUlb() = 0;
+    virtual std::vector<TUrlUlbInfo> GetUlbList() = 0;
+    // Reads the domains and then every domain's terminals; UI_CLOUD_REFRESH_ONLINE_ADDR_NTY
+    // tells when the terminal list is complete.
+    virtual uint16_t GetDoMains() = 0;
+    virtual std::vector<TUrlDomain> GetDoMainList() = 0;
+    virtual void GetTerminalList(std::vector<TUrlTerminal>& out) = 0;
+    virtual TUrlAccountInfo GetAccountInfoData() = 0;
+    // szUser: the account's user name (at most 64 characters used); null sends none.
+    // UI_SET_ACCOUNT_INFO tells when the record was replaced.
+    virtual uint16_t GetAccountInfo(const char* szUser) = 0;
+};
+
+// ---- templates -----------------------------------------------------------------------------
+
+// The template controller's interface; its operations come with the template pages.
+class CUrlConfTempIF : public CQvxDispEvent {};
+
+// ---- the session ---------------------------------------------------------------------------
+
+class CUrlSessionCtrlIF : public CQvxDispEvent {
+public:
+    // Each stores the controller (0) or null when it does not exist (URL_ERR_NO_CTRL).
+    virtual uint16_t GetAddrCtrlIF(CUrlAddrCtrlIF*& pOut) = 0;
+    virtual uint16_t GetConfTempIF(CUrlConfTempIF*& pOut) = 0;
+    virtual uint16_t GetConfCtrlIF(CUrlConfCtrlIF*& pOut) = 0;
+    virtual uint16_t GetSysCtrlIF(CUrlSysCtrlIF*& pOut) = 0;
+};

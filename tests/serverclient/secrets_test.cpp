@@ -1,0 +1,95 @@
+// No secret of the server login reaches a trace, a dump, the log file or the fake server's
+// output, even with every trace at its highest level.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "serverclient/urlevents.h"
+#include "serverclient/urlsysctrl.h"
+#include "tests/serverclient/serverclient_test_util.h"
+
+namespace {
+
+class SecretsTest : public urltest::SessionTest {};
+
+TEST_F(SecretsTest, NoSecretInAnyOutput) {
+    const std::string user = "zelop7731";
+    const std::string password = "Pw9931xq";
+    const std::string key = "Kq7Zt3Vw9Lm2";
+    const std::string secret = "Sx4Hb8Nd1Rf6";
+    urltest::FakeServer server({"--user", user, "--password", password, "--consumer-key", key,
+                                "--consumer-secret", secret, "--demo"});
+    SetUrlConsumerSource([](TUrlConsumer& out) {
+        out.strKey = "Kq7Zt3Vw9Lm2";
+        out.strSecret = "Sx4Hb8Nd1Rf6";
+        return true;
+    });
+    char logDir[] = "/tmp/zelsecretsXXXXXX";
+    ASSERT_NE(mkdtemp(logDir), nullptr);
+    // The platform writes its log below "log/" of the current folder.
+    char oldDir[4096];
+    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
+    ASSERT_EQ(chdir(logDir), 0);
+
+    Open();
+    ASSERT_EQ(BexOpenLogFile("zel", 4096, 1), 1);
+    BexSetLogLevel(URL_APP_ID, 255, 255);
+    BexTrcAllOn();
+    BexSendTrcOn();
+    BexRcvTrcOn();
+    BexMsgDumpSet(1);
+    CMsgPrint::GetInstance()->SetPrintLevel(255);
+    CMsgPrint::GetInstance()->SetPrintSend(true);
+    CUrlMsgPrint::GetInstance()->SetPrintLevel(255);
+
+    ASSERT_EQ(m_sys->UserLogin(server.Addr(), user, password), 0);
+    ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND));
+    ASSERT_EQ(m_sys->IsLogin(), 1);
+    const Json::Value login = server.Requests("/api/v1/system/login")[0];
+    const std::string token = login["params"]["account_token"].asString();
+    std::string cookie = CUserData50::GetInstance()->GetCookie();
+    cookie = cookie.substr(cookie.find('=') + 1);
+    cookie.pop_back();  // the ";"
+    ASSERT_EQ(token.size(), 32u);
+    ASSERT_EQ(cookie.size(), 32u);
+
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    ASSERT_EQ(m_addr->GetDoMains(), 0);
+    ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
+    ASSERT_EQ(m_addr->GetAccountInfo(user.c_str()), 0);
+    ASSERT_TRUE(WaitUi(UI_SET_ACCOUNT_INFO));
+    // A heartbeat reply that is no JSON and repeats every secret: it is traced, masked.
+    server.Script(R"({"path":"/api/v1/system/heartbeat","body":"bad )" + user + " " + password +
+                  " " + token + " " + cookie + " " + key + " " + secret + R"("})");
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND, 2));
+    BexQuit();  // the log task writes out everything queued
+
+    std::stringstream file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(logDir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        file << in.rdbuf();
+    }
+    ASSERT_EQ(chdir(oldDir), 0);
+    const std::string output = urltest::Output();
+    const std::string serverLines = server.Lines();
+    EXPECT_NE(output.find("Abnormal heartbeat! data:bad *** ***"), std::string::npos) << output;
+    EXPECT_NE(output.find("[url post]"), std::string::npos) << "the traces were on";
+    EXPECT_NE((output + file.str()).find("App=100"), std::string::npos) << "the dumps were on";
+    EXPECT_FALSE(file.str().empty());
+    for (const std::string& s : {user, password, token, cookie, key, secret}) {
+        EXPECT_EQ(output.find(s), std::string::npos) << s;
+        EXPECT_EQ(file.str().find(s), std::string::npos) << s;
+        EXPECT_EQ(serverLines.find(s), std::string::npos) << s;
+    }
+    SetUrlConsumerSource(nullptr);
+    std::filesystem::remove_all(logDir);
+}
+
+}  // namespace

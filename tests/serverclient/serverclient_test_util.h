@@ -1,0 +1,191 @@
+// Helpers of the server client's tests: the fake conference server (tests/peers/confserver.py)
+// in its own process with its "/__fake/" control routes, and the server session on the
+// platform with a notify window on the test's (UI) thread that records every UI id.
+#pragma once
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bex.h"
+#include "protocol/msgprint.h"
+#include "protocol/uimsgid.h"
+#include "protocol/urlmsgprint.h"
+#include "serverclient/curlsession.h"
+#include "serverclient/urlconfctrlif.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/userdata50.h"
+#include "tests/platform/bex_test_util.h"
+#include "tests/platform/peer_process.h"
+#include "tests/protocol/msgdriver_test_util.h"
+#include "tests/win32/test_util.h"
+#include "win32/window.h"
+
+namespace urltest {
+
+using bextest::Output;
+
+// The fake server, listening on 127.0.0.1 and a free port.
+class FakeServer {
+public:
+    explicit FakeServer(std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py",
+                                      "--host",           "127.0.0.1",
+                                      "--port",           "0"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        m_peer = std::make_unique<PeerProcess>(argv);
+        const std::string line = m_peer->ReadUntil("LISTENING ", 10000);
+        if (line.empty()) {
+            ADD_FAILURE() << "the fake server does not listen";
+            return;
+        }
+        m_port = line.substr(line.rfind(' ') + 1);
+    }
+    std::string Addr() const { return "127.0.0.1:" + m_port; }
+    std::string Url(const std::string& path) const { return "http://" + Addr() + path; }
+
+    // Every request the server got (JSON array of objects).
+    Json::Value Log() {
+        Json::Value root;
+        Json::CharReaderBuilder b;
+        std::string err;
+        std::unique_ptr<Json::CharReader> r(b.newCharReader());
+        const std::string text = Call("GET", "/__fake/log", "");
+        r->parse(text.data(), text.data() + text.size(), &root, &err);
+        return root;
+    }
+    // The requests of one path.
+    std::vector<Json::Value> Requests(const std::string& path) {
+        std::vector<Json::Value> out;
+        for (const Json::Value& r : Log())
+            if (r["path"].asString() == path) out.push_back(r);
+        return out;
+    }
+    void Clear() { Call("POST", "/__fake/clear", ""); }
+    void Script(const std::string& json) { Call("POST", "/__fake/script", json); }
+    void Data(const std::string& json) { Call("POST", "/__fake/data", json); }
+    // The peer's standard output so far (its lines are method and path only).
+    std::string Lines() {
+        std::string all;
+        for (std::string l = m_peer->ReadLine(50); !l.empty(); l = m_peer->ReadLine(50))
+            all += l + "\n";
+        return all;
+    }
+
+    static std::string Header(const Json::Value& req, const std::string& name) {
+        for (const Json::Value& h : req["headers"])
+            if (h[0].asString() == name) return h[1].asString();
+        return {};
+    }
+    static bool HasHeader(const Json::Value& req, const std::string& name) {
+        for (const Json::Value& h : req["headers"])
+            if (h[0].asString() == name) return true;
+        return false;
+    }
+
+private:
+    static size_t Collect(char* p, size_t s, size_t n, void* u) {
+        static_cast<std::string*>(u)->append(p, s * n);
+        return s * n;
+    }
+    std::string Call(const char* method, const std::string& path, const std::string& body) {
+        std::string out;
+        CURL* c = curl_easy_init();
+        const std::string url = Url(path);
+        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        if (std::string(method) == "POST") curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &out);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        EXPECT_EQ(curl_easy_perform(c), CURLE_OK) << path;
+        curl_easy_cleanup(c);
+        return out;
+    }
+
+    std::unique_ptr<PeerProcess> m_peer;
+    std::string m_port = "0";
+};
+
+// One UI id as the notify window received it.
+struct UiMsg {
+    uint32_t id;
+    win32::WPARAM wParam;
+    win32::LPARAM lParam;
+};
+
+// The server session on the platform, its controllers bound to a window of the test's thread.
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UrlGlobalInit();
+        BexSetTaskPinning(0);
+        bextest::ClearOutput();
+        BexSetScreenSink(bextest::CaptureSink);
+        BexSetConsoleSink(bextest::CaptureSink);
+        CMsgPrint::GetInstance()->StopPrint();
+        CUrlMsgPrint::GetInstance()->SetPrintLevel(0);
+        CUserData50::GetInstance()->Reset();
+        s_pSelf = this;
+        m_hWnd = win32::CreateWindowEx(0, L"Static", L"UrlTest", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                       nullptr, nullptr);
+        win32::SetWindowLongPtr(m_hWnd, win32::GWLP_WNDPROC,
+                                reinterpret_cast<win32::LONG_PTR>(&RecordProc));
+    }
+    void TearDown() override {
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+        win32::DestroyWindow(m_hWnd);
+        s_pSelf = nullptr;
+        BexSetScreenSink(nullptr);
+        BexSetConsoleSink(nullptr);
+    }
+
+    // Builds the session (which starts the platform) and binds its controllers to the window.
+    void Open() {
+        m_session = new CurlSession();
+        ASSERT_EQ(m_session->GetSysCtrlIF(m_sys), 0);
+        ASSERT_EQ(m_session->GetConfCtrlIF(m_conf), 0);
+        ASSERT_EQ(m_session->GetAddrCtrlIF(m_addr), 0);
+        m_sys->m_hNotifyWnd = m_hWnd;
+        m_conf->m_hNotifyWnd = m_hWnd;
+        m_addr->m_hNotifyWnd = m_hWnd;
+    }
+
+    // Pumps the test's thread until pred holds (false after ms).
+    static bool Pump(const std::function<bool()>& pred, int ms = 10000) {
+        return drvtest::PumpUntil(pred, ms);
+    }
+    // The UI ids of one value so far.
+    std::vector<UiMsg> Ui(uint32_t id) const {
+        std::vector<UiMsg> out;
+        for (const UiMsg& m : m_ui)
+            if (m.id == id) out.push_back(m);
+        return out;
+    }
+    bool WaitUi(uint32_t id, size_t n = 1, int ms = 10000) {
+        return Pump([&] { return Ui(id).size() >= n; }, ms);
+    }
+
+    static win32::LRESULT RecordProc(win32::HWND, win32::UINT uMsg, win32::WPARAM w,
+                                     win32::LPARAM l) {
+        if (uMsg >= 0x900 && s_pSelf != nullptr) s_pSelf->m_ui.push_back(UiMsg{uMsg, w, l});
+        return 0;
+    }
+
+    inline static SessionTest* s_pSelf = nullptr;
+    win32::HWND m_hWnd = nullptr;
+    std::vector<UiMsg> m_ui;  // test thread only
+    CurlSession* m_session = nullptr;
+    CUrlSysCtrlIF* m_sys = nullptr;
+    CUrlConfCtrlIF* m_conf = nullptr;
+    CUrlAddrCtrlIF* m_addr = nullptr;
+    win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
+};
+
+}  // namespace urltest

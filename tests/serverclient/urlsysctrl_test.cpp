@@ -1,0 +1,197 @@
+// Login, heartbeat and logout against the fake server, each request checked from its log.
+#include "serverclient/urlsysctrl.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/serverclient/serverclient_test_util.h"
+
+namespace {
+
+using urltest::FakeServer;
+
+class LoginTest : public urltest::SessionTest {
+protected:
+    void Login(FakeServer& server, const std::string& user, const std::string& password) {
+        ASSERT_EQ(m_sys->UserLogin(server.Addr(), user, password), 0);
+    }
+    // The (wParam, lParam) of the n-th UI_CLOUD_LOGIN_IND, waiting for it.
+    std::pair<int, int> LoginInd(size_t n = 1) {
+        if (!WaitUi(UI_CLOUD_LOGIN_IND, n)) {
+            ADD_FAILURE() << "no UI_CLOUD_LOGIN_IND " << n;
+            return {-1, -1};
+        }
+        const urltest::UiMsg m = Ui(UI_CLOUD_LOGIN_IND)[n - 1];
+        return {static_cast<int>(m.wParam), static_cast<int>(m.lParam)};
+    }
+};
+
+TEST_F(LoginTest, LoginThenHeartbeatCarryTokenAndCookie) {
+    FakeServer server;
+    Open();
+    EXPECT_EQ(m_sys->IsLogin(), 0) << "before any login";
+    Login(server, "demo", "demo123");
+    EXPECT_EQ(LoginInd(), std::make_pair(1, 0));
+    EXPECT_EQ(m_sys->IsLogin(), 1);
+    auto token = server.Requests("/api/v1/system/token");
+    ASSERT_EQ(token.size(), 1u);
+    EXPECT_EQ(token[0]["body"].asString(),
+              "oauth_consumer_key=Rm4xQpL9wZeT&oauth_consumer_secret=hJ2nVbK7sYdM");
+    EXPECT_FALSE(FakeServer::HasHeader(token[0], "Cookie"));
+    auto login = server.Requests("/api/v1/system/login");
+    ASSERT_EQ(login.size(), 1u);
+    const std::string strToken = login[0]["params"]["account_token"].asString();
+    EXPECT_EQ(strToken.size(), 32u);
+    EXPECT_EQ(login[0]["body"].asString(),
+              "account_token=" + strToken + "&username=demo&password=demo123");
+    const std::string strCookie = CUserData50::GetInstance()->GetCookie();
+    EXPECT_EQ(strCookie.rfind("SSO_COOKIE_KEY=", 0), 0u);
+    EXPECT_EQ(strCookie.back(), ';');
+
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/system/heartbeat").size() == 1; }));
+    auto beat = server.Requests("/api/v1/system/heartbeat")[0];
+    EXPECT_EQ(beat["body"].asString(), "account_token=" + strToken);
+    EXPECT_EQ(FakeServer::Header(beat, "Cookie"), strCookie);
+    Pump([] { return false; }, 200);
+    EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND).size(), 1u) << "a normal heartbeat says nothing";
+    EXPECT_EQ(m_sys->IsLogin(), 1);
+}
+
+TEST_F(LoginTest, CredentialsAreFormEncoded) {
+    FakeServer server({"--user", "a&b=c+d%e f", "--password", "p&=+%x y"});
+    Open();
+    Login(server, "a&b=c+d%e f", "p&=+%x y");
+    EXPECT_EQ(LoginInd(), std::make_pair(1, 0));
+    const std::string body = server.Requests("/api/v1/system/login")[0]["body"].asString();
+    EXPECT_NE(body.find("&username=a%26b%3Dc%2Bd%25e+f&password=p%26%3D%2B%25x+y"),
+              std::string::npos);
+}
+
+TEST_F(LoginTest, RefusedLoginReportsTheServersCode) {
+    FakeServer server;
+    Open();
+    Login(server, "demo", "wrong");
+    EXPECT_EQ(LoginInd(), std::make_pair(0, 20101));
+    EXPECT_EQ(m_sys->IsLogin(), 0);
+}
+
+TEST_F(LoginTest, TokenExchangeFailureEndsTheLogin) {
+    FakeServer server;
+    server.Script(R"({"path":"/api/v1/system/token","mode":"close"})");
+    Open();
+    Login(server, "demo", "demo123");
+    EXPECT_EQ(LoginInd(), std::make_pair(0, 0));
+    EXPECT_TRUE(server.Requests("/api/v1/system/login").empty());
+}
+
+TEST_F(LoginTest, TokenReplyWithoutTokenStillSendsTheLogin) {
+    FakeServer server;
+    server.Script(R"({"path":"/api/v1/system/token","json":{"success":1}})");
+    Open();
+    Login(server, "demo", "demo123");
+    EXPECT_EQ(LoginInd(), std::make_pair(0, 10102));
+    auto login = server.Requests("/api/v1/system/login");
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0]["body"].asString().rfind("account_token=&username=demo", 0), 0u);
+}
+
+TEST_F(LoginTest, LoginReplyInPiecesIsJudgedWhole) {
+    FakeServer server;
+    server.Script(
+        R"({"path":"/api/v1/system/login","mode":"pieces","pieces":3,"body":"{\"success\": 1, \"error_code\": 0}","headers":[["Set-Cookie","SSO_COOKIE_KEY=piece; Path=/"]]})");
+    Open();
+    Login(server, "demo", "demo123");
+    EXPECT_EQ(LoginInd(), std::make_pair(1, 0));
+    EXPECT_EQ(CUserData50::GetInstance()->GetCookie(), "SSO_COOKIE_KEY=piece;");
+}
+
+TEST_F(LoginTest, CookieTextInTheBodyIsNotTaken) {
+    FakeServer server;
+    server.Script(
+        R"({"path":"/api/v1/system/login","body":"{\"success\":1,\"x\":\"SSO_COOKIE_KEY=evil;\"}"})");
+    Open();
+    Login(server, "demo", "demo123");
+    EXPECT_EQ(LoginInd(), std::make_pair(1, 0));
+    EXPECT_EQ(CUserData50::GetInstance()->GetCookie(), "");
+}
+
+TEST(CookieRuleTest, CookieFromHeaderLine) {
+    const std::string longValue(300, 'v');
+    const struct {
+        std::string line;
+        std::string cookie;
+    } cases[] = {
+        {"Set-Cookie: SSO_COOKIE_KEY=abc; Path=/; HttpOnly\r\n", "SSO_COOKIE_KEY=abc;"},
+        {"Set-Cookie: SSO_COOKIE_KEY=abc\r\n", "SSO_COOKIE_KEY=abc"},
+        {"Set-Cookie: SSO_COOKIE_KEY=abc\n", "SSO_COOKIE_KEY=abc"},
+        {"Set-Cookie: other=1\r\n", ""},
+        {"Set-Cookie: SSO_COOKIE_KEY=" + longValue + "\r\n",
+         ("SSO_COOKIE_KEY=" + longValue).substr(0, 255)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CookieFromHeaderLine(c.line), c.cookie) << c.line;
+}
+
+TEST_F(LoginTest, HeartbeatOutcomes) {
+    FakeServer server;
+    Open();
+    Login(server, "demo", "demo123");
+    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    // Unreachable: nothing changes and nothing is said.
+    server.Script(R"({"path":"/api/v1/system/heartbeat","mode":"close"})");
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/system/heartbeat").size() == 1; }));
+    // Refused: logged out with the code.
+    server.Script(R"({"path":"/api/v1/system/heartbeat","json":{"success":0,"error_code":777}})");
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    EXPECT_EQ(LoginInd(2), std::make_pair(0, 777));
+    EXPECT_EQ(m_sys->IsLogin(), 0);
+    EXPECT_EQ(CUserData50::GetInstance()->GetServerAddr(), "");
+}
+
+TEST_F(LoginTest, UnreadableHeartbeatLogsOutAndWipesTheSecrets) {
+    FakeServer server;
+    Open();
+    Login(server, "demo", "demo123");
+    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    server.Script(R"({"path":"/api/v1/system/heartbeat","body":"<html>gateway</html>"})");
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    EXPECT_EQ(LoginInd(2), std::make_pair(0, 0));
+    CUserData50* data = CUserData50::GetInstance();
+    EXPECT_EQ(m_sys->IsLogin(), 0);
+    EXPECT_EQ(data->GetServerAddr(), "");
+    EXPECT_EQ(data->GetPassword(), "");
+    EXPECT_EQ(data->GetAccountToken(), "");
+    EXPECT_EQ(data->GetCookie(), "");
+}
+
+TEST_F(LoginTest, TwoLoginsEachReadTheCredentialsHeldWhenTheyRun) {
+    FakeServer server({"--user", "second", "--password", "pw2"});
+    // The first token answer comes late, so the second call stores its credentials first.
+    server.Script(
+        R"({"path":"/api/v1/system/token","delay":0.4,"json":{"success":1,"account_token":"late"}})");
+    Open();
+    Login(server, "first", "pw1");
+    Login(server, "second", "pw2");
+    EXPECT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND, 2));
+    auto logins = server.Requests("/api/v1/system/login");
+    ASSERT_EQ(logins.size(), 2u);
+    for (const Json::Value& l : logins) EXPECT_EQ(l["params"]["username"].asString(), "second");
+    EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
+}
+
+TEST_F(LoginTest, ConsumerValuesComeFromTheirSetting) {
+    FakeServer server({"--consumer-key", "Key0123", "--consumer-secret", "Sec&ret"});
+    SetUrlConsumerSource([](TUrlConsumer& out) {
+        out.strKey = "Key0123";
+        out.strSecret = "Sec&ret";
+        return true;
+    });
+    Open();
+    Login(server, "demo", "demo123");
+    EXPECT_EQ(LoginInd(), std::make_pair(1, 0));
+    EXPECT_EQ(server.Requests("/api/v1/system/token")[0]["body"].asString(),
+              "oauth_consumer_key=Key0123&oauth_consumer_secret=Sec%26ret");
+    SetUrlConsumerSource(nullptr);
+}
+
+}  // namespace
