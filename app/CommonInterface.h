@@ -70,7 +70,9 @@ public:
     uint16_t Connect(uint32_t dwIp, const std::wstring& strUser, const std::wstring& strPassword);
     // Waits for every connect worker started so far.
     void JoinConnectThreads();
+    // Wipes the typed password, then closes the link.
     uint16_t Disconnect();
+    void WipePassword();
 
     uint16_t GetLoginIP(uint32_t& dwIp);
     uint16_t GetLoginResult(TLoginRet& out);
@@ -110,7 +112,9 @@ public:
     win32::HWND GetWnd() const { return m_hWnd; }
     win32::WNDPROC GetOldWndProc() const { return m_pfnOldWndProc; }
 
-    // Login data, kept as the worker will send them (GBK, at most 32 bytes each).
+    // Login data, kept as the worker will send them (GBK, at most 32 bytes each). The
+    // password is kept for the connect worker's copy and a reconnect only: it is wiped at
+    // Disconnect (the logout), on a failed login and at destruction.
     uint32_t m_dwLoginIp = 0;
     uint16_t m_wLoginPort = 0;
     char m_achUserName[33]{};

@@ -82,6 +82,31 @@ TEST_F(FacadeTerminalTest, UnreachableTerminalIsConnectFailed) {
     EXPECT_FALSE(m_session->IsConnected());
 }
 
+bool PasswordWiped(const CCommonInterface& facade) {
+    for (char c : facade.m_achPassword)
+        if (c != 0) return false;
+    return true;
+}
+
+TEST_F(FacadeTerminalTest, TypedPasswordIsKeptWhileLoggedInAndWipedByAFailureAndADisconnect) {
+    StartTerminal("127.0.0.142");
+    // A refused login: the typed password is gone with the answer.
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.142"), L"admin", L"wrong"), 0);
+    EXPECT_STREQ(m_facade->m_achPassword, "wrong");
+    ASSERT_TRUE(PumpUntil([] { return ConnectRsp().size() == 1; }));
+    EXPECT_EQ(ConnectRsp()[0].w, 0u);
+    EXPECT_TRUE(PasswordWiped(*m_facade));
+    m_facade->JoinConnectThreads();
+
+    // A login that works keeps it for a reconnect, until the logout.
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.142"), L"admin", L"admin123"), 0);
+    ASSERT_TRUE(PumpUntil([] { return ConnectRsp().size() == 2; }));
+    EXPECT_EQ(ConnectRsp()[1].w, 1u);
+    EXPECT_STREQ(m_facade->m_achPassword, "admin123");
+    EXPECT_EQ(m_facade->Disconnect(), 0);
+    EXPECT_TRUE(PasswordWiped(*m_facade));
+}
+
 TEST(FacadeInitSessionTest, BuildsTheSessionAndGivesItZelCommon) {
     BexSetTaskPinning(0);
     CMsgPrint::GetInstance()->StopPrint();

@@ -116,7 +116,9 @@ TEST(BexDump, DumpLayoutAndMaskedDigest) {
         << text;
     EXPECT_EQ(text.substr(text.size() - rows.size()), rows) << text;
     EXPECT_EQ(MsgDump2Buf(buf, 6001, &m), 0u);
-    // The login request carries a password digest: its body is not shown.
+    // The login request carries a password digest (the session marks it so): its body is
+    // not shown.
+    BexAddSecretEvent(42463);
     m.event = 42463;
     n = MsgDump2Buf(buf, sizeof(buf), &m);
     text.assign(buf, n);
