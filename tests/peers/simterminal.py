@@ -17,7 +17,9 @@ terminal protocol's bodies (qvxxml.py):
   - the user commands (add, change password, delete; raw 417-byte records) change its user
     list and are answered with a raw result word and the matching notice;
   - with --tablet it plays the tablet host instead: the console's login is printed, not
-    checked, and ev_ZelSelView_Nty is answered with a successful ev_ZvLogin_Rsp.
+    checked, and ev_ZelSelView_Nty is answered with a successful ev_ZvLogin_Rsp;
+  - with --hostile NAME it attacks the console as a broken or hostile terminal would
+    (hostile.py lists the scenarios).
 
 Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LOGIN <user>
 <result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message, "CLOSED".
@@ -25,6 +27,7 @@ Commands on standard input (also read first from --script FILE), one per line:
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
   xml <event> <body hex> [srcinst] [dstinst]   a catalogue body as XML
+  file <event> <path>                     a payload exactly as the file holds it
   silent on|off                           stop or resume answering heartbeats
   nologin on|off                          leave login requests unanswered
   result <n|name>                         force the login result (-1: check the password)
@@ -46,6 +49,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bexpeer  # noqa: E402
+import hostile  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
 
 EV = {
@@ -96,16 +100,20 @@ class Terminal:
         self.silent = False
         self.nologin = args.no_login_answer
         self.result = args.login_result
+        self.hostile = hostile.Scenario(args.hostile) if args.hostile else None
         self.sock = None
         self.console = 0  # IID of the console that logged in
         self.lock = threading.Lock()
 
     # ---- sending ----
+    def frame(self, event, payload, dst=None):
+        return header(dst if dst is not None else self.console, TERMINAL_IID, 0, event, len(payload)) + payload
+
     def send(self, event, payload, dst=None):
         sock = self.sock
         if sock is None:
             return
-        frame = header(dst if dst is not None else self.console, TERMINAL_IID, 0, event, len(payload)) + payload
+        frame = self.frame(event, payload, dst)
         try:
             bexpeer.send_all(sock, frame)
         except OSError:
@@ -138,6 +146,8 @@ class Terminal:
         if self.nologin:
             say("LOGIN %s unanswered" % user)
             return
+        if self.hostile is not None and self.hostile.on_login(self, user):
+            return
         ret = self.login_result(user, pwd)
         say("LOGIN %s %d" % (user, ret))
         self.send(EV["ev_ZvLogin_Rsp"], struct.pack(">IIIBBxx", ret, 1, ret, self.failures, self.args.lock_after))
@@ -147,6 +157,8 @@ class Terminal:
             for name in self.order:
                 self.send(EV["ev_DOVAddUser_Notify"], self.users[name])
             self.send_xml(EV["ev_DOVLastUser_Notify"], struct.pack("<i", 1))
+            if self.hostile is not None:
+                self.hostile.after_login(self, user_record)
 
     def on_user_cmd(self, event, body):
         rec = body[:USER_LEN].ljust(USER_LEN, b"\0")
@@ -236,6 +248,9 @@ class Terminal:
                 src = int(a[2], 0) if len(a) > 2 else 0
                 dst = int(a[3], 0) if len(a) > 3 else 0
                 self.send_xml(event, body, src, dst)
+            elif op == "file":
+                with open(a[1], "rb") as f:
+                    self.send(int(a[0], 0), f.read())
             elif op == "silent":
                 self.silent = a[0] == "on"
             elif op == "nologin":
@@ -243,13 +258,16 @@ class Terminal:
             elif op == "result":
                 self.result = login_result_arg(a[0])
             elif op == "close":
-                if self.sock is not None:
-                    try:
-                        self.sock.shutdown(socket.SHUT_RDWR)
-                        self.sock.close()
-                    except OSError:
-                        pass
+                self.close_link()
         say("OK " + op)
+
+    def close_link(self):
+        if self.sock is not None:
+            try:
+                self.sock.shutdown(socket.SHUT_RDWR)
+                self.sock.close()
+            except OSError:
+                pass
 
 
 def main():
@@ -265,6 +283,7 @@ def main():
                    help="force this login result: a number or one of " + ", ".join(LOGIN_RESULTS))
     p.add_argument("--no-login-answer", action="store_true")
     p.add_argument("--tablet", action="store_true", help="play the tablet host")
+    p.add_argument("--hostile", help="attack the console: a scenario of hostile.py")
     p.add_argument("--script", help="file of commands run before those of standard input")
     args = p.parse_args()
 
