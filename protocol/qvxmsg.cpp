@@ -123,7 +123,8 @@ int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length) {
     const uint32_t textLength = length - QVX_MSG_CODEC_LEN;
     // The text is parsed once: the event name and the body are read from the same document.
     auto doc = std::make_unique<CTinyXMLWrapper>();
-    const bool loaded = XML_LoadMessage(text, textLength, emXMLOpsPlain, compressed, *doc);
+    const bool loaded = textLength != 0 && text[0] != '\0' &&
+                        XML_LoadMessage(text, textLength, emXMLOpsPlain, compressed, *doc);
     // The sender's event name names the event; the platform's id is kept when it is unknown.
     char name[QVX_MSG_NAME_LEN] = {};
     if (loaded && XML_GetDocAttri(*doc, "EventName", name, sizeof name)) {
