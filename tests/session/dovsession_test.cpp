@@ -796,8 +796,13 @@ TEST_P(UserFloodTest, KeepsEachUserOnceWithinTheBound) {
         const CUserFullInfo* user = list.GetAt(i);
         EXPECT_EQ(list.FindByName(user->achName), i) << user->achName;
     }
-    // 100,000 records of 417 bytes would be 40 MiB.
+    // 100,000 records of 417 bytes would be 40 MiB. (AddressSanitizer holds freed memory
+    // back in its quarantine, so the resident size says nothing there.)
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(StatusKb("VmRSS") - before, 16 * 1024) << "KiB more";
+#else
+    (void)before;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UserFloodTest, ::testing::Values(100, 100000));
