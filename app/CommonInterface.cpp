@@ -7,6 +7,8 @@
 #include "app/UIDataMgr.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/uimsgid.h"
+#include "session/qemconfctrlif.h"
+#include "session/zelconfctrlif.h"
 #include "session/zeluserctrlif.h"
 #include "win32/codepage.h"
 #include "win32/messages.h"
@@ -126,8 +128,20 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     m_pSession = pSession;
     m_bOwnsSession = false;
     m_pUserCtrlIf = nullptr;
+    m_pConfCtrlIf = nullptr;
+    m_pQemConfCtrlIf = nullptr;
     if (pSession == nullptr) return;
     pSession->m_hNotifyWnd = m_hWnd;
+    CZelConfCtrlIF* pConf = nullptr;
+    if (pSession->GetConfCtrlIF(pConf) == 0 && pConf != nullptr) {
+        m_pConfCtrlIf = pConf;
+        pConf->m_hNotifyWnd = m_hWnd;
+    }
+    CQemConfCtrlIF* pQem = nullptr;
+    if (pSession->GetQemConfCtrlIF(pQem) == 0 && pQem != nullptr) {
+        m_pQemConfCtrlIf = pQem;
+        pQem->m_hNotifyWnd = m_hWnd;
+    }
     // The other controllers (configuration, conference, chair, address book, diagnostics,
     // room devices) are bound here once the session builds them.
     CZelUserCtrlIF* pUser = nullptr;
@@ -231,24 +245,82 @@ uint16_t CCommonInterface::ShowBanner(uint32_t) {
 }
 
 void CCommonInterface::GetConfStatus(TWQDovConfStatus& out) {
-    // The conference controller's record once it exists; the idle record until then.
+    if (m_pConfCtrlIf != nullptr) {
+        out = *m_pConfCtrlIf->GetDovConfStatus();
+        return;
+    }
     out = TWQDovConfStatus{};
     out.emState = em_CALL_IDLE;
     out.wConfID = 0xFFFF;
     out.m_bMixMotive = 1;
 }
 
+bool CCommonInterface::GetSelfInspectionInfo(TWQSelfInspectionInfo&) {
+    return false;
+}
+
 uint32_t CCommonInterface::GetQemConfInfo(TQemConfInfo* pOut) {
     TWQDovConfStatus status;
     GetConfStatus(status);
     if (status.emState != em_CALL_CONNECTED) return 0;
-    // Without the chair controller nothing can be copied: not in a conference as far as the
-    // pages can tell.
-    (void)pOut;
+    if (pOut != nullptr && m_pQemConfCtrlIf != nullptr) m_pQemConfCtrlIf->GetConfInfo(*pOut);
+    return 1;
+}
+
+uint16_t CCommonInterface::ViewLocalPIP(uint32_t bOn) {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->ViewLocalPIP(1, bOn) : 0;
+}
+
+uint16_t CCommonInterface::SetMute(uint32_t bMute) {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->SetMute(bMute) : ZEL_ERR_NO_SESSION;
+}
+uint16_t CCommonInterface::SetQuiet(uint32_t bQuiet) {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->SetQuiet(bQuiet) : ZEL_ERR_NO_SESSION;
+}
+uint32_t CCommonInterface::IsMute() {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->IsMute() : ZEL_ERR_NO_SESSION;
+}
+uint32_t CCommonInterface::IsQuiet() {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->IsQuiet() : ZEL_ERR_NO_SESSION;
+}
+uint16_t CCommonInterface::SetDual(uint32_t bStart) {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->SetDual(bStart) : ZEL_ERR_NO_SESSION;
+}
+uint32_t CCommonInterface::IsDual() {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->IsDual() : ZEL_ERR_NO_SESSION;
+}
+uint16_t CCommonInterface::SetMixIsUsed(uint32_t bUsed) {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->SetMixIsUsed(bUsed) : ZEL_ERR_NO_SESSION;
+}
+uint32_t CCommonInterface::IsMixUsed() {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->IsMixUsed() : ZEL_ERR_NO_SESSION;
+}
+uint32_t CCommonInterface::IsViewLocalPIP() {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->IsViewLocalPIP() : ZEL_ERR_NO_SESSION;
+}
+
+uint16_t CCommonInterface::GetRollCallInfo(TWqConfRollCallInfo& out) {
+    if (m_pConfCtrlIf == nullptr) return ZEL_ERR_NO_SESSION;
+    m_pConfCtrlIf->GetRollCallInfo(out);
     return 0;
 }
 
-uint16_t CCommonInterface::ViewLocalPIP(uint32_t) {
+uint16_t CCommonInterface::GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out) {
+    if (m_pConfCtrlIf == nullptr) return ZEL_ERR_NO_SESSION;
+    for (const TScreenPosInfo& s : m_pConfCtrlIf->GetScreenList()) {
+        if (s.m_byScreenIndx != byScreen) continue;
+        out = s;
+        return 0;
+    }
+    return ZEL_ERR_NO_SCREEN;
+}
+
+uint16_t CCommonInterface::InviteDovList(const TInviteDovListReq& req) {
+    if (req.wConfID == 0xFFFF) return ZEL_ERR_NO_SESSION;
+    if (m_pQemConfCtrlIf == nullptr) return 0;
+    const size_t n = std::min<size_t>(req.tList.m_wNum, std::size(req.tList.m_tDovList));
+    for (size_t i = 0; i < n; ++i)
+        (void)m_pQemConfCtrlIf->InviteDovByAlias(&req.tList.m_tDovList[i].m_tEpAddr);
     return 0;
 }
 
@@ -257,8 +329,26 @@ uint16_t CCommonInterface::GetGkCfg(TWQGKCfg&) {
 }
 
 bool CCommonInterface::IsChair() {
-    // False while the chair controller is missing.
-    return false;
+    if (m_pQemConfCtrlIf == nullptr) return false;
+    TWQDovConfStatus status;
+    GetConfStatus(status);
+    if (status.emState != em_CALL_CONNECTED) return false;
+    TQemConfInfo conf;
+    m_pQemConfCtrlIf->GetConfInfo(conf);
+    const char* chair = conf.m_tChairAlias.m_abyAlias;
+    const size_t n = strnlen(chair, sizeof conf.m_tChairAlias.m_abyAlias);
+    // An empty chair name names no room, not even a room without a name.
+    if (n == 0) return false;
+    const std::string own = OwnRoomName();
+    return own.size() == n && std::memcmp(own.data(), chair, n) == 0;
+}
+
+std::string CCommonInterface::OwnRoomName() const {
+    // TODO: the own room's name comes from the configuration controller once it exists;
+    // until then it is the room the terminal reported at login.
+    const TWQZvList* rooms = m_pSession != nullptr ? m_pSession->GetRoomList() : nullptr;
+    if (rooms == nullptr || rooms->wNum == 0) return {};
+    return std::string(rooms->tZv.achName, strnlen(rooms->tZv.achName, sizeof rooms->tZv.achName));
 }
 
 void CCommonInterface::BuildCall(const TMakeCallReq& req, TWQDialParam& out) {
@@ -308,9 +398,8 @@ void CCommonInterface::BuildAdhocConf(const char* szRoomName, const std::vector<
     std::copy_n(rooms.begin(), n, out.atList);
 }
 
-uint16_t CCommonInterface::SendCall(const TWQDialParam&) {
-    // The conference controller sends it once the session builds one.
-    return ZEL_ERR_NO_SESSION;
+uint16_t CCommonInterface::SendCall(const TWQDialParam& param) {
+    return m_pConfCtrlIf != nullptr ? m_pConfCtrlIf->MakeCall(&param) : ZEL_ERR_NO_SESSION;
 }
 
 uint16_t CCommonInterface::MakeCall(const TMakeCallReq& req) {
@@ -330,7 +419,7 @@ uint16_t CCommonInterface::MakeCallByAddr(const TZvAddr& addr) {
 uint16_t CCommonInterface::StartAdhocConf(const std::vector<TZvAddr>& rooms) {
     if (!MayEndDataConf()) return ZEL_ERR_NO_SESSION;
     TWQDialParam param;
-    BuildAdhocConf("", rooms, param);
+    BuildAdhocConf(OwnRoomName().c_str(), rooms, param);
     return SendCall(param);
 }
 

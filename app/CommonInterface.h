@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/MessageBox.h"
 #include "protocol/qvxrecords.h"
 #include "session/dovsessionctrlif.h"
 #include "session/uirecords.h"
@@ -24,6 +25,8 @@
 #include "win32/window.h"
 
 class CUIDataMgr;
+class CZelConfCtrlIF;
+class CQemConfCtrlIF;
 
 // The bus's entry for ids the facade hands on; called on the UI thread by "ZelCommon" and on
 // connect workers, so the bus must accept posts from any thread. The bus registers it with
@@ -40,11 +43,18 @@ struct TMakeCallReq {
     char achText[65];
 };
 
+// The pages' invitation of rooms into the running conference.
+struct TInviteDovListReq {
+    uint16_t wConfID;  // 0xFFFF: no conference
+    TEpAddrList tList;
+};
+
 // Facade results beyond the session's.
 constexpr uint16_t ZEL_ERR_NO_SCREEN = 27504;
 constexpr uint16_t ZEL_ERR_USER_EXISTS = 27557;
 
-class CCommonInterface {
+// The facade is also what the message box reads of the session (IMessageBoxSession).
+class CCommonInterface : public IMessageBoxSession {
 public:
     // The process's facade, built on first use (with its window) and never destroyed.
     static CCommonInterface* GetInstance();
@@ -83,12 +93,37 @@ public:
     bool IsUserExist(const char* szName) const;
 
     // The room's call state; the idle record while the conference controller is missing.
-    void GetConfStatus(TWQDovConfStatus& out);
+    void GetConfStatus(TWQDovConfStatus& out) override;
+    // The terminal's video self-inspection comes with the room-centre controller: false.
+    bool GetSelfInspectionInfo(TWQSelfInspectionInfo& info) override;
     // 1 when the room is in a conference (copying the record when out is given), else 0.
     uint32_t GetQemConfInfo(TQemConfInfo* pOut);
     uint16_t ViewLocalPIP(uint32_t bOn);
     uint16_t GetGkCfg(TWQGKCfg& out);
+    // True while the room is connected and chairs the conference: the chair's name is the
+    // own room's (an empty chair name names no room).
     bool IsChair();
+
+    // Forwards to the conference state controller (ZEL_ERR_NO_SESSION without it).
+    uint16_t SetMute(uint32_t bMute);
+    uint16_t SetQuiet(uint32_t bQuiet);
+    uint32_t IsMute();
+    uint32_t IsQuiet();
+    uint16_t SetDual(uint32_t bStart);
+    uint32_t IsDual();
+    uint16_t SetMixIsUsed(uint32_t bUsed);
+    uint32_t IsMixUsed();
+    uint32_t IsViewLocalPIP();
+    uint16_t GetRollCallInfo(TWqConfRollCallInfo& out);
+    // The screen whose index is byScreen; ZEL_ERR_NO_SCREEN when there is none.
+    uint16_t GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out);
+    // Invites each room of the list (its first m_wNum entries, at most 64);
+    // ZEL_ERR_NO_SESSION for conference 0xFFFF.
+    uint16_t InviteDovList(const TInviteDovListReq& req);
+
+    // The conference controllers' interfaces; null while they are missing.
+    CZelConfCtrlIF* GetConfCtrlIF() const { return m_pConfCtrlIf; }
+    CQemConfCtrlIF* GetQemConfCtrlIF() const { return m_pQemConfCtrlIf; }
 
     uint16_t MakeCall(const TMakeCallReq& req);
     uint16_t MakeCallByAddr(const TZvAddr& addr);
@@ -140,6 +175,8 @@ private:
                                         win32::LPARAM lParam);
     static void PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
     uint16_t SendCall(const TWQDialParam& param);
+    // The own room's name (GBK); empty while unknown.
+    std::string OwnRoomName() const;
     // False when a data conference runs and the operator does not agree to end it.
     bool MayEndDataConf() const;
 
@@ -147,6 +184,8 @@ private:
     win32::WNDPROC m_pfnOldWndProc = nullptr;
     CDovSessionCtrlIF* m_pSession = nullptr;
     bool m_bOwnsSession = false;
+    CZelConfCtrlIF* m_pConfCtrlIf = nullptr;
+    CQemConfCtrlIF* m_pQemConfCtrlIf = nullptr;
     CZelUserCtrlIF* m_pUserCtrlIf = nullptr;
 
     std::mutex m_lockThreads;

@@ -5,6 +5,7 @@
 #include "app/UIMsgDef.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/uimsgid.h"
+#include "session/addrentry.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ constexpr TUIMsgPayload kPayloads[] = {
     {UI_SET_MATRIX_SCENE_IND, Record<TWQMatrixSceneInfo>(), kU32},
     {UI_SEL_MATRIX_SCENE_IND, Record<TWQMatrixSceneInfo>(), kU32},
     {UI_CALENDAR_DATE_SEL, {EmPayloadKind::kWideText, 64}, kValue},
+    // A new address-book entry or group: its index and its data (host order).
+    {UI_ADD_ENTRY_NTY, kValue, Record<TAddrEntryData>()},
+    {UI_ADD_GROUP_NTY, kValue, Record<TAddrGroupData>()},
 };
 
 }  // namespace

@@ -181,6 +181,8 @@ win32::BOOL CzelApp::InitInstance() {
     CCommonInterface::SetBusPost(&PostFacadeIdToBus);
     CCommonInterface::SetQuestionBox(&AskFacadeQuestion);
     CCommonInterface::GetInstance()->InitSession();
+    // The message box reads the room's call state through the facade.
+    SetMessageBoxSession(CCommonInterface::GetInstance());
     // The login page reaches the facade, the message box and the bus through these.
     static CLoginConsoleServices s_loginServices(CCommonInterface::GetInstance());
     SetLoginServices(&s_loginServices);

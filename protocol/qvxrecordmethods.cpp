@@ -156,6 +156,19 @@ TWqRollCallPresentStateMsg::TWqRollCallPresentStateMsg() {
     for (TWqRollCallPresentStateEpInfo& tEp : m_atEpState) tEp.m_wEpID = kNoId;
 }
 
+TWqAudMixInfo::TWqAudMixInfo() {
+    QvxZeroRecord(*this);
+    m_wConfId = kNoId;
+    for (uint16_t& wId : m_tMixList.m_awMixEp) wId = kNoId;
+}
+
+TWqAudMixListCmdRes::TWqAudMixListCmdRes() {
+    QvxZeroRecord(*this);
+    m_wConfId = kNoId;
+    for (uint16_t& wId : m_tList.m_awMixEp) wId = kNoId;
+    for (EmAudMixRes& emRes : m_aemRes) emRes = static_cast<EmAudMixRes>(300);
+}
+
 TBrdMxrStyle::TBrdMxrStyle() {
     QvxZeroRecord(*this);
     m_wSpeakerIndx = kNoId;

@@ -13,6 +13,9 @@
 #include "protocol/msgprint.h"
 #include "protocol/uimsgid.h"
 #include "protocol/zelmsghandler.h"
+#include "session/qemconfctrl.h"
+#include "session/zeladdrbook.h"
+#include "session/zelconfctrl.h"
 #include "session/zelctrl.h"
 #include "session/zelevents.h"
 #include "session/zeluserctrl.h"
@@ -57,6 +60,12 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     ZelLibAppData().SetDriverWnd(GetWnd());
     g_pSession.store(this);
     AddDispatcher(this);
+    // The conference state controller stores a call state before the multipoint controller
+    // tells the pages of it: dispatchers are offered each event in this order.
+    m_pConfCtrl = new CZelConfCtrl(this);
+    AddDispatcher(m_pConfCtrl);
+    m_pQemConfCtrl = new CQemConfCtrl(this);
+    AddDispatcher(m_pQemConfCtrl);
     m_pUserCtrl = new CZelUserCtrl(this);
     AddDispatcher(m_pUserCtrl);
 }
@@ -78,10 +87,24 @@ CDovSession::~CDovSession() {
 }
 
 void CDovSession::DestroyControllers() {
+    if (m_pAddrbook != nullptr) {
+        delete m_pAddrbook;
+        m_pAddrbook = nullptr;
+    }
+    if (m_pConfCtrl != nullptr) {
+        RemoveDispatcher(m_pConfCtrl);
+        delete m_pConfCtrl;
+        m_pConfCtrl = nullptr;
+    }
     if (m_pUserCtrl != nullptr) {
         RemoveDispatcher(m_pUserCtrl);
         delete m_pUserCtrl;
         m_pUserCtrl = nullptr;
+    }
+    if (m_pQemConfCtrl != nullptr) {
+        RemoveDispatcher(m_pQemConfCtrl);
+        delete m_pQemConfCtrl;
+        m_pQemConfCtrl = nullptr;
     }
 }
 
@@ -90,8 +113,9 @@ void CDovSession::DestroyControllers() {
 uint16_t CDovSession::InitSession(uint16_t wAppId, uint32_t dwDstIID) {
     SetAppId(wAppId);
     SetDstIID(dwDstIID);
-    // The address-book controller is built here by later work when the flag is set.
-    return InitPlatform() != 0 ? ZEL_ERR_INIT_PLATFORM : 0;
+    const uint16_t result = InitPlatform() != 0 ? ZEL_ERR_INIT_PLATFORM : 0;
+    if (m_dwAddrbookEnable != 0 && m_pAddrbook == nullptr) m_pAddrbook = new CZelAddrbook(this);
+    return result;
 }
 
 int CDovSession::InitPlatform() {
@@ -157,7 +181,8 @@ uint16_t CDovSession::GetConfigIF(CZelConfigIF*& p) {
     return HandOut(m_pConfig, p);
 }
 uint16_t CDovSession::GetAddrbookIF(CZelAddrbookIF*& p) {
-    return HandOut(m_pAddrbook, p);
+    CZelAddrbookIF* ctrl = m_dwAddrbookEnable != 0 ? m_pAddrbook : nullptr;
+    return HandOut(ctrl, p);
 }
 
 uint16_t CDovSession::SetAddrbookEnable(uint32_t bEnable) {
@@ -189,6 +214,15 @@ void CDovSession::OnUserMsgParam(win32::WPARAM wParam) {
     if (call != nullptr && call->fn) call->fn();
 }
 
+void CDovSession::RunOnUiThread(std::function<void()> fn) {
+    if (std::this_thread::get_id() == m_uiThread) {
+        fn();
+        return;
+    }
+    TLoginCall call{std::move(fn)};
+    win32::SendMessage(GetWnd(), UM_ZEL_HOOKPARAM, reinterpret_cast<win32::WPARAM>(&call), 0);
+}
+
 uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
                               const char* szPassword, uint32_t bOpenLink) {
     if (IsConnected()) {
@@ -212,11 +246,9 @@ uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
     CMD5Encrypt().GetEncrypted(szPassword != nullptr ? szPassword : "", m_tLoginInfo.achPassword);
     m_tLoginInfo.achPassword[64] = '\0';
 
-    if (std::this_thread::get_id() == m_uiThread) return IssueLogin();
     // The driver, its command slot and its reply timer belong to the UI thread.
     uint16_t result = 0;
-    TLoginCall call{[this, &result] { result = IssueLogin(); }};
-    win32::SendMessage(GetWnd(), UM_ZEL_HOOKPARAM, reinterpret_cast<win32::WPARAM>(&call), 0);
+    RunOnUiThread([this, &result] { result = IssueLogin(); });
     return result;
 }
 
@@ -236,20 +268,19 @@ uint16_t CDovSession::IssueLogin() {
 uint16_t CDovSession::Disconnect() {
     uint32_t node = GetNodeId();
     if (node == 0) return 0;
+    if (m_pAddrbook != nullptr && m_dwAddrbookEnable != 0) {
+        // The address-book driver belongs to the UI thread.
+        RunOnUiThread([this] { (void)m_pAddrbook->Unregister(); });
+    }
     (void)BexDisconnectTcpNode(node);
     m_dwLoginIp = 0;
     // The link is gone now: the session and every controller forget it at once, so that a
     // following Connect really connects. The platform's own notice for this node arrives
     // later and is then no longer the current node's: it is ignored.
-    TLoginCall call{[this, node]() mutable {
+    RunOnUiThread([this, node]() mutable {
         CMessage msg = MakeLinkBreak(node);
         OnSyncMsg(&msg);
-    }};
-    if (std::this_thread::get_id() == m_uiThread) {
-        call.fn();
-    } else {
-        win32::SendMessage(GetWnd(), UM_ZEL_HOOKPARAM, reinterpret_cast<win32::WPARAM>(&call), 0);
-    }
+    });
     return 0;
 }
 
@@ -282,6 +313,7 @@ void CDovSession::OnLinkBreak(CMessage* pMsg) {
     m_dwLoginIp = 0;
     m_byInstance = 0;
     std::memset(&m_tRoomList, 0, sizeof m_tRoomList);
+    if (m_pAddrbook != nullptr) m_pAddrbook->OnLinkBreak(node);
     if (loginPending) SendUIMessage(UI_CONNECT_RSP, 0, ZEL_ERR_CONNECT);
     SendUIMessage(UI_BEX_DISCONNECT, 0, 0);
 }
@@ -366,6 +398,8 @@ void CDovSession::OnLoginRsp(CMessage* pMsg) {
                      m_tLoginRet.m_dwErrorCode, m_tLoginRet.m_byNumber);
     const uint16_t code = LoginCode(ret);
     SendUIMessage(UI_CONNECT_RSP, code == 0 ? 1 : 0, code);
+    if (code == 0 && m_dwAddrbookEnable != 0 && m_pAddrbook != nullptr)
+        (void)m_pAddrbook->Register();
     if (code != 0 && m_dwTabletMode == 0) Disconnect();
 }
 

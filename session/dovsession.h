@@ -17,12 +17,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "protocol/zelmsgdriver.h"
 #include "session/dovsessionctrlif.h"
 
+class CZelAddrbook;
 class CZelUserCtrl;
 
 class CDovSession : public CDovSessionCtrlIF, public CZelMsgDriver {
@@ -87,6 +89,8 @@ public:
 
 private:
     struct TLoginCall;
+    // Runs fn on the UI thread (at once when called there) and returns when it has run.
+    void RunOnUiThread(std::function<void()> fn);
 
     void RegHandlers();
     int InitPlatform();
@@ -123,7 +127,7 @@ private:
     uint32_t m_dwLoginIp = 0;
     // Controllers, owned. Those of later work stay null; their getters answer
     // ZEL_ERR_NO_CTRL.
-    CZelAddrbookIF* m_pAddrbook = nullptr;
+    CZelAddrbook* m_pAddrbook = nullptr;
     CZelConfigIF* m_pConfig = nullptr;
     CZelConfCtrlIF* m_pConfCtrl = nullptr;
     CQemConfCtrlIF* m_pQemConfCtrl = nullptr;

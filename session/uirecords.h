@@ -8,6 +8,7 @@
 // without its terminator is never read past.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -70,6 +71,18 @@ struct TQemConfInfo : TWQConfInfo {
     // 7. The conference's rooms.
     std::vector<TDovInfo> m_vecDovList;
 };
+
+// One of the room's screens as the conference state controller keeps it: its index, the
+// name the terminal reports, and what it shows. 76 bytes.
+struct TScreenPosInfo {
+    uint8_t m_byScreenIndx;
+    char m_achScreenName[65];
+    EmWQPosStatus m_emPosStatus;
+    EMPosPic m_emPosPic;
+};
+static_assert(sizeof(TScreenPosInfo) == 76);
+static_assert(offsetof(TScreenPosInfo, m_emPosStatus) == 68);
+static_assert(std::is_trivially_copyable_v<TScreenPosInfo>);
 
 // m_bOnline of the first room named szName; false when none is (or szName is null).
 bool IsRoomOnline(const std::vector<TDovInfo>& vecDov, const char* szName);

@@ -1,8 +1,10 @@
 #include "session/zelctrl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
+#include "protocol/msgprint.h"
 #include "session/dovsession.h"
 
 size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size) {
@@ -37,13 +39,49 @@ uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size, size_t* pDec
                                                                          : rec->GetSrcInst();
 }
 
-uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen) {
+std::string ZelWireText(const char* pField, size_t nFieldSize) {
+    if (pField == nullptr) return {};
+    return std::string(pField, strnlen(pField, std::min<size_t>(nFieldSize, 64)));
+}
+
+void ZelCopyWireText(char* dst, size_t dstSize, const char* pField, size_t nFieldSize) {
+    if (dstSize == 0) return;
+    std::memset(dst, 0, dstSize);
+    if (pField == nullptr) return;
+    const size_t n = strnlen(pField, std::min<size_t>({nFieldSize, dstSize - 1, 64}));
+    std::memcpy(dst, pField, n);
+}
+
+void ZelTraceSent(uint16_t wEvent, const char* fmt, va_list args) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, fmt, args);
+    CMsgPrint::GetInstance()->PrintMsg(wEvent, emPrintSendDov, "%s", text);
+}
+
+namespace {
+
+void PrepareXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen,
+                int nDstInst) {
     CQvxMsg* msg = pSession->GetMsgBuf(true);
     msg->m_wEvent = wEvent;
-    msg->SetDstInst(pSession->GetInstance());
+    msg->SetDstInst(nDstInst < 0 ? pSession->GetInstance() : static_cast<uint8_t>(nDstInst));
     if (pBody != nullptr && wLen > 0)
         msg->SetBody(pBody, std::min<uint16_t>(wLen, QVX_MSG_BODY_LEN - 1));
+}
+
+}  // namespace
+
+uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen,
+                    int nDstInst) {
+    PrepareXml(pSession, wEvent, pBody, wLen, nDstInst);
     return pSession->PostMsg(true);
+}
+
+uint16_t ZelPostXmlCommand(CDovSession* pSession, CQvxDispEvent* pDispatcher, uint16_t wEvent,
+                           const void* pBody, uint16_t wLen, const uint16_t* awRspEvents,
+                           int32_t nCount, uint32_t dwTimeoutMs, int nDstInst) {
+    PrepareXml(pSession, wEvent, pBody, wLen, nDstInst);
+    return pSession->PostCommand(pDispatcher, awRspEvents, nCount, true, dwTimeoutMs);
 }
 
 uint16_t ZelPostRaw(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen) {

@@ -8,6 +8,7 @@ writes into the output folder:
                    the member declarations that methods.txt gives to some records
     qvxdesc.cpp    the description rows, the type tables, name indexes and enum value names
     qvxevents.cpp  the body descriptions and the event catalogue
+    qvxeventids.h  the event ids as constants named after the events (namespace qvxev)
 
 Every record is laid out by the catalogue reader and the layout is checked against the size
 the table states; the C++ compiler checks the same sizes and every member offset again.
@@ -209,6 +210,14 @@ def gen_events_cpp(cat):
     return ''.join(out)
 
 
+def gen_event_ids_h(cat):
+    out = [HEADER, '#pragma once\n\n#include <cstdint>\n\nnamespace qvxev {\n\n']
+    for ev in cat.events:
+        out.append('constexpr uint16_t %s = %d;\n' % (ev.name, ev.id))
+    out.append('\n}  // namespace qvxev\n')
+    return ''.join(out)
+
+
 def check_sizes(cat):
     for ev in cat.events:
         for f in ev.fields:
@@ -230,7 +239,7 @@ def main(argv):
         return 1
     os.makedirs(argv[2], exist_ok=True)
     for name, text in (('qvxrecords.h', gen_records_h(cat, methods)), ('qvxdesc.cpp', gen_desc_cpp(cat)),
-                       ('qvxevents.cpp', gen_events_cpp(cat))):
+                       ('qvxevents.cpp', gen_events_cpp(cat)), ('qvxeventids.h', gen_event_ids_h(cat))):
         path = os.path.join(argv[2], name)
         with open(path + '.tmp', 'w', encoding='utf-8') as f:
             f.write(text)

@@ -321,6 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Ids, Payload,
                                            PayloadCase{UI_HUNGUP_CONF_IND, kNone, 0, kBytes, 248},
                                            PayloadCase{UI_POLL_LIST_IND, kNone, 0, kBytes, 12},
                                            PayloadCase{UI_ROOM_OFFLINE_NTY, kBytes, 65, kNone, 0},
+                                           PayloadCase{UI_ADD_ENTRY_NTY, kNone, 0, kBytes, 138},
+                                           PayloadCase{UI_ADD_GROUP_NTY, kNone, 0, kBytes, 300},
                                            PayloadCase{UI_CALENDAR_DATE_SEL,
                                                        EmPayloadKind::kWideText, 64, kNone, 0}));
 

@@ -19,20 +19,28 @@ terminal protocol's bodies (qvxxml.py):
   - with --tablet it plays the tablet host instead: the console's login is printed, not
     checked, and ev_ZelSelView_Nty is answered with a successful ev_ZvLogin_Rsp;
   - with --hostile NAME it attacks the console as a broken or hostile terminal would
-    (hostile.py lists the scenarios).
+    (hostile.py lists the scenarios);
+  - every other XML command is decoded (qvxdecode.py) and printed as "CMD <event> <dstinst>
+    <body hex>", then answered by the reply table (simreplies.py) with the notices of the
+    area that registered it (the areas of AREAS, each in its own module: the room's call and
+    conference in sim_conference.py, ...), which also report the room after login.
 
 Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LOGIN <user>
-<result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message, "CLOSED".
+<result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message (a body above 2,048 bytes as
+"<hex of its first 4 bytes>+<length>"), "CMD <event> <dstinst> <body hex>" for each decoded
+XML command, "CLOSED".
 Commands on standard input (also read first from --script FILE), one per line:
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
   xml <event> <body hex> [srcinst] [dstinst]   a catalogue body as XML
   file <event> <path>                     a payload exactly as the file holds it
+  abook <command>                         the address book's faults (sim_addrbook.py)
   silent on|off                           stop or resume answering heartbeats
   nologin on|off                          leave login requests unanswered
   result <n|name>                         force the login result (-1: check the password)
   close                                   close the current link
   quit                                    end
+  <knob> ...                              a knob of an area (e.g. sim_conference.py's)
 Each command is acknowledged with "OK <command>".
 
 By hand:  python3 simterminal.py --host 127.0.0.1 --port 60002 --user admin --password admin123
@@ -50,7 +58,15 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bexpeer  # noqa: E402
 import hostile  # noqa: E402
+import sim_addrbook  # noqa: E402
+import qvxdecode  # noqa: E402
+import sim_conference  # noqa: E402
+import simrecords  # noqa: E402
+import simreplies  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
+
+# The terminal's areas that answer commands, each in its own module.
+AREAS = [sim_conference.Conference]
 
 EV = {
     "ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvList_Nty": 42459,
@@ -104,6 +120,12 @@ class Terminal:
         self.sock = None
         self.console = 0  # IID of the console that logged in
         self.lock = threading.Lock()
+        self.abook = sim_addrbook.AddrBook(args.addrbook)
+        self.abook_console = 0x021D0000  # the console's address-book application
+        self.recs = simrecords.Records(bexpeer.catalogue())
+        self.replies = simreplies.ReplyTable()
+        for area in AREAS:
+            self.replies.add(area(self, self.recs))
 
     # ---- sending ----
     def frame(self, event, payload, dst=None):
@@ -121,6 +143,10 @@ class Terminal:
 
     def send_xml(self, event, body, src_inst=0, dst_inst=0):
         self.send(event, bexpeer.terminal_payload(event, body, src_inst, dst_inst))
+
+    def abook_send(self, replies):
+        for event, payload in replies:
+            self.send(event, payload, dst=self.abook_console)
 
     # ---- the terminal's behaviour ----
     def login_result(self, user, pwd):
@@ -157,6 +183,7 @@ class Terminal:
             for name in self.order:
                 self.send(EV["ev_DOVAddUser_Notify"], self.users[name])
             self.send_xml(EV["ev_DOVLastUser_Notify"], struct.pack("<i", 1))
+            self.replies.login()
             if self.hostile is not None:
                 self.hostile.after_login(self, user_record)
 
@@ -188,6 +215,13 @@ class Terminal:
             if not self.silent:
                 bexpeer.send_all(self.sock, header(NODEMAN, NODEMAN, 0, ECHO_ACK, 0))
             return
+        if sim_addrbook.FIRST <= event <= sim_addrbook.LAST:
+            # The address-book application answers the console's address-book application.
+            if srcid != 0:
+                self.abook_console = srcid
+            say("ABOOK %d" % event)
+            self.abook_send(self.abook.handle(event, body))
+            return
         if srcid != 0:
             self.console = srcid
         if event == EV["ev_ZvLogin_Req"]:
@@ -202,7 +236,32 @@ class Terminal:
             say("SELVIEW %s" % body.hex())
             self.send(EV["ev_ZvLogin_Rsp"], bytes(16))
         else:
-            say("GOT %d %s" % (event, body.hex() or "-"))
+            # A long XML text is shown by its prefix and length only: its body follows in the
+            # CMD line, and a reader that drains the output only now and then must not block
+            # the terminal on a full pipe.
+            shown = body.hex() if len(body) <= 2048 else "%s+%d" % (body[:4].hex(), len(body))
+            say("GOT %d %s" % (event, shown or "-"))
+            self.on_xml_command(event, body)
+
+    def on_xml_command(self, event, payload):
+        ev = bexpeer.catalogue().event_by_id.get(event)
+        if ev is None or len(payload) < 4 or payload[0] not in (0, 2):
+            return
+        if payload[0] == 2:
+            try:
+                _, body = qvxdecode.decode(bexpeer.catalogue(), payload[4:])
+            except ValueError as e:
+                say("ERROR undecodable %d: %s" % (event, e))
+                return
+        else:
+            body = payload[4:]
+        say("CMD %d %d %s" % (event, payload[2], body.hex() or "-"))
+        cmd = simreplies.Command(event, ev.name, payload[1], payload[2], body,
+                                 self.recs.fields(event, body))
+        try:
+            self.replies.handle(cmd)
+        except (KeyError, ValueError, IndexError, TypeError, struct.error) as e:
+            say("ERROR reply to %d: %s" % (event, e))
 
     def serve(self, sock):
         try:
@@ -251,6 +310,8 @@ class Terminal:
             elif op == "file":
                 with open(a[1], "rb") as f:
                     self.send(int(a[0], 0), f.read())
+            elif op == "abook":
+                self.abook_send(self.abook.command(a))
             elif op == "silent":
                 self.silent = a[0] == "on"
             elif op == "nologin":
@@ -259,6 +320,8 @@ class Terminal:
                 self.result = login_result_arg(a[0])
             elif op == "close":
                 self.close_link()
+            elif not self.replies.knob(words):
+                say("ERROR unknown command %s" % op)
         say("OK " + op)
 
     def close_link(self):
@@ -284,6 +347,7 @@ def main():
     p.add_argument("--no-login-answer", action="store_true")
     p.add_argument("--tablet", action="store_true", help="play the tablet host")
     p.add_argument("--hostile", help="attack the console: a scenario of hostile.py")
+    p.add_argument("--addrbook", help="a generated address book: ENTRIES,GROUPS,RELATIONS")
     p.add_argument("--script", help="file of commands run before those of standard input")
     args = p.parse_args()
 

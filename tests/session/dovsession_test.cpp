@@ -20,6 +20,7 @@
 
 #include "protocol/uimsgid.h"
 #include "protocol/xmlengine.h"
+#include "session/zeladdrbook.h"
 #include "session/zelevents.h"
 #include "session/zeluserctrl.h"
 #include "tests/protocol/msgdriver_test_util.h"
@@ -531,16 +532,14 @@ TEST_F(SessionTest, MissingControllersAnswer27543) {
     CQemConfCtrlIF* qem = reinterpret_cast<CQemConfCtrlIF*>(1);
     CZelConfCtrlIF* conf = reinterpret_cast<CZelConfCtrlIF*>(1);
     CZelConfigIF* config = reinterpret_cast<CZelConfigIF*>(1);
-    CZelAddrbookIF* book = reinterpret_cast<CZelAddrbookIF*>(1);
     EXPECT_EQ(m_if->GetCenterCtrlIF(center), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetPortDiagCtrlIF(diag), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetSysCtrlIF(sys), ZEL_ERR_NO_CTRL);
-    EXPECT_EQ(m_if->GetQemConfCtrlIF(qem), ZEL_ERR_NO_CTRL);
-    EXPECT_EQ(m_if->GetConfCtrlIF(conf), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetQemConfCtrlIF(qem), 0);
+    EXPECT_EQ(m_if->GetConfCtrlIF(conf), 0);
     EXPECT_EQ(m_if->GetConfigIF(config), ZEL_ERR_NO_CTRL);
-    EXPECT_EQ(m_if->GetAddrbookIF(book), ZEL_ERR_NO_CTRL);
-    EXPECT_TRUE(center == nullptr && diag == nullptr && sys == nullptr && qem == nullptr &&
-                conf == nullptr && config == nullptr && book == nullptr);
+    EXPECT_TRUE(center == nullptr && diag == nullptr && sys == nullptr && config == nullptr);
+    EXPECT_TRUE(qem != nullptr && conf != nullptr);
     EXPECT_NE(m_userIf, nullptr);
 
     CDovSessionCtrlIF* null = nullptr;
@@ -885,3 +884,218 @@ TEST_F(SessionTest, UserCommandsLeaveNoDigestInAnyTraceOrLogFile) {
 }
 
 }  // namespace
+
+// ---- the address book ----------------------------------------------------------------------
+
+class AddrbookTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        ASSERT_EQ(m_if->GetAddrbookIF(m_book), 0);
+        m_book->m_hNotifyWnd = m_hUi;
+    }
+    // Logs in and waits until the load announced its end (the UI id with (0, 0) after the
+    // relation phase).
+    void LoginAndLoad(int x, const std::string& book) {
+        StartTerminal(x, book.empty() ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"--addrbook", book});
+        LoginOk();
+        ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, 20000)) << "the load did not end";
+    }
+    static bool LoadDone() {
+        return std::any_of(g_ui.begin(), g_ui.end(),
+                           [](const UiMsg& m) {
+                               return m.msg == UI_UPDATE_LOCAL_ADDRBOOK && m.w == 0 && m.l == 0;
+                           }) &&
+               bextest::Output().find("地址簿加载完毕") != std::string::npos;
+    }
+    CAddrBook& Book() { return *m_book->GetAddrBook(); }
+    static CAddrEntry NewEntry(const char* name, const char* e164) {
+        CAddrEntry e;
+        e.SetEntryName(name);
+        e.SetE164(e164);
+        return e;
+    }
+    CZelAddrbookIF* m_book = nullptr;
+};
+
+TEST_F(AddrbookTest, EmptyBookLoadsAtOnce) {
+    LoginAndLoad(30, "");
+    EXPECT_TRUE(PeerSays("ABOOK 35002"));
+    EXPECT_TRUE(PeerSays("ABOOK 35032"));
+    EXPECT_TRUE(PeerSays("ABOOK 35038"));
+    EXPECT_TRUE(PeerSays("ABOOK 35054"));
+    EXPECT_EQ(UiCount(UI_UPDATE_LOCAL_ADDRBOOK), 1u);
+    EXPECT_EQ(Book().GetAddrEntryNum(), 0u);
+}
+
+TEST_F(AddrbookTest, LoadsEntriesGroupsAndRelationsInPages) {
+    LoginAndLoad(31, "2500,64,20");
+    EXPECT_EQ(Book().GetAddrEntryNum(), 2500u);
+    EXPECT_EQ(Book().GetAddrMultiSetEntryNum(), 64u);
+    EXPECT_EQ(Book().GetRelationNum(), 20);
+    // A refresh after 1,000 and 2,000 entries, and one at the end.
+    EXPECT_EQ(UiCount(UI_UPDATE_LOCAL_ADDRBOOK), 3u);
+    CAddrEntry e;
+    ASSERT_EQ(Book().GetAddrEntry(&e, 1234), 1234u);
+    char name[33];
+    e.GetEntryName(name, sizeof name);
+    // 高王会议室1234 in GBK.
+    EXPECT_STREQ(name,
+                 "\xb8\xdf\xcd\xf5\xbb\xe1\xd2\xe9\xca\xd2"
+                 "1234");
+    EXPECT_EQ(e.GetCallRate(), 1024);
+    CAddrMultiSetEntry g;
+    ASSERT_EQ(Book().GetAddrMultiSetEntry(&g, 3), 3u);
+    EXPECT_EQ(g.GetEntryNum(), 40u);  // entries 3, 67, 131, ... below 2,500
+    EXPECT_EQ(g.GetEntryIndex(1), 67u);
+    EXPECT_EQ(Book().FindUpGroupOfGroupByIndex(5), 2);
+}
+
+TEST_F(AddrbookTest, EditsReachTheModelOnlyThroughTheTerminalsNotices) {
+    LoginAndLoad(32, "3,1,0");
+    const size_t adds = UiCount(UI_ADD_ENTRY_NTY);
+    ASSERT_EQ(m_book->AddEntry(NewEntry("new room", "8888")), 0);
+    EXPECT_EQ(Book().GetAddrEntryNum(), 3u);  // the command alone changes nothing
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ADD_ENTRY_NTY) > adds; }));
+    EXPECT_EQ(UiLast(UI_ADD_ENTRY_NTY)->w, 3u);
+    EXPECT_EQ(Book().GetAddrEntryNum(), 4u);
+    EXPECT_TRUE(PeerSays("GOT 43546"));  // the standby notice
+
+    // The same data again: nothing is sent.
+    CAddrEntry stored;
+    Book().GetAddrEntry(&stored, 3);
+    EXPECT_EQ(m_book->AddEntry(stored), 0);
+
+    CAddrEntry changed = stored;
+    changed.SetE164("9999");
+    const size_t mods = UiCount(UI_ADDRBOOK_MODIFY);
+    ASSERT_EQ(m_book->ModifyEntry(changed), 0);
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ADDRBOOK_MODIFY) > mods; }));
+    EXPECT_EQ(UiLast(UI_ADDRBOOK_MODIFY)->w, 1u);
+    EXPECT_EQ(UiLast(UI_ADDRBOOK_MODIFY)->l, 3);
+    CAddrEntry out[2];
+    EXPECT_EQ(Book().GetAddrEntryByE164("9999", out, 2), 1u);
+
+    // A list deletion: one id per entry and one refresh.
+    std::vector<uint32_t> three{0, 1, 3};
+    const size_t dels = UiCount(UI_ADDRBOOK_DELETE);
+    const size_t refreshes = UiCount(UI_UPDATE_LOCAL_ADDRBOOK);
+    ASSERT_EQ(m_book->DelEntries(three), 0);
+    EXPECT_TRUE(three.empty());
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ADDRBOOK_DELETE) == dels + 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_UPDATE_LOCAL_ADDRBOOK) > refreshes; }));
+    EXPECT_EQ(Book().GetAddrEntryNum(), 1u);
+    CAddrMultiSetEntry g;
+    Book().GetAddrMultiSetEntry(&g, 0);
+    EXPECT_EQ(g.GetEntryNum(), 1u);  // entries 0 and 1 left the group with them
+
+    std::vector<uint32_t> many(513, 1);
+    EXPECT_EQ(m_book->DelEntries(many), ZEL_ERR_LIST_TOO_LONG);
+    std::vector<uint32_t> groups(65, 1);
+    EXPECT_EQ(m_book->DelGroups(groups), ZEL_ERR_LIST_TOO_LONG);
+}
+
+TEST_F(AddrbookTest, GroupsWaitForTheirReplyAndRefusalsReachTheUi) {
+    LoginAndLoad(33, "2,0,0");
+    CAddrMultiSetEntry a;
+    a.SetGroupName("A");
+    a.AppendMember(0);
+    CAddrMultiSetEntry b;
+    b.SetGroupName("B");
+    ASSERT_EQ(m_book->AddGroup(a), 0);
+    EXPECT_EQ(m_book->AddGroup(b), ZEL_ERR_QUEUED);
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ADD_GROUP_NTY) == 2; }));
+    EXPECT_EQ(Book().GetAddrMultiSetEntryNum(), 2u);
+    CAddrMultiSetEntry stored;
+    Book().GetAddrMultiSetEntry(&stored, 0);
+    EXPECT_EQ(stored.GetEntryNum(), 1u);
+
+    PeerCmd("abook nack 35008 7");
+    ASSERT_EQ(m_book->AddEntry(NewEntry("refused", "1")), 0);
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ADDRBOOK_OPR_FAIL) == 1; }));
+    EXPECT_EQ(UiLast(UI_ADDRBOOK_OPR_FAIL)->w, 35008u);
+    EXPECT_EQ(UiLast(UI_ADDRBOOK_OPR_FAIL)->l, 7);
+    PeerCmd("abook nack 35060 9");
+    ASSERT_EQ(m_book->AddGroupToGroup(1, 0), 0);
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ADDRBOOK_OPR_FAIL) == 2; }));
+    EXPECT_EQ(UiLast(UI_ADDRBOOK_OPR_FAIL)->w, 0u);
+    EXPECT_EQ(Book().GetRelationNum(), 0);
+}
+
+TEST_F(AddrbookTest, AListNoticeIsReadOnlyAsFarAsItArrived) {
+    LoginAndLoad(34, "10,0,0");
+    PeerCmd("abook fault short-notice");
+    const size_t dels = UiCount(UI_ADDRBOOK_DELETE);
+    PeerCmd("abook notify-del 1 2 3");
+    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ADDRBOOK_DELETE) >= dels + 2; }));
+    PumpUntil([] { return false; }, 200);
+    // The header names three indexes; two arrived.
+    EXPECT_EQ(UiCount(UI_ADDRBOOK_DELETE), dels + 2);
+    EXPECT_EQ(Book().GetAddrEntryNum(), 8u);
+}
+
+struct PageFault {
+    const char* fault;
+    uint32_t entries;  // entries the model holds after the load
+    int host;          // the terminal's 127.0.0.x
+};
+
+class AddrbookPageFaultTest : public AddrbookTest,
+                              public ::testing::WithParamInterface<PageFault> {};
+
+TEST_P(AddrbookPageFaultTest, ALyingPageNeitherOverrunsNorHangsTheLoad) {
+    // The fault is armed before the login, so it hits the first entry page.
+    StartTerminal(GetParam().host, {"--addrbook", "60,2,1"});
+    PeerCmd(std::string("abook fault ") + GetParam().fault);
+    LoginOk();
+    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, 20000));
+    EXPECT_EQ(Book().GetAddrEntryNum(), GetParam().entries);
+    EXPECT_EQ(Book().GetAddrMultiSetEntryNum(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AddrbookPageFaultTest,
+                         ::testing::Values(PageFault{"count-beyond", 60, 35},
+                                           PageFault{"extra", 60, 37},
+                                           // An empty first page ends the entry phase.
+                                           PageFault{"count0", 0, 38}),
+                         [](const auto& info) {
+                             std::string n = info.param.fault;
+                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+                             return n;
+                         });
+
+TEST_F(AddrbookTest, AnUnansweredStepEndsTheLoadAndALoginLoadsAgain) {
+    StartTerminal(36, {"--addrbook", "5,1,0"});
+    PeerCmd("abook fault silent");  // the registration gets no answer
+    LoginOk();
+    EXPECT_TRUE(PeerSays("ABOOK 35002"));
+    win32::AdvanceAndPump(m_clock, CZelAddrbook::kReplyTimeoutMs);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(Book().GetAddrEntryNum(), 0u);
+
+    // A lost link empties the model and the UI flag; the next login loads again.
+    m_book->SetUIFlag(5);
+    PeerCmd("close");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) == 1; }));
+    EXPECT_EQ(m_book->GetUIFlag(), 0);
+    g_ui.clear();
+    LoginOk();
+    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, 20000));
+    EXPECT_EQ(Book().GetAddrEntryNum(), 5u);
+
+    // Disconnect unregisters: the model is emptied and the pages are told. (Whether the
+    // unregistration leaves before the node closes is the platform's race: not checked.)
+    const size_t refreshes = UiCount(UI_UPDATE_LOCAL_ADDRBOOK);
+    EXPECT_EQ(m_if->Disconnect(), 0);
+    EXPECT_EQ(Book().GetAddrEntryNum(), 0u);
+    EXPECT_EQ(UiCount(UI_UPDATE_LOCAL_ADDRBOOK), refreshes + 1);
+}
+
+TEST_F(AddrbookTest, DisabledAddressBookIsNotHandedOut) {
+    EXPECT_EQ(m_if->SetAddrbookEnable(0), 0);
+    CZelAddrbookIF* book = reinterpret_cast<CZelAddrbookIF*>(1);
+    EXPECT_EQ(m_if->GetAddrbookIF(book), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(book, nullptr);
+}

@@ -1,0 +1,236 @@
+// The cost of the terminal's conference notices in the console, per message, beside a bare
+// TinyXML parse of the same text in the same run. The counter "x_tinyxml" is the measured
+// time per message divided by the parse time of that message's text.
+//   BM_DecodeDispatch/<n>: the message handed to the controllers' DispEvent as the driver
+//     does: decode into the handler's record and the handler's work (no UI window is set).
+//   BM_SocketToHandler/<n>: the message posted on a platform TCP node to this process's own
+//     node on loopback, until the controllers' handlers have run on this (the UI) thread.
+// The notices are rows of kNotices; later controllers add theirs there.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bex.h"
+#include "protocol/qvxeventids.h"
+#include "protocol/qvxmsg.h"
+#include "protocol/qvxmsgcatalogue.h"
+#include "protocol/zelmsgdriver.h"
+#include "session/qemconfctrl.h"
+#include "session/zelconfctrl.h"
+#include "win32/window.h"
+
+namespace {
+
+using namespace qvxev;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kAppId = 540;
+constexpr uint32_t kIID = 0x021C0001;
+
+// ---- the notices ------------------------------------------------------------------------
+
+struct TNotice {
+    const char* name;
+    uint16_t wEvent;
+    std::function<void(uint8_t* body)> fill;  // writes into the zeroed body record
+};
+
+TDovInfo Room(uint16_t ep, const char* name) {
+    TDovInfo t;
+    t.m_wEpID = ep;
+    t.m_emEpType = emWQEndpointTypeDOV;
+    t.m_bOnline = 1;
+    std::strncpy(t.m_achRoomName, name, 64);
+    return t;
+}
+
+const TNotice kNotices[] = {
+    {"ConfState", ev_ZvConfState_Nty,
+     [](uint8_t* body) {
+         TWQDovConfStatus t{};
+         t.emState = em_CALL_CONNECTED;
+         t.wConfID = 7;
+         std::strcpy(t.achConfName, "Weekly board meeting");
+         t.m_emCallType = emCallType_Conf;
+         std::strcpy(t.tCalledAddr.achAlias, "Weekly board meeting");
+         std::memcpy(body, &t, sizeof t);
+     }},
+    {"ConfEpList3", ev_ZvConfEpList_Nty,
+     [](uint8_t* body) {
+         TConfDovInfo t{};
+         t.m_emOpr = wq_OprType_Update;  // the same rooms again and again: an update
+         t.m_wConfID = 7;
+         t.m_wNum = 3;
+         t.m_tConfDovList[0] = Room(1, "Board room");
+         t.m_tConfDovList[1] = Room(2, "Lab");
+         t.m_tConfDovList[2] = Room(3, "Hall");
+         std::memcpy(body, &t, sizeof t);
+     }},
+    {"PosAllStatus", ev_ZvPosAllStatus_Nty,
+     [](uint8_t* body) {
+         body[0] = 1;
+         body[1] = 3;  // EMPosPic, little-endian from the second byte
+         std::strcpy(reinterpret_cast<char*>(body) + 5, "Left screen");
+     }},
+};
+constexpr int kNoticeCount = static_cast<int>(std::size(kNotices));
+
+// One notice as it travels: the codec prefix and the XML text with its zero.
+std::vector<uint8_t> Payload(const TNotice& n) {
+    auto msg = std::make_unique<CQvxMsg>();
+    msg->Clear();
+    msg->m_wEvent = n.wEvent;
+    msg->SetSrcInst(4);
+    msg->m_wBodyLen = static_cast<uint16_t>(QvxMsgGetBodyLength(QvxMsgGetEvent(n.wEvent)->body));
+    n.fill(msg->m_abyBody);
+    std::vector<uint8_t> out(QVX_MSG_BODY_LEN);
+    uint16_t length = 0;
+    if (msg->MakePayload(1, out.data(), &length) != 0) return {};
+    out.resize(length);
+    return out;
+}
+
+// Seconds per bare TinyXML parse of the payload's text.
+double TinyXmlSeconds(const std::vector<uint8_t>& payload) {
+    const char* text = reinterpret_cast<const char*>(payload.data() + QVX_MSG_CODEC_LEN);
+    constexpr int kRounds = 200;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        TiXmlDocument doc;
+        doc.Parse(text);
+        benchmark::DoNotOptimize(doc.RootElement());
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count() / kRounds;
+}
+
+// ---- the controllers and the loopback node ----------------------------------------------
+
+class CCountCtrl : public CQvxDispEvent {
+public:
+    CCountCtrl() {
+        for (const TNotice& n : kNotices) RegisterHandler(n.wEvent, &CCountCtrl::OnMsg);
+    }
+    void OnMsg(CMessage*) { ++count; }
+    void OnTimeOut(uint16_t) override {}
+    int count = 0;
+};
+
+struct TWorld {
+    CZelConfCtrl conf{nullptr};
+    CQemConfCtrl qem{nullptr};
+    CCountCtrl counter;
+    CZelMsgDriver* driver = nullptr;
+    uint32_t node = 0;
+};
+
+int AcceptAll(uint32_t, uint16_t&, uint32_t, uint16_t) {
+    return 1;
+}
+
+TWorld* World() {
+    static TWorld* world = [] {
+        (void)QvxMsgInit();
+        BexSetTaskPinning(0);
+        BexSetScreenSink([](const char*, uint32_t) {});
+        BexInit(0, 0, nullptr, 512, 1024);
+        auto* w = new TWorld;
+        w->driver = new CZelMsgDriver;
+        w->driver->SetAppId(kAppId);
+        w->driver->AddDispatcher(&w->conf);
+        w->driver->AddDispatcher(&w->qem);
+        w->driver->AddDispatcher(&w->counter);
+        ZelLibAppData().SetDriverWnd(w->driver->GetWnd());
+        g_cZelLibApp.CreateApp("ZelLib1.0", kAppId, 80, 1024, 200);
+        for (uint16_t port = 46300; port < 46400 && w->node == 0; ++port) {
+            if (BexCreateTcpNode(htonl(INADDR_LOOPBACK), port, 0, AcceptAll) == INVALID_SOCKET)
+                continue;
+            uint32_t local = 0;
+            w->node = BexConnectTcpNode(htonl(INADDR_LOOPBACK), port, 10, 3, 2000, &local, 0);
+        }
+        return w;
+    }();
+    return world;
+}
+
+void Dispatch(TWorld* w, CMessage* msg) {
+    for (CQvxDispEvent* d :
+         {static_cast<CQvxDispEvent*>(&w->conf), static_cast<CQvxDispEvent*>(&w->qem),
+          static_cast<CQvxDispEvent*>(&w->counter)}) {
+        if (d->HasHandler(msg->event)) d->DispEvent(msg);
+    }
+}
+
+void PumpUntilCount(TWorld* w, int target) {
+    win32::MSG msg;
+    while (w->counter.count < target && win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        win32::TranslateMessage(&msg);
+        win32::DispatchMessage(&msg);
+    }
+}
+
+void BM_DecodeDispatch(benchmark::State& state) {
+    TWorld* w = World();
+    const TNotice& n = kNotices[state.range(0)];
+    std::vector<uint8_t> payload = Payload(n);
+    if (payload.empty()) {
+        state.SkipWithError("the notice does not encode");
+        return;
+    }
+    state.SetLabel(n.name);
+    CMessage msg{};
+    msg.event = n.wEvent;
+    msg.content = payload.data();
+    msg.length = static_cast<uint16_t>(payload.size());
+    const auto t0 = Clock::now();
+    for (auto _ : state) Dispatch(w, &msg);
+    const double total = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (state.iterations() > 0)
+        state.counters["x_tinyxml"] =
+            (total / static_cast<double>(state.iterations())) / TinyXmlSeconds(payload);
+}
+
+void BM_SocketToHandler(benchmark::State& state) {
+    TWorld* w = World();
+    if (w->node == 0) {
+        state.SkipWithError("no loopback node");
+        return;
+    }
+    const TNotice& n = kNotices[state.range(0)];
+    std::vector<uint8_t> payload = Payload(n);
+    if (payload.empty()) {
+        state.SkipWithError("the notice does not encode");
+        return;
+    }
+    state.SetLabel(n.name);
+    double total = 0;
+    for (auto _ : state) {
+        const int target = w->counter.count + 1;
+        const auto t0 = Clock::now();
+        BexPost(kIID, n.wEvent, payload.data(), static_cast<uint16_t>(payload.size()), w->node,
+                0x022A0001, 0, 2000);
+        PumpUntilCount(w, target);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+    }
+    if (state.iterations() > 0)
+        state.counters["x_tinyxml"] =
+            (total / static_cast<double>(state.iterations())) / TinyXmlSeconds(payload);
+}
+
+BENCHMARK(BM_DecodeDispatch)->DenseRange(0, kNoticeCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SocketToHandler)
+    ->DenseRange(0, kNoticeCount - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

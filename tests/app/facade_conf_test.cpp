@@ -1,0 +1,227 @@
+// The facade's conference forwards with the real session against the simulated room terminal
+// (tests/peers/simterminal.py), and the real conference message box closing when a call the
+// facade placed connects. Each test listens on its own 127.0.0.<x> (160 to 169) and port
+// 60002.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/CommonInterface.h"
+#include "app/LogicRegistry.h"
+#include "app/MessageBox.h"
+#include "app/UIDataMgr.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/PaintManagerUI.h"
+#include "protocol/qvxeventids.h"
+#include "protocol/uimsgid.h"
+#include "session/qemconfctrlif.h"
+#include "session/zelconfctrlif.h"
+#include "tests/app/terminal_session_util.h"
+#include "uiframe/AppFrame.h"
+#include "win32/pump.h"
+
+namespace {
+
+using namespace drvtest;
+
+std::mutex g_lock;
+std::vector<uint32_t> g_bus;
+
+void RecordBusPost(uint32_t m, win32::WPARAM, win32::LPARAM) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_bus.push_back(m);
+}
+size_t BusCount(uint32_t m) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    size_t n = 0;
+    for (uint32_t b : g_bus) n += b == m ? 1 : 0;
+    return n;
+}
+
+uint32_t HostIp(const std::string& dotted) {
+    in_addr a{};
+    inet_pton(AF_INET, dotted.c_str(), &a);
+    return ntohl(a.s_addr);
+}
+
+class FacadeConfTest : public ::testing::Test, protected apptest::TerminalSession {
+protected:
+    void SetUp() override {
+        {
+            std::lock_guard<std::mutex> lock(g_lock);
+            g_bus.clear();
+        }
+        Open(RecordBusPost);
+    }
+    void TearDown() override { Close(); }
+
+    // Starts the terminal (room "Board", instance 4), logs in and chooses the instance.
+    void Login(const std::string& ip, const std::string& room = "Board") {
+        StartTerminal(ip, {"--room", room, "--room-ins", "4"});
+        ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
+        ASSERT_TRUE(PumpUntil([] { return BusCount(UI_ZV_LIST_NTY) > 0; }));
+        m_facade->JoinConnectThreads();
+        ASSERT_EQ(m_session->LoginIns(4), 0);
+        ASSERT_TRUE(PumpUntil([] { return BusCount(UI_SCREEN_STATE_NTY) == 3; }));
+    }
+    std::string NextCmd(uint16_t ev) {
+        const std::string prefix = "CMD " + std::to_string(ev) + " ";
+        const std::string line = m_peer->ReadUntil(prefix, 5000);
+        return line.empty() ? "(none)" : line.substr(prefix.size());
+    }
+
+    win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
+};
+
+TEST_F(FacadeConfTest, BindsBothConferenceControllersToZelCommon) {
+    ASSERT_NE(m_facade->GetConfCtrlIF(), nullptr);
+    ASSERT_NE(m_facade->GetQemConfCtrlIF(), nullptr);
+    EXPECT_EQ(m_facade->GetConfCtrlIF()->m_hNotifyWnd, m_facade->GetWnd());
+    EXPECT_EQ(m_facade->GetQemConfCtrlIF()->m_hNotifyWnd, m_facade->GetWnd());
+    // Not in a call: the idle state, no conference, nobody chairs.
+    TWQDovConfStatus status;
+    m_facade->GetConfStatus(status);
+    EXPECT_EQ(status.wConfID, 0xFFFF);
+    EXPECT_EQ(m_facade->GetQemConfInfo(nullptr), 0u);
+    EXPECT_FALSE(m_facade->IsChair());
+    TWQSelfInspectionInfo info{};
+    EXPECT_FALSE(m_facade->GetSelfInspectionInfo(info));
+}
+
+TEST_F(FacadeConfTest, ScreensCallsAndTheChairThroughTheFacade) {
+    Login("127.0.0.160");
+    TScreenPosInfo screen{};
+    ASSERT_EQ(m_facade->GetScreenInfo(1, screen), 0);
+    EXPECT_EQ(screen.m_byScreenIndx, 1);
+    EXPECT_STREQ(screen.m_achScreenName, "Screen 2");
+    EXPECT_EQ(m_facade->GetScreenInfo(7, screen), ZEL_ERR_NO_SCREEN);
+
+    // A conference of two rooms: connected once, rooms listed, the own room chairs.
+    TZvAddr a{}, b{};
+    std::strcpy(a.achAlias, "Room A");
+    std::strcpy(b.achAlias, "Room B");
+    ASSERT_EQ(m_facade->StartAdhocConf({a, b}), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_WqpMakeCall_Cmd).substr(0, 2), "4 ");
+    ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
+    EXPECT_EQ(BusCount(UI_CONF_STATE_NTY), 1u);
+    TQemConfInfo conf;
+    ASSERT_EQ(m_facade->GetQemConfInfo(&conf), 1u);
+    ASSERT_EQ(conf.m_vecDovList.size(), 3u);
+    EXPECT_STREQ(conf.m_vecDovList[2].m_achRoomName, "Room B");
+    EXPECT_TRUE(m_facade->IsChair());
+
+    // Inviting rooms: one command per room of the list, none without a conference.
+    TInviteDovListReq req{};
+    req.wConfID = conf.m_wConfID;
+    req.tList.m_wNum = 2;
+    std::strcpy(req.tList.m_tDovList[0].m_tEpAddr.m_tAlias.m_abyAlias, "Guest 1");
+    std::strcpy(req.tList.m_tDovList[1].m_tEpAddr.m_tAlias.m_abyAlias, "Guest 2");
+    EXPECT_EQ(m_facade->InviteDovList(req), 0);
+    EXPECT_NE(NextCmd(qvxev::ev_WqpInviteDovByAlias_Cmd), "(none)");
+    EXPECT_NE(NextCmd(qvxev::ev_WqpInviteDovByAlias_Cmd), "(none)");
+    ASSERT_TRUE(PumpUntil([this] {
+        return m_facade->GetQemConfInfo(nullptr) == 1 && BusCount(UI_CALL_OFF_DOV_IND) == 2;
+    }));
+    req.wConfID = 0xFFFF;
+    EXPECT_EQ(m_facade->InviteDovList(req), ZEL_ERR_NO_SESSION);
+
+    // Mute and quiet go to the terminal and come back as the room's state.
+    EXPECT_EQ(m_facade->SetMute(1), 0);
+    ASSERT_TRUE(PumpUntil([this] { return m_facade->IsMute() == 1; }));
+    EXPECT_EQ(m_facade->SetDual(1), 0);
+    ASSERT_TRUE(PumpUntil([this] { return m_facade->IsDual() == 1; }));
+    EXPECT_EQ(m_facade->ViewLocalPIP(1), 0);
+    ASSERT_TRUE(PumpUntil([this] { return m_facade->IsViewLocalPIP() == 1; }));
+    TWqConfRollCallInfo roll;
+    EXPECT_EQ(m_facade->GetRollCallInfo(roll), 0);
+    EXPECT_EQ(roll.m_wConfID, 0xFFFF);
+}
+
+TEST_F(FacadeConfTest, AChairNameOfAnotherRoomIsNotTheChair) {
+    Login("127.0.0.161");
+    TMakeCallReq req{2, "Room A"};
+    ASSERT_EQ(m_facade->MakeCall(req), 0);
+    ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CONF_STATE_NTY) == 1; }));
+    EXPECT_EQ(m_facade->GetQemConfInfo(nullptr), 1u);
+    EXPECT_FALSE(m_facade->IsChair());  // point to point: no chair information
+}
+
+TEST_F(FacadeConfTest, AnEmptyChairNameIsNobodyEvenForARoomWithoutAName) {
+    Login("127.0.0.163", "");
+    ASSERT_EQ(m_facade->StartAdhocConf({TZvAddr{}}), 0);
+    ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
+    TQemConfInfo conf;
+    ASSERT_EQ(m_facade->GetQemConfInfo(&conf), 1u);
+    EXPECT_STREQ(conf.m_tChairAlias.m_abyAlias, "");
+    EXPECT_FALSE(m_facade->IsChair());
+}
+
+// The real message box, asked while the facade places a call: it closes when the call
+// connects.
+class FacadeBoxTest : public FacadeConfTest {
+protected:
+    static constexpr win32::UINT kMsgCall = win32::WM_APP + 7;
+
+    void SetUp() override {
+        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+        AppFrame::InitAppFrame(nullptr);
+        RegisterLogics();
+        m_bus = new CZelMsgManager;
+        CUIDataMgr::GetInstance()->m_bPcVersion = 1;
+        FacadeConfTest::SetUp();
+        CCommonInterface::SetBusPost(&ToBus);
+        SetMessageBoxSession(m_facade.get());
+        s_self = this;
+        win32::WNDCLASSEX wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &CallProc;
+        wc.lpszClassName = L"FacadeBoxCaller";
+        win32::RegisterClassEx(&wc);
+        m_hCaller = win32::CreateWindowEx(0, L"FacadeBoxCaller", L"", win32::WS_POPUP, 0, 0, 0, 0,
+                                          nullptr, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override {
+        win32::PumpUntilIdle();
+        SetMessageBoxSession(nullptr);
+        win32::DestroyWindow(m_hCaller);
+        FacadeConfTest::TearDown();
+        delete m_bus;
+        AppFrame::ExitAppFrame();
+        DuiLib::CPaintManagerUI::SetResourcePath(L"");
+    }
+    static void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
+        RecordBusPost(m, w, l);
+        PostUIMsg(m, w, l);
+    }
+    // Places the call from inside the box's modal loop.
+    static win32::LRESULT CallProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
+        if (m != kMsgCall) return win32::DefWindowProc(h, m, w, l);
+        TMakeCallReq req{2, "Room A"};
+        s_self->m_nCallResult = s_self->m_facade->MakeCall(req);
+        return 0;
+    }
+
+    static inline FacadeBoxTest* s_self = nullptr;
+    CZelMsgManager* m_bus = nullptr;
+    win32::HWND m_hCaller = nullptr;
+    int m_nCallResult = -1;
+};
+
+TEST_F(FacadeBoxTest, TheConferenceBoxClosesWhenTheCallConnects) {
+    Login("127.0.0.162");
+    win32::PostMessage(m_hCaller, kMsgCall, 0, 0);
+    EXPECT_FALSE(ShowConfMessageBox(L"正在呼叫", true));
+    EXPECT_EQ(m_nCallResult, 0);
+    EXPECT_FALSE(IsMessageBoxOpen());
+    TWQDovConfStatus status;
+    m_facade->GetConfStatus(status);
+    EXPECT_EQ(status.emState, em_CALL_CONNECTED);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+"""The simulated terminal's address-book application (0x002E0001), written apart from the C++
+code: raw packed records, integers in network order, every body behind a 12-byte header
+(reserved, count, new flag, index, total length).
+
+It keeps a book of entries, groups and relations, serves it in pages (entries after the last
+index asked, groups likewise, relations by position), answers every edit with its ACK and the
+change notice (indexes assigned by the terminal), and the unregistration with 35006.
+
+Faults, switched by the terminal's "abook" command:
+  abook nack <request event> <reason>   refuse that request once (its NACK, reason code)
+  abook fault count-beyond              the next page claims more records than it holds
+  abook fault count0                    the next page claims none
+  abook fault extra                     the next page carries more records than asked
+  abook fault short-notice              the next deletion list notice is shorter than its length
+  abook fault silent                    the next request gets no answer at all
+  abook notify-del <index...>           a deletion notice in list form for these entries
+A generated book: --addrbook N,G,R (N entries with Chinese GBK names, G groups of up to 192
+members, R relations).
+"""
+import struct
+
+HEAD = struct.Struct(">BIBIH")
+LIST_INDEX = 0xFEFEFEFE
+BODY_LEN = 6144
+ENTRY_DATA = 138
+GROUP_DATA = 300
+ENTRY_REC = 4 + ENTRY_DATA
+GROUP_REC = 4 + GROUP_DATA + 4 + 192 * 4
+NONE = 0xFFFFFFFF
+
+EV = {
+    "REGISTER_REQ": 35002, "REGISTER_ACK": 35003, "REGISTER_NACK": 35004, "UNREG_CMD": 35005,
+    "SAVE_ACK": 35006, "ADD_ENTRY_REQ": 35008, "ADD_MULSETENTRY_REQ": 35011,
+    "DEL_ENTRY_REQ": 35014, "DEL_MULSETENTRY_REQ": 35017, "ADD_ENTRYTOMULSET_REQ": 35020,
+    "DEL_ENTRYFRMULSET_REQ": 35023, "MODIFYENTRY_REQ": 35026, "MODIFYMULSETENTRY_REQ": 35029,
+    "GETENTRYNUM_REQ": 35032, "GETENTRY_REQ": 35035, "GETMULSETENTRYNUM_REQ": 35038,
+    "GETMULSETENTRY_REQ": 35041, "REFRESHENTRY_NOTIF": 35044, "DELENTRY_NOTIF": 35045,
+    "REFRESHMULSETENTRY_NOTIF": 35046, "DELMULSETENTRY_NOTIF": 35047,
+    "GETMULSETRELATIONNUM_REQ": 35054, "GETMULSETRELATION_REQ": 35057,
+    "ADD_MULSETTOMULSET_REQ": 35060, "DEL_MULSETFROMMULSET_REQ": 35063,
+    "REFRESHMULSETRELATION_NOTIF": 35066,
+}
+# Requests answered by count or page: the ACK is the request plus one, the NACK plus two.
+FIRST, LAST = 35002, 35066
+
+
+def head(count=0, new=0, index=0, records=b""):
+    return HEAD.pack(0, count, new, index, HEAD.size + len(records)) + records
+
+
+def body(count=0, new=0, index=0, records=b""):
+    return head(count, new, index, records).ljust(BODY_LEN, b"\0")
+
+
+def entry_data(name, e164="", ip=0, rate=0, kind=0):
+    """138 data bytes as the wire carries them (call rate in network order)."""
+    raw_name = name.encode("gbk")[:32]
+    return (raw_name.ljust(33, b"\0") + b"\0" * 33 + struct.pack(">I", ip) +
+            e164.encode()[:16].ljust(17, b"\0") + bytes([kind]) + b"\0" * 48 +
+            struct.pack(">H", rate))
+
+
+def group_data(name):
+    return name.encode("gbk")[:32].ljust(33, b"\0") + b"\0" * (GROUP_DATA - 33)
+
+
+def entry_rec(index, data):
+    return struct.pack(">I", index) + data
+
+
+def group_rec(index, data, members):
+    members = members[:192]
+    return (struct.pack(">I", index) + data + struct.pack(">I", len(members)) +
+            b"".join(struct.pack(">I", m) for m in members) + b"\xff" * 4 * (192 - len(members)))
+
+
+class AddrBook:
+    def __init__(self, spec=None):
+        self.entries = {}    # index -> 138 data bytes
+        self.groups = {}     # index -> [300 data bytes, member list]
+        self.relations = []  # (lower, upper)
+        self.nacks = {}      # request event -> reason
+        self.fault = None
+        if spec:
+            n, g, r = (int(x) for x in spec.split(","))
+            self.generate(n, g, r)
+
+    def generate(self, n, g, r):
+        surnames = "张王李赵刘陈杨黄周吴徐孙胡朱高林何郭马罗"
+        for i in range(n):
+            name = "%s%s会议室%d" % (surnames[i % 20], surnames[(i // 20) % 20], i)
+            self.entries[i] = entry_data(name, "0571%06d" % i, 0x0A000000 + i + 1, 1024)
+        for j in range(min(g, 64)):
+            members = [k for k in range(j, n, max(g, 1))][:192]
+            self.groups[j] = [group_data("分组%d" % j), members]
+        for k in range(min(r, max(g - 1, 0))):
+            self.relations.append((k + 1, k // 2))
+
+    # ---- the application's answers: a list of (event, payload) -------------------------
+    def handle(self, event, data):
+        if self.fault == "silent":
+            self.fault = None
+            return []
+        _res, count, new, index, total = HEAD.unpack(data[:HEAD.size].ljust(HEAD.size, b"\0"))
+        recs = data[HEAD.size:]
+        if event in self.nacks:
+            reason = self.nacks.pop(event)
+            return [(event + 2, body(records=struct.pack(">I", reason)))]
+        if event == EV["REGISTER_REQ"]:
+            return [(EV["REGISTER_ACK"], body())]
+        if event == EV["UNREG_CMD"]:
+            return [(EV["SAVE_ACK"], body())]
+        if event == EV["GETENTRYNUM_REQ"]:
+            return [(event + 1, body(count=len(self.entries)))]
+        if event == EV["GETMULSETENTRYNUM_REQ"]:
+            return [(event + 1, body(count=len(self.groups)))]
+        if event == EV["GETMULSETRELATIONNUM_REQ"]:
+            return [(event + 1, body(count=len(self.relations)))]
+        if event == EV["GETENTRY_REQ"]:
+            keys = sorted(k for k in self.entries if index == NONE or k > index)
+            return [(event + 1, self.page(keys, count, lambda k: entry_rec(k, self.entries[k]),
+                                          ENTRY_REC))]
+        if event == EV["GETMULSETENTRY_REQ"]:
+            keys = sorted(k for k in self.groups if index == NONE or k > index)
+            return [(event + 1, self.page(keys, count, lambda k: group_rec(k, *self.groups[k]),
+                                          GROUP_REC))]
+        if event == EV["GETMULSETRELATION_REQ"]:
+            keys = list(range(index, len(self.relations)))
+            rel = lambda k: struct.pack(">II", *self.relations[k])  # noqa: E731
+            page = self.page(keys, count, rel, 8)
+            return [(event + 1, page[:6] + struct.pack(">I", index) + page[10:])]
+        return self.edit(event, index, recs[:max(total - HEAD.size, 0)] if index == LIST_INDEX else recs)
+
+    def page(self, keys, asked, make, size):
+        fault, self.fault = self.fault, None
+        take = keys[:asked]
+        if fault == "extra":
+            take = keys[:asked + 2]
+        records = b"".join(make(k) for k in take)
+        claimed = len(take)
+        if fault == "count-beyond":
+            claimed = len(take) + 40
+        elif fault == "count0":
+            claimed, records = 0, b""
+        return body(count=claimed, records=records)
+
+    def edit(self, event, index, recs):
+        out = []
+        ack = (event + 1, body())
+        if event in (EV["ADD_ENTRY_REQ"], EV["MODIFYENTRY_REQ"]):
+            (idx,) = struct.unpack(">I", recs[:4])
+            data = recs[4:4 + ENTRY_DATA]
+            new = event == EV["ADD_ENTRY_REQ"]
+            if new:
+                idx = next(i for i in range(5000) if i not in self.entries)
+            self.entries[idx] = data
+            out = [ack, (EV["REFRESHENTRY_NOTIF"], body(new=1 if new else 0,
+                                                         records=entry_rec(idx, data)))]
+        elif event == EV["DEL_ENTRY_REQ"]:
+            idxs = self.indexes(index, recs)
+            for i in idxs:
+                self.entries.pop(i, None)
+                for g in self.groups.values():
+                    if i in g[1]:
+                        g[1].remove(i)
+            out = [ack, (EV["DELENTRY_NOTIF"], self.del_notice(idxs))]
+        elif event in (EV["ADD_MULSETENTRY_REQ"], EV["MODIFYMULSETENTRY_REQ"],
+                       EV["ADD_ENTRYTOMULSET_REQ"], EV["DEL_ENTRYFRMULSET_REQ"]):
+            (idx,) = struct.unpack(">I", recs[:4])
+            data = recs[4:4 + GROUP_DATA]
+            (n,) = struct.unpack(">I", recs[4 + GROUP_DATA:8 + GROUP_DATA])
+            members = [struct.unpack(">I", recs[308 + 4 * i:312 + 4 * i])[0] for i in range(min(n, 192))]
+            new = event == EV["ADD_MULSETENTRY_REQ"]
+            if new:
+                idx = next(i for i in range(64) if i not in self.groups)
+            self.groups[idx] = [data, members]
+            out = [ack, (EV["REFRESHMULSETENTRY_NOTIF"],
+                         body(new=1 if new else 0, records=group_rec(idx, data, members)))]
+        elif event == EV["DEL_MULSETENTRY_REQ"]:
+            idxs = self.indexes(index, recs)
+            for i in idxs:
+                self.groups.pop(i, None)
+                self.relations = [r for r in self.relations if i not in r]
+            out = [ack, (EV["DELMULSETENTRY_NOTIF"], self.del_notice(idxs))]
+        elif event in (EV["ADD_MULSETTOMULSET_REQ"], EV["DEL_MULSETFROMMULSET_REQ"]):
+            low, up = struct.unpack(">II", recs[:8])
+            add = event == EV["ADD_MULSETTOMULSET_REQ"]
+            if add:
+                self.relations = [r for r in self.relations if r[0] != low] + [(low, up)]
+            else:
+                self.relations = [r for r in self.relations if r != (low, up)]
+            out = [ack, (EV["REFRESHMULSETRELATION_NOTIF"],
+                         body(new=1 if add else 0, records=struct.pack(">II", low, up)))]
+        return out
+
+    @staticmethod
+    def indexes(index, recs):
+        if index != LIST_INDEX:
+            return [index]
+        return [struct.unpack(">I", recs[i:i + 4])[0] for i in range(0, len(recs) - 3, 4)][:512]
+
+    def del_notice(self, idxs):
+        if len(idxs) == 1:
+            return body(index=idxs[0])
+        records = b"".join(struct.pack(">I", i) for i in idxs)
+        if self.fault == "short-notice":
+            self.fault = None
+            # The header names more indexes than the message carries.
+            return head(index=LIST_INDEX, records=records)[:-4]
+        return body(index=LIST_INDEX, records=records)
+
+    def notify_del(self, idxs):
+        for i in idxs:
+            self.entries.pop(i, None)
+        return [(EV["DELENTRY_NOTIF"], self.del_notice(idxs))]
+
+    def command(self, words):
+        op = words[0]
+        if op == "nack":
+            self.nacks[int(words[1], 0)] = int(words[2], 0)
+            return []
+        if op == "fault":
+            self.fault = words[1]
+            return []
+        if op == "notify-del":
+            return self.notify_del([int(w, 0) for w in words[1:]])
+        raise ValueError(op)

@@ -1,0 +1,239 @@
+"""The conference side of the simulated terminal: the room's call and the multipoint
+conference it takes part in (see simreplies.py for how areas answer commands).
+
+World: the own room (--room, endpoint 1) and a few remote rooms; three screens are reported
+after login. A call goes calling -> connected: point-to-point, or a conference when the call
+record asks to create one (bCreateConf); a conference's rooms arrive in ev_ZvConfEpList_Nty
+pages of at most three, then the chair information (the own room chairs). The running time
+in the state notices is the seconds the conference has run. A room's dual stream reaches the
+own room as its sending (its own) or receiving (another room's) dual state.
+
+Knobs (terminal command lines):
+  invite-reason <n>          EmDovCallReason of the invitation replies (0: the room joins)
+  speaker answer|withhold|late <ms>
+                             ev_WqpConfApplySpeaker_Ind at once, never, or after ms
+  refuse on|off [reason]     calls are refused: ev_WqpHangUp_Ind with reason (9) and idle
+  delay <ms>                 time from calling to connected (0)
+  remote-rooms <n>           the remote rooms are "Room 1" to "Room n" (default three)
+  ran-for <seconds>          a new call reports it has run that long already
+  confstate <state>          sends the call state as it stands with emState changed
+"""
+
+import time
+
+from simreplies import Area
+
+OWN_EP = 1
+SELF_EP = 65530          # how the terminal names the room itself in conference notices
+NO_ID = 0xFFFF
+CONF_ID = 7
+PAGE = 3
+
+
+class Conference(Area):
+    def __init__(self, term, recs):
+        super().__init__(term, recs)
+        self.invite_reason = 0
+        self.speaker = ("answer", 0)
+        self.refuse, self.refuse_reason = False, 9
+        self.delay_ms = 0
+        self.ran_for = 0
+        self.remote = ["Room A", "Room B", "Room C"]
+        self.reset_call()
+
+    def reset_call(self):
+        self.state, self.call_type, self.name = 0, 0, ""
+        self.called = {}
+        self.started = time.time()
+        self.rooms = []
+
+    # ---- records ----
+    def room(self, ep, name, ep_type=1, online=1):
+        return {"m_wEpID": ep, "m_wParentEpID": NO_ID, "m_wChildEpID": NO_ID,
+                "m_wBrotherEpID": NO_ID, "m_emEpType": ep_type,
+                "m_tCalledAddr": {"m_byType": 3, "m_abyAlias": name}, "m_bOnline": online,
+                "m_achRoomName": name, "m_bMute": 0, "m_bQuiet": 0}
+
+    def status(self):
+        return {"emState": self.state, "wConfID": CONF_ID if self.state == 2 else NO_ID,
+                "achConfName": self.name,
+                "m_dwStartTime": int(time.time() - self.started) if self.state == 2 else 0,
+                "m_emCallType": self.call_type, "m_bMixMotive": 1, "tCalledAddr": self.called}
+
+    def send_state(self, delay_ms=0):
+        self.notify("ev_ZvConfState_Nty", self.status(), delay_ms=delay_ms)
+
+    def send_rooms(self, rooms, opr, delay_ms=0):
+        for at in range(0, len(rooms), PAGE):
+            page = rooms[at:at + PAGE]
+            self.notify("ev_ZvConfEpList_Nty",
+                        {"m_emOpr": opr, "m_bLastPack": int(at + PAGE >= len(rooms)),
+                         "m_wConfID": CONF_ID, "m_wNum": len(page), "m_tConfDovList": page},
+                        delay_ms=delay_ms)
+
+    def find(self, ep):
+        return next((r for r in self.rooms if r["m_wEpID"] == ep), None)
+
+    # ---- behaviour ----
+    def register(self, table):
+        on = table.on
+        on("ev_WqpMakeCall_Cmd", self.on_make_call)
+        on("ev_WqpHangUp_Cmd", self.on_hang_up)
+        on("ev_WqpHangupConf_Cmd", self.on_hang_up)
+        on("ev_wqpMute_Cmd", lambda c: self.notify("ev_wqpMuteInd", c.fields[0]))
+        on("ev_wqpQuiet_Cmd", lambda c: self.notify("ev_wqpQuietInd", c.fields[0]))
+        on("ev_wqpInputVolumeCmd", lambda c: self.notify("ev_wqpInputVolumeInd", c.fields[0]))
+        on("ev_wqpOutputVolumeCmd", lambda c: self.notify("ev_wqpOutputVolumeInd", c.fields[0]))
+        on("ev_ZvSetInnerSpeaker_Cmd",
+           lambda c: self.notify("ev_ZvSetInnerSpeaker_Ind", c.fields[0]))
+        on("ev_WqpStartDual_Cmd", lambda c: self.on_dual(True))
+        on("ev_WqpStopDual_Cmd", lambda c: self.on_dual(False))
+        on("ev_ZvViewLocal_Cmd", lambda c: self.notify("ev_ZvViewLocal_Ind", c.fields[0], 0))
+        on("ev_ZvViewLocalPIP_Cmd", self.on_pip)
+        on("ev_ZvMixIsUsed_Cmd", lambda c: self.notify("ev_ZvMixIsUsed_Ind", c.fields[0], 1))
+        on("ev_ZvStartPoll_Cmd", lambda c: self.notify("ev_ZvStartPoll_Ind", 0))
+        on("ev_ZvStopPoll_Cmd", lambda c: self.notify("ev_ZvStopPoll_Ind", 0))
+        on("ev_WqpInviteDovByAlias_Cmd", self.on_invite_alias)
+        on("ev_WqpInviteDovByEpId_Cmd", self.on_invite_ep)
+        on("ev_WqpHangupDov_Cmd", self.on_hangup_dov)
+        on("ev_WqpConfMute_Cmd", self.on_conf_mute_quiet)
+        on("ev_WqpConfQuiet_Cmd", self.on_conf_mute_quiet)
+        on("ev_WqpConfApplySpeaker_Cmd", self.on_apply_speaker)
+        on("ev_WqpConfStartDual_Cmd", self.on_conf_dual)
+        on("ev_WqpConfStopDual_Cmd", self.on_conf_dual)
+        on("ev_WqpConfAMixUpdate_Cmd", self.on_aux_mix)
+
+    def on_login(self):
+        for screen in range(3):
+            self.notify("ev_ZvPosAllStatus_Nty", screen, 1, "Screen %d" % (screen + 1))
+
+    def on_make_call(self, cmd):
+        dial = cmd.fields[0]
+        self.reset_call()
+        self.called = {k: dial["tCalledAddr"][k] for k in ("emType", "achAlias", "achE164")}
+        conference = dial["bCreateConf"] != 0
+        self.name = (dial["tConfInfo"]["achConfName"] if conference
+                     else dial["tCalledAddr"]["achAlias"] or dial["tCalledAddr"]["achE164"])
+        self.state, self.call_type = 1, 2 if conference else 1
+        self.send_state()
+        if self.refuse:
+            self.notify("ev_WqpHangUp_Ind", self.refuse_reason, delay_ms=self.delay_ms)
+            self.reset_call()
+            self.send_state(self.delay_ms)
+            return
+        self.state, self.started = 2, time.time() - self.ran_for
+        self.send_state(self.delay_ms)
+        if not conference:
+            return
+        listed = [a["achAlias"] or a["achE164"] for a in dial["atList"][:dial["byTerNum"]]]
+        names = [n for n in listed if n] or self.remote
+        self.rooms = [self.room(OWN_EP, self.term.args.room, 2)]
+        self.rooms += [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(names)]
+        self.send_rooms(self.rooms, 0, self.delay_ms)
+        self.notify("ev_WqpChairConfInfo_Nty",
+                    {"m_wConfID": CONF_ID, "m_dwBeginTime": int(self.started),
+                     "m_tConfName": {"m_byType": 3, "m_abyAlias": self.name},
+                     "m_tChairName": {"m_byType": 3, "m_abyAlias": self.term.args.room}},
+                    delay_ms=self.delay_ms)
+
+    def on_hang_up(self, cmd):
+        if self.state == 0:
+            return
+        self.notify("ev_WqpHangUp_Ind", 1)
+        self.reset_call()
+        self.send_state()
+
+    def on_dual(self, start):
+        self.notify("ev_WqpStartDual_Ind" if start else "ev_WqpStopDual_Ind", 0)
+        self.notify("ev_WqpIsDual_Nty", int(start))
+
+    def on_pip(self, cmd):
+        screen, on = cmd.fields
+        self.notify("ev_ZvViewLocalPIP_Ind", screen, 0)
+        self.notify("ev_ZvViewLocalPIP_Nty", screen, on)
+
+    def on_invite_alias(self, cmd):
+        addr = cmd.fields[0]
+        self.notify("ev_WqpInviteDovByAlias_Ind", addr, self.invite_reason)
+        name = addr["m_tAlias"]["m_abyAlias"] or addr["m_tE164"]["m_abyAlias"]
+        if self.invite_reason == 0 and self.state == 2 and name:
+            room = self.room(max([r["m_wEpID"] for r in self.rooms] + [OWN_EP]) + 1, name)
+            self.rooms.append(room)
+            self.send_rooms([room], 0)
+
+    def on_invite_ep(self, cmd):
+        ep = cmd.fields[0]
+        self.notify("ev_WqpInviteDovByEpId_Ind", ep, self.invite_reason)
+        room = self.find(ep)
+        if self.invite_reason == 0 and room is not None and not room["m_bOnline"]:
+            room["m_bOnline"] = 1
+            self.send_rooms([room], 2)
+
+    def on_hangup_dov(self, cmd):
+        ep = cmd.fields[0]
+        self.notify("ev_WqpHangupDov_Ind", ep, 1)
+        room = self.find(ep)
+        if room is not None and room["m_bOnline"]:
+            room["m_bOnline"] = 0
+            self.send_rooms([room], 2)
+
+    def on_conf_mute_quiet(self, cmd):
+        ep, on = cmd.fields
+        mute = cmd.name == "ev_WqpConfMute_Cmd"
+        self.notify("ev_WqpConfMute_Ind" if mute else "ev_WqpConfQuiet_Ind", ep, on)
+        room = self.find(ep["m_wEpID"])
+        if room is None:
+            return
+        room["m_bMute" if mute else "m_bQuiet"] = on
+        self.send_rooms([room], 2)
+        if ep["m_wEpID"] == OWN_EP:
+            self.notify("ev_WqpConfMute_Nty" if mute else "ev_WqpConfQuiet_Nty",
+                        {"m_wConfID": ep["m_wConfID"], "m_wEpID": SELF_EP}, on)
+
+    def on_apply_speaker(self, cmd):
+        ep = cmd.fields[0]
+        mode, ms = self.speaker
+        if mode == "withhold":
+            return
+        self.notify("ev_WqpConfApplySpeaker_Ind", ep, 0, delay_ms=ms if mode == "late" else 0)
+        self.notify("ev_WqpConfApplySpeaker_Nty", ep, delay_ms=ms if mode == "late" else 0)
+
+    def on_conf_dual(self, cmd):
+        ep = cmd.fields[0]
+        start = cmd.name == "ev_WqpConfStartDual_Cmd"
+        self.notify("ev_WqpConfStartDual_Ind" if start else "ev_WqpConfStopDual_Ind", ep, 0)
+        self.notify("ev_WqpConfDualEp_Nty",
+                    ep if start else {"m_wConfID": ep["m_wConfID"], "m_wEpID": NO_ID})
+        # The room sends the dual stream itself, or receives another room's.
+        if ep["m_wEpID"] == OWN_EP:
+            self.notify("ev_WqpIsDual_Nty", int(start))
+        else:
+            self.notify("ev_WqpIsRcvDual_Nty", int(start))
+
+    def on_aux_mix(self, cmd):
+        mix = dict(cmd.fields[0], m_emRet=0)
+        self.notify("ev_WqpConfAMixUpdate_Ind", mix)
+        self.notify("ev_WqpConfAMixUpdate_Nty", mix)
+
+    # ---- knobs ----
+    def knob(self, op, args):
+        if op == "invite-reason":
+            self.invite_reason = int(args[0], 0)
+        elif op == "speaker":
+            self.speaker = (args[0], int(args[1]) if len(args) > 1 else 0)
+        elif op == "refuse":
+            self.refuse = args[0] == "on"
+            if len(args) > 1:
+                self.refuse_reason = int(args[1], 0)
+        elif op == "delay":
+            self.delay_ms = int(args[0])
+        elif op == "remote-rooms":
+            self.remote = ["Room %d" % (i + 1) for i in range(int(args[0]))]
+        elif op == "ran-for":
+            self.ran_for = int(args[0])
+        elif op == "confstate":
+            self.state = int(args[0])
+            self.send_state()
+        else:
+            return False
+        return True

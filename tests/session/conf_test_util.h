@@ -1,0 +1,219 @@
+// Helpers of the conference controller tests: a logged-in session against the simulated
+// terminal over a real loopback node, a UI window that records every UI message with a copy
+// of the data a pointer in it points at (taken during the synchronous call), and a builder
+// of notice bodies written apart from the console's records.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol/qvxeventids.h"
+#include "protocol/uimsgid.h"
+#include "session/dovsession.h"
+#include "session/qemconfctrl.h"
+#include "session/zelconfctrl.h"
+#include "tests/protocol/msgdriver_test_util.h"
+
+namespace conftest {
+
+using namespace drvtest;
+
+struct UiMsg {
+    win32::UINT msg;
+    win32::WPARAM w;
+    win32::LPARAM l;
+    std::string pointed;  // the bytes a pointer of this message pointed at during the call
+};
+inline std::vector<UiMsg> g_ui;
+
+// Which parameter of a UI message is a pointer, and to how many bytes.
+struct PointedParam {
+    win32::UINT msg;
+    bool bInW;
+    size_t size;  // 0: a text
+};
+inline const PointedParam kPointed[] = {
+    {UI_HUNGUP_CONF_IND, false, sizeof(TWQDovConfStatus)},
+    {UI_SEL_VIEW_IND, true, sizeof(TWQSelViewInd)},
+    {UI_DOV_LIST_OPR_NTY, false, sizeof(TConfDovInfo)},
+    {UI_TERMINAL_LEFT_CONF, false, 0},
+    {UI_ZV_MIC_POWER_NTY, true, sizeof(TWqMicState)},
+    {UI_ZV_MIC_POWER_STYLE_NTY, true, sizeof(TWqMicState)},
+    {UI_CONF_SWITCH_INFO_NTY, true, sizeof(WQConfSwInfo)},
+};
+
+inline win32::LRESULT UiProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
+    if (m < UI_MSG_ID_BAND1_FIRST || m > UI_MSG_ID_BAND2_LAST)
+        return win32::DefWindowProc(h, m, w, l);
+    UiMsg u{m, w, l, {}};
+    for (const PointedParam& p : kPointed) {
+        if (p.msg != m) continue;
+        const char* at = reinterpret_cast<const char*>(p.bInW ? static_cast<uintptr_t>(w)
+                                                              : static_cast<uintptr_t>(l));
+        if (at != nullptr) u.pointed = p.size == 0 ? std::string(at) : std::string(at, p.size);
+    }
+    g_ui.push_back(u);
+    return 0;
+}
+
+inline size_t UiCount(win32::UINT m) {
+    size_t n = 0;
+    for (const UiMsg& u : g_ui) n += u.msg == m ? 1 : 0;
+    return n;
+}
+inline const UiMsg* UiLast(win32::UINT m) {
+    for (auto it = g_ui.rbegin(); it != g_ui.rend(); ++it) {
+        if (it->msg == m) return &*it;
+    }
+    return nullptr;
+}
+
+inline uint32_t HostIp(const std::string& dotted) {
+    in_addr a{};
+    inet_pton(AF_INET, dotted.c_str(), &a);
+    return ntohl(a.s_addr);
+}
+
+// Little-endian wire bytes, one field after the other.
+class Bytes {
+public:
+    Bytes& u8(uint32_t v) { return Put(v, 1); }
+    Bytes& u16(uint32_t v) { return Put(v, 2); }
+    Bytes& i32(int64_t v) { return Put(static_cast<uint64_t>(v), 4); }
+    Bytes& text(const std::string& s, size_t size) {
+        std::string t = s.substr(0, size);
+        t.resize(size, '\0');
+        m_data += t;
+        return *this;
+    }
+    Bytes& zeros(size_t n) { return text("", n); }
+    Bytes& raw(const void* p, size_t n) {
+        m_data.append(static_cast<const char*>(p), n);
+        return *this;
+    }
+    std::string hex() const { return m_data.empty() ? "-" : ToHex(m_data.data(), m_data.size()); }
+    size_t size() const { return m_data.size(); }
+
+private:
+    Bytes& Put(uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) m_data.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+        return *this;
+    }
+    std::string m_data;
+};
+
+inline std::string FromHexString(const std::string& hex) {
+    std::vector<uint8_t> bytes = FromHex(hex);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+template <class T>
+std::string RecHex(const T& t) {
+    return ToHex(&t, sizeof t);
+}
+// A record with every byte zero (padding too), so that its bytes are those that travel.
+template <class T>
+T Zeroed() {
+    T t;
+    std::memset(static_cast<void*>(&t), 0, sizeof t);
+    return t;
+}
+
+// A session logged in to the simulated terminal on 127.0.0.<x> as instance kInst, its two
+// conference controllers bound to the recording window.
+constexpr int kInst = 4;
+
+class ConfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_ui.clear();
+        BexSetTaskPinning(0);
+        win32::SetClock(&m_clock);
+        bextest::ClearOutput();
+        BexSetScreenSink(bextest::CaptureSink);
+        BexSetConsoleSink(bextest::CaptureSink);
+        CMsgPrint::GetInstance()->StopPrint();
+        win32_test::RegisterTestClass(L"ConfTestUi", UiProc);
+        m_hUi = win32::CreateWindowEx(0, L"ConfTestUi", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                      nullptr, nullptr);
+        ASSERT_NE(m_hUi, nullptr);
+        ASSERT_EQ(CreateDovSession(m_if), 0);
+        m_session = dynamic_cast<CDovSession*>(m_if);
+        ASSERT_NE(m_session, nullptr);
+        m_session->m_hNotifyWnd = m_hUi;
+        ASSERT_EQ(m_if->GetConfCtrlIF(m_confIf), 0);
+        ASSERT_EQ(m_if->GetQemConfCtrlIF(m_qemIf), 0);
+        m_confIf->m_hNotifyWnd = m_hUi;
+        m_qemIf->m_hNotifyWnd = m_hUi;
+        ASSERT_EQ(m_if->InitSession(kZelAppId, kTerminalIID), 0);
+    }
+    void TearDown() override {
+        if (m_if != nullptr) {
+            EXPECT_EQ(DestroyDovSession(m_if), 0);
+        }
+        m_peer.reset();
+        win32::SetClock(nullptr);
+        BexSetScreenSink(nullptr);
+        BexSetConsoleSink(nullptr);
+        if (m_hUi != nullptr) win32::DestroyWindow(m_hUi);
+    }
+
+    // Starts the terminal, logs in and chooses the room instance.
+    void Login(int x, std::vector<std::string> extra = {}) {
+        m_ip = "127.0.0." + std::to_string(x);
+        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
+                                      "--host",           m_ip,
+                                      "--port",           "60002",
+                                      "--room",           "Board",
+                                      "--room-ins",       std::to_string(kInst)};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        m_peer = std::make_unique<PeerProcess>(argv);
+        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
+        ASSERT_EQ(m_if->Connect(HostIp(m_ip), 60002, "admin", "admin123", 1), 0);
+        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ZV_LIST_NTY) > 0; }));
+        ASSERT_EQ(m_if->LoginIns(kInst), 0);
+        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_INS_RSP) > 0; }));
+        ASSERT_TRUE(PumpUntil([this] { return Conf().GetScreenList().size() == 3; }));
+        g_ui.clear();
+    }
+    void PeerCmd(const std::string& line) { ASSERT_TRUE(m_peer->Command(line)) << line; }
+    // A notice from the terminal: the body as XML, from instance inst.
+    void Notice(uint16_t ev, const std::string& hex, int inst = kInst) {
+        PeerCmd("xml " + std::to_string(ev) + " " + hex + " " + std::to_string(inst));
+    }
+    // Pumps until everything the terminal sent so far has been delivered: a round trip.
+    void Settle() {
+        const size_t before = UiCount(UI_CONNECT_INS_RSP);
+        ASSERT_EQ(m_if->LoginIns(kInst), 0);
+        ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_CONNECT_INS_RSP) > before; }));
+        g_ui.erase(std::remove_if(g_ui.begin(), g_ui.end(),
+                                  [](const UiMsg& u) { return u.msg == UI_CONNECT_INS_RSP; }),
+                   g_ui.end());
+    }
+    // "<dst inst> <body hex>" of the next command of that event the terminal received.
+    std::string NextCmd(uint16_t ev) {
+        const std::string prefix = "CMD " + std::to_string(ev) + " ";
+        const std::string line = m_peer->ReadUntil(prefix, 5000);
+        return line.empty() ? "(none)" : line.substr(prefix.size());
+    }
+
+    CZelConfCtrl& Conf() { return *static_cast<CZelConfCtrl*>(m_confIf); }
+    CQemConfCtrl& Qem() { return *static_cast<CQemConfCtrl*>(m_qemIf); }
+
+    win32::VirtualClock m_clock;
+    win32::HWND m_hUi = nullptr;
+    CDovSessionCtrlIF* m_if = nullptr;
+    CDovSession* m_session = nullptr;
+    CZelConfCtrlIF* m_confIf = nullptr;
+    CQemConfCtrlIF* m_qemIf = nullptr;
+    std::unique_ptr<PeerProcess> m_peer;
+    std::string m_ip;
+    win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
+};
+
+}  // namespace conftest
