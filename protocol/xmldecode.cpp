@@ -461,19 +461,31 @@ bool RemoveManyElementsFromMSG_BODY(const TXmlEngine& engine, const TQvxBodyFiel
 
 }  // namespace
 
-bool XML_LoadMessage(const char* text, uint32_t textLength, uint32_t opsType, bool compressed,
-                     CTinyXMLWrapper& doc) {
-    if (text == nullptr || textLength == 0 || *text == '\0') {
-        xmlPrintf(XML_LOG_ERROR, "[XML_LoadMessage]: Input XML string is NULL!\n");
-        return false;
+namespace {
+
+// The received text in plain form, in an area of its own; null (reported) when it is
+// missing or does not expand.
+std::unique_ptr<char[]> ExpandedText(const char* text, uint32_t length, uint32_t opsType,
+                                     bool compressed, const char* caller) {
+    if (text == nullptr || length == 0 || *text == '\0') {
+        xmlPrintf(XML_LOG_ERROR, "[%s]: Input XML string is NULL!\n", caller);
+        return nullptr;
     }
     auto area = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
     std::memset(area.get(), 0, XML_TEXT_AREA_LEN);
-    if (!XML_ExpandString(text, textLength, opsType, area.get(), XML_TEXT_AREA_LEN, compressed)) {
+    if (!XML_ExpandString(text, length, opsType, area.get(), XML_TEXT_AREA_LEN, compressed)) {
         xmlPrintf(XML_LOG_ERROR, "[XML_ExpandString]: fail to expand string!\n");
-        return false;
+        return nullptr;
     }
-    return doc.Load(area.get());
+    return area;
+}
+
+}  // namespace
+
+bool XML_LoadMessage(const char* text, uint32_t textLength, uint32_t opsType, bool compressed,
+                     CTinyXMLWrapper& doc) {
+    const auto area = ExpandedText(text, textLength, opsType, compressed, "XML_LoadMessage");
+    return area != nullptr && doc.Load(area.get());
 }
 
 namespace {
@@ -573,16 +585,8 @@ namespace {
 
 bool GetAttriOfText(const char* text, uint32_t length, uint32_t opsType, bool compressed,
                     const char* attribute, char* out, uint32_t capacity, const char* caller) {
-    if (text == nullptr || length == 0 || *text == '\0') {
-        xmlPrintf(XML_LOG_ERROR, "[%s]: Input XML string is NULL!\n", caller);
-        return false;
-    }
-    auto area = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
-    std::memset(area.get(), 0, XML_TEXT_AREA_LEN);
-    if (!XML_ExpandString(text, length, opsType, area.get(), XML_TEXT_AREA_LEN, compressed)) {
-        xmlPrintf(XML_LOG_ERROR, "[XML_ExpandString]: fail to expand string!\n");
-        return false;
-    }
+    const auto area = ExpandedText(text, length, opsType, compressed, caller);
+    if (area == nullptr) return false;
     if (!XML_GetEventAttri(area.get(), attribute, out, capacity)) {
         xmlPrintf(XML_LOG_ERROR, "[XML_GetEventAttri]: fail to get attri %s!\n", attribute);
         return false;
