@@ -751,6 +751,14 @@ TEST_F(SessionTest, LinkLostDuringTheLoginEndsTheLoginAsFailed) {
     EXPECT_EQ(LoginCode(), ZEL_ERR_CONNECT);
 }
 
+// The burst of user notices: 100,000, as a hostile terminal sent them; ThreadSanitizer runs
+// the console some ten times slower, so a tenth of them there (still ten times the bound).
+#if defined(__SANITIZE_THREAD__)
+constexpr int kFloodNotices = 10000;
+#else
+constexpr int kFloodNotices = 100000;
+#endif
+
 class UserFloodTest : public SessionTest, public ::testing::WithParamInterface<int> {
 protected:
     // Updates the terminal's own user (listed before the burst) with a digest of its own
@@ -779,12 +787,13 @@ protected:
 
 TEST_P(UserFloodTest, KeepsEachUserOnceWithinTheBound) {
     const int names = GetParam();
-    StartTerminal(names == 100 ? 170 : 171,
-                  {"--hostile", "user-flood:100000:" + std::to_string(names)});
+    StartTerminal(
+        names == 100 ? 170 : 171,
+        {"--hostile", "user-flood:" + std::to_string(kFloodNotices) + ":" + std::to_string(names)});
     const long before = StatusKb("VmRSS");
     LoginOk();
     // The terminal is done once the console has read the burst off the link.
-    const std::string done = "HOSTILE user-flood 100000";
+    const std::string done = "HOSTILE user-flood " + std::to_string(kFloodNotices);
     EXPECT_EQ(m_peer->ReadUntil(done, 120000).rfind(done, 0), 0u);
     AwaitBurstEnd();
     const CUserInfoArray& list = UserCtrl().GetList();
@@ -795,16 +804,16 @@ TEST_P(UserFloodTest, KeepsEachUserOnceWithinTheBound) {
         const CUserFullInfo* user = list.GetAt(i);
         EXPECT_EQ(list.FindByName(user->achName), i) << user->achName;
     }
-    // 100,000 records of 417 bytes would be 40 MiB. (AddressSanitizer holds freed memory
-    // back in its quarantine, so the resident size says nothing there.)
-#if !defined(__SANITIZE_ADDRESS__)
+    // 100,000 records of 417 bytes would be 40 MiB. (The sanitizers hold freed memory
+    // back in allocators of their own, so the resident size says nothing there.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LT(StatusKb("VmRSS") - before, 16 * 1024) << "KiB more";
 #else
     (void)before;
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UserFloodTest, ::testing::Values(100, 100000));
+INSTANTIATE_TEST_SUITE_P(Names, UserFloodTest, ::testing::Values(100, kFloodNotices));
 
 // True when any 12 characters in a row of the digest, or 6 of its bytes in the dump's hex
 // form, appear in the text (a dump shows 16 bytes a row, so a digest may be cut).
