@@ -12,6 +12,7 @@
 #include "session/zeluserctrlif.h"
 #include "win32/codepage.h"
 #include "win32/messages.h"
+#include "win32/securezero.h"
 #include "win32/spawn.h"
 
 namespace {
@@ -66,6 +67,7 @@ CCommonInterface::CCommonInterface() {
 
 CCommonInterface::~CCommonInterface() {
     JoinConnectThreads();
+    WipePassword();
     if (m_bOwnsSession && m_pSession != nullptr) DestroyDovSession(m_pSession);
     if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
 }
@@ -92,6 +94,8 @@ win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMs
         if (self == nullptr || self->m_pfnOldWndProc == nullptr) return 0;
         return win32::CallWindowProc(self->m_pfnOldWndProc, hWnd, uMsg, wParam, lParam);
     }
+    // A failed login needs the typed password no more.
+    if (uMsg == UI_CONNECT_RSP && wParam == 0 && self != nullptr) self->WipePassword();
     // The two address-book ids rebuild the facade's address-book lists before they go on;
     // those lists come with the address-book controller.
     PostToBus(uMsg, wParam, lParam);
@@ -155,7 +159,7 @@ uint16_t CCommonInterface::Connect(uint32_t dwIp, const std::wstring& strUser,
 
 void CCommonInterface::ConnectThread(TConnectJob job) {
     uint16_t wRet = job.pSession->Connect(job.dwIp, job.wPort, job.achUserName, job.achPassword, 1);
-    std::memset(job.achPassword, 0, sizeof job.achPassword);
+    win32::SecureZeroMemory(job.achPassword, sizeof job.achPassword);
     if (wRet == 0) return;  // the login's answer comes from the session
     const bool bLinked = wRet == ZEL_ERR_LINK_EXISTS;
     const win32::WPARAM wParam = bLinked ? 1 : 0;
@@ -176,7 +180,12 @@ void CCommonInterface::JoinConnectThreads() {
     for (std::thread& t : threads) t.join();
 }
 
+void CCommonInterface::WipePassword() {
+    win32::SecureZeroMemory(m_achPassword, sizeof m_achPassword);
+}
+
 uint16_t CCommonInterface::Disconnect() {
+    WipePassword();
     if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     return m_pSession->Disconnect();
 }

@@ -86,7 +86,9 @@ public:
                                    const std::wstring& strPassword);
     // Waits for every connect worker started so far.
     void JoinConnectThreads();
+    // Wipes the typed password, then closes the link.
     [[nodiscard]] uint16_t Disconnect();
+    void WipePassword();
 
     [[nodiscard]] uint16_t GetLoginIP(uint32_t& dwIp);
     [[nodiscard]] uint16_t GetLoginResult(TLoginRet& out);
@@ -152,7 +154,9 @@ public:
     win32::WNDPROC GetOldWndProc() const { return m_pfnOldWndProc; }
 
     // Login data, kept as the worker will send them (GBK, at most 32 bytes each). The
-    // password stays private to the facade.
+    // password stays private to the facade and is kept for the connect worker's copy and a
+    // reconnect only: it is wiped at Disconnect (the logout), on a failed login and at
+    // destruction.
     uint32_t m_dwLoginIp = 0;
     uint16_t m_wLoginPort = 0;
     char m_achUserName[33]{};
@@ -194,6 +198,8 @@ private:
     std::vector<std::thread> m_aConnectThreads;
 
     char m_achPassword[33]{};
+    // Tests look at the stored password to see that it is wiped.
+    friend struct FacadePasswordProbe;
 
     std::wstring m_strKeyboardProgram = L"onboard";
     int m_nKeyboardPid = 0;

@@ -8,9 +8,12 @@
 // for more than 500 ms.
 #include "platform/bexlog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +99,37 @@ void WriteFileHead(CBexLog& l) {
     std::fflush(l.file);
 }
 
+// The log folder and its files keep what the console traced, which may name users and
+// rooms: they are the owner's only. Neither the folder nor a file is followed when it is a
+// symbolic link, so that another account cannot point the log at a file of its choosing.
+bool PrepareLogFolder() {
+    if (mkdir("log", 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (lstat("log", &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
+    return (st.st_mode & 077) == 0 || chmod("log", 0700) == 0;
+}
+
+// Opens a log file for writing ("a" appends, "w" empties it first), or for reading ("r").
+FILE* OpenLogFile(const std::string& path, const char* mode) {
+    int flags = O_NOFOLLOW | O_CLOEXEC;
+    if (mode[0] == 'r') {
+        flags |= O_RDONLY;
+    } else {
+        flags |= O_WRONLY | O_CREAT | (mode[0] == 'w' ? O_TRUNC : O_APPEND);
+    }
+    const int fd = open(path.c_str(), flags, 0600);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        (mode[0] != 'r' && (st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, mode);
+    if (f == nullptr) close(fd);
+    return f;
+}
+
 void Rotate(CBexLog& l) {
     std::fprintf(l.file,
                  "\n---------------------------------------------------------------------\n");
@@ -116,9 +150,9 @@ void Rotate(CBexLog& l) {
         Console("Bex: could not rename log file, remove it.\n");
         if (std::remove(l.workPath.c_str()) != 0)
             Console("Bex: both rename and remove log file fail.\n");
-        l.file = std::fopen(l.workPath.c_str(), "w");
+        l.file = OpenLogFile(l.workPath, "w");
     } else {
-        l.file = std::fopen(l.workPath.c_str(), "a");
+        l.file = OpenLogFile(l.workPath, "a");
     }
     l.curFileNo = (l.curFileNo + 1) % l.maxFileNum;
     l.curSize = 0;
@@ -374,18 +408,21 @@ int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum) {
     CBexLog& l = L();
     std::lock_guard<std::mutex> g(l.fileLock);
     if (l.fileOpen) return 0;
-    mkdir("log", 0755);
+    if (!PrepareLogFolder()) {
+        Console("Bex: the log folder is not a folder of this user, log system cannot continue!\n");
+        return 0;
+    }
     l.fileName = fileName;
     l.workPath = std::string("log/") + fileName;
     l.maxFileSize = (maxSizeKB < 5120 ? maxSizeKB : 5120) * 1024;
     l.maxFileNum = fileNum != 0 ? fileNum : 1;
     l.curFileNo = 0;
-    if (FILE* in = std::fopen(l.workPath.c_str(), "r")) {
+    if (FILE* in = OpenLogFile(l.workPath, "r")) {
         unsigned no = 0;
         if (std::fscanf(in, "%u", &no) == 1 && no < l.maxFileNum) l.curFileNo = no;
         std::fclose(in);
     }
-    l.file = std::fopen(l.workPath.c_str(), "a");
+    l.file = OpenLogFile(l.workPath, "a");
     if (l.file == nullptr) {
         // The flag stays clear: file lines are counted and dropped until an open succeeds.
         Console("Bex: open working log file failed, log system cannot continue!\n");
@@ -526,8 +563,20 @@ struct BufWriter {
     }
 };
 
-// Events whose body carries a password digest; their bodies are dumped masked.
-bool BodyCarriesSecret(const CMessage* msg);
+// One bit per event id: set for the events whose body carries a secret. Written once per
+// event by BexAddSecretEvent, read by every dump.
+std::atomic<uint64_t> g_secretEvents[65536 / 64];
+// Applications whose bodies the dump masks, one bit per application id.
+std::atomic<uint64_t> g_maskedApps[(MAX_APP_NUM + 1 + 63) / 64];
+
+// A secret event's body, or any body of a masked application, is dumped masked.
+bool BodyCarriesSecret(const CMessage* msg) {
+    if (BexIsSecretEvent(msg->event)) return true;
+    for (uint16_t app : {GETAPP(msg->dstid), GETAPP(msg->srcid)}) {
+        if (g_maskedApps[app / 64].load() & (uint64_t{1} << (app % 64))) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -575,24 +624,13 @@ uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg) {
     return w.len;
 }
 
-namespace {
-// Applications whose bodies the dump masks, one bit per application id.
-std::atomic<uint64_t> g_maskedApps[(MAX_APP_NUM + 1 + 63) / 64];
-
-bool BodyCarriesSecret(const CMessage* msg) {
-    // The raw login request, the tablet login notice, the user add request, password change
-    // request, user added notice and user updated notice, and the conference server settings
-    // (command, indication, notice), which carry the server account's password.
-    static const uint16_t kEvents[] = {42463, 3209,  43048, 43052, 43054,
-                                       43056, 43833, 43834, 43835};
-    for (uint16_t e : kEvents)
-        if (e == msg->event) return true;
-    for (uint16_t app : {GETAPP(msg->dstid), GETAPP(msg->srcid)}) {
-        if (g_maskedApps[app / 64].load() & (uint64_t{1} << (app % 64))) return true;
-    }
-    return false;
+void BexAddSecretEvent(uint16_t eventId) {
+    g_secretEvents[eventId / 64].fetch_or(uint64_t{1} << (eventId % 64));
 }
-}  // namespace
+
+bool BexIsSecretEvent(uint16_t eventId) {
+    return (g_secretEvents[eventId / 64].load() >> (eventId % 64) & 1) != 0;
+}
 
 void BexMaskMsgBodies(uint16_t appId) {
     if (appId > MAX_APP_NUM) return;

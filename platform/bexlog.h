@@ -55,7 +55,14 @@ uint16_t BexGetFileTrcFlag();
 bool BexSendTrcIsOn();
 bool BexRcvTrcIsOn();
 
-// Writes the dump text of a message; returns its length (0 for a bad buffer length).
+// Marks an event whose body carries a secret (a password, its digest or a key): the dumps
+// show its body as '*' only. The protocol layer marks its events at start-up; the mark is
+// kept for the life of the process (also across BexInit and BexQuit). Any thread.
+void BexAddSecretEvent(uint16_t eventId);
+bool BexIsSecretEvent(uint16_t eventId);
+
+// Writes the dump text of a message; returns its length (0 for a bad buffer length). The
+// body of an event marked secret is shown as '*' only.
 uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg);
 // The dump shows the bodies of messages to or from this application as "*" only.
 void BexMaskMsgBodies(uint16_t appId);

@@ -175,6 +175,7 @@ void CMsgDriverBase::OnRecvMsgs() {
         m_recvQueue.pop_front();
         msg.tHead.content = msg.abyBody.empty() ? nullptr : msg.abyBody.data();
         const uint16_t event = msg.tHead.event;
+        if (!IsOfCurrentLink(msg.tHead)) continue;
         if (print->IsPrintSend())
             print->Printf("[ZelLib]: 收到消息:%s(%u).\n", print->GetEventName(event), event);
         if (std::find(m_awWaitEvents.begin(), m_awWaitEvents.end(), event) !=
@@ -187,8 +188,16 @@ void CMsgDriverBase::OnRecvMsgs() {
     }
 }
 
+bool CMsgDriverBase::IsOfCurrentLink(const CMessage& msg) const {
+    if (msg.srcnode == 0 || msg.srcnode == m_rAppData.GetNodeId()) return true;
+    CMsgPrint* print = CMsgPrint::GetInstance();
+    print->Printf("[ZelLib]: message %s(%u) of the closed node %u dropped.\n",
+                  print->GetEventName(msg.event), msg.event, msg.srcnode);
+    return false;
+}
+
 void CMsgDriverBase::OnSyncMsg(CMessage* pMsg) {
-    if (pMsg == nullptr) return;
+    if (pMsg == nullptr || !IsOfCurrentLink(*pMsg)) return;
     CMsgPrint* print = CMsgPrint::GetInstance();
     if (print->IsPrintSend()) {
         print->Printf("[ZelLib]: 收到消息:%s(%u).\n", print->GetEventName(pMsg->event),

@@ -9,12 +9,16 @@
 //
 // Order of dispatch, fixed here once:
 //   UM_ZEL_RECVMSG (posted by the handler instance): take the handler's whole queue; for each
-//     message, oldest first: print the received line; when its event is awaited, stop the
-//     time-out, become idle and post the next queued command; then offer the message to
-//     every dispatcher in list order (those whose HasHandler is true get DispEvent); print
-//     the discarded line when none took it.
-//   UM_ZEL_SYNCMSG (sent by the handler instance for a synchronous request): offer the
-//     message to the dispatchers as above; it never completes a waiting command.
+//     message, oldest first: drop it when it came from a node that is not the current link
+//     (every message carries the node it came from; local ones carry 0 and always pass, and
+//     a link that broke while messages waited leaves them all behind, whether still in the
+//     handler's queue or already in ours); print the received line; when its event is awaited, stop
+//     the time-out, become idle and post the next queued command; then offer the message to every
+//     dispatcher in list order (those whose HasHandler is true get DispEvent); print the discarded
+//     line when none took it.
+//   UM_ZEL_SYNCMSG (sent by the handler instance for a synchronous request): drop it when it
+//     is not of the current link, else offer the message to the dispatchers as above; it
+//     never completes a waiting command.
 //   WM_TIMER of the time-out timer: stop it; when a command waits, call OnTimeOut of its
 //     dispatcher with its event (the driver still counts as waiting during the call, so a
 //     command sent from there is queued), become idle and post the next queued command.
@@ -100,6 +104,9 @@ private:
     uint16_t StartCommand(CQvxDispEvent* pDispatcher, const uint16_t* awRspEvents, int32_t nCount,
                           bool bXml, uint32_t dwTimeoutMs);
     void StopTimer();
+    // True when the message is local or came from the current node; prints the dropped line
+    // otherwise.
+    bool IsOfCurrentLink(const CMessage& msg) const;
     // Offers one message to every dispatcher; prints the discarded line when none took it.
     void Deliver(CMessage* pMsg);
 

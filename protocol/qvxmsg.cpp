@@ -9,6 +9,7 @@
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/qvxmsgprint.h"
 #include "protocol/qvxtypetable.h"
+#include "protocol/tinyxmlwrapper.h"
 #include "protocol/xmlengine.h"
 
 namespace {
@@ -120,9 +121,13 @@ int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length) {
     const bool compressed = form == emQvxMsgCodecLzwXml;
     const char* text = reinterpret_cast<const char*>(content + QVX_MSG_CODEC_LEN);
     const uint32_t textLength = length - QVX_MSG_CODEC_LEN;
+    // The text is parsed once: the event name and the body are read from the same document.
+    auto doc = std::make_unique<CTinyXMLWrapper>();
+    const bool loaded = textLength != 0 && text[0] != '\0' &&
+                        XML_LoadMessage(text, textLength, emXMLOpsPlain, compressed, *doc);
     // The sender's event name names the event; the platform's id is kept when it is unknown.
     char name[QVX_MSG_NAME_LEN] = {};
-    if (XML_GetEventName(text, textLength, emXMLOpsPlain, name, sizeof name, compressed)) {
+    if (loaded && XML_GetDocAttri(*doc, "EventName", name, sizeof name)) {
         uint16_t id = 0;
         if (QvxMsgFindEventByHash(QvxMsgHashName(name, event), id)) {
             if (id != m_wEvent) m_wEvent = id;
@@ -139,8 +144,15 @@ int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length) {
         return -1;
     }
     uint32_t bodyLength = QVX_MSG_BODY_LEN;
-    const bool ok = XML_Decode(entry->body, text, textLength, emXMLOpsPlain, m_abyBody, &bodyLength,
-                               compressed, m_wEvent, entry->name, QvxMsgInitXmlEngine());
+    bool ok = false;
+    if (loaded) {
+        ok = XML_DecodeDoc(entry->body, *doc, m_abyBody, &bodyLength, m_wEvent,
+                           QvxMsgInitXmlEngine());
+    } else {
+        // No document: XML_Decode reports why (and takes an empty text as an empty body).
+        ok = XML_Decode(entry->body, text, textLength, emXMLOpsPlain, m_abyBody, &bodyLength,
+                        compressed, m_wEvent, entry->name, QvxMsgInitXmlEngine());
+    }
     m_wBodyLen = static_cast<uint16_t>(bodyLength);
     if (!ok) {
         QvxMsgPrintf("CQvxMsg::Post, %s(%d), XML_Decode return FALSE!\n", entry->name, m_wEvent);

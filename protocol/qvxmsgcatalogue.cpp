@@ -174,6 +174,35 @@ const TQvxEventEntry* QvxMsgGetCatalogue(size_t& count) {
     return g_atQvxEventCatalogue;
 }
 
+namespace {
+
+// Records nest only a few levels deep; the bound keeps a broken table from looping.
+constexpr int kMaxRecordNesting = 16;
+
+bool RecordHasSecret(uint32_t type, int depth) {
+    const TXDATAINFO* rows = QvxGetRecordDesc(type);
+    if (rows == nullptr || depth > kMaxRecordNesting) return false;
+    for (const TXDATAINFO* row = rows; row->type != emxDataTypeEnd; ++row) {
+        if ((row->flags & QVX_ROW_SECRET) != 0 || RecordHasSecret(row->type, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool QvxMsgBodyHasSecret(uint16_t id) {
+    for (size_t i = 0; i < g_nQvxEventCatalogueCount; ++i) {
+        const TQvxEventEntry& event = g_atQvxEventCatalogue[i];
+        if (event.id != id) continue;
+        for (const TQvxBodyField* f = event.body; f != nullptr && f->type != emxDataTypeEnd; ++f) {
+            if (RecordHasSecret(f->type, 0)) return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 int QvxMsgGetXmlEngine() {
     return g_tRegistry.nXmlEngine;
 }

@@ -60,5 +60,9 @@ uint32_t QvxMsgGetBodyLength(const TQvxBodyField* body);
 // Every registered event in id order (the generated catalogue), e.g. for listings and peers.
 const TQvxEventEntry* QvxMsgGetCatalogue(size_t& count);
 
+// True when the body of the catalogue's event carries a member that the catalogue marks
+// secret (a password or a key), at any depth of its records. Needs no registry.
+bool QvxMsgBodyHasSecret(uint16_t id);
+
 // Slot of the XML engine instance the registry initialised, or -1.
 int QvxMsgGetXmlEngine();

@@ -19,18 +19,54 @@ bool IsNameStart(char c) {
     return u >= 127 || std::isalpha(u) || c == '_';
 }
 
-// True when the text nests elements deeper than `limit`, in the way TinyXML would parse
-// them. The scan never counts fewer open elements than the parser would hold at once:
-// comments, CDATA sections, declarations and other markup are skipped as the parser skips
-// them, quoted attribute values are passed over (the parser stops at any quote that is no
-// value delimiter), and a closing tag that matches nothing is not allowed to go below 0.
-bool NestsDeeperThan(const char* p, int limit) {
-    int depth = 0;
-    while (*p != '\0') {
-        if (*p != '<') {
-            ++p;
-            continue;
+// True when a numeric character reference in hexadecimal ("&#x") is anything but hex
+// digits up to its ';'. TinyXML reads such a reference from "&#x" to the first ';' and
+// takes only the digits before the ';' (back to the nearest 'x'): whatever lies between,
+// quotes and markup included, is passed over, so the parser and a scan of the text would
+// see different documents. A conforming printer writes only plain references.
+bool HasForeignCharRef(const char* p) {
+    while ((p = std::strstr(p, "&#x")) != nullptr) {
+        p += 3;
+        while (std::isxdigit(static_cast<unsigned char>(*p))) ++p;
+        if (*p != ';') return true;
+    }
+    return false;
+}
+
+// End of the markup that starts at `p` ('<') and ends at the first '>' outside a quoted
+// value: that '>', the text's terminating zero when the text ends first, or null when a
+// quoted value holds a raw '<'. A printer escapes '<' in every value, so such a value never comes
+// from a conforming peer; refusing it keeps the count below from ever taking a value's text for
+// markup.
+const char* QuotedSpanEnd(const char* p) {
+    char quote = '\0';
+    for (++p; *p != '\0'; ++p) {
+        if (quote != '\0') {
+            if (*p == quote) {
+                quote = '\0';
+            } else if (*p == '<') {
+                return nullptr;
+            }
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '>') {
+            return p;
         }
+    }
+    return p;
+}
+
+// True when the text nests elements deeper than `limit` or cannot be scanned safely. The
+// scan never counts fewer open elements than TinyXML would hold at once: comments and
+// CDATA sections are passed over as the parser passes over them, start tags and XML
+// declarations end at their first '>' outside quoted values (as the parser reads them),
+// other markup at its first '>', a closing tag that matches nothing does not go below 0,
+// and the texts on which the parser and the scan could disagree (a raw '<' inside a
+// quoted value, a hexadecimal reference that is no plain number) are refused outright.
+bool NestsDeeperThan(const char* p, int limit) {
+    if (HasForeignCharRef(p)) return true;
+    int depth = 0;
+    while ((p = std::strchr(p, '<')) != nullptr) {
         const char* end = nullptr;
         if (StartsWith(p, "<!--")) {
             end = std::strstr(p + 4, "-->");
@@ -44,28 +80,19 @@ bool NestsDeeperThan(const char* p, int limit) {
             p = end + 3;
             continue;
         }
-        if (p[1] == '/' || !IsNameStart(p[1])) {
-            if (p[1] == '/' && depth > 0) --depth;
-            end = std::strchr(p + 1, '>');
-            if (end == nullptr) return false;
+        const bool element = IsNameStart(p[1]);
+        if (element || p[1] == '?') {
+            end = QuotedSpanEnd(p);
+            if (end == nullptr) return true;
+            if (*end == '\0') return false;
             p = end + 1;
+            if (element && end[-1] != '/' && ++depth > limit) return true;
             continue;
         }
-        // A start tag: find its end outside quoted values.
-        char quote = '\0';
-        ++p;
-        while (*p != '\0' && (quote != '\0' || *p != '>')) {
-            if (quote != '\0') {
-                if (*p == quote) quote = '\0';
-            } else if (*p == '"' || *p == '\'') {
-                quote = *p;
-            }
-            ++p;
-        }
-        if (*p == '\0') return false;
-        const bool empty = p[-1] == '/';
-        ++p;
-        if (!empty && ++depth > limit) return true;
+        if (p[1] == '/' && depth > 0) --depth;
+        end = std::strchr(p + 1, '>');
+        if (end == nullptr) return false;
+        p = end + 1;
     }
     return false;
 }
@@ -86,6 +113,35 @@ TiXmlElement* PreviousSiblingElement(TiXmlElement* element) {
     }
     return nullptr;
 }
+
+// TinyXML's printer that gives up once its text passes `cap` bytes: a document made of
+// many small elements prints far larger than it was received (indentation), so the text
+// of an oversized print is never built in full.
+class CBoundedPrinter : public TiXmlPrinter {
+public:
+    explicit CBoundedPrinter(size_t cap) : m_cap(cap) {}
+
+    bool VisitEnter(const TiXmlDocument& doc) override {
+        return TiXmlPrinter::VisitEnter(doc) && Fits();
+    }
+    bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* first) override {
+        return TiXmlPrinter::VisitEnter(element, first) && Fits();
+    }
+    bool VisitExit(const TiXmlElement& element) override {
+        return TiXmlPrinter::VisitExit(element) && Fits();
+    }
+    bool Visit(const TiXmlDeclaration& node) override {
+        return TiXmlPrinter::Visit(node) && Fits();
+    }
+    bool Visit(const TiXmlText& node) override { return TiXmlPrinter::Visit(node) && Fits(); }
+    bool Visit(const TiXmlComment& node) override { return TiXmlPrinter::Visit(node) && Fits(); }
+    bool Visit(const TiXmlUnknown& node) override { return TiXmlPrinter::Visit(node) && Fits(); }
+
+    bool Fits() { return Size() <= m_cap; }
+
+private:
+    size_t m_cap;
+};
 
 }  // namespace
 
@@ -116,6 +172,15 @@ bool CTinyXMLWrapper::Load(const char* text) {
     m_pChild = root->FirstChildElement();
     m_bReady = true;
     return true;
+}
+
+void CTinyXMLWrapper::CopyDocument(const CTinyXMLWrapper& other) {
+    Clear();
+    for (const TiXmlNode* node = other.FirstChild(); node != nullptr; node = node->NextSibling())
+        LinkEndChild(node->Clone());
+    m_pCurrent = RootElement();
+    m_pChild = FirstChildOf(m_pCurrent);
+    m_bReady = m_pCurrent != nullptr;
 }
 
 void CTinyXMLWrapper::SetRoot(const char* name) {
@@ -261,12 +326,12 @@ bool CTinyXMLWrapper::Print(char* out, uint32_t* length) const {
         *length = 0;
         return false;
     }
-    TiXmlPrinter printer;
+    CBoundedPrinter printer(*length);
     printer.SetIndent("    ");
     printer.SetLineBreak("\n");
     Accept(&printer);
     const size_t size = printer.Size();
-    if (size + 1 > *length) return false;
+    if (!printer.Fits() || size + 1 > *length) return false;
     std::memset(out, 0, *length);
     std::memcpy(out, printer.CStr(), size);
     *length = static_cast<uint32_t>(size + 1);

@@ -24,7 +24,9 @@
 class CTinyXMLWrapper : public TiXmlDocument {
 public:
     // Deepest element nesting that Load accepts. TinyXML parses nested elements by
-    // recursion, so a received text is checked before it reaches the parser.
+    // recursion and links each child by walking up to the document, so a received text is
+    // checked before it reaches the parser; every walk over a loaded document (masking,
+    // printing, copying) is bounded by the same depth.
     static constexpr int kMaxLoadDepth = 64;
 
     CTinyXMLWrapper();
@@ -35,6 +37,8 @@ public:
     // than kMaxLoadDepth.
     [[nodiscard]] bool Load(const char* text);
     void Clear();
+    // Replaces the document by a copy of another one (cursor as after Load).
+    void CopyDocument(const CTinyXMLWrapper& other);
     // Appends a new element to the document; current = it, parent and child = none.
     void SetRoot(const char* name);
 
@@ -59,10 +63,10 @@ public:
     // changed only on 0.
     int GetAttribInt(const char* name, int* value) const;
 
-    // Prints the document (four-space indent, a line feed after each line). True when the
-    // text and its zero fit `out`: the area is zeroed, the text copied and `length` set to
-    // the text length + 1. False otherwise; `length` is set to 0 when `out` is missing or
-    // `length` is 0.
+    // Prints the document (four-space indent, a line feed after each line). The print stops
+    // once it passes the size of `out`. True when the text and its zero fit `out`: the area is
+    // zeroed, the text copied and `length` set to the text length + 1. False otherwise; `length` is
+    // set to 0 when `out` is missing or `length` is 0.
     [[nodiscard]] bool Print(char* out, uint32_t* length) const;
     // Writes the whole document to the file, replacing it. The file is readable by its
     // owner only: debug copies of messages may hold personal data.

@@ -461,54 +461,101 @@ bool RemoveManyElementsFromMSG_BODY(const TXmlEngine& engine, const TQvxBodyFiel
 
 }  // namespace
 
-bool XML_Decode(const TQvxBodyField* desc, const char* text, uint32_t textLength, uint32_t opsType,
-                uint8_t* body, uint32_t* bodyLength, bool compressed, uint16_t eventId,
-                const char* /*eventName*/, int engine) {
-    const TXmlEngine* e = XmlGetEngine(engine);
+namespace {
+
+// The received text in plain form, in an area of its own; null (reported) when it is
+// missing or does not expand.
+std::unique_ptr<char[]> ExpandedText(const char* text, uint32_t length, uint32_t opsType,
+                                     bool compressed, const char* caller) {
+    if (text == nullptr || length == 0 || *text == '\0') {
+        xmlPrintf(XML_LOG_ERROR, "[%s]: Input XML string is NULL!\n", caller);
+        return nullptr;
+    }
+    auto area = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
+    std::memset(area.get(), 0, XML_TEXT_AREA_LEN);
+    if (!XML_ExpandString(text, length, opsType, area.get(), XML_TEXT_AREA_LEN, compressed)) {
+        xmlPrintf(XML_LOG_ERROR, "[XML_ExpandString]: fail to expand string!\n");
+        return nullptr;
+    }
+    return area;
+}
+
+}  // namespace
+
+bool XML_LoadMessage(const char* text, uint32_t textLength, uint32_t opsType, bool compressed,
+                     CTinyXMLWrapper& doc) {
+    const auto area = ExpandedText(text, textLength, opsType, compressed, "XML_LoadMessage");
+    return area != nullptr && doc.Load(area.get());
+}
+
+namespace {
+
+enum class EmBodyArea { Fail, Empty, Ready };
+
+// The checks before a decode: an engine, a description with a body and an area that holds it.
+// `bodyLength` is set to the description's length (0 when it does not fit).
+EmBodyArea CheckBodyArea(const TXmlEngine* e, const TQvxBodyField* desc, bool hasText,
+                         const uint8_t* body, uint32_t* bodyLength, int engine) {
     if (e == nullptr || bodyLength == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "XML_Decode: engine %d is not ready!\n", engine);
-        return false;
+        return EmBodyArea::Fail;
     }
     const uint32_t capacity = *bodyLength;
     const uint32_t bufferLen = XML_EventBufferLen(desc);
     *bodyLength = bufferLen;
-    if (bufferLen == 0 || text == nullptr || textLength == 0 || *text == '\0') {
+    if (bufferLen == 0 || !hasText) {
         xmlPrintf(XML_LOG_ERROR,
                   "EventBufferLen = 0 or Input is NULL, no need to xml decode, return!\n");
-        return true;
+        return EmBodyArea::Empty;
     }
     if (bufferLen > capacity || body == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "XML_Decode: body of %u bytes does not fit %u!\n", bufferLen,
                   capacity);
         *bodyLength = 0;
-        return false;
+        return EmBodyArea::Fail;
     }
-    auto area = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
-    std::memset(area.get(), 0, XML_TEXT_AREA_LEN);
-    if (!XML_ExpandString(text, textLength, opsType, area.get(), XML_TEXT_AREA_LEN, compressed)) {
-        xmlPrintf(XML_LOG_ERROR, "[XML_ExpandString]: fail to expand string!\n");
-        return false;
-    }
-    CTinyXMLWrapper doc;
-    if (!doc.Load(area.get())) {
-        xmlPrintf(XML_LOG_ERROR, "XML_Decode: no XML document for event %d!\n", eventId);
-        return false;
-    }
-    XmlDebugOutput(*e, area.get(), eventId, true);
-    if (!RemoveManyElementsFromMSG_BODY(*e, desc, body, doc, bodyLength)) {
+    return EmBodyArea::Ready;
+}
+
+}  // namespace
+
+bool XML_DecodeDoc(const TQvxBodyField* desc, CTinyXMLWrapper& doc, uint8_t* body,
+                   uint32_t* bodyLength, uint16_t eventId, int engine) {
+    const TXmlEngine* e = XmlGetEngine(engine);
+    const EmBodyArea area =
+        CheckBodyArea(e, desc, doc.RootElement() != nullptr, body, bodyLength, engine);
+    if (area != EmBodyArea::Ready) return area == EmBodyArea::Empty;
+    XmlDebugOutput(*e, doc, eventId, true);
+    if (!doc.ResetPos() || !RemoveManyElementsFromMSG_BODY(*e, desc, body, doc, bodyLength)) {
         xmlPrintf(XML_LOG_ERROR, "RemoveManyElementsFromMSG_BODY: return FALSE!\n");
         return false;
     }
     return true;
 }
 
-bool XML_GetEventAttri(const char* text, const char* attribute, char* out, uint32_t capacity) {
-    if (text == nullptr || attribute == nullptr || out == nullptr) {
+bool XML_Decode(const TQvxBodyField* desc, const char* text, uint32_t textLength, uint32_t opsType,
+                uint8_t* body, uint32_t* bodyLength, bool compressed, uint16_t eventId,
+                const char* /*eventName*/, int engine) {
+    const bool hasText = text != nullptr && textLength != 0 && *text != '\0';
+    const uint32_t capacity = bodyLength != nullptr ? *bodyLength : 0;
+    const EmBodyArea area =
+        CheckBodyArea(XmlGetEngine(engine), desc, hasText, body, bodyLength, engine);
+    if (area != EmBodyArea::Ready) return area == EmBodyArea::Empty;
+    CTinyXMLWrapper doc;
+    if (!XML_LoadMessage(text, textLength, opsType, compressed, doc)) {
+        xmlPrintf(XML_LOG_ERROR, "XML_Decode: no XML document for event %d!\n", eventId);
+        return false;
+    }
+    *bodyLength = capacity;
+    return XML_DecodeDoc(desc, doc, body, bodyLength, eventId, engine);
+}
+
+bool XML_GetDocAttri(CTinyXMLWrapper& doc, const char* attribute, char* out, uint32_t capacity) {
+    if (attribute == nullptr || out == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "[XML_GetEventAttri]: Invalid input params!\n");
         return false;
     }
-    CTinyXMLWrapper doc;
-    if (!doc.Load(text) || !doc.ResetPos() || !doc.IntoChildElem(kXmlMsgBody)) return true;
+    if (!doc.ResetPos() || !doc.IntoChildElem(kXmlMsgBody)) return true;
     const char* value = doc.GetAttrib(attribute);
     if (value == nullptr) {
         xmlPrintf(XML_LOG_ERROR, "[XML_GetEventAttri]: get attri %s error!\n", attribute);
@@ -524,20 +571,22 @@ bool XML_GetEventAttri(const char* text, const char* attribute, char* out, uint3
     return true;
 }
 
+bool XML_GetEventAttri(const char* text, const char* attribute, char* out, uint32_t capacity) {
+    if (text == nullptr || attribute == nullptr || out == nullptr) {
+        xmlPrintf(XML_LOG_ERROR, "[XML_GetEventAttri]: Invalid input params!\n");
+        return false;
+    }
+    CTinyXMLWrapper doc;
+    if (!doc.Load(text)) return true;
+    return XML_GetDocAttri(doc, attribute, out, capacity);
+}
+
 namespace {
 
 bool GetAttriOfText(const char* text, uint32_t length, uint32_t opsType, bool compressed,
                     const char* attribute, char* out, uint32_t capacity, const char* caller) {
-    if (text == nullptr || length == 0 || *text == '\0') {
-        xmlPrintf(XML_LOG_ERROR, "[%s]: Input XML string is NULL!\n", caller);
-        return false;
-    }
-    auto area = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
-    std::memset(area.get(), 0, XML_TEXT_AREA_LEN);
-    if (!XML_ExpandString(text, length, opsType, area.get(), XML_TEXT_AREA_LEN, compressed)) {
-        xmlPrintf(XML_LOG_ERROR, "[XML_ExpandString]: fail to expand string!\n");
-        return false;
-    }
+    const auto area = ExpandedText(text, length, opsType, compressed, caller);
+    if (area == nullptr) return false;
     if (!XML_GetEventAttri(area.get(), attribute, out, capacity)) {
         xmlPrintf(XML_LOG_ERROR, "[XML_GetEventAttri]: fail to get attri %s!\n", attribute);
         return false;

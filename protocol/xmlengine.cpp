@@ -71,15 +71,25 @@ void PrintText(const char* text) {
     } while (left > 0);
 }
 
-// Replaces the value of every secret member at and after the cursor, at every depth.
+// Replaces the value of every secret member in the document, at every depth. The walk is a
+// loop over the cursor, never deeper than a loaded document can be.
 void MaskSecrets(CTinyXMLWrapper& doc, const TXmlEngine& engine) {
-    do {
+    if (!doc.ResetPos()) return;
+    int depth = 0;
+    for (;;) {
         if (engine.IsSecretName(doc.GetTagName())) (void)doc.SetAttrib("Value", "***");
-        if (doc.IntoElem()) {
-            if (doc.GetTagName() != nullptr) MaskSecrets(doc, engine);
+        if (depth < CTinyXMLWrapper::kMaxLoadDepth && doc.IntoElem()) {
+            if (doc.GetTagName() != nullptr) {
+                ++depth;
+                continue;
+            }
             (void)doc.OutOfElem();
         }
-    } while (doc.NextSiblingElem());
+        while (!doc.NextSiblingElem()) {
+            if (depth == 0 || !doc.OutOfElem()) return;
+            --depth;
+        }
+    }
 }
 
 void SaveCopy(const CTinyXMLWrapper& doc, uint16_t event) {
@@ -284,16 +294,17 @@ bool XML_ExpandString(const char* data, uint32_t length, uint32_t opsType, char*
     return true;
 }
 
-void XmlDebugOutput(const TXmlEngine& engine, const char* text, uint16_t event, bool decoding) {
+namespace {
+
+bool WantsDebugOutput(uint16_t event) {
+    const bool mine = event != 0 && event == g_wSaveEvent;
+    return g_bAllSave || (mine && (g_bPrint || g_bSave));
+}
+
+// Prints and saves the masked copy as the shell asked for.
+void OutputMasked(CTinyXMLWrapper& copy, const TXmlEngine& engine, uint16_t event, bool decoding) {
     const bool all = g_bAllSave;
     const bool mine = event != 0 && event == g_wSaveEvent;
-    const bool print = all || (mine && g_bPrint);
-    const bool save = g_bSave && (all || mine);
-    if (!print && !save) return;
-
-    // Print and save a copy in which secret members show "***".
-    CTinyXMLWrapper copy;
-    if (!copy.Load(text) || !copy.ResetPos()) return;
     MaskSecrets(copy, engine);
     auto masked = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
     uint32_t length = XML_TEXT_AREA_LEN;
@@ -309,6 +320,24 @@ void XmlDebugOutput(const TXmlEngine& engine, const char* text, uint16_t event, 
         }
         if (g_bSave) SaveCopy(copy, event);
     }
+}
+
+}  // namespace
+
+void XmlDebugOutput(const TXmlEngine& engine, const char* text, uint16_t event, bool decoding) {
+    if (!WantsDebugOutput(event)) return;
+    // Print and save a copy in which secret members show "***".
+    CTinyXMLWrapper copy;
+    if (!copy.Load(text)) return;
+    OutputMasked(copy, engine, event, decoding);
+}
+
+void XmlDebugOutput(const TXmlEngine& engine, const CTinyXMLWrapper& doc, uint16_t event,
+                    bool decoding) {
+    if (!WantsDebugOutput(event)) return;
+    CTinyXMLWrapper copy;
+    copy.CopyDocument(doc);
+    OutputMasked(copy, engine, event, decoding);
 }
 
 void xmlver() {

@@ -5,6 +5,8 @@
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/qvxtypetable.h"
 
+class CTinyXMLWrapper;
+
 // The XML message engine: turns the body of a terminal-protocol message (a wire record in
 // memory) into an XML document and back, driven only by type descriptions. It knows
 // nothing of individual events.
@@ -71,6 +73,18 @@ uint32_t XML_EventBufferLen(const TQvxBodyField* desc);
 [[nodiscard]] bool XML_Decode(const TQvxBodyField* desc, const char* text, uint32_t textLength,
                               uint32_t opsType, uint8_t* body, uint32_t* bodyLength,
                               bool compressed, uint16_t eventId, const char* eventName, int engine);
+
+// The same in two steps, so that a received text is parsed once for every reader of it:
+// XML_LoadMessage expands and parses the text into `doc` (false when it is no document or
+// nests too deep); XML_DecodeDoc fills the body from it (it reads the cursor from the top
+// and takes the elements it reads out of the document); XML_GetDocAttri reads one attribute
+// of MSG_BODY as XML_GetEventAttri does.
+[[nodiscard]] bool XML_LoadMessage(const char* text, uint32_t textLength, uint32_t opsType,
+                                   bool compressed, CTinyXMLWrapper& doc);
+[[nodiscard]] bool XML_DecodeDoc(const TQvxBodyField* desc, CTinyXMLWrapper& doc, uint8_t* body,
+                                 uint32_t* bodyLength, uint16_t eventId, int engine);
+[[nodiscard]] bool XML_GetDocAttri(CTinyXMLWrapper& doc, const char* attribute, char* out,
+                                   uint32_t capacity);
 
 // The compress and expand step. Both always leave a terminating zero after what they
 // write and fail when that does not fit `out`. XML_CompressString takes the capacity of

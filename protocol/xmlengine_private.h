@@ -70,6 +70,9 @@ const TXmlEngine* XmlGetEngine(int engine);
 // Debug output of a message text (print and save copies on request of the shell). The
 // copies show secret members as "***".
 void XmlDebugOutput(const TXmlEngine& engine, const char* text, uint16_t event, bool decoding);
+// The same for a received text already loaded: the document is copied, not parsed again.
+void XmlDebugOutput(const TXmlEngine& engine, const CTinyXMLWrapper& doc, uint16_t event,
+                    bool decoding);
 
 // Writes text to the engine's output.
 void XmlOutput(const char* text);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -124,6 +125,7 @@ int CDovSession::InitPlatform() {
     } else {
         m_bPlatformWasRunning = 1;
     }
+    ZelMarkSecretEvents();
     RegHandlers();
     (void)g_cZelLibApp.CreateApp("ZelLib1.0", GetAppId(), 80, 300, 200);
     Trace().Printf("zelLib bex启动成功\n");
@@ -298,6 +300,9 @@ void CDovSession::OnLinkBreak(CMessage* pMsg) {
     }
     m_dwBreakingNode = node;
     Trace().PrintMsg(BEX_DISCONNECT, emPrintRecvDov, "Link Break (NodeID: %u)", node);
+    // A login still waiting for its answer gets none now: it ends here as a failed login, so
+    // that the login page takes its controls back whatever else handles the break.
+    const bool loginPending = IsWaiting() && GetWaitEvent() == ev_ZvLogin_Req;
     ClearWaitReply();
     ClearCommands();
     ClearZelMsgHandlerQueue();
@@ -309,6 +314,7 @@ void CDovSession::OnLinkBreak(CMessage* pMsg) {
     m_byInstance = 0;
     std::memset(&m_tRoomList, 0, sizeof m_tRoomList);
     if (m_pAddrbook != nullptr) m_pAddrbook->OnLinkBreak(node);
+    if (loginPending) SendUIMessage(UI_CONNECT_RSP, 0, ZEL_ERR_CONNECT);
     SendUIMessage(UI_BEX_DISCONNECT, 0, 0);
 }
 
@@ -320,6 +326,8 @@ void CDovSession::ResetLoginRecord() {
 
 void CDovSession::OnTimeOut(uint16_t wEvent) {
     if (wEvent != ev_ZvLogin_Req) return;
+    // The time-out answers the login: the link break that follows is no second answer.
+    ClearWaitReply();
     uint32_t node = GetNodeId();
     if (node != 0) (void)BexDisconnectTcpNode(node);
     SendUIMessage(UI_DOV_LOGIN_TIMEOUT, ev_ZvLogin_Req, 0);
@@ -374,7 +382,16 @@ uint16_t LoginCode(uint32_t dwRet) {
 }  // namespace
 
 void CDovSession::OnLoginRsp(CMessage* pMsg) {
-    ZelReadRaw(pMsg, &m_tLoginRet, sizeof m_tLoginRet);
+    const size_t got = ZelReadRaw(pMsg, &m_tLoginRet, sizeof m_tLoginRet);
+    if (got < offsetof(TLoginRet, m_emRet) + sizeof m_tLoginRet.m_emRet) {
+        // The zeros of a missing result would read as success: a short answer is a failure.
+        Trace().PrintMsg(ev_ZvLogin_Rsp, emPrintRecvDov,
+                         "short body: %zu bytes, no login result; login failed", got);
+        std::memset(&m_tLoginRet, 0, sizeof m_tLoginRet);
+        SendUIMessage(UI_CONNECT_RSP, 0, ZEL_ERR_CONNECT);
+        if (m_dwTabletMode == 0) Disconnect();
+        return;
+    }
     const uint32_t ret = ntohl(static_cast<uint32_t>(m_tLoginRet.m_emRet));
     Trace().PrintMsg(ev_ZvLogin_Rsp, emPrintRecvDov,
                      "EmWqLoginQalRet: %u, ErrorCode: %u, ErrorNumber: %d ", ret,
@@ -395,7 +412,14 @@ uint16_t CDovSession::LoginIns(uint8_t byIns) {
 
 void CDovSession::OnLoginInsRsp(CMessage* pMsg) {
     TLoginRet ret{};
-    m_byInstance = ZelDecodeBody(pMsg, &ret, sizeof ret);
+    size_t got = 0;
+    m_byInstance = ZelDecodeBody(pMsg, &ret, sizeof ret, &got);
+    if (got < offsetof(TLoginRet, m_emRet) + sizeof ret.m_emRet) {
+        // Zeros where the result should be are no success.
+        Trace().PrintMsg(ev_ZvLoginIns_Rsp, emPrintRecvDov,
+                         "short body: %zu bytes, no login result; Inst: %d ", got, m_byInstance);
+        return;
+    }
     Trace().PrintMsg(ev_ZvLoginIns_Rsp, emPrintRecvDov, "EmWqLoginQalRet: %d, Inst: %d ",
                      static_cast<int>(ret.m_emRet), m_byInstance);
     if (ret.m_emRet == 0) SendUIMessage(UI_CONNECT_INS_RSP, 1, 0);

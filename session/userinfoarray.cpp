@@ -1,5 +1,6 @@
 #include "session/userinfoarray.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -52,8 +53,10 @@ int CUserInfoArray::Append(const CUserFullInfo* records, int n) {
     }
     const int needed = m_nCount + n;
     if (m_nSize < needed) {
+        // At least the growth step, and at least double: appends one at a time stay linear.
         const int64_t growBy = m_nGrowBy > 0 ? m_nGrowBy : kDefaultGrowBy;
-        const int64_t newSize = growBy * (needed / growBy + 1);
+        const int64_t newSize = std::max<int64_t>(growBy * (needed / growBy + 1),
+                                                  std::min<int64_t>(2 * int64_t{m_nSize}, INT_MAX));
         if (newSize > INT_MAX) {
             return -1;
         }

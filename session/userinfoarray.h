@@ -27,7 +27,8 @@ public:
     void SetSize(int nSize);
 
     // Copies n records after the last one in use, growing first when they do not
-    // fit, and returns the index of the last appended record; -1 when nothing can be
+    // fit (to the next multiple of the growth step above the count, and at least to
+    // twice the size), and returns the index of the last appended record; -1 when nothing can be
     // appended (no records, n of 0 or less, or a count that would overflow).
     // `records` may point into this array.
     int Append(const CUserFullInfo* records, int n);

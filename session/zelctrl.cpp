@@ -23,13 +23,17 @@ int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec) {
     return rec.Decode(pMsg->event, pMsg->content, pMsg->length);
 }
 
-uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size) {
+uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size, size_t* pDecoded) {
     std::memset(dst, 0, size);
+    if (pDecoded != nullptr) *pDecoded = 0;
     // Kept off the stack of the UI thread's handlers; one record per call, so nested
     // handlers never share it.
     auto rec = std::make_unique<CQvxMsg>();
-    if (ZelDecodeMsg(pMsg, *rec) == 1)
-        std::memcpy(dst, rec->m_abyBody, std::min<size_t>(rec->m_wBodyLen, size));
+    if (ZelDecodeMsg(pMsg, *rec) == 1) {
+        const size_t n = std::min<size_t>(rec->m_wBodyLen, size);
+        std::memcpy(dst, rec->m_abyBody, n);
+        if (pDecoded != nullptr) *pDecoded = n;
+    }
     // The source instance is read from the content itself: Decode leaves the prefix in place.
     return pMsg->content != nullptr && pMsg->length >= QVX_MSG_CODEC_LEN ? pMsg->content[1]
                                                                          : rec->GetSrcInst();

@@ -35,8 +35,10 @@ size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size);
 // CQvxMsg::Decode returns.
 int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec);
 // Decodes the message and copies its body into `dst` (zeroed first, at most `size` bytes).
-// Returns the source-instance byte of the codec prefix.
-uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size);
+// Returns the source-instance byte of the codec prefix. `pDecoded`, when given, receives the
+// number of bytes the decode filled (0 when it failed), so that a caller can tell a body
+// that arrived from one that is only zeros.
+uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size, size_t* pDecoded = nullptr);
 
 // A text field of a wire record as the console reads it: at most 64 characters, never past
 // the field (a peer may send it without its terminator).

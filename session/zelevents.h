@@ -41,4 +41,18 @@ constexpr uint16_t ev_DovDisconnect_Nty = 3217;
 constexpr uint16_t ev_ZelSelView_Nty = 3218;
 constexpr uint16_t ev_ZelWantDisconnect_Nty = 3219;
 
+// Events whose raw body is a user record with its password digest: the login request
+// (TDovLoginInfo), the tablet's login notice (TNuboLoginInfo) and the account commands and
+// notices (CUserFullInfo).
+constexpr uint16_t kUserRecordEvents[] = {
+    ev_ZvLogin_Req,     ev_NuboLoginInfo_Nty, ev_DOVAddUserReq,     ev_DOVDelUserReq,
+    ev_DOVChangePWDReq, ev_DOVAddUser_Notify, ev_DOVDelUser_Notify, ev_DOVUpdateUser_Notify};
+
 }  // namespace zelev
+
+// The one rule for which bodies the logs never show: a user record, or a catalogue body
+// with a member the catalogue marks secret.
+bool ZelBodyCarriesSecret(uint16_t wEvent);
+// Marks every such event with the platform's log (BexAddSecretEvent); the session does it
+// when it starts the platform, before its first message.
+void ZelMarkSecretEvents();

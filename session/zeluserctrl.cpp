@@ -79,9 +79,22 @@ void CZelUserCtrl::OnUserNotify(CMessage* pMsg) {
     const char* name = user.GetName();
     CMsgPrint::GetInstance()->PrintMsg(pMsg->event, emPrintRecvDov, "UserName: %s", name);
     switch (pMsg->event) {
-        case ev_DOVAddUser_Notify:
-            m_cUserList.Append(&user, 1);
+        case ev_DOVAddUser_Notify: {
+            // A user is listed once: a repeated notice replaces the record, and the list
+            // never grows past what any terminal has.
+            const int index = m_cUserList.FindByName(name);
+            if (index >= 0) {
+                *m_cUserList.GetAt(index) = user;
+            } else if (m_cUserList.GetCount() < kMaxUsers) {
+                m_cUserList.Append(&user, 1);
+            } else {
+                CMsgPrint::GetInstance()->PrintMsg(pMsg->event, emPrintRecvDov,
+                                                   "user list full (%d), %s not listed", kMaxUsers,
+                                                   name);
+                return;
+            }
             break;
+        }
         case ev_DOVUpdateUser_Notify:
         case ev_DOVDelUser_Notify: {
             const int index = m_cUserList.FindByName(name);

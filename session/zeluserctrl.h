@@ -17,6 +17,10 @@ public:
     uint16_t ChangePWD(CUserFullInfo* pUser) override;
     uint16_t DelUser(CUserFullInfo* pUser) override;
 
+    // Most users the list holds: far above any terminal's accounts, and a bound on what a
+    // flood of notices can make the console keep.
+    static constexpr int kMaxUsers = 1024;
+
     // The list as kept (digests included); for the controller's own use and tests.
     const CUserInfoArray& GetList() const { return m_cUserList; }
 

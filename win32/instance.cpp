@@ -35,10 +35,12 @@ std::string SafeName(const std::wstring& name) {
     return out.empty() ? std::string("_") : out;
 }
 
+// A folder of this user that no other account can enter: neither the lock nor the socket in
+// it can be taken or replaced by anyone else.
 bool OwnedPrivateDir(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-           (st.st_mode & 022) == 0;
+           (st.st_mode & 077) == 0;
 }
 
 std::string LockFolder() {
@@ -52,15 +54,14 @@ std::string LockFolder() {
     return OwnedPrivateDir(dir) ? dir : std::string();
 }
 
-sockaddr_un AbstractAddress(const std::string& name, socklen_t* len) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::string id = "zel." + name + "." + std::to_string(geteuid());
-    addr.sun_path[0] = '\0';
-    std::memcpy(addr.sun_path + 1, id.data(), std::min(id.size(), sizeof(addr.sun_path) - 2));
-    *len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
-                                  std::min(id.size(), sizeof(addr.sun_path) - 2));
-    return addr;
+// The address of the socket file; false when the path does not fit an address.
+bool SocketAddress(const std::string& path, sockaddr_un* addr, socklen_t* len) {
+    *addr = sockaddr_un{};
+    addr->sun_family = AF_UNIX;
+    if (path.size() + 1 > sizeof(addr->sun_path)) return false;
+    std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
+    *len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    return true;
 }
 
 bool PeerIsUs(int fd) {
@@ -102,6 +103,7 @@ bool SendAll(int fd, const char* data, size_t len) {
 struct SingleInstance::Impl {
     std::string name;
     std::string lockPath;
+    std::string socketPath;  // beside the lock, in the same private folder
     int lockFd = -1;
     int listenFd = -1;
     int stopFd = -1;
@@ -143,8 +145,12 @@ struct SingleInstance::Impl {
         listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listenFd < 0) return false;
         socklen_t len;
-        sockaddr_un addr = AbstractAddress(name, &len);
-        if (bind(listenFd, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+        sockaddr_un addr;
+        const bool fits = SocketAddress(socketPath, &addr, &len);
+        // Only the holder of the lock gets here: a socket file left by an earlier console
+        // that ended without cleaning up is its own to replace.
+        if (fits) unlink(socketPath.c_str());
+        if (!fits || bind(listenFd, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
             listen(listenFd, 4) != 0) {
             close(listenFd);
             listenFd = -1;
@@ -163,7 +169,11 @@ struct SingleInstance::Impl {
             int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (fd < 0) return Result::kOtherNotAnswering;
             socklen_t len;
-            sockaddr_un addr = AbstractAddress(name, &len);
+            sockaddr_un addr;
+            if (!SocketAddress(socketPath, &addr, &len)) {
+                close(fd);
+                return Result::kOtherNotAnswering;
+            }
             if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
                 SetIoTimeout(fd);
                 std::string reply;
@@ -190,7 +200,10 @@ SingleInstance::~SingleInstance() {
         (void)ignored;
         impl_->listener.join();
     }
-    if (impl_->listenFd >= 0) close(impl_->listenFd);
+    if (impl_->listenFd >= 0) {
+        close(impl_->listenFd);
+        unlink(impl_->socketPath.c_str());
+    }
     if (impl_->stopFd >= 0) close(impl_->stopFd);
     if (impl_->lockFd >= 0) close(impl_->lockFd);  // releases the flock
 }
@@ -200,6 +213,7 @@ SingleInstance::Result SingleInstance::Acquire() {
     std::string folder = LockFolder();
     if (folder.empty()) return Result::kError;
     impl_->lockPath = folder + "/" + impl_->name + ".lock";
+    impl_->socketPath = folder + "/" + impl_->name + ".sock";
     int fd = open(impl_->lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return Result::kError;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -221,6 +235,10 @@ void SingleInstance::SetActivateTarget(HWND hwnd, UINT msg) {
 
 std::string SingleInstance::LockPath() const {
     return impl_->lockPath;
+}
+
+std::string SingleInstance::SocketPath() const {
+    return impl_->socketPath;
 }
 
 }  // namespace win32

@@ -1,9 +1,11 @@
 // One console per user: the first start holds an flock on "<name>.lock" in $XDG_RUNTIME_DIR
-// (or, without one, in a private folder "zel-run" under the application-data folder; never a
-// shared /tmp name) and listens on the abstract Unix socket "zel.<name>.<uid>". A later start
-// finds the lock taken, sends "activate" on the socket and ends; the first one posts the
-// request to its UI thread, which restores the console and brings it to the front. Both sides
-// check that the peer runs as the same user.
+// when that is a 0700 folder of the user (or else in a private 0700 folder "zel-run" under
+// the application-data folder; never a shared /tmp name) and listens on the Unix socket
+// "<name>.sock" beside it. No other account can enter that folder, so none can take the
+// socket's name first (an abstract socket name could be). A later start finds the lock taken,
+// sends "activate" on the socket and ends; the first one posts the request to its UI thread,
+// which restores the console and brings it to the front. Both sides check that the peer runs
+// as the same user.
 #pragma once
 
 #include <memory>
@@ -32,8 +34,9 @@ public:
     // Where requests go once the UI exists: each "activate" is posted to hwnd as msg (wParam 0,
     // lParam 0). A request that came earlier is posted now.
     void SetActivateTarget(HWND hwnd, UINT msg);
-    // The lock file in use (after Acquire).
+    // The lock file and the socket in use (after Acquire).
     std::string LockPath() const;
+    std::string SocketPath() const;
 
 private:
     struct Impl;

@@ -82,6 +82,40 @@ TEST_F(FacadeTerminalTest, UnreachableTerminalIsConnectFailed) {
     EXPECT_FALSE(m_session->IsConnected());
 }
 
+}  // namespace
+
+struct FacadePasswordProbe {
+    static const char* Stored(const CCommonInterface& facade) { return facade.m_achPassword; }
+};
+
+namespace {
+
+bool PasswordWiped(const CCommonInterface& facade) {
+    const char* p = FacadePasswordProbe::Stored(facade);
+    for (size_t i = 0; i < 33; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
+TEST_F(FacadeTerminalTest, TypedPasswordIsKeptWhileLoggedInAndWipedByAFailureAndADisconnect) {
+    StartTerminal("127.0.0.142");
+    // A refused login: the typed password is gone with the answer.
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.142"), L"admin", L"wrong"), 0);
+    EXPECT_STREQ(FacadePasswordProbe::Stored(*m_facade), "wrong");
+    ASSERT_TRUE(PumpUntil([] { return ConnectRsp().size() == 1; }));
+    EXPECT_EQ(ConnectRsp()[0].w, 0u);
+    EXPECT_TRUE(PasswordWiped(*m_facade));
+    m_facade->JoinConnectThreads();
+
+    // A login that works keeps it for a reconnect, until the logout.
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.142"), L"admin", L"admin123"), 0);
+    ASSERT_TRUE(PumpUntil([] { return ConnectRsp().size() == 2; }));
+    EXPECT_EQ(ConnectRsp()[1].w, 1u);
+    EXPECT_STREQ(FacadePasswordProbe::Stored(*m_facade), "admin123");
+    EXPECT_EQ(m_facade->Disconnect(), 0);
+    EXPECT_TRUE(PasswordWiped(*m_facade));
+}
+
 TEST(FacadeInitSessionTest, BuildsTheSessionAndGivesItZelCommon) {
     BexSetTaskPinning(0);
     CMsgPrint::GetInstance()->StopPrint();

@@ -19,6 +19,8 @@ terminal protocol's bodies (qvxxml.py):
     list and are answered with a raw result word and the matching notice;
   - with --tablet it plays the tablet host instead: the console's login is printed, not
     checked, and ev_ZelSelView_Nty is answered with a successful ev_ZvLogin_Rsp;
+  - with --hostile NAME it attacks the console as a broken or hostile terminal would
+    (hostile.py lists the scenarios);
   - every other XML command is decoded (qvxdecode.py) and printed as "CMD <event> <dstinst>
     <body hex>", then answered by the reply table (simreplies.py) with the notices of the
     area that registered it (the areas of AREAS, each in its own module: the room's call and
@@ -32,6 +34,7 @@ Commands on standard input (also read first from --script FILE), one per line:
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
   xml <event> <body hex> [srcinst] [dstinst]   a catalogue body as XML
+  file <event> <path>                     a payload exactly as the file holds it
   abook <command>                         the address book's faults (sim_addrbook.py)
   silent on|off                           stop or resume answering heartbeats
   nologin on|off                          leave login requests unanswered
@@ -55,6 +58,7 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bexpeer  # noqa: E402
+import hostile  # noqa: E402
 import sim_addrbook  # noqa: E402
 import qvxdecode  # noqa: E402
 import sim_conference  # noqa: E402
@@ -114,6 +118,7 @@ class Terminal:
         self.silent = False
         self.nologin = args.no_login_answer
         self.result = args.login_result
+        self.hostile = hostile.Scenario(args.hostile) if args.hostile else None
         self.sock = None
         self.console = 0  # IID of the console that logged in
         self.lock = threading.Lock()
@@ -125,11 +130,14 @@ class Terminal:
             self.replies.add(area(self, self.recs))
 
     # ---- sending ----
+    def frame(self, event, payload, dst=None):
+        return header(dst if dst is not None else self.console, TERMINAL_IID, 0, event, len(payload)) + payload
+
     def send(self, event, payload, dst=None):
         sock = self.sock
         if sock is None:
             return
-        frame = header(dst if dst is not None else self.console, TERMINAL_IID, 0, event, len(payload)) + payload
+        frame = self.frame(event, payload, dst)
         try:
             bexpeer.send_all(sock, frame)
         except OSError:
@@ -166,6 +174,8 @@ class Terminal:
         if self.nologin:
             say("LOGIN %s unanswered" % user)
             return
+        if self.hostile is not None and self.hostile.on_login(self, user):
+            return
         ret = self.login_result(user, pwd)
         say("LOGIN %s %d" % (user, ret))
         self.send(EV["ev_ZvLogin_Rsp"], struct.pack(">IIIBBxx", ret, 1, ret, self.failures, self.args.lock_after))
@@ -178,6 +188,8 @@ class Terminal:
             if self.args.cloud_server:
                 self.send_xml(EV["ev_wqpCloudPlatServerCfgNty"], self.cloud_server_cfg())
             self.replies.login()
+            if self.hostile is not None:
+                self.hostile.after_login(self, user_record)
 
     def cloud_server_cfg(self):
         """TWQCloudPlatServerCfg: enable, server IP, port, user, password (776 bytes)."""
@@ -306,6 +318,9 @@ class Terminal:
                 src = int(a[2], 0) if len(a) > 2 else 0
                 dst = int(a[3], 0) if len(a) > 3 else 0
                 self.send_xml(event, body, src, dst)
+            elif op == "file":
+                with open(a[1], "rb") as f:
+                    self.send(int(a[0], 0), f.read())
             elif op == "abook":
                 self.abook_send(self.abook.command(a))
             elif op == "silent":
@@ -315,15 +330,18 @@ class Terminal:
             elif op == "result":
                 self.result = login_result_arg(a[0])
             elif op == "close":
-                if self.sock is not None:
-                    try:
-                        self.sock.shutdown(socket.SHUT_RDWR)
-                        self.sock.close()
-                    except OSError:
-                        pass
+                self.close_link()
             elif not self.replies.knob(words):
                 say("ERROR unknown command %s" % op)
         say("OK " + op)
+
+    def close_link(self):
+        if self.sock is not None:
+            try:
+                self.sock.shutdown(socket.SHUT_RDWR)
+                self.sock.close()
+            except OSError:
+                pass
 
 
 def main():
@@ -339,6 +357,7 @@ def main():
                    help="force this login result: a number or one of " + ", ".join(LOGIN_RESULTS))
     p.add_argument("--no-login-answer", action="store_true")
     p.add_argument("--tablet", action="store_true", help="play the tablet host")
+    p.add_argument("--hostile", help="attack the console: a scenario of hostile.py")
     p.add_argument("--addrbook", help="a generated address book: ENTRIES,GROUPS,RELATIONS")
     p.add_argument("--script", help="file of commands run before those of standard input")
     p.add_argument("--cloud-server", metavar="HOST:PORT",

@@ -116,7 +116,9 @@ TEST(BexDump, DumpLayoutAndMaskedDigest) {
         << text;
     EXPECT_EQ(text.substr(text.size() - rows.size()), rows) << text;
     EXPECT_EQ(MsgDump2Buf(buf, 6001, &m), 0u);
-    // The login request carries a password digest: its body is not shown.
+    // The login request carries a password digest (the session marks it so): its body is
+    // not shown.
+    BexAddSecretEvent(42463);
     m.event = 42463;
     n = MsgDump2Buf(buf, sizeof(buf), &m);
     text.assign(buf, n);
@@ -605,6 +607,35 @@ TEST_F(BexLogTest, RotationKeepsThreeNumberedFiles) {
     EXPECT_EQ(files, 4);
     EXPECT_EQ(BexCloseLogFile(), 1);
     EXPECT_EQ(BexCloseLogFile(), 0);
+}
+
+TEST_F(BexLogTest, LogFilesAreTheOwnersOnlyAndNoLinkIsFollowed) {
+    namespace fs = std::filesystem;
+    // A file placed where the log goes, as a link to a file of someone else's choosing.
+    {
+        std::ofstream target("target.txt");
+        target << "untouched";
+    }
+    fs::create_directory("log");
+    fs::permissions("log", fs::perms::all);
+    fs::create_symlink(fs::absolute("target.txt"), "log/link.log");
+    EXPECT_EQ(BexOpenLogFile("link.log", 100, 1), 0);
+    EXPECT_EQ(FirstLine("target.txt"), "untouched");
+    // The folder is narrowed to its owner; a file others could read is narrowed too.
+    {
+        std::ofstream old("log/own.log");
+        old << "0\n";
+    }
+    fs::permissions("log/own.log", fs::perms::all);
+    ASSERT_EQ(BexOpenLogFile("own.log", 100, 1), 1);
+    EXPECT_EQ(fs::status("log").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status("log/own.log").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(BexCloseLogFile(), 1);
+    // A log folder that is itself a link is not used.
+    fs::rename("log", "elsewhere");
+    fs::create_directory_symlink(fs::absolute("elsewhere"), "log");
+    EXPECT_EQ(BexOpenLogFile("own.log", 100, 1), 0);
 }
 
 TEST_F(BexLogTest, LevelsDecideTheDestinations) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/protocol/worked_example.h"
 
@@ -300,6 +303,106 @@ TEST(TinyXMLWrapper, SaveFileWritesTheDocumentForItsOwnerOnly) {
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(doc.SaveFile((dir / "missing" / "x.xml").c_str()));
     fs::remove_all(dir);
+}
+
+// Depth of the deepest element of a document, walked without recursion.
+int DeepestElement(const TiXmlNode* top) {
+    int deepest = 0;
+    std::vector<std::pair<const TiXmlNode*, int>> todo{{top, 0}};
+    while (!todo.empty()) {
+        auto [node, depth] = todo.back();
+        todo.pop_back();
+        for (const TiXmlElement* e = node->FirstChildElement(); e != nullptr;
+             e = e->NextSiblingElement()) {
+            deepest = std::max(deepest, depth + 1);
+            todo.emplace_back(e, depth + 1);
+        }
+    }
+    return deepest;
+}
+
+// Texts on which a scan of quotes alone and TinyXML disagree: each nests `n` elements for
+// TinyXML while the closing tags or quotes in it make it look flat.
+std::vector<std::string> Tricks(int n) {
+    auto repeat = [n](const std::string& prefix, const std::string& unit) {
+        std::string text = prefix;
+        for (int i = 0; i < n; ++i) text += unit;
+        return text;
+    };
+    return {
+        repeat("<Root x=\"&#x\"x41;\">", "<a>"),
+        repeat("<Root>", "<a x=\"&#x\"></a></a>x41;\">"),
+        repeat("<Root>", "<a>&#x</a>x41;"),
+        repeat("<Root>", "<a><?xml version=\"></a>\" ?>"),
+    };
+}
+
+TEST(TinyXMLWrapper, LoadRefusesTheTricksThatHideNestingFromTheScan) {
+    for (const std::string& text : Tricks(CTinyXMLWrapper::kMaxLoadDepth * 2)) {
+        // TinyXML itself follows the trick: the nesting is real.
+        TiXmlDocument plain;
+        plain.Parse(text.c_str());
+        EXPECT_GT(DeepestElement(&plain), CTinyXMLWrapper::kMaxLoadDepth) << text.substr(0, 60);
+        CTinyXMLWrapper doc;
+        EXPECT_FALSE(doc.Load(text.c_str())) << text.substr(0, 60);
+    }
+}
+
+TEST(TinyXMLWrapper, LoadRefusesTheCorpusOfHostileMessages) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(ZEL_SOURCE_DIR "/tests/corpus/xml")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string payload((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(payload.size(), 4u);
+        CTinyXMLWrapper doc;
+        EXPECT_FALSE(doc.Load(payload.c_str() + 4)) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 4);
+}
+
+TEST(TinyXMLWrapper, LoadKeepsPlainReferencesAndQuotedMarkupCharacters) {
+    // What a printer writes: plain references in values and text, '>' and '/' in values.
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(
+        doc.Load("<Root a=\"&#x41;&#66;&amp;&lt;\" b='/>' c=\"x>y\">&#x4A;text<B /></Root>"));
+    EXPECT_STREQ(doc.GetAttrib("a"), "AB&<");
+    EXPECT_STREQ(doc.GetAttrib("b"), "/>");
+    ASSERT_TRUE(doc.IntoElem());
+    EXPECT_EQ(Name(doc), "B");
+    // A raw '<' inside a quoted value is no printer's output.
+    EXPECT_FALSE(doc.Load("<Root a=\"<\" />"));
+    EXPECT_FALSE(doc.Load("<?xml version=\"<\" ?><Root />"));
+}
+
+TEST(TinyXMLWrapper, CopyDocumentCopiesTheTreeAndStartsAtTheRoot) {
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load("<Root V=\"1\"><A><B x=\"2\" /></A></Root>"));
+    CTinyXMLWrapper copy;
+    copy.CopyDocument(doc);
+    EXPECT_EQ(Name(copy), "Root");
+    EXPECT_EQ(Printed(copy), Printed(doc));
+    ASSERT_TRUE(copy.IntoElem());
+    ASSERT_TRUE(copy.SetAttrib("y", "3"));  // the copy is its own
+    EXPECT_EQ(Printed(doc).find("y="), std::string::npos);
+}
+
+TEST(TinyXMLWrapper, PrintStopsAtTheSizeOfTheArea) {
+    // Many small elements print far larger than they arrive (indentation); the print stops
+    // at the area's size instead of building the whole text.
+    std::string text = "<Root>";
+    for (int i = 0; i < 60; ++i) text += "<a>";
+    for (int i = 0; i < 2000; ++i) text += "<b />";
+    for (int i = 0; i < 60; ++i) text += "</a>";
+    text += "</Root>";
+    CTinyXMLWrapper doc;
+    ASSERT_TRUE(doc.Load(text.c_str()));
+    static char area[65537];
+    uint32_t length = sizeof area;
+    EXPECT_FALSE(doc.Print(area, &length));
+    length = 100;
+    EXPECT_FALSE(doc.Print(area, &length));
 }
 
 }  // namespace

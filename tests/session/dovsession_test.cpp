@@ -7,14 +7,19 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "protocol/uimsgid.h"
+#include "protocol/xmlengine.h"
 #include "session/zeladdrbook.h"
 #include "session/zelevents.h"
 #include "session/zeluserctrl.h"
@@ -463,24 +468,23 @@ std::string UserHex(const std::string& name, const std::string& digest, size_t n
     return ToHex(rec.data(), rec.size());
 }
 
-TEST_F(SessionTest, UserNoticesKeepDuplicatesAndMatchNamesAt64Characters) {
+TEST_F(SessionTest, UserNoticesReplaceTheListedUserAndMatchNamesAt64Characters) {
     StartTerminal(15);
     LoginOk();
     const std::string add = "raw " + std::to_string(ev_DOVAddUser_Notify) + " ";
     const std::string upd = "raw " + std::to_string(ev_DOVUpdateUser_Notify) + " ";
     const std::string del = "raw " + std::to_string(ev_DOVDelUser_Notify) + " ";
     PeerCmd(add + UserHex("twin", kDigestSecret));
-    PeerCmd(add + UserHex("twin", kDigestSecret));
-    PeerCmd(upd + UserHex("twin", kDigestAdmin123));
-    const std::string longName(65, 'n');  // 65 bytes, no terminator
+    PeerCmd(add + UserHex("twin", kDigestAdmin123));  // listed already: replaces the first
+    const std::string longName(65, 'n');              // 65 bytes, no terminator
     PeerCmd(add + UserHex(longName.substr(0, 64), kDigestSecret));
     PeerCmd(upd + UserHex(longName, kDigestAdmin123, 65));
     Settle();
     const CUserInfoArray& list = UserCtrl().GetList();
-    ASSERT_EQ(list.GetCount(), 4);
-    CUserFullInfo first = *list.GetAt(1), second = *list.GetAt(2), longUser = *list.GetAt(3);
-    EXPECT_STREQ(first.GetPassword(), kDigestAdmin123);
-    EXPECT_STREQ(second.GetPassword(), kDigestSecret);
+    ASSERT_EQ(list.GetCount(), 3);
+    CUserFullInfo twin = *list.GetAt(1), longUser = *list.GetAt(2);
+    EXPECT_STREQ(twin.GetName(), "twin");
+    EXPECT_STREQ(twin.GetPassword(), kDigestAdmin123);
     EXPECT_STREQ(longUser.GetPassword(), kDigestAdmin123);
 
     // Names that are not listed change nothing and refresh no page.
@@ -491,10 +495,9 @@ TEST_F(SessionTest, UserNoticesKeepDuplicatesAndMatchNamesAt64Characters) {
     EXPECT_EQ(UiCount(UI_REFRESH_USER_LIST), refresh);
     PeerCmd(del + UserHex("twin", kDigestSecret));
     ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_REFRESH_USER_LIST) == refresh + 1; }));
-    ASSERT_EQ(list.GetCount(), 3);
+    ASSERT_EQ(list.GetCount(), 2);
     CUserFullInfo left = *list.GetAt(1);
-    EXPECT_STREQ(left.GetName(), "twin");
-    EXPECT_STREQ(left.GetPassword(), kDigestSecret);  // the first twin went, the second moved down
+    EXPECT_EQ(std::string(left.GetName()), longName.substr(0, 64));
 }
 
 TEST_F(SessionTest, ConnectToAnotherTerminalClosesTheLinkFirst) {
@@ -617,6 +620,269 @@ TEST_F(SessionTest, TabletNoticesFromTheTerminalAreIgnored) {
     PeerCmd("close");
     ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) == 1; }));
     EXPECT_FALSE(m_session->IsReconnectTimerRunning());
+}
+
+// ---- a hostile terminal -------------------------------------------------------------
+//
+// The simulated terminal attacks the console as a broken or hostile one would
+// (tests/peers/hostile.py); the payloads that once broke the reader are kept in
+// tests/corpus/.
+
+// A field of /proc/self/status in KiB (VmRSS, VmHWM), after free memory went back.
+long StatusKb(const char* field) {
+    malloc_trim(0);
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
+
+std::string CorpusPath(const std::string& name) {
+    return std::string(ZEL_SOURCE_DIR) + "/tests/corpus/" + name;
+}
+
+TEST_F(SessionTest, DeeplyNestedXmlIsRefusedWithoutBloatingTheConsole) {
+    StartTerminal(160);
+    LoginOk();
+    // Every trace of the XML engine on: the received text is masked and printed.
+    xmlsaveon();
+    xmlloglevel(7);
+    const long peakBefore = StatusKb("VmHWM");
+    for (const char* name : {"deep_charref_quote.bin", "deep_charref_hidden_close.bin",
+                             "deep_declaration_value.bin", "deep_plain.bin"}) {
+        PeerCmd("file " + std::to_string(ev_ZvList_Nty) + " " + CorpusPath("xml/") + name);
+    }
+    // A room list after them still arrives and is read.
+    std::string room(68, '\0');
+    room[0] = 1;
+    room[2] = 7;
+    std::memcpy(&room[3], "Safe room", 9);
+    PeerCmd("xml " + std::to_string(ev_ZvList_Nty) + " " + ToHex(room.data(), room.size()));
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::string(m_if->GetRoomList()->tZv.achName) == "Safe room";
+    })) << m_if->GetRoomList()->tZv.achName;
+    xmlsaveoff();
+    xmlloglevel(0);
+    EXPECT_TRUE(m_if->IsConnected());
+    EXPECT_LT(StatusKb("VmHWM") - peakBefore, 64 * 1024) << "KiB more at the peak";
+}
+
+TEST_F(SessionTest, LoginAnswersAfterARefusalInTheSameWriteAreNotDelivered) {
+    StartTerminal(161, {"--hostile", "login-pair"});
+    ASSERT_EQ(Connect(), 0);
+    EXPECT_TRUE(PeerSays("HOSTILE login-pair admin 2 0"));
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) == 1; }));
+    // Whatever of the old link was still on its way is left behind.
+    PumpUntil([] { return false; }, 300);
+    ASSERT_EQ(UiCount(UI_CONNECT_RSP), 1u);
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->w, 0u);
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->l, 27515);
+    EXPECT_EQ(UiCount(UI_ZV_LIST_NTY), 0u);
+    EXPECT_FALSE(m_if->IsConnected());
+    TLoginRet ret{};
+    m_if->GetLoginResult(ret);
+    EXPECT_EQ(ntohl(static_cast<uint32_t>(ret.m_emRet)), 2u);
+}
+
+class ShortLoginAnswerTest : public SessionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShortLoginAnswerTest, IsAFailedLogin) {
+    CMsgPrint::GetInstance()->StartPrint();
+    CMsgPrint::GetInstance()->SetPrintLevel(255);
+    const int bytes = GetParam();
+    StartTerminal(162 + bytes, {"--hostile", "login-short:" + std::to_string(bytes)});
+    ASSERT_EQ(Connect(), 0);
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_RSP) == 1; }));
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->w, 0u);
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->l, ZEL_ERR_CONNECT);
+    EXPECT_TRUE(PeerSays("CLOSED"));
+    EXPECT_FALSE(m_if->IsConnected());
+    const std::string line = "short body: " + std::to_string(bytes) + " bytes";
+    ASSERT_TRUE(PumpUntil([&] { return Output().find(line) != std::string::npos; })) << Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ShortLoginAnswerTest, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(SessionTest, ShortInstanceAnswerIsNoSuccess) {
+    StartTerminal(166);
+    LoginOk();
+    const size_t before = UiCount(UI_CONNECT_INS_RSP);
+    // The codec prefix alone (source instance 0): no result at all.
+    PeerCmd("nopfx " + std::to_string(ev_ZvLoginIns_Rsp) + " 00000000");
+    // The terminal's real answer (source instance 4) follows it on the link.
+    ASSERT_EQ(m_if->LoginIns(4), 0);
+    EXPECT_TRUE(PeerSays("LOGININS 4"));
+    // LoginIns sets instance 4 at once, the short answer 0, the real answer 4 again.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return UiCount(UI_CONNECT_INS_RSP) > before && m_session->GetInstance() == 4; }));
+    EXPECT_EQ(UiCount(UI_CONNECT_INS_RSP), before + 1);
+}
+
+TEST_F(SessionTest, LinkLostDuringTheLoginEndsTheLoginAsFailed) {
+    StartTerminal(167, {"--hostile", "login-drop"});
+    ASSERT_EQ(Connect(), 0);
+    EXPECT_TRUE(PeerSays("HOSTILE login-drop admin"));
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_BEX_DISCONNECT) == 1; }));
+    ASSERT_EQ(UiCount(UI_CONNECT_RSP), 1u);
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->w, 0u);
+    EXPECT_EQ(UiLast(UI_CONNECT_RSP)->l, ZEL_ERR_CONNECT);
+    // The failed login comes first, then the link's end.
+    auto at = [](win32::UINT m) {
+        for (size_t i = 0; i < g_ui.size(); ++i)
+            if (g_ui[i].msg == m) return i;
+        return g_ui.size();
+    };
+    EXPECT_LT(at(UI_CONNECT_RSP), at(UI_BEX_DISCONNECT));
+    // No time-out follows for a login already ended.
+    win32::AdvanceAndPump(m_clock, 5000);
+    EXPECT_EQ(UiCount(UI_DOV_LOGIN_TIMEOUT), 0u);
+    EXPECT_EQ(UiCount(UI_CONNECT_RSP), 1u);
+    // The login can be tried again (the terminal drops this one too).
+    EXPECT_EQ(LoginCode(), ZEL_ERR_CONNECT);
+}
+
+// The burst of user notices: 100,000, as a hostile terminal sent them; ThreadSanitizer runs
+// the console some ten times slower, so a tenth of them there (still ten times the bound).
+#if defined(__SANITIZE_THREAD__)
+constexpr int kFloodNotices = 10000;
+#else
+constexpr int kFloodNotices = 100000;
+#endif
+
+class UserFloodTest : public SessionTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Updates the terminal's own user (listed before the burst) with a digest of its own
+    // until the console shows it: the update comes after the whole burst, so the burst has
+    // then been handled.
+    void AwaitBurstEnd() {
+        const std::string digest = "ffffffffffffffffffffffffffffffff";
+        std::string rec(417, '\0');
+        std::memcpy(&rec[92], "admin", 5);
+        std::memcpy(&rec[157], digest.data(), digest.size());
+        rec[222] = 1;
+        const std::string cmd =
+            "raw " + std::to_string(ev_DOVUpdateUser_Notify) + " " + ToHex(rec.data(), rec.size());
+        auto updated = [&] {
+            const CUserInfoArray& list = UserCtrl().GetList();
+            const int i = list.FindByName("admin");
+            return i >= 0 && std::string(list.GetAt(i)->achPassword) == digest;
+        };
+        for (int tries = 0; tries < 100 && !updated(); ++tries) {
+            PeerCmd(cmd);
+            PumpUntil(updated, 1000);
+        }
+        ASSERT_TRUE(updated());
+    }
+};
+
+TEST_P(UserFloodTest, KeepsEachUserOnceWithinTheBound) {
+    const int names = GetParam();
+    StartTerminal(
+        names == 100 ? 170 : 171,
+        {"--hostile", "user-flood:" + std::to_string(kFloodNotices) + ":" + std::to_string(names)});
+    const long before = StatusKb("VmRSS");
+    LoginOk();
+    // The terminal is done once the console has read the burst off the link.
+    const std::string done = "HOSTILE user-flood " + std::to_string(kFloodNotices);
+    EXPECT_EQ(m_peer->ReadUntil(done, 120000).rfind(done, 0), 0u);
+    AwaitBurstEnd();
+    const CUserInfoArray& list = UserCtrl().GetList();
+    const int expected = std::min(names + 1, CZelUserCtrl::kMaxUsers);  // admin first
+    EXPECT_EQ(list.GetCount(), expected);
+    EXPECT_LE(list.GetSize(), 2 * CZelUserCtrl::kMaxUsers);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CUserFullInfo* user = list.GetAt(i);
+        EXPECT_EQ(list.FindByName(user->achName), i) << user->achName;
+    }
+    // 100,000 records of 417 bytes would be 40 MiB. (The sanitizers hold freed memory
+    // back in allocators of their own, so the resident size says nothing there.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LT(StatusKb("VmRSS") - before, 16 * 1024) << "KiB more";
+#else
+    (void)before;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UserFloodTest, ::testing::Values(100, kFloodNotices));
+
+// True when any 12 characters in a row of the digest, or 6 of its bytes in the dump's hex
+// form, appear in the text (a dump shows 16 bytes a row, so a digest may be cut).
+bool ShowsDigest(const std::string& text, const std::string& digest) {
+    for (size_t i = 0; i + 12 <= digest.size(); ++i) {
+        if (text.find(digest.substr(i, 12)) != std::string::npos) return true;
+    }
+    for (size_t i = 0; i + 6 <= digest.size(); ++i) {
+        std::string hex;
+        for (size_t j = i; j < i + 6; ++j) {
+            char b[4];
+            std::snprintf(b, sizeof b, "%02X ", static_cast<uint8_t>(digest[j]));
+            hex += b;
+        }
+        if (text.find(hex) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(SessionTest, UserCommandsLeaveNoDigestInAnyTraceOrLogFile) {
+    namespace fs = std::filesystem;
+    const fs::path old = fs::current_path();
+    char tmpl[] = "/tmp/zelsecretXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    fs::current_path(tmpl);
+    ASSERT_EQ(BexOpenLogFile("zel.log", 5000, 2), 1);
+    BexTrcAllOn();
+    BexSendTrcOn();
+    BexRcvTrcOn();
+    BexMsgDumpSet(1);
+    for (uint16_t app = 0; app <= MAX_APP_NUM; ++app) BexSetLogLevel(app, 255, 255);
+    CMsgPrint::GetInstance()->StartPrint();
+    CMsgPrint::GetInstance()->SetPrintLevel(255);
+    xmlsaveon();
+    xmlloglevel(7);
+
+    StartTerminal(169);
+    LoginOk();
+    CUserFullInfo user;
+    user.SetName("guest");
+    user.SetPassword("secret");
+    ASSERT_EQ(m_userIf->AddUser(&user), 0);
+    ASSERT_TRUE(PumpUntil([&] { return UserCtrl().GetList().GetCount() == 2; }));
+    user.SetPassword("admin123");
+    size_t rsp = UiCount(UI_USER_MODIFY_RSP);
+    ASSERT_EQ(m_userIf->ChangePWD(&user), 0);
+    ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_USER_MODIFY_RSP) > rsp; }));
+    rsp = UiCount(UI_USER_MODIFY_RSP);
+    ASSERT_EQ(m_userIf->DelUser(&user), 0);
+    ASSERT_TRUE(PumpUntil([&] { return UserCtrl().GetList().GetCount() == 1; }));
+    ASSERT_EQ(BexLogFlush(2000), 1);
+    xmlsaveoff();
+    xmlloglevel(0);
+    BexTrcAllOff();
+    BexSendTrcOff();
+    BexRcvTrcOff();
+    BexMsgDumpSet(0);
+
+    std::string everything = Output();
+    EXPECT_NE(everything.find("43055"), std::string::npos) << "the deletion was traced";
+    for (const auto& entry : fs::recursive_directory_iterator(tmpl)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        everything.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_FALSE(ShowsDigest(everything, kDigestSecret));
+    EXPECT_FALSE(ShowsDigest(everything, kDigestAdmin123));
+    // The log folder and its files are the user's only.
+    struct stat st {};
+    ASSERT_EQ(stat("log", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat("log/zel.log", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    (void)BexCloseLogFile();
+    fs::current_path(old);
+    fs::remove_all(tmpl);
 }
 
 }  // namespace

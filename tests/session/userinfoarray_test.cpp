@@ -175,4 +175,18 @@ TEST(CUserInfoArrayTest, SetSizeGivesZeroedSlotsAndRemoveAllFreesThem) {
     EXPECT_EQ(Names(a), std::vector<std::string>{"u0"});
 }
 
+TEST(CUserInfoArrayTest, GrowthAtLeastDoublesSoThatAppendsStayLinear) {
+    CUserInfoArray a;
+    std::vector<int> sizes{a.GetSize()};
+    const CUserFullInfo u = User("u");
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(a.Append(&u, 1), i);
+        if (a.GetSize() != sizes.back()) sizes.push_back(a.GetSize());
+    }
+    // 5, 10, 20, ... : a dozen moves of the records, not two thousand.
+    EXPECT_LE(sizes.size(), 13u);
+    for (size_t i = 1; i < sizes.size(); ++i) EXPECT_GE(sizes[i], 2 * sizes[i - 1]);
+    EXPECT_LE(a.GetSize(), 2 * a.GetCount());
+}
+
 }  // namespace

@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/bex.h"
+#include "platform/bexlog.h"
 #include "protocol/msgprint.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "session/dovsession.h"
@@ -67,6 +77,92 @@ TEST(DovSessionPlatform, ASessionLeavesARunningPlatformRunning) {
     EXPECT_EQ(IsBexInitd(), 1);
     EXPECT_EQ(DestroyDovSession(session), 0);
     EXPECT_EQ(IsBexInitd(), 0);
+}
+
+// The catalogue's data files read apart from the generated code: the names of the records
+// that carry a secret member at any depth, and every event with its body's type names.
+struct TCatalogueText {
+    std::map<std::string, std::vector<std::string>> recordTypes;  // record -> member types
+    std::set<std::string> directSecret;                           // records with a secret member
+    std::map<uint16_t, std::vector<std::string>> events;          // id -> field types
+
+    static std::string TypeName(const std::string& field) {
+        return field.substr(0, field.find('['));
+    }
+
+    void Load() {
+        std::ifstream records(ZEL_SOURCE_DIR "/protocol/catalogue/records.txt");
+        std::string line, current;
+        while (std::getline(records, line)) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            std::string first, second, third;
+            if (!(words >> first)) continue;
+            if (first == "record") {
+                words >> second >> current;
+                recordTypes[current];
+            } else if (!current.empty() && line[0] == ' ') {
+                words >> second >> third;
+                recordTypes[current].push_back(TypeName(second));
+                if (third == "secret") directSecret.insert(current);
+            }
+        }
+        std::ifstream list(ZEL_SOURCE_DIR "/protocol/catalogue/events.txt");
+        while (std::getline(list, line)) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            long id = 0;
+            std::string name, field;
+            if (!(words >> id >> name)) continue;
+            auto& fields = events[static_cast<uint16_t>(id)];
+            while (words >> field)
+                if (field != "-") fields.push_back(TypeName(field));
+        }
+    }
+    bool HasSecret(const std::string& type, int depth = 0) const {
+        auto it = recordTypes.find(type);
+        if (it == recordTypes.end() || depth > 32) return false;
+        if (directSecret.count(type) != 0) return true;
+        for (const std::string& member : it->second)
+            if (HasSecret(member, depth + 1)) return true;
+        return false;
+    }
+};
+
+TEST(ZelEvents, EveryEventWithASecretIsMaskedInTheLogsAndNoOther) {
+    TCatalogueText cat;
+    cat.Load();
+    ASSERT_GT(cat.events.size(), 1000u);
+    ASSERT_FALSE(cat.directSecret.empty());
+    std::set<uint16_t> expected(std::begin(zelev::kUserRecordEvents),
+                                std::end(zelev::kUserRecordEvents));
+    for (const auto& [id, fields] : cat.events) {
+        for (const std::string& type : fields)
+            if (cat.HasSecret(type)) expected.insert(id);
+    }
+    // The user records of the account commands and notices, deletion included.
+    for (uint16_t id :
+         {zelev::ev_ZvLogin_Req, zelev::ev_NuboLoginInfo_Nty, zelev::ev_DOVAddUserReq,
+          zelev::ev_DOVDelUserReq, zelev::ev_DOVChangePWDReq, zelev::ev_DOVAddUser_Notify,
+          zelev::ev_DOVDelUser_Notify, zelev::ev_DOVUpdateUser_Notify}) {
+        EXPECT_EQ(expected.count(id), 1u) << id;
+    }
+    EXPECT_GT(expected.size(), 20u);
+
+    ZelMarkSecretEvents();
+    for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+        const bool secret = expected.count(static_cast<uint16_t>(id)) != 0;
+        EXPECT_EQ(BexIsSecretEvent(static_cast<uint16_t>(id)), secret) << id;
+        EXPECT_EQ(ZelBodyCarriesSecret(static_cast<uint16_t>(id)), secret) << id;
+    }
+    // And the dump shows none of such a body.
+    uint8_t body[32];
+    std::memset(body, 'k', sizeof body);
+    CMessage msg{};
+    msg.event = zelev::ev_DOVDelUser_Notify;
+    msg.length = sizeof body;
+    msg.content = body;
+    char text[2000];
+    const uint32_t n = MsgDump2Buf(text, sizeof text, &msg);
+    EXPECT_EQ(std::string(text, n).find("kkkk"), std::string::npos) << std::string(text, n);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 // Spawning, the single-instance guard between two processes, and the system time interface.
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -125,6 +132,94 @@ TEST_F(InstanceTest, SharedRuntimeFolderIsNotUsed) {
     struct stat st;
     ASSERT_EQ(stat((config_.path() + "/zel-run").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(InstanceTest, SocketIsAFileBesideTheLockAndGoesWithTheInstance) {
+    chmod(runtime_.path().c_str(), 0700);
+    std::string socketPath;
+    {
+        SingleInstance first(name_);
+        ASSERT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
+        socketPath = first.SocketPath();
+        EXPECT_EQ(socketPath, runtime_.path() + "/zeltest" + std::to_string(getpid()) + ".sock");
+        struct stat st;
+        ASSERT_EQ(lstat(socketPath.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    }
+    struct stat st;
+    EXPECT_NE(lstat(socketPath.c_str(), &st), 0);
+    // A socket file left behind by a console that did not end cleanly is replaced.
+    int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(stale);
+    SingleInstance again(name_);
+    ASSERT_EQ(again.Acquire(), SingleInstance::Result::kFirst);
+    EXPECT_EQ(RunHelper({L"instance", name_}), 11u);
+}
+
+TEST_F(InstanceTest, AnotherAccountCannotTakeTheSocketFirst) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second local account (nobody)";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    chmod(runtime_.path().c_str(), 0700);
+    // The names another account would take: the abstract name an earlier console listened
+    // on, and the socket file in the runtime folder.
+    const std::string abstractName = "zel." + WideToUtf8(name_) + "." + std::to_string(geteuid());
+    const std::string socketPath = runtime_.path() + "/" + WideToUtf8(name_) + ".sock";
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other account: no privilege left, then squat what it can.
+        char result[2] = {'x', 'x'};
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(2);
+        int squat = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path + 1, abstractName.data(), abstractName.size());
+        const socklen_t len =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + abstractName.size());
+        result[0] = bind(squat, reinterpret_cast<sockaddr*>(&a), len) == 0 && listen(squat, 4) == 0
+                        ? 'y'
+                        : 'n';
+        int file = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un f{};
+        f.sun_family = AF_UNIX;
+        std::memcpy(f.sun_path, socketPath.c_str(), socketPath.size());
+        result[1] = bind(file, reinterpret_cast<sockaddr*>(&f), sizeof f) == 0 ? 'y' : 'n';
+        if (write(toParent[1], result, 2) != 2) _exit(3);
+        char done;
+        if (read(toChild[0], &done, 1) != 1) _exit(4);
+        _exit(0);
+    }
+    char result[2] = {};
+    ASSERT_EQ(read(toParent[0], result, 2), 2);
+    EXPECT_EQ(result[0], 'y') << "the abstract name could be taken (and is no longer used)";
+    EXPECT_EQ(result[1], 'n') << "the other account placed a socket in the private folder";
+
+    SingleInstance first(name_);
+    EXPECT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
+    EXPECT_EQ(first.SocketPath(), socketPath);
+    // A second start of the user still finds the first and brings it forward.
+    EXPECT_EQ(RunHelper({L"instance", name_}), 11u);
+    HWND hwnd = MakeTarget();
+    first.SetActivateTarget(hwnd, kActivate);
+    MSG msg;
+    EXPECT_TRUE(PeekMessage(&msg, hwnd, kActivate, kActivate, PM_REMOVE));
+    DestroyWindow(hwnd);
+
+    ASSERT_EQ(write(toChild[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
 }
 
 TEST(SystemTime, FakeRecordsValidSetsAndReportsErrors) {
