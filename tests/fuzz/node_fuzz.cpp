@@ -52,7 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     g_rawApp = (data[0] & 1) != 0 ? kRawApp : 0;
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0 || connect(s, reinterpret_cast<const sockaddr*>(&node), sizeof node) != 0) {
+    // Each connection leaves its port in TIME_WAIT for a minute: a thousand a second would use
+    // up one address's ports, so they come from the 65,536 addresses 127.77.x.y in turn.
+    static uint32_t next = 0;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7F4D0000 | (next++ & 0xFFFF));
+    if (s < 0 || bind(s, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+        connect(s, reinterpret_cast<const sockaddr*>(&node), sizeof node) != 0) {
         std::fprintf(stderr, "no connection to the listening node: %s\n", std::strerror(errno));
         std::abort();
     }
