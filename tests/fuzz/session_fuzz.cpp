@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "session/dovsession.h"
 #include "session/userinfoarray.h"
@@ -43,8 +44,10 @@ struct Fixture {
     CDovSessionCtrlIF* session = nullptr;
     CDovSession* driver = nullptr;
     CZelUserCtrlIF* users = nullptr;
-    int listener = -1;
-    uint16_t port = 0;
+    // Ports of the tablet host, used in turn: every link leaves a port in TIME_WAIT for a
+    // minute, and hundreds a second would use up the ports towards one listening port.
+    std::vector<uint16_t> ports;
+    size_t next = 0;
     uint32_t node = 0;
 
     Fixture() {
@@ -53,8 +56,12 @@ struct Fixture {
             std::abort();
         }
         driver = dynamic_cast<CDovSession*>(session);
-        // The tablet host: it takes each connection and holds it until the next one comes.
-        listener = socket(AF_INET, SOCK_STREAM, 0);
+        for (int i = 0; i < 16; ++i) ports.push_back(Listen());
+    }
+
+    // The tablet host: it takes each connection and holds it until the next one comes.
+    static uint16_t Listen() {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -64,18 +71,19 @@ struct Fixture {
             getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
             std::abort();
         }
-        port = ntohs(a.sin_port);
-        std::thread([fd = listener] {
+        std::thread([listener] {
             int held = -1;
-            for (int c; (c = accept(fd, nullptr, nullptr)) >= 0;) {
+            for (int c; (c = accept(listener, nullptr, nullptr)) >= 0;) {
                 if (held >= 0) close(held);
                 held = c;
             }
         }).detach();
+        return ntohs(a.sin_port);
     }
 
     void Connect() {
-        if (session->ConnectNubo(INADDR_LOOPBACK, port, 1) != 0) std::abort();
+        if (session->ConnectNubo(INADDR_LOOPBACK, ports[next++ % ports.size()], 1) != 0)
+            std::abort();
         node = driver->GetNodeId();
     }
     void Disconnect() {
