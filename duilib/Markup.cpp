@@ -103,7 +103,12 @@ CMarkup::~CMarkup() = default;
 bool CMarkup::Parse(const std::string& utf8) {
     Release();
     auto doc = std::make_unique<TiXmlDocument>();
-    doc->Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // TinyXML steps over a UTF-8 sequence by the length its first byte announces, also over the
+    // terminating zero of a text that ends inside one, and reads on past the text: it parses a
+    // copy of the text up to its zero followed by as many zeros as a sequence can be long.
+    std::string padded = utf8.substr(0, utf8.find('\0'));
+    padded.append(4, '\0');
+    doc->Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (doc->Error() || doc->RootElement() == nullptr) {
         m_sError = Utf8ToWide(doc->Error() ? doc->ErrorDesc() : "no root element");
         m_sErrorLocation = L"row " + std::to_wstring(doc->ErrorRow()) + L", column " +

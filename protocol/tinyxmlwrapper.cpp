@@ -165,7 +165,12 @@ void CTinyXMLWrapper::Clear() {
 bool CTinyXMLWrapper::Load(const char* text) {
     Clear();
     if (text == nullptr || NestsDeeperThan(text, kMaxLoadDepth)) return false;
-    Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    // TinyXML steps over a UTF-8 sequence by the length its first byte announces, also over the
+    // terminating zero of a text that ends inside one, and reads on past the text: it parses a
+    // copy followed by as many zeros as a sequence can be long.
+    std::string padded(text);
+    padded.append(4, '\0');
+    Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     TiXmlElement* root = RootElement();
     if (root == nullptr) return false;
     m_pCurrent = root;

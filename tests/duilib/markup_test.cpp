@@ -45,3 +45,13 @@ TEST(Markup, ReportsBrokenAndMissingDocuments) {
     EXPECT_FALSE(missing.LoadFromFile(L"no/such/file.xml"));
     EXPECT_FALSE(missing.IsValid());
 }
+
+// A text that ends inside a UTF-8 sequence: the parser stops at its end and never reads what
+// lies behind it (here the rest of the buffer, after a zero).
+TEST(Markup, ReadsNothingPastATextThatEndsInsideACharacter) {
+    static const unsigned char kCut[] = "<Window>\xda\0</Window>";
+    CMarkup markup;
+    EXPECT_FALSE(markup.LoadFromMem(kCut, sizeof kCut - 1));
+    static const unsigned char kWhole[] = "<Window>\xda\xa0</Window>";
+    EXPECT_TRUE(markup.LoadFromMem(kWhole, sizeof kWhole - 1));
+}

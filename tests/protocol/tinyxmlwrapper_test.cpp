@@ -406,3 +406,17 @@ TEST(TinyXMLWrapper, PrintStopsAtTheSizeOfTheArea) {
 }
 
 }  // namespace
+
+// A text that ends inside a UTF-8 sequence: the parser stops at its end and never reads what
+// lies behind it (here more markup, after a zero).
+TEST(TinyXMLWrapper, ReadsNothingPastATextThatEndsInsideACharacter) {
+    static const char kCut[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root>\xda\0<Child/></Root>";
+    CTinyXMLWrapper doc;
+    (void)doc.Load(kCut);
+    EXPECT_TRUE(doc.RootElement() == nullptr || doc.RootElement()->FirstChildElement() == nullptr);
+    static const char kWhole[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root>\xda\xa0<Child/></Root>";
+    ASSERT_TRUE(doc.Load(kWhole));
+    EXPECT_NE(doc.RootElement()->FirstChildElement("Child"), nullptr);
+}

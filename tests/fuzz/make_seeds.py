@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Writes the seed inputs of the fuzz targets, tests/corpus/<target>/seed-*, as the Python peers
+(tests/peers/, written apart from the console's code) send them, plus hand-made edge cases.
+Run it again after a change of a wire form; inputs that found faults (crash-*) stay.
+
+Input forms (see each tests/fuzz/<target>_fuzz.cpp):
+  qvxmsg     event id (u16 little-endian), then the platform message body
+  xmldecode  event id (u16 little-endian), an option byte, then the text
+  session    messages: event index (u8), length (u16 little-endian), body
+  node       raw-application choice (u8), then the byte stream of a node
+  lzw        a code stream; base64 a text; profile an INI file; layout an encoding byte and
+             a layout file
+"""
+import os
+import random
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "peers"))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import bexpeer  # noqa: E402
+import qvxxml  # noqa: E402
+import simterminal  # noqa: E402
+
+CORPUS = os.path.join(ROOT, "tests", "corpus")
+EV = simterminal.EV
+
+
+def lzw(data):
+    """The message texts' LZW code stream: codes of 9 to 12 bits, most significant bit first,
+    widened by the all-ones code of the current width; codes up to 4094 are assigned."""
+    out, acc, nbits, bits = bytearray(), 0, 0, 9
+
+    def put(code, width):
+        nonlocal acc, nbits
+        acc, nbits = (acc << width) | code, nbits + width
+        while nbits >= 8:
+            nbits -= 8
+            out.append((acc >> nbits) & 0xFF)
+
+    def write(code):
+        nonlocal bits
+        if code >= (1 << bits) - 1 and bits < 12:
+            put((1 << bits) - 1, bits)
+            bits += 1
+        put(code, bits)
+
+    if not data:
+        return b""
+    table, next_code, s = {bytes([i]): i for i in range(256)}, 256, data[:1]
+    for c in data[1:]:
+        joined = s + bytes([c])
+        if joined in table:
+            s = joined
+            continue
+        if next_code <= 4094:
+            table[joined] = next_code
+            next_code += 1
+        write(table[s])
+        s = bytes([c])
+    write(table[s])
+    if nbits:
+        out.append((acc << (8 - nbits)) & 0xFF)
+    return bytes(out)
+
+
+def write(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "seed-" + name), "wb") as f:
+        f.write(data)
+
+
+def sample_events(cat, rng, count=12):
+    """Events with a body, spread over the catalogue, and the session's own."""
+    with_body = [e for e in cat.events if e.body_length() > 0]
+    step = max(1, len(with_body) // count)
+    chosen = with_body[::step][:count]
+    for name in ("ev_ZvList_Nty", "ev_ZvLoginIns_Rsp", "ev_DOVLastUser_Notify"):
+        ev = cat.event_by_id.get(EV[name])
+        if ev is not None and ev not in chosen:
+            chosen.append(ev)
+    return chosen
+
+
+def protocol_seeds(cat, rng):
+    for ev in sample_events(cat, rng):
+        body = bytes(rng.randrange(256) for _ in range(ev.body_length()))
+        payload = bexpeer.terminal_payload(ev.id, body, 1, 2)
+        text = payload[4:]
+        write("qvxmsg", "%d" % ev.id, struct.pack("<H", ev.id) + payload)
+        write("xmldecode", "%d" % ev.id, struct.pack("<HB", ev.id, 0) + text)
+        write("xmldecode", "%d-compress" % ev.id, struct.pack("<HB", ev.id, 16 | 2) + text)
+        write("xmldecode", "%d-lzw" % ev.id, struct.pack("<HB", ev.id, 8 | 1) + lzw(text))
+        write("lzw", "%d" % ev.id, lzw(text))
+    room = struct.pack("<HB65s", 1, 3, b"Room 1")
+    write("qvxmsg", "raw", struct.pack("<H", EV["ev_ZvList_Nty"]) + bytes(4) + room)
+    write("qvxmsg", "prefix-only", struct.pack("<H", EV["ev_ZvLoginIns_Req"]) + bytes(4))
+    # A text whose name is another event's than the platform's id says.
+    other = bexpeer.terminal_payload(EV["ev_ZvList_Nty"], room)
+    write("qvxmsg", "renamed", struct.pack("<H", EV["ev_ZvLoginIns_Rsp"]) + other)
+    write("lzw", "widening", lzw(bytes(range(256)) * 40))
+    write("lzw", "repeats", lzw(b"abababababababababababab" * 50))
+    write("base64", "text", b"TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu")
+    write("base64", "padded", b"YQ==Yg==")
+    write("base64", "junk", b"QUJD\r\n-*&RE\x00VG==")
+
+
+def session_seeds(cat, rng):
+    from_fuzz = [  # the order of kEvents in session_fuzz.cpp
+        "ev_ZvLogin_Rsp", "ev_ZvList_Nty", "ev_ZvLoginIns_Rsp", "ev_wqRoomOnline_Nty",
+        "ev_wqRoomOffline_Nty", "ev_ZvOnline_Nty", "ev_DOVLoginByOther_Notify",
+        "ev_Zv_CentreSleepNty", "ev_wqp_NewConfCall_Req", "ev_NuboLoginInfo_Nty",
+        "ev_NuboHomeKey_Nty", "ev_WBConfStateNty", "ev_OpenCenterCtrl_Nty", "ev_OpenSysConfig_Nty",
+        "ev_OpenDovManage_Nty", "ev_DovDisconnect_Nty", "ev_DOVAddUserRet", "ev_DOVChangePWDRet",
+        "ev_DOVDelUserRet", "ev_DOVAddUser_Notify", "ev_DOVUpdateUser_Notify",
+        "ev_DOVDelUser_Notify", "ev_DOVLastUser_Notify"]
+    ids = {"ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvOnline_Nty": 42642,
+           "ev_DOVLoginByOther_Notify": 43057, "ev_Zv_CentreSleepNty": 43541,
+           "ev_wqp_NewConfCall_Req": 43074}
+    ids.update(EV)
+
+    def msg(name, body):
+        return struct.pack("<BH", from_fuzz.index(name), len(body)) + body
+
+    def xml(name, body):
+        return msg(name, bexpeer.terminal_payload(ids[name], body, 3, 0))
+
+    user = simterminal.user_record
+    login = (msg("ev_ZvLogin_Rsp", struct.pack(">IIIBBxx", 0, 1, 0, 0, 3)) +
+             xml("ev_ZvList_Nty", struct.pack("<HB65s", 1, 3, b"Room 1")) +
+             msg("ev_DOVAddUser_Notify", user("admin", simterminal.digest("admin123"))) +
+             msg("ev_DOVAddUser_Notify", user("guest", simterminal.digest("x"), 2, "Guest")) +
+             xml("ev_DOVLastUser_Notify", struct.pack("<i", 1)) +
+             xml("ev_ZvLoginIns_Rsp", struct.pack("<iIIBBxx", 0, 1, 0, 0, 0)))
+    write("session", "login", login)
+    write("session", "refused", msg("ev_ZvLogin_Rsp", struct.pack(">IIIBBxx", 2, 1, 2, 1, 3)))
+    write("session", "rooms",
+          xml("ev_wqRoomOnline_Nty", b"Room 2".ljust(65, b"\0")) +
+          xml("ev_wqRoomOffline_Nty", b"Room 2".ljust(65, b"\0")) +
+          xml("ev_ZvOnline_Nty", struct.pack("<i", 1)))
+    write("session", "users",
+          msg("ev_DOVAddUser_Notify", user("a" * 64, "d" * 32)) +
+          msg("ev_DOVUpdateUser_Notify", user("a" * 64, "e" * 32)) +
+          msg("ev_DOVDelUser_Notify", user("a" * 64, "")) +
+          msg("ev_DOVAddUserRet", struct.pack(">I", 1)) +
+          msg("ev_DOVDelUser_Notify", b"short"))
+    nubo = struct.pack("<II", 0x7F000001, 0x7F000002) + bytes(65 + 65)
+    write("session", "tablet",
+          msg("ev_NuboLoginInfo_Nty", nubo) + msg("ev_WBConfStateNty", b"\1") +
+          msg("ev_DovDisconnect_Nty", struct.pack("<I", 1)) + msg("ev_NuboHomeKey_Nty", b"") +
+          msg("ev_DOVLoginByOther_Notify", bytes([10, 0, 0, 9])))
+
+
+def node_seeds(cat, rng):
+    head = bexpeer.header
+    payload = bexpeer.terminal_payload(EV["ev_ZvList_Nty"], struct.pack("<HB65s", 1, 3, b"R"))
+    frame = head(0x021C0001, 0x022A0001, 0, EV["ev_ZvList_Nty"], len(payload)) + payload
+    write("node", "messages", b"\0" + frame + head(bexpeer.NODEMAN, 0, 0, bexpeer.ECHO, 0) + frame)
+    write("node", "alias", b"\0" + head(0x021C0001, 0, 0, 7, 2, aliaslen=3) + b"hiabc")
+    raw = bexpeer.MAGIC + struct.pack(">I", 5) + b"hello"
+    write("node", "raw-skipped", b"\0" + raw + frame)
+    write("node", "raw-taken", b"\1" + raw + bexpeer.MAGIC + struct.pack(">I", 0))
+    write("node", "raw-huge", b"\1" + bexpeer.MAGIC + struct.pack(">I", 0xFFFFFFFF))
+    write("node", "refused", b"\0" + head(0x021C0001, 0, 0, 0xFFFF, 0) + frame)
+    write("node", "truncated", b"\0" + frame[:60])
+
+
+def file_seeds():
+    layouts = [os.path.join(ROOT, "skin", n) for n in ("index.xml", "zel.xml", "messagebox.xml")]
+    layouts.append(os.path.join(ROOT, "tests", "duilib", "data", "layouts", "all_elements.xml"))
+    for path in layouts:
+        with open(path, "rb") as f:
+            write("layout", os.path.basename(path), b"\0" + f.read())
+    write("layout", "utf16", b"\1" + '<Window size="10,10"><Button text="\u4f1a"/></Window>'
+          .encode("utf-16-le"))
+    write("layout", "gbk", b"\2" + '<Window><Label text="\u4f1a\u573a"/></Window>'.encode("gbk"))
+    write("profile", "login",
+          b"; comment\r\n[LoginInfo]\r\n  IP = 10.1.2.3  \r\nUserName=\"admin \"\r\nEmpty=\r\n"
+          b"AutoLogin=1\r\nNeg=-12abc\r\n[SysNameInfo]\nname=" + "\u4f1a\u573a".encode() +
+          b"\n[logininfo]\nIP=shadowed\n")
+    write("profile", "gbk", b"[\xbb\xe1]\nkey=\xb3\xa1\n")
+    write("profile", "odd", b"[unclosed\nkey\n=value\n[]\n=\n[a]]\nk==v\n\n\x00[b]\nk=\"\n")
+
+
+def main():
+    rng = random.Random(33)
+    file_seeds()
+    cat = bexpeer.catalogue()
+    protocol_seeds(cat, rng)
+    session_seeds(cat, rng)
+    node_seeds(cat, rng)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,29 @@
+// A received terminal message as the message driver decodes it: the platform's event id
+// (first two bytes, little-endian) and the message body (the rest: codec prefix and raw
+// record or XML text). A decoded record is encoded again, as a reply built from it would be.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "protocol/qvxmsg.h"
+#include "protocol/qvxmsgcatalogue.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = QvxMsgInit() == 1 && QvxMsgInitXmlEngine() >= 0;
+    if (!ready) std::abort();
+    if (size < 2 || size > 2 + 0xFFFF) return 0;
+    const auto event = static_cast<uint16_t>(data[0] | data[1] << 8);
+    // Exactly the platform's bytes: a read past them is caught.
+    const auto content = std::make_unique<uint8_t[]>(size - 2);
+    std::copy(data + 2, data + size, content.get());
+
+    auto msg = std::make_unique<CQvxMsg>();
+    msg->Clear();
+    if (msg->Decode(event, content.get(), static_cast<uint32_t>(size - 2)) != 1) return 0;
+    if (msg->m_wEvent == 0) return 0;
+    const auto payload = std::make_unique<uint8_t[]>(QVX_MSG_BODY_LEN);
+    uint16_t length = 0;
+    (void)msg->MakePayload(1, payload.get(), &length);
+    return 0;
+}
