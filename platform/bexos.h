@@ -4,6 +4,7 @@
 // few debugging commands). Yes/no results: 1 success, 0 failure.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // ---- handles -----------------------------------------------------------------------------
@@ -101,6 +102,45 @@ int SockSend(SOCKHANDLE sock, const void* data, uint32_t length);
 int SockRecv(SOCKHANDLE sock, void* buffer, uint32_t size, uint32_t* received);
 int BEXGetSockError();
 int BEXSetSockNoBlock(SOCKHANDLE sock);  // 0 on success
+int BEXSetSockBlock(SOCKHANDLE sock);    // 0 on success
+
+// Stream sockets for nodes and the platform's own links. IPv4 addresses are u32 in network
+// byte order, ports in host order. Results are 1/0 unless said otherwise; after a failure
+// BEXGetSockError() tells why. Every socket is created close-on-exec.
+SOCKHANDLE SockTcpCreate();  // INVALID_SOCKET on failure
+// A connected pair of local stream sockets that no other process can reach (the wake-up pair).
+[[nodiscard]] int SockPairCreate(SOCKHANDLE* first, SOCKHANDLE* second);
+[[nodiscard]] int SockSetReuseAddr(SOCKHANDLE sock);
+// Closes with a reset instead of lingering in TIME_WAIT.
+[[nodiscard]] int SockSetNoLinger(SOCKHANDLE sock);
+// TCP no-delay, send and receive buffers of bufBytes, keep-alive and a send time-out.
+[[nodiscard]] int SockSetNodeOptions(SOCKHANDLE sock, uint32_t bufBytes, uint32_t sendTimeoutMs);
+[[nodiscard]] int SockBind(SOCKHANDLE sock, uint32_t ip, uint16_t port);
+[[nodiscard]] int SockListen(SOCKHANDLE sock, uint32_t backlog);
+// The accepted socket (peer address and port through the pointers, which may be null), or
+// INVALID_SOCKET.
+SOCKHANDLE SockAccept(SOCKHANDLE listener, uint32_t* peerIp, uint16_t* peerPort);
+// 1 when connected at once; 0 otherwise, BEXGetSockError() being EINPROGRESS while a
+// non-blocking connect goes on.
+[[nodiscard]] int SockConnect(SOCKHANDLE sock, uint32_t ip, uint16_t port);
+// Waits up to timeoutMs (0: no limit) for a connect in progress to end; 1 when it ended
+// (then SockPendingError tells how), 0 on time-out.
+[[nodiscard]] int SockWaitConnect(SOCKHANDLE sock, uint32_t timeoutMs);
+[[nodiscard]] int SockPendingError(SOCKHANDLE sock, int* error);
+[[nodiscard]] int SockLocalAddr(SOCKHANDLE sock, uint32_t* ip, uint16_t* port);
+[[nodiscard]] int SockPeerAddr(SOCKHANDLE sock, uint32_t* ip, uint16_t* port);
+// One receive: the bytes read (> 0), 0 when the peer closed, -1 on an error; an interrupted
+// receive is repeated. With noWait an empty socket gives -1 and a would-block error.
+[[nodiscard]] int32_t SockRecvOnce(SOCKHANDLE sock, void* buffer, uint32_t size, bool noWait);
+// One send that neither waits nor raises a signal: the bytes sent, or -1.
+int32_t SockSendNoWait(SOCKHANDLE sock, const void* data, uint32_t length);
+// True for the errors of a non-blocking call that found nothing to do.
+bool SockErrWouldBlock(int error);
+// Waits up to timeoutMs (negative: no limit) until one of the sockets is readable (or closed
+// or failed); ready[i] (1/0) tells which. The count of ready sockets, 0 on time-out, -1 on an error
+// (an interrupted wait is an error with EINTR).
+int32_t SockWaitReadable(const SOCKHANDLE* socks, uint8_t* ready, uint32_t count,
+                         int32_t timeoutMs);
 int BexIsLocalHost(uint32_t ip);
 uint32_t BexAddrListGet(uint32_t* ips, uint16_t max);
 struct TBexAdapterInfoAll {
@@ -113,6 +153,27 @@ constexpr int32_t BEX_AF_INET = 2;
 constexpr int32_t BEX_AF_INET6 = 23;
 int BexPton(int32_t family, const char* text, void* out);
 char* BexNtop(int32_t family, const void* address, char* buffer, uint32_t size);
+
+// ---- byte order ----------------------------------------------------------------------
+
+// Host to network order and back (the host is little-endian or big-endian alike).
+constexpr uint16_t BexHtons(uint16_t v) {
+    const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    return std::bit_cast<uint16_t>(b);
+}
+constexpr uint32_t BexHtonl(uint32_t v) {
+    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    return std::bit_cast<uint32_t>(b);
+}
+constexpr uint16_t BexNtohs(uint16_t v) {
+    return BexHtons(v);
+}
+constexpr uint32_t BexNtohl(uint32_t v) {
+    return BexHtonl(v);
+}
+// 127.0.0.1 in network order.
+constexpr uint32_t BEX_LOOPBACK_IP = BexHtonl(0x7F000001);
 
 // ---- ticks and time ----------------------------------------------------------------------
 
