@@ -526,6 +526,43 @@ TEST_F(BexNodeTest, InitTwiceFailsAndQuitStopsPosting) {
     EXPECT_EQ(BexPost(MAKEIID(79, 1), 1, nullptr, 0, 0, 0, 0, 2000), 1);
 }
 
+// The wake-up pair needs no port: a local user who holds every loopback port the platform
+// once searched cannot stop it from starting, and posts still wake the post daemon.
+TEST(BexInitWakePair, TakenLoopbackPortsDoNotStopTheStart) {
+    BexSetTaskPinning(0);
+    std::vector<int> squatted;
+    for (uint16_t port = 20010; port <= 20399; ++port) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = Loopback();
+        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 && listen(s, 1) == 0)
+            squatted.push_back(s);
+        else
+            close(s);
+    }
+    EXPECT_GT(squatted.size(), 300u);
+    ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
+    // A listening node added now is watched at once: the daemon was woken through the pair.
+    SOCKHANDLE listener = BexCreateTcpNode(Loopback(), 0, 1, nullptr);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    sockaddr_in a{};
+    socklen_t len = sizeof(a);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    int c = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(c, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    EXPECT_TRUE(WaitUntil([] {
+        for (uint32_t id = 1; id <= 16; ++id)
+            if (BexIsValidTcpNode(id)) return true;
+        return false;
+    }));
+    close(c);
+    BexQuit();
+    for (int s : squatted) close(s);
+}
+
 TEST(BexInitArgs, BadLimitsAndNamesStartNothing) {
     BexSetTaskPinning(0);
     EXPECT_EQ(BexInit(0, 0, nullptr, 0, 1024), 0);
