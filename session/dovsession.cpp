@@ -1,7 +1,5 @@
 #include "session/dovsession.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -56,19 +54,19 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     ZelLibAppData().SetDriverWnd(GetWnd());
     g_pSession.store(this);
     AddDispatcher(this);
-    m_pUserCtrl = new CZelUserCtrl(this);
-    AddDispatcher(m_pUserCtrl);
+    m_pUserCtrl = std::make_unique<CZelUserCtrl>(this);
+    AddDispatcher(m_pUserCtrl.get());
 }
 
 CDovSession::~CDovSession() {
-    if (IsConnected()) Disconnect();
+    // Calls from here name this class: no derived part exists any longer.
+    if (CDovSession::IsConnected()) (void)CDovSession::Disconnect();  // always 0
     KillReconnectTimer();
     ClearHandlers();
     RemoveDispatcher(this);
     CDovSession* self = this;
     g_pSession.compare_exchange_strong(self, nullptr);
     DestroyControllers();
-    if (IsConnected()) Disconnect();
     ZelLibAppData().SetDriverWnd(nullptr);
     ZelLibAppData().SetNodeId(0);
     ZelAddrbookAppData().SetNodeId(0);
@@ -78,9 +76,8 @@ CDovSession::~CDovSession() {
 
 void CDovSession::DestroyControllers() {
     if (m_pUserCtrl != nullptr) {
-        RemoveDispatcher(m_pUserCtrl);
-        delete m_pUserCtrl;
-        m_pUserCtrl = nullptr;
+        RemoveDispatcher(m_pUserCtrl.get());
+        m_pUserCtrl.reset();
     }
 }
 
@@ -145,7 +142,7 @@ uint16_t CDovSession::GetQemConfCtrlIF(CQemConfCtrlIF*& p) {
     return HandOut(m_pQemConfCtrl, p);
 }
 uint16_t CDovSession::GetUserCtrlIF(CZelUserCtrlIF*& p) {
-    CZelUserCtrlIF* ctrl = m_pUserCtrl;
+    CZelUserCtrlIF* ctrl = m_pUserCtrl.get();
     return HandOut(ctrl, p);
 }
 uint16_t CDovSession::GetConfCtrlIF(CZelConfCtrlIF*& p) {
@@ -193,12 +190,16 @@ uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
         if (dwIp != m_dwLoginIp) Disconnect();
         return ZEL_ERR_LINK_EXISTS;
     }
+    // Without a running platform no node is read: a link opened now would look connected
+    // while every answer is lost.
+    if (IsBexInitd() == 0) return ZEL_ERR_CONNECT;
     uint32_t node = 0;
     if (bOpenLink != 0) {
         uint32_t local = 0;
-        node = BexConnectTcpNode(htonl(dwIp), wPort, m_wHbInterval, m_byHbMisses, 5000, &local, 0);
+        node =
+            BexConnectTcpNode(BexHtonl(dwIp), wPort, m_wHbInterval, m_byHbMisses, 5000, &local, 0);
         m_dwLoginIp = dwIp;
-        m_dwLocalIp = ntohl(local);
+        m_dwLocalIp = BexNtohl(local);
         if (node == 0) return ZEL_ERR_CONNECT;
     }
     SetNode(node);
@@ -343,7 +344,7 @@ uint16_t LoginCode(uint32_t dwRet) {
 
 void CDovSession::OnLoginRsp(CMessage* pMsg) {
     ZelReadRaw(pMsg, &m_tLoginRet, sizeof m_tLoginRet);
-    const uint32_t ret = ntohl(static_cast<uint32_t>(m_tLoginRet.m_emRet));
+    const uint32_t ret = BexNtohl(static_cast<uint32_t>(m_tLoginRet.m_emRet));
     Trace().PrintMsg(ev_ZvLogin_Rsp, emPrintRecvDov,
                      "EmWqLoginQalRet: %u, ErrorCode: %u, ErrorNumber: %d ", ret,
                      m_tLoginRet.m_dwErrorCode, m_tLoginRet.m_byNumber);
@@ -417,7 +418,7 @@ void CDovSession::OnLoginByOtherNty(CMessage* pMsg) {
     uint32_t ip = 0;  // network order
     ZelReadRaw(pMsg, &ip, sizeof ip);
     char dotted[16];
-    DottedIp(ntohl(ip), dotted);
+    DottedIp(BexNtohl(ip), dotted);
     Trace().PrintMsg(ev_DOVLoginByOther_Notify, emPrintRecvDov,
                      "抢登通知(抢占方 IP:  %s ；dwIP=%u )", dotted, ip);
     SendUIMessage(UI_QAL_GRAB_LOGIN, ip, 0);
@@ -464,8 +465,10 @@ uint16_t CDovSession::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabl
     m_dwTabletMode = bTabletMode;
     if (IsConnected()) return ZEL_ERR_LINK_EXISTS;
     uint32_t local = 0;
-    const uint32_t node = BexConnectTcpNode(htonl(dwIp), static_cast<uint16_t>(dwPort),
-                                            m_wHbInterval, m_byHbMisses, 5000, &local, 0);
+    const uint32_t node = IsBexInitd() == 0
+                              ? 0
+                              : BexConnectTcpNode(BexHtonl(dwIp), static_cast<uint16_t>(dwPort),
+                                                  m_wHbInterval, m_byHbMisses, 5000, &local, 0);
     if (node == 0) {
         StartReconnectTimer();
         return ZEL_ERR_CONNECT;

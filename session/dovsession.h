@@ -121,13 +121,12 @@ private:
     uint32_t m_bPlatformWasRunning = 0;
     uint32_t m_dwLocalIp = 0;
     uint32_t m_dwLoginIp = 0;
-    // Controllers, owned. Those of later work stay null; their getters answer
-    // ZEL_ERR_NO_CTRL.
+    // Controllers. Those of later work stay null; their getters answer ZEL_ERR_NO_CTRL.
     CZelAddrbookIF* m_pAddrbook = nullptr;
     CZelConfigIF* m_pConfig = nullptr;
     CZelConfCtrlIF* m_pConfCtrl = nullptr;
     CQemConfCtrlIF* m_pQemConfCtrl = nullptr;
-    CZelUserCtrl* m_pUserCtrl = nullptr;
+    std::unique_ptr<CZelUserCtrl> m_pUserCtrl;
     CZelPortDiagCtrlIF* m_pPortDiagCtrl = nullptr;
     CZelSysCtrlIF* m_pSysCtrl = nullptr;
     CZelCenterCtrlIF* m_pCenterCtrl = nullptr;
