@@ -22,7 +22,7 @@ struct CDispatchPool {
     std::atomic<uint32_t> lastNode{0};
 };
 
-CDispatchPool& D() {
+CDispatchPool& DispatchPool() {
     static auto* d = new CDispatchPool;
     return *d;
 }
@@ -78,7 +78,7 @@ void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
 }
 
 void* DispatchTaskEntry(void*) {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     std::vector<uint8_t> frame;
     for (;;) {
         CMessage* m = nullptr;
@@ -112,7 +112,7 @@ void* DispatchTaskEntry(void*) {
 }  // namespace
 
 void BexNodeDispatch(uint32_t nodeId, CMessage* msg) {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     BexNodeCountSend(nodeId);
     d.lastNode = nodeId;
     if (d.mt.mailbox == nullptr || !BexSndMsg(d.mt.mailbox, &msg, sizeof(msg), 2000)) {
@@ -128,7 +128,7 @@ void BexNodeDispatch(uint32_t nodeId, CMessage* msg) {
 }
 
 int DispatchSysInit(uint32_t maxDispatch) {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     d.maxMsgWaiting = maxDispatch;
     d.msgIncome = d.msgProcessed = d.msgWaitingTop = 0;
     return d.mt.Start("BexDispatchMailBox", maxDispatch, DispatchTaskEntry, "BexDispatchTask", 50,
@@ -138,7 +138,7 @@ int DispatchSysInit(uint32_t maxDispatch) {
 }
 
 void DispatchSysExit() {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     if (d.mt.mailbox == nullptr) return;
     CMessage* m = BexMsgAlloc(0, 0);
     if (m == nullptr) return;
@@ -147,7 +147,7 @@ void DispatchSysExit() {
 }
 
 void BexDispatchShow() {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     uint32_t in = d.msgIncome.load(), done = d.msgProcessed.load();
     BexPrintf(1, 0, "current dipatchtask id %d\n", 0);
     BexPrintf(1, 0, "current send message to node %d\n", d.lastNode.load());
