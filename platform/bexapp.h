@@ -263,8 +263,8 @@ private:
 
 // ---- process-wide operations ---------------------------------------------------------------
 
-int BexSetAppPriority(uint16_t appId, uint8_t priority);
-int BexGetAppPriority(uint16_t appId, uint8_t* priority);
+[[nodiscard]] int BexSetAppPriority(uint16_t appId, uint8_t priority);
+[[nodiscard]] int BexGetAppPriority(uint16_t appId, uint8_t* priority);
 void BexAppEchoTest(uint16_t appId);
 
 // Looks an application up and returns it with its lock held (null for a bad id or an empty
@@ -277,7 +277,7 @@ bool BexAppExists(uint16_t appId);
 uint32_t BexAppPeakWaiting();
 uint32_t BexAppMaxHandleTime();
 // Waits up to ms for the application's task to end after BEX_QUIT; 1 when it ended.
-int BexAppWaitQuit(CApp* app, uint32_t ms);
+[[nodiscard]] int BexAppWaitQuit(CApp* app, uint32_t ms);
 // Posts BEX_QUIT to every application in the pool, takes their tasks out of the registry and
 // waits up to waitMs for each to end.
 void BexAppQuitAll(uint32_t waitMs);

@@ -74,7 +74,7 @@ void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
     BexLog(1, "Bex:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail:%d.\n", node, b[0],
            b[1], b[2], b[3], BEXGetSockError());
     if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %d error\r\n", node);
-    BexCloseNode(node, emNodeCloseSendFail);
+    (void)BexCloseNode(node, emNodeCloseSendFail);  // 0: closed meanwhile by another thread
 }
 
 void* DispatchTaskEntry(void*) {

@@ -166,7 +166,7 @@ void CheckHeartbeat() {
         g.unlock();
         BexLog(1, "Bex: connection daemon checked node %u (%u.%u.%u.%u) disconnect, delete it.\n",
                id, t.b[0], t.b[1], t.b[2], t.b[3]);
-        BexCloseNode(id, emNodeCloseHeartbeat);
+        (void)BexCloseNode(id, emNodeCloseHeartbeat);  // 0: closed meanwhile by another thread
         g.lock();
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/bexmem.h"
 #include "platform/bexnode_private.h"
 #include "platform/bextimer.h"
+#include "platform/bexverify.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
         BexLog(1, "Bex: create  PostDaemon task fail\n");
         return fail("Bex: initial fail\n");
     }
-    BexTaskRegist(s.postDaemon, s.postDaemonId, "BexPostDaemon");
+    ZEL_VERIFY(BexTaskRegist(s.postDaemon, s.postDaemonId, "BexPostDaemon"));
     if (!BexNodePoolInit()) {
         BexConsolePrint("\nBex: node pool initialize fail\n");
         BexLog(1, "Bex: node pool initialize fail\n");

@@ -1,5 +1,6 @@
 #include "platform/bex_private.h"
 #include "platform/bexmem.h"
+#include "platform/bexverify.h"
 
 bool TBexMailboxTask::Start(const char* mailboxName, uint32_t depth, BexTaskEntry entry,
                             const char* taskName, uint8_t priority, uint32_t stackSize) {
@@ -10,7 +11,8 @@ bool TBexMailboxTask::Start(const char* mailboxName, uint32_t depth, BexTaskEntr
         mailbox = nullptr;
         return false;
     }
-    BexTaskRegist(task, taskId, taskName);
+    // Task names are the platform's own constants, all shorter than the registry's limit.
+    ZEL_VERIFY(BexTaskRegist(task, taskId, taskName));
     return true;
 }
 

@@ -31,23 +31,23 @@ using BexTaskEntry = void* (*)(void* param);
 TASKHANDLE BexTaskCreate(BexTaskEntry entry, const char* name, uint8_t priority, uint32_t stackSize,
                          void* param, uint32_t options, uint32_t* taskId);
 void BexTaskExit();
-int BexTaskTerminate(TASKHANDLE task);
-int BexTaskSetPriority(TASKHANDLE task, uint8_t priority);
-int BexTaskGetPriority(TASKHANDLE task, uint8_t* priority);
+[[nodiscard]] int BexTaskTerminate(TASKHANDLE task);
+[[nodiscard]] int BexTaskSetPriority(TASKHANDLE task, uint8_t priority);
+[[nodiscard]] int BexTaskGetPriority(TASKHANDLE task, uint8_t* priority);
 int BexTaskSetNice(int32_t a, int32_t b);
-int BexTaskSuspend(TASKHANDLE task);
-int BexTaskResume(TASKHANDLE task);
+[[nodiscard]] int BexTaskSuspend(TASKHANDLE task);
+[[nodiscard]] int BexTaskResume(TASKHANDLE task);
 TASKHANDLE BexTaskSelfHandle();
 uint32_t BexTaskSelfID();
 int BexTaskHandleVerify(TASKHANDLE task);
-int BexTaskSetAffinity(TASKHANDLE task, uint32_t cpuId, uint8_t kind);
+[[nodiscard]] int BexTaskSetAffinity(TASKHANDLE task, uint32_t cpuId, uint8_t kind);
 void BexTaskDelay(uint32_t ms);
 int BexSetPriRealTime();
 void BexTaskSafe();
 void BexTaskUnsafe();
 
 // Waits up to ms for the task to end; 1 when it ended. Then the handle may be released.
-int BexTaskWait(TASKHANDLE task, uint32_t ms);
+[[nodiscard]] int BexTaskWait(TASKHANDLE task, uint32_t ms);
 // Releases the handle (detaching the thread when it still runs).
 void BexTaskClose(TASKHANDLE task);
 // Pinning of platform threads: on by default in the product; tests switch it off.
@@ -55,7 +55,7 @@ void BexSetTaskPinning(int on);
 int BexGetTaskPinning();
 
 // The task registry: the platform's tasks, newest first.
-int BexTaskRegist(TASKHANDLE task, uint32_t taskId, const char* name);
+[[nodiscard]] int BexTaskRegist(TASKHANDLE task, uint32_t taskId, const char* name);
 void BexTaskUnRegist(uint32_t taskId);
 struct TBexTaskInfo {
     uint32_t taskId;
@@ -70,26 +70,28 @@ uint32_t BexTaskRegCount();
 
 // A queue of whole fixed-size messages, FIFO across writers. It holds as many messages as the
 // original pipe's buffer hint allowed: depth * (messageSize + 24) / messageSize.
-int BexCreateMailbox(const char* name, uint32_t depth, uint32_t messageSize, MAILBOXID* readEnd,
-                     MAILBOXID* writeEnd);
+[[nodiscard]] int BexCreateMailbox(const char* name, uint32_t depth, uint32_t messageSize,
+                                   MAILBOXID* readEnd, MAILBOXID* writeEnd);
 int BexCloseMailbox(MAILBOXID readEnd, MAILBOXID writeEnd);
 // Writes one message; waits up to timeout ms while the mailbox is full (BEX_WAIT_FOREVER: no
 // limit).
-int BexSndMsg(MAILBOXID writeEnd, const void* buffer, uint32_t length, uint32_t timeout);
+[[nodiscard]] int BexSndMsg(MAILBOXID writeEnd, const void* buffer, uint32_t length,
+                            uint32_t timeout);
 // Reads one message; waits up to timeout ms for one (BEX_WAIT_FOREVER: no limit). Fails at
 // once when the mailbox has been closed.
-int BexRcvMsg(MAILBOXID readEnd, uint32_t timeout, void* buffer, uint32_t length, uint32_t* read);
+[[nodiscard]] int BexRcvMsg(MAILBOXID readEnd, uint32_t timeout, void* buffer, uint32_t length,
+                            uint32_t* read);
 uint32_t BexMBAvailMsgs(MAILBOXID readEnd, uint32_t messageSize);
 // Threads waiting inside a read or write of the mailbox (for tests and debug commands).
 uint32_t BexMBWaiters(MAILBOXID mailbox);
 
 // ---- semaphores --------------------------------------------------------------------------
 
-int BexSemBCreate(SEMHANDLE* sem);
-int BexSemCCreate(SEMHANDLE* sem, uint32_t initial, uint32_t maximum);
-int BexSemTake(SEMHANDLE sem);
-int BexSemTakeByTime(SEMHANDLE sem, uint32_t ms);
-int BexSemGive(SEMHANDLE sem);  // 0 when the count is already at its maximum
+[[nodiscard]] int BexSemBCreate(SEMHANDLE* sem);
+[[nodiscard]] int BexSemCCreate(SEMHANDLE* sem, uint32_t initial, uint32_t maximum);
+[[nodiscard]] int BexSemTake(SEMHANDLE sem);
+[[nodiscard]] int BexSemTakeByTime(SEMHANDLE sem, uint32_t ms);
+[[nodiscard]] int BexSemGive(SEMHANDLE sem);  // 0 when the count is already at its maximum
 int BexSemDelete(SEMHANDLE sem);
 
 // ---- sockets -----------------------------------------------------------------------------

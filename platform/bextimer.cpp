@@ -17,6 +17,7 @@
 #include "platform/bexos.h"
 #include "platform/bexpost.h"
 #include "platform/bextimer_private.h"
+#include "platform/bexverify.h"
 
 namespace {
 
@@ -450,14 +451,15 @@ int TimerSysInit() {
     g_timerQuit = false;
     g_timerTask = BexTaskCreate(TimerTask, "BexTimerTask", 40, 204800, nullptr, 0, &g_timerTaskId);
     if (g_timerTask == nullptr) return 0;
-    BexTaskRegist(g_timerTask, g_timerTaskId, "TimerTask");
+    ZEL_VERIFY(BexTaskRegist(g_timerTask, g_timerTaskId, "TimerTask"));
     return 1;
 }
 
 void TimerSysExit() {
     g_timerQuit = true;
     if (g_timerTask != nullptr) {
-        BexTaskWait(g_timerTask, 2000);
+        if (!BexTaskWait(g_timerTask, 2000))
+            BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", "BexTimerTask");
         BexTaskUnRegist(g_timerTaskId);
         BexTaskClose(g_timerTask);
         g_timerTask = nullptr;

@@ -187,7 +187,7 @@ void CDovSession::OnUserMsgParam(win32::WPARAM wParam) {
 uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
                               const char* szPassword, uint32_t bOpenLink) {
     if (IsConnected()) {
-        if (dwIp != m_dwLoginIp) Disconnect();
+        if (dwIp != m_dwLoginIp) (void)Disconnect();  // always 0
         return ZEL_ERR_LINK_EXISTS;
     }
     // Without a running platform no node is read: a link opened now would look connected
@@ -350,7 +350,7 @@ void CDovSession::OnLoginRsp(CMessage* pMsg) {
                      m_tLoginRet.m_dwErrorCode, m_tLoginRet.m_byNumber);
     const uint16_t code = LoginCode(ret);
     SendUIMessage(UI_CONNECT_RSP, code == 0 ? 1 : 0, code);
-    if (code != 0 && m_dwTabletMode == 0) Disconnect();
+    if (code != 0 && m_dwTabletMode == 0) (void)Disconnect();  // always 0
 }
 
 uint16_t CDovSession::LoginIns(uint8_t byIns) {

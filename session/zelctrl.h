@@ -26,14 +26,16 @@ class CDovSession;
 size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size);
 // Decodes the message into `rec` (cleared first; source IID and node copied). Returns what
 // CQvxMsg::Decode returns.
-int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec);
+[[nodiscard]] int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec);
 // Decodes the message and copies its body into `dst` (zeroed first, at most `size` bytes).
 // Returns the source-instance byte of the codec prefix.
 uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size);
 
 // The command steps; pSession must not be null.
-uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen);
-uint16_t ZelPostRaw(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen);
+[[nodiscard]] uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody,
+                                  uint16_t wLen);
+[[nodiscard]] uint16_t ZelPostRaw(CDovSession* pSession, uint16_t wEvent, const void* pBody,
+                                  uint16_t wLen);
 
 template <class Interface>
 class CZelCtrl : public Interface {
@@ -42,11 +44,12 @@ public:
     CDovSession* GetSession() const { return m_pSession; }
 
 protected:
-    uint16_t PostXml(uint16_t wEvent, const void* pBody = nullptr, uint16_t wLen = 0) {
+    [[nodiscard]] uint16_t PostXml(uint16_t wEvent, const void* pBody = nullptr,
+                                   uint16_t wLen = 0) {
         return m_pSession == nullptr ? ZEL_ERR_NO_SESSION
                                      : ZelPostXml(m_pSession, wEvent, pBody, wLen);
     }
-    uint16_t PostRaw(uint16_t wEvent, const void* pBody, uint16_t wLen) {
+    [[nodiscard]] uint16_t PostRaw(uint16_t wEvent, const void* pBody, uint16_t wLen) {
         return m_pSession == nullptr ? ZEL_ERR_NO_SESSION
                                      : ZelPostRaw(m_pSession, wEvent, pBody, wLen);
     }

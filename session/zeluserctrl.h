@@ -12,17 +12,17 @@ public:
     ~CZelUserCtrl() override = default;
 
     void OnTimeOut(uint16_t wEvent) override;
-    uint16_t GetUserList(CUserInfoArray& out) override;
-    uint16_t AddUser(CUserFullInfo* pUser) override;
-    uint16_t ChangePWD(CUserFullInfo* pUser) override;
-    uint16_t DelUser(CUserFullInfo* pUser) override;
+    [[nodiscard]] uint16_t GetUserList(CUserInfoArray& out) override;
+    [[nodiscard]] uint16_t AddUser(CUserFullInfo* pUser) override;
+    [[nodiscard]] uint16_t ChangePWD(CUserFullInfo* pUser) override;
+    [[nodiscard]] uint16_t DelUser(CUserFullInfo* pUser) override;
 
     // The list as kept (digests included); for the controller's own use and tests.
     const CUserInfoArray& GetList() const { return m_cUserList; }
 
 private:
     void RegHandlers();
-    uint16_t SendUserCmd(uint16_t wEvent, CUserFullInfo* pUser);
+    [[nodiscard]] uint16_t SendUserCmd(uint16_t wEvent, CUserFullInfo* pUser);
     void OnModifyRet(CMessage* pMsg);
     void OnUserNotify(CMessage* pMsg);
     void OnLinkBreak(CMessage* pMsg);

@@ -212,7 +212,7 @@ TEST_F(BexNodeTest, FrameSplitIntoSingleBytesIsDeliveredOnce) {
     ASSERT_TRUE(peer->Command("send 0x00460001 0x022a0001 0 0x1234 68656c6c6f split"));
     ASSERT_TRUE(peer->Command("send 0x00460002 0x022a0001 0 0x1235 -"));
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() >= 2; }));
-    BexLogFlush(1000);
+    EXPECT_EQ(BexLogFlush(1000), 1);
     std::vector<Received> got = ReceivedCopy();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].event, 0x1234);
@@ -472,7 +472,7 @@ TEST_F(BexNodeTest, FramesNoPeerMaySendAreDropped) {
     ASSERT_TRUE(peer->Command("send 0x007a0000 0 0 288 -"));         // quit to the node manager
     ASSERT_TRUE(peer->Command("send 0x004b0001 0 0 0x5000 6f6b"));   // an ordinary post
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() >= 1; }));
-    BexLogFlush(1000);
+    EXPECT_EQ(BexLogFlush(1000), 1);
     std::vector<Received> got = ReceivedCopy();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].event, 0x5000);
@@ -512,7 +512,7 @@ TEST_F(BexNodeTest, RawLengthAboveTheCapClosesTheNode) {
 TEST_F(BexNodeTest, InitTwiceFailsAndQuitStopsPosting) {
     ClearOutput();
     EXPECT_EQ(BexInit(0, 0, nullptr, 512, 1024), 0);
-    BexLogFlush(1000);
+    EXPECT_EQ(BexLogFlush(1000), 1);
     EXPECT_NE(Output().find("Bex: Bex had been initiated before.\n"), std::string::npos);
     EXPECT_EQ(IsBexInitd(), 1);
     EXPECT_TRUE(BexAppExists(BEX_NODEMAN_APPID));
@@ -621,7 +621,7 @@ TEST_F(BexLogTest, RotationKeepsThreeNumberedFiles) {
     auto rotations = [&](uint32_t target) {
         for (int i = 0; i < 200 && BexLogFileNo() != target; ++i) {
             BexPrintf(0, 1, "%s\n", line.c_str());
-            BexLogFlush(2000);
+            EXPECT_EQ(BexLogFlush(2000), 1);
         }
         return BexLogFileNo();
     };
@@ -649,13 +649,13 @@ TEST_F(BexLogTest, LevelsDecideTheDestinations) {
     ClearOutput();
     BexLog(21, "hidden line\n");
     BexLog(20, "shown line\n");
-    BexLogFlush(2000);
+    EXPECT_EQ(BexLogFlush(2000), 1);
     BexStopScrnLog();
     BexLog(1, "log while paused\n");
     BexPrintf(1, 0, "print while paused\n");
-    BexLogFlush(2000);
+    EXPECT_EQ(BexLogFlush(2000), 1);
     BexResumeScrnLog();
-    BexLogFlush(2000);
+    EXPECT_EQ(BexLogFlush(2000), 1);
     std::string screen = Output();
     EXPECT_EQ(screen.find("hidden line"), std::string::npos);
     EXPECT_NE(screen.find("shown line"), std::string::npos);
