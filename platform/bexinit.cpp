@@ -110,8 +110,8 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
         return 0;
     }
     if (maxDispatchMessages < 1 || maxDispatchMessages > 10240 || !BexNodeTableInit(maxNodes)) {
-        BexLog(1, "node mem alloc fail, node num[%d]\n", maxNodes);
-        BexConsolePrint("node mem alloc fail, node num[%d]\n", maxNodes);
+        BexLog(1, "node mem alloc fail, node num[%u]\n", maxNodes);
+        BexConsolePrint("node mem alloc fail, node num[%u]\n", maxNodes);
         return 0;
     }
     if (moduleName == nullptr) moduleName = "bex";

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -539,18 +540,18 @@ uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg) {
     uint32_t seq = ++LogSystem().dumpSeq;
     BufWriter w{buffer, bufferLen};
     if (msg->dstaliaslen != 0 && msg->dstalias != nullptr) {
-        w.Add("Message Seq=%d dst: Node=%d App=%d InstAlias=0x", seq, msg->dstnode,
+        w.Add("Message Seq=%u dst: Node=%u App=%d InstAlias=0x", seq, msg->dstnode,
               GETAPP(msg->dstid));
         for (uint8_t i = 0; i < msg->dstaliaslen; ++i) w.Add("%02x", msg->dstalias[i]);
         w.Add("\n");
     } else {
-        w.Add("Message Seq=%d dst: Node=%d App=%d Ins=%d\n", seq, msg->dstnode, GETAPP(msg->dstid),
+        w.Add("Message Seq=%u dst: Node=%u App=%d Ins=%d\n", seq, msg->dstnode, GETAPP(msg->dstid),
               GETINS(msg->dstid));
     }
     const char* name = BexEventDesc(msg->event);
     w.Add("event: %s eventid=%d length=%d\n", name != nullptr ? name : "(null)", msg->event,
           msg->length);
-    w.Add("source: Node=%d App=%d Ins=%d\n", msg->srcnode, GETAPP(msg->srcid), GETINS(msg->srcid));
+    w.Add("source: Node=%u App=%d Ins=%d\n", msg->srcnode, GETAPP(msg->srcid), GETINS(msg->srcid));
     if (msg->length == 0 || msg->content == nullptr) {
         w.Add("\n");
         return w.len;
@@ -559,7 +560,7 @@ uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg) {
     const uint32_t limit = LogSystem().longMsgTrcEnable.load() ? 1136 : 160;
     const uint32_t n = msg->length < limit ? msg->length : limit;
     for (uint32_t row = 0; row < n; row += 16) {
-        uint32_t cnt = n - row < 16 ? n - row : 16;
+        const uint32_t cnt = std::min<uint32_t>(n - row, 16);  // 1..16: row < n
         w.Add("%4xh: ", row);
         char chars[17];
         for (uint32_t i = 0; i < cnt; ++i) {
@@ -670,7 +671,7 @@ void BexLogShow() {
         n = std::snprintf(line, sizeof(line), "logFileOpen=%d, ", l.fileOpen ? 1 : 0);
         if (l.fileOpen)
             n += std::snprintf(line + n, sizeof(line) - n,
-                               "logFileName=\"%s\", maxFileSize=%d, maxFileNum=%d, curFileNo=%d, ",
+                               "logFileName=\"%s\", maxFileSize=%u, maxFileNum=%u, curFileNo=%u, ",
                                l.fileName.c_str(), l.maxFileSize, l.maxFileNum, l.curFileNo);
     }
     n += std::snprintf(line + n, sizeof(line) - n, "scrnLogEnable=%d, longMsgTrcEnable=%d, ",
@@ -678,9 +679,9 @@ void BexLogShow() {
     n += std::snprintf(line + n, sizeof(line) - n, "globScrnLogLevel=%d, globFileLogLevel=%d, ",
                        l.scrnLevel.load(), l.fileLevel.load());
     n += std::snprintf(line + n, sizeof(line) - n,
-                       "msgIncome=%d, msgProcessed=%d, msgDropped=%d, maxMsgWaiting=%d, ",
+                       "msgIncome=%u, msgProcessed=%u, msgDropped=%u, maxMsgWaiting=%u, ",
                        l.msgIncome.load(), l.msgProcessed.load(), l.msgDropped.load(), kMaxWaiting);
-    std::snprintf(line + n, sizeof(line) - n, "scrnLogNum=%d, fileLogNum=%d\n", l.scrnLogNum.load(),
+    std::snprintf(line + n, sizeof(line) - n, "scrnLogNum=%u, fileLogNum=%u\n", l.scrnLogNum.load(),
                   l.fileLogNum.load());
     BexPrintf(1, 0, "%s", line);
 }

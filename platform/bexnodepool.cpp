@@ -93,7 +93,7 @@ int BexCloseNode(uint32_t nodeId, uint8_t reason) {
         std::copy(n.cbIns, n.cbIns + count, inss);
         g.unlock();
         for (uint8_t i = 0; i < count; ++i) {
-            BexPrintf(1, 1, "Bex: post BEX_DISCONNECT message to apps: %d,%d for node: %d\n",
+            BexPrintf(1, 1, "Bex: post BEX_DISCONNECT message to apps: %d,%d for node: %u\n",
                       apps[i], inss[i], nodeId);
             PostDisconnect(nodeId, apps[i], inss[i], 0);
         }

@@ -17,6 +17,7 @@
 
 #include "platform/bexnode_private.h"
 #include "platform/bexnodereader.h"
+#include "platform/bexverify.h"
 
 namespace bexnode {
 
@@ -82,6 +83,7 @@ inline bool NodeIdValid(uint32_t id) {
     return id >= 1 && id <= NodePool().maxNodes;
 }
 inline TNodeEntry& NodeEntry(uint32_t id) {
+    ZEL_VERIFY(NodeIdValid(id));  // callers check the id first
     return NodePool().nodes[id - 1];
 }
 

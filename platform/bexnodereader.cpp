@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/bex_private.h"
+#include "platform/bexverify.h"
 
 static_assert(CBexNodeReader::kPrefixLen < CBexNodeReader::kHeaderLen,
               "the prefix is read into the header buffer");
@@ -107,6 +108,7 @@ CBexNodeReader::EmStatus CBexNodeReader::OnHeader(ISink& sink) {
 }
 
 size_t CBexNodeReader::TakeBody(std::span<const uint8_t> bytes, ISink& sink) {
+    ZEL_VERIFY(m_block != nullptr && m_have < m_need);  // the body steps own a block to fill
     const size_t n = std::min<size_t>(bytes.size(), m_need - m_have);
     // Body and alias (or the raw payload) lie back to back after the record.
     std::memcpy(reinterpret_cast<uint8_t*>(m_block + 1) + m_have, bytes.data(), n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/bexverify.h"
 #include "session/dovsession.h"
 
 size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size) {
@@ -14,6 +15,7 @@ size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size) {
 }
 
 int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec) {
+    ZEL_VERIFY(pMsg != nullptr);  // handlers are called with the message they handle
     rec.Clear();
     rec.m_dwSrcIID = pMsg->srcid;
     rec.m_dwSrcNode = pMsg->srcnode;
@@ -34,6 +36,7 @@ uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size) {
 }
 
 uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen) {
+    ZEL_VERIFY(pSession != nullptr);  // CZelCtrl answers ZEL_ERR_NO_SESSION before this
     CQvxMsg* msg = pSession->GetMsgBuf(true);
     msg->m_wEvent = wEvent;
     msg->SetDstInst(pSession->GetInstance());
@@ -43,6 +46,7 @@ uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, u
 }
 
 uint16_t ZelPostRaw(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen) {
+    ZEL_VERIFY(pSession != nullptr);
     CMessage* raw = pSession->GetRawMsgBuf(true);
     raw->event = wEvent;
     raw->content = static_cast<uint8_t*>(const_cast<void*>(pBody));
