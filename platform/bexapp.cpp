@@ -14,9 +14,10 @@
 
 #include "platform/bex_private.h"
 #include "platform/bexlog.h"
-#include "platform/bexverify.h"
 #include "platform/bexmem.h"
+#include "platform/bexnode.h"
 #include "platform/bexpost.h"
+#include "platform/bexverify.h"
 #include "platform/bextimer_private.h"
 
 namespace {
@@ -398,6 +399,12 @@ void CApp::MsgIncomeNumDec() {
     uint32_t cur = msgInCome.load();
     while (cur > 0 && !msgInCome.compare_exchange_weak(cur, cur - 1)) {
     }
+}
+
+void CApp::MsgProcessedNumInc() {
+    ++msgProcessed;
+    // After the count: a daemon that set the flag before it saw a full mailbox is woken here.
+    if (nodeWaiting.exchange(false)) SockChangeNotify();
 }
 
 uint32_t CApp::GetMsgWaitingNum() const {

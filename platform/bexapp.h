@@ -153,7 +153,8 @@ public:
 
     void MsgIncomeNumInc();
     void MsgIncomeNumDec();
-    void MsgProcessedNumInc() { ++msgProcessed; }
+    // Counts a message taken from the mailbox; wakes the post daemon when a node waits for room.
+    void MsgProcessedNumInc();
     uint32_t GetMsgIncomeNum() const { return msgInCome.load(); }
     uint32_t GetMsgWaitingNum() const;
     void TimerProcessedIncrease() { ++timerProcessed; }
@@ -171,6 +172,9 @@ public:
     std::atomic<uint32_t> timerProcessed{0};
     std::atomic<uint32_t> maxWaiting{0};
     std::atomic<uint32_t> msgdropped{0};
+    // Set by the post daemon when it holds a node's frames because this mailbox was full;
+    // cleared by the application's task, which then wakes the daemon.
+    std::atomic<bool> nodeWaiting{false};
     std::atomic<uint16_t> scrnTraceFlag{0};
     std::atomic<uint16_t> fileTraceFlag{0};
     std::atomic<uint8_t> scrnLogLevel{0};

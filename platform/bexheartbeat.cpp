@@ -145,6 +145,13 @@ void CheckHeartbeat() {
     for (uint32_t id = 1; id <= p.maxNodes; ++id) {
         TNodeEntry& n = NodeEntry(id);
         if (!n.inUse || !n.checkEnabled || n.discTime == 0 || n.rawApp != 0) continue;
+        if (n.paused) {
+            // Not read while its frames wait for a full mailbox: the silence is ours, not the
+            // peer's. The count starts afresh once the node is read again.
+            n.tickCount = 0;
+            n.missCount = 0;
+            continue;
+        }
         if (++n.tickCount < n.discTime) continue;
         n.tickCount = 0;
         if (n.alive) {

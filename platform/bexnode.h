@@ -54,6 +54,8 @@ void SockChangeNotify();
 [[nodiscard]] int BexNodeDiscCBReg(uint32_t nodeId, uint16_t appId, uint16_t instId);
 [[nodiscard]] int BexNodeDiscCBRegQ(uint32_t nodeId, uint16_t appId, uint16_t instId);
 [[nodiscard]] int BexNodeDelDiscCB(uint32_t nodeId, uint16_t appId, uint16_t instId);
+// 1 while the node is not read because its frames wait for room in a full mailbox.
+int BexIsNodePaused(uint32_t nodeId);
 [[nodiscard]] int BexSetHBParam(uint32_t nodeId, uint16_t hbInterval, uint8_t hbMisses);
 int BexIsNodeCheckEnable(uint32_t nodeId);
 void BexEnableNodeCheck(uint32_t nodeId);

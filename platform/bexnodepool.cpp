@@ -342,6 +342,12 @@ int BexGetNodeAddr(uint32_t nodeId, TNodeAddr* addr) {
     return 1;
 }
 
+int BexIsNodePaused(uint32_t nodeId) {
+    if (!NodeIdValid(nodeId)) return 0;
+    std::lock_guard<std::mutex> g(NodePool().lock);
+    return NodeEntry(nodeId).inUse && NodeEntry(nodeId).paused ? 1 : 0;
+}
+
 int BexSetNodeAppId(uint32_t nodeId, uint16_t appId) {
     if (appId < 1 || appId > MAX_APP_NUM || nodeId > NodePool().maxNodes) return 0;
     std::lock_guard<std::mutex> g(NodePool().lock);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,12 @@ constexpr uint32_t kListenRows = 16;   // rows 1..15 are handed out
 constexpr uint32_t kMaxNodes = 10240;  // the largest node table
 constexpr uint32_t kSockBuf = 2 * 1024 * 1024;
 constexpr uint32_t kSendTimeoutMs = 5000;
+
+// A complete frame from a node and the application it goes to.
+struct THeldFrame {
+    CMessage* msg;
+    uint16_t app;
+};
 
 struct TNodeEntry {
     bool inUse = false;
@@ -45,9 +52,14 @@ struct TNodeEntry {
     uint8_t missCount = 0;
     uint16_t rawApp = 0;
     uint32_t generation = 0;  // counts registrations of this row
+    // Set by the post daemon while it holds frames of this node for a full mailbox: the node
+    // is not read meanwhile and the heartbeat does not count the silence.
+    bool paused = false;
     // Touched only by the post daemon: the registration the reader belongs to, and the reader.
     uint32_t rxGen = 0;
     CBexNodeReader reader;
+    // Complete frames waiting, in order, for room in their application's mailbox.
+    std::deque<THeldFrame> held;
 };
 
 struct TListenEntry {

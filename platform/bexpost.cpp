@@ -59,6 +59,21 @@ EmQueueResult BexAppQueueMsg(uint16_t appId, CMessage* msg, bool checkFull, uint
     return result;
 }
 
+EmQueueResult BexAppOfferMsg(uint16_t appId, CMessage* msg, uint32_t timeout) {
+    CApp* app = BexAppLock(appId);
+    if (app != nullptr && app->m_mailbox != nullptr) {
+        // The flag before the count: see CApp::MsgProcessedNumInc.
+        app->nodeWaiting.store(true);
+        const bool full = app->GetMsgWaitingNum() >= app->maxWaiting.load();
+        if (full) {
+            BexAppUnlock(app);
+            return EmQueueResult::full;
+        }
+    }
+    BexAppUnlock(app);
+    return BexAppQueueMsg(appId, msg, false, timeout);
+}
+
 namespace {
 
 // Queues a built block: to the dispatch task for a node, else to the local application.

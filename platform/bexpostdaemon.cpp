@@ -52,7 +52,58 @@ bool RefusedFromWire(const CMessage& m) {
            m.event == BEX_DISCONNECT || m.event == BEX_QUIT;
 }
 
-// Hands the frames of one node to their applications.
+// Logs a frame that could not be queued (the queueing released it).
+void ReportQueueFailure(EmQueueResult result, uint32_t nodeId, const TIpText& t, uint16_t app) {
+    switch (result) {
+        case EmQueueResult::ok:
+        case EmQueueResult::full:
+            return;
+        case EmQueueResult::noApp: {
+            char head[96];
+            std::snprintf(head, sizeof(head),
+                          "\nBex: node %u (%u.%u.%u.%u) recv msg to unexist app%u\n", nodeId,
+                          t.b[0], t.b[1], t.b[2], t.b[3], app);
+            BexLog(255, "%s", head);
+            ++NodePool().failPostApp;
+            return;
+        }
+        case EmQueueResult::writeFailed:
+            BexPrintf(1, 1,
+                      "Bex: NodeMsgRcv, message from node%u (%u.%u.%u.%u) send to app%u failed, "
+                      "discard it.\n",
+                      nodeId, t.b[0], t.b[1], t.b[2], t.b[3], app);
+            return;
+    }
+}
+
+void SetPaused(TNodeEntry& n, bool paused) {
+    std::lock_guard<std::mutex> g(NodePool().lock);
+    n.paused = paused;
+}
+
+// Queues the node's held frames in order while their mailboxes take them; the node stays
+// paused (not read) until every held frame is queued.
+void DeliverHeld(uint32_t nodeId, TNodeEntry& n) {
+    const TIpText t(BexNodeLastIpGet(nodeId));
+    while (!n.held.empty()) {
+        const THeldFrame f = n.held.front();
+        const EmQueueResult r = BexAppOfferMsg(f.app, f.msg, 2000);
+        if (r == EmQueueResult::full) return;
+        n.held.pop_front();
+        ReportQueueFailure(r, nodeId, t, f.app);
+    }
+    SetPaused(n, false);
+}
+
+// Releases the held frames of a connection that is gone.
+void DropHeld(TNodeEntry& n) {
+    for (const THeldFrame& f : n.held) BexFreeMem(f.msg);
+    n.held.clear();
+    SetPaused(n, false);
+}
+
+// Hands the frames of one node to their applications. A frame for a full mailbox is held,
+// with every frame after it, and the node is paused: TCP holds the peer back meanwhile.
 class CNodeDelivery : public CBexNodeReader::ISink {
 public:
     CNodeDelivery(uint32_t nodeId, TNodeEntry& n, uint16_t rawApp, uint32_t peerIp)
@@ -81,7 +132,18 @@ public:
             BexFreeMem(m);
             return;
         }
-        Queue(raw ? m_rawApp : GETAPP(m->dstid), m);
+        const uint16_t app = raw ? m_rawApp : GETAPP(m->dstid);
+        if (!m_node.held.empty()) {
+            m_node.held.push_back(THeldFrame{m, app});  // behind the frames already waiting
+            return;
+        }
+        const EmQueueResult r = BexAppOfferMsg(app, m, 2000);
+        if (r == EmQueueResult::full) {
+            m_node.held.push_back(THeldFrame{m, app});
+            SetPaused(m_node, true);
+            return;
+        }
+        ReportQueueFailure(r, m_nodeId, m_ip, app);
     }
 
     void OnRawSkipped(uint32_t /*payloadLen*/) override {
@@ -89,33 +151,6 @@ public:
     }
 
 private:
-    void Queue(uint16_t app, CMessage* m) {
-        const TIpText& t = m_ip;
-        switch (BexAppQueueMsg(app, m, true, 2000)) {
-            case EmQueueResult::ok:
-                return;
-            case EmQueueResult::noApp: {
-                char head[96];
-                std::snprintf(head, sizeof(head),
-                              "\nBex: node %u (%u.%u.%u.%u) recv msg to unexist app%u\n", m_nodeId,
-                              t.b[0], t.b[1], t.b[2], t.b[3], app);
-                BexLog(255, "%s", head);
-                ++NodePool().failPostApp;
-                return;
-            }
-            case EmQueueResult::full:
-                BexLog(1, "Bex: node%u (%u.%u.%u.%u) recv msg to app%u dropped\n", m_nodeId, t.b[0],
-                       t.b[1], t.b[2], t.b[3], app);
-                return;
-            case EmQueueResult::writeFailed:
-                BexPrintf(1, 1,
-                          "Bex: NodeMsgRcv, message from node%u (%u.%u.%u.%u) send to app%u "
-                          "failed, discard it.\n",
-                          m_nodeId, t.b[0], t.b[1], t.b[2], t.b[3], app);
-                return;
-        }
-    }
-
     const uint32_t m_nodeId;
     TNodeEntry& m_node;
     const uint16_t m_rawApp;
@@ -163,6 +198,7 @@ int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId) {
         // A new connection on this row: whatever the last one left half-read is dropped.
         if (n.reader.MidFrame()) BexLog(1, "Bex: Found an corrupted node!\n");
         n.reader.Restart(nodeId);
+        DropHeld(n);
         n.rxGen = gen;
     }
     const int32_t got = SockRecvOnce(sock, g_recvBuf, kRecvChunk, false);
@@ -243,6 +279,9 @@ void DaemonQuit() {
         n.sock = INVALID_SOCKET;
         n.discCBNum = 0;
         n.reader.Reset();
+        for (const THeldFrame& f : n.held) BexFreeMem(f.msg);
+        n.held.clear();
+        n.paused = false;
     }
     ClosePending(true);
 }
@@ -253,6 +292,24 @@ void DrainWakeUps(CNodePool& p, SOCKHANDLE s) {
     uint8_t buf[512];
     const int32_t n = SockRecvOnce(s, buf, sizeof(buf), true);
     if (n == 0 || (n < 0 && !SockErrWouldBlock(BEXGetSockError()))) p.wakeOut = INVALID_SOCKET;
+}
+
+// Retries the held frames of every paused node; those of a connection that is gone are
+// released. Post daemon only, node lock not held.
+void RetryHeld(CNodePool& p) {
+    for (uint32_t id = 1; id <= p.maxNodes; ++id) {
+        TNodeEntry& n = NodeEntry(id);
+        if (n.held.empty()) continue;
+        bool current;
+        {
+            std::lock_guard<std::mutex> g(p.lock);
+            current = n.inUse && n.generation == n.rxGen;
+        }
+        if (current)
+            DeliverHeld(id, n);
+        else
+            DropHeld(n);
+    }
 }
 
 }  // namespace
@@ -266,6 +323,8 @@ void* PostDaemon(void*) {
     for (;;) {
         if (BexQuitting().load()) break;
         p.selectGuard.lock();
+        // Under the guard: a mailbox that drains from now on wakes the wait below.
+        RetryHeld(p);
         fds.clear();
         owner.clear();
         {
@@ -281,7 +340,9 @@ void* PostDaemon(void*) {
                 owner.push_back(0);
             }
             for (uint32_t id = 1; id <= p.maxNodes; ++id) {
-                if (!NodeEntry(id).inUse || NodeEntry(id).sock == INVALID_SOCKET) continue;
+                const TNodeEntry& n = NodeEntry(id);
+                // A paused node is not read: its frames wait for room in their mailbox.
+                if (!n.inUse || n.sock == INVALID_SOCKET || !n.held.empty()) continue;
                 fds.push_back(NodeEntry(id).sock);
                 owner.push_back(id);
             }

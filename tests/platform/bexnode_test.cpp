@@ -436,6 +436,42 @@ TEST_F(BexNodeTest, SilentPeerIsClosedByTheHeartbeat) {
     EXPECT_EQ(peer->ReadUntil("CLOSED"), "CLOSED");
 }
 
+// A burst into an application that falls behind: the node is paused while the mailbox is
+// full (TCP holds the peer back), its silence is not taken for a dead link, and every
+// message arrives once and in order when the application catches up.
+TEST_F(BexNodeTest, BurstIntoAFullMailboxPausesTheNodeAndArrivesWholeInOrder) {
+    auto& app = Make<App>();
+    Create(app, 90, "Slow", 20);
+    std::atomic<bool> gate{false};
+    app.Inst(1).hook = [&gate](CRecInstance&, CMessage*) {
+        for (int ms = 0; !gate.load() && ms < 30000; ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    ConnectPeer();
+    ASSERT_EQ(BexSetHBParam(node, 1, 2), 1);
+    ASSERT_TRUE(peer->Command("silent on"));
+    const uint32_t kCount = 5000;
+    ASSERT_TRUE(peer->Command("burst 5000 0x005a0001 0x022a0001 0x6001"));
+    ASSERT_TRUE(WaitUntil([this] { return BexIsNodePaused(node) == 1; }));
+    // Well past the heartbeat's limit of two silent intervals, the paused node stays.
+    EXPECT_EQ(TicksUntil([this] { return BexIsValidTcpNode(node) == 0; }, 6), -1);
+    gate = true;
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedCount() >= kCount; }, 20000)) << ReceivedCount();
+    std::vector<Received> got = ReceivedCopy();
+    ASSERT_EQ(got.size(), kCount);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        uint32_t seq = 0;
+        ASSERT_EQ(got[i].body.size(), 8u);
+        std::memcpy(&seq, got[i].body.data() + 4, 4);
+        ASSERT_EQ(seq, i);
+    }
+    EXPECT_EQ(BexIsNodePaused(node), 0);
+    EXPECT_EQ(BexIsValidTcpNode(node), 1);
+    EXPECT_EQ(app.msgdropped.load(), 0u);
+    EXPECT_EQ(BexLogFlush(1000), 1);
+    EXPECT_EQ(Output().find("dropped"), std::string::npos);
+}
+
 TEST_F(BexNodeTest, AnsweringPeerStaysConnected) {
     ConnectPeer();
     ASSERT_EQ(BexSetHBParam(node, 1, 2), 1);
