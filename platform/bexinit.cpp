@@ -156,6 +156,10 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
     return 1;
 }
 
+bool BexIsQuitting() {
+    return BexQuitting().load();
+}
+
 int IsBexInitd() {
     std::lock_guard<std::mutex> g(PlatformState().lock);
     return PlatformState().initialised ? 1 : 0;

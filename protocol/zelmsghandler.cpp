@@ -1,7 +1,9 @@
 #include "protocol/zelmsghandler.h"
 
+#include <chrono>
 #include <utility>
 
+#include "platform/bexinit.h"
 #include "win32/window.h"
 
 CZelLibApp g_cZelLibApp;
@@ -40,7 +42,17 @@ void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
     copy.tHead.outlen = 0;
     copy.tHead.dstalias = nullptr;
     copy.tHead.dstaliaslen = 0;
-    std::lock_guard<std::mutex> guard(m_lock);
+    const size_t bytes = sizeof(TRecvMsg) + copy.abyBody.size();
+    std::unique_lock<std::mutex> guard(m_lock);
+    // Back-pressure: wait for the UI thread to take the queue. The wait looks at the
+    // platform's shut-down now and then, which ends the application's task.
+    while (!m_queue.empty() &&
+           (m_queue.size() >= kMaxQueued || m_queuedBytes + bytes > kMaxQueuedBytes) &&
+           !BexIsQuitting()) {
+        WakeLocked();
+        m_roomCv.wait_for(guard, std::chrono::milliseconds(50));
+    }
+    m_queuedBytes += bytes;
     m_queue.push_back(std::move(copy));
     WakeLocked();
 }
@@ -68,17 +80,23 @@ void CQvxMsgHandler::FetchMsgs(TRecvQueue& out) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         taken.swap(m_queue);
+        m_queuedBytes = 0;
         m_bWakePending = false;
     }
+    m_roomCv.notify_all();
     for (TRecvMsg& m : taken) out.push_back(std::move(m));
 }
 
 void CQvxMsgHandler::ClearQueue() {
     TRecvQueue dropped;
-    std::lock_guard<std::mutex> guard(m_lock);
-    dropped.swap(m_queue);
-    // A wake-up still on its way finds the queue empty; the next arrival posts a new one.
-    m_bWakePending = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        dropped.swap(m_queue);
+        m_queuedBytes = 0;
+        // A wake-up still on its way finds the queue empty; the next arrival posts a new one.
+        m_bWakePending = false;
+    }
+    m_roomCv.notify_all();
 }
 
 size_t CQvxMsgHandler::QueuedCount() {
