@@ -472,6 +472,24 @@ TEST_F(BexNodeTest, BurstIntoAFullMailboxPausesTheNodeAndArrivesWholeInOrder) {
     EXPECT_EQ(Output().find("dropped"), std::string::npos);
 }
 
+// 100,000 small notices in one burst into a 300-deep mailbox: none is lost at the mailbox.
+TEST_F(BexNodeTest, HundredThousandNoticesArriveWholeAndInOrder) {
+    auto& app = Make<App>();
+    Create(app, 91, "Burst", 300);
+    ConnectPeer();
+    const uint32_t kCount = 100000;
+    ASSERT_TRUE(peer->Command("burst 100000 0x005b0001 0x022a0001 0x6002", 60000));
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedCount() >= kCount; }, 60000)) << ReceivedCount();
+    std::vector<Received> got = ReceivedCopy();
+    ASSERT_EQ(got.size(), kCount);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        uint32_t seq = 0;
+        std::memcpy(&seq, got[i].body.data() + 4, 4);
+        ASSERT_EQ(seq, i);
+    }
+    EXPECT_EQ(app.msgdropped.load(), 0u);
+}
+
 TEST_F(BexNodeTest, AnsweringPeerStaysConnected) {
     ConnectPeer();
     ASSERT_EQ(BexSetHBParam(node, 1, 2), 1);
