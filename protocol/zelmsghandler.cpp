@@ -50,8 +50,10 @@ void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
            (m_queue.size() >= kMaxQueued || m_queuedBytes + bytes > kMaxQueuedBytes) &&
            !BexIsQuitting()) {
         WakeLocked();
+        m_bWaitingForRoom = true;
         m_roomCv.wait_for(guard, std::chrono::milliseconds(50));
     }
+    m_bWaitingForRoom = false;
     m_queuedBytes += bytes;
     m_queue.push_back(std::move(copy));
     WakeLocked();

@@ -99,6 +99,8 @@ public:
     size_t QueuedCount();
     // Wake-up messages posted so far (for tests and the status commands).
     uint32_t WakeCount() const { return m_dwWakeCount.load(); }
+    // True while the platform thread waits for room in the queue (for tests and status).
+    bool WaitingForRoom() const { return m_bWaitingForRoom.load(); }
 
 protected:
     explicit CQvxMsgHandler(CZelAppBase& appData) : m_rAppData(appData) {}
@@ -114,6 +116,7 @@ private:
     std::condition_variable m_roomCv;  // signalled when the UI thread empties m_queue
     bool m_bWakePending = false;       // guarded by m_lock: a UM_ZEL_RECVMSG is on its way
     std::atomic<uint32_t> m_dwWakeCount{0};
+    std::atomic<bool> m_bWaitingForRoom{false};
 };
 
 class CZelMsgHandler : public CQvxMsgHandler {

@@ -124,6 +124,25 @@ TEST_F(ZelMsgHandlerTest, FloodFasterThanTheUiIsHeldBackNotQueuedWithoutBound) {
     EXPECT_EQ(BexIsValidTcpNode(m_node), 1);
 }
 
+// Shutting down while the platform thread waits for room ends the application: the wait
+// gives way to the shut-down instead of holding the task.
+TEST_F(ZelMsgHandlerTest, ShutDownWhileTheQueueIsFullEndsTheApplication) {
+    MakeDriver();
+    ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+    Connect(ZelLibAppData(), kZelAppId);
+    ASSERT_TRUE(m_peer->Command("burst 12000 " + std::to_string(kZelIID) + " " +
+                                std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
+    ASSERT_TRUE(bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, 10000));
+    CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
+    ASSERT_TRUE(bextest::WaitUntil([&] { return handler->WaitingForRoom(); }, 5000));
+    BexQuit();
+    EXPECT_TRUE(bextest::WaitUntil([&] { return !handler->WaitingForRoom(); }, 5000));
+    EXPECT_EQ(IsBexInitd(), 0);
+    EXPECT_FALSE(BexAppExists(kZelAppId));
+    ASSERT_EQ(BexLogFlush(1000), 1);
+    EXPECT_EQ(bextest::Output().find("exit failed"), std::string::npos) << bextest::Output();
+}
+
 // A handler that pumps messages (a modal loop) gets the rest of its batch and later arrivals
 // delivered inside, still in arrival order.
 TEST_F(ZelMsgHandlerTest, HandlerThatPumpsKeepsArrivalOrder) {
