@@ -332,7 +332,7 @@ uint32_t BexNodeLocalIpGet(uint32_t nodeId) {
 int BexGetNodeAddr(uint32_t nodeId, TNodeAddr* addr) {
     if (!NodeIdValid(nodeId) || addr == nullptr) return 0;
     std::lock_guard<std::mutex> g(NodePool().lock);
-    TNodeEntry& n = NodeEntry(nodeId);
+    const TNodeEntry& n = NodeEntry(nodeId);
     if (!n.inUse || n.sock == INVALID_SOCKET) return 0;
     TNodeAddr a{};
     if (!SockLocalAddr(n.sock, &a.localIp, &a.localPort) ||
@@ -387,7 +387,7 @@ uint32_t BexNodeLastIp(uint32_t nodeId) {
 SOCKHANDLE BexNodeBeginSend(uint32_t nodeId) {
     if (!NodeIdValid(nodeId)) return INVALID_SOCKET;
     std::lock_guard<std::mutex> g(NodePool().lock);
-    TNodeEntry& n = NodeEntry(nodeId);
+    const TNodeEntry& n = NodeEntry(nodeId);
     if (!n.inUse || n.sock == INVALID_SOCKET) return INVALID_SOCKET;
     NodePool().sendingSock = n.sock;
     return n.sock;

@@ -21,10 +21,11 @@ void BexSetWakePair(SOCKHANDLE in, SOCKHANDLE out) {
 }
 
 void BexWakePostDaemon() {
-    uint8_t frame[BEX_MSG_HEAD_LEN] = {};
-    SOCKHANDLE s = NodePool().wakeIn.load();
+    const SOCKHANDLE s = NodePool().wakeIn.load();
+    if (s == INVALID_SOCKET) return;
+    const uint8_t frame[BEX_MSG_HEAD_LEN] = {};  // a header naming node 0 with no body
     // A full pair means the daemon has wake-ups waiting already.
-    if (s != INVALID_SOCKET) (void)SockSendNoWait(s, frame, sizeof(frame));
+    (void)SockSendNoWait(s, frame, sizeof(frame));
 }
 
 void SockChangeNotify() {
