@@ -68,7 +68,8 @@ CCommonInterface::CCommonInterface() {
 CCommonInterface::~CCommonInterface() {
     JoinConnectThreads();
     WipePassword();
-    if (m_bOwnsSession && m_pSession != nullptr) DestroyDovSession(m_pSession);
+    // Fails only for an object CreateDovSession did not build, which an owned session never is.
+    if (m_bOwnsSession && m_pSession != nullptr) (void)DestroyDovSession(m_pSession);
     if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
 }
 
@@ -108,8 +109,10 @@ void CCommonInterface::InitSession() {
     CDovSessionCtrlIF* pSession = nullptr;
     if (CreateDovSession(pSession) != 0 || pSession == nullptr) return;
     const bool bDesktop = CUIDataMgr::GetInstance()->m_bPcVersion != 0;
-    pSession->InitSession(bDesktop ? kDesktopAppId : kPanelAppId,
-                          bDesktop ? kDesktopTerminalIID : kPanelTerminalIID);
+    // A session whose platform did not start stays attached: its connects fail (27547) and
+    // the login page reports that.
+    (void)pSession->InitSession(bDesktop ? kDesktopAppId : kPanelAppId,
+                                bDesktop ? kDesktopTerminalIID : kPanelTerminalIID);
     AttachSession(pSession);
     m_bOwnsSession = true;
 }
@@ -198,7 +201,7 @@ uint16_t CCommonInterface::GetLoginIP(uint32_t& dwIp) {
 
 uint16_t CCommonInterface::GetLoginResult(TLoginRet& out) {
     if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    m_pSession->GetLoginResult(out);
+    (void)m_pSession->GetLoginResult(out);  // always 0: a copy of the session's record
     return 1;
 }
 

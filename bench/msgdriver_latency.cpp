@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -57,7 +58,7 @@ Link* Setup() {
     static Link* link = [] {
         BexSetTaskPinning(0);
         BexSetScreenSink([](const char*, uint32_t) {});
-        BexInit(0, 0, nullptr, 512, 1024);
+        if (BexInit(0, 0, nullptr, 512, 1024) != 1) std::abort();
         auto* l = new Link;
         l->driver = new CZelMsgDriver;
         l->driver->SetAppId(kAppId);
@@ -85,7 +86,7 @@ void PumpUntilCount(Link* l, int target) {
 }
 
 void PostOnNode(Link* l, uint32_t seq) {
-    BexPost(kIID, kEvent, &seq, 4, l->node, 0x022A0001, 0, 2000);
+    if (BexPost(kIID, kEvent, &seq, 4, l->node, 0x022A0001, 0, 2000) != BEX_OK) std::abort();
 }
 
 void BM_NodeToUiHandler(benchmark::State& state) {

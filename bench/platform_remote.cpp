@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -149,7 +150,7 @@ Server& RemoteServer() {
         BexSetTaskPinning(0);
         BexSetScreenSink([](const char*, uint32_t) {});
         BexSetConsoleSink([](const char*, uint32_t) {});
-        BexInit(0, 0, nullptr, 16, 4096);
+        if (BexInit(0, 0, nullptr, 16, 4096) != 1) std::abort();
         static zTemplate<CSink, 1> sink;
         sink.CreateApp("Sink", kBenchApp, 80, 1024, 0);
         srv->node = BexConnectTcpNode(Loopback(), srv->nodePort, 0, 3, 5000, nullptr, 0);
@@ -182,8 +183,9 @@ uint64_t Echoes() {
 }
 
 void PlatformPost(const std::vector<uint8_t>& body) {
-    BexPost(MAKEIID(kEchoApp, 1), kEvent, body.data(), static_cast<uint16_t>(body.size()),
-            RemoteServer().node, MAKEIID(kBenchApp, 1), 0, 2000);
+    if (BexPost(MAKEIID(kEchoApp, 1), kEvent, body.data(), static_cast<uint16_t>(body.size()),
+                RemoteServer().node, MAKEIID(kBenchApp, 1), 0, 2000) != BEX_OK)
+        std::abort();
 }
 
 std::vector<uint8_t> PlainFrame(const std::vector<uint8_t>& body) {

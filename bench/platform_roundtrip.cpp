@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -71,7 +72,7 @@ void RunPlatformRounds() {
         std::lock_guard<std::mutex> g(g_doneLock);
         g_done = false;
     }
-    BexPost(MAKEIID(kAppA, 1), kStart, nullptr, 0, 0, 0, 0, 2000);
+    if (BexPost(MAKEIID(kAppA, 1), kStart, nullptr, 0, 0, 0, 0, 2000) != BEX_OK) std::abort();
     std::unique_lock<std::mutex> g(g_doneLock);
     g_doneCv.wait(g, [] { return g_done; });
 }

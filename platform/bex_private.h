@@ -26,6 +26,10 @@ void BexSendReplyDeliver(uint32_t fromIID, uint32_t fromNode, const uint8_t* dat
 // Returns BEX_OK or BEX_ERROR; the block is released on failure.
 enum class EmQueueResult { ok, noApp, full, writeFailed };
 EmQueueResult BexAppQueueMsg(uint16_t appId, CMessage* msg, bool checkFull, uint32_t timeout);
+// As BexAppQueueMsg with the full check, for frames from a node: when the mailbox is full the
+// block stays the caller's (EmQueueResult::full, nothing counted as dropped) and the
+// application's task wakes the post daemon once it has taken a message.
+EmQueueResult BexAppOfferMsg(uint16_t appId, CMessage* msg, uint32_t timeout);
 
 // The node half of posting: whether a node is in use, and handing a block to the dispatch task.
 bool BexNodeInUse(uint32_t nodeId);

@@ -15,7 +15,9 @@
 #include "platform/bex_private.h"
 #include "platform/bexlog.h"
 #include "platform/bexmem.h"
+#include "platform/bexnode.h"
 #include "platform/bexpost.h"
+#include "platform/bexverify.h"
 #include "platform/bextimer_private.h"
 
 namespace {
@@ -76,7 +78,8 @@ void DeliverByInstance(CApp* app, CMessage* m, uint16_t& roundRobin) {
                     return;
                 }
             }
-            BexPost(m->srcid, BEX_OVERFLOW, m->content, m->length, m->srcnode, 0, 0, 2000);
+            // Notices to the sender are best effort: a post that fails is logged by the post.
+            (void)BexPost(m->srcid, BEX_OVERFLOW, m->content, m->length, m->srcnode, 0, 0, 2000);
             return;
         }
         case INST_DAEMON:
@@ -86,8 +89,8 @@ void DeliverByInstance(CApp* app, CMessage* m, uint16_t& roundRobin) {
             }
             return;
         case INST_APP_ECHO:
-            BexPost(MAKEIID(app->GetAppId(), 0), BEX_APPCONN_ACK, nullptr, 0, 0, BEX_SYS_IID, 0,
-                    2000);
+            (void)BexPost(MAKEIID(app->GetAppId(), 0), BEX_APPCONN_ACK, nullptr, 0, 0, BEX_SYS_IID,
+                          0, 2000);  // best effort, logged by the post
             return;
         case INST_ALL_ACTIVE_ACK:
         case INST_ALL_ACTIVE:
@@ -96,8 +99,8 @@ void DeliverByInstance(CApp* app, CMessage* m, uint16_t& roundRobin) {
                 if (inst != nullptr && inst->CurState() != 0) Deliver(app, inst, m);
             }
             if (insId == INST_ALL_ACTIVE_ACK)
-                BexPost(m->srcid, BEX_BROADCASTACK, m->content, m->length, m->srcnode, m->dstid,
-                        m->dstnode, 2000);
+                (void)BexPost(m->srcid, BEX_BROADCASTACK, m->content, m->length, m->srcnode,
+                              m->dstid, m->dstnode, 2000);  // best effort, logged by the post
             return;
         default:
             if (insId >= 1 && insId <= n) {
@@ -114,17 +117,18 @@ void DeliverByInstance(CApp* app, CMessage* m, uint16_t& roundRobin) {
     }
 }
 
-// The reply to a synchronous request goes back once the instance has handled it.
+// The reply to a synchronous request goes back once the instance has handled it. A reply that
+// cannot be posted (logged by the post) ends in the requester's time-out.
 void AnswerRequest(CMessage* m) {
     if (m->type == MSG_TYPE_SEND) {
-        BexPostMsg(m->srcid, BEX_SYNC_REPLY, m->output, m->outlen, m->srcnode, m->dstid, m->dstnode,
-                   0, MSG_TYPE_SENDACK, 2000);
+        (void)BexPostMsg(m->srcid, BEX_SYNC_REPLY, m->output, m->outlen, m->srcnode, m->dstid,
+                         m->dstnode, 0, MSG_TYPE_SENDACK, 2000);
     } else if (m->type == MSG_TYPE_BEXSEND) {
         if (m->srcnode == 0)
             BexSendReplyDeliver(m->dstid, 0, m->output, m->outlen);
         else
-            BexPostMsg(m->srcid, BEX_SYNC_REPLY, m->output, m->outlen, m->srcnode, m->dstid,
-                       m->dstnode, 0, MSG_TYPE_BEXSENDACK, 2000);
+            (void)BexPostMsg(m->srcid, BEX_SYNC_REPLY, m->output, m->outlen, m->srcnode, m->dstid,
+                             m->dstnode, 0, MSG_TYPE_BEXSENDACK, 2000);
     }
 }
 
@@ -304,7 +308,7 @@ int CApp::CreateApp(const char* name, uint16_t appId, uint8_t priority, uint16_t
     }
     char regName[40];
     std::snprintf(regName, sizeof(regName), "%s", name);
-    BexTaskRegist(m_hTask, m_dwTaskId, regName);
+    ZEL_VERIFY(BexTaskRegist(m_hTask, m_dwTaskId, regName));  // the name fits: cut above
     return 0;
 }
 
@@ -395,6 +399,12 @@ void CApp::MsgIncomeNumDec() {
     uint32_t cur = msgInCome.load();
     while (cur > 0 && !msgInCome.compare_exchange_weak(cur, cur - 1)) {
     }
+}
+
+void CApp::MsgProcessedNumInc() {
+    ++msgProcessed;
+    // After the count: a daemon that set the flag before it saw a full mailbox is woken here.
+    if (nodeWaiting.exchange(false)) SockChangeNotify();
 }
 
 uint32_t CApp::GetMsgWaitingNum() const {
@@ -621,8 +631,9 @@ void BexAppQuitAll(uint32_t waitMs) {
             if (Pool().apps[id] != nullptr) apps.push_back(Pool().apps[id]);
     }
     for (CApp* app : apps) {
-        BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0,
-                   MSG_TYPE_POST, 2000);
+        // An application that misses its quit is reported by the bounded wait below.
+        (void)BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0,
+                         MSG_TYPE_POST, 2000);
         BexTaskUnRegist(app->m_dwTaskId);
     }
     for (CApp* app : apps) {
@@ -660,5 +671,6 @@ int BexGetAppPriority(uint16_t appId, uint8_t* priority) {
 
 void BexAppEchoTest(uint16_t appId) {
     if (appId < 1 || appId > MAX_APP_NUM) return;
-    BexPost(MAKEIID(appId, INST_APP_ECHO), 0, nullptr, 0, 0, BEX_SYS_IID, 0, 2000);
+    // The answer, or its absence, is what the echo test shows; a failed post is logged.
+    (void)BexPost(MAKEIID(appId, INST_APP_ECHO), 0, nullptr, 0, 0, BEX_SYS_IID, 0, 2000);
 }

@@ -153,7 +153,8 @@ public:
 
     void MsgIncomeNumInc();
     void MsgIncomeNumDec();
-    void MsgProcessedNumInc() { ++msgProcessed; }
+    // Counts a message taken from the mailbox; wakes the post daemon when a node waits for room.
+    void MsgProcessedNumInc();
     uint32_t GetMsgIncomeNum() const { return msgInCome.load(); }
     uint32_t GetMsgWaitingNum() const;
     void TimerProcessedIncrease() { ++timerProcessed; }
@@ -171,6 +172,9 @@ public:
     std::atomic<uint32_t> timerProcessed{0};
     std::atomic<uint32_t> maxWaiting{0};
     std::atomic<uint32_t> msgdropped{0};
+    // Set by the post daemon when it holds a node's frames because this mailbox was full;
+    // cleared by the application's task, which then wakes the daemon.
+    std::atomic<bool> nodeWaiting{false};
     std::atomic<uint16_t> scrnTraceFlag{0};
     std::atomic<uint16_t> fileTraceFlag{0};
     std::atomic<uint8_t> scrnLogLevel{0};
@@ -263,8 +267,8 @@ private:
 
 // ---- process-wide operations ---------------------------------------------------------------
 
-int BexSetAppPriority(uint16_t appId, uint8_t priority);
-int BexGetAppPriority(uint16_t appId, uint8_t* priority);
+[[nodiscard]] int BexSetAppPriority(uint16_t appId, uint8_t priority);
+[[nodiscard]] int BexGetAppPriority(uint16_t appId, uint8_t* priority);
 void BexAppEchoTest(uint16_t appId);
 
 // Looks an application up and returns it with its lock held (null for a bad id or an empty
@@ -277,7 +281,7 @@ bool BexAppExists(uint16_t appId);
 uint32_t BexAppPeakWaiting();
 uint32_t BexAppMaxHandleTime();
 // Waits up to ms for the application's task to end after BEX_QUIT; 1 when it ended.
-int BexAppWaitQuit(CApp* app, uint32_t ms);
+[[nodiscard]] int BexAppWaitQuit(CApp* app, uint32_t ms);
 // Posts BEX_QUIT to every application in the pool, takes their tasks out of the registry and
 // waits up to waitMs for each to end.
 void BexAppQuitAll(uint32_t waitMs);

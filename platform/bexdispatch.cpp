@@ -22,7 +22,7 @@ struct CDispatchPool {
     std::atomic<uint32_t> lastNode{0};
 };
 
-CDispatchPool& D() {
+CDispatchPool& DispatchPool() {
     static auto* d = new CDispatchPool;
     return *d;
 }
@@ -49,16 +49,16 @@ void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
         BexNodeEndSend();
         uint32_t ip = BexNodeLastIpGet(node);
         const auto* b = reinterpret_cast<const uint8_t*>(&ip);
-        BexLog(255, "Bex: dispatch task to node %d (%u.%u.%u.%u) not exists.\n", node, b[0], b[1],
+        BexLog(255, "Bex: dispatch task to node %u (%u.%u.%u.%u) not exists.\n", node, b[0], b[1],
                b[2], b[3]);
         BexNodeCountFailDisp();
         BexFreeMem(m);
         return;
     }
     if (BexSendTrcIsOn()) {
-        BexPrintf(1, 0, "Bex : Start Send a massage to node %d\r\n", node);
+        BexPrintf(1, 0, "Bex : Start Send a massage to node %u\r\n", node);
         char head[64];
-        std::snprintf(head, sizeof(head), "\nBex: message send to node %d\n", node);
+        std::snprintf(head, sizeof(head), "\nBex: message send to node %u\n", node);
         BexTraceMsg(1, 1, head, m);
     }
     Frame(m, frame);
@@ -66,25 +66,25 @@ void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
     int ok = BexSockSend(s, frame.data(), static_cast<uint32_t>(frame.size()), BexTickGet(), node);
     BexNodeEndSend();
     if (ok) {
-        if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %d\r\n", node);
+        if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %u\r\n", node);
         return;
     }
     uint32_t ip = BexNodeLastIpGet(node);
     const auto* b = reinterpret_cast<const uint8_t*>(&ip);
-    BexLog(1, "Bex:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail:%d.\n", node, b[0],
+    BexLog(1, "Bex:  Dispatchtask send message to node %u (%u.%u.%u.%u) fail:%d.\n", node, b[0],
            b[1], b[2], b[3], BEXGetSockError());
-    if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %d error\r\n", node);
-    BexCloseNode(node, emNodeCloseSendFail);
+    if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %u error\r\n", node);
+    (void)BexCloseNode(node, emNodeCloseSendFail);  // 0: closed meanwhile by another thread
 }
 
 void* DispatchTaskEntry(void*) {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     std::vector<uint8_t> frame;
     for (;;) {
         CMessage* m = nullptr;
         uint32_t got = 0;
         if (!BexRcvMsg(d.mt.mailbox, BEX_WAIT_FOREVER, &m, sizeof(m), &got) || m == nullptr) {
-            BexLog(1, "Bex: dispatch task BexRevMsg fail, ret=%d, lenrcv=%d.\n", 0, got);
+            BexLog(1, "Bex: dispatch task BexRevMsg fail, ret=%d, lenrcv=%u.\n", 0, got);
             if (d.mt.mailbox == nullptr) break;
             continue;
         }
@@ -98,7 +98,7 @@ void* DispatchTaskEntry(void*) {
             BexLog(1, "Bex: system error: internal message to out dispatch queue\n");
             BexLog(
                 1,
-                "pMsg srcnode(%d) dstnode(%d) dstid(%d) srcid(%d) type(%d) event(%d) length(%d)\n",
+                "pMsg srcnode(%u) dstnode(%u) dstid(%u) srcid(%u) type(%d) event(%d) length(%d)\n",
                 m->srcnode, m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
             BexFreeMem(m);
             continue;
@@ -112,7 +112,7 @@ void* DispatchTaskEntry(void*) {
 }  // namespace
 
 void BexNodeDispatch(uint32_t nodeId, CMessage* msg) {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     BexNodeCountSend(nodeId);
     d.lastNode = nodeId;
     if (d.mt.mailbox == nullptr || !BexSndMsg(d.mt.mailbox, &msg, sizeof(msg), 2000)) {
@@ -128,7 +128,7 @@ void BexNodeDispatch(uint32_t nodeId, CMessage* msg) {
 }
 
 int DispatchSysInit(uint32_t maxDispatch) {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     d.maxMsgWaiting = maxDispatch;
     d.msgIncome = d.msgProcessed = d.msgWaitingTop = 0;
     return d.mt.Start("BexDispatchMailBox", maxDispatch, DispatchTaskEntry, "BexDispatchTask", 50,
@@ -138,7 +138,7 @@ int DispatchSysInit(uint32_t maxDispatch) {
 }
 
 void DispatchSysExit() {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     if (d.mt.mailbox == nullptr) return;
     CMessage* m = BexMsgAlloc(0, 0);
     if (m == nullptr) return;
@@ -147,13 +147,13 @@ void DispatchSysExit() {
 }
 
 void BexDispatchShow() {
-    CDispatchPool& d = D();
+    CDispatchPool& d = DispatchPool();
     uint32_t in = d.msgIncome.load(), done = d.msgProcessed.load();
     BexPrintf(1, 0, "current dipatchtask id %d\n", 0);
-    BexPrintf(1, 0, "current send message to node %d\n", d.lastNode.load());
-    BexPrintf(1, 0, "maxMsgWaiting %d\n", d.maxMsgWaiting);
-    BexPrintf(1, 0, "msgIncome %d\n", in);
-    BexPrintf(1, 0, "msgProcessed %d\n", done);
-    BexPrintf(1, 0, "msgWaiting %d\n", in > done ? in - done : 0);
-    BexPrintf(1, 0, "msgWaitingTop %d\n", d.msgWaitingTop.load());
+    BexPrintf(1, 0, "current send message to node %u\n", d.lastNode.load());
+    BexPrintf(1, 0, "maxMsgWaiting %u\n", d.maxMsgWaiting);
+    BexPrintf(1, 0, "msgIncome %u\n", in);
+    BexPrintf(1, 0, "msgProcessed %u\n", done);
+    BexPrintf(1, 0, "msgWaiting %u\n", in > done ? in - done : 0);
+    BexPrintf(1, 0, "msgWaitingTop %u\n", d.msgWaitingTop.load());
 }

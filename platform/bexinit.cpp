@@ -1,12 +1,6 @@
 // BexInit and BexQuit: the order in which the platform's tasks start and stop.
 #include "platform/bexinit.h"
 
-#include <arpa/inet.h>
-#include <errno.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -17,6 +11,7 @@
 #include "platform/bexmem.h"
 #include "platform/bexnode_private.h"
 #include "platform/bextimer.h"
+#include "platform/bexverify.h"
 
 namespace {
 
@@ -30,10 +25,9 @@ struct InitState {
     TASKHANDLE postDaemon = nullptr;
     uint32_t postDaemonId = 0;
     SOCKHANDLE wakeIn = INVALID_SOCKET, wakeOut = INVALID_SOCKET;
-    uint16_t nextListenPort = 20010, nextClientPort = 20210;
 };
 
-InitState& S() {
+InitState& PlatformState() {
     static auto* s = new InitState;
     return *s;
 }
@@ -50,113 +44,21 @@ const struct {
     {291, "BEX_APPCONN_ACK"},
 };
 
-uint32_t Loopback() {
-    return htonl(INADDR_LOOPBACK);
-}
-
-// The wake-up pair: a loopback connection whose accepted end the post daemon watches. The
-// listening end is on 127.0.0.1 only and takes nothing but its own client. Both ends close
-// with a reset, so that no closed pair lingers in TIME_WAIT holding its ports: processes that
-// start one after another search the same port ranges.
-void NoLinger(SOCKHANDLE s) {
-    linger l{1, 0};
-    setsockopt(s, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
-}
-
-SOCKHANDLE OpenWakeListener(InitState& s, uint16_t* port) {
-    for (; s.nextListenPort <= 20199; ++s.nextListenPort) {
-        SOCKHANDLE l = CreateTcpNodeNoRegist(Loopback(), s.nextListenPort, 1);
-        if (l != INVALID_SOCKET) {
-            *port = s.nextListenPort++;
-            return l;
-        }
-    }
-    return INVALID_SOCKET;
-}
-
-// Connects a client bound to the next free port from 20210 to the listener; the client, or
-// INVALID_SOCKET with *fatal set when the failure is not a busy address.
-SOCKHANDLE ConnectWakeClient(InitState& s, uint16_t listenPort, uint16_t* clientPort, bool* fatal) {
-    *fatal = false;
-    for (; s.nextClientPort <= 20399; ++s.nextClientPort) {
-        SOCKHANDLE c = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (c < 0) break;
-        NoLinger(c);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(s.nextClientPort);
-        a.sin_addr.s_addr = Loopback();
-        if (bind(c, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
-            close(c);
-            continue;
-        }
-        BexLog(1, "internal client sock %d bind to port %d\n", c, s.nextClientPort);
-        BexConsolePrint("internal client sock %d %d\n", c, s.nextClientPort);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(listenPort);
-        to.sin_addr.s_addr = Loopback();
-        if (connect(c, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0) {
-            *clientPort = s.nextClientPort++;
-            return c;
-        }
-        int err = errno;
-        close(c);
-        if (err != EADDRINUSE && err != EADDRNOTAVAIL) {
-            BexLog(1, "Bex: connect to internal error\n");
-            BexLog(1, "Bex: initial fail\n");
-            BexConsolePrint("\nBex: connect to internal error:%d\n", err);
-            *fatal = true;
-            return INVALID_SOCKET;
-        }
-        BexConsolePrint("\nconnect fail try again\n");
-    }
-    BexLog(1, "Bex: initial fail\n");
-    BexLog(1, "Bex: bind internal client sock fail\n");
-    *fatal = true;
-    return INVALID_SOCKET;
-}
-
+// The wake-up pair: a connected pair of local sockets, one end written by SockChangeNotify,
+// the other watched by the post daemon. Nothing outside this process can reach or take it.
 bool CreateWakePair(InitState& s) {
-    uint16_t listenPort = 0;
-    SOCKHANDLE listener = OpenWakeListener(s, &listenPort);
-    if (listener == INVALID_SOCKET) {
+    SOCKHANDLE in = INVALID_SOCKET, out = INVALID_SOCKET;
+    if (!SockPairCreate(&in, &out)) {
         BexLog(1, "Bex: create internal listen sock fail\n");
         BexLog(1, "Bex: initial fail\n");
         BexConsolePrint("\ncreate internal listen socket fail\n");
         return false;
     }
-    BexLog(1, "internal listen sock %d\n", listener);
-    BexConsolePrint("internal listen port:%d\n", listenPort);
-    uint16_t clientPort = 0;
-    bool fatal = false;
-    SOCKHANDLE client = ConnectWakeClient(s, listenPort, &clientPort, &fatal);
-    if (client == INVALID_SOCKET) {
-        close(listener);
-        return false;
-    }
-    // Accept only the connection that comes from our own client's address and port.
-    SOCKHANDLE accepted = INVALID_SOCKET;
-    for (int tries = 0; tries < 16 && accepted == INVALID_SOCKET; ++tries) {
-        sockaddr_in peer{};
-        socklen_t len = sizeof(peer);
-        SOCKHANDLE a = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-        if (a < 0) break;
-        NoLinger(a);
-        if (peer.sin_addr.s_addr == Loopback() && ntohs(peer.sin_port) == clientPort)
-            accepted = a;
-        else
-            close(a);
-    }
-    close(listener);
-    if (accepted == INVALID_SOCKET) {
-        close(client);
-        BexLog(1, "Bex: connect to internal error\n");
-        return false;
-    }
-    s.wakeIn = client;
-    s.wakeOut = accepted;
-    BexSetWakePair(client, accepted);
+    BexLog(1, "internal listen sock %d\n", out);
+    BexLog(1, "internal client sock %d\n", in);
+    s.wakeIn = in;
+    s.wakeOut = out;
+    BexSetWakePair(in, out);
     return true;
 }
 
@@ -166,8 +68,10 @@ void CleanUp(InitState& s) {
     BexAppQuitAll(2000);
     DispatchSysExit();
     BexWakePostDaemon();
+    bool daemonGone = true;  // the post daemon no longer watches the wake-up pair
     if (s.postDaemon != nullptr) {
-        if (!BexTaskWait(s.postDaemon, 2000))
+        daemonGone = BexTaskWait(s.postDaemon, 2000) != 0;
+        if (!daemonGone)
             BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", "BexPostDaemon");
         BexTaskUnRegist(s.postDaemonId);
         BexTaskClose(s.postDaemon);
@@ -185,8 +89,12 @@ void CleanUp(InitState& s) {
         after = info.taskId;
     }
     BexSetWakePair(INVALID_SOCKET, INVALID_SOCKET);
-    if (s.wakeIn != INVALID_SOCKET) close(s.wakeIn);
-    s.wakeIn = s.wakeOut = INVALID_SOCKET;  // the accepted end is closed by the post daemon
+    // Closing fails only for a descriptor that is not open; nothing is left to do then.
+    if (s.wakeIn != INVALID_SOCKET) (void)SockClose(s.wakeIn);
+    // A daemon that did not end may still wait on its end: that descriptor is left open rather
+    // than reused under it.
+    if (daemonGone && s.wakeOut != INVALID_SOCKET) (void)SockClose(s.wakeOut);
+    s.wakeIn = s.wakeOut = INVALID_SOCKET;
     BexDescClear();
     BexMemRelease();
 }
@@ -195,15 +103,15 @@ void CleanUp(InitState& s) {
 
 int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, uint32_t maxNodes,
             uint32_t maxDispatchMessages) {
-    InitState& s = S();
+    InitState& s = PlatformState();
     std::unique_lock<std::mutex> g(s.lock);
     if (s.initialised) {
         BexLog(1, "Bex: Bex had been initiated before.\n");
         return 0;
     }
     if (maxDispatchMessages < 1 || maxDispatchMessages > 10240 || !BexNodeTableInit(maxNodes)) {
-        BexLog(1, "node mem alloc fail, node num[%d]\n", maxNodes);
-        BexConsolePrint("node mem alloc fail, node num[%d]\n", maxNodes);
+        BexLog(1, "node mem alloc fail, node num[%u]\n", maxNodes);
+        BexConsolePrint("node mem alloc fail, node num[%u]\n", maxNodes);
         return 0;
     }
     if (moduleName == nullptr) moduleName = "bex";
@@ -236,7 +144,7 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
         BexLog(1, "Bex: create  PostDaemon task fail\n");
         return fail("Bex: initial fail\n");
     }
-    BexTaskRegist(s.postDaemon, s.postDaemonId, "BexPostDaemon");
+    ZEL_VERIFY(BexTaskRegist(s.postDaemon, s.postDaemonId, "BexPostDaemon"));
     if (!BexNodePoolInit()) {
         BexConsolePrint("\nBex: node pool initialize fail\n");
         BexLog(1, "Bex: node pool initialize fail\n");
@@ -248,13 +156,17 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
     return 1;
 }
 
+bool BexIsQuitting() {
+    return BexQuitting().load();
+}
+
 int IsBexInitd() {
-    std::lock_guard<std::mutex> g(S().lock);
-    return S().initialised ? 1 : 0;
+    std::lock_guard<std::mutex> g(PlatformState().lock);
+    return PlatformState().initialised ? 1 : 0;
 }
 
 void BexQuit() {
-    InitState& s = S();
+    InitState& s = PlatformState();
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.initialised) return;
     BexConsolePrint("Bex:  User quit Bex, please wait...\n");
@@ -274,25 +186,25 @@ void BexTelAuthor(const char* userName, const char* password) {
         BexPrintf(1, 1, "Bex: telnet password is too long!\n");
         return;
     }
-    std::lock_guard<std::mutex> g(S().lock);
-    S().telUser = user;
-    S().telPassword = pass;
+    std::lock_guard<std::mutex> g(PlatformState().lock);
+    PlatformState().telUser = user;
+    PlatformState().telPassword = pass;
 }
 
 bool BexTelCheckAuthor(const char* userName, const char* password) {
-    std::lock_guard<std::mutex> g(S().lock);
-    return userName != nullptr && password != nullptr && S().telUser == userName &&
-           S().telPassword == password;
+    std::lock_guard<std::mutex> g(PlatformState().lock);
+    return userName != nullptr && password != nullptr && PlatformState().telUser == userName &&
+           PlatformState().telPassword == password;
 }
 
 const char* BexModuleName() {
     static thread_local std::string copy;
-    std::lock_guard<std::mutex> g(S().lock);
-    copy = S().moduleName;
+    std::lock_guard<std::mutex> g(PlatformState().lock);
+    copy = PlatformState().moduleName;
     return copy.c_str();
 }
 
 uint16_t BexTelnetPort() {
-    std::lock_guard<std::mutex> g(S().lock);
-    return S().telnetPort;
+    std::lock_guard<std::mutex> g(PlatformState().lock);
+    return PlatformState().telnetPort;
 }

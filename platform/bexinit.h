@@ -5,9 +5,11 @@
 
 // Starts the platform: log task, dispatch task, wake-up pair, timer task, post daemon, node
 // table and node manager. 1 on success, 0 on failure (also when it already runs).
-int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, uint32_t maxNodes,
-            uint32_t maxDispatchMessages);
+[[nodiscard]] int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName,
+                          uint32_t maxNodes, uint32_t maxDispatchMessages);
 int IsBexInitd();
+// True from the start of a shut-down (or a failed start) until the next start; takes no lock.
+bool BexIsQuitting();
 // Stops every task of the platform and every application; nothing when not started.
 void BexQuit();
 // The telnet shell's credentials (each shorter than 20 characters).

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -70,13 +71,13 @@ struct CBexLog {
     std::shared_mutex gate;
 };
 
-CBexLog& L() {
+CBexLog& LogSystem() {
     static auto* l = new CBexLog;
     return *l;
 }
 
 void Console(const char* text) {
-    BexOutputSink sink = L().consoleSink.load();
+    BexOutputSink sink = LogSystem().consoleSink.load();
     sink(text, static_cast<uint32_t>(std::strlen(text)));
 }
 
@@ -192,7 +193,7 @@ void Output(CBexLog& l, uint8_t kind, uint32_t screen, uint32_t file, const char
 }
 
 void* LogTask(void*) {
-    CBexLog& l = L();
+    CBexLog& l = LogSystem();
     for (;;) {
         TLogQueueItem* item = nullptr;
         uint32_t got = 0;
@@ -229,7 +230,7 @@ void* LogTask(void*) {
 
 void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text, uint32_t length) {
     if (!screen && !file) return;
-    CBexLog& l = L();
+    CBexLog& l = LogSystem();
     if (length >= kMaxText + 1) {
         const char* tooLong = "Bex: log message too long to output.\n";
         Console(tooLong);
@@ -290,7 +291,7 @@ struct DescTables {
     char* apps[MAX_APP_NUM] = {};
 };
 
-DescTables& D() {
+DescTables& DescNames() {
     static auto* d = new DescTables;
     return *d;
 }
@@ -336,8 +337,8 @@ void BexDumpPrintf(uint32_t screen, uint32_t file, const char* format, ...) {
 }
 
 void BexLog(uint8_t level, const char* format, ...) {
-    uint32_t screen = level <= L().scrnLevel.load() ? 1 : 0;
-    uint32_t file = level <= L().fileLevel.load() ? 1 : 0;
+    uint32_t screen = level <= LogSystem().scrnLevel.load() ? 1 : 0;
+    uint32_t file = level <= LogSystem().fileLevel.load() ? 1 : 0;
     va_list ap;
     va_start(ap, format);
     FormatAndQueue(0, screen, file, format, ap);
@@ -364,7 +365,7 @@ void BexConsolePrint(const char* format, ...) {
 }
 
 int LogSysInit() {
-    CBexLog& l = L();
+    CBexLog& l = LogSystem();
     if (l.running.load()) return 1;
     l.msgIncome = 0;
     l.msgProcessed = 0;
@@ -382,7 +383,7 @@ int LogSysInit() {
 }
 
 void LogSysExit() {
-    CBexLog& l = L();
+    CBexLog& l = LogSystem();
     if (!l.running.load() || l.mt.mailbox == nullptr) return;
     auto* item = static_cast<TLogQueueItem*>(BexAllocMem(sizeof(TLogQueueItem)));
     if (item == nullptr) return;
@@ -393,7 +394,7 @@ void LogSysExit() {
 }
 
 int BexLogFlush(uint32_t ms) {
-    CBexLog& l = L();
+    CBexLog& l = LogSystem();
     uint32_t waited = 0;
     while (l.running.load() && l.msgProcessed.load() < l.msgIncome.load()) {
         if (waited >= ms) return 0;
@@ -405,7 +406,7 @@ int BexLogFlush(uint32_t ms) {
 
 int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum) {
     if (fileName == nullptr || fileName[0] == '\0' || std::strlen(fileName) >= 200) return 0;
-    CBexLog& l = L();
+    CBexLog& l = LogSystem();
     std::lock_guard<std::mutex> g(l.fileLock);
     if (l.fileOpen) return 0;
     if (!PrepareLogFolder()) {
@@ -436,7 +437,7 @@ int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum) {
 }
 
 int BexCloseLogFile() {
-    CBexLog& l = L();
+    CBexLog& l = LogSystem();
     std::lock_guard<std::mutex> g(l.fileLock);
     if (!l.fileOpen) return 0;
     if (l.file != nullptr) std::fclose(l.file);
@@ -447,14 +448,14 @@ int BexCloseLogFile() {
 
 void BexSetScrnLogLevel(uint16_t appId, uint8_t level) {
     if (appId == 0)
-        L().scrnLevel = level;
+        LogSystem().scrnLevel = level;
     else
         ForApp(appId, [&](CApp& a) { a.scrnLogLevel = level; });
 }
 
 void BexSetFileLogLevel(uint16_t appId, uint8_t level) {
     if (appId == 0)
-        L().fileLevel = level;
+        LogSystem().fileLevel = level;
     else
         ForApp(appId, [&](CApp& a) { a.fileLogLevel = level; });
 }
@@ -466,14 +467,14 @@ void BexSetLogLevel(uint16_t appId, uint8_t fileLevel, uint8_t scrnLevel) {
 
 void BexSetScrnTrcFlag(uint16_t appId, uint16_t flags) {
     if (appId == 0)
-        L().scrnTrcFlag = flags;
+        LogSystem().scrnTrcFlag = flags;
     else
         ForApp(appId, [&](CApp& a) { a.scrnTraceFlag = flags; });
 }
 
 void BexSetFileTrcFlag(uint16_t appId, uint16_t flags) {
     if (appId == 0)
-        L().fileTrcFlag = flags;
+        LogSystem().fileTrcFlag = flags;
     else
         ForApp(appId, [&](CApp& a) { a.fileTraceFlag = flags; });
 }
@@ -492,50 +493,50 @@ void BexTrcAllOff() {
 }
 
 void BexSendTrcOn() {
-    L().sendTrc = true;
+    LogSystem().sendTrc = true;
 }
 void BexSendTrcOff() {
-    L().sendTrc = false;
+    LogSystem().sendTrc = false;
 }
 void BexRcvTrcOn() {
-    L().rcvTrc = true;
+    LogSystem().rcvTrc = true;
 }
 void BexRcvTrcOff() {
-    L().rcvTrc = false;
+    LogSystem().rcvTrc = false;
 }
 void BexStopScrnLog() {
-    L().scrnLogEnable = false;
+    LogSystem().scrnLogEnable = false;
 }
 void BexResumeScrnLog() {
-    L().scrnLogEnable = true;
+    LogSystem().scrnLogEnable = true;
 }
 void BexMsgDumpSet(uint32_t on) {
-    L().longMsgTrcEnable = on != 0;
+    LogSystem().longMsgTrcEnable = on != 0;
 }
 uint8_t BexGetScrnLogLevel() {
-    return L().scrnLevel.load();
+    return LogSystem().scrnLevel.load();
 }
 uint8_t BexGetFileLogLevel() {
-    return L().fileLevel.load();
+    return LogSystem().fileLevel.load();
 }
 uint16_t BexGetScrnTrcFlag() {
-    return L().scrnTrcFlag.load();
+    return LogSystem().scrnTrcFlag.load();
 }
 uint16_t BexGetFileTrcFlag() {
-    return L().fileTrcFlag.load();
+    return LogSystem().fileTrcFlag.load();
 }
 bool BexSendTrcIsOn() {
-    return L().sendTrc.load();
+    return LogSystem().sendTrc.load();
 }
 bool BexRcvTrcIsOn() {
-    return L().rcvTrc.load();
+    return LogSystem().rcvTrc.load();
 }
 
 void BexSetScreenSink(BexOutputSink sink) {
-    L().screenSink = sink != nullptr ? sink : StdoutSink;
+    LogSystem().screenSink = sink != nullptr ? sink : StdoutSink;
 }
 void BexSetConsoleSink(BexOutputSink sink) {
-    L().consoleSink = sink != nullptr ? sink : StdoutSink;
+    LogSystem().consoleSink = sink != nullptr ? sink : StdoutSink;
 }
 
 // ---- message dumps -------------------------------------------------------------------------
@@ -585,30 +586,30 @@ uint32_t MsgDump2Buf(char* buffer, uint32_t bufferLen, const CMessage* msg) {
         if (bufferLen >= 6001) Console("Bex: MsgDump2Buf bufLen too long.\n");
         return 0;
     }
-    uint32_t seq = ++L().dumpSeq;
+    uint32_t seq = ++LogSystem().dumpSeq;
     BufWriter w{buffer, bufferLen};
     if (msg->dstaliaslen != 0 && msg->dstalias != nullptr) {
-        w.Add("Message Seq=%d dst: Node=%d App=%d InstAlias=0x", seq, msg->dstnode,
+        w.Add("Message Seq=%u dst: Node=%u App=%d InstAlias=0x", seq, msg->dstnode,
               GETAPP(msg->dstid));
         for (uint8_t i = 0; i < msg->dstaliaslen; ++i) w.Add("%02x", msg->dstalias[i]);
         w.Add("\n");
     } else {
-        w.Add("Message Seq=%d dst: Node=%d App=%d Ins=%d\n", seq, msg->dstnode, GETAPP(msg->dstid),
+        w.Add("Message Seq=%u dst: Node=%u App=%d Ins=%d\n", seq, msg->dstnode, GETAPP(msg->dstid),
               GETINS(msg->dstid));
     }
     const char* name = BexEventDesc(msg->event);
     w.Add("event: %s eventid=%d length=%d\n", name != nullptr ? name : "(null)", msg->event,
           msg->length);
-    w.Add("source: Node=%d App=%d Ins=%d\n", msg->srcnode, GETAPP(msg->srcid), GETINS(msg->srcid));
+    w.Add("source: Node=%u App=%d Ins=%d\n", msg->srcnode, GETAPP(msg->srcid), GETINS(msg->srcid));
     if (msg->length == 0 || msg->content == nullptr) {
         w.Add("\n");
         return w.len;
     }
     const bool masked = BodyCarriesSecret(msg);
-    const uint32_t limit = L().longMsgTrcEnable.load() ? 1136 : 160;
+    const uint32_t limit = LogSystem().longMsgTrcEnable.load() ? 1136 : 160;
     const uint32_t n = msg->length < limit ? msg->length : limit;
     for (uint32_t row = 0; row < n; row += 16) {
-        uint32_t cnt = n - row < 16 ? n - row : 16;
+        const uint32_t cnt = std::min<uint32_t>(n - row, 16);  // 1..16: row < n
         w.Add("%4xh: ", row);
         char chars[17];
         for (uint32_t i = 0; i < cnt; ++i) {
@@ -654,15 +655,15 @@ void BexAddEventDesc(const char* name, uint16_t eventId) {
     if (name == nullptr || eventId == 0xFFFF) return;
     char* copy = PoolCopy(name);
     if (copy == nullptr) return;
-    std::lock_guard<std::mutex> g(D().lock);
-    if (D().events[eventId] != nullptr) BexFreeMem(D().events[eventId]);
-    D().events[eventId] = copy;
+    std::lock_guard<std::mutex> g(DescNames().lock);
+    if (DescNames().events[eventId] != nullptr) BexFreeMem(DescNames().events[eventId]);
+    DescNames().events[eventId] = copy;
 }
 
 const char* BexEventDesc(uint16_t eventId) {
     if (eventId == 0xFFFF) return nullptr;
-    std::lock_guard<std::mutex> g(D().lock);
-    return D().events[eventId];
+    std::lock_guard<std::mutex> g(DescNames().lock);
+    return DescNames().events[eventId];
 }
 
 void BexEventDescShow(uint16_t eventId) {
@@ -678,42 +679,42 @@ void BexAppDescAdd(uint16_t appId, const char* text) {
     if (appId < 1 || appId > MAX_APP_NUM || text == nullptr) return;
     char* copy = PoolCopy(text);
     if (copy == nullptr) return;
-    std::lock_guard<std::mutex> g(D().lock);
-    if (D().apps[appId - 1] != nullptr) BexFreeMem(D().apps[appId - 1]);
-    D().apps[appId - 1] = copy;
+    std::lock_guard<std::mutex> g(DescNames().lock);
+    if (DescNames().apps[appId - 1] != nullptr) BexFreeMem(DescNames().apps[appId - 1]);
+    DescNames().apps[appId - 1] = copy;
 }
 
 const char* BexAppDesc(uint16_t appId) {
     if (appId < 1 || appId > MAX_APP_NUM) return nullptr;
-    std::lock_guard<std::mutex> g(D().lock);
-    return D().apps[appId - 1];
+    std::lock_guard<std::mutex> g(DescNames().lock);
+    return DescNames().apps[appId - 1];
 }
 
 void BexDescClear() {
-    std::lock_guard<std::mutex> g(D().lock);
-    for (auto& e : D().events) {
+    std::lock_guard<std::mutex> g(DescNames().lock);
+    for (auto& e : DescNames().events) {
         if (e != nullptr) BexFreeMem(e);
         e = nullptr;
     }
-    for (auto& a : D().apps) {
+    for (auto& a : DescNames().apps) {
         if (a != nullptr) BexFreeMem(a);
         a = nullptr;
     }
 }
 
 uint32_t BexFileLogNum() {
-    return L().fileLogNum.load();
+    return LogSystem().fileLogNum.load();
 }
 uint32_t BexScrnLogNum() {
-    return L().scrnLogNum.load();
+    return LogSystem().scrnLogNum.load();
 }
 uint32_t BexLogFileNo() {
-    std::lock_guard<std::mutex> g(L().fileLock);
-    return L().curFileNo;
+    std::lock_guard<std::mutex> g(LogSystem().fileLock);
+    return LogSystem().curFileNo;
 }
 
 void BexLogShow() {
-    CBexLog& l = L();
+    CBexLog& l = LogSystem();
     char line[1024];
     int n;
     {
@@ -721,7 +722,7 @@ void BexLogShow() {
         n = std::snprintf(line, sizeof(line), "logFileOpen=%d, ", l.fileOpen ? 1 : 0);
         if (l.fileOpen)
             n += std::snprintf(line + n, sizeof(line) - n,
-                               "logFileName=\"%s\", maxFileSize=%d, maxFileNum=%d, curFileNo=%d, ",
+                               "logFileName=\"%s\", maxFileSize=%u, maxFileNum=%u, curFileNo=%u, ",
                                l.fileName.c_str(), l.maxFileSize, l.maxFileNum, l.curFileNo);
     }
     n += std::snprintf(line + n, sizeof(line) - n, "scrnLogEnable=%d, longMsgTrcEnable=%d, ",
@@ -729,9 +730,9 @@ void BexLogShow() {
     n += std::snprintf(line + n, sizeof(line) - n, "globScrnLogLevel=%d, globFileLogLevel=%d, ",
                        l.scrnLevel.load(), l.fileLevel.load());
     n += std::snprintf(line + n, sizeof(line) - n,
-                       "msgIncome=%d, msgProcessed=%d, msgDropped=%d, maxMsgWaiting=%d, ",
+                       "msgIncome=%u, msgProcessed=%u, msgDropped=%u, maxMsgWaiting=%u, ",
                        l.msgIncome.load(), l.msgProcessed.load(), l.msgDropped.load(), kMaxWaiting);
-    std::snprintf(line + n, sizeof(line) - n, "scrnLogNum=%d, fileLogNum=%d\n", l.scrnLogNum.load(),
+    std::snprintf(line + n, sizeof(line) - n, "scrnLogNum=%u, fileLogNum=%u\n", l.scrnLogNum.load(),
                   l.fileLogNum.load());
     BexPrintf(1, 0, "%s", line);
 }

@@ -29,8 +29,8 @@ void BexConsolePrint(const char* format, ...) __attribute__((format(printf, 1, 2
 
 int LogSysInit();
 void LogSysExit();  // queues the end item; the log task closes the file and ends
-int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum);
-int BexCloseLogFile();
+[[nodiscard]] int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum);
+[[nodiscard]] int BexCloseLogFile();
 
 void BexSetScrnLogLevel(uint16_t appId, uint8_t level);
 void BexSetFileLogLevel(uint16_t appId, uint8_t level);
@@ -89,4 +89,4 @@ using BexOutputSink = void (*)(const char* text, uint32_t length);
 void BexSetScreenSink(BexOutputSink sink);
 void BexSetConsoleSink(BexOutputSink sink);
 // Blocks until every line queued so far has been written (or ms passed); 1 when done.
-int BexLogFlush(uint32_t ms);
+[[nodiscard]] int BexLogFlush(uint32_t ms);

@@ -1,8 +1,6 @@
-#include <errno.h>
-#include <sys/socket.h>
-
 #include "platform/bex_private.h"
 #include "platform/bexmem.h"
+#include "platform/bexverify.h"
 
 bool TBexMailboxTask::Start(const char* mailboxName, uint32_t depth, BexTaskEntry entry,
                             const char* taskName, uint8_t priority, uint32_t stackSize) {
@@ -13,7 +11,8 @@ bool TBexMailboxTask::Start(const char* mailboxName, uint32_t depth, BexTaskEntr
         mailbox = nullptr;
         return false;
     }
-    BexTaskRegist(task, taskId, taskName);
+    // Task names are the platform's own constants, all shorter than the registry's limit.
+    ZEL_VERIFY(BexTaskRegist(task, taskId, taskName));
     return true;
 }
 
@@ -34,29 +33,4 @@ bool TBexMailboxTask::Stop(void* endItem, uint32_t waitMs) {
     BexCloseMailbox(mailbox, mailbox);
     mailbox = nullptr;
     return true;
-}
-
-int BexSendAll(SOCKHANDLE sock, const void* data, uint32_t length, int* lastError) {
-    if (lastError != nullptr) *lastError = 0;
-    if (sock == INVALID_SOCKET || (data == nullptr && length != 0)) return 0;
-    const auto* p = static_cast<const uint8_t*>(data);
-    int attempts = 0;
-    while (length > 0) {
-        ssize_t n = send(sock, p, length, MSG_NOSIGNAL);
-        if (n > 0) {
-            p += n;
-            length -= static_cast<uint32_t>(n);
-            attempts = 0;
-            continue;
-        }
-        int err = n < 0 ? errno : EPIPE;
-        if (err == EINTR) continue;
-        if ((err == EAGAIN || err == EWOULDBLOCK || err == ENOBUFS) && ++attempts < 3) {
-            BexTaskDelay(50);
-            continue;
-        }
-        if (lastError != nullptr) *lastError = err;
-        return 0;
-    }
-    return 1;
 }

@@ -8,11 +8,11 @@
 #include "platform/bexnode.h"
 
 // Allocates the node table once (later starts keep it); 0 for a count outside 1..10240.
-int BexNodeTableInit(uint32_t maxNodes);
+[[nodiscard]] int BexNodeTableInit(uint32_t maxNodes);
 // Creates the node manager application and posts BEX_POWERON to it; 1 on success.
-int BexNodePoolInit();
+[[nodiscard]] int BexNodePoolInit();
 // Closes a node for a reason, posting the disconnect notices first; 1 when a node was closed.
-int BexCloseNode(uint32_t nodeId, uint8_t reason);
+[[nodiscard]] int BexCloseNode(uint32_t nodeId, uint8_t reason);
 
 // The wake-up pair: the connecting end (written by SockChangeNotify) and the accepted end
 // (watched by the post daemon).

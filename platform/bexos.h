@@ -4,6 +4,7 @@
 // few debugging commands). Yes/no results: 1 success, 0 failure.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // ---- handles -----------------------------------------------------------------------------
@@ -30,23 +31,23 @@ using BexTaskEntry = void* (*)(void* param);
 TASKHANDLE BexTaskCreate(BexTaskEntry entry, const char* name, uint8_t priority, uint32_t stackSize,
                          void* param, uint32_t options, uint32_t* taskId);
 void BexTaskExit();
-int BexTaskTerminate(TASKHANDLE task);
-int BexTaskSetPriority(TASKHANDLE task, uint8_t priority);
-int BexTaskGetPriority(TASKHANDLE task, uint8_t* priority);
+[[nodiscard]] int BexTaskTerminate(TASKHANDLE task);
+[[nodiscard]] int BexTaskSetPriority(TASKHANDLE task, uint8_t priority);
+[[nodiscard]] int BexTaskGetPriority(TASKHANDLE task, uint8_t* priority);
 int BexTaskSetNice(int32_t a, int32_t b);
-int BexTaskSuspend(TASKHANDLE task);
-int BexTaskResume(TASKHANDLE task);
+[[nodiscard]] int BexTaskSuspend(TASKHANDLE task);
+[[nodiscard]] int BexTaskResume(TASKHANDLE task);
 TASKHANDLE BexTaskSelfHandle();
 uint32_t BexTaskSelfID();
 int BexTaskHandleVerify(TASKHANDLE task);
-int BexTaskSetAffinity(TASKHANDLE task, uint32_t cpuId, uint8_t kind);
+[[nodiscard]] int BexTaskSetAffinity(TASKHANDLE task, uint32_t cpuId, uint8_t kind);
 void BexTaskDelay(uint32_t ms);
 int BexSetPriRealTime();
 void BexTaskSafe();
 void BexTaskUnsafe();
 
 // Waits up to ms for the task to end; 1 when it ended. Then the handle may be released.
-int BexTaskWait(TASKHANDLE task, uint32_t ms);
+[[nodiscard]] int BexTaskWait(TASKHANDLE task, uint32_t ms);
 // Releases the handle (detaching the thread when it still runs).
 void BexTaskClose(TASKHANDLE task);
 // Pinning of platform threads: on by default in the product; tests switch it off.
@@ -54,7 +55,7 @@ void BexSetTaskPinning(int on);
 int BexGetTaskPinning();
 
 // The task registry: the platform's tasks, newest first.
-int BexTaskRegist(TASKHANDLE task, uint32_t taskId, const char* name);
+[[nodiscard]] int BexTaskRegist(TASKHANDLE task, uint32_t taskId, const char* name);
 void BexTaskUnRegist(uint32_t taskId);
 struct TBexTaskInfo {
     uint32_t taskId;
@@ -69,26 +70,28 @@ uint32_t BexTaskRegCount();
 
 // A queue of whole fixed-size messages, FIFO across writers. It holds as many messages as the
 // original pipe's buffer hint allowed: depth * (messageSize + 24) / messageSize.
-int BexCreateMailbox(const char* name, uint32_t depth, uint32_t messageSize, MAILBOXID* readEnd,
-                     MAILBOXID* writeEnd);
+[[nodiscard]] int BexCreateMailbox(const char* name, uint32_t depth, uint32_t messageSize,
+                                   MAILBOXID* readEnd, MAILBOXID* writeEnd);
 int BexCloseMailbox(MAILBOXID readEnd, MAILBOXID writeEnd);
 // Writes one message; waits up to timeout ms while the mailbox is full (BEX_WAIT_FOREVER: no
 // limit).
-int BexSndMsg(MAILBOXID writeEnd, const void* buffer, uint32_t length, uint32_t timeout);
+[[nodiscard]] int BexSndMsg(MAILBOXID writeEnd, const void* buffer, uint32_t length,
+                            uint32_t timeout);
 // Reads one message; waits up to timeout ms for one (BEX_WAIT_FOREVER: no limit). Fails at
 // once when the mailbox has been closed.
-int BexRcvMsg(MAILBOXID readEnd, uint32_t timeout, void* buffer, uint32_t length, uint32_t* read);
+[[nodiscard]] int BexRcvMsg(MAILBOXID readEnd, uint32_t timeout, void* buffer, uint32_t length,
+                            uint32_t* read);
 uint32_t BexMBAvailMsgs(MAILBOXID readEnd, uint32_t messageSize);
 // Threads waiting inside a read or write of the mailbox (for tests and debug commands).
 uint32_t BexMBWaiters(MAILBOXID mailbox);
 
 // ---- semaphores --------------------------------------------------------------------------
 
-int BexSemBCreate(SEMHANDLE* sem);
-int BexSemCCreate(SEMHANDLE* sem, uint32_t initial, uint32_t maximum);
-int BexSemTake(SEMHANDLE sem);
-int BexSemTakeByTime(SEMHANDLE sem, uint32_t ms);
-int BexSemGive(SEMHANDLE sem);  // 0 when the count is already at its maximum
+[[nodiscard]] int BexSemBCreate(SEMHANDLE* sem);
+[[nodiscard]] int BexSemCCreate(SEMHANDLE* sem, uint32_t initial, uint32_t maximum);
+[[nodiscard]] int BexSemTake(SEMHANDLE sem);
+[[nodiscard]] int BexSemTakeByTime(SEMHANDLE sem, uint32_t ms);
+[[nodiscard]] int BexSemGive(SEMHANDLE sem);  // 0 when the count is already at its maximum
 int BexSemDelete(SEMHANDLE sem);
 
 // ---- sockets -----------------------------------------------------------------------------
@@ -101,6 +104,45 @@ int SockSend(SOCKHANDLE sock, const void* data, uint32_t length);
 int SockRecv(SOCKHANDLE sock, void* buffer, uint32_t size, uint32_t* received);
 int BEXGetSockError();
 int BEXSetSockNoBlock(SOCKHANDLE sock);  // 0 on success
+int BEXSetSockBlock(SOCKHANDLE sock);    // 0 on success
+
+// Stream sockets for nodes and the platform's own links. IPv4 addresses are u32 in network
+// byte order, ports in host order. Results are 1/0 unless said otherwise; after a failure
+// BEXGetSockError() tells why. Every socket is created close-on-exec.
+SOCKHANDLE SockTcpCreate();  // INVALID_SOCKET on failure
+// A connected pair of local stream sockets that no other process can reach (the wake-up pair).
+[[nodiscard]] int SockPairCreate(SOCKHANDLE* first, SOCKHANDLE* second);
+[[nodiscard]] int SockSetReuseAddr(SOCKHANDLE sock);
+// Closes with a reset instead of lingering in TIME_WAIT.
+[[nodiscard]] int SockSetNoLinger(SOCKHANDLE sock);
+// TCP no-delay, send and receive buffers of bufBytes, keep-alive and a send time-out.
+[[nodiscard]] int SockSetNodeOptions(SOCKHANDLE sock, uint32_t bufBytes, uint32_t sendTimeoutMs);
+[[nodiscard]] int SockBind(SOCKHANDLE sock, uint32_t ip, uint16_t port);
+[[nodiscard]] int SockListen(SOCKHANDLE sock, uint32_t backlog);
+// The accepted socket (peer address and port through the pointers, which may be null), or
+// INVALID_SOCKET.
+SOCKHANDLE SockAccept(SOCKHANDLE listener, uint32_t* peerIp, uint16_t* peerPort);
+// 1 when connected at once; 0 otherwise, BEXGetSockError() being EINPROGRESS while a
+// non-blocking connect goes on.
+[[nodiscard]] int SockConnect(SOCKHANDLE sock, uint32_t ip, uint16_t port);
+// Waits up to timeoutMs (0: no limit) for a connect in progress to end; 1 when it ended
+// (then SockPendingError tells how), 0 on time-out.
+[[nodiscard]] int SockWaitConnect(SOCKHANDLE sock, uint32_t timeoutMs);
+[[nodiscard]] int SockPendingError(SOCKHANDLE sock, int* error);
+[[nodiscard]] int SockLocalAddr(SOCKHANDLE sock, uint32_t* ip, uint16_t* port);
+[[nodiscard]] int SockPeerAddr(SOCKHANDLE sock, uint32_t* ip, uint16_t* port);
+// One receive: the bytes read (> 0), 0 when the peer closed, -1 on an error; an interrupted
+// receive is repeated. With noWait an empty socket gives -1 and a would-block error.
+[[nodiscard]] int32_t SockRecvOnce(SOCKHANDLE sock, void* buffer, uint32_t size, bool noWait);
+// One send that neither waits nor raises a signal: the bytes sent, or -1.
+int32_t SockSendNoWait(SOCKHANDLE sock, const void* data, uint32_t length);
+// True for the errors of a non-blocking call that found nothing to do.
+bool SockErrWouldBlock(int error);
+// Waits up to timeoutMs (negative: no limit) until one of the sockets is readable (or closed
+// or failed); ready[i] (1/0) tells which. The count of ready sockets, 0 on time-out, -1 on an error
+// (an interrupted wait is an error with EINTR).
+int32_t SockWaitReadable(const SOCKHANDLE* socks, uint8_t* ready, uint32_t count,
+                         int32_t timeoutMs);
 int BexIsLocalHost(uint32_t ip);
 uint32_t BexAddrListGet(uint32_t* ips, uint16_t max);
 struct TBexAdapterInfoAll {
@@ -113,6 +155,27 @@ constexpr int32_t BEX_AF_INET = 2;
 constexpr int32_t BEX_AF_INET6 = 23;
 int BexPton(int32_t family, const char* text, void* out);
 char* BexNtop(int32_t family, const void* address, char* buffer, uint32_t size);
+
+// ---- byte order ----------------------------------------------------------------------
+
+// Host to network order and back (the host is little-endian or big-endian alike).
+constexpr uint16_t BexHtons(uint16_t v) {
+    const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    return std::bit_cast<uint16_t>(b);
+}
+constexpr uint32_t BexHtonl(uint32_t v) {
+    const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    return std::bit_cast<uint32_t>(b);
+}
+constexpr uint16_t BexNtohs(uint16_t v) {
+    return BexHtons(v);
+}
+constexpr uint32_t BexNtohl(uint32_t v) {
+    return BexHtonl(v);
+}
+// 127.0.0.1 in network order.
+constexpr uint32_t BEX_LOOPBACK_IP = BexHtonl(0x7F000001);
 
 // ---- ticks and time ----------------------------------------------------------------------
 

@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/bex_private.h"
 #include "platform/bexlog.h"
@@ -30,6 +33,31 @@ int SockShutdown(SOCKHANDLE sock, uint32_t how) {
     if (sock == INVALID_SOCKET || how > 2) return 0;
     static const int kHow[] = {SHUT_RD, SHUT_WR, SHUT_RDWR};
     return shutdown(sock, kHow[how]) == 0 ? 1 : 0;
+}
+
+int BexSendAll(SOCKHANDLE sock, const void* data, uint32_t length, int* lastError) {
+    if (lastError != nullptr) *lastError = 0;
+    if (sock == INVALID_SOCKET || (data == nullptr && length != 0)) return 0;
+    const auto* p = static_cast<const uint8_t*>(data);
+    int attempts = 0;
+    while (length > 0) {
+        ssize_t n = send(sock, p, length, MSG_NOSIGNAL);
+        if (n > 0) {
+            p += n;
+            length -= static_cast<uint32_t>(n);
+            attempts = 0;
+            continue;
+        }
+        int err = n < 0 ? errno : EPIPE;
+        if (err == EINTR) continue;
+        if ((err == EAGAIN || err == EWOULDBLOCK || err == ENOBUFS) && ++attempts < 3) {
+            BexTaskDelay(50);
+            continue;
+        }
+        if (lastError != nullptr) *lastError = err;
+        return 0;
+    }
+    return 1;
 }
 
 int SockSend(SOCKHANDLE sock, const void* data, uint32_t length) {
@@ -64,6 +92,145 @@ int BEXSetSockNoBlock(SOCKHANDLE sock) {
     int flags = fcntl(sock, F_GETFL, 0);
     if (flags < 0) return -1;
     return fcntl(sock, F_SETFL, flags | O_NONBLOCK) == 0 ? 0 : -1;
+}
+
+int BEXSetSockBlock(SOCKHANDLE sock) {
+    int flags = fcntl(sock, F_GETFL, 0);
+    if (flags < 0) return -1;
+    return fcntl(sock, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : -1;
+}
+
+namespace {
+
+sockaddr_in Ipv4(uint32_t ip, uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = ip;
+    return a;
+}
+
+template <class T>
+int SetOpt(SOCKHANDLE sock, int level, int name, const T& value) {
+    return setsockopt(sock, level, name, &value, sizeof(value)) == 0 ? 1 : 0;
+}
+
+using NameGetter = int (*)(int, sockaddr*, socklen_t*);
+int AddrOf(NameGetter get, SOCKHANDLE sock, uint32_t* ip, uint16_t* port) {
+    sockaddr_in a{};
+    socklen_t len = sizeof(a);
+    if (get(sock, reinterpret_cast<sockaddr*>(&a), &len) != 0) return 0;
+    if (ip != nullptr) *ip = a.sin_addr.s_addr;
+    if (port != nullptr) *port = ntohs(a.sin_port);
+    return 1;
+}
+
+}  // namespace
+
+SOCKHANDLE SockTcpCreate() {
+    SOCKHANDLE s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return s < 0 ? INVALID_SOCKET : s;
+}
+
+int SockPairCreate(SOCKHANDLE* first, SOCKHANDLE* second) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;
+    *first = fds[0];
+    *second = fds[1];
+    return 1;
+}
+
+int SockSetReuseAddr(SOCKHANDLE sock) {
+    return SetOpt(sock, SOL_SOCKET, SO_REUSEADDR, 1);
+}
+
+int SockSetNoLinger(SOCKHANDLE sock) {
+    return SetOpt(sock, SOL_SOCKET, SO_LINGER, linger{1, 0});
+}
+
+int SockSetNodeOptions(SOCKHANDLE sock, uint32_t bufBytes, uint32_t sendTimeoutMs) {
+    const int buf = static_cast<int>(bufBytes);
+    const timeval tv{static_cast<time_t>(sendTimeoutMs / 1000),
+                     static_cast<suseconds_t>(sendTimeoutMs % 1000 * 1000)};
+    return SetOpt(sock, IPPROTO_TCP, TCP_NODELAY, 1) && SetOpt(sock, SOL_SOCKET, SO_SNDBUF, buf) &&
+                   SetOpt(sock, SOL_SOCKET, SO_RCVBUF, buf) &&
+                   SetOpt(sock, SOL_SOCKET, SO_KEEPALIVE, 1) &&
+                   SetOpt(sock, SOL_SOCKET, SO_SNDTIMEO, tv)
+               ? 1
+               : 0;
+}
+
+int SockBind(SOCKHANDLE sock, uint32_t ip, uint16_t port) {
+    sockaddr_in a = Ipv4(ip, port);
+    return bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 ? 1 : 0;
+}
+
+int SockListen(SOCKHANDLE sock, uint32_t backlog) {
+    return listen(sock, static_cast<int>(backlog)) == 0 ? 1 : 0;
+}
+
+SOCKHANDLE SockAccept(SOCKHANDLE listener, uint32_t* peerIp, uint16_t* peerPort) {
+    sockaddr_in peer{};
+    socklen_t len = sizeof(peer);
+    SOCKHANDLE s = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+    if (s < 0) return INVALID_SOCKET;
+    if (peerIp != nullptr) *peerIp = peer.sin_addr.s_addr;
+    if (peerPort != nullptr) *peerPort = ntohs(peer.sin_port);
+    return s;
+}
+
+int SockConnect(SOCKHANDLE sock, uint32_t ip, uint16_t port) {
+    sockaddr_in a = Ipv4(ip, port);
+    return connect(sock, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 ? 1 : 0;
+}
+
+int SockWaitConnect(SOCKHANDLE sock, uint32_t timeoutMs) {
+    pollfd pfd{sock, POLLIN | POLLOUT, 0};
+    int r;
+    do {
+        r = poll(&pfd, 1, timeoutMs == 0 ? -1 : static_cast<int>(timeoutMs));
+    } while (r < 0 && errno == EINTR);
+    return r > 0 ? 1 : 0;
+}
+
+int SockPendingError(SOCKHANDLE sock, int* error) {
+    socklen_t len = sizeof(*error);
+    return getsockopt(sock, SOL_SOCKET, SO_ERROR, error, &len) == 0 ? 1 : 0;
+}
+
+int SockLocalAddr(SOCKHANDLE sock, uint32_t* ip, uint16_t* port) {
+    return AddrOf(getsockname, sock, ip, port);
+}
+
+int SockPeerAddr(SOCKHANDLE sock, uint32_t* ip, uint16_t* port) {
+    return AddrOf(getpeername, sock, ip, port);
+}
+
+int32_t SockRecvOnce(SOCKHANDLE sock, void* buffer, uint32_t size, bool noWait) {
+    ssize_t n;
+    do {
+        n = recv(sock, buffer, size, noWait ? MSG_DONTWAIT : 0);
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? -1 : static_cast<int32_t>(n);
+}
+
+int32_t SockSendNoWait(SOCKHANDLE sock, const void* data, uint32_t length) {
+    ssize_t n = send(sock, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return n < 0 ? -1 : static_cast<int32_t>(n);
+}
+
+bool SockErrWouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+int32_t SockWaitReadable(const SOCKHANDLE* socks, uint8_t* ready, uint32_t count,
+                         int32_t timeoutMs) {
+    thread_local std::vector<pollfd> fds;
+    fds.resize(count);
+    for (uint32_t i = 0; i < count; ++i) fds[i] = pollfd{socks[i], POLLIN, 0};
+    int r = poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : timeoutMs);
+    for (uint32_t i = 0; i < count; ++i) ready[i] = r > 0 && fds[i].revents != 0 ? 1 : 0;
+    return r;
 }
 
 uint32_t BexAddrListGet(uint32_t* ips, uint16_t max) {

@@ -10,6 +10,7 @@
 #include "platform/bexlog.h"
 #include "platform/bexmem.h"
 #include "platform/bexos.h"
+#include "platform/bexverify.h"
 
 std::atomic<bool>& BexQuitting() {
     static std::atomic<bool> quitting{false};
@@ -56,6 +57,21 @@ EmQueueResult BexAppQueueMsg(uint16_t appId, CMessage* msg, bool checkFull, uint
     }
     BexAppUnlock(app);
     return result;
+}
+
+EmQueueResult BexAppOfferMsg(uint16_t appId, CMessage* msg, uint32_t timeout) {
+    CApp* app = BexAppLock(appId);
+    if (app != nullptr && app->m_mailbox != nullptr) {
+        // The flag before the count: see CApp::MsgProcessedNumInc.
+        app->nodeWaiting.store(true);
+        const bool full = app->GetMsgWaitingNum() >= app->maxWaiting.load();
+        if (full) {
+            BexAppUnlock(app);
+            return EmQueueResult::full;
+        }
+    }
+    BexAppUnlock(app);
+    return BexAppQueueMsg(appId, msg, false, timeout);
 }
 
 namespace {
@@ -219,7 +235,7 @@ struct SendState {
 SendState& Send() {
     static SendState* s = [] {
         auto* st = new SendState;
-        BexSemCCreate(&st->replySem, 0, 1);
+        ZEL_VERIFY(BexSemCCreate(&st->replySem, 0, 1));  // fails only for bad arguments
         return st;
     }();
     return *s;
@@ -279,7 +295,7 @@ void BexSendReplyDeliver(uint32_t fromIID, uint32_t fromNode, const uint8_t* dat
             if (length != 0 && data != nullptr) std::memcpy(s.buffer, data, length);
             s.length = data != nullptr ? length : 0;
             s.arrived = true;
-            BexSemGive(s.replySem);
+            (void)BexSemGive(s.replySem);  // 0: given already, which is all the waiter needs
             return;
         }
     }

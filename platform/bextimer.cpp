@@ -17,6 +17,7 @@
 #include "platform/bexos.h"
 #include "platform/bexpost.h"
 #include "platform/bextimer_private.h"
+#include "platform/bexverify.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ struct TimerQueue {
     std::atomic<uint32_t> active{0}, killed{0}, reorder{0}, dropped{0};
 };
 
-TimerQueue& Q() {
+TimerQueue& TimerWheel() {
     static TimerQueue* q = [] {
         auto* t = new TimerQueue;
         auto init = [](TmBlk* s, int n) {
@@ -288,7 +289,7 @@ void FreeAllQueued(TimerQueue& q) {
 }
 
 void* TimerTask(void*) {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     for (uint32_t round = 0; !g_timerQuit.load() && !BexQuitting().load(); ++round) {
         {
             std::lock_guard<std::mutex> g(q.lock);
@@ -343,7 +344,7 @@ void KillMatching(TimerQueue& q, TmBlk* slots, int n, uint16_t appId) {
 TmBlk* TimerNewRelative(uint16_t appId, uint16_t instId, uint16_t timerNo, uint32_t ms,
                         uint32_t param, const void* paramBlock, uint16_t paramLen, uint32_t kind,
                         CInstance* infoOwner) {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     void* copy = nullptr;
     if (kind == 1) {
         copy = BexAllocMem(paramLen);
@@ -369,7 +370,7 @@ TmBlk* TimerNewRelative(uint16_t appId, uint16_t instId, uint16_t timerNo, uint3
 
 TmBlk* TimerNewAbsolute(uint16_t appId, uint16_t instId, uint16_t timerNo, int64_t when,
                         uint32_t param, CInstance* infoOwner) {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     TmBlk* b = NewBlock(q, appId, instId, timerNo, param);
     if (b == nullptr) return nullptr;
     b->absTime = when;
@@ -385,7 +386,7 @@ TmBlk* TimerNewAbsolute(uint16_t appId, uint16_t instId, uint16_t timerNo, int64
 
 void TimerKillNumbered(TmBlk* b, uint16_t appId, uint16_t instId, uint32_t timerNo) {
     if (b == nullptr) return;
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     std::lock_guard<std::mutex> g(q.lock);
     if (b->next == nullptr || b->appId != appId || b->instId != instId || b->timerNo != timerNo)
         return;
@@ -396,7 +397,7 @@ void TimerKillNumbered(TmBlk* b, uint16_t appId, uint16_t instId, uint32_t timer
 
 void TimerKillBlock(TmBlk* b, uint16_t appId, uint16_t instId) {
     if (b == nullptr) return;
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     std::lock_guard<std::mutex> g(q.lock);
     if (b->appId != appId || b->instId != instId) return;
     if (b->next != nullptr) ListDel(q, b);
@@ -405,7 +406,7 @@ void TimerKillBlock(TmBlk* b, uint16_t appId, uint16_t instId) {
 }
 
 bool TimerKillAbsolute(uint16_t appId, uint16_t instId, uint32_t timerNo) {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     std::lock_guard<std::mutex> g(q.lock);
     for (TmBlk* b = q.absHead.next; b != &q.absHead; b = b->next) {
         if (b->appId == appId && b->instId == instId && b->timerNo == timerNo) {
@@ -419,7 +420,7 @@ bool TimerKillAbsolute(uint16_t appId, uint16_t instId, uint32_t timerNo) {
 }
 
 void BexKillAppTimers(uint16_t appId) {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     std::lock_guard<std::mutex> g(q.lock);
     KillMatching(q, q.tv1, 256, appId);
     KillMatching(q, q.tv2, 64, appId);
@@ -436,7 +437,7 @@ TmBlk* SetTimerEx(uint16_t appId, uint16_t instId, uint16_t timerNo, uint32_t ms
 }
 
 void TimerQueueReset() {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     std::lock_guard<std::mutex> g(q.lock);
     q.haveTick = false;
     q.tickBase = 0;
@@ -450,14 +451,15 @@ int TimerSysInit() {
     g_timerQuit = false;
     g_timerTask = BexTaskCreate(TimerTask, "BexTimerTask", 40, 204800, nullptr, 0, &g_timerTaskId);
     if (g_timerTask == nullptr) return 0;
-    BexTaskRegist(g_timerTask, g_timerTaskId, "TimerTask");
+    ZEL_VERIFY(BexTaskRegist(g_timerTask, g_timerTaskId, "TimerTask"));
     return 1;
 }
 
 void TimerSysExit() {
     g_timerQuit = true;
     if (g_timerTask != nullptr) {
-        BexTaskWait(g_timerTask, 2000);
+        if (!BexTaskWait(g_timerTask, 2000))
+            BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", "BexTimerTask");
         BexTaskUnRegist(g_timerTaskId);
         BexTaskClose(g_timerTask);
         g_timerTask = nullptr;
@@ -465,19 +467,19 @@ void TimerSysExit() {
 }
 
 void TimerRunOnce(bool runAbsolute) {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     std::lock_guard<std::mutex> g(q.lock);
     RunWheel(q);
     if (runAbsolute) RunAbsolute(q);
 }
 
 TBexTimerStats BexTimerStats() {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     return TBexTimerStats{q.active.load(), q.killed.load(), q.reorder.load(), q.dropped.load()};
 }
 
 void BexTimerShow() {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     BexPrintf(1, 0, "total active timer %d \n", q.active.load());
     BexPrintf(1, 0, "total free timer %d \n", BexTimerStack().FreeCount());
     BexPrintf(1, 0, "total killed timer %d \n", q.killed.load());
@@ -488,7 +490,7 @@ void BexTimerShow() {
 
 void TimerShowAll() {
     BexTimerShow();
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     std::unique_lock<std::mutex> g(q.lock, std::defer_lock);
     for (int i = 0; i < 100 && !g.try_lock(); ++i) BexTaskDelay(10);
     if (!g.owns_lock()) return;
@@ -528,7 +530,7 @@ void TimerShowAll() {
 }
 
 void showtimerzone() {
-    TimerQueue& q = Q();
+    TimerQueue& q = TimerWheel();
     const uint8_t* zones[2] = {q.guard1, q.guard2};
     for (int z = 0; z < 2; ++z) {
         bool ruined = false;

@@ -1,7 +1,9 @@
 #include "protocol/zelmsghandler.h"
 
+#include <chrono>
 #include <utility>
 
+#include "platform/bexinit.h"
 #include "win32/window.h"
 
 CZelLibApp g_cZelLibApp;
@@ -28,9 +30,26 @@ void CQvxMsgHandler::InstanceEntry(CMessage* pMsg) {
         return;
     }
     TRecvMsg copy = CopyRecvMsg(*pMsg, pMsg->content);
+    const size_t bytes = sizeof(TRecvMsg) + copy.abyBody.size();
     win32::HWND hWake = nullptr;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::unique_lock<std::mutex> guard(m_lock);
+        // Back-pressure: wait for the UI thread to take the queue. The wait looks at the
+        // platform's shut-down now and then, which ends the application's task.
+        while (!m_queue.empty() &&
+               (m_queue.size() >= kMaxQueued || m_queuedBytes + bytes > kMaxQueuedBytes) &&
+               !BexIsQuitting()) {
+            if (win32::HWND hFull = ClaimWakeLocked()) {
+                guard.unlock();
+                PostWake(hFull);
+                guard.lock();
+                continue;
+            }
+            m_bWaitingForRoom = true;
+            m_roomCv.wait_for(guard, std::chrono::milliseconds(50));
+        }
+        m_bWaitingForRoom = false;
+        m_queuedBytes += bytes;
         m_queue.push_back(std::move(copy));
         hWake = ClaimWakeLocked();
     }
@@ -89,17 +108,23 @@ void CQvxMsgHandler::FetchMsgs(TRecvQueue& out) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         taken.swap(m_queue);
+        m_queuedBytes = 0;
         m_bWakePending = false;
     }
+    m_roomCv.notify_all();
     for (TRecvMsg& m : taken) out.push_back(std::move(m));
 }
 
 void CQvxMsgHandler::ClearQueue() {
     TRecvQueue dropped;
-    std::lock_guard<std::mutex> guard(m_lock);
-    dropped.swap(m_queue);
-    // A wake-up still on its way finds the queue empty; the next arrival posts a new one.
-    m_bWakePending = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        dropped.swap(m_queue);
+        m_queuedBytes = 0;
+        // A wake-up still on its way finds the queue empty; the next arrival posts a new one.
+        m_bWakePending = false;
+    }
+    m_roomCv.notify_all();
 }
 
 size_t CQvxMsgHandler::QueuedCount() {

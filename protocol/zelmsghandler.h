@@ -15,12 +15,19 @@
 // UM_ZEL_SYNCMSG and handled on the UI thread before the platform answers it. No lock is
 // held across that send.
 //
+// The queue is bounded (kMaxQueued messages, kMaxQueuedBytes bytes). When it is full the
+// platform thread waits in InstanceEntry until the UI thread takes the queue (or clears it,
+// or the platform shuts down): it stops taking from the application's mailbox, the platform
+// then stops reading the node, and TCP holds the terminal back. A slow UI delays messages;
+// it neither loses them nor lets the queue grow.
+//
 // The wake-up is posted only when none is pending, and never while m_lock is held. When a post
 // fails (no window yet, or the window is gone) the claim is given back, so the next arrival
 // tries again, and publishing the driver window (CZelAppBase::SetDriverWnd) wakes it when
 // messages are already waiting.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -80,6 +87,9 @@ private:
 // The instance class shared by both handler applications.
 class CQvxMsgHandler : public CInstance {
 public:
+    static constexpr size_t kMaxQueued = 4096;
+    static constexpr size_t kMaxQueuedBytes = 32 * 1024 * 1024;
+
     ~CQvxMsgHandler();
 
     void InstanceEntry(CMessage* pMsg) final;
@@ -95,6 +105,8 @@ public:
     size_t QueuedCount();
     // Wake-up messages posted so far (for tests and the status commands).
     uint32_t WakeCount() const { return m_dwWakeCount.load(); }
+    // True while the platform thread waits for room in the queue (for tests and status).
+    bool WaitingForRoom() const { return m_bWaitingForRoom.load(); }
 
 protected:
     explicit CQvxMsgHandler(CZelAppBase& appData) : m_rAppData(appData) {}
@@ -108,9 +120,12 @@ private:
 
     CZelAppBase& m_rAppData;
     std::mutex m_lock;
-    TRecvQueue m_queue;           // guarded by m_lock; appended on the platform thread
-    bool m_bWakePending = false;  // guarded by m_lock: a UM_ZEL_RECVMSG is on its way
+    TRecvQueue m_queue;                // guarded by m_lock; appended on the platform thread
+    size_t m_queuedBytes = 0;          // guarded by m_lock: bodies and records in m_queue
+    std::condition_variable m_roomCv;  // signalled when the UI thread empties m_queue
+    bool m_bWakePending = false;       // guarded by m_lock: a UM_ZEL_RECVMSG is on its way
     std::atomic<uint32_t> m_dwWakeCount{0};
+    std::atomic<bool> m_bWaitingForRoom{false};
 };
 
 class CZelMsgHandler : public CQvxMsgHandler {

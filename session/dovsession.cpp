@@ -1,7 +1,5 @@
 #include "session/dovsession.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <atomic>
@@ -66,19 +64,19 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     AddDispatcher(m_pConfCtrl);
     m_pQemConfCtrl = new CQemConfCtrl(this);
     AddDispatcher(m_pQemConfCtrl);
-    m_pUserCtrl = new CZelUserCtrl(this);
-    AddDispatcher(m_pUserCtrl);
+    m_pUserCtrl = std::make_unique<CZelUserCtrl>(this);
+    AddDispatcher(m_pUserCtrl.get());
 }
 
 CDovSession::~CDovSession() {
-    if (IsConnected()) Disconnect();
+    // Calls from here name this class: no derived part exists any longer.
+    if (CDovSession::IsConnected()) (void)CDovSession::Disconnect();  // always 0
     KillReconnectTimer();
     ClearHandlers();
     RemoveDispatcher(this);
     CDovSession* self = this;
     g_pSession.compare_exchange_strong(self, nullptr);
     DestroyControllers();
-    if (IsConnected()) Disconnect();
     ZelLibAppData().SetDriverWnd(nullptr);
     ZelLibAppData().SetNodeId(0);
     ZelAddrbookAppData().SetNodeId(0);
@@ -97,9 +95,8 @@ void CDovSession::DestroyControllers() {
         m_pConfCtrl = nullptr;
     }
     if (m_pUserCtrl != nullptr) {
-        RemoveDispatcher(m_pUserCtrl);
-        delete m_pUserCtrl;
-        m_pUserCtrl = nullptr;
+        RemoveDispatcher(m_pUserCtrl.get());
+        m_pUserCtrl.reset();
     }
     if (m_pQemConfCtrl != nullptr) {
         RemoveDispatcher(m_pQemConfCtrl);
@@ -171,7 +168,7 @@ uint16_t CDovSession::GetQemConfCtrlIF(CQemConfCtrlIF*& p) {
     return HandOut(m_pQemConfCtrl, p);
 }
 uint16_t CDovSession::GetUserCtrlIF(CZelUserCtrlIF*& p) {
-    CZelUserCtrlIF* ctrl = m_pUserCtrl;
+    CZelUserCtrlIF* ctrl = m_pUserCtrl.get();
     return HandOut(ctrl, p);
 }
 uint16_t CDovSession::GetConfCtrlIF(CZelConfCtrlIF*& p) {
@@ -226,15 +223,19 @@ void CDovSession::RunOnUiThread(std::function<void()> fn) {
 uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
                               const char* szPassword, uint32_t bOpenLink) {
     if (IsConnected()) {
-        if (dwIp != m_dwLoginIp) Disconnect();
+        if (dwIp != m_dwLoginIp) (void)Disconnect();  // always 0
         return ZEL_ERR_LINK_EXISTS;
     }
+    // Without a running platform no node is read: a link opened now would look connected
+    // while every answer is lost.
+    if (IsBexInitd() == 0) return ZEL_ERR_CONNECT;
     uint32_t node = 0;
     if (bOpenLink != 0) {
         uint32_t local = 0;
-        node = BexConnectTcpNode(htonl(dwIp), wPort, m_wHbInterval, m_byHbMisses, 5000, &local, 0);
+        node =
+            BexConnectTcpNode(BexHtonl(dwIp), wPort, m_wHbInterval, m_byHbMisses, 5000, &local, 0);
         m_dwLoginIp = dwIp;
-        m_dwLocalIp = ntohl(local);
+        m_dwLocalIp = BexNtohl(local);
         if (node == 0) return ZEL_ERR_CONNECT;
     }
     SetNode(node);
@@ -389,18 +390,18 @@ void CDovSession::OnLoginRsp(CMessage* pMsg) {
                          "short body: %zu bytes, no login result; login failed", got);
         std::memset(&m_tLoginRet, 0, sizeof m_tLoginRet);
         SendUIMessage(UI_CONNECT_RSP, 0, ZEL_ERR_CONNECT);
-        if (m_dwTabletMode == 0) Disconnect();
+        if (m_dwTabletMode == 0) (void)Disconnect();  // always 0
         return;
     }
-    const uint32_t ret = ntohl(static_cast<uint32_t>(m_tLoginRet.m_emRet));
+    const uint32_t ret = BexNtohl(static_cast<uint32_t>(m_tLoginRet.m_emRet));
     Trace().PrintMsg(ev_ZvLogin_Rsp, emPrintRecvDov,
                      "EmWqLoginQalRet: %u, ErrorCode: %u, ErrorNumber: %d ", ret,
                      m_tLoginRet.m_dwErrorCode, m_tLoginRet.m_byNumber);
     const uint16_t code = LoginCode(ret);
     SendUIMessage(UI_CONNECT_RSP, code == 0 ? 1 : 0, code);
     if (code == 0 && m_dwAddrbookEnable != 0 && m_pAddrbook != nullptr)
-        (void)m_pAddrbook->Register();
-    if (code != 0 && m_dwTabletMode == 0) Disconnect();
+        (void)m_pAddrbook->Register();  // a failed post leaves the book empty; nothing to undo
+    if (code != 0 && m_dwTabletMode == 0) (void)Disconnect();  // always 0
 }
 
 uint16_t CDovSession::LoginIns(uint8_t byIns) {
@@ -475,7 +476,7 @@ void CDovSession::OnLoginByOtherNty(CMessage* pMsg) {
     uint32_t ip = 0;  // network order
     ZelReadRaw(pMsg, &ip, sizeof ip);
     char dotted[16];
-    DottedIp(ntohl(ip), dotted);
+    DottedIp(BexNtohl(ip), dotted);
     Trace().PrintMsg(ev_DOVLoginByOther_Notify, emPrintRecvDov,
                      "抢登通知(抢占方 IP:  %s ；dwIP=%u )", dotted, ip);
     SendUIMessage(UI_QAL_GRAB_LOGIN, ip, 0);
@@ -522,8 +523,10 @@ uint16_t CDovSession::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabl
     m_dwTabletMode = bTabletMode;
     if (IsConnected()) return ZEL_ERR_LINK_EXISTS;
     uint32_t local = 0;
-    const uint32_t node = BexConnectTcpNode(htonl(dwIp), static_cast<uint16_t>(dwPort),
-                                            m_wHbInterval, m_byHbMisses, 5000, &local, 0);
+    const uint32_t node = IsBexInitd() == 0
+                              ? 0
+                              : BexConnectTcpNode(BexHtonl(dwIp), static_cast<uint16_t>(dwPort),
+                                                  m_wHbInterval, m_byHbMisses, 5000, &local, 0);
     if (node == 0) {
         StartReconnectTimer();
         return ZEL_ERR_CONNECT;

@@ -36,35 +36,36 @@ public:
     void OnTimeOut(uint16_t wEvent) override;
 
     // CDovSessionCtrlIF
-    uint16_t InitSession(uint16_t wAppId, uint32_t dwDstIID) override;
-    uint16_t GetCenterCtrlIF(CZelCenterCtrlIF*& p) override;
-    uint16_t GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) override;
-    uint16_t GetSysCtrlIF(CZelSysCtrlIF*& p) override;
-    uint16_t GetQemConfCtrlIF(CQemConfCtrlIF*& p) override;
-    uint16_t GetUserCtrlIF(CZelUserCtrlIF*& p) override;
-    uint16_t GetConfCtrlIF(CZelConfCtrlIF*& p) override;
-    uint16_t GetConfigIF(CZelConfigIF*& p) override;
-    uint16_t GetAddrbookIF(CZelAddrbookIF*& p) override;
-    uint16_t SetAddrbookEnable(uint32_t bEnable) override;
-    uint16_t Connect(uint32_t dwIp, uint16_t wPort, const char* szUser, const char* szPassword,
-                     uint32_t bOpenLink) override;
-    uint16_t Disconnect() override;
+    [[nodiscard]] uint16_t InitSession(uint16_t wAppId, uint32_t dwDstIID) override;
+    [[nodiscard]] uint16_t GetCenterCtrlIF(CZelCenterCtrlIF*& p) override;
+    [[nodiscard]] uint16_t GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) override;
+    [[nodiscard]] uint16_t GetSysCtrlIF(CZelSysCtrlIF*& p) override;
+    [[nodiscard]] uint16_t GetQemConfCtrlIF(CQemConfCtrlIF*& p) override;
+    [[nodiscard]] uint16_t GetUserCtrlIF(CZelUserCtrlIF*& p) override;
+    [[nodiscard]] uint16_t GetConfCtrlIF(CZelConfCtrlIF*& p) override;
+    [[nodiscard]] uint16_t GetConfigIF(CZelConfigIF*& p) override;
+    [[nodiscard]] uint16_t GetAddrbookIF(CZelAddrbookIF*& p) override;
+    [[nodiscard]] uint16_t SetAddrbookEnable(uint32_t bEnable) override;
+    [[nodiscard]] uint16_t Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
+                                   const char* szPassword, uint32_t bOpenLink) override;
+    [[nodiscard]] uint16_t Disconnect() override;
     bool IsConnected() override;
     const TWQZvList* GetRoomList() override { return &m_tRoomList; }
-    uint16_t LoginIns(uint8_t byIns) override;
+    [[nodiscard]] uint16_t LoginIns(uint8_t byIns) override;
     uint32_t GetLocalIP() override { return m_dwLocalIp; }
     uint32_t GetLoginIP() override { return m_dwLoginIp; }
-    uint16_t GetLoginInfo(TDovLoginInfo& out) override;
-    uint16_t ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabletMode) override;
-    uint16_t NotifySysNameChanged() override;
-    uint16_t PostNuboNotice() override;
-    uint16_t ExitNoReconnect() override;
-    uint16_t WantExit() override;
-    uint16_t NotifySelView(uint32_t bShown) override;
-    uint16_t GetLoginResult(TLoginRet& out) override;
+    [[nodiscard]] uint16_t GetLoginInfo(TDovLoginInfo& out) override;
+    [[nodiscard]] uint16_t ConnectNubo(uint32_t dwIp, uint32_t dwPort,
+                                       uint32_t bTabletMode) override;
+    [[nodiscard]] uint16_t NotifySysNameChanged() override;
+    [[nodiscard]] uint16_t PostNuboNotice() override;
+    [[nodiscard]] uint16_t ExitNoReconnect() override;
+    [[nodiscard]] uint16_t WantExit() override;
+    [[nodiscard]] uint16_t NotifySelView(uint32_t bShown) override;
+    [[nodiscard]] uint16_t GetLoginResult(TLoginRet& out) override;
 
     // The driver's post, as every controller uses it.
-    uint16_t PostMsg(bool bXml) override;
+    [[nodiscard]] uint16_t PostMsg(bool bXml) override;
 
     // The room instance written into every command's codec prefix.
     uint8_t GetInstance() const { return m_byInstance; }
@@ -95,7 +96,7 @@ private:
     void RegHandlers();
     int InitPlatform();
     // Steps of Connect that touch the driver; UI thread.
-    uint16_t IssueLogin();
+    [[nodiscard]] uint16_t IssueLogin();
     void OnUserMsgParam(win32::WPARAM wParam) override;
     void StartReconnectTimer();
     void KillReconnectTimer();
@@ -103,7 +104,7 @@ private:
     // Sets the current node (and the address book's).
     void SetNode(uint32_t dwNode);
     // Raw post of a tablet notice with an optional body copied into the scratch buffer.
-    uint16_t PostNubo(uint16_t wEvent, const void* pBody, uint16_t wLen);
+    [[nodiscard]] uint16_t PostNubo(uint16_t wEvent, const void* pBody, uint16_t wLen);
     bool IsFromTablet(const CMessage* pMsg) const;
     void ResetLoginRecord();
     void DestroyControllers();
@@ -131,7 +132,7 @@ private:
     CZelConfigIF* m_pConfig = nullptr;
     CZelConfCtrlIF* m_pConfCtrl = nullptr;
     CQemConfCtrlIF* m_pQemConfCtrl = nullptr;
-    CZelUserCtrl* m_pUserCtrl = nullptr;
+    std::unique_ptr<CZelUserCtrl> m_pUserCtrl;
     CZelPortDiagCtrlIF* m_pPortDiagCtrl = nullptr;
     CZelSysCtrlIF* m_pSysCtrl = nullptr;
     CZelCenterCtrlIF* m_pCenterCtrl = nullptr;

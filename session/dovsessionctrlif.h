@@ -56,38 +56,39 @@ class CDovSessionCtrlIF : public CQvxDispEvent {
 public:
     ~CDovSessionCtrlIF() override = default;
 
-    virtual uint16_t InitSession(uint16_t wAppId, uint32_t dwDstIID) = 0;
-    virtual uint16_t GetCenterCtrlIF(CZelCenterCtrlIF*& p) = 0;
-    virtual uint16_t GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) = 0;
-    virtual uint16_t GetSysCtrlIF(CZelSysCtrlIF*& p) = 0;
-    virtual uint16_t GetQemConfCtrlIF(CQemConfCtrlIF*& p) = 0;
-    virtual uint16_t GetUserCtrlIF(CZelUserCtrlIF*& p) = 0;
-    virtual uint16_t GetConfCtrlIF(CZelConfCtrlIF*& p) = 0;
-    virtual uint16_t GetConfigIF(CZelConfigIF*& p) = 0;
-    virtual uint16_t GetAddrbookIF(CZelAddrbookIF*& p) = 0;
-    virtual uint16_t SetAddrbookEnable(uint32_t bEnable) = 0;
+    [[nodiscard]] virtual uint16_t InitSession(uint16_t wAppId, uint32_t dwDstIID) = 0;
+    [[nodiscard]] virtual uint16_t GetCenterCtrlIF(CZelCenterCtrlIF*& p) = 0;
+    [[nodiscard]] virtual uint16_t GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) = 0;
+    [[nodiscard]] virtual uint16_t GetSysCtrlIF(CZelSysCtrlIF*& p) = 0;
+    [[nodiscard]] virtual uint16_t GetQemConfCtrlIF(CQemConfCtrlIF*& p) = 0;
+    [[nodiscard]] virtual uint16_t GetUserCtrlIF(CZelUserCtrlIF*& p) = 0;
+    [[nodiscard]] virtual uint16_t GetConfCtrlIF(CZelConfCtrlIF*& p) = 0;
+    [[nodiscard]] virtual uint16_t GetConfigIF(CZelConfigIF*& p) = 0;
+    [[nodiscard]] virtual uint16_t GetAddrbookIF(CZelAddrbookIF*& p) = 0;
+    [[nodiscard]] virtual uint16_t SetAddrbookEnable(uint32_t bEnable) = 0;
     // Opens the link and sends the login; the reply arrives as UI_CONNECT_RSP. May be
     // called from a worker thread: the login itself is then issued on the UI thread.
-    virtual uint16_t Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
-                             const char* szPassword, uint32_t bOpenLink) = 0;
-    virtual uint16_t Disconnect() = 0;
+    [[nodiscard]] virtual uint16_t Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
+                                           const char* szPassword, uint32_t bOpenLink) = 0;
+    [[nodiscard]] virtual uint16_t Disconnect() = 0;
     virtual bool IsConnected() = 0;
     virtual const TWQZvList* GetRoomList() = 0;
-    virtual uint16_t LoginIns(uint8_t byIns) = 0;
+    [[nodiscard]] virtual uint16_t LoginIns(uint8_t byIns) = 0;
     virtual uint32_t GetLocalIP() = 0;
     virtual uint32_t GetLoginIP() = 0;
-    virtual uint16_t GetLoginInfo(TDovLoginInfo& out) = 0;
-    virtual uint16_t ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabletMode) = 0;
-    virtual uint16_t NotifySysNameChanged() = 0;
-    virtual uint16_t PostNuboNotice() = 0;
-    virtual uint16_t ExitNoReconnect() = 0;
-    virtual uint16_t WantExit() = 0;
-    virtual uint16_t NotifySelView(uint32_t bShown) = 0;
-    virtual uint16_t GetLoginResult(TLoginRet& out) = 0;
+    [[nodiscard]] virtual uint16_t GetLoginInfo(TDovLoginInfo& out) = 0;
+    [[nodiscard]] virtual uint16_t ConnectNubo(uint32_t dwIp, uint32_t dwPort,
+                                               uint32_t bTabletMode) = 0;
+    [[nodiscard]] virtual uint16_t NotifySysNameChanged() = 0;
+    [[nodiscard]] virtual uint16_t PostNuboNotice() = 0;
+    [[nodiscard]] virtual uint16_t ExitNoReconnect() = 0;
+    [[nodiscard]] virtual uint16_t WantExit() = 0;
+    [[nodiscard]] virtual uint16_t NotifySelView(uint32_t bShown) = 0;
+    [[nodiscard]] virtual uint16_t GetLoginResult(TLoginRet& out) = 0;
 };
 
 // 0 with the new session, or ZEL_ERR_CREATE_SESSION and null.
-uint16_t CreateDovSession(CDovSessionCtrlIF*& pSession);
+[[nodiscard]] uint16_t CreateDovSession(CDovSessionCtrlIF*& pSession);
 // Deletes a session built by CreateDovSession and clears the pointer; ZEL_ERR_NOT_SESSION
 // (pointer unchanged) for any other object.
-uint16_t DestroyDovSession(CDovSessionCtrlIF*& pSession);
+[[nodiscard]] uint16_t DestroyDovSession(CDovSessionCtrlIF*& pSession);

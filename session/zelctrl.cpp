@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "protocol/msgprint.h"
+#include "platform/bexverify.h"
 #include "session/dovsession.h"
 
 size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size) {
@@ -16,6 +17,7 @@ size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size) {
 }
 
 int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec) {
+    ZEL_VERIFY(pMsg != nullptr);  // handlers are called with the message they handle
     rec.Clear();
     rec.m_dwSrcIID = pMsg->srcid;
     rec.m_dwSrcNode = pMsg->srcnode;
@@ -85,6 +87,7 @@ uint16_t ZelPostXmlCommand(CDovSession* pSession, CQvxDispEvent* pDispatcher, ui
 }
 
 uint16_t ZelPostRaw(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen) {
+    ZEL_VERIFY(pSession != nullptr);
     CMessage* raw = pSession->GetRawMsgBuf(true);
     raw->event = wEvent;
     raw->content = static_cast<uint8_t*>(const_cast<void*>(pBody));

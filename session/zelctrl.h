@@ -33,7 +33,7 @@ class CDovSession;
 size_t ZelReadRaw(const CMessage* pMsg, void* dst, size_t size);
 // Decodes the message into `rec` (cleared first; source IID and node copied). Returns what
 // CQvxMsg::Decode returns.
-int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec);
+[[nodiscard]] int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec);
 // Decodes the message and copies its body into `dst` (zeroed first, at most `size` bytes).
 // Returns the source-instance byte of the codec prefix. `pDecoded`, when given, receives the
 // number of bytes the decode filled (0 when it failed), so that a caller can tell a body
@@ -56,12 +56,14 @@ void ZelTraceSent(uint16_t wEvent, const char* fmt, va_list args);
 
 // The command steps; pSession must not be null. A destination instance below 0 is the
 // session's instance.
-uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen,
-                    int nDstInst = -1);
-uint16_t ZelPostXmlCommand(CDovSession* pSession, CQvxDispEvent* pDispatcher, uint16_t wEvent,
-                           const void* pBody, uint16_t wLen, const uint16_t* awRspEvents,
-                           int32_t nCount, uint32_t dwTimeoutMs, int nDstInst = -1);
-uint16_t ZelPostRaw(CDovSession* pSession, uint16_t wEvent, const void* pBody, uint16_t wLen);
+[[nodiscard]] uint16_t ZelPostXml(CDovSession* pSession, uint16_t wEvent, const void* pBody,
+                                  uint16_t wLen, int nDstInst = -1);
+[[nodiscard]] uint16_t ZelPostXmlCommand(CDovSession* pSession, CQvxDispEvent* pDispatcher,
+                                         uint16_t wEvent, const void* pBody, uint16_t wLen,
+                                         const uint16_t* awRspEvents, int32_t nCount,
+                                         uint32_t dwTimeoutMs, int nDstInst = -1);
+[[nodiscard]] uint16_t ZelPostRaw(CDovSession* pSession, uint16_t wEvent, const void* pBody,
+                                  uint16_t wLen);
 
 template <class Interface>
 class CZelCtrl : public Interface {
@@ -70,12 +72,14 @@ public:
     CDovSession* GetSession() const { return m_pSession; }
 
 protected:
-    uint16_t PostXml(uint16_t wEvent, const void* pBody = nullptr, uint16_t wLen = 0) {
+    [[nodiscard]] uint16_t PostXml(uint16_t wEvent, const void* pBody = nullptr,
+                                   uint16_t wLen = 0) {
         return m_pSession == nullptr ? ZEL_ERR_NO_SESSION
                                      : ZelPostXml(m_pSession, wEvent, pBody, wLen);
     }
     // PostXml, then the command's trace line (sent to the terminal) with the formatted text.
-    uint16_t PostXmlTraced(uint16_t wEvent, const void* pBody, uint16_t wLen, const char* fmt, ...)
+    [[nodiscard]] uint16_t PostXmlTraced(uint16_t wEvent, const void* pBody, uint16_t wLen,
+                                         const char* fmt, ...)
         __attribute__((format(printf, 5, 6))) {
         if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
         const uint16_t ret = ZelPostXml(m_pSession, wEvent, pBody, wLen);
@@ -86,22 +90,22 @@ protected:
         return ret;
     }
     // The same to an instance of the terminal's that the command names.
-    uint16_t PostXmlTo(uint8_t byDstInst, uint16_t wEvent, const void* pBody = nullptr,
-                       uint16_t wLen = 0) {
+    [[nodiscard]] uint16_t PostXmlTo(uint8_t byDstInst, uint16_t wEvent,
+                                     const void* pBody = nullptr, uint16_t wLen = 0) {
         return m_pSession == nullptr ? ZEL_ERR_NO_SESSION
                                      : ZelPostXml(m_pSession, wEvent, pBody, wLen, byDstInst);
     }
     // A command that awaits one of the reply events for dwTimeoutMs; the controller's
     // OnTimeOut gets wEvent when none arrives.
     template <size_t N>
-    uint16_t PostXmlCommand(uint16_t wEvent, const void* pBody, uint16_t wLen,
-                            const uint16_t (&awRspEvents)[N], uint32_t dwTimeoutMs) {
+    [[nodiscard]] uint16_t PostXmlCommand(uint16_t wEvent, const void* pBody, uint16_t wLen,
+                                          const uint16_t (&awRspEvents)[N], uint32_t dwTimeoutMs) {
         return m_pSession == nullptr
                    ? ZEL_ERR_NO_SESSION
                    : ZelPostXmlCommand(m_pSession, this, wEvent, pBody, wLen, awRspEvents,
                                        static_cast<int32_t>(N), dwTimeoutMs);
     }
-    uint16_t PostRaw(uint16_t wEvent, const void* pBody, uint16_t wLen) {
+    [[nodiscard]] uint16_t PostRaw(uint16_t wEvent, const void* pBody, uint16_t wLen) {
         return m_pSession == nullptr ? ZEL_ERR_NO_SESSION
                                      : ZelPostRaw(m_pSession, wEvent, pBody, wLen);
     }

@@ -1,9 +1,8 @@
 #include "session/zeluserctrl.h"
 
-#include <arpa/inet.h>
-
 #include <cstring>
 
+#include "platform/bexos.h"
 #include "protocol/msgprint.h"
 #include "protocol/uimsgid.h"
 #include "session/dovsession.h"
@@ -63,7 +62,7 @@ uint16_t CZelUserCtrl::DelUser(CUserFullInfo* pUser) {
 void CZelUserCtrl::OnModifyRet(CMessage* pMsg) {
     uint32_t ret = 0;
     ReadRaw(pMsg, ret);
-    ret = ntohl(ret);
+    ret = BexNtohl(ret);
     CMsgPrint::GetInstance()->PrintMsg(pMsg->event, emPrintRecvDov,
                                        "Error Code: %u ( 0:Failed, 1:Success )", ret);
     SendUIMessage(UI_USER_MODIFY_RSP, pMsg->event, static_cast<win32::LPARAM>(ret));

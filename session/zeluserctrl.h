@@ -12,10 +12,10 @@ public:
     ~CZelUserCtrl() override = default;
 
     void OnTimeOut(uint16_t wEvent) override;
-    uint16_t GetUserList(CUserInfoArray& out) override;
-    uint16_t AddUser(CUserFullInfo* pUser) override;
-    uint16_t ChangePWD(CUserFullInfo* pUser) override;
-    uint16_t DelUser(CUserFullInfo* pUser) override;
+    [[nodiscard]] uint16_t GetUserList(CUserInfoArray& out) override;
+    [[nodiscard]] uint16_t AddUser(CUserFullInfo* pUser) override;
+    [[nodiscard]] uint16_t ChangePWD(CUserFullInfo* pUser) override;
+    [[nodiscard]] uint16_t DelUser(CUserFullInfo* pUser) override;
 
     // Most users the list holds: far above any terminal's accounts, and a bound on what a
     // flood of notices can make the console keep.
@@ -26,7 +26,7 @@ public:
 
 private:
     void RegHandlers();
-    uint16_t SendUserCmd(uint16_t wEvent, CUserFullInfo* pUser);
+    [[nodiscard]] uint16_t SendUserCmd(uint16_t wEvent, CUserFullInfo* pUser);
     void OnModifyRet(CMessage* pMsg);
     void OnUserNotify(CMessage* pMsg);
     void OnLinkBreak(CMessage* pMsg);

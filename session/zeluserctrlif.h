@@ -12,9 +12,9 @@ public:
 
     // Copies the list into `out` (nothing when `out` is the controller's own list). The
     // copies carry no password digest.
-    virtual uint16_t GetUserList(CUserInfoArray& out) = 0;
+    [[nodiscard]] virtual uint16_t GetUserList(CUserInfoArray& out) = 0;
     // The record is sent as it is (417 bytes, the password as its digest).
-    virtual uint16_t AddUser(CUserFullInfo* pUser) = 0;
-    virtual uint16_t ChangePWD(CUserFullInfo* pUser) = 0;
-    virtual uint16_t DelUser(CUserFullInfo* pUser) = 0;
+    [[nodiscard]] virtual uint16_t AddUser(CUserFullInfo* pUser) = 0;
+    [[nodiscard]] virtual uint16_t ChangePWD(CUserFullInfo* pUser) = 0;
+    [[nodiscard]] virtual uint16_t DelUser(CUserFullInfo* pUser) = 0;
 };

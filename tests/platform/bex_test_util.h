@@ -113,9 +113,11 @@ protected:
     }
     void TearDown() override {
         for (CApp* app : m_apps) {
+            // An application already ending on its own may refuse the post; the wait below
+            // checks that every one ends.
             if (BexAppExists(app->GetAppId()))
-                BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 0,
-                           0, 2000);
+                (void)BexPostMsg(MAKEIID(app->GetAppId(), 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID,
+                                 0, 0, 0, 2000);
             EXPECT_EQ(BexAppWaitQuit(app, 5000), 1);
         }
         m_apps.clear();

@@ -214,7 +214,7 @@ TEST_F(BexNodeTest, FrameSplitIntoSingleBytesIsDeliveredOnce) {
     ASSERT_TRUE(peer->Command("send 0x00460001 0x022a0001 0 0x1234 68656c6c6f split"));
     ASSERT_TRUE(peer->Command("send 0x00460002 0x022a0001 0 0x1235 -"));
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() >= 2; }));
-    BexLogFlush(1000);
+    EXPECT_EQ(BexLogFlush(1000), 1);
     std::vector<Received> got = ReceivedCopy();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].event, 0x1234);
@@ -438,6 +438,60 @@ TEST_F(BexNodeTest, SilentPeerIsClosedByTheHeartbeat) {
     EXPECT_EQ(peer->ReadUntil("CLOSED"), "CLOSED");
 }
 
+// A burst into an application that falls behind: the node is paused while the mailbox is
+// full (TCP holds the peer back), its silence is not taken for a dead link, and every
+// message arrives once and in order when the application catches up.
+TEST_F(BexNodeTest, BurstIntoAFullMailboxPausesTheNodeAndArrivesWholeInOrder) {
+    auto& app = Make<App>();
+    Create(app, 90, "Slow", 20);
+    std::atomic<bool> gate{false};
+    app.Inst(1).hook = [&gate](CRecInstance&, CMessage*) {
+        for (int ms = 0; !gate.load() && ms < 30000; ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    ConnectPeer();
+    ASSERT_EQ(BexSetHBParam(node, 1, 2), 1);
+    ASSERT_TRUE(peer->Command("silent on"));
+    const uint32_t kCount = 5000;
+    ASSERT_TRUE(peer->Command("burst 5000 0x005a0001 0x022a0001 0x6001"));
+    ASSERT_TRUE(WaitUntil([this] { return BexIsNodePaused(node) == 1; }));
+    // Well past the heartbeat's limit of two silent intervals, the paused node stays.
+    EXPECT_EQ(TicksUntil([this] { return BexIsValidTcpNode(node) == 0; }, 6), -1);
+    gate = true;
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedCount() >= kCount; }, 20000)) << ReceivedCount();
+    std::vector<Received> got = ReceivedCopy();
+    ASSERT_EQ(got.size(), kCount);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        uint32_t seq = 0;
+        ASSERT_EQ(got[i].body.size(), 8u);
+        std::memcpy(&seq, got[i].body.data() + 4, 4);
+        ASSERT_EQ(seq, i);
+    }
+    EXPECT_EQ(BexIsNodePaused(node), 0);
+    EXPECT_EQ(BexIsValidTcpNode(node), 1);
+    EXPECT_EQ(app.msgdropped.load(), 0u);
+    EXPECT_EQ(BexLogFlush(1000), 1);
+    EXPECT_EQ(Output().find("dropped"), std::string::npos);
+}
+
+// 100,000 small notices in one burst into a 300-deep mailbox: none is lost at the mailbox.
+TEST_F(BexNodeTest, HundredThousandNoticesArriveWholeAndInOrder) {
+    auto& app = Make<App>();
+    Create(app, 91, "Burst", 300);
+    ConnectPeer();
+    const uint32_t kCount = 100000;
+    ASSERT_TRUE(peer->Command("burst 100000 0x005b0001 0x022a0001 0x6002", 60000));
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedCount() >= kCount; }, 60000)) << ReceivedCount();
+    std::vector<Received> got = ReceivedCopy();
+    ASSERT_EQ(got.size(), kCount);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        uint32_t seq = 0;
+        std::memcpy(&seq, got[i].body.data() + 4, 4);
+        ASSERT_EQ(seq, i);
+    }
+    EXPECT_EQ(app.msgdropped.load(), 0u);
+}
+
 TEST_F(BexNodeTest, AnsweringPeerStaysConnected) {
     ConnectPeer();
     ASSERT_EQ(BexSetHBParam(node, 1, 2), 1);
@@ -474,7 +528,7 @@ TEST_F(BexNodeTest, FramesNoPeerMaySendAreDropped) {
     ASSERT_TRUE(peer->Command("send 0x007a0000 0 0 288 -"));         // quit to the node manager
     ASSERT_TRUE(peer->Command("send 0x004b0001 0 0 0x5000 6f6b"));   // an ordinary post
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() >= 1; }));
-    BexLogFlush(1000);
+    EXPECT_EQ(BexLogFlush(1000), 1);
     std::vector<Received> got = ReceivedCopy();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].event, 0x5000);
@@ -514,7 +568,7 @@ TEST_F(BexNodeTest, RawLengthAboveTheCapClosesTheNode) {
 TEST_F(BexNodeTest, InitTwiceFailsAndQuitStopsPosting) {
     ClearOutput();
     EXPECT_EQ(BexInit(0, 0, nullptr, 512, 1024), 0);
-    BexLogFlush(1000);
+    EXPECT_EQ(BexLogFlush(1000), 1);
     EXPECT_NE(Output().find("Bex: Bex had been initiated before.\n"), std::string::npos);
     EXPECT_EQ(IsBexInitd(), 1);
     EXPECT_TRUE(BexAppExists(BEX_NODEMAN_APPID));
@@ -526,6 +580,43 @@ TEST_F(BexNodeTest, InitTwiceFailsAndQuitStopsPosting) {
     EXPECT_FALSE(BexAppExists(79));
     EXPECT_FALSE(BexAppExists(BEX_NODEMAN_APPID));
     EXPECT_EQ(BexPost(MAKEIID(79, 1), 1, nullptr, 0, 0, 0, 0, 2000), 1);
+}
+
+// The wake-up pair needs no port: a local user who holds every loopback port the platform
+// once searched cannot stop it from starting, and posts still wake the post daemon.
+TEST(BexInitWakePair, TakenLoopbackPortsDoNotStopTheStart) {
+    BexSetTaskPinning(0);
+    std::vector<int> squatted;
+    for (uint16_t port = 20010; port <= 20399; ++port) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = Loopback();
+        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 && listen(s, 1) == 0)
+            squatted.push_back(s);
+        else
+            close(s);
+    }
+    EXPECT_GT(squatted.size(), 300u);
+    ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
+    // A listening node added now is watched at once: the daemon was woken through the pair.
+    SOCKHANDLE listener = BexCreateTcpNode(Loopback(), 0, 1, nullptr);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    sockaddr_in a{};
+    socklen_t len = sizeof(a);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    int c = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(c, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    EXPECT_TRUE(WaitUntil([] {
+        for (uint32_t id = 1; id <= 16; ++id)
+            if (BexIsValidTcpNode(id)) return true;
+        return false;
+    }));
+    close(c);
+    BexQuit();
+    for (int s : squatted) close(s);
 }
 
 TEST(BexInitArgs, BadLimitsAndNamesStartNothing) {
@@ -586,7 +677,7 @@ TEST_F(BexLogTest, RotationKeepsThreeNumberedFiles) {
     auto rotations = [&](uint32_t target) {
         for (int i = 0; i < 200 && BexLogFileNo() != target; ++i) {
             BexPrintf(0, 1, "%s\n", line.c_str());
-            BexLogFlush(2000);
+            EXPECT_EQ(BexLogFlush(2000), 1);
         }
         return BexLogFileNo();
     };
@@ -643,13 +734,13 @@ TEST_F(BexLogTest, LevelsDecideTheDestinations) {
     ClearOutput();
     BexLog(21, "hidden line\n");
     BexLog(20, "shown line\n");
-    BexLogFlush(2000);
+    EXPECT_EQ(BexLogFlush(2000), 1);
     BexStopScrnLog();
     BexLog(1, "log while paused\n");
     BexPrintf(1, 0, "print while paused\n");
-    BexLogFlush(2000);
+    EXPECT_EQ(BexLogFlush(2000), 1);
     BexResumeScrnLog();
-    BexLogFlush(2000);
+    EXPECT_EQ(BexLogFlush(2000), 1);
     std::string screen = Output();
     EXPECT_EQ(screen.find("hidden line"), std::string::npos);
     EXPECT_NE(screen.find("shown line"), std::string::npos);

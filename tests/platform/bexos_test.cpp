@@ -149,7 +149,7 @@ TEST(BexOs, SemaphoreHasAMaximumTimedTakesAndCrossThreadGive) {
     EXPECT_EQ(BexSemGive(s), 0);  // beyond the maximum
     EXPECT_EQ(BexSemTake(s), 1);
     EXPECT_EQ(BexSemTake(s), 1);
-    std::thread giver([&] { BexSemGive(s); });
+    std::thread giver([&] { EXPECT_EQ(BexSemGive(s), 1); });
     EXPECT_EQ(BexSemTakeByTime(s, 5000), 1);
     giver.join();
     EXPECT_EQ(BexSemDelete(s), 1);

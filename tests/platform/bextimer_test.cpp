@@ -145,7 +145,7 @@ TEST_F(BexTimer, QuitAppKillsItsQueuedTimers) {
     ASSERT_EQ(first->CreateApp("Old", 36, 80, 10, 0), 0);
     ASSERT_EQ(first->Inst(1).SetTimer(4, 1000), 0);
     ASSERT_NE(SetTimerEx(36, 2, 6, 1000, 0), nullptr);
-    BexPost(MAKEIID(36, 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 2000);
+    ASSERT_EQ(BexPost(MAKEIID(36, 0), BEX_QUIT, nullptr, 0, 0, BEX_SYS_IID, 0, 2000), BEX_OK);
     ASSERT_EQ(BexAppWaitQuit(first.get(), 5000), 1);
     auto& second = Make<TimerApp>();
     Create(second, 36, "New");

@@ -93,10 +93,10 @@ public:
         return "";
     }
     // Sends a command and waits for its acknowledgement.
-    bool Command(const std::string& line) {
+    bool Command(const std::string& line, int ms = 5000) {
         Send(line);
         std::string op = line.substr(0, line.find(' '));
-        return ReadUntil("OK " + op) == "OK " + op;
+        return ReadUntil("OK " + op, ms) == "OK " + op;
     }
 
 private:

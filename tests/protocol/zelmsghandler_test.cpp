@@ -33,6 +33,8 @@ protected:
         ZelLibAppData().SetDriverWnd(nullptr);
         PeerLinkTest::TearDown();
         m_driver.reset();
+        // A link's closing notice may arrive after the last pump; no test sees another's.
+        ClearZelMsgHandlerQueue();
     }
     void Post(uint32_t seq) {
         ASSERT_EQ(BexPost(kZelIID, kMuteInd, &seq, 4, 0, kTerminalIID, 0, 2000), 0);
@@ -93,6 +95,52 @@ TEST_F(ZelMsgHandlerTest, QueueFilledWhileTheUiIsBusyCostsOneWakeUp) {
     EXPECT_EQ(ZelLibAppData().GetHandler()->WakeCount() - before, 1u);
     ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == 20; }));
     for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(g_deliveries[i].body[0], i);
+}
+
+// A terminal that sends faster than the UI handles: the queue stops at its bound, the node
+// is paused behind it, and once the UI catches up every message arrives once, in order.
+TEST_F(ZelMsgHandlerTest, FloodFasterThanTheUiIsHeldBackNotQueuedWithoutBound) {
+    MakeDriver();
+    ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+    Connect(ZelLibAppData(), kZelAppId);
+    const uint32_t kCount = 12000;  // more than the queue, the mailbox and a read together
+    ASSERT_TRUE(m_peer->Command("burst 12000 " + std::to_string(kZelIID) + " " +
+                                std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
+    // The UI does not pump: the platform thread fills the queue to its bound and waits.
+    ASSERT_TRUE(bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, 10000));
+    CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
+    ASSERT_TRUE(bextest::WaitUntil(
+        [&] { return handler->QueuedCount() == CQvxMsgHandler::kMaxQueued; }, 5000));
+    EXPECT_EQ(handler->QueuedCount(), CQvxMsgHandler::kMaxQueued);
+    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == static_cast<int>(kCount); }, 20000))
+        << m_ctrl.received;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        uint32_t seq = 0;
+        ASSERT_EQ(g_deliveries[i].body.size(), 8u);
+        std::memcpy(&seq, g_deliveries[i].body.data() + 4, 4);
+        ASSERT_EQ(seq, i);
+    }
+    EXPECT_EQ(BexIsNodePaused(m_node), 0);
+    EXPECT_EQ(BexIsValidTcpNode(m_node), 1);
+}
+
+// Shutting down while the platform thread waits for room ends the application: the wait
+// gives way to the shut-down instead of holding the task.
+TEST_F(ZelMsgHandlerTest, ShutDownWhileTheQueueIsFullEndsTheApplication) {
+    MakeDriver();
+    ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+    Connect(ZelLibAppData(), kZelAppId);
+    ASSERT_TRUE(m_peer->Command("burst 12000 " + std::to_string(kZelIID) + " " +
+                                std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
+    ASSERT_TRUE(bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, 10000));
+    CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
+    ASSERT_TRUE(bextest::WaitUntil([&] { return handler->WaitingForRoom(); }, 5000));
+    BexQuit();
+    EXPECT_TRUE(bextest::WaitUntil([&] { return !handler->WaitingForRoom(); }, 5000));
+    EXPECT_EQ(IsBexInitd(), 0);
+    EXPECT_FALSE(BexAppExists(kZelAppId));
+    ASSERT_EQ(BexLogFlush(1000), 1);
+    EXPECT_EQ(bextest::Output().find("exit failed"), std::string::npos) << bextest::Output();
 }
 
 // A handler that pumps messages (a modal loop) gets the rest of its batch and later arrivals

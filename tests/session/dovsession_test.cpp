@@ -188,10 +188,10 @@ TEST_F(SessionTest, LoginGivesRoomListInstanceAndUsers) {
     EXPECT_EQ(m_session->GetInstance(), 4);
 
     TLoginRet ret{};
-    m_if->GetLoginResult(ret);
+    ASSERT_EQ(m_if->GetLoginResult(ret), 0);
     EXPECT_EQ(ret.m_emRet, 0);
     TDovLoginInfo info{};
-    m_if->GetLoginInfo(info);
+    ASSERT_EQ(m_if->GetLoginInfo(info), 0);
     EXPECT_STREQ(info.achUserName, "admin");
     EXPECT_STREQ(info.achPassword, "");  // the digest is not handed out
 
@@ -232,7 +232,7 @@ TEST_F(SessionTest, WrongPasswordsCountTriesUntilTheAccountLocks) {
     StartTerminal(3, {"--lock-after", "3"});
     EXPECT_EQ(LoginCode("admin", "wrong"), 27515);
     TLoginRet ret{};
-    m_if->GetLoginResult(ret);
+    ASSERT_EQ(m_if->GetLoginResult(ret), 0);
     EXPECT_EQ(ret.m_byLockNumber - ret.m_byNumber, 2);  // tries left
     EXPECT_EQ(LoginCode("nobody", "admin123"), 27514);
     EXPECT_EQ(LoginCode("admin", "wrong"), 27515);
@@ -271,7 +271,7 @@ TEST_F(SessionTest, PeerClosingTheLinkIsReportedOnceAndClearsTheState) {
     EXPECT_EQ(UserCtrl().GetList().GetCount(), 0);
     EXPECT_GE(UiCount(UI_REFRESH_USER_LIST), 2u);  // the login's list, then the emptied one
     TDovLoginInfo info{};
-    m_if->GetLoginInfo(info);
+    ASSERT_EQ(m_if->GetLoginInfo(info), 0);
     EXPECT_STREQ(info.achUserName, "");
 }
 
@@ -585,7 +585,7 @@ TEST_F(SessionTest, TabletNoticesReachThePages) {
     EXPECT_EQ(std::strlen(g_nuboInfo.tLoginInfo.achUserName), 64u);
     EXPECT_STREQ(g_nuboInfo.tLoginInfo.achPassword, "");  // the page's copy has no digest
     TDovLoginInfo login{};
-    m_if->GetLoginInfo(login);
+    ASSERT_EQ(m_if->GetLoginInfo(login), 0);
     EXPECT_EQ(std::string(login.achUserName), std::string(64, 'u'));
     EXPECT_EQ(m_if->GetLoginIP(), 0x0A000005u);
     EXPECT_EQ(m_if->GetLocalIP(), 0x0A000006u);
@@ -785,9 +785,15 @@ TEST_P(UserFloodTest, KeepsEachUserOnceWithinTheBound) {
         {"--hostile", "user-flood:" + std::to_string(kFloodNotices) + ":" + std::to_string(names)});
     const long before = StatusKb("VmRSS");
     LoginOk();
-    // The terminal is done once the console has read the burst off the link.
+    // The terminal is done once the console has read the burst off the link. The UI thread
+    // keeps handling meanwhile: a full queue holds the terminal back until it does.
     const std::string done = "HOSTILE user-flood " + std::to_string(kFloodNotices);
-    EXPECT_EQ(m_peer->ReadUntil(done, 120000).rfind(done, 0), 0u);
+    bool sawDone = false;
+    for (int i = 0; i < 1200 && !sawDone; ++i) {
+        win32::PumpUntilIdle();
+        sawDone = m_peer->ReadUntil(done, 100).rfind(done, 0) == 0;
+    }
+    EXPECT_TRUE(sawDone);
     AwaitBurstEnd();
     const CUserInfoArray& list = UserCtrl().GetList();
     const int expected = std::min(names + 1, CZelUserCtrl::kMaxUsers);  // admin first

@@ -2,7 +2,12 @@
 // session did not start it.
 #include "session/zelevents.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -163,6 +168,43 @@ TEST(ZelEvents, EveryEventWithASecretIsMaskedInTheLogsAndNoOther) {
     char text[2000];
     const uint32_t n = MsgDump2Buf(text, sizeof text, &msg);
     EXPECT_EQ(std::string(text, n).find("kkkk"), std::string::npos) << std::string(text, n);
+}
+
+// A platform that cannot start (here: no file descriptor left for its wake-up pair) leaves
+// the session without a link: Connect fails and the session never says it is connected,
+// even with a terminal listening.
+TEST(DovSessionPlatform, AFailedPlatformStartLeavesNoLink) {
+    BexSetTaskPinning(0);
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = BEX_LOOPBACK_IP;
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+
+    CDovSessionCtrlIF* session = nullptr;
+    ASSERT_EQ(CreateDovSession(session), 0);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor can be made
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const uint16_t init = session->InitSession(540, 0x022A0001);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(init, ZEL_ERR_INIT_PLATFORM);
+    EXPECT_EQ(IsBexInitd(), 0);
+
+    EXPECT_EQ(session->Connect(0x7F000001, BexNtohs(a.sin_port), "admin", "admin123", 1),
+              ZEL_ERR_CONNECT);
+    EXPECT_FALSE(session->IsConnected());
+    EXPECT_EQ(DestroyDovSession(session), 0);
+    close(listener);
 }
 
 }  // namespace
