@@ -20,6 +20,7 @@
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
+#include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "tests/app/terminal_session_util.h"
 #include "uiframe/AppFrame.h"
@@ -89,8 +90,13 @@ TEST_F(FacadeConfTest, BindsBothConferenceControllersToZelCommon) {
     EXPECT_EQ(status.wConfID, 0xFFFF);
     EXPECT_EQ(m_facade->GetQemConfInfo(nullptr), 0u);
     EXPECT_FALSE(m_facade->IsChair());
+    // The room devices too; no self-inspection result yet.
+    ASSERT_NE(m_facade->GetCenterCtrlIF(), nullptr);
+    EXPECT_EQ(m_facade->GetCenterCtrlIF()->m_hNotifyWnd, m_facade->GetWnd());
     TWQSelfInspectionInfo info{};
-    EXPECT_FALSE(m_facade->GetSelfInspectionInfo(info));
+    info.m_bHaveError = 7;
+    EXPECT_TRUE(m_facade->GetSelfInspectionInfo(info));
+    EXPECT_EQ(info.m_bHaveError, 0);
 }
 
 TEST_F(FacadeConfTest, ScreensCallsAndTheChairThroughTheFacade) {
