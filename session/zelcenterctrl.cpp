@@ -1081,19 +1081,13 @@ void CZelCenterCtrl::OnLinkBreak(CMessage* pMsg) {
 // ---- commands ---------------------------------------------------------------------------
 
 uint16_t CZelCenterCtrl::SetSchPower(EmSchPower emPower) {
-    const CBody b = CBody().Enum(emPower);
-    return PostXmlTraced(ev_Zv_Sch_Power_Cmd, b.Data(), b.Size(), "EmSchPower: %d",
-                         static_cast<int>(emPower));
+    return PostEnum(ev_Zv_Sch_Power_Cmd, emPower, "EmSchPower: %d");
 }
 uint16_t CZelCenterCtrl::SetSchLight(EmSchLight emLight) {
-    const CBody b = CBody().Enum(emLight);
-    return PostXmlTraced(ev_Zv_Sch_Light_Cmd, b.Data(), b.Size(), "EmSchLight: %d",
-                         static_cast<int>(emLight));
+    return PostEnum(ev_Zv_Sch_Light_Cmd, emLight, "EmSchLight: %d");
 }
 uint16_t CZelCenterCtrl::SetSchScrLight(EmSchScrLight emLight) {
-    const CBody b = CBody().Enum(emLight);
-    return PostXmlTraced(ev_Zv_Sch_ScrLight_Cmd, b.Data(), b.Size(), "EmSchScrLight: %d",
-                         static_cast<int>(emLight));
+    return PostEnum(ev_Zv_Sch_ScrLight_Cmd, emLight, "EmSchScrLight: %d");
 }
 uint16_t CZelCenterCtrl::SelectTV(uint8_t byIndex) {
     return PostXmlTraced(ev_dov_centreselectTV_cmd, &byIndex, 1, "Index: %d", byIndex);
@@ -1104,14 +1098,10 @@ uint16_t CZelCenterCtrl::SetTVPowerMode(uint8_t byIndex, EmTvPowerMode emMode) {
                          "Index: %d, EmTvPowerMode: %d", byIndex, static_cast<int>(emMode));
 }
 uint16_t CZelCenterCtrl::SetTVAudVisMode(EmTVAudVisMode emMode) {
-    const CBody b = CBody().Enum(emMode);
-    return PostXmlTraced(ev_dov_centreTVAudVisMode_cmd, b.Data(), b.Size(), "EmAudVisMode: %d",
-                         static_cast<int>(emMode));
+    return PostEnum(ev_dov_centreTVAudVisMode_cmd, emMode, "EmAudVisMode: %d");
 }
 uint16_t CZelCenterCtrl::SetTVDisMode(EmTVDisplayMode emMode) {
-    const CBody b = CBody().Enum(emMode);
-    return PostXmlTraced(ev_dov_centreTVDisMode_cmd, b.Data(), b.Size(), "EmDisplayMode: %d",
-                         static_cast<int>(emMode));
+    return PostEnum(ev_dov_centreTVDisMode_cmd, emMode, "EmDisplayMode: %d");
 }
 uint16_t CZelCenterCtrl::SetTVInpSelect(uint8_t byIndex, EmTVInputSelect emInput) {
     const CBody b = CBody().Add(byIndex).Enum(emInput);
@@ -1122,19 +1112,13 @@ uint16_t CZelCenterCtrl::SelectDCam(uint8_t byIndex) {
     return PostXmlTraced(ev_Dov_DCamSelectCmd, &byIndex, 1, "byIndex: %d", byIndex);
 }
 uint16_t CZelCenterCtrl::SetDCamPower(EmDCamPower emPower) {
-    const CBody b = CBody().Enum(emPower);
-    return PostXmlTraced(ev_Zv_DCamPower_Cmd, b.Data(), b.Size(), "EmDCamPower: %d",
-                         static_cast<int>(emPower));
+    return PostEnum(ev_Zv_DCamPower_Cmd, emPower, "EmDCamPower: %d");
 }
 uint16_t CZelCenterCtrl::SetDCamAFMode(EmDCamAFMode emMode) {
-    const CBody b = CBody().Enum(emMode);
-    return PostXmlTraced(ev_Zv_DCamAFMode_Cmd, b.Data(), b.Size(), "EmDCamAFMode: %d",
-                         static_cast<int>(emMode));
+    return PostEnum(ev_Zv_DCamAFMode_Cmd, emMode, "EmDCamAFMode: %d");
 }
 uint16_t CZelCenterCtrl::SetDCamWBMode(EmDCamWBMode emMode) {
-    const CBody b = CBody().Enum(emMode);
-    return PostXmlTraced(ev_Zv_DCamWBMode_Cmd, b.Data(), b.Size(), "EmDCamWBMode: %d",
-                         static_cast<int>(emMode));
+    return PostEnum(ev_Zv_DCamWBMode_Cmd, emMode, "EmDCamWBMode: %d");
 }
 uint16_t CZelCenterCtrl::SetDCamZoom(EmDCamZoom emZoom, EmZvAction emAction) {
     const CBody b = CBody().Enum(emAction).Enum(emZoom);
@@ -1142,30 +1126,22 @@ uint16_t CZelCenterCtrl::SetDCamZoom(EmDCamZoom emZoom, EmZvAction emAction) {
                          static_cast<int>(emAction), static_cast<int>(emZoom));
 }
 uint16_t CZelCenterCtrl::SetDCamPreset(EmDCamPresetNum emPreset) {
-    const CBody b = CBody().Enum(emPreset);
-    return PostXmlTraced(ev_Zv_DCamPreset_Cmd, b.Data(), b.Size(), "EmDCamPresetNum: %d",
-                         static_cast<int>(emPreset));
+    return PostEnum(ev_Zv_DCamPreset_Cmd, emPreset, "EmDCamPresetNum: %d");
 }
 uint16_t CZelCenterCtrl::RecallDCamPreset(EmDCamRecallNum emPreset) {
-    const CBody b = CBody().Enum(emPreset);
-    return PostXmlTraced(ev_Zv_DCamRecall_Cmd, b.Data(), b.Size(), "EmDCamPresetNum: %d",
-                         static_cast<int>(emPreset));
+    return PostEnum(ev_Zv_DCamRecall_Cmd, emPreset, "EmDCamPresetNum: %d");
 }
 uint16_t CZelCenterCtrl::SetDocSetSnapShotCmd() {
     return PostXmlTraced(ev_Zv_DocSetSnapShotCmd, nullptr, 0, "SetDocSetSnapShotCmd");
 }
 uint16_t CZelCenterCtrl::SetACMode(EmCentreACMode emMode) {
-    const CBody b = CBody().Enum(emMode);
-    return PostXmlTraced(ev_Zv_CentreSetACModeCmd, b.Data(), b.Size(), "EmCentreACMode: %d",
-                         static_cast<int>(emMode));
+    return PostEnum(ev_Zv_CentreSetACModeCmd, emMode, "EmCentreACMode: %d");
 }
 uint16_t CZelCenterCtrl::SetACTemp(uint8_t byTemp) {
     return PostXmlTraced(ev_Zv_CentreSetACTempCmd, &byTemp, 1, "Temp: %d", byTemp);
 }
 uint16_t CZelCenterCtrl::SetACAirVol(EmCentreACAirVol emVol) {
-    const CBody b = CBody().Enum(emVol);
-    return PostXmlTraced(ev_Zv_CentreSetACAirVolCmd, b.Data(), b.Size(), "EmCentreACAirVol: %d",
-                         static_cast<int>(emVol));
+    return PostEnum(ev_Zv_CentreSetACAirVolCmd, emVol, "EmCentreACAirVol: %d");
 }
 uint16_t CZelCenterCtrl::SelectAC(uint8_t byIndex) {
     return PostXmlTraced(ev_dov_centreSelectAC_Cmd, &byIndex, 1, "Index: %d", byIndex);
@@ -1227,9 +1203,7 @@ uint16_t CZelCenterCtrl::SelectDFScreen(uint8_t byMask) {
                          ab[3], ab[4]);
 }
 uint16_t CZelCenterCtrl::SendDFScreenCommand(EmCommandType emCommand) {
-    const CBody b = CBody().Enum(emCommand);
-    return PostXmlTraced(ev_Zv_DFScreenCommand_Cmd, b.Data(), b.Size(), "EmCommandType : %d",
-                         static_cast<int>(emCommand));
+    return PostEnum(ev_Zv_DFScreenCommand_Cmd, emCommand, "EmCommandType : %d");
 }
 uint16_t CZelCenterCtrl::SetSelfInspection(uint32_t bOperation) {
     const CBody b = CBody().Bool(bOperation);

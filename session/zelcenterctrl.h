@@ -94,6 +94,12 @@ private:
     struct TNotice;
     static const TNotice s_atNotices[];
 
+    // A command whose body is one enumeration value, traced with it.
+    template <class E>
+    uint16_t PostEnum(uint16_t wEvent, E emValue, const char* fmt) {
+        const int32_t v = static_cast<int32_t>(emValue);
+        return PostXmlTraced(wEvent, &v, sizeof v, fmt, v);
+    }
     void OnNotice(CMessage* pMsg);
     void OnLinkBreak(CMessage* pMsg);
     void ApplySelfInspection(const uint8_t* pBody);
