@@ -483,8 +483,12 @@ TEST_F(CenterTest, EveryNoticeReachesRecordsAndPagesAsSpecified) {
         } else {
             ASSERT_EQ(g_ui.size(), 1u);
             EXPECT_EQ(g_ui[0].msg, row.ui);
-            if (row.w >= 0) EXPECT_EQ(static_cast<int64_t>(g_ui[0].w), row.w);
-            if (row.l >= 0) EXPECT_EQ(static_cast<int64_t>(g_ui[0].l), row.l);
+            if (row.w >= 0) {
+                EXPECT_EQ(static_cast<int64_t>(g_ui[0].w), row.w);
+            }
+            if (row.l >= 0) {
+                EXPECT_EQ(static_cast<int64_t>(g_ui[0].l), row.l);
+            }
         }
         if (row.after) row.after(Center());
     }
