@@ -8,6 +8,7 @@
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
+#include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "session/zeluserctrlif.h"
 #include "win32/codepage.h"
@@ -123,6 +124,7 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     m_pUserCtrlIf = nullptr;
     m_pConfCtrlIf = nullptr;
     m_pQemConfCtrlIf = nullptr;
+    m_pCenterCtrlIf = nullptr;
     if (pSession == nullptr) return;
     pSession->m_hNotifyWnd = m_hWnd;
     CZelConfCtrlIF* pConf = nullptr;
@@ -141,6 +143,11 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     if (pSession->GetUserCtrlIF(pUser) == 0 && pUser != nullptr) {
         m_pUserCtrlIf = pUser;
         pUser->m_hNotifyWnd = m_hWnd;
+    }
+    CZelCenterCtrlIF* pCenter = nullptr;
+    if (pSession->GetCenterCtrlIF(pCenter) == 0 && pCenter != nullptr) {
+        m_pCenterCtrlIf = pCenter;
+        pCenter->m_hNotifyWnd = m_hWnd;
     }
 }
 
@@ -249,8 +256,10 @@ void CCommonInterface::GetConfStatus(TWQDovConfStatus& out) {
     out.m_bMixMotive = 1;
 }
 
-bool CCommonInterface::GetSelfInspectionInfo(TWQSelfInspectionInfo&) {
-    return false;
+bool CCommonInterface::GetSelfInspectionInfo(TWQSelfInspectionInfo& info) {
+    if (m_pCenterCtrlIf == nullptr) return false;
+    m_pCenterCtrlIf->GetSelfInspectionInfo(info);
+    return true;
 }
 
 uint32_t CCommonInterface::GetQemConfInfo(TQemConfInfo* pOut) {

@@ -29,6 +29,7 @@
 class CUIDataMgr;
 class CZelConfCtrlIF;
 class CQemConfCtrlIF;
+class CZelCenterCtrlIF;
 
 // What the facade needs of the console's user interface: the UI event bus, to which
 // "ZelCommon" hands the session's ids, and the message box for the questions the facade asks
@@ -100,7 +101,7 @@ public:
 
     // The room's call state; the idle record while the conference controller is missing.
     void GetConfStatus(TWQDovConfStatus& out) override;
-    // The terminal's video self-inspection comes with the room-centre controller: false.
+    // The room-centre controller's last self-inspection record; false without the controller.
     bool GetSelfInspectionInfo(TWQSelfInspectionInfo& info) override;
     // 1 when the room is in a conference (copying the record when out is given), else 0.
     [[nodiscard]] uint32_t GetQemConfInfo(TQemConfInfo* pOut);
@@ -130,6 +131,8 @@ public:
     // The conference controllers' interfaces; null while they are missing.
     CZelConfCtrlIF* GetConfCtrlIF() const { return m_pConfCtrlIf; }
     CQemConfCtrlIF* GetQemConfCtrlIF() const { return m_pQemConfCtrlIf; }
+    // The room devices; null while the controller is missing.
+    CZelCenterCtrlIF* GetCenterCtrlIF() const { return m_pCenterCtrlIf; }
 
     [[nodiscard]] uint16_t MakeCall(const TMakeCallReq& req);
     [[nodiscard]] uint16_t MakeCallByAddr(const TZvAddr& addr);
@@ -193,6 +196,7 @@ private:
     CZelConfCtrlIF* m_pConfCtrlIf = nullptr;
     CQemConfCtrlIF* m_pQemConfCtrlIf = nullptr;
     CZelUserCtrlIF* m_pUserCtrlIf = nullptr;
+    CZelCenterCtrlIF* m_pCenterCtrlIf = nullptr;
 
     std::mutex m_lockThreads;
     std::vector<std::thread> m_aConnectThreads;

@@ -4,6 +4,7 @@
 #include "app/MessageBox.h"
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
+#include "session/zelcenterctrlif.h"
 #include "uiframe/AppFrame.h"
 
 uint32_t CLoginServices::Connect(uint32_t dwIp, const std::wstring& user,
@@ -21,8 +22,9 @@ std::string CLoginServices::GetLoginUser() {
     return m_pFacade != nullptr ? m_pFacade->m_achUserName : std::string();
 }
 
-bool CLoginServices::SetSelfInspection(bool /*bOn*/) {
-    return false;
+bool CLoginServices::SetSelfInspection(bool bOn) {
+    CZelCenterCtrlIF* pCenter = m_pFacade != nullptr ? m_pFacade->GetCenterCtrlIF() : nullptr;
+    return pCenter != nullptr && pCenter->SetSelfInspection(bOn ? 1 : 0) == 0;
 }
 
 void CLoginServices::ShowMessageBox(const std::wstring& text) {

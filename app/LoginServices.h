@@ -18,7 +18,7 @@ public:
                      const std::wstring& password) override;
     bool GetLoginResult(TLoginRet& ret) override;
     std::string GetLoginUser() override;
-    // TODO: ask the room-centre interface once the facade hands it out; false until then.
+    // Asks the terminal through the facade's room-centre interface; true when posted.
     bool SetSelfInspection(bool bOn) override;
     void ShowMessageBox(const std::wstring& text) override;
     // True while "MessageBoxDlg" exists and is visible.

@@ -5,12 +5,14 @@
 //     does: decode into the handler's record and the handler's work (no UI window is set).
 //   BM_SocketToHandler/<n>: the message posted on a platform TCP node to this process's own
 //     node on loopback, until the controllers' handlers have run on this (the UI) thread.
-// The notices are rows of kNotices; later controllers add theirs there.
+// The notices are rows of kNotices; later controllers add theirs there (the room devices'
+// schedule unit, air conditioners, matrix scenes and self-inspection with its text).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/zelmsgdriver.h"
 #include "session/qemconfctrl.h"
+#include "session/zelcenterctrl.h"
 #include "session/zelconfctrl.h"
 #include "win32/window.h"
 
@@ -79,6 +82,45 @@ const TNotice kNotices[] = {
          body[1] = 3;  // EMPosPic, little-endian from the second byte
          std::strcpy(reinterpret_cast<char*>(body) + 5, "Left screen");
      }},
+    // The room devices.
+    {"CentreSchState", ev_dov_centreSchStateNty,
+     [](uint8_t* body) {
+         TCentreSchCfg t{};
+         t.emSchPower = static_cast<EmSchPower>(1);
+         t.emSchLight = static_cast<EmSchLight>(1);
+         t.wSchTem = 24;
+         std::memcpy(body, &t, sizeof t);
+     }},
+    {"CentreACState", ev_dov_centreACStateNty,
+     [](uint8_t* body) {
+         TCentreACInfo t{};
+         for (uint8_t i = 0; i < 3; ++i) {
+             t.tCentreACCfg[i].byID = static_cast<uint8_t>(i + 1);
+             t.tCentreACCfg[i].bySetTemp = 24;
+             t.bACFlag[i] = i < 2 ? 1 : 0;
+         }
+         t.byACNum = 2;
+         std::memcpy(body, &t, sizeof t);
+     }},
+    {"MatrixScenes", ev_ZvCurMatrixSceneInfo_Nty,
+     [](uint8_t* body) {
+         TWQMatrixSceneInfo t[6]{};
+         for (uint8_t i = 0; i < 6; ++i) {
+             t[i].bySceneId = static_cast<uint8_t>(i + 1);
+             std::snprintf(t[i].achSceneName, sizeof t[i].achSceneName, "Scene %d", i + 1);
+         }
+         std::memcpy(body, t, sizeof t);
+     }},
+    // Sources one and three missing: the handler builds the GBK banner text.
+    {"SelfInspection", ev_wqpSelfInspection_Ind,
+     [](uint8_t* body) {
+         TWQSelfInspectionInfo t{};
+         t.m_bHaveError = 1;
+         t.m_abHaveSrc[1] = t.m_abHaveSrc[3] = 1;
+         std::memcpy(body, &t, sizeof t);
+         const int32_t flags[2] = {1, 1};
+         std::memcpy(body + sizeof t, flags, sizeof flags);
+     }},
 };
 constexpr int kNoticeCount = static_cast<int>(std::size(kNotices));
 
@@ -125,6 +167,7 @@ public:
 struct TWorld {
     CZelConfCtrl conf{nullptr};
     CQemConfCtrl qem{nullptr};
+    CZelCenterCtrl center{nullptr};
     CCountCtrl counter;
     CZelMsgDriver* driver = nullptr;
     uint32_t node = 0;
@@ -145,6 +188,7 @@ TWorld* World() {
         w->driver->SetAppId(kAppId);
         w->driver->AddDispatcher(&w->conf);
         w->driver->AddDispatcher(&w->qem);
+        w->driver->AddDispatcher(&w->center);
         w->driver->AddDispatcher(&w->counter);
         ZelLibAppData().SetDriverWnd(w->driver->GetWnd());
         g_cZelLibApp.CreateApp("ZelLib1.0", kAppId, 80, 1024, 200);
@@ -162,7 +206,7 @@ TWorld* World() {
 void Dispatch(TWorld* w, CMessage* msg) {
     for (CQvxDispEvent* d :
          {static_cast<CQvxDispEvent*>(&w->conf), static_cast<CQvxDispEvent*>(&w->qem),
-          static_cast<CQvxDispEvent*>(&w->counter)}) {
+          static_cast<CQvxDispEvent*>(&w->center), static_cast<CQvxDispEvent*>(&w->counter)}) {
         if (d->HasHandler(msg->event)) d->DispEvent(msg);
     }
 }

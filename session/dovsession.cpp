@@ -12,6 +12,7 @@
 #include "protocol/uimsgid.h"
 #include "protocol/zelmsghandler.h"
 #include "session/qemconfctrl.h"
+#include "session/zelcenterctrl.h"
 #include "session/zeladdrbook.h"
 #include "session/zelconfctrl.h"
 #include "session/zelctrl.h"
@@ -66,6 +67,9 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     AddDispatcher(m_pQemConfCtrl);
     m_pUserCtrl = std::make_unique<CZelUserCtrl>(this);
     AddDispatcher(m_pUserCtrl.get());
+    // The room devices: the last of the XML controllers.
+    m_pCenterCtrl = new CZelCenterCtrl(this);
+    AddDispatcher(m_pCenterCtrl);
 }
 
 CDovSession::~CDovSession() {
@@ -102,6 +106,11 @@ void CDovSession::DestroyControllers() {
         RemoveDispatcher(m_pQemConfCtrl);
         delete m_pQemConfCtrl;
         m_pQemConfCtrl = nullptr;
+    }
+    if (m_pCenterCtrl != nullptr) {
+        RemoveDispatcher(m_pCenterCtrl);
+        delete m_pCenterCtrl;
+        m_pCenterCtrl = nullptr;
     }
 }
 

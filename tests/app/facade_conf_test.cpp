@@ -16,13 +16,17 @@
 #include "app/MessageBox.h"
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
+#include "duilib/LabelUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
+#include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "tests/app/terminal_session_util.h"
 #include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
 #include "win32/pump.h"
 
 namespace {
@@ -89,8 +93,13 @@ TEST_F(FacadeConfTest, BindsBothConferenceControllersToZelCommon) {
     EXPECT_EQ(status.wConfID, 0xFFFF);
     EXPECT_EQ(m_facade->GetQemConfInfo(nullptr), 0u);
     EXPECT_FALSE(m_facade->IsChair());
+    // The room devices too; no self-inspection result yet.
+    ASSERT_NE(m_facade->GetCenterCtrlIF(), nullptr);
+    EXPECT_EQ(m_facade->GetCenterCtrlIF()->m_hNotifyWnd, m_facade->GetWnd());
     TWQSelfInspectionInfo info{};
-    EXPECT_FALSE(m_facade->GetSelfInspectionInfo(info));
+    info.m_bHaveError = 7;
+    EXPECT_TRUE(m_facade->GetSelfInspectionInfo(info));
+    EXPECT_EQ(info.m_bHaveError, 0);
 }
 
 TEST_F(FacadeConfTest, ScreensCallsAndTheChairThroughTheFacade) {
@@ -185,11 +194,17 @@ protected:
         win32::RegisterClassEx(&wc);
         m_hCaller = win32::CreateWindowEx(0, L"FacadeBoxCaller", L"", win32::WS_POPUP, 0, 0, 0, 0,
                                           nullptr, nullptr, nullptr, nullptr);
+        wc.lpfnWndProc = &ReadBoxProc;
+        wc.lpszClassName = L"FacadeBoxReader";
+        win32::RegisterClassEx(&wc);
+        m_hReader = win32::CreateWindowEx(0, L"FacadeBoxReader", L"", win32::WS_POPUP, 0, 0, 0, 0,
+                                          nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override {
         win32::PumpUntilIdle();
         SetMessageBoxSession(nullptr);
         win32::DestroyWindow(m_hCaller);
+        win32::DestroyWindow(m_hReader);
         FacadeConfTest::TearDown();
         delete m_bus;
         AppFrame::ExitAppFrame();
@@ -207,9 +222,36 @@ protected:
         return 0;
     }
 
+    // Reads the self-inspection box's four labels from inside its modal loop, then closes it.
+    static constexpr win32::UINT kMsgReadBox = win32::WM_APP + 8;
+    static win32::LRESULT ReadBoxProc(win32::HWND h, win32::UINT m, win32::WPARAM w,
+                                      win32::LPARAM l) {
+        if (m != kMsgReadBox) return win32::DefWindowProc(h, m, w, l);
+        win32::PumpUntilIdle();  // the box fills its labels first
+        AppFrame::CAppWindow* box =
+            AppFrame::IWindowManager::GetInstance()->GetWindow(L"MessageBoxDlg");
+        if (box == nullptr || !IsMessageBoxOpen()) {
+            win32::PostMessage(h, kMsgReadBox, 0, 0);  // not open yet: the next turn
+            return 0;
+        }
+        DuiLib::CPaintManagerUI* pm = &box->GetPaintManager();
+        const wchar_t* names[] = {L"LabMainVideo1", L"LabMainVideo2", L"LabMainVideo3",
+                                  L"LabDoubleVideo"};
+        for (int i = 0; i < 4; ++i) {
+            s_self->m_astrTexts[i] = AppFrame::GetControlText(pm, names[i]);
+            auto* label = dynamic_cast<DuiLib::CLabelUI*>(AppFrame::FindControl(pm, names[i]));
+            s_self->m_adwColors[i] = label != nullptr ? label->GetTextColor() : 0;
+        }
+        pm->SendNotify(AppFrame::FindControl(pm, L"BtnOk2"), L"click");
+        return 0;
+    }
+
     static inline FacadeBoxTest* s_self = nullptr;
+    std::wstring m_astrTexts[4];
+    uint32_t m_adwColors[4]{};
     CZelMsgManager* m_bus = nullptr;
     win32::HWND m_hCaller = nullptr;
+    win32::HWND m_hReader = nullptr;
     int m_nCallResult = -1;
 };
 
@@ -222,6 +264,27 @@ TEST_F(FacadeBoxTest, TheConferenceBoxClosesWhenTheCallConnects) {
     TWQDovConfStatus status;
     m_facade->GetConfStatus(status);
     EXPECT_EQ(status.emState, em_CALL_CONNECTED);
+}
+
+// The self-inspection box with the real skin shows the sources the terminal reported.
+TEST_F(FacadeBoxTest, TheSelfInspectionBoxShowsTheTerminalsSources) {
+    Login("127.0.0.178");
+    ASSERT_TRUE(m_peer->Command("missing 1,3"));
+    ASSERT_NE(m_facade->GetCenterCtrlIF(), nullptr);
+    ASSERT_EQ(m_facade->GetCenterCtrlIF()->SetSelfInspection(0), 0);
+    ASSERT_TRUE(PumpUntil([] { return BusCount(UI_SELF_INSPECTION_IND) == 1; }));
+    TWQSelfInspectionInfo info{};
+    ASSERT_TRUE(m_facade->GetSelfInspectionInfo(info));
+    EXPECT_EQ(info.m_abHaveSrc[1], 1);
+    win32::PostMessage(m_hReader, kMsgReadBox, 0, 0);
+    ShowSelfInspectionBox();
+    EXPECT_FALSE(IsMessageBoxOpen());
+    const wchar_t* expected[] = {L"断开", L"连接", L"断开", L"连接"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_astrTexts[i], expected[i]);
+        EXPECT_EQ(m_adwColors[i], i % 2 == 0 ? 0xCCCA1623u : 0xCC3AB02Au);
+    }
 }
 
 }  // namespace

@@ -33,10 +33,17 @@ using namespace drvtest;
 std::mutex g_lock;
 std::vector<uint32_t> g_busIds;  // every id the facade handed to the bus
 win32::HWND g_hPage = nullptr;   // the start window, set and cleared on the UI thread only
+struct BusPost {
+    uint32_t m;
+    win32::WPARAM w;
+    win32::LPARAM l;
+};
+std::vector<BusPost> g_busPosts;  // the same with their parameters
 
 void PostToPage(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
     std::lock_guard<std::mutex> lock(g_lock);
     g_busIds.push_back(m);
+    g_busPosts.push_back({m, w, l});
     if (g_hPage != nullptr) win32::PostMessage(g_hPage, m, w, l);
 }
 bool BusCarried(uint32_t id) {
@@ -59,6 +66,7 @@ protected:
         {
             std::lock_guard<std::mutex> lock(g_lock);
             g_busIds.clear();
+            g_busPosts.clear();
         }
         Open(PostToPage);
         if (HasFatalFailure()) return;
@@ -139,6 +147,34 @@ TEST_F(LoginTerminalTest, DemoUserLogsInAndTheOverviewShows) {
     ASSERT_TRUE(m_services->GetLoginResult(ret));
     EXPECT_EQ(ret.m_emRet, wq_LoginQal_sucess);
     EXPECT_EQ(ret.m_byNumber, 0);
+}
+
+// After the room instance's login the page asks the terminal to inspect its video inputs;
+// the answer reaches the bus and the facade's record (sources one and three missing here).
+TEST_F(LoginTerminalTest, TheInstanceLoginAsksForTheSelfInspection) {
+    StartTerminal("127.0.0.177", {"--room-ins", "4"});
+    ASSERT_TRUE(m_peer->Command("missing 1,3"));
+    Login(L"127.0.0.177", L"admin", L"admin123");
+    ASSERT_TRUE(AwaitAnswer());
+    ASSERT_EQ(m_session->LoginIns(4), 0);
+    EXPECT_EQ(AwaitPeer("CMD 43859 "), "CMD 43859 4 00000000");
+    ASSERT_TRUE(PumpUntil([] { return BusCarried(UI_SELF_INSPECTION_IND); }, 10000));
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        auto it = std::find_if(g_busPosts.begin(), g_busPosts.end(),
+                               [](const BusPost& p) { return p.m == UI_SELF_INSPECTION_IND; });
+        ASSERT_NE(it, g_busPosts.end());
+        EXPECT_EQ(it->w, 1u);  // the check succeeded
+        EXPECT_EQ(it->l, 1);   // show the error
+    }
+    TWQSelfInspectionInfo info{};
+    ASSERT_TRUE(m_facade->GetSelfInspectionInfo(info));
+    EXPECT_EQ(info.m_abHaveSrc[0], 0);
+    EXPECT_EQ(info.m_abHaveSrc[1], 1);
+    EXPECT_EQ(info.m_abHaveSrc[2], 0);
+    EXPECT_EQ(info.m_abHaveSrc[3], 1);
+    // Without a session the services ask nobody.
+    EXPECT_FALSE(CLoginServices(nullptr).SetSelfInspection(false));
 }
 
 TEST_F(LoginTerminalTest, WrongPasswordTellsTheTriesLeft) {

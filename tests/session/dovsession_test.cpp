@@ -525,14 +525,14 @@ TEST_F(SessionTest, MissingControllersAnswer27543) {
     CQemConfCtrlIF* qem = reinterpret_cast<CQemConfCtrlIF*>(1);
     CZelConfCtrlIF* conf = reinterpret_cast<CZelConfCtrlIF*>(1);
     CZelConfigIF* config = reinterpret_cast<CZelConfigIF*>(1);
-    EXPECT_EQ(m_if->GetCenterCtrlIF(center), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetCenterCtrlIF(center), 0);
     EXPECT_EQ(m_if->GetPortDiagCtrlIF(diag), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetSysCtrlIF(sys), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetQemConfCtrlIF(qem), 0);
     EXPECT_EQ(m_if->GetConfCtrlIF(conf), 0);
     EXPECT_EQ(m_if->GetConfigIF(config), ZEL_ERR_NO_CTRL);
-    EXPECT_TRUE(center == nullptr && diag == nullptr && sys == nullptr && config == nullptr);
-    EXPECT_TRUE(qem != nullptr && conf != nullptr);
+    EXPECT_TRUE(diag == nullptr && sys == nullptr && config == nullptr);
+    EXPECT_TRUE(qem != nullptr && conf != nullptr && center != nullptr);
     EXPECT_NE(m_userIf, nullptr);
 
     CDovSessionCtrlIF* null = nullptr;

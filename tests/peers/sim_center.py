@@ -1,0 +1,202 @@
+"""The room's central control as the simulated terminal drives it (see simreplies.py for how
+areas answer commands): the schedule unit (system power, lights, temperature), three TVs, two
+document cameras (index 0 and 1), up to three air conditioners, six curtains, the display
+configuration, six matrix scenes, lifting screens in five groups, the document camera's
+serial ports, the main cameras' power and the self-inspection of the video inputs.
+
+After login the state notices go out. Each command is answered with its indication (result
+TRUE unless the result knob says otherwise) and, where a terminal does, the feedback notice
+that follows (power and light: the _Ind, then the _FB_Notify).
+
+Knobs (terminal command lines):
+  center-result 0|1          the result of every indication (default 1)
+  missing <list>|none        the video sources the self-inspection finds missing, e.g.
+                             "missing 1,3" (1 to 3 the main sources, 4 the dual-stream source)
+  ac-flags <f1> <f2> <f3>    which air conditioners are in use (default 1 1 0)
+"""
+
+from simreplies import Area
+
+SCENES = 6
+GROUPS = 5
+
+
+class Center(Area):
+    def __init__(self, term, recs):
+        super().__init__(term, recs)
+        self.ok = 1
+        self.missing = set()
+        self.ac_flags = [1, 1, 0]
+        self.sch = {"emCenSchGateType": 1, "emSerialType": 1, "emSchPower": 1, "emSchLight": 1,
+                    "emSchMidLight": 0, "emSchScrLight": 0, "wSchTem": 24}
+        self.tvs = [{"emSerialType": 1, "emTvPowerMode": 1, "emTvModle": 1} for _ in range(3)]
+        self.dcams = {0: {"bDCamUsed": 1, "emDCamPowerMode": 1, "emDCamRecallNum": 0},
+                      1: {"bDCamUsed": 1, "emDCamPowerMode": 0, "emDCamRecallNum": 1}}
+        self.cur_dcam = 0
+        self.acs = [{"byID": i + 1, "emACPower": 1, "bySetTemp": 24 + i, "byCurTemp": 26}
+                    for i in range(3)]
+        self.curtains = [1] * 6
+        self.scenes = [{"bySceneId": i + 1, "achSceneName": "Scene %d" % (i + 1)}
+                       for i in range(SCENES)]
+        self.groups = [{"achGroupName": "Group %d" % (i + 1), "emAddrCode": i}
+                       for i in range(GROUPS)]
+        self.select_df = [0] * GROUPS
+        self.coms = [0, 1]
+
+    # ---- the state notices ----
+    def send_ac_state(self):
+        self.notify("ev_dov_centreACStateNty",
+                    {"tCentreACCfg": self.acs, "byACNum": sum(1 for f in self.ac_flags if f == 1),
+                     "bACFlag": self.ac_flags})
+
+    def send_tv_state(self):
+        self.notify("ev_dov_centreTVStateNty", self.tvs)
+
+    def on_login(self):
+        self.notify("ev_dov_centreSchStateNty", self.sch)
+        self.send_tv_state()
+        for index, cam in sorted(self.dcams.items()):
+            self.notify("ev_dov_centreDCamStateNty", cam, index)
+        self.send_ac_state()
+        self.notify("ev_Zv_CamPowerStateNty", [1, 1, 0])
+        self.notify("ev_Zv_centreCurInfoNty",
+                    {"bCurOpen": 1, "byCurNum": 6,
+                     "tCenCurName": [{"achCurName": "Curtain %d" % (i + 1)} for i in range(6)]})
+        self.notify("ev_ZvCurMatrixSceneInfo_Nty", self.scenes, None)
+        self.notify("ev_Zv_CentreDFScreenConfig_Nty",
+                    {"m_HaveDF": 1, "emDeviceType": 1, "tSerialCfg": {"dwBaudRate": 9600},
+                     "dwGroupNum": GROUPS, "tCenDownOrFlipScreenCfg": self.groups})
+        self.notify("ev_dov_SelectDFScreen_Nty", self.select_df)
+        self.notify("ev_Zv_SelectCom_Nty", *self.coms)
+
+    # ---- commands ----
+    def register(self, table):
+        on = table.on
+        on("ev_Zv_Sch_Power_Cmd", self.on_power)
+        on("ev_Zv_Sch_Light_Cmd", self.on_light)
+        on("ev_Zv_Sch_ScrLight_Cmd",
+           lambda c: self.notify("ev_Zv_Sch_ScrLight_Ind", self.ok, c.fields[0]))
+        on("ev_dov_centreselectTV_cmd",
+           lambda c: self.notify("ev_dov_centreselectTV_Ind", c.fields[0], self.ok))
+        on("ev_dov_centreTVMode_cmd", self.on_tv_mode)
+        on("ev_dov_centreTVAudVisMode_cmd",
+           lambda c: self.notify("ev_dov_centreTVAudVisMode_Ind", c.fields[0], self.ok))
+        on("ev_dov_centreTVDisMode_cmd",
+           lambda c: self.notify("ev_dov_centreTVDisMode_Ind", c.fields[0], self.ok))
+        on("ev_dov_centreTVInpSelect_cmd",
+           lambda c: self.notify("ev_dov_centreTVInpSelect_Ind", c.fields[0], c.fields[1],
+                                 self.ok))
+        on("ev_Dov_DCamSelectCmd", self.on_dcam_select)
+        on("ev_Zv_DCamPower_Cmd", self.on_dcam_power)
+        on("ev_Zv_DCamAFMode_Cmd",
+           lambda c: self.notify("ev_Zv_DCamAFMode_Ind", self.ok, c.fields[0], self.cur_dcam))
+        on("ev_Zv_DCamWBMode_Cmd",
+           lambda c: self.notify("ev_Zv_DCamWBMode_Ind", self.ok, c.fields[0], self.cur_dcam))
+        on("ev_Zv_DCamZoom_Cmd",
+           lambda c: self.notify("ev_Zv_DCamZoom_Ind", self.ok, c.fields[1], 0, self.cur_dcam))
+        on("ev_Zv_DCamPreset_Cmd",
+           lambda c: self.notify("ev_Zv_DCamPreset_Ind", self.ok, c.fields[0], self.cur_dcam))
+        on("ev_Zv_DCamRecall_Cmd",
+           lambda c: self.notify("ev_Zv_DCamRecall_Ind", self.ok, c.fields[0], self.cur_dcam))
+        on("ev_Zv_CentreSetACModeCmd",
+           lambda c: self.notify("ev_Zv_CentreSetACModeInd", c.fields[0], self.ok))
+        on("ev_Zv_CentreSetACTempCmd",
+           lambda c: self.notify("ev_Zv_CentreSetACTempInd", c.fields[0], self.ok))
+        on("ev_Zv_CentreSetACAirVolCmd",
+           lambda c: self.notify("ev_Zv_CentreSetAirVolInd", c.fields[0], self.ok))
+        on("ev_dov_centreSelectAC_Cmd",
+           lambda c: self.notify("ev_dov_centreSelectAC_Ind", c.fields[0], self.ok))
+        on("ev_Zv_CentreSetACPowerCmd", self.on_ac_power)
+        on("ev_dov_centreACCopyCmd",
+           lambda c: self.notify("ev_dov_centreACCopyInd", c.fields[1], self.ok))
+        on("ev_ZvCfgDisplay_Cmd",
+           lambda c: self.notify("ev_ZvCfgDisplay_Ind", c.fields[0], c.fields[1], self.ok))
+        on("ev_Zv_centreCurActCmd", self.on_curtains)
+        on("ev_ZvSetMatrixScene_Cmd", self.on_set_scene)
+        on("ev_ZvSelMatrixScene_Cmd",
+           lambda c: self.notify("ev_ZvSelMatrixScene_Ind", c.fields[0], self.ok))
+        on("ev_dov_SelectDFScreen_Cmd", self.on_select_df)
+        on("ev_Zv_DFScreenCommand_Cmd",
+           lambda c: self.notify("ev_Zv_DFScreenCommand_Ind", c.fields[0], self.ok))
+        on("ev_wqpSelfInspection_Cmd", self.on_self_inspection)
+        on("ev_wqpRestoreVideoTypeDefaultCfg_Cmd",
+           lambda c: self.notify("ev_wqpRestoreVideoTypeDefaultCfg_Ind", self.ok))
+
+    def on_power(self, cmd):
+        self.notify("ev_Zv_Sch_Power_Ind", self.ok, cmd.fields[0])
+        if self.ok:
+            self.sch["emSchPower"] = cmd.fields[0]
+            self.notify("ev_Zv_Sch_Power_FB_Notify", cmd.fields[0])
+
+    def on_light(self, cmd):
+        self.notify("ev_Zv_Sch_Light_Ind", self.ok, cmd.fields[0])
+        if self.ok:
+            self.sch["emSchLight"] = cmd.fields[0]
+            self.notify("ev_Zv_Sch_Light_FB_Notify", cmd.fields[0])
+
+    def on_tv_mode(self, cmd):
+        mode, index = cmd.fields
+        self.notify("ev_dov_centreTVMode_Ind", mode, index, self.ok)
+        if self.ok and index < len(self.tvs):
+            self.tvs[index]["emTvPowerMode"] = mode
+            self.send_tv_state()
+
+    def on_dcam_select(self, cmd):
+        self.notify("ev_Dov_DCamSelectInd", cmd.fields[0], self.ok)
+        if self.ok:
+            self.cur_dcam = cmd.fields[0]
+            self.notify("ev_Dov_DCamCurIdxNty", self.cur_dcam)
+
+    def on_dcam_power(self, cmd):
+        self.notify("ev_Zv_DCamPower_Ind", self.ok, cmd.fields[0])
+        if self.ok and self.cur_dcam in self.dcams:
+            self.dcams[self.cur_dcam]["emDCamPowerMode"] = cmd.fields[0]
+
+    def on_ac_power(self, cmd):
+        index, power = cmd.fields
+        self.notify("ev_Zv_CentreSetACPowerInd", index, power, self.ok)
+        if self.ok and index < len(self.acs):
+            self.acs[index]["emACPower"] = power
+            self.send_ac_state()
+
+    def on_curtains(self, cmd):
+        flags, action = cmd.fields
+        self.notify("ev_Zv_centreCurActInd", flags, action, flags)
+
+    def on_set_scene(self, cmd):
+        scene = cmd.fields[0]
+        self.notify("ev_ZvSetMatrixScene_Ind", scene, self.ok)
+        if self.ok:
+            for at, s in enumerate(self.scenes):
+                if s["bySceneId"] == scene["bySceneId"]:
+                    self.scenes[at] = scene
+                    break
+
+    def on_select_df(self, cmd):
+        flags = cmd.fields[0]
+        self.notify("ev_dov_SelectDFScreen_Ind", flags, self.ok)
+        if self.ok:
+            self.select_df = flags
+            self.notify("ev_dov_SelectDFScreen_Nty", flags)
+
+    def on_self_inspection(self, cmd):
+        have = [0 if i + 1 in self.missing else 1 for i in range(4)]
+        banner = {"achBannerName": "Welcome", "bIsShowBanner": 1}
+        info = {"m_bHaveError": int(bool(self.missing)), "m_abHaveSrc": have,
+                "m_tBannerBackupInfo": {"tFirstBannerInfo": banner, "tSeconfBannerInfo": banner,
+                                        "tThirdBannerInfo": banner}}
+        # Show the error when a source is missing; the check itself succeeded.
+        self.notify("ev_wqpSelfInspection_Ind", info, int(bool(self.missing)), 1)
+
+    def knob(self, op, args):
+        if op == "center-result":
+            self.ok = int(args[0], 0)
+        elif op == "missing":
+            self.missing = (set() if args[0] == "none"
+                            else {int(x) for x in args[0].split(",") if x})
+        elif op == "ac-flags":
+            self.ac_flags = [int(x, 0) for x in args[:3]]
+            self.send_ac_state()
+        else:
+            return False
+        return True
