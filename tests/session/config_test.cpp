@@ -405,4 +405,212 @@ TEST_F(ConfigTest, EveryNoticeReachesThePagesAndTheGetters) {
     }
 }
 
+// ---- algorithms -------------------------------------------------------------------------
+
+TEST_F(ConfigTest, TheLoginReportsFillTheGetters) {
+    LoginConfig(192);
+    EXPECT_STREQ(Cfg().GetDovInfo().m_achRoomName, "Board");
+    EXPECT_EQ(Cfg().GetSipRegCfg().dwRegIP, Ip(10, 1, 2, 100));
+    EXPECT_EQ(Cfg().GetEthnetInfo().dwIP, Ip(10, 1, 2, 3));
+    EXPECT_EQ(Cfg().GetModel(), M815E);
+    EXPECT_EQ(Cfg().GetDefaultVgaType(), 2);
+    EXPECT_EQ(Cfg().GetCurrentVgaType(), 2);
+    EXPECT_STREQ(Cfg().GetVgaMixInfo().m_achVgaOutputFstName, "Out 1");
+}
+
+TEST_F(ConfigTest, Model5KeepsThreeInputsAndASecondReportReplaces) {
+    LoginConfig(193);
+    ASSERT_EQ(Cfg().GetVgaInfoList().size(), 5u);
+    PeerCmd("config-report");  // the same five again: never ten
+    Settle();
+    EXPECT_EQ(Cfg().GetVgaInfoList().size(), 5u);
+    PeerCmd("config-model 5");
+    PeerCmd("config-report");
+    Settle();
+    ASSERT_EQ(Cfg().GetVgaInfoList().size(), 3u);
+    EXPECT_STREQ(Cfg().GetVgaInfoList()[2].m_achAlias, "Input 3");
+    EXPECT_GE(UiCount(UI_VGA_INFO_NTY), 2u);
+}
+
+TEST_F(ConfigTest, NMServersAddModifyDeleteAndTheCurrentServerCap) {
+    LoginConfig(194);
+    ASSERT_EQ(m_cfgIf->AddNMServer(NMServer(2)), 0);
+    ASSERT_EQ(m_cfgIf->AddNMServer(NMServer(3)), 0);
+    ASSERT_EQ(m_cfgIf->AddNMServer(NMServer(0)), 0);
+    Settle();
+    std::vector<TWQNMServerCfg> list{NMServer(99)};
+    ASSERT_EQ(m_cfgIf->GetNMServerList(list).size(), 3u);
+    EXPECT_EQ(list[0].wNMServerNO, 0);
+    EXPECT_EQ(list[1].wNMServerNO, 2);
+    // Modify and delete of a server that is not there change nothing but still report.
+    g_ui.clear();
+    ASSERT_EQ(m_cfgIf->ModifyNMServer(NMServer(7)), 0);
+    ASSERT_EQ(m_cfgIf->DelNMServer(NMServer(8)), 0);
+    Settle();
+    EXPECT_EQ(UiCount(UI_MODIFY_NM_SERVER_IND), 1u);
+    EXPECT_EQ(UiCount(UI_DEL_NM_SERVER_IND), 1u);
+    EXPECT_EQ(m_cfgIf->GetNMServerList(list).size(), 3u);
+    auto changed = NMServer(2);
+    changed.wNMGetSetPort = 1161;
+    ASSERT_EQ(m_cfgIf->ModifyNMServer(changed), 0);
+    ASSERT_EQ(m_cfgIf->DelNMServer(NMServer(0)), 0);
+    Settle();
+    m_cfgIf->GetNMServerList(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].wNMGetSetPort, 1161);
+    EXPECT_EQ(list[1].wNMServerNO, 3);
+    // A failing add leaves the list alone and reports the result.
+    PeerCmd("config-fail ev_wqpZvAgtAddNMServer_Ind on");
+    g_ui.clear();
+    ASSERT_EQ(m_cfgIf->AddNMServer(NMServer(5)), 0);
+    Settle();
+    ASSERT_NE(UiLast(UI_ADD_NM_SERVER_IND), nullptr);
+    EXPECT_EQ(UiLast(UI_ADD_NM_SERVER_IND)->w, 1u);
+    EXPECT_EQ(m_cfgIf->GetNMServerList(list).size(), 2u);
+    // The terminal's current servers are appended, at most 64 kept.
+    PeerCmd("config-nm 70");
+    PeerCmd("config-report");
+    Settle();
+    EXPECT_EQ(m_cfgIf->GetNMServerList(list).size(), CZelConfig::kMaxNMServers);
+    EXPECT_EQ(UiCount(UI_CUR_NM_SERVER_INFO_NTY), 70u);
+    // The copy is the caller's: changing it leaves the stored list alone.
+    list.clear();
+    EXPECT_EQ(m_cfgIf->GetNMServerList(list).size(), CZelConfig::kMaxNMServers);
+}
+
+TEST_F(ConfigTest, QuantumEncryptionChangedFlag) {
+    LoginConfig(195);
+    auto qt = Zeroed<TWqQtEncryptCfg>();
+    qt.m_dwQtID = 9;
+    struct Case {
+        uint32_t id;
+        int ok;
+        int origin;
+        uint64_t changed;
+        uint32_t storedId;
+    };
+    for (const Case& c : {Case{9, 1, 0, 1, 9}, Case{9, 1, 0, 0, 9}, Case{10, 1, 16, 0, 10},
+                          Case{11, 0, 0, 0, 10}}) {
+        qt.m_dwQtID = c.id;
+        g_ui.clear();
+        Notice(ev_wqpSetQtEncryptInfo_Ind, RecHex(qt) + Bytes().i32(c.ok).u8(c.origin).hex());
+        Settle();
+        ASSERT_NE(UiLast(UI_QT_ENCRYPT_IND), nullptr);
+        EXPECT_EQ(UiLast(UI_QT_ENCRYPT_IND)->w, c.changed) << c.id;
+        EXPECT_EQ(UiLast(UI_QT_ENCRYPT_IND)->l, static_cast<uint64_t>(c.ok));
+        EXPECT_EQ(Cfg().GetQtEncryptCfg().m_dwQtID, c.storedId);
+    }
+}
+
+TEST_F(ConfigTest, CloudNoticeEqualButForEnableAndPortSendsNothing) {
+    LoginConfig(196);
+    Notice(ev_wqpCloudPlatServerCfgNty, RecHex(Cloud("c.example", "pw-1", 1, 80)));
+    Settle();
+    EXPECT_EQ(UiCount(UI_CLOUD_SERVER_IND), 1u);
+    Notice(ev_wqpCloudPlatServerCfgNty, RecHex(Cloud("c.example", "pw-1", 0, 81)));
+    Settle();
+    EXPECT_EQ(UiCount(UI_CLOUD_SERVER_IND), 1u);
+    EXPECT_EQ(Cfg().GetCloudPlatServerCfg().m_wServerPort, 80);
+    Notice(ev_wqpCloudPlatServerCfgNty, RecHex(Cloud("c.example", "pw-2", 0, 81)));
+    Settle();
+    EXPECT_EQ(UiCount(UI_CLOUD_SERVER_IND), 2u);
+    EXPECT_EQ(Cfg().GetCloudPlatServerCfg().m_wServerPort, 81);
+}
+
+TEST_F(ConfigTest, PanoramicOpenFlagFollowsTheIndications) {
+    LoginConfig(197);
+    ASSERT_EQ(m_cfgIf->SetPanCamOpen(1, 1), 0);
+    EXPECT_EQ(m_cfgIf->GetPanCamOpen(), 1u);  // stored before the answer
+    Settle();
+    EXPECT_EQ(m_cfgIf->GetPanCamOpen(), 1u);
+    PeerCmd("config-fail ev_Dov_SetPanCamOpenInd on");
+    ASSERT_EQ(m_cfgIf->SetPanCamOpen(1, 1), 0);
+    Settle();
+    EXPECT_EQ(m_cfgIf->GetPanCamOpen(), 0u);
+    ASSERT_NE(UiLast(UI_PAN_CAM_START_IND), nullptr);
+    EXPECT_EQ(UiLast(UI_PAN_CAM_START_IND)->l, 0u);
+    // The camera record overwrites the flag; a 16 KB record arrives whole.
+    auto cams = Zeroed<TPanCamInfo>();
+    cams.bPanCamOpen = 1;
+    cams.byPanCamNum = 2;
+    std::strcpy(cams.tPCamGroupName[3].tPanCamName[15].achPanCamName, "Last");
+    g_ui.clear();
+    Notice(ev_Dov_PanCamCfgNty, RecHex(cams) + "02");
+    Settle();
+    EXPECT_EQ(m_cfgIf->GetPanCamOpen(), 1u);
+    EXPECT_STREQ(m_cfgIf->GetPanCamInfo().tPCamGroupName[3].tPanCamName[15].achPanCamName, "Last");
+    ASSERT_NE(UiLast(UI_PAN_CAM_LIST_NTY), nullptr);
+    EXPECT_EQ(UiLast(UI_PAN_CAM_LIST_NTY)->w, 2u);
+}
+
+TEST_F(ConfigTest, RoomOfflineForTheOwnAndAnotherRoom) {
+    LoginConfig(198);
+    Notice(ev_wqRoomOffline_Nty, Bytes().text("Elsewhere", 65).hex());
+    Settle();
+    ASSERT_NE(UiLast(UI_ROOM_OFFLINE_NTY), nullptr);
+    EXPECT_EQ(UiLast(UI_ROOM_OFFLINE_NTY)->l, 0u);
+    EXPECT_EQ(UiLast(UI_ROOM_OFFLINE_NTY)->pointed, "Elsewhere");
+    EXPECT_STREQ(Cfg().GetDovInfo().m_achRoomName, "Board");
+    // A name that fills its field has no terminator on the wire: compared within it.
+    Notice(ev_wqRoomOffline_Nty, Bytes().text(std::string(65, 'B'), 65).hex());
+    Notice(ev_wqRoomOffline_Nty, Bytes().text("Board", 65).hex());
+    Settle();
+    EXPECT_EQ(UiLast(UI_ROOM_OFFLINE_NTY)->l, 1u);
+    EXPECT_STREQ(Cfg().GetDovInfo().m_achRoomName, "");
+}
+
+TEST_F(ConfigTest, LinkBreakClearsWhatTheTerminalReportsAndKeepsTheRest) {
+    LoginConfig(199);
+    auto lock = Zeroed<TWqSuperUser>();
+    lock.m_byLockNumber = 2;
+    Notice(ev_wqpSuperadmin_Nty, RecHex(lock));
+    auto time = Zeroed<TWQTime>();
+    time.m_wYear = 2030;
+    Notice(ev_ZvSysTimeToZel_Nty, RecHex(time) + Bytes().i32(1).hex());
+    Notice(ev_wqpCloudPlatServerCfgNty, RecHex(Cloud("c.example", "pw-1")));
+    ASSERT_EQ(m_cfgIf->AddNMServer(NMServer(2)), 0);
+    ASSERT_EQ(m_cfgIf->SetPanCamOpen(1, 1), 0);
+    Settle();
+    ASSERT_EQ(Cfg().GetVgaInfoList().size(), 5u);
+    PeerCmd("close");
+    ASSERT_TRUE(PumpUntil([this] { return !m_if->IsConnected(); }));
+    win32::PumpUntilIdle();
+    EXPECT_STREQ(Cfg().GetDovInfo().m_achRoomName, "");
+    EXPECT_EQ(Cfg().GetEthnetInfo().dwIP, 0u);
+    EXPECT_EQ(Cfg().GetSipRegCfg().dwRegIP, 0u);
+    EXPECT_TRUE(Cfg().GetVgaInfoList().empty());
+    EXPECT_EQ(Cfg().GetDefaultVgaType(), 1);
+    EXPECT_EQ(Cfg().GetCurrentVgaType(), 1);
+    std::vector<TWQNMServerCfg> list;
+    EXPECT_TRUE(m_cfgIf->GetNMServerList(list).empty());
+    EXPECT_EQ(m_cfgIf->GetPanCamOpen(), 0u);
+    EXPECT_STREQ(Cfg().GetCloudPlatServerCfg().m_achPwd, "");
+    EXPECT_EQ(Cfg().GetModel(), emUnknownZvModel);
+    // Kept: time, lock.
+    EXPECT_EQ(Cfg().GetTime().m_wYear, 2030);
+    EXPECT_EQ(Cfg().GetSuperUser().m_byLockNumber, 2);
+}
+
+TEST_F(ConfigTest, SecretsNeverReachTheTrace) {
+    CMsgPrint::GetInstance()->StartPrint();
+    CMsgPrint::GetInstance()->SetPrintLevel(255);
+    bextest::ClearOutput();
+    LoginConfig(200);
+    auto gk = Zeroed<TWQGKCfg>();
+    std::strcpy(gk.achGKPasswd, "gkpass-77");
+    ASSERT_EQ(m_cfgIf->RegisterGk(gk), 0);
+    ASSERT_EQ(m_cfgIf->AddNMServer(NMServer(3, "rdcomm-51")), 0);
+    ASSERT_EQ(m_cfgIf->SetCloudPlatServerCfg(Cloud("c.example", "cloudpw-88")), 0);
+    Settle();
+    Notice(ev_wqpCloudPlatServerCfgNty, RecHex(Cloud("c2.example", "cloudpw-89")));
+    Notice(ev_wqpCurAgtNMServerInfo_Nty, RecHex(NMServer(9, "rdcomm-53")));
+    Settle();
+    CMsgPrint::GetInstance()->StopPrint();
+    const std::string out = bextest::Output();
+    EXPECT_NE(out.find("c2.example"), std::string::npos);  // the trace did print
+    for (const char* secret :
+         {"gkpass-77", "rdcomm-51", "wrcomm-52", "rdcomm-53", "cloudpw-88", "cloudpw-89"})
+        EXPECT_EQ(out.find(secret), std::string::npos) << secret;
+}
+
 }  // namespace
