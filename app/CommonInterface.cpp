@@ -9,6 +9,7 @@
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
 #include "session/zelconfctrlif.h"
+#include "session/zelconfigif.h"
 #include "session/zeluserctrlif.h"
 #include "win32/codepage.h"
 #include "win32/messages.h"
@@ -116,7 +117,13 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     m_pUserCtrlIf = nullptr;
     m_pConfCtrlIf = nullptr;
     m_pQemConfCtrlIf = nullptr;
+    m_pConfigIf = nullptr;
     if (pSession == nullptr) return;
+    CZelConfigIF* pConfig = nullptr;
+    if (pSession->GetConfigIF(pConfig) == 0 && pConfig != nullptr) {
+        m_pConfigIf = pConfig;
+        pConfig->m_hNotifyWnd = m_hWnd;
+    }
     pSession->m_hNotifyWnd = m_hWnd;
     CZelConfCtrlIF* pConf = nullptr;
     if (pSession->GetConfCtrlIF(pConf) == 0 && pConf != nullptr) {
@@ -306,8 +313,36 @@ uint16_t CCommonInterface::InviteDovList(const TInviteDovListReq& req) {
     return 0;
 }
 
-uint16_t CCommonInterface::GetGkCfg(TWQGKCfg&) {
+uint16_t CCommonInterface::GetGkCfg(TWQGKCfg& out) {
+    out = m_pConfigIf != nullptr ? m_pConfigIf->GetGkCfg() : TWQGKCfg{};
     return 0;
+}
+
+uint16_t CCommonInterface::GetEthnetInfo(TWQEthnetInfo& out) {
+    out = m_pConfigIf != nullptr ? m_pConfigIf->GetEthnetInfo() : TWQEthnetInfo{};
+    return 0;
+}
+
+uint16_t CCommonInterface::GetDovInfo(TWQDovInfo& out) {
+    out = m_pConfigIf != nullptr ? m_pConfigIf->GetDovInfo() : TWQDovInfo{};
+    return 0;
+}
+
+uint16_t CCommonInterface::SetDovInfo(const TWQDovInfo& info, EmWqIpNameNatSyn emSyn) {
+    return m_pConfigIf != nullptr ? m_pConfigIf->SetDovInfo(info, 0, emSyn) : ZEL_ERR_NO_SESSION;
+}
+
+uint16_t CCommonInterface::GetSipRegCfg(TWQSipRegistrarCfg& out) {
+    out = m_pConfigIf != nullptr ? m_pConfigIf->GetSipRegCfg() : TWQSipRegistrarCfg{};
+    return 0;
+}
+
+uint32_t CCommonInterface::GetPanCamOpen() {
+    return m_pConfigIf != nullptr ? m_pConfigIf->GetPanCamOpen() : 0;
+}
+
+uint16_t CCommonInterface::SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) {
+    return m_pConfigIf != nullptr ? m_pConfigIf->SetPanCamOpen(byCamId, bOpen) : ZEL_ERR_NO_SESSION;
 }
 
 bool CCommonInterface::IsChair() {
@@ -326,11 +361,9 @@ bool CCommonInterface::IsChair() {
 }
 
 std::string CCommonInterface::OwnRoomName() const {
-    // TODO: the own room's name comes from the configuration controller once it exists;
-    // until then it is the room the terminal reported at login.
-    const TWQZvList* rooms = m_pSession != nullptr ? m_pSession->GetRoomList() : nullptr;
-    if (rooms == nullptr || rooms->wNum == 0) return {};
-    return std::string(rooms->tZv.achName, strnlen(rooms->tZv.achName, sizeof rooms->tZv.achName));
+    if (m_pConfigIf == nullptr) return {};
+    const TWQDovInfo& own = m_pConfigIf->GetDovInfo();
+    return std::string(own.m_achRoomName, strnlen(own.m_achRoomName, sizeof own.m_achRoomName));
 }
 
 void CCommonInterface::BuildCall(const TMakeCallReq& req, TWQDialParam& out) {
