@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "protocol/zelmsgdriver.h"
 #include "session/qemconfctrl.h"
 #include "session/zelconfctrl.h"
+#include "session/zelconfig.h"
 #include "win32/window.h"
 
 namespace {
@@ -79,6 +81,31 @@ const TNotice kNotices[] = {
          body[1] = 3;  // EMPosPic, little-endian from the second byte
          std::strcpy(reinterpret_cast<char*>(body) + 5, "Left screen");
      }},
+    {"CurrentVgaInfo", ev_WqpCurrentVgaInfo_Nty,
+     [](uint8_t* body) {
+         TVgaInfo inputs[6]{};
+         for (int i = 0; i < 6; ++i) {
+             inputs[i].m_emVgaType = static_cast<EmVgaType>(i % 5 + 1);
+             std::snprintf(inputs[i].m_achAlias, sizeof inputs[i].m_achAlias, "Input %d", i);
+         }
+         std::memcpy(body, inputs, sizeof inputs);
+         const int32_t current = 2;
+         std::memcpy(body + sizeof inputs, &current, sizeof current);
+         TWQVgaMixInfo mix{};
+         std::strcpy(mix.m_achVgaOutputFstName, "Projector");
+         std::memcpy(body + sizeof inputs + sizeof current, &mix, sizeof mix);
+     }},
+    {"PanCamCfg16K", ev_Dov_PanCamCfgNty,
+     [](uint8_t* body) {
+         auto* t = new TPanCamInfo{};
+         t->bPanCamOpen = 1;
+         t->byPanCamNum = 4;
+         for (auto& group : t->tPCamGroupName) {
+             for (auto& cam : group.tPanCamName) std::strcpy(cam.achPanCamName, "Preset camera");
+         }
+         std::memcpy(body, t, sizeof *t);
+         delete t;
+     }},
 };
 constexpr int kNoticeCount = static_cast<int>(std::size(kNotices));
 
@@ -123,6 +150,7 @@ public:
 };
 
 struct TWorld {
+    CZelConfig config{nullptr};
     CZelConfCtrl conf{nullptr};
     CQemConfCtrl qem{nullptr};
     CCountCtrl counter;
@@ -143,6 +171,7 @@ TWorld* World() {
         auto* w = new TWorld;
         w->driver = new CZelMsgDriver;
         w->driver->SetAppId(kAppId);
+        w->driver->AddDispatcher(&w->config);
         w->driver->AddDispatcher(&w->conf);
         w->driver->AddDispatcher(&w->qem);
         w->driver->AddDispatcher(&w->counter);
@@ -161,8 +190,8 @@ TWorld* World() {
 
 void Dispatch(TWorld* w, CMessage* msg) {
     for (CQvxDispEvent* d :
-         {static_cast<CQvxDispEvent*>(&w->conf), static_cast<CQvxDispEvent*>(&w->qem),
-          static_cast<CQvxDispEvent*>(&w->counter)}) {
+         {static_cast<CQvxDispEvent*>(&w->config), static_cast<CQvxDispEvent*>(&w->conf),
+          static_cast<CQvxDispEvent*>(&w->qem), static_cast<CQvxDispEvent*>(&w->counter)}) {
         if (d->HasHandler(msg->event)) d->DispEvent(msg);
     }
 }
