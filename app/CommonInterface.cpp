@@ -314,17 +314,17 @@ uint16_t CCommonInterface::InviteDovList(const TInviteDovListReq& req) {
 }
 
 uint16_t CCommonInterface::GetGkCfg(TWQGKCfg& out) {
-    out = m_pConfigIf != nullptr ? m_pConfigIf->GetGkCfg() : TWQGKCfg{};
+    if (m_pConfigIf != nullptr) out = m_pConfigIf->GetGkCfg();
     return 0;
 }
 
 uint16_t CCommonInterface::GetEthnetInfo(TWQEthnetInfo& out) {
-    out = m_pConfigIf != nullptr ? m_pConfigIf->GetEthnetInfo() : TWQEthnetInfo{};
+    if (m_pConfigIf != nullptr) out = m_pConfigIf->GetEthnetInfo();
     return 0;
 }
 
 uint16_t CCommonInterface::GetDovInfo(TWQDovInfo& out) {
-    out = m_pConfigIf != nullptr ? m_pConfigIf->GetDovInfo() : TWQDovInfo{};
+    if (m_pConfigIf != nullptr) out = m_pConfigIf->GetDovInfo();
     return 0;
 }
 
@@ -333,7 +333,7 @@ uint16_t CCommonInterface::SetDovInfo(const TWQDovInfo& info, EmWqIpNameNatSyn e
 }
 
 uint16_t CCommonInterface::GetSipRegCfg(TWQSipRegistrarCfg& out) {
-    out = m_pConfigIf != nullptr ? m_pConfigIf->GetSipRegCfg() : TWQSipRegistrarCfg{};
+    if (m_pConfigIf != nullptr) out = m_pConfigIf->GetSipRegCfg();
     return 0;
 }
 

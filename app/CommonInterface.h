@@ -104,8 +104,9 @@ public:
     // 1 when the room is in a conference (copying the record when out is given), else 0.
     [[nodiscard]] uint32_t GetQemConfInfo(TQemConfInfo* pOut);
     [[nodiscard]] uint16_t ViewLocalPIP(uint32_t bOn);
-    // Forwards to the configuration controller: the getters copy its records (zero while it
-    // is missing), the commands answer ZEL_ERR_NO_SESSION without it.
+    // Forwards to the configuration controller: the getters copy its records (and leave the
+    // argument as it was while it is missing), the commands answer ZEL_ERR_NO_SESSION
+    // without it.
     [[nodiscard]] uint16_t GetGkCfg(TWQGKCfg& out);
     [[nodiscard]] uint16_t GetEthnetInfo(TWQEthnetInfo& out);
     [[nodiscard]] uint16_t GetDovInfo(TWQDovInfo& out);

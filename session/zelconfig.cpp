@@ -213,17 +213,19 @@ uint16_t CZelConfig::SetNat(const TWQNatCfg& t, EmWqIpNameNatSyn emSyn) {
 uint16_t CZelConfig::SetSleepInfo(const TCenDevSleepInfo& t) {
     return Send(kSetSleepInfo, &t, sizeof t, t.wSleepWaitTime, t.bSleepUsed);
 }
+// The community strings travel but are never traced.
+uint16_t CZelConfig::SendNMServer(int nCmd, const TWQNMServerCfg& t) {
+    return Send(nCmd, &t, sizeof t, Dotted(t.dwNMServerIP).c_str(), t.wNMGetSetPort, t.WNMTrapPort,
+                t.wNMServerNO);
+}
 uint16_t CZelConfig::AddNMServer(const TWQNMServerCfg& t) {
-    return Send(kAddNMServer, &t, sizeof t, Dotted(t.dwNMServerIP).c_str(), t.wNMGetSetPort,
-                t.WNMTrapPort, t.wNMServerNO);
+    return SendNMServer(kAddNMServer, t);
 }
 uint16_t CZelConfig::ModifyNMServer(const TWQNMServerCfg& t) {
-    return Send(kModifyNMServer, &t, sizeof t, Dotted(t.dwNMServerIP).c_str(), t.wNMGetSetPort,
-                t.WNMTrapPort, t.wNMServerNO);
+    return SendNMServer(kModifyNMServer, t);
 }
 uint16_t CZelConfig::DelNMServer(const TWQNMServerCfg& t) {
-    return Send(kDelNMServer, &t, sizeof t, Dotted(t.dwNMServerIP).c_str(), t.wNMGetSetPort,
-                t.WNMTrapPort, t.wNMServerNO);
+    return SendNMServer(kDelNMServer, t);
 }
 uint16_t CZelConfig::SetDataServerInfo(uint32_t dwIp) {
     const TWQDataConfInfo body{dwIp};

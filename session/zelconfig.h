@@ -105,6 +105,7 @@ private:
     static const TNotice s_atNotices[];
 
     uint16_t Send(int nCmd, const void* pBody, size_t nLen, ...);
+    uint16_t SendNMServer(int nCmd, const TWQNMServerCfg& t);
     // Every stored text ends inside its field, whatever the terminal sent.
     void TerminateTexts();
     void OnNotice(CMessage* pMsg);
