@@ -591,6 +591,20 @@ TEST_F(ConfigTest, LinkBreakClearsWhatTheTerminalReportsAndKeepsTheRest) {
     EXPECT_EQ(Cfg().GetSuperUser().m_byLockNumber, 2);
 }
 
+TEST_F(ConfigTest, ALateDisconnectOfAnOldLinkClearsNothing) {
+    LoginConfig(202);
+    // The session delivers the disconnect of a node that is not the current link.
+    uint32_t oldNode = m_session->GetNodeId() + 1000;
+    CMessage msg{};
+    msg.event = BEX_DISCONNECT;
+    msg.length = sizeof oldNode;
+    msg.content = reinterpret_cast<uint8_t*>(&oldNode);
+    Cfg().DispEvent(&msg);
+    EXPECT_STREQ(Cfg().GetDovInfo().m_achRoomName, "Board");
+    EXPECT_EQ(Cfg().GetVgaInfoList().size(), 5u);
+    EXPECT_EQ(Cfg().GetModel(), M815E);
+}
+
 TEST_F(ConfigTest, SecretsNeverReachTheTrace) {
     CMsgPrint::GetInstance()->StartPrint();
     CMsgPrint::GetInstance()->SetPrintLevel(255);
@@ -605,9 +619,11 @@ TEST_F(ConfigTest, SecretsNeverReachTheTrace) {
     Notice(ev_wqpCloudPlatServerCfgNty, RecHex(Cloud("c2.example", "cloudpw-89")));
     Notice(ev_wqpCurAgtNMServerInfo_Nty, RecHex(NMServer(9, "rdcomm-53")));
     Settle();
+    // The trace did print (its lines reach the sink from the platform's print task).
+    EXPECT_TRUE(
+        PumpUntil([] { return bextest::Output().find("c2.example") != std::string::npos; }));
     CMsgPrint::GetInstance()->StopPrint();
     const std::string out = bextest::Output();
-    EXPECT_NE(out.find("c2.example"), std::string::npos);  // the trace did print
     for (const char* secret :
          {"gkpass-77", "rdcomm-51", "wrcomm-52", "rdcomm-53", "cloudpw-88", "cloudpw-89"})
         EXPECT_EQ(out.find(secret), std::string::npos) << secret;
