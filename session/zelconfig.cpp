@@ -861,8 +861,10 @@ void CZelConfig::OnCloudInd(CMessage* pMsg) {
 void CZelConfig::OnCloudNty(CMessage* pMsg) {
     TWQCloudPlatServerCfg t;
     DecodeBody(pMsg, t);
+    // Whole texts up to their terminators, never past their fields.
     auto same = [](const auto& a, const auto& b) {
-        return ZelWireText(a, sizeof a) == ZelWireText(b, sizeof b);
+        const size_t n = strnlen(a, sizeof a);
+        return n == strnlen(b, sizeof b) && std::memcmp(a, b, n) == 0;
     };
     if (same(t.m_achServerIP, m_tCloud.m_achServerIP) &&
         same(t.m_achUsrName, m_tCloud.m_achUsrName) && same(t.m_achPwd, m_tCloud.m_achPwd))

@@ -515,6 +515,14 @@ TEST_F(ConfigTest, CloudNoticeEqualButForEnableAndPortSendsNothing) {
     Settle();
     EXPECT_EQ(UiCount(UI_CLOUD_SERVER_IND), 2u);
     EXPECT_EQ(Cfg().GetCloudPlatServerCfg().m_wServerPort, 81);
+    // Addresses that differ only past the 64th character are two addresses.
+    const std::string longA = std::string(70, 'a') + ".example";
+    const std::string longB = std::string(70, 'a') + ".example.org";
+    Notice(ev_wqpCloudPlatServerCfgNty, RecHex(Cloud(longA.c_str(), "pw-2")));
+    Notice(ev_wqpCloudPlatServerCfgNty, RecHex(Cloud(longB.c_str(), "pw-2")));
+    Settle();
+    EXPECT_EQ(UiCount(UI_CLOUD_SERVER_IND), 4u);
+    EXPECT_EQ(Cfg().GetCloudPlatServerCfg().m_achServerIP, longB);
 }
 
 TEST_F(ConfigTest, PanoramicOpenFlagFollowsTheIndications) {
