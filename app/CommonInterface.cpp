@@ -10,6 +10,7 @@
 #include "session/qemconfctrlif.h"
 #include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
+#include "session/zelconfigif.h"
 #include "session/zeluserctrlif.h"
 #include "win32/codepage.h"
 #include "win32/messages.h"
@@ -125,7 +126,13 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     m_pConfCtrlIf = nullptr;
     m_pQemConfCtrlIf = nullptr;
     m_pCenterCtrlIf = nullptr;
+    m_pConfigIf = nullptr;
     if (pSession == nullptr) return;
+    CZelConfigIF* pConfig = nullptr;
+    if (pSession->GetConfigIF(pConfig) == 0 && pConfig != nullptr) {
+        m_pConfigIf = pConfig;
+        pConfig->m_hNotifyWnd = m_hWnd;
+    }
     pSession->m_hNotifyWnd = m_hWnd;
     CZelConfCtrlIF* pConf = nullptr;
     if (pSession->GetConfCtrlIF(pConf) == 0 && pConf != nullptr) {
@@ -327,8 +334,36 @@ uint16_t CCommonInterface::InviteDovList(const TInviteDovListReq& req) {
     return 0;
 }
 
-uint16_t CCommonInterface::GetGkCfg(TWQGKCfg&) {
+uint16_t CCommonInterface::GetGkCfg(TWQGKCfg& out) {
+    if (m_pConfigIf != nullptr) out = m_pConfigIf->GetGkCfg();
     return 0;
+}
+
+uint16_t CCommonInterface::GetEthnetInfo(TWQEthnetInfo& out) {
+    if (m_pConfigIf != nullptr) out = m_pConfigIf->GetEthnetInfo();
+    return 0;
+}
+
+uint16_t CCommonInterface::GetDovInfo(TWQDovInfo& out) {
+    if (m_pConfigIf != nullptr) out = m_pConfigIf->GetDovInfo();
+    return 0;
+}
+
+uint16_t CCommonInterface::SetDovInfo(const TWQDovInfo& info, EmWqIpNameNatSyn emSyn) {
+    return m_pConfigIf != nullptr ? m_pConfigIf->SetDovInfo(info, 0, emSyn) : ZEL_ERR_NO_SESSION;
+}
+
+uint16_t CCommonInterface::GetSipRegCfg(TWQSipRegistrarCfg& out) {
+    if (m_pConfigIf != nullptr) out = m_pConfigIf->GetSipRegCfg();
+    return 0;
+}
+
+uint32_t CCommonInterface::GetPanCamOpen() {
+    return m_pConfigIf != nullptr ? m_pConfigIf->GetPanCamOpen() : 0;
+}
+
+uint16_t CCommonInterface::SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) {
+    return m_pConfigIf != nullptr ? m_pConfigIf->SetPanCamOpen(byCamId, bOpen) : ZEL_ERR_NO_SESSION;
 }
 
 bool CCommonInterface::IsChair() {
@@ -347,11 +382,9 @@ bool CCommonInterface::IsChair() {
 }
 
 std::string CCommonInterface::OwnRoomName() const {
-    // TODO: the own room's name comes from the configuration controller once it exists;
-    // until then it is the room the terminal reported at login.
-    const TWQZvList* rooms = m_pSession != nullptr ? m_pSession->GetRoomList() : nullptr;
-    if (rooms == nullptr || rooms->wNum == 0) return {};
-    return std::string(rooms->tZv.achName, strnlen(rooms->tZv.achName, sizeof rooms->tZv.achName));
+    if (m_pConfigIf == nullptr) return {};
+    const TWQDovInfo& own = m_pConfigIf->GetDovInfo();
+    return std::string(own.m_achRoomName, strnlen(own.m_achRoomName, sizeof own.m_achRoomName));
 }
 
 void CCommonInterface::BuildCall(const TMakeCallReq& req, TWQDialParam& out) {

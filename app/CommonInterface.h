@@ -30,6 +30,7 @@ class CUIDataMgr;
 class CZelConfCtrlIF;
 class CQemConfCtrlIF;
 class CZelCenterCtrlIF;
+class CZelConfigIF;
 
 // What the facade needs of the console's user interface: the UI event bus, to which
 // "ZelCommon" hands the session's ids, and the message box for the questions the facade asks
@@ -106,7 +107,17 @@ public:
     // 1 when the room is in a conference (copying the record when out is given), else 0.
     [[nodiscard]] uint32_t GetQemConfInfo(TQemConfInfo* pOut);
     [[nodiscard]] uint16_t ViewLocalPIP(uint32_t bOn);
+    // Forwards to the configuration controller: the getters copy its records (and leave the
+    // argument as it was while it is missing), the commands answer ZEL_ERR_NO_SESSION
+    // without it.
     [[nodiscard]] uint16_t GetGkCfg(TWQGKCfg& out);
+    [[nodiscard]] uint16_t GetEthnetInfo(TWQEthnetInfo& out);
+    [[nodiscard]] uint16_t GetDovInfo(TWQDovInfo& out);
+    // The change comes from the console (origin 0).
+    [[nodiscard]] uint16_t SetDovInfo(const TWQDovInfo& info, EmWqIpNameNatSyn emSyn);
+    [[nodiscard]] uint16_t GetSipRegCfg(TWQSipRegistrarCfg& out);
+    uint32_t GetPanCamOpen();
+    [[nodiscard]] uint16_t SetPanCamOpen(uint8_t byCamId, uint32_t bOpen);
     // True while the room is connected and chairs the conference: the chair's name is the
     // own room's (an empty chair name names no room).
     bool IsChair();
@@ -133,6 +144,8 @@ public:
     CQemConfCtrlIF* GetQemConfCtrlIF() const { return m_pQemConfCtrlIf; }
     // The room devices; null while the controller is missing.
     CZelCenterCtrlIF* GetCenterCtrlIF() const { return m_pCenterCtrlIf; }
+    // The configuration controller's interface; null while it is missing.
+    CZelConfigIF* GetConfigIF() const { return m_pConfigIf; }
 
     [[nodiscard]] uint16_t MakeCall(const TMakeCallReq& req);
     [[nodiscard]] uint16_t MakeCallByAddr(const TZvAddr& addr);
@@ -195,6 +208,7 @@ private:
     bool m_bOwnsSession = false;
     CZelConfCtrlIF* m_pConfCtrlIf = nullptr;
     CQemConfCtrlIF* m_pQemConfCtrlIf = nullptr;
+    CZelConfigIF* m_pConfigIf = nullptr;
     CZelUserCtrlIF* m_pUserCtrlIf = nullptr;
     CZelCenterCtrlIF* m_pCenterCtrlIf = nullptr;
 

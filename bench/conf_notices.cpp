@@ -27,6 +27,7 @@
 #include "session/qemconfctrl.h"
 #include "session/zelcenterctrl.h"
 #include "session/zelconfctrl.h"
+#include "session/zelconfig.h"
 #include "win32/window.h"
 
 namespace {
@@ -121,6 +122,31 @@ const TNotice kNotices[] = {
          const int32_t flags[2] = {1, 1};
          std::memcpy(body + sizeof t, flags, sizeof flags);
      }},
+    {"CurrentVgaInfo", ev_WqpCurrentVgaInfo_Nty,
+     [](uint8_t* body) {
+         TVgaInfo inputs[6]{};
+         for (int i = 0; i < 6; ++i) {
+             inputs[i].m_emVgaType = static_cast<EmVgaType>(i % 5 + 1);
+             std::snprintf(inputs[i].m_achAlias, sizeof inputs[i].m_achAlias, "Input %d", i);
+         }
+         std::memcpy(body, inputs, sizeof inputs);
+         const int32_t current = 2;
+         std::memcpy(body + sizeof inputs, &current, sizeof current);
+         TWQVgaMixInfo mix{};
+         std::strcpy(mix.m_achVgaOutputFstName, "Projector");
+         std::memcpy(body + sizeof inputs + sizeof current, &mix, sizeof mix);
+     }},
+    {"PanCamCfg16K", ev_Dov_PanCamCfgNty,
+     [](uint8_t* body) {
+         auto* t = new TPanCamInfo{};
+         t->bPanCamOpen = 1;
+         t->byPanCamNum = 4;
+         for (auto& group : t->tPCamGroupName) {
+             for (auto& cam : group.tPanCamName) std::strcpy(cam.achPanCamName, "Preset camera");
+         }
+         std::memcpy(body, t, sizeof *t);
+         delete t;
+     }},
 };
 constexpr int kNoticeCount = static_cast<int>(std::size(kNotices));
 
@@ -165,6 +191,7 @@ public:
 };
 
 struct TWorld {
+    CZelConfig config{nullptr};
     CZelConfCtrl conf{nullptr};
     CQemConfCtrl qem{nullptr};
     CZelCenterCtrl center{nullptr};
@@ -186,6 +213,7 @@ TWorld* World() {
         auto* w = new TWorld;
         w->driver = new CZelMsgDriver;
         w->driver->SetAppId(kAppId);
+        w->driver->AddDispatcher(&w->config);
         w->driver->AddDispatcher(&w->conf);
         w->driver->AddDispatcher(&w->qem);
         w->driver->AddDispatcher(&w->center);
@@ -205,8 +233,9 @@ TWorld* World() {
 
 void Dispatch(TWorld* w, CMessage* msg) {
     for (CQvxDispEvent* d :
-         {static_cast<CQvxDispEvent*>(&w->conf), static_cast<CQvxDispEvent*>(&w->qem),
-          static_cast<CQvxDispEvent*>(&w->center), static_cast<CQvxDispEvent*>(&w->counter)}) {
+         {static_cast<CQvxDispEvent*>(&w->config), static_cast<CQvxDispEvent*>(&w->conf),
+          static_cast<CQvxDispEvent*>(&w->qem), static_cast<CQvxDispEvent*>(&w->center),
+          static_cast<CQvxDispEvent*>(&w->counter)}) {
         if (d->HasHandler(msg->event)) d->DispEvent(msg);
     }
 }

@@ -15,6 +15,7 @@
 #include "session/zelcenterctrl.h"
 #include "session/zeladdrbook.h"
 #include "session/zelconfctrl.h"
+#include "session/zelconfig.h"
 #include "session/zelctrl.h"
 #include "session/zelevents.h"
 #include "session/zeluserctrl.h"
@@ -59,6 +60,9 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     ZelLibAppData().SetDriverWnd(GetWnd());
     g_pSession.store(this);
     AddDispatcher(this);
+    // The configuration comes first: the other controllers may read the own room from it.
+    m_pConfig = new CZelConfig(this);
+    AddDispatcher(m_pConfig);
     // The conference state controller stores a call state before the multipoint controller
     // tells the pages of it: dispatchers are offered each event in this order.
     m_pConfCtrl = new CZelConfCtrl(this);
@@ -89,6 +93,11 @@ CDovSession::~CDovSession() {
 }
 
 void CDovSession::DestroyControllers() {
+    if (m_pConfig != nullptr) {
+        RemoveDispatcher(m_pConfig);
+        delete m_pConfig;
+        m_pConfig = nullptr;
+    }
     if (m_pAddrbook != nullptr) {
         delete m_pAddrbook;
         m_pAddrbook = nullptr;

@@ -14,6 +14,7 @@
 #include "app/CommonInterface.h"
 #include "app/LogicRegistry.h"
 #include "app/MessageBox.h"
+#include "session/zelconfigif.h"
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/LabelUI.h"
@@ -167,6 +168,52 @@ TEST_F(FacadeConfTest, AnEmptyChairNameIsNobodyEvenForARoomWithoutAName) {
     TQemConfInfo conf;
     ASSERT_EQ(m_facade->GetQemConfInfo(&conf), 1u);
     EXPECT_STREQ(conf.m_tChairAlias.m_abyAlias, "");
+    EXPECT_FALSE(m_facade->IsChair());
+}
+
+// The configuration forwards: the terminal's reports, the own room's name for the ad-hoc
+// conference and the chair, changes sent with the console as their origin.
+TEST_F(FacadeConfTest, ConfigurationForwardsAndTheOwnRoomName) {
+    ASSERT_NE(m_facade->GetConfigIF(), nullptr);
+    EXPECT_EQ(m_facade->GetConfigIF()->m_hNotifyWnd, m_facade->GetWnd());
+    Login("127.0.0.201");
+    ASSERT_TRUE(
+        PumpUntil([this] { return m_facade->GetConfigIF()->GetVgaInfoList().size() == 5; }));
+    TWQDovInfo dov{};
+    ASSERT_EQ(m_facade->GetDovInfo(dov), 0);
+    EXPECT_STREQ(dov.m_achRoomName, "Board");
+    TWQEthnetInfo eth{};
+    ASSERT_EQ(m_facade->GetEthnetInfo(eth), 0);
+    const uint8_t ip[4] = {10, 1, 2, 3};
+    EXPECT_EQ(std::memcmp(&eth.dwIP, ip, 4), 0);
+    TWQSipRegistrarCfg sip{};
+    ASSERT_EQ(m_facade->GetSipRegCfg(sip), 0);
+    EXPECT_EQ(sip.wRegPort, 5060);
+    TWQGKCfg gk{};
+    ASSERT_EQ(m_facade->GetGkCfg(gk), 0);
+    EXPECT_EQ(gk.bUsed, 0);
+    ASSERT_EQ(m_facade->SetPanCamOpen(1, 1), 0);
+    EXPECT_EQ(m_facade->GetPanCamOpen(), 1u);
+
+    // The room is renamed from the console: origin 0; the terminal confirms.
+    std::strcpy(dov.m_achRoomName, "Renamed");
+    ASSERT_EQ(m_facade->SetDovInfo(dov, static_cast<EmWqIpNameNatSyn>(0)), 0);
+    const std::string sent = NextCmd(qvxev::ev_ZvCfgDovInfo_Cmd);
+    ASSERT_GE(sent.size(), 2 + 2 * sizeof(TWQDovInfo) + 2);
+    EXPECT_EQ(sent.substr(2 + 2 * sizeof(TWQDovInfo), 2), "00");
+    ASSERT_TRUE(PumpUntil([this] {
+        TWQDovInfo now{};
+        return m_facade->GetDovInfo(now) == 0 && std::strcmp(now.m_achRoomName, "Renamed") == 0;
+    }));
+    // The ad-hoc conference is named after the configured room; the terminal's chair is
+    // still the room it logged in as, so the console does not chair.
+    TZvAddr a{};
+    std::strcpy(a.achAlias, "Room A");
+    ASSERT_EQ(m_facade->StartAdhocConf({a}), 0);
+    TWQDialParam expected;
+    CCommonInterface::BuildAdhocConf("Renamed", {a}, expected);
+    EXPECT_EQ(NextCmd(qvxev::ev_WqpMakeCall_Cmd), "4 " + ToHex(&expected, sizeof expected));
+    ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
     EXPECT_FALSE(m_facade->IsChair());
 }
 

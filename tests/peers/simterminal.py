@@ -64,12 +64,13 @@ import sim_addrbook  # noqa: E402
 import qvxdecode  # noqa: E402
 import sim_center  # noqa: E402
 import sim_conference  # noqa: E402
+import sim_config  # noqa: E402
 import simrecords  # noqa: E402
 import simreplies  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
 
 # The terminal's areas that answer commands, each in its own module.
-AREAS = [sim_conference.Conference, sim_center.Center]
+AREAS = [sim_conference.Conference, sim_config.Config, sim_center.Center]
 
 EV = {
     "ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvList_Nty": 42459,

@@ -45,6 +45,14 @@ inline const PointedParam kPointed[] = {
     {UI_ZV_MIC_POWER_NTY, true, sizeof(TWqMicState)},
     {UI_ZV_MIC_POWER_STYLE_NTY, true, sizeof(TWqMicState)},
     {UI_CONF_SWITCH_INFO_NTY, true, sizeof(WQConfSwInfo)},
+    {UI_REG_RESULT_NTY, false, 0},
+    {UI_REG_ALIAS_REPEAT_NTY, false, 0},
+    {UI_ROOM_OFFLINE_NTY, true, 0},
+    {UI_SYS_TIME_RSP, true, sizeof(TWQTime)},
+    {UI_ZV_SYS_TIME_TO_ZEL, true, sizeof(TWQTime)},
+    {UI_CUR_NM_SERVER_INFO_NTY, true, sizeof(TWQNMServerCfg)},
+    {UI_SUPERADMIN_NTY, true, sizeof(TWqSuperUser)},
+    {UI_ZV_PASSWORD_UPDATE_NTY, true, sizeof(TWqPasswordUpdateInfo)},
 };
 
 inline win32::LRESULT UiProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {

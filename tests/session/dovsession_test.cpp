@@ -530,9 +530,9 @@ TEST_F(SessionTest, MissingControllersAnswer27543) {
     EXPECT_EQ(m_if->GetSysCtrlIF(sys), ZEL_ERR_NO_CTRL);
     EXPECT_EQ(m_if->GetQemConfCtrlIF(qem), 0);
     EXPECT_EQ(m_if->GetConfCtrlIF(conf), 0);
-    EXPECT_EQ(m_if->GetConfigIF(config), ZEL_ERR_NO_CTRL);
-    EXPECT_TRUE(diag == nullptr && sys == nullptr && config == nullptr);
-    EXPECT_TRUE(qem != nullptr && conf != nullptr && center != nullptr);
+    EXPECT_EQ(m_if->GetConfigIF(config), 0);
+    EXPECT_TRUE(diag == nullptr && sys == nullptr);
+    EXPECT_TRUE(qem != nullptr && conf != nullptr && center != nullptr && config != nullptr);
     EXPECT_NE(m_userIf, nullptr);
 
     CDovSessionCtrlIF* null = nullptr;

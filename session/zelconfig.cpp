@@ -1,0 +1,907 @@
+#include "session/zelconfig.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "protocol/msgprint.h"
+#include "protocol/qvxeventids.h"
+#include "protocol/uimsgid.h"
+#include "session/confctrl_private.h"
+#include "session/dovsession.h"
+
+using namespace qvxev;
+using namespace zelconf;
+
+namespace {
+
+// The instances a command may name instead of the session's.
+constexpr int kSessionInst = -1;
+constexpr int kAllInst = 255;
+constexpr int kMainInst = 1;
+
+constexpr int32_t kDovInfoSuccess = 1;
+constexpr int32_t kRegAliasRepeat = 5;
+constexpr uint8_t kOriginQtNoChange = 16;
+
+// An IPv4 address as the records hold it (network order in memory), as dotted text.
+std::string Dotted(uint32_t dwIp) {
+    uint8_t b[4];
+    std::memcpy(b, &dwIp, sizeof b);
+    char out[16];
+    std::snprintf(out, sizeof out, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+    return out;
+}
+
+template <size_t N>
+std::string Text(const char (&field)[N]) {
+    return ZelWireText(field, N);
+}
+
+// A body of several parts, one after the other without gaps.
+template <class... T>
+struct Packed {
+    uint8_t abyData[(sizeof(T) + ...)];
+    explicit Packed(const T&... parts) {
+        size_t at = 0;
+        ((std::memcpy(abyData + at, &parts, sizeof parts), at += sizeof parts), ...);
+    }
+};
+
+int32_t I32(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void TraceTime(uint16_t wEvent, uint8_t byKind, const char* fmt, int nState, const TWQTime& t) {
+    Trace().PrintMsg(wEvent, byKind, fmt, nState, t.m_wYear, t.m_byMonth, t.m_byMDay, t.m_byHour,
+                     t.m_byMinute, t.m_bySecond);
+}
+
+}  // namespace
+
+// ---- commands ---------------------------------------------------------------------------
+
+struct CZelConfig::TCmd {
+    uint16_t wEvent;
+    int nDstInst;
+    const char* szTrace;  // formatted with the arguments the command passes
+};
+
+namespace {
+enum ECmd {
+    kRegisterSip,
+    kUnRegisterSip,
+    kRegisterGk,
+    kSetEthnet,
+    kSetDovInfo,
+    kSetMainRoom,
+    kSetSysTime,
+    kReqSysTime,
+    kSelDualInputPort,
+    kSetDualInputPortName,
+    kSetNat,
+    kSetSleepInfo,
+    kAddNMServer,
+    kModifyNMServer,
+    kDelNMServer,
+    kSetDataServerInfo,
+    kSetVideoInfo,
+    kSetPanCamOpen,
+    kSelectPanCam,
+    kPanCamPT,
+    kPanCamZoom,
+    kPanCamBackLight,
+    kPanCamFocus,
+    kPanCamAutoFocus,
+    kPanCamSavePreset,
+    kPanCamPresetMove,
+    kPanCamPresetDelete,
+    kSetPanCamName,
+    kSetVidCutLine,
+    kSetQtEncryptInfo,
+    kSetNtpUsed,
+    kSetPasswordUpdateInfo,
+    kSetSuperadmin,
+    kClearSuperadmin,
+    kSetCloudPlatServerCfg,
+};
+constexpr const char* kNMServerTrace = "NMServerIP: %s, GetSetPort: %d, TrapPort: %d, NO: %d";
+constexpr const char* kCloudTrace = "ServerIP: %s, UserName: %s";
+}  // namespace
+
+const CZelConfig::TCmd CZelConfig::s_atCmds[] = {
+    {ev_wqpRegisterRs_Req, kAllInst, "TWQSipRegistrarCfg: RegIP: %s "},
+    {ev_wqpUnRegisterRs_Req, kAllInst, ""},
+    {ev_DovGKReg_Cmd, kAllInst, "RegGk: isUse=%d  GkRegIP: %s "},
+    {ev_ZvCfgEthnet_Cmd, kSessionInst, "DovIP: %s EmWqIpNameNatSyn:%d"},
+    {ev_ZvCfgDovInfo_Cmd, kSessionInst,
+     "TWQDovInfo: DovName: %s, E164: %s, DovLevel: %d, ScreenNum: %d, From: %d "
+     "EmWqIpNameNatSyn:%d"},
+    {ev_ZvSetMainRoom_Cmd, kMainInst, "MainDovName: %s"},
+    {ev_ZvSetSysTime_Cmd, kSessionInst, "time: %d/%d/%d %d:%d:%d"},
+    {ev_ZvGetSysTime_Req, kSessionInst, ""},
+    {ev_WqpSelDualInputPort_Cmd, kSessionInst, "EmVgaType: %d"},
+    {ev_WqpSetDualInputPortName_Cmd, kSessionInst, "EmVgaType: %d, Name: %s, bDefault: %d"},
+    {ev_wqpNatReg_Cmd, kAllInst, "NATIP: %s EmWqIpNameNatSyn:%d"},
+    {ev_Zv_SetSleepInfoCmd, kSessionInst, "SleepTimes: %d, bOpen: %d"},
+    {ev_ZvAgtAddNMServerCmd, kSessionInst, kNMServerTrace},
+    {ev_ZvAgtModifyNMServerCmd, kSessionInst, kNMServerTrace},
+    {ev_ZvAgtDelNMServerCmd, kSessionInst, kNMServerTrace},
+    {ev_wqpSetDataServerInfo_Cmd, kMainInst, "DataConfIp:%s"},
+    {ev_ZvSetVedioInfo_Cmd, kSessionInst, "EmWQMtVideoPort: %d,ID: %d"},
+    {ev_Dov_SetPanCamOpenCmd, kSessionInst, "bPanCam: %d CamId:%d"},
+    {ev_Dov_PanCamSelectCmd, kSessionInst, "PanCamSelectedIndex=: %d"},
+    {ev_Dov_PanCamPTCmd, kSessionInst, "Direction:%d, Action:%d"},
+    {ev_Dov_PanCamZoomCmd, kSessionInst, "Zoom:%d, Action:%d"},
+    {ev_Dov_PanCamBackLightCmd, kSessionInst, "PanCamBright:%d, Action:%d"},
+    {ev_Dov_PanCamFocusCmd, kSessionInst, "Focus:%d, Action:%d"},
+    {ev_Dov_PanCamAutoFocusCmd, kSessionInst, "AotoFocus"},
+    {ev_Dov_PanCamSavePresetCmd, kSessionInst, "ID:%d"},
+    {ev_Dov_PanCamPresetMoveCmd, kSessionInst, "ID:%d"},
+    {ev_Dov_PanCamPresetDeleteCmd, kSessionInst, "ID:%d"},
+    {ev_Dov_SetPanCamNameCmd, kSessionInst, "ID:%d"},
+    {ev_WqpSetVidCutLine_Cmd, kSessionInst, "bIsVidCutLine：%d"},
+    {ev_wqpSetQtEncryptInfo_Cmd, kSessionInst, "bOpen:%d IP:%s ID:%d"},
+    {ev_ZvNtpIsUsed_Cmd, kSessionInst, "bIsCheck:%d"},
+    {ev_ZvNuboPasswordUpdate_Cmd, kSessionInst,
+     "bOpen:%d frequency:%d modifytime:%d-%d-%d %d:%d:%d"},
+    {ev_wqpSuperadmin_Cmd, kSessionInst, "LockNumber:%d LockTime:%d"},
+    {ev_wqpSuperadminClear_Cmd, kSessionInst, "Unlock all user."},
+    {ev_wqpCloudPlatServerCfgCmd, kSessionInst, kCloudTrace},
+};
+
+uint16_t CZelConfig::Send(int nCmd, const void* pBody, size_t nLen, ...) {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    const TCmd& c = s_atCmds[nCmd];
+    const uint16_t ret =
+        ZelPostXml(m_pSession, c.wEvent, pBody, static_cast<uint16_t>(nLen), c.nDstInst);
+    va_list args;
+    va_start(args, nLen);
+    ZelTraceSent(c.wEvent, c.szTrace, args);
+    va_end(args);
+    return ret;
+}
+
+uint16_t CZelConfig::RegisterSip(const TWQSipRegistrarCfg& t) {
+    return Send(kRegisterSip, &t, sizeof t, Dotted(t.dwRegIP).c_str());
+}
+uint16_t CZelConfig::UnRegisterSip() {
+    return Send(kUnRegisterSip, nullptr, 0);
+}
+uint16_t CZelConfig::RegisterGk(const TWQGKCfg& t) {
+    return Send(kRegisterGk, &t, sizeof t, t.bUsed, Dotted(t.dwGKIP).c_str());
+}
+uint16_t CZelConfig::SetEthnet(const TWQEthnetInfo& t, EmWqIpNameNatSyn emSyn) {
+    const Packed<TWQEthnetInfo, EmWqIpNameNatSyn> body(t, emSyn);
+    return Send(kSetEthnet, &body, sizeof body, Dotted(t.dwIP).c_str(), static_cast<int>(emSyn));
+}
+uint16_t CZelConfig::SetDovInfo(const TWQDovInfo& t, uint8_t byOrigin, EmWqIpNameNatSyn emSyn) {
+    const Packed<TWQDovInfo, uint8_t, EmWqIpNameNatSyn> body(t, byOrigin, emSyn);
+    return Send(kSetDovInfo, &body, sizeof body, Text(t.m_achRoomName).c_str(),
+                Text(t.m_achE164).c_str(), static_cast<int>(t.m_emLevel), t.m_wScreenNum, byOrigin,
+                static_cast<int>(emSyn));
+}
+uint16_t CZelConfig::SetMainRoom(const char* szName) {
+    char name[65]{};
+    if (szName != nullptr) std::strncpy(name, szName, sizeof name - 1);
+    return Send(kSetMainRoom, name, sizeof name, name);
+}
+uint16_t CZelConfig::SetSysTime(const TWQTime& t) {
+    return Send(kSetSysTime, &t, sizeof t, t.m_wYear, t.m_byMonth, t.m_byMDay, t.m_byHour,
+                t.m_byMinute, t.m_bySecond);
+}
+uint16_t CZelConfig::ReqSysTime() {
+    return Send(kReqSysTime, nullptr, 0);
+}
+uint16_t CZelConfig::SelDualInputPort(EmVgaType emType) {
+    return Send(kSelDualInputPort, &emType, sizeof emType, static_cast<int>(emType));
+}
+uint16_t CZelConfig::SetDualInputPortName(const TVgaInfo& t, uint32_t bDefault) {
+    const Packed<TVgaInfo, uint32_t> body(t, bDefault);
+    return Send(kSetDualInputPortName, &body, sizeof body, static_cast<int>(t.m_emVgaType),
+                Text(t.m_achAlias).c_str(), bDefault);
+}
+uint16_t CZelConfig::SetNat(const TWQNatCfg& t, EmWqIpNameNatSyn emSyn) {
+    const Packed<TWQNatCfg, EmWqIpNameNatSyn> body(t, emSyn);
+    return Send(kSetNat, &body, sizeof body, Dotted(t.dwNatIP).c_str(), static_cast<int>(emSyn));
+}
+uint16_t CZelConfig::SetSleepInfo(const TCenDevSleepInfo& t) {
+    return Send(kSetSleepInfo, &t, sizeof t, t.wSleepWaitTime, t.bSleepUsed);
+}
+// The community strings travel but are never traced.
+uint16_t CZelConfig::SendNMServer(int nCmd, const TWQNMServerCfg& t) {
+    return Send(nCmd, &t, sizeof t, Dotted(t.dwNMServerIP).c_str(), t.wNMGetSetPort, t.WNMTrapPort,
+                t.wNMServerNO);
+}
+uint16_t CZelConfig::AddNMServer(const TWQNMServerCfg& t) {
+    return SendNMServer(kAddNMServer, t);
+}
+uint16_t CZelConfig::ModifyNMServer(const TWQNMServerCfg& t) {
+    return SendNMServer(kModifyNMServer, t);
+}
+uint16_t CZelConfig::DelNMServer(const TWQNMServerCfg& t) {
+    return SendNMServer(kDelNMServer, t);
+}
+uint16_t CZelConfig::SetDataServerInfo(uint32_t dwIp) {
+    const TWQDataConfInfo body{dwIp};
+    return Send(kSetDataServerInfo, &body, sizeof body, Dotted(dwIp).c_str());
+}
+uint16_t CZelConfig::SetVideoInfo(EmWQMtVideoPort emPort, uint8_t byId) {
+    const Packed<uint8_t, EmWQMtVideoPort> body(byId, emPort);
+    return Send(kSetVideoInfo, &body, sizeof body, static_cast<int>(emPort), byId);
+}
+uint16_t CZelConfig::SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) {
+    m_bPanCamOpen = bOpen;
+    const Packed<uint32_t, uint8_t> body(bOpen, byCamId);
+    return Send(kSetPanCamOpen, &body, sizeof body, bOpen, byCamId);
+}
+uint16_t CZelConfig::SelectPanCam(uint8_t byIndex) {
+    return Send(kSelectPanCam, &byIndex, sizeof byIndex, byIndex);
+}
+uint16_t CZelConfig::PanCamPT(EmDirection emDir, EmZvAction emAction) {
+    const Packed<EmDirection, EmZvAction> body(emDir, emAction);
+    return Send(kPanCamPT, &body, sizeof body, static_cast<int>(emDir), static_cast<int>(emAction));
+}
+uint16_t CZelConfig::PanCamZoom(EmZoom emZoom, EmZvAction emAction) {
+    const Packed<EmZoom, EmZvAction> body(emZoom, emAction);
+    return Send(kPanCamZoom, &body, sizeof body, static_cast<int>(emZoom),
+                static_cast<int>(emAction));
+}
+uint16_t CZelConfig::PanCamBackLight(EmPanCamBright emBright, EmZvAction emAction) {
+    const Packed<EmPanCamBright, EmZvAction> body(emBright, emAction);
+    return Send(kPanCamBackLight, &body, sizeof body, static_cast<int>(emBright),
+                static_cast<int>(emAction));
+}
+uint16_t CZelConfig::PanCamFocus(EmFocus emFocus, EmZvAction emAction) {
+    const Packed<EmFocus, EmZvAction> body(emFocus, emAction);
+    return Send(kPanCamFocus, &body, sizeof body, static_cast<int>(emFocus),
+                static_cast<int>(emAction));
+}
+uint16_t CZelConfig::PanCamAutoFocus() {
+    return Send(kPanCamAutoFocus, nullptr, 0);
+}
+uint16_t CZelConfig::PanCamSavePreset(uint8_t byId) {
+    return Send(kPanCamSavePreset, &byId, sizeof byId, byId);
+}
+uint16_t CZelConfig::PanCamPresetMove(uint8_t byId) {
+    return Send(kPanCamPresetMove, &byId, sizeof byId, byId);
+}
+uint16_t CZelConfig::PanCamPresetDelete(uint8_t byId) {
+    return Send(kPanCamPresetDelete, &byId, sizeof byId, byId);
+}
+uint16_t CZelConfig::SetPanCamName(uint8_t byId, TPanCamName tName) {
+    const Packed<uint8_t, TPanCamName> body(byId, tName);
+    return Send(kSetPanCamName, &body, sizeof body, byId);
+}
+uint16_t CZelConfig::SetVidCutLine(uint32_t bOn) {
+    return Send(kSetVidCutLine, &bOn, sizeof bOn, bOn);
+}
+uint16_t CZelConfig::SetQtEncryptInfo(const TWqQtEncryptCfg& t) {
+    return Send(kSetQtEncryptInfo, &t, sizeof t, t.m_bOpen, Dotted(t.m_dwQtIP).c_str(), t.m_dwQtID);
+}
+uint16_t CZelConfig::SetNtpUsed(uint32_t bUsed) {
+    return Send(kSetNtpUsed, &bUsed, sizeof bUsed, bUsed);
+}
+uint16_t CZelConfig::SetPasswordUpdateInfo(TWqPasswordUpdateInfo t) {
+    const TWQTime& m = t.m_tTime;
+    return Send(kSetPasswordUpdateInfo, &t, sizeof t, t.m_bOpen,
+                static_cast<int>(t.m_emUpdateFrequency), m.m_wYear, m.m_byMonth, m.m_byMDay,
+                m.m_byHour, m.m_byMinute, m.m_bySecond);
+}
+uint16_t CZelConfig::SetSuperadmin(uint8_t byLockNumber, uint32_t dwLockTime) {
+    TWqSuperUser body{};
+    body.m_byLockNumber = byLockNumber;
+    body.m_dwLockTime = dwLockTime;
+    return Send(kSetSuperadmin, &body, sizeof body, byLockNumber, dwLockTime);
+}
+uint16_t CZelConfig::ClearSuperadmin() {
+    const int32_t bAll = 1;
+    return Send(kClearSuperadmin, &bAll, sizeof bAll);
+}
+uint16_t CZelConfig::SetCloudPlatServerCfg(TWQCloudPlatServerCfg t) {
+    return Send(kSetCloudPlatServerCfg, &t, sizeof t, Text(t.m_achServerIP).c_str(),
+                Text(t.m_achUsrName).c_str());
+}
+
+// ---- notices ----------------------------------------------------------------------------
+
+namespace {
+
+// The decoded body of a notice: its parts one after the other, as the catalogue lists them.
+struct TBody {
+    uint8_t abyData[sizeof(TPanCamInfo) + 8];
+    uint8_t byInst;
+    int32_t Field(int nOff, int nSize) const {
+        switch (nSize) {
+            case 1:
+                return abyData[nOff];
+            case 2: {
+                uint16_t v;
+                std::memcpy(&v, abyData + nOff, sizeof v);
+                return v;
+            }
+            default:
+                return I32(abyData + nOff);
+        }
+    }
+    // A text part, cut inside its field.
+    const char* TextAt(int nOff, int nSize) {
+        abyData[nOff + nSize - 1] = '\0';
+        return reinterpret_cast<const char*>(abyData + nOff);
+    }
+};
+
+enum class EArg : uint8_t { Const, Field, Stored, Part };
+// wParam or lParam: a constant, a field of the body (offset, size 1, 2 or 4), a pointer to
+// the stored record, or a pointer to a part of the handler's copy (offset; a text when the
+// size is given, cut inside it).
+struct TArg {
+    EArg emKind;
+    int16_t nOff;
+    int16_t nSize;
+};
+constexpr TArg K0{EArg::Const, 0, 0};
+constexpr TArg K1{EArg::Const, 1, 0};
+constexpr TArg F(int16_t off, int16_t size = 4) {
+    return {EArg::Field, off, size};
+}
+constexpr TArg kStored{EArg::Stored, 0, 0};
+constexpr TArg P(int16_t off, int16_t textSize = 0) {
+    return {EArg::Part, off, textSize};
+}
+
+// When a notice's record is stored: always, when a field is not 0, when a field is 1.
+enum class ERule : uint8_t { Always, IfSet, IfOne };
+
+}  // namespace
+
+struct CZelConfig::TNotice {
+    uint16_t wEvent;
+    void* (*pfnStore)(CZelConfig&);  // null: nothing stored
+    uint16_t wStoreOff;              // where the stored part starts in the body
+    uint16_t wStoreSize;
+    ERule emRule;
+    int16_t nRuleOff;
+    uint32_t dwUiMsg;  // 0: none
+    TArg tW;
+    TArg tL;
+    uint8_t byTraceKind;
+    void (*pfnTrace)(uint16_t wEvent, uint8_t byKind, TBody& b, CZelConfig& c);
+};
+
+namespace {
+constexpr uint8_t kRecv = emPrintRecvDov;
+constexpr uint8_t kSend = emPrintSendDov;
+constexpr uint16_t kTime = sizeof(TWQTime);
+}  // namespace
+
+#define ZEL_STORE(member) [](CZelConfig& c) -> void* { return &c.member; }
+#define ZEL_TRACE \
+    [](uint16_t ev, uint8_t k, [[maybe_unused]] TBody & b, [[maybe_unused]] CZelConfig & c)
+
+const CZelConfig::TNotice CZelConfig::s_atNotices[] = {
+    {ev_ZvCfgDovInfo_Ind, ZEL_STORE(m_tDovInfo), 0, sizeof(TWQDovInfo), ERule::IfOne,
+     sizeof(TWQDovInfo), UI_DOV_INFO_NTY, K0, F(sizeof(TWQDovInfo)), kRecv,
+     ZEL_TRACE{const char* name = b.TextAt(0, 65);
+const char* e164 = b.TextAt(65, 65);
+TWQDovInfo t;
+std::memcpy(&t, b.abyData, sizeof t);
+Trace().PrintMsg(ev, k,
+                 "TWQDovInfo: DovName: %s, E164: %s, DovLevel: %d, ScreenNum: %d, "
+                 "emRst: %d, Inst: %d ",
+                 name, e164, static_cast<int>(t.m_emLevel), t.m_wScreenNum, b.Field(sizeof t, 4),
+                 b.byInst);
+}
+}
+, {ev_wqpRegisterRs_Req, ZEL_STORE(m_tSipCfg), 0, sizeof(TWQSipRegistrarCfg), ERule::Always, 0,
+   UI_SIP_NTY, K0, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "TWQSipRegCfg: bUsed: %d, RegIp: %s", c.m_tSipCfg.bUsed,
+                              Dotted(c.m_tSipCfg.dwRegIP).c_str());
+}
+}
+, {ev_wqRegisterResult_Nty, nullptr, 0, 0, ERule::Always, 0, UI_REG_RESULT_NTY, F(0), P(4, 65),
+   kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "RegResult: %d, RoomName: %s, Inst: %d", b.Field(0, 4),
+                              b.TextAt(4, 65), b.byInst);
+}
+}
+, {ev_DovGKReg_Ret, ZEL_STORE(m_tGkResult), 0, sizeof(TUCSipRegResult), ERule::Always, 0, UI_GK_RSP,
+   kStored, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k,
+                              "RegResult: %d(wq_DovRegRet_Unknow:%d,wq_DovRegRet_Success:%d )",
+                              static_cast<int>(c.m_tGkResult.m_emWqDovRegQal), 0, 1);
+}
+}
+, {ev_DovGKReg_Nty, ZEL_STORE(m_tGkCfg), 0, sizeof(TWQGKCfg), ERule::Always, 0, UI_GK_NTY, K0, K0,
+   kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "RegGk: isUse=%d  GkRegIP: %s  ", c.m_tGkCfg.bUsed,
+                              Dotted(c.m_tGkCfg.dwGKIP).c_str());
+}
+}
+, {ev_ZvCfgEthnet_Ind, ZEL_STORE(m_tEthnet), 0, sizeof(TWQEthnetInfo), ERule::Always, 0,
+   UI_ETHNET_INFO_NTY, K0, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "TWQEthnetInfo: Ip: %s, Inst: %d",
+                              Dotted(c.m_tEthnet.dwIP).c_str(), b.byInst);
+}
+}
+, {ev_ZvSetMainRoom_Ind, ZEL_STORE(m_achMainRoom), 0, 64, ERule::Always, 0, UI_MAIN_ROOM_NTY, K0,
+   K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "MainDovName: %s, Inst: %d", c.m_achMainRoom, b.byInst);
+}
+}
+, {ev_ZvGetSysTime_Rsp, nullptr, 0, 0, ERule::Always, 0, UI_SYS_TIME_RSP, P(0), K0, kRecv,
+   ZEL_TRACE{TWQTime t;
+std::memcpy(&t, b.abyData, sizeof t);
+Trace().PrintMsg(ev, k, "time: %d/%d/%d %d:%d:%d", t.m_wYear, t.m_byMonth, t.m_byMDay, t.m_byHour,
+                 t.m_byMinute, t.m_bySecond);
+}
+}
+, {ev_WqpSetDualInputPortName_Ind, nullptr, 0, 0, ERule::Always, 0, UI_SEL_DEFAULT_DUAL_PORT_IND,
+   F(0), K0, kRecv, ZEL_TRACE{Trace().PrintMsg(ev, k, "bOK: %d", b.Field(0, 4));
+}
+}
+, {ev_WqpSelDualInputPort_Ind, ZEL_STORE(m_emCurrentVga), 4, 4, ERule::Always, 0,
+   UI_SEL_DUAL_PORT_IND, F(4), F(8), kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "bOk: %d, emType: %d, emResult:%d", b.Field(0, 4),
+                              b.Field(4, 4), b.Field(8, 4));
+}
+}
+, {ev_WqpConfVgaInfo_Nty, ZEL_STORE(m_emCurrentVga), 0, 4, ERule::Always, 0, UI_CONF_VGA_INFO_NTY,
+   K0, K0, kRecv, ZEL_TRACE{Trace().PrintMsg(ev, k, "CurrentType: %d", b.Field(0, 4));
+}
+}
+, {ev_wqpNatReg_Nty, ZEL_STORE(m_tNat), 0, sizeof(TWQNatCfg), ERule::Always, 0, UI_NAT_INFO_NTY, K0,
+   K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "RegNAT: isUse=%d  NATRegIP: %s  ", c.m_tNat.bUsed,
+                              Dotted(c.m_tNat.dwNatIP).c_str());
+}
+}
+, {ev_WqpSetVidCutLine_Ind, ZEL_STORE(m_bVidCutLine), 0, 4, ERule::IfSet, 4, UI_VID_CUT_LINE_IND,
+   F(0), F(4), kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "IsVidCutLine:%d IsSuccess:%d", b.Field(0, 4), b.Field(4, 4));
+}
+}
+, {ev_Zv_SetSleepInfoInd, ZEL_STORE(m_tSleep), 0, sizeof(TCenDevSleepInfo), ERule::Always, 0,
+   UI_SLEEP_INFO_NTY, K0, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "SleepTimes: %d, bOpen: %d", c.m_tSleep.wSleepWaitTime,
+                              c.m_tSleep.bSleepUsed);
+}
+}
+, {ev_wqpSetDataServerInfo_Nty, ZEL_STORE(m_tDataConf), 0, 4, ERule::Always, 0,
+   UI_WB_SERVICE_IP_NTY, K0, K0, kSend,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "DataConfIp:%s", Dotted(c.m_tDataConf.dwSerIP).c_str());
+}
+}
+, {ev_wqpSetDataServerInfo_Ind, ZEL_STORE(m_tDataConf), 0, 4, ERule::IfSet, 4, UI_WB_SERVER_IND, K0,
+   F(4), kSend,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "DataConfIp:%s success:%d",
+                              Dotted(static_cast<uint32_t>(b.Field(0, 4))).c_str(), b.Field(4, 4));
+}
+}
+, {ev_Dov_PanCamPresetDeleteInd, nullptr, 0, 0, ERule::Always, 0, UI_PAN_CAM_PRESET_DELETE_NTY,
+   F(1), F(0, 1), kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "Success:%d ID:%d", b.Field(1, 4), b.Field(0, 1));
+}
+}
+, {ev_Dov_PanCamPresetMoveInd, nullptr, 0, 0, ERule::Always, 0, UI_PAN_CAM_PRESET_IMPLE_NTY, F(1),
+   F(0, 1), kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "Success:%d ID:%d", b.Field(1, 4), b.Field(0, 1));
+}
+}
+, {ev_Dov_SetPanCamNameInd, nullptr, 0, 0, ERule::Always, 0, UI_PAN_CAM_PRESET_NAME_IND, F(1),
+   F(0, 1), kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "PanCamSavePresetNameSave Success:%d PresetID:%d",
+                              b.Field(1, 4), b.Field(0, 1));
+}
+}
+, {ev_Dov_PanCamSelectInd, nullptr, 0, 0, ERule::Always, 0, UI_PAN_CAM_SELECT_IND, F(1), F(0, 1),
+   kRecv,
+   ZEL_TRACE{
+       Trace().PrintMsg(ev, k, "PanCamSel Success:%d PresetID:%d", b.Field(1, 4), b.Field(0, 1));
+}
+}
+, {ev_WqpGetVidSrc_Nty, nullptr, 0, 0, ERule::Always, 0, UI_VID_SRC_NTY, F(1), F(0, 1), kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "Success:%d ID:%d", b.Field(1, 4), b.Field(0, 1));
+}
+}
+, {ev_ZvSetVedioInfo_Nty, ZEL_STORE(m_tVideoTool), 0, sizeof(TWQVideoInfoTool), ERule::Always, 0,
+   UI_SET_VIDEO_INFO_NTY, K0, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "%s", "m_tWQVideoInfoTool update");
+}
+}
+, {ev_wqpSetQtEncryptInfo_Nty, ZEL_STORE(m_tQtEncrypt), 0, sizeof(TWqQtEncryptCfg), ERule::Always,
+   0, UI_QT_ENCRYPT_NTY, K0, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "bOpen:%d IP:%s ID:%d", c.m_tQtEncrypt.m_bOpen,
+                              Dotted(c.m_tQtEncrypt.m_dwQtIP).c_str(), c.m_tQtEncrypt.m_dwQtID);
+}
+}
+, {ev_ZvSysTimeToZel_Nty, ZEL_STORE(m_tTime), 0, kTime, ERule::Always, 0, UI_ZV_SYS_TIME_TO_ZEL,
+   kStored, F(kTime), kRecv,
+   ZEL_TRACE{TraceTime(ev, k, "bState:%d time:%d-%d-%d %d:%d:%d", b.Field(kTime, 4), c.m_tTime);
+}
+}
+, {ev_ZvNuboPasswordUpdate_Nty, ZEL_STORE(m_tPwdUpdate), 0, sizeof(TWqPasswordUpdateInfo),
+   ERule::Always, 0, UI_ZV_PASSWORD_UPDATE_NTY, kStored, K0, kRecv,
+   ZEL_TRACE{const TWqPasswordUpdateInfo& t = c.m_tPwdUpdate;
+const TWQTime& m = t.m_tTime;
+Trace().PrintMsg(ev, k, "bOpen:%d frequency:%d modifytime:%d-%d-%d %d:%d:%d", t.m_bOpen,
+                 static_cast<int>(t.m_emUpdateFrequency), m.m_wYear, m.m_byMonth, m.m_byMDay,
+                 m.m_byHour, m.m_byMinute, m.m_bySecond);
+}
+}
+, {ev_ZvNuboPasswordUpdate_Ind, ZEL_STORE(m_tPwdUpdate), 0, sizeof(TWqPasswordUpdateInfo),
+   ERule::IfSet, sizeof(TWqPasswordUpdateInfo), UI_CHANGE_PASSWORD_UPDATE_INFO, kStored, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "bState:%d", b.Field(sizeof(TWqPasswordUpdateInfo), 4));
+}
+}
+, {ev_wqpSuperadmin_Nty, ZEL_STORE(m_tSuperUser), 0, sizeof(TWqSuperUser), ERule::Always, 0,
+   UI_SUPERADMIN_NTY, kStored, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "LockNumber:%d LockTime:%d", c.m_tSuperUser.m_byLockNumber,
+                              c.m_tSuperUser.m_dwLockTime);
+}
+}
+, {ev_wqpSuperadmin_Ind, ZEL_STORE(m_tSuperUser), 0, sizeof(TWqSuperUser), ERule::IfSet,
+   sizeof(TWqSuperUser), UI_SUPERADMIN_NTY, kStored, K0, kRecv,
+   ZEL_TRACE{Trace().PrintMsg(ev, k, "bState:%d", b.Field(sizeof(TWqSuperUser), 4));
+}
+}
+, {ev_ZvVerInfo_Nty, ZEL_STORE(m_emModel), 38, 4, ERule::Always, 0, 0, K0, K0, kRecv, nullptr},
+}
+;
+
+#undef ZEL_STORE
+#undef ZEL_TRACE
+
+CZelConfig::CZelConfig(CDovSession* pSession) : CZelCtrl<CZelConfigIF>(pSession) {
+    static_assert(std::size(s_atCmds) == kSetCloudPlatServerCfg + 1);
+    for (const TNotice& n : s_atNotices) RegisterHandler(n.wEvent, &CZelConfig::OnNotice);
+    RegisterHandler(ev_wqRegisterResultFail_Nty, &CZelConfig::OnRegisterFail);
+    RegisterHandler(ev_wqRoomOffline_Nty, &CZelConfig::OnRoomOffline);
+    RegisterHandler(ev_WqpCurrentVgaInfo_Nty, &CZelConfig::OnCurrentVgaInfo);
+    for (uint16_t ev : {ev_wqpZvAgtAddNMServer_Ind, ev_wqpZvAgtDelNMServer_Ind,
+                        ev_wqpZvAgtModifyNMServer_Ind, ev_wqpCurAgtNMServerInfo_Nty})
+        RegisterHandler(ev, &CZelConfig::OnNMServer);
+    RegisterHandler(ev_ZvSetVedioInfo_Ind, &CZelConfig::OnVideoInfoInd);
+    RegisterHandler(ev_Dov_PanCamCfgNty, &CZelConfig::OnPanCamCfg);
+    RegisterHandler(ev_Dov_SetPanCamOpenInd, &CZelConfig::OnPanCamOpenInd);
+    RegisterHandler(ev_wqpSetSnapShotInd, &CZelConfig::OnSnapShot);
+    RegisterHandler(ev_wqpSetQtEncryptInfo_Ind, &CZelConfig::OnQtEncryptInd);
+    RegisterHandler(ev_ZvNtpIsUsed_Ind, &CZelConfig::OnNtpUsedInd);
+    RegisterHandler(ev_wqpCloudPlatServerCfgInd, &CZelConfig::OnCloudInd);
+    RegisterHandler(ev_wqpCloudPlatServerCfgNty, &CZelConfig::OnCloudNty);
+    RegisterHandler(BEX_DISCONNECT, &CZelConfig::OnLinkBreak);
+}
+
+void CZelConfig::OnNotice(CMessage* pMsg) {
+    const TNotice* n = std::find_if(std::begin(s_atNotices), std::end(s_atNotices),
+                                    [pMsg](const TNotice& t) { return t.wEvent == pMsg->event; });
+    if (n == std::end(s_atNotices)) return;
+    static TBody b;  // UI thread only; large (a panoramic camera record)
+    b.byInst = ZelDecodeBody(pMsg, b.abyData, sizeof b.abyData);
+    const bool bStore = n->pfnStore != nullptr &&
+                        (n->emRule == ERule::Always ||
+                         (n->emRule == ERule::IfSet && b.Field(n->nRuleOff, 4) != 0) ||
+                         (n->emRule == ERule::IfOne && b.Field(n->nRuleOff, 4) == kDovInfoSuccess));
+    void* pStored = n->pfnStore != nullptr ? n->pfnStore(*this) : nullptr;
+    if (bStore) {
+        std::memcpy(pStored, b.abyData + n->wStoreOff, n->wStoreSize);
+        TerminateTexts();
+    }
+    if (n->pfnTrace != nullptr) n->pfnTrace(pMsg->event, n->byTraceKind, b, *this);
+    if (n->dwUiMsg == 0) return;
+    auto value = [&](const TArg& a) -> int64_t {
+        switch (a.emKind) {
+            case EArg::Const:
+                return a.nOff;
+            case EArg::Field:
+                return b.Field(a.nOff, a.nSize);
+            case EArg::Stored:
+                return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pStored));
+            case EArg::Part:
+                return static_cast<int64_t>(reinterpret_cast<uintptr_t>(
+                    a.nSize > 0 ? b.TextAt(a.nOff, a.nSize)
+                                : reinterpret_cast<const char*>(b.abyData + a.nOff)));
+        }
+        return 0;
+    };
+    SendUIMessage(n->dwUiMsg, W(value(n->tW)), L(value(n->tL)));
+}
+
+void CZelConfig::TerminateTexts() {
+    auto cut = [](auto& field) { field[sizeof field - 1] = '\0'; };
+    cut(m_tDovInfo.m_achRoomName);
+    cut(m_tDovInfo.m_achE164);
+    cut(m_achMainRoom);
+    cut(m_tGkCfg.achGkIpName);
+    cut(m_tGkCfg.achGKPasswd);
+    cut(m_tCloud.m_achServerIP);
+    cut(m_tCloud.m_achUsrName);
+    cut(m_tCloud.m_achPwd);
+    cut(m_tSipCfg.achRegDomain);
+    cut(m_tSipCfg.achHostDomain);
+    cut(m_tVgaMix.m_achVgaOutputFstName);
+    cut(m_tVgaMix.m_achVgaOutputSndName);
+}
+
+// ---- notices with an algorithm ----------------------------------------------------------
+
+void CZelConfig::OnRegisterFail(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        char achName[65];
+        int32_t emResult;
+        TWQRegNameRepeatInfo tRepeat;
+    } body;
+#pragma pack(pop)
+    const uint8_t inst = DecodeBody(pMsg, body);
+    body.achName[sizeof body.achName - 1] = '\0';
+    if (body.emResult == kRegAliasRepeat) {
+        Trace().PrintMsg(pMsg->event, kRecv, "RoomName: %s, EmWqDovRegQal: %d, RepeatSize: %d",
+                         body.achName, body.emResult, body.tRepeat.dwsize);
+        SendUIMessage(UI_REG_ALIAS_REPEAT_NTY, WPtr(&body.tRepeat), LPtr(body.achName));
+        return;
+    }
+    Trace().PrintMsg(pMsg->event, kRecv, "RoomName: %s, EmWqDovRegQal: %d, Inst: %d", body.achName,
+                     body.emResult, inst);
+    SendUIMessage(UI_REG_RESULT_NTY, W(body.emResult), LPtr(body.achName));
+}
+
+void CZelConfig::OnRoomOffline(CMessage* pMsg) {
+    char name[65];
+    const uint8_t inst = DecodeBody(pMsg, name);
+    name[sizeof name - 1] = '\0';
+    const bool bLocal = std::strcmp(name, m_tDovInfo.m_achRoomName) == 0;
+    if (bLocal) m_tDovInfo = TWQDovInfo{};
+    Trace().PrintMsg(pMsg->event, kRecv, "DovOffline: %s, LocalDov: %d, Inst: %d", name,
+                     bLocal ? 1 : 0, inst);
+    SendUIMessage(UI_ROOM_OFFLINE_NTY, WPtr(name), bLocal ? 1 : 0);
+}
+
+void CZelConfig::OnCurrentVgaInfo(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        TVgaInfo atInputs[5];
+        TVgaInfo tDefault;
+        int32_t emCurrent;
+        TWQVgaMixInfo tMix;
+    } body;
+#pragma pack(pop)
+    DecodeBody(pMsg, body);
+    m_vecVga.clear();
+    const size_t n = m_emModel == M815E_4K ? 3 : 5;
+    for (size_t i = 0; i < n; ++i) {
+        body.atInputs[i].m_achAlias[sizeof body.atInputs[i].m_achAlias - 1] = '\0';
+        m_vecVga.push_back(body.atInputs[i]);
+    }
+    m_emDefaultVga = body.tDefault.m_emVgaType;
+    m_emCurrentVga = static_cast<EmVgaType>(body.emCurrent);
+    m_tVgaMix = body.tMix;
+    TerminateTexts();
+    Trace().PrintMsg(pMsg->event, kRecv,
+                     "DefaultType: %d, CurrentType: %d, OutCurrent:%d, OutFstName:%s, "
+                     "OutFstName:%s",
+                     static_cast<int>(m_emDefaultVga), static_cast<int>(m_emCurrentVga),
+                     static_cast<int>(m_tVgaMix.m_emDualOutputType),
+                     m_tVgaMix.m_achVgaOutputFstName, m_tVgaMix.m_achVgaOutputSndName);
+    SendUIMessage(UI_VGA_INFO_NTY, 0, 0);
+}
+
+void CZelConfig::OnNMServer(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        TWQNMServerCfg tCfg;
+        int32_t emResult;
+    } body;
+#pragma pack(pop)
+    DecodeBody(pMsg, body);
+    TWQNMServerCfg& t = body.tCfg;
+    auto same = [&t](const TWQNMServerCfg& s) { return s.wNMServerNO == t.wNMServerNO; };
+    const auto found = std::find_if(m_vecNMServers.begin(), m_vecNMServers.end(), same);
+    const bool bOk = body.emResult == 0;
+    const char* szTrace = "netmng add issuccess =%d";
+    uint32_t dwUi = UI_ADD_NM_SERVER_IND;
+    switch (pMsg->event) {
+        case ev_wqpZvAgtAddNMServer_Ind:
+            if (bOk && t.wNMServerNO == 0) {
+                m_vecNMServers.insert(m_vecNMServers.begin(), t);
+            } else if (bOk) {
+                m_vecNMServers.push_back(t);
+            }
+            break;
+        case ev_wqpZvAgtModifyNMServer_Ind:
+            szTrace = "netmng mdy issuccess =%d";
+            dwUi = UI_MODIFY_NM_SERVER_IND;
+            if (bOk && found != m_vecNMServers.end()) *found = t;
+            break;
+        case ev_wqpZvAgtDelNMServer_Ind:
+            szTrace = "netmng del issuccess =%d";
+            dwUi = UI_DEL_NM_SERVER_IND;
+            if (bOk && found != m_vecNMServers.end()) m_vecNMServers.erase(found);
+            break;
+        default:  // the terminal's current server
+            Trace().PrintMsg(pMsg->event, kRecv, kNMServerTrace, Dotted(t.dwNMServerIP).c_str(),
+                             t.wNMGetSetPort, t.WNMTrapPort, t.wNMServerNO);
+            if (m_vecNMServers.size() >= kMaxNMServers) {
+                Trace().PrintMsg(pMsg->event, kRecv, "NM server list full (%d): dropped",
+                                 static_cast<int>(kMaxNMServers));
+            } else {
+                m_vecNMServers.push_back(t);
+            }
+            SendUIMessage(UI_CUR_NM_SERVER_INFO_NTY, WPtr(&t), 0);
+            return;
+    }
+    Trace().PrintMsg(pMsg->event, kRecv, szTrace, body.emResult);
+    SendUIMessage(dwUi, W(body.emResult), 0);
+}
+
+void CZelConfig::OnVideoInfoInd(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        uint8_t byId;
+        int32_t emPort;
+        int32_t bOk;
+    } body;
+#pragma pack(pop)
+    DecodeBody(pMsg, body);
+    if (body.bOk != 0) m_mapVideo[body.byId] = static_cast<EmWQMtVideoPort>(body.emPort);
+    Trace().PrintMsg(pMsg->event, kRecv, "set ZvSetVedioInfo:%d ", body.bOk);
+    SendUIMessage(UI_MAIN_VIDEO_SET_IND, W(body.bOk), body.byId);
+}
+
+void CZelConfig::OnPanCamCfg(CMessage* pMsg) {
+    // The index follows the record directly (its size is a multiple of its alignment).
+    static struct {
+        TPanCamInfo tInfo;
+        uint8_t byCurrent;
+    } body;  // UI thread only; 16 KB
+    static_assert(offsetof(decltype(body), byCurrent) == sizeof(TPanCamInfo));
+    DecodeBody(pMsg, body);
+    m_tPanCam = body.tInfo;
+    m_bPanCamOpen = static_cast<uint32_t>(m_tPanCam.bPanCamOpen);
+    Trace().PrintMsg(pMsg->event, kRecv, "CurrentPanCamIndex:%d byPanCamNum:%d bPanCamOpen:%d",
+                     body.byCurrent, m_tPanCam.byPanCamNum, m_tPanCam.bPanCamOpen);
+    SendUIMessage(UI_PAN_CAM_LIST_NTY, body.byCurrent, 0);
+}
+
+void CZelConfig::OnPanCamOpenInd(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        int32_t bOk;
+        uint8_t byScreen;
+    } body;
+#pragma pack(pop)
+    DecodeBody(pMsg, body);
+    if (body.bOk == 0) m_bPanCamOpen = m_bPanCamOpen == 0 ? 1 : 0;
+    Trace().PrintMsg(pMsg->event, kRecv, "Screen: %d, bSuccess: %d", body.byScreen, body.bOk);
+    SendUIMessage(UI_PAN_CAM_START_IND, body.byScreen, L(body.bOk));
+}
+
+void CZelConfig::OnSnapShot(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        int32_t emType;
+        int32_t bOk;
+        uint8_t byCamId;
+        uint8_t byPresetId;
+    } body;
+#pragma pack(pop)
+    DecodeBody(pMsg, body);
+    if (body.emType == 1) {
+        Trace().PrintMsg(pMsg->event, kRecv, "PanCamSavePreset Success:%d PresetID:%d", body.bOk,
+                         body.byPresetId);
+        SendUIMessage(UI_PAN_CAM_PRESET_SAVE_NTY, W(body.bOk), body.byPresetId);
+    } else if (body.emType == 2) {
+        Trace().PrintMsg(pMsg->event, kRecv, "DocSetSnapShot bSuccess: %d CamID:%d", body.bOk,
+                         body.byCamId);
+        SendUIMessage(UI_DOC_SNAPSHOT_IND, W(body.bOk), body.byPresetId);
+    }
+}
+
+void CZelConfig::OnQtEncryptInd(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        TWqQtEncryptCfg tCfg;
+        int32_t bOk;
+        uint8_t byOrigin;
+    } body;
+#pragma pack(pop)
+    DecodeBody(pMsg, body);
+    uint32_t bChanged = 0;
+    if (body.bOk != 0) {
+        bChanged = (body.tCfg.m_dwQtID != m_tQtEncrypt.m_dwQtID ||
+                    body.tCfg.m_dwQtIP != m_tQtEncrypt.m_dwQtIP) &&
+                           body.byOrigin != kOriginQtNoChange
+                       ? 1
+                       : 0;
+        m_tQtEncrypt = body.tCfg;
+    }
+    Trace().PrintMsg(pMsg->event, kRecv, "bOpen:%d IP:%s ID:%d StemFrom:%d success:%d",
+                     m_tQtEncrypt.m_bOpen, Dotted(body.tCfg.m_dwQtIP).c_str(), body.tCfg.m_dwQtID,
+                     body.byOrigin, body.bOk);
+    SendUIMessage(UI_QT_ENCRYPT_IND, bChanged, L(body.bOk));
+}
+
+void CZelConfig::OnNtpUsedInd(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        int32_t bState;
+        int32_t bOk;
+        TWQTime tTime;
+    } body;
+#pragma pack(pop)
+    DecodeBody(pMsg, body);
+    m_tTime = body.tTime;
+    const int32_t state = body.bOk != 0 ? body.bState : (body.bState == 0 ? 1 : 0);
+    TraceTime(pMsg->event, kRecv, "bState:%d time:%d-%d-%d %d:%d:%d", state, m_tTime);
+    SendUIMessage(UI_ZV_SYS_TIME_TO_ZEL, WPtr(&m_tTime), L(state));
+}
+
+void CZelConfig::OnCloudInd(CMessage* pMsg) {
+#pragma pack(push, 1)
+    struct {
+        TWQCloudPlatServerCfg tCfg;
+        int32_t bOk;
+    } body;
+#pragma pack(pop)
+    DecodeBody(pMsg, body);
+    if (body.bOk != 0) {
+        m_tCloud = body.tCfg;
+        TerminateTexts();
+    }
+    Trace().PrintMsg(pMsg->event, kRecv, "IsOK: %d, ServerIP: %s, UserName: %s", body.bOk,
+                     Text(body.tCfg.m_achServerIP).c_str(), Text(body.tCfg.m_achUsrName).c_str());
+    if (body.bOk != 0) SendUIMessage(UI_CLOUD_SERVER_IND, 1, 0);
+}
+
+void CZelConfig::OnCloudNty(CMessage* pMsg) {
+    TWQCloudPlatServerCfg t;
+    DecodeBody(pMsg, t);
+    // Whole texts up to their terminators, never past their fields.
+    auto same = [](const auto& a, const auto& b) {
+        const size_t n = strnlen(a, sizeof a);
+        return n == strnlen(b, sizeof b) && std::memcmp(a, b, n) == 0;
+    };
+    if (same(t.m_achServerIP, m_tCloud.m_achServerIP) &&
+        same(t.m_achUsrName, m_tCloud.m_achUsrName) && same(t.m_achPwd, m_tCloud.m_achPwd))
+        return;
+    m_tCloud = t;
+    TerminateTexts();
+    Trace().PrintMsg(pMsg->event, kRecv, kCloudTrace, m_tCloud.m_achServerIP,
+                     m_tCloud.m_achUsrName);
+    SendUIMessage(UI_CLOUD_SERVER_IND, 1, 0);
+}
+
+void CZelConfig::OnLinkBreak(CMessage* pMsg) {
+    if (m_pSession != nullptr && !m_pSession->AcceptsLinkBreak(pMsg)) return;
+    m_tEthnet = {};
+    m_tSipCfg = {};
+    m_tDovInfo = {};
+    std::memset(m_achMainRoom, 0, sizeof m_achMainRoom);
+    m_tGkCfg = {};
+    m_tVgaMix = {};
+    m_tDataConf = {};
+    m_tNat = {};
+    m_tSleep = {};
+    m_vecExtra.clear();
+    m_vecVga.clear();
+    m_vecNMServers.clear();
+    m_vecGkReg.clear();
+    m_vecDovReg.clear();
+    m_vecQalReg.clear();
+    m_mapVideo.clear();
+    m_tPanCam = {};
+    m_bPanCamOpen = 0;
+    m_bVidCutLine = 0;
+    m_tQtEncrypt = {};
+    std::memset(m_tCloud.m_achPwd, 0, sizeof m_tCloud.m_achPwd);
+    m_tCloud = {};
+    m_emModel = emUnknownZvModel;
+    m_emDefaultVga = static_cast<EmVgaType>(1);
+    m_emCurrentVga = static_cast<EmVgaType>(1);
+    Trace().PrintMsg(BEX_DISCONNECT, kRecv, "%s", "[CZelConfig::OnLinkBreak]清空配置信息");
+}
