@@ -13,9 +13,11 @@
 
 #include "platform/bex_private.h"
 #include "platform/bexapp.h"
+#include "platform/bexcmd.h"
 #include "platform/bexlog.h"
 #include "platform/bexmem.h"
 #include "platform/bexnode_private.h"
+#include "platform/bextelnet.h"
 #include "platform/bextimer.h"
 
 namespace {
@@ -26,7 +28,6 @@ struct InitState {
     std::string moduleName = "bex";
     uint16_t telnetPort = 0;
     uint32_t telnetShell = 0;
-    std::string telUser, telPassword;
     TASKHANDLE postDaemon = nullptr;
     uint32_t postDaemonId = 0;
     SOCKHANDLE wakeIn = INVALID_SOCKET, wakeOut = INVALID_SOCKET;
@@ -162,6 +163,8 @@ bool CreateWakePair(InitState& s) {
 
 // Stops whatever the start-up made; safe on a partial start.
 void CleanUp(InitState& s) {
+    BexTeleStop();
+    BexShellExit();
     BexQuitting() = true;
     BexAppQuitAll(2000);
     DispatchSysExit();
@@ -243,6 +246,9 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
         return fail("Bex: initial fail\n");
     }
     for (const auto& e : kSystemEvents) BexAddEventDesc(e.name, e.id);
+    BexRegisterPlatformCmds();
+    if (!BexTeleStart(telnetPort)) BexLog(1, "Bex: telnet shell not started.\n");
+    if (telnetShell) BexShellStart();
     BexLog(1, "Bex: initial success!\n");
     s.initialised = true;
     return 1;
@@ -274,15 +280,11 @@ void BexTelAuthor(const char* userName, const char* password) {
         BexPrintf(1, 1, "Bex: telnet password is too long!\n");
         return;
     }
-    std::lock_guard<std::mutex> g(S().lock);
-    S().telUser = user;
-    S().telPassword = pass;
+    BexTelAuthorPlain(user.c_str(), pass.c_str());
 }
 
 bool BexTelCheckAuthor(const char* userName, const char* password) {
-    std::lock_guard<std::mutex> g(S().lock);
-    return userName != nullptr && password != nullptr && S().telUser == userName &&
-           S().telPassword == password;
+    return BexTelCheckPlain(userName, password);
 }
 
 const char* BexModuleName() {

@@ -497,6 +497,9 @@ bool BexRcvTrcIsOn() {
 void BexSetScreenSink(BexOutputSink sink) {
     L().screenSink = sink != nullptr ? sink : StdoutSink;
 }
+BexOutputSink BexGetScreenSink() {
+    return L().screenSink.load();
+}
 void BexSetConsoleSink(BexOutputSink sink) {
     L().consoleSink = sink != nullptr ? sink : StdoutSink;
 }
