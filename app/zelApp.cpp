@@ -12,6 +12,7 @@
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
 #include "app/SystemConfig.h"
+#include "app/TelnetIni.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
 #include "duilib/PaintManagerUI.h"
@@ -202,6 +203,8 @@ win32::BOOL CzelApp::InitInstance() {
     }
     win32::SetDisplayBackend(m_pDisplay.get());
     SetCrashReportPath(win32::GetProgramFolder());
+    // The debug shell's credentials, before anything starts the platform.
+    ApplyTelnetIni();
     // TODO: the crash handler and the conference server client's facade join the start-up here
     // when they exist. The UI event bus is made by the system document's loader.
     AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));
