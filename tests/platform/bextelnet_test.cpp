@@ -403,6 +403,23 @@ TEST_F(TelnetTest, ShellWindowRunsTheTerminalWithTelnet) {
     fs::remove_all(dir);
 }
 
+// The system's telnet client, driven by pexpect, on an address of the test's own.
+TEST_F(TelnetTest, TheRealTelnetClientLogsInAndRunsACommand) {
+    BexQuit();
+    BexTelSetListen(0x7F000003, 0);
+    ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
+    BexRegisterCmd("TelTestByte", &TelTestByte);
+    const int port = BexGetTelServerPort();
+    ASSERT_GT(port, 0);
+    const std::string cmd = std::string("/usr/bin/python3 ") + ZEL_PEERS_DIR +
+                            "/telnetclient.py --host 127.0.0.3 --port " + std::to_string(port) +
+                            " --user dev --password s3cret --command 'TelTestByte 42'"
+                            " --expect 'Return value: 42' --prompt 'zeltest->'"
+                            " --transcript telnet_transcript.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    BexTelSetListen(INADDR_LOOPBACK, 0);
+}
+
 // ---- the pure parts --------------------------------------------------------------------------
 
 TEST(TelnetFilterTest, Table) {
