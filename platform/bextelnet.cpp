@@ -158,6 +158,7 @@ bool OpenListener(CTelShell& s, uint16_t wPort) {
         s.listenFd = ListenOn(s.dwBindIp, static_cast<uint16_t>(p));
         if (s.listenFd >= 0) {
             s.port = static_cast<int>(p);
+            BexConsolePrint("[g_sockTelSer] wPort:%d\n", s.port);
             return true;
         }
     }
