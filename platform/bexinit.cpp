@@ -163,8 +163,6 @@ bool CreateWakePair(InitState& s) {
 
 // Stops whatever the start-up made; safe on a partial start.
 void CleanUp(InitState& s) {
-    BexTeleStop();
-    BexShellExit();
     BexQuitting() = true;
     BexAppQuitAll(2000);
     DispatchSysExit();
@@ -261,6 +259,9 @@ int IsBexInitd() {
 
 void BexQuit() {
     InitState& s = S();
+    // The shell first, outside the init lock: a command it runs may ask for the platform.
+    BexTeleStop();
+    BexShellExit();
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.initialised) return;
     BexConsolePrint("Bex:  User quit Bex, please wait...\n");

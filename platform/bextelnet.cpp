@@ -442,9 +442,10 @@ void ReadClient(CTelShell& s) {
         }
         HandleChar(s, c);
         if (s.clientFd != before) {
-            return;  // "bye" closed it
+            break;  // "bye" closed it
         }
     }
+    explicit_bzero(buf, sizeof buf);  // it may have held a password
 }
 
 void TeleDaemon() {
@@ -591,6 +592,12 @@ bool BexTeleStart(uint16_t wPort) {
 
 void BexTeleStop() {
     CTelShell& s = Shell();
+    if (s.task.joinable() && s.task.get_id() == std::this_thread::get_id()) {
+        // A command of the shell itself: the task ends after it and is joined next time.
+        const uint64_t one = 1;
+        (void)write(s.wakeFd, &one, sizeof one);
+        return;
+    }
     if (s.task.joinable()) {
         const uint64_t one = 1;
         (void)write(s.wakeFd, &one, sizeof one);
