@@ -19,8 +19,8 @@ struct CRegistry {
 };
 
 CRegistry& Registry() {
-    static CRegistry r;
-    return r;
+    static auto* r = new CRegistry;  // commands may run while the process ends
+    return *r;
 }
 
 bool IsSeparator(char c) {

@@ -61,9 +61,10 @@ struct CTelShell {
     TTelnetFilterState tFilter;
 };
 
+// Never destroyed: a process may end without BexQuit while the task still runs.
 CTelShell& Shell() {
-    static CTelShell s;
-    return s;
+    static auto* s = new CTelShell;
+    return *s;
 }
 
 void Delay(uint32_t ms) {
