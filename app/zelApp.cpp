@@ -13,6 +13,7 @@
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
 #include "app/SystemConfig.h"
+#include "app/TelnetIni.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
 #include "duilib/PaintManagerUI.h"
@@ -203,6 +204,8 @@ win32::BOOL CzelApp::InitInstance() {
     }
     win32::SetDisplayBackend(m_pDisplay.get());
     SetCrashReportPath(win32::GetProgramFolder());
+    // The debug shell's credentials, before anything starts the platform.
+    ApplyTelnetIni();
     // TODO: the crash handler joins the start-up here when it exists. The UI event bus is made
     // by the system document's loader.
     AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));

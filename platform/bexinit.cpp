@@ -7,9 +7,11 @@
 
 #include "platform/bex_private.h"
 #include "platform/bexapp.h"
+#include "platform/bexcmd.h"
 #include "platform/bexlog.h"
 #include "platform/bexmem.h"
 #include "platform/bexnode_private.h"
+#include "platform/bextelnet.h"
 #include "platform/bextimer.h"
 #include "platform/bexverify.h"
 
@@ -21,7 +23,6 @@ struct InitState {
     std::string moduleName = "bex";
     uint16_t telnetPort = 0;
     uint32_t telnetShell = 0;
-    std::string telUser, telPassword;
     TASKHANDLE postDaemon = nullptr;
     uint32_t postDaemonId = 0;
     SOCKHANDLE wakeIn = INVALID_SOCKET, wakeOut = INVALID_SOCKET;
@@ -151,6 +152,9 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
         return fail("Bex: initial fail\n");
     }
     for (const auto& e : kSystemEvents) BexAddEventDesc(e.name, e.id);
+    BexRegisterPlatformCmds();
+    if (!BexTeleStart(telnetPort)) BexLog(1, "Bex: telnet shell not started.\n");
+    if (telnetShell) BexShellStart();
     BexLog(1, "Bex: initial success!\n");
     s.initialised = true;
     return 1;
@@ -167,6 +171,9 @@ int IsBexInitd() {
 
 void BexQuit() {
     InitState& s = PlatformState();
+    // The shell first, outside the init lock: a command it runs may ask for the platform.
+    BexTeleStop();
+    BexShellExit();
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.initialised) return;
     BexConsolePrint("Bex:  User quit Bex, please wait...\n");
@@ -186,15 +193,11 @@ void BexTelAuthor(const char* userName, const char* password) {
         BexPrintf(1, 1, "Bex: telnet password is too long!\n");
         return;
     }
-    std::lock_guard<std::mutex> g(PlatformState().lock);
-    PlatformState().telUser = user;
-    PlatformState().telPassword = pass;
+    BexTelAuthorPlain(user.c_str(), pass.c_str());
 }
 
 bool BexTelCheckAuthor(const char* userName, const char* password) {
-    std::lock_guard<std::mutex> g(PlatformState().lock);
-    return userName != nullptr && password != nullptr && PlatformState().telUser == userName &&
-           PlatformState().telPassword == password;
+    return BexTelCheckPlain(userName, password);
 }
 
 const char* BexModuleName() {

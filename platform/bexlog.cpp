@@ -535,6 +535,9 @@ bool BexRcvTrcIsOn() {
 void BexSetScreenSink(BexOutputSink sink) {
     LogSystem().screenSink = sink != nullptr ? sink : StdoutSink;
 }
+BexOutputSink BexGetScreenSink() {
+    return L().screenSink.load();
+}
 void BexSetConsoleSink(BexOutputSink sink) {
     LogSystem().consoleSink = sink != nullptr ? sink : StdoutSink;
 }

@@ -87,6 +87,7 @@ void bexver();
 // telnet shell and tests replace it. Called on the log task (screen) or the caller (console).
 using BexOutputSink = void (*)(const char* text, uint32_t length);
 void BexSetScreenSink(BexOutputSink sink);
+BexOutputSink BexGetScreenSink();
 void BexSetConsoleSink(BexOutputSink sink);
 // Blocks until every line queued so far has been written (or ms passed); 1 when done.
 [[nodiscard]] int BexLogFlush(uint32_t ms);

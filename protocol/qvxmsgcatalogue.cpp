@@ -121,8 +121,10 @@ int QvxMsgBuildRegistry(const TQvxEventEntry* events, size_t count) {
 }
 
 int QvxMsgInit() {
-    if (g_tRegistry.nInitResult < 0)
+    if (g_tRegistry.nInitResult < 0) {
+        QvxRegisterShellCmds();
         return QvxMsgBuildRegistry(g_atQvxEventCatalogue, g_nQvxEventCatalogueCount);
+    }
     return g_tRegistry.nInitResult;
 }
 

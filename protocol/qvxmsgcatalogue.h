@@ -36,8 +36,10 @@ struct TQvxEventEntry {
 
 // Builds the registry and registers every event. Returns 1 when built, 0 when a step failed
 // (then nothing is registered and lookups find no event). Later calls return the first
-// call's result without building again.
+// call's result without building again. Also registers the layer's shell commands.
 [[nodiscard]] int QvxMsgInit();
+// Registers the message layer's commands of the debug shell (called by QvxMsgInit).
+void QvxRegisterShellCmds();
 
 // The entry of an outer id (empty when nothing is registered there); nullptr, with a line on
 // standard output, for any other id.

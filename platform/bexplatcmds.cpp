@@ -1,0 +1,47 @@
+// The platform's own shell commands: its show, level, trace and switch operations.
+#include "platform/bexapp.h"
+#include "platform/bexcmd.h"
+#include "platform/bexlog.h"
+#include "platform/bexmem.h"
+#include "platform/bexnode.h"
+#include "platform/bexos.h"
+#include "platform/bexpost.h"
+#include "platform/bextimer.h"
+
+void BexRegisterPlatformCmds() {
+    // show
+    BexRegisterCmd("bexver", &bexver);
+    BexRegisterCmd("BexLogShow", &BexLogShow);
+    BexRegisterCmd("BexEventDescShow", &BexEventDescShow);
+    BexRegisterCmd("BexMemShow", &BexMemShow);
+    BexRegisterCmd("BexTimerShow", &BexTimerShow);
+    BexRegisterCmd("TimerShowAll", &TimerShowAll);
+    BexRegisterCmd("BexDispatchShow", &BexDispatchShow);
+    BexRegisterCmd("BexCpuShow", &BexCpuShow);
+    BexRegisterCmd("BexShowBackTrace", &BexShowBackTrace);
+    BexRegisterCmd("BexAppEchoTest", &BexAppEchoTest);
+    BexRegisterCmd("BexNodeConnTest", &BexNodeConnTest);
+    // levels and trace
+    BexRegisterCmd("BexSetLogLevel", &BexSetLogLevel);
+    BexRegisterCmd("BexSetScrnLogLevel", &BexSetScrnLogLevel);
+    BexRegisterCmd("BexSetFileLogLevel", &BexSetFileLogLevel);
+    BexRegisterCmd("BexSetScrnTrcFlag", &BexSetScrnTrcFlag);
+    BexRegisterCmd("BexSetFileTrcFlag", &BexSetFileTrcFlag);
+    BexRegisterCmd("BexSetTrcFlag", &BexSetTrcFlag);
+    BexRegisterCmd("BexTrcAllOn", &BexTrcAllOn);
+    BexRegisterCmd("BexTrcAllOff", &BexTrcAllOff);
+    BexRegisterCmd("BexSendTrcOn", &BexSendTrcOn);
+    BexRegisterCmd("BexSendTrcOff", &BexSendTrcOff);
+    BexRegisterCmd("BexRcvTrcOn", &BexRcvTrcOn);
+    BexRegisterCmd("BexRcvTrcOff", &BexRcvTrcOff);
+    // switches
+    BexRegisterCmd("BexStopScrnLog", &BexStopScrnLog);
+    BexRegisterCmd("BexResumeScrnLog", &BexResumeScrnLog);
+    BexRegisterCmd("BexMsgDumpSet", &BexMsgDumpSet);
+    BexRegisterCmd("BexStatusMsgOutSet", &BexStatusMsgOutSet);
+    BexRegisterCmd("BexSetAppPriority", &BexSetAppPriority);
+    BexRegisterCmd("BexEnableNodeCheck", &BexEnableNodeCheck);
+    BexRegisterCmd("BexDisableNodeCheck", &BexDisableNodeCheck);
+    BexRegisterCmd("BexDisconnectTcpNode", &BexDisconnectTcpNode);
+    BexRegisterCmd("BexSetHBParam", &BexSetHBParam);
+}
