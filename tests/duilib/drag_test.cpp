@@ -292,6 +292,14 @@ TEST_F(DragTest, AutomaticScrollNearTheEdgeEvery300Ms) {
         scrolls.push_back({static_cast<int>(msg.wParam), *count});
         if (zeroCounts > 0) *count = 0;
     };
+    // Enough rows below the box's bottom to scroll down.
+    Box()->EnableScrollBar(true);
+    for (int i = 0; i < 12; ++i) {
+        auto* row = new CControlUI;
+        row->SetFixedHeight(40);
+        Box()->Add(row);
+    }
+    Pump();
     RECT box = Box()->GetPos();  // 0..300 in the target
     auto inBox = [&](int y) {
         POINT pt{100, y};
@@ -303,18 +311,24 @@ TEST_F(DragTest, AutomaticScrollNearTheEdgeEvery300Ms) {
     seq.clear();
     Advance(290);
     EXPECT_TRUE(scrolls.empty());
+    int start = Box()->GetScrollPos().cy;
     Advance(10);
     EXPECT_EQ(scrolls, (std::vector<std::pair<int, int>>{{0, 1}}));
     EXPECT_EQ(seq, (std::vector<std::wstring>{L"dragscroll:box", L"dragover:box"}));
+    int line = Box()->GetScrollPos().cy - start;
+    EXPECT_GT(line, 0);  // one line down
     scrolls.clear();
     Input(win32::WM_MOUSEMOVE, inBox(box.bottom - 5));  // closer than 12
     Advance(300);
     EXPECT_EQ(scrolls, (std::vector<std::pair<int, int>>{{1, 10}}));
+    EXPECT_EQ(Box()->GetScrollPos().cy, start + 11 * line);  // ten lines more
     scrolls.clear();
     seq.clear();
     zeroCounts = 1;
+    int before = Box()->GetScrollPos().cy;
     Advance(300);
     EXPECT_EQ(seq, (std::vector<std::wstring>{L"dragscroll:box", L"dragover:box"}));
+    EXPECT_EQ(Box()->GetScrollPos().cy, before);  // the handler stopped it
     scrolls.clear();
     Input(win32::WM_MOUSEMOVE, inBox(150));  // the middle: no scrolling
     Advance(600);

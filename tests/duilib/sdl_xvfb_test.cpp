@@ -69,9 +69,13 @@ public:
         return lines;
     }
     // The newest visible window named "zel" (SDL may replace its X window once it draws).
+    // NOTE: while SDL swaps its X window the search may find none; it is asked again.
     std::string SdlWindow() {
-        auto ids = Xdo({"search", "--sync", "--onlyvisible", "--name", "^zel$"});
-        return ids.empty() ? std::string() : ids.back();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            auto ids = Xdo({"search", "--sync", "--onlyvisible", "--name", "^zel$"});
+            if (!ids.empty()) return ids.back();
+        }
+        return std::string();
     }
 
 private:
