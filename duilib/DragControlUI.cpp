@@ -7,6 +7,7 @@
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/DialogBuilder_private.h"
+#include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/UIUtils.h"
 #include "win32/window.h"
@@ -111,8 +112,7 @@ void CDuiDragControlUI::OnDragLeave() {
         ShowPlaceholder(-1);
 }
 
-// NOTE: lists show a list element as placeholder and tree views stand for their nodes;
-// those join when the kit has its list controls.
+// In a list the placeholder is a list element and the list's selection is cleared.
 void CDuiDragControlUI::ShowPlaceholder(int index) {
     auto* container = static_cast<CContainerUI*>(Self(this)->GetInterface(L"Container"));
     if (container == nullptr) return;
@@ -126,7 +126,8 @@ void CDuiDragControlUI::ShowPlaceholder(int index) {
         if (index > own) --index;
     }
     if (index == -1) return;
-    auto* placeholder = new CControlUI;
+    auto* list = static_cast<CListUI*>(Self(this)->GetInterface(L"List"));
+    CControlUI* placeholder = list != nullptr ? new CListContainerElementUI : new CControlUI;
     if (index >= container->GetCount())
         container->Add(placeholder);
     else
@@ -136,6 +137,7 @@ void CDuiDragControlUI::ShowPlaceholder(int index) {
     placeholder->SetBkColor(m_dwPlaceholderColor);
     placeholder->SetPadding(m_rcPlaceholderPadding);
     m_pPlaceholder = placeholder;
+    if (list != nullptr) list->SelectItem(-1);
 }
 
 }  // namespace DuiLib

@@ -49,6 +49,10 @@ void CPaintManagerUI::SetQueuedMessageHook(IQueuedMessageHookUI* hook) {
     g_queuedHook = hook;
 }
 
+IQueuedMessageHookUI* CPaintManagerUI::QueuedMessageHook() {
+    return g_queuedHook;
+}
+
 void CPaintManagerUI::Init(HWND hWnd) {
     m_hWndPaint = hWnd;
     if (std::find(Managers().begin(), Managers().end(), this) == Managers().end())
@@ -478,7 +482,14 @@ void CompositeWindow(cairo_t* cr, HWND hwnd) {
             cairo_rectangle(cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
             cairo_clip(cr);
             cairo_set_source_surface(cr, s, rc.left, rc.top);
-            cairo_paint(cr);
+            // A layered window is drawn with its opacity.
+            BYTE alpha = 255;
+            DWORD flags = 0;
+            if (win32::GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags) &&
+                (flags & win32::LWA_ALPHA) && alpha < 255)
+                cairo_paint_with_alpha(cr, alpha / 255.0);
+            else
+                cairo_paint(cr);
             cairo_restore(cr);
         }
     }

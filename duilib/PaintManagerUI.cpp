@@ -357,6 +357,7 @@ bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     if (pControl == nullptr) return;
+    if (IQueuedMessageHookUI* hook = QueuedMessageHook()) hook->OnControlRemoved(pControl);
     if (IsInSubtree(m_pEventClick, pControl)) m_pEventClick = nullptr;
     if (IsInSubtree(m_pEventHover, pControl)) m_pEventHover = nullptr;
     if (IsInSubtree(m_pFocus, pControl)) m_pFocus = nullptr;

@@ -61,6 +61,9 @@ class IQueuedMessageHookUI {
 public:
     virtual ~IQueuedMessageHookUI() = default;
     virtual LRESULT PreTranslateMessage(const win32::MSG* pMsg) = 0;
+    // A control and everything below it leave their paint manager (removed or destroyed);
+    // they may be half destroyed already, so only their addresses count.
+    virtual void OnControlRemoved(CControlUI*) {}
 };
 
 // Named sets of attribute changes read from "Case" elements of layouts. The system
@@ -97,6 +100,7 @@ public:
     static SIZE ScaleSize(SIZE sz);
     static void SetCaseManagerFactory(ICaseManagerUI* (*factory)());
     static void SetQueuedMessageHook(IQueuedMessageHookUI* hook);
+    static IQueuedMessageHookUI* QueuedMessageHook();
 
     // --- the window --------------------------------------------------------------------
     void Init(HWND hWnd);

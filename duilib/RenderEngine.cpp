@@ -169,24 +169,13 @@ void CRenderEngine::CreateFontDesc(TFontInfo& font) {
     g_object_unref(layout);
 }
 
-std::unique_ptr<TImageInfo> CRenderEngine::LoadImageMem(const unsigned char* data, size_t size,
-                                                        DWORD dwMask) {
-    if (data == nullptr || size == 0) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (rw == nullptr) return nullptr;
-    SDL_Surface* decoded = IMG_Load_RW(rw, 1);  // GIF: the first frame
+_cairo_surface* CRenderEngine::SurfaceFromSdl(SDL_Surface* decoded, DWORD dwMask, bool* pAlpha) {
     if (decoded == nullptr) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
     if (argb == nullptr) return nullptr;
-
-    auto info = std::make_unique<TImageInfo>();
-    info->nX = argb->w;
-    info->nY = argb->h;
-    info->dwMask = dwMask;
-    info->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, argb->w, argb->h);
-    unsigned char* dst = cairo_image_surface_get_data(info->surface);
-    int dstStride = cairo_image_surface_get_stride(info->surface);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, argb->w, argb->h);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    int dstStride = cairo_image_surface_get_stride(surface);
     SDL_LockSurface(argb);
     bool alpha = false;
     for (int y = 0; y < argb->h; ++y) {
@@ -206,7 +195,27 @@ std::unique_ptr<TImageInfo> CRenderEngine::LoadImageMem(const unsigned char* dat
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    cairo_surface_mark_dirty(info->surface);
+    cairo_surface_mark_dirty(surface);
+    if (pAlpha != nullptr) *pAlpha = alpha;
+    return surface;
+}
+
+std::unique_ptr<TImageInfo> CRenderEngine::LoadImageMem(const unsigned char* data, size_t size,
+                                                        DWORD dwMask) {
+    if (data == nullptr || size == 0) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (rw == nullptr) return nullptr;
+    SDL_Surface* decoded = IMG_Load_RW(rw, 1);  // GIF: the first frame
+    if (decoded == nullptr) return nullptr;
+    bool alpha = false;
+    cairo_surface_t* surface = SurfaceFromSdl(decoded, dwMask, &alpha);
+    SDL_FreeSurface(decoded);
+    if (surface == nullptr) return nullptr;
+    auto info = std::make_unique<TImageInfo>();
+    info->nX = cairo_image_surface_get_width(surface);
+    info->nY = cairo_image_surface_get_height(surface);
+    info->dwMask = dwMask;
+    info->surface = surface;
     info->bAlpha = alpha;
     return info;
 }

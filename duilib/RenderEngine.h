@@ -12,6 +12,7 @@
 
 struct _cairo_surface;
 struct _PangoFontDescription;
+struct SDL_Surface;
 
 namespace DuiLib {
 
@@ -73,6 +74,10 @@ public:
     static std::unique_ptr<TImageInfo> LoadImageMem(const unsigned char* data, size_t size,
                                                     DWORD dwMask = 0);
     static std::unique_ptr<TImageInfo> LoadImageFile(std::wstring_view name, DWORD dwMask = 0);
+    // A premultiplied ARGB32 copy of a decoded SDL surface (mask as above); pAlpha, when
+    // given, says whether any pixel is not opaque. Null when the conversion fails.
+    static _cairo_surface* SurfaceFromSdl(SDL_Surface* decoded, DWORD dwMask = 0,
+                                          bool* pAlpha = nullptr);
 
     static TDrawImageInfo ParseImageString(std::wstring_view description);
 

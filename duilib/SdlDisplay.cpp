@@ -186,6 +186,11 @@ bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
         case SDL_QUIT:
             win32::PostQuitMessage(0);
             return true;
+        case SDL_WINDOWEVENT:
+            // Another application took the input: none of ours is the foreground window.
+            if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+            win32::SetActiveWindow(nullptr);
+            return true;
         default:
             return false;  // the wake-up event and everything else only end the wait
     }

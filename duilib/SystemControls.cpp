@@ -1,6 +1,7 @@
 #include "duilib/SystemControls.h"
 
 #include "duilib/DialogBuilder.h"
+#include "duilib/GifUI.h"
 #include "duilib/LetterIndexUI.h"
 #include "duilib/RollTextUI.h"
 #include "duilib/SlideTabLayoutUI.h"
@@ -20,6 +21,7 @@ void RegisterSystemControls() {
     CDialogBuilder::RegisterControl(L"LetterIndex", &Make<CLetterIndexUI>);
     CDialogBuilder::RegisterControl(L"SlideTabLayout", &Make<CSlideTabLayoutUI>);
     CDialogBuilder::RegisterControl(L"RollText", &Make<CRollTextUI>);
+    CDialogBuilder::RegisterControl(L"Gif", &Make<CGifUI>);
 }
 
 }  // namespace DuiLib

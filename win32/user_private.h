@@ -84,6 +84,10 @@ struct Wnd {
     bool erase = false;
     HWND lastFocus = nullptr;  // of a top-level window: the focus to give back on activation
     bool destroying = false;
+    // Set by SetLayeredWindowAttributes; used while the window has WS_EX_LAYERED.
+    DWORD layeredFlags = 0;
+    BYTE layeredAlpha = 255;
+    DWORD layeredKey = 0;  // COLORREF
 };
 
 struct Timer {

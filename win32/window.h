@@ -181,6 +181,10 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL IsWindowVisible(HWND hwnd);
+// Opacity of a WS_EX_LAYERED window (LWA_ALPHA: alpha 0 transparent to 255 opaque); the
+// display composites it so. The colour key (LWA_COLORKEY) is stored but not drawn.
+BOOL SetLayeredWindowAttributes(HWND hwnd, DWORD key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND hwnd, DWORD* key, BYTE* alpha, DWORD* flags);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);

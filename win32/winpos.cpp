@@ -312,6 +312,32 @@ BOOL IsWindowVisible(HWND hwnd) {
     return w != nullptr && IsVisibleLocked(w) ? TRUE : FALSE;
 }
 
+BOOL SetLayeredWindowAttributes(HWND hwnd, DWORD key, BYTE alpha, DWORD flags) {
+    {
+        Lock lk(WindowState().lock);
+        Wnd* w = Find(hwnd);
+        if (w == nullptr || !(w->exStyle & WS_EX_LAYERED)) {
+            SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        w->layeredFlags = flags;
+        w->layeredAlpha = alpha;
+        w->layeredKey = key;
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, DWORD* key, BYTE* alpha, DWORD* flags) {
+    Lock lk(WindowState().lock);
+    Wnd* w = Find(hwnd);
+    if (w == nullptr || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
+    if (key != nullptr) *key = w->layeredKey;
+    if (alpha != nullptr) *alpha = w->layeredAlpha;
+    if (flags != nullptr) *flags = w->layeredFlags;
+    return TRUE;
+}
+
 BOOL IsIconic(HWND hwnd) {
     Lock lk(WindowState().lock);
     Wnd* w = Find(hwnd);

@@ -69,9 +69,13 @@ public:
         return lines;
     }
     // The newest visible window named "zel" (SDL may replace its X window once it draws).
+    // NOTE: while SDL swaps its X window the search may find none; it is asked again.
     std::string SdlWindow() {
-        auto ids = Xdo({"search", "--sync", "--onlyvisible", "--name", "^zel$"});
-        return ids.empty() ? std::string() : ids.back();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            auto ids = Xdo({"search", "--sync", "--onlyvisible", "--name", "^zel$"});
+            if (!ids.empty()) return ids.back();
+        }
+        return std::string();
     }
 
 private:
@@ -164,13 +168,13 @@ protected:
     void SetUp() override {
         std::string why;
         if (!x11.Start(&why)) GTEST_SKIP() << why;
-        // Kept in the build folder to be looked at: kitdemo_touch-<n>.png and the slide's.
-        shot = "kitdemo_touch.png";
-        ASSERT_TRUE(demo.Start(
-            {KITDEMO_PATH, "--display=sdl", "--screen=800x600", "--page=touch", "--shot=" + shot},
-            {x11.Display()}));
+        // Kept in the build folder to be looked at: kitdemo_<page>-<n>.png and the slide's.
+        shot = "kitdemo_" + Page() + ".png";
+        ASSERT_TRUE(demo.Start({KITDEMO_PATH, "--display=sdl", "--screen=800x600",
+                                "--page=" + Page(), "--shot=" + shot},
+                               {x11.Display()}));
         std::string line;
-        while (places.size() < 7) {
+        while (places.size() < PlaceCount()) {
             ASSERT_TRUE(demo.WaitFor("at ", line, 10000, &seen)) << seen;
             char name[64] = {};
             Place p;
@@ -195,6 +199,8 @@ protected:
     void TearDown() override {
         if (HasFailure()) std::fprintf(stderr, "demo said:\n%s\n", seen.c_str());
     }
+    virtual std::string Page() const { return "touch"; }
+    virtual size_t PlaceCount() const { return 7; }
 
     // SDL may replace its X window once it draws: the newest one is looked up each time.
     void Move(int x, int y) {
@@ -341,6 +347,84 @@ TEST_F(TouchPageOnXvfb, ATabSwitchIsCapturedMidSlideAndAtRest) {
     ASSERT_TRUE(rest.Ok());
     EXPECT_EQ(rest.At(tabs.x + 3, tabs.y + 80), 0xFB8C00u);
     EXPECT_EQ(rest.At(tabs.x + tabs.cx - 3, tabs.y + 80), 0xFB8C00u);
+}
+
+// The drag page: a row dragged from the left window into the drop box of the right one.
+class DragPageOnXvfb : public TouchPageOnXvfb {
+protected:
+    std::string Page() const override { return "drag"; }
+    size_t PlaceCount() const override { return 6; }
+    // The channel of a colour blended over another at the drag window's alpha (150).
+    static int Blend(uint32_t over, uint32_t under, int shift) {
+        int a = static_cast<int>((over >> shift) & 0xFF),
+            b = static_cast<int>((under >> shift) & 0xFF);
+        return (a * 150 + b * 105) / 255;
+    }
+    static bool Near(uint32_t got, uint32_t want) {
+        for (int shift : {0, 8, 16}) {
+            int d =
+                static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+            if (d > 6 || d < -6) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(DragPageOnXvfb, TheHalfTransparentCopyFollowsIntoTheOtherWindowAndDrops) {
+    Place row = places["dragRow"], box = places["dropBox"], item1 = places["dropItem1"];
+    int x = row.x + row.cx / 2, y = row.y + row.cy / 2;
+    Press(x, y);
+    // Across into the right window, then onto the upper half of the second item.
+    int tx = box.x + box.cx / 2, ty = item1.y + 10;
+    MoveInSteps(x, y, (tx - x) / 8, (ty - y) / 8, 8);
+    MoveInSteps(tx, ty, 0, 0, 1);
+    std::string line;
+    ASSERT_TRUE(demo.WaitFor("notify dragover dropBox", line, 5000, &seen)) << seen;
+    {
+        Shot mid(Snap());
+        ASSERT_TRUE(mid.Ok());
+        // The gap (green) opened above the second item; left of the 100-pixel copy.
+        EXPECT_EQ(mid.At(box.x + 5, item1.y + 20), 0x43A047u)
+            << std::hex << mid.At(box.x + 5, item1.y + 20);
+        EXPECT_EQ(mid.At(box.x + 5, item1.y + 60), 0x6A1B9Au);  // the item moved down
+        // Under the pointer: the blue row at alpha 150 over the gap.
+        uint32_t want =
+            static_cast<uint32_t>(Blend(0x1E88E5, 0x43A047, 16) << 16 |
+                                  Blend(0x1E88E5, 0x43A047, 8) << 8 | Blend(0x1E88E5, 0x43A047, 0));
+        uint32_t got = mid.At(tx, ty + 1);
+        EXPECT_TRUE(Near(got, want)) << std::hex << got << " want " << want;
+    }
+    Release();  // the demo prints the notifications before the release itself
+    size_t drop = seen.find("notify dragdrop dropBox");
+    ASSERT_NE(drop, std::string::npos) << seen;
+    size_t done = seen.find("notify dragdone dragRow", drop);
+    ASSERT_NE(done, std::string::npos) << seen;
+    EXPECT_NE(seen.find("notify dragdone dropBox", done), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("dragcancel"), std::string::npos) << seen;
+
+    // Dropped over the area that accepts nothing: cancelled.
+    Place empty = places["emptyArea"];
+    Press(x, y);
+    int ex = empty.x + empty.cx / 2, ey = empty.y + empty.cy / 2;
+    MoveInSteps(x, y, (ex - x) / 4, (ey - y) / 4, 4);
+    Release();
+    EXPECT_NE(seen.find("notify dragcancel dragRow", done), std::string::npos) << seen;
+}
+
+TEST_F(DragPageOnXvfb, TheGifChangesFrames) {
+    Place gif = places["gifDemo"];
+    uint32_t first = 0;
+    bool changed = false;
+    for (int attempt = 0; attempt < 20 && !changed; ++attempt) {
+        Shot shot(Snap());
+        ASSERT_TRUE(shot.Ok());
+        uint32_t p = shot.At(gif.x + gif.cx / 2, gif.y + gif.cy / 2);
+        if (attempt == 0) first = p;
+        changed = p != first;
+    }
+    EXPECT_TRUE(changed) << std::hex << first;
+    EXPECT_TRUE(first == 0xFFFF00u || first == 0x0000FFu || first == 0xFF0000u)
+        << std::hex << first;
 }
 
 TEST(SdlXvfbTest, CommandLineSwitchForcesTheDisplay) {

@@ -17,6 +17,11 @@
 // each of them once shown. With --shot, F9 saves the screen to "<file>-<n>.png" (n counts
 // from 1), and a tab switch saves it mid-slide to "<file>-slide-mid.png" and at rest to
 // "<file>-slide-rest.png"; each prints "shot <file>".
+//
+// The drag page (--page=drag) is two windows side by side: on the left a draggable row
+// "dragRow" and an animated GIF "gifDemo", on the right a drop box "dropBox" of two items
+// above an area that accepts nothing ("emptyArea"). It prints "at" lines for them, and F9
+// saves the screen as on the touch page.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,6 +31,7 @@
 
 #include "duilib/DialogBuilder.h"
 #include "duilib/DisplayChoice.h"
+#include "duilib/DragController.h"
 #include "duilib/LabelUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/MenuWnd.h"
@@ -229,6 +235,9 @@ private:
 
     void OnInit() {
         OnTouchPageInit();
+        for (const wchar_t* name :
+             {L"BtnWarm", L"dragRow", L"gifDemo", L"dropBox", L"dropItem1", L"emptyArea"})
+            if (m_pm.FindControl(L"tlRooms") == nullptr) PrintPlace(name);
         if (auto* list = static_cast<CListUI*>(m_pm.FindControl(L"lstRooms"))) {
             const wchar_t* rooms[] = {L"一号会议室", L"二号会议室", L"Board room", L"培训教室",
                                       L"Lobby"};
@@ -267,10 +276,15 @@ int main(int argc, char** argv) {
     int cx = 800, cy = 600;
     std::string shot;
     std::wstring layout = L"kitdemo.xml";
+    bool dragPage = false;
     for (int i = 1; i < argc; ++i) {
         if (std::sscanf(argv[i], "--screen=%dx%d", &cx, &cy) == 2) continue;
         if (std::strncmp(argv[i], "--shot=", 7) == 0) shot = argv[i] + 7;
         if (std::strcmp(argv[i], "--page=touch") == 0) layout = L"kitdemo_touch.xml";
+        if (std::strcmp(argv[i], "--page=drag") == 0) {
+            layout = L"kitdemo_drag.xml";
+            dragPage = true;
+        }
     }
     RegisterSystemControls();
     win32::SetScreenSize(cx, cy);
@@ -290,13 +304,22 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     win32::SetDisplayBackend(display.get());
 
+    CDragController::Install();
     DemoWindow window(layout, sdl, shot);
-    if (window.Create(nullptr, L"zel kit demo", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, cx,
-                      cy) == nullptr) {
+    if (window.Create(nullptr, L"zel kit demo", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0,
+                      dragPage ? cx / 2 : cx, cy) == nullptr) {
         std::fprintf(stderr, "kitdemo: cannot create the window\n");
         return 1;
     }
+    DemoWindow dropWindow(L"kitdemo_drop.xml", sdl, shot);
+    if (dragPage &&
+        dropWindow.Create(nullptr, L"zel kit demo drop", win32::WS_POPUP | win32::WS_VISIBLE, 0,
+                          cx / 2, 0, cx / 2, cy) == nullptr) {
+        std::fprintf(stderr, "kitdemo: cannot create the drop window\n");
+        return 1;
+    }
     CPaintManagerUI::MessageLoop();
+    CDragController::Install(false);
     win32::SetDisplayBackend(nullptr);
     return 0;
 }

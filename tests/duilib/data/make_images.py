@@ -5,6 +5,10 @@ corner.png  8x8 opaque red, with a 2x2 blue block at the top-left corner and a h
             transparent white pixel at (7,7)
 green.bmp   4x4 24-bit green
 two.gif     4x4, two frames: yellow first, then blue
+delays.gif  4x4, three frames (yellow, blue, red) with delays of 2, 5 and 0 hundredths
+slow.gif    4x4, two frames (yellow, blue) of 15 hundredths each
+partial.gif 4x4, a yellow frame, then a 3x4 frame at x=1 kept over it: its first column
+            transparent, the rest blue
 mosaic/     a horizontal mosaic: Mosic_left.png 10x8 blue, Mosic_middle.png 30x8 (left
             half red, right half yellow), Mosic_right.png 10x8 green
 mosaicrows/ the three rows (normal, focused or hot, disabled) of a horizontal mosaic
@@ -39,14 +43,14 @@ def bmp(path, w, h, rgb):
         f.write(header + info + data)
 
 
-def gif_frame(index, w, h):
+def gif_frame(index, w, h, delay=10, x=0, y=0, pixel=None, transparent=None):
     # LZW with minimum code size 2: a clear code before every second literal keeps the
     # code width at 3 bits.
     codes = []
     for i in range(w * h):
         if i % 2 == 0:
             codes.append(4)
-        codes.append(index)
+        codes.append(index if pixel is None else pixel(i % w, i // w))
     codes.append(5)
     bits, nbits, out = 0, 0, bytearray()
     for c in codes:
@@ -58,16 +62,22 @@ def gif_frame(index, w, h):
             nbits -= 8
     if nbits:
         out.append(bits & 0xFF)
-    desc = b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0)
-    gce = b"\x21\xf9\x04\x00" + struct.pack("<H", 10) + b"\x00\x00"
+    desc = b"\x2c" + struct.pack("<HHHHB", x, y, w, h, 0)
+    # Disposal 1 (keep the frame) and the transparency flag when an index is given.
+    packed = 0x04 | (1 if transparent is not None else 0)
+    if transparent is None and delay == 10:
+        packed = 0
+    gce = b"\x21\xf9\x04" + struct.pack("<BHB", packed, delay, transparent or 0) + b"\x00"
     return gce + desc + b"\x02" + bytes([len(out)]) + bytes(out) + b"\x00"
 
 
-def gif(path, w, h):
-    palette = bytes((255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0))  # yellow, blue, black, black
+def gif(path, w, h, frames=None, third=(0, 0, 0)):
+    palette = bytes((255, 255, 0, 0, 0, 255) + third + (0, 0, 0))  # yellow, blue, third, black
+    if frames is None:
+        frames = gif_frame(0, w, h) + gif_frame(1, w, h)
     with open(path, "wb") as f:
         f.write(b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF1, 0, 0) + palette)
-        f.write(gif_frame(0, w, h) + gif_frame(1, w, h) + b"\x3b")
+        f.write(frames + b"\x3b")
 
 
 def corner(x, y):
@@ -81,6 +91,11 @@ def corner(x, y):
 png("corner.png", 8, 8, corner)
 bmp("green.bmp", 4, 4, (0, 255, 0))
 gif("two.gif", 4, 4)
+gif("delays.gif", 4, 4, gif_frame(0, 4, 4, 2) + gif_frame(1, 4, 4, 5) + gif_frame(2, 4, 4, 0),
+    third=(255, 0, 0))
+gif("slow.gif", 4, 4, gif_frame(0, 4, 4, 15) + gif_frame(1, 4, 4, 15))
+gif("partial.gif", 4, 4, gif_frame(0, 4, 4) +
+    gif_frame(1, 3, 4, 10, 1, 0, lambda x, y: 3 if x == 0 else 1, transparent=3))
 
 os.makedirs("mosaic", exist_ok=True)
 png("mosaic/Mosic_left.png", 10, 8, lambda x, y: (0, 0, 255, 255))
