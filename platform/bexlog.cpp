@@ -536,7 +536,7 @@ void BexSetScreenSink(BexOutputSink sink) {
     LogSystem().screenSink = sink != nullptr ? sink : StdoutSink;
 }
 BexOutputSink BexGetScreenSink() {
-    return L().screenSink.load();
+    return LogSystem().screenSink.load();
 }
 void BexSetConsoleSink(BexOutputSink sink) {
     LogSystem().consoleSink = sink != nullptr ? sink : StdoutSink;
