@@ -53,21 +53,28 @@ void RestoreOne(size_t i) {
     sigaction(kSignals[i], &g_previous[i], nullptr);
 }
 
+// The interrupted instruction and stack pointers.
+void ReadPointers(const ucontext_t* uc, uintptr_t* ip, uintptr_t* sp) {
+#if defined(__x86_64__)
+    *ip = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+    *sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+    *ip = static_cast<uintptr_t>(uc->uc_mcontext.pc);
+    *sp = static_cast<uintptr_t>(uc->uc_mcontext.sp);
+#else
+    (void)uc;
+    *ip = 0;
+    *sp = 0;
+#endif
+}
+
 void Handler(int signal, siginfo_t* info, void* context) {
-    auto* uc = static_cast<ucontext_t*>(context);
     CRASH_RECORD record;
     record.signal = signal;
     record.context = context;
     record.faultAddress = reinterpret_cast<uintptr_t>(info->si_addr);
-#if defined(__x86_64__)
-    record.address = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-    uintptr_t sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
-#elif defined(__aarch64__)
-    record.address = static_cast<uintptr_t>(uc->uc_mcontext.pc);
-    uintptr_t sp = static_cast<uintptr_t>(uc->uc_mcontext.sp);
-#else
     uintptr_t sp = 0;
-#endif
+    ReadPointers(static_cast<const ucontext_t*>(context), &record.address, &sp);
     bool guard = signal == SIGSEGV && InStackGuard(record.faultAddress, sp);
     record.code = CrashCodeOfSignal(signal, info->si_code, guard);
     if (CrashFilter filter = g_filter.load()) filter(record);
