@@ -9,6 +9,7 @@
 
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
+#include "app/ExceptionOutput.h"
 #include "app/LoginServices.h"
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
@@ -206,8 +207,9 @@ win32::BOOL CzelApp::InitInstance() {
     SetCrashReportPath(win32::GetProgramFolder());
     // The debug shell's credentials, before anything starts the platform.
     ApplyTelnetIni();
-    // TODO: the crash handler joins the start-up here when it exists. The UI event bus is made
-    // by the system document's loader.
+    // A fault from here on leaves the text report; the UI event bus is made by the system
+    // document's loader.
+    InstallCrashHandler();
     AppFrame::InitAppFrame(win32::GetModuleHandle(nullptr));
     SetSystemConfigPath(kSystemConfigFile);
     // The terminal facade and its session; a facade without a session answers 27501 later.
@@ -268,6 +270,7 @@ int CzelApp::ExitInstance() {
         win32::SetDisplayBackend(nullptr);
         m_pDisplay.reset();
     }
+    RemoveCrashHandler();
     return m_nExitCode;
 }
 

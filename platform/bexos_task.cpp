@@ -18,6 +18,7 @@
 
 #include "platform/bexlog.h"
 #include "platform/bexos.h"
+#include "win32/crash.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ void* Trampoline(void* arg) {
     std::shared_ptr<TaskState> s = *holder;
     delete holder;
     t_self = s;
+    // An alternate stack, so that a fault (a stack overflow too) still reaches the crash report.
+    win32::CrashPrepareThread();
     s->tid = CurrentTid();
     if (g_pinning.load()) PinSelf();
     // NOTE: only apply here: a priority set by the creator since the start must not be
