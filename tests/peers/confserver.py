@@ -191,9 +191,9 @@ def account(server, req, match):
     return 200, "<result><name>%s</name><e164>%s</e164></result>" % (acc["name"], acc["e164"])
 
 
-def generate_terminals(spec):
-    quib, count = spec["quib"], int(spec["count"])
-    every = int(spec.get("offline_every", 0))
+def generate_terminals(shape):
+    quib, count = shape["quib"], int(shape["count"])
+    every = int(shape.get("offline_every", 0))
     out = []
     for i in range(count):
         offline = every > 0 and i % every == every - 1
@@ -323,8 +323,8 @@ class Handler(BaseHTTPRequestHandler):
                     if key in command:
                         state.data[key] = command[key]
                 if "generate" in command:
-                    spec = command["generate"]
-                    state.data["terminals"][spec["quib"]] = generate_terminals(spec)
+                    shape = command["generate"]
+                    state.data["terminals"][shape["quib"]] = generate_terminals(shape)
             else:
                 return self.answer(404, {"success": 0})
         return self.answer(200, {"success": 1})

@@ -27,12 +27,12 @@ def login_rsp(result):
 
 
 class Scenario:
-    def __init__(self, spec):
-        words = spec.split(":")
+    def __init__(self, scenario):
+        words = scenario.split(":")
         self.name = words[0]
         self.args = [int(w, 0) for w in words[1:]]
         if self.name not in ("login-pair", "login-short", "login-drop", "user-flood"):
-            raise ValueError("unknown hostile scenario: " + spec)
+            raise ValueError("unknown hostile scenario: " + scenario)
         if self.name in ("login-short", "user-flood") and not self.args:
             raise ValueError(self.name + " needs a count")
 

@@ -75,14 +75,14 @@ def group_rec(index, data, members):
 
 
 class AddrBook:
-    def __init__(self, spec=None):
+    def __init__(self, shape=None):
         self.entries = {}    # index -> 138 data bytes
         self.groups = {}     # index -> [300 data bytes, member list]
         self.relations = []  # (lower, upper)
         self.nacks = {}      # request event -> reason
         self.fault = None
-        if spec:
-            n, g, r = (int(x) for x in spec.split(","))
+        if shape:
+            n, g, r = (int(x) for x in shape.split(","))
             self.generate(n, g, r)
 
     def generate(self, n, g, r):
