@@ -2,6 +2,8 @@
 #include "serverclient/httptransport.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/common/free_port.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,15 +18,7 @@ using urltest::FakeServer;
 
 // A loopback port on which nothing listens.
 int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
+    return testcommon::FreePort();
 }
 
 class TransportTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "protocol/uimsgid.h"
+#include "tests/common/free_port.h"
 #include "protocol/xmlengine.h"
 #include "session/zeladdrbook.h"
 #include "session/zelevents.h"
@@ -70,18 +71,7 @@ uint32_t HostIp(const std::string& dotted) {
     return ntohl(a.s_addr);
 }
 
-// A port on 127.0.0.1 that nobody listens on (bound, read and released).
-uint16_t FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
+using testcommon::FreePort;
 
 class SessionTest : public ::testing::Test {
 protected:
