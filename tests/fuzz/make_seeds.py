@@ -66,10 +66,10 @@ def lzw(data):
     return bytes(out)
 
 
-def write(target, name, data):
+def write(target, name, data, kind="seed"):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "seed-" + name), "wb") as f:
+    with open(os.path.join(folder, kind + "-" + name), "wb") as f:
         f.write(data)
 
 
@@ -168,6 +168,38 @@ def node_seeds(cat, rng):
     write("node", "truncated", b"\0" + frame[:60])
 
 
+def frames(stream):
+    """The (event, body) pairs of a byte stream of whole platform frames."""
+    at = 0
+    while at + bexpeer.HEAD.size <= len(stream):
+        fields = bexpeer.HEAD.unpack_from(stream, at)
+        event, length, aliaslen = fields[5], fields[6], fields[12]
+        at += bexpeer.HEAD.size
+        yield event, stream[at:at + length]
+        at += length + aliaslen
+
+
+def reproducer_seeds():
+    """The attacks of tests/corpus/xml/ and tests/corpus/wire/ in each target's input form, as
+    repro-* entries, so that the fuzz runs and the corpus replays start from them."""
+    login_rsp = struct.pack("<B", 0)  # ev_ZvLogin_Rsp is the session target's first event
+    for folder, handle in (("xml", "payload"), ("wire", "stream")):
+        path = os.path.join(CORPUS, folder)
+        for name in sorted(os.listdir(path)):
+            with open(os.path.join(path, name), "rb") as f:
+                data = f.read()
+            stem = os.path.splitext(name)[0]
+            if handle == "payload":
+                event = EV["ev_ZvList_Nty"]
+                write("qvxmsg", stem, struct.pack("<H", event) + data, "repro")
+                write("xmldecode", stem, struct.pack("<HB", event, 0) + data[4:], "repro")
+                continue
+            write("node", stem, b"\0" + data, "repro")
+            messages = b"".join(login_rsp + struct.pack("<H", len(body)) + body
+                                for event, body in frames(data) if event == EV["ev_ZvLogin_Rsp"])
+            write("session", stem, messages, "repro")
+
+
 def file_seeds():
     layouts = [os.path.join(ROOT, "skin", n) for n in ("index.xml", "zel.xml", "messagebox.xml")]
     layouts.append(os.path.join(ROOT, "tests", "duilib", "data", "layouts", "all_elements.xml"))
@@ -192,6 +224,7 @@ def main():
     protocol_seeds(cat, rng)
     session_seeds(cat, rng)
     node_seeds(cat, rng)
+    reproducer_seeds()
 
 
 if __name__ == "__main__":
