@@ -13,6 +13,7 @@
 #include "session/zelconfigif.h"
 #include "session/zeluserctrlif.h"
 #include "win32/codepage.h"
+#include "win32/crash.h"
 #include "win32/messages.h"
 #include "win32/securezero.h"
 #include "win32/spawn.h"
@@ -175,6 +176,7 @@ uint16_t CCommonInterface::Connect(uint32_t dwIp, const std::wstring& strUser,
 }
 
 void CCommonInterface::ConnectThread(TConnectJob job) {
+    win32::CrashPrepareThread();
     uint16_t wRet = job.pSession->Connect(job.dwIp, job.wPort, job.achUserName, job.achPassword, 1);
     win32::SecureZeroMemory(job.achPassword, sizeof job.achPassword);
     if (wRet == 0) return;  // the login's answer comes from the session
