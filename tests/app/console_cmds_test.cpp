@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "platform/bexcmd.h"
+#include "platform/bexinit.h"
 #include "platform/bextelnet.h"
 #include "protocol/uimsgid.h"
 #include "session/zeladdrbookif.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/platform/bex_test_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
+#include "win32/codepage.h"
 #include "win32/spawn.h"
 #include "win32/window.h"
 
@@ -210,6 +212,30 @@ TEST_F(ConsoleCmdsTest, ConferenceRoomAndScreenDumpsOutsideAConference) {
         EXPECT_EQ(bus[s + 1].msg, UI_SCREEN_STATE_NTY);
         EXPECT_EQ(bus[s + 1].w, s);
     }
+}
+
+// The system's telnet client, driven by pexpect, logs in to the shell on an address of the
+// test's own and dumps the book, in UTF-8, while this thread pumps the UI.
+TEST_F(ConsoleCmdsTest, TheRealTelnetClientDumpsTheBook) {
+    BexTelSetListen(HostIp("127.0.20.5"), 0);
+    BexTelAuthor("dev", "s3cret");
+    LogIn("127.0.20.4");
+    const int port = BexGetTelServerPort();
+    ASSERT_GT(port, 0);
+    int pid = 0;
+    ASSERT_TRUE(win32::SpawnProcess(
+        L"/usr/bin/python3",
+        {win32::Utf8ToWide(ZEL_PEERS_DIR "/telnetclient.py"), L"--host", L"127.0.20.5", L"--port",
+         std::to_wstring(port), L"--user", L"dev", L"--password", L"s3cret", L"--command",
+         L"showaddrbook", L"--expect", L"地址簿 会场个数: 12, 组个数: 2, LocalAddrList.size: 14",
+         L"--transcript", L"console_telnet_transcript.txt"},
+        &pid));
+    win32::DWORD code = 1;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return win32::WaitForProcess(pid, 0, &code) != win32::WAIT_TIMEOUT; }, 30000));
+    EXPECT_EQ(code, 0u) << "see console_telnet_transcript.txt";
+    BexTelSetListen(INADDR_LOOPBACK, 0);
+    BexTelAuthor(nullptr, nullptr);
 }
 
 // Without the facade's window the dumps say what is missing and nothing waits.
