@@ -4,7 +4,8 @@
 // The online flags compare every local entry with the registered rooms. Instead of a walk
 // of the whole global list per entry, the rooms are indexed once per rebuild: for each
 // non-empty choice of the three texts (name, E164, address) a hash map from those texts to
-// the first room that has them. A local entry looks up the map of the texts it has.
+// the first room that has them (built on first use). A local entry looks up the map of the
+// texts it has.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -58,13 +59,7 @@ TAddrEntryInfo ToEntryInfo(const TReg& t) {
 // Finds, for a local entry's texts, the first registered room that matches them.
 class COnlineIndex {
 public:
-    explicit COnlineIndex(const std::vector<TAddrEntryInfo>& vecRooms) : m_rooms(vecRooms) {
-        for (size_t i = 0; i < vecRooms.size(); ++i) {
-            const auto texts = Texts(vecRooms[i]);
-            for (unsigned mask = 1; mask < kMasks; ++mask)
-                m_maps[mask].try_emplace(Key(texts, mask), i);
-        }
-    }
+    explicit COnlineIndex(const std::vector<TAddrEntryInfo>& vecRooms) : m_rooms(vecRooms) {}
 
     // Every non-empty text of the entry equal in the room (an entry without texts matches
     // the first room).
@@ -100,13 +95,22 @@ private:
         }
         return key;
     }
+    // A choice's map is built when first asked for: most books use one or two choices.
     const TAddrEntryInfo* Find(const TTexts& texts, unsigned mask) const {
-        auto it = m_maps[mask].find(Key(texts, mask));
-        return it == m_maps[mask].end() ? nullptr : &m_rooms[it->second];
+        auto& map = m_maps[mask];
+        if (!m_abBuilt[mask]) {
+            map.reserve(m_rooms.size());
+            for (size_t i = 0; i < m_rooms.size(); ++i)
+                map.try_emplace(Key(Texts(m_rooms[i]), mask), i);
+            m_abBuilt[mask] = true;
+        }
+        auto it = map.find(Key(texts, mask));
+        return it == map.end() ? nullptr : &m_rooms[it->second];
     }
 
     const std::vector<TAddrEntryInfo>& m_rooms;
-    std::array<std::unordered_map<std::string, size_t>, kMasks> m_maps;
+    mutable std::array<std::unordered_map<std::string, size_t>, kMasks> m_maps;
+    mutable std::array<bool, kMasks> m_abBuilt{};
 };
 
 // The key of an entry row: initials of the name, else the E164 text, else (when asked) the
