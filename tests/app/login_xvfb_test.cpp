@@ -124,6 +124,20 @@ int CountPixels(const Frame& f, int left, int top, int right, int bottom,
     return n;
 }
 
+// Starts Xvfb on a free display with its framebuffer file in fbDir; display becomes
+// "DISPLAY=:<n>", or stays empty when Xvfb could not start here. False when it was not run.
+bool StartXvfb(Child& xvfb, const fs::path& fbDir, std::string& display) {
+    if (!xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+                     std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-fbdir",
+                     fbDir.string(), "-nolisten", "tcp"},
+                    {}, 3))
+        return false;
+    std::string number;
+    display.clear();
+    if (xvfb.ReadLine(number, 10000) && !number.empty()) display = "DISPLAY=:" + number;
+    return true;
+}
+
 class LoginOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,14 +149,8 @@ protected:
         // A private copy of the program: its name keys the single-instance lock and socket.
         program = dir / ("zelxvfb" + std::to_string(getpid()));
         fs::copy_file(fs::path(ZEL_BINARY_DIR) / "zel", program);
-        ASSERT_TRUE(xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                                "-fbdir", (dir / "fb").string(), "-nolisten", "tcp"},
-                               {}, 3));
-        std::string number;
-        if (!xvfb.ReadLine(number, 10000) || number.empty())
-            GTEST_SKIP() << "Xvfb could not start here";
-        display = "DISPLAY=:" + number;
+        ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
+        if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
         ASSERT_TRUE(terminal.Start(
             {"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py", "--host",
              "127.0.0.90", "--port", "60002", "--user", "admin", "--password", "admin123"},
@@ -287,14 +295,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "zel-inspectx-XXXXXX").string();
         dir = mkdtemp(pattern.data());
         fs::create_directories(dir / "fb");
-        ASSERT_TRUE(xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                                "-fbdir", (dir / "fb").string(), "-nolisten", "tcp"},
-                               {}, 3));
-        std::string number;
-        if (!xvfb.ReadLine(number, 10000) || number.empty())
-            GTEST_SKIP() << "Xvfb could not start here";
-        display = "DISPLAY=:" + number;
+        ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
+        if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
         std::ofstream(dir / "script") << "missing 1,3\n";
         ASSERT_TRUE(
             terminal.Start({"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py",
