@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,10 +65,11 @@ class ConsoleCmdsTest : public ::testing::Test, protected apptest::TerminalSessi
 protected:
     // The terminal on its own address, the console logged in and its book (12 entries, two
     // groups) loaded.
-    void LogIn(const char* ip) {
+    void LogIn(const char* ip, std::vector<std::string> extra = {}) {
         ClearBus();
         Open(RecordBusPost);
-        StartTerminal(ip, {"--addrbook", "12,2,1"});
+        extra.insert(extra.end(), {"--addrbook", "12,2,1"});
+        StartTerminal(ip, extra);
         RegisterConsoleCmds();
         ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
         ASSERT_TRUE(PumpUntil(
@@ -212,6 +214,43 @@ TEST_F(ConsoleCmdsTest, ConferenceRoomAndScreenDumpsOutsideAConference) {
         EXPECT_EQ(bus[s + 1].msg, UI_SCREEN_STATE_NTY);
         EXPECT_EQ(bus[s + 1].w, s);
     }
+}
+
+TEST_F(ConsoleCmdsTest, ConferenceDumpsInsideAConference) {
+    LogIn("127.0.20.6", {"--room", "Board", "--room-ins", "4"});
+    m_facade->JoinConnectThreads();
+    ASSERT_EQ(m_session->LoginIns(4), 0);
+    ASSERT_TRUE(PumpUntil([] {
+        size_t n = 0;
+        for (const BusMsg& m : Bus()) n += m.msg == UI_SCREEN_STATE_NTY;
+        return n == 3;
+    }));
+    TZvAddr a{}, b{};
+    std::strcpy(a.achAlias, "Room A");
+    std::strcpy(b.achAlias, "Room B");
+    ASSERT_EQ(m_facade->StartAdhocConf({a, b}), 0);
+    TQemConfInfo conf;
+    ASSERT_TRUE(PumpUntil([&] { return m_facade->GetQemConfInfo(&conf) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        (void)m_facade->GetQemConfInfo(&conf);
+        return conf.m_vecDovList.size() == 3;
+    }));
+
+    const std::string all = Run("showallconf");
+    EXPECT_NE(all.find("\n    ID:" + std::to_string(conf.m_wConfID) + ", Name:"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("\n    会议开始时间："), std::string::npos) << all;
+    const std::string rooms = Run("showconf");
+    EXPECT_EQ(Count(rooms, "\n    dovID:"), 3u) << rooms;
+    EXPECT_NE(rooms.find("achRoomName:Room B,"), std::string::npos) << rooms;
+    const uint16_t ep = conf.m_vecDovList[2].m_wEpID;
+    EXPECT_NE(Run("showconfdov " + std::to_string(ep))
+                  .find("\n    ID:" + std::to_string(ep) + ", Name:Room B, "),
+              std::string::npos);
+    EXPECT_NE(Run("showconfdov 60000").find("\n    未获取到会场信息\n"), std::string::npos);
+    const std::string state = Run("showdovstate");
+    EXPECT_NE(state.find("TConfState: 2 ("), std::string::npos) << state;
+    EXPECT_NE(state.find(", ChairMan:"), std::string::npos) << state;
 }
 
 // The system's telnet client, driven by pexpect, logs in to the shell on an address of the
