@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ConsoleCmds.h"
 #include "app/UIDataMgr.h"
 #include "platform/bexlog.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
+#include "session/zeladdrbookif.h"
 #include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "session/zelconfigif.h"
@@ -94,14 +96,20 @@ win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMs
                                                win32::WPARAM wParam, win32::LPARAM lParam) {
     auto* self =
         reinterpret_cast<CCommonInterface*>(win32::GetWindowLongPtr(hWnd, win32::GWLP_USERDATA));
+    if (uMsg == ZEL_CONSOLE_CMD_MSG) return RunConsoleCmd(self, wParam, lParam);
     if (uMsg <= kLastOwnMsg) {
         if (self == nullptr || self->m_pfnOldWndProc == nullptr) return 0;
         return win32::CallWindowProc(self->m_pfnOldWndProc, hWnd, uMsg, wParam, lParam);
     }
     // A failed login needs the typed password no more.
     if (uMsg == UI_CONNECT_RSP && wParam == 0 && self != nullptr) self->WipePassword();
-    // The two address-book ids rebuild the facade's address-book lists before they go on;
-    // those lists come with the address-book controller.
+    // The two address-book ids rebuild the facade's address-book lists before they go on.
+    if (uMsg == UI_UPDATE_LOCAL_ADDRBOOK && self != nullptr) {
+        return self->OnUpdateLocalAddrBook(wParam, lParam);
+    }
+    if (uMsg == UI_UPDATE_GLOBAL_ADDRBOOK && self != nullptr) {
+        return self->OnUpdateGlobalAddrBook(wParam, lParam);
+    }
     PostToBus(uMsg, wParam, lParam);
     return 0;
 }
@@ -128,6 +136,7 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     m_pQemConfCtrlIf = nullptr;
     m_pCenterCtrlIf = nullptr;
     m_pConfigIf = nullptr;
+    m_pAddrbookIf = nullptr;
     if (pSession == nullptr) return;
     CZelConfigIF* pConfig = nullptr;
     if (pSession->GetConfigIF(pConfig) == 0 && pConfig != nullptr) {
@@ -151,6 +160,11 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     if (pSession->GetUserCtrlIF(pUser) == 0 && pUser != nullptr) {
         m_pUserCtrlIf = pUser;
         pUser->m_hNotifyWnd = m_hWnd;
+    }
+    CZelAddrbookIF* pAddrbook = nullptr;
+    if (pSession->GetAddrbookIF(pAddrbook) == 0 && pAddrbook != nullptr) {
+        m_pAddrbookIf = pAddrbook;
+        pAddrbook->m_hNotifyWnd = m_hWnd;
     }
     CZelCenterCtrlIF* pCenter = nullptr;
     if (pSession->GetCenterCtrlIF(pCenter) == 0 && pCenter != nullptr) {

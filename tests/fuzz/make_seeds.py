@@ -8,6 +8,7 @@ Input forms (see each tests/fuzz/<target>_fuzz.cpp):
   xmldecode  event id (u16 little-endian), an option byte, then the text
   session    messages: event index (u8), length (u16 little-endian), body
   node       raw-application choice (u8), then the byte stream of a node
+  addrbook   messages: event - 35000 (u8), length (u16 little-endian), body
   lzw        a code stream; base64 a text; profile an INI file; layout an encoding byte and
              a layout file
 """
@@ -217,8 +218,43 @@ def file_seeds():
     write("profile", "odd", b"[unclosed\nkey\n=value\n[]\n=\n[a]]\nk==v\n\n\x00[b]\nk=\"\n")
 
 
+def addrbook_seeds():
+    """The answers of the simulated terminal's address book to a whole load and to edits, as
+    they reach the controller; trailing zeros cut, so the readers also meet short bodies."""
+    import sim_addrbook as ab
+    book = ab.AddrBook("30,3,2")
+    none = ab.NONE
+
+    def req(event, count=0, index=0, records=b""):
+        return book.handle(event, ab.head(count, 0, index, records))
+
+    def enc(answers, trim=True):
+        out = bytearray()
+        for event, payload in answers:
+            data = payload.rstrip(b"\0") if trim else payload
+            out += struct.pack("<BH", event - 35000, len(data)) + data
+        return bytes(out)
+
+    ev = ab.EV
+    load = req(ev["REGISTER_REQ"]) + req(ev["GETENTRYNUM_REQ"])
+    load += req(ev["GETENTRY_REQ"], 25, none) + req(ev["GETENTRY_REQ"], 25, 24)
+    load += req(ev["GETMULSETENTRYNUM_REQ"]) + req(ev["GETMULSETENTRY_REQ"], 5, none)
+    load += req(ev["GETMULSETRELATIONNUM_REQ"]) + req(ev["GETMULSETRELATION_REQ"], 40, 0)
+    write("addrbook", "load", enc(load))
+    write("addrbook", "load-full", enc(load[:4], trim=False))
+    edits = req(ev["ADD_ENTRY_REQ"], 1, none, ab.entry_rec(none, ab.entry_data("新会场", "123")))
+    edits += req(ev["DEL_ENTRY_REQ"], 1, 3)
+    edits += req(ev["ADD_MULSETTOMULSET_REQ"], 1, 0, struct.pack(">II", 2, 0))
+    edits += req(ev["DEL_MULSETENTRY_REQ"], 1, 1)
+    write("addrbook", "edits", enc(load + edits))
+    lst = struct.pack(">I", 5) + struct.pack(">I", 6)
+    write("addrbook", "list-delete",
+          enc(load + [(ev["DELENTRY_NOTIF"], ab.head(2, 0, ab.LIST_INDEX, lst))]))
+
+
 def main():
     rng = random.Random(33)
+    addrbook_seeds()
     file_seeds()
     cat = bexpeer.catalogue()
     protocol_seeds(cat, rng)
