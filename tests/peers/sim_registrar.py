@@ -67,7 +67,7 @@ class Registrar(Area):
         return {"m_byType": H323, "m_abyAlias": text}
 
     def server(self, n):
-        return {"m_wAliasNum": self.server_aliases, "m_emEndpointType": 2,
+        return {"m_wAliasNum": self.count(self.server_aliases, 64), "m_emEndpointType": 2,
                 "m_atAlias": [self.server_alias(n, a) for a in range(self.server_aliases)]}
 
     # ---- pages ----
