@@ -145,10 +145,7 @@ private:
     void OnSelViewNtfy(CMessage* pMsg);
     void OnJoinConfReq(CMessage* pMsg);
     void OnPvkPlanNty(CMessage* pMsg);
-    void OnPvkChangeModeInd(CMessage* pMsg);
-    void OnPvkSetVolInd(CMessage* pMsg);
-    void OnPvkStopPlayInd(CMessage* pMsg);
-    void OnPvkPlayInd(CMessage* pMsg);
+    void OnPvkInd(CMessage* pMsg);
     void OnAVPortInfoNty(CMessage* pMsg);
     void OnCloudViewState(CMessage* pMsg);
 

@@ -38,22 +38,6 @@ struct TFeccInfoNty {
     int32_t bAllowFecc;
     uint8_t byVidno;
 };
-struct TPvkModeInd {
-    TWqPvkChanModeSetInfo tInfo;
-    int32_t emRes;
-};
-struct TPvkVolInd {
-    TWqPvkSetVolInfo tInfo;
-    int32_t emRes;
-};
-struct TPvkStopInd {
-    TWqPvkBaseInfo tInfo;
-    uint16_t wRes;
-};
-struct TPvkPlayInd {
-    TWqPvkBaseInfo tInfo;
-    int32_t emReason;
-};
 struct TAVPortNty {
     uint8_t byIndex;
     int32_t emComponent;
@@ -64,7 +48,7 @@ struct TCloudViewNty {
     int32_t bState;
 };
 #pragma pack(pop)
-static_assert(sizeof(TFeccInfoNty) == 5 && sizeof(TPvkStopInd) == 6 && sizeof(TAVPortNty) == 29);
+static_assert(sizeof(TFeccInfoNty) == 5 && sizeof(TAVPortNty) == 29);
 
 TMxrCfgList EmptyMxrCfg() {
     return TMxrCfgList();
@@ -115,10 +99,10 @@ void CQemConfCtrl::RegMediaHandlers() {
     RegisterHandler(ev_QAL_ZEL_ByDOV_SelView_Ntfy, &CQemConfCtrl::OnSelViewNtfy);
     RegisterHandler(ev_QalToZelJoinConf_Req, &CQemConfCtrl::OnJoinConfReq);
     RegisterHandler(ev_WqQAL_DOV_PvkPlan_Nty, &CQemConfCtrl::OnPvkPlanNty);
-    RegisterHandler(ev_WqPvkChangeChanMode_Ind, &CQemConfCtrl::OnPvkChangeModeInd);
-    RegisterHandler(ev_WqQAL_DOV_PvkSetVol_Ind, &CQemConfCtrl::OnPvkSetVolInd);
-    RegisterHandler(ev_WqQAL_DOV_PvkStopPlay_Ind, &CQemConfCtrl::OnPvkStopPlayInd);
-    RegisterHandler(ev_WqQAL_DOV_PvkPlay_Ind, &CQemConfCtrl::OnPvkPlayInd);
+    RegisterHandler(ev_WqPvkChangeChanMode_Ind, &CQemConfCtrl::OnPvkInd);
+    RegisterHandler(ev_WqQAL_DOV_PvkSetVol_Ind, &CQemConfCtrl::OnPvkInd);
+    RegisterHandler(ev_WqQAL_DOV_PvkStopPlay_Ind, &CQemConfCtrl::OnPvkInd);
+    RegisterHandler(ev_WqQAL_DOV_PvkPlay_Ind, &CQemConfCtrl::OnPvkInd);
     RegisterHandler(ev_ZvAVPortInfo_Nty, &CQemConfCtrl::OnAVPortInfoNty);
     RegisterHandler(ev_ZvCloudView_Nty, &CQemConfCtrl::OnCloudViewState);
     RegisterHandler(ev_ZvCloudView_Ind, &CQemConfCtrl::OnCloudViewState);
@@ -664,44 +648,39 @@ void CQemConfCtrl::OnPvkPlanNty(CMessage* pMsg) {
     if (m_dwPvkPackNum == dwExpected) SendUIMessage(UI_PVK_PLAN_NTY, WPtr(m_atPvkPlan), 0);
 }
 
-void CQemConfCtrl::OnPvkChangeModeInd(CMessage* pMsg) {
-    TPvkModeInd t;
-    DecodeBody(pMsg, t);
-    m_tPvkModeInfo = t.tInfo;
-    m_nPvkModeRes = t.emRes;
-    Trace().PrintMsg(pMsg->event, kRecv, "Index : %d ;Mode %d ;Res %d", t.tInfo.m_wIndex,
-                     t.tInfo.m_byMode, t.emRes);
-    SendUIMessage(UI_PVK_CHANGE_MODE_IND, WPtr(&m_tPvkModeInfo), LPtr(&m_nPvkModeRes));
-}
-
-void CQemConfCtrl::OnPvkSetVolInd(CMessage* pMsg) {
-    TPvkVolInd t;
-    DecodeBody(pMsg, t);
-    m_tPvkVolInfo = t.tInfo;
-    m_nPvkVolRes = t.emRes;
-    Trace().PrintMsg(pMsg->event, kRecv, "Index : %d ; Volume %d ;IsMute %d ;Res %d",
-                     t.tInfo.m_tInfo.m_wIndex, t.tInfo.m_byVol, t.tInfo.m_bMute, t.emRes);
-    SendUIMessage(UI_PVK_VOLUME_IND, WPtr(&m_tPvkVolInfo), LPtr(&m_nPvkVolRes));
-}
-
-void CQemConfCtrl::OnPvkStopPlayInd(CMessage* pMsg) {
-    TPvkStopInd t;
-    DecodeBody(pMsg, t);
-    m_tPvkStopInfo = t.tInfo;
-    m_wPvkStopRes = t.wRes;
-    Trace().PrintMsg(pMsg->event, kRecv, "Index : %d ;SubIndex %d ;Res %d", t.tInfo.m_wIndex,
-                     t.tInfo.m_bySubIndex, t.wRes);
-    SendUIMessage(UI_PVK_STOP_PLAY_IND, WPtr(&m_tPvkStopInfo), LPtr(&m_wPvkStopRes));
-}
-
-void CQemConfCtrl::OnPvkPlayInd(CMessage* pMsg) {
-    TPvkPlayInd t;
-    DecodeBody(pMsg, t);
-    m_tPvkPlayInfo = t.tInfo;
-    m_nPvkPlayRes = t.emReason;
-    Trace().PrintMsg(pMsg->event, kRecv, "Index : %d ;SubIndex %d ;Reason %d", t.tInfo.m_wIndex,
-                     t.tInfo.m_bySubIndex, t.emReason);
-    SendUIMessage(UI_PVK_PLAY_IND, WPtr(&m_tPvkPlayInfo), LPtr(&m_nPvkPlayRes));
+void CQemConfCtrl::OnPvkInd(CMessage* pMsg) {
+    // The request's identification and the result, kept for the UI message.
+    struct TInd {
+        uint16_t wEvent;
+        uint32_t dwUiMsg;
+        void* pInfo;
+        size_t nInfoSize;
+        void* pRes;
+        size_t nResSize;
+    };
+    const TInd atInds[] = {
+        {ev_WqPvkChangeChanMode_Ind, UI_PVK_CHANGE_MODE_IND, &m_tPvkModeInfo, sizeof m_tPvkModeInfo,
+         &m_nPvkModeRes, sizeof m_nPvkModeRes},
+        {ev_WqQAL_DOV_PvkSetVol_Ind, UI_PVK_VOLUME_IND, &m_tPvkVolInfo, sizeof m_tPvkVolInfo,
+         &m_nPvkVolRes, sizeof m_nPvkVolRes},
+        {ev_WqQAL_DOV_PvkStopPlay_Ind, UI_PVK_STOP_PLAY_IND, &m_tPvkStopInfo, sizeof m_tPvkStopInfo,
+         &m_wPvkStopRes, sizeof m_wPvkStopRes},
+        {ev_WqQAL_DOV_PvkPlay_Ind, UI_PVK_PLAY_IND, &m_tPvkPlayInfo, sizeof m_tPvkPlayInfo,
+         &m_nPvkPlayRes, sizeof m_nPvkPlayRes},
+    };
+    const TInd* ind = std::find_if(std::begin(atInds), std::end(atInds),
+                                   [pMsg](const TInd& t) { return t.wEvent == pMsg->event; });
+    if (ind == std::end(atInds)) return;
+    uint8_t abyBody[sizeof(TWqPvkSetVolInfo) + sizeof(int32_t)];
+    ZelDecodeBody(pMsg, abyBody, sizeof abyBody);
+    std::memcpy(ind->pInfo, abyBody, ind->nInfoSize);
+    std::memcpy(ind->pRes, abyBody + ind->nInfoSize, ind->nResSize);
+    uint16_t wIndex = 0;  // every identification begins with the decoder's index
+    std::memcpy(&wIndex, abyBody, sizeof wIndex);
+    const int32_t nRes =
+        ind->nResSize == sizeof(uint16_t) ? m_wPvkStopRes : *static_cast<int32_t*>(ind->pRes);
+    Trace().PrintMsg(pMsg->event, kRecv, "Index : %d ;Res %d", wIndex, nRes);
+    SendUIMessage(ind->dwUiMsg, WPtr(ind->pInfo), LPtr(ind->pRes));
 }
 
 // ---- cloud view -------------------------------------------------------------------------

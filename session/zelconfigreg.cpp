@@ -43,11 +43,13 @@ struct TRegInfoRsp {
 };
 struct TRegDovRsp {
     TRegPackInfoEx tPack;
+    // cppcheck-suppress unusedStructMember ; the requested type plays no part in room pages
     int32_t emGetType;
     TDovRegPackEx tRooms;
 };
 struct TRegQalRsp {
     TRegPackInfoEx tPack;
+    // cppcheck-suppress unusedStructMember ; the requested type plays no part in server pages
     int32_t emGetType;
     TQalRegPackEx tServers;
 };
