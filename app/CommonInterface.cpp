@@ -350,6 +350,34 @@ uint16_t CCommonInterface::InviteDovList(const TInviteDovListReq& req) {
     return 0;
 }
 
+namespace {
+// A call on the multipoint conference controller; ZEL_ERR_NO_SESSION without it.
+template <class F>
+uint16_t ToQem(CQemConfCtrlIF* pQem, F call) {
+    return pQem != nullptr ? call(*pQem) : ZEL_ERR_NO_SESSION;
+}
+}  // namespace
+
+uint16_t CCommonInterface::FeccCamPT(EmDirection emDirection, EmZvAction emAction) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.FeccCamPT(emDirection, emAction); });
+}
+uint16_t CCommonInterface::FeccCamZoom(EmZoom emZoom, EmZvAction emAction) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.FeccCamZoom(emZoom, emAction); });
+}
+uint16_t CCommonInterface::FeccCamBackLight(EmPanCamBright emBright, EmZvAction emAction) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.FeccCamBackLight(emBright, emAction); });
+}
+uint16_t CCommonInterface::FeccCamFocus(EmFocus emFocus, EmZvAction emAction) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.FeccCamFocus(emFocus, emAction); });
+}
+uint16_t CCommonInterface::StartPvkPlay(const TWqPvkPlayReq* pReq) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.StartPvkPlay(pReq); });
+}
+uint16_t CCommonInterface::GetCloudAVPort(uint8_t byComponent, TCloudAVPort& out) {
+    if (m_pQemConfCtrlIf == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pQemConfCtrlIf->GetCloudAVPort(out, byComponent);
+}
+
 uint16_t CCommonInterface::GetGkCfg(TWQGKCfg& out) {
     if (m_pConfigIf != nullptr) out = m_pConfigIf->GetGkCfg();
     return 0;

@@ -29,6 +29,7 @@
 class CUIDataMgr;
 class CZelConfCtrlIF;
 class CQemConfCtrlIF;
+struct TCloudAVPort;
 class CZelCenterCtrlIF;
 class CZelConfigIF;
 class CZelAddrbookIF;
@@ -140,6 +141,17 @@ public:
     // Invites each room of the list (its first m_wNum entries, at most 64);
     // ZEL_ERR_NO_SESSION for conference 0xFFFF.
     [[nodiscard]] uint16_t InviteDovList(const TInviteDovListReq& req);
+
+    // Forwards to the multipoint conference controller (ZEL_ERR_NO_SESSION without it): the
+    // far-end camera of the selected endpoint, a source on a TV-wall decoder channel, the
+    // cloud view's address and port of codec component 0 to 2 (the pair is left as it was
+    // for another component or without the controller; 0).
+    [[nodiscard]] uint16_t FeccCamPT(EmDirection emDirection, EmZvAction emAction);
+    [[nodiscard]] uint16_t FeccCamZoom(EmZoom emZoom, EmZvAction emAction);
+    [[nodiscard]] uint16_t FeccCamBackLight(EmPanCamBright emBright, EmZvAction emAction);
+    [[nodiscard]] uint16_t FeccCamFocus(EmFocus emFocus, EmZvAction emAction);
+    [[nodiscard]] uint16_t StartPvkPlay(const TWqPvkPlayReq* pReq);
+    [[nodiscard]] uint16_t GetCloudAVPort(uint8_t byComponent, TCloudAVPort& out);
 
     // The conference controllers' interfaces; null while they are missing.
     CZelConfCtrlIF* GetConfCtrlIF() const { return m_pConfCtrlIf; }
