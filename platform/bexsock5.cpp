@@ -13,6 +13,7 @@
 #include "platform/bexlog.h"
 #include "platform/bexnode.h"
 #include "platform/bexnodepool_private.h"
+#include "platform/bexsock5_private.h"
 
 namespace {
 
@@ -224,7 +225,21 @@ bool Request(SOCKHANDLE s, uint8_t command, uint32_t ip, uint16_t port, uint32_t
     return true;
 }
 
+const TRequestLines kConnectLines = {
+    "Bex: BexConnectTcpNodeThroughSock5Proxy() send connect request failed!\n",
+    {"Bex: BexConnectTcpNodeThroughSock5Proxy() recv connect reply failed! nRet =%d\n",
+     "Bex: BexConnectTcpNodeThroughSock5Proxy select failed! errno = %d\n"},
+    "Bex: BexConnectTcpNodeThroughSock5Proxy() connect failed!\n"};
+
 }  // namespace
+
+bool bexsock5::Handshake(SOCKHANDLE sock, const TSock5ProxyInfo& info, uint32_t peerIp,
+                         uint16_t peerPort, uint32_t timeoutMs) {
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    return Authenticate(sock, info, timeoutMs) &&
+           Request(sock, kCmdConnect, peerIp, peerPort, timeoutMs, kConnectLines, &ip, &port);
+}
 
 void BexSetSock5ConnectWait(BexSock5ConnectWait wait) {
     g_connectWait = wait;
@@ -267,13 +282,8 @@ uint32_t BexConnectTcpNodeThroughSock5Proxy(const TSock5ProxyInfo* info, uint32_
            peerPort);
     uint32_t boundIp = 0;
     uint16_t boundPort = 0;
-    if (!Request(
-            s, kCmdConnect, peerIp, peerPort, timeoutMs,
-            {"Bex: BexConnectTcpNodeThroughSock5Proxy() send connect request failed!\n",
-             {"Bex: BexConnectTcpNodeThroughSock5Proxy() recv connect reply failed! nRet =%d\n",
-              "Bex: BexConnectTcpNodeThroughSock5Proxy select failed! errno = %d\n"},
-             "Bex: BexConnectTcpNodeThroughSock5Proxy() connect failed!\n"},
-            &boundIp, &boundPort)) {
+    if (!Request(s, kCmdConnect, peerIp, peerPort, timeoutMs, kConnectLines, &boundIp,
+                 &boundPort)) {
         (void)SockClose(s);
         return static_cast<uint32_t>(-1);
     }

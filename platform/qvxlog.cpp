@@ -332,34 +332,39 @@ void CLogSender::Run() {
             BexTaskDelay(100);
             continue;
         }
-        if (n < static_cast<ssize_t>(kHeaderSize)) continue;
-        const uint16_t type = GetU16(buf);
-        const uint16_t dataLen = GetU16(buf + 10);
-        switch (type) {
-            case emRegisterAck: {
-                // The datagram must hold the eight bytes it announces.
-                if (dataLen != 8 || n < static_cast<ssize_t>(kHeaderSize + dataLen)) break;
-                s.mgr.SwitchToDirect();
-                uint16_t index = static_cast<uint16_t>(buf[16] | buf[17] << 8);
-                if (index != g_wLogClientIndex.load())
-                    BexPrintf(1, 0, "Warn, g_wLogClientIndex value changed to ACK value tick.%p\n",
-                              reinterpret_cast<void*>(static_cast<uintptr_t>(BexTickGet())));
-                g_wLogClientIndex = index;
-                break;
-            }
-            case emRegisterNack:
-                BexPrintf(1, 0, "LogClient Register Req Nacked, error is %d\n", GetU16(buf + 12));
-                [[fallthrough]];
-            case emRegisterAgain:
-                BexTaskDelay(s.dwRegisterWaitMs.load());
-                if (!s.bQuit.load()) s.mgr.Register();
-                break;
-            case emProbe:
-                s.sock.Send(emProbeAck, nullptr, 0);
-                break;
-            default:
-                break;
+        HandleDatagram(buf, static_cast<size_t>(n));
+    }
+}
+
+void HandleDatagram(const uint8_t* buf, size_t n) {
+    TLogState& s = State();
+    if (n < kHeaderSize) return;
+    const uint16_t type = GetU16(buf);
+    const uint16_t dataLen = GetU16(buf + 10);
+    switch (type) {
+        case emRegisterAck: {
+            // The datagram must hold the eight bytes it announces.
+            if (dataLen != 8 || n < kHeaderSize + dataLen) break;
+            s.mgr.SwitchToDirect();
+            uint16_t index = static_cast<uint16_t>(buf[16] | buf[17] << 8);
+            if (index != g_wLogClientIndex.load())
+                BexPrintf(1, 0, "Warn, g_wLogClientIndex value changed to ACK value tick.%p\n",
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(BexTickGet())));
+            g_wLogClientIndex = index;
+            break;
         }
+        case emRegisterNack:
+            BexPrintf(1, 0, "LogClient Register Req Nacked, error is %d\n", GetU16(buf + 12));
+            [[fallthrough]];
+        case emRegisterAgain:
+            BexTaskDelay(s.dwRegisterWaitMs.load());
+            if (!s.bQuit.load()) s.mgr.Register();
+            break;
+        case emProbe:
+            s.sock.Send(emProbeAck, nullptr, 0);
+            break;
+        default:
+            break;
     }
 }
 

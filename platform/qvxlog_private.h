@@ -189,6 +189,8 @@ TLogState& State();
 // The module's entry (taken when free); null when the table is full (the full line printed).
 // tableLock held.
 TLogCtrl* ModuleEntry(uint16_t moduleId);
+// Handles one datagram from the server (receiver thread; fuzz targets).
+void HandleDatagram(const uint8_t* data, size_t length);
 // The module's name, "" when it has none.
 const char* ModuleName(uint16_t moduleId);
 

@@ -200,7 +200,9 @@ TEST_F(BexSock5Test, RefusalsAsATable) {
                                                      nullptr, 0),
                   c.result);
         std::string out = Flushed();
-        if (c.line != nullptr) EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        if (c.line != nullptr) {
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        }
         EXPECT_EQ(out.find("OK, the nodeid"), std::string::npos) << out;
     }
     EXPECT_EQ(BexConnectToSock5Proxy(nullptr, 100, 0), INVALID_SOCKET);
