@@ -9,28 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_file.h"
 #include "platform/bexini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    struct Folder {
-        std::string path;
-        Folder() {
-            for (std::string pattern :
-                 {"/dev/shm/zel-fuzz-ini-XXXXXX", "/tmp/zel-fuzz-ini-XXXXXX"}) {
-                if (mkdtemp(pattern.data()) != nullptr) {
-                    path = pattern;
-                    return;
-                }
-            }
-            std::abort();
-        }
-        ~Folder() { std::filesystem::remove_all(path); }
-    };
-    static const Folder folder;
-    static const std::string name = folder.path + "/f.ini";
-    std::FILE* out = std::fopen(name.c_str(), "wb");
-    if (out == nullptr || std::fwrite(data, 1, size, out) != size || std::fclose(out) != 0)
-        std::abort();
+    static const CFuzzFile input("ini", "f.ini");
+    static const std::string name = input.Path();
+    input.Write(data, size);
     for (const char* section : {"a", "A", "LogClientConfInfo", ""}) {
         for (const char* key : {"k", "LogServerIp", "EntryNum", "Entry0"}) {
             for (uint32_t capacity : {4096u, 2u, 1u}) {
