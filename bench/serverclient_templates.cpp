@@ -62,6 +62,8 @@ std::string Fetch(const std::string& url, const std::string& body = {}, bool bPo
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     if (!bPost) {
         const std::string cookie = CUserData50::GetInstance()->GetCookie();
         curl_easy_setopt(c, CURLOPT_COOKIE, cookie.c_str());
@@ -152,4 +154,11 @@ BENCHMARK(BM_BareCurlGets)->Arg(0)->Arg(20)->Arg(100)->UseRealTime()->Unit(bench
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The fake server ends with its process object; the session lives until the process ends.
+    if (g_road != nullptr) g_road->server.reset();
+    return 0;
+}

@@ -185,6 +185,18 @@ bool TempPath(std::string& strPath, const char* szPattern, const char* szId, uin
     return false;
 }
 
+// The record of a message whose template id names the path; null (and the refusal traced)
+// when the id cannot be a path segment.
+template <class T>
+std::unique_ptr<T> RecordWithPath(const CMessage* pMsg, const char* szPattern, uint16_t wEvent,
+                                  std::string& strPath) {
+    auto record = std::make_unique<T>();
+    CopyBody(pMsg, record.get(), sizeof *record);
+    record->tHead.achTemplateId[kTemplateIdLen - 1] = '\0';
+    if (!TempPath(strPath, szPattern, record->tHead.achTemplateId, wEvent)) return nullptr;
+    return record;
+}
+
 }  // namespace
 
 CUrlConfTemp::CUrlConfTemp(CurlSession* pSession) : m_pSession(pSession) {
@@ -294,6 +306,17 @@ bool CUrlConfTemp::BuildPersonTempBody(const TUrlPersonTemp& tTemp, int64_t nDur
 
 // ---- public templates ("CurlLib" thread) ---------------------------------------------------
 
+void CUrlConfTemp::PostBody(uint16_t wEvent, const char* szLabel, const std::string& strPath,
+                            bool bBuilt, const Json::Value& body, PFN_Parse pfnParse) {
+    if (!bBuilt) {
+        CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, wEvent, szLabel, "%s", kRefused);
+        return;
+    }
+    std::string strReply;
+    if (PostForm(strPath, ParamsField(body), strReply) != 0) return;
+    (this->*pfnParse)(strReply);
+}
+
 void CUrlConfTemp::GetConfTemp(CMessage*) {
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     print->PrintMsg(emUrlGet, ev_Url_GetConfTemp, kPubPath, "%s", "");
@@ -327,14 +350,11 @@ void CUrlConfTemp::GetConfTemp(CMessage*) {
 }
 
 void CUrlConfTemp::GetPubTempDetail(CMessage* pMsg) {
-    auto temp = std::make_unique<TUrlPubTemp>();
-    CopyBody(pMsg, temp.get(), sizeof *temp);
-    char* szId = temp->tHead.achTemplateId;
-    szId[kTemplateIdLen - 1] = '\0';
     std::string strPath;
-    if (!TempPath(strPath, kPubIdPattern, szId, ev_Url_GetPubTempDetail)) return;
+    auto temp = RecordWithPath<TUrlPubTemp>(pMsg, kPubIdPattern, ev_Url_GetPubTempDetail, strPath);
+    if (!temp) return;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlGet, ev_Url_GetPubTempDetail, strPath.c_str(),
-                                          "TempId:%s.", szId);
+                                          "TempId:%s.", temp->tHead.achTemplateId);
     Json::Value root;
     if (!GetSucceeded(strPath, "", root) || !JsonMember(root, "template_id").isString()) return;
     const std::string strId = JsonMember(root, "template_id").asString();
@@ -359,36 +379,25 @@ void CUrlConfTemp::GetPubTempDetail(CMessage* pMsg) {
 void CUrlConfTemp::CreatePubTemp(CMessage* pMsg) {
     auto temp = std::make_unique<TUrlPubTemp>();
     CopyBody(pMsg, temp.get(), sizeof *temp);
-    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
-    print->PrintMsg(emUrlPost, ev_Url_CreatePubTemp, kPubPath, "%s", "");
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_CreatePubTemp, kPubPath, "%s", "");
     Json::Value body;
-    if (!BuildTempBody(*temp, body)) {
-        print->PrintMsg(emUrlRecv, ev_Url_CreatePubTemp, kPubPath, "%s", kRefused);
-        return;
-    }
-    std::string strReply;
-    if (PostForm(kPubPath, ParamsField(body), strReply) != 0) return;
-    ParseCreatePubTempRsp(strReply);
+    const bool bBuilt = BuildTempBody(*temp, body);
+    PostBody(ev_Url_CreatePubTemp, kPubPath, kPubPath, bBuilt, body,
+             &CUrlConfTemp::ParseCreatePubTempRsp);
 }
 
 void CUrlConfTemp::ModifyPubTemp(CMessage* pMsg) {
-    auto temp = std::make_unique<TUrlPubTemp>();
-    CopyBody(pMsg, temp.get(), sizeof *temp);
-    char* szId = temp->tHead.achTemplateId;
-    szId[kTemplateIdLen - 1] = '\0';
     std::string strPath;
-    if (!TempPath(strPath, kPubIdPattern, szId, ev_Url_ModifyPubTemp)) return;
+    auto temp = RecordWithPath<TUrlPubTemp>(pMsg, kPubIdPattern, ev_Url_ModifyPubTemp, strPath);
+    if (!temp) return;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
-    print->PrintMsg(emUrlGet, ev_Url_ModifyPubTemp, strPath.c_str(), "TempId:%s.", szId);
+    print->PrintMsg(emUrlGet, ev_Url_ModifyPubTemp, strPath.c_str(), "TempId:%s.",
+                    temp->tHead.achTemplateId);
     print->PrintMsg(emUrlPost, ev_Url_ModifyPubTemp, strPath.c_str(), "%s", "");
     Json::Value body;
-    if (!BuildTempBody(*temp, body)) {
-        print->PrintMsg(emUrlRecv, ev_Url_ModifyPubTemp, strPath.c_str(), "%s", kRefused);
-        return;
-    }
-    std::string strReply;
-    if (PostForm(strPath, ParamsField(body), strReply) != 0) return;
-    ParseModifyPubTempRsp(strReply);
+    const bool bBuilt = BuildTempBody(*temp, body);
+    PostBody(ev_Url_ModifyPubTemp, strPath.c_str(), strPath, bBuilt, body,
+             &CUrlConfTemp::ParseModifyPubTempRsp);
 }
 
 void CUrlConfTemp::ParseCreatePubTempRsp(const std::string& strReply) {
@@ -495,48 +504,34 @@ void CUrlConfTemp::CreatePersonTemp(CMessage* pMsg) {
     auto temp = std::make_unique<TUrlPersonTemp>();
     CopyBody(pMsg, temp.get(), sizeof *temp);
     temp->tHead.achName[sizeof temp->tHead.achName - 1] = '\0';
-    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
-    print->PrintMsg(emUrlPost, ev_Url_CreatePersonTemp, kPersonPath, "TempName:%s",
-                    temp->tHead.achName);
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_CreatePersonTemp, kPersonPath,
+                                          "TempName:%s", temp->tHead.achName);
     Json::Value body;
-    if (!BuildPersonTempBody(*temp, temp->wDuration, body)) {
-        print->PrintMsg(emUrlRecv, ev_Url_CreatePersonTemp, kPersonPath, "%s", kRefused);
-        return;
-    }
-    std::string strReply;
-    if (PostForm(kPersonPath, ParamsField(body), strReply) != 0) return;
-    ParseCreatePersonTempRsp(strReply);
+    const bool bBuilt = BuildPersonTempBody(*temp, temp->wDuration, body);
+    PostBody(ev_Url_CreatePersonTemp, kPersonPath, kPersonPath, bBuilt, body,
+             &CUrlConfTemp::ParseCreatePersonTempRsp);
 }
 
 void CUrlConfTemp::ModifyPersonTemp(CMessage* pMsg) {
-    auto temp = std::make_unique<TUrlPersonTemp>();
-    CopyBody(pMsg, temp.get(), sizeof *temp);
-    char* szId = temp->tHead.achTemplateId;
-    szId[kTemplateIdLen - 1] = '\0';
     std::string strPath;
-    if (!TempPath(strPath, kPersonIdPattern, szId, ev_Url_ModifyPersonTemp)) return;
-    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
-    print->PrintMsg(emUrlPost, ev_Url_ModifyPersonTemp, "ModifyPersonTemp", "%s",
-                    "modifypersontemp post");
+    auto temp =
+        RecordWithPath<TUrlPersonTemp>(pMsg, kPersonIdPattern, ev_Url_ModifyPersonTemp, strPath);
+    if (!temp) return;
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_ModifyPersonTemp, "ModifyPersonTemp",
+                                          "%s", "modifypersontemp post");
     Json::Value body;
-    if (!BuildPersonTempBody(*temp, temp->wDuration, body)) {
-        print->PrintMsg(emUrlRecv, ev_Url_ModifyPersonTemp, "ModifyPersonTemp", "%s", kRefused);
-        return;
-    }
-    std::string strReply;
-    if (PostForm(strPath, ParamsField(body), strReply) != 0) return;
-    ParseModifyPersonTempRsp(strReply);
+    const bool bBuilt = BuildPersonTempBody(*temp, temp->wDuration, body);
+    PostBody(ev_Url_ModifyPersonTemp, "ModifyPersonTemp", strPath, bBuilt, body,
+             &CUrlConfTemp::ParseModifyPersonTempRsp);
 }
 
 void CUrlConfTemp::DeletePersonTemp(CMessage* pMsg) {
-    auto temp = std::make_unique<TUrlPersonTemp>();
-    CopyBody(pMsg, temp.get(), sizeof *temp);
-    char* szId = temp->tHead.achTemplateId;
-    szId[kTemplateIdLen - 1] = '\0';
     std::string strPath;
-    if (!TempPath(strPath, kPersonIdPattern, szId, ev_Url_DeletePersonTemp)) return;
+    auto temp =
+        RecordWithPath<TUrlPersonTemp>(pMsg, kPersonIdPattern, ev_Url_DeletePersonTemp, strPath);
+    if (!temp) return;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPut, ev_Url_DeletePersonTemp, strPath.c_str(),
-                                          "Temp ID : %s.", szId);
+                                          "Temp ID : %s.", temp->tHead.achTemplateId);
     std::string strReply;
     if (PostForm(strPath, "&_method=DELETE", strReply) != 0) return;
     ParseDeletePersonTempRsp(strReply);
@@ -551,17 +546,14 @@ void CUrlConfTemp::CreatConf(CMessage* pMsg) {
     auto req = std::make_unique<TBody>();
     CopyBody(pMsg, req.get(), sizeof *req);
     req->tTemp.tHead.achName[sizeof req->tTemp.tHead.achName - 1] = '\0';
-    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
-    print->Printf(ev_Url_CreatConf, "CreatConf: %s.", req->tTemp.tHead.achName);
+    CUrlMsgPrint::GetInstance()->Printf(ev_Url_CreatConf, "CreatConf: %s.",
+                                        req->tTemp.tHead.achName);
     Json::Value body;
     // The duration goes as the signed integer the pages meant.
-    if (!BuildPersonTempBody(req->tTemp, static_cast<int32_t>(req->dwDuration), body)) {
-        print->PrintMsg(emUrlRecv, ev_Url_CreatConf, "URL_CREATCONF", "%s", kRefused);
-        return;
-    }
-    std::string strReply;
-    if (PostForm(kConfsPath, ParamsField(body), strReply) != 0) return;
-    ParseCreatConfRsp(strReply);
+    const bool bBuilt =
+        BuildPersonTempBody(req->tTemp, static_cast<int32_t>(req->dwDuration), body);
+    PostBody(ev_Url_CreatConf, "URL_CREATCONF", kConfsPath, bBuilt, body,
+             &CUrlConfTemp::ParseCreatConfRsp);
 }
 
 void CUrlConfTemp::ParseCreatePersonTempRsp(const std::string& strReply) {

@@ -86,7 +86,13 @@ public:
                                                   Json::Value& out);
 
 protected:
+    using PFN_Parse = void (CUrlConfTemp::*)(const std::string&);
+
     void BuildEventsMap();
+    // POSTs a built body to the path and hands the whole reply to the parser; a body that could
+    // not be built (a text that is not UTF-8) is refused with a line under the label.
+    void PostBody(uint16_t wEvent, const char* szLabel, const std::string& strPath, bool bBuilt,
+                  const Json::Value& body, PFN_Parse pfnParse);
 
     CurlSession* m_pSession;  // not owned
 
