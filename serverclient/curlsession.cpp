@@ -8,6 +8,7 @@
 #include "serverclient/httptransport.h"
 #include "serverclient/urladdrctrl.h"
 #include "serverclient/urlconfctrl.h"
+#include "serverclient/urlconftemp.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlsysctrl.h"
 
@@ -30,6 +31,7 @@ CurlSession::CurlSession() {
     AddDispatcher(m_pSysCtrl);
     m_pConfCtrl = new (std::nothrow) CUrlConfCtrl(this);
     AddDispatcher(m_pConfCtrl);
+    m_pConfTemp = new (std::nothrow) CUrlConfTemp(this);
     AddDispatcher(m_pConfTemp);
     m_pAddrCtrl = new (std::nothrow) CUrlAddrCtrl(this);
     AddDispatcher(m_pAddrCtrl);
@@ -38,6 +40,7 @@ CurlSession::CurlSession() {
 CurlSession::~CurlSession() {
     if (GetUrlMsgDriver() == this) SetUrlMsgDriver(nullptr);
     delete m_pAddrCtrl;
+    delete m_pConfTemp;
     delete m_pConfCtrl;
     delete m_pSysCtrl;
 }

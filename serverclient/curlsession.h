@@ -15,6 +15,7 @@
 
 class CUrlSysCtrl;
 class CUrlConfCtrl;
+class CUrlConfTemp;
 class CUrlAddrCtrl;
 
 class CurlSession : public CUrlSessionCtrlIF, public CUrlMsgDriver {
@@ -37,7 +38,7 @@ public:
 private:
     CUrlSysCtrl* m_pSysCtrl = nullptr;
     CUrlConfCtrl* m_pConfCtrl = nullptr;
-    CUrlConfTempIF* m_pConfTemp = nullptr;  // comes with the template pages
+    CUrlConfTemp* m_pConfTemp = nullptr;
     CUrlAddrCtrl* m_pAddrCtrl = nullptr;
     uint16_t m_wStartResult = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/qvxdispevent.h"
+#include "serverclient/urltemprecords.h"
 
 class CUrlConfCtrlIF;
 
@@ -81,8 +82,28 @@ public:
 
 // ---- templates -----------------------------------------------------------------------------
 
-// The template controller's interface; its operations come with the template pages.
-class CUrlConfTempIF : public CQvxDispEvent {};
+// The template controller's interface. Each request posts and returns at once (0, or the
+// post's failure); results arrive as UI ids: UI_FRESH_PUBLIC_TEMP_LIST_NTY and
+// UI_FRESH_PERSONAL_TEMP_LIST_NTY with wParam 0 when a list was rebuilt (heads only) and 1 when
+// the last listed template's detail is in place; UI_CONF_TEMP_LOGIN_IND (public creation),
+// UI_MODIFY_TEMP_NTY (changes, personal creation) and UI_CLOUD_DEL_TEMP_NTY (deletion) with 1
+// done, 0 refused. A conference creation tells the UI nothing. Record texts are UTF-8.
+class CUrlConfTempIF : public CQvxDispEvent {
+public:
+    virtual uint16_t GetConfTemp() = 0;
+    virtual uint16_t ModifyPubTemp(const TUrlPubTemp& tTemp) = 0;
+    virtual uint16_t CreatePubTemp(const TUrlPubTemp& tTemp) = 0;
+    virtual uint16_t GetPersonTemp() = 0;
+    virtual uint16_t CreatePersonTemp(const TUrlPersonTemp& tTemp) = 0;
+    virtual uint16_t ModifyPersonTemp(const TUrlPersonTemp& tTemp) = 0;
+    virtual uint16_t DeletePersonTemp(const TUrlPersonTemp& tTemp) = 0;
+    // dwDuration: the conference's duration in minutes (the record's wDuration is not used).
+    virtual uint16_t CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) = 0;
+    // Copies of the cached lists, taken under the controller's lock.
+    virtual std::vector<TUrlPubTemp> GetPubTempList() = 0;
+    virtual std::vector<TUrlPersonTemp> GetPersonTempList() = 0;
+    virtual uint16_t GetPersonTempDetail(const char* szTemplateId) = 0;
+};
 
 // ---- the session ---------------------------------------------------------------------------
 

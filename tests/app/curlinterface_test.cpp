@@ -103,7 +103,8 @@ TEST_F(CurlInterfaceTest, LoginResultReachesThePagesAlsoDuringAModalLoop) {
         ASSERT_NE(facade.GetSysCtrlIF(), nullptr);
         ASSERT_NE(facade.GetConfCtrlIF(), nullptr);
         ASSERT_NE(facade.GetAddrCtrlIF(), nullptr);
-        EXPECT_EQ(facade.GetConfTempIF(), nullptr);
+        ASSERT_NE(facade.GetConfTempIF(), nullptr);
+        EXPECT_EQ(facade.GetConfTempIF()->m_hNotifyWnd, facade.GetWnd());
         EXPECT_EQ(facade.GetSysCtrlIF()->m_hNotifyWnd, facade.GetWnd());
 
         // A modal loop, as a message box runs it, entered from a posted message: the login's

@@ -14,6 +14,9 @@ speaks the server API as the console uses it:
   - POST /api/v1/system/heartbeat, GET /api/v1/vc/ulb, GET /api/v1/nms/domains,
     GET /api/v1/nms/user_domains/<quib>/terminals (pages by "count" and "start",
     "total_count"), POST /api5/ams/getAccountInfo (tagged text "<name>", "<e164>").
+  - templates: GET /api/v1/mc/{public,personal}_templates (heads, "total") and .../<id>
+    (the whole template), POST of either (creation) and POST .../<id> (change), deletion of a
+    personal one (POST with "_method=DELETE"), POST /api/v1/mc/confs (conference creation).
   A POST's "_method" field stands for PUT or DELETE. More routes are added with @route.
 
 Tests drive it through "/__fake/" (no authentication):
@@ -29,7 +32,10 @@ Tests drive it through "/__fake/" (no authentication):
                         every script
   POST /__fake/data     {"ulb": [...], "domains": [...], "terminals": {quib: [...]},
                         "accounts": {user: {"name", "e164"}}, "generate": {"quib", "count",
-                        "offline_every"}}: replaces those parts of the served data
+                        "offline_every"}}: replaces those parts of the served data; also
+                        "public_templates", "personal_templates" (lists) and "conf_error"
+                        (null or {"error_code", "description"}: how creations are answered)
+  GET  /__fake/templates  the stored templates and the recorded conference creations
 
 Standard output: "LISTENING <host> <port>" first, then one line per request with its method
 and path only (never a query, a body or a header: they carry secrets).
@@ -55,6 +61,10 @@ ERR_BAD_PASSWORD = 20101
 ERR_NO_ROUTE = 40400
 
 ROUTES = []
+# Further "/__fake/data" keys (f(state, command), under the state lock) and "/__fake/<name>"
+# views (f(state) -> JSON, under the state lock).
+DATA_HOOKS = []
+FAKE_VIEWS = {}
 
 
 def route(method, pattern, auth=True):
@@ -191,6 +201,170 @@ def account(server, req, match):
     return 200, "<result><name>%s</name><e164>%s</e164></result>" % (acc["name"], acc["e164"])
 
 
+# ---- conference templates and conference creation -------------------------------------------
+# Public and personal templates live in state.data["templates"]: {"public": [...], "personal":
+# [...], "next": n, "confs": [...], "conf_error": null or {"error_code", "description"}}. Each
+# template is the whole JSON object the server keeps, "template_id" included; the lists answer
+# the head members only. A creation stores the "params" object under a new id, a change
+# replaces it, a deletion removes it; a conference creation is recorded in "confs" and answered
+# with a new "conf_id", or with the scripted "conf_error".
+
+TEMPLATE_HEAD_KEYS = ("template_id", "name", "bitrate", "closed_conf", "safe_conf",
+                      "encrypted_type", "conf_type", "public_conf", "mute", "silence",
+                      "video_quality", "one_reforming", "encrypted_key", "dual_mode",
+                      "voice_activity_detection", "resolution", "max_join_mt")
+ERR_NO_TEMPLATE = 20401
+ERR_BAD_PARAMS = 20402
+
+
+def template_store(state):
+    return state.data.setdefault("templates", {"public": [], "personal": [], "next": 1,
+                                               "confs": [], "conf_error": None})
+
+
+def template_params(req):
+    try:
+        value = json.loads(req.text("params"))
+    except ValueError:
+        return None
+    return value if isinstance(value, dict) else None
+
+
+def template_kind(match_kind):
+    return "public" if match_kind == "public" else "personal"
+
+
+def find_template(store, kind, template_id):
+    for t in store[kind]:
+        if t.get("template_id") == template_id:
+            return t
+    return None
+
+
+@route("GET", "/api/v1/mc/(public|personal)_templates")
+def template_list(server, req, match):
+    kind = template_kind(match.group(1))
+    with server.state.lock:
+        every = template_store(server.state)[kind]
+        heads = [{k: t[k] for k in TEMPLATE_HEAD_KEYS if k in t} for t in every]
+    return ok(total=len(heads), **{kind + "_templates": heads})
+
+
+@route("GET", "/api/v1/mc/(public|personal)_templates/([^/]+)")
+def template_detail(server, req, match):
+    kind = template_kind(match.group(1))
+    with server.state.lock:
+        t = find_template(template_store(server.state), kind, unquote(match.group(2)))
+        if t is None:
+            return refused(ERR_NO_TEMPLATE)
+        return ok(**t)
+
+
+@route("POST", "/api/v1/mc/(public|personal)_templates")
+def template_create(server, req, match):
+    kind = template_kind(match.group(1))
+    params = template_params(req)
+    if params is None:
+        return refused(ERR_BAD_PARAMS)
+    with server.state.lock:
+        store = template_store(server.state)
+        params["template_id"] = "%s-%d" % (kind[:3], store["next"])
+        store["next"] += 1
+        store[kind].append(params)
+    return ok(template_id=params["template_id"])
+
+
+@route("POST", "/api/v1/mc/(public|personal)_templates/([^/]+)")
+def template_modify(server, req, match):
+    kind = template_kind(match.group(1))
+    params = template_params(req)
+    if params is None:
+        return refused(ERR_BAD_PARAMS)
+    with server.state.lock:
+        store = template_store(server.state)
+        t = find_template(store, kind, unquote(match.group(2)))
+        if t is None:
+            return refused(ERR_NO_TEMPLATE)
+        t.clear()
+        t.update(params, template_id=unquote(match.group(2)))
+    return ok()
+
+
+@route("DELETE", "/api/v1/mc/personal_templates/([^/]+)")
+def template_delete(server, req, match):
+    with server.state.lock:
+        store = template_store(server.state)
+        t = find_template(store, "personal", unquote(match.group(1)))
+        if t is None:
+            return refused(ERR_NO_TEMPLATE)
+        store["personal"].remove(t)
+    return ok()
+
+
+@route("POST", "/api/v1/mc/confs")
+def conf_create(server, req, match):
+    params = template_params(req)
+    with server.state.lock:
+        store = template_store(server.state)
+        store["confs"].append(params)
+        error = store["conf_error"]
+        conf_id = "conf-%d" % len(store["confs"])
+    if error is not None:
+        return 200, dict({"success": 0}, **error)
+    if params is None:
+        return refused(ERR_BAD_PARAMS)
+    return ok(conf_id=conf_id, name=params.get("name", ""))
+
+
+def template_data(state, command):
+    """"/__fake/data" keys of the templates: "public_templates", "personal_templates" (whole
+    lists) and "conf_error" (null: creations succeed)."""
+    store = template_store(state)
+    for key, kind in (("public_templates", "public"), ("personal_templates", "personal")):
+        if key in command:
+            store[kind] = command[key]
+    if "conf_error" in command:
+        store["conf_error"] = command["conf_error"]
+
+
+def template_view(state):
+    """"/__fake/templates": the stored templates and the recorded conference creations."""
+    store = template_store(state)
+    return {"public_templates": store["public"], "personal_templates": store["personal"],
+            "confs": store["confs"]}
+
+
+def demo_templates():
+    def formats(n):
+        return [{"format": 5, "resolution": 12 + i, "frame": 30, "bitrate": 2048 >> i}
+                for i in range(n)]
+    head = {"bitrate": 2048, "closed_conf": 0, "safe_conf": 0, "encrypted_type": 0,
+            "conf_type": 0, "public_conf": 1, "mute": 0, "silence": 0, "video_quality": 1,
+            "one_reforming": 0, "encrypted_key": "", "dual_mode": 1,
+            "voice_activity_detection": 0, "resolution": 12, "max_join_mt": 8,
+            "call_mode": 2, "call_times": 3, "call_interval": 20, "vacinterval": 5,
+            "cascade_mode": 0, "cascade_upload": 0, "cascade_return": 0,
+            "cascade_return_para": 0, "auto_end": 1, "preoccpuy_resource": 0,
+            "video_formats": formats(1), "dcs": {"mode": 0}}
+    public = [dict(head, template_id="pub-1", name="Weekly meeting"),
+              dict(head, template_id="pub-2", name="All hands", max_join_mt=64)]
+    person = dict(head, password="", duration=60, video_formats=formats(4),
+                  speaker={"name": "Demo Room", "account": "0512001", "account_type": 1},
+                  chairman={"name": "Demo Room", "account": "0512001", "account_type": 1})
+    personal = [dict(person, template_id="per-1", name="Team call",
+                     invite_members=[{"name": "hq room 0", "account": "0000000",
+                                      "account_type": 1, "protocol": 0}]),
+                dict(person, template_id="per-2", name="Board", password="1234",
+                     invite_members=[{"name": "br room %d" % i, "account": "%07d" % i,
+                                      "account_type": 1, "protocol": 0} for i in range(3)])]
+    return {"public": public, "personal": personal, "next": 3, "confs": [],
+            "conf_error": None}
+
+
+DATA_HOOKS.append(template_data)
+FAKE_VIEWS["templates"] = template_view
+
+
 def generate_terminals(shape):
     quib, count = shape["quib"], int(shape["count"])
     every = int(shape.get("offline_every", 0))
@@ -304,6 +478,9 @@ class Handler(BaseHTTPRequestHandler):
         if what == "log":
             with state.lock:
                 return self.answer(200, list(state.log))
+        if what in FAKE_VIEWS:
+            with state.lock:
+                return self.answer(200, FAKE_VIEWS[what](state))
         if what == "clear":
             with state.lock:
                 state.log.clear()
@@ -325,6 +502,8 @@ class Handler(BaseHTTPRequestHandler):
                 if "generate" in command:
                     shape = command["generate"]
                     state.data["terminals"][shape["quib"]] = generate_terminals(shape)
+                for hook in DATA_HOOKS:
+                    hook(state, command)
             else:
                 return self.answer(404, {"success": 0})
         return self.answer(200, {"success": 1})
@@ -356,6 +535,7 @@ def main():
         d["terminals"] = {"hq": generate_terminals({"quib": "hq", "count": 12, "offline_every": 4}),
                           "br": generate_terminals({"quib": "br", "count": 5})}
         d["accounts"] = {args.user: {"name": "Demo Room", "e164": "0512001"}}
+        d["templates"] = demo_templates()
     host, port = server.server_address[:2]
     say("LISTENING %s %d" % (host, port))
     try:

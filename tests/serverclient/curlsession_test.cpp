@@ -61,9 +61,9 @@ TEST_F(CurlSessionTest, StartsThePlatformAndCurlLib) {
     EXPECT_TRUE(BexAppExists(URL_APP_ID));
     EXPECT_TRUE(bextest::WaitUntil(
         [] { return Output().find("CurlLib bex启动成功") != std::string::npos; }));
-    CUrlConfTempIF* temp = reinterpret_cast<CUrlConfTempIF*>(1);
-    EXPECT_EQ(m_session->GetConfTempIF(temp), URL_ERR_NO_CTRL);
-    EXPECT_EQ(temp, nullptr);
+    CUrlConfTempIF* temp = nullptr;
+    EXPECT_EQ(m_session->GetConfTempIF(temp), 0);
+    EXPECT_NE(temp, nullptr);
 }
 
 TEST_F(CurlSessionTest, PlatformAlreadyUpIsNotStartedAgain) {

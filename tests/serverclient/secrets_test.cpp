@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +64,28 @@ TEST_F(SecretsTest, NoSecretInAnyOutput) {
     ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
     ASSERT_EQ(m_addr->GetAccountInfo(user.c_str()), 0);
     ASSERT_TRUE(WaitUi(UI_SET_ACCOUNT_INFO));
+    // Templates carry a conference password and an encryption key to the server and back.
+    const std::string tempPassword = "Tq6Pw8812z";
+    const std::string tempKey = "Ek4Rm9Lx2c";
+    CUrlConfTempIF* temp = nullptr;
+    ASSERT_EQ(m_session->GetConfTempIF(temp), 0);
+    temp->m_hNotifyWnd = m_hWnd;
+    TUrlPersonTemp person;
+    person.Clear();
+    std::strcpy(person.tHead.achName, "Secret room");
+    std::strcpy(person.tHead.achPassword, tempPassword.c_str());
+    std::strcpy(person.tHead.achEncryptedKey, tempKey.c_str());
+    TUrlPubTemp pub;
+    pub.Clear();
+    std::strcpy(pub.tHead.achEncryptedKey, tempKey.c_str());
+    ASSERT_EQ(temp->CreatePersonTemp(person), 0);
+    ASSERT_EQ(temp->CreatePubTemp(pub), 0);
+    ASSERT_EQ(temp->CreatConf(person, 30), 0);
+    ASSERT_EQ(temp->GetPersonTemp(), 0);
+    ASSERT_EQ(temp->GetConfTemp(), 0);
+    ASSERT_TRUE(WaitUi(UI_FRESH_PERSONAL_TEMP_LIST_NTY, 2));
+    ASSERT_TRUE(WaitUi(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 3));
+    ASSERT_EQ(temp->GetPersonTempList().size(), 3u);
     // A heartbeat reply that is no JSON and repeats every secret: it is traced, masked.
     server.Script(R"({"path":"/api/v1/system/heartbeat","body":"bad )" + user + " " + password +
                   " " + token + " " + cookie + " " + key + " " + secret + R"("})");
@@ -83,7 +106,8 @@ TEST_F(SecretsTest, NoSecretInAnyOutput) {
     EXPECT_NE(output.find("[url post]"), std::string::npos) << "the traces were on";
     EXPECT_NE((output + file.str()).find("App=100"), std::string::npos) << "the dumps were on";
     EXPECT_FALSE(file.str().empty());
-    for (const std::string& s : {user, password, token, cookie, key, secret}) {
+    for (const std::string& s :
+         {user, password, token, cookie, key, secret, tempPassword, tempKey}) {
         EXPECT_EQ(output.find(s), std::string::npos) << s;
         EXPECT_EQ(file.str().find(s), std::string::npos) << s;
         EXPECT_EQ(serverLines.find(s), std::string::npos) << s;

@@ -1,0 +1,611 @@
+#include "serverclient/urlconftemp.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "protocol/uimsgid.h"
+#include "protocol/urlmsgprint.h"
+#include "serverclient/curlsession.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/userdata50.h"
+
+namespace {
+
+constexpr char kPubPath[] = "/api/v1/mc/public_templates";
+constexpr char kPubIdPattern[] = "/api/v1/mc/public_templates/%s";
+constexpr char kPersonPath[] = "/api/v1/mc/personal_templates";
+constexpr char kPersonIdPattern[] = "/api/v1/mc/personal_templates/%s";
+constexpr char kConfsPath[] = "/api/v1/mc/confs";
+constexpr char kListQuery[] = "&count=0&order=1&start=0";
+constexpr char kRefused[] = "\n bad template id or text, request refused";
+constexpr size_t kTemplateIdLen = sizeof(TUrlTempHead::achTemplateId);
+
+template <class T>
+TUrlBodyPiece Piece(const T& value) {
+    return TUrlBodyPiece{&value, sizeof value};
+}
+
+// The message body copied into a zeroed buffer of nCap bytes: bytes beyond the body stay zero.
+void CopyBody(const CMessage* pMsg, void* pOut, size_t nCap) {
+    std::memset(pOut, 0, nCap);
+    if (pMsg != nullptr && pMsg->content != nullptr)
+        std::memcpy(pOut, pMsg->content, std::min<size_t>(pMsg->length, nCap));
+}
+
+std::string TokenField() {
+    std::string strToken = CUserData50::GetInstance()->GetAccountToken();
+    std::string strField = "account_token=" + UrlEncode(strToken);
+    WipeString(strToken);
+    return strField;
+}
+
+std::string ServerUrl(const std::string& strPath) {
+    return "http://" + CUserData50::GetInstance()->GetServerAddr() + strPath;
+}
+
+// One GET of the path; true with the parsed reply when the exchange worked and it succeeded.
+bool GetSucceeded(const std::string& strPath, const std::string& strParams, Json::Value& root) {
+    std::ostringstream reply;
+    if (HttpGet(&HttpGetWrite, ServerUrl(strPath), TokenField() + strParams,
+                CUserData50::GetInstance()->GetCookie(), &reply, 0) != 0) {
+        return false;
+    }
+    return ParseJsonObject(reply.str(), root) && JsonInt(root, "success") == 1;
+}
+
+// One POST of the path with the form fields after the token; the whole reply in out.
+int PostForm(const std::string& strPath, std::string strFields, std::string& out) {
+    std::string strBody = TokenField() + strFields;
+    WipeString(strFields);
+    std::ostringstream reply;
+    const int res = HttpPost(&HttpGetWrite, ServerUrl(strPath), strBody,
+                             CUserData50::GetInstance()->GetCookie(), &reply, false);
+    WipeString(strBody);
+    out = reply.str();
+    return res;
+}
+
+// The "&params=" field of a body object (it holds passwords: wiped on the way).
+std::string ParamsField(const Json::Value& body) {
+    std::string strJson = WriteJsonParams(body);
+    std::string strField = "&params=" + UrlEncode(strJson);
+    WipeString(strJson);
+    return strField;
+}
+
+bool Succeeded(const Json::Value& root) {
+    return JsonInt(root, "success") == 1;
+}
+
+uint16_t U16(const Json::Value& obj, const char* szKey) {
+    return static_cast<uint16_t>(JsonInt(obj, szKey));
+}
+
+Json::Value Int(int64_t n) {
+    return Json::Value(static_cast<Json::Int64>(n));
+}
+
+void ReadHead(const Json::Value& o, TUrlTempHead& h) {
+    JsonText(o, "template_id", h.achTemplateId);
+    JsonText(o, "name", h.achName);
+    h.wBitrate = U16(o, "bitrate");
+    h.wClosedConf = U16(o, "closed_conf");
+    h.wSafeConf = U16(o, "safe_conf");
+    h.wEncryptedType = U16(o, "encrypted_type");
+    h.wConfType = U16(o, "conf_type");
+    h.wPublicConf = U16(o, "public_conf");
+    h.wMute = U16(o, "mute");
+    h.wSilence = U16(o, "silence");
+    h.wVideoQuality = U16(o, "video_quality");
+    h.wOneReforming = U16(o, "one_reforming");
+    JsonText(o, "encrypted_key", h.achEncryptedKey);
+    h.wDualMode = U16(o, "dual_mode");
+    h.wVoiceActivityDetection = U16(o, "voice_activity_detection");
+    h.wResolution = U16(o, "resolution");
+    h.wMaxJoinMt = U16(o, "max_join_mt");
+}
+
+template <class T>
+void ReadSettings(const Json::Value& o, T& t) {
+#define URL_TEMP_READ_SETTING(field, key) t.field = U16(o, key);
+    URL_TEMP_SETTINGS(URL_TEMP_READ_SETTING)
+#undef URL_TEMP_READ_SETTING
+}
+
+void ReadVideoFormat(const Json::Value& o, TUrlVideoFormat& f) {
+    f.nFormat = JsonInt(o, "format");
+    f.nResolution = JsonInt(o, "resolution");
+    f.nFrame = JsonInt(o, "frame");
+    f.nBitrate = JsonInt(o, "bitrate");
+}
+
+void ReadAccount(const Json::Value& o, TUrlTempAccount& a) {
+    if (!o.isObject()) return;
+    JsonText(o, "name", a.achName);
+    JsonText(o, "account", a.achAccount);
+    a.wAccountType = U16(o, "account_type");
+}
+
+// The members both template bodies share, from the head, the settings and the formats.
+template <class T>
+bool WriteCommon(const T& t, Json::Value& out) {
+    const TUrlTempHead& h = t.tHead;
+    out = Json::Value(Json::objectValue);
+    if (!JsonSetText(out, "name", h.achName) ||
+        !JsonSetText(out, "encrypted_key", h.achEncryptedKey)) {
+        return false;
+    }
+    const struct {
+        const char* key;
+        uint16_t value;
+    } head[] = {{"bitrate", h.wBitrate},
+                {"closed_conf", h.wClosedConf},
+                {"safe_conf", h.wSafeConf},
+                {"encrypted_type", h.wEncryptedType},
+                {"conf_type", h.wConfType},
+                {"public_conf", h.wPublicConf},
+                {"mute", h.wMute},
+                {"silence", h.wSilence},
+                {"video_quality", h.wVideoQuality},
+                {"one_reforming", h.wOneReforming},
+                {"dual_mode", h.wDualMode},
+                {"voice_activity_detection", h.wVoiceActivityDetection},
+                {"max_join_mt", h.wMaxJoinMt}};
+    for (const auto& m : head) out[m.key] = Int(m.value);
+#define URL_TEMP_WRITE_SETTING(field, key) out[key] = Int(t.field);
+    URL_TEMP_SETTINGS(URL_TEMP_WRITE_SETTING)
+#undef URL_TEMP_WRITE_SETTING
+    Json::Value& formats = out["video_formats"] = Json::Value(Json::arrayValue);
+    for (const TUrlVideoFormat& f : t.atVideoFormat) {
+        Json::Value v(Json::objectValue);
+        v["format"] = Int(f.nFormat);
+        v["resolution"] = Int(f.nResolution);
+        v["frame"] = Int(f.nFrame);
+        v["bitrate"] = Int(f.nBitrate);
+        formats.append(v);
+    }
+    out["dcs"]["mode"] = Int(t.wDcsMode);
+    return true;
+}
+
+bool WriteAccount(const TUrlTempAccount& a, Json::Value& out) {
+    out = Json::Value(Json::objectValue);
+    out["account_type"] = Int(a.wAccountType);
+    return JsonSetText(out, "name", a.achName) && JsonSetText(out, "account", a.achAccount);
+}
+
+// The template id as a path segment; false (and the refusal traced) when it cannot be one.
+bool TempPath(std::string& strPath, const char* szPattern, const char* szId, uint16_t wEvent) {
+    if (BuildUrlPath(strPath, szPattern, {szId})) return true;
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, wEvent, szPattern, "%s", kRefused);
+    return false;
+}
+
+// The record of a message whose template id names the path; null (and the refusal traced)
+// when the id cannot be a path segment.
+template <class T>
+std::unique_ptr<T> RecordWithPath(const CMessage* pMsg, const char* szPattern, uint16_t wEvent,
+                                  std::string& strPath) {
+    auto record = std::make_unique<T>();
+    CopyBody(pMsg, record.get(), sizeof *record);
+    record->tHead.achTemplateId[kTemplateIdLen - 1] = '\0';
+    if (!TempPath(strPath, szPattern, record->tHead.achTemplateId, wEvent)) return nullptr;
+    return record;
+}
+
+}  // namespace
+
+CUrlConfTemp::CUrlConfTemp(CurlSession* pSession) : m_pSession(pSession) {
+    BuildEventsMap();
+}
+
+CUrlConfTemp::~CUrlConfTemp() = default;
+
+void CUrlConfTemp::BuildEventsMap() {
+    using Handler = void (CUrlConfTemp::*)(CMessage*);
+    RegisterHandler(ev_Url_GetConfTemp, static_cast<Handler>(&CUrlConfTemp::GetConfTemp));
+    RegisterHandler(ev_Url_GetPubTempDetail, static_cast<Handler>(&CUrlConfTemp::GetPubTempDetail));
+    RegisterHandler(ev_Url_CreatePubTemp, static_cast<Handler>(&CUrlConfTemp::CreatePubTemp));
+    RegisterHandler(ev_Url_ModifyPubTemp, static_cast<Handler>(&CUrlConfTemp::ModifyPubTemp));
+    RegisterHandler(ev_Url_GetPersonTemp, static_cast<Handler>(&CUrlConfTemp::GetPersonTemp));
+    RegisterHandler(ev_Url_GetPersonTempDetail,
+                    static_cast<Handler>(&CUrlConfTemp::GetPersonTempDetail));
+    RegisterHandler(ev_Url_CreatePersonTemp, static_cast<Handler>(&CUrlConfTemp::CreatePersonTemp));
+    RegisterHandler(ev_Url_ModifyPersonTemp, static_cast<Handler>(&CUrlConfTemp::ModifyPersonTemp));
+    RegisterHandler(ev_Url_DeletePersonTemp, static_cast<Handler>(&CUrlConfTemp::DeletePersonTemp));
+    RegisterHandler(ev_Url_CreatConf, static_cast<Handler>(&CUrlConfTemp::CreatConf));
+}
+
+// ---- requests and copy-outs ----------------------------------------------------------------
+
+uint16_t CUrlConfTemp::GetConfTemp() {
+    return m_pSession->PostRequest(ev_Url_GetConfTemp);
+}
+
+uint16_t CUrlConfTemp::ModifyPubTemp(const TUrlPubTemp& tTemp) {
+    return m_pSession->PostRequest(ev_Url_ModifyPubTemp, {Piece(tTemp)});
+}
+
+uint16_t CUrlConfTemp::CreatePubTemp(const TUrlPubTemp& tTemp) {
+    return m_pSession->PostRequest(ev_Url_CreatePubTemp, {Piece(tTemp)});
+}
+
+uint16_t CUrlConfTemp::GetPersonTemp() {
+    return m_pSession->PostRequest(ev_Url_GetPersonTemp);
+}
+
+uint16_t CUrlConfTemp::CreatePersonTemp(const TUrlPersonTemp& tTemp) {
+    return m_pSession->PostRequest(ev_Url_CreatePersonTemp, {Piece(tTemp)});
+}
+
+uint16_t CUrlConfTemp::ModifyPersonTemp(const TUrlPersonTemp& tTemp) {
+    return m_pSession->PostRequest(ev_Url_ModifyPersonTemp, {Piece(tTemp)});
+}
+
+uint16_t CUrlConfTemp::DeletePersonTemp(const TUrlPersonTemp& tTemp) {
+    return m_pSession->PostRequest(ev_Url_DeletePersonTemp, {Piece(tTemp)});
+}
+
+uint16_t CUrlConfTemp::CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) {
+    return m_pSession->PostRequest(ev_Url_CreatConf, {Piece(tTemp), Piece(dwDuration)});
+}
+
+uint16_t CUrlConfTemp::GetPersonTempDetail(const char* szTemplateId) {
+    char achId[kTemplateIdLen] = {};
+    if (szTemplateId != nullptr) std::strncpy(achId, szTemplateId, sizeof achId - 1);
+    return m_pSession->PostRequest(ev_Url_GetPersonTempDetail, {Piece(achId)});
+}
+
+uint16_t CUrlConfTemp::GetPubTempDetail(const TUrlPubTemp* pTemp) {
+    if (pTemp == nullptr) return m_pSession->PostRequest(ev_Url_GetPubTempDetail);
+    return m_pSession->PostRequest(ev_Url_GetPubTempDetail, {Piece(*pTemp)});
+}
+
+std::vector<TUrlPubTemp> CUrlConfTemp::GetPubTempList() {
+    std::lock_guard<std::mutex> guard(m_csTemp);
+    return m_vecPubTemp;
+}
+
+std::vector<TUrlPersonTemp> CUrlConfTemp::GetPersonTempList() {
+    std::lock_guard<std::mutex> guard(m_csTemp);
+    return m_vecPersonTemp;
+}
+
+// ---- template bodies -----------------------------------------------------------------------
+
+bool CUrlConfTemp::BuildTempBody(const TUrlPubTemp& tTemp, Json::Value& out) {
+    return WriteCommon(tTemp, out);
+}
+
+bool CUrlConfTemp::BuildPersonTempBody(const TUrlPersonTemp& tTemp, int64_t nDuration,
+                                       Json::Value& out) {
+    if (!WriteCommon(tTemp, out) || !JsonSetText(out, "password", tTemp.tHead.achPassword) ||
+        !WriteAccount(tTemp.tSpeaker, out["speaker"]) ||
+        !WriteAccount(tTemp.tChairman, out["chairman"])) {
+        return false;
+    }
+    out["duration"] = Int(nDuration);
+    const uint16_t wCount = std::min(tTemp.wInviteMemberNum, URL_TEMP_MAX_MEMBERS);
+    if (wCount == 0) return true;
+    Json::Value& members = out["invite_members"] = Json::Value(Json::arrayValue);
+    for (uint16_t i = 0; i < wCount; ++i) {
+        const TUrlInviteMember& m = tTemp.atInviteMember[i];
+        Json::Value v(Json::objectValue);
+        if (!JsonSetText(v, "name", m.achName) || !JsonSetText(v, "account", m.achAccount))
+            return false;
+        v["account_type"] = Int(m.byAccountType);
+        v["protocol"] = Int(m.wProtocol);
+        members.append(v);
+    }
+    return true;
+}
+
+// ---- public templates ("CurlLib" thread) ---------------------------------------------------
+
+void CUrlConfTemp::PostBody(uint16_t wEvent, const char* szLabel, const std::string& strPath,
+                            bool bBuilt, const Json::Value& body, PFN_Parse pfnParse) {
+    if (!bBuilt) {
+        CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, wEvent, szLabel, "%s", kRefused);
+        return;
+    }
+    std::string strReply;
+    if (PostForm(strPath, ParamsField(body), strReply) != 0) return;
+    (this->*pfnParse)(strReply);
+}
+
+void CUrlConfTemp::GetConfTemp(CMessage*) {
+    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
+    print->PrintMsg(emUrlGet, ev_Url_GetConfTemp, kPubPath, "%s", "");
+    Json::Value root;
+    if (!GetSucceeded(kPubPath, kListQuery, root)) return;
+    std::vector<TUrlPubTemp> vecList;
+    const Json::Value& list = JsonMember(root, "public_templates");
+    const bool bListed = JsonIsInt(root, "total") && list.isArray();
+    if (bListed) {
+        // Compared unsigned: a negative total sets no limit.
+        const auto dwTotal = static_cast<uint32_t>(JsonInt(root, "total"));
+        for (Json::ArrayIndex i = 0; i < dwTotal && i < list.size(); ++i) {
+            TUrlPubTemp temp;
+            temp.Clear();
+            ReadHead(list[i], temp.tHead);
+            vecList.push_back(temp);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_csTemp);
+        m_vecPubTemp = vecList;
+    }
+    if (!bListed) return;
+    for (size_t i = 0; i < vecList.size(); ++i) {
+        print->PrintMsg(emUrlRecv, ev_Url_GetConfTemp, kPubPath,
+                        "\npublic_templates[%d]: name = %s", static_cast<int>(i),
+                        vecList[i].tHead.achName);
+        (void)GetPubTempDetail(&vecList[i]);
+    }
+    SendUIMessage(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 0, 0);
+}
+
+void CUrlConfTemp::GetPubTempDetail(CMessage* pMsg) {
+    std::string strPath;
+    auto temp = RecordWithPath<TUrlPubTemp>(pMsg, kPubIdPattern, ev_Url_GetPubTempDetail, strPath);
+    if (!temp) return;
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlGet, ev_Url_GetPubTempDetail, strPath.c_str(),
+                                          "TempId:%s.", temp->tHead.achTemplateId);
+    Json::Value root;
+    if (!GetSucceeded(strPath, "", root) || !JsonMember(root, "template_id").isString()) return;
+    const std::string strId = JsonMember(root, "template_id").asString();
+    bool bLast = false;
+    {
+        std::lock_guard<std::mutex> guard(m_csTemp);
+        auto it = std::find_if(m_vecPubTemp.begin(), m_vecPubTemp.end(), [&](const TUrlPubTemp& t) {
+            return strId == t.tHead.achTemplateId;
+        });
+        if (it == m_vecPubTemp.end()) return;
+        ReadSettings(root, *it);
+        const Json::Value& formats = JsonMember(root, "video_formats");
+        if (formats.isArray() && formats.size() > 0)
+            ReadVideoFormat(formats[0], it->atVideoFormat[0]);
+        const Json::Value& dcs = JsonMember(root, "dcs");
+        if (dcs.isObject()) it->wDcsMode = U16(dcs, "mode");
+        bLast = it + 1 == m_vecPubTemp.end();
+    }
+    if (bLast) SendUIMessage(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 1, 0);
+}
+
+void CUrlConfTemp::CreatePubTemp(CMessage* pMsg) {
+    auto temp = std::make_unique<TUrlPubTemp>();
+    CopyBody(pMsg, temp.get(), sizeof *temp);
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_CreatePubTemp, kPubPath, "%s", "");
+    Json::Value body;
+    const bool bBuilt = BuildTempBody(*temp, body);
+    PostBody(ev_Url_CreatePubTemp, kPubPath, kPubPath, bBuilt, body,
+             &CUrlConfTemp::ParseCreatePubTempRsp);
+}
+
+void CUrlConfTemp::ModifyPubTemp(CMessage* pMsg) {
+    std::string strPath;
+    auto temp = RecordWithPath<TUrlPubTemp>(pMsg, kPubIdPattern, ev_Url_ModifyPubTemp, strPath);
+    if (!temp) return;
+    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
+    print->PrintMsg(emUrlGet, ev_Url_ModifyPubTemp, strPath.c_str(), "TempId:%s.",
+                    temp->tHead.achTemplateId);
+    print->PrintMsg(emUrlPost, ev_Url_ModifyPubTemp, strPath.c_str(), "%s", "");
+    Json::Value body;
+    const bool bBuilt = BuildTempBody(*temp, body);
+    PostBody(ev_Url_ModifyPubTemp, strPath.c_str(), strPath, bBuilt, body,
+             &CUrlConfTemp::ParseModifyPubTempRsp);
+}
+
+void CUrlConfTemp::ParseCreatePubTempRsp(const std::string& strReply) {
+    Json::Value root;
+    const bool bParsed = ParseJsonObject(strReply, root);
+    const bool bDone = bParsed && Succeeded(root);
+    if (bParsed) SendUIMessage(UI_CONF_TEMP_LOGIN_IND, bDone ? 1 : 0, 0);
+    if (!bDone) {
+        CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_CreatePubTemp, kPubPath, "%s",
+                                              "\ncreatepublictemp_data: create fail");
+    }
+    SendUIMessage(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 0, 0);
+}
+
+void CUrlConfTemp::ParseModifyPubTempRsp(const std::string& strReply) {
+    Json::Value root;
+    if (!ParseJsonObject(strReply, root)) return;
+    SendUIMessage(UI_MODIFY_TEMP_NTY, Succeeded(root) ? 1 : 0, 0);
+}
+
+// ---- personal templates ("CurlLib" thread) -------------------------------------------------
+
+void CUrlConfTemp::GetPersonTemp(CMessage*) {
+    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
+    print->PrintMsg(emUrlGet, ev_Url_GetPersonTemp, kPersonPath, "%s", "GetPersonTemp.");
+    Json::Value root;
+    if (!GetSucceeded(kPersonPath, kListQuery, root)) return;
+    std::vector<TUrlPersonTemp> vecList;
+    const Json::Value& list = JsonMember(root, "personal_templates");
+    const bool bListed = JsonIsInt(root, "total") && list.isArray();
+    if (bListed) {
+        const auto dwTotal = static_cast<uint32_t>(JsonInt(root, "total"));
+        for (Json::ArrayIndex i = 0; i < dwTotal && i < list.size(); ++i) {
+            vecList.emplace_back();
+            vecList.back().Clear();
+            ReadHead(list[i], vecList.back().tHead);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_csTemp);
+        m_vecPersonTemp = vecList;
+    }
+    if (!bListed) return;
+    for (size_t i = 0; i < vecList.size(); ++i) {
+        print->PrintMsg(emUrlRecv, ev_Url_GetPersonTemp, kPersonPath,
+                        "\npersonal_templates[%d]: name = %s", static_cast<int>(i),
+                        vecList[i].tHead.achName);
+        (void)GetPersonTempDetail(vecList[i].tHead.achTemplateId);
+    }
+    SendUIMessage(UI_FRESH_PERSONAL_TEMP_LIST_NTY, 0, 0);
+}
+
+void CUrlConfTemp::GetPersonTempDetail(CMessage* pMsg) {
+    char achId[kTemplateIdLen];
+    CopyBody(pMsg, achId, sizeof achId);
+    achId[sizeof achId - 1] = '\0';
+    std::string strPath;
+    if (!TempPath(strPath, kPersonIdPattern, achId, ev_Url_GetPersonTempDetail)) return;
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlGet, ev_Url_GetPersonTempDetail, strPath.c_str(),
+                                          "Temp_Id:%s.", achId);
+    Json::Value root;
+    if (!GetSucceeded(strPath, "", root) || !JsonMember(root, "template_id").isString()) return;
+    const std::string strId = JsonMember(root, "template_id").asString();
+    bool bLast = false;
+    {
+        std::lock_guard<std::mutex> guard(m_csTemp);
+        auto it =
+            std::find_if(m_vecPersonTemp.begin(), m_vecPersonTemp.end(),
+                         [&](const TUrlPersonTemp& t) { return strId == t.tHead.achTemplateId; });
+        if (it == m_vecPersonTemp.end()) return;
+        TUrlPersonTemp& t = *it;
+        JsonText(root, "password", t.tHead.achPassword);
+        ReadSettings(root, t);
+        t.wDuration = U16(root, "duration");
+        ReadAccount(JsonMember(root, "speaker"), t.tSpeaker);
+        ReadAccount(JsonMember(root, "chairman"), t.tChairman);
+        const Json::Value& formats = JsonMember(root, "video_formats");
+        for (Json::ArrayIndex i = 0;
+             formats.isArray() && i < formats.size() && i < URL_TEMP_VIDEO_FORMATS; ++i) {
+            ReadVideoFormat(formats[i], t.atVideoFormat[i]);
+        }
+        const Json::Value& members = JsonMember(root, "invite_members");
+        if (members.isArray()) {
+            // Only as many members as the record holds are ever read.
+            t.wInviteMemberNum = static_cast<uint16_t>(
+                std::min<Json::ArrayIndex>(members.size(), URL_TEMP_MAX_MEMBERS));
+            for (uint16_t j = 0; j < t.wInviteMemberNum; ++j) {
+                TUrlInviteMember& m = t.atInviteMember[j];
+                std::memset(static_cast<void*>(&m), 0, sizeof m);
+                JsonText(members[j], "name", m.achName);
+                JsonText(members[j], "account", m.achAccount);
+                m.byAccountType = static_cast<uint8_t>(JsonInt(members[j], "account_type"));
+                m.wProtocol = U16(members[j], "protocol");
+            }
+        }
+        const Json::Value& dcs = JsonMember(root, "dcs");
+        if (dcs.isObject()) t.wDcsMode = U16(dcs, "mode");
+        bLast = it + 1 == m_vecPersonTemp.end();
+    }
+    if (bLast) SendUIMessage(UI_FRESH_PERSONAL_TEMP_LIST_NTY, 1, 0);
+}
+
+void CUrlConfTemp::CreatePersonTemp(CMessage* pMsg) {
+    auto temp = std::make_unique<TUrlPersonTemp>();
+    CopyBody(pMsg, temp.get(), sizeof *temp);
+    temp->tHead.achName[sizeof temp->tHead.achName - 1] = '\0';
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_CreatePersonTemp, kPersonPath,
+                                          "TempName:%s", temp->tHead.achName);
+    Json::Value body;
+    const bool bBuilt = BuildPersonTempBody(*temp, temp->wDuration, body);
+    PostBody(ev_Url_CreatePersonTemp, kPersonPath, kPersonPath, bBuilt, body,
+             &CUrlConfTemp::ParseCreatePersonTempRsp);
+}
+
+void CUrlConfTemp::ModifyPersonTemp(CMessage* pMsg) {
+    std::string strPath;
+    auto temp =
+        RecordWithPath<TUrlPersonTemp>(pMsg, kPersonIdPattern, ev_Url_ModifyPersonTemp, strPath);
+    if (!temp) return;
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_ModifyPersonTemp, "ModifyPersonTemp",
+                                          "%s", "modifypersontemp post");
+    Json::Value body;
+    const bool bBuilt = BuildPersonTempBody(*temp, temp->wDuration, body);
+    PostBody(ev_Url_ModifyPersonTemp, "ModifyPersonTemp", strPath, bBuilt, body,
+             &CUrlConfTemp::ParseModifyPersonTempRsp);
+}
+
+void CUrlConfTemp::DeletePersonTemp(CMessage* pMsg) {
+    std::string strPath;
+    auto temp =
+        RecordWithPath<TUrlPersonTemp>(pMsg, kPersonIdPattern, ev_Url_DeletePersonTemp, strPath);
+    if (!temp) return;
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPut, ev_Url_DeletePersonTemp, strPath.c_str(),
+                                          "Temp ID : %s.", temp->tHead.achTemplateId);
+    std::string strReply;
+    if (PostForm(strPath, "&_method=DELETE", strReply) != 0) return;
+    ParseDeletePersonTempRsp(strReply);
+}
+
+void CUrlConfTemp::CreatConf(CMessage* pMsg) {
+    struct TBody {
+        TUrlPersonTemp tTemp;
+        uint32_t dwDuration;
+    };
+    static_assert(offsetof(TBody, dwDuration) == sizeof(TUrlPersonTemp));
+    auto req = std::make_unique<TBody>();
+    CopyBody(pMsg, req.get(), sizeof *req);
+    req->tTemp.tHead.achName[sizeof req->tTemp.tHead.achName - 1] = '\0';
+    CUrlMsgPrint::GetInstance()->Printf(ev_Url_CreatConf, "CreatConf: %s.",
+                                        req->tTemp.tHead.achName);
+    Json::Value body;
+    // The duration goes as the signed integer the pages meant.
+    const bool bBuilt =
+        BuildPersonTempBody(req->tTemp, static_cast<int32_t>(req->dwDuration), body);
+    PostBody(ev_Url_CreatConf, "URL_CREATCONF", kConfsPath, bBuilt, body,
+             &CUrlConfTemp::ParseCreatConfRsp);
+}
+
+void CUrlConfTemp::ParseCreatePersonTempRsp(const std::string& strReply) {
+    Json::Value root;
+    const char* szText = "CreatePersonTemp failed(Json error)";
+    bool bDone = false;
+    if (ParseJsonObject(strReply, root)) {
+        bDone = Succeeded(root);
+        szText = bDone ? "CreatePersonTemp success" : "CreatePersonTemp failed";
+    }
+    SendUIMessage(UI_MODIFY_TEMP_NTY, bDone ? 1 : 0, 0);
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_CreatePersonTemp, "CreatePersonTemp",
+                                          "%s", szText);
+}
+
+void CUrlConfTemp::ParseModifyPersonTempRsp(const std::string& strReply) {
+    Json::Value root;
+    if (!ParseJsonObject(strReply, root)) return;
+    const bool bDone = Succeeded(root);
+    SendUIMessage(UI_MODIFY_TEMP_NTY, bDone ? 1 : 0, 0);
+    CUrlMsgPrint::GetInstance()->PrintMsg(
+        emUrlRecv, ev_Url_ModifyPersonTemp, "ModifyPersonTemp", "%s",
+        bDone ? "modifypersontemp success" : "modifypersontemp failed");
+}
+
+void CUrlConfTemp::ParseDeletePersonTempRsp(const std::string& strReply) {
+    Json::Value root;
+    if (!ParseJsonObject(strReply, root)) return;
+    const bool bDone = Succeeded(root);
+    SendUIMessage(UI_CLOUD_DEL_TEMP_NTY, bDone ? 1 : 0, 0);
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_DeletePersonTemp, "delpersontemp", "%s",
+                                          bDone ? "delpersontemp success" : "delpersontemp failed");
+}
+
+void CUrlConfTemp::ParseCreatConfRsp(const std::string& strReply) {
+    Json::Value root;
+    if (!ParseJsonObject(strReply, root)) return;
+    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
+    if (Succeeded(root)) {
+        print->PrintMsg(emUrlRecv, ev_Url_CreatConf, "URL_CREATCONF", "%s", "creatconf success!");
+        return;
+    }
+    if (!JsonIsInt(root, "success") || JsonInt(root, "success") != 0) return;
+    if (!JsonIsInt(root, "error_code")) return;
+    const int nError = JsonInt(root, "error_code");
+    const Json::Value& desc = JsonMember(root, "description");
+    if (desc.isString()) {
+        print->PrintMsg(emUrlRecv, ev_Url_CreatConf, "URL_CREATCONF",
+                        "creatconf fail, errorcode:%d, description:%s", nError,
+                        Utf8ToAnsi(desc.asCString()).c_str());
+    } else {
+        print->PrintMsg(emUrlRecv, ev_Url_CreatConf, "URL_CREATCONF",
+                        "creatconf fail, errorcode:%d", nError);
+    }
+}
