@@ -6,6 +6,7 @@
 #include "platform/bexnode.h"
 #include "platform/bexos.h"
 #include "platform/bexpost.h"
+#include "platform/bexstatus.h"
 #include "platform/bextimer.h"
 
 void BexRegisterPlatformCmds() {
@@ -21,6 +22,11 @@ void BexRegisterPlatformCmds() {
     BexRegisterCmd("BexShowBackTrace", &BexShowBackTrace);
     BexRegisterCmd("BexAppEchoTest", &BexAppEchoTest);
     BexRegisterCmd("BexNodeConnTest", &BexNodeConnTest);
+    BexRegisterCmd("BexNodeShow", &BexNodeShow);
+    BexRegisterCmd("BexAppShow", &BexAppShow);
+    BexRegisterCmd("BexInstShow", &BexInstShow);
+    BexRegisterCmd("BexInstShowAll", &BexInstShowAll);
+    BexRegisterCmd("BexInstDump", &BexInstDump);
     // levels and trace
     BexRegisterCmd("BexSetLogLevel", &BexSetLogLevel);
     BexRegisterCmd("BexSetScrnLogLevel", &BexSetScrnLogLevel);

@@ -352,6 +352,15 @@ TEST_F(TelnetTest, ArgumentForms) {
     }
 }
 
+TEST_F(TelnetTest, InstShowOfTheNodeManager) {
+    CClient c(m_port);
+    c.Login();
+    const std::string out = c.Run("BexInstShow 122");
+    for (const char* part : {"application: BexNodeMan", "Instance num in this application is : 1",
+                             "App is: 122, instance: 1, instance state: 1", "Return value: 0"})
+        EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
+}
+
 TEST_F(TelnetTest, TheShellListensOnlyOnItsAddress) {
     CClient other(m_port, "127.0.0.2");
     EXPECT_FALSE(other.Connected());
