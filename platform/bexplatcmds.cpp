@@ -1,4 +1,5 @@
 // The platform's own shell commands: its show, level, trace and switch operations.
+#include "platform/bexagent.h"
 #include "platform/bexapp.h"
 #include "platform/bexcmd.h"
 #include "platform/bexlog.h"
@@ -27,6 +28,9 @@ void BexRegisterPlatformCmds() {
     BexRegisterCmd("BexInstShow", &BexInstShow);
     BexRegisterCmd("BexInstShowAll", &BexInstShowAll);
     BexRegisterCmd("BexInstDump", &BexInstDump);
+    // the test agent
+    BexRegisterCmd("BexAgentStart", &BexAgentStart);
+    BexRegisterCmd("BexAgentExit", &BexAgentExit);
     // levels and trace
     BexRegisterCmd("BexSetLogLevel", &BexSetLogLevel);
     BexRegisterCmd("BexSetScrnLogLevel", &BexSetScrnLogLevel);
