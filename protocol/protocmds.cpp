@@ -2,6 +2,7 @@
 // commands and the version.
 #include "platform/bexcmd.h"
 #include "protocol/msgprint.h"
+#include "protocol/qvxeventcmds.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/xmlengine.h"
 
@@ -21,4 +22,5 @@ void QvxRegisterShellCmds() {
     BexRegisterCmd("prtrange", &prtrange);
     BexRegisterCmd("prtsend", &prtsend);
     BexRegisterCmd("nmscommonver", &nmscommonver);
+    QvxRegisterEventCmds();
 }
