@@ -15,17 +15,6 @@ using namespace bextest;
 
 namespace {
 
-std::mutex g_pauseLock;
-std::vector<uint32_t> g_pauses;
-void RecordPause(uint32_t ms) {
-    std::lock_guard<std::mutex> g(g_pauseLock);
-    g_pauses.push_back(ms);
-}
-std::vector<uint32_t> Pauses() {
-    std::lock_guard<std::mutex> g(g_pauseLock);
-    return g_pauses;
-}
-
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -55,15 +44,12 @@ class StatusTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        {
-            std::lock_guard<std::mutex> g(g_pauseLock);
-            g_pauses.clear();
-        }
+        ClearDelays();
         {
             std::lock_guard<std::mutex> g(g_dumpLock);
             g_dumps.clear();
         }
-        BexTelSetDelay(RecordPause);
+        BexTelSetDelay(RecordDelay);
         BexTelSetListen(INADDR_LOOPBACK, 0);
         ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
         ASSERT_EQ(BexLogFlush(5000), 1);
@@ -136,12 +122,12 @@ TEST_F(StatusTest, NodeShowListsListenersNodesAndCallbacks) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("Total node num listed is 2\n"), std::string::npos);
-    EXPECT_TRUE(Pauses().empty());  // 10 lines weigh too little for a pause
+    EXPECT_TRUE(Delays().empty());  // 10 lines weigh too little for a pause
 
     // A long callback list weighs enough for the 100-ms pause.
     for (uint16_t ins = 3; ins <= 20; ++ins) ASSERT_EQ(BexNodeDiscCBRegQ(node, 50, ins), BEX_OK);
     Listing(BexNodeShow);
-    EXPECT_EQ(Pauses(), std::vector<uint32_t>{100});
+    EXPECT_EQ(Delays(), std::vector<uint32_t>{100});
     EXPECT_EQ(BexCloseTcpNode(listener), 1);
 }
 
@@ -182,7 +168,7 @@ TEST_F(StatusTest, InstShowPausesAfterEvery257Lines) {
     for (uint16_t i = 1; i <= 600; ++i) app.Inst(i).NextState(2);
     const std::string out = Listing([] { BexInstShow(61); });
     EXPECT_EQ(Count(out, "instance state: 2\n"), 600u);
-    EXPECT_EQ(Pauses(), (std::vector<uint32_t>{256, 256}));
+    EXPECT_EQ(Delays(), (std::vector<uint32_t>{256, 256}));
 }
 
 TEST_F(StatusTest, InstDumpChoosesTheInstances) {
@@ -233,11 +219,11 @@ TEST_F(StatusTest, AppShowCountsEveryApplicationOnScreenAndConsole) {
     EXPECT_EQ(Count(out, "app 122 : \"BexNodeMan\"\n\tmaxWaiting = 32\n"), 2u);
     // (100 + 100) + (32 + 100) + the dispatch queue 1,024 + 1,024.
     EXPECT_EQ(Count(out, "\twhole msgQueneCount = 2380*8,\n"), 2u);
-    EXPECT_TRUE(Pauses().empty());
+    EXPECT_TRUE(Delays().empty());
     // The 33rd application listed pauses 256 ms.
     for (uint16_t id = 200; id < 231; ++id) Create(Make<SmallApp>(), id, "More");
     Listing(BexAppShow);
-    EXPECT_EQ(Pauses(), std::vector<uint32_t>{256});
+    EXPECT_EQ(Delays(), std::vector<uint32_t>{256});
 }
 
 TEST_F(StatusTest, TheBannerCarriesTheListingsWhenTheStatusSwitchIsOn) {

@@ -22,17 +22,6 @@ using namespace bextest;
 
 namespace {
 
-std::mutex g_delayLock;
-std::vector<uint32_t> g_delays;
-void RecordDelay(uint32_t ms) {
-    std::lock_guard<std::mutex> g(g_delayLock);
-    g_delays.push_back(ms);
-}
-std::vector<uint32_t> Delays() {
-    std::lock_guard<std::mutex> g(g_delayLock);
-    return g_delays;
-}
-
 // What the test commands received.
 std::mutex g_argLock;
 std::string g_args;
@@ -141,10 +130,7 @@ class TelnetTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        {
-            std::lock_guard<std::mutex> g(g_delayLock);
-            g_delays.clear();
-        }
+        ClearDelays();
         BexTelSetDelay(RecordDelay);
         BexTelAuthor("dev", "s3cret");
         ASSERT_EQ(BexSetPrompt("zeltest"), 1);
