@@ -56,6 +56,9 @@ TEST(ConsoleShell, TheRealTelnetClientLogsIntoTheHeadlessConsole) {
     std::ifstream in(transcript);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_NE(text.find("Instance num in this application is : 1"), std::string::npos) << text;
+    // Without a prompt of its own the shell shows the program's name.
+    EXPECT_NE(text.find(program.filename().string() + "->BexInstShow 122"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("s3cret"), std::string::npos);
     console.Stop();
     fs::remove_all(dir);
