@@ -9,45 +9,23 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <regex>
 #include <string>
 
 #include "platform/bexcmd.h"
 #include "platform/bexlog.h"
+#include "print_capture.h"
 #include "protocol/qvxmsgcatalogue.h"
 
 namespace {
 
-std::mutex g_screenLock;
-std::string g_screen;
-void ScreenSink(const char* text, uint32_t length) {
-    std::lock_guard<std::mutex> lock(g_screenLock);
-    g_screen.append(text, length);
-}
-std::string Screen() {
-    std::lock_guard<std::mutex> lock(g_screenLock);
-    return g_screen;
-}
+using print_capture::Screen;
 
-// What a command printed on the standard output (the platform's screen gets the same),
-// without the time in front of each line.
+// What a command printed (the platform's screen gets the same unless told otherwise), without
+// the time in front of each line.
 std::string Printed(const std::function<void()>& command, bool sameOnScreen = true) {
-    {
-        std::lock_guard<std::mutex> lock(g_screenLock);
-        g_screen.clear();
-    }
-    BexSetScreenSink(ScreenSink);
-    testing::internal::CaptureStdout();
-    command();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(BexLogFlush(2000), 1);
-    BexSetScreenSink(nullptr);
-    if (sameOnScreen) {
-        EXPECT_EQ(Screen(), out);
-    }
     static const std::regex kTime("(^|\n)[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
-    return std::regex_replace(out, kTime, "$1");
+    return std::regex_replace(print_capture::Printed(command, sameOnScreen), kTime, "$1");
 }
 
 class QvxEventCmdsTest : public ::testing::Test {
