@@ -34,6 +34,14 @@ EmQueueResult BexAppOfferMsg(uint16_t appId, CMessage* msg, uint32_t timeout);
 // The node half of posting: whether a node is in use, and handing a block to the dispatch task.
 bool BexNodeInUse(uint32_t nodeId);
 void BexNodeDispatch(uint32_t nodeId, CMessage* msg);
+// The dispatch queue's length (BexInit's dispatch count).
+uint32_t BexDispatchQueueLen();
+// Peaks for the status listing, in ms: the longest send of the dispatch task and the longest
+// receive of the node reader.
+std::atomic<uint32_t>& BexMaxSendInterval();
+std::atomic<uint32_t>& BexMaxRecvInterval();
+void BexRaisePeak(std::atomic<uint32_t>& peak, uint32_t value);
+
 // Text of a node's last peer address for log lines.
 uint32_t BexNodeLastIp(uint32_t nodeId);
 

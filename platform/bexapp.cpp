@@ -434,6 +434,10 @@ void CApp::InstInfoAdd(uint16_t instId, uint32_t state, uint16_t eventRecv, uint
 
 uint32_t CApp::InstInfoGet(TInstHistory* out, uint32_t max) {
     std::lock_guard<std::mutex> g(m_lock);
+    return InstInfoGetLocked(out, max);
+}
+
+uint32_t CApp::InstInfoGetLocked(TInstHistory* out, uint32_t max) {
     uint32_t n = 0;
     for (uint8_t i = m_byHistStart; i != m_byHistNext && n < max;
          i = static_cast<uint8_t>((i + 1) % 100))

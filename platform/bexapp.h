@@ -165,6 +165,8 @@ public:
     void InstInfoShow();
     // The history from the oldest entry to the newest (for tests and debug commands).
     uint32_t InstInfoGet(TInstHistory* out, uint32_t max);
+    // The same for a caller that holds the application lock.
+    uint32_t InstInfoGetLocked(TInstHistory* out, uint32_t max);
 
     std::atomic<uint32_t> msgInCome{0};
     std::atomic<uint32_t> msgProcessed{0};

@@ -63,7 +63,9 @@ void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
     }
     Frame(m, frame);
     BexFreeMem(m);
-    int ok = BexSockSend(s, frame.data(), static_cast<uint32_t>(frame.size()), BexTickGet(), node);
+    const uint32_t start = BexTickGet();
+    int ok = BexSockSend(s, frame.data(), static_cast<uint32_t>(frame.size()), start, node);
+    BexRaisePeak(BexMaxSendInterval(), BexTickGet() - start);
     BexNodeEndSend();
     if (ok) {
         if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %u\r\n", node);
@@ -144,6 +146,10 @@ void DispatchSysExit() {
     if (m == nullptr) return;
     m->event = BEX_QUIT;
     if (!d.mt.Stop(m, 2000)) BexConsolePrint("Bex: send message to mailbox failed in BexQuit().\n");
+}
+
+uint32_t BexDispatchQueueLen() {
+    return DispatchPool().maxMsgWaiting;
 }
 
 void BexDispatchShow() {

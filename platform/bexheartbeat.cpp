@@ -10,6 +10,7 @@
 #include "platform/bexlog.h"
 #include "platform/bexnodepool_private.h"
 #include "platform/bexpost.h"
+#include "platform/bexstatus.h"
 #include "platform/bextimer.h"
 
 using namespace bexnode;
@@ -227,7 +228,7 @@ public:
 
 private:
     void PeriodicCheck() {
-        if (++m_banner > 3600) {
+        if (++m_banner > BexBannerTicks()) {
             m_banner = 0;
             char date[32] = "";
             time_t now = static_cast<time_t>(BexTimeNow());
@@ -237,7 +238,10 @@ private:
             BexPrintf(1, 1, "Bex: current time and date:\t\t%s", date);
             bexver();
             if (NodePool().statusOut.load()) {
+                BexInstShowAll();
                 BexTimerShow();
+                BexNodeShow();
+                BexAppShow();
                 BexDispatchShow();
             }
             BexPrintf(1, 1,

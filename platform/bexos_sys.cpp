@@ -252,7 +252,7 @@ void* g_modules[200];
 uint32_t g_moduleCount = 0;  // guarded by g_moduleLock
 
 std::mutex g_promptLock;
-std::string g_prompt = "->";  // guarded by g_promptLock
+std::string g_prompt;  // guarded by g_promptLock; empty: the program's name
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // The platform's own shell commands: its show, level, trace and switch operations.
+#include "platform/bexagent.h"
 #include "platform/bexapp.h"
 #include "platform/bexcmd.h"
 #include "platform/bexlog.h"
@@ -6,6 +7,7 @@
 #include "platform/bexnode.h"
 #include "platform/bexos.h"
 #include "platform/bexpost.h"
+#include "platform/bexstatus.h"
 #include "platform/bextimer.h"
 
 void BexRegisterPlatformCmds() {
@@ -21,6 +23,14 @@ void BexRegisterPlatformCmds() {
     BexRegisterCmd("BexShowBackTrace", &BexShowBackTrace);
     BexRegisterCmd("BexAppEchoTest", &BexAppEchoTest);
     BexRegisterCmd("BexNodeConnTest", &BexNodeConnTest);
+    BexRegisterCmd("BexNodeShow", &BexNodeShow);
+    BexRegisterCmd("BexAppShow", &BexAppShow);
+    BexRegisterCmd("BexInstShow", &BexInstShow);
+    BexRegisterCmd("BexInstShowAll", &BexInstShowAll);
+    BexRegisterCmd("BexInstDump", &BexInstDump);
+    // the test agent
+    BexRegisterCmd("BexAgentStart", &BexAgentStart);
+    BexRegisterCmd("BexAgentExit", &BexAgentExit);
     // levels and trace
     BexRegisterCmd("BexSetLogLevel", &BexSetLogLevel);
     BexRegisterCmd("BexSetScrnLogLevel", &BexSetScrnLogLevel);

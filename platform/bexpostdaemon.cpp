@@ -202,7 +202,9 @@ int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId) {
         DropHeld(n);
         n.rxGen = gen;
     }
+    const uint32_t start = BexTickGet();
     const int32_t got = SockRecvOnce(sock, g_recvBuf, kRecvChunk, false);
+    BexRaisePeak(BexMaxRecvInterval(), BexTickGet() - start);
     if (got < 0 && SockErrWouldBlock(BEXGetSockError())) return 1;  // nothing yet
     if (got <= 0)
         return ReaderFail(nodeId, n, peerIp, InRawPhase(n.reader), got < 0 ? BEXGetSockError() : 0);

@@ -568,6 +568,16 @@ int BexGetTelServerPort() {
     return Shell().port;
 }
 
+void BexTelSockets(int* pListenFd, int* pClientFd) {
+    std::lock_guard<std::mutex> g(Shell().lock);
+    if (pListenFd != nullptr) *pListenFd = Shell().listenFd;
+    if (pClientFd != nullptr) *pClientFd = Shell().clientFd;
+}
+
+void BexTelDelay(uint32_t ms) {
+    Delay(ms);
+}
+
 void BexTelSetDelay(void (*pfnDelay)(uint32_t ms)) {
     Shell().pfnDelay = pfnDelay != nullptr ? pfnDelay : RealDelay;
 }

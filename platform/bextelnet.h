@@ -54,6 +54,10 @@ int BexGetTelServerPort();
 // Replaces the shell's pauses (after the banner, after a failed password, "bye") so that
 // tests do not wait; null restores the real one.
 void BexTelSetDelay(void (*pfnDelay)(uint32_t ms));
+// Pauses as the shell does (status listings pause between parts with it).
+void BexTelDelay(uint32_t ms);
+// The listening and the client socket (-1 when there is none), for the status listing.
+void BexTelSockets(int* pListenFd, int* pClientFd);
 
 // Started by BexInit, stopped (client and listener closed, task woken and joined) by BexQuit.
 // A port of 0 takes the one set with BexTelSetListen, else the first free one.

@@ -2,6 +2,7 @@
 // commands and the version.
 #include "platform/bexcmd.h"
 #include "protocol/msgprint.h"
+#include "protocol/qvxeventcmds.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/xmlengine.h"
 
@@ -22,4 +23,5 @@ void QvxRegisterShellCmds() {
     BexRegisterCmd("prtsend", &prtsend);
     BexRegisterCmd("prtrecive", &prtrecive);
     BexRegisterCmd("nmscommonver", &nmscommonver);
+    QvxRegisterEventCmds();
 }

@@ -11,6 +11,8 @@ Input forms (see each tests/fuzz/<target>_fuzz.cpp):
   addrbook   messages: event - 35000 (u8), length (u16 little-endian), body
   lzw        a code stream; base64 a text; profile an INI file; layout an encoding byte and
              a layout file
+  telnet     the bytes a telnet client sends to the debug shell
+  cmdline    one command line typed at the debug shell
 """
 import os
 import random
@@ -252,10 +254,30 @@ def addrbook_seeds():
           enc(load + [(ev["DELENTRY_NOTIF"], ab.head(2, 0, ab.LIST_INDEX, lst))]))
 
 
+def shell_seeds():
+    IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
+    write("telnet", "options", bytes([IAC, DO, 1, IAC, WILL, 3, IAC, DONT, 34, IAC, WONT, 31]) +
+          b"dev\r\n")
+    write("telnet", "subneg", bytes([IAC, SB, 24, 0]) + b"xterm" + bytes([IAC, SE]) + b"ls\r\0")
+    write("telnet", "long-subneg", bytes([IAC, SB]) + bytes(range(120)) + b"after")
+    write("telnet", "illegal", bytes([IAC, IAC, IAC, SE, IAC, 1, IAC, SB, IAC, SB, IAC, WILL]) +
+          b"x")
+    write("telnet", "data", b"BexInstShow 122\r\n\x7f\x08\x13\x12")
+    write("cmdline", "forms", b"TelTestMix \"a b\" 'c' 0x10 -3")
+    write("cmdline", "eleven", b"x 1 2 3 4 5 6 7 8 9 10 11")
+    write("cmdline", "parens", b"f(word, 12abc, '', +4)")
+    write("cmdline", "open-quote", b"x \"open")
+    write("cmdline", "late-char", b"x 'ab'")
+    write("cmdline", "ranges", b"\"t\" 128 65536 -2147483649 18446744073709551615 \"u\" 'q' "
+          b"-9223372036854775808 256 \"v\"")
+    write("cmdline", "empty", b"")
+
+
 def main():
     rng = random.Random(33)
     addrbook_seeds()
     file_seeds()
+    shell_seeds()
     cat = bexpeer.catalogue()
     protocol_seeds(cat, rng)
     session_seeds(cat, rng)

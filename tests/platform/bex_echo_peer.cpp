@@ -1,6 +1,7 @@
 // A second process running the platform, for the two-process tests: application 90 answers
 // requests (types 1 and 3) with the body reversed and posts every other message back to its
-// sender. Prints the listening port, runs until its standard input closes.
+// sender. With the argument "agent" it also runs the test agent (applications 120 and 121).
+// Prints the listening port, runs until its standard input closes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/bex.h"
+#include "platform/bexagent.h"
 
 namespace {
 
@@ -31,12 +33,13 @@ zTemplate<CEchoInstance, 2> g_echo;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     BexSetTaskPinning(0);
     BexSetScreenSink([](const char*, uint32_t) {});
     BexSetConsoleSink([](const char*, uint32_t) {});
     if (!BexInit(0, 0, nullptr, 16, 1024)) return 1;
     if (g_echo.CreateApp("Echo", 90, 80, 1024, 0) != 0) return 1;
+    if (argc > 1 && std::string(argv[1]) == "agent") (void)BexAgentStart(0);
     SOCKHANDLE s = BexCreateTcpNode(htonl(INADDR_LOOPBACK), 0, 1, nullptr);
     sockaddr_in a{};
     socklen_t len = sizeof(a);

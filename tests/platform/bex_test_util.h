@@ -42,6 +42,22 @@ inline void ClearOutput() {
     g_out.clear();
 }
 
+// Pauses asked for through an injectable delay (BexTelSetDelay), recorded instead of waited.
+inline std::mutex g_delayLock;
+inline std::vector<uint32_t> g_delays;
+inline void RecordDelay(uint32_t ms) {
+    std::lock_guard<std::mutex> g(g_delayLock);
+    g_delays.push_back(ms);
+}
+inline std::vector<uint32_t> Delays() {
+    std::lock_guard<std::mutex> g(g_delayLock);
+    return g_delays;
+}
+inline void ClearDelays() {
+    std::lock_guard<std::mutex> g(g_delayLock);
+    g_delays.clear();
+}
+
 // Waits for another thread to make pred true; fails the test instead of hanging.
 inline bool WaitUntil(const std::function<bool()>& pred, int ms = 5000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -22,17 +22,6 @@ using namespace bextest;
 
 namespace {
 
-std::mutex g_delayLock;
-std::vector<uint32_t> g_delays;
-void RecordDelay(uint32_t ms) {
-    std::lock_guard<std::mutex> g(g_delayLock);
-    g_delays.push_back(ms);
-}
-std::vector<uint32_t> Delays() {
-    std::lock_guard<std::mutex> g(g_delayLock);
-    return g_delays;
-}
-
 // What the test commands received.
 std::mutex g_argLock;
 std::string g_args;
@@ -141,10 +130,7 @@ class TelnetTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        {
-            std::lock_guard<std::mutex> g(g_delayLock);
-            g_delays.clear();
-        }
+        ClearDelays();
         BexTelSetDelay(RecordDelay);
         BexTelAuthor("dev", "s3cret");
         ASSERT_EQ(BexSetPrompt("zeltest"), 1);
@@ -350,6 +336,15 @@ TEST_F(TelnetTest, ArgumentForms) {
             EXPECT_EQ(out.find("Return value"), std::string::npos) << k.line;
         }
     }
+}
+
+TEST_F(TelnetTest, InstShowOfTheNodeManager) {
+    CClient c(m_port);
+    c.Login();
+    const std::string out = c.Run("BexInstShow 122");
+    for (const char* part : {"application: BexNodeMan", "Instance num in this application is : 1",
+                             "App is: 122, instance: 1, instance state: 1", "Return value: 0"})
+        EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
 }
 
 TEST_F(TelnetTest, TheShellListensOnlyOnItsAddress) {

@@ -3,36 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <mutex>
 #include <string>
 
 #include "platform/bexlog.h"
+#include "print_capture.h"
 
 namespace {
 
-std::mutex g_screenLock;
-std::string g_screen;
-
-void ScreenSink(const char* text, uint32_t length) {
-    std::lock_guard<std::mutex> lock(g_screenLock);
-    g_screen.append(text, length);
-}
-
 // What a print writes to the standard output; the platform's screen must get the same.
 std::string Printed(void (*print)()) {
-    {
-        std::lock_guard<std::mutex> lock(g_screenLock);
-        g_screen.clear();
-    }
-    BexSetScreenSink(ScreenSink);
-    testing::internal::CaptureStdout();
-    print();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(BexLogFlush(2000), 1);
-    BexSetScreenSink(nullptr);
-    std::lock_guard<std::mutex> lock(g_screenLock);
-    EXPECT_EQ(g_screen, out);
-    return out;
+    return print_capture::Printed(print);
 }
 
 TEST(QvxMsgPrint, PrefixesTheLocalTime) {
