@@ -459,6 +459,9 @@ TEST(LoginStartWindow, LogicIsBoundToZelAndShowsTheMainMenu) {
     ASSERT_NE(zel, nullptr);
     EXPECT_EQ(logic->GetPaintManager(), &zel->GetPaintManager());
     EXPECT_FALSE(services.IsMessageBoxVisible());
+    // The window is drawn (the main frame shows the login page at its first paint) before
+    // anyone could log in.
+    win32::PumpUntilIdle();
 
     win32::SendMessage(zel->GetHWND(), UI_CONNECT_RSP, 1, 0);
     win32::PumpUntilIdle();
