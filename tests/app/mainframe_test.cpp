@@ -15,6 +15,7 @@
 
 #include "app/ConfIni.h"
 #include "app/LoginLogic.h"
+#include "app/ReconnectLogic.h"
 #include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
@@ -1156,6 +1157,30 @@ TEST(VersionText, IsTheVersionAndTheBuildDate) {
     EXPECT_EQ(VersionTextForDate("Foo 14 2026"), "5.2.1.4.5.00000000");
     EXPECT_EQ(VersionTextForDate(""), "5.2.1.4.5.00000000");
     EXPECT_LE(GetVersionText().size(), 37u);
+}
+
+}  // namespace
+
+namespace {
+
+// The reconnect box goes to the middle of its parent in real pixels, scaled or not (the sizes
+// it gets are already the real ones), not offset by the parent's position.
+TEST(ReconnectBox, IsCentredInRealPixels) {
+    struct Case {
+        win32::RECT parent;
+        win32::SIZE box;
+        int x, y;
+    } cases[] = {
+        {{0, 0, 1920, 1200}, {640, 320}, 640, 440},  // design screen
+        {{0, 0, 960, 600}, {320, 160}, 320, 220},    // half scale: all sizes halved
+        {{0, 0, 1280, 800}, {427, 213}, 426, 293},   // two thirds, odd sizes round down
+        {{100, 50, 1060, 650}, {320, 160}, 320, 220},
+    };
+    for (const Case& c : cases) {
+        win32::POINT at = ReconnectBoxPlace(c.parent, c.box);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+    }
 }
 
 }  // namespace
