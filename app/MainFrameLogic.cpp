@@ -165,6 +165,14 @@ std::wstring DottedText(uint32_t dwIpHostOrder) {
     return text;
 }
 
+void SelectTab(IMainFrameServices* services, std::wstring_view window, std::wstring_view tab,
+               int index) {
+    DuiLib::CControlUI* c = services != nullptr ? services->FindControl(window, tab) : nullptr;
+    auto* layout =
+        c != nullptr ? static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(L"TabLayout")) : nullptr;
+    if (layout != nullptr) layout->SelectItem(index);
+}
+
 }  // namespace
 
 // ---- pure helpers ----------------------------------------------------------------------
@@ -540,15 +548,9 @@ bool CMainFrameLogic::OnDisconnectClear(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
         for (const wchar_t* page : kFramePageSet) g_pServices->ShowWindow(page, false);
     }
     if (g_pServices != nullptr) g_pServices->DoCase(kWndZel, kCaseShowDovManage);
-    for (auto [window, tab] : {std::pair{kWndAddrEditDlg, kAddrEditSlideTab},
-                               std::pair{kWndAddrBookDlg, kAddrBookLayout}}) {
-        DuiLib::CControlUI* c =
-            g_pServices != nullptr ? g_pServices->FindControl(window, tab) : nullptr;
-        if (auto* layout = c != nullptr
-                               ? static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(L"TabLayout"))
-                               : nullptr)
-            layout->SelectItem(0);
-    }
+    SelectTab(g_pServices, kWndAddrEditDlg, kAddrEditSlideTab, 0);
+    SelectTab(g_pServices, kWndInviteDovDlg, kAddrBookLayout, 0);
+    SelectTab(g_pServices, kWndAddrBookDlg, kAddrBookLayout, 0);
     StopTip();
     StopClockTimers();
     m_bTabletPage = false;
@@ -692,35 +694,25 @@ bool CMainFrameLogic::OnBtnTip(DuiLib::TNotifyUI& /*msg*/) {
     return true;
 }
 
-namespace {
-void SelectTab(IMainFrameServices* services, std::wstring_view window, std::wstring_view tab,
-               int index) {
-    DuiLib::CControlUI* c = services != nullptr ? services->FindControl(window, tab) : nullptr;
-    auto* layout =
-        c != nullptr ? static_cast<DuiLib::CTabLayoutUI*>(c->GetInterface(L"TabLayout")) : nullptr;
-    if (layout != nullptr) layout->SelectItem(index);
-}
-}  // namespace
-
-bool CMainFrameLogic::OnTabTitleLeft(DuiLib::TNotifyUI& /*msg*/) {
+void CMainFrameLogic::SelectTitleTab(int index) {
     std::wstring cur = CurPage();
     if (cur == kWndAddrEditDlg) {
-        SelectTab(g_pServices, kWndAddrEditDlg, kAddrEditSlideTab, 0);
-        CallPageLink(PageLinks().SetAddrEditCurList, 0);
+        SelectTab(g_pServices, kWndAddrEditDlg, kAddrEditSlideTab, index);
+        CallPageLink(PageLinks().SetAddrEditCurList, index);
     } else if (cur == kWndInviteDovDlg) {
-        SelectTab(g_pServices, kWndInviteDovDlg, kAddrBookLayout, 0);
+        // The call page's list layout, in whichever of its windows holds it.
+        SelectTab(g_pServices, kWndInviteDovDlg, kAddrBookLayout, index);
+        SelectTab(g_pServices, kWndAddrBookDlg, kAddrBookLayout, index);
     }
+}
+
+bool CMainFrameLogic::OnTabTitleLeft(DuiLib::TNotifyUI& /*msg*/) {
+    SelectTitleTab(0);
     return true;
 }
 
 bool CMainFrameLogic::OnTabTitleRight(DuiLib::TNotifyUI& /*msg*/) {
-    std::wstring cur = CurPage();
-    if (cur == kWndAddrEditDlg) {
-        SelectTab(g_pServices, kWndAddrEditDlg, kAddrEditSlideTab, 1);
-        CallPageLink(PageLinks().SetAddrEditCurList, 1);
-    } else if (cur == kWndInviteDovDlg) {
-        SelectTab(g_pServices, kWndInviteDovDlg, kAddrBookLayout, 1);
-    }
+    SelectTitleTab(1);
     return true;
 }
 

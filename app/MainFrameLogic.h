@@ -217,6 +217,8 @@ private:
     void ToggleTip();
     void StopClockTimers();
     void AddMsg(const std::wstring& text);
+    // The title tab's list (0 or 1) in the address-book page that shows.
+    void SelectTitleTab(int index);
 
     static void CALLBACK_TimerProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
                                    win32::DWORD time);

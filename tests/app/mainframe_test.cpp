@@ -341,7 +341,9 @@ TEST_F(MainFrameTest, StartFillsTheLoginPageAndLogsInWhenRemembered) {
         WriteConfSysName(L"东厅");
         Init();
         EXPECT_EQ(fake_.CalledStarting(L"connect "), c.connects);
-        if (c.connects) EXPECT_TRUE(fake_.Called(L"connect 7f001c01 admin admin123"));
+        if (c.connects) {
+            EXPECT_TRUE(fake_.Called(L"connect 7f001c01 admin admin123"));
+        }
         EXPECT_EQ(Visible(L"PageLogin"), c.loginPage);
         EXPECT_EQ(Visible(L"PageDovManage"), !c.loginPage);
         EXPECT_EQ(fake_.Called(L"show MainMenu 1"), c.menuShown);
@@ -735,7 +737,9 @@ TEST_F(MainFrameTest, BackAndExitBranches) {
         fake_.calls.clear();
         Click(c.button);
         EXPECT_EQ(fake_.calls, c.calls);
-        if (c.title != nullptr) EXPECT_EQ(Text(L"StcTitleName"), c.title);
+        if (c.title != nullptr) {
+            EXPECT_EQ(Text(L"StcTitleName"), c.title);
+        }
         EXPECT_EQ(Cur(), c.newCur);
         EXPECT_FALSE(frameObj_->IsTabletPage() && c.button == std::wstring_view(L"BtnBack") &&
                      !c.desktop);
