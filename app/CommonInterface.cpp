@@ -523,3 +523,31 @@ CUIDataMgr* CCommonInterface::ShowTouchKeyboard() {
     if (win32::SpawnProcess(m_strKeyboardProgram, {}, &pid)) m_nKeyboardPid = pid;
     return pData;
 }
+
+// ---- main frame: the session's link state and the tablet link ----
+
+bool CCommonInterface::IsConnected() {
+    return m_pSession != nullptr && m_pSession->IsConnected();
+}
+
+uint16_t CCommonInterface::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabletMode) {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pSession->ConnectNubo(dwIp, dwPort, bTabletMode);
+}
+
+uint16_t CCommonInterface::WantExit() {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pSession->WantExit();
+}
+
+uint16_t CCommonInterface::ExitNoReconnect() {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pSession->ExitNoReconnect();
+}
+
+void CCommonInterface::SetTabletLoginUser(const char* szUser) {
+    std::memset(m_achUserName, 0, sizeof m_achUserName);
+    if (szUser != nullptr)
+        std::memcpy(m_achUserName, szUser, strnlen(szUser, sizeof m_achUserName - 1));
+    WipePassword();
+}

@@ -206,6 +206,21 @@ public:
     void SetKeyboardProgram(const std::wstring& strProgram) { m_strKeyboardProgram = strProgram; }
     int GetKeyboardPid() const { return m_nKeyboardPid; }
 
+    // ---- main frame: the session's link state and the tablet link ----
+    // True while the session holds a link to the terminal (or the tablet host).
+    bool IsConnected();
+    bool HasSession() const { return m_pSession != nullptr; }
+    // Connects the session to the tablet host (panel mode); ZEL_ERR_NO_SESSION without one.
+    [[nodiscard]] uint16_t ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabletMode);
+    // Tells the tablet host that the console leaves (WantExit) or that it leaves for good
+    // without reconnecting (ExitNoReconnect).
+    [[nodiscard]] uint16_t WantExit();
+    [[nodiscard]] uint16_t ExitNoReconnect();
+    // Takes the tablet's login user as the console's (cut to 32 bytes); the password is not
+    // copied (the session keeps its digest) and the facade's own is wiped.
+    void SetTabletLoginUser(const char* szUser);
+    // ---- end of main frame ----
+
     win32::HWND GetWnd() const { return m_hWnd; }
     win32::WNDPROC GetOldWndProc() const { return m_pfnOldWndProc; }
 

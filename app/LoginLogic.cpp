@@ -10,6 +10,8 @@
 #include "duilib/EditUI.h"
 #include "protocol/uimsgid.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/messages.h"
+#include "win32/window.h"
 
 ZEL_PROVIDE_LOGIC(CLoginLogic)
 
@@ -153,6 +155,19 @@ MSG_WNDMSG(UI_DOV_LOGIN_TIMEOUT, OnDovLoginTimeOut)
 MSG_WNDMSG(UI_QAL_GRAB_LOGIN, OnQalGrabLogin)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 APPFRAME_END_MSG_MAP()
+
+DuiLib::LRESULT CLoginLogic::PreMessageHandler(const win32::MSG* pMsg) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (pMsg == nullptr || pm == nullptr || pMsg->message != win32::WM_KEYDOWN ||
+        pMsg->wParam != win32::VK_RETURN || pMsg->hwnd != pm->GetPaintWindow())
+        return 0;
+    DuiLib::CControlUI* focus = pm->GetFocus();
+    if (focus == nullptr ||
+        (focus->GetName() != L"CheckAutoLogin" && focus->GetName() != L"CheckRemPassWord"))
+        return 0;
+    if (DuiLib::CControlUI* button = AppFrame::FindControl(pm, kBtnLogin)) button->Activate();
+    return 1;
+}
 
 void CLoginLogic::ReadSysName() {
     AppFrame::SetControlText(ReadConfSysName(), GetPaintManager(), kLbSysName);

@@ -101,6 +101,9 @@ public:
     bool OnDovLoginTimeOut(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnQalGrabLogin(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Enter on a focused check box of the page starts the login, as in the edits (it does not
+    // toggle the box).
+    DuiLib::LRESULT PreMessageHandler(const win32::MSG* pMsg) override;
 
 private:
     void ShowEdits(bool bShow);

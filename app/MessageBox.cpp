@@ -214,6 +214,22 @@ void CMessageBoxLogic::CloseBox(unsigned result) {
     if (AppFrame::IWindowManager* wm = Wm()) wm->CloseWindow(kWndMessageBoxDlg, result);
 }
 
+DuiLib::LRESULT CMessageBoxLogic::PreMessageHandler(const MSG* pMsg) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (pMsg == nullptr || pm == nullptr || pMsg->message != WM_KEYDOWN ||
+        pMsg->hwnd != pm->GetPaintWindow())
+        return 0;
+    if (pMsg->wParam == VK_RETURN) {
+        CloseBox(kResultOk);
+        return 1;
+    }
+    if (pMsg->wParam == VK_ESCAPE) {
+        CloseBox(kResultCancel);
+        return 1;
+    }
+    return 0;
+}
+
 bool CMessageBoxLogic::OnBtnCancel(DuiLib::TNotifyUI& /*msg*/) {
     CloseBox(kResultCancel);
     return true;

@@ -71,6 +71,8 @@ public:
     bool OnQalGrabLogin(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnZvCallOnLineNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // As any dialog box: Enter is OK, Escape is Cancel (a notice without Cancel just closes).
+    DuiLib::LRESULT PreMessageHandler(const win32::MSG* pMsg) override;
 
 private:
     void Place();

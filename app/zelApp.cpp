@@ -11,6 +11,7 @@
 #include "app/CurlInterface.h"
 #include "app/ExceptionOutput.h"
 #include "app/LoginServices.h"
+#include "app/MainFrameServices.h"
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
 #include "app/SystemConfig.h"
@@ -188,7 +189,12 @@ bool CzelApp::CheckSingleInstance() {
             // Without a lock the console still starts: refusing would leave the room without one.
             std::fprintf(stderr, "zel: the single-instance lock could not be taken\n");
             return true;
+        case win32::SingleInstance::Result::kOtherActivated:
+            std::fprintf(stderr, "zel: brought the running console to the front\n");
+            m_pInstanceGuard.reset();
+            return false;
         default:
+            std::fprintf(stderr, "zel: another console runs but did not answer\n");
             m_pInstanceGuard.reset();
             return false;
     }
@@ -229,6 +235,10 @@ win32::BOOL CzelApp::InitInstance() {
         s_facadeUI.PostToBus(dwMsg, wParam, lParam);
     });
     CCurlInterface::GetInstance()->InitSession();
+    // The main frame reaches both facades, the windows and the bus through these.
+    static CMainFrameServices s_frameServices(CCommonInterface::GetInstance(),
+                                              CCurlInterface::GetInstance());
+    SetMainFrameServices(&s_frameServices);
     ShowMainWindow();
     return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <typeinfo>
 
 #include "platform/bex.h"
@@ -19,6 +20,7 @@
 #include "session/zelctrl.h"
 #include "session/zelevents.h"
 #include "session/zeluserctrl.h"
+#include "win32/sockowner.h"
 #include "win32/window.h"
 
 using namespace zelev;
@@ -535,6 +537,26 @@ bool CDovSession::IsReconnectTimerRunning() const {
     return g_uReconnectTimer != 0;
 }
 
+bool IsTrustedTabletOwner(std::optional<uint32_t> ownerUid, uint32_t selfUid) {
+    return ownerUid.has_value() && (*ownerUid == selfUid || *ownerUid == 0);
+}
+
+bool CDovSession::IsTabletHostTrusted(uint32_t node) {
+    // Whatever listens on the tablet host's port is obeyed: only a host of the console's own
+    // user (or the system's) may be.
+    TNodeAddr addr{};
+    std::optional<uint32_t> owner;
+    if (BexGetNodeAddr(node, &addr) != 0) {
+        owner = win32::GetTcpPeerOwner(win32::TcpEndpoint{addr.localIp, addr.localPort},
+                                       win32::TcpEndpoint{addr.peerIp, addr.peerPort});
+    }
+    if (IsTrustedTabletOwner(owner, win32::GetCurrentUserId())) return true;
+    Trace().PrintMsg(ev_ZvLogin_Req, kNuboKind,
+                     "tablet host refused: its socket belongs to uid %ld, not to this user",
+                     owner.has_value() ? static_cast<long>(*owner) : -1L);
+    return false;
+}
+
 uint16_t CDovSession::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabletMode) {
     m_dwNuboIp = dwIp;
     m_dwNuboPort = dwPort;
@@ -546,6 +568,11 @@ uint16_t CDovSession::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabl
                               : BexConnectTcpNode(BexHtonl(dwIp), static_cast<uint16_t>(dwPort),
                                                   m_wHbInterval, m_byHbMisses, 5000, &local, 0);
     if (node == 0) {
+        StartReconnectTimer();
+        return ZEL_ERR_CONNECT;
+    }
+    if (!IsTabletHostTrusted(node)) {
+        (void)BexDisconnectTcpNode(node);
         StartReconnectTimer();
         return ZEL_ERR_CONNECT;
     }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "protocol/zelmsgdriver.h"
@@ -26,6 +27,9 @@
 
 class CZelAddrbook;
 class CZelUserCtrl;
+
+// The tablet host is trusted when its socket's owner is known and is the console's user or root.
+bool IsTrustedTabletOwner(std::optional<uint32_t> ownerUid, uint32_t selfUid);
 
 class CDovSession : public CDovSessionCtrlIF, public CZelMsgDriver {
 public:
@@ -106,6 +110,8 @@ private:
     // Raw post of a tablet notice with an optional body copied into the scratch buffer.
     [[nodiscard]] uint16_t PostNubo(uint16_t wEvent, const void* pBody, uint16_t wLen);
     bool IsFromTablet(const CMessage* pMsg) const;
+    // True when the other end of the node's connection is a socket of this user or of root.
+    bool IsTabletHostTrusted(uint32_t node);
     void ResetLoginRecord();
     void DestroyControllers();
 

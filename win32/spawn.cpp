@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "win32/codepage.h"
@@ -86,6 +87,11 @@ BOOL TerminateProcess(int pid, bool kill) {
         return FALSE;
     }
     return TRUE;
+}
+
+void TerminateCurrentProcess(UINT exitCode) {
+    std::fflush(nullptr);
+    ::_exit(static_cast<int>(exitCode));
 }
 
 }  // namespace win32

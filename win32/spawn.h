@@ -22,4 +22,8 @@ DWORD WaitForProcess(int pid, DWORD timeoutMs, DWORD* exitCode);
 // Asks the process to end (SIGTERM); kill also sends SIGKILL.
 BOOL TerminateProcess(int pid, bool kill = false);
 
+// Ends this process at once with the exit code, after flushing the C streams; no destructor,
+// no exit handler runs.
+[[noreturn]] void TerminateCurrentProcess(UINT exitCode);
+
 }  // namespace win32

@@ -49,7 +49,7 @@ TEST(LogicRegistry, RegistersTheProvidedClassesUnderTheirNames) {
     delete second;
     EXPECT_EQ(CAddrBookLogic::GetInstance(), nullptr);
     delete factory->CreateLogic(L"CPasswordBoxLogic");
-    EXPECT_EQ(factory->CreateLogic(L"CMainFrameLogic"), nullptr);  // not part of this program
+    EXPECT_EQ(factory->CreateLogic(L"CTvWallLogic"), nullptr);  // not part of this program
     AppFrame::ExitAppFrame();
 }
 
@@ -60,7 +60,7 @@ TEST(LogicRegistry, RefusesUnknownNamesAndSecondCreators) {
                                      []() -> AppFrame::CNotifyUIImpl* { return nullptr; }));
     EXPECT_FALSE(ProvideLogicCreator(L"CMainFrameLogic", nullptr));
     EXPECT_NE(GetProvidedLogicCreator(L"CAddrBookLogic"), nullptr);
-    EXPECT_EQ(GetProvidedLogicCreator(L"CMainFrameLogic"), nullptr);
+    EXPECT_EQ(GetProvidedLogicCreator(L"CTvWallLogic"), nullptr);
 }
 
 TEST(LogicRegistry, NamesAreDistinctAndInRegistrationOrder) {

@@ -82,6 +82,8 @@ protected:
         AppFrame::CAppWindow* zel = wm->GetWindow(L"zel");
         ASSERT_NE(zel, nullptr);
         m_pm = &zel->GetPaintManager();
+        // Drawn (the main frame fills the login page at its first paint) before anyone types.
+        win32::PumpUntilIdle();
         std::lock_guard<std::mutex> lock(g_lock);
         g_hPage = zel->GetHWND();
     }

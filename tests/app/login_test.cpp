@@ -280,6 +280,31 @@ TEST_F(LoginPageTest, RefusedInputShowsItsBoxFocusesItsEditAndKeepsTheFields) {
     }
 }
 
+// Enter on a focused check box starts the login as in the edits and leaves the box as it was.
+TEST_F(LoginPageTest, EnterOnACheckBoxStartsTheLogin) {
+    for (const wchar_t* box : {L"CheckAutoLogin", L"CheckRemPassWord"}) {
+        fake_.connects.clear();
+        AppFrame::SetControlEnabled(true, &pm_, L"BtnLogin");
+        Fill(L"127.0.0.2", L"admin", L"admin123");
+        Control(box)->SetFocus();
+        ASSERT_EQ(pm_.GetFocus(), Control(box));
+        bool before = AppFrame::IsOptionSelected(&pm_, box);
+        win32::MSG msg{};
+        msg.hwnd = pm_.GetPaintWindow();
+        msg.message = win32::WM_KEYDOWN;
+        msg.wParam = win32::VK_RETURN;
+        EXPECT_NE(logic_.PreMessageHandler(&msg), 0);
+        EXPECT_EQ(fake_.connects.size(), 1u) << box;
+        EXPECT_EQ(AppFrame::IsOptionSelected(&pm_, box), before);
+        // Other keys, and Enter elsewhere, are the kit's.
+        msg.wParam = win32::VK_SPACE;
+        EXPECT_EQ(logic_.PreMessageHandler(&msg), 0);
+        Control(L"EdIp")->SetFocus();
+        msg.wParam = win32::VK_RETURN;
+        EXPECT_EQ(logic_.PreMessageHandler(&msg), 0);
+    }
+}
+
 TEST_F(LoginPageTest, EnterInEachEditActsAsTheButton) {
     for (const wchar_t* edit : {L"EdIp", L"EdUserName", L"EdPassword"}) {
         fake_.connects.clear();
@@ -459,6 +484,9 @@ TEST(LoginStartWindow, LogicIsBoundToZelAndShowsTheMainMenu) {
     ASSERT_NE(zel, nullptr);
     EXPECT_EQ(logic->GetPaintManager(), &zel->GetPaintManager());
     EXPECT_FALSE(services.IsMessageBoxVisible());
+    // The window is drawn (the main frame shows the login page at its first paint) before
+    // anyone could log in.
+    win32::PumpUntilIdle();
 
     win32::SendMessage(zel->GetHWND(), UI_CONNECT_RSP, 1, 0);
     win32::PumpUntilIdle();

@@ -183,6 +183,26 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Answer,
                          ::testing::Values(AnswerCase{L"BtnOk", true},
                                            AnswerCase{L"BtnCancel", false}));
 
+// As any dialog box: Enter answers OK, Escape Cancel, also for a notice without Cancel.
+TEST_F(MessageBoxTest, EnterIsOkAndEscapeIsCancel) {
+    struct Case {
+        win32::UINT key;
+        bool showCancel;
+        bool expected;
+    } cases[] = {{win32::VK_RETURN, true, true},
+                 {win32::VK_ESCAPE, true, false},
+                 {win32::VK_RETURN, false, true},
+                 {win32::VK_ESCAPE, false, false}};
+    for (const Case& c : cases) {
+        Script({WhenShowing(L"是否删除该条目？", [&] {
+            win32::InjectKey(win32::WM_KEYDOWN, c.key);
+            win32::InjectKey(win32::WM_KEYUP, c.key);
+        })});
+        EXPECT_EQ(ShowMessageBox(L"是否删除该条目？", c.showCancel), c.expected) << c.key;
+        EXPECT_FALSE(IsMessageBoxOpen());
+    }
+}
+
 TEST_F(MessageBoxTest, ANoticeHasNoCancelAndCaptionsReplaceTheLayouts) {
     Script({WhenShowing(L"双流视频源掉线，视频源重新连接中！", [] {
         EXPECT_FALSE(Visible(L"BtnCancel"));

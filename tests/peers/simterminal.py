@@ -17,8 +17,9 @@ terminal protocol's bodies (qvxxml.py):
     source-instance byte of the codec prefix;
   - the user commands (add, change password, delete; raw 417-byte records) change its user
     list and are answered with a raw result word and the matching notice;
-  - with --tablet it plays the tablet host instead: the console's login is printed, not
-    checked, and ev_ZelSelView_Nty is answered with a successful ev_ZvLogin_Rsp;
+  - with --tablet it plays the tablet host instead (sim_tablet.py): the console's login is
+    printed, not checked nor answered, ev_ZelSelView_Nty is answered with a successful
+    ev_ZvLogin_Rsp, and the host's notices are sent by the "tablet" command;
   - with --hostile NAME it attacks the console as a broken or hostile terminal would
     (hostile.py lists the scenarios);
   - every other XML command is decoded (qvxdecode.py) and printed as "CMD <event> <dstinst>
@@ -42,6 +43,7 @@ Commands on standard input (also read first from --script FILE), one per line:
   nologin on|off                          leave login requests unanswered
   result <n|name>                         force the login result (-1: check the password)
   close                                   close the current link
+  tablet <notice> [value]                 a tablet host's notice (sim_tablet.py)
   quit                                    end
   <knob> ...                              a knob of an area (e.g. sim_conference.py's)
 Each command is acknowledged with "OK <command>".
@@ -68,6 +70,7 @@ import sim_conference  # noqa: E402
 import sim_config  # noqa: E402
 import sim_media  # noqa: E402
 import sim_registrar  # noqa: E402
+import sim_tablet  # noqa: E402
 import simrecords  # noqa: E402
 import simreplies  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
@@ -338,6 +341,8 @@ class Terminal:
                 self.result = login_result_arg(a[0])
             elif op == "close":
                 self.close_link()
+            elif op == "tablet":
+                sim_tablet.command(self, a)
             elif not self.replies.knob(words):
                 say("ERROR unknown command %s" % op)
         say("OK " + op)

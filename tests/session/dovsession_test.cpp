@@ -552,6 +552,33 @@ TEST_F(SessionTest, TabletLinkRetriesEvery5SecondsUntilTheHostListens) {
     EXPECT_FALSE(m_session->IsReconnectTimerRunning());
 }
 
+TEST(TabletOwner, OnlyThisUserOrRootIsTrusted) {
+    EXPECT_TRUE(IsTrustedTabletOwner(1000u, 1000));
+    EXPECT_TRUE(IsTrustedTabletOwner(0u, 1000));
+    EXPECT_FALSE(IsTrustedTabletOwner(1001u, 1000));
+    EXPECT_FALSE(IsTrustedTabletOwner(std::nullopt, 1000));
+    EXPECT_TRUE(IsTrustedTabletOwner(0u, 0));
+}
+
+// A tablet host run by another user is refused: the link is closed again and retried later.
+TEST_F(SessionTest, TabletHostOfAnotherUserIsRefused) {
+    if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run the host as another user";
+    const uint16_t port = FreePort();
+    m_peer = std::make_unique<PeerProcess>(std::vector<std::string>{
+        "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3",
+        ZEL_PEERS_DIR "/simterminal.py", "--host", "127.0.0.1", "--port", std::to_string(port),
+        "--tablet"});
+    ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
+    CMsgPrint::GetInstance()->StartPrint();
+    EXPECT_EQ(m_if->ConnectNubo(NUBO_DEFAULT_IP, port, 1), ZEL_ERR_CONNECT);
+    EXPECT_FALSE(m_if->IsConnected());
+    EXPECT_TRUE(m_session->IsReconnectTimerRunning());
+    EXPECT_TRUE(PeerSays("CLOSED"));
+    EXPECT_TRUE(PumpUntil([] { return Output().find("tablet host refused") != std::string::npos; }))
+        << Output();
+}
+
 TEST_F(SessionTest, TabletNoticesReachThePages) {
     const uint16_t port = FreePort();
     StartPeer("127.0.0.1", std::to_string(port), {"--tablet"});

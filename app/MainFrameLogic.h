@@ -1,0 +1,229 @@
+// CMainFrameLogic: the frame around every page of the console, the logic of the start window
+// "zel" (layout root "MainFrame"), bound before the login page's CLoginLogic.
+//
+// It owns the title bar (page title and icon, the address-book title tabs, back, exit and quit,
+// the message tip, date, time, room name, system name and version), fills the login page from
+// "conf.ini" and logs in by itself when a login was remembered, and switches between the login
+// page, the room overview and the pages. The pages are windows of their own, created hidden at
+// start (the page set) and slid in and out by name; the name of the page shown over the
+// overview is CUIDataMgr's current page (empty while the overview shows).
+//
+// Two modes ("pcversion" of "system.xml"): desktop mode, where the operator logs in to a
+// terminal from the login page, and panel mode, where the console runs beside the room's
+// tablet host, which shows and hides "zel" by its notices.
+//
+// Timers: three thread timers of the UI thread sharing one procedure, process-wide (0 while
+// stopped): the tip blink (500 ms), the clock (1000 ms, from a successful login to the next
+// reset) and the one-shot refresh (2000 ms after a login).
+//
+// What the frame needs of the facades, the window manager, the message box and the event bus
+// goes through IMainFrameServices; calls into pages built elsewhere go through the page links
+// (app/PageLinks.h). UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "protocol/qvxrecords.h"
+#include "serverclient/urlconfrecords.h"
+#include "session/uirecords.h"
+#include "uiframe/NotifyUIImpl.h"
+#include "uiframe/Singleton.h"
+
+namespace DuiLib {
+class CControlUI;
+}
+
+// Texts and names of the frame.
+inline constexpr wchar_t kFrameQuitQuestion[] = L"是否确定要关闭系统";
+inline constexpr wchar_t kFrameJoinQuestion[] = L"是否允许%s加入会议";
+inline constexpr wchar_t kFrameDataConfEnded[] = L"数据会议结束";
+inline constexpr wchar_t kFrameVersionPrefix[] = L"ZEL-Fz-V";
+inline constexpr wchar_t kFrameTipNormal[] = L"res/public/tip_normal.png";
+inline constexpr wchar_t kFrameTipDown[] = L"res/public/tip_down.png";
+inline constexpr wchar_t kCaseShowSubPage[] = L"caseShowSubPage";
+inline constexpr wchar_t kCaseShowDovManage[] = L"caseShowDovManage";
+inline constexpr wchar_t kCaseShowConfCtrl[] = L"caseShowConfCtrl";
+inline constexpr wchar_t kCaseNoErr[] = L"caseNoErr";
+inline constexpr wchar_t kCaseVedioErr[] = L"caseVedioErr";
+
+// Timer intervals.
+inline constexpr unsigned kFrameTipBlinkMs = 500;
+inline constexpr unsigned kFrameClockMs = 1000;
+inline constexpr unsigned kFrameRefreshMs = 2000;
+
+// The 19 windows of the page set, in creation order.
+inline constexpr const wchar_t* kFramePageSet[] = {
+    L"AddrBookDlg",  L"ConfTempDlg",     L"RegServiceDlg",  L"RoomControlDlg", L"ConfCtrlDlg",
+    L"AddrEditDlg",  L"UserManagerDlg",  L"UserDefinedDlg", L"ConfCallCfgDlg", L"ConfMsgDlg",
+    L"SysConfigDlg", L"LocalRoomCfgDlg", L"SrcSelWatchDlg", L"CalendarDlg",    L"CenterControlDlg",
+    L"DualViewDlg",  L"AttendMeetDlg",   L"CreateConfDlg",  L"TemplateDlg",
+};
+static_assert(std::size(kFramePageSet) == 19);
+
+// A page's title and title image; both empty for a page without one.
+struct TPageTitle {
+    std::wstring_view strTitle;
+    std::wstring_view strImage;
+};
+TPageTitle FramePageTitle(std::wstring_view page);
+
+// The message-log text of a server reason: code, the room name when the reason names one.
+// Empty for a code without text.
+std::wstring QalReasonText(uint32_t dwReason, std::wstring_view room);
+// True for the reasons that name a room (and are dropped without it).
+bool QalReasonNamesRoom(uint32_t dwReason);
+// The message-log text of a refused dual-stream view: code (not 0), lParam != 0 for a view of
+// the shared screen.
+std::wstring DualViewFailText(uint32_t dwCode, bool bView);
+// "%d-%d-%d" of the date and "HH:MM" of the time.
+std::wstring FrameDateText(int year, int month, int day);
+std::wstring FrameTimeText(int hour, int minute);
+// The text with its single "%s" replaced by the argument (which is never read as a format).
+std::wstring FillRoomText(std::wstring_view pattern, std::wstring_view room);
+
+// What the frame uses of the rest of the console.
+class IMainFrameServices {
+public:
+    virtual ~IMainFrameServices() = default;
+    // Desktop mode ("pcversion" of "system.xml").
+    virtual bool IsDesktopMode() = 0;
+
+    // Windows of the window index by name (nothing happens for an unknown one).
+    virtual void ShowWindow(std::wstring_view name, bool bShow) = 0;
+    virtual bool IsWindowVisible(std::wstring_view name) = 0;
+    virtual void SlideWindowLeft(std::wstring_view name, bool bIn) = 0;
+    virtual void SlideWindowBottom(std::wstring_view name, bool bIn) = 0;
+    virtual void SlideWindowScreenLeft(std::wstring_view name, bool bIn) = 0;
+    virtual void ResetWindowPos(std::wstring_view name) = 0;
+    virtual void DoCase(std::wstring_view window, std::wstring_view caseName) = 0;
+    // Runs the window modally without owner; true for result 1.
+    virtual bool DoModal(std::wstring_view name) = 0;
+    // A control of another window; null when the window or the control is missing.
+    virtual DuiLib::CControlUI* FindControl(std::wstring_view window,
+                                            std::wstring_view control) = 0;
+
+    // The terminal session through the facade.
+    virtual bool HasSession() = 0;
+    // Starts the facade's connect worker: 0 when started.
+    virtual uint32_t Connect(uint32_t dwIp, const std::wstring& user,
+                             const std::wstring& password) = 0;
+    virtual bool IsConnected() = 0;
+    virtual void Disconnect() = 0;
+    virtual void ConnectNubo(uint32_t dwIp, uint32_t dwPort) = 0;
+    virtual void WantExit() = 0;
+    virtual void ExitNoReconnect() = 0;
+    // The user of the session's login record (8-bit text).
+    virtual std::string GetLoginUserName() = 0;
+    // Takes the tablet's login user as the facade's (the facade's password is wiped).
+    virtual void SetFacadeLoginUser(const std::string& user) = 0;
+    // The session's login address, host order; 0 without one.
+    virtual uint32_t GetLoginIP() = 0;
+    virtual void SetDataConf(bool bOn) = 0;
+    virtual bool IsDataConf() = 0;
+
+    // The conference controllers; false (nothing written) without them.
+    virtual int32_t GetConfState() = 0;
+    virtual bool GetConfInfo(TQemConfInfo& out) = 0;
+    virtual bool IsChair() = 0;
+    virtual bool GetQalReason(TWQQalReasonInd& out) = 0;
+    virtual bool GetJoinConfReq(TWqConfEpInfo& out) = 0;
+    virtual void ReplyJoinConf(const TWqConfEpInfo& info) = 0;
+    virtual bool GetDovInfo(TWQDovInfo& out) = 0;
+    virtual bool GetSelfInspectionInfo(TWQSelfInspectionInfo& out) = 0;
+    // The server conference's chair terminal; false without the server conference controller.
+    virtual bool GetChairManMt(TUrlMtInfo& out) = 0;
+    virtual void RefreshConfUI() = 0;
+
+    // The modal box; true for OK.
+    virtual bool ShowMessageBox(const std::wstring& text, bool bShowCancel) = 0;
+    virtual void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
+    // Stops the platform and ends the process with status 0; returns only in tests.
+    virtual void Quit() = 0;
+};
+// The caller keeps the object alive while it is set; null takes it away (then the frame does
+// only what needs nothing of the rest of the console).
+void SetMainFrameServices(IMainFrameServices* services);
+IMainFrameServices* GetMainFrameServices();
+
+// Where panel mode finds the tablet host: 127.0.0.1, port 60888 unless a test gives its own.
+void SetTabletHostAddress(uint32_t dwIp, uint32_t dwPort);
+
+class CMainFrameLogic : public AppFrame::CNotifyUIImpl,
+                        public AutoUIFactory::Singleton<CMainFrameLogic> {
+    APPFRAME_DECLARE_MSG_MAP()
+
+public:
+    ~CMainFrameLogic() override;
+
+    bool OnCreate(DuiLib::TNotifyUI& msg);
+    bool OnInit(DuiLib::TNotifyUI& msg);
+    bool OnBtnQuit(DuiLib::TNotifyUI& msg);
+    bool OnBtnExit(DuiLib::TNotifyUI& msg);
+    bool OnBtnBack(DuiLib::TNotifyUI& msg);
+    bool OnBtnTip(DuiLib::TNotifyUI& msg);
+    bool OnCheckAutoLogin(DuiLib::TNotifyUI& msg);
+    bool OnCheckRemPassWord(DuiLib::TNotifyUI& msg);
+    bool OnTabTitleLeft(DuiLib::TNotifyUI& msg);
+    bool OnTabTitleRight(DuiLib::TNotifyUI& msg);
+    bool OnContainerClick(DuiLib::TNotifyUI& msg);
+    bool OnShowMsgNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnConnectRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnNuboShowCenterCtrlNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnNuboShowSysConfigNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnNuboShowDovManageNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnNuboHomeKeyNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnNuboShowDual(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnCentreSleepNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnQalReasonInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDovInfoNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnJoinConfReqChair(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnWBConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnNewConfCallReq(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnNuboLoginInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDisplayChange(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDovDisconnectNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDisconnectClear(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSelfInspectionInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+
+    // Shows (with the texts for the window) or hides the two title tabs; selects the left one.
+    void UpdateTitleTabs(std::wstring_view window, bool bShow);
+    // Stops the tip blinking: hides "BtnTip", disables "BtnTipBg" (also the main menu's
+    // message button).
+    void StopTip();
+
+    // State, for the tests and the main menu.
+    const std::wstring& GetPrevPage() const { return m_strPrevPage; }
+    bool IsTabletPage() const { return m_bTabletPage; }
+    static bool IsTipTimerRunning();
+    static bool IsClockTimerRunning();
+    static bool IsRefreshTimerRunning();
+
+private:
+    // Creates the page set hidden.
+    void CreatePageSet();
+    void InitDesktop();
+    void InitPanel();
+    // The login page in front with what it holds, over no menu.
+    void ShowLoginPage();
+    void SetTitle(std::wstring_view page);
+    void SetCurPage(std::wstring_view page);
+    std::wstring CurPage() const;
+    void UpdateDateTime();
+    void ToggleTip();
+    void StopClockTimers();
+    void AddMsg(const std::wstring& text);
+    // The title tab's list (0 or 1) in the address-book page that shows.
+    void SelectTitleTab(int index);
+
+    static void CALLBACK_TimerProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
+                                   win32::DWORD time);
+
+    std::wstring m_strPrevPage;
+    bool m_bTipDown = true;  // the next tip image is tip_down
+    bool m_bTabletPage = false;
+};

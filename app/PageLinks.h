@@ -1,0 +1,34 @@
+// The frame's links into pages that other parts of the console build. Each page fills its
+// links when it is part of the program; an empty link is skipped, so the frame runs (and is
+// tested) with or without the page. UI thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct TPageLinks {
+    // The room overview: builds its screen list at start; clears its screen selection.
+    std::function<void()> InitScreenList;
+    std::function<void()> ClearScreenSel;
+    // The conference message log: adds a text (shown at once when bShow).
+    std::function<void(const std::wstring& text, bool bShow)> AddMsg;
+    // The create-conference page: clears its template selection.
+    std::function<void()> ResetTempSel;
+    // The TV-wall page: back to its first state.
+    std::function<void()> ResetTvWallPage;
+    // The custom-settings page: refreshes its time labels (each clock tick).
+    std::function<void()> UpdateTimeLabels;
+    // The main menu: saves its shortcut list to "conf.ini".
+    std::function<void()> SaveShortCutList;
+    // The address-book editor: remembers which of its lists (0 or 1) is shown.
+    std::function<void(int index)> SetAddrEditCurList;
+};
+
+// The process's links (made on first use, never destroyed).
+TPageLinks& PageLinks();
+
+// Calls a link when it is filled.
+template <class Fn, class... Args>
+void CallPageLink(const Fn& link, Args&&... args) {
+    if (link) link(std::forward<Args>(args)...);
+}

@@ -1,0 +1,104 @@
+// The main frame on a real X server (Xvfb, the console with the SDL backend, the simulated
+// terminal on 127.0.28.40, xdotool's clicks): the automatic login with its title bar, clock and
+// menu; "BtnExit" back to the login page with the remembered user; a login again and a dropped
+// link; "BtnQuit", its box and OK ending the process. Each screen is saved as PNG beside the
+// build (mainframe_xvfb_*.png). Skipped, with the reason, where Xvfb or xdotool cannot run.
+#include <gtest/gtest.h>
+
+#include "app/ConfIni.h"
+#include "tests/app/xvfb_util.h"
+#include "tests/win32/test_util.h"
+
+#ifdef ZEL_BINARY_DIR
+
+namespace {
+
+using namespace xvfbtest;
+
+// Title-bar controls on the design screen (skin/zel.xml): 24 inset on the right, 16 between
+// the controls, the quit and exit buttons 120 wide, the tip 56, the time 100.
+constexpr int kTitleY = 40;
+constexpr int kBtnQuitX = 1920 - 24 - 60;
+constexpr int kBtnExitX = kBtnQuitX - 60 - 16 - 60;
+constexpr int kTimeLeft = kBtnExitX - 60 - 16 - 56 - 16 - 100;
+// The quit question's OK button: the 640 by 360 box in the middle, its buttons 200 wide.
+constexpr int kBoxOkX = 640 + 40 + 20 + 40 + 100;
+constexpr int kBoxOkY = 420 + 360 - 32 - 32;
+
+bool White(uint32_t p) {
+    return p == 0xFFFFFF;
+}
+
+class FrameOnXvfb : public ConsoleOnXvfb {
+protected:
+    FrameOnXvfb() : ConsoleOnXvfb("127.0.28.40", "mainframe_xvfb_") {}
+
+    // The console's settings as an earlier login with both boxes checked left them.
+    void Remember(const std::string& home) {
+        fs::create_directories(dir / home);
+        win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir / home).string());
+        ASSERT_TRUE(WriteConfLoginInfo(L"127.0.28.40", L"admin", L"admin123",
+                                       TConfLoginChecks{true, true}));
+    }
+};
+
+// Logged in: no login card, the clock's digits in the title bar, the menu's blue bar below it.
+bool LoggedInWithTitleBar(const Frame& f) {
+    auto blue = [](uint32_t p) { return p == 0x0F4C81; };
+    return f.At(kCentreX / 2, kCardTop / 2 + 4) != 0x24364C &&
+           CountPixels(f, kTimeLeft, 10, kTimeLeft + 100, 70, White) > 20 &&
+           CountPixels(f, 0, 80, 1920, 1200, blue) > 960 * 30;
+}
+
+// The login page: its card drawn and the remembered user's name in its edit.
+bool LoginPageWithUser(const Frame& f) {
+    return f.At(kCentreX / 2, kCardTop / 2 + 4) == 0x24364C &&
+           CountPixels(f, 700, kEdUserY - 20, 1220, kEdUserY + 20, [](uint32_t p) {
+               return ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80;
+           }) > 10;
+}
+
+// The quit question over the frame: OK and Cancel in the box's blue and grey.
+bool QuitBoxShown(const Frame& f) {
+    return CountPixels(f, 740, 690, 940, 740, [](uint32_t p) { return p == 0x0F6FC6; }) > 500 &&
+           CountPixels(f, 980, 690, 1180, 740, [](uint32_t p) { return p == 0x4A5B6E; }) > 500;
+}
+
+TEST_F(FrameOnXvfb, AutomaticLoginLogOutLostLinkAndQuit) {
+    std::string line;
+    ASSERT_NO_FATAL_FAILURE(Remember("console"));
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    EXPECT_EQ(line, "LOGIN admin 0");
+    EXPECT_TRUE(WaitForFrame(LoggedInWithTitleBar))
+        << "no title bar over the overview; saved as " << Shot("auto_login");
+    Shot("auto_login");
+
+    // Log out: the login page again, the user and the remembered password filled in.
+    Click(kBtnExitX, kTitleY);
+    ASSERT_TRUE(terminal.WaitFor("CLOSED", line, 10000, &terminalSeen)) << terminalSeen;
+    EXPECT_TRUE(WaitForFrame(LoginPageWithUser))
+        << "no login page after log-out; saved as " << Shot("logged_out");
+    Shot("logged_out");
+
+    // Log in again with what is filled in, then the terminal goes away.
+    Click(kCentreX, kBtnLoginY);
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(WaitForFrame(LoggedInWithTitleBar)) << Shot("second_login");
+    terminal.Stop();  // the terminal goes away: the link drops
+    EXPECT_TRUE(WaitForFrame(LoginPageWithUser))
+        << "no login page after the lost link; saved as " << Shot("link_lost");
+    Shot("link_lost");
+
+    // Quit: the question, then OK ends the process.
+    Click(kBtnQuitX, kTitleY);
+    EXPECT_TRUE(WaitForFrame(QuitBoxShown)) << "no quit question; saved as " << Shot("quit_box");
+    Shot("quit_box");
+    Click(kBoxOkX, kBoxOkY);
+    EXPECT_EQ(console.WaitForExit(10000), 0);
+}
+
+}  // namespace
+
+#endif  // ZEL_BINARY_DIR
