@@ -1,7 +1,6 @@
 #include "app/ConsoleCmds.h"
 
 #include <arpa/inet.h>
-#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "app/CommonInterface.h"
 #include "app/UIDataMgr.h"
+#include "app/VersionText.h"
 #include "platform/bexcmd.h"
 #include "protocol/msgprint.h"
 #include "session/qemconfctrlif.h"
@@ -468,27 +468,4 @@ void RegisterConsoleCmds() {
     BexRegisterCmd("showUIInfo", &showUIInfo);
     BexRegisterCmd("hangupconf", &hangupconf);
     BexRegisterCmd("hangupep", &hangupep);
-}
-
-std::string VersionTextOf(const char* szDate) {
-    static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    char month[4] = {};
-    int day = 0;
-    int year = 0;
-    if (szDate == nullptr || std::sscanf(szDate, "%3s %d %d", month, &day, &year) != 3) {
-        month[0] = '\0';
-    }
-    int nMonth = 0;
-    for (int i = 0; i < 12; ++i)
-        if (strcasecmp(month, kMonths[i]) == 0) nMonth = i + 1;
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d%02d%02d", year % 10000, nMonth, day % 100);
-    char text[38];
-    std::snprintf(text, sizeof text, "%s.%s", "5.2.1.4.5", date);
-    return text;
-}
-
-std::string GetVersionText() {
-    return VersionTextOf(__DATE__);
 }

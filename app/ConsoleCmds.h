@@ -29,9 +29,3 @@ void RegisterConsoleCmds();
 // Runs a command's body on the calling thread (the UI thread through "ZelCommon"); pFacade
 // null prints what a missing facade gives. Returns 0.
 win32::LRESULT RunConsoleCmd(CCommonInterface* pFacade, win32::WPARAM wParam, win32::LPARAM lParam);
-
-// "5.2.1.4.5.YYYYMMDD" of the build date, at most 37 characters.
-std::string GetVersionText();
-// The same for a date in the compiler's form ("Mmm dd yyyy"); a month name that is none
-// gives month 00.
-std::string VersionTextOf(const char* szDate);

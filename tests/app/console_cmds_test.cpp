@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/VersionText.h"
 #include "platform/bexcmd.h"
 #include "platform/bexinit.h"
 #include "platform/bextelnet.h"
@@ -148,9 +149,9 @@ TEST(ConsoleVersionTest, BuildDateBecomesYyyymmdd) {
         {"Dec 14 2026", "5.2.1.4.5.20261214"},
         {"Jan  1 2025", "5.2.1.4.5.20250101"},
         {"sep 30 1999", "5.2.1.4.5.19990930"},  // names match whatever their case
-        {"Xyz  9 2024", "5.2.1.4.5.20240009"},
+        {"Xyz  9 2024", "5.2.1.4.5.00000000"},
     };
-    for (const auto& c : kCases) EXPECT_EQ(VersionTextOf(c.date), c.text) << c.date;
+    for (const auto& c : kCases) EXPECT_EQ(VersionTextForDate(c.date), c.text) << c.date;
     EXPECT_LE(GetVersionText().size(), 37u);
 }
 
