@@ -19,6 +19,12 @@
 #include "session/zelconfigif.h"
 #include "session/zelctrl.h"
 
+namespace zeltable {
+struct TCmd;
+template <class Ctl>
+struct TNotice;
+}  // namespace zeltable
+
 class CZelConfig : public CZelCtrl<CZelConfigIF> {
 public:
     explicit CZelConfig(CDovSession* pSession);
@@ -99,10 +105,8 @@ public:
     static constexpr size_t kMaxNMServers = 64;
 
 private:
-    struct TCmd;
-    struct TNotice;
-    static const TCmd s_atCmds[];
-    static const TNotice s_atNotices[];
+    static const zeltable::TCmd s_atCmds[];
+    static const zeltable::TNotice<CZelConfig> s_atNotices[];
 
     uint16_t Send(int nCmd, const void* pBody, size_t nLen, ...);
     uint16_t SendNMServer(int nCmd, const TWQNMServerCfg& t);
