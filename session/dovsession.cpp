@@ -18,6 +18,8 @@
 #include "session/zelconfig.h"
 #include "session/zelctrl.h"
 #include "session/zelevents.h"
+#include "session/zelportdiagctrl.h"
+#include "session/zelsysctrl.h"
 #include "session/zeluserctrl.h"
 #include "win32/window.h"
 
@@ -71,6 +73,10 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     AddDispatcher(m_pQemConfCtrl);
     m_pUserCtrl = std::make_unique<CZelUserCtrl>(this);
     AddDispatcher(m_pUserCtrl.get());
+    m_pPortDiagCtrl = new CZelPortDiagCtrl(this);
+    AddDispatcher(m_pPortDiagCtrl);
+    m_pSysCtrl = new CZelSysCtrl(this);
+    AddDispatcher(m_pSysCtrl);
     // The room devices: the last of the XML controllers.
     m_pCenterCtrl = new CZelCenterCtrl(this);
     AddDispatcher(m_pCenterCtrl);
@@ -120,6 +126,16 @@ void CDovSession::DestroyControllers() {
         RemoveDispatcher(m_pCenterCtrl);
         delete m_pCenterCtrl;
         m_pCenterCtrl = nullptr;
+    }
+    if (m_pPortDiagCtrl != nullptr) {
+        RemoveDispatcher(m_pPortDiagCtrl);
+        delete m_pPortDiagCtrl;
+        m_pPortDiagCtrl = nullptr;
+    }
+    if (m_pSysCtrl != nullptr) {
+        RemoveDispatcher(m_pSysCtrl);
+        delete m_pSysCtrl;
+        m_pSysCtrl = nullptr;
     }
 }
 

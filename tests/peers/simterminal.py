@@ -65,12 +65,13 @@ import qvxdecode  # noqa: E402
 import sim_center  # noqa: E402
 import sim_conference  # noqa: E402
 import sim_config  # noqa: E402
+import sim_diag  # noqa: E402
 import simrecords  # noqa: E402
 import simreplies  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
 
 # The terminal's areas that answer commands, each in its own module.
-AREAS = [sim_conference.Conference, sim_config.Config, sim_center.Center]
+AREAS = [sim_conference.Conference, sim_config.Config, sim_center.Center, sim_diag.Diag]
 
 EV = {
     "ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvList_Nty": 42459,

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/qvxeventids.h"
@@ -173,7 +174,11 @@ protected:
 
     // Starts the terminal, logs in and chooses the room instance.
     void Login(int x, std::vector<std::string> extra = {}) {
-        m_ip = "127.0.0." + std::to_string(x);
+        LoginAt("127.0.0." + std::to_string(x), std::move(extra));
+    }
+    // The same on any loopback address.
+    void LoginAt(const std::string& ip, std::vector<std::string> extra = {}) {
+        m_ip = ip;
         std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
                                       "--host",           m_ip,
                                       "--port",           "60002",
