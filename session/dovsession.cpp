@@ -98,6 +98,14 @@ CDovSession::~CDovSession() {
     if (m_bPlatformWasRunning == 0 && IsBexInitd()) BexQuit();
 }
 
+template <class T>
+void CDovSession::DropController(T*& pCtrl) {
+    if (pCtrl == nullptr) return;
+    RemoveDispatcher(pCtrl);
+    delete pCtrl;
+    pCtrl = nullptr;
+}
+
 void CDovSession::DestroyControllers() {
     if (m_pConfig != nullptr) {
         RemoveDispatcher(m_pConfig);
@@ -127,16 +135,8 @@ void CDovSession::DestroyControllers() {
         delete m_pCenterCtrl;
         m_pCenterCtrl = nullptr;
     }
-    if (m_pPortDiagCtrl != nullptr) {
-        RemoveDispatcher(m_pPortDiagCtrl);
-        delete m_pPortDiagCtrl;
-        m_pPortDiagCtrl = nullptr;
-    }
-    if (m_pSysCtrl != nullptr) {
-        RemoveDispatcher(m_pSysCtrl);
-        delete m_pSysCtrl;
-        m_pSysCtrl = nullptr;
-    }
+    DropController(m_pPortDiagCtrl);
+    DropController(m_pSysCtrl);
 }
 
 // ---- set-up -----------------------------------------------------------------------------

@@ -108,6 +108,9 @@ private:
     bool IsFromTablet(const CMessage* pMsg) const;
     void ResetLoginRecord();
     void DestroyControllers();
+    // Unregisters and deletes one controller; null after.
+    template <class T>
+    void DropController(T*& pCtrl);
 
     // Handlers.
     void OnLinkBreak(CMessage* pMsg);

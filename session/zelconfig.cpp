@@ -1,7 +1,6 @@
 #include "session/zelconfig.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -118,12 +117,9 @@ const TCmd CZelConfig::s_atCmds[] = {
     {ev_wqpCloudPlatServerCfgCmd, kSessionInst, kSend, kCloudTrace},
 };
 
-uint16_t CZelConfig::Send(int nCmd, const void* pBody, size_t nLen, ...) {
-    va_list args;
-    va_start(args, nLen);
-    const uint16_t ret = SendRow(m_pSession, s_atCmds[nCmd], pBody, nLen, args);
-    va_end(args);
-    return ret;
+template <class... A>
+uint16_t CZelConfig::Send(int nCmd, const void* pBody, size_t nLen, A... args) {
+    return SendRowF(m_pSession, s_atCmds[nCmd], pBody, nLen, args...);
 }
 
 uint16_t CZelConfig::RegisterSip(const TWQSipRegistrarCfg& t) {

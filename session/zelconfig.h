@@ -18,12 +18,7 @@
 
 #include "session/zelconfigif.h"
 #include "session/zelctrl.h"
-
-namespace zeltable {
-struct TCmd;
-template <class Ctl>
-struct TNotice;
-}  // namespace zeltable
+#include "session/zeltablefwd.h"
 
 class CZelConfig : public CZelCtrl<CZelConfigIF> {
 public:
@@ -108,7 +103,9 @@ private:
     static const zeltable::TCmd s_atCmds[];
     static const zeltable::TNotice<CZelConfig> s_atNotices[];
 
-    uint16_t Send(int nCmd, const void* pBody, size_t nLen, ...);
+    // Sends command row nCmd; the arguments format its trace text.
+    template <class... A>
+    uint16_t Send(int nCmd, const void* pBody, size_t nLen, A... args);
     uint16_t SendNMServer(int nCmd, const TWQNMServerCfg& t);
     // Every stored text ends inside its field, whatever the terminal sent.
     void TerminateTexts();

@@ -1,6 +1,5 @@
 #include "session/zelportdiagctrl.h"
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -100,12 +99,9 @@ const TCmd CZelPortDiagCtrl::s_atCmds[] = {
     {ev_ZvSetFtp_Req, kSessionInst, emPrintSendDov, "bOpen:%d, UserName:%s"},
 };
 
-uint16_t CZelPortDiagCtrl::Send(int nCmd, const void* pBody, size_t nLen, ...) {
-    va_list args;
-    va_start(args, nLen);
-    const uint16_t ret = SendRow(m_pSession, s_atCmds[nCmd], pBody, nLen, args);
-    va_end(args);
-    return ret;
+template <class... A>
+uint16_t CZelPortDiagCtrl::Send(int nCmd, const void* pBody, size_t nLen, A... args) {
+    return SendRowF(m_pSession, s_atCmds[nCmd], pBody, nLen, args...);
 }
 
 uint16_t CZelPortDiagCtrl::SetAudioPortInfoCmd(const TWqAudioPortInfo (&atInfo)[3]) {
@@ -420,42 +416,35 @@ void CZelPortDiagCtrl::TerminateTexts() {
     cut(m_tTelnet.achPassword);
 }
 
-void CZelPortDiagCtrl::OnLogoInd(CMessage* pMsg) {
+template <class TRecord, class TSlot>
+void CZelPortDiagCtrl::OnSlotInd(CMessage* pMsg, TSlot* const (&apSlots)[3], TSlot TRecord::*pInfo,
+                                 uint32_t dwUi) {
 #pragma pack(push, 1)
     struct {
         int32_t bOk;
-        TWQLogo tLogo;
+        TRecord tRecord;
     } body;
 #pragma pack(pop)
     DecodeBody(pMsg, body);
-    TWQShowLogo* slots[] = {&m_tLogos.tFirsLogoInfo, &m_tLogos.tSecondLogoInfo,
-                            &m_tLogos.tThirdLogoInfo};
-    const uint8_t i = body.tLogo.byIndex;
-    if (body.bOk != 0 && i < std::size(slots)) {
-        *slots[i] = body.tLogo.tLogoInfo;
+    const uint8_t i = body.tRecord.byIndex;
+    if (body.bOk != 0 && i < std::size(apSlots)) {
+        *apSlots[i] = body.tRecord.*pInfo;
         TerminateTexts();
     }
     Trace().PrintMsg(pMsg->event, kRecv, "bSuccess:%d ID:%d", body.bOk, i);
-    SendUIMessage(UI_LOGO_IND, W(body.bOk), i);
+    SendUIMessage(dwUi, W(body.bOk), i);
+}
+
+void CZelPortDiagCtrl::OnLogoInd(CMessage* pMsg) {
+    TWQShowLogo* const slots[] = {&m_tLogos.tFirsLogoInfo, &m_tLogos.tSecondLogoInfo,
+                                  &m_tLogos.tThirdLogoInfo};
+    OnSlotInd(pMsg, slots, &TWQLogo::tLogoInfo, UI_LOGO_IND);
 }
 
 void CZelPortDiagCtrl::OnBannerInd(CMessage* pMsg) {
-#pragma pack(push, 1)
-    struct {
-        int32_t bOk;
-        TWQBanner tBanner;
-    } body;
-#pragma pack(pop)
-    DecodeBody(pMsg, body);
-    TWQShowBanner* slots[] = {&m_tBanners.tFirstBannerInfo, &m_tBanners.tSeconfBannerInfo,
-                              &m_tBanners.tThirdBannerInfo};
-    const uint8_t i = body.tBanner.byIndex;
-    if (body.bOk != 0 && i < std::size(slots)) {
-        *slots[i] = body.tBanner.tBannerInfo;
-        TerminateTexts();
-    }
-    Trace().PrintMsg(pMsg->event, kRecv, "bSuccess:%d ID:%d", body.bOk, i);
-    SendUIMessage(UI_BANNER_IND, W(body.bOk), i);
+    TWQShowBanner* const slots[] = {&m_tBanners.tFirstBannerInfo, &m_tBanners.tSeconfBannerInfo,
+                                    &m_tBanners.tThirdBannerInfo};
+    OnSlotInd(pMsg, slots, &TWQBanner::tBannerInfo, UI_BANNER_IND);
 }
 
 void CZelPortDiagCtrl::Clear() {

@@ -14,12 +14,7 @@
 
 #include "session/zelctrl.h"
 #include "session/zelportdiagctrlif.h"
-
-namespace zeltable {
-struct TCmd;
-template <class Ctl>
-struct TNotice;
-}  // namespace zeltable
+#include "session/zeltablefwd.h"
 
 class CZelPortDiagCtrl : public CZelCtrl<CZelPortDiagCtrlIF> {
 public:
@@ -83,10 +78,16 @@ private:
     static const zeltable::TCmd s_atCmds[];
     static const zeltable::TNotice<CZelPortDiagCtrl> s_atNotices[];
 
-    uint16_t Send(int nCmd, const void* pBody, size_t nLen, ...);
+    // Sends command row nCmd; the arguments format its trace text.
+    template <class... A>
+    uint16_t Send(int nCmd, const void* pBody, size_t nLen, A... args);
     // Every stored text ends inside its field, whatever the terminal sent.
     void TerminateTexts();
     void OnNotice(CMessage* pMsg);
+    // A logo or banner indication: when it succeeds, its record replaces slot byIndex (0-2).
+    template <class TRecord, class TSlot>
+    void OnSlotInd(CMessage* pMsg, TSlot* const (&apSlots)[3], TSlot TRecord::*pInfo,
+                   uint32_t dwUi);
     void OnLogoInd(CMessage* pMsg);
     void OnBannerInd(CMessage* pMsg);
     void OnLinkBreak(CMessage* pMsg);

@@ -1,6 +1,5 @@
 #include "session/zelsysctrl.h"
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -94,12 +93,9 @@ const TCmd CZelSysCtrl::s_atCmds[] = {
     {ev_Zv_SonyStmClenCmd, kSessionInst, kSend, "bClen:%d,bylevel:%d"},
 };
 
-uint16_t CZelSysCtrl::Send(int nCmd, const void* pBody, size_t nLen, ...) {
-    va_list args;
-    va_start(args, nLen);
-    const uint16_t ret = SendRow(m_pSession, s_atCmds[nCmd], pBody, nLen, args);
-    va_end(args);
-    return ret;
+template <class... A>
+uint16_t CZelSysCtrl::Send(int nCmd, const void* pBody, size_t nLen, A... args) {
+    return SendRowF(m_pSession, s_atCmds[nCmd], pBody, nLen, args...);
 }
 
 uint16_t CZelSysCtrl::ReqSysInfo() {

@@ -16,12 +16,7 @@
 
 #include "session/zelctrl.h"
 #include "session/zelsysctrlif.h"
-
-namespace zeltable {
-struct TCmd;
-template <class Ctl>
-struct TNotice;
-}  // namespace zeltable
+#include "session/zeltablefwd.h"
 
 class CZelSysCtrl : public CZelCtrl<CZelSysCtrlIF> {
 public:
@@ -98,7 +93,9 @@ private:
     static const zeltable::TCmd s_atCmds[];
     static const zeltable::TNotice<CZelSysCtrl> s_atNotices[];
 
-    uint16_t Send(int nCmd, const void* pBody, size_t nLen, ...);
+    // Sends command row nCmd; the arguments format its trace text.
+    template <class... A>
+    uint16_t Send(int nCmd, const void* pBody, size_t nLen, A... args);
     template <class T>
     uint16_t SendValue(int nCmd, const T& v) {
         return Send(nCmd, &v, sizeof v, static_cast<int>(v));

@@ -24,6 +24,14 @@ uint16_t SendRow(CDovSession* pSession, const TCmd& c, const void* pBody, size_t
     return ret;
 }
 
+uint16_t SendRowF(CDovSession* pSession, const TCmd& c, const void* pBody, size_t nLen, ...) {
+    va_list args;
+    va_start(args, nLen);
+    const uint16_t ret = SendRow(pSession, c, pBody, nLen, args);
+    va_end(args);
+    return ret;
+}
+
 int32_t TBody::Field(int nOff, int nFieldSize) const {
     if (nOff < 0 || static_cast<size_t>(nOff) + static_cast<size_t>(nFieldSize) > nSize) return 0;
     switch (nFieldSize) {

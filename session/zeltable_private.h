@@ -68,6 +68,8 @@ constexpr int kMainInst = 1;
 // (ZEL_ERR_NO_SESSION, nothing traced).
 uint16_t SendRow(CDovSession* pSession, const TCmd& c, const void* pBody, size_t nLen,
                  va_list args);
+// The same with the trace arguments themselves.
+uint16_t SendRowF(CDovSession* pSession, const TCmd& c, const void* pBody, size_t nLen, ...);
 
 // The decoded body of a notice: its parts one after the other, as the catalogue lists them.
 // Reads outside the buffer give 0 (fields) or an empty text.

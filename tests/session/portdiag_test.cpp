@@ -446,19 +446,8 @@ TEST_F(PortDiagTest, EveryNoticeReachesThePagesAndTheGetters) {
         g_ui.clear();
         Notice(row.wEvent, row.hex);
         Settle();
-        const UiMsg* u = row.ui != 0 ? UiLast(row.ui) : nullptr;
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty());
-        } else {
-            ASSERT_NE(u, nullptr);
-            EXPECT_EQ(g_ui.size(), 1u);
-            if (row.w >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->w), row.w);
-            }
-            if (row.l >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->l), row.l);
-            }
-        }
+        const UiMsg* u = ExpectOnlyUi(row.ui, row.w, row.l);
+        if (row.ui != 0 && u == nullptr) continue;
         row.check(Diag(), u);
     }
 }
@@ -517,12 +506,7 @@ TEST_F(PortDiagTest, CopiesAreTheCallersAndLinkBreakKeepsTheServices) {
     EXPECT_STREQ(m_diagIf->GetFtpInfo(ftp).achUserName, "fu");
     EXPECT_EQ(m_diagIf->GetTelnetInfo(telnet).bOpen, 1);
     // A disconnect of an old link changes nothing.
-    uint32_t oldNode = m_session->GetNodeId() + 1000;
-    CMessage msg{};
-    msg.event = BEX_DISCONNECT;
-    msg.length = sizeof oldNode;
-    msg.content = reinterpret_cast<uint8_t*>(&oldNode);
-    Diag().DispEvent(&msg);
+    DeliverOldLinkBreak(Diag());
     EXPECT_EQ(m_diagIf->GetCallRate(), 2048);
     PeerCmd("close");
     ASSERT_TRUE(PumpUntil([this] { return !m_if->IsConnected(); }));

@@ -284,15 +284,7 @@ TEST_F(SysCtrlTest, EveryNoticeReachesTheWindowAndTheGetters) {
         g_ui.clear();
         Notice(row.wEvent, row.hex);
         Settle();
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty());
-        } else {
-            const UiMsg* u = UiLast(row.ui);
-            ASSERT_NE(u, nullptr);
-            EXPECT_EQ(g_ui.size(), 1u);
-            EXPECT_EQ(static_cast<int64_t>(u->w), row.w);
-            EXPECT_EQ(static_cast<int64_t>(u->l), row.l);
-        }
+        ExpectOnlyUi(row.ui, row.w, row.l);
         row.check(Sys());
     }
 }
@@ -373,12 +365,7 @@ TEST_F(SysCtrlTest, LinkBreakZeroesEverythingAndALateOneOfAnOldLinkNothing) {
     Notice(ev_Zv_CameraSelectInd, Bytes().u8(2).i32(1).hex());
     Settle();
     ASSERT_EQ(m_sysIf->GetCameraZoom(), 300);
-    uint32_t oldNode = m_session->GetNodeId() + 1000;
-    CMessage msg{};
-    msg.event = BEX_DISCONNECT;
-    msg.length = sizeof oldNode;
-    msg.content = reinterpret_cast<uint8_t*>(&oldNode);
-    Sys().DispEvent(&msg);
+    DeliverOldLinkBreak(Sys());
     EXPECT_EQ(m_sysIf->GetCurCameraIndex(), 2);
     EXPECT_EQ(m_sysIf->GetDovConfStatus().wConfID, 3);
     PeerCmd("close");
