@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ConsoleCmds.h"
 #include "app/UIDataMgr.h"
 #include "platform/bexlog.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
+#include "session/zeladdrbookif.h"
 #include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "session/zelconfigif.h"
 #include "session/zelportdiagctrlif.h"
 #include "session/zeluserctrlif.h"
 #include "win32/codepage.h"
+#include "win32/crash.h"
 #include "win32/messages.h"
 #include "win32/securezero.h"
 #include "win32/spawn.h"
@@ -94,14 +97,20 @@ win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMs
                                                win32::WPARAM wParam, win32::LPARAM lParam) {
     auto* self =
         reinterpret_cast<CCommonInterface*>(win32::GetWindowLongPtr(hWnd, win32::GWLP_USERDATA));
+    if (uMsg == ZEL_CONSOLE_CMD_MSG) return RunConsoleCmd(self, wParam, lParam);
     if (uMsg <= kLastOwnMsg) {
         if (self == nullptr || self->m_pfnOldWndProc == nullptr) return 0;
         return win32::CallWindowProc(self->m_pfnOldWndProc, hWnd, uMsg, wParam, lParam);
     }
     // A failed login needs the typed password no more.
     if (uMsg == UI_CONNECT_RSP && wParam == 0 && self != nullptr) self->WipePassword();
-    // The two address-book ids rebuild the facade's address-book lists before they go on;
-    // those lists come with the address-book controller.
+    // The two address-book ids rebuild the facade's address-book lists before they go on.
+    if (uMsg == UI_UPDATE_LOCAL_ADDRBOOK && self != nullptr) {
+        return self->OnUpdateLocalAddrBook(wParam, lParam);
+    }
+    if (uMsg == UI_UPDATE_GLOBAL_ADDRBOOK && self != nullptr) {
+        return self->OnUpdateGlobalAddrBook(wParam, lParam);
+    }
     PostToBus(uMsg, wParam, lParam);
     return 0;
 }
@@ -128,6 +137,7 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     m_pQemConfCtrlIf = nullptr;
     m_pCenterCtrlIf = nullptr;
     m_pConfigIf = nullptr;
+    m_pAddrbookIf = nullptr;
     m_pPortDiagCtrlIf = nullptr;
     if (pSession == nullptr) return;
     CZelConfigIF* pConfig = nullptr;
@@ -152,6 +162,11 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     if (pSession->GetUserCtrlIF(pUser) == 0 && pUser != nullptr) {
         m_pUserCtrlIf = pUser;
         pUser->m_hNotifyWnd = m_hWnd;
+    }
+    CZelAddrbookIF* pAddrbook = nullptr;
+    if (pSession->GetAddrbookIF(pAddrbook) == 0 && pAddrbook != nullptr) {
+        m_pAddrbookIf = pAddrbook;
+        pAddrbook->m_hNotifyWnd = m_hWnd;
     }
     CZelPortDiagCtrlIF* pDiag = nullptr;
     if (pSession->GetPortDiagCtrlIF(pDiag) == 0 && pDiag != nullptr) {
@@ -183,6 +198,7 @@ uint16_t CCommonInterface::Connect(uint32_t dwIp, const std::wstring& strUser,
 }
 
 void CCommonInterface::ConnectThread(TConnectJob job) {
+    win32::CrashPrepareThread();
     uint16_t wRet = job.pSession->Connect(job.dwIp, job.wPort, job.achUserName, job.achPassword, 1);
     win32::SecureZeroMemory(job.achPassword, sizeof job.achPassword);
     if (wRet == 0) return;  // the login's answer comes from the session
@@ -349,6 +365,34 @@ uint16_t CCommonInterface::InviteDovList(const TInviteDovListReq& req) {
     for (size_t i = 0; i < n; ++i)
         (void)m_pQemConfCtrlIf->InviteDovByAlias(&req.tList.m_tDovList[i].m_tEpAddr);
     return 0;
+}
+
+namespace {
+// A call on the multipoint conference controller; ZEL_ERR_NO_SESSION without it.
+template <class F>
+uint16_t ToQem(CQemConfCtrlIF* pQem, F call) {
+    return pQem != nullptr ? call(*pQem) : ZEL_ERR_NO_SESSION;
+}
+}  // namespace
+
+uint16_t CCommonInterface::FeccCamPT(EmDirection emDirection, EmZvAction emAction) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.FeccCamPT(emDirection, emAction); });
+}
+uint16_t CCommonInterface::FeccCamZoom(EmZoom emZoom, EmZvAction emAction) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.FeccCamZoom(emZoom, emAction); });
+}
+uint16_t CCommonInterface::FeccCamBackLight(EmPanCamBright emBright, EmZvAction emAction) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.FeccCamBackLight(emBright, emAction); });
+}
+uint16_t CCommonInterface::FeccCamFocus(EmFocus emFocus, EmZvAction emAction) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.FeccCamFocus(emFocus, emAction); });
+}
+uint16_t CCommonInterface::StartPvkPlay(const TWqPvkPlayReq* pReq) {
+    return ToQem(m_pQemConfCtrlIf, [&](auto& q) { return q.StartPvkPlay(pReq); });
+}
+uint16_t CCommonInterface::GetCloudAVPort(uint8_t byComponent, TCloudAVPort& out) {
+    if (m_pQemConfCtrlIf == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pQemConfCtrlIf->GetCloudAVPort(out, byComponent);
 }
 
 uint16_t CCommonInterface::GetGkCfg(TWQGKCfg& out) {

@@ -29,8 +29,11 @@
 class CUIDataMgr;
 class CZelConfCtrlIF;
 class CQemConfCtrlIF;
+struct TCloudAVPort;
 class CZelCenterCtrlIF;
 class CZelConfigIF;
+class CZelAddrbookIF;
+class CAddrEntry;
 class CZelPortDiagCtrlIF;
 
 // What the facade needs of the console's user interface: the UI event bus, to which
@@ -146,6 +149,17 @@ public:
     // ZEL_ERR_NO_SESSION for conference 0xFFFF.
     [[nodiscard]] uint16_t InviteDovList(const TInviteDovListReq& req);
 
+    // Forwards to the multipoint conference controller (ZEL_ERR_NO_SESSION without it): the
+    // far-end camera of the selected endpoint, a source on a TV-wall decoder channel, the
+    // cloud view's address and port of codec component 0 to 2 (the pair is left as it was
+    // for another component or without the controller; 0).
+    [[nodiscard]] uint16_t FeccCamPT(EmDirection emDirection, EmZvAction emAction);
+    [[nodiscard]] uint16_t FeccCamZoom(EmZoom emZoom, EmZvAction emAction);
+    [[nodiscard]] uint16_t FeccCamBackLight(EmPanCamBright emBright, EmZvAction emAction);
+    [[nodiscard]] uint16_t FeccCamFocus(EmFocus emFocus, EmZvAction emAction);
+    [[nodiscard]] uint16_t StartPvkPlay(const TWqPvkPlayReq* pReq);
+    [[nodiscard]] uint16_t GetCloudAVPort(uint8_t byComponent, TCloudAVPort& out);
+
     // The conference controllers' interfaces; null while they are missing.
     CZelConfCtrlIF* GetConfCtrlIF() const { return m_pConfCtrlIf; }
     CQemConfCtrlIF* GetQemConfCtrlIF() const { return m_pQemConfCtrlIf; }
@@ -168,6 +182,32 @@ public:
                                TWQDialParam& out, CZelPortDiagCtrlIF* pDiag = nullptr);
 
     [[nodiscard]] uint16_t RefreshConfUI();
+
+    // ---- address book ----------------------------------------------------------------------
+    // The address-book controller's interface; null while it is missing.
+    CZelAddrbookIF* GetAddrbookIF() const { return m_pAddrbookIf; }
+    // Forward to the controller; ZEL_ERR_NO_SESSION without it.
+    [[nodiscard]] uint16_t AddEntry(const CAddrEntry& cEntry);
+    [[nodiscard]] uint16_t ModifyEntry(const CAddrEntry& cEntry);
+    // "ZelCommon"'s handling of UI_UPDATE_LOCAL_ADDRBOOK and UI_UPDATE_GLOBAL_ADDRBOOK: the
+    // lists are rebuilt before the id goes on to the pages (with the same parameters).
+    // ZEL_ERR_NO_SESSION, and nothing posted, without the controller the list comes from.
+    uint16_t OnUpdateLocalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam);
+    uint16_t OnUpdateGlobalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam);
+    // Rows of the local book: every entry in the book's order, then every group (parent -1).
+    // An entry is online while a registered room matches it in each of its non-empty texts.
+    const std::vector<TAddrItem>& GetLocalAddrList() const { return m_vecLocalAddrList; }
+    // Rows of the registered rooms in the order they came, entry index = row.
+    const std::vector<TAddrItem>& GetGlobalAddrList() const { return m_vecGlobalAddrList; }
+    // The existing member entries of a group, in member order, without online flags.
+    void GetGroupEntries(uint32_t dwGroup, std::vector<TAddrEntryInfo>& out);
+    // A group's rows: its existing member entries (online while a registered room has the
+    // same three texts, at least one of them non-empty), then its direct sub-groups. Empty
+    // for a group the book does not hold.
+    void GetAddrItemList(uint32_t dwGroup, std::vector<TAddrItem>& out);
+    // Index, name, E164, dotted address (empty for 0.0.0.0 and 255.255.255.255) and terminal
+    // type of a book entry; group index, online flag and endpoint type cleared.
+    static void AddrEntryToEntryInfo(const CAddrEntry& cEntry, TAddrEntryInfo& out);
 
     // Starts the on-screen keyboard in panel mode; nothing in desktop mode.
     CUIDataMgr* ShowTouchKeyboard();
@@ -221,6 +261,13 @@ private:
     CZelPortDiagCtrlIF* m_pPortDiagCtrlIf = nullptr;
     CZelUserCtrlIF* m_pUserCtrlIf = nullptr;
     CZelCenterCtrlIF* m_pCenterCtrlIf = nullptr;
+    CZelAddrbookIF* m_pAddrbookIf = nullptr;
+    std::vector<TAddrItem> m_vecLocalAddrList;
+    std::vector<TAddrItem> m_vecGlobalAddrList;
+    // The registered rooms as address-book entries (empty without the configuration).
+    std::vector<TAddrEntryInfo> RegisteredRooms() const;
+    void RebuildLocalAddrList();
+    void RebuildGlobalAddrList();
 
     std::mutex m_lockThreads;
     std::vector<std::thread> m_aConnectThreads;

@@ -1,16 +1,24 @@
 #include "app/ExceptionOutput.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/zelApp.h"
+#include "win32/crashdump.h"
 #include "win32/paths.h"
 
 namespace {
 
 // The program's folder (with its separator), noted at installation for the fallback name.
 char g_szProgramFolder[260] = {};
+
+// The debugger dump's name in the current folder, and how long the handler waits for it.
+constexpr char kDumpName[] = "ZelException.dmp";
+constexpr int kDumpWaitMs = 60000;
 
 struct ReasonText {
     win32::DWORD code;
@@ -226,14 +234,29 @@ void CExceptionOutput::UnhandledExceptionFilter(const win32::CRASH_RECORD& recor
     CExceptionOutput out(g_szCrashReportPath);
     WriteInformation(out, record);
     WriteStack(out, record);
+    // Then the dump, without the heap and the globals: kept are the recorded stacks, the
+    // interrupted one and this alternate stack, which holds the interrupted context.
+    if (win32::CrashDumpHelper() != 0) {
+        int here = 0;
+        const uintptr_t keep[] = {record.stackPointer, reinterpret_cast<uintptr_t>(&here)};
+        win32::CrashHideFromDump(keep, sizeof keep / sizeof keep[0]);
+        (void)win32::CrashDumpRequest(gettid(), kDumpWaitMs);
+    }
 }
 
-void InstallCrashHandler() {
+void InstallCrashHandler(const char* dumpHelper) {
     std::string folder = win32::NativePath(win32::GetProgramFolder());
     CopyPath(g_szProgramFolder, folder.c_str(), "");
-    win32::InstallCrashHandler(&CExceptionOutput::UnhandledExceptionFilter);
+    if (!win32::InstallCrashHandler(&CExceptionOutput::UnhandledExceptionFilter)) return;
+    if (dumpHelper != nullptr && dumpHelper[0] == '\0') return;
+    const std::string helper =
+        dumpHelper != nullptr ? std::string(dumpHelper) : folder + "zel-crashdump";
+    if (access(helper.c_str(), X_OK) != 0 || !win32::CrashDumpStart(helper.c_str(), kDumpName))
+        std::fprintf(stderr, "zel: no debugger dump on a crash: %s cannot be started\n",
+                     helper.c_str());
 }
 
 void RemoveCrashHandler() {
     win32::RestoreCrashHandler();
+    win32::CrashDumpStop();
 }

@@ -27,6 +27,8 @@ private:
 };
 
 // Installs the fault handler with the text report (once; notes the program's folder for the
-// report's fallback name). Restored by RemoveCrashHandler at exit.
-void InstallCrashHandler();
+// report's fallback name) and starts the dump helper, dumpHelper or "zel-crashdump" beside the
+// program ("": none); without it a crash leaves the report only. Restored by RemoveCrashHandler at
+// exit.
+void InstallCrashHandler(const char* dumpHelper = nullptr);
 void RemoveCrashHandler();

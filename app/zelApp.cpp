@@ -14,6 +14,7 @@
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
 #include "app/SystemConfig.h"
+#include "app/ConsoleCmds.h"
 #include "app/TelnetIni.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
@@ -216,6 +217,8 @@ win32::BOOL CzelApp::InitInstance() {
     static CConsoleFacadeUI s_facadeUI;
     CCommonInterface::SetFacadeUI(&s_facadeUI);
     CCommonInterface::GetInstance()->InitSession();
+    // The console's own commands at the debug shell.
+    RegisterConsoleCmds();
     // The message box reads the room's call state through the facade.
     SetMessageBoxSession(CCommonInterface::GetInstance());
     // The login page reaches the facade, the message box and the bus through these.

@@ -2,9 +2,15 @@
 // containers that do the same work: a std::set of the 138-byte keys and a std::sort'ed
 // vector of them. Ratios in one run: inserting 5,000 entries in random order, walking the
 // book in key order, and the look-ups by name and by E.164 number a search box makes per
-// keystroke.
+// keystroke. The facade's rebuild of its lists (5,000 local entries whose online flags are
+// looked up among 5,000 registered rooms, and the 5,000 rooms' rows) beside copying 5,000
+// ready rows: the rebuild must stay under 16 ms.
 
 #include "session/addrbook.h"
+
+#include "app/CommonInterface.h"
+#include "tests/app/facade_addrbook_fakes.h"
+#include "win32/codepage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -188,5 +194,70 @@ void BM_SortedVectorByE164(benchmark::State& state) {
 BENCHMARK(BM_SortedVectorByE164)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The facade with a full book of Chinese room names and as many registered rooms, every
+// other one named like a local entry.
+struct TFacadeBooks {
+    facadetest::FakeAddrbook addrbook;
+    facadetest::FakeConfig config;
+    facadetest::FakeSession session;
+    CCommonInterface facade;
+
+    TFacadeBooks() {
+        const wchar_t kSurnames[] = L"张王李赵刘陈杨黄周吴徐孙胡朱高林何郭马罗";
+        std::vector<TAddrEntryInfo> rooms;
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            std::wstring name = std::wstring(1, kSurnames[i % 20]) + kSurnames[(i / 20) % 20] +
+                                L"会议室" + std::to_wstring(i);
+            const std::string gbk = win32::WideToGbk(name);
+            TAddrEntryData d{};
+            std::strncpy(d.achEntryName, gbk.c_str(), sizeof d.achEntryName - 1);
+            std::snprintf(d.achE164, sizeof d.achE164, "0571%07u", i);
+            d.dwIpAddr = 0x0100000A + (i << 24);
+            (void)addrbook.m_book.AddAddrEntry(d, ADDR_INVALID_INDEX);
+            const std::string roomName = i % 2 == 0 ? gbk : "reg-" + std::to_string(i);
+            rooms.push_back(facadetest::Room(roomName.c_str(), "", "", 1));
+        }
+        config.SetRooms(rooms);
+        session.m_pConfig = &config;
+        session.m_pAddrbook = &addrbook;
+        facade.AttachSession(&session);
+    }
+};
+
+TFacadeBooks& FacadeBooks() {
+    static TFacadeBooks* books = new TFacadeBooks;  // the facade's window lives to the end
+    return *books;
+}
+
+void BM_FacadeRebuildBothLists(benchmark::State& state) {
+    TFacadeBooks& b = FacadeBooks();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.facade.OnUpdateGlobalAddrBook(0, 0));
+    }
+    state.counters["rows"] = static_cast<double>(b.facade.GetLocalAddrList().size() +
+                                                 b.facade.GetGlobalAddrList().size());
+}
+BENCHMARK(BM_FacadeRebuildBothLists)->Unit(benchmark::kMillisecond);
+
+void BM_FacadeRebuildLocalList(benchmark::State& state) {
+    TFacadeBooks& b = FacadeBooks();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.facade.OnUpdateLocalAddrBook(0, 0));
+    }
+}
+BENCHMARK(BM_FacadeRebuildLocalList)->Unit(benchmark::kMillisecond);
+
+void BM_CopyRows5000(benchmark::State& state) {
+    TFacadeBooks& b = FacadeBooks();
+    (void)b.facade.OnUpdateLocalAddrBook(0, 0);
+    const std::vector<TAddrItem> rows(b.facade.GetLocalAddrList().begin(),
+                                      b.facade.GetLocalAddrList().begin() + kEntries);
+    for (auto _ : state) {
+        std::vector<TAddrItem> copy = rows;
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_CopyRows5000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -149,6 +149,73 @@ const TNotice kNotices[] = {
          std::memcpy(body, t, sizeof *t);
          delete t;
      }},
+    // The media functions: a full turn-list page, a mixer change, a TV-wall packet.
+    {"PollList64", ev_Zv_UpdateConfTurnlist_Nty,
+     [](uint8_t* body) {
+         TWqPollListNtfy t{};
+         t.m_wConfID = 7;
+         t.m_nFlag = 1;
+         t.m_wInterval = 30;
+         t.m_wTotalNum = 64;
+         t.m_wCurNum = 64;
+         for (uint16_t i = 0; i < 64; ++i) t.m_awList[i] = static_cast<uint16_t>(100 + i);
+         std::memcpy(body, &t, sizeof t);
+     }},
+    {"BrdMxrNtfy", ev_Zv_BrdMxr_Ntfy,
+     [](uint8_t* body) {
+         TBrdMxrResArray t{};
+         t.m_wNum = 1;
+         t.m_atMxrNtfy.m_wConfID = 7;
+         t.m_atMxrNtfy.m_emOpr = wq_OprType_Update;
+         t.m_atMxrNtfy.m_tEqpInfo.m_byEqpID = 9;
+         std::strcpy(t.m_atMxrNtfy.m_tEqpInfo.m_szEqpAlias, "Mixer 9");
+         for (uint16_t i = 0; i < 25; ++i) t.m_atMxrNtfy.m_tMxrStyle.m_atMxrChnl[i] = {i, 0};
+         t.m_atMxrNtfy.m_tMxrStyle.m_wChnlNum = 25;
+         std::memcpy(body, &t, sizeof t);
+     }},
+    {"PvkPlan", ev_WqQAL_DOV_PvkPlan_Nty,
+     [](uint8_t* body) {
+         TWqPvkPlanPackData t;
+         t.m_byRow = 2;
+         t.m_byCol = 2;
+         t.m_wNum = 4;
+         t.m_byFirst = 1;
+         t.m_CurentNum = 4;
+         for (uint16_t i = 0; i < 4; ++i) {
+             t.m_atUnits[i].m_wIndex = i;
+             std::snprintf(t.m_atUnits[i].m_achAlias, sizeof t.m_atUnits[i].m_achAlias,
+                           "Decoder %d", i);
+         }
+         std::memcpy(body, &t, sizeof t);
+     }},
+    // The largest routine page: 20 registered rooms (49 KB of XML).
+    {"RegDovPage20", ev_wqpGetRegInfoDOV_Rsp,
+     [](uint8_t* body) {
+         TRegPackInfoEx pack{};
+         pack.m_tPackInfo.m_wPackSeq = 1;
+         pack.m_tPackInfo.m_wTotalPackNum = 2;
+         pack.m_emType = emGetRegInfoType_DOV;
+         pack.m_emEndpointType = emWQEndpointTypeDOV;
+         auto* rooms = new TDovRegPackEx{};
+         rooms->m_wSize = 20;
+         for (int i = 0; i < 20; ++i) {
+             TDovRegInfoEx& r = rooms->m_atRegInfo[i];
+             r.m_wAliasNum = 2;
+             r.m_atAlias[0].m_byType = wq_Alias_h323;
+             std::snprintf(r.m_atAlias[0].m_abyAlias, sizeof r.m_atAlias[0].m_abyAlias,
+                           "Registered room %d", i);
+             r.m_atAlias[1].m_byType = wq_Alias_e164;
+             std::snprintf(r.m_atAlias[1].m_abyAlias, sizeof r.m_atAlias[1].m_abyAlias, "7000%d",
+                           i);
+             r.m_emEndpointType = emWQEndpointTypeDOV;
+             r.m_locolIP = htonl(0x0A000000u + static_cast<uint32_t>(i));
+         }
+         const int32_t type = emGetRegInfoType_DOV;
+         std::memcpy(body, &pack, sizeof pack);
+         std::memcpy(body + sizeof pack, &type, sizeof type);
+         std::memcpy(body + sizeof pack + sizeof type, rooms, sizeof *rooms);
+         delete rooms;
+     }},
     // The system and cameras.
     {"SysInfo", ev_wqpGetSysInfo_Nty,
      [](uint8_t* body) {

@@ -13,6 +13,7 @@
 #include "platform/bexnode_private.h"
 #include "platform/bextelnet.h"
 #include "platform/bextimer.h"
+#include "platform/qvxlog.h"
 #include "platform/bexverify.h"
 
 namespace {
@@ -153,6 +154,7 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
     }
     for (const auto& e : kSystemEvents) BexAddEventDesc(e.name, e.id);
     BexRegisterPlatformCmds();
+    BexRegisterLogCmds();
     if (!BexTeleStart(telnetPort)) BexLog(1, "Bex: telnet shell not started.\n");
     if (telnetShell) BexShellStart();
     BexLog(1, "Bex: initial success!\n");

@@ -213,11 +213,56 @@ void BexCpuShow();
 // ---- serial ports ------------------------------------------------------------------------
 
 using SERIALHANDLE = int32_t;  // -1 when the open failed
+// "COM<n>" is /dev/ttyS<n-1> unless a device was set for it (BexSetSerialDevice).
 SERIALHANDLE BexSerialOpen(uint8_t port);
+// Reads up to length bytes. With time-outs set for the handle they apply as on a Windows
+// line (an interval between bytes, a total of multiplier * length + constant; interval
+// 0xFFFFFFFF with totals 0 returns at once with what is there); without, one read.
 int BexSerialRead(SERIALHANDLE h, void* buffer, uint32_t length, uint32_t* read);
 int BexSerialWrite(SERIALHANDLE h, const void* buffer, uint32_t length, uint32_t* written);
 int BexSerialClose(SERIALHANDLE h);
+// PURGE_TXCLEAR and PURGE_RXCLEAR drop queued output and input.
 void BexPurgeComm(SERIALHANDLE h, uint32_t flags);
+constexpr uint32_t PURGE_TXABORT = 1, PURGE_RXABORT = 2, PURGE_TXCLEAR = 4, PURGE_RXCLEAR = 8;
+
+// The line settings a Linux serial line honours, by their Windows names.
+constexpr uint8_t NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SPACEPARITY = 4;
+constexpr uint8_t ONESTOPBIT = 0, ONE5STOPBITS = 1, TWOSTOPBITS = 2;
+constexpr uint8_t RTS_CONTROL_DISABLE = 0, RTS_CONTROL_ENABLE = 1, RTS_CONTROL_HANDSHAKE = 2;
+struct TBexDCB {
+    uint32_t BaudRate;     // a standard rate (110 .. 4000000)
+    uint8_t ByteSize;      // 5 .. 8
+    uint8_t Parity;        // NOPARITY ..
+    uint8_t StopBits;      // ONESTOPBIT, ONE5STOPBITS (two on this system), TWOSTOPBITS
+    uint8_t fOutxCtsFlow;  // RTS/CTS flow, both ways with fRtsControl = RTS_CONTROL_HANDSHAKE
+    uint8_t fRtsControl;
+    uint8_t fOutX;  // XON/XOFF on output
+    uint8_t fInX;   // XON/XOFF on input
+};
+struct TBexCommTimeouts {
+    uint32_t ReadIntervalTimeout;
+    uint32_t ReadTotalTimeoutMultiplier;
+    uint32_t ReadTotalTimeoutConstant;
+    uint32_t WriteTotalTimeoutMultiplier;
+    uint32_t WriteTotalTimeoutConstant;
+};
+struct TBexComStat {
+    uint32_t cbInQue;   // bytes received, not yet read
+    uint32_t cbOutQue;  // bytes written, not yet sent
+};
+// 0 when an argument is null, else the system call's result (1/0).
+int BexGetCommState(SERIALHANDLE h, TBexDCB* dcb);
+int BexSetCommState(SERIALHANDLE h, const TBexDCB* dcb);
+int BexGetCommTimeouts(SERIALHANDLE h, TBexCommTimeouts* timeouts);
+int BexSetCommTimeouts(SERIALHANDLE h, const TBexCommTimeouts* timeouts);
+constexpr uint32_t SETXOFF = 1, SETXON = 2, SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6,
+                   SETBREAK = 8, CLRBREAK = 9;
+// Runs one escape function; the system's answer (1/0), 0 for a null handle.
+int BexEscapeCommFunction(SERIALHANDLE h, uint32_t function);
+// No line errors are kept here: *errors is 0; the queue figures through status.
+int BexClearCommError(SERIALHANDLE h, uint32_t* errors, TBexComStat* status);
+// Test seam: the device opened for "COM<port>"; null restores the default.
+void BexSetSerialDevice(uint8_t port, const char* path);
 
 // ---- debugging ---------------------------------------------------------------------------
 

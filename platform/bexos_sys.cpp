@@ -215,47 +215,6 @@ int BexGetDiskInfo(const char* path, TBexDiskInfo* info) {
     return 1;
 }
 
-// ---- serial ports ------------------------------------------------------------------------
-
-SERIALHANDLE BexSerialOpen(uint8_t port) {
-    // "COM1" is the first serial port, /dev/ttyS0 here.
-    if (port == 0) return -1;
-    char name[32];
-    std::snprintf(name, sizeof(name), "/dev/ttyS%d", port - 1);
-    int fd = open(name, O_RDWR | O_NOCTTY);
-    if (fd < 0) return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int BexSerialRead(SERIALHANDLE h, void* buffer, uint32_t length, uint32_t* read) {
-    if (h < 0 || buffer == nullptr || length == 0) return 0;
-    ssize_t n = ::read(h, buffer, length);
-    if (n < 0) return 0;
-    if (read != nullptr) *read = static_cast<uint32_t>(n);
-    return 1;
-}
-
-int BexSerialWrite(SERIALHANDLE h, const void* buffer, uint32_t length, uint32_t* written) {
-    if (h < 0 || buffer == nullptr) return 0;
-    ssize_t n = ::write(h, buffer, length);
-    if (n < 0) return 0;
-    if (written != nullptr) *written = static_cast<uint32_t>(n);
-    return 1;
-}
-
-int BexSerialClose(SERIALHANDLE h) {
-    if (h < 0) return 0;
-    return close(h) == 0 ? 1 : 0;
-}
-
-void BexPurgeComm(SERIALHANDLE h, uint32_t /*flags*/) {
-    if (h >= 0) tcflush(h, TCIOFLUSH);
-}
-
 // ---- debugging ---------------------------------------------------------------------------
 
 void BexShowBackTrace() {

@@ -109,6 +109,8 @@ void CMsgPrint::StopPrint() {
     m_dwPrintId.store(0);
     m_dwRangeMax.store(0);
     m_dwRangeMin.store(0);
+    m_bPrintSend.store(false);
+    m_bPrintRecv.store(false);
 }
 
 // ---- shell commands ------------------------------------------------------------------------
@@ -134,6 +136,9 @@ void prtrange(uint32_t max, uint32_t min) {
 }
 void prtsend(uint32_t flag) {
     CMsgPrint::GetInstance()->SetPrintSend(flag != 0);
+}
+void prtrecive(uint32_t flag) {
+    CMsgPrint::GetInstance()->SetPrintRecv(flag != 0);
 }
 
 void nmscommonver() {

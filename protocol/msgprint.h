@@ -97,6 +97,9 @@ public:
     void StopPrint();
     void SetPrintSend(bool bSend) { m_bPrintSend.store(bSend); }
     bool IsPrintSend() const { return m_bPrintSend.load(); }
+    // The receive switch (stored for the shell's prtrecive; StopPrint clears it).
+    void SetPrintRecv(bool bRecv) { m_bPrintRecv.store(bRecv); }
+    bool IsPrintRecv() const { return m_bPrintRecv.load(); }
 
 private:
     CMsgPrint() = default;
@@ -107,6 +110,7 @@ private:
     std::atomic<uint32_t> m_dwRangeMax{0};
     std::atomic<uint32_t> m_dwRangeMin{0};
     std::atomic<bool> m_bPrintSend{false};
+    std::atomic<bool> m_bPrintRecv{false};
 };
 
 // The debug shell's commands on the trace (the shell registers them by these names).
@@ -117,6 +121,7 @@ void stopprt();
 void prtid(uint32_t id);
 void prtrange(uint32_t max, uint32_t min);
 void prtsend(uint32_t flag);
+void prtrecive(uint32_t flag);
 
 // Prints the message layer's version and build time.
 void nmscommonver();

@@ -20,5 +20,6 @@ void QvxRegisterShellCmds() {
     BexRegisterCmd("prtid", &prtid);
     BexRegisterCmd("prtrange", &prtrange);
     BexRegisterCmd("prtsend", &prtsend);
+    BexRegisterCmd("prtrecive", &prtrecive);
     BexRegisterCmd("nmscommonver", &nmscommonver);
 }

@@ -9,6 +9,7 @@
 #include "protocol/qvxmsg.h"
 #include "protocol/qvxmsgprint.h"
 #include "protocol/qvxtypetable.h"
+#include "protocol/wqlogcmds.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ int QvxMsgBuildRegistry(const TQvxEventEntry* events, size_t count) {
 int QvxMsgInit() {
     if (g_tRegistry.nInitResult < 0) {
         QvxRegisterShellCmds();
+        QvxRegisterWqLogCmds();
         return QvxMsgBuildRegistry(g_atQvxEventCatalogue, g_nQvxEventCatalogueCount);
     }
     return g_tRegistry.nInitResult;

@@ -184,6 +184,30 @@ TBrdMxrResNtfy::TBrdMxrResNtfy() {
 
 // ---- devices ----
 
+TVidFeccInfo::TVidFeccInfo() {
+    QvxZeroRecord(*this);
+    m_wEpID = kNoId;
+}
+
+TWQSelViewNtfy::TWQSelViewNtfy() {
+    QvxZeroRecord(*this);
+    m_wConfID = kNoId;
+    m_wEpID = kNoId;
+    for (TWQSelViewReq& tReq : m_atSelView) {
+        tReq.m_emUIType = static_cast<EmUIType>(2);
+        tReq.m_bSel = 1;
+        tReq.m_wEpID = kNoId;
+        tReq.m_wScreenIndx = 3;
+        tReq.m_wDstScrIndx = 3;
+    }
+}
+
+TWqConfEpInfo::TWqConfEpInfo() {
+    QvxZeroRecord(*this);
+    m_wConfID = kNoId;
+    m_Index = kNoId;
+}
+
 TWqPvkPlanPackData::TWqPvkPlanPackData() {
     QvxZeroRecord(*this);
     for (TWqPvkPlanUnit& tUnit : m_atUnits) {

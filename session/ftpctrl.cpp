@@ -13,6 +13,7 @@
 #include "platform/curlglobal.h"
 #include "session/ftplisting.h"
 #include "win32/codepage.h"
+#include "win32/crash.h"
 #include "win32/paths.h"
 #include "win32/thread.h"
 #include "win32/window.h"
@@ -301,6 +302,7 @@ bool CFtpCtrl::StartWorker(void (CFtpCtrl::*pfnWorker)()) {
     try {
         m_worker = std::thread([this, pfnWorker] {
             m_workerId = std::this_thread::get_id();
+            win32::CrashPrepareThread();
             // Refused raises are fine; lowering always works.
             win32::SetThreadPriority(win32::GetCurrentThread(),
                                      win32::THREAD_PRIORITY_BELOW_NORMAL);

@@ -92,6 +92,18 @@ public:
 
     // The conference record as kept (no copy), for tests and the controller's own use.
     const TQemConfInfo& GetConf() const { return m_tConf; }
+    // The current video source (what UI_H323_VIDEO_SOURCE_NTY points at), the far-end
+    // camera source list and the TV-wall plan as kept (what UI_PVK_PLAN_NTY points at).
+    const TVidFeccInfo& GetCurVidSrc() const { return m_tCurVidSrc; }
+    const std::vector<TVidFeccInfo>& GetFeccSrcList() const { return m_vecFeccSrc; }
+    const TWqPvkPlanPackData* GetPvkPlan() const { return m_atPvkPlan; }
+    uint32_t GetPvkPackNum() const { return m_dwPvkPackNum; }
+
+    // Packets of a TV-wall plan the controller keeps; further ones are counted only.
+    static constexpr size_t kMaxPvkPacks = 14;
+    // Entries of a layout page, and the channels of a layout.
+    static constexpr uint16_t kMxrPageEntries = 8;
+    static constexpr uint16_t kMxrChannels = 25;
 
     // Maps the EmDovCallReason of an invitation reply to the code the pages get.
     static uint16_t InvitationCode(int32_t emReason);
@@ -110,6 +122,32 @@ private:
     void InitMedia();
 
     uint16_t PostEpCmd(uint16_t wEvent, const TConfEpID* pEp, uint32_t bOn);
+    // Media commands: the far-end camera commands that carry the target and two values,
+    // the TV-wall play commands, one page of a layout being saved.
+    uint16_t PostFeccCmd(uint16_t wEvent, int32_t nValue, int32_t nAction, const char* szFmt);
+    uint16_t PostPvkPlay(uint16_t wEvent, const TWqPvkPlayReq* pReq);
+    uint16_t PostMxrCfgPage(uint16_t wFlag, uint32_t bFirst, uint16_t wEntries);
+    void ClearCurVidSrc();
+    void NotifyVidSrc();
+
+    void OnVideoInfoNty(CMessage* pMsg);
+    void OnVideoFeccInfoNty(CMessage* pMsg);
+    void OnFeccVidSrcInfo(CMessage* pMsg);
+    void OnSuspendPollInd(CMessage* pMsg);
+    void OnPollListInd(CMessage* pMsg);
+    void OnPollListNty(CMessage* pMsg);
+    void OnPollStatusNty(CMessage* pMsg);
+    void OnReserveBrdMxrInd(CMessage* pMsg);
+    void OnBrdMxrRetInd(CMessage* pMsg);
+    void OnBrdMxrNtfy(CMessage* pMsg);
+    void OnSaveMxrCfgCmd(CMessage* pMsg);
+    void OnSaveMxrCfgInd(CMessage* pMsg);
+    void OnSelViewNtfy(CMessage* pMsg);
+    void OnJoinConfReq(CMessage* pMsg);
+    void OnPvkPlanNty(CMessage* pMsg);
+    void OnPvkInd(CMessage* pMsg);
+    void OnAVPortInfoNty(CMessage* pMsg);
+    void OnCloudViewState(CMessage* pMsg);
 
     void OnConfState(CMessage* pMsg);
     void OnUpdateConfDovListNotify(CMessage* pMsg);
@@ -143,10 +181,29 @@ private:
 
     // Media records.
     TConfEpID m_tFeccTarget{};
+    TVidFeccInfo m_tCurVidSrc;
     std::vector<TVidFeccInfo> m_vecFeccSrc;
+    std::vector<uint16_t> m_vecPollList;
+    uint8_t m_byPollComplete = 1;
+    int32_t m_nPollFlag = 0;  // m_nFlag of the poll pages being collected
     std::vector<TBrdMxrResNtfy> m_vecBrdMxr;
-    TMxrCfgList m_tMxrCfg{};
-    TWQSelViewNtfy m_tSelViewNtfy{};
-    TWqConfEpInfo m_tJoinReq{};
+    TMxrCfgList m_tMxrCfg;
+    uint32_t m_dwMxrCfgRcv = 0;   // entries of the saved layout received from the terminal
+    TBrdMxrResNtfy m_tMxrSaving;  // the mix being saved and its channels sent so far
+    uint32_t m_dwMxrSent = 0;
+    TWQSelViewNtfy m_tSelViewNtfy;
+    TWqConfEpInfo m_tJoinReq;
+    TWqPvkPlanPackData m_atPvkPlan[kMaxPvkPacks];
+    uint32_t m_dwPvkPackNum = 0;
     TCloudAVPort m_atCloudAVPort[3]{};
+    // Copies of the indications that UI messages point at.
+    TWqPollListInd m_tPollListInd{};
+    TWqPvkChanModeSetInfo m_tPvkModeInfo{};
+    TWqPvkSetVolInfo m_tPvkVolInfo{};
+    TWqPvkBaseInfo m_tPvkStopInfo{};
+    TWqPvkBaseInfo m_tPvkPlayInfo{};
+    int32_t m_nPvkModeRes = 0;
+    int32_t m_nPvkVolRes = 0;
+    uint16_t m_wPvkStopRes = 0;
+    int32_t m_nPvkPlayRes = 0;
 };

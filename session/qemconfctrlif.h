@@ -15,16 +15,6 @@
 #include "protocol/qvxrecords.h"
 #include "session/uirecords.h"
 
-// The video-mix layout saved on the terminal: conference, style, speaker and dual channel
-// and the 25 channels' rooms by name.
-struct TMxrCfgList {
-    uint16_t m_wConfID;
-    EMMxrStyle m_emStyle;
-    uint16_t m_wSpeakerIndx;
-    uint16_t m_wDualIndx;
-    TWQMxrCfgChnl m_atChnl[25];
-};
-
 // The address and port of one codec component's cloud view (IPv4 as received, port).
 struct TCloudAVPort {
     uint32_t m_dwIP;

@@ -84,6 +84,19 @@ static_assert(sizeof(TScreenPosInfo) == 76);
 static_assert(offsetof(TScreenPosInfo, m_emPosStatus) == 68);
 static_assert(std::is_trivially_copyable_v<TScreenPosInfo>);
 
+// The video-mix layout saved on the terminal: conference, style, speaker and dual channel
+// and the 25 channels' rooms by name. A new one names no conference and no channel.
+struct TMxrCfgList {
+    static constexpr size_t kChnlNum = 25;
+
+    uint16_t m_wConfID = 0xFFFF;
+    EMMxrStyle m_emStyle = static_cast<EMMxrStyle>(0);
+    uint16_t m_wSpeakerIndx = 0xFFFF;
+    uint16_t m_wDualIndx = 0xFFFF;
+    TWQMxrCfgChnl m_atChnl[kChnlNum]{};
+};
+static_assert(std::is_trivially_copyable_v<TMxrCfgList>);
+
 // m_bOnline of the first room named szName; false when none is (or szName is null).
 bool IsRoomOnline(const std::vector<TDovInfo>& vecDov, const char* szName);
 

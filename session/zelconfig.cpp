@@ -467,6 +467,7 @@ CZelConfig::CZelConfig(CDovSession* pSession) : CZelCtrl<CZelConfigIF>(pSession)
     RegisterHandler(ev_wqpCloudPlatServerCfgInd, &CZelConfig::OnCloudInd);
     RegisterHandler(ev_wqpCloudPlatServerCfgNty, &CZelConfig::OnCloudNty);
     RegisterHandler(BEX_DISCONNECT, &CZelConfig::OnLinkBreak);
+    RegRegHandlers();
 }
 
 void CZelConfig::OnNotice(CMessage* pMsg) {

@@ -56,9 +56,9 @@ public:
         out = m_vecNMServers;
         return out;
     }
-    uint16_t ReqRegInfo(EmGetRegInfoType /*emType*/) override { return ZEL_ERR_NO_SESSION; }
-    const std::vector<TWQRegName>& GetDovRegList() override { return m_vecDovReg; }
-    const std::vector<TWQRegName>& GetQalRegList() override { return m_vecQalReg; }
+    uint16_t ReqRegInfo(EmGetRegInfoType emType) override;
+    const std::vector<TAddrEntryInfo>& GetDovRegList() override { return m_vecDovReg; }
+    const std::vector<TWQAlias>& GetQalRegList() override { return m_vecQalReg; }
     uint16_t SetDataServerInfo(uint32_t dwIp) override;
     const TWQDataConfInfo& GetDataConfInfo() override { return m_tDataConf; }
     uint16_t SetVideoInfo(EmWQMtVideoPort emPort, uint8_t byId) override;
@@ -98,6 +98,9 @@ public:
     const TUCSipRegResult& GetGkRegResult() const { return m_tGkResult; }
     // The most servers the list keeps; further current-server notices are dropped.
     static constexpr size_t kMaxNMServers = 64;
+    // The most entries each registration list keeps, far above any registrar; further
+    // entries are dropped.
+    static constexpr size_t kMaxRegEntries = 20000;
 
 private:
     static const zeltable::TCmd s_atCmds[];
@@ -123,6 +126,13 @@ private:
     void OnCloudInd(CMessage* pMsg);
     void OnCloudNty(CMessage* pMsg);
     void OnLinkBreak(CMessage* pMsg);
+    // The registration lists (zelconfigreg.cpp).
+    void RegRegHandlers();
+    void OnRegInfoRsp(CMessage* pMsg);
+    void OnRegInfoNty(CMessage* pMsg);
+    void OnRegGkInfoNty(CMessage* pMsg);
+    void OnRegDovRsp(CMessage* pMsg);
+    void OnRegQalRsp(CMessage* pMsg);
 
     TWQEthnetInfo m_tEthnet{};
     TWQSipRegistrarCfg m_tSipCfg{};
@@ -137,9 +147,9 @@ private:
     TWQNatCfg m_tNat{};
     TWQVgaMixInfo m_tVgaMix{};
     std::vector<TWQNMServerCfg> m_vecNMServers;
-    std::vector<TWQRegName> m_vecGkReg;
-    std::vector<TWQRegName> m_vecDovReg;
-    std::vector<TWQRegName> m_vecQalReg;
+    std::vector<TAddrEntryInfo> m_vecGkReg;   // gatekeeper terminals, merged into the rooms
+    std::vector<TAddrEntryInfo> m_vecDovReg;  // registered rooms
+    std::vector<TWQAlias> m_vecQalReg;        // registered servers' aliases
     TWQDataConfInfo m_tDataConf{};
     std::map<uint8_t, EmWQMtVideoPort> m_mapVideo;
     TPanCamInfo m_tPanCam{};

@@ -15,6 +15,7 @@
 
 #include "protocol/qvxdispevent.h"
 #include "protocol/qvxrecords.h"
+#include "session/uirecords.h"
 
 class CZelConfigIF : public CQvxDispEvent {
 public:
@@ -50,10 +51,14 @@ public:
     virtual uint16_t DelNMServer(const TWQNMServerCfg& tCfg) = 0;
     // Replaces the caller's list with a copy of the stored one and returns it.
     virtual std::vector<TWQNMServerCfg>& GetNMServerList(std::vector<TWQNMServerCfg>& out) = 0;
-    // The registration lists: requested and filled by the registration work.
+    // The rooms and servers registered with the terminal's registrar. ReqRegInfo asks for
+    // rooms (0; empties the room list first), servers (1; empties the server list) or both
+    // (2; empties nothing). The lists fill from the answer's pages;
+    // UI_UPDATE_GLOBAL_ADDRBOOK tells that the room list is complete,
+    // UI_REFRESH_CONFTEMP_LIST that the server list is.
     virtual uint16_t ReqRegInfo(EmGetRegInfoType emType) = 0;
-    virtual const std::vector<TWQRegName>& GetDovRegList() = 0;
-    virtual const std::vector<TWQRegName>& GetQalRegList() = 0;
+    virtual const std::vector<TAddrEntryInfo>& GetDovRegList() = 0;
+    virtual const std::vector<TWQAlias>& GetQalRegList() = 0;
     virtual uint16_t SetDataServerInfo(uint32_t dwIp) = 0;
     virtual const TWQDataConfInfo& GetDataConfInfo() = 0;
     virtual uint16_t SetVideoInfo(EmWQMtVideoPort emPort, uint8_t byId) = 0;

@@ -75,6 +75,7 @@ void Handler(int signal, siginfo_t* info, void* context) {
     record.faultAddress = reinterpret_cast<uintptr_t>(info->si_addr);
     uintptr_t sp = 0;
     ReadPointers(static_cast<const ucontext_t*>(context), &record.address, &sp);
+    record.stackPointer = sp;
     bool guard = signal == SIGSEGV && InStackGuard(record.faultAddress, sp);
     record.code = CrashCodeOfSignal(signal, info->si_code, guard);
     if (CrashFilter filter = g_filter.load()) filter(record);
@@ -217,56 +218,99 @@ void CrashLocalTime(SYSTEMTIME* out) {
     out->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
 }
 
-bool CrashModuleOf(uintptr_t address, char* path, size_t pathSize, uintptr_t* base) {
+namespace {
+
+// One line of /proc/self/maps.
+struct Mapping {
+    uintptr_t start = 0;
+    uintptr_t stop = 0;
+    bool writable = false;
+    uintptr_t offset = 0;
+    const char* path = "";  // empty for anonymous mappings; "[stack]" and the like
+};
+
+// Calls visit for each mapping of the process, in address order, until it returns false.
+// Lines too long to hold (paths) are skipped. Reads with open, read and close only.
+template <typename Visit>
+void ForEachMapping(Visit visit) {
     int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // One line at a time: the whole line must fit; longer lines (paths) are skipped.
+    if (fd < 0) return;
     char buf[4096 + 512];
     size_t have = 0;
-    uintptr_t fileBase = 0;
-    bool found = false;
-    for (;;) {
+    for (bool more = true; more;) {
         ssize_t n = read(fd, buf + have, sizeof(buf) - 1 - have);
         if (n <= 0) break;
         have += static_cast<size_t>(n);
         buf[have] = '\0';
         char* line = buf;
         char* end;
-        while ((end = static_cast<char*>(memchr(line, '\n', have - (line - buf)))) != nullptr) {
+        while (more &&
+               (end = static_cast<char*>(memchr(line, '\n', have - (line - buf)))) != nullptr) {
             *end = '\0';
             const char* p = line;
-            uintptr_t start = ParseHex(p);
+            Mapping m;
+            m.start = ParseHex(p);
             ++p;
-            uintptr_t stop = ParseHex(p);
+            m.stop = ParseHex(p);
             while (*p == ' ') ++p;
+            m.writable = p[0] != '\0' && p[1] == 'w';
             p += 5;  // permissions and blank
-            uintptr_t offset = ParseHex(p);
+            m.offset = ParseHex(p);
             // device and inode, then the path after the blanks
             for (int field = 0; field < 2; ++field) {
                 while (*p == ' ') ++p;
                 while (*p != ' ' && *p != '\0') ++p;
             }
             while (*p == ' ') ++p;
-            if (*p == '/' && offset == 0) fileBase = start;
-            if (address >= start && address < stop && *p == '/') {
-                size_t len = Length(p);
-                if (len >= pathSize) len = pathSize - 1;
-                memcpy(path, p, len);
-                path[len] = '\0';
-                *base = fileBase;
-                found = true;
-                break;
-            }
+            m.path = p;
+            more = visit(m);
             line = end + 1;
         }
-        if (found) break;
         size_t rest = have - static_cast<size_t>(line - buf);
         if (rest == sizeof(buf) - 1) rest = 0;  // a line too long to hold: dropped
         memmove(buf, line, rest);
         have = rest;
     }
     close(fd);
+}
+
+bool InRecordedStack(uintptr_t start, uintptr_t stop) {
+    size_t n = g_stackCount.load();
+    for (size_t i = 0; i < n && i < kMaxThreads; ++i) {
+        uintptr_t low = g_stacks[i].low.load();
+        uintptr_t high = g_stacks[i].high.load();
+        if (low != 0 && start < high && low < stop) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CrashModuleOf(uintptr_t address, char* path, size_t pathSize, uintptr_t* base) {
+    uintptr_t fileBase = 0;
+    bool found = false;
+    ForEachMapping([&](const Mapping& m) {
+        if (m.path[0] == '/' && m.offset == 0) fileBase = m.start;
+        if (address < m.start || address >= m.stop || m.path[0] != '/') return true;
+        size_t len = Length(m.path);
+        if (len >= pathSize) len = pathSize - 1;
+        memcpy(path, m.path, len);
+        path[len] = '\0';
+        *base = fileBase;
+        found = true;
+        return false;
+    });
     return found;
+}
+
+void CrashHideFromDump(const uintptr_t* keep, size_t keepCount) {
+    ForEachMapping([&](const Mapping& m) {
+        if (!m.writable || InRecordedStack(m.start, m.stop)) return true;
+        for (size_t i = 0; i < keepCount; ++i)
+            if (keep[i] >= m.start && keep[i] < m.stop) return true;
+        madvise(reinterpret_cast<void*>(m.start), m.stop - m.start, MADV_DONTDUMP);
+        return true;
+    });
 }
 
 bool CrashSectionOf(const char* modulePath, uintptr_t base, uintptr_t address, char name[9],

@@ -44,6 +44,7 @@ struct CRASH_RECORD {
     int signal = 0;              // the signal that stands behind it
     uintptr_t address = 0;       // the interrupted instruction pointer
     uintptr_t faultAddress = 0;  // the data address of a memory fault
+    uintptr_t stackPointer = 0;  // the interrupted stack pointer
     void* context = nullptr;     // the interrupted ucontext_t
 };
 
@@ -77,6 +78,12 @@ bool CrashSectionOf(const char* modulePath, uintptr_t base, uintptr_t address, c
 // to stop the walk.
 using CrashFrameVisitor = bool (*)(const char* name, uintptr_t offset, void* user);
 void CrashWalkStack(void* context, CrashFrameVisitor visit, void* user);
+
+// Marks every writable mapping of the process MADV_DONTDUMP, so that a core dump leaves it
+// out (the heap, where passwords and tokens live, and the globals), except the stacks that
+// CrashPrepareThread recorded and the mappings that hold one of the keep addresses (the
+// faulting thread's stack and alternate stack).
+void CrashHideFromDump(const uintptr_t* keep, size_t keepCount);
 
 // Appends bytes to a file, creating it with mode 0600 and never through a symbolic link.
 void CrashAppendFile(const char* path, const char* data, size_t size);

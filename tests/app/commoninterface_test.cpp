@@ -360,13 +360,13 @@ TEST_F(FacadeTest, ZelCommonKeepsItsOwnIdsAndHandsTheRestToTheBus) {
     win32::SendMessage(h, 0x905, 3, 4);
     win32::SendMessage(h, UI_UPDATE_LOCAL_ADDRBOOK, 5, 6);
     win32::SendMessage(h, UI_UPDATE_GLOBAL_ADDRBOOK, 7, 8);
+    // The address-book ids rebuild the facade's lists first; without a session (so without
+    // the controllers the lists come from) they go no further.
     std::vector<BusMsg> bus = Bus();
-    ASSERT_EQ(bus.size(), 3u);
+    ASSERT_EQ(bus.size(), 1u);
     EXPECT_EQ(bus[0].msg, 0x905u);
     EXPECT_EQ(bus[0].w, 3u);
     EXPECT_EQ(bus[0].l, 4);
-    EXPECT_EQ(bus[1].msg, UI_UPDATE_LOCAL_ADDRBOOK);
-    EXPECT_EQ(bus[2].msg, UI_UPDATE_GLOBAL_ADDRBOOK);
 }
 
 TEST_F(FacadeTest, ControllersNotifyThroughZelCommon) {

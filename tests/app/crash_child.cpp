@@ -1,10 +1,14 @@
 // A program that installs the console's crash handler as start-up does and then faults as its
 // first argument says. The second argument is the report path ("-": none, so the fallback name
-// is used). Allocations made while the handler runs (on the alternate signal stack) are told
-// on stderr as "ALLOC".
+// is used); a third names the dump helper ("-" or none: no dump). Allocations made while the
+// handler runs (on the alternate signal stack) are told on stderr as "ALLOC".
+//
+// "secrets" puts a marker made of the process id into the heap and into a global, prints it on
+// stdout as "MARKER <text>", then writes through a null pointer.
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -47,6 +51,19 @@ extern "C" {
 __attribute__((noinline)) void CrashNullWrite() {
     volatile int* volatile target = nullptr;
     *target = 1;
+}
+char g_globalSecret[64] = "global:";
+__attribute__((noinline)) void CrashWithSecrets() {
+    char marker[48];
+    std::snprintf(marker, sizeof marker, "zel-marker-%d-%s", static_cast<int>(getpid()), "x7");
+    char* heap = static_cast<char*>(std::malloc(4096));
+    std::strcpy(heap, marker);
+    std::strcat(g_globalSecret, marker);
+    std::memset(marker, 0, sizeof marker);
+    std::printf("MARKER %s\n", heap);
+    std::fflush(stdout);
+    CrashNullWrite();
+    std::free(heap);
 }
 __attribute__((noinline)) int CrashDivide(int divisor) {
     volatile int d = divisor;
@@ -91,8 +108,10 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const char* path = std::strcmp(argv[2], "-") == 0 ? "" : argv[2];
     std::strncpy(g_szCrashReportPath, path, sizeof(g_szCrashReportPath) - 1);
-    InstallCrashHandler();
+    const char* helper = argc > 3 && std::strcmp(argv[3], "-") != 0 ? argv[3] : "";
+    InstallCrashHandler(helper);
     const char* fault = argv[1];
+    if (std::strcmp(fault, "secrets") == 0) CrashWithSecrets();
     if (std::strcmp(fault, "null") == 0) CrashNullWrite();
     if (std::strcmp(fault, "divide") == 0) return CrashDivide(0);
     if (std::strcmp(fault, "illegal") == 0) CrashIllegal();

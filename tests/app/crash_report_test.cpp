@@ -2,10 +2,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +32,7 @@ namespace fs = std::filesystem;
 struct ChildEnd {
     int signal = 0;  // 0 when it exited
     std::string stderrText;
+    std::string stdoutText;
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -53,12 +59,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    ChildEnd Run(const std::string& fault, const std::string& report) {
+    // Runs the child in the test's folder (where a dump goes); helper is the dump helper.
+    ChildEnd Run(const std::string& fault, const std::string& report,
+                 const std::string& helper = "-") {
         fs::path err = m_dir / "stderr.txt";
+        fs::path out = m_dir / "stdout.txt";
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> args = {CRASH_CHILD, fault, report};
+        posix_spawn_file_actions_addchdir_np(&fa, m_dir.c_str());
+        std::vector<std::string> args = {CRASH_CHILD, fault, report, helper};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -71,6 +82,7 @@ protected:
         waitpid(pid, &status, 0);
         if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
         end.stderrText = ReadFile(err);
+        end.stdoutText = ReadFile(out);
         return end;
     }
 
@@ -185,6 +197,97 @@ TEST_F(CrashReportTest, ADeepStackIsCutAtTheLastLineThatFits) {
     EXPECT_GT(block.size() + std::string("\nname : CrashDeep - location: 1f").size(), 520u);
     EXPECT_EQ(block.substr(block.rfind('\n')).rfind("\nname : CrashDeep - location: ", 0), 0u)
         << block;
+}
+
+// ---- the debugger dump ----------------------------------------------------------------
+
+// Why this machine cannot take a dump of a process ("" when it can): no gdb, or no tracing.
+std::string WhyNoDump() {
+    if (std::system("gdb --version >/dev/null 2>&1") != 0) return "gdb is not installed";
+    pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    long traced = ptrace(PTRACE_SEIZE, child, nullptr, nullptr);
+    int error = errno;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (traced != 0) return std::string("processes cannot be traced here: ") + strerror(error);
+    return "";
+}
+
+std::string RunGdb(const fs::path& dump) {
+    std::string command = std::string("gdb --batch -nx -iex 'set debuginfod enabled off' -ex bt ") +
+                          CRASH_CHILD + " " + dump.string() + " 2>&1";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+class CrashDumpTest : public CrashReportTest {
+protected:
+    void SetUp() override {
+        CrashReportTest::SetUp();
+        std::string why = WhyNoDump();
+        if (!why.empty()) GTEST_SKIP() << "no dump checks: " << why;
+    }
+    fs::path Dump() const { return m_dir / "ZelException.dmp"; }
+};
+
+// The dump opens in gdb at the faulting function and holds neither the heap nor the globals,
+// where passwords and tokens live; the report is written first, and nothing is allocated.
+TEST_F(CrashDumpTest, DumpShowsTheFaultAndLeavesTheSecretsOut) {
+    ChildEnd end = Run("secrets", m_report.string(), ZEL_CRASHDUMP);
+    EXPECT_EQ(end.signal, SIGSEGV) << end.stderrText;
+    EXPECT_EQ(end.stderrText.find("ALLOC"), std::string::npos) << "the handler allocated";
+    EXPECT_NE(ReadFile(m_report).find("非法内存操作"), std::string::npos);
+    const size_t at = end.stdoutText.find("MARKER ");
+    ASSERT_NE(at, std::string::npos) << end.stdoutText;
+    const std::string marker =
+        end.stdoutText.substr(at + 7, end.stdoutText.find('\n', at) - at - 7);
+    ASSERT_GT(marker.size(), 12u);
+
+    struct stat st {};
+    ASSERT_EQ(lstat(Dump().c_str(), &st), 0) << end.stderrText;
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string dump = ReadFile(Dump());
+    EXPECT_EQ(dump.find(marker), std::string::npos) << "the marker is in the dump";
+    EXPECT_EQ(dump.find("global:"), std::string::npos) << "the global is in the dump";
+    const std::string bt = RunGdb(Dump());
+    EXPECT_NE(bt.find("CrashNullWrite"), std::string::npos) << bt;
+    EXPECT_NE(bt.find("CrashWithSecrets"), std::string::npos) << bt;
+    // Only the dump and the child's outputs remain: no temporary folder.
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(m_dir)) entries += e.path() != m_report;
+    EXPECT_EQ(entries, 3u);
+}
+
+TEST_F(CrashDumpTest, APlantedLinkIsReplacedNotFollowed) {
+    fs::path victim = m_dir / "victim.txt";
+    { std::ofstream(victim) << "kept"; }
+    fs::create_symlink(victim, Dump());
+    EXPECT_EQ(Run("null", m_report.string(), ZEL_CRASHDUMP).signal, SIGSEGV);
+    EXPECT_EQ(ReadFile(victim), "kept");
+    struct stat st {};
+    ASSERT_EQ(lstat(Dump().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// A helper that is missing or gone leaves the report, and the child still ends by its signal.
+TEST_F(CrashReportTest, WithoutAWorkingDumpHelperTheReportIsStillWritten) {
+    for (const char* helper : {"/nonexistent/zel-crashdump", "/bin/true"}) {
+        fs::remove(m_report);
+        ChildEnd end = Run("null", m_report.string(), helper);
+        EXPECT_EQ(end.signal, SIGSEGV) << helper;
+        EXPECT_NE(ReadFile(m_report).find("非法内存操作"), std::string::npos) << helper;
+        EXPECT_FALSE(fs::exists(m_dir / "ZelException.dmp")) << helper;
+    }
 }
 
 TEST(CrashCodeTest, SignalsMapToTheirWindowsCodes) {

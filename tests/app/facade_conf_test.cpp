@@ -281,6 +281,65 @@ TEST_F(FacadeConfTest, DiagnosticsForwardsAndTheAdhocConferenceSettings) {
     EXPECT_STREQ(c.achConfName, "Board\xB5\xC4\xC1\xD9\xCA\xB1\xBB\xE1\xD2\xE9");
 }
 
+// The media forwards: the far-end camera of the selected room, a TV-wall play answered
+// through the bus, the cloud view's address and port.
+TEST_F(FacadeConfTest, MediaForwardsReachTheTerminalAndTheirAnswersThePages) {
+    Login("127.0.22.90");
+    const TConfEpID target{7, 3};
+    ASSERT_EQ(m_facade->GetQemConfCtrlIF()->SelectFeccVidSrc(&target), 0);
+    const std::string ep = ToHex(&target, sizeof target);
+    const auto args = [](int32_t a, int32_t b) {
+        int32_t v[2] = {a, b};
+        return ToHex(v, sizeof v);
+    };
+    EXPECT_EQ(m_facade->FeccCamPT(static_cast<EmDirection>(1), static_cast<EmZvAction>(1)), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_Zv_FeccCamPT_Cmd), "4 " + ep + args(1, 1));
+    EXPECT_EQ(m_facade->FeccCamZoom(static_cast<EmZoom>(2), static_cast<EmZvAction>(0)), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_Zv_FeccCamZoom_Cmd), "4 " + ep + args(2, 0));
+    EXPECT_EQ(
+        m_facade->FeccCamBackLight(static_cast<EmPanCamBright>(1), static_cast<EmZvAction>(1)), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_Zv_FeccCamBackLight_Cmd), "4 " + ep + args(1, 1));
+    EXPECT_EQ(m_facade->FeccCamFocus(static_cast<EmFocus>(2), static_cast<EmZvAction>(1)), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_Zv_FeccCamFocus_Cmd), "4 " + ep + args(2, 1));
+
+    TWqPvkPlayReq play;
+    std::memset(&play, 0, sizeof play);
+    play.m_wIndex = 5;
+    play.m_bySubIndex = 2;
+    std::strcpy(play.m_achAlias, "Room B");
+    EXPECT_EQ(m_facade->StartPvkPlay(&play), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_WqDOV_QAL_PvkPlay_Req), "4 " + ToHex(&play, sizeof play));
+    ASSERT_TRUE(PumpUntil([] { return BusCount(UI_PVK_PLAY_IND) == 1; }));
+
+    ASSERT_EQ(
+        m_facade->GetQemConfCtrlIF()->SelectCloudView(2, 1, static_cast<EmWqCodecComponent>(0)), 0);
+    ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CLOUD_SEL_VIEW_IP_PORT_NTY) == 1; }));
+    TCloudAVPort port{};
+    ASSERT_EQ(m_facade->GetCloudAVPort(2, port), 0);
+    const uint8_t ip[4] = {127, 0, 22, 12};
+    EXPECT_EQ(std::memcmp(&port.m_dwIP, ip, 4), 0);
+    EXPECT_EQ(port.m_dwPort, 7004u);
+    TCloudAVPort other{1, 2};
+    ASSERT_EQ(m_facade->GetCloudAVPort(3, other), 0);
+    EXPECT_EQ(other.m_dwPort, 2u);
+}
+
+TEST(FacadeMediaAlone, MediaForwardsAnswer27501WithoutTheController) {
+    CCommonInterface facade;
+    EXPECT_EQ(facade.FeccCamPT(static_cast<EmDirection>(1), static_cast<EmZvAction>(1)),
+              ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.FeccCamZoom(static_cast<EmZoom>(1), static_cast<EmZvAction>(1)),
+              ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.FeccCamBackLight(static_cast<EmPanCamBright>(1), static_cast<EmZvAction>(1)),
+              ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.FeccCamFocus(static_cast<EmFocus>(1), static_cast<EmZvAction>(1)),
+              ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.StartPvkPlay(nullptr), ZEL_ERR_NO_SESSION);
+    TCloudAVPort port{1, 2};
+    EXPECT_EQ(facade.GetCloudAVPort(0, port), ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(port.m_dwPort, 2u);
+}
+
 // The real message box, asked while the facade places a call: it closes when the call
 // connects.
 class FacadeBoxTest : public FacadeConfTest {

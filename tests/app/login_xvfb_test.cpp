@@ -124,6 +124,20 @@ int CountPixels(const Frame& f, int left, int top, int right, int bottom,
     return n;
 }
 
+// Starts Xvfb on a free display with its framebuffer file in fbDir; display becomes
+// "DISPLAY=:<n>", or stays empty when Xvfb could not start here. False when it was not run.
+bool StartXvfb(Child& xvfb, const fs::path& fbDir, std::string& display) {
+    if (!xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+                     std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-fbdir",
+                     fbDir.string(), "-nolisten", "tcp"},
+                    {}, 3))
+        return false;
+    std::string number;
+    display.clear();
+    if (xvfb.ReadLine(number, 10000) && !number.empty()) display = "DISPLAY=:" + number;
+    return true;
+}
+
 class LoginOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,14 +149,8 @@ protected:
         // A private copy of the program: its name keys the single-instance lock and socket.
         program = dir / ("zelxvfb" + std::to_string(getpid()));
         fs::copy_file(fs::path(ZEL_BINARY_DIR) / "zel", program);
-        ASSERT_TRUE(xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                                "-fbdir", (dir / "fb").string(), "-nolisten", "tcp"},
-                               {}, 3));
-        std::string number;
-        if (!xvfb.ReadLine(number, 10000) || number.empty())
-            GTEST_SKIP() << "Xvfb could not start here";
-        display = "DISPLAY=:" + number;
+        ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
+        if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
         ASSERT_TRUE(terminal.Start(
             {"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py", "--host",
              "127.0.0.90", "--port", "60002", "--user", "admin", "--password", "admin123"},
@@ -274,6 +282,83 @@ TEST_F(LoginOnXvfb, TypedLoginIsRefusedThenAccepted) {
         << "not logged in on the screen; saved as " << Shot("logged_in");
     Shot("logged_in");
     console.Stop();
+}
+
+// The self-inspection box on the SDL display, opened by a harness (selfinspect_box) that logs
+// in to the simulated terminal, which reports main sources one and three missing. Sources one
+// and three are shown red ("断开"), two and the dual stream green ("连接"); the screen is saved
+// as selfinspect_xvfb.png beside the build.
+class SelfInspectionOnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+        std::string pattern = (fs::temp_directory_path() / "zel-inspectx-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        fs::create_directories(dir / "fb");
+        ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
+        if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
+        std::ofstream(dir / "script") << "missing 1,3\n";
+        ASSERT_TRUE(
+            terminal.Start({"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py",
+                            "--host", "127.0.24.1", "--port", "60002", "--user", "admin",
+                            "--password", "admin123", "--script", (dir / "script").string()},
+                           {}));
+        std::string line;
+        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &seen)) << seen;
+    }
+    void TearDown() override {
+        terminal.Stop();
+        xvfb.Stop();
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    fs::path dir;
+    Child xvfb, terminal;
+    std::string display, seen;
+};
+
+bool IsRed(uint32_t p) {
+    return ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) < 0x70;
+}
+bool IsGreen(uint32_t p) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return g > 0x80 && g > r + 0x30 && g > b + 0x30;
+}
+
+TEST_F(SelfInspectionOnXvfb, TheBoxShowsSourcesOneAndThreeMissing) {
+    Child box;
+    const fs::path home = dir / "box";
+    fs::create_directories(home);
+    ASSERT_TRUE(box.Start({SELFINSPECT_BOX, std::string(ZEL_SOURCE_DIR) + "/skin/", "127.0.24.1"},
+                          {display, "XDG_RUNTIME_DIR=" + home.string(), "HOME=" + home.string()}));
+    std::string line, boxSeen;
+    ASSERT_TRUE(box.WaitFor("SHOWN", line, 30000, &boxSeen)) << boxSeen;
+    Frame frame;
+    auto shown = [&frame](const Frame& f) {
+        frame = f;
+        return CountPixels(f, 0, 0, 1920, 1200, IsRed) > 40 &&
+               CountPixels(f, 0, 0, 1920, 1200, IsGreen) > 40;
+    };
+    bool ok = false;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !ok && std::chrono::steady_clock::now() < end; poll(nullptr, 0, 20)) {
+        Frame f;
+        ok = ReadFrame(dir / "fb" / "Xvfb_screen0", f) && f.width == kScreenW && shown(f);
+    }
+    const std::string png = std::string(ZEL_BINARY_DIR) + "/selfinspect_xvfb.png";
+    EXPECT_TRUE(SavePng(frame, png));
+    ASSERT_TRUE(ok) << "no red and green labels; the screen is saved as " << png;
+    // The four labels stand one below the other: the red ones (sources one and three) lie,
+    // on average, above the green ones (source two and the dual stream).
+    double redY = 0, greenY = 0;
+    int reds = 0, greens = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            if (IsRed(frame.At(x, y))) redY += y, ++reds;
+            if (IsGreen(frame.At(x, y))) greenY += y, ++greens;
+        }
+    EXPECT_LT(redY / reds, greenY / greens);
+    box.Stop();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ Input forms (see each tests/fuzz/<target>_fuzz.cpp):
   xmldecode  event id (u16 little-endian), an option byte, then the text
   session    messages: event index (u8), length (u16 little-endian), body
   node       raw-application choice (u8), then the byte stream of a node
+  addrbook   messages: event - 35000 (u8), length (u16 little-endian), body
   lzw        a code stream; base64 a text; profile an INI file; layout an encoding byte and
              a layout file
 """
@@ -66,10 +67,10 @@ def lzw(data):
     return bytes(out)
 
 
-def write(target, name, data):
+def write(target, name, data, kind="seed"):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "seed-" + name), "wb") as f:
+    with open(os.path.join(folder, kind + "-" + name), "wb") as f:
         f.write(data)
 
 
@@ -168,6 +169,38 @@ def node_seeds(cat, rng):
     write("node", "truncated", b"\0" + frame[:60])
 
 
+def frames(stream):
+    """The (event, body) pairs of a byte stream of whole platform frames."""
+    at = 0
+    while at + bexpeer.HEAD.size <= len(stream):
+        fields = bexpeer.HEAD.unpack_from(stream, at)
+        event, length, aliaslen = fields[5], fields[6], fields[12]
+        at += bexpeer.HEAD.size
+        yield event, stream[at:at + length]
+        at += length + aliaslen
+
+
+def reproducer_seeds():
+    """The attacks of tests/corpus/xml/ and tests/corpus/wire/ in each target's input form, as
+    repro-* entries, so that the fuzz runs and the corpus replays start from them."""
+    login_rsp = struct.pack("<B", 0)  # ev_ZvLogin_Rsp is the session target's first event
+    for folder, handle in (("xml", "payload"), ("wire", "stream")):
+        path = os.path.join(CORPUS, folder)
+        for name in sorted(os.listdir(path)):
+            with open(os.path.join(path, name), "rb") as f:
+                data = f.read()
+            stem = os.path.splitext(name)[0]
+            if handle == "payload":
+                event = EV["ev_ZvList_Nty"]
+                write("qvxmsg", stem, struct.pack("<H", event) + data, "repro")
+                write("xmldecode", stem, struct.pack("<HB", event, 0) + data[4:], "repro")
+                continue
+            write("node", stem, b"\0" + data, "repro")
+            messages = b"".join(login_rsp + struct.pack("<H", len(body)) + body
+                                for event, body in frames(data) if event == EV["ev_ZvLogin_Rsp"])
+            write("session", stem, messages, "repro")
+
+
 def file_seeds():
     layouts = [os.path.join(ROOT, "skin", n) for n in ("index.xml", "zel.xml", "messagebox.xml")]
     layouts.append(os.path.join(ROOT, "tests", "duilib", "data", "layouts", "all_elements.xml"))
@@ -185,13 +218,49 @@ def file_seeds():
     write("profile", "odd", b"[unclosed\nkey\n=value\n[]\n=\n[a]]\nk==v\n\n\x00[b]\nk=\"\n")
 
 
+def addrbook_seeds():
+    """The answers of the simulated terminal's address book to a whole load and to edits, as
+    they reach the controller; trailing zeros cut, so the readers also meet short bodies."""
+    import sim_addrbook as ab
+    book = ab.AddrBook("30,3,2")
+    none = ab.NONE
+
+    def req(event, count=0, index=0, records=b""):
+        return book.handle(event, ab.head(count, 0, index, records))
+
+    def enc(answers, trim=True):
+        out = bytearray()
+        for event, payload in answers:
+            data = payload.rstrip(b"\0") if trim else payload
+            out += struct.pack("<BH", event - 35000, len(data)) + data
+        return bytes(out)
+
+    ev = ab.EV
+    load = req(ev["REGISTER_REQ"]) + req(ev["GETENTRYNUM_REQ"])
+    load += req(ev["GETENTRY_REQ"], 25, none) + req(ev["GETENTRY_REQ"], 25, 24)
+    load += req(ev["GETMULSETENTRYNUM_REQ"]) + req(ev["GETMULSETENTRY_REQ"], 5, none)
+    load += req(ev["GETMULSETRELATIONNUM_REQ"]) + req(ev["GETMULSETRELATION_REQ"], 40, 0)
+    write("addrbook", "load", enc(load))
+    write("addrbook", "load-full", enc(load[:4], trim=False))
+    edits = req(ev["ADD_ENTRY_REQ"], 1, none, ab.entry_rec(none, ab.entry_data("新会场", "123")))
+    edits += req(ev["DEL_ENTRY_REQ"], 1, 3)
+    edits += req(ev["ADD_MULSETTOMULSET_REQ"], 1, 0, struct.pack(">II", 2, 0))
+    edits += req(ev["DEL_MULSETENTRY_REQ"], 1, 1)
+    write("addrbook", "edits", enc(load + edits))
+    lst = struct.pack(">I", 5) + struct.pack(">I", 6)
+    write("addrbook", "list-delete",
+          enc(load + [(ev["DELENTRY_NOTIF"], ab.head(2, 0, ab.LIST_INDEX, lst))]))
+
+
 def main():
     rng = random.Random(33)
+    addrbook_seeds()
     file_seeds()
     cat = bexpeer.catalogue()
     protocol_seeds(cat, rng)
     session_seeds(cat, rng)
     node_seeds(cat, rng)
+    reproducer_seeds()
 
 
 if __name__ == "__main__":

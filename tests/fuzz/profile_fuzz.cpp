@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_file.h"
 #include "win32/profile.h"
 
 namespace {
@@ -33,28 +34,10 @@ std::wstring Wide(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A folder of its own, removed when the process ends; in memory where the system has it
-    // (every write is flushed to its disk).
-    struct Folder {
-        std::string path;
-        Folder() {
-            for (std::string pattern :
-                 {"/dev/shm/zel-fuzz-profile-XXXXXX", "/tmp/zel-fuzz-profile-XXXXXX"}) {
-                if (mkdtemp(pattern.data()) != nullptr) {
-                    path = pattern;
-                    return;
-                }
-            }
-            std::abort();
-        }
-        ~Folder() { std::filesystem::remove_all(path); }
-    };
-    static const Folder folder;
-    static const std::string name = folder.path + "/zel.ini";
+    static const CFuzzFile input("profile", "zel.ini");
+    static const std::string name = input.Path();
     static const std::wstring file = Wide(name);
-    std::FILE* out = std::fopen(name.c_str(), "wb");
-    if (out == nullptr || std::fwrite(data, 1, size, out) != size || std::fclose(out) != 0)
-        std::abort();
+    input.Write(data, size);
 
     // A listing holds at most the file's characters and a NUL after each name.
     const size_t listSize = 2 * size + 16;

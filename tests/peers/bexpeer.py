@@ -27,8 +27,9 @@ and obeys commands read from standard input, one per line:
   xml <dstid> <srcid> <event> <srcinst> <dstinst> <body hex>
                                                  a terminal message: codec prefix and the XML
                                                  text of the body record (qvxxml.py)
-  burst <count> <dstid> <srcid> <event>          count messages in one write; body i is the
-                                                 prefix 00000000 and i as u32 little-endian
+  burst <count> <dstid> <srcid> <event> [size]   count messages in one write; body i is the
+                                                 prefix 00000000 and i as u32 little-endian,
+                                                 padded with a5 to size bytes (default 8)
   answer <event> <reply event> <delay ms>|never [body hex]
                                                  answer every message of event, after the
                                                  delay, with reply event (to its source, from
@@ -223,9 +224,10 @@ def command(sock, words):
         send_all(sock, header(dstid, srcid, 0, event, len(payload)) + payload)
     elif op == "burst":
         count, dstid, srcid, event = (int(a, 0) for a in args[:4])
+        size = int(args[4], 0) if len(args) > 4 else 8
         frames = []
         for i in range(count):
-            body = bytes(4) + struct.pack("<I", i)
+            body = (bytes(4) + struct.pack("<I", i)).ljust(size, b"\xa5")
             frames.append(header(dstid, srcid, 0, event, len(body)) + body)
         send_all(sock, b"".join(frames))
     elif op == "answer":

@@ -24,7 +24,8 @@ terminal protocol's bodies (qvxxml.py):
   - every other XML command is decoded (qvxdecode.py) and printed as "CMD <event> <dstinst>
     <body hex>", then answered by the reply table (simreplies.py) with the notices of the
     area that registered it (the areas of AREAS, each in its own module: the room's call and
-    conference in sim_conference.py, the room's devices in sim_center.py, ...), which also
+    conference in sim_conference.py, the room's devices in sim_center.py, its media in
+    sim_media.py, its registrar in sim_registrar.py, ...), which also
     report the room after login.
 
 Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LOGIN <user>
@@ -65,13 +66,16 @@ import qvxdecode  # noqa: E402
 import sim_center  # noqa: E402
 import sim_conference  # noqa: E402
 import sim_config  # noqa: E402
+import sim_media  # noqa: E402
+import sim_registrar  # noqa: E402
 import sim_diag  # noqa: E402
 import simrecords  # noqa: E402
 import simreplies  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
 
 # The terminal's areas that answer commands, each in its own module.
-AREAS = [sim_conference.Conference, sim_config.Config, sim_center.Center, sim_diag.Diag]
+AREAS = [sim_conference.Conference, sim_config.Config, sim_center.Center, sim_media.Media,
+         sim_registrar.Registrar, sim_diag.Diag]
 
 EV = {
     "ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvList_Nty": 42459,

@@ -8,7 +8,7 @@ TEST(QvxShellCmdsTest, QvxMsgInitRegistersTheLayersCommands) {
     (void)QvxMsgInit();
     for (const char* name : {"xmlver", "xmlhelp", "xmlloglevel", "xmllogon", "xmllogoff", "xmlsave",
                              "xmlsaveon", "xmlsaveoff", "prt", "prtlevel", "stopprt", "prtid",
-                             "prtrange", "prtsend", "nmscommonver"}) {
+                             "prtrange", "prtsend", "prtrecive", "nmscommonver"}) {
         EXPECT_TRUE(BexCmdExists(name)) << name;
     }
     // xmlsave takes an event number: a word there runs nothing.

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "protocol/zelmsgdriver.h"
+#include "tests/common/proc_status.h"
 #include "tests/protocol/msgdriver_test_util.h"
 
 namespace {
@@ -121,6 +125,41 @@ TEST_F(ZelMsgHandlerTest, FloodFasterThanTheUiIsHeldBackNotQueuedWithoutBound) {
         ASSERT_EQ(seq, i);
     }
     EXPECT_EQ(BexIsNodePaused(m_node), 0);
+    EXPECT_EQ(BexIsValidTcpNode(m_node), 1);
+}
+
+// The queue's bound holds in bytes as well: large bodies sent far past it leave the
+// console's resident size near the bound, not near what the terminal sent.
+TEST_F(ZelMsgHandlerTest, FloodOfLargeBodiesKeepsTheResidentSizeBounded) {
+    MakeDriver();
+    ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
+    Connect(ZelLibAppData(), kZelAppId);
+    constexpr uint32_t kCount = 3000;
+    constexpr size_t kSize = 60000;  // 180 MB in all, over five times the queue's bound
+    const long before = testcommon::ProcStatusKb("VmRSS");
+    // The peer's write blocks until the console reads: its acknowledgement comes at the end.
+    m_peer->Send("burst " + std::to_string(kCount) + " " + std::to_string(kZelIID) + " " +
+                 std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd) + " " +
+                 std::to_string(kSize));
+    CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
+    ASSERT_TRUE(bextest::WaitUntil([&] { return handler->WaitingForRoom(); }, 20000));
+    ASSERT_TRUE(bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, 10000));
+    const long held = testcommon::ProcStatusKb("VmRSS") - before;
+    // The queue's 32 MiB, the application's mailbox of 300 and the node's buffers.
+    EXPECT_LT(held, 96 * 1024) << held << " KiB held";
+    uint32_t next = 0;
+    bool whole = true;
+    m_ctrl.onMsg = [&](CMessage* m) {
+        uint32_t seq = 0;
+        if (m->length == kSize) std::memcpy(&seq, m->content + 4, 4);
+        whole = whole && m->length == kSize && seq == next;
+        ++next;
+        g_deliveries.clear();  // the bodies are checked here, not kept
+    };
+    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == static_cast<int>(kCount); }, 60000))
+        << m_ctrl.received;
+    EXPECT_EQ(m_peer->ReadUntil("OK burst"), "OK burst");
+    EXPECT_TRUE(whole);
     EXPECT_EQ(BexIsValidTcpNode(m_node), 1);
 }
 

@@ -408,8 +408,9 @@ std::vector<NoticeRow> NoticeRows() {
         {"IsRcvDualAgainIsSilent", ev_WqpIsRcvDual_Nty, Bytes().i32(1).hex(), kInst, 0, 0, 0,
          nullptr},
         {"SelViewInd", ev_Zv_SelView_Ind, RecHex(selInd), kInst, UI_SEL_VIEW_IND, -1, 3, nullptr},
-        {"SelViewNtfyMarksSelectedScreens", ev_QAL_ZEL_ByDOV_SelView_Ntfy, RecHex(selNty), kInst, 0,
-         0, 0,
+        // The multipoint controller keeps the notice and tells the pages.
+        {"SelViewNtfyMarksSelectedScreens", ev_QAL_ZEL_ByDOV_SelView_Ntfy, RecHex(selNty), kInst,
+         UI_ITEM_SEL_VIEW_NTY, 0, 0,
          [](Z& z, Q&) {
              const auto& s = z.GetScreenList();
              ASSERT_EQ(s.size(), 4u);  // screen 5 appended, screen 8 not

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 
 #include "protocol/uimsgid.h"
 #include "tests/common/free_port.h"
+#include "tests/common/proc_status.h"
 #include "protocol/xmlengine.h"
 #include "session/zeladdrbook.h"
 #include "session/zelevents.h"
@@ -618,18 +618,6 @@ TEST_F(SessionTest, TabletNoticesFromTheTerminalAreIgnored) {
 // (tests/peers/hostile.py); the payloads that once broke the reader are kept in
 // tests/corpus/.
 
-// A field of /proc/self/status in KiB (VmRSS, VmHWM), after free memory went back.
-long StatusKb(const char* field) {
-    malloc_trim(0);
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-    }
-    return -1;
-}
-
 std::string CorpusPath(const std::string& name) {
     return std::string(ZEL_SOURCE_DIR) + "/tests/corpus/" + name;
 }
@@ -640,7 +628,7 @@ TEST_F(SessionTest, DeeplyNestedXmlIsRefusedWithoutBloatingTheConsole) {
     // Every trace of the XML engine on: the received text is masked and printed.
     xmlsaveon();
     xmlloglevel(7);
-    const long peakBefore = StatusKb("VmHWM");
+    const long peakBefore = testcommon::ProcStatusKb("VmHWM");
     for (const char* name : {"deep_charref_quote.bin", "deep_charref_hidden_close.bin",
                              "deep_declaration_value.bin", "deep_plain.bin"}) {
         PeerCmd("file " + std::to_string(ev_ZvList_Nty) + " " + CorpusPath("xml/") + name);
@@ -657,7 +645,7 @@ TEST_F(SessionTest, DeeplyNestedXmlIsRefusedWithoutBloatingTheConsole) {
     xmlsaveoff();
     xmlloglevel(0);
     EXPECT_TRUE(m_if->IsConnected());
-    EXPECT_LT(StatusKb("VmHWM") - peakBefore, 64 * 1024) << "KiB more at the peak";
+    EXPECT_LT(testcommon::ProcStatusKb("VmHWM") - peakBefore, 64 * 1024) << "KiB more at the peak";
 }
 
 TEST_F(SessionTest, LoginAnswersAfterARefusalInTheSameWriteAreNotDelivered) {
@@ -773,7 +761,7 @@ TEST_P(UserFloodTest, KeepsEachUserOnceWithinTheBound) {
     StartTerminal(
         names == 100 ? 170 : 171,
         {"--hostile", "user-flood:" + std::to_string(kFloodNotices) + ":" + std::to_string(names)});
-    const long before = StatusKb("VmRSS");
+    const long before = testcommon::ProcStatusKb("VmRSS");
     LoginOk();
     // The terminal is done once the console has read the burst off the link. The UI thread
     // keeps handling meanwhile: a full queue holds the terminal back until it does.
@@ -796,7 +784,7 @@ TEST_P(UserFloodTest, KeepsEachUserOnceWithinTheBound) {
     // 100,000 records of 417 bytes would be 40 MiB. (The sanitizers hold freed memory
     // back in allocators of their own, so the resident size says nothing there.)
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_LT(StatusKb("VmRSS") - before, 16 * 1024) << "KiB more";
+    EXPECT_LT(testcommon::ProcStatusKb("VmRSS") - before, 16 * 1024) << "KiB more";
 #else
     (void)before;
 #endif

@@ -1,0 +1,399 @@
+// The facade's address-book lists: the local rows after a load, the registered rooms' rows,
+// the online flags of both rules (indexed, checked against the plain rule), the two group
+// queries, and which ids go on to the pages.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/CommonInterface.h"
+#include "protocol/uimsgid.h"
+#include "session/zeladdrbookif.h"
+#include "session/zelconfig.h"
+#include "win32/codepage.h"
+#include "tests/app/facade_addrbook_fakes.h"
+#include "win32/window.h"
+
+namespace {
+
+using namespace facadetest;
+
+struct BusMsg {
+    uint32_t msg;
+    win32::WPARAM w;
+    win32::LPARAM l;
+};
+std::vector<BusMsg> g_bus;
+
+class RecordingUI : public IFacadeUI {
+public:
+    void PostToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) override {
+        g_bus.push_back({m, w, l});
+    }
+    bool AskQuestion(const wchar_t*, bool) override { return false; }
+};
+
+std::string Gbk(const wchar_t* text) {
+    return win32::WideToGbk(text);
+}
+
+uint32_t AddEntry(CAddrBook& book, const std::string& name, const char* e164, const char* ip,
+                  uint8_t type = 0) {
+    CAddrEntry e;
+    if (!name.empty()) e.SetEntryName(name.c_str());
+    if (e164[0] != '\0') e.SetE164(e164);
+    if (ip[0] != '\0') e.SetIPAddr(ip);
+    TAddrEntryData d;
+    e.GetEntryData(&d);
+    d.byTerType = type;
+    return book.AddAddrEntry(d, ADDR_INVALID_INDEX);
+}
+
+uint32_t AddGroup(CAddrBook& book, const std::string& name, std::vector<uint32_t> members) {
+    TAddrGroupData g{};
+    std::strncpy(g.achGroupName, name.c_str(), 32);
+    const uint32_t idx = book.AddAddrMultiSetEntry(g, ADDR_INVALID_INDEX);
+    for (uint32_t m : members) (void)book.AddEntryToMultiSet(idx, m);
+    return idx;
+}
+
+class FacadeAddrbookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_bus.clear();
+        CCommonInterface::SetFacadeUI(&m_ui);
+        m_session.m_pConfig = &m_config;
+        m_session.m_pAddrbook = &m_addrbook;
+    }
+    void TearDown() override { CCommonInterface::SetFacadeUI(nullptr); }
+    void Attach() { m_facade.AttachSession(&m_session); }
+    // The id as a controller sends it to "ZelCommon".
+    void Send(uint32_t msg, win32::WPARAM w = 3, win32::LPARAM l = 9) {
+        (void)win32::SendMessage(m_facade.GetWnd(), msg, w, l);
+    }
+    std::vector<uint32_t> BusIds() const {
+        std::vector<uint32_t> ids;
+        for (const BusMsg& m : g_bus) ids.push_back(m.msg);
+        return ids;
+    }
+    const TAddrItem* LocalRow(const char* name) const {
+        for (const TAddrItem& r : m_facade.GetLocalAddrList())
+            if (!r.IsGroup() && std::strcmp(r.m_tEntryInfo.m_achName, name) == 0) return &r;
+        return nullptr;
+    }
+
+    RecordingUI m_ui;
+    FakeConfig m_config;
+    FakeAddrbook m_addrbook;
+    FakeSession m_session;
+    CCommonInterface m_facade;
+};
+
+TEST_F(FacadeAddrbookTest, LocalListHoldsEntriesInBookOrderThenGroupsWithTheirKeys) {
+    CAddrBook& book = m_addrbook.m_book;
+    const uint32_t zhang = AddEntry(book, Gbk(L"张三会场"), "1001", "10.1.2.3", 2);
+    const uint32_t numberOnly = AddEntry(book, "", "2002", "0.0.0.0");
+    const uint32_t ipOnly = AddEntry(book, "", "", "192.168.7.9");
+    const uint32_t up = AddGroup(book, Gbk(L"北京"), {zhang, numberOnly});
+    const uint32_t low = AddGroup(book, "sub", {ipOnly});
+    ASSERT_TRUE(book.AddGroupToGroup(low, up));
+    Attach();
+    Send(UI_UPDATE_LOCAL_ADDRBOOK, 1, 42);
+
+    ASSERT_EQ(g_bus.size(), 1u);
+    EXPECT_EQ(g_bus[0].msg, UI_UPDATE_LOCAL_ADDRBOOK);
+    EXPECT_EQ(g_bus[0].w, 1u);
+    EXPECT_EQ(g_bus[0].l, 42);
+
+    const auto& rows = m_facade.GetLocalAddrList();
+    ASSERT_EQ(rows.size(), 5u);
+    // Entries in the book's order (its key order), then the groups.
+    CAddrEntry first;
+    uint32_t idx = book.GetFirstAddrEntry(&first);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(rows[i].IsGroup());
+        EXPECT_EQ(rows[i].m_tEntryInfo.m_nEntryIdx, static_cast<int32_t>(idx));
+        CAddrEntry next;
+        idx = book.GetNextAddrEntry(idx, &next, 1) == 1 ? next.GetEntryIndex() : ADDR_INVALID_INDEX;
+    }
+    EXPECT_TRUE(rows[3].IsGroup());
+    EXPECT_TRUE(rows[4].IsGroup());
+
+    for (const TAddrItem& r : rows) {
+        if (r.IsGroup()) continue;
+        const TAddrEntryInfo& e = r.m_tEntryInfo;
+        EXPECT_EQ(e.m_nGroupIdx, -1);
+        EXPECT_EQ(e.m_bOnline, 0u);
+        if (e.m_nEntryIdx == static_cast<int32_t>(zhang)) {
+            EXPECT_EQ(r.m_strIndexKey, L"ZSHC");
+            EXPECT_STREQ(e.m_achIp, "10.1.2.3");
+            EXPECT_EQ(e.m_byTerType, 2);
+        } else if (e.m_nEntryIdx == static_cast<int32_t>(numberOnly)) {
+            EXPECT_EQ(r.m_strIndexKey, L"2002");
+            EXPECT_STREQ(e.m_achIp, "");  // 0.0.0.0 shows as no address
+        } else {
+            EXPECT_EQ(e.m_nEntryIdx, static_cast<int32_t>(ipOnly));
+            EXPECT_EQ(r.m_strIndexKey, L"192.168.7.9");
+        }
+    }
+    for (const TAddrItem* g : {&rows[3], &rows[4]}) {
+        const TAddrGroupInfo& gi = g->m_tGroupInfo;
+        EXPECT_EQ(gi.m_nParentIdx, -1);
+        if (gi.m_nGroupIdx == static_cast<int32_t>(up)) {
+            EXPECT_EQ(g->m_strIndexKey, L"  BJ");
+            EXPECT_EQ(gi.m_dwMemberNum, 2u);
+            EXPECT_EQ(gi.m_adwMemberIdx[0], zhang);
+            EXPECT_EQ(gi.m_adwMemberIdx[1], numberOnly);
+            EXPECT_EQ(gi.m_dwSubGroupNum, 1u);
+        } else {
+            EXPECT_EQ(gi.m_nGroupIdx, static_cast<int32_t>(low));
+            EXPECT_EQ(g->m_strIndexKey, L"  SUB");
+            EXPECT_EQ(gi.m_dwSubGroupNum, 0u);
+        }
+    }
+}
+
+TEST_F(FacadeAddrbookTest, EntryInfoCutsTextsAndEmptiesTheNoAddressForms) {
+    for (const char* ip : {"0.0.0.0", "255.255.255.255", "not an address"}) {
+        CAddrEntry e;
+        e.SetEntryIndex(17);
+        ASSERT_TRUE(e.SetEntryName(std::string(40, 'n').c_str()));
+        ASSERT_TRUE(e.SetE164("12345678901234567890"));
+        (void)e.SetIPAddr(ip);
+        TAddrEntryInfo info;
+        info.m_bOnline = 1;
+        CCommonInterface::AddrEntryToEntryInfo(e, info);
+        EXPECT_EQ(info.m_nEntryIdx, 17);
+        EXPECT_EQ(info.m_nGroupIdx, -1);
+        EXPECT_EQ(std::strlen(info.m_achName), 32u);
+        EXPECT_EQ(std::strlen(info.m_achE164), 16u);
+        EXPECT_STREQ(info.m_achIp, "") << ip;
+        EXPECT_EQ(info.m_bOnline, 0u);
+    }
+}
+
+TEST_F(FacadeAddrbookTest, MissingControllersStopTheRebuildAndTheNotice) {
+    m_session.m_pAddrbook = nullptr;
+    Attach();
+    EXPECT_EQ(m_facade.OnUpdateLocalAddrBook(0, 0), ZEL_ERR_NO_SESSION);
+    Send(UI_UPDATE_LOCAL_ADDRBOOK);
+    EXPECT_TRUE(g_bus.empty());
+    // A global update without the address book: the global id only.
+    Send(UI_UPDATE_GLOBAL_ADDRBOOK, 5, 6);
+    ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_GLOBAL_ADDRBOOK});
+    EXPECT_EQ(g_bus[0].w, 5u);
+    EXPECT_EQ(g_bus[0].l, 6);
+    std::vector<TAddrItem> items(2);
+    m_facade.GetAddrItemList(0, items);
+    EXPECT_TRUE(items.empty());
+    std::vector<TAddrEntryInfo> entries(2);
+    m_facade.GetGroupEntries(0, entries);
+    EXPECT_TRUE(entries.empty());
+    CAddrEntry e;
+    EXPECT_EQ(m_facade.AddEntry(e), ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(m_facade.ModifyEntry(e), ZEL_ERR_NO_SESSION);
+
+    g_bus.clear();
+    m_session.m_pConfig = nullptr;
+    m_session.m_pAddrbook = &m_addrbook;
+    Attach();
+    EXPECT_EQ(m_facade.OnUpdateGlobalAddrBook(0, 0), ZEL_ERR_NO_SESSION);
+    EXPECT_TRUE(g_bus.empty());
+    // Without the configuration the local rows are built with nobody online.
+    (void)AddEntry(m_addrbook.m_book, "solo", "", "");
+    Send(UI_UPDATE_LOCAL_ADDRBOOK);
+    ASSERT_EQ(m_facade.GetLocalAddrList().size(), 1u);
+    EXPECT_EQ(m_facade.GetLocalAddrList()[0].m_tEntryInfo.m_bOnline, 0u);
+}
+
+TEST_F(FacadeAddrbookTest, EditsGoToTheController) {
+    Attach();
+    CAddrEntry e;
+    e.SetEntryIndex(4);
+    EXPECT_EQ(m_facade.AddEntry(e), 0);
+    EXPECT_EQ(m_facade.ModifyEntry(e), 0);
+    EXPECT_EQ(m_addrbook.m_log, (std::vector<std::string>{"add 4", "modify 4"}));
+}
+
+TEST_F(FacadeAddrbookTest, GlobalUpdateRebuildsBothListsAndPostsBothIds) {
+    m_config.SetRooms({Room("alpha", "1", ""), Room("", "5005", "1.2.3.4"), Room("beta", "", "")});
+    (void)AddEntry(m_addrbook.m_book, "alpha", "", "");
+    Attach();
+    Send(UI_UPDATE_GLOBAL_ADDRBOOK, 7, 8);
+    EXPECT_EQ(BusIds(),
+              (std::vector<uint32_t>{UI_UPDATE_GLOBAL_ADDRBOOK, UI_UPDATE_LOCAL_ADDRBOOK}));
+    for (const BusMsg& m : g_bus) {
+        EXPECT_EQ(m.w, 7u);
+        EXPECT_EQ(m.l, 8);
+    }
+    const auto& global = m_facade.GetGlobalAddrList();
+    ASSERT_EQ(global.size(), 3u);
+    for (size_t i = 0; i < global.size(); ++i) {
+        EXPECT_EQ(global[i].m_tEntryInfo.m_nEntryIdx, static_cast<int32_t>(i));
+        EXPECT_FALSE(global[i].IsGroup());
+    }
+    EXPECT_EQ(global[0].m_strIndexKey, L"ALPHA");
+    EXPECT_EQ(global[2].m_strIndexKey, L"BETA");
+    if (kRoomsAreEntries) {
+        EXPECT_EQ(global[1].m_strIndexKey, L"5005");  // the E164; never the address
+    }
+    ASSERT_NE(LocalRow("alpha"), nullptr);
+    EXPECT_EQ(LocalRow("alpha")->m_tEntryInfo.m_bOnline, 1u);
+}
+
+// A local entry with only a name is online in the local list whenever a registered room has
+// that name; in a group's rows only when the room's other texts are empty too.
+TEST_F(FacadeAddrbookTest, RuleAInTheLocalListAndRuleBInAGroupsRows) {
+    if (!kRoomsAreEntries) {
+        GTEST_SKIP() << "the registered rooms carry E164 and address once the configuration "
+                        "delivers them as entries";
+    }
+    CAddrBook& book = m_addrbook.m_book;
+    const uint32_t nameOnly = AddEntry(book, "RoomA", "", "");
+    const uint32_t full = AddEntry(book, "RoomB", "200", "10.0.0.2");
+    const uint32_t offline = AddEntry(book, "RoomC", "300", "");
+    const uint32_t group = AddGroup(book, "g", {nameOnly, full, offline});
+    std::vector<TAddrEntryInfo> rooms{Room("RoomA", "100", "10.0.0.1", 7),
+                                      Room("RoomB", "200", "10.0.0.2", 8),
+                                      Room("RoomC", "301", "", 9)};
+    m_config.SetRooms(rooms);
+    Attach();
+    Send(UI_UPDATE_GLOBAL_ADDRBOOK);
+    EXPECT_EQ(LocalRow("RoomA")->m_tEntryInfo.m_bOnline, 1u);
+    EXPECT_EQ(LocalRow("RoomA")->m_tEntryInfo.m_dwEndpointType, 7u);
+    EXPECT_EQ(LocalRow("RoomB")->m_tEntryInfo.m_dwEndpointType, 8u);
+    EXPECT_EQ(LocalRow("RoomC")->m_tEntryInfo.m_bOnline, 0u);
+
+    std::vector<TAddrItem> items;
+    m_facade.GetAddrItemList(group, items);
+    ASSERT_EQ(items.size(), 3u);
+    for (const TAddrItem& r : items) EXPECT_EQ(r.m_tEntryInfo.m_nGroupIdx, (int32_t)group);
+    EXPECT_EQ(items[0].m_tEntryInfo.m_bOnline, 0u);  // RoomA: the room has E164 and address
+    EXPECT_EQ(items[1].m_tEntryInfo.m_bOnline, 1u);
+    EXPECT_EQ(items[1].m_tEntryInfo.m_dwEndpointType, 8u);
+    EXPECT_EQ(items[2].m_tEntryInfo.m_bOnline, 0u);
+
+    // Now a room with the bare name, after one that does not match: the first match counts.
+    rooms.push_back(Room("RoomA", "", "", 11));
+    rooms.push_back(Room("RoomA", "", "", 12));
+    m_config.SetRooms(rooms);
+    m_facade.GetAddrItemList(group, items);
+    EXPECT_EQ(items[0].m_tEntryInfo.m_bOnline, 1u);
+    EXPECT_EQ(items[0].m_tEntryInfo.m_dwEndpointType, 11u);
+}
+
+TEST_F(FacadeAddrbookTest, GroupQueriesListExistingMembersThenSubGroups) {
+    CAddrBook& book = m_addrbook.m_book;
+    const uint32_t a = AddEntry(book, "a", "", "");
+    const uint32_t b = AddEntry(book, "b", "", "");
+    const uint32_t top = AddGroup(book, "top", {b, a});
+    const uint32_t sub1 = AddGroup(book, "s1", {});
+    const uint32_t sub2 = AddGroup(book, "s2", {a});
+    ASSERT_TRUE(book.AddGroupToGroup(sub1, top));
+    ASSERT_TRUE(book.AddGroupToGroup(sub2, top));
+    Attach();
+
+    std::vector<TAddrEntryInfo> entries;
+    m_facade.GetGroupEntries(top, entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].m_nEntryIdx, static_cast<int32_t>(b));  // member order
+    EXPECT_EQ(entries[1].m_nEntryIdx, static_cast<int32_t>(a));
+    EXPECT_EQ(entries[0].m_nGroupIdx, -1);
+
+    std::vector<TAddrItem> items;
+    m_facade.GetAddrItemList(top, items);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_FALSE(items[0].IsGroup());
+    EXPECT_FALSE(items[1].IsGroup());
+    for (size_t i = 2; i < 4; ++i) {
+        ASSERT_TRUE(items[i].IsGroup());
+        EXPECT_EQ(items[i].m_tGroupInfo.m_nParentIdx, static_cast<int32_t>(top));
+        EXPECT_EQ(items[i].m_strIndexKey.substr(0, 2), L"  ");
+    }
+
+    // A member that the book no longer holds is skipped (the group is rewritten without
+    // the model's own clean-up).
+    TAddrGroupData gd{};
+    std::strcpy(gd.achGroupName, "top");
+    const uint32_t members[] = {b, 4000, a};
+    ASSERT_TRUE(book.ModifyAddrMultiSetEntry(top, gd, 3, members));
+    m_facade.GetGroupEntries(top, entries);
+    EXPECT_EQ(entries.size(), 2u);
+
+    // A group the book does not hold: nothing.
+    m_facade.GetAddrItemList(63, items);
+    EXPECT_TRUE(items.empty());
+    m_facade.GetGroupEntries(63, entries);
+    EXPECT_TRUE(entries.empty());
+}
+
+// The indexed flags against the rules as written: every local entry compared with every
+// registered room, on texts drawn from small sets so that many partly match.
+TEST_F(FacadeAddrbookTest, IndexedOnlineFlagsEqualThePlainRules) {
+    if (!kRoomsAreEntries) {
+        GTEST_SKIP() << "needs registered rooms with all three texts";
+    }
+    std::mt19937 rng(2020);
+    const char* names[] = {"", "n1", "n2", "n3"};
+    const char* e164s[] = {"", "11", "22"};
+    const char* ips[] = {"", "10.0.0.1", "10.0.0.2"};
+    auto pick = [&](auto& arr) { return arr[rng() % std::size(arr)]; };
+    CAddrBook& book = m_addrbook.m_book;
+    std::vector<uint32_t> members;
+    for (int i = 0; i < 300; ++i) {
+        const uint32_t idx = AddEntry(book, pick(names), pick(e164s), pick(ips));
+        if (idx != ADDR_INVALID_INDEX && members.size() < 192) members.push_back(idx);
+    }
+    const uint32_t group = AddGroup(book, "all", members);
+    std::vector<TAddrEntryInfo> rooms;
+    for (uint32_t i = 0; i < 60; ++i)
+        rooms.push_back(Room(pick(names), pick(e164s), pick(ips), 100 + i));
+    m_config.SetRooms(rooms);
+    Attach();
+    Send(UI_UPDATE_GLOBAL_ADDRBOOK);
+
+    auto same = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+    auto ruleA = [&](const TAddrEntryInfo& e) -> const TAddrEntryInfo* {
+        for (const TAddrEntryInfo& g : rooms) {
+            if ((e.m_achName[0] == '\0' || same(e.m_achName, g.m_achName)) &&
+                (e.m_achE164[0] == '\0' || same(e.m_achE164, g.m_achE164)) &&
+                (e.m_achIp[0] == '\0' || same(e.m_achIp, g.m_achIp)))
+                return &g;
+        }
+        return nullptr;
+    };
+    auto ruleB = [&](const TAddrEntryInfo& e) -> const TAddrEntryInfo* {
+        if (e.m_achName[0] == '\0' && e.m_achE164[0] == '\0' && e.m_achIp[0] == '\0')
+            return nullptr;
+        for (const TAddrEntryInfo& g : rooms) {
+            if (same(e.m_achName, g.m_achName) && same(e.m_achE164, g.m_achE164) &&
+                same(e.m_achIp, g.m_achIp))
+                return &g;
+        }
+        return nullptr;
+    };
+    int online = 0;
+    for (const TAddrItem& r : m_facade.GetLocalAddrList()) {
+        if (r.IsGroup()) continue;
+        const TAddrEntryInfo* g = ruleA(r.m_tEntryInfo);
+        EXPECT_EQ(r.m_tEntryInfo.m_bOnline, g != nullptr ? 1u : 0u);
+        EXPECT_EQ(r.m_tEntryInfo.m_dwEndpointType, g != nullptr ? g->m_dwEndpointType : 0u);
+        online += g != nullptr;
+    }
+    EXPECT_GT(online, 10);
+    std::vector<TAddrItem> items;
+    m_facade.GetAddrItemList(group, items);
+    int exact = 0;
+    for (const TAddrItem& r : items) {
+        const TAddrEntryInfo* g = ruleB(r.m_tEntryInfo);
+        EXPECT_EQ(r.m_tEntryInfo.m_bOnline, g != nullptr ? 1u : 0u);
+        EXPECT_EQ(r.m_tEntryInfo.m_dwEndpointType, g != nullptr ? g->m_dwEndpointType : 0u);
+        exact += g != nullptr;
+    }
+    EXPECT_GT(exact, 3);
+}
+
+}  // namespace

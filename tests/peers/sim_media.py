@@ -1,0 +1,195 @@
+"""The media side of the simulated terminal in a conference: far-end cameras and video
+sources, polling, the video mix and its saved layouts, join requests, the TV-wall decoders
+and the cloud view (see simreplies.py for how areas answer commands).
+
+Far-end camera commands are only recorded (the terminal prints every command); changing the
+source is answered with ev_H323SendVideoFeccInfo_Nty. Polling: pausing is answered with
+ev_Zv_Conf_SuspendPoll_Ind and the poll status, a turn-list page from the console with
+ev_Zv_UpdateConfTurnlist_Ind. The video mix: reserving, setting and broadcasting are
+answered with their indications; reserving and setting also change the terminal's list of
+mixers (ev_Zv_BrdMxr_Ntfy: add, update). Saving a layout: the first page is answered with
+ev_ZvSaveMxrCfg_Ind (flag 77, result scriptable), later pages are kept. TV-wall plays, stops,
+volumes and channel modes are answered with their indications (success), the cloud view
+with ev_ZvCloudView_Ind, ev_ZvCloudView_Nty and the view's ev_ZvAVPortInfo_Nty.
+
+Knobs (terminal command lines):
+  media-sources [n]          the video sources of every conference room (n each, default 2)
+                             as ev_SendFeccVidSrcInfo_Nty pages of at most 3, and the point-
+                             to-point sources (ev_H323SendVideoInfo_Nty)
+  media-poll <n> [flag] [interval]
+                             a turn list of n endpoint ids in pages of at most 64 with that
+                             m_nFlag, then the poll status (running)
+  media-save-fail on|off     layout-save indications report failure
+  media-push-layout [n]      the saved layout (n named channels, default 25) as four
+                             ev_Zv_SaveMxrCfg_Cmd pages (8, 8, 8, 1)
+  media-join <alias>         a room asks to join (ev_QalToZelJoinConf_Req)
+  media-pvk-plan <units>     a TV-wall plan of that many units, 4 a packet
+"""
+
+from simreplies import Area
+
+NO_ID = 0xFFFF
+POLL_PAGE = 64
+FECC_PAGE = 3
+SAVE_FLAG = 77
+LAYOUT = [8, 8, 8, 1]
+PVK_UNITS = 4
+
+
+class Media(Area):
+    def __init__(self, term, recs):
+        super().__init__(term, recs)
+        self.save_ok = True
+        self.saved_pages = []
+        self.mixers = {}
+
+    def conference(self):
+        import sim_conference
+        return next(a for a in self.term.replies.areas
+                    if isinstance(a, sim_conference.Conference))
+
+    def register(self, table):
+        on = table.on
+        on("ev_Zv_FeccChangeSrc_Cmd", lambda c: self.notify(
+            "ev_H323SendVideoFeccInfo_Nty", 1, c.fields[1]))
+        on("ev_Zv_Conf_SuspendPoll_Req", self.on_suspend_poll)
+        on("ev_Zv_UpdateConfTurnlist_Nty", lambda c: self.notify(
+            "ev_Zv_UpdateConfTurnlist_Ind",
+            {"m_wConfID": c.fields[0]["m_wConfID"], "m_nFlag": c.fields[0]["m_nFlag"],
+             "m_wRet": 0, "m_wCurRcvNum": c.fields[0]["m_wCurNum"]}))
+        on("ev_Zv_RervesBrdMxr_Req", self.on_reserve)
+        on("ev_Zv_SetBrdMxr_Req", self.on_set_mxr)
+        on("ev_Zv_BrdMxr_Req", lambda c: self.notify(
+            "ev_Zv_BrdMxr_Ind", {"m_wConfID": c.fields[0]["m_wConfID"], "m_tReq": c.fields[0],
+                                 "m_emRet": 0}))
+        on("ev_Zv_SaveMxrCfg_Cmd", self.on_save_page)
+        on("ev_WqDOV_QAL_PvkPlay_Req", lambda c: self.notify(
+            "ev_WqQAL_DOV_PvkPlay_Ind", self.base(c.fields[0]), 0))
+        on("ev_WqDOV_QAL_PvkStopPlay_Req", lambda c: self.notify(
+            "ev_WqQAL_DOV_PvkStopPlay_Ind", self.base(c.fields[0]), 0))
+        on("ev_WqDOV_QAL_PvkSetVol_Req", lambda c: self.notify(
+            "ev_WqQAL_DOV_PvkSetVol_Ind", c.fields[0], 0))
+        on("ev_WqPvkChangeChanMode_Req", lambda c: self.notify(
+            "ev_WqPvkChangeChanMode_Ind", c.fields[0], 0))
+        on("ev_ZvCloudView_Cmd", self.on_cloud_view)
+
+    @staticmethod
+    def base(req):
+        return {"m_wIndex": req["m_wIndex"], "m_bySubIndex": req["m_bySubIndex"]}
+
+    # ---- behaviour ----
+    def on_suspend_poll(self, cmd):
+        conf = self.conference()
+        self.notify("ev_Zv_Conf_SuspendPoll_Ind", 0)
+        self.notify("ev_ZvPollStatus_Nty",
+                    {"m_wConfID": 7 if conf.state == 2 else NO_ID,
+                     "m_emStat": 2 if cmd.fields[0] else 1})
+
+    def mixer_changed(self, opr, conf_id, eqp, style=None):
+        entry = {"m_wConfID": conf_id, "m_emStat": 2, "m_tEqpInfo": eqp, "m_emOpr": opr}
+        if style is not None:
+            entry["m_tMxrStyle"] = style
+        self.mixers[eqp["m_byEqpID"]] = entry
+        self.notify("ev_Zv_BrdMxr_Ntfy", {"m_wNum": 1, "m_atMxrNtfy": entry})
+
+    def on_reserve(self, cmd):
+        req = cmd.fields[0]
+        self.notify("ev_Zv_RervesBrdMxr_Ind",
+                    {"m_wConfID": req["m_wConfID"], "m_emRet": 0, "m_tRersvesReq": req})
+        known = req["m_tEqp"]["m_byEqpID"] in self.mixers
+        if req["m_bRersves"]:
+            self.mixer_changed(2 if known else 0, req["m_wConfID"], req["m_tEqp"])
+
+    def on_set_mxr(self, cmd):
+        req = cmd.fields[0]
+        self.notify("ev_Zv_SetBrdMxr_Ind",
+                    {"m_wConfID": req["m_wConfID"], "m_tReq": req, "m_emRet": 0})
+        self.mixer_changed(2, req["m_wConfID"], req["m_tEqp"], req["m_tStyle"])
+
+    def on_save_page(self, cmd):
+        page = cmd.fields[0]
+        self.saved_pages.append(page)
+        if page["m_bFirst"]:
+            self.saved_pages = [page]
+            self.notify("ev_ZvSaveMxrCfg_Ind", {"m_wConfID": page["m_wConfID"],
+                                                "m_wFlag": SAVE_FLAG,
+                                                "m_bRet": int(self.save_ok)})
+
+    def on_cloud_view(self, cmd):
+        index, sel, comp = cmd.fields
+        self.notify("ev_ZvCloudView_Ind", index, sel)
+        self.notify("ev_ZvCloudView_Nty", index, 1)
+        port = 7000 + 2 * index
+        self.notify("ev_ZvAVPortInfo_Nty", index, comp,
+                    {"m_tRtpPort": {"m_dwIP": "127.0.22.%d" % (index + 10), "m_wPort": port},
+                     "m_tRtcpPort": {"m_dwIP": "127.0.22.%d" % (index + 10),
+                                     "m_wPort": port + 1}})
+
+    # ---- scripted reports ----
+    def send_sources(self, count):
+        sources = {"m_byNum": count,
+                   "m_atVidInfo": [{"m_byIndex": i, "m_abyAlias": "Camera %d" % (i + 1)}
+                                   for i in range(min(count, 10))]}
+        self.notify("ev_H323SendVideoInfo_Nty", sources)
+        rooms = [r for r in self.conference().rooms if r["m_wEpID"] != 1]
+        infos = [{"m_wEpID": r["m_wEpID"], "m_bAllowFecc": 1, "m_byVidno": 0,
+                  "m_tVidSourceInfo": sources} for r in rooms]
+        for at in range(0, len(infos), FECC_PAGE):
+            page = infos[at:at + FECC_PAGE]
+            self.notify("ev_SendFeccVidSrcInfo_Nty",
+                        {"m_emOpr": 2, "m_bLastPack": int(at + FECC_PAGE >= len(infos)),
+                         "m_wConfID": 7, "m_wNum": len(page), "m_atVidFeccList": page})
+
+    def send_poll(self, count, flag, interval):
+        ids = [100 + i for i in range(count)]
+        for at in range(0, len(ids), POLL_PAGE) if ids else [0]:
+            page = ids[at:at + POLL_PAGE]
+            self.notify("ev_Zv_UpdateConfTurnlist_Nty",
+                        {"m_wConfID": 7, "m_nFlag": flag, "m_wInterval": interval,
+                         "m_wTotalNum": count, "m_wCurNum": len(page), "m_awList": page})
+        self.notify("ev_ZvPollStatus_Nty", {"m_wConfID": 7, "m_emStat": 1})
+
+    def push_layout(self, named):
+        rooms = [r["m_achRoomName"] for r in self.conference().rooms] or ["Room A"]
+        chans = [{"m_wScrIndx": i % 3,
+                  "m_tEpAlias": {"m_byType": 2, "m_abyAlias": rooms[i % len(rooms)]}
+                  if i < named else {}} for i in range(25)]
+        at = 0
+        for n, count in enumerate(LAYOUT):
+            self.notify("ev_Zv_SaveMxrCfg_Cmd",
+                        {"m_wConfID": 7, "m_emStyle": 5, "m_wFlag": SAVE_FLAG,
+                         "m_wTotalNum": 25, "m_wEpNum": count, "m_wSpeakerIndx": 0,
+                         "m_wDualIndx": 1, "m_bFirst": int(n == 0),
+                         "m_atEpList": chans[at:at + count]})
+            at += count
+
+    def send_pvk_plan(self, units):
+        packets = max(1, (units + PVK_UNITS - 1) // PVK_UNITS)
+        for n in range(packets):
+            page = [{"m_byReged": 1, "m_byValid": 1, "m_wIndex": n * PVK_UNITS + i,
+                     "m_achAlias": "Decoder %d" % (n * PVK_UNITS + i)}
+                    for i in range(min(PVK_UNITS, units - n * PVK_UNITS))]
+            self.notify("ev_WqQAL_DOV_PvkPlan_Nty",
+                        {"m_byRow": 2, "m_byCol": 2, "m_wNum": units, "m_byFirst": int(n == 0),
+                         "m_CurentNum": len(page), "m_atUnits": page})
+
+    def knob(self, op, args):
+        if op == "media-sources":
+            self.send_sources(int(args[0], 0) if args else 2)
+        elif op == "media-poll":
+            self.send_poll(int(args[0], 0), int(args[1], 0) if len(args) > 1 else 1,
+                           int(args[2], 0) if len(args) > 2 else 30)
+        elif op == "media-save-fail":
+            self.save_ok = args[0] != "on"
+        elif op == "media-push-layout":
+            self.push_layout(int(args[0], 0) if args else 25)
+        elif op == "media-join":
+            self.notify("ev_QalToZelJoinConf_Req",
+                        {"m_wConfID": 7, "m_tCallAddr": {"m_tAlias": {
+                            "m_byType": 2, "m_abyAlias": " ".join(args)}},
+                         "m_Index": 3, "m_bPermit": 0})
+        elif op == "media-pvk-plan":
+            self.send_pvk_plan(int(args[0], 0))
+        else:
+            return False
+        return True
