@@ -13,6 +13,7 @@
 #include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "session/zelconfigif.h"
+#include "session/zelportdiagctrlif.h"
 #include "session/zeluserctrlif.h"
 #include "win32/codepage.h"
 #include "win32/crash.h"
@@ -137,6 +138,7 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     m_pCenterCtrlIf = nullptr;
     m_pConfigIf = nullptr;
     m_pAddrbookIf = nullptr;
+    m_pPortDiagCtrlIf = nullptr;
     if (pSession == nullptr) return;
     CZelConfigIF* pConfig = nullptr;
     if (pSession->GetConfigIF(pConfig) == 0 && pConfig != nullptr) {
@@ -166,6 +168,12 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
         m_pAddrbookIf = pAddrbook;
         pAddrbook->m_hNotifyWnd = m_hWnd;
     }
+    CZelPortDiagCtrlIF* pDiag = nullptr;
+    if (pSession->GetPortDiagCtrlIF(pDiag) == 0 && pDiag != nullptr) {
+        m_pPortDiagCtrlIf = pDiag;
+        pDiag->m_hNotifyWnd = m_hWnd;
+    }
+    // The system and camera controller is not bound: no page reads it.
     CZelCenterCtrlIF* pCenter = nullptr;
     if (pSession->GetCenterCtrlIF(pCenter) == 0 && pCenter != nullptr) {
         m_pCenterCtrlIf = pCenter;
@@ -261,11 +269,20 @@ bool CCommonInterface::IsUserExist(const char* szName) const {
     return false;
 }
 
-uint16_t CCommonInterface::ShowLogo(uint32_t) {
-    return ZEL_ERR_NO_SESSION;
+uint16_t CCommonInterface::ShowLogo(const TWQLogo& tLogo) {
+    return m_pPortDiagCtrlIf != nullptr ? m_pPortDiagCtrlIf->ShowLogo(tLogo) : ZEL_ERR_NO_SESSION;
 }
-uint16_t CCommonInterface::ShowBanner(uint32_t) {
-    return ZEL_ERR_NO_SESSION;
+uint16_t CCommonInterface::ShowBanner(const TWQBanner& tBanner) {
+    return m_pPortDiagCtrlIf != nullptr ? m_pPortDiagCtrlIf->ShowBanner(tBanner)
+                                        : ZEL_ERR_NO_SESSION;
+}
+uint16_t CCommonInterface::SetEncryptInfo(const TWqEncryptKey& tKey) {
+    return m_pPortDiagCtrlIf != nullptr ? m_pPortDiagCtrlIf->SetEncryptInfo(tKey)
+                                        : ZEL_ERR_NO_SESSION;
+}
+uint16_t CCommonInterface::GetEncryptInfo(TWqEncryptKey& out) {
+    return m_pPortDiagCtrlIf != nullptr ? m_pPortDiagCtrlIf->GetEncryptInfo(out)
+                                        : ZEL_ERR_NO_SESSION;
 }
 
 void CCommonInterface::GetConfStatus(TWQDovConfStatus& out) {
@@ -410,6 +427,10 @@ uint16_t CCommonInterface::SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) {
     return m_pConfigIf != nullptr ? m_pConfigIf->SetPanCamOpen(byCamId, bOpen) : ZEL_ERR_NO_SESSION;
 }
 
+uint16_t CCommonInterface::UpdateNuboPassword(TWqPasswordUpdateInfo tInfo) {
+    return m_pConfigIf != nullptr ? m_pConfigIf->SetPasswordUpdateInfo(tInfo) : ZEL_ERR_NO_SESSION;
+}
+
 bool CCommonInterface::IsChair() {
     if (m_pQemConfCtrlIf == nullptr) return false;
     TWQDovConfStatus status;
@@ -460,7 +481,7 @@ void CCommonInterface::BuildCallByAddr(const TZvAddr& addr, TWQDialParam& out) {
 }
 
 void CCommonInterface::BuildAdhocConf(const char* szRoomName, const std::vector<TZvAddr>& rooms,
-                                      TWQDialParam& out) {
+                                      TWQDialParam& out, CZelPortDiagCtrlIF* pDiag) {
     out = TWQDialParam{};
     CopyText(out.tConfInfo.achConfName,
              (std::string(szRoomName == nullptr ? "" : szRoomName) + kAdhocSuffix).c_str());
@@ -468,7 +489,7 @@ void CCommonInterface::BuildAdhocConf(const char* szRoomName, const std::vector<
     out.emCallType = emWqCreate;
     out.emProtocol = emWqSIP;
     out.tCalledAddr.emType = emWqIPAddr;
-    out.tCalledAddr.dwIP = 0;  // the call server's address, from the diagnostics controller
+    out.tCalledAddr.dwIP = pDiag != nullptr ? pDiag->GetCallServerInfo().dwCallServiceIP : 0;
     out.tCalledAddr.wPort = kCalledPort;
     out.m_emEndpointType = emWQEndpointTypeQAL;
     out.tCallingAddr.emType = emWqAlias;
@@ -476,6 +497,30 @@ void CCommonInterface::BuildAdhocConf(const char* szRoomName, const std::vector<
     const size_t n = std::min(rooms.size(), std::size(out.atList));
     out.byTerNum = static_cast<uint8_t>(n);
     std::copy_n(rooms.begin(), n, out.atList);
+    // The conference settings the terminal prefers.
+    TWQConfBaseInfo& conf = out.tConfInfo;
+    conf.emWqVideoFormat = static_cast<EmWqVideoFormat>(4);
+    conf.emWqAudioFormat = emWQAEnd;
+    conf.emPriVideoQualityLevel = static_cast<EmWqVideoQualityLevel>(1);
+    conf.emDualVideoQualityLevel = static_cast<EmWqVideoQualityLevel>(1);
+    uint32_t bDiscussion = 0;
+    if (pDiag != nullptr) {
+        conf.emWqAudioFormat = pDiag->GetAudioFormat();
+        const TWQVidForamt& main = pDiag->GetVideoFormat();
+        conf.emWqResolution = main.emWqVideoResolution;
+        conf.byPriVidFps = static_cast<uint8_t>(main.wVidFrameRate);
+        const TWQVidForamt& dual = pDiag->GetDualVideoFormat();
+        conf.emWqSecVidRes = dual.emWqVideoResolution;
+        conf.bySecVidFps = static_cast<uint8_t>(dual.wVidFrameRate);
+        conf.wCallRate = pDiag->GetCallRate();
+        conf.wDualCallRate = pDiag->GetDualCallRate();
+        conf.tPollInfo = pDiag->GetConfPoll();
+        bDiscussion = pDiag->GetConfDis();
+    }
+    TAuxMixList& mix = conf.tConfAudMixInfo.m_atAuxMixList;
+    mix.m_bAudMixOn = static_cast<int32_t>(bDiscussion);
+    mix.m_awList[0] = bDiscussion != 0 ? 0 : 0xFFFF;
+    for (size_t i = 1; i < 4; ++i) mix.m_awList[i] = 0xFFFF;
 }
 
 uint16_t CCommonInterface::SendCall(const TWQDialParam& param) {
@@ -499,7 +544,7 @@ uint16_t CCommonInterface::MakeCallByAddr(const TZvAddr& addr) {
 uint16_t CCommonInterface::StartAdhocConf(const std::vector<TZvAddr>& rooms) {
     if (!MayEndDataConf()) return ZEL_ERR_NO_SESSION;
     TWQDialParam param;
-    BuildAdhocConf(OwnRoomName().c_str(), rooms, param);
+    BuildAdhocConf(OwnRoomName().c_str(), rooms, param, m_pPortDiagCtrlIf);
     return SendCall(param);
 }
 

@@ -34,6 +34,7 @@ class CZelCenterCtrlIF;
 class CZelConfigIF;
 class CZelAddrbookIF;
 class CAddrEntry;
+class CZelPortDiagCtrlIF;
 
 // What the facade needs of the console's user interface: the UI event bus, to which
 // "ZelCommon" hands the session's ids, and the message box for the questions the facade asks
@@ -75,8 +76,10 @@ public:
     CCommonInterface(const CCommonInterface&) = delete;
     CCommonInterface& operator=(const CCommonInterface&) = delete;
 
-    [[nodiscard]] virtual uint16_t ShowLogo(uint32_t bOn);
-    [[nodiscard]] virtual uint16_t ShowBanner(uint32_t bOn);
+    // Forwards to the diagnostics controller (ZEL_ERR_NO_SESSION without it).
+    [[nodiscard]] virtual uint16_t ShowLogo(const TWQLogo& tLogo);
+    [[nodiscard]] virtual uint16_t ShowBanner(const TWQBanner& tBanner);
+    [[nodiscard]] virtual uint16_t SetEncryptInfo(const TWqEncryptKey& tKey);
 
     // Not owned; null takes it away.
     static void SetFacadeUI(IFacadeUI* pUI);
@@ -121,6 +124,10 @@ public:
     [[nodiscard]] uint16_t GetSipRegCfg(TWQSipRegistrarCfg& out);
     uint32_t GetPanCamOpen();
     [[nodiscard]] uint16_t SetPanCamOpen(uint8_t byCamId, uint32_t bOpen);
+    [[nodiscard]] uint16_t UpdateNuboPassword(TWqPasswordUpdateInfo tInfo);
+    // The terminal's media key (a copy); ZEL_ERR_NO_SESSION and out as it was without the
+    // diagnostics controller.
+    [[nodiscard]] uint16_t GetEncryptInfo(TWqEncryptKey& out);
     // True while the room is connected and chairs the conference: the chair's name is the
     // own room's (an empty chair name names no room).
     bool IsChair();
@@ -160,6 +167,8 @@ public:
     CZelCenterCtrlIF* GetCenterCtrlIF() const { return m_pCenterCtrlIf; }
     // The configuration controller's interface; null while it is missing.
     CZelConfigIF* GetConfigIF() const { return m_pConfigIf; }
+    // The diagnostics controller's interface; null while it is missing.
+    CZelPortDiagCtrlIF* GetPortDiagCtrlIF() const { return m_pPortDiagCtrlIf; }
 
     [[nodiscard]] uint16_t MakeCall(const TMakeCallReq& req);
     [[nodiscard]] uint16_t MakeCallByAddr(const TZvAddr& addr);
@@ -167,10 +176,10 @@ public:
     // The call records these send, for the pages' and the tests' sake.
     static void BuildCall(const TMakeCallReq& req, TWQDialParam& out);
     static void BuildCallByAddr(const TZvAddr& addr, TWQDialParam& out);
-    // Own room name (GBK) and rooms; the conference settings of the diagnostics controller
-    // are left at their defaults while it is missing.
+    // Own room name (GBK) and rooms; the call server and the conference settings come from
+    // the diagnostics controller, left at their defaults while it is missing (null).
     static void BuildAdhocConf(const char* szRoomName, const std::vector<TZvAddr>& rooms,
-                               TWQDialParam& out);
+                               TWQDialParam& out, CZelPortDiagCtrlIF* pDiag = nullptr);
 
     [[nodiscard]] uint16_t RefreshConfUI();
 
@@ -264,6 +273,7 @@ private:
     CZelConfCtrlIF* m_pConfCtrlIf = nullptr;
     CQemConfCtrlIF* m_pQemConfCtrlIf = nullptr;
     CZelConfigIF* m_pConfigIf = nullptr;
+    CZelPortDiagCtrlIF* m_pPortDiagCtrlIf = nullptr;
     CZelUserCtrlIF* m_pUserCtrlIf = nullptr;
     CZelCenterCtrlIF* m_pCenterCtrlIf = nullptr;
     CZelAddrbookIF* m_pAddrbookIf = nullptr;

@@ -6,7 +6,8 @@
 //   BM_SocketToHandler/<n>: the message posted on a platform TCP node to this process's own
 //     node on loopback, until the controllers' handlers have run on this (the UI) thread.
 // The notices are rows of kNotices; later controllers add theirs there (the room devices'
-// schedule unit, air conditioners, matrix scenes and self-inspection with its text).
+// schedule unit, air conditioners, matrix scenes and self-inspection with its text; the
+// configuration's inputs and panoramic cameras; the system load and the cameras).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -28,6 +29,7 @@
 #include "session/zelcenterctrl.h"
 #include "session/zelconfctrl.h"
 #include "session/zelconfig.h"
+#include "session/zelsysctrl.h"
 #include "win32/window.h"
 
 namespace {
@@ -214,6 +216,27 @@ const TNotice kNotices[] = {
          std::memcpy(body + sizeof pack + sizeof type, rooms, sizeof *rooms);
          delete rooms;
      }},
+    // The system and cameras.
+    {"SysInfo", ev_wqpGetSysInfo_Nty,
+     [](uint8_t* body) {
+         TWQSysInfo t{};
+         t.m_byCpuRate = 37;
+         t.m_dwTotalByte = 4000000000u;
+         t.m_dwAllocByte = 1000000000u;
+         std::memcpy(body, &t, sizeof t);
+     }},
+    {"CameraCfg", ev_Zv_CameraCfgNty,
+     [](uint8_t* body) {
+         TZvCameraCfg t[3]{};
+         for (uint16_t i = 0; i < 3; ++i) {
+             t[i].bUsed = 1;
+             t[i].wZoom = static_cast<uint16_t>(100 * (i + 1));
+             t[i].wBright = 50;
+             t[i].wContrast = 60;
+         }
+         std::memcpy(body, t, sizeof t);
+         body[sizeof t] = 1;  // the current camera
+     }},
 };
 constexpr int kNoticeCount = static_cast<int>(std::size(kNotices));
 
@@ -262,6 +285,7 @@ struct TWorld {
     CZelConfCtrl conf{nullptr};
     CQemConfCtrl qem{nullptr};
     CZelCenterCtrl center{nullptr};
+    CZelSysCtrl sys{nullptr};
     CCountCtrl counter;
     CZelMsgDriver* driver = nullptr;
     uint32_t node = 0;
@@ -284,6 +308,7 @@ TWorld* World() {
         w->driver->AddDispatcher(&w->conf);
         w->driver->AddDispatcher(&w->qem);
         w->driver->AddDispatcher(&w->center);
+        w->driver->AddDispatcher(&w->sys);
         w->driver->AddDispatcher(&w->counter);
         ZelLibAppData().SetDriverWnd(w->driver->GetWnd());
         g_cZelLibApp.CreateApp("ZelLib1.0", kAppId, 80, 1024, 200);
@@ -302,7 +327,7 @@ void Dispatch(TWorld* w, CMessage* msg) {
     for (CQvxDispEvent* d :
          {static_cast<CQvxDispEvent*>(&w->config), static_cast<CQvxDispEvent*>(&w->conf),
           static_cast<CQvxDispEvent*>(&w->qem), static_cast<CQvxDispEvent*>(&w->center),
-          static_cast<CQvxDispEvent*>(&w->counter)}) {
+          static_cast<CQvxDispEvent*>(&w->sys), static_cast<CQvxDispEvent*>(&w->counter)}) {
         if (d->HasHandler(msg->event)) d->DispEvent(msg);
     }
 }

@@ -19,6 +19,8 @@
 #include "session/zelconfig.h"
 #include "session/zelctrl.h"
 #include "session/zelevents.h"
+#include "session/zelportdiagctrl.h"
+#include "session/zelsysctrl.h"
 #include "session/zeluserctrl.h"
 #include "win32/sockowner.h"
 #include "win32/window.h"
@@ -73,6 +75,10 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     AddDispatcher(m_pQemConfCtrl);
     m_pUserCtrl = std::make_unique<CZelUserCtrl>(this);
     AddDispatcher(m_pUserCtrl.get());
+    m_pPortDiagCtrl = new CZelPortDiagCtrl(this);
+    AddDispatcher(m_pPortDiagCtrl);
+    m_pSysCtrl = new CZelSysCtrl(this);
+    AddDispatcher(m_pSysCtrl);
     // The room devices: the last of the XML controllers.
     m_pCenterCtrl = new CZelCenterCtrl(this);
     AddDispatcher(m_pCenterCtrl);
@@ -92,6 +98,14 @@ CDovSession::~CDovSession() {
     ZelAddrbookAppData().SetNodeId(0);
     ClearZelMsgHandlerQueue();
     if (m_bPlatformWasRunning == 0 && IsBexInitd()) BexQuit();
+}
+
+template <class T>
+void CDovSession::DropController(T*& pCtrl) {
+    if (pCtrl == nullptr) return;
+    RemoveDispatcher(pCtrl);
+    delete pCtrl;
+    pCtrl = nullptr;
 }
 
 void CDovSession::DestroyControllers() {
@@ -123,6 +137,8 @@ void CDovSession::DestroyControllers() {
         delete m_pCenterCtrl;
         m_pCenterCtrl = nullptr;
     }
+    DropController(m_pPortDiagCtrl);
+    DropController(m_pSysCtrl);
 }
 
 // ---- set-up -----------------------------------------------------------------------------

@@ -114,6 +114,9 @@ private:
     bool IsTabletHostTrusted(uint32_t node);
     void ResetLoginRecord();
     void DestroyControllers();
+    // Unregisters and deletes one controller; null after.
+    template <class T>
+    void DropController(T*& pCtrl);
 
     // Handlers.
     void OnLinkBreak(CMessage* pMsg);

@@ -9,6 +9,7 @@
 #include "protocol/uimsgid.h"
 #include "session/confctrl_private.h"
 #include "session/dovsession.h"
+#include "session/zeltable_private.h"
 #include "win32/codepage.h"
 
 using namespace qvxev;
@@ -20,29 +21,6 @@ namespace {
 
 constexpr size_t kMaxCurtains = 6;
 constexpr size_t kMaxScreenGroups = 5;
-
-// A command body: the fields one after the other, without gaps.
-class CBody {
-public:
-    template <class T>
-    CBody& Add(const T& v) {
-        static_assert(sizeof(T) <= sizeof m_abyData);
-        std::memcpy(m_abyData + m_nSize, &v, sizeof v);
-        m_nSize += sizeof v;
-        return *this;
-    }
-    CBody& Bool(uint32_t b) { return Add(static_cast<int32_t>(b)); }
-    template <class E>
-    CBody& Enum(E e) {
-        return Add(static_cast<int32_t>(e));
-    }
-    const void* Data() const { return m_abyData; }
-    uint16_t Size() const { return static_cast<uint16_t>(m_nSize); }
-
-private:
-    uint8_t m_abyData[320]{};
-    size_t m_nSize = 0;
-};
 
 // A text field of a received record, never read past the field.
 std::string FieldText(const char* p, size_t nSize) {
@@ -59,51 +37,24 @@ int32_t I32(const uint8_t* p) {
     return v;
 }
 
-// How a table value is read: a constant, a field of the body by its size, or the address of
-// a body field.
-enum class EmArg : uint8_t { kConst, kU8, kU16, kI32, kAddr, kNone };
-struct TArg {
-    EmArg emKind;
-    int16_t nOff;
-    int32_t nConst;
-};
-constexpr TArg K(int32_t v) {
-    return {EmArg::kConst, -1, v};
-}
+// How a table value is read (the shared engine's arguments): a constant, a field of the body
+// by its size, or the address of a body field.
+using zeltable::CBody;
+using zeltable::K;
+using zeltable::TArg;
 constexpr TArg B(int16_t off) {
-    return {EmArg::kU8, off, 0};
+    return zeltable::F(off, 1);
 }
 constexpr TArg U16(int16_t off) {
-    return {EmArg::kU16, off, 0};
+    return zeltable::F(off, 2);
 }
 constexpr TArg D(int16_t off) {
-    return {EmArg::kI32, off, 0};
+    return zeltable::F(off);
 }
 constexpr TArg A(int16_t off) {
-    return {EmArg::kAddr, off, 0};
+    return zeltable::P(off);
 }
-constexpr TArg kNo{EmArg::kNone, -1, 0};
-
-int64_t Value(const TArg& a, const uint8_t* body) {
-    switch (a.emKind) {
-        case EmArg::kConst:
-            return a.nConst;
-        case EmArg::kU8:
-            return body[a.nOff];
-        case EmArg::kU16: {
-            uint16_t v;
-            std::memcpy(&v, body + a.nOff, sizeof v);
-            return v;
-        }
-        case EmArg::kI32:
-            return I32(body + a.nOff);
-        case EmArg::kAddr:
-            return static_cast<int64_t>(reinterpret_cast<intptr_t>(body + a.nOff));
-        case EmArg::kNone:
-            break;
-    }
-    return 0;
-}
+constexpr TArg kNo = zeltable::kNone;
 
 // When a row stores, and when it sends its UI message, by its result field.
 enum class EmWhen : uint8_t {
@@ -671,7 +622,7 @@ const CZelCenterCtrl::TNotice CZelCenterCtrl::s_atNotices[] = {
      NO_STORE,
      UI_DISPLAY_SHOW_NTY,
      EmWhen::kAlways,
-     {EmArg::kU8, 0, 1},
+     B(0),
      K(0),
      "IsShow: %d, IsSuccess: %d ",
      {B(0), B(4), kNo, kNo, kNo, kNo},
@@ -979,7 +930,8 @@ void CZelCenterCtrl::OnNotice(CMessage* pMsg) {
     std::memset(m_abyBody, 0, sizeof m_abyBody);
     ZelDecodeBody(pMsg, m_abyBody, r->wRead);
     const uint8_t* b = m_abyBody;
-    const int64_t ok = r->tOk.emKind == EmArg::kNone ? 1 : Value(r->tOk, b);
+    zeltable::TBody body{m_abyBody, sizeof m_abyBody, 0};
+    const int64_t ok = r->tOk.emKind == zeltable::EArg::None ? 1 : Value(r->tOk, body);
     if (r->emStore == EmWhen::kIfTrueOnly && ok == 0) return;
     TCentreDCamCfg* pCam = nullptr;
     if (r->nCamOff >= 0) {
@@ -1009,14 +961,15 @@ void CZelCenterCtrl::OnNotice(CMessage* pMsg) {
         r->pfnTrace(*this, b, r->wEvent);
     } else {
         int a[6];
-        for (size_t i = 0; i < std::size(a); ++i) a[i] = static_cast<int>(Value(r->atTrace[i], b));
+        for (size_t i = 0; i < std::size(a); ++i)
+            a[i] = static_cast<int>(Value(r->atTrace[i], body));
         Trace().PrintMsg(r->wEvent, r->byKind, r->szTrace, a[0], a[1], a[2], a[3], a[4], a[5]);
     }
     if (r->dwUi == 0 || !holds(r->emUi)) return;
-    int64_t w = Value(r->tW, b);
+    int64_t w = Value(r->tW, body);
     // The display-show answer: the state asked for when it worked, else the other one.
     if (r->wEvent == ev_ZvCfgDisplayShow_Ind && ok == 0) w = w != 0 ? 0 : 1;
-    SendUIMessage(r->dwUi, W(w), L(Value(r->tL, b)));
+    SendUIMessage(r->dwUi, W(w), L(Value(r->tL, body)));
 }
 
 std::string CZelCenterCtrl::SelfInspectionText(const int32_t (&abHaveSrc)[4]) {

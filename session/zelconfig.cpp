@@ -1,7 +1,6 @@
 #include "session/zelconfig.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -12,50 +11,19 @@
 #include "protocol/uimsgid.h"
 #include "session/confctrl_private.h"
 #include "session/dovsession.h"
+#include "session/zeltable_private.h"
 
 using namespace qvxev;
 using namespace zelconf;
 
+using namespace zeltable;
+
 namespace {
 
-// The instances a command may name instead of the session's.
-constexpr int kSessionInst = -1;
-constexpr int kAllInst = 255;
-constexpr int kMainInst = 1;
-
-constexpr int32_t kDovInfoSuccess = 1;
 constexpr int32_t kRegAliasRepeat = 5;
 constexpr uint8_t kOriginQtNoChange = 16;
-
-// An IPv4 address as the records hold it (network order in memory), as dotted text.
-std::string Dotted(uint32_t dwIp) {
-    uint8_t b[4];
-    std::memcpy(b, &dwIp, sizeof b);
-    char out[16];
-    std::snprintf(out, sizeof out, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
-    return out;
-}
-
-template <size_t N>
-std::string Text(const char (&field)[N]) {
-    return ZelWireText(field, N);
-}
-
-// A body of several parts, one after the other without gaps.
-template <class... T>
-struct Packed {
-    uint8_t abyData[(sizeof(T) + ...)];
-    explicit Packed(const T&... parts) {
-        size_t at = 0;
-        ((std::memcpy(abyData + at, &parts, sizeof parts), at += sizeof parts), ...);
-    }
-};
-
-int32_t I32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+constexpr uint8_t kRecv = emPrintRecvDov;
+constexpr uint8_t kSend = emPrintSendDov;
 
 void TraceTime(uint16_t wEvent, uint8_t byKind, const char* fmt, int nState, const TWQTime& t) {
     Trace().PrintMsg(wEvent, byKind, fmt, nState, t.m_wYear, t.m_byMonth, t.m_byMDay, t.m_byHour,
@@ -65,12 +33,6 @@ void TraceTime(uint16_t wEvent, uint8_t byKind, const char* fmt, int nState, con
 }  // namespace
 
 // ---- commands ---------------------------------------------------------------------------
-
-struct CZelConfig::TCmd {
-    uint16_t wEvent;
-    int nDstInst;
-    const char* szTrace;  // formatted with the arguments the command passes
-};
 
 namespace {
 enum ECmd {
@@ -114,57 +76,50 @@ constexpr const char* kNMServerTrace = "NMServerIP: %s, GetSetPort: %d, TrapPort
 constexpr const char* kCloudTrace = "ServerIP: %s, UserName: %s";
 }  // namespace
 
-const CZelConfig::TCmd CZelConfig::s_atCmds[] = {
-    {ev_wqpRegisterRs_Req, kAllInst, "TWQSipRegistrarCfg: RegIP: %s "},
-    {ev_wqpUnRegisterRs_Req, kAllInst, ""},
-    {ev_DovGKReg_Cmd, kAllInst, "RegGk: isUse=%d  GkRegIP: %s "},
-    {ev_ZvCfgEthnet_Cmd, kSessionInst, "DovIP: %s EmWqIpNameNatSyn:%d"},
-    {ev_ZvCfgDovInfo_Cmd, kSessionInst,
+const TCmd CZelConfig::s_atCmds[] = {
+    {ev_wqpRegisterRs_Req, kAllInst, kSend, "TWQSipRegistrarCfg: RegIP: %s "},
+    {ev_wqpUnRegisterRs_Req, kAllInst, kSend, ""},
+    {ev_DovGKReg_Cmd, kAllInst, kSend, "RegGk: isUse=%d  GkRegIP: %s "},
+    {ev_ZvCfgEthnet_Cmd, kSessionInst, kSend, "DovIP: %s EmWqIpNameNatSyn:%d"},
+    {ev_ZvCfgDovInfo_Cmd, kSessionInst, kSend,
      "TWQDovInfo: DovName: %s, E164: %s, DovLevel: %d, ScreenNum: %d, From: %d "
      "EmWqIpNameNatSyn:%d"},
-    {ev_ZvSetMainRoom_Cmd, kMainInst, "MainDovName: %s"},
-    {ev_ZvSetSysTime_Cmd, kSessionInst, "time: %d/%d/%d %d:%d:%d"},
-    {ev_ZvGetSysTime_Req, kSessionInst, ""},
-    {ev_WqpSelDualInputPort_Cmd, kSessionInst, "EmVgaType: %d"},
-    {ev_WqpSetDualInputPortName_Cmd, kSessionInst, "EmVgaType: %d, Name: %s, bDefault: %d"},
-    {ev_wqpNatReg_Cmd, kAllInst, "NATIP: %s EmWqIpNameNatSyn:%d"},
-    {ev_Zv_SetSleepInfoCmd, kSessionInst, "SleepTimes: %d, bOpen: %d"},
-    {ev_ZvAgtAddNMServerCmd, kSessionInst, kNMServerTrace},
-    {ev_ZvAgtModifyNMServerCmd, kSessionInst, kNMServerTrace},
-    {ev_ZvAgtDelNMServerCmd, kSessionInst, kNMServerTrace},
-    {ev_wqpSetDataServerInfo_Cmd, kMainInst, "DataConfIp:%s"},
-    {ev_ZvSetVedioInfo_Cmd, kSessionInst, "EmWQMtVideoPort: %d,ID: %d"},
-    {ev_Dov_SetPanCamOpenCmd, kSessionInst, "bPanCam: %d CamId:%d"},
-    {ev_Dov_PanCamSelectCmd, kSessionInst, "PanCamSelectedIndex=: %d"},
-    {ev_Dov_PanCamPTCmd, kSessionInst, "Direction:%d, Action:%d"},
-    {ev_Dov_PanCamZoomCmd, kSessionInst, "Zoom:%d, Action:%d"},
-    {ev_Dov_PanCamBackLightCmd, kSessionInst, "PanCamBright:%d, Action:%d"},
-    {ev_Dov_PanCamFocusCmd, kSessionInst, "Focus:%d, Action:%d"},
-    {ev_Dov_PanCamAutoFocusCmd, kSessionInst, "AotoFocus"},
-    {ev_Dov_PanCamSavePresetCmd, kSessionInst, "ID:%d"},
-    {ev_Dov_PanCamPresetMoveCmd, kSessionInst, "ID:%d"},
-    {ev_Dov_PanCamPresetDeleteCmd, kSessionInst, "ID:%d"},
-    {ev_Dov_SetPanCamNameCmd, kSessionInst, "ID:%d"},
-    {ev_WqpSetVidCutLine_Cmd, kSessionInst, "bIsVidCutLine：%d"},
-    {ev_wqpSetQtEncryptInfo_Cmd, kSessionInst, "bOpen:%d IP:%s ID:%d"},
-    {ev_ZvNtpIsUsed_Cmd, kSessionInst, "bIsCheck:%d"},
-    {ev_ZvNuboPasswordUpdate_Cmd, kSessionInst,
+    {ev_ZvSetMainRoom_Cmd, kMainInst, kSend, "MainDovName: %s"},
+    {ev_ZvSetSysTime_Cmd, kSessionInst, kSend, "time: %d/%d/%d %d:%d:%d"},
+    {ev_ZvGetSysTime_Req, kSessionInst, kSend, ""},
+    {ev_WqpSelDualInputPort_Cmd, kSessionInst, kSend, "EmVgaType: %d"},
+    {ev_WqpSetDualInputPortName_Cmd, kSessionInst, kSend, "EmVgaType: %d, Name: %s, bDefault: %d"},
+    {ev_wqpNatReg_Cmd, kAllInst, kSend, "NATIP: %s EmWqIpNameNatSyn:%d"},
+    {ev_Zv_SetSleepInfoCmd, kSessionInst, kSend, "SleepTimes: %d, bOpen: %d"},
+    {ev_ZvAgtAddNMServerCmd, kSessionInst, kSend, kNMServerTrace},
+    {ev_ZvAgtModifyNMServerCmd, kSessionInst, kSend, kNMServerTrace},
+    {ev_ZvAgtDelNMServerCmd, kSessionInst, kSend, kNMServerTrace},
+    {ev_wqpSetDataServerInfo_Cmd, kMainInst, kSend, "DataConfIp:%s"},
+    {ev_ZvSetVedioInfo_Cmd, kSessionInst, kSend, "EmWQMtVideoPort: %d,ID: %d"},
+    {ev_Dov_SetPanCamOpenCmd, kSessionInst, kSend, "bPanCam: %d CamId:%d"},
+    {ev_Dov_PanCamSelectCmd, kSessionInst, kSend, "PanCamSelectedIndex=: %d"},
+    {ev_Dov_PanCamPTCmd, kSessionInst, kSend, "Direction:%d, Action:%d"},
+    {ev_Dov_PanCamZoomCmd, kSessionInst, kSend, "Zoom:%d, Action:%d"},
+    {ev_Dov_PanCamBackLightCmd, kSessionInst, kSend, "PanCamBright:%d, Action:%d"},
+    {ev_Dov_PanCamFocusCmd, kSessionInst, kSend, "Focus:%d, Action:%d"},
+    {ev_Dov_PanCamAutoFocusCmd, kSessionInst, kSend, "AotoFocus"},
+    {ev_Dov_PanCamSavePresetCmd, kSessionInst, kSend, "ID:%d"},
+    {ev_Dov_PanCamPresetMoveCmd, kSessionInst, kSend, "ID:%d"},
+    {ev_Dov_PanCamPresetDeleteCmd, kSessionInst, kSend, "ID:%d"},
+    {ev_Dov_SetPanCamNameCmd, kSessionInst, kSend, "ID:%d"},
+    {ev_WqpSetVidCutLine_Cmd, kSessionInst, kSend, "bIsVidCutLine：%d"},
+    {ev_wqpSetQtEncryptInfo_Cmd, kSessionInst, kSend, "bOpen:%d IP:%s ID:%d"},
+    {ev_ZvNtpIsUsed_Cmd, kSessionInst, kSend, "bIsCheck:%d"},
+    {ev_ZvNuboPasswordUpdate_Cmd, kSessionInst, kSend,
      "bOpen:%d frequency:%d modifytime:%d-%d-%d %d:%d:%d"},
-    {ev_wqpSuperadmin_Cmd, kSessionInst, "LockNumber:%d LockTime:%d"},
-    {ev_wqpSuperadminClear_Cmd, kSessionInst, "Unlock all user."},
-    {ev_wqpCloudPlatServerCfgCmd, kSessionInst, kCloudTrace},
+    {ev_wqpSuperadmin_Cmd, kSessionInst, kSend, "LockNumber:%d LockTime:%d"},
+    {ev_wqpSuperadminClear_Cmd, kSessionInst, kSend, "Unlock all user."},
+    {ev_wqpCloudPlatServerCfgCmd, kSessionInst, kSend, kCloudTrace},
 };
 
-uint16_t CZelConfig::Send(int nCmd, const void* pBody, size_t nLen, ...) {
-    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
-    const TCmd& c = s_atCmds[nCmd];
-    const uint16_t ret =
-        ZelPostXml(m_pSession, c.wEvent, pBody, static_cast<uint16_t>(nLen), c.nDstInst);
-    va_list args;
-    va_start(args, nLen);
-    ZelTraceSent(c.wEvent, c.szTrace, args);
-    va_end(args);
-    return ret;
+template <class... A>
+uint16_t CZelConfig::Send(int nCmd, const void* pBody, size_t nLen, A... args) {
+    return SendRowF(m_pSession, s_atCmds[nCmd], pBody, nLen, args...);
 }
 
 uint16_t CZelConfig::RegisterSip(const TWQSipRegistrarCfg& t) {
@@ -177,12 +132,13 @@ uint16_t CZelConfig::RegisterGk(const TWQGKCfg& t) {
     return Send(kRegisterGk, &t, sizeof t, t.bUsed, Dotted(t.dwGKIP).c_str());
 }
 uint16_t CZelConfig::SetEthnet(const TWQEthnetInfo& t, EmWqIpNameNatSyn emSyn) {
-    const Packed<TWQEthnetInfo, EmWqIpNameNatSyn> body(t, emSyn);
-    return Send(kSetEthnet, &body, sizeof body, Dotted(t.dwIP).c_str(), static_cast<int>(emSyn));
+    const CBody body = CBody().Add(t).Add(emSyn);
+    return Send(kSetEthnet, body.Data(), body.Size(), Dotted(t.dwIP).c_str(),
+                static_cast<int>(emSyn));
 }
 uint16_t CZelConfig::SetDovInfo(const TWQDovInfo& t, uint8_t byOrigin, EmWqIpNameNatSyn emSyn) {
-    const Packed<TWQDovInfo, uint8_t, EmWqIpNameNatSyn> body(t, byOrigin, emSyn);
-    return Send(kSetDovInfo, &body, sizeof body, Text(t.m_achRoomName).c_str(),
+    const CBody body = CBody().Add(t).Add(byOrigin).Add(emSyn);
+    return Send(kSetDovInfo, body.Data(), body.Size(), Text(t.m_achRoomName).c_str(),
                 Text(t.m_achE164).c_str(), static_cast<int>(t.m_emLevel), t.m_wScreenNum, byOrigin,
                 static_cast<int>(emSyn));
 }
@@ -202,13 +158,14 @@ uint16_t CZelConfig::SelDualInputPort(EmVgaType emType) {
     return Send(kSelDualInputPort, &emType, sizeof emType, static_cast<int>(emType));
 }
 uint16_t CZelConfig::SetDualInputPortName(const TVgaInfo& t, uint32_t bDefault) {
-    const Packed<TVgaInfo, uint32_t> body(t, bDefault);
-    return Send(kSetDualInputPortName, &body, sizeof body, static_cast<int>(t.m_emVgaType),
+    const CBody body = CBody().Add(t).Add(bDefault);
+    return Send(kSetDualInputPortName, body.Data(), body.Size(), static_cast<int>(t.m_emVgaType),
                 Text(t.m_achAlias).c_str(), bDefault);
 }
 uint16_t CZelConfig::SetNat(const TWQNatCfg& t, EmWqIpNameNatSyn emSyn) {
-    const Packed<TWQNatCfg, EmWqIpNameNatSyn> body(t, emSyn);
-    return Send(kSetNat, &body, sizeof body, Dotted(t.dwNatIP).c_str(), static_cast<int>(emSyn));
+    const CBody body = CBody().Add(t).Add(emSyn);
+    return Send(kSetNat, body.Data(), body.Size(), Dotted(t.dwNatIP).c_str(),
+                static_cast<int>(emSyn));
 }
 uint16_t CZelConfig::SetSleepInfo(const TCenDevSleepInfo& t) {
     return Send(kSetSleepInfo, &t, sizeof t, t.wSleepWaitTime, t.bSleepUsed);
@@ -232,34 +189,35 @@ uint16_t CZelConfig::SetDataServerInfo(uint32_t dwIp) {
     return Send(kSetDataServerInfo, &body, sizeof body, Dotted(dwIp).c_str());
 }
 uint16_t CZelConfig::SetVideoInfo(EmWQMtVideoPort emPort, uint8_t byId) {
-    const Packed<uint8_t, EmWQMtVideoPort> body(byId, emPort);
-    return Send(kSetVideoInfo, &body, sizeof body, static_cast<int>(emPort), byId);
+    const CBody body = CBody().Add(byId).Add(emPort);
+    return Send(kSetVideoInfo, body.Data(), body.Size(), static_cast<int>(emPort), byId);
 }
 uint16_t CZelConfig::SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) {
     m_bPanCamOpen = bOpen;
-    const Packed<uint32_t, uint8_t> body(bOpen, byCamId);
-    return Send(kSetPanCamOpen, &body, sizeof body, bOpen, byCamId);
+    const CBody body = CBody().Add(bOpen).Add(byCamId);
+    return Send(kSetPanCamOpen, body.Data(), body.Size(), bOpen, byCamId);
 }
 uint16_t CZelConfig::SelectPanCam(uint8_t byIndex) {
     return Send(kSelectPanCam, &byIndex, sizeof byIndex, byIndex);
 }
 uint16_t CZelConfig::PanCamPT(EmDirection emDir, EmZvAction emAction) {
-    const Packed<EmDirection, EmZvAction> body(emDir, emAction);
-    return Send(kPanCamPT, &body, sizeof body, static_cast<int>(emDir), static_cast<int>(emAction));
+    const CBody body = CBody().Add(emDir).Add(emAction);
+    return Send(kPanCamPT, body.Data(), body.Size(), static_cast<int>(emDir),
+                static_cast<int>(emAction));
 }
 uint16_t CZelConfig::PanCamZoom(EmZoom emZoom, EmZvAction emAction) {
-    const Packed<EmZoom, EmZvAction> body(emZoom, emAction);
-    return Send(kPanCamZoom, &body, sizeof body, static_cast<int>(emZoom),
+    const CBody body = CBody().Add(emZoom).Add(emAction);
+    return Send(kPanCamZoom, body.Data(), body.Size(), static_cast<int>(emZoom),
                 static_cast<int>(emAction));
 }
 uint16_t CZelConfig::PanCamBackLight(EmPanCamBright emBright, EmZvAction emAction) {
-    const Packed<EmPanCamBright, EmZvAction> body(emBright, emAction);
-    return Send(kPanCamBackLight, &body, sizeof body, static_cast<int>(emBright),
+    const CBody body = CBody().Add(emBright).Add(emAction);
+    return Send(kPanCamBackLight, body.Data(), body.Size(), static_cast<int>(emBright),
                 static_cast<int>(emAction));
 }
 uint16_t CZelConfig::PanCamFocus(EmFocus emFocus, EmZvAction emAction) {
-    const Packed<EmFocus, EmZvAction> body(emFocus, emAction);
-    return Send(kPanCamFocus, &body, sizeof body, static_cast<int>(emFocus),
+    const CBody body = CBody().Add(emFocus).Add(emAction);
+    return Send(kPanCamFocus, body.Data(), body.Size(), static_cast<int>(emFocus),
                 static_cast<int>(emAction));
 }
 uint16_t CZelConfig::PanCamAutoFocus() {
@@ -275,8 +233,8 @@ uint16_t CZelConfig::PanCamPresetDelete(uint8_t byId) {
     return Send(kPanCamPresetDelete, &byId, sizeof byId, byId);
 }
 uint16_t CZelConfig::SetPanCamName(uint8_t byId, TPanCamName tName) {
-    const Packed<uint8_t, TPanCamName> body(byId, tName);
-    return Send(kSetPanCamName, &body, sizeof body, byId);
+    const CBody body = CBody().Add(byId).Add(tName);
+    return Send(kSetPanCamName, body.Data(), body.Size(), byId);
 }
 uint16_t CZelConfig::SetVidCutLine(uint32_t bOn) {
     return Send(kSetVidCutLine, &bOn, sizeof bOn, bOn);
@@ -311,72 +269,6 @@ uint16_t CZelConfig::SetCloudPlatServerCfg(TWQCloudPlatServerCfg t) {
 // ---- notices ----------------------------------------------------------------------------
 
 namespace {
-
-// The decoded body of a notice: its parts one after the other, as the catalogue lists them.
-struct TBody {
-    uint8_t abyData[sizeof(TPanCamInfo) + 8];
-    uint8_t byInst;
-    int32_t Field(int nOff, int nSize) const {
-        switch (nSize) {
-            case 1:
-                return abyData[nOff];
-            case 2: {
-                uint16_t v;
-                std::memcpy(&v, abyData + nOff, sizeof v);
-                return v;
-            }
-            default:
-                return I32(abyData + nOff);
-        }
-    }
-    // A text part, cut inside its field.
-    const char* TextAt(int nOff, int nSize) {
-        abyData[nOff + nSize - 1] = '\0';
-        return reinterpret_cast<const char*>(abyData + nOff);
-    }
-};
-
-enum class EArg : uint8_t { Const, Field, Stored, Part };
-// wParam or lParam: a constant, a field of the body (offset, size 1, 2 or 4), a pointer to
-// the stored record, or a pointer to a part of the handler's copy (offset; a text when the
-// size is given, cut inside it).
-struct TArg {
-    EArg emKind;
-    int16_t nOff;
-    int16_t nSize;
-};
-constexpr TArg K0{EArg::Const, 0, 0};
-constexpr TArg K1{EArg::Const, 1, 0};
-constexpr TArg F(int16_t off, int16_t size = 4) {
-    return {EArg::Field, off, size};
-}
-constexpr TArg kStored{EArg::Stored, 0, 0};
-constexpr TArg P(int16_t off, int16_t textSize = 0) {
-    return {EArg::Part, off, textSize};
-}
-
-// When a notice's record is stored: always, when a field is not 0, when a field is 1.
-enum class ERule : uint8_t { Always, IfSet, IfOne };
-
-}  // namespace
-
-struct CZelConfig::TNotice {
-    uint16_t wEvent;
-    void* (*pfnStore)(CZelConfig&);  // null: nothing stored
-    uint16_t wStoreOff;              // where the stored part starts in the body
-    uint16_t wStoreSize;
-    ERule emRule;
-    int16_t nRuleOff;
-    uint32_t dwUiMsg;  // 0: none
-    TArg tW;
-    TArg tL;
-    uint8_t byTraceKind;
-    void (*pfnTrace)(uint16_t wEvent, uint8_t byKind, TBody& b, CZelConfig& c);
-};
-
-namespace {
-constexpr uint8_t kRecv = emPrintRecvDov;
-constexpr uint8_t kSend = emPrintSendDov;
 constexpr uint16_t kTime = sizeof(TWQTime);
 }  // namespace
 
@@ -384,13 +276,13 @@ constexpr uint16_t kTime = sizeof(TWQTime);
 #define ZEL_TRACE \
     [](uint16_t ev, uint8_t k, [[maybe_unused]] TBody & b, [[maybe_unused]] CZelConfig & c)
 
-const CZelConfig::TNotice CZelConfig::s_atNotices[] = {
+const TNotice<CZelConfig> CZelConfig::s_atNotices[] = {
     {ev_ZvCfgDovInfo_Ind, ZEL_STORE(m_tDovInfo), 0, sizeof(TWQDovInfo), ERule::IfOne,
      sizeof(TWQDovInfo), UI_DOV_INFO_NTY, K0, F(sizeof(TWQDovInfo)), kRecv,
      ZEL_TRACE{const char* name = b.TextAt(0, 65);
 const char* e164 = b.TextAt(65, 65);
 TWQDovInfo t;
-std::memcpy(&t, b.abyData, sizeof t);
+std::memcpy(&t, b.pData, sizeof t);
 Trace().PrintMsg(ev, k,
                  "TWQDovInfo: DovName: %s, E164: %s, DovLevel: %d, ScreenNum: %d, "
                  "emRst: %d, Inst: %d ",
@@ -436,7 +328,7 @@ Trace().PrintMsg(ev, k,
 }
 , {ev_ZvGetSysTime_Rsp, nullptr, 0, 0, ERule::Always, 0, UI_SYS_TIME_RSP, P(0), K0, kRecv,
    ZEL_TRACE{TWQTime t;
-std::memcpy(&t, b.abyData, sizeof t);
+std::memcpy(&t, b.pData, sizeof t);
 Trace().PrintMsg(ev, k, "time: %d/%d/%d %d:%d:%d", t.m_wYear, t.m_byMonth, t.m_byMDay, t.m_byHour,
                  t.m_byMinute, t.m_bySecond);
 }
@@ -559,7 +451,7 @@ Trace().PrintMsg(ev, k, "bOpen:%d frequency:%d modifytime:%d-%d-%d %d:%d:%d", t.
 
 CZelConfig::CZelConfig(CDovSession* pSession) : CZelCtrl<CZelConfigIF>(pSession) {
     static_assert(std::size(s_atCmds) == kSetCloudPlatServerCfg + 1);
-    for (const TNotice& n : s_atNotices) RegisterHandler(n.wEvent, &CZelConfig::OnNotice);
+    for (const auto& n : s_atNotices) RegisterHandler(n.wEvent, &CZelConfig::OnNotice);
     RegisterHandler(ev_wqRegisterResultFail_Nty, &CZelConfig::OnRegisterFail);
     RegisterHandler(ev_wqRoomOffline_Nty, &CZelConfig::OnRoomOffline);
     RegisterHandler(ev_WqpCurrentVgaInfo_Nty, &CZelConfig::OnCurrentVgaInfo);
@@ -579,38 +471,12 @@ CZelConfig::CZelConfig(CDovSession* pSession) : CZelCtrl<CZelConfigIF>(pSession)
 }
 
 void CZelConfig::OnNotice(CMessage* pMsg) {
-    const TNotice* n = std::find_if(std::begin(s_atNotices), std::end(s_atNotices),
-                                    [pMsg](const TNotice& t) { return t.wEvent == pMsg->event; });
-    if (n == std::end(s_atNotices)) return;
-    static TBody b;  // UI thread only; large (a panoramic camera record)
-    b.byInst = ZelDecodeBody(pMsg, b.abyData, sizeof b.abyData);
-    const bool bStore = n->pfnStore != nullptr &&
-                        (n->emRule == ERule::Always ||
-                         (n->emRule == ERule::IfSet && b.Field(n->nRuleOff, 4) != 0) ||
-                         (n->emRule == ERule::IfOne && b.Field(n->nRuleOff, 4) == kDovInfoSuccess));
-    void* pStored = n->pfnStore != nullptr ? n->pfnStore(*this) : nullptr;
-    if (bStore) {
-        std::memcpy(pStored, b.abyData + n->wStoreOff, n->wStoreSize);
-        TerminateTexts();
-    }
-    if (n->pfnTrace != nullptr) n->pfnTrace(pMsg->event, n->byTraceKind, b, *this);
-    if (n->dwUiMsg == 0) return;
-    auto value = [&](const TArg& a) -> int64_t {
-        switch (a.emKind) {
-            case EArg::Const:
-                return a.nOff;
-            case EArg::Field:
-                return b.Field(a.nOff, a.nSize);
-            case EArg::Stored:
-                return static_cast<int64_t>(reinterpret_cast<uintptr_t>(pStored));
-            case EArg::Part:
-                return static_cast<int64_t>(reinterpret_cast<uintptr_t>(
-                    a.nSize > 0 ? b.TextAt(a.nOff, a.nSize)
-                                : reinterpret_cast<const char*>(b.abyData + a.nOff)));
-        }
-        return 0;
-    };
-    SendUIMessage(n->dwUiMsg, W(value(n->tW)), L(value(n->tL)));
+    static uint8_t s_abyBody[sizeof(TPanCamInfo) + 8];  // UI thread only; a panoramic record
+    TBody b{s_abyBody, sizeof s_abyBody, 0};
+    RunNotice(
+        s_atNotices, *this, pMsg, b, false,
+        [this](uint32_t id, int64_t w, int64_t l) { SendUIMessage(id, W(w), L(l)); },
+        [](CZelConfig& c) { c.TerminateTexts(); });
 }
 
 void CZelConfig::TerminateTexts() {

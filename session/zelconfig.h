@@ -18,6 +18,7 @@
 
 #include "session/zelconfigif.h"
 #include "session/zelctrl.h"
+#include "session/zeltablefwd.h"
 
 class CZelConfig : public CZelCtrl<CZelConfigIF> {
 public:
@@ -102,12 +103,12 @@ public:
     static constexpr size_t kMaxRegEntries = 20000;
 
 private:
-    struct TCmd;
-    struct TNotice;
-    static const TCmd s_atCmds[];
-    static const TNotice s_atNotices[];
+    static const zeltable::TCmd s_atCmds[];
+    static const zeltable::TNotice<CZelConfig> s_atNotices[];
 
-    uint16_t Send(int nCmd, const void* pBody, size_t nLen, ...);
+    // Sends command row nCmd; the arguments format its trace text.
+    template <class... A>
+    uint16_t Send(int nCmd, const void* pBody, size_t nLen, A... args);
     uint16_t SendNMServer(int nCmd, const TWQNMServerCfg& t);
     // Every stored text ends inside its field, whatever the terminal sent.
     void TerminateTexts();

@@ -170,6 +170,14 @@ TEST_F(FacadeTest, WithoutSessionEveryForwardAnswers27501) {
     EXPECT_EQ(facade.StartAdhocConf({TZvAddr{}}), ZEL_ERR_NO_SESSION);
     EXPECT_FALSE(facade.IsChair());
     EXPECT_EQ(facade.ViewLocalPIP(1), 0);
+    EXPECT_EQ(facade.ShowLogo(TWQLogo{}), ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.ShowBanner(TWQBanner{}), ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.SetEncryptInfo(TWqEncryptKey{}), ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(facade.UpdateNuboPassword(TWqPasswordUpdateInfo{}), ZEL_ERR_NO_SESSION);
+    TWqEncryptKey key;
+    key.byLen = 9;
+    EXPECT_EQ(facade.GetEncryptInfo(key), ZEL_ERR_NO_SESSION);
+    EXPECT_EQ(key.byLen, 9);
 
     TWQGKCfg gk;
     std::memset(&gk, 0x5A, sizeof gk);
@@ -494,6 +502,14 @@ TEST(StartAdhocConfTest, NamesTheConferenceAfterTheRoomAndSendsAtMost64Rooms) {
     EXPECT_EQ(p.byTerNum, 64);
     EXPECT_EQ(p.atList[0].dwIP, 1u);
     EXPECT_EQ(p.atList[63].dwIP, 64u);
+
+    // Without the diagnostics controller: no call server, the settings' defaults.
+    EXPECT_EQ(p.tCalledAddr.dwIP, 0u);
+    EXPECT_EQ(p.tConfInfo.emWqVideoFormat, 4);
+    EXPECT_EQ(p.tConfInfo.emWqAudioFormat, 12);
+    EXPECT_EQ(p.tConfInfo.wCallRate, 0);
+    EXPECT_EQ(p.tConfInfo.tConfAudMixInfo.m_atAuxMixList.m_bAudMixOn, 0);
+    EXPECT_EQ(p.tConfInfo.tConfAudMixInfo.m_atAuxMixList.m_awList[0], 0xFFFF);
 
     // A 60-byte room name leaves room for two of the suffix's characters.
     TWQDialParam q;

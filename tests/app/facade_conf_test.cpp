@@ -24,6 +24,7 @@
 #include "session/qemconfctrlif.h"
 #include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
+#include "session/zelportdiagctrlif.h"
 #include "tests/app/terminal_session_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -211,10 +212,73 @@ TEST_F(FacadeConfTest, ConfigurationForwardsAndTheOwnRoomName) {
     std::strcpy(a.achAlias, "Room A");
     ASSERT_EQ(m_facade->StartAdhocConf({a}), 0);
     TWQDialParam expected;
-    CCommonInterface::BuildAdhocConf("Renamed", {a}, expected);
+    CCommonInterface::BuildAdhocConf("Renamed", {a}, expected, m_facade->GetPortDiagCtrlIF());
     EXPECT_EQ(NextCmd(qvxev::ev_WqpMakeCall_Cmd), "4 " + ToHex(&expected, sizeof expected));
     ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
     EXPECT_FALSE(m_facade->IsChair());
+}
+
+// The diagnostics forwards, and the ad-hoc conference built from the terminal's call server
+// and preferred settings, field by field (terminal on 127.0.23.40).
+TEST_F(FacadeConfTest, DiagnosticsForwardsAndTheAdhocConferenceSettings) {
+    CZelPortDiagCtrlIF* diag = m_facade->GetPortDiagCtrlIF();
+    ASSERT_NE(diag, nullptr);
+    EXPECT_EQ(diag->m_hNotifyWnd, m_facade->GetWnd());
+    Login("127.0.23.40");
+    // The FTP service is the terminal's last report.
+    ASSERT_TRUE(PumpUntil([diag] {
+        TWQFtpInfo ftp{};
+        return std::string(diag->GetFtpInfo(ftp).achUserName) == "ftpadmin";
+    }));
+    TWqEncryptKey key;
+    ASSERT_EQ(m_facade->GetEncryptInfo(key), 0);
+    EXPECT_EQ(key.byLen, 16);
+    TWqEncryptKey changed = key;
+    changed.byLen = 8;
+    ASSERT_EQ(m_facade->SetEncryptInfo(changed), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_wqpSetEncryptInfo_Cmd), "4 " + ToHex(&changed, sizeof changed));
+    TWQLogo logo{};
+    logo.byIndex = 1;
+    logo.tLogoInfo.bIsShowLogo = 1;
+    ASSERT_EQ(m_facade->ShowLogo(logo), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_ZvIsShowLogo_Cmd), "4 " + ToHex(&logo, sizeof logo));
+    TWQBanner banner{};
+    banner.byIndex = 2;
+    ASSERT_EQ(m_facade->ShowBanner(banner), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_ZvIsShowBanner_Cmd), "4 " + ToHex(&banner, sizeof banner));
+    TWqPasswordUpdateInfo pwd{};
+    pwd.m_bOpen = 1;
+    pwd.m_emUpdateFrequency = static_cast<EmUpdateFrequency>(2);
+    ASSERT_EQ(m_facade->UpdateNuboPassword(pwd), 0);
+    EXPECT_EQ(NextCmd(qvxev::ev_ZvNuboPasswordUpdate_Cmd), "4 " + ToHex(&pwd, sizeof pwd));
+
+    TZvAddr a{};
+    std::strcpy(a.achAlias, "Room A");
+    ASSERT_EQ(m_facade->StartAdhocConf({a}), 0);
+    const std::string sent = NextCmd(qvxev::ev_WqpMakeCall_Cmd);
+    ASSERT_EQ(sent.size(), 2 + 2 * sizeof(TWQDialParam));
+    TWQDialParam p;
+    const std::vector<uint8_t> bytes = FromHex(sent.substr(2));
+    std::memcpy(static_cast<void*>(&p), bytes.data(), sizeof p);
+    const uint8_t server[4] = {10, 1, 2, 50};
+    EXPECT_EQ(std::memcmp(&p.tCalledAddr.dwIP, server, 4), 0);
+    const TWQConfBaseInfo& c = p.tConfInfo;
+    EXPECT_EQ(c.emWqVideoFormat, 4);
+    EXPECT_EQ(c.emWqAudioFormat, emWQAMpegAACLD);
+    EXPECT_EQ(c.emWqResolution, 3);
+    EXPECT_EQ(c.byPriVidFps, 30);
+    EXPECT_EQ(c.emWqSecVidRes, 2);
+    EXPECT_EQ(c.bySecVidFps, 15);
+    EXPECT_EQ(c.emPriVideoQualityLevel, 1);
+    EXPECT_EQ(c.emDualVideoQualityLevel, 1);
+    EXPECT_EQ(c.wCallRate, 2048);
+    EXPECT_EQ(c.wDualCallRate, 1024);
+    EXPECT_EQ(c.tPollInfo.bIsPoll, 1);
+    EXPECT_EQ(c.tPollInfo.wPollExpire, 20);
+    EXPECT_EQ(c.tConfAudMixInfo.m_atAuxMixList.m_bAudMixOn, 1);
+    EXPECT_EQ(c.tConfAudMixInfo.m_atAuxMixList.m_awList[0], 0);
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(c.tConfAudMixInfo.m_atAuxMixList.m_awList[i], 0xFFFF);
+    EXPECT_STREQ(c.achConfName, "Board\xB5\xC4\xC1\xD9\xCA\xB1\xBB\xE1\xD2\xE9");
 }
 
 // The media forwards: the far-end camera of the selected room, a TV-wall play answered

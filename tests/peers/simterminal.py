@@ -71,13 +71,14 @@ import sim_config  # noqa: E402
 import sim_media  # noqa: E402
 import sim_registrar  # noqa: E402
 import sim_tablet  # noqa: E402
+import sim_diag  # noqa: E402
 import simrecords  # noqa: E402
 import simreplies  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
 
 # The terminal's areas that answer commands, each in its own module.
 AREAS = [sim_conference.Conference, sim_config.Config, sim_center.Center, sim_media.Media,
-         sim_registrar.Registrar]
+         sim_registrar.Registrar, sim_diag.Diag]
 
 EV = {
     "ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvList_Nty": 42459,

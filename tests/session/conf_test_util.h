@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/qvxeventids.h"
@@ -79,6 +80,26 @@ inline const UiMsg* UiLast(win32::UINT m) {
         if (it->msg == m) return &*it;
     }
     return nullptr;
+}
+
+// The UI messages of one notice: none when ui is 0, else exactly one, of id ui, with wParam w
+// and lParam l (a value below 0 is not checked: a pointer). Returns the message, or null.
+inline const UiMsg* ExpectOnlyUi(win32::UINT ui, int64_t w, int64_t l) {
+    if (ui == 0) {
+        EXPECT_TRUE(g_ui.empty());
+        return nullptr;
+    }
+    const UiMsg* u = UiLast(ui);
+    EXPECT_NE(u, nullptr);
+    if (u == nullptr) return nullptr;
+    EXPECT_EQ(g_ui.size(), 1u);
+    if (w >= 0) {
+        EXPECT_EQ(static_cast<int64_t>(u->w), w);
+    }
+    if (l >= 0) {
+        EXPECT_EQ(static_cast<int64_t>(u->l), l);
+    }
+    return u;
 }
 
 inline uint32_t HostIp(const std::string& dotted) {
@@ -173,7 +194,11 @@ protected:
 
     // Starts the terminal, logs in and chooses the room instance.
     void Login(int x, std::vector<std::string> extra = {}) {
-        m_ip = "127.0.0." + std::to_string(x);
+        LoginAt("127.0.0." + std::to_string(x), std::move(extra));
+    }
+    // The same on any loopback address.
+    void LoginAt(const std::string& ip, std::vector<std::string> extra = {}) {
+        m_ip = ip;
         std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
                                       "--host",           m_ip,
                                       "--port",           "60002",
@@ -202,6 +227,15 @@ protected:
         g_ui.erase(std::remove_if(g_ui.begin(), g_ui.end(),
                                   [](const UiMsg& u) { return u.msg == UI_CONNECT_INS_RSP; }),
                    g_ui.end());
+    }
+    // The disconnect of a node that is not the current link, delivered to one controller.
+    void DeliverOldLinkBreak(CQvxDispEvent& ctrl) {
+        uint32_t oldNode = m_session->GetNodeId() + 1000;
+        CMessage msg{};
+        msg.event = BEX_DISCONNECT;
+        msg.length = sizeof oldNode;
+        msg.content = reinterpret_cast<uint8_t*>(&oldNode);
+        ctrl.DispEvent(&msg);
     }
     // "<dst inst> <body hex>" of the next command of that event the terminal received.
     std::string NextCmd(uint16_t ev) {

@@ -508,7 +508,7 @@ TEST_F(SessionTest, CommandsWithoutALinkReturnThePostFailure) {
     EXPECT_EQ(m_if->Disconnect(), 0);
 }
 
-TEST_F(SessionTest, MissingControllersAnswer27543) {
+TEST_F(SessionTest, EveryControllerIsHandedOut) {
     CZelCenterCtrlIF* center = reinterpret_cast<CZelCenterCtrlIF*>(1);
     CZelPortDiagCtrlIF* diag = reinterpret_cast<CZelPortDiagCtrlIF*>(1);
     CZelSysCtrlIF* sys = reinterpret_cast<CZelSysCtrlIF*>(1);
@@ -516,12 +516,12 @@ TEST_F(SessionTest, MissingControllersAnswer27543) {
     CZelConfCtrlIF* conf = reinterpret_cast<CZelConfCtrlIF*>(1);
     CZelConfigIF* config = reinterpret_cast<CZelConfigIF*>(1);
     EXPECT_EQ(m_if->GetCenterCtrlIF(center), 0);
-    EXPECT_EQ(m_if->GetPortDiagCtrlIF(diag), ZEL_ERR_NO_CTRL);
-    EXPECT_EQ(m_if->GetSysCtrlIF(sys), ZEL_ERR_NO_CTRL);
+    EXPECT_EQ(m_if->GetPortDiagCtrlIF(diag), 0);
+    EXPECT_EQ(m_if->GetSysCtrlIF(sys), 0);
     EXPECT_EQ(m_if->GetQemConfCtrlIF(qem), 0);
     EXPECT_EQ(m_if->GetConfCtrlIF(conf), 0);
     EXPECT_EQ(m_if->GetConfigIF(config), 0);
-    EXPECT_TRUE(diag == nullptr && sys == nullptr);
+    EXPECT_TRUE(diag != nullptr && sys != nullptr);
     EXPECT_TRUE(qem != nullptr && conf != nullptr && center != nullptr && config != nullptr);
     EXPECT_NE(m_userIf, nullptr);
 

@@ -1,0 +1,9 @@
+// The rows of the shared table engine (session/zeltable_private.h), as the controllers'
+// headers name them.
+#pragma once
+
+namespace zeltable {
+struct TCmd;
+template <class Ctl>
+struct TNotice;
+}  // namespace zeltable
