@@ -816,6 +816,8 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # A refresh of a large conference opens a connection per request in quick succession.
+    request_queue_size = 128
 
 
 def main():
