@@ -151,6 +151,9 @@ double BareGets(const std::string& confId, int nGets) {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
         curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        // The client's own time-out: a reply the fake drops costs both sides the same.
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, URL_DEFAULT_TIMEOUT_MS);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_perform(c);
         curl_slist_free_all(headers);
         curl_easy_cleanup(c);

@@ -235,4 +235,42 @@ TEST_F(ConfMediaTest, RecordingsAndVoiceActivation) {
     EXPECT_EQ(state.wInterval, 7);
 }
 
+TEST_F(ConfMediaTest, EachCachedQueryIgnoresAnUnchangedReply) {
+    CUrlMsgPrint::GetInstance()->SetPrintLevel(255);
+    m_server.Confs(R"({"confs":[{"conf_id":"b2","booked":true}]})");
+    const TUrlConfMtId id = Ids("c1");
+    const struct {
+        const char* name;
+        std::function<uint16_t()> post;
+        uint32_t told;
+    } queries[] = {
+        {"booked list", [&] { return m_conf->GetOrderConfList(); }, UI_REFRESH_CONF_LIST},
+        {"ongoing list", [&] { return m_conf->GetStartConfList(); }, UI_REFRESH_CONF_LIST},
+        {"select-views", [&] { return m_conf->GetConfInspections(id); },
+         UI_REFRESH_INSPECTION_LIST},
+        {"monitors", [&] { return m_conf->GetConfMonitors(id); }, UI_CLOUD_MONITORS_NTY},
+        {"composition", [&] { return m_conf->GetConfMtMxrs(id); }, UI_FRESH_CONF_MXRS_NTY},
+        {"terminals", [&] { return m_conf->GetConfMts(id); }, UI_REFRESH_DOV_LIST},
+        {"poll", [&] { return m_conf->GetConfPoll(id); }, UI_CLOUD_REFRESH_POLL},
+        {"recordings", [&] { return m_conf->GetConfVideoList(id); }, UI_FRESH_CONF_VIDEO_NTY},
+        {"mix", [&] { return m_conf->GetConfMixInfo(id); }, UI_CLOUD_CONF_MIX_NTY},
+        {"voice activation", [&] { return m_conf->GetConfVadInfo(id); }, UI_FRESH_CONF_VAD_NTY},
+    };
+    for (const auto& q : queries) {
+        SCOPED_TRACE(q.name);
+        m_ui.clear();
+        ASSERT_EQ(q.post(), 0);
+        Drain();
+        EXPECT_EQ(Ui(q.told).size(), 1u);
+        m_ui.clear();
+        m_server.Clear();
+        bextest::ClearOutput();
+        ASSERT_EQ(q.post(), 0);
+        Drain();
+        EXPECT_TRUE(m_ui.empty()) << Text(m_ui);
+        EXPECT_EQ(m_server.Log().size(), 1u) << "one exchange, no follow-up";
+        EXPECT_NE(urltest::Output().find("Json data is not changed!"), std::string::npos);
+    }
+}
+
 }  // namespace
