@@ -122,7 +122,9 @@ protected:
             req["method"].asString() == "GET" ? req["query"].asString() : req["body"].asString();
         EXPECT_EQ(form.rfind("account_token=", 0), 0u) << form;
         EXPECT_NE(FakeServer::Header(req, "Cookie").find("SSO_COOKIE_KEY="), std::string::npos);
-        if (req["method"].asString() == "GET") EXPECT_EQ(req["version"].asString(), "HTTP/1.0");
+        if (req["method"].asString() == "GET") {
+            EXPECT_EQ(req["version"].asString(), "HTTP/1.0");
+        }
     }
 
     FakeServer m_server;
