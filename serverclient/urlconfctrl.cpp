@@ -233,12 +233,6 @@ uint16_t CUrlConfCtrl::ReqKeyFrame(TUrlMonitorId tId) {
     return m_pSession->PostRequest(ev_Url_ReqKeyFrame, {Piece(tId)});
 }
 
-uint16_t CUrlConfCtrl::FeccCam(TUrlConfMtId, int32_t, int32_t) {
-    // TODO: the far-end camera exchange comes with the camera page's server requests; until
-    // then nothing is sent and the request counts as failed.
-    return 1;
-}
-
 uint16_t CUrlConfCtrl::MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) {
     return m_pSession->PostRequest(ev_Url_MtsQuiet, {Piece(tConf), Piece(dwState)});
 }

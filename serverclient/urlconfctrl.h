@@ -6,8 +6,14 @@
 //
 // Locks: m_csMtList guards m_vecMtList; m_csCache guards every other cache and the last reply
 // texts. Both are leaf locks of this controller: handlers fill a local copy, then swap it in
-// under the lock; getters copy out under it. Neither is held while a UI id is sent or an
-// exchange runs; a handler may hold one while it posts a follow-up.
+// under the lock; getters copy out under it. Neither is held while a UI id is sent, an
+// exchange runs or a follow-up is posted, and neither is taken while the other is held.
+//
+// Follow-ups: a handler posts further requests of this controller from "CurlLib" (a detail
+// per listed conference, a video query per terminal, the key frame of a new monitor, the
+// refresh after a change); they join the handler's queue and run after it, in order.
+//
+// FeccCam alone runs its exchange on the caller's thread; it reads only CUserData50.
 //
 // The handlers live in files by topic; each is the member of the event's name taking the
 // received message (URL_CONF_HANDLERS lists them in registration order).
@@ -168,6 +174,16 @@ protected:
     // True (and the "not changed" line traced) when the form equals the text kept at nIndex.
     bool IsSameReply(size_t nIndex, const std::string& strForm, uint16_t wEvent);
     void KeepReply(size_t nIndex, std::string strForm);
+
+    // Shared steps of the handlers.
+    void ReadConfList(bool bBooked);
+    void ReadViewList(CMessage* pMsg, bool bMonitors);
+    void QuietOrMute(CMessage* pMsg, bool bMute);
+    void ChangeMixMembers(CMessage* pMsg, bool bAdd);
+    // The chairman or speaker query: the terminal of the list with that id (a cleared record
+    // when none), copied under m_csMtList, then kept under m_csCache when it differs from the
+    // record kept (by its ids and addresses). True when it changed.
+    bool UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
     uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,

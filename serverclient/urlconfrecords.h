@@ -180,7 +180,7 @@ struct TUrlPollInfo {
     uint16_t wNum;
     uint16_t wKeepTime;
     uint16_t wState;
-    char achCurMtId[49];
+    char achCurMtId[50];  // 49 characters and the terminator
 };
 
 // One channel of a picture composition.
@@ -206,6 +206,8 @@ struct TUrlMixInfo {
     uint16_t wMode;
     uint16_t wMemberNum;  // the reply's count; at most URL_MAX_MEMBERS ids are kept
     char aachMtId[URL_MAX_MEMBERS][49];
+
+    void Clear() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
 };
 
 // The recording of the current conference.

@@ -92,6 +92,7 @@ class State:
         self.log = []
         self.scripts = []
         self.data = {"ulb": [], "domains": [], "terminals": {}, "accounts": {}}
+        self.confs = {}
 
     def take_script(self, method, path):
         with self.lock:
@@ -363,6 +364,481 @@ def demo_templates():
 
 DATA_HOOKS.append(template_data)
 FAKE_VIEWS["templates"] = template_view
+# ---- conferences ---------------------------------------------------------------------------
+# The conference state: booked and ongoing conferences keyed by "conf_id", each with its
+# terminals (and their video sources), chairman, speaker, poll, composition, mix, recordings,
+# voice activation, select-views and monitors. The console's changes (POSTs) change it, so a
+# change and the refresh that follows it can be followed; scripted replies still come first.
+# Tests shape it through POST /__fake/confs and read it through GET /__fake/confs.
+
+ERR_NO_CONF = 20400
+ERR_NO_MT = 20401
+ERR_NO_RECORDER = 20402
+CONF_SETTINGS = ("need_password", "safe_conf", "preoccupy_resource", "public_conf", "duration",
+                 "vacinterval", "voice_activity_detection", "mute", "force_broadcast",
+                 "conf_type", "conf_level", "max_join_mt", "dual_mode", "auto_end",
+                 "encrypted_type", "closed_conf", "silence", "video_quality")
+MT_STATES = ("online", "type", "bitrate", "silence", "mute", "dual", "mix", "mxr",
+             "inspection", "rec", "poll", "upload", "protocol", "call_mode")
+
+
+def make_mt(conf_id, i, **extra):
+    mt = {key: 0 for key in MT_STATES}
+    mt.update({"mt_id": "%s-mt%d" % (conf_id, i), "alias": "Room %d" % i,
+               "e164": "0512%04d" % i, "ip": "10.2.%d.%d" % (i // 250, i % 250 + 1),
+               "online": 1, "type": 1, "bitrate": 2048, "protocol": 1, "v_snd_chn_num": 1,
+               "cur_video_idx": 1,
+               "videos": [{"video_idx": 1, "video_alise": "Camera %d" % i},
+                          {"video_idx": 2, "video_alise": "PC %d" % i}]})
+    mt.update(extra)
+    return mt
+
+
+def make_conf(spec):
+    conf_id = spec["conf_id"]
+    conf = {key: 0 for key in CONF_SETTINGS}
+    conf.update({"conf_id": conf_id, "name": conf_id, "booked": False, "bitrate": 2048,
+                 "encrypted_key": "", "start_time": "2026-12-14 09:00:00",
+                 "end_time": "2026-12-14 18:00:00",
+                 "creator": {"name": "Operator", "account": "operator", "account_type": 1,
+                             "mobile": "13800000000", "telephone": "051200000"},
+                 "video_formats": [{"format": 5, "resolution": 13, "frame": 30,
+                                    "bitrate": 2048}],
+                 "mts": [], "chairman": "", "speaker": "",
+                 "poll": {"mode": 0, "num": 0, "keep_time": 0, "state": 0, "members": []},
+                 "mxr": None, "mix": None, "recorders": [],
+                 "vad": {"voice_activity_detection": 0, "vacinterval": 5},
+                 "inspections": [], "monitors": [], "key_frames": [], "camera": [],
+                 "monitor_beats": 0})
+    count = int(spec.get("mt_count", 0))
+    conf["mts"] = [make_mt(conf_id, i) for i in range(count)]
+    conf.update({k: v for k, v in spec.items() if k != "mt_count"})
+    return conf
+
+
+def conf_entry(conf):
+    entry = {key: conf[key] for key in CONF_SETTINGS}
+    for key in ("name", "conf_id", "encrypted_key", "start_time", "end_time", "creator",
+                "bitrate"):
+        entry[key] = conf[key]
+    return entry
+
+
+def mt_entry(mt):
+    return {k: v for k, v in mt.items() if k not in ("videos", "cur_video_idx")}
+
+
+def json_params(req):
+    try:
+        return json.loads(req.text("params") or "null")
+    except ValueError:
+        return None
+
+
+def with_conf(func):
+    """Route wrapper: the conference of the first group (refused when unknown), under the lock."""
+    def wrap(server, req, match):
+        with server.state.lock:
+            conf = server.state.confs.get(unquote(match.group(1)))
+            if conf is None:
+                return refused(ERR_NO_CONF)
+            return func(server, req, match, conf)
+    return wrap
+
+
+def find_mt(conf, mt_id):
+    for mt in conf["mts"]:
+        if mt["mt_id"] == mt_id:
+            return mt
+    return None
+
+
+def with_mt(func):
+    """Route wrapper: the conference and the terminal of the second group."""
+    @with_conf
+    def wrap(server, req, match, conf):
+        mt = find_mt(conf, unquote(match.group(2)))
+        if mt is None:
+            return refused(ERR_NO_MT)
+        return func(server, req, match, conf, mt)
+    return wrap
+
+
+def conf_list(server, booked):
+    with server.state.lock:
+        confs = [conf_entry(c) for c in server.state.confs.values() if c["booked"] == booked]
+    return ok(total=len(confs), **{"booked_confs" if booked else "confs": confs})
+
+
+@route("GET", "/api/v1/mc/booked_confs")
+def booked_confs(server, req, match):
+    return conf_list(server, True)
+
+
+@route("GET", "/api/v1/vc/confs")
+def ongoing_confs(server, req, match):
+    return conf_list(server, False)
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)")
+@with_conf
+def conf_detail(server, req, match, conf):
+    return ok(conf_id=conf["conf_id"], name=conf["name"], dual_mode=conf["dual_mode"],
+              video_formats=conf["video_formats"])
+
+
+@route("DELETE", "/api/v1/mc/confs/([^/]+)")
+@with_conf
+def end_conf(server, req, match, conf):
+    del server.state.confs[conf["conf_id"]]
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/(chairman|speaker)")
+@with_conf
+def get_chair_or_speaker(server, req, match, conf):
+    return ok(mt_id=conf[match.group(2)])
+
+
+@route("PUT", "/api/v1/vc/confs/([^/]+)/(chairman|speaker)")
+@with_conf
+def set_chair_or_speaker(server, req, match, conf):
+    mt_id = (json_params(req) or {}).get("mt_id", "")
+    if mt_id and find_mt(conf, mt_id) is None:
+        return refused(ERR_NO_MT)
+    conf[match.group(2)] = mt_id
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/mts")
+@with_conf
+def conf_mts(server, req, match, conf):
+    return ok(mts=[mt_entry(mt) for mt in conf["mts"]])
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/mts")
+@with_conf
+def join_mts(server, req, match, conf):
+    joined = []
+    for asked in (json_params(req) or {}).get("mts", []):
+        mt = make_mt(conf["conf_id"], len(conf["mts"]), alias=asked.get("account", ""),
+                     bitrate=asked.get("bitrate", 0), protocol=asked.get("protocol", 0))
+        conf["mts"].append(mt)
+        joined.append({"account": asked.get("account", ""), "mt_id": mt["mt_id"]})
+    return ok(mts=joined)
+
+
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/mts")
+@with_conf
+def leave_mts(server, req, match, conf):
+    gone = {m.get("mt_id") for m in (json_params(req) or {}).get("mts", [])}
+    conf["mts"] = [mt for mt in conf["mts"] if mt["mt_id"] not in gone]
+    return ok()
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/online_mts")
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/online_mts")
+@with_conf
+def online_mts(server, req, match, conf):
+    for asked in (json_params(req) or {}).get("mts", []):
+        mt = find_mt(conf, asked.get("mt_id"))
+        if mt is None:
+            return refused(ERR_NO_MT)
+        mt["online"] = 1 if req.method == "POST" else 0
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/mts/([^/]+)/videos")
+@with_mt
+def mt_videos(server, req, match, conf, mt):
+    return ok(cur_video_idx=mt["cur_video_idx"], mt_videos=mt["videos"])
+
+
+@route("PUT", "/api/v1/vc/confs/([^/]+)/mts/([^/]+)/videos")
+@with_mt
+def set_mt_video(server, req, match, conf, mt):
+    idx = (json_params(req) or {}).get("video_idx")
+    if idx not in [v.get("video_idx") for v in mt["videos"]]:
+        return refused(ERR_NO_MT)
+    mt["cur_video_idx"] = idx
+    return ok()
+
+
+@route("PUT", "/api/v1/vc/confs/([^/]+)/mts/([^/]+)/(silence|mute)")
+@with_mt
+def mt_silence_or_mute(server, req, match, conf, mt):
+    mt[match.group(3)] = (json_params(req) or {}).get("value", 0)
+    return ok()
+
+
+@route("PUT", "/api/v1/vc/confs/([^/]+)/dualstream")
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/dualstream")
+@with_conf
+def dual_stream(server, req, match, conf):
+    mt = find_mt(conf, (json_params(req) or {}).get("mt_id"))
+    if mt is None:
+        return refused(ERR_NO_MT)
+    mt["dual"] = 1 if req.method == "PUT" else 0
+    return ok()
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/mts/([^/]+)/camera")
+@with_mt
+def camera(server, req, match, conf, mt):
+    conf["camera"].append(dict(json_params(req) or {}, mt_id=mt["mt_id"]))
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/(inspections|monitors)")
+@with_conf
+def view_lists(server, req, match, conf):
+    return ok(**{match.group(2): conf[match.group(2)]})
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/inspections")
+@with_conf
+def start_inspection(server, req, match, conf):
+    conf["inspections"].append(json_params(req) or {})
+    return ok()
+
+
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/inspections/([^/]+)/([0-9]+)")
+@with_conf
+def end_inspection(server, req, match, conf):
+    dst, mode = unquote(match.group(2)), int(match.group(3))
+    kept = [i for i in conf["inspections"]
+            if not (i.get("dst", {}).get("mt_id") == dst and i.get("mode") == mode)]
+    if len(kept) == len(conf["inspections"]):
+        return refused(ERR_NO_MT)
+    conf["inspections"] = kept
+    return ok()
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/monitors")
+@with_conf
+def start_monitor(server, req, match, conf):
+    asked = json_params(req) or {}
+    src = dict(asked.get("src", {}), encrypt={"mode": 1, "key": secrets.token_hex(12)})
+    conf["monitors"].append({"mode": asked.get("mode", 0), "src": src,
+                             "dst": asked.get("dst", {})})
+    return ok()
+
+
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/monitors/([^/]+)/([0-9]+)")
+@with_conf
+def end_monitor(server, req, match, conf):
+    dst = {"ip": unquote(match.group(2)), "port": int(match.group(3))}
+    kept = [m for m in conf["monitors"] if m.get("dst") != dst]
+    if len(kept) == len(conf["monitors"]):
+        return refused(ERR_NO_MT)
+    conf["monitors"] = kept
+    return ok()
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/neediframe/monitors")
+@with_conf
+def key_frame(server, req, match, conf):
+    conf["key_frames"].append((json_params(req) or {}).get("dst"))
+    return ok()
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/monitors_heartbeat")
+@with_conf
+def monitors_heartbeat(server, req, match, conf):
+    conf["monitor_beats"] += 1
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/chairman_poll")
+@with_conf
+def get_poll(server, req, match, conf):
+    return ok(**conf["poll"])
+
+
+@route("PUT", "/api/v1/vc/confs/([^/]+)/chairman_poll")
+@with_conf
+def start_poll(server, req, match, conf):
+    asked = json_params(req) or {}
+    members = asked.get("members", [])
+    if not members:
+        return refused(ERR_NO_MT)
+    conf["poll"] = {"mode": asked.get("mode", 0), "num": asked.get("num", 0),
+                    "keep_time": asked.get("keep_time", 0), "state": 1, "members": members,
+                    "cur_poll_mt": {"mt_id": members[0].get("mt_id", "")}}
+    return ok()
+
+
+@route("PUT", "/api/v1/vc/confs/([^/]+)/chairman_poll/state")
+@with_conf
+def poll_state(server, req, match, conf):
+    value = (json_params(req) or {}).get("value", 0)
+    if conf["poll"]["state"] == 0:
+        return refused(ERR_NO_MT)
+    conf["poll"] = dict(conf["poll"], state=value) if value else \
+        {"mode": 0, "num": 0, "keep_time": 0, "state": 0, "members": []}
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/mxrs/1")
+@with_conf
+def get_mxr(server, req, match, conf):
+    if conf["mxr"] is None:
+        return ok(mode=0, members=[])
+    return ok(**conf["mxr"])
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/mxrs")
+@with_conf
+def start_mxr(server, req, match, conf):
+    asked = json_params(req) or {}
+    conf["mxr"] = dict(asked, members=[])
+    return ok()
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/mxrs/1")
+@with_conf
+def change_mxr(server, req, match, conf):
+    if conf["mxr"] is None:
+        return refused(ERR_NO_MT)
+    conf["mxr"] = dict(json_params(req) or {})
+    conf["mxr"].setdefault("members", [])
+    return ok()
+
+
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/mxrs/1")
+@with_conf
+def end_mxr(server, req, match, conf):
+    if conf["mxr"] is None:
+        return refused(ERR_NO_MT)
+    conf["mxr"] = None
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/mixs/1")
+@with_conf
+def get_mix(server, req, match, conf):
+    if conf["mix"] is None:
+        return ok(mode=0, members=[])
+    return ok(**conf["mix"])
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/mixs")
+@with_conf
+def start_mix(server, req, match, conf):
+    asked = json_params(req) or {}
+    conf["mix"] = {"mode": asked.get("mode", 1), "members": asked.get("members", [])}
+    return ok()
+
+
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/mixs/1")
+@with_conf
+def end_mix(server, req, match, conf):
+    if conf["mix"] is None:
+        return refused(ERR_NO_MT)
+    conf["mix"] = None
+    return ok()
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/mixs/1/members")
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/mixs/1/members")
+@with_conf
+def mix_members(server, req, match, conf):
+    if conf["mix"] is None:
+        return refused(ERR_NO_MT)
+    asked = [m.get("mt_id") for m in ((json_params(req) or {}).get("members") or [])]
+    have = [m.get("mt_id") for m in conf["mix"]["members"]]
+    if req.method == "POST":
+        have += [a for a in asked if a not in have]
+    else:
+        have = [h for h in have if h not in asked]
+    conf["mix"]["members"] = [{"mt_id": h} for h in have]
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/recorders")
+@with_conf
+def recorders(server, req, match, conf):
+    return ok(recorders=conf["recorders"])
+
+
+@route("POST", "/api/v1/vc/confs/([^/]+)/recorders")
+@with_conf
+def start_recorder(server, req, match, conf):
+    asked = json_params(req) or {}
+    rec = dict(asked, rec_id="rec-%d" % (len(conf["recorders"]) + 1), state=1,
+               current_progress=0)
+    rec.pop("ulb_id", None)
+    conf["recorders"].append(rec)
+    return ok(rec_id=rec["rec_id"])
+
+
+def find_recorder(conf, rec_id):
+    for rec in conf["recorders"]:
+        if rec["rec_id"] == rec_id:
+            return rec
+    return None
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/recorders/([^/]+)/state")
+@with_conf
+def recorder_state(server, req, match, conf):
+    rec = find_recorder(conf, unquote(match.group(2)))
+    return refused(ERR_NO_RECORDER) if rec is None else ok(state=rec["state"])
+
+
+@route("PUT", "/api/v1/vc/confs/([^/]+)/recorders/([^/]+)/state")
+@with_conf
+def change_recorder(server, req, match, conf):
+    rec = find_recorder(conf, unquote(match.group(2)))
+    if rec is None:
+        return refused(ERR_NO_RECORDER)
+    rec["state"] = (json_params(req) or {}).get("value", rec["state"])
+    return ok()
+
+
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/recorders/([^/]+)")
+@with_conf
+def stop_recorder(server, req, match, conf):
+    rec = find_recorder(conf, unquote(match.group(2)))
+    if rec is None:
+        return refused(ERR_NO_RECORDER)
+    conf["recorders"].remove(rec)
+    return ok()
+
+
+@route("GET", "/api/v1/vc/confs/([^/]+)/vad")
+@with_conf
+def get_vad(server, req, match, conf):
+    return ok(**conf["vad"])
+
+
+@route("PUT", "/api/v1/vc/confs/([^/]+)/vad")
+@with_conf
+def set_vad(server, req, match, conf):
+    asked = json_params(req) or {}
+    conf["vad"] = {"voice_activity_detection": asked.get("state", 0),
+                   "vacinterval": asked.get("vacinterval", 0)}
+    return ok()
+
+
+def fake_confs(state, command):
+    """POST /__fake/confs: {"reset": true} drops every conference; "confs": [spec] adds or
+    replaces conferences (a spec names "conf_id" and any member to set; "mt_count" generates
+    that many terminals); "set": {conf_id: {member: value}} changes members of one."""
+    if command.get("reset"):
+        state.confs.clear()
+    for spec in command.get("confs", []):
+        state.confs[spec["conf_id"]] = make_conf(spec)
+    for conf_id, members in command.get("set", {}).items():
+        state.confs[conf_id].update(members)
+
+
+def demo_confs(state):
+    """The run path's conferences: one ongoing with six rooms, one booked."""
+    fake_confs(state, {"confs": [
+        {"conf_id": "demo-conf", "name": "Weekly meeting", "mt_count": 6,
+         "chairman": "demo-conf-mt0", "speaker": "demo-conf-mt1"},
+        {"conf_id": "demo-booked", "name": "Board review", "booked": True}]})
 
 
 def generate_terminals(shape):
@@ -481,6 +957,9 @@ class Handler(BaseHTTPRequestHandler):
         if what in FAKE_VIEWS:
             with state.lock:
                 return self.answer(200, FAKE_VIEWS[what](state))
+        if what == "confs" and req.http_method == "GET":
+            with state.lock:
+                return self.answer(200, dict(state.confs))
         if what == "clear":
             with state.lock:
                 state.log.clear()
@@ -495,6 +974,8 @@ class Handler(BaseHTTPRequestHandler):
                     state.scripts.clear()
                 else:
                     state.scripts.append(command)
+            elif what == "confs":
+                fake_confs(state, command)
             elif what == "data":
                 for key in ("ulb", "domains", "terminals", "accounts"):
                     if key in command:
@@ -512,6 +993,8 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # A refresh of a large conference opens a connection per request in quick succession.
+    request_queue_size = 128
 
 
 def main():
@@ -536,6 +1019,7 @@ def main():
                           "br": generate_terminals({"quib": "br", "count": 5})}
         d["accounts"] = {args.user: {"name": "Demo Room", "e164": "0512001"}}
         d["templates"] = demo_templates()
+        demo_confs(server.state)
     host, port = server.server_address[:2]
     say("LISTENING %s %d" % (host, port))
     try:

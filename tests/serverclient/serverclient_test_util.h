@@ -68,6 +68,17 @@ public:
     void Clear() { Call("POST", "/__fake/clear", ""); }
     void Script(const std::string& json) { Call("POST", "/__fake/script", json); }
     void Data(const std::string& json) { Call("POST", "/__fake/data", json); }
+    // The conference state: shaped by POST /__fake/confs, read whole by GET.
+    void Confs(const std::string& json) { Call("POST", "/__fake/confs", json); }
+    Json::Value ConfState() {
+        Json::Value root;
+        Json::CharReaderBuilder b;
+        std::string err;
+        std::unique_ptr<Json::CharReader> r(b.newCharReader());
+        const std::string text = Call("GET", "/__fake/confs", "");
+        r->parse(text.data(), text.data() + text.size(), &root, &err);
+        return root;
+    }
     // The peer's standard output so far (its lines are method and path only).
     std::string Lines() {
         std::string all;

@@ -1,0 +1,217 @@
+// The conference page's 2-second refresh of a server conference, through the server client's
+// whole road, against the fake server (tests/peers/confserver.py) with 0, 50 and 192
+// terminals; beside it, in the same iteration, as many bare libcurl GETs (a new handle each,
+// HTTP/1.0) to the same fake.
+//
+// One cycle is the eleven requests of the page's refresh in its order (details, terminals,
+// select-views, monitors, composition, mix, voice activation, chairman, speaker, poll,
+// recordings), posted from this (UI) thread; it is timed from the first post until every
+// handler, follow-ups included, has run and every UI id has been taken here.
+//   unchanged: every reply equals the one kept; handlers end at the comparison.
+//   changed:   the kept replies are forgotten before the cycle (not timed), so that every reply
+//              is parsed and told, and the terminal list brings one video query per terminal.
+// Counters: bare_ms (the bare GETs, as many as the cycle's exchanges), ratio (cycle / bare)
+// and of_period (cycle / 2,000 ms).
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/bex.h"
+#include "protocol/uimsgid.h"
+#include "serverclient/curlsession.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/urlconfctrlif.h"
+#include "serverclient/urlctrlif.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/userdata50.h"
+#include "tests/platform/peer_process.h"
+#include "win32/pump.h"
+#include "win32/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The event no controller handles: its handler marks the end of everything posted before.
+constexpr uint16_t kMarkEvent = ev_Url_GetConfMtsInfo;
+constexpr double kPeriodMs = 2000.0;
+
+struct Road {
+    std::unique_ptr<PeerProcess> server;
+    std::string addr;
+    CurlSession* session = nullptr;
+    CUrlConfCtrlIF* conf = nullptr;
+    CUrlSysCtrlIF* sys = nullptr;
+    win32::HWND hWnd = nullptr;
+    std::atomic<int> marks{0};
+    int uiIds = 0;       // this thread only
+    bool login = false;  // this thread only
+};
+
+Road* g_road = nullptr;
+
+win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win32::LPARAM) {
+    if (uMsg == UI_CLOUD_LOGIN_IND) g_road->login = wParam == 1;
+    if (uMsg >= 0x900) ++g_road->uiIds;
+    return 0;
+}
+
+size_t Collect(char* p, size_t s, size_t n, void* u) {
+    static_cast<std::string*>(u)->append(p, s * n);
+    return s * n;
+}
+
+void Control(const std::string& path, const std::string& body) {
+    CURL* c = curl_easy_init();
+    const std::string url = "http://" + g_road->addr + path;
+    std::string reply;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+    curl_easy_perform(c);
+    curl_easy_cleanup(c);
+}
+
+Road* Setup() {
+    if (g_road != nullptr) return g_road;
+    g_road = new Road();
+    BexSetTaskPinning(0);
+    BexSetScreenSink([](const char*, uint32_t) {});
+    BexSetConsoleSink([](const char*, uint32_t) {});
+    g_road->server = std::make_unique<PeerProcess>(std::vector<std::string>{
+        "/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py", "--host", "127.0.0.1", "--port", "0"});
+    const std::string line = g_road->server->ReadUntil("LISTENING ", 10000);
+    g_road->addr = "127.0.0.1:" + line.substr(line.rfind(' ') + 1);
+    Control("/__fake/confs", R"({"confs":[{"conf_id":"bench0","mt_count":0},)"
+                             R"({"conf_id":"bench50","mt_count":50},)"
+                             R"({"conf_id":"bench192","mt_count":192}]})");
+
+    g_road->session = new CurlSession();
+    g_road->session->GetConfCtrlIF(g_road->conf);
+    g_road->session->GetSysCtrlIF(g_road->sys);
+    g_road->hWnd = win32::CreateWindowEx(0, L"Static", L"Sink", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                         nullptr, nullptr);
+    win32::SetWindowLongPtr(g_road->hWnd, win32::GWLP_WNDPROC,
+                            reinterpret_cast<win32::LONG_PTR>(&SinkProc));
+    g_road->conf->m_hNotifyWnd = g_road->hWnd;
+    g_road->sys->m_hNotifyWnd = g_road->hWnd;
+    g_road->conf->RegisterHandler(kMarkEvent, [](CMessage*) { ++g_road->marks; });
+    g_road->sys->UserLogin(g_road->addr, "demo", "demo123");
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!g_road->login && Clock::now() < until) win32::PumpUntilIdle();
+    return g_road;
+}
+
+// Posts the marker and waits, taking the UI ids, until it has run.
+void WaitMark() {
+    const int before = g_road->marks.load();
+    g_road->session->PostRequest(kMarkEvent);
+    while (g_road->marks.load() == before) win32::PumpUntilIdle();
+    win32::PumpUntilIdle();
+}
+
+// The page's refresh, in its order.
+void Refresh(const char* szConfId) {
+    TUrlConfMtId id{};
+    std::strncpy(id.achConfId, szConfId, sizeof id.achConfId - 1);
+    TUrlConfIdText text{};
+    std::strncpy(text.achConfId, szConfId, sizeof text.achConfId - 1);
+    CUrlConfCtrlIF* c = g_road->conf;
+    c->GetConfInfo(id);
+    c->GetConfMts(id);
+    c->GetConfInspections(id);
+    c->GetConfMonitors(id);
+    c->GetConfMtMxrs(id);
+    c->GetConfMixInfo(id);
+    c->GetConfVadInfo(id);
+    c->GetConfChairMan(text);
+    c->GetConfSpeaker(text);
+    c->GetConfPoll(id);
+    c->GetConfVideoList(id);
+}
+
+double BareGets(const std::string& confId, int nGets) {
+    const std::string url =
+        "http://" + g_road->addr + "/api/v1/vc/confs/" + confId +
+        "?account_token=" + UrlEncode(CUserData50::GetInstance()->GetAccountToken());
+    const std::string cookie = "Cookie: " + CUserData50::GetInstance()->GetCookie();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < nGets; ++i) {
+        std::string reply;
+        CURL* c = curl_easy_init();
+        curl_slist* headers = curl_slist_append(nullptr, cookie.c_str());
+        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        // The client's own time-out: a reply the fake drops costs both sides the same.
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, URL_DEFAULT_TIMEOUT_MS);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_perform(c);
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(c);
+        benchmark::DoNotOptimize(reply);
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void BM_Refresh(benchmark::State& state) {
+    Road* road = Setup();
+    if (!road->login) {
+        state.SkipWithError("no login to the fake server");
+        return;
+    }
+    const int nMts = static_cast<int>(state.range(0));
+    const bool bChanged = state.range(1) != 0;
+    const std::string confId = "bench" + std::to_string(nMts);
+    // The first cycle fills the kept replies.
+    road->conf->ClearConfData(true);
+    Refresh(confId.c_str());
+    WaitMark();
+    const int nExchanges = 11 + (bChanged ? nMts : 0);
+    double cycleMs = 0;
+    double bareMs = 0;
+    int uiIds = 0;
+    for (auto _ : state) {
+        if (bChanged) road->conf->ClearConfData(true);
+        const int uiBefore = road->uiIds;
+        const auto t0 = Clock::now();
+        Refresh(confId.c_str());
+        WaitMark();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        state.SetIterationTime(ms / 1000.0);
+        cycleMs += ms;
+        uiIds += road->uiIds - uiBefore;
+        bareMs += BareGets(confId, nExchanges);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["exchanges"] = nExchanges;
+    state.counters["ui_ids"] = uiIds / n;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["ratio"] = cycleMs / bareMs;
+    state.counters["of_period"] = cycleMs / n / kPeriodMs;
+}
+BENCHMARK(BM_Refresh)
+    ->ArgNames({"terminals", "changed"})
+    ->ArgsProduct({{0, 50, 192}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The fake server ends with the run; the platform and the session are left to the exit.
+    if (g_road != nullptr) g_road->server.reset();
+    BexQuit();
+    return 0;
+}

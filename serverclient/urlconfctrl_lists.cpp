@@ -1,0 +1,331 @@
+// Conference lists with their details, joining, leaving, hanging up and calling up, and the
+// chairman.
+#include <cstring>
+
+#include "protocol/uimsgid.h"
+#include "protocol/urlmsgprint.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/urlconfctrl.h"
+#include "serverclient/urlconfexchange.h"
+#include "serverclient/urlevents.h"
+
+namespace {
+
+constexpr char kBookedPath[] = "/api/v1/mc/booked_confs";
+constexpr char kOngoingPath[] = "/api/v1/vc/confs";
+constexpr char kConfPattern[] = "/api/v1/vc/confs/%s";
+constexpr char kChairmanPattern[] = "/api/v1/vc/confs/%s/chairman";
+constexpr char kMtsPattern[] = "/api/v1/vc/confs/%s/mts";
+constexpr char kOnlineMtsPattern[] = "/api/v1/vc/confs/%s/online_mts";
+
+// Error codes of a chairman change that still mean "read the chairman again".
+constexpr int kChairmanReread1 = 20432;
+constexpr int kChairmanReread2 = 20434;
+
+// One entry of a conference list; an element that is not an object reads as an empty entry.
+TUrlConfInfo ReadConfEntry(const Json::Value& e) {
+    TUrlConfInfo c{};
+    c.wValid = 1;
+    c.wNeedPassword = JsonU16(e, "need_password");
+    c.wSafeConf = JsonU16(e, "safe_conf");
+    c.wPreoccupyResource = JsonU16(e, "preoccupy_resource");
+    c.wPublicConf = JsonU16(e, "public_conf");
+    c.wDuration = JsonU16(e, "duration");
+    c.wVacInterval = JsonU16(e, "vacinterval");
+    c.wVoiceActivityDetection = JsonU16(e, "voice_activity_detection");
+    c.wMute = JsonU16(e, "mute");
+    c.wForceBroadcast = JsonU16(e, "force_broadcast");
+    c.wConfType = JsonU16(e, "conf_type");
+    c.wConfLevel = JsonU16(e, "conf_level");
+    c.wMaxJoinMt = JsonU16(e, "max_join_mt");
+    c.wDualMode = JsonU16(e, "dual_mode");
+    c.wAutoEnd = JsonU16(e, "auto_end");
+    c.wEncryptedType = JsonU16(e, "encrypted_type");
+    c.wClosedConf = JsonU16(e, "closed_conf");
+    c.wSilence = JsonU16(e, "silence");
+    c.wVideoQuality = JsonU16(e, "video_quality");
+    JsonText(e, "name", c.achName);
+    JsonText(e, "conf_id", c.achConfId);
+    JsonText(e, "encrypted_key", c.achEncryptedKey);
+    JsonText(e, "start_time", c.achStartTime);
+    JsonText(e, "end_time", c.achEndTime);
+    const Json::Value& creator = JsonMember(e, "creator");
+    JsonText(creator, "mobile", c.tCreator.achMobile);
+    JsonText(creator, "name", c.tCreator.achName);
+    JsonText(creator, "telephone", c.tCreator.achTelephone);
+    c.tCreator.wAccountType = JsonU16(creator, "account_type");
+    JsonText(creator, "account", c.tCreator.achAccount);
+    c.wBitrate = JsonU16(e, "bitrate");
+    return c;
+}
+
+// The first entry of list with the conference id, or null.
+TUrlConfInfo* FindConf(std::vector<TUrlConfInfo>& list, const char* szConfId, size_t* pIndex) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (std::strcmp(list[i].achConfId, szConfId) == 0) {
+            if (pIndex != nullptr) *pIndex = i;
+            return &list[i];
+        }
+    }
+    return nullptr;
+}
+
+// The {"mts": [{"mt_id": id}]} parameters of a removal or hang-up.
+Json::Value MtIdParams(CUrlConfExchange& ex, const char* szMtId) {
+    Json::Value mt(Json::objectValue);
+    ex.SetText(mt, "mt_id", szMtId);
+    Json::Value params(Json::objectValue);
+    params["mts"].append(mt);
+    return params;
+}
+
+}  // namespace
+
+void CUrlConfCtrl::ReadConfList(bool bBooked) {
+    const uint16_t wEvent = bBooked ? ev_Url_GetOrderConfList : ev_Url_GetStartConfList;
+    const char* szArray = bBooked ? "booked_confs" : "confs";
+    const size_t nIndex = bBooked ? emRspOrderConf : emRspStartConf;
+    std::vector<TUrlConfInfo>& list = bBooked ? m_vecOrderConf : m_vecStartConf;
+
+    CUrlConfExchange ex(wEvent, emUrlGet);
+    ex.Path(bBooked ? kBookedPath : kOngoingPath, {});
+    ex.Trace("%s", "");
+    if (ex.Get("&count=0&start=0") != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    std::string strForm = ReplyCompareForm(ex.ReplyText());
+    if (IsSameReply(nIndex, strForm, wEvent) || !ex.Parse()) return;
+    const Json::Value& root = ex.Root();
+    if (!ex.Accepted()) {
+        if (ex.RefusedWithZero() && JsonIsInt(root, "error_code")) {
+            ex.TraceAs(emUrlRecv, "Error！ error_code:%d", JsonInt(root, "error_code"));
+        }
+        return;
+    }
+    const Json::Value& array = JsonMember(root, szArray);
+    if (!JsonIsInt(root, "total") || !array.isArray()) {
+        std::lock_guard<std::mutex> guard(m_csCache);
+        list.clear();
+        return;
+    }
+    const int nTotal = JsonInt(root, "total");
+    const size_t n = std::min<size_t>(nTotal > 0 ? static_cast<size_t>(nTotal) : 0, array.size());
+    std::vector<TUrlConfInfo> fresh;
+    fresh.reserve(n);
+    for (Json::ArrayIndex i = 0; i < n; ++i) fresh.push_back(ReadConfEntry(array[i]));
+    {
+        std::lock_guard<std::mutex> guard(m_csCache);
+        // The video format a detail reply brought survives the refresh.
+        for (TUrlConfInfo& conf : fresh) {
+            if (const TUrlConfInfo* old = FindConf(list, conf.achConfId, nullptr)) {
+                conf.wFormat = old->wFormat;
+                conf.wResolution = old->wResolution;
+                conf.wFrame = old->wFrame;
+                conf.wBitrate = old->wBitrate;
+            }
+        }
+        list = fresh;
+    }
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        ex.TraceAs(emUrlRecv, bBooked ? "\nbooked_confs[%d]: name = %s" : "\nconfs[%d]: name = %s",
+                   static_cast<int>(i), fresh[i].achName);
+        // An entry without id has no details to ask for.
+        if (fresh[i].achConfId[0] == '\0') continue;
+        TUrlConfMtId tConf{};
+        std::memcpy(tConf.achConfId, fresh[i].achConfId, sizeof tConf.achConfId);
+        (void)GetConfInfo(tConf);
+    }
+    KeepReply(nIndex, std::move(strForm));
+    SendUIMessage(UI_REFRESH_CONF_LIST, 0, 0);
+}
+
+void CUrlConfCtrl::GetOrderConfList(CMessage*) {
+    ReadConfList(true);
+}
+
+void CUrlConfCtrl::GetStartConfList(CMessage*) {
+    ReadConfList(false);
+}
+
+void CUrlConfCtrl::GetConfInfo(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
+    UrlTerminate(tConf.achConfId);
+    UrlTerminate(tConf.achMtId);
+    CUrlConfExchange ex(ev_Url_GetConfInfo, emUrlGet);
+    ex.Path(kConfPattern, {tConf.achConfId});
+    ex.Trace("%s", "");
+    if (ex.Get() != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    if (!ex.Parse() || !ex.Accepted()) return;
+    const Json::Value& root = ex.Root();
+    if (!JsonMember(root, "conf_id").isString()) return;
+    if (tConf.achMtId[0] != '\0') {
+        SendUIMessage(UI_DUAL_MODE_NTY, JsonInt(root, "dual_mode") != 0 ? 1 : 0, 0);
+    }
+    TUrlConfInfo detail{};
+    JsonText(root, "name", detail.achName);
+    JsonText(root, "conf_id", detail.achConfId);
+    const Json::Value& formats = JsonMember(root, "video_formats");
+    if (!formats.isArray() || formats.empty()) return;
+    const Json::Value& first = formats[0];
+    if (!JsonIsInt(first, "resolution")) return;
+    const uint16_t wResolution = JsonU16(first, "resolution");
+    if (wResolution == 0) return;
+    bool bFound = false;
+    win32::WPARAM wList = 0;
+    size_t nAt = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_csCache);
+        TUrlConfInfo* conf = FindConf(m_vecOrderConf, detail.achConfId, &nAt);
+        if (conf == nullptr) {
+            conf = FindConf(m_vecStartConf, detail.achConfId, &nAt);
+            wList = 1;
+        }
+        if (conf != nullptr) {
+            std::memcpy(conf->achName, detail.achName, sizeof conf->achName);
+            conf->wFormat = JsonU16(first, "format");
+            conf->wResolution = wResolution;
+            conf->wFrame = JsonU16(first, "frame");
+            conf->wBitrate = JsonU16(first, "bitrate");
+            bFound = true;
+        }
+    }
+    if (bFound) SendUIMessage(UI_FRESH_CONF_INFO_NTY, wList, static_cast<win32::LPARAM>(nAt));
+}
+
+void CUrlConfCtrl::GetConfChairMan(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    TUrlConfIdText tConfId = body.Take<TUrlConfIdText>();
+    UrlTerminate(tConfId.achConfId);
+    CUrlConfExchange ex(ev_Url_GetConfChairMan, emUrlGet);
+    ex.Path(kChairmanPattern, {tConfId.achConfId});
+    ex.Trace("%s", "");
+    if (ex.Get() != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    if (!ex.Parse() || !ex.Accepted() || !JsonMember(ex.Root(), "mt_id").isString()) return;
+    if (UpdateMtRecord(JsonMember(ex.Root(), "mt_id").asString(), m_tChairMan)) {
+        SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
+    }
+}
+
+bool CUrlConfCtrl::UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept) {
+    // The terminal's id as the list keeps it: converted and cut like the list's own.
+    Json::Value probe(Json::objectValue);
+    probe["mt_id"] = strMtId;
+    TUrlMtInfo tKey{};
+    JsonText(probe, "mt_id", tKey.achMtId);
+    TUrlMtInfo tFound{};
+    tFound.Clear();
+    {
+        std::lock_guard<std::mutex> guard(m_csMtList);
+        for (const TUrlMtInfo& mt : m_vecMtList) {
+            if (std::strcmp(mt.achMtId, tKey.achMtId) == 0) {
+                tFound = mt;
+                break;
+            }
+        }
+    }
+    std::lock_guard<std::mutex> guard(m_csCache);
+    if (tFound == tKept) return false;
+    tKept = tFound;
+    return true;
+}
+
+void CUrlConfCtrl::SetConfChairMan(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
+    UrlTerminate(tConf.achConfId);
+    UrlTerminate(tConf.achMtId);
+    CUrlConfExchange ex(ev_Url_SetConfChairMan, emUrlPut);
+    ex.Path(kChairmanPattern, {tConf.achConfId});
+    Json::Value params(Json::objectValue);
+    ex.SetText(params, "mt_id", tConf.achMtId);
+    ex.Trace("%s", "");
+    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    if (!ex.Parse()) return;
+    if (ex.Accepted()) {
+        ex.TraceAs(emUrlRecv, "%s", "Set ChairMan success!");
+        SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 0, 0);
+        return;
+    }
+    const int nError = JsonInt(ex.Root(), "error_code");
+    if (ex.RefusedWithZero() && JsonIsInt(ex.Root(), "error_code") &&
+        (nError == kChairmanReread1 || nError == kChairmanReread2)) {
+        SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 0, 0);
+    }
+}
+
+void CUrlConfCtrl::JoinConf(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    m_tJoinMt = body.Take<TUrlJoinMt>();
+    UrlTerminate(m_tJoinMt.achConfId);
+    UrlTerminate(m_tJoinMt.achAccount);
+    CUrlConfExchange ex(ev_Url_JoinConf, emUrlPost);
+    ex.Path(kMtsPattern, {m_tJoinMt.achConfId});
+    Json::Value mt(Json::objectValue);
+    ex.SetText(mt, "account", m_tJoinMt.achAccount);
+    mt["account_type"] = m_tJoinMt.byAccountType;
+    mt["bitrate"] = m_tJoinMt.wBitrate;
+    mt["protocol"] = m_tJoinMt.byProtocol;
+    mt["forced_call"] = m_tJoinMt.byForcedCall;
+    Json::Value params(Json::objectValue);
+    params["mts"].append(mt);
+    ex.Trace("%s", "");
+    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0) {
+        SendUIMessage(UI_JOIN_CONF_NTY, 0, 0);
+        return;
+    }
+    bool bJoined = false;
+    if (ex.Parse() && ex.Accepted()) {
+        const Json::Value& mts = JsonMember(ex.Root(), "mts");
+        if (mts.isArray()) {
+            for (const Json::Value& e : mts)
+                bJoined = bJoined || JsonTextIs(e, "account", m_tJoinMt.achAccount);
+        }
+    }
+    SendUIMessage(UI_JOIN_CONF_NTY, bJoined ? 1 : 0, 0);
+}
+
+void CUrlConfCtrl::LeaveConf(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
+    UrlTerminate(tConf.achConfId);
+    UrlTerminate(tConf.achMtId);
+    CUrlConfExchange ex(ev_Url_LeaveConf, emUrlDelete);
+    ex.Path(kMtsPattern, {tConf.achConfId});
+    const Json::Value params = MtIdParams(ex, tConf.achMtId);
+    ex.Trace("%s", "");
+    if (ex.Post(CUrlConfExchange::Params("&_method=DELETE&params=", params)) != 0) return;
+    // The pages see the result in the next terminal list.
+    (void)ex.Parse();
+}
+
+void CUrlConfCtrl::HangUpMts(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
+    const uint16_t wCallUp = body.Take<uint16_t>();
+    UrlTerminate(tConf.achConfId);
+    UrlTerminate(tConf.achMtId);
+    CUrlConfExchange ex(ev_Url_HangUpMts, wCallUp == 0 ? emUrlDelete : emUrlPost);
+    ex.Path(kOnlineMtsPattern, {tConf.achConfId});
+    const Json::Value params = MtIdParams(ex, tConf.achMtId);
+    ex.Trace("Conf ID:%s Mts ID:%s.", tConf.achConfId, tConf.achMtId);
+    const char* szTail = wCallUp == 0 ? "&_method=DELETE&params=" : "&params=";
+    if (ex.Post(CUrlConfExchange::Params(szTail, params)) != 0 || !ex.Parse()) return;
+    const win32::WPARAM wWhat = wCallUp == 0 ? 3 : 2;
+    if (ex.Accepted()) {
+        ex.TraceAs(emUrlRecv, "%s", wCallUp == 0 ? "Hang up success!" : "Call up success!");
+        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 1);
+    } else {
+        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 0);
+    }
+}

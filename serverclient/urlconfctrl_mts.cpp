@@ -1,0 +1,236 @@
+// Terminals of the current conference and their video sources, quiet and mute, the speaker,
+// dual stream, and ending the conference.
+#include <cstring>
+
+#include "protocol/uimsgid.h"
+#include "protocol/urlmsgprint.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/urlconfctrl.h"
+#include "serverclient/urlconfexchange.h"
+#include "serverclient/urlevents.h"
+
+namespace {
+
+constexpr char kEndConfPattern[] = "/api/v1/mc/confs/%s";
+constexpr char kMtsPattern[] = "/api/v1/vc/confs/%s/mts";
+constexpr char kVideosPattern[] = "/api/v1/vc/confs/%s/mts/%s/videos";
+constexpr char kSilencePattern[] = "/api/v1/vc/confs/%s/mts/%s/silence";
+constexpr char kMutePattern[] = "/api/v1/vc/confs/%s/mts/%s/mute";
+constexpr char kSpeakerPattern[] = "/api/v1/vc/confs/%s/speaker";
+constexpr char kDualPattern[] = "/api/v1/vc/confs/%s/dualstream";
+
+// The server's refusal that the pages show as "conference cannot be ended".
+constexpr int kEndConfRefused = 51103;
+constexpr size_t kMaxVideos = 10;
+constexpr size_t kE164Chars = 15;
+
+// Fields 1 to 20 of a terminal; the video sources stay zero. An element that is not an object
+// reads as an empty terminal.
+TUrlMtInfo ReadMt(const Json::Value& e) {
+    TUrlMtInfo mt{};
+    mt.wOnline = JsonU16(e, "online");
+    mt.wType = JsonU16(e, "type");
+    mt.wBitrate = JsonU16(e, "bitrate");
+    mt.wSilence = JsonU16(e, "silence");
+    mt.wMute = JsonU16(e, "mute");
+    mt.wDual = JsonU16(e, "dual");
+    mt.wMix = JsonU16(e, "mix");
+    mt.wMxr = JsonU16(e, "mxr");
+    mt.wInspection = JsonU16(e, "inspection");
+    mt.wRec = JsonU16(e, "rec");
+    mt.wPoll = JsonU16(e, "poll");
+    mt.wUpload = JsonU16(e, "upload");
+    mt.wProtocol = JsonU16(e, "protocol");
+    mt.wCallMode = JsonU16(e, "call_mode");
+    JsonText(e, "alias", mt.achAlias);
+    JsonText(e, "mt_id", mt.achMtId);
+    JsonText(e, "ip", mt.achIp);
+    JsonText(e, "e164", mt.achE164, kE164Chars + 1);
+    mt.bMultiVideoSnd = JsonInt(e, "v_snd_chn_num") > 1 ? 1 : 0;
+    mt.bSingleVideoSnd = mt.bMultiVideoSnd != 0 ? 0 : 1;
+    return mt;
+}
+
+}  // namespace
+
+void CUrlConfCtrl::GetConfMts(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    CUrlConfExchange ex(ev_Url_GetConfMts, emUrlGet);
+    ex.Path(kMtsPattern, {tConf.achConfId});
+    ex.Trace("Conf ID:%s.", tConf.achConfId);
+    if (ex.Get() != 0) return;
+    std::string strForm = ReplyCompareForm(ex.ReplyText());
+    if (IsSameReply(emRspMtList, strForm, ev_Url_GetConfMts) || !ex.Parse() || !ex.Accepted())
+        return;
+    const Json::Value& mts = JsonMember(ex.Root(), "mts");
+    if (!mts.isArray()) return;
+    std::vector<TUrlMtInfo> fresh;
+    fresh.reserve(mts.size());
+    for (const Json::Value& e : mts) fresh.push_back(ReadMt(e));
+    {
+        std::lock_guard<std::mutex> guard(m_csMtList);
+        m_vecMtList = fresh;
+    }
+    // One video-source query per terminal; they run after this handler, in list order.
+    for (const TUrlMtInfo& mt : fresh) {
+        TUrlConfMtId tVideo = tConf;
+        std::memcpy(tVideo.achMtId, mt.achMtId, sizeof tVideo.achMtId);
+        (void)GetConfMtsVideos(tVideo);
+    }
+    SendUIMessage(UI_REFRESH_DOV_LIST, 0, 0);
+    KeepReply(emRspMtList, std::move(strForm));
+}
+
+void CUrlConfCtrl::GetConfMtsVideos(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    CUrlConfExchange ex(ev_Url_GetConfMtsVideos, emUrlGet);
+    ex.Path(kVideosPattern, {tConf.achConfId, tConf.achMtId});
+    ex.Trace("Conf ID:%s, MtId:%s.", tConf.achConfId, tConf.achMtId);
+    if (ex.Get() != 0 || !ex.Parse() || !ex.Accepted()) return;
+    const Json::Value& root = ex.Root();
+    const Json::Value& videos = JsonMember(root, "mt_videos");
+    if (!JsonIsInt(root, "cur_video_idx") || !videos.isArray()) return;
+    // The reply's entries first, outside the lock.
+    const size_t nVideos = std::min<size_t>(videos.size(), kMaxVideos);
+    TUrlMtVideo atFresh[kMaxVideos] = {};
+    for (Json::ArrayIndex i = 0; i < nVideos; ++i) {
+        atFresh[i].wVideoIdx = JsonU16(videos[i], "video_idx");
+        JsonText(videos[i], "video_alise", atFresh[i].achVideoAlias);
+    }
+    bool bChanged = false;
+    {
+        std::lock_guard<std::mutex> guard(m_csMtList);
+        TUrlMtInfo* pMt = nullptr;
+        for (TUrlMtInfo& mt : m_vecMtList) {
+            if (std::strcmp(mt.achMtId, tConf.achMtId) == 0) {
+                pMt = &mt;
+                break;
+            }
+        }
+        if (pMt == nullptr) return;
+        pMt->wCurVideoIdx = JsonU16(root, "cur_video_idx");
+        pMt->wVideoNum = static_cast<uint16_t>(nVideos);
+        for (size_t i = 0; i < nVideos; ++i) {
+            TUrlMtVideo& kept = pMt->atVideo[i];
+            if (kept.wVideoIdx != atFresh[i].wVideoIdx ||
+                std::strcmp(kept.achVideoAlias, atFresh[i].achVideoAlias) != 0) {
+                bChanged = true;
+            }
+            kept = atFresh[i];
+        }
+    }
+    if (bChanged) SendUIMessage(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
+}
+
+void CUrlConfCtrl::SetConfMtsVideos(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    const uint16_t wIndex = body.Take<uint16_t>();
+    CUrlConfExchange ex(ev_Url_SetConfMtsVideos, emUrlPut);
+    ex.Path(kVideosPattern, {tConf.achConfId, tConf.achMtId});
+    Json::Value params(Json::objectValue);
+    params["video_idx"] = wIndex;
+    ex.Trace("Conf ID:%s, MtId:%s, Index:%d.", tConf.achConfId, tConf.achMtId, wIndex);
+    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
+        return;
+    if (ex.Accepted()) {
+        ex.TraceAs(emUrlRecv, "%s", "Success!");
+        return;
+    }
+    SendUIMessage(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
+    ex.TraceAs(emUrlRecv, "%s", "Fail!");
+}
+
+void CUrlConfCtrl::QuietOrMute(CMessage* pMsg, bool bMute) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    const int32_t nState = static_cast<int32_t>(body.Take<uint32_t>());
+    CUrlConfExchange ex(bMute ? ev_Url_MtsMute : ev_Url_MtsQuiet, emUrlPut);
+    ex.Path(bMute ? kMutePattern : kSilencePattern, {tConf.achConfId, tConf.achMtId});
+    Json::Value params(Json::objectValue);
+    params["value"] = nState;
+    ex.Trace("Conf ID:%s Mt ID:%s state:%d.", tConf.achConfId, tConf.achMtId, nState);
+    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
+        return;
+    const win32::WPARAM wWhat = bMute ? 1 : 0;
+    if (ex.Accepted()) {
+        ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
+        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 1);
+    } else {
+        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 0);
+    }
+}
+
+void CUrlConfCtrl::MtsQuiet(CMessage* pMsg) {
+    QuietOrMute(pMsg, false);
+}
+
+void CUrlConfCtrl::MtsMute(CMessage* pMsg) {
+    QuietOrMute(pMsg, true);
+}
+
+void CUrlConfCtrl::GetConfSpeaker(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    TUrlConfIdText tConfId = body.Take<TUrlConfIdText>();
+    UrlTerminate(tConfId.achConfId);
+    CUrlConfExchange ex(ev_Url_GetConfSpeaker, emUrlGet);
+    ex.Path(kSpeakerPattern, {tConfId.achConfId});
+    ex.Trace("Conf ID:%s.", tConfId.achConfId);
+    if (ex.Get() != 0 || !ex.Parse() || !ex.Accepted()) return;
+    const Json::Value& id = JsonMember(ex.Root(), "mt_id");
+    if (!id.isString()) return;
+    if (UpdateMtRecord(id.asString(), m_tSpeaker)) SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
+}
+
+void CUrlConfCtrl::SetConfSpeaker(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    CUrlConfExchange ex(ev_Url_SetConfSpeaker, emUrlPut);
+    ex.Path(kSpeakerPattern, {tConf.achConfId});
+    Json::Value params(Json::objectValue);
+    ex.SetText(params, "mt_id", tConf.achMtId);
+    ex.Trace("Conf ID:%s Mt ID:%s.", tConf.achConfId, tConf.achMtId);
+    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
+        return;
+    if (ex.Accepted()) {
+        ex.Trace("%s", "Set conf speaker success!");
+        SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 0, 0);
+    } else if (ex.RefusedWithZero()) {
+        SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0,
+                      static_cast<win32::LPARAM>(JsonInt(ex.Root(), "error_code")));
+    }
+}
+
+void CUrlConfCtrl::ConfDual(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    const uint32_t dwOn = body.Take<uint32_t>();
+    CUrlConfExchange ex(ev_Url_ConfDual, emUrlPut);
+    ex.Path(kDualPattern, {tConf.achConfId});
+    Json::Value params(Json::objectValue);
+    ex.SetText(params, "mt_id", tConf.achMtId);
+    ex.Trace("Conf ID:%s Mt ID:%s.", tConf.achConfId, tConf.achMtId);
+    const char* szTail = dwOn != 0 ? "&_method=PUT&params=" : "&_method=DELETE&params=";
+    if (ex.Post(CUrlConfExchange::Params(szTail, params)) != 0 || !ex.Parse()) return;
+    ex.Trace("%s", ex.Accepted() ? "Set Dual success!" : "Set Dual fail!");
+}
+
+void CUrlConfCtrl::EndConf(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    CUrlConfExchange ex(ev_Url_EndConf, emUrlDelete);
+    // An empty conference id is refused here: nothing goes to the server.
+    ex.Path(kEndConfPattern, {tConf.achConfId});
+    ex.Trace("Temp ID : %s.", tConf.achConfId);
+    if (ex.Post("&_method=DELETE") != 0 || !ex.Parse()) return;
+    if (ex.Accepted()) {
+        ex.Trace("Temp ID : %s , success : %d.", tConf.achConfId, 1);
+    } else if (ex.RefusedWithZero()) {
+        const Json::Value& root = ex.Root();
+        const int nError = JsonIsInt(root, "error_code") ? JsonInt(root, "error_code") : -1;
+        if (nError == kEndConfRefused) SendUIMessage(UI_END_CONF_NTY, kEndConfRefused, 0);
+        ex.Trace("Temp ID : %s , success : 0 , error_code : %d.", tConf.achConfId, nError);
+    }
+}

@@ -1,0 +1,187 @@
+// Recording of the current conference and its voice activation.
+#include <cstring>
+
+#include "protocol/uimsgid.h"
+#include "protocol/urlmsgprint.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/urlconfctrl.h"
+#include "serverclient/urlconfexchange.h"
+#include "serverclient/urlevents.h"
+
+namespace {
+
+constexpr char kRecordersPattern[] = "/api/v1/vc/confs/%s/recorders";
+constexpr char kRecorderPattern[] = "/api/v1/vc/confs/%s/recorders/%s";
+constexpr char kRecorderStatePattern[] = "/api/v1/vc/confs/%s/recorders/%s/state";
+constexpr char kVadPattern[] = "/api/v1/vc/confs/%s/vad";
+
+// The recorder type of a conference recording; the list holds others too.
+constexpr int kConfRecording = 1;
+
+TUrlRecorder ReadRecorder(const Json::Value& e) {
+    TUrlRecorder rec{};
+    JsonText(e, "rec_id", rec.achRecId);
+    JsonText(e, "video_name", rec.achVideoName);
+    rec.wRecorderType = 1;
+    rec.wState = JsonU16(e, "state");
+    rec.wPublishMode = JsonU16(e, "publish_mode");
+    rec.wAnonymous = JsonU16(e, "anonymous");
+    rec.wRecorderMode = JsonU16(e, "recorder_mode");
+    rec.wMainStream = JsonU16(e, "main_stream");
+    rec.wDualStream = JsonU16(e, "dual_stream");
+    rec.dwCurrentProgress = static_cast<uint32_t>(JsonInt(e, "current_progress"));
+    return rec;
+}
+
+}  // namespace
+
+void CUrlConfCtrl::GetConfVideoList(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    CUrlConfExchange ex(ev_Url_GetConfVideoList, emUrlGet);
+    ex.Path(kRecordersPattern, {tConf.achConfId});
+    ex.Trace("%s", "");
+    if (ex.Get() != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    std::string strForm = ReplyCompareForm(ex.ReplyText());
+    if (IsSameReply(emRspRecorder, strForm, ev_Url_GetConfVideoList) || !ex.Parse() ||
+        !ex.Accepted()) {
+        return;
+    }
+    TUrlRecorder tRecorder{};
+    const Json::Value& recorders = JsonMember(ex.Root(), "recorders");
+    if (recorders.isArray()) {
+        for (const Json::Value& e : recorders) {
+            if (JsonIsInt(e, "recorder_type") && JsonInt(e, "recorder_type") == kConfRecording) {
+                tRecorder = ReadRecorder(e);
+                break;
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_csCache);
+        m_tRecorder = tRecorder;
+    }
+    SendUIMessage(UI_FRESH_CONF_VIDEO_NTY, 0, 0);
+    KeepReply(emRspRecorder, std::move(strForm));
+}
+
+void CUrlConfCtrl::GetConfVideoInfo(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    CUrlConfExchange ex(ev_Url_GetConfVideoInfo, emUrlGet);
+    ex.Path(kRecorderStatePattern, {tConf.achConfId, tConf.achMtId});
+    ex.Trace("%s", "");
+    if (ex.Get() != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    // Nothing is taken from the state: the list query carries what the pages show.
+    (void)ex.Parse();
+}
+
+void CUrlConfCtrl::ChangeConfVideoInfo(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    Json::Value params(Json::objectValue);
+    params["value"] = body.Take<uint16_t>();
+    params["recorder_mode"] = body.Take<uint16_t>();
+    CUrlConfExchange ex(ev_Url_ChangeConfVideoInfo, emUrlPut);
+    ex.Path(kRecorderStatePattern, {tConf.achConfId, tConf.achMtId});
+    ex.Trace("%s", "");
+    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    if (ex.Parse() && ex.Accepted()) (void)GetConfVideoList(tConf);
+}
+
+void CUrlConfCtrl::StartConfVideo(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    TUrlRecordParam tParam = body.Take<TUrlRecordParam>();
+    UrlTerminate(tParam.achVideoName);
+    UrlTerminate(tParam.achUlbId);
+    CUrlConfExchange ex(ev_Url_StartConfVideo, emUrlPost);
+    ex.Path(kRecordersPattern, {tConf.achConfId});
+    Json::Value params(Json::objectValue);
+    ex.SetText(params, "video_name", tParam.achVideoName);
+    params["recorder_type"] = tParam.wRecorderType;
+    params["publish_mode"] = tParam.wPublishMode;
+    params["anonymous"] = tParam.wAnonymous;
+    params["recorder_mode"] = tParam.wRecorderMode;
+    params["main_stream"] = tParam.wMainStream;
+    params["dual_stream"] = tParam.wDualStream;
+    ex.SetText(params, "ulb_id", tParam.achUlbId);
+    ex.Trace("%s", "");
+    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    if (!ex.Parse()) return;
+    if (ex.Accepted()) {
+        (void)GetConfVideoList(tConf);
+    } else {
+        SendUIMessage(UI_START_CONF_VIDEO_RSP, 1, 0);
+    }
+}
+
+void CUrlConfCtrl::StopConfVideo(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    Json::Value params(Json::objectValue);
+    params["recorder_mode"] = body.Take<uint16_t>();
+    CUrlConfExchange ex(ev_Url_StopConfVideo, emUrlDelete);
+    ex.Path(kRecorderPattern, {tConf.achConfId, tConf.achMtId});
+    ex.Trace("%s", "");
+    if (ex.Post(CUrlConfExchange::Params("&_method=DELETE&params=", params)) != 0) {
+        ex.Trace("%s", "\n Http error!");
+        return;
+    }
+    if (!ex.Parse()) return;
+    if (ex.Accepted()) {
+        (void)GetConfVideoList(tConf);
+    } else {
+        SendUIMessage(UI_START_CONF_VIDEO_RSP, 0, 0);
+    }
+}
+
+void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    CUrlConfExchange ex(ev_Url_GetConfVadInfo, emUrlGet);
+    ex.Path(kVadPattern, {tConf.achConfId});
+    ex.Trace("Conf ID:%s.", tConf.achConfId);
+    if (ex.Get() != 0) return;
+    std::string strForm = ReplyCompareForm(ex.ReplyText());
+    if (IsSameReply(emRspVad, strForm, ev_Url_GetConfVadInfo) || !ex.Parse()) return;
+    if (ex.Accepted()) {
+        const TUrlVadInfo tVad{JsonU16(ex.Root(), "voice_activity_detection"),
+                               JsonU16(ex.Root(), "vacinterval")};
+        std::lock_guard<std::mutex> guard(m_csCache);
+        m_tVadInfo = tVad;
+    }
+    // A refusal is told too, and kept, so that it is not parsed again while it stays.
+    SendUIMessage(UI_FRESH_CONF_VAD_NTY, 0, 0);
+    KeepReply(emRspVad, std::move(strForm));
+}
+
+void CUrlConfCtrl::ChangeConfVadInfo(CMessage* pMsg) {
+    CUrlMsgBody body(pMsg);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
+    Json::Value params(Json::objectValue);
+    params["state"] = body.Take<uint16_t>();
+    params["vacinterval"] = body.Take<uint16_t>();
+    CUrlConfExchange ex(ev_Url_ChangeConfVadInfo, emUrlPut);
+    ex.Path(kVadPattern, {tConf.achConfId});
+    ex.Trace("Conf ID:%s.", tConf.achConfId);
+    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
+        return;
+    if (ex.Accepted()) {
+        (void)GetConfVadInfo(tConf);
+    } else {
+        SendUIMessage(UI_CHANGE_CONF_VAD_RSP, 0, 0);
+    }
+}

@@ -1,0 +1,195 @@
+// Terminals of a server conference and their video sources, speaker, quiet and mute, dual
+// stream and ending the conference, against the fake server's conference state.
+#include <gtest/gtest.h>
+
+#include "tests/serverclient/urlconf_test_util.h"
+
+namespace {
+
+using conftest::ConfTest;
+using conftest::Ids;
+using conftest::ParseJson;
+
+class ConfMtsTest : public ConfTest {
+protected:
+    std::vector<TUrlMtInfo> Mts() {
+        std::vector<TUrlMtInfo> out;
+        m_conf->GetConfMtList(&out);
+        return out;
+    }
+};
+
+TEST_F(ConfMtsTest, TerminalCountsBringOneVideoQueryEach) {
+    for (int count : {0, 50, 192}) {
+        SCOPED_TRACE(count);
+        m_conf->ClearConfData(false);  // the voice activation is told again
+        const std::string id = "n" + std::to_string(count);
+        m_server.Confs(R"({"confs":[{"conf_id":")" + id + R"(","mt_count":)" +
+                       std::to_string(count) + "}]}");
+        m_server.Clear();
+        m_ui.clear();
+        ASSERT_EQ(m_conf->GetConfMts(Ids(id.c_str())), 0);
+        // UI requests posted while the video queries run are still served.
+        for (int i = 0; i < 5; ++i) ASSERT_EQ(m_conf->GetConfVadInfo(Ids(id.c_str())), 0);
+        Drain();
+        EXPECT_EQ(CUserData50::GetInstance()->GetConfID(), id);
+        const auto mts = Mts();
+        ASSERT_EQ(mts.size(), static_cast<size_t>(count));
+        const auto videos = Sent("/videos");
+        ASSERT_EQ(videos.size(), static_cast<size_t>(count)) << "none lost";
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(videos[i]["path"].asString(), "/api/v1/vc/confs/" + id + "/mts/" + id +
+                                                        "-mt" + std::to_string(i) + "/videos");
+            EXPECT_EQ(mts[i].wVideoNum, 2);
+            EXPECT_STREQ(mts[i].atVideo[1].achVideoAlias, ("PC " + std::to_string(i)).c_str());
+        }
+        EXPECT_EQ(Sent("/vad").size(), 5u);
+        EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 1u);
+        EXPECT_EQ(Ui(UI_REFRESH_MTS_VIDEOS_NTY).size(), static_cast<size_t>(count));
+        EXPECT_EQ(Ui(UI_FRESH_CONF_VAD_NTY).size(), 1u) << "the same reply after the first";
+    }
+    // An empty id takes the current conference; the same list again changes nothing.
+    m_server.Clear();
+    m_ui.clear();
+    ASSERT_EQ(m_conf->GetConfMts(Ids("")), 0);
+    Drain();
+    EXPECT_EQ(Sent("/api/v1/vc/confs/n192/mts").size(), 1u);
+    EXPECT_TRUE(Sent("/videos").empty());
+    EXPECT_TRUE(m_ui.empty()) << Text(m_ui);
+}
+
+TEST_F(ConfMtsTest, TerminalFieldsNamesAndVideoSources) {
+    // Escaped and raw Chinese names with blanks; a 20-digit E.164; wrong types; non-objects.
+    ScriptBody("/api/v1/vc/confs/c1/mts",
+               R"({"success":1,"mts":[{"mt_id":"m1","alias":"\u4f1a\u8bae \u5ba4",)"
+               R"("e164":"12345678901234567890","ip":"10.0.0.1","online":1,"mute":"1",)"
+               R"("v_snd_chn_num":2,"bitrate":70000},)"
+               R"({"mt_id":"m2","alias":"会议 室","v_snd_chn_num":"2"},5,"text"]})");
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    const auto mts = Mts();
+    ASSERT_EQ(mts.size(), 4u);
+    EXPECT_STREQ(mts[0].achAlias, "\xbb\xe1\xd2\xe9 \xca\xd2") << "GBK with its blank";
+    EXPECT_STREQ(mts[1].achAlias, "\xbb\xe1\xd2\xe9 \xca\xd2");
+    EXPECT_STREQ(mts[0].achE164, "123456789012345");
+    EXPECT_EQ(mts[0].wMute, 0);
+    EXPECT_EQ(mts[0].wBitrate, 70000 & 0xFFFF);
+    EXPECT_EQ(mts[0].bMultiVideoSnd, 1);
+    EXPECT_EQ(mts[0].bSingleVideoSnd, 0);
+    EXPECT_EQ(mts[1].bMultiVideoSnd, 0);
+    EXPECT_EQ(mts[1].bSingleVideoSnd, 1);
+    EXPECT_STREQ(mts[2].achMtId, "") << "a number reads as an empty terminal";
+    EXPECT_EQ(mts[3].bSingleVideoSnd, 1);
+    EXPECT_EQ(Sent("/videos").size(), 2u) << "no query for a terminal without id";
+
+    // Twelve sources keep ten; a change of names tells the pages, the index alone does not.
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) {
+        twelve += std::string(i ? "," : "") + R"({"video_idx":)" + std::to_string(i) +
+                  R"(,"video_alise":"Src )" + std::to_string(i) + R"("})";
+    }
+    const std::string path = R"("path":"/api/v1/vc/confs/c1/mts/m1/videos")";
+    m_server.Script("{" + path + R"(,"json":{"success":1,"cur_video_idx":3,"mt_videos":[)" +
+                    twelve + "]}}");
+    m_server.Script("{" + path + R"(,"json":{"success":1,"cur_video_idx":4,"mt_videos":[)" +
+                    twelve + "]}}");
+    m_server.Script(
+        "{" + path +
+        R"(,"json":{"success":1,"cur_video_idx":4,"mt_videos":[{"video_idx":0,"video_alise":"Src 0"},{"video_idx":1,"video_alise":"Other"}]}})");
+    m_server.Script("{" + path + R"(,"json":{"success":1,"cur_video_idx":"4","mt_videos":[]}})");
+    m_server.Script("{" + path + R"(,"json":{"success":1,"cur_video_idx":4,"mt_videos":[7,"x"]}})");
+    m_ui.clear();
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(m_conf->GetConfMtsVideos(Ids("c1", "m1")), 0);
+    Drain();
+    const TUrlMtInfo mt = Mts()[0];
+    EXPECT_EQ(Text(m_ui), "2592(0,0) 2592(0,0) 2592(0,0) ")
+        << "changed, unchanged, changed, not taken, changed";
+    EXPECT_EQ(mt.wVideoNum, 2);
+    EXPECT_EQ(mt.wCurVideoIdx, 4);
+    EXPECT_STREQ(mt.atVideo[0].achVideoAlias, "") << "a non-object source reads as empty";
+    EXPECT_STREQ(mt.atVideo[9].achVideoAlias, "Src 9") << "entries past the reply keep theirs";
+}
+
+TEST_F(ConfMtsTest, VideoSourceChoiceQuietMuteSpeakerAndDual) {
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    m_server.Clear();
+    m_ui.clear();
+    ASSERT_EQ(m_conf->SetConfMtsVideos(Ids("c1", "c1-mt0"), 2), 0);
+    ASSERT_EQ(m_conf->SetConfMtsVideos(Ids("c1", "c1-mt0"), 9), 0);
+    ASSERT_EQ(m_conf->MtsQuiet(Ids("c1", "c1-mt1"), 1), 0);
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "nope"), 1), 0);
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt2"), 0xFFFFFFFF), 0);
+    ASSERT_EQ(m_conf->ConfDual(Ids("c1", "c1-mt2"), 1), 0);
+    ASSERT_EQ(m_conf->ConfDual(Ids("c1", "nope"), 0), 0);
+    Drain();
+    EXPECT_EQ(Text(m_ui), "2592(0,0) 2593(0,1) 2593(1,0) 2593(1,1) ");
+    const Json::Value state = m_server.ConfState()["c1"];
+    EXPECT_EQ(state["mts"][0]["cur_video_idx"].asInt(), 2);
+    EXPECT_EQ(state["mts"][1]["silence"].asInt(), 1);
+    EXPECT_EQ(state["mts"][2]["mute"].asInt(), -1) << "the state goes out as a signed integer";
+    EXPECT_EQ(state["mts"][2]["dual"].asInt(), 1);
+    const auto videos = Sent("/videos");
+    EXPECT_EQ(videos[0]["params"]["_method"].asString(), "PUT");
+    EXPECT_EQ(Params(videos[0]), ParseJson(R"({"video_idx":2})"));
+    const auto dual = Sent("/dualstream");
+    ASSERT_EQ(dual.size(), 2u);
+    EXPECT_EQ(dual[0]["params"]["_method"].asString(), "PUT");
+    EXPECT_EQ(dual[1]["params"]["_method"].asString(), "DELETE");
+    EXPECT_EQ(Params(dual[1]), ParseJson(R"({"mt_id":"nope"})"));
+    EXPECT_EQ(Params(Sent("/mute")[0]), ParseJson(R"({"value":1})"));
+
+    // Speaker: set, re-read; refused with and without a code; one outside the list.
+    m_ui.clear();
+    ASSERT_EQ(m_conf->SetConfSpeaker(Ids("c1", "c1-mt1")), 0);
+    ASSERT_EQ(m_conf->GetConfSpeaker(conftest::ConfText("c1")), 0);
+    ASSERT_EQ(m_conf->GetConfSpeaker(conftest::ConfText("c1")), 0);
+    Drain();
+    TUrlMtInfo speaker{};
+    m_conf->GetSpeakerMt(&speaker);
+    EXPECT_STREQ(speaker.achMtId, "c1-mt1");
+    EXPECT_EQ(Text(m_ui), "2582(0,0) 2582(1,0) ");
+    m_ui.clear();
+    const std::string put = R"({"method":"PUT","path":"/api/v1/vc/confs/c1/speaker","json":)";
+    m_server.Script(put + R"({"success":0,"error_code":20346}})");
+    m_server.Script(put + R"({"success":0}})");
+    m_server.Script(put + R"({"success":"0","error_code":1}})");
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(m_conf->SetConfSpeaker(Ids("c1", "c1-mt2")), 0);
+    Drain();
+    EXPECT_EQ(Text(m_ui), "2583(0,20346) 2583(0,0) ");
+    m_ui.clear();
+    m_server.Script(R"({"path":"/api/v1/vc/confs/c1/speaker","json":{"success":1,"mt_id":"zz"}})");
+    m_server.Script(R"({"path":"/api/v1/vc/confs/c1/speaker","json":{"success":1,"mt_id":"zz"}})");
+    ASSERT_EQ(m_conf->GetConfSpeaker(conftest::ConfText("c1")), 0);
+    ASSERT_EQ(m_conf->GetConfSpeaker(conftest::ConfText("c1")), 0);
+    Drain();
+    m_conf->GetSpeakerMt(&speaker);
+    EXPECT_STREQ(speaker.achMtId, "");
+    EXPECT_EQ(Text(m_ui), "2582(1,0) ") << "told once";
+}
+
+TEST_F(ConfMtsTest, EndingTheConference) {
+    CUrlMsgPrint::GetInstance()->SetPrintLevel(255);
+    const std::string del = R"({"method":"DELETE","path":"/api/v1/mc/confs/c1","json":)";
+    m_server.Script(del + R"({"success":0,"error_code":51103}})");
+    m_server.Script(del + R"({"success":0,"error_code":"x"}})");
+    m_server.Script(del + R"({"error_code":51103}})");
+    const TUrlConfMtId conf = Ids("c1");
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(m_conf->EndConf(&conf), 0);
+    const TUrlConfMtId empty = Ids("");
+    ASSERT_EQ(m_conf->EndConf(&empty), 0);
+    ASSERT_EQ(m_conf->EndConf(nullptr), 0);
+    Drain();
+    EXPECT_EQ(Text(m_ui), "2600(51103,0) ");
+    const auto sent = Sent("/api/v1/mc/confs");
+    ASSERT_EQ(sent.size(), 4u) << "nothing for an empty id";
+    EXPECT_EQ(sent[3]["body"].asString().find("&_method=DELETE"),
+              sent[3]["body"].asString().size() - 15);
+    EXPECT_TRUE(m_server.ConfState()["c1"].isNull()) << "the fourth ended it";
+    const std::string out = urltest::Output();
+    EXPECT_NE(out.find("success : 0 , error_code : 51103."), std::string::npos);
+    EXPECT_NE(out.find("success : 0 , error_code : -1."), std::string::npos);
+    EXPECT_NE(out.find("Temp ID : c1 , success : 1."), std::string::npos);
+}
+
+}  // namespace
