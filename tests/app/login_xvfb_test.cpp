@@ -127,7 +127,7 @@ TEST_F(SelfInspectionOnXvfb, TheBoxShowsSourcesOneAndThreeMissing) {
     Child box;
     const fs::path home = dir / "box";
     fs::create_directories(home);
-    ASSERT_TRUE(box.Start({SELFINSPECT_BOX, std::string(ZEL_SOURCE_DIR) + "/skin/", "127.0.24.1"},
+    ASSERT_TRUE(box.Start({SELFCHECK_BOX, std::string(ZEL_SOURCE_DIR) + "/skin/", "127.0.24.1"},
                           {display, "XDG_RUNTIME_DIR=" + home.string(), "HOME=" + home.string()}));
     std::string line, boxSeen;
     ASSERT_TRUE(box.WaitFor("SHOWN", line, 30000, &boxSeen)) << boxSeen;

@@ -394,8 +394,8 @@ def make_mt(conf_id, i, **extra):
     return mt
 
 
-def make_conf(spec):
-    conf_id = spec["conf_id"]
+def make_conf(desc):
+    conf_id = desc["conf_id"]
     conf = {key: 0 for key in CONF_SETTINGS}
     conf.update({"conf_id": conf_id, "name": conf_id, "booked": False, "bitrate": 2048,
                  "encrypted_key": "", "start_time": "2026-12-14 09:00:00",
@@ -410,9 +410,9 @@ def make_conf(spec):
                  "vad": {"voice_activity_detection": 0, "vacinterval": 5},
                  "inspections": [], "monitors": [], "key_frames": [], "camera": [],
                  "monitor_beats": 0})
-    count = int(spec.get("mt_count", 0))
+    count = int(desc.get("mt_count", 0))
     conf["mts"] = [make_mt(conf_id, i) for i in range(count)]
-    conf.update({k: v for k, v in spec.items() if k != "mt_count"})
+    conf.update({k: v for k, v in desc.items() if k != "mt_count"})
     return conf
 
 
@@ -822,13 +822,13 @@ def set_vad(server, req, match, conf):
 
 
 def fake_confs(state, command):
-    """POST /__fake/confs: {"reset": true} drops every conference; "confs": [spec] adds or
-    replaces conferences (a spec names "conf_id" and any member to set; "mt_count" generates
+    """POST /__fake/confs: {"reset": true} drops every conference; "confs": [desc] adds or
+    replaces conferences (a desc names "conf_id" and any member to set; "mt_count" generates
     that many terminals); "set": {conf_id: {member: value}} changes members of one."""
     if command.get("reset"):
         state.confs.clear()
-    for spec in command.get("confs", []):
-        state.confs[spec["conf_id"]] = make_conf(spec)
+    for desc in command.get("confs", []):
+        state.confs[desc["conf_id"]] = make_conf(desc)
     for conf_id, members in command.get("set", {}).items():
         state.confs[conf_id].update(members)
 

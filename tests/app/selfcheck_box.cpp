@@ -1,6 +1,6 @@
 // Opens the self-inspection box with the real skin on the SDL display, as the console shows it
 // after the terminal's report, for the screen test on Xvfb (selfinspect_xvfb_test.cpp).
-//   selfinspect_box <skin folder> <terminal address>
+//   selfcheck_box <skin folder> <terminal address>
 // Logs in to the (simulated) terminal as admin, takes the instance login, asks for the
 // self-inspection, waits for the answer, prints "SHOWN" and runs the box until it is closed or
 // the process is ended. Exit status 1 when a step fails (the step is printed).
@@ -60,7 +60,7 @@ int Fail(const char* step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: selfinspect_box <skin folder> <terminal address>");
+    if (argc != 3) return Fail("usage: selfcheck_box <skin folder> <terminal address>");
     std::string error;
     std::unique_ptr<win32::DisplayBackend> display =
         DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
