@@ -92,9 +92,11 @@ TEST_F(QvxLogTest, SetUpErrorCodes) {
     logsetport(31100, 1);
     EXPECT_EQ(LogInit(m_cfg.c_str()), 11);
     close(taken);
-    // A server address the system cannot reach.
+    // A server address the client cannot connect to, whatever the machine's routes: the
+    // broadcast address (refused without the broadcast option, unreachable without a route).
     logsetport(31000, 10);
-    ASSERT_EQ(SetRegKeyString(m_cfg.c_str(), "LogClientConfInfo", "LogServerIp", "10.18.0.1"), 1);
+    ASSERT_EQ(SetRegKeyString(m_cfg.c_str(), "LogClientConfInfo", "LogServerIp", "255.255.255.255"),
+              1);
     EXPECT_EQ(LogInit(m_cfg.c_str()), 10);
     EXPECT_EQ(g_bLogLibInitOk.load(), 0);
     // Lines still print locally, nothing is sent.
