@@ -22,6 +22,14 @@
 
 namespace conftest {
 
+// An IPv4 address as the terminal's records hold it: the four bytes in network order.
+inline uint32_t Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    const uint8_t bytes[4] = {a, b, c, d};
+    uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
+}
+
 using namespace drvtest;
 
 struct UiMsg {

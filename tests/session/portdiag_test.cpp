@@ -14,13 +14,6 @@ namespace {
 using namespace conftest;
 using namespace qvxev;
 
-uint32_t Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-    const uint8_t bytes[4] = {a, b, c, d};
-    uint32_t v;
-    std::memcpy(&v, bytes, 4);
-    return v;
-}
-
 class PortDiagTest : public ConfTest {
 protected:
     void SetUp() override {
