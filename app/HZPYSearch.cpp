@@ -36,6 +36,7 @@ constexpr auto kLevel1Letters = [] {
     return letters;
 }();
 
+// At most 64: CPinyinName keeps one bit per byte of a name in a 64-bit word.
 constexpr std::size_t kMaxBytes = 64;
 
 // "的临时会议" in GBK.
@@ -146,6 +147,14 @@ CHZPYSearch::CHZPYSearch(std::string_view strName) {
     });
 }
 
+std::string CHZPYSearch::GetInitials() const {
+    std::string strInitials;
+    for (std::size_t p = 0; p < m_nCount; ++p) {
+        if (m_atPos[p].chInitial != 0) strInitials.push_back(m_atPos[p].chInitial);
+    }
+    return strInitials;
+}
+
 bool CHZPYSearch::MatchFrom(std::size_t nStart, std::string_view strSearch) const {
     std::size_t i = 0;
     for (std::size_t p = nStart; p < m_nCount && i < strSearch.size(); ++p) {
@@ -178,19 +187,80 @@ bool CHZPYSearch::Match(std::string_view strSearch) const {
     return false;
 }
 
+namespace {
+
+// A name of more than kMaxBytes bytes: cut before the ad-hoc suffix, then to whole
+// characters within kMaxBytes.
+std::string_view CutName(std::string_view strName) {
+    if (strName.size() <= kMaxBytes) return strName;
+    const std::size_t nSuffix = FindChars(strName, kAdhocSuffix);
+    if (nSuffix != std::string_view::npos) strName = strName.substr(0, nSuffix);
+    return CutToBytes(strName, kMaxBytes);
+}
+
+}  // namespace
+
 bool IsMatch(std::string_view strSearch, std::string_view strName) {
     if (strSearch.empty()) return true;
     if (strName.empty() || strSearch.size() > kMaxBytes) return false;
-    if (strName.size() > kMaxBytes) {
-        const std::size_t nSuffix = FindChars(strName, kAdhocSuffix);
-        if (nSuffix != std::string_view::npos) strName = strName.substr(0, nSuffix);
-        strName = CutToBytes(strName, kMaxBytes);
-    }
+    strName = CutName(strName);
 
     const CLowerText lowSearch(strSearch);
     const CLowerText lowName(strName);
     if (FindChars(lowName.View(), lowSearch.View()) != std::string_view::npos) return true;
     return CHZPYSearch(lowName.View()).Match(lowSearch.View());
+}
+
+CPinyinName::CPinyinName(std::string_view strName)
+    : m_strLower(CLowerText(CutName(strName)).View()), m_chain(m_strLower) {
+    const auto add = [](uint64_t(&aqwSet)[4], char ch) {
+        const auto by = static_cast<unsigned char>(ch);
+        aqwSet[by >> 6] |= uint64_t{1} << (by & 63);
+    };
+    for (const char ch : m_strLower) add(m_aqwBytes, ch);
+    for (const char ch : m_chain.GetInitials()) {
+        add(m_aqwBytes, ch);
+        add(m_aqwFirsts, ch);
+    }
+    ForEachChar(m_strLower, [&](std::size_t nPos, std::size_t) {
+        m_qwStarts |= uint64_t{1} << nPos;
+        add(m_aqwFirsts, m_strLower[nPos]);
+        return true;
+    });
+}
+
+bool CPinyinName::HasOnBoundary(std::string_view str) const {
+    const std::string_view strName = m_strLower;
+    for (std::size_t nPos = strName.find(str); nPos != std::string_view::npos;
+         nPos = strName.find(str, nPos + 1)) {
+        if ((m_qwStarts >> nPos & 1) != 0) return true;
+    }
+    return false;
+}
+
+CPinyinName::CSearch::CSearch(std::string_view strSearch)
+    : m_bEmpty(strSearch.empty()), m_bTooLong(strSearch.size() > kMaxBytes) {
+    if (!m_bEmpty && !m_bTooLong) m_strLower = CLowerText(strSearch).View();
+}
+
+bool CPinyinName::HasAllBytes(std::string_view str) const {
+    for (const char ch : str) {
+        if (!HasByte(m_aqwBytes, static_cast<unsigned char>(ch))) return false;
+    }
+    return true;
+}
+
+bool CPinyinName::Match(const CSearch& search) const {
+    if (search.m_bEmpty) return true;
+    if (m_strLower.empty() || search.m_bTooLong) return false;
+    // Every byte of a match is a byte of the name or one of its initials: most names of a
+    // book fail here without a walk over their characters.
+    const std::string_view strSearch = search.m_strLower;
+    // One byte matches a character that starts with it, or an initial.
+    if (strSearch.size() == 1)
+        return HasByte(m_aqwFirsts, static_cast<unsigned char>(strSearch[0]));
+    if (!HasAllBytes(strSearch)) return false;
+    return HasOnBoundary(strSearch) || m_chain.Match(strSearch);
 }
 
 bool IsMatch(std::wstring_view strSearch, std::wstring_view strName) {

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -291,7 +292,10 @@ struct TWorld {
     uint32_t node = 0;
 };
 
-int AcceptAll(uint32_t, uint16_t&, uint32_t, uint16_t) {
+// The driver delivers only the messages of the terminal's current link: the accepted node
+// (the side the messages arrive on) becomes that link before its first message is read.
+int AcceptAll(uint32_t nodeId, uint16_t&, uint32_t, uint16_t) {
+    ZelLibAppData().SetNodeId(nodeId);
     return 1;
 }
 
@@ -300,7 +304,7 @@ TWorld* World() {
         (void)QvxMsgInit();
         BexSetTaskPinning(0);
         BexSetScreenSink([](const char*, uint32_t) {});
-        BexInit(0, 0, nullptr, 512, 1024);
+        if (BexInit(0, 0, nullptr, 512, 1024) != 1) std::abort();
         auto* w = new TWorld;
         w->driver = new CZelMsgDriver;
         w->driver->SetAppId(kAppId);
@@ -378,8 +382,11 @@ void BM_SocketToHandler(benchmark::State& state) {
     for (auto _ : state) {
         const int target = w->counter.count + 1;
         const auto t0 = Clock::now();
-        BexPost(kIID, n.wEvent, payload.data(), static_cast<uint16_t>(payload.size()), w->node,
-                0x022A0001, 0, 2000);
+        if (BexPost(kIID, n.wEvent, payload.data(), static_cast<uint16_t>(payload.size()), w->node,
+                    0x022A0001, 0, 2000) != BEX_OK) {
+            state.SkipWithError("the post failed");
+            return;
+        }
         PumpUntilCount(w, target);
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);

@@ -77,6 +77,25 @@ void BM_IsMatch(benchmark::State& state) {
                });
 }
 
+// The prepared form: each name prepared once when the book loads, the search text once per
+// keystroke.
+void BM_PreparedMatch(benchmark::State& state) {
+    static const std::vector<CPinyinName> prepared = [] {
+        std::vector<CPinyinName> out;
+        for (const std::string& name : Names()) out.emplace_back(name);
+        return out;
+    }();
+    const std::string search(kKeystrokes[state.range(0)].pszSearch);
+    for (auto _ : state) {
+        const CPinyinName::CSearch keystroke(search);
+        int matches = 0;
+        for (const CPinyinName& name : prepared) matches += name.Match(keystroke) ? 1 : 0;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
+    state.SetItemsProcessed(state.iterations() * kNames);
+}
+
 // The form the pages call: UI text, converted to GBK on every call.
 void BM_IsMatchWide(benchmark::State& state) {
     static const std::vector<std::wstring> wideNames = [] {
@@ -103,6 +122,7 @@ constexpr int kKeystrokeCount = static_cast<int>(std::size(kKeystrokes));
 }  // namespace
 
 BENCHMARK(BM_IsMatch)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreparedMatch)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsMatchWide)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubstringScan)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
 

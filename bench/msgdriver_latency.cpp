@@ -50,7 +50,10 @@ struct Link {
     uint32_t node = 0;
 };
 
-int AcceptAll(uint32_t, uint16_t&, uint32_t, uint16_t) {
+// The driver delivers only the messages of the terminal's current link: the accepted node
+// (the side the messages arrive on) becomes that link before its first message is read.
+int AcceptAll(uint32_t nodeId, uint16_t&, uint32_t, uint16_t) {
+    ZelLibAppData().SetNodeId(nodeId);
     return 1;
 }
 

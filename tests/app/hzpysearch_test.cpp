@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +173,56 @@ TEST(IsMatch, WideTextIsMatchedInGbk) {
     for (const TWideMatchCase& c : cases)
         EXPECT_EQ(c.bExpected, IsMatch(c.strSearch, c.strName))
             << "search of length " << c.strSearch.size();
+}
+
+// Random names and search texts from pieces that meet the boundary rules: characters with
+// and without initials, letters in both cases, trail bytes that look like letters, lead
+// bytes before non-trail bytes and at the end, the ad-hoc suffix, names beyond 64 bytes.
+TEST(CPinyinName, MatchesAsIsMatchDoes) {
+    const std::vector<std::string> kPieces = {
+        kZhong,     kGuo, kHui,       kYi,        kShi,       kDe,        kLin,       kShi2,
+        kAdhoc,     "z",  "g",        "h",        "y",        "s",        "Z",        "G",
+        "a",        "A1", " ",        "-",        "\xa1\xa2", "\x81\x41", "\x81\x61", "\xd6",
+        "\x81\x20", "A",  "\x86\xb4", "\xb0\xa1", "\xb1\xb0"};
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
+    const auto text = [&](int nPieces) {
+        std::string str;
+        for (int i = 0; i < nPieces; ++i) str += kPieces[piece(rng)];
+        return str;
+    };
+    std::uniform_int_distribution<int> nameLen(0, 24), searchLen(0, 4);
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) names.push_back(text(nameLen(rng)));
+    names.push_back(Repeat(kRoom, 6) + kAdhoc);
+    names.push_back(Repeat("b", 63) + kZhong + kGuo);
+
+    std::vector<std::string> searches = {"", Repeat("a", 64), Repeat("a", 65)};
+    for (int i = 0; i < 300; ++i) searches.push_back(text(searchLen(rng)));
+    // Pieces of the names themselves, whole and cut at any byte, and their initials.
+    std::uniform_int_distribution<std::size_t> any(0, 80);
+    for (int i = 0; i < 300; ++i) {
+        const std::string& name = names[static_cast<std::size_t>(i) % names.size()];
+        const std::size_t nFrom = name.empty() ? 0 : any(rng) % name.size();
+        searches.push_back(name.substr(nFrom, any(rng) % 12));
+        std::string strInitials;
+        for (const wchar_t ch : GetPinyinInitials(name.substr(nFrom)))
+            strInitials.push_back(static_cast<char>(ch));
+        searches.push_back(strInitials.substr(0, any(rng) % 6));
+    }
+
+    int nMatches = 0;
+    for (const std::string& name : names) {
+        const CPinyinName prepared(name);
+        for (const std::string& search : searches) {
+            const bool bExpected = IsMatch(search, name);
+            nMatches += bExpected ? 1 : 0;
+            ASSERT_EQ(bExpected, prepared.Match(CPinyinName::CSearch(search)))
+                << "search \"" << search << "\" in \"" << name << "\"";
+        }
+    }
+    // The texts must exercise both answers, not only misses.
+    EXPECT_GT(nMatches, 5000);
 }
 
 TEST(CHZPYSearch, OnePositionPerCharacter) {
