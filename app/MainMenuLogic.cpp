@@ -2,6 +2,8 @@
 
 #include "app/ConfIni.h"
 #include "app/LogicRegistry.h"
+#include "app/MainFrameLogic.h"
+#include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
@@ -32,7 +34,22 @@ win32::RECT Shifted(win32::RECT rc, int dy) {
     return rc;
 }
 
+constexpr std::wstring_view kStcTitleName = L"StcTitleName";
+constexpr std::wstring_view kStcTitleImg = L"StcTitleImg";
+// The invite title is the frame's title of "InviteDovDlg".
+constexpr std::wstring_view kMenuInviteTitlePage = L"InviteDovDlg";
+constexpr int32_t kMenuConfStateConnected = 2;
+
 }  // namespace
+
+// The page titles the menu shows: the frame's, but the call page is "呼叫" with its own image
+// and the two pages the frame does not title.
+TPageTitle MenuPageTitle(std::wstring_view page) {
+    if (page == kWndAddrBookDlg) return {L"呼叫", L"res/title/imgCall.png"};
+    if (page == kWndAttendMeetDlg) return {L"参加会议", L"res/title/imgAttendConf.png"};
+    if (page == kWndCreateConfDlg) return {L"创建会议", L"res/title/imgCreateconf.png"};
+    return FramePageTitle(page);
+}
 
 int MainMenuHeight() {
     if (!DuiLib::CPaintManagerUI::IsLayoutScaled()) return kMainMenuHeight;
@@ -43,6 +60,14 @@ APPFRAME_BEGIN_MSG_MAP(CMainMenuLogic)
 MSG_NOTIFY(L"windowcreate", L"MainMenuLayout", OnCreate)
 MSG_NOTIFY(L"windowinit", L"MainMenuLayout", OnInit)
 MSG_NOTIFY(L"click", L"BtnExtend", OnBtnExtend)
+MSG_NOTIFY(L"click", L"BtnAttendMeet", OnBtnAttendMeet)
+MSG_NOTIFY(L"click", L"BtnAddrBook", OnBtnAddrBook)
+MSG_NOTIFY(L"click", L"BtnCreateConf", OnBtnCreateConf)
+MSG_NOTIFY(L"click", L"BtnRoomCtrl", OnBtnRoomCtrl)
+MSG_NOTIFY(L"click", L"BtnConfCtrl", OnBtnConfCtrl)
+MSG_NOTIFY(L"click", L"BtnSysCfg", OnBtnSysCfg)
+MSG_NOTIFY(L"click", L"BtnInviteDov", OnBtnInviteDov)
+MSG_NOTIFY(L"click", L"BtnMsg", OnBtnMsg)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 APPFRAME_END_MSG_MAP()
 
@@ -148,6 +173,111 @@ void CMainMenuLogic::MoveTo(int y) {
                         win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
     for (DuiLib::CControlUI* button : {m_pBtnMsg, m_pBtnSysCfg})
         if (button != nullptr) button->SetPos(Shifted(button->GetPos(), -dy));
+}
+
+// ---- pages ------------------------------------------------------------------------------
+
+void CMainMenuLogic::ShowTitle(std::wstring_view page) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return;
+    TPageTitle title = MenuPageTitle(page);
+    if (DuiLib::CControlUI* name = services->FindControl(kWndZel, kStcTitleName))
+        name->SetText(std::wstring(title.strTitle));
+    if (DuiLib::CControlUI* image = services->FindControl(kWndZel, kStcTitleImg))
+        image->SetBkImage(std::wstring(title.strImage));
+}
+
+void CMainMenuLogic::SlidePageIn(std::wstring_view page, bool bFromBottom) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return;
+    if (bFromBottom)
+        services->SlideWindowBottom(page, true);
+    else
+        services->SlideWindowLeft(page, true);
+    services->DoCase(kWndZel, kCaseShowSubPage);
+    CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(page));
+}
+
+namespace {
+// True when the server is logged in; otherwise shows the refusal.
+bool ServerLoginOrRefuse(IMainFrameServices* services, const wchar_t* refusal) {
+    if (services->IsServerLogin()) return true;
+    services->ShowMessageBox(refusal, false);
+    return false;
+}
+}  // namespace
+
+bool CMainMenuLogic::OnBtnAttendMeet(DuiLib::TNotifyUI& /*msg*/) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr || !ServerLoginOrRefuse(services, kMenuServerLoginFailed)) return true;
+    ShowTitle(kWndAttendMeetDlg);
+    SlidePageIn(kWndAttendMeetDlg, false);
+    return true;
+}
+
+void CMainMenuLogic::OpenAddrBook(bool bInvite) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return;
+    services->DoCase(kWndAddrBookDlg, bInvite ? L"caseHideDialName" : L"caseShowDialName");
+    services->DoCase(kWndAddrBookDlg,
+                     bInvite ? L"caseShowInviteDovControl" : L"caseHideInviteDovControl");
+    CallPageLink(PageLinks().SetAddrBookInviteMode, bInvite);
+    ShowTitle(bInvite ? kMenuInviteTitlePage : kWndAddrBookDlg);
+    SlidePageIn(kWndAddrBookDlg, false);
+}
+
+bool CMainMenuLogic::OnBtnAddrBook(DuiLib::TNotifyUI& /*msg*/) {
+    OpenAddrBook(false);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnInviteDov(DuiLib::TNotifyUI& /*msg*/) {
+    OpenAddrBook(true);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnCreateConf(DuiLib::TNotifyUI& /*msg*/) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr || !ServerLoginOrRefuse(services, kMenuServerLoginFailed)) return true;
+    ShowTitle(kWndCreateConfDlg);
+    services->SlideWindowLeft(kWndCreateConfDlg, true);
+    CallPageLink(PageLinks().InitCreateConfPage);
+    services->DoCase(kWndZel, kCaseShowSubPage);
+    CUIDataMgr::GetInstance()->SetCurBackName(kWndCreateConfDlg);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnRoomCtrl(DuiLib::TNotifyUI& /*msg*/) {
+    ShowTitle(kWndRoomControlDlg);
+    SlidePageIn(kWndRoomControlDlg, false);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnConfCtrl(DuiLib::TNotifyUI& /*msg*/) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return true;
+    TQemConfInfo conf;
+    const bool p2p = services->GetConfState() == kMenuConfStateConnected &&
+                     services->GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P;
+    if (!p2p && !ServerLoginOrRefuse(services, kMenuServerLoginFailedInConf)) return true;
+    ShowTitle(kWndConfCtrlDlg);
+    SlidePageIn(kWndConfCtrlDlg, false);
+    CallPageLink(PageLinks().UpdateConfCtrlShowList);
+    CallPageLink(PageLinks().UpdateConfCtrlTabs);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnSysCfg(DuiLib::TNotifyUI& /*msg*/) {
+    ShowTitle(kWndSysConfigDlg);
+    SlidePageIn(kWndSysConfigDlg, true);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnMsg(DuiLib::TNotifyUI& /*msg*/) {
+    ShowTitle(kWndConfMsgDlg);
+    SlidePageIn(kWndConfMsgDlg, true);
+    if (CMainFrameLogic* frame = CMainFrameLogic::GetInstance()) frame->StopTip();
+    return true;
 }
 
 void CMainMenuLogic::PutHome() {

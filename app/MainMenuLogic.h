@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "uiframe/NotifyUIImpl.h"
@@ -31,9 +32,18 @@ inline constexpr wchar_t kCaseMenuInP2PConf[] = L"caseMenuInP2PConf";
 inline constexpr wchar_t kCaseMenuInConf[] = L"caseMenuInConf";
 inline constexpr wchar_t kCaseMenuInConfMultNoChair[] = L"caseMenuInConfMultNoChair";
 
+// Refusals of the pages that need the conference management server.
+inline constexpr wchar_t kMenuServerLoginFailed[] = L"云服务器登录失败，请检查云服务器配置";
+inline constexpr wchar_t kMenuServerLoginFailedInConf[] =
+    L"云服务器登录失败，请退出会议后检查云服务器配置";
+
 // The bar's height in real pixels: 279, times the vertical layout scale (truncated) when the
 // layouts are scaled.
 int MainMenuHeight();
+
+struct TPageTitle;
+// The title and title image the menu shows for a page it opens.
+TPageTitle MenuPageTitle(std::wstring_view page);
 
 class CMainMenuLogic : public AppFrame::CNotifyUIImpl,
                        public AutoUIFactory::Singleton<CMainMenuLogic> {
@@ -45,6 +55,14 @@ public:
     bool OnCreate(DuiLib::TNotifyUI& msg);
     bool OnInit(DuiLib::TNotifyUI& msg);
     bool OnBtnExtend(DuiLib::TNotifyUI& msg);
+    bool OnBtnAttendMeet(DuiLib::TNotifyUI& msg);
+    bool OnBtnAddrBook(DuiLib::TNotifyUI& msg);
+    bool OnBtnCreateConf(DuiLib::TNotifyUI& msg);
+    bool OnBtnRoomCtrl(DuiLib::TNotifyUI& msg);
+    bool OnBtnConfCtrl(DuiLib::TNotifyUI& msg);
+    bool OnBtnSysCfg(DuiLib::TNotifyUI& msg);
+    bool OnBtnInviteDov(DuiLib::TNotifyUI& msg);
+    bool OnBtnMsg(DuiLib::TNotifyUI& msg);
     bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // State, for the tests.
@@ -59,6 +77,12 @@ private:
     // other way by the same amount.
     void MoveTo(int y);
     int WindowTop() const;
+    // The common steps of opening a page: the frame's title and its image, the slide (from
+    // the left or the bottom), the frame's sub-page case, the current page.
+    void ShowTitle(std::wstring_view page);
+    void SlidePageIn(std::wstring_view page, bool bFromBottom);
+    // The call page for calling (false) or inviting (true).
+    void OpenAddrBook(bool bInvite);
     // Puts the bar home: not extended, the still buttons at their kept places.
     void PutHome();
 

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/LogicRegistry.h"
+#include "app/MainFrameLogic.h"
+#include "app/MainFrameServices.h"
+#include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
@@ -22,14 +26,50 @@
 
 namespace {
 
+// The console's window services without facades, the page moves, cases and boxes recorded and
+// the conference and server state set by the test.
+class RecordingMenuServices : public CMainFrameServices {
+public:
+    RecordingMenuServices() : CMainFrameServices(nullptr, nullptr) {}
+    void SlideWindowLeft(std::wstring_view name, bool bIn) override {
+        calls.push_back(L"slideleft " + std::wstring(name) + (bIn ? L" 1" : L" 0"));
+    }
+    void SlideWindowBottom(std::wstring_view name, bool bIn) override {
+        calls.push_back(L"slidebottom " + std::wstring(name) + (bIn ? L" 1" : L" 0"));
+    }
+    void DoCase(std::wstring_view window, std::wstring_view caseName) override {
+        calls.push_back(L"case " + std::wstring(window) + L" " + std::wstring(caseName));
+    }
+    bool ShowMessageBox(const std::wstring& text, bool bShowCancel) override {
+        calls.push_back(L"box " + text + (bShowCancel ? L" [cancel]" : L""));
+        return true;
+    }
+    bool IsServerLogin() override { return serverLogin; }
+    int32_t GetConfState() override { return confState; }
+    bool GetConfInfo(TQemConfInfo& out) override {
+        out.m_emCallType = callType;
+        return true;
+    }
+
+    std::vector<std::wstring> calls;
+    bool serverLogin = false;
+    int32_t confState = 0;
+    EmCallType callType = emCallType_Invalid;
+};
+
 class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win32::SetClock(&clock_);
         std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
         DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+        PageLinks() = TPageLinks{};
+        CUIDataMgr::GetInstance()->SetCurBackName(L"");
     }
     void TearDown() override {
+        SetMainFrameServices(nullptr);
+        PageLinks() = TPageLinks{};
+        CUIDataMgr::GetInstance()->SetCurBackName(L"");
         AppFrame::IWindowManager* wm = Wm();
         for (const wchar_t* name : {kWndMainMenu, kWndZel}) {
             AppFrame::CAppWindow* w = wm != nullptr ? wm->GetWindow(name) : nullptr;
@@ -54,6 +94,8 @@ protected:
         menu_ = CMainMenuLogic::GetInstance();
         ASSERT_NE(menu_, nullptr);
         hMenu_ = Wm()->GetWindow(kWndMainMenu)->GetHWND();
+        // The frame started without services: it leaves the windows alone.
+        SetMainFrameServices(&services_);
     }
     static AppFrame::IWindowManager* Wm() { return AppFrame::IWindowManager::GetInstance(); }
     DuiLib::CPaintManagerUI* Pm() { return &Wm()->GetWindow(kWndMainMenu)->GetPaintManager(); }
@@ -69,6 +111,7 @@ protected:
     void Tick() { win32::AdvanceAndPump(clock_, kMainMenuSlideMs); }
 
     win32::VirtualClock clock_;
+    RecordingMenuServices services_;
     win32_test::TempDir tmp_;
     win32_test::ScopedEnv xdg_{"XDG_CONFIG_HOME", tmp_.path()};
     bool started_ = false;
@@ -205,6 +248,170 @@ TEST_F(MainMenuTest, DisconnectMidSlideStopsTheSlide) {
     EXPECT_EQ(Rect().top, 921);
     Tick();
     EXPECT_EQ(Rect().top, 921);
+}
+
+// Each page button with its precondition: the calls in order (links included), the title,
+// the current page, or the refusal alone.
+TEST_F(MainMenuTest, PageButtonsOpenTheirPagesOrRefuse) {
+    struct Case {
+        const wchar_t* button;
+        bool serverLogin;
+        int32_t confState;
+        EmCallType callType;
+        std::vector<std::wstring> calls;
+        const wchar_t* title;
+        const wchar_t* image;
+        const wchar_t* page;  // current page afterwards
+    } cases[] = {
+        {L"BtnAttendMeet",
+         true,
+         0,
+         emCallType_Invalid,
+         {L"slideleft AttendMeetDlg 1", L"case zel caseShowSubPage"},
+         L"参加会议",
+         L"res/title/imgAttendConf.png",
+         L"AttendMeetDlg"},
+        {L"BtnAttendMeet",
+         false,
+         0,
+         emCallType_Invalid,
+         {std::wstring(L"box ") + kMenuServerLoginFailed},
+         L"",
+         L"",
+         L""},
+        {L"BtnAddrBook",
+         false,
+         0,
+         emCallType_Invalid,
+         {L"case AddrBookDlg caseShowDialName", L"case AddrBookDlg caseHideInviteDovControl",
+          L"link invite 0", L"slideleft AddrBookDlg 1", L"case zel caseShowSubPage"},
+         L"呼叫",
+         L"res/title/imgCall.png",
+         L"AddrBookDlg"},
+        {L"BtnInviteDov",
+         false,
+         2,
+         emCallType_Conf,
+         {L"case AddrBookDlg caseHideDialName", L"case AddrBookDlg caseShowInviteDovControl",
+          L"link invite 1", L"slideleft AddrBookDlg 1", L"case zel caseShowSubPage"},
+         L"邀请会场",
+         L"res/title/imgInvite.png",
+         L"AddrBookDlg"},
+        {L"BtnCreateConf",
+         true,
+         0,
+         emCallType_Invalid,
+         {L"slideleft CreateConfDlg 1", L"link InitCreateConfPage", L"case zel caseShowSubPage"},
+         L"创建会议",
+         L"res/title/imgCreateconf.png",
+         L"CreateConfDlg"},
+        {L"BtnCreateConf",
+         false,
+         0,
+         emCallType_Invalid,
+         {std::wstring(L"box ") + kMenuServerLoginFailed},
+         L"",
+         L"",
+         L""},
+        {L"BtnRoomCtrl",
+         false,
+         0,
+         emCallType_Invalid,
+         {L"slideleft RoomControlDlg 1", L"case zel caseShowSubPage"},
+         L"会场管理",
+         L"res/title/imgRoomCtrl.png",
+         L"RoomControlDlg"},
+        {L"BtnConfCtrl",
+         true,
+         2,
+         emCallType_Conf,
+         {L"slideleft ConfCtrlDlg 1", L"case zel caseShowSubPage", L"link UpdateShowList",
+          L"link UpdateTabs"},
+         L"会议管理",
+         L"res/title/imgConfCtrl.png",
+         L"ConfCtrlDlg"},
+        // Point-to-point needs no server.
+        {L"BtnConfCtrl",
+         false,
+         2,
+         emCallType_P2P,
+         {L"slideleft ConfCtrlDlg 1", L"case zel caseShowSubPage", L"link UpdateShowList",
+          L"link UpdateTabs"},
+         L"会议管理",
+         L"res/title/imgConfCtrl.png",
+         L"ConfCtrlDlg"},
+        {L"BtnConfCtrl",
+         false,
+         2,
+         emCallType_Conf,
+         {std::wstring(L"box ") + kMenuServerLoginFailedInConf},
+         L"",
+         L"",
+         L""},
+        // A point-to-point record without a conference is no conference.
+        {L"BtnConfCtrl",
+         false,
+         0,
+         emCallType_P2P,
+         {std::wstring(L"box ") + kMenuServerLoginFailedInConf},
+         L"",
+         L"",
+         L""},
+        {L"BtnSysCfg",
+         false,
+         0,
+         emCallType_Invalid,
+         {L"slidebottom SysConfigDlg 1", L"case zel caseShowSubPage"},
+         L"系统设置",
+         L"res/title/imgSysCfg.png",
+         L"SysConfigDlg"},
+        {L"BtnMsg",
+         false,
+         0,
+         emCallType_Invalid,
+         {L"slidebottom ConfMsgDlg 1", L"case zel caseShowSubPage"},
+         L"消息提示",
+         L"res/title/imgMessage.png",
+         L"ConfMsgDlg"},
+    };
+    Start();
+    PageLinks().SetAddrBookInviteMode = [this](bool b) {
+        services_.calls.push_back(b ? L"link invite 1" : L"link invite 0");
+    };
+    PageLinks().InitCreateConfPage = [this] {
+        services_.calls.push_back(L"link InitCreateConfPage");
+    };
+    PageLinks().UpdateConfCtrlShowList = [this] {
+        services_.calls.push_back(L"link UpdateShowList");
+    };
+    PageLinks().UpdateConfCtrlTabs = [this] { services_.calls.push_back(L"link UpdateTabs"); };
+    DuiLib::CPaintManagerUI* zel = &Wm()->GetWindow(kWndZel)->GetPaintManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::wstring(c.button) + L" server " + std::to_wstring(c.serverLogin) +
+                     L" conf " + std::to_wstring(c.confState));
+        services_.calls.clear();
+        services_.serverLogin = c.serverLogin;
+        services_.confState = c.confState;
+        services_.callType = c.callType;
+        CUIDataMgr::GetInstance()->SetCurBackName(L"");
+        AppFrame::SetControlText(L"", zel, L"StcTitleName");
+        AppFrame::SetControlBkImage(L"", zel, L"StcTitleImg");
+        Click(c.button);
+        EXPECT_EQ(services_.calls, c.calls);
+        EXPECT_EQ(AppFrame::GetControlText(zel, L"StcTitleName"), c.title);
+        EXPECT_EQ(AppFrame::FindControl(zel, L"StcTitleImg")->GetBkImage(), c.image);
+        EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), c.page);
+    }
+}
+
+TEST_F(MainMenuTest, MessageButtonStopsTheFrameTip) {
+    Start();
+    DuiLib::CPaintManagerUI* zel = &Wm()->GetWindow(kWndZel)->GetPaintManager();
+    AppFrame::SetControlVisible(true, zel, L"BtnTip");
+    AppFrame::SetControlEnabled(true, zel, L"BtnTipBg");
+    Click(L"BtnMsg");
+    EXPECT_FALSE(AppFrame::FindControl(zel, L"BtnTip")->IsVisible());
+    EXPECT_FALSE(AppFrame::FindControl(zel, L"BtnTipBg")->IsEnabled());
 }
 
 }  // namespace
