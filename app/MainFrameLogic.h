@@ -135,6 +135,8 @@ public:
     virtual bool GetSelfInspectionInfo(TWQSelfInspectionInfo& out) = 0;
     // The server conference's chair terminal; false without the server conference controller.
     virtual bool GetChairManMt(TUrlMtInfo& out) = 0;
+    // Logged in to the conference management server.
+    virtual bool IsServerLogin() = 0;
     virtual void RefreshConfUI() = 0;
 
     // The modal box; true for OK.

@@ -192,6 +192,11 @@ bool CMainFrameServices::GetChairManMt(TUrlMtInfo& out) {
     return true;
 }
 
+bool CMainFrameServices::IsServerLogin() {
+    CUrlSysCtrlIF* sys = m_pServer != nullptr ? m_pServer->GetSysCtrlIF() : nullptr;
+    return sys != nullptr && sys->IsLogin() != 0;
+}
+
 void CMainFrameServices::RefreshConfUI() {
     if (m_pFacade != nullptr) (void)m_pFacade->RefreshConfUI();
 }

@@ -52,6 +52,7 @@ public:
     bool GetDovInfo(TWQDovInfo& out) override;
     bool GetSelfInspectionInfo(TWQSelfInspectionInfo& out) override;
     bool GetChairManMt(TUrlMtInfo& out) override;
+    bool IsServerLogin() override;
     void RefreshConfUI() override;
 
     bool ShowMessageBox(const std::wstring& text, bool bShowCancel) override;

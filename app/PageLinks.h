@@ -22,6 +22,13 @@ struct TPageLinks {
     std::function<void()> SaveShortCutList;
     // The address-book editor: remembers which of its lists (0 or 1) is shown.
     std::function<void(int index)> SetAddrEditCurList;
+    // The call page: calling (false) or inviting rooms into the conference (true).
+    std::function<void(bool bInvite)> SetAddrBookInviteMode;
+    // The create-conference page: back to its first state before it shows.
+    std::function<void()> InitCreateConfPage;
+    // The conference-control page: its room list and its tabs after it shows.
+    std::function<void()> UpdateConfCtrlShowList;
+    std::function<void()> UpdateConfCtrlTabs;
 };
 
 // The process's links (made on first use, never destroyed).

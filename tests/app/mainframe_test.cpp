@@ -118,6 +118,7 @@ public:
         out = chairMt;
         return haveServerConf;
     }
+    bool IsServerLogin() override { return serverLogin; }
     void RefreshConfUI() override { ++refreshes; }
     bool ShowMessageBox(const std::wstring& text, bool bShowCancel) override {
         boxes.push_back(text + (bShowCancel ? L" [cancel]" : L""));
@@ -151,6 +152,7 @@ public:
     bool dataConf = false;
     bool chair = true;
     bool haveServerConf = true;
+    bool serverLogin = false;
     uint32_t loginIp = 0x7F001C01;
     int32_t confState = 2;
     int refreshes = 0;

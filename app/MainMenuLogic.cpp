@@ -1,0 +1,300 @@
+#include "app/MainMenuLogic.h"
+
+#include "app/ConfIni.h"
+#include "app/LogicRegistry.h"
+#include "app/MainFrameLogic.h"
+#include "app/PageLinks.h"
+#include "app/UIDataMgr.h"
+#include "app/UIMsgDef.h"
+#include "app/WindowNames.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/ControlUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "uiframe/ControlFunctions.h"
+
+ZEL_PROVIDE_LOGIC(CMainMenuLogic)
+
+namespace {
+
+// The slide timer (0 while stopped); UI thread only.
+win32::UINT_PTR g_uSlideTimer = 0;
+
+constexpr std::wstring_view kBtnMsg = L"BtnMsg";
+constexpr std::wstring_view kBtnSysCfg = L"BtnSysCfg";
+
+void StopSlideTimer() {
+    if (g_uSlideTimer == 0) return;
+    win32::KillTimer(nullptr, g_uSlideTimer);
+    g_uSlideTimer = 0;
+}
+
+win32::RECT Shifted(win32::RECT rc, int dy) {
+    rc.top += dy;
+    rc.bottom += dy;
+    return rc;
+}
+
+constexpr std::wstring_view kStcTitleName = L"StcTitleName";
+constexpr std::wstring_view kStcTitleImg = L"StcTitleImg";
+// The invite title is the frame's title of "InviteDovDlg".
+constexpr std::wstring_view kMenuInviteTitlePage = L"InviteDovDlg";
+constexpr int32_t kMenuConfStateConnected = 2;
+
+}  // namespace
+
+// The page titles the menu shows: the frame's, but the call page is "呼叫" with its own image
+// and the two pages the frame does not title.
+TPageTitle MenuPageTitle(std::wstring_view page) {
+    if (page == kWndAddrBookDlg) return {L"呼叫", L"res/title/imgCall.png"};
+    if (page == kWndAttendMeetDlg) return {L"参加会议", L"res/title/imgAttendConf.png"};
+    if (page == kWndCreateConfDlg) return {L"创建会议", L"res/title/imgCreateconf.png"};
+    return FramePageTitle(page);
+}
+
+int MainMenuHeight() {
+    if (!DuiLib::CPaintManagerUI::IsLayoutScaled()) return kMainMenuHeight;
+    return static_cast<int>(kMainMenuHeight * DuiLib::CPaintManagerUI::GetScaleY());
+}
+
+APPFRAME_BEGIN_MSG_MAP(CMainMenuLogic)
+MSG_NOTIFY(L"windowcreate", L"MainMenuLayout", OnCreate)
+MSG_NOTIFY(L"windowinit", L"MainMenuLayout", OnInit)
+MSG_NOTIFY(L"click", L"BtnExtend", OnBtnExtend)
+MSG_NOTIFY(L"click", L"BtnAttendMeet", OnBtnAttendMeet)
+MSG_NOTIFY(L"click", L"BtnAddrBook", OnBtnAddrBook)
+MSG_NOTIFY(L"click", L"BtnCreateConf", OnBtnCreateConf)
+MSG_NOTIFY(L"click", L"BtnRoomCtrl", OnBtnRoomCtrl)
+MSG_NOTIFY(L"click", L"BtnConfCtrl", OnBtnConfCtrl)
+MSG_NOTIFY(L"click", L"BtnSysCfg", OnBtnSysCfg)
+MSG_NOTIFY(L"click", L"BtnInviteDov", OnBtnInviteDov)
+MSG_NOTIFY(L"click", L"BtnMsg", OnBtnMsg)
+MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
+APPFRAME_END_MSG_MAP()
+
+CMainMenuLogic::~CMainMenuLogic() {
+    // The slide's procedure reaches the menu through its instance: it may not outlive it.
+    if (GetInstance() == this) StopSlideTimer();
+}
+
+bool CMainMenuLogic::IsSlideTimerRunning() {
+    return g_uSlideTimer != 0;
+}
+
+bool CMainMenuLogic::OnCreate(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (pm != nullptr) {
+        m_hWnd = pm->GetPaintWindow();
+        if (CZelMsgManager* bus = CZelMsgManager::GetInstance()) bus->AddWindow(m_hWnd);
+        auto style = static_cast<win32::DWORD>(win32::GetWindowLongPtr(m_hWnd, win32::GWL_STYLE));
+        style &= ~win32::WS_CAPTION;
+        style |= win32::WS_CLIPSIBLINGS | win32::WS_CLIPCHILDREN;
+        win32::SetWindowLongPtr(m_hWnd, win32::GWL_STYLE, static_cast<win32::LONG_PTR>(style));
+    }
+    m_nMenuHeight = MainMenuHeight();
+    m_vecShortCut = ReadConfShortCutList();
+    return true;
+}
+
+bool CMainMenuLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (pm == nullptr) return true;
+    m_hWnd = pm->GetPaintWindow();
+    StopSlideTimer();
+    win32::SetWindowPos(m_hWnd, nullptr, 0,
+                        CUIDataMgr::GetInstance()->m_nScreenHeight - m_nMenuHeight, 0, 0,
+                        win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
+    m_bExtended = false;
+    m_pBtnMsg = AppFrame::FindControl(pm, kBtnMsg);
+    m_pBtnSysCfg = AppFrame::FindControl(pm, kBtnSysCfg);
+    if (m_pBtnMsg != nullptr) m_rcBtnMsg = m_pBtnMsg->GetPos();
+    if (m_pBtnSysCfg != nullptr) m_rcBtnSysCfg = m_pBtnSysCfg->GetPos();
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnExtend(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_hWnd == nullptr || win32::GetParent(m_hWnd) == nullptr) return true;
+    if (g_uSlideTimer == 0)
+        g_uSlideTimer = win32::SetTimer(nullptr, 0, kMainMenuSlideMs, &CALLBACK_SlideProc);
+    if (!m_bExtended) GetPaintManager()->DoCase(kCaseMainMenuExtend);
+    return true;
+}
+
+void CMainMenuLogic::CALLBACK_SlideProc(win32::HWND, win32::UINT, win32::UINT_PTR id,
+                                        win32::DWORD) {
+    CMainMenuLogic* menu = GetInstance();
+    if (id != g_uSlideTimer) return;
+    if (menu == nullptr) {
+        StopSlideTimer();
+        return;
+    }
+    menu->SlideStep();
+}
+
+int CMainMenuLogic::WindowTop() const {
+    win32::RECT rc{};
+    win32::GetWindowRect(m_hWnd, &rc);
+    win32::POINT pt{rc.left, rc.top};
+    if (win32::HWND parent = win32::GetParent(m_hWnd)) win32::ScreenToClient(parent, &pt);
+    return pt.y;
+}
+
+void CMainMenuLogic::SlideStep() {
+    win32::RECT rc{};
+    win32::GetWindowRect(m_hWnd, &rc);
+    const int height = rc.bottom - rc.top;
+    const int step = height / 10;
+    const int screen = CUIDataMgr::GetInstance()->m_nScreenHeight;
+    const int top = WindowTop();
+    if (!m_bExtended) {
+        int y = top - step;
+        const bool end = y + height <= screen;
+        if (end) y = screen - height;
+        MoveTo(y);
+        if (end) {
+            StopSlideTimer();
+            m_bExtended = true;
+        }
+    } else {
+        int y = top + step;
+        const bool end = y >= screen - m_nMenuHeight;
+        if (end) y = screen - m_nMenuHeight;
+        MoveTo(y);
+        if (end) {
+            StopSlideTimer();
+            m_bExtended = false;
+            GetPaintManager()->DoCase(kCaseMainMenuBack);
+        }
+    }
+}
+
+void CMainMenuLogic::MoveTo(int y) {
+    const int dy = y - WindowTop();
+    win32::SetWindowPos(m_hWnd, nullptr, 0, y, 0, 0,
+                        win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
+    for (DuiLib::CControlUI* button : {m_pBtnMsg, m_pBtnSysCfg})
+        if (button != nullptr) button->SetPos(Shifted(button->GetPos(), -dy));
+}
+
+// ---- pages ------------------------------------------------------------------------------
+
+void CMainMenuLogic::ShowTitle(std::wstring_view page) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return;
+    TPageTitle title = MenuPageTitle(page);
+    if (DuiLib::CControlUI* name = services->FindControl(kWndZel, kStcTitleName))
+        name->SetText(std::wstring(title.strTitle));
+    if (DuiLib::CControlUI* image = services->FindControl(kWndZel, kStcTitleImg))
+        image->SetBkImage(std::wstring(title.strImage));
+}
+
+void CMainMenuLogic::SlidePageIn(std::wstring_view page, bool bFromBottom) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return;
+    if (bFromBottom)
+        services->SlideWindowBottom(page, true);
+    else
+        services->SlideWindowLeft(page, true);
+    services->DoCase(kWndZel, kCaseShowSubPage);
+    CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(page));
+}
+
+namespace {
+// True when the server is logged in; otherwise shows the refusal.
+bool ServerLoginOrRefuse(IMainFrameServices* services, const wchar_t* refusal) {
+    if (services->IsServerLogin()) return true;
+    services->ShowMessageBox(refusal, false);
+    return false;
+}
+}  // namespace
+
+bool CMainMenuLogic::OnBtnAttendMeet(DuiLib::TNotifyUI& /*msg*/) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr || !ServerLoginOrRefuse(services, kMenuServerLoginFailed)) return true;
+    ShowTitle(kWndAttendMeetDlg);
+    SlidePageIn(kWndAttendMeetDlg, false);
+    return true;
+}
+
+void CMainMenuLogic::OpenAddrBook(bool bInvite) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return;
+    services->DoCase(kWndAddrBookDlg, bInvite ? L"caseHideDialName" : L"caseShowDialName");
+    services->DoCase(kWndAddrBookDlg,
+                     bInvite ? L"caseShowInviteDovControl" : L"caseHideInviteDovControl");
+    CallPageLink(PageLinks().SetAddrBookInviteMode, bInvite);
+    ShowTitle(bInvite ? kMenuInviteTitlePage : kWndAddrBookDlg);
+    SlidePageIn(kWndAddrBookDlg, false);
+}
+
+bool CMainMenuLogic::OnBtnAddrBook(DuiLib::TNotifyUI& /*msg*/) {
+    OpenAddrBook(false);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnInviteDov(DuiLib::TNotifyUI& /*msg*/) {
+    OpenAddrBook(true);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnCreateConf(DuiLib::TNotifyUI& /*msg*/) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr || !ServerLoginOrRefuse(services, kMenuServerLoginFailed)) return true;
+    ShowTitle(kWndCreateConfDlg);
+    services->SlideWindowLeft(kWndCreateConfDlg, true);
+    CallPageLink(PageLinks().InitCreateConfPage);
+    services->DoCase(kWndZel, kCaseShowSubPage);
+    CUIDataMgr::GetInstance()->SetCurBackName(kWndCreateConfDlg);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnRoomCtrl(DuiLib::TNotifyUI& /*msg*/) {
+    ShowTitle(kWndRoomControlDlg);
+    SlidePageIn(kWndRoomControlDlg, false);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnConfCtrl(DuiLib::TNotifyUI& /*msg*/) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return true;
+    TQemConfInfo conf;
+    const bool p2p = services->GetConfState() == kMenuConfStateConnected &&
+                     services->GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P;
+    if (!p2p && !ServerLoginOrRefuse(services, kMenuServerLoginFailedInConf)) return true;
+    ShowTitle(kWndConfCtrlDlg);
+    SlidePageIn(kWndConfCtrlDlg, false);
+    CallPageLink(PageLinks().UpdateConfCtrlShowList);
+    CallPageLink(PageLinks().UpdateConfCtrlTabs);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnSysCfg(DuiLib::TNotifyUI& /*msg*/) {
+    ShowTitle(kWndSysConfigDlg);
+    SlidePageIn(kWndSysConfigDlg, true);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnMsg(DuiLib::TNotifyUI& /*msg*/) {
+    ShowTitle(kWndConfMsgDlg);
+    SlidePageIn(kWndConfMsgDlg, true);
+    if (CMainFrameLogic* frame = CMainFrameLogic::GetInstance()) frame->StopTip();
+    return true;
+}
+
+void CMainMenuLogic::PutHome() {
+    StopSlideTimer();
+    win32::SetWindowPos(m_hWnd, nullptr, 0,
+                        CUIDataMgr::GetInstance()->m_nScreenHeight - m_nMenuHeight, 0, 0,
+                        win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
+    m_bExtended = false;
+    GetPaintManager()->DoCase(kCaseMainMenuBack);
+    if (m_pBtnMsg != nullptr) m_pBtnMsg->SetPos(m_rcBtnMsg);
+    if (m_pBtnSysCfg != nullptr) m_pBtnSysCfg->SetPos(m_rcBtnSysCfg);
+}
+
+bool CMainMenuLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandled*/) {
+    if (GetPaintManager() == nullptr) return true;
+    if (m_bExtended || g_uSlideTimer != 0) PutHome();
+    GetPaintManager()->DoCase(kCaseMenuNotInConf);
+    if (m_hWnd != nullptr) win32::ShowWindow(m_hWnd, win32::SW_HIDE);
+    return true;
+}

@@ -1,0 +1,100 @@
+// CMainMenuLogic: the console's main menu, the window "MainMenu" (layout root
+// "MainMenuLayout"), a bar at the bottom of the screen over the room overview.
+//
+// The window is taller than the bar: it stands at screen height - menu height (279 design
+// pixels, scaled with the layouts), its lower part below the screen. "BtnExtend" slides it up
+// until its bottom meets the screen's bottom and back, one tenth of its height per tick of a
+// 10 ms thread timer; "BtnMsg" and "BtnSysCfg" move the other way inside the window, so that
+// they stay still on the screen. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "uiframe/NotifyUIImpl.h"
+#include "uiframe/Singleton.h"
+#include "win32/window.h"
+
+namespace DuiLib {
+class CControlUI;
+}
+
+// The bar's height in design pixels and the slide's tick.
+inline constexpr int kMainMenuHeight = 279;
+inline constexpr unsigned kMainMenuSlideMs = 10;
+
+// Menu cases.
+inline constexpr wchar_t kCaseMainMenuExtend[] = L"caseMainMenuExtend";
+inline constexpr wchar_t kCaseMainMenuBack[] = L"caseMainMenuBack";
+inline constexpr wchar_t kCaseMenuNotInConf[] = L"caseMenuNotInConf";
+inline constexpr wchar_t kCaseMenuInP2PConf[] = L"caseMenuInP2PConf";
+inline constexpr wchar_t kCaseMenuInConf[] = L"caseMenuInConf";
+inline constexpr wchar_t kCaseMenuInConfMultNoChair[] = L"caseMenuInConfMultNoChair";
+
+// Refusals of the pages that need the conference management server.
+inline constexpr wchar_t kMenuServerLoginFailed[] = L"云服务器登录失败，请检查云服务器配置";
+inline constexpr wchar_t kMenuServerLoginFailedInConf[] =
+    L"云服务器登录失败，请退出会议后检查云服务器配置";
+
+// The bar's height in real pixels: 279, times the vertical layout scale (truncated) when the
+// layouts are scaled.
+int MainMenuHeight();
+
+struct TPageTitle;
+// The title and title image the menu shows for a page it opens.
+TPageTitle MenuPageTitle(std::wstring_view page);
+
+class CMainMenuLogic : public AppFrame::CNotifyUIImpl,
+                       public AutoUIFactory::Singleton<CMainMenuLogic> {
+    APPFRAME_DECLARE_MSG_MAP()
+
+public:
+    ~CMainMenuLogic() override;
+
+    bool OnCreate(DuiLib::TNotifyUI& msg);
+    bool OnInit(DuiLib::TNotifyUI& msg);
+    bool OnBtnExtend(DuiLib::TNotifyUI& msg);
+    bool OnBtnAttendMeet(DuiLib::TNotifyUI& msg);
+    bool OnBtnAddrBook(DuiLib::TNotifyUI& msg);
+    bool OnBtnCreateConf(DuiLib::TNotifyUI& msg);
+    bool OnBtnRoomCtrl(DuiLib::TNotifyUI& msg);
+    bool OnBtnConfCtrl(DuiLib::TNotifyUI& msg);
+    bool OnBtnSysCfg(DuiLib::TNotifyUI& msg);
+    bool OnBtnInviteDov(DuiLib::TNotifyUI& msg);
+    bool OnBtnMsg(DuiLib::TNotifyUI& msg);
+    bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+
+    // State, for the tests.
+    bool IsExtended() const { return m_bExtended; }
+    int GetMenuHeight() const { return m_nMenuHeight; }
+    static bool IsSlideTimerRunning();
+
+private:
+    // One slide tick.
+    void SlideStep();
+    // Moves the window's top to y (parent's client coordinates) and the two still buttons the
+    // other way by the same amount.
+    void MoveTo(int y);
+    int WindowTop() const;
+    // The common steps of opening a page: the frame's title and its image, the slide (from
+    // the left or the bottom), the frame's sub-page case, the current page.
+    void ShowTitle(std::wstring_view page);
+    void SlidePageIn(std::wstring_view page, bool bFromBottom);
+    // The call page for calling (false) or inviting (true).
+    void OpenAddrBook(bool bInvite);
+    // Puts the bar home: not extended, the still buttons at their kept places.
+    void PutHome();
+
+    static void CALLBACK_SlideProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
+                                   win32::DWORD time);
+
+    win32::HWND m_hWnd = nullptr;
+    bool m_bExtended = false;
+    int m_nMenuHeight = kMainMenuHeight;
+    DuiLib::CControlUI* m_pBtnMsg = nullptr;
+    DuiLib::CControlUI* m_pBtnSysCfg = nullptr;
+    win32::RECT m_rcBtnMsg{};
+    win32::RECT m_rcBtnSysCfg{};
+    std::vector<uint32_t> m_vecShortCut;
+};
