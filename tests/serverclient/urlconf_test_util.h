@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bexlog.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlevents.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -62,12 +63,14 @@ protected:
         SessionTest::TearDown();
     }
 
-    // Waits until every request posted so far, and all they posted in turn, has run.
+    // Waits until every request posted so far, and all they posted in turn, has run, and
+    // their trace lines have reached the captured output.
     void Drain() {
         m_drained.store(false);
         ASSERT_EQ(m_session->PostRequest(kDrainEvent), 0);
         ASSERT_TRUE(Pump([&] { return m_drained.load(); }, 30000));
         Pump([] { return false; }, 0);  // the UI ids sent meanwhile are all taken
+        ASSERT_EQ(BexLogFlush(5000), 1);
     }
     // The requests of the fake's log whose path holds the text.
     std::vector<Json::Value> Sent(const std::string& pathPart) {
