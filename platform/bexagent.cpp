@@ -173,6 +173,8 @@ void CBexAgtIns::QueryResults(CMessage* m) {
             (void)SetSyncAck(out, 44);
             break;
         case AGT_TEST_LOG: {
+            // The log's own thread writes the lines: they count once it has caught up.
+            (void)BexLogFlush(2000);
             const bool reached = BexFileLogNum() != m_fileBefore || BexScrnLogNum() != m_scrnBefore;
             Put32(out, reached ? 1 : 0);
             Put32(out + 4, 1);
