@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bexinit.h"
 #include "session/dovsession.h"
 #include "session/userinfoarray.h"
 #include "session/zelevents.h"
@@ -56,6 +57,9 @@ struct Fixture {
             std::abort();
         }
         driver = dynamic_cast<CDovSession*>(session);
+        // The platform's threads stop before the process's static objects go: a link's
+        // break still being handled at exit would otherwise call into destroyed objects.
+        std::atexit([] { BexQuit(); });
         for (int i = 0; i < 16; ++i) ports.push_back(Listen());
     }
 
