@@ -90,10 +90,7 @@ void CUrlConfCtrl::ReadConfList(bool bBooked) {
     CUrlConfExchange ex(wEvent, emUrlGet);
     ex.Path(bBooked ? kBookedPath : kOngoingPath, {});
     ex.Trace("%s", "");
-    if (ex.Get("&count=0&start=0") != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.GetOrTrace("&count=0&start=0")) return;
     std::string strForm = ReplyCompareForm(ex.ReplyText());
     if (IsSameReply(nIndex, strForm, wEvent) || !ex.Parse()) return;
     const Json::Value& root = ex.Root();
@@ -156,10 +153,7 @@ void CUrlConfCtrl::GetConfInfo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_GetConfInfo, emUrlGet);
     ex.Path(kConfPattern, {tConf.achConfId});
     ex.Trace("%s", "");
-    if (ex.Get() != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.GetOrTrace()) return;
     if (!ex.Parse() || !ex.Accepted()) return;
     const Json::Value& root = ex.Root();
     if (!JsonMember(root, "conf_id").isString()) return;
@@ -204,10 +198,7 @@ void CUrlConfCtrl::GetConfChairMan(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_GetConfChairMan, emUrlGet);
     ex.Path(kChairmanPattern, {tConfId.achConfId});
     ex.Trace("%s", "");
-    if (ex.Get() != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.GetOrTrace()) return;
     if (!ex.Parse() || !ex.Accepted() || !JsonMember(ex.Root(), "mt_id").isString()) return;
     if (UpdateMtRecord(JsonMember(ex.Root(), "mt_id").asString(), m_tChairMan)) {
         SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
@@ -247,10 +238,7 @@ void CUrlConfCtrl::SetConfChairMan(CMessage* pMsg) {
     Json::Value params(Json::objectValue);
     ex.SetText(params, "mt_id", tConf.achMtId);
     ex.Trace("%s", "");
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
         ex.TraceAs(emUrlRecv, "%s", "Set ChairMan success!");

@@ -54,10 +54,7 @@ void CUrlConfCtrl::GetConfPoll(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_GetConfPoll, emUrlGet);
     ex.Path(kPollPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Get() != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.GetOrTrace()) return;
     std::string strForm = ReplyCompareForm(ex.ReplyText());
     if (IsSameReply(emRspPoll, strForm, ev_Url_GetConfPoll) || !ex.Parse() || !ex.Accepted())
         return;
@@ -102,10 +99,7 @@ void CUrlConfCtrl::StartConfPoll(CMessage* pMsg) {
     params["keep_time"] = wKeepTime;
     for (const std::string& id : vecIds) params["members"].append(MemberObject(ex, id.c_str()));
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
         (void)GetConfPoll(tConf);
@@ -123,10 +117,7 @@ void CUrlConfCtrl::ChangeConfPoll(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_ChangeConfPoll, emUrlPut);
     ex.Path(kPollStatePattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
     if (ex.Parse() && ex.Accepted()) (void)GetConfPoll(tConf);
 }
 
@@ -184,10 +175,7 @@ void CUrlConfCtrl::StartConfMxrs(CMessage* pMsg) {
     params["broadcast"] = 1;
     params["show_mt_name"] = 1;
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
     if (ex.Parse() && ex.Accepted()) (void)GetConfMtMxrs(tConf);
 }
 
@@ -213,10 +201,7 @@ void CUrlConfCtrl::ChangeConfMxrs(CMessage* pMsg) {
         params["members"].append(member);
     }
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
         (void)GetConfMtMxrs(tConf);
@@ -317,10 +302,7 @@ void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
     for (const std::string& id : setIds) params["members"].append(MemberObject(ex, id.c_str()));
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     const char* szTail = bAdd ? "&params=" : "&_method=DELETE&params=";
-    if (ex.Post(CUrlConfExchange::Params(szTail, params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params(szTail, params))) return;
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
         (void)GetConfMixInfo(tConf);

@@ -75,10 +75,7 @@ void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
     CUrlConfExchange ex(wEvent, emUrlGet);
     ex.Path(bMonitors ? kMonitorsPattern : kInspectionsPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Get() != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.GetOrTrace()) return;
     std::string strForm = ReplyCompareForm(ex.ReplyText());
     if (IsSameReply(nIndex, strForm, wEvent) || !ex.Parse() || !ex.Accepted()) return;
     const Json::Value& array = JsonMember(ex.Root(), bMonitors ? "monitors" : "inspections");

@@ -41,10 +41,7 @@ void CUrlConfCtrl::GetConfVideoList(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_GetConfVideoList, emUrlGet);
     ex.Path(kRecordersPattern, {tConf.achConfId});
     ex.Trace("%s", "");
-    if (ex.Get() != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.GetOrTrace()) return;
     std::string strForm = ReplyCompareForm(ex.ReplyText());
     if (IsSameReply(emRspRecorder, strForm, ev_Url_GetConfVideoList) || !ex.Parse() ||
         !ex.Accepted()) {
@@ -74,10 +71,7 @@ void CUrlConfCtrl::GetConfVideoInfo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_GetConfVideoInfo, emUrlGet);
     ex.Path(kRecorderStatePattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
-    if (ex.Get() != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.GetOrTrace()) return;
     // Nothing is taken from the state: the list query carries what the pages show.
     (void)ex.Parse();
 }
@@ -91,10 +85,7 @@ void CUrlConfCtrl::ChangeConfVideoInfo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_ChangeConfVideoInfo, emUrlPut);
     ex.Path(kRecorderStatePattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
     if (ex.Parse() && ex.Accepted()) (void)GetConfVideoList(tConf);
 }
 
@@ -116,10 +107,7 @@ void CUrlConfCtrl::StartConfVideo(CMessage* pMsg) {
     params["dual_stream"] = tParam.wDualStream;
     ex.SetText(params, "ulb_id", tParam.achUlbId);
     ex.Trace("%s", "");
-    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
         (void)GetConfVideoList(tConf);
@@ -136,10 +124,7 @@ void CUrlConfCtrl::StopConfVideo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_StopConfVideo, emUrlDelete);
     ex.Path(kRecorderPattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
-    if (ex.Post(CUrlConfExchange::Params("&_method=DELETE&params=", params)) != 0) {
-        ex.Trace("%s", "\n Http error!");
-        return;
-    }
+    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=DELETE&params=", params))) return;
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
         (void)GetConfVideoList(tConf);

@@ -45,6 +45,18 @@ int CUrlConfExchange::Post(const std::string& strTail) {
     return Exchange(true, strTail, 0);
 }
 
+bool CUrlConfExchange::GetOrTrace(const std::string& strQuery) {
+    if (Get(strQuery) == 0) return true;
+    Trace("%s", "\n Http error!");
+    return false;
+}
+
+bool CUrlConfExchange::PostOrTrace(const std::string& strTail) {
+    if (Post(strTail) == 0) return true;
+    Trace("%s", "\n Http error!");
+    return false;
+}
+
 int CUrlConfExchange::Exchange(bool bPost, const std::string& strTail, int nApiLevel) {
     m_strReply.clear();
     m_bParsed = false;

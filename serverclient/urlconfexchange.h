@@ -43,6 +43,9 @@ public:
     int Get(const std::string& strQuery = {}, int nApiLevel = 0);
     // POST path with the form body account_token=<token><strTail>.
     int Post(const std::string& strTail);
+    // The same, tracing the "Http error!" line when no reply came; true when one came.
+    bool GetOrTrace(const std::string& strQuery = {});
+    bool PostOrTrace(const std::string& strTail);
 
     // Traces a line under the handler's event: with the exchange's kind, or with another.
     void Trace(const char* szFmt, ...) __attribute__((format(printf, 2, 3)));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/bexlog.h"
 #include "serverclient/urlevents.h"
 #include "tests/serverclient/serverclient_test_util.h"
 
@@ -105,6 +106,8 @@ protected:
         const size_t n = Ui(UI_SET_ACCOUNT_INFO).size();
         ASSERT_EQ(m_addr->GetAccountInfo(nullptr), 0);
         ASSERT_TRUE(WaitUi(UI_SET_ACCOUNT_INFO, n + 1));
+        // The trace lines of what ran before have reached the captured output.
+        ASSERT_EQ(BexLogFlush(5000), 1);
     }
     bool WaitUiW(uint32_t id, win32::WPARAM w, int ms = 20000) {
         return Pump(
