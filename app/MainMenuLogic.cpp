@@ -200,13 +200,23 @@ void CMainMenuLogic::ShowTitle(std::wstring_view page) {
         image->SetBkImage(std::wstring(title.strImage));
 }
 
+namespace {
+// NOTE: a page slides in from the left at the height where it stands, and the page set is
+// created at the frame's top; it is put at its home below the title bar first, so that the
+// title the menu sets stays in view above it.
+void SlideLeftBelowTitleBar(IMainFrameServices* services, std::wstring_view page) {
+    services->ResetWindowPos(page);
+    services->SlideWindowLeft(page, true);
+}
+}  // namespace
+
 void CMainMenuLogic::SlidePageIn(std::wstring_view page, bool bFromBottom) {
     IMainFrameServices* services = GetMainFrameServices();
     if (services == nullptr) return;
     if (bFromBottom)
         services->SlideWindowBottom(page, true);
     else
-        services->SlideWindowLeft(page, true);
+        SlideLeftBelowTitleBar(services, page);
     services->DoCase(kWndZel, kCaseShowSubPage);
     CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(page));
 }
@@ -253,7 +263,7 @@ bool CMainMenuLogic::OnBtnCreateConf(DuiLib::TNotifyUI& /*msg*/) {
     IMainFrameServices* services = GetMainFrameServices();
     if (services == nullptr || !ServerLoginOrRefuse(services, kMenuServerLoginFailed)) return true;
     ShowTitle(kWndCreateConfDlg);
-    services->SlideWindowLeft(kWndCreateConfDlg, true);
+    SlideLeftBelowTitleBar(services, kWndCreateConfDlg);
     CallPageLink(PageLinks().InitCreateConfPage);
     services->DoCase(kWndZel, kCaseShowSubPage);
     CUIDataMgr::GetInstance()->SetCurBackName(kWndCreateConfDlg);
