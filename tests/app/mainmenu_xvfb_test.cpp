@@ -1,12 +1,15 @@
 // The main menu on a real X server (Xvfb, the console with the SDL backend, the simulated
-// terminal on 127.0.29.40, xdotool's clicks), after the automatic login: the bar at the bottom
-// with its buttons' icons and texts; "BtnExtend" sliding it up with "BtnMsg" and "BtnSysCfg"
+// terminal on 127.0.29.40 and .41, xdotool's clicks), after the automatic login: the bar at the
+// bottom with its buttons' icons and texts; "BtnExtend" sliding it up with "BtnMsg" and "BtnSysCfg"
 // staying where they are, and back; "BtnRoomCtrl" and "BtnSysCfg" opening their pages under
 // their titles and icons. Each screen is saved as PNG beside the build (mainmenu_xvfb_*.png).
 // Skipped, with the reason, where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "app/ConfIni.h"
 #include "tests/app/xvfb_util.h"
@@ -79,59 +82,81 @@ bool PageShown(const Frame& f, uint32_t iconColour) {
 
 class MenuOnXvfb : public ConsoleOnXvfb {
 protected:
-    MenuOnXvfb() : ConsoleOnXvfb("127.0.29.40", "mainmenu_xvfb_") {}
+    MenuOnXvfb(std::string ip, std::string shotPrefix)
+        : ConsoleOnXvfb(std::move(ip), std::move(shotPrefix)) {}
 
     // Starts a console that logs in by itself (an earlier login with both boxes checked).
     void StartLoggedIn(Child& console) {
         fs::create_directories(dir / "console");
         {
             win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "console").string());
-            ASSERT_TRUE(WriteConfLoginInfo(L"127.0.29.40", L"admin", L"admin123",
-                                           TConfLoginChecks{true, true}));
+            ASSERT_TRUE(WriteConfLoginInfo(std::wstring(terminalIp.begin(), terminalIp.end()),
+                                           L"admin", L"admin123", TConfLoginChecks{true, true}));
         }
         ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
         std::string line;
         ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
         ASSERT_EQ(line, "LOGIN admin 0");
-        ASSERT_TRUE(WaitForFrame([](const Frame& f) { return BarDrawn(f, 0); }))
+        // A loaded machine may take a while to start the console and log in.
+        ASSERT_TRUE(WaitForFrame([](const Frame& f) { return BarDrawn(f, 0); }, 30000))
             << "no bar at the bottom; saved as " << Shot("bar");
         Shot("bar");
     }
+    // Clicks until the screen shows the click's outcome (a press on a fresh Xvfb now and then
+    // never arrives; the outcome shows within a few hundred milliseconds when it does).
+    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(designX, designY, attempt);
+            if (WaitForFrame(done, 4000)) return true;
+        }
+        return false;
+    }
 };
 
-TEST_F(MenuOnXvfb, BarSlidesUpAndBackWithMessageAndSettingsStill) {
+// Each test with its own terminal address, so that they may run side by side.
+class BarOnXvfb : public MenuOnXvfb {
+protected:
+    BarOnXvfb() : MenuOnXvfb("127.0.29.40", "mainmenu_xvfb_") {}
+};
+class PagesOnXvfb : public MenuOnXvfb {
+protected:
+    PagesOnXvfb() : MenuOnXvfb("127.0.29.41", "mainmenu_xvfb_pages_") {}
+};
+
+TEST_F(BarOnXvfb, SlidesUpAndBackWithMessageAndSettingsStill) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
 
-    Click(kExtendLeft + 80, kRowTop + 40);
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return BarDrawn(f, kRise); }))
+    EXPECT_TRUE(ClickUntil(kExtendLeft + 80, kRowTop + 40,
+                           [](const Frame& f) { return BarDrawn(f, kRise); }))
         << "the bar did not slide up; saved as " << Shot("extended");
     Shot("extended");
 
-    Click(kExtendLeft + 80, kRowTop - kRise + 40);
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return BarDrawn(f, 0); }))
+    EXPECT_TRUE(ClickUntil(kExtendLeft + 80, kRowTop - kRise + 40,
+                           [](const Frame& f) { return BarDrawn(f, 0); }))
         << "the bar did not slide back; saved as " << Shot("back");
     Shot("back");
     console.Stop();
 }
 
-TEST_F(MenuOnXvfb, RoomControlAndSettingsOpenUnderTheirTitles) {
+TEST_F(PagesOnXvfb, RoomControlAndSettingsOpenUnderTheirTitles) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
 
-    Click(kButtonLefts[3] + 100, kRowTop + 40);
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return PageShown(f, 0x4B8FC6); }))
+    EXPECT_TRUE(ClickUntil(kButtonLefts[3] + 100, kRowTop + 40,
+                           [](const Frame& f) { return PageShown(f, 0x4B8FC6); }))
         << "no room page under its title; saved as " << Shot("room");
     Shot("room");
 
     // Back to the overview, then the settings.
-    Click(24 + 60, 40);
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) {
-        return CountPixels(f, 64, 143, 300, 191, [](uint32_t p) { return Near(p, 0xB8C7D9); }) > 0;
-    })) << "no overview after back; saved as "
-        << Shot("overview");
-    Click(kSysCfgLeft + 100, kRowTop + 40);
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return PageShown(f, 0x6B7F96); }))
+    ASSERT_TRUE(ClickUntil(24 + 60, 40,
+                           [](const Frame& f) {
+                               return CountPixels(f, 64, 143, 300, 191,
+                                                  [](uint32_t p) { return Near(p, 0xB8C7D9); }) > 0;
+                           }))
+        << "no overview after back; saved as " << Shot("overview");
+    EXPECT_TRUE(ClickUntil(kSysCfgLeft + 100, kRowTop + 40,
+                           [](const Frame& f) { return PageShown(f, 0x6B7F96); }))
         << "no settings page under its title; saved as " << Shot("settings");
     Shot("settings");
     console.Stop();
