@@ -35,6 +35,9 @@
 namespace DuiLib {
 class CControlUI;
 }
+class CZelConfCtrlIF;
+class CQemConfCtrlIF;
+class CUrlConfCtrlIF;
 
 // Texts and names of the frame.
 inline constexpr wchar_t kFrameQuitQuestion[] = L"是否确定要关闭系统";
@@ -138,6 +141,13 @@ public:
     // Logged in to the conference management server.
     virtual bool IsServerLogin() = 0;
     virtual void RefreshConfUI() = 0;
+
+    // The conference controllers themselves, for the main menu's ending and leaving of the
+    // conference: the room's call, the multipoint conference and the server conference.
+    // Null while missing.
+    virtual CZelConfCtrlIF* GetZelConfCtrlIF() { return nullptr; }
+    virtual CQemConfCtrlIF* GetQemConfCtrlIF() { return nullptr; }
+    virtual CUrlConfCtrlIF* GetUrlConfCtrlIF() { return nullptr; }
 
     // The modal box; true for OK.
     virtual bool ShowMessageBox(const std::wstring& text, bool bShowCancel) = 0;

@@ -1,5 +1,9 @@
 #include "app/MainMenuLogic.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "app/ConfIni.h"
 #include "app/LogicRegistry.h"
 #include "app/MainFrameLogic.h"
@@ -10,6 +14,12 @@
 #include "app/ZelMsgManager.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "protocol/msgprint.h"
+#include "protocol/qvxrecordutil.h"
+#include "protocol/uimsgid.h"
+#include "serverclient/urlconfctrlif.h"
+#include "session/qemconfctrlif.h"
+#include "session/zelconfctrlif.h"
 #include "uiframe/ControlFunctions.h"
 
 ZEL_PROVIDE_LOGIC(CMainMenuLogic)
@@ -69,6 +79,9 @@ MSG_NOTIFY(L"click", L"BtnSysCfg", OnBtnSysCfg)
 MSG_NOTIFY(L"click", L"BtnInviteDov", OnBtnInviteDov)
 MSG_NOTIFY(L"click", L"BtnMsg", OnBtnMsg)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
+// Ending and leaving the conference.
+MSG_NOTIFY(L"click", L"BtnEndConf", OnBtnEndConf)
+MSG_WNDMSG(UI_END_CONF_NTY, OnEndConfNty)
 APPFRAME_END_MSG_MAP()
 
 CMainMenuLogic::~CMainMenuLogic() {
@@ -187,13 +200,23 @@ void CMainMenuLogic::ShowTitle(std::wstring_view page) {
         image->SetBkImage(std::wstring(title.strImage));
 }
 
+namespace {
+// NOTE: a page slides in from the left at the height where it stands, and the page set is
+// created at the frame's top; it is put at its home below the title bar first, so that the
+// title the menu sets stays in view above it.
+void SlideLeftBelowTitleBar(IMainFrameServices* services, std::wstring_view page) {
+    services->ResetWindowPos(page);
+    services->SlideWindowLeft(page, true);
+}
+}  // namespace
+
 void CMainMenuLogic::SlidePageIn(std::wstring_view page, bool bFromBottom) {
     IMainFrameServices* services = GetMainFrameServices();
     if (services == nullptr) return;
     if (bFromBottom)
         services->SlideWindowBottom(page, true);
     else
-        services->SlideWindowLeft(page, true);
+        SlideLeftBelowTitleBar(services, page);
     services->DoCase(kWndZel, kCaseShowSubPage);
     CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(page));
 }
@@ -240,7 +263,7 @@ bool CMainMenuLogic::OnBtnCreateConf(DuiLib::TNotifyUI& /*msg*/) {
     IMainFrameServices* services = GetMainFrameServices();
     if (services == nullptr || !ServerLoginOrRefuse(services, kMenuServerLoginFailed)) return true;
     ShowTitle(kWndCreateConfDlg);
-    services->SlideWindowLeft(kWndCreateConfDlg, true);
+    SlideLeftBelowTitleBar(services, kWndCreateConfDlg);
     CallPageLink(PageLinks().InitCreateConfPage);
     services->DoCase(kWndZel, kCaseShowSubPage);
     CUIDataMgr::GetInstance()->SetCurBackName(kWndCreateConfDlg);
@@ -296,5 +319,116 @@ bool CMainMenuLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandl
     if (m_bExtended || g_uSlideTimer != 0) PutHome();
     GetPaintManager()->DoCase(kCaseMenuNotInConf);
     if (m_hWnd != nullptr) win32::ShowWindow(m_hWnd, win32::SW_HIDE);
+    return true;
+}
+
+// ---- ending and leaving the conference -----------------------------------------------------
+
+namespace {
+
+// The dotted text of a host-order address.
+std::string DottedText(uint32_t dwIp) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (dwIp >> 24) & 0xFF, (dwIp >> 16) & 0xFF,
+                  (dwIp >> 8) & 0xFF, dwIp & 0xFF);
+    return text;
+}
+
+// The server conference's chair endpoint; empty without the server conference controller.
+TUrlMtInfo ServerChair(IMainFrameServices* services) {
+    TUrlMtInfo chair{};
+    services->GetChairManMt(chair);
+    return chair;
+}
+
+bool HasAddress(const TUrlMtInfo& mt, std::string_view login) {
+    return QvxFieldText(mt.achIp) == login;
+}
+
+// An endpoint's terminal id as a request carries it: at most 48 characters.
+std::string_view TerminalId(const TUrlMtInfo& mt) {
+    return QvxFieldText(mt.achMtId).substr(0, sizeof(TUrlConfMtId::achMtId) - 1);
+}
+
+}  // namespace
+
+bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr) return true;
+    TQemConfInfo conf;
+    if (services->GetConfState() == kMenuConfStateConnected) (void)services->GetConfInfo(conf);
+    const bool p2p = conf.m_emCallType == emCallType_P2P;
+    const TUrlMtInfo chair = ServerChair(services);
+    const std::string login = DottedText(services->GetLoginIP());
+
+    const bool leave = !HasAddress(chair, login) && !p2p;
+    CUIDataMgr::GetInstance()->m_nCallState = kMenuCallStateEnding;
+    if (!services->ShowMessageBox(leave ? kMenuLeaveConfQuestion : kMenuEndConfQuestion, true))
+        return true;
+    if (p2p || !services->IsServerLogin()) {
+        (void)HungupConf();
+        return true;
+    }
+    EndServerConf(conf, chair, login);
+    return true;
+}
+
+void CMainMenuLogic::EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair,
+                                   std::string_view login) {
+    IMainFrameServices* services = GetMainFrameServices();
+    CUrlConfCtrlIF* server = services->GetUrlConfCtrlIF();
+    TUrlConfMtId id{};
+    QvxSetText(id.achConfId, QvxFieldText(conf.m_achConfE164));
+    std::vector<TUrlMtInfo> mts;
+    if (server != nullptr) server->GetConfMtList(&mts);
+    auto own = std::find_if(mts.begin(), mts.end(),
+                            [login](const TUrlMtInfo& mt) { return HasAddress(mt, login); });
+    if (own != mts.end()) QvxSetText(id.achMtId, TerminalId(*own));
+    if (server == nullptr || id.achMtId[0] == '\0') {
+        (void)HungupConf();
+        return;
+    }
+    if (TerminalId(*own) != TerminalId(chair)) {
+        // Not the chair: leave by hanging up the own endpoint, without calling it up again.
+        (void)server->HangUpMts({id}, 0);
+        return;
+    }
+    if (!HasAddress(ServerChair(services), login)) {
+        services->ShowMessageBox(kMenuChairReleased, false);
+        return;
+    }
+    if (CQemConfCtrlIF* qem = services->GetQemConfCtrlIF()) (void)qem->SyncCloudMsg();
+    (void)server->EndConf(&id);
+}
+
+bool CMainMenuLogic::HungupConf() {
+    IMainFrameServices* services = GetMainFrameServices();
+    if (services == nullptr || services->GetConfState() != kMenuConfStateConnected) {
+        CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "%s",
+                                           "[CConfDovLstLogic::HungupConf]本地DOV不在会议中");
+        return false;
+    }
+    TQemConfInfo conf;
+    (void)services->GetConfInfo(conf);
+    CQemConfCtrlIF* qem = services->GetQemConfCtrlIF();
+    if (conf.m_emCallType == emCallType_Conf) {
+        if (qem == nullptr) return true;
+        if (services->IsChair()) {
+            (void)qem->HangupConf();
+            return true;
+        }
+        TWQDovInfo dov{};
+        (void)services->GetDovInfo(dov);
+        const std::string room(QvxFieldText(dov.m_achRoomName));
+        const TConfEpID ep{conf.m_wConfID, conf.FindEpIDByName(room.c_str())};
+        (void)qem->HangupDov(&ep);
+        return true;
+    }
+    if (CZelConfCtrlIF* call = services->GetZelConfCtrlIF()) (void)call->HangUp();
+    return true;
+}
+
+bool CMainMenuLogic::OnEndConfNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool& /*bHandled*/) {
+    if (wParam == kMenuEndConfHangUpResult) (void)HungupConf();
     return true;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "serverclient/urlconfrecords.h"
+#include "session/uirecords.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/window.h"
@@ -36,6 +38,15 @@ inline constexpr wchar_t kCaseMenuInConfMultNoChair[] = L"caseMenuInConfMultNoCh
 inline constexpr wchar_t kMenuServerLoginFailed[] = L"云服务器登录失败，请检查云服务器配置";
 inline constexpr wchar_t kMenuServerLoginFailedInConf[] =
     L"云服务器登录失败，请退出会议后检查云服务器配置";
+
+// Ending or leaving the conference.
+inline constexpr wchar_t kMenuEndConfQuestion[] = L"是否要结束会议";
+inline constexpr wchar_t kMenuLeaveConfQuestion[] = L"是否要退出会议";
+inline constexpr wchar_t kMenuChairReleased[] = L"主席权限已经释放";
+// CUIDataMgr::m_nCallState while the end question is asked (it stays after Cancel).
+inline constexpr int32_t kMenuCallStateEnding = 6;
+// The server's answer to ending a conference after which the room hangs up itself.
+inline constexpr uint32_t kMenuEndConfHangUpResult = 51103;
 
 // The bar's height in real pixels: 279, times the vertical layout scale (truncated) when the
 // layouts are scaled.
@@ -65,6 +76,14 @@ public:
     bool OnBtnMsg(DuiLib::TNotifyUI& msg);
     bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
+    // Ending or leaving the conference.
+    bool OnBtnEndConf(DuiLib::TNotifyUI& msg);
+    bool OnEndConfNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // The terminal-side hang-up: the chair of a multipoint conference ends it, another room
+    // leaves it, a call is hung up. False (and a trace line) when the room is in no
+    // conference.
+    static bool HungupConf();
+
     // State, for the tests.
     bool IsExtended() const { return m_bExtended; }
     int GetMenuHeight() const { return m_nMenuHeight; }
@@ -85,6 +104,10 @@ private:
     void OpenAddrBook(bool bInvite);
     // Puts the bar home: not extended, the still buttons at their kept places.
     void PutHome();
+    // The server part of ending: leave by hanging up the own endpoint, or end the server
+    // conference when the console is its chair.
+    static void EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair,
+                              std::string_view login);
 
     static void CALLBACK_SlideProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
                                    win32::DWORD time);

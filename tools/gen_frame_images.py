@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""Draws the main frame's images into skin/res: the page-title icons (res/title, 48 by 48) and
-the two states of the message tip (res/public, 40 by 40). Standard library only; run it again
-after changing a colour or a shape:  python3 tools/gen_frame_images.py
+"""Draws the main frame's images into skin/res: the page-title icons (res/title, 48 by 48), the
+two states of the message tip (res/public, 40 by 40) and the main menu's button icons
+(res/mainmenu, 40 by 40, white on transparent). Standard library only, no randomness: the same
+files every run. Run it again after changing a colour or a shape:
+python3 tools/gen_frame_images.py [--out FOLDER]   (default: skin/res)
 """
+import math
 import os
 import struct
 import zlib
@@ -77,12 +80,156 @@ def tip(colour):
     return pixel
 
 
-def main():
+# ---- pictograms ------------------------------------------------------------------------------
+# A pictogram is a test of a point (u, v) of the unit square (v down); it is drawn 4 by 4
+# supersampled, so its edges are smooth.
+
+def _seg_dist(u, v, a, b):
+    (x0, y0), (x1, y1) = a, b
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(u - x0 - t * dx, v - y0 - t * dy)
+
+
+def stroke(points, width):
+    """A polyline of the given width with round ends."""
+    def test(u, v):
+        return any(_seg_dist(u, v, points[i], points[i + 1]) <= width / 2
+                   for i in range(len(points) - 1))
+    return test
+
+
+def disc(cx, cy, r):
+    return lambda u, v: (u - cx) ** 2 + (v - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r, width):
+    return lambda u, v: abs(math.hypot(u - cx, v - cy) - r) <= width / 2
+
+
+def box(x0, y0, x1, y1):
+    return lambda u, v: x0 <= u <= x1 and y0 <= v <= y1
+
+
+def frame(x0, y0, x1, y1, width):
+    return lambda u, v: box(x0, y0, x1, y1)(u, v) and not box(
+        x0 + width, y0 + width, x1 - width, y1 - width)(u, v)
+
+
+def union(*tests):
+    return lambda u, v: any(t(u, v) for t in tests)
+
+
+def minus(a, b):
+    return lambda u, v: a(u, v) and not b(u, v)
+
+
+def person(cx, top, size):
+    """A head and the shoulders under it."""
+    head = disc(cx, top + size * 0.22, size * 0.2)
+    body = minus(disc(cx, top + size * 0.95, size * 0.42), box(0, top + size * 0.95, 1, 2))
+    return union(head, body)
+
+
+def handset(angle):
+    """A telephone handset: an arc with an ear and a mouth piece, turned by angle degrees."""
+    a = math.radians(angle)
+
+    def turned(u, v):
+        x, y = u - 0.5, v - 0.56
+        return (0.5 + x * math.cos(a) + y * math.sin(a), 0.56 - x * math.sin(a) + y * math.cos(a))
+
+    angles = [math.radians(205 + 13 * i) for i in range(11)]
+    arc = stroke([(0.5 + 0.36 * math.cos(t), 0.74 + 0.36 * math.sin(t)) for t in angles], 0.14)
+    left = (0.5 + 0.36 * math.cos(angles[0]), 0.74 + 0.36 * math.sin(angles[0]))
+    right = (1 - left[0], left[1])
+    ends = union(stroke([left, (left[0] - 0.02, left[1] + 0.1)], 0.2),
+                 stroke([right, (right[0] + 0.02, right[1] + 0.1)], 0.2))
+    shape = union(arc, ends)
+    return lambda u, v: shape(*turned(u, v))
+
+
+def chevron(up):
+    y0, y1 = (0.62, 0.34) if up else (0.38, 0.66)
+    return stroke([(0.22, y0), (0.5, y1), (0.78, y0)], 0.12)
+
+
+def gear():
+    def test(u, v):
+        x, y = u - 0.5, v - 0.5
+        r = math.hypot(x, y)
+        teeth = 0.44 if math.cos(8 * math.atan2(y, x)) > 0.2 else 0.34
+        return 0.14 < r <= teeth
+    return test
+
+
+GLYPHS = {
+    "Call": handset(-45),
+    "EndConf": handset(0),
+    "AttendMeet": union(frame(0.5, 0.12, 0.88, 0.88, 0.09),
+                        stroke([(0.1, 0.5), (0.6, 0.5)], 0.1),
+                        stroke([(0.44, 0.34), (0.6, 0.5), (0.44, 0.66)], 0.1)),
+    "CreateConf": union(ring(0.5, 0.5, 0.38, 0.09),
+                        box(0.45, 0.28, 0.55, 0.72), box(0.28, 0.45, 0.72, 0.55)),
+    "InviteDov": union(person(0.4, 0.14, 0.7),
+                       box(0.74, 0.2, 0.82, 0.5), box(0.63, 0.31, 0.93, 0.39)),
+    "RoomCtrl": union(frame(0.1, 0.16, 0.9, 0.7, 0.08), box(0.46, 0.7, 0.54, 0.82),
+                      box(0.3, 0.8, 0.7, 0.87)),
+    "ConfCtrl": union(person(0.5, 0.16, 0.62), person(0.2, 0.3, 0.46), person(0.8, 0.3, 0.46)),
+    "Extend": chevron(True),
+    "Back": chevron(False),
+    "Msg": union(box(0.1, 0.18, 0.9, 0.7), stroke([(0.3, 0.66), (0.26, 0.86), (0.5, 0.68)], 0.08)),
+    "SysCfg": gear(),
+}
+
+
+def coverage(test, x, y, scale, offset):
+    """How much of the pixel (x, y) the pictogram covers, 0 to 1 (4 by 4 samples)."""
+    hits = 0
+    for sy in range(4):
+        for sx in range(4):
+            u = ((x + (sx + 0.5) / 4) - offset) / scale
+            v = ((y + (sy + 0.5) / 4) - offset) / scale
+            hits += 1 if 0 <= u <= 1 and 0 <= v <= 1 and test(u, v) else 0
+    return hits / 16
+
+
+def menu_icon(test):
+    """A white pictogram on transparent, 40 by 40, 4 pixels margin."""
+    def pixel(x, y):
+        a = coverage(test, x, y, 32, 4)
+        return (255, 255, 255, round(255 * a))
+    return pixel
+
+
+# Title icons with a pictogram for a mark.
+GLYPH_TITLES = {
+    "imgCall": ((0x3A, 0x9A, 0x6B), "Call"),
+    "imgAttendConf": ((0x2E, 0x7B, 0xD6), "AttendMeet"),
+    "imgCreateconf": ((0xD6, 0x8A, 0x2E), "CreateConf"),
+}
+
+
+def glyph_title_icon(colour, glyph):
+    def pixel(x, y):
+        if not inside_rounded(x, y, 48, 10):
+            return (0, 0, 0, 0)
+        a = coverage(GLYPHS[glyph], x, y, 30, 9)
+        return tuple(round(c + (255 - c) * a) for c in colour) + (255,)
+    return pixel
+
+
+def main(root=ROOT):
     for name, (colour, shape) in TITLES.items():
-        png(os.path.join(ROOT, "title", name + ".png"), 48, 48, title_icon(colour, shape))
-    png(os.path.join(ROOT, "public", "tip_normal.png"), 40, 40, tip((0xF0, 0xA0, 0x30)))
-    png(os.path.join(ROOT, "public", "tip_down.png"), 40, 40, tip((0xE0, 0x40, 0x30)))
+        png(os.path.join(root, "title", name + ".png"), 48, 48, title_icon(colour, shape))
+    for name, (colour, glyph) in GLYPH_TITLES.items():
+        png(os.path.join(root, "title", name + ".png"), 48, 48, glyph_title_icon(colour, glyph))
+    for name, test in GLYPHS.items():
+        png(os.path.join(root, "mainmenu", name + ".png"), 40, 40, menu_icon(test))
+    png(os.path.join(root, "public", "tip_normal.png"), 40, 40, tip((0xF0, 0xA0, 0x30)))
+    png(os.path.join(root, "public", "tip_down.png"), 40, 40, tip((0xE0, 0x40, 0x30)))
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    main(sys.argv[2] if len(sys.argv) == 3 and sys.argv[1] == "--out" else ROOT)

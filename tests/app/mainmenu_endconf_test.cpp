@@ -1,0 +1,367 @@
+// The main menu's "BtnEndConf" and the hang-up after the server's end result, headless on the
+// shipped skin: the window services recorded, the room's call, the multipoint conference and
+// the server conference played by stand-ins of their controllers that record the commands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/LogicRegistry.h"
+#include "app/MainFrameServices.h"
+#include "app/MainMenuLogic.h"
+#include "app/UIDataMgr.h"
+#include "app/WindowNames.h"
+#include "duilib/PaintManagerUI.h"
+#include "protocol/qvxrecordutil.h"
+#include "protocol/uimsgid.h"
+#include "serverclient/urlconfctrl.h"
+#include "session/qemconfctrl.h"
+#include "session/zelconfctrl.h"
+#include "tests/protocol/print_capture.h"
+#include "tests/win32/test_util.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/clock.h"
+#include "win32/pump.h"
+#include "win32/window.h"
+
+namespace {
+
+using Log = std::vector<std::wstring>;
+
+std::wstring Wide(std::string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+// The room's call: the hang-up recorded.
+class FakeCall : public CZelConfCtrl {
+public:
+    explicit FakeCall(Log& log) : CZelConfCtrl(nullptr), m_log(log) {}
+    uint16_t HangUp() override {
+        m_log.push_back(L"hangup");
+        return 0;
+    }
+    Log& m_log;
+};
+
+// The multipoint conference: ending, leaving and the cloud sync recorded.
+class FakeConf : public CQemConfCtrl {
+public:
+    explicit FakeConf(Log& log) : CQemConfCtrl(nullptr), m_log(log) {}
+    uint16_t HangupConf() override {
+        m_log.push_back(L"hangupconf");
+        return 0;
+    }
+    uint16_t SyncCloudMsg() override {
+        m_log.push_back(L"synccloud");
+        return 0;
+    }
+    uint16_t HangupDov(const TConfEpID* pEp) override {
+        m_log.push_back(L"hangupdov " + std::to_wstring(pEp->m_wConfID) + L" " +
+                        std::to_wstring(pEp->m_wEpID));
+        return 0;
+    }
+    uint16_t GetConfInfo(TQemConfInfo& out) override {
+        out = m_conf;
+        return 0;
+    }
+    Log& m_log;
+    TQemConfInfo m_conf;
+};
+
+// The server conference: its endpoints and chair given by the test (the chair read again
+// after the first read is the next one of the list), the requests recorded.
+class FakeServerConf : public CUrlConfCtrl {
+public:
+    explicit FakeServerConf(Log& log) : CUrlConfCtrl(nullptr), m_log(log) {}
+    void GetConfMtList(std::vector<TUrlMtInfo>* pOut) override { *pOut = m_mts; }
+    void GetChairManMt(TUrlMtInfo* pOut) override {
+        *pOut = m_chairs.empty() ? TUrlMtInfo{} : m_chairs[std::min(m_reads, m_chairs.size() - 1)];
+        ++m_reads;
+    }
+    uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) override {
+        for (const TUrlConfMtId& mt : vecMts)
+            m_log.push_back(L"hangupmts " + Ids(mt) + L" " + std::to_wstring(wCallUp));
+        return 0;
+    }
+    uint16_t EndConf(const TUrlConfMtId* pConf) override {
+        m_log.push_back(L"endconf " + Ids(*pConf));
+        return 0;
+    }
+    static std::wstring Ids(const TUrlConfMtId& mt) {
+        return Wide(QvxFieldText(mt.achConfId)) + L" " + Wide(QvxFieldText(mt.achMtId));
+    }
+    Log& m_log;
+    std::vector<TUrlMtInfo> m_mts;
+    std::vector<TUrlMtInfo> m_chairs;
+    size_t m_reads = 0;
+};
+
+// The window services without facades: the boxes answered and recorded in the same log, the
+// conference state, chair and login given by the test, the controllers the stand-ins.
+class EndConfServices : public CMainFrameServices {
+public:
+    EndConfServices() : CMainFrameServices(nullptr, nullptr) {}
+    bool ShowMessageBox(const std::wstring& text, bool bShowCancel) override {
+        log.push_back(L"box " + text + (bShowCancel ? L" [cancel]" : L""));
+        return answer;
+    }
+    bool IsServerLogin() override { return serverLogin; }
+    int32_t GetConfState() override { return confState; }
+    bool GetConfInfo(TQemConfInfo& out) override { return conf.GetConfInfo(out) == 0; }
+    bool IsChair() override { return chair; }
+    bool GetDovInfo(TWQDovInfo& out) override {
+        out = dov;
+        return true;
+    }
+    uint32_t GetLoginIP() override { return 0x7F001D02; }  // 127.0.29.2
+    bool GetChairManMt(TUrlMtInfo& out) override {
+        server.GetChairManMt(&out);
+        return true;
+    }
+    CZelConfCtrlIF* GetZelConfCtrlIF() override { return &call; }
+    CQemConfCtrlIF* GetQemConfCtrlIF() override { return &conf; }
+    CUrlConfCtrlIF* GetUrlConfCtrlIF() override { return withServer ? &server : nullptr; }
+
+    Log log;
+    bool answer = true;
+    bool serverLogin = false;
+    bool withServer = true;
+    int32_t confState = 2;
+    bool chair = false;
+    TWQDovInfo dov{};
+    FakeCall call{log};
+    FakeConf conf{log};
+    FakeServerConf server{log};
+};
+
+constexpr const char* kLogin = "127.0.29.2";
+
+TUrlMtInfo Mt(const char* id, const char* ip) {
+    TUrlMtInfo mt{};
+    QvxSetText(mt.achMtId, id);
+    QvxSetText(mt.achIp, ip);
+    return mt;
+}
+
+class MainMenuEndConfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win32::SetClock(&clock_);
+        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+        AppFrame::InitAppFrame(nullptr);
+        RegisterLogics();
+        ASSERT_TRUE(Wm()->ShowWindow(kWndZel, true));
+        ASSERT_TRUE(Wm()->ShowWindow(kWndMainMenu, true));
+        win32::PumpUntilIdle();
+        ASSERT_NE(CMainMenuLogic::GetInstance(), nullptr);
+        hMenu_ = Wm()->GetWindow(kWndMainMenu)->GetHWND();
+        SetMainFrameServices(&services_);
+        CUIDataMgr::GetInstance()->m_nCallState = 0;
+
+        // A multipoint conference of the own room "Board" (endpoint 3) and one other room.
+        TQemConfInfo& conf = services_.conf.m_conf;
+        conf.m_emCallType = emCallType_Conf;
+        conf.m_wConfID = 7;
+        QvxSetText(conf.m_achConfE164, "0512001");
+        for (auto [ep, name] : {std::pair<uint16_t, const char*>{2, "Room A"}, {3, "Board"}}) {
+            TDovInfo room{};
+            room.m_wEpID = ep;
+            QvxSetText(room.m_achRoomName, name);
+            conf.m_vecDovList.push_back(room);
+        }
+        QvxSetText(services_.dov.m_achRoomName, "Board");
+    }
+    void TearDown() override {
+        SetMainFrameServices(nullptr);
+        for (const wchar_t* name : {kWndMainMenu, kWndZel}) {
+            AppFrame::CAppWindow* w = Wm()->GetWindow(name);
+            if (w != nullptr) win32::DestroyWindow(w->GetHWND());
+        }
+        win32::PumpUntilIdle();
+        AppFrame::ExitAppFrame();
+        CUIDataMgr::GetInstance()->m_nCallState = 0;
+        DuiLib::CPaintManagerUI::SetResourcePath(L"");
+        win32::SetClock(nullptr);
+    }
+    static AppFrame::IWindowManager* Wm() { return AppFrame::IWindowManager::GetInstance(); }
+    void ClickEndConf() {
+        DuiLib::CPaintManagerUI* pm = &Wm()->GetWindow(kWndMainMenu)->GetPaintManager();
+        pm->SendNotify(AppFrame::FindControl(pm, L"BtnEndConf"), L"click");
+    }
+
+    win32::VirtualClock clock_;
+    EndConfServices services_;
+    win32_test::TempDir tmp_;
+    win32_test::ScopedEnv xdg_{"XDG_CONFIG_HOME", tmp_.path()};
+    win32::HWND hMenu_ = nullptr;
+};
+
+std::wstring Asked(const wchar_t* question) {
+    return std::wstring(L"box ") + question + L" [cancel]";
+}
+
+// Every way through "BtnEndConf": the question asked (with Cancel), then what ends or leaves.
+TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
+    const TUrlMtInfo own = Mt("mt-own", kLogin);
+    const TUrlMtInfo other = Mt("mt-other", "127.0.29.9");
+    struct Case {
+        const char* name;
+        EmCallType kind;
+        bool serverLogin;
+        bool terminalChair;
+        std::vector<TUrlMtInfo> mts;
+        std::vector<TUrlMtInfo> chairs;  // first read, read again
+        Log log;
+    } cases[] = {
+        {"point-to-point ends the call",
+         emCallType_P2P,
+         true,
+         false,
+         {own},
+         {other},
+         {Asked(kMenuEndConfQuestion), L"hangup"}},
+        {"another room chairs: the own endpoint leaves through the server",
+         emCallType_Conf,
+         true,
+         false,
+         {other, own},
+         {other},
+         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-own 0"}},
+        {"the console chairs: cloud sync, then the server conference ends",
+         emCallType_Conf,
+         true,
+         false,
+         {other, own},
+         {own},
+         {Asked(kMenuEndConfQuestion), L"synccloud", L"endconf 0512001 mt-own"}},
+        {"the chair went elsewhere while asking",
+         emCallType_Conf,
+         true,
+         false,
+         {own},
+         {own, other},
+         {Asked(kMenuEndConfQuestion), std::wstring(L"box ") + kMenuChairReleased}},
+        {"own endpoint not on the server: the terminal ends as chair",
+         emCallType_Conf,
+         true,
+         true,
+         {other},
+         {own},
+         {Asked(kMenuEndConfQuestion), L"hangupconf"}},
+        {"no server login, terminal chair",
+         emCallType_Conf,
+         false,
+         true,
+         {},
+         {},
+         {Asked(kMenuLeaveConfQuestion), L"hangupconf"}},
+        {"no server login, not chair: the own room leaves",
+         emCallType_Conf,
+         false,
+         false,
+         {},
+         {},
+         {Asked(kMenuLeaveConfQuestion), L"hangupdov 7 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services_.log.clear();
+        services_.conf.m_conf.m_emCallType = c.kind;
+        services_.serverLogin = c.serverLogin;
+        services_.chair = c.terminalChair;
+        services_.server.m_mts = c.mts;
+        services_.server.m_chairs = c.chairs;
+        services_.server.m_reads = 0;
+        CUIDataMgr::GetInstance()->m_nCallState = 2;
+        ClickEndConf();
+        EXPECT_EQ(services_.log, c.log);
+        EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, kMenuCallStateEnding);
+    }
+}
+
+// Cancel leaves the conference alone; the call state stays at the asking value.
+TEST_F(MainMenuEndConfTest, CancelDoesNothingMoreAndKeepsTheCallState) {
+    services_.answer = false;
+    services_.serverLogin = true;
+    services_.server.m_mts = {Mt("mt-own", kLogin)};
+    services_.server.m_chairs = {Mt("mt-own", kLogin)};
+    for (EmCallType kind : {emCallType_P2P, emCallType_Conf}) {
+        services_.log.clear();
+        services_.conf.m_conf.m_emCallType = kind;
+        CUIDataMgr::GetInstance()->m_nCallState = 2;
+        ClickEndConf();
+        EXPECT_EQ(services_.log, Log{Asked(kMenuEndConfQuestion)});
+        EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, kMenuCallStateEnding);
+    }
+}
+
+// The server's texts are read within their fields: an address that fills its field without a
+// terminator matches no login address, and terminal ids that fill their fields are taken with
+// 48 characters.
+TEST_F(MainMenuEndConfTest, ServerTextsAreReadWithinTheirFields) {
+    TUrlMtInfo longAddr{};
+    std::memset(longAddr.achIp, '7', sizeof longAddr.achIp);
+    std::memcpy(longAddr.achIp, kLogin, std::strlen(kLogin));
+    QvxSetText(longAddr.achMtId, "mt-wrong");
+    TUrlMtInfo own = Mt("", kLogin);
+    std::memset(own.achMtId, 'x', sizeof own.achMtId);
+    TUrlMtInfo chair = own;
+    chair.achMtId[48] = 'y';  // differs beyond the 48 characters only
+    services_.serverLogin = true;
+    services_.server.m_mts = {longAddr, own};
+    services_.server.m_chairs = {chair};
+    ClickEndConf();
+    EXPECT_EQ(services_.log, (Log{Asked(kMenuEndConfQuestion), L"synccloud",
+                                  L"endconf 0512001 " + std::wstring(48, L'x')}));
+}
+
+// Without the server's conference controller the console's own end is the terminal's.
+TEST_F(MainMenuEndConfTest, WithoutTheServerControllerTheTerminalEnds) {
+    services_.serverLogin = true;
+    services_.withServer = false;
+    services_.chair = true;
+    services_.server.m_chairs = {Mt("mt-own", kLogin)};
+    ClickEndConf();
+    EXPECT_EQ(services_.log, (Log{Asked(kMenuEndConfQuestion), L"hangupconf"}));
+}
+
+// The hang-up itself: by conference kind and chair, or a trace line outside a conference.
+TEST_F(MainMenuEndConfTest, HungupConfByKindAndChair) {
+    services_.chair = true;
+    EXPECT_TRUE(CMainMenuLogic::HungupConf());
+    services_.chair = false;
+    EXPECT_TRUE(CMainMenuLogic::HungupConf());
+    // The own room not in the conference's list: the endpoint id names none.
+    QvxSetText(services_.dov.m_achRoomName, "Elsewhere");
+    EXPECT_TRUE(CMainMenuLogic::HungupConf());
+    services_.conf.m_conf.m_emCallType = emCallType_P2P;
+    EXPECT_TRUE(CMainMenuLogic::HungupConf());
+    EXPECT_EQ(services_.log,
+              (Log{L"hangupconf", L"hangupdov 7 3", L"hangupdov 7 65535", L"hangup"}));
+
+    services_.log.clear();
+    services_.confState = 0;
+    bool result = true;
+    print_capture::Printed([&] { result = CMainMenuLogic::HungupConf(); }, false);
+    const std::string out = print_capture::Screen();
+    EXPECT_FALSE(result);
+    EXPECT_NE(out.find("[CConfDovLstLogic::HungupConf]本地DOV不在会议中"), std::string::npos)
+        << out;
+    EXPECT_TRUE(services_.log.empty());
+}
+
+// The server's end result 51103 hangs up on the terminal's side; other results do nothing.
+TEST_F(MainMenuEndConfTest, ServerEndResult51103HangsUp) {
+    services_.chair = true;
+    for (win32::WPARAM result : {win32::WPARAM{0}, win32::WPARAM{51102}, win32::WPARAM{1}})
+        win32::SendMessage(hMenu_, UI_END_CONF_NTY, result, 0);
+    EXPECT_TRUE(services_.log.empty());
+    win32::SendMessage(hMenu_, UI_END_CONF_NTY, 51103, 0);
+    EXPECT_EQ(services_.log, Log{L"hangupconf"});
+}
+
+}  // namespace

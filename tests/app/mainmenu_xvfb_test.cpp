@@ -1,0 +1,167 @@
+// The main menu on a real X server (Xvfb, the console with the SDL backend, the simulated
+// terminal on 127.0.29.40 and .41, xdotool's clicks), after the automatic login: the bar at the
+// bottom with its buttons' icons and texts; "BtnExtend" sliding it up with "BtnMsg" and "BtnSysCfg"
+// staying where they are, and back; "BtnRoomCtrl" and "BtnSysCfg" opening their pages under
+// their titles and icons. Each screen is saved as PNG beside the build (mainmenu_xvfb_*.png).
+// Skipped, with the reason, where Xvfb or xdotool cannot run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "app/ConfIni.h"
+#include "tests/app/xvfb_util.h"
+#include "tests/win32/test_util.h"
+
+#ifdef ZEL_BINARY_DIR
+
+namespace {
+
+using namespace xvfbtest;
+
+// The bar on the design screen (skin/mainmenu.xml): its top at 1200 - 279, the buttons' row
+// 24 below it and 80 high; the buttons 200 wide from x 32 with 24 between them, "BtnExtend"
+// 160 wide after the five buttons shown outside a conference; the icons 40 by 40, 20 inside
+// each button; "BtnMsg" and "BtnSysCfg" at x 1456 and 1688. The window is 479 high: slid up,
+// everything but those two is 200 higher.
+constexpr int kBarTop = 1200 - 279;
+constexpr int kRowTop = kBarTop + 24;
+constexpr int kRise = 479 - 279;
+constexpr int kButtonLefts[] = {32, 256, 480, 704, 928};  // call, attend, create, room, conf
+constexpr int kExtendLeft = 1152;
+constexpr int kMsgLeft = 1456;
+constexpr int kSysCfgLeft = 1688;
+// The title bar's page icon and title (skin/zel.xml).
+constexpr int kTitleImgLeft = 24 + 120 + 16;
+constexpr int kTitleNameLeft = kTitleImgLeft + 48 + 16;
+
+bool Near(uint32_t p, uint32_t colour) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                     static_cast<int>((colour >> shift) & 0xFF)) > 8)
+            return false;
+    }
+    return true;
+}
+bool White(uint32_t p) {
+    return Near(p, 0xFFFFFF);
+}
+
+// A button at (left, top) of the design screen: its colour fills it, its icon and its text are
+// drawn in white.
+bool ButtonDrawn(const Frame& f, int left, int top, int width, uint32_t colour) {
+    return CountPixels(f, left, top, left + width, top + 80,
+                       [colour](uint32_t p) { return p == colour; }) > width * 40 / 8 &&
+           CountPixels(f, left + 20, top + 20, left + 60, top + 60, White) > 12 &&
+           CountPixels(f, left + 64, top, left + width, top + 80, White) > 30;
+}
+
+// The bar with its buttons, raised by rise design pixels; "BtnMsg" and "BtnSysCfg" at home.
+bool BarDrawn(const Frame& f, int rise) {
+    for (int left : kButtonLefts)
+        if (!ButtonDrawn(f, left, kRowTop - rise, 200, 0x2E7BD6)) return false;
+    return ButtonDrawn(f, kExtendLeft, kRowTop - rise, 160, 0x1B2838) &&
+           ButtonDrawn(f, kMsgLeft, kRowTop, 200, 0x2E7BD6) &&
+           ButtonDrawn(f, kSysCfgLeft, kRowTop, 200, 0x2E7BD6) &&
+           CountPixels(f, 0, kBarTop - rise, 1920, kBarTop - rise + 20,
+                       [](uint32_t p) { return p == 0x0F4C81; }) > 900 * 8;
+}
+
+// A page in place over the overview and the bar, below the title bar: its title in white and
+// its icon's colour in the title bar, the overview's own label ("会场管理" at 64, 79 + 64) and
+// the bar covered.
+bool PageShown(const Frame& f, uint32_t iconColour) {
+    return CountPixels(f, kTitleImgLeft, 15, kTitleImgLeft + 48, 63,
+                       [iconColour](uint32_t p) { return Near(p, iconColour); }) > 200 &&
+           CountPixels(f, kTitleNameLeft, 10, kTitleNameLeft + 280, 70, White) > 40 &&
+           CountPixels(f, 64, 143, 300, 191, [](uint32_t p) { return Near(p, 0xB8C7D9); }) == 0 &&
+           CountPixels(f, 0, kBarTop, 1920, 1200, [](uint32_t p) { return p == 0x0F4C81; }) == 0;
+}
+
+class MenuOnXvfb : public ConsoleOnXvfb {
+protected:
+    MenuOnXvfb(std::string ip, std::string shotPrefix)
+        : ConsoleOnXvfb(std::move(ip), std::move(shotPrefix)) {}
+
+    // Starts a console that logs in by itself (an earlier login with both boxes checked).
+    void StartLoggedIn(Child& console) {
+        fs::create_directories(dir / "console");
+        {
+            win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "console").string());
+            ASSERT_TRUE(WriteConfLoginInfo(std::wstring(terminalIp.begin(), terminalIp.end()),
+                                           L"admin", L"admin123", TConfLoginChecks{true, true}));
+        }
+        ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
+        std::string line;
+        ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+        ASSERT_EQ(line, "LOGIN admin 0");
+        // A loaded machine may take a while to start the console and log in.
+        ASSERT_TRUE(WaitForFrame([](const Frame& f) { return BarDrawn(f, 0); }, 30000))
+            << "no bar at the bottom; saved as " << Shot("bar");
+        Shot("bar");
+    }
+    // Clicks until the screen shows the click's outcome (a press on a fresh Xvfb now and then
+    // never arrives; the outcome shows within a few hundred milliseconds when it does).
+    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(designX, designY, attempt);
+            if (WaitForFrame(done, 4000)) return true;
+        }
+        return false;
+    }
+};
+
+// Each test with its own terminal address, so that they may run side by side.
+class BarOnXvfb : public MenuOnXvfb {
+protected:
+    BarOnXvfb() : MenuOnXvfb("127.0.29.40", "mainmenu_xvfb_") {}
+};
+class PagesOnXvfb : public MenuOnXvfb {
+protected:
+    PagesOnXvfb() : MenuOnXvfb("127.0.29.41", "mainmenu_xvfb_pages_") {}
+};
+
+TEST_F(BarOnXvfb, SlidesUpAndBackWithMessageAndSettingsStill) {
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
+
+    EXPECT_TRUE(ClickUntil(kExtendLeft + 80, kRowTop + 40,
+                           [](const Frame& f) { return BarDrawn(f, kRise); }))
+        << "the bar did not slide up; saved as " << Shot("extended");
+    Shot("extended");
+
+    EXPECT_TRUE(ClickUntil(kExtendLeft + 80, kRowTop - kRise + 40,
+                           [](const Frame& f) { return BarDrawn(f, 0); }))
+        << "the bar did not slide back; saved as " << Shot("back");
+    Shot("back");
+    console.Stop();
+}
+
+TEST_F(PagesOnXvfb, RoomControlAndSettingsOpenUnderTheirTitles) {
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
+
+    EXPECT_TRUE(ClickUntil(kButtonLefts[3] + 100, kRowTop + 40,
+                           [](const Frame& f) { return PageShown(f, 0x4B8FC6); }))
+        << "no room page under its title; saved as " << Shot("room");
+    Shot("room");
+
+    // Back to the overview, then the settings.
+    ASSERT_TRUE(ClickUntil(24 + 60, 40,
+                           [](const Frame& f) {
+                               return CountPixels(f, 64, 143, 300, 191,
+                                                  [](uint32_t p) { return Near(p, 0xB8C7D9); }) > 0;
+                           }))
+        << "no overview after back; saved as " << Shot("overview");
+    EXPECT_TRUE(ClickUntil(kSysCfgLeft + 100, kRowTop + 40,
+                           [](const Frame& f) { return PageShown(f, 0x6B7F96); }))
+        << "no settings page under its title; saved as " << Shot("settings");
+    Shot("settings");
+    console.Stop();
+}
+
+}  // namespace
+
+#endif  // ZEL_BINARY_DIR
