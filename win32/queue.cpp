@@ -62,11 +62,6 @@ struct QueueHolder {
 };
 thread_local QueueHolder t_queue;
 
-void PostLocked(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), WindowState().cursor});
-    Wake(q);
-}
-
 // Posts one message under lk. The owner, when it sleeps on its condition variable, is returned
 // to be woken by the caller after it released the lock (WakeAfterUnlock), so that it does not
 // wake into a lock its poster still holds; one wake-up per sleep, later posts find it awake.
@@ -74,11 +69,11 @@ std::shared_ptr<ThreadQueue> PostOne(const std::shared_ptr<ThreadQueue>& q, HWND
                                      WPARAM wParam, LPARAM lParam) {
     q->posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), WindowState().cursor});
     if (!q->waiting) return nullptr;
+    q->waiting = false;
     if (q->backend != nullptr) {
         q->backend->Wake();
         return nullptr;
     }
-    q->waiting = false;
     return q;
 }
 
@@ -380,8 +375,11 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     Lock lk(WindowState().lock);
     if (hwnd == HWND_BROADCAST) {
+        std::vector<std::shared_ptr<ThreadQueue>> sleepers;
         for (HWND h : Find(WindowState().desktop)->children)
-            PostLocked(*Find(h)->queue, h, msg, wParam, lParam);
+            if (auto q = PostOne(Find(h)->queue, h, msg, wParam, lParam)) sleepers.push_back(q);
+        lk.unlock();
+        for (auto& q : sleepers) q->cv.notify_all();
         return TRUE;
     }
     Wnd* w = FindOrError(hwnd);
