@@ -1,10 +1,14 @@
 // Message round trip between two applications of one process, beside a plain
 // mutex-and-condition-variable ping-pong between two threads that hands the same body over.
-// Each benchmark iteration runs kRounds round trips; the counters give the time of one round
-// trip and, for the platform, its ratio to the ping-pong measured in the same run.
+//
+// Both sides run under the same CPU placement (the argument "placement": 0 every thread free
+// on all processors the process may use, 1 every thread on the first of them, as the product
+// pins its tasks) and at the same nice value. Each benchmark iteration runs kRounds ping-pong
+// round trips and then kRounds platform round trips, so that both see the same load of the
+// machine; the counters give the time of one round trip of each, their ratio, and the context
+// switches (of the whole process) per round trip of each.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -14,28 +18,37 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_threads.h"
 #include "platform/bex.h"
 
 namespace {
 
+using bench::EmPlacement;
+using bench::TSwitchCount;
+
 constexpr int kRounds = 1000;
 constexpr uint16_t kPing = 1, kPong = 2, kStart = 3;
-constexpr uint16_t kAppA = 201, kAppB = 202;
+// One pair of applications per placement: a task is pinned (or not) when it starts.
+constexpr uint16_t kAppA[2] = {201, 203}, kAppB[2] = {202, 204};
+// The nice value the platform gives its application tasks (priority 80); the baseline's
+// threads get it too.
+constexpr int kAppNice = -10;
 
 std::mutex g_doneLock;
 std::condition_variable g_doneCv;
 bool g_done = false;
 std::vector<uint8_t> g_body;
 
-// A: on kStart bounces kRounds pings off B, then signals the benchmark thread.
+// A: on kStart bounces kRounds pings off its peer, then signals the benchmark thread.
 class CPinger : public CInstance {
 public:
+    uint16_t peer = 0;
     int left = 0;
     void InstanceEntry(CMessage* m) override {
         if (m->event == kStart) left = kRounds;
         if (m->event == kStart || m->event == kPong) {
             if (left-- > 0) {
-                post(MAKEIID(kAppB, 1), kPing, g_body.data(), static_cast<uint16_t>(g_body.size()));
+                post(MAKEIID(peer, 1), kPing, g_body.data(), static_cast<uint16_t>(g_body.size()));
                 return;
             }
             std::lock_guard<std::mutex> g(g_doneLock);
@@ -48,37 +61,40 @@ public:
 // B: answers every ping with a pong carrying the same body.
 class CPonger : public CInstance {
 public:
-    void InstanceEntry(CMessage* m) override {
-        post(MAKEIID(kAppA, 1), kPong, m->content, m->length);
-    }
+    void InstanceEntry(CMessage* m) override { post(m->srcid, kPong, m->content, m->length); }
 };
 
-zTemplate<CPinger, 1> g_appA;
-zTemplate<CPonger, 1> g_appB;
+zTemplate<CPinger, 1> g_appA[2];
+zTemplate<CPonger, 1> g_appB[2];
 
 void StartPlatform() {
     static bool started = [] {
-        BexSetTaskPinning(0);
         BexSetScreenSink([](const char*, uint32_t) {});
-        g_appA.CreateApp("BenchA", kAppA, 80, 1024, 0);
-        g_appB.CreateApp("BenchB", kAppB, 80, 1024, 0);
+        for (int p = 0; p < 2; ++p) {
+            BexSetTaskPinning(p);
+            if (g_appA[p].CreateApp("BenchA", kAppA[p], 80, 1024, 0) != 0 ||
+                g_appB[p].CreateApp("BenchB", kAppB[p], 80, 1024, 0) != 0)
+                std::abort();
+            static_cast<CPinger*>(g_appA[p].GetInstance(1))->peer = kAppB[p];
+        }
+        BexSetTaskPinning(0);
         return true;
     }();
     (void)started;
 }
 
-void RunPlatformRounds() {
+void RunPlatformRounds(int p) {
     {
         std::lock_guard<std::mutex> g(g_doneLock);
         g_done = false;
     }
-    if (BexPost(MAKEIID(kAppA, 1), kStart, nullptr, 0, 0, 0, 0, 2000) != BEX_OK) std::abort();
+    if (BexPost(MAKEIID(kAppA[p], 1), kStart, nullptr, 0, 0, 0, 0, 2000) != BEX_OK) std::abort();
     std::unique_lock<std::mutex> g(g_doneLock);
     g_doneCv.wait(g, [] { return g_done; });
 }
 
-// The baseline: two threads hand a body back and forth under one mutex and two condition
-// variables, copying it at each hop as a post does.
+// The baseline: two threads hand a body back and forth under one mutex and one condition
+// variable, copying it at each hop as a post does.
 struct PingPong {
     std::mutex lock;
     std::condition_variable cv;
@@ -87,8 +103,10 @@ struct PingPong {
     std::vector<uint8_t> slot, bodyA, bodyB;
     std::thread ponger;
 
-    explicit PingPong(size_t size) : slot(size), bodyA(size, 1), bodyB(size) {
-        ponger = std::thread([this] {
+    PingPong(size_t size, EmPlacement placement) : slot(size), bodyA(size, 1), bodyB(size) {
+        ponger = std::thread([this, placement] {
+            bench::PlaceThisThread(placement);
+            bench::NiceThisThread(kAppNice);
             std::unique_lock<std::mutex> g(lock);
             for (;;) {
                 cv.wait(g, [this] { return turn == 0 || quit; });
@@ -120,53 +138,53 @@ struct PingPong {
     }
 };
 
-double SecondsOf(const std::function<void()>& fn) {
-    auto t0 = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+// Time and context switches of one run of fn, added to the totals.
+struct TSide {
+    double seconds = 0;
+    TSwitchCount switches;
+    void Add(const std::function<void()>& fn) {
+        TSwitchCount c0 = TSwitchCount::Now();
+        auto t0 = std::chrono::steady_clock::now();
+        fn();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        switches += TSwitchCount::Now() - c0;
+    }
+};
 
 void BM_PlatformRoundTrip(benchmark::State& state) {
     StartPlatform();
+    const auto placement = static_cast<EmPlacement>(state.range(1));
+    const int p = placement == EmPlacement::oneCore ? 1 : 0;
     g_body.assign(static_cast<size_t>(state.range(0)), 0x5A);
-    double baseline;
+    // The benchmark thread is the baseline's pinger.
+    bench::PlaceThisThread(placement);
+    bench::NiceThisThread(kAppNice);
     {
-        PingPong pp(g_body.size());
-        pp.Rounds(kRounds);  // warm up
-        baseline = SecondsOf([&] { pp.Rounds(kRounds * 5); }) / (kRounds * 5);
+        PingPong pp(g_body.size(), placement);
+        pp.Rounds(kRounds);  // warm up both
+        RunPlatformRounds(p);
+        TSide base, plat;
+        for (auto _ : state) {
+            base.Add([&] { pp.Rounds(kRounds); });
+            plat.Add([&] { RunPlatformRounds(p); });
+        }
+        const double n = static_cast<double>(state.iterations()) * kRounds;
+        state.counters["round_trip_us"] = plat.seconds / n * 1e6;
+        state.counters["condvar_us"] = base.seconds / n * 1e6;
+        state.counters["ratio"] = plat.seconds / base.seconds;
+        state.counters["csw_per_rt"] = static_cast<double>(plat.switches.Total()) / n;
+        state.counters["condvar_csw_per_rt"] = static_cast<double>(base.switches.Total()) / n;
+        state.SetItemsProcessed(state.iterations() * kRounds);
     }
-    double total = 0;
-    for (auto _ : state) total += SecondsOf(RunPlatformRounds);
-    double perRound = total / (static_cast<double>(state.iterations()) * kRounds);
-    state.counters["round_trip_us"] = perRound * 1e6;
-    state.counters["condvar_us"] = baseline * 1e6;
-    state.counters["ratio"] = perRound / baseline;
-    state.SetItemsProcessed(state.iterations() * kRounds);
-}
-
-void BM_CondVarPingPong(benchmark::State& state) {
-    PingPong pp(static_cast<size_t>(state.range(0)));
-    double total = 0;
-    for (auto _ : state) total += SecondsOf([&] { pp.Rounds(kRounds); });
-    state.counters["round_trip_us"] =
-        total / (static_cast<double>(state.iterations()) * kRounds) * 1e6;
-    state.SetItemsProcessed(state.iterations() * kRounds);
+    bench::NiceThisThread(0);
+    bench::PlaceThisThread(EmPlacement::free);
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlatformRoundTrip)
-    ->Arg(0)
-    ->Arg(256)
-    ->Arg(4096)
-    ->Arg(65535)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CondVarPingPong)
-    ->Arg(0)
-    ->Arg(256)
-    ->Arg(4096)
-    ->Arg(65535)
+    ->ArgNames({"body", "placement"})
+    ->ArgsProduct({{0, 256, 4096, 65535}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

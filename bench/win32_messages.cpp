@@ -1,7 +1,12 @@
 // Latency of handing work from a worker thread to the UI thread: cross-thread SendMessage
 // (round trip) and PostMessage (one way, post to dispatch), each beside a bare
-// mutex-and-condition-variable hand-off doing the same in the same run. Each benchmark reports
-// the median and the 99th percentile of the single hand-offs as counters (microseconds).
+// mutex-and-condition-variable hand-off doing the same.
+//
+// Both sides run in the same benchmark iteration (kBatch hand-offs of each, alternating), under
+// the same CPU placement (the argument "placement": 0 every thread free on all processors the
+// process may use, 1 all on the first of them). Counters: the median and 99th percentile of the
+// single hand-offs of each side (microseconds), the ratio of the medians, and the context
+// switches (of the whole process) per message of each side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,9 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_threads.h"
 #include "win32/win32.h"
 
 using namespace win32;
+using bench::EmPlacement;
+using bench::TSwitchCount;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
@@ -24,6 +32,7 @@ namespace {
 constexpr UINT kPing = WM_USER + 1;
 constexpr UINT kStamp = WM_USER + 2;
 constexpr UINT kStop = WM_USER + 3;
+constexpr int kBatch = 100;
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -31,17 +40,52 @@ int64_t NowNs() {
         .count();
 }
 
-void Report(benchmark::State& state, std::vector<int64_t>& ns) {
-    if (ns.empty()) return;
+double MedianUs(std::vector<int64_t>& ns) {
+    if (ns.empty()) return 0;
     std::sort(ns.begin(), ns.end());
-    state.counters["median_us"] = static_cast<double>(ns[ns.size() / 2]) / 1000.0;
-    state.counters["p99_us"] =
-        static_cast<double>(ns[std::min(ns.size() - 1, ns.size() * 99 / 100)]) / 1000.0;
+    return static_cast<double>(ns[ns.size() / 2]) / 1000.0;
+}
+
+double P99Us(std::vector<int64_t>& ns) {
+    if (ns.empty()) return 0;
+    std::sort(ns.begin(), ns.end());
+    return static_cast<double>(ns[std::min(ns.size() - 1, ns.size() * 99 / 100)]) / 1000.0;
+}
+
+// The single hand-offs of one side and the context switches they cost.
+struct TSide {
+    std::vector<int64_t> ns;
+    TSwitchCount switches;
+    int64_t messages = 0;
+};
+
+void Report(benchmark::State& state, TSide& project, TSide& base) {
+    const double p = MedianUs(project.ns), b = MedianUs(base.ns);
+    state.counters["median_us"] = p;
+    state.counters["p99_us"] = P99Us(project.ns);
+    state.counters["condvar_median_us"] = b;
+    state.counters["condvar_p99_us"] = P99Us(base.ns);
+    state.counters["ratio"] = b > 0 ? p / b : 0;
+    if (project.messages > 0)
+        state.counters["csw_per_msg"] =
+            static_cast<double>(project.switches.Total()) / static_cast<double>(project.messages);
+    if (base.messages > 0)
+        state.counters["condvar_csw_per_msg"] =
+            static_cast<double>(base.switches.Total()) / static_cast<double>(base.messages);
+}
+
+// Runs fn kBatch times, counting the process's context switches meanwhile.
+template <class F>
+void Batch(TSide& side, F&& fn) {
+    TSwitchCount c0 = TSwitchCount::Now();
+    for (int i = 0; i < kBatch; ++i) fn();
+    side.switches += TSwitchCount::Now() - c0;
+    side.messages += kBatch;
 }
 
 // The UI thread: owns one window and runs the message loop until kStop.
 struct UiThread {
-    std::vector<int64_t> oneWay;  // written by the UI thread only, read after ack
+    std::vector<int64_t>* oneWay = nullptr;  // written by the UI thread only, read after ack
     std::atomic<int> acks{0};
     HWND hwnd = nullptr;
     std::thread thread;
@@ -52,7 +96,7 @@ struct UiThread {
             case kPing:
                 return static_cast<LRESULT>(wParam + 1);
             case kStamp:
-                self->oneWay.push_back(NowNs() - static_cast<int64_t>(lParam));
+                self->oneWay->push_back(NowNs() - static_cast<int64_t>(lParam));
                 self->acks.fetch_add(1, std::memory_order_release);
                 return 0;
             case kStop:
@@ -63,7 +107,7 @@ struct UiThread {
         }
     }
 
-    UiThread() {
+    explicit UiThread(EmPlacement placement) {
         static bool registered = false;
         if (!registered) {
             WNDCLASSEX wc{};
@@ -74,7 +118,8 @@ struct UiThread {
             registered = true;
         }
         std::promise<HWND> made;
-        thread = std::thread([this, &made] {
+        thread = std::thread([this, &made, placement] {
+            bench::PlaceThisThread(placement);
             HWND h = CreateWindowEx(0, L"ZelBench", L"", WS_DISABLED, 0, 0, 0, 0, nullptr, nullptr,
                                     nullptr, nullptr);
             SetWindowLongPtr(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -91,107 +136,152 @@ struct UiThread {
     }
 };
 
-void BM_SendMessageCrossThread(benchmark::State& state) {
-    UiThread ui;
-    std::vector<int64_t> ns;
-    WPARAM v = 0;
-    for (auto _ : state) {
-        int64_t t0 = NowNs();
-        LRESULT r = SendMessage(ui.hwnd, kPing, v++, 0);
-        ns.push_back(NowNs() - t0);
-        benchmark::DoNotOptimize(r);
-    }
-    Report(state, ns);
-}
-BENCHMARK(BM_SendMessageCrossThread)->UseRealTime();
-
-void BM_CondvarRoundTrip(benchmark::State& state) {
+// The baseline of SendMessage: a request and its reply under one mutex.
+struct CondvarServer {
     std::mutex lock;
     std::condition_variable toServer, toClient;
     bool request = false, reply = false, stop = false;
     uint64_t value = 0;
-    std::thread server([&] {
-        std::unique_lock<std::mutex> lk(lock);
-        for (;;) {
-            toServer.wait(lk, [&] { return request || stop; });
-            if (stop) return;
-            request = false;
-            ++value;
-            reply = true;
-            toClient.notify_one();
-        }
-    });
-    std::vector<int64_t> ns;
-    for (auto _ : state) {
-        int64_t t0 = NowNs();
-        {
+    std::thread server;
+
+    explicit CondvarServer(EmPlacement placement) {
+        server = std::thread([this, placement] {
+            bench::PlaceThisThread(placement);
             std::unique_lock<std::mutex> lk(lock);
-            request = true;
-            toServer.notify_one();
-            toClient.wait(lk, [&] { return reply; });
-            reply = false;
+            for (;;) {
+                toServer.wait(lk, [&] { return request || stop; });
+                if (stop) return;
+                request = false;
+                ++value;
+                reply = true;
+                toClient.notify_one();
+            }
+        });
+    }
+    ~CondvarServer() {
+        {
+            std::lock_guard<std::mutex> lk(lock);
+            stop = true;
         }
-        ns.push_back(NowNs() - t0);
+        toServer.notify_one();
+        server.join();
     }
-    {
-        std::lock_guard<std::mutex> lk(lock);
-        stop = true;
+    void RoundTrip() {
+        std::unique_lock<std::mutex> lk(lock);
+        request = true;
+        toServer.notify_one();
+        toClient.wait(lk, [&] { return reply; });
+        reply = false;
     }
-    toServer.notify_one();
-    server.join();
-    Report(state, ns);
-}
-BENCHMARK(BM_CondvarRoundTrip)->UseRealTime();
+};
 
-void BM_PostMessageCrossThread(benchmark::State& state) {
-    UiThread ui;
-    int sent = 0;
-    for (auto _ : state) {
-        PostMessage(ui.hwnd, kStamp, 0, static_cast<LPARAM>(NowNs()));
-        ++sent;
-        while (ui.acks.load(std::memory_order_acquire) < sent) std::this_thread::yield();
-    }
-    Report(state, ui.oneWay);
-}
-BENCHMARK(BM_PostMessageCrossThread)->UseRealTime();
-
-void BM_CondvarHandOff(benchmark::State& state) {
+// The baseline of PostMessage: a queue under a mutex, the consumer woken by a condition variable.
+struct CondvarConsumer {
     std::mutex lock;
     std::condition_variable cv;
     std::deque<int64_t> queue;
     bool stop = false;
-    std::vector<int64_t> ns;
+    std::vector<int64_t>* oneWay = nullptr;  // written by the consumer only, read after ack
     std::atomic<int> acks{0};
-    std::thread consumer([&] {
-        std::unique_lock<std::mutex> lk(lock);
-        for (;;) {
-            cv.wait(lk, [&] { return !queue.empty() || stop; });
-            if (stop) return;
-            int64_t t0 = queue.front();
-            queue.pop_front();
-            ns.push_back(NowNs() - t0);
-            acks.fetch_add(1, std::memory_order_release);
+    std::thread consumer;
+
+    explicit CondvarConsumer(EmPlacement placement) {
+        consumer = std::thread([this, placement] {
+            bench::PlaceThisThread(placement);
+            std::unique_lock<std::mutex> lk(lock);
+            for (;;) {
+                cv.wait(lk, [&] { return !queue.empty() || stop; });
+                if (stop) return;
+                int64_t t0 = queue.front();
+                queue.pop_front();
+                oneWay->push_back(NowNs() - t0);
+                acks.fetch_add(1, std::memory_order_release);
+            }
+        });
+    }
+    ~CondvarConsumer() {
+        {
+            std::lock_guard<std::mutex> lk(lock);
+            stop = true;
         }
-    });
-    int sent = 0;
-    for (auto _ : state) {
+        cv.notify_one();
+        consumer.join();
+    }
+    void Post() {
         {
             std::lock_guard<std::mutex> lk(lock);
             queue.push_back(NowNs());
         }
         cv.notify_one();
-        ++sent;
-        while (acks.load(std::memory_order_acquire) < sent) std::this_thread::yield();
     }
-    {
-        std::lock_guard<std::mutex> lk(lock);
-        stop = true;
-    }
-    cv.notify_one();
-    consumer.join();
-    Report(state, ns);
+};
+
+void WaitForAcks(const std::atomic<int>& acks, int sent) {
+    while (acks.load(std::memory_order_acquire) < sent) std::this_thread::yield();
 }
-BENCHMARK(BM_CondvarHandOff)->UseRealTime();
+
+void BM_SendMessageCrossThread(benchmark::State& state) {
+    const auto placement = static_cast<EmPlacement>(state.range(0));
+    bench::PlaceThisThread(placement);
+    {
+        UiThread ui(placement);
+        CondvarServer base(placement);
+        TSide project, baseline;
+        WPARAM v = 0;
+        for (auto _ : state) {
+            Batch(project, [&] {
+                int64_t t0 = NowNs();
+                LRESULT r = SendMessage(ui.hwnd, kPing, v++, 0);
+                project.ns.push_back(NowNs() - t0);
+                benchmark::DoNotOptimize(r);
+            });
+            Batch(baseline, [&] {
+                int64_t t0 = NowNs();
+                base.RoundTrip();
+                baseline.ns.push_back(NowNs() - t0);
+            });
+        }
+        Report(state, project, baseline);
+    }
+    bench::PlaceThisThread(EmPlacement::free);
+}
+BENCHMARK(BM_SendMessageCrossThread)
+    ->ArgName("placement")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PostMessageCrossThread(benchmark::State& state) {
+    const auto placement = static_cast<EmPlacement>(state.range(0));
+    bench::PlaceThisThread(placement);
+    {
+        TSide project, baseline;
+        UiThread ui(placement);
+        CondvarConsumer base(placement);
+        ui.oneWay = &project.ns;
+        base.oneWay = &baseline.ns;
+        int sentUi = 0, sentBase = 0;
+        for (auto _ : state) {
+            Batch(project, [&] {
+                PostMessage(ui.hwnd, kStamp, 0, static_cast<LPARAM>(NowNs()));
+                WaitForAcks(ui.acks, ++sentUi);
+            });
+            Batch(baseline, [&] {
+                base.Post();
+                WaitForAcks(base.acks, ++sentBase);
+            });
+        }
+        Report(state, project, baseline);
+    }
+    bench::PlaceThisThread(EmPlacement::free);
+}
+BENCHMARK(BM_PostMessageCrossThread)
+    ->ArgName("placement")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

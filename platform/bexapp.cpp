@@ -613,6 +613,19 @@ bool BexAppExists(uint16_t appId) {
     return Pool().apps[appId] != nullptr;
 }
 
+CApp* BexAppFind(uint16_t appId) {
+    if (appId < 1 || appId > MAX_APP_NUM) return nullptr;
+    std::lock_guard<std::mutex> g(Pool().lock);
+    return Pool().apps[appId];
+}
+
+void BexAppNoteSent(uint16_t appId, uint16_t event) {
+    if (appId < 1 || appId > MAX_APP_NUM) return;
+    // The pool lock alone keeps the application in place: it leaves the pool before it goes.
+    std::lock_guard<std::mutex> g(Pool().lock);
+    if (CApp* app = Pool().apps[appId]) app->lastSentEvent.store(event, std::memory_order_relaxed);
+}
+
 uint32_t BexAppPeakWaiting() {
     return g_peakWaiting.load();
 }

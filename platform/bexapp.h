@@ -279,6 +279,11 @@ CApp* BexAppLock(uint16_t appId);
 void BexAppUnlock(CApp* app);
 // True while an application with this id is in the pool.
 bool BexAppExists(uint16_t appId);
+// The application in the pool under this id, or null, without taking its lock. Only for a
+// caller that knows the application cannot go meanwhile (its own task runs the caller).
+CApp* BexAppFind(uint16_t appId);
+// Records event as the last event the application posted, when it is in the pool.
+void BexAppNoteSent(uint16_t appId, uint16_t event);
 // The process-wide peaks: the largest waiting count and the longest handling time (ms).
 uint32_t BexAppPeakWaiting();
 uint32_t BexAppMaxHandleTime();

@@ -11,12 +11,10 @@
 
 namespace {
 
-// Looks the instance's application up; null (with the lock released either way) when absent.
-// The application cannot vanish afterwards while its own task runs the caller.
+// Looks the instance's application up; null when absent. The application cannot vanish
+// afterwards while its own task runs the caller.
 CApp* AppOf(uint16_t appId) {
-    CApp* app = BexAppLock(appId);
-    BexAppUnlock(app);
-    return app;
+    return BexAppFind(appId);
 }
 
 void TraceSend(CApp* app, const char* format, uint32_t dstIID, uint32_t dstNode, uint32_t srcIID,

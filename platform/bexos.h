@@ -77,6 +77,12 @@ int BexCloseMailbox(MAILBOXID readEnd, MAILBOXID writeEnd);
 // limit).
 [[nodiscard]] int BexSndMsg(MAILBOXID writeEnd, const void* buffer, uint32_t length,
                             uint32_t timeout);
+// BexSndMsg for a caller that holds locks of its own: when the reader sleeps, *wakePending is
+// set and the caller must call BexMailboxWake once it has released them (the mailbox stays
+// open until then), so that the woken reader does not wait for those locks.
+[[nodiscard]] int BexSndMsgDeferWake(MAILBOXID writeEnd, const void* buffer, uint32_t length,
+                                     uint32_t timeout, bool* wakePending);
+void BexMailboxWake(MAILBOXID writeEnd);
 // Reads one message; waits up to timeout ms for one (BEX_WAIT_FOREVER: no limit). Fails at
 // once when the mailbox has been closed.
 [[nodiscard]] int BexRcvMsg(MAILBOXID readEnd, uint32_t timeout, void* buffer, uint32_t length,

@@ -42,11 +42,13 @@ EmQueueResult BexAppQueueMsg(uint16_t appId, CMessage* msg, bool checkFull, uint
         return EmQueueResult::noApp;
     }
     EmQueueResult result = EmQueueResult::ok;
+    MAILBOXID mailbox = app->m_mailbox;
+    bool wake = false;
     if (checkFull && app->GetMsgWaitingNum() >= app->maxWaiting.load()) {
         result = EmQueueResult::full;
     } else {
         app->MsgIncomeNumInc();
-        if (!BexSndMsg(app->m_mailbox, &msg, sizeof(msg), timeout)) {
+        if (!BexSndMsgDeferWake(mailbox, &msg, sizeof(msg), timeout, &wake)) {
             result = EmQueueResult::writeFailed;
             app->MsgIncomeNumDec();
         }
@@ -56,6 +58,9 @@ EmQueueResult BexAppQueueMsg(uint16_t appId, CMessage* msg, bool checkFull, uint
         BexFreeMem(msg);
     }
     BexAppUnlock(app);
+    // The task is woken only when it sleeps, and after the application lock is free: it takes
+    // that lock for the message's history entry.
+    if (wake) BexMailboxWake(mailbox);
     return result;
 }
 
@@ -114,10 +119,7 @@ bool PostPrologue(uint32_t dstIID, uint16_t event, uint8_t type, uint32_t srcIID
     *result = BEX_ERROR;
     if (GETAPP(dstIID) == 0 && type != MSG_TYPE_BEXSEND && event != BEX_SYNC_REPLY) return false;
     if (BexQuitting().load() && event != BEX_QUIT) return false;
-    if (CApp* src = BexAppLock(GETAPP(srcIID))) {
-        src->lastSentEvent = event;
-        BexAppUnlock(src);
-    }
+    BexAppNoteSent(GETAPP(srcIID), event);
     if (event == BEX_APPCONN_ACK) {
         BexPrintf(1, 1, "Bex: AppId %d received APP_CONNECT_ACK messaeg\n", GETAPP(dstIID));
         *result = BEX_OK;

@@ -21,9 +21,11 @@ void HeadlessDisplay::Wait(DWORD timeoutMs) {
 }
 
 void HeadlessDisplay::Wake() {
-    std::lock_guard<std::mutex> lk(lock_);
-    woken_ = true;
-    cv_.notify_all();
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        woken_ = true;
+    }
+    cv_.notify_all();  // after the lock: the woken thread takes it first thing
 }
 
 int HeadlessDisplay::PresentCount() const {

@@ -62,9 +62,24 @@ struct QueueHolder {
 };
 thread_local QueueHolder t_queue;
 
-void PostLocked(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), WindowState().cursor});
-    Wake(q);
+// Posts one message under lk. The owner, when it sleeps on its condition variable, is returned
+// to be woken by the caller after it released the lock (WakeAfterUnlock), so that it does not
+// wake into a lock its poster still holds; one wake-up per sleep, later posts find it awake.
+std::shared_ptr<ThreadQueue> PostOne(const std::shared_ptr<ThreadQueue>& q, HWND hwnd, UINT msg,
+                                     WPARAM wParam, LPARAM lParam) {
+    q->posted.push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), WindowState().cursor});
+    if (!q->waiting) return nullptr;
+    q->waiting = false;
+    if (q->backend != nullptr) {
+        q->backend->Wake();
+        return nullptr;
+    }
+    return q;
+}
+
+void WakeAfterUnlock(Lock& lk, const std::shared_ptr<ThreadQueue>& q) {
+    lk.unlock();
+    if (q) q->cv.notify_all();
 }
 
 bool InRange(UINT msg, UINT min, UINT max) {
@@ -101,8 +116,11 @@ bool ServeOneSent(Lock& lk, ThreadQueue& q) {
     lk.lock();
     sm->result = r;
     sm->done = true;
-    sm->sender->cv.notify_all();
     if (sm->sender->backend != nullptr) sm->sender->backend->Wake();
+    // The sender is woken once the lock is free for it (sm keeps its queue alive).
+    lk.unlock();
+    sm->sender->cv.notify_all();
+    lk.lock();
     return true;
 }
 
@@ -217,7 +235,9 @@ void Remember(const MSG& m) {
 }  // namespace
 
 DWORD CurrentTid() {
-    return static_cast<DWORD>(syscall(SYS_gettid));
+    // Asked on every dispatch: kept per thread rather than one system call each time.
+    thread_local const DWORD tid = static_cast<DWORD>(syscall(SYS_gettid));
+    return tid;
 }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
@@ -295,8 +315,11 @@ bool SendCore(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::function<L
     sm->call = std::move(call);
     sm->sender = self;
     target->sent.push_back(sm);
-    target->cv.notify_all();
     if (target->backend != nullptr) target->backend->Wake();
+    // The owner is woken after the lock is released: it takes the lock first thing.
+    lk.unlock();
+    target->cv.notify_all();
+    lk.lock();
     Clock& clock = GetClock();
     const uint64_t deadline = timeoutMs == INFINITE ? UINT64_MAX : clock.NowMs() + timeoutMs;
     while (!sm->done) {
@@ -341,7 +364,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
-    PostLocked(*it->second, nullptr, msg, wParam, lParam);
+    WakeAfterUnlock(lk, PostOne(it->second, nullptr, msg, wParam, lParam));
     return TRUE;
 }
 
@@ -352,13 +375,16 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     Lock lk(WindowState().lock);
     if (hwnd == HWND_BROADCAST) {
+        std::vector<std::shared_ptr<ThreadQueue>> sleepers;
         for (HWND h : Find(WindowState().desktop)->children)
-            PostLocked(*Find(h)->queue, h, msg, wParam, lParam);
+            if (auto q = PostOne(Find(h)->queue, h, msg, wParam, lParam)) sleepers.push_back(q);
+        lk.unlock();
+        for (auto& q : sleepers) q->cv.notify_all();
         return TRUE;
     }
     Wnd* w = FindOrError(hwnd);
     if (w == nullptr) return FALSE;
-    PostLocked(*w->queue, hwnd, msg, wParam, lParam);
+    WakeAfterUnlock(lk, PostOne(w->queue, hwnd, msg, wParam, lParam));
     return TRUE;
 }
 
@@ -507,15 +533,19 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     }
     if (msg->hwnd == nullptr) return 0;
+    WNDPROC proc;
     {
+        // One look-up for the owner check and the procedure (as CallProc does it).
         Lock lk(WindowState().lock);
         Wnd* w = Find(msg->hwnd);
         if (w == nullptr || w->tid != CurrentTid()) {
             SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_ACCESS_DENIED);
             return 0;
         }
+        if (w->hwnd == WindowState().desktop) return 0;
+        proc = w->proc;
     }
-    return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return proc != nullptr ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {

@@ -140,6 +140,79 @@ TEST(BexOs, ClosingAMailboxWakesABlockedReader) {
     EXPECT_EQ(result.load(), 0);
 }
 
+// A writer is asked to wake the reader only while the reader sleeps, and the reader stays
+// asleep until the writer does so (after releasing its own locks). A writer that sleeps on a
+// full mailbox is woken by the read that makes room.
+TEST(BexOs, MailboxWakesOnlyASleepingReaderAndWhenTheWriterSaysSo) {
+    MAILBOXID mb = nullptr;
+    ASSERT_EQ(BexCreateMailbox("t", 1, 8, &mb, &mb), 1);  // room for 4 messages
+    uint64_t v = 7;
+    bool wake = true;
+    EXPECT_EQ(BexSndMsgDeferWake(mb, &v, 8, 0, &wake), 1);
+    EXPECT_FALSE(wake);  // nobody sleeps
+    uint32_t got = 0;
+    ASSERT_EQ(BexRcvMsg(mb, 0, &v, 8, &got), 1);
+    EXPECT_EQ(got, 8u);
+
+    std::atomic<uint64_t> received{0};
+    std::thread reader([&] {
+        uint64_t r = 0;
+        uint32_t n = 0;
+        if (BexRcvMsg(mb, BEX_WAIT_FOREVER, &r, 8, &n) == 1) received = r;
+    });
+    ASSERT_TRUE(bextest::WaitUntil([&] { return BexMBWaiters(mb) == 1; }));
+    v = 42;
+    EXPECT_EQ(BexSndMsgDeferWake(mb, &v, 8, 0, &wake), 1);
+    EXPECT_TRUE(wake);
+    EXPECT_EQ(BexMBWaiters(mb), 1u);  // not woken yet
+    BexMailboxWake(mb);
+    reader.join();
+    EXPECT_EQ(received.load(), 42u);
+
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(BexSndMsg(mb, &v, 8, 0), 1);
+    std::atomic<int> writeResult{-1};
+    std::thread writer([&] {
+        uint64_t w = 99;
+        writeResult = BexSndMsg(mb, &w, 8, BEX_WAIT_FOREVER);
+    });
+    ASSERT_TRUE(bextest::WaitUntil([&] { return BexMBWaiters(mb) == 1; }));
+    ASSERT_EQ(BexRcvMsg(mb, 0, &v, 8, &got), 1);
+    writer.join();
+    EXPECT_EQ(writeResult.load(), 1);
+    uint64_t last = 0;
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(BexRcvMsg(mb, 0, &last, 8, &got), 1);
+    EXPECT_EQ(last, 99u);  // order kept behind the wait
+    EXPECT_EQ(BexCloseMailbox(mb, mb), 1);
+}
+
+// A close waits for a writer that still owes the reader its wake-up.
+TEST(BexOs, ClosingAMailboxWaitsForAPendingWakeUp) {
+    MAILBOXID mb = nullptr;
+    ASSERT_EQ(BexCreateMailbox("t", 4, 8, &mb, &mb), 1);
+    std::atomic<int> result{-1};
+    std::thread reader([&] {
+        uint64_t r;
+        uint32_t n;
+        result = BexRcvMsg(mb, BEX_WAIT_FOREVER, &r, 8, &n);
+    });
+    ASSERT_TRUE(bextest::WaitUntil([&] { return BexMBWaiters(mb) == 1; }));
+    uint64_t v = 1;
+    bool wake = false;
+    ASSERT_EQ(BexSndMsgDeferWake(mb, &v, 8, 0, &wake), 1);
+    ASSERT_TRUE(wake);
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        BexCloseMailbox(mb, mb);
+        closed = true;
+    });
+    reader.join();  // the close wakes the reader; it takes the message or sees the close
+    EXPECT_NE(result.load(), -1);
+    EXPECT_FALSE(closed.load());  // held open by the pending wake-up
+    BexMailboxWake(mb);
+    closer.join();
+    EXPECT_TRUE(closed.load());
+}
+
 TEST(BexOs, SemaphoreHasAMaximumTimedTakesAndCrossThreadGive) {
     SEMHANDLE s = nullptr;
     ASSERT_EQ(BexSemCCreate(&s, 0, 2), 1);

@@ -203,8 +203,8 @@ TEST(CrossThread, SendWhileTheReceiverIsInItsOwnSend) {
     g_rx = nullptr;
 }
 
-TEST(CrossThread, PostsFromManyThreadsArriveInOrderPerSender) {
-    win32_test::Watchdog watchdog;
+// Eight threads post 1,000 messages each to a window of this thread, which runs its loop.
+void ExpectPostsInOrderPerSender() {
     Receiver rx;
     rx.uiThread = GetCurrentThreadId();
     rx.postedTotal = kSenders * 1000;
@@ -222,6 +222,21 @@ TEST(CrossThread, PostsFromManyThreadsArriveInOrderPerSender) {
     EXPECT_EQ(rx.postedOutOfOrder, 0);
     DestroyWindow(hwnd);
     g_rx = nullptr;
+}
+
+TEST(CrossThread, PostsFromManyThreadsArriveInOrderPerSender) {
+    win32_test::Watchdog watchdog;
+    ExpectPostsInOrderPerSender();
+}
+
+// The same while the owner waits in its display backend: each post that finds it asleep wakes
+// it once, and none is missed.
+TEST(CrossThread, PostsWakeAnOwnerWaitingInItsDisplay) {
+    win32_test::Watchdog watchdog;
+    HeadlessDisplay display;
+    SetDisplayBackend(&display);
+    ExpectPostsInOrderPerSender();
+    SetDisplayBackend(nullptr);
 }
 
 TEST(CrossThread, WindowCallsFromAnotherThreadRunOnTheOwner) {
