@@ -31,6 +31,7 @@
 #include "session/qemconfctrl.h"
 #include "session/zelconfctrl.h"
 #include "session/zelconfig.h"
+#include "tests/app/facade_addrbook_fakes.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -112,47 +113,13 @@ public:
     uint32_t panCam = 0;
 };
 
-class FakeSession : public CDovSessionCtrlIF {
+// The terminal session with the three fake controllers the bar reads.
+class FakeSession : public facadetest::FakeSession {
 public:
-    void OnTimeOut(uint16_t) override {}
-    uint16_t InitSession(uint16_t, uint32_t) override { return 0; }
-    uint16_t GetCenterCtrlIF(CZelCenterCtrlIF*& p) override { return None(p); }
-    uint16_t GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) override { return None(p); }
-    uint16_t GetSysCtrlIF(CZelSysCtrlIF*& p) override { return None(p); }
-    uint16_t GetQemConfCtrlIF(CQemConfCtrlIF*& p) override {
-        p = &qem;
-        return 0;
-    }
-    uint16_t GetUserCtrlIF(CZelUserCtrlIF*& p) override { return None(p); }
-    uint16_t GetConfCtrlIF(CZelConfCtrlIF*& p) override {
-        p = &conf;
-        return 0;
-    }
-    uint16_t GetConfigIF(CZelConfigIF*& p) override {
-        p = &config;
-        return 0;
-    }
-    uint16_t GetAddrbookIF(CZelAddrbookIF*& p) override { return None(p); }
-    uint16_t SetAddrbookEnable(uint32_t) override { return 0; }
-    uint16_t Connect(uint32_t, uint16_t, const char*, const char*, uint32_t) override { return 0; }
-    uint16_t Disconnect() override { return 0; }
-    bool IsConnected() override { return true; }
-    const TWQZvList* GetRoomList() override { return nullptr; }
-    uint16_t LoginIns(uint8_t) override { return 0; }
-    uint32_t GetLocalIP() override { return 0; }
-    uint32_t GetLoginIP() override { return 0; }
-    uint16_t GetLoginInfo(TDovLoginInfo&) override { return 0; }
-    uint16_t ConnectNubo(uint32_t, uint32_t, uint32_t) override { return 0; }
-    uint16_t NotifySysNameChanged() override { return 0; }
-    uint16_t PostNuboNotice() override { return 0; }
-    uint16_t ExitNoReconnect() override { return 0; }
-    uint16_t WantExit() override { return 0; }
-    uint16_t NotifySelView(uint32_t) override { return 0; }
-    uint16_t GetLoginResult(TLoginRet&) override { return 0; }
-    template <class T>
-    static uint16_t None(T*& p) {
-        p = nullptr;
-        return ZEL_ERR_NO_CTRL;
+    FakeSession() {
+        m_pConfCtrl = &conf;
+        m_pQemConfCtrl = &qem;
+        m_pConfig = &config;
     }
     FakeConfCtrl conf;
     FakeQemConfCtrl qem;
@@ -354,7 +321,14 @@ public:
     }
     // Every id on the list, in id order.
     void ListAll() {
+        Send(UI_SHORTCUT_NTY, 3, 0);
         for (uint32_t id = 0; id < kShortCutCount; ++id) Send(UI_SHORTCUT_NTY, id, 1);
+    }
+    // Every id listed, the console the chair of a multipoint conference with every switch on.
+    void ListAllInTheChairsConference() {
+        ListAll();
+        SetContext(Ctx::MultiChair);
+        AllSwitches(1);
     }
     void SetContext(Ctx ctx) {
         services_.confState = ctx == Ctx::NotInConf ? 0 : 2;
@@ -462,7 +436,6 @@ TEST_F(ShortCutTest, EachIdShowsOnlyWhereItsConditionHolds) {
         {Ctx::P2P, 0, {0, 1, 2, 5, 6}},
     };
     Start();
-    Send(UI_SHORTCUT_NTY, 3, 0);
     ListAll();
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ctx) * 10 + static_cast<int>(c.switches));
@@ -490,10 +463,7 @@ TEST_F(ShortCutTest, EachIdShowsOnlyWhereItsConditionHolds) {
 // Both looks of every item, and the first look of every item whose controller is missing.
 TEST_F(ShortCutTest, EveryItemShowsItsStateAndItsFirstLookWithoutItsController) {
     Start();
-    Send(UI_SHORTCUT_NTY, 3, 0);
-    ListAll();
-    SetContext(Ctx::MultiChair);
-    AllSwitches(1);
+    ListAllInTheChairsConference();
     PageLinks().IsConfRollStarted = [] { return false; };
     Send(UI_SHORTCUT_STATE_NTY);
     EXPECT_EQ(Items(), std::vector<TItem>(std::begin(kOff), std::end(kOff)));
@@ -584,10 +554,7 @@ TEST_F(ShortCutTest, SingleItemNoticesRefreshTheirItemOnly) {
          [](ShortCutTest& t, uint32_t on) { t.session_.conf.roll = on; }},
     };
     Start();
-    Send(UI_SHORTCUT_NTY, 3, 0);
-    ListAll();
-    SetContext(Ctx::MultiChair);
-    AllSwitches(1);
+    ListAllInTheChairsConference();
     PageLinks().IsConfRollStarted = [] { return false; };
     Send(UI_SHORTCUT_STATE_NTY);
     const std::vector<TItem> before = Items();
@@ -659,7 +626,6 @@ TEST_F(ShortCutTest, EachTapSwitchesOrRefuses) {
         {14, Ctx::P2P, {}, L"不可进行此操作"},
     };
     Start();
-    Send(UI_SHORTCUT_NTY, 3, 0);
     ListAll();
     AllSwitches(1);
     PageLinks().GetPanCamSelId = [] { return uint8_t{4}; };
@@ -743,10 +709,7 @@ TEST_F(ShortCutTest, TapWithoutAValidItemDoesNothing) {
 
 TEST_F(ShortCutTest, ListSetOpensTheShortcutsPage) {
     Start();
-    Send(UI_SHORTCUT_NTY, 3, 0);
-    ListAll();
-    SetContext(Ctx::MultiChair);
-    AllSwitches(1);
+    ListAllInTheChairsConference();
     Send(UI_SHORTCUT_STATE_NTY);
     DuiLib::CPaintManagerUI* zel = &Wm()->GetWindow(kWndZel)->GetPaintManager();
     struct Case {

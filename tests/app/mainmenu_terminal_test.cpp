@@ -1,8 +1,8 @@
 // The main menu's shortcut bar against the simulated room terminal (tests/peers/simterminal.py,
-// its own process on 127.0.29.110): the start window and the menu built by the window manager
-// from the shipped skin, the frame's real services over the real session and facade, the real
-// UI event bus; the console logs in by itself from a remembered login. Only the message box
-// and the quit are recorded.
+// its own process on 127.0.29.110 and .111, one address a test): the start window and the menu
+// built by the window manager from the shipped skin, the frame's real services over the real
+// session and facade, the real UI event bus; the console logs in by itself from a remembered login.
+// Only the message box and the quit are recorded.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,8 +36,6 @@
 namespace {
 
 using namespace drvtest;
-
-constexpr char kTerminalIp[] = "127.0.29.110";
 
 void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
     PostUIMsg(m, w, l);
@@ -85,10 +83,10 @@ protected:
         DuiLib::CPaintManagerUI::SetResourcePath(L"");
     }
     // Starts the terminal and the console, which logs in by itself; waits for the bar.
-    void StartLoggedIn() {
-        StartTerminal(kTerminalIp);
+    void StartLoggedIn(const std::string& ip) {
+        StartTerminal(ip);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(WriteConfLoginInfo(L"127.0.29.110", L"admin", L"admin123",
+        ASSERT_TRUE(WriteConfLoginInfo(std::wstring(ip.begin(), ip.end()), L"admin", L"admin123",
                                        TConfLoginChecks{true, true}));
         CUIDataMgr::GetInstance()->m_bPcVersion = 1;
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
@@ -141,7 +139,7 @@ protected:
 // The speaker item sends the quiet command; the terminal's answer turns the item over. With
 // the link gone the command cannot be sent: "操作失败", and the item stays as it is.
 TEST_F(MenuTerminalTest, SpeakerItemFollowsTheTerminal) {
-    ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn("127.0.29.110"));
     EXPECT_EQ(Text(1), L"关闭扬声器");
     EXPECT_EQ(Image(1), L"res\\mainmenu\\SilenceOff.png");
 
@@ -168,7 +166,7 @@ TEST_F(MenuTerminalTest, SpeakerItemFollowsTheTerminal) {
 // A call that connects puts the menu into the point-to-point case and rebuilds the bar with the
 // conference's items; the end of the call puts it back.
 TEST_F(MenuTerminalTest, ConferenceStartingChangesTheMenuCase) {
-    ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn("127.0.29.111"));
     EXPECT_FALSE(Visible(L"BtnEndConf"));
     EXPECT_TRUE(Visible(L"BtnAttendMeet"));
     PostUIMsg(UI_SHORTCUT_NTY, 5, 1);
