@@ -38,6 +38,8 @@ class CControlUI;
 class CZelConfCtrlIF;
 class CQemConfCtrlIF;
 class CUrlConfCtrlIF;
+class CCommonInterface;
+class CCurlInterface;
 
 // Texts and names of the frame.
 inline constexpr wchar_t kFrameQuitQuestion[] = L"是否确定要关闭系统";
@@ -93,6 +95,10 @@ public:
     virtual ~IMainFrameServices() = default;
     // Desktop mode ("pcversion" of "system.xml").
     virtual bool IsDesktopMode() = 0;
+    // The two facades themselves, for the main menu's shortcut bar, which reads many of their
+    // controllers; null without them.
+    virtual CCommonInterface* GetFacade() { return nullptr; }
+    virtual CCurlInterface* GetServerFacade() { return nullptr; }
 
     // Windows of the window index by name (nothing happens for an unknown one).
     virtual void ShowWindow(std::wstring_view name, bool bShow) = 0;

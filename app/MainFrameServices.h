@@ -19,6 +19,8 @@ public:
         : m_pFacade(pFacade), m_pServer(pServer) {}
 
     bool IsDesktopMode() override;
+    CCommonInterface* GetFacade() override { return m_pFacade; }
+    CCurlInterface* GetServerFacade() override { return m_pServer; }
     void ShowWindow(std::wstring_view name, bool bShow) override;
     bool IsWindowVisible(std::wstring_view name) override;
     void SlideWindowLeft(std::wstring_view name, bool bIn) override;

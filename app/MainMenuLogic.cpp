@@ -12,6 +12,7 @@
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
 #include "app/ZelMsgManager.h"
+#include "protocol/uimsgid.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/msgprint.h"
@@ -82,6 +83,32 @@ MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 // Ending and leaving the conference.
 MSG_NOTIFY(L"click", L"BtnEndConf", OnBtnEndConf)
 MSG_WNDMSG(UI_END_CONF_NTY, OnEndConfNty)
+// ---- shortcut bar ----
+MSG_NOTIFY(L"click", L"BtnShortCutListSet", OnBtnShortCutListSet)
+MSG_NOTIFY(L"click", L"BtnShortCutState", OnBtnShortCutState)
+MSG_NOTIFY(L"click", L"BtnIsPause", OnBtnPollPause)
+MSG_NOTIFY(L"buttondown", L"MainMenuInitLayout", OnContainerClick)
+MSG_WNDMSG(UI_SHORTCUT_NTY, OnShortCutNty)
+MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNty)
+MSG_WNDMSG(UI_SHORTCUT_STATE_NTY, OnShortCutStateNty)
+MSG_WNDMSG(UI_CONF_SWITCH_INFO_NTY, OnShortCutStateNty)
+MSG_WNDMSG(UI_AUD_MIX_UPDATE_NTY, OnStartConfDiscNty)
+MSG_WNDMSG(UI_PAN_CAM_LIST_NTY, OnPanCamStartNty)
+MSG_WNDMSG(UI_PAN_CAM_START_IND, OnPanCamStartNty)
+MSG_WNDMSG(UI_MUTE_OR_SILENCE_NTY, OnMuteOrSliencNty)
+MSG_WNDMSG(UI_POLL_PAUSE_IND, OnPollPauseInd)
+MSG_WNDMSG(UI_PIP_NTY, OnPIPNty)
+MSG_WNDMSG(UI_DOV_DUAL_NTY, OnDovDualRsp)
+MSG_WNDMSG(UI_ZV_AUX_IND, OnZvPTPAuxInd)
+MSG_WNDMSG(UI_CONF_MIX_STATE_NTY, OnConfMixStateNty)
+MSG_WNDMSG(UI_ROLL_STATE_NTY, OnRollStateNty)
+MSG_WNDMSG(UI_CHAIR_CONF_INFO_NTY, OnConfStateNty)
+MSG_WNDMSG(UI_VID_MIX_STATUS_NTY, OnVidMIxStatusNty)
+MSG_WNDMSG(UI_FRESH_CONF_CHAIRMAN_NTY, OnFreshConfChairManNty)
+MSG_WNDMSG(UI_CLOUD_REFRESH_POLL, OnShortCutStateNty)
+MSG_WNDMSG(UI_CLOUD_CONF_MIX_NTY, OnShortCutStateNty)
+MSG_WNDMSG(UI_FRESH_CONF_VAD_NTY, OnShortCutStateNty)
+// ---- end of shortcut bar ----
 APPFRAME_END_MSG_MAP()
 
 CMainMenuLogic::~CMainMenuLogic() {
@@ -105,6 +132,9 @@ bool CMainMenuLogic::OnCreate(DuiLib::TNotifyUI& /*msg*/) {
     }
     m_nMenuHeight = MainMenuHeight();
     m_vecShortCut = ReadConfShortCutList();
+    PageLinks().SaveShortCutList = [] {
+        if (CMainMenuLogic* menu = GetInstance()) menu->SaveShortCutList();
+    };
     return true;
 }
 
@@ -121,6 +151,10 @@ bool CMainMenuLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
     m_pBtnSysCfg = AppFrame::FindControl(pm, kBtnSysCfg);
     if (m_pBtnMsg != nullptr) m_rcBtnMsg = m_pBtnMsg->GetPos();
     if (m_pBtnSysCfg != nullptr) m_rcBtnSysCfg = m_pBtnSysCfg->GetPos();
+    // The pages tick the check boxes of the listed shortcuts.
+    if (IMainFrameServices* services = GetMainFrameServices())
+        for (uint32_t id : m_vecShortCut) services->PostToAllWindows(UI_SET_SHORTCUT_CHECK, id, 0);
+    UpdateShortCutList();
     return true;
 }
 
@@ -317,7 +351,9 @@ void CMainMenuLogic::PutHome() {
 bool CMainMenuLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandled*/) {
     if (GetPaintManager() == nullptr) return true;
     if (m_bExtended || g_uSlideTimer != 0) PutHome();
+    m_pFoundItem = nullptr;
     GetPaintManager()->DoCase(kCaseMenuNotInConf);
+    UpdateShortCutList();
     if (m_hWnd != nullptr) win32::ShowWindow(m_hWnd, win32::SW_HIDE);
     return true;
 }

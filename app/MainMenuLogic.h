@@ -83,6 +83,36 @@ public:
     // leaves it, a call is hung up. False (and a trace line) when the room is in no
     // conference.
     static bool HungupConf();
+    // ---- shortcut bar (app/MainMenuShortCut.cpp) ----
+    bool OnBtnShortCutListSet(DuiLib::TNotifyUI& msg);
+    bool OnBtnShortCutState(DuiLib::TNotifyUI& msg);
+    // Also the poll page's "BtnCheckPause".
+    bool OnBtnPollPause(DuiLib::TNotifyUI& msg);
+    bool OnContainerClick(DuiLib::TNotifyUI& msg);
+    bool OnShortCutNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Rebuilds the bar (the switch notices and the server's poll, mix and voice refreshes).
+    bool OnShortCutStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnStartConfDiscNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnPanCamStartNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnMuteOrSliencNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnPollPauseInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnPIPNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDovDualRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnZvPTPAuxInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnConfMixStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnRollStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnVidMIxStatusNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+
+    // Empties "ShortCutList" and fills it again with the listed items whose condition holds.
+    void UpdateShortCutList();
+    // Item 9 from the room's audio mix.
+    void UpdateConfMixShortCut();
+    // Writes the list to "conf.ini" (the frame calls it on quit and on UI_DISCONNECT).
+    void SaveShortCutList();
+    const std::vector<uint32_t>& GetShortCutList() const { return m_vecShortCut; }
+    // ---- end of shortcut bar ----
 
     // State, for the tests.
     bool IsExtended() const { return m_bExtended; }
@@ -109,6 +139,19 @@ private:
     static void EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair,
                               std::string_view login);
 
+    // ---- shortcut bar ----
+    // The listed item with that id in the bar (kept as the found item); null when none.
+    DuiLib::CControlUI* FindShortCutItem(uint32_t id);
+    // Sets the found item's text and state image; clears the found item.
+    void SetFoundItemLook(std::wstring_view text, std::wstring_view image);
+    // The listed item of that id (when it is in the bar) in its state or its other look.
+    void RefreshShortCutItem(uint32_t id, bool bOn);
+    // Opens a shortcut's page with the menu's common steps.
+    void OpenShortCutPage(std::wstring_view page);
+    // The menu case by the conference kind and the server chair.
+    void ApplyChairCase();
+    // ---- end of shortcut bar ----
+
     static void CALLBACK_SlideProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
                                    win32::DWORD time);
 
@@ -120,4 +163,5 @@ private:
     win32::RECT m_rcBtnMsg{};
     win32::RECT m_rcBtnSysCfg{};
     std::vector<uint32_t> m_vecShortCut;
+    DuiLib::CControlUI* m_pFoundItem = nullptr;
 };

@@ -3,6 +3,7 @@
 // tested) with or without the page. UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,14 @@ struct TPageLinks {
     // The conference-control page: its room list and its tabs after it shows.
     std::function<void()> UpdateConfCtrlShowList;
     std::function<void()> UpdateConfCtrlTabs;
+    // ---- main menu's shortcut bar ----
+    // The audio-mix page: its option "OpAutoMix" is selected.
+    std::function<bool()> IsConfAutoMix;
+    // The roll-call page: its check box "CheckStartConfroll" is selected.
+    std::function<bool()> IsConfRollStarted;
+    // The panoramic-camera page: the id of its selected camera.
+    std::function<uint8_t()> GetPanCamSelId;
+    // ---- end of main menu's shortcut bar ----
 };
 
 // The process's links (made on first use, never destroyed).

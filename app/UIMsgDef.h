@@ -17,3 +17,25 @@ inline constexpr uint32_t UI_SHOW_MSG_NTY = 0x9C9;
 // TV-wall page hides its child window.
 inline constexpr uint32_t UI_HIDE_CHILD_WINDOW_NTY = 0x9FA;
 // ---- end of main frame ----
+
+// ---- main menu's shortcut bar ----
+// Posted by the conference and room pages when one of their shortcut check boxes changes
+// (wParam the shortcut id, lParam 1 add, 0 remove): the menu updates its bar.
+inline constexpr uint32_t UI_SHORTCUT_NTY = 0x9E4;
+// Posted by the menu (wParam the shortcut id, lParam 0): the pages bring that id's tab to the
+// front (UI_SET_TAB_SHOW) or tick its shortcut check box (UI_SET_SHORTCUT_CHECK).
+inline constexpr uint32_t UI_SET_TAB_SHOW = 0x9E5;
+inline constexpr uint32_t UI_SET_SHORTCUT_CHECK = 0x9E6;
+// Posted by the menu's shortcut items (wParam 0, lParam 0): the page that owns the feature
+// switches it.
+inline constexpr uint32_t UI_SHORTCUT_POLL = 0x9EA;
+inline constexpr uint32_t UI_SHORTCUT_ROLL = 0x9EB;
+inline constexpr uint32_t UI_SHORTCUT_VMIX = 0x9EC;
+inline constexpr uint32_t UI_SHORTCUT_CONF_MIX = 0x9ED;
+inline constexpr uint32_t UI_SHORTCUT_VOICE_ACT = 0x9EE;
+inline constexpr uint32_t UI_SHORTCUT_QUIET_ALL = 0x9EF;
+inline constexpr uint32_t UI_SHORTCUT_MUTE_ALL = 0x9F0;
+// Posted by the picture-composition page after it changed the facade's composition flag
+// (wParam 0, lParam 0).
+inline constexpr uint32_t UI_VID_MIX_STATUS_NTY = 0x9FE;
+// ---- end of main menu's shortcut bar ----

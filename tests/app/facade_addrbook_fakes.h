@@ -92,9 +92,9 @@ public:
     uint16_t GetCenterCtrlIF(CZelCenterCtrlIF*& p) override { return None(p); }
     uint16_t GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) override { return None(p); }
     uint16_t GetSysCtrlIF(CZelSysCtrlIF*& p) override { return None(p); }
-    uint16_t GetQemConfCtrlIF(CQemConfCtrlIF*& p) override { return None(p); }
+    uint16_t GetQemConfCtrlIF(CQemConfCtrlIF*& p) override { return Give(p, m_pQemConfCtrl); }
     uint16_t GetUserCtrlIF(CZelUserCtrlIF*& p) override { return None(p); }
-    uint16_t GetConfCtrlIF(CZelConfCtrlIF*& p) override { return None(p); }
+    uint16_t GetConfCtrlIF(CZelConfCtrlIF*& p) override { return Give(p, m_pConfCtrl); }
     uint16_t GetConfigIF(CZelConfigIF*& p) override { return Give(p, m_pConfig); }
     uint16_t GetAddrbookIF(CZelAddrbookIF*& p) override { return Give(p, m_pAddrbook); }
     uint16_t SetAddrbookEnable(uint32_t) override { return 0; }
@@ -125,6 +125,8 @@ public:
         return have != nullptr ? 0 : ZEL_ERR_NO_CTRL;
     }
     CZelConfigIF* m_pConfig = nullptr;
+    CZelConfCtrlIF* m_pConfCtrl = nullptr;
+    CQemConfCtrlIF* m_pQemConfCtrl = nullptr;
     CZelAddrbookIF* m_pAddrbook = nullptr;
 };
 

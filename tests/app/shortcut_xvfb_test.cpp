@@ -1,0 +1,105 @@
+// The main menu's shortcut bar on a real X server (Xvfb, the console with the SDL backend, the
+// simulated terminal on 127.0.29.120, xdotool's clicks): after the automatic login the bar
+// shows the default items with their icons and names; a tap on the speaker item sends the quiet
+// command and the item turns over when the terminal answers. Each screen is saved as PNG beside
+// the build (shortcut_xvfb_*.png). Skipped, with the reason, where Xvfb or xdotool cannot run.
+#include <gtest/gtest.h>
+
+#include "app/ConfIni.h"
+#include "protocol/qvxeventids.h"
+#include "tests/app/xvfb_util.h"
+#include "tests/win32/test_util.h"
+
+#ifdef ZEL_BINARY_DIR
+
+namespace {
+
+using namespace xvfbtest;
+
+// The bar's items on the design screen (skin/mainmenu.xml, skin/subcontrol.xml): the menu at
+// 1200 - 279, its buttons' row 128 high, the list's inset 32,8 and 8 between items 184 wide;
+// in an item the 72 by 72 state button 56 from the left and 4 from the top, the name below
+// the 80 high icon row in a 36 high row (the last 28 for the page button).
+constexpr int kItemTop = 1200 - 279 + 128 + 8;
+constexpr int kItemPitch = 184 + 8;
+constexpr int ItemLeft(int index) {
+    return 32 + index * kItemPitch;
+}
+constexpr int kIconTop = kItemTop + 4;
+constexpr int kNameTop = kItemTop + 80;
+
+bool Near(uint32_t p, uint32_t colour) {
+    for (int shift : {0, 8, 16}) {
+        int a = static_cast<int>((p >> shift) & 0xFF),
+            b = static_cast<int>((colour >> shift) & 0xFF);
+        if (a - b > 6 || b - a > 6) return false;
+    }
+    return true;
+}
+
+// Pixels of the icon's ground in the item's state button: grey (off) or blue (on).
+int IconPixels(const Frame& f, int index, uint32_t colour) {
+    const int left = ItemLeft(index) + 56;
+    return CountPixels(f, left, kIconTop, left + 72, kIconTop + 72,
+                       [colour](uint32_t p) { return Near(p, colour); });
+}
+// White pixels of the item's name.
+int NamePixels(const Frame& f, int index) {
+    return CountPixels(f, ItemLeft(index), kNameTop, ItemLeft(index) + 156, kNameTop + 36,
+                       [](uint32_t p) { return Near(p, 0xFFFFFF); });
+}
+
+constexpr uint32_t kOffGround = 0x5A6B7D;
+constexpr uint32_t kOnGround = 0x2E9BE6;
+
+class ShortCutOnXvfb : public ConsoleOnXvfb {
+protected:
+    ShortCutOnXvfb() : ConsoleOnXvfb("127.0.29.120", "shortcut_xvfb_") {}
+    void Remember(const std::string& home) {
+        fs::create_directories(dir / home);
+        win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir / home).string());
+        ASSERT_TRUE(WriteConfLoginInfo(L"127.0.29.120", L"admin", L"admin123",
+                                       TConfLoginChecks{true, true}));
+    }
+};
+
+// The default items outside a conference: panoramic camera, speaker, microphone, each drawn
+// with its icon (the terminal's camera is closed, the room neither quiet nor muted: the grey
+// ground) and its name; nothing in the fourth place (the shared screen needs a conference).
+bool DefaultItemsDrawn(const Frame& f) {
+    // The frame drawn over the whole screen, the bar's top at its place.
+    if (f.At(kCentreX / 2, 20) == 0 || f.At(kCentreX / 2, 100) == 0 ||
+        f.At(kCentreX / 2, 300) == 0 || !Near(f.At(kCentreX / 2, (1200 - 279) / 2 + 2), 0x0F4C81))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (IconPixels(f, i, kOffGround) < 300 || NamePixels(f, i) < 20) return false;
+    return IconPixels(f, 3, kOffGround) == 0 && NamePixels(f, 3) == 0;
+}
+
+TEST_F(ShortCutOnXvfb, DefaultItemsAndTheSpeakerTurningOver) {
+    std::string line;
+    ASSERT_NO_FATAL_FAILURE(Remember("console"));
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    EXPECT_TRUE(WaitForFrame(DefaultItemsDrawn))
+        << "the default items are not drawn; saved as " << Shot("bar");
+    Shot("bar");
+
+    // The speaker: its button sends the quiet command, the terminal's answer turns it blue.
+    Click(ItemLeft(1) + 56 + 36, kIconTop + 36);
+    ASSERT_TRUE(terminal.WaitFor("CMD " + std::to_string(qvxev::ev_wqpQuiet_Cmd) + " ", line, 10000,
+                                 &terminalSeen))
+        << terminalSeen;
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) {
+        return IconPixels(f, 1, kOnGround) > 300 && IconPixels(f, 1, kOffGround) == 0 &&
+               IconPixels(f, 0, kOffGround) > 300 && NamePixels(f, 1) > 20;
+    })) << "the speaker item did not turn over; saved as "
+        << Shot("speaker_quiet");
+    Shot("speaker_quiet");
+    console.Stop();
+}
+
+}  // namespace
+
+#endif  // ZEL_BINARY_DIR
