@@ -66,7 +66,7 @@ void LogNoNode(uint32_t node) {
 // is taken when the first message is added and stays marked as being sent on until the send.
 class CSendBatch {
 public:
-    static constexpr size_t kMaxBytes = 64 * 1024;  // a larger batch is sent first
+    static constexpr size_t kMaxBytes = 256 * 1024;  // a larger batch is sent first
 
     bool Empty() const { return m_count == 0; }
     // Whether a block to node can join the batch without sending it first.

@@ -44,8 +44,8 @@ void SockChangeNotify() {
 
 namespace {
 
-constexpr uint32_t kRecvChunk = 64 * 1024;
-uint8_t g_recvBuf[kRecvChunk];  // only the post daemon uses it
+constexpr uint32_t kRecvChunk = 256 * 1024;  // several large frames per receive
+uint8_t g_recvBuf[kRecvChunk];               // only the post daemon uses it
 // Whether some node may hold frames: set when a frame is held, recomputed when the daemon
 // builds its set. Only the post daemon uses it; while it is false the held frames are not
 // looked for.
