@@ -12,8 +12,7 @@
 //     written on a plain loopback TCP connection, received by a thread and handed on through
 //     the condition variable.
 // The node rows measure that floor too, after their own messages, and print the ratio of the
-// medians (one message) or of the totals (burst) as "ratio"; every row prints its system calls
-// and context switches per message.
+// medians as "ratio"; every row prints its system calls and context switches per message.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -238,8 +237,9 @@ double MeasureFloor(benchmark::State& state, int runs, int n) {
     return Median(times);
 }
 
-// One message at a time through the node and the driver, then the floor as many times.
-void BM_NodeToUiHandler(benchmark::State& state) {
+// n messages at a time through the node and the driver until their last handler ran, then
+// the floor as many times; the ratio of the medians.
+void RunNode(benchmark::State& state, int n) {
     Link* l = Setup();
     if (l->node == 0) {
         state.SkipWithError("no loopback node");
@@ -248,46 +248,29 @@ void BM_NodeToUiHandler(benchmark::State& state) {
     std::vector<double> times;
     const TProcSample c0 = benchcounters::ProcCounters();
     for (auto _ : state) {
-        const int target = l->ctrl.count + 1;
+        const int target = l->ctrl.count + n;
         const auto t0 = Clock::now();
-        PostOnNode(l, 0);
+        for (int i = 0; i < n; ++i) PostOnNode(l, static_cast<uint32_t>(i));
         PumpUntilCount(l, target);
         times.push_back(std::chrono::duration<double>(l->ctrl.last - t0).count());
         state.SetIterationTime(times.back());
     }
-    const TProcSample used = benchcounters::ProcCounters() - c0;
-    benchcounters::AddPerMessage(state, used, static_cast<double>(state.iterations()));
+    benchcounters::AddPerMessage(state, benchcounters::ProcCounters() - c0,
+                                 static_cast<double>(state.iterations()) * n);
+    if (n > 1) state.SetItemsProcessed(state.iterations() * n);
     const double node = Median(times);
-    const double floor = MeasureFloor(state, static_cast<int>(times.size()), 1);
+    const double floor = MeasureFloor(state, static_cast<int>(times.size()), n);
     state.counters["median_us"] = node * 1e6;
     state.counters["floor_median_us"] = floor * 1e6;
     state.counters["ratio"] = node / floor;
 }
 
+void BM_NodeToUiHandler(benchmark::State& state) {
+    RunNode(state, 1);
+}
+
 void BM_NodeBurstDrain(benchmark::State& state) {
-    Link* l = Setup();
-    if (l->node == 0) {
-        state.SkipWithError("no loopback node");
-        return;
-    }
-    std::vector<double> times;
-    const TProcSample c0 = benchcounters::ProcCounters();
-    for (auto _ : state) {
-        const int target = l->ctrl.count + kBurst;
-        const auto t0 = Clock::now();
-        for (uint32_t i = 0; i < kBurst; ++i) PostOnNode(l, i);
-        PumpUntilCount(l, target);
-        times.push_back(std::chrono::duration<double>(l->ctrl.last - t0).count());
-        state.SetIterationTime(times.back());
-    }
-    const double messages = static_cast<double>(state.iterations()) * kBurst;
-    benchcounters::AddPerMessage(state, benchcounters::ProcCounters() - c0, messages);
-    state.SetItemsProcessed(state.iterations() * kBurst);
-    const double node = Median(times);
-    const double floor = MeasureFloor(state, static_cast<int>(times.size()), kBurst);
-    state.counters["median_us"] = node * 1e6;
-    state.counters["floor_median_us"] = floor * 1e6;
-    state.counters["ratio"] = node / floor;
+    RunNode(state, kBurst);
 }
 
 template <class Path>
