@@ -8,16 +8,28 @@
 //   BM_NodeToUiHandler: one message at a time, the time until its handler runs.
 //   BM_NodeBurstDrain: a burst of 1,000 messages, the time until the last handler ran.
 //   BM_CondVarHandOff / BM_CondVarBurst: the same shapes between two plain threads.
+//   BM_TcpCondVarHandOff / BM_TcpCondVarBurst: the floor of the node rows: the same frames
+//     written on a plain loopback TCP connection, received by a thread and handed on through
+//     the condition variable.
+// The node rows measure that floor too, after their own messages, and print the ratio of the
+// medians as "ratio"; every row prints its system calls and context switches per message.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "bench/proc_counters.h"
 #include "platform/bex.h"
 #include "protocol/qvxdispevent.h"
 #include "protocol/zelmsgdriver.h"
@@ -31,6 +43,7 @@ constexpr uint16_t kEvent = 42419;
 constexpr int kBurst = 1000;
 
 using Clock = std::chrono::steady_clock;
+using benchcounters::TProcSample;
 
 class CCountCtrl : public CQvxDispEvent {
 public:
@@ -92,37 +105,6 @@ void PostOnNode(Link* l, uint32_t seq) {
     if (BexPost(kIID, kEvent, &seq, 4, l->node, 0x022A0001, 0, 2000) != BEX_OK) std::abort();
 }
 
-void BM_NodeToUiHandler(benchmark::State& state) {
-    Link* l = Setup();
-    if (l->node == 0) {
-        state.SkipWithError("no loopback node");
-        return;
-    }
-    for (auto _ : state) {
-        const int target = l->ctrl.count + 1;
-        const auto t0 = Clock::now();
-        PostOnNode(l, 0);
-        PumpUntilCount(l, target);
-        state.SetIterationTime(std::chrono::duration<double>(l->ctrl.last - t0).count());
-    }
-}
-
-void BM_NodeBurstDrain(benchmark::State& state) {
-    Link* l = Setup();
-    if (l->node == 0) {
-        state.SkipWithError("no loopback node");
-        return;
-    }
-    for (auto _ : state) {
-        const int target = l->ctrl.count + kBurst;
-        const auto t0 = Clock::now();
-        for (uint32_t i = 0; i < kBurst; ++i) PostOnNode(l, i);
-        PumpUntilCount(l, target);
-        state.SetIterationTime(std::chrono::duration<double>(l->ctrl.last - t0).count());
-    }
-    state.SetItemsProcessed(state.iterations() * kBurst);
-}
-
 // The baseline: a producer thread hands items through a mutex-guarded queue and a condition
 // variable to a consumer thread, which notes when it took the last one.
 struct HandOff {
@@ -155,40 +137,175 @@ struct HandOff {
         cv.notify_all();
         consumer.join();
     }
-    double Run(int n) {
-        int target;
-        {
-            std::lock_guard<std::mutex> g(lock);
-            target = taken + n;
-        }
-        const auto t0 = Clock::now();
-        for (int i = 0; i < n; ++i) {
-            std::lock_guard<std::mutex> g(lock);
-            const bool wasEmpty = items.empty();
-            items.push_back(static_cast<uint32_t>(i));
-            if (wasEmpty) cv.notify_one();
-        }
+    int Taken() {
+        std::lock_guard<std::mutex> g(lock);
+        return taken;
+    }
+    void Push(uint32_t item) {
+        std::lock_guard<std::mutex> g(lock);
+        const bool wasEmpty = items.empty();
+        items.push_back(item);
+        if (wasEmpty) cv.notify_one();
+    }
+    // The time the consumer took the item that made the count reach target.
+    Clock::time_point WaitTaken(int target) {
         std::unique_lock<std::mutex> g(lock);
         doneCv.wait(g, [&] { return taken >= target; });
-        return std::chrono::duration<double>(last - t0).count();
+        return last;
+    }
+    double Run(int n) {
+        const int target = Taken() + n;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < n; ++i) Push(static_cast<uint32_t>(i));
+        return std::chrono::duration<double>(WaitTaken(target) - t0).count();
     }
 };
 
+// The floor of the node rows: the frame a post puts on the wire (39-byte header, 4-byte body)
+// written on a loopback TCP connection with no delay, read by a thread as a node reader would
+// (the header, then the body it announces) and handed on through the condition variable.
+struct TcpHandOff {
+    static constexpr size_t kFrame = 39 + 4;
+    int tx = -1, rx = -1;
+    HandOff handOff;
+    std::thread reader;
+
+    TcpHandOff() {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(a);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+            listen(listener, 1) != 0 ||
+            getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            std::abort();
+        tx = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(tx, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) std::abort();
+        rx = accept(listener, nullptr, nullptr);
+        close(listener);
+        const int one = 1;
+        setsockopt(tx, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        setsockopt(rx, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        reader = std::thread([this] {
+            uint8_t frame[kFrame];
+            uint32_t seq = 0;
+            while (ReadFull(frame, 39) && ReadFull(frame + 39, 4)) handOff.Push(seq++);
+        });
+    }
+    ~TcpHandOff() {
+        shutdown(tx, SHUT_WR);
+        reader.join();
+        close(tx);
+        close(rx);
+    }
+    bool ReadFull(uint8_t* p, size_t n) {
+        while (n > 0) {
+            const ssize_t r = recv(rx, p, n, 0);
+            if (r <= 0) return false;
+            p += r;
+            n -= static_cast<size_t>(r);
+        }
+        return true;
+    }
+    double Run(int n) {
+        static const uint8_t frame[kFrame] = {};
+        const int target = handOff.Taken() + n;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < n; ++i)
+            if (send(tx, frame, sizeof(frame), MSG_NOSIGNAL) != static_cast<ssize_t>(kFrame))
+                std::abort();
+        return std::chrono::duration<double>(handOff.WaitTaken(target) - t0).count();
+    }
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Runs the floor `runs` times with `n` messages each; the median time of one run, and the
+// system calls and context switches per message as counters "floor_...".
+double MeasureFloor(benchmark::State& state, int runs, int n) {
+    TcpHandOff floor;
+    (void)floor.Run(n);  // warm-up: both threads have run once
+    std::vector<double> times;
+    const TProcSample c0 = benchcounters::ProcCounters();
+    for (int i = 0; i < runs; ++i) times.push_back(floor.Run(n));
+    benchcounters::AddPerMessage(state, benchcounters::ProcCounters() - c0,
+                                 static_cast<double>(runs) * n, "floor_");
+    return Median(times);
+}
+
+// n messages at a time through the node and the driver until their last handler ran, then
+// the floor as many times; the ratio of the medians.
+void RunNode(benchmark::State& state, int n) {
+    Link* l = Setup();
+    if (l->node == 0) {
+        state.SkipWithError("no loopback node");
+        return;
+    }
+    std::vector<double> times;
+    const TProcSample c0 = benchcounters::ProcCounters();
+    for (auto _ : state) {
+        const int target = l->ctrl.count + n;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < n; ++i) PostOnNode(l, static_cast<uint32_t>(i));
+        PumpUntilCount(l, target);
+        times.push_back(std::chrono::duration<double>(l->ctrl.last - t0).count());
+        state.SetIterationTime(times.back());
+    }
+    benchcounters::AddPerMessage(state, benchcounters::ProcCounters() - c0,
+                                 static_cast<double>(state.iterations()) * n);
+    if (n > 1) state.SetItemsProcessed(state.iterations() * n);
+    const double node = Median(times);
+    const double floor = MeasureFloor(state, static_cast<int>(times.size()), n);
+    state.counters["median_us"] = node * 1e6;
+    state.counters["floor_median_us"] = floor * 1e6;
+    state.counters["ratio"] = node / floor;
+}
+
+void BM_NodeToUiHandler(benchmark::State& state) {
+    RunNode(state, 1);
+}
+
+void BM_NodeBurstDrain(benchmark::State& state) {
+    RunNode(state, kBurst);
+}
+
+template <class Path>
+void RunPlain(benchmark::State& state, int n) {
+    Path path;
+    (void)path.Run(n);
+    const TProcSample c0 = benchcounters::ProcCounters();
+    for (auto _ : state) state.SetIterationTime(path.Run(n));
+    benchcounters::AddPerMessage(state, benchcounters::ProcCounters() - c0,
+                                 static_cast<double>(state.iterations()) * n);
+    if (n > 1) state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_CondVarHandOff(benchmark::State& state) {
-    HandOff h;
-    for (auto _ : state) state.SetIterationTime(h.Run(1));
+    RunPlain<HandOff>(state, 1);
 }
 
 void BM_CondVarBurst(benchmark::State& state) {
-    HandOff h;
-    for (auto _ : state) state.SetIterationTime(h.Run(kBurst));
-    state.SetItemsProcessed(state.iterations() * kBurst);
+    RunPlain<HandOff>(state, kBurst);
+}
+
+void BM_TcpCondVarHandOff(benchmark::State& state) {
+    RunPlain<TcpHandOff>(state, 1);
+}
+
+void BM_TcpCondVarBurst(benchmark::State& state) {
+    RunPlain<TcpHandOff>(state, kBurst);
 }
 
 BENCHMARK(BM_NodeToUiHandler)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CondVarHandOff)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TcpCondVarHandOff)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NodeBurstDrain)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CondVarBurst)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TcpCondVarBurst)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

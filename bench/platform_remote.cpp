@@ -2,7 +2,8 @@
 // streaming messages per second, beside a plain TCP ping-pong with the same framing (a 39-byte
 // header and the body) in the same run. The program starts a copy of itself with --serve as
 // the other process: a platform application that echoes every post to its sender, and a
-// plain echo thread for the baseline.
+// plain echo thread for the baseline. Beside each figure: system calls and context switches of
+// both processes together, per round trip and per streamed message.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -25,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/proc_counters.h"
 #include "platform/bex.h"
 
 extern char** environ;
@@ -32,6 +34,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using benchcounters::TProcSample;
 constexpr uint16_t kEchoApp = 90, kBenchApp = 91, kEvent = 0x1000;
 constexpr int kRoundTrips = 2000, kStream = 20000, kWindow = 256;
 
@@ -97,8 +100,14 @@ int Serve() {
     std::printf("%d %d\n", ntohs(n1.sin_port), ntohs(n2.sin_port));
     std::fflush(stdout);
     std::thread(PlainEcho, plain).detach();
+    // Each 'c' asks for this process's counters; the end of input ends the process.
     char c;
     while (read(0, &c, 1) > 0) {
+        if (c != 'c') continue;
+        const TProcSample now = benchcounters::ProcCounters();
+        std::printf("%lld %lld\n", static_cast<long long>(now.syscalls),
+                    static_cast<long long>(now.ctxSwitches));
+        std::fflush(stdout);
     }
     _exit(0);
 }
@@ -124,6 +133,7 @@ struct Server {
     uint16_t nodePort = 0, plainPort = 0;
     uint32_t node = 0;
     int plain = -1;
+    FILE* out = nullptr;  // the serving process's answers
 };
 
 Server& RemoteServer() {
@@ -144,6 +154,7 @@ Server& RemoteServer() {
         FILE* f = fdopen(fromChild[0], "r");
         int np = 0, pp = 0;
         if (std::fscanf(f, "%d %d", &np, &pp) != 2) return srv;
+        srv->out = f;
         srv->nodePort = static_cast<uint16_t>(np);
         srv->plainPort = static_cast<uint16_t>(pp);
 
@@ -177,6 +188,19 @@ void WaitEchoes(uint64_t n) {
     g_cv.wait(g, [&] { return g_echoes >= n; });
 }
 
+// Both processes' counters together.
+TProcSample BothCounters() {
+    TProcSample local = benchcounters::ProcCounters(), remote;
+    Server& srv = RemoteServer();
+    long long calls = -1, switches = 0;
+    if (srv.out != nullptr && write(srv.in, "c", 1) == 1 &&
+        std::fscanf(srv.out, "%lld %lld", &calls, &switches) == 2) {
+        remote.syscalls = calls;
+        remote.ctxSwitches = switches;
+    }
+    return local + remote;
+}
+
 uint64_t Echoes() {
     std::lock_guard<std::mutex> g(g_lock);
     return g_echoes;
@@ -198,16 +222,19 @@ std::vector<uint8_t> PlainFrame(const std::vector<uint8_t>& body) {
 
 struct Figures {
     double median_us, p99_us, msgs_per_s;
+    TProcSample rttCost, streamCost;  // both processes, over all round trips / the stream
 };
 
-Figures Summarise(std::vector<double>& rtt, double streamSeconds) {
+Figures Summarise(std::vector<double>& rtt, double streamSeconds, TProcSample rttCost,
+                  TProcSample streamCost) {
     std::sort(rtt.begin(), rtt.end());
     return Figures{rtt[rtt.size() / 2] * 1e6, rtt[rtt.size() * 99 / 100] * 1e6,
-                   kStream / streamSeconds};
+                   kStream / streamSeconds, rttCost, streamCost};
 }
 
 Figures MeasurePlatform(const std::vector<uint8_t>& body) {
     std::vector<double> rtt;
+    const TProcSample c0 = BothCounters();
     for (int i = 0; i < kRoundTrips; ++i) {
         uint64_t want = Echoes() + 1;
         auto t0 = Clock::now();
@@ -215,6 +242,7 @@ Figures MeasurePlatform(const std::vector<uint8_t>& body) {
         WaitEchoes(want);
         rtt.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    const TProcSample c1 = BothCounters();
     uint64_t base = Echoes();
     auto t0 = Clock::now();
     for (int i = 0; i < kStream; ++i) {
@@ -222,19 +250,22 @@ Figures MeasurePlatform(const std::vector<uint8_t>& body) {
         PlatformPost(body);
     }
     WaitEchoes(base + kStream);
-    return Summarise(rtt, std::chrono::duration<double>(Clock::now() - t0).count());
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return Summarise(rtt, seconds, c1 - c0, BothCounters() - c1);
 }
 
 Figures MeasurePlain(const std::vector<uint8_t>& body) {
     const int s = RemoteServer().plain;
     std::vector<uint8_t> frame = PlainFrame(body), back(frame.size());
     std::vector<double> rtt;
+    const TProcSample c0 = BothCounters();
     for (int i = 0; i < kRoundTrips; ++i) {
         auto t0 = Clock::now();
         WriteFull(s, frame.data(), frame.size());
         ReadFull(s, back.data(), back.size());
         rtt.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    const TProcSample c1 = BothCounters();
     std::atomic<int> received{0};
     auto t0 = Clock::now();
     std::thread reader([&] {
@@ -249,7 +280,8 @@ Figures MeasurePlain(const std::vector<uint8_t>& body) {
         WriteFull(s, frame.data(), frame.size());
     }
     reader.join();
-    return Summarise(rtt, std::chrono::duration<double>(Clock::now() - t0).count());
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return Summarise(rtt, seconds, c1 - c0, BothCounters() - c1);
 }
 
 void BM_RemotePost(benchmark::State& state) {
@@ -270,6 +302,11 @@ void BM_RemotePost(benchmark::State& state) {
     state.counters["tcp_rtt_p99_us"] = plain.p99_us;
     state.counters["tcp_msgs_per_s"] = plain.msgs_per_s;
     state.counters["rtt_ratio"] = platform.median_us / plain.median_us;
+    state.counters["stream_ratio"] = platform.msgs_per_s / plain.msgs_per_s;
+    benchcounters::AddPerMessage(state, platform.rttCost, kRoundTrips, "bex_", "rt");
+    benchcounters::AddPerMessage(state, plain.rttCost, kRoundTrips, "tcp_", "rt");
+    benchcounters::AddPerMessage(state, platform.streamCost, kStream, "bex_stream_");
+    benchcounters::AddPerMessage(state, plain.streamCost, kStream, "tcp_stream_");
 }
 
 }  // namespace

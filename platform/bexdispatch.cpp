@@ -1,6 +1,8 @@
 // The dispatch task: the only writer of node sockets. Posts to a node hand their block to
 // the dispatch mailbox; the task frames each block (the 39-byte header, body and alias, or
 // the raw prefix and payload) and sends it, so messages to one node leave in posting order.
+// Blocks for one node that wait in the mailbox together are framed into one buffer and leave
+// with one send; the task never waits for more to come.
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -27,65 +29,126 @@ CDispatchPool& DispatchPool() {
     return *d;
 }
 
-// Frames a block into out: the raw prefix and payload, or the header, body and alias.
-void Frame(const CMessage* m, std::vector<uint8_t>& out) {
+// Appends the frame of a block to out: the raw prefix and payload, or the header, body and
+// alias.
+void AppendFrame(const CMessage* m, std::vector<uint8_t>& out) {
+    const size_t at = out.size();
     if (m->type == MSG_TYPE_RAW) {
-        out.resize(BEX_RAW_PREFIX_LEN + m->srcnode);
-        BexRawPrefixEncode(m->srcnode, out.data());
-        if (m->srcnode != 0) std::memcpy(out.data() + BEX_RAW_PREFIX_LEN, m->content, m->srcnode);
+        out.resize(at + BEX_RAW_PREFIX_LEN + m->srcnode);
+        BexRawPrefixEncode(m->srcnode, out.data() + at);
+        if (m->srcnode != 0)
+            std::memcpy(out.data() + at + BEX_RAW_PREFIX_LEN, m->content, m->srcnode);
         return;
     }
-    out.resize(BEX_MSG_HEAD_LEN + m->length + m->dstaliaslen);
-    BexHeadEncode(*m, out.data());
-    if (m->length != 0) std::memcpy(out.data() + BEX_MSG_HEAD_LEN, m->content, m->length);
+    out.resize(at + BEX_MSG_HEAD_LEN + m->length + m->dstaliaslen);
+    uint8_t* p = out.data() + at;
+    BexHeadEncode(*m, p);
+    if (m->length != 0) std::memcpy(p + BEX_MSG_HEAD_LEN, m->content, m->length);
     if (m->dstaliaslen != 0)
-        std::memcpy(out.data() + BEX_MSG_HEAD_LEN + m->length, m->dstalias, m->dstaliaslen);
+        std::memcpy(p + BEX_MSG_HEAD_LEN + m->length, m->dstalias, m->dstaliaslen);
 }
 
-void SendOne(CMessage* m, std::vector<uint8_t>& frame) {
-    const uint32_t node = m->dstnode;
-    SOCKHANDLE s = BexNodeBeginSend(node);
-    if (s == INVALID_SOCKET) {
-        BexNodeEndSend();
-        uint32_t ip = BexNodeLastIpGet(node);
-        const auto* b = reinterpret_cast<const uint8_t*>(&ip);
-        BexLog(255, "Bex: dispatch task to node %u (%u.%u.%u.%u) not exists.\n", node, b[0], b[1],
-               b[2], b[3]);
-        BexNodeCountFailDisp();
-        BexFreeMem(m);
-        return;
-    }
-    if (BexSendTrcIsOn()) {
-        BexPrintf(1, 0, "Bex : Start Send a massage to node %u\r\n", node);
-        char head[64];
-        std::snprintf(head, sizeof(head), "\nBex: message send to node %u\n", node);
-        BexTraceMsg(1, 1, head, m);
-    }
-    Frame(m, frame);
-    BexFreeMem(m);
-    const uint32_t start = BexTickGet();
-    int ok = BexSockSend(s, frame.data(), static_cast<uint32_t>(frame.size()), start, node);
-    BexRaisePeak(BexMaxSendInterval(), BexTickGet() - start);
-    BexNodeEndSend();
-    if (ok) {
-        if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %u\r\n", node);
-        return;
-    }
+uint32_t FrameLen(const CMessage* m) {
+    return m->type == MSG_TYPE_RAW ? BEX_RAW_PREFIX_LEN + m->srcnode
+                                   : BEX_MSG_HEAD_LEN + m->length + m->dstaliaslen;
+}
+
+void LogNoNode(uint32_t node) {
     uint32_t ip = BexNodeLastIpGet(node);
     const auto* b = reinterpret_cast<const uint8_t*>(&ip);
-    BexLog(1, "Bex:  Dispatchtask send message to node %u (%u.%u.%u.%u) fail:%d.\n", node, b[0],
-           b[1], b[2], b[3], BEXGetSockError());
-    if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %u error\r\n", node);
-    (void)BexCloseNode(node, emNodeCloseSendFail);  // 0: closed meanwhile by another thread
+    BexLog(255, "Bex: dispatch task to node %u (%u.%u.%u.%u) not exists.\n", node, b[0], b[1], b[2],
+           b[3]);
+    BexNodeCountFailDisp();
 }
+
+// The frames of consecutive messages to one node, sent with one send: the messages that were
+// waiting in the dispatch mailbox together leave together, in their order. The node's socket
+// is taken when the first message is added and stays marked as being sent on until the send.
+class CSendBatch {
+public:
+    static constexpr size_t kMaxBytes = 256 * 1024;  // a larger batch is sent first
+
+    bool Empty() const { return m_count == 0; }
+    // Whether a block to node can join the batch without sending it first.
+    bool Fits(const CMessage* m) const {
+        return Empty() || (m->dstnode == m_node && m_bytes.size() + FrameLen(m) <= kMaxBytes &&
+                           !BexSendTrcIsOn());
+    }
+
+    // Frames the block into the batch and releases it; a node that is gone drops it.
+    void Add(CMessage* m) {
+        const uint32_t node = m->dstnode;
+        if (Empty()) {
+            m_sock = BexNodeBeginSend(node);
+            if (m_sock == INVALID_SOCKET) {
+                BexNodeEndSend();
+                LogNoNode(node);
+                BexFreeMem(m);
+                return;
+            }
+            m_node = node;
+            m_bytes.clear();
+        }
+        if (BexSendTrcIsOn()) {
+            BexPrintf(1, 0, "Bex : Start Send a massage to node %u\r\n", node);
+            char head[64];
+            std::snprintf(head, sizeof(head), "\nBex: message send to node %u\n", node);
+            BexTraceMsg(1, 1, head, m);
+        }
+        AppendFrame(m, m_bytes);
+        BexFreeMem(m);
+        ++m_count;
+    }
+
+    // Sends the batch; a failed send closes the node, and the messages after the first count
+    // as sent to a node that no longer exists.
+    void Send() {
+        if (Empty()) return;
+        const uint32_t node = m_node, count = m_count;
+        m_count = 0;
+        const uint32_t start = BexTickGet();
+        int ok =
+            BexSockSend(m_sock, m_bytes.data(), static_cast<uint32_t>(m_bytes.size()), start, node);
+        BexRaisePeak(BexMaxSendInterval(), BexTickGet() - start);
+        BexNodeEndSend();
+        m_sock = INVALID_SOCKET;
+        if (m_bytes.capacity() > 4 * kMaxBytes) std::vector<uint8_t>().swap(m_bytes);
+        if (ok) {
+            if (BexSendTrcIsOn()) BexPrintf(1, 0, "Bex : End Send a massage to node %u\r\n", node);
+            return;
+        }
+        uint32_t ip = BexNodeLastIpGet(node);
+        const auto* b = reinterpret_cast<const uint8_t*>(&ip);
+        BexLog(1, "Bex:  Dispatchtask send message to node %u (%u.%u.%u.%u) fail:%d.\n", node, b[0],
+               b[1], b[2], b[3], BEXGetSockError());
+        if (BexSendTrcIsOn())
+            BexPrintf(1, 0, "Bex : End Send a massage to node %u error\r\n", node);
+        (void)BexCloseNode(node, emNodeCloseSendFail);  // 0: closed meanwhile by another thread
+        for (uint32_t i = 1; i < count; ++i) LogNoNode(node);
+    }
+
+private:
+    uint32_t m_node = 0;
+    uint32_t m_count = 0;
+    SOCKHANDLE m_sock = INVALID_SOCKET;
+    std::vector<uint8_t> m_bytes;
+};
 
 void* DispatchTaskEntry(void*) {
     CDispatchPool& d = DispatchPool();
-    std::vector<uint8_t> frame;
+    CSendBatch batch;
     for (;;) {
         CMessage* m = nullptr;
         uint32_t got = 0;
-        if (!BexRcvMsg(d.mt.mailbox, BEX_WAIT_FOREVER, &m, sizeof(m), &got) || m == nullptr) {
+        // While a batch is open only what is queued already is taken; then the batch goes out.
+        if (!batch.Empty()) {
+            if (BexMBAvailMsgs(d.mt.mailbox, sizeof(m)) == 0 ||
+                !BexRcvMsg(d.mt.mailbox, 0, &m, sizeof(m), &got) || m == nullptr) {
+                batch.Send();
+                continue;
+            }
+        } else if (!BexRcvMsg(d.mt.mailbox, BEX_WAIT_FOREVER, &m, sizeof(m), &got) ||
+                   m == nullptr) {
             BexLog(1, "Bex: dispatch task BexRevMsg fail, ret=%d, lenrcv=%u.\n", 0, got);
             if (d.mt.mailbox == nullptr) break;
             continue;
@@ -93,6 +156,7 @@ void* DispatchTaskEntry(void*) {
         ++d.msgProcessed;
         // The quit item names node 0; a BEX_QUIT posted to a node is sent like any message.
         if (m->event == BEX_QUIT && m->dstnode == 0 && m->type == MSG_TYPE_POST) {
+            batch.Send();
             BexFreeMem(m);
             break;
         }
@@ -105,7 +169,9 @@ void* DispatchTaskEntry(void*) {
             BexFreeMem(m);
             continue;
         }
-        SendOne(m, frame);
+        if (!batch.Fits(m)) batch.Send();
+        batch.Add(m);
+        if (BexSendTrcIsOn()) batch.Send();
     }
     BexTaskUnRegist(BexTaskSelfID());
     return nullptr;

@@ -66,11 +66,13 @@ EmQueueResult BexAppQueueMsg(uint16_t appId, CMessage* msg, bool checkFull, uint
 
 EmQueueResult BexAppOfferMsg(uint16_t appId, CMessage* msg, uint32_t timeout) {
     CApp* app = BexAppLock(appId);
-    if (app != nullptr && app->m_mailbox != nullptr) {
-        // The flag before the count: see CApp::MsgProcessedNumInc.
+    if (app != nullptr && app->m_mailbox != nullptr &&
+        app->GetMsgWaitingNum() >= app->maxWaiting.load()) {
+        // Full: the flag, then the count once more (see CApp::MsgProcessedNumInc), so that a
+        // message taken meanwhile is either seen here or wakes the daemon. The flag is set only
+        // when the mailbox is full, so an application wakes the daemon only then.
         app->nodeWaiting.store(true);
-        const bool full = app->GetMsgWaitingNum() >= app->maxWaiting.load();
-        if (full) {
+        if (app->GetMsgWaitingNum() >= app->maxWaiting.load()) {
             BexAppUnlock(app);
             return EmQueueResult::full;
         }

@@ -44,8 +44,12 @@ void SockChangeNotify() {
 
 namespace {
 
-constexpr uint32_t kRecvChunk = 64 * 1024;
-uint8_t g_recvBuf[kRecvChunk];  // only the post daemon uses it
+constexpr uint32_t kRecvChunk = 256 * 1024;  // several large frames per receive
+uint8_t g_recvBuf[kRecvChunk];               // only the post daemon uses it
+// Whether some node may hold frames: set when a frame is held, recomputed when the daemon
+// builds its set. Only the post daemon uses it; while it is false the held frames are not
+// looked for.
+bool g_anyHeld = false;
 
 // Frames that no conforming peer sends and that would act on this process.
 bool RefusedFromWire(const CMessage& m) {
@@ -111,10 +115,7 @@ public:
         : m_nodeId(nodeId), m_node(n), m_rawApp(rawApp), m_ip(peerIp) {}
 
     void OnFrame(CMessage* m, bool raw) override {
-        {
-            std::lock_guard<std::mutex> g(NodePool().lock);
-            ++m_node.msgRecv;
-        }
+        ++m_frames;  // counted into the node once the receive is taken apart
         if (BexRcvTrcIsOn()) {
             char head[64];
             std::snprintf(head, sizeof(head), "\nBex: message received from node %u\n", m_nodeId);
@@ -140,6 +141,7 @@ public:
         }
         const EmQueueResult r = BexAppOfferMsg(app, m, 2000);
         if (r == EmQueueResult::full) {
+            g_anyHeld = true;
             m_node.held.push_back(THeldFrame{m, app});
             SetPaused(m_node, true);
             return;
@@ -151,12 +153,22 @@ public:
         BexLog(255, "\nBex: node %u recv msg to unexist app%d\n", m_nodeId, 0);
     }
 
+    uint32_t Frames() const { return m_frames; }
+
 private:
+    uint32_t m_frames = 0;
     const uint32_t m_nodeId;
     TNodeEntry& m_node;
     const uint16_t m_rawApp;
     const TIpText m_ip;
 };
+
+// After a receive: the frames it completed are counted, and the node has shown life.
+void NoteReceived(TNodeEntry& n, uint32_t gen, uint32_t frames) {
+    std::lock_guard<std::mutex> g(NodePool().lock);
+    n.msgRecv += frames;
+    if (n.inUse && n.generation == gen) n.alive = true;
+}
 
 int ReaderFail(uint32_t nodeId, TNodeEntry& n, uint32_t peerIp, bool rawPhase, int err) {
     TIpText t(peerIp);
@@ -205,12 +217,17 @@ int NodeMsgRcv(SOCKHANDLE sock, uint32_t nodeId) {
     const uint32_t start = BexTickGet();
     const int32_t got = SockRecvOnce(sock, g_recvBuf, kRecvChunk, false);
     BexRaisePeak(BexMaxRecvInterval(), BexTickGet() - start);
-    if (got < 0 && SockErrWouldBlock(BEXGetSockError())) return 1;  // nothing yet
+    if (got < 0 && SockErrWouldBlock(BEXGetSockError())) {
+        NoteReceived(n, gen, 0);  // nothing yet
+        return 1;
+    }
     if (got <= 0)
         return ReaderFail(nodeId, n, peerIp, InRawPhase(n.reader), got < 0 ? BEXGetSockError() : 0);
     CNodeDelivery delivery(nodeId, n, rawApp, peerIp);
-    switch (n.reader.Feed(std::span<const uint8_t>(g_recvBuf, static_cast<size_t>(got)),
-                          rawApp != 0, delivery)) {
+    const CBexNodeReader::EmStatus status = n.reader.Feed(
+        std::span<const uint8_t>(g_recvBuf, static_cast<size_t>(got)), rawApp != 0, delivery);
+    NoteReceived(n, gen, delivery.Frames());
+    switch (status) {
         case CBexNodeReader::EmStatus::ok:
             return 1;
         case CBexNodeReader::EmStatus::rawTooLong: {
@@ -327,7 +344,8 @@ void* PostDaemon(void*) {
         if (BexQuitting().load()) break;
         p.selectGuard.lock();
         // Under the guard: a mailbox that drains from now on wakes the wait below.
-        RetryHeld(p);
+        if (g_anyHeld) RetryHeld(p);
+        g_anyHeld = false;
         fds.clear();
         owner.clear();
         {
@@ -345,6 +363,7 @@ void* PostDaemon(void*) {
             for (uint32_t id = 1; id <= p.maxNodes; ++id) {
                 const TNodeEntry& n = NodeEntry(id);
                 // A paused node is not read: its frames wait for room in their mailbox.
+                if (!n.held.empty()) g_anyHeld = true;
                 if (!n.inUse || n.sock == INVALID_SOCKET || !n.held.empty()) continue;
                 fds.push_back(NodeEntry(id).sock);
                 owner.push_back(id);
@@ -371,10 +390,7 @@ void* PostDaemon(void*) {
                 }
                 if (l.inUse && l.sock == fds[i]) AcceptOne(l);
             } else if (who != 0) {
-                if (NodeMsgRcv(fds[i], who)) {
-                    std::lock_guard<std::mutex> g(p.lock);
-                    if (NodeEntry(who).inUse) NodeEntry(who).alive = true;
-                }
+                (void)NodeMsgRcv(fds[i], who);  // a read that made progress marked the node alive
             } else {
                 DrainWakeUps(p, fds[i]);
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/bexpost.h"
 #include "protocol/msgprint.h"
@@ -208,7 +209,19 @@ void CMsgDriverBase::OnSyncMsg(CMessage* pMsg) {
 
 void CMsgDriverBase::Deliver(CMessage* pMsg) {
     bool taken = false;
-    const std::vector<CQvxDispEvent*> snapshot = m_vecDispatchers;
+    // The dispatchers as they are now: a handler may add or remove some. The copy lives on the
+    // stack unless there are many (no allocation per message).
+    constexpr size_t kOnStack = 32;
+    CQvxDispEvent* onStack[kOnStack];
+    std::vector<CQvxDispEvent*> onHeap;
+    std::span<CQvxDispEvent* const> snapshot;
+    if (m_vecDispatchers.size() <= kOnStack) {
+        std::copy(m_vecDispatchers.begin(), m_vecDispatchers.end(), onStack);
+        snapshot = std::span<CQvxDispEvent* const>(onStack, m_vecDispatchers.size());
+    } else {
+        onHeap = m_vecDispatchers;
+        snapshot = onHeap;
+    }
     for (CQvxDispEvent* dispatcher : snapshot) {
         // A dispatcher removed by an earlier handler of this message gets nothing.
         if (std::find(m_vecDispatchers.begin(), m_vecDispatchers.end(), dispatcher) ==

@@ -492,6 +492,70 @@ TEST_F(BexNodeTest, HundredThousandNoticesArriveWholeAndInOrder) {
     EXPECT_EQ(app.msgdropped.load(), 0u);
 }
 
+// Posts queued faster than they are sent leave together (several frames per send): across two
+// nodes and mixed frames (empty, small, large, by alias) each node still gets every message
+// once, whole and in posting order.
+TEST_F(BexNodeTest, QueuedPostsToTwoNodesArriveWholeAndInOrder) {
+    auto& app = Make<zTemplate<CRecInstance, 4, CAppNoData, 20>>();
+    Create(app, 77, "Lanes", 4000);
+    ASSERT_EQ(app.Inst(3).SetAlias("lane", 4), 0);
+    SOCKHANDLE listener = BexCreateTcpNode(Loopback(), 0, 1, nullptr);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    uint16_t port = 0;
+    ASSERT_EQ(SockLocalAddr(listener, nullptr, &port), 1);
+    const uint32_t lanes[2] = {BexConnectTcpNode(Loopback(), port, 10, 3, 5000, nullptr, 0),
+                               BexConnectTcpNode(Loopback(), port, 10, 3, 5000, nullptr, 0)};
+    ASSERT_NE(lanes[0], 0u);
+    ASSERT_NE(lanes[1], 0u);
+    // Lane k's messages carry event 0x7000 + k; the body holds the sequence number and a
+    // pattern of it, except the empty ones.
+    const uint32_t kSizes[] = {4, 40, 0, 300, 4096, 5, 0, 65535};
+    std::vector<std::string> expected[2];
+    std::vector<uint16_t> expectedIns[2];
+    std::vector<uint8_t> body(65535);
+    uint32_t lane = 0, run = 0;
+    for (uint32_t seq = 0; seq < 3000; ++seq) {
+        if (run == 0) {
+            lane ^= 1;
+            run = seq % 5 + 1;  // runs of one to five posts to the same node
+        }
+        --run;
+        const uint32_t size = seq % 50 == 49 ? 65535 : kSizes[seq % 7];
+        for (uint32_t i = 0; i < size; ++i) body[i] = static_cast<uint8_t>(seq * 31 + i);
+        if (size >= 4) std::memcpy(body.data(), &seq, 4);
+        const auto length = static_cast<uint16_t>(size);
+        const uint16_t event = static_cast<uint16_t>(0x7000 + lane);
+        if (seq % 9 == 0) {
+            ASSERT_EQ(BexPostByAlias("lane", 4, 77, event, body.data(), length, lanes[lane],
+                                     MAKEIID(2, 1), 0, 2000),
+                      0);
+            expectedIns[lane].push_back(3);
+        } else {
+            ASSERT_EQ(BexPost(MAKEIID(77, 1), event, body.data(), length, lanes[lane],
+                              MAKEIID(2, 1), 0, 2000),
+                      0);
+            expectedIns[lane].push_back(1);
+        }
+        expected[lane].emplace_back(reinterpret_cast<const char*>(body.data()), size);
+    }
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() >= 3000; }, 60000)) << ReceivedCount();
+    std::vector<Received> got = ReceivedCopy();
+    ASSERT_EQ(got.size(), 3000u);
+    for (uint32_t k = 0; k < 2; ++k) {
+        std::vector<const Received*> mine;
+        for (const Received& r : got)
+            if (r.event == 0x7000 + k) mine.push_back(&r);
+        ASSERT_EQ(mine.size(), expected[k].size()) << "lane " << k;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            ASSERT_EQ(mine[i]->body, expected[k][i]) << "lane " << k << " message " << i;
+            ASSERT_EQ(mine[i]->ins, expectedIns[k][i]) << "lane " << k << " message " << i;
+            ASSERT_EQ(mine[i]->srcnode, mine[0]->srcnode);  // one accepted node per lane
+        }
+    }
+    EXPECT_NE(got.front().srcnode, 0u);
+    EXPECT_EQ(app.msgdropped.load(), 0u);
+}
+
 TEST_F(BexNodeTest, AnsweringPeerStaysConnected) {
     ConnectPeer();
     ASSERT_EQ(BexSetHBParam(node, 1, 2), 1);
