@@ -1,0 +1,178 @@
+// The codec's results over the whole catalogue, pinned: for every event with a body, the
+// encoded message of a zero body, of pseudo-random bodies and of edge-case bodies (every
+// byte 0xFF: texts without their zero and the largest values; texts made of character
+// references, markup characters and control bytes), and the record that each of them and a few
+// mutations of each decode into. A digest per event is compared with the digests in
+// tests/protocol/data/qvxcodec_digests.txt, which the codec wrote before its message paths were
+// made faster: any byte that an encode or a decode changes shows up as the event's name.
+//
+// When the catalogue or the codec's output changes on purpose, write the file anew:
+//   ZEL_WRITE_CODEC_DIGESTS=1 build/tests/protocol/protocol_tests
+//   --gtest_filter=QvxCodecDigest.*
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "protocol/qvxmsg.h"
+#include "protocol/qvxmsgcatalogue.h"
+#include "protocol/xmlengine.h"
+
+#include "tests/protocol/body_filler.h"
+
+namespace {
+
+const char* const kDigestFile = ZEL_SOURCE_DIR "/tests/protocol/data/qvxcodec_digests.txt";
+
+// FNV-1a, 64 bits.
+class CDigest {
+public:
+    void Add(const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) m_h = (m_h ^ p[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void Add(T value) {
+        Add(&value, sizeof value);
+    }
+    uint64_t Value() const { return m_h; }
+
+private:
+    uint64_t m_h = 14695981039346656037ull;
+};
+
+// Edge-case bodies: round 4 every byte 0xFF, round 5 a cycle of references, markup characters,
+// control and high bytes in every byte.
+void FillEdge(int round, uint8_t* body, uint32_t length) {
+    static const std::string cycle = "&#x41;&#x;&#65;&amp<>\"'\x01\x1f\x7f\x80\xff =,";
+    for (uint32_t i = 0; i < length; ++i)
+        body[i] = round == 4 ? 0xFF : static_cast<uint8_t>(cycle[i % cycle.size()]);
+}
+
+// Small edits of a message: bytes cut, markup inserted, a byte changed, the end cut.
+std::vector<uint8_t> Mutate(std::vector<uint8_t> content, std::mt19937& rng) {
+    for (int m = 0; m < 1 + static_cast<int>(rng() % 4); ++m) {
+        if (content.empty()) break;
+        const size_t at = rng() % content.size();
+        switch (rng() % 4) {
+            case 0:
+                content.erase(
+                    content.begin() + static_cast<long>(at),
+                    content.begin() + static_cast<long>(std::min(content.size(), at + rng() % 40)));
+                break;
+            case 1:
+                content.insert(content.begin() + static_cast<long>(at),
+                               static_cast<uint8_t>("<>\"/=,"[rng() % 6]));
+                break;
+            case 2:
+                content[at] = static_cast<uint8_t>(rng());
+                break;
+            default:
+                content.resize(at);
+                break;
+        }
+    }
+    return content;
+}
+
+class QvxCodecDigest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QvxMsgInit(), 1);
+        ASSERT_GE(QvxMsgInitXmlEngine(), 0);
+        m_pMsg = std::make_unique<CQvxMsg>();
+        m_pBack = std::make_unique<CQvxMsg>();
+        m_pPayload = std::make_unique<uint8_t[]>(QVX_MSG_BODY_LEN);
+    }
+
+    // Decodes as a handler does (the record cleared whole first) and adds the result and the
+    // whole record to the digest.
+    void AddDecode(CDigest& digest, uint16_t event, const std::vector<uint8_t>& content) {
+        m_pBack->Clear();
+        m_pBack->m_dwSrcIID = 0x10002;
+        m_pBack->m_dwSrcNode = 3;
+        const int result =
+            m_pBack->Decode(event, content.data(), static_cast<uint32_t>(content.size()));
+        digest.Add(result);
+        digest.Add(m_pBack.get(), sizeof(CQvxMsg));
+    }
+
+    // The digest of one event's messages and decoded records.
+    uint64_t EventDigest(const TQvxEventEntry& event) {
+        const uint32_t bodyLength = QvxMsgGetBodyLength(event.body);
+        CDigest digest;
+        std::mt19937 rng(event.id);
+        for (int round = 0; round < 6; ++round) {
+            m_pMsg->Clear();
+            m_pMsg->m_wEvent = event.id;
+            m_pMsg->m_wBodyLen = static_cast<uint16_t>(bodyLength);
+            m_pMsg->SetSrcInst(5);
+            m_pMsg->SetDstInst(7);
+            if (round >= 1 && round <= 3)
+                CBodyFiller(static_cast<uint32_t>(event.id * 7 + round))
+                    .Body(event.body, m_pMsg->m_abyBody);
+            if (round >= 4) FillEdge(round, m_pMsg->m_abyBody, bodyLength);
+            uint16_t length = 0;
+            const int made = m_pMsg->MakePayload(1, m_pPayload.get(), &length);
+            digest.Add(made);
+            digest.Add(length);
+            if (made != 0) continue;
+            digest.Add(m_pPayload.get(), length);
+            const std::vector<uint8_t> content(m_pPayload.get(), m_pPayload.get() + length);
+            AddDecode(digest, event.id, content);
+            // Under another event id: the text's name decides.
+            AddDecode(digest, static_cast<uint16_t>(event.id + 1), content);
+            for (int m = 0; m < 3; ++m) AddDecode(digest, event.id, Mutate(content, rng));
+        }
+        return digest.Value();
+    }
+
+    std::unique_ptr<CQvxMsg> m_pMsg;
+    std::unique_ptr<CQvxMsg> m_pBack;
+    std::unique_ptr<uint8_t[]> m_pPayload;
+};
+
+TEST_F(QvxCodecDigest, EveryEventEncodesAndDecodesAsPinned) {
+    size_t count = 0;
+    const TQvxEventEntry* events = QvxMsgGetCatalogue(count);
+    std::map<std::string, uint64_t> digests;
+    for (size_t i = 0; i < count; ++i) {
+        if (QvxMsgGetBodyLength(events[i].body) == 0) continue;
+        digests[events[i].name] = EventDigest(events[i]);
+    }
+    ASSERT_EQ(digests.size(), 1080u - 166u);
+
+    if (std::getenv("ZEL_WRITE_CODEC_DIGESTS") != nullptr) {
+        std::ofstream out(kDigestFile);
+        for (const auto& [name, digest] : digests) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%s %016" PRIx64 "\n", name.c_str(), digest);
+            out << line;
+        }
+        ASSERT_TRUE(out.good()) << kDigestFile;
+        GTEST_SKIP() << "wrote " << kDigestFile;
+    }
+    std::ifstream in(kDigestFile);
+    ASSERT_TRUE(in.is_open()) << kDigestFile;
+    std::map<std::string, uint64_t> pinned;
+    std::string name;
+    std::string hex;
+    while (in >> name >> hex) pinned[name] = std::strtoull(hex.c_str(), nullptr, 16);
+    ASSERT_EQ(pinned.size(), digests.size());
+    std::vector<std::string> changed;
+    for (const auto& [event, digest] : digests) {
+        const auto it = pinned.find(event);
+        if (it == pinned.end() || it->second != digest) changed.push_back(event);
+    }
+    EXPECT_TRUE(changed.empty()) << changed.size()
+                                 << " events differ, the first: " << changed.front();
+}
+
+}  // namespace
