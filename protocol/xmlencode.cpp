@@ -1,6 +1,7 @@
 // The encoding half of the XML message engine: body record -> message text.
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -23,35 +24,43 @@ T Load(const uint8_t* p) {
     return v;
 }
 
-// The value text of one atom element of type `type` at `p`. False for a single blob byte,
-// which has no value text, and for unknown atoms.
-bool AtomText(uint32_t type, const uint8_t* p, std::string* out) {
-    char text[32];
+// Appends the decimal text of a value, as printf's %d and %u write it.
+template <typename T>
+void AppendDecimal(std::string& out, T value) {
+    char text[16];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+// Appends the value text of one atom element of type `type` at `p`. False for a single blob
+// byte, which has no value text, and for unknown atoms.
+bool AppendAtomText(uint32_t type, const uint8_t* p, std::string& out) {
     switch (type) {
         case emxS32:
         case emxBOOL32:
         case emxBOOL:
         case emxTimeT:
         case emxU32:  // printed signed, as the peers do
-            std::snprintf(text, sizeof text, "%d", Load<int32_t>(p));
-            break;
+            AppendDecimal(out, Load<int32_t>(p));
+            return true;
         case emxU8:
-            std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(p[0]));
-            break;
+            AppendDecimal(out, static_cast<unsigned>(p[0]));
+            return true;
         case emxS8:
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<int8_t>(p[0])));
-            break;
+            AppendDecimal(out, static_cast<int>(static_cast<int8_t>(p[0])));
+            return true;
         case emxU16:
-            std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(Load<uint16_t>(p)));
-            break;
+            AppendDecimal(out, static_cast<unsigned>(Load<uint16_t>(p)));
+            return true;
         case emxU32Ip:
-            std::snprintf(text, sizeof text, "%u.%u.%u.%u", p[0], p[1], p[2], p[3]);
-            break;
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0) out.push_back('.');
+                AppendDecimal(out, static_cast<unsigned>(p[i]));
+            }
+            return true;
         default:
             return false;
     }
-    *out = text;
-    return true;
 }
 
 class CXmlEncoder {
@@ -64,14 +73,19 @@ public:
     bool AddField(const TQvxBodyField& field, uint32_t& o);
 
 private:
-    bool ArrayText(uint32_t type, uint32_t size, uint32_t count, uint32_t d, std::string* out);
-    bool StringText(uint32_t count, uint32_t d, std::string* out) const;
+    // The value text of an array (or of one element) or of a text member, into m_value.
+    bool ArrayText(uint32_t type, uint32_t size, uint32_t count, uint32_t d);
+    void StringText(uint32_t count, uint32_t d);
 
     bool Add(const char* name) { return m_doc.AddElem(name); }
-    bool Attr(const char* name, const std::string& value) {
-        return m_doc.SetAttrib(name, value.c_str());
+    bool Attr(const char* name, const char* value) { return m_doc.SetAttrib(name, value); }
+    bool Attr(const char* name, const std::string& value) { return Attr(name, value.c_str()); }
+    // The number as SetAttribInt writes it ("%d").
+    bool AttrInt(const char* name, int value) {
+        m_number.clear();
+        AppendDecimal(m_number, value);
+        return Attr(name, m_number);
     }
-    bool AttrInt(const char* name, int value) { return m_doc.SetAttribInt(name, value); }
 
     bool TopAtom(const TXDATAINFO& row, uint32_t d);
     bool TopAtomArray(const TXDATAINFO& row, uint32_t d);
@@ -96,45 +110,43 @@ private:
     CTinyXMLWrapper& m_doc;
     const uint8_t* m_pBody;
     uint32_t m_dwBodyLength;
+    // Text areas reused from one attribute to the next: each value is set on its element
+    // before the next one is built.
+    std::string m_value;
+    std::string m_number;
 };
 
-bool CXmlEncoder::ArrayText(uint32_t type, uint32_t size, uint32_t count, uint32_t d,
-                            std::string* out) {
-    out->clear();
-    std::string item;
+bool CXmlEncoder::ArrayText(uint32_t type, uint32_t size, uint32_t count, uint32_t d) {
+    m_value.clear();
     for (uint32_t i = 0; i < count; ++i) {
-        if (!AtomText(type, m_pBody + d + i * size, &item)) return false;
-        if (i > 0) out->push_back(',');
-        out->append(item);
+        if (i > 0) m_value.push_back(',');
+        if (!AppendAtomText(type, m_pBody + d + i * size, m_value)) return false;
     }
     return true;
 }
 
-bool CXmlEncoder::StringText(uint32_t count, uint32_t d, std::string* out) const {
+void CXmlEncoder::StringText(uint32_t count, uint32_t d) {
     const char* p = reinterpret_cast<const char*>(m_pBody + d);
-    out->assign(p, strnlen(p, count));
-    return true;
+    m_value.assign(p, strnlen(p, count));
 }
 
 bool CXmlEncoder::TopAtom(const TXDATAINFO& row, uint32_t d) {
-    std::string value;
-    if (!AtomText(row.type, m_pBody + d, &value)) return false;
-    return Add(row.member) && Attr("Prefix", "atom") && Attr("Value", value);
+    m_value.clear();
+    if (!AppendAtomText(row.type, m_pBody + d, m_value)) return false;
+    return Add(row.member) && Attr("Prefix", "atom") && Attr("Value", m_value);
 }
 
 bool CXmlEncoder::TopAtomArray(const TXDATAINFO& row, uint32_t d) {
-    std::string value;
-    if (!ArrayText(row.type, row.size, row.count, d, &value)) return false;
+    if (!ArrayText(row.type, row.size, row.count, d)) return false;
     return Add(row.member) && Attr("Prefix", "atom") && Attr("Typeex", "array") &&
-           AttrInt("Num", static_cast<int>(row.count)) && Attr("Value", value);
+           AttrInt("Num", static_cast<int>(row.count)) && Attr("Value", m_value);
 }
 
 bool CXmlEncoder::TopString(const TXDATAINFO& row, uint32_t d) {
-    std::string value;
-    StringText(row.count, d, &value);
+    StringText(row.count, d);
     return Add("s8") && Attr("Prefix", "atom") && Attr("Typeex", "string") &&
            AttrInt("Size", static_cast<int>(row.count)) &&
-           AttrInt("Strlen", static_cast<int>(value.size())) && Attr("Value", value);
+           AttrInt("Strlen", static_cast<int>(m_value.size())) && Attr("Value", m_value);
 }
 
 bool CXmlEncoder::TopBlob(const TXDATAINFO& row, uint32_t d) {
@@ -153,11 +165,10 @@ bool CXmlEncoder::TopBlob(const TXDATAINFO& row, uint32_t d) {
 }
 
 bool CXmlEncoder::TopEnum(const TXDATAINFO& row, uint32_t d, uint32_t count) {
-    std::string value;
-    if (!ArrayText(emxS32, 4, count, d, &value)) return false;
-    if (count < 2) return Add(row.member) && Attr("Prefix", "enum") && Attr("Value", value);
+    if (!ArrayText(emxS32, 4, count, d)) return false;
+    if (count < 2) return Add(row.member) && Attr("Prefix", "enum") && Attr("Value", m_value);
     return Add(row.member) && Attr("Prefix", "enum") && Attr("Typeex", "array") &&
-           AttrInt("Num", static_cast<int>(count)) && Attr("Value", value);
+           AttrInt("Num", static_cast<int>(count)) && Attr("Value", m_value);
 }
 
 bool CXmlEncoder::TopStruct(const TQvxBodyField& field, uint32_t& o) {
@@ -191,21 +202,19 @@ bool CXmlEncoder::MemberValue(const TXDATAINFO& row, uint32_t d, const char* typ
     const bool isEnum = m_engine.IsEnum(row.type);
     const uint32_t type = isEnum ? static_cast<uint32_t>(emxS32) : row.type;
     const uint32_t size = isEnum ? 4 : row.size;
-    std::string value;
-    if (!ArrayText(type, size, isArray ? row.count : 1, d, &value)) return false;
+    if (!ArrayText(type, size, isArray ? row.count : 1, d)) return false;
     if (!Add(row.member) || !Attr("Type", row.typeName)) return false;
     if (isArray && (!Attr("Typeex", typeex) || !AttrInt("Num", static_cast<int>(row.count)))) {
         return false;
     }
-    return Attr("Value", value);
+    return Attr("Value", m_value);
 }
 
 bool CXmlEncoder::MemberString(const TXDATAINFO& row, uint32_t d) {
-    std::string value;
-    StringText(row.count, d, &value);
+    StringText(row.count, d);
     return Add(row.member) && Attr("Type", row.typeName) && Attr("Typeex", "string") &&
            AttrInt("Size", static_cast<int>(row.count)) &&
-           AttrInt("Strlen", static_cast<int>(value.size())) && Attr("Value", value);
+           AttrInt("Strlen", static_cast<int>(m_value.size())) && Attr("Value", m_value);
 }
 
 bool CXmlEncoder::MemberStruct(const TXDATAINFO& row, const char* name, uint32_t d) {
@@ -350,12 +359,13 @@ bool AddManyElementsToMSG_BODY(const TXmlEngine& engine, const TQvxBodyField* de
     return true;
 }
 
-bool ConvertXMLToString(CTinyXMLWrapper& doc, uint32_t* length, char* out) {
-    if (*length == 0) {
+// The document's text into `text`; false when the text and its zero do not fit `capacity`.
+bool ConvertXMLToString(CTinyXMLWrapper& doc, uint32_t capacity, std::string& text) {
+    if (capacity == 0) {
         xmlPrintf(XML_LOG_ERROR, "Output Buf size is 0, return!\n");
         return false;
     }
-    return doc.ResetPos() && doc.Print(out, length);
+    return doc.ResetPos() && doc.Print(text, capacity);
 }
 
 }  // namespace
@@ -387,12 +397,14 @@ bool XML_Encode(const TQvxBodyField* desc, const uint8_t* body, uint16_t bodyLen
         xmlPrintf(XML_LOG_ERROR, "AddManyElementsToMSG_BODY: return FALSE!\n");
         return false;
     }
-    auto text = std::make_unique<char[]>(XML_TEXT_AREA_LEN);
-    uint32_t textLength = XML_TEXT_AREA_LEN;
-    if (!ConvertXMLToString(doc, &textLength, text.get())) {
+    // The printed text is kept for the thread's next encode: no text area to zero and fill.
+    thread_local std::string text;
+    if (!ConvertXMLToString(doc, XML_TEXT_AREA_LEN, text)) {
         xmlPrintf(XML_LOG_ERROR, "ConvertXMLToString return FALSE!\n");
         return false;
     }
-    XmlDebugOutput(*e, text.get(), eventId, false);
-    return XML_CompressString(text.get(), textLength, opsType, out, outLength, resultKind);
+    XmlDebugOutput(*e, text.c_str(), eventId, false);
+    // The text's length counts its terminating zero.
+    return XML_CompressString(text.c_str(), static_cast<uint32_t>(text.size() + 1), opsType, out,
+                              outLength, resultKind);
 }

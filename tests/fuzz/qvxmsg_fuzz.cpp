@@ -1,9 +1,11 @@
 // A received terminal message as the message driver decodes it: the platform's event id
 // (first two bytes, little-endian) and the message body (the rest: codec prefix and raw
 // record or XML text). A decoded record is encoded again, as a reply built from it would be.
+// The same input decoded into a reused receive record must give the same record.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "protocol/qvxmsg.h"
@@ -20,7 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto msg = std::make_unique<CQvxMsg>();
     msg->Clear();
-    if (msg->Decode(event, content.get(), static_cast<uint32_t>(size - 2)) != 1) return 0;
+    const int result = msg->Decode(event, content.get(), static_cast<uint32_t>(size - 2));
+    // The receive record, reused from every input before, equals the record cleared whole.
+    static CQvxRecvMsg recv;
+    if (recv.Decode(event, content.get(), static_cast<uint32_t>(size - 2), 0, 0) != result ||
+        std::memcmp(&recv.Msg(), msg.get(), sizeof(CQvxMsg)) != 0) {
+        std::abort();
+    }
+    if (result != 1) return 0;
     if (msg->m_wEvent == 0) return 0;
     const auto payload = std::make_unique<uint8_t[]>(QVX_MSG_BODY_LEN);
     uint16_t length = 0;

@@ -4,7 +4,9 @@
 // references, markup characters and control bytes), and the record that each of them and a few
 // mutations of each decode into. A digest per event is compared with the digests in
 // tests/protocol/data/qvxcodec_digests.txt, which the codec wrote before its message paths were
-// made faster: any byte that an encode or a decode changes shows up as the event's name.
+// made faster: any byte that an encode or a decode changes shows up as the event's name. Every
+// decode is also made with one receive record reused throughout (CQvxRecvMsg), which must equal
+// the record cleared whole, byte for byte.
 //
 // When the catalogue or the codec's output changes on purpose, write the file anew:
 //   ZEL_WRITE_CODEC_DIGESTS=1 build/tests/protocol/protocol_tests
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -92,16 +95,18 @@ protected:
         m_pPayload = std::make_unique<uint8_t[]>(QVX_MSG_BODY_LEN);
     }
 
-    // Decodes as a handler does (the record cleared whole first) and adds the result and the
-    // whole record to the digest.
+    // Decodes into a record cleared whole first and adds the result and the whole record to
+    // the digest. The receive record, reused from every message before, must come out the same.
     void AddDecode(CDigest& digest, uint16_t event, const std::vector<uint8_t>& content) {
         m_pBack->Clear();
         m_pBack->m_dwSrcIID = 0x10002;
         m_pBack->m_dwSrcNode = 3;
-        const int result =
-            m_pBack->Decode(event, content.data(), static_cast<uint32_t>(content.size()));
+        const auto length = static_cast<uint32_t>(content.size());
+        const int result = m_pBack->Decode(event, content.data(), length);
         digest.Add(result);
         digest.Add(m_pBack.get(), sizeof(CQvxMsg));
+        ASSERT_EQ(m_cRecv.Decode(event, content.data(), length, 0x10002, 3), result);
+        if (std::memcmp(&m_cRecv.Msg(), m_pBack.get(), sizeof(CQvxMsg)) != 0) ++m_nRecvDiffers;
     }
 
     // The digest of one event's messages and decoded records.
@@ -137,6 +142,8 @@ protected:
     std::unique_ptr<CQvxMsg> m_pMsg;
     std::unique_ptr<CQvxMsg> m_pBack;
     std::unique_ptr<uint8_t[]> m_pPayload;
+    CQvxRecvMsg m_cRecv;
+    int m_nRecvDiffers = 0;
 };
 
 TEST_F(QvxCodecDigest, EveryEventEncodesAndDecodesAsPinned) {
@@ -148,6 +155,7 @@ TEST_F(QvxCodecDigest, EveryEventEncodesAndDecodesAsPinned) {
         digests[events[i].name] = EventDigest(events[i]);
     }
     ASSERT_EQ(digests.size(), 1080u - 166u);
+    EXPECT_EQ(m_nRecvDiffers, 0);
 
     if (std::getenv("ZEL_WRITE_CODEC_DIGESTS") != nullptr) {
         std::ofstream out(kDigestFile);
@@ -173,6 +181,45 @@ TEST_F(QvxCodecDigest, EveryEventEncodesAndDecodesAsPinned) {
     }
     EXPECT_TRUE(changed.empty()) << changed.size()
                                  << " events differ, the first: " << changed.front();
+}
+
+}  // namespace
+
+namespace {
+
+// A short message after a long one: the receive record clears what the long one wrote; a
+// message without content leaves only the source fields; leases nest.
+TEST(QvxRecvMsg, EqualsARecordClearedWholeAfterAnyMessage) {
+    ASSERT_EQ(QvxMsgInit(), 1);
+    ASSERT_GE(QvxMsgInitXmlEngine(), 0);
+    std::vector<uint8_t> large(4 + 60000, 0xAB);
+    large[0] = emQvxMsgCodecRaw;
+    const uint8_t xml[] =
+        "\x02\x01\x02\x00<Root Version=\"1.0\"><MSG_BODY EventName=\"ev_CfgDHCPIPInd\">"
+        "<BOOL Prefix=\"atom\" Value=\"7\" /></MSG_BODY></Root>";
+    auto cleared = std::make_unique<CQvxMsg>();
+    const CQvxRecvLease outer;
+    {
+        const CQvxRecvLease inner;
+        EXPECT_NE(&*inner, &*outer);
+    }
+    struct TCase {
+        const uint8_t* content;
+        uint32_t length;
+    };
+    const TCase cases[] = {{large.data(), static_cast<uint32_t>(large.size())},
+                           {xml, sizeof xml},
+                           {large.data(), static_cast<uint32_t>(large.size())},
+                           {nullptr, 0},
+                           {xml, 3}};
+    for (const TCase& c : cases) {
+        cleared->Clear();
+        cleared->m_dwSrcIID = 9;
+        cleared->m_dwSrcNode = 4;
+        const int expected = c.content == nullptr ? 0 : cleared->Decode(1, c.content, c.length);
+        EXPECT_EQ(outer->Decode(1, c.content, c.length, 9, 4), expected);
+        EXPECT_EQ(std::memcmp(&outer->Msg(), cleared.get(), sizeof(CQvxMsg)), 0) << c.length;
+    }
 }
 
 }  // namespace
