@@ -83,6 +83,13 @@ inline bool XmlPlainExpand(uint32_t opsType, bool compressed) {
     return opsType == emXMLOpsPlain || (opsType == emXMLOpsCompressLong && !compressed);
 }
 
+// The message text that XML_Encode writes for a non-empty body (without its zero), made the way
+// the text is defined: the document built through the cursor and printed by TinyXML. The
+// encoder writes the same text without the document; tests hold the two side by side.
+bool XmlEncodeThroughDocument(const TQvxBodyField* desc, const uint8_t* body, uint16_t bodyLength,
+                              uint16_t eventId, const char* eventName, uint32_t eventHash,
+                              int engine, std::string& text);
+
 // Writes text to the engine's output.
 void XmlOutput(const char* text);
 

@@ -27,6 +27,7 @@
 #include "protocol/qvxmsg.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/xmlengine.h"
+#include "protocol/xmlengine_private.h"
 
 #include "tests/protocol/body_filler.h"
 
@@ -130,6 +131,7 @@ protected:
             digest.Add(length);
             if (made != 0) continue;
             digest.Add(m_pPayload.get(), length);
+            ExpectTheDocumentsText(event, length);
             const std::vector<uint8_t> content(m_pPayload.get(), m_pPayload.get() + length);
             AddDecode(digest, event.id, content);
             // Under another event id: the text's name decides.
@@ -139,12 +141,60 @@ protected:
         return digest.Value();
     }
 
+    // The encoded text (in m_pPayload, `length` bytes with the prefix and the zero) equals the
+    // text of the document built through the cursor and printed by TinyXML.
+    void ExpectTheDocumentsText(const TQvxEventEntry& event, uint16_t length) {
+        std::string expected;
+        ASSERT_TRUE(XmlEncodeThroughDocument(
+            event.body, m_pMsg->m_abyBody, m_pMsg->m_wBodyLen, event.id, event.name,
+            QvxMsgHashName(event.name, event.id), QvxMsgInitXmlEngine(), expected))
+            << event.name;
+        const std::string text(reinterpret_cast<const char*>(m_pPayload.get()) + 4, length - 5);
+        if (text != expected) {
+            ++m_nTextDiffers;
+            size_t at = 0;
+            while (at < text.size() && at < expected.size() && text[at] == expected[at]) ++at;
+            const size_t from = at < 60 ? 0 : at - 60;
+            ADD_FAILURE() << event.name << " differs at " << at << ":\n"
+                          << text.substr(from, 120) << "\n"
+                          << expected.substr(from, 120);
+        }
+    }
+
     std::unique_ptr<CQvxMsg> m_pMsg;
     std::unique_ptr<CQvxMsg> m_pBack;
     std::unique_ptr<uint8_t[]> m_pPayload;
     CQvxRecvMsg m_cRecv;
     int m_nRecvDiffers = 0;
+    int m_nTextDiffers = 0;
 };
+
+// Texts that TinyXML escapes in its own ways (what looks like a hexadecimal character reference,
+// cut anywhere; quotes, which choose the value's quote; control bytes), repeated over whole bodies
+// of every event: the written text equals the printed document's.
+TEST_F(QvxCodecDigest, TheWrittenTextEqualsThePrintedDocument) {
+    const std::string patterns[] = {"&#x",         "&#x4",    "&#x41;", "a&#x;b&#",
+                                    "&&#x&#x;;",   "\"'\"",   "'",      "\x01\x1f\x7f\t\n",
+                                    "\xff\x80&#x", "&#x\"&#", "x&#x4'"};
+    size_t count = 0;
+    const TQvxEventEntry* events = QvxMsgGetCatalogue(count);
+    for (size_t i = 0; i < count; ++i) {
+        const TQvxEventEntry& event = events[i];
+        const uint32_t bodyLength = QvxMsgGetBodyLength(event.body);
+        if (bodyLength == 0) continue;
+        for (const std::string& pattern : patterns) {
+            m_pMsg->Clear();
+            m_pMsg->m_wEvent = event.id;
+            m_pMsg->m_wBodyLen = static_cast<uint16_t>(bodyLength);
+            for (uint32_t b = 0; b < bodyLength; ++b)
+                m_pMsg->m_abyBody[b] = static_cast<uint8_t>(pattern[b % pattern.size()]);
+            uint16_t length = 0;
+            if (m_pMsg->MakePayload(1, m_pPayload.get(), &length) != 0) continue;
+            ExpectTheDocumentsText(event, length);
+        }
+    }
+    EXPECT_EQ(m_nTextDiffers, 0);
+}
 
 TEST_F(QvxCodecDigest, EveryEventEncodesAndDecodesAsPinned) {
     size_t count = 0;
@@ -156,6 +206,7 @@ TEST_F(QvxCodecDigest, EveryEventEncodesAndDecodesAsPinned) {
     }
     ASSERT_EQ(digests.size(), 1080u - 166u);
     EXPECT_EQ(m_nRecvDiffers, 0);
+    EXPECT_EQ(m_nTextDiffers, 0);
 
     if (std::getenv("ZEL_WRITE_CODEC_DIGESTS") != nullptr) {
         std::ofstream out(kDigestFile);
