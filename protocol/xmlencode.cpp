@@ -146,37 +146,41 @@ private:
     // TinyXML's escaping: the five markup characters as entities (a '&' always, also in front
     // of what looks like a character reference) and bytes below 32 as hexadecimal references.
     void Escape(const char* p) {
+        const char* run = p;  // characters that go out as they stand, up to p
         for (; *p != '\0'; ++p) {
             const auto c = static_cast<unsigned char>(*p);
+            const char* entity = nullptr;
             switch (c) {
                 case '&':
-                    m_text += "&amp;";
+                    entity = "&amp;";
                     break;
                 case '<':
-                    m_text += "&lt;";
+                    entity = "&lt;";
                     break;
                 case '>':
-                    m_text += "&gt;";
+                    entity = "&gt;";
                     break;
                 case '"':
-                    m_text += "&quot;";
+                    entity = "&quot;";
                     break;
                 case '\'':
-                    m_text += "&apos;";
+                    entity = "&apos;";
                     break;
                 default:
-                    if (c < 32) {
-                        static constexpr char kHex[] = "0123456789ABCDEF";
-                        m_text += "&#x";
-                        m_text += kHex[c >> 4];
-                        m_text += kHex[c & 15];
-                        m_text += ';';
-                    } else {
-                        m_text += static_cast<char>(c);
-                    }
+                    if (c >= 32) continue;
                     break;
             }
+            m_text.append(run, p);
+            run = p + 1;
+            if (entity != nullptr) {
+                m_text += entity;
+            } else {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                const char reference[] = {'&', '#', 'x', kHex[c >> 4], kHex[c & 15], ';'};
+                m_text.append(reference, sizeof reference);
+            }
         }
+        m_text.append(run, p);
     }
 
     std::string& m_text;
