@@ -64,24 +64,7 @@ void FillEdge(int round, uint8_t* body, uint32_t length) {
 std::vector<uint8_t> Mutate(std::vector<uint8_t> content, std::mt19937& rng) {
     for (int m = 0; m < 1 + static_cast<int>(rng() % 4); ++m) {
         if (content.empty()) break;
-        const size_t at = rng() % content.size();
-        switch (rng() % 4) {
-            case 0:
-                content.erase(
-                    content.begin() + static_cast<long>(at),
-                    content.begin() + static_cast<long>(std::min(content.size(), at + rng() % 40)));
-                break;
-            case 1:
-                content.insert(content.begin() + static_cast<long>(at),
-                               static_cast<uint8_t>("<>\"/=,"[rng() % 6]));
-                break;
-            case 2:
-                content[at] = static_cast<uint8_t>(rng());
-                break;
-            default:
-                content.resize(at);
-                break;
-        }
+        QvxEditMessage(content, rng);
     }
     return content;
 }
