@@ -1,13 +1,22 @@
-// Encode (CQvxMsg::MakePayload: the XML text of a body) and decode (CQvxMsg::Decode) of a
-// small, a median and a large event of the catalogue, beside a bare TinyXML parse and print
-// of the same text measured in the same run. The counter "x_tinyxml" is the codec's time per
-// message divided by the bare parse-and-print time of that text.
+// Encode (CQvxMsg::MakePayload: the XML text of a body) and decode of a small, a median and a
+// large event of the catalogue, each beside the bare TinyXML work on the same text, measured in
+// the same run:
+//   BM_Encode              MakePayload to a remote node;
+//                          print_ns: TinyXML printing the parsed document of the text
+//                          (x_print = encode / print); build_print_ns: TinyXML building the
+//                          same document through its own calls and printing it (x_build_print);
+//   BM_Decode              what a handler does: CQvxRecvMsg::Decode into the thread's receive
+//                          record; parse_ns: TinyXML parsing the text (x_parse = decode / parse);
+//   BM_DecodeClearedRecord the same into a record cleared whole first (CQvxMsg::Clear, then
+//                          CQvxMsg::Decode), as every handler did before the receive record.
+// The ratios come from batches of the codec and of TinyXML taken in turn (thread CPU time, the
+// median of each over the rounds), so that both see the same machine.
 #include <benchmark/benchmark.h>
 
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +31,9 @@ struct TSample {
     std::string name;
     std::unique_ptr<CQvxMsg> msg;  // the record to encode (off the stack)
     std::vector<uint8_t> payload;  // its message as it goes on the wire
+    const char* Text() const {
+        return reinterpret_cast<const char*>(payload.data()) + QVX_MSG_CODEC_LEN;
+    }
 };
 
 // ev_CfgDHCPIPInd, the event of median body length, ev_WqpMakeCall_Cmd.
@@ -61,58 +73,131 @@ std::vector<TSample>& Samples() {
     return samples;
 }
 
-// Nanoseconds of one bare TinyXML parse and print of the text.
-double BareTinyXml(const char* text) {
-    constexpr int kReps = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kReps; ++i) {
+double ThreadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+template <typename Op>
+double BatchNs(Op& op, int n) {
+    const double start = ThreadCpuNs();
+    for (int i = 0; i < n; ++i) op();
+    return (ThreadCpuNs() - start) / n;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Nanoseconds per call of the codec and of the bare work, from batches taken in turn.
+template <typename Codec, typename Bare>
+std::pair<double, double> Interleaved(Codec codec, Bare bare) {
+    int n = 1;
+    while (n < (1 << 16) && BatchNs(bare, n) * n < 200e3) n *= 2;
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int round = 0; round < 15; ++round) {
+        a.push_back(BatchNs(codec, n));
+        b.push_back(BatchNs(bare, n));
+    }
+    return {Median(a), Median(b)};
+}
+
+TSample* Sample(benchmark::State& state) {
+    auto& samples = Samples();
+    if (static_cast<size_t>(state.range(0)) >= samples.size()) {
+        state.SkipWithError("event not available");
+        return nullptr;
+    }
+    TSample& s = samples[state.range(0)];
+    state.SetLabel(s.name + " (" + std::to_string(s.payload.size()) + " bytes)");
+    return &s;
+}
+
+void Report(benchmark::State& state, const char* bareName, const char* ratioName,
+            std::pair<double, double> ns) {
+    state.counters[bareName] = ns.second;
+    state.counters[ratioName] = ns.first / ns.second;
+}
+
+// TinyXML building a copy of `from` under `to` through its own calls.
+void BuildLike(const TiXmlElement& from, TiXmlNode& to) {
+    auto* element = new TiXmlElement(from.Value());
+    for (const TiXmlAttribute* a = from.FirstAttribute(); a != nullptr; a = a->Next())
+        element->SetAttribute(a->Name(), a->Value());
+    to.LinkEndChild(element);
+    for (const TiXmlElement* child = from.FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        BuildLike(*child, *element);
+    }
+}
+
+void BM_Encode(benchmark::State& state) {
+    TSample* s = Sample(state);
+    if (s == nullptr) return;
+    std::vector<uint8_t> out(QVX_MSG_BODY_LEN);
+    auto encode = [&] {
+        uint16_t length = 0;
+        benchmark::DoNotOptimize(s->msg->MakePayload(1, out.data(), &length));
+    };
+    TiXmlDocument parsed;
+    parsed.Parse(s->Text());
+    auto print = [&] {
+        TiXmlPrinter printer;
+        printer.SetIndent("    ");
+        parsed.Accept(&printer);
+        benchmark::DoNotOptimize(printer.Size());
+    };
+    auto buildPrint = [&] {
         TiXmlDocument doc;
-        doc.Parse(text);
+        BuildLike(*parsed.RootElement(), doc);
         TiXmlPrinter printer;
         printer.SetIndent("    ");
         doc.Accept(&printer);
         benchmark::DoNotOptimize(printer.Size());
-    }
-    const std::chrono::duration<double, std::nano> d = std::chrono::steady_clock::now() - start;
-    return d.count() / kReps;
+    };
+    Report(state, "print_ns", "x_print", Interleaved(encode, print));
+    Report(state, "build_print_ns", "x_build_print", Interleaved(encode, buildPrint));
+    for (auto _ : state) encode();
 }
 
-template <typename Op>
-void Run(benchmark::State& state, Op op) {
-    auto& samples = Samples();
-    if (static_cast<size_t>(state.range(0)) >= samples.size()) {
-        state.SkipWithError("event not available");
-        return;
-    }
-    TSample& s = samples[state.range(0)];
-    const char* text = reinterpret_cast<const char*>(s.payload.data()) + QVX_MSG_CODEC_LEN;
-    const double bare = BareTinyXml(text);
-    auto work = std::make_unique<CQvxMsg>();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) op(s, *work);
-    const std::chrono::duration<double, std::nano> d = std::chrono::steady_clock::now() - start;
-    state.SetLabel(s.name + " (" + std::to_string(s.payload.size()) + " bytes)");
-    state.counters["tinyxml_ns"] = bare;
-    state.counters["x_tinyxml"] = d.count() / static_cast<double>(state.iterations()) / bare;
-}
-
-void BM_Encode(benchmark::State& state) {
-    std::vector<uint8_t> out(QVX_MSG_BODY_LEN);
-    Run(state, [&](TSample& s, CQvxMsg&) {
-        uint16_t length = 0;
-        benchmark::DoNotOptimize(s.msg->MakePayload(1, out.data(), &length));
-    });
+template <typename Decode>
+void RunDecode(benchmark::State& state, Decode decode) {
+    TSample* s = Sample(state);
+    if (s == nullptr) return;
+    auto codec = [&] { benchmark::DoNotOptimize(decode(*s)); };
+    auto parse = [&] {
+        TiXmlDocument doc;
+        doc.Parse(s->Text());
+        benchmark::DoNotOptimize(doc.RootElement());
+    };
+    Report(state, "parse_ns", "x_parse", Interleaved(codec, parse));
+    for (auto _ : state) codec();
 }
 
 void BM_Decode(benchmark::State& state) {
-    Run(state, [](TSample& s, CQvxMsg& work) {
-        benchmark::DoNotOptimize(
-            work.Decode(s.event, s.payload.data(), static_cast<uint32_t>(s.payload.size())));
+    RunDecode(state, [](const TSample& s) {
+        const CQvxRecvLease rec;
+        return rec->Decode(s.event, s.payload.data(), static_cast<uint32_t>(s.payload.size()),
+                           0x10002, 1);
+    });
+}
+
+void BM_DecodeClearedRecord(benchmark::State& state) {
+    auto work = std::make_unique<CQvxMsg>();
+    RunDecode(state, [&](const TSample& s) {
+        work->Clear();
+        work->m_dwSrcIID = 0x10002;
+        work->m_dwSrcNode = 1;
+        return work->Decode(s.event, s.payload.data(), static_cast<uint32_t>(s.payload.size()));
     });
 }
 
 BENCHMARK(BM_Encode)->DenseRange(0, 2);
 BENCHMARK(BM_Decode)->DenseRange(0, 2);
+BENCHMARK(BM_DecodeClearedRecord)->DenseRange(0, 2);
 
 }  // namespace
 

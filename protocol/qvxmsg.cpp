@@ -1,5 +1,6 @@
 #include "protocol/qvxmsg.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -16,7 +17,6 @@ namespace {
 
 // A platform message carries at most 65,535 bytes: the prefix and a text with its zero.
 constexpr uint32_t kMaxPlatformLen = 0xFFFF;
-constexpr uint32_t kTextArea = QVX_MSG_BODY_LEN - QVX_MSG_CODEC_LEN;
 constexpr uint32_t kPostTimeout = 2000;
 
 const TQvxEventEntry* FindEntry(uint16_t event) {
@@ -62,8 +62,9 @@ int CQvxMsg::Post(uint32_t dstIID, uint32_t dstNode, uint32_t srcIID, uint32_t s
         if (!MakeRaw(&length)) return -1;
         return BexPost(dstIID, m_wEvent, m_abyCodec, length, 0, srcIID, srcNode, kPostTimeout);
     }
-    // Kept off the stack: a temporary of the call.
-    auto buffer = std::make_unique<uint8_t[]>(QVX_MSG_BODY_LEN);
+    // Kept off the stack: a temporary of the call. Only the bytes MakePayload writes are
+    // posted, so the area is not cleared first.
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(QVX_MSG_BODY_LEN);
     const int result = MakePayload(dstNode, buffer.get(), &length);
     if (result != 0) return result;
     return BexPost(dstIID, m_wEvent, buffer.get(), length, dstNode, srcIID, srcNode, kPostTimeout);
@@ -79,8 +80,8 @@ int CQvxMsg::MakePayload(uint32_t dstNode, uint8_t* out, uint16_t* length) {
         std::memcpy(out, m_abyCodec, *length);
         return 0;
     }
+    // The text and its zero follow the prefix; nothing after them is part of the message.
     std::memcpy(out, m_abyCodec, QVX_MSG_CODEC_LEN);
-    std::memset(out + QVX_MSG_CODEC_LEN, 0, kTextArea);
 
     const TQvxEventEntry* entry = FindEntry(m_wEvent);
     if (entry == nullptr) {
@@ -107,6 +108,12 @@ int CQvxMsg::MakePayload(uint32_t dstNode, uint8_t* out, uint16_t* length) {
 }
 
 int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length) {
+    uint32_t span = 0;
+    return Decode(event, content, length, &span);
+}
+
+int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length, uint32_t* span) {
+    *span = 0;
     m_wEvent = event;
     if (content == nullptr || length < QVX_MSG_CODEC_LEN) return 0;
     const uint8_t form = content[0];
@@ -114,6 +121,7 @@ int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length) {
         if (length > QVX_MSG_BODY_LEN) return 0;
         std::memcpy(m_abyCodec, content, length);
         m_wBodyLen = static_cast<uint16_t>(length - QVX_MSG_CODEC_LEN);
+        *span = m_wBodyLen;
         return 1;
     }
     if (form != emQvxMsgCodecXml && form != emQvxMsgCodecLzwXml) return 0;
@@ -143,6 +151,8 @@ int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length) {
         QvxMsgPrintf("CQvxMsg::Post, get NULL for event %d!\n", m_wEvent);
         return -1;
     }
+    // The decoder writes nowhere but within the length of the event's body description.
+    *span = std::min(XML_EventBufferLen(entry->body), QVX_MSG_BODY_LEN);
     uint32_t bodyLength = QVX_MSG_BODY_LEN;
     bool ok = false;
     if (loaded) {
@@ -159,4 +169,41 @@ int CQvxMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length) {
         return 0;
     }
     return 1;
+}
+
+CQvxRecvMsg::CQvxRecvMsg() : m_pMsg(std::make_unique<CQvxMsg>()) {
+    m_pMsg->Clear();
+}
+
+int CQvxRecvMsg::Decode(uint16_t event, const uint8_t* content, uint32_t length, uint32_t srcIID,
+                        uint32_t srcNode) {
+    CQvxMsg& msg = *m_pMsg;
+    // Everything in front of the body, and the body as far as the last decode wrote it.
+    std::memset(static_cast<void*>(&msg), 0, offsetof(CQvxMsg, m_abyBody));
+    std::memset(msg.m_abyBody, 0, m_dwDirty);
+    m_dwDirty = 0;
+    msg.m_dwSrcIID = srcIID;
+    msg.m_dwSrcNode = srcNode;
+    if (content == nullptr) return 0;
+    return msg.Decode(event, content, length, &m_dwDirty);
+}
+
+CQvxRecvLease::CQvxRecvLease() {
+    auto& records = Records();
+    if (Depth() == records.size()) records.push_back(std::make_unique<CQvxRecvMsg>());
+    m_pRecord = records[Depth()++].get();
+}
+
+CQvxRecvLease::~CQvxRecvLease() {
+    --Depth();
+}
+
+std::vector<std::unique_ptr<CQvxRecvMsg>>& CQvxRecvLease::Records() {
+    thread_local std::vector<std::unique_ptr<CQvxRecvMsg>> records;
+    return records;
+}
+
+size_t& CQvxRecvLease::Depth() {
+    thread_local size_t depth = 0;
+    return depth;
 }

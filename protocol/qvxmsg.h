@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 enum EmQvxMsgCodec : uint8_t {
     emQvxMsgCodecRaw = 0,
@@ -75,6 +77,11 @@ public:
     int Decode(uint16_t event, const uint8_t* content, uint32_t length);
 
 private:
+    friend class CQvxRecvMsg;
+
+    // Decode, also telling how many body bytes from the start it may have written.
+    int Decode(uint16_t event, const uint8_t* content, uint32_t length, uint32_t* span);
+
     // Prepares the raw form in place (prefix byte 0 = 0); false when it does not fit a
     // platform message.
     [[nodiscard]] bool MakeRaw(uint16_t* length);
@@ -83,6 +90,45 @@ private:
 static_assert(sizeof(CQvxMsg) == 65552);
 static_assert(offsetof(CQvxMsg, m_abyCodec) == 12);
 static_assert(offsetof(CQvxMsg, m_abyBody) == 16);
+
+// A record for decoding received messages, reused from one message to the next. It is zeroed
+// once; before each decode only the front fields and the part of the body that the previous
+// decode wrote are cleared, so that after Decode it equals a CQvxMsg cleared whole, given the
+// source fields and decoded (without clearing 65,552 bytes for every message).
+class CQvxRecvMsg {
+public:
+    CQvxRecvMsg();
+
+    // Clear(), the source fields, then CQvxMsg::Decode; 0 without content (only the source
+    // fields set then).
+    int Decode(uint16_t event, const uint8_t* content, uint32_t length, uint32_t srcIID,
+               uint32_t srcNode);
+    const CQvxMsg& Msg() const { return *m_pMsg; }
+
+private:
+    std::unique_ptr<CQvxMsg> m_pMsg;
+    uint32_t m_dwDirty = 0;  // body bytes from the start that the last decode may have written
+};
+
+// A receive record of the calling thread, held for a scope: handlers that nest (a handler's
+// synchronous UI message may let the next message be handled before it returns) each hold
+// their own. The records stay with the thread for its next messages.
+class CQvxRecvLease {
+public:
+    CQvxRecvLease();
+    ~CQvxRecvLease();
+    CQvxRecvLease(const CQvxRecvLease&) = delete;
+    CQvxRecvLease& operator=(const CQvxRecvLease&) = delete;
+
+    CQvxRecvMsg& operator*() const { return *m_pRecord; }
+    CQvxRecvMsg* operator->() const { return m_pRecord; }
+
+private:
+    static std::vector<std::unique_ptr<CQvxRecvMsg>>& Records();
+    static size_t& Depth();
+
+    CQvxRecvMsg* m_pRecord;
+};
 
 // The 65599 hash of an event name, which messages carry as EventHash: h = h * 65599 + c over
 // the name's characters taken as signed bytes. A missing name gives 0 with an error print.

@@ -145,7 +145,11 @@ private:
 
 }  // namespace
 
-CTinyXMLWrapper::CTinyXMLWrapper() = default;
+CTinyXMLWrapper::CTinyXMLWrapper() {
+    // No row and column of each node: nothing reads them, and keeping them costs the parser a
+    // pass over every character it reads.
+    SetTabSize(0);
+}
 
 CTinyXMLWrapper::~CTinyXMLWrapper() = default;
 
@@ -163,13 +167,20 @@ void CTinyXMLWrapper::Clear() {
 }
 
 bool CTinyXMLWrapper::Load(const char* text) {
+    return Load(text, text != nullptr ? std::strlen(text) : 0);
+}
+
+bool CTinyXMLWrapper::Load(const char* text, size_t length) {
     Clear();
-    if (text == nullptr || NestsDeeperThan(text, kMaxLoadDepth)) return false;
+    if (text == nullptr) return false;
     // TinyXML steps over a UTF-8 sequence by the length its first byte announces, also over the
     // terminating zero of a text that ends inside one, and reads on past the text: it parses a
-    // copy followed by as many zeros as a sequence can be long.
-    std::string padded(text);
+    // copy followed by as many zeros as a sequence can be long. The copy's area is kept for the
+    // thread's next text.
+    thread_local std::string padded;
+    padded.assign(text, strnlen(text, length));
     padded.append(4, '\0');
+    if (NestsDeeperThan(padded.c_str(), kMaxLoadDepth)) return false;
     Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     TiXmlElement* root = RootElement();
     if (root == nullptr) return false;
@@ -331,15 +342,21 @@ bool CTinyXMLWrapper::Print(char* out, uint32_t* length) const {
         *length = 0;
         return false;
     }
-    CBoundedPrinter printer(*length);
+    thread_local std::string text;
+    if (!Print(text, *length)) return false;
+    std::memset(out, 0, *length);
+    std::memcpy(out, text.data(), text.size());
+    *length = static_cast<uint32_t>(text.size() + 1);
+    return true;
+}
+
+bool CTinyXMLWrapper::Print(std::string& text, uint32_t capacity) const {
+    CBoundedPrinter printer(capacity);
     printer.SetIndent("    ");
     printer.SetLineBreak("\n");
     Accept(&printer);
-    const size_t size = printer.Size();
-    if (!printer.Fits() || size + 1 > *length) return false;
-    std::memset(out, 0, *length);
-    std::memcpy(out, printer.CStr(), size);
-    *length = static_cast<uint32_t>(size + 1);
+    if (!printer.Fits() || printer.Size() + 1 > capacity) return false;
+    text.assign(printer.CStr(), printer.Size());
     return true;
 }
 

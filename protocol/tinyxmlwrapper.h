@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <tinyxml.h>
 
@@ -36,6 +38,9 @@ public:
     // element. False (empty cursor) when the text has no root element or nests deeper
     // than kMaxLoadDepth.
     [[nodiscard]] bool Load(const char* text);
+    // The same for the first `length` bytes of a text that need not end with a zero there (the
+    // text still ends at its first zero).
+    [[nodiscard]] bool Load(const char* text, size_t length);
     void Clear();
     // Replaces the document by a copy of another one (cursor as after Load).
     void CopyDocument(const CTinyXMLWrapper& other);
@@ -68,6 +73,9 @@ public:
     // zeroed, the text copied and `length` set to the text length + 1. False otherwise; `length` is
     // set to 0 when `out` is missing or `length` is 0.
     [[nodiscard]] bool Print(char* out, uint32_t* length) const;
+    // The same text into `text` without an area to zero and fill: false when the text and its
+    // zero do not fit `capacity` bytes.
+    [[nodiscard]] bool Print(std::string& text, uint32_t capacity) const;
     // Writes the whole document to the file, replacing it. The file is readable by its
     // owner only: debug copies of messages may hold personal data.
     [[nodiscard]] bool SaveFile(const char* fileName) const;

@@ -484,8 +484,21 @@ std::unique_ptr<char[]> ExpandedText(const char* text, uint32_t length, uint32_t
 
 bool XML_LoadMessage(const char* text, uint32_t textLength, uint32_t opsType, bool compressed,
                      CTinyXMLWrapper& doc) {
-    const auto area = ExpandedText(text, textLength, opsType, compressed, "XML_LoadMessage");
-    return area != nullptr && doc.Load(area.get());
+    if (!XmlPlainExpand(opsType, compressed)) {
+        const auto area = ExpandedText(text, textLength, opsType, compressed, "XML_LoadMessage");
+        return area != nullptr && doc.Load(area.get());
+    }
+    // A plain text is parsed from where it lies: the same checks as the copy into a text area,
+    // without the area.
+    if (text == nullptr || textLength == 0 || *text == '\0') {
+        xmlPrintf(XML_LOG_ERROR, "[%s]: Input XML string is NULL!\n", "XML_LoadMessage");
+        return false;
+    }
+    if (!XmlPlainFits(textLength, XML_TEXT_AREA_LEN, "XML_ExpandString")) {
+        xmlPrintf(XML_LOG_ERROR, "[XML_ExpandString]: fail to expand string!\n");
+        return false;
+    }
+    return doc.Load(text, textLength);
 }
 
 namespace {

@@ -22,6 +22,9 @@ constexpr uint32_t kAtomKinds = 10;
 std::mutex g_engineLock;
 TXmlEngine g_engines[XML_MAX_ENGINES];
 bool g_slotTaken[XML_MAX_ENGINES];
+// Set once a slot's tables are stored (release), read by every encode and decode (acquire)
+// without the lock: a stored engine never changes again.
+std::atomic<bool> g_engineReady[XML_MAX_ENGINES];
 
 // Debug switches, changed only by the shell's commands and the decoder's clearing of the
 // print flag; plain words read by every encode and decode.
@@ -100,16 +103,21 @@ void SaveCopy(const CTinyXMLWrapper& doc, uint16_t event) {
 
 // The plain operation: the bytes and a terminating zero, when both fit.
 bool PlainCopy(const char* data, uint32_t length, char* out, uint32_t capacity, const char* who) {
-    if (capacity == 0 || length > capacity - 1) {
-        xmlPrintf(XML_LOG_ERROR, "[%s]: %u bytes do not fit %u!\n", who, length, capacity);
-        return false;
-    }
+    if (!XmlPlainFits(length, capacity, who)) return false;
     std::memcpy(out, data, length);
     out[length] = '\0';
     return true;
 }
 
 }  // namespace
+
+bool XmlPlainFits(uint32_t length, uint32_t capacity, const char* who) {
+    if (capacity == 0 || length > capacity - 1) {
+        xmlPrintf(XML_LOG_ERROR, "[%s]: %u bytes do not fit %u!\n", who, length, capacity);
+        return false;
+    }
+    return true;
+}
 
 void XmlOutput(const char* text) {
     if (XmlOutputFn fn = g_pfnOutput.load()) {
@@ -176,13 +184,13 @@ int InitXMLEngine(const TXDATAINFO* const* atomTable, const TXDATAINFO* const* e
         }
     }
     e.bReady = true;
+    g_engineReady[slot].store(true, std::memory_order_release);
     return slot;
 }
 
 const TXmlEngine* XmlGetEngine(int engine) {
     if (engine < 0 || engine >= XML_MAX_ENGINES) return nullptr;
-    std::lock_guard<std::mutex> lock(g_engineLock);
-    return g_engines[engine].bReady ? &g_engines[engine] : nullptr;
+    return g_engineReady[engine].load(std::memory_order_acquire) ? &g_engines[engine] : nullptr;
 }
 
 EmXmlMemberForm XmlMemberForm(const TXmlEngine& engine, const TXDATAINFO& row, bool matrixAllowed) {

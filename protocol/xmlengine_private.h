@@ -74,6 +74,22 @@ void XmlDebugOutput(const TXmlEngine& engine, const char* text, uint16_t event, 
 void XmlDebugOutput(const TXmlEngine& engine, const CTinyXMLWrapper& doc, uint16_t event,
                     bool decoding);
 
+// Whether the plain operation of the expand step would take `length` bytes into an area of
+// `capacity` bytes (with the zero it adds); the refusal is reported as from `who`.
+bool XmlPlainFits(uint32_t length, uint32_t capacity, const char* who);
+
+// Whether the expand step only copies under this operation and flag.
+inline bool XmlPlainExpand(uint32_t opsType, bool compressed) {
+    return opsType == emXMLOpsPlain || (opsType == emXMLOpsCompressLong && !compressed);
+}
+
+// The message text that XML_Encode writes for a non-empty body (without its zero), made the way
+// the text is defined: the document built through the cursor and printed by TinyXML. The
+// encoder writes the same text without the document; tests hold the two side by side.
+bool XmlEncodeThroughDocument(const TQvxBodyField* desc, const uint8_t* body, uint16_t bodyLength,
+                              uint16_t eventId, const char* eventName, uint32_t eventHash,
+                              int engine, std::string& text);
+
 // Writes text to the engine's output.
 void XmlOutput(const char* text);
 

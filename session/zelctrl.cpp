@@ -28,17 +28,18 @@ int ZelDecodeMsg(const CMessage* pMsg, CQvxMsg& rec) {
 uint8_t ZelDecodeBody(const CMessage* pMsg, void* dst, size_t size, size_t* pDecoded) {
     std::memset(dst, 0, size);
     if (pDecoded != nullptr) *pDecoded = 0;
-    // Kept off the stack of the UI thread's handlers; one record per call, so nested
-    // handlers never share it.
-    auto rec = std::make_unique<CQvxMsg>();
-    if (ZelDecodeMsg(pMsg, *rec) == 1) {
-        const size_t n = std::min<size_t>(rec->m_wBodyLen, size);
-        std::memcpy(dst, rec->m_abyBody, n);
+    ZEL_VERIFY(pMsg != nullptr);  // handlers are called with the message they handle
+    // A receive record of this thread, as ZelDecodeMsg would leave it; nested handlers each
+    // hold their own.
+    const CQvxRecvLease rec;
+    if (rec->Decode(pMsg->event, pMsg->content, pMsg->length, pMsg->srcid, pMsg->srcnode) == 1) {
+        const size_t n = std::min<size_t>(rec->Msg().m_wBodyLen, size);
+        std::memcpy(dst, rec->Msg().m_abyBody, n);
         if (pDecoded != nullptr) *pDecoded = n;
     }
     // The source instance is read from the content itself: Decode leaves the prefix in place.
     return pMsg->content != nullptr && pMsg->length >= QVX_MSG_CODEC_LEN ? pMsg->content[1]
-                                                                         : rec->GetSrcInst();
+                                                                         : rec->Msg().GetSrcInst();
 }
 
 std::string ZelWireText(const char* pField, size_t nFieldSize) {

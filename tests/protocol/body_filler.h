@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/qvxtypetable.h"
@@ -58,3 +60,26 @@ private:
 
     std::mt19937 m_rng;
 };
+
+// One small edit of a (non-empty) message at a random place: bytes cut, a markup character
+// inserted, a byte changed, or the end cut.
+inline void QvxEditMessage(std::vector<uint8_t>& content, std::mt19937& rng) {
+    const size_t at = rng() % content.size();
+    switch (rng() % 4) {
+        case 0:
+            content.erase(
+                content.begin() + static_cast<long>(at),
+                content.begin() + static_cast<long>(std::min(content.size(), at + rng() % 40)));
+            break;
+        case 1:
+            content.insert(content.begin() + static_cast<long>(at),
+                           static_cast<uint8_t>("<>\"/=,"[rng() % 6]));
+            break;
+        case 2:
+            content[at] = static_cast<uint8_t>(rng());
+            break;
+        default:
+            content.resize(at);
+            break;
+    }
+}

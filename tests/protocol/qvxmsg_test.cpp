@@ -400,24 +400,7 @@ TEST_F(QvxMsgTest, MutatedMessagesDecodeOrFailCleanly) {
         ASSERT_EQ(msg->MakePayload(1, payload.get(), &length), 0);
         std::vector<uint8_t> content(payload.get(), payload.get() + length);
         for (int m = 0; m < 1 + static_cast<int>(rng() % 6); ++m) {
-            const size_t at = rng() % content.size();
-            switch (rng() % 4) {
-                case 0:
-                    content.erase(content.begin() + static_cast<long>(at),
-                                  content.begin() +
-                                      static_cast<long>(std::min(content.size(), at + rng() % 40)));
-                    break;
-                case 1:
-                    content.insert(content.begin() + static_cast<long>(at),
-                                   static_cast<uint8_t>("<>\"/=,"[rng() % 6]));
-                    break;
-                case 2:
-                    content[at] = static_cast<uint8_t>(rng());
-                    break;
-                default:
-                    content.resize(at);
-                    break;
-            }
+            QvxEditMessage(content, rng);
             if (content.empty()) break;
         }
         back->Clear();
