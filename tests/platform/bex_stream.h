@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "platform/bex.h"
 
 namespace bexstress {
 
@@ -62,6 +65,20 @@ inline uint16_t Fill(uint32_t seq, uint8_t* body) {
     PutU32(body, seq);
     PutU32(body + 4, Checksum(seq, body + kHeadLen, len - kHeadLen));
     return len;
+}
+
+// Posts messages 0 to count - 1 from application `from` to application `to` on the node,
+// each waiting for room as long as a post does; the posts that failed.
+inline uint32_t PostStream(uint32_t count, uint16_t from, uint16_t to, uint32_t node) {
+    std::vector<uint8_t> body(65535);
+    uint32_t failed = 0;
+    for (uint32_t seq = 0; seq < count; ++seq) {
+        const uint16_t len = Fill(seq, body.data());
+        if (BexPost(MAKEIID(to, 1), kStreamEvent, body.data(), len, node, MAKEIID(from, 1), 0,
+                    2000) != 0)
+            ++failed;
+    }
+    return failed;
 }
 
 // Checks received messages against the stream: each must come after the one before, whole.

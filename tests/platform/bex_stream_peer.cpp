@@ -22,7 +22,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "bex_stream.h"
 #include "platform/bex.h"
@@ -87,15 +86,7 @@ zTemplate<CStreamInstance, 1> g_app;
 
 void SendStream(uint32_t count) {
     for (int i = 0; i < 30000 && g_node.load() == 0; ++i) usleep(1000);
-    const uint32_t node = g_node.load();
-    std::vector<uint8_t> body(65535);
-    uint32_t failed = 0;
-    for (uint32_t seq = 0; seq < count; ++seq) {
-        const uint16_t len = Fill(seq, body.data());
-        if (BexPost(MAKEIID(kTestApp, 1), kStreamEvent, body.data(), len, node,
-                    MAKEIID(kPeerApp, 1), 0, 2000) != 0)
-            ++failed;
-    }
+    const uint32_t failed = PostStream(count, kPeerApp, kTestApp, g_node.load());
     Say("SENT " + std::to_string(count) + " " + std::to_string(failed));
 }
 

@@ -29,6 +29,14 @@
 #ifndef ZEL_STRESS_DEFAULT_MESSAGES
 #define ZEL_STRESS_DEFAULT_MESSAGES 1000000
 #endif
+// The slow reader pauses a millisecond after this many messages: well below the rate at which
+// this build posts, so that the dispatch queue fills, and yet fast enough that the dispatch
+// task gets a send done within a post's wait for room (a sender blocked on a full socket is
+// woken only once a good part of its buffer has drained; a reader below about 1 MB/s makes
+// posts fail).
+#ifndef ZEL_STRESS_SLOW_PACE
+#define ZEL_STRESS_SLOW_PACE 16
+#endif
 
 namespace {
 
@@ -38,12 +46,16 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kDispatchQueue = 1024;  // the dispatch queue length given to BexInit
 constexpr const char* kDispatchDropLine = "send message failed in CDispatchPool::NodeMsgPost()";
 
-uint32_t StreamLength() {
-    if (const char* e = std::getenv("ZEL_STRESS_MESSAGES")) {
+// A positive number from the environment, else the default.
+uint32_t Setting(const char* name, uint32_t byDefault) {
+    if (const char* e = std::getenv(name)) {
         const long n = std::atol(e);
         if (n > 0) return static_cast<uint32_t>(n);
     }
-    return ZEL_STRESS_DEFAULT_MESSAGES;
+    return byDefault;
+}
+uint32_t StreamLength() {
+    return Setting("ZEL_STRESS_MESSAGES", ZEL_STRESS_DEFAULT_MESSAGES);
 }
 
 // Time allowed for a stream: generous, so that a loaded machine does not fail the test, and
@@ -136,17 +148,7 @@ protected:
     }
 
     // Posts the stream to the peer; the failed posts.
-    uint32_t Post(uint32_t count) {
-        std::vector<uint8_t> body(65535);
-        uint32_t failed = 0;
-        for (uint32_t seq = 0; seq < count; ++seq) {
-            const uint16_t len = Fill(seq, body.data());
-            if (BexPost(MAKEIID(kPeerApp, 1), kStreamEvent, body.data(), len, m_node,
-                        MAKEIID(kTestApp, 1), 0, 2000) != 0)
-                ++failed;
-        }
-        return failed;
-    }
+    uint32_t Post(uint32_t count) { return PostStream(count, kTestApp, kPeerApp, m_node); }
 
     // Waits for both ends to have the last message of the stream: what each end saw.
     void Finish(uint32_t count, Clock::time_point deadline, TEndResult& here, TEndResult& there) {
@@ -221,16 +223,19 @@ TEST_F(BexStressTest, BothWaysNothingLostReorderedOrDuplicated) {
 // read, TCP holds the test back and the test's dispatch queue fills; posting then waits for
 // room, so the stream is slowed down, not cut. The other way runs at full speed meanwhile.
 TEST_F(BexStressTest, SlowReaderHoldsTheSenderBackWithoutLoss) {
-    // Enough to fill the socket buffers and the dispatch queue several times over.
-    const uint32_t count = std::max<uint32_t>(StreamLength() / 10, 40000);
+    // Enough to fill the socket buffers and the dispatch queue at the slow reader's pace.
+    const uint32_t count =
+        Setting("ZEL_STRESS_SLOW_MESSAGES", std::max<uint32_t>(StreamLength() / 10, 100000));
     const auto start = Clock::now();
-    ASSERT_NO_FATAL_FAILURE(StartPeer(count, 16));
+    ASSERT_NO_FATAL_FAILURE(
+        StartPeer(count, Setting("ZEL_STRESS_SLOW_PACE", ZEL_STRESS_SLOW_PACE)));
     const uint32_t failed = Post(count);
     TEndResult here, there;
     ASSERT_NO_FATAL_FAILURE(Finish(count, start + Allowed(count * 4), here, there));
     const uint32_t backlog = DispatchBacklogTop();
     std::printf("%u messages each way in %.1f s, dispatch backlog up to %u\n", count,
                 std::chrono::duration<double>(Clock::now() - start).count(), backlog);
+    EXPECT_EQ(there.lost, failed) << "a message was lost without its post failing";
     EXPECT_EQ(failed, 0u);
     EXPECT_EQ(there.failedPosts, 0u);
     ExpectWhole(there, count, "test to slow peer");
