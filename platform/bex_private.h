@@ -33,7 +33,9 @@ EmQueueResult BexAppOfferMsg(uint16_t appId, CMessage* msg, uint32_t timeout);
 
 // The node half of posting: whether a node is in use, and handing a block to the dispatch task.
 bool BexNodeInUse(uint32_t nodeId);
-void BexNodeDispatch(uint32_t nodeId, CMessage* msg);
+// False when the dispatch queue had no room within the post's wait: the block was released
+// and counted as a failed dispatch.
+[[nodiscard]] bool BexNodeDispatch(uint32_t nodeId, CMessage* msg);
 // The dispatch queue's length (BexInit's dispatch count).
 uint32_t BexDispatchQueueLen();
 // Peaks for the status listing, in ms: the longest send of the dispatch task and the longest

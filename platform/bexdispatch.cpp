@@ -179,20 +179,23 @@ void* DispatchTaskEntry(void*) {
 
 }  // namespace
 
-void BexNodeDispatch(uint32_t nodeId, CMessage* msg) {
+bool BexNodeDispatch(uint32_t nodeId, CMessage* msg) {
     CDispatchPool& d = DispatchPool();
     BexNodeCountSend(nodeId);
     d.lastNode = nodeId;
     if (d.mt.mailbox == nullptr || !BexSndMsg(d.mt.mailbox, &msg, sizeof(msg), 2000)) {
+        // NOTE: the message is lost, so the poster is told: its post fails and is counted.
         BexFreeMem(msg);
+        BexNodeCountFailDisp();
         BexLog(1, "Bex: send message failed in CDispatchPool::NodeMsgPost().\n");
-        return;
+        return false;
     }
     uint32_t in = ++d.msgIncome;
     uint32_t waiting = in - d.msgProcessed.load();
     uint32_t top = d.msgWaitingTop.load();
     while (waiting > top && !d.msgWaitingTop.compare_exchange_weak(top, waiting)) {
     }
+    return true;
 }
 
 int DispatchSysInit(uint32_t maxDispatch) {

@@ -425,10 +425,8 @@ int BexPostRaw(int32_t nodeId, const void* payload, uint32_t length) {
     m->content = length != 0 ? reinterpret_cast<uint8_t*>(m + 1) : nullptr;
     if (length != 0) std::memcpy(m->content, payload, length);
     if (nodeId != 0) {
-        if (BexIsValidTcpNode(static_cast<uint32_t>(nodeId))) {
-            BexNodeDispatch(static_cast<uint32_t>(nodeId), m);
-            return BEX_OK;
-        }
+        if (BexIsValidTcpNode(static_cast<uint32_t>(nodeId)))
+            return BexNodeDispatch(static_cast<uint32_t>(nodeId), m) ? BEX_OK : BEX_ERROR;
         BexFreeMem(m);
         TIpText t(BexNodeLastIpGet(static_cast<uint32_t>(nodeId)));
         BexLog(255, "Bex: BexPostRaw failed due to dstNode %d (%u.%u.%u.%u) not exist.\n", nodeId,

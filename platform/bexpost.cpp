@@ -87,10 +87,7 @@ namespace {
 int QueueBlock(CMessage* m, uint32_t dstNode, bool checkFull, uint32_t timeout,
                const char* fullLine) {
     if (dstNode != 0) {
-        if (BexNodeInUse(dstNode)) {
-            BexNodeDispatch(dstNode, m);
-            return BEX_OK;
-        }
+        if (BexNodeInUse(dstNode)) return BexNodeDispatch(dstNode, m) ? BEX_OK : BEX_ERROR;
         BexFreeMem(m);
         uint32_t ip = BexNodeLastIp(dstNode);
         const auto* b = reinterpret_cast<const uint8_t*>(&ip);
