@@ -225,11 +225,15 @@ def command(sock, words):
     elif op == "burst":
         count, dstid, srcid, event = (int(a, 0) for a in args[:4])
         size = int(args[4], 0) if len(args) > 4 else 8
+        # Whole frames in batches of about a megabyte, sent as they are made: the console
+        # reads the first while the rest are built, and a large burst is never one copy.
         frames = []
         for i in range(count):
             body = (bytes(4) + struct.pack("<I", i)).ljust(size, b"\xa5")
             frames.append(header(dstid, srcid, 0, event, len(body)) + body)
-        send_all(sock, b"".join(frames))
+            if len(frames) * size >= 1 << 20 or i == count - 1:
+                send_all(sock, b"".join(frames))
+                frames = []
     elif op == "answer":
         event, reply_event = int(args[0], 0), int(args[1], 0)
         delay = None if args[2] == "never" else int(args[2], 0) / 1000.0

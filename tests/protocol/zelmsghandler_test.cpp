@@ -144,9 +144,15 @@ TEST_F(ZelMsgHandlerTest, FloodOfLargeBodiesKeepsTheResidentSizeBounded) {
     CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
     ASSERT_TRUE(bextest::WaitUntil([&] { return handler->WaitingForRoom(); }, 20000));
     ASSERT_TRUE(bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, 10000));
+    // The queue's 32 MiB, the application's mailbox of 300 and the node's buffers. (The
+    // sanitizers keep freed memory and shadows of their own: the resident size says nothing
+    // there, the back-pressure below still does.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     const long held = testcommon::ProcStatusKb("VmRSS") - before;
-    // The queue's 32 MiB, the application's mailbox of 300 and the node's buffers.
     EXPECT_LT(held, 96 * 1024) << held << " KiB held";
+#else
+    (void)before;
+#endif
     uint32_t next = 0;
     bool whole = true;
     m_ctrl.onMsg = [&](CMessage* m) {

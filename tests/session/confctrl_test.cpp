@@ -394,10 +394,11 @@ std::vector<NoticeRow> NoticeRows() {
         {"AddDualRcvAddrVideoOnly", ev_WqpAddDualRcvAddr_Ind,
          Bytes().i32(0).i32(1).raw(&video, 24).raw(&audio, 24).u16(11).u16(12).hex(), kInst,
          UI_NUBO_SHOW_DUAL, 0, 1,
-         [video](Z& z, Q&) {
+         // The bytes sent, taken before the capture: a copy need not keep the padding.
+         [sent = RecHex(video)](Z& z, Q&) {
              TWQZvMediaTransPort got{};
              z.GetDualVideoRcvAddr(got);
-             EXPECT_EQ(RecHex(got), RecHex(video));
+             EXPECT_EQ(RecHex(got), sent);
              EXPECT_EQ(z.GetDualVideoHandle(), 11);
              EXPECT_EQ(z.GetDualAudioHandle(), 0xFFFF);
          }},
