@@ -26,22 +26,13 @@ LRESULT CDimWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // Presses, moves and wheel turns end here: nothing behind sees them, and the veil takes
     // neither focus nor activation from the box in front.
     if (uMsg >= win32::WM_MOUSEFIRST && uMsg <= win32::WM_MOUSELAST) return 0;
-    switch (uMsg) {
-        case win32::WM_CREATE: {
-            m_pm.Init(m_hWnd);
-            auto* veil = new CControlUI;
-            veil->SetBkColor(m_dwColor);
-            m_pm.AttachDialog(veil);
-            win32::SetLayeredWindowAttributes(m_hWnd, 0, m_byAlpha, win32::LWA_ALPHA);
-            return 0;
-        }
-        case win32::WM_ERASEBKGND:
-            return 1;
-        case win32::WM_NCCALCSIZE:
-        case win32::WM_NCPAINT:
-            return 0;
-        default:
-            break;
+    if (uMsg == win32::WM_CREATE) {
+        m_pm.Init(m_hWnd);
+        auto* veil = new CControlUI;
+        veil->SetBkColor(m_dwColor);
+        m_pm.AttachDialog(veil);
+        win32::SetLayeredWindowAttributes(m_hWnd, 0, m_byAlpha, win32::LWA_ALPHA);
+        return 0;
     }
     LRESULT lRes = 0;
     if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
