@@ -209,8 +209,12 @@ protected:
                                   {display, "XDG_RUNTIME_DIR=" + home.string(),
                                    "XDG_CONFIG_HOME=" + home.string(), "HOME=" + home.string()},
                                   1, workDir.c_str()));
-        std::vector<std::string> windows = Child::Run(
-            {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"}, display);
+        // NOTE: on a loaded machine the console's window may take longer than one search waits.
+        std::vector<std::string> windows;
+        for (int attempt = 0; attempt < 3 && windows.empty(); ++attempt)
+            windows = Child::Run(
+                {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"},
+                display);
         ASSERT_FALSE(windows.empty());
         window = windows.back();
         if (!waitForCard) return;
