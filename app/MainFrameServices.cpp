@@ -5,8 +5,6 @@
 #include "app/MessageBox.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
-#include "duilib/PaintManagerUI.h"
-#include "win32/window.h"
 #include "app/ZelMsgManager.h"
 #include "platform/bexinit.h"
 #include "protocol/qvxrecordutil.h"
@@ -27,31 +25,7 @@ bool CMainFrameServices::IsDesktopMode() {
 }
 
 void CMainFrameServices::ShowWindow(std::wstring_view name, bool bShow) {
-    AppFrame::IWindowManager* wm = Wm();
-    if (wm == nullptr) return;
-    wm->ShowWindow(name, bShow);
-    if (bShow && name == kWndMainMenu) KeepMenuOffTheTitleBar(wm);
-}
-
-// NOTE: the main menu is made where the window index puts a child window, over the title bar,
-// until the menu places itself; a menu over the title bar goes to the bottom of the frame, so
-// that the title bar (clock, log-out and quit) stays in view.
-void CMainFrameServices::KeepMenuOffTheTitleBar(AppFrame::IWindowManager* wm) {
-    AppFrame::CAppWindow* menu = wm->GetWindow(kWndMainMenu);
-    if (menu == nullptr) return;
-    win32::HWND hMenu = menu->GetHWND();
-    win32::HWND hParent = win32::GetParent(hMenu);
-    if (hParent == nullptr) return;
-    win32::RECT menuRc{};
-    win32::RECT parentRc{};
-    win32::GetWindowRect(hMenu, &menuRc);
-    win32::GetWindowRect(hParent, &parentRc);
-    const int titleBottom = parentRc.top + DuiLib::CPaintManagerUI::ScaleY(kTitleBarHeight);
-    if (menuRc.top >= titleBottom) return;
-    win32::RECT client{};
-    win32::GetClientRect(hParent, &client);
-    const int height = menuRc.bottom - menuRc.top;
-    win32::MoveWindow(hMenu, 0, client.bottom - height, menuRc.right - menuRc.left, height, 1);
+    if (AppFrame::IWindowManager* wm = Wm()) wm->ShowWindow(name, bShow);
 }
 
 bool CMainFrameServices::IsWindowVisible(std::wstring_view name) {

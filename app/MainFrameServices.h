@@ -65,12 +65,7 @@ public:
     // BexQuit, then the process ends at once with status 0.
     void Quit() override;
 
-    // The title bar's design height in "zel".
-    static constexpr int kTitleBarHeight = 79;
-
 private:
-    void KeepMenuOffTheTitleBar(AppFrame::IWindowManager* wm);
-
     CCommonInterface* m_pFacade;
     CCurlInterface* m_pServer;
 };

@@ -7,6 +7,7 @@
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
 #include "app/ZelMsgManager.h"
+#include "duilib/DimWnd.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
 #include "uiframe/AppWindow.h"
@@ -36,6 +37,8 @@ struct TMessageBoxState {
     int nMode = kModeMessage;
     // The open box's window; null or no longer a window when no box is open.
     HWND hBox = nullptr;
+    // The dimmed screen behind the open box; it lives as long as the box's window.
+    HWND hDim = nullptr;
     // Where the box's own close writes its result: the running request's.
     unsigned* pnResult = nullptr;
 };
@@ -84,6 +87,11 @@ bool RunBox(int mode, std::wstring text, bool bShowCancel, std::wstring okCaptio
     // NOTE: the modal loop sees the close only when it dispatches it itself; a close dispatched
     // by a nested loop (a request waiting inside this box's loop) still reaches the result here.
     return bOk || result == kResultOk;
+}
+
+void CloseDim() {
+    if (g_box.hDim != nullptr && IsWindow(g_box.hDim)) DestroyWindow(g_box.hDim);
+    g_box.hDim = nullptr;
 }
 
 }  // namespace
@@ -156,6 +164,10 @@ bool CMessageBoxLogic::OnCreate(DuiLib::TNotifyUI& /*msg*/) {
     if (pm == nullptr) return true;
     g_box.hBox = pm->GetPaintWindow();
     if (CZelMsgManager* bus = CZelMsgManager::GetInstance()) bus->AddWindow(g_box.hBox);
+    // The screen behind the box is dimmed (and takes the presses meant for it); the box, placed
+    // topmost afterwards, stands in front.
+    CloseDim();
+    g_box.hDim = DuiLib::CDimWnd::Open();
     Place();
     return true;
 }
@@ -200,7 +212,9 @@ void RemoveBoxFromBus(DuiLib::CPaintManagerUI* pm) {
 }
 
 bool CMessageBoxLogic::OnDestroy(DuiLib::TNotifyUI& /*msg*/) {
-    RemoveBoxFromBus(GetPaintManager());
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (pm != nullptr && pm->GetPaintWindow() == g_box.hBox) CloseDim();
+    RemoveBoxFromBus(pm);
     return true;
 }
 

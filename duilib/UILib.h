@@ -7,6 +7,7 @@
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/DialogBuilder.h"
+#include "duilib/DimWnd.h"
 #include "duilib/DragControlUI.h"
 #include "duilib/EditUI.h"
 #include "duilib/HorizontalLayoutUI.h"

@@ -38,20 +38,17 @@ protected:
     LoginOnXvfb() : ConsoleOnXvfb("127.0.0.90", "login_xvfb_") {}
 };
 
-// The refusal box: its OK button on the screen's middle, the tip's text drawn above it.
+// The refusal box: its OK button on the screen's middle, the tip's text drawn above it, the
+// login page around it dimmed.
 bool RefusalBoxShown(const Frame& f) {
     return CountPixels(f, 860, 690, 1060, 740, [](uint32_t p) { return p == 0x0F6FC6; }) > 500 &&
-           CountPixels(f, 680, 460, 1240, 640, [](uint32_t p) { return p == 0xFFFFFF; }) > 100;
+           CountPixels(f, 680, 460, 1240, 640, [](uint32_t p) { return p == 0xFFFFFF; }) > 100 &&
+           DimmedAroundTheBox(f);
 }
 
-// Logged in: the login card is gone and the main menu's bar (the title bar's blue, at least
-// 60 rows of it below the title bar) is shown with its button texts.
+// Logged in: the login card is gone and the main menu's bar stands at its place at the bottom.
 bool LoggedInShown(const Frame& f) {
-    auto blue = [](uint32_t p) { return p == 0x0F4C81; };
-    auto white = [](uint32_t p) { return p == 0xFFFFFF; };
-    return f.At(kCentreX / 2, kCardTop / 2 + 4) != 0x24364C &&
-           CountPixels(f, 0, 80, 1920, 1200, blue) > 960 * 30 &&
-           CountPixels(f, 0, 80, 1920, 1200, white) > 100;
+    return f.At(kCentreX / 2, kCardTop / 2 + 4) != 0x24364C && MenuBarAtItsPlace(f);
 }
 
 TEST_F(LoginOnXvfb, TypedLoginIsRefusedThenAccepted) {

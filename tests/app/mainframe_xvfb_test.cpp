@@ -42,12 +42,10 @@ protected:
     }
 };
 
-// Logged in: no login card, the clock's digits in the title bar, the menu's blue bar below it.
+// Logged in: no login card, the clock's digits in the title bar, the menu's bar at its place.
 bool LoggedInWithTitleBar(const Frame& f) {
-    auto blue = [](uint32_t p) { return p == 0x0F4C81; };
     return f.At(kCentreX / 2, kCardTop / 2 + 4) != 0x24364C &&
-           CountPixels(f, kTimeLeft, 10, kTimeLeft + 100, 70, White) > 20 &&
-           CountPixels(f, 0, 80, 1920, 1200, blue) > 960 * 30;
+           CountPixels(f, kTimeLeft, 10, kTimeLeft + 100, 70, White) > 20 && MenuBarAtItsPlace(f);
 }
 
 // The login page: its card drawn and the remembered user's name in its edit.
@@ -58,10 +56,12 @@ bool LoginPageWithUser(const Frame& f) {
            }) > 10;
 }
 
-// The quit question over the frame: OK and Cancel in the box's blue and grey.
+// The quit question over the frame: OK and Cancel in the box's blue and grey, the login page
+// around it dimmed.
 bool QuitBoxShown(const Frame& f) {
     return CountPixels(f, 740, 690, 940, 740, [](uint32_t p) { return p == 0x0F6FC6; }) > 500 &&
-           CountPixels(f, 980, 690, 1180, 740, [](uint32_t p) { return p == 0x4A5B6E; }) > 500;
+           CountPixels(f, 980, 690, 1180, 740, [](uint32_t p) { return p == 0x4A5B6E; }) > 500 &&
+           DimmedAroundTheBox(f);
 }
 
 TEST_F(FrameOnXvfb, AutomaticLoginLogOutLostLinkAndQuit) {

@@ -140,6 +140,47 @@ TEST_F(MainMenuTest, StandsAtTheBottomOfTheScreen) {
     EXPECT_FALSE(menu_->IsExtended());
 }
 
+// Every window of the thread (top-level windows and their children) with the title.
+void CollectTitled(win32::HWND first, const wchar_t* title, std::vector<win32::HWND>& out) {
+    for (win32::HWND h = first; h != nullptr; h = win32::GetWindow(h, win32::GW_HWNDNEXT)) {
+        if (win32::GetWindowTextString(h) == title) out.push_back(h);
+        CollectTitled(win32::GetWindow(h, win32::GW_CHILD), title, out);
+    }
+}
+
+// The console's own start order: the frame's services are set before "zel" is shown. The menu
+// is made once, as a child of "zel", hidden under the login page; shown after a login it stands
+// at its place, and one tick of its slide moves it one step.
+TEST_F(MainMenuTest, TheConsolesStartOrderMakesOneMenuInsideTheFrame) {
+    AppFrame::InitAppFrame(nullptr);
+    started_ = true;
+    RegisterLogics();
+    SetMainFrameServices(&services_);
+    ASSERT_TRUE(Wm()->ShowWindow(kWndZel));
+    win32::PumpUntilIdle();
+    std::vector<win32::HWND> menus;
+    CollectTitled(win32::GetTopWindow(nullptr), kWndMainMenu, menus);
+    ASSERT_EQ(menus.size(), 1u);
+    hMenu_ = menus.front();
+    EXPECT_EQ(Wm()->GetWindow(kWndMainMenu)->GetHWND(), hMenu_);
+    EXPECT_EQ(win32::GetParent(hMenu_), Wm()->GetWindow(kWndZel)->GetHWND());
+    EXPECT_FALSE(win32::IsWindowVisible(hMenu_));
+
+    services_.ShowWindow(kWndMainMenu, true);  // as after a login
+    win32::PumpUntilIdle();
+    menus.clear();
+    CollectTitled(win32::GetTopWindow(nullptr), kWndMainMenu, menus);
+    EXPECT_EQ(menus.size(), 1u);
+    menu_ = CMainMenuLogic::GetInstance();
+    ASSERT_NE(menu_, nullptr);
+    EXPECT_EQ(menu_->GetPaintManager(), Pm());
+    EXPECT_EQ(Rect().top, 921);
+    const int step = (Rect().bottom - Rect().top) / 10;
+    Click(L"BtnExtend");
+    Tick();
+    EXPECT_EQ(Rect().top, 921 - step);
+}
+
 TEST_F(MainMenuTest, ScaledScreenKeepsTheScaledBarInView) {
     DuiLib::CPaintManagerUI::SetLayoutScale(true, 1280.0 / 1920, 800.0 / 1200);
     CUIDataMgr::GetInstance()->m_nScreenWidth = 1280;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/LogicRegistry.h"
 #include "app/MessageBox.h"
@@ -14,6 +16,7 @@
 #include "app/WindowNames.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/ControlUI.h"
+#include "duilib/DimWnd.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
 #include "tests/win32/test_util.h"
@@ -87,6 +90,24 @@ void Click(const wchar_t* control) {
     win32::GetWindowRect(BoxHwnd(), &box);
     const win32::RECT& pos = c->GetPos();
     win32::POINT pt{box.left + (pos.left + pos.right) / 2, box.top + (pos.top + pos.bottom) / 2};
+    win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+    win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+}
+
+// The top-level windows of the dimmed screen.
+std::vector<HWND> DimWindows() {
+    std::vector<HWND> dims;
+    for (HWND h = win32::GetTopWindow(nullptr); h != nullptr;
+         h = win32::GetWindow(h, win32::GW_HWNDNEXT)) {
+        wchar_t cls[64] = {};
+        win32::GetClassName(h, cls, 64);
+        if (std::wstring(cls) == DuiLib::CDimWnd::kClassName) dims.push_back(h);
+    }
+    return dims;
+}
+
+// A press and release at a screen point.
+void ClickAt(win32::POINT pt) {
     win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
     win32::InjectMouse(win32::WM_LBUTTONUP, pt);
 }
@@ -359,6 +380,7 @@ TEST_F(MessageBoxTest, ARequestWhileABoxIsOpenWaitsAndEachCallerGetsItsOwnAnswer
         // A notification handled inside the open box's loop asks something else.
         Script({WhenShowing(L"是否继续？", [] { Click(L"BtnOk"); }), WhenShowing(L"新的通知", [&] {
                     innerShownAfterFirstClosed = !win32::IsWindow(firstBox);
+                    EXPECT_EQ(DimWindows().size(), 1u);  // one dimmed screen, the inner box's
                     Click(L"BtnCancel");
                 })});
         innerAnswer = ShowMessageBox(L"新的通知", true);
@@ -367,6 +389,53 @@ TEST_F(MessageBoxTest, ARequestWhileABoxIsOpenWaitsAndEachCallerGetsItsOwnAnswer
     EXPECT_FALSE(innerAnswer);                         // the second caller's own Cancel
     EXPECT_TRUE(innerShownAfterFirstClosed);
     EXPECT_FALSE(IsMessageBoxOpen());
+}
+
+// While a box is open the whole screen behind it is dimmed: one half-dark veil right behind the
+// box, in front of every other window (also a topmost one), never active, taking the presses
+// meant for the windows behind; it goes with the box.
+TEST_F(MessageBoxTest, TheScreenBehindAnOpenBoxIsDimmedUntilItCloses) {
+    const int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
+    const int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+    HWND behind = win32::CreateWindowEx(win32::WS_EX_TOPMOST, L"Static", L"behind",
+                                        win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, cx, cy, nullptr,
+                                        nullptr, nullptr, nullptr);
+    const win32::POINT outside{20, 20};
+    ASSERT_EQ(win32::WindowFromPoint(outside), behind);
+    EXPECT_TRUE(DimWindows().empty());
+    HWND dim = nullptr;
+    Script({WhenShowing(L"是否删除该条目？", [&] {
+        std::vector<HWND> dims = DimWindows();
+        ASSERT_EQ(dims.size(), 1u);
+        dim = dims.front();
+        EXPECT_TRUE(win32::IsWindowVisible(dim));
+        EXPECT_EQ(win32::GetWindow(BoxHwnd(), win32::GW_HWNDNEXT), dim);  // right behind the box
+        win32::RECT rc{};
+        win32::GetWindowRect(dim, &rc);
+        EXPECT_EQ(rc.left, 0);
+        EXPECT_EQ(rc.top, 0);
+        EXPECT_EQ(rc.right, cx);
+        EXPECT_EQ(rc.bottom, cy);
+        win32::BYTE alpha = 0;
+        win32::DWORD flags = 0;
+        ASSERT_TRUE(win32::GetLayeredWindowAttributes(dim, nullptr, &alpha, &flags));
+        EXPECT_TRUE(flags & win32::LWA_ALPHA);
+        EXPECT_EQ(alpha, DuiLib::CDimWnd::kDefaultAlpha);
+        // A press outside the box lands on the veil; the box stays open and keeps the keys.
+        EXPECT_EQ(win32::WindowFromPoint(outside), dim);
+        ClickAt(outside);
+        EXPECT_NE(win32::GetActiveWindow(), dim);
+        EXPECT_TRUE(IsMessageBoxOpen());
+        win32::InjectKey(win32::WM_KEYDOWN, win32::VK_RETURN);
+        win32::InjectKey(win32::WM_KEYUP, win32::VK_RETURN);
+    })});
+    EXPECT_TRUE(ShowMessageBox(L"是否删除该条目？", true));
+    win32::PumpUntilIdle();
+    EXPECT_NE(dim, nullptr);
+    EXPECT_FALSE(win32::IsWindow(dim));
+    EXPECT_TRUE(DimWindows().empty());
+    EXPECT_EQ(win32::WindowFromPoint(outside), behind);
+    win32::DestroyWindow(behind);
 }
 
 HWND MakeZel(int left) {

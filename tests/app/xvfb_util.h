@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 class Child : public zel_test::Child {
 public:
     bool Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-               int outFd = 1) {
-        return zel_test::Child::Start(args, extraEnv, outFd, ZEL_BINARY_DIR);
+               int outFd = 1, const char* workDir = ZEL_BINARY_DIR) {
+        return zel_test::Child::Start(args, extraEnv, outFd, workDir);
     }
 
     // Runs a short command to its end; its output lines are returned.
@@ -118,6 +118,37 @@ constexpr int kEdPasswordY = kEdUserY + 28 + 20 + 36 + 20 + 28;
 constexpr int kBtnLoginY = kEdPasswordY + 28 + 20 + 40 + 20 + 32;
 constexpr int kCentreX = 960;
 
+// The main menu's bar at its place at the bottom of the screen: its top edge at 1200 - 279 = 921
+// (design), the bar's blue right below that edge with the button texts in it, none of it right
+// above (the overview's background there).
+constexpr int kMenuTop = 1200 - 279;
+inline bool MenuBarAtItsPlace(const Frame& f) {
+    auto blue = [](uint32_t p) { return p == 0x0F4C81; };
+    auto white = [](uint32_t p) { return p == 0xFFFFFF; };
+    return CountPixels(f, 0, kMenuTop + 2, 1920, kMenuTop + 22, blue) > 960 * 10 * 9 / 10 &&
+           CountPixels(f, 0, kMenuTop - 40, 1920, kMenuTop - 2, blue) == 0 &&
+           CountPixels(f, 0, kMenuTop, 1920, 1200, white) > 100;
+}
+
+// A colour at half brightness, as the dimmed screen behind a message box shows it.
+inline bool Dimmed(uint32_t p, uint32_t original) {
+    for (int shift : {0, 8, 16}) {
+        int half = static_cast<int>((original >> shift) & 0xFF) / 2;
+        int got = static_cast<int>((p >> shift) & 0xFF);
+        if (got < half - 2 || got > half + 2) return false;
+    }
+    return true;
+}
+
+// A message box's 640 by 360 box stands in the middle of the screen; the screen around it is
+// dimmed: the login card's top edge above the box and the title bar at half their brightness.
+inline bool DimmedAroundTheBox(const Frame& f) {
+    return CountPixels(f, 700, kCardTop + 2, 1220, kCardTop + 30,
+                       [](uint32_t p) { return Dimmed(p, 0x24364C); }) > 260 * 14 * 9 / 10 &&
+           CountPixels(f, 600, 4, 1000, 76, [](uint32_t p) { return Dimmed(p, 0x0F4C81); }) >
+               200 * 36 * 9 / 10;
+}
+
 // Starts Xvfb on a free display with its framebuffer file in fbDir; display becomes
 // "DISPLAY=:<n>", or stays empty when Xvfb could not start here. False when it was not run.
 inline bool StartXvfb(Child& xvfb, const fs::path& fbDir, std::string& display) {
@@ -139,6 +170,18 @@ protected:
         : terminalIp(std::move(terminalIp)), shotPrefix(std::move(shotPrefix)) {}
 
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SetUpScreen());
+        if (IsSkipped()) return;
+        ASSERT_TRUE(terminal.Start(
+            {"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py", "--host",
+             terminalIp, "--port", "60002", "--user", "admin", "--password", "admin123"},
+            {}));
+        std::string line;
+        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &terminalSeen)) << terminalSeen;
+    }
+    // Xvfb, the folder of the test and the private copy of the program; skips where Xvfb or
+    // xdotool cannot run.
+    void SetUpScreen() {
         if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
             GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
         std::string pattern = (fs::temp_directory_path() / "zel-loginx-XXXXXX").string();
@@ -149,12 +192,6 @@ protected:
         fs::copy_file(fs::path(ZEL_BINARY_DIR) / "zel", program);
         ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
         if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
-        ASSERT_TRUE(terminal.Start(
-            {"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py", "--host",
-             terminalIp, "--port", "60002", "--user", "admin", "--password", "admin123"},
-            {}));
-        std::string line;
-        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &terminalSeen)) << terminalSeen;
     }
     void TearDown() override {
         terminal.Stop();
@@ -163,14 +200,21 @@ protected:
     }
 
     // Starts a console (own config and runtime folders) and waits for its window's login page.
-    void StartConsole(Child& console, const std::string& name, bool waitForCard = true) {
+    // It runs in the build folder (its "system.xml" and skin) unless given another folder.
+    void StartConsole(Child& console, const std::string& name, bool waitForCard = true,
+                      const fs::path& workDir = ZEL_BINARY_DIR) {
         fs::path home = dir / name;
         fs::create_directories(home);
         ASSERT_TRUE(console.Start({program.string(), "--display=sdl"},
                                   {display, "XDG_RUNTIME_DIR=" + home.string(),
-                                   "XDG_CONFIG_HOME=" + home.string(), "HOME=" + home.string()}));
-        std::vector<std::string> windows = Child::Run(
-            {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"}, display);
+                                   "XDG_CONFIG_HOME=" + home.string(), "HOME=" + home.string()},
+                                  1, workDir.c_str()));
+        // NOTE: on a loaded machine the console's window may take longer than one search waits.
+        std::vector<std::string> windows;
+        for (int attempt = 0; attempt < 3 && windows.empty(); ++attempt)
+            windows = Child::Run(
+                {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"},
+                display);
         ASSERT_FALSE(windows.empty());
         window = windows.back();
         if (!waitForCard) return;

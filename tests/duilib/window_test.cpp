@@ -301,6 +301,42 @@ TEST_F(WindowTest, WindowAndScreenSnapshotsArePng) {
     EXPECT_EQ(all.At(50, 50), 0xFF000000u);  // no window there
 }
 
+// The veil behind a modal box: the screen under it is drawn at half its brightness, presses
+// on it reach no window behind, and it is never the active window; closing it gives both back.
+TEST_F(WindowTest, TheDimmedScreenDarkensAndHoldsOffTheWindowsBehind) {
+    win32::SetScreenSize(400, 300);  // a small screen keeps the file small
+    TestWindow* w = Open();
+    HWND active = win32::GetActiveWindow();
+    HWND dim = CDimWnd::Open();
+    ASSERT_NE(dim, nullptr);
+    win32::PumpUntilIdle();
+    win32::RECT rc{};
+    win32::GetWindowRect(dim, &rc);
+    EXPECT_EQ(rc.right - rc.left, 400);
+    EXPECT_EQ(rc.bottom - rc.top, 300);
+    EXPECT_EQ(win32::GetActiveWindow(), active);
+    std::string screen = TempPng("dimmed_");
+    ASSERT_TRUE(CPaintManagerUI::SaveScreenSnapshot(screen));
+    {
+        Png all(screen);
+        // The button's 0xC0 blue at half.
+        EXPECT_EQ(all.At(110, 110) & 0xFFFFFF00u, 0xFF000000u);
+        EXPECT_NEAR(static_cast<int>(all.At(110, 110) & 0xFF), 0x60, 1);
+        EXPECT_EQ(all.At(50, 50), 0xFF000000u);
+    }
+    Click(w->GetHWND(), 30, 50);
+    EXPECT_TRUE(w->Log({L"buttondown", L"click"}).empty());
+    EXPECT_EQ(win32::GetActiveWindow(), active);
+    win32::DestroyWindow(dim);
+    win32::PumpUntilIdle();
+    Click(w->GetHWND(), 30, 50);
+    EXPECT_EQ(w->Log({L"click"}).size(), 1u);
+    ASSERT_TRUE(CPaintManagerUI::SaveScreenSnapshot(screen));
+    win32::SetScreenSize(1920, 1200);
+    Png all(screen);
+    EXPECT_EQ(all.At(110, 110), 0xFF0000C0u);
+}
+
 TEST_F(WindowTest, CentersOnTheOwnerOrTheScreen) {
     TestWindow* owner = Open();  // (100,100) 200x100
     auto* popup = new TestWindow(L"layouts/buttons.xml", true);
