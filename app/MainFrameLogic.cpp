@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/CommonInterface.h"
 #include "app/ConfIni.h"
+#include "app/CurlInterface.h"
 #include "app/LogicRegistry.h"
 #include "app/LoginLogic.h"
 #include "app/PageLinks.h"
@@ -879,4 +881,19 @@ bool CMainFrameLogic::OnDisplayChange(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
         win32::InvalidateRect(pm->GetPaintWindow(), nullptr, 0);
     }
     return true;
+}
+
+CZelConfCtrlIF* IMainFrameServices::GetZelConfCtrlIF() {
+    CCommonInterface* facade = GetFacade();
+    return facade != nullptr ? facade->GetConfCtrlIF() : nullptr;
+}
+
+CQemConfCtrlIF* IMainFrameServices::GetQemConfCtrlIF() {
+    CCommonInterface* facade = GetFacade();
+    return facade != nullptr ? facade->GetQemConfCtrlIF() : nullptr;
+}
+
+CUrlConfCtrlIF* IMainFrameServices::GetUrlConfCtrlIF() {
+    CCurlInterface* server = GetServerFacade();
+    return server != nullptr ? server->GetConfCtrlIF() : nullptr;
 }

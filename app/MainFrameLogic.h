@@ -148,12 +148,12 @@ public:
     virtual bool IsServerLogin() = 0;
     virtual void RefreshConfUI() = 0;
 
-    // The conference controllers themselves, for the main menu's ending and leaving of the
-    // conference: the room's call, the multipoint conference and the server conference.
+    // The conference controllers themselves, for the main menu: the room's call, the
+    // multipoint conference and the server conference, by default those of the two facades.
     // Null while missing.
-    virtual CZelConfCtrlIF* GetZelConfCtrlIF() { return nullptr; }
-    virtual CQemConfCtrlIF* GetQemConfCtrlIF() { return nullptr; }
-    virtual CUrlConfCtrlIF* GetUrlConfCtrlIF() { return nullptr; }
+    virtual CZelConfCtrlIF* GetZelConfCtrlIF();
+    virtual CQemConfCtrlIF* GetQemConfCtrlIF();
+    virtual CUrlConfCtrlIF* GetUrlConfCtrlIF();
 
     // The modal box; true for OK.
     virtual bool ShowMessageBox(const std::wstring& text, bool bShowCancel) = 0;

@@ -175,18 +175,6 @@ void CMainFrameServices::RefreshConfUI() {
     if (m_pFacade != nullptr) (void)m_pFacade->RefreshConfUI();
 }
 
-CZelConfCtrlIF* CMainFrameServices::GetZelConfCtrlIF() {
-    return m_pFacade != nullptr ? m_pFacade->GetConfCtrlIF() : nullptr;
-}
-
-CQemConfCtrlIF* CMainFrameServices::GetQemConfCtrlIF() {
-    return m_pFacade != nullptr ? m_pFacade->GetQemConfCtrlIF() : nullptr;
-}
-
-CUrlConfCtrlIF* CMainFrameServices::GetUrlConfCtrlIF() {
-    return m_pServer != nullptr ? m_pServer->GetConfCtrlIF() : nullptr;
-}
-
 bool CMainFrameServices::ShowMessageBox(const std::wstring& text, bool bShowCancel) {
     return ::ShowMessageBox(text, bShowCancel);
 }

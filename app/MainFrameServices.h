@@ -56,9 +56,6 @@ public:
     bool GetChairManMt(TUrlMtInfo& out) override;
     bool IsServerLogin() override;
     void RefreshConfUI() override;
-    CZelConfCtrlIF* GetZelConfCtrlIF() override;
-    CQemConfCtrlIF* GetQemConfCtrlIF() override;
-    CUrlConfCtrlIF* GetUrlConfCtrlIF() override;
 
     bool ShowMessageBox(const std::wstring& text, bool bShowCancel) override;
     void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;

@@ -118,21 +118,9 @@ bool IsServerChair(IMainFrameServices* services) {
     return dwIp != 0 && QvxFieldText(chair.achIp) == DottedIp(dwIp);
 }
 
-CZelConfCtrlIF* ConfCtrl(IMainFrameServices* s) {
-    CCommonInterface* facade = s->GetFacade();
-    return facade != nullptr ? facade->GetConfCtrlIF() : nullptr;
-}
-CQemConfCtrlIF* QemConfCtrl(IMainFrameServices* s) {
-    CCommonInterface* facade = s->GetFacade();
-    return facade != nullptr ? facade->GetQemConfCtrlIF() : nullptr;
-}
 CZelConfigIF* Config(IMainFrameServices* s) {
     CCommonInterface* facade = s->GetFacade();
     return facade != nullptr ? facade->GetConfigIF() : nullptr;
-}
-CUrlConfCtrlIF* ServerConfCtrl(IMainFrameServices* s) {
-    CCurlInterface* server = s->GetServerFacade();
-    return server != nullptr ? server->GetConfCtrlIF() : nullptr;
 }
 
 TShortCutConf ReadShortCutConf(IMainFrameServices* s) {
@@ -143,7 +131,7 @@ TShortCutConf ReadShortCutConf(IMainFrameServices* s) {
         c.bP2P = c.bHaveRecord && c.tConf.m_emCallType == emCallType_P2P;
     }
     c.bServerChair = IsServerChair(s);
-    if (CZelConfCtrlIF* conf = ConfCtrl(s)) conf->GetConfSwInfo(c.tSw);
+    if (CZelConfCtrlIF* conf = s->GetZelConfCtrlIF()) conf->GetConfSwInfo(c.tSw);
     return c;
 }
 
@@ -176,7 +164,7 @@ bool IsShown(uint32_t id, const TShortCutConf& c) {
 
 // The server's poll state; 0 without the server's conference controller.
 uint16_t ServerPollState(IMainFrameServices* s) {
-    CUrlConfCtrlIF* url = ServerConfCtrl(s);
+    CUrlConfCtrlIF* url = s->GetUrlConfCtrlIF();
     if (url == nullptr) return 0;
     TUrlPollInfo poll{};
     url->GetPollInfo(&poll);
@@ -185,9 +173,9 @@ uint16_t ServerPollState(IMainFrameServices* s) {
 
 // True when the item's state holds, or when what it reads is missing.
 bool IsOn(uint32_t id, const TShortCutConf& c, IMainFrameServices* s) {
-    CZelConfCtrlIF* conf = ConfCtrl(s);
-    CQemConfCtrlIF* qem = QemConfCtrl(s);
-    CUrlConfCtrlIF* url = ServerConfCtrl(s);
+    CZelConfCtrlIF* conf = s->GetZelConfCtrlIF();
+    CQemConfCtrlIF* qem = s->GetQemConfCtrlIF();
+    CUrlConfCtrlIF* url = s->GetUrlConfCtrlIF();
     switch (id) {
         case 0: {
             CZelConfigIF* config = Config(s);
@@ -334,7 +322,7 @@ void CMainMenuLogic::RefreshShortCutItem(uint32_t id, bool bOn) {
 
 void CMainMenuLogic::UpdateConfMixShortCut() {
     IMainFrameServices* services = GetMainFrameServices();
-    CZelConfCtrlIF* conf = services != nullptr ? ConfCtrl(services) : nullptr;
+    CZelConfCtrlIF* conf = services != nullptr ? services->GetZelConfCtrlIF() : nullptr;
     bool on = true;
     if (conf != nullptr) {
         TWqAudMixInfo mix{};
@@ -369,7 +357,7 @@ namespace {
 // The room's state switch of the conference controller; true without it.
 bool ConfCtrlState(uint32_t (CZelConfCtrlIF::*getter)()) {
     IMainFrameServices* services = GetMainFrameServices();
-    CZelConfCtrlIF* conf = services != nullptr ? ConfCtrl(services) : nullptr;
+    CZelConfCtrlIF* conf = services != nullptr ? services->GetZelConfCtrlIF() : nullptr;
     return conf == nullptr || (conf->*getter)() != 0;
 }
 }  // namespace
@@ -399,7 +387,7 @@ bool CMainMenuLogic::OnVidMIxStatusNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 bool CMainMenuLogic::OnPollPauseInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
     if (wParam == 0) return true;
     IMainFrameServices* services = GetMainFrameServices();
-    CQemConfCtrlIF* qem = services != nullptr ? QemConfCtrl(services) : nullptr;
+    CQemConfCtrlIF* qem = services != nullptr ? services->GetQemConfCtrlIF() : nullptr;
     int state = 1;
     if (qem != nullptr) {
         TWqPollStat stat{};
@@ -529,7 +517,7 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
     }
 
     CCommonInterface* facade = services->GetFacade();
-    CZelConfCtrlIF* confCtrl = ConfCtrl(services);
+    CZelConfCtrlIF* confCtrl = services->GetZelConfCtrlIF();
     uint16_t result = 0;
     bool direct = true;
     switch (id) {
@@ -562,7 +550,7 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
                                        : facade->ViewLocalPIP(facade->IsViewLocalPIP() == 0);
             break;
         case 10: {
-            CQemConfCtrlIF* qem = QemConfCtrl(services);
+            CQemConfCtrlIF* qem = services->GetQemConfCtrlIF();
             if (qem == nullptr || !haveConf) {
                 result = ZEL_ERR_NO_SESSION;
                 break;
@@ -604,7 +592,7 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
 bool CMainMenuLogic::OnBtnPollPause(DuiLib::TNotifyUI&) {
     IMainFrameServices* services = GetMainFrameServices();
     if (services == nullptr || services->GetConfState() != kConfStateInConf) return true;
-    CUrlConfCtrlIF* url = ServerConfCtrl(services);
+    CUrlConfCtrlIF* url = services->GetUrlConfCtrlIF();
     if (url == nullptr) return true;
     TUrlPollInfo poll{};
     url->GetPollInfo(&poll);

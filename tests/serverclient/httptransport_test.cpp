@@ -119,7 +119,9 @@ TEST_F(TransportTest, OutcomesOfTheTransfer) {
         }
         std::ostringstream out;
         EXPECT_EQ(HttpGet(&HttpGetWrite, url, "account_token=t", "", &out, 0), c.result);
-        if (c.reply != nullptr) EXPECT_EQ(out.str(), c.reply);
+        if (c.reply != nullptr) {
+            EXPECT_EQ(out.str(), c.reply);
+        }
         EXPECT_LE(out.str().size(), URL_MAX_REPLY);
     }
     m_server.Script(R"({"clear":true})");
