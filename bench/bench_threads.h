@@ -1,5 +1,5 @@
 // Helpers for benchmarks that compare a path across threads with a bare baseline: the CPU
-// placement both sides run under, and the context switches of the process.
+// placement both sides run under (the counters are bench/proc_counters.h's).
 #pragma once
 
 #include <pthread.h>
@@ -11,28 +11,6 @@
 #include <cstdint>
 
 namespace bench {
-
-// Context switches of every thread of the process so far (voluntary: the thread slept;
-// involuntary: it was preempted).
-struct TSwitchCount {
-    int64_t voluntary = 0;
-    int64_t involuntary = 0;
-
-    static TSwitchCount Now() {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return TSwitchCount{u.ru_nvcsw, u.ru_nivcsw};
-    }
-    int64_t Total() const { return voluntary + involuntary; }
-    TSwitchCount operator-(const TSwitchCount& o) const {
-        return TSwitchCount{voluntary - o.voluntary, involuntary - o.involuntary};
-    }
-    TSwitchCount& operator+=(const TSwitchCount& o) {
-        voluntary += o.voluntary;
-        involuntary += o.involuntary;
-        return *this;
-    }
-};
 
 // Where the threads of one side of a comparison run: free on every processor the process may
 // use, or all on the first of them (as the platform pins its tasks in the product).

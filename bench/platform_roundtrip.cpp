@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "bench/bench_threads.h"
+#include "bench/proc_counters.h"
 #include "platform/bex.h"
 
 namespace {
 
 using bench::EmPlacement;
-using bench::TSwitchCount;
 
 constexpr int kRounds = 1000;
 constexpr uint16_t kPing = 1, kPong = 2, kStart = 3;
@@ -138,16 +138,16 @@ struct PingPong {
     }
 };
 
-// Time and context switches of one run of fn, added to the totals.
+// Time, system calls and context switches of one run of fn, added to the totals.
 struct TSide {
     double seconds = 0;
-    TSwitchCount switches;
+    benchcounters::TProcSample counts{0, 0};
     void Add(const std::function<void()>& fn) {
-        TSwitchCount c0 = TSwitchCount::Now();
+        const benchcounters::TProcSample c0 = benchcounters::ProcCounters();
         auto t0 = std::chrono::steady_clock::now();
         fn();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        switches += TSwitchCount::Now() - c0;
+        counts = counts + (benchcounters::ProcCounters() - c0);
     }
 };
 
@@ -172,8 +172,8 @@ void BM_PlatformRoundTrip(benchmark::State& state) {
         state.counters["round_trip_us"] = plat.seconds / n * 1e6;
         state.counters["condvar_us"] = base.seconds / n * 1e6;
         state.counters["ratio"] = plat.seconds / base.seconds;
-        state.counters["csw_per_rt"] = static_cast<double>(plat.switches.Total()) / n;
-        state.counters["condvar_csw_per_rt"] = static_cast<double>(base.switches.Total()) / n;
+        benchcounters::AddPerMessage(state, plat.counts, n, "", "rt");
+        benchcounters::AddPerMessage(state, base.counts, n, "condvar_", "rt");
         state.SetItemsProcessed(state.iterations() * kRounds);
     }
     bench::NiceThisThread(0);

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "bench/bench_threads.h"
+#include "bench/proc_counters.h"
 #include "win32/win32.h"
 
 using namespace win32;
 using bench::EmPlacement;
-using bench::TSwitchCount;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
@@ -52,10 +52,10 @@ double P99Us(std::vector<int64_t>& ns) {
     return static_cast<double>(ns[std::min(ns.size() - 1, ns.size() * 99 / 100)]) / 1000.0;
 }
 
-// The single hand-offs of one side and the context switches they cost.
+// The single hand-offs of one side and the system calls and context switches they cost.
 struct TSide {
     std::vector<int64_t> ns;
-    TSwitchCount switches;
+    benchcounters::TProcSample counts{0, 0};
     int64_t messages = 0;
 };
 
@@ -66,20 +66,17 @@ void Report(benchmark::State& state, TSide& project, TSide& base) {
     state.counters["condvar_median_us"] = b;
     state.counters["condvar_p99_us"] = P99Us(base.ns);
     state.counters["ratio"] = b > 0 ? p / b : 0;
-    if (project.messages > 0)
-        state.counters["csw_per_msg"] =
-            static_cast<double>(project.switches.Total()) / static_cast<double>(project.messages);
-    if (base.messages > 0)
-        state.counters["condvar_csw_per_msg"] =
-            static_cast<double>(base.switches.Total()) / static_cast<double>(base.messages);
+    benchcounters::AddPerMessage(state, project.counts, static_cast<double>(project.messages));
+    benchcounters::AddPerMessage(state, base.counts, static_cast<double>(base.messages),
+                                 "condvar_");
 }
 
-// Runs fn kBatch times, counting the process's context switches meanwhile.
+// Runs fn kBatch times, counting the process's system calls and context switches meanwhile.
 template <class F>
 void Batch(TSide& side, F&& fn) {
-    TSwitchCount c0 = TSwitchCount::Now();
+    const benchcounters::TProcSample c0 = benchcounters::ProcCounters();
     for (int i = 0; i < kBatch; ++i) fn();
-    side.switches += TSwitchCount::Now() - c0;
+    side.counts = side.counts + (benchcounters::ProcCounters() - c0);
     side.messages += kBatch;
 }
 
