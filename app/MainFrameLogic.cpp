@@ -13,6 +13,7 @@
 #include "app/UIMsgDef.h"
 #include "app/VersionText.h"
 #include "app/WindowNames.h"
+#include "app/UIUtility.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TabLayoutUI.h"
@@ -161,10 +162,8 @@ const TReasonRow* FindReason(uint32_t code) {
 constexpr int32_t kConfStateConnected = 2;
 
 std::wstring DottedText(uint32_t dwIpHostOrder) {
-    wchar_t text[16];
-    std::swprintf(text, std::size(text), L"%u.%u.%u.%u", (dwIpHostOrder >> 24) & 0xFF,
-                  (dwIpHostOrder >> 16) & 0xFF, (dwIpHostOrder >> 8) & 0xFF, dwIpHostOrder & 0xFF);
-    return text;
+    const std::string text = DottedIpText(dwIpHostOrder);
+    return std::wstring(text.begin(), text.end());
 }
 
 void SelectTab(IMainFrameServices* services, std::wstring_view window, std::wstring_view tab,

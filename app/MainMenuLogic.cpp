@@ -12,6 +12,7 @@
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
 #include "app/ZelMsgManager.h"
+#include "app/UIUtility.h"
 #include "protocol/uimsgid.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -362,14 +363,6 @@ bool CMainMenuLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandl
 
 namespace {
 
-// The dotted text of a host-order address.
-std::string DottedText(uint32_t dwIp) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (dwIp >> 24) & 0xFF, (dwIp >> 16) & 0xFF,
-                  (dwIp >> 8) & 0xFF, dwIp & 0xFF);
-    return text;
-}
-
 // The server conference's chair endpoint; empty without the server conference controller.
 TUrlMtInfo ServerChair(IMainFrameServices* services) {
     TUrlMtInfo chair{};
@@ -395,7 +388,7 @@ bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
     if (services->GetConfState() == kMenuConfStateConnected) (void)services->GetConfInfo(conf);
     const bool p2p = conf.m_emCallType == emCallType_P2P;
     const TUrlMtInfo chair = ServerChair(services);
-    const std::string login = DottedText(services->GetLoginIP());
+    const std::string login = DottedIpText(services->GetLoginIP());
 
     const bool leave = !HasAddress(chair, login) && !p2p;
     CUIDataMgr::GetInstance()->m_nCallState = kMenuCallStateEnding;

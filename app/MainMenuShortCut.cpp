@@ -17,6 +17,7 @@
 #include "app/PageLinks.h"
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
+#include "app/UIUtility.h"
 #include "duilib/ButtonUI.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
@@ -103,19 +104,12 @@ struct TShortCutConf {
     bool Multipoint() const { return bInConf && !bP2P; }
 };
 
-std::string DottedIp(uint32_t dwIp) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (dwIp >> 24) & 0xFF, (dwIp >> 16) & 0xFF,
-                  (dwIp >> 8) & 0xFF, dwIp & 0xFF);
-    return text;
-}
-
 // The server conference's chair endpoint has the console's login address.
 bool IsServerChair(IMainFrameServices* services) {
     TUrlMtInfo chair{};
     if (!services->GetChairManMt(chair)) return false;
     const uint32_t dwIp = services->GetLoginIP();
-    return dwIp != 0 && QvxFieldText(chair.achIp) == DottedIp(dwIp);
+    return dwIp != 0 && QvxFieldText(chair.achIp) == DottedIpText(dwIp);
 }
 
 CZelConfigIF* Config(IMainFrameServices* s) {

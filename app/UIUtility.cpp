@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -253,4 +254,11 @@ bool MakeDirectories(std::wstring_view strPath) {
     }
     // Also catches a drive part that does not exist when no level was missing.
     return fs::is_directory(strFolder, ec);
+}
+
+std::string DottedIpText(uint32_t dwIpHostOrder) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (dwIpHostOrder >> 24) & 0xFF,
+                  (dwIpHostOrder >> 16) & 0xFF, (dwIpHostOrder >> 8) & 0xFF, dwIpHostOrder & 0xFF);
+    return text;
 }

@@ -6,6 +6,7 @@
 // the Basic Multilingual Plane exactly as UTF-16 code units do.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ void CheckPasswordRule(std::wstring_view strPassword, bool (&abClass)[3], bool (
 // format, which drops leading zeros and blanks. An empty text stays empty. A part too
 // large for an int is held at the int's limit.
 void NormalizeIpText(std::wstring& strIp);
+
+// The dotted text "a.b.c.d" of an IPv4 address in host order.
+std::string DottedIpText(uint32_t dwIpHostOrder);
 
 // The text as UTF-8. A character that is no Unicode scalar value (a lone surrogate,
 // a value above U+10FFFF) becomes U+FFFD; a surrogate pair is joined into its
