@@ -56,8 +56,14 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_dir = tmpl;
         m_report = m_dir / "exception.log";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // The sanitizer's own handlers take the fault signals before the crash handler does.
+        GTEST_SKIP() << "the crash handler does not run under a sanitizer";
+#endif
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override {
+        fs::remove_all(m_dir);
+    }
 
     // Runs the child in the test's folder (where a dump goes); helper is the dump helper.
     ChildEnd Run(const std::string& fault, const std::string& report,
@@ -233,6 +239,7 @@ class CrashDumpTest : public CrashReportTest {
 protected:
     void SetUp() override {
         CrashReportTest::SetUp();
+        if (IsSkipped()) return;
         std::string why = WhyNoDump();
         if (!why.empty()) GTEST_SKIP() << "no dump checks: " << why;
     }
