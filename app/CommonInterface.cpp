@@ -193,11 +193,29 @@ uint16_t CCommonInterface::Connect(uint32_t dwIp, const std::wstring& strUser,
     std::memcpy(job.achUserName, m_achUserName, sizeof job.achUserName);
     std::memcpy(job.achPassword, m_achPassword, sizeof job.achPassword);
     std::lock_guard<std::mutex> lock(m_lockThreads);
-    m_aConnectThreads.emplace_back(&CCommonInterface::ConnectThread, job);
+    // Workers that have ended are joined here, so that a console logging in again and again
+    // keeps none of them (each would hold its stack until joined).
+    std::erase_if(m_aConnectThreads, [](TConnectWorker& w) {
+        if (!w.pEnded->load()) return false;
+        w.thread.join();
+        return true;
+    });
+    auto pEnded = std::make_shared<std::atomic<bool>>(false);
+    m_aConnectThreads.push_back(
+        TConnectWorker{std::thread(&CCommonInterface::ConnectThread, job, pEnded), pEnded});
     return 0;
 }
 
-void CCommonInterface::ConnectThread(TConnectJob job) {
+size_t CCommonInterface::ConnectThreadCount() {
+    std::lock_guard<std::mutex> lock(m_lockThreads);
+    return m_aConnectThreads.size();
+}
+
+void CCommonInterface::ConnectThread(TConnectJob job, std::shared_ptr<std::atomic<bool>> pEnded) {
+    struct TEnd {
+        std::atomic<bool>& ended;
+        ~TEnd() { ended.store(true); }
+    } end{*pEnded};
     win32::CrashPrepareThread();
     uint16_t wRet = job.pSession->Connect(job.dwIp, job.wPort, job.achUserName, job.achPassword, 1);
     win32::SecureZeroMemory(job.achPassword, sizeof job.achPassword);
@@ -213,12 +231,12 @@ void CCommonInterface::ConnectThread(TConnectJob job) {
 }
 
 void CCommonInterface::JoinConnectThreads() {
-    std::vector<std::thread> threads;
+    std::vector<TConnectWorker> workers;
     {
         std::lock_guard<std::mutex> lock(m_lockThreads);
-        threads.swap(m_aConnectThreads);
+        workers.swap(m_aConnectThreads);
     }
-    for (std::thread& t : threads) t.join();
+    for (TConnectWorker& w : workers) w.thread.join();
 }
 
 void CCommonInterface::WipePassword() {

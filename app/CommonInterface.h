@@ -11,7 +11,9 @@
 // alone (see ZelMsgManager.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -94,6 +96,9 @@ public:
                                    const std::wstring& strPassword);
     // Waits for every connect worker started so far.
     void JoinConnectThreads();
+    // The connect workers kept: those still running and those ended since the last Connect
+    // (each Connect joins the ended ones).
+    size_t ConnectThreadCount();
     // Wipes the typed password, then closes the link.
     [[nodiscard]] uint16_t Disconnect();
     void WipePassword();
@@ -256,7 +261,11 @@ private:
         char achUserName[33];
         char achPassword[33];
     };
-    static void ConnectThread(TConnectJob job);
+    struct TConnectWorker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> pEnded;
+    };
+    static void ConnectThread(TConnectJob job, std::shared_ptr<std::atomic<bool>> pEnded);
     static win32::LRESULT CommonWndProc(win32::HWND hWnd, win32::UINT uMsg, win32::WPARAM wParam,
                                         win32::LPARAM lParam);
     static void PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
@@ -285,7 +294,7 @@ private:
     void RebuildGlobalAddrList();
 
     std::mutex m_lockThreads;
-    std::vector<std::thread> m_aConnectThreads;
+    std::vector<TConnectWorker> m_aConnectThreads;
 
     char m_achPassword[33]{};
     // Tests look at the stored password to see that it is wiped.

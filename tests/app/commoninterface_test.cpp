@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/UIDataMgr.h"
@@ -268,6 +270,28 @@ TEST_F(FacadeTest, ConnectStoresCutLoginDataAndEachWorkerSendsItsOwn) {
     EXPECT_EQ(calls[1].ip, 0x7F000029u);
     EXPECT_EQ(calls[1].user, "second");
     EXPECT_EQ(calls[1].password, "pw2");
+}
+
+// Each login starts a worker; the ended ones are joined at the next login, so that a console
+// that logs in again and again does not keep a thread (and its stack) per attempt.
+TEST_F(FacadeTest, EndedConnectWorkersAreJoinedAtTheNextConnect) {
+    FakeSession session;
+    session.m_wConnectResult = ZEL_ERR_CONNECT;
+    CCommonInterface facade;
+    facade.AttachSession(&session);
+    for (size_t i = 1; i <= 20; ++i) {
+        ASSERT_EQ(facade.Connect(1, L"a", L"b"), 0);
+        // The worker ends right after its call; the next Connect joins it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (session.Calls().size() < i && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(session.Calls().size(), i);
+    }
+    // Without the joins all 20 would be kept; a worker preempted right after its call may
+    // still be there.
+    EXPECT_LE(facade.ConnectThreadCount(), 4u);
+    facade.JoinConnectThreads();
+    EXPECT_EQ(facade.ConnectThreadCount(), 0u);
 }
 
 TEST_F(FacadeTest, ConnectKeepsChineseNamesWhole) {
