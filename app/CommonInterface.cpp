@@ -192,18 +192,23 @@ uint16_t CCommonInterface::Connect(uint32_t dwIp, const std::wstring& strUser,
     TConnectJob job{m_pSession, m_hWnd, m_dwLoginIp, m_wLoginPort, {}, {}};
     std::memcpy(job.achUserName, m_achUserName, sizeof job.achUserName);
     std::memcpy(job.achPassword, m_achPassword, sizeof job.achPassword);
-    std::lock_guard<std::mutex> lock(m_lockThreads);
-    // Workers that have ended are joined here, so that a console logging in again and again
+    // Workers that have ended are joined first, so that a console logging in again and again
     // keeps none of them (each would hold its stack until joined).
+    JoinEndedConnectThreads();
+    std::lock_guard<std::mutex> lock(m_lockThreads);
+    auto pEnded = std::make_shared<std::atomic<bool>>(false);
+    m_aConnectThreads.push_back(
+        TConnectWorker{std::thread(&CCommonInterface::ConnectThread, job, pEnded), pEnded});
+    return 0;
+}
+
+void CCommonInterface::JoinEndedConnectThreads() {
+    std::lock_guard<std::mutex> lock(m_lockThreads);
     std::erase_if(m_aConnectThreads, [](TConnectWorker& w) {
         if (!w.pEnded->load()) return false;
         w.thread.join();
         return true;
     });
-    auto pEnded = std::make_shared<std::atomic<bool>>(false);
-    m_aConnectThreads.push_back(
-        TConnectWorker{std::thread(&CCommonInterface::ConnectThread, job, pEnded), pEnded});
-    return 0;
 }
 
 size_t CCommonInterface::ConnectThreadCount() {

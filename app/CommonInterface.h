@@ -96,8 +96,9 @@ public:
                                    const std::wstring& strPassword);
     // Waits for every connect worker started so far.
     void JoinConnectThreads();
-    // The connect workers kept: those still running and those ended since the last Connect
-    // (each Connect joins the ended ones).
+    // Joins the connect workers that have ended (each Connect does, and the quit).
+    void JoinEndedConnectThreads();
+    // The connect workers kept: those still running and those ended since the last join.
     size_t ConnectThreadCount();
     // Wipes the typed password, then closes the link.
     [[nodiscard]] uint16_t Disconnect();

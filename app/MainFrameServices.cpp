@@ -184,6 +184,8 @@ void CMainFrameServices::PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr
 }
 
 void CMainFrameServices::Quit() {
+    // A worker still connecting is left to the process's end; the ended ones are joined.
+    if (m_pFacade != nullptr) m_pFacade->JoinEndedConnectThreads();
     BexQuit();
     win32::TerminateCurrentProcess(0);
 }
