@@ -453,8 +453,11 @@ void CZelAddrbook::AddGroupFromRec(const TAddrGroupRec& tRec, uint32_t& dwIndex,
 std::vector<uint32_t> CZelAddrbook::ReadIndexes(const TAddrMsgHead& tHead, uint16_t wRecvLen,
                                                 size_t nMax) const {
     std::vector<uint32_t> out;
-    if (tHead.dwIndex != ADDRBOOK_LIST_INDEX) {
-        out.push_back(tHead.dwIndex);
+    // Copied out first: the packed header's field may lie unaligned, and push_back would bind
+    // a reference to it.
+    const uint32_t dwIndex = tHead.dwIndex;
+    if (dwIndex != ADDRBOOK_LIST_INDEX) {
+        out.push_back(dwIndex);
         return out;
     }
     // The list is what the header's length names, within what arrived.
