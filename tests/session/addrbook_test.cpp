@@ -190,10 +190,11 @@ TEST(CAddrBookTest, GroupDataKeepsOpaqueValuesAndCutsTheBlob) {
     book.GetAddrMultiSetEntry(&g, 2);
     TAddrGroupData out;
     g.GetGroupData(&out);
-    EXPECT_EQ(out.dwOpaque, 0x01020304u);
-    EXPECT_EQ(out.wOpaque, 0x0506);
+    // Copies: the packed record's fields may lie unaligned, and the checks take references.
+    EXPECT_EQ(uint32_t{out.dwOpaque}, 0x01020304u);
+    EXPECT_EQ(uint16_t{out.wOpaque}, 0x0506);
     EXPECT_EQ(out.byOpaque, 7);
-    EXPECT_EQ(out.dwBlobLen, 256u);
+    EXPECT_EQ(uint32_t{out.dwBlobLen}, 256u);
     EXPECT_EQ(out.abyBlob[255], 0xAB);
 
     const uint32_t members[3] = {1, 2, 3};

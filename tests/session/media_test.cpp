@@ -337,9 +337,9 @@ std::vector<NoticeRow> NoticeRows() {
         {"SuspendPollInd", ev_Zv_Conf_SuspendPoll_Ind, Bytes().i32(2).hex(), UI_POLL_PAUSE_IND, 2,
          0, nullptr},
         {"PollListInd", ev_Zv_UpdateConfTurnlist_Ind, RecHex(pollInd), UI_POLL_LIST_IND, 0, -1,
-         [pollInd](CQemConfCtrl&, const UiMsg* u) {
+         [sent = RecHex(pollInd)](CQemConfCtrl&, const UiMsg* u) {
              const auto* p = reinterpret_cast<const TWqPollListInd*>(u->l);
-             EXPECT_EQ(RecHex(*p), RecHex(pollInd));
+             EXPECT_EQ(RecHex(*p), sent);
          }},
         {"PollStatus", ev_ZvPollStatus_Nty, RecHex(pollStat), UI_POLL_STATUS_NTY, 0, 0,
          [](CQemConfCtrl& q, const UiMsg*) {
@@ -361,8 +361,8 @@ std::vector<NoticeRow> NoticeRows() {
          }},
         {"PvkChangeModeInd", ev_WqPvkChangeChanMode_Ind, RecHex(mode) + Bytes().i32(1).hex(),
          UI_PVK_CHANGE_MODE_IND, -1, -1,
-         [mode](CQemConfCtrl&, const UiMsg* u) {
-             EXPECT_EQ(RecHex(*reinterpret_cast<const TWqPvkChanModeSetInfo*>(u->w)), RecHex(mode));
+         [sent = RecHex(mode)](CQemConfCtrl&, const UiMsg* u) {
+             EXPECT_EQ(RecHex(*reinterpret_cast<const TWqPvkChanModeSetInfo*>(u->w)), sent);
              EXPECT_EQ(*reinterpret_cast<const int32_t*>(u->l), 1);
          }},
         {"PvkSetVolInd", ev_WqQAL_DOV_PvkSetVol_Ind, RecHex(vol) + Bytes().i32(2).hex(),
