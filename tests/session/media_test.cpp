@@ -283,7 +283,9 @@ std::vector<NoticeRow> NoticeRows() {
     auto sources = Zeroed<TVidSourceInfo>();
     sources.m_byNum = 2;
     std::strcpy(sources.m_atVidInfo[1].m_abyAlias, "Doc cam");
-    auto pollInd = Zeroed<TWqPollListInd>();
+    // Compared whole below: zeroed in place, so that no copy leaves stack bytes in the padding.
+    TWqPollListInd pollInd;
+    std::memset(static_cast<void*>(&pollInd), 0, sizeof pollInd);
     pollInd.m_wConfID = 7;
     pollInd.m_nFlag = 3;
     pollInd.m_wRet = 1;
@@ -308,7 +310,8 @@ std::vector<NoticeRow> NoticeRows() {
     join.m_wConfID = 7;
     std::memset(join.m_tCallAddr.m_tAlias.m_abyAlias, 'J', sizeof join.m_tCallAddr.m_tAlias);
     join.m_Index = 2;
-    auto mode = Zeroed<TWqPvkChanModeSetInfo>();
+    TWqPvkChanModeSetInfo mode;
+    std::memset(static_cast<void*>(&mode), 0, sizeof mode);
     mode.m_wIndex = 5;
     mode.m_byMode = 2;
     auto vol = Zeroed<TWqPvkSetVolInfo>();
