@@ -3,6 +3,7 @@
 #include "duilib/ComboUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/SliderUI.h"
+#include "duilib/TouchListUI.h"
 #include "kit2_support.h"
 
 using namespace DuiLib;
@@ -233,6 +234,63 @@ TEST_F(ComboTest, SliderValueFollowsTheThumbAndIsFinalAtRelease) {
     EXPECT_EQ(w->Log({L"valuechanged"}).size(), 1u);
     sld->SetValue(150);
     EXPECT_EQ(sld->GetValue(), 100);
+}
+
+// Each list takes its own set of the rows' attributes; the others go on to its control
+// attributes and leave the look alone.
+TEST(ListRowAttributesTest, EachListTakesItsOwnSet) {
+    using Check = bool (*)(const TListInfoUI&);
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* value;
+        Check set;
+        bool list, combo, touch;
+    } cases[] = {
+        {L"itemfont", L"3", [](auto& i) { return i.nFont == 3; }, true, true, false},
+        {L"itemalign", L"right", [](auto& i) { return (i.uTextStyle & DT_RIGHT) != 0; }, true,
+         false, false},
+        {L"itemtextpadding", L"1,2,3,5",
+         [](auto& i) { return i.rcTextPadding.bottom == CPaintManagerUI::ScaleY(5); }, true, true,
+         false},
+        {L"itemtextcolor", L"#FF102030", [](auto& i) { return i.dwTextColor == 0xFF102030; }, true,
+         true, true},
+        {L"itembkcolor", L"#FF102030", [](auto& i) { return i.dwBkColor == 0xFF102030; }, true,
+         true, false},
+        {L"itembkimage", L"bk.png", [](auto& i) { return i.sBkImage == L"bk.png"; }, true, true,
+         true},
+        {L"itemaltbk", L"true", [](auto& i) { return i.bAlternateBk; }, true, false, false},
+        {L"itemselectedtextcolor", L"#FF102030",
+         [](auto& i) { return i.dwSelectedTextColor == 0xFF102030; }, true, true, true},
+        {L"itemselectedbkcolor", L"#FF102030",
+         [](auto& i) { return i.dwSelectedBkColor == 0xFF102030; }, true, true, false},
+        {L"itemselectedimage", L"sel.png", [](auto& i) { return i.sSelectedImage == L"sel.png"; },
+         true, true, true},
+        {L"itemhottextcolor", L"#FF102030", [](auto& i) { return i.dwHotTextColor == 0xFF102030; },
+         true, true, false},
+        {L"itemhotbkcolor", L"#FF102030", [](auto& i) { return i.dwHotBkColor == 0xFF102030; },
+         true, true, false},
+        {L"itemhotimage", L"hot.png", [](auto& i) { return i.sHotImage == L"hot.png"; }, true, true,
+         true},
+        {L"itemdisabledtextcolor", L"#FF102030",
+         [](auto& i) { return i.dwDisabledTextColor == 0xFF102030; }, true, true, true},
+        {L"itemdisabledbkcolor", L"#FF102030",
+         [](auto& i) { return i.dwDisabledBkColor == 0xFF102030; }, true, false, false},
+        {L"itemdisabledimage", L"off.png", [](auto& i) { return i.sDisabledImage == L"off.png"; },
+         true, false, true},
+        {L"itemlinecolor", L"#FF102030", [](auto& i) { return i.dwLineColor == 0xFF102030; }, true,
+         false, false},
+        {L"itemshowhtml", L"true", [](auto& i) { return i.bShowHtml; }, true, false, false},
+    };
+    for (const Case& c : cases) {
+        CListUI list;
+        CComboUI combo;
+        CTouchListUI touch;
+        for (CControlUI* control : std::initializer_list<CControlUI*>{&list, &combo, &touch})
+            control->SetAttribute(c.name, c.value);
+        EXPECT_EQ(c.set(*list.GetListInfo()), c.list) << c.name;
+        EXPECT_EQ(c.set(*combo.GetListInfo()), c.combo) << c.name;
+        EXPECT_EQ(c.set(*touch.GetListInfo()), c.touch) << c.name;
+    }
 }
 
 }  // namespace
