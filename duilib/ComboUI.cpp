@@ -148,7 +148,19 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 // --- the combo -----------------------------------------------------------------------
 
-CComboUI::CComboUI() {
+namespace {
+using enum CListOwnerUI::ItemAttribute;
+// The combo takes the rows' font, text padding, colours and images, but not the disabled
+// rows' background and image nor the alignment, alternate background, line and HTML
+// settings; none of them redraws the combo at once.
+constexpr CListOwnerUI::ItemRules kComboItemRules{
+    kItemFont | kItemTextPadding | kItemTextColor | kItemBkColor | kItemBkImage |
+        kItemSelectedTextColor | kItemSelectedBkColor | kItemSelectedImage | kItemHotTextColor |
+        kItemHotBkColor | kItemHotImage | kItemDisabledTextColor,
+    0, ParseColor};
+}  // namespace
+
+CComboUI::CComboUI() : CListOwnerUI(this, kComboItemRules) {
     m_ListInfo.uTextStyle = DT_VCENTER | DT_SINGLELINE;
     m_ListInfo.rcTextPadding = RECT{4, 0, 4, 0};
 }
@@ -323,6 +335,7 @@ CControlUI* CComboUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags
 }
 
 void CComboUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+    if (SetItemAttribute(name, value)) return;
     if (name == L"dropbox")
         m_sDropBoxAttributes = value;
     else if (name == L"dropboxsize")
@@ -341,30 +354,6 @@ void CComboUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         m_sFocusedImage = value;
     else if (name == L"disabledimage")
         m_sDisabledImage = value;
-    else if (name == L"itemfont")
-        m_ListInfo.nFont = ParseInt(value);
-    else if (name == L"itemtextcolor")
-        m_ListInfo.dwTextColor = ParseColor(value);
-    else if (name == L"itembkcolor")
-        m_ListInfo.dwBkColor = ParseColor(value);
-    else if (name == L"itembkimage")
-        m_ListInfo.sBkImage = value;
-    else if (name == L"itemselectedtextcolor")
-        m_ListInfo.dwSelectedTextColor = ParseColor(value);
-    else if (name == L"itemselectedbkcolor")
-        m_ListInfo.dwSelectedBkColor = ParseColor(value);
-    else if (name == L"itemselectedimage")
-        m_ListInfo.sSelectedImage = value;
-    else if (name == L"itemhottextcolor")
-        m_ListInfo.dwHotTextColor = ParseColor(value);
-    else if (name == L"itemhotbkcolor")
-        m_ListInfo.dwHotBkColor = ParseColor(value);
-    else if (name == L"itemhotimage")
-        m_ListInfo.sHotImage = value;
-    else if (name == L"itemdisabledtextcolor")
-        m_ListInfo.dwDisabledTextColor = ParseColor(value);
-    else if (name == L"itemtextpadding")
-        m_ListInfo.rcTextPadding = CPaintManagerUI::ScaleRect(ParseRect(value));
     else
         CContainerUI::SetAttribute(name, value);
 }

@@ -13,7 +13,7 @@ namespace DuiLib {
 
 class CComboWnd;
 
-class CComboUI : public CContainerUI, public IListOwnerUI {
+class CComboUI : public CContainerUI, public CListOwnerUI {
 public:
     CComboUI();
     ~CComboUI() override;
@@ -37,8 +37,6 @@ public:
     bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
     void RemoveAll() override;
 
-    TListInfoUI* GetListInfo() override { return &m_ListInfo; }
-    int GetCurSel() const override { return m_iCurSel; }
     bool SelectItem(int iIndex, bool bTakeFocus = false) override;
     void DoEvent(TEventUI& event) override;
 
@@ -63,8 +61,6 @@ private:
     void Renumber(int iFirst);
 
     CComboWnd* m_pWindow = nullptr;
-    int m_iCurSel = -1;
-    TListInfoUI m_ListInfo;
     SIZE m_szDropBox{0, 150};
     RECT m_rcTextPadding{4, 0, 4, 0};
     std::wstring m_sDropBoxAttributes;

@@ -155,7 +155,19 @@ SIZE CListHeaderUI::EstimateSize(SIZE szAvailable) {
 
 // --- list ------------------------------------------------------------------------
 
-CListUI::CListUI() : m_pHeader(new CListHeaderUI), m_pList(new CListBodyUI) {
+namespace {
+using enum CListOwnerUI::ItemAttribute;
+// The list takes every row attribute; those with a setter redraw it at once.
+constexpr CListOwnerUI::ItemRules kListItemRules{
+    ~0u,
+    kItemTextColor | kItemSelectedTextColor | kItemHotTextColor | kItemDisabledTextColor |
+        kItemBkColor | kItemSelectedBkColor | kItemHotBkColor | kItemBkImage | kItemSelectedImage |
+        kItemHotImage | kItemDisabledImage,
+    ParseColor};
+}  // namespace
+
+CListUI::CListUI()
+    : CListOwnerUI(this, kListItemRules), m_pHeader(new CListHeaderUI), m_pList(new CListBodyUI) {
     // The header and the body are the list's own children; its item operations act on the
     // body, so they are kept here directly.
     m_items = {m_pHeader, m_pList};
@@ -334,95 +346,10 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
         m_ListInfo.rcColumn[i] = m_pHeader->GetItemAt(i)->GetPos();
 }
 
-void CListUI::SetItemTextColor(DWORD c) {
-    m_ListInfo.dwTextColor = c;
-    Invalidate();
-}
-void CListUI::SetSelectedItemTextColor(DWORD c) {
-    m_ListInfo.dwSelectedTextColor = c;
-    Invalidate();
-}
-void CListUI::SetHotItemTextColor(DWORD c) {
-    m_ListInfo.dwHotTextColor = c;
-    Invalidate();
-}
-void CListUI::SetDisabledItemTextColor(DWORD c) {
-    m_ListInfo.dwDisabledTextColor = c;
-    Invalidate();
-}
-void CListUI::SetItemBkColor(DWORD c) {
-    m_ListInfo.dwBkColor = c;
-    Invalidate();
-}
-void CListUI::SetSelectedItemBkColor(DWORD c) {
-    m_ListInfo.dwSelectedBkColor = c;
-    Invalidate();
-}
-void CListUI::SetHotItemBkColor(DWORD c) {
-    m_ListInfo.dwHotBkColor = c;
-    Invalidate();
-}
-void CListUI::SetItemBkImage(std::wstring_view image) {
-    m_ListInfo.sBkImage = image;
-    Invalidate();
-}
-void CListUI::SetSelectedItemImage(std::wstring_view image) {
-    m_ListInfo.sSelectedImage = image;
-    Invalidate();
-}
-void CListUI::SetHotItemImage(std::wstring_view image) {
-    m_ListInfo.sHotImage = image;
-    Invalidate();
-}
-void CListUI::SetDisabledItemImage(std::wstring_view image) {
-    m_ListInfo.sDisabledImage = image;
-    Invalidate();
-}
-
 void CListUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
+    if (SetItemAttribute(name, value)) return;
     if (name == L"header")
         m_pHeader->SetVisible(value != L"hidden" && m_pHeader->GetCount() > 0);
-    else if (name == L"itemfont")
-        m_ListInfo.nFont = ParseInt(value);
-    else if (name == L"itemalign") {
-        // cppcheck-suppress badBitmaskCheck ; DT_LEFT is 0, named for the reader as in Win32
-        m_ListInfo.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
-        if (value == L"center")
-            m_ListInfo.uTextStyle |= DT_CENTER;
-        else if (value == L"right")
-            m_ListInfo.uTextStyle |= DT_RIGHT;
-    } else if (name == L"itemtextpadding")
-        m_ListInfo.rcTextPadding = CPaintManagerUI::ScaleRect(ParseRect(value));
-    else if (name == L"itemtextcolor")
-        SetItemTextColor(ParseColor(value));
-    else if (name == L"itembkcolor")
-        SetItemBkColor(ParseColor(value));
-    else if (name == L"itembkimage")
-        SetItemBkImage(value);
-    else if (name == L"itemaltbk")
-        m_ListInfo.bAlternateBk = ParseBool(value);
-    else if (name == L"itemselectedtextcolor")
-        SetSelectedItemTextColor(ParseColor(value));
-    else if (name == L"itemselectedbkcolor")
-        SetSelectedItemBkColor(ParseColor(value));
-    else if (name == L"itemselectedimage")
-        SetSelectedItemImage(value);
-    else if (name == L"itemhottextcolor")
-        SetHotItemTextColor(ParseColor(value));
-    else if (name == L"itemhotbkcolor")
-        SetHotItemBkColor(ParseColor(value));
-    else if (name == L"itemhotimage")
-        SetHotItemImage(value);
-    else if (name == L"itemdisabledtextcolor")
-        SetDisabledItemTextColor(ParseColor(value));
-    else if (name == L"itemdisabledbkcolor")
-        m_ListInfo.dwDisabledBkColor = ParseColor(value);
-    else if (name == L"itemdisabledimage")
-        SetDisabledItemImage(value);
-    else if (name == L"itemlinecolor")
-        m_ListInfo.dwLineColor = ParseColor(value);
-    else if (name == L"itemshowhtml")
-        m_ListInfo.bShowHtml = ParseBool(value);
     else if (name == L"vscrollbar" || name == L"hscrollbar" || name == L"inset" ||
              name == L"childpadding")
         m_pList->SetAttribute(name, value);  // the rows scroll and are spaced, not the header

@@ -1,8 +1,10 @@
 // The kit's list: CListUI (a header and a scrolling body of rows), the rows
 // CListContainerElementUI, the header CListHeaderUI with its items, and the interfaces
 // between a list and its rows (IListOwnerUI, IListItemUI), which other lists of the system
-// (the touch list) share: a row asks its owner for the look of rows (TListInfoUI) and hands
-// it the input it does not use; the owner keeps the single selection.
+// (the touch list, the combo) share: a row asks its owner for the look of rows (TListInfoUI)
+// and hands it the input it does not use; the owner keeps the single selection. The owner's
+// side that the lists have in common, with the rows' attributes, is CListOwnerUI
+// (ListOwnerUI.h).
 //
 // Selection rules: SelectItem(i) of the current index is true and changes nothing; otherwise
 // the old row is unselected first, a negative index only clears, and a row that is missing,
@@ -15,45 +17,10 @@
 
 #include "duilib/HorizontalLayoutUI.h"
 #include "duilib/LabelUI.h"
+#include "duilib/ListOwnerUI.h"
 #include "duilib/VerticalLayoutUI.h"
 
 namespace DuiLib {
-
-constexpr int UILIST_MAX_COLUMNS = 32;
-
-// The look of a list's rows, kept by the list and read by the rows when they paint.
-struct TListInfoUI {
-    int nColumns = 0;
-    RECT rcColumn[UILIST_MAX_COLUMNS]{};
-    int nFont = -1;
-    UINT uTextStyle = DT_VCENTER;
-    RECT rcTextPadding{};
-    DWORD dwTextColor = 0xFF000000;
-    DWORD dwBkColor = 0;
-    std::wstring sBkImage;
-    bool bAlternateBk = false;
-    DWORD dwSelectedTextColor = 0xFF000000;
-    DWORD dwSelectedBkColor = 0;
-    std::wstring sSelectedImage;
-    DWORD dwHotTextColor = 0xFF000000;
-    DWORD dwHotBkColor = 0;
-    std::wstring sHotImage;
-    DWORD dwDisabledTextColor = 0xFFCCCCCC;
-    DWORD dwDisabledBkColor = 0;
-    std::wstring sDisabledImage;
-    DWORD dwLineColor = 0;
-    bool bShowHtml = false;
-    bool bMultiExpandable = false;
-};
-
-class IListOwnerUI {
-public:
-    virtual ~IListOwnerUI() = default;
-    virtual TListInfoUI* GetListInfo() = 0;
-    virtual int GetCurSel() const = 0;
-    virtual bool SelectItem(int iIndex, bool bTakeFocus = false) = 0;
-    virtual void DoEvent(TEventUI& event) = 0;
-};
 
 class IListItemUI {
 public:
@@ -118,7 +85,7 @@ public:
     std::wstring_view GetClass() const override { return L"ListBodyUI"; }
 };
 
-class CListUI : public CVerticalLayoutUI, public IListOwnerUI {
+class CListUI : public CVerticalLayoutUI, public CListOwnerUI {
 public:
     CListUI();
     std::wstring_view GetClass() const override;
@@ -139,8 +106,6 @@ public:
     bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
     void RemoveAll() override;
 
-    TListInfoUI* GetListInfo() override { return &m_ListInfo; }
-    int GetCurSel() const override { return m_iCurSel; }
     bool SelectItem(int iIndex, bool bTakeFocus = false) override;
     void DoEvent(TEventUI& event) override;
     // Scrolls the body so that the row is wholly visible.
@@ -161,26 +126,12 @@ public:
     void HomeUp() override;
     void EndDown() override;
 
-    void SetItemTextColor(DWORD c);
-    void SetSelectedItemTextColor(DWORD c);
-    void SetHotItemTextColor(DWORD c);
-    void SetDisabledItemTextColor(DWORD c);
-    void SetItemBkColor(DWORD c);
-    void SetSelectedItemBkColor(DWORD c);
-    void SetHotItemBkColor(DWORD c);
-    void SetItemBkImage(std::wstring_view image);
-    void SetSelectedItemImage(std::wstring_view image);
-    void SetHotItemImage(std::wstring_view image);
-    void SetDisabledItemImage(std::wstring_view image);
-
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
 
 protected:
     CListHeaderUI* m_pHeader;
     CListBodyUI* m_pList;
-    TListInfoUI m_ListInfo;
-    int m_iCurSel = -1;
 };
 
 // A row made of any controls. Its look comes from the owner's TListInfoUI.

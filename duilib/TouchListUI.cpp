@@ -18,9 +18,18 @@ DWORD ParseItemColor(std::wstring_view value) {
     std::wstring digits(value.substr(1));
     return static_cast<DWORD>(std::wcstoul(digits.c_str(), nullptr, 16));
 }
+
+using enum CListOwnerUI::ItemAttribute;
+// The touch list takes only the rows' images and text colours; the selected rows' image is
+// seen at the next paint, the others redraw at once.
+constexpr unsigned kTouchListItemAttributes = kItemBkImage | kItemSelectedImage | kItemHotImage |
+                                              kItemDisabledImage | kItemTextColor |
+                                              kItemSelectedTextColor | kItemDisabledTextColor;
+constexpr CListOwnerUI::ItemRules kTouchListItemRules{
+    kTouchListItemAttributes, kTouchListItemAttributes & ~kItemSelectedImage, ParseItemColor};
 }  // namespace
 
-CTouchListUI::CTouchListUI() = default;
+CTouchListUI::CTouchListUI() : CListOwnerUI(this, kTouchListItemRules) {}
 
 std::wstring_view CTouchListUI::GetClass() const {
     return L"TouchListUI";
@@ -224,56 +233,16 @@ void CTouchListUI::SetPosPacked() {
     ProcessScrollBar(r, right - r.left + m_szScrollPos.cx, bottom - r.top + m_szScrollPos.cy);
 }
 
-// --- item look -------------------------------------------------------------------------
+// --- attributes ------------------------------------------------------------------------
 
-void CTouchListUI::SetSelectedItemImage(std::wstring_view image) {
-    m_ListInfo.sSelectedImage = image;  // seen at the next paint
-}
-void CTouchListUI::SetItemBkImage(std::wstring_view image) {
-    m_ListInfo.sBkImage = image;
-    Invalidate();
-}
-void CTouchListUI::SetHotItemImage(std::wstring_view image) {
-    m_ListInfo.sHotImage = image;
-    Invalidate();
-}
-void CTouchListUI::SetDisabledItemImage(std::wstring_view image) {
-    m_ListInfo.sDisabledImage = image;
-    Invalidate();
-}
-void CTouchListUI::SetItemTextColor(DWORD c) {
-    m_ListInfo.dwTextColor = c;
-    Invalidate();
-}
-void CTouchListUI::SetSelectedItemTextColor(DWORD c) {
-    m_ListInfo.dwSelectedTextColor = c;
-    Invalidate();
-}
-void CTouchListUI::SetItemDisabledTextColor(DWORD c) {
-    m_ListInfo.dwDisabledTextColor = c;
-    Invalidate();
-}
 void CTouchListUI::SetAutoLayout(bool bAuto) {
     m_bAutoLayout = bAuto;
     NeedUpdate();
 }
 
 void CTouchListUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"itembkimage")
-        SetItemBkImage(value);
-    else if (name == L"itemselectedimage")
-        SetSelectedItemImage(value);
-    else if (name == L"itemhotimage")
-        SetHotItemImage(value);
-    else if (name == L"itemdisabledimage")
-        SetDisabledItemImage(value);
-    else if (name == L"itemtextcolor")
-        SetItemTextColor(ParseItemColor(value));
-    else if (name == L"itemselectedtextcolor")
-        SetSelectedItemTextColor(ParseItemColor(value));
-    else if (name == L"itemdisabledtextcolor")
-        SetItemDisabledTextColor(ParseItemColor(value));
-    else if (name == L"autolayout")
+    if (SetItemAttribute(name, value)) return;
+    if (name == L"autolayout")
         SetAutoLayout(!(value == L"false" || value == L"FALSE"));
     else
         CTileLayoutUI::SetAttribute(name, value);

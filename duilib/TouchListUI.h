@@ -15,7 +15,7 @@
 
 namespace DuiLib {
 
-class CTouchListUI : public CTileLayoutUI, public IListOwnerUI {
+class CTouchListUI : public CTileLayoutUI, public CListOwnerUI {
 public:
     CTouchListUI();
     std::wstring_view GetClass() const override;
@@ -30,8 +30,6 @@ public:
     bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
     void RemoveAll() override;
 
-    TListInfoUI* GetListInfo() override { return &m_ListInfo; }
-    int GetCurSel() const override { return m_iCurSel; }
     bool SelectItem(int iIndex, bool bTakeFocus = false) override;
     void DoEvent(TEventUI& event) override;
 
@@ -41,13 +39,8 @@ public:
     int GetCurrentColumns() const;
     bool IsTouching() const { return m_finger.IsTouching(); }
 
-    void SetSelectedItemImage(std::wstring_view image);
-    void SetItemBkImage(std::wstring_view image);
-    void SetHotItemImage(std::wstring_view image);
-    void SetDisabledItemImage(std::wstring_view image);
-    void SetItemTextColor(DWORD c);
-    void SetSelectedItemTextColor(DWORD c);
-    void SetItemDisabledTextColor(DWORD c);
+    // The disabled rows' text colour (SetDisabledItemTextColor by the list's name).
+    void SetItemDisabledTextColor(DWORD c) { SetDisabledItemTextColor(c); }
     bool IsAutoLayout() const { return m_bAutoLayout; }
     void SetAutoLayout(bool bAuto);
 
@@ -60,8 +53,6 @@ protected:
     // Scrolls vertically by exactly what makes the item wholly visible.
     void EnsureVisible(int iIndex);
 
-    TListInfoUI m_ListInfo;
-    int m_iCurSel = -1;
     bool m_bAutoLayout = true;
     int m_nPackedColumns = 1;  // the columns of the last packed placement
     CFingerScroll m_finger{true};
