@@ -228,22 +228,13 @@ void CComboUI::EnsureSelectedVisibleIn(CContainerUI* pLayout) {
     pLayout->SetScrollPos(SIZE{0, y});
 }
 
-void CComboUI::Renumber(int iFirst) {
-    for (int i = std::max(0, iFirst); i < GetCount(); ++i)
-        if (auto* item = static_cast<IListItemUI*>(GetItemAt(i)->GetInterface(L"ListItem")))
-            item->SetIndex(i);
-}
-
 bool CComboUI::Add(CControlUI* pControl) {
     return AddAt(pControl, GetCount());
 }
 
 bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
     if (!CContainerUI::AddAt(pControl, iIndex)) return false;
-    if (auto* item = static_cast<IListItemUI*>(pControl->GetInterface(L"ListItem")))
-        item->SetOwner(this);
-    Renumber(iIndex);
-    if (m_iCurSel >= iIndex) ++m_iCurSel;
+    AdoptListItem(this, *this, iIndex, m_iCurSel);
     return true;
 }
 
@@ -256,7 +247,7 @@ bool CComboUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
     if (iIndex < 0 || iIndex >= GetCount()) return false;
     CloseDropDown();
     if (!CContainerUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
-    Renumber(iIndex);
+    RenumberListItems(*this, iIndex);
     int next = SelectionAfterRemove(*this, m_iCurSel, iIndex);
     if (next >= 0) SelectItem(next, false);
     return true;

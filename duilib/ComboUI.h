@@ -58,7 +58,6 @@ public:
 
 private:
     friend class CComboWnd;
-    void Renumber(int iFirst);
 
     CComboWnd* m_pWindow = nullptr;
     SIZE m_szDropBox{0, 150};
