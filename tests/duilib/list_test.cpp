@@ -4,10 +4,9 @@
 #include "duilib/ListUI.h"
 #include "duilib/SliderUI.h"
 #include "duilib/TouchListUI.h"
-#include "kit2_support.h"
+#include "list_support.h"
 
 using namespace DuiLib;
-using duilib_test::TestWindow;
 
 namespace {
 
@@ -26,22 +25,9 @@ const wchar_t* kListLayout =
     L"<ListContainerElement name=\"r4\" height=\"40\"/>"
     L"</List><Control/></VerticalLayout></Window>";
 
-class ListTest : public duilib_test::ControlsTestBase {
+class ListTest : public duilib_test::ListTestBase<CListUI> {
 protected:
-    void SetUp() override {
-        w = Open(kListLayout, 300, 200);
-        list = static_cast<CListUI*>(w->Find(L"list"));
-        ASSERT_NE(list, nullptr);
-        w->log.clear();
-        w->onNotify = [this](TNotifyUI& msg) {
-            if (msg.sType == L"itemselect")
-                selects.push_back({static_cast<int>(msg.wParam), static_cast<int>(msg.lParam)});
-        };
-    }
-    CControlUI* Row(int i) { return list->GetItemAt(i); }
-    TestWindow* w = nullptr;
-    CListUI* list = nullptr;
-    std::vector<std::pair<int, int>> selects;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenList(kListLayout)); }
 };
 
 TEST_F(ListTest, RowsKnowTheirOwnerAndIndexAndTheHeaderGivesColumns) {
@@ -157,20 +143,13 @@ const wchar_t* kComboLayout =
     L"<Slider name=\"sld\" height=\"20\" width=\"110\" min=\"0\" max=\"100\" thumbsize=\"10,20\"/>"
     L"<Control/></VerticalLayout></Window>";
 
-class ComboTest : public duilib_test::ControlsTestBase {
+class ComboTest : public duilib_test::ListTestBase<CComboUI> {
 protected:
     void SetUp() override {
-        w = Open(kComboLayout, 300, 200);
-        combo = static_cast<CComboUI*>(w->Find(L"combo"));
-        ASSERT_NE(combo, nullptr);
-        w->onNotify = [this](TNotifyUI& msg) {
-            if (msg.sType == L"itemselect")
-                selects.push_back({static_cast<int>(msg.wParam), static_cast<int>(msg.lParam)});
-        };
+        ASSERT_NO_FATAL_FAILURE(OpenList(kComboLayout, L"combo"));
+        combo = list;
     }
-    TestWindow* w = nullptr;
     CComboUI* combo = nullptr;
-    std::vector<std::pair<int, int>> selects;
 };
 
 TEST_F(ComboTest, SelectByIndexNotifiesOnlyChanges) {

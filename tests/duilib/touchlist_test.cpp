@@ -3,7 +3,7 @@
 #include "duilib/SystemControls.h"
 #include "duilib/TouchListUI.h"
 #include "duilib/VerticalLayoutUI.h"
-#include "kit2_support.h"
+#include "list_support.h"
 
 using namespace DuiLib;
 using duilib_test::TestWindow;
@@ -20,20 +20,9 @@ std::wstring ListLayout(const std::wstring& listAttrs, int rows, const std::wstr
     return xml + L"</TouchList><Control/></VerticalLayout></Window>";
 }
 
-class TouchListTest : public duilib_test::ControlsTestBase {
+class TouchListTest : public duilib_test::ListTestBase<CTouchListUI> {
 protected:
     TouchListTest() { RegisterSystemControls(); }
-    void OpenList(const std::wstring& layout) {
-        w = Open(layout, 300, 200);
-        list = static_cast<CTouchListUI*>(w->Find(L"list"));
-        ASSERT_NE(list, nullptr);
-        w->log.clear();
-        w->onNotify = [this](TNotifyUI& msg) {
-            if (msg.sType == L"itemselect")
-                selects.push_back({static_cast<int>(msg.wParam), static_cast<int>(msg.lParam)});
-        };
-    }
-    CControlUI* Row(int i) { return list->GetItemAt(i); }
     int IndexOf(int i) {
         return static_cast<IListItemUI*>(Row(i)->GetInterface(L"ListItem"))->GetIndex();
     }
@@ -42,9 +31,6 @@ protected:
         Mouse(h, down, from.x, from.y);
         Mouse(h, win32::WM_MOUSEMOVE, to.x, to.y);
     }
-    TestWindow* w = nullptr;
-    CTouchListUI* list = nullptr;
-    std::vector<std::pair<int, int>> selects;
 };
 
 TEST_F(TouchListTest, PackedPlacementSitsItemsSideBySideAndAutomaticCentresThemInCells) {
