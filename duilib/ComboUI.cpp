@@ -5,10 +5,10 @@
 #include "duilib/DialogBuilder.h"
 #include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/PopupWnd.h"
 #include "duilib/RenderEngine.h"
 #include "duilib/UIUtils.h"
 #include "duilib/VerticalLayoutUI.h"
-#include "duilib/WindowWnd.h"
 #include "win32/input.h"
 
 namespace DuiLib {
@@ -16,26 +16,25 @@ namespace DuiLib {
 // The drop-down: a pop-up window owned by the combo's window, placed under the combo (above
 // it when there is no room below), with a vertical layout holding the combo's items. It ends
 // when an item is touched, on Escape or Enter, and when it loses the focus.
-class CComboWnd : public CWindowWnd, public INotifyUI {
+class CComboWnd : public CPopupWnd {
 public:
     explicit CComboWnd(CComboUI* pOwner) : m_pOwner(pOwner) {}
     bool Open();
-    CPaintManagerUI& GetManager() { return m_pm; }
     void Notify(TNotifyUI& msg) override {
         if (msg.sType == L"itemclick") Close();
     }
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"ComboWnd"; }
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage(HWND) override { delete this; }
+    // Builds the layout of the combo's items.
+    void OnCreate() override;
+    // Enter closes as well; Up and Down go to the combo, which selects.
+    bool OnKeyDown(WPARAM key) override;
+    // Gives the items back.
+    void OnDestroy() override;
 
 private:
-    void BuildLayout();
-    void GiveItemsBack();
-
     CComboUI* m_pOwner;
-    CPaintManagerUI m_pm;
     CVerticalLayoutUI* m_pLayout = nullptr;
 };
 
@@ -64,15 +63,10 @@ bool CComboWnd::Open() {
         win32::ClientToScreen(hwndOwner, &top);
         if (top.y - cy >= 0) pt.y = top.y - cy;
     }
-    if (Create(hwndOwner, nullptr, win32::WS_POPUP, win32::WS_EX_TOOLWINDOW, pt.x, pt.y, cx, cy) ==
-        nullptr)
-        return false;
-    ShowWindow(true, true);
-    win32::SetFocus(m_hWnd);
-    return true;
+    return OpenAt(hwndOwner, win32::WS_EX_TOOLWINDOW, pt.x, pt.y, cx, cy);
 }
 
-void CComboWnd::BuildLayout() {
+void CComboWnd::OnCreate() {
     m_pLayout = new CVerticalLayoutUI;
     // The items stay the combo's: the layout never destroys them.
     m_pLayout->SetAutoDestroy(false);
@@ -97,11 +91,10 @@ void CComboWnd::BuildLayout() {
     m_pLayout->EnableScrollBar(true, false);
     for (int i = 0; i < m_pOwner->GetCount(); ++i) m_pLayout->Add(m_pOwner->GetItemAt(i));
     m_pm.AttachDialog(m_pLayout);
-    m_pm.AddNotifier(this);
     m_pOwner->EnsureSelectedVisibleIn(m_pLayout);
 }
 
-void CComboWnd::GiveItemsBack() {
+void CComboWnd::OnDestroy() {
     if (m_pLayout == nullptr) return;
     m_pLayout->RemoveAll();
     CPaintManagerUI* ownerPm = m_pOwner->GetManager();
@@ -112,38 +105,19 @@ void CComboWnd::GiveItemsBack() {
     m_pLayout = nullptr;
 }
 
-LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    switch (uMsg) {
-        case win32::WM_CREATE:
-            m_pm.Init(m_hWnd);
-            BuildLayout();
-            return 0;
-        case win32::WM_KILLFOCUS:
-            if (m_hWnd != reinterpret_cast<HWND>(wParam)) Close();
-            break;
-        case win32::WM_KEYDOWN:
-            if (wParam == win32::VK_ESCAPE || wParam == win32::VK_RETURN) {
-                Close();
-                return 0;
-            }
-            if (wParam == win32::VK_UP || wParam == win32::VK_DOWN) {
-                TEventUI event;
-                event.Type = UIEVENT_KEYDOWN;
-                event.wParam = wParam;
-                m_pOwner->DoEvent(event);
-                return 0;
-            }
-            break;
-        case win32::WM_DESTROY:
-            GiveItemsBack();
-            m_pm.RemoveNotifier(this);
-            break;
-        default:
-            break;
+bool CComboWnd::OnKeyDown(WPARAM key) {
+    if (key == win32::VK_RETURN) {
+        Close();
+        return true;
     }
-    LRESULT lRes = 0;
-    if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    if (key == win32::VK_UP || key == win32::VK_DOWN) {
+        TEventUI event;
+        event.Type = UIEVENT_KEYDOWN;
+        event.wParam = key;
+        m_pOwner->DoEvent(event);
+        return true;
+    }
+    return CPopupWnd::OnKeyDown(key);
 }
 
 // --- the combo -----------------------------------------------------------------------

@@ -99,14 +99,12 @@ bool CMenuWnd::Init(std::wstring_view xml, POINT point, CPaintManagerUI* pOwnerM
     int dx = rc.right > screenCx ? screenCx - rc.right : (rc.left < 0 ? -rc.left : 0);
     int dy = rc.bottom > screenCy ? screenCy - rc.bottom : (rc.top < 0 ? -rc.top : 0);
     // The tree is attached when the window is created (WM_CREATE).
-    if (Create(owner, nullptr, win32::WS_POPUP, win32::WS_EX_TOOLWINDOW | win32::WS_EX_TOPMOST,
-               rc.left + dx, rc.top + dy, cx, cy) == nullptr) {
+    if (!OpenAt(owner, win32::WS_EX_TOOLWINDOW | win32::WS_EX_TOPMOST, rc.left + dx, rc.top + dy,
+                cx, cy)) {
         if (m_pm.GetRoot() != root) delete root;
         delete this;
         return false;
     }
-    ShowWindow(true, true);
-    win32::SetFocus(m_hWnd);
     return true;
 }
 
@@ -116,33 +114,6 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
     // The owner window's logics handle the item; the menu goes away after them.
     if (m_pOwnerManager != nullptr) m_pOwnerManager->SendNotify(msg.pSender, L"click");
     Close();
-}
-
-LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    switch (uMsg) {
-        case win32::WM_CREATE:
-            m_pm.Init(m_hWnd);
-            m_pm.AttachDialog(m_pMenu);
-            m_pm.AddNotifier(this);
-            return 0;
-        case win32::WM_KILLFOCUS:
-            if (m_hWnd != reinterpret_cast<HWND>(wParam)) Close();
-            break;
-        case win32::WM_KEYDOWN:
-            if (wParam == win32::VK_ESCAPE) {
-                Close();
-                return 0;
-            }
-            break;
-        case win32::WM_DESTROY:
-            m_pm.RemoveNotifier(this);
-            break;
-        default:
-            break;
-    }
-    LRESULT lRes = 0;
-    if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
 }  // namespace DuiLib

@@ -12,7 +12,7 @@
 
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
-#include "duilib/WindowWnd.h"
+#include "duilib/PopupWnd.h"
 
 namespace DuiLib {
 
@@ -37,7 +37,7 @@ public:
     void* GetInterface(std::wstring_view name) override;
 };
 
-class CMenuWnd : public CWindowWnd, public INotifyUI {
+class CMenuWnd : public CPopupWnd {
 public:
     // The point is the menu's top-left corner; eMenuAlignment_Right puts its right edge there
     // instead and eMenuAlignment_Bottom its bottom edge. The menu is kept on the screen.
@@ -45,17 +45,14 @@ public:
     // deleted).
     bool Init(std::wstring_view xml, POINT point, CPaintManagerUI* pOwnerManager,
               DWORD dwAlignment = eMenuAlignment_Left | eMenuAlignment_Top);
-    CPaintManagerUI& GetManager() { return m_pm; }
     CMenuUI* GetMenu() const { return m_pMenu; }
     void Notify(TNotifyUI& msg) override;
 
 protected:
     const wchar_t* GetWindowClassName() const override { return L"MenuWnd"; }
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void OnFinalMessage(HWND) override { delete this; }
+    void OnCreate() override { m_pm.AttachDialog(m_pMenu); }
 
 private:
-    CPaintManagerUI m_pm;
     CPaintManagerUI* m_pOwnerManager = nullptr;
     CMenuUI* m_pMenu = nullptr;
 };
