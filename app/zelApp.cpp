@@ -275,6 +275,10 @@ bool CzelApp::ShowMainWindow() {
 }
 
 int CzelApp::ExitInstance() {
+    // Ended by its message loop (a quit message, the window system's close): the login workers
+    // that have ended are joined as at the menu's quit; one still connecting is left to the
+    // process's end.
+    CCommonInterface::GetInstance()->JoinEndedConnectThreads();
     AppFrame::ExitAppFrame();
     if (win32::IsWindow(m_hMainWnd)) win32::RemoveProp(m_hMainWnd, m_strAppName.c_str());
     if (win32::IsWindow(m_hHelperWnd)) win32::DestroyWindow(m_hHelperWnd);

@@ -174,6 +174,12 @@ TEST(ZelEvents, EveryEventWithASecretIsMaskedInTheLogsAndNoOther) {
 // the session without a link: Connect fails and the session never says it is connected,
 // even with a terminal listening.
 TEST(DovSessionPlatform, AFailedPlatformStartLeavesNoLink) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized build checks each virtual call's dynamic type, and the check probes the
+    // object's memory through a pipe: with no descriptor left it reports every object as of a
+    // wrong type.
+    GTEST_SKIP() << "the sanitizer's type check needs descriptors this test takes away";
+#endif
     BexSetTaskPinning(0);
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
