@@ -206,6 +206,27 @@ protected:
     }
     // The same on any loopback address.
     void LoginAt(const std::string& ip, std::vector<std::string> extra = {}) {
+        StartTerminalAt(ip, extra);
+        if (HasFatalFailure()) return;
+        LoginIns();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PumpUntil([this] { return Conf().GetScreenList().size() == 3; }));
+        g_ui.clear();
+    }
+    // Logs in to a terminal on ip that sends no notices of its own after the login: the test
+    // sends what it needs. The knobs are commands to the terminal before the login.
+    void LoginQuietAt(const std::string& ip, const std::vector<std::string>& knobs = {}) {
+        StartTerminalAt(ip, {"--script", "/dev/null"});
+        if (HasFatalFailure()) return;
+        for (const std::string& k : knobs) PeerCmd(k);
+        LoginIns();
+        if (HasFatalFailure()) return;
+        Settle();
+        g_ui.clear();
+    }
+    // Starts the terminal of the room on ip (with the extra arguments) and waits until it
+    // listens.
+    void StartTerminalAt(const std::string& ip, const std::vector<std::string>& extra) {
         m_ip = ip;
         std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
                                       "--host",           m_ip,
@@ -215,12 +236,13 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
         ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
+    }
+    // Logs in to the started terminal and chooses the room instance.
+    void LoginIns() {
         ASSERT_EQ(m_if->Connect(HostIp(m_ip), 60002, "admin", "admin123", 1), 0);
         ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ZV_LIST_NTY) > 0; }));
         ASSERT_EQ(m_if->LoginIns(kInst), 0);
         ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_INS_RSP) > 0; }));
-        ASSERT_TRUE(PumpUntil([this] { return Conf().GetScreenList().size() == 3; }));
-        g_ui.clear();
     }
     void PeerCmd(const std::string& line) { ASSERT_TRUE(m_peer->Command(line)) << line; }
     // A notice from the terminal: the body as XML, from instance inst.

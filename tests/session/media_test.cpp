@@ -19,28 +19,7 @@ using namespace qvxev;
 
 class MediaTest : public ConfTest {
 protected:
-    void Login22(int x, std::vector<std::string> extra = {}) {
-        m_x = x;
-        extra.insert(extra.begin(), {"--script", "/dev/null"});
-        LoginAt("127.0.22." + std::to_string(x), extra);
-    }
-    void LoginAt(const std::string& ip, const std::vector<std::string>& extra) {
-        m_ip = ip;
-        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
-                                      "--host",           m_ip,
-                                      "--port",           "60002",
-                                      "--room",           "Board",
-                                      "--room-ins",       std::to_string(kInst)};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        m_peer = std::make_unique<PeerProcess>(argv);
-        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
-        ASSERT_EQ(m_if->Connect(HostIp(m_ip), 60002, "admin", "admin123", 1), 0);
-        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ZV_LIST_NTY) > 0; }));
-        ASSERT_EQ(m_if->LoginIns(kInst), 0);
-        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_INS_RSP) > 0; }));
-        Settle();
-        g_ui.clear();
-    }
+    void Login22(int x) { LoginQuietAt("127.0.22." + std::to_string(x)); }
     // A conference of the own room (endpoint 1) and Room A, B, C (endpoints 2 to 4).
     void StartConference() {
         auto t = Zeroed<TWQDialParam>();
@@ -58,7 +37,6 @@ protected:
         if (m_peer->ReadUntil("CMD " + std::to_string(sentinel) + " ", 5000).empty()) return false;
         return m_peer->ReadUntil("CMD " + std::to_string(ev) + " ", 0).empty();
     }
-    int m_x = 0;
 };
 
 const std::string kInstText = std::to_string(kInst) + " ";
