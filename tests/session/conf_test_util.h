@@ -161,43 +161,53 @@ T Zeroed() {
     return t;
 }
 
-// A session logged in to the simulated terminal on 127.0.0.<x> as instance kInst, its two
-// conference controllers bound to the recording window.
-constexpr int kInst = 4;
-
-class ConfTest : public ::testing::Test {
+// A session on the test's virtual clock whose UI messages go to a window of the test's class.
+class UiSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Creates the window (class cls, procedure proc) and the session that reports to it.
+    void OpenSession(const wchar_t* cls, win32::WNDPROC proc) {
         g_ui.clear();
-        BexSetTaskPinning(0);
-        win32::SetClock(&m_clock);
-        bextest::ClearOutput();
-        BexSetScreenSink(bextest::CaptureSink);
-        BexSetConsoleSink(bextest::CaptureSink);
-        CMsgPrint::GetInstance()->StopPrint();
-        win32_test::RegisterTestClass(L"ConfTestUi", UiProc);
-        m_hUi = win32::CreateWindowEx(0, L"ConfTestUi", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                      nullptr, nullptr);
+        BeginPlatformTest(&m_clock);
+        win32_test::RegisterTestClass(cls, proc);
+        m_hUi =
+            win32::CreateWindowEx(0, cls, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_hUi, nullptr);
         ASSERT_EQ(CreateDovSession(m_if), 0);
         m_session = dynamic_cast<CDovSession*>(m_if);
         ASSERT_NE(m_session, nullptr);
         m_session->m_hNotifyWnd = m_hUi;
-        ASSERT_EQ(m_if->GetConfCtrlIF(m_confIf), 0);
-        ASSERT_EQ(m_if->GetQemConfCtrlIF(m_qemIf), 0);
-        m_confIf->m_hNotifyWnd = m_hUi;
-        m_qemIf->m_hNotifyWnd = m_hUi;
-        ASSERT_EQ(m_if->InitSession(kZelAppId, kTerminalIID), 0);
     }
     void TearDown() override {
         if (m_if != nullptr) {
             EXPECT_EQ(DestroyDovSession(m_if), 0);
         }
         m_peer.reset();
-        win32::SetClock(nullptr);
-        BexSetScreenSink(nullptr);
-        BexSetConsoleSink(nullptr);
+        EndPlatformTest();
         if (m_hUi != nullptr) win32::DestroyWindow(m_hUi);
+    }
+
+    win32::VirtualClock m_clock;
+    win32::HWND m_hUi = nullptr;
+    CDovSessionCtrlIF* m_if = nullptr;
+    CDovSession* m_session = nullptr;
+    std::unique_ptr<PeerProcess> m_peer;
+    std::string m_ip = "127.0.0.1";
+};
+
+// A session logged in to the simulated terminal on 127.0.0.<x> as instance kInst, its two
+// conference controllers bound to the recording window.
+constexpr int kInst = 4;
+
+class ConfTest : public UiSessionTest {
+protected:
+    void SetUp() override {
+        OpenSession(L"ConfTestUi", UiProc);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(m_if->GetConfCtrlIF(m_confIf), 0);
+        ASSERT_EQ(m_if->GetQemConfCtrlIF(m_qemIf), 0);
+        m_confIf->m_hNotifyWnd = m_hUi;
+        m_qemIf->m_hNotifyWnd = m_hUi;
+        ASSERT_EQ(m_if->InitSession(kZelAppId, kTerminalIID), 0);
     }
 
     // Starts the terminal, logs in and chooses the room instance.
@@ -277,14 +287,8 @@ protected:
     CZelConfCtrl& Conf() { return *static_cast<CZelConfCtrl*>(m_confIf); }
     CQemConfCtrl& Qem() { return *static_cast<CQemConfCtrl*>(m_qemIf); }
 
-    win32::VirtualClock m_clock;
-    win32::HWND m_hUi = nullptr;
-    CDovSessionCtrlIF* m_if = nullptr;
-    CDovSession* m_session = nullptr;
     CZelConfCtrlIF* m_confIf = nullptr;
     CQemConfCtrlIF* m_qemIf = nullptr;
-    std::unique_ptr<PeerProcess> m_peer;
-    std::string m_ip;
     win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
 };
 
