@@ -473,25 +473,9 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(CenterTest, EveryNoticeReachesRecordsAndPagesAsSpecified) {
     Login(171);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty()) << "got UI message " << (g_ui.empty() ? 0 : g_ui[0].msg);
-        } else {
-            ASSERT_EQ(g_ui.size(), 1u);
-            EXPECT_EQ(g_ui[0].msg, row.ui);
-            if (row.w >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(g_ui[0].w), row.w);
-            }
-            if (row.l >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(g_ui[0].l), row.l);
-            }
-        }
+    ExpectEveryNotice(NoticeRows(), [this](const NoticeRow& row, const UiMsg*) {
         if (row.after) row.after(Center());
-    }
+    });
 }
 
 // The addresses in the UI parameters point at the notice's own values during the call.

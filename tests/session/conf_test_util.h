@@ -94,7 +94,7 @@ inline const UiMsg* UiLast(win32::UINT m) {
 // and lParam l (a value below 0 is not checked: a pointer). Returns the message, or null.
 inline const UiMsg* ExpectOnlyUi(win32::UINT ui, int64_t w, int64_t l) {
     if (ui == 0) {
-        EXPECT_TRUE(g_ui.empty());
+        EXPECT_TRUE(g_ui.empty()) << "got UI message " << (g_ui.empty() ? 0 : g_ui[0].msg);
         return nullptr;
     }
     const UiMsg* u = UiLast(ui);
@@ -267,6 +267,25 @@ protected:
         g_ui.erase(std::remove_if(g_ui.begin(), g_ui.end(),
                                   [](const UiMsg& u) { return u.msg == UI_CONNECT_INS_RSP; }),
                    g_ui.end());
+    }
+    // Sends each row's notice (from the row's instance where it has one) and checks the UI
+    // message it gives (ExpectOnlyUi: the row's ui, w and l); then check(row, message), where
+    // the message came or none was due.
+    template <class Row, class Check>
+    void ExpectEveryNotice(const std::vector<Row>& rows, Check check) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            g_ui.clear();
+            if constexpr (requires { row.inst; }) {
+                Notice(row.wEvent, row.hex, row.inst);
+            } else {
+                Notice(row.wEvent, row.hex);
+            }
+            Settle();
+            const UiMsg* u = ExpectOnlyUi(row.ui, row.w, row.l);
+            if (row.ui != 0 && u == nullptr) continue;
+            check(row, u);
+        }
     }
     // The disconnect of a node that is not the current link, delivered to one controller.
     void DeliverOldLinkBreak(CQvxDispEvent& ctrl) {

@@ -376,26 +376,8 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(ConfigTest, EveryNoticeReachesThePagesAndTheGetters) {
     LoginConfig(191);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        const UiMsg* u = row.ui != 0 ? UiLast(row.ui) : nullptr;
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty());
-        } else {
-            ASSERT_NE(u, nullptr);
-            EXPECT_EQ(g_ui.size(), 1u);
-            if (row.w >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->w), row.w);
-            }
-            if (row.l >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->l), row.l);
-            }
-        }
-        row.check(Cfg(), u);
-    }
+    ExpectEveryNotice(NoticeRows(),
+                      [this](const NoticeRow& row, const UiMsg* u) { row.check(Cfg(), u); });
 }
 
 // ---- algorithms -------------------------------------------------------------------------

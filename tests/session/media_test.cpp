@@ -395,26 +395,9 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(MediaTest, EveryNoticeReachesThePagesAndTheGetters) {
     Login22(21);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty());
-        } else {
-            const UiMsg* u = UiLast(row.ui);
-            ASSERT_NE(u, nullptr);
-            EXPECT_EQ(UiCount(row.ui), 1u);
-            if (row.w >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->w), row.w);
-            }
-            if (row.l >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->l), row.l);
-            }
-            if (row.after) row.after(Qem(), u);
-        }
-    }
+    ExpectEveryNotice(NoticeRows(), [this](const NoticeRow& row, const UiMsg* u) {
+        if (row.ui != 0 && row.after) row.after(Qem(), u);
+    });
 }
 
 // ---- saved layouts ----------------------------------------------------------------------

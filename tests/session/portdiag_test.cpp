@@ -434,15 +434,8 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(PortDiagTest, EveryNoticeReachesThePagesAndTheGetters) {
     LoginDiag(21);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        const UiMsg* u = ExpectOnlyUi(row.ui, row.w, row.l);
-        if (row.ui != 0 && u == nullptr) continue;
-        row.check(Diag(), u);
-    }
+    ExpectEveryNotice(NoticeRows(),
+                      [this](const NoticeRow& row, const UiMsg* u) { row.check(Diag(), u); });
 }
 
 // ---- through the terminal ---------------------------------------------------------------

@@ -279,14 +279,8 @@ TEST_F(SysCtrlTest, EveryNoticeReachesTheWindowAndTheGetters) {
     LoginSys(2);
     Notice(ev_Zv_CameraCfgNty, Cameras(0));
     Settle();
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        ExpectOnlyUi(row.ui, row.w, row.l);
-        row.check(Sys());
-    }
+    ExpectEveryNotice(NoticeRows(),
+                      [this](const NoticeRow& row, const UiMsg*) { row.check(Sys()); });
 }
 
 // ---- the current camera -----------------------------------------------------------------
