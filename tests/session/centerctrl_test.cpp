@@ -46,12 +46,7 @@ TWQDisplayType DisplayType(int a, int b) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-struct CmdRow {
-    const char* name;
-    std::function<uint16_t(CZelCenterCtrlIF&)> call;
-    uint16_t wEvent;
-    std::string hex;  // the body as the catalogue carries it ("-": none)
-};
+using CmdRow = CmdRowOf<CZelCenterCtrlIF>;
 
 std::vector<CmdRow> CommandRows() {
     using C = CZelCenterCtrlIF;
@@ -133,11 +128,7 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(CenterTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     Login(170);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_centerIf), 0);
-        EXPECT_EQ(NextCmd(row.wEvent), std::to_string(kInst) + " " + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_centerIf);
     // The conference light has no command: nothing travels.
     EXPECT_EQ(m_centerIf->SetSchMidLight(1), 1);
     EXPECT_EQ(m_centerIf->SelectTV(0), 0);
@@ -147,10 +138,7 @@ TEST_F(CenterTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
 
 TEST(CenterCtrlNoSession, EveryCommandAnswers27501) {
     CZelCenterCtrl center(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(center), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, center);
     EXPECT_EQ(center.SetSchMidLight(0), 1);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -161,6 +162,25 @@ T Zeroed() {
     return t;
 }
 
+// A command of the controllers Ctrl: the call, the event the terminal gets and the body as the
+// catalogue carries it ("-": none).
+template <class... Ctrl>
+struct CmdRowOf {
+    const char* name;
+    std::function<uint16_t(Ctrl&...)> call;
+    uint16_t wEvent;
+    std::string hex;
+};
+
+// Without a session every row's call on the controllers answers code.
+template <class Row, class... Ctrl>
+void ExpectEveryCallAnswers(const std::vector<Row>& rows, uint16_t code, Ctrl&... ctrl) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.call(ctrl...), code);
+    }
+}
+
 // A session on the test's virtual clock whose UI messages go to a window of the test's class.
 class UiSessionTest : public ::testing::Test {
 protected:
@@ -267,6 +287,20 @@ protected:
         g_ui.erase(std::remove_if(g_ui.begin(), g_ui.end(),
                                   [](const UiMsg& u) { return u.msg == UI_CONNECT_INS_RSP; }),
                    g_ui.end());
+    }
+    // Each row's call on the controllers answers 0 and the terminal gets its command with the
+    // row's body, for the room instance (for the row's nDstInst where it has one of 0 or more).
+    template <class Row, class... Ctrl>
+    void ExpectEveryCommand(const std::vector<Row>& rows, Ctrl&... ctrl) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(row.call(ctrl...), 0);
+            int inst = kInst;
+            if constexpr (requires { row.nDstInst; }) {
+                if (row.nDstInst >= 0) inst = row.nDstInst;
+            }
+            EXPECT_EQ(NextCmd(row.wEvent), std::to_string(inst) + " " + row.hex);
+        }
     }
     // Sends each row's notice (from the row's instance where it has one) and checks the UI
     // message it gives (ExpectOnlyUi: the row's ui, w and l); then check(row, message), where

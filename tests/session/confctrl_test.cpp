@@ -21,12 +21,7 @@ std::string ZeroBody(size_t n) {
     return Bytes().zeros(n).hex();
 }
 
-struct CmdRow {
-    const char* name;
-    std::function<uint16_t(CZelConfCtrlIF&, CQemConfCtrlIF&)> call;
-    uint16_t wEvent;
-    std::string hex;  // the body as the catalogue carries it ("-": none)
-};
+using CmdRow = CmdRowOf<CZelConfCtrlIF, CQemConfCtrlIF>;
 
 TWQDialParam DialParam() {
     auto t = Zeroed<TWQDialParam>();
@@ -213,11 +208,7 @@ std::vector<CmdRow> CommandRows() {
 TEST_F(ConfTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     Login(130, {"--script", "/dev/null"});
     PeerCmd("speaker withhold");  // the one awaited command stays pending: nothing else waits
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_confIf, *m_qemIf), 0);
-        EXPECT_EQ(NextCmd(row.wEvent), std::to_string(kInst) + " " + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_confIf, *m_qemIf);
     // Local: the names go, the screens stay.
     EXPECT_EQ(m_confIf->ClearScreenNames(), 3);
     ASSERT_EQ(Conf().GetScreenList().size(), 3u);
@@ -245,10 +236,7 @@ TEST_F(ConfTest, ACommandMayNameItsDestinationInstance) {
 TEST(ConfCtrlNoSession, EveryCommandAnswers27501AndSendsNothing) {
     CZelConfCtrl conf(nullptr);
     CQemConfCtrl qem(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(conf, qem), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, conf, qem);
     EXPECT_EQ(conf.DelDualRcvAddr(), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.CheckSessionStub(0), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.CheckSessionStub5(0), ZEL_ERR_NO_SESSION);

@@ -189,20 +189,12 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(ConfigTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     LoginConfig(190);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_cfgIf), 0);
-        const int inst = row.nDstInst < 0 ? kInst : row.nDstInst;
-        EXPECT_EQ(NextCmd(row.wEvent), std::to_string(inst) + " " + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_cfgIf);
 }
 
 TEST(ConfigNoSession, EveryCommandAnswers27501) {
     CZelConfig cfg(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(cfg), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, cfg);
     EXPECT_EQ(cfg.ReqRegInfo(emGetRegInfoType_ALL), ZEL_ERR_NO_SESSION);
     EXPECT_TRUE(cfg.GetDovRegList().empty());
     EXPECT_TRUE(cfg.GetQalRegList().empty());

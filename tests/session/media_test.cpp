@@ -75,12 +75,7 @@ TBrdMxrStyle Style(std::initializer_list<std::pair<int, TBrdMxrChnl>> chnls) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-struct CmdRow {
-    const char* name;
-    std::function<uint16_t(CQemConfCtrlIF&)> call;
-    uint16_t wEvent;
-    std::string hex;
-};
+using CmdRow = CmdRowOf<CQemConfCtrlIF>;
 
 const TConfEpID kTarget{7, 3};
 
@@ -183,19 +178,12 @@ TEST_F(MediaTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     TConfEpID target{};
     EXPECT_EQ(m_qemIf->GetFeccVidSrc(target), 0);
     EXPECT_EQ(target.m_wEpID, 3);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_qemIf), 0);
-        EXPECT_EQ(NextCmd(row.wEvent), kInstText + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_qemIf);
 }
 
 TEST(MediaNoSession, EveryCommandAnswers27501AndLocalOperationsWork) {
     CQemConfCtrl qem(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(qem), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, qem);
     auto mix = Zeroed<TBrdMxrResNtfy>();
     EXPECT_EQ(qem.SaveMxrCfg(&mix), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.SelectFeccVidSrc(&kTarget), 0);
