@@ -145,6 +145,23 @@ private:
     std::string m_data;
 };
 
+// The chair notice of conference confId (begun at 5): the conference's name and the chair's,
+// both aliases of type 3.
+inline std::string ChairInfo(uint16_t confId, const std::string& confName,
+                             const std::string& chairName) {
+    return Bytes()
+        .u16(confId)
+        .zeros(2)
+        .i32(5)
+        .i32(3)
+        .text(confName, 65)
+        .zeros(3)
+        .i32(3)
+        .text(chairName, 65)
+        .zeros(3)
+        .hex();
+}
+
 inline std::string FromHexString(const std::string& hex) {
     std::vector<uint8_t> bytes = FromHex(hex);
     return std::string(bytes.begin(), bytes.end());

@@ -539,19 +539,8 @@ std::vector<NoticeRow> NoticeRows() {
              EXPECT_EQ(s.m_bConfPollOn, 0);
          }},
         // Multipoint controller notices of this table; the rooms have their own tests.
-        {"ChairInfoOfAnotherConference", ev_WqpChairConfInfo_Nty,
-         Bytes()
-             .u16(99)
-             .zeros(2)
-             .i32(5)
-             .i32(3)
-             .text("c", 65)
-             .zeros(3)
-             .i32(3)
-             .text("x", 65)
-             .zeros(3)
-             .hex(),
-         kInst, UI_CHAIR_CONF_INFO_NTY, 0, 0,
+        {"ChairInfoOfAnotherConference", ev_WqpChairConfInfo_Nty, ChairInfo(99, "c", "x"), kInst,
+         UI_CHAIR_CONF_INFO_NTY, 0, 0,
          [](Z&, Q& q) { EXPECT_STREQ(q.GetConf().m_tChairAlias.m_abyAlias, ""); }},
         {"AMixUpdateNty", ev_WqpConfAMixUpdate_Nty,
          Bytes().u16(7).zeros(2).i32(1).i32(1).u16(3).zeros(54).i32(0).i32(0).i32(0).hex(), kInst,
