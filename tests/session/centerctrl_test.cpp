@@ -46,12 +46,7 @@ TWQDisplayType DisplayType(int a, int b) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-struct CmdRow {
-    const char* name;
-    std::function<uint16_t(CZelCenterCtrlIF&)> call;
-    uint16_t wEvent;
-    std::string hex;  // the body as the catalogue carries it ("-": none)
-};
+using CmdRow = CmdRowOf<CZelCenterCtrlIF>;
 
 std::vector<CmdRow> CommandRows() {
     using C = CZelCenterCtrlIF;
@@ -133,11 +128,7 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(CenterTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     Login(170);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_centerIf), 0);
-        EXPECT_EQ(NextCmd(row.wEvent), std::to_string(kInst) + " " + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_centerIf);
     // The conference light has no command: nothing travels.
     EXPECT_EQ(m_centerIf->SetSchMidLight(1), 1);
     EXPECT_EQ(m_centerIf->SelectTV(0), 0);
@@ -147,10 +138,7 @@ TEST_F(CenterTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
 
 TEST(CenterCtrlNoSession, EveryCommandAnswers27501) {
     CZelCenterCtrl center(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(center), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, center);
     EXPECT_EQ(center.SetSchMidLight(0), 1);
 }
 
@@ -473,25 +461,9 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(CenterTest, EveryNoticeReachesRecordsAndPagesAsSpecified) {
     Login(171);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty()) << "got UI message " << (g_ui.empty() ? 0 : g_ui[0].msg);
-        } else {
-            ASSERT_EQ(g_ui.size(), 1u);
-            EXPECT_EQ(g_ui[0].msg, row.ui);
-            if (row.w >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(g_ui[0].w), row.w);
-            }
-            if (row.l >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(g_ui[0].l), row.l);
-            }
-        }
+    ExpectEveryNotice(NoticeRows(), [this](const NoticeRow& row, const UiMsg*) {
         if (row.after) row.after(Center());
-    }
+    });
 }
 
 // The addresses in the UI parameters point at the notice's own values during the call.

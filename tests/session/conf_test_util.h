@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -94,7 +95,7 @@ inline const UiMsg* UiLast(win32::UINT m) {
 // and lParam l (a value below 0 is not checked: a pointer). Returns the message, or null.
 inline const UiMsg* ExpectOnlyUi(win32::UINT ui, int64_t w, int64_t l) {
     if (ui == 0) {
-        EXPECT_TRUE(g_ui.empty());
+        EXPECT_TRUE(g_ui.empty()) << "got UI message " << (g_ui.empty() ? 0 : g_ui[0].msg);
         return nullptr;
     }
     const UiMsg* u = UiLast(ui);
@@ -144,6 +145,23 @@ private:
     std::string m_data;
 };
 
+// The chair notice of conference confId (begun at 5): the conference's name and the chair's,
+// both aliases of type 3.
+inline std::string ChairInfo(uint16_t confId, const std::string& confName,
+                             const std::string& chairName) {
+    return Bytes()
+        .u16(confId)
+        .zeros(2)
+        .i32(5)
+        .i32(3)
+        .text(confName, 65)
+        .zeros(3)
+        .i32(3)
+        .text(chairName, 65)
+        .zeros(3)
+        .hex();
+}
+
 inline std::string FromHexString(const std::string& hex) {
     std::vector<uint8_t> bytes = FromHex(hex);
     return std::string(bytes.begin(), bytes.end());
@@ -161,43 +179,72 @@ T Zeroed() {
     return t;
 }
 
-// A session logged in to the simulated terminal on 127.0.0.<x> as instance kInst, its two
-// conference controllers bound to the recording window.
-constexpr int kInst = 4;
+// A command of the controllers Ctrl: the call, the event the terminal gets and the body as the
+// catalogue carries it ("-": none).
+template <class... Ctrl>
+struct CmdRowOf {
+    const char* name;
+    std::function<uint16_t(Ctrl&...)> call;
+    uint16_t wEvent;
+    std::string hex;
+};
 
-class ConfTest : public ::testing::Test {
+// Without a session every row's call on the controllers answers code.
+template <class Row, class... Ctrl>
+void ExpectEveryCallAnswers(const std::vector<Row>& rows, uint16_t code, Ctrl&... ctrl) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.call(ctrl...), code);
+    }
+}
+
+// A session on the test's virtual clock whose UI messages go to a window of the test's class.
+class UiSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Creates the window (class cls, procedure proc) and the session that reports to it.
+    void OpenSession(const wchar_t* cls, win32::WNDPROC proc) {
         g_ui.clear();
-        BexSetTaskPinning(0);
-        win32::SetClock(&m_clock);
-        bextest::ClearOutput();
-        BexSetScreenSink(bextest::CaptureSink);
-        BexSetConsoleSink(bextest::CaptureSink);
-        CMsgPrint::GetInstance()->StopPrint();
-        win32_test::RegisterTestClass(L"ConfTestUi", UiProc);
-        m_hUi = win32::CreateWindowEx(0, L"ConfTestUi", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                      nullptr, nullptr);
+        BeginPlatformTest(&m_clock);
+        win32_test::RegisterTestClass(cls, proc);
+        m_hUi =
+            win32::CreateWindowEx(0, cls, L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_hUi, nullptr);
         ASSERT_EQ(CreateDovSession(m_if), 0);
         m_session = dynamic_cast<CDovSession*>(m_if);
         ASSERT_NE(m_session, nullptr);
         m_session->m_hNotifyWnd = m_hUi;
-        ASSERT_EQ(m_if->GetConfCtrlIF(m_confIf), 0);
-        ASSERT_EQ(m_if->GetQemConfCtrlIF(m_qemIf), 0);
-        m_confIf->m_hNotifyWnd = m_hUi;
-        m_qemIf->m_hNotifyWnd = m_hUi;
-        ASSERT_EQ(m_if->InitSession(kZelAppId, kTerminalIID), 0);
     }
     void TearDown() override {
         if (m_if != nullptr) {
             EXPECT_EQ(DestroyDovSession(m_if), 0);
         }
         m_peer.reset();
-        win32::SetClock(nullptr);
-        BexSetScreenSink(nullptr);
-        BexSetConsoleSink(nullptr);
+        EndPlatformTest();
         if (m_hUi != nullptr) win32::DestroyWindow(m_hUi);
+    }
+
+    win32::VirtualClock m_clock;
+    win32::HWND m_hUi = nullptr;
+    CDovSessionCtrlIF* m_if = nullptr;
+    CDovSession* m_session = nullptr;
+    std::unique_ptr<PeerProcess> m_peer;
+    std::string m_ip = "127.0.0.1";
+};
+
+// A session logged in to the simulated terminal on 127.0.0.<x> as instance kInst, its two
+// conference controllers bound to the recording window.
+constexpr int kInst = 4;
+
+class ConfTest : public UiSessionTest {
+protected:
+    void SetUp() override {
+        OpenSession(L"ConfTestUi", UiProc);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(m_if->GetConfCtrlIF(m_confIf), 0);
+        ASSERT_EQ(m_if->GetQemConfCtrlIF(m_qemIf), 0);
+        m_confIf->m_hNotifyWnd = m_hUi;
+        m_qemIf->m_hNotifyWnd = m_hUi;
+        ASSERT_EQ(m_if->InitSession(kZelAppId, kTerminalIID), 0);
     }
 
     // Starts the terminal, logs in and chooses the room instance.
@@ -206,6 +253,27 @@ protected:
     }
     // The same on any loopback address.
     void LoginAt(const std::string& ip, std::vector<std::string> extra = {}) {
+        StartTerminalAt(ip, extra);
+        if (HasFatalFailure()) return;
+        LoginIns();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PumpUntil([this] { return Conf().GetScreenList().size() == 3; }));
+        g_ui.clear();
+    }
+    // Logs in to a terminal on ip that sends no notices of its own after the login: the test
+    // sends what it needs. The knobs are commands to the terminal before the login.
+    void LoginQuietAt(const std::string& ip, const std::vector<std::string>& knobs = {}) {
+        StartTerminalAt(ip, {"--script", "/dev/null"});
+        if (HasFatalFailure()) return;
+        for (const std::string& k : knobs) PeerCmd(k);
+        LoginIns();
+        if (HasFatalFailure()) return;
+        Settle();
+        g_ui.clear();
+    }
+    // Starts the terminal of the room on ip (with the extra arguments) and waits until it
+    // listens.
+    void StartTerminalAt(const std::string& ip, const std::vector<std::string>& extra) {
         m_ip = ip;
         std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
                                       "--host",           m_ip,
@@ -215,12 +283,13 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
         ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
+    }
+    // Logs in to the started terminal and chooses the room instance.
+    void LoginIns() {
         ASSERT_EQ(m_if->Connect(HostIp(m_ip), 60002, "admin", "admin123", 1), 0);
         ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ZV_LIST_NTY) > 0; }));
         ASSERT_EQ(m_if->LoginIns(kInst), 0);
         ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_INS_RSP) > 0; }));
-        ASSERT_TRUE(PumpUntil([this] { return Conf().GetScreenList().size() == 3; }));
-        g_ui.clear();
     }
     void PeerCmd(const std::string& line) { ASSERT_TRUE(m_peer->Command(line)) << line; }
     // A notice from the terminal: the body as XML, from instance inst.
@@ -235,6 +304,39 @@ protected:
         g_ui.erase(std::remove_if(g_ui.begin(), g_ui.end(),
                                   [](const UiMsg& u) { return u.msg == UI_CONNECT_INS_RSP; }),
                    g_ui.end());
+    }
+    // Each row's call on the controllers answers 0 and the terminal gets its command with the
+    // row's body, for the room instance (for the row's nDstInst where it has one of 0 or more).
+    template <class Row, class... Ctrl>
+    void ExpectEveryCommand(const std::vector<Row>& rows, Ctrl&... ctrl) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(row.call(ctrl...), 0);
+            int inst = kInst;
+            if constexpr (requires { row.nDstInst; }) {
+                if (row.nDstInst >= 0) inst = row.nDstInst;
+            }
+            EXPECT_EQ(NextCmd(row.wEvent), std::to_string(inst) + " " + row.hex);
+        }
+    }
+    // Sends each row's notice (from the row's instance where it has one) and checks the UI
+    // message it gives (ExpectOnlyUi: the row's ui, w and l); then check(row, message), where
+    // the message came or none was due.
+    template <class Row, class Check>
+    void ExpectEveryNotice(const std::vector<Row>& rows, Check check) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            g_ui.clear();
+            if constexpr (requires { row.inst; }) {
+                Notice(row.wEvent, row.hex, row.inst);
+            } else {
+                Notice(row.wEvent, row.hex);
+            }
+            Settle();
+            const UiMsg* u = ExpectOnlyUi(row.ui, row.w, row.l);
+            if (row.ui != 0 && u == nullptr) continue;
+            check(row, u);
+        }
     }
     // The disconnect of a node that is not the current link, delivered to one controller.
     void DeliverOldLinkBreak(CQvxDispEvent& ctrl) {
@@ -255,14 +357,8 @@ protected:
     CZelConfCtrl& Conf() { return *static_cast<CZelConfCtrl*>(m_confIf); }
     CQemConfCtrl& Qem() { return *static_cast<CQemConfCtrl*>(m_qemIf); }
 
-    win32::VirtualClock m_clock;
-    win32::HWND m_hUi = nullptr;
-    CDovSessionCtrlIF* m_if = nullptr;
-    CDovSession* m_session = nullptr;
     CZelConfCtrlIF* m_confIf = nullptr;
     CQemConfCtrlIF* m_qemIf = nullptr;
-    std::unique_ptr<PeerProcess> m_peer;
-    std::string m_ip;
     win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
 };
 

@@ -21,12 +21,7 @@ std::string ZeroBody(size_t n) {
     return Bytes().zeros(n).hex();
 }
 
-struct CmdRow {
-    const char* name;
-    std::function<uint16_t(CZelConfCtrlIF&, CQemConfCtrlIF&)> call;
-    uint16_t wEvent;
-    std::string hex;  // the body as the catalogue carries it ("-": none)
-};
+using CmdRow = CmdRowOf<CZelConfCtrlIF, CQemConfCtrlIF>;
 
 TWQDialParam DialParam() {
     auto t = Zeroed<TWQDialParam>();
@@ -213,11 +208,7 @@ std::vector<CmdRow> CommandRows() {
 TEST_F(ConfTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     Login(130, {"--script", "/dev/null"});
     PeerCmd("speaker withhold");  // the one awaited command stays pending: nothing else waits
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_confIf, *m_qemIf), 0);
-        EXPECT_EQ(NextCmd(row.wEvent), std::to_string(kInst) + " " + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_confIf, *m_qemIf);
     // Local: the names go, the screens stay.
     EXPECT_EQ(m_confIf->ClearScreenNames(), 3);
     ASSERT_EQ(Conf().GetScreenList().size(), 3u);
@@ -245,10 +236,7 @@ TEST_F(ConfTest, ACommandMayNameItsDestinationInstance) {
 TEST(ConfCtrlNoSession, EveryCommandAnswers27501AndSendsNothing) {
     CZelConfCtrl conf(nullptr);
     CQemConfCtrl qem(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(conf, qem), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, conf, qem);
     EXPECT_EQ(conf.DelDualRcvAddr(), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.CheckSessionStub(0), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.CheckSessionStub5(0), ZEL_ERR_NO_SESSION);
@@ -551,19 +539,8 @@ std::vector<NoticeRow> NoticeRows() {
              EXPECT_EQ(s.m_bConfPollOn, 0);
          }},
         // Multipoint controller notices of this table; the rooms have their own tests.
-        {"ChairInfoOfAnotherConference", ev_WqpChairConfInfo_Nty,
-         Bytes()
-             .u16(99)
-             .zeros(2)
-             .i32(5)
-             .i32(3)
-             .text("c", 65)
-             .zeros(3)
-             .i32(3)
-             .text("x", 65)
-             .zeros(3)
-             .hex(),
-         kInst, UI_CHAIR_CONF_INFO_NTY, 0, 0,
+        {"ChairInfoOfAnotherConference", ev_WqpChairConfInfo_Nty, ChairInfo(99, "c", "x"), kInst,
+         UI_CHAIR_CONF_INFO_NTY, 0, 0,
          [](Z&, Q& q) { EXPECT_STREQ(q.GetConf().m_tChairAlias.m_abyAlias, ""); }},
         {"AMixUpdateNty", ev_WqpConfAMixUpdate_Nty,
          Bytes().u16(7).zeros(2).i32(1).i32(1).u16(3).zeros(54).i32(0).i32(0).i32(0).hex(), kInst,
@@ -614,23 +591,9 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(ConfTest, EveryNoticeReachesRecordsAndPagesAsSpecified) {
     Login(131);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex, row.inst);
-        Settle();
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty()) << "got UI message " << (g_ui.empty() ? 0 : g_ui[0].msg);
-        } else {
-            ASSERT_EQ(g_ui.size(), 1u);
-            EXPECT_EQ(g_ui[0].msg, row.ui);
-            if (row.w >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(g_ui[0].w), row.w);
-            }
-            EXPECT_EQ(static_cast<int64_t>(g_ui[0].l), row.l);
-        }
+    ExpectEveryNotice(NoticeRows(), [this](const NoticeRow& row, const UiMsg*) {
         if (row.after) row.after(Conf(), Qem());
-    }
+    });
 }
 
 TEST_F(ConfTest, PointersInUiMessagesShowControllerCopiesThatLiveOn) {

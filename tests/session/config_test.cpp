@@ -189,20 +189,12 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(ConfigTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     LoginConfig(190);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_cfgIf), 0);
-        const int inst = row.nDstInst < 0 ? kInst : row.nDstInst;
-        EXPECT_EQ(NextCmd(row.wEvent), std::to_string(inst) + " " + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_cfgIf);
 }
 
 TEST(ConfigNoSession, EveryCommandAnswers27501) {
     CZelConfig cfg(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(cfg), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, cfg);
     EXPECT_EQ(cfg.ReqRegInfo(emGetRegInfoType_ALL), ZEL_ERR_NO_SESSION);
     EXPECT_TRUE(cfg.GetDovRegList().empty());
     EXPECT_TRUE(cfg.GetQalRegList().empty());
@@ -376,26 +368,8 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(ConfigTest, EveryNoticeReachesThePagesAndTheGetters) {
     LoginConfig(191);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        const UiMsg* u = row.ui != 0 ? UiLast(row.ui) : nullptr;
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty());
-        } else {
-            ASSERT_NE(u, nullptr);
-            EXPECT_EQ(g_ui.size(), 1u);
-            if (row.w >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->w), row.w);
-            }
-            if (row.l >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->l), row.l);
-            }
-        }
-        row.check(Cfg(), u);
-    }
+    ExpectEveryNotice(NoticeRows(),
+                      [this](const NoticeRow& row, const UiMsg* u) { row.check(Cfg(), u); });
 }
 
 // ---- algorithms -------------------------------------------------------------------------

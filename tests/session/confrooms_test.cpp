@@ -296,17 +296,7 @@ TEST_F(ConfTest, WireNamesAreCutAt64CharactersAndTerminated) {
     std::memset(status.tCalledAddr.achE164, '1', sizeof status.tCalledAddr.achE164);
     Notice(ev_ZvConfState_Nty, RecHex(status));
     Notice(ev_ZvConfEpList_Nty, Page(0, 7, {Room(3, longName)}));
-    Notice(ev_WqpChairConfInfo_Nty, Bytes()
-                                        .u16(7)
-                                        .zeros(2)
-                                        .i32(5)
-                                        .i32(3)
-                                        .text("c", 65)
-                                        .zeros(3)
-                                        .i32(3)
-                                        .text(longName, 65)
-                                        .zeros(3)
-                                        .hex());
+    Notice(ev_WqpChairConfInfo_Nty, ChairInfo(7, "c", longName));
     Settle();
     EXPECT_EQ(std::string(Conf().GetScreenList()[2].m_achScreenName), longName.substr(0, 64));
     EXPECT_EQ(std::string(Conf().GetDovConfStatus()->achConfName), std::string(64, 'n'));
@@ -323,8 +313,7 @@ TEST_F(ConfTest, EmptyChairNameNamesNoRoom) {
     Login(148);
     Notice(ev_ZvConfState_Nty, State(2));
     Notice(ev_ZvConfEpList_Nty, Page(0, 7, {Room(3, "")}));
-    Notice(ev_WqpChairConfInfo_Nty,
-           Bytes().u16(7).zeros(2).i32(5).i32(3).zeros(68).i32(3).zeros(68).hex());
+    Notice(ev_WqpChairConfInfo_Nty, ChairInfo(7, "", ""));
     Settle();
     EXPECT_EQ(Qem().GetConf().m_wDefaultChairMan, 0xFFFF);
     EXPECT_EQ(UiCount(UI_CHAIR_CONF_INFO_NTY), 1u);

@@ -25,6 +25,7 @@
 #include "session/zelevents.h"
 #include "session/zeluserctrl.h"
 #include "tests/protocol/msgdriver_test_util.h"
+#include "tests/session/conf_test_util.h"
 
 namespace {
 
@@ -35,17 +36,16 @@ using namespace zelev;
 constexpr const char* kDigestAdmin123 = "0192023a7bbd73250516f069df18b500";
 constexpr const char* kDigestSecret = "5ebe2294ecd0e0f08eab7690d2a6ee69";
 
-struct UiMsg {
-    win32::UINT msg;
-    win32::WPARAM w;
-    win32::LPARAM l;
-};
-std::vector<UiMsg> g_ui;
+using conftest::g_ui;
+using conftest::HostIp;
+using conftest::UiCount;
+using conftest::UiLast;
+using conftest::UiMsg;
 TNuboLoginInfo g_nuboInfo{};
 
 win32::LRESULT UiProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
     if (m >= UI_MSG_ID_BAND1_FIRST && m <= UI_MSG_ID_BAND2_LAST) {
-        g_ui.push_back({m, w, l});
+        g_ui.push_back({m, w, l, {}});
         if (m == UI_NUBO_LOGIN_INFO_NTY)
             std::memcpy(&g_nuboInfo, reinterpret_cast<void*>(w), sizeof g_nuboInfo);
         return 0;
@@ -53,51 +53,20 @@ win32::LRESULT UiProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPAR
     return win32::DefWindowProc(h, m, w, l);
 }
 
-size_t UiCount(win32::UINT m) {
-    size_t n = 0;
-    for (const UiMsg& u : g_ui) n += u.msg == m ? 1 : 0;
-    return n;
-}
-const UiMsg* UiLast(win32::UINT m) {
-    for (auto it = g_ui.rbegin(); it != g_ui.rend(); ++it) {
-        if (it->msg == m) return &*it;
-    }
-    return nullptr;
-}
-
-uint32_t HostIp(const std::string& dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted.c_str(), &a);
-    return ntohl(a.s_addr);
-}
-
 using testcommon::FreePort;
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public conftest::UiSessionTest {
 protected:
     void SetUp() override {
-        g_ui.clear();
-        BeginPlatformTest(&m_clock);
-        win32_test::RegisterTestClass(L"SessionTestUi", UiProc);
-        m_hUi = win32::CreateWindowEx(0, L"SessionTestUi", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                      nullptr, nullptr);
-        ASSERT_NE(m_hUi, nullptr);
-        ASSERT_EQ(CreateDovSession(m_if), 0);
-        m_session = dynamic_cast<CDovSession*>(m_if);
-        ASSERT_NE(m_session, nullptr);
-        m_session->m_hNotifyWnd = m_hUi;
+        OpenSession(L"SessionTestUi", UiProc);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(m_if->GetUserCtrlIF(m_userIf), 0);
         m_userIf->m_hNotifyWnd = m_hUi;
         ASSERT_EQ(m_if->InitSession(kZelAppId, kTerminalIID), 0);
     }
     void TearDown() override {
-        if (m_if != nullptr) {
-            EXPECT_EQ(DestroyDovSession(m_if), 0);
-        }
-        m_peer.reset();
+        UiSessionTest::TearDown();
         BexSetTickSource(nullptr);
-        EndPlatformTest();
-        if (m_hUi != nullptr) win32::DestroyWindow(m_hUi);
     }
 
     // Starts the simulated terminal on 127.0.0.<x> and the terminal's port.
@@ -147,13 +116,7 @@ protected:
     }
     CZelUserCtrl& UserCtrl() { return *static_cast<CZelUserCtrl*>(m_userIf); }
 
-    win32::VirtualClock m_clock;
-    win32::HWND m_hUi = nullptr;
-    CDovSessionCtrlIF* m_if = nullptr;
-    CDovSession* m_session = nullptr;
     CZelUserCtrlIF* m_userIf = nullptr;
-    std::unique_ptr<PeerProcess> m_peer;
-    std::string m_ip = "127.0.0.1";
     uint16_t m_port = 0;
     win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
 };

@@ -19,28 +19,7 @@ using namespace qvxev;
 
 class MediaTest : public ConfTest {
 protected:
-    void Login22(int x, std::vector<std::string> extra = {}) {
-        m_x = x;
-        extra.insert(extra.begin(), {"--script", "/dev/null"});
-        LoginAt("127.0.22." + std::to_string(x), extra);
-    }
-    void LoginAt(const std::string& ip, const std::vector<std::string>& extra) {
-        m_ip = ip;
-        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
-                                      "--host",           m_ip,
-                                      "--port",           "60002",
-                                      "--room",           "Board",
-                                      "--room-ins",       std::to_string(kInst)};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        m_peer = std::make_unique<PeerProcess>(argv);
-        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
-        ASSERT_EQ(m_if->Connect(HostIp(m_ip), 60002, "admin", "admin123", 1), 0);
-        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ZV_LIST_NTY) > 0; }));
-        ASSERT_EQ(m_if->LoginIns(kInst), 0);
-        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_INS_RSP) > 0; }));
-        Settle();
-        g_ui.clear();
-    }
+    void Login22(int x) { LoginQuietAt("127.0.22." + std::to_string(x)); }
     // A conference of the own room (endpoint 1) and Room A, B, C (endpoints 2 to 4).
     void StartConference() {
         auto t = Zeroed<TWQDialParam>();
@@ -58,7 +37,6 @@ protected:
         if (m_peer->ReadUntil("CMD " + std::to_string(sentinel) + " ", 5000).empty()) return false;
         return m_peer->ReadUntil("CMD " + std::to_string(ev) + " ", 0).empty();
     }
-    int m_x = 0;
 };
 
 const std::string kInstText = std::to_string(kInst) + " ";
@@ -97,12 +75,7 @@ TBrdMxrStyle Style(std::initializer_list<std::pair<int, TBrdMxrChnl>> chnls) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-struct CmdRow {
-    const char* name;
-    std::function<uint16_t(CQemConfCtrlIF&)> call;
-    uint16_t wEvent;
-    std::string hex;
-};
+using CmdRow = CmdRowOf<CQemConfCtrlIF>;
 
 const TConfEpID kTarget{7, 3};
 
@@ -205,19 +178,12 @@ TEST_F(MediaTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     TConfEpID target{};
     EXPECT_EQ(m_qemIf->GetFeccVidSrc(target), 0);
     EXPECT_EQ(target.m_wEpID, 3);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_qemIf), 0);
-        EXPECT_EQ(NextCmd(row.wEvent), kInstText + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_qemIf);
 }
 
 TEST(MediaNoSession, EveryCommandAnswers27501AndLocalOperationsWork) {
     CQemConfCtrl qem(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(qem), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, qem);
     auto mix = Zeroed<TBrdMxrResNtfy>();
     EXPECT_EQ(qem.SaveMxrCfg(&mix), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.SelectFeccVidSrc(&kTarget), 0);
@@ -417,26 +383,9 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(MediaTest, EveryNoticeReachesThePagesAndTheGetters) {
     Login22(21);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        if (row.ui == 0) {
-            EXPECT_TRUE(g_ui.empty());
-        } else {
-            const UiMsg* u = UiLast(row.ui);
-            ASSERT_NE(u, nullptr);
-            EXPECT_EQ(UiCount(row.ui), 1u);
-            if (row.w >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->w), row.w);
-            }
-            if (row.l >= 0) {
-                EXPECT_EQ(static_cast<int64_t>(u->l), row.l);
-            }
-            if (row.after) row.after(Qem(), u);
-        }
-    }
+    ExpectEveryNotice(NoticeRows(), [this](const NoticeRow& row, const UiMsg* u) {
+        if (row.ui != 0 && row.after) row.after(Qem(), u);
+    });
 }
 
 // ---- saved layouts ----------------------------------------------------------------------

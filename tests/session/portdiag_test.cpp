@@ -67,12 +67,7 @@ TWQBanner Banner(uint8_t index, const char* name) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-struct CmdRow {
-    const char* name;
-    std::function<uint16_t(CZelPortDiagCtrlIF&)> call;
-    uint16_t wEvent;
-    std::string hex;
-};
+using CmdRow = CmdRowOf<CZelPortDiagCtrlIF>;
 
 std::vector<CmdRow> CommandRows() {
     TWqAudioPortInfo ports[3];
@@ -187,19 +182,12 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(PortDiagTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     LoginDiag(20);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_diagIf), 0);
-        EXPECT_EQ(NextCmd(row.wEvent), std::to_string(kInst) + " " + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_diagIf);
 }
 
 TEST(PortDiagNoSession, EveryCommandAnswers27501) {
     CZelPortDiagCtrl diag(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(diag), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, diag);
     EXPECT_EQ(diag.GetTerminalModel(), 0);
     EXPECT_EQ(diag.GetCallServerInfo().dwCallServiceIP, 0u);
 }
@@ -434,15 +422,8 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(PortDiagTest, EveryNoticeReachesThePagesAndTheGetters) {
     LoginDiag(21);
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        const UiMsg* u = ExpectOnlyUi(row.ui, row.w, row.l);
-        if (row.ui != 0 && u == nullptr) continue;
-        row.check(Diag(), u);
-    }
+    ExpectEveryNotice(NoticeRows(),
+                      [this](const NoticeRow& row, const UiMsg* u) { row.check(Diag(), u); });
 }
 
 // ---- through the terminal ---------------------------------------------------------------

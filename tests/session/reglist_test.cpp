@@ -21,22 +21,7 @@ protected:
         m_cfgIf->m_hNotifyWnd = m_hUi;
     }
     void Start(int x, const std::vector<std::string>& knobs = {}) {
-        m_ip = "127.0.22." + std::to_string(x);
-        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
-                                      "--host",           m_ip,
-                                      "--port",           "60002",
-                                      "--room",           "Board",
-                                      "--room-ins",       std::to_string(kInst),
-                                      "--script",         "/dev/null"};
-        m_peer = std::make_unique<PeerProcess>(argv);
-        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
-        for (const std::string& k : knobs) PeerCmd(k);
-        ASSERT_EQ(m_if->Connect(HostIp(m_ip), 60002, "admin", "admin123", 1), 0);
-        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ZV_LIST_NTY) > 0; }));
-        ASSERT_EQ(m_if->LoginIns(kInst), 0);
-        ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_INS_RSP) > 0; }));
-        Settle();
-        g_ui.clear();
+        LoginQuietAt("127.0.22." + std::to_string(x), knobs);
     }
     // The UI ids of the lists, in the order they came.
     std::vector<win32::UINT> ListUi() const {

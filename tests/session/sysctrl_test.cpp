@@ -46,12 +46,7 @@ std::string Cameras(uint8_t index, uint16_t base = 100) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-struct CmdRow {
-    const char* name;
-    std::function<uint16_t(CZelSysCtrlIF&)> call;
-    uint16_t wEvent;
-    std::string hex;
-};
+using CmdRow = CmdRowOf<CZelSysCtrlIF>;
 
 template <class E>
 E En(int v) {
@@ -126,19 +121,12 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(SysCtrlTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     LoginSys(1);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(*m_sysIf), 0);
-        EXPECT_EQ(NextCmd(row.wEvent), std::to_string(kInst) + " " + row.hex);
-    }
+    ExpectEveryCommand(CommandRows(), *m_sysIf);
 }
 
 TEST(SysCtrlNoSession, EveryCommandAnswers27501AndTheStartValues) {
     CZelSysCtrl sys(nullptr);
-    for (const CmdRow& row : CommandRows()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(sys), ZEL_ERR_NO_SESSION);
-    }
+    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, sys);
     EXPECT_EQ(sys.GetDovConfStatus().wConfID, 0xFFFF);
     EXPECT_EQ(sys.GetDovConfStatus().m_bMixMotive, 1);
     // Before any report: every camera getter 0, the index 0.
@@ -279,14 +267,8 @@ TEST_F(SysCtrlTest, EveryNoticeReachesTheWindowAndTheGetters) {
     LoginSys(2);
     Notice(ev_Zv_CameraCfgNty, Cameras(0));
     Settle();
-    for (const NoticeRow& row : NoticeRows()) {
-        SCOPED_TRACE(row.name);
-        g_ui.clear();
-        Notice(row.wEvent, row.hex);
-        Settle();
-        ExpectOnlyUi(row.ui, row.w, row.l);
-        row.check(Sys());
-    }
+    ExpectEveryNotice(NoticeRows(),
+                      [this](const NoticeRow& row, const UiMsg*) { row.check(Sys()); });
 }
 
 // ---- the current camera -----------------------------------------------------------------
