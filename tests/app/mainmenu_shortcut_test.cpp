@@ -301,6 +301,12 @@ public:
         SetContext(Ctx::MultiChair);
         AllSwitches(1);
     }
+    // The poll item listed alone, the console the chair with every switch on.
+    void ListThePollInTheChairsConference() {
+        Send(UI_SHORTCUT_NTY, 8, 1);
+        SetContext(Ctx::MultiChair);
+        AllSwitches(1);
+    }
     void SetContext(Ctx ctx) {
         services_.confState = ctx == Ctx::NotInConf ? 0 : 2;
         services_.conf.m_emCallType = ctx == Ctx::P2P ? emCallType_P2P : emCallType_Conf;
@@ -465,9 +471,7 @@ TEST_F(ShortCutTest, EveryItemShowsItsStateAndItsFirstLookWithoutItsController) 
 
 TEST_F(ShortCutTest, PollItemShowsItsPauseButtonWhileThePollRuns) {
     Start();
-    Send(UI_SHORTCUT_NTY, 8, 1);
-    SetContext(Ctx::MultiChair);
-    AllSwitches(1);
+    ListThePollInTheChairsConference();
     struct Case {
         uint16_t state;
         bool shown;
@@ -716,9 +720,7 @@ TEST_F(ShortCutTest, ListSetOpensTheShortcutsPage) {
 
 TEST_F(ShortCutTest, PauseButtonChangesTheServerPoll) {
     Start();
-    Send(UI_SHORTCUT_NTY, 8, 1);
-    SetContext(Ctx::MultiChair);
-    AllSwitches(1);
+    ListThePollInTheChairsConference();
     struct Case {
         int32_t confState;
         uint16_t poll;
