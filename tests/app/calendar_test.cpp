@@ -14,6 +14,7 @@
 #include "app/ZelMsgManager.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
+#include "tests/app/appframe_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -50,18 +51,9 @@ class CalendarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win32::SetSystemTimeSource(&clock);
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        AppFrame::InitAppFrame(nullptr);
-        RegisterLogics();
+        apptest::StartAppFrame();
         bus = new CZelMsgManager;
-        win32::WNDCLASSEX wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &RecorderProc;
-        wc.lpszClassName = L"CalendarRecorder";
-        win32::RegisterClassEx(&wc);
-        recorder = win32::CreateWindowEx(0, L"CalendarRecorder", L"", win32::WS_POPUP, 0, 0, 0, 0,
-                                         nullptr, nullptr, nullptr, nullptr);
+        recorder = apptest::CreateHelperWindow(L"CalendarRecorder", &RecorderProc);
         bus->AddWindow(recorder);
         g_picked.clear();
         ASSERT_TRUE(Wm()->ShowWindow(kWndCalendarDlg, true));
@@ -72,8 +64,7 @@ protected:
         win32::PumpUntilIdle();
         win32::DestroyWindow(recorder);
         delete bus;
-        AppFrame::ExitAppFrame();
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
+        apptest::EndAppFrame();
         win32::SetSystemTimeSource(nullptr);
     }
     static AppFrame::IWindowManager* Wm() { return AppFrame::IWindowManager::GetInstance(); }

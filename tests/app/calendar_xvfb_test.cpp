@@ -45,21 +45,14 @@ int Blue(uint32_t p) {
     return static_cast<int>(p & 0xFF);
 }
 
-class CalendarOnXvfb : public ::testing::Test {
+class CalendarOnXvfb : public XvfbScreenTest {
 protected:
-    void SetUp() override {
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
-            GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
-        std::string pattern = (fs::temp_directory_path() / "zel-calendarx-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        fs::create_directories(dir / "fb");
-        ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
-        if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
-    }
+    CalendarOnXvfb() : XvfbScreenTest("calendar_xvfb_") {}
+
+    void SetUp() override { StartScreen("zel-calendarx"); }
     void TearDown() override {
         demo.Stop();
-        xvfb.Stop();
-        if (!dir.empty()) fs::remove_all(dir);
+        XvfbScreenTest::TearDown();
     }
 
     // Starts the demo and reads where the picker and its controls are.
@@ -81,16 +74,6 @@ protected:
             return Count(f, box, [](uint32_t p) { return p == kCalendarBack; }) > box.Area() / 12;
         }));
     }
-    bool WaitForFrame(const std::function<bool(const Frame&)>& done, int timeoutMs = 10000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (ReadFrame(dir / "fb" / "Xvfb_screen0", frame) && frame.width == kScreenW &&
-                done(frame))
-                return true;
-            poll(nullptr, 0, 20);
-        }
-        return false;
-    }
     bool PickerGone() {
         const Rect box = rects["CalendarDlg"];
         return WaitForFrame([&](const Frame& f) {
@@ -105,17 +88,9 @@ protected:
                    display);
         Child::Run({"/usr/bin/xdotool", "click", "1"}, display);
     }
-    std::string Shot(const std::string& name) {
-        std::string path = std::string(ZEL_BINARY_DIR) + "/calendar_xvfb_" + name + ".png";
-        EXPECT_TRUE(SavePng(frame, path));
-        return path;
-    }
 
-    fs::path dir;
-    Child xvfb, demo;
-    std::string display;
+    Child demo;
     std::map<std::string, Rect> rects;
-    Frame frame;
 };
 
 TEST_F(CalendarOnXvfb, PagedAndTappedTheDateComesBackAndThePickerHides) {

@@ -20,6 +20,7 @@
 #include "protocol/uimsgid.h"
 #include "session/dovsession.h"
 #include "session/zeluserctrlif.h"
+#include "tests/app/facade_addrbook_fakes.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "win32/codepage.h"
@@ -66,7 +67,9 @@ public:
     std::vector<std::string> m_added;
 };
 
-class FakeSession : public CDovSessionCtrlIF {
+// The session with the user controller, the connects and disconnects recorded and a login's
+// answers; the other controllers missing.
+class FakeSession : public facadetest::FakeSession {
 public:
     struct Call {
         uint32_t ip;
@@ -74,20 +77,7 @@ public:
         std::string user, password;
         uint32_t open;
     };
-    void OnTimeOut(uint16_t) override {}
-    uint16_t InitSession(uint16_t, uint32_t) override { return 0; }
-    uint16_t GetCenterCtrlIF(CZelCenterCtrlIF*& p) override { return Missing(p); }
-    uint16_t GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) override { return Missing(p); }
-    uint16_t GetSysCtrlIF(CZelSysCtrlIF*& p) override { return Missing(p); }
-    uint16_t GetQemConfCtrlIF(CQemConfCtrlIF*& p) override { return Missing(p); }
-    uint16_t GetUserCtrlIF(CZelUserCtrlIF*& p) override {
-        p = &m_user;
-        return 0;
-    }
-    uint16_t GetConfCtrlIF(CZelConfCtrlIF*& p) override { return Missing(p); }
-    uint16_t GetConfigIF(CZelConfigIF*& p) override { return Missing(p); }
-    uint16_t GetAddrbookIF(CZelAddrbookIF*& p) override { return Missing(p); }
-    uint16_t SetAddrbookEnable(uint32_t) override { return 0; }
+    uint16_t GetUserCtrlIF(CZelUserCtrlIF*& p) override { return Give(p, &m_user); }
     uint16_t Connect(uint32_t ip, uint16_t port, const char* user, const char* password,
                      uint32_t open) override {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -98,33 +88,18 @@ public:
         ++m_nDisconnects;
         return 5;
     }
-    bool IsConnected() override { return false; }
-    const TWQZvList* GetRoomList() override { return nullptr; }
-    uint16_t LoginIns(uint8_t) override { return 0; }
-    uint32_t GetLocalIP() override { return 0; }
     uint32_t GetLoginIP() override { return 0x0A000102; }
     uint16_t GetLoginInfo(TDovLoginInfo& out) override {
         out = TDovLoginInfo{};
         std::strcpy(out.achUserName, "operator");
         return 0;
     }
-    uint16_t ConnectNubo(uint32_t, uint32_t, uint32_t) override { return 0; }
-    uint16_t NotifySysNameChanged() override { return 0; }
-    uint16_t PostNuboNotice() override { return 0; }
-    uint16_t ExitNoReconnect() override { return 0; }
-    uint16_t WantExit() override { return 0; }
-    uint16_t NotifySelView(uint32_t) override { return 0; }
     uint16_t GetLoginResult(TLoginRet& out) override {
         out = TLoginRet{};
         out.m_dwErrorCode = 27515;
         out.m_byNumber = 1;
         out.m_byLockNumber = 3;
         return 0;
-    }
-    template <class T>
-    static uint16_t Missing(T*& p) {
-        p = nullptr;
-        return ZEL_ERR_NO_CTRL;
     }
     std::vector<Call> Calls() {
         std::lock_guard<std::mutex> lock(m_lock);

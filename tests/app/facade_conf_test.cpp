@@ -25,6 +25,7 @@
 #include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "session/zelportdiagctrlif.h"
+#include "tests/app/appframe_util.h"
 #include "tests/app/terminal_session_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -347,28 +348,15 @@ protected:
     static constexpr win32::UINT kMsgCall = win32::WM_APP + 7;
 
     void SetUp() override {
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        AppFrame::InitAppFrame(nullptr);
-        RegisterLogics();
+        apptest::StartAppFrame();
         m_bus = new CZelMsgManager;
         CUIDataMgr::GetInstance()->m_bPcVersion = 1;
         FacadeConfTest::SetUp();
         m_ui.m_post = &ToBus;
         SetMessageBoxSession(m_facade.get());
         s_self = this;
-        win32::WNDCLASSEX wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &CallProc;
-        wc.lpszClassName = L"FacadeBoxCaller";
-        win32::RegisterClassEx(&wc);
-        m_hCaller = win32::CreateWindowEx(0, L"FacadeBoxCaller", L"", win32::WS_POPUP, 0, 0, 0, 0,
-                                          nullptr, nullptr, nullptr, nullptr);
-        wc.lpfnWndProc = &ReadBoxProc;
-        wc.lpszClassName = L"FacadeBoxReader";
-        win32::RegisterClassEx(&wc);
-        m_hReader = win32::CreateWindowEx(0, L"FacadeBoxReader", L"", win32::WS_POPUP, 0, 0, 0, 0,
-                                          nullptr, nullptr, nullptr, nullptr);
+        m_hCaller = apptest::CreateHelperWindow(L"FacadeBoxCaller", &CallProc);
+        m_hReader = apptest::CreateHelperWindow(L"FacadeBoxReader", &ReadBoxProc);
     }
     void TearDown() override {
         win32::PumpUntilIdle();
@@ -377,8 +365,7 @@ protected:
         win32::DestroyWindow(m_hReader);
         FacadeConfTest::TearDown();
         delete m_bus;
-        AppFrame::ExitAppFrame();
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
+        apptest::EndAppFrame();
     }
     static void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
         RecordBusPost(m, w, l);

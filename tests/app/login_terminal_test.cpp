@@ -20,6 +20,7 @@
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
+#include "tests/app/appframe_util.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "uiframe/AppFrame.h"
@@ -72,10 +73,7 @@ protected:
         if (HasFatalFailure()) return;
         m_services = std::make_unique<PageServices>(m_facade.get());
 
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        AppFrame::InitAppFrame(nullptr);
-        RegisterLogics();
+        apptest::StartAppFrame();
         SetLoginServices(m_services.get());
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         ASSERT_TRUE(wm->ShowWindow(L"zel", true));
@@ -96,13 +94,8 @@ protected:
             g_hPage = nullptr;
         }
         SetLoginServices(nullptr);
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        for (const wchar_t* name : {L"MainMenu", L"zel"}) {
-            if (AppFrame::CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
-        }
-        win32::PumpUntilIdle();
-        AppFrame::ExitAppFrame();
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
+        apptest::DestroyAppWindows({L"MainMenu", L"zel"});
+        apptest::EndAppFrame();
     }
     // The terminal's next output line starting with prefix, read in short slices between pumps.
     std::string AwaitPeer(const std::string& prefix) {

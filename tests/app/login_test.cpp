@@ -19,6 +19,7 @@
 #include "duilib/LabelUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
+#include "tests/app/appframe_util.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -181,8 +182,7 @@ public:
 class LoginPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+        apptest::UseShippedSkin();
         DuiLib::CDialogBuilder builder;
         DuiLib::CControlUI* root = builder.Create(L"zel.xml", {}, nullptr, &pm_);
         ASSERT_NE(root, nullptr);
@@ -468,12 +468,9 @@ public:
 // The start window built by the window manager from the shipped index: the login logic is bound
 // to "zel", reached by the window's messages, and a success shows the main menu window.
 TEST(LoginStartWindow, LogicIsBoundToZelAndShowsTheMainMenu) {
-    std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
     win32_test::TempDir tmp;
     win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", tmp.path());
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
-    RegisterLogics();
+    apptest::StartAppFrame();
     WindowLoginServices services;
     SetLoginServices(&services);
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
@@ -497,12 +494,8 @@ TEST(LoginStartWindow, LogicIsBoundToZelAndShowsTheMainMenu) {
     EXPECT_EQ(services.boxes, std::vector<std::wstring>{L"连接超时"});
 
     SetLoginServices(nullptr);
-    for (const wchar_t* name : {L"MainMenu", L"zel"}) {
-        if (AppFrame::CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
-    }
-    win32::PumpUntilIdle();
-    AppFrame::ExitAppFrame();
-    DuiLib::CPaintManagerUI::SetResourcePath(L"");
+    apptest::DestroyAppWindows({L"MainMenu", L"zel"});
+    apptest::EndAppFrame();
 }
 
 }  // namespace

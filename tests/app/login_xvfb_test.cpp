@@ -83,15 +83,13 @@ TEST_F(LoginOnXvfb, TypedLoginIsRefusedThenAccepted) {
 
 // The self-inspection box on the SDL display: a harness logs in to the simulated terminal,
 // which reports sources 1 and 3 missing, and opens the box with the real skin.
-class SelfInspectionOnXvfb : public ::testing::Test {
+class SelfInspectionOnXvfb : public XvfbScreenTest {
 protected:
+    SelfInspectionOnXvfb() : XvfbScreenTest("selfinspect_xvfb") {}
+
     void SetUp() override {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-        std::string pattern = (fs::temp_directory_path() / "zel-inspectx-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        fs::create_directories(dir / "fb");
-        ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
-        if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
+        ASSERT_NO_FATAL_FAILURE(StartScreen("zel-inspectx", false));
+        if (IsSkipped()) return;
         std::ofstream(dir / "script") << "missing 1,3\n";
         ASSERT_TRUE(
             terminal.Start({"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py",
@@ -103,13 +101,11 @@ protected:
     }
     void TearDown() override {
         terminal.Stop();
-        xvfb.Stop();
-        if (!dir.empty()) fs::remove_all(dir);
+        XvfbScreenTest::TearDown();
     }
 
-    fs::path dir;
-    Child xvfb, terminal;
-    std::string display, seen;
+    Child terminal;
+    std::string seen;
 };
 
 bool IsRed(uint32_t p) {
@@ -128,20 +124,11 @@ TEST_F(SelfInspectionOnXvfb, TheBoxShowsSourcesOneAndThreeMissing) {
                           {display, "XDG_RUNTIME_DIR=" + home.string(), "HOME=" + home.string()}));
     std::string line, boxSeen;
     ASSERT_TRUE(box.WaitFor("SHOWN", line, 30000, &boxSeen)) << boxSeen;
-    Frame frame;
-    auto shown = [&frame](const Frame& f) {
-        frame = f;
+    const bool ok = WaitForFrame([](const Frame& f) {
         return CountPixels(f, 0, 0, 1920, 1200, IsRed) > 40 &&
                CountPixels(f, 0, 0, 1920, 1200, IsGreen) > 40;
-    };
-    bool ok = false;
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         !ok && std::chrono::steady_clock::now() < end; poll(nullptr, 0, 20)) {
-        Frame f;
-        ok = ReadFrame(dir / "fb" / "Xvfb_screen0", f) && f.width == kScreenW && shown(f);
-    }
-    const std::string png = std::string(ZEL_BINARY_DIR) + "/selfinspect_xvfb.png";
-    EXPECT_TRUE(SavePng(frame, png));
+    });
+    const std::string png = Shot("");
     ASSERT_TRUE(ok) << "no red and green labels; the screen is saved as " << png;
     // The four labels stand one below the other: the red ones (sources one and three) lie,
     // on average, above the green ones (source two and the dual stream).

@@ -25,6 +25,8 @@
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
+#include "tests/app/appframe_util.h"
+#include "tests/app/console_terminal_util.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "uiframe/AppFrame.h"
@@ -36,42 +38,13 @@ namespace {
 
 using namespace drvtest;
 
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
-class RecordingLoginServices : public CLoginServices {
-public:
-    using CLoginServices::CLoginServices;
-    void ShowMessageBox(const std::wstring& text) override { boxes.push_back(text); }
-    std::vector<std::wstring> boxes;
-};
-
-class RecordingFrameServices : public CMainFrameServices {
-public:
-    using CMainFrameServices::CMainFrameServices;
-    bool ShowMessageBox(const std::wstring& text, bool) override {
-        boxes.push_back(text);
-        return true;
-    }
-    void Quit() override { ++quits; }
-    std::vector<std::wstring> boxes;
-    int quits = 0;
-};
-
 // A window of the bus that runs a step when a UI id reaches it. The bus posts each id to its
 // windows in turn, so an id that opens a modal box at the start window reaches this window
 // inside the box's loop, while the box is up.
 class BusStep {
 public:
     explicit BusStep(CZelMsgManager* bus) {
-        win32::WNDCLASSEX wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &Proc;
-        wc.lpszClassName = L"FrameBusStep";
-        win32::RegisterClassEx(&wc);
-        m_hWnd = win32::CreateWindowEx(0, L"FrameBusStep", L"", win32::WS_POPUP, 0, 0, 0, 0,
-                                       nullptr, nullptr, nullptr, nullptr);
+        m_hWnd = apptest::CreateHelperWindow(L"FrameBusStep", &Proc);
         bus->AddWindow(m_hWnd);
         s_self = this;
     }
@@ -102,54 +75,8 @@ private:
     bool m_done = true;
 };
 
-class MainFrameTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class MainFrameTerminalTest : public apptest::ConsoleTerminalTest {
 protected:
-    void SetUp() override {
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        AppFrame::InitAppFrame(nullptr);
-        RegisterLogics();
-        m_bus = new CZelMsgManager;
-        Open(ToBus);
-        if (HasFatalFailure()) return;
-        m_login = std::make_unique<RecordingLoginServices>(m_facade.get());
-        m_frame = std::make_unique<RecordingFrameServices>(m_facade.get(), nullptr);
-        SetLoginServices(m_login.get());
-        SetMainFrameServices(m_frame.get());
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        Close();
-        SetLoginServices(nullptr);
-        SetMainFrameServices(nullptr);
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        for (const wchar_t* name : {L"ReconnectBox", L"MainMenu", L"zel"}) {
-            if (AppFrame::CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
-        }
-        win32::PumpUntilIdle();
-        delete m_bus;
-        AppFrame::ExitAppFrame();
-        CUIDataMgr::GetInstance()->m_bPcVersion = 1;
-        CUIDataMgr::GetInstance()->SetCurBackName(L"");
-        SetTabletHostAddress(NUBO_DEFAULT_IP, NUBO_DEFAULT_PORT);
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
-    }
-    // Shows the start window as start-up does (registered with the bus) and lets it draw.
-    void StartConsole(bool desktop) {
-        CUIDataMgr::GetInstance()->m_bPcVersion = desktop ? 1 : 0;
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        ASSERT_TRUE(desktop ? wm->ShowWindow(L"zel") : wm->ShowWindow(L"zel", true));
-        AppFrame::CAppWindow* zel = wm->GetWindow(L"zel");
-        ASSERT_NE(zel, nullptr);
-        m_bus->AddWindow(zel->GetHWND());
-        m_pm = &zel->GetPaintManager();
-        win32::PumpUntilIdle();
-    }
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
-    }
     bool Visible(const wchar_t* name) { return AppFrame::FindControl(m_pm, name)->IsVisible(); }
     bool WindowVisible(const wchar_t* name) {
         return AppFrame::IWindowManager::GetInstance()->IsWindowVisible(name);
@@ -170,22 +97,11 @@ protected:
     bool LoginPageOnScreen() {
         return Visible(L"PageLogin") && !Visible(L"PageDovManage") && !WindowVisible(L"MainMenu");
     }
-
-    win32_test::TempDir m_tmp;
-    win32_test::ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_tmp.path()};
-    CZelMsgManager* m_bus = nullptr;
-    std::unique_ptr<RecordingLoginServices> m_login;
-    std::unique_ptr<RecordingFrameServices> m_frame;
-    DuiLib::CPaintManagerUI* m_pm = nullptr;
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
 };
 
 // An earlier login with both boxes checked logs in by itself at start.
 TEST_F(MainFrameTerminalTest, RememberedLoginLogsInAtStart) {
-    StartTerminal("127.0.28.10");
-    ASSERT_TRUE(
-        WriteConfLoginInfo(L"127.0.28.10", L"admin", L"admin123", TConfLoginChecks{true, true}));
-    StartConsole(true);
+    ASSERT_NO_FATAL_FAILURE(StartRemembered("127.0.28.10"));
     EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
     ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
     EXPECT_TRUE(LoggedInOnScreen());
@@ -202,7 +118,7 @@ TEST_F(MainFrameTerminalTest, WrongStoredPasswordShowsTheLoginPageWithoutMenu) {
     StartTerminal("127.0.28.11");
     ASSERT_TRUE(
         WriteConfLoginInfo(L"127.0.28.11", L"admin", L"wrong", TConfLoginChecks{true, true}));
-    StartConsole(true);
+    ShowConsole();
     EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 2");
     ASSERT_TRUE(PumpUntil([this] { return !m_login->boxes.empty(); }, 10000));
     EXPECT_TRUE(LoginPageOnScreen());
@@ -218,7 +134,7 @@ TEST_F(MainFrameTerminalTest, ExitLogsOutAndADroppedLinkShowsTheLoginPage) {
     StartTerminal("127.0.28.12");
     ASSERT_TRUE(
         WriteConfLoginInfo(L"127.0.28.12", L"admin", L"admin123", TConfLoginChecks{false, true}));
-    StartConsole(true);
+    ShowConsole();
     EXPECT_TRUE(LoginPageOnScreen());
     EXPECT_TRUE(AppFrame::IsOptionSelected(m_pm, L"CheckRemPassWord"));
     Click(L"BtnLogin");
@@ -246,7 +162,7 @@ TEST_F(MainFrameTerminalTest, TabletShowsAndHidesTheConsoleAndCoversAReconnect) 
     const uint32_t host = 0x7F001C14;  // 127.0.28.20
     StartTerminal("127.0.28.20", {"--tablet"});
     SetTabletHostAddress(host, 60002);
-    StartConsole(false);
+    ShowConsole(false);
     EXPECT_EQ(AwaitPeer("TABLET "), "TABLET 1");
     EXPECT_FALSE(WindowVisible(L"zel"));
 
@@ -265,7 +181,7 @@ TEST_F(MainFrameTerminalTest, TabletShowsAndHidesTheConsoleAndCoversAReconnect) 
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"");
 
     // The terminal link is down but coming back: the reconnect box until a new login.
-    BusStep step(m_bus);
+    BusStep step(m_bus.get());
     auto boxUp = [] {
         return AppFrame::IWindowManager::GetInstance()->IsWindowVisible(L"ReconnectBox");
     };

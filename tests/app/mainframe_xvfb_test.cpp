@@ -32,14 +32,6 @@ bool White(uint32_t p) {
 class FrameOnXvfb : public ConsoleOnXvfb {
 protected:
     FrameOnXvfb() : ConsoleOnXvfb("127.0.28.40", "mainframe_xvfb_") {}
-
-    // The console's settings as an earlier login with both boxes checked left them.
-    void Remember(const std::string& home) {
-        fs::create_directories(dir / home);
-        win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir / home).string());
-        ASSERT_TRUE(WriteConfLoginInfo(L"127.0.28.40", L"admin", L"admin123",
-                                       TConfLoginChecks{true, true}));
-    }
 };
 
 // Logged in: no login card, the clock's digits in the title bar, the menu's bar at its place.
@@ -66,7 +58,7 @@ bool QuitBoxShown(const Frame& f) {
 
 TEST_F(FrameOnXvfb, AutomaticLoginLogOutLostLinkAndQuit) {
     std::string line;
-    ASSERT_NO_FATAL_FAILURE(Remember("console"));
+    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;

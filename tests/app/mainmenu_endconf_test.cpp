@@ -18,6 +18,8 @@
 #include "serverclient/urlconfctrl.h"
 #include "session/qemconfctrl.h"
 #include "session/zelconfctrl.h"
+#include "tests/app/appframe_util.h"
+#include "tests/app/menu_window_util.h"
 #include "tests/protocol/print_capture.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
@@ -146,20 +148,11 @@ TUrlMtInfo Mt(const char* id, const char* ip) {
     return mt;
 }
 
-class MainMenuEndConfTest : public ::testing::Test {
+class MainMenuEndConfTest : public apptest::MenuWindowTest {
 protected:
     void SetUp() override {
-        win32::SetClock(&clock_);
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        AppFrame::InitAppFrame(nullptr);
-        RegisterLogics();
-        ASSERT_TRUE(Wm()->ShowWindow(kWndZel, true));
-        ASSERT_TRUE(Wm()->ShowWindow(kWndMainMenu, true));
-        win32::PumpUntilIdle();
-        ASSERT_NE(CMainMenuLogic::GetInstance(), nullptr);
-        hMenu_ = Wm()->GetWindow(kWndMainMenu)->GetHWND();
-        SetMainFrameServices(&services_);
+        MenuWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartMenu(&services_));
         CUIDataMgr::GetInstance()->m_nCallState = 0;
 
         // A multipoint conference of the own room "Board" (endpoint 3) and one other room.
@@ -176,28 +169,12 @@ protected:
         QvxSetText(services_.dov.m_achRoomName, "Board");
     }
     void TearDown() override {
-        SetMainFrameServices(nullptr);
-        for (const wchar_t* name : {kWndMainMenu, kWndZel}) {
-            AppFrame::CAppWindow* w = Wm()->GetWindow(name);
-            if (w != nullptr) win32::DestroyWindow(w->GetHWND());
-        }
-        win32::PumpUntilIdle();
-        AppFrame::ExitAppFrame();
+        MenuWindowTest::TearDown();
         CUIDataMgr::GetInstance()->m_nCallState = 0;
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
-        win32::SetClock(nullptr);
     }
-    static AppFrame::IWindowManager* Wm() { return AppFrame::IWindowManager::GetInstance(); }
-    void ClickEndConf() {
-        DuiLib::CPaintManagerUI* pm = &Wm()->GetWindow(kWndMainMenu)->GetPaintManager();
-        pm->SendNotify(AppFrame::FindControl(pm, L"BtnEndConf"), L"click");
-    }
+    void ClickEndConf() { Pm()->SendNotify(Control(L"BtnEndConf"), L"click"); }
 
-    win32::VirtualClock clock_;
     EndConfServices services_;
-    win32_test::TempDir tmp_;
-    win32_test::ScopedEnv xdg_{"XDG_CONFIG_HOME", tmp_.path()};
-    win32::HWND hMenu_ = nullptr;
 };
 
 std::wstring Asked(const wchar_t* question) {

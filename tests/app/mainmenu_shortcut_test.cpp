@@ -32,6 +32,7 @@
 #include "session/zelconfctrl.h"
 #include "session/zelconfig.h"
 #include "tests/app/facade_addrbook_fakes.h"
+#include "tests/app/menu_window_util.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -227,14 +228,10 @@ void PrintTo(const TItem& i, std::ostream* os) {
 }
 
 // Public: the tables' lambdas set the fakes through the fixture.
-class ShortCutTest : public ::testing::Test {
+class ShortCutTest : public apptest::MenuWindowTest {
 public:
     void SetUp() override {
-        win32::SetClock(&clock_);
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        PageLinks() = TPageLinks{};
-        CUIDataMgr::GetInstance()->SetCurBackName(L"");
+        MenuWindowTest::SetUp();
         g_calls = &calls_;
         facade_.AttachSession(&session_);
         server_.AttachSession(&urlSession_);
@@ -242,42 +239,16 @@ public:
         std::strcpy(services_.conf.m_achConfE164, "0512345");
     }
     void TearDown() override {
-        Stop();
+        StopMenu();
         g_calls = nullptr;
         facade_.AttachSession(nullptr);
         server_.AttachSession(nullptr);
-        PageLinks() = TPageLinks{};
-        CUIDataMgr::GetInstance()->SetCurBackName(L"");
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
-        win32::SetClock(nullptr);
+        MenuWindowTest::TearDown();
     }
     void Start() {
-        AppFrame::InitAppFrame(nullptr);
-        started_ = true;
-        RegisterLogics();
-        ASSERT_TRUE(Wm()->ShowWindow(kWndZel, true));
-        ASSERT_TRUE(Wm()->ShowWindow(kWndMainMenu, true));
-        win32::PumpUntilIdle();
-        menu_ = CMainMenuLogic::GetInstance();
-        ASSERT_NE(menu_, nullptr);
-        hMenu_ = Wm()->GetWindow(kWndMainMenu)->GetHWND();
-        SetMainFrameServices(&services_);
+        ASSERT_NO_FATAL_FAILURE(StartMenu(&services_));
         Send(UI_SHORTCUT_STATE_NTY);
     }
-    void Stop() {
-        SetMainFrameServices(nullptr);
-        if (!started_) return;
-        for (const wchar_t* name : {kWndMainMenu, kWndZel}) {
-            AppFrame::CAppWindow* w = Wm()->GetWindow(name);
-            if (w != nullptr) win32::DestroyWindow(w->GetHWND());
-        }
-        win32::PumpUntilIdle();
-        AppFrame::ExitAppFrame();
-        started_ = false;
-    }
-    static AppFrame::IWindowManager* Wm() { return AppFrame::IWindowManager::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return &Wm()->GetWindow(kWndMainMenu)->GetPaintManager(); }
-    DuiLib::CControlUI* Control(const wchar_t* name) { return AppFrame::FindControl(Pm(), name); }
     void Send(uint32_t msg, win32::WPARAM w = 0, win32::LPARAM l = 0) {
         win32::SendMessage(hMenu_, msg, w, l);
     }
@@ -330,6 +301,12 @@ public:
         SetContext(Ctx::MultiChair);
         AllSwitches(1);
     }
+    // The poll item listed alone, the console the chair with every switch on.
+    void ListThePollInTheChairsConference() {
+        Send(UI_SHORTCUT_NTY, 8, 1);
+        SetContext(Ctx::MultiChair);
+        AllSwitches(1);
+    }
     void SetContext(Ctx ctx) {
         services_.confState = ctx == Ctx::NotInConf ? 0 : 2;
         services_.conf.m_emCallType = ctx == Ctx::P2P ? emCallType_P2P : emCallType_Conf;
@@ -341,18 +318,12 @@ public:
         sw.m_bConfDualOn = sw.m_bConfVacOn = sw.m_bConfUlbOn = sw.m_bOpsOn = on;
     }
 
-    win32::VirtualClock clock_;
-    win32_test::TempDir tmp_;
-    win32_test::ScopedEnv xdg_{"XDG_CONFIG_HOME", tmp_.path()};
     CCommonInterface facade_;
     CCurlInterface server_;
     FakeSession session_;
     FakeUrlSession urlSession_;
     ShortCutServices services_{&facade_, &server_};
     std::vector<std::string> calls_;
-    bool started_ = false;
-    CMainMenuLogic* menu_ = nullptr;
-    win32::HWND hMenu_ = nullptr;
 };
 
 // The looks of the ids, written down from the product's table: the state holds, otherwise.
@@ -500,9 +471,7 @@ TEST_F(ShortCutTest, EveryItemShowsItsStateAndItsFirstLookWithoutItsController) 
 
 TEST_F(ShortCutTest, PollItemShowsItsPauseButtonWhileThePollRuns) {
     Start();
-    Send(UI_SHORTCUT_NTY, 8, 1);
-    SetContext(Ctx::MultiChair);
-    AllSwitches(1);
+    ListThePollInTheChairsConference();
     struct Case {
         uint16_t state;
         bool shown;
@@ -751,9 +720,7 @@ TEST_F(ShortCutTest, ListSetOpensTheShortcutsPage) {
 
 TEST_F(ShortCutTest, PauseButtonChangesTheServerPoll) {
     Start();
-    Send(UI_SHORTCUT_NTY, 8, 1);
-    SetContext(Ctx::MultiChair);
-    AllSwitches(1);
+    ListThePollInTheChairsConference();
     struct Case {
         int32_t confState;
         uint16_t poll;
@@ -882,7 +849,7 @@ TEST_F(ShortCutTest, ListIsSavedOnDisconnectAndQuitAndReadAtRestart) {
     EXPECT_EQ(calls_.back(), "quit");
     EXPECT_EQ(ReadConfShortCutList(), (std::vector<uint32_t>{2, 0, 1}));
 
-    Stop();
+    StopMenu();
     Start();
     EXPECT_EQ(menu_->GetShortCutList(), (std::vector<uint32_t>{2, 0, 1}));
     EXPECT_EQ(Ids(), (std::vector<uint32_t>{2, 0, 1}));

@@ -25,6 +25,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
+#include "tests/app/console_terminal_util.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "uiframe/AppFrame.h"
@@ -36,70 +37,16 @@ namespace {
 
 using namespace drvtest;
 
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
-class RecordingFrameServices : public CMainFrameServices {
-public:
-    using CMainFrameServices::CMainFrameServices;
-    bool ShowMessageBox(const std::wstring& text, bool bShowCancel) override {
-        boxes.push_back(text + (bShowCancel ? L" [cancel]" : L""));
-        return true;
-    }
-    void Quit() override {}
-    std::vector<std::wstring> boxes;
-};
-
-class MainMenuTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class MainMenuTerminalTest : public apptest::ConsoleTerminalTest {
 protected:
-    void SetUp() override {
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        AppFrame::InitAppFrame(nullptr);
-        RegisterLogics();
-        m_bus = std::make_unique<CZelMsgManager>();
-        Open(ToBus);
-        if (HasFatalFailure()) return;
-        m_server = std::make_unique<CCurlInterface>();
-        m_login = std::make_unique<CLoginServices>(m_facade.get());
-        m_frame = std::make_unique<RecordingFrameServices>(m_facade.get(), m_server.get());
-        SetLoginServices(m_login.get());
-        SetMainFrameServices(m_frame.get());
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        Close();
-        m_server.reset();
-        SetLoginServices(nullptr);
-        SetMainFrameServices(nullptr);
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        for (const wchar_t* name : {kWndMainMenu, kWndZel}) {
-            if (AppFrame::CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
-        }
-        win32::PumpUntilIdle();
-        m_bus.reset();
-        AppFrame::ExitAppFrame();
-        CUIDataMgr::GetInstance()->SetCurBackName(L"");
-        CUIDataMgr::GetInstance()->m_nCallState = 0;
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
-    }
+    MainMenuTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), true) {}
+
     // Starts the terminal, and the console that logs in to it by itself (remembered login).
     void LogIn(const std::string& ip) {
-        StartTerminal(ip, {"--room", "Board"});
-        ASSERT_TRUE(WriteConfLoginInfo(std::wstring(ip.begin(), ip.end()), L"admin", L"admin123",
-                                       TConfLoginChecks{true, true}));
-        ShowConsole();
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, {"--room", "Board"}));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
         ASSERT_TRUE(AppFrame::IWindowManager::GetInstance()->IsWindowVisible(kWndMainMenu));
-    }
-    // Shows the start window as start-up does (registered with the bus) and lets it draw.
-    void ShowConsole() {
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        ASSERT_TRUE(wm->ShowWindow(kWndZel));
-        m_bus->AddWindow(wm->GetWindow(kWndZel)->GetHWND());
-        win32::PumpUntilIdle();
     }
     DuiLib::CPaintManagerUI* Menu() {
         return &AppFrame::IWindowManager::GetInstance()->GetWindow(kWndMainMenu)->GetPaintManager();
@@ -115,14 +62,6 @@ protected:
         PumpUntil([&] { return got = !m_peer->ReadUntil(prefix, 10).empty(); }, 10000);
         return got;
     }
-
-    std::unique_ptr<CZelMsgManager> m_bus;
-    std::unique_ptr<CCurlInterface> m_server;
-    std::unique_ptr<CLoginServices> m_login;
-    std::unique_ptr<RecordingFrameServices> m_frame;
-    win32_test::TempDir m_tmp;
-    win32_test::ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_tmp.path()};
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
 };
 
 // A point-to-point call: "BtnEndConf" asks to end it and hangs it up; the terminal's notice

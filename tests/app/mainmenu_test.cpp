@@ -16,6 +16,7 @@
 #include "app/WindowNames.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "tests/app/menu_window_util.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -57,49 +58,16 @@ public:
     EmCallType callType = emCallType_Invalid;
 };
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public apptest::MenuWindowTest {
 protected:
-    void SetUp() override {
-        win32::SetClock(&clock_);
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        PageLinks() = TPageLinks{};
-        CUIDataMgr::GetInstance()->SetCurBackName(L"");
-    }
     void TearDown() override {
-        SetMainFrameServices(nullptr);
-        PageLinks() = TPageLinks{};
-        CUIDataMgr::GetInstance()->SetCurBackName(L"");
-        AppFrame::IWindowManager* wm = Wm();
-        for (const wchar_t* name : {kWndMainMenu, kWndZel}) {
-            AppFrame::CAppWindow* w = wm != nullptr ? wm->GetWindow(name) : nullptr;
-            if (w != nullptr) win32::DestroyWindow(w->GetHWND());
-        }
-        win32::PumpUntilIdle();
-        if (started_) AppFrame::ExitAppFrame();
+        MenuWindowTest::TearDown();
         DuiLib::CPaintManagerUI::SetLayoutScale(false);
         CUIDataMgr::GetInstance()->m_nScreenWidth = 1920;
         CUIDataMgr::GetInstance()->m_nScreenHeight = 1200;
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
-        win32::SetClock(nullptr);
     }
     // Starts the window manager and shows the start window and the menu.
-    void Start() {
-        AppFrame::InitAppFrame(nullptr);
-        started_ = true;
-        RegisterLogics();
-        ASSERT_TRUE(Wm()->ShowWindow(kWndZel, true));
-        ASSERT_TRUE(Wm()->ShowWindow(kWndMainMenu, true));
-        win32::PumpUntilIdle();
-        menu_ = CMainMenuLogic::GetInstance();
-        ASSERT_NE(menu_, nullptr);
-        hMenu_ = Wm()->GetWindow(kWndMainMenu)->GetHWND();
-        // The frame started without services: it leaves the windows alone.
-        SetMainFrameServices(&services_);
-    }
-    static AppFrame::IWindowManager* Wm() { return AppFrame::IWindowManager::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return &Wm()->GetWindow(kWndMainMenu)->GetPaintManager(); }
-    DuiLib::CControlUI* Control(const wchar_t* name) { return AppFrame::FindControl(Pm(), name); }
+    void Start() { StartMenu(&services_); }
     win32::RECT Rect() {
         win32::RECT rc{};
         win32::GetWindowRect(hMenu_, &rc);
@@ -110,13 +78,7 @@ protected:
     void Click(const wchar_t* name) { Pm()->SendNotify(Control(name), L"click"); }
     void Tick() { win32::AdvanceAndPump(clock_, kMainMenuSlideMs); }
 
-    win32::VirtualClock clock_;
     RecordingMenuServices services_;
-    win32_test::TempDir tmp_;
-    win32_test::ScopedEnv xdg_{"XDG_CONFIG_HOME", tmp_.path()};
-    bool started_ = false;
-    CMainMenuLogic* menu_ = nullptr;
-    win32::HWND hMenu_ = nullptr;
 };
 
 TEST_F(MainMenuTest, LayoutHoldsTheButtonsAndCases) {
@@ -152,9 +114,8 @@ void CollectTitled(win32::HWND first, const wchar_t* title, std::vector<win32::H
 // is made once, as a child of "zel", hidden under the login page; shown after a login it stands
 // at its place, and one tick of its slide moves it one step.
 TEST_F(MainMenuTest, TheConsolesStartOrderMakesOneMenuInsideTheFrame) {
-    AppFrame::InitAppFrame(nullptr);
+    apptest::StartAppFrame();
     started_ = true;
-    RegisterLogics();
     SetMainFrameServices(&services_);
     ASSERT_TRUE(Wm()->ShowWindow(kWndZel));
     win32::PumpUntilIdle();

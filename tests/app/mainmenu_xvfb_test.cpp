@@ -87,12 +87,7 @@ protected:
 
     // Starts a console that logs in by itself (an earlier login with both boxes checked).
     void StartLoggedIn(Child& console) {
-        fs::create_directories(dir / "console");
-        {
-            win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "console").string());
-            ASSERT_TRUE(WriteConfLoginInfo(std::wstring(terminalIp.begin(), terminalIp.end()),
-                                           L"admin", L"admin123", TConfLoginChecks{true, true}));
-        }
+        ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
         ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
         std::string line;
         ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;

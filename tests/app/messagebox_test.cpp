@@ -19,6 +19,7 @@
 #include "duilib/DimWnd.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
+#include "tests/app/appframe_util.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -148,20 +149,11 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win32::SetClock(&clock);
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        AppFrame::InitAppFrame(nullptr);
-        RegisterLogics();
+        apptest::StartAppFrame();
         bus = new KickingBus;
         SetMessageBoxSession(&session);
         CUIDataMgr::GetInstance()->m_bPcVersion = 1;
-        win32::WNDCLASSEX wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &ScriptProc;
-        wc.lpszClassName = L"MsgBoxScript";
-        win32::RegisterClassEx(&wc);
-        g_hScript = win32::CreateWindowEx(0, L"MsgBoxScript", L"", win32::WS_POPUP, 0, 0, 0, 0,
-                                          nullptr, nullptr, nullptr, nullptr);
+        g_hScript = apptest::CreateHelperWindow(L"MsgBoxScript", &ScriptProc);
         g_steps.clear();
     }
     void TearDown() override {
@@ -169,8 +161,7 @@ protected:
         SetMessageBoxSession(nullptr);
         win32::DestroyWindow(g_hScript);
         delete bus;
-        AppFrame::ExitAppFrame();
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
+        apptest::EndAppFrame();
         win32::SetClock(nullptr);
     }
     // A modal loop that nobody answers would wait for ever: fail instead.

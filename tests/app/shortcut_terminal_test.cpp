@@ -26,6 +26,7 @@
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "session/zelconfctrlif.h"
+#include "tests/app/console_terminal_util.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "uiframe/AppFrame.h"
@@ -37,69 +38,15 @@ namespace {
 
 using namespace drvtest;
 
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
-class RecordingFrameServices : public CMainFrameServices {
-public:
-    using CMainFrameServices::CMainFrameServices;
-    bool ShowMessageBox(const std::wstring& text, bool) override {
-        boxes.push_back(text);
-        return true;
-    }
-    void Quit() override {}
-    std::vector<std::wstring> boxes;
-};
-
-class MenuTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class MenuTerminalTest : public apptest::ConsoleTerminalTest {
 protected:
-    void SetUp() override {
-        std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-        DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-        AppFrame::InitAppFrame(nullptr);
-        RegisterLogics();
-        m_bus = new CZelMsgManager;
-        Open(ToBus);
-        if (HasFatalFailure()) return;
-        m_login = std::make_unique<CLoginServices>(m_facade.get());
-        m_frame = std::make_unique<RecordingFrameServices>(m_facade.get(), nullptr);
-        SetLoginServices(m_login.get());
-        SetMainFrameServices(m_frame.get());
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        Close();
-        SetLoginServices(nullptr);
-        SetMainFrameServices(nullptr);
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        for (const wchar_t* name : {L"ReconnectBox", L"MainMenu", L"zel"}) {
-            if (AppFrame::CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
-        }
-        win32::PumpUntilIdle();
-        delete m_bus;
-        AppFrame::ExitAppFrame();
-        CUIDataMgr::GetInstance()->SetCurBackName(L"");
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
-    }
     // Starts the terminal and the console, which logs in by itself; waits for the bar.
     void StartLoggedIn(const std::string& ip) {
-        StartTerminal(ip);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(WriteConfLoginInfo(std::wstring(ip.begin(), ip.end()), L"admin", L"admin123",
-                                       TConfLoginChecks{true, true}));
-        CUIDataMgr::GetInstance()->m_bPcVersion = 1;
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        ASSERT_TRUE(wm->ShowWindow(L"zel"));
-        m_bus->AddWindow(wm->GetWindow(L"zel")->GetHWND());
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
         ASSERT_FALSE(AwaitPeer("LOGIN ").empty());
+        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         ASSERT_TRUE(PumpUntil(
             [&] { return wm->IsWindowVisible(L"MainMenu") && Item(1) != nullptr; }, 10000));
-    }
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
     }
     DuiLib::CPaintManagerUI* Pm() {
         return &AppFrame::IWindowManager::GetInstance()->GetWindow(L"MainMenu")->GetPaintManager();
@@ -127,13 +74,6 @@ protected:
         Pm()->SendNotify(Pm()->FindSubControlByName(Item(id), L"BtnShortCutState"), L"click");
     }
     bool Visible(const wchar_t* name) { return AppFrame::FindControl(Pm(), name)->IsVisible(); }
-
-    CZelMsgManager* m_bus = nullptr;
-    std::unique_ptr<CLoginServices> m_login;
-    std::unique_ptr<RecordingFrameServices> m_frame;
-    win32_test::TempDir m_tmp;
-    win32_test::ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_tmp.path()};
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
 };
 
 // The speaker item sends the quiet command; the terminal's answer turns the item over. With

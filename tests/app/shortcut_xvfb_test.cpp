@@ -55,12 +55,6 @@ constexpr uint32_t kOnGround = 0x2E9BE6;
 class ShortCutOnXvfb : public ConsoleOnXvfb {
 protected:
     ShortCutOnXvfb() : ConsoleOnXvfb("127.0.29.120", "shortcut_xvfb_") {}
-    void Remember(const std::string& home) {
-        fs::create_directories(dir / home);
-        win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir / home).string());
-        ASSERT_TRUE(WriteConfLoginInfo(L"127.0.29.120", L"admin", L"admin123",
-                                       TConfLoginChecks{true, true}));
-    }
 };
 
 // The default items outside a conference: panoramic camera, speaker, microphone, each drawn
@@ -78,7 +72,7 @@ bool DefaultItemsDrawn(const Frame& f) {
 
 TEST_F(ShortCutOnXvfb, DefaultItemsAndTheSpeakerTurningOver) {
     std::string line;
-    ASSERT_NO_FATAL_FAILURE(Remember("console"));
+    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;

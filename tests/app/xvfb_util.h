@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/ConfIni.h"
 #include "tests/common/child_process.h"
+#include "tests/win32/test_util.h"
 
 #ifdef ZEL_BINARY_DIR
 
@@ -163,11 +166,60 @@ inline bool StartXvfb(Child& xvfb, const fs::path& fbDir, std::string& display) 
     return true;
 }
 
-class ConsoleOnXvfb : public ::testing::Test {
+// A test on its own Xvfb screen: the screen started in a folder of the test, its frames read
+// and saved as PNG in the build folder.
+class XvfbScreenTest : public ::testing::Test {
+protected:
+    // The prefix of the saved screens' names.
+    explicit XvfbScreenTest(std::string shotPrefix) : shotPrefix(std::move(shotPrefix)) {}
+
+    // The folder of the test (named from dirPrefix) and Xvfb; skips where Xvfb (or xdotool, when
+    // the test types and clicks) cannot run.
+    void StartScreen(const std::string& dirPrefix, bool withXdotool = true) {
+        if (access("/usr/bin/Xvfb", X_OK) != 0 ||
+            (withXdotool && access("/usr/bin/xdotool", X_OK) != 0))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
+        std::string pattern = (fs::temp_directory_path() / (dirPrefix + "-XXXXXX")).string();
+        dir = mkdtemp(pattern.data());
+        fs::create_directories(dir / "fb");
+        ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
+        if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
+    }
+    void TearDown() override {
+        xvfb.Stop();
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    // Reads the screen into frame until done holds for it; false when it did not in time.
+    bool WaitForFrame(const std::function<bool(const Frame&)>& done, int timeoutMs = 10000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ReadFrame(dir / "fb" / "Xvfb_screen0", frame) && frame.width == kScreenW &&
+                done(frame))
+                return true;
+            poll(nullptr, 0, 20);
+        }
+        return false;
+    }
+
+    // Saves the last frame read as <build folder>/<prefix><name>.png; returns the path.
+    std::string Shot(const std::string& name) {
+        std::string path = std::string(ZEL_BINARY_DIR) + "/" + shotPrefix + name + ".png";
+        EXPECT_TRUE(SavePng(frame, path));
+        return path;
+    }
+
+    fs::path dir;
+    Child xvfb;
+    std::string display, shotPrefix;
+    Frame frame;
+};
+
+class ConsoleOnXvfb : public XvfbScreenTest {
 protected:
     // The terminal's address and the prefix of the saved screens' names.
     ConsoleOnXvfb(std::string terminalIp, std::string shotPrefix)
-        : terminalIp(std::move(terminalIp)), shotPrefix(std::move(shotPrefix)) {}
+        : XvfbScreenTest(std::move(shotPrefix)), terminalIp(std::move(terminalIp)) {}
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SetUpScreen());
@@ -182,21 +234,24 @@ protected:
     // Xvfb, the folder of the test and the private copy of the program; skips where Xvfb or
     // xdotool cannot run.
     void SetUpScreen() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0)
-            GTEST_SKIP() << "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
-        std::string pattern = (fs::temp_directory_path() / "zel-loginx-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        fs::create_directories(dir / "fb");
+        ASSERT_NO_FATAL_FAILURE(StartScreen("zel-loginx"));
+        if (IsSkipped()) return;
         // A private copy of the program: its name keys the single-instance lock and socket.
         program = dir / ("zelxvfb" + std::to_string(getpid()));
         fs::copy_file(fs::path(ZEL_BINARY_DIR) / "zel", program);
-        ASSERT_TRUE(StartXvfb(xvfb, dir / "fb", display));
-        if (display.empty()) GTEST_SKIP() << "Xvfb could not start here";
     }
     void TearDown() override {
         terminal.Stop();
-        xvfb.Stop();
-        if (!dir.empty()) fs::remove_all(dir);
+        XvfbScreenTest::TearDown();
+    }
+
+    // The console's settings in the folder home of the test as an earlier login to the terminal
+    // with both boxes checked left them: the console started there logs in by itself.
+    void RememberLogin(const std::string& home) {
+        fs::create_directories(dir / home);
+        win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", (dir / home).string());
+        ASSERT_TRUE(WriteConfLoginInfo(std::wstring(terminalIp.begin(), terminalIp.end()), L"admin",
+                                       L"admin123", TConfLoginChecks{true, true}));
     }
 
     // Starts a console (own config and runtime folders) and waits for its window's login page.
@@ -221,17 +276,6 @@ protected:
         // The login card is drawn.
         ASSERT_TRUE(WaitForFrame(
             [](const Frame& f) { return f.At(kCentreX / 2, kCardTop / 2 + 4) == 0x24364C; }));
-    }
-
-    bool WaitForFrame(const std::function<bool(const Frame&)>& done, int timeoutMs = 10000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (ReadFrame(dir / "fb" / "Xvfb_screen0", frame) && frame.width == kScreenW &&
-                done(frame))
-                return true;
-            poll(nullptr, 0, 20);
-        }
-        return false;
     }
 
     void Click(int designX, int designY, int nudge = 0) {
@@ -269,17 +313,10 @@ protected:
         Click(kCentreX, kBtnLoginY);
     }
 
-    std::string Shot(const std::string& name) {
-        std::string path = std::string(ZEL_BINARY_DIR) + "/" + shotPrefix + name + ".png";
-        EXPECT_TRUE(SavePng(frame, path));
-        return path;
-    }
-
-    fs::path dir, program;
-    Child xvfb, terminal;
-    std::string display, window, terminalSeen;
-    std::string terminalIp, shotPrefix;
-    Frame frame;
+    fs::path program;
+    Child terminal;
+    std::string window, terminalSeen;
+    std::string terminalIp;
 };
 
 }  // namespace xvfbtest
