@@ -192,7 +192,7 @@ protected:
 
     // Reads the screen into frame until done holds for it; false when it did not in time.
     bool WaitForFrame(const std::function<bool(const Frame&)>& done, int timeoutMs = 10000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        auto deadline = std::chrono::steady_clock::now() + zel_test::ScaledWait(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
             if (ReadFrame(dir / "fb" / "Xvfb_screen0", frame) && frame.width == kScreenW &&
                 done(frame))

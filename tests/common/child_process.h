@@ -11,12 +11,24 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace zel_test {
+
+// A wait for another process's output or screen, times ZEL_TEST_WAIT_SCALE (a whole number from
+// 1 to 20, 1 when unset): the sanitized builds run the programs several times slower.
+inline std::chrono::milliseconds ScaledWait(int timeoutMs) {
+    static const int scale = [] {
+        const char* text = std::getenv("ZEL_TEST_WAIT_SCALE");
+        const int n = text != nullptr ? std::atoi(text) : 1;
+        return n >= 1 && n <= 20 ? n : 1;
+    }();
+    return std::chrono::milliseconds(timeoutMs) * scale;
+}
 
 // A child process with its stdout (and, for Xvfb, the -displayfd pipe) read by the test.
 class Child {
@@ -69,7 +81,7 @@ public:
 
     // The next line of output, or false when none came within the time (or the pipe closed).
     bool ReadLine(std::string& line, int timeoutMs) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        auto deadline = std::chrono::steady_clock::now() + ScaledWait(timeoutMs);
         for (;;) {
             size_t nl = m_buffer.find('\n');
             if (nl != std::string::npos) {
@@ -86,7 +98,7 @@ public:
 
     // Reads until the output so far holds the text; false when it did not within the time.
     bool WaitForText(const std::string& text, int timeoutMs) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        auto deadline = std::chrono::steady_clock::now() + ScaledWait(timeoutMs);
         for (;;) {
             if (m_output.find(text) != std::string::npos) return true;
             int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -99,7 +111,7 @@ public:
     // Waits for the child to end on its own, reading its output meanwhile: its exit code, or -1
     // when it did not end normally within the time.
     int WaitForExit(int timeoutMs) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        auto deadline = std::chrono::steady_clock::now() + ScaledWait(timeoutMs);
         int status = 0;
         while (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() >= deadline) return -1;
