@@ -16,6 +16,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -62,6 +63,8 @@ public:
 
 private:
     int Exchange(bool bPost, const std::string& strTail, int nApiLevel);
+    void TraceArgs(uint8_t byKind, const char* szFmt, va_list args)
+        __attribute__((format(printf, 3, 0)));
 
     uint16_t m_wEvent;
     uint8_t m_byKind;
