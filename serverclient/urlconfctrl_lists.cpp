@@ -147,9 +147,7 @@ void CUrlConfCtrl::GetStartConfList(CMessage*) {
 
 void CUrlConfCtrl::GetConfInfo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
-    UrlTerminate(tConf.achMtId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfInfo, emUrlGet);
     ex.Path(kConfPattern, {tConf.achConfId});
     ex.Trace("%s", "");
@@ -230,9 +228,7 @@ bool CUrlConfCtrl::UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept)
 
 void CUrlConfCtrl::SetConfChairMan(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
-    UrlTerminate(tConf.achMtId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_SetConfChairMan, emUrlPut);
     ex.Path(kChairmanPattern, {tConf.achConfId});
     Json::Value params(Json::objectValue);
@@ -285,9 +281,7 @@ void CUrlConfCtrl::JoinConf(CMessage* pMsg) {
 
 void CUrlConfCtrl::LeaveConf(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
-    UrlTerminate(tConf.achMtId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_LeaveConf, emUrlDelete);
     ex.Path(kMtsPattern, {tConf.achConfId});
     const Json::Value params = MtIdParams(ex, tConf.achMtId);
@@ -299,10 +293,8 @@ void CUrlConfCtrl::LeaveConf(CMessage* pMsg) {
 
 void CUrlConfCtrl::HangUpMts(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const uint16_t wCallUp = body.Take<uint16_t>();
-    UrlTerminate(tConf.achConfId);
-    UrlTerminate(tConf.achMtId);
     CUrlConfExchange ex(ev_Url_HangUpMts, wCallUp == 0 ? emUrlDelete : emUrlPost);
     ex.Path(kOnlineMtsPattern, {tConf.achConfId});
     const Json::Value params = MtIdParams(ex, tConf.achMtId);

@@ -68,8 +68,7 @@ TUrlMonitorId ReadMonitorId(CUrlMsgBody& body) {
 // then the list replaced whole under the cache lock.
 void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const uint16_t wEvent = bMonitors ? ev_Url_GetConfMonitors : ev_Url_GetConfInspections;
     const size_t nIndex = bMonitors ? emRspMonitor : emRspInspection;
     CUrlConfExchange ex(wEvent, emUrlGet);
@@ -202,8 +201,7 @@ void CUrlConfCtrl::ReqKeyFrame(CMessage* pMsg) {
 
 void CUrlConfCtrl::MonitorHeartBeat(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const std::vector<TUrlMonitor> vecMonitor = GetMonitorList();
     CUrlConfExchange ex(ev_Url_MonitorHeartBeat, emUrlPost);
     ex.Path(kMonitorBeatPattern, {tConf.achConfId});
