@@ -29,6 +29,7 @@
 #include "serverclient/urlconfctrlif.h"
 
 class CurlSession;
+class CUrlConfExchange;
 
 // The events of this controller and their handlers, in registration order.
 #define URL_CONF_HANDLERS(X)   \
@@ -184,6 +185,12 @@ protected:
     // when none), copied under m_csMtList, then kept under m_csCache when it differs from the
     // record kept (by its ids and addresses). True when it changed.
     bool UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept);
+
+    // The end of a change a query refreshes: nothing unless the reply is a JSON object; then
+    // the refresh of tConf is posted when the server accepted the change, else dwRefused (with
+    // wParam) tells the pages it was refused.
+    void RefreshOrRefuse(CUrlConfExchange& ex, uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
+                         const TUrlConfMtId& tConf, uint32_t dwRefused, win32::WPARAM wParam);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
     uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,

@@ -100,12 +100,7 @@ void CUrlConfCtrl::StartConfPoll(CMessage* pMsg) {
     for (const std::string& id : vecIds) params["members"].append(MemberObject(ex, id.c_str()));
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
-        (void)GetConfPoll(tConf);
-    } else {
-        SendUIMessage(UI_CLOUD_START_POLL_RSP, 0, 0);
-    }
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfPoll, tConf, UI_CLOUD_START_POLL_RSP, 0);
 }
 
 void CUrlConfCtrl::ChangeConfPoll(CMessage* pMsg) {
@@ -303,12 +298,7 @@ void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     const char* szTail = bAdd ? "&params=" : "&_method=DELETE&params=";
     if (!ex.PostOrTrace(CUrlConfExchange::Params(szTail, params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
-        (void)GetConfMixInfo(tConf);
-    } else {
-        SendUIMessage(UI_START_CONF_MIX_RSP, bAdd ? 1 : 2, 0);
-    }
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfMixInfo, tConf, UI_START_CONF_MIX_RSP, bAdd ? 1 : 2);
 }
 
 void CUrlConfCtrl::AddConfMixMembers(CMessage* pMsg) {

@@ -108,12 +108,7 @@ void CUrlConfCtrl::StartConfVideo(CMessage* pMsg) {
     ex.SetText(params, "ulb_id", tParam.achUlbId);
     ex.Trace("%s", "");
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
-        (void)GetConfVideoList(tConf);
-    } else {
-        SendUIMessage(UI_START_CONF_VIDEO_RSP, 1, 0);
-    }
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 1);
 }
 
 void CUrlConfCtrl::StopConfVideo(CMessage* pMsg) {
@@ -125,12 +120,7 @@ void CUrlConfCtrl::StopConfVideo(CMessage* pMsg) {
     ex.Path(kRecorderPattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=DELETE&params=", params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
-        (void)GetConfVideoList(tConf);
-    } else {
-        SendUIMessage(UI_START_CONF_VIDEO_RSP, 0, 0);
-    }
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 0);
 }
 
 void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
@@ -162,11 +152,6 @@ void CUrlConfCtrl::ChangeConfVadInfo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_ChangeConfVadInfo, emUrlPut);
     ex.Path(kVadPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
-        return;
-    if (ex.Accepted()) {
-        (void)GetConfVadInfo(tConf);
-    } else {
-        SendUIMessage(UI_CHANGE_CONF_VAD_RSP, 0, 0);
-    }
+    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) return;
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVadInfo, tConf, UI_CHANGE_CONF_VAD_RSP, 0);
 }
