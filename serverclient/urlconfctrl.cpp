@@ -59,6 +59,16 @@ void CUrlConfCtrl::KeepReply(size_t nIndex, std::string strForm) {
     if (nIndex < m_astrLastRsp.size()) m_astrLastRsp[nIndex] = std::move(strForm);
 }
 
+bool CUrlConfCtrl::NewReply(CUrlConfExchange& ex, size_t nIndex, std::string& strForm) {
+    strForm = ReplyCompareForm(ex.ReplyText());
+    return !IsSameReply(nIndex, strForm, ex.Event()) && ex.Parse();
+}
+
+void CUrlConfCtrl::TellAndKeep(uint32_t dwUiId, size_t nIndex, std::string strForm) {
+    SendUIMessage(dwUiId, 0, 0);
+    KeepReply(nIndex, std::move(strForm));
+}
+
 void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex,
                                    uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
                                    const TUrlConfMtId& tConf, uint32_t dwRefused,

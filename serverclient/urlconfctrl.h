@@ -175,6 +175,11 @@ protected:
     // True (and the "not changed" line traced) when the form equals the text kept at nIndex.
     bool IsSameReply(size_t nIndex, const std::string& strForm, uint16_t wEvent);
     void KeepReply(size_t nIndex, std::string strForm);
+    // A cached query's reply: false when it equals the text kept at nIndex (the "not changed"
+    // line traced) or is no JSON object; else true, parsed, with its comparison form in strForm.
+    bool NewReply(CUrlConfExchange& ex, size_t nIndex, std::string& strForm);
+    // The end of a cached query: the pages told with dwUiId, then the reply's form kept.
+    void TellAndKeep(uint32_t dwUiId, size_t nIndex, std::string strForm);
 
     // Shared steps of the handlers.
     void ReadConfList(bool bBooked);

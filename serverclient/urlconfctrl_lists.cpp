@@ -91,8 +91,8 @@ void CUrlConfCtrl::ReadConfList(bool bBooked) {
     ex.Path(bBooked ? kBookedPath : kOngoingPath, {});
     ex.Trace("%s", "");
     if (!ex.GetOrTrace("&count=0&start=0")) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(nIndex, strForm, wEvent) || !ex.Parse()) return;
+    std::string strForm;
+    if (!NewReply(ex, nIndex, strForm)) return;
     const Json::Value& root = ex.Root();
     if (!ex.Accepted()) {
         if (ex.RefusedWithZero() && JsonIsInt(root, "error_code")) {

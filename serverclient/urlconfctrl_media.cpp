@@ -55,9 +55,8 @@ void CUrlConfCtrl::GetConfPoll(CMessage* pMsg) {
     ex.Path(kPollPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.GetOrTrace()) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspPoll, strForm, ev_Url_GetConfPoll) || !ex.Parse() || !ex.Accepted())
-        return;
+    std::string strForm;
+    if (!NewReply(ex, emRspPoll, strForm) || !ex.Accepted()) return;
     const Json::Value& root = ex.Root();
     TUrlPollInfo tPoll{};
     tPoll.wMode = JsonU16(root, "mode");
@@ -80,8 +79,7 @@ void CUrlConfCtrl::GetConfPoll(CMessage* pMsg) {
         m_tPollInfo = tPoll;
         m_vecPollMember.swap(vecMembers);
     }
-    SendUIMessage(UI_CLOUD_REFRESH_POLL, 0, 0);
-    KeepReply(emRspPoll, std::move(strForm));
+    TellAndKeep(UI_CLOUD_REFRESH_POLL, emRspPoll, std::move(strForm));
 }
 
 void CUrlConfCtrl::StartConfPoll(CMessage* pMsg) {
@@ -125,8 +123,8 @@ void CUrlConfCtrl::GetConfMtMxrs(CMessage* pMsg) {
     ex.Path(kMxrPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get({}, 1) != 0) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspMxr, strForm, ev_Url_GetConfMtMxrs) || !ex.Parse()) return;
+    std::string strForm;
+    if (!NewReply(ex, emRspMxr, strForm)) return;
     const Json::Value& root = ex.Root();
     if (ex.Accepted()) {
         // Built apart (the record is large), then copied in under the lock.
@@ -152,8 +150,7 @@ void CUrlConfCtrl::GetConfMtMxrs(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csCache);
         if (m_tMxrInfo.wMode != 0) m_tMxrInfo = TUrlMxrInfo{};
     }
-    SendUIMessage(UI_FRESH_CONF_MXRS_NTY, 0, 0);
-    KeepReply(emRspMxr, std::move(strForm));
+    TellAndKeep(UI_FRESH_CONF_MXRS_NTY, emRspMxr, std::move(strForm));
 }
 
 void CUrlConfCtrl::StartConfMxrs(CMessage* pMsg) {
@@ -229,8 +226,8 @@ void CUrlConfCtrl::GetConfMixInfo(CMessage* pMsg) {
     ex.Path(kMixPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get() != 0) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspMix, strForm, ev_Url_GetConfMixInfo) || !ex.Parse()) return;
+    std::string strForm;
+    if (!NewReply(ex, emRspMix, strForm)) return;
     // A refused read leaves no mix.
     auto fresh = std::make_unique<TUrlMixInfo>();
     fresh->Clear();
@@ -248,8 +245,7 @@ void CUrlConfCtrl::GetConfMixInfo(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csCache);
         m_tMixInfo = *fresh;
     }
-    SendUIMessage(UI_CLOUD_CONF_MIX_NTY, 0, 0);
-    KeepReply(emRspMix, std::move(strForm));
+    TellAndKeep(UI_CLOUD_CONF_MIX_NTY, emRspMix, std::move(strForm));
 }
 
 void CUrlConfCtrl::StartConfMix(CMessage* pMsg) {

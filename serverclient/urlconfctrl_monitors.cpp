@@ -75,8 +75,8 @@ void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
     ex.Path(bMonitors ? kMonitorsPattern : kInspectionsPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.GetOrTrace()) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(nIndex, strForm, wEvent) || !ex.Parse() || !ex.Accepted()) return;
+    std::string strForm;
+    if (!NewReply(ex, nIndex, strForm) || !ex.Accepted()) return;
     const Json::Value& array = JsonMember(ex.Root(), bMonitors ? "monitors" : "inspections");
     if (bMonitors) {
         std::vector<TUrlMonitor> fresh;
@@ -95,8 +95,8 @@ void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
         std::lock_guard<std::mutex> guard(m_csCache);
         m_vecInspection.swap(fresh);
     }
-    SendUIMessage(bMonitors ? UI_CLOUD_MONITORS_NTY : UI_REFRESH_INSPECTION_LIST, 0, 0);
-    KeepReply(nIndex, std::move(strForm));
+    TellAndKeep(bMonitors ? UI_CLOUD_MONITORS_NTY : UI_REFRESH_INSPECTION_LIST, nIndex,
+                std::move(strForm));
 }
 
 void CUrlConfCtrl::GetConfInspections(CMessage* pMsg) {

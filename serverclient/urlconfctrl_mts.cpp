@@ -60,9 +60,8 @@ void CUrlConfCtrl::GetConfMts(CMessage* pMsg) {
     ex.Path(kMtsPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get() != 0) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspMtList, strForm, ev_Url_GetConfMts) || !ex.Parse() || !ex.Accepted())
-        return;
+    std::string strForm;
+    if (!NewReply(ex, emRspMtList, strForm) || !ex.Accepted()) return;
     const Json::Value& mts = JsonMember(ex.Root(), "mts");
     if (!mts.isArray()) return;
     std::vector<TUrlMtInfo> fresh;
@@ -78,8 +77,7 @@ void CUrlConfCtrl::GetConfMts(CMessage* pMsg) {
         std::memcpy(tVideo.achMtId, mt.achMtId, sizeof tVideo.achMtId);
         (void)GetConfMtsVideos(tVideo);
     }
-    SendUIMessage(UI_REFRESH_DOV_LIST, 0, 0);
-    KeepReply(emRspMtList, std::move(strForm));
+    TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
 }
 
 void CUrlConfCtrl::GetConfMtsVideos(CMessage* pMsg) {

@@ -42,11 +42,8 @@ void CUrlConfCtrl::GetConfVideoList(CMessage* pMsg) {
     ex.Path(kRecordersPattern, {tConf.achConfId});
     ex.Trace("%s", "");
     if (!ex.GetOrTrace()) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspRecorder, strForm, ev_Url_GetConfVideoList) || !ex.Parse() ||
-        !ex.Accepted()) {
-        return;
-    }
+    std::string strForm;
+    if (!NewReply(ex, emRspRecorder, strForm) || !ex.Accepted()) return;
     TUrlRecorder tRecorder{};
     const Json::Value& recorders = JsonMember(ex.Root(), "recorders");
     if (recorders.isArray()) {
@@ -61,8 +58,7 @@ void CUrlConfCtrl::GetConfVideoList(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csCache);
         m_tRecorder = tRecorder;
     }
-    SendUIMessage(UI_FRESH_CONF_VIDEO_NTY, 0, 0);
-    KeepReply(emRspRecorder, std::move(strForm));
+    TellAndKeep(UI_FRESH_CONF_VIDEO_NTY, emRspRecorder, std::move(strForm));
 }
 
 void CUrlConfCtrl::GetConfVideoInfo(CMessage* pMsg) {
@@ -130,8 +126,8 @@ void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
     ex.Path(kVadPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get() != 0) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspVad, strForm, ev_Url_GetConfVadInfo) || !ex.Parse()) return;
+    std::string strForm;
+    if (!NewReply(ex, emRspVad, strForm)) return;
     if (ex.Accepted()) {
         const TUrlVadInfo tVad{JsonU16(ex.Root(), "voice_activity_detection"),
                                JsonU16(ex.Root(), "vacinterval")};
@@ -139,8 +135,7 @@ void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
         m_tVadInfo = tVad;
     }
     // A refusal is told too, and kept, so that it is not parsed again while it stays.
-    SendUIMessage(UI_FRESH_CONF_VAD_NTY, 0, 0);
-    KeepReply(emRspVad, std::move(strForm));
+    TellAndKeep(UI_FRESH_CONF_VAD_NTY, emRspVad, std::move(strForm));
 }
 
 void CUrlConfCtrl::ChangeConfVadInfo(CMessage* pMsg) {

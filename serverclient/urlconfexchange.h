@@ -29,6 +29,8 @@ class CUrlConfExchange {
 public:
     CUrlConfExchange(uint16_t wEvent, uint8_t byKind) : m_wEvent(wEvent), m_byKind(byKind) {}
 
+    uint16_t Event() const { return m_wEvent; }
+
     // Fills the path from the pattern ("%s" one id each); an empty or unsafe id refuses the
     // request (the path then shows the pattern up to its first id).
     void Path(const char* szPattern, std::initializer_list<const char*> ids);
