@@ -5,18 +5,12 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 
 namespace {
-
-constexpr char kBookedPath[] = "/api/v1/mc/booked_confs";
-constexpr char kOngoingPath[] = "/api/v1/vc/confs";
-constexpr char kConfPattern[] = "/api/v1/vc/confs/%s";
-constexpr char kChairmanPattern[] = "/api/v1/vc/confs/%s/chairman";
-constexpr char kMtsPattern[] = "/api/v1/vc/confs/%s/mts";
-constexpr char kOnlineMtsPattern[] = "/api/v1/vc/confs/%s/online_mts";
 
 // Error codes of a chairman change that still mean "read the chairman again".
 constexpr int kChairmanReread1 = 20432;

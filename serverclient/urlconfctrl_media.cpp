@@ -7,21 +7,13 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlmsgdriver.h"
 
 namespace {
-
-constexpr char kPollPattern[] = "/api/v1/vc/confs/%s/chairman_poll";
-constexpr char kPollStatePattern[] = "/api/v1/vc/confs/%s/chairman_poll/state";
-// The server holds one composition and one mix per conference, both with the index 1.
-constexpr char kMxrsPattern[] = "/api/v1/vc/confs/%s/mxrs";
-constexpr char kMxrPattern[] = "/api/v1/vc/confs/%s/mxrs/1";
-constexpr char kMixsPattern[] = "/api/v1/vc/confs/%s/mixs";
-constexpr char kMixPattern[] = "/api/v1/vc/confs/%s/mixs/1";
-constexpr char kMixMembersPattern[] = "/api/v1/vc/confs/%s/mixs/1/members";
 
 constexpr size_t kMemberIdLen = sizeof(TUrlConfMtId::achMtId);
 // The most member ids a request body can carry after the record and its count.

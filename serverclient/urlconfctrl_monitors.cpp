@@ -5,19 +5,12 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 
 namespace {
-
-constexpr char kInspectionsPattern[] = "/api/v1/vc/confs/%s/inspections";
-constexpr char kInspectionPattern[] = "/api/v1/vc/confs/%s/inspections/%s/%s";
-constexpr char kMonitorsPattern[] = "/api/v1/vc/confs/%s/monitors";
-constexpr char kMonitorPattern[] = "/api/v1/vc/confs/%s/monitors/%s/%s";
-constexpr char kKeyFramePattern[] = "/api/v1/vc/confs/%s/neediframe/monitors";
-constexpr char kMonitorBeatPattern[] = "/api/v1/vc/confs/%s/monitors_heartbeat";
-constexpr char kCameraPattern[] = "/api/v1/vc/confs/%s/mts/%s/camera";
 
 // Select-views of this mode alone go into the list.
 constexpr int kListedSelViewMode = 1;

@@ -5,19 +5,12 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 
 namespace {
-
-constexpr char kEndConfPattern[] = "/api/v1/mc/confs/%s";
-constexpr char kMtsPattern[] = "/api/v1/vc/confs/%s/mts";
-constexpr char kVideosPattern[] = "/api/v1/vc/confs/%s/mts/%s/videos";
-constexpr char kSilencePattern[] = "/api/v1/vc/confs/%s/mts/%s/silence";
-constexpr char kMutePattern[] = "/api/v1/vc/confs/%s/mts/%s/mute";
-constexpr char kSpeakerPattern[] = "/api/v1/vc/confs/%s/speaker";
-constexpr char kDualPattern[] = "/api/v1/vc/confs/%s/dualstream";
 
 // The server's refusal that the pages show as "conference cannot be ended".
 constexpr int kEndConfRefused = 51103;

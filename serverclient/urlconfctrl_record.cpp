@@ -4,16 +4,12 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 
 namespace {
-
-constexpr char kRecordersPattern[] = "/api/v1/vc/confs/%s/recorders";
-constexpr char kRecorderPattern[] = "/api/v1/vc/confs/%s/recorders/%s";
-constexpr char kRecorderStatePattern[] = "/api/v1/vc/confs/%s/recorders/%s/state";
-constexpr char kVadPattern[] = "/api/v1/vc/confs/%s/vad";
 
 // The recorder type of a conference recording; the list holds others too.
 constexpr int kConfRecording = 1;

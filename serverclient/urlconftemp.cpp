@@ -10,16 +10,12 @@
 #include "protocol/urlmsgprint.h"
 #include "serverclient/curlsession.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/userdata50.h"
 
 namespace {
 
-constexpr char kPubPath[] = "/api/v1/mc/public_templates";
-constexpr char kPubIdPattern[] = "/api/v1/mc/public_templates/%s";
-constexpr char kPersonPath[] = "/api/v1/mc/personal_templates";
-constexpr char kPersonIdPattern[] = "/api/v1/mc/personal_templates/%s";
-constexpr char kConfsPath[] = "/api/v1/mc/confs";
 constexpr char kListQuery[] = "&count=0&order=1&start=0";
 constexpr char kRefused[] = "\n bad template id or text, request refused";
 constexpr size_t kTemplateIdLen = sizeof(TUrlTempHead::achTemplateId);
