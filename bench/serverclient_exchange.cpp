@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/serverclient_bench.h"
 #include "platform/bex.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
@@ -85,13 +86,7 @@ void QueryHandler(CMessage*) {
 Road* Setup() {
     if (g_road != nullptr) return g_road;
     g_road = new Road();
-    BexSetTaskPinning(0);
-    BexSetScreenSink([](const char*, uint32_t) {});
-    BexSetConsoleSink([](const char*, uint32_t) {});
-    g_road->server = std::make_unique<PeerProcess>(std::vector<std::string>{
-        "/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py", "--host", "127.0.0.1", "--port", "0"});
-    const std::string line = g_road->server->ReadUntil("LISTENING ", 10000);
-    const std::string addr = "127.0.0.1:" + line.substr(line.rfind(' ') + 1);
+    const std::string addr = StartBenchConfServer(g_road->server);
     g_road->url = "http://" + addr + kPath;
     // A conference list of a realistic size, the same for every request.
     std::string confs;
@@ -114,10 +109,7 @@ Road* Setup() {
 
     g_road->session = new CurlSession();
     g_road->session->GetConfCtrlIF(g_road->conf);
-    g_road->hWnd = win32::CreateWindowEx(0, L"Static", L"Sink", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                         nullptr, nullptr);
-    win32::SetWindowLongPtr(g_road->hWnd, win32::GWLP_WNDPROC,
-                            reinterpret_cast<win32::LONG_PTR>(&SinkProc));
+    g_road->hWnd = CreateSinkWindow(&SinkProc);
     g_road->conf->m_hNotifyWnd = g_road->hWnd;
     g_road->conf->RegisterHandler(ev_Url_GetStartConfList, &QueryHandler);
     CUserData50::GetInstance()->SetLogin(addr, "demo", "demo123");

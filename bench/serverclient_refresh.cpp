@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/serverclient_bench.h"
 #include "platform/bex.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
@@ -61,18 +62,13 @@ win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win
     return 0;
 }
 
-size_t Collect(char* p, size_t s, size_t n, void* u) {
-    static_cast<std::string*>(u)->append(p, s * n);
-    return s * n;
-}
-
 void Control(const std::string& path, const std::string& body) {
     CURL* c = curl_easy_init();
     const std::string url = "http://" + g_road->addr + path;
     std::string reply;
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
     curl_easy_perform(c);
     curl_easy_cleanup(c);
@@ -81,13 +77,7 @@ void Control(const std::string& path, const std::string& body) {
 Road* Setup() {
     if (g_road != nullptr) return g_road;
     g_road = new Road();
-    BexSetTaskPinning(0);
-    BexSetScreenSink([](const char*, uint32_t) {});
-    BexSetConsoleSink([](const char*, uint32_t) {});
-    g_road->server = std::make_unique<PeerProcess>(std::vector<std::string>{
-        "/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py", "--host", "127.0.0.1", "--port", "0"});
-    const std::string line = g_road->server->ReadUntil("LISTENING ", 10000);
-    g_road->addr = "127.0.0.1:" + line.substr(line.rfind(' ') + 1);
+    g_road->addr = StartBenchConfServer(g_road->server);
     Control("/__fake/confs", R"({"confs":[{"conf_id":"bench0","mt_count":0},)"
                              R"({"conf_id":"bench50","mt_count":50},)"
                              R"({"conf_id":"bench192","mt_count":192}]})");
@@ -95,10 +85,7 @@ Road* Setup() {
     g_road->session = new CurlSession();
     g_road->session->GetConfCtrlIF(g_road->conf);
     g_road->session->GetSysCtrlIF(g_road->sys);
-    g_road->hWnd = win32::CreateWindowEx(0, L"Static", L"Sink", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                         nullptr, nullptr);
-    win32::SetWindowLongPtr(g_road->hWnd, win32::GWLP_WNDPROC,
-                            reinterpret_cast<win32::LONG_PTR>(&SinkProc));
+    g_road->hWnd = CreateSinkWindow(&SinkProc);
     g_road->conf->m_hNotifyWnd = g_road->hWnd;
     g_road->sys->m_hNotifyWnd = g_road->hWnd;
     g_road->conf->RegisterHandler(kMarkEvent, [](CMessage*) { ++g_road->marks; });
@@ -148,7 +135,7 @@ double BareGets(const std::string& confId, int nGets) {
         curl_slist* headers = curl_slist_append(nullptr, cookie.c_str());
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
         curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
         // The client's own time-out: a reply the fake drops costs both sides the same.

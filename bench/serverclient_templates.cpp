@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/serverclient_bench.h"
 #include "platform/bex.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
@@ -49,17 +50,12 @@ win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win
     return 0;
 }
 
-size_t Collect(char* p, size_t s, size_t n, void* u) {
-    static_cast<std::string*>(u)->append(p, s * n);
-    return s * n;
-}
-
 std::string Fetch(const std::string& url, const std::string& body = {}, bool bPost = false) {
     std::string reply;
     CURL* c = curl_easy_init();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     if (bPost) curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 20L);
@@ -76,21 +72,12 @@ std::string Fetch(const std::string& url, const std::string& body = {}, bool bPo
 Road* Setup() {
     if (g_road != nullptr) return g_road;
     g_road = new Road();
-    BexSetTaskPinning(0);
-    BexSetScreenSink([](const char*, uint32_t) {});
-    BexSetConsoleSink([](const char*, uint32_t) {});
-    g_road->server = std::make_unique<PeerProcess>(std::vector<std::string>{
-        "/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py", "--host", "127.0.0.1", "--port", "0"});
-    const std::string line = g_road->server->ReadUntil("LISTENING ", 10000);
-    g_road->addr = "127.0.0.1:" + line.substr(line.rfind(' ') + 1);
+    g_road->addr = StartBenchConfServer(g_road->server);
     g_road->session = new CurlSession();
     CUrlSysCtrlIF* sys = nullptr;
     g_road->session->GetSysCtrlIF(sys);
     g_road->session->GetConfTempIF(g_road->temp);
-    g_road->hWnd = win32::CreateWindowEx(0, L"Static", L"Sink", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                         nullptr, nullptr);
-    win32::SetWindowLongPtr(g_road->hWnd, win32::GWLP_WNDPROC,
-                            reinterpret_cast<win32::LONG_PTR>(&SinkProc));
+    g_road->hWnd = CreateSinkWindow(&SinkProc);
     sys->m_hNotifyWnd = g_road->hWnd;
     g_road->temp->m_hNotifyWnd = g_road->hWnd;
     sys->UserLogin(g_road->addr, "demo", "demo123");

@@ -44,6 +44,19 @@ int GetJson(const std::string& strPath, const std::string& strParams, std::strin
     return res;
 }
 
+// One list GET of the path, traced under wEvent (with the "Http error!" line when no reply
+// came); true with the parsed reply when it came as a JSON object and succeeded.
+bool GetList(uint16_t wEvent, const char* szPath, Json::Value& root) {
+    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
+    print->PrintMsg(emUrlGet, wEvent, szPath, "%s", "");
+    std::string strReply;
+    if (GetJson(szPath, "&count=0&start=0", strReply) != 0) {
+        print->PrintMsg(emUrlGet, wEvent, szPath, "%s", "\n Http error!");
+        return false;
+    }
+    return ParseJsonObject(strReply, root) && JsonInt(root, "success") == 1;
+}
+
 // The text between the first opening and the first closing tag, when both are there in order.
 std::string TaggedText(const std::string& strText, const char* szOpen, const char* szClose) {
     const size_t open = strText.find(szOpen);
@@ -124,15 +137,9 @@ void CUrlAddrCtrl::EndTerminalRequest() {
 // ---- handlers ("CurlLib" thread) -----------------------------------------------------------
 
 void CUrlAddrCtrl::GetUlb(CMessage*) {
-    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
-    print->PrintMsg(emUrlGet, ev_Url_GetUlb, kUlbPath, "%s", "");
-    std::string strReply;
-    if (GetJson(kUlbPath, "&count=0&start=0", strReply) != 0) {
-        print->PrintMsg(emUrlGet, ev_Url_GetUlb, kUlbPath, "%s", "\n Http error!");
-        return;
-    }
     Json::Value root;
-    if (!ParseJsonObject(strReply, root) || JsonInt(root, "success") != 1) return;
+    if (!GetList(ev_Url_GetUlb, kUlbPath, root)) return;
+    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     std::vector<TUrlUlbInfo> vecUlb;
     const Json::Value& ulb = JsonMember(root, "ulb");
     if (ulb.isArray()) {
@@ -152,15 +159,9 @@ void CUrlAddrCtrl::GetUlb(CMessage*) {
 }
 
 void CUrlAddrCtrl::GetDoMains(CMessage*) {
-    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
-    print->PrintMsg(emUrlGet, ev_Url_GetDoMains, kDomainsPath, "%s", "");
-    std::string strReply;
-    if (GetJson(kDomainsPath, "&count=0&start=0", strReply) != 0) {
-        print->PrintMsg(emUrlGet, ev_Url_GetDoMains, kDomainsPath, "%s", "\n Http error!");
-        return;
-    }
     Json::Value root;
-    if (!ParseJsonObject(strReply, root) || JsonInt(root, "success") != 1) return;
+    if (!GetList(ev_Url_GetDoMains, kDomainsPath, root)) return;
+    CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     std::vector<TUrlDomain> vecDomain;
     const Json::Value& domains = JsonMember(root, "domains");
     if (domains.isArray()) {

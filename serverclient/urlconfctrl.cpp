@@ -5,6 +5,7 @@
 #include "protocol/urlmsgprint.h"
 #include "serverclient/curlsession.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/userdata50.h"
 
@@ -56,6 +57,28 @@ bool CUrlConfCtrl::IsSameReply(size_t nIndex, const std::string& strForm, uint16
 void CUrlConfCtrl::KeepReply(size_t nIndex, std::string strForm) {
     std::lock_guard<std::mutex> guard(m_csCache);
     if (nIndex < m_astrLastRsp.size()) m_astrLastRsp[nIndex] = std::move(strForm);
+}
+
+bool CUrlConfCtrl::NewReply(CUrlConfExchange& ex, size_t nIndex, std::string& strForm) {
+    strForm = ReplyCompareForm(ex.ReplyText());
+    return !IsSameReply(nIndex, strForm, ex.Event()) && ex.Parse();
+}
+
+void CUrlConfCtrl::TellAndKeep(uint32_t dwUiId, size_t nIndex, std::string strForm) {
+    SendUIMessage(dwUiId, 0, 0);
+    KeepReply(nIndex, std::move(strForm));
+}
+
+void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex,
+                                   uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
+                                   const TUrlConfMtId& tConf, uint32_t dwRefused,
+                                   win32::WPARAM wParam) {
+    if (!ex.Parse()) return;
+    if (ex.Accepted()) {
+        (void)(this->*pfnRefresh)(tConf);
+    } else {
+        SendUIMessage(dwRefused, wParam, 0);
+    }
 }
 
 // ---- clearing and copy-outs ----------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "serverclient/urlconfctrlif.h"
 
 class CurlSession;
+class CUrlConfExchange;
 
 // The events of this controller and their handlers, in registration order.
 #define URL_CONF_HANDLERS(X)   \
@@ -174,6 +175,11 @@ protected:
     // True (and the "not changed" line traced) when the form equals the text kept at nIndex.
     bool IsSameReply(size_t nIndex, const std::string& strForm, uint16_t wEvent);
     void KeepReply(size_t nIndex, std::string strForm);
+    // A cached query's reply: false when it equals the text kept at nIndex (the "not changed"
+    // line traced) or is no JSON object; else true, parsed, with its comparison form in strForm.
+    bool NewReply(CUrlConfExchange& ex, size_t nIndex, std::string& strForm);
+    // The end of a cached query: the pages told with dwUiId, then the reply's form kept.
+    void TellAndKeep(uint32_t dwUiId, size_t nIndex, std::string strForm);
 
     // Shared steps of the handlers.
     void ReadConfList(bool bBooked);
@@ -184,6 +190,12 @@ protected:
     // when none), copied under m_csMtList, then kept under m_csCache when it differs from the
     // record kept (by its ids and addresses). True when it changed.
     bool UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept);
+
+    // The end of a change a query refreshes: nothing unless the reply is a JSON object; then
+    // the refresh of tConf is posted when the server accepted the change, else dwRefused (with
+    // wParam) tells the pages it was refused.
+    void RefreshOrRefuse(CUrlConfExchange& ex, uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
+                         const TUrlConfMtId& tConf, uint32_t dwRefused, win32::WPARAM wParam);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
     uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,

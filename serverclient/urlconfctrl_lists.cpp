@@ -5,18 +5,12 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 
 namespace {
-
-constexpr char kBookedPath[] = "/api/v1/mc/booked_confs";
-constexpr char kOngoingPath[] = "/api/v1/vc/confs";
-constexpr char kConfPattern[] = "/api/v1/vc/confs/%s";
-constexpr char kChairmanPattern[] = "/api/v1/vc/confs/%s/chairman";
-constexpr char kMtsPattern[] = "/api/v1/vc/confs/%s/mts";
-constexpr char kOnlineMtsPattern[] = "/api/v1/vc/confs/%s/online_mts";
 
 // Error codes of a chairman change that still mean "read the chairman again".
 constexpr int kChairmanReread1 = 20432;
@@ -91,8 +85,8 @@ void CUrlConfCtrl::ReadConfList(bool bBooked) {
     ex.Path(bBooked ? kBookedPath : kOngoingPath, {});
     ex.Trace("%s", "");
     if (!ex.GetOrTrace("&count=0&start=0")) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(nIndex, strForm, wEvent) || !ex.Parse()) return;
+    std::string strForm;
+    if (!NewReply(ex, nIndex, strForm)) return;
     const Json::Value& root = ex.Root();
     if (!ex.Accepted()) {
         if (ex.RefusedWithZero() && JsonIsInt(root, "error_code")) {
@@ -147,9 +141,7 @@ void CUrlConfCtrl::GetStartConfList(CMessage*) {
 
 void CUrlConfCtrl::GetConfInfo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
-    UrlTerminate(tConf.achMtId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfInfo, emUrlGet);
     ex.Path(kConfPattern, {tConf.achConfId});
     ex.Trace("%s", "");
@@ -230,9 +222,7 @@ bool CUrlConfCtrl::UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept)
 
 void CUrlConfCtrl::SetConfChairMan(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
-    UrlTerminate(tConf.achMtId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_SetConfChairMan, emUrlPut);
     ex.Path(kChairmanPattern, {tConf.achConfId});
     Json::Value params(Json::objectValue);
@@ -285,9 +275,7 @@ void CUrlConfCtrl::JoinConf(CMessage* pMsg) {
 
 void CUrlConfCtrl::LeaveConf(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
-    UrlTerminate(tConf.achMtId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_LeaveConf, emUrlDelete);
     ex.Path(kMtsPattern, {tConf.achConfId});
     const Json::Value params = MtIdParams(ex, tConf.achMtId);
@@ -299,10 +287,8 @@ void CUrlConfCtrl::LeaveConf(CMessage* pMsg) {
 
 void CUrlConfCtrl::HangUpMts(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const uint16_t wCallUp = body.Take<uint16_t>();
-    UrlTerminate(tConf.achConfId);
-    UrlTerminate(tConf.achMtId);
     CUrlConfExchange ex(ev_Url_HangUpMts, wCallUp == 0 ? emUrlDelete : emUrlPost);
     ex.Path(kOnlineMtsPattern, {tConf.achConfId});
     const Json::Value params = MtIdParams(ex, tConf.achMtId);

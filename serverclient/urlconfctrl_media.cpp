@@ -7,21 +7,13 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlmsgdriver.h"
 
 namespace {
-
-constexpr char kPollPattern[] = "/api/v1/vc/confs/%s/chairman_poll";
-constexpr char kPollStatePattern[] = "/api/v1/vc/confs/%s/chairman_poll/state";
-// The server holds one composition and one mix per conference, both with the index 1.
-constexpr char kMxrsPattern[] = "/api/v1/vc/confs/%s/mxrs";
-constexpr char kMxrPattern[] = "/api/v1/vc/confs/%s/mxrs/1";
-constexpr char kMixsPattern[] = "/api/v1/vc/confs/%s/mixs";
-constexpr char kMixPattern[] = "/api/v1/vc/confs/%s/mixs/1";
-constexpr char kMixMembersPattern[] = "/api/v1/vc/confs/%s/mixs/1/members";
 
 constexpr size_t kMemberIdLen = sizeof(TUrlConfMtId::achMtId);
 // The most member ids a request body can carry after the record and its count.
@@ -55,9 +47,8 @@ void CUrlConfCtrl::GetConfPoll(CMessage* pMsg) {
     ex.Path(kPollPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.GetOrTrace()) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspPoll, strForm, ev_Url_GetConfPoll) || !ex.Parse() || !ex.Accepted())
-        return;
+    std::string strForm;
+    if (!NewReply(ex, emRspPoll, strForm) || !ex.Accepted()) return;
     const Json::Value& root = ex.Root();
     TUrlPollInfo tPoll{};
     tPoll.wMode = JsonU16(root, "mode");
@@ -80,8 +71,7 @@ void CUrlConfCtrl::GetConfPoll(CMessage* pMsg) {
         m_tPollInfo = tPoll;
         m_vecPollMember.swap(vecMembers);
     }
-    SendUIMessage(UI_CLOUD_REFRESH_POLL, 0, 0);
-    KeepReply(emRspPoll, std::move(strForm));
+    TellAndKeep(UI_CLOUD_REFRESH_POLL, emRspPoll, std::move(strForm));
 }
 
 void CUrlConfCtrl::StartConfPoll(CMessage* pMsg) {
@@ -100,12 +90,7 @@ void CUrlConfCtrl::StartConfPoll(CMessage* pMsg) {
     for (const std::string& id : vecIds) params["members"].append(MemberObject(ex, id.c_str()));
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
-        (void)GetConfPoll(tConf);
-    } else {
-        SendUIMessage(UI_CLOUD_START_POLL_RSP, 0, 0);
-    }
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfPoll, tConf, UI_CLOUD_START_POLL_RSP, 0);
 }
 
 void CUrlConfCtrl::ChangeConfPoll(CMessage* pMsg) {
@@ -130,8 +115,8 @@ void CUrlConfCtrl::GetConfMtMxrs(CMessage* pMsg) {
     ex.Path(kMxrPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get({}, 1) != 0) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspMxr, strForm, ev_Url_GetConfMtMxrs) || !ex.Parse()) return;
+    std::string strForm;
+    if (!NewReply(ex, emRspMxr, strForm)) return;
     const Json::Value& root = ex.Root();
     if (ex.Accepted()) {
         // Built apart (the record is large), then copied in under the lock.
@@ -157,8 +142,7 @@ void CUrlConfCtrl::GetConfMtMxrs(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csCache);
         if (m_tMxrInfo.wMode != 0) m_tMxrInfo = TUrlMxrInfo{};
     }
-    SendUIMessage(UI_FRESH_CONF_MXRS_NTY, 0, 0);
-    KeepReply(emRspMxr, std::move(strForm));
+    TellAndKeep(UI_FRESH_CONF_MXRS_NTY, emRspMxr, std::move(strForm));
 }
 
 void CUrlConfCtrl::StartConfMxrs(CMessage* pMsg) {
@@ -234,8 +218,8 @@ void CUrlConfCtrl::GetConfMixInfo(CMessage* pMsg) {
     ex.Path(kMixPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get() != 0) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspMix, strForm, ev_Url_GetConfMixInfo) || !ex.Parse()) return;
+    std::string strForm;
+    if (!NewReply(ex, emRspMix, strForm)) return;
     // A refused read leaves no mix.
     auto fresh = std::make_unique<TUrlMixInfo>();
     fresh->Clear();
@@ -253,8 +237,7 @@ void CUrlConfCtrl::GetConfMixInfo(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csCache);
         m_tMixInfo = *fresh;
     }
-    SendUIMessage(UI_CLOUD_CONF_MIX_NTY, 0, 0);
-    KeepReply(emRspMix, std::move(strForm));
+    TellAndKeep(UI_CLOUD_CONF_MIX_NTY, emRspMix, std::move(strForm));
 }
 
 void CUrlConfCtrl::StartConfMix(CMessage* pMsg) {
@@ -303,12 +286,7 @@ void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     const char* szTail = bAdd ? "&params=" : "&_method=DELETE&params=";
     if (!ex.PostOrTrace(CUrlConfExchange::Params(szTail, params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
-        (void)GetConfMixInfo(tConf);
-    } else {
-        SendUIMessage(UI_START_CONF_MIX_RSP, bAdd ? 1 : 2, 0);
-    }
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfMixInfo, tConf, UI_START_CONF_MIX_RSP, bAdd ? 1 : 2);
 }
 
 void CUrlConfCtrl::AddConfMixMembers(CMessage* pMsg) {

@@ -5,19 +5,12 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 
 namespace {
-
-constexpr char kInspectionsPattern[] = "/api/v1/vc/confs/%s/inspections";
-constexpr char kInspectionPattern[] = "/api/v1/vc/confs/%s/inspections/%s/%s";
-constexpr char kMonitorsPattern[] = "/api/v1/vc/confs/%s/monitors";
-constexpr char kMonitorPattern[] = "/api/v1/vc/confs/%s/monitors/%s/%s";
-constexpr char kKeyFramePattern[] = "/api/v1/vc/confs/%s/neediframe/monitors";
-constexpr char kMonitorBeatPattern[] = "/api/v1/vc/confs/%s/monitors_heartbeat";
-constexpr char kCameraPattern[] = "/api/v1/vc/confs/%s/mts/%s/camera";
 
 // Select-views of this mode alone go into the list.
 constexpr int kListedSelViewMode = 1;
@@ -68,16 +61,15 @@ TUrlMonitorId ReadMonitorId(CUrlMsgBody& body) {
 // then the list replaced whole under the cache lock.
 void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const uint16_t wEvent = bMonitors ? ev_Url_GetConfMonitors : ev_Url_GetConfInspections;
     const size_t nIndex = bMonitors ? emRspMonitor : emRspInspection;
     CUrlConfExchange ex(wEvent, emUrlGet);
     ex.Path(bMonitors ? kMonitorsPattern : kInspectionsPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.GetOrTrace()) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(nIndex, strForm, wEvent) || !ex.Parse() || !ex.Accepted()) return;
+    std::string strForm;
+    if (!NewReply(ex, nIndex, strForm) || !ex.Accepted()) return;
     const Json::Value& array = JsonMember(ex.Root(), bMonitors ? "monitors" : "inspections");
     if (bMonitors) {
         std::vector<TUrlMonitor> fresh;
@@ -96,8 +88,8 @@ void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
         std::lock_guard<std::mutex> guard(m_csCache);
         m_vecInspection.swap(fresh);
     }
-    SendUIMessage(bMonitors ? UI_CLOUD_MONITORS_NTY : UI_REFRESH_INSPECTION_LIST, 0, 0);
-    KeepReply(nIndex, std::move(strForm));
+    TellAndKeep(bMonitors ? UI_CLOUD_MONITORS_NTY : UI_REFRESH_INSPECTION_LIST, nIndex,
+                std::move(strForm));
 }
 
 void CUrlConfCtrl::GetConfInspections(CMessage* pMsg) {
@@ -202,8 +194,7 @@ void CUrlConfCtrl::ReqKeyFrame(CMessage* pMsg) {
 
 void CUrlConfCtrl::MonitorHeartBeat(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
-    TUrlConfMtId tConf = body.Take<TUrlConfMtId>();
-    UrlTerminate(tConf.achConfId);
+    const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const std::vector<TUrlMonitor> vecMonitor = GetMonitorList();
     CUrlConfExchange ex(ev_Url_MonitorHeartBeat, emUrlPost);
     ex.Path(kMonitorBeatPattern, {tConf.achConfId});

@@ -5,19 +5,12 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 
 namespace {
-
-constexpr char kEndConfPattern[] = "/api/v1/mc/confs/%s";
-constexpr char kMtsPattern[] = "/api/v1/vc/confs/%s/mts";
-constexpr char kVideosPattern[] = "/api/v1/vc/confs/%s/mts/%s/videos";
-constexpr char kSilencePattern[] = "/api/v1/vc/confs/%s/mts/%s/silence";
-constexpr char kMutePattern[] = "/api/v1/vc/confs/%s/mts/%s/mute";
-constexpr char kSpeakerPattern[] = "/api/v1/vc/confs/%s/speaker";
-constexpr char kDualPattern[] = "/api/v1/vc/confs/%s/dualstream";
 
 // The server's refusal that the pages show as "conference cannot be ended".
 constexpr int kEndConfRefused = 51103;
@@ -60,9 +53,8 @@ void CUrlConfCtrl::GetConfMts(CMessage* pMsg) {
     ex.Path(kMtsPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get() != 0) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspMtList, strForm, ev_Url_GetConfMts) || !ex.Parse() || !ex.Accepted())
-        return;
+    std::string strForm;
+    if (!NewReply(ex, emRspMtList, strForm) || !ex.Accepted()) return;
     const Json::Value& mts = JsonMember(ex.Root(), "mts");
     if (!mts.isArray()) return;
     std::vector<TUrlMtInfo> fresh;
@@ -78,8 +70,7 @@ void CUrlConfCtrl::GetConfMts(CMessage* pMsg) {
         std::memcpy(tVideo.achMtId, mt.achMtId, sizeof tVideo.achMtId);
         (void)GetConfMtsVideos(tVideo);
     }
-    SendUIMessage(UI_REFRESH_DOV_LIST, 0, 0);
-    KeepReply(emRspMtList, std::move(strForm));
+    TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
 }
 
 void CUrlConfCtrl::GetConfMtsVideos(CMessage* pMsg) {

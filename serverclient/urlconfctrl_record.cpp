@@ -4,16 +4,12 @@
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 
 namespace {
-
-constexpr char kRecordersPattern[] = "/api/v1/vc/confs/%s/recorders";
-constexpr char kRecorderPattern[] = "/api/v1/vc/confs/%s/recorders/%s";
-constexpr char kRecorderStatePattern[] = "/api/v1/vc/confs/%s/recorders/%s/state";
-constexpr char kVadPattern[] = "/api/v1/vc/confs/%s/vad";
 
 // The recorder type of a conference recording; the list holds others too.
 constexpr int kConfRecording = 1;
@@ -42,11 +38,8 @@ void CUrlConfCtrl::GetConfVideoList(CMessage* pMsg) {
     ex.Path(kRecordersPattern, {tConf.achConfId});
     ex.Trace("%s", "");
     if (!ex.GetOrTrace()) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspRecorder, strForm, ev_Url_GetConfVideoList) || !ex.Parse() ||
-        !ex.Accepted()) {
-        return;
-    }
+    std::string strForm;
+    if (!NewReply(ex, emRspRecorder, strForm) || !ex.Accepted()) return;
     TUrlRecorder tRecorder{};
     const Json::Value& recorders = JsonMember(ex.Root(), "recorders");
     if (recorders.isArray()) {
@@ -61,8 +54,7 @@ void CUrlConfCtrl::GetConfVideoList(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csCache);
         m_tRecorder = tRecorder;
     }
-    SendUIMessage(UI_FRESH_CONF_VIDEO_NTY, 0, 0);
-    KeepReply(emRspRecorder, std::move(strForm));
+    TellAndKeep(UI_FRESH_CONF_VIDEO_NTY, emRspRecorder, std::move(strForm));
 }
 
 void CUrlConfCtrl::GetConfVideoInfo(CMessage* pMsg) {
@@ -108,12 +100,7 @@ void CUrlConfCtrl::StartConfVideo(CMessage* pMsg) {
     ex.SetText(params, "ulb_id", tParam.achUlbId);
     ex.Trace("%s", "");
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
-        (void)GetConfVideoList(tConf);
-    } else {
-        SendUIMessage(UI_START_CONF_VIDEO_RSP, 1, 0);
-    }
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 1);
 }
 
 void CUrlConfCtrl::StopConfVideo(CMessage* pMsg) {
@@ -125,12 +112,7 @@ void CUrlConfCtrl::StopConfVideo(CMessage* pMsg) {
     ex.Path(kRecorderPattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=DELETE&params=", params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
-        (void)GetConfVideoList(tConf);
-    } else {
-        SendUIMessage(UI_START_CONF_VIDEO_RSP, 0, 0);
-    }
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 0);
 }
 
 void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
@@ -140,8 +122,8 @@ void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
     ex.Path(kVadPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get() != 0) return;
-    std::string strForm = ReplyCompareForm(ex.ReplyText());
-    if (IsSameReply(emRspVad, strForm, ev_Url_GetConfVadInfo) || !ex.Parse()) return;
+    std::string strForm;
+    if (!NewReply(ex, emRspVad, strForm)) return;
     if (ex.Accepted()) {
         const TUrlVadInfo tVad{JsonU16(ex.Root(), "voice_activity_detection"),
                                JsonU16(ex.Root(), "vacinterval")};
@@ -149,8 +131,7 @@ void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
         m_tVadInfo = tVad;
     }
     // A refusal is told too, and kept, so that it is not parsed again while it stays.
-    SendUIMessage(UI_FRESH_CONF_VAD_NTY, 0, 0);
-    KeepReply(emRspVad, std::move(strForm));
+    TellAndKeep(UI_FRESH_CONF_VAD_NTY, emRspVad, std::move(strForm));
 }
 
 void CUrlConfCtrl::ChangeConfVadInfo(CMessage* pMsg) {
@@ -162,11 +143,6 @@ void CUrlConfCtrl::ChangeConfVadInfo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_ChangeConfVadInfo, emUrlPut);
     ex.Path(kVadPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
-        return;
-    if (ex.Accepted()) {
-        (void)GetConfVadInfo(tConf);
-    } else {
-        SendUIMessage(UI_CHANGE_CONF_VAD_RSP, 0, 0);
-    }
+    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) return;
+    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVadInfo, tConf, UI_CHANGE_CONF_VAD_RSP, 0);
 }

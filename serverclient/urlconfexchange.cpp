@@ -77,20 +77,22 @@ int CUrlConfExchange::Exchange(bool bPost, const std::string& strTail, int nApiL
 }
 
 void CUrlConfExchange::Trace(const char* szFmt, ...) {
-    char text[2048];
     va_list args;
     va_start(args, szFmt);
-    std::vsnprintf(text, sizeof text, szFmt, args);
+    TraceArgs(m_byKind, szFmt, args);
     va_end(args);
-    CUrlMsgPrint::GetInstance()->PrintMsg(m_byKind, m_wEvent, m_strPath.c_str(), "%s", text);
 }
 
 void CUrlConfExchange::TraceAs(uint8_t byKind, const char* szFmt, ...) {
-    char text[2048];
     va_list args;
     va_start(args, szFmt);
-    std::vsnprintf(text, sizeof text, szFmt, args);
+    TraceArgs(byKind, szFmt, args);
     va_end(args);
+}
+
+void CUrlConfExchange::TraceArgs(uint8_t byKind, const char* szFmt, va_list args) {
+    char text[2048];
+    std::vsnprintf(text, sizeof text, szFmt, args);
     CUrlMsgPrint::GetInstance()->PrintMsg(byKind, m_wEvent, m_strPath.c_str(), "%s", text);
 }
 

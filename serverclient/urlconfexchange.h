@@ -16,6 +16,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -27,6 +28,8 @@
 class CUrlConfExchange {
 public:
     CUrlConfExchange(uint16_t wEvent, uint8_t byKind) : m_wEvent(wEvent), m_byKind(byKind) {}
+
+    uint16_t Event() const { return m_wEvent; }
 
     // Fills the path from the pattern ("%s" one id each); an empty or unsafe id refuses the
     // request (the path then shows the pattern up to its first id).
@@ -62,6 +65,8 @@ public:
 
 private:
     int Exchange(bool bPost, const std::string& strTail, int nApiLevel);
+    void TraceArgs(uint8_t byKind, const char* szFmt, va_list args)
+        __attribute__((format(printf, 3, 0)));
 
     uint16_t m_wEvent;
     uint8_t m_byKind;

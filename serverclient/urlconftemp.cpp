@@ -10,16 +10,12 @@
 #include "protocol/urlmsgprint.h"
 #include "serverclient/curlsession.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/userdata50.h"
 
 namespace {
 
-constexpr char kPubPath[] = "/api/v1/mc/public_templates";
-constexpr char kPubIdPattern[] = "/api/v1/mc/public_templates/%s";
-constexpr char kPersonPath[] = "/api/v1/mc/personal_templates";
-constexpr char kPersonIdPattern[] = "/api/v1/mc/personal_templates/%s";
-constexpr char kConfsPath[] = "/api/v1/mc/confs";
 constexpr char kListQuery[] = "&count=0&order=1&start=0";
 constexpr char kRefused[] = "\n bad template id or text, request refused";
 constexpr size_t kTemplateIdLen = sizeof(TUrlTempHead::achTemplateId);
@@ -128,6 +124,21 @@ void ReadAccount(const Json::Value& o, TUrlTempAccount& a) {
     JsonText(o, "name", a.achName);
     JsonText(o, "account", a.achAccount);
     a.wAccountType = U16(o, "account_type");
+}
+
+// The heads of a template list reply, up to "total" entries of its array (compared unsigned: a
+// negative total sets no limit); false when the reply has no integer total or no array.
+template <class T>
+bool ReadTempHeads(const Json::Value& root, const char* szArray, std::vector<T>& vecOut) {
+    const Json::Value& list = JsonMember(root, szArray);
+    if (!JsonIsInt(root, "total") || !list.isArray()) return false;
+    const auto dwTotal = static_cast<uint32_t>(JsonInt(root, "total"));
+    for (Json::ArrayIndex i = 0; i < dwTotal && i < list.size(); ++i) {
+        vecOut.emplace_back();
+        vecOut.back().Clear();
+        ReadHead(list[i], vecOut.back().tHead);
+    }
+    return true;
 }
 
 // The members both template bodies share, from the head, the settings and the formats.
@@ -323,18 +334,7 @@ void CUrlConfTemp::GetConfTemp(CMessage*) {
     Json::Value root;
     if (!GetSucceeded(kPubPath, kListQuery, root)) return;
     std::vector<TUrlPubTemp> vecList;
-    const Json::Value& list = JsonMember(root, "public_templates");
-    const bool bListed = JsonIsInt(root, "total") && list.isArray();
-    if (bListed) {
-        // Compared unsigned: a negative total sets no limit.
-        const auto dwTotal = static_cast<uint32_t>(JsonInt(root, "total"));
-        for (Json::ArrayIndex i = 0; i < dwTotal && i < list.size(); ++i) {
-            TUrlPubTemp temp;
-            temp.Clear();
-            ReadHead(list[i], temp.tHead);
-            vecList.push_back(temp);
-        }
-    }
+    const bool bListed = ReadTempHeads(root, "public_templates", vecList);
     {
         std::lock_guard<std::mutex> guard(m_csTemp);
         m_vecPubTemp = vecList;
@@ -426,16 +426,7 @@ void CUrlConfTemp::GetPersonTemp(CMessage*) {
     Json::Value root;
     if (!GetSucceeded(kPersonPath, kListQuery, root)) return;
     std::vector<TUrlPersonTemp> vecList;
-    const Json::Value& list = JsonMember(root, "personal_templates");
-    const bool bListed = JsonIsInt(root, "total") && list.isArray();
-    if (bListed) {
-        const auto dwTotal = static_cast<uint32_t>(JsonInt(root, "total"));
-        for (Json::ArrayIndex i = 0; i < dwTotal && i < list.size(); ++i) {
-            vecList.emplace_back();
-            vecList.back().Clear();
-            ReadHead(list[i], vecList.back().tHead);
-        }
-    }
+    const bool bListed = ReadTempHeads(root, "personal_templates", vecList);
     {
         std::lock_guard<std::mutex> guard(m_csTemp);
         m_vecPersonTemp = vecList;

@@ -679,12 +679,24 @@ def poll_state(server, req, match, conf):
     return ok()
 
 
-@route("GET", "/api/v1/vc/confs/([^/]+)/mxrs/1")
+# The composition ("mxrs") and the mix ("mixs"), each kept as conf["mxr"] or conf["mix"]: read
+# as idle when none runs; ending one that does not run is refused.
+@route("GET", "/api/v1/vc/confs/([^/]+)/(mxr|mix)s/1")
 @with_conf
-def get_mxr(server, req, match, conf):
-    if conf["mxr"] is None:
+def get_mxr_or_mix(server, req, match, conf):
+    kept = conf[match.group(2)]
+    if kept is None:
         return ok(mode=0, members=[])
-    return ok(**conf["mxr"])
+    return ok(**kept)
+
+
+@route("DELETE", "/api/v1/vc/confs/([^/]+)/(mxr|mix)s/1")
+@with_conf
+def end_mxr_or_mix(server, req, match, conf):
+    if conf[match.group(2)] is None:
+        return refused(ERR_NO_MT)
+    conf[match.group(2)] = None
+    return ok()
 
 
 @route("POST", "/api/v1/vc/confs/([^/]+)/mxrs")
@@ -705,37 +717,11 @@ def change_mxr(server, req, match, conf):
     return ok()
 
 
-@route("DELETE", "/api/v1/vc/confs/([^/]+)/mxrs/1")
-@with_conf
-def end_mxr(server, req, match, conf):
-    if conf["mxr"] is None:
-        return refused(ERR_NO_MT)
-    conf["mxr"] = None
-    return ok()
-
-
-@route("GET", "/api/v1/vc/confs/([^/]+)/mixs/1")
-@with_conf
-def get_mix(server, req, match, conf):
-    if conf["mix"] is None:
-        return ok(mode=0, members=[])
-    return ok(**conf["mix"])
-
-
 @route("POST", "/api/v1/vc/confs/([^/]+)/mixs")
 @with_conf
 def start_mix(server, req, match, conf):
     asked = json_params(req) or {}
     conf["mix"] = {"mode": asked.get("mode", 1), "members": asked.get("members", [])}
-    return ok()
-
-
-@route("DELETE", "/api/v1/vc/confs/([^/]+)/mixs/1")
-@with_conf
-def end_mix(server, req, match, conf):
-    if conf["mix"] is None:
-        return refused(ERR_NO_MT)
-    conf["mix"] = None
     return ok()
 
 

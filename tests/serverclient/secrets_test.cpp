@@ -38,15 +38,7 @@ TEST_F(SecretsTest, NoSecretInAnyOutput) {
     ASSERT_EQ(chdir(logDir), 0);
 
     Open();
-    ASSERT_EQ(BexOpenLogFile("zel", 4096, 1), 1);
-    BexSetLogLevel(URL_APP_ID, 255, 255);
-    BexTrcAllOn();
-    BexSendTrcOn();
-    BexRcvTrcOn();
-    BexMsgDumpSet(1);
-    CMsgPrint::GetInstance()->SetPrintLevel(255);
-    CMsgPrint::GetInstance()->SetPrintSend(true);
-    CUrlMsgPrint::GetInstance()->SetPrintLevel(255);
+    ASSERT_TRUE(urltest::TraceEverything());
 
     ASSERT_EQ(m_sys->UserLogin(server.Addr(), user, password), 0);
     ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND));
@@ -93,23 +85,18 @@ TEST_F(SecretsTest, NoSecretInAnyOutput) {
     ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND, 2));
     BexQuit();  // the log task writes out everything queued
 
-    std::stringstream file;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(logDir)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path());
-        file << in.rdbuf();
-    }
+    const std::string file = urltest::ReadFilesBelow(logDir);
     ASSERT_EQ(chdir(oldDir), 0);
     const std::string output = urltest::Output();
     const std::string serverLines = server.Lines();
     EXPECT_NE(output.find("Abnormal heartbeat! data:bad *** ***"), std::string::npos) << output;
     EXPECT_NE(output.find("[url post]"), std::string::npos) << "the traces were on";
-    EXPECT_NE((output + file.str()).find("App=100"), std::string::npos) << "the dumps were on";
-    EXPECT_FALSE(file.str().empty());
+    EXPECT_NE((output + file).find("App=100"), std::string::npos) << "the dumps were on";
+    EXPECT_FALSE(file.empty());
     for (const std::string& s :
          {user, password, token, cookie, key, secret, tempPassword, tempKey}) {
         EXPECT_EQ(output.find(s), std::string::npos) << s;
-        EXPECT_EQ(file.str().find(s), std::string::npos) << s;
+        EXPECT_EQ(file.find(s), std::string::npos) << s;
         EXPECT_EQ(serverLines.find(s), std::string::npos) << s;
     }
     SetUrlConsumerSource(nullptr);

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "serverclient/curlsession.h"
 #include "serverclient/urlconfctrlif.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlevents.h"
 #include "serverclient/userdata50.h"
 #include "tests/platform/bex_test_util.h"
 #include "tests/platform/peer_process.h"
@@ -198,5 +202,32 @@ protected:
     CUrlAddrCtrlIF* m_addr = nullptr;
     win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
 };
+
+// For the tests that look for secrets in all output: the log file opened (below "log/" of the
+// current folder) and every trace, dump and print at its highest level. False when the log
+// file did not open.
+inline bool TraceEverything() {
+    if (BexOpenLogFile("zel", 4096, 1) != 1) return false;
+    BexSetLogLevel(URL_APP_ID, 255, 255);
+    BexTrcAllOn();
+    BexSendTrcOn();
+    BexRcvTrcOn();
+    BexMsgDumpSet(1);
+    CMsgPrint::GetInstance()->SetPrintLevel(255);
+    CMsgPrint::GetInstance()->SetPrintSend(true);
+    CUrlMsgPrint::GetInstance()->SetPrintLevel(255);
+    return true;
+}
+
+// The text of every file below strDir, one after another.
+inline std::string ReadFilesBelow(const std::string& strDir) {
+    std::stringstream text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(strDir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        text << in.rdbuf();
+    }
+    return text.str();
+}
 
 }  // namespace urltest

@@ -29,15 +29,7 @@ TEST_F(ConfSecretsTest, NoConferenceOrMonitorKeyInAnyOutput) {
     char oldDir[4096];
     ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
     ASSERT_EQ(chdir(logDir), 0);
-    ASSERT_EQ(BexOpenLogFile("zel", 4096, 1), 1);
-    BexSetLogLevel(URL_APP_ID, 255, 255);
-    BexTrcAllOn();
-    BexSendTrcOn();
-    BexRcvTrcOn();
-    BexMsgDumpSet(1);
-    CMsgPrint::GetInstance()->SetPrintLevel(255);
-    CMsgPrint::GetInstance()->SetPrintSend(true);
-    CUrlMsgPrint::GetInstance()->SetPrintLevel(255);
+    ASSERT_TRUE(urltest::TraceEverything());
 
     ASSERT_EQ(m_conf->GetStartConfList(), 0);
     ASSERT_EQ(m_conf->GetConfMonitors(Ids("s1")), 0);
@@ -51,12 +43,7 @@ TEST_F(ConfSecretsTest, NoConferenceOrMonitorKeyInAnyOutput) {
     EXPECT_EQ(m_conf->GetMonitorList()[0].achEncryptKey, monitorKey);
     BexQuit();  // the log task writes out everything queued
 
-    std::stringstream file;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(logDir)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path());
-        file << in.rdbuf();
-    }
+    const std::string file = urltest::ReadFilesBelow(logDir);
     ASSERT_EQ(chdir(oldDir), 0);
     const std::string output = urltest::Output();
     EXPECT_NE(output.find("[url get]"), std::string::npos) << "the traces were on";
@@ -64,7 +51,7 @@ TEST_F(ConfSecretsTest, NoConferenceOrMonitorKeyInAnyOutput) {
     const std::string lines = m_server.Lines();
     for (const std::string& key : {confKey, monitorKey}) {
         EXPECT_EQ(output.find(key), std::string::npos) << key;
-        EXPECT_EQ(file.str().find(key), std::string::npos) << key;
+        EXPECT_EQ(file.find(key), std::string::npos) << key;
         EXPECT_EQ(lines.find(key), std::string::npos) << key;
     }
     std::filesystem::remove_all(logDir);

@@ -1,0 +1,37 @@
+// What the server client benchmarks share: the fake conference server
+// (tests/peers/confserver.py) as a child process on a free loopback port, the window of this
+// thread that takes the UI ids, and the collecting of a bare libcurl reply.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bex.h"
+#include "tests/platform/peer_process.h"
+#include "win32/window.h"
+
+// Quiets the trace sinks, starts the fake server in server and returns its "127.0.0.1:port".
+inline std::string StartBenchConfServer(std::unique_ptr<PeerProcess>& server) {
+    BexSetTaskPinning(0);
+    BexSetScreenSink([](const char*, uint32_t) {});
+    BexSetConsoleSink([](const char*, uint32_t) {});
+    server = std::make_unique<PeerProcess>(std::vector<std::string>{
+        "/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py", "--host", "127.0.0.1", "--port", "0"});
+    const std::string line = server->ReadUntil("LISTENING ", 10000);
+    return "127.0.0.1:" + line.substr(line.rfind(' ') + 1);
+}
+
+// A window of this thread whose procedure is pfnProc.
+inline win32::HWND CreateSinkWindow(win32::WNDPROC pfnProc) {
+    const win32::HWND hWnd = win32::CreateWindowEx(0, L"Static", L"Sink", 0, 0, 0, 0, 0, nullptr,
+                                                   nullptr, nullptr, nullptr);
+    win32::SetWindowLongPtr(hWnd, win32::GWLP_WNDPROC, reinterpret_cast<win32::LONG_PTR>(pfnProc));
+    return hWnd;
+}
+
+// libcurl's write callback appending the reply to the std::string it is given.
+inline size_t CollectReply(char* p, size_t s, size_t n, void* u) {
+    static_cast<std::string*>(u)->append(p, s * n);
+    return s * n;
+}
