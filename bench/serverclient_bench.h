@@ -3,6 +3,8 @@
 // thread that takes the UI ids, and the collecting of a bare libcurl reply.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,4 +36,18 @@ inline win32::HWND CreateSinkWindow(win32::WNDPROC pfnProc) {
 inline size_t CollectReply(char* p, size_t s, size_t n, void* u) {
     static_cast<std::string*>(u)->append(p, s * n);
     return s * n;
+}
+
+// The benchmarks' main: runs them, then ends the fake server that serverAfterRun names once
+// they ran (none when they made none); the session and, unless bQuitPlatform, the platform are
+// left to the process's end.
+inline int RunBenchmarksThenStopServer(int argc, char** argv,
+                                       std::unique_ptr<PeerProcess>* (*serverAfterRun)(),
+                                       bool bQuitPlatform) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (std::unique_ptr<PeerProcess>* server = serverAfterRun()) server->reset();
+    if (bQuitPlatform) BexQuit();
+    return 0;
 }

@@ -167,4 +167,7 @@ BENCHMARK(BM_BareCurlGet)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarksThenStopServer(
+        argc, argv, [] { return g_road != nullptr ? &g_road->server : nullptr; }, true);
+}

@@ -194,11 +194,6 @@ BENCHMARK(BM_Refresh)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The fake server ends with the run; the platform and the session are left to the exit.
-    if (g_road != nullptr) g_road->server.reset();
-    BexQuit();
-    return 0;
+    return RunBenchmarksThenStopServer(
+        argc, argv, [] { return g_road != nullptr ? &g_road->server : nullptr; }, true);
 }

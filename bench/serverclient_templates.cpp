@@ -142,10 +142,6 @@ BENCHMARK(BM_BareCurlGets)->Arg(0)->Arg(20)->Arg(100)->UseRealTime()->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The fake server ends with its process object; the session lives until the process ends.
-    if (g_road != nullptr) g_road->server.reset();
-    return 0;
+    return RunBenchmarksThenStopServer(
+        argc, argv, [] { return g_road != nullptr ? &g_road->server : nullptr; }, false);
 }
