@@ -4,6 +4,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "duilib/PaintManagerUI.h"
 #include "duilib/UIUtils.h"
@@ -86,6 +89,12 @@ CSdlDisplay::CSdlDisplay() {
 CSdlDisplay::~CSdlDisplay() {
     if (m_pScreen) cairo_surface_destroy(m_pScreen);
     if (m_pWindow) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The leak check runs now, once, while the GL driver SDL loaded for the window is
+        // still there: closing the window unloads it, and the blocks it keeps would then look
+        // leaked.
+        __lsan_do_leak_check();
+#endif
         SDL_DestroyWindow(m_pWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
