@@ -56,11 +56,14 @@ TEST_F(LoginOnXvfb, TypedLoginIsRefusedThenAccepted) {
     {
         Child console;
         ASSERT_NO_FATAL_FAILURE(StartConsole(console, "refused"));
-        // The Chinese title "岫川会场控制台" is drawn: white pixels on the page's background.
-        int titleTop = kCardTop - 48 - 80;
-        EXPECT_GT(CountPixels(frame, 660, titleTop, 1260, titleTop + 80,
-                              [](uint32_t p) { return p == 0xFFFFFF; }),
-                  100);
+        // The Chinese title "岫川会场控制台" is drawn: white pixels on the page's background (the
+        // frame that showed the card may have been read before the title reached the screen).
+        const int titleTop = kCardTop - 48 - 80;
+        EXPECT_TRUE(WaitForFrame([&](const Frame& f) {
+            return CountPixels(f, 660, titleTop, 1260, titleTop + 80,
+                               [](uint32_t p) { return p == 0xFFFFFF; }) > 100;
+        })) << "no title; screen saved as "
+            << Shot("title");
         ASSERT_NO_FATAL_FAILURE(FillAndLogin("wrong"));
         ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
         EXPECT_EQ(line, "LOGIN admin 2");
