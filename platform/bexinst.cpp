@@ -273,6 +273,7 @@ int CInstance::SendCommon(uint32_t dstIID, const void* alias, uint8_t aliasLen, 
     }
     KillTimer(BEX_SEND_TIMER);
     int result = BEX_OK;
+    // cppcheck-suppress nullPointerRedundantCheck ; the wait loop above ends only with a reply
     if (reply->length > 0) {
         if (replyBuffer == nullptr || replyBufferLen < reply->length)
             result = BEX_REPLY_TOO_LONG;

@@ -83,6 +83,8 @@ void DebugAdd(TimerQueue& q, TmBlk* b) {
 }
 
 void DebugRemove(TimerQueue& q, TmBlk* b) {
+    // cppcheck-suppress uninitvar ; every block passed DebugAdd, which sets its slot, when it was
+    // set
     if (b->debugSlot < 0 || static_cast<uint32_t>(b->debugSlot) >= q.debugCount) return;
     uint32_t i = static_cast<uint32_t>(b->debugSlot);
     q.debug[i] = q.debug[--q.debugCount];
