@@ -22,7 +22,7 @@
 #include "session/dovsession.h"
 #include "session/zeladdrbook.h"
 #include "session/zeladdrbookif.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "win32/pump.h"
 #include "win32/window.h"
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "session/ftpctrl.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/bex.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "win32/window.h"
 
 // Quiets the trace sinks, starts the fake server in server and returns its "127.0.0.1:port".

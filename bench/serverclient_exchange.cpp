@@ -26,7 +26,7 @@
 #include "serverclient/urlconfctrlif.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/userdata50.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "win32/pump.h"
 #include "win32/window.h"
 

@@ -22,7 +22,7 @@
 #include "serverclient/httptransport.h"
 #include "serverclient/urlctrlif.h"
 #include "serverclient/userdata50.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "win32/pump.h"
 #include "win32/window.h"
 

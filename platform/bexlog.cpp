@@ -57,6 +57,7 @@ struct CBexLog {
     bool fileOpen = false;
     std::string fileName, workPath;
     uint32_t maxFileSize = 0, maxFileNum = 1, curSize = 0, curFileNo = 0;
+    uint32_t fileCapKB = 0;  // a test's cap in place of kBexLogFileCapKB; 0 for none
     std::atomic<uint32_t> fileLogNum{0}, scrnLogNum{0};
     std::atomic<uint8_t> scrnLevel{20}, fileLevel{20};
     std::atomic<bool> scrnLogEnable{true}, longMsgTrcEnable{false};
@@ -415,7 +416,8 @@ int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum) {
     }
     l.fileName = fileName;
     l.workPath = std::string("log/") + fileName;
-    l.maxFileSize = (maxSizeKB < 5120 ? maxSizeKB : 5120) * 1024;
+    const uint32_t capKB = l.fileCapKB != 0 ? l.fileCapKB : kBexLogFileCapKB;
+    l.maxFileSize = (maxSizeKB < capKB ? maxSizeKB : capKB) * 1024;
     l.maxFileNum = fileNum != 0 ? fileNum : 1;
     l.curFileNo = 0;
     if (FILE* in = OpenLogFile(l.workPath, "r")) {
@@ -714,6 +716,16 @@ uint32_t BexScrnLogNum() {
 uint32_t BexLogFileNo() {
     std::lock_guard<std::mutex> g(LogSystem().fileLock);
     return LogSystem().curFileNo;
+}
+
+uint32_t BexLogMaxFileSize() {
+    std::lock_guard<std::mutex> g(LogSystem().fileLock);
+    return LogSystem().maxFileSize;
+}
+
+void BexSetLogFileCapKBForTest(uint32_t capKB) {
+    std::lock_guard<std::mutex> g(LogSystem().fileLock);
+    LogSystem().fileCapKB = capKB;
 }
 
 void BexLogShow() {

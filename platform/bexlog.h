@@ -30,6 +30,8 @@ void BexConsolePrint(const char* format, ...) __attribute__((format(printf, 1, 2
 int LogSysInit();
 void LogSysExit();  // queues the end item; the log task closes the file and ends
 [[nodiscard]] int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum);
+// The largest size of one log file, whatever BexOpenLogFile is asked for.
+inline constexpr uint32_t kBexLogFileCapKB = 5120;
 [[nodiscard]] int BexCloseLogFile();
 
 void BexSetScrnLogLevel(uint16_t appId, uint8_t level);
@@ -79,6 +81,10 @@ void BexDescClear();  // releases every event name and application description
 uint32_t BexFileLogNum();
 uint32_t BexScrnLogNum();
 uint32_t BexLogFileNo();
+// The size in bytes at which the open log file rolls over (0 before the first open).
+uint32_t BexLogMaxFileSize();
+// Tests only: replaces the cap of kBexLogFileCapKB for later opens (0 restores it).
+void BexSetLogFileCapKBForTest(uint32_t capKB);
 void BexLogShow();
 void BexCat(const char* path);
 void bexver();

@@ -21,7 +21,7 @@
 
 #include "session/dovsessionctrlif.h"
 #include "tests/app/xvfb_util.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 
 #ifdef ZEL_BINARY_DIR
 

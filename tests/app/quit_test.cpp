@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/common/child_process.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 
 #ifdef QUIT_CHILD
 

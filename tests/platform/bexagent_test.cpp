@@ -9,7 +9,7 @@
 
 #include "../common/free_port.h"
 #include "bex_test_util.h"
-#include "peer_process.h"
+#include "tests/common/peer_process.h"
 #include "platform/bexagent.h"
 #include "platform/bexinit.h"
 #include "platform/bextelnet.h"

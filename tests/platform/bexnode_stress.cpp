@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bex_stream.h"
-#include "peer_process.h"
+#include "tests/common/peer_process.h"
 #include "platform/bex.h"
 #include "platform/bexnode.h"
 #include "platform/bexpost.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "bex_test_util.h"
-#include "peer_process.h"
+#include "tests/common/peer_process.h"
 #include "platform/bexwire.h"
 
 namespace {
@@ -762,6 +762,30 @@ TEST_F(BexLogTest, RotationKeepsThreeNumberedFiles) {
     EXPECT_EQ(files, 4);
     EXPECT_EQ(BexCloseLogFile(), 1);
     EXPECT_EQ(BexCloseLogFile(), 0);
+}
+
+TEST_F(BexLogTest, AFileRollsOverAtTheCapWhateverSizeIsAskedFor) {
+    static_assert(kBexLogFileCapKB == 5120);
+    ASSERT_EQ(BexOpenLogFile("cap.log", 100000, 2), 1);
+    EXPECT_EQ(BexLogMaxFileSize(), 5120u * 1024u);
+    EXPECT_EQ(BexCloseLogFile(), 1);
+    // With a cap of 2 KiB the file asked to hold 100 KiB rolls over at 2 KiB.
+    BexSetLogFileCapKBForTest(2);
+    ASSERT_EQ(BexOpenLogFile("cap.log", 100, 2), 1);
+    EXPECT_EQ(BexLogMaxFileSize(), 2048u);
+    const std::string line(300, 'x');
+    int lines = 0;
+    while (BexLogFileNo() == 0 && lines < 100) {
+        BexPrintf(0, 1, "%s\n", line.c_str());
+        EXPECT_EQ(BexLogFlush(2000), 1);
+        ++lines;
+    }
+    BexSetLogFileCapKBForTest(0);
+    EXPECT_EQ(BexLogFileNo(), 1u);
+    // Each line takes its 301 bytes and a time prefix: the seventh passes 2,048 bytes.
+    EXPECT_LE(lines, 7);
+    EXPECT_GE(lines, 6);
+    EXPECT_EQ(BexCloseLogFile(), 1);
 }
 
 TEST_F(BexLogTest, LogFilesAreTheOwnersOnlyAndNoLinkIsFollowed) {

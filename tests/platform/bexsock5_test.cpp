@@ -13,7 +13,7 @@
 
 #include "../common/free_port.h"
 #include "bex_test_util.h"
-#include "peer_process.h"
+#include "tests/common/peer_process.h"
 #include "platform/bexnodepool_private.h"
 #include "platform/bexsock5.h"
 

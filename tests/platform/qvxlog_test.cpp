@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "bex_test_util.h"
-#include "peer_process.h"
+#include "tests/common/peer_process.h"
 #include "platform/bexcmd.h"
 #include "platform/bexini.h"
 #include "platform/qvxlog.h"

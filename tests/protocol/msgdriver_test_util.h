@@ -23,7 +23,7 @@
 #include "protocol/qvxdispevent.h"
 #include "protocol/zelmsghandler.h"
 #include "tests/platform/bex_test_util.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "tests/win32/test_util.h"
 #include "win32/clock.h"
 #include "win32/pump.h"

@@ -12,7 +12,7 @@
 #include "protocol/qvxmsg.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "tests/platform/bex_test_util.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 
 namespace {
 

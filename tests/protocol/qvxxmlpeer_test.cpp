@@ -8,7 +8,7 @@
 
 #include "protocol/qvxmsg.h"
 #include "protocol/qvxmsgcatalogue.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "tests/protocol/body_filler.h"
 
 namespace {

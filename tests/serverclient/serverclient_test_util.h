@@ -24,7 +24,7 @@
 #include "serverclient/urlevents.h"
 #include "serverclient/userdata50.h"
 #include "tests/platform/bex_test_util.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "tests/win32/test_util.h"
 #include "win32/window.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "session/ftpctrl.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "tests/session/ftp_test_util.h"
 
 namespace {
