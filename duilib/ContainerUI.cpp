@@ -328,7 +328,7 @@ void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value)
     if (name == L"inset") {
         SetInset(ParseRect(value));
     } else if (name == L"childpadding") {
-        SetChildPadding(ParseInt(value));
+        SetChildPadding(ParseCoord(value));
     } else if (name == L"mousechild") {
         SetMouseChildEnabled(ParseBool(value));
     } else if (name == L"vscrollbar") {
@@ -432,6 +432,12 @@ int CrossPadAfter(const RECT& r, bool v) {
 int Clamp(int x, int lo, int hi) {
     return std::max(lo, std::min(x, hi));
 }
+// Sums of many children's sizes are kept wide and held to a range no coordinate can leave,
+// whatever sizes a layout gives.
+int Saturate(int64_t x) {
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    return static_cast<int>(std::clamp(x, -kLimit, kLimit));
+}
 }  // namespace
 
 void CContainerUI::ArrangeLine(bool v) {
@@ -440,7 +446,8 @@ void CContainerUI::ArrangeLine(bool v) {
     int mainAvail = Main(avail, v);
     int crossAvail = Cross(avail, v);
 
-    int adjustable = 0, fixedTotal = 0, laidOut = 0;
+    int adjustable = 0, laidOut = 0;
+    int64_t fixedTotal = 0;
     for (CControlUI* p : m_items) {
         if (!p->IsVisible() || p->IsFloat()) continue;
         SIZE sz = p->EstimateSize(avail);
@@ -453,13 +460,13 @@ void CContainerUI::ArrangeLine(bool v) {
         fixedTotal += PadBefore(pad, v) + PadAfter(pad, v);
         ++laidOut;
     }
-    if (laidOut > 1) fixedTotal += (laidOut - 1) * m_iChildPadding;
-    int remaining = std::max(0, mainAvail - fixedTotal);
+    if (laidOut > 1) fixedTotal += int64_t{laidOut - 1} * m_iChildPadding;
+    int remaining = Saturate(std::max<int64_t>(0, mainAvail - fixedTotal));
     int share = adjustable > 0 ? remaining / adjustable : 0;
 
     int origin = v ? inner.top - m_szScrollPos.cy : inner.left - m_szScrollPos.cx;
     int crossOrigin = v ? inner.left - m_szScrollPos.cx : inner.top - m_szScrollPos.cy;
-    int pos = origin;
+    int64_t pos = origin;
     int crossNeeded = 0;
     int adjustDone = 0;
     bool first = true;
@@ -482,14 +489,15 @@ void CContainerUI::ArrangeLine(bool v) {
         int c = Cross(sz, v);
         if (c == 0) c = crossAvail - CrossPadBefore(pad, v) - CrossPadAfter(pad, v);
         c = Clamp(c, CrossMin(p, v), CrossMax(p, v));
-        int a0 = pos + PadBefore(pad, v);
+        int a0 = Saturate(pos + PadBefore(pad, v));
         int c0 = crossOrigin + CrossPadBefore(pad, v);
-        RECT rc = v ? RECT{c0, a0, c0 + c, a0 + m} : RECT{a0, c0, a0 + m, c0 + c};
+        int a1 = Saturate(int64_t{a0} + m), c1 = Saturate(int64_t{c0} + c);
+        RECT rc = v ? RECT{c0, a0, c1, a1} : RECT{a0, c0, a1, c1};
         p->SetPos(rc, false);
-        pos = a0 + m + PadAfter(pad, v);
+        pos = int64_t{a1} + PadAfter(pad, v);
         crossNeeded = std::max(crossNeeded, c + CrossPadBefore(pad, v) + CrossPadAfter(pad, v));
     }
-    int mainNeeded = pos - origin;
+    int mainNeeded = Saturate(pos - origin);
     if (v)
         ProcessScrollBar(inner, crossNeeded, mainNeeded);
     else

@@ -284,23 +284,23 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     } else if (name == L"focusbordercolor") {
         SetFocusBorderColor(ParseColor(value));
     } else if (name == L"bordersize") {
-        SetBorderSize(ParseInt(value));
+        SetBorderSize(ParseCoord(value));
     } else if (name == L"borderround") {
         SetBorderRound(ParseSize(value));
     } else if (name == L"bkimage") {
         SetBkImage(value);
     } else if (name == L"width") {
-        SetFixedWidth(ParseInt(value));
+        SetFixedWidth(ParseCoord(value));
     } else if (name == L"height") {
-        SetFixedHeight(ParseInt(value));
+        SetFixedHeight(ParseCoord(value));
     } else if (name == L"minwidth") {
-        SetMinWidth(ParseInt(value));
+        SetMinWidth(ParseCoord(value));
     } else if (name == L"minheight") {
-        SetMinHeight(ParseInt(value));
+        SetMinHeight(ParseCoord(value));
     } else if (name == L"maxwidth") {
-        SetMaxWidth(ParseInt(value));
+        SetMaxWidth(ParseCoord(value));
     } else if (name == L"maxheight") {
-        SetMaxHeight(ParseInt(value));
+        SetMaxHeight(ParseCoord(value));
     } else if (name == L"name") {
         SetName(value);
     } else if (name == L"text") {

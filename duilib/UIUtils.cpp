@@ -1,5 +1,6 @@
 #include "duilib/UIUtils.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "win32/codepage.h"
@@ -33,6 +34,10 @@ int ParseInt(std::wstring_view value, size_t* used) {
     return static_cast<int>(neg ? -n : n);
 }
 
+int ParseCoord(std::wstring_view value, size_t* used) {
+    return std::clamp(ParseInt(value, used), -kMaxCoord, kMaxCoord);
+}
+
 DWORD ParseColor(std::wstring_view value) {
     size_t i = 0;
     while (i < value.size() && (value[i] == L' ' || value[i] == L'\t' || value[i] == L'#')) ++i;
@@ -54,7 +59,7 @@ static std::vector<int> ParseInts(std::wstring_view value, size_t count) {
     size_t pos = 0;
     for (size_t k = 0; k < count && pos < value.size(); ++k) {
         size_t used = 0;
-        out[k] = ParseInt(value.substr(pos), &used);
+        out[k] = ParseCoord(value.substr(pos), &used);
         if (used == 0) break;
         pos += used + 1;  // one separator character
     }

@@ -22,6 +22,11 @@ SIZE ParseSize(std::wstring_view value);
 bool ParseBool(std::wstring_view value);
 // A leading decimal integer (strtol rules: blanks, sign); 0 when there is none.
 int ParseInt(std::wstring_view value, size_t* used = nullptr);
+// The largest coordinate, size or padding a layout may give: layouts add these up, and a
+// value past the screen's range only makes the sums overflow.
+inline constexpr int kMaxCoord = 32767;
+// ParseInt held to -kMaxCoord..kMaxCoord; ParseRect and ParseSize read their numbers so.
+int ParseCoord(std::wstring_view value, size_t* used = nullptr);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 
 // Resource paths accept "\" and "/" alike; inside the kit they are kept with "/".

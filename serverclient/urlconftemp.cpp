@@ -366,9 +366,12 @@ void CUrlConfTemp::GetPubTempDetail(CMessage* pMsg) {
         });
         if (it == m_vecPubTemp.end()) return;
         ReadSettings(root, *it);
+        // Every format the server holds is read, so that a change writes them all back.
         const Json::Value& formats = JsonMember(root, "video_formats");
-        if (formats.isArray() && formats.size() > 0)
-            ReadVideoFormat(formats[0], it->atVideoFormat[0]);
+        for (Json::ArrayIndex i = 0;
+             formats.isArray() && i < formats.size() && i < URL_TEMP_VIDEO_FORMATS; ++i) {
+            ReadVideoFormat(formats[i], it->atVideoFormat[i]);
+        }
         const Json::Value& dcs = JsonMember(root, "dcs");
         if (dcs.isObject()) it->wDcsMode = U16(dcs, "mode");
         bLast = it + 1 == m_vecPubTemp.end();

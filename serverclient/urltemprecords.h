@@ -64,7 +64,7 @@ static_assert(sizeof(TUrlVideoFormat) == 16);
 struct TUrlPubTemp {
     TUrlTempHead tHead;
     URL_TEMP_SETTINGS(URL_TEMP_DECLARE_SETTING)
-    TUrlVideoFormat atVideoFormat[URL_TEMP_VIDEO_FORMATS];  // a detail fills only the first
+    TUrlVideoFormat atVideoFormat[URL_TEMP_VIDEO_FORMATS];
     uint16_t wDcsMode;
 
     void Clear() { std::memset(static_cast<void*>(this), 0, sizeof *this); }

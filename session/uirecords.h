@@ -97,6 +97,42 @@ struct TMxrCfgList {
 };
 static_assert(std::is_trivially_copyable_v<TMxrCfgList>);
 
+// Records that open with a name of 65 characters followed by a second text of 65 characters
+// (a conference's or a room's E164, an entry's address, a registration's E164). HasSecondText
+// takes only these: each is declared below with its two fields, and the declaration checks the
+// layout, so the test cannot read past the name of a record of another shape.
+template <class T>
+struct TNameThenSecondText;
+
+#define ZEL_NAME_THEN_SECOND_TEXT(theRecord, nameField, secondField)            \
+    template <>                                                                 \
+    struct TNameThenSecondText<theRecord> {                                     \
+        static_assert(offsetof(theRecord, nameField) == 0);                     \
+        static_assert(sizeof(theRecord::nameField) == 65);                      \
+        static_assert(offsetof(theRecord, secondField) == 65);                  \
+        static_assert(sizeof(theRecord::secondField) == 65);                    \
+        static const char* Second(const theRecord& t) { return t.secondField; } \
+    };
+
+ZEL_NAME_THEN_SECOND_TEXT(TQalConfBase, m_achConfName, m_achConfE164)
+ZEL_NAME_THEN_SECOND_TEXT(TWQConfTemplate, m_achConfName, m_achConfE164)
+ZEL_NAME_THEN_SECOND_TEXT(TWQConfInfo, m_achConfName, m_achConfE164)
+ZEL_NAME_THEN_SECOND_TEXT(TWQDovInfo, m_achRoomName, m_achE164)
+ZEL_NAME_THEN_SECOND_TEXT(TWQRegistReq, m_atH323Alias, m_atE164)
+ZEL_NAME_THEN_SECOND_TEXT(TAddrEntry, m_achEntryName, m_achIpaddr)
+#undef ZEL_NAME_THEN_SECOND_TEXT
+
+template <class T>
+concept NameThenSecondTextRecord = requires(const T& t) {
+    TNameThenSecondText<T>::Second(t);
+};
+
+// True when the second text of the record is not empty.
+template <NameThenSecondTextRecord T>
+bool HasSecondText(const T& t) {
+    return TNameThenSecondText<T>::Second(t)[0] != '\0';
+}
+
 // m_bOnline of the first room named szName; false when none is (or szName is null).
 bool IsRoomOnline(const std::vector<TDovInfo>& vecDov, const char* szName);
 

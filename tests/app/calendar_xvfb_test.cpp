@@ -59,7 +59,7 @@ protected:
     void StartDemo() {
         ASSERT_TRUE(demo.Start({CALENDAR_DEMO}, {display}));
         std::string line;
-        while (demo.ReadLine(line, 10000) && line != "READY") {
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
             std::istringstream in(line);
             std::string word, name;
             Rect r;
@@ -124,9 +124,9 @@ TEST_F(CalendarOnXvfb, PagedAndTappedTheDateComesBackAndThePickerHides) {
     // July 2024 begins on a Monday: cell 10 is 10 July.
     Click(rects["cell10"]);
     std::string line;
-    ASSERT_TRUE(demo.WaitFor("PICKED ", line, 10000)) << demo.Output();
+    ASSERT_TRUE(demo.WaitFor("PICKED ", line, zel_test::kDeadlineMs)) << demo.Output();
     EXPECT_EQ(line, "PICKED 2024年7月10日");
-    EXPECT_TRUE(demo.WaitFor("HIDDEN", line, 10000));
+    EXPECT_TRUE(demo.WaitFor("HIDDEN", line, zel_test::kDeadlineMs));
     EXPECT_TRUE(PickerGone()) << Shot("after_pick");
 }
 
@@ -136,7 +136,7 @@ TEST_F(CalendarOnXvfb, APressOutsideThePickerHidesIt) {
     // Below and left of the picker, on the console's window.
     ClickAt(std::max(box.left - 120, 10), std::min(box.bottom + 80, 2 * kScreenH - 10));
     std::string line;
-    EXPECT_TRUE(demo.WaitFor("HIDDEN", line, 10000)) << demo.Output();
+    EXPECT_TRUE(demo.WaitFor("HIDDEN", line, zel_test::kDeadlineMs)) << demo.Output();
     EXPECT_TRUE(PickerGone()) << Shot("outside");
     EXPECT_EQ(demo.Output().find("PICKED"), std::string::npos);
 }

@@ -65,18 +65,21 @@ TEST_F(LoginOnXvfb, TypedLoginIsRefusedThenAccepted) {
         })) << "no title; screen saved as "
             << Shot("title");
         ASSERT_NO_FATAL_FAILURE(FillAndLogin("wrong"));
-        ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+        ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+            << terminalSeen;
         EXPECT_EQ(line, "LOGIN admin 2");
         EXPECT_TRUE(WaitForFrame(RefusalBoxShown))
             << "no refusal box; screen saved as " << Shot("refused");
         Shot("refused");
         console.Stop();
     }
-    ASSERT_TRUE(terminal.WaitFor("CLOSED", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(terminal.WaitFor("CLOSED", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "accepted"));
     ASSERT_NO_FATAL_FAILURE(FillAndLogin("admin123"));
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
     EXPECT_EQ(line, "LOGIN admin 0");
     EXPECT_TRUE(WaitForFrame(LoggedInShown))
         << "not logged in on the screen; saved as " << Shot("logged_in");
@@ -100,7 +103,7 @@ protected:
                             "--password", "admin123", "--script", (dir / "script").string()},
                            {}));
         std::string line;
-        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &seen)) << seen;
+        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, zel_test::kDeadlineMs, &seen)) << seen;
     }
     void TearDown() override {
         terminal.Stop();

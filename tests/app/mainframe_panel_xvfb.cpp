@@ -78,7 +78,7 @@ protected:
         host = std::make_unique<PeerProcess>(std::vector<std::string>{
             "/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py", "--tablet",
             "--host", "127.0.0.1", "--port", std::to_string(NUBO_DEFAULT_PORT)});
-        std::string line = host->ReadLine(10000);
+        std::string line = host->ReadLine(zel_test::kDeadlineMs);
         if (line.rfind("ERROR cannot listen", 0) == 0)
             GTEST_SKIP() << "the tablet host's port was taken meanwhile: " << line;
         ASSERT_EQ(line.rfind("LISTENING", 0), 0u) << line;
@@ -107,7 +107,7 @@ protected:
 TEST_F(PanelOnXvfb, TheTabletShowsAndHidesTheConsole) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false, run));
-    EXPECT_EQ(host->ReadUntil("TABLET ", 10000), "TABLET 1");
+    EXPECT_EQ(host->ReadUntil("TABLET ", zel_test::kDeadlineMs), "TABLET 1");
     EXPECT_TRUE(WaitForFrame(NothingShown))
         << "the console shows before the host asks; saved as " << Shot("start");
     Shot("start");
@@ -118,7 +118,7 @@ TEST_F(PanelOnXvfb, TheTabletShowsAndHidesTheConsole) {
     Shot("shown");
 
     ASSERT_TRUE(host->Command("tablet home"));
-    EXPECT_EQ(host->ReadUntil("GOT 3219", 10000).substr(0, 8), "GOT 3219");
+    EXPECT_EQ(host->ReadUntil("GOT 3219", zel_test::kDeadlineMs).substr(0, 8), "GOT 3219");
     EXPECT_TRUE(WaitForFrame(NothingShown))
         << "the frame stays after the home key; saved as " << Shot("hidden");
     Shot("hidden");

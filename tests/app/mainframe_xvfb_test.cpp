@@ -61,7 +61,8 @@ TEST_F(FrameOnXvfb, AutomaticLoginLogOutLostLinkAndQuit) {
     ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
     EXPECT_EQ(line, "LOGIN admin 0");
     EXPECT_TRUE(WaitForFrame(LoggedInWithTitleBar))
         << "no title bar over the overview; saved as " << Shot("auto_login");
@@ -69,14 +70,16 @@ TEST_F(FrameOnXvfb, AutomaticLoginLogOutLostLinkAndQuit) {
 
     // Log out: the login page again, the user and the remembered password filled in.
     Click(kBtnExitX, kTitleY);
-    ASSERT_TRUE(terminal.WaitFor("CLOSED", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(terminal.WaitFor("CLOSED", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
     EXPECT_TRUE(WaitForFrame(LoginPageWithUser))
         << "no login page after log-out; saved as " << Shot("logged_out");
     Shot("logged_out");
 
     // Log in again with what is filled in, then the terminal goes away.
     Click(kCentreX, kBtnLoginY);
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
     ASSERT_TRUE(WaitForFrame(LoggedInWithTitleBar)) << Shot("second_login");
     terminal.Stop();  // the terminal goes away: the link drops
     EXPECT_TRUE(WaitForFrame(LoginPageWithUser))
@@ -88,7 +91,7 @@ TEST_F(FrameOnXvfb, AutomaticLoginLogOutLostLinkAndQuit) {
     EXPECT_TRUE(WaitForFrame(QuitBoxShown)) << "no quit question; saved as " << Shot("quit_box");
     Shot("quit_box");
     Click(kBoxOkX, kBoxOkY);
-    EXPECT_EQ(console.WaitForExit(10000), 0);
+    EXPECT_EQ(console.WaitForExit(zel_test::kDeadlineMs), 0);
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
         ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
         std::string line;
-        ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+        ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+            << terminalSeen;
         ASSERT_EQ(line, "LOGIN admin 0");
         // A loaded machine may take a while to start the console and log in.
         ASSERT_TRUE(WaitForFrame([](const Frame& f) { return BarDrawn(f, 0); }, 30000))

@@ -75,15 +75,16 @@ TEST_F(ShortCutOnXvfb, DefaultItemsAndTheSpeakerTurningOver) {
     ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
     EXPECT_TRUE(WaitForFrame(DefaultItemsDrawn))
         << "the default items are not drawn; saved as " << Shot("bar");
     Shot("bar");
 
     // The speaker: its button sends the quiet command, the terminal's answer turns it blue.
     Click(ItemLeft(1) + 56 + 36, kIconTop + 36);
-    ASSERT_TRUE(terminal.WaitFor("CMD " + std::to_string(qvxev::ev_wqpQuiet_Cmd) + " ", line, 10000,
-                                 &terminalSeen))
+    ASSERT_TRUE(terminal.WaitFor("CMD " + std::to_string(qvxev::ev_wqpQuiet_Cmd) + " ", line,
+                                 zel_test::kDeadlineMs, &terminalSeen))
         << terminalSeen;
     EXPECT_TRUE(WaitForFrame([](const Frame& f) {
         return IconPixels(f, 1, kOnGround) > 300 && IconPixels(f, 1, kOffGround) == 0 &&

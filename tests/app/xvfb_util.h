@@ -42,7 +42,7 @@ public:
         std::vector<std::string> lines;
         if (!c.Start(args, {display})) return lines;
         std::string line;
-        while (c.ReadLine(line, 10000)) lines.push_back(line);
+        while (c.ReadLine(line, zel_test::kDeadlineMs)) lines.push_back(line);
         c.Stop();
         return lines;
     }
@@ -162,7 +162,8 @@ inline bool StartXvfb(Child& xvfb, const fs::path& fbDir, std::string& display) 
         return false;
     std::string number;
     display.clear();
-    if (xvfb.ReadLine(number, 10000) && !number.empty()) display = "DISPLAY=:" + number;
+    if (xvfb.ReadLine(number, zel_test::kDeadlineMs) && !number.empty())
+        display = "DISPLAY=:" + number;
     return true;
 }
 
@@ -191,7 +192,8 @@ protected:
     }
 
     // Reads the screen into frame until done holds for it; false when it did not in time.
-    bool WaitForFrame(const std::function<bool(const Frame&)>& done, int timeoutMs = 10000) {
+    bool WaitForFrame(const std::function<bool(const Frame&)>& done,
+                      int timeoutMs = zel_test::kDeadlineMs) {
         auto deadline = std::chrono::steady_clock::now() + zel_test::ScaledWait(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
             if (ReadFrame(dir / "fb" / "Xvfb_screen0", frame) && frame.width == kScreenW &&
@@ -229,7 +231,8 @@ protected:
              terminalIp, "--port", "60002", "--user", "admin", "--password", "admin123"},
             {}));
         std::string line;
-        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &terminalSeen)) << terminalSeen;
+        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, zel_test::kDeadlineMs, &terminalSeen))
+            << terminalSeen;
     }
     // Xvfb, the folder of the test and the private copy of the program; skips where Xvfb or
     // xdotool cannot run.

@@ -48,7 +48,7 @@ public:
         if (!m_xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24",
                            "-nolisten", "tcp"},
                           {}, 3) ||
-            !m_xvfb.ReadLine(number, 10000) || number.empty()) {
+            !m_xvfb.ReadLine(number, zel_test::kDeadlineMs) || number.empty()) {
             *why = "Xvfb could not start here";
             return false;
         }
@@ -64,7 +64,7 @@ public:
         std::vector<std::string> lines;
         if (!xdo.Start(args, {m_display})) return lines;
         std::string line;
-        while (xdo.ReadLine(line, 10000)) lines.push_back(line);
+        while (xdo.ReadLine(line, zel_test::kDeadlineMs)) lines.push_back(line);
         xdo.Finish(5000);
         return lines;
     }
@@ -94,9 +94,9 @@ TEST(SdlXvfbTest, DemoOnXvfbTakesAnInjectedClickAndShowsIt) {
     ASSERT_TRUE(demo.Start({KITDEMO_PATH, "--display=sdl", "--screen=800x600", "--shot=" + shot},
                            {display}));
     std::string line, seen;
-    ASSERT_TRUE(demo.WaitFor("display ", line, 10000, &seen)) << seen;
+    ASSERT_TRUE(demo.WaitFor("display ", line, zel_test::kDeadlineMs, &seen)) << seen;
     ASSERT_EQ(line, "display sdl") << seen;
-    ASSERT_TRUE(demo.WaitFor("ready ", line, 10000, &seen)) << seen;
+    ASSERT_TRUE(demo.WaitFor("ready ", line, zel_test::kDeadlineMs, &seen)) << seen;
     int x = 0, y = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "ready %d %d", &x, &y), 2);
 
@@ -113,7 +113,7 @@ TEST(SdlXvfbTest, DemoOnXvfbTakesAnInjectedClickAndShowsIt) {
         clicked = demo.WaitFor("notify click BtnHello", line, 2000, &seen);
     }
     ASSERT_TRUE(clicked) << seen;
-    ASSERT_TRUE(demo.WaitFor("shot", line, 10000, &seen)) << seen;
+    ASSERT_TRUE(demo.WaitFor("shot", line, zel_test::kDeadlineMs, &seen)) << seen;
     EXPECT_EQ(line, "shot " + shot);
     demo.Finish(10000);
 
@@ -175,7 +175,7 @@ protected:
                                {x11.Display()}));
         std::string line;
         while (places.size() < PlaceCount()) {
-            ASSERT_TRUE(demo.WaitFor("at ", line, 10000, &seen)) << seen;
+            ASSERT_TRUE(demo.WaitFor("at ", line, zel_test::kDeadlineMs, &seen)) << seen;
             char name[64] = {};
             Place p;
             ASSERT_EQ(

@@ -224,8 +224,11 @@ TEST_F(TempTest, PublicListThenDetailsInOrderThenTheLastDetailTells) {
     EXPECT_EQ(p1.wDcsMode, 3);
     EXPECT_EQ(p1.atVideoFormat[0].nFormat, 5);
     EXPECT_EQ(p1.atVideoFormat[0].nBitrate, 1024);
-    EXPECT_EQ(p1.atVideoFormat[1].nFormat, 0) << "a public detail reads only the first format";
-    EXPECT_EQ(p1.atVideoFormat[2].nFormat, 0);
+    EXPECT_EQ(p1.atVideoFormat[1].nFormat, 6) << "every format of a public detail is read";
+    EXPECT_EQ(p1.atVideoFormat[1].nResolution, 13);
+    EXPECT_EQ(p1.atVideoFormat[2].nFormat, 7);
+    EXPECT_EQ(p1.atVideoFormat[2].nBitrate, 256);
+    EXPECT_EQ(p1.atVideoFormat[3].nFormat, 0);
     EXPECT_STREQ(list[1].tHead.achTemplateId, "p 2/x");
     EXPECT_EQ(list[1].wCallTimes, 3);
     EXPECT_EQ(list[2].wAutoEnd, 1);
@@ -459,6 +462,36 @@ TEST_F(TempTest, PublicBodyKeysInOrderWithoutIdPasswordOrResolution) {
     EXPECT_EQ(Bytes(reqs[0]["body"].asString()).rfind("account_token=" + m_token + "&params=", 0),
               0u);
     EXPECT_EQ(LastParams(), params);
+}
+
+// A public template changed in its name keeps the four formats the server holds.
+TEST_F(TempTest, APublicTemplateChangedInItsNameKeepsItsFourFormats) {
+    m_server.Data(R"({"public_templates":[
+        {"template_id":"four","name":"Four formats",
+         "video_formats":[{"format":5,"resolution":12,"frame":30,"bitrate":2048},
+                          {"format":5,"resolution":13,"frame":30,"bitrate":1024},
+                          {"format":6,"resolution":14,"frame":25,"bitrate":512},
+                          {"format":7,"resolution":15,"frame":20,"bitrate":256}]}]})");
+    LoadPublic();
+    std::vector<TUrlPubTemp> list = m_temp->GetPubTempList();
+    ASSERT_EQ(list.size(), 1u);
+    TUrlPubTemp t = list[0];
+    Set(t.tHead.achName, "Renamed");
+    m_server.Clear();
+    ASSERT_EQ(m_temp->ModifyPubTemp(t), 0);
+    ASSERT_TRUE(WaitUi(UI_MODIFY_TEMP_NTY));
+    const Json::Value stored = Stored()["public_templates"][0];
+    EXPECT_EQ(stored["name"].asString(), "Renamed");
+    const Json::Value& formats = stored["video_formats"];
+    ASSERT_EQ(formats.size(), 4u) << formats.toStyledString();
+    const int expected[4][4] = {
+        {5, 12, 30, 2048}, {5, 13, 30, 1024}, {6, 14, 25, 512}, {7, 15, 20, 256}};
+    for (Json::ArrayIndex i = 0; i < 4; ++i) {
+        EXPECT_EQ(formats[i]["format"].asInt(), expected[i][0]) << i;
+        EXPECT_EQ(formats[i]["resolution"].asInt(), expected[i][1]) << i;
+        EXPECT_EQ(formats[i]["frame"].asInt(), expected[i][2]) << i;
+        EXPECT_EQ(formats[i]["bitrate"].asInt(), expected[i][3]) << i;
+    }
 }
 
 TUrlPersonTemp PersonRecord(uint16_t wMembers) {

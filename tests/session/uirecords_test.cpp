@@ -347,3 +347,29 @@ TEST(TAddrItemTest, RowEquality) {
     EXPECT_TRUE(GroupRow(1, "g") == GroupRow(2, "g"));
     EXPECT_FALSE(GroupRow(1, "g") == GroupRow(1, "G"));
 }
+
+// Each record that opens with a name and a second text of 65 characters: the second text
+// decides, whatever the name holds; other records do not compile with it.
+template <class T>
+void ExpectSecondTextRule(char (T::*pName)[65], char (T::*pSecond)[65]) {
+    T t{};
+    EXPECT_FALSE(HasSecondText(t));
+    std::strcpy(t.*pName, "Room A");
+    EXPECT_FALSE(HasSecondText(t));
+    std::strcpy(t.*pSecond, "8");
+    EXPECT_TRUE(HasSecondText(t));
+    std::memset(t.*pSecond, 0, 65);
+    std::memset(t.*pName, 'x', 65);  // a name without terminator stays inside its field
+    EXPECT_FALSE(HasSecondText(t));
+}
+
+TEST(HasSecondTextTest, EveryNameThenSecondTextRecord) {
+    ExpectSecondTextRule(&TQalConfBase::m_achConfName, &TQalConfBase::m_achConfE164);
+    ExpectSecondTextRule(&TWQConfTemplate::m_achConfName, &TWQConfTemplate::m_achConfE164);
+    ExpectSecondTextRule(&TWQConfInfo::m_achConfName, &TWQConfInfo::m_achConfE164);
+    ExpectSecondTextRule(&TWQDovInfo::m_achRoomName, &TWQDovInfo::m_achE164);
+    ExpectSecondTextRule(&TWQRegistReq::m_atH323Alias, &TWQRegistReq::m_atE164);
+    ExpectSecondTextRule(&TAddrEntry::m_achEntryName, &TAddrEntry::m_achIpaddr);
+    static_assert(!NameThenSecondTextRecord<TDovInfo>);
+    static_assert(!NameThenSecondTextRecord<TAddrEntryInfo>);
+}
