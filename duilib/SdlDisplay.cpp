@@ -155,7 +155,27 @@ POINT CSdlDisplay::ToScreen(int x, int y) const {
     return POINT{static_cast<int>(x / m_fScale), static_cast<int>(y / m_fScale)};
 }
 
+bool CSdlDisplay::BeginHostMove() {
+    if (m_pWindow == nullptr) return false;
+    SDL_GetGlobalMouseState(&m_nMoveMouseX, &m_nMoveMouseY);
+    SDL_GetWindowPosition(m_pWindow, &m_nMoveWindowX, &m_nMoveWindowY);
+    m_bHostMove = true;
+    return true;
+}
+
 bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
+    if (m_bHostMove) {
+        // The pointer's place on the desktop, not in the window, which moves under it.
+        if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONUP) {
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            SDL_SetWindowPosition(m_pWindow, m_nMoveWindowX + x - m_nMoveMouseX,
+                                  m_nMoveWindowY + y - m_nMoveMouseY);
+        }
+        if (event.type == SDL_MOUSEMOTION) return true;
+        if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
+            m_bHostMove = false;
+    }
     switch (event.type) {
         case SDL_MOUSEMOTION:
             win32::InjectMouse(win32::WM_MOUSEMOVE, ToScreen(event.motion.x, event.motion.y));

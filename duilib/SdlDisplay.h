@@ -29,6 +29,8 @@ public:
     void Present(const std::vector<win32::HWND>& windows) override;
     void Wait(win32::DWORD timeoutMs) override;
     void Wake() override;
+    // Moves the SDL window with the pointer until the left button is released.
+    bool BeginHostMove() override;
     // The last presented screen, ARGB (for tests and screenshots); 0 outside it.
     uint32_t PixelAt(int x, int y) const;
     // Turns one SDL event into window input; false for events it does not handle.
@@ -43,6 +45,9 @@ private:
     _cairo_surface* m_pScreen = nullptr;
     uint32_t m_uWakeEvent = 0;
     double m_fScale = 1.0;
+    // A drag of the whole screen: where the pointer and the window were on the desktop.
+    bool m_bHostMove = false;
+    int m_nMoveMouseX = 0, m_nMoveMouseY = 0, m_nMoveWindowX = 0, m_nMoveWindowY = 0;
 };
 
 }  // namespace DuiLib

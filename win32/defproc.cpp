@@ -9,10 +9,28 @@ namespace win32 {
 namespace detail {
 
 void BeginCaptionMove(HWND hwnd) {
+    DisplayBackend* backend = nullptr;
     {
         Lock lk(WindowState().lock);
         Wnd* w = Find(hwnd);
         if (w == nullptr || (w->style & WS_MAXIMIZE)) return;
+        // A top-level window over the whole screen never moves inside it: dragging it drags
+        // the screen, which the display moves on its desktop where it can.
+        const RECT& rc = w->rect;
+        if (w->parent == WindowState().desktop && rc.left <= 0 && rc.top <= 0 &&
+            rc.right >= WindowState().screenWidth && rc.bottom >= WindowState().screenHeight) {
+            backend = CurrentQueue()->backend;
+            if (backend == nullptr) return;
+        }
+    }
+    if (backend != nullptr) {
+        (void)backend->BeginHostMove();  // false: the display cannot, and nothing moves
+        return;
+    }
+    {
+        Lock lk(WindowState().lock);
+        Wnd* w = Find(hwnd);
+        if (w == nullptr) return;
         WindowState().moving = hwnd;
         WindowState().moveAnchor = WindowState().cursor;
         WindowState().moveOrigin = POINT{w->rect.left, w->rect.top};

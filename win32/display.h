@@ -23,6 +23,10 @@ public:
     virtual void Wait(DWORD timeoutMs) = 0;
     // Ends the current or the next Wait early. Any thread.
     virtual void Wake() = 0;
+    // A caption drag of a window that covers the whole screen: the screen itself is what the
+    // operator drags, so the backend moves its host window on the desktop with the pointer
+    // until the button is released. False when it cannot (nothing moves then).
+    virtual bool BeginHostMove() { return false; }
 };
 
 // Installs the backend for the calling thread (the UI thread); nullptr removes it. The caller

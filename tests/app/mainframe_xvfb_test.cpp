@@ -4,6 +4,11 @@
 // link; "BtnQuit", its box and OK ending the process. Each screen is saved as PNG beside the
 // build (mainframe_xvfb_*.png). Skipped, with the reason, where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
 
 #include "app/ConfIni.h"
 #include "tests/app/xvfb_util.h"
@@ -92,6 +97,59 @@ TEST_F(FrameOnXvfb, AutomaticLoginLogOutLostLinkAndQuit) {
     Shot("quit_box");
     Click(kBoxOkX, kBoxOkY);
     EXPECT_EQ(console.WaitForExit(zel_test::kDeadlineMs), 0);
+}
+
+// The desktop position of the console's X window ("Position: x,y" of xdotool).
+std::pair<int, int> WindowPosition(const std::string& window, const std::string& display) {
+    for (const std::string& line :
+         Child::Run({"/usr/bin/xdotool", "getwindowgeometry", window}, display)) {
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), " Position: %d,%d", &x, &y) == 2) return {x, y};
+    }
+    return {-1, -1};
+}
+
+// A press on the title bar and a drag: the frame covers the whole screen, so the screen itself
+// (the SDL window) moves on the desktop and the frame stays whole inside it.
+TEST_F(FrameOnXvfb, ATitleDragMovesTheScreenAndNotTheFrameInsideIt) {
+    std::string line;
+    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
+    ASSERT_TRUE(WaitForFrame(LoggedInWithTitleBar)) << Shot("drag_before");
+    const Frame before = frame;
+    const auto [x0, y0] = WindowPosition(window, display);
+    ASSERT_GE(x0, 0);
+    // Press in the title bar left of its controls and drag by 100, 80 screen pixels.
+    Child::Run({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "300", "20"},
+               display);
+    Child::Run({"/usr/bin/xdotool", "mousedown", "1"}, display);
+    for (int step = 1; step <= 4; ++step)
+        Child::Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x0 + 300 + 25 * step),
+                    std::to_string(y0 + 20 + 20 * step)},
+                   display);
+    Child::Run({"/usr/bin/xdotool", "mouseup", "1"}, display);
+    // The X window moved by the drag ...
+    std::pair<int, int> moved{-1, -1};
+    const auto deadline = std::chrono::steady_clock::now() + zel_test::ScaledWait(10000);
+    while (std::chrono::steady_clock::now() < deadline) {
+        moved = WindowPosition(window, display);
+        if (moved == std::make_pair(x0 + 100, y0 + 80)) break;
+        poll(nullptr, 0, 50);
+    }
+    EXPECT_EQ(moved, std::make_pair(x0 + 100, y0 + 80));
+    // ... and shows the frame as before, whole: its pixels where they were, shifted with it.
+    const bool whole = WaitForFrame([&](const Frame& f) {
+        for (int y = 0; y + 80 < kScreenH; y += 37)
+            for (int x = 0; x + 100 < kScreenW; x += 53)
+                if (f.At(x + 100, y + 80) != before.At(x, y)) return false;
+        return true;
+    });
+    EXPECT_TRUE(whole) << "the frame is not whole in the moved screen; saved as "
+                       << Shot("drag_after");
+    Shot("drag_after");
 }
 
 }  // namespace
