@@ -143,8 +143,10 @@ TEST_F(FrameOnXvfb, ATitleDragMovesTheScreenAndNotTheFrameInsideIt) {
     // ... and shows the frame as before, whole: its pixels where they were, shifted with it.
     const bool whole = WaitForFrame([&](const Frame& f) {
         for (int y = 0; y + 80 < kScreenH; y += 37)
-            for (int x = 0; x + 100 < kScreenW; x += 53)
-                if (f.At(x + 100, y + 80) != before.At(x, y)) return false;
+            for (int x = 0; x + 100 < kScreenW; x += 53) {
+                const bool clock = y < 40 && x >= kTimeLeft / 2 && x <= kTimeLeft / 2 + 50;
+                if (!clock && f.At(x + 100, y + 80) != before.At(x, y)) return false;
+            }
         return true;
     });
     EXPECT_TRUE(whole) << "the frame is not whole in the moved screen; saved as "
