@@ -56,7 +56,9 @@ void CButtonUI::DoEvent(TEventUI& event) {
             CControlUI::DoEvent(event);
             return;
         case UIEVENT_KEYDOWN:
-            if (IsKeyboardEnabled() && (event.chKey == L' ' || event.chKey == L'\r')) Activate();
+            if (IsKeyboardEnabled() && (event.chKey == L' ' || event.chKey == L'\r') &&
+                m_pManager != nullptr && m_pManager->IsFocusMarkShown())
+                Activate();
             return;
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:

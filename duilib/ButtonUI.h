@@ -15,6 +15,7 @@ public:
     UINT GetControlFlags() const override;
 
     bool Activate() override;
+    bool HasFocusRing() const override { return m_sFocusedImage.empty(); }
     void SetEnabled(bool bEnable = true) override;
     void DoEvent(TEventUI& event) override;
 

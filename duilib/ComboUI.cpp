@@ -274,7 +274,8 @@ void CComboUI::DoEvent(TEventUI& event) {
                 SelectItem(FindSelectableBackward(*this, m_iCurSel - 1), false);
             else if (event.wParam == win32::VK_DOWN)
                 SelectItem(FindSelectableForward(*this, m_iCurSel + 1), false);
-            else if (event.wParam == win32::VK_RETURN || event.wParam == win32::VK_SPACE)
+            else if ((event.wParam == win32::VK_RETURN || event.wParam == win32::VK_SPACE) &&
+                     m_pManager != nullptr && m_pManager->IsFocusMarkShown())
                 Activate();
             return;
         case UIEVENT_SCROLLWHEEL:

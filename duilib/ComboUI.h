@@ -24,6 +24,7 @@ public:
     std::wstring GetText() const override;
     void SetEnabled(bool bEnable = true) override;
     bool Activate() override;
+    bool HasFocusRing() const override { return m_sFocusedImage.empty(); }
     // The open drop-down window, or null.
     CComboWnd* GetDropWindow() const { return m_pWindow; }
     HWND GetDropWindowHandle() const;

@@ -354,6 +354,7 @@ void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     PaintStatusImage(hDC);
     PaintText(hDC);
     PaintBorder(hDC);
+    PaintFocusMark(hDC);
     cairo_restore(hDC);
 }
 
@@ -404,6 +405,13 @@ void CControlUI::PaintBorder(HDC hDC) {
                                      m_cxyBorderRound.cy, color);
     else
         CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, color);
+}
+
+void CControlUI::PaintFocusMark(HDC hDC) {
+    if (!IsFocused() || !HasFocusRing() || m_pManager == nullptr || !m_pManager->IsFocusMarkShown())
+        return;
+    CRenderEngine::DrawRect(hDC, m_rcItem, std::max(2, CPaintManagerUI::ScaleX(3)),
+                            m_pManager->GetFocusMarkColor());
 }
 
 void CControlUI::DoPostPaint(HDC, const RECT&) {}

@@ -132,6 +132,11 @@ public:
     virtual void PaintStatusImage(HDC hDC);
     virtual void PaintText(HDC hDC);
     virtual void PaintBorder(HDC hDC);
+    // A ring in the window's focus mark colour while this control has the focus and the marks
+    // show; only for the kinds that draw one (HasFocusRing).
+    void PaintFocusMark(HDC hDC);
+    // True for controls the keyboard acts on that have no focused image of their own.
+    virtual bool HasFocusRing() const { return false; }
     virtual void DoPostPaint(HDC hDC, const RECT& rcPaint);
 
     // Mosaic backgrounds: a start, a repeated middle and an end image from a folder, so

@@ -23,6 +23,7 @@ public:
     std::wstring_view GetClass() const override;
     void* GetInterface(std::wstring_view name) override;
     UINT GetControlFlags() const override;
+    bool HasFocusRing() const override { return m_sFocusedImage.empty(); }
 
     void SetText(std::wstring_view text) override;
     void SetEnabled(bool bEnable = true) override;

@@ -232,6 +232,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case win32::WM_LBUTTONDOWN:
         case win32::WM_LBUTTONDBLCLK: {
             m_ptLastMousePos = pt;
+            ShowFocusMarks(false);
             win32::SetFocus(m_hWndPaint);
             CControlUI* control = FindControl(pt);
             if (control == nullptr) return false;
@@ -314,6 +315,7 @@ void CollectTabStops(CControlUI* p, std::vector<CControlUI*>& out) {
 bool CPaintManagerUI::HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // Tab and Shift+Tab move the focus to the next or previous tab stop, round the window.
     if (uMsg == win32::WM_KEYDOWN && wParam == win32::VK_TAB) {
+        ShowFocusMarks(true);
         std::vector<CControlUI*> stops;
         CollectTabStops(m_pRoot, stops);
         if (stops.empty()) return true;

@@ -225,6 +225,8 @@ void CPaintManagerUI::SetWindowAttribute(std::wstring_view name, std::wstring_vi
         m_dwDefaultLinkFontColor = ParseColor(value);
     } else if (name == L"selectedcolor") {
         m_dwDefaultSelectedBkColor = ParseColor(value);
+    } else if (name == L"focusmarkcolor") {
+        m_dwFocusMarkColor = ParseColor(value);
     }
 }
 
@@ -525,6 +527,12 @@ bool CPaintManagerUI::AddCase(CMarkupNode& node) {
 
 bool CPaintManagerUI::DoCase(std::wstring_view name, CControlUI* pParent) {
     return m_pCaseManager != nullptr && m_pCaseManager->DoCase(name, this, pParent);
+}
+
+void CPaintManagerUI::ShowFocusMarks(bool bShow) {
+    if (m_bFocusMarks == bShow) return;
+    m_bFocusMarks = bShow;
+    if (m_pFocus != nullptr) m_pFocus->Invalidate();
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* pControl) {

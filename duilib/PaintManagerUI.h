@@ -192,6 +192,13 @@ public:
 
     CControlUI* GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI* pControl);
+    // Focus marks: shown from the moment the keyboard moves the focus (Tab) until the next press
+    // of the pointer. While they show, the focused button, option, edit or combo draws its mark
+    // (its focused image, else a ring in the window's "focusmarkcolor"), and only then do Enter
+    // and Space press a focused button: a key never presses a control the operator cannot see.
+    bool IsFocusMarkShown() const { return m_bFocusMarks; }
+    void ShowFocusMarks(bool bShow);
+    DWORD GetFocusMarkColor() const { return m_dwFocusMarkColor; }
     CControlUI* GetHover() const { return m_pEventHover; }
     CControlUI* GetCapture() const { return m_pEventClick; }
     void SetCapture();
@@ -296,6 +303,8 @@ private:
     DWORD m_dwDefaultFontColor = 0xFF000000;
     DWORD m_dwDefaultLinkFontColor = 0xFF0000FF;
     DWORD m_dwDefaultSelectedBkColor = 0xFFBAE4FF;
+    DWORD m_dwFocusMarkColor = 0xFF2F8FFF;
+    bool m_bFocusMarks = false;
     TFontInfo m_defaultFont;
     std::map<int, std::unique_ptr<TFontInfo>> m_fonts;
     int m_nNextFontId = 0;
