@@ -3,12 +3,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "win32/input.h"
+#include "win32/region.h"
 #include "win32/window.h"
 
 namespace DuiLib {
@@ -473,6 +475,35 @@ CPaintManagerUI* ManagerOf(HWND hwnd) {
 
 // Draws a window and then its visible children (bottom of the z-order first) at their
 // screen positions.
+// Narrows the clip to a window's rounded region (window coordinates, the window at x, y).
+void ClipToRoundRect(cairo_t* cr, const win32::TRoundRect& shape, int x, int y) {
+    const RECT& r = shape.rc;
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    const double rx = std::min<double>(shape.w, w) / 2.0, ry = std::min<double>(shape.h, h) / 2.0;
+    cairo_new_path(cr);
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, x + r.left, y + r.top, w, h);
+    } else {
+        // Each corner a quarter of the ellipse: a unit circle scaled to the half axes.
+        const double left = x + r.left, top = y + r.top;
+        const struct {
+            double cx, cy, from;
+        } corners[] = {{left + w - rx, top + ry, -M_PI / 2},
+                       {left + w - rx, top + h - ry, 0},
+                       {left + rx, top + h - ry, M_PI / 2},
+                       {left + rx, top + ry, M_PI}};
+        for (const auto& c : corners) {
+            cairo_save(cr);
+            cairo_translate(cr, c.cx, c.cy);
+            cairo_scale(cr, rx, ry);
+            cairo_arc(cr, 0, 0, 1, c.from, c.from + M_PI / 2);
+            cairo_restore(cr);
+        }
+        cairo_close_path(cr);
+    }
+    cairo_clip(cr);
+}
+
 void CompositeWindow(cairo_t* cr, HWND hwnd) {
     if (!win32::IsWindowVisible(hwnd)) return;
     if (CPaintManagerUI* pm = ManagerOf(hwnd)) {
@@ -483,6 +514,9 @@ void CompositeWindow(cairo_t* cr, HWND hwnd) {
             cairo_save(cr);
             cairo_rectangle(cr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
             cairo_clip(cr);
+            win32::TRoundRect shape;
+            if (win32::GetWindowRoundRect(hwnd, &shape))
+                ClipToRoundRect(cr, shape, rc.left, rc.top);
             cairo_set_source_surface(cr, s, rc.left, rc.top);
             // A layered window is drawn with its opacity.
             BYTE alpha = 255;

@@ -7,6 +7,7 @@
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/WindowManager.h"
 #include "win32/input.h"
+#include "win32/region.h"
 
 namespace AppFrame {
 
@@ -160,7 +161,15 @@ LRESULT CAppWindow::OnMove(UINT, WPARAM wParam, LPARAM lParam, bool&) {
 }
 
 LRESULT CAppWindow::OnSize(UINT, WPARAM wParam, LPARAM lParam, bool& bHandled) {
-    // NOTE: windows here are rectangles; a round-corner layout attribute only affects drawing.
+    // A layout with round corners gives its window their shape: drawn and hit only inside it.
+    SIZE corner = m_pm.GetRoundCorner();
+    if (!win32::IsIconic(m_hWnd) && (corner.cx != 0 || corner.cy != 0)) {
+        RECT rc{};
+        win32::GetWindowRect(m_hWnd, &rc);
+        win32::HRGN region = win32::CreateRoundRectRgn(
+            0, 0, rc.right - rc.left + 1, rc.bottom - rc.top + 1, corner.cx, corner.cy);
+        if (region != nullptr) win32::SetWindowRgn(m_hWnd, region, TRUE);
+    }
     if (win32::IsWindowVisible(m_hWnd))
         m_pm.SendNotify(m_pm.GetRoot(), L"windowsize", wParam, lParam, false);
     bHandled = false;

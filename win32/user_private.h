@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "win32/display.h"
+#include "win32/region.h"
 #include "win32/window.h"
 
 namespace win32::detail {
@@ -88,6 +89,9 @@ struct Wnd {
     DWORD layeredFlags = 0;
     BYTE layeredAlpha = 255;
     DWORD layeredKey = 0;  // COLORREF
+    // The window's region (SetWindowRgn), in window coordinates, while hasRegion.
+    bool hasRegion = false;
+    TRoundRect region{};
 };
 
 struct Timer {

@@ -9,6 +9,7 @@
 #include "win32/messages.h"
 #include "win32/paths.h"
 #include "win32/profile.h"
+#include "win32/region.h"
 #include "win32/protect.h"
 #include "win32/pump.h"
 #include "win32/spawn.h"

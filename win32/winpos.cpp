@@ -50,6 +50,12 @@ bool Contains(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+// Inside the window's rectangle (in its parent's coordinates) and, when it has one, its region.
+bool Hits(const Wnd* w, POINT p) {
+    if (!Contains(w->rect, p)) return false;
+    return !w->hasRegion || PtInRoundRect(w->region, POINT{p.x - w->rect.left, p.y - w->rect.top});
+}
+
 }  // namespace
 
 void InvalidateTreeLocked(Wnd* w) {
@@ -74,7 +80,7 @@ HWND HitTestLocked(POINT pt, const std::vector<HWND>& excluded) {
     Wnd* desktop = Find(WindowState().desktop);
     for (HWND h : desktop->children) {
         Wnd* w = Find(h);
-        if (skip(w) || !Contains(w->rect, pt)) continue;
+        if (skip(w) || !Hits(w, pt)) continue;
         if (w->style & WS_DISABLED) return nullptr;
         Wnd* cur = w;
         for (;;) {
@@ -83,7 +89,7 @@ HWND HitTestLocked(POINT pt, const std::vector<HWND>& excluded) {
             Wnd* next = nullptr;
             for (HWND c : cur->children) {
                 Wnd* cw = Find(c);
-                if (skip(cw) || !Contains(cw->rect, local)) continue;
+                if (skip(cw) || !Hits(cw, local)) continue;
                 if (!(cw->style & WS_DISABLED)) next = cw;
                 break;
             }

@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "test_support.h"
 #include "win32/clock.h"
 #include "win32/pump.h"
+#include "win32/region.h"
 #include "win32/window.h"
 
 using namespace AppFrame;
@@ -96,7 +98,8 @@ protected:
         wm = IWindowManager::GetInstance();
     }
     void TearDown() override {
-        for (const wchar_t* name : {L"Page", L"Tiny", L"Dialog", L"Tool", L"Frame", L"Main"}) {
+        for (const wchar_t* name :
+             {L"Page", L"Tiny", L"Dialog", L"Tool", L"Round", L"Frame", L"Main"}) {
             if (CAppWindow* w = wm->GetWindow(name)) win32::DestroyWindow(w->GetHWND());
         }
         win32::PumpUntilIdle();
@@ -447,3 +450,44 @@ TEST_F(WindowManagerTest, SlidesNeedAParentAndTinyWindowsStillArrive) {
 }
 
 }  // namespace
+
+// A layout with round corners shapes its window: the window below shows through a corner and
+// takes a press there; inside the corner's curve the window is drawn and hit as before.
+TEST_F(WindowManagerTest, RoundCornersShapeTheWindowForDrawingAndHits) {
+    ASSERT_TRUE(wm->ShowWindow(L"Main"));
+    ASSERT_TRUE(wm->ShowWindow(L"Round"));
+    win32::PumpUntilIdle();
+    const RECT rc = Rect(L"Round");
+    ASSERT_EQ(rc.right - rc.left, 200);
+    win32::TRoundRect shape;
+    ASSERT_TRUE(win32::GetWindowRoundRect(Hwnd(L"Round"), &shape));
+    EXPECT_EQ(shape.rc.right, 201);
+    EXPECT_EQ(shape.w, 12);
+    // Hits: the corner pixel belongs to the window below, the middle and the edges' middles to
+    // the round window.
+    EXPECT_EQ(win32::WindowFromPoint({rc.left, rc.top}), Hwnd(L"Main"));
+    EXPECT_EQ(win32::WindowFromPoint({rc.right - 1, rc.bottom - 1}), Hwnd(L"Main"));
+    EXPECT_EQ(win32::WindowFromPoint({rc.left + 6, rc.top + 6}), Hwnd(L"Round"));
+    EXPECT_EQ(win32::WindowFromPoint({rc.left, rc.top + 80}), Hwnd(L"Round"));
+    EXPECT_EQ(win32::WindowFromPoint({rc.left + 100, rc.top}), Hwnd(L"Round"));
+    // Drawing: the screen below (Main's colour) in the corner, the round window's red inside.
+    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1920, 1200);
+    cairo_t* cr = cairo_create(screen);
+    DuiLib::CPaintManagerUI::ComposeWindows(cr, {Hwnd(L"Main"), Hwnd(L"Round")});
+    cairo_destroy(cr);
+    cairo_surface_flush(screen);
+    auto pixel = [&](int x, int y) {
+        auto* row =
+            cairo_image_surface_get_data(screen) + y * cairo_image_surface_get_stride(screen);
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    };
+    EXPECT_EQ(pixel(rc.left, rc.top), 0xFF203040u);
+    EXPECT_EQ(pixel(rc.left + 100, rc.top + 80), 0xFFFF0000u);
+    EXPECT_EQ(pixel(rc.left + 8, rc.top + 8), 0xFFFF0000u);
+    cairo_surface_destroy(screen);
+    // A region is freed once; one given to a window belongs to it.
+    win32::HRGN free = win32::CreateRoundRectRgn(0, 0, 10, 10, 4, 4);
+    EXPECT_TRUE(win32::DeleteObject(free));
+    EXPECT_FALSE(win32::DeleteObject(free));
+    EXPECT_EQ(win32::CreateRoundRectRgn(5, 5, 5, 9, 4, 4), nullptr);
+}
