@@ -90,7 +90,9 @@ public:
     size_t Mark() const { return m_in.size(); }
     // Logs in; atPrompt: "Username:" was read already.
     void Login(const char* user = "dev", const char* password = "s3cret", bool atPrompt = false) {
-        if (!atPrompt) ASSERT_TRUE(ReadUntil("Username:"));
+        if (!atPrompt) {
+            ASSERT_TRUE(ReadUntil("Username:"));
+        }
         Send(std::string(user) + "\r\n");
         ASSERT_TRUE(ReadUntil("Password:"));
         Send(std::string(password) + "\r\n");

@@ -51,9 +51,10 @@ protected:
         ASSERT_TRUE(m_server->Command(std::string("reply ") + reply));
         std::filesystem::create_directories(m_dir + "/conf");
         std::ofstream(m_cfg) << "[LogClientConfInfo]\r\nLogServerIp = " << ip << "\r\n";
-        if (bufferSize != 0)
+        if (bufferSize != 0) {
             ASSERT_EQ(SetRegKeyInt(m_cfg.c_str(), "LogClientConfInfo", "BufferSize", bufferSize),
                       1);
+        }
         logsetport(basePort, 10);
     }
     std::string Flushed() {
@@ -145,9 +146,10 @@ TEST_F(QvxLogTest, RefusalAndRegisterAgainRegisterAgain) {
         EXPECT_FALSE(Next("REG ").empty());  // asked again after the (injected) wait
         Ack(5);
         ASSERT_TRUE(WaitUntil([] { return LogIsDirect(); }));
-        if (std::string(reply) != "again")
+        if (std::string(reply) != "again") {
             EXPECT_NE(Flushed().find("LogClient Register Req Nacked, error is 7\n"),
                       std::string::npos);
+        }
         LogQuit();
         m_server.reset();
     }
