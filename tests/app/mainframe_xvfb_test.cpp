@@ -100,9 +100,11 @@ TEST_F(FrameOnXvfb, AutomaticLoginLogOutLostLinkAndQuit) {
 }
 
 // The desktop position of the console's X window ("Position: x,y" of xdotool).
-std::pair<int, int> WindowPosition(const std::string& window, const std::string& display) {
+std::pair<int, int> WindowPosition(const std::string& window, const std::string& display,
+                                   std::string* seen = nullptr) {
     for (const std::string& line :
          Child::Run({"/usr/bin/xdotool", "getwindowgeometry", window}, display)) {
+        if (seen != nullptr) *seen += line + "\n";
         int x = 0, y = 0;
         if (std::sscanf(line.c_str(), " Position: %d,%d", &x, &y) == 2) return {x, y};
     }
@@ -120,8 +122,14 @@ TEST_F(FrameOnXvfb, ATitleDragMovesTheScreenAndNotTheFrameInsideIt) {
         << terminalSeen;
     ASSERT_TRUE(WaitForFrame(LoggedInWithTitleBar)) << Shot("drag_before");
     const Frame before = frame;
-    const auto [x0, y0] = WindowPosition(window, display);
-    ASSERT_GE(x0, 0);
+    // SDL may replace its X window once it draws: the newest one counts.
+    const std::vector<std::string> windows = Child::Run(
+        {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"}, display);
+    ASSERT_FALSE(windows.empty());
+    window = windows.back();
+    std::string geometry;
+    const auto [x0, y0] = WindowPosition(window, display, &geometry);
+    ASSERT_GE(x0, 0) << window << ": " << geometry;
     // Press in the title bar left of its controls and drag by 100, 80 screen pixels.
     Child::Run({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "300", "20"},
                display);

@@ -91,15 +91,16 @@ TEST_F(LayoutTest, HugeSizesAndPaddingsAreHeldToTheScreensRange) {
     EXPECT_EQ(ParseCoord(L"-99999999999"), -kMaxCoord);
     EXPECT_EQ(ParseCoord(L"2147483647"), kMaxCoord);
     EXPECT_EQ(ParseCoord(L"1200"), 1200);
-    // Each number is read as 32,767 at most, and the sums of the line do not wrap:
-    // a = 32767 + 32767 wide; then its padding, the gap and b of 32,767.
+    // Each number is read as 32,767 at most (a control's width then stops at its largest,
+    // 9,999), and the sums of the line do not wrap: a after its padding, then its padding
+    // after, the gap, and b.
     Build(
         L"<Window><HorizontalLayout name=\"h\" childpadding=\"99999999999\">"
         L"<Control name=\"a\" width=\"2147483647\" padding=\"2147483647,0,2147483647,0\"/>"
         L"<Control name=\"b\" width=\"99999999999\" height=\"-99999999999\"/>"
         L"</HorizontalLayout></Window>",
         RECT{0, 0, 300, 40});
-    Check({{L"a", {32767, 0, 65534, 40}}, {L"b", {131068, 0, 163835, 40}}});
+    Check({{L"a", {32767, 0, 42766, 40}}, {L"b", {108300, 0, 118299, 40}}});
 }
 
 TEST_F(LayoutTest, KeysScrollAContainerWithinItsRange) {
