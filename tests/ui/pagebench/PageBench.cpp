@@ -10,6 +10,8 @@
 
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
+#include "app/LoginServices.h"
+#include "app/MainFrameServices.h"
 #include "app/PageServices.h"
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
@@ -174,6 +176,8 @@ CPageBench::~CPageBench() {
     PumpKit();
     if (win32::IsWindow(m_hBusRecorder)) win32::DestroyWindow(m_hBusRecorder);
     PumpKit();
+    if (m_pFrameServices != nullptr) SetMainFrameServices(nullptr);
+    if (m_pLoginServices != nullptr) SetLoginServices(nullptr);
     if (m_bFakesAttached) {
         CCommonInterface::GetInstance()->AttachSession(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
@@ -248,6 +252,14 @@ win32::RECT CPageBench::Rect(std::wstring_view window) {
 
 bool CPageBench::IsVisible(std::wstring_view window) {
     return AppFrame::IWindowManager::GetInstance()->IsWindowVisible(window);
+}
+
+void CPageBench::UseConsoleShell() {
+    m_pFrameServices = std::make_unique<CMainFrameServices>(CCommonInterface::GetInstance(),
+                                                            CCurlInterface::GetInstance());
+    m_pLoginServices = std::make_unique<CLoginServices>(CCommonInterface::GetInstance());
+    SetMainFrameServices(m_pFrameServices.get());
+    SetLoginServices(m_pLoginServices.get());
 }
 
 // ---- drivers ----

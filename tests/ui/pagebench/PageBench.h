@@ -70,6 +70,9 @@ namespace AppFrame {
 class CAppWindow;
 }
 
+class IMainFrameServices;
+class ILoginServices;
+
 namespace pagebench {
 
 struct TPost {
@@ -109,6 +112,11 @@ public:
     // The window's place in its parent's client area.
     win32::RECT Rect(std::wstring_view window);
     bool IsVisible(std::wstring_view window);
+
+    // The shell's windows with the console's services (over the facades, so over the fakes once
+    // attached): the main frame then builds its page set when "zel" opens, and the login page
+    // and the frame call the facades as in the console. Call before opening "zel".
+    void UseConsoleShell();
 
     // ---- drivers ----
     int Pump() { return PumpKit(); }
@@ -207,6 +215,8 @@ private:
     int m_nKeyboardShows = 0;
     std::unique_ptr<TBenchFakes> m_pFakes;
     bool m_bFakesAttached = false;
+    std::unique_ptr<IMainFrameServices> m_pFrameServices;
+    std::unique_ptr<ILoginServices> m_pLoginServices;
 };
 
 // ---- the link recorder ----

@@ -18,6 +18,7 @@
 #include "app/UIDataMgr.h"
 #include "uiframe/ControlFunctions.h"
 #include "duilib/PaintManagerUI.h"
+#include "win32/codepage.h"
 #include "win32/window.h"
 
 namespace {
@@ -178,6 +179,17 @@ TEST(PageBenchTest, APointerClickTogglesACheckBoxOnTheScreen) {
     EXPECT_TRUE(bench.PointerClick(L"zel", L"CheckRemPassWord"));
     EXPECT_TRUE(AppFrame::IsOptionSelected(bench.Pm(L"zel"), L"CheckRemPassWord"));
     CUIDataMgr::GetInstance()->m_bPcVersion = mode;
+}
+
+TEST(PageBenchTest, TheConsoleShellBuildsThePageSet) {
+    pagebench::CPageBench bench;
+    bench.AttachFakes();
+    bench.UseConsoleShell();
+    bench.Open(L"zel");
+    for (const wchar_t* page : {L"ConfMsgDlg", L"ConfCtrlDlg", L"AddrBookDlg"}) {
+        EXPECT_NE(bench.Window(page), nullptr) << win32::WideToUtf8(page);
+        EXPECT_FALSE(bench.IsVisible(page)) << win32::WideToUtf8(page);
+    }
 }
 
 TEST(PageBenchTest, DriversReachTheControls) {
