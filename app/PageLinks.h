@@ -30,6 +30,10 @@ struct TPageLinks {
     // The conference-control page: its room list and its tabs after it shows.
     std::function<void()> UpdateConfCtrlShowList;
     std::function<void()> UpdateConfCtrlTabs;
+    // The panel's tab pages, when the panel's window initialises: the picture-composition page
+    // builds its styles, the discussion page its member pages.
+    std::function<void()> InitMixStyleList;
+    std::function<void()> UpdateDiscussLst;
     // ---- main menu's shortcut bar ----
     // The audio-mix page: its option "OpAutoMix" is selected.
     std::function<bool()> IsConfAutoMix;

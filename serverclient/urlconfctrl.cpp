@@ -36,6 +36,63 @@ void CUrlConfCtrl::BuildEventsMap() {
 #undef URL_CONF_REGISTER
 }
 
+// ---- repeated reads ------------------------------------------------------------------------
+
+bool CUrlConfCtrl::IsRepeatedRead(uint16_t wEvent) {
+    switch (wEvent) {
+#define URL_CONF_READ_CASE(name) case ev_Url_##name:
+        URL_CONF_REPEATED_READS(URL_CONF_READ_CASE)
+#undef URL_CONF_READ_CASE
+        return true;
+        default:
+            return false;
+    }
+}
+
+CUrlConfCtrl::TReadKey CUrlConfCtrl::ReadKey(uint16_t wEvent, const void* pBody, size_t nLen) {
+    const char* text = static_cast<const char*>(pBody);
+    return {wEvent, text == nullptr ? std::string() : std::string(text, strnlen(text, nLen))};
+}
+
+uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen) {
+    const TReadKey key = ReadKey(wEvent, pBody, nLen);
+    {
+        std::lock_guard<std::mutex> guard(m_csReads);
+        if (!m_setReadsWaiting.insert(key).second) {
+            CUrlMsgPrint::GetInstance()->Printf(
+                wEvent, "\nConf ID:%s: the same read still waits, this one is dropped.",
+                key.second.c_str());
+            return 0;
+        }
+    }
+    const uint16_t wResult = m_pSession->PostRequest(wEvent, {TUrlBodyPiece{pBody, nLen}});
+    if (wResult != 0) EndRead(key);
+    return wResult;
+}
+
+void CUrlConfCtrl::EndRead(const TReadKey& key) {
+    std::lock_guard<std::mutex> guard(m_csReads);
+    m_setReadsWaiting.erase(key);
+}
+
+bool CUrlConfCtrl::IsReadWaiting(uint16_t wEvent, const std::string& strConfId) {
+    std::lock_guard<std::mutex> guard(m_csReads);
+    return m_setReadsWaiting.count(TReadKey{wEvent, strConfId}) != 0;
+}
+
+void CUrlConfCtrl::DispEvent(CMessage* pMsg) {
+    if (pMsg == nullptr || !IsRepeatedRead(pMsg->event)) {
+        CUrlConfCtrlIF::DispEvent(pMsg);
+        return;
+    }
+    struct TEndRead {
+        CUrlConfCtrl* self;
+        TReadKey key;
+        ~TEndRead() { self->EndRead(key); }
+    } end{this, ReadKey(pMsg->event, pMsg->content, pMsg->length)};
+    CUrlConfCtrlIF::DispEvent(pMsg);
+}
+
 // ---- cached replies ------------------------------------------------------------------------
 
 std::string CUrlConfCtrl::ReplyCompareForm(const std::string& strReply) {
@@ -188,7 +245,7 @@ uint16_t CUrlConfCtrl::HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCal
 }
 
 uint16_t CUrlConfCtrl::GetConfInfo(TUrlConfMtId tConf) {
-    return m_pSession->PostRequest(ev_Url_GetConfInfo, {Piece(tConf)});
+    return PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf);
 }
 
 uint16_t CUrlConfCtrl::SetConfChairMan(TUrlConfMtId tConf) {
@@ -202,7 +259,7 @@ uint16_t CUrlConfCtrl::SetConfChairMan(TUrlConfMtId tConf) {
 }
 
 uint16_t CUrlConfCtrl::GetConfChairMan(const TUrlConfIdText& tConfId) {
-    return m_pSession->PostRequest(ev_Url_GetConfChairMan, {Piece(tConfId)});
+    return PostRead(ev_Url_GetConfChairMan, &tConfId, sizeof tConfId);
 }
 
 uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
@@ -214,7 +271,7 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
     } else {
         data->SetConfID(tConf.achConfId);
     }
-    return m_pSession->PostRequest(ev_Url_GetConfMts, {Piece(tConf)});
+    return PostRead(ev_Url_GetConfMts, &tConf, sizeof tConf);
 }
 
 #define URL_CONF_POST_RECORD(name, event)                      \
@@ -222,19 +279,25 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
         return m_pSession->PostRequest(event, {Piece(tConf)}); \
     }
 URL_CONF_POST_RECORD(GetConfMtsVideos, ev_Url_GetConfMtsVideos)
-URL_CONF_POST_RECORD(GetConfInspections, ev_Url_GetConfInspections)
-URL_CONF_POST_RECORD(GetConfMonitors, ev_Url_GetConfMonitors)
-URL_CONF_POST_RECORD(GetConfMtMxrs, ev_Url_GetConfMtMxrs)
 URL_CONF_POST_RECORD(MonitorHeartBeat, ev_Url_MonitorHeartBeat)
 URL_CONF_POST_RECORD(SetConfSpeaker, ev_Url_SetConfSpeaker)
-URL_CONF_POST_RECORD(GetConfPoll, ev_Url_GetConfPoll)
 URL_CONF_POST_RECORD(EndConfMxrs, ev_Url_EndConfMxrs)
-URL_CONF_POST_RECORD(GetConfVideoList, ev_Url_GetConfVideoList)
 URL_CONF_POST_RECORD(GetConfVideoInfo, ev_Url_GetConfVideoInfo)
-URL_CONF_POST_RECORD(GetConfMixInfo, ev_Url_GetConfMixInfo)
 URL_CONF_POST_RECORD(EndConfMix, ev_Url_EndConfMix)
-URL_CONF_POST_RECORD(GetConfVadInfo, ev_Url_GetConfVadInfo)
 #undef URL_CONF_POST_RECORD
+
+#define URL_CONF_POST_READ(name, event)               \
+    uint16_t CUrlConfCtrl::name(TUrlConfMtId tConf) { \
+        return PostRead(event, &tConf, sizeof tConf); \
+    }
+URL_CONF_POST_READ(GetConfInspections, ev_Url_GetConfInspections)
+URL_CONF_POST_READ(GetConfMonitors, ev_Url_GetConfMonitors)
+URL_CONF_POST_READ(GetConfMtMxrs, ev_Url_GetConfMtMxrs)
+URL_CONF_POST_READ(GetConfPoll, ev_Url_GetConfPoll)
+URL_CONF_POST_READ(GetConfVideoList, ev_Url_GetConfVideoList)
+URL_CONF_POST_READ(GetConfMixInfo, ev_Url_GetConfMixInfo)
+URL_CONF_POST_READ(GetConfVadInfo, ev_Url_GetConfVadInfo)
+#undef URL_CONF_POST_READ
 
 uint16_t CUrlConfCtrl::SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) {
     return m_pSession->PostRequest(ev_Url_SetConfMtsVideos, {Piece(tConf), Piece(wVideoIdx)});
@@ -265,7 +328,7 @@ uint16_t CUrlConfCtrl::MtsMute(TUrlConfMtId tConf, uint32_t dwState) {
 }
 
 uint16_t CUrlConfCtrl::GetConfSpeaker(const TUrlConfIdText& tConfId) {
-    return m_pSession->PostRequest(ev_Url_GetConfSpeaker, {Piece(tConfId)});
+    return PostRead(ev_Url_GetConfSpeaker, &tConfId, sizeof tConfId);
 }
 
 uint16_t CUrlConfCtrl::ConfDual(TUrlConfMtId tConf, uint32_t dwOn) {

@@ -15,6 +15,14 @@
 //
 // FeccCam alone runs its exchange on the caller's thread; it reads only CUserData50.
 //
+// Repeated reads: the conference panel asks for the same eleven reads of its conference every
+// round (URL_CONF_REPEATED_READS). At most one read of each kind and conference waits in the
+// client, queued or running: a repeat posted meanwhile is dropped (answered 0, as the read it
+// stands for is on its way), so that a slow or unreachable server never fills the mailbox
+// with reads that the operator's own requests would queue behind. A read stops waiting when
+// its handler returns (or throws) or its post fails. m_csReads guards the waiting set; it is a
+// leaf lock, held only to look up, add or remove.
+//
 // The handlers live in files by topic; each is the member of the event's name taking the
 // received message (URL_CONF_HANDLERS lists them in registration order).
 #pragma once
@@ -23,7 +31,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "serverclient/urlconfctrlif.h"
@@ -77,6 +87,20 @@ class CUrlConfExchange;
     X(59, GetConfVadInfo)      \
     X(60, ChangeConfVadInfo)
 
+// The reads that run at most once at a time per conference (see above).
+#define URL_CONF_REPEATED_READS(X) \
+    X(GetConfInfo)                 \
+    X(GetConfMts)                  \
+    X(GetConfInspections)          \
+    X(GetConfMonitors)             \
+    X(GetConfMtMxrs)               \
+    X(GetConfMixInfo)              \
+    X(GetConfVadInfo)              \
+    X(GetConfChairMan)             \
+    X(GetConfSpeaker)              \
+    X(GetConfPoll)                 \
+    X(GetConfVideoList)
+
 // Index of each cached query's last reply text.
 enum EmUrlLastRsp : size_t {
     emRspOrderConf = 0,
@@ -98,6 +122,10 @@ public:
     ~CUrlConfCtrl() override;
 
     void OnTimeOut(uint16_t) override {}
+    // Runs the event's handler; a repeated read then stops waiting (also when it throws).
+    void DispEvent(CMessage* pMsg) override;
+    // True while a read of that event and conference id waits (tests and the trace).
+    bool IsReadWaiting(uint16_t wEvent, const std::string& strConfId);
 
     // ---- CUrlConfCtrlIF ----
     void ClearConfData(bool bAll) override;
@@ -197,6 +225,14 @@ protected:
     void RefreshOrRefuse(CUrlConfExchange& ex, uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
                          const TUrlConfMtId& tConf, uint32_t dwRefused, win32::WPARAM wParam);
 
+    // A repeated read: posted unless one of its kind and conference waits (then 0).
+    using TReadKey = std::pair<uint16_t, std::string>;
+    static bool IsRepeatedRead(uint16_t wEvent);
+    // The conference id that leads the body: the text up to its first zero, at most nLen.
+    static TReadKey ReadKey(uint16_t wEvent, const void* pBody, size_t nLen);
+    uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen);
+    void EndRead(const TReadKey& key);
+
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
     uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
                             std::initializer_list<uint16_t> awHead,
@@ -223,6 +259,9 @@ protected:
     TUrlPollInfo m_tPollInfo{};
     std::vector<std::string> m_vecPollMember;
     std::array<std::string, emRspCount> m_astrLastRsp;
+    // Guarded by m_csReads: the repeated reads queued or running.
+    std::mutex m_csReads;
+    std::set<TReadKey> m_setReadsWaiting;
     // The join request being processed; "CurlLib" thread only.
     TUrlJoinMt m_tJoinMt{};
 };

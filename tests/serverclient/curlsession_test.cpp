@@ -180,8 +180,12 @@ TEST_F(CurlSessionTest, FollowUpsBeyondTheMailboxAreAllHandledInOrder) {
     Record(ev_Url_GetConfChairMan);
     ASSERT_EQ(m_conf->GetStartConfList(), 0);
     std::thread ui([this] {
-        TUrlConfIdText id{};
-        for (int i = 0; i < kUiPosts; ++i) EXPECT_EQ(m_conf->GetConfChairMan(id), 0);
+        // One conference each: a repeat of a read that still waits would be dropped.
+        for (int i = 0; i < kUiPosts; ++i) {
+            TUrlConfIdText id{};
+            std::snprintf(id.achConfId, sizeof id.achConfId, "ui%d", i);
+            EXPECT_EQ(m_conf->GetConfChairMan(id), 0);
+        }
     });
     ui.join();
     ASSERT_TRUE(WaitSeen(1 + kFollowUps + kUiPosts));

@@ -74,6 +74,10 @@ public:
     void Data(const std::string& json) { Call("POST", "/__fake/data", json); }
     // The conference state: shaped by POST /__fake/confs, read whole by GET.
     void Confs(const std::string& json) { Call("POST", "/__fake/confs", json); }
+    // A slow server: answers are held from now on until Hold(false) lets them all go.
+    void Hold(bool bHold) {
+        Call("POST", "/__fake/hold", bHold ? R"({"hold":true})" : R"({"hold":false})");
+    }
     Json::Value ConfState() {
         Json::Value root;
         Json::CharReaderBuilder b;

@@ -255,9 +255,17 @@ TEST_F(ConfFrameTest, ChairmanConferenceIdAndEndConfEdgeCases) {
     EXPECT_STREQ(got.achConfId, "");
     ASSERT_EQ(m_conf->GetConfMts(Ids("conf-5", "")), 0);
     EXPECT_EQ(CUserData50::GetInstance()->GetConfID(), "conf-5");
+    // The same read is asked again only once the first has run: a repeat would be dropped.
+    WaitSeen(1);
+    EXPECT_TRUE(bextest::WaitUntil(
+        [&] {
+            return !static_cast<CUrlConfCtrl*>(m_conf)->IsReadWaiting(ev_Url_GetConfMts, "conf-5");
+        },
+        10000));
     ASSERT_EQ(m_conf->GetConfMts(Ids("", "")), 0);
-    seen = WaitSeen(2);
-    std::memcpy(&got, seen[1].body.data(), sizeof got);
+    seen = WaitSeen(1);
+    ASSERT_EQ(seen.size(), 1u);
+    std::memcpy(&got, seen[0].body.data(), sizeof got);
     EXPECT_STREQ(got.achConfId, "conf-5");
 
     TUrlConfIdText text{};

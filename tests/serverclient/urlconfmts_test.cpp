@@ -29,7 +29,8 @@ TEST_F(ConfMtsTest, TerminalCountsBringOneVideoQueryEach) {
         m_server.Clear();
         m_ui.clear();
         ASSERT_EQ(m_conf->GetConfMts(Ids(id.c_str())), 0);
-        // UI requests posted while the video queries run are still served.
+        // UI requests posted while the video queries run are still served; the repeats of a
+        // read that still waits are dropped.
         for (int i = 0; i < 5; ++i) ASSERT_EQ(m_conf->GetConfVadInfo(Ids(id.c_str())), 0);
         Drain();
         EXPECT_EQ(CUserData50::GetInstance()->GetConfID(), id);
@@ -43,7 +44,7 @@ TEST_F(ConfMtsTest, TerminalCountsBringOneVideoQueryEach) {
             EXPECT_EQ(mts[i].wVideoNum, 2);
             EXPECT_STREQ(mts[i].atVideo[1].achVideoAlias, ("PC " + std::to_string(i)).c_str());
         }
-        EXPECT_EQ(Sent("/vad").size(), 5u);
+        EXPECT_EQ(Sent("/vad").size(), 1u);
         EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 1u);
         EXPECT_EQ(Ui(UI_REFRESH_MTS_VIDEOS_NTY).size(), static_cast<size_t>(count));
         EXPECT_EQ(Ui(UI_FRESH_CONF_VAD_NTY).size(), 1u) << "the same reply after the first";

@@ -1,0 +1,125 @@
+// The conference control panel on the SDL display for its screen test under Xvfb: the console's
+// start window "zel" and its main menu, the room in a point-to-point H.323 call (the terminal's
+// controllers are the page test bench's recording fakes), the panel created hidden as the main
+// frame does; the main menu's conference-control button opens it. It prints where the panel
+// stands ("RECT ConfCtrlDlg left top right bottom") and "READY" once it has slid in.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
+#include "app/LogicRegistry.h"
+#include "app/MainFrameLogic.h"
+#include "app/MainFrameServices.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/DisplayChoice.h"
+#include "duilib/PaintManagerUI.h"
+#include "protocol/uimsgid.h"
+#include "tests/ui/pagebench/BenchFakes.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/MsgManager.h"
+#include "win32/display.h"
+#include "win32/window.h"
+
+namespace {
+
+constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+
+AppFrame::IWindowManager* Wm() {
+    return AppFrame::IWindowManager::GetInstance();
+}
+
+// Looks every 50 ms whether the panel has reached its place.
+win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
+                         win32::LPARAM lParam) {
+    if (msg != win32::WM_TIMER) return win32::DefWindowProc(hwnd, msg, wParam, lParam);
+    // On the first tick the conference notice has reached the pages: the operator taps the
+    // menu's button.
+    static bool s_bClicked = false;
+    if (!s_bClicked) {
+        s_bClicked = true;
+        DuiLib::CPaintManagerUI& pm = Wm()->GetWindow(L"MainMenu")->GetPaintManager();
+        if (DuiLib::CControlUI* button = pm.FindControl(L"BtnConfCtrl"))
+            pm.SendNotify(button, L"click");
+        return 0;
+    }
+    AppFrame::CAppWindow* panel = Wm()->GetWindow(kPanel);
+    if (panel == nullptr || !Wm()->IsWindowVisible(kPanel)) return 0;
+    win32::RECT rc{};
+    win32::GetWindowRect(panel->GetHWND(), &rc);
+
+    if (rc.left != 0 || rc.top != AppFrame::CAppWindow::HomeTop()) return 0;
+    win32::KillTimer(hwnd, 1);
+    std::printf("RECT ConfCtrlDlg %ld %ld %ld %ld\nREADY\n", static_cast<long>(rc.left),
+                static_cast<long>(rc.top), static_cast<long>(rc.right),
+                static_cast<long>(rc.bottom));
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    std::string error;
+    std::unique_ptr<win32::DisplayBackend> display =
+        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
+    if (display == nullptr) {
+        std::fprintf(stderr, "confctrl_demo: no display: %s\n", error.c_str());
+        return 1;
+    }
+    win32::SetDisplayBackend(display.get());
+    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+    AppFrame::InitAppFrame(nullptr);
+    RegisterLogics();
+    IZelMsgManager::CreateInstance<CZelMsgManager>();
+
+    // The room in a point-to-point H.323 call with "Room Nine"; its far-end camera answers.
+    static pagebench::TBenchFakes fakes;
+    fakes.WireSlots({});
+    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
+    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
+    static TWQDovConfStatus status{};
+    status.emState = em_CALL_CONNECTED;
+    status.m_emCallType = emCallType_P2P;
+    status.m_emConfProtocal = static_cast<EmWqConfProtocol>(1);
+    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    TQemConfInfo conf;
+    conf.m_emCallType = emCallType_P2P;
+    std::strcpy(conf.m_achConfName, "Room Nine");
+    fakes.qem.Set("GetConfInfo", conf);
+    fakes.qem.Set("SelectFeccVidSrc", uint16_t{0});
+    fakes.conf.Set("GetEndPointType", static_cast<EmWQEndpointType>(4));
+
+    static CMainFrameServices frameServices(CCommonInterface::GetInstance(),
+                                            CCurlInterface::GetInstance());
+    SetMainFrameServices(&frameServices);
+    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(L"MainMenu", true) ||
+        !Wm()->ShowWindow(kPanel, false)) {
+        std::fprintf(stderr, "confctrl_demo: the windows cannot be built\n");
+        return 1;
+    }
+    const tagMsgParam state{UI_CONF_STATE_NTY, 1, 0};
+    CZelMsgManager::GetInstance()->PostMsg(&state);
+
+    win32::WNDCLASSEX wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &WatchProc;
+    wc.lpszClassName = L"ConfCtrlDemoWatch";
+    win32::RegisterClassEx(&wc);
+    win32::HWND watch = win32::CreateWindowEx(0, L"ConfCtrlDemoWatch", L"", win32::WS_POPUP, 0, 0,
+                                              0, 0, nullptr, nullptr, nullptr, nullptr);
+    win32::SetTimer(watch, 1, 50, nullptr);
+
+    win32::MSG msg{};
+    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
+            win32::TranslateMessage(&msg);
+            win32::DispatchMessage(&msg);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,162 @@
+// The conference control panel against the fake conference server through the real server
+// client: the simulated terminal's knob puts the room into a conference the fake holds, the
+// panel (on the page test bench, the room's conference state from the bench's fakes) reads it
+// every 2,000 ms of virtual time, and a server that holds its answers never piles up reads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CurlInterface.h"
+#include "platform/bexinit.h"
+#include "protocol/uimsgid.h"
+#include "serverclient/curlsession.h"
+#include "tests/platform/peer_process.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/pagebench/PageBench.h"
+#include "ui/conference/ConfCtrlLogic.h"
+#include "win32/clock.h"
+#include "win32/window.h"
+
+namespace {
+
+constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+constexpr char kConf[] = "0512777";
+constexpr char kTerminalHost[] = "127.0.0.43";
+
+// The paths of the panel's eleven reads of kConf, in the round's order.
+std::vector<std::string> RoundPaths() {
+    const std::string c = std::string("/api/v1/vc/confs/") + kConf;
+    return {c,
+            c + "/mts",
+            c + "/inspections",
+            c + "/monitors",
+            c + "/mxrs/1",
+            c + "/mixs/1",
+            c + "/vad",
+            c + "/chairman",
+            c + "/speaker",
+            c + "/chairman_poll",
+            c + "/recorders"};
+}
+
+class ConfCtrlServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The room enters the conference: the terminal tells the fake server.
+        m_terminal = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", kTerminalHost, "--port",
+            "0", "--cloud-server", m_server.Addr()});
+        ASSERT_FALSE(m_terminal->ReadUntil("LISTENING ", 10000).empty());
+        m_terminal->Send(std::string("conference chair ") + kConf + " Weekly review");
+        ASSERT_FALSE(m_terminal->ReadUntil("OK conference", 10000).empty());
+        const Json::Value conf = m_server.ConfState()[kConf];
+        ASSERT_EQ(conf["name"].asString(), "Weekly review");
+        ASSERT_FALSE(conf["chairman"].asString().empty());
+
+        // The room's side as the bench's fakes report it: a multipoint conference of kConf.
+        m_bench.AttachFakes();
+        m_status.emState = em_CALL_CONNECTED;
+        m_status.m_emCallType = emCallType_Conf;
+        m_bench.Fakes().conf.Set("GetDovConfStatus",
+                                 static_cast<const TWQDovConfStatus*>(&m_status));
+        TQemConfInfo info;
+        info.m_emCallType = emCallType_Conf;
+        std::strcpy(info.m_achConfE164, kConf);
+        m_bench.Fakes().qem.Set("GetConfInfo", info);
+
+        // The real server client, logged in to the fake.
+        m_session = new CurlSession();
+        CCurlInterface::GetInstance()->AttachSession(m_session);
+        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(PumpUntil([] {
+            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
+            return sys != nullptr && sys->IsLogin() == 1;
+        }));
+        m_bench.Open(kPanel);
+        m_server.Clear();
+    }
+    void TearDown() override {
+        for (win32::UINT_PTR* id :
+             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
+            if (*id != 0) win32::KillTimer(nullptr, *id);
+            *id = 0;
+        }
+        m_server.Hold(false);
+        BexQuit();
+        CCurlInterface::GetInstance()->AttachSession(nullptr);
+        delete m_session;
+    }
+
+    // Pumps the bench (real time passes) until pred holds; false after ms.
+    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_bench.Pump();
+            if (pred()) return true;
+            win32::Sleep(5);
+        }
+        return pred();
+    }
+    // The fake's log reduced to the round's paths, in arrival order.
+    std::vector<std::string> Reads() {
+        const std::vector<std::string> round = RoundPaths();
+        std::vector<std::string> out;
+        for (const Json::Value& r : m_server.Log()) {
+            const std::string path = r["path"].asString();
+            for (const std::string& p : round)
+                if (path == p) out.push_back(path);
+        }
+        return out;
+    }
+    // Everything the client was asked before this has run: a read of the (empty) booked list
+    // posted now reaches the fake after all of it (the client runs its requests one at a time,
+    // in order) and asks nothing further.
+    void Drain() {
+        const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
+        ASSERT_EQ(CCurlInterface::GetInstance()->GetConfCtrlIF()->GetOrderConfList(), 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; }));
+    }
+
+    urltest::FakeServer m_server;
+    std::unique_ptr<PeerProcess> m_terminal;
+    pagebench::CPageBench m_bench;
+    TWQDovConfStatus m_status{};
+    CurlSession* m_session = nullptr;
+};
+
+TEST_F(ConfCtrlServerTest, ElevenReadsEvery2000MsInOrderNoneAfterTheEnd) {
+    const std::vector<std::string> round = RoundPaths();
+    m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
+    Drain();
+    EXPECT_EQ(Reads(), round);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        m_server.Clear();
+        m_bench.Advance(1999);
+        m_bench.Advance(1);
+        Drain();
+        EXPECT_EQ(Reads(), round);
+    }
+    m_status.emState = em_CALL_IDLE;
+    m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
+    m_server.Clear();
+    m_bench.Advance(10000);
+    Drain();
+    EXPECT_TRUE(Reads().empty());
+}
+
+TEST_F(ConfCtrlServerTest, TwentyRoundsAgainstAServerThatHoldsItsAnswersLeaveOneReadOfEachKind) {
+    m_server.Hold(true);
+    m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
+    for (int i = 0; i < 20; ++i) m_bench.Advance(kConfRefreshMs);
+    m_server.Hold(false);
+    Drain();
+    EXPECT_EQ(Reads(), RoundPaths()) << "each read once, the repeats dropped while one waited";
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The conference control panel on a real X server: confctrl_demo (SDL display) puts the room in
+// a point-to-point H.323 call and taps the main menu's conference-control button; once the panel
+// has slid in under the frame's title bar, its tab strip and the far-end camera page with the
+// far end's name are on the screen. The screen is saved as PNG (confctrl_xvfb_panel.png beside
+// the build).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/app/xvfb_util.h"
+
+#if defined(ZEL_BINARY_DIR) && defined(CONFCTRL_DEMO)
+
+namespace {
+
+using namespace xvfbtest;
+
+// The tab strip's background, the selected tab's blue and the title bar's blue.
+constexpr uint32_t kTabBar = 0x22364D;
+constexpr uint32_t kSelectedTab = 0x2E7BD6;
+constexpr uint32_t kTitleBar = 0x0F4C81;
+
+class ConfCtrlOnXvfb : public XvfbScreenTest {
+protected:
+    ConfCtrlOnXvfb() : XvfbScreenTest("confctrl_xvfb_") {}
+    void SetUp() override { StartScreen("zel-confctrlx", false); }
+    void TearDown() override {
+        demo.Stop();
+        XvfbScreenTest::TearDown();
+    }
+    Child demo;
+};
+
+TEST_F(ConfCtrlOnXvfb, TheMainMenuOpensThePanelOnTheFarEndCamera) {
+    ASSERT_TRUE(demo.Start({CONFCTRL_DEMO}, {display}));
+    std::string line;
+    int left = -1, top = -1;
+    while (demo.ReadLine(line, 10000) && line != "READY") {
+        std::istringstream in(line);
+        std::string word, name;
+        if (in >> word >> name && word == "RECT") in >> left >> top;
+    }
+    ASSERT_EQ(line, "READY") << demo.Output();
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 79);
+    // The strip: 96 design pixels under the title bar, its selected tab blue.
+    const bool shown = WaitForFrame([&](const Frame& f) {
+        return CountPixels(f, 0, 79, 1920, 79 + 96, [](uint32_t p) { return p == kTabBar; }) >
+                   1920 * 96 / 4 / 4 &&
+               CountPixels(f, 0, 79, 1920, 79 + 96, [](uint32_t p) { return p == kSelectedTab; }) >
+                   176 * 72 / 4 / 2;
+    });
+    const std::string shot = Shot("panel");
+    ASSERT_TRUE(shown) << "the panel's tab strip is not on the screen; saved as " << shot;
+    EXPECT_GT(CountPixels(frame, 0, 0, 1920, 79, [](uint32_t p) { return p == kTitleBar; }),
+              1920 * 79 / 4 / 2);
+    // The far end's name in white on the camera page.
+    EXPECT_GT(CountPixels(frame, 48, 79 + 96 + 24, 1200, 79 + 96 + 88,
+                          [](uint32_t p) { return p == 0xFFFFFF; }),
+              30);
+}
+
+}  // namespace
+
+#endif

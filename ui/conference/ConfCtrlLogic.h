@@ -1,0 +1,401 @@
+// CConfCtrlLogic: the conference control panel, the child window "ConfCtrlDlg" of the main frame
+// (layout "ConfCtrlLayout"). The main menu opens it in a call or conference. It follows the
+// room's conference: in a point-to-point H.323 call it selects the far end's camera and shows
+// the camera page; in a multipoint conference, held on the conference server, it reads the
+// server's conference every 2,000 ms (RefreshServerConf) and shows its endpoints and the tabs
+// of the conference's functions; when the conference ends it resets and hides itself (when it
+// or the TV-wall page is the page shown), and a lost link resets it.
+//
+// The panel's window also carries the tab pages of the media area, whose logics find their
+// controls here.
+//
+// Files by concern: ConfCtrlLogic.cpp (the frame: map, creation, conference state, refresh,
+// disconnect, timers), ConfCtrlDovList.cpp (endpoint list), ConfCtrlActions.cpp (endpoint
+// actions), ConfCtrlTabs.cpp (tab strip), ConfCtrlDual.cpp (the room's dual stream and
+// presentation source), ConfCtrlSwitches.cpp (voice activation, picture-in-picture, shortcuts),
+// ConfCtrlInfo.cpp (conference information, chair, recording).
+//
+// Names: kConfCtrlNames below (the checklist test walks it on the real skin). Services:
+// IConfCtrlServices (ConfCtrlServices.h), handed in by the logic factory. Timers: win32 thread
+// timers whose ids are the three g_n... variables (0 while stopped).
+//
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/PageNames.h"
+#include "protocol/qvxrecords.h"
+#include "serverclient/urlconfrecords.h"
+#include "session/uirecords.h"
+#include "uiframe/NotifyUIImpl.h"
+#include "uiframe/Singleton.h"
+#include "win32/types.h"
+
+namespace DuiLib {
+class CTouchListUI;
+}
+class IConfCtrlServices;
+
+enum EmConfCtrlName : uint8_t {
+    // The TV-wall page (the panel stands in for it), then the panel's own window and frame.
+    nmTvWallChildDlg,
+    nmConfCtrlDlg,
+    nmConfCtrlLayout,
+    nmConfDovList,
+    nmConfCtrlSlideTab,
+    nmComboConfCtrlShowEx,
+    nmComboItem,
+    nmItemText,
+    nmConfCtrlEdtSearch,
+    nmComboVoice,
+    nmCheckPIP,
+    nmCheckDovDual,
+    nmCheckVoiceArouse,
+    nmConfroomCramerLayout,
+    nmLabConfName,
+    nmCaseHavenotCtrlpower,
+    nmCaseP2PFeccCam,
+    nmCaseMultyFeccCam,
+    nmCaseP2PConfCtrl,
+    nmCaseP2P323ConfCtrl,
+    // The tab options.
+    nmTabConfDov,
+    nmTabVidMix,
+    nmTabConfMix,
+    nmTabConfPoll,
+    nmTabConfDual,
+    nmTabMixMotive,
+    nmTabPip,
+    nmTabSeatMotive,
+    nmTabFeccCam,
+    nmTabConfInfo,
+    nmTabConfVideo,
+    nmTabAudMix,
+    nmTabConfRoll,
+    nmTabTvWall,
+    nmBtnGoLeft,
+    nmBtnGoRight,
+    // Controls the map binds that the tab pages lay out (each filled by its own page).
+    nmBtnSet,
+    nmVedioSourceList,
+    nmBtnSetCtrl,
+    nmBtnSetSpeaker,
+    nmBtnSetDual,
+    nmBtnSetQuiet,
+    nmBtnSetMute,
+    nmBtnHungupDov,
+    nmBtnSelectPlay,
+    nmBtnCancelSelView,
+    nmConfDovListItem,
+    nmBtnConfDovSel,
+    nmListBtnSetCam,
+    nmListBtnSetDual,
+    nmListBtnSetSpeaker,
+    nmListBtnSelectPlay,
+    nmListBtnSetQuiet,
+    nmListBtnSetMute,
+    nmListBtnHangUp,
+    nmBtnConfCall,
+    nmBtnListMainPath,
+    nmTxtMainPath,
+    nmCheckStartVideo,
+    nmBtnCheckPauseVideo,
+    nmCheckDualShotCut,
+    nmCheckVSShortCut,
+    nmCheckSAShortCut,
+    nmCheckPIPShortCut,
+    nmCheckSeatArouse,
+    nmConfDovListIndex,
+    // The main frame's window and its case.
+    nmZel,
+    nmCaseShowDovManage,
+    nmConfCtrlCount
+};
+
+inline constexpr TPageName kConfCtrlNames[] = {
+    {nmTvWallChildDlg, EmPageNameKind::window, L"TvWallChildDlg"},
+    {nmConfCtrlDlg, EmPageNameKind::window, L"ConfCtrlDlg"},
+    {nmConfCtrlLayout, EmPageNameKind::control, L"ConfCtrlLayout", L"Container"},
+    {nmConfDovList, EmPageNameKind::control, L"ConfDovList", L"TouchList", {}, L"ConfCtrlSlideTab"},
+    {nmConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
+    {nmComboConfCtrlShowEx, EmPageNameKind::control, L"ComboConfCtrlShowEx", L"Combo"},
+    {nmComboItem, EmPageNameKind::templ, L"ComboItem"},
+    {nmItemText, EmPageNameKind::control, L"ItemText", L"Label", L"ComboItem"},
+    {nmConfCtrlEdtSearch, EmPageNameKind::control, L"ConfCtrlEdtSearch", L"Edit"},
+    {nmComboVoice, EmPageNameKind::control, L"ComboVoice", L"Combo"},
+    {nmCheckPIP, EmPageNameKind::control, L"CheckPIP", L"Option"},
+    {nmCheckDovDual, EmPageNameKind::control, L"CheckDovDual", L"Option"},
+    {nmCheckVoiceArouse, EmPageNameKind::control, L"CheckVoiceArouse", L"Option"},
+    {nmConfroomCramerLayout, EmPageNameKind::control, L"ConfroomCramerLayout", L"Container"},
+    {nmLabConfName, EmPageNameKind::control, L"LabConfName", L"Label", {}, L"ConfroomCramerLayout"},
+    {nmCaseHavenotCtrlpower, EmPageNameKind::uicase, L"caseHavenotCtrlpower"},
+    {nmCaseP2PFeccCam, EmPageNameKind::uicase, L"caseP2PFeccCam"},
+    {nmCaseMultyFeccCam, EmPageNameKind::uicase, L"caseMultyFeccCam"},
+    {nmCaseP2PConfCtrl, EmPageNameKind::uicase, L"caseP2PConfCtrl"},
+    {nmCaseP2P323ConfCtrl, EmPageNameKind::uicase, L"caseP2P323ConfCtrl"},
+    {nmTabConfDov, EmPageNameKind::control, L"confdov", L"Option"},
+    {nmTabVidMix, EmPageNameKind::control, L"vidmix", L"Option"},
+    {nmTabConfMix, EmPageNameKind::control, L"confMix", L"Option"},
+    {nmTabConfPoll, EmPageNameKind::control, L"confpoll", L"Option"},
+    {nmTabConfDual, EmPageNameKind::control, L"confdual", L"Option"},
+    {nmTabMixMotive, EmPageNameKind::control, L"mixmotive", L"Option"},
+    {nmTabPip, EmPageNameKind::control, L"pip", L"Option"},
+    {nmTabSeatMotive, EmPageNameKind::control, L"seatmotive", L"Option"},
+    {nmTabFeccCam, EmPageNameKind::control, L"FeccCam", L"Option"},
+    {nmTabConfInfo, EmPageNameKind::control, L"ConfInfo", L"Option"},
+    {nmTabConfVideo, EmPageNameKind::control, L"ConfVideo", L"Option"},
+    {nmTabAudMix, EmPageNameKind::control, L"audmix", L"Option"},
+    {nmTabConfRoll, EmPageNameKind::control, L"confroll", L"Option"},
+    {nmTabTvWall, EmPageNameKind::control, L"tvwall", L"Option"},
+    {nmBtnGoLeft, EmPageNameKind::control, L"btnGoLeft", L"Button"},
+    {nmBtnGoRight, EmPageNameKind::control, L"btnGoRight", L"Button"},
+    {nmBtnSet, EmPageNameKind::control, L"btnSet", L"Button"},
+    {nmVedioSourceList, EmPageNameKind::control, L"VedioSourceList", L"TouchList"},
+    {nmBtnSetCtrl, EmPageNameKind::control, L"BtnSetCtrl", L"Button"},
+    {nmBtnSetSpeaker, EmPageNameKind::control, L"BtnSetSpeaker", L"Button"},
+    {nmBtnSetDual, EmPageNameKind::control, L"BtnSetDual", L"Button"},
+    {nmBtnSetQuiet, EmPageNameKind::control, L"BtnSetQuiet", L"Button"},
+    {nmBtnSetMute, EmPageNameKind::control, L"BtnSetMute", L"Button"},
+    {nmBtnHungupDov, EmPageNameKind::control, L"BtnHungupDov", L"Button"},
+    {nmBtnSelectPlay, EmPageNameKind::control, L"BtnSelectPlay", L"Button"},
+    {nmBtnCancelSelView, EmPageNameKind::control, L"BtnCancelSelView", L"Button"},
+    {nmConfDovListItem, EmPageNameKind::templ, L"ConfDovListItem"},
+    {nmBtnConfDovSel, EmPageNameKind::control, L"BtnConfDovSel", L"Option", L"ConfDovListItem"},
+    {nmListBtnSetCam, EmPageNameKind::control, L"ListBtnSetCam", L"Button", L"ConfDovListItem"},
+    {nmListBtnSetDual, EmPageNameKind::control, L"ListBtnSetDual", L"Button", L"ConfDovListItem"},
+    {nmListBtnSetSpeaker, EmPageNameKind::control, L"ListBtnSetSpeaker", L"Button",
+     L"ConfDovListItem"},
+    {nmListBtnSelectPlay, EmPageNameKind::control, L"ListBtnSelectPlay", L"Button",
+     L"ConfDovListItem"},
+    {nmListBtnSetQuiet, EmPageNameKind::control, L"ListBtnSetQuiet", L"Button", L"ConfDovListItem"},
+    {nmListBtnSetMute, EmPageNameKind::control, L"ListBtnSetMute", L"Button", L"ConfDovListItem"},
+    {nmListBtnHangUp, EmPageNameKind::control, L"ListBtnHangUp", L"Button", L"ConfDovListItem"},
+    {nmBtnConfCall, EmPageNameKind::control, L"BtnConfCall", L"Button", L"ConfDovListItem"},
+    {nmBtnListMainPath, EmPageNameKind::control, L"BtnListMainPath", L"Button"},
+    {nmTxtMainPath, EmPageNameKind::control, L"txtMainPath", L"Button"},
+    {nmCheckStartVideo, EmPageNameKind::control, L"CheckStartVideo", L"Option"},
+    {nmBtnCheckPauseVideo, EmPageNameKind::control, L"BtnCheckPauseVideo", L"Button"},
+    {nmCheckDualShotCut, EmPageNameKind::control, L"CheckDualShotCut", L"Option"},
+    {nmCheckVSShortCut, EmPageNameKind::control, L"CheckVSShortCut", L"Option"},
+    {nmCheckSAShortCut, EmPageNameKind::control, L"CheckSAShortCut", L"Option"},
+    {nmCheckPIPShortCut, EmPageNameKind::control, L"CheckPIPShortCut", L"Option"},
+    {nmCheckSeatArouse, EmPageNameKind::control, L"CheckSeatArouse", L"Option"},
+    {nmConfDovListIndex, EmPageNameKind::control, L"ConfDovListIndex", L"LetterIndex"},
+    {nmZel, EmPageNameKind::window, L"zel"},
+    {nmCaseShowDovManage, EmPageNameKind::uicase, L"caseShowDovManage"},
+};
+static_assert(IsPageNameTable(kConfCtrlNames, nmConfCtrlCount));
+
+constexpr std::wstring_view ConfCtrlName(EmConfCtrlName id) {
+    return PageName(kConfCtrlNames, id);
+}
+
+// The rows of the panel's own window end here; from here the rows the tab pages' own files lay
+// out follow, then the main frame's window and case.
+inline constexpr EmConfCtrlName kFirstTabPageName = nmBtnSet;
+inline constexpr EmConfCtrlName kFirstFrameName = nmZel;
+
+// The server refresh period while the room is in a multipoint conference.
+inline constexpr uint32_t kConfRefreshMs = 2000;
+
+// Process-wide thread-timer ids, 0 while the timer does not run.
+extern win32::UINT_PTR g_nSelOwnRoomTimer;
+extern win32::UINT_PTR g_nConfRefreshTimer;
+extern win32::UINT_PTR g_nDualCheckTimer;
+
+// Serves g_nConfRefreshTimer (the refresh) and g_nSelOwnRoomTimer (a one-shot warning).
+void ConfCtrlTimerProc(win32::HWND hWnd, win32::UINT uMsg, win32::UINT_PTR idEvent,
+                       win32::DWORD dwTime);
+// Serves g_nDualCheckTimer (the dual-stream check box enabled again).
+void DualCheckTimerProc(win32::HWND hWnd, win32::UINT uMsg, win32::UINT_PTR idEvent,
+                        win32::DWORD dwTime);
+
+class CConfCtrlLogic : public AppFrame::CNotifyUIImpl,
+                       public AutoUIFactory::Singleton<CConfCtrlLogic> {
+    APPFRAME_DECLARE_MSG_MAP()
+public:
+    // The services are not owned and outlive the logic.
+    explicit CConfCtrlLogic(IConfCtrlServices& services) : m_services(services) {}
+    ~CConfCtrlLogic() override;
+
+    // ---- the frame ----
+    bool OnCreate(DuiLib::TNotifyUI& msg);
+    bool OnInit(DuiLib::TNotifyUI& msg);
+    bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSpeakerInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnEditSetFocus(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // The eleven reads of the server's conference, addressed by the conference E164.
+    void RefreshServerConf();
+    // The timers' work on the panel.
+    void OnSelOwnRoomTimer();
+    void OnDualCheckTimer();
+
+    // ---- endpoint list ----
+    bool OnConfDovItemClick(DuiLib::TNotifyUI& msg);
+    bool OnCheckConfDovItem(DuiLib::TNotifyUI& msg);
+    bool OnSearchEditChange(DuiLib::TNotifyUI& msg);
+    bool OnComboShowEx(DuiLib::TNotifyUI& msg);
+    bool OnBtnListMainPath(DuiLib::TNotifyUI& msg);
+    bool OnLetterIndex(DuiLib::TNotifyUI& msg);
+    bool OnSetMuteDovRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSetQuietDovRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnRefreshDovLstNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSpeakerNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnItemDualNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnItemSelViewNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfMtStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Called by the main menu when it opens the panel (after it slid the panel in).
+    void UpdateShowList();
+    void UpdateDovLst();
+    void UpdateGroupPath();
+
+    // ---- endpoint actions ----
+    bool OnBtnSetCtrl(DuiLib::TNotifyUI& msg);
+    bool OnBtnSetSpeaker(DuiLib::TNotifyUI& msg);
+    bool OnBtnSetDual(DuiLib::TNotifyUI& msg);
+    bool OnBtnSetQuiet(DuiLib::TNotifyUI& msg);
+    bool OnBtnSetMute(DuiLib::TNotifyUI& msg);
+    bool OnBtnHungupDov(DuiLib::TNotifyUI& msg);
+    bool OnBtnSelectPlay(DuiLib::TNotifyUI& msg);
+    bool OnBtnCancelSelView(DuiLib::TNotifyUI& msg);
+    bool OnBtnItemSetCam(DuiLib::TNotifyUI& msg);
+    bool OnBtnItemSetDual(DuiLib::TNotifyUI& msg);
+    bool OnBtnItemSetSpeaker(DuiLib::TNotifyUI& msg);
+    bool OnBtnItemSelectPlay(DuiLib::TNotifyUI& msg);
+    bool OnBtnItemSetQuiet(DuiLib::TNotifyUI& msg);
+    bool OnBtnItemSetMute(DuiLib::TNotifyUI& msg);
+    bool OnBtnItemHangUp(DuiLib::TNotifyUI& msg);
+    bool OnBtnItemCall(DuiLib::TNotifyUI& msg);
+    bool OnItemDualInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnCallOffDovInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnCloudSelViewStateNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDualModeNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnShowErrorMessgge(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+
+    // ---- tab strip ----
+    bool OnTabConfDov(DuiLib::TNotifyUI& msg);
+    bool OnTabVideoMix(DuiLib::TNotifyUI& msg);
+    bool OnTabConfMix(DuiLib::TNotifyUI& msg);
+    bool OnTabConfPoll(DuiLib::TNotifyUI& msg);
+    bool OnTabConfDual(DuiLib::TNotifyUI& msg);
+    bool OnTabMixMotive(DuiLib::TNotifyUI& msg);
+    bool OnTabPIP(DuiLib::TNotifyUI& msg);
+    bool OnTabSeatMotive(DuiLib::TNotifyUI& msg);
+    bool OnTabFeccCam(DuiLib::TNotifyUI& msg);
+    bool OnTabConfInfo(DuiLib::TNotifyUI& msg);
+    bool OnTabConfVideo(DuiLib::TNotifyUI& msg);
+    bool OnBtnGoLeft(DuiLib::TNotifyUI& msg);
+    bool OnBtnGoRight(DuiLib::TNotifyUI& msg);
+    bool OnSetTabShow(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnConfSwitchInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Called by the main menu when it opens the panel (after UpdateShowList).
+    void UpdateTabs();
+    // Brings the tab of a UI_SET_TAB_SHOW type to the front.
+    void ShowTab(int nType);
+
+    // ---- the room's dual stream and presentation source ----
+    bool OnBtnVedioItemSel(DuiLib::TNotifyUI& msg);
+    bool OnVedioItemSel(DuiLib::TNotifyUI& msg);
+    bool OnCheckLocalDovDual(DuiLib::TNotifyUI& msg);
+    bool OnDovDualRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnRecvDualNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDualOffLineNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSrcOffLineNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDualRcvInterruptNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDovDualNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnVidSrcNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnVgaInfoNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSelDualPortInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+
+    // ---- voice activation, picture-in-picture, shortcuts ----
+    bool OnCheckDualShotCut(DuiLib::TNotifyUI& msg);
+    bool OnCheckPTPVoiceArouse(DuiLib::TNotifyUI& msg);
+    bool OnCheckVSShortCut(DuiLib::TNotifyUI& msg);
+    bool OnCheckSAShortCut(DuiLib::TNotifyUI& msg);
+    bool OnCheckPIP(DuiLib::TNotifyUI& msg);
+    bool OnCheckPIPShortCut(DuiLib::TNotifyUI& msg);
+    bool OnCheckPTPSeatArouse(DuiLib::TNotifyUI& msg);
+    bool OnPIPInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnPIPNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSetShortCheck(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnZvAuxInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnShortCutQuiteAll(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnShortCutMuteAll(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnShortCutVoiceAct(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfVadNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnChangeConfVadReq(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSpokesManNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+
+    // ---- conference information, chair, recording ----
+    bool OnBtnCheckStartVideo(DuiLib::TNotifyUI& msg);
+    bool OnBtnCheckPauseVideo(DuiLib::TNotifyUI& msg);
+    bool OnFreshConfInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfSpokenManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfVideoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnStartConfVideoReq(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Empties the labels of the conference information page.
+    void BlankConfInfoLabels();
+
+    // ---- state read by tests and the other pages ----
+    bool IsInited() const { return m_bInited; }
+    int32_t GetPendingTab() const { return m_nPendingTab; }
+    bool HasCtrlPower() const { return m_bCtrlPower; }
+    const TQemConfInfo& GetConfInfo() const { return m_tConfInfo; }
+
+private:
+    // The conference record when the room is in a conference (a default one otherwise); the
+    // state read is handed back in status.
+    TQemConfInfo FetchConfInfo(TWQDovConfStatus& status);
+    void OnP2PConf(const TQemConfInfo& conf, uint32_t dwEndpointType, bool& bReturnEarly);
+    void OnMultipointConf(const TQemConfInfo& conf, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
+    void OnConfEnded();
+    // Starts (again) the 2,000 ms refresh; stops a timer and zeroes its id.
+    void RestartRefreshTimer();
+    static void StopTimer(win32::UINT_PTR& id);
+    // Applies a case of the panel's layout to the whole window.
+    void DoCase(EmConfCtrlName caseName);
+    bool IsOptionSelected(EmConfCtrlName option);
+    // Selects an option with its "selectchanged", as a tap would.
+    void SelectOption(EmConfCtrlName option);
+    void SetCheckSilently(EmConfCtrlName box, bool bChecked);
+    void SetControlVisible(EmConfCtrlName control, bool bVisible);
+    void SetControlEnabled(EmConfCtrlName control, bool bEnabled);
+    void SelectComboItem(EmConfCtrlName combo, int index);
+    // Selects a page of "ConfCtrlSlideTab" and, for the tabs that hide it, the TV-wall page.
+    bool SelectTabPage(int nPage, bool bHideTvWall);
+
+    IConfCtrlServices& m_services;
+
+    DuiLib::CTouchListUI* m_pConfDovList = nullptr;  // not owned
+    int32_t m_nShowFilter = 0;
+    TQemConfInfo m_tConfInfo;
+    int32_t m_nSelItem = -1;
+    TDovInfo m_tGroupDov{};
+    std::vector<TUrlMtInfo> m_vecConfMt;
+    std::vector<TUrlMtInfo> m_vecCheckedMt;
+    std::vector<TUrlMtInfo> m_vecSearchMt;
+    std::vector<TUrlMtInfo> m_vecShowMt;
+    TUrlMtInfo m_tLocalMt{};
+    TUrlInspection m_tLocalInspection{};
+    bool m_bSearching = false;
+    bool m_bInited = false;
+    int32_t m_nPendingTab = -1;
+    std::vector<TVgaInfo> m_vecVgaInfo;
+    EmVgaType m_emDefaultType = static_cast<EmVgaType>(1);
+    EmVgaType m_emCurrentType = static_cast<EmVgaType>(1);
+    bool m_bSrcListBuilt = false;
+    bool m_bSwitchingSrc = false;
+    bool m_bCtrlPower = false;
+    bool m_bHoldRefresh = false;
+    bool m_bRefreshPending = false;
+    TUrlSelView m_tSelView{};
+    TUrlMtInfo m_tDualTarget{};
+    WQConfSwInfo m_tConfSwInfo{};
+    std::vector<uint32_t> m_vecTabs;
+};
