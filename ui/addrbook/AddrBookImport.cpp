@@ -2,9 +2,10 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "ui/addrbook/AddrBookLogic.h"
+#include "ui/addrbook/AddrBookServices.h"
 #include "uiframe/ControlFunctions.h"
 
-// TODO: the import page (directory, search, choosing, import).
+// TODO: the import page (search, choosing, import).
 bool CAddrBookLogic::OnBtnImport(DuiLib::TNotifyUI& /*msg*/) {
     return false;
 }
@@ -45,14 +46,19 @@ bool CAddrBookLogic::OnBtnAddrSel(DuiLib::TNotifyUI& /*msg*/) {
     return false;
 }
 
-bool CAddrBookLogic::OnCloudLoginInd(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+// The directory arrives with the server's login; the book's online marks follow it.
+bool CAddrBookLogic::OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
                                      bool& /*bHandled*/) {
-    return false;
+    if (wParam != 0) m_services.RequestDirectory();
+    return true;
 }
 
 bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
                                                  DuiLib::LPARAM /*lParam*/, bool& /*bHandled*/) {
-    return false;
+    m_services.GetTerminalList(m_vecOnlineAddr);
+    UpdateOnlineLists();
+    UpdateAddrList();
+    return true;
 }
 
 // The directory lists drawn from the page's lists (which only the import fills).

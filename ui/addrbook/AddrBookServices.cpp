@@ -138,6 +138,13 @@ void CAddrBookServices::GetTerminalList(std::vector<TUrlTerminal>& out) {
     if (addr != nullptr) addr->GetTerminalList(out);
 }
 
+void CAddrBookServices::RequestDirectory() {
+    CUrlAddrCtrlIF* addr = Server()->GetAddrCtrlIF();
+    if (addr == nullptr) return;
+    (void)addr->GetDoMains();
+    (void)addr->GetUlb();
+}
+
 void CAddrBookServices::FindStartConf(TUrlConfInfo& out, const std::string& strConfId) {
     std::memset(static_cast<void*>(&out), 0, sizeof out);
     (void)Server()->FindStartConf(&out, strConfId);

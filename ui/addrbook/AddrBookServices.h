@@ -54,6 +54,8 @@ public:
 
     // ---- the conference management server ----
     virtual void GetTerminalList(std::vector<TUrlTerminal>& out) = 0;
+    // Asks for the directory (domains, then their terminals) and the recorder list.
+    virtual void RequestDirectory() = 0;
     // The server's record of a running conference; out cleared when it lists none.
     virtual void FindStartConf(TUrlConfInfo& out, const std::string& strConfId) = 0;
     virtual void GetConfMtList(std::vector<TUrlMtInfo>& out) = 0;
@@ -85,6 +87,7 @@ public:
     uint16_t HangUp() override;
 
     void GetTerminalList(std::vector<TUrlTerminal>& out) override;
+    void RequestDirectory() override;
     void FindStartConf(TUrlConfInfo& out, const std::string& strConfId) override;
     void GetConfMtList(std::vector<TUrlMtInfo>& out) override;
     uint16_t JoinConf(const std::vector<TUrlJoinMt>& vecMts) override;

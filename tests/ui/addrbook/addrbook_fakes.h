@@ -87,6 +87,7 @@ public:
         ++directoryReads;
         out = directory;
     }
+    void RequestDirectory() override { Log(L"directory"); }
     void FindStartConf(TUrlConfInfo& out, const std::string& strConfId) override {
         std::memset(static_cast<void*>(&out), 0, sizeof out);
         foundConfIds.push_back(strConfId);
