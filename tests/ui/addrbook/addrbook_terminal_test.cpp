@@ -165,4 +165,33 @@ TEST_F(AddrBookTerminalTest, PointToPointCallBecomesAServerConference) {
     EXPECT_EQ(g_nCallTimerID, 0u);
 }
 
+// Online rows: the server's login brings its directory, and the book's rows that it lists are
+// drawn online.
+TEST_F(AddrBookTerminalTest, RowsTheDirectoryListsAreOnline) {
+    urltest::FakeServer server;
+    server.Data(
+        R"({"domains": [{"quib": "hq", "parent_quib": "", "type": "user", "name": "HQ"}],
+            "terminals": {"hq": [{"quib": "t0", "domain_quib": "hq", "e164": "0571000000",
+                                  "name": "张张会议室0", "online": "online",
+                                  "ip": "10.0.0.1"}]}})");
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.44.14"));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage());
+    auto online = [this](const std::wstring& text) {
+        const int i = RowOf(text);
+        return i >= 0 &&
+               Pm()->FindSubControlByName(List()->GetItemAt(i), L"imgOnlineMark")->IsVisible();
+    };
+    EXPECT_FALSE(online(Room0()));
+    // The server client's ids reach the pages through the bus, as start-up wires them.
+    CCurlInterface::SetBusPost(
+        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    CCurlInterface* cloud = CCurlInterface::GetInstance();
+    cloud->InitSession();
+    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return online(Room0()); }, 10000));
+    CCurlInterface::SetBusPost(nullptr);
+    EXPECT_FALSE(online(L"王张会议室1"));
+    EXPECT_EQ(Page()->m_vecOnlineAddr.size(), 1u);
+}
+
 }  // namespace
