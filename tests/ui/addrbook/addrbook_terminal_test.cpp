@@ -10,6 +10,7 @@
 
 #include "app/CurlInterface.h"
 #include "app/MainFrameLogic.h"
+#include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
 #include "duilib/PaintManagerUI.h"
@@ -192,6 +193,35 @@ TEST_F(AddrBookTerminalTest, RowsTheDirectoryListsAreOnline) {
     CCurlInterface::SetBusPost(nullptr);
     EXPECT_FALSE(online(L"王张会议室1"));
     EXPECT_EQ(Page()->m_vecOnlineAddr.size(), 1u);
+}
+
+// In a multipoint conference a room is added on the server: the join goes to the server client,
+// whose answer (refused: the terminal's ad-hoc conference is none of the server's) ends the
+// notice with the failure in the log.
+TEST_F(AddrBookTerminalTest, MultipointJoinAndItsResult) {
+    urltest::FakeServer server;
+    CCurlInterface::SetBusPost(
+        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    CCurlInterface* cloud = CCurlInterface::GetInstance();
+    cloud->InitSession();
+    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.44.15"));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage());
+    CallRow(RowOf(L"分组0"));
+    ASSERT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+
+    std::vector<std::wstring> log;
+    PageLinks().AddMsg = [&log](const std::wstring& text, bool) { log.push_back(text); };
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage());
+    CallRow(RowOf(L"王张会议室1"));
+    EXPECT_EQ(CallState(), 1);
+    EXPECT_TRUE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
+    EXPECT_TRUE(PumpUntil([&] { return !log.empty(); }, 10000));
+    EXPECT_EQ(log, std::vector<std::wstring>{L"加入会议失败！"});
+    EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
+    PageLinks().AddMsg = nullptr;
+    CCurlInterface::SetBusPost(nullptr);
 }
 
 }  // namespace
