@@ -32,23 +32,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The address of a text IsValidIpString accepted, after the normalisation that drops leading
-// zeros ("010" is 10, never read as octal).
-uint32_t HostOrderAddress(std::wstring strIp) {
-    NormalizeIpText(strIp);
-    uint32_t dwIp = 0;
-    uint32_t part = 0;
-    for (wchar_t c : strIp) {
-        if (c == L'.') {
-            dwIp = (dwIp << 8) | (part & 0xFF);
-            part = 0;
-        } else {
-            part = part * 10 + static_cast<uint32_t>(c - L'0');
-        }
-    }
-    return (dwIp << 8) | (part & 0xFF);
-}
-
 }  // namespace
 
 bool IsValidIpString(std::string_view text) {
@@ -91,7 +74,7 @@ TLoginInputCheck CheckLoginInput(std::wstring_view strIp, std::wstring_view strU
         check.strControl = kEdIp;
         return check;
     }
-    check.dwIp = HostOrderAddress(std::wstring(strIp));
+    check.dwIp = IpTextToHostOrder(strIp);
     if (strUser.empty()) {
         check.emFault = EmLoginInputFault::user;
         check.strText = kLoginEmptyUser;

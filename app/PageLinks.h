@@ -23,6 +23,8 @@ struct TPageLinks {
     std::function<void()> SaveShortCutList;
     // The address-book editor: remembers which of its lists (0 or 1) is shown.
     std::function<void(int index)> SetAddrEditCurList;
+    // The address-book editor: starts its one-shot relayout timer.
+    std::function<void()> StartAddrEditRefresh;
     // The call page: calling (false) or inviting rooms into the conference (true).
     std::function<void(bool bInvite)> SetAddrBookInviteMode;
     // The create-conference page: back to its first state before it shows.

@@ -180,6 +180,22 @@ void CheckPasswordRule(std::wstring_view strPassword, bool (&abClass)[3], bool (
     }
 }
 
+uint32_t IpTextToHostOrder(std::wstring_view strIp) {
+    std::wstring text(strIp);
+    NormalizeIpText(text);
+    uint32_t dwIp = 0;
+    uint32_t part = 0;
+    for (wchar_t c : text) {
+        if (c == L'.') {
+            dwIp = (dwIp << 8) | (part & 0xFF);
+            part = 0;
+        } else if (c >= L'0' && c <= L'9') {
+            part = part * 10 + static_cast<uint32_t>(c - L'0');
+        }
+    }
+    return text.empty() ? 0 : (dwIp << 8) | (part & 0xFF);
+}
+
 void NormalizeIpText(std::wstring& strIp) {
     if (strIp.empty()) {
         return;

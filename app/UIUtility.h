@@ -44,6 +44,11 @@ void CheckPasswordRule(std::wstring_view strPassword, bool (&abClass)[3], bool (
 // large for an int is held at the int's limit.
 void NormalizeIpText(std::wstring& strIp);
 
+// The IPv4 address (host order) of a dotted text, read after NormalizeIpText, so leading
+// zeros never make a part octal ("010" is 10) and each part's digits count modulo 256 (a sign
+// is dropped). An empty text gives 0.
+uint32_t IpTextToHostOrder(std::wstring_view strIp);
+
 // The dotted text "a.b.c.d" of an IPv4 address in host order.
 std::string DottedIpText(uint32_t dwIpHostOrder);
 

@@ -185,6 +185,21 @@ TEST(UiUtilityTest, NormalizeIpText) {
     }
 }
 
+TEST(UiUtilityTest, IpTextToHostOrder) {
+    const std::pair<std::wstring, uint32_t> cases[] = {
+        {L"", 0},
+        {L"192.168.1.10", 0xC0A8010A},
+        {L"010.001.002.003", 0x0A010203},  // never octal
+        {L"127.0.0.2", 0x7F000002},
+        {L"192.168.1", 0xC0A80100},
+        {L"256.1.1.1", 0x00010101},  // a part counts modulo 256
+        {L"abc", 0},
+        {L"1.2.3.4.5", 0x01020304},
+    };
+    for (const auto& [strIn, dwOut] : cases)
+        EXPECT_EQ(IpTextToHostOrder(strIn), dwOut) << WideToUtf8(strIn);
+}
+
 TEST(UiUtilityTest, WideToUtf8) {
     const std::pair<std::wstring, std::string> cases[] = {
         {L"", ""},

@@ -1,0 +1,177 @@
+// The call page's list: UpdateAddrList of 5,000 entries and 64 groups with 0, 1,000 and 5,000
+// terminals in the server's directory, and one search keystroke, on the page test bench (the
+// real layout and row template, the console's services over the bench's fakes). Each is timed
+// beside its floor in the same loop:
+//   - the redraw beside the same work without controls (copy, online test against an index of
+//     the directory, sort by key), counters "page_us", "floor_us", "ratio";
+//   - the keystroke beside IsMatch over the same names with the same text, and the redraw its
+//     matches need ("keystroke_us", "ismatch_us", "ratio").
+// The goal is one frame (16.7 ms) for either on two cores.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/HZPYSearch.h"
+#include "app/RecordOrder.h"
+#include "duilib/ControlUI.h"
+#include "tests/ui/pagebench/PageBench.h"
+#include "ui/addrbook/AddrBookLogic.h"
+#include "win32/codepage.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kEntries = 5000;
+constexpr int kGroups = 64;
+const char* const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
+
+template <typename F>
+double TimeNs(F&& f) {
+    auto start = SteadyClock::now();
+    f();
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
+}
+
+template <size_t N>
+void Put(char (&field)[N], const std::string& text) {
+    std::strncpy(field, text.c_str(), N - 1);
+    field[N - 1] = '\0';
+}
+
+// The book as the facade hands it: entries with GBK names, E164 and IP, then the groups.
+std::vector<TAddrItem> Book() {
+    std::vector<TAddrItem> rows;
+    for (int i = 0; i < kEntries; ++i) {
+        TAddrItem row;
+        TAddrEntryInfo& e = row.m_tEntryInfo;
+        e.m_nEntryIdx = i;
+        const std::string name = win32::WideToGbk(win32::Utf8ToWide(std::string(kSurnames[i % 10]) +
+                                                                    kSurnames[(i / 10) % 10] +
+                                                                    "会议室" + std::to_string(i)));
+        Put(e.m_achName, name);
+        Put(e.m_achE164, "0571" + std::to_string(100000 + i));
+        Put(e.m_achIp, "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
+        row.m_strIndexKey = GetPinyinInitials(name);
+        rows.push_back(row);
+    }
+    for (int g = 0; g < kGroups; ++g) {
+        TAddrItem row;
+        row.m_dwItemType = TAddrItem::kGroupItem;
+        row.m_tGroupInfo.m_nGroupIdx = g;
+        Put(row.m_tGroupInfo.m_achName, "Group " + std::to_string(g));
+        row.m_strIndexKey = L"  GROUP" + std::to_wstring(g);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Every other terminal lists one of the book's rooms (all three texts), the rest others.
+std::vector<TUrlTerminal> Directory(const std::vector<TAddrItem>& book, int count) {
+    std::vector<TUrlTerminal> out;
+    for (int i = 0; i < count; ++i) {
+        TUrlTerminal t{};
+        if (i % 2 == 0 && i / 2 < kEntries) {
+            const TAddrEntryInfo& e = book[static_cast<size_t>(i / 2)].m_tEntryInfo;
+            Put(t.achName, e.m_achName);
+            Put(t.achE164, e.m_achE164);
+            Put(t.achIp, e.m_achIp);
+        } else {
+            Put(t.achName, "Elsewhere " + std::to_string(i));
+            Put(t.achE164, "0999" + std::to_string(i));
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// The least work a redraw needs: copy, online test against an index, sort.
+size_t Floor(const std::vector<TAddrItem>& book, const std::vector<TUrlTerminal>& directory) {
+    std::unordered_multimap<std::string_view, size_t> byE164;
+    byE164.reserve(directory.size());
+    for (size_t i = 0; i < directory.size(); ++i) byE164.emplace(directory[i].achE164, i);
+    std::vector<TAddrItem> shown(book);
+    size_t online = 0;
+    for (const TAddrItem& row : shown) {
+        auto [a, b] = byE164.equal_range(row.m_tEntryInfo.m_achE164);
+        for (auto it = a; it != b; ++it)
+            if (std::strcmp(directory[it->second].achName, row.m_tEntryInfo.m_achName) == 0) {
+                ++online;
+                break;
+            }
+    }
+    std::stable_sort(shown.begin(), shown.end(), CompareAddrItem);
+    return online + shown.size();
+}
+
+struct TPage {
+    pagebench::CPageBench bench;
+    CAddrBookLogic* page = nullptr;
+    std::vector<TAddrItem> book = Book();
+
+    explicit TPage(int terminals) {
+        bench.AttachFakes();
+        bench.Fakes().serverAddr.Set("GetTerminalList", Directory(book, terminals));
+        bench.Open(L"AddrBookDlg");
+        page = CAddrBookLogic::GetInstance();
+        page->m_vecRootItem = book;
+    }
+};
+
+void BM_UpdateAddrList(benchmark::State& state) {
+    const int terminals = static_cast<int>(state.range(0));
+    TPage p(terminals);
+    const std::vector<TUrlTerminal> directory = Directory(p.book, terminals);
+    double pageNs = 0, floorNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        pageNs += TimeNs([&] { p.page->UpdateAddrList(); });
+        floorNs += TimeNs([&] { sink += Floor(p.book, directory); });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["page_us"] = pageNs / n / 1000.0;
+    state.counters["floor_us"] = floorNs / n / 1000.0;
+    state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    const int terminals = static_cast<int>(state.range(0));
+    TPage p(terminals);
+    DuiLib::CControlUI* edit = p.bench.Find(L"AddrBookDlg", kEdtSearch);
+    const std::wstring text = L"王李";
+    const std::string gbk = win32::WideToGbk(text);
+    double keyNs = 0, matchNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        keyNs += TimeNs([&] {
+            edit->SetText(text);
+            DuiLib::TNotifyUI msg;
+            p.page->OnSearchEditChange(msg);
+        });
+        matchNs += TimeNs([&] {
+            for (const TAddrItem& row : p.book)
+                sink += IsMatch(
+                    gbk, row.IsGroup() ? row.m_tGroupInfo.m_achName : row.m_tEntryInfo.m_achName);
+        });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["keystroke_us"] = keyNs / n / 1000.0;
+    state.counters["ismatch_us"] = matchNs / n / 1000.0;
+    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
+    state.counters["shown"] = static_cast<double>(p.page->m_vecShowItem.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_UpdateAddrList)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,234 @@
+// The call's progress on the page test bench: the hang-up reasons (log, notice, call state,
+// watchdog), the conference state by call state, the server's join answer, the notice's back
+// button and the watchdog at 35,000 ms; and the row's call button end to end on the bench.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/MainFrameLogic.h"
+#include "app/PageLinks.h"
+#include "app/UIDataMgr.h"
+#include "tests/ui/addrbook/addrbook_bench.h"
+
+namespace {
+
+using namespace addrbooktest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class AddrProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b.bench.RecordLink(&TPageLinks::AddMsg, L"log");
+        b.Open();
+        CUIDataMgr::GetInstance()->SetCurBackName(L"AddrBookDlg");
+        SetStatus(em_CALL_IDLE, emCallType_Invalid);
+    }
+    void SetStatus(EmCALLSTATE state, EmCallType type) {
+        m_status.emState = state;
+        m_status.m_emCallType = type;
+        b.bench.Fakes().conf.Set("GetDovConfStatus",
+                                 static_cast<const TWQDovConfStatus*>(&m_status));
+    }
+    int CallState() { return CUIDataMgr::GetInstance()->m_nCallState; }
+
+    CAddrBench b;
+    TWQDovConfStatus m_status{};
+};
+
+TEST(AddrReasonTest, ReasonTexts) {
+    const std::pair<uint32_t, const wchar_t*> cases[] = {{0, L""},
+                                                         {1, L""},
+                                                         {2, L"对端不在线"},
+                                                         {12, L"对端不在线"},
+                                                         {3, L"已达到会场最大接入数"},
+                                                         {4, L"对端不存在"},
+                                                         {5, L"对端忙"},
+                                                         {6, L"本地原因"},
+                                                         {9, L"对端拒绝"},
+                                                         {10, L"会议结束：对端挂断"},
+                                                         {13, L"会议结束"},
+                                                         {14, L"接入模块掉线"},
+                                                         {15, L"会议已存在"},
+                                                         {18, L"秘钥错误"},
+                                                         {7, L"呼叫失败"},
+                                                         {8, L"呼叫失败"},
+                                                         {11, L"呼叫失败"},
+                                                         {16, L"呼叫失败"},
+                                                         {17, L"呼叫失败"},
+                                                         {19, L"呼叫失败"},
+                                                         {999, L"呼叫失败"}};
+    for (const auto& [reason, text] : cases) EXPECT_EQ(AddrCallReasonText(reason), text) << reason;
+}
+
+TEST_F(AddrProgressTest, HangUpByReasonConnectedAndType) {
+    struct Case {
+        uint32_t reason;
+        EmCALLSTATE endedState;
+        EmCallType type;
+        std::vector<std::wstring> log;
+        const wchar_t* tip;
+    };
+    const Case cases[] = {
+        {5, em_CALL_CALLING, emCallType_P2P, {L"log 呼叫失败：对端忙 false"}, L"对端忙"},
+        {10, em_CALL_CONNECTED, emCallType_Conf, {L"log 对端挂断 false"}, L"对端挂断"},
+        {10,
+         em_CALL_CONNECTED,
+         emCallType_P2P,
+         {L"log 会议结束：对端挂断 false"},
+         L"会议结束：对端挂断"},
+        {13, em_CALL_CONNECTED, emCallType_Conf, {L"log 会议结束 false"}, L"会议结束"},
+        {0, em_CALL_CALLING, emCallType_P2P, {}, L"正在呼叫.."},
+        {1, em_CALL_CONNECTED, emCallType_Conf, {}, L"正在呼叫.."},
+        {42, em_CALL_IDLE, emCallType_Invalid, {L"log 呼叫失败：呼叫失败 false"}, L"呼叫失败"},
+    };
+    for (const Case& c : cases) {
+        b.bench.Click(kPage, kBtnNoticeBack);
+        b.Page().StartCallProgress(kAddrCallWatchdogMs);
+        ASSERT_NE(g_nCallTimerID, 0u);
+        const size_t before = b.bench.LinkCalls().size();
+        TWQDovConfStatus ended{};
+        ended.emState = c.endedState;
+        ended.m_emCallType = c.type;
+        b.bench.Post(UI_HUNGUP_CONF_IND, c.reason, reinterpret_cast<win32::LPARAM>(&ended));
+        std::vector<std::wstring> log(b.bench.LinkCalls().begin() + before,
+                                      b.bench.LinkCalls().end());
+        EXPECT_EQ(log, c.log) << c.reason;
+        EXPECT_EQ(b.Text(kLabelTip), c.tip) << c.reason;
+        EXPECT_TRUE(b.Visible(kPageNotice));
+        EXPECT_EQ(CallState(), 0);
+        EXPECT_EQ(g_nCallTimerID, 0u);
+    }
+}
+
+TEST_F(AddrProgressTest, HiddenNoticeKeepsItsText) {
+    TWQDovConfStatus ended{};
+    b.bench.Post(UI_HUNGUP_CONF_IND, 5, reinterpret_cast<win32::LPARAM>(&ended));
+    EXPECT_FALSE(b.Visible(kPageNotice));
+    EXPECT_EQ(b.Text(kLabelTip), L"正在呼叫..");
+}
+
+TEST_F(AddrProgressTest, ConnectedWhileACallIsPendingLeavesForTheOverview) {
+    b.Page().StartCallProgress(kAddrCallWatchdogMs);
+    SetStatus(em_CALL_CONNECTED, emCallType_P2P);
+    b.bench.Post(UI_CONF_STATE_NTY);
+    EXPECT_FALSE(b.Visible(kPageNotice));
+    EXPECT_EQ(CallState(), 2);
+    EXPECT_EQ(g_nCallTimerID, 0u);
+    EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"");
+    bool overview = false;
+    for (const auto& c : b.bench.Cases()) overview |= c.strCase == kCaseShowDovManage;
+    EXPECT_TRUE(overview);
+}
+
+TEST_F(AddrProgressTest, ConferenceStateByCallState) {
+    struct Case {
+        EmCALLSTATE state;
+        int callState;
+        bool noticeAfter;
+        int callStateAfter;
+        std::wstring backAfter;
+    };
+    const Case cases[] = {
+        {em_CALL_CALLING, 1, true, 1, L"AddrBookDlg"},  // not connected: nothing
+        {em_CALL_IDLE, 1, true, 1, L"AddrBookDlg"},
+        {em_CALL_CONNECTED, 0, false, 0, L""},            // a conference nobody here started
+        {em_CALL_CONNECTED, 3, true, 3, L"AddrBookDlg"},  // another state: nothing
+    };
+    for (const Case& c : cases) {
+        CUIDataMgr::GetInstance()->SetCurBackName(L"AddrBookDlg");
+        b.Page().StartCallProgress(0);
+        CUIDataMgr::GetInstance()->m_nCallState = c.callState;
+        SetStatus(c.state, emCallType_Conf);
+        b.bench.Post(UI_CONF_STATE_NTY);
+        EXPECT_EQ(b.Visible(kPageNotice), c.noticeAfter) << c.state << " " << c.callState;
+        EXPECT_EQ(CallState(), c.callStateAfter);
+        EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), c.backAfter);
+    }
+}
+
+TEST_F(AddrProgressTest, JoinAnswerOnlyOnThisPage) {
+    b.Page().StartCallProgress(0);
+    CUIDataMgr::GetInstance()->SetCurBackName(L"ConfCtrlDlg");
+    b.bench.Post(UI_JOIN_CONF_NTY, 0);
+    EXPECT_TRUE(b.Visible(kPageNotice));  // another page's: ignored
+    EXPECT_THAT(b.bench.LinkCalls(), IsEmpty());
+
+    CUIDataMgr::GetInstance()->SetCurBackName(L"AddrBookDlg");
+    b.bench.Post(UI_JOIN_CONF_NTY, 0);
+    EXPECT_FALSE(b.Visible(kPageNotice));
+    EXPECT_THAT(b.bench.LinkCalls(), ElementsAre(L"log 加入会议失败！ false"));
+    EXPECT_EQ(CallState(), 1);  // untouched
+
+    b.Page().StartCallProgress(0);
+    b.bench.Post(UI_JOIN_CONF_NTY, 1);
+    EXPECT_FALSE(b.Visible(kPageNotice));
+    EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"");
+}
+
+TEST_F(AddrProgressTest, WatchdogAt35000) {
+    b.Page().StartCallProgress(kAddrCallWatchdogMs);
+    b.bench.Advance(34999);
+    EXPECT_EQ(b.Text(kLabelTip), L"正在呼叫..");
+    b.bench.Advance(1);
+    EXPECT_EQ(b.Text(kLabelTip), L"会议开启失败，请稍后再试");
+    EXPECT_THAT(b.bench.LinkCalls(), ElementsAre(L"log 会议开启失败，请稍后再试 false"));
+    EXPECT_TRUE(b.Visible(kPageNotice));
+    EXPECT_EQ(CallState(), 1);  // kept
+    EXPECT_EQ(g_nCallTimerID, 0u);
+}
+
+TEST_F(AddrProgressTest, BackButtonClosesTheNoticeAndTheSelection) {
+    b.LoadBook();
+    b.Page().StartCallProgress(kAddrCallWatchdogMs);
+    b.bench.Find(kPage, kLabelTip)->SetText(L"对端忙");
+    b.bench.Click(kPage, kBtnNoticeBack);
+    EXPECT_FALSE(b.Visible(kPageNotice));
+    EXPECT_EQ(b.Text(kLabelTip), L"正在呼叫..");
+    EXPECT_NE(g_nCallTimerID, 0u);  // the watchdog runs on
+    EXPECT_EQ(CallState(), 1);
+}
+
+// ---- the row's button on the bench: the console's services over the fake controllers ----
+
+TEST_F(AddrProgressTest, RowButtonDialsThroughTheFacade) {
+    b.AddEntry(L"Room A", "3001", "192.168.1.20");
+    b.LoadBook();
+    b.TapInRow(0, kBtnAddrCall);
+    ASSERT_EQ(b.bench.Fakes().conf.Count("MakeCall"), 1u);
+    const TWQDialParam dial = b.bench.Fakes().conf.Last("MakeCall").Arg<TWQDialParam>(0);
+    EXPECT_EQ(std::string(dial.tCalledAddr.achE164), "3001");
+    EXPECT_EQ(dial.tCalledAddr.dwIP, 0x1401A8C0u);
+    EXPECT_TRUE(b.Visible(kPageNotice));
+    EXPECT_EQ(CallState(), 1);
+    EXPECT_NE(g_nCallTimerID, 0u);
+}
+
+TEST_F(AddrProgressTest, ReplacedCallsHangUpIsNoOutcome) {
+    b.AddEntry(L"Room A", "3001", "");
+    b.LoadBook();
+    SetStatus(em_CALL_CONNECTED, emCallType_P2P);
+    TQemConfInfo conf;
+    conf.m_emCallType = emCallType_P2P;
+    b.bench.Fakes().qem.Set("GetConfInfo", conf);
+    b.TapInRow(0, kBtnAddrCall);
+    EXPECT_EQ(b.bench.Fakes().conf.Count("HangUp"), 1u);
+    EXPECT_EQ(b.bench.Fakes().serverTemp.Count("CreatConf"), 1u);
+    EXPECT_NE(g_nCallTimerID, 0u);
+    // The point-to-point call ends: the page keeps waiting for the new conference.
+    TWQDovConfStatus ended = m_status;
+    b.bench.Post(UI_HUNGUP_CONF_IND, 1, reinterpret_cast<win32::LPARAM>(&ended));
+    EXPECT_EQ(CallState(), 1);
+    EXPECT_TRUE(b.Visible(kPageNotice));
+    EXPECT_NE(g_nCallTimerID, 0u);
+    // A creation the server never makes ends with the watchdog.
+    b.bench.Advance(kAddrCallWatchdogMs);
+    EXPECT_EQ(b.Text(kLabelTip), L"会议开启失败，请稍后再试");
+    // The next hang-up is an outcome again.
+    b.bench.Post(UI_HUNGUP_CONF_IND, 5, reinterpret_cast<win32::LPARAM>(&ended));
+    EXPECT_EQ(CallState(), 0);
+}
+
+}  // namespace

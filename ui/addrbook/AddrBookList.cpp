@@ -1,0 +1,488 @@
+// The call page's list: the rows of the local book (top level, group or search result)
+// narrowed by the show filter, their looks, the highlight, the details, the selection, the
+// letter jump, the group path and the refresh of the registered rooms.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "app/HZPYSearch.h"
+#include "app/RecordOrder.h"
+#include "app/UIDataMgr.h"
+#include "duilib/ButtonUI.h"
+#include "duilib/ControlUI.h"
+#include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/RenderEngine.h"
+#include "duilib/TouchListUI.h"
+#include "ui/addrbook/AddrBookLogic.h"
+#include "ui/addrbook/AddrBookRows.h"
+#include "ui/addrbook/AddrBookServices.h"
+#include "ui/settings/MeasureText.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+
+namespace {
+
+// A text field read up to its size, so a field without terminator is never read past.
+template <size_t N>
+std::string_view Field(const char (&ach)[N]) {
+    return std::string_view(ach, strnlen(ach, N));
+}
+
+std::wstring Wide(std::string_view text) {
+    return win32::GbkToWide(text);
+}
+
+}  // namespace
+
+// The directory as one redraw sees it: one copy, indexed by each of the texts an entry is
+// compared by. It is dropped when the redraw ends.
+struct CAddrBookLogic::TOnlineIndex {
+    std::vector<TUrlTerminal> vecTerminals;
+    std::unordered_multimap<std::string_view, size_t> mapE164;
+    std::unordered_multimap<std::string_view, size_t> mapName;
+    std::unordered_multimap<std::string_view, size_t> mapIp;
+
+    explicit TOnlineIndex(IAddrBookServices& services) {
+        services.GetTerminalList(vecTerminals);
+        mapE164.reserve(vecTerminals.size());
+        mapName.reserve(vecTerminals.size());
+        mapIp.reserve(vecTerminals.size());
+        for (size_t i = 0; i < vecTerminals.size(); ++i) {
+            const TUrlTerminal& t = vecTerminals[i];
+            mapE164.emplace(Field(t.achE164), i);
+            mapName.emplace(Field(t.achName), i);
+            mapIp.emplace(Field(t.achIp), i);
+        }
+    }
+
+    bool IsOnline(const TAddrEntryInfo& e) const {
+        std::string_view e164 = Field(e.m_achE164);
+        std::string_view name = Field(e.m_achName);
+        std::string_view ip = Field(e.m_achIp);
+        auto matches = [&](const TUrlTerminal& t) {
+            return (e164.empty() || e164 == Field(t.achE164)) &&
+                   (name.empty() || name == Field(t.achName)) &&
+                   (ip.empty() || ip == Field(t.achIp));
+        };
+        // The candidates share the first non-empty text; the others are compared in turn.
+        const std::unordered_multimap<std::string_view, size_t>* index = nullptr;
+        std::string_view key;
+        if (!e164.empty()) {
+            index = &mapE164;
+            key = e164;
+        } else if (!name.empty()) {
+            index = &mapName;
+            key = name;
+        } else if (!ip.empty()) {
+            index = &mapIp;
+            key = ip;
+        } else {
+            return !vecTerminals.empty();  // nothing to compare: any terminal matches
+        }
+        auto [first, last] = index->equal_range(key);
+        for (auto it = first; it != last; ++it)
+            if (matches(vecTerminals[it->second])) return true;
+        return false;
+    }
+};
+
+bool CAddrBookLogic::IsOnlineEntry(const TAddrItem& tItem) {
+    if (m_pOnlineIndex != nullptr) return m_pOnlineIndex->IsOnline(tItem.m_tEntryInfo);
+    TOnlineIndex fresh(m_services);
+    return fresh.IsOnline(tItem.m_tEntryInfo);
+}
+
+int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
+    if (nLetter == 0 || vecRows.size() <= 1) return 0;
+    const std::wstring letter(1, static_cast<wchar_t>(nLetter + 64));
+    size_t lo = 0;
+    size_t hi = vecRows.size();
+    size_t last = SIZE_MAX;  // no midpoint yet
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (mid == last) break;
+        last = mid;
+        const std::wstring& key = vecRows[mid].m_strIndexKey;
+        if (key == letter) return static_cast<int>(mid);
+        if (letter < key)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return static_cast<int>(lo);
+}
+
+DuiLib::CControlUI* CAddrBookLogic::RowOf(DuiLib::CControlUI* pControl) const {
+    if (pControl == nullptr || m_pAddrList == nullptr) return nullptr;
+    DuiLib::CControlUI* row = pControl->GetParent();
+    return IsRowOfList(row, m_pAddrList) ? row : nullptr;
+}
+
+TAddrItem* CAddrBookLogic::ItemOf(DuiLib::CControlUI* pRow) {
+    return pRow != nullptr ? static_cast<TAddrItem*>(GetRowRecord(pRow)) : nullptr;
+}
+
+void CAddrBookLogic::ApplyRestLook(DuiLib::CControlUI* pRow, const TAddrItem& tItem) {
+    bool offline = !tItem.IsGroup() && !IsOnlineEntry(tItem);
+    DoCase(offline ? kCaseListOffline : kCaseListNoSel, pRow);
+}
+
+void CAddrBookLogic::UpdateAddrList() {
+    if (m_pAddrList == nullptr) return;
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    const std::vector<TAddrItem>* source = &m_vecGroupItem;
+    if (!AppFrame::GetControlText(pm, kEdtSearch).empty())
+        source = &m_vecSearchItem;
+    else if (m_tCurGroup.m_nGroupIdx == -1)
+        source = &m_vecRootItem;
+
+    TOnlineIndex online(m_services);
+    m_pOnlineIndex = &online;
+    m_vecShowItem.clear();
+    m_vecShowItem.reserve(source->size());
+    for (const TAddrItem& item : *source) {
+        bool keep = true;
+        switch (m_nShowType) {
+            case 1:
+                keep = item.IsGroup();
+                break;
+            case 2:
+                keep = !item.IsGroup() && online.IsOnline(item.m_tEntryInfo);
+                break;
+            case 3:
+                keep = !item.IsGroup() && !online.IsOnline(item.m_tEntryInfo);
+                break;
+            default:
+                break;
+        }
+        if (keep) m_vecShowItem.push_back(item);
+    }
+    std::stable_sort(m_vecShowItem.begin(), m_vecShowItem.end(), CompareAddrItem);
+
+    m_pAddrList->RemoveAll();
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    for (TAddrItem& item : m_vecShowItem) {
+        DuiLib::CControlUI* row =
+            factory != nullptr ? factory->CreateControl(kAddrListItem) : nullptr;
+        if (row == nullptr) break;
+        if (!m_pAddrList->Add(row)) {
+            delete row;
+            break;
+        }
+        if (item.IsGroup()) {
+            // Groups are drawn with a look of their own and are never offline.
+            AppFrame::SetControlText(Wide(Field(item.m_tGroupInfo.m_achName)), pm, kAddrShowText,
+                                     row);
+            DoCase(kCaseGroupItem, row);
+        } else {
+            const TAddrEntryInfo& e = item.m_tEntryInfo;
+            std::string_view shown = Field(e.m_achName);
+            if (shown.empty()) shown = Field(e.m_achE164);
+            if (shown.empty()) shown = Field(e.m_achIp);
+            AppFrame::SetControlText(Wide(Field(e.m_achName)), pm, kAddrName, row);
+            AppFrame::SetControlText(Wide(Field(e.m_achE164)), pm, kAddrE164, row);
+            AppFrame::SetControlText(Wide(Field(e.m_achIp)), pm, kAddrIP, row);
+            AppFrame::SetControlText(Wide(shown), pm, kAddrShowText, row);
+            if (!online.IsOnline(e))
+                DoCase(kCaseListOffline, row);
+            else if (e.m_dwEndpointType == 1)
+                DoCase(kCaseSipItem, row);
+            if (e.m_byTerType == 1)
+                DoCase(kCaseMonitorItem, row);
+            else if (e.m_byTerType == 2)
+                DoCase(kCaseOrdinaryItem, row);
+        }
+        SetRowRecord(row, &item);
+        if (std::find(m_vecSelItem.begin(), m_vecSelItem.end(), item) != m_vecSelItem.end()) {
+            // The page mirrors its own selection: silently, so that no handler runs.
+            if (auto* sel =
+                    static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, kBtnAddrSel, row)))
+                sel->SelectedNoMsg(true);
+            row->SetBkImage(kAddrSelImage);
+        }
+    }
+    m_pOnlineIndex = nullptr;
+}
+
+bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+                                         bool& /*bHandled*/) {
+    m_vecRootItem = m_services.GetLocalAddrList();
+    UpdateAddrList();
+    if (m_tCurGroup.m_nGroupIdx != -1) LoadGroupItems(m_tCurGroup.m_nGroupIdx);
+    if (m_bSearch) {
+        DuiLib::TNotifyUI again;
+        OnSearchEditChange(again);
+    }
+    return true;
+}
+
+void CAddrBookLogic::LoadGroupItems(int32_t nGroup) {
+    m_vecGroupItem.clear();
+    m_services.GetAddrItemList(nGroup, m_vecGroupItem);
+    UpdateAddrList();
+}
+
+bool CAddrBookLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
+    std::wstring text = AppFrame::GetControlText(GetPaintManager(), kEdtSearch);
+    if (text.empty()) {
+        m_bSearch = 0;
+        UpdateAddrList();
+        return false;
+    }
+    m_bSearch = 1;
+    m_vecSearchItem.clear();
+    const std::vector<TAddrItem>& candidates =
+        m_tCurGroup.m_nGroupIdx == -1 ? m_vecRootItem : m_vecGroupItem;
+    // The filter compares GBK text: the search text is converted once.
+    const std::string search = win32::WideToGbk(text);
+    auto match = [&search](std::string_view candidate) {
+        return !candidate.empty() && IsMatch(search, candidate);
+    };
+    for (const TAddrItem& item : candidates) {
+        bool keep = false;
+        if (item.IsGroup()) {
+            keep = match(Field(item.m_tGroupInfo.m_achName));
+        } else {
+            const TAddrEntryInfo& e = item.m_tEntryInfo;
+            keep =
+                match(Field(e.m_achName)) || match(Field(e.m_achE164)) || match(Field(e.m_achIp));
+        }
+        if (keep) m_vecSearchItem.push_back(item);
+    }
+    UpdateAddrList();
+    return true;
+}
+
+bool CAddrBookLogic::OnComboShowEx(DuiLib::TNotifyUI& msg) {
+    if (msg.wParam > 3) return false;
+    m_nShowType = static_cast<int32_t>(msg.wParam);
+    UpdateAddrList();
+    return true;
+}
+
+bool CAddrBookLogic::OnLetterIndex(DuiLib::TNotifyUI& msg) {
+    if (m_pAddrList == nullptr) return false;
+    m_pAddrList->ScrollToItem(AddrLetterPosition(m_vecShowItem, static_cast<int>(msg.wParam)));
+    return true;
+}
+
+bool CAddrBookLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* row = msg.pSender;
+    if (!IsRowOfList(row, m_pAddrList) || !m_vecSelItem.empty()) return false;
+    TAddrItem* item = ItemOf(row);
+    if (item == nullptr) return false;
+    if (!item->IsGroup()) DoCase(kCaseItemShowLabel, row);
+    int index = m_pAddrList->GetItemIndex(row);
+    if (m_nCurIndex == -1) {
+        DoCase(kCaseListSel, row);
+        m_nCurIndex = index;
+    } else if (m_nCurIndex == index) {
+        ApplyRestLook(row, *item);
+        m_nCurIndex = -1;
+    } else {
+        if (DuiLib::CControlUI* prev = m_pAddrList->GetItemAt(m_nCurIndex)) {
+            if (TAddrItem* prevItem = ItemOf(prev)) ApplyRestLook(prev, *prevItem);
+            if (!m_bCurIsGroup) DoCase(kCaseItemShowLabel, prev);
+        }
+        DoCase(kCaseListSel, row);
+        m_nCurIndex = index;
+    }
+    m_bCurIsGroup = item->IsGroup() ? 1 : 0;
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* row = RowOf(msg.pSender);
+    TAddrItem* item = ItemOf(row);
+    if (item == nullptr) return false;
+    if (!item->IsGroup()) {
+        if (!m_vecSelItem.empty()) return true;
+        DoCase(kCaseItemShowInfo, row);
+        int index = m_pAddrList->GetItemIndex(row);
+        if (m_nCurIndex != -1 && m_nCurIndex != index) {
+            if (DuiLib::CControlUI* prev = m_pAddrList->GetItemAt(m_nCurIndex)) {
+                if (TAddrItem* prevItem = ItemOf(prev)) ApplyRestLook(prev, *prevItem);
+                if (!m_bCurIsGroup) DoCase(kCaseItemShowLabel, prev);
+            }
+        }
+        m_nCurIndex = index;
+        m_bCurIsGroup = 0;
+        return true;
+    }
+    // Entering the group. The row's record goes with the redraw: take what is needed first.
+    TAddrGroupInfo group = item->m_tGroupInfo;
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    DoCase(kCaseDovNoSel);
+    AppFrame::SetControlText(L"", pm, kLabSelCount);
+    AppFrame::SetControlText(L"", pm, kEdtSearch);
+    m_bSearch = 0;
+    m_tCurGroup = group;
+    LoadGroupItems(group.m_nGroupIdx);
+    UpdateGroupPath();
+    return true;
+}
+
+void CAddrBookLogic::ShowSelCount() {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (m_vecSelItem.empty()) {
+        DoCase(kCaseDovNoSel);
+        AppFrame::SetControlText(L"", pm, kLabSelCount);
+    } else {
+        DoCase(kCaseDovHasSel);
+        AppFrame::SetControlText(L"(" + std::to_wstring(m_vecSelItem.size()) + L")", pm,
+                                 kLabSelCount);
+    }
+}
+
+bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* row = RowOf(msg.pSender);
+    TAddrItem* item = ItemOf(row);
+    if (item == nullptr) return false;  // not a row of this page's list
+    auto* option = static_cast<DuiLib::COptionUI*>(msg.pSender);
+    if (option->IsSelected()) {
+        if (m_nCurIndex != -1) {
+            if (DuiLib::CControlUI* prev = m_pAddrList->GetItemAt(m_nCurIndex))
+                if (TAddrItem* prevItem = ItemOf(prev)) ApplyRestLook(prev, *prevItem);
+            m_nCurIndex = -1;
+        }
+        row->SetBkImage(kAddrSelImage);
+        m_vecSelItem.push_back(*item);
+    } else {
+        ApplyRestLook(row, *item);
+        auto it = std::find(m_vecSelItem.begin(), m_vecSelItem.end(), *item);
+        if (it != m_vecSelItem.end()) m_vecSelItem.erase(it);
+    }
+    ShowSelCount();
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    AppFrame::SetControlEnabled(m_vecSelItem.size() == 1, pm, kBtnModify);
+    AppFrame::SetControlEnabled(!m_vecSelItem.empty(), pm, kBtnDelete);
+    return true;
+}
+
+void CAddrBookLogic::ClearSelection() {
+    m_vecSelItem.clear();
+    DoCase(kCaseDovNoSel);
+    AppFrame::SetControlText(L"", GetPaintManager(), kLabSelCount);
+    UpdateAddrList();
+}
+
+bool CAddrBookLogic::OnBtnDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
+    if (!m_vecSelItem.empty()) ClearSelection();
+    return true;
+}
+
+void CAddrBookLogic::UpdateGroupPath() {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (m_tCurGroup.m_nGroupIdx == -1) {
+        DoCase(kCaseAddrMainPath);
+        m_vecGroupPath.clear();
+        return;
+    }
+    m_vecGroupPath.push_back(m_tCurGroup);
+    const size_t level = m_vecGroupPath.size();
+    if (level > std::size(kGroupPathButtons)) return;  // deeper than the book nests groups
+    const std::wstring_view buttonName = AddrBookName(kGroupPathButtons[level - 1]);
+    const std::wstring groupName = Wide(Field(m_tCurGroup.m_achName));
+    AppFrame::SetControlText(groupName, pm, buttonName);
+    if (auto* button = static_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(pm, buttonName))) {
+        // The path is sized to the group's name in the button's own font.
+        TMeasureFont font;
+        if (DuiLib::TFontInfo* info = pm->GetFontInfo(button->GetFont())) {
+            font.strFace = info->sFontName;
+            font.nSize = info->iSize;
+        }
+        win32::SIZE size{};
+        MeasureTextSize(&font, size, groupName);
+        button->SetFixedWidth(size.cx + 50);
+        if (DuiLib::CControlUI* layout =
+                AppFrame::FindControl(pm, AddrBookName(kGroupPathLayouts[level - 1])))
+            layout->SetFixedWidth(size.cx + 100);
+        button->SetUserData(std::to_wstring(m_tCurGroup.m_nGroupIdx));
+    }
+    DoCase(AddrBookName(kGroupPathCases[level - 1]));
+}
+
+bool CAddrBookLogic::OnBtnAddrMainPath(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_tCurGroup.m_nGroupIdx == -1) return true;
+    m_tCurGroup.Clear();
+    m_vecGroupPath.clear();
+    if (!m_vecSelItem.empty()) {
+        m_vecSelItem.clear();
+        DoCase(kCaseDovNoSel);
+        AppFrame::SetControlText(L"", GetPaintManager(), kLabSelCount);
+    }
+    UpdateAddrList();
+    UpdateGroupPath();
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnGroupPath1(DuiLib::TNotifyUI& msg) {
+    if (msg.pSender == nullptr) return false;
+    const std::wstring data = msg.pSender->GetUserData();
+    int32_t index = -1;
+    try {
+        index = std::stoi(data);
+    } catch (...) {
+        return false;  // the button carries no group
+    }
+    if (index < 0 || index == m_tCurGroup.m_nGroupIdx) return true;
+    TAddrGroupInfo group;
+    if (!m_services.GetBookGroup(static_cast<uint32_t>(index), group)) return true;
+    group.m_nParentIdx = -1;
+    m_tCurGroup = group;
+    LoadGroupItems(index);
+    DoCase(kCaseGroupPath1);
+    if (m_vecGroupPath.size() > 1) m_vecGroupPath.resize(1);
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnRefresh(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    AppFrame::SetControlEnabled(false, pm, kBtnRefresh);
+    if (g_nRefreshTimerID != 0) win32::KillTimer(nullptr, g_nRefreshTimerID);
+    g_nRefreshTimerID = win32::SetTimer(nullptr, 0, kAddrRefreshLockMs, AddrBookTimerProc);
+    if (!AppFrame::GetControlText(pm, kEdtSearch).empty())
+        AppFrame::SetControlText(L"", pm, kEdtSearch);
+    return m_services.ReqRegInfo() == 0;
+}
+
+bool CAddrBookLogic::OnUpdateGlobalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+                                            bool& /*bHandled*/) {
+    AppFrame::SetControlEnabled(true, GetPaintManager(), kBtnRefresh);
+    if (g_nRefreshTimerID != 0) {
+        win32::KillTimer(nullptr, g_nRefreshTimerID);
+        g_nRefreshTimerID = 0;
+    }
+    return true;
+}
+
+bool CAddrBookLogic::OnAddrBookModify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                      bool& /*bHandled*/) {
+    if (wParam != 1) return true;
+    const auto index = static_cast<int32_t>(lParam);
+    auto it = std::find_if(m_vecSelItem.begin(), m_vecSelItem.end(), [index](const TAddrItem& r) {
+        return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
+    });
+    if (it == m_vecSelItem.end() || index < 0) return true;
+    TAddrEntryInfo entry;
+    if (m_services.GetBookEntry(static_cast<uint32_t>(index), entry)) it->m_tEntryInfo = entry;
+    return true;
+}
+
+bool CAddrBookLogic::OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                      bool& /*bHandled*/) {
+    if (wParam != 1) return true;
+    const auto index = static_cast<int32_t>(lParam);
+    auto it = std::find_if(m_vecSelItem.begin(), m_vecSelItem.end(), [index](const TAddrItem& r) {
+        return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
+    });
+    if (it != m_vecSelItem.end()) m_vecSelItem.erase(it);
+    ShowSelCount();
+    return true;
+}
