@@ -1,4 +1,5 @@
 // The room overview's audio marks (quiet, mute, audio mix) and its speaker seats.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -13,7 +14,7 @@ using namespace dovmanage;
 namespace {
 
 constexpr uint8_t kSeatAll = 255;
-constexpr const wchar_t* kSeatButtons[] = {kSpeakSeat1, kSpeakSeat2, kSpeakSeat3};
+constexpr std::wstring_view kSeatButtons[] = {kSpeakSeat1, kSpeakSeat2, kSpeakSeat3};
 
 std::string_view Bounded(const char* text, size_t size) {
     return {text, strnlen(text, size)};

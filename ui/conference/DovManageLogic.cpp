@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/LogicRegistry.h"
 #include "app/PageLinks.h"
 #include "app/UIMsgDef.h"
 #include "duilib/ListUI.h"
@@ -12,9 +13,12 @@
 #include "protocol/uimsgid.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "ui/conference/DovManageServices.h"
 #include "win32/codepage.h"
 
 using namespace dovmanage;
+
+ZEL_PROVIDE_PAGE(CDovManageLogic, CDovManageServices)
 
 namespace {
 
@@ -32,21 +36,21 @@ bool IsDualPic(EMPosPic pic) {
 // ---- the map -----------------------------------------------------------------------------
 
 APPFRAME_BEGIN_MSG_MAP(CDovManageLogic)
-MSG_NOTIFY(L"itemclick", L"DovScreenListItem", OnDovScreenItemClick)
-MSG_NOTIFY(L"click", L"BtnScrSelWatch", OnBtnScrSelWatch)
-MSG_NOTIFY(L"click", L"BtnCancelSelWatch", OnBtnCancelSelWatch)
-MSG_NOTIFY(L"click", L"btnSpeakSeat1", OnBtnSpeakSeat1)
-MSG_NOTIFY(L"click", L"btnSpeakSeat2", OnBtnSpeakSeat2)
-MSG_NOTIFY(L"click", L"btnSpeakSeat3", OnBtnSpeakSeat3)
-MSG_NOTIFY(L"selectchanged", L"BtnScrLocal", OnCheckScrLocal)
+MSG_NOTIFY(L"itemclick", DovName(nmDovItem), OnDovScreenItemClick)
+MSG_NOTIFY(L"click", DovName(nmDovBtnSelWatch), OnBtnScrSelWatch)
+MSG_NOTIFY(L"click", DovName(nmDovBtnCancelSelWatch), OnBtnCancelSelWatch)
+MSG_NOTIFY(L"click", DovName(nmDovSpeakSeat1), OnBtnSpeakSeat1)
+MSG_NOTIFY(L"click", DovName(nmDovSpeakSeat2), OnBtnSpeakSeat2)
+MSG_NOTIFY(L"click", DovName(nmDovSpeakSeat3), OnBtnSpeakSeat3)
+MSG_NOTIFY(L"selectchanged", DovName(nmDovOptLocal), OnCheckScrLocal)
 MSG_WNDMSG(UI_SEL_LOCAL_RSP, OnSelLocalRsp)
 MSG_WNDMSG(UI_CANCEL_SEL_LOCAL_RSP, OnCancleSelLocalRsp)
-MSG_NOTIFY(L"selectchanged", L"BtnScrDual", OnCheckDualView)
+MSG_NOTIFY(L"selectchanged", DovName(nmDovOptDual), OnCheckDualView)
 MSG_WNDMSG(UI_SEL_DUAL_VIEW_RSP, OnSelDualViewRsp)
 MSG_WNDMSG(UI_CANCEL_DUAL_VIEW_RSP, OnCancleDualViewRsp)
 MSG_WNDMSG(UI_SPARE_SEL_DUAL_VIEW_IND, OnSpareSelDualViewInd)
 MSG_WNDMSG(UI_SPARE_SEL_DUAL_VIEW_NTY, OnSpareSelDualViewNty)
-MSG_NOTIFY(L"selectchanged", L"BtnTVWall", OnCheckTVWView)
+MSG_NOTIFY(L"selectchanged", DovName(nmDovOptTVWall), OnCheckTVWView)
 MSG_WNDMSG(UI_SEL_TVS_VIEW_RSP, OnSelTVSViewRsp)
 MSG_WNDMSG(UI_CANCEL_SEL_TVS_VIEW_RSP, OnCancleSelTVSViewRsp)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNotify)

@@ -33,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/PageNames.h"
+#include "app/PageServices.h"
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/qemconfctrlif.h"
@@ -46,60 +48,174 @@ class CControlUI;
 class CListUI;
 }  // namespace DuiLib
 
+enum EmDovManageName : uint8_t {
+    nmDovSrcSelWatchDlg,
+    nmDovZel,
+    nmDovPage,
+    nmDovBackground,
+    nmDovScreenList,
+    nmDovConfName,
+    nmDovConfNum,
+    nmDovConfTime,
+    nmDovEncryptLogo,
+    nmDovEncrypt,
+    nmDovLocalQuiet,
+    nmDovLocalMute,
+    nmDovLocalMix,
+    nmDovSpeakSeat1,
+    nmDovSpeakSeat2,
+    nmDovSpeakSeat3,
+    nmDovTitleName,
+    nmDovTitleImg,
+    nmDovItemTemplate,
+    nmDovItem,
+    nmDovScreenPic,
+    nmDovScreenTip,
+    nmDovScreenText,
+    nmDovActions,
+    nmDovBtnSelWatch,
+    nmDovBtnCancelSelWatch,
+    nmDovOptLocal,
+    nmDovOptDual,
+    nmDovOptTVWall,
+    nmDovTVWallText,
+    nmDovCaseInConf,
+    nmDovCaseNotInConf,
+    nmDovCaseSeatAllSpk,
+    nmDovCaseSeatAllNotSpk,
+    nmDovCaseSeatNoConf,
+    nmDovCaseShowSubPage,
+    nmDovCaseIsPc,
+    nmDovCaseIsPad,
+    nmDovCaseScreenSel,
+    nmDovCaseScreenNoSel,
+    nmDovCaseScrNoLocal,
+    nmDovCaseScrLocal,
+    nmDovCaseScrCancelLocal,
+    nmDovCaseScrNoDual,
+    nmDovCaseScrDual,
+    nmDovCaseScrCancelDual,
+    nmDovCaseNoTVWall,
+    nmDovCaseNoSelWatch,
+    nmDovCaseScrSelWatch,
+    nmDovCaseCancelSelWatch,
+    nmDovNameCount
+};
+
+// Every name the room overview uses of the start window, its layout and the screen item's
+// template. The item's cases are cases of the window's layout, applied to one item.
+inline constexpr TPageName kDovManageNames[] = {
+    // The page's controls and cases follow the window row they belong to.
+    {nmDovSrcSelWatchDlg, EmPageNameKind::window, L"SrcSelWatchDlg"},
+    {nmDovZel, EmPageNameKind::window, L"zel"},
+    {nmDovPage, EmPageNameKind::control, L"PageDovManage", L"Container"},
+    {nmDovBackground, EmPageNameKind::control, L"DovManageDlg", L"Button", {}, L"PageDovManage"},
+    {nmDovScreenList, EmPageNameKind::control, L"DovScreenList", L"List", {}, L"PageDovManage"},
+    {nmDovConfName, EmPageNameKind::control, L"StcConfName", L"Label", {}, L"PageDovManage"},
+    {nmDovConfNum, EmPageNameKind::control, L"StcConfNum", L"Label", {}, L"PageDovManage"},
+    {nmDovConfTime, EmPageNameKind::control, L"StcConfTime", L"Label", {}, L"PageDovManage"},
+    {nmDovEncryptLogo, EmPageNameKind::control, L"EncryptLogo", L"Control", {}, L"PageDovManage"},
+    {nmDovEncrypt, EmPageNameKind::control, L"StcEncrypt", L"Label", {}, L"PageDovManage"},
+    {nmDovLocalQuiet, EmPageNameKind::control, L"imgLocalQuite", L"Control", {}, L"PageDovManage"},
+    {nmDovLocalMute, EmPageNameKind::control, L"imgLocalMute", L"Control", {}, L"PageDovManage"},
+    {nmDovLocalMix, EmPageNameKind::control, L"imgLocalMix", L"Control", {}, L"PageDovManage"},
+    {nmDovSpeakSeat1, EmPageNameKind::control, L"btnSpeakSeat1", L"Button", {}, L"PageDovManage"},
+    {nmDovSpeakSeat2, EmPageNameKind::control, L"btnSpeakSeat2", L"Button", {}, L"PageDovManage"},
+    {nmDovSpeakSeat3, EmPageNameKind::control, L"btnSpeakSeat3", L"Button", {}, L"PageDovManage"},
+    {nmDovTitleName, EmPageNameKind::control, L"StcTitleName", L"Label"},
+    {nmDovTitleImg, EmPageNameKind::control, L"StcTitleImg", L"Control"},
+    {nmDovItemTemplate, EmPageNameKind::templ, L"DovScreenListItem"},
+    {nmDovItem, EmPageNameKind::control, L"DovScreenListItem", L"ListContainerElement",
+     L"DovScreenListItem"},
+    {nmDovScreenPic, EmPageNameKind::control, L"imgScreenPic", L"Control", L"DovScreenListItem"},
+    {nmDovScreenTip, EmPageNameKind::control, L"lbscreentip", L"Label", L"DovScreenListItem"},
+    {nmDovScreenText, EmPageNameKind::control, L"lbScreenText", L"Label", L"DovScreenListItem"},
+    {nmDovActions, EmPageNameKind::control, L"ScrActions", L"Container", L"DovScreenListItem"},
+    {nmDovBtnSelWatch, EmPageNameKind::control, L"BtnScrSelWatch", L"Button", L"DovScreenListItem",
+     L"ScrActions"},
+    {nmDovBtnCancelSelWatch, EmPageNameKind::control, L"BtnCancelSelWatch", L"Button",
+     L"DovScreenListItem", L"ScrActions"},
+    {nmDovOptLocal, EmPageNameKind::control, L"BtnScrLocal", L"Option", L"DovScreenListItem",
+     L"ScrActions"},
+    {nmDovOptDual, EmPageNameKind::control, L"BtnScrDual", L"Option", L"DovScreenListItem",
+     L"ScrActions"},
+    {nmDovOptTVWall, EmPageNameKind::control, L"BtnTVWall", L"Option", L"DovScreenListItem",
+     L"ScrActions"},
+    {nmDovTVWallText, EmPageNameKind::control, L"lbTVWal", L"Label", L"DovScreenListItem"},
+    {nmDovCaseInConf, EmPageNameKind::uicase, L"caseDovInConf"},
+    {nmDovCaseNotInConf, EmPageNameKind::uicase, L"caseDovNotInConf"},
+    {nmDovCaseSeatAllSpk, EmPageNameKind::uicase, L"CaseSeatAllSpk"},
+    {nmDovCaseSeatAllNotSpk, EmPageNameKind::uicase, L"caseSeatAllNotSpk"},
+    {nmDovCaseSeatNoConf, EmPageNameKind::uicase, L"caseSeatNoConf"},
+    {nmDovCaseShowSubPage, EmPageNameKind::uicase, L"caseShowSubPage"},
+    {nmDovCaseIsPc, EmPageNameKind::uicase, L"caseIsPc"},
+    {nmDovCaseIsPad, EmPageNameKind::uicase, L"caseIsPad"},
+    {nmDovCaseScreenSel, EmPageNameKind::uicase, L"caseScreenSel"},
+    {nmDovCaseScreenNoSel, EmPageNameKind::uicase, L"caseScreenNoSel"},
+    {nmDovCaseScrNoLocal, EmPageNameKind::uicase, L"caseScrNoLocal"},
+    {nmDovCaseScrLocal, EmPageNameKind::uicase, L"caseScrLocal"},
+    {nmDovCaseScrCancelLocal, EmPageNameKind::uicase, L"caseScrCancelLocal"},
+    {nmDovCaseScrNoDual, EmPageNameKind::uicase, L"caseScrNoDual"},
+    {nmDovCaseScrDual, EmPageNameKind::uicase, L"caseScrDual"},
+    {nmDovCaseScrCancelDual, EmPageNameKind::uicase, L"caseScrCancelDual"},
+    {nmDovCaseNoTVWall, EmPageNameKind::uicase, L"caseNoTVWall"},
+    {nmDovCaseNoSelWatch, EmPageNameKind::uicase, L"caseNoSelWatch"},
+    {nmDovCaseScrSelWatch, EmPageNameKind::uicase, L"caseScrSelWatch"},
+    {nmDovCaseCancelSelWatch, EmPageNameKind::uicase, L"caseCancelSelWatch"},
+};
+static_assert(IsPageNameTable(kDovManageNames, nmDovNameCount));
+
+constexpr std::wstring_view DovName(EmDovManageName id) {
+    return PageName(kDovManageNames, id);
+}
+
 namespace dovmanage {
 
-// ---- names of the page ----
-inline constexpr wchar_t kWndZel[] = L"zel";
-inline constexpr wchar_t kWndSrcSelWatch[] = L"SrcSelWatchDlg";
-inline constexpr wchar_t kPage[] = L"PageDovManage";
-inline constexpr wchar_t kBackground[] = L"DovManageDlg";
-inline constexpr wchar_t kScreenList[] = L"DovScreenList";
-inline constexpr wchar_t kItemTemplate[] = L"DovScreenListItem";
-inline constexpr wchar_t kConfName[] = L"StcConfName";
-inline constexpr wchar_t kConfNum[] = L"StcConfNum";
-inline constexpr wchar_t kConfTime[] = L"StcConfTime";
-inline constexpr wchar_t kEncryptLogo[] = L"EncryptLogo";
-inline constexpr wchar_t kEncrypt[] = L"StcEncrypt";
-inline constexpr wchar_t kLocalQuiet[] = L"imgLocalQuite";
-inline constexpr wchar_t kLocalMute[] = L"imgLocalMute";
-inline constexpr wchar_t kLocalMix[] = L"imgLocalMix";
-inline constexpr wchar_t kSpeakSeat1[] = L"btnSpeakSeat1";
-inline constexpr wchar_t kSpeakSeat2[] = L"btnSpeakSeat2";
-inline constexpr wchar_t kSpeakSeat3[] = L"btnSpeakSeat3";
-inline constexpr wchar_t kTitleName[] = L"StcTitleName";
-inline constexpr wchar_t kTitleImg[] = L"StcTitleImg";
-// Inside a screen item.
-inline constexpr wchar_t kScreenPic[] = L"imgScreenPic";
-inline constexpr wchar_t kScreenTip[] = L"lbscreentip";
-inline constexpr wchar_t kScreenText[] = L"lbScreenText";
-inline constexpr wchar_t kBtnSelWatch[] = L"BtnScrSelWatch";
-inline constexpr wchar_t kBtnCancelSelWatch[] = L"BtnCancelSelWatch";
-inline constexpr wchar_t kOptLocal[] = L"BtnScrLocal";
-inline constexpr wchar_t kOptDual[] = L"BtnScrDual";
-inline constexpr wchar_t kOptTVWall[] = L"BtnTVWall";
-inline constexpr wchar_t kTVWallText[] = L"lbTVWal";
-
-// ---- cases ----
-inline constexpr wchar_t kCaseDovInConf[] = L"caseDovInConf";
-inline constexpr wchar_t kCaseDovNotInConf[] = L"caseDovNotInConf";
-inline constexpr wchar_t kCaseSeatAllSpk[] = L"CaseSeatAllSpk";
-inline constexpr wchar_t kCaseSeatAllNotSpk[] = L"caseSeatAllNotSpk";
-inline constexpr wchar_t kCaseSeatNoConf[] = L"caseSeatNoConf";
-inline constexpr wchar_t kCaseShowSubPage[] = L"caseShowSubPage";
-inline constexpr wchar_t kCaseIsPc[] = L"caseIsPc";
-inline constexpr wchar_t kCaseIsPad[] = L"caseIsPad";
-inline constexpr wchar_t kCaseScreenSel[] = L"caseScreenSel";
-inline constexpr wchar_t kCaseScreenNoSel[] = L"caseScreenNoSel";
-inline constexpr wchar_t kCaseScrNoLocal[] = L"caseScrNoLocal";
-inline constexpr wchar_t kCaseScrLocal[] = L"caseScrLocal";
-inline constexpr wchar_t kCaseScrCancelLocal[] = L"caseScrCancelLocal";
-inline constexpr wchar_t kCaseScrNoDual[] = L"caseScrNoDual";
-inline constexpr wchar_t kCaseScrDual[] = L"caseScrDual";
-inline constexpr wchar_t kCaseScrCancelDual[] = L"caseScrCancelDual";
-inline constexpr wchar_t kCaseNoTVWall[] = L"caseNoTVWall";
-inline constexpr wchar_t kCaseNoSelWatch[] = L"caseNoSelWatch";
-inline constexpr wchar_t kCaseScrSelWatch[] = L"caseScrSelWatch";
-inline constexpr wchar_t kCaseCancelSelWatch[] = L"caseCancelSelWatch";
+// ---- the names the code reads, from the table ----
+inline constexpr std::wstring_view kWndZel = DovName(nmDovZel);
+inline constexpr std::wstring_view kWndSrcSelWatch = DovName(nmDovSrcSelWatchDlg);
+inline constexpr std::wstring_view kScreenList = DovName(nmDovScreenList);
+inline constexpr std::wstring_view kItemTemplate = DovName(nmDovItemTemplate);
+inline constexpr std::wstring_view kConfName = DovName(nmDovConfName);
+inline constexpr std::wstring_view kConfNum = DovName(nmDovConfNum);
+inline constexpr std::wstring_view kConfTime = DovName(nmDovConfTime);
+inline constexpr std::wstring_view kEncryptLogo = DovName(nmDovEncryptLogo);
+inline constexpr std::wstring_view kEncrypt = DovName(nmDovEncrypt);
+inline constexpr std::wstring_view kLocalQuiet = DovName(nmDovLocalQuiet);
+inline constexpr std::wstring_view kLocalMute = DovName(nmDovLocalMute);
+inline constexpr std::wstring_view kLocalMix = DovName(nmDovLocalMix);
+inline constexpr std::wstring_view kSpeakSeat1 = DovName(nmDovSpeakSeat1);
+inline constexpr std::wstring_view kSpeakSeat2 = DovName(nmDovSpeakSeat2);
+inline constexpr std::wstring_view kSpeakSeat3 = DovName(nmDovSpeakSeat3);
+inline constexpr std::wstring_view kTitleName = DovName(nmDovTitleName);
+inline constexpr std::wstring_view kTitleImg = DovName(nmDovTitleImg);
+inline constexpr std::wstring_view kScreenPic = DovName(nmDovScreenPic);
+inline constexpr std::wstring_view kScreenTip = DovName(nmDovScreenTip);
+inline constexpr std::wstring_view kScreenText = DovName(nmDovScreenText);
+inline constexpr std::wstring_view kOptLocal = DovName(nmDovOptLocal);
+inline constexpr std::wstring_view kOptDual = DovName(nmDovOptDual);
+inline constexpr std::wstring_view kOptTVWall = DovName(nmDovOptTVWall);
+inline constexpr std::wstring_view kTVWallText = DovName(nmDovTVWallText);
+inline constexpr std::wstring_view kCaseDovInConf = DovName(nmDovCaseInConf);
+inline constexpr std::wstring_view kCaseDovNotInConf = DovName(nmDovCaseNotInConf);
+inline constexpr std::wstring_view kCaseSeatAllSpk = DovName(nmDovCaseSeatAllSpk);
+inline constexpr std::wstring_view kCaseSeatAllNotSpk = DovName(nmDovCaseSeatAllNotSpk);
+inline constexpr std::wstring_view kCaseSeatNoConf = DovName(nmDovCaseSeatNoConf);
+inline constexpr std::wstring_view kCaseShowSubPage = DovName(nmDovCaseShowSubPage);
+inline constexpr std::wstring_view kCaseIsPc = DovName(nmDovCaseIsPc);
+inline constexpr std::wstring_view kCaseIsPad = DovName(nmDovCaseIsPad);
+inline constexpr std::wstring_view kCaseScreenSel = DovName(nmDovCaseScreenSel);
+inline constexpr std::wstring_view kCaseScreenNoSel = DovName(nmDovCaseScreenNoSel);
+inline constexpr std::wstring_view kCaseScrNoLocal = DovName(nmDovCaseScrNoLocal);
+inline constexpr std::wstring_view kCaseScrLocal = DovName(nmDovCaseScrLocal);
+inline constexpr std::wstring_view kCaseScrCancelLocal = DovName(nmDovCaseScrCancelLocal);
+inline constexpr std::wstring_view kCaseScrNoDual = DovName(nmDovCaseScrNoDual);
+inline constexpr std::wstring_view kCaseScrDual = DovName(nmDovCaseScrDual);
+inline constexpr std::wstring_view kCaseScrCancelDual = DovName(nmDovCaseScrCancelDual);
+inline constexpr std::wstring_view kCaseNoTVWall = DovName(nmDovCaseNoTVWall);
+inline constexpr std::wstring_view kCaseNoSelWatch = DovName(nmDovCaseNoSelWatch);
+inline constexpr std::wstring_view kCaseScrSelWatch = DovName(nmDovCaseScrSelWatch);
+inline constexpr std::wstring_view kCaseCancelSelWatch = DovName(nmDovCaseCancelSelWatch);
 
 // ---- images ----
 inline constexpr wchar_t kImgPerson[] = L"res/dovmanage/screenperson.png";
@@ -122,26 +238,6 @@ inline constexpr wchar_t kTitleSelWatch[] = L"会议选看";
 inline constexpr wchar_t kTextTVWall[] = L"电视墙";
 inline constexpr wchar_t kTextCancelTVWall[] = L"取消电视墙";
 
-// What the checklist walks: every control of the page, of a screen item, every case.
-inline constexpr const wchar_t* kPageControls[] = {
-    kBackground,  kScreenList, kConfName,   kConfNum,   kConfTime,
-    kEncryptLogo, kEncrypt,    kLocalQuiet, kLocalMute, kLocalMix,
-    kSpeakSeat1,  kSpeakSeat2, kSpeakSeat3, kTitleName, kTitleImg,
-};
-inline constexpr const wchar_t* kItemControls[] = {
-    kScreenPic, kScreenTip, kScreenText, kBtnSelWatch, kBtnCancelSelWatch,
-    kOptLocal,  kOptDual,   kOptTVWall,  kTVWallText,
-};
-static_assert(std::size(kItemControls) == 9);
-inline constexpr const wchar_t* kPageCases[] = {
-    kCaseDovInConf, kCaseDovNotInConf, kCaseSeatAllSpk, kCaseSeatAllNotSpk, kCaseSeatNoConf,
-};
-inline constexpr const wchar_t* kItemCases[] = {
-    kCaseIsPc,     kCaseIsPad,          kCaseScreenSel,   kCaseScreenNoSel,    kCaseScrNoLocal,
-    kCaseScrLocal, kCaseScrCancelLocal, kCaseScrNoDual,   kCaseScrDual,        kCaseScrCancelDual,
-    kCaseNoTVWall, kCaseNoSelWatch,     kCaseScrSelWatch, kCaseCancelSelWatch,
-};
-static_assert(std::size(kItemCases) == 14);
 // The options and the watch buttons sit this many levels below their screen item.
 inline constexpr int kActionDepth = 4;
 
@@ -158,11 +254,11 @@ std::wstring SelViewFailText(const TWQSelViewInd& ind);
 
 }  // namespace dovmanage
 
-// What the overview needs of the rest of the console. Every getter answers as a missing
-// controller does (empty, 0, the default record) when its controller is missing.
-class IDovManageServices {
+// What the overview needs of the rest of the console beyond what every page shares. Every
+// getter answers as a missing controller does (empty, 0, the default record) when its
+// controller is missing.
+class IDovManageServices : public IPageServices {
 public:
-    virtual ~IDovManageServices() = default;
     // Desktop mode ("pcversion" of "system.xml").
     virtual bool IsDesktopMode() = 0;
 
@@ -214,8 +310,6 @@ public:
     virtual void AddMsg(const std::wstring& text) = 0;
     // The message trace's always-printed line.
     virtual void Trace(const std::string& line) = 0;
-    virtual void SlideWindowLeft(std::wstring_view name, bool bIn) = 0;
-    virtual void DoCase(std::wstring_view window, std::wstring_view caseName) = 0;
     virtual void SetCurBackName(std::wstring_view name) = 0;
     // The select-to-watch page: rebuilds its list; ends screen k's watch.
     virtual void UpdateSelWatchList() = 0;

@@ -7,14 +7,19 @@
 #include "protocol/msgprint.h"
 #include "session/zelcenterctrlif.h"
 #include "session/zelconfctrlif.h"
-#include "uiframe/AppFrame.h"
+
+CCommonInterface* CDovManageServices::Facade() const {
+    return m_bOwnFacades ? m_pFacade : CCommonInterface::GetInstance();
+}
 
 CZelConfCtrlIF* CDovManageServices::ConfCtrl() const {
-    return m_pFacade != nullptr ? m_pFacade->GetConfCtrlIF() : nullptr;
+    CCommonInterface* facade = Facade();
+    return facade != nullptr ? facade->GetConfCtrlIF() : nullptr;
 }
 
 CUrlConfCtrlIF* CDovManageServices::ServerConf() const {
-    return m_pServer != nullptr ? m_pServer->GetConfCtrlIF() : nullptr;
+    CCurlInterface* server = m_bOwnFacades ? m_pServer : CCurlInterface::GetInstance();
+    return server != nullptr ? server->GetConfCtrlIF() : nullptr;
 }
 
 bool CDovManageServices::IsDesktopMode() {
@@ -22,14 +27,15 @@ bool CDovManageServices::IsDesktopMode() {
 }
 
 void CDovManageServices::GetConfStatus(TWQDovConfStatus& out) {
-    if (m_pFacade != nullptr)
-        m_pFacade->GetConfStatus(out);
+    if (CCommonInterface* facade = Facade())
+        facade->GetConfStatus(out);
     else
         out = TWQDovConfStatus{};
 }
 
 void CDovManageServices::GetConfInfo(TQemConfInfo& out) {
-    CQemConfCtrlIF* qem = m_pFacade != nullptr ? m_pFacade->GetQemConfCtrlIF() : nullptr;
+    CCommonInterface* facade = Facade();
+    CQemConfCtrlIF* qem = facade != nullptr ? facade->GetQemConfCtrlIF() : nullptr;
     if (qem != nullptr)
         (void)qem->GetConfInfo(out);  // always 0: a copy of the controller's record
     else
@@ -42,7 +48,8 @@ std::vector<TScreenPosInfo> CDovManageServices::GetScreenList() {
 }
 
 bool CDovManageServices::GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out) {
-    return m_pFacade != nullptr && m_pFacade->GetScreenInfo(byScreen, out) == 0;
+    CCommonInterface* facade = Facade();
+    return facade != nullptr && facade->GetScreenInfo(byScreen, out) == 0;
 }
 
 bool CDovManageServices::IsRcvDual() {
@@ -56,28 +63,33 @@ uint8_t CDovManageServices::GetInnerSpeaker() {
 }
 
 bool CDovManageServices::IsConnected() {
-    return m_pFacade != nullptr && m_pFacade->IsConnected();
+    CCommonInterface* facade = Facade();
+    return facade != nullptr && facade->IsConnected();
 }
 
 uint32_t CDovManageServices::GetLoginIP() {
     uint32_t ip = 0;
-    if (m_pFacade != nullptr && m_pFacade->GetLoginIP(ip) != 0) ip = 0;
+    CCommonInterface* facade = Facade();
+    if (facade != nullptr && facade->GetLoginIP(ip) != 0) ip = 0;
     return ip;
 }
 
 bool CDovManageServices::IsTVWallConfigured() {
-    CZelCenterCtrlIF* center = m_pFacade != nullptr ? m_pFacade->GetCenterCtrlIF() : nullptr;
+    CCommonInterface* facade = Facade();
+    CZelCenterCtrlIF* center = facade != nullptr ? facade->GetCenterCtrlIF() : nullptr;
     const TCentreDisplayCfg* cfg = center != nullptr ? center->GetDisplayCfg() : nullptr;
     return cfg != nullptr && cfg->bDisplay != 0;
 }
 
 std::string CDovManageServices::GetCloudUserName() {
-    return m_pFacade != nullptr ? m_pFacade->GetCloudPlatUserName() : std::string();
+    CCommonInterface* facade = Facade();
+    return facade != nullptr ? facade->GetCloudPlatUserName() : std::string();
 }
 
 TCloudAVPort CDovManageServices::GetCloudAVPort(uint8_t byScreen) {
     TCloudAVPort port{};
-    if (m_pFacade != nullptr && m_pFacade->GetCloudAVPort(byScreen, port) != 0) port = {};
+    CCommonInterface* facade = Facade();
+    if (facade != nullptr && facade->GetCloudAVPort(byScreen, port) != 0) port = {};
     return port;
 }
 
@@ -159,16 +171,6 @@ void CDovManageServices::AddMsg(const std::wstring& text) {
 
 void CDovManageServices::Trace(const std::string& line) {
     CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "%s", line.c_str());
-}
-
-void CDovManageServices::SlideWindowLeft(std::wstring_view name, bool bIn) {
-    if (AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance())
-        wm->SlideWindowLeft(name, bIn);
-}
-
-void CDovManageServices::DoCase(std::wstring_view window, std::wstring_view caseName) {
-    if (AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance())
-        wm->DoCase(window, caseName);
 }
 
 void CDovManageServices::SetCurBackName(std::wstring_view name) {

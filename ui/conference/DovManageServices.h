@@ -1,8 +1,8 @@
-// CDovManageServices: the room overview's services as the running console has them: the room's
-// call and conference through the terminal facade, the conference server's lists through the
-// server facade, windows through the window manager, the message log and the select-to-watch
-// page through the page links, the trace through CMsgPrint. Tests derive from it or fake
-// IDovManageServices whole.
+// CDovManageServices: the room overview's services as the running console has them: the shared
+// part of every page (CPageServices), the room's call and conference through the terminal
+// facade, the conference server's lists through the server facade, the message log and the
+// select-to-watch page through the page links, the trace through CMsgPrint. Tests fake
+// IDovManageServices whole or run the page on the page test bench over fake facades.
 #pragma once
 
 #include "ui/conference/DovManageLogic.h"
@@ -12,12 +12,14 @@ class CZelConfCtrlIF;
 class CUrlConfCtrlIF;
 class CCurlInterface;
 
-class CDovManageServices : public IDovManageServices {
+class CDovManageServices : public CPageServices<IDovManageServices> {
 public:
-    // The facades are not owned and outlive this object; null answers as a facade without its
-    // controllers does.
+    // The process's facades, looked up at each call.
+    CDovManageServices() = default;
+    // These facades instead (not owned; they outlive this object); a null server facade
+    // answers as a server client without its conference controller does.
     CDovManageServices(CCommonInterface* pFacade, CCurlInterface* pServer)
-        : m_pFacade(pFacade), m_pServer(pServer) {}
+        : m_pFacade(pFacade), m_pServer(pServer), m_bOwnFacades(true) {}
 
     bool IsDesktopMode() override;
     void GetConfStatus(TWQDovConfStatus& out) override;
@@ -51,16 +53,16 @@ public:
 
     void AddMsg(const std::wstring& text) override;
     void Trace(const std::string& line) override;
-    void SlideWindowLeft(std::wstring_view name, bool bIn) override;
-    void DoCase(std::wstring_view window, std::wstring_view caseName) override;
     void SetCurBackName(std::wstring_view name) override;
     void UpdateSelWatchList() override;
     void EndScreenMonitor(int nScreen) override;
 
 private:
+    CCommonInterface* Facade() const;
     CZelConfCtrlIF* ConfCtrl() const;
     CUrlConfCtrlIF* ServerConf() const;
 
-    CCommonInterface* m_pFacade;
-    CCurlInterface* m_pServer;
+    CCommonInterface* m_pFacade = nullptr;
+    CCurlInterface* m_pServer = nullptr;
+    bool m_bOwnFacades = false;
 };

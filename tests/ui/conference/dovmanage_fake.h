@@ -85,11 +85,48 @@ public:
 
     void AddMsg(const std::wstring& text) override { msgs.push_back(text); }
     void Trace(const std::string& line) override { traces.push_back(line); }
-    void SlideWindowLeft(std::wstring_view name, bool bIn) override {
-        Log("slideleft " + win32::WideToUtf8(name) + (bIn ? " 1" : " 0"));
+
+    // ---- the part every page shares ----
+    void AddWindow(win32::HWND) override {}
+    void RemoveWindow(win32::HWND) override {}
+    void PostToAllWindows(uint32_t msg, win32::WPARAM, win32::LPARAM) override {
+        Log("post " + std::to_string(msg));
     }
-    void DoCase(std::wstring_view window, std::wstring_view caseName) override {
+    void ShowTouchKeyboard() override { Log("keyboard"); }
+    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
+                        const std::wstring&) override {
+        Log("box " + win32::WideToUtf8(text));
+        return true;
+    }
+    bool ShowConfMessageBox(const std::wstring& text, bool, const std::wstring&,
+                            const std::wstring&) override {
+        Log("confbox " + win32::WideToUtf8(text));
+        return true;
+    }
+    bool ShowWindow(std::wstring_view name, bool bShow) override {
+        Log("show " + win32::WideToUtf8(name) + (bShow ? " 1" : " 0"));
+        return true;
+    }
+    bool IsWindowVisible(std::wstring_view) override { return false; }
+    bool SlideWindowBottom(std::wstring_view name, bool bIn) override {
+        return Slide("slidebottom ", name, bIn);
+    }
+    bool SlideWindowLeft(std::wstring_view name, bool bIn) override {
+        return Slide("slideleft ", name, bIn);
+    }
+    bool SlideWindowRight(std::wstring_view name, bool bIn) override {
+        return Slide("slideright ", name, bIn);
+    }
+    bool SlideWindowScreenLeft(std::wstring_view name, bool bIn) override {
+        return Slide("slidescreen ", name, bIn);
+    }
+    bool DoCase(std::wstring_view window, std::wstring_view caseName) override {
         Log("case " + win32::WideToUtf8(window) + " " + win32::WideToUtf8(caseName));
+        return true;
+    }
+    bool Slide(const char* how, std::wstring_view name, bool bIn) {
+        Log(how + win32::WideToUtf8(name) + (bIn ? " 1" : " 0"));
+        return true;
     }
     void SetCurBackName(std::wstring_view name) override { Log("back " + win32::WideToUtf8(name)); }
     void UpdateSelWatchList() override { Log("selwatchlist"); }

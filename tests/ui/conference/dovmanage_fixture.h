@@ -62,7 +62,7 @@ protected:
         win32::SetClock(&clock_);
         win32::SetSystemTimeSource(&time_);
         apptest::StartAppFrame();
-        PageLinks() = TPageLinks{};
+        savedLinks_ = PageLinks();
         pmObj_ = std::make_unique<DuiLib::CPaintManagerUI>();
         pm_ = pmObj_.get();
         DuiLib::CDialogBuilder builder;
@@ -84,7 +84,7 @@ protected:
         }
         logic_.reset();
         pmObj_.reset();
-        PageLinks() = TPageLinks{};
+        PageLinks() = savedLinks_;
         apptest::EndAppFrame();
         win32::PumpUntilIdle();
         win32::SetSystemTimeSource(nullptr);
@@ -99,7 +99,7 @@ protected:
         logic_->InitScreenList();
     }
 
-    DuiLib::CControlUI* Control(const wchar_t* name, DuiLib::CControlUI* parent = nullptr) {
+    DuiLib::CControlUI* Control(std::wstring_view name, DuiLib::CControlUI* parent = nullptr) {
         return AppFrame::FindControl(pm_, name, parent);
     }
     DuiLib::CListUI* List() { return dynamic_cast<DuiLib::CListUI*>(Control(L"DovScreenList")); }
@@ -153,6 +153,7 @@ protected:
     FakeDovServices fake_;
     std::unique_ptr<CDovManageLogic> logic_;
     SelectCounter counter_;
+    TPageLinks savedLinks_;
 };
 
 }  // namespace dovtest

@@ -33,16 +33,25 @@ TEST_F(DovScreensTest, ChecklistOnTheRealSkin) {
         auto* label = dynamic_cast<DuiLib::CLabelUI*>(Control(L"lbScreenText", Item(1)));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->GetFont(), desktop ? 0 : 2);
-        for (const wchar_t* name : dovmanage::kPageControls)
-            EXPECT_NE(Control(name), nullptr) << win32::WideToUtf8(name);
-        for (const wchar_t* name : dovmanage::kPageCases)
-            EXPECT_TRUE(pm_->DoCase(name)) << win32::WideToUtf8(name);
+        const auto isItemCase = [](const TPageName& row) {
+            return row.nId >= nmDovCaseIsPc && row.nId <= nmDovCaseCancelSelWatch;
+        };
+        for (const TPageName& row : kDovManageNames) {
+            const std::string name = win32::WideToUtf8(row.strName);
+            if (row.emKind == EmPageNameKind::control && row.strIn.empty())
+                EXPECT_NE(Control(row.strName), nullptr) << name;
+            if (row.emKind == EmPageNameKind::uicase && !isItemCase(row))
+                EXPECT_TRUE(pm_->DoCase(row.strName)) << name;
+        }
         for (int k = 0; k < 3; ++k) {
             DuiLib::CControlUI* item = Item(k);
             ASSERT_NE(dynamic_cast<DuiLib::CListContainerElementUI*>(item), nullptr);
             EXPECT_EQ(item->GetName(), L"DovScreenListItem");
-            for (const wchar_t* name : dovmanage::kItemControls)
-                EXPECT_NE(Control(name, item), nullptr) << win32::WideToUtf8(name);
+            for (const TPageName& row : kDovManageNames) {
+                const std::string name = win32::WideToUtf8(row.strName);
+                if (row.emKind == EmPageNameKind::control && !row.strIn.empty())
+                    EXPECT_NE(pm_->FindSubControlByName(item, row.strName), nullptr) << name;
+            }
             for (const wchar_t* name : {L"BtnScrLocal", L"BtnScrDual", L"BtnTVWall",
                                         L"BtnScrSelWatch", L"BtnCancelSelWatch"}) {
                 DuiLib::CControlUI* c = Control(name, item);
@@ -51,8 +60,9 @@ TEST_F(DovScreensTest, ChecklistOnTheRealSkin) {
             }
             for (const wchar_t* name : {L"BtnScrLocal", L"BtnScrDual", L"BtnTVWall"})
                 EXPECT_NE(Option(k, name), nullptr) << win32::WideToUtf8(name);
-            for (const wchar_t* name : dovmanage::kItemCases)
-                EXPECT_TRUE(pm_->DoCase(name, item)) << win32::WideToUtf8(name);
+            for (const TPageName& row : kDovManageNames)
+                if (isItemCase(row))
+                    EXPECT_TRUE(pm_->DoCase(row.strName, item)) << win32::WideToUtf8(row.strName);
         }
     }
 }

@@ -46,7 +46,7 @@ protected:
         m_bus = std::make_unique<CZelMsgManager>();
         Open(&ToBus);
         if (HasFatalFailure()) return;
-        PageLinks() = TPageLinks{};
+        m_savedLinks = PageLinks();
         PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
         m_services = std::make_unique<CDovManageServices>(m_facade.get(), nullptr);
         m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
@@ -73,7 +73,7 @@ protected:
         Close();
         m_services.reset();
         m_bus.reset();
-        PageLinks() = TPageLinks{};
+        PageLinks() = m_savedLinks;
         apptest::EndAppFrame();
     }
 
@@ -145,6 +145,7 @@ protected:
     std::unique_ptr<CDovManageLogic> m_logic;
     win32::HWND m_hWnd = nullptr;
     std::vector<std::wstring> m_msgs;
+    TPageLinks m_savedLinks;
     win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
 };
 
