@@ -5,11 +5,13 @@
 #include <arpa/inet.h>
 
 #include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
 #include "app/ZelMsgManager.h"
 #include "protocol/qvxeventids.h"
 #include "session/zelconfctrlif.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
+#include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/conference/dovmanage_fixture.h"
 #include "ui/conference/DovManageServices.h"
 #include "duilib/ButtonUI.h"
@@ -48,7 +50,12 @@ protected:
         if (HasFatalFailure()) return;
         m_savedLinks = PageLinks();
         PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
-        m_services = std::make_unique<CDovManageServices>(m_facade.get(), nullptr);
+        if (m_bWithServer) {
+            CCurlInterface::SetBusPost(&ToBus);
+            m_server = std::make_unique<CCurlInterface>();
+            m_server->InitSession();
+        }
+        m_services = std::make_unique<CDovManageServices>(m_facade.get(), m_server.get());
         m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
         DuiLib::CDialogBuilder builder;
         DuiLib::CControlUI* root = builder.Create(L"zel.xml", {}, nullptr, m_pm.get());
@@ -70,8 +77,10 @@ protected:
         if (m_pm) m_pm->RemoveNotifier(m_logic.get());
         m_logic.reset();
         m_pm.reset();
-        Close();
         m_services.reset();
+        m_server.reset();
+        CCurlInterface::SetBusPost(nullptr);
+        Close();
         m_bus.reset();
         PageLinks() = m_savedLinks;
         apptest::EndAppFrame();
@@ -79,8 +88,9 @@ protected:
 
     // The terminal on ip with these command lines first; the console logged in to it, the
     // screens reported.
-    void Login(const std::string& ip, const std::vector<std::string>& knobs) {
-        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip));
+    void Login(const std::string& ip, const std::vector<std::string>& knobs,
+               const std::vector<std::string>& args = {}) {
+        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip, args));
         for (const std::string& k : knobs) ASSERT_TRUE(Knob(k)) << k;
         ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
         ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected() && Text(2) != L""; }, 10000));
@@ -140,6 +150,9 @@ protected:
     }
 
     std::unique_ptr<CZelMsgManager> m_bus;
+    // The server client's facade, made before the page when the test asks for it.
+    bool m_bWithServer = false;
+    std::unique_ptr<CCurlInterface> m_server;
     std::unique_ptr<CDovManageServices> m_services;
     std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
     std::unique_ptr<CDovManageLogic> m_logic;
@@ -286,6 +299,74 @@ TEST_F(DovTerminalTest, SeatCommandAnsweredWithTheSpokesmanNotice) {
     ASSERT_TRUE(PumpUntil(
         [&] { return image(L"btnSpeakSeat1") == L"res/dovmanage/speakseaton.png"; }, 10000));
     EXPECT_EQ(image(L"btnSpeakSeat2"), L"res/dovmanage/speakseat.png");
+}
+
+// A multipoint conference held on the fake conference server, its select-view and monitor
+// lists read by the server client: the composition watched by the room on screens 0 and 2, a
+// monitor at screen 1's receive address on screen 1; the header counts the server's rooms; a
+// refused select-watch reaches the log through the bus's copy of the terminal's answer.
+class DovServerTest : public DovTerminalTest {
+protected:
+    void SetUp() override {
+        m_bWithServer = true;
+        m_fake = std::make_unique<urltest::FakeServer>();
+        m_fake->Confs(R"({"confs": [{"conf_id": "77001",
+            "mts": [{"mt_id": "m0", "alias": "Room 0", "e164": "05120000", "online": 1, "type": 1},
+                    {"mt_id": "m1", "alias": "Own", "e164": "05120001", "online": 1, "type": 1},
+                    {"mt_id": "m2", "alias": "Room 2", "e164": "05120002", "online": 0, "type": 1},
+                    {"mt_id": "m3", "alias": "Room 3", "e164": "05120003", "online": 1, "type": 1},
+                    {"mt_id": "m4", "alias": "MCU", "e164": "", "online": 1, "type": 2}],
+            "inspections": [{"mode": 1, "src": {"type": 2, "mt_id": ""}, "dst": {"mt_id": "m1"}}],
+            "monitors": [{"mode": 0, "src": {"type": 1, "mt_id": "m3"},
+                          "dst": {"ip": "127.0.22.11", "port": 7002}}]}]})");
+        DovTerminalTest::SetUp();
+    }
+    void TearDown() override {
+        DovTerminalTest::TearDown();
+        m_fake.reset();
+    }
+    std::unique_ptr<urltest::FakeServer> m_fake;
+};
+
+TEST_F(DovServerTest, WatchesAndRoomsFromTheServersLists) {
+    ASSERT_EQ(m_server->UserLogin(m_fake->Addr(), "demo", "demo123"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_server->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(
+        Login("127.0.47.7", {}, {"--cloud-server", m_fake->Addr(), "--cloud-user", "05120001"}));
+    ASSERT_TRUE(PumpUntil([&] { return m_services->GetCloudUserName() == "05120001"; }, 10000));
+    ASSERT_EQ(m_facade->StartAdhocConf({}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_logic->IsInConf(); }, 10000));
+    // Screen 1's receive address, from the terminal's cloud view.
+    ASSERT_EQ(m_facade->GetQemConfCtrlIF()->SelectCloudView(1, 1, emWQPriomVideoDecoder), 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_services->GetCloudAVPort(1).m_dwPort == 7002; }, 10000));
+    // The server's lists of the conference, as the conference pages have them read.
+    TUrlConfMtId conf{};
+    std::strcpy(conf.achConfId, "77001");
+    CUrlConfCtrlIF* serverConf = m_server->GetConfCtrlIF();
+    ASSERT_EQ(serverConf->GetConfMts(conf), 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return AppFrame::GetControlText(m_pm.get(), L"StcConfNum") == L"3/4"; }, 10000));
+    ASSERT_EQ(serverConf->GetConfInspections(conf), 0);
+    ASSERT_EQ(serverConf->GetConfMonitors(conf), 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return !m_services->GetInspectionList().empty() &&
+                   !m_services->GetMonitorList().empty();
+        },
+        10000));
+    // The terminal's next state notice redraws the screens.
+    ASSERT_TRUE(Knob("confstate 2"));
+    ASSERT_TRUE(PumpUntil([&] { return Text(1) == L"Room 3"; }, 10000));
+    EXPECT_EQ(Text(0), L"画面合成");
+    EXPECT_EQ(Text(2), L"画面合成");
+    EXPECT_EQ(AppFrame::FindControl(m_pm.get(), L"imgScreenPic", Item(1))->GetBkImage(),
+              L"res/dovmanage/screenselwatch.png");
+
+    // The whole room's select-watch refused for want of resources (TWQSelViewInd: select,
+    // conference 7, endpoint 1, screen 3, reason 6).
+    ASSERT_TRUE(Knob("xml " + std::to_string(qvxev::ev_Zv_SelView_Ind) +
+                     " 00000000010000000700010003000000000000000000000006000000 1"));
+    EXPECT_TRUE(AwaitMsg(L"会场选看失败: 选看资源满"));
 }
 
 }  // namespace

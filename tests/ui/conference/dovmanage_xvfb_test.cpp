@@ -17,7 +17,7 @@ namespace {
 using namespace xvfbtest;
 
 constexpr uint32_t kSelectedFrame = 0x2E7BD6;
-constexpr uint32_t kItemBack = 0x24364C;
+constexpr uint32_t kItemBack = 0x263A52;
 
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
