@@ -405,6 +405,8 @@ private:
     void StopConfTimer();
     void StartConfTimer();
     void StartTVWallGuard(uint32_t byScreen);
+    // The terminal's answer to putting screen wParam on the TV wall or taking it off.
+    void OnTVWallAnswer(DuiLib::WPARAM wParam, bool bSuccess, bool bCancel);
     void OnTVWallGuard(bool bRight);
 
     IDovManageServices& m_services;

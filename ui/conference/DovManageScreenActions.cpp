@@ -234,26 +234,25 @@ bool CDovManageLogic::OnCheckTVWView(DuiLib::TNotifyUI& msg) {
 
 bool CDovManageLogic::OnSelTVSViewRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                       bool& /*bHandled*/) {
-    if (!IsConnectedConf() || wParam > 0xFF) return true;
-    const auto byScreen = static_cast<uint8_t>(wParam);
-    if (lParam != 0) {
-        if (FindScreenList() != nullptr) UpdateScreenItem(ScreenItem(byScreen), byScreen);
-        return true;
-    }
-    m_services.AddMsg(ScreenName(byScreen) + L"选看电视墙失败");
-    SetScreenOption(kOptTVWall, false, byScreen);
+    OnTVWallAnswer(wParam, lParam != 0, false);
     return true;
 }
 
 bool CDovManageLogic::OnCancleSelTVSViewRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                             bool& /*bHandled*/) {
-    if (!IsConnectedConf() || wParam > 0xFF) return true;
-    const auto byScreen = static_cast<uint8_t>(wParam);
-    if (lParam != 0) {
-        if (FindScreenList() != nullptr) UpdateScreenItem(ScreenItem(byScreen), byScreen);
-        return true;
-    }
-    m_services.AddMsg(ScreenName(byScreen) + L"取消选看电视墙失败");
-    SetScreenOption(kOptTVWall, true, byScreen);
+    OnTVWallAnswer(wParam, lParam != 0, true);
     return true;
+}
+
+void CDovManageLogic::OnTVWallAnswer(DuiLib::WPARAM wParam, bool bSuccess, bool bCancel) {
+    if (!IsConnectedConf() || wParam > 0xFF) return;
+    const auto byScreen = static_cast<uint8_t>(wParam);
+    if (bSuccess) {
+        if (FindScreenList() != nullptr) UpdateScreenItem(ScreenItem(byScreen), byScreen);
+        return;
+    }
+    m_services.AddMsg(ScreenName(byScreen) + (bCancel ? L"取消选看电视墙失败" : L"选看电视墙失败"));
+    // Back to what the screen shows: off the wall after a failed put-on, on it after a failed
+    // take-off.
+    SetScreenOption(kOptTVWall, bCancel, byScreen);
 }
