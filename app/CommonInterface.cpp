@@ -442,6 +442,12 @@ uint16_t CCommonInterface::GetSipRegCfg(TWQSipRegistrarCfg& out) {
     return 0;
 }
 
+std::string CCommonInterface::GetCloudPlatUserName() {
+    if (m_pConfigIf == nullptr) return {};
+    const TWQCloudPlatServerCfg& cfg = m_pConfigIf->GetCloudPlatServerCfg();
+    return std::string(cfg.m_achUsrName, strnlen(cfg.m_achUsrName, sizeof cfg.m_achUsrName));
+}
+
 uint32_t CCommonInterface::GetPanCamOpen() {
     return m_pConfigIf != nullptr ? m_pConfigIf->GetPanCamOpen() : 0;
 }

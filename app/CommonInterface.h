@@ -128,6 +128,11 @@ public:
     // The change comes from the console (origin 0).
     [[nodiscard]] uint16_t SetDovInfo(const TWQDovInfo& info, EmWqIpNameNatSyn emSyn);
     [[nodiscard]] uint16_t GetSipRegCfg(TWQSipRegistrarCfg& out);
+    // The room's account on the conference server: the user name of the terminal's
+    // conference-platform settings (GBK, up to its terminator), empty without the
+    // configuration controller. Only the name leaves the facade; the settings' password
+    // stays with the controller.
+    std::string GetCloudPlatUserName();
     uint32_t GetPanCamOpen();
     [[nodiscard]] uint16_t SetPanCamOpen(uint8_t byCamId, uint32_t bOpen);
     [[nodiscard]] uint16_t UpdateNuboPassword(TWqPasswordUpdateInfo tInfo);

@@ -44,6 +44,12 @@ struct TPageLinks {
     // The panoramic-camera page: the id of its selected camera.
     std::function<uint8_t()> GetPanCamSelId;
     // ---- end of main menu's shortcut bar ----
+    // ---- select-to-watch page ----
+    // Rebuilds its list of the conference's rooms and picture compositions.
+    std::function<void()> UpdateSrcSelWatchConfInfoList;
+    // Ends the watch of screen 0 to 2.
+    std::function<void(int screen)> EndSrcSelWatchScreenMonitor;
+    // ---- end of select-to-watch page ----
 };
 
 // The process's links (made on first use, never destroyed).

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +203,57 @@ TEST_F(FacadeTest, SessionForwardsPassArgumentsAndResults) {
     EXPECT_EQ(facade.GetUserList(users), 0);
     ASSERT_EQ(users.GetCount(), 1);
     EXPECT_STREQ(users.GetAt(0)->GetName(), "admin");
+}
+
+// The terminal's conference-platform settings as a test sets them.
+class CloudConfig : public facadetest::FakeConfig {
+public:
+    const TWQCloudPlatServerCfg& GetCloudPlatServerCfg() override { return m_tCloud; }
+    TWQCloudPlatServerCfg m_tCloud{};
+};
+
+struct CloudNameCase {
+    const char* label;
+    std::string name;    // written into the settings' user name field (cut to its width)
+    std::string expect;  // what the getter hands out
+};
+
+class CloudUserNameTest : public FacadeTest, public ::testing::WithParamInterface<CloudNameCase> {};
+
+TEST_P(CloudUserNameTest, CopiesTheUserNameAloneUpToItsTerminator) {
+    const CloudNameCase& c = GetParam();
+    CloudConfig config;
+    std::memset(&config.m_tCloud, 0, sizeof config.m_tCloud);
+    std::strcpy(config.m_tCloud.m_achServerIP, "127.0.0.9");
+    std::memcpy(config.m_tCloud.m_achUsrName, c.name.data(),
+                std::min(c.name.size(), sizeof config.m_tCloud.m_achUsrName));
+    std::strcpy(config.m_tCloud.m_achPwd, "cloud-secret-77");
+    facadetest::FakeSession session;
+    session.m_pConfig = &config;
+    CCommonInterface facade;
+    facade.AttachSession(&session);
+
+    const std::string got = facade.GetCloudPlatUserName();
+    EXPECT_EQ(got, c.expect);
+    EXPECT_EQ(got.find("cloud-secret"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CloudUserNameTest,
+    ::testing::Values(CloudNameCase{"Plain", "room-17", "room-17"},
+                      // GBK "会议室" stays as the terminal sent it
+                      CloudNameCase{"Gbk", "\xBB\xE1\xD2\xE9\xCA\xD2", "\xBB\xE1\xD2\xE9\xCA\xD2"},
+                      CloudNameCase{"Empty", "", ""},
+                      // a field filled to its end without terminator ends at the field
+                      CloudNameCase{"Full", std::string(300, 'u'), std::string(256, 'u')}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FacadeTest, CloudUserNameIsEmptyWithoutTheConfiguration) {
+    CCommonInterface facade;
+    EXPECT_EQ(facade.GetCloudPlatUserName(), "");
+    facadetest::FakeSession session;  // a session without the configuration controller
+    facade.AttachSession(&session);
+    EXPECT_EQ(facade.GetCloudPlatUserName(), "");
 }
 
 TEST_F(FacadeTest, AddUserRefusesNamesAlreadyInTheTable) {

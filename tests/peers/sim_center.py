@@ -13,6 +13,8 @@ Knobs (terminal command lines):
   missing <list>|none        the video sources the self-inspection finds missing, e.g.
                              "missing 1,3" (1 to 3 the main sources, 4 the dual-stream source)
   ac-flags <f1> <f2> <f3>    which air conditioners are in use (default 1 1 0)
+  display 0|1                reports the display configuration with the TV-wall output
+                             configured (1) or not (ev_ZvCfgDisplay_Ind)
 """
 
 from simreplies import Area
@@ -197,6 +199,8 @@ class Center(Area):
         elif op == "ac-flags":
             self.ac_flags = [int(x, 0) for x in args[:3]]
             self.send_ac_state()
+        elif op == "display":
+            self.notify("ev_ZvCfgDisplay_Ind", int(args[0], 0), None, 1)
         else:
             return False
         return True

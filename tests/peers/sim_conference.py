@@ -25,6 +25,12 @@ Knobs (terminal command lines):
                              terminal's address, as its chairman with "chair"
   conference off             the room leaves that conference (idle state sent; the server
                              drops the room, and the conference when it made it)
+  screens <order> [names]    the screens reported after login, in that order ("2,0,1"), with
+                             the names given (default "Screen 1" to "Screen 3")
+  screen <index> <pic>       reports one screen's picture state (EMPosPic) now
+  screen-result <cmd> <n>    the result of the screen commands: local, cancel-local, dual,
+                             cancel-dual (result codes), spare-dual (EmWqDualIdleReason, 2 ok),
+                             tvs, cancel-tvs (1 ok, 0 failed)
 """
 
 import json
@@ -51,6 +57,7 @@ class Conference(Area):
         self.remote = ["Room A", "Room B", "Room C"]
         self.server_conf = None   # E164 of the conference the "conference" knob entered
         self.reset_call()
+        self.init_screens()
 
     def reset_call(self):
         self.state, self.call_type, self.name = 0, 0, ""
@@ -99,7 +106,6 @@ class Conference(Area):
            lambda c: self.notify("ev_ZvSetInnerSpeaker_Ind", c.fields[0]))
         on("ev_WqpStartDual_Cmd", lambda c: self.on_dual(True))
         on("ev_WqpStopDual_Cmd", lambda c: self.on_dual(False))
-        on("ev_ZvViewLocal_Cmd", lambda c: self.notify("ev_ZvViewLocal_Ind", c.fields[0], 0))
         on("ev_ZvViewLocalPIP_Cmd", self.on_pip)
         on("ev_ZvMixIsUsed_Cmd", lambda c: self.notify("ev_ZvMixIsUsed_Ind", c.fields[0], 1))
         on("ev_ZvStartPoll_Cmd", lambda c: self.notify("ev_ZvStartPoll_Ind", 0))
@@ -113,10 +119,11 @@ class Conference(Area):
         on("ev_WqpConfStartDual_Cmd", self.on_conf_dual)
         on("ev_WqpConfStopDual_Cmd", self.on_conf_dual)
         on("ev_WqpConfAMixUpdate_Cmd", self.on_aux_mix)
+        self.register_screens(on)
 
     def on_login(self):
-        for screen in range(3):
-            self.notify("ev_ZvPosAllStatus_Nty", screen, 1, "Screen %d" % (screen + 1))
+        for screen in self.screen_order:
+            self.send_screen(screen)
         if self.server_conf is not None and self.state == 2:
             self.send_state()
             self.send_rooms(self.rooms, 0)
@@ -229,8 +236,72 @@ class Conference(Area):
         self.notify("ev_WqpConfAMixUpdate_Ind", mix)
         self.notify("ev_WqpConfAMixUpdate_Nty", mix)
 
+    # ---- the room's three screens: local echo, dual stream, TV wall ----
+    def init_screens(self):
+        self.screen_order = [0, 1, 2]
+        self.screen_names = ["Screen %d" % (i + 1) for i in range(3)]
+        self.screen_pics = [1, 1, 1]
+        self.screen_results = {"local": 0, "cancel-local": 0, "dual": 0, "cancel-dual": 0,
+                               "spare-dual": 2, "tvs": 1, "cancel-tvs": 1}
+
+    def send_screen(self, screen, pic=None):
+        if pic is not None:
+            self.screen_pics[screen] = pic
+        self.notify("ev_ZvPosAllStatus_Nty", screen, self.screen_pics[screen],
+                    self.screen_names[screen])
+
+    def register_screens(self, on):
+        # (command, answer, result knob, result that succeeds, picture state after success)
+        for cmd, ind, key, ok, pic in (
+                ("ev_ZvViewLocal_Cmd", "ev_ZvViewLocal_Ind", "local", 0, 8),
+                ("ev_ZvCancelViewLocal_Cmd", "ev_ZvCancelViewLocal_Ind", "cancel-local", 0, 1),
+                ("ev_WqpCancelSelDualView_Cmd", "ev_WqpCancelSelDualView_Ind", "cancel-dual",
+                 0, 1),
+                ("ev_ZvSelTVSView_Cmd", "ev_ZvSelTVSView_Ind", "tvs", 1, 10),
+                ("ev_ZvCancelSelTVSView_Cmd", "ev_ZvCancelSelTVSView_Ind", "cancel-tvs", 1, 1)):
+            on(cmd, lambda c, ind=ind, key=key, ok=ok, pic=pic: self.on_screen_cmd(
+                c.fields[0], ind, key, ok, pic))
+        on("ev_WqpSelDualView_Cmd", self.on_sel_dual_view)
+        on("ev_wqpSetShowDual_Cmd", self.on_set_show_dual)
+
+    def on_screen_cmd(self, screen, ind, key, ok, pic):
+        result = self.screen_results[key]
+        self.notify(ind, screen, result)
+        if result == ok and screen < 3:
+            self.send_screen(screen, pic)
+
+    def on_sel_dual_view(self, cmd):
+        screen, result = cmd.fields[0], self.screen_results["dual"]
+        self.notify("ev_WqpSelDualView_Ind", screen, result,
+                    self.screen_names[screen] if screen < 3 else "")
+        if result == 0 and screen < 3:
+            self.send_screen(screen, 7)
+
+    def on_set_show_dual(self, cmd):
+        screen, show = cmd.fields
+        reason = self.screen_results["spare-dual"]
+        self.notify("ev_wqpSetShowDual_Ind", screen, int(reason == 2), reason)
+        if reason == 2 and screen < 3:
+            self.screen_pics[screen] = 7 if show else 1
+            self.notify("ev_wqpSetShowDual_Nty", screen, show)
+
+    def screen_knob(self, op, args):
+        if op == "screens":
+            self.screen_order = [int(i) for i in args[0].split(",")]
+            for i, name in enumerate(args[1:4]):
+                self.screen_names[i] = name
+        elif op == "screen":
+            self.send_screen(int(args[0]), int(args[1]))
+        elif op == "screen-result":
+            self.screen_results[args[0]] = int(args[1], 0)
+        else:
+            return False
+        return True
+
     # ---- knobs ----
     def knob(self, op, args):
+        if self.screen_knob(op, args):
+            return True
         if op == "invite-reason":
             self.invite_reason = int(args[0], 0)
         elif op == "speaker":

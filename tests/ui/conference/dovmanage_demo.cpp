@@ -1,0 +1,159 @@
+// The room overview on the SDL display for its screen test under Xvfb: the start window's
+// layout with the overview shown, its logic over a fake of its services that holds a running
+// multipoint conference: the left screen shows the dual stream, the middle one watches another
+// room, the right one shows the room itself and is selected with its options. The clock runs on
+// the real clock. It prints where the screens and the clock are in design pixels
+// ("RECT <name> left top right bottom") and "READY".
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "duilib/DialogBuilder.h"
+#include "duilib/DisplayChoice.h"
+#include "duilib/ListUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/WindowWnd.h"
+#include "tests/ui/conference/dovmanage_fake.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/display.h"
+#include "win32/pump.h"
+#include "win32/systime.h"
+#include "win32/window.h"
+
+namespace {
+
+dovtest::FakeDovServices g_fake;
+
+class CHostWnd : public DuiLib::CWindowWnd {
+public:
+    DuiLib::CPaintManagerUI m_pm;
+    CDovManageLogic* m_pLogic = nullptr;
+
+protected:
+    const wchar_t* GetWindowClassName() const override { return L"DovManageDemoHost"; }
+    win32::LRESULT HandleMessage(win32::UINT uMsg, win32::WPARAM wParam,
+                                 win32::LPARAM lParam) override {
+        if (uMsg == win32::WM_CREATE) {
+            m_pm.Init(m_hWnd);
+            DuiLib::CDialogBuilder builder;
+            DuiLib::CControlUI* root = builder.Create(L"zel.xml", {}, nullptr, &m_pm);
+            if (root == nullptr) return -1;
+            m_pm.AttachDialog(root);
+            return 0;
+        }
+        win32::LRESULT lRes = 0;
+        if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
+        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+};
+
+void PrintRect(const char* name, const win32::RECT& rc) {
+    std::printf("RECT %s %ld %ld %ld %ld\n", name, static_cast<long>(rc.left),
+                static_cast<long>(rc.top), static_cast<long>(rc.right),
+                static_cast<long>(rc.bottom));
+}
+
+TUrlInspection Watch(const char* src, const char* dst) {
+    TUrlInspection i{};
+    i.wSrcType = 1;
+    std::strncpy(i.achSrcMtId, src, sizeof i.achSrcMtId - 1);
+    std::strncpy(i.achDstMtId, dst, sizeof i.achDstMtId - 1);
+    return i;
+}
+
+TUrlMonitor MonitorAt(const char* src, const char* ip, uint16_t port) {
+    TUrlMonitor m{};
+    m.wSrcType = 1;
+    std::strncpy(m.achSrcMtId, src, sizeof m.achSrcMtId - 1);
+    std::strncpy(m.achDstIp, ip, sizeof m.achDstIp - 1);
+    m.wDstPort = port;
+    return m;
+}
+
+}  // namespace
+
+int main() {
+    std::string error;
+    std::unique_ptr<win32::DisplayBackend> display =
+        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
+    if (display == nullptr) {
+        std::fprintf(stderr, "dovmanage_demo: no display: %s\n", error.c_str());
+        return 1;
+    }
+    win32::SetDisplayBackend(display.get());
+    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+    AppFrame::InitAppFrame(nullptr);
+
+    // The conference: started an hour, a minute and five seconds ago, quantum encrypted.
+    g_fake.InConf(emCallType_Conf);
+    g_fake.status.m_emWQEncryptType = emWQEncryptTypeQt;
+    std::strcpy(g_fake.conf.m_achConfE164, "0512001");
+    g_fake.screens = {dovtest::Screen(0, emPic_Dual, "Left screen"),
+                      dovtest::Screen(1, emPic_SelView, "Middle screen"),
+                      dovtest::Screen(2, emPic_Local, "Right screen")};
+    g_fake.rcvDual = true;
+    g_fake.seat = 1;
+    g_fake.account = "0512001";
+    g_fake.mts = {dovtest::Mt("7", "Own room", "0512001"), dovtest::Mt("9", "Room B", "0512009"),
+                  dovtest::Mt("5", "Room C", "0512005"), dovtest::Mt("6", "Room D", "0512006")};
+    const uint8_t ip[4] = {127, 0, 22, 11};
+    std::memcpy(&g_fake.avPorts[1].m_dwIP, ip, sizeof ip);
+    g_fake.avPorts[1].m_dwPort = 7002;
+    g_fake.monitors = {MonitorAt("9", "127.0.22.11", 7002)};
+    // A select-view of another room, not of this one.
+    g_fake.inspections = {Watch("5", "9")};
+
+    CHostWnd host;
+    if (host.Create(nullptr, L"zel", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 1920, 1200) ==
+        nullptr) {
+        std::fprintf(stderr, "dovmanage_demo: cannot create the host window\n");
+        return 1;
+    }
+    DuiLib::CPaintManagerUI* pm = &host.m_pm;
+    AppFrame::SetControlVisible(false, pm, L"PageLogin");
+    AppFrame::SetControlVisible(true, pm, L"PageDovManage");
+    pm->DoCase(L"caseShowDovManage");
+    AppFrame::SetControlText(L"Demo Room", pm, L"StcRoomName");
+    CDovManageLogic logic(g_fake);
+    logic.SetPaintManager(pm);
+    pm->AddNotifier(&logic);
+    logic.InitScreenList();
+
+    // The conference starts (the start time relative to the wall clock).
+    const int64_t seconds = static_cast<int64_t>(time(nullptr));
+    g_fake.conf.m_tStartTime = seconds - 3665;
+    bool handled = false;
+    logic.MessageHandler(0x942, 1, 0, handled);  // the conference state
+    logic.MessageHandler(0x951, 0, 0, handled);  // the speaking seat
+    logic.MessageHandler(0x952, 0, 1, handled);  // muted
+    logic.MessageHandler(0xA00, 1, 0, handled);  // in the terminal's audio mix
+    TUrlConfInfo conf{};
+    std::strcpy(conf.achConfId, "0512001");
+    std::strcpy(conf.achName, "Weekly review");
+    g_fake.confLists[1] = {conf};
+    logic.MessageHandler(0xA1E, 1, 0, handled);  // its name on the server's list
+    g_fake.mts.push_back(dovtest::Mt("8", "Room E", "0512008", 1, 0));
+    logic.MessageHandler(0x91B, 0, 0, handled);  // the rooms online
+    // The right screen tapped: selected, its options shown.
+    auto* list = dynamic_cast<DuiLib::CListUI*>(AppFrame::FindControl(pm, L"DovScreenList"));
+    pm->SendNotify(list->GetItemAt(2), L"itemclick");
+    win32::PumpUntilIdle();
+
+    for (int k = 0; k < list->GetCount(); ++k)
+        PrintRect(("screen" + std::to_string(k)).c_str(), list->GetItemAt(k)->GetPos());
+    for (const wchar_t* name : {L"StcConfTime", L"StcConfName", L"btnSpeakSeat2"})
+        PrintRect(win32::WideToUtf8(name).c_str(), AppFrame::FindControl(pm, name)->GetPos());
+    std::printf("READY\n");
+    std::fflush(stdout);
+
+    win32::MSG msg{};
+    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
+            win32::TranslateMessage(&msg);
+            win32::DispatchMessage(&msg);
+        }
+    }
+    return 0;
+}
