@@ -12,6 +12,7 @@
 #include "app/UIDataMgr.h"
 #include "app/VersionText.h"
 #include "platform/bexcmd.h"
+#include "platform/bexlog.h"
 #include "protocol/msgprint.h"
 #include "session/qemconfctrlif.h"
 #include "session/zeladdrbookif.h"
@@ -398,6 +399,8 @@ void hangupep(uint32_t, uint32_t) {}
 }  // namespace
 
 win32::LRESULT RunConsoleCmd(CCommonInterface* p, win32::WPARAM wParam, win32::LPARAM lParam) {
+    // What the command prints is the shell's answer: it reaches the client whole.
+    const CBexShellAnswer answer;
     const auto arg1 = static_cast<uint32_t>(static_cast<uint64_t>(lParam) >> 32);
     switch (static_cast<uint32_t>(wParam)) {
         case kShowAllConf:

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 
 #include "platform/bex_private.h"
 #include "platform/bexapp.h"
@@ -32,6 +34,16 @@ namespace {
 
 constexpr uint32_t kMaxText = 6000;  // a queued text must be shorter than 6,001 bytes
 constexpr uint32_t kMaxWaiting = 1024;
+// Places of the queue that log lines leave to the shell's answers: a log flood cannot take
+// them all.
+constexpr uint32_t kShellReserve = 128;
+// Longest an answer's line waits for the writer before the rest of the answer is dropped (a
+// client that reads nothing must not hold the command's thread for ever).
+constexpr auto kHoldLimit = std::chrono::seconds(10);
+
+// Nesting of CBexShellAnswer on this thread, and whether its answer gave up waiting.
+thread_local int t_shellAnswer = 0;
+thread_local bool t_answerGaveUp = false;
 constexpr const char* kVersion = "BEX.1.8.0.20140303";
 
 struct TLogQueueItem {
@@ -229,7 +241,10 @@ void* LogTask(void*) {
     return nullptr;
 }
 
-void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text, uint32_t length) {
+// `held`: a line of the shell's own (echo, prompt, a command's answer), which waits for room
+// in the queue rather than being dropped.
+void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text, uint32_t length,
+                 bool held) {
     if (!screen && !file) return;
     CBexLog& l = LogSystem();
     if (length >= kMaxText + 1) {
@@ -256,7 +271,18 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
     std::memcpy(item->text, text, length);
     item->text[length] = '\0';
     uint32_t in = ++l.msgIncome;
-    if (in - l.msgProcessed.load() > kMaxWaiting) {
+    if (held) {
+        // The answer to a command goes out whole: it waits for the writer instead.
+        const auto start = std::chrono::steady_clock::now();
+        while (in - l.msgProcessed.load() > kMaxWaiting) {
+            if (!l.running.load() || std::chrono::steady_clock::now() - start > kHoldLimit) {
+                t_answerGaveUp = t_shellAnswer > 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (in - l.msgProcessed.load() > (held ? kMaxWaiting : kMaxWaiting - kShellReserve)) {
         BexFreeMem(item);
         ++l.msgDropped;
         --l.msgIncome;
@@ -281,7 +307,8 @@ void FormatAndQueue(uint8_t kind, uint32_t screen, uint32_t file, const char* fo
         Console("Bex: vsprintf() failed in CBexLog::LogQuePrint().\n");
         return;
     }
-    LogQueWrite(kind, screen, file, text, static_cast<uint32_t>(n));
+    LogQueWrite(kind, screen, file, text, static_cast<uint32_t>(n),
+                t_shellAnswer > 0 && !t_answerGaveUp);
 }
 
 // ---- event names -----------------------------------------------------------------------
@@ -348,12 +375,20 @@ void BexLog(uint8_t level, const char* format, ...) {
 
 void BexMsgTrace(uint32_t screen, uint32_t file, const char* text, uint32_t length) {
     if (text == nullptr) return;
-    LogQueWrite(0, screen, file, text, length);
+    LogQueWrite(0, screen, file, text, length, false);
 }
 
 void TeleCmdEcho(const char* bytes, uint32_t length) {
     if (bytes == nullptr) return;
-    LogQueWrite(1, 1, 0, bytes, length);
+    LogQueWrite(1, 1, 0, bytes, length, true);
+}
+
+CBexShellAnswer::CBexShellAnswer() {
+    if (t_shellAnswer++ == 0) t_answerGaveUp = false;
+}
+
+CBexShellAnswer::~CBexShellAnswer() {
+    --t_shellAnswer;
 }
 
 void BexConsolePrint(const char* format, ...) {

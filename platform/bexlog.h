@@ -22,6 +22,19 @@ void BexTrcPrintf(uint32_t screen, uint32_t file, const char* format, ...)
 void BexDumpPrintf(uint32_t screen, uint32_t file, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 void BexLog(uint8_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// While one lives on a thread, what the thread prints is the answer to a command of the debug
+// shell: it reaches the screen whole, each line waiting for room in the queue (for the writer)
+// instead of being dropped as log lines are when the queue is full. A line that waits more
+// than 10 s gives up, and the rest of the answer is dropped. The shell's echo and prompt are
+// held the same way.
+class CBexShellAnswer {
+public:
+    CBexShellAnswer();
+    ~CBexShellAnswer();
+    CBexShellAnswer(const CBexShellAnswer&) = delete;
+    CBexShellAnswer& operator=(const CBexShellAnswer&) = delete;
+};
 void BexMsgTrace(uint32_t screen, uint32_t file, const char* text, uint32_t length);
 void TeleCmdEcho(const char* bytes, uint32_t length);
 // Prints on the process console at once (not through the log task).

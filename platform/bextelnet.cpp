@@ -299,6 +299,7 @@ void RunLine(CTelShell& s, std::string& line) {
         CloseClient(s);
         return;
     }
+    const CBexShellAnswer answer;
     if (parsed.bOk && parsed.strName == "bexhelp") {
         bexhelp();
         return;

@@ -1,6 +1,5 @@
 #include "protocol/tinyxmlwrapper.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,86 +12,221 @@ bool StartsWith(const char* p, const char* prefix) {
     return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
 }
 
-// Like TinyXML, a byte above 127 may start a name.
-bool IsNameStart(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 127 || std::isalpha(u) || c == '_';
+// ASCII letters only: the scan never asks the locale (TinyXML does, with the same answers
+// for ASCII).
+bool IsAsciiLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(unsigned char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+// The spaces every reader agrees on; other bytes that a locale may call a space are refused
+// wherever a space would change how a tag is read.
+bool IsSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// True when a numeric character reference in hexadecimal ("&#x") is anything but hex
-// digits up to its ';'. TinyXML reads such a reference from "&#x" to the first ';' and
-// takes only the digits before the ';' (back to the nearest 'x'): whatever lies between,
-// quotes and markup included, is passed over, so the parser and a scan of the text would
-// see different documents. A conforming printer writes only plain references.
-bool HasForeignCharRef(const char* p) {
-    while ((p = std::strstr(p, "&#x")) != nullptr) {
-        p += 3;
-        while (std::isxdigit(static_cast<unsigned char>(*p))) ++p;
-        if (*p != ';') return true;
+// As TinyXML reads names: a letter, '_' or any byte from 127 up starts one; digits, '-', '.'
+// and ':' may follow.
+bool IsNameStart(unsigned char c) {
+    return c >= 127 || IsAsciiLetter(c) || c == '_';
+}
+bool IsNameChar(unsigned char c) {
+    return IsNameStart(c) || IsDigit(c) || c == '-' || c == '.' || c == ':';
+}
+
+bool StartsWithNoCase(const char* p, const char* prefix) {
+    for (; *prefix != '\0'; ++p, ++prefix) {
+        const auto c = static_cast<unsigned char>(*p);
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : *p;
+        if (lower != *prefix) return false;
     }
-    return false;
+    return true;
 }
 
-// End of the markup that starts at `p` ('<') and ends at the first '>' outside a quoted
-// value: that '>', the text's terminating zero when the text ends first, or null when a
-// quoted value holds a raw '<'. A printer escapes '<' in every value, so such a value never comes
-// from a conforming peer; refusing it keeps the count below from ever taking a value's text for
-// markup.
-const char* QuotedSpanEnd(const char* p) {
-    char quote = '\0';
-    for (++p; *p != '\0'; ++p) {
-        if (quote != '\0') {
-            if (*p == quote) {
-                quote = '\0';
-            } else if (*p == '<') {
-                return nullptr;
-            }
-        } else if (*p == '"' || *p == '\'') {
-            quote = *p;
-        } else if (*p == '>') {
-            return p;
+// True when every numeric character reference is '&#' decimal digits ';' or '&#x' hex
+// digits ';' (a printer passes "&#x;" of a value through as it stands; it reads as a zero).
+// TinyXML reads a reference from "&#" to the next ';' wherever that is and passes over what
+// lies between, quotes and markup included; only the plain form reads the same for the
+// parser and the scan.
+bool HasOnlyPlainCharRefs(const char* p) {
+    while ((p = std::strstr(p, "&#")) != nullptr) {
+        p += 2;
+        const bool hex = *p == 'x';
+        if (hex) ++p;
+        while (hex ? IsHexDigit(static_cast<unsigned char>(*p))
+                   : IsDigit(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+        if (*p != ';') return false;
+    }
+    return true;
+}
+
+// True when the text up to its zero is well-formed UTF-8 (no overlong form, no surrogate,
+// nothing above U+10FFFF, no sequence cut short).
+bool IsWellFormedUtf8(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        ++p;
+        for (int i = 0; i < more; ++i, ++p) {
+            if (*p < low || *p > high) return false;
+            low = 0x80;
+            high = 0xBF;
         }
     }
+    return true;
+}
+
+// A quoted value at `p` (its opening quote): the byte after its closing quote, or null when
+// it holds a byte of `forbidden` or the text ends first. A printer escapes '<' in every
+// value, so a raw one never comes from a conforming peer.
+const char* QuotedValueEnd(const char* p, const char* forbidden) {
+    const char quote = *p;
+    if (quote != '"' && quote != '\'') return nullptr;
+    for (++p; *p != quote; ++p) {
+        if (*p == '\0' || std::strchr(forbidden, *p) != nullptr) return nullptr;
+    }
+    return p + 1;
+}
+
+const char* SkipSpaces(const char* p) {
+    while (IsSpace(static_cast<unsigned char>(*p))) ++p;
     return p;
 }
 
-// True when the text nests elements deeper than `limit` or cannot be scanned safely. The
-// scan never counts fewer open elements than TinyXML would hold at once: comments and
-// CDATA sections are passed over as the parser passes over them, start tags and XML
-// declarations end at their first '>' outside quoted values (as the parser reads them),
-// other markup at its first '>', a closing tag that matches nothing does not go below 0,
-// and the texts on which the parser and the scan could disagree (a raw '<' inside a
-// quoted value, a hexadecimal reference that is no plain number) are refused outright.
-bool NestsDeeperThan(const char* p, int limit) {
-    if (HasForeignCharRef(p)) return true;
+const char* SkipName(const char* p) {
+    while (IsNameChar(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+// The '>' that ends the start tag whose name begins at `p`, or null when the tag is not of the
+// plain form: name, then attributes each after a space as name="value" or name='value'
+// (spaces around '='), then '>' or "/>"; null too past `maxAttributes`. `empty` tells "/>".
+// TinyXML reads such a tag to the same '>'.
+const char* StartTagEnd(const char* p, int maxAttributes, bool& empty) {
+    p = SkipName(p);
+    for (int attributes = 0;; ++attributes) {
+        const char* spaced = SkipSpaces(p);
+        if (*spaced == '>' || (spaced[0] == '/' && spaced[1] == '>')) {
+            empty = *spaced == '/';
+            return empty ? spaced + 1 : spaced;
+        }
+        if (spaced == p || !IsNameStart(static_cast<unsigned char>(*spaced)) ||
+            attributes == maxAttributes) {
+            return nullptr;
+        }
+        p = SkipSpaces(SkipName(spaced));
+        if (*p != '=') return nullptr;
+        p = QuotedValueEnd(SkipSpaces(p + 1), "<");
+        if (p == nullptr) return nullptr;
+    }
+}
+
+// The '>' that ends the XML declaration whose "<?xml" ends at `p`, or null when it is not of
+// the plain form: ASCII names and values each after a space as name="value" (no space, quote,
+// markup character or reference in a value), then "?>" or '>'. TinyXML reads some of a
+// declaration's attributes as quoted values and passes over the others up to the next space
+// or '>'; on this form both ways end where the scan ends.
+const char* DeclarationEnd(const char* p) {
+    for (;;) {
+        const char* spaced = SkipSpaces(p);
+        if (*spaced == '>' || (spaced[0] == '?' && spaced[1] == '>')) {
+            return *spaced == '?' ? spaced + 1 : spaced;
+        }
+        if (spaced == p || !IsAsciiLetter(static_cast<unsigned char>(*spaced))) return nullptr;
+        for (p = spaced; static_cast<unsigned char>(*p) < 127 && IsNameChar(*p);) ++p;
+        p = SkipSpaces(p);
+        if (*p != '=') return nullptr;
+        p = SkipSpaces(p + 1);
+        const char quote = *p;
+        if (quote != '"' && quote != '\'') return nullptr;
+        for (++p; *p != quote; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c <= ' ' || c >= 127 || std::strchr("\"'<>&", c) != nullptr) return nullptr;
+        }
+        ++p;
+    }
+}
+
+// True when the text nests elements deeper than `limit`, gives an element more than
+// `maxAttributes`, or when the scan cannot be sure how TinyXML reads it. The scan reads markup
+// as TinyXML does and refuses where the two could part:
+//   - comments and CDATA sections end at their first "-->" and "]]>"; one that never ends is
+//     refused;
+//   - start tags and XML declarations must be of the plain form (StartTagEnd,
+//     DeclarationEnd); every other markup ('</', '<!', '<?') ends at its first '>', and one
+//     that never ends is refused;
+//   - a closing tag that matches nothing does not go below 0 (where TinyXML meets one that
+//     does not match, it stops);
+//   - numeric character references must be plain (TinyXML passes over anything up to a ';');
+//   - a text that TinyXML reads as UTF-8 (one that starts with a byte order mark, or any with
+//     an XML declaration) must be well-formed UTF-8: TinyXML steps over a sequence by the
+//     length its lead byte announces, quotes and markup included.
+// Between two markups, text is only text to both readers: it ends at the next '<'.
+bool NestsDeeperThan(const char* text, int limit, int maxAttributes) {
+    if (!HasOnlyPlainCharRefs(text)) return true;
+    const bool utf8 = StartsWith(text, "\xEF\xBB\xBF") || [text] {
+        for (const char* p = text; (p = std::strstr(p, "<?")) != nullptr; p += 2) {
+            if (StartsWithNoCase(p, "<?xml")) return true;
+        }
+        return false;
+    }();
+    if (utf8 && !IsWellFormedUtf8(text)) return true;
     int depth = 0;
+    const char* p = text;
     while ((p = std::strchr(p, '<')) != nullptr) {
         const char* end = nullptr;
         if (StartsWith(p, "<!--")) {
             end = std::strstr(p + 4, "-->");
-            if (end == nullptr) return false;
-            p = end + 3;
-            continue;
-        }
-        if (StartsWith(p, "<![CDATA[")) {
-            end = std::strstr(p + 9, "]]>");
-            if (end == nullptr) return false;
-            p = end + 3;
-            continue;
-        }
-        const bool element = IsNameStart(p[1]);
-        if (element || p[1] == '?') {
-            end = QuotedSpanEnd(p);
             if (end == nullptr) return true;
-            if (*end == '\0') return false;
+            p = end + 3;
+        } else if (StartsWith(p, "<![CDATA[")) {
+            end = std::strstr(p + 9, "]]>");
+            if (end == nullptr) return true;
+            p = end + 3;
+        } else if (StartsWithNoCase(p, "<?xml")) {
+            end = DeclarationEnd(p + 5);
+            if (end == nullptr) return true;
             p = end + 1;
-            if (element && end[-1] != '/' && ++depth > limit) return true;
-            continue;
+        } else if (IsNameStart(static_cast<unsigned char>(p[1]))) {
+            bool empty = false;
+            end = StartTagEnd(p + 1, maxAttributes, empty);
+            if (end == nullptr) return true;
+            p = end + 1;
+            // An empty element is a level of its own too.
+            if (depth + 1 > limit) return true;
+            if (!empty) ++depth;
+        } else {
+            if (p[1] == '/' && depth > 0) --depth;
+            end = std::strchr(p + 1, '>');
+            if (end == nullptr) return true;
+            p = end + 1;
         }
-        if (p[1] == '/' && depth > 0) --depth;
-        end = std::strchr(p + 1, '>');
-        if (end == nullptr) return false;
-        p = end + 1;
     }
     return false;
 }
@@ -166,6 +300,10 @@ void CTinyXMLWrapper::Clear() {
     ClearCursor();
 }
 
+bool CTinyXMLWrapper::RefusesText(const char* text) {
+    return text == nullptr || NestsDeeperThan(text, kMaxLoadDepth, kMaxLoadAttributes);
+}
+
 bool CTinyXMLWrapper::Load(const char* text) {
     return Load(text, text != nullptr ? std::strlen(text) : 0);
 }
@@ -180,7 +318,7 @@ bool CTinyXMLWrapper::Load(const char* text, size_t length) {
     thread_local std::string padded;
     padded.assign(text, strnlen(text, length));
     padded.append(4, '\0');
-    if (NestsDeeperThan(padded.c_str(), kMaxLoadDepth)) return false;
+    if (RefusesText(padded.c_str())) return false;
     Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     TiXmlElement* root = RootElement();
     if (root == nullptr) return false;

@@ -30,6 +30,18 @@ public:
     // checked before it reaches the parser; every walk over a loaded document (masking,
     // printing, copying) is bounded by the same depth.
     static constexpr int kMaxLoadDepth = 64;
+    // Most attributes of one element that Load accepts. TinyXML looks each new attribute up
+    // among those the element already has: a text of one element with thousands of attributes
+    // holds the parser for seconds. The messages' elements carry a handful.
+    static constexpr int kMaxLoadAttributes = 32;
+
+    // True when Load refuses the text (up to its first zero) before TinyXML sees it: it nests
+    // elements deeper than kMaxLoadDepth or gives an element more than kMaxLoadAttributes, or
+    // it holds markup whose reading by TinyXML the scan
+    // cannot be sure of (an unterminated comment, CDATA section, declaration or other markup,
+    // a start tag or declaration not in the plain form, a numeric character reference that is
+    // not plain digits, bytes that are not UTF-8 in a text TinyXML reads as UTF-8).
+    static bool RefusesText(const char* text);
 
     CTinyXMLWrapper();
     ~CTinyXMLWrapper() override;

@@ -278,12 +278,55 @@ uint16_t CQemConfCtrl::SetAudMixVac(uint16_t wConfID, uint32_t bVacOn, uint16_t 
                          wConfID, bVacOn);
 }
 
+// ---- the room list ----------------------------------------------------------------------
+
+static_assert(CQemConfCtrl::kMaxConfRooms ==
+              sizeof(TWQAllConfDovInfo::m_tDovInfo) / sizeof(TDovInfo));
+
+TDovInfo* CQemConfCtrl::FindRoom(uint16_t wEpID) {
+    const auto it = m_mapRoomPos.find(wEpID);
+    return it == m_mapRoomPos.end() ? nullptr : &m_tConf.m_vecDovList[it->second];
+}
+
+bool CQemConfCtrl::AddRoom(const TDovInfo& tDov) {
+    std::vector<TDovInfo>& list = m_tConf.m_vecDovList;
+    if (list.size() >= kMaxConfRooms) return false;
+    m_mapRoomPos.emplace(tDov.m_wEpID, list.size());
+    list.push_back(tDov);
+    return true;
+}
+
+void CQemConfCtrl::RemoveRoom(uint16_t wEpID) {
+    const auto it = m_mapRoomPos.find(wEpID);
+    if (it == m_mapRoomPos.end()) return;
+    std::vector<TDovInfo>& list = m_tConf.m_vecDovList;
+    const size_t at = it->second;
+    m_mapRoomPos.erase(it);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t i = at; i < list.size(); ++i) m_mapRoomPos[list[i].m_wEpID] = i;
+}
+
+void CQemConfCtrl::ClearRooms(uint16_t wConfID) {
+    m_tConf.m_vecDovList.clear();
+    m_mapRoomPos.clear();
+    m_wRoomsConfID = wConfID;
+}
+
 // ---- notices ----------------------------------------------------------------------------
 
 void CQemConfCtrl::OnConfState(CMessage* pMsg) {
     TWQDovConfStatus t;
     DecodeBody(pMsg, t);
     if (t.emState == em_CALL_CONNECTED) {
+        // Another conference without an idle state between: the rooms of the one before go.
+        if (t.wConfID != m_wRoomsConfID) {
+            const bool bHadRooms = !m_tConf.m_vecDovList.empty();
+            ClearRooms(t.wConfID);
+            if (bHadRooms) {
+                MediaStep(EmMediaStep::EndpointsRemoved);
+                SendUIMessage(UI_REFRESH_DOV_LIST, t.wConfID, 0);
+            }
+        }
         m_tConf.m_wConfID = t.wConfID;
         m_tConf.m_emCallType = t.m_emCallType;
         ZelCopyWireText(m_tConf.m_achConfName, t.tCalledAddr.achAlias);
@@ -294,6 +337,7 @@ void CQemConfCtrl::OnConfState(CMessage* pMsg) {
         m_tConf.m_tStartTime = std::max<int64_t>(start, 0);
     } else {
         m_tConf.Reset();
+        ClearRooms(kNoId);
         MediaStep(EmMediaStep::ConfNotConnected);
     }
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "State: %d, ConfID: %d, ConfName: %s",
@@ -313,16 +357,27 @@ void CQemConfCtrl::OnUpdateConfDovListNotify(CMessage* pMsg) {
         return;
     }
     for (TDovInfo& d : t.m_tConfDovList) TerminateDovTexts(d);
-    std::vector<TDovInfo>& list = m_tConf.m_vecDovList;
     const int32_t opr = static_cast<int32_t>(t.m_emOpr);
+    if (opr != wq_OprType_Add && opr != wq_OprType_Update && opr != wq_OprType_Del) return;
+    // The rooms of another conference start from an empty list.
+    bool bChanged = false;
+    if (t.m_wConfID != m_wRoomsConfID) {
+        bChanged = !m_tConf.m_vecDovList.empty();
+        ClearRooms(t.m_wConfID);
+        if (bChanged) MediaStep(EmMediaStep::EndpointsRemoved);
+    }
     if (opr == wq_OprType_Add || opr == wq_OprType_Update) {
-        bool bChanged = false;
         for (uint16_t i = 0; i < t.m_wNum; ++i) {
             const TDovInfo& in = t.m_tConfDovList[i];
-            TDovInfo* listed = m_tConf.FindDovByEpID(in.m_wEpID);
+            TDovInfo* listed = FindRoom(in.m_wEpID);
             if (listed == nullptr) {
                 if (!IsListedType(in.m_emEpType)) continue;
-                list.push_back(in);
+                if (!AddRoom(in)) {
+                    Trace().PrintMsg(pMsg->event, emPrintRecvDov,
+                                     "confID=%d, dovID=%d: %zu rooms already, refused", t.m_wConfID,
+                                     in.m_wEpID, kMaxConfRooms);
+                    continue;
+                }
                 bChanged = true;
             } else {
                 bChanged = bChanged || DiffersForPages(*listed, in);
@@ -330,16 +385,9 @@ void CQemConfCtrl::OnUpdateConfDovListNotify(CMessage* pMsg) {
             }
         }
         if (!bChanged) return;
-    } else if (opr == wq_OprType_Del) {
-        for (uint16_t i = 0; i < t.m_wNum; ++i) {
-            const uint16_t id = t.m_tConfDovList[i].m_wEpID;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [id](const TDovInfo& d) { return d.m_wEpID == id; }),
-                       list.end());
-        }
-        MediaStep(EmMediaStep::EndpointsRemoved);
     } else {
-        return;
+        for (uint16_t i = 0; i < t.m_wNum; ++i) RemoveRoom(t.m_tConfDovList[i].m_wEpID);
+        MediaStep(EmMediaStep::EndpointsRemoved);
     }
     Trace().PrintMsg(pMsg->event, emPrintRecvDov,
                      "ConfID=%d, DOV Count=%d, operateType=%d (0: Add, 1: Del, 2: Update ) ",
@@ -422,7 +470,7 @@ void CQemConfCtrl::OnInviteByAliasInd(CMessage* pMsg) {
 void CQemConfCtrl::OnInviteByEpIdInd(CMessage* pMsg) {
     TIdReason t;
     DecodeBody(pMsg, t);
-    const TDovInfo* dov = m_tConf.FindDovByEpID(t.wEpID);
+    const TDovInfo* dov = FindRoom(t.wEpID);
     if (dov == nullptr) {
         Trace().PrintMsg(pMsg->event, emPrintRecvDov, " EpID=%d, 会议中不存在该ID", t.wEpID);
         return;
@@ -444,7 +492,7 @@ void CQemConfCtrl::OnConfMuteQuietInd(CMessage* pMsg) {
     TEpBool t;
     DecodeBody(pMsg, t);
     const bool bMute = pMsg->event == ev_WqpConfMute_Ind;
-    TDovInfo* dov = m_tConf.FindDovByEpID(t.tEp.m_wEpID);
+    TDovInfo* dov = FindRoom(t.tEp.m_wEpID);
     if (dov == nullptr) {
         if (bMute)
             Trace().PrintMsg(pMsg->event, emPrintRecvDov, "GetDovIndexFrmDovLst = -1 return");
@@ -516,6 +564,7 @@ void CQemConfCtrl::OnQalReasonInd(CMessage* pMsg) {
 void CQemConfCtrl::OnLinkBreak(CMessage* pMsg) {
     if (m_pSession != nullptr && !m_pSession->AcceptsLinkBreak(pMsg)) return;
     m_tConf = TQemConfInfo();
+    ClearRooms(kNoId);
     m_tDiscussOpr = TDiscussListOpr{};
     m_byRoomQuiet = m_byRoomMute = 0;
     MediaStep(EmMediaStep::LinkBreak);

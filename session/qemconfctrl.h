@@ -16,6 +16,7 @@
 // UI thread only.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "session/qemconfctrlif.h"
@@ -27,6 +28,9 @@ public:
     static constexpr uint32_t kApplySpeakerTimeoutMs = 1500;
     // The endpoint id with which the terminal names the room itself.
     static constexpr uint16_t kOwnRoomEpID = 65530;
+    // Most rooms a conference holds: as many as the terminal's record of a whole
+    // conference's rooms carries. A notice of a new room beyond them is refused.
+    static constexpr size_t kMaxConfRooms = 1024;
 
     explicit CQemConfCtrl(CDovSession* pSession);
     ~CQemConfCtrl() override = default;
@@ -149,6 +153,14 @@ private:
     void OnAVPortInfoNty(CMessage* pMsg);
     void OnCloudViewState(CMessage* pMsg);
 
+    // The room list (m_tConf.m_vecDovList) changes only through these, which keep the index
+    // of its rooms by endpoint id.
+    TDovInfo* FindRoom(uint16_t wEpID);
+    bool AddRoom(const TDovInfo& tDov);
+    void RemoveRoom(uint16_t wEpID);
+    // Empties the list for the conference `wConfID` (0xFFFF: none).
+    void ClearRooms(uint16_t wConfID);
+
     void OnConfState(CMessage* pMsg);
     void OnUpdateConfDovListNotify(CMessage* pMsg);
     void OnChairConfInfo(CMessage* pMsg);
@@ -169,6 +181,10 @@ private:
     void OnLinkBreak(CMessage* pMsg);
 
     TQemConfInfo m_tConf;
+    // Position of each room in m_tConf.m_vecDovList by endpoint id, and the conference the
+    // list holds the rooms of.
+    std::unordered_map<uint16_t, size_t> m_mapRoomPos;
+    uint16_t m_wRoomsConfID = 0xFFFF;
     uint8_t m_byRoomQuiet = 0;
     uint8_t m_byRoomMute = 0;
     TDiscussListOpr m_tDiscussOpr{};

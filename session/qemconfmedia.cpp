@@ -120,8 +120,7 @@ void CQemConfCtrl::MediaStep(EmMediaStep emStep) {
         case EmMediaStep::EndpointsRemoved:
             m_vecFeccSrc.erase(std::remove_if(m_vecFeccSrc.begin(), m_vecFeccSrc.end(),
                                               [this](const TVidFeccInfo& t) {
-                                                  return m_tConf.FindDovByEpID(t.m_wEpID) ==
-                                                         nullptr;
+                                                  return FindRoom(t.m_wEpID) == nullptr;
                                               }),
                                m_vecFeccSrc.end());
             break;
@@ -447,7 +446,7 @@ uint16_t CQemConfCtrl::PostMxrCfgPage(uint16_t wFlag, uint32_t bFirst, uint16_t 
     for (uint16_t i = 0; i < wEntries; ++i) {
         const TBrdMxrChnl& chnl = style.m_atMxrChnl[m_dwMxrSent + i];
         if (chnl.m_wEpID == kNoId) continue;
-        const TDovInfo* dov = m_tConf.FindDovByEpID(chnl.m_wEpID);
+        const TDovInfo* dov = FindRoom(chnl.m_wEpID);
         if (dov == nullptr) {
             Trace().Printf("EpID=%d, 会议中不存在该ID", chnl.m_wEpID);
             continue;

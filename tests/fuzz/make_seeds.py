@@ -13,6 +13,7 @@ Input forms (see each tests/fuzz/<target>_fuzz.cpp):
              a layout file
   telnet     the bytes a telnet client sends to the debug shell
   cmdline    one command line typed at the debug shell
+  xmldepth   an XML text (the nesting scan against the depth TinyXML builds)
 """
 import os
 import random
@@ -273,8 +274,41 @@ def shell_seeds():
     write("cmdline", "empty", b"")
 
 
+def xmldepth_seeds(cat, rng):
+    """Texts as the terminal sends them, and the families of texts on which a scan of the text
+    and TinyXML once disagreed about nesting, each some 100 levels deep for TinyXML."""
+    for ev in sample_events(cat, rng):
+        body = bytes(rng.randrange(256) for _ in range(ev.body_length()))
+        write("xmldepth", "%d" % ev.id, bexpeer.terminal_payload(ev.id, body, 1, 2)[4:-1])
+    deep = b"<a>" * 100
+    families = {
+        # A decimal reference read up to the next ';' hides a comment or CDATA opener.
+        "decimal-ref-comment": b"<Root>&#<!--#5;" + deep + b"-->",
+        "decimal-ref-cdata": b"<Root>&#<![CDATA[#5;" + deep + b"]]>",
+        "decimal-X-ref": b"<Root>&#X<!--#5;" + deep + b"-->",
+        "decimal-ref-attribute": b'<Root a="&#"><!--#5;">' + deep + b"-->",
+        "hex-ref-quote": b"<Root x=\"&#x\"x41;\">" + deep,
+        # A comment or CDATA section that never ends.
+        "open-comment": b"<Root>&#<!--#5;" + deep,
+        "open-cdata": b"<Root>&#<![CDATA[#5;" + deep,
+        # In UTF-8 mode a lead byte steps over the closing quote.
+        "utf8-lead-declaration": b'<?xml version="1.0"?><Root a="\xc2"><!--"/>' + deep + b"-->",
+        "utf8-lead-bom": b'\xef\xbb\xbf<Root a="\xc2"><!--"/>' + deep + b"-->",
+        "utf8-lead-text": b'<?xml version="1.0"?><Root>\xe4<!--' + deep + b"-->",
+        # Declarations and processing instructions read differently.
+        "declaration-value": b"<Root>" + b'<a><?xml version="></a>" ?>' * 100,
+        "declaration-space": b"<Root>" + b"<a><?xml foo=\"x version='y\" ?></a>'?>" * 100,
+        "pi-quote": b'<Root><?pi "?>' + deep + b'"?>',
+        "plain": b"<Root>" + deep,
+        "wide": b"<Root>" + b"<a/><!-- <b> --><![CDATA[<c>]]></x>" * 50 + b"</Root>",
+    }
+    for name, text in families.items():
+        write("xmldepth", name, text)
+
+
 def main():
     rng = random.Random(33)
+    xmldepth_seeds(bexpeer.catalogue(), random.Random(65))
     addrbook_seeds()
     file_seeds()
     shell_seeds()

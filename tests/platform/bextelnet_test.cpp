@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bex_test_util.h"
@@ -414,6 +416,34 @@ TEST_F(TelnetTest, TheRealTelnetClientLogsInAndRunsACommand) {
                             " --expect 'Return value: 42' --prompt 'zeltest->'"
                             " --transcript telnet_transcript.txt";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
+    BexTelSetListen(INADDR_LOOPBACK, 0);
+}
+
+// A command's answer of 5,000 lines reaches the real telnet client whole, then the prompt,
+// while another thread floods the log (whose lines are dropped once the queue is full).
+void TelTestRows(int count) {
+    for (int i = 0; i < count; ++i) BexPrintf(1, 0, "answer row %d .\n", i);
+}
+
+TEST_F(TelnetTest, ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
+    BexQuit();
+    BexTelSetListen(0x7F000004, 0);
+    ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
+    BexRegisterCmd("TelTestRows", &TelTestRows);
+    const int port = BexGetTelServerPort();
+    ASSERT_GT(port, 0);
+    std::atomic<bool> stop{false};
+    std::thread flood([&stop] {
+        for (int i = 0; !stop.load(); ++i) BexPrintf(1, 0, "flood line %d\n", i);
+    });
+    const std::string cmd = std::string("/usr/bin/python3 ") + ZEL_PEERS_DIR +
+                            "/telnetclient.py --host 127.0.0.4 --port " + std::to_string(port) +
+                            " --user dev --password s3cret --command 'TelTestRows 5000'"
+                            " --expect 'answer row ' --rows 5000 --prompt 'zeltest->'"
+                            " --transcript telnet_rows_transcript.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    stop = true;
+    flood.join();
     BexTelSetListen(INADDR_LOOPBACK, 0);
 }
 

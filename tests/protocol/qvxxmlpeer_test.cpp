@@ -1,5 +1,6 @@
 // The console's XML texts against an encoder written apart from it (tests/peers/qvxxml.py),
-// for every event of the catalogue with a body, zero-filled and pseudo-random.
+// for every event of the catalogue with a body, zero-filled and pseudo-random; the reader loads
+// each.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "protocol/qvxmsg.h"
 #include "protocol/qvxmsgcatalogue.h"
+#include "protocol/tinyxmlwrapper.h"
 #include "tests/common/peer_process.h"
 #include "tests/protocol/body_filler.h"
 
@@ -63,6 +65,9 @@ TEST(QvxXmlPeer, EveryEventsTextMatchesTheIndependentEncoder) {
             const std::string line = peer.ReadLine(10000);
             ASSERT_EQ(line.rfind("TEXT ", 0), 0u) << event.name << ": " << line;
             ASSERT_EQ(mine, Unhex(line.substr(5))) << event.name << " round " << round;
+            // The reader's nesting scan takes every text the terminal sends.
+            CTinyXMLWrapper doc;
+            EXPECT_TRUE(doc.Load(mine.c_str(), mine.size())) << event.name << " round " << round;
             ++compared;
         }
     }

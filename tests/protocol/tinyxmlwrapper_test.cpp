@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/child_process.h"
 #include "tests/protocol/worked_example.h"
 
 namespace {
@@ -265,6 +267,10 @@ TEST(TinyXMLWrapper, LoadRefusesNestingBeyondTheBound) {
     CTinyXMLWrapper doc;
     EXPECT_TRUE(doc.Load(nested(CTinyXMLWrapper::kMaxLoadDepth).c_str()));
     EXPECT_FALSE(doc.Load(nested(CTinyXMLWrapper::kMaxLoadDepth + 1).c_str()));
+    // An empty element below the deepest level is one level more.
+    std::string below = nested(CTinyXMLWrapper::kMaxLoadDepth);
+    below.insert(below.find("</a>"), "<b/>");
+    EXPECT_FALSE(doc.Load(below.c_str()));
     // Without closing tags, as a hostile peer would send it, at the size of a message.
     std::string deep;
     while (deep.size() < 65536) deep += "<a>";
@@ -329,11 +335,29 @@ std::vector<std::string> Tricks(int n) {
         for (int i = 0; i < n; ++i) text += unit;
         return text;
     };
+    const std::string deep = repeat("", "<a>");
     return {
         repeat("<Root x=\"&#x\"x41;\">", "<a>"),
         repeat("<Root>", "<a x=\"&#x\"></a></a>x41;\">"),
         repeat("<Root>", "<a>&#x</a>x41;"),
         repeat("<Root>", "<a><?xml version=\"></a>\" ?>"),
+        // A decimal reference, read up to the next ';', hides a comment or CDATA opener: in
+        // text, as "&#X", in an attribute.
+        "<Root>&#<!--#5;" + deep + "-->",
+        "<Root>&#<![CDATA[#5;" + deep + "]]>",
+        "<Root>&#X<!--#5;" + deep + "-->",
+        "<Root a=\"&#\"><!--#5;\">" + deep + "-->",
+        // A comment or CDATA section that never ends.
+        "<Root>&#<!--#5;" + deep,
+        "<Root>&#<![CDATA[#5;" + deep,
+        // In UTF-8 mode a lead byte steps over the closing quote, or over a comment's '<'.
+        "<?xml version=\"1.0\"?><Root a=\"\xc2\"><!--\"/>" + deep + "-->",
+        "\xef\xbb\xbf<Root a=\"\xc2\"><!--\"/>" + deep + "-->",
+        "<?xml version=\"1.0\"?><Root>\xe4<!--" + deep + "-->",
+        // TinyXML passes over an unknown declaration attribute up to the next space, and ends
+        // a processing instruction at its first '>'.
+        repeat("<Root>", "<a><?xml foo=\"x version='y\" ?></a>'?>"),
+        "<Root><?pi \"?>" + deep + "\"?>",
     };
 }
 
@@ -345,6 +369,132 @@ TEST(TinyXMLWrapper, LoadRefusesTheTricksThatHideNestingFromTheScan) {
         EXPECT_GT(DeepestElement(&plain), CTinyXMLWrapper::kMaxLoadDepth) << text.substr(0, 60);
         CTinyXMLWrapper doc;
         EXPECT_FALSE(doc.Load(text.c_str())) << text.substr(0, 60);
+    }
+}
+
+// Shallow texts whose reading by TinyXML a scan cannot be sure of are refused; the plain forms
+// of the same markup load.
+TEST(TinyXMLWrapper, LoadRefusesWhatTheScanCannotReadAsTheParserDoes) {
+    const std::string attributes = [] {
+        std::string tag = "<Root";
+        for (int i = 0; i < CTinyXMLWrapper::kMaxLoadAttributes; ++i)
+            tag += " a" + std::to_string(i) + "=\"\"";
+        return tag;
+    }();
+    const struct {
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"<Root><!-- open </Root>", false},
+        {"<Root><![CDATA[ open </Root>", false},
+        {"<Root><?pi open </Root", false},
+        {"<Root><!DOCTYPE open", false},
+        {"<?xml version=\"1.0\" <Root/>", false},
+        {"<Root/><", false},
+        {"<Root>&#X41;</Root>", false},
+        {"<Root>&#12a;</Root>", false},
+        {"<Root>&#x4g;</Root>", false},
+        {"<Root a=\"&#65\"/>", false},
+        {"<?xml version=\"1.0\"?><Root>\xc2</Root>", false},
+        {"<?xml version=\"1.0\"?><Root>\xc0\x80</Root>", false},
+        {"<?XML version=\"1.0\"?><Root>\xed\xa0\x80</Root>", false},
+        {"\xef\xbb\xbf<Root>\xf5\x80\x80\x80</Root>", false},
+        {"\xef\xbb\xbf<Root>\xe4\xb8</Root>", false},
+        {"<Root a=\"1\"b=\"2\"/>", false},
+        {"<Root a=1/>", false},
+        {"<Root a/>", false},
+        {"<Root\va=\"1\"/>", false},
+        {"<?xml version=\"1 0\"?><Root/>", false},
+        {"<?xmlversion=\"1.0\"?><Root/>", false},
+        {"<?xml-stylesheet href=\"a\"?><Root/>", false},
+        {attributes + " z=\"\"/>", false},
+        {attributes + "/>", true},
+        {"<Root a=\"&#65;&#x42;&#x4a;&#x;\">&#9;&#x0A;&#;&amp;&lt;&quot;</Root>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root "
+         "a=\"\xe4\xb8\xad\">\xf0\x9f\x98\x80</Root>",
+         true},
+        {"\xef\xbb\xbf<Root>\xc2\xa0</Root>", true},
+        // Without a declaration or byte order mark TinyXML reads bytes one by one: any
+        // encoding of names loads (here GBK).
+        {"<Root a=\"\xd6\xd0\">\xce\xc4</Root>", true},
+        {"<!DOCTYPE Root><?pi x?><Root><!-- c --><![CDATA[ <a> ]]><b\t x = 'y' /></Root>", true},
+        {"<Root>\n  <a x=\"1\" y='2'>t</a >\n</Root >", true},
+    };
+    for (const auto& c : cases) {
+        CTinyXMLWrapper doc;
+        EXPECT_EQ(doc.Load(c.text.c_str()), c.loads) << c.text.substr(0, 80);
+        EXPECT_EQ(CTinyXMLWrapper::RefusesText(c.text.c_str()), !c.loads) << c.text.substr(0, 80);
+    }
+}
+
+// What the terminal sends loads: the seeds of the fuzz targets are texts of the independent
+// encoder the simulated terminal speaks with (the console's own encoder is held to the same
+// texts by the peer test).
+TEST(TinyXMLWrapper, LoadTakesTheTerminalsTextsOfTheCorpus) {
+    namespace fs = std::filesystem;
+    int texts = 0;
+    auto load = [&texts](const fs::path& path, size_t skip) {
+        std::ifstream in(path, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(data.size(), skip) << path;
+        CTinyXMLWrapper doc;
+        EXPECT_TRUE(doc.Load(data.c_str() + skip, data.size() - skip)) << path;
+        ++texts;
+    };
+    for (const auto& entry : fs::directory_iterator(ZEL_SOURCE_DIR "/tests/corpus/xmldecode")) {
+        const std::string name = entry.path().filename().string();
+        // Plain texts only (the others are compressed).
+        if (name.rfind("seed-", 0) == 0 && name.find('-', 5) == std::string::npos)
+            load(entry.path(), 3);
+    }
+    for (const auto& entry : fs::directory_iterator(ZEL_SOURCE_DIR "/tests/corpus/xmldepth")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("seed-4", 0) == 0) load(entry.path(), 0);
+    }
+    EXPECT_GE(texts, 20);
+}
+
+// Texts of a message's size in the shapes that cost TinyXML most per byte load in milliseconds,
+// far from the seconds a deep text or one element of thousands of attributes held the parser
+// (the best of a few runs against a generous bound: a loaded machine may stall any one).
+TEST(TinyXMLWrapper, LoadOfAFullSizeTextTakesMilliseconds) {
+    auto fill = [](const std::string& head, const std::string& unit, const std::string& tail) {
+        std::string text = head;
+        while (text.size() + unit.size() + tail.size() <= 65535) text += unit;
+        return text + tail;
+    };
+    std::string attributes;
+    for (int i = 0; i < CTinyXMLWrapper::kMaxLoadAttributes; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    std::string oneElement = "<Root";
+    for (int i = 0; oneElement.size() < 65500; ++i)
+        oneElement += " a" + std::to_string(i) + "=\"\"";
+    oneElement += "/>";
+    std::string deepest;
+    for (int i = 1; i < CTinyXMLWrapper::kMaxLoadDepth; ++i) deepest += "<a>";
+    const struct {
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {fill("<Root>", "<a/>", "</Root>"), true},
+        {fill("<Root>", "<a" + attributes + "/>", "</Root>"), true},
+        {fill(deepest, "<b x='1'/>", ""), true},
+        {fill("<Root>", "&#x41;&amp;<!---->", "</Root>"), true},
+        {fill("<Root>", "</a>", ""), true},
+        {oneElement, false},
+        {fill("", "<a>", ""), false},
+    };
+    using Clock = std::chrono::steady_clock;
+    for (const auto& c : cases) {
+        ASSERT_LE(c.text.size(), 65535u);
+        auto best = Clock::duration::max();
+        for (int run = 0; run < 5; ++run) {
+            CTinyXMLWrapper doc;
+            const auto start = Clock::now();
+            EXPECT_EQ(doc.Load(c.text.c_str()), c.loads) << c.text.substr(0, 60);
+            best = std::min(best, Clock::now() - start);
+        }
+        EXPECT_LT(best, zel_test::ScaledWait(100)) << c.text.substr(0, 60);
     }
 }
 

@@ -439,4 +439,63 @@ TEST(ConfCtrlInitial, RecordsStartAsNoConference) {
     EXPECT_EQ(port.m_dwIP, 1u);
 }
 
+// A direct switch: conference 8 follows conference 7 with no idle state between. Rooms that
+// come before their conference's state start a list of their own too.
+TEST_F(ConfTest, AnotherConferenceStartsFromAnEmptyRoomList) {
+    Login(151, {"--script", "/dev/null"});
+    Notice(ev_ZvConfState_Nty, State(2, 0, 7));
+    for (uint16_t ep = 1; ep <= 21; ep += 3) {
+        Notice(ev_ZvConfEpList_Nty,
+               Page(0, 7, {Room(ep, "A"), Room(ep + 1, "B"), Room(ep + 2, "C")}));
+    }
+    Settle();
+    ASSERT_EQ(Qem().GetConf().m_vecDovList.size(), 21u);
+
+    g_ui.clear();
+    Notice(ev_ZvConfState_Nty, State(2, 0, 8));
+    Notice(ev_ZvConfEpList_Nty, Page(0, 8, {Room(1, "X"), Room(30, "Y"), Room(31, "Z")}));
+    Settle();
+    const std::vector<TDovInfo>& rooms = Qem().GetConf().m_vecDovList;
+    ASSERT_EQ(rooms.size(), 3u);
+    EXPECT_STREQ(rooms[0].m_achRoomName, "X");
+    EXPECT_EQ(rooms[2].m_wEpID, 31);
+    EXPECT_EQ(Qem().GetConf().m_wConfID, 8);
+    EXPECT_EQ(Qem().GetConf().FindDovByEpID(21), nullptr);
+    EXPECT_EQ(UiCount(UI_REFRESH_DOV_LIST), 2u);  // the emptied list, then the new rooms
+
+    Notice(ev_ZvConfEpList_Nty, Page(0, 9, {Room(40, "P")}));
+    Notice(ev_ZvConfState_Nty, State(2, 0, 9));
+    Notice(ev_ZvConfEpList_Nty, Page(0, 9, {Room(41, "Q")}));
+    Settle();
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].m_wEpID, 40);
+    EXPECT_EQ(rooms[1].m_wEpID, 41);
+}
+
+// Room pages of new rooms beyond the conference's capacity: the list stops there, and a room
+// already listed is still updated.
+TEST_F(ConfTest, RoomsBeyondTheCapacityAreRefused) {
+    Login(152, {"--script", "/dev/null"});
+    Notice(ev_ZvConfState_Nty, State(2));
+    const uint16_t last = CQemConfCtrl::kMaxConfRooms + 9;
+    for (uint16_t ep = 1; ep <= last; ep += 3) {
+        Notice(ev_ZvConfEpList_Nty,
+               Page(0, 7, {Room(ep, "A"), Room(ep + 1, "B"), Room(ep + 2, "C")}));
+    }
+    Settle();
+    const std::vector<TDovInfo>& rooms = Qem().GetConf().m_vecDovList;
+    ASSERT_EQ(rooms.size(), CQemConfCtrl::kMaxConfRooms);
+    EXPECT_EQ(rooms.back().m_wEpID, CQemConfCtrl::kMaxConfRooms);
+    EXPECT_EQ(Qem().GetConf().FindDovByEpID(CQemConfCtrl::kMaxConfRooms + 1), nullptr);
+    TDovInfo muted = Room(5, "B");
+    muted.m_bMute = 1;
+    Notice(ev_ZvConfEpList_Nty, Page(2, 7, {muted}));
+    Notice(ev_ZvConfEpList_Nty, Page(1, 7, {Room(1, "A")}));
+    Notice(ev_ZvConfEpList_Nty, Page(0, 7, {Room(last + 1, "D")}));
+    Settle();
+    EXPECT_EQ(Qem().GetConf().FindDovByEpID(5)->m_bMute, 1);
+    ASSERT_EQ(rooms.size(), CQemConfCtrl::kMaxConfRooms);
+    EXPECT_EQ(rooms.back().m_wEpID, last + 1);
+}
+
 }  // namespace
