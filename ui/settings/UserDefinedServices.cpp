@@ -1,0 +1,158 @@
+#include "ui/settings/UserDefinedServices.h"
+
+#include <cstring>
+#include <new>
+
+#include "app/CalendarLogic.h"
+#include "app/CommonInterface.h"
+#include "app/LoginLogic.h"
+#include "app/MessageBox.h"
+#include "app/PageLinks.h"
+#include "app/UIDataMgr.h"
+#include "app/WindowNames.h"
+#include "protocol/msgprint.h"
+#include "session/zelconfigif.h"
+#include "session/zelerrors.h"
+#include "session/zelportdiagctrlif.h"
+#include "session/zeluserctrlif.h"
+#include "uiframe/AppFrame.h"
+#include "win32/paths.h"
+#include "win32/profile.h"
+
+namespace {
+uint16_t g_wFtpPort = 21;
+
+CCommonInterface& Facade() {
+    return *CCommonInterface::GetInstance();
+}
+constexpr size_t kLogPathChars = 520;
+}  // namespace
+
+void CUserDefinedServices::SetFtpPort(uint16_t wPort) {
+    g_wFtpPort = wPort;
+}
+
+uint16_t CUserDefinedServices::GetFtpPort() {
+    return g_wFtpPort;
+}
+
+uint16_t CUserDefinedServices::NotifySysNameChanged() {
+    return Facade().NotifySysNameChanged();
+}
+
+TCenDevSleepInfo CUserDefinedServices::GetSleepInfo() {
+    CZelConfigIF* config = Facade().GetConfigIF();
+    return config != nullptr ? config->GetSleepInfo() : TCenDevSleepInfo{};
+}
+
+void CUserDefinedServices::SetSleepInfo(const TCenDevSleepInfo& info) {
+    if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->SetSleepInfo(info);
+}
+
+void CUserDefinedServices::SetNtpUsed(bool bUsed) {
+    if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->SetNtpUsed(bUsed ? 1 : 0);
+}
+
+uint16_t CUserDefinedServices::SetSysTime(const TWQTime& time) {
+    CZelConfigIF* config = Facade().GetConfigIF();
+    return config != nullptr ? config->SetSysTime(time) : ZEL_ERR_NO_SESSION;
+}
+
+void CUserDefinedServices::ReqSysTime() {
+    if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->ReqSysTime();
+}
+
+TWqPasswordUpdateInfo CUserDefinedServices::GetPasswordUpdateInfo() {
+    CZelConfigIF* config = Facade().GetConfigIF();
+    return config != nullptr ? config->GetPasswordUpdateInfo() : TWqPasswordUpdateInfo{};
+}
+
+void CUserDefinedServices::SetPasswordUpdateInfo(const TWqPasswordUpdateInfo& info) {
+    if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->SetPasswordUpdateInfo(info);
+}
+
+TWqSuperUser CUserDefinedServices::GetSuperUser() {
+    CZelConfigIF* config = Facade().GetConfigIF();
+    return config != nullptr ? config->GetSuperUser() : TWqSuperUser{};
+}
+
+void CUserDefinedServices::SetSuperadmin(uint8_t byLockNumber, uint32_t dwLockTime) {
+    if (CZelConfigIF* config = Facade().GetConfigIF())
+        (void)config->SetSuperadmin(byLockNumber, dwLockTime);
+}
+
+void CUserDefinedServices::ClearSuperadmin() {
+    if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->ClearSuperadmin();
+}
+
+void CUserDefinedServices::ReloadUserList() {
+    (void)Facade().GetUserList(Facade().m_tUserList);  // without a session the table stays
+}
+
+std::string CUserDefinedServices::GetLoginUserName() {
+    return std::string(Facade().m_achUserName,
+                       strnlen(Facade().m_achUserName, sizeof Facade().m_achUserName));
+}
+
+uint32_t CUserDefinedServices::GetLoginIP() {
+    uint32_t ip = 0;
+    (void)Facade().GetLoginIP(ip);  // 0 without a session
+    return ip;
+}
+
+void CUserDefinedServices::GetFtpInfo(TWQFtpInfo& out) {
+    out = TWQFtpInfo{};
+    if (CZelPortDiagCtrlIF* diag = Facade().GetPortDiagCtrlIF()) (void)diag->GetFtpInfo(out);
+}
+
+void CUserDefinedServices::SetFtp(const TWQFtpInfo& info) {
+    if (CZelPortDiagCtrlIF* diag = Facade().GetPortDiagCtrlIF()) (void)diag->SetFtp(info);
+}
+
+bool CUserDefinedServices::IsDesktopMode() {
+    return CUIDataMgr::GetInstance()->m_bPcVersion != 0;
+}
+
+bool CUserDefinedServices::IsMainWindowAtLeft() {
+    return ::IsMainWindowAtLeft();
+}
+
+void CUserDefinedServices::AddMsg(const std::wstring& text) {
+    CallPageLink(PageLinks().AddMsg, text, false);
+}
+
+void CUserDefinedServices::RefreshLoginSysName() {
+    if (CLoginLogic* login = CLoginLogic::GetInstance()) login->ReadSysName();
+}
+
+void CUserDefinedServices::ShowCalendar(int x, int y, const win32::SYSTEMTIME& date) {
+    if (CCalendarLogic* calendar = CCalendarLogic::GetInstance()) calendar->ShowAt(x, y, date);
+    if (AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance())
+        (void)wm->ShowWindow(kWndCalendarDlg, true);
+}
+
+DuiLib::CControlUI* CUserDefinedServices::CreateControl(std::wstring_view templateName) {
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    return factory != nullptr ? factory->CreateControl(templateName) : nullptr;
+}
+
+// "configure.ini" in the folder above the program's folder: [log] "path".
+std::wstring CUserDefinedServices::ReadLogPath() {
+    std::wstring folder = win32::GetProgramFolder();
+    while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\')) folder.pop_back();
+    const size_t cut = folder.find_last_of(L"/\\");
+    const std::wstring parent = cut == std::wstring::npos ? folder : folder.substr(0, cut);
+    const std::wstring ini = win32::PathJoin(parent, L"configure.ini");
+    wchar_t buf[kLogPathChars] = {};
+    (void)win32::GetPrivateProfileString(L"log", L"path", kDefaultLogFolder, buf,
+                                         static_cast<win32::DWORD>(kLogPathChars), ini.c_str());
+    return buf;
+}
+
+std::wstring CUserDefinedServices::GetModuleDir() {
+    return ::GetModuleDir();
+}
+
+void CUserDefinedServices::Trace(const std::string& line) {
+    if (CMsgPrint* print = CMsgPrint::GetInstance()) print->Printf("%s", line.c_str());
+}
