@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/UIMsgDef.h"
+#include "app/AddressField.h"
+#include "app/GbkField.h"
 #include "app/LogicRegistry.h"
 #include "app/LoginLogic.h"
 #include "app/PageHandlers.h"
@@ -12,7 +14,6 @@
 #include "duilib/OptionUI.h"
 #include "protocol/uimsgid.h"
 #include "ui/settings/RegServiceServices.h"
-#include "ui/settings/SettingsText.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
 #include "win32/securezero.h"
@@ -126,8 +127,9 @@ void HeartbeatTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR idEvent, win32
     g_pHeartbeatPage->OnHeartbeatTimer();
 }
 
-std::string Cut(std::wstring_view text) {
-    return CutGbk(text, kCloudFieldBytes);
+// The typed address (the field's text is not changed).
+uint32_t TypedAddress(std::wstring text) {
+    return AddressFieldValue(text);
 }
 
 }  // namespace
@@ -215,7 +217,7 @@ bool CRegServiceLogic::RefuseInConference() {
 // ---- showing the stored values --------------------------------------------------------
 
 void CRegServiceLogic::ShowAddr(std::wstring_view edit, std::wstring_view label, uint32_t dwIp) {
-    const std::wstring text = ShownAddrText(dwIp);
+    const std::wstring text = AddressFieldText(dwIp);
     SetText(label, text);
     SetText(edit, text);
 }
@@ -293,7 +295,7 @@ bool CRegServiceLogic::OnCreate(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CRegServiceLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
-    SetText(kLbRigIp, ShownAddrText(m_services.GetSipRegCfg().dwRegIP));
+    SetText(kLbRigIp, AddressFieldText(m_services.GetSipRegCfg().dwRegIP));
     ShowGk();
     return true;
 }
@@ -382,19 +384,15 @@ bool CRegServiceLogic::SaveCloudServer() {
         m_services.GetCloudPlatServerCfg(cfg);
         std::memset(cfg.m_achPwd + kCloudFieldBytes, 0, sizeof cfg.m_achPwd - kCloudFieldBytes);
     } else {
-        std::string pwd = Cut(password);
-        std::memcpy(cfg.m_achPwd, pwd.data(), pwd.size());
-        win32::SecureZeroMemory(pwd.data(), pwd.size());
+        (void)SetGbkField(cfg.m_achPwd, kCloudFieldBytes + 1, password);  // cut at 64 bytes
     }
     win32::SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
     std::memset(cfg.m_achServerIP, 0, sizeof cfg.m_achServerIP);
     std::memset(cfg.m_achUsrName, 0, sizeof cfg.m_achUsrName);
     cfg.m_bEnable = IsSelected(kCheckIsCloud) ? 1 : 0;
     cfg.m_wServerPort = 0;
-    const std::string ip = Cut(address);
-    std::memcpy(cfg.m_achServerIP, ip.data(), ip.size());
-    const std::string user = Cut(account);
-    std::memcpy(cfg.m_achUsrName, user.data(), user.size());
+    (void)SetGbkField(cfg.m_achServerIP, kCloudFieldBytes + 1, address);  // cut at 64 bytes
+    (void)SetGbkField(cfg.m_achUsrName, kCloudFieldBytes + 1, account);
     (void)m_services.SetCloudPlatServerCfg(cfg);  // the terminal's answer tells
     win32::SecureZeroMemory(cfg.m_achPwd, sizeof cfg.m_achPwd);
     return true;
@@ -418,7 +416,7 @@ bool CRegServiceLogic::SaveGk(bool bOn) {
     }
     TWQGKCfg cfg{};
     cfg.bUsed = bOn ? 1 : 0;
-    cfg.dwGKIP = TypedAddr(text);
+    cfg.dwGKIP = TypedAddress(text);
     cfg.wExpire = kRegExpire;
     const TWQGKCfg stored = m_services.GetGkCfg();
     if ((stored.bUsed != 0) == bOn && stored.dwGKIP == cfg.dwGKIP) return true;
@@ -440,7 +438,7 @@ bool CRegServiceLogic::SaveRegistrar() {
     }
     TWQSipRegistrarCfg cfg{};
     cfg.bUsed = 1;
-    cfg.dwRegIP = TypedAddr(text);
+    cfg.dwRegIP = TypedAddress(text);
     cfg.wRegPort = kSipPort;
     cfg.wExpire = kRegExpire;
     if (cfg.dwRegIP == m_services.GetSipRegCfg().dwRegIP) return true;
@@ -484,7 +482,7 @@ bool CRegServiceLogic::IsAnythingTyped() {
     };
     for (const TField& f : fields) {
         const std::wstring text = Text(f.strEdit);
-        if (text != ShownAddrText(f.dwStored) || TypedAddr(text) != f.dwStored) return true;
+        if (text != AddressFieldText(f.dwStored) || TypedAddress(text) != f.dwStored) return true;
     }
     return m_bGkUsed != (gk.bUsed != 0);
 }

@@ -81,16 +81,7 @@ void CUserDefinedLogic::StartLogDownload() {
         m_services.AddMsg(kFtpSetFailed);
         return;
     }
-    if (m_strLogPath.empty()) {
-        const std::wstring path = m_services.ReadLogPath();
-        if (path == kDefaultLogFolder) {
-            m_services.Trace(
-                "\n[CSaveLog::GetLogPathFromIni] can't get the path of the log folder \n");
-            m_strLogPath = m_services.GetModuleDir() + kDefaultLogFolder;
-        } else {
-            m_strLogPath = path + L"/";
-        }
-    }
+    if (m_strLogPath.empty()) m_strLogPath = m_services.GetLogFolder();
     m_vecLogFile.clear();
     // NOTE: the four lookups run on a page worker (each may wait 20 s on the server), so the
     // page keeps answering; its answer comes back as UI_LOG_LOOKUP_DONE.

@@ -69,11 +69,9 @@ public:
     virtual void ShowCalendar(int x, int y, const win32::SYSTEMTIME& date) = 0;
     // A new control from a template of "subcontrol.xml" (owned by the caller), or null.
     virtual DuiLib::CControlUI* CreateControl(std::wstring_view templateName) = 0;
-    // The log folder of "configure.ini" ([log] "path"); "Log/" when unset.
-    virtual std::wstring ReadLogPath() = 0;
-    // The program's folder, with its trailing separator.
-    virtual std::wstring GetModuleDir() = 0;
-    virtual void Trace(const std::string& line) = 0;
+    // The local folder of the downloaded logs ("configure.ini" [log] "path", with its
+    // trailing "/"; the program's folder and "Log/" when it is not configured).
+    virtual std::wstring GetLogFolder() = 0;
     // The FTP client's control port on the terminal (21 in the product).
     virtual uint16_t GetFtpPort() = 0;
 };
@@ -184,7 +182,6 @@ constexpr std::wstring_view UserDefinedName(EmUserDefinedName id) {
 }
 
 inline constexpr char kSuperAdminName[] = "Superadmin";
-inline constexpr wchar_t kDefaultLogFolder[] = L"Log/";
 
 class CUserDefinedLogic : public AppFrame::CNotifyUIImpl,
                           public AutoUIFactory::Singleton<CUserDefinedLogic> {

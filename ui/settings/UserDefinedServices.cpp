@@ -5,35 +5,28 @@
 
 #include "app/CalendarLogic.h"
 #include "app/CommonInterface.h"
+#include "app/ConfigureIni.h"
 #include "app/LoginLogic.h"
 #include "app/MessageBox.h"
 #include "app/PageLinks.h"
+#include "app/TerminalFtp.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
-#include "protocol/msgprint.h"
 #include "session/zelconfigif.h"
 #include "session/zelerrors.h"
 #include "session/zelportdiagctrlif.h"
 #include "session/zeluserctrlif.h"
 #include "uiframe/AppFrame.h"
-#include "win32/paths.h"
-#include "win32/profile.h"
 
 namespace {
-uint16_t g_wFtpPort = 21;
 
 CCommonInterface& Facade() {
     return *CCommonInterface::GetInstance();
 }
-constexpr size_t kLogPathChars = 520;
 }  // namespace
 
-void CUserDefinedServices::SetFtpPort(uint16_t wPort) {
-    g_wFtpPort = wPort;
-}
-
 uint16_t CUserDefinedServices::GetFtpPort() {
-    return g_wFtpPort;
+    return GetTerminalFtpPort();
 }
 
 uint16_t CUserDefinedServices::NotifySysNameChanged() {
@@ -136,23 +129,6 @@ DuiLib::CControlUI* CUserDefinedServices::CreateControl(std::wstring_view templa
     return factory != nullptr ? factory->CreateControl(templateName) : nullptr;
 }
 
-// "configure.ini" in the folder above the program's folder: [log] "path".
-std::wstring CUserDefinedServices::ReadLogPath() {
-    std::wstring folder = win32::GetProgramFolder();
-    while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\')) folder.pop_back();
-    const size_t cut = folder.find_last_of(L"/\\");
-    const std::wstring parent = cut == std::wstring::npos ? folder : folder.substr(0, cut);
-    const std::wstring ini = win32::PathJoin(parent, L"configure.ini");
-    wchar_t buf[kLogPathChars] = {};
-    (void)win32::GetPrivateProfileString(L"log", L"path", kDefaultLogFolder, buf,
-                                         static_cast<win32::DWORD>(kLogPathChars), ini.c_str());
-    return buf;
-}
-
-std::wstring CUserDefinedServices::GetModuleDir() {
-    return ::GetModuleDir();
-}
-
-void CUserDefinedServices::Trace(const std::string& line) {
-    if (CMsgPrint* print = CMsgPrint::GetInstance()) print->Printf("%s", line.c_str());
+std::wstring CUserDefinedServices::GetLogFolder() {
+    return ResolveConfigureFolder(kLogSection, kLogDefaultDir);
 }

@@ -30,12 +30,6 @@ public:
     void RefreshLoginSysName() override;
     void ShowCalendar(int x, int y, const win32::SYSTEMTIME& date) override;
     DuiLib::CControlUI* CreateControl(std::wstring_view templateName) override;
-    std::wstring ReadLogPath() override;
-    std::wstring GetModuleDir() override;
-    void Trace(const std::string& line) override;
+    std::wstring GetLogFolder() override;
     uint16_t GetFtpPort() override;
-
-    // The FTP port of the terminal for every page's client (21 unless the console was
-    // started with another, for tests and the demo run).
-    static void SetFtpPort(uint16_t wPort);
 };

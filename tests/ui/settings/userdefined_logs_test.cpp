@@ -31,7 +31,6 @@ struct TLogState {
     TWQFtpInfo ftp{};
     uint16_t port = 21;
     std::wstring logPath;
-    std::wstring moduleDir;
     std::vector<std::string> calls;
     std::vector<std::wstring> msgs;
 };
@@ -66,9 +65,10 @@ public:
         AppFrame::IControlFactory* f = AppFrame::IControlFactory::GetInstance();
         return f != nullptr ? f->CreateControl(name) : nullptr;
     }
-    std::wstring ReadLogPath() override { return s_.logPath; }
-    std::wstring GetModuleDir() override { return s_.moduleDir; }
-    void Trace(const std::string& line) override { s_.calls.push_back("Trace " + line); }
+    std::wstring GetLogFolder() override {
+        s_.calls.push_back("GetLogFolder");
+        return s_.logPath;
+    }
     uint16_t GetFtpPort() override { return s_.port; }
 
 private:
@@ -105,8 +105,7 @@ protected:
         root_ = std::string(tmp_.path()) + "/ftproot";
         logs_ = std::string(tmp_.path()) + "/logs";
         std::filesystem::create_directories(root_ + "/usr/qvxlog/log");
-        s_.logPath = win32::Utf8ToWide(logs_);
-        s_.moduleDir = win32::Utf8ToWide(std::string(tmp_.path()) + "/prog/");
+        s_.logPath = win32::Utf8ToWide(logs_ + "/");
         s_.ftp.bOpen = 1;
         std::strcpy(s_.ftp.achUserName, "ftpadmin");
         std::strcpy(s_.ftp.achPassword, "ftp-secret");
@@ -231,28 +230,21 @@ TEST_F(UserDefinedLogsTest, AClosedFtpServerIsOpenedFirst) {
     EXPECT_EQ(ReadFile(logs_ + "/qvxlog.txt"), LogBytes("qvxlog.txt", 100));
 }
 
-TEST_F(UserDefinedLogsTest, TheLocalFolderComesFromTheSettingsOnce) {
+// The local folder is asked for at the first download and kept for the page's life.
+TEST_F(UserDefinedLogsTest, TheLocalFolderIsResolvedOnce) {
     ASSERT_NO_FATAL_FAILURE(Serve({{"qvxlog_0.txt", 50}}));
-    s_.logPath = L"Log/";
     Start();
     Click(L"BtnDownloadSysLog");
     ASSERT_TRUE(RunDone());
-    EXPECT_EQ(page_logic_->GetLogPath(), s_.moduleDir + L"Log/");
-    size_t traces = 0;
-    for (const auto& c : s_.calls)
-        traces += c == "Trace \n[CSaveLog::GetLogPathFromIni] can't get the path of the log "
-                       "folder \n"
-                      ? 1
-                      : 0;
-    EXPECT_EQ(traces, 1u);
-    EXPECT_EQ(ReadFile(win32::WideToUtf8(s_.moduleDir) + "Log/qvxlog_0.txt"),
-              LogBytes("qvxlog_0.txt", 50));
-    // Kept for the page's life.
-    s_.logPath = win32::Utf8ToWide(logs_);
     Click(L"BtnNoticeBack");
+    s_.logPath = L"/nowhere/";
     Click(L"BtnDownloadSysLog");
     ASSERT_TRUE(RunDone());
-    EXPECT_EQ(page_logic_->GetLogPath(), s_.moduleDir + L"Log/");
+    size_t asked = 0;
+    for (const auto& c : s_.calls) asked += c == "GetLogFolder" ? 1 : 0;
+    EXPECT_EQ(asked, 1u);
+    EXPECT_EQ(page_logic_->GetLogPath(), win32::Utf8ToWide(logs_ + "/"));
+    EXPECT_EQ(ReadFile(logs_ + "/qvxlog_0.txt"), LogBytes("qvxlog_0.txt", 50));
 }
 
 // The lookups run on the page's worker: the page answers while they wait on a server that

@@ -105,9 +105,7 @@ public:
         AppFrame::IControlFactory* f = AppFrame::IControlFactory::GetInstance();
         return f != nullptr ? f->CreateControl(name) : nullptr;
     }
-    std::wstring ReadLogPath() override { return s_.logPath; }
-    std::wstring GetModuleDir() override { return s_.moduleDir; }
-    void Trace(const std::string& line) override { s_.calls.push_back("Trace " + line); }
+    std::wstring GetLogFolder() override { return s_.logPath; }
     uint16_t GetFtpPort() override { return s_.ftpPort; }
 
 private:
