@@ -260,6 +260,11 @@ uint16_t CCommonInterface::GetLoginIP(uint32_t& dwIp) {
     return 0;
 }
 
+uint16_t CCommonInterface::NotifySysNameChanged() {
+    if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
+    return m_pSession->NotifySysNameChanged();
+}
+
 uint16_t CCommonInterface::GetLoginResult(TLoginRet& out) {
     if (m_pSession == nullptr) return ZEL_ERR_NO_SESSION;
     (void)m_pSession->GetLoginResult(out);  // always 0: a copy of the session's record

@@ -105,6 +105,8 @@ public:
     void WipePassword();
 
     [[nodiscard]] uint16_t GetLoginIP(uint32_t& dwIp);
+    // Tells the terminal that the console's system name changed; 27501 without a session.
+    [[nodiscard]] uint16_t NotifySysNameChanged();
     [[nodiscard]] uint16_t GetLoginResult(TLoginRet& out);
     [[nodiscard]] uint16_t GetLoginInfo(TDovLoginInfo& out);
 

@@ -9,6 +9,12 @@ inline constexpr uint32_t UI_DISCONNECT = 0xA0F;
 // The calendar's chosen date: wParam the address of the date text (wide, terminated), lParam 0.
 inline constexpr uint32_t UI_CALENDAR_DATE_SEL = 0x9E9;
 
+// ---- room control: document camera ----
+// The document-camera snapshot download's progress, posted by the page's FTP client to the
+// page's window (wParam the phase, lParam the value; see session/ftpctrl.h).
+inline constexpr uint32_t UI_DOC_CAM_DOWNLOAD_PROGRESS = 0x9E8;
+// ---- end of room control: document camera ----
+
 // ---- main frame ----
 // Raised by the conference message log when a message was logged without opening the log
 // (wParam 0, lParam 0): the frame lights its message tip.
@@ -39,3 +45,11 @@ inline constexpr uint32_t UI_SHORTCUT_MUTE_ALL = 0x9F0;
 // (wParam 0, lParam 0).
 inline constexpr uint32_t UI_VID_MIX_STATUS_NTY = 0x9FE;
 // ---- end of main menu's shortcut bar ----
+
+// ---- custom settings page's log download ----
+// The page's FTP client's progress (wParam the phase, lParam the value), posted to the page.
+inline constexpr uint32_t UI_LOG_DOWNLOAD_PROGRESS = 0x9F9;
+// The page's own log lookup worker's answer, posted to the page's window only (wParam the
+// lookup's number, lParam 0): the names found are taken from the worker.
+inline constexpr uint32_t UI_LOG_LOOKUP_DONE = 0x9E7;
+// ---- end of custom settings page's log download ----

@@ -17,6 +17,7 @@
 #include "app/SystemConfig.h"
 #include "app/ConsoleCmds.h"
 #include "app/TelnetIni.h"
+#include "app/TerminalFtp.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
 #include "duilib/PaintManagerUI.h"
@@ -145,6 +146,7 @@ void CzelApp::PrintUsage(std::FILE* out) {
         "  --snapshot FILE        write a PNG picture of the start window to FILE once it is\n"
         "                         shown (a relative FILE is taken from the current folder)\n"
         "  --quit-after-snapshot  end after writing the picture\n"
+        "  --terminal-ftp-port N  reach the room terminal's FTP server on port N (default 21)\n"
         "  --help                 show this text and end\n",
         out);
 }
@@ -152,6 +154,7 @@ void CzelApp::PrintUsage(std::FILE* out) {
 bool CzelApp::ParseCommandLine(int argc, char** argv) {
     g_helper = HelperState{};
     m_bHelpAsked = false;
+    SetTerminalFtpPort(kTerminalFtpDefaultPort);
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -167,6 +170,13 @@ bool CzelApp::ParseCommandLine(int argc, char** argv) {
             m_eDisplay = DuiLib::DisplayChoice::Sdl;
         } else if (arg == "--quit-after-snapshot") {
             g_helper.quitAfterSnapshot = true;
+        } else if (arg == "--terminal-ftp-port" && i + 1 < argc) {
+            uint16_t wPort = 0;
+            if (!ParseTerminalFtpPort(argv[++i], wPort)) {
+                std::fprintf(stderr, "zel: --terminal-ftp-port takes a port from 1 to 65535\n");
+                return false;
+            }
+            SetTerminalFtpPort(wPort);
         } else {
             std::fprintf(stderr, "zel: unknown option %s (zel --help lists the options)\n",
                          argv[i]);

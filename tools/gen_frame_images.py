@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the main frame's images into skin/res: the page-title icons (res/title, 48 by 48), the
-two states of the message tip (res/public, 40 by 40) and the main menu's button icons
+two states of the message tip (res/public, 40 by 40), the log download's picture
+(res/public/download.png, 96 by 96) and the main menu's button icons
 (res/mainmenu, 40 by 40, white on transparent). Standard library only, no randomness: the same
 files every run. Run it again after changing a colour or a shape:
 python3 tools/gen_frame_images.py [--out FOLDER]   (default: skin/res)
@@ -219,6 +220,22 @@ def glyph_title_icon(colour, glyph):
     return pixel
 
 
+def download_icon():
+    """The log download's notice picture: a white arrow into a tray on a blue disc, 96 by 96."""
+    mark = union(stroke([(0.5, 0.22), (0.5, 0.62)], 0.09),
+                 stroke([(0.33, 0.46), (0.5, 0.63), (0.67, 0.46)], 0.09),
+                 stroke([(0.25, 0.62), (0.25, 0.76), (0.75, 0.76), (0.75, 0.62)], 0.07))
+
+    def pixel(x, y):
+        inside = coverage(disc(0.5, 0.5, 0.5), x, y, 96, 0)
+        if inside == 0:
+            return (0, 0, 0, 0)
+        a = coverage(mark, x, y, 96, 0)
+        colour = (0x2E, 0x7B, 0xD6)
+        return tuple(round(c + (255 - c) * a) for c in colour) + (round(255 * inside),)
+    return pixel
+
+
 def main(root=ROOT):
     for name, (colour, shape) in TITLES.items():
         png(os.path.join(root, "title", name + ".png"), 48, 48, title_icon(colour, shape))
@@ -228,6 +245,7 @@ def main(root=ROOT):
         png(os.path.join(root, "mainmenu", name + ".png"), 40, 40, menu_icon(test))
     png(os.path.join(root, "public", "tip_normal.png"), 40, 40, tip((0xF0, 0xA0, 0x30)))
     png(os.path.join(root, "public", "tip_down.png"), 40, 40, tip((0xE0, 0x40, 0x30)))
+    png(os.path.join(root, "public", "download.png"), 96, 96, download_icon())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "win32/systime.h"
 
+#include <sys/capability.h>
 #include <time.h>
 
 #include <atomic>
@@ -77,6 +78,26 @@ DWORD RealSystemTime::SetLocalTime(const SYSTEMTIME& st) {
     return ERROR_SUCCESS;
 }
 
+TimePrivilege RealSystemTime::EnableTimePrivilege() {
+    cap_t caps = cap_get_proc();
+    if (caps == nullptr) return TimePrivilege::NoToken;
+    TimePrivilege result = TimePrivilege::NotRaised;
+    cap_flag_value_t permitted = CAP_CLEAR;
+    cap_flag_value_t effective = CAP_CLEAR;
+    if (cap_get_flag(caps, CAP_SYS_TIME, CAP_PERMITTED, &permitted) != 0 ||
+        cap_get_flag(caps, CAP_SYS_TIME, CAP_EFFECTIVE, &effective) != 0) {
+        result = TimePrivilege::NoToken;
+    } else if (effective == CAP_SET) {
+        result = TimePrivilege::Raised;
+    } else if (permitted == CAP_SET) {
+        cap_value_t value = CAP_SYS_TIME;
+        if (cap_set_flag(caps, CAP_EFFECTIVE, 1, &value, CAP_SET) == 0 && cap_set_proc(caps) == 0)
+            result = TimePrivilege::Raised;
+    }
+    cap_free(caps);
+    return result;
+}
+
 DWORD FakeSystemTime::SetLocalTime(const SYSTEMTIME& st) {
     if (!IsValidSystemTime(st)) return ERROR_INVALID_PARAMETER;
     if (failWith_ != ERROR_SUCCESS) return failWith_;
@@ -87,6 +108,10 @@ DWORD FakeSystemTime::SetLocalTime(const SYSTEMTIME& st) {
 
 void SetSystemTimeSource(SystemTimeSource* source) {
     g_source.store(source != nullptr ? source : &g_real);
+}
+
+TimePrivilege EnableSystemTimePrivilege() {
+    return g_source.load()->EnableTimePrivilege();
 }
 
 void GetLocalTime(SYSTEMTIME* st) {

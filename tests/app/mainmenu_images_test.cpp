@@ -69,8 +69,8 @@ TEST(MainMenuImagesTest, ImageScriptRedrawsTheShippedImages) {
         EXPECT_EQ(h1, h2);
         ++files;
     }
-    // The title icons, the tip's two states and the menu's icons.
-    EXPECT_EQ(files, 15 + 2 + 11);
+    // The title icons, the tip's two states, the log download's picture and the menu's icons.
+    EXPECT_EQ(files, 15 + 2 + 1 + 11);
 }
 
 }  // namespace

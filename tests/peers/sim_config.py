@@ -8,11 +8,27 @@ with its indication, success unless a knob says otherwise; the registration comm
 name instance 255 and the main-room and data-server commands instance 1, or they are refused
 ("ERROR wrong instance" on the terminal's output, no answer).
 
+Settings of the custom and server pages: after login the terminal also reports its time
+with the NTP state (ev_ZvSysTimeToZel_Nty), standby, the password reminder and the lock
+policy. A registrar command is answered by the SIP settings and a registration result, a GK
+command by the GK settings and its result (ev_DovGKReg_Ret), both success unless a knob sets
+a code. ev_ZvSetSysTime_Cmd sets the terminal's clock, which ev_ZvGetSysTime_Req reads back
+and prints as "SYSTIME <y-m-d h:m:s>"; ev_ZvNtpIsUsed_Cmd answers with the state and the time.
+
 Knobs (terminal command lines):
   config-model <n>            EmZvModel reported after login (default 3)
   config-fail <event> on|off  the indication of that event name reports failure
   config-nm <n>               reports n current NM servers numbered 1..n after login
   config-report               sends the login reports again
+  config-reg-result <code> [<dup>]   the next registrar results: code 1 success, else a failure
+                              code (EmWqDovRegQal); with 5, dup names the duplicates: alias,
+                              e164 or both
+  config-gk-result <code> [<dup>]    the same for the GK results (dup: alias, e164 or both)
+  config-time <y> <m> <d> <h> <mi> <s> [<ntp>]   sets the terminal's clock and reports it
+                              with the NTP state (ev_ZvSysTimeToZel_Nty); a zero date is sent
+                              as it is
+  config-superuser <count> <minutes>  the lock policy reported (default 5, 30)
+  config-pwupdate <open> <freq> <y> <m> <d>  the password reminder reported (default off)
 """
 
 from bexpeer import say
@@ -26,6 +42,13 @@ def ip(dotted):
     return int.from_bytes(bytes(int(p) for p in dotted.split(".")), "little")
 
 
+def repeat_info(dup):
+    """TWQRegNameRepeatInfo for a duplicate room name (alias), number (e164) or both."""
+    types = {"alias": [3], "e164": [4], "both": [3, 4]}.get(dup, [])
+    return {"dwsize": len(types),
+            "atWQRegName": [{"emPAAddrType": t, "achUserName": "Room"} for t in types]}
+
+
 class Config(Area):
     def __init__(self, term, recs):
         super().__init__(term, recs)
@@ -36,6 +59,14 @@ class Config(Area):
                     "m_emLevel": 1, "m_adwIP": [ip("10.1.2.3")]}
         self.sip = {"bUsed": 1, "dwRegIP": ip("10.1.2.100"), "wRegPort": 5060,
                     "achRegDomain": "sip.example", "wExpire": 60}
+        self.gk = {"bUsed": 0, "dwGKIP": 0, "wRegPort": 1719, "wExpire": 40}
+        self.reg_result = (1, None)
+        self.gk_result = (1, None)
+        self.time = [2026, 12, 14, 9, 0, 0]
+        self.ntp = 0
+        self.sleep = {"bSleepUsed": 1, "wSleepWaitTime": 600}
+        self.superuser = {"m_byLockNumber": 5, "m_dwLockTime": 30}
+        self.pwupdate = {"m_bOpen": 0, "m_emUpdateFrequency": 0, "m_tTime": {}}
 
     def ok(self, event):
         return 0 if event in self.failing else 1
@@ -50,14 +81,15 @@ class Config(Area):
         on("ev_wqpNatReg_Cmd", self.on_nat)
         on("ev_ZvSetMainRoom_Cmd", self.on_main_room)
         on("ev_wqpSetDataServerInfo_Cmd", self.on_data_server)
-        on("ev_ZvGetSysTime_Req",
-           lambda c: self.notify("ev_ZvGetSysTime_Rsp", {"m_wYear": 2026, "m_byMonth": 12,
-                                                         "m_byMDay": 14, "m_byHour": 9}))
+        on("ev_ZvGetSysTime_Req", self.on_get_time)
+        on("ev_ZvSetSysTime_Cmd", self.on_set_time)
+        on("ev_ZvNtpIsUsed_Cmd", self.on_ntp)
+        on("ev_wqpSuperadminClear_Cmd", lambda c: self.notify(
+            "ev_wqpSuperadminClear_Ind", self.ok("ev_wqpSuperadminClear_Ind")))
         on("ev_WqpSelDualInputPort_Cmd", lambda c: self.notify(
             "ev_WqpSelDualInputPort_Ind", self.ok("ev_WqpSelDualInputPort_Ind"),
             c.fields[0][0], 0))
-        on("ev_Zv_SetSleepInfoCmd", lambda c: self.notify(
-            "ev_Zv_SetSleepInfoInd", c.fields[0], self.ok("ev_Zv_SetSleepInfoInd")))
+        on("ev_Zv_SetSleepInfoCmd", self.on_sleep)
         for cmd, ind in (("ev_ZvAgtAddNMServerCmd", "ev_wqpZvAgtAddNMServer_Ind"),
                          ("ev_ZvAgtModifyNMServerCmd", "ev_wqpZvAgtModifyNMServer_Ind"),
                          ("ev_ZvAgtDelNMServerCmd", "ev_wqpZvAgtDelNMServer_Ind")):
@@ -70,10 +102,8 @@ class Config(Area):
             "ev_WqpSetVidCutLine_Ind", c.fields[0], self.ok("ev_WqpSetVidCutLine_Ind")))
         on("ev_wqpSetQtEncryptInfo_Cmd", lambda c: self.notify(
             "ev_wqpSetQtEncryptInfo_Ind", c.fields[0], self.ok("ev_wqpSetQtEncryptInfo_Ind"), 0))
-        on("ev_wqpSuperadmin_Cmd", lambda c: self.notify(
-            "ev_wqpSuperadmin_Ind", c.fields[0], self.ok("ev_wqpSuperadmin_Ind")))
-        on("ev_ZvNuboPasswordUpdate_Cmd", lambda c: self.notify(
-            "ev_ZvNuboPasswordUpdate_Ind", c.fields[0], self.ok("ev_ZvNuboPasswordUpdate_Ind")))
+        on("ev_wqpSuperadmin_Cmd", self.on_superuser)
+        on("ev_ZvNuboPasswordUpdate_Cmd", self.on_pwupdate)
         on("ev_wqpCloudPlatServerCfgCmd", lambda c: self.notify(
             "ev_wqpCloudPlatServerCfgInd", c.fields[0], self.ok("ev_wqpCloudPlatServerCfgInd")))
 
@@ -87,6 +117,10 @@ class Config(Area):
         inputs = [{"m_emVgaType": i + 1, "m_achAlias": "Input %d" % (i + 1)} for i in range(5)]
         self.notify("ev_WqpCurrentVgaInfo_Nty", inputs, inputs[1], 2,
                     {"m_emCurrentType": 2, "m_achVgaOutputFstName": "Out 1"})
+        self.notify("ev_ZvSysTimeToZel_Nty", self.wq_time(), self.ntp)
+        self.notify("ev_Zv_SetSleepInfoInd", self.sleep, 1)
+        self.notify("ev_ZvNuboPasswordUpdate_Nty", self.pwupdate)
+        self.notify("ev_wqpSuperadmin_Nty", self.superuser)
         for n in range(1, self.nm_count + 1):
             self.notify("ev_wqpCurAgtNMServerInfo_Nty",
                         {"bIsServerOn": 1, "dwNMServerIP": ip("10.9.0.%d" % (n % 250)),
@@ -108,10 +142,61 @@ class Config(Area):
         if self.right_inst(cmd, ALL_INST):
             self.sip = cmd.fields[0]
             self.notify("ev_wqpRegisterRs_Req", self.sip)
+            code, dup = self.reg_result
+            if code == 1:
+                self.notify("ev_wqRegisterResult_Nty", 1, self.own["m_achRoomName"])
+            else:
+                self.notify("ev_wqRegisterResultFail_Nty", self.own["m_achRoomName"], code,
+                            repeat_info(dup))
 
     def on_register_gk(self, cmd):
         if self.right_inst(cmd, ALL_INST):
-            self.notify("ev_DovGKReg_Nty", cmd.fields[0])
+            self.gk = cmd.fields[0]
+            self.notify("ev_DovGKReg_Nty", self.gk)
+            code, dup = self.gk_result
+            aliases = {"alias": [2], "e164": [1], "both": [2, 1]}.get(dup, [])
+            self.notify("ev_DovGKReg_Ret", {
+                "m_emWqDovRegQal": code, "m_nAliasNum": len(aliases),
+                "m_atWQAlias": [{"m_byType": t, "m_abyAlias": "8001"} for t in aliases]})
+
+    # ---- time, standby and the password policies ----
+    def wq_time(self):
+        y, mo, d, h, mi, sec = self.time
+        return {"m_wYear": y, "m_byMonth": mo, "m_byMDay": d, "m_byHour": h, "m_byMinute": mi,
+                "m_bySecond": sec}
+
+    def on_get_time(self, cmd):
+        say("SYSTIME %04d-%02d-%02d %02d:%02d:%02d" % tuple(self.time))
+        self.notify("ev_ZvGetSysTime_Rsp", self.wq_time())
+
+    def on_set_time(self, cmd):
+        t = cmd.fields[0]
+        self.time = [t["m_wYear"], t["m_byMonth"], t["m_byMDay"], t["m_byHour"],
+                     t["m_byMinute"], t["m_bySecond"]]
+
+    def on_ntp(self, cmd):
+        ok = self.ok("ev_ZvNtpIsUsed_Ind")
+        if ok:
+            self.ntp = 1 if cmd.fields[0] else 0
+        self.notify("ev_ZvNtpIsUsed_Ind", cmd.fields[0], ok, self.wq_time())
+
+    def on_sleep(self, cmd):
+        ok = self.ok("ev_Zv_SetSleepInfoInd")
+        if ok:
+            self.sleep = cmd.fields[0]
+        self.notify("ev_Zv_SetSleepInfoInd", cmd.fields[0], ok)
+
+    def on_superuser(self, cmd):
+        ok = self.ok("ev_wqpSuperadmin_Ind")
+        if ok:
+            self.superuser = cmd.fields[0]
+        self.notify("ev_wqpSuperadmin_Ind", cmd.fields[0], ok)
+
+    def on_pwupdate(self, cmd):
+        ok = self.ok("ev_ZvNuboPasswordUpdate_Ind")
+        if ok:
+            self.pwupdate = cmd.fields[0]
+        self.notify("ev_ZvNuboPasswordUpdate_Ind", cmd.fields[0], ok)
 
     def on_nat(self, cmd):
         if self.right_inst(cmd, ALL_INST):
@@ -135,6 +220,23 @@ class Config(Area):
             self.nm_count = int(args[0], 0)
         elif op == "config-report":
             self.on_login()
+        elif op == "config-reg-result":
+            self.reg_result = (int(args[0], 0), args[1] if len(args) > 1 else None)
+        elif op == "config-gk-result":
+            self.gk_result = (int(args[0], 0), args[1] if len(args) > 1 else None)
+        elif op == "config-time":
+            self.time = [int(a, 0) for a in args[:6]]
+            if len(args) > 6:
+                self.ntp = int(args[6], 0)
+            self.notify("ev_ZvSysTimeToZel_Nty", self.wq_time(), self.ntp)
+        elif op == "config-superuser":
+            self.superuser = {"m_byLockNumber": int(args[0], 0), "m_dwLockTime": int(args[1], 0)}
+            self.notify("ev_wqpSuperadmin_Nty", self.superuser)
+        elif op == "config-pwupdate":
+            v = [int(a, 0) for a in args[:5]]
+            self.pwupdate = {"m_bOpen": v[0], "m_emUpdateFrequency": v[1],
+                             "m_tTime": {"m_wYear": v[2], "m_byMonth": v[3], "m_byMDay": v[4]}}
+            self.notify("ev_ZvNuboPasswordUpdate_Nty", self.pwupdate)
         else:
             return False
         return True

@@ -18,8 +18,13 @@ Knobs (terminal command lines):
   diag-lost <n>               the first value of the packet-loss reply (default 3)
   diag-ftp-port <n>           the FTP port when 21 cannot be bound (default 0: a free one)
   diag-report                 sends the login reports again
+  diag-logs <name>[:<bytes>],...   log files in usr/qvxlog/log/ of the FTP folder (written
+                              when the service opens, at once when it is open; default 4,096
+                              bytes of numbered lines each; "none" for no files); each file
+                              is printed as "FTP LOGFILE <name> <path>"
 """
 
+import os
 import shutil
 import tempfile
 import threading
@@ -99,6 +104,7 @@ class Diag(Area):
         self.cameras = [{"bUsed": 1, "wZoom": 100 * (i + 1), "emGain": i + 1,
                          "wBright": 50 + i} for i in range(3)]
         self.call_server = {"dwCallServiceIP": ip("10.1.2.50")}
+        self.log_files = []  # (name, size) written into the FTP folder's log folder
 
     def ok(self, event):
         return 0 if event in self.failing else 1
@@ -210,9 +216,22 @@ class Diag(Area):
         thread = threading.Thread(target=run, daemon=True)
         thread.start()
         self.ftp = (stop, thread, folder)
+        self.write_logs()
         host, port = server.socket.getsockname()[:2]
         say("FTP LISTENING %s %d" % (host, port))
         return True
+
+    def write_logs(self):
+        if self.ftp is None:
+            return
+        logs = os.path.join(self.ftp[2], "usr", "qvxlog", "log")
+        os.makedirs(logs, exist_ok=True)
+        for name, size in self.log_files:
+            path = os.path.join(logs, name)
+            text = b"".join(b"%s line %06d\n" % (name.encode(), i) for i in range(size // 8 + 1))
+            with open(path, "wb") as f:
+                f.write(text[:size])
+            say("FTP LOGFILE %s %s" % (name, path))
 
     def close_ftp(self):
         if self.ftp is None:
@@ -233,6 +252,12 @@ class Diag(Area):
             self.ftp_port = int(args[0], 0)
         elif op == "diag-report":
             self.on_login()
+        elif op == "diag-logs":
+            self.log_files = []
+            for item in args[0].split(",") if args and args[0] != "none" else []:
+                name, _, size = item.partition(":")
+                self.log_files.append((os.path.basename(name), int(size or "4096", 0)))
+            self.write_logs()
         else:
             return False
         return True

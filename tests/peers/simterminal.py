@@ -203,9 +203,12 @@ class Terminal:
                 self.hostile.after_login(self, user_record)
 
     def cloud_server_cfg(self):
-        """TWQCloudPlatServerCfg: enable, server IP, port, user, password (776 bytes)."""
+        """TWQCloudPlatServerCfg: enable, server address, port, user, password (776 bytes).
+        The address is the whole text given (host and port), as the server settings page
+        sends it and logs in with it; the port field repeats the port."""
         host, _, port = self.args.cloud_server.rpartition(":")
-        return struct.pack("<I256sH256s256sxx", 1, host.encode()[:255], int(port),
+        return struct.pack("<I256sH256s256sxx", 1, self.args.cloud_server.encode()[:255],
+                           int(port),
                            self.args.cloud_user.encode()[:255],
                            self.args.cloud_password.encode()[:255])
 

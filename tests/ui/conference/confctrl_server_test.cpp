@@ -14,7 +14,7 @@
 #include "platform/bexinit.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"

@@ -1,0 +1,105 @@
+// The console's login to the conference management server end to end: the console as start-up
+// builds it with the real session against the simulated room terminal (own process,
+// 127.0.43.x) and the real server client against the fake conference server (own process). The
+// terminal reports the fake as the room's server after the login; the server settings page logs
+// the console in, keeps the session alive after 29 minutes of the virtual clock and retries a
+// refused login.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CurlInterface.h"
+#include "app/WindowNames.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/ControlUI.h"
+#include "protocol/qvxeventids.h"
+#include "protocol/uimsgid.h"
+#include "serverclient/urlctrlif.h"
+#include "tests/app/console_terminal_util.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "ui/conference/ConfMsgDlgLogic.h"
+#include "ui/settings/RegServiceLogic.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/pump.h"
+
+namespace {
+
+using drvtest::PumpUntil;
+
+class RegServiceTerminalTest : public apptest::ConsoleTerminalTest {
+protected:
+    RegServiceTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), false) {}
+
+    void SetUp() override {
+        ConsoleTerminalTest::SetUp();
+        CCurlInterface::SetBusPost([](uint32_t m, win32::WPARAM w, win32::LPARAM l) {
+            (void)PostUIMsg(m, w, l);  // the bus takes it or there is none
+        });
+        CCurlInterface::GetInstance()->InitSession();
+    }
+    void TearDown() override {
+        if (CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF()) sys->Logout();
+        ConsoleTerminalTest::TearDown();
+    }
+    // The terminal reporting the fake as its server; the console logs in to the terminal.
+    void LogIn(const std::string& ip, const urltest::FakeServer& server,
+               const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"--cloud-server", server.Addr()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+    }
+    static bool ServerLoggedIn() {
+        CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
+        return sys != nullptr && sys->IsLogin() != 0;
+    }
+    static std::vector<std::wstring> LogTexts() {
+        std::vector<std::wstring> out;
+        if (CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance())
+            for (const auto& m : log->GetMsgList()) out.push_back(m.first);
+        return out;
+    }
+    static bool Logged(const std::wstring& text) {
+        for (const std::wstring& t : LogTexts())
+            if (t == text) return true;
+        return false;
+    }
+};
+
+TEST_F(RegServiceTerminalTest, TheReportedServerIsLoggedInAndKeptAlive) {
+    urltest::FakeServer server;
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.1", server));
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, 20000));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, 10000));
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+    CRegServiceLogic* page = CRegServiceLogic::GetInstance();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsCloudLogin());
+    EXPECT_TRUE(
+        PumpUntil([&] { return !server.Requests("/api5/ams/getAccountInfo").empty(); }, 10000));
+
+    // 29 minutes on: one heartbeat.
+    EXPECT_TRUE(server.Requests("/api/v1/system/heartbeat").empty());
+    m_clock.Advance(kCloudHeartbeatMs - 1);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(server.Requests("/api/v1/system/heartbeat").empty());
+    m_clock.Advance(1);
+    EXPECT_TRUE(
+        PumpUntil([&] { return server.Requests("/api/v1/system/heartbeat").size() == 1; }, 10000));
+}
+
+TEST_F(RegServiceTerminalTest, ARefusedLoginIsTriedFourTimesThenLogged) {
+    urltest::FakeServer server({"--password", "other-password"});
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.2", server));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, 30000));
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 4u);
+    EXPECT_FALSE(ServerLoggedIn());
+    int failures = 0;
+    for (const std::wstring& t : LogTexts()) failures += t == L"登录云服务器失败" ? 1 : 0;
+    EXPECT_EQ(failures, 1);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "ui/settings/SysConfigServices.h"
+
+#include <string>
+
+#include "app/MainFrameLogic.h"
+#include "app/UIDataMgr.h"
+#include "ui/settings/UserDefinedLogic.h"
+#include "uiframe/ControlFunctions.h"
+
+void CSysConfigServices::SetFrameTitle(std::wstring_view title, std::wstring_view image) {
+    CMainFrameLogic* frame = CMainFrameLogic::GetInstance();
+    if (frame == nullptr) return;
+    (void)AppFrame::SetControlText(title, frame->GetPaintManager(), L"StcTitleName");
+    (void)AppFrame::SetControlBkImage(image, frame->GetPaintManager(), L"StcTitleImg");
+}
+
+void CSysConfigServices::UpdateTitleTabs(std::wstring_view window, bool bShow) {
+    if (CMainFrameLogic* frame = CMainFrameLogic::GetInstance())
+        frame->UpdateTitleTabs(window, bShow);
+}
+
+void CSysConfigServices::SetCurBackName(std::wstring_view window) {
+    CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(window));
+}
+
+void CSysConfigServices::ApplyLoginUserCase() {
+    if (CUserDefinedLogic* page = CUserDefinedLogic::GetInstance()) page->ApplyLoginUserCase();
+}
