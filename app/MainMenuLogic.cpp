@@ -353,6 +353,7 @@ bool CMainMenuLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandl
     if (GetPaintManager() == nullptr) return true;
     if (m_bExtended || g_uSlideTimer != 0) PutHome();
     m_pFoundItem = nullptr;
+    m_abAwaiting = {};  // no notice comes over a lost link
     GetPaintManager()->DoCase(kCaseMenuNotInConf);
     UpdateShortCutList();
     if (m_hWnd != nullptr) win32::ShowWindow(m_hWnd, win32::SW_HIDE);

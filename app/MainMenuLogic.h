@@ -8,6 +8,7 @@
 // they stay still on the screen. UI thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,12 @@ private:
     void SetFoundItemLook(std::wstring_view text, std::wstring_view image);
     // The listed item of that id (when it is in the bar) in its state or its other look.
     void RefreshShortCutItem(uint32_t id, bool bOn);
+    // The state a room switch's tap turns over: the one the last tap asked of the terminal
+    // while its notice is awaited, else the switch's own state. Taps quicker than the
+    // terminal's answers each send the next state.
+    bool TapBase(uint32_t id, bool bCurrent) const;
+    // A notice tells the switch's state: the wait ends once it is the one last asked.
+    void NoteShortCutState(uint32_t id, bool bOn);
     // Opens a shortcut's page with the menu's common steps.
     void OpenShortCutPage(std::wstring_view page);
     // The menu case by the conference kind and the server chair.
@@ -164,4 +171,7 @@ private:
     win32::RECT m_rcBtnSysCfg{};
     std::vector<uint32_t> m_vecShortCut;
     DuiLib::CControlUI* m_pFoundItem = nullptr;
+    // Per shortcut id (0-14): a sent switch awaits its notice, and the state it asked for.
+    std::array<bool, 15> m_abAwaiting{};
+    std::array<bool, 15> m_abAsked{};
 };

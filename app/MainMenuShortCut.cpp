@@ -308,7 +308,16 @@ void CMainMenuLogic::SetFoundItemLook(std::wstring_view text, std::wstring_view 
     m_pFoundItem = nullptr;
 }
 
+bool CMainMenuLogic::TapBase(uint32_t id, bool bCurrent) const {
+    return id < kShortCutCount && m_abAwaiting[id] ? m_abAsked[id] : bCurrent;
+}
+
+void CMainMenuLogic::NoteShortCutState(uint32_t id, bool bOn) {
+    if (id < kShortCutCount && m_abAwaiting[id] && m_abAsked[id] == bOn) m_abAwaiting[id] = false;
+}
+
 void CMainMenuLogic::RefreshShortCutItem(uint32_t id, bool bOn) {
+    NoteShortCutState(id, bOn);
     if (FindShortCutItem(id) == nullptr) return;
     const TShortCutLook look = LookOf(id, bOn);
     SetFoundItemLook(look.szText, look.szImage);
@@ -514,34 +523,37 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
     CZelConfCtrlIF* confCtrl = services->GetZelConfCtrlIF();
     uint16_t result = 0;
     bool direct = true;
+    // The state this tap asks of a room switch (ids 0, 1, 2, 3, 5, 6).
+    bool asked = false;
+    const auto next = [&](uint32_t current) { return asked = !TapBase(id, current != 0); };
     switch (id) {
         case 0: {
             CZelConfigIF* config = Config(services);
             result = config == nullptr
                          ? ZEL_ERR_NO_SESSION
                          : config->SetPanCamOpen(LinkOr<uint8_t>(PageLinks().GetPanCamSelId, 0),
-                                                 config->GetPanCamOpen() == 0);
+                                                 next(config->GetPanCamOpen()));
             break;
         }
         case 1:
             result = confCtrl == nullptr ? ZEL_ERR_NO_SESSION
-                                         : confCtrl->SetQuiet(confCtrl->IsQuiet() == 0);
+                                         : confCtrl->SetQuiet(next(confCtrl->IsQuiet()));
             break;
         case 2:
             result = confCtrl == nullptr ? ZEL_ERR_NO_SESSION
-                                         : confCtrl->SetMute(confCtrl->IsMute() == 0);
+                                         : confCtrl->SetMute(next(confCtrl->IsMute()));
             break;
         case 3:
             result =
-                facade == nullptr ? ZEL_ERR_NO_SESSION : facade->SetDual(facade->IsDual() == 0);
+                facade == nullptr ? ZEL_ERR_NO_SESSION : facade->SetDual(next(facade->IsDual()));
             break;
         case 5:
             result = facade == nullptr ? ZEL_ERR_NO_SESSION
-                                       : facade->SetMixIsUsed(facade->IsMixUsed() == 0);
+                                       : facade->SetMixIsUsed(next(facade->IsMixUsed()));
             break;
         case 6:
             result = facade == nullptr ? ZEL_ERR_NO_SESSION
-                                       : facade->ViewLocalPIP(facade->IsViewLocalPIP() == 0);
+                                       : facade->ViewLocalPIP(next(facade->IsViewLocalPIP()));
             break;
         case 10: {
             CQemConfCtrlIF* qem = services->GetQemConfCtrlIF();
@@ -578,8 +590,14 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
             break;
         }
     }
-    // The look changes when the notice of the new state arrives.
-    if (direct && result != 0) services->ShowMessageBox(kShortCutFailed, false);
+    // The look changes when the notice of the new state arrives; until then the next tap
+    // turns over what this one asked.
+    if (direct && result != 0)
+        services->ShowMessageBox(kShortCutFailed, false);
+    else if (direct && id != 10) {
+        m_abAwaiting[id] = true;
+        m_abAsked[id] = asked;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <cstring>
 #include <string>
@@ -656,6 +657,106 @@ TEST_F(ShortCutTest, FailedSwitchShowsTheFailureAndKeepsTheItemUntilTheNotice) {
     services_.boxes.clear();
     Tap(10);
     EXPECT_EQ(services_.boxes, std::vector<std::wstring>{L"操作失败"});
+}
+
+// Quick taps on a room switch, each before the terminal has answered the one before: every tap
+// sends the next state, so five taps leave the switch turned over as five taps should. The item
+// keeps its look until a notice; a notice of a state asked earlier does not end the wait, the
+// notice of the last one asked does, and the next tap starts from the switch's own state again.
+TEST_F(ShortCutTest, QuickTapsEachSendTheNextStateUntilTheLastIsConfirmed) {
+    struct Case {
+        uint32_t id;
+        const char* call;                                     // the call's text before the state
+        std::function<void(ShortCutTest&, uint32_t)> notice;  // the terminal turns it over
+    } cases[] = {
+        {0, "SetPanCamOpen 4 ",
+         [](ShortCutTest& t, uint32_t on) {
+             t.session_.config.panCam = on;
+             t.Send(UI_PAN_CAM_START_IND);
+         }},
+        {1, "SetQuiet ",
+         [](ShortCutTest& t, uint32_t on) {
+             t.session_.conf.quiet = on;
+             t.Send(UI_MUTE_OR_SILENCE_NTY, 1, on);
+         }},
+        {2, "SetMute ",
+         [](ShortCutTest& t, uint32_t on) {
+             t.session_.conf.mute = on;
+             t.Send(UI_MUTE_OR_SILENCE_NTY, 0, on);
+         }},
+        {3, "SetDual ",
+         [](ShortCutTest& t, uint32_t on) {
+             t.session_.conf.dual = on;
+             t.Send(UI_DOV_DUAL_NTY, on);
+         }},
+        {5, "SetMixIsUsed ",
+         [](ShortCutTest& t, uint32_t on) {
+             t.session_.conf.mixUsed = on;
+             t.Send(UI_ZV_AUX_IND);
+         }},
+        {6, "ViewLocalPIP ",
+         [](ShortCutTest& t, uint32_t on) {
+             t.session_.conf.pip = on;
+             t.Send(UI_PIP_NTY);
+         }},
+    };
+    Start();
+    ListAll();
+    SetContext(Ctx::P2P);
+    AllSwitches(1);
+    PageLinks().GetPanCamSelId = [] { return uint8_t{4}; };
+    Send(UI_SHORTCUT_STATE_NTY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string call = c.call;
+        ASSERT_EQ(Look(c.id), kOff[c.id]);
+        calls_.clear();
+        for (int tap = 0; tap < 4; ++tap) Tap(c.id);
+        EXPECT_EQ(calls_,
+                  (std::vector<std::string>{call + "1", call + "0", call + "1", call + "0"}));
+        EXPECT_EQ(Look(c.id), kOff[c.id]);
+        EXPECT_TRUE(services_.boxes.empty());
+
+        // The first answer comes: the item turns, the wait goes on, the fifth tap follows the
+        // last state asked, not the one shown.
+        c.notice(*this, 1);
+        EXPECT_EQ(Look(c.id), kOn[c.id]);
+        calls_.clear();
+        Tap(c.id);
+        EXPECT_EQ(calls_, std::vector<std::string>{call + "1"});
+        // A rebuild of the bar in between shows the switch and keeps the wait.
+        Send(UI_SHORTCUT_STATE_NTY);
+        EXPECT_EQ(Look(c.id), kOn[c.id]);
+        // The remaining answers; the last confirms the fifth tap, and the next tap starts
+        // from the switch's own state.
+        for (uint32_t on : {0u, 1u, 0u, 1u}) c.notice(*this, on);
+        EXPECT_EQ(Look(c.id), kOn[c.id]);
+        calls_.clear();
+        Tap(c.id);
+        c.notice(*this, 0);
+        Tap(c.id);
+        EXPECT_EQ(calls_, (std::vector<std::string>{call + "0", call + "1"}));
+        c.notice(*this, 0);
+    }
+}
+
+// A failed send asks nothing: the next tap still starts from the switch's state. A lost link
+// ends every wait, since no notice comes over it.
+TEST_F(ShortCutTest, FailedSendAndLostLinkLeaveNoWaitBehind) {
+    Start();
+    Tap(2);  // asks 1
+    session_.conf.result = 5;
+    Tap(2);  // would ask 0, fails
+    EXPECT_EQ(services_.boxes, std::vector<std::wstring>{L"操作失败"});
+    session_.conf.result = 0;
+    Tap(2);  // still from the asked 1
+    EXPECT_EQ(calls_, (std::vector<std::string>{"SetMute 1", "SetMute 0", "SetMute 0"}));
+
+    Send(UI_DISCONNECT);
+    Send(UI_SHORTCUT_STATE_NTY);
+    calls_.clear();
+    Tap(2);
+    EXPECT_EQ(calls_, std::vector<std::string>{"SetMute 1"});
 }
 
 // A tap whose control has no list item three levels up, or an item with an id beyond the

@@ -1,9 +1,13 @@
 // The main menu's shortcut bar on a real X server (Xvfb, the console with the SDL backend, the
-// simulated terminal on 127.0.29.120, xdotool's clicks): after the automatic login the bar
+// simulated terminal on 127.0.29.120 and .121, xdotool's clicks): after the automatic login the bar
 // shows the default items with their icons and names; a tap on the speaker item sends the quiet
 // command and the item turns over when the terminal answers. Each screen is saved as PNG beside
 // the build (shortcut_xvfb_*.png). Skipped, with the reason, where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/ConfIni.h"
 #include "protocol/qvxeventids.h"
@@ -54,7 +58,21 @@ constexpr uint32_t kOnGround = 0x2E9BE6;
 
 class ShortCutOnXvfb : public ConsoleOnXvfb {
 protected:
-    ShortCutOnXvfb() : ConsoleOnXvfb("127.0.29.120", "shortcut_xvfb_") {}
+    explicit ShortCutOnXvfb(const char* ip = "127.0.29.120")
+        : ConsoleOnXvfb(ip, "shortcut_xvfb_") {}
+};
+// Its own terminal address, so that the two tests may run at once.
+class QuickTapsOnXvfb : public ShortCutOnXvfb {
+protected:
+    QuickTapsOnXvfb() : ShortCutOnXvfb("127.0.29.121") {}
+    // The terminal answers a mute command only after 300 ms: the taps all come before the
+    // first answer.
+    void SetUp() override {
+        const std::string script = std::string(ZEL_BINARY_DIR) + "/shortcut_xvfb_taps.knobs";
+        std::ofstream(script) << "answer-lag 300\n";
+        terminalExtraArgs = {"--script", script};
+        ShortCutOnXvfb::SetUp();
+    }
 };
 
 // The default items outside a conference: panoramic camera, speaker, microphone, each drawn
@@ -92,6 +110,45 @@ TEST_F(ShortCutOnXvfb, DefaultItemsAndTheSpeakerTurningOver) {
     })) << "the speaker item did not turn over; saved as "
         << Shot("speaker_quiet");
     Shot("speaker_quiet");
+    console.Stop();
+}
+
+// Five taps on the microphone 30 ms apart (xdotool's repeated click, so the kit sees presses
+// and double-clicks), all before the terminal's first answer: the terminal gets five mute commands,
+// each the opposite of the one before, and the item ends muted, as five taps from unmuted should
+// leave it.
+TEST_F(QuickTapsOnXvfb, FiveQuickTapsOnTheMicrophoneEachAct) {
+    std::string line;
+    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(WaitForFrame(DefaultItemsDrawn))
+        << "the default items are not drawn; saved as " << Shot("taps_bar");
+
+    std::vector<std::string> windows = Child::Run(
+        {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"}, display);
+    ASSERT_FALSE(windows.empty());
+    Child::Run({"/usr/bin/xdotool", "mousemove", "--sync", "--window", windows.back(),
+                std::to_string((ItemLeft(2) + 56 + 36) / 2), std::to_string((kIconTop + 36) / 2)},
+               display);
+    Child::Run({"/usr/bin/xdotool", "click", "--repeat", "5", "--delay", "30", "1"}, display);
+
+    const std::string mute = "CMD " + std::to_string(qvxev::ev_wqpMute_Cmd) + " ";
+    std::vector<std::string> bodies;
+    for (int tap = 0; tap < 5; ++tap) {
+        ASSERT_TRUE(terminal.WaitFor(mute, line, 10000, &terminalSeen))
+            << "tap " << tap << " was lost; " << terminalSeen;
+        bodies.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    EXPECT_NE(bodies[0], bodies[1]);
+    for (size_t i = 2; i < bodies.size(); ++i) EXPECT_EQ(bodies[i], bodies[i % 2]) << i;
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) {
+        return IconPixels(f, 2, kOnGround) > 300 && IconPixels(f, 2, kOffGround) == 0 &&
+               IconPixels(f, 1, kOffGround) > 300 && NamePixels(f, 2) > 20;
+    })) << "the microphone item did not end muted; saved as "
+        << Shot("taps_muted");
+    Shot("taps_muted");
     console.Stop();
 }
 

@@ -226,10 +226,14 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SetUpScreen());
         if (IsSkipped()) return;
-        ASSERT_TRUE(terminal.Start(
-            {"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py", "--host",
-             terminalIp, "--port", "60002", "--user", "admin", "--password", "admin123"},
-            {}));
+        std::vector<std::string> args = {
+            "/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py",
+            "--host",           terminalIp,
+            "--port",           "60002",
+            "--user",           "admin",
+            "--password",       "admin123"};
+        args.insert(args.end(), terminalExtraArgs.begin(), terminalExtraArgs.end());
+        ASSERT_TRUE(terminal.Start(args, {}));
         std::string line;
         ASSERT_TRUE(terminal.WaitFor("LISTENING", line, zel_test::kDeadlineMs, &terminalSeen))
             << terminalSeen;
@@ -318,6 +322,8 @@ protected:
 
     fs::path program;
     Child terminal;
+    // More arguments of the simulated terminal (a --script of knobs), set before SetUp.
+    std::vector<std::string> terminalExtraArgs;
     std::string window, terminalSeen;
     std::string terminalIp;
 };

@@ -14,6 +14,7 @@ Knobs (terminal command lines):
                              ev_WqpConfApplySpeaker_Ind at once, never, or after ms
   refuse on|off [reason]     calls are refused: ev_WqpHangUp_Ind with reason (9) and idle
   delay <ms>                 time from calling to connected (0)
+  answer-lag <ms>            time from a mute or quiet command to its notice (0)
   remote-rooms <n>           the remote rooms are "Room 1" to "Room n" (default three)
   ran-for <seconds>          a new call reports it has run that long already
   confstate <state>          sends the call state as it stands with emState changed
@@ -53,6 +54,7 @@ class Conference(Area):
         self.speaker = ("answer", 0)
         self.refuse, self.refuse_reason = False, 9
         self.delay_ms = 0
+        self.answer_lag_ms = 0
         self.ran_for = 0
         self.remote = ["Room A", "Room B", "Room C"]
         self.server_conf = None   # E164 of the conference the "conference" knob entered
@@ -98,8 +100,10 @@ class Conference(Area):
         on("ev_WqpMakeCall_Cmd", self.on_make_call)
         on("ev_WqpHangUp_Cmd", self.on_hang_up)
         on("ev_WqpHangupConf_Cmd", self.on_hang_up)
-        on("ev_wqpMute_Cmd", lambda c: self.notify("ev_wqpMuteInd", c.fields[0]))
-        on("ev_wqpQuiet_Cmd", lambda c: self.notify("ev_wqpQuietInd", c.fields[0]))
+        on("ev_wqpMute_Cmd", lambda c: self.notify("ev_wqpMuteInd", c.fields[0],
+                                                   delay_ms=self.answer_lag_ms))
+        on("ev_wqpQuiet_Cmd", lambda c: self.notify("ev_wqpQuietInd", c.fields[0],
+                                                    delay_ms=self.answer_lag_ms))
         on("ev_wqpInputVolumeCmd", lambda c: self.notify("ev_wqpInputVolumeInd", c.fields[0]))
         on("ev_wqpOutputVolumeCmd", lambda c: self.notify("ev_wqpOutputVolumeInd", c.fields[0]))
         on("ev_ZvSetInnerSpeaker_Cmd",
@@ -312,6 +316,8 @@ class Conference(Area):
                 self.refuse_reason = int(args[1], 0)
         elif op == "delay":
             self.delay_ms = int(args[0])
+        elif op == "answer-lag":
+            self.answer_lag_ms = int(args[0])
         elif op == "remote-rooms":
             self.remote = ["Room %d" % (i + 1) for i in range(int(args[0]))]
         elif op == "ran-for":
