@@ -111,9 +111,15 @@ std::pair<int, int> WindowPosition(const std::string& window, const std::string&
     return {-1, -1};
 }
 
+// Its own terminal address: CTest runs the tests of a program side by side.
+class FrameDragOnXvfb : public ConsoleOnXvfb {
+protected:
+    FrameDragOnXvfb() : ConsoleOnXvfb("127.0.28.41", "mainframe_xvfb_") {}
+};
+
 // A press on the title bar and a drag: the frame covers the whole screen, so the screen itself
 // (the SDL window) moves on the desktop and the frame stays whole inside it.
-TEST_F(FrameOnXvfb, ATitleDragMovesTheScreenAndNotTheFrameInsideIt) {
+TEST_F(FrameDragOnXvfb, ATitleDragMovesTheScreenAndNotTheFrameInsideIt) {
     std::string line;
     ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
     Child console;
