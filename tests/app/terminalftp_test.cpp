@@ -10,7 +10,7 @@
 
 #include "app/zelApp.h"
 #include "protocol/qvxrecordutil.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "tests/session/ftp_test_util.h"
 
 namespace {

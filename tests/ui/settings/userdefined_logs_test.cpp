@@ -19,7 +19,7 @@
 
 #include "app/UIMsgDef.h"
 #include "protocol/uimsgid.h"
-#include "tests/platform/peer_process.h"
+#include "tests/common/peer_process.h"
 #include "tests/ui/pagebench/FakePageServices.h"
 #include "tests/ui/settings/settings_page_util.h"
 #include "ui/settings/UserDefinedLogic.h"
