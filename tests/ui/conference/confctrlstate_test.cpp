@@ -131,7 +131,9 @@ class ConfStateTableTest : public ConfCtrlBench,
 
 TEST_P(ConfStateTableTest, NoticeSetsCasesCameraTabsTimerAndCache) {
     const TStateCase& c = GetParam();
-    if (c.tabBefore != nullptr) ASSERT_TRUE(m_bench.Select(kPanel, c.tabBefore, true));
+    if (c.tabBefore != nullptr) {
+        ASSERT_TRUE(m_bench.Select(kPanel, c.tabBefore, true));
+    }
     Script(c.conf);
     const size_t casesBefore = m_bench.Cases().size();
     Fakes().serverConf.ClearCalls();
@@ -148,7 +150,9 @@ TEST_P(ConfStateTableTest, NoticeSetsCasesCameraTabsTimerAndCache) {
         EXPECT_FALSE(m_bench.Boxes()[0].bShowCancel);
     }
     EXPECT_EQ(Visible(L"ConfroomCramerLayout"), c.camera);
-    if (c.camera) EXPECT_EQ(m_bench.Text(kPanel, L"LabConfName"), L"Room Nine");
+    if (c.camera) {
+        EXPECT_EQ(m_bench.Text(kPanel, L"LabConfName"), L"Room Nine");
+    }
     EXPECT_EQ(Visible(L"seatmotive"), c.seat);
     EXPECT_TRUE(Selected(c.tabAfter)) << c.what;
     EXPECT_EQ(g_nConfRefreshTimer != 0, c.timer);

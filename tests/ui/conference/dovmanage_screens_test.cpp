@@ -38,10 +38,12 @@ TEST_F(DovScreensTest, ChecklistOnTheRealSkin) {
         };
         for (const TPageName& row : kDovManageNames) {
             const std::string name = win32::WideToUtf8(row.strName);
-            if (row.emKind == EmPageNameKind::control && row.strIn.empty())
+            if (row.emKind == EmPageNameKind::control && row.strIn.empty()) {
                 EXPECT_NE(Control(row.strName), nullptr) << name;
-            if (row.emKind == EmPageNameKind::uicase && !isItemCase(row))
+            }
+            if (row.emKind == EmPageNameKind::uicase && !isItemCase(row)) {
                 EXPECT_TRUE(pm_->DoCase(row.strName)) << name;
+            }
         }
         for (int k = 0; k < 3; ++k) {
             DuiLib::CControlUI* item = Item(k);
@@ -49,8 +51,9 @@ TEST_F(DovScreensTest, ChecklistOnTheRealSkin) {
             EXPECT_EQ(item->GetName(), L"DovScreenListItem");
             for (const TPageName& row : kDovManageNames) {
                 const std::string name = win32::WideToUtf8(row.strName);
-                if (row.emKind == EmPageNameKind::control && !row.strIn.empty())
+                if (row.emKind == EmPageNameKind::control && !row.strIn.empty()) {
                     EXPECT_NE(pm_->FindSubControlByName(item, row.strName), nullptr) << name;
+                }
             }
             for (const wchar_t* name : {L"BtnScrLocal", L"BtnScrDual", L"BtnTVWall",
                                         L"BtnScrSelWatch", L"BtnCancelSelWatch"}) {
@@ -61,8 +64,9 @@ TEST_F(DovScreensTest, ChecklistOnTheRealSkin) {
             for (const wchar_t* name : {L"BtnScrLocal", L"BtnScrDual", L"BtnTVWall"})
                 EXPECT_NE(Option(k, name), nullptr) << win32::WideToUtf8(name);
             for (const TPageName& row : kDovManageNames)
-                if (isItemCase(row))
+                if (isItemCase(row)) {
                     EXPECT_TRUE(pm_->DoCase(row.strName, item)) << win32::WideToUtf8(row.strName);
+                }
         }
     }
 }
