@@ -36,6 +36,10 @@ Tests drive it through "/__fake/" (no authentication):
                         "public_templates", "personal_templates" (lists) and "conf_error"
                         (null or {"error_code", "description"}: how creations are answered)
   GET  /__fake/templates  the stored templates and the recorded conference creations
+  POST /__fake/hold     {"hold": true} holds the answers of every API request received from
+                        then on (each logged when it arrives) until {"hold": false} lets them
+                        all go (a held request waits at most a minute): a slow server whose
+                        answers tests release when they choose
 
 Standard output: "LISTENING <host> <port>" first, then one line per request with its method
 and path only (never a query, a body or a header: they carry secrets).
@@ -93,6 +97,8 @@ class State:
         self.scripts = []
         self.data = {"ulb": [], "domains": [], "terminals": {}, "accounts": {}}
         self.confs = {}
+        self.gate = threading.Event()  # set: API answers go out; clear: they are held
+        self.gate.set()
 
     def take_script(self, method, path):
         with self.lock:
@@ -810,13 +816,51 @@ def set_vad(server, req, match, conf):
 def fake_confs(state, command):
     """POST /__fake/confs: {"reset": true} drops every conference; "confs": [desc] adds or
     replaces conferences (a desc names "conf_id" and any member to set; "mt_count" generates
-    that many terminals); "set": {conf_id: {member: value}} changes members of one."""
+    that many terminals); "set": {conf_id: {member: value}} changes members of one;
+    "join": {"conf_id", "name", "mt": {member: value}, "chair"} puts a room's terminal into a
+    conference (made with three more rooms when there is none), as chairman with "chair";
+    "leave": {"conf_id", "ip"} takes the terminal of that address out again (and the
+    conference, when the join made it)."""
     if command.get("reset"):
         state.confs.clear()
     for desc in command.get("confs", []):
         state.confs[desc["conf_id"]] = make_conf(desc)
     for conf_id, members in command.get("set", {}).items():
         state.confs[conf_id].update(members)
+    if "join" in command:
+        join_room(state, command["join"])
+    if "leave" in command:
+        leave_room(state, command["leave"])
+
+
+def join_room(state, join):
+    conf_id = join["conf_id"]
+    conf = state.confs.get(conf_id)
+    if conf is None:
+        conf = make_conf({"conf_id": conf_id, "name": join.get("name", conf_id), "mt_count": 3,
+                          "made_by_join": True})
+        state.confs[conf_id] = conf
+    asked = join.get("mt", {})
+    mt = next((m for m in conf["mts"] if m["ip"] == asked.get("ip")), None)
+    if mt is None:
+        mt = make_mt(conf_id, len(conf["mts"]), **asked)
+        conf["mts"].append(mt)
+    if join.get("chair"):
+        conf["chairman"] = mt["mt_id"]
+
+
+def leave_room(state, leave):
+    conf = state.confs.get(leave["conf_id"])
+    if conf is None:
+        return
+    if conf.get("made_by_join"):
+        del state.confs[leave["conf_id"]]
+        return
+    gone = [m["mt_id"] for m in conf["mts"] if m["ip"] == leave.get("ip")]
+    conf["mts"] = [m for m in conf["mts"] if m["mt_id"] not in gone]
+    for role in ("chairman", "speaker"):
+        if conf[role] in gone:
+            conf[role] = ""
 
 
 def demo_confs(state):
@@ -868,6 +912,8 @@ class Handler(BaseHTTPRequestHandler):
                 "version": self.request_version, "client_port": self.client_address[1],
                 "headers": [[k, v] for k, v in self.headers.items()],
                 "body": body.decode("latin-1"), "params": req.params})
+        if not self.server.state.gate.is_set():
+            self.server.state.gate.wait(60)
         script = self.server.state.take_script(req.method, req.path)
         if script is not None:
             return self.scripted(script)
@@ -962,6 +1008,11 @@ class Handler(BaseHTTPRequestHandler):
                     state.scripts.append(command)
             elif what == "confs":
                 fake_confs(state, command)
+            elif what == "hold":
+                if command.get("hold"):
+                    state.gate.clear()
+                else:
+                    state.gate.set()
             elif what == "data":
                 for key in ("ulb", "domains", "terminals", "accounts"):
                     if key in command:

@@ -17,9 +17,19 @@ Knobs (terminal command lines):
   remote-rooms <n>           the remote rooms are "Room 1" to "Room n" (default three)
   ran-for <seconds>          a new call reports it has run that long already
   confstate <state>          sends the call state as it stands with emState changed
+  conference [chair] <e164> <name...>
+                             the room is in a multipoint conference of that E164 and name
+                             (state and rooms sent now and after each login); the fake
+                             conference server of --cloud-server holds that conference (its
+                             "conf_id" is the E164) with the room among its terminals at the
+                             terminal's address, as its chairman with "chair"
+  conference off             the room leaves that conference (idle state sent; the server
+                             drops the room, and the conference when it made it)
 """
 
+import json
 import time
+import urllib.request
 
 from simreplies import Area
 
@@ -39,6 +49,7 @@ class Conference(Area):
         self.delay_ms = 0
         self.ran_for = 0
         self.remote = ["Room A", "Room B", "Room C"]
+        self.server_conf = None   # E164 of the conference the "conference" knob entered
         self.reset_call()
 
     def reset_call(self):
@@ -106,6 +117,9 @@ class Conference(Area):
     def on_login(self):
         for screen in range(3):
             self.notify("ev_ZvPosAllStatus_Nty", screen, 1, "Screen %d" % (screen + 1))
+        if self.server_conf is not None and self.state == 2:
+            self.send_state()
+            self.send_rooms(self.rooms, 0)
 
     def on_make_call(self, cmd):
         dial = cmd.fields[0]
@@ -234,6 +248,52 @@ class Conference(Area):
         elif op == "confstate":
             self.state = int(args[0])
             self.send_state()
+        elif op == "conference":
+            self.knob_conference(args)
         else:
             return False
         return True
+
+    # ---- a conference of the conference server ----
+    def knob_conference(self, args):
+        self.leave_server_conf()
+        if args and args[0] == "off":
+            self.reset_call()
+            self.send_state()
+            return
+        chair = bool(args) and args[0] == "chair"
+        if chair:
+            args = args[1:]
+        e164, name = args[0], " ".join(args[1:]) or args[0]
+        self.reset_call()
+        self.server_conf = e164
+        self.name = name
+        self.called = {"emType": 4, "achAlias": name, "achE164": e164}
+        self.state, self.call_type = 2, 2
+        self.started = time.time() - self.ran_for
+        self.rooms = [self.room(OWN_EP, self.term.args.room, 2)]
+        self.rooms += [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(self.remote)]
+        self.tell_server({"join": {"conf_id": e164, "name": name, "chair": chair,
+                                   "mt": {"alias": self.term.args.room,
+                                          "ip": self.term.args.host}}})
+        self.send_state()
+        self.send_rooms(self.rooms, 0)
+
+    def leave_server_conf(self):
+        if self.server_conf is not None:
+            self.tell_server({"leave": {"conf_id": self.server_conf, "ip": self.term.args.host}})
+        self.server_conf = None
+
+    def tell_server(self, command):
+        """Shapes the fake conference server's state (nothing without --cloud-server)."""
+        server = getattr(self.term.args, "cloud_server", None)
+        if not server:
+            return
+        req = urllib.request.Request("http://%s/__fake/confs" % server,
+                                     data=json.dumps(command).encode("utf-8"), method="POST")
+        try:
+            with urllib.request.urlopen(req, timeout=5) as answer:
+                answer.read()
+        except OSError as e:
+            print("ERROR the conference server did not take %s: %s" % (list(command), e),
+                  flush=True)
