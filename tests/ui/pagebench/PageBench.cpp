@@ -14,6 +14,7 @@
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/ControlUI.h"
+#include "duilib/ListOwnerUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "tests/app/appframe_util.h"
@@ -31,6 +32,9 @@ namespace {
 CPageBench* g_pBench = nullptr;
 
 constexpr wchar_t kBusRecorderClass[] = L"PageBenchBusRecorder";
+// The bench's own message to its recorder window (below the UI ids): click the real box.
+constexpr win32::UINT kMsgClickBox = win32::WM_USER - 1;
+constexpr int kMaxBoxTries = 1000;
 constexpr wchar_t kWndZel[] = L"zel";
 
 // The window of a paint manager, named as its layout's root control is.
@@ -80,6 +84,10 @@ private:
 
 win32::LRESULT BusRecorderProc(win32::HWND hWnd, win32::UINT uMsg, win32::WPARAM wParam,
                                win32::LPARAM lParam) {
+    if (uMsg == kMsgClickBox && g_pBench != nullptr) {
+        g_pBench->TryClickRealBox();
+        return 0;
+    }
     if (uMsg >= win32::WM_USER && g_pBench != nullptr) {
         g_pBench->RecordPost(uMsg, wParam, lParam);
         return 0;
@@ -288,6 +296,25 @@ bool CPageBench::SelectSilently(std::wstring_view window, std::wstring_view cont
     return true;
 }
 
+bool CPageBench::SelectItem(std::wstring_view window, std::wstring_view list, int index) {
+    DuiLib::CControlUI* c = Find(window, list);
+    auto* owner =
+        c != nullptr ? static_cast<DuiLib::IListOwnerUI*>(c->GetInterface(L"IListOwner")) : nullptr;
+    if (owner == nullptr) return false;
+    bool selected = owner->SelectItem(index);
+    PumpKit();
+    return selected;
+}
+
+bool CPageBench::SetText(std::wstring_view window, std::wstring_view control,
+                         std::wstring_view text) {
+    DuiLib::CControlUI* c = Find(window, control);
+    if (c == nullptr) return false;
+    c->SetText(text);
+    PumpKit();
+    return true;
+}
+
 bool CPageBench::PointerClick(std::wstring_view window, std::wstring_view control) {
     AppFrame::CAppWindow* w = Window(window);
     DuiLib::CControlUI* c = Find(window, control);
@@ -343,6 +370,30 @@ std::optional<bool> CPageBench::OnBox(const TMessageBoxRequest& request) {
     bool answer = m_boxAnswers.front();
     m_boxAnswers.pop_front();
     return answer;
+}
+
+void CPageBench::ClickRealBox(bool bOk) {
+    m_strBoxButton = bOk ? L"BtnOk" : L"BtnCancel";
+    m_nBoxTries = 0;
+    win32::PostMessage(m_hBusRecorder, kMsgClickBox, 0, 0);
+}
+
+void CPageBench::TryClickRealBox() {
+    if (m_strBoxButton.empty()) return;
+    if (IsVisible(L"MessageBoxDlg") && Find(L"MessageBoxDlg", m_strBoxButton) != nullptr) {
+        DuiLib::CPaintManagerUI* pm = Pm(L"MessageBoxDlg");
+        DuiLib::CControlUI* button = pm->FindControl(m_strBoxButton);
+        m_strBoxButton.clear();
+        pm->SendNotify(button, L"click");
+        return;
+    }
+    // Not open yet: after what is queued now.
+    if (++m_nBoxTries < kMaxBoxTries) {
+        win32::PostMessage(m_hBusRecorder, kMsgClickBox, 0, 0);
+    } else {
+        ADD_FAILURE() << "no message box opened to click";
+        m_strBoxButton.clear();
+    }
 }
 
 void CPageBench::RecordCase(std::wstring window, std::wstring caseName, bool bKnown) {

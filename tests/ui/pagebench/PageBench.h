@@ -35,8 +35,8 @@
 //
 // Drivers: Pump (posted ids and paints through the kit's message loop, with its filters),
 // Post (an id to every window of the bus, then Pump), Advance (clock steps), Click / Select /
-// SelectSilently / Notify on controls by name, PointerClick (a press and release injected at the
-// control's centre).
+// SelectSilently / SelectItem / SetText / LetterClick / Notify on controls by name, PointerClick
+// (a press and release injected at the control's centre).
 //
 // The checklist: CheckPageNames(table) answers the problems of a page's names table on the real
 // skin: each window, control (with its kind and ancestor), template and case must exist.
@@ -129,6 +129,16 @@ public:
     // An option or check box: set with its "selectchanged" (as a tap), or silently.
     bool Select(std::wstring_view window, std::wstring_view control, bool bSelected);
     bool SelectSilently(std::wstring_view window, std::wstring_view control, bool bSelected);
+    // A row of a list (any list of the kit: list, touch list, combo) selected as a tap would,
+    // with its "itemselect"; -1 clears. False when the control is no list or the row cannot be
+    // selected.
+    bool SelectItem(std::wstring_view window, std::wstring_view list, int index);
+    // The text of a control set as code sets it (an edit sends "textchanged"); then pumps.
+    bool SetText(std::wstring_view window, std::wstring_view control, std::wstring_view text);
+    // A letter index's cell touched: "letterindexclk" with the cell (0 "#", 1 to 26 "A" to "Z").
+    bool LetterClick(std::wstring_view window, std::wstring_view control, int cell) {
+        return Notify(window, control, L"letterindexclk", static_cast<win32::WPARAM>(cell));
+    }
     // A press and release injected at the centre of the control, on the screen; then pumps.
     bool PointerClick(std::wstring_view window, std::wstring_view control);
 
@@ -142,6 +152,11 @@ public:
     void ScriptBoxAnswers(std::vector<bool> answers);
     // Lets the real box open (still recorded), for the tests that click it.
     void SetRealBoxes(bool bReal) { m_bRealBoxes = bReal; }
+    // Clicks OK (or Cancel) of the next real box once it is open: call it before the action
+    // that opens the box; the click runs inside the box's modal loop.
+    void ClickRealBox(bool bOk);
+    // For the bench's own parts: the pending click's turn came.
+    void TryClickRealBox();
 
     const std::vector<TCaseApplied>& Cases() const { return m_cases; }
 
@@ -184,6 +199,8 @@ private:
     std::vector<TMessageBoxRequest> m_boxes;
     std::deque<bool> m_boxAnswers;
     bool m_bRealBoxes = false;
+    std::wstring m_strBoxButton;  // the real box's button to click, empty when none
+    int m_nBoxTries = 0;
     std::vector<TCaseApplied> m_cases;
     std::vector<std::wstring> m_linkCalls;
     TPageLinks m_savedLinks;

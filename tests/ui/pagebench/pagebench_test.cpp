@@ -15,6 +15,8 @@
 #include "app/CurlInterface.h"
 #include "app/PageHandlers.h"
 #include "app/PageServices.h"
+#include "app/UIDataMgr.h"
+#include "uiframe/ControlFunctions.h"
 #include "duilib/PaintManagerUI.h"
 #include "win32/window.h"
 
@@ -150,6 +152,43 @@ TEST(PageBenchTest, FakesAnswerThroughTheFacadesAndRecordTheirCalls) {
     EXPECT_STREQ(call.Arg<TUrlConfMtId>(0).achMtId, "3");
     EXPECT_EQ(call.Arg<int32_t>(1), 0);
     EXPECT_EQ(call.Arg<int32_t>(2), 2);
+}
+
+TEST(PageBenchTest, TheRealBoxIsClickedInsideItsModalLoop) {
+    pagebench::CPageBench bench;
+    bench.Open(L"zel");
+    bench.SetRealBoxes(true);
+    CPageServices<IPageServices> console;
+    IPageServices& services = console;
+    bench.ClickRealBox(false);
+    EXPECT_FALSE(services.ShowMessageBox(L"是否确定要关闭系统", true));
+    bench.ClickRealBox(true);
+    EXPECT_TRUE(services.ShowMessageBox(L"是否确定要关闭系统", true));
+    ASSERT_EQ(bench.Boxes().size(), 2u);
+    bench.Pump();
+    EXPECT_FALSE(bench.IsVisible(L"MessageBoxDlg"));
+}
+
+TEST(PageBenchTest, APointerClickTogglesACheckBoxOnTheScreen) {
+    pagebench::CPageBench bench;
+    const int32_t mode = CUIDataMgr::GetInstance()->m_bPcVersion;
+    CUIDataMgr::GetInstance()->m_bPcVersion = 1;  // the desktop's login page
+    bench.Open(L"zel");
+    ASSERT_FALSE(AppFrame::IsOptionSelected(bench.Pm(L"zel"), L"CheckRemPassWord"));
+    EXPECT_TRUE(bench.PointerClick(L"zel", L"CheckRemPassWord"));
+    EXPECT_TRUE(AppFrame::IsOptionSelected(bench.Pm(L"zel"), L"CheckRemPassWord"));
+    CUIDataMgr::GetInstance()->m_bPcVersion = mode;
+}
+
+TEST(PageBenchTest, DriversReachTheControls) {
+    pagebench::CPageBench bench;
+    bench.Open(L"zel");
+    EXPECT_TRUE(bench.SetText(L"zel", L"EdIp", L"127.0.0.9"));
+    EXPECT_EQ(bench.Text(L"zel", L"EdIp"), L"127.0.0.9");
+    EXPECT_FALSE(bench.SetText(L"zel", L"NoSuchEdit", L"x"));
+    EXPECT_FALSE(bench.SelectItem(L"zel", L"EdIp", 0));  // no list
+    EXPECT_TRUE(bench.Click(L"zel", L"BtnBack"));
+    EXPECT_FALSE(bench.Click(L"zel", L"NoSuchButton"));
 }
 
 std::vector<uint64_t> g_tickTimes;
