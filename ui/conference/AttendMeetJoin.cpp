@@ -84,7 +84,7 @@ bool CAttendMeetLogic::OnConfStateNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
 bool CAttendMeetLogic::OnEnterPasswordReq(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                           bool& /*bHandled*/) {
     ++g_nPasswordReqCount;
-    if (m_services.IsWindowVisible(AttendMeetName(nmPasswordBoxDlg))) {
+    if (m_services.IsWindowVisible(kPasswordBoxDlg)) {
         m_services.PostToAllWindows(UI_WINDOW_UPDATE_NTY, 0, 0);
         return true;
     }
@@ -92,6 +92,6 @@ bool CAttendMeetLogic::OnEnterPasswordReq(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
         m_services.ShowWindow(AttendMeetName(nmAttendMeetDlg), false);
     g_strPasswordConfName = win32::GbkToWide(
         {m_tJoinConf.achName, strnlen(m_tJoinConf.achName, sizeof m_tJoinConf.achName)});
-    (void)m_services.DoModal(AttendMeetName(nmPasswordBoxDlg), L"");
+    (void)m_services.DoModal(kPasswordBoxDlg, L"");
     return true;
 }

@@ -61,7 +61,6 @@ enum EmAttendMeetName : uint8_t {
     nmCaseItemShowInfo,
     nmCaseListNoSel,
     nmCaseItemShowLabel,
-    nmPasswordBoxDlg,
     nmAttendMeetCount
 };
 
@@ -93,13 +92,15 @@ inline constexpr TPageName kAttendMeetNames[] = {
     {nmCaseItemShowInfo, EmPageNameKind::uicase, L"caseItemShowInfo"},
     {nmCaseListNoSel, EmPageNameKind::uicase, L"caseListNoSel"},
     {nmCaseItemShowLabel, EmPageNameKind::uicase, L"caseItemShowLabel"},
-    {nmPasswordBoxDlg, EmPageNameKind::window, L"PasswordBoxDlg"},
 };
 static_assert(IsPageNameTable(kAttendMeetNames, nmAttendMeetCount));
 
 constexpr std::wstring_view AttendMeetName(EmAttendMeetName id) {
     return PageName(kAttendMeetNames, id);
 }
+
+// The conference password prompt (its own page), opened modally by this one.
+inline constexpr std::wstring_view kPasswordBoxDlg = L"PasswordBoxDlg";
 
 inline constexpr uint32_t kAttendMeetRefreshMs = 10000;
 
