@@ -15,6 +15,14 @@ inline constexpr uint32_t UI_CALENDAR_DATE_SEL = 0x9E9;
 inline constexpr uint32_t UI_DOC_CAM_DOWNLOAD_PROGRESS = 0x9E8;
 // ---- end of room control: document camera ----
 
+// ---- join page and conference password prompt ----
+// A conference asks for its password (parameters unused): the join page opens the prompt.
+inline constexpr uint32_t UI_ENTER_PASSWORD_REQ = 0xA23;
+// Posted by the join page to every window while the prompt is open (wParam 0, lParam 0): the
+// open prompt refreshes itself.
+inline constexpr uint32_t UI_WINDOW_UPDATE_NTY = 0xA2B;
+// ---- end of join page ----
+
 // ---- main frame ----
 // Raised by the conference message log when a message was logged without opening the log
 // (wParam 0, lParam 0): the frame lights its message tip.

@@ -118,7 +118,7 @@ int CTouchListUI::GetCurrentColumns() const {
 // NOTE: a row is the first item's height with its padding and the child padding, so that
 // the item's row lands at the top whatever spacing the layout has.
 void CTouchListUI::ScrollToItem(int iIndex) {
-    if (m_items.empty() || iIndex < 0) return;
+    if (iIndex < 0 || iIndex >= static_cast<int>(m_items.size())) return;
     if (IsUpdateNeeded() && !RectEmpty(m_rcItem)) SetPos(m_rcItem, false);
     CControlUI* first = m_items.front();
     int height = first->GetHeight();

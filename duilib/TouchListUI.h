@@ -33,7 +33,8 @@ public:
     bool SelectItem(int iIndex, bool bTakeFocus = false) override;
     void DoEvent(TEventUI& event) override;
 
-    // Scrolls vertically so that the row of the item is at the top.
+    // Scrolls vertically so that the row of the item is at the top; an index out of range
+    // changes nothing.
     void ScrollToItem(int iIndex);
     // The number of columns of the current placement (at least 1).
     int GetCurrentColumns() const;

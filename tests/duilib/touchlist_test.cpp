@@ -70,6 +70,12 @@ TEST_F(TouchListTest, ScrollToItemPutsTheItemsRowAtTheTop) {
     EXPECT_EQ(list->GetScrollPos().cy, 80);
     list->ScrollToItem(0);
     EXPECT_EQ(list->GetScrollPos().cy, 0);
+    // Past the last item (or before the first): the position stays.
+    list->ScrollToItem(7);
+    for (int outside : {18, 40, -1}) {
+        list->ScrollToItem(outside);
+        EXPECT_EQ(list->GetScrollPos().cy, 80) << outside;
+    }
 }
 
 TEST_F(TouchListTest, ScrollToItemCountsNoColumnsAsOneAndLeavesEmptyOrFlatListsAlone) {

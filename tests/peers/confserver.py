@@ -40,6 +40,17 @@ Tests drive it through "/__fake/" (no authentication):
                         then on (each logged when it arrives) until {"hold": false} lets them
                         all go (a held request waits at most a minute): a slow server whose
                         answers tests release when they choose
+  POST /__fake/link     {"control": "host:port", "ip", "account", "room"}: the simulated
+                        terminal's control port, loopback address, account and room name
+                        (simterminal.py sends it after each login). From then on a join
+                        (POST .../mts) or a created conference that names the account adds
+                        the room as an online terminal at that address and tells the terminal
+                        to enter the conference ("enter-conf <conf_id> <name>").
+  POST /__fake/start_template  {"alias", "ip", "account", "room"}: the terminal called a
+                        template's alias: the template whose name or id is the alias starts
+                        as an ongoing conference with the room as member and chairman;
+                        {"success": 1, "conf_id", "name"}, or {"success": 0, "reason": 4}
+                        when no template has that alias, 9 when "conf_error" is set
 
 Standard output: "LISTENING <host> <port>" first, then one line per request with its method
 and path only (never a query, a body or a header: they carry secrets).
@@ -69,6 +80,9 @@ ROUTES = []
 # views (f(state) -> JSON, under the state lock).
 DATA_HOOKS = []
 FAKE_VIEWS = {}
+# "/__fake/<name>" commands beyond script, confs and data (f(state, command) -> JSON answer,
+# under the state lock).
+FAKE_POSTS = {}
 
 
 def route(method, pattern, auth=True):
@@ -320,6 +334,9 @@ def conf_create(server, req, match):
         return 200, dict({"success": 0}, **error)
     if params is None:
         return refused(ERR_BAD_PARAMS)
+    with server.state.lock:
+        start_conference(server.state, conf_id, params.get("name", ""),
+                         params.get("invite_members", []))
     return ok(conf_id=conf_id, name=params.get("name", ""))
 
 
@@ -528,9 +545,11 @@ def join_mts(server, req, match, conf):
     joined = []
     for asked in (json_params(req) or {}).get("mts", []):
         mt = make_mt(conf["conf_id"], len(conf["mts"]), alias=asked.get("account", ""),
-                     bitrate=asked.get("bitrate", 0), protocol=asked.get("protocol", 0))
+                     bitrate=asked.get("bitrate", 0), protocol=asked.get("protocol", 0),
+                     account=asked.get("account", ""))
         conf["mts"].append(mt)
         joined.append({"account": asked.get("account", ""), "mt_id": mt["mt_id"]})
+        bring_room_in(server.state, conf, mt)
     return ok(mts=joined)
 
 
@@ -871,6 +890,94 @@ def demo_confs(state):
         {"conf_id": "demo-booked", "name": "Board review", "booked": True}]})
 
 
+# ---- the linked terminal -------------------------------------------------------------------
+# The simulated terminal (simterminal.py with --control-port) links itself after each login;
+# the room is then brought into every conference that names its account.
+
+def room_account(state):
+    return state.data.get("link", {}).get("account")
+
+
+def tell_terminal(state, line):
+    """Sends one knob line to the linked terminal's control port, off the request's thread
+    (the terminal may be the one waiting for this server)."""
+    host, _, port = state.data.get("link", {}).get("control", "").rpartition(":")
+    if not host:
+        return
+
+    def send():
+        try:
+            with socket.create_connection((host, int(port)), timeout=3) as conn:
+                conn.sendall((line + "\n").encode("latin-1", "replace"))
+                conn.recv(256)  # its "OK"
+        except OSError:
+            say("LINK unreachable %s:%s" % (host, port))
+    threading.Thread(target=send, daemon=True).start()
+
+
+def bring_room_in(state, conf, mt):
+    """A terminal of conf that carries the linked room's account is the room: online, at the
+    terminal's address, named after it, and the terminal enters the conference."""
+    link = state.data.get("link")
+    if not link or not mt.get("account") or mt["account"] != link.get("account"):
+        return
+    mt.update(online=1, ip=link.get("ip", ""), alias=link.get("room") or mt["alias"])
+    say("ENTER %s" % conf["conf_id"])
+    tell_terminal(state, "enter-conf %s %s" % (conf["conf_id"], " ".join(conf["name"].split())))
+
+
+def start_conference(state, conf_id, name, members, chair_account=None, tell=True):
+    """An ongoing conference of the invited members (each {"name", "account", ...}); the
+    member with chair_account chairs. Returns it."""
+    conf = make_conf({"conf_id": conf_id, "name": name or conf_id})
+    for m in members:
+        mt = make_mt(conf_id, len(conf["mts"]), alias=m.get("name") or m.get("account", ""),
+                     account=m.get("account", ""), online=0)
+        conf["mts"].append(mt)
+        if chair_account is not None and mt["account"] == chair_account:
+            conf["chairman"] = mt["mt_id"]
+        if tell:
+            bring_room_in(state, conf, mt)
+        elif mt["account"] == room_account(state):
+            mt.update(online=1, ip=state.data["link"].get("ip", ""))
+    state.confs[conf_id] = conf
+    return conf
+
+
+def link_terminal(state, command):
+    state.data["link"] = {k: command.get(k, "") for k in ("control", "ip", "account", "room")}
+    return {"success": 1}
+
+
+def start_template(state, command):
+    """The terminal called a template's alias: its conference starts with the room in it (the
+    terminal enters by itself)."""
+    alias = command.get("alias", "")
+    store = template_store(state)
+    template = next((t for kind in ("public", "personal") for t in store[kind]
+                     if alias in (t.get("name"), t.get("template_id"))), None)
+    if template is None:
+        return {"success": 0, "reason": 4}
+    if store["conf_error"] is not None:
+        return {"success": 0, "reason": 9}
+    if "link" not in state.data:
+        link_terminal(state, command)
+    store["next"] = store.get("next", 1) + 1
+    conf_id = "tmpl-%d" % store["next"]
+    room = {"name": command.get("room", ""), "account": command.get("account", "")}
+    others = [m for m in template.get("invite_members", [])
+              if m.get("account") != room["account"]]
+    conf = start_conference(state, conf_id, template.get("name", alias), [room] + others,
+                            chair_account=room["account"], tell=False)
+    conf["bitrate"] = template.get("bitrate", conf["bitrate"])
+    say("TEMPLATE %s %s" % (alias, conf_id))
+    return {"success": 1, "conf_id": conf_id, "name": conf["name"]}
+
+
+FAKE_POSTS["link"] = link_terminal
+FAKE_POSTS["start_template"] = start_template
+
+
 def generate_terminals(shape):
     quib, count = shape["quib"], int(shape["count"])
     every = int(shape.get("offline_every", 0))
@@ -1013,6 +1120,8 @@ class Handler(BaseHTTPRequestHandler):
                     state.gate.clear()
                 else:
                     state.gate.set()
+            elif what in FAKE_POSTS:
+                return self.answer(200, FAKE_POSTS[what](state, command))
             elif what == "data":
                 for key in ("ulb", "domains", "terminals", "accounts"):
                     if key in command:

@@ -32,12 +32,20 @@ Knobs (terminal command lines):
   screen-result <cmd> <n>    the result of the screen commands: local, cancel-local, dual,
                              cancel-dual (result codes), spare-dual (EmWqDualIdleReason, 2 ok),
                              tvs, cancel-tvs (1 ok, 0 failed)
+  enter-conf <conf_id> <name...>
+                             the conference server brings the room into its conference:
+                             calling, then as "conference" (sim_cloud.py)
+
+A call of one of the registrar's server aliases (sim_registrar.py) starts that template's
+conference on the linked server (sim_cloud.py) and enters it as its chairman; a refusal ends
+the call with the server's reason.
 """
 
-import json
 import time
-import urllib.request
 
+import sim_cloud
+import sim_registrar
+from bexpeer import say
 from simreplies import Area
 
 OWN_EP = 1
@@ -45,6 +53,7 @@ SELF_EP = 65530          # how the terminal names the room itself in conference 
 NO_ID = 0xFFFF
 CONF_ID = 7
 PAGE = 3
+E164_ADDR = 4            # emWqE164Num
 
 
 class Conference(Area):
@@ -140,6 +149,8 @@ class Conference(Area):
         self.name = (dial["tConfInfo"]["achConfName"] if conference
                      else dial["tCalledAddr"]["achAlias"] or dial["tCalledAddr"]["achE164"])
         self.state, self.call_type = 1, 2 if conference else 1
+        if not conference and self.on_server_alias(dial["tCalledAddr"]["achAlias"]):
+            return
         self.send_state()
         if self.refuse:
             self.notify("ev_WqpHangUp_Ind", self.refuse_reason, delay_ms=self.delay_ms)
@@ -160,6 +171,32 @@ class Conference(Area):
                      "m_tConfName": {"m_byType": 3, "m_abyAlias": self.name},
                      "m_tChairName": {"m_byType": 3, "m_abyAlias": self.term.args.room}},
                     delay_ms=self.delay_ms)
+
+    def on_server_alias(self, alias):
+        """A call of a server alias of the registrar: the template's conference on the linked
+        server. False when the alias is none of them (an ordinary call)."""
+        registrar = self.term.area(sim_registrar.Registrar)
+        if not alias or registrar is None or alias not in registrar.server_alias_texts():
+            return False
+        self.send_state()
+        started = sim_cloud.start_template(self.term, alias)
+        if isinstance(started, int):
+            self.notify("ev_WqpHangUp_Ind", started)
+            self.reset_call()
+            self.send_state()
+        else:
+            self.enter_conference(*started, chair=True)
+        return True
+
+    def enter_conference(self, conf_id, name, chair=False):
+        """The room joins a conference of the conference server: calling, then connected."""
+        self.reset_call()
+        self.called = {"emType": E164_ADDR, "achAlias": name, "achE164": conf_id}
+        self.name = name
+        self.state, self.call_type = 1, 2
+        self.send_state()
+        self.knob_conference((["chair"] if chair else []) + [conf_id, name])
+        say("ENTERED %s" % conf_id)
 
     def on_hang_up(self, cmd):
         if self.state == 0:
@@ -322,6 +359,8 @@ class Conference(Area):
             self.remote = ["Room %d" % (i + 1) for i in range(int(args[0]))]
         elif op == "ran-for":
             self.ran_for = int(args[0])
+        elif op == "enter-conf":
+            self.enter_conference(args[0], " ".join(args[1:]) or args[0])
         elif op == "confstate":
             self.state = int(args[0])
             self.send_state()
@@ -363,14 +402,5 @@ class Conference(Area):
 
     def tell_server(self, command):
         """Shapes the fake conference server's state (nothing without --cloud-server)."""
-        server = getattr(self.term.args, "cloud_server", None)
-        if not server:
-            return
-        req = urllib.request.Request("http://%s/__fake/confs" % server,
-                                     data=json.dumps(command).encode("utf-8"), method="POST")
-        try:
-            with urllib.request.urlopen(req, timeout=5) as answer:
-                answer.read()
-        except OSError as e:
-            print("ERROR the conference server did not take %s: %s" % (list(command), e),
-                  flush=True)
+        if sim_cloud.server(self.term) and sim_cloud.post(self.term, "confs", command) is None:
+            say("ERROR the conference server did not take %s" % list(command))

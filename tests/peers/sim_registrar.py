@@ -23,7 +23,13 @@ Knobs (terminal command lines):
   reg-no-last on|off         no page is marked the last (the count is one more)
   reg-over-count on|off      every page's count is above what its record holds
   reg-self <n>               the own type of ev_wqpGetRegInfo_Rsp pages (default 1 and 2)
+  reg-server-aliases <a,b,...>
+                             one server whose aliases are these texts (percent-quoted), in
+                             place of the generated ones; a call of one is a template start
+                             (sim_conference.py)
 """
+
+from urllib.parse import unquote
 
 from bexpeer import terminal_payload
 from simreplies import Area
@@ -43,6 +49,7 @@ class Registrar(Area):
         self.servers, self.server_aliases = 2, 2
         self.long_aliases = self.no_last = self.over_count = False
         self.self_type = None
+        self.fixed_aliases = None  # the one server's alias texts, when set
 
     def register(self, table):
         table.on("ev_wqpGetRegInfo_Req", self.on_request)
@@ -60,6 +67,14 @@ class Registrar(Area):
                 "m_atAlias": [{"m_byType": H323, "m_abyAlias": name},
                               {"m_byType": E164, "m_abyAlias": "6000%d" % n}]}
 
+    def server_alias_texts(self):
+        """Every alias text the registrar's servers have."""
+        return [a["m_abyAlias"] for n in range(1, self.server_count() + 1)
+                for a in self.server(n)["m_atAlias"]]
+
+    def server_count(self):
+        return 1 if self.fixed_aliases is not None else self.servers
+
     def server_alias(self, n, a):
         text = "Server %d-%s" % (n, chr(ord("a") + a % 26))
         if self.long_aliases:
@@ -67,6 +82,11 @@ class Registrar(Area):
         return {"m_byType": H323, "m_abyAlias": text}
 
     def server(self, n):
+        if self.fixed_aliases is not None:
+            return {"m_wAliasNum": self.count(len(self.fixed_aliases), 64),
+                    "m_emEndpointType": 2,
+                    "m_atAlias": [{"m_byType": H323, "m_abyAlias": a}
+                                  for a in self.fixed_aliases]}
         return {"m_wAliasNum": self.count(self.server_aliases, 64), "m_emEndpointType": 2,
                 "m_atAlias": [self.server_alias(n, a) for a in range(self.server_aliases)]}
 
@@ -117,7 +137,7 @@ class Registrar(Area):
         return len(terminal_payload(ev, self.qal_body(1, 1, kind, page))) <= MAX_PAYLOAD
 
     def send_servers(self, kind):
-        servers = [self.server(n) for n in range(1, self.servers + 1)]
+        servers = [self.server(n) for n in range(1, self.server_count() + 1)]
         pages, page = [], []
         for s in servers:
             if len(page) == SERVER_PAGE or (page and not self.fits(page + [s], kind)):
@@ -132,8 +152,7 @@ class Registrar(Area):
 
     def send_aliases(self, kind):
         rooms = [a for n in range(1, self.rooms + 1) for a in self.room(n)["m_atAlias"]]
-        servers = [self.server_alias(n, a) for n in range(1, self.servers + 1)
-                   for a in range(self.server_aliases)]
+        servers = [{"m_byType": H323, "m_abyAlias": a} for a in self.server_alias_texts()]
         for own, aliases in ((1, rooms), (2, servers)):
             own = self.self_type if self.self_type is not None else own
             pages = [aliases[at:at + ALIAS_PAGE]
@@ -161,6 +180,8 @@ class Registrar(Area):
             self.no_last = on
         elif op == "reg-over-count":
             self.over_count = on
+        elif op == "reg-server-aliases":
+            self.fixed_aliases = [unquote(a) for a in args[0].split(",") if a]
         elif op == "reg-self":
             self.self_type = int(args[0], 0)
         else:

@@ -17,6 +17,10 @@ terminal protocol's bodies (qvxxml.py):
     source-instance byte of the codec prefix;
   - the user commands (add, change password, delete; raw 417-byte records) change its user
     list and are answered with a raw result word and the matching notice;
+  - with --control-port it also takes its command lines on a loopback control port (one line
+    each, answered "OK <command>"), and with --cloud-server too it tells that server where
+    the port is after each login, so that the server can bring the room into its
+    conferences (sim_cloud.py);
   - with --tablet it plays the tablet host instead (sim_tablet.py): the console's login is
     printed, not checked nor answered, ev_ZelSelView_Nty is answered with a successful
     ev_ZvLogin_Rsp, and the host's notices are sent by the "tablet" command;
@@ -66,6 +70,7 @@ import hostile  # noqa: E402
 import sim_addrbook  # noqa: E402
 import qvxdecode  # noqa: E402
 import sim_center  # noqa: E402
+import sim_cloud  # noqa: E402
 import sim_conference  # noqa: E402
 import sim_config  # noqa: E402
 import sim_media  # noqa: E402
@@ -139,6 +144,11 @@ class Terminal:
         self.replies = simreplies.ReplyTable()
         for area in AREAS:
             self.replies.add(area(self, self.recs))
+        self.control_port = None  # the loopback control port, once it listens
+
+    def area(self, cls):
+        """The terminal's area of that class, or None."""
+        return next((a for a in self.replies.areas if isinstance(a, cls)), None)
 
     # ---- sending ----
     def frame(self, event, payload, dst=None):
@@ -199,6 +209,7 @@ class Terminal:
             if self.args.cloud_server:
                 self.send_xml(EV["ev_wqpCloudPlatServerCfgNty"], self.cloud_server_cfg())
             self.replies.login()
+            sim_cloud.link(self, self.control_port)
             if self.hostile is not None:
                 self.hostile.after_login(self, user_record)
 
@@ -351,6 +362,28 @@ class Terminal:
                 say("ERROR unknown command %s" % op)
         say("OK " + op)
 
+    def control_loop(self, server):
+        """Command lines on the control port, one connection after the other."""
+        while True:
+            try:
+                conn, _ = server.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.control_client, args=(conn,), daemon=True).start()
+
+    def control_client(self, conn):
+        with conn, conn.makefile("rw", encoding="latin-1", newline="\n") as f:
+            for line in f:
+                words = line.split()
+                if not words:
+                    continue
+                try:
+                    self.command(words)
+                except (OSError, ValueError, IndexError) as e:
+                    say("ERROR %s" % e)
+                f.write("OK %s\n" % words[0])
+                f.flush()
+
     def close_link(self):
         if self.sock is not None:
             try:
@@ -380,6 +413,8 @@ def main():
                    help="after a login, report this conference management server as the room's")
     p.add_argument("--cloud-user", default="demo")
     p.add_argument("--cloud-password", default="demo123")
+    p.add_argument("--control-port", type=int,
+                   help="also take command lines on this port of --host (0: any free one)")
     args = p.parse_args()
 
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -394,6 +429,14 @@ def main():
     term = Terminal(args)
     acceptor = threading.Thread(target=term.accept_loop, args=(server,), daemon=True)
     acceptor.start()
+    if args.control_port is not None:
+        control = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        control.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        control.bind((args.host, args.control_port))
+        control.listen(4)
+        term.control_port = control.getsockname()[1]
+        say("CONTROL %s %d" % control.getsockname())
+        threading.Thread(target=term.control_loop, args=(control,), daemon=True).start()
     lines = open(args.script).read().splitlines() if args.script else []
     if not bexpeer.run_commands(itertools.chain(lines, iter(sys.stdin.readline, "")), term.command,
                                 (OSError, ValueError, IndexError)):

@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""The simulated terminal and the fake conference server linked on loopback: the terminal's
+control port, the fake bringing the room into joined and created conferences, and template
+starts. Both peers run as separate processes on free ports of 127.0.0.1."""
+import json
+import os
+import socket
+import subprocess
+import sys
+import threading
+import unittest
+import urllib.parse
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Peer:
+    """A peer process whose output lines are collected; wait() blocks for a line."""
+
+    def __init__(self, args):
+        self.proc = subprocess.Popen([sys.executable] + args, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        self.lines, self.cond = [], threading.Condition()
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        for line in self.proc.stdout:
+            with self.cond:
+                self.lines.append(line.strip())
+                self.cond.notify_all()
+
+    def wait(self, prefix, timeout=10):
+        with self.cond:
+            ok = self.cond.wait_for(lambda: any(l.startswith(prefix) for l in self.lines),
+                                    timeout)
+            if not ok:
+                raise AssertionError("no %r in %r" % (prefix, self.lines))
+            return next(l for l in self.lines if l.startswith(prefix))
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
+        self.proc.stdout.close()
+        self.proc.stdin.close()
+
+
+class LinkTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Peer([os.path.join(HERE, "confserver.py"), "--host", "127.0.0.1",
+                            "--port", "0", "--demo"])
+        self.addCleanup(self.server.stop)
+        port = int(self.server.wait("LISTENING").split()[2])
+        self.base = "http://127.0.0.1:%d" % port
+        self.term = Peer([os.path.join(HERE, "simterminal.py"), "--host", "127.0.0.1",
+                          "--port", "0", "--control-port", "0", "--cloud-server",
+                          "127.0.0.1:%d" % port, "--cloud-user", "room-acc",
+                          "--room", "Demo Room"])
+        self.addCleanup(self.term.stop)
+        self.control = int(self.term.wait("CONTROL").split()[2])
+
+    def post(self, what, body):
+        req = urllib.request.Request(self.base + "/__fake/" + what,
+                                     data=json.dumps(body).encode(), method="POST")
+        with urllib.request.urlopen(req, timeout=5) as r:
+            return json.loads(r.read())
+
+    def confs(self):
+        with urllib.request.urlopen(self.base + "/__fake/confs", timeout=5) as r:
+            return json.loads(r.read())
+
+    def link(self):
+        self.assertEqual(self.post("link", {"control": "127.0.0.1:%d" % self.control,
+                                            "ip": "127.0.0.1", "account": "room-acc",
+                                            "room": "Demo Room"}), {"success": 1})
+
+    def test_control_port_takes_knob_lines(self):
+        with socket.create_connection(("127.0.0.1", self.control), timeout=5) as c:
+            c.sendall(b"enter-conf conf-9 Big room\n")
+            self.assertEqual(c.makefile().readline().strip(), "OK enter-conf")
+        self.term.wait("ENTERED conf-9")
+
+    def api(self, path, params):
+        """An authorised POST of the server API (token, login, cookie), params as JSON."""
+        def call(p, form, cookie=None):
+            req = urllib.request.Request(self.base + p, data=urllib.parse.urlencode(form).encode(),
+                                         method="POST")
+            if cookie:
+                req.add_header("Cookie", "SSO_COOKIE_KEY=" + cookie)
+            with urllib.request.urlopen(req, timeout=5) as r:
+                return json.loads(r.read()), r.headers.get("Set-Cookie", "")
+        token = call("/api/v1/system/token", {"oauth_consumer_key": "Rm4xQpL9wZeT",
+                                              "oauth_consumer_secret": "hJ2nVbK7sYdM"})[0]
+        form = {"account_token": token["account_token"]}
+        _, cookie = call("/api/v1/system/login", dict(form, username="demo", password="demo123"))
+        cookie = cookie.split("=", 1)[1].split(";")[0]
+        return call(path, dict(form, params=json.dumps(params)), cookie)[0]
+
+    def test_a_join_naming_the_account_brings_the_room_in(self):
+        self.link()
+        answer = self.api("/api/v1/vc/confs/demo-booked/mts",
+                          {"mts": [{"account": "room-acc", "bitrate": 1024, "protocol": 1}]})
+        self.assertEqual(answer["mts"][0]["account"], "room-acc")
+        self.term.wait("ENTERED demo-booked")
+        room = self.confs()["demo-booked"]["mts"][-1]
+        self.assertEqual((room["alias"], room["ip"], room["online"], room["bitrate"]),
+                         ("Demo Room", "127.0.0.1", 1, 1024))
+
+    def test_a_join_of_another_account_leaves_the_room_out(self):
+        self.link()
+        self.api("/api/v1/vc/confs/demo-conf/mts", {"mts": [{"account": "someone"}]})
+        self.api("/api/v1/mc/confs", {"name": "Ad hoc", "invite_members": [
+            {"name": "Demo Room", "account": "room-acc"}, {"name": "Other", "account": "x-1"}]})
+        self.term.wait("ENTERED conf-1")  # the creation named the room, the join did not
+        self.assertFalse(any(l.startswith("ENTERED demo-conf") for l in self.term.lines))
+        created = self.confs()["conf-1"]
+        self.assertEqual([(m["alias"], m["online"]) for m in created["mts"]],
+                         [("Demo Room", 1), ("Other", 0)])
+
+    def test_a_template_start_makes_the_room_member_and_chair(self):
+        answer = self.post("start_template", {"alias": "Weekly meeting", "ip": "127.0.0.1",
+                                              "account": "room-acc", "room": "Demo Room"})
+        self.assertEqual(answer["success"], 1)
+        started = self.confs()[answer["conf_id"]]
+        self.assertEqual(started["name"], "Weekly meeting")
+        room = started["mts"][0]
+        self.assertEqual((room["alias"], room["ip"], room["online"]),
+                         ("Demo Room", "127.0.0.1", 1))
+        self.assertEqual(started["chairman"], room["mt_id"])
+
+    def test_template_start_refusals_carry_a_reason(self):
+        self.assertEqual(self.post("start_template", {"alias": "No such", "account": "a"}),
+                         {"success": 0, "reason": 4})
+        self.post("data", {"conf_error": {"error_code": 1, "description": "x"}})
+        self.assertEqual(self.post("start_template", {"alias": "All hands", "account": "a"}),
+                         {"success": 0, "reason": 9})
+
+
+if __name__ == "__main__":
+    sys.path.insert(0, HERE)
+    unittest.main()

@@ -1,0 +1,381 @@
+// The join page: its logic with fake services on the real window (the merged list, kind filter,
+// search, letters, folding, refreshes, the refresh timer, the join and its outcomes, the
+// password request), and its names on the real skin.
+#include "ui/conference/AttendMeetLogic.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/UIMsgDef.h"
+#include "duilib/ControlUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "protocol/uimsgid.h"
+#include "tests/ui/pagebench/FakePageServices.h"
+#include "tests/ui/pagebench/PageBench.h"
+#include "ui/conference/AttendMeetServices.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr wchar_t kDlg[] = L"AttendMeetDlg";
+
+TUrlConfInfo Conf(const char* name, const char* id) {
+    TUrlConfInfo c{};
+    std::strncpy(c.achName, name, sizeof c.achName - 1);
+    std::strncpy(c.achConfId, id, sizeof c.achConfId - 1);
+    return c;
+}
+
+class FakeAttendMeetServices : public pagebench::CFakePageServices<IAttendMeetServices> {
+public:
+    std::vector<TUrlConfInfo> GetStartConfs() override { return start; }
+    std::vector<TUrlConfInfo> GetOrderConfs() override { return order; }
+    void GetStartConfList() override { Log(L"getstart"); }
+    void GetOrderConfList() override { Log(L"getorder"); }
+    void JoinConf(std::vector<TUrlJoinMt> mts) override {
+        Log(L"join");
+        joins.push_back(mts);
+    }
+    std::string GetCloudUserName() override { return account; }
+    uint16_t GetCallRate() override { return rate; }
+    void GetConfStatus(TWQDovConfStatus& out) override { out = status; }
+    std::wstring GetCurBackName() override { return backName; }
+    void SetCurBackName(const std::wstring& name) override { backName = name; }
+    bool DoModal(std::wstring_view name, std::wstring_view owner) override {
+        Log(L"modal " + std::wstring(name) + L" [" + std::wstring(owner) + L"] " +
+            g_strPasswordConfName + L" " + std::to_wstring(g_nPasswordReqCount));
+        return false;
+    }
+
+    std::vector<TUrlConfInfo> start, order;
+    std::vector<std::vector<TUrlJoinMt>> joins;
+    std::string account = "room-acc";
+    uint16_t rate = 1024;
+    TWQDovConfStatus status{};
+    std::wstring backName;
+};
+
+class AttendMeetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bench.Open(kDlg);
+        pm = bench.Pm(kDlg);
+        pLogic = std::make_unique<CAttendMeetLogic>(services);
+        Logic().SetPaintManager(pm);
+        g_nAttendMeetTimer = 0;
+        g_nPasswordReqCount = 0;
+    }
+    CAttendMeetLogic& Logic() { return *pLogic; }
+
+    void Notify(std::wstring_view control, const wchar_t* type, win32::WPARAM w = 0,
+                DuiLib::CControlUI* sender = nullptr) {
+        DuiLib::TNotifyUI msg;
+        msg.sType = type;
+        msg.pSender = sender != nullptr ? sender : bench.Find(kDlg, control);
+        msg.wParam = w;
+        AppFrame::DispatchNotify(pLogic.get(), Logic().GetMessageMap(), msg);
+    }
+    void Send(uint32_t id, win32::WPARAM w = 0, win32::LPARAM l = 0) {
+        bool handled = false;
+        AppFrame::DispatchWindowMessage(pLogic.get(), Logic().GetMessageMap(), id, w, l, handled);
+    }
+    void Lists(std::vector<TUrlConfInfo> start, std::vector<TUrlConfInfo> order) {
+        services.start = std::move(start);
+        services.order = std::move(order);
+        Send(UI_REFRESH_CONF_LIST);
+    }
+    void Search(const std::wstring& text) {
+        AppFrame::SetControlText(text, pm, L"EdtSearch");
+        Notify(L"EdtSearch", L"textchanged");
+    }
+    DuiLib::CTouchListUI* List() {
+        return static_cast<DuiLib::CTouchListUI*>(
+            bench.Find(kDlg, L"ConfList")->GetInterface(L"TouchList"));
+    }
+    DuiLib::CControlUI* Item(int i) { return List()->GetItemAt(i); }
+    std::wstring ItemText(int i, const wchar_t* label) {
+        return pm->FindSubControlByName(Item(i), label)->GetText();
+    }
+    std::vector<std::wstring> Names() {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < List()->GetCount(); ++i) names.push_back(ItemText(i, L"ConfShowName"));
+        return names;
+    }
+    bool Unfolded(int i) { return pm->FindSubControlByName(Item(i), L"ItemInfo")->IsVisible(); }
+    bool Calling() { return bench.Find(kDlg, L"JoinNotice")->IsVisible(); }
+    void Join(int i) {
+        Notify(L"BtnConfCall", L"click", 0, pm->FindSubControlByName(Item(i), L"BtnConfCall"));
+    }
+
+    pagebench::CPageBench bench;
+    DuiLib::CPaintManagerUI* pm = nullptr;
+    FakeAttendMeetServices services;
+    std::unique_ptr<CAttendMeetLogic> pLogic;
+};
+
+TEST_F(AttendMeetTest, OngoingAndBookedMergedSortedByBytesAndFilteredByKind) {
+    Lists({Conf("beta", "2"), Conf("Zulu", "1")}, {Conf("alpha", "3"), Conf("Beta", "4")});
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Beta", L"Zulu", L"alpha", L"beta"}));
+    EXPECT_EQ(ItemText(0, L"ConfShowState"), L"预约会议");
+    EXPECT_EQ(ItemText(1, L"ConfShowState"), L"会议中");
+    const std::pair<win32::WPARAM, std::vector<std::wstring>> filters[] = {
+        {1, {L"Zulu", L"beta"}},
+        {2, {L"Beta", L"alpha"}},
+        {7, {L"Beta", L"alpha"}},
+        {0, {L"Beta", L"Zulu", L"alpha", L"beta"}}};
+    for (const auto& [index, names] : filters) {
+        Notify(L"ComboShowEx", L"itemselect", index);
+        EXPECT_EQ(Names(), names) << index;
+    }
+    // Every item's tag points at its own conference.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Item(i)->GetTag(), reinterpret_cast<win32::UINT_PTR>(&Logic().GetShowConf()[i]));
+}
+
+TEST_F(AttendMeetTest, ItemLabels) {
+    TUrlConfInfo c = Conf("Review", "0512-77");
+    std::strcpy(c.tCreator.achName, "Ann");
+    c.wBitrate = 2048;
+    struct Case {
+        uint16_t encrypt, resolution;
+        const wchar_t *encryptText, *resolutionText;
+    };
+    const Case cases[] = {{0, 12, L"不加密", L"分辨率:720P"},
+                          {1, 4, L"传输加密", L""},
+                          {2, 16, L"AES加密", L"分辨率:4K"}};
+    for (const Case& k : cases) {
+        c.wEncryptedType = k.encrypt;
+        c.wResolution = k.resolution;
+        Lists({c}, {});
+        EXPECT_EQ(ItemText(0, L"ConfName"), L"Review");
+        EXPECT_EQ(ItemText(0, L"ConfCreator"), L"发起人:Ann");
+        EXPECT_EQ(ItemText(0, L"ConfID"), L"会议号:0512-77");
+        EXPECT_EQ(ItemText(0, L"ConfPara"), L"带宽:2048kbps");
+        EXPECT_EQ(ItemText(0, L"ConfEncrypt"), k.encryptText);
+        EXPECT_EQ(ItemText(0, L"ConfResolution"), k.resolutionText);
+    }
+}
+
+TEST(AttendMeetTimeTextTest, HourAndMinuteOfLongTextsOnly) {
+    struct Case {
+        const char *start, *end;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"2026-12-14T09:05:00+08:00", "", L"09:05"},
+        {"2026-12-14T09:05:00+08:00", "2026-12-14T18:30:00+08:00", L"09:05-18:30"},
+        {"2026-12-14T9:5:00", "", L""},               // 17 characters
+        {"2026-12-14 09:05:00+08:00", "", L"00:00"},  // fields that do not parse stay 0
+        {"", "2026-12-14T18:30:00+08:00", L""},
+        {"2026-12-14T09:05:00+08:00", "short", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AttendMeetTimeText(c.start, c.end), c.text) << c.start;
+}
+
+TEST_F(AttendMeetTest, SearchByNumberAndForUnnamedConferencesHitsStayOverNewLists) {
+    Lists({Conf("Weekly", "0512001"), Conf("", "0512999")}, {Conf("Board", "77")});
+    Search(L"0512");
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"", L"Weekly"}));
+    Search(L"999");
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L""}));
+    Lists({}, {});
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L""}));
+    Notify(L"BtnRefresh", L"click");
+    EXPECT_EQ(bench.Text(kDlg, L"EdtSearch"), L"");
+    EXPECT_THAT(Names(), IsEmpty());
+    EXPECT_EQ(services.calls.back(), L"getorder");
+}
+
+TEST_F(AttendMeetTest, LettersLeadToTheFirstNameNotBeforeThemAndTheLastItemAfterAll) {
+    Lists({Conf("Alpha", "1"), Conf("Delta", "2")}, {Conf("Bravo", "3"), Conf("Echo", "4")});
+    const std::pair<int, int> all[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {5, 3}, {26, 3}};
+    for (const auto& [cell, row] : all) EXPECT_EQ(Logic().LetterRow(cell), row) << cell;
+    Notify(L"ComboShowEx", L"itemselect", 2);  // booked only: Bravo, Echo
+    const std::pair<int, int> booked[] = {{1, 0}, {3, 1}, {5, 1}, {26, 1}};
+    for (const auto& [cell, row] : booked) EXPECT_EQ(Logic().LetterRow(cell), row) << cell;
+}
+
+TEST_F(AttendMeetTest, UnfoldingFollowsThePositionOverARebuild) {
+    Lists({Conf("a", "1"), Conf("c", "3"), Conf("e", "5"), Conf("g", "7")}, {Conf("b", "2")});
+    Notify(L"ComboShowEx", L"itemselect", 1);
+    Notify(L"ConfListItem", L"itemdown", 0, Item(2));
+    EXPECT_EQ(Logic().GetSelConfIndex(), 2);
+    EXPECT_TRUE(Unfolded(2));
+    Send(UI_REFRESH_CONF_LIST);
+    EXPECT_TRUE(Unfolded(2));
+    EXPECT_FALSE(Unfolded(1));
+    Notify(L"ConfListItem", L"itemdown", 0, Item(0));  // another item folds the first
+    EXPECT_FALSE(Unfolded(2));
+    EXPECT_TRUE(Unfolded(0));
+    Notify(L"ConfListItem", L"itemdown", 0, Item(0));  // the same one folds it
+    EXPECT_FALSE(Unfolded(0));
+    EXPECT_EQ(Logic().GetSelConfIndex(), -1);
+}
+
+TEST_F(AttendMeetTest, OneConferenceRefreshedInPlace) {
+    Lists({Conf("Weekly", "w1")}, {Conf("Board", "b1")});
+    TUrlConfInfo fresh = Conf("Board", "b1");
+    fresh.wResolution = 13;
+    services.order = {fresh};
+    Send(UI_FRESH_CONF_INFO_NTY, 0, 0);
+    EXPECT_EQ(ItemText(0, L"ConfResolution"), L"分辨率:1080P");
+    // An index out of range or another list number changes nothing.
+    services.order[0].wResolution = 1;
+    Send(UI_FRESH_CONF_INFO_NTY, 0, 1);
+    Send(UI_FRESH_CONF_INFO_NTY, 5, 0);
+    EXPECT_EQ(ItemText(0, L"ConfResolution"), L"分辨率:1080P");
+}
+
+TEST_F(AttendMeetTest, TwoLoginIndicationsGiveOneTenSecondTimerAndZeroStopsIt) {
+    Send(UI_CLOUD_LOGIN_IND, 1);
+    Send(UI_CLOUD_LOGIN_IND, 1);
+    EXPECT_EQ(services.calls,
+              (std::vector<std::wstring>{L"getstart", L"getorder", L"getstart", L"getorder"}));
+    services.calls.clear();
+    bench.Advance(9999);
+    EXPECT_THAT(services.calls, IsEmpty());
+    bench.Advance(1);
+    EXPECT_THAT(services.calls, ElementsAre(L"getstart", L"getorder"));
+    Send(UI_CLOUD_LOGIN_IND, 0);
+    EXPECT_EQ(g_nAttendMeetTimer, 0u);
+    services.calls.clear();
+    bench.Advance(30000);
+    EXPECT_THAT(services.calls, IsEmpty());
+}
+
+TEST_F(AttendMeetTest, DisconnectStopsTheTimerAndEmptiesTheList) {
+    Lists({Conf("Weekly", "w1")}, {});
+    Send(UI_CLOUD_LOGIN_IND, 1);
+    Send(UI_DISCONNECT);
+    EXPECT_EQ(g_nAttendMeetTimer, 0u);
+    EXPECT_EQ(List()->GetCount(), 0);
+    EXPECT_THAT(Logic().GetShowConf(), IsEmpty());
+}
+
+TEST_F(AttendMeetTest, JoinSendsTheRoomsAccountAndRate) {
+    TUrlConfInfo c = Conf("Weekly", "0512001");
+    Lists({c}, {});
+    services.account = std::string(70, 'a');  // cut to 64
+    Join(0);
+    ASSERT_EQ(services.joins.size(), 1u);
+    ASSERT_EQ(services.joins[0].size(), 1u);
+    const TUrlJoinMt& mt = services.joins[0][0];
+    EXPECT_STREQ(mt.achConfId, "0512001");
+    EXPECT_EQ(std::string(mt.achAccount), std::string(64, 'a'));
+    EXPECT_EQ(mt.byAccountType, 5);
+    EXPECT_EQ(mt.wBitrate, 1024);
+    EXPECT_EQ(mt.byProtocol, 1);
+    EXPECT_EQ(mt.byForcedCall, 1);
+    EXPECT_TRUE(Calling());
+    EXPECT_STREQ(Logic().GetJoinConf().achConfId, "0512001");
+}
+
+TEST_F(AttendMeetTest, AClosedConferenceIsRefused) {
+    TUrlConfInfo c = Conf("Quiet", "q1");
+    c.wClosedConf = 1;
+    Lists({c}, {});
+    Join(0);
+    EXPECT_THAT(services.calls, ElementsAre(L"box 免打扰会议不可主动加入"));
+    EXPECT_FALSE(Calling());
+}
+
+TEST_F(AttendMeetTest, OutcomesEndTheCallingState) {
+    Lists({Conf("Weekly", "w1")}, {});
+    struct Case {
+        const char* label;
+        uint32_t id;
+        win32::WPARAM w;
+        bool calling;
+        std::vector<std::wstring> calls;
+    };
+    const Case cases[] = {
+        {"refused", UI_JOIN_CONF_NTY, 0, false, {L"box 加入会议失败！"}},
+        {"accepted", UI_JOIN_CONF_NTY, 1, true, {}},
+        {"hang-up", UI_HUNGUP_CONF_IND, 4, false, {}},
+    };
+    for (const Case& c : cases) {
+        Join(0);
+        services.calls.clear();
+        Send(c.id, c.w);
+        EXPECT_EQ(Calling(), c.calling) << c.label;
+        EXPECT_EQ(services.calls, c.calls) << c.label;
+    }
+    Join(0);
+    Notify(L"BtnCancelJoin", L"click");
+    EXPECT_FALSE(Calling());
+}
+
+TEST_F(AttendMeetTest, EnteringTheConferenceLeavesOnlyAsTheBackPage) {
+    Lists({Conf("Weekly", "w1")}, {});
+    struct Case {
+        int32_t state;
+        const wchar_t* back;
+        std::vector<std::wstring> calls;
+    };
+    const Case cases[] = {
+        {1, L"AttendMeetDlg", {}},
+        {2, L"ConfTempDlg", {}},
+        {2, L"AttendMeetDlg", {L"case zel caseShowDovManage", L"slideleft AttendMeetDlg 0"}},
+    };
+    for (const Case& c : cases) {
+        Join(0);
+        services.calls.clear();
+        services.status.emState = static_cast<EmCALLSTATE>(c.state);
+        services.backName = c.back;
+        Send(UI_CONF_STATE_NTY);
+        EXPECT_EQ(services.calls, c.calls) << c.state;
+        const bool left = !c.calls.empty();
+        EXPECT_EQ(Calling(), !left);
+        EXPECT_EQ(services.backName, left ? L"" : c.back);
+    }
+}
+
+TEST_F(AttendMeetTest, PasswordRequestsOpenThePromptOnceAndCountFromTheJoin) {
+    Lists({Conf("Weekly", "w1")}, {});
+    Join(0);
+    services.visible.insert(kDlg);
+    services.calls.clear();
+    Send(UI_ENTER_PASSWORD_REQ);
+    EXPECT_THAT(services.calls,
+                ElementsAre(L"show AttendMeetDlg 0", L"modal PasswordBoxDlg [] Weekly 1"));
+    services.calls.clear();
+    services.visible.insert(L"PasswordBoxDlg");
+    Send(UI_ENTER_PASSWORD_REQ);
+    Send(UI_ENTER_PASSWORD_REQ);
+    EXPECT_THAT(services.calls, ElementsAre(L"post 2603 0 0", L"post 2603 0 0"));
+    EXPECT_EQ(g_nPasswordReqCount, 3);
+    // A later join starts the count afresh: its first request shows no wrong-password line.
+    services.visible.erase(L"PasswordBoxDlg");
+    Join(0);
+    services.calls.clear();
+    Send(UI_ENTER_PASSWORD_REQ);
+    EXPECT_THAT(services.calls, ElementsAre(L"modal PasswordBoxDlg [] Weekly 1"));
+}
+
+TEST(AttendMeetBenchTest, NamesHoldOnTheSkin) {
+    pagebench::CPageBench bench;
+    EXPECT_THAT(bench.CheckPageNames(kAttendMeetNames), IsEmpty());
+}
+
+TEST(AttendMeetBenchTest, InitFillsTheKindFilter) {
+    pagebench::CPageBench bench;
+    bench.Open(kDlg);
+    DuiLib::CControlUI* combo = bench.Find(kDlg, L"ComboShowEx");
+    auto* items = static_cast<DuiLib::CContainerUI*>(combo->GetInterface(L"Container"));
+    ASSERT_EQ(items->GetCount(), 3);
+    EXPECT_EQ(items->GetItemAt(0)->GetText(), L"全  部");
+    EXPECT_EQ(items->GetItemAt(1)->GetText(), L"会议中");
+    EXPECT_EQ(items->GetItemAt(2)->GetText(), L"预  约");
+}
+
+}  // namespace
