@@ -299,7 +299,9 @@ TEST_F(ConfTempTest, EnteringTheConferenceSlidesThePageOut) {
         const bool entered = !c.calls.empty();
         EXPECT_EQ(NoticeShown(), !entered) << c.label;
         EXPECT_EQ(g_nConfTempCallTimer == 0, entered) << c.label;
-        if (entered) EXPECT_EQ(services.callState, 2) << c.label;
+        if (entered) {
+            EXPECT_EQ(services.callState, 2) << c.label;
+        }
     }
 }
 
