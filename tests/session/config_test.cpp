@@ -346,9 +346,10 @@ std::vector<NoticeRow> NoticeRows() {
         {"PwdNty", ev_ZvNuboPasswordUpdate_Nty, Bytes().zeros(sizeof(TWqPasswordUpdateInfo)).hex(),
          UI_ZV_PASSWORD_UPDATE_NTY, -1, 0,
          [](Cf& c, const UiMsg*) { EXPECT_EQ(c.GetPasswordUpdateInfo().m_bOpen, 0); }},
+        // A refused change keeps the policy the terminal reported at login (5 times).
         {"SuperIndFail", ev_wqpSuperadmin_Ind, RecHex(lock) + Bytes().i32(0).hex(),
          UI_SUPERADMIN_NTY, -1, 0,
-         [](Cf& c, const UiMsg*) { EXPECT_EQ(c.GetSuperUser().m_byLockNumber, 0); }},
+         [](Cf& c, const UiMsg*) { EXPECT_EQ(c.GetSuperUser().m_byLockNumber, 5); }},
         {"SuperIndOk", ev_wqpSuperadmin_Ind, RecHex(lock) + Bytes().i32(1).hex(), UI_SUPERADMIN_NTY,
          -1, 0, [](Cf& c, const UiMsg*) { EXPECT_EQ(c.GetSuperUser().m_dwLockTime, 90u); }},
         {"SuperNty", ev_wqpSuperadmin_Nty, Bytes().zeros(sizeof(TWqSuperUser)).hex(),

@@ -565,7 +565,9 @@ TEST_F(PortDiagTest, SetFtpOpensTheTerminalsServerForTheReportedUser) {
     std::string host, port;
     words >> host >> port;
     EXPECT_EQ(host, m_ip);
-    EXPECT_EQ(FtpLogin(host, port, ftp.achUserName, ftp.achPassword), "LOGIN OK hello.txt");
+    // The listing of the terminal's FTP folder begins with its file (its log folder follows).
+    EXPECT_EQ(FtpLogin(host, port, ftp.achUserName, ftp.achPassword).rfind("LOGIN OK hello.txt", 0),
+              0u);
     EXPECT_EQ(FtpLogin(host, port, ftp.achUserName, "wrong").rfind("LOGIN FAILED", 0), 0u);
     // Closed again: nobody gets in.
     g_ui.clear();

@@ -98,7 +98,9 @@ TEST_F(AttendMeetTerminalTest, AJoinBringsTheRoomIntoTheConference) {
     EXPECT_TRUE(
         PumpUntil([] { return CUIDataMgr::GetInstance()->GetCurBackName().empty(); }, 5000));
     EXPECT_FALSE(AppFrame::FindControl(m_page, L"JoinNotice")->IsVisible());
-    const std::vector<Json::Value> joins = m_fake.Requests("/api/v1/vc/confs/demo-conf/mts");
+    // The join is the one POST to the endpoints (the panel's refresh reads them with GET).
+    std::vector<Json::Value> joins = m_fake.Requests("/api/v1/vc/confs/demo-conf/mts");
+    std::erase_if(joins, [](const Json::Value& r) { return r["method"].asString() != "POST"; });
     ASSERT_EQ(joins.size(), 1u);
     Json::Value params;
     Json::Reader().parse(joins[0]["params"]["params"].asString(), params);

@@ -70,6 +70,9 @@ protected:
         Fakes().qem.Set("GetConfInfo", conf);
         Fakes().qem.Set("SelectFeccVidSrc", s.fecc);
         Fakes().conf.Set("GetEndPointType", static_cast<EmWQEndpointType>(s.endpointType));
+        // In a conference the terminal is connected (the room overview keeps the server's
+        // conference data only then).
+        Fakes().session.Set("IsConnected", s.state != 0);
     }
     pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
 

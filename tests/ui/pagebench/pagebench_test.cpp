@@ -88,11 +88,13 @@ TEST(PageBenchTest, KnownCasesAreRecorded) {
     pagebench::CPageBench bench;
     bench.Open(L"zel");
     CPageServices<IPageServices> services;
+    // The frame's own pages apply their cases as they start: only the one applied here counts.
+    const size_t before = bench.Cases().size();
     EXPECT_TRUE(services.DoCase(L"zel", L"caseShowSubPage"));
-    ASSERT_EQ(bench.Cases().size(), 1u);
-    EXPECT_EQ(bench.Cases()[0].strWindow, L"MainFrame");
-    EXPECT_EQ(bench.Cases()[0].strCase, L"caseShowSubPage");
-    EXPECT_TRUE(bench.Cases()[0].bKnown);
+    ASSERT_EQ(bench.Cases().size(), before + 1);
+    EXPECT_EQ(bench.Cases().back().strWindow, L"MainFrame");
+    EXPECT_EQ(bench.Cases().back().strCase, L"caseShowSubPage");
+    EXPECT_TRUE(bench.Cases().back().bKnown);
 }
 
 TEST(PageBenchTest, SharedServicesReachTheRecorders) {
