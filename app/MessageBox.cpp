@@ -104,14 +104,41 @@ bool IsMessageBoxOpen() {
     return g_box.hBox != nullptr && IsWindow(g_box.hBox);
 }
 
+namespace {
+
+MessageBoxHook& BoxHook() {
+    static MessageBoxHook s_hook;
+    return s_hook;
+}
+
+// The hook's answer to the request, when it gives one.
+std::optional<bool> AskHook(const std::wstring& text, bool bShowCancel,
+                            const std::wstring& okCaption, const std::wstring& cancelCaption,
+                            bool bConf) {
+    if (!BoxHook()) return std::nullopt;
+    // A copy: the hook may replace itself while it runs.
+    MessageBoxHook hook = BoxHook();
+    return hook(TMessageBoxRequest{text, bShowCancel, okCaption, cancelCaption, bConf});
+}
+
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+    BoxHook() = std::move(hook);
+}
+
 bool ShowMessageBox(std::wstring text, bool bShowCancel, std::wstring okCaption,
                     std::wstring cancelCaption) {
+    if (std::optional<bool> answer = AskHook(text, bShowCancel, okCaption, cancelCaption, false))
+        return *answer;
     return RunBox(kModeMessage, std::move(text), bShowCancel, std::move(okCaption),
                   std::move(cancelCaption), false);
 }
 
 bool ShowConfMessageBox(std::wstring text, bool bShowCancel, std::wstring okCaption,
                         std::wstring cancelCaption) {
+    if (std::optional<bool> answer = AskHook(text, bShowCancel, okCaption, cancelCaption, true))
+        return *answer;
     return RunBox(kModeMessage, std::move(text), bShowCancel, std::move(okCaption),
                   std::move(cancelCaption), true);
 }

@@ -11,6 +11,8 @@
 // UI thread only.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "protocol/qvxrecords.h"
@@ -38,6 +40,21 @@ inline constexpr wchar_t kMsgLoginFailed[] = L"登录失败";
 inline constexpr wchar_t kMsgEndConfQuestion[] = L"是否要结束会议";
 inline constexpr wchar_t kMsgLeaveConfQuestion[] = L"是否要退出会议";
 inline constexpr wchar_t kMsgVideoSourceReconnecting[] = L"视频源重新连接中";
+
+// A watcher of the boxes the pages ask for (the page test bench records them through it). It
+// sees each request of ShowMessageBox and ShowConfMessageBox before the box opens; when it
+// answers, the answer is returned (true for OK) and no box opens; std::nullopt lets the real box
+// open.
+struct TMessageBoxRequest {
+    std::wstring strText;
+    bool bShowCancel = false;
+    std::wstring strOkCaption;
+    std::wstring strCancelCaption;
+    bool bConf = false;  // ShowConfMessageBox
+};
+using MessageBoxHook = std::function<std::optional<bool>(const TMessageBoxRequest& request)>;
+// Empty takes the hook away.
+void SetMessageBoxHook(MessageBoxHook hook);
 
 // Shows the text with OK (and Cancel when asked); empty captions keep the layout's. True when
 // the operator pressed OK.

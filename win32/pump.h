@@ -18,7 +18,10 @@ int PumpUntilIdle(bool* quit = nullptr, int maxMessages = 100000);
 
 // Moves the virtual clock forward by ms, stopping at each timer of the calling thread that
 // falls due on the way and pumping there, so timers fire in time order and as often as a
-// responsive loop would see them. Returns the number of messages dispatched.
-int AdvanceAndPump(VirtualClock& clock, uint64_t ms);
+// responsive loop would see them. Returns the number of messages dispatched. pump runs what is
+// ready at each stop (PumpUntilIdle when null; a window kit's loop passes its own, which runs
+// its message filters first).
+using PumpFn = int (*)();
+int AdvanceAndPump(VirtualClock& clock, uint64_t ms, PumpFn pump = nullptr);
 
 }  // namespace win32

@@ -639,10 +639,11 @@ int PumpUntilIdle(bool* quit, int maxMessages) {
     return count;
 }
 
-int AdvanceAndPump(VirtualClock& clock, uint64_t ms) {
+int AdvanceAndPump(VirtualClock& clock, uint64_t ms, PumpFn pump) {
+    if (pump == nullptr) pump = [] { return PumpUntilIdle(); };
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     const uint64_t target = clock.NowMs() + ms;
-    int count = PumpUntilIdle();
+    int count = pump();
     for (;;) {
         uint64_t next = UINT64_MAX;
         {
@@ -653,12 +654,12 @@ int AdvanceAndPump(VirtualClock& clock, uint64_t ms) {
         }
         if (next > target) break;
         if (next > clock.NowMs()) clock.SetNow(next);
-        int n = PumpUntilIdle();
+        int n = pump();
         count += n;
         if (n == 0) break;  // a due timer that yields nothing: avoid spinning
     }
     if (clock.NowMs() < target) clock.SetNow(target);
-    count += PumpUntilIdle();
+    count += pump();
     return count;
 }
 
