@@ -1,8 +1,9 @@
 // CCenterCtrlLogic: the room's centre control on the tabs of the room control window
 // "RoomControlDlg" (layout "RoomCtrlLayout"): the room system's power with its countdown
 // notice, the three light groups, the temperature digits, the curtains, the display list's
-// power boxes, the system check and restore, and the tab bar that slides "slidetab" to the
-// centre-control pages. CenterCtrlLogic.cpp holds the class, its message map and these duties.
+// power boxes, the system check and restore, the tab bar that slides "slidetab" to the
+// centre-control pages, and the matrix scenes' names. CenterCtrlLogic.cpp holds the class, its
+// message map and the room duties; CenterCtrlMatrix.cpp the matrix scenes.
 //
 // Names: every window, control, template and case name is a row of kCenterCtrlNames, read
 // through CenterCtrlName; the checklist test walks the table on the real skin
@@ -87,6 +88,30 @@ enum EmCenterCtrlName : uint8_t {
     nmCcCtlRec,
     nmCcBtnSystemCheck,
     nmCcBtnSystemRecover,
+    nmCcTxtMatrixName1,
+    nmCcTxtMatrixName2,
+    nmCcTxtMatrixName3,
+    nmCcTxtMatrixName4,
+    nmCcTxtMatrixName5,
+    nmCcTxtMatrixName6,
+    nmCcBtnEditMatrix1,
+    nmCcBtnEditMatrix2,
+    nmCcBtnEditMatrix3,
+    nmCcBtnEditMatrix4,
+    nmCcBtnEditMatrix5,
+    nmCcBtnEditMatrix6,
+    nmCcBtnApplication1,
+    nmCcBtnApplication2,
+    nmCcBtnApplication3,
+    nmCcBtnApplication4,
+    nmCcBtnApplication5,
+    nmCcBtnApplication6,
+    nmCcCtlMatrix,
+    nmCcPageEditMatrix,
+    nmCcLbMatrixNoName,
+    nmCcEditMatrixName,
+    nmCcBtnMatrixOK,
+    nmCcBtnMatrixCancle,
     nmCenterCtrlCount
 };
 
@@ -140,6 +165,45 @@ inline constexpr TPageName kCenterCtrlNames[] = {
     {nmCcCtlRec, EmPageNameKind::control, L"ctlRec"},
     {nmCcBtnSystemCheck, EmPageNameKind::control, L"BtnSystemCheck", L"Button"},
     {nmCcBtnSystemRecover, EmPageNameKind::control, L"BtnSystemRecover", L"Button"},
+    {nmCcTxtMatrixName1, EmPageNameKind::control, L"txtMatrixName1", L"Label"},
+    {nmCcTxtMatrixName2, EmPageNameKind::control, L"txtMatrixName2", L"Label"},
+    {nmCcTxtMatrixName3, EmPageNameKind::control, L"txtMatrixName3", L"Label"},
+    {nmCcTxtMatrixName4, EmPageNameKind::control, L"txtMatrixName4", L"Label"},
+    {nmCcTxtMatrixName5, EmPageNameKind::control, L"txtMatrixName5", L"Label"},
+    {nmCcTxtMatrixName6, EmPageNameKind::control, L"txtMatrixName6", L"Label"},
+    {nmCcBtnEditMatrix1, EmPageNameKind::control, L"BtnEditMatrix1", L"Button"},
+    {nmCcBtnEditMatrix2, EmPageNameKind::control, L"BtnEditMatrix2", L"Button"},
+    {nmCcBtnEditMatrix3, EmPageNameKind::control, L"BtnEditMatrix3", L"Button"},
+    {nmCcBtnEditMatrix4, EmPageNameKind::control, L"BtnEditMatrix4", L"Button"},
+    {nmCcBtnEditMatrix5, EmPageNameKind::control, L"BtnEditMatrix5", L"Button"},
+    {nmCcBtnEditMatrix6, EmPageNameKind::control, L"BtnEditMatrix6", L"Button"},
+    {nmCcBtnApplication1, EmPageNameKind::control, L"BtnApplication1", L"Button"},
+    {nmCcBtnApplication2, EmPageNameKind::control, L"BtnApplication2", L"Button"},
+    {nmCcBtnApplication3, EmPageNameKind::control, L"BtnApplication3", L"Button"},
+    {nmCcBtnApplication4, EmPageNameKind::control, L"BtnApplication4", L"Button"},
+    {nmCcBtnApplication5, EmPageNameKind::control, L"BtnApplication5", L"Button"},
+    {nmCcBtnApplication6, EmPageNameKind::control, L"BtnApplication6", L"Button"},
+    {nmCcCtlMatrix, EmPageNameKind::control, L"ctlMatrix"},
+    {nmCcPageEditMatrix, EmPageNameKind::control, L"PageEditMatrix", L"Container"},
+    {nmCcLbMatrixNoName,
+     EmPageNameKind::control,
+     L"lbMatrixNoName",
+     L"Label",
+     {},
+     L"PageEditMatrix"},
+    {nmCcEditMatrixName,
+     EmPageNameKind::control,
+     L"EditMatrixName",
+     L"Edit",
+     {},
+     L"PageEditMatrix"},
+    {nmCcBtnMatrixOK, EmPageNameKind::control, L"BtnMatrixOK", L"Button", {}, L"PageEditMatrix"},
+    {nmCcBtnMatrixCancle,
+     EmPageNameKind::control,
+     L"BtnMatrixCancle",
+     L"Button",
+     {},
+     L"PageEditMatrix"},
 };
 static_assert(IsPageNameTable(kCenterCtrlNames, nmCenterCtrlCount));
 
@@ -164,6 +228,8 @@ inline constexpr wchar_t kCcStopping[] = L"系统正在关闭，请稍候...";
 inline constexpr wchar_t kCcStartFailed[] = L"系统启动失败,请稍候重试...";
 inline constexpr wchar_t kCcStopFailed[] = L"系统关闭失败,请稍候重试...";
 inline constexpr wchar_t kCcAskRecover[] = L"确认恢复参数？";
+inline constexpr wchar_t kCcNoMatrixName[] = L"空";
+inline constexpr wchar_t kCcMatrixHash[] = L"矩阵名称不可以包含#";
 
 // Ticks of the power flow's timer.
 inline constexpr win32::UINT kCcPowerTickMs = 500;
@@ -220,6 +286,25 @@ public:
     bool OnMonitorStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfSwitchInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
+    // ---- matrix scenes (CenterCtrlMatrix.cpp) ----
+    bool OnBtnEditMatrix1(DuiLib::TNotifyUI& msg);
+    bool OnBtnEditMatrix2(DuiLib::TNotifyUI& msg);
+    bool OnBtnEditMatrix3(DuiLib::TNotifyUI& msg);
+    bool OnBtnEditMatrix4(DuiLib::TNotifyUI& msg);
+    bool OnBtnEditMatrix5(DuiLib::TNotifyUI& msg);
+    bool OnBtnEditMatrix6(DuiLib::TNotifyUI& msg);
+    bool OnBtnAppliMatrix1(DuiLib::TNotifyUI& msg);
+    bool OnBtnAppliMatrix2(DuiLib::TNotifyUI& msg);
+    bool OnBtnAppliMatrix3(DuiLib::TNotifyUI& msg);
+    bool OnBtnAppliMatrix4(DuiLib::TNotifyUI& msg);
+    bool OnBtnAppliMatrix5(DuiLib::TNotifyUI& msg);
+    bool OnBtnAppliMatrix6(DuiLib::TNotifyUI& msg);
+    bool OnBtnMatrixCancle(DuiLib::TNotifyUI& msg);
+    bool OnBtnMatrixOK(DuiLib::TNotifyUI& msg);
+    bool OnMatrixSceneNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnRQFMatrixCfgNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    const TWQMatrixSceneInfo& GetEditMatrixScene() const { return m_tEditMatrixScene; }
+
     // One tick of the power flow's timer (its callback calls it on the object that started it).
     void OnShutdownTick();
 
@@ -247,6 +332,8 @@ private:
     void KillPowerTimer();
     // Sets an option silently, only where it differs.
     void SetSilently(EmCenterCtrlName emName, bool bSelected);
+    void EditMatrix(int nScene);
+    void ApplyMatrix(int nScene);
 
     ICenterCtrlServices& m_services;
     int32_t m_nTickCount = 0;
@@ -254,4 +341,6 @@ private:
     uint32_t m_wTemperature = 0;
     uint8_t m_byCurtainNum = 0;
     uint32_t m_abCurtainSel[6] = {};
+    TWQMatrixSceneInfo m_atMatrixScene[6] = {};
+    TWQMatrixSceneInfo m_tEditMatrixScene = {};
 };
