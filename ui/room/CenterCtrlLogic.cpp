@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "app/CommonInterface.h"
+#include "app/ConfigureIni.h"
+#include "platform/bexlog.h"
+#include "win32/codepage.h"
 #include "app/LogicRegistry.h"
 #include "app/PageHandlers.h"
 #include "app/PageLinks.h"
@@ -102,6 +105,29 @@ MSG_WNDMSG(UI_SCH_TEMP_NTY, OnSchTempNty)
 MSG_WNDMSG(UI_CURTAIN_STATE_NTY, OnCurtainStateNty)
 MSG_WNDMSG(UI_MONITOR_STATE_NTY, OnMonitorStateNty)
 MSG_WNDMSG(UI_CONF_SWITCH_INFO_NTY, OnConfSwitchInfoNty)
+MSG_NOTIFY(L"itemselect", CenterCtrlName(nmCcComboDCamSel), OnComboDCamSel)
+MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnSnapShot), OnBtnSnapShot)
+MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnAutoFocus), OnBtnAutoFocus)
+MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnAutoWB), OnBtnAutoWB)
+MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnSavePrepose), OnBtnSavePrepose)
+MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnCamPlus), OnBtnCamPlus)
+MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnCamMinus), OnBtnCamMinus)
+MSG_NOTIFY(L"buttondown", CenterCtrlName(nmCcBtnCamPlus), OnBtnCamPlusDown)
+MSG_NOTIFY(L"buttondown", CenterCtrlName(nmCcBtnCamMinus), OnBtnCamMinusDown)
+MSG_NOTIFY(L"selectchanged", CenterCtrlName(nmCcCheckCam), OnCheckCam)
+MSG_NOTIFY(L"selectchanged", CenterCtrlName(nmCcPreposeA3), OnOppreposeA3)
+MSG_NOTIFY(L"selectchanged", CenterCtrlName(nmCcPreposeA4), OnOppreposeA4)
+MSG_NOTIFY(L"selectchanged", CenterCtrlName(nmCcPreposeA5), OnOppreposeA5)
+MSG_WNDMSG(UI_DCAM_SELECTED_IND, OnDCamSelectedInd)
+MSG_WNDMSG(UI_DCAM_STATE_NTY, OnDCamStateNty)
+MSG_WNDMSG(UI_DCAM_POWER_IND, OnDCamPowerInd)
+MSG_WNDMSG(UI_DOC_SNAPSHOT_IND, OnDocSnapShotInd)
+MSG_WNDMSG(UI_DOC_CAM_PREPOS_SEL_IND, OnDocCamPrePosSelInd)
+MSG_WNDMSG(UI_DOC_CAM_TYPE_IND, OnDocCamTypeInd)
+MSG_WNDMSG(UI_DCAM_ZOOM_IND, OnDCamZoomInd)
+MSG_WNDMSG(UI_DOC_CAM_DOWNLOAD_PROGRESS, OnDownloadProgress)
+MSG_WNDMSG(UI_SET_ZV_FTP_RSP, OnSetZvFtpRsp)
+MSG_WNDMSG(UI_SELECT_COM_IND, OnSelectComInd)
 MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnEditMatrix1), OnBtnEditMatrix1)
 MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnEditMatrix2), OnBtnEditMatrix2)
 MSG_NOTIFY(L"click", CenterCtrlName(nmCcBtnEditMatrix3), OnBtnEditMatrix3)
@@ -581,6 +607,11 @@ bool CCenterCtrlLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     AppFrame::SetControlVisible(false, GetPaintManager(), CenterCtrlName(nmCcPageNotice));
     m_byCurtainNum = 0;
     for (uint32_t& b : m_abCurtainSel) b = 0;
+    m_nDCamPreset = 3;
+    AppFrame::SetControlEnabled(true, GetPaintManager(), CenterCtrlName(nmCcCheckCam));
+    EnableDCamControls(false);
+    m_tFtpOpen.SetPending(false);
+    m_byCurDCam = 0;
     return false;
 }
 
@@ -588,6 +619,20 @@ bool CCenterCtrlLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 
 CZelCenterCtrlIF* CCenterCtrlServices::GetCenterCtrlIF() {
     return CCommonInterface::GetInstance()->GetCenterCtrlIF();
+}
+
+CCenterCtrlServices::CCenterCtrlServices() : m_ftp(CCommonInterface::GetInstance()) {}
+
+CZelConfigIF* CCenterCtrlServices::GetConfigIF() {
+    return CCommonInterface::GetInstance()->GetConfigIF();
+}
+
+std::wstring CCenterCtrlServices::ResolveSnapshotFolder() {
+    return ResolveConfigureFolder(kSnapshotSection, kSnapshotDefaultDir);
+}
+
+void CCenterCtrlServices::PrintScreen(const std::wstring& text) {
+    BexPrintf(1, 0, "%s", win32::WideToUtf8(text).c_str());
 }
 
 CZelConfCtrlIF* CCenterCtrlServices::GetConfCtrlIF() {

@@ -23,9 +23,12 @@
 #include <string_view>
 
 #include "app/PageNames.h"
+#include "app/TerminalFtp.h"
 #include "protocol/qvxrecords.h"
+#include "session/ftpctrl.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
+#include "win32/systime.h"
 #include "win32/types.h"
 
 class ICenterCtrlServices;
@@ -112,6 +115,26 @@ enum EmCenterCtrlName : uint8_t {
     nmCcEditMatrixName,
     nmCcBtnMatrixOK,
     nmCcBtnMatrixCancle,
+    nmCcBtnSnapShot,
+    nmCcBtnAutoFocus,
+    nmCcBtnAutoWB,
+    nmCcBtnSavePrepose,
+    nmCcBtnCamPlus,
+    nmCcBtnCamMinus,
+    nmCcPreposeA3,
+    nmCcPreposeA4,
+    nmCcPreposeA5,
+    nmCcComboDCamSel,
+    nmCcComboItem,
+    nmCcItemText,
+    nmCcCheckCam,
+    nmCcCamSwitchLabel,
+    nmCcCamera,
+    nmCcCtlCam,
+    nmCcOptionFileCam,
+    nmCcOptionFullCam,
+    nmCcCaseNoFullCamera,
+    nmCcCaseHaveFullCamera,
     nmCenterCtrlCount
 };
 
@@ -204,6 +227,26 @@ inline constexpr TPageName kCenterCtrlNames[] = {
      L"Button",
      {},
      L"PageEditMatrix"},
+    {nmCcBtnSnapShot, EmPageNameKind::control, L"BtnSnapShot", L"Button"},
+    {nmCcBtnAutoFocus, EmPageNameKind::control, L"BtnAutoFocus", L"Button"},
+    {nmCcBtnAutoWB, EmPageNameKind::control, L"BtnAutoWB", L"Button"},
+    {nmCcBtnSavePrepose, EmPageNameKind::control, L"BtnSavePrepose", L"Button"},
+    {nmCcBtnCamPlus, EmPageNameKind::control, L"BtnCamPlus", L"Button"},
+    {nmCcBtnCamMinus, EmPageNameKind::control, L"BtnCamMinus", L"Button"},
+    {nmCcPreposeA3, EmPageNameKind::control, L"preposeA3", L"Option"},
+    {nmCcPreposeA4, EmPageNameKind::control, L"preposeA4", L"Option"},
+    {nmCcPreposeA5, EmPageNameKind::control, L"preposeA5", L"Option"},
+    {nmCcComboDCamSel, EmPageNameKind::control, L"ComboDCamSel", L"Combo"},
+    {nmCcComboItem, EmPageNameKind::templ, L"ComboItem"},
+    {nmCcItemText, EmPageNameKind::control, L"ItemText", L"Label", L"ComboItem"},
+    {nmCcCheckCam, EmPageNameKind::control, L"CheckCam", L"Option"},
+    {nmCcCamSwitchLabel, EmPageNameKind::control, L"CamSwitchLabel", L"Label"},
+    {nmCcCamera, EmPageNameKind::control, L"camera", L"Option"},
+    {nmCcCtlCam, EmPageNameKind::control, L"ctlCam"},
+    {nmCcOptionFileCam, EmPageNameKind::control, L"OptionFileCam", L"Option"},
+    {nmCcOptionFullCam, EmPageNameKind::control, L"OptionFullCam", L"Option"},
+    {nmCcCaseNoFullCamera, EmPageNameKind::uicase, L"caseNoFullCamera"},
+    {nmCcCaseHaveFullCamera, EmPageNameKind::uicase, L"caseHaveFullCamera"},
 };
 static_assert(IsPageNameTable(kCenterCtrlNames, nmCenterCtrlCount));
 
@@ -305,6 +348,38 @@ public:
     bool OnRQFMatrixCfgNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     const TWQMatrixSceneInfo& GetEditMatrixScene() const { return m_tEditMatrixScene; }
 
+    // ---- document camera and snapshots (CenterCtrlDocCam.cpp) ----
+    bool OnComboDCamSel(DuiLib::TNotifyUI& msg);
+    bool OnBtnSnapShot(DuiLib::TNotifyUI& msg);
+    bool OnBtnAutoFocus(DuiLib::TNotifyUI& msg);
+    bool OnBtnAutoWB(DuiLib::TNotifyUI& msg);
+    bool OnBtnSavePrepose(DuiLib::TNotifyUI& msg);
+    bool OnBtnCamPlus(DuiLib::TNotifyUI& msg);
+    bool OnBtnCamMinus(DuiLib::TNotifyUI& msg);
+    bool OnBtnCamPlusDown(DuiLib::TNotifyUI& msg);
+    bool OnBtnCamMinusDown(DuiLib::TNotifyUI& msg);
+    bool OnCheckCam(DuiLib::TNotifyUI& msg);
+    bool OnOppreposeA3(DuiLib::TNotifyUI& msg);
+    bool OnOppreposeA4(DuiLib::TNotifyUI& msg);
+    bool OnOppreposeA5(DuiLib::TNotifyUI& msg);
+    bool OnDCamSelectedInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDCamStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDCamPowerInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDocSnapShotInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDocCamPrePosSelInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDocCamTypeInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDCamZoomInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDownloadProgress(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSetZvFtpRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnSelectComInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    int32_t GetDCamPreset() const { return m_nDCamPreset; }
+    uint8_t GetCurDCam() const { return m_byCurDCam; }
+    const std::wstring& GetSnapshotDir() const { return m_strSnapshotDir; }
+    // The local file name of a snapshot taken at st: "快照_<yyyymmdd_hhmm>.jpg", or with "_n"
+    // from n = 1 up while the folder already holds a file of that name.
+    static std::wstring SnapshotFileName(const std::wstring& strFolder,
+                                         const win32::SYSTEMTIME& st);
+
     // One tick of the power flow's timer (its callback calls it on the object that started it).
     void OnShutdownTick();
 
@@ -334,6 +409,14 @@ private:
     void SetSilently(EmCenterCtrlName emName, bool bSelected);
     void EditMatrix(int nScene);
     void ApplyMatrix(int nScene);
+    void EnableDCamControls(bool bEnable);
+    void RefillDCamList();
+    void SelectDCamRow();
+    void ApplyDCamProtocol(EmDCamProType emType);
+    void RecallPreset(int nPreset);
+    // Starts the snapshot's download; false (logged) when it does not start.
+    bool StartSnapshotDownload(const std::wstring& strRemoteName);
+    void Log(const std::wstring& text);
 
     ICenterCtrlServices& m_services;
     int32_t m_nTickCount = 0;
@@ -343,4 +426,11 @@ private:
     uint32_t m_abCurtainSel[6] = {};
     TWQMatrixSceneInfo m_atMatrixScene[6] = {};
     TWQMatrixSceneInfo m_tEditMatrixScene = {};
+    int32_t m_nDCamPreset = 3;
+    uint8_t m_byCurDCam = 0;
+    CTerminalFtpOpen m_tFtpOpen;  // m_bFtpOpening: this page asked the terminal to open FTP
+    CFtpCtrl m_tFtpCtrl;
+    std::wstring m_strSnapshotDir;
+    // The local path of the download running or last run.
+    std::wstring m_strSnapshotLocal;
 };
