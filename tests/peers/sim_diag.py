@@ -9,17 +9,21 @@ its FTP and telnet services (closed). Each command is answered with its indicati
 unless a knob says otherwise.
 
 ev_ZvSetFtp_Req opens or closes a real FTP server (pyftpdlib) on the terminal's own address
-with the service's user and password over a temporary folder: port 21 when it can bind it,
-else the knob's port (0: a free one). It prints "FTP LISTENING <host> <port>" when open and
-"FTP CLOSED" when closed, then answers ev_ZvSetFtp_Rsp.
+with the service's user and password over a temporary folder: the knob's port when one is set,
+else port 21 when it can bind it, else a free one. It prints "FTP LISTENING <host> <port>" when open and
+"FTP CLOSED" when closed, then answers ev_ZvSetFtp_Rsp. The folder (ftp_root) is made once and
+kept while the service is closed, so that files the terminal writes (snapshots) wait there.
 
 Knobs (terminal command lines):
   diag-fail <event> on|off    the indication of that event name reports failure
   diag-lost <n>               the first value of the packet-loss reply (default 3)
-  diag-ftp-port <n>           the FTP port when 21 cannot be bound (default 0: a free one)
+  diag-ftp-port <n>           the FTP port (default 0: 21 when it can be bound, else a free one)
   diag-report                 sends the login reports again
+  diag-ftp open|closed        opens or closes the FTP service now, as a request would, and
+                              reports ev_ZvFtpInfo_Nty
 """
 
+import atexit
 import shutil
 import tempfile
 import threading
@@ -94,7 +98,8 @@ class Diag(Area):
         self.failing = set()
         self.lost = 3
         self.ftp_port = 0
-        self.ftp = None  # (stop event, thread, folder) while the FTP service is open
+        self.ftp = None  # (stop event, thread) while the FTP service is open
+        self.root = None  # the FTP service's folder, made on first use
         self.ftp_info = {"bOpen": 0, "achUserName": "ftpadmin", "achPassword": ""}
         self.cameras = [{"bUsed": 1, "wZoom": 100 * (i + 1), "emGain": i + 1,
                          "wBright": 50 + i} for i in range(3)]
@@ -174,12 +179,18 @@ class Diag(Area):
                 self.ftp_info = info
         self.notify("ev_ZvSetFtp_Rsp", info, ok)
 
+    def ftp_root(self):
+        if self.root is None:
+            self.root = tempfile.mkdtemp(prefix="simterm-ftp-")
+            atexit.register(shutil.rmtree, self.root, True)
+        return self.root
+
     def open_ftp(self, user, password):
         from pyftpdlib.authorizers import DummyAuthorizer
         from pyftpdlib.handlers import FTPHandler
         from pyftpdlib.servers import FTPServer
 
-        folder = tempfile.mkdtemp(prefix="simterm-ftp-")
+        folder = self.ftp_root()
         auth = DummyAuthorizer()
         auth.add_user(user, password, folder, perm="elradfmwMT")
 
@@ -190,14 +201,14 @@ class Diag(Area):
         Handler.auth_failed_timeout = 0
         Handler.banner = "terminal ftp ready"
         server = None
-        for port in (21, self.ftp_port):
+        # A port set by the knob is the one the console was told of: that one only.
+        for port in ((self.ftp_port,) if self.ftp_port else (21, 0)):
             try:
                 server = FTPServer((self.term.args.host, port), Handler)
                 break
             except OSError:
                 continue
         if server is None:
-            shutil.rmtree(folder, ignore_errors=True)
             say("FTP FAILED")
             return False
         stop = threading.Event()
@@ -209,7 +220,7 @@ class Diag(Area):
 
         thread = threading.Thread(target=run, daemon=True)
         thread.start()
-        self.ftp = (stop, thread, folder)
+        self.ftp = (stop, thread)
         host, port = server.socket.getsockname()[:2]
         say("FTP LISTENING %s %d" % (host, port))
         return True
@@ -217,11 +228,10 @@ class Diag(Area):
     def close_ftp(self):
         if self.ftp is None:
             return
-        stop, thread, folder = self.ftp
+        stop, thread = self.ftp
         self.ftp = None
         stop.set()
         thread.join(5)
-        shutil.rmtree(folder, ignore_errors=True)
         say("FTP CLOSED")
 
     def knob(self, op, args):
@@ -233,6 +243,13 @@ class Diag(Area):
             self.ftp_port = int(args[0], 0)
         elif op == "diag-report":
             self.on_login()
+        elif op == "diag-ftp":
+            self.close_ftp()
+            info = dict(self.ftp_info)
+            info["bOpen"] = 1 if args[0] == "open" else 0
+            if not info["bOpen"] or self.open_ftp(info["achUserName"], info["achPassword"]):
+                self.ftp_info = info
+            self.notify("ev_ZvFtpInfo_Nty", self.ftp_info)
         else:
             return False
         return True
