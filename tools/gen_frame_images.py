@@ -2,7 +2,11 @@
 """Draws the main frame's images into skin/res: the page-title icons (res/title, 48 by 48), the
 two states of the message tip (res/public, 40 by 40), the log download's picture
 (res/public/download.png, 96 by 96) and the main menu's button icons
-(res/mainmenu, 40 by 40, white on transparent). Standard library only, no randomness: the same
+(res/mainmenu, 40 by 40, white on transparent); for the room control, the temperature digits
+(res/centerctrl/0.png to 9.png, 40 by 64) and the power notice's refresh mark
+(res/public/refresh.png, 80 by 80) and the air conditioners' wind levels (airvolume1 to
+airvolume4, airvolume_full and airvolume_off at the skin's top, 120 by 48, under those bare
+names). Standard library only, no randomness: the same
 files every run. Run it again after changing a colour or a shape:
 python3 tools/gen_frame_images.py [--out FOLDER]   (default: skin/res)
 """
@@ -236,6 +240,53 @@ def download_icon():
     return pixel
 
 
+# ---- room control ----
+# Seven-segment digits for the room temperature, white on transparent, 40 by 64.
+SEGMENTS = {"a": box(0.18, 0.02, 0.82, 0.1), "b": box(0.78, 0.06, 0.9, 0.48),
+            "c": box(0.78, 0.52, 0.9, 0.94), "d": box(0.18, 0.9, 0.82, 0.98),
+            "e": box(0.1, 0.52, 0.22, 0.94), "f": box(0.1, 0.06, 0.22, 0.48),
+            "g": box(0.18, 0.46, 0.82, 0.54)}
+DIGIT_SEGMENTS = ["abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg",
+                  "abcdfg"]
+
+
+def digit(n):
+    test = union(*(SEGMENTS[s] for s in DIGIT_SEGMENTS[n]))
+
+    def pixel(x, y):
+        hits = 0
+        for sy in range(4):
+            for sx in range(4):
+                u = (x + (sx + 0.5) / 4) / 40
+                v = (y + (sy + 0.5) / 4) / 64
+                hits += 1 if test(u, v) else 0
+        return (255, 255, 255, round(255 * hits / 16))
+    return pixel
+
+
+# The refresh mark of the power notice: an open ring with an arrow head.
+REFRESH = union(minus(ring(0.5, 0.5, 0.36, 0.1), box(0.5, 0.0, 1.0, 0.45)),
+                stroke([(0.5, 0.04), (0.66, 0.14), (0.5, 0.26)], 0.08))
+
+
+# The wind level of an air conditioner: five rising bars, the first n lit; "off" all dim. Written
+# at the skin's top under their bare names, which the page gives as background images.
+def wind_bars(lit):
+    def pixel(x, y):
+        bar = x // 24
+        if bar > 4 or x % 24 >= 18:
+            return (0, 0, 0, 0)
+        top = 44 - 8 * (bar + 1)
+        if y < top or y >= 46:
+            return (0, 0, 0, 0)
+        return (0x3A, 0xC0, 0x7B, 255) if bar < lit else (0x5A, 0x6B, 0x7D, 255)
+    return pixel
+
+
+WIND_IMAGES = {"airvolume1": 1, "airvolume2": 2, "airvolume3": 3, "airvolume4": 4,
+               "airvolume_full": 5, "airvolume_off": 0}
+
+
 def main(root=ROOT):
     for name, (colour, shape) in TITLES.items():
         png(os.path.join(root, "title", name + ".png"), 48, 48, title_icon(colour, shape))
@@ -246,6 +297,12 @@ def main(root=ROOT):
     png(os.path.join(root, "public", "tip_normal.png"), 40, 40, tip((0xF0, 0xA0, 0x30)))
     png(os.path.join(root, "public", "tip_down.png"), 40, 40, tip((0xE0, 0x40, 0x30)))
     png(os.path.join(root, "public", "download.png"), 96, 96, download_icon())
+    for n in range(10):
+        png(os.path.join(root, "centerctrl", "%d.png" % n), 40, 64, digit(n))
+    for name, lit in WIND_IMAGES.items():
+        png(os.path.join(root, "..", name), 120, 48, wind_bars(lit))
+    png(os.path.join(root, "public", "refresh.png"), 80, 80,
+        lambda x, y: (255, 255, 255, round(255 * coverage(REFRESH, x / 2, y / 2, 32, 4))))
 
 
 if __name__ == "__main__":

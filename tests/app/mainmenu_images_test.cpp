@@ -52,14 +52,16 @@ TEST(MainMenuImagesTest, EveryTitleTheMenuShowsHasItsImage) {
 // The script run again into a folder of its own draws the shipped images pixel for pixel.
 TEST(MainMenuImagesTest, ImageScriptRedrawsTheShippedImages) {
     win32_test::TempDir tmp;
+    // The script draws into <out> as into skin/res, and the bare-named images into <out>/..
+    // as into the skin's top.
     const std::string command = "/usr/bin/python3 " ZEL_SOURCE_DIR
                                 "/tools/gen_frame_images.py --out " +
-                                std::string(tmp.path());
+                                std::string(tmp.path()) + "/res";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int files = 0;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(tmp.path())) {
         if (!e.is_regular_file()) continue;
-        const fs::path shipped = kSkin / "res" / fs::relative(e.path(), tmp.path());
+        const fs::path shipped = kSkin / fs::relative(e.path(), tmp.path());
         SCOPED_TRACE(shipped.string());
         int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
         const std::string drawn = Pixels(e.path(), w1, h1);
@@ -69,8 +71,9 @@ TEST(MainMenuImagesTest, ImageScriptRedrawsTheShippedImages) {
         EXPECT_EQ(h1, h2);
         ++files;
     }
-    // The title icons, the tip's two states, the log download's picture and the menu's icons.
-    EXPECT_EQ(files, 15 + 2 + 1 + 11);
+    // The title icons, the tip's two states, the log download's picture and the menu's icons;
+    // the room control's ten temperature digits, its refresh mark and six wind levels.
+    EXPECT_EQ(files, 15 + 2 + 1 + 11 + 10 + 1 + 6);
 }
 
 }  // namespace

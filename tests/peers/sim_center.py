@@ -15,9 +15,34 @@ Knobs (terminal command lines):
   ac-flags <f1> <f2> <f3>    which air conditioners are in use (default 1 1 0)
   display 0|1                reports the display configuration with the TV-wall output
                              configured (1) or not (ev_ZvCfgDisplay_Ind)
+  snapshot-result 0|1        whether the document camera's snapshot succeeds (default 1)
+
+The document camera's snapshot (ev_Zv_DocSetSnapShotCmd) writes a small JPEG of the current
+camera's preset as usr/snapshot/document_<preset>.jpg in the FTP service's folder (whether the
+service is open or not), prints "SNAPSHOT <path>" and answers ev_wqpSetSnapShotInd of the
+document-camera type; a failed one writes nothing and prints "SNAPSHOT FAILED".
 """
 
+import os
+
+from bexpeer import say
 from simreplies import Area
+
+
+def snapshot_jpeg(preset):
+    """An 8x8 grey baseline JPEG whose comment names the preset: one block, DC only, with a
+    one-code Huffman table each for DC and AC."""
+    comment = ("document_%d" % preset).encode()
+    return b"".join([
+        bytes.fromhex("ffd8ffe000104a46494600010100000100010000"),
+        bytes.fromhex("fffe") + (len(comment) + 2).to_bytes(2, "big") + comment,
+        bytes.fromhex("ffdb004300") + b"\x01" * 64,
+        bytes.fromhex("ffc0000b080008000801011100"),
+        bytes.fromhex("ffc400140001") + b"\x00" * 15 + b"\x00",
+        bytes.fromhex("ffc400141001") + b"\x00" * 15 + b"\x00",
+        bytes.fromhex("ffda0008010100003f00"),
+        bytes.fromhex("3fffd9"),
+    ])
 
 SCENES = 6
 GROUPS = 5
@@ -44,6 +69,7 @@ class Center(Area):
                        for i in range(GROUPS)]
         self.select_df = [0] * GROUPS
         self.coms = [0, 1]
+        self.snapshot_ok = 1
 
     # ---- the state notices ----
     def send_ac_state(self):
@@ -98,8 +124,8 @@ class Center(Area):
            lambda c: self.notify("ev_Zv_DCamZoom_Ind", self.ok, c.fields[1], 0, self.cur_dcam))
         on("ev_Zv_DCamPreset_Cmd",
            lambda c: self.notify("ev_Zv_DCamPreset_Ind", self.ok, c.fields[0], self.cur_dcam))
-        on("ev_Zv_DCamRecall_Cmd",
-           lambda c: self.notify("ev_Zv_DCamRecall_Ind", self.ok, c.fields[0], self.cur_dcam))
+        on("ev_Zv_DCamRecall_Cmd", self.on_dcam_recall)
+        on("ev_Zv_DocSetSnapShotCmd", self.on_doc_snapshot)
         on("ev_Zv_CentreSetACModeCmd",
            lambda c: self.notify("ev_Zv_CentreSetACModeInd", c.fields[0], self.ok))
         on("ev_Zv_CentreSetACTempCmd",
@@ -154,6 +180,35 @@ class Center(Area):
         if self.ok and self.cur_dcam in self.dcams:
             self.dcams[self.cur_dcam]["emDCamPowerMode"] = cmd.fields[0]
 
+    def on_dcam_recall(self, cmd):
+        self.notify("ev_Zv_DCamRecall_Ind", self.ok, cmd.fields[0], self.cur_dcam)
+        if self.ok and self.cur_dcam in self.dcams:
+            self.dcams[self.cur_dcam]["emDCamRecallNum"] = cmd.fields[0]
+            self.notify("ev_dov_centreDCamStateNty", self.dcams[self.cur_dcam], self.cur_dcam)
+
+    def snapshot_root(self):
+        """The folder of the terminal's FTP service (the diagnostics area keeps it)."""
+        for area in self.term.replies.areas:
+            if area is not self and hasattr(area, "ftp_root"):
+                return area.ftp_root()
+        return None
+
+    def on_doc_snapshot(self, cmd):
+        preset = self.dcams.get(self.cur_dcam, {}).get("emDCamRecallNum", 0)
+        root = self.snapshot_root()
+        ok = 1 if self.snapshot_ok and root is not None else 0
+        if ok:
+            folder = os.path.join(root, "usr", "snapshot")
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, "document_%d.jpg" % preset)
+            with open(path, "wb") as f:
+                f.write(snapshot_jpeg(preset))
+            say("SNAPSHOT %s" % path)
+        else:
+            say("SNAPSHOT FAILED")
+        # Type 2: the document camera.
+        self.notify("ev_wqpSetSnapShotInd", 2, ok, self.cur_dcam, preset)
+
     def on_ac_power(self, cmd):
         index, power = cmd.fields
         self.notify("ev_Zv_CentreSetACPowerInd", index, power, self.ok)
@@ -196,6 +251,8 @@ class Center(Area):
         elif op == "missing":
             self.missing = (set() if args[0] == "none"
                             else {int(x) for x in args[0].split(",") if x})
+        elif op == "snapshot-result":
+            self.snapshot_ok = int(args[0], 0)
         elif op == "ac-flags":
             self.ac_flags = [int(x, 0) for x in args[:3]]
             self.send_ac_state()

@@ -9,21 +9,25 @@ its FTP and telnet services (closed). Each command is answered with its indicati
 unless a knob says otherwise.
 
 ev_ZvSetFtp_Req opens or closes a real FTP server (pyftpdlib) on the terminal's own address
-with the service's user and password over a temporary folder: port 21 when it can bind it,
-else the knob's port (0: a free one). It prints "FTP LISTENING <host> <port>" when open and
-"FTP CLOSED" when closed, then answers ev_ZvSetFtp_Rsp.
+with the service's user and password over a temporary folder: the knob's port when one is set,
+else port 21 when it can bind it, else a free one. It prints "FTP LISTENING <host> <port>" when open and
+"FTP CLOSED" when closed, then answers ev_ZvSetFtp_Rsp. The folder (ftp_root) is made once and
+kept while the service is closed, so that files the terminal writes (snapshots) wait there.
 
 Knobs (terminal command lines):
   diag-fail <event> on|off    the indication of that event name reports failure
   diag-lost <n>               the first value of the packet-loss reply (default 3)
-  diag-ftp-port <n>           the FTP port when 21 cannot be bound (default 0: a free one)
+  diag-ftp-port <n>           the FTP port (default 0: 21 when it can be bound, else a free one)
   diag-report                 sends the login reports again
   diag-logs <name>[:<bytes>],...   log files in usr/qvxlog/log/ of the FTP folder (written
                               when the service opens, at once when it is open; default 4,096
                               bytes of numbered lines each; "none" for no files); each file
                               is printed as "FTP LOGFILE <name> <path>"
+  diag-ftp open|closed        opens or closes the FTP service now, as a request would, and
+                              reports ev_ZvFtpInfo_Nty
 """
 
+import atexit
 import os
 import shutil
 import tempfile
@@ -99,7 +103,8 @@ class Diag(Area):
         self.failing = set()
         self.lost = 3
         self.ftp_port = 0
-        self.ftp = None  # (stop event, thread, folder) while the FTP service is open
+        self.ftp = None  # (stop event, thread) while the FTP service is open
+        self.root = None  # the FTP service's folder, made on first use
         self.ftp_info = {"bOpen": 0, "achUserName": "ftpadmin", "achPassword": ""}
         self.cameras = [{"bUsed": 1, "wZoom": 100 * (i + 1), "emGain": i + 1,
                          "wBright": 50 + i} for i in range(3)]
@@ -180,12 +185,18 @@ class Diag(Area):
                 self.ftp_info = info
         self.notify("ev_ZvSetFtp_Rsp", info, ok)
 
+    def ftp_root(self):
+        if self.root is None:
+            self.root = tempfile.mkdtemp(prefix="simterm-ftp-")
+            atexit.register(shutil.rmtree, self.root, True)
+        return self.root
+
     def open_ftp(self, user, password):
         from pyftpdlib.authorizers import DummyAuthorizer
         from pyftpdlib.handlers import FTPHandler
         from pyftpdlib.servers import FTPServer
 
-        folder = tempfile.mkdtemp(prefix="simterm-ftp-")
+        folder = self.ftp_root()
         auth = DummyAuthorizer()
         auth.add_user(user, password, folder, perm="elradfmwMT")
 
@@ -196,14 +207,14 @@ class Diag(Area):
         Handler.auth_failed_timeout = 0
         Handler.banner = "terminal ftp ready"
         server = None
-        for port in (21, self.ftp_port):
+        # A port set by the knob is the one the console was told of: that one only.
+        for port in ((self.ftp_port,) if self.ftp_port else (21, 0)):
             try:
                 server = FTPServer((self.term.args.host, port), Handler)
                 break
             except OSError:
                 continue
         if server is None:
-            shutil.rmtree(folder, ignore_errors=True)
             say("FTP FAILED")
             return False
         stop = threading.Event()
@@ -215,7 +226,7 @@ class Diag(Area):
 
         thread = threading.Thread(target=run, daemon=True)
         thread.start()
-        self.ftp = (stop, thread, folder)
+        self.ftp = (stop, thread)
         self.write_logs()
         host, port = server.socket.getsockname()[:2]
         say("FTP LISTENING %s %d" % (host, port))
@@ -224,7 +235,7 @@ class Diag(Area):
     def write_logs(self):
         if self.ftp is None:
             return
-        logs = os.path.join(self.ftp[2], "usr", "qvxlog", "log")
+        logs = os.path.join(self.ftp_root(), "usr", "qvxlog", "log")
         os.makedirs(logs, exist_ok=True)
         for name, size in self.log_files:
             path = os.path.join(logs, name)
@@ -236,11 +247,10 @@ class Diag(Area):
     def close_ftp(self):
         if self.ftp is None:
             return
-        stop, thread, folder = self.ftp
+        stop, thread = self.ftp
         self.ftp = None
         stop.set()
         thread.join(5)
-        shutil.rmtree(folder, ignore_errors=True)
         say("FTP CLOSED")
 
     def knob(self, op, args):
@@ -258,6 +268,13 @@ class Diag(Area):
                 name, _, size = item.partition(":")
                 self.log_files.append((os.path.basename(name), int(size or "4096", 0)))
             self.write_logs()
+        elif op == "diag-ftp":
+            self.close_ftp()
+            info = dict(self.ftp_info)
+            info["bOpen"] = 1 if args[0] == "open" else 0
+            if not info["bOpen"] or self.open_ftp(info["achUserName"], info["achPassword"]):
+                self.ftp_info = info
+            self.notify("ev_ZvFtpInfo_Nty", self.ftp_info)
         else:
             return False
         return True

@@ -1,0 +1,5 @@
+zel_add_bench(roomctrl_page SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/roomctrl_page.cpp)
+zel_link_pages(roomctrl_page)
+target_link_libraries(roomctrl_page PRIVATE app)
+set_property(TARGET roomctrl_page PROPERTY LINK_LIBRARY_OVERRIDE_app WHOLE_ARCHIVE)
+target_compile_definitions(roomctrl_page PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
