@@ -128,7 +128,9 @@ TEST_F(MatrixBench, EditorConfirmCases) {
         m_bench.Click(kRoom, C(nmCcBtnMatrixOK));
         EXPECT_EQ(EditorShown(), c.bOpen);
         EXPECT_EQ(m_bench.Boxes().size(), nBoxes + (c.bOpen ? 1u : 0u));
-        if (c.bOpen) EXPECT_EQ(m_bench.Boxes().back().strText, kCcMatrixHash);
+        if (c.bOpen) {
+            EXPECT_EQ(m_bench.Boxes().back().strText, kCcMatrixHash);
+        }
         ASSERT_EQ(Center().Count("SetMatrixScene"), c.bSent ? 1u : 0u);
         if (!c.bSent) continue;
         const TWQMatrixSceneInfo sent = Center().Last("SetMatrixScene").Arg<TWQMatrixSceneInfo>(0);
