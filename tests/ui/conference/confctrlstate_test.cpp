@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -281,6 +283,8 @@ TEST_F(ConfCtrlBench, RefreshSendsTheElevenReadsEvery2000MsUntilTheConferenceEnd
     EXPECT_EQ(first, kRound);
     const std::string cut(48, '7');
     for (const pagebench::TFakeCall& call : Fakes().serverConf.Calls()) {
+        // The panel's reads only (the room overview reads the server's lists as well).
+        if (std::find(kRound.begin(), kRound.end(), call.strName) == kRound.end()) continue;
         if (call.strName == "GetConfChairMan" || call.strName == "GetConfSpeaker") {
             const TUrlConfIdText text = call.Arg<TUrlConfIdText>(0);
             EXPECT_EQ(sizeof text.achConfId, 65u);

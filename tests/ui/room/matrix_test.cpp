@@ -169,12 +169,15 @@ TEST_F(MatrixBench, PreplanListsGrowByTwentyEachPressAndCasesSwitchTheBars) {
     EXPECT_EQ(Rows(nmMxInputList), 40);
     EXPECT_EQ(Rows(nmMxOutputList), 40);
 
+    // Only the cases these presses apply (the console's other pages apply theirs as they start).
+    const size_t before = m_bench.Cases().size();
     m_bench.Click(kRoom, M(nmMxBtnEditPreplan));
     m_bench.Click(kRoom, M(nmMxBtnEditUICancel));
     m_bench.Click(kRoom, M(nmMxBtnSavePreplan));
     m_bench.Click(kRoom, M(nmMxBtnSaveUICancel));
     std::vector<std::wstring> cases;
-    for (const auto& c : m_bench.Cases()) cases.push_back(c.strCase);
+    for (size_t i = before; i < m_bench.Cases().size(); ++i)
+        cases.push_back(m_bench.Cases()[i].strCase);
     EXPECT_EQ(cases, (std::vector<std::wstring>{L"caseShowEditPreplan", L"caseShowMatrix",
                                                 L"caseShowSavePreplan", L"caseShowMatrix"}));
     EXPECT_EQ(Center().Calls().size(), 0u);
