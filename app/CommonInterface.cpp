@@ -98,6 +98,10 @@ win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMs
     auto* self =
         reinterpret_cast<CCommonInterface*>(win32::GetWindowLongPtr(hWnd, win32::GWLP_USERDATA));
     if (uMsg == ZEL_CONSOLE_CMD_MSG) return RunConsoleCmd(self, wParam, lParam);
+    if (uMsg == kFlushLocalAddrMsg) {
+        if (self != nullptr) self->FlushLocalAddrBook();
+        return 0;
+    }
     if (uMsg <= kLastOwnMsg) {
         if (self == nullptr || self->m_pfnOldWndProc == nullptr) return 0;
         return win32::CallWindowProc(self->m_pfnOldWndProc, hWnd, uMsg, wParam, lParam);
@@ -106,7 +110,9 @@ win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMs
     if (uMsg == UI_CONNECT_RSP && wParam == 0 && self != nullptr) self->WipePassword();
     // The two address-book ids rebuild the facade's address-book lists before they go on.
     if (uMsg == UI_UPDATE_LOCAL_ADDRBOOK && self != nullptr) {
-        return self->OnUpdateLocalAddrBook(wParam, lParam);
+        if (self->m_pAddrbookIf == nullptr) return ZEL_ERR_NO_SESSION;
+        self->MarkLocalAddrBookStale(wParam, lParam);
+        return 0;
     }
     if (uMsg == UI_UPDATE_GLOBAL_ADDRBOOK && self != nullptr) {
         return self->OnUpdateGlobalAddrBook(wParam, lParam);

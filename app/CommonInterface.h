@@ -206,6 +206,14 @@ public:
     // lists are rebuilt before the id goes on to the pages (with the same parameters).
     // ZEL_ERR_NO_SESSION, and nothing posted, without the controller the list comes from.
     uint16_t OnUpdateLocalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam);
+    // The window's way in for the local id: a burst of entry notices costs one rebuild. The
+    // notice marks the rows stale and the rebuild runs once the UI thread has run what was
+    // queued before it, or at once when the rows have been stale for kLocalStaleMaxMs.
+    static constexpr uint32_t kLocalStaleMaxMs = 200;
+    // Posted by the window to itself (next to the shell's ZEL_CONSOLE_CMD_MSG).
+    static constexpr win32::UINT kFlushLocalAddrMsg = win32::WM_APP + 0x11;
+    void MarkLocalAddrBookStale(win32::WPARAM wParam, win32::LPARAM lParam);
+    void FlushLocalAddrBook();
     uint16_t OnUpdateGlobalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam);
     // Rows of the local book: every entry in the book's order, then every group (parent -1).
     // An entry is online while a registered room matches it in each of its non-empty texts.
@@ -296,6 +304,12 @@ private:
     CZelAddrbookIF* m_pAddrbookIf = nullptr;
     std::vector<TAddrItem> m_vecLocalAddrList;
     std::vector<TAddrItem> m_vecGlobalAddrList;
+    // A local update waiting for its rebuild: the last notice's parameters, since when.
+    bool m_bLocalStale = false;
+    bool m_bLocalFlushPosted = false;
+    uint32_t m_dwLocalStaleSince = 0;
+    win32::WPARAM m_wLocalStale = 0;
+    win32::LPARAM m_lLocalStale = 0;
     // The registered rooms as address-book entries (empty without the configuration).
     std::vector<TAddrEntryInfo> RegisteredRooms() const;
     void RebuildLocalAddrList();

@@ -19,6 +19,7 @@
 #include "protocol/uimsgid.h"
 #include "session/zeladdrbookif.h"
 #include "session/zelconfigif.h"
+#include "win32/clock.h"
 #include "win32/codepage.h"
 
 namespace {
@@ -231,12 +232,39 @@ uint16_t CCommonInterface::OnUpdateLocalAddrBook(win32::WPARAM wParam, win32::LP
     return 0;
 }
 
+void CCommonInterface::MarkLocalAddrBookStale(win32::WPARAM wParam, win32::LPARAM lParam) {
+    const uint32_t now = win32::GetTickCount();
+    if (!m_bLocalStale) m_dwLocalStaleSince = now;
+    m_bLocalStale = true;
+    m_wLocalStale = wParam;
+    m_lLocalStale = lParam;
+    if (now - m_dwLocalStaleSince >= kLocalStaleMaxMs) {
+        FlushLocalAddrBook();
+        return;
+    }
+    if (!m_bLocalFlushPosted) {
+        m_bLocalFlushPosted =
+            m_hWnd != nullptr && win32::PostMessage(m_hWnd, kFlushLocalAddrMsg, 0, 0) != FALSE;
+        // Without a queue to wait on, the rows are rebuilt now.
+        if (!m_bLocalFlushPosted) FlushLocalAddrBook();
+    }
+}
+
+void CCommonInterface::FlushLocalAddrBook() {
+    m_bLocalFlushPosted = false;
+    if (!m_bLocalStale) return;
+    m_bLocalStale = false;
+    (void)OnUpdateLocalAddrBook(m_wLocalStale, m_lLocalStale);
+}
+
 uint16_t CCommonInterface::OnUpdateGlobalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam) {
     if (m_pConfigIf == nullptr) return ZEL_ERR_NO_SESSION;
     RebuildGlobalAddrList();
     PostToBus(UI_UPDATE_GLOBAL_ADDRBOOK, wParam, lParam);
     // The local rows' online flags follow the registered rooms.
     if (m_pAddrbookIf != nullptr) {
+        // This rebuild also serves a local update still waiting for its own.
+        m_bLocalStale = false;
         RebuildLocalAddrList();
         PostToBus(UI_UPDATE_LOCAL_ADDRBOOK, wParam, lParam);
     }

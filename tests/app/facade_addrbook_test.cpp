@@ -3,9 +3,11 @@
 // queries, and which ids go on to the pages.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "protocol/uimsgid.h"
 #include "session/zeladdrbookif.h"
 #include "session/zelconfig.h"
+#include "win32/clock.h"
 #include "win32/codepage.h"
 #include "tests/app/facade_addrbook_fakes.h"
 #include "win32/window.h"
@@ -70,9 +73,18 @@ protected:
     }
     void TearDown() override { CCommonInterface::SetFacadeUI(nullptr); }
     void Attach() { m_facade.AttachSession(&m_session); }
-    // The id as a controller sends it to "ZelCommon".
+    // The id as a controller sends it to "ZelCommon", then the UI loop runs what it queued.
     void Send(uint32_t msg, win32::WPARAM w = 3, win32::LPARAM l = 9) {
+        SendOnly(msg, w, l);
+        Pump();
+    }
+    void SendOnly(uint32_t msg, win32::WPARAM w = 3, win32::LPARAM l = 9) {
         (void)win32::SendMessage(m_facade.GetWnd(), msg, w, l);
+    }
+    static void Pump() {
+        win32::MSG msg{};
+        while (win32::PeekMessage(&msg, nullptr, 0, 0, win32::PM_REMOVE) != FALSE)
+            (void)win32::DispatchMessage(&msg);
     }
     std::vector<uint32_t> BusIds() const {
         std::vector<uint32_t> ids;
@@ -394,6 +406,174 @@ TEST_F(FacadeAddrbookTest, IndexedOnlineFlagsEqualThePlainRules) {
         exact += g != nullptr;
     }
     EXPECT_GT(exact, 3);
+}
+
+// A burst of entry notices: the rows wait until the UI loop has run what was queued, then one
+// rebuild with the last notice's parameters gives what a rebuild per notice would have given.
+TEST_F(FacadeAddrbookTest, ABurstOfLocalNoticesCostsOneRebuildWithTheLastParameters) {
+    CAddrBook& book = m_addrbook.m_book;
+    (void)AddEntry(book, "first", "1", "");
+    Attach();
+    for (int i = 0; i < 5; ++i) {
+        (void)AddEntry(book, "room" + std::to_string(i), "", "");
+        SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, i);
+    }
+    EXPECT_TRUE(g_bus.empty());
+    EXPECT_TRUE(m_facade.GetLocalAddrList().empty());
+    Pump();
+    ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
+    EXPECT_EQ(g_bus[0].w, 1u);
+    EXPECT_EQ(g_bus[0].l, 4);
+    const std::vector<TAddrItem> burst = m_facade.GetLocalAddrList();
+    ASSERT_EQ(burst.size(), 6u);
+    ASSERT_EQ(m_facade.OnUpdateLocalAddrBook(1, 0), 0);
+    const std::vector<TAddrItem>& direct = m_facade.GetLocalAddrList();
+    ASSERT_EQ(direct.size(), burst.size());
+    for (size_t i = 0; i < burst.size(); ++i) {
+        EXPECT_EQ(burst[i].m_tEntryInfo.m_nEntryIdx, direct[i].m_tEntryInfo.m_nEntryIdx);
+        EXPECT_EQ(burst[i].m_strIndexKey, direct[i].m_strIndexKey);
+    }
+    // Nothing is left queued: a later notice rebuilds again.
+    g_bus.clear();
+    Send(UI_UPDATE_LOCAL_ADDRBOOK, 0, 0);
+    EXPECT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
+}
+
+TEST_F(FacadeAddrbookTest, RowsStaleForTheirLimitAreRebuiltAtTheNextNotice) {
+    win32::VirtualClock clock;
+    win32::SetClock(&clock);
+    Attach();
+    SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+    clock.Advance(CCommonInterface::kLocalStaleMaxMs - 1);
+    SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+    EXPECT_TRUE(g_bus.empty());
+    clock.Advance(1);
+    (void)AddEntry(m_addrbook.m_book, "late", "", "");
+    SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 5);
+    ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
+    EXPECT_EQ(g_bus[0].l, 5);
+    EXPECT_EQ(m_facade.GetLocalAddrList().size(), 1u);
+    // The queued rebuild finds nothing stale any more.
+    Pump();
+    EXPECT_EQ(g_bus.size(), 1u);
+    win32::SetClock(nullptr);
+}
+
+TEST_F(FacadeAddrbookTest, AGlobalUpdateServesALocalUpdateStillWaiting) {
+    Attach();
+    SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+    Send(UI_UPDATE_GLOBAL_ADDRBOOK, 7, 8);
+    EXPECT_EQ(BusIds(),
+              (std::vector<uint32_t>{UI_UPDATE_GLOBAL_ADDRBOOK, UI_UPDATE_LOCAL_ADDRBOOK}));
+}
+
+// 5,000 entry notices (1,500 new entries on a book of 3,000, then changes) arrive while the UI
+// thread keeps answering probes posted among them; the rows end as a rebuild per notice leaves
+// them.
+TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
+    g_bus.clear();
+    RecordingUI ui;
+    CCommonInterface::SetFacadeUI(&ui);
+    FakeConfig config;
+    FakeAddrbook addrbook;
+    FakeSession session;
+    session.m_pConfig = &config;
+    session.m_pAddrbook = &addrbook;
+    CCommonInterface facade;
+    facade.AttachSession(&session);
+    CAddrBook& book = addrbook.m_book;
+    for (int i = 0; i < 3000; ++i)
+        (void)AddEntry(book, Gbk(L"会场") + std::to_string(i), std::to_string(10000 + i).c_str(),
+                       "");
+
+    // The controller's side: each posted notice changes the book and sends the id, as the
+    // address-book driver does on the UI thread.
+    struct Driver {
+        CAddrBook* book = nullptr;
+        win32::HWND facade = nullptr;
+        int notices = 0;
+        std::vector<int64_t> probeWaitsMs;
+        bool done = false;
+    };
+    static Driver* s_driver = nullptr;
+    Driver driver;
+    driver.book = &book;
+    driver.facade = facade.GetWnd();
+    s_driver = &driver;
+    constexpr win32::UINT kNotice = win32::WM_APP + 1, kProbe = win32::WM_APP + 2,
+                          kDone = win32::WM_APP + 3;
+    win32::HWND hDriver = win32::CreateWindowEx(0, L"Static", L"Driver", 0, 0, 0, 0, 0, nullptr,
+                                                nullptr, nullptr, nullptr);
+    win32::SetWindowLongPtr(
+        hDriver, win32::GWLP_WNDPROC,
+        reinterpret_cast<win32::LONG_PTR>(
+            +[](win32::HWND, win32::UINT m, win32::WPARAM w, win32::LPARAM l) -> win32::LRESULT {
+                Driver& d = *s_driver;
+                if (m == kNotice) {
+                    const int n = static_cast<int>(w);
+                    if (n < 1500) {
+                        (void)AddEntry(*d.book, "new" + std::to_string(n), "", "");
+                    } else {
+                        TAddrEntryData data{};
+                        const uint32_t idx = static_cast<uint32_t>(n % 3000);
+                        CAddrEntry e;
+                        if (d.book->GetAddrEntry(&e, idx) != ADDR_INVALID_INDEX) {
+                            e.SetEntryName(("changed" + std::to_string(n)).c_str());
+                            e.GetEntryData(&data);
+                            (void)d.book->ModifyAddrEntry(idx, data);
+                        }
+                    }
+                    ++d.notices;
+                    (void)win32::SendMessage(d.facade, UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+                } else if (m == kProbe) {
+                    const auto sent = std::chrono::steady_clock::time_point(
+                        std::chrono::steady_clock::duration(static_cast<int64_t>(l)));
+                    d.probeWaitsMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - sent)
+                                                 .count());
+                } else if (m == kDone) {
+                    d.done = true;
+                }
+                return 0;
+            }));
+
+    std::thread network([hDriver] {
+        for (int n = 0; n < 5000; ++n) {
+            (void)win32::PostMessage(hDriver, kNotice, static_cast<win32::WPARAM>(n), 0);
+            if (n % 100 == 0) {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+                (void)win32::PostMessage(hDriver, kProbe, 0, static_cast<win32::LPARAM>(now));
+            }
+        }
+        (void)win32::PostMessage(hDriver, kDone, 0, 0);
+    });
+    win32::MSG msg{};
+    while (!driver.done && win32::GetMessage(&msg, nullptr, 0, 0) > 0)
+        (void)win32::DispatchMessage(&msg);
+    network.join();
+    while (win32::PeekMessage(&msg, nullptr, 0, 0, win32::PM_REMOVE) != FALSE)
+        (void)win32::DispatchMessage(&msg);
+
+    EXPECT_EQ(driver.notices, 5000);
+    ASSERT_EQ(driver.probeWaitsMs.size(), 50u);
+    for (int64_t waited : driver.probeWaitsMs) EXPECT_LT(waited, 100);
+    // Far fewer rebuilds than notices, the last one after the last notice.
+    size_t posts = 0;
+    for (const BusMsg& m : g_bus) posts += m.msg == UI_UPDATE_LOCAL_ADDRBOOK ? 1 : 0;
+    EXPECT_GE(posts, 1u);
+    EXPECT_LT(posts, 500u);
+    const std::vector<TAddrItem> burst = facade.GetLocalAddrList();
+    ASSERT_EQ(facade.OnUpdateLocalAddrBook(1, 0), 0);
+    const std::vector<TAddrItem>& direct = facade.GetLocalAddrList();
+    ASSERT_EQ(burst.size(), 4500u);
+    ASSERT_EQ(direct.size(), burst.size());
+    for (size_t i = 0; i < burst.size(); ++i) {
+        ASSERT_EQ(burst[i].m_tEntryInfo.m_nEntryIdx, direct[i].m_tEntryInfo.m_nEntryIdx) << i;
+        ASSERT_STREQ(burst[i].m_tEntryInfo.m_achName, direct[i].m_tEntryInfo.m_achName) << i;
+    }
+    win32::DestroyWindow(hDriver);
+    s_driver = nullptr;
+    CCommonInterface::SetFacadeUI(nullptr);
 }
 
 }  // namespace

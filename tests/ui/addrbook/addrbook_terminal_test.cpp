@@ -93,7 +93,7 @@ TEST_F(AddrBookTerminalTest, IdleCallConnectsAndThePageLeaves) {
 TEST_F(AddrBookTerminalTest, RefusalShowsItsReason) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.44.11"));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
-    m_peer->Send("refuse on 5");
+    ASSERT_TRUE(m_peer->Command("refuse on 5"));
     CallRow(RowOf(Room0()));
     EXPECT_TRUE(PumpUntil([this] { return Tip() == L"对端忙"; }, 10000));
     EXPECT_EQ(CallState(), 0);
