@@ -34,7 +34,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
                                  "board-acc", "--control-port", "0"}));
-        m_peer->Send("reg-server-aliases Weekly%20meeting,All%20hands,Team%20call");
+        ASSERT_TRUE(m_peer->Command("reg-server-aliases Weekly%20meeting,All%20hands,Team%20call"));
         ASSERT_FALSE(AwaitPeer("LOGIN admin 0").empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
