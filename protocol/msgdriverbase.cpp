@@ -1,6 +1,7 @@
 #include "protocol/msgdriverbase.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <span>
 
@@ -164,14 +165,25 @@ void CMsgDriverBase::OnTimer(win32::UINT_PTR nTimerId) {
 }
 
 void CMsgDriverBase::OnRecvMsgs() {
-    CQvxMsgHandler* handler = m_rAppData.GetHandler();
-    if (handler == nullptr) return;
-    handler->FetchMsgs(m_recvQueue);
     // The messages wait in a member queue: a handler that pumps messages (a modal loop)
     // brings us back here, and the nested drain goes on with the oldest message left, so
-    // messages keep flowing and keep their arrival order.
+    // messages keep flowing and keep their arrival order. The handler's queue is taken only
+    // when ours is empty, so a slow UI keeps the handler's bound (and the platform's
+    // back-pressure); taking it also re-arms the handler's wake-up.
     CMsgPrint* print = CMsgPrint::GetInstance();
-    while (!m_recvQueue.empty()) {
+    const auto sliceEnd =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kRecvSliceMs);
+    for (;;) {
+        if (m_recvQueue.empty()) {
+            CQvxMsgHandler* handler = m_rAppData.GetHandler();
+            if (handler == nullptr) return;
+            handler->FetchMsgs(m_recvQueue);
+            if (m_recvQueue.empty()) return;
+        }
+        if (std::chrono::steady_clock::now() >= sliceEnd &&
+            win32::PostMessage(m_hWnd, UM_ZEL_RECVMSG, 0, 0)) {
+            return;
+        }
         TRecvMsg msg = std::move(m_recvQueue.front());
         m_recvQueue.pop_front();
         msg.tHead.content = msg.abyBody.empty() ? nullptr : msg.abyBody.data();

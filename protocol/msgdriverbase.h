@@ -8,7 +8,8 @@
 // message to each dispatcher that has a handler for it.
 //
 // Order of dispatch, fixed here once:
-//   UM_ZEL_RECVMSG (posted by the handler instance): take the handler's whole queue; for each
+//   UM_ZEL_RECVMSG (posted by the handler instance, or by a drain that used its time slice):
+//     once our own queue is drained, take the handler's whole queue; for each
 //     message, oldest first: drop it when it came from a node that is not the current link
 //     (every message carries the node it came from; local ones carry 0 and always pass, and
 //     a link that broke while messages waited leaves them all behind, whether still in the
@@ -95,6 +96,10 @@ protected:
     win32::LRESULT DriverWndProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM wParam,
                                  win32::LPARAM lParam);
 
+    // Delivers the received messages in arrival order. A drain that has run kRecvSliceMs
+    // posts itself a wake-up and returns, so window messages queued meanwhile (input, timers,
+    // other windows) are not held up by a long burst.
+    static constexpr int kRecvSliceMs = 20;
     void OnRecvMsgs();
     void OnTimer(win32::UINT_PTR nTimerId);
     void SendNextCommand();

@@ -35,6 +35,9 @@ Knobs (terminal command lines):
   enter-conf <conf_id> <name...>
                              the conference server brings the room into its conference:
                              calling, then as "conference" (sim_cloud.py)
+  flood-rooms <n>            a conference (state sent), then n room notices of one new room
+                             each (ids 10000 to 65534 in turn) as fast as the link takes them;
+                             acknowledged once all are written
 
 A call of one of the registrar's server aliases (sim_registrar.py) starts that template's
 conference on the linked server (sim_cloud.py) and enters it as its chairman; a refusal ends
@@ -43,6 +46,7 @@ the call with the server's reason.
 
 import time
 
+import bexpeer
 import sim_cloud
 import sim_registrar
 from bexpeer import say
@@ -366,9 +370,31 @@ class Conference(Area):
             self.send_state()
         elif op == "conference":
             self.knob_conference(args)
+        elif op == "flood-rooms":
+            self.flood_rooms(int(args[0]))
         else:
             return False
         return True
+
+    def flood_rooms(self, count):
+        self.state = 2
+        self.send_state()
+        # One notice encoded, the others made from it: the id and the names are the only
+        # texts holding the marker, and every id has its five digits.
+        marker = b"54321"
+        ev = self.recs.event("ev_ZvConfEpList_Nty")
+        body = self.recs.body(ev.id, {"m_emOpr": 0, "m_bLastPack": 1, "m_wConfID": CONF_ID,
+                                      "m_wNum": 1, "m_tConfDovList": [self.room(54321, "r54321")]})
+        payload = bexpeer.terminal_payload(ev.id, body, self.term.args.room_ins, 0)
+        frames = []
+        for i in range(count):
+            frames.append(self.term.frame(ev.id, payload.replace(marker, b"%d" % (10000 + i % 55535))))
+            if len(frames) == 500 or i == count - 1:
+                sock = self.term.sock
+                if sock is None:
+                    return
+                bexpeer.send_all(sock, b"".join(frames))
+                frames = []
 
     # ---- a conference of the conference server ----
     def knob_conference(self, args):

@@ -2,6 +2,8 @@
 // a call placed and connected, the conference's rooms in pages, the awaited speaker command
 // on the virtual clock, invitations, roll call, the link break, and what a peer may send.
 // Each test's terminal listens on its own 127.0.0.<x> (140 to 159) and the terminal's port.
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <memory>
 
@@ -496,6 +498,58 @@ TEST_F(ConfTest, RoomsBeyondTheCapacityAreRefused) {
     EXPECT_EQ(Qem().GetConf().FindDovByEpID(5)->m_bMute, 1);
     ASSERT_EQ(rooms.size(), CQemConfCtrl::kMaxConfRooms);
     EXPECT_EQ(rooms.back().m_wEpID, last + 1);
+}
+
+// A flood of room notices, each naming a room not yet listed: the list stops at its capacity,
+// and the UI thread answers a posted probe quickly all through the flood. ThreadSanitizer
+// runs the console some ten times slower, so a tenth of them there.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kRoomFlood = 10000;
+#else
+constexpr int kRoomFlood = 100000;
+#endif
+
+// The UI thread's answer to a posted probe: the probe carries the time it was posted.
+int64_t g_probeWaitMs = -1;
+win32::LRESULT ProbeProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
+    if (m != win32::WM_APP + 1) return win32::DefWindowProc(h, m, w, l);
+    const auto posted = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(static_cast<int64_t>(l)));
+    g_probeWaitMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - posted)
+                        .count();
+    return 0;
+}
+
+TEST_F(ConfTest, AFloodOfNewRoomsStopsAtTheCapacityAndTheUiKeepsAnswering) {
+    LoginQuietAt("127.0.0.153");
+    win32::HWND probe = win32::CreateWindowEx(0, L"Static", L"Probe", 0, 0, 0, 0, 0, nullptr,
+                                              nullptr, nullptr, nullptr);
+    win32::SetWindowLongPtr(probe, win32::GWLP_WNDPROC,
+                            reinterpret_cast<win32::LONG_PTR>(&ProbeProc));
+    m_peer->Send("flood-rooms " + std::to_string(kRoomFlood));
+    int64_t slowest = 0;
+    bool flooded = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!flooded && std::chrono::steady_clock::now() < end) {
+        g_probeWaitMs = -1;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        ASSERT_NE(win32::PostMessage(probe, win32::WM_APP + 1, 0, static_cast<win32::LPARAM>(now)),
+                  FALSE);
+        ASSERT_TRUE(PumpUntil([] { return g_probeWaitMs >= 0; }));
+        slowest = std::max(slowest, g_probeWaitMs);
+        flooded = m_peer->ReadUntil("OK flood-rooms", 10) == "OK flood-rooms";
+    }
+    win32::DestroyWindow(probe);
+    ASSERT_TRUE(flooded);
+    Settle();
+    const std::vector<TDovInfo>& rooms = Qem().GetConf().m_vecDovList;
+    EXPECT_EQ(rooms.size(), CQemConfCtrl::kMaxConfRooms);
+    EXPECT_EQ(rooms.front().m_wEpID, 10000);
+    EXPECT_EQ(rooms.back().m_wEpID, 10000 + CQemConfCtrl::kMaxConfRooms - 1);
+    EXPECT_NE(Qem().GetConf().FindDovByEpID(10500), nullptr);
+    EXPECT_EQ(Qem().GetConf().FindDovByEpID(10000 + CQemConfCtrl::kMaxConfRooms), nullptr);
+    EXPECT_LT(slowest, 100) << "ms for the UI thread to answer";
 }
 
 }  // namespace
