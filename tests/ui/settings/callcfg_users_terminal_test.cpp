@@ -233,4 +233,41 @@ TEST_F(CallCfgUsersTerminalTest, UsersAreAddedChangedAndDeleted) {
     }
 }
 
+// The terminal's refusal reaches the message log; a full terminal keeps the add panel shut.
+TEST_F(CallCfgUsersTerminalTest, RefusalsAndAFullTerminal) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.61.3"));
+    ASSERT_TRUE(m_peer->Command("userrefuse on"));
+    DuiLib::CPaintManagerUI* pm = Page(kWndUserManagerDlg);
+    ASSERT_NE(pm, nullptr);
+    Click(pm, L"BtnAdd");
+    Type(pm, L"EditName", L"guest");
+    Type(pm, L"edtUserPasswdSet", L"guest_123");
+    Type(pm, L"edtCheckUserPasswdSet", L"guest_123");
+    Click(pm, L"BtnSaveUserSet");
+    EXPECT_FALSE(AwaitPeer("USERCMD " + std::to_string(ev_DOVAddUserReq) + " guest 0").empty());
+    EXPECT_TRUE(PumpUntil(
+        [] {
+            CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance();
+            if (log == nullptr) return false;
+            for (const auto& m : log->GetMsgList())
+                if (m.first == L"操作用户失败: 添加用户失败") return true;
+            return false;
+        },
+        10000));
+    EXPECT_LT(RowOf(pm, L"guest"), 0);
+
+    ASSERT_TRUE(m_peer->Command("users 127"));
+    ASSERT_TRUE(PumpUntil([&] { return Rows(pm).size() == 127; }, 10000));
+    m_boxes.clear();
+    Click(pm, L"BtnAdd");
+    EXPECT_TRUE(m_boxes.empty());
+    Click(pm, L"BtnCancelUserSet");
+    ASSERT_TRUE(m_peer->Command("users 128"));
+    ASSERT_TRUE(PumpUntil([&] { return Rows(pm).size() == 128; }, 10000));
+    Click(pm, L"BtnAdd");
+    EXPECT_EQ(m_boxes,
+              std::vector<std::wstring>{L"用户个数已达到最大值 128 , 请删除冗余用户后再添加"});
+    EXPECT_FALSE(AppFrame::FindControl(pm, L"UserNameSet")->IsVisible());
+}
+
 }  // namespace
