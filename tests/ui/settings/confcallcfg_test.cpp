@@ -5,6 +5,7 @@
 // disconnect.
 #include "ui/settings/ConfCallCfgLogic.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "app/UIMsgDef.h"
 #include "protocol/uimsgid.h"
 #include "tests/ui/pagebench/FakePageServices.h"
+#include "tests/ui/pagebench/PageBench.h"
 #include "tests/ui/settings/settings_page_util.h"
 
 namespace {
@@ -523,6 +525,12 @@ TEST_F(ConfCallCfgTest, BackSlidesThePageOutAndEditsAskForTheKeyboard) {
     Post(DuiLib::UI_EDIT_SET_FOCUS);
     EXPECT_EQ(s_.calls, (std::vector<std::string>{"slide ConfCallCfgDlg out",
                                                   "slide ConfCallCfgDlg out", "keyboard"}));
+}
+
+// The checklist: every window, control, template and case of the names table on the real skin.
+TEST(ConfCallCfgBenchTest, NamesHoldOnTheSkin) {
+    pagebench::CPageBench bench;
+    EXPECT_THAT(bench.CheckPageNames(kConfCallCfgNames), ::testing::IsEmpty());
 }
 
 }  // namespace

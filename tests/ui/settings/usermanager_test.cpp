@@ -5,6 +5,7 @@
 // terminal's answers, the live hints and a row used after a disconnect.
 #include "ui/settings/UserManagerLogic.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +18,7 @@
 #include "protocol/uimsgid.h"
 #include "session/zelevents.h"
 #include "tests/ui/pagebench/FakePageServices.h"
+#include "tests/ui/pagebench/PageBench.h"
 #include "tests/ui/settings/settings_page_util.h"
 #include "win32/codepage.h"
 #include "win32/systime.h"
@@ -625,6 +627,12 @@ TEST_F(UserManagerTest, BackHidesThePage) {
     Click(Nm(nmUmBtnBack));
     EXPECT_EQ(s_.calls,
               (std::vector<std::string>{"show UserManagerDlg 0", "show UserManagerDlg 0"}));
+}
+
+// The checklist: every window, control, template and case of the names table on the real skin.
+TEST(UserManagerBenchTest, NamesHoldOnTheSkin) {
+    pagebench::CPageBench bench;
+    EXPECT_THAT(bench.CheckPageNames(kUserManagerNames), ::testing::IsEmpty());
 }
 
 }  // namespace
