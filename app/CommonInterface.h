@@ -182,6 +182,8 @@ public:
     CZelConfigIF* GetConfigIF() const { return m_pConfigIf; }
     // The diagnostics controller's interface; null while it is missing.
     CZelPortDiagCtrlIF* GetPortDiagCtrlIF() const { return m_pPortDiagCtrlIf; }
+    // The user controller's interface; null while it is missing.
+    CZelUserCtrlIF* GetUserCtrlIF() const { return m_pUserCtrlIf; }
 
     [[nodiscard]] uint16_t MakeCall(const TMakeCallReq& req);
     [[nodiscard]] uint16_t MakeCallByAddr(const TZvAddr& addr);

@@ -59,6 +59,22 @@ uint16_t CZelUserCtrl::DelUser(CUserFullInfo* pUser) {
     return SendUserCmd(ev_DOVDelUserReq, pUser);
 }
 
+bool CZelUserCtrl::IsUserPassword(const char* szName, const char* szPasswordDigest) {
+    if (szName == nullptr || szPasswordDigest == nullptr) return false;
+    const int index = m_cUserList.FindByName(szName);
+    if (index < 0) return false;
+    const CUserFullInfo* user = m_cUserList.GetAt(index);
+    if (user->IsEmpty()) return false;
+    // Both as whole fields, every byte compared, so that the time taken tells nothing.
+    char given[sizeof user->achPassword] = {};
+    std::memcpy(given, szPasswordDigest, strnlen(szPasswordDigest, sizeof given - 1));
+    unsigned char diff = 0;
+    for (size_t i = 0; i + 1 < sizeof given; ++i)
+        diff |= static_cast<unsigned char>(given[i] ^ user->achPassword[i]);
+    std::memset(given, 0, sizeof given);
+    return diff == 0;
+}
+
 void CZelUserCtrl::OnModifyRet(CMessage* pMsg) {
     uint32_t ret = 0;
     ReadRaw(pMsg, ret);

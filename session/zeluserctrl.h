@@ -16,6 +16,7 @@ public:
     [[nodiscard]] uint16_t AddUser(CUserFullInfo* pUser) override;
     [[nodiscard]] uint16_t ChangePWD(CUserFullInfo* pUser) override;
     [[nodiscard]] uint16_t DelUser(CUserFullInfo* pUser) override;
+    bool IsUserPassword(const char* szName, const char* szPasswordDigest) override;
 
     // Most users the list holds: far above any terminal's accounts, and a bound on what a
     // flood of notices can make the console keep.

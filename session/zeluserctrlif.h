@@ -17,4 +17,7 @@ public:
     [[nodiscard]] virtual uint16_t AddUser(CUserFullInfo* pUser) = 0;
     [[nodiscard]] virtual uint16_t ChangePWD(CUserFullInfo* pUser) = 0;
     [[nodiscard]] virtual uint16_t DelUser(CUserFullInfo* pUser) = 0;
+    // True when the user of that name is listed and its stored digest equals the given one
+    // (compared in constant time). The digests themselves never leave the controller.
+    virtual bool IsUserPassword(const char* szName, const char* szPasswordDigest) = 0;
 };

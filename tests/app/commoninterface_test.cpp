@@ -64,6 +64,7 @@ public:
     }
     uint16_t ChangePWD(CUserFullInfo*) override { return 0; }
     uint16_t DelUser(CUserFullInfo*) override { return 0; }
+    bool IsUserPassword(const char*, const char*) override { return false; }
     CUserInfoArray m_list;
     std::vector<std::string> m_added;
 };

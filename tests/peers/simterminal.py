@@ -16,7 +16,8 @@ terminal protocol's bodies (qvxxml.py):
   - ev_ZvLoginIns_Req is answered with ev_ZvLoginIns_Rsp, the requested instance in the
     source-instance byte of the codec prefix;
   - the user commands (add, change password, delete; raw 417-byte records) change its user
-    list and are answered with a raw result word and the matching notice;
+    list and are answered with a raw result word and the matching notice ("userrefuse on"
+    answers them with 0 and changes nothing; "users <n>" fills the list up to n users);
   - with --control-port it also takes its command lines on a loopback control port (one line
     each, answered "OK <command>"), and with --cloud-server too it tells that server where
     the port is after each login, so that the server can bring the room into its
@@ -36,7 +37,8 @@ terminal protocol's bodies (qvxxml.py):
 Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LOGIN <user>
 <result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message (a body above 2,048 bytes as
 "<hex of its first 4 bytes>+<length>"), "CMD <event> <dstinst> <body hex>" for each decoded
-XML command, "CLOSED".
+XML command, "USERCMD <event> <name> <result> actor <n>" for each user command (the record
+decoded: its name and actor, never its digest), "CLOSED".
 Commands on standard input (also read first from --script FILE), one per line:
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
@@ -48,6 +50,8 @@ Commands on standard input (also read first from --script FILE), one per line:
   result <n|name>                         force the login result (-1: check the password)
   close                                   close the current link
   tablet <notice> [value]                 a tablet host's notice (sim_tablet.py)
+  users <n>                               fill the user list up to n users ("userNNN")
+  userrefuse on|off                       refuse the user commands (result 0)
   quit                                    end
   <knob> ...                              a knob of an area (e.g. sim_conference.py's)
 Each command is acknowledged with "OK <command>".
@@ -131,6 +135,7 @@ class Terminal:
         self.users = {args.user: user_record(args.user, digest(args.password), 1)}
         self.order = [args.user]
         self.failures = 0
+        self.user_refuse = False
         self.silent = False
         self.nologin = args.no_login_answer
         self.result = args.login_result
@@ -227,7 +232,9 @@ class Terminal:
         rec = body[:USER_LEN].ljust(USER_LEN, b"\0")
         name = cstr(rec[NAME_AT:NAME_AT + 65])
         ok, notice = 0, None
-        if event == EV["ev_DOVAddUserReq"] and name and name not in self.users:
+        if self.user_refuse:
+            pass
+        elif event == EV["ev_DOVAddUserReq"] and name and name not in self.users:
             self.users[name] = rec
             self.order.append(name)
             ok, notice = 1, EV["ev_DOVAddUser_Notify"]
@@ -243,7 +250,19 @@ class Terminal:
         self.send(event + 1, struct.pack(">I", ok))
         if notice is not None:
             self.send(notice, self.users.get(name, rec))
-        say("USERCMD %d %s %d" % (event, name, ok))
+        say("USERCMD %d %s %d actor %d" % (event, name, ok, rec[ACTOR_AT]))
+
+    def fill_users(self, count):
+        """Adds "userNNN" users (password "pass1234") until the list holds count users."""
+        n = 0
+        while len(self.order) < count:
+            name = "user%03d" % n
+            n += 1
+            if name in self.users:
+                continue
+            self.users[name] = user_record(name, digest("pass1234"), 2)
+            self.order.append(name)
+            self.send(EV["ev_DOVAddUser_Notify"], self.users[name])
 
     def handle(self, fields, body):
         dstid, srcid, typ, event = fields[2], fields[3], fields[4], fields[5]
@@ -358,6 +377,10 @@ class Terminal:
                 self.close_link()
             elif op == "tablet":
                 sim_tablet.command(self, a)
+            elif op == "users":
+                self.fill_users(int(a[0]))
+            elif op == "userrefuse":
+                self.user_refuse = a[0] == "on"
             elif not self.replies.knob(words):
                 say("ERROR unknown command %s" % op)
         say("OK " + op)

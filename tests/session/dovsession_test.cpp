@@ -370,6 +370,20 @@ TEST_F(SessionTest, UserCommandsAddChangeAndDeleteRawRecords) {
     ASSERT_EQ(copy.GetCount(), 2);
     EXPECT_STREQ(copy.GetAt(1)->GetName(), "guest");
     EXPECT_STREQ(copy.GetAt(1)->GetPassword(), "");  // no digest in the page's copy
+    // The kept digest is checked, never handed out.
+    const struct {
+        const char* name;
+        const char* digest;
+        bool yes;
+    } checks[] = {{"guest", kDigestSecret, true},
+                  {"guest", kDigestAdmin123, false},
+                  {"admin", kDigestAdmin123, true},
+                  {"nobody", kDigestSecret, false},
+                  {"guest", "", false},
+                  {"guest", nullptr, false}};
+    for (const auto& c : checks) {
+        EXPECT_EQ(m_userIf->IsUserPassword(c.name, c.digest), c.yes) << c.name;
+    }
 
     user.SetPassword("admin123");
     size_t refresh = UiCount(UI_REFRESH_USER_LIST);
