@@ -213,45 +213,75 @@ bool CAddrBookLogic::OnBtnDelAll(DuiLib::TNotifyUI& /*msg*/) {
     return true;
 }
 
+namespace {
+
+// The names, E164 numbers and addresses an import must not add again: those of the book, then
+// those it has sent itself (two chosen rooms with one of them would make a pair the editors
+// forbid; the first one sent wins).
+struct TTakenTexts {
+    std::unordered_set<std::string> names;
+    std::unordered_set<std::string> e164s;
+    std::unordered_set<uint32_t> ips;  // as the entries store them; 0 is no address
+
+    void Take(const CAddrEntry& e) {
+        TAddrEntryData d{};
+        e.GetEntryData(&d);
+        if (const std::string_view name = Field(d.achEntryName); !name.empty()) names.emplace(name);
+        if (const std::string_view e164 = Field(d.achE164); !e164.empty()) e164s.emplace(e164);
+        if (d.dwIpAddr != 0) ips.insert(d.dwIpAddr);
+    }
+    bool Holds(const CAddrEntry& e) const {
+        TAddrEntryData d{};
+        e.GetEntryData(&d);
+        const std::string name(Field(d.achEntryName));
+        const std::string e164(Field(d.achE164));
+        return (!name.empty() && names.count(name) != 0) ||
+               (!e164.empty() && e164s.count(e164) != 0) ||
+               (d.dwIpAddr != 0 && ips.count(d.dwIpAddr) != 0);
+    }
+};
+
+// Every entry of the book, read once in key order.
+void TakeBook(CAddrBook& book, TTakenTexts& taken) {
+    constexpr uint32_t kBatch = 256;
+    std::vector<CAddrEntry> batch(kBatch);
+    uint32_t index = book.GetFirstAddrEntry(batch.data());
+    if (index == ADDR_INVALID_INDEX || book.GetAddrEntryNum() == 0) return;
+    taken.Take(batch[0]);
+    for (;;) {
+        const uint32_t n = book.GetNextAddrEntry(index, batch.data(), kBatch);
+        for (uint32_t i = 0; i < n; ++i) taken.Take(batch[i]);
+        if (n < kBatch) break;
+        index = batch[n - 1].GetEntryIndex();
+    }
+}
+
+}  // namespace
+
 bool CAddrBookLogic::OnBtnImportOK(DuiLib::TNotifyUI& /*msg*/) {
-    // One copy of the model for the whole import: nothing changes it while the handler runs,
-    // so the entries this import sends are counted and compared here.
+    // One copy of the model for the whole import, read once: nothing changes it while the
+    // handler runs, so the entries this import sends are counted and compared here too.
     std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
     if (book != nullptr) {
+        TTakenTexts taken;
+        TakeBook(*book, taken);
         uint32_t count = book->GetAddrEntryNum();
-        std::unordered_set<std::string> sentNames;
-        std::unordered_set<std::string> sentE164s;
-        std::unordered_set<std::string> sentIps;
-        CAddrEntry found;
         for (const TUrlTerminal& t : m_vecImportSel) {
-            // The texts as the entry keeps them (whole characters within its fields).
+            // The entry as the book would keep it (whole characters within its fields).
             TAddrEntryData d{};
             (void)SetGbkField(d.achEntryName, GbkFieldText(t.achName));
             addrfield::Put(d.achE164, Field(t.achE164));
-            const std::string name(Field(d.achEntryName));
-            const std::string e164(Field(d.achE164));
-            const std::string ip(Field(t.achIp));
-            if (name.empty() && e164.empty()) continue;
-            if ((!name.empty() && book->GetAddrEntryByName(name.c_str(), &found, 1) > 0) ||
-                (!e164.empty() && book->GetAddrEntryByE164(e164.c_str(), &found, 1) > 0))
-                continue;
-            if (!ip.empty() && book->GetAddrEntryByIP(ip.c_str(), &found, 1) > 0) continue;
-            // Two chosen rooms with one name, E164 or address would make a pair the editors
-            // forbid: the first one sent wins.
-            if ((!name.empty() && sentNames.count(name) != 0) ||
-                (!e164.empty() && sentE164s.count(e164) != 0) ||
-                (!ip.empty() && sentIps.count(ip) != 0))
-                continue;
-            if (count >= kAddrBookMaxEntries) break;
             d.byTerType = kImportTerType;
+            if (Field(d.achEntryName).empty() && Field(d.achE164).empty()) continue;
             CAddrEntry entry;
             entry.SetEntryData(d);
+            const std::string ip(Field(t.achIp));
             if (!ip.empty()) (void)entry.SetIPAddr(ip.c_str());
+            if (taken.Holds(entry)) continue;
+            if (count >= kAddrBookMaxEntries) break;
             (void)m_services.AddEntry(entry);
             ++count;
-            if (!name.empty()) sentNames.insert(name);
-            if (!e164.empty()) sentE164s.insert(e164);
-            if (!ip.empty()) sentIps.insert(ip);
+            taken.Take(entry);
         }
     }
     LeaveImport();
