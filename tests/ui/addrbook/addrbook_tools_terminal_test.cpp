@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CurlInterface.h"
 #include "app/MainFrameLogic.h"
 #include "app/MessageBox.h"
+#include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
 #include "duilib/OptionUI.h"
@@ -50,8 +52,11 @@ protected:
     }
 
     // The terminal with a generated book; the console logs in by itself.
-    void LogIn(const std::string& ip, const std::string& book, size_t rows) {
-        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, {"--room", "Board", "--addrbook", book}));
+    void LogIn(const std::string& ip, const std::string& book, size_t rows,
+               const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"--room", "Board", "--addrbook", book};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
         ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; }, 20000));
@@ -104,6 +109,35 @@ protected:
         return out;
     }
     int CallState() { return CUIDataMgr::GetInstance()->m_nCallState; }
+    // The rooms the fake server was asked to add to a conference, as "account/account_type"
+    // (its form body decoded).
+    static std::vector<std::string> JoinedAccounts(urltest::FakeServer& server,
+                                                   const std::string& confId) {
+        std::vector<std::string> out;
+        for (const Json::Value& r : server.Requests("/api/v1/vc/confs/" + confId + "/mts")) {
+            if (r["method"].asString() != "POST") continue;
+            std::string text = r["body"].asString(), plain;
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '%' && i + 2 < text.size()) {
+                    plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                } else {
+                    plain += text[i] == '+' ? ' ' : text[i];
+                }
+            }
+            Json::Value params;
+            Json::CharReaderBuilder b;
+            std::string err;
+            const size_t at = plain.find("params=");
+            if (at == std::string::npos) continue;
+            std::istringstream in(plain.substr(at + 7));
+            if (!Json::parseFromStream(b, in, &params, &err)) continue;
+            for (const Json::Value& mt : params["mts"])
+                out.push_back(mt["account"].asString() + "/" +
+                              std::to_string(mt["account_type"].asInt()));
+        }
+        return out;
+    }
 
     std::vector<std::wstring> m_boxes;
 };
@@ -160,6 +194,41 @@ TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsInAPointToPointCallBecomeAServerCo
     EXPECT_EQ(creations.size(), 1u);
     EXPECT_TRUE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
     EXPECT_NE(g_nCallTimerID, 0u);
+}
+
+// In a multipoint conference of the server: three ticked rooms join it in the order of the
+// selection; in the invite mode a typed address joins it with account type 7.
+TEST_F(AddrToolsTerminalTest, MultipointConferenceJoinsTickedAndTypedRoomsAtTheServer) {
+    urltest::FakeServer server;
+    CCurlInterface* cloud = CCurlInterface::GetInstance();
+    cloud->InitSession();
+    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.16", "6,2,0", 8,
+                                  {"--cloud-server", server.Addr(), "--cloud-user", "demo"}));
+    m_peer->Send("conference 5550001 Weekly");
+    TQemConfInfo conf;
+    ASSERT_TRUE(PumpUntil([&] { return m_facade->GetQemConfInfo(&conf) == 1; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    Tick(L"李张会议室2");
+    Tick(L"张张会议室0");
+    Tick(L"王张会议室1");
+    Click(kBtnInviteDov);
+    std::vector<std::string> joined;
+    EXPECT_TRUE(
+        PumpUntil([&] { return (joined = JoinedAccounts(server, "5550001")).size() == 3; }, 10000));
+    EXPECT_EQ(joined, (std::vector<std::string>{"0571000002/5", "0571000000/5", "0571000001/5"}));
+
+    CallPageLink(PageLinks().SetAddrBookInviteMode, true);
+    SetText(kEditDialIP, L"10.7.7.7");
+    Click(kBtnAddrInviteOther);
+    EXPECT_TRUE(
+        PumpUntil([&] { return (joined = JoinedAccounts(server, "5550001")).size() == 4; }, 10000));
+    if (joined.size() == 4) {
+        EXPECT_EQ(joined[3], "10.7.7.7/7");
+    }
+    EXPECT_EQ(AppFrame::GetControlText(Pm(), kEditDialIP), L"");
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 // The dial tab with only a name: the terminal is asked to call that alias.
