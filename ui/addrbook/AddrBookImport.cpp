@@ -82,14 +82,14 @@ bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
     return true;
 }
 
-void CAddrBookLogic::UpdateOnlineList() {
-    DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineList));
-    if (list == nullptr) return;
-    m_vecOnlineShow = m_bOnlineSearch ? m_vecOnlineSearch : m_vecOnlineAddr;
+// Rebuilds one import list from the rooms: a row of the template each, with the room's name;
+// calls drawn(row, room) for each row added.
+template <class F>
+static void DrawImportList(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
+                           const std::vector<TUrlTerminal>& rooms, F&& drawn) {
     list->RemoveAll();
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    for (const TUrlTerminal& t : m_vecOnlineShow) {
+    for (const TUrlTerminal& t : rooms) {
         DuiLib::CControlUI* row =
             factory != nullptr ? factory->CreateControl(kOnlineAddrListItem) : nullptr;
         if (row == nullptr) break;
@@ -98,30 +98,30 @@ void CAddrBookLogic::UpdateOnlineList() {
             break;
         }
         AppFrame::SetControlText(GbkFieldText(t.achName), pm, kLbAddrName, row);
+        drawn(row, t);
+    }
+}
+
+void CAddrBookLogic::UpdateOnlineList() {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineList));
+    if (list == nullptr) return;
+    m_vecOnlineShow = m_bOnlineSearch ? m_vecOnlineSearch : m_vecOnlineAddr;
+    DrawImportList(pm, list, m_vecOnlineShow, [&](DuiLib::CControlUI* row, const TUrlTerminal& t) {
         auto same = [&t](const TUrlTerminal& o) { return SameTerminal(o, t); };
         if (std::any_of(m_vecOnlineChecked.begin(), m_vecOnlineChecked.end(), same))
             if (auto* tick =
                     static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, kBtnAddrSel, row)))
                 tick->SelectedNoMsg(true);
-    }
+    });
 }
 
 void CAddrBookLogic::UpdateImportSelList() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineSelList));
     if (list == nullptr) return;
-    list->RemoveAll();
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    for (const TUrlTerminal& t : m_vecImportSel) {
-        DuiLib::CControlUI* row =
-            factory != nullptr ? factory->CreateControl(kOnlineAddrListItem) : nullptr;
-        if (row == nullptr) break;
-        if (!list->Add(row)) {
-            delete row;
-            break;
-        }
-        AppFrame::SetControlText(GbkFieldText(t.achName), pm, kLbAddrName, row);
-    }
+    // The ticks are not drawn again: a redraw shows the chosen rooms unticked.
+    DrawImportList(pm, list, m_vecImportSel, [](DuiLib::CControlUI*, const TUrlTerminal&) {});
     AppFrame::SetControlText(kAddrImportCountPrefix + std::to_wstring(m_vecImportSel.size()), pm,
                              kSelCountLeb);
 }
