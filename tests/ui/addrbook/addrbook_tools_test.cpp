@@ -13,7 +13,7 @@
 #include "duilib/TouchListUI.h"
 #include "session/addrbook.h"
 #include "session/addrentry.h"
-#include "tests/ui/addrbook/addrbook_fakes.h"
+#include "tests/ui/addrbook/addrbook_logic_fixture.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "win32/codepage.h"
 
@@ -27,34 +27,11 @@ std::string Text(const char* field) {
     return field;
 }
 
-class AddrToolsTest : public ::testing::Test {
+class AddrToolsTest : public AddrLogicTest {
 protected:
     void SetUp() override {
-        CUIDataMgr::GetInstance()->m_nCallState = 0;
-        Put(m_services.local.m_achRoomName, "Local");
-        Put(m_services.local.m_achE164, "1000");
-        m_services.local.m_adwIP[0] = 0x0302000A;  // 10.0.2.3
+        AddrLogicTest::SetUp();
         m_services.book = &m_book;
-        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_log.push_back(text); };
-    }
-    void TearDown() override {
-        PageLinks().AddMsg = nullptr;
-        if (g_nCallTimerID != 0) win32::KillTimer(nullptr, g_nCallTimerID);
-        g_nCallTimerID = 0;
-        CUIDataMgr::GetInstance()->m_nCallState = 0;
-    }
-    void InConf(EmCallType type) {
-        m_services.status.emState = em_CALL_CONNECTED;
-        m_services.status.m_emCallType = type;
-        m_services.conf.m_emCallType = type;
-        m_services.conf.m_wConfID = 7;
-        Put(m_services.conf.m_achConfE164, "5550001");
-    }
-    void InP2P() {
-        InConf(emCallType_P2P);
-        Put(m_services.status.achConfName, "Peer");
-        Put(m_services.status.tCalledAddr.achAlias, "Peer");
-        Put(m_services.status.tCalledAddr.achE164, "2000");
     }
     void Select(const std::vector<TAddrEntryInfo>& entries) {
         m_logic.m_vecSelItem.clear();
@@ -79,9 +56,6 @@ protected:
     int CallState() { return CUIDataMgr::GetInstance()->m_nCallState; }
 
     CAddrBook m_book{5000, 64};
-    FakeAddrBookServices m_services;
-    CAddrBookLogic m_logic{m_services};
-    std::vector<std::wstring> m_log;
 };
 
 // The entry a request carries, as texts: "name|e164|ip|type".
