@@ -325,4 +325,39 @@ TEST_F(AddrToolsTerminalTest, ImportAddsTheDirectoryRoomsTheBookLacks) {
     EXPECT_EQ(List()->GetCount(), 11);
 }
 
+// A directory of a few hundred terminals in two domains, two of them rooms of the book and two
+// without E164: choosing all keeps the first room without E164, and the import adds every chosen
+// room the book lacks.
+TEST_F(AddrToolsTerminalTest, ImportOfAFewHundredRoomsInTwoDomains) {
+    urltest::FakeServer server;
+    server.Data(R"({"domains": [{"quib": "hq", "parent_quib": "", "type": "user", "name": "HQ"},
+                                {"quib": "br", "parent_quib": "hq", "type": "user", "name": "BR"}],
+        "terminals": {"br": [
+          {"quib": "a", "domain_quib": "br", "e164": "0571000000", "name": "x0", "ip": ""},
+          {"quib": "b", "domain_quib": "br", "e164": "0571000001", "name": "x1", "ip": ""},
+          {"quib": "c", "domain_quib": "br", "e164": "", "name": "No number A", "ip": "10.6.0.1"},
+          {"quib": "d", "domain_quib": "br", "e164": "", "name": "No number B", "ip": "10.6.0.2"},
+          {"quib": "e", "domain_quib": "br", "e164": "0571777001", "name": "Branch 1", "ip": ""}]},
+        "generate": {"quib": "hq", "count": 250}})");
+    CCurlInterface::SetBusPost(
+        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.17", "6,2,0", 8));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    CCurlInterface* cloud = CCurlInterface::GetInstance();
+    cloud->InitSession();
+    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    Click(kBtnImport);
+    auto* online = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(Pm(), kAddrOnlineList));
+    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 255; }, 20000)) << online->GetCount();
+    Click(kBtnAddrAddAll);
+    EXPECT_EQ(AppFrame::GetControlText(Pm(), kSelCountLeb), L"已选 254");
+    Click(kBtnImportOK);
+    // 254 chosen, two of them in the book already: 252 new rows.
+    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 8 + 252; }, 60000))
+        << List()->GetCount();
+    EXPECT_GE(RowOf(L"No number A"), 0);
+    EXPECT_EQ(RowOf(L"No number B"), -1);
+    EXPECT_EQ(RowOf(L"x0"), -1);
+}
+
 }  // namespace
