@@ -7,6 +7,11 @@
 //   - the keystroke beside IsMatch over the same names with the same text, and the redraw its
 //     matches need ("keystroke_us", "ismatch_us", "ratio").
 // The goal is one frame (16.7 ms) for either on two cores.
+// The tools of the page, on a book model of 3,000 entries, each beside one copy of that model
+// (CAddrBook's copy constructor) timed in the same loop:
+//   - the import of 1,000 chosen directory rooms, none in the book ("import_us", "copy_us",
+//     "ratio"): one copy plus its look-ups and requests, not one copy per row;
+//   - one save of the entry editor ("save_us", "copy_us", "ratio").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +24,8 @@
 
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
+#include "session/addrbook.h"
+#include "session/addrentry.h"
 #include "duilib/ControlUI.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/addrbook/AddrBookLogic.h"
@@ -170,8 +177,96 @@ void BM_SearchKeystroke(benchmark::State& state) {
     state.counters["shown"] = static_cast<double>(p.page->m_vecShowItem.size());
 }
 
+constexpr int kModelEntries = 3000;
+constexpr int kChosen = 1000;
+
+// The terminal's book model with entries named and numbered as the generated books are.
+void FillModel(CAddrBook& model) {
+    for (int i = 0; i < kModelEntries; ++i) {
+        CAddrEntry e;
+        const std::string name = "Room " + std::to_string(i);
+        e.SetEntryName(name.c_str());
+        e.SetE164(("0571" + std::to_string(100000 + i)).c_str());
+        TAddrEntryData d;
+        e.GetEntryData(&d);
+        (void)model.AddAddrEntry(d, ADDR_INVALID_INDEX);
+    }
+}
+
+struct TToolsPage {
+    CAddrBook model{5000, 64};
+    pagebench::CPageBench bench;
+    CAddrBookLogic* page = nullptr;
+
+    TToolsPage() {
+        FillModel(model);
+        bench.AttachFakes();
+        bench.Fakes().addrbook.Set("GetAddrBook", &model);
+        bench.Open(L"AddrBookDlg");
+        page = CAddrBookLogic::GetInstance();
+    }
+    // The copy a handler takes, as the floor.
+    double CopyNs(size_t& sink) {
+        return TimeNs([&] {
+            CAddrBook copy(model);
+            sink += copy.GetAddrEntryNum();
+        });
+    }
+};
+
+void BM_ImportChosen(benchmark::State& state) {
+    TToolsPage p;
+    std::vector<TUrlTerminal> chosen;
+    for (int i = 0; i < kChosen; ++i) {
+        TUrlTerminal t{};
+        Put(t.achName, "Directory room " + std::to_string(i));
+        Put(t.achE164, "0572" + std::to_string(100000 + i));  // no E164 of the book
+        Put(t.achIp, "10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
+        chosen.push_back(t);
+    }
+    double importNs = 0, copyNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        p.page->m_vecImportSel = chosen;
+        importNs += TimeNs([&] {
+            DuiLib::TNotifyUI msg;
+            p.page->OnBtnImportOK(msg);
+        });
+        copyNs += p.CopyNs(sink);
+        sink += p.bench.Fakes().addrbook.Count("AddEntry");
+        p.bench.Fakes().addrbook.ClearCalls();
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["import_us"] = importNs / n / 1000.0;
+    state.counters["copy_us"] = copyNs / n / 1000.0;
+    state.counters["ratio"] = copyNs > 0 ? importNs / copyNs : 0.0;
+}
+
+void BM_SaveEntry(benchmark::State& state) {
+    TToolsPage p;
+    p.bench.Find(L"AddrBookDlg", kEditName)->SetText(L"NewRoom");
+    p.bench.Find(L"AddrBookDlg", kEditE164)->SetText(L"0573100000");
+    p.bench.Find(L"AddrBookDlg", kEditIp)->SetText(L"10.3.0.1");
+    double saveNs = 0, copyNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        p.page->m_nEditType = 1;
+        saveNs += TimeNs([&] { sink += p.page->SaveEditEntry() ? 1 : 0; });
+        copyNs += p.CopyNs(sink);
+        p.bench.Fakes().addrbook.ClearCalls();
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["save_us"] = saveNs / n / 1000.0;
+    state.counters["copy_us"] = copyNs / n / 1000.0;
+    state.counters["ratio"] = copyNs > 0 ? saveNs / copyNs : 0.0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ImportChosen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAddrList)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

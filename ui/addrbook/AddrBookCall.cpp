@@ -15,25 +15,14 @@
 #include "ui/addrbook/AddrBookServices.h"
 #include "win32/codepage.h"
 
-namespace {
+using addrfield::Field;
+using addrfield::Put;
 
-template <size_t N>
-std::string_view Field(const char (&ach)[N]) {
-    return std::string_view(ach, strnlen(ach, N));
-}
-
-// Copies at most max bytes of the text and a terminator into the field.
-template <size_t N>
-void Put(char (&ach)[N], std::string_view text, size_t max = N - 1) {
-    const size_t n = std::min({text.size(), max, N - 1});
-    std::memcpy(ach, text.data(), n);
-    ach[n] = '\0';
-}
-
-// The address (network order) of a row's IP text; 0 when the text is empty.
-uint32_t NetAddress(std::string_view ip) {
+uint32_t AddrNetAddress(std::string_view ip) {
     return ip.empty() ? 0 : NetSwap32(IpTextToHostOrder(win32::GbkToWide(ip)));
 }
+
+namespace {
 
 std::string DottedNet(uint32_t dwNetIp) {
     return DottedIpText(NetSwap32(dwNetIp));
@@ -88,7 +77,7 @@ bool CAddrBookLogic::CallRow(const TAddrItem& item) {
     const std::string_view name = Field(e.m_achName);
     const std::string_view e164 = Field(e.m_achE164);
     const std::string_view ip = Field(e.m_achIp);
-    const uint32_t dwIp = NetAddress(ip);
+    const uint32_t dwIp = AddrNetAddress(ip);
 
     TWQDovInfo local{};
     m_services.GetDovInfo(local);
@@ -135,8 +124,14 @@ bool CAddrBookLogic::CallRow(const TAddrItem& item) {
         (void)m_services.ShowMessageBox(kAddrNoE164NoIp);
         return false;
     }
+    JoinCloudConf({MakeJoinMt(conf, e164, ip)});
+    return true;
+}
+
+TUrlJoinMt CAddrBookLogic::MakeJoinMt(const TQemConfInfo& tConf, std::string_view e164,
+                                      std::string_view ip) {
     TUrlJoinMt mt{};
-    Put(mt.achConfId, Field(conf.m_achConfE164), 48);
+    Put(mt.achConfId, Field(tConf.m_achConfE164), 48);
     if (!e164.empty()) {
         Put(mt.achAccount, e164);
         mt.byAccountType = kAccountE164;
@@ -149,8 +144,7 @@ bool CAddrBookLogic::CallRow(const TAddrItem& item) {
     mt.wBitrate = server.wBitrate;
     mt.byProtocol = 1;
     mt.byForcedCall = 1;
-    JoinCloudConf({mt});
-    return true;
+    return mt;
 }
 
 void CAddrBookLogic::JoinCloudConf(const std::vector<TUrlJoinMt>& vecMts) {
@@ -263,7 +257,7 @@ void CAddrBookLogic::AddGroupCallEntries(const std::vector<TAddrEntryInfo>& vecE
             if (bInConf && IsRoomOnline(tConf.m_vecDovList, std::string(name).c_str())) continue;
             type = emWqAlias;
         }
-        const uint32_t ip = NetAddress(Field(e.m_achIp));
+        const uint32_t ip = AddrNetAddress(Field(e.m_achIp));
         TWqCallAddr invite;
         Put(invite.m_tAlias.m_abyAlias, name);
         Put(invite.m_tE164.m_abyAlias, e164);

@@ -1,26 +1,220 @@
-// The entry editor of the call page.
-#include "ui/addrbook/AddrBookLogic.h"
-#include "uiframe/ControlFunctions.h"
+// The entry editor of the call page: a new entry, a change of the one selected entry, and the
+// deletion of the selected entries, all as requests to the terminal; the list follows the
+// book's notices.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
-// TODO: the entry editor's creation, change and deletion of entries.
+#include "app/GbkField.h"
+#include "app/UIUtility.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "session/addrbook.h"
+#include "session/addrentry.h"
+#include "ui/addrbook/AddrBookLogic.h"
+#include "ui/addrbook/AddrBookRows.h"
+#include "ui/addrbook/AddrBookServices.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+
+using addrfield::Field;
+
+namespace {
+
+// The terminal types an entry may have.
+constexpr uint8_t kTerRoom = 0;
+constexpr uint8_t kTerMonitor = 1;
+constexpr uint8_t kTerOrdinary = 2;
+
+bool IsOptionOn(DuiLib::CPaintManagerUI* pm, std::wstring_view name) {
+    auto* option = static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, name));
+    return option != nullptr && option->IsSelected();
+}
+
+void SetOption(DuiLib::CPaintManagerUI* pm, std::wstring_view name, bool bOn) {
+    if (auto* option = static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, name)))
+        option->SelectedNoMsg(bOn);
+}
+
+// The editor's fields as they go into the entry: texts in GBK, cut to the entry's fields on a
+// character boundary.
+struct TEditFields {
+    std::wstring strName;  // as typed, for the character check
+    std::string strNameGbk;
+    std::string strE164;
+    std::string strIp;
+    uint8_t byTerType = kTerRoom;
+};
+
+// The entry's data with the editor's fields written over it.
+void WriteFields(const TEditFields& f, TAddrEntryData& d) {
+    (void)SetGbkField(d.achEntryName, f.strName);
+    addrfield::Put(d.achE164, f.strE164);
+    d.byTerType = f.byTerType;
+}
+
+CAddrEntry MakeEntry(const CAddrEntry& base, const TEditFields& f) {
+    CAddrEntry entry = base;
+    TAddrEntryData d{};
+    entry.GetEntryData(&d);
+    WriteFields(f, d);
+    d.dwIpAddr = 0;
+    entry.SetEntryData(d);
+    if (!f.strIp.empty()) (void)entry.SetIPAddr(f.strIp.c_str());
+    return entry;
+}
+
+bool InBook(CAddrBook& book, const std::string& text,
+            uint32_t (CAddrBook::*find)(const char*, CAddrEntry*, uint32_t)) {
+    if (text.empty()) return false;
+    CAddrEntry found;
+    return (book.*find)(text.c_str(), &found, 1) > 0;
+}
+
+}  // namespace
+
 bool CAddrBookLogic::OnBtnCreate(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
+    m_nEditType = 1;
+    DoCase(kCaseNewAddr);
+    AppFrame::SetControlVisible(true, GetPaintManager(), kPageEditAddr);
+    return true;
 }
 
 bool CAddrBookLogic::OnBtnModify(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
-}
-
-bool CAddrBookLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
+    if (m_pAddrList == nullptr || m_vecSelItem.size() != 1) return false;
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    const TAddrEntryInfo& e = m_vecSelItem.front().m_tEntryInfo;
+    DoCase(kCaseModifyAddr);
+    AppFrame::SetControlText(GbkFieldText(e.m_achName), pm, kEditName);
+    AppFrame::SetControlText(GbkFieldText(e.m_achE164), pm, kEditE164);
+    AppFrame::SetControlText(GbkFieldText(e.m_achIp), pm, kEditIp);
+    // The options show the entry's own type (a telepresence room has neither).
+    SetOption(pm, kOpMonitorTer, e.m_byTerType == kTerMonitor);
+    SetOption(pm, kOpOrdinaryTer, e.m_byTerType == kTerOrdinary);
+    m_nEditType = 2;
+    AppFrame::SetControlVisible(true, pm, kPageEditAddr);
+    return true;
 }
 
 bool CAddrBookLogic::OnBtnAddrOK(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
+    if (!SaveEditEntry()) return false;
+    m_nEditType = 0;
+    AppFrame::SetControlVisible(false, GetPaintManager(), kPageEditAddr);
+    return true;
 }
 
 // The editing page's cancel routine: here it only hides the editor.
 bool CAddrBookLogic::OnBtnAddrCancle(DuiLib::TNotifyUI& /*msg*/) {
     AppFrame::SetControlVisible(false, GetPaintManager(), kPageEditAddr);
     return true;
+}
+
+bool CAddrBookLogic::SaveEditEntry() {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    uint8_t type = kTerRoom;
+    if (IsOptionOn(pm, kOpMonitorTer))
+        type = kTerMonitor;
+    else if (IsOptionOn(pm, kOpOrdinaryTer))
+        type = kTerOrdinary;
+    return SaveEntry(AppFrame::GetControlText(pm, kEditName),
+                     AppFrame::GetControlText(pm, kEditE164), AppFrame::GetControlText(pm, kEditIp),
+                     type);
+}
+
+bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& strE164,
+                               const std::wstring& strIp, uint8_t byTerType) {
+    auto refuse = [this](const std::wstring& text) {
+        (void)m_services.ShowMessageBox(text);
+        return false;
+    };
+    TEditFields f;
+    f.strName = strName;
+    f.strE164 = win32::WideToGbk(strE164);
+    f.strIp = win32::WideToGbk(strIp);
+    f.byTerType = byTerType;
+    // The name and the E164 as the entry stores them: the checks compare what would be kept.
+    {
+        TAddrEntryData d{};
+        WriteFields(f, d);
+        f.strNameGbk = Field(d.achEntryName);
+        f.strE164 = Field(d.achE164);
+    }
+
+    if (f.byTerType == kTerMonitor) {
+        if (f.strIp.empty()) return refuse(kAddrMonitorNeedIp);
+        if (f.strName.empty() && f.strE164.empty()) return refuse(kAddrMonitorNeedNameOrNumber);
+    } else {
+        if (f.strName.empty()) return refuse(kAddrNeedName);
+        if (f.strE164.empty() && f.strIp.empty()) return refuse(kAddrNeedNumberOrIp);
+    }
+    if (!f.strName.empty() && !IsValidNameText(f.strName)) return refuse(kAddrBadName);
+    if (!f.strE164.empty() && !IsValidE164String(f.strE164.c_str())) return refuse(kAddrBadE164);
+    if (!f.strIp.empty() && !IsValidIpString(f.strIp.c_str())) return refuse(kAddrBadIp);
+
+    if (m_nEditType != 1 && m_nEditType != 2) return true;
+    // One copy of the model for the whole save: nothing changes it while the handler runs.
+    std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
+    const bool monitor = f.byTerType == kTerMonitor;
+    if (m_nEditType == 1) {
+        if (book != nullptr) {
+            if (InBook(*book, f.strNameGbk, &CAddrBook::GetAddrEntryByName))
+                return refuse(kAddrNameExists);
+            if (InBook(*book, f.strE164, &CAddrBook::GetAddrEntryByE164))
+                return refuse(kAddrE164Exists);
+            if (!monitor && InBook(*book, f.strIp, &CAddrBook::GetAddrEntryByIP))
+                return refuse(kAddrIpExists);
+            if (book->GetAddrEntryNum() >= kAddrBookMaxEntries) return refuse(kAddrBookFull);
+        }
+        (void)m_services.AddEntry(MakeEntry(CAddrEntry(), f));
+        return true;
+    }
+
+    if (m_pAddrList == nullptr || m_vecSelItem.size() != 1) return false;
+    const TAddrEntryInfo& row = m_vecSelItem.front().m_tEntryInfo;
+    const bool nameChanged = f.strNameGbk != Field(row.m_achName);
+    const bool e164Changed = f.strE164 != Field(row.m_achE164);
+    const bool ipChanged = f.strIp != Field(row.m_achIp);
+    if (book != nullptr) {
+        if (nameChanged && InBook(*book, f.strNameGbk, &CAddrBook::GetAddrEntryByName))
+            return refuse(kAddrNameExists);
+        if (e164Changed && InBook(*book, f.strE164, &CAddrBook::GetAddrEntryByE164))
+            return refuse(kAddrE164Exists);
+        if (ipChanged && !monitor && InBook(*book, f.strIp, &CAddrBook::GetAddrEntryByIP))
+            return refuse(kAddrIpExistsOnModify);
+    }
+    if (!nameChanged && !e164Changed && !ipChanged && f.byTerType == row.m_byTerType) return true;
+    if (book == nullptr || row.m_nEntryIdx < 0) return true;  // nothing to change it in
+    CAddrEntry stored;
+    (void)book->GetAddrEntry(&stored, static_cast<uint32_t>(row.m_nEntryIdx));
+    (void)m_services.ModifyEntry(MakeEntry(stored, f));
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_vecSelItem.empty()) return true;
+    if (m_services.ShowMessageBox(kAddrAskDelete, true)) DeleteSelectedEntries();
+    return true;
+}
+
+void CAddrBookLogic::DeleteSelectedEntries() {
+    std::vector<uint32_t> batch;
+    batch.reserve(kAddrDeleteBatch);
+    for (const TAddrItem& item : m_vecSelItem) {
+        // Rows listed inside a group stay: only the book's own entries are deleted here.
+        if (item.IsGroup() || item.m_tEntryInfo.m_nGroupIdx != -1) continue;
+        if (item.m_tEntryInfo.m_nEntryIdx < 0) continue;
+        batch.push_back(static_cast<uint32_t>(item.m_tEntryInfo.m_nEntryIdx));
+        if (batch.size() == kAddrDeleteBatch) {
+            (void)m_services.DelEntries(batch);
+            batch.clear();
+        }
+    }
+    if (batch.size() == 1)
+        (void)m_services.DelEntry(batch.front());
+    else if (!batch.empty())
+        (void)m_services.DelEntries(batch);
+    // The rows go when the book reports the deletions; the ticks go now.
+    ClearSelection();
+    DoCase(kCaseAddrCannotModify);
 }

@@ -1,70 +1,308 @@
-// Import from the server's directory into the local book.
+// Import from the server's directory into the local book: the directory and its search, the
+// ticks of both lists, choosing and unchoosing rooms, and the import itself.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "app/GbkField.h"
+#include "app/HZPYSearch.h"
+#include "duilib/EditUI.h"
+#include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
+#include "protocol/uimsgid.h"
+#include "session/addrbook.h"
+#include "session/addrentry.h"
 #include "ui/addrbook/AddrBookLogic.h"
+#include "ui/addrbook/AddrBookRows.h"
 #include "ui/addrbook/AddrBookServices.h"
+#include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 
-// TODO: the import page (search, choosing, import).
-bool CAddrBookLogic::OnBtnImport(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
+using addrfield::Field;
+
+namespace {
+
+// Imported rooms are ordinary terminals.
+constexpr uint8_t kImportTerType = 2;
+
+// Choosing and ticking tell rooms apart by their E164 text alone.
+bool SameE164(const TUrlTerminal& a, const TUrlTerminal& b) {
+    return Field(a.achE164) == Field(b.achE164);
 }
 
-bool CAddrBookLogic::OnBtnRefrsh(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
+// The redraw's test: the same name, E164 and IP texts.
+bool SameTerminal(const TUrlTerminal& a, const TUrlTerminal& b) {
+    return SameE164(a, b) && Field(a.achName) == Field(b.achName) &&
+           Field(a.achIp) == Field(b.achIp);
 }
 
-bool CAddrBookLogic::OnSearchOnlineEditChange(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
+// Appends the room unless the list holds one with its E164.
+void AddByE164(std::vector<TUrlTerminal>& list, const TUrlTerminal& t) {
+    auto same = [&t](const TUrlTerminal& o) { return SameE164(o, t); };
+    if (std::find_if(list.begin(), list.end(), same) == list.end()) list.push_back(t);
 }
 
-bool CAddrBookLogic::OnBtnImportOK(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
+// Removes the first room of the list with the E164 of t.
+void RemoveByE164(std::vector<TUrlTerminal>& list, const TUrlTerminal& t) {
+    auto same = [&t](const TUrlTerminal& o) { return SameE164(o, t); };
+    auto it = std::find_if(list.begin(), list.end(), same);
+    if (it != list.end()) list.erase(it);
 }
 
-bool CAddrBookLogic::OnBtnImportCancle(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
-}
+}  // namespace
 
-bool CAddrBookLogic::OnBtnAddAll(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
-}
-
-bool CAddrBookLogic::OnBtnDelSel(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
-}
-
-bool CAddrBookLogic::OnBtnAddSel(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
-}
-
-bool CAddrBookLogic::OnBtnDelAll(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
-}
-
-bool CAddrBookLogic::OnBtnAddrSel(DuiLib::TNotifyUI& /*msg*/) {
-    return false;
-}
-
-// The directory arrives with the server's login; the book's online marks follow it.
 bool CAddrBookLogic::OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
                                      bool& /*bHandled*/) {
     if (wParam != 0) m_services.RequestDirectory();
     return true;
 }
 
-bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
-                                                 DuiLib::LPARAM /*lParam*/, bool& /*bHandled*/) {
-    m_services.GetTerminalList(m_vecOnlineAddr);
-    UpdateOnlineLists();
-    UpdateAddrList();
+bool CAddrBookLogic::OnBtnImport(DuiLib::TNotifyUI& msg) {
+    AppFrame::SetControlVisible(true, GetPaintManager(), kPageImportAddr);
+    return OnBtnRefrsh(msg);
+}
+
+bool CAddrBookLogic::OnBtnRefrsh(DuiLib::TNotifyUI& /*msg*/) {
+    m_services.RequestDomains();
+    // The lists are drawn at once from the copy the server client holds.
+    m_services.PostToAllWindows(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, 0, 0);
     return true;
 }
 
-// The directory lists drawn from the page's lists (which only the import fills).
-void CAddrBookLogic::UpdateOnlineLists() {
+bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
+                                                 DuiLib::LPARAM /*lParam*/, bool& /*bHandled*/) {
+    m_services.GetTerminalList(m_vecOnlineAddr);
+    UpdateOnlineList();
+    UpdateAddrList();  // the online marks follow the directory
+    return true;
+}
+
+// Rebuilds one import list from the rooms: a row of the template each, with the room's name;
+// calls drawn(row, room) for each row added.
+template <class F>
+static void DrawImportList(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
+                           const std::vector<TUrlTerminal>& rooms, F&& drawn) {
+    list->RemoveAll();
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    for (const TUrlTerminal& t : rooms) {
+        DuiLib::CControlUI* row =
+            factory != nullptr ? factory->CreateControl(kOnlineAddrListItem) : nullptr;
+        if (row == nullptr) break;
+        if (!list->Add(row)) {
+            delete row;
+            break;
+        }
+        AppFrame::SetControlText(GbkFieldText(t.achName), pm, kLbAddrName, row);
+        drawn(row, t);
+    }
+}
+
+void CAddrBookLogic::UpdateOnlineList() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    for (std::wstring_view name : {kAddrOnlineList, kAddrOnlineSelList})
-        if (auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, name)))
-            list->RemoveAll();
+    auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineList));
+    if (list == nullptr) return;
+    m_vecOnlineShow = m_bOnlineSearch ? m_vecOnlineSearch : m_vecOnlineAddr;
+    DrawImportList(pm, list, m_vecOnlineShow, [&](DuiLib::CControlUI* row, const TUrlTerminal& t) {
+        auto same = [&t](const TUrlTerminal& o) { return SameTerminal(o, t); };
+        if (std::any_of(m_vecOnlineChecked.begin(), m_vecOnlineChecked.end(), same))
+            if (auto* tick =
+                    static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, kBtnAddrSel, row)))
+                tick->SelectedNoMsg(true);
+    });
+}
+
+void CAddrBookLogic::UpdateImportSelList() {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineSelList));
+    if (list == nullptr) return;
+    // The ticks are not drawn again: a redraw shows the chosen rooms unticked.
+    DrawImportList(pm, list, m_vecImportSel, [](DuiLib::CControlUI*, const TUrlTerminal&) {});
+    AppFrame::SetControlText(kAddrImportCountPrefix + std::to_wstring(m_vecImportSel.size()), pm,
+                             kSelCountLeb);
+}
+
+void CAddrBookLogic::UpdateOnlineLists() {
+    UpdateOnlineList();
+    UpdateImportSelList();
+}
+
+bool CAddrBookLogic::OnSearchOnlineEditChange(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    auto* edit = static_cast<DuiLib::CEditUI*>(AppFrame::FindControl(pm, kEdtSearchOnlineAddr));
+    const std::wstring text = edit != nullptr ? edit->GetText() : std::wstring();
+    if (text.empty() || text == edit->GetTipValue()) {
+        m_bOnlineSearch = 0;
+        UpdateOnlineList();
+        return true;
+    }
+    m_bOnlineSearch = 1;
+    m_vecOnlineSearch.clear();
+    const std::string search = win32::WideToGbk(text);
+    auto match = [&search](std::string_view candidate) {
+        return !candidate.empty() && IsMatch(search, candidate);
+    };
+    for (const TUrlTerminal& t : m_vecOnlineAddr)
+        if (match(Field(t.achName)) || match(Field(t.achE164)) || match(Field(t.achIp)))
+            m_vecOnlineSearch.push_back(t);
+    UpdateOnlineList();
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnAddrSel(DuiLib::TNotifyUI& msg) {
+    // The tick's row, and the row's list: only the import page's two lists are handled here.
+    DuiLib::CControlUI* row = msg.pSender;
+    while (row != nullptr && row->GetInterface(L"ListItem") == nullptr) row = row->GetParent();
+    if (row == nullptr) return false;
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    DuiLib::CControlUI* online = AppFrame::FindControl(pm, kAddrOnlineList);
+    DuiLib::CControlUI* chosen = AppFrame::FindControl(pm, kAddrOnlineSelList);
+    std::vector<TUrlTerminal>* rows = nullptr;
+    std::vector<TUrlTerminal>* ticked = nullptr;
+    DuiLib::CControlUI* list = nullptr;
+    if (IsRowOfList(row, online)) {
+        rows = &m_vecOnlineShow;
+        ticked = &m_vecOnlineChecked;
+        list = online;
+    } else if (IsRowOfList(row, chosen)) {
+        rows = &m_vecImportSel;
+        ticked = &m_vecImportChecked;
+        list = chosen;
+    } else {
+        return false;
+    }
+    const int index = static_cast<DuiLib::CTouchListUI*>(list)->GetItemIndex(row);
+    if (index < 0 || static_cast<size_t>(index) >= rows->size()) return true;
+    const TUrlTerminal& t = (*rows)[static_cast<size_t>(index)];
+    // The click comes before the option turns: an option not yet on is being ticked.
+    auto* tick = static_cast<DuiLib::COptionUI*>(msg.pSender);
+    if (!tick->IsSelected())
+        AddByE164(*ticked, t);
+    else
+        RemoveByE164(*ticked, t);
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnAddAll(DuiLib::TNotifyUI& /*msg*/) {
+    for (const TUrlTerminal& t : m_vecOnlineAddr) AddByE164(m_vecImportSel, t);
+    UpdateImportSelList();
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnAddSel(DuiLib::TNotifyUI& /*msg*/) {
+    for (const TUrlTerminal& t : m_vecOnlineChecked) AddByE164(m_vecImportSel, t);
+    UpdateImportSelList();
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnDelSel(DuiLib::TNotifyUI& /*msg*/) {
+    for (const TUrlTerminal& t : m_vecImportChecked) RemoveByE164(m_vecImportSel, t);
+    m_vecImportChecked.clear();
+    UpdateImportSelList();
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnDelAll(DuiLib::TNotifyUI& /*msg*/) {
+    m_vecImportChecked.clear();
+    m_vecImportSel.clear();
+    UpdateImportSelList();
+    return true;
+}
+
+namespace {
+
+// The names, E164 numbers and addresses an import must not add again: those of the book, then
+// those it has sent itself (two chosen rooms with one of them would make a pair the editors
+// forbid; the first one sent wins).
+struct TTakenTexts {
+    std::unordered_set<std::string> names;
+    std::unordered_set<std::string> e164s;
+    std::unordered_set<uint32_t> ips;  // as the entries store them; 0 is no address
+
+    void Take(const CAddrEntry& e) {
+        TAddrEntryData d{};
+        e.GetEntryData(&d);
+        if (const std::string_view name = Field(d.achEntryName); !name.empty()) names.emplace(name);
+        if (const std::string_view e164 = Field(d.achE164); !e164.empty()) e164s.emplace(e164);
+        if (d.dwIpAddr != 0) ips.insert(d.dwIpAddr);
+    }
+    bool Holds(const CAddrEntry& e) const {
+        TAddrEntryData d{};
+        e.GetEntryData(&d);
+        const std::string name(Field(d.achEntryName));
+        const std::string e164(Field(d.achE164));
+        return (!name.empty() && names.count(name) != 0) ||
+               (!e164.empty() && e164s.count(e164) != 0) ||
+               (d.dwIpAddr != 0 && ips.count(d.dwIpAddr) != 0);
+    }
+};
+
+// Every entry of the book, read once in key order.
+void TakeBook(CAddrBook& book, TTakenTexts& taken) {
+    constexpr uint32_t kBatch = 256;
+    std::vector<CAddrEntry> batch(kBatch);
+    uint32_t index = book.GetFirstAddrEntry(batch.data());
+    if (index == ADDR_INVALID_INDEX || book.GetAddrEntryNum() == 0) return;
+    taken.Take(batch[0]);
+    for (;;) {
+        const uint32_t n = book.GetNextAddrEntry(index, batch.data(), kBatch);
+        for (uint32_t i = 0; i < n; ++i) taken.Take(batch[i]);
+        if (n < kBatch) break;
+        index = batch[n - 1].GetEntryIndex();
+    }
+}
+
+}  // namespace
+
+bool CAddrBookLogic::OnBtnImportOK(DuiLib::TNotifyUI& /*msg*/) {
+    // One copy of the model for the whole import, read once: nothing changes it while the
+    // handler runs, so the entries this import sends are counted and compared here too.
+    std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
+    if (book != nullptr) {
+        TTakenTexts taken;
+        TakeBook(*book, taken);
+        uint32_t count = book->GetAddrEntryNum();
+        for (const TUrlTerminal& t : m_vecImportSel) {
+            // The entry as the book would keep it (whole characters within its fields).
+            TAddrEntryData d{};
+            (void)SetGbkField(d.achEntryName, GbkFieldText(t.achName));
+            addrfield::Put(d.achE164, Field(t.achE164));
+            d.byTerType = kImportTerType;
+            if (Field(d.achEntryName).empty() && Field(d.achE164).empty()) continue;
+            CAddrEntry entry;
+            entry.SetEntryData(d);
+            const std::string ip(Field(t.achIp));
+            if (!ip.empty()) (void)entry.SetIPAddr(ip.c_str());
+            if (taken.Holds(entry)) continue;
+            if (count >= kAddrBookMaxEntries) break;
+            (void)m_services.AddEntry(entry);
+            ++count;
+            taken.Take(entry);
+        }
+    }
+    LeaveImport();
+    return true;
+}
+
+bool CAddrBookLogic::OnBtnImportCancle(DuiLib::TNotifyUI& /*msg*/) {
+    LeaveImport();
+    return true;
+}
+
+void CAddrBookLogic::LeaveImport() {
+    m_vecOnlineAddr.clear();
+    m_vecOnlineSearch.clear();
+    m_vecOnlineShow.clear();
+    m_vecImportSel.clear();
+    m_vecOnlineChecked.clear();
+    m_vecImportChecked.clear();
+    UpdateOnlineLists();
+    m_bOnlineSearch = 0;
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    AppFrame::SetControlText(L"", pm, kEdtSearchOnlineAddr);
+    AppFrame::SetControlVisible(false, pm, kPageImportAddr);
 }

@@ -26,13 +26,9 @@
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
 
-namespace {
+using addrfield::Field;
 
-// A text field read up to its size, so a field without terminator is never read past.
-template <size_t N>
-std::string_view Field(const char (&ach)[N]) {
-    return std::string_view(ach, strnlen(ach, N));
-}
+namespace {
 
 std::wstring Wide(std::string_view text) {
     return win32::GbkToWide(text);

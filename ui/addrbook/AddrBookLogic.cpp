@@ -164,16 +164,8 @@ bool CAddrBookLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     // The combo's "itemselect" puts the show filter back to all.
     if (auto* combo = static_cast<DuiLib::CComboUI*>(AppFrame::FindControl(pm, kComboAddrShowEx)))
         combo->SelectItem(0);
-    m_vecOnlineAddr.clear();
-    m_vecOnlineSearch.clear();
-    m_vecOnlineShow.clear();
-    m_vecImportSel.clear();
-    m_vecOnlineChecked.clear();
-    m_vecImportChecked.clear();
-    UpdateOnlineLists();
-    m_bOnlineSearch = 0;
-    AppFrame::SetControlText(L"", pm, kEdtSearchOnlineAddr);
-    AppFrame::SetControlVisible(false, pm, kPageImportAddr);
+    // The import page as its own leaving leaves it: lists emptied, search cleared, hidden.
+    LeaveImport();
     AppFrame::SetControlEnabled(false, pm, kBtnModify);
     AppFrame::SetControlEnabled(false, pm, kBtnDelete);
     return true;

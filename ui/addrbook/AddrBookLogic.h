@@ -341,6 +341,25 @@ inline constexpr wchar_t kAddrNoE164NoIp[] = L"呼叫失败：会场号码和IP�
 inline constexpr wchar_t kAddrNoCallServer[] = L"呼叫失败：未配置呼叫服务器";
 inline constexpr wchar_t kAddrRoomExists[] = L"会场已存在";
 inline constexpr wchar_t kAddrConfFull[] = L"会议最大支持191个会场";
+// The manual dial's and the entry editor's refusals.
+inline constexpr wchar_t kAddrBadName[] =
+    L"会场名称不可以包含空格及括号中的任意字符 [ ; / ? : & = + $，% ^ —— ]";
+inline constexpr wchar_t kAddrBadE164[] = L"会场号码不合法，E164号只能包含数字及*,号";
+inline constexpr wchar_t kAddrBadIp[] = L"IP地址非法";
+inline constexpr wchar_t kAddrDialAllEmpty[] = L"会场名称、号码和IP不能全为空";
+inline constexpr wchar_t kAddrInviteNoNumber[] = L"会场号码和IP不能全为空";
+inline constexpr wchar_t kAddrNeedName[] = L"会场名称不能为空";
+inline constexpr wchar_t kAddrNeedNumberOrIp[] = L"会场号码、IP地址不能全为空";
+inline constexpr wchar_t kAddrMonitorNeedIp[] = L"监控终端IP地址不能为空";
+inline constexpr wchar_t kAddrMonitorNeedNameOrNumber[] = L"会场名称、会场号码不能全为空";
+inline constexpr wchar_t kAddrNameExists[] = L"会场名称已存在";
+inline constexpr wchar_t kAddrE164Exists[] = L"会场号码已存在";
+inline constexpr wchar_t kAddrIpExists[] = L"IP地址已存在";
+inline constexpr wchar_t kAddrIpExistsOnModify[] = L"Ip地址已存在";
+inline constexpr wchar_t kAddrBookFull[] = L"会场条目已达到最大值5000个";
+inline constexpr wchar_t kAddrAskDelete[] = L"是否将所选条目从通讯录中删除";
+// The import page's count of chosen rooms ("已选 %d").
+inline constexpr wchar_t kAddrImportCountPrefix[] = L"已选 ";
 inline constexpr wchar_t kAddrMgrTitle[] = L"地址簿管理";
 inline constexpr wchar_t kAddrMgrTitleImage[] = L"res/title/imgAddrbook.png";
 inline constexpr wchar_t kAddrSelImage[] = L"res\\list\\item_sel.png";
@@ -350,6 +369,16 @@ inline constexpr const wchar_t* kAddrShowItems[] = {L"全  部", L"组", L"在  
 // ---- timings and limits ----
 inline constexpr unsigned kAddrCallWatchdogMs = 35000;
 inline constexpr unsigned kAddrRefreshLockMs = 8000;
+// The manual dial's watchdog: longer while the terminal's media run the Qt encryption.
+inline constexpr unsigned kAddrDialWatchdogQtMs = 35000;
+inline constexpr unsigned kAddrDialWatchdogMs = 10000;
+// The book's size, and the deletions one request carries.
+inline constexpr uint32_t kAddrBookMaxEntries = 5000;
+inline constexpr size_t kAddrDeleteBatch = 512;
+// Bytes of the typed texts in the records: the dial's alias and E164, an entry's name and
+// E164 (whole GBK characters).
+inline constexpr size_t kAddrDialTextBytes = 64;
+inline constexpr size_t kAddrSelCallTextBytes = 32;
 // The window's place below the frame's title bar.
 inline constexpr int kAddrWndTop = 79;
 // Rooms a server conference takes, and members a server conference creation lists.
@@ -447,6 +476,9 @@ public:
     void AddGroupCallEntries(const std::vector<TAddrEntryInfo>& vecEntries, bool bInConf,
                              EmCallType emType, const TQemConfInfo& tConf, const TWQDovInfo& tLocal,
                              TAddrGroupCall& tCall);
+    // One room for the running server conference: its E164 (account type 5) or else its IP
+    // text (7), with the server's bitrate of the conference.
+    TUrlJoinMt MakeJoinMt(const TQemConfInfo& tConf, std::string_view e164, std::string_view ip);
     // Sends a group call made by AddGroupCallEntries (ad-hoc start or invitation).
     void SendGroupCall(bool bInConf, EmCallType emType, TAddrGroupCall& tCall);
     // The group call's first part: the local room.
@@ -473,8 +505,25 @@ public:
     bool OnBtnAddrSel(DuiLib::TNotifyUI& msg);
     bool OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    // Redraws both directory lists of the import page.
+    // The manual dial of the typed texts in the page's mode; false when it stopped with a
+    // message box, or in the invite mode without a conference (the edits stay).
+    bool DialRoom(const std::wstring& strName, const std::wstring& strE164,
+                  const std::wstring& strIp);
+    // The save of the editor's fields (SaveEntry: the same for given texts and type).
+    bool SaveEntry(const std::wstring& strName, const std::wstring& strE164,
+                   const std::wstring& strIp, uint8_t byTerType);
+    // Checks the editor's fields against a copy of the book and sends the new or changed
+    // entry; false when it refused with a message (or the modified row is gone).
+    bool SaveEditEntry();
+    // Deletes the selected top-level entries (512 a request) and empties the selection.
+    void DeleteSelectedEntries();
+    // The import page's lists: the directory (or its search result) with its ticks, and the
+    // chosen rooms with their count; UpdateOnlineLists redraws both.
+    void UpdateOnlineList();
+    void UpdateImportSelList();
     void UpdateOnlineLists();
+    // Leaves the import page: its lists emptied and redrawn, its search cleared.
+    void LeaveImport();
 
     IAddrBookServices& GetServices() const { return m_services; }
 

@@ -1,6 +1,10 @@
 // Small helpers of the call page's rows, shared by its source files.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "duilib/ControlUI.h"
@@ -23,7 +27,29 @@ inline void* GetRowRecord(DuiLib::CControlUI* pRow) {
     return pRow->GetUserDataPtr();
 }
 
+// The address (network order) of an IP text (GBK); 0 when the text is empty.
+uint32_t AddrNetAddress(std::string_view ip);
+
 // The list position the letter jump scrolls to: 0 for the top (0) or a list of at most one
 // row; else the row whose key is the letter (1 "A" to 26 "Z") found by halving, or the first
 // row whose key does not sort before it (the count when none).
 int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter);
+
+// Text fields of the records the page reads and fills (8-bit, GBK).
+namespace addrfield {
+
+// A field read up to its size, so a field without terminator is never read past.
+template <size_t N>
+std::string_view Field(const char (&ach)[N]) {
+    return std::string_view(ach, strnlen(ach, N));
+}
+
+// Copies at most max bytes of the text and a terminator into the field.
+template <size_t N>
+void Put(char (&ach)[N], std::string_view text, size_t max = N - 1) {
+    const size_t n = std::min({text.size(), max, N - 1});
+    std::memcpy(ach, text.data(), n);
+    ach[n] = '\0';
+}
+
+}  // namespace addrfield

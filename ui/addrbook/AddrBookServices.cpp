@@ -12,6 +12,7 @@
 #include "session/zelconfigif.h"
 #include "session/zelportdiagctrlif.h"
 #include "uiframe/AppFrame.h"
+#include "win32/securezero.h"
 
 namespace {
 
@@ -132,6 +133,43 @@ uint16_t CAddrBookServices::HangUp() {
     return conf != nullptr ? conf->HangUp() : ZEL_ERR_NO_SESSION;
 }
 
+EmWQEncryptType CAddrBookServices::GetMediaEncryptType() {
+    TWqEncryptKey key{};
+    const EmWQEncryptType type =
+        Facade()->GetEncryptInfo(key) == 0 ? key.emWQEncryptType : emWQEncryptTypeNone;
+    win32::SecureZeroMemory(&key, sizeof key);
+    return type;
+}
+
+uint32_t CAddrBookServices::GetLoginIp() {
+    uint32_t ip = 0;
+    return Facade()->GetLoginIP(ip) == 0 ? ip : 0;
+}
+
+std::unique_ptr<CAddrBook> CAddrBookServices::CopyAddrBook() {
+    CZelAddrbookIF* addrbook = Facade()->GetAddrbookIF();
+    CAddrBook* model = addrbook != nullptr ? addrbook->GetAddrBook() : nullptr;
+    return model != nullptr ? std::make_unique<CAddrBook>(*model) : nullptr;
+}
+
+uint16_t CAddrBookServices::AddEntry(const CAddrEntry& cEntry) {
+    return Facade()->AddEntry(cEntry);
+}
+
+uint16_t CAddrBookServices::ModifyEntry(const CAddrEntry& cEntry) {
+    return Facade()->ModifyEntry(cEntry);
+}
+
+uint16_t CAddrBookServices::DelEntry(uint32_t dwIndex) {
+    CZelAddrbookIF* addrbook = Facade()->GetAddrbookIF();
+    return addrbook != nullptr ? addrbook->DelEntry(dwIndex) : ZEL_ERR_NO_SESSION;
+}
+
+uint16_t CAddrBookServices::DelEntries(std::vector<uint32_t>& vecIndexes) {
+    CZelAddrbookIF* addrbook = Facade()->GetAddrbookIF();
+    return addrbook != nullptr ? addrbook->DelEntries(vecIndexes) : ZEL_ERR_NO_SESSION;
+}
+
 void CAddrBookServices::GetTerminalList(std::vector<TUrlTerminal>& out) {
     out.clear();
     CUrlAddrCtrlIF* addr = Server()->GetAddrCtrlIF();
@@ -143,6 +181,10 @@ void CAddrBookServices::RequestDirectory() {
     if (addr == nullptr) return;
     (void)addr->GetDoMains();
     (void)addr->GetUlb();
+}
+
+void CAddrBookServices::RequestDomains() {
+    if (CUrlAddrCtrlIF* addr = Server()->GetAddrCtrlIF()) (void)addr->GetDoMains();
 }
 
 void CAddrBookServices::FindStartConf(TUrlConfInfo& out, const std::string& strConfId) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "serverclient/urlconfrecords.h"
 #include "serverclient/urlctrlif.h"
 #include "serverclient/urltemprecords.h"
+#include "session/addrbook.h"
+#include "session/addrentry.h"
 #include "session/uirecords.h"
 #include "win32/window.h"
 
@@ -51,11 +54,26 @@ public:
     virtual uint16_t StartAdhocConf(const std::vector<TZvAddr>& vecAddr) = 0;
     virtual uint16_t InviteDovList(const TInviteDovListReq& tReq) = 0;
     virtual uint16_t HangUp() = 0;
+    // The terminal's media encryption type; its key is wiped at once and kept nowhere.
+    virtual EmWQEncryptType GetMediaEncryptType() = 0;
+    // The terminal the console is logged in to (host order); 0 without a session.
+    virtual uint32_t GetLoginIp() = 0;
+
+    // ---- the terminal's book ----
+    // A copy of the book's model; null while the address-book controller is missing.
+    virtual std::unique_ptr<CAddrBook> CopyAddrBook() = 0;
+    // Requests to the terminal (ZEL_ERR_NO_SESSION, nothing sent, without the controller).
+    virtual uint16_t AddEntry(const CAddrEntry& cEntry) = 0;
+    virtual uint16_t ModifyEntry(const CAddrEntry& cEntry) = 0;
+    virtual uint16_t DelEntry(uint32_t dwIndex) = 0;
+    virtual uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) = 0;
 
     // ---- the conference management server ----
     virtual void GetTerminalList(std::vector<TUrlTerminal>& out) = 0;
     // Asks for the directory (domains, then their terminals) and the recorder list.
     virtual void RequestDirectory() = 0;
+    // Asks for the directory alone.
+    virtual void RequestDomains() = 0;
     // The server's record of a running conference; out cleared when it lists none.
     virtual void FindStartConf(TUrlConfInfo& out, const std::string& strConfId) = 0;
     virtual void GetConfMtList(std::vector<TUrlMtInfo>& out) = 0;
@@ -85,9 +103,18 @@ public:
     uint16_t StartAdhocConf(const std::vector<TZvAddr>& vecAddr) override;
     uint16_t InviteDovList(const TInviteDovListReq& tReq) override;
     uint16_t HangUp() override;
+    EmWQEncryptType GetMediaEncryptType() override;
+    uint32_t GetLoginIp() override;
+
+    std::unique_ptr<CAddrBook> CopyAddrBook() override;
+    uint16_t AddEntry(const CAddrEntry& cEntry) override;
+    uint16_t ModifyEntry(const CAddrEntry& cEntry) override;
+    uint16_t DelEntry(uint32_t dwIndex) override;
+    uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) override;
 
     void GetTerminalList(std::vector<TUrlTerminal>& out) override;
     void RequestDirectory() override;
+    void RequestDomains() override;
     void FindStartConf(TUrlConfInfo& out, const std::string& strConfId) override;
     void GetConfMtList(std::vector<TUrlMtInfo>& out) override;
     uint16_t JoinConf(const std::vector<TUrlJoinMt>& vecMts) override;

@@ -10,7 +10,7 @@
 
 #include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
-#include "tests/ui/addrbook/addrbook_fakes.h"
+#include "tests/ui/addrbook/addrbook_logic_fixture.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "win32/codepage.h"
 
@@ -24,42 +24,7 @@ std::string Text(const char* field) {
     return field;
 }
 
-class AddrCallTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CUIDataMgr::GetInstance()->m_nCallState = 0;
-        Put(m_services.local.m_achRoomName, "Local");
-        Put(m_services.local.m_achE164, "1000");
-        m_services.local.m_adwIP[0] = 0x0302000A;  // 10.0.2.3
-        PageLinks().AddMsg = [this](const std::wstring& text, bool bShow) {
-            m_log.push_back(text + (bShow ? L" [show]" : L""));
-        };
-    }
-    void TearDown() override {
-        PageLinks().AddMsg = nullptr;
-        // The watchdog may run: the page ends it before it goes.
-        if (g_nCallTimerID != 0) win32::KillTimer(nullptr, g_nCallTimerID);
-        g_nCallTimerID = 0;
-        CUIDataMgr::GetInstance()->m_nCallState = 0;
-    }
-    void InConf(EmCallType type) {
-        m_services.status.emState = em_CALL_CONNECTED;
-        m_services.status.m_emCallType = type;
-        m_services.conf.m_emCallType = type;
-        m_services.conf.m_wConfID = 7;
-        Put(m_services.conf.m_achConfE164, "5550001");
-    }
-    void InP2P() {
-        InConf(emCallType_P2P);
-        Put(m_services.status.achConfName, "Peer");
-        Put(m_services.status.tCalledAddr.achAlias, "Peer");
-        Put(m_services.status.tCalledAddr.achE164, "2000");
-    }
-
-    FakeAddrBookServices m_services;
-    CAddrBookLogic m_logic{m_services};
-    std::vector<std::wstring> m_log;
-};
+using AddrCallTest = AddrLogicTest;
 
 // ---- A to C: one room ----
 

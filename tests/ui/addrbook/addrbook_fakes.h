@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,40 @@ public:
         Log(L"hangup");
         return hangUpResult;
     }
+    EmWQEncryptType GetMediaEncryptType() override { return mediaEncrypt; }
+    uint32_t GetLoginIp() override { return loginIp; }
+
+    std::unique_ptr<CAddrBook> CopyAddrBook() override {
+        ++bookCopies;
+        return book != nullptr ? std::make_unique<CAddrBook>(*book) : nullptr;
+    }
+    uint16_t AddEntry(const CAddrEntry& cEntry) override {
+        added.push_back(cEntry);
+        Log(L"addentry");
+        return 0;
+    }
+    uint16_t ModifyEntry(const CAddrEntry& cEntry) override {
+        modified.push_back(cEntry);
+        Log(L"modifyentry");
+        return 0;
+    }
+    uint16_t DelEntry(uint32_t dwIndex) override {
+        deleted.push_back({dwIndex});
+        Log(L"delentry");
+        return 0;
+    }
+    uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) override {
+        deleted.push_back(vecIndexes);
+        Log(L"delentries");
+        return 0;
+    }
 
     void GetTerminalList(std::vector<TUrlTerminal>& out) override {
         ++directoryReads;
         out = directory;
     }
     void RequestDirectory() override { Log(L"directory"); }
+    void RequestDomains() override { Log(L"domains"); }
     void FindStartConf(TUrlConfInfo& out, const std::string& strConfId) override {
         std::memset(static_cast<void*>(&out), 0, sizeof out);
         foundConfIds.push_back(strConfId);
@@ -125,6 +154,9 @@ public:
     std::string serverConfId;
     uint16_t serverBitrate = 0;
     std::vector<TUrlMtInfo> confMts;
+    EmWQEncryptType mediaEncrypt = emWQEncryptTypeNone;
+    uint32_t loginIp = 0;
+    CAddrBook* book = nullptr;  // the model; none without the address-book controller
 
     // ---- records ----
     int statusReads = 0;
@@ -136,6 +168,10 @@ public:
     std::vector<std::vector<TUrlJoinMt>> joins;
     std::vector<TUrlPersonTemp> creations;
     std::vector<uint32_t> durations;
+    int bookCopies = 0;
+    std::vector<CAddrEntry> added;
+    std::vector<CAddrEntry> modified;
+    std::vector<std::vector<uint32_t>> deleted;  // one list per request
 };
 
 // Copies a text into a record's field (cut to fit).

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CurlInterface.h"
 #include "app/MainFrameLogic.h"
+#include "app/MessageBox.h"
 #include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
@@ -28,6 +30,18 @@
 namespace {
 
 using namespace drvtest;
+
+// The boxes the pages ask for while it lives: recorded and answered OK, never opened.
+struct BoxRecorder {
+    BoxRecorder() {
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
+            texts.push_back(r.strText);
+            return true;
+        });
+    }
+    ~BoxRecorder() { SetMessageBoxHook(nullptr); }
+    std::vector<std::wstring> texts;
+};
 
 class AddrBookTerminalTest : public apptest::ConsoleTerminalTest {
 protected:
@@ -197,10 +211,11 @@ TEST_F(AddrBookTerminalTest, RowsTheDirectoryListsAreOnline) {
 
 // In a multipoint conference a room is added on the server: the join goes to the server client,
 // whose answer (refused: the terminal's ad-hoc conference is none of the server's) ends the
-// notice with the failure in the log.
-// TODO: with the settings pages in the console this test no longer ends (it waits past its
-// deadlines after the server login); disabled until that is found.
-TEST_F(AddrBookTerminalTest, DISABLED_MultipointJoinAndItsResult) {
+// notice with the failure in the log. The join page hears the same answer and shows its own
+// box (it reports every failed join): the boxes are recorded here, never opened, or the test
+// would wait in that box's modal loop.
+TEST_F(AddrBookTerminalTest, MultipointJoinAndItsResult) {
+    BoxRecorder boxes;
     urltest::FakeServer server;
     CCurlInterface::SetBusPost(
         [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
@@ -222,6 +237,7 @@ TEST_F(AddrBookTerminalTest, DISABLED_MultipointJoinAndItsResult) {
     EXPECT_TRUE(PumpUntil([&] { return !log.empty(); }, 10000));
     EXPECT_EQ(log, std::vector<std::wstring>{L"加入会议失败！"});
     EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
+    EXPECT_EQ(boxes.texts, std::vector<std::wstring>{L"加入会议失败！"});
     PageLinks().AddMsg = nullptr;
     CCurlInterface::SetBusPost(nullptr);
 }

@@ -55,9 +55,7 @@ protected:
     }
 };
 
-// TODO: fails beside the other pages of the console (its wait at the overview); disabled until
-// that is found.
-TEST_F(AddrBookOnXvfb, DISABLED_RowsSearchCallNoticeAndOverview) {
+TEST_F(AddrBookOnXvfb, RowsSearchCallNoticeAndOverview) {
     ASSERT_NO_FATAL_FAILURE(RememberLogin("home"));
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "home", false));
@@ -92,12 +90,16 @@ TEST_F(AddrBookOnXvfb, DISABLED_RowsSearchCallNoticeAndOverview) {
     })) << "no notice; saved as "
         << Shot("notice");
     Shot("notice");
-    // The overview: the frame's back button and page title are gone with the page.
+    // The overview: the frame's back button is gone with the page, and so are, once its slide
+    // has ended, the page's white search edit and its blue buttons (the overview's own screen
+    // rows share the list rows' colour).
     EXPECT_TRUE(WaitForFrame(
         [](const Frame& f) {
-            return CountPixels(f, 24, 12, 144, 64, [](uint32_t p) { return p == 0x2E7BD6; }) < 50 &&
-                   CountPixels(f, 200, kRowTop, 1300, kRowTop + 3 * kRowHeight,
-                               [](uint32_t p) { return p == kRowBack; }) < 100;
+            auto blue = [](uint32_t p) { return p == 0x2E7BD6; };
+            auto white = [](uint32_t p) { return p == 0xFFFFFF; };
+            return CountPixels(f, 24, 12, 144, 64, blue) < 50 &&
+                   CountPixels(f, 40, 160, 1900, 222, blue) < 50 &&
+                   CountPixels(f, 230, 170, 640, 212, white) < 100;
         },
         15000))
         << "no overview; saved as " << Shot("overview");

@@ -1,0 +1,252 @@
+// The call page's dial tab, entry editor and import page on the page test bench: the edits
+// kept or emptied, the dial's watchdog period by the terminal's encryption, the editor's two
+// modes, and the import page's lists, ticks, search and count.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/UIDataMgr.h"
+#include "duilib/EditUI.h"
+#include "duilib/OptionUI.h"
+#include "protocol/uimsgid.h"
+#include "tests/ui/addrbook/addrbook_bench.h"
+
+namespace {
+
+using namespace addrbooktest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class AddrToolsBenchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b.bench.RecordLink(&TPageLinks::AddMsg, L"log");
+        b.Open();
+        CUIDataMgr::GetInstance()->SetCurBackName(L"AddrBookDlg");
+    }
+    void TearDown() override { CUIDataMgr::GetInstance()->m_nCallState = 0; }
+    void TypeDial(const wchar_t* name, const wchar_t* e164, const wchar_t* ip) {
+        b.bench.Find(kPage, kEditDialName)->SetText(name);
+        b.bench.Find(kPage, kEditDialE164)->SetText(e164);
+        b.bench.Find(kPage, kEditDialIP)->SetText(ip);
+    }
+    std::vector<std::wstring> BoxTexts() {
+        std::vector<std::wstring> texts;
+        for (const auto& box : b.bench.Boxes()) texts.push_back(box.strText);
+        return texts;
+    }
+    DuiLib::CTouchListUI* ListOf(std::wstring_view name) {
+        return static_cast<DuiLib::CTouchListUI*>(b.bench.Find(kPage, name));
+    }
+    // The rows of an import list as "name" or "name ticked".
+    std::vector<std::wstring> Rows(std::wstring_view list) {
+        std::vector<std::wstring> rows;
+        DuiLib::CTouchListUI* l = ListOf(list);
+        for (int i = 0; i < l->GetCount(); ++i) {
+            std::wstring row =
+                b.Pm()->FindSubControlByName(l->GetItemAt(i), kLbAddrName)->GetText();
+            auto* tick = static_cast<DuiLib::COptionUI*>(
+                b.Pm()->FindSubControlByName(l->GetItemAt(i), kBtnAddrSel));
+            if (tick->IsSelected()) row += L" ticked";
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // A tap on a row's tick: the click comes before the option turns.
+    void TapTick(std::wstring_view list, int i) {
+        auto* tick = static_cast<DuiLib::COptionUI*>(
+            b.Pm()->FindSubControlByName(ListOf(list)->GetItemAt(i), kBtnAddrSel));
+        b.Pm()->SendNotify(tick, L"click");
+        tick->Selected(!tick->IsSelected());
+        b.bench.Pump();
+    }
+
+    CAddrBench b;
+};
+
+// ---- the dial tab ----
+
+TEST_F(AddrToolsBenchTest, DialRefusalKeepsTheEditsAndASentCallEmptiesThem) {
+    TypeDial(L"Room A", L"3001", L"");
+    b.bench.Click(kPage, kBtnAddrInviteOther);
+    EXPECT_THAT(
+        BoxTexts(),
+        ElementsAre(L"会场名称不可以包含空格及括号中的任意字符 [ ; / ? : & = + $，% ^ —— ]"));
+    EXPECT_EQ(b.Text(kEditDialName), L"Room A");
+    EXPECT_EQ(b.Text(kEditDialE164), L"3001");
+    TypeDial(L"RoomA", L"3001", L"10.0.0.9");
+    b.bench.Click(kPage, kBtnAddrInviteOther);
+    EXPECT_EQ(b.bench.Fakes().conf.Count("MakeCall"), 1u);
+    EXPECT_EQ(b.Text(kEditDialName), L"");
+    EXPECT_EQ(b.Text(kEditDialE164), L"");
+    EXPECT_EQ(b.Text(kEditDialIP), L"");
+    EXPECT_TRUE(b.Visible(kPageNotice));
+}
+
+TEST_F(AddrToolsBenchTest, DialWatchdogRunsLongerWithQtEncryption) {
+    struct Case {
+        EmWQEncryptType type;
+        uint64_t ms;
+    };
+    for (const Case& c : {Case{emWQEncryptTypeQt, 35000}, Case{emWQEncryptTypeAES, 10000}}) {
+        TWqEncryptKey key{};
+        key.emWQEncryptType = c.type;
+        key.byLen = 16;
+        b.bench.Fakes().diag.Set("GetEncryptInfo", key);
+        b.bench.Fakes().diag.Set("GetEncryptInfo.result", uint16_t{0});
+        b.bench.Click(kPage, kBtnNoticeBack);
+        TypeDial(L"", L"3001", L"");
+        b.bench.Click(kPage, kBtnAddrInviteOther);
+        b.bench.Advance(c.ms - 1);
+        EXPECT_EQ(b.Text(kLabelTip), L"正在呼叫..") << c.ms;
+        b.bench.Advance(1);
+        EXPECT_EQ(b.Text(kLabelTip), L"会议开启失败，请稍后再试") << c.ms;
+    }
+}
+
+// ---- the entry editor ----
+
+TEST_F(AddrToolsBenchTest, CreateShowsABlankEditorAndASaveHidesIt) {
+    b.bench.Find(kPage, kEditName)->SetText(L"old");
+    b.bench.SelectSilently(kPage, kOpMonitorTer, true);
+    b.bench.Click(kPage, kBtnCreate);
+    EXPECT_TRUE(b.Visible(kPageEditAddr));
+    EXPECT_EQ(b.Text(kEditName), L"");
+    EXPECT_FALSE(static_cast<DuiLib::COptionUI*>(b.bench.Find(kPage, kOpMonitorTer))->IsSelected());
+    EXPECT_EQ(b.Page().m_nEditType, 1);
+    // A refusal leaves the editor open.
+    b.bench.Click(kPage, kBtnAddrOK);
+    EXPECT_THAT(BoxTexts(), ElementsAre(L"会场名称不能为空"));
+    EXPECT_TRUE(b.Visible(kPageEditAddr));
+    b.bench.Find(kPage, kEditName)->SetText(L"新会场");
+    b.bench.Find(kPage, kEditIp)->SetText(L"10.0.0.8");
+    b.bench.SelectSilently(kPage, kOpOrdinaryTer, true);
+    b.bench.Click(kPage, kBtnAddrOK);
+    ASSERT_EQ(b.bench.Fakes().addrbook.Count("AddEntry"), 1u);
+    const CAddrEntry sent = b.bench.Fakes().addrbook.Last("AddEntry").Arg<CAddrEntry>(0);
+    char name[40] = {};
+    sent.GetEntryName(name, sizeof name);
+    EXPECT_EQ(win32::GbkToWide(name), L"新会场");
+    EXPECT_EQ(sent.GetIpAddr(), 0x0800000Au);
+    EXPECT_EQ(sent.GetTerType(), 2);
+    EXPECT_FALSE(b.Visible(kPageEditAddr));
+    EXPECT_EQ(b.Page().m_nEditType, 0);
+}
+
+TEST_F(AddrToolsBenchTest, ModifyFillsTheEditorFromTheOneTickedRow) {
+    b.AddEntry(L"Cam", "3001", "10.0.0.1", 1);
+    b.AddEntry(L"Room", "3002", "");
+    b.LoadBook();
+    b.Tick(0, true);
+    b.bench.Click(kPage, kBtnModify);
+    EXPECT_TRUE(b.Visible(kPageEditAddr));
+    EXPECT_EQ(b.Text(kEditName), L"Cam");
+    EXPECT_EQ(b.Text(kEditE164), L"3001");
+    EXPECT_EQ(b.Text(kEditIp), L"10.0.0.1");
+    EXPECT_TRUE(static_cast<DuiLib::COptionUI*>(b.bench.Find(kPage, kOpMonitorTer))->IsSelected());
+    // Unchanged: nothing sent, the editor closes.
+    b.bench.Click(kPage, kBtnAddrOK);
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("ModifyEntry"), 0u);
+    EXPECT_FALSE(b.Visible(kPageEditAddr));
+    // With two rows ticked the button does nothing.
+    b.Tick(1, true);
+    b.bench.Click(kPage, kBtnModify);
+    EXPECT_FALSE(b.Visible(kPageEditAddr));
+}
+
+TEST_F(AddrToolsBenchTest, DeleteEmptiesTheSelectionAndLocksTheButtons) {
+    b.AddEntry(L"A", "3001", "");
+    b.AddEntry(L"B", "3002", "");
+    b.LoadBook();
+    b.Tick(0, true);
+    b.Tick(1, true);
+    EXPECT_TRUE(b.Enabled(kBtnDelete));
+    b.bench.Click(kPage, kBtnDelete);
+    EXPECT_THAT(BoxTexts(), ElementsAre(L"是否将所选条目从通讯录中删除"));
+    EXPECT_TRUE(b.bench.Boxes()[0].bShowCancel);
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("DelEntries"), 1u);
+    EXPECT_THAT(b.Page().m_vecSelItem, IsEmpty());
+    EXPECT_EQ(b.Text(kLabSelCount), L"");
+    EXPECT_FALSE(b.Enabled(kBtnDelete));
+    EXPECT_FALSE(b.Enabled(kBtnModify));
+    EXPECT_THAT(b.Looks(), ElementsAre(L"A offline", L"B offline"));  // the ticks are gone
+}
+
+// ---- the import page ----
+
+TEST_F(AddrToolsBenchTest, ImportPageDrawsTheDirectoryAndKeepsTicksAcrossArrivals) {
+    b.SetDirectory({Terminal("Alpha", "3001", ""), Terminal("Beta", "3002", ""),
+                    Terminal("Gamma", "3003", "10.0.0.3")});
+    b.bench.Click(kPage, kBtnImport);
+    EXPECT_TRUE(b.Visible(kPageImportAddr));
+    EXPECT_EQ(b.bench.Fakes().serverAddr.Count("GetDoMains"), 1u);
+    EXPECT_THAT(Rows(kAddrOnlineList), ElementsAre(L"Alpha", L"Beta", L"Gamma"));
+    TapTick(kAddrOnlineList, 1);
+    // A new directory: Beta is still listed, so it stays ticked.
+    b.SetDirectory({Terminal("Beta", "3002", ""), Terminal("Delta", "3004", "")});
+    b.bench.Post(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY);
+    EXPECT_THAT(Rows(kAddrOnlineList), ElementsAre(L"Beta ticked", L"Delta"));
+    b.bench.Click(kPage, kBtnRollAdd);
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Beta"));
+    EXPECT_EQ(b.Text(kSelCountLeb), L"已选 1");
+    b.bench.Click(kPage, kBtnAddrAddAll);
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Beta", L"Delta"));
+    EXPECT_EQ(b.Text(kSelCountLeb), L"已选 2");
+    // Ticks of the chosen list are drawn away by a redraw but still remove.
+    TapTick(kAddrOnlineSelList, 0);
+    b.bench.Click(kPage, kBtnAddrAddAll);
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Beta", L"Delta"));
+    b.bench.Click(kPage, kBtnRolldel);
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Delta"));
+    EXPECT_EQ(b.Text(kSelCountLeb), L"已选 1");
+}
+
+TEST_F(AddrToolsBenchTest, DirectorySearchMatchesNameNumberOrAddressAndThePromptShowsAll) {
+    b.SetDirectory({Terminal("Alpha", "3001", ""), Terminal("Beta", "4002", ""),
+                    Terminal("Gamma", "5003", "10.0.0.3"),
+                    Terminal(win32::WideToGbk(L"张三"), "6004", "")});  // the server client's GBK
+    b.bench.Click(kPage, kBtnImport);
+    auto* edit = static_cast<DuiLib::CEditUI*>(b.bench.Find(kPage, kEdtSearchOnlineAddr));
+    struct Case {
+        std::wstring text;
+        std::vector<std::wstring> rows;
+    };
+    const Case cases[] = {
+        {L"be", {L"Beta"}},
+        {L"400", {L"Beta"}},
+        {L"10.0", {L"Gamma"}},
+        {L"zs", {L"张三"}},
+        {edit->GetTipValue(), {L"Alpha", L"Beta", L"Gamma", L"张三"}},
+        {L"", {L"Alpha", L"Beta", L"Gamma", L"张三"}},
+    };
+    ASSERT_FALSE(edit->GetTipValue().empty());
+    for (const Case& c : cases) {
+        b.bench.SetText(kPage, kEdtSearchOnlineAddr, c.text);
+        EXPECT_EQ(Rows(kAddrOnlineList), c.rows) << c.text;
+    }
+}
+
+TEST_F(AddrToolsBenchTest, ImportSendsTheNewRoomsAndLeavesThePage) {
+    b.AddEntry(L"Alpha", "3001", "");
+    b.LoadBook();
+    b.SetDirectory({Terminal("Alpha", "3001", ""), Terminal("Beta", "3002", "10.0.0.2")});
+    b.bench.Click(kPage, kBtnImport);
+    b.bench.Click(kPage, kBtnAddrAddAll);
+    b.bench.SetText(kPage, kEdtSearchOnlineAddr, L"Be");
+    b.bench.Click(kPage, kBtnImportOK);
+    ASSERT_EQ(b.bench.Fakes().addrbook.Count("AddEntry"), 1u);
+    const CAddrEntry sent = b.bench.Fakes().addrbook.Last("AddEntry").Arg<CAddrEntry>(0);
+    char name[40] = {};
+    sent.GetEntryName(name, sizeof name);
+    EXPECT_STREQ(name, "Beta");
+    EXPECT_EQ(sent.GetTerType(), 2);
+    EXPECT_FALSE(b.Visible(kPageImportAddr));
+    EXPECT_EQ(b.Text(kEdtSearchOnlineAddr), L"");
+    EXPECT_EQ(ListOf(kAddrOnlineList)->GetCount(), 0);
+    EXPECT_EQ(ListOf(kAddrOnlineSelList)->GetCount(), 0);
+    EXPECT_EQ(b.Text(kSelCountLeb), L"已选 0");
+}
+
+}  // namespace

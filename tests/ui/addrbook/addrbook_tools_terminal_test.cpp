@@ -1,0 +1,363 @@
+// The call page's tools end to end in process: the console as start-up builds it (real session,
+// facades and bus, the page's own services) against the simulated room terminal (own process,
+// 127.0.55.x, port 60002) with its generated book, and the fake conference management server
+// for the directory: the selection called while idle, a dial by name, entries created, changed
+// and deleted through the terminal's book, 1,000 deletions in two requests, and an import.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CurlInterface.h"
+#include "app/MainFrameLogic.h"
+#include "app/MessageBox.h"
+#include "app/PageLinks.h"
+#include "app/UIDataMgr.h"
+#include "app/WindowNames.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "protocol/qvxeventids.h"
+#include "tests/app/console_terminal_util.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "ui/addrbook/AddrBookLogic.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+#include "win32/pump.h"
+
+namespace {
+
+using namespace drvtest;
+
+class AddrToolsTerminalTest : public apptest::ConsoleTerminalTest {
+protected:
+    AddrToolsTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(120), false) {}
+
+    void SetUp() override {
+        ConsoleTerminalTest::SetUp();
+        // Boxes are answered OK and kept, never opened.
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
+            m_boxes.push_back(r.strText);
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHook(nullptr);
+        CCurlInterface::SetBusPost(nullptr);
+        ConsoleTerminalTest::TearDown();
+    }
+
+    // The terminal with a generated book; the console logs in by itself.
+    void LogIn(const std::string& ip, const std::string& book, size_t rows,
+               const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"--room", "Board", "--addrbook", book};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; }, 20000));
+    }
+    void OpenCallPage(int rows) {
+        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+        DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
+        menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
+        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; }, 10000));
+        ASSERT_EQ(List()->GetCount(), rows);
+    }
+    CAddrBookLogic* Page() { return CAddrBookLogic::GetInstance(); }
+    DuiLib::CPaintManagerUI* Pm() { return Page()->GetPaintManager(); }
+    DuiLib::CTouchListUI* List() { return Page() != nullptr ? Page()->m_pAddrList : nullptr; }
+    int RowOf(const std::wstring& text) {
+        for (int i = 0; i < List()->GetCount(); ++i)
+            if (Pm()->FindSubControlByName(List()->GetItemAt(i), kAddrShowText)->GetText() == text)
+                return i;
+        return -1;
+    }
+    void Tick(const std::wstring& text) {
+        const int i = RowOf(text);
+        ASSERT_GE(i, 0) << win32::WideToGbk(text);
+        static_cast<DuiLib::COptionUI*>(
+            Pm()->FindSubControlByName(List()->GetItemAt(i), kBtnAddrSel))
+            ->Selected(true);
+        win32::PumpUntilIdle();
+    }
+    void Click(std::wstring_view control) {
+        Pm()->SendNotify(AppFrame::FindControl(Pm(), control), L"click");
+        win32::PumpUntilIdle();
+    }
+    void SetText(std::wstring_view control, const std::wstring& text) {
+        AppFrame::SetControlText(text, Pm(), control);
+    }
+    bool TerminalGot(uint16_t event, std::string* line = nullptr) {
+        const std::string prefix = "CMD " + std::to_string(event) + " ";
+        std::string got;
+        PumpUntil([&] { return !(got = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
+        if (line != nullptr) *line = got;
+        return !got.empty();
+    }
+    static std::string Hex(const std::string& bytes) {
+        static const char* digits = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : bytes) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    }
+    int CallState() { return CUIDataMgr::GetInstance()->m_nCallState; }
+    // The rooms the fake server was asked to add to a conference, as "account/account_type"
+    // (its form body decoded).
+    static std::vector<std::string> JoinedAccounts(urltest::FakeServer& server,
+                                                   const std::string& confId) {
+        std::vector<std::string> out;
+        for (const Json::Value& r : server.Requests("/api/v1/vc/confs/" + confId + "/mts")) {
+            if (r["method"].asString() != "POST") continue;
+            std::string text = r["body"].asString(), plain;
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '%' && i + 2 < text.size()) {
+                    plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                } else {
+                    plain += text[i] == '+' ? ' ' : text[i];
+                }
+            }
+            Json::Value params;
+            Json::CharReaderBuilder b;
+            std::string err;
+            const size_t at = plain.find("params=");
+            if (at == std::string::npos) continue;
+            std::istringstream in(plain.substr(at + 7));
+            if (!Json::parseFromStream(b, in, &params, &err)) continue;
+            for (const Json::Value& mt : params["mts"])
+                out.push_back(mt["account"].asString() + "/" +
+                              std::to_string(mt["account_type"].asInt()));
+        }
+        return out;
+    }
+
+    std::vector<std::wstring> m_boxes;
+};
+
+// Three ticked rooms while idle: one ad-hoc conference of the local room and the three, which
+// connects.
+TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsIdleStartOneConference) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.10", "6,2,0", 8));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    Tick(L"张张会议室0");
+    Tick(L"王张会议室1");
+    Tick(L"李张会议室2");
+    EXPECT_EQ(AppFrame::GetControlText(Pm(), kLabSelCount), L"(3)");
+    Click(kBtnInviteDov);
+    EXPECT_TRUE(TerminalGot(qvxev::ev_WqpMakeCall_Cmd));
+    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+    TQemConfInfo conf;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return m_facade->GetQemConfInfo(&conf) == 1 && conf.m_vecDovList.size() >= 3; },
+        10000));
+    EXPECT_TRUE(Page()->m_vecSelItem.empty());  // a success clears the selection
+}
+
+// Three ticked rooms in a point-to-point call: the terminal hangs up and the fake server gets one
+// creation listing the local room, the peer and the three rooms.
+TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsInAPointToPointCallBecomeAServerConference) {
+    urltest::FakeServer server;
+    CCurlInterface* cloud = CCurlInterface::GetInstance();
+    cloud->InitSession();
+    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.15", "6,2,0", 8));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    Tick(L"张张会议室0");
+    Click(kBtnInviteDov);
+    ASSERT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    Tick(L"王张会议室1");
+    Tick(L"李张会议室2");
+    Tick(L"赵张会议室3");
+    Click(kBtnInviteDov);
+    EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangUp_Cmd));
+    std::vector<Json::Value> creations;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            creations = server.Requests("/api/v1/mc/confs");
+            return !creations.empty();
+        },
+        10000));
+    const std::string body = creations[0]["body"].asString();
+    for (const char* e164 : {"0571000000", "0571000001", "0571000002", "0571000003"})
+        EXPECT_NE(body.find(e164), std::string::npos) << e164;
+    EXPECT_EQ(creations.size(), 1u);
+    EXPECT_TRUE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
+    EXPECT_NE(g_nCallTimerID, 0u);
+}
+
+// In a multipoint conference of the server: three ticked rooms join it in the order of the
+// selection; in the invite mode a typed address joins it with account type 7.
+TEST_F(AddrToolsTerminalTest, MultipointConferenceJoinsTickedAndTypedRoomsAtTheServer) {
+    urltest::FakeServer server;
+    CCurlInterface* cloud = CCurlInterface::GetInstance();
+    cloud->InitSession();
+    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.16", "6,2,0", 8,
+                                  {"--cloud-server", server.Addr(), "--cloud-user", "demo"}));
+    m_peer->Send("conference 5550001 Weekly");
+    TQemConfInfo conf;
+    ASSERT_TRUE(PumpUntil([&] { return m_facade->GetQemConfInfo(&conf) == 1; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    Tick(L"李张会议室2");
+    Tick(L"张张会议室0");
+    Tick(L"王张会议室1");
+    Click(kBtnInviteDov);
+    std::vector<std::string> joined;
+    EXPECT_TRUE(
+        PumpUntil([&] { return (joined = JoinedAccounts(server, "5550001")).size() == 3; }, 10000));
+    EXPECT_EQ(joined, (std::vector<std::string>{"0571000002/5", "0571000000/5", "0571000001/5"}));
+
+    CallPageLink(PageLinks().SetAddrBookInviteMode, true);
+    SetText(kEditDialIP, L"10.7.7.7");
+    Click(kBtnAddrInviteOther);
+    EXPECT_TRUE(
+        PumpUntil([&] { return (joined = JoinedAccounts(server, "5550001")).size() == 4; }, 10000));
+    if (joined.size() == 4) {
+        EXPECT_EQ(joined[3], "10.7.7.7/7");
+    }
+    EXPECT_EQ(AppFrame::GetControlText(Pm(), kEditDialIP), L"");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The dial tab with only a name: the terminal is asked to call that alias.
+TEST_F(AddrToolsTerminalTest, DialWithOnlyANameCallsTheAlias) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.11", "6,2,0", 8));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    SetText(kEditDialName, L"远方会议室");
+    Click(kBtnAddrInviteOther);
+    std::string line;
+    ASSERT_TRUE(TerminalGot(qvxev::ev_WqpMakeCall_Cmd, &line));
+    EXPECT_NE(line.find(Hex(win32::WideToGbk(L"远方会议室"))), std::string::npos) << line;
+    EXPECT_EQ(AppFrame::GetControlText(Pm(), kEditDialName), L"");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Entries created, changed and deleted from the editor: each request reaches the terminal's book
+// and the list follows its notices.
+TEST_F(AddrToolsTerminalTest, EntriesCreatedChangedAndDeletedFollowTheBook) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.12", "6,2,0", 8));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    Click(kBtnCreate);
+    SetText(kEditName, L"新会场");
+    SetText(kEditE164, L"0571999");
+    SetText(kEditIp, L"10.9.9.9");
+    Click(kBtnAddrOK);
+    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"新会场") >= 0; }, 10000)) << m_boxes.size();
+    EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageEditAddr)->IsVisible());
+
+    Tick(L"新会场");
+    Click(kBtnModify);
+    EXPECT_EQ(AppFrame::GetControlText(Pm(), kEditE164), L"0571999");
+    SetText(kEditName, L"改名会场");
+    Click(kBtnAddrOK);
+    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"改名会场") >= 0; }, 10000));
+    EXPECT_EQ(RowOf(L"新会场"), -1);
+
+    // The selection still holds the changed row (kept current by the book's notice).
+    ASSERT_EQ(Page()->m_vecSelItem.size(), 1u);
+    Click(kBtnDelete);
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"是否将所选条目从通讯录中删除"});
+    EXPECT_TRUE(PumpUntil([this] { return RowOf(L"改名会场") == -1; }, 10000));
+    EXPECT_EQ(List()->GetCount(), 8);
+}
+
+// A thousand ticked rows go in two requests, 512 and 488; the list empties as the book reports.
+TEST_F(AddrToolsTerminalTest, ThousandDeletionsGoAs512And488) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.13", "1000,0,0", 1000));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(1000));
+    for (const TAddrItem& row : Page()->m_vecShowItem) Page()->m_vecSelItem.push_back(row);
+    Page()->DeleteSelectedEntries();
+    // The terminal's book application names each deletion request it gets.
+    int requests = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            while (!m_peer->ReadUntil("ABOOK 35014", 10).empty()) ++requests;
+            return requests == 2;
+        },
+        20000));
+    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 0; }, 20000));
+    EXPECT_TRUE(m_facade->GetLocalAddrList().empty());
+}
+
+// Five rooms of the server's directory, two of them in the book already: three are added.
+TEST_F(AddrToolsTerminalTest, ImportAddsTheDirectoryRoomsTheBookLacks) {
+    urltest::FakeServer server;
+    server.Data(R"({"domains": [{"quib": "hq", "parent_quib": "", "type": "user", "name": "HQ"}],
+        "terminals": {"hq": [
+          {"quib": "a", "domain_quib": "hq", "e164": "0571000000", "name": "x0", "ip": ""},
+          {"quib": "b", "domain_quib": "hq", "e164": "0571000001", "name": "x1", "ip": ""},
+          {"quib": "c", "domain_quib": "hq", "e164": "0571888001", "name": "Imported 1", "ip": ""},
+          {"quib": "d", "domain_quib": "hq", "e164": "0571888002", "name": "Imported 2", "ip": ""},
+          {"quib": "e", "domain_quib": "hq", "e164": "", "name": "Imported 3",
+           "ip": "10.8.8.3"}]}})");
+    CCurlInterface::SetBusPost(
+        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.14", "6,2,0", 8));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    CCurlInterface* cloud = CCurlInterface::GetInstance();
+    cloud->InitSession();
+    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    Click(kBtnImport);
+    auto* online = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(Pm(), kAddrOnlineList));
+    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 5; }, 10000));
+    Click(kBtnAddrAddAll);
+    EXPECT_EQ(AppFrame::GetControlText(Pm(), kSelCountLeb), L"已选 5");
+    Click(kBtnImportOK);
+    EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageImportAddr)->IsVisible());
+    EXPECT_TRUE(PumpUntil(
+        [this] {
+            return RowOf(L"Imported 1") >= 0 && RowOf(L"Imported 2") >= 0 &&
+                   RowOf(L"Imported 3") >= 0;
+        },
+        10000));
+    EXPECT_EQ(List()->GetCount(), 11);
+}
+
+// A directory of a few hundred terminals in two domains, two of them rooms of the book and two
+// without E164: choosing all keeps the first room without E164, and the import adds every chosen
+// room the book lacks.
+TEST_F(AddrToolsTerminalTest, ImportOfAFewHundredRoomsInTwoDomains) {
+    urltest::FakeServer server;
+    server.Data(R"({"domains": [{"quib": "hq", "parent_quib": "", "type": "user", "name": "HQ"},
+                                {"quib": "br", "parent_quib": "hq", "type": "user", "name": "BR"}],
+        "terminals": {"br": [
+          {"quib": "a", "domain_quib": "br", "e164": "0571000000", "name": "x0", "ip": ""},
+          {"quib": "b", "domain_quib": "br", "e164": "0571000001", "name": "x1", "ip": ""},
+          {"quib": "c", "domain_quib": "br", "e164": "", "name": "No number A", "ip": "10.6.0.1"},
+          {"quib": "d", "domain_quib": "br", "e164": "", "name": "No number B", "ip": "10.6.0.2"},
+          {"quib": "e", "domain_quib": "br", "e164": "0571777001", "name": "Branch 1", "ip": ""}]},
+        "generate": {"quib": "hq", "count": 250}})");
+    CCurlInterface::SetBusPost(
+        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.17", "6,2,0", 8));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
+    CCurlInterface* cloud = CCurlInterface::GetInstance();
+    cloud->InitSession();
+    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    Click(kBtnImport);
+    auto* online = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(Pm(), kAddrOnlineList));
+    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 255; }, 20000)) << online->GetCount();
+    Click(kBtnAddrAddAll);
+    EXPECT_EQ(AppFrame::GetControlText(Pm(), kSelCountLeb), L"已选 254");
+    Click(kBtnImportOK);
+    // 254 chosen, two of them in the book already: 252 new rows.
+    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 8 + 252; }, 60000))
+        << List()->GetCount();
+    EXPECT_GE(RowOf(L"No number A"), 0);
+    EXPECT_EQ(RowOf(L"No number B"), -1);
+    EXPECT_EQ(RowOf(L"x0"), -1);
+}
+
+}  // namespace
