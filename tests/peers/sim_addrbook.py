@@ -98,13 +98,15 @@ class AddrBook:
         for k in range(min(r, max(g - 1, 0))):
             self.relations.append((k + 1, k // 2))
 
-    def keys_after(self, which, index):
-        """The sorted keys of self.entries or self.groups after index (all of them for NONE).
-        The sort is kept between pages and made again after an edit."""
+    def keys_after(self, which, index, count):
+        """Up to count + 2 (what a page may take) of the sorted keys of self.entries or
+        self.groups after index (from the first for NONE). The sort is kept between pages and
+        made again after an edit."""
         keys = self._sorted.get(which)
         if keys is None:
             keys = self._sorted[which] = sorted(getattr(self, which))
-        return keys if index == NONE else keys[bisect.bisect_right(keys, index):]
+        start = 0 if index == NONE else bisect.bisect_right(keys, index)
+        return keys[start:start + count + 2]
 
     # ---- the application's answers: a list of (event, payload) -------------------------
     def handle(self, event, data):
@@ -127,11 +129,11 @@ class AddrBook:
         if event == EV["GETMULSETRELATIONNUM_REQ"]:
             return [(event + 1, body(count=len(self.relations)))]
         if event == EV["GETENTRY_REQ"]:
-            keys = self.keys_after("entries", index)
+            keys = self.keys_after("entries", index, count)
             return [(event + 1, self.page(keys, count, lambda k: entry_rec(k, self.entries[k]),
                                           ENTRY_REC))]
         if event == EV["GETMULSETENTRY_REQ"]:
-            keys = self.keys_after("groups", index)
+            keys = self.keys_after("groups", index, count)
             return [(event + 1, self.page(keys, count, lambda k: group_rec(k, *self.groups[k]),
                                           GROUP_REC))]
         if event == EV["GETMULSETRELATION_REQ"]:
