@@ -200,15 +200,79 @@ std::string_view CutName(std::string_view strName) {
 
 }  // namespace
 
+namespace {
+
+// A search text of at most kMaxBytes bytes prepared for matching all its starts at once: bit
+// i of masks[b] is set when byte i of the lower-cased text is b. A list filters thousands of
+// names with one text, so each thread keeps the last one it prepared.
+struct TShiftSearch {
+    char achText[kMaxBytes];  // the text as given
+    std::size_t nSize = 0;
+    bool bValid = false;
+    uint64_t qwLast = 0;  // the bit of the text's last byte
+    uint64_t aqwMasks[256];
+};
+
+const TShiftSearch& PreparedSearch(std::string_view strSearch) {
+    thread_local TShiftSearch t;
+    if (t.bValid && t.nSize == strSearch.size() &&
+        std::memcmp(t.achText, strSearch.data(), t.nSize) == 0)
+        return t;
+    std::memcpy(t.achText, strSearch.data(), strSearch.size());
+    t.nSize = strSearch.size();
+    std::memset(t.aqwMasks, 0, sizeof t.aqwMasks);
+    const CLowerText low(strSearch);
+    const std::string_view strLow = low.View();
+    for (std::size_t i = 0; i < strLow.size(); ++i)
+        t.aqwMasks[static_cast<unsigned char>(strLow[i])] |= uint64_t{1} << i;
+    t.qwLast = uint64_t{1} << (strLow.size() - 1);
+    t.bValid = true;
+    return t;
+}
+
+// The search in one walk over the (cut) name's characters: bit i of qwRun is set when the
+// search text's first i + 1 bytes end at the character just passed, having started on a
+// character boundary. A character moves each run on by its lower-cased byte, by its two
+// bytes, or by its initial; a new run may start at every character. qwPlain keeps the runs
+// made of bytes alone (the plain occurrence on a character boundary), which alone may end
+// on the lead byte of a character.
+bool ShiftMatch(const TShiftSearch& s, std::string_view strName) {
+    uint64_t qwRun = 0, qwPlain = 0;
+    for (std::size_t nPos = 0; nPos < strName.size();) {
+        const std::size_t nLen = CharLength(strName, nPos);
+        const auto byFirst = static_cast<unsigned char>(strName[nPos]);
+        if (nLen == 0)  // a lone lead byte at the end
+            return ((qwPlain << 1) & s.aqwMasks[byFirst] & s.qwLast) != 0;
+        const uint64_t qwRunStep = (qwRun << 1) | 1, qwPlainStep = (qwPlain << 1) | 1;
+        if (nLen == 1) {
+            const uint64_t qwByte =
+                s.aqwMasks[static_cast<unsigned char>(ToLower(static_cast<char>(byFirst)))];
+            qwRun = qwRunStep & qwByte;
+            qwPlain = qwPlainStep & qwByte;
+        } else {
+            const uint64_t qwLead = s.aqwMasks[byFirst];
+            const uint64_t qwTrail = s.aqwMasks[static_cast<unsigned char>(strName[nPos + 1])];
+            const uint64_t qwPlainLead = qwPlainStep & qwLead;
+            if ((qwPlainLead & s.qwLast) != 0) return true;
+            qwPlain = (qwPlainLead << 1) & qwTrail;
+            qwRun = ((qwRunStep & qwLead) << 1) & qwTrail;
+            const char chInitial =
+                ToLower(GetPinyinInitial(byFirst, static_cast<unsigned char>(strName[nPos + 1])));
+            if (chInitial != 0)
+                qwRun |= qwRunStep & s.aqwMasks[static_cast<unsigned char>(chInitial)];
+        }
+        if ((qwRun & s.qwLast) != 0) return true;
+        nPos += nLen;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool IsMatch(std::string_view strSearch, std::string_view strName) {
     if (strSearch.empty()) return true;
     if (strName.empty() || strSearch.size() > kMaxBytes) return false;
-    strName = CutName(strName);
-
-    const CLowerText lowSearch(strSearch);
-    const CLowerText lowName(strName);
-    if (FindChars(lowName.View(), lowSearch.View()) != std::string_view::npos) return true;
-    return CHZPYSearch(lowName.View()).Match(lowSearch.View());
+    return ShiftMatch(PreparedSearch(strSearch), CutName(strName));
 }
 
 CPinyinName::CPinyinName(std::string_view strName)
@@ -263,12 +327,75 @@ bool CPinyinName::Match(const CSearch& search) const {
     return HasOnBoundary(strSearch) || m_chain.Match(strSearch);
 }
 
+namespace {
+
+// The GBK bytes of every UTF-16 unit of the basic plane that the code page converts alone and
+// back unchanged (0: none such, ask the converter), built once from the code page itself.
+class CGbkTable {
+public:
+    static const CGbkTable& Get() {
+        static const CGbkTable* table = new CGbkTable;
+        return *table;
+    }
+    // Appends the GBK bytes of text to out; false (out undefined) when a unit is not in the
+    // table.
+    bool Convert(std::wstring_view text, std::string& out) const {
+        out.clear();
+        for (const wchar_t ch : text) {
+            const auto u = static_cast<uint32_t>(ch);
+            const uint16_t code = u < 0x10000 ? m_awCodes[u] : 0;
+            if (code == 0) return false;
+            if (code < 0x100) {
+                out.push_back(static_cast<char>(code));
+            } else {
+                out.push_back(static_cast<char>(code >> 8));
+                out.push_back(static_cast<char>(code & 0xFF));
+            }
+        }
+        return true;
+    }
+
+private:
+    CGbkTable() {
+        const auto enter = [&](const std::string& strGbk) {
+            const std::wstring strWide = win32::GbkToWide(strGbk);
+            if (strWide.size() != 1 || static_cast<uint32_t>(strWide[0]) >= 0x10000 ||
+                win32::WideToGbk(strWide) != strGbk)
+                return;
+            uint16_t code = static_cast<unsigned char>(strGbk[0]);
+            if (strGbk.size() == 2)
+                code = static_cast<uint16_t>(code << 8 | static_cast<unsigned char>(strGbk[1]));
+            m_awCodes[static_cast<uint32_t>(strWide[0])] = code;
+        };
+        for (int b = 1; b < 0x80; ++b) enter(std::string(1, static_cast<char>(b)));
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail)
+                if (trail != 0x7F)
+                    enter(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+    }
+    uint16_t m_awCodes[0x10000] = {};
+};
+
+// Text in GBK as win32::WideToGbk gives it, by table where it can.
+void ToGbk(std::wstring_view text, std::string& out) {
+    if (!CGbkTable::Get().Convert(text, out)) out = win32::WideToGbk(text);
+}
+
+}  // namespace
+
 bool IsMatch(std::wstring_view strSearch, std::wstring_view strName) {
     if (strSearch.empty()) return true;
     if (strName.empty()) return false;
-    const std::string strGbkSearch = win32::WideToGbk(strSearch);
-    const std::string strGbkName = win32::WideToGbk(strName);
-    return IsMatch(std::string_view(strGbkSearch), std::string_view(strGbkName));
+    // The search text stays the same over a whole list: converted once per thread.
+    thread_local std::wstring t_strLastSearch;
+    thread_local std::string t_strGbkSearch;
+    if (t_strLastSearch != strSearch) {
+        t_strLastSearch.assign(strSearch);
+        ToGbk(strSearch, t_strGbkSearch);
+    }
+    thread_local std::string t_strGbkName;
+    ToGbk(strName, t_strGbkName);
+    return IsMatch(std::string_view(t_strGbkSearch), std::string_view(t_strGbkName));
 }
 
 void GetPinyinInitials(std::string_view strText, std::wstring& strInitials) {

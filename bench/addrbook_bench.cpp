@@ -1,10 +1,10 @@
 // The address-book model with a full book (5,000 entries, its limit) beside the plain
 // containers that do the same work: a std::set of the 138-byte keys and a std::sort'ed
-// vector of them. Ratios in one run: inserting 5,000 entries in random order, walking the
-// book in key order, and the look-ups by name and by E.164 number a search box makes per
-// keystroke. The facade's rebuild of its lists (5,000 local entries whose online flags are
-// looked up among 5,000 registered rooms, and the 5,000 rooms' rows) beside copying 5,000
-// ready rows: the rebuild must stay under 16 ms.
+// vector of them, each floor timed in the same iteration as the model. Ratios in one run: inserting
+// 5,000 entries in random order, walking the book in key order, and the look-ups by name and by
+// E.164 number a search box makes per keystroke. The facade's rebuild of its lists (5,000 local
+// entries whose online flags are looked up among 5,000 registered rooms, and the 5,000 rooms' rows)
+// beside copying 5,000 ready rows, interleaved likewise: the rebuild must stay under 16 ms.
 
 #include "session/addrbook.h"
 
@@ -15,7 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -61,137 +63,136 @@ CAddrBook& FullBook() {
     return book;
 }
 
-void BM_BookInsert5000(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+using TJob = std::function<void()>;
+
+// The project's job and its floors timed in the same iteration, one after the other, each run
+// `reps` times in a row; the iteration's time is the project's. Counters: the time of one run
+// of each (microseconds) and the project's ratio to each floor.
+void Interleaved(benchmark::State& state, const TJob& project,
+                 const std::vector<std::pair<std::string, TJob>>& floors, int reps = 1) {
+    auto timed = [reps](const TJob& job) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < reps; ++i) job();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    double projectTotal = 0;
+    std::vector<double> floorTotals(floors.size(), 0.0);
     for (auto _ : state) {
-        CAddrBook book(kEntries, 64);
-        for (const TAddrEntryData& d : Entries()) {
-            benchmark::DoNotOptimize(book.AddAddrEntry(d, ADDR_INVALID_INDEX));
-        }
+        const double t = timed(project);
+        for (size_t i = 0; i < floors.size(); ++i) floorTotals[i] += timed(floors[i].second);
+        projectTotal += t;
+        state.SetIterationTime(t / reps);
+    }
+    const double n = static_cast<double>(state.iterations()) * reps;
+    state.counters["project_us"] = projectTotal / n * 1e6;
+    for (size_t i = 0; i < floors.size(); ++i) {
+        state.counters[floors[i].first + "_us"] = floorTotals[i] / n * 1e6;
+        state.counters["ratio_" + floors[i].first] =
+            floorTotals[i] > 0 ? projectTotal / floorTotals[i] : 0;
     }
 }
-BENCHMARK(BM_BookInsert5000)->Unit(benchmark::kMillisecond);
 
-void BM_SetInsert5000(benchmark::State& state) {
-    for (auto _ : state) {
-        std::set<TKey> keys;
-        for (const TAddrEntryData& d : Entries()) {
-            keys.insert(TKey{d});
-        }
-        benchmark::DoNotOptimize(keys.size());
-    }
+std::vector<TKey> SortedKeys() {
+    std::vector<TKey> keys;
+    keys.reserve(kEntries);
+    for (const TAddrEntryData& d : Entries()) keys.push_back(TKey{d});
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
-BENCHMARK(BM_SetInsert5000)->Unit(benchmark::kMillisecond);
 
-void BM_SortedVector5000(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<TKey> keys;
-        keys.reserve(kEntries);
-        for (const TAddrEntryData& d : Entries()) {
-            keys.push_back(TKey{d});
-        }
-        std::sort(keys.begin(), keys.end());
-        benchmark::DoNotOptimize(keys.data());
-    }
+// Inserting 5,000 entries in random order, beside a std::set and a sorted vector of the keys.
+void BM_Insert5000(benchmark::State& state) {
+    Interleaved(state,
+                [] {
+                    CAddrBook book(kEntries, 64);
+                    for (const TAddrEntryData& d : Entries())
+                        benchmark::DoNotOptimize(book.AddAddrEntry(d, ADDR_INVALID_INDEX));
+                },
+                {{"set",
+                  [] {
+                      std::set<TKey> keys;
+                      for (const TAddrEntryData& d : Entries()) keys.insert(TKey{d});
+                      benchmark::DoNotOptimize(keys.size());
+                  }},
+                 {"sorted_vector", [] {
+                      std::vector<TKey> keys = SortedKeys();
+                      benchmark::DoNotOptimize(keys.data());
+                  }}});
 }
-BENCHMARK(BM_SortedVector5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The walk a page makes: first, then the rest in pages of 64.
-void BM_BookWalk(benchmark::State& state) {
+// The walk a page makes: first, then the rest in pages of 64; beside walking a std::set.
+void BM_Walk(benchmark::State& state) {
     CAddrBook& book = FullBook();
     std::vector<CAddrEntry> page(64);
-    for (auto _ : state) {
-        CAddrEntry first;
-        uint32_t index = book.GetFirstAddrEntry(&first);
-        uint32_t n = 1;
-        while (index != ADDR_INVALID_INDEX) {
-            const uint32_t got = book.GetNextAddrEntry(index, page.data(), 64);
-            n += got;
-            index = got == 0 ? ADDR_INVALID_INDEX : page[got - 1].GetEntryIndex();
-        }
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BM_BookWalk)->Unit(benchmark::kMicrosecond);
-
-void BM_SetWalk(benchmark::State& state) {
     std::set<TKey> keys;
-    for (const TAddrEntryData& d : Entries()) {
-        keys.insert(TKey{d});
-    }
-    std::vector<TAddrEntryData> page(64);
-    for (auto _ : state) {
-        size_t i = 0;
-        for (const TKey& k : keys) {
-            page[i++ % 64] = k.tData;
-        }
-        benchmark::DoNotOptimize(page.data());
-    }
+    for (const TAddrEntryData& d : Entries()) keys.insert(TKey{d});
+    std::vector<TAddrEntryData> flat(64);
+    Interleaved(state,
+                [&] {
+                    CAddrEntry first;
+                    uint32_t index = book.GetFirstAddrEntry(&first);
+                    uint32_t n = 1;
+                    while (index != ADDR_INVALID_INDEX) {
+                        const uint32_t got = book.GetNextAddrEntry(index, page.data(), 64);
+                        n += got;
+                        index = got == 0 ? ADDR_INVALID_INDEX : page[got - 1].GetEntryIndex();
+                    }
+                    benchmark::DoNotOptimize(n);
+                },
+                {{"set", [&] {
+                      size_t i = 0;
+                      for (const TKey& k : keys) flat[i++ % 64] = k.tData;
+                      benchmark::DoNotOptimize(flat.data());
+                  }}});
 }
-BENCHMARK(BM_SetWalk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Walk)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_BookByName(benchmark::State& state) {
+// A look-up by name, beside a binary search of the sorted keys.
+void BM_ByName(benchmark::State& state) {
     CAddrBook& book = FullBook();
     std::vector<CAddrEntry> out(16);
+    const std::vector<TKey> keys = SortedKeys();
+    std::vector<TAddrEntryData> flat(16);
     const std::string name = Entries()[1234].achEntryName;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(book.GetAddrEntryByName(name.c_str(), out.data(), 16));
-    }
+    Interleaved(
+        state,
+        [&] { benchmark::DoNotOptimize(book.GetAddrEntryByName(name.c_str(), out.data(), 16)); },
+        {{"sorted_vector",
+          [&] {
+              auto it = std::lower_bound(keys.begin(), keys.end(), name,
+                                         [](const TKey& k, const std::string& n) {
+                                             return std::strncmp(k.tData.achEntryName, n.c_str(),
+                                                                 sizeof(k.tData.achEntryName)) < 0;
+                                         });
+              size_t n = 0;
+              for (; it != keys.end() && n < 16 && name == it->tData.achEntryName; ++it)
+                  flat[n++] = it->tData;
+              benchmark::DoNotOptimize(n);
+          }}},
+        100);
 }
-BENCHMARK(BM_BookByName)->Unit(benchmark::kMicrosecond);
-
-void BM_SortedVectorByName(benchmark::State& state) {
-    std::vector<TKey> keys;
-    for (const TAddrEntryData& d : Entries()) {
-        keys.push_back(TKey{d});
-    }
-    std::sort(keys.begin(), keys.end());
-    const std::string name = Entries()[1234].achEntryName;
-    std::vector<TAddrEntryData> out(16);
-    for (auto _ : state) {
-        auto it = std::lower_bound(
-            keys.begin(), keys.end(), name, [](const TKey& k, const std::string& n) {
-                return std::strncmp(k.tData.achEntryName, n.c_str(), sizeof(k.tData.achEntryName)) <
-                       0;
-            });
-        size_t n = 0;
-        for (; it != keys.end() && n < 16 && name == it->tData.achEntryName; ++it) {
-            out[n++] = it->tData;
-        }
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BM_SortedVectorByName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ByName)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // E.164 is not the key's first field: both sides scan.
-void BM_BookByE164(benchmark::State& state) {
+void BM_ByE164(benchmark::State& state) {
     CAddrBook& book = FullBook();
     std::vector<CAddrEntry> out(16);
+    const std::vector<TKey> keys = SortedKeys();
+    std::vector<TAddrEntryData> flat(16);
     const std::string e164 = Entries()[4321].achE164;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(book.GetAddrEntryByE164(e164.c_str(), out.data(), 16));
-    }
+    Interleaved(
+        state,
+        [&] { benchmark::DoNotOptimize(book.GetAddrEntryByE164(e164.c_str(), out.data(), 16)); },
+        {{"sorted_vector", [&] {
+              size_t n = 0;
+              for (const TKey& k : keys)
+                  if (n < 16 && e164 == k.tData.achE164) flat[n++] = k.tData;
+              benchmark::DoNotOptimize(n);
+          }}});
 }
-BENCHMARK(BM_BookByE164)->Unit(benchmark::kMicrosecond);
-
-void BM_SortedVectorByE164(benchmark::State& state) {
-    std::vector<TKey> keys;
-    for (const TAddrEntryData& d : Entries()) {
-        keys.push_back(TKey{d});
-    }
-    std::sort(keys.begin(), keys.end());
-    const std::string e164 = Entries()[4321].achE164;
-    std::vector<TAddrEntryData> out(16);
-    for (auto _ : state) {
-        size_t n = 0;
-        for (const TKey& k : keys) {
-            if (n < 16 && e164 == k.tData.achE164) {
-                out[n++] = k.tData;
-            }
-        }
-        benchmark::DoNotOptimize(n);
-    }
-}
-BENCHMARK(BM_SortedVectorByE164)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ByE164)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -230,34 +231,39 @@ TFacadeBooks& FacadeBooks() {
     return *books;
 }
 
+// The rebuilds beside copying the ready rows they make into lists kept between runs.
 void BM_FacadeRebuildBothLists(benchmark::State& state) {
     TFacadeBooks& b = FacadeBooks();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(b.facade.OnUpdateGlobalAddrBook(0, 0));
-    }
-    state.counters["rows"] = static_cast<double>(b.facade.GetLocalAddrList().size() +
-                                                 b.facade.GetGlobalAddrList().size());
+    (void)b.facade.OnUpdateGlobalAddrBook(0, 0);
+    const std::vector<TAddrItem> local = b.facade.GetLocalAddrList();
+    const auto& global = b.facade.GetGlobalAddrList();
+    const std::vector<std::decay_t<decltype(global[0])>> globalRows(global.begin(), global.end());
+    // The copies go into storage kept between runs, as the facade keeps its lists.
+    std::vector<TAddrItem> localCopy;
+    auto globalCopy = globalRows;
+    Interleaved(state, [&] { benchmark::DoNotOptimize(b.facade.OnUpdateGlobalAddrBook(0, 0)); },
+                {{"copy_rows", [&] {
+                      localCopy = local;
+                      globalCopy = globalRows;
+                      benchmark::DoNotOptimize(localCopy.data());
+                      benchmark::DoNotOptimize(globalCopy.data());
+                  }}});
+    state.counters["rows"] = static_cast<double>(local.size() + globalRows.size());
 }
-BENCHMARK(BM_FacadeRebuildBothLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacadeRebuildBothLists)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FacadeRebuildLocalList(benchmark::State& state) {
-    TFacadeBooks& b = FacadeBooks();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(b.facade.OnUpdateLocalAddrBook(0, 0));
-    }
-}
-BENCHMARK(BM_FacadeRebuildLocalList)->Unit(benchmark::kMillisecond);
-
-void BM_CopyRows5000(benchmark::State& state) {
     TFacadeBooks& b = FacadeBooks();
     (void)b.facade.OnUpdateLocalAddrBook(0, 0);
     const std::vector<TAddrItem> rows(b.facade.GetLocalAddrList().begin(),
                                       b.facade.GetLocalAddrList().begin() + kEntries);
-    for (auto _ : state) {
-        std::vector<TAddrItem> copy = rows;
-        benchmark::DoNotOptimize(copy.data());
-    }
+    std::vector<TAddrItem> copy;
+    Interleaved(state, [&] { benchmark::DoNotOptimize(b.facade.OnUpdateLocalAddrBook(0, 0)); },
+                {{"copy_rows", [&] {
+                      copy = rows;
+                      benchmark::DoNotOptimize(copy.data());
+                  }}});
 }
-BENCHMARK(BM_CopyRows5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacadeRebuildLocalList)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,15 +3,25 @@
 // registration, the entry count, 200 pages of 25 entries, the group count, 13 pages of 5
 // groups, the relation count and 2 pages of relations, 219 round trips in all, each step
 // waiting for the previous answer.
-//   BM_LoadEmptyBook: the load of an empty book, 4 round trips (registration and three
-//     counts): its quarter is the round trip of a request the terminal answers at once.
-//   BM_LoadFullBook: 5,000 entries, 64 groups, 63 relations; its counters give the floor
-//     (219 round trips of the empty load's median) and the load's ratio to it.
+// The floor is the same terminal answering the same requests with nothing of the console in
+// between: a plain client on one TCP connection to a second simulated terminal with the same
+// book sends each request as a raw frame and reads its whole answer before the next. Each
+// iteration times the load and then the floor; the counters give both and their ratio.
+//   BM_LoadEmptyBook: the load of an empty book, 4 round trips (registration and three counts).
+//   BM_LoadFullBook: 5,000 entries, 64 groups, 63 relations.
+//   BM_LoadOfferedBook: a terminal offering 50,000 entries; the book keeps its 5,000, so the
+//     floor is that of a book of 5,000.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +40,6 @@ namespace {
 
 constexpr uint16_t kAppId = 540;
 constexpr uint32_t kTerminalIID = 0x022A0001;
-constexpr double kFullRoundTrips = 1 + 1 + 200 + 1 + 13 + 1 + 2;
 
 // What a finished load holds; the sink counts the loads that reached it.
 struct TExpected {
@@ -40,7 +49,6 @@ TExpected g_expected{};
 CZelAddrbookIF* g_book = nullptr;
 int g_loads = 0;
 bool g_loggedIn = false;
-double g_roundTripMs = 0;
 
 win32::LRESULT SinkProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
     if (m == UI_CONNECT_RSP && w == 1) g_loggedIn = true;
@@ -54,6 +62,99 @@ win32::LRESULT SinkProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LP
     return win32::DefWindowProc(h, m, w, l);
 }
 
+std::string Shape(const TExpected& book) {
+    return std::to_string(book.entries) + "," + std::to_string(book.groups) + "," +
+           std::to_string(book.relations);
+}
+
+// Starts a simulated terminal serving a generated book; its port.
+uint16_t StartTerminal(std::unique_ptr<PeerProcess>& terminal, const char* ip,
+                       const std::string& shape) {
+    terminal = std::make_unique<PeerProcess>(
+        std::vector<std::string>{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", ip,
+                                 "--port", "0", "--addrbook", shape});
+    const std::string line = terminal->ReadUntil("LISTENING ", 10000);
+    if (line.empty()) std::abort();
+    return static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+}
+
+// The floor: the load's requests as raw frames on one TCP connection to a terminal of its
+// own, each answer read whole before the next request.
+struct TRawReplay {
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+    static constexpr uint32_t kSource = 0x021D0001;  // the console's address-book application
+    std::unique_ptr<PeerProcess> terminal;
+    int sock = -1;
+    std::vector<uint8_t> answer;
+    uint32_t requests = 0;
+
+    TRawReplay(const char* ip, const TExpected& offered) {
+        const uint16_t port = StartTerminal(terminal, ip, Shape(offered));
+        sock = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        inet_pton(AF_INET, ip, &a.sin_addr);
+        if (connect(sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
+        const int one = 1;
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~TRawReplay() {
+        if (sock >= 0) close(sock);
+    }
+    static void Put32(uint8_t* p, uint32_t v) {
+        v = htonl(v);
+        std::memcpy(p, &v, 4);
+    }
+    static void Put16(uint8_t* p, uint16_t v) {
+        v = htons(v);
+        std::memcpy(p, &v, 2);
+    }
+    void ReadExact(uint8_t* p, size_t n) {
+        while (n > 0) {
+            const ssize_t r = recv(sock, p, n, 0);
+            if (r <= 0) std::abort();
+            p += r;
+            n -= static_cast<size_t>(r);
+        }
+    }
+    // One request (the 12-byte address-book header: count and index) and its answer.
+    void RoundTrip(uint16_t event, uint32_t count, uint32_t index) {
+        uint8_t frame[39 + 12] = {};
+        Put32(frame + 8, 0x002E0001);  // the terminal's address-book application
+        Put32(frame + 12, kSource);
+        Put16(frame + 18, event);
+        Put16(frame + 20, 12);
+        Put32(frame + 39 + 1, count);
+        Put32(frame + 39 + 6, index);
+        Put16(frame + 39 + 10, 12);
+        if (send(sock, frame, sizeof frame, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof frame))
+            std::abort();
+        uint8_t head[39];
+        ReadExact(head, sizeof head);
+        uint16_t length;
+        std::memcpy(&length, head + 20, 2);
+        answer.resize(ntohs(length) + head[38]);
+        ReadExact(answer.data(), answer.size());
+        ++requests;
+    }
+    // The requests of a load that keeps `kept`.
+    void Load(const TExpected& kept) {
+        RoundTrip(35002, 0, 0);
+        RoundTrip(35032, 0, 0);
+        for (uint32_t i = 0; i < kept.entries; i += CZelAddrbook::kEntryPage)
+            RoundTrip(35035, std::min(CZelAddrbook::kEntryPage, kept.entries - i),
+                      i == 0 ? kNone : i - 1);
+        RoundTrip(35038, 0, 0);
+        for (uint32_t i = 0; i < kept.groups; i += CZelAddrbook::kGroupPage)
+            RoundTrip(35041, std::min(CZelAddrbook::kGroupPage, kept.groups - i),
+                      i == 0 ? kNone : i - 1);
+        RoundTrip(35054, 0, 0);
+        for (uint32_t i = 0; i < kept.relations; i += CZelAddrbook::kRelationPage)
+            RoundTrip(35057, std::min(CZelAddrbook::kRelationPage, kept.relations - i), i);
+    }
+};
+
 // One session logged in to one terminal serving a book of the given shape.
 struct TLink {
     std::unique_ptr<PeerProcess> terminal;
@@ -61,19 +162,13 @@ struct TLink {
     CZelAddrbook* book = nullptr;
     win32::HWND sink = nullptr;
 
-    TLink(const char* ip, const TExpected& shape) {
+    TLink(const char* ip, const TExpected& offered, const TExpected& kept) {
         BexSetTaskPinning(0);
         BexSetScreenSink([](const char*, uint32_t) {});
         BexSetConsoleSink([](const char*, uint32_t) {});
         (void)QvxMsgInit();
-        const std::string bookShape = std::to_string(shape.entries) + "," +
-                                      std::to_string(shape.groups) + "," +
-                                      std::to_string(shape.relations);
-        terminal = std::make_unique<PeerProcess>(
-            std::vector<std::string>{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host",
-                                     ip, "--port", "0", "--addrbook", bookShape});
-        const std::string line = terminal->ReadUntil("LISTENING ", 10000);
-        const auto port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+        const std::string bookShape = Shape(offered);
+        const uint16_t port = StartTerminal(terminal, ip, bookShape);
         sink = win32::CreateWindowEx(0, L"Static", L"AddrLoadSink", 0, 0, 0, 0, 0, nullptr, nullptr,
                                      nullptr, nullptr);
         win32::SetWindowLongPtr(sink, win32::GWLP_WNDPROC,
@@ -86,7 +181,7 @@ struct TLink {
         p->m_hNotifyWnd = sink;
         book = dynamic_cast<CZelAddrbook*>(p);
         g_book = p;
-        g_expected = shape;
+        g_expected = kept;
         g_loads = 0;
         g_loggedIn = false;
         in_addr a{};
@@ -110,36 +205,54 @@ struct TLink {
     }
 };
 
-void BM_LoadEmptyBook(benchmark::State& state) {
-    TLink link("127.0.20.10", {0, 0, 0});
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        link.Load();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
-    g_roundTripMs = ms[ms.size() / 2] / 4;
-    state.counters["round_trip_us"] = g_roundTripMs * 1000;
+double Ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
 }
-BENCHMARK(BM_LoadEmptyBook)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Each iteration: one load of the session, then the floor's requests of the same load.
+void LoadBesideFloor(benchmark::State& state, const char* ip, const char* floorIp,
+                     const TExpected& offered, const TExpected& kept) {
+    TLink link(ip, offered, kept);
+    TRawReplay floor(floorIp, offered);
+    floor.Load(kept);  // warm-up
+    std::vector<double> load, raw;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        link.Load();
+        load.push_back(Ms(t0));
+        state.SetIterationTime(load.back() / 1000);
+        t0 = std::chrono::steady_clock::now();
+        floor.Load(kept);
+        raw.push_back(Ms(t0));
+    }
+    const double l = Median(load), f = Median(raw);
+    state.counters["load_ms"] = l;
+    state.counters["floor_ms"] = f;
+    state.counters["ratio_to_floor"] = f > 0 ? l / f : 0;
+    state.counters["floor_requests"] =
+        static_cast<double>(floor.requests) / static_cast<double>(state.iterations() + 1);
+}
+
+void BM_LoadEmptyBook(benchmark::State& state) {
+    LoadBesideFloor(state, "127.0.20.10", "127.0.20.20", {0, 0, 0}, {0, 0, 0});
+}
+BENCHMARK(BM_LoadEmptyBook)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 void BM_LoadFullBook(benchmark::State& state) {
-    TLink link("127.0.20.11", {5000, 64, 63});
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        link.Load();
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count();
-    }
-    const double floorMs = kFullRoundTrips * g_roundTripMs;
-    state.counters["floor_ms"] = floorMs;
-    if (floorMs > 0) state.counters["ratio_to_floor"] = total / state.iterations() / floorMs;
+    LoadBesideFloor(state, "127.0.20.11", "127.0.20.21", {5000, 64, 63}, {5000, 64, 63});
 }
-BENCHMARK(BM_LoadFullBook)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadFullBook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_LoadOfferedBook(benchmark::State& state) {
+    LoadBesideFloor(state, "127.0.20.12", "127.0.20.22", {50000, 64, 63}, {5000, 64, 63});
+}
+BENCHMARK(BM_LoadOfferedBook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 

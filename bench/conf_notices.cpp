@@ -1,6 +1,6 @@
 // The cost of the terminal's conference notices in the console, per message, beside a bare
-// TinyXML parse of the same text in the same run. The counter "x_tinyxml" is the measured
-// time per message divided by the parse time of that message's text.
+// TinyXML parse of the same text timed in the same iteration. The counter "x_tinyxml" is the
+// measured time of the messages divided by the parse time of their texts.
 //   BM_DecodeDispatch/<n>: the message handed to the controllers' DispEvent as the driver
 //     does: decode into the handler's record and the handler's work (no UI window is set).
 //   BM_SocketToHandler/<n>: the message posted on a platform TCP node to this process's own
@@ -256,17 +256,14 @@ std::vector<uint8_t> Payload(const TNotice& n) {
     return out;
 }
 
-// Seconds per bare TinyXML parse of the payload's text.
-double TinyXmlSeconds(const std::vector<uint8_t>& payload) {
+// One bare TinyXML parse of the payload's text (the floor), in seconds.
+double TinyXmlParse(const std::vector<uint8_t>& payload) {
     const char* text = reinterpret_cast<const char*>(payload.data() + QVX_MSG_CODEC_LEN);
-    constexpr int kRounds = 200;
     const auto t0 = Clock::now();
-    for (int i = 0; i < kRounds; ++i) {
-        TiXmlDocument doc;
-        doc.Parse(text);
-        benchmark::DoNotOptimize(doc.RootElement());
-    }
-    return std::chrono::duration<double>(Clock::now() - t0).count() / kRounds;
+    TiXmlDocument doc;
+    doc.Parse(text);
+    benchmark::DoNotOptimize(doc.RootElement());
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 // ---- the controllers and the loopback node ----------------------------------------------
@@ -357,12 +354,16 @@ void BM_DecodeDispatch(benchmark::State& state) {
     msg.event = n.wEvent;
     msg.content = payload.data();
     msg.length = static_cast<uint16_t>(payload.size());
-    const auto t0 = Clock::now();
-    for (auto _ : state) Dispatch(w, &msg);
-    const double total = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (state.iterations() > 0)
-        state.counters["x_tinyxml"] =
-            (total / static_cast<double>(state.iterations())) / TinyXmlSeconds(payload);
+    double total = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Dispatch(w, &msg);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        floor += TinyXmlParse(payload);
+    }
+    if (floor > 0) state.counters["x_tinyxml"] = total / floor;
 }
 
 void BM_SocketToHandler(benchmark::State& state) {
@@ -378,7 +379,7 @@ void BM_SocketToHandler(benchmark::State& state) {
         return;
     }
     state.SetLabel(n.name);
-    double total = 0;
+    double total = 0, floor = 0;
     for (auto _ : state) {
         const int target = w->counter.count + 1;
         const auto t0 = Clock::now();
@@ -391,13 +392,15 @@ void BM_SocketToHandler(benchmark::State& state) {
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
         total += s;
+        floor += TinyXmlParse(payload);
     }
-    if (state.iterations() > 0)
-        state.counters["x_tinyxml"] =
-            (total / static_cast<double>(state.iterations())) / TinyXmlSeconds(payload);
+    if (floor > 0) state.counters["x_tinyxml"] = total / floor;
 }
 
-BENCHMARK(BM_DecodeDispatch)->DenseRange(0, kNoticeCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeDispatch)
+    ->DenseRange(0, kNoticeCount - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SocketToHandler)
     ->DenseRange(0, kNoticeCount - 1)
     ->UseManualTime()

@@ -1,41 +1,37 @@
-// The list filter over a full address book (5,000 names, its limit) for one keystroke,
-// beside a plain byte-substring scan of the same names. One keystroke must filter well
-// within a display frame (16 ms).
+// The list filter over a full address book (5,000 names, its limit; and 100,000) for one
+// keystroke, each form interleaved with its floor, a plain byte-substring scan of the same
+// names, in the same iteration. One keystroke must filter well within a display frame (16 ms).
 
 #include "app/HZPYSearch.h"
 #include "win32/codepage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kNames = 5000;
+using Clock = std::chrono::steady_clock;
 
 // GBK names as rooms are named: two to ten GB2312 characters (levels 1 and 2), some with
-// an ASCII room number after them.
-const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = [] {
-        std::mt19937 rng(12);
-        std::uniform_int_distribution<int> lead(0xB0, 0xF7), trail(0xA1, 0xF9), len(2, 10),
-            num(0, 999);
-        std::vector<std::string> out;
-        out.reserve(kNames);
-        for (int i = 0; i < kNames; ++i) {
-            std::string name;
-            for (int n = len(rng); n > 0; --n) {
-                name += static_cast<char>(lead(rng));
-                name += static_cast<char>(trail(rng));
-            }
-            if (i % 3 == 0) name += " Room-" + std::to_string(num(rng));
-            out.push_back(std::move(name));
+// an ASCII room number after them. The first 5,000 are the same for every count.
+std::vector<std::string> Names(size_t count) {
+    static std::vector<std::string> names;
+    static std::mt19937 rng(12);
+    std::uniform_int_distribution<int> lead(0xB0, 0xF7), trail(0xA1, 0xF9), len(2, 10), num(0, 999);
+    while (names.size() < count) {
+        std::string name;
+        for (int n = len(rng); n > 0; --n) {
+            name += static_cast<char>(lead(rng));
+            name += static_cast<char>(trail(rng));
         }
-        return out;
-    }();
-    return names;
+        if (names.size() % 3 == 0) name += " Room-" + std::to_string(num(rng));
+        names.push_back(std::move(name));
+    }
+    return {names.begin(), names.begin() + static_cast<long>(count)};
 }
 
 // What an operator types while looking for 中国会议室 A1: initials, a character, letters.
@@ -57,73 +53,88 @@ const TKeystroke kKeystrokes[] = {
     {"a1", "a1"},
 };
 
-// One keystroke: every name of the book through the filter.
-template <typename Text, typename Filter>
-void FilterBook(benchmark::State& state, const std::vector<Text>& names, const Text& search,
-                Filter filter) {
-    for (auto _ : state) {
+template <class F>
+double Seconds(F&& f) {
+    const auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// One keystroke through a form of the filter, then the floor (a plain byte-substring scan of
+// the same names) in the same iteration; the iteration's time is the form's, the counters give
+// both and their ratio. form(search, names) returns its matches.
+template <class Form>
+void Interleaved(benchmark::State& state, Form form) {
+    const std::vector<std::string> names = Names(static_cast<size_t>(state.range(1)));
+    const std::string search(kKeystrokes[state.range(0)].pszSearch);
+    auto scan = [&] {
         int matches = 0;
-        for (const Text& name : names) matches += filter(search, name) ? 1 : 0;
+        for (const std::string& name : names) matches += name.find(search) != std::string::npos;
         benchmark::DoNotOptimize(matches);
+    };
+    double formTotal = 0, scanTotal = 0;
+    for (auto _ : state) {
+        const double f = Seconds([&] { benchmark::DoNotOptimize(form(search, names)); });
+        scanTotal += Seconds(scan);
+        formTotal += f;
+        state.SetIterationTime(f);
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["form_us"] = formTotal / n * 1e6;
+    state.counters["scan_us"] = scanTotal / n * 1e6;
+    state.counters["ratio"] = scanTotal > 0 ? formTotal / scanTotal : 0;
     state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
-    state.SetItemsProcessed(state.iterations() * kNames);
+    state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 
 void BM_IsMatch(benchmark::State& state) {
-    FilterBook(state, Names(), std::string(kKeystrokes[state.range(0)].pszSearch),
-               [](const std::string& search, const std::string& name) {
-                   return IsMatch(std::string_view(search), std::string_view(name));
-               });
+    Interleaved(state, [](const std::string& search, const std::vector<std::string>& names) {
+        int matches = 0;
+        for (const std::string& name : names)
+            matches += IsMatch(std::string_view(search), std::string_view(name)) ? 1 : 0;
+        return matches;
+    });
 }
 
 // The prepared form: each name prepared once when the book loads, the search text once per
 // keystroke.
 void BM_PreparedMatch(benchmark::State& state) {
-    static const std::vector<CPinyinName> prepared = [] {
-        std::vector<CPinyinName> out;
-        for (const std::string& name : Names()) out.emplace_back(name);
-        return out;
-    }();
-    const std::string search(kKeystrokes[state.range(0)].pszSearch);
-    for (auto _ : state) {
+    std::vector<CPinyinName> prepared;
+    for (const std::string& name : Names(static_cast<size_t>(state.range(1))))
+        prepared.emplace_back(name);
+    Interleaved(state, [&](const std::string& search, const std::vector<std::string>&) {
         const CPinyinName::CSearch keystroke(search);
         int matches = 0;
         for (const CPinyinName& name : prepared) matches += name.Match(keystroke) ? 1 : 0;
-        benchmark::DoNotOptimize(matches);
-    }
-    state.SetLabel(kKeystrokes[state.range(0)].pszLabel);
-    state.SetItemsProcessed(state.iterations() * kNames);
+        return matches;
+    });
 }
 
 // The form the pages call: UI text, converted to GBK on every call.
 void BM_IsMatchWide(benchmark::State& state) {
-    static const std::vector<std::wstring> wideNames = [] {
-        std::vector<std::wstring> out;
-        for (const std::string& name : Names()) out.push_back(win32::GbkToWide(name));
-        return out;
-    }();
-    FilterBook(state, wideNames, win32::GbkToWide(kKeystrokes[state.range(0)].pszSearch),
-               [](const std::wstring& search, const std::wstring& name) {
-                   return IsMatch(std::wstring_view(search), std::wstring_view(name));
-               });
-}
-
-// The baseline: a plain byte-substring scan of the same names.
-void BM_SubstringScan(benchmark::State& state) {
-    FilterBook(state, Names(), std::string(kKeystrokes[state.range(0)].pszSearch),
-               [](const std::string& search, const std::string& name) {
-                   return name.find(search) != std::string::npos;
-               });
+    std::vector<std::wstring> wideNames;
+    for (const std::string& name : Names(static_cast<size_t>(state.range(1))))
+        wideNames.push_back(win32::GbkToWide(name));
+    const std::wstring search = win32::GbkToWide(kKeystrokes[state.range(0)].pszSearch);
+    Interleaved(state, [&](const std::string&, const std::vector<std::string>&) {
+        int matches = 0;
+        for (const std::wstring& name : wideNames)
+            matches += IsMatch(std::wstring_view(search), std::wstring_view(name)) ? 1 : 0;
+        return matches;
+    });
 }
 
 constexpr int kKeystrokeCount = static_cast<int>(std::size(kKeystrokes));
 
+void Rows(benchmark::internal::Benchmark* b) {
+    for (int names : {5000, 100000})
+        for (int k = 0; k < kKeystrokeCount; ++k) b->Args({k, names});
+}
+
 }  // namespace
 
-BENCHMARK(BM_IsMatch)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PreparedMatch)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IsMatchWide)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SubstringScan)->DenseRange(0, kKeystrokeCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsMatch)->Apply(Rows)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreparedMatch)->Apply(Rows)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsMatchWide)->Apply(Rows)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -9,8 +9,8 @@
 //   BM_NodeBurstDrain: a burst of 1,000 messages, the time until the last handler ran.
 //   BM_CondVarHandOff / BM_CondVarBurst: the same shapes between two plain threads.
 //   BM_TcpCondVarHandOff / BM_TcpCondVarBurst: the floor of the node rows: the same frames
-//     written on a plain loopback TCP connection, received by a thread and handed on through
-//     the condition variable.
+//     written on a plain loopback TCP connection, received by a thread (one receive of what
+//     the socket holds) and handed on through the condition variable.
 // The node rows measure that floor too, after their own messages, and print the ratio of the
 // medians as "ratio"; every row prints its system calls and context switches per message.
 #include <arpa/inet.h>
@@ -24,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -141,10 +142,15 @@ struct HandOff {
         std::lock_guard<std::mutex> g(lock);
         return taken;
     }
-    void Push(uint32_t item) {
-        std::lock_guard<std::mutex> g(lock);
-        const bool wasEmpty = items.empty();
-        items.push_back(item);
+    void Push(uint32_t item) { PushMany(item, 1); }
+    // n items from first on in one lock round; the consumer is woken after unlocking.
+    void PushMany(uint32_t first, size_t n) {
+        bool wasEmpty;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            wasEmpty = items.empty();
+            for (size_t i = 0; i < n; ++i) items.push_back(first + static_cast<uint32_t>(i));
+        }
         if (wasEmpty) cv.notify_one();
     }
     // The time the consumer took the item that made the count reach target.
@@ -162,8 +168,9 @@ struct HandOff {
 };
 
 // The floor of the node rows: the frame a post puts on the wire (39-byte header, 4-byte body)
-// written on a loopback TCP connection with no delay, read by a thread as a node reader would
-// (the header, then the body it announces) and handed on through the condition variable.
+// written on a loopback TCP connection with no delay, read by a thread with one receive of
+// whatever the socket holds, and the whole frames of that buffer handed on through the
+// condition variable in one lock round (only these frames are sent, so each is kFrame bytes).
 struct TcpHandOff {
     static constexpr size_t kFrame = 39 + 4;
     int tx = -1, rx = -1;
@@ -188,9 +195,22 @@ struct TcpHandOff {
         setsockopt(tx, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         setsockopt(rx, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         reader = std::thread([this] {
-            uint8_t frame[kFrame];
+            std::vector<uint8_t> buf(64 * 1024);
+            size_t have = 0;
             uint32_t seq = 0;
-            while (ReadFull(frame, 39) && ReadFull(frame + 39, 4)) handOff.Push(seq++);
+            for (;;) {
+                const ssize_t r = recv(rx, buf.data() + have, buf.size() - have, 0);
+                if (r <= 0) return;
+                have += static_cast<size_t>(r);
+                const size_t frames = have / kFrame;
+                if (frames > 0) {
+                    handOff.PushMany(seq, frames);
+                    seq += static_cast<uint32_t>(frames);
+                    const size_t used = frames * kFrame;
+                    std::memmove(buf.data(), buf.data() + used, have - used);
+                    have -= used;
+                }
+            }
         });
     }
     ~TcpHandOff() {
@@ -198,15 +218,6 @@ struct TcpHandOff {
         reader.join();
         close(tx);
         close(rx);
-    }
-    bool ReadFull(uint8_t* p, size_t n) {
-        while (n > 0) {
-            const ssize_t r = recv(rx, p, n, 0);
-            if (r <= 0) return false;
-            p += r;
-            n -= static_cast<size_t>(r);
-        }
-        return true;
     }
     double Run(int n) {
         static const uint8_t frame[kFrame] = {};

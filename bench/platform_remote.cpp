@@ -1,13 +1,19 @@
 // Remote post between two processes over loopback: round-trip median and 99th percentile and
 // streaming messages per second, beside a plain TCP ping-pong with the same framing (a 39-byte
 // header and the body) in the same run. The program starts a copy of itself with --serve as
-// the other process: a platform application that echoes every post to its sender, and a
-// plain echo thread for the baseline. Beside each figure: system calls and context switches of
-// both processes together, per round trip and per streamed message.
+// the other process: a platform application that echoes every post to its sender, a plain
+// echo thread for the baseline, and the streaming floor's echo.
+// The streaming floor is the least work the same stream needs: the client sends as many whole
+// frames as the window allows in one send and takes whatever arrived in one receive, polling
+// only when neither can move; its echo reads all the socket holds and sends back every whole
+// frame of it in one send. Beside each figure: system calls and context switches of both
+// processes together, per round trip and per streamed message.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -79,6 +85,44 @@ void PlainEcho(int listener) {
     close(s);
 }
 
+// The streaming floor's echo: everything the socket holds in one receive, every whole frame
+// of it back in one send.
+void BatchEcho(int listener) {
+    int s = accept(listener, nullptr, nullptr);
+    int one = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    std::vector<uint8_t> buf(8 << 20);
+    size_t have = 0;
+    for (;;) {
+        const ssize_t r = recv(s, buf.data() + have, buf.size() - have, 0);
+        if (r <= 0) break;
+        have += static_cast<size_t>(r);
+        size_t whole = 0;
+        while (have - whole >= 39) {
+            const size_t len = 39 + (buf[whole + 20] << 8 | buf[whole + 21]);
+            if (have - whole < len) break;
+            whole += len;
+        }
+        if (whole == 0) continue;
+        if (!WriteFull(s, buf.data(), whole)) break;
+        std::memmove(buf.data(), buf.data() + whole, have - whole);
+        have -= whole;
+    }
+    close(s);
+}
+
+int Listener(sockaddr_in& bound) {
+    int l = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = Loopback();
+    bind(l, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    listen(l, 1);
+    socklen_t len = sizeof(bound);
+    getsockname(l, reinterpret_cast<sockaddr*>(&bound), &len);
+    return l;
+}
+
 int Serve() {
     BexSetTaskPinning(0);
     BexSetScreenSink([](const char*, uint32_t) {});
@@ -87,19 +131,14 @@ int Serve() {
     static zTemplate<CEcho, 1> echo;
     echo.CreateApp("Echo", kEchoApp, 80, 1024, 0);
     SOCKHANDLE node = BexCreateTcpNode(Loopback(), 0, 1, nullptr);
-    int plain = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = Loopback();
-    bind(plain, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    listen(plain, 1);
-    sockaddr_in n1{}, n2{};
-    socklen_t l1 = sizeof(n1), l2 = sizeof(n2);
+    sockaddr_in n1{}, n2{}, n3{};
+    socklen_t l1 = sizeof(n1);
     getsockname(node, reinterpret_cast<sockaddr*>(&n1), &l1);
-    getsockname(plain, reinterpret_cast<sockaddr*>(&n2), &l2);
-    std::printf("%d %d\n", ntohs(n1.sin_port), ntohs(n2.sin_port));
+    const int plain = Listener(n2), batch = Listener(n3);
+    std::printf("%d %d %d\n", ntohs(n1.sin_port), ntohs(n2.sin_port), ntohs(n3.sin_port));
     std::fflush(stdout);
     std::thread(PlainEcho, plain).detach();
+    std::thread(BatchEcho, batch).detach();
     // Each 'c' asks for this process's counters; the end of input ends the process.
     char c;
     while (read(0, &c, 1) > 0) {
@@ -130,9 +169,9 @@ public:
 struct Server {
     pid_t pid = -1;
     int in = -1;
-    uint16_t nodePort = 0, plainPort = 0;
+    uint16_t nodePort = 0, plainPort = 0, batchPort = 0;
     uint32_t node = 0;
-    int plain = -1;
+    int plain = -1, batch = -1;
     FILE* out = nullptr;  // the serving process's answers
 };
 
@@ -152,11 +191,12 @@ Server& RemoteServer() {
         close(fromChild[1]);
         srv->in = toChild[1];
         FILE* f = fdopen(fromChild[0], "r");
-        int np = 0, pp = 0;
-        if (std::fscanf(f, "%d %d", &np, &pp) != 2) return srv;
+        int np = 0, pp = 0, bp = 0;
+        if (std::fscanf(f, "%d %d %d", &np, &pp, &bp) != 3) return srv;
         srv->out = f;
         srv->nodePort = static_cast<uint16_t>(np);
         srv->plainPort = static_cast<uint16_t>(pp);
+        srv->batchPort = static_cast<uint16_t>(bp);
 
         BexSetTaskPinning(0);
         BexSetScreenSink([](const char*, uint32_t) {});
@@ -165,14 +205,20 @@ Server& RemoteServer() {
         static zTemplate<CSink, 1> sink;
         sink.CreateApp("Sink", kBenchApp, 80, 1024, 0);
         srv->node = BexConnectTcpNode(Loopback(), srv->nodePort, 0, 3, 5000, nullptr, 0);
-        srv->plain = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(srv->plain, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(srv->plainPort);
-        a.sin_addr.s_addr = Loopback();
-        connect(srv->plain, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        auto connectTo = [](uint16_t port) {
+            const int c = socket(AF_INET, SOCK_STREAM, 0);
+            int one = 1;
+            setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port);
+            a.sin_addr.s_addr = Loopback();
+            connect(c, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+            return c;
+        };
+        srv->plain = connectTo(srv->plainPort);
+        srv->batch = connectTo(srv->batchPort);
+        fcntl(srv->batch, F_SETFL, fcntl(srv->batch, F_GETFL) | O_NONBLOCK);
         std::atexit([] {
             close(RemoteServer().in);
             kill(RemoteServer().pid, SIGKILL);
@@ -284,6 +330,55 @@ Figures MeasurePlain(const std::vector<uint8_t>& body) {
     return Summarise(rtt, seconds, c1 - c0, BothCounters() - c1);
 }
 
+// The streaming floor: kStream frames, at most kWindow of them unanswered.
+std::pair<double, TProcSample> MeasureFloorStream(const std::vector<uint8_t>& body) {
+    const int s = RemoteServer().batch;
+    const std::vector<uint8_t> frame = PlainFrame(body);
+    const size_t size = frame.size();
+    std::vector<uint8_t> window;
+    for (int i = 0; i < kWindow; ++i) window.insert(window.end(), frame.begin(), frame.end());
+    std::vector<uint8_t> in(std::max<size_t>(size * kWindow, 1 << 16));
+    const uint64_t total = static_cast<uint64_t>(kStream) * size;
+    uint64_t sentBytes = 0, gotBytes = 0;
+    size_t pending = 0, pendingAt = 0;  // bytes of the batch being sent, and how far
+    const TProcSample c0 = BothCounters();
+    const auto t0 = Clock::now();
+    while (gotBytes < total) {
+        bool moved = false;
+        if (pending == 0 && sentBytes < total) {
+            // As many whole frames as the window allows.
+            const uint64_t inFlight = (sentBytes - gotBytes) / size;
+            const uint64_t room = kWindow > inFlight ? kWindow - inFlight : 0;
+            const uint64_t left = (total - sentBytes) / size;
+            pending = static_cast<size_t>(std::min(room, left) * size);
+            pendingAt = 0;
+        }
+        if (pending > pendingAt) {
+            const ssize_t w = send(s, window.data() + pendingAt, pending - pendingAt,
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (w > 0) {
+                pendingAt += static_cast<size_t>(w);
+                sentBytes += static_cast<uint64_t>(w);
+                moved = true;
+                if (pendingAt == pending) pending = pendingAt = 0;
+            }
+        }
+        const ssize_t r = recv(s, in.data(), in.size(), MSG_DONTWAIT);
+        if (r > 0) {
+            gotBytes += static_cast<uint64_t>(r);
+            moved = true;
+        } else if (r == 0) {
+            std::abort();
+        }
+        if (!moved) {
+            pollfd p{s, static_cast<short>(POLLIN | (pending > pendingAt ? POLLOUT : 0)), 0};
+            (void)poll(&p, 1, 1000);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return {kStream / seconds, BothCounters() - c0};
+}
+
 void BM_RemotePost(benchmark::State& state) {
     if (RemoteServer().node == 0) {
         state.SkipWithError("no serving process");
@@ -291,9 +386,11 @@ void BM_RemotePost(benchmark::State& state) {
     }
     std::vector<uint8_t> body(static_cast<size_t>(state.range(0)), 0x5A);
     Figures platform{}, plain{};
+    std::pair<double, TProcSample> floor{};
     for (auto _ : state) {
         platform = MeasurePlatform(body);
         plain = MeasurePlain(body);
+        floor = MeasureFloorStream(body);
     }
     state.counters["bex_rtt_med_us"] = platform.median_us;
     state.counters["bex_rtt_p99_us"] = platform.p99_us;
@@ -303,10 +400,13 @@ void BM_RemotePost(benchmark::State& state) {
     state.counters["tcp_msgs_per_s"] = plain.msgs_per_s;
     state.counters["rtt_ratio"] = platform.median_us / plain.median_us;
     state.counters["stream_ratio"] = platform.msgs_per_s / plain.msgs_per_s;
+    state.counters["floor_msgs_per_s"] = floor.first;
+    state.counters["stream_ratio_floor"] = platform.msgs_per_s / floor.first;
     benchcounters::AddPerMessage(state, platform.rttCost, kRoundTrips, "bex_", "rt");
     benchcounters::AddPerMessage(state, plain.rttCost, kRoundTrips, "tcp_", "rt");
     benchcounters::AddPerMessage(state, platform.streamCost, kStream, "bex_stream_");
     benchcounters::AddPerMessage(state, plain.streamCost, kStream, "tcp_stream_");
+    benchcounters::AddPerMessage(state, floor.second, kStream, "floor_stream_");
 }
 
 }  // namespace

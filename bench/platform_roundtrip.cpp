@@ -1,12 +1,13 @@
-// Message round trip between two applications of one process, beside a plain
-// mutex-and-condition-variable ping-pong between two threads that hands the same body over.
+// Message round trip between two applications of one process, beside the floors that hand the
+// same body back and forth between two threads: a mutex-and-condition-variable ping-pong
+// (notifying after unlocking), a futex ping-pong and an eventfd ping-pong.
 //
-// Both sides run under the same CPU placement (the argument "placement": 0 every thread free
+// Every side runs under the same CPU placement (the argument "placement": 0 every thread free
 // on all processors the process may use, 1 every thread on the first of them, as the product
-// pins its tasks) and at the same nice value. Each benchmark iteration runs kRounds ping-pong
-// round trips and then kRounds platform round trips, so that both see the same load of the
-// machine; the counters give the time of one round trip of each, their ratio, and the context
-// switches (of the whole process) per round trip of each.
+// pins its tasks) and at the same nice value. Each benchmark iteration runs kRounds round trips
+// of each floor and then kRounds platform round trips, so that all see the same load of the
+// machine; the counters give the time of one round trip of each, the platform's ratio to each
+// floor, and the context switches (of the whole process) per round trip of each.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_threads.h"
+#include "bench/handoff_floors.h"
 #include "bench/proc_counters.h"
 #include "platform/bex.h"
 
@@ -93,8 +95,9 @@ void RunPlatformRounds(int p) {
     g_doneCv.wait(g, [] { return g_done; });
 }
 
-// The baseline: two threads hand a body back and forth under one mutex and one condition
-// variable, copying it at each hop as a post does.
+// The condition-variable floor: two threads hand a body back and forth under one mutex and
+// one condition variable, copying it at each hop as a post does; each side notifies after
+// unlocking, so the woken thread does not run into the lock still held.
 struct PingPong {
     std::mutex lock;
     std::condition_variable cv;
@@ -107,13 +110,15 @@ struct PingPong {
         ponger = std::thread([this, placement] {
             bench::PlaceThisThread(placement);
             bench::NiceThisThread(kAppNice);
-            std::unique_lock<std::mutex> g(lock);
             for (;;) {
-                cv.wait(g, [this] { return turn == 0 || quit; });
-                if (quit) return;
-                if (!slot.empty()) std::memcpy(bodyB.data(), slot.data(), slot.size());
-                if (!slot.empty()) std::memcpy(slot.data(), bodyB.data(), slot.size());
-                turn = 1;
+                {
+                    std::unique_lock<std::mutex> g(lock);
+                    cv.wait(g, [this] { return turn == 0 || quit; });
+                    if (quit) return;
+                    if (!slot.empty()) std::memcpy(bodyB.data(), slot.data(), slot.size());
+                    if (!slot.empty()) std::memcpy(slot.data(), bodyB.data(), slot.size());
+                    turn = 1;
+                }
                 cv.notify_all();
             }
         });
@@ -127,14 +132,37 @@ struct PingPong {
         ponger.join();
     }
     void Rounds(int n) {
-        std::unique_lock<std::mutex> g(lock);
         for (int i = 0; i < n; ++i) {
-            if (!slot.empty()) std::memcpy(slot.data(), bodyA.data(), slot.size());
-            turn = 0;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                if (!slot.empty()) std::memcpy(slot.data(), bodyA.data(), slot.size());
+                turn = 0;
+            }
             cv.notify_all();
+            std::unique_lock<std::mutex> g(lock);
             cv.wait(g, [this] { return turn == 1; });
         }
+        std::lock_guard<std::mutex> g(lock);
         turn = 2;
+    }
+};
+
+// The futex and eventfd floors: the same copies, one wake-up each way.
+template <class TSignal>
+struct SignalPingPong {
+    std::vector<uint8_t> slot, bodyA, bodyB;
+    bench::CRoundTripFloor<TSignal> floor;
+
+    SignalPingPong(size_t size, EmPlacement placement)
+        : slot(size), bodyA(size, 1), bodyB(size), floor(placement, kAppNice, [this] {
+              if (!slot.empty()) std::memcpy(bodyB.data(), slot.data(), slot.size());
+              if (!slot.empty()) std::memcpy(slot.data(), bodyB.data(), slot.size());
+          }) {}
+    void Rounds(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (!slot.empty()) std::memcpy(slot.data(), bodyA.data(), slot.size());
+            floor.RoundTrip();
+        }
     }
 };
 
@@ -161,19 +189,31 @@ void BM_PlatformRoundTrip(benchmark::State& state) {
     bench::NiceThisThread(kAppNice);
     {
         PingPong pp(g_body.size(), placement);
-        pp.Rounds(kRounds);  // warm up both
+        SignalPingPong<bench::CFutexSignal> futex(g_body.size(), placement);
+        SignalPingPong<bench::CEventfdSignal> efd(g_body.size(), placement);
+        pp.Rounds(kRounds);  // warm up every side
+        futex.Rounds(kRounds);
+        efd.Rounds(kRounds);
         RunPlatformRounds(p);
-        TSide base, plat;
+        TSide base, fut, ev, plat;
         for (auto _ : state) {
             base.Add([&] { pp.Rounds(kRounds); });
+            fut.Add([&] { futex.Rounds(kRounds); });
+            ev.Add([&] { efd.Rounds(kRounds); });
             plat.Add([&] { RunPlatformRounds(p); });
         }
         const double n = static_cast<double>(state.iterations()) * kRounds;
         state.counters["round_trip_us"] = plat.seconds / n * 1e6;
         state.counters["condvar_us"] = base.seconds / n * 1e6;
+        state.counters["futex_us"] = fut.seconds / n * 1e6;
+        state.counters["eventfd_us"] = ev.seconds / n * 1e6;
         state.counters["ratio"] = plat.seconds / base.seconds;
+        state.counters["ratio_futex"] = plat.seconds / fut.seconds;
+        state.counters["ratio_eventfd"] = plat.seconds / ev.seconds;
         benchcounters::AddPerMessage(state, plat.counts, n, "", "rt");
         benchcounters::AddPerMessage(state, base.counts, n, "condvar_", "rt");
+        benchcounters::AddPerMessage(state, fut.counts, n, "futex_", "rt");
+        benchcounters::AddPerMessage(state, ev.counts, n, "eventfd_", "rt");
         state.SetItemsProcessed(state.iterations() * kRounds);
     }
     bench::NiceThisThread(0);

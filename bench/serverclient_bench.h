@@ -14,12 +14,15 @@
 #include "win32/window.h"
 
 // Quiets the trace sinks, starts the fake server in server and returns its "127.0.0.1:port".
+// The server runs with --quiet: nothing reads its output after the first line, and a full
+// pipe would stall its threads on their request lines.
 inline std::string StartBenchConfServer(std::unique_ptr<PeerProcess>& server) {
     BexSetTaskPinning(0);
     BexSetScreenSink([](const char*, uint32_t) {});
     BexSetConsoleSink([](const char*, uint32_t) {});
-    server = std::make_unique<PeerProcess>(std::vector<std::string>{
-        "/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py", "--host", "127.0.0.1", "--port", "0"});
+    server = std::make_unique<PeerProcess>(
+        std::vector<std::string>{"/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py", "--host",
+                                 "127.0.0.1", "--port", "0", "--quiet"});
     const std::string line = server->ReadUntil("LISTENING ", 10000);
     return "127.0.0.1:" + line.substr(line.rfind(' ') + 1);
 }

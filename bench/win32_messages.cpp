@@ -1,12 +1,13 @@
 // Latency of handing work from a worker thread to the UI thread: cross-thread SendMessage
-// (round trip) and PostMessage (one way, post to dispatch), each beside a bare
-// mutex-and-condition-variable hand-off doing the same.
+// (round trip) and PostMessage (one way, post to dispatch), each beside the floors doing the
+// same: a mutex-and-condition-variable hand-off (notifying after unlocking), a futex wake-up
+// and an eventfd wake-up.
 //
-// Both sides run in the same benchmark iteration (kBatch hand-offs of each, alternating), under
+// Every side runs in the same benchmark iteration (kBatch hand-offs of each, in turn), under
 // the same CPU placement (the argument "placement": 0 every thread free on all processors the
 // process may use, 1 all on the first of them). Counters: the median and 99th percentile of the
-// single hand-offs of each side (microseconds), the ratio of the medians, and the context
-// switches (of the whole process) per message of each side.
+// single hand-offs of each side (microseconds), the ratios of the medians to each floor, and the
+// context switches (of the whole process) per message of each side.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_threads.h"
+#include "bench/handoff_floors.h"
 #include "bench/proc_counters.h"
 #include "win32/win32.h"
 
@@ -59,16 +61,24 @@ struct TSide {
     int64_t messages = 0;
 };
 
-void Report(benchmark::State& state, TSide& project, TSide& base) {
+void Report(benchmark::State& state, TSide& project, TSide& base, TSide& futex, TSide& efd) {
     const double p = MedianUs(project.ns), b = MedianUs(base.ns);
+    const double f = MedianUs(futex.ns), e = MedianUs(efd.ns);
     state.counters["median_us"] = p;
     state.counters["p99_us"] = P99Us(project.ns);
     state.counters["condvar_median_us"] = b;
     state.counters["condvar_p99_us"] = P99Us(base.ns);
+    state.counters["futex_median_us"] = f;
+    state.counters["eventfd_median_us"] = e;
     state.counters["ratio"] = b > 0 ? p / b : 0;
+    state.counters["ratio_futex"] = f > 0 ? p / f : 0;
+    state.counters["ratio_eventfd"] = e > 0 ? p / e : 0;
     benchcounters::AddPerMessage(state, project.counts, static_cast<double>(project.messages));
     benchcounters::AddPerMessage(state, base.counts, static_cast<double>(base.messages),
                                  "condvar_");
+    benchcounters::AddPerMessage(state, futex.counts, static_cast<double>(futex.messages),
+                                 "futex_");
+    benchcounters::AddPerMessage(state, efd.counts, static_cast<double>(efd.messages), "eventfd_");
 }
 
 // Runs fn kBatch times, counting the process's system calls and context switches meanwhile.
@@ -133,7 +143,8 @@ struct UiThread {
     }
 };
 
-// The baseline of SendMessage: a request and its reply under one mutex.
+// The condition-variable floor of SendMessage: a request and its reply under one mutex, each
+// side notifying after unlocking.
 struct CondvarServer {
     std::mutex lock;
     std::condition_variable toServer, toClient;
@@ -144,13 +155,15 @@ struct CondvarServer {
     explicit CondvarServer(EmPlacement placement) {
         server = std::thread([this, placement] {
             bench::PlaceThisThread(placement);
-            std::unique_lock<std::mutex> lk(lock);
             for (;;) {
-                toServer.wait(lk, [&] { return request || stop; });
-                if (stop) return;
-                request = false;
-                ++value;
-                reply = true;
+                {
+                    std::unique_lock<std::mutex> lk(lock);
+                    toServer.wait(lk, [&] { return request || stop; });
+                    if (stop) return;
+                    request = false;
+                    ++value;
+                    reply = true;
+                }
                 toClient.notify_one();
             }
         });
@@ -164,9 +177,12 @@ struct CondvarServer {
         server.join();
     }
     void RoundTrip() {
-        std::unique_lock<std::mutex> lk(lock);
-        request = true;
+        {
+            std::lock_guard<std::mutex> lk(lock);
+            request = true;
+        }
         toServer.notify_one();
+        std::unique_lock<std::mutex> lk(lock);
         toClient.wait(lk, [&] { return reply; });
         reply = false;
     }
@@ -223,7 +239,9 @@ void BM_SendMessageCrossThread(benchmark::State& state) {
     {
         UiThread ui(placement);
         CondvarServer base(placement);
-        TSide project, baseline;
+        bench::CRoundTripFloor<bench::CFutexSignal> futex(placement, 0, [] {});
+        bench::CRoundTripFloor<bench::CEventfdSignal> efd(placement, 0, [] {});
+        TSide project, baseline, futexSide, efdSide;
         WPARAM v = 0;
         for (auto _ : state) {
             Batch(project, [&] {
@@ -237,8 +255,18 @@ void BM_SendMessageCrossThread(benchmark::State& state) {
                 base.RoundTrip();
                 baseline.ns.push_back(NowNs() - t0);
             });
+            Batch(futexSide, [&] {
+                int64_t t0 = NowNs();
+                futex.RoundTrip();
+                futexSide.ns.push_back(NowNs() - t0);
+            });
+            Batch(efdSide, [&] {
+                int64_t t0 = NowNs();
+                efd.RoundTrip();
+                efdSide.ns.push_back(NowNs() - t0);
+            });
         }
-        Report(state, project, baseline);
+        Report(state, project, baseline, futexSide, efdSide);
     }
     bench::PlaceThisThread(EmPlacement::free);
 }
@@ -253,12 +281,16 @@ void BM_PostMessageCrossThread(benchmark::State& state) {
     const auto placement = static_cast<EmPlacement>(state.range(0));
     bench::PlaceThisThread(placement);
     {
-        TSide project, baseline;
+        TSide project, baseline, futexSide, efdSide;
         UiThread ui(placement);
         CondvarConsumer base(placement);
+        bench::COneWayFloor<bench::CFutexSignal> futex(placement, 0);
+        bench::COneWayFloor<bench::CEventfdSignal> efd(placement, 0);
         ui.oneWay = &project.ns;
         base.oneWay = &baseline.ns;
-        int sentUi = 0, sentBase = 0;
+        futex.oneWay = &futexSide.ns;
+        efd.oneWay = &efdSide.ns;
+        int sentUi = 0, sentBase = 0, sentFutex = 0, sentEfd = 0;
         for (auto _ : state) {
             Batch(project, [&] {
                 PostMessage(ui.hwnd, kStamp, 0, static_cast<LPARAM>(NowNs()));
@@ -268,8 +300,16 @@ void BM_PostMessageCrossThread(benchmark::State& state) {
                 base.Post();
                 WaitForAcks(base.acks, ++sentBase);
             });
+            Batch(futexSide, [&] {
+                futex.Post();
+                WaitForAcks(futex.acks, ++sentFutex);
+            });
+            Batch(efdSide, [&] {
+                efd.Post();
+                WaitForAcks(efd.acks, ++sentEfd);
+            });
         }
-        Report(state, project, baseline);
+        Report(state, project, baseline, futexSide, efdSide);
     }
     bench::PlaceThisThread(EmPlacement::free);
 }

@@ -201,7 +201,8 @@ using BexTickSource = uint32_t (*)();
 using BexTimeSource = int64_t (*)();
 void BexSetTickSource(BexTickSource source);
 void BexSetTimeSource(BexTimeSource source);
-int64_t BexTimeNow();  // calendar seconds from the current time source
+bool BexTickReplaced();  // true while a tick source other than the system clock is set
+int64_t BexTimeNow();    // calendar seconds from the current time source
 
 // ---- system figures ----------------------------------------------------------------------
 

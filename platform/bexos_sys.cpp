@@ -39,6 +39,9 @@ void BexSetTickSource(BexTickSource source) {
 void BexSetTimeSource(BexTimeSource source) {
     g_timeSource = source;
 }
+bool BexTickReplaced() {
+    return g_tickSource.load() != nullptr;
+}
 
 uint32_t BexTickGet() {
     if (BexTickSource s = g_tickSource.load()) return s();

@@ -4,10 +4,12 @@
 // timer task holds it for a whole round, including the expiry posts, which take the pool,
 // application and timer-info locks in that order. Instance operations take their timer-info
 // lock and the queue lock one after the other, or the info lock inside the queue lock, never
-// the other way round.
+// the other way round. Between rounds the task sleeps on the queue lock's condition variable.
 #include "platform/bextimer.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -25,6 +27,10 @@ constexpr uint32_t kGuardSize = 20480;
 constexpr uint32_t kDebugMax = 255;
 constexpr uint32_t kMaxRetry = 100;
 constexpr uint32_t kStepsPerRound = 513;
+constexpr uint64_t kStepTicks = 100;             // the wheel's resolution
+constexpr uint64_t kAbsoluteCheckTicks = 1000;   // longest sleep while absolute timers wait
+constexpr uint64_t kReplacedTickPollTicks = 10;  // the look-again period under a replaced tick
+constexpr uint64_t kSleepForever = ~0ull;
 
 struct TimerQueue {
     std::mutex lock;
@@ -47,7 +53,12 @@ struct TimerQueue {
     uint32_t errorTick = 0, carryTick = 0, timeout1000ms = 0;
     uint64_t gapLast = 0, gapCurr = 0, maxGap = 0;
     // counters
-    std::atomic<uint32_t> active{0}, killed{0}, reorder{0}, dropped{0};
+    std::atomic<uint32_t> active{0}, killed{0}, reorder{0}, dropped{0}, wakeups{0};
+    // The sleeping timer task: the tick it wakes at by itself (0 while it runs), and the
+    // wake-up a newly set earlier timer gives it.
+    uint64_t sleepUntil = 0;
+    bool nudged = false;
+    std::condition_variable wake;
 };
 
 TimerQueue& TimerWheel() {
@@ -290,18 +301,60 @@ void FreeAllQueued(TimerQueue& q) {
     drain(&q.absHead, 1);
 }
 
+bool SlotsHoldAny(const TmBlk* slots, int n) {
+    for (int i = 0; i < n; ++i)
+        if (slots[i].next != &slots[i]) return true;
+    return false;
+}
+
+// The first step at or after the base step that has work for RunWheel: a slot of the first
+// level holding timers, or the next cascade when a higher level holds any. kSleepForever
+// when the wheel is empty.
+uint64_t NextWorkStep(const TimerQueue& q) {
+    const uint64_t base = q.baseStep;
+    const bool higher = SlotsHoldAny(q.tv2, 64) || SlotsHoldAny(q.tv3, 64) ||
+                        SlotsHoldAny(q.tv4, 64) || SlotsHoldAny(q.tv5, 64);
+    const uint64_t cascade = (base + 255) & ~255ull;
+    const uint64_t end = higher ? cascade : base + 256;
+    for (uint64_t s = base; s < end; ++s)
+        if (q.tv1[s & 255].next != &q.tv1[s & 255]) return s;
+    return higher ? cascade : kSleepForever;
+}
+
+// How long the task may sleep from `now` (ticks), queue lock held.
+uint64_t SleepTicks(const TimerQueue& q, uint64_t now) {
+    const uint64_t step = NextWorkStep(q);
+    uint64_t ticks = kSleepForever;
+    if (step != kSleepForever) ticks = step * kStepTicks > now ? step * kStepTicks - now : 0;
+    if (q.absHead.next != &q.absHead && ticks > kAbsoluteCheckTicks) ticks = kAbsoluteCheckTicks;
+    if (BexTickReplaced() && ticks > kReplacedTickPollTicks) ticks = kReplacedTickPollTicks;
+    return ticks;
+}
+
+bool TimerTaskStopping() {
+    return g_timerQuit.load() || BexQuitting().load();
+}
+
 void* TimerTask(void*) {
     TimerQueue& q = TimerWheel();
-    for (uint32_t round = 0; !g_timerQuit.load() && !BexQuitting().load(); ++round) {
-        {
-            std::lock_guard<std::mutex> g(q.lock);
-            RunWheel(q);
-            if (round % 300 == 0) RunAbsolute(q);
-        }
-        BexTaskDelay(10);
-    }
     {
-        std::lock_guard<std::mutex> g(q.lock);
+        std::unique_lock<std::mutex> g(q.lock);
+        while (!TimerTaskStopping()) {
+            ++q.wakeups;
+            RunWheel(q);
+            RunAbsolute(q);
+            const uint64_t now = ReadTick(q);
+            const uint64_t ticks = SleepTicks(q, now);
+            if (ticks == 0) continue;  // still behind the clock: another round at once
+            q.sleepUntil = ticks == kSleepForever ? kSleepForever : now + ticks;
+            q.nudged = false;
+            auto woken = [&] { return q.nudged || TimerTaskStopping(); };
+            if (ticks == kSleepForever)
+                q.wake.wait(g, woken);
+            else
+                q.wake.wait_for(g, std::chrono::milliseconds(ticks), woken);
+            q.sleepUntil = 0;
+        }
         FreeAllQueued(q);
     }
     BexTaskUnRegist(BexTaskSelfID());
@@ -362,11 +415,18 @@ TmBlk* TimerNewRelative(uint16_t appId, uint16_t instId, uint16_t timerNo, uint3
     b->kind = kind;
     b->paramBlock = copy;
     b->paramLen = paramLen;
-    std::lock_guard<std::mutex> g(q.lock);
-    b->expiry = ReadTick(q) + ms;
-    // The entry is made before the timer can expire, so the expiry always finds it.
-    if (infoOwner != nullptr) infoOwner->AddInstTimerInfo(timerNo, b);
-    QueueRelative(q, b);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> g(q.lock);
+        b->expiry = ReadTick(q) + ms;
+        // The entry is made before the timer can expire, so the expiry always finds it.
+        if (infoOwner != nullptr) infoOwner->AddInstTimerInfo(timerNo, b);
+        QueueRelative(q, b);
+        // A timer due before the sleeping task means to look again wakes it.
+        const uint64_t due = (b->expiry + kStepTicks - 1) / kStepTicks * kStepTicks;
+        if (q.sleepUntil != 0 && !q.nudged && due < q.sleepUntil) wake = q.nudged = true;
+    }
+    if (wake) q.wake.notify_one();
     return b;
 }
 
@@ -458,7 +518,12 @@ int TimerSysInit() {
 }
 
 void TimerSysExit() {
-    g_timerQuit = true;
+    {
+        TimerQueue& q = TimerWheel();
+        std::lock_guard<std::mutex> g(q.lock);
+        g_timerQuit = true;
+    }
+    TimerWheel().wake.notify_all();
     if (g_timerTask != nullptr) {
         if (!BexTaskWait(g_timerTask, 2000))
             BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", "BexTimerTask");
@@ -477,7 +542,9 @@ void TimerRunOnce(bool runAbsolute) {
 
 TBexTimerStats BexTimerStats() {
     TimerQueue& q = TimerWheel();
-    return TBexTimerStats{q.active.load(), q.killed.load(), q.reorder.load(), q.dropped.load()};
+    std::lock_guard<std::mutex> g(q.lock);
+    return TBexTimerStats{q.active.load(),  q.killed.load(),  q.reorder.load(),
+                          q.dropped.load(), q.wakeups.load(), q.sleepUntil};
 }
 
 void BexTimerShow() {

@@ -474,7 +474,8 @@ std::vector<uint32_t> CZelAddrbook::ReadIndexes(const TAddrMsgHead& tHead, uint1
 
 // ---- the load ------------------------------------------------------------------------------
 // Each phase ends when nothing remains or a page came back empty, so a terminal that sends
-// more records than it announced, or none, cannot keep the load asking.
+// more records than it announced, or none, cannot keep the load asking; the entry phase also
+// ends once the model holds its limit, however many the terminal offers.
 
 void CZelAddrbook::OnRegisterAck(CMessage*) {
     Trace().PrintMsg(ADDRBOOK_REGISTER_ACK, emPrintRecvDov, "注册地址簿成功");
@@ -500,7 +501,10 @@ void CZelAddrbook::LoadEntries(uint32_t dwLast, uint32_t dwNum, bool bFirst) {
         m_dwEntryLoaded = 0;
     } else {
         m_dwEntryLoaded += dwNum;
-        bEnd = dwNum == 0;
+        // Pages come in index order: once the model is full, or the last index is beyond
+        // what it can hold, no later page could add anything.
+        bEnd = dwNum == 0 || m_cAddrBook.GetAddrEntryNum() >= m_cAddrBook.GetEntryLimit() ||
+               dwLast >= m_cAddrBook.GetEntryLimit();
     }
     const int64_t remaining = static_cast<int64_t>(m_dwEntryTotal) - m_dwEntryLoaded;
     if (remaining <= 0 || bEnd) {

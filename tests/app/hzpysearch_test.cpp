@@ -1,5 +1,6 @@
 #include "app/HZPYSearch.h"
 #include "app/PYChar.h"
+#include "win32/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,39 @@ TEST(IsMatch, WideTextIsMatchedInGbk) {
     for (const TWideMatchCase& c : cases)
         EXPECT_EQ(c.bExpected, IsMatch(c.strSearch, c.strName))
             << "search of length " << c.strSearch.size();
+}
+
+// The wide form converts by table where it can: random texts of characters inside and
+// outside GBK (Thai, an emoji, the euro sign, letters with accents, a NUL) match as their
+// converter-made GBK does, with the search texts repeated and changed as a list filter
+// calls it.
+TEST(IsMatch, WideTextMatchesAsItsGbkDoes) {
+    const std::vector<std::wstring> kPieces = {
+        L"中",         L"国",  L"会", L"议", L"室",     L"喆", L"琪", L"z",
+        L"G",          L"a1",  L" ",  L"é",  L"\u0e01", L"😀",  L"€",  std::wstring(1, L'\0'),
+        L"的临时会议", L"Room"};
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
+    std::uniform_int_distribution<int> nameLen(0, 30), searchLen(1, 3);
+    const auto text = [&](int nPieces) {
+        std::wstring str;
+        for (int i = 0; i < nPieces; ++i) str += kPieces[piece(rng)];
+        return str;
+    };
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 200; ++i) names.push_back(text(nameLen(rng)));
+    int nMatches = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::wstring search = text(searchLen(rng));
+        for (const std::wstring& name : names) {
+            const bool bExpected = IsMatch(std::string_view(win32::WideToGbk(search)),
+                                           std::string_view(win32::WideToGbk(name)));
+            nMatches += bExpected ? 1 : 0;
+            ASSERT_EQ(bExpected, IsMatch(std::wstring_view(search), std::wstring_view(name)))
+                << "search " << win32::WideToUtf8(search) << " in " << win32::WideToUtf8(name);
+        }
+    }
+    EXPECT_GT(nMatches, 500);
 }
 
 // Random names and search texts from pieces that meet the boundary rules: characters with

@@ -53,7 +53,8 @@ Tests drive it through "/__fake/" (no authentication):
                         when no template has that alias, 9 when "conf_error" is set
 
 Standard output: "LISTENING <host> <port>" first, then one line per request with its method
-and path only (never a query, a body or a header: they carry secrets).
+and path only (never a query, a body or a header: they carry secrets); with --quiet no
+request lines (for callers that never read them: a full pipe would block every thread).
 
 By hand:  python3 confserver.py --host 127.0.0.1 --port 8080 --user demo --password demo123
 """
@@ -1010,7 +1011,8 @@ class Handler(BaseHTTPRequestHandler):
     def handle_any(self, method):
         body = self.read_body()
         req = Request(self, method, body)
-        say("%s %s" % (method, req.raw_path))
+        if not self.server.quiet:
+            say("%s %s" % (method, req.raw_path))
         if req.raw_path.startswith("/__fake/"):
             return self.fake(req)
         with self.server.state.lock:
@@ -1138,6 +1140,7 @@ class Handler(BaseHTTPRequestHandler):
 
 class Server(ThreadingHTTPServer):
     daemon_threads = True
+    quiet = False  # no request lines on stdout
     allow_reuse_address = True
     # A refresh of a large conference opens a connection per request in quick succession.
     request_queue_size = 128
@@ -1153,8 +1156,10 @@ def main():
     p.add_argument("--consumer-secret", default=DEFAULT_CONSUMER_SECRET)
     p.add_argument("--demo", action="store_true",
                    help="serve a small directory (two domains, a recorder, the user's account)")
+    p.add_argument("--quiet", action="store_true", help="no line per request on stdout")
     args = p.parse_args()
     server = Server((args.host, args.port), Handler)
+    server.quiet = args.quiet
     server.state = State(args)
     if args.demo:
         d = server.state.data

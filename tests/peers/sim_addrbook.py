@@ -17,6 +17,7 @@ Faults, switched by the terminal's "abook" command:
 A generated book: --addrbook N,G,R (N entries with Chinese GBK names, G groups of up to 192
 members, R relations).
 """
+import bisect
 import struct
 
 HEAD = struct.Struct(">BIBIH")
@@ -81,6 +82,7 @@ class AddrBook:
         self.relations = []  # (lower, upper)
         self.nacks = {}      # request event -> reason
         self.fault = None
+        self._sorted = {}    # "entries"/"groups" -> their sorted keys, until an edit
         if shape:
             n, g, r = (int(x) for x in shape.split(","))
             self.generate(n, g, r)
@@ -95,6 +97,16 @@ class AddrBook:
             self.groups[j] = [group_data("分组%d" % j), members]
         for k in range(min(r, max(g - 1, 0))):
             self.relations.append((k + 1, k // 2))
+
+    def keys_after(self, which, index, count):
+        """Up to count + 2 (what a page may take) of the sorted keys of self.entries or
+        self.groups after index (from the first for NONE). The sort is kept between pages and
+        made again after an edit."""
+        keys = self._sorted.get(which)
+        if keys is None:
+            keys = self._sorted[which] = sorted(getattr(self, which))
+        start = 0 if index == NONE else bisect.bisect_right(keys, index)
+        return keys[start:start + count + 2]
 
     # ---- the application's answers: a list of (event, payload) -------------------------
     def handle(self, event, data):
@@ -117,11 +129,11 @@ class AddrBook:
         if event == EV["GETMULSETRELATIONNUM_REQ"]:
             return [(event + 1, body(count=len(self.relations)))]
         if event == EV["GETENTRY_REQ"]:
-            keys = sorted(k for k in self.entries if index == NONE or k > index)
+            keys = self.keys_after("entries", index, count)
             return [(event + 1, self.page(keys, count, lambda k: entry_rec(k, self.entries[k]),
                                           ENTRY_REC))]
         if event == EV["GETMULSETENTRY_REQ"]:
-            keys = sorted(k for k in self.groups if index == NONE or k > index)
+            keys = self.keys_after("groups", index, count)
             return [(event + 1, self.page(keys, count, lambda k: group_rec(k, *self.groups[k]),
                                           GROUP_REC))]
         if event == EV["GETMULSETRELATION_REQ"]:
@@ -145,6 +157,7 @@ class AddrBook:
         return body(count=claimed, records=records)
 
     def edit(self, event, index, recs):
+        self._sorted = {}
         out = []
         ack = (event + 1, body())
         if event in (EV["ADD_ENTRY_REQ"], EV["MODIFYENTRY_REQ"]):
@@ -210,6 +223,7 @@ class AddrBook:
         return body(index=LIST_INDEX, records=records)
 
     def notify_del(self, idxs):
+        self._sorted = {}
         for i in idxs:
             self.entries.pop(i, None)
         return [(EV["DELENTRY_NOTIF"], self.del_notice(idxs))]

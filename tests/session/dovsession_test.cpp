@@ -942,6 +942,22 @@ TEST_F(AddrbookTest, LoadsEntriesGroupsAndRelationsInPages) {
     EXPECT_EQ(Book().FindUpGroupOfGroupByIndex(5), 2);
 }
 
+TEST_F(AddrbookTest, ABookBeyondTheLimitIsAskedOnlyUntilTheModelIsFull) {
+    LoginAndLoad(41, "50000,2,1");
+    EXPECT_EQ(Book().GetAddrEntryNum(), ADDR_MAX_ENTRY_LIMIT);
+    EXPECT_EQ(Book().GetAddrMultiSetEntryNum(), 2u);
+    EXPECT_EQ(Book().GetRelationNum(), 1);
+    // The first 5,000 in index order, as before.
+    EXPECT_TRUE(Book().IsAddrEntryValid(0));
+    EXPECT_TRUE(Book().IsAddrEntryValid(ADDR_MAX_ENTRY_LIMIT - 1));
+    // Refreshes after 1,000 to 4,000 entries and the end, as for a book of 5,000.
+    EXPECT_EQ(UiCount(UI_UPDATE_LOCAL_ADDRBOOK), 5u);
+    // 200 pages of 25, not the 2,000 the terminal could serve.
+    size_t pages = 0;
+    while (!m_peer->ReadUntil("ABOOK 35035", 300).empty()) ++pages;
+    EXPECT_EQ(pages, ADDR_MAX_ENTRY_LIMIT / CZelAddrbook::kEntryPage);
+}
+
 TEST_F(AddrbookTest, EditsReachTheModelOnlyThroughTheTerminalsNotices) {
     LoginAndLoad(32, "3,1,0");
     const size_t adds = UiCount(UI_ADD_ENTRY_NTY);
