@@ -176,6 +176,7 @@ void CPanCamLogic::RefillCombo() {
 bool CPanCamLogic::OnPanCamLstNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
     const bool bDocCam = HasDocCamera();
     if (CZelConfigIF* pConfig = m_services.GetConfigIF()) m_tPanCamInfo = pConfig->GetPanCamInfo();
+    m_bPanCamReported = true;
     const int nCam = static_cast<int>(wParam);
     const int nCount = CamCount();
     if (nCam != 0 && (nCam < 0 || nCam >= nCount)) return false;
@@ -332,6 +333,9 @@ bool CPanCamLogic::OnCheckCamShortCut(DuiLib::TNotifyUI&) {
 
 bool CPanCamLogic::OnSetShortCheck(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
     if (wParam != 0) return false;
+    // The menu asks at start-up, before the terminal told its cameras: the operator's shortcut
+    // stays until the terminal reports none.
+    if (!m_bPanCamReported) return false;
     if (CamCount() > 0) {
         SetSilently(nmPcCheckCamShortCut, true);
         return false;

@@ -285,4 +285,7 @@ private:
     bool m_bTransferRunning = false;
     // This page asked the terminal to open its FTP server and waits for the answer.
     bool m_bFtpOpening = false;
+    // A camera configuration came since the page was made: before it, "no camera" is not known
+    // and the menu's shortcut is left alone.
+    bool m_bPanCamReported = false;
 };

@@ -298,6 +298,10 @@ TEST_F(PanCamBench, PressReleaseAndLeaveSendStartAndStopOnce) {
 }
 
 TEST_F(PanCamBench, TheShortcutBoxAndTheMenusCheck) {
+    // Before the terminal told its cameras the menu's check removes nothing.
+    m_bench.ClearPosts();
+    m_bench.Post(UI_SET_SHORTCUT_CHECK, 0, 0);
+    EXPECT_EQ(m_bench.PostCount(UI_SHORTCUT_NTY), 0);
     Configure(1);
     m_bench.ClearPosts();
     m_bench.Post(UI_SET_SHORTCUT_CHECK, 0, 0);
