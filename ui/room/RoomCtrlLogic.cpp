@@ -233,10 +233,13 @@ bool CRoomCtrlLogic::OnRoomTabLayoutSizeChenged(DuiLib::TNotifyUI&) {
     return true;
 }
 
+int RoomArrowThreshold() {
+    if (!DuiLib::CPaintManagerUI::IsLayoutScaled()) return kRcArrowThreshold;
+    return static_cast<int>(kRcArrowThreshold * DuiLib::CPaintManagerUI::GetScaleY());
+}
+
 void CRoomCtrlLogic::UpdateOptArrowCase() {
-    int nThreshold = kRcArrowThreshold;
-    if (DuiLib::CPaintManagerUI::IsLayoutScaled())
-        nThreshold = static_cast<int>(kRcArrowThreshold * DuiLib::CPaintManagerUI::GetScaleY());
+    const int nThreshold = RoomArrowThreshold();
     auto* pBar =
         AsContainer(AppFrame::FindControl(GetPaintManager(), RoomCtrlName(nmRcRoomCtrlOptLayout)));
     DuiLib::CScrollBarUI* pScroll = pBar != nullptr ? pBar->GetHorizontalScrollBar() : nullptr;

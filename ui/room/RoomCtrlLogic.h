@@ -310,6 +310,9 @@ constexpr int RoomVolumeFromPercent(int nPercent) {
 constexpr int RoomPercentFromVolume(int nVolume) {
     return nVolume * 100 / kRcMaxVolume;
 }
+// The scroll range from which the tab bar shows its arrows: kRcArrowThreshold, times the
+// vertical scale factor (truncated) when the kit scales the layouts.
+int RoomArrowThreshold();
 // The list position of a projection input type on a terminal of the model.
 int RoomVgaPosition(EmVgaType emType, EmZvModel emModel);
 

@@ -742,6 +742,28 @@ TEST_F(RoomCtrlBench, TheVisibleCameraOptionOffersTheOtherView) {
     EXPECT_TRUE(Visible(nmRcOptionFullCam));
 }
 
+TEST(RoomArrowThreshold, ScaledWithTheScreenHeight) {
+    struct {
+        bool bScaled;
+        double fScaleY;
+        int nThreshold;
+    } const cases[] = {{false, 1.0, 220}, {true, 800.0 / 1200, 146}, {true, 1080.0 / 1200, 198}};
+    for (const auto& c : cases) {
+        DuiLib::CPaintManagerUI::SetLayoutScale(c.bScaled, c.fScaleY, c.fScaleY);
+        EXPECT_EQ(RoomArrowThreshold(), c.nThreshold) << c.fScaleY;
+    }
+    DuiLib::CPaintManagerUI::SetLayoutScale(false);
+}
+
+TEST_F(RoomCtrlBench, ABarThatFitsShowsNoArrows) {
+    const size_t before = CaseCount(L"caseMultyIni");
+    m_bench.Notify(kRoom, N(nmRcRoomCtrlOptLayout), L"ctrlsize");
+    m_bench.Click(kRoom, N(nmRcBtnGoRight));
+    EXPECT_EQ(CaseCount(L"caseMultyIni"), before + 2);
+    EXPECT_FALSE(Visible(nmRcBtnGoLeft));
+    EXPECT_FALSE(Visible(nmRcBtnGoRight));
+}
+
 TEST(RoomCtrlInit, ATabAskedForBeforeTheInitIsShownAtTheInit) {
     struct {
         win32::WPARAM wTab;
