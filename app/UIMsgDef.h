@@ -15,6 +15,12 @@ inline constexpr uint32_t UI_CALENDAR_DATE_SEL = 0x9E9;
 inline constexpr uint32_t UI_DOC_CAM_DOWNLOAD_PROGRESS = 0x9E8;
 // ---- end of room control: document camera ----
 
+// ---- room control: panoramic camera ----
+// The preset snapshots' download progress, posted by the page's FTP client to the page's window
+// (wParam the phase, lParam the value; see session/ftpctrl.h).
+inline constexpr uint32_t UI_PAN_CAM_DOWNLOAD_PROGRESS = 0x9E1;
+// ---- end of room control: panoramic camera ----
+
 // ---- join page and conference password prompt ----
 // A conference asks for its password (parameters unused): the join page opens the prompt.
 inline constexpr uint32_t UI_ENTER_PASSWORD_REQ = 0xA23;

@@ -6,6 +6,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -200,9 +202,71 @@ _cairo_surface* CRenderEngine::SurfaceFromSdl(SDL_Surface* decoded, DWORD dwMask
     return surface;
 }
 
+bool CRenderEngine::PeekImageSize(const unsigned char* data, size_t size, int& nWidth,
+                                  int& nHeight) {
+    auto be16 = [&](size_t i) { return (data[i] << 8) | data[i + 1]; };
+    auto be32 = [&](size_t i) {
+        return static_cast<int64_t>((uint32_t{data[i]} << 24) | (uint32_t{data[i + 1]} << 16) |
+                                    (uint32_t{data[i + 2]} << 8) | data[i + 3]);
+    };
+    auto le16 = [&](size_t i) { return data[i] | (data[i + 1] << 8); };
+    auto le32 = [&](size_t i) {
+        return static_cast<int32_t>(uint32_t{data[i]} | (uint32_t{data[i + 1]} << 8) |
+                                    (uint32_t{data[i + 2]} << 16) | (uint32_t{data[i + 3]} << 24));
+    };
+    auto fit = [](int64_t v) { return static_cast<int>(std::min<int64_t>(v, INT32_MAX)); };
+    if (data == nullptr) return false;
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 24 && std::memcmp(data, kPng, 8) == 0) {
+        nWidth = fit(be32(16));
+        nHeight = fit(be32(20));
+        return true;
+    }
+    if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0) {
+        nWidth = le16(6);
+        nHeight = le16(8);
+        return true;
+    }
+    if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
+        const int64_t w = le32(18), h = le32(22);
+        nWidth = fit(w < 0 ? -w : w);
+        nHeight = fit(h < 0 ? -h : h);
+        return true;
+    }
+    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
+        // The markers up to the first start of frame; every segment's length is checked.
+        size_t i = 2;
+        while (i + 4 <= size) {
+            if (data[i] != 0xFF) return false;
+            const unsigned char marker = data[i + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++i;
+                continue;
+            }
+            const size_t len = static_cast<size_t>(be16(i + 2));
+            if (len < 2) return false;
+            const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                             marker != 0xCC;
+            if (sof) {
+                if (i + 9 > size || len < 7) return false;
+                nHeight = be16(i + 5);
+                nWidth = be16(i + 7);
+                return true;
+            }
+            i += 2 + len;
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<TImageInfo> CRenderEngine::LoadImageMem(const unsigned char* data, size_t size,
                                                         DWORD dwMask) {
-    if (data == nullptr || size == 0) return nullptr;
+    if (data == nullptr || size == 0 || size > kMaxImageBytes) return nullptr;
+    int nWidth = 0, nHeight = 0;
+    if (!PeekImageSize(data, size, nWidth, nHeight) || nWidth > kMaxImageSide ||
+        nHeight > kMaxImageSide) {
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) return nullptr;
     SDL_Surface* decoded = IMG_Load_RW(rw, 1);  // GIF: the first frame
@@ -222,6 +286,7 @@ std::unique_ptr<TImageInfo> CRenderEngine::LoadImageMem(const unsigned char* dat
 
 std::unique_ptr<TImageInfo> CRenderEngine::LoadImageFile(std::wstring_view name, DWORD dwMask) {
     std::vector<unsigned char> bytes;
+    if (CResource::FileSize(name) > kMaxImageBytes) return nullptr;  // not read at all
     if (!CResource::ReadFile(name, bytes)) return nullptr;
     return LoadImageMem(bytes.data(), bytes.size(), dwMask);
 }

@@ -70,10 +70,17 @@ public:
     static void CreateFontDesc(TFontInfo& font);
 
     // Decodes PNG, JPEG, BMP or GIF (first frame) bytes; pixels of the mask colour
-    // (RGB, when dwMask is not 0) become transparent. Null when the bytes do not decode.
+    // (RGB, when dwMask is not 0) become transparent. Null when the bytes do not decode, and,
+    // before any decoding, when they are more than kMaxImageBytes, of another format, or a
+    // picture wider or higher than kMaxImageSide (pictures also come from peers: snapshots).
     static std::unique_ptr<TImageInfo> LoadImageMem(const unsigned char* data, size_t size,
                                                     DWORD dwMask = 0);
     static std::unique_ptr<TImageInfo> LoadImageFile(std::wstring_view name, DWORD dwMask = 0);
+    static constexpr size_t kMaxImageBytes = size_t{8} << 20;
+    static constexpr int kMaxImageSide = 4096;
+    // The picture's size as its header gives it (PNG, JPEG, BMP, GIF); false for another
+    // format or a header cut short.
+    static bool PeekImageSize(const unsigned char* data, size_t size, int& nWidth, int& nHeight);
     // A premultiplied ARGB32 copy of a decoded SDL surface (mask as above); pAlpha, when
     // given, says whether any pixel is not opaque. Null when the conversion fails.
     static _cairo_surface* SurfaceFromSdl(SDL_Surface* decoded, DWORD dwMask = 0,

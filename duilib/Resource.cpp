@@ -1,5 +1,6 @@
 #include "duilib/Resource.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -35,6 +36,12 @@ std::string CResource::Resolve(std::wstring_view name) {
     std::string path = NormalizePath(name);
     if (!path.empty() && path.front() == '/') return path;
     return g_resourcePath + path;
+}
+
+uint64_t CResource::FileSize(std::wstring_view name) {
+    std::error_code ec;
+    const uintmax_t n = std::filesystem::file_size(Resolve(name), ec);
+    return ec ? 0 : static_cast<uint64_t>(n);
 }
 
 bool CResource::ReadFile(std::wstring_view name, std::vector<unsigned char>& bytes) {

@@ -2,6 +2,7 @@
 // archive name. Process-wide, set once at start-up from the UI thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     // The file system path of a resource name: absolute names stay, others are taken
     // below the resource folder.
     static std::string Resolve(std::wstring_view name);
+    // The size of a resource file in bytes; 0 when it cannot be found.
+    static uint64_t FileSize(std::wstring_view name);
     // Reads a whole resource file; false when it cannot be read.
     [[nodiscard]] static bool ReadFile(std::wstring_view name, std::vector<unsigned char>& bytes);
 };

@@ -92,8 +92,8 @@ public:
 
     // Beyond the interface, for the facade and the tests.
     EmZvModel GetModel() const { return m_emModel; }
-    EmVgaType GetDefaultVgaType() const { return m_emDefaultVga; }
-    EmVgaType GetCurrentVgaType() const { return m_emCurrentVga; }
+    EmVgaType GetDefaultVgaType() override { return m_emDefaultVga; }
+    EmVgaType GetCurrentVgaType() override { return m_emCurrentVga; }
     const TWQTime& GetTime() const { return m_tTime; }
     const TUCSipRegResult& GetGkRegResult() const { return m_tGkResult; }
     // The most servers the list keeps; further current-server notices are dropped.

@@ -39,6 +39,9 @@ public:
     virtual uint16_t SetSysTime(const TWQTime& tTime) = 0;
     virtual uint16_t ReqSysTime() = 0;
     virtual const std::vector<TVgaInfo>& GetVgaInfoList() = 0;
+    // The default and the current presentation input, as the input notifications last told.
+    virtual EmVgaType GetDefaultVgaType() = 0;
+    virtual EmVgaType GetCurrentVgaType() = 0;
     virtual const TWQVgaMixInfo& GetVgaMixInfo() = 0;
     virtual uint16_t SelDualInputPort(EmVgaType emType) = 0;
     virtual uint16_t SetDualInputPortName(const TVgaInfo& tInfo, uint32_t bDefault) = 0;

@@ -25,8 +25,8 @@ constexpr int kRoomButtonX = 704 + 100;  // the main menu's "BtnRoomCtrl"
 constexpr int kMenuRowY = 1200 - 279 + 24 + 40;
 constexpr int kPageLeft = 40;
 constexpr int kPageTop = 79 + 90 + 2 + 30;
-constexpr int kAirconTabX = 1194 + 60;
-constexpr int kMatrixTabX = 776 + 60;
+constexpr int kAirconTabX = 1198 + 60;
+constexpr int kMatrixTabX = 730 + 60;
 
 bool White(uint32_t p) {
     return ((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230;

@@ -29,10 +29,10 @@ from bexpeer import say
 from simreplies import Area
 
 
-def snapshot_jpeg(preset):
-    """An 8x8 grey baseline JPEG whose comment names the preset: one block, DC only, with a
-    one-code Huffman table each for DC and AC."""
-    comment = ("document_%d" % preset).encode()
+def snapshot_jpeg(preset, name=None):
+    """An 8x8 grey baseline JPEG whose comment names the preset (or is the name given): one
+    block, DC only, with a one-code Huffman table each for DC and AC."""
+    comment = (name or "document_%d" % preset).encode()
     return b"".join([
         bytes.fromhex("ffd8ffe000104a46494600010100000100010000"),
         bytes.fromhex("fffe") + (len(comment) + 2).to_bytes(2, "big") + comment,

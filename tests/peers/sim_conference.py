@@ -39,6 +39,13 @@ Knobs (terminal command lines):
                              each (ids 10000 to 65534 in turn) as fast as the link takes them;
                              acknowledged once all are written
 
+Desktop microphones: after login the terminal reports them present with all nine of power
+style 1 (three on the first row, three pairs on the second) and all switched off; a power
+command (ev_ZvSetMicPower_Cmd) switches the microphone and its pair partner (1-2, 4-5, 7-8) and
+answers ev_ZvSetMicPower_Rsp, printing "MICPOWER <n> <state>". Knob:
+  desktop-mics <n>           the microphones of style 1 are the first n of 0..8 (others 0);
+                             0 reports no desktop microphones; sent at once
+
 A call of one of the registrar's server aliases (sim_registrar.py) starts that template's
 conference on the linked server (sim_cloud.py) and enters it as its chairman; a refusal ends
 the call with the server's reason.
@@ -63,6 +70,8 @@ E164_ADDR = 4            # emWqE164Num
 class Conference(Area):
     def __init__(self, term, recs):
         super().__init__(term, recs)
+        self.mic_count = 9
+        self.mic_power = [0] * 9
         self.invite_reason = 0
         self.speaker = ("answer", 0)
         self.refuse, self.refuse_reason = False, 9
@@ -117,6 +126,7 @@ class Conference(Area):
                                                    delay_ms=self.answer_lag_ms))
         on("ev_wqpQuiet_Cmd", lambda c: self.notify("ev_wqpQuietInd", c.fields[0],
                                                     delay_ms=self.answer_lag_ms))
+        on("ev_ZvSetMicPower_Cmd", self.on_mic_power)
         on("ev_wqpInputVolumeCmd", lambda c: self.notify("ev_wqpInputVolumeInd", c.fields[0]))
         on("ev_wqpOutputVolumeCmd", lambda c: self.notify("ev_wqpOutputVolumeInd", c.fields[0]))
         on("ev_ZvSetInnerSpeaker_Cmd",
@@ -138,7 +148,24 @@ class Conference(Area):
         on("ev_WqpConfAMixUpdate_Cmd", self.on_aux_mix)
         self.register_screens(on)
 
+    def send_mics(self):
+        self.notify("ev_ZvSetDesktopMicInfo_Nty", 0 if self.mic_count > 0 else 1)
+        self.notify("ev_ZvMicPowerStyle_Nty",
+                    {"m_byMicState": [1 if n < self.mic_count else 0 for n in range(9)]})
+        self.notify("ev_ZvMicPower_Nty", {"m_byMicState": list(self.mic_power)})
+
+    def on_mic_power(self, cmd):
+        n, on = cmd.fields[0], 1 if cmd.fields[1] else 0
+        if n < 9:
+            self.mic_power[n] = on
+            partner = {1: 2, 2: 1, 4: 5, 5: 4, 7: 8, 8: 7}.get(n)
+            if partner is not None:
+                self.mic_power[partner] = on
+            say("MICPOWER %d %d" % (n, on))
+        self.notify("ev_ZvSetMicPower_Rsp", n, on, 1)
+
     def on_login(self):
+        self.send_mics()
         for screen in self.screen_order:
             self.send_screen(screen)
         if self.server_conf is not None and self.state == 2:
@@ -347,7 +374,10 @@ class Conference(Area):
     def knob(self, op, args):
         if self.screen_knob(op, args):
             return True
-        if op == "invite-reason":
+        if op == "desktop-mics":
+            self.mic_count = min(9, int(args[0], 0))
+            self.send_mics()
+        elif op == "invite-reason":
             self.invite_reason = int(args[0], 0)
         elif op == "speaker":
             self.speaker = (args[0], int(args[1]) if len(args) > 1 else 0)

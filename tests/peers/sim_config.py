@@ -29,9 +29,22 @@ Knobs (terminal command lines):
                               as it is
   config-superuser <count> <minutes>  the lock policy reported (default 5, 30)
   config-pwupdate <open> <freq> <y> <m> <d>  the password reminder reported (default off)
+  pancam-count <n>            panoramic cameras reported (default 2, at most 4), sent at once
+  pancam-open 0|1             whether the cameras are switched on (default 0), sent at once
+
+Panoramic cameras: after login the terminal reports two cameras, switched off, camera 0 current,
+with named presets (camera 0: 0 "门口" and 3 "讲台"; camera 1: 15 "后排"), whose snapshots it
+keeps as usr/snapshot/pancam<c>_<n>.jpg in the FTP service's folder. Choosing, switching,
+saving, recalling, deleting and naming are answered with their indications (config-fail makes
+them fail). A preset save writes a small JPEG as usr/snapshot/pancam<c>_<n>.jpg into the FTP
+service's folder (open or not), prints "PANCAM SNAPSHOT <path>" and then answers with the
+snapshot indication of type 1; a save names the preset after its number when it had no name.
 """
 
+import os
+
 from bexpeer import say
+from sim_center import snapshot_jpeg
 from simreplies import Area
 
 ALL_INST = 255
@@ -67,6 +80,11 @@ class Config(Area):
         self.sleep = {"bSleepUsed": 1, "wSleepWaitTime": 600}
         self.superuser = {"m_byLockNumber": 5, "m_dwLockTime": 30}
         self.pwupdate = {"m_bOpen": 0, "m_emUpdateFrequency": 0, "m_tTime": {}}
+        self.pancam_count = 2
+        self.pancam_cur = 0
+        self.pancam_open = 0
+        self.pancam_names = {(0, 0): "门口".encode("gbk"), (0, 3): "讲台".encode("gbk"),
+                             (1, 15): "后排".encode("gbk")}
 
     def ok(self, event):
         return 0 if event in self.failing else 1
@@ -96,8 +114,13 @@ class Config(Area):
             on(cmd, lambda c, ind=ind: self.notify(ind, c.fields[0], 1 - self.ok(ind)))
         on("ev_ZvSetVedioInfo_Cmd", lambda c: self.notify(
             "ev_ZvSetVedioInfo_Ind", c.fields[0], c.fields[1], self.ok("ev_ZvSetVedioInfo_Ind")))
-        on("ev_Dov_SetPanCamOpenCmd", lambda c: self.notify(
-            "ev_Dov_SetPanCamOpenInd", self.ok("ev_Dov_SetPanCamOpenInd"), 0))
+        on("ev_Dov_SetPanCamOpenCmd", self.on_pancam_open)
+        on("ev_Dov_PanCamSelectCmd", self.on_pancam_select)
+        on("ev_Dov_PanCamSavePresetCmd", self.on_pancam_save)
+        on("ev_Dov_PanCamPresetMoveCmd", lambda c: self.notify(
+            "ev_Dov_PanCamPresetMoveInd", c.fields[0], self.ok("ev_Dov_PanCamPresetMoveInd")))
+        on("ev_Dov_PanCamPresetDeleteCmd", self.on_pancam_delete)
+        on("ev_Dov_SetPanCamNameCmd", self.on_pancam_name)
         on("ev_WqpSetVidCutLine_Cmd", lambda c: self.notify(
             "ev_WqpSetVidCutLine_Ind", c.fields[0], self.ok("ev_WqpSetVidCutLine_Ind")))
         on("ev_wqpSetQtEncryptInfo_Cmd", lambda c: self.notify(
@@ -121,10 +144,80 @@ class Config(Area):
         self.notify("ev_Zv_SetSleepInfoInd", self.sleep, 1)
         self.notify("ev_ZvNuboPasswordUpdate_Nty", self.pwupdate)
         self.notify("ev_wqpSuperadmin_Nty", self.superuser)
+        self.report_pancams()
         for n in range(1, self.nm_count + 1):
             self.notify("ev_wqpCurAgtNMServerInfo_Nty",
                         {"bIsServerOn": 1, "dwNMServerIP": ip("10.9.0.%d" % (n % 250)),
                          "wNMServerNO": n})
+
+    # ---- panoramic cameras ----
+
+    def report_pancams(self):
+        # The named presets' snapshots lie in the FTP service's folder, as a terminal keeps them.
+        root = self.snapshot_root()
+        if root is not None:
+            folder = os.path.join(root, "usr", "snapshot")
+            os.makedirs(folder, exist_ok=True)
+            for (c, n) in self.pancam_names:
+                path = os.path.join(folder, "pancam%d_%d.jpg" % (c, n))
+                if not os.path.exists(path):
+                    with open(path, "wb") as f:
+                        f.write(snapshot_jpeg(n, "pancam%d_%d" % (c, n)))
+        groups = [{"tPanCamName": [{"achPanCamName": self.pancam_names.get((c, n), b"")}
+                                   for n in range(16)]} for c in range(4)]
+        self.notify("ev_Dov_PanCamCfgNty",
+                    {"bPanCamOpen": self.pancam_open, "byPanCamNum": self.pancam_count,
+                     "tPCamGroupName": groups}, self.pancam_cur)
+
+    def on_pancam_open(self, cmd):
+        ok = self.ok("ev_Dov_SetPanCamOpenInd")
+        if ok:
+            self.pancam_open = 1 if cmd.fields[0] else 0
+        self.notify("ev_Dov_SetPanCamOpenInd", ok, cmd.fields[1])
+
+    def on_pancam_select(self, cmd):
+        ok = self.ok("ev_Dov_PanCamSelectInd")
+        if ok and cmd.fields[0] < self.pancam_count:
+            self.pancam_cur = cmd.fields[0]
+        self.notify("ev_Dov_PanCamSelectInd", cmd.fields[0], ok)
+
+    def snapshot_root(self):
+        for area in self.term.replies.areas:
+            if area is not self and hasattr(area, "ftp_root"):
+                return area.ftp_root()
+        return None
+
+    def on_pancam_save(self, cmd):
+        preset = cmd.fields[0]
+        ok = self.ok("ev_wqpSetSnapShotInd")
+        root = self.snapshot_root()
+        if ok and root is not None and preset < 16:
+            folder = os.path.join(root, "usr", "snapshot")
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, "pancam%d_%d.jpg" % (self.pancam_cur, preset))
+            with open(path, "wb") as f:
+                f.write(snapshot_jpeg(preset, "pancam%d_%d" % (self.pancam_cur, preset)))
+            self.pancam_names.setdefault((self.pancam_cur, preset), b"%d" % preset)
+            say("PANCAM SNAPSHOT %s" % path)
+        else:
+            ok = 0
+        # Type 1: a panoramic camera's preset.
+        self.notify("ev_wqpSetSnapShotInd", 1, ok, self.pancam_cur, preset)
+
+    def on_pancam_delete(self, cmd):
+        ok = self.ok("ev_Dov_PanCamPresetDeleteInd")
+        if ok:
+            self.pancam_names.pop((self.pancam_cur, cmd.fields[0]), None)
+        self.notify("ev_Dov_PanCamPresetDeleteInd", cmd.fields[0], ok)
+
+    def on_pancam_name(self, cmd):
+        ok = self.ok("ev_Dov_SetPanCamNameInd")
+        name = cmd.fields[1]["achPanCamName"]
+        if ok:
+            self.pancam_names[(self.pancam_cur, cmd.fields[0])] = (
+                name.encode("latin-1") if isinstance(name, str) else bytes(name))
+            say("PANCAM NAME %d %d" % (self.pancam_cur, cmd.fields[0]))
+        self.notify("ev_Dov_SetPanCamNameInd", cmd.fields[0], ok)
 
     def right_inst(self, cmd, inst):
         if cmd.dst_inst == inst:
@@ -216,6 +309,13 @@ class Config(Area):
             self.model = int(args[0], 0)
         elif op == "config-fail":
             (self.failing.add if args[1] == "on" else self.failing.discard)(args[0])
+        elif op == "pancam-count":
+            self.pancam_count = min(4, int(args[0], 0))
+            self.pancam_cur = 0
+            self.report_pancams()
+        elif op == "pancam-open":
+            self.pancam_open = 1 if int(args[0], 0) else 0
+            self.report_pancams()
         elif op == "config-nm":
             self.nm_count = int(args[0], 0)
         elif op == "config-report":

@@ -59,7 +59,7 @@ protected:
         // The camera page in front (its tab belongs to the room's sound and pictures page).
         auto* tab = static_cast<DuiLib::CSlideTabLayoutUI*>(
             m_bench.Find(kRoom, N(nmCcSlideTab))->GetInterface(L"SlideTabLayout"));
-        tab->SelectItem(4);
+        tab->SelectItem(1);
         m_bench.Advance(200);
     }
     pagebench::FakeZelCenterCtrlIF& Center() { return m_bench.Fakes().center; }

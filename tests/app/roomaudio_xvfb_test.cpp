@@ -1,0 +1,157 @@
+// The room's sound and pictures on a real X server (Xvfb, the console with the SDL backend, the
+// simulated terminal on 127.0.59.20, xdotool's clicks), after the automatic login: the room
+// button opens the room window; the loudspeaker tab shows its slider, the microphone tab the
+// terminal's desktop microphones in two rows, the main video tab the terminal's five projection
+// inputs, and the camera tab the panoramic camera page with its preset panel. Each screen is
+// saved as PNG beside the build (roomaudio_xvfb_*.png). Skipped, with the reason, where Xvfb or
+// xdotool cannot run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/xvfb_util.h"
+
+#ifdef ZEL_BINARY_DIR
+
+namespace {
+
+using namespace xvfbtest;
+
+// Design places (skin/roomctrl.xml and roomctrl/*.xml under the title bar's 79 pixels).
+constexpr int kTabsY = 79 + 16 + 30;
+constexpr int kRoomButtonX = 704 + 100;  // the main menu's "BtnRoomCtrl"
+constexpr int kMenuRowY = 1200 - 279 + 24 + 40;
+constexpr int kPageTop = 79 + 90 + 2 + 30;
+constexpr int kCameraTabX = 176 + 65;
+constexpr int kSpeakerTabX = 322 + 65;
+constexpr int kMicTabX = 458 + 65;
+constexpr int kMainVideoTabX = 594 + 65;
+
+bool White(uint32_t p) {
+    return ((p >> 16) & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && (p & 0xFF) > 220;
+}
+bool Near(uint32_t p, uint32_t colour) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                     static_cast<int>((colour >> shift) & 0xFF)) > 12)
+            return false;
+    return true;
+}
+
+bool RoomShown(const Frame& f) {
+    return CountPixels(f, 20, 95, 1400, 165, [](uint32_t p) { return Near(p, 0x22364D); }) > 5000;
+}
+// The loudspeaker's slider bar (page inset 60,40; its label, then the bar).
+bool SliderShown(const Frame& f) {
+    return CountPixels(f, 100, kPageTop + 40 + 110, 1300, kPageTop + 40 + 130,
+                       [](uint32_t p) { return Near(p, 0x22364D) || Near(p, 0x2E7BD6); }) > 500 * 8;
+}
+// The desktop microphones' first row: three grey microphone buttons.
+bool MicsShown(const Frame& f) {
+    return CountPixels(f, 100, kPageTop + 380, 740, kPageTop + 560,
+                       [](uint32_t p) { return Near(p, 0x5A6B7D); }) > 3 * 400;
+}
+// The projection list's rows with their names in white.
+bool InputsShown(const Frame& f) {
+    return CountPixels(f, 140, kPageTop + 470, 900, kPageTop + 470 + 350, White) > 150;
+}
+// The panoramic camera's buttons (blue), over the document camera's place.
+bool PanCamShown(const Frame& f) {
+    return CountPixels(f, 40, kPageTop + 180, 900, kPageTop + 250,
+                       [](uint32_t p) { return Near(p, 0x2E5A8A); }) > 2000;
+}
+// The preset panel's dark cover with its rows.
+bool PresetsShown(const Frame& f) {
+    return CountPixels(f, 180, kPageTop + 162, 1800, kPageTop + 500,
+                       [](uint32_t p) { return Near(p, 0x22364D); }) > 20000;
+}
+
+// The preset panel's first row with the terminal's snapshots (grey pictures) in place of the
+// dark empty frames.
+bool ThumbnailsShown(const Frame& f) {
+    return PresetsShown(f) &&
+           CountPixels(f, 190, kPageTop + 172, 710, kPageTop + 400, [](uint32_t p) {
+               const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+               return r > 90 && std::abs(r - g) < 12 && std::abs(r - b) < 12;
+           }) > 20000;
+}
+
+class RoomAudioOnXvfb : public ConsoleOnXvfb {
+protected:
+    RoomAudioOnXvfb() : ConsoleOnXvfb("127.0.59.20", "roomaudio_xvfb_") {}
+    // The terminal's FTP service open and its cameras on from the start, so that the console
+    // fetches the presets' snapshots when the cameras are reported.
+    void SetUp() override {
+        const std::string script = std::string(ZEL_BINARY_DIR) + "/roomaudio_xvfb.knobs";
+        std::ofstream(script) << "diag-ftp open\npancam-open 1\n";
+        terminalExtraArgs = {"--script", script};
+        ConsoleOnXvfb::SetUp();
+    }
+    // Waits until the screen stops changing (a page slides in for a while).
+    bool Settled() {
+        std::vector<uint32_t> last;
+        int same = 0;
+        return WaitForFrame(
+            [&](const Frame& f) {
+                std::vector<uint32_t> now;
+                for (int y = 0; y < f.height; y += 3)
+                    for (int x = 0; x < f.width; x += 3) now.push_back(f.At(x, y));
+                same = now == last ? same + 1 : 0;
+                last = std::move(now);
+                return same >= 10;
+            },
+            8000);
+    }
+
+    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(designX, designY, attempt);
+            if (WaitForFrame(done, 4000)) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(RoomAudioOnXvfb, TheAudioVideoAndCameraTabsShowTheTerminalsRoom) {
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
+    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
+    std::string line;
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, 30000))
+        << "no menu bar; saved as " << Shot("menu");
+    ASSERT_TRUE(ClickUntil(kRoomButtonX, kMenuRowY, RoomShown))
+        << "no room window; saved as " << Shot("room");
+
+    EXPECT_TRUE(ClickUntil(kSpeakerTabX, kTabsY, SliderShown))
+        << "no loudspeaker slider; saved as " << Shot("speaker");
+    Settled();
+    Shot("speaker");
+    EXPECT_TRUE(ClickUntil(kMicTabX, kTabsY, MicsShown))
+        << "no desktop microphones; saved as " << Shot("mic");
+    Settled();
+    Shot("mic");
+    EXPECT_TRUE(ClickUntil(kMainVideoTabX, kTabsY, InputsShown))
+        << "no projection inputs; saved as " << Shot("mainvideo");
+    Settled();
+    Shot("mainvideo");
+    // The camera tab: the document cameras first; the panoramic option brings the page.
+    EXPECT_TRUE(ClickUntil(kCameraTabX, kTabsY, [](const Frame& f) { return !InputsShown(f); }));
+    EXPECT_TRUE(ClickUntil(280 + 110, kPageTop + 35, PanCamShown))
+        << "no panoramic camera page; saved as " << Shot("pancam");
+    Settled();
+    Shot("pancam");
+    EXPECT_TRUE(ClickUntil(140, kPageTop + 70 + 20 + 3 * 90 + 35, ThumbnailsShown))
+        << "no preset panel with the snapshots; saved as " << Shot("presets");
+    Settled();
+    Shot("presets");
+    console.Stop();
+}
+
+}  // namespace
+
+#endif  // ZEL_BINARY_DIR
