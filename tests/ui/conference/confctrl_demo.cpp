@@ -3,10 +3,15 @@
 // controllers are the page test bench's recording fakes), the panel created hidden as the main
 // frame does; the main menu's conference-control button opens it. It prints where the panel
 // stands ("RECT ConfCtrlDlg left top right bottom") and "READY" once it has slid in.
+//
+// With "multipoint": the room is the chair of a server conference of 30 endpoints (speaker,
+// quiet, mute, dual and offline ones among them) with every switch on; once the panel is in,
+// the first row is checked; with "multipoint right" the strip is paged to its second page.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
@@ -15,18 +20,24 @@
 #include "app/MainFrameServices.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/DisplayChoice.h"
+#include "duilib/OptionUI.h"
+#include "duilib/TouchListUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/MsgManager.h"
+#include "win32/codepage.h"
 #include "win32/display.h"
 #include "win32/window.h"
 
 namespace {
 
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+bool g_bMultipoint = false;
+bool g_bRight = false;
 
 AppFrame::IWindowManager* Wm() {
     return AppFrame::IWindowManager::GetInstance();
@@ -53,6 +64,18 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
 
     if (rc.left != 0 || rc.top != AppFrame::CAppWindow::HomeTop()) return 0;
     win32::KillTimer(hwnd, 1);
+    if (g_bMultipoint) {
+        DuiLib::CPaintManagerUI& pm = panel->GetPaintManager();
+        if (auto* list = static_cast<DuiLib::CTouchListUI*>(
+                pm.FindControl(L"ConfDovList")->GetInterface(L"TouchList"))) {
+            DuiLib::CControlUI* box = pm.FindSubControlByName(list->GetItemAt(0), L"BtnConfDovSel");
+            if (auto* option = box != nullptr
+                                   ? static_cast<DuiLib::COptionUI*>(box->GetInterface(L"Option"))
+                                   : nullptr)
+                option->Selected(true, true);
+        }
+        if (g_bRight) pm.SendNotify(pm.FindControl(L"btnGoRight"), L"click");
+    }
     std::printf("RECT ConfCtrlDlg %ld %ld %ld %ld\nREADY\n", static_cast<long>(rc.left),
                 static_cast<long>(rc.top), static_cast<long>(rc.right),
                 static_cast<long>(rc.bottom));
@@ -62,7 +85,39 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
 
 }  // namespace
 
-int main() {
+// The server conference of the multipoint mode: 30 endpoints, the room (127.0.1.5) its chair.
+void ScriptMultipoint(pagebench::TBenchFakes& fakes) {
+    // The first three have Chinese names (GBK, as the server client keeps them).
+    const char* const names[] = {"", "", "", "Board", "Lobby", "Hall A", "Hall B"};
+    std::vector<TUrlMtInfo> mts;
+    for (int i = 0; i < 30; ++i) {
+        TUrlMtInfo mt{};
+        const std::string id = std::to_string(100 + i);
+        std::string alias = i < 7 ? std::string(names[i]) : "Room " + std::to_string(i);
+        if (i < 3) alias = win32::WideToGbk(i == 0 ? L"张三" : i == 1 ? L"李四" : L"王五");
+        QvxSetText(mt.achMtId, id);
+        QvxSetText(mt.achAlias, alias);
+        QvxSetText(mt.achIp, i == 7 ? std::string("127.0.1.5") : "10.3.0." + std::to_string(i + 1));
+        mt.wType = 2;
+        mt.wOnline = i == 5 || i == 6 || i == 20 ? 0 : 1;
+        mt.wSilence = i == 1 || i == 4 ? 1 : 0;
+        mt.wMute = i == 2 || i == 4 ? 1 : 0;
+        mt.wDual = i == 3 ? 1 : 0;
+        mts.push_back(mt);
+    }
+    fakes.serverConf.Set("GetConfMtList", mts);
+    fakes.serverConf.Set("GetSpeakerMt", mts[0]);
+    fakes.serverConf.Set("GetChairManMt", mts[7]);
+    fakes.session.Set("GetLoginIP", uint32_t{0x7F000105});
+    WQConfSwInfo sw{1, 1, 1, 1, 1, 1, 1, 1};
+    fakes.conf.Set("GetConfSwInfo", sw);
+    // Logged in to the server: the main menu opens the panel of a server conference only then.
+    fakes.serverSys.Set("IsLogin", uint8_t{1});
+}
+
+int main(int argc, char** argv) {
+    g_bMultipoint = argc > 1 && std::string(argv[1]) == "multipoint";
+    g_bRight = argc > 2 && std::string(argv[2]) == "right";
     std::string error;
     std::unique_ptr<win32::DisplayBackend> display =
         DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
@@ -84,12 +139,14 @@ int main() {
     CCurlInterface::GetInstance()->AttachSession(&fakes.server);
     static TWQDovConfStatus status{};
     status.emState = em_CALL_CONNECTED;
-    status.m_emCallType = emCallType_P2P;
+    status.m_emCallType = g_bMultipoint ? emCallType_Conf : emCallType_P2P;
     status.m_emConfProtocal = static_cast<EmWqConfProtocol>(1);
     fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
     TQemConfInfo conf;
-    conf.m_emCallType = emCallType_P2P;
+    conf.m_emCallType = g_bMultipoint ? emCallType_Conf : emCallType_P2P;
     std::strcpy(conf.m_achConfName, "Room Nine");
+    std::strcpy(conf.m_achConfE164, "0512001");
+    if (g_bMultipoint) ScriptMultipoint(fakes);
     fakes.qem.Set("GetConfInfo", conf);
     fakes.qem.Set("SelectFeccVidSrc", uint16_t{0});
     fakes.conf.Set("GetEndPointType", static_cast<EmWQEndpointType>(4));
@@ -101,6 +158,10 @@ int main() {
         !Wm()->ShowWindow(kPanel, false)) {
         std::fprintf(stderr, "confctrl_demo: the windows cannot be built\n");
         return 1;
+    }
+    if (g_bMultipoint) {
+        const tagMsgParam sw{UI_CONF_SWITCH_INFO_NTY, 0, 0};
+        CZelMsgManager::GetInstance()->PostMsg(&sw);
     }
     const tagMsgParam state{UI_CONF_STATE_NTY, 1, 0};
     CZelMsgManager::GetInstance()->PostMsg(&state);

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/xvfb_util.h"
 
@@ -59,6 +60,34 @@ TEST_F(ConfCtrlOnXvfb, TheMainMenuOpensThePanelOnTheFarEndCamera) {
     EXPECT_GT(CountPixels(frame, 48, 79 + 96 + 24, 1200, 79 + 96 + 88,
                           [](uint32_t p) { return p == 0xFFFFFF; }),
               30);
+}
+
+// The chair of a 30-endpoint server conference: rows with their marks and buttons, a checked
+// row, the ten-tab strip on its first page and, in a second run, on its second page. Saved as
+// confctrl_xvfb_multipoint.png and confctrl_xvfb_multipoint_right.png.
+TEST_F(ConfCtrlOnXvfb, TheChairSeesTheEndpointsAndBothPagesOfTheStrip) {
+    constexpr uint32_t kRow = 0x24364C;     // res/list/item_normal.png
+    constexpr uint32_t kTicked = 0x2E5E9C;  // res/list/item_sel.png
+    for (const char* page : {"", "right"}) {
+        SCOPED_TRACE(page);
+        std::vector<std::string> args = {CONFCTRL_DEMO, "multipoint"};
+        if (*page != 0) args.push_back(page);
+        ASSERT_TRUE(demo.Start(args, {display}));
+        std::string line;
+        while (demo.ReadLine(line, 10000) && line != "READY") {
+        }
+        ASSERT_EQ(line, "READY") << demo.Output();
+        const int listTop = 79 + 96 + 16 + 64 + 12;
+        const bool shown = WaitForFrame([&](const Frame& f) {
+            return CountPixels(f, 0, listTop, 1920, listTop + 88 * 8,
+                               [](uint32_t p) { return p == kRow; }) > 1920 * 88 * 4 / 16 &&
+                   CountPixels(f, 0, listTop, 1920, listTop + 88 * 8,
+                               [](uint32_t p) { return p == kTicked; }) > 1000;
+        });
+        const std::string shot = Shot(*page != 0 ? "multipoint_right" : "multipoint");
+        ASSERT_TRUE(shown) << "the rows are not on the screen; saved as " << shot;
+        demo.Stop();
+    }
 }
 
 }  // namespace

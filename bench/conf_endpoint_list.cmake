@@ -1,0 +1,7 @@
+if(TARGET pagebench)
+  zel_add_bench(conf_endpoint_list SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/conf_endpoint_list.cpp)
+  zel_link_pages(conf_endpoint_list)
+  target_link_libraries(conf_endpoint_list PRIVATE pagebench)
+  set_property(TARGET conf_endpoint_list PROPERTY LINK_LIBRARY_OVERRIDE_app WHOLE_ARCHIVE)
+  target_compile_definitions(conf_endpoint_list PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
