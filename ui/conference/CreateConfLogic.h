@@ -189,6 +189,9 @@ std::wstring TempLabel(const char (&achNameGbk)[65], const TUrlVideoFormat& form
 // Writes the text into the field as UTF-8, at most nSize - 1 bytes cut before a character that
 // would not fit whole, and zeroes the rest of the field.
 void SetUtf8Field(char* pField, size_t nSize, std::wstring_view text);
+// The record as the server client takes it: every text in UTF-8 (cut at a whole character),
+// the name being the text typed. The page keeps its own record in GBK.
+TUrlPersonTemp ServerCopy(const TUrlPersonTemp& tRecord, std::wstring_view name);
 // Two rows are the same room: both entries, and the second's name, else its E164, else its IP
 // text is not empty and equals the first's, tried in that order.
 bool IsSameAddrEntry(const TAddrItem& tA, const TAddrItem& tB);

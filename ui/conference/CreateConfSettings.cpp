@@ -138,9 +138,8 @@ bool CCreateConfLogic::OnBtnSaveTemp(DuiLib::TNotifyUI& /*msg*/) {
         return true;  // "重命名": nothing is sent; the operator renames and saves again
     std::memcpy(m_tConfTemp.tHead.achName, achName, sizeof achName);
     m_tConfTemp.wDuration = static_cast<uint16_t>(dwDuration);
-    // The server takes the name in UTF-8; the page keeps its record in GBK.
-    TUrlPersonTemp sent = m_tConfTemp;
-    SetUtf8Field(sent.tHead.achName, sizeof sent.tHead.achName, name);
+    // The server takes every text in UTF-8; the page keeps its record in GBK.
+    const TUrlPersonTemp sent = ServerCopy(m_tConfTemp, name);
     if (exists)
         m_services.ModifyPersonTemp(sent);
     else

@@ -299,10 +299,8 @@ bool CCreateConfLogic::OnBtnCall(DuiLib::TNotifyUI& /*msg*/) {
     if (!ReadDuration(dwDuration)) return false;
     SetGbkField(m_tConfTemp.tHead.achName, name);
     if (m_services.HasTempServer()) {
-        // The server takes the name in UTF-8; the page keeps its record in GBK.
-        TUrlPersonTemp sent = m_tConfTemp;
-        SetUtf8Field(sent.tHead.achName, sizeof sent.tHead.achName, name);
-        m_services.CreatConf(sent, dwDuration);
+        // The server takes every text in UTF-8; the page keeps its record in GBK.
+        m_services.CreatConf(ServerCopy(m_tConfTemp, name), dwDuration);
     }
     m_services.SetCallState(1);
     AppFrame::SetControlVisible(true, Pm(), CreateConfName(nmCcPageNotice));

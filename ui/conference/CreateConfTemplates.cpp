@@ -98,6 +98,33 @@ void SetUtf8Field(char* pField, size_t nSize, std::wstring_view text) {
     std::memcpy(pField, utf8.data(), n);
 }
 
+namespace {
+
+template <size_t N>
+void GbkToUtf8Field(char (&ach)[N]) {
+    SetUtf8Field(ach, N, GbkFieldText(ach));
+}
+
+}  // namespace
+
+TUrlPersonTemp ServerCopy(const TUrlPersonTemp& tRecord, std::wstring_view name) {
+    TUrlPersonTemp sent = tRecord;
+    SetUtf8Field(sent.tHead.achName, sizeof sent.tHead.achName, name);
+    GbkToUtf8Field(sent.tHead.achTemplateId);
+    GbkToUtf8Field(sent.tHead.achPassword);
+    GbkToUtf8Field(sent.tHead.achEncryptedKey);
+    for (TUrlTempAccount* a : {&sent.tSpeaker, &sent.tChairman}) {
+        GbkToUtf8Field(a->achName);
+        GbkToUtf8Field(a->achAccount);
+    }
+    const uint16_t count = std::min<uint16_t>(sent.wInviteMemberNum, URL_TEMP_MAX_MEMBERS);
+    for (uint16_t i = 0; i < count; ++i) {
+        GbkToUtf8Field(sent.atInviteMember[i].achName);
+        GbkToUtf8Field(sent.atInviteMember[i].achAccount);
+    }
+    return sent;
+}
+
 void CCreateConfLogic::RebuildLocalDovItem() {
     TWQDovInfo room{};
     m_services.GetDovInfo(room);

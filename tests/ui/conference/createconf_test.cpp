@@ -140,6 +140,7 @@ TEST_F(CreateConfTest, TheStartSendsUtf8CutAtACharacterAndKeepsGbk) {
         EXPECT_EQ(Text(Page().GetConfTemp().tHead.achName), win32::WideToGbk(c.name));
         EXPECT_EQ(sent.wInviteMemberNum, 1u);
         EXPECT_EQ(Text(sent.atInviteMember[0].achAccount), "room-acc");
+        EXPECT_EQ(Text(sent.atInviteMember[0].achName), win32::WideToUtf8(L"会议室A"));
         EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, 1);
         (void)bench.Click(kPage, L"BtnNoticeBack");
     }
@@ -514,6 +515,8 @@ TEST_F(CreateConfTest, SavingNewOverwritingOrRenaming) {
     auto sent = Fakes().serverTemp.Last("CreatePersonTemp").Arg<TUrlPersonTemp>(0);
     EXPECT_EQ(Text(sent.tHead.achName), win32::WideToUtf8(L"月会"));
     EXPECT_EQ(sent.wDuration, 105u);
+    EXPECT_EQ(Text(sent.atInviteMember[0].achName), win32::WideToUtf8(L"会议室A"));
+    EXPECT_EQ(Text(Page().GetConfTemp().atInviteMember[0].achName), win32::WideToGbk(L"会议室A"));
     EXPECT_EQ(Text(Page().GetConfTemp().tHead.achName), win32::WideToGbk(L"月会"));
     EXPECT_THAT(bench.Boxes(), IsEmpty());
 
