@@ -39,6 +39,7 @@ class ICreateConfServices;
 struct TUrlTerminal;
 
 namespace DuiLib {
+class CComboUI;
 class CControlUI;
 class CPaintManagerUI;
 }  // namespace DuiLib
@@ -268,6 +269,8 @@ public:
 
 private:
     DuiLib::CPaintManagerUI* Pm() { return GetPaintManager(); }
+    // A combo box of the page; null when the layout lacks it.
+    DuiLib::CComboUI* Combo(EmCreateConfName name);
     void DoCase(EmCreateConfName name, DuiLib::CControlUI* pRow = nullptr);
     std::wstring RoomDefaultName();
     void RebuildLocalDovItem();

@@ -40,11 +40,6 @@ bool IsChecked(const TSwitch& s, uint16_t value) {
     return s.bAnyOn ? value != 0 : value == s.wChecked;
 }
 
-DuiLib::CComboUI* Combo(DuiLib::CPaintManagerUI* pm, EmCreateConfName name) {
-    DuiLib::CControlUI* c = AppFrame::FindControl(pm, CreateConfName(name));
-    return c != nullptr ? static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo")) : nullptr;
-}
-
 DuiLib::COptionUI* Option(DuiLib::CPaintManagerUI* pm, EmCreateConfName name) {
     DuiLib::CControlUI* c = AppFrame::FindControl(pm, CreateConfName(name));
     return c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
@@ -72,7 +67,7 @@ void CCreateConfLogic::ShowTempSettings() {
             pwd->SetPasswordMode(true);
         c->SetText(GbkFieldText(head.achPassword));
     }
-    if (DuiLib::CComboUI* quality = Combo(pm, nmCcComboConfQuality))
+    if (DuiLib::CComboUI* quality = Combo(nmCcComboConfQuality))
         quality->SelectItem(VideoQualityIndex(m_tConfTemp.atVideoFormat[0]));
     for (const TSwitch& s : kSwitches)
         if (DuiLib::COptionUI* box = Option(pm, s.box))
@@ -93,7 +88,7 @@ bool CCreateConfLogic::OnBtnOKModify(DuiLib::TNotifyUI& /*msg*/) {
         SetGbkField(head.achPassword, password);
         changed = true;
     }
-    DuiLib::CComboUI* quality = Combo(pm, nmCcComboConfQuality);
+    DuiLib::CComboUI* quality = Combo(nmCcComboConfQuality);
     const int q = quality != nullptr ? quality->GetCurSel() : -1;
     if (q >= 0 && q <= 3 && VideoQualityIndex(m_tConfTemp.atVideoFormat[0]) != q) {
         SetVideoQuality(m_tConfTemp.atVideoFormat[0], q);

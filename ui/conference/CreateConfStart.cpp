@@ -53,14 +53,8 @@ constexpr size_t kRoomNameKept = 36;
     return true;
 }();
 
-DuiLib::CComboUI* Combo(DuiLib::CPaintManagerUI* pm, EmCreateConfName name) {
-    DuiLib::CControlUI* c = AppFrame::FindControl(pm, CreateConfName(name));
-    return c != nullptr ? static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo")) : nullptr;
-}
-
-void FillCombo(DuiLib::CPaintManagerUI* pm, EmCreateConfName name,
+void FillCombo(DuiLib::CPaintManagerUI* pm, DuiLib::CComboUI* combo,
                std::initializer_list<const wchar_t*> texts) {
-    DuiLib::CComboUI* combo = Combo(pm, name);
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
     if (combo == nullptr || factory == nullptr) return;
     combo->RemoveAll();
@@ -147,6 +141,11 @@ CCreateConfLogic::CCreateConfLogic(ICreateConfServices& services) : m_services(s
     m_tLocalDovItem.Clear();
 }
 
+DuiLib::CComboUI* CCreateConfLogic::Combo(EmCreateConfName name) {
+    DuiLib::CControlUI* c = AppFrame::FindControl(Pm(), CreateConfName(name));
+    return c != nullptr ? static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo")) : nullptr;
+}
+
 void CCreateConfLogic::DoCase(EmCreateConfName name, DuiLib::CControlUI* pRow) {
     if (DuiLib::CPaintManagerUI* pm = Pm()) pm->DoCase(CreateConfName(name), pRow);
 }
@@ -171,10 +170,10 @@ bool CCreateConfLogic::OnCreate(DuiLib::TNotifyUI& /*msg*/) {
 bool CCreateConfLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CPaintManagerUI* pm = Pm();
     const bool quiet = std::exchange(m_bQuiet, true);
-    FillCombo(pm, nmCcComboTime,
+    FillCombo(pm, Combo(nmCcComboTime),
               {L"1小时", L"2小时", L"3小时", L"4小时", L"6小时", L"8小时", L"自定义"});
-    if (DuiLib::CComboUI* time = Combo(pm, nmCcComboTime)) time->SelectItem(kDefaultTimeItem);
-    FillCombo(pm, nmCcComboMinute, {L"0分钟", L"15分钟", L"30分钟", L"45分钟"});
+    if (DuiLib::CComboUI* time = Combo(nmCcComboTime)) time->SelectItem(kDefaultTimeItem);
+    FillCombo(pm, Combo(nmCcComboMinute), {L"0分钟", L"15分钟", L"30分钟", L"45分钟"});
     m_bQuiet = quiet;
     AppFrame::SetControlText(kDefaultLabel, pm, CreateConfName(nmCcBtnTempSel));
     AppFrame::SetControlVisible(false, pm, CreateConfName(nmCcPageNotice));
@@ -190,7 +189,7 @@ void CCreateConfLogic::InitPage() {
     BuildConfFromPublicTemp(m_tPubTemp);
     m_services.SetPickerPubSel(0);
     const bool quiet = std::exchange(m_bQuiet, true);
-    if (DuiLib::CComboUI* time = Combo(pm, nmCcComboTime)) time->SelectItem(kDefaultTimeItem);
+    if (DuiLib::CComboUI* time = Combo(nmCcComboTime)) time->SelectItem(kDefaultTimeItem);
     m_bQuiet = quiet;
     m_bTempDuration = false;
     AppFrame::SetControlText(kDefaultLabel, pm, CreateConfName(nmCcBtnTempSel));
@@ -251,7 +250,7 @@ bool CCreateConfLogic::ReadDuration(uint32_t& dwMinutes) {
         dwMinutes = m_tPersonTemp.wDuration;
         return true;
     }
-    DuiLib::CComboUI* time = Combo(pm, nmCcComboTime);
+    DuiLib::CComboUI* time = Combo(nmCcComboTime);
     const int item = time != nullptr ? time->GetCurSel() : -1;
     if (item >= 0 && item < kCustomTimeItem) {
         dwMinutes = kItemMinutes[item];
@@ -263,7 +262,7 @@ bool CCreateConfLogic::ReadDuration(uint32_t& dwMinutes) {
     }
     const uint32_t hours =
         LeadingNumber(AppFrame::GetControlText(pm, CreateConfName(nmCcEditHour)));
-    DuiLib::CComboUI* minuteCombo = Combo(pm, nmCcComboMinute);
+    DuiLib::CComboUI* minuteCombo = Combo(nmCcComboMinute);
     const int minuteItem = minuteCombo != nullptr ? minuteCombo->GetCurSel() : -1;
     const uint32_t minutes = minuteItem >= 1 && minuteItem <= 3 ? 15u * minuteItem : 0u;
     const wchar_t* refusal = nullptr;

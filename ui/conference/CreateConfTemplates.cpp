@@ -56,11 +56,6 @@ void CopyText(char (&dst)[N], std::string_view src) {
     std::memcpy(dst, src.data(), n);
 }
 
-DuiLib::CComboUI* Combo(DuiLib::CPaintManagerUI* pm, EmCreateConfName name) {
-    DuiLib::CControlUI* c = AppFrame::FindControl(pm, CreateConfName(name));
-    return c != nullptr ? static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo")) : nullptr;
-}
-
 }  // namespace
 
 int VideoQualityIndex(const TUrlVideoFormat& format) {
@@ -185,7 +180,7 @@ void CCreateConfLogic::UpdateTempInfo() {
         int item = kCustomTimeItem;
         for (int i = 0; i < kCustomTimeItem; ++i)
             if (kItemMinutes[i] == duration) item = i;
-        DuiLib::CComboUI* time = Combo(pm, nmCcComboTime);
+        DuiLib::CComboUI* time = Combo(nmCcComboTime);
         if (time != nullptr) time->SelectItem(item);
         // The same item again sends nothing: the custom fields are shown here in any case.
         AppFrame::SetControlVisible(item == kCustomTimeItem, pm, CreateConfName(nmCcTimeLayout));
@@ -195,8 +190,7 @@ void CCreateConfLogic::UpdateTempInfo() {
             const int minuteItem = rest == 15 ? 1 : rest == 30 ? 2 : rest == 45 ? 3 : 0;
             AppFrame::SetControlText(std::to_wstring(duration / 60), pm,
                                      CreateConfName(nmCcEditHour));
-            if (DuiLib::CComboUI* minute = Combo(pm, nmCcComboMinute))
-                minute->SelectItem(minuteItem);
+            if (DuiLib::CComboUI* minute = Combo(nmCcComboMinute)) minute->SelectItem(minuteItem);
             shown = duration / 60 * 60 + 15 * minuteItem == duration;
         }
         // A duration the form cannot show (100 minutes) stands until the operator sets one.
@@ -225,7 +219,7 @@ void CCreateConfLogic::UpdateTempInfo() {
         AppFrame::SetControlText(TempLabel(m_tPubTemp.tHead.achName, m_tPubTemp.atVideoFormat[0]),
                                  pm, CreateConfName(nmCcBtnTempSel));
         AppFrame::SetControlText(RoomDefaultName(), pm, CreateConfName(nmCcEditName));
-        if (DuiLib::CComboUI* time = Combo(pm, nmCcComboTime)) time->SelectItem(3);
+        if (DuiLib::CComboUI* time = Combo(nmCcComboTime)) time->SelectItem(3);
         m_bTempDuration = false;
         m_vecMember.clear();
         RebuildLocalDovItem();
