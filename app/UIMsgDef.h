@@ -29,6 +29,14 @@ inline constexpr uint32_t UI_ENTER_PASSWORD_REQ = 0xA23;
 inline constexpr uint32_t UI_WINDOW_UPDATE_NTY = 0xA2B;
 // ---- end of join page ----
 
+// ---- create-conference page and template picker ----
+// Posted by the create-conference page (and the picker) just before it asks the server for the
+// public (personal) template list (wParam 0, lParam 0): the picker locks that list until the
+// list's details have come.
+inline constexpr uint32_t UI_REFRESH_PUBLIC_TEMP = 0xA29;
+inline constexpr uint32_t UI_REFRESH_PERSONAL_TEMP = 0xA2A;
+// ---- end of create-conference page ----
+
 // ---- main frame ----
 // Raised by the conference message log when a message was logged without opening the log
 // (wParam 0, lParam 0): the frame lights its message tip.

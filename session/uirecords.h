@@ -151,7 +151,10 @@ struct TAddrEntryInfo {
     char m_achIp[33];       // dotted text; empty for 0.0.0.0 and 255.255.255.255
     char m_achAccount[65];  // empty in local entries; as received in global ones
     uint8_t m_byTerType;    // 0 telepresence room, 1 monitoring, 2 ordinary terminal
-    uint32_t m_bOnline;     // 0 or 1
+    // The account kind a server invitation names the entry by (1 server account, 5 E164, 7
+    // IP); 0 lets the texts decide. Empty in entries of the terminal's books.
+    uint8_t m_byAccountType;
+    uint32_t m_bOnline;  // 0 or 1
     // EmWQEndpointType of a registered room; a local entry copies it from the matching
     // global entry while it is online (0 otherwise).
     uint32_t m_dwEndpointType;

@@ -1,0 +1,231 @@
+// The create-conference page and the template picker on the SDL display for their screen tests
+// under Xvfb: the console's start window "zel" with the page over it, driven by logics of the
+// page's own whose services hand them a demo world in place of the facades.
+//   --view=picker    the form with the picker open (public and personal templates)
+//   --view=members   the member view: six rooms of the book, two chosen, one unknown to the server
+//   --view=settings  the settings view of a personal template with a password (masked)
+// It prints "READY" once the windows are drawn at their places.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/LogicRegistry.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/DisplayChoice.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "ui/conference/CreateConfLogic.h"
+#include "ui/conference/CreateConfServices.h"
+#include "ui/conference/TemplateDlgLogic.h"
+#include "ui/conference/TemplateDlgServices.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+#include "win32/display.h"
+#include "win32/pump.h"
+#include "win32/window.h"
+
+namespace {
+
+AppFrame::IWindowManager* Wm() {
+    return AppFrame::IWindowManager::GetInstance();
+}
+
+template <size_t N>
+void Put(char (&ach)[N], const std::string& text) {
+    std::memset(ach, 0, N);
+    std::memcpy(ach, text.data(), std::min(N - 1, text.size()));
+}
+
+TUrlPubTemp Pub(const wchar_t* name, TUrlVideoFormat format) {
+    TUrlPubTemp t;
+    t.Clear();
+    Put(t.tHead.achName, win32::WideToGbk(name));
+    t.atVideoFormat[0] = format;
+    return t;
+}
+
+TUrlPersonTemp Person(const wchar_t* name, uint16_t duration) {
+    TUrlPersonTemp t;
+    t.Clear();
+    Put(t.tHead.achName, win32::WideToGbk(name));
+    Put(t.tHead.achPassword, "secret123");
+    t.tHead.wSafeConf = 1;
+    t.tHead.wEncryptedType = 2;
+    t.wDuration = duration;
+    t.atVideoFormat[0] = TUrlVideoFormat{4, 12, 30, 1024};
+    t.wInviteMemberNum = 2;
+    for (int i = 0; i < 2; ++i) {
+        Put(t.atInviteMember[i].achName, win32::WideToGbk(i == 0 ? L"北京会议室" : L"上海会议室"));
+        Put(t.atInviteMember[i].achAccount, i == 0 ? "0571000001" : "0571000002");
+        t.atInviteMember[i].byAccountType = 5;
+    }
+    return t;
+}
+
+TAddrItem Room(const wchar_t* name, const char* e164, uint8_t type = 0) {
+    TAddrItem row;
+    Put(row.m_tEntryInfo.m_achName, win32::WideToGbk(name));
+    Put(row.m_tEntryInfo.m_achE164, e164);
+    row.m_tEntryInfo.m_byTerType = type;
+    return row;
+}
+
+class DemoPageServices : public CPageServices<ICreateConfServices> {
+public:
+    void GetDovInfo(TWQDovInfo& out) override {
+        out = TWQDovInfo{};
+        Put(out.m_achRoomName, win32::WideToGbk(L"总部会议室"));
+        Put(out.m_achE164, "0571000000");
+    }
+    std::string GetCloudUserName() override { return "demo"; }
+    void GetConfStatus(TWQDovConfStatus& out) override { out = TWQDovConfStatus{}; }
+    int32_t GetCallState() override { return 0; }
+    void SetCallState(int32_t) override {}
+    std::wstring GetCurBackName() override { return L"CreateConfDlg"; }
+    void SetCurBackName(const std::wstring&) override {}
+    bool HasTempServer() override { return false; }
+    void CreatConf(const TUrlPersonTemp&, uint32_t) override {}
+    void CreatePersonTemp(const TUrlPersonTemp&) override {}
+    void ModifyPersonTemp(const TUrlPersonTemp&) override {}
+    void RequestPubTemps() override {}
+    void RequestPersonTemps() override {}
+    std::vector<TUrlPersonTemp> GetPersonTempList() override { return {}; }
+    std::vector<TAddrItem> GetLocalAddrList() override {
+        return {Room(L"北京会议室", "0571000001"),    Room(L"上海会议室", "0571000002"),
+                Room(L"广州会议室", "0571000003", 1), Room(L"深圳会议室", "0571000004"),
+                Room(L"杭州会议室", "0571000005", 2), Room(L"成都会议室", "0571000006")};
+    }
+    void GetTerminalList(std::vector<TUrlTerminal>& out) override {
+        out.clear();
+        for (const TAddrItem& r : GetLocalAddrList()) {
+            if (std::string(r.m_tEntryInfo.m_achE164) == "0571000004") continue;  // unknown
+            TUrlTerminal t{};
+            Put(t.achE164, r.m_tEntryInfo.m_achE164);
+            Put(t.achName, r.m_tEntryInfo.m_achName);
+            out.push_back(t);
+        }
+    }
+    TUrlPubTemp GetDefaultTemp() override { return MakeDefaultPubTemp(); }
+    void SetPickerPubSel(int) override {}
+};
+
+class DemoPickerServices : public CPageServices<ITemplateDlgServices> {
+public:
+    explicit DemoPickerServices(CCreateConfLogic& page) : m_page(page) {}
+    bool HasTempServer() override { return false; }
+    std::vector<TUrlPubTemp> GetPubTempList() override {
+        return {Pub(L"周例会", {4, 12, 30, 1024}), Pub(L"全员大会", {4, 15, 25, 512})};
+    }
+    std::vector<TUrlPersonTemp> GetPersonTempList() override {
+        return {Person(L"项目周会", 90), Person(L"董事会", 120)};
+    }
+    void DeletePersonTemp(const TUrlPersonTemp&) override {}
+    void RequestPersonTemps() override {}
+    void AddMsg(const std::wstring&) override {}
+    std::string ChosenPubName() override { return m_page.GetPubTemp().tHead.achName; }
+    std::string ChosenPersonName() override { return m_page.GetPersonTemp().tHead.achName; }
+    void SetPublicTemp(const TUrlPubTemp& t) override { m_page.SetPublicTemp(t); }
+    void SetPersonTemp(const TUrlPersonTemp& t) override { m_page.SetPersonTemp(t); }
+    void UpdateTempInfo() override { m_page.UpdateTempInfo(); }
+    void ShowTempSettings() override { m_page.ShowTempSettings(); }
+    void ResetTempSel() override { m_page.ResetTempSel(); }
+
+private:
+    CCreateConfLogic& m_page;
+};
+
+std::vector<std::wstring> g_vecWindows;
+
+win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
+                         win32::LPARAM lParam) {
+    if (msg != win32::WM_TIMER) return win32::DefWindowProc(hwnd, msg, wParam, lParam);
+    for (const std::wstring& name : g_vecWindows)
+        if (Wm()->GetWindow(name) == nullptr || !Wm()->IsWindowVisible(name)) return 0;
+    win32::KillTimer(hwnd, 1);
+    std::printf("READY\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "--view=picker";
+    std::string error;
+    std::unique_ptr<win32::DisplayBackend> display =
+        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
+    if (display == nullptr) {
+        std::fprintf(stderr, "createconf_demo: no display: %s\n", error.c_str());
+        return 1;
+    }
+    win32::SetDisplayBackend(display.get());
+    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+    AppFrame::InitAppFrame(nullptr);
+    RegisterLogics();
+    IZelMsgManager::CreateInstance<CZelMsgManager>();
+    g_vecWindows = {L"zel", L"CreateConfDlg"};
+    if (mode == "--view=picker") g_vecWindows.push_back(L"TemplateDlg");
+    for (const std::wstring& name : g_vecWindows) {
+        if (!Wm()->ShowWindow(name, true)) {
+            std::fprintf(stderr, "createconf_demo: the windows cannot be built\n");
+            return 1;
+        }
+    }
+    // "windowinit" first: the page's own logic fills its combo boxes there.
+    win32::PumpUntilIdle();
+    DuiLib::CPaintManagerUI* pm = &Wm()->GetWindow(L"CreateConfDlg")->GetPaintManager();
+    DemoPageServices pageServices;
+    CCreateConfLogic page(pageServices);
+    page.SetPaintManager(pm);
+    DuiLib::TNotifyUI none;
+    page.OnCreate(none);
+    page.InitPage();
+    bool handled = false;
+    page.UpdateLocalAddrBook(0, 0, handled);
+
+    DemoPickerServices pickerServices(page);
+    std::unique_ptr<CTemplateDlgLogic> picker;
+    if (mode == "--view=picker") {
+        DuiLib::CPaintManagerUI* ppm = &Wm()->GetWindow(L"TemplateDlg")->GetPaintManager();
+        picker = std::make_unique<CTemplateDlgLogic>(pickerServices);
+        picker->SetPaintManager(ppm);
+        picker->OnCreate(none);
+        page.SetPersonTemp(Person(L"项目周会", 90));
+        page.UpdateTempInfo();
+        picker->OnFreshPublicTempListNotify(1, 0, handled);
+        picker->OnFreshPersionTempListNotify(1, 0, handled);
+        if (auto* sel = static_cast<DuiLib::COptionUI*>(
+                AppFrame::FindControl(pm, L"BtnTempSel")->GetInterface(L"Option")))
+            sel->SelectedNoMsg(true);
+    } else if (mode == "--view=members") {
+        page.SetPersonTemp(Person(L"项目周会", 90));
+        page.UpdateTempInfo();
+        page.OnBtnAddMember(none);
+    } else {
+        page.SetPersonTemp(Person(L"项目周会", 90));
+        page.UpdateTempInfo();
+        page.ShowTempSettings();
+    }
+
+    win32::WNDCLASSEX wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &WatchProc;
+    wc.lpszClassName = L"CreateConfDemoWatch";
+    win32::RegisterClassEx(&wc);
+    win32::HWND watch = win32::CreateWindowEx(0, L"CreateConfDemoWatch", L"", win32::WS_POPUP, 0, 0,
+                                              0, 0, nullptr, nullptr, nullptr, nullptr);
+    win32::SetTimer(watch, 1, 50, nullptr);
+    win32::MSG msg{};
+    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
+            win32::TranslateMessage(&msg);
+            win32::DispatchMessage(&msg);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,207 @@
+// The create-conference page and the template picker end to end: the real console against the
+// simulated room terminal (own process, 127.0.48.x, with a local address book) linked with the
+// fake conference server, which keeps a personal template that invites the room by its
+// account. A conference started from that template with a room of the book added reaches the
+// server (UTF-8 name, the template's duration, the room as type 5), the room enters it and the
+// page leaves; a save under the template's name overwrites it; a deletion reloads the list.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CurlInterface.h"
+#include "app/MessageBox.h"
+#include "app/PageLinks.h"
+#include "app/UIDataMgr.h"
+#include "duilib/ControlUI.h"
+#include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "tests/app/console_terminal_util.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "ui/conference/CreateConfLogic.h"
+#include "ui/conference/TemplateDlgLogic.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+
+namespace {
+
+using drvtest::PumpUntil;
+
+// The operator's personal template: it invites the room by its server account.
+constexpr char kPersonalTemplates[] = R"({"personal_templates": [{
+    "template_id": "per-7", "name": "周会", "duration": 90, "password": "",
+    "bitrate": 2048, "closed_conf": 0, "safe_conf": 0, "encrypted_type": 0, "conf_type": 0,
+    "public_conf": 1, "mute": 0, "silence": 0, "video_quality": 1, "one_reforming": 0,
+    "encrypted_key": "", "dual_mode": 1, "voice_activity_detection": 0, "resolution": 13,
+    "max_join_mt": 192, "call_mode": 2, "call_times": 3, "call_interval": 20, "vacinterval": 5,
+    "cascade_mode": 0, "cascade_upload": 0, "cascade_return": 0, "cascade_return_para": 0,
+    "auto_end": 1, "preoccpuy_resource": 0, "dcs": {"mode": 0},
+    "video_formats": [{"format": 4, "resolution": 13, "frame": 60, "bitrate": 2048}],
+    "speaker": {"name": "", "account": "", "account_type": 0},
+    "chairman": {"name": "", "account": "", "account_type": 0},
+    "invite_members": [{"name": "Board", "account": "demo", "account_type": 5, "protocol": 1}]
+}]})";
+
+class CreateConfTerminalTest : public apptest::ConsoleTerminalTest {
+protected:
+    CreateConfTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), true) {}
+    void SetUp() override {
+        ConsoleTerminalTest::SetUp();
+        CCurlInterface::SetBusPost(
+            [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(msg, w, l); });
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
+            m_boxes.push_back(r.strText);
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHook({});
+        CCurlInterface::SetBusPost(nullptr);
+        if (g_nCreateConfTimer != 0) win32::KillTimer(nullptr, g_nCreateConfTimer);
+        g_nCreateConfTimer = 0;
+        ConsoleTerminalTest::TearDown();
+    }
+
+    // The terminal (linked with the server, three rooms in its book), the console logged in
+    // to both, the create page opened as the main menu opens it, the picker's lists loaded.
+    void StartLinked(const std::string& ip) {
+        m_fake.Data(kPersonalTemplates);
+        ASSERT_NO_FATAL_FAILURE(
+            StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
+                                 "demo", "--control-port", "0", "--addrbook", "3,0,0"}));
+        ASSERT_FALSE(AwaitPeer("LOGIN admin 0").empty());
+        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
+        ASSERT_TRUE(PumpUntil([this] { return m_facade->GetLocalAddrList().size() == 3; }, 10000));
+        CCurlInterface* server = CCurlInterface::GetInstance();
+        server->InitSession();
+        ASSERT_EQ(server->UserLogin(m_fake.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(PumpUntil([server] { return server->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+        wm->ShowWindow(CreateConfName(nmCreateConfDlg), true);
+        m_page = &wm->GetWindow(CreateConfName(nmCreateConfDlg))->GetPaintManager();
+        m_picker = &wm->GetWindow(TemplateDlgName(nmTemplateDlg))->GetPaintManager();
+        CallPageLink(PageLinks().InitCreateConfPage);
+        CUIDataMgr::GetInstance()->SetCurBackName(L"CreateConfDlg");
+        OpenPicker();
+    }
+    void OpenPicker() {
+        Option(m_page, L"BtnTempSel")->Selected(true);
+        CTemplateDlgLogic* picker = CTemplateDlgLogic::GetInstance();
+        ASSERT_TRUE(PumpUntil(
+            [picker] {
+                return picker->GetPersonTemps().size() == 1 && !picker->IsPersonLocked() &&
+                       picker->GetPubTemps().size() == 3 && !picker->IsPubLocked();
+            },
+            10000));
+    }
+    static DuiLib::COptionUI* Option(DuiLib::CPaintManagerUI* pm, const wchar_t* name) {
+        return static_cast<DuiLib::COptionUI*>(
+            AppFrame::FindControl(pm, name)->GetInterface(L"Option"));
+    }
+    void Click(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* control) {
+        pm->SendNotify(control, L"click");
+        win32::PumpUntilIdle();
+    }
+    DuiLib::CControlUI* PersonRow(int i) {
+        auto* list = static_cast<DuiLib::CListUI*>(
+            AppFrame::FindControl(m_picker, L"CustomTempList")->GetInterface(L"List"));
+        return list->GetItemAt(i);
+    }
+    // The JSON of a logged form's "params" (the log holds the form's bytes as Latin-1 text).
+    static Json::Value Params(const Json::Value& request) {
+        std::string bytes;
+        for (wchar_t ch : win32::Utf8ToWide(request["params"]["params"].asString()))
+            bytes += static_cast<char>(ch);
+        Json::Value params;
+        Json::Reader().parse(bytes, params);
+        return params;
+    }
+
+    urltest::FakeServer m_fake{{"--demo"}};
+    DuiLib::CPaintManagerUI* m_page = nullptr;
+    DuiLib::CPaintManagerUI* m_picker = nullptr;
+    std::vector<std::wstring> m_boxes;
+};
+
+TEST_F(CreateConfTerminalTest, APersonalTemplateWithARoomAddedStartsAndTheRoomEnters) {
+    ASSERT_NO_FATAL_FAILURE(StartLinked("127.0.48.10"));
+    auto* persons = static_cast<DuiLib::CListUI*>(
+        AppFrame::FindControl(m_picker, L"CustomTempList")->GetInterface(L"List"));
+    ASSERT_TRUE(persons->SelectItem(0));
+    win32::PumpUntilIdle();
+    EXPECT_EQ(AppFrame::GetControlText(m_page, L"EditName"), L"周会");
+    EXPECT_EQ(AppFrame::GetControlText(m_page, L"lbNumer"), L"1个");
+
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnAddMember"));
+    auto* rooms = static_cast<DuiLib::CTouchListUI*>(
+        AppFrame::FindControl(m_page, L"AddrList")->GetInterface(L"TouchList"));
+    ASSERT_EQ(rooms->GetCount(), 3);
+    static_cast<DuiLib::COptionUI*>(
+        m_page->FindSubControlByName(rooms->GetItemAt(0), L"BtnAddrSel")->GetInterface(L"Option"))
+        ->Selected(true);
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnOKAdd"));
+    EXPECT_EQ(AppFrame::GetControlText(m_page, L"lbNumer"), L"2个");
+
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnCall"));
+    EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
+    ASSERT_TRUE(PumpUntil([this] { return !m_fake.Requests("/api/v1/mc/confs").empty(); }, 10000));
+    std::vector<Json::Value> creations = m_fake.Requests("/api/v1/mc/confs");
+    std::erase_if(creations, [](const Json::Value& r) { return r["method"].asString() != "POST"; });
+    ASSERT_EQ(creations.size(), 1u);
+    const Json::Value params = Params(creations[0]);
+    EXPECT_EQ(params["name"].asString(), "周会");
+    EXPECT_EQ(params["duration"].asInt(), 90);
+    ASSERT_EQ(params["invite_members"].size(), 2u);
+    EXPECT_EQ(params["invite_members"][0]["account"].asString(), "demo");
+    EXPECT_EQ(params["invite_members"][0]["account_type"].asInt(), 5);
+    EXPECT_EQ(params["invite_members"][1]["account_type"].asInt(), 5);
+    EXPECT_EQ(params["invite_members"][1]["account"].asString().substr(0, 4), "0571");
+
+    ASSERT_TRUE(PumpUntil(
+        [this] {
+            TQemConfInfo conf{};
+            return m_facade->GetQemConfInfo(&conf) == 1 &&
+                   std::string(conf.m_achConfE164) == "conf-1";
+        },
+        15000))
+        << m_fake.Lines();
+    EXPECT_TRUE(
+        PumpUntil([] { return CUIDataMgr::GetInstance()->GetCurBackName().empty(); }, 5000));
+    EXPECT_FALSE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
+    EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, 2);
+    EXPECT_TRUE(m_boxes.empty());
+}
+TEST_F(CreateConfTerminalTest, ASaveOverwritesByNameAndADeletionReloads) {
+    ASSERT_NO_FATAL_FAILURE(StartLinked("127.0.48.11"));
+    AppFrame::SetControlText(L"周会", m_page, L"EditName");
+    m_fake.Clear();
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnSaveTemp"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"该模板已存在，是否覆盖已有模板或重命名后保存为新模板？");
+    // The change succeeds and the picker asks for the personal list again.
+    ASSERT_TRUE(PumpUntil(
+        [this] { return !m_fake.Requests("/api/v1/mc/personal_templates").empty(); }, 10000));
+    const std::vector<Json::Value> changes = m_fake.Requests("/api/v1/mc/personal_templates/per-7");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes[0]["method"].asString(), "POST");
+    const Json::Value params = Params(changes[0]);
+    EXPECT_EQ(params["name"].asString(), "周会");
+    EXPECT_EQ(params["duration"].asInt(), 240);
+    CTemplateDlgLogic* picker = CTemplateDlgLogic::GetInstance();
+    ASSERT_TRUE(PumpUntil([picker] { return !picker->IsPersonLocked(); }, 10000));
+    ASSERT_EQ(picker->GetPersonTemps().size(), 1u);
+
+    Click(m_picker, m_picker->FindSubControlByName(PersonRow(0), L"BtnPersonTmpDel"));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1], L"是否删除模板 \" 周会 \"?");
+    ASSERT_TRUE(PumpUntil([picker] { return picker->GetPersonTemps().empty(); }, 10000));
+    EXPECT_FALSE(picker->IsPersonLocked());  // an empty list has no details to wait for
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "ui/conference/CreateConfServices.h"
+
+#include <cstring>
+
+#include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
+#include "app/UIDataMgr.h"
+#include "ui/conference/TemplateDlgLogic.h"
+
+namespace {
+
+CUrlConfTempIF* TempServer() {
+    CCurlInterface* server = CCurlInterface::GetInstance();
+    return server != nullptr ? server->GetConfTempIF() : nullptr;
+}
+
+}  // namespace
+
+void CCreateConfServices::GetDovInfo(TWQDovInfo& out) {
+    std::memset(&out, 0, sizeof out);
+    (void)CCommonInterface::GetInstance()->GetDovInfo(out);
+}
+
+std::string CCreateConfServices::GetCloudUserName() {
+    return CCommonInterface::GetInstance()->GetCloudPlatUserName();
+}
+
+void CCreateConfServices::GetConfStatus(TWQDovConfStatus& out) {
+    CCommonInterface::GetInstance()->GetConfStatus(out);
+}
+
+int32_t CCreateConfServices::GetCallState() {
+    return CUIDataMgr::GetInstance()->m_nCallState;
+}
+
+void CCreateConfServices::SetCallState(int32_t nState) {
+    CUIDataMgr::GetInstance()->m_nCallState = nState;
+}
+
+std::wstring CCreateConfServices::GetCurBackName() {
+    return CUIDataMgr::GetInstance()->GetCurBackName();
+}
+
+void CCreateConfServices::SetCurBackName(const std::wstring& name) {
+    CUIDataMgr::GetInstance()->SetCurBackName(name);
+}
+
+bool CCreateConfServices::HasTempServer() {
+    return TempServer() != nullptr;
+}
+
+void CCreateConfServices::CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) {
+    if (CUrlConfTempIF* temp = TempServer()) (void)temp->CreatConf(tTemp, dwDuration);
+}
+
+void CCreateConfServices::CreatePersonTemp(const TUrlPersonTemp& tTemp) {
+    if (CUrlConfTempIF* temp = TempServer()) (void)temp->CreatePersonTemp(tTemp);
+}
+
+void CCreateConfServices::ModifyPersonTemp(const TUrlPersonTemp& tTemp) {
+    if (CUrlConfTempIF* temp = TempServer()) (void)temp->ModifyPersonTemp(tTemp);
+}
+
+void CCreateConfServices::RequestPubTemps() {
+    if (CUrlConfTempIF* temp = TempServer()) (void)temp->GetConfTemp();
+}
+
+void CCreateConfServices::RequestPersonTemps() {
+    if (CUrlConfTempIF* temp = TempServer()) (void)temp->GetPersonTemp();
+}
+
+std::vector<TUrlPersonTemp> CCreateConfServices::GetPersonTempList() {
+    CUrlConfTempIF* temp = TempServer();
+    return temp != nullptr ? temp->GetPersonTempList() : std::vector<TUrlPersonTemp>{};
+}
+
+std::vector<TAddrItem> CCreateConfServices::GetLocalAddrList() {
+    return CCommonInterface::GetInstance()->GetLocalAddrList();
+}
+
+void CCreateConfServices::GetTerminalList(std::vector<TUrlTerminal>& out) {
+    out.clear();
+    CCurlInterface* server = CCurlInterface::GetInstance();
+    if (CUrlAddrCtrlIF* addr = server != nullptr ? server->GetAddrCtrlIF() : nullptr)
+        addr->GetTerminalList(out);
+}
+
+TUrlPubTemp CCreateConfServices::GetDefaultTemp() {
+    const CTemplateDlgLogic* picker = CTemplateDlgLogic::GetInstance();
+    return picker != nullptr ? picker->GetDefaultTemp() : MakeDefaultPubTemp();
+}
+
+void CCreateConfServices::SetPickerPubSel(int nIndex) {
+    if (CTemplateDlgLogic* picker = CTemplateDlgLogic::GetInstance())
+        picker->SetPubSelIndex(nIndex);
+}
