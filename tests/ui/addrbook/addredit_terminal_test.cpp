@@ -228,15 +228,17 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
     EXPECT_EQ(m_peer->ReadUntil("ABOOK 35008", 200), "");  // only two
     EXPECT_EQ(Page()->m_bLoading, 0);
 
-    // A load that the link's end cuts short.
+    // A load that the link's end cuts short; the terminal leaves its request unanswered.
     Page()->SetCurTab(1);
     for (int i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(Check(rooms[static_cast<size_t>(i)], nmAeOnlineAddrList));
     m_peer->Send("abook fault silent");
+    ASSERT_EQ(AwaitPeer("OK abook"), "OK abook");
     Page()->m_vecCheckedGlobal.push_back(Page()->m_vecCheckedGlobal.front());
     Page()->m_vecCheckedGlobal.front().m_tEntryInfo.m_achName[0] = 'x';  // not in the book
     Tap(nmAeBtnLoadToLocal);
-    ASSERT_TRUE(PumpUntil([this] { return Page()->m_bLoading == 1; }, 10000));
+    // The click sent the first row's entry at once; the link ends before its answer is due.
+    ASSERT_EQ(Page()->m_bLoading, 1);
     m_peer->Send("close");
     ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 0; }, 10000));
     EXPECT_EQ(Page()->m_bLoading, 0);

@@ -70,11 +70,17 @@ TEST_F(AddrEditOnXvfb, GroupsFirstPathFormPasteAndGlobalTab) {
     ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, 20000)) << "no menu; saved as " << Shot("menu");
 
     // 呼叫 on the menu bar, then 地址簿管理 on the call page: the book's eight rows.
-    Click(132, 1200 - 279 + 64);
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) {
+    // NOTE: on a fresh Xvfb the first press now and then never reaches the window: the press
+    // is repeated, a pixel further each time, until the call page shows.
+    auto callPage = [](const Frame& f) {
         return CountPixels(f, 1720, 165, 1886, 217, [](uint32_t p) { return p == 0x2E7BD6; }) > 500;
-    })) << "no call page; saved as "
-        << Shot("call");
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+        Click(132, 1200 - 279 + 64, attempt);
+        shown = WaitForFrame(callPage, 5000);
+    }
+    ASSERT_TRUE(shown) << "no call page; saved as " << Shot("call");
     Click(1803, 191);
     EXPECT_TRUE(WaitForFrame([](const Frame& f) {
         for (int i = 0; i < 8; ++i)
