@@ -222,6 +222,8 @@ public:
     const std::vector<TAddrItem>& GetLocalAddrList() const { return m_vecLocalAddrList; }
     // Rows of the registered rooms in the order they came, entry index = row.
     const std::vector<TAddrItem>& GetGlobalAddrList() const { return m_vecGlobalAddrList; }
+    // Forgets the registered rooms' rows (a refresh that got no answer, a lost link).
+    void EmptyGlobalAddrList() { m_vecGlobalAddrList.clear(); }
     // The existing member entries of a group, in member order, without online flags.
     void GetGroupEntries(uint32_t dwGroup, std::vector<TAddrEntryInfo>& out);
     // A group's rows: its existing member entries (online while a registered room has the

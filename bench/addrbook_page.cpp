@@ -6,6 +6,9 @@
 //     the directory, sort by key), counters "page_us", "floor_us", "ratio";
 //   - the keystroke beside IsMatch over the same names with the same text, and the redraw its
 //     matches need ("keystroke_us", "ismatch_us", "ratio").
+// The management page's local list the same way: its rebuild of the same book beside the copy,
+// filter and sort it needs ("page_us", "floor_us", "ratio"), and a keystroke of its two-pass
+// search beside the two IsMatch passes over the same rows ("keystroke_us", "ismatch_us").
 // The goal is one frame (16.7 ms) for either on two cores.
 // The tools of the page, on a book model of 3,000 entries, each beside one copy of that model
 // (CAddrBook's copy constructor) timed in the same loop:
@@ -29,6 +32,7 @@
 #include "duilib/ControlUI.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/addrbook/AddrBookLogic.h"
+#include "ui/addrbook/AddrEditLogic.h"
 #include "win32/codepage.h"
 
 namespace {
@@ -263,10 +267,80 @@ void BM_SaveEntry(benchmark::State& state) {
     state.counters["ratio"] = copyNs > 0 ? saveNs / copyNs : 0.0;
 }
 
+// The management page with the book as its top-level rows.
+struct TEditPage {
+    pagebench::CPageBench bench;
+    CAddrEditLogic* page = nullptr;
+    std::vector<TAddrItem> book = Book();
+
+    TEditPage() {
+        bench.AttachFakes();
+        bench.Open(L"AddrEditDlg");
+        page = CAddrEditLogic::GetInstance();
+        page->m_vecLocalRows = book;
+    }
+};
+
+size_t EditFloor(const std::vector<TAddrItem>& book) {
+    std::vector<TAddrItem> shown(book);
+    std::stable_sort(shown.begin(), shown.end(), CompareAddrItem);
+    return shown.size();
+}
+
+void BM_EditUpdateLocalList(benchmark::State& state) {
+    TEditPage p;
+    double pageNs = 0, floorNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        pageNs += TimeNs([&] { p.page->UpdateLocalList(); });
+        floorNs += TimeNs([&] { sink += EditFloor(p.book); });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["page_us"] = pageNs / n / 1000.0;
+    state.counters["floor_us"] = floorNs / n / 1000.0;
+    state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
+}
+
+void BM_EditSearchKeystroke(benchmark::State& state) {
+    TEditPage p;
+    DuiLib::CControlUI* edit = p.bench.Find(L"AddrEditDlg", AddrEditName(nmAeEdtSearch));
+    const std::wstring text = L"王李";
+    const std::string gbk = win32::WideToGbk(text);
+    double keyNs = 0, matchNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        edit->SetText(text);
+        keyNs += TimeNs([&] {
+            DuiLib::TNotifyUI msg;
+            p.page->OnSearchEditChange(msg);
+        });
+        matchNs += TimeNs([&] {
+            for (const TAddrItem& row : p.book) {
+                if (row.IsGroup()) {
+                    sink += IsMatch(gbk, row.m_tGroupInfo.m_achName);
+                    continue;
+                }
+                sink += IsMatch(gbk, row.m_tEntryInfo.m_achName) ||
+                        IsMatch(gbk, row.m_tEntryInfo.m_achE164) ||
+                        IsMatch(gbk, row.m_tEntryInfo.m_achIp);
+            }
+        });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["keystroke_us"] = keyNs / n / 1000.0;
+    state.counters["ismatch_us"] = matchNs / n / 1000.0;
+    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
+    state.counters["shown"] = static_cast<double>(p.page->m_vecShownLocal.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ImportChosen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditUpdateLocalList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAddrList)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

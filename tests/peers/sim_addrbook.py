@@ -14,8 +14,10 @@ Faults, switched by the terminal's "abook" command:
   abook fault short-notice              the next deletion list notice is shorter than its length
   abook fault silent                    the next request gets no answer at all
   abook notify-del <index...>           a deletion notice in list form for these entries
-A generated book: --addrbook N,G,R (N entries with Chinese GBK names, G groups of up to 192
-members, R relations).
+A generated book: --addrbook N,G,R[,B] (N entries with Chinese GBK names, G groups of up to 192
+members, R relations; B > 0 adds the group "大组" of the last B entries and leaves every entry's
+last field, the group-only mark, at 0). A group member request is traced as
+"ABOOKREC <record hex>".
 """
 import bisect
 import struct
@@ -83,18 +85,24 @@ class AddrBook:
         self.nacks = {}      # request event -> reason
         self.fault = None
         self._sorted = {}    # "entries"/"groups" -> their sorted keys, until an edit
+        self.last_group_rec = None  # the last group member record received (for the trace)
         if shape:
-            n, g, r = (int(x) for x in shape.split(","))
-            self.generate(n, g, r)
+            nums = [int(x) for x in shape.split(",")]
+            self.generate(*nums)
 
-    def generate(self, n, g, r):
+    def generate(self, n, g, r, big=0):
         surnames = "张王李赵刘陈杨黄周吴徐孙胡朱高林何郭马罗"
+        # With a big group the entries carry no group-only mark (the last field 0).
+        rate = 0 if big else 1024
         for i in range(n):
             name = "%s%s会议室%d" % (surnames[i % 20], surnames[(i // 20) % 20], i)
-            self.entries[i] = entry_data(name, "0571%06d" % i, 0x0A000000 + i + 1, 1024)
+            self.entries[i] = entry_data(name, "0571%06d" % i, 0x0A000000 + i + 1, rate)
         for j in range(min(g, 64)):
             members = [k for k in range(j, n, max(g, 1))][:192]
             self.groups[j] = [group_data("分组%d" % j), members]
+        if big and len(self.groups) < 64:
+            # One more group, "大组", holding the last `big` entries.
+            self.groups[len(self.groups)] = [group_data("大组"), list(range(max(n - big, 0), n))[:192]]
         for k in range(min(r, max(g - 1, 0))):
             self.relations.append((k + 1, k // 2))
 
@@ -177,8 +185,25 @@ class AddrBook:
                     if i in g[1]:
                         g[1].remove(i)
             out = [ack, (EV["DELENTRY_NOTIF"], self.del_notice(idxs))]
-        elif event in (EV["ADD_MULSETENTRY_REQ"], EV["MODIFYMULSETENTRY_REQ"],
-                       EV["ADD_ENTRYTOMULSET_REQ"], EV["DEL_ENTRYFRMULSET_REQ"]):
+        elif event in (EV["ADD_ENTRYTOMULSET_REQ"], EV["DEL_ENTRYFRMULSET_REQ"]):
+            # The record names the group and the entries to add or take out; the group keeps
+            # its data and the notice carries the whole group.
+            self.last_group_rec = recs[:GROUP_REC]
+            (idx,) = struct.unpack(">I", recs[:4])
+            (n,) = struct.unpack(">I", recs[4 + GROUP_DATA:8 + GROUP_DATA])
+            listed = [struct.unpack(">I", recs[308 + 4 * i:312 + 4 * i])[0] for i in range(min(n, 192))]
+            if idx not in self.groups:
+                return [(event + 2, body(records=struct.pack(">I", 1)))]
+            data, members = self.groups[idx]
+            if event == EV["ADD_ENTRYTOMULSET_REQ"]:
+                for m in listed:
+                    if m in self.entries and m not in members and len(members) < 192:
+                        members.append(m)
+            else:
+                members[:] = [m for m in members if m not in listed]
+            out = [ack, (EV["REFRESHMULSETENTRY_NOTIF"],
+                         body(new=0, records=group_rec(idx, data, members)))]
+        elif event in (EV["ADD_MULSETENTRY_REQ"], EV["MODIFYMULSETENTRY_REQ"]):
             (idx,) = struct.unpack(">I", recs[:4])
             data = recs[4:4 + GROUP_DATA]
             (n,) = struct.unpack(">I", recs[4 + GROUP_DATA:8 + GROUP_DATA])

@@ -276,6 +276,9 @@ class Terminal:
                 self.abook_console = srcid
             say("ABOOK %d" % event)
             self.abook_send(self.abook.handle(event, body))
+            if self.abook.last_group_rec is not None:
+                say("ABOOKREC %s" % self.abook.last_group_rec.hex())
+                self.abook.last_group_rec = None
             return
         if srcid != 0:
             self.console = srcid

@@ -44,6 +44,12 @@ std::any ArgArray(const T (&values)[N]) {
     for (size_t i = 0; i < N; ++i) copy[i] = values[i];
     return std::any(copy);
 }
+// An untyped record kept as its bytes (a std::vector<uint8_t>; empty any for null).
+inline std::any ArgBytes(const void* p, size_t n) {
+    if (p == nullptr) return std::any();
+    const auto* b = static_cast<const uint8_t*>(p);
+    return std::any(std::vector<uint8_t>(b, b + n));
+}
 inline std::any ArgText(const char* text) {
     return text != nullptr ? std::any(std::string(text)) : std::any();
 }

@@ -78,6 +78,13 @@ def declare(ptype, pname):
     return "%s %s" % (ptype, pname)
 
 
+# Lists of indexes that the address book's deletions take over: recorded as inputs as well.
+TAKEN_LISTS = {"vecIndexes"}
+
+# Untyped record pointers kept as their bytes (name -> size): the address book's group record.
+BYTE_RECORDS = {"pGroupRec": 1076}
+
+
 def record_arg(ptype, pname):
     if "assword" in pname:
         return 'std::any(std::string("(password)"))'
@@ -87,6 +94,8 @@ def record_arg(ptype, pname):
         pointee = ptype[:-1].strip().replace("const ", "").strip()
         if pointee == "char":
             return "pagebench::ArgText(%s)" % pname
+        if pname in BYTE_RECORDS:
+            return "pagebench::ArgBytes(%s, %d)" % (pname, BYTE_RECORDS[pname])
         if pointee == "void" or pointee.endswith("IF") or pointee.endswith("*"):
             return "std::any(%s)" % pname
         return "pagebench::ArgPointee(%s)" % pname
@@ -98,7 +107,9 @@ def method(ret, name, plist, const):
     outs = [p for p in plist if is_out(p[0])]
     ins = [p for p in plist if not is_out(p[0])]
     lines = ["    %s %s(%s)%s override {" % (ret, name, sig, " const" if const else "")]
-    rec = ", ".join(record_arg(t, n) for t, n in ins)
+    # Lists the operation takes over (and empties) are kept as they came in, too.
+    taken = [p for p in outs if p[1] in TAKEN_LISTS]
+    rec = ", ".join([record_arg(t, n) for t, n in ins] + ["pagebench::ArgValue(%s)" % n for t, n in taken])
     lines.append('        Record("%s", {%s});' % (name, rec))
     for t, n in ins:
         if "assword" in n:

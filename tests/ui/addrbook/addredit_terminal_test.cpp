@@ -1,0 +1,250 @@
+// The management page end to end in process: the console as start-up builds it (real session,
+// real facades, real UI event bus, the page's own services) against the simulated room terminal
+// (own process, 127.0.56.x, port 60002) with a generated book of 200 rooms, two groups and the
+// group "大组" of 185 rooms, and its registrar's three rooms.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MessageBox.h"
+#include "app/PageLinks.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "session/addrbook.h"
+#include "session/zeladdrbookif.h"
+#include "tests/app/console_terminal_util.h"
+#include "ui/addrbook/AddrEditLogic.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+#include "win32/pump.h"
+
+namespace {
+
+using namespace drvtest;
+
+std::wstring_view Nm(EmAddrEditName id) {
+    return AddrEditName(id);
+}
+
+class AddrEditTerminalTest : public apptest::ConsoleTerminalTest {
+protected:
+    AddrEditTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(120), false) {}
+
+    void SetUp() override {
+        ConsoleTerminalTest::SetUp();
+        // Questions are answered OK; every box is kept.
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
+            m_boxes.push_back(r.strText);
+            return true;
+        });
+        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_log.push_back(text); };
+    }
+    void TearDown() override {
+        SetMessageBoxHook(nullptr);
+        PageLinks().AddMsg = nullptr;
+        ConsoleTerminalTest::TearDown();
+    }
+
+    // The terminal with its book; the console logs in by itself and the page draws the book.
+    void LogIn(const std::string& ip) {
+        ASSERT_NO_FATAL_FAILURE(
+            StartRemembered(ip, {"--room", "Board", "--addrbook", "200,2,0,185"}));
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+        ASSERT_TRUE(
+            PumpUntil([this] { return Page() != nullptr && List()->GetCount() == 203; }, 10000));
+    }
+    CAddrEditLogic* Page() { return CAddrEditLogic::GetInstance(); }
+    DuiLib::CPaintManagerUI* Pm() { return Page()->GetPaintManager(); }
+    DuiLib::CTouchListUI* List(EmAddrEditName list = nmAeAddrEditList) {
+        return static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(Pm(), Nm(list)));
+    }
+    CAddrBook* Book() { return m_facade->GetAddrbookIF()->GetAddrBook(); }
+    int RowOf(const std::wstring& text, EmAddrEditName list = nmAeAddrEditList) {
+        for (int i = 0; i < List(list)->GetCount(); ++i)
+            if (Pm()->FindSubControlByName(List(list)->GetItemAt(i), Nm(nmAeAddrShowText))
+                    ->GetText() == text)
+                return i;
+        return -1;
+    }
+    DuiLib::CControlUI* InRow(int i, EmAddrEditName name, EmAddrEditName list = nmAeAddrEditList) {
+        return Pm()->FindSubControlByName(List(list)->GetItemAt(i), Nm(name));
+    }
+    void Tap(EmAddrEditName control) {
+        Pm()->SendNotify(AppFrame::FindControl(Pm(), Nm(control)), L"click");
+        PumpUntil([] { return false; }, 20);
+    }
+    void EnterGroup(const std::wstring& name) {
+        const int i = RowOf(name);
+        ASSERT_GE(i, 0);
+        Pm()->SendNotify(InRow(i, nmAeImgAddrLabel), L"click");
+        PumpUntil([] { return false; }, 20);
+    }
+    void Check(const std::wstring& text, EmAddrEditName list = nmAeAddrEditList) {
+        const int i = RowOf(text, list);
+        ASSERT_GE(i, 0);
+        static_cast<DuiLib::COptionUI*>(InRow(i, nmAeBtnAddrSel, list))->Selected(true);
+        PumpUntil([] { return false; }, 20);
+    }
+    void Menu(int item) {
+        Pm()->SendNotify(AppFrame::FindControl(Pm(), Nm(nmAeComboMore)), L"itemselect",
+                         static_cast<DuiLib::WPARAM>(item));
+    }
+    void Form(const std::wstring& name, const std::wstring& e164 = L"") {
+        AppFrame::SetControlText(name, Pm(), Nm(nmAeEditName));
+        AppFrame::SetControlText(e164, Pm(), Nm(nmAeEditE164));
+        Tap(nmAeBtnAddrOK);
+    }
+    // The group's member count in the console's model, or -1.
+    int Members(uint32_t group) {
+        CAddrMultiSetEntry g;
+        if (!Book()->IsAddrMultiSetEntryValid(group)) return -1;
+        (void)Book()->GetAddrMultiSetEntry(&g, group);
+        return static_cast<int>(g.GetEntryNum());
+    }
+    std::string Hex(const std::vector<uint8_t>& bytes) {
+        static const char* digits = "0123456789abcdef";
+        std::string out;
+        for (uint8_t b : bytes) {
+            out += digits[b >> 4];
+            out += digits[b & 15];
+        }
+        return out;
+    }
+    // The golden body of a group member record: the group, one entry.
+    std::string GoldenOne(uint32_t group, uint32_t entry) {
+        std::vector<uint8_t> b = {0, 0, 0, static_cast<uint8_t>(group)};
+        b.resize(304, 0);
+        const uint8_t tail[] = {
+            0, 0, 0, 1, 0, 0, static_cast<uint8_t>(entry >> 8), static_cast<uint8_t>(entry)};
+        b.insert(b.end(), std::begin(tail), std::end(tail));
+        b.resize(1076, 0xFF);
+        return Hex(b);
+    }
+
+    std::vector<std::wstring> m_boxes;
+    std::vector<std::wstring> m_log;
+};
+
+// An entry made inside a first-level group lands in it: the terminal gets the group record with
+// the new entry, and the group in the console's model holds it.
+TEST_F(AddrEditTerminalTest, AnEntryMadeInAGroupLandsThere) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.56.10"));
+    ASSERT_NO_FATAL_FAILURE(EnterGroup(L"分组0"));
+    Menu(1);
+    Form(L"新会场", L"9001");
+    const std::string rec = AwaitPeer("ABOOKREC ");
+    EXPECT_EQ(rec, "ABOOKREC " + GoldenOne(0, 200));
+    EXPECT_TRUE(PumpUntil([this] { return RowOf(L"新会场") >= 0; }, 10000));
+    EXPECT_EQ(Members(0), 101);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A group made inside a first-level group is linked below it; inside that one no group may be
+// made.
+TEST_F(AddrEditTerminalTest, AGroupInAGroupAndNoThirdLevel) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.56.11"));
+    ASSERT_NO_FATAL_FAILURE(EnterGroup(L"分组0"));
+    Menu(2);
+    Form(L"子组");
+    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"子组") >= 0; }, 10000));
+    CAddrMultiSetEntry found;
+    ASSERT_EQ(Book()->GetAddrMultiSetEntryByName(win32::WideToGbk(L"子组").c_str(), &found, 1), 1u);
+    EXPECT_EQ(Book()->FindUpGroupOfGroupByIndex(found.GetGroupIndex()), 0);
+    ASSERT_NO_FATAL_FAILURE(EnterGroup(L"子组"));
+    Menu(2);
+    Form(L"三级");
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"无法建立三级以上分组"});
+}
+
+// Ten top-level rooms moved into the group of 185: seven fit (and carry the group-only mark),
+// the log says why the rest did not. Deleting the highlighted group then deletes those seven
+// with it and keeps the 185 rooms, which live at the top level too.
+TEST_F(AddrEditTerminalTest, TenMovedIntoTheFullGroupThenTheGroupDeleted) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.56.12"));
+    const uint32_t big = 2;
+    ASSERT_EQ(Members(big), 185);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 10; ++i) {
+        CAddrEntry e;
+        (void)Book()->GetAddrEntry(&e, static_cast<uint32_t>(i));
+        char name[33] = {};
+        e.GetEntryName(name, sizeof name);
+        names.push_back(win32::GbkToWide(name));
+    }
+    for (const std::wstring& n : names) ASSERT_NO_FATAL_FAILURE(Check(n));
+    Tap(nmAeBtnCut);
+    ASSERT_NO_FATAL_FAILURE(EnterGroup(L"大组"));
+    Tap(nmAeBtnCut);
+    EXPECT_TRUE(PumpUntil([&] { return Members(big) == 192; }, 10000));
+    EXPECT_EQ(m_log, std::vector<std::wstring>{L"分组中的会场最多192个"});
+    CAddrEntry moved;
+    (void)Book()->GetAddrEntry(&moved, 6);
+    EXPECT_EQ(moved.Data().wCallRate, 1);
+
+    Tap(nmAeBtnAddrMainPath);
+    const int row = RowOf(L"大组");
+    ASSERT_GE(row, 0);
+    Pm()->SendNotify(List()->GetItemAt(row), L"itemdown");
+    PumpUntil([] { return false; }, 20);
+    Tap(nmAeBtnDelete);
+    EXPECT_TRUE(PumpUntil([&] { return Members(big) == -1; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return Book()->GetAddrEntryNum() == 193; }, 10000));
+    EXPECT_FALSE(Book()->IsAddrEntryValid(0));
+    EXPECT_TRUE(Book()->IsAddrEntryValid(7));    // not moved: stays
+    EXPECT_TRUE(Book()->IsAddrEntryValid(199));  // a member of the group: stays
+    EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"是否删除所选分组"});
+}
+
+// The registered rooms, three of them, the second already in the book: two requests, the third
+// after the first's confirmation; a disconnect amid a load ends it, and the next login draws the
+// book again.
+TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.56.13"));
+    Page()->SetCurTab(1);
+    Tap(nmAeBtnRefresh);
+    ASSERT_TRUE(PumpUntil([this] { return List(nmAeOnlineAddrList)->GetCount() >= 3; }, 10000));
+    std::vector<std::wstring> rooms;
+    for (int i = 0; i < List(nmAeOnlineAddrList)->GetCount(); ++i)
+        rooms.push_back(InRow(i, nmAeAddrShowText, nmAeOnlineAddrList)->GetText());
+    ASSERT_GE(rooms.size(), 3u);
+    // The second first, alone.
+    ASSERT_NO_FATAL_FAILURE(Check(rooms[1], nmAeOnlineAddrList));
+    Tap(nmAeBtnLoadToLocal);
+    ASSERT_EQ(AwaitPeer("ABOOK 35008"), "ABOOK 35008");
+    ASSERT_TRUE(PumpUntil([this] { return Book()->GetAddrEntryNum() == 201; }, 10000));
+    PumpUntil([] { return false; }, 200);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(Check(rooms[static_cast<size_t>(i)], nmAeOnlineAddrList));
+    Tap(nmAeBtnLoadToLocal);
+    ASSERT_EQ(AwaitPeer("ABOOK 35008"), "ABOOK 35008");
+    ASSERT_EQ(AwaitPeer("ABOOK 35008"), "ABOOK 35008");
+    EXPECT_TRUE(PumpUntil([this] { return Book()->GetAddrEntryNum() == 203; }, 10000));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(m_peer->ReadUntil("ABOOK 35008", 200), "");  // only two
+    EXPECT_EQ(Page()->m_bLoading, 0);
+
+    // A load that the link's end cuts short; the terminal leaves its request unanswered.
+    Page()->SetCurTab(1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(Check(rooms[static_cast<size_t>(i)], nmAeOnlineAddrList));
+    m_peer->Send("abook fault silent");
+    ASSERT_EQ(AwaitPeer("OK abook"), "OK abook");
+    Page()->m_vecCheckedGlobal.push_back(Page()->m_vecCheckedGlobal.front());
+    Page()->m_vecCheckedGlobal.front().m_tEntryInfo.m_achName[0] = 'x';  // not in the book
+    Tap(nmAeBtnLoadToLocal);
+    // The click sent the first row's entry at once; the link ends before its answer is due.
+    ASSERT_EQ(Page()->m_bLoading, 1);
+    m_peer->Send("close");
+    ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 0; }, 10000));
+    EXPECT_EQ(Page()->m_bLoading, 0);
+    EXPECT_EQ(List(nmAeOnlineAddrList)->GetCount(), 0);
+    ASSERT_EQ(m_facade->Connect(0x7F00380D, L"admin", L"admin123"), 0);
+    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 206; }, 15000));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The management page on a real X server: Xvfb, the console with the SDL backend, the
+// simulated terminal (127.0.56.30) with a generated book of Chinese room names, two groups and
+// registered rooms. The console logs in by itself; xdotool opens the call page, then 地址簿管理:
+// groups first; a group entered with its path button sized to its name; the form refusing a
+// name with a blank; the paste captions after a copy; the global tab. Screens saved as PNG
+// beside the build (addredit_xvfb_page.png, _group.png, _refused.png, _paste.png, _global.png).
+// Skipped, with the reason, where Xvfb or xdotool cannot run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/app/xvfb_util.h"
+
+#ifdef ZEL_BINARY_DIR
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace xvfbtest;
+
+// Design places of the page (window at y 79): the local list's rows 72 high from y 211 (the
+// global list's from y 157), the path row at y 157 to 201, the bottom buttons at y 845 to 909.
+constexpr int kRowTop = 211;
+constexpr int kGlobalRowTop = 157;
+constexpr int kRowHeight = 72;
+constexpr uint32_t kRowBack = 0x24364C;
+constexpr int kRowCentre(int i) {
+    return kRowTop + i * kRowHeight + kRowHeight / 2;
+}
+
+class AddrEditOnXvfb : public ConsoleOnXvfb {
+protected:
+    AddrEditOnXvfb() : ConsoleOnXvfb("127.0.56.30", "addredit_xvfb_") {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SetUpScreen());
+        if (IsSkipped()) return;
+        ASSERT_TRUE(
+            terminal.Start({"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py",
+                            "--host", terminalIp, "--port", "60002", "--user", "admin",
+                            "--password", "admin123", "--room", "Board", "--addrbook", "6,2,0"},
+                           {}));
+        std::string line;
+        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &terminalSeen)) << terminalSeen;
+    }
+
+    // Row i's band: the rows' background over most of it and light text at its left.
+    static bool RowDrawn(const Frame& f, int i, int listTop = kRowTop) {
+        const int top = listTop + i * kRowHeight;
+        return CountPixels(f, 200, top + 4, 1300, top + kRowHeight - 4,
+                           [](uint32_t p) { return p == kRowBack; }) > 5000 &&
+               CountPixels(f, 60, top + 4, 700, top + kRowHeight - 4, [](uint32_t p) {
+                   return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) > 0x60;
+               }) > 20;
+    }
+    // Light-blue text of the group path in the band right of "地址簿".
+    static int PathPixels(const Frame& f) {
+        return CountPixels(f, 150, 160, 700, 198, [](uint32_t p) { return p == 0x8CC4FF; });
+    }
+};
+
+TEST_F(AddrEditOnXvfb, GroupsFirstPathFormPasteAndGlobalTab) {
+    ASSERT_NO_FATAL_FAILURE(RememberLogin("home"));
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "home", false));
+    std::string line;
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, 20000)) << "no menu; saved as " << Shot("menu");
+
+    // 呼叫 on the menu bar, then 地址簿管理 on the call page: the book's eight rows.
+    // NOTE: on a fresh Xvfb the first press now and then never reaches the window: the press
+    // is repeated, a pixel further each time, until the call page shows.
+    auto callPage = [](const Frame& f) {
+        return CountPixels(f, 1720, 165, 1886, 217, [](uint32_t p) { return p == 0x2E7BD6; }) > 500;
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+        Click(132, 1200 - 279 + 64, attempt);
+        shown = WaitForFrame(callPage, 5000);
+    }
+    ASSERT_TRUE(shown) << "no call page; saved as " << Shot("call");
+    Click(1803, 191);
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) {
+        for (int i = 0; i < 8; ++i)
+            if (!RowDrawn(f, i)) return false;
+        return PathPixels(f) == 0;
+    })) << "no rows; saved as "
+        << Shot("page");
+    Shot("page");
+
+    // The first row is a group (groups first): its label enters it; the path shows its name.
+    Click(1578, kRowCentre(0));
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return PathPixels(f) > 30 && !RowDrawn(f, 3); }))
+        << "no group path; saved as " << Shot("group");
+    Shot("group");
+
+    // The form on the group's first room: a blank added to its name is refused.
+    Click(1696, kRowCentre(0));
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) {
+        return CountPixels(f, 580, 150, 1340, 200, [](uint32_t p) { return p == 0x22364D; }) > 2000;
+    })) << "no form; saved as "
+        << Shot("form");
+    Click(1300, 303);
+    Child::Run({"/usr/bin/xdotool", "key", "End"}, display);
+    Child::Run({"/usr/bin/xdotool", "type", "--delay", "30", " x"}, display);
+    Click(850, 765);
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) {
+        return CountPixels(f, 0, 0, 1920, 79, [](uint32_t p) { return p == 0x0F4C81; }) < 1000;
+    })) << "no box; saved as "
+        << Shot("refused");
+    Shot("refused");
+    Child::Run({"/usr/bin/xdotool", "key", "Return"}, display);
+    Click(1070, 765);  // cancel the form
+
+    // A room checked: copy and move light up (white captions); copied: the captions change.
+    Click(1474, kRowCentre(1));
+    auto white = [](uint32_t p) { return p == 0xFFFFFF; };
+    ASSERT_TRUE(WaitForFrame([&](const Frame& f) {
+        return CountPixels(f, 1408, 850, 1720, 905, white) > 40;
+    })) << "no check; saved as "
+        << Shot("checked");
+    const Frame checked = frame;
+    Click(1481, 877);
+    EXPECT_TRUE(WaitForFrame([&](const Frame& f) {
+        int changed = 0;
+        for (int y = 850 / 2; y < 905 / 2; ++y)
+            for (int x = 1408 / 2; x < 1720 / 2; ++x) changed += f.At(x, y) != checked.At(x, y);
+        return changed > 40;
+    })) << "no paste captions; saved as "
+        << Shot("paste");
+    Shot("paste");
+
+    // The frame's right title tab: the registered rooms after a refresh.
+    Click(806, 40);
+    Click(524, 119);
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return RowDrawn(f, 0, kGlobalRowTop); }, 15000))
+        << "no global rows; saved as " << Shot("global");
+    Shot("global");
+    console.Stop();
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,402 @@
+// CAddrEditLogic: the address-book management page, the window "AddrEditDlg" (layout root
+// "AddrEditSlideTab"), opened from the call page.
+//
+// Tab 0 edits the terminal's local book: the list shows the top level (every entry and the
+// top-level groups) or the group being browsed, narrowed by a show filter and a search, with a
+// letter jump, a highlight, checks and a group path; a form creates and changes entries and
+// groups; checked rows are copied or moved into the browsed group, or deleted. Tab 1 lists the
+// rooms registered with the terminal and loads the checked ones into the local book one by
+// one, each after the terminal has confirmed the previous one.
+//
+// The page never changes the book in place: it reads copies of the controller's model and the
+// facade's row caches, sends every change as a request and follows the notices that come back.
+//
+// Files: AddrEditLogic.cpp holds the frame (the message map, creation, the book's notices, the
+// disconnect, the timers and the links); AddrEditList.cpp the local list and the group path;
+// AddrEditForm.cpp the entry and group forms and the group member record; AddrEditClip.cpp copy,
+// move, paste and delete; AddrEditGlobal.cpp the global list and the load.
+//
+// Names: every window, control, template and case name the page uses is a row of
+// kAddrEditNames; its checklist test walks the table on the real skin.
+//
+// Services: the logic factory hands the page its IAddrEditServices when it creates it.
+// UI thread only: handlers, the bus's ids and the page's thread timers run on its loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/PageNames.h"
+#include "session/addrentry.h"
+#include "session/uirecords.h"
+#include "session/zeladdrbook.h"
+#include "uiframe/NotifyUIImpl.h"
+#include "uiframe/Singleton.h"
+#include "win32/window.h"
+
+class IAddrEditServices;
+class CAddrBook;
+
+namespace DuiLib {
+class CControlUI;
+class CTouchListUI;
+}  // namespace DuiLib
+
+// ---- names ----
+enum EmAddrEditName : uint8_t {
+    nmAeWnd,
+    nmAeSlideTab,
+    nmAeAddrEditList,
+    nmAeOnlineAddrList,
+    nmAeComboAddrShowEx,
+    nmAeComboMore,
+    nmAeEdtSearch,
+    nmAeEdtSearch2,
+    nmAeListIndex,
+    nmAeListIndex2,
+    nmAeBtnAllSel,
+    nmAeBtnOnlineAllSel,
+    nmAeBtnDovIsSel,
+    nmAeBtnOnlineDovIsSel,
+    nmAeLabSelCount,
+    nmAeLabOnlineSelCount,
+    nmAeBtnCopy,
+    nmAeBtnCut,
+    nmAeBtnDelete,
+    nmAeBtnRefresh,
+    nmAeBtnLoadToLocal,
+    nmAeBtnAddrMainPath,
+    nmAeBtnGroupPath1,
+    nmAeBtnGroupPath2,
+    nmAeBtnGroupPath3,
+    nmAeLayoutGroupPath1,
+    nmAeLayoutGroupPath2,
+    nmAeLayoutGroupPath3,
+    nmAePageEditAddr,
+    nmAeEditName,
+    nmAeEditE164,
+    nmAeEditIp,
+    nmAeOpMonitorTer,
+    nmAeOpOrdinaryTer,
+    nmAeBtnAddrOK,
+    nmAeBtnAddrCancle,
+    nmAeAddrListItemTpl,
+    nmAeAddrListItemRow,
+    nmAeAddrShowText,
+    nmAeAddrName,
+    nmAeAddrE164,
+    nmAeAddrIP,
+    nmAeBtnAddrSel,
+    nmAeImgAddrLabel,
+    nmAeBtnAddrCall,
+    nmAeComboItemTpl,
+    nmAeItemText,
+    nmAeCaseAddrMainPath,
+    nmAeCaseGroupPath1,
+    nmAeCaseGroupPath2,
+    nmAeCaseGroupPath3,
+    nmAeCaseEditEntry,
+    nmAeCaseEditGroup,
+    nmAeCaseAddrCopy,
+    nmAeCaseAddrPaste,
+    nmAeCaseAddrCanCopy,
+    nmAeCaseAddrCannotCopy,
+    nmAeCaseDovNoSel,
+    nmAeCaseDovHasSel,
+    nmAeCaseGlobalDovNoSel,
+    nmAeCaseGlobalDovHasSel,
+    nmAeCaseEditGroupItem,
+    nmAeCaseAddrEditItem,
+    nmAeCaseMonitorItem,
+    nmAeCaseOrdinaryItem,
+    nmAeCaseAddrOnlineItem,
+    nmAeCaseSipItem,
+    nmAeCaseItemShowLabel,
+    nmAeCaseItemShowInfo,
+    nmAeCaseListSel,
+    nmAeCaseListNoSel,
+    nmAddrEditCount
+};
+
+inline constexpr TPageName kAddrEditNames[] = {
+    {nmAeWnd, EmPageNameKind::window, L"AddrEditDlg"},
+    {nmAeSlideTab, EmPageNameKind::control, L"AddrEditSlideTab", L"SlideTabLayout"},
+    {nmAeAddrEditList, EmPageNameKind::control, L"AddrEditList", L"TouchList"},
+    {nmAeOnlineAddrList, EmPageNameKind::control, L"OnlineAddrList", L"TouchList"},
+    {nmAeComboAddrShowEx, EmPageNameKind::control, L"ComboAddrShowEx", L"Combo"},
+    {nmAeComboMore, EmPageNameKind::control, L"ComboMore", L"Combo"},
+    {nmAeEdtSearch, EmPageNameKind::control, L"EdtSearch", L"Edit"},
+    {nmAeEdtSearch2, EmPageNameKind::control, L"EdtSearch2", L"Edit"},
+    {nmAeListIndex, EmPageNameKind::control, L"ListIndex", L"LetterIndex"},
+    {nmAeListIndex2, EmPageNameKind::control, L"ListIndex2", L"LetterIndex"},
+    {nmAeBtnAllSel, EmPageNameKind::control, L"BtnAllSel", L"Button"},
+    {nmAeBtnOnlineAllSel, EmPageNameKind::control, L"BtnOnlineAllSel", L"Button"},
+    {nmAeBtnDovIsSel, EmPageNameKind::control, L"BtnDovIsSel", L"Button"},
+    {nmAeBtnOnlineDovIsSel, EmPageNameKind::control, L"BtnOnlineDovIsSel", L"Button"},
+    {nmAeLabSelCount, EmPageNameKind::control, L"labSelCount", L"Label"},
+    {nmAeLabOnlineSelCount, EmPageNameKind::control, L"labOnlineSelCount", L"Label"},
+    {nmAeBtnCopy, EmPageNameKind::control, L"BtnCopy", L"Button"},
+    {nmAeBtnCut, EmPageNameKind::control, L"BtnCut", L"Button"},
+    {nmAeBtnDelete, EmPageNameKind::control, L"BtnDelete", L"Button"},
+    {nmAeBtnRefresh, EmPageNameKind::control, L"BtnRefresh", L"Button"},
+    {nmAeBtnLoadToLocal, EmPageNameKind::control, L"BtnLoadToLocal", L"Button"},
+    {nmAeBtnAddrMainPath, EmPageNameKind::control, L"BtnAddrMainPath", L"Button"},
+    {nmAeBtnGroupPath1, EmPageNameKind::control, L"BtnGroupPath1", L"Button"},
+    {nmAeBtnGroupPath2, EmPageNameKind::control, L"BtnGroupPath2", L"Button"},
+    {nmAeBtnGroupPath3, EmPageNameKind::control, L"BtnGroupPath3", L"Button"},
+    {nmAeLayoutGroupPath1, EmPageNameKind::control, L"LayoutGroupPath1", L"HorizontalLayout"},
+    {nmAeLayoutGroupPath2, EmPageNameKind::control, L"LayoutGroupPath2", L"HorizontalLayout"},
+    {nmAeLayoutGroupPath3, EmPageNameKind::control, L"LayoutGroupPath3", L"HorizontalLayout"},
+    {nmAePageEditAddr, EmPageNameKind::control, L"PageEditAddr", L"VerticalLayout"},
+    {nmAeEditName, EmPageNameKind::control, L"EditName", L"Edit"},
+    {nmAeEditE164, EmPageNameKind::control, L"EditE164", L"Edit"},
+    {nmAeEditIp, EmPageNameKind::control, L"EditIp", L"Edit"},
+    {nmAeOpMonitorTer, EmPageNameKind::control, L"opMonitorTer", L"Option"},
+    {nmAeOpOrdinaryTer, EmPageNameKind::control, L"opOrdinaryTer", L"Option"},
+    {nmAeBtnAddrOK, EmPageNameKind::control, L"BtnAddrOK", L"Button"},
+    {nmAeBtnAddrCancle, EmPageNameKind::control, L"BtnAddrCancle", L"Button"},
+    {nmAeAddrListItemTpl, EmPageNameKind::templ, L"AddrListItem"},
+    {nmAeAddrListItemRow, EmPageNameKind::control, L"AddrListItem", L"ListContainerElement",
+     L"AddrListItem"},
+    {nmAeAddrShowText, EmPageNameKind::control, L"AddrShowText", L"Label", L"AddrListItem"},
+    {nmAeAddrName, EmPageNameKind::control, L"AddrName", L"Label", L"AddrListItem"},
+    {nmAeAddrE164, EmPageNameKind::control, L"AddrE164", L"Label", L"AddrListItem"},
+    {nmAeAddrIP, EmPageNameKind::control, L"AddrIP", L"Label", L"AddrListItem"},
+    {nmAeBtnAddrSel, EmPageNameKind::control, L"BtnAddrSel", L"Option", L"AddrListItem",
+     L"AddrListItem"},
+    {nmAeImgAddrLabel, EmPageNameKind::control, L"imgAddrLabel", L"Button", L"AddrListItem",
+     L"AddrListItem"},
+    {nmAeBtnAddrCall, EmPageNameKind::control, L"BtnAddrCall", L"Button", L"AddrListItem",
+     L"AddrListItem"},
+    {nmAeComboItemTpl, EmPageNameKind::templ, L"ComboItem"},
+    {nmAeItemText, EmPageNameKind::control, L"ItemText", L"Label", L"ComboItem"},
+    {nmAeCaseAddrMainPath, EmPageNameKind::uicase, L"caseAddrMainPath"},
+    {nmAeCaseGroupPath1, EmPageNameKind::uicase, L"caseGroupPath1"},
+    {nmAeCaseGroupPath2, EmPageNameKind::uicase, L"caseGroupPath2"},
+    {nmAeCaseGroupPath3, EmPageNameKind::uicase, L"caseGroupPath3"},
+    {nmAeCaseEditEntry, EmPageNameKind::uicase, L"caseEditEntry"},
+    {nmAeCaseEditGroup, EmPageNameKind::uicase, L"caseEditGroup"},
+    {nmAeCaseAddrCopy, EmPageNameKind::uicase, L"caseAddrCopy"},
+    {nmAeCaseAddrPaste, EmPageNameKind::uicase, L"caseAddrPaste"},
+    {nmAeCaseAddrCanCopy, EmPageNameKind::uicase, L"caseAddrCanCopy"},
+    {nmAeCaseAddrCannotCopy, EmPageNameKind::uicase, L"caseAddrCannotCopy"},
+    {nmAeCaseDovNoSel, EmPageNameKind::uicase, L"caseDovNoSel"},
+    {nmAeCaseDovHasSel, EmPageNameKind::uicase, L"caseDovHasSel"},
+    {nmAeCaseGlobalDovNoSel, EmPageNameKind::uicase, L"caseGlobalDovNoSel"},
+    {nmAeCaseGlobalDovHasSel, EmPageNameKind::uicase, L"caseGlobalDovHasSel"},
+    {nmAeCaseEditGroupItem, EmPageNameKind::uicase, L"caseEditGroupItem"},
+    {nmAeCaseAddrEditItem, EmPageNameKind::uicase, L"caseAddrEditItem"},
+    {nmAeCaseMonitorItem, EmPageNameKind::uicase, L"caseMonitorItem"},
+    {nmAeCaseOrdinaryItem, EmPageNameKind::uicase, L"caseOrdinaryItem"},
+    {nmAeCaseAddrOnlineItem, EmPageNameKind::uicase, L"caseAddrOnlineItem"},
+    {nmAeCaseSipItem, EmPageNameKind::uicase, L"caseSipItem"},
+    {nmAeCaseItemShowLabel, EmPageNameKind::uicase, L"caseItemShowLabel"},
+    {nmAeCaseItemShowInfo, EmPageNameKind::uicase, L"caseItemShowInfo"},
+    {nmAeCaseListSel, EmPageNameKind::uicase, L"caseListSel"},
+    {nmAeCaseListNoSel, EmPageNameKind::uicase, L"caseListNoSel"},
+};
+static_assert(IsPageNameTable(kAddrEditNames, nmAddrEditCount));
+
+constexpr std::wstring_view AddrEditName(EmAddrEditName id) {
+    return PageName(kAddrEditNames, id);
+}
+
+// The group path's levels that have a button, a layout and a case.
+inline constexpr EmAddrEditName kAePathButtons[] = {nmAeBtnGroupPath1, nmAeBtnGroupPath2,
+                                                    nmAeBtnGroupPath3};
+inline constexpr EmAddrEditName kAePathLayouts[] = {nmAeLayoutGroupPath1, nmAeLayoutGroupPath2,
+                                                    nmAeLayoutGroupPath3};
+inline constexpr EmAddrEditName kAePathCases[] = {nmAeCaseGroupPath1, nmAeCaseGroupPath2,
+                                                  nmAeCaseGroupPath3};
+
+// ---- texts ----
+inline constexpr const wchar_t* kAeShowItems[] = {L"全  部", L"组", L"在  线", L"不在线"};
+inline constexpr const wchar_t* kAeMoreItems[] = {L"刷新", L"新建会场", L"新建组"};
+inline constexpr wchar_t kAeCopyCaption[] = L"复 制";
+inline constexpr wchar_t kAeCutCaption[] = L"移 动";
+inline constexpr wchar_t kAeSelImage[] = L"res\\list\\item_sel.png";
+inline constexpr wchar_t kAeNormalImage[] = L"res\\list\\item_normal.png";
+inline constexpr wchar_t kAeMonitorNoIp[] = L"监控终端IP地址不能为空";
+inline constexpr wchar_t kAeMonitorNoNameE164[] = L"会场名称、会场号码不能全为空";
+inline constexpr wchar_t kAeAllEmpty[] = L"会场名称、会场号码、IP地址不能全为空";
+inline constexpr wchar_t kAeNameAllDigits[] = L"会场名称不能全为数字及*,号";
+inline constexpr wchar_t kAeNameBadChar[] =
+    L"会场名称不可以包含空格及括号中的任意字符 [ ; / ? : & = + $，% ^ —— ]";
+inline constexpr wchar_t kAeBadE164[] = L"会场号码不合法，E164号只能包含数字及*,号";
+inline constexpr wchar_t kAeBadIp[] = L"IP地址非法";
+inline constexpr wchar_t kAeNameExists[] = L"会场名称已存在";
+inline constexpr wchar_t kAeE164Exists[] = L"会场号码已存在";
+inline constexpr wchar_t kAeIpExists[] = L"IP地址已存在";
+inline constexpr wchar_t kAeIpExistsModify[] = L"Ip地址已存在";
+inline constexpr wchar_t kAeEntryLimit[] = L"会场条目已达到最大值5000个";
+inline constexpr wchar_t kAeGroupNameEmpty[] = L"分组名称不能为空";
+inline constexpr wchar_t kAeGroupTooDeep[] = L"无法建立三级以上分组";
+inline constexpr wchar_t kAeGroupExists[] = L"分组名称已存在";
+inline constexpr wchar_t kAeGroupLimit[] = L"会场分组已达到最大值64个";
+inline constexpr wchar_t kAeGroupFull[] = L"分组中的会场最多192个";
+inline constexpr wchar_t kAeAskDelChecked[] = L"是否将所选条目从地址簿中删除";
+inline constexpr wchar_t kAeAskDelGroup[] = L"是否删除所选分组";
+inline constexpr wchar_t kAeAskDelEntry[] = L"是否删除所选地址簿条目";
+
+// ---- timings and limits ----
+inline constexpr unsigned kAeRefreshLockMs = 8000;
+inline constexpr unsigned kAeListUpdateMs = 100;
+inline constexpr uint32_t kAeMaxEntries = 5000;
+inline constexpr uint32_t kAeMaxGroups = 64;
+inline constexpr size_t kAeMaxGroupMembers = ADDR_MAX_GROUP_MEMBERS;      // 192
+inline constexpr size_t kAeMaxDelEntries = CZelAddrbook::kMaxDelEntries;  // 512
+
+// The record that adds entries to a group or takes them out of it: 1,076 bytes, integers in
+// network order, unused member places 0xFFFFFFFF.
+using TAddrGroupMembers = TAddrGroupRec;
+// The record of the group holding the indexes (at most 192 are taken; the rest are dropped).
+TAddrGroupMembers MakeGroupMembers(uint32_t dwGroup, const std::vector<uint32_t>& vecEntries);
+
+// The search of both lists (GBK search text): a group row on its name; an entry row on its
+// name (else its number, else its address), then on its number and on its address.
+bool AddrRowMatches(const TAddrItem& row, const std::string& search);
+
+// Rows are the same row when both are groups with the same name and index, or both are
+// entries with the same name, entry index, group index and type.
+bool IsSameAddrRow(const TAddrItem& tA, const TAddrItem& tB);
+
+// The page's timers (0 while stopped): the 8,000 ms refresh lock and the 100 ms relayout.
+extern win32::UINT_PTR g_nAddrRefreshTimer;
+extern win32::UINT_PTR g_nAddrListUpdateTimer;
+void AddrEditTimerProc(win32::HWND hWnd, win32::UINT uMsg, win32::UINT_PTR idEvent,
+                       win32::DWORD dwTime);
+
+class CAddrEditLogic : public AppFrame::CNotifyUIImpl,
+                       public AutoUIFactory::Singleton<CAddrEditLogic> {
+    APPFRAME_DECLARE_MSG_MAP()
+
+public:
+    // The services are not owned and outlive the page.
+    explicit CAddrEditLogic(IAddrEditServices& services);
+    ~CAddrEditLogic() override;
+
+    // ---- frame ----
+    bool OnCreate(DuiLib::TNotifyUI& msg);
+    bool OnInit(DuiLib::TNotifyUI& msg);
+    bool UpdateLocalAddrBook(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnEditSetFocus(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // The links the call page and the main frame use.
+    void StartListUpdateTimer();
+    void SetCurTab(int nTab) { m_nCurTab = nTab == 1 ? 1 : 0; }
+    void OnRefreshTimeout();
+    void OnListUpdateTimer();
+
+    // ---- local list ----
+    bool OnComboShowEx(DuiLib::TNotifyUI& msg);
+    bool OnAddrItemClick(DuiLib::TNotifyUI& msg);
+    bool OnBtnAddrLabel(DuiLib::TNotifyUI& msg);
+    bool OnCheckAddrItem(DuiLib::TNotifyUI& msg);
+    bool OnBtnSelectAll(DuiLib::TNotifyUI& msg);
+    bool OnBtnDovIsSel(DuiLib::TNotifyUI& msg);
+    bool OnSearchEditChange(DuiLib::TNotifyUI& msg);
+    bool OnLetterIndex(DuiLib::TNotifyUI& msg);
+    bool OnBtnAddrMainPath(DuiLib::TNotifyUI& msg);
+    bool OnBtnGroupPath1(DuiLib::TNotifyUI& msg);
+    bool OnAddrBookModify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    void UpdateLocalList();
+    void UpdateCheckDisplay();
+    void LoadGroupRows(int32_t nGroup);
+    void UpdateGroupPath();
+    // Runs the local search again with the text of "EdtSearch".
+    bool RunLocalSearch();
+
+    // ---- forms ----
+    bool OnComboMore(DuiLib::TNotifyUI& msg);
+    bool OnBtnAddrCfg(DuiLib::TNotifyUI& msg);
+    bool OnBtnCancelAddr(DuiLib::TNotifyUI& msg);
+    bool OnBtnSaveAddr(DuiLib::TNotifyUI& msg);
+    bool OnAddEntryNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnAddGroupNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool SaveEntry();
+    bool SaveGroup();
+
+    // ---- copy, move, delete ----
+    bool OnBtnCopy(DuiLib::TNotifyUI& msg);
+    bool OnBtnCut(DuiLib::TNotifyUI& msg);
+    bool OnBtnDelete(DuiLib::TNotifyUI& msg);
+    void Paste();
+    void DeleteCheckedRows();
+    void DeleteHighlightedGroup(int32_t nGroup);
+
+    // ---- global list ----
+    bool OnRefreshAddr(DuiLib::TNotifyUI& msg);
+    bool UpdateGlobalAddrBook(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnOnlineSearchEditChange(DuiLib::TNotifyUI& msg);
+    bool OnLetterIndex2(DuiLib::TNotifyUI& msg);
+    bool OnBtnOnlineAllSel(DuiLib::TNotifyUI& msg);
+    bool OnBtnOnlineDovIsSel(DuiLib::TNotifyUI& msg);
+    bool OnBtnLoadToLocal(DuiLib::TNotifyUI& msg);
+    void UpdateGlobalList();
+    void UpdateGlobalCheckDisplay();
+    void LoadStep();
+    // The refresh request and its lock (the button and item 0 of "ComboMore").
+    bool RefreshGlobal();
+
+    IAddrEditServices& GetServices() const { return m_services; }
+
+    // ---- state ----
+    DuiLib::CTouchListUI* m_pAddrEditList = nullptr;
+    DuiLib::CTouchListUI* m_pOnlineAddrList = nullptr;
+    std::vector<TAddrItem> m_vecLocalRows;
+    std::vector<TAddrItem> m_vecGroupRows;
+    std::vector<TAddrItem> m_vecCheckedLocal;
+    std::vector<TAddrItem> m_vecShownLocal;
+    std::vector<TAddrItem> m_vecLocalSearch;
+    std::vector<TAddrItem> m_vecClipboard;
+    std::vector<TAddrItem> m_vecGlobalRows;
+    std::vector<TAddrItem> m_vecShownGlobal;
+    std::vector<TAddrItem> m_vecGlobalSearch;
+    std::vector<TAddrItem> m_vecCheckedGlobal;
+    std::vector<TAddrGroupInfo> m_vecGroupPath;
+    int32_t m_nSelLocal = -1;
+    int32_t m_nSelGlobal = -1;
+    int32_t m_bSelIsGroup = 0;
+    TAddrItem m_tSelItem;
+    TAddrItem m_tEditItem;
+    TAddrGroupInfo m_tCurGroup;
+    int32_t m_nCurTab = 0;
+    int32_t m_bSearching = 0;
+    int32_t m_bEditGroup = 0;
+    int32_t m_nEditMode = 0;
+    int32_t m_nClipMode = 0;
+    int32_t m_nShowFilter = 0;
+    int32_t m_bLoading = 0;
+    uint32_t m_nLoadIndex = 0;
+
+    // The creations this page's form sent and whose notices are still due: the new entry's
+    // name and E164 number, the new group's name (8-bit). A notice that matches one places the
+    // new item into the browsed group, once.
+    struct TPendingEntry {
+        std::string strName;
+        std::string strE164;
+    };
+    std::vector<TPendingEntry> m_vecPendingEntries;
+    std::vector<std::string> m_vecPendingGroups;
+
+private:
+    // The row element of a list that the control is (itemdown) or sits in, or null.
+    DuiLib::CControlUI* RowOf(DuiLib::CControlUI* pControl) const;
+    static TAddrItem* ItemOf(DuiLib::CControlUI* pRow);
+    // Applies a case to one row, or to the page's window when pRow is null.
+    void DoCase(EmAddrEditName caseName, DuiLib::CControlUI* pRow = nullptr);
+    void SetText(EmAddrEditName control, const std::wstring& text);
+    std::wstring GetText(EmAddrEditName control);
+    // Creates one row control of a list for the record, texts set; null when none can be made.
+    DuiLib::CControlUI* AddRow(DuiLib::CTouchListUI* pList, TAddrItem& tItem);
+    void ClearSelLocal();
+    void EndLoad();
+    bool OnGlobalItemClick(DuiLib::CControlUI* pRow);
+    bool OnGlobalLabel(DuiLib::CControlUI* pRow);
+    bool OnGlobalCheck(DuiLib::CControlUI* pRow, bool bChecked);
+
+    IAddrEditServices& m_services;
+};
