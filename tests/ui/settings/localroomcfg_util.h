@@ -63,6 +63,9 @@ struct TLrcState {
     bool mainAtLeft = false;
     uint16_t dovResult = 0, natResult = 0, vidResult = 0, ethResult = 0;
     bool uploadStarts = true;
+    // The page gets the real FTP client (transfers to a real server) instead of the recorder.
+    bool realFtp = false;
+    uint32_t loginIp = 0x7F000001;  // host order
     std::wstring programDir;
     // Every command, in order ("SetDovInfo 4", "SetNat 4", "ShowLogo 1" ...).
     std::vector<std::string> cmds;
@@ -154,14 +157,17 @@ public:
         return AppFrame::IControlFactory::GetInstance()->CreateControl(name);
     }
     std::wstring GetProgramDir() override { return s_.programDir; }
-    std::unique_ptr<CFtpCtrl> NewFtpClient() override { return std::make_unique<FakeFtp>(s_); }
+    std::unique_ptr<CFtpCtrl> NewFtpClient() override {
+        if (s_.realFtp) return std::make_unique<CFtpCtrl>();
+        return std::make_unique<FakeFtp>(s_);
+    }
     void AddMsg(const std::wstring& text) override { s_.msgs.push_back(text); }
     void Trace(const std::string& line) override { s_.traces.push_back(line); }
     void GetFtpInfo(TWQFtpInfo& out) override { out = s_.ftp; }
     void SetFtp(const TWQFtpInfo& info) override {
         s_.cmds.push_back("SetFtp " + std::to_string(info.bOpen));
     }
-    uint32_t GetLoginIP() override { return 0x7F000001; }
+    uint32_t GetLoginIP() override { return s_.loginIp; }
 
 private:
     TLrcState& s_;
