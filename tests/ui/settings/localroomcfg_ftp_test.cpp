@@ -1,6 +1,7 @@
 // The logo and banner uploads against a real FTP server (pyftpdlib on its own loopback
 // address): every file arrives whole in "/usr/conf/", one after another, each started from the
 // end of the one before while its client still closes, and the show command follows.
+#include <cairo.h>
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -23,6 +24,36 @@ using lrctest::Put;
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Saves a 24-bit bitmap as PNG (to look at what the terminal received); false when it is no
+// such bitmap.
+bool BitmapToPng(const std::string& bmp, const std::string& png) {
+    auto le32 = [&bmp](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bmp[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bmp[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(bmp[at + 3])) << 24;
+    };
+    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return false;
+    const int cx = static_cast<int>(le32(18)), cy = static_cast<int>(le32(22));
+    const size_t row = BitmapRowBytes(cx);
+    if (bmp.size() < 54 + row * static_cast<size_t>(cy)) return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) {
+            const char* px = &bmp[54 + static_cast<size_t>(cy - 1 - y) * row + 3 * x];
+            auto* out = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride) + x;
+            *out = static_cast<uint32_t>(static_cast<unsigned char>(px[2])) << 16 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(px[1])) << 8 |
+                   static_cast<unsigned char>(px[0]);
+        }
+    cairo_surface_mark_dirty(s);
+    const bool ok = cairo_surface_write_to_png(s, png.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
 }
 
 class TitlesFtpTest : public lrctest::LocalRoomCfgTest {
@@ -80,6 +111,7 @@ TEST_F(TitlesFtpTest, ALogoSavePutsItsThreeBitmapsOnTheServerThenShows) {
         const std::string sent = ReadAll(Remote(f));
         EXPECT_GT(sent.size(), 54u) << f;
         EXPECT_EQ(sent, ReadAll(Local(f))) << f;
+        EXPECT_TRUE(BitmapToPng(sent, std::string(ZEL_BINARY_DIR) + "/localroomcfg_" + f + ".png"));
     }
     EXPECT_TRUE(page_->LogoFiles().empty());
 }
@@ -105,9 +137,10 @@ TEST_F(TitlesFtpTest, ABannerSaveAfterOpeningTheServerPutsFourBitmaps) {
                            {"bannername1080p0.bmp", 1920, 132},
                            {"bannername720p0.bmp", 1280, 88},
                            {"bannername4CIF0.bmp", 720, 72}}) {
-        EXPECT_EQ(ReadAll(Remote(f.name)).size(),
-                  54 + BitmapRowBytes(static_cast<int>(f.cx)) * f.cy)
-            << f.name;
+        const std::string sent = ReadAll(Remote(f.name));
+        EXPECT_EQ(sent.size(), 54 + BitmapRowBytes(static_cast<int>(f.cx)) * f.cy) << f.name;
+        EXPECT_TRUE(
+            BitmapToPng(sent, std::string(ZEL_BINARY_DIR) + "/localroomcfg_" + f.name + ".png"));
     }
 }
 
