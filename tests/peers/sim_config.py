@@ -29,6 +29,9 @@ Knobs (terminal command lines):
                               as it is
   config-superuser <count> <minutes>  the lock policy reported (default 5, 30)
   config-pwupdate <open> <freq> <y> <m> <d>  the password reminder reported (default off)
+  config-dov-refusal <code>   the result a refused room record reports (config-fail
+                              ev_ZvCfgDovInfo_Ind on): 2 duplicate number (default), 3 duplicate
+                              name
 """
 
 from bexpeer import say
@@ -54,6 +57,7 @@ class Config(Area):
         super().__init__(term, recs)
         self.model = 3
         self.failing = set()
+        self.dov_refusal = 2
         self.nm_count = 0
         self.own = {"m_achRoomName": term.args.room, "m_achE164": "8001", "m_wScreenNum": 3,
                     "m_emLevel": 1, "m_adwIP": [ip("10.1.2.3")]}
@@ -136,7 +140,8 @@ class Config(Area):
         ok = self.ok("ev_ZvCfgDovInfo_Ind")
         if ok:
             self.own = cmd.fields[0]
-        self.notify("ev_ZvCfgDovInfo_Ind", cmd.fields[0], 1 if ok else 2)
+        self.notify("ev_ZvCfgDovInfo_Ind", cmd.fields[0] if ok else self.own,
+                    1 if ok else self.dov_refusal)
 
     def on_register_sip(self, cmd):
         if self.right_inst(cmd, ALL_INST):
@@ -216,6 +221,8 @@ class Config(Area):
             self.model = int(args[0], 0)
         elif op == "config-fail":
             (self.failing.add if args[1] == "on" else self.failing.discard)(args[0])
+        elif op == "config-dov-refusal":
+            self.dov_refusal = int(args[0], 0)
         elif op == "config-nm":
             self.nm_count = int(args[0], 0)
         elif op == "config-report":

@@ -3,8 +3,10 @@
 // self-inspection box and the disconnect.
 #include "ui/settings/LocalRoomCfgLogic.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/AddressField.h"
 #include "app/GbkField.h"
@@ -621,9 +623,9 @@ bool CLocalRoomCfgLogic::OnDovInfoNotify(DuiLib::WPARAM, DuiLib::LPARAM lParam, 
     return true;
 }
 
-// NOTE: the account's name and number pass the same checks and the same 32-byte limit as
-// typed ones (an invalid pair is traced, not sent), and a pair the terminal refused is not
-// sent again, which would otherwise loop through the refusal's notice.
+// NOTE: the account's name and number pass the same checks (spaces allowed in the name) and the
+// same 32-byte limit as typed ones (an invalid pair is traced, not sent), and a pair the terminal
+// refused is not sent again, which would otherwise loop through the refusal's notice.
 bool CLocalRoomCfgLogic::OnSetAccountInfo(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     const TUrlAccountInfo account = m_services.GetAccountInfoData();
     const std::wstring name = GbkFieldText(account.achName);
@@ -632,7 +634,11 @@ bool CLocalRoomCfgLogic::OnSetAccountInfo(DuiLib::WPARAM, DuiLib::LPARAM, bool&)
     bool bChanged = false;
     if (!name.empty() && win32::WideToGbk(name) != FieldBytes(m_tDovInfo.m_achRoomName,
                                                               sizeof m_tDovInfo.m_achRoomName)) {
-        if (!IsValidNameText(name)) {
+        // The server's room names carry spaces ("Room A"); every other character the typed
+        // name may not hold is refused here too.
+        std::wstring unspaced = name;
+        std::erase(unspaced, L' ');
+        if (!IsValidNameText(unspaced)) {
             m_services.Trace("account name refused: not a valid room name");
             return true;
         }

@@ -30,7 +30,17 @@ CZelPortDiagCtrlIF* Diag() {
 }
 }  // namespace
 
-CLocalRoomCfgServices::CLocalRoomCfgServices() : m_ftp(CCommonInterface::GetInstance()) {}
+void CLocalRoomCfgServices::GetFtpInfo(TWQFtpInfo& tOut) {
+    CTerminalFtpServices(CCommonInterface::GetInstance()).GetFtpInfo(tOut);
+}
+
+void CLocalRoomCfgServices::SetFtp(const TWQFtpInfo& tInfo) {
+    CTerminalFtpServices(CCommonInterface::GetInstance()).SetFtp(tInfo);
+}
+
+uint32_t CLocalRoomCfgServices::GetLoginIP() {
+    return CTerminalFtpServices(CCommonInterface::GetInstance()).GetLoginIP();
+}
 
 bool CLocalRoomCfgServices::IsInConference() {
     TWQDovConfStatus status{};

@@ -7,7 +7,6 @@
 
 class CLocalRoomCfgServices : public CPageServices<ILocalRoomCfgServices> {
 public:
-    CLocalRoomCfgServices();
     bool IsInConference() override;
     bool GetDovInfo(TWQDovInfo& out) override;
     uint16_t SetDovInfo(const TWQDovInfo& info, int32_t nSyn) override;
@@ -35,10 +34,8 @@ public:
     std::unique_ptr<CFtpCtrl> NewFtpClient() override;
     void AddMsg(const std::wstring& text) override;
     void Trace(const std::string& line) override;
-    void GetFtpInfo(TWQFtpInfo& tOut) override { m_ftp.GetFtpInfo(tOut); }
-    void SetFtp(const TWQFtpInfo& tInfo) override { m_ftp.SetFtp(tInfo); }
-    uint32_t GetLoginIP() override { return m_ftp.GetLoginIP(); }
-
-private:
-    CTerminalFtpServices m_ftp;
+    // The facade is looked up at each call, like every other service here.
+    void GetFtpInfo(TWQFtpInfo& tOut) override;
+    void SetFtp(const TWQFtpInfo& tInfo) override;
+    uint32_t GetLoginIP() override;
 };

@@ -340,7 +340,8 @@ TEST_F(LocalRoomCfgTest, AccountGivesNameAndNumberCheckedCutAndNotResentAfterARe
         std::string sentName;
     };
     const TCase cases[] = {
-        {L"Room A", L"1001", false, ""},
+        {L"Room/A", L"1001", false, ""},
+        {L"Room A", L"1001", true, "Room A"},
         {L"RoomD", L"10x1", false, ""},
         {L"a" + std::wstring(20, L'会'), L"", true,
          "a" + win32::WideToGbk(std::wstring(15, L'会'))},
