@@ -75,3 +75,11 @@ inline constexpr uint32_t UI_LOG_DOWNLOAD_PROGRESS = 0x9F9;
 // lookup's number, lParam 0): the names found are taken from the worker.
 inline constexpr uint32_t UI_LOG_LOOKUP_DONE = 0x9E7;
 // ---- end of custom settings page's log download ----
+
+// ---- local room settings page's logo and banner uploads ----
+// The page's FTP clients' progress (wParam the phase, lParam the value), posted to the page:
+// the logo's, the banner's, and the banners' after a self-inspection.
+inline constexpr uint32_t UI_UPLOAD_LOGO_PROGRESS = 0x9D4;
+inline constexpr uint32_t UI_UPLOAD_BANNER_PROGRESS = 0x9D5;
+inline constexpr uint32_t UI_UPLOAD_BANNER_SELF_INSPECTION_PROGRESS = 0x9D6;
+// ---- end of local room settings page's logo and banner uploads ----

@@ -39,6 +39,9 @@ saving, recalling, deleting and naming are answered with their indications (conf
 them fail). A preset save writes a small JPEG as usr/snapshot/pancam<c>_<n>.jpg into the FTP
 service's folder (open or not), prints "PANCAM SNAPSHOT <path>" and then answers with the
 snapshot indication of type 1; a save names the preset after its number when it had no name.
+  config-dov-refusal <code>   the result a refused room record reports (config-fail
+                              ev_ZvCfgDovInfo_Ind on): 2 duplicate number (default), 3 duplicate
+                              name
 """
 
 import os
@@ -67,6 +70,7 @@ class Config(Area):
         super().__init__(term, recs)
         self.model = 3
         self.failing = set()
+        self.dov_refusal = 2
         self.nm_count = 0
         self.own = {"m_achRoomName": term.args.room, "m_achE164": "8001", "m_wScreenNum": 3,
                     "m_emLevel": 1, "m_adwIP": [ip("10.1.2.3")]}
@@ -229,7 +233,8 @@ class Config(Area):
         ok = self.ok("ev_ZvCfgDovInfo_Ind")
         if ok:
             self.own = cmd.fields[0]
-        self.notify("ev_ZvCfgDovInfo_Ind", cmd.fields[0], 1 if ok else 2)
+        self.notify("ev_ZvCfgDovInfo_Ind", cmd.fields[0] if ok else self.own,
+                    1 if ok else self.dov_refusal)
 
     def on_register_sip(self, cmd):
         if self.right_inst(cmd, ALL_INST):
@@ -316,6 +321,8 @@ class Config(Area):
         elif op == "pancam-open":
             self.pancam_open = 1 if int(args[0], 0) else 0
             self.report_pancams()
+        elif op == "config-dov-refusal":
+            self.dov_refusal = int(args[0], 0)
         elif op == "config-nm":
             self.nm_count = int(args[0], 0)
         elif op == "config-report":

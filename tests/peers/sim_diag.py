@@ -189,6 +189,8 @@ class Diag(Area):
         if self.root is None:
             self.root = tempfile.mkdtemp(prefix="simterm-ftp-")
             atexit.register(shutil.rmtree, self.root, True)
+            # The folder of the logo and banner bitmaps, writable by the console.
+            os.makedirs(os.path.join(self.root, "usr", "conf"), exist_ok=True)
         return self.root
 
     def open_ftp(self, user, password):
@@ -197,6 +199,7 @@ class Diag(Area):
         from pyftpdlib.servers import FTPServer
 
         folder = self.ftp_root()
+        say("FTP ROOT %s" % folder)
         auth = DummyAuthorizer()
         auth.add_user(user, password, folder, perm="elradfmwMT")
 

@@ -31,6 +31,9 @@ protected:
     void SetUp() override {
         win32::SetClock(&clock_);
         apptest::UseShippedSkin();
+        // The page runs without the other pages' links; the program's own (filled when it
+        // starts) come back afterwards for the tests that run the whole console.
+        links_ = PageLinks();
         PageLinks() = TPageLinks{};
         CUIDataMgr::GetInstance()->SetCurBackName(L"");
     }
@@ -40,7 +43,7 @@ protected:
             AppFrame::ExitAppFrame();
             started_ = false;
         }
-        PageLinks() = TPageLinks{};
+        PageLinks() = links_;
         DuiLib::CPaintManagerUI::SetResourcePath(L"");
         win32::SetClock(nullptr);
     }
@@ -91,6 +94,7 @@ protected:
     }
     void Advance(uint64_t ms) { win32::AdvanceAndPump(clock_, ms); }
 
+    TPageLinks links_;
     win32::VirtualClock clock_;
     win32_test::TempDir tmp_;
     win32_test::ScopedEnv xdg_{"XDG_CONFIG_HOME", tmp_.path()};
