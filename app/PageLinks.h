@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+struct TUrlConfMtId;
+
 struct TPageLinks {
     // The room overview: builds its screen list at start; clears its screen selection.
     std::function<void()> InitScreenList;
@@ -50,6 +52,20 @@ struct TPageLinks {
     // Ends the watch of screen 0 to 2.
     std::function<void(int screen)> EndSrcSelWatchScreenMonitor;
     // ---- end of select-to-watch page ----
+    // ---- conference control panel's endpoints and tabs ----
+    // The far-end camera page: the endpoint whose camera it drives.
+    std::function<void(const TUrlConfMtId& target)> SetFeccTarget;
+    // The select-to-watch page: the monitor of screen 0 to 2 (its text; true while active).
+    std::function<bool(int screen, std::string& text)> GetSrcSelWatchMonitor;
+    // The select-to-watch page: true while it holds a server-side select-view.
+    std::function<bool()> HasSrcSelWatchSelView;
+    // The select-to-watch page: its pending local-view record reset.
+    std::function<void()> ResetSrcSelWatchLocalView;
+    // The select-to-watch page's answer to UI_CLOUD_SEL_VIEW_STATE_NTY, called directly.
+    std::function<void(int wParam, int lParam)> SrcSelWatchSelViewState;
+    // The audio-mix tab comes to the front: its pending selection emptied, its list redrawn.
+    std::function<void()> UpdateConfMixLst;
+    // ---- end of conference control panel's endpoints and tabs ----
 };
 
 // The process's links (made on first use, never destroyed).

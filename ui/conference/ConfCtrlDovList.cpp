@@ -1,41 +1,388 @@
-// The conference control panel: the endpoint list.
-// TODO: the list itself (rows, filter, search, groups, letter index) lands with its own page issue;
-// until then the handlers only answer as the list's would.
+// The conference control panel: the endpoint list of the server conference. Rows are rebuilt
+// whole from the server client's list (filtered, searched, sorted by the pinyin initials of the
+// aliases); each row's user data points at its entry of m_vecShowMt, which the handlers copy.
+// Checked rows survive a rebuild by record equality, the highlight by row index.
+#include <algorithm>
+
+#include "app/HZPYSearch.h"
+#include "app/PinyinList.h"
+#include "app/UIUtility.h"
+#include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "platform/bexlog.h"
+#include "protocol/qvxrecordutil.h"
+#include "serverclient/urlconfctrlif.h"
+#include "session/qemconfctrlif.h"
 #include "ui/conference/ConfCtrlLogic.h"
+#include "ui/conference/ConfCtrlServices.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 
-bool CConfCtrlLogic::OnConfDovItemClick(DuiLib::TNotifyUI& /*msg*/) {
+namespace {
+
+constexpr int32_t kCallConnected = 2;  // em_CALL_CONNECTED
+constexpr uint8_t kLogDetail = 200;
+// Endpoint types: 1 this kind of terminal, 7 and 8 groups of endpoints.
+constexpr uint16_t kTypePlain = 1;
+constexpr uint16_t kTypeGroupA = 7;
+constexpr uint16_t kTypeGroupB = 8;
+constexpr int32_t kFilterCount = 4;
+
+constexpr wchar_t kImgDisabled[] = L"res\\list\\item_disabled.png";
+constexpr wchar_t kImgNormal[] = L"res\\list\\item_normal.png";
+constexpr wchar_t kImgSel[] = L"res\\list\\item_sel.png";
+// The same image as kImgSel; the list and the state notice write it in this form.
+constexpr wchar_t kImgSelSlash[] = L"res/list/item_sel.png";
+
+bool SameMtId(const TUrlMtInfo& a, const TUrlMtInfo& b) {
+    return QvxFieldText(a.achMtId) == QvxFieldText(b.achMtId);
+}
+
+// The row's name: the alias, else the E164 text, else the IP text.
+std::wstring RowName(const TUrlMtInfo& mt) {
+    for (std::string_view text :
+         {QvxFieldText(mt.achAlias), QvxFieldText(mt.achE164), QvxFieldText(mt.achIp)})
+        if (!text.empty()) return win32::GbkToWide(text);
+    return {};
+}
+
+}  // namespace
+
+// ---- helpers shared with the actions ---------------------------------------------------------
+
+bool CConfCtrlLogic::IsInConf() {
+    TWQDovConfStatus status{};
+    m_services.GetConfStatus(status);
+    return static_cast<int32_t>(status.emState) == kCallConnected;
+}
+
+TUrlMtInfo CConfCtrlLogic::SpeakerMt() {
+    TUrlMtInfo mt{};
+    if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetSpeakerMt(&mt);
+    return mt;
+}
+
+TUrlMtInfo CConfCtrlLogic::ChairMt() {
+    TUrlMtInfo mt{};
+    if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetChairManMt(&mt);
+    return mt;
+}
+
+std::vector<TUrlMtInfo> CConfCtrlLogic::ServerMtList() {
+    std::vector<TUrlMtInfo> list;
+    if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetConfMtList(&list);
+    return list;
+}
+
+DuiLib::CControlUI* CConfCtrlLogic::OwnRow(DuiLib::CControlUI* control) {
+    for (DuiLib::CControlUI* c = control; c != nullptr; c = c->GetParent()) {
+        auto* element = dynamic_cast<DuiLib::CListContainerElementUI*>(c);
+        if (element == nullptr) continue;
+        // A row's list is its element's owner.
+        auto* list = dynamic_cast<DuiLib::CTouchListUI*>(element->GetOwner());
+        return list != nullptr && list == m_pConfDovList ? element : nullptr;
+    }
+    return nullptr;
+}
+
+bool CConfCtrlLogic::RowMt(DuiLib::CControlUI* row, TUrlMtInfo& out) {
+    if (row == nullptr || row->GetUserDataPtr() == nullptr) return false;
+    out = *static_cast<const TUrlMtInfo*>(row->GetUserDataPtr());
     return true;
 }
 
-bool CConfCtrlLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& /*msg*/) {
+DuiLib::CControlUI* CConfCtrlLogic::RowAt(int nIndex) {
+    if (m_pConfDovList == nullptr || nIndex < 0) return nullptr;
+    return m_pConfDovList->GetItemAt(nIndex);
+}
+
+void CConfCtrlLogic::DoRowCase(DuiLib::CControlUI* row, EmConfCtrlName caseName) {
+    if (row != nullptr && GetPaintManager() != nullptr)
+        GetPaintManager()->DoCase(ConfCtrlName(caseName), row);
+}
+
+void CConfCtrlLogic::SetRowBkImage(DuiLib::CControlUI* row, std::wstring_view image) {
+    if (row != nullptr) row->SetBkImage(image);
+}
+
+// ---- fetching, filtering, drawing ------------------------------------------------------------
+
+void CConfCtrlLogic::UpdateDovLst() {
+    if (!IsInConf()) {
+        m_tConfInfo.Reset();
+        BexLog(kLogDetail, "[CConfCtrlLogic::UpdateDovLst] not in a conference, list kept\n");
+        return;
+    }
+    TWQDovConfStatus status{};
+    m_tConfInfo = FetchConfInfo(status);
+    const std::string strLoginIp = DottedIpText(m_services.GetLoginIP());
+    m_vecConfMt = ServerMtList();
+    m_tLocalInspection = TUrlInspection{};
+    for (const TUrlMtInfo& mt : m_vecConfMt) {
+        if (QvxFieldText(mt.achIp) != strLoginIp) continue;
+        m_tLocalMt = mt;
+        if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) {
+            for (const TUrlInspection& view : server->GetInspectionList()) {
+                if (QvxFieldText(view.achDstMtId) == QvxFieldText(mt.achMtId)) {
+                    m_tLocalInspection = view;
+                    break;
+                }
+            }
+        }
+        break;
+    }
+}
+
+void CConfCtrlLogic::FilterShowList(std::vector<TUrlMtInfo>& vecMts) {
+    switch (m_nShowFilter) {
+        case 1:
+            std::erase_if(vecMts, [](const TUrlMtInfo& mt) { return mt.wOnline == 0; });
+            break;
+        case 2:
+            std::erase_if(vecMts, [](const TUrlMtInfo& mt) { return mt.wOnline != 0; });
+            break;
+        case 3: {
+            // No speaker (an empty mt_id) keeps no endpoint.
+            const TUrlMtInfo speaker = SpeakerMt();
+            const std::string_view id = QvxFieldText(speaker.achMtId);
+            std::erase_if(vecMts, [&](const TUrlMtInfo& mt) {
+                return id.empty() || QvxFieldText(mt.achMtId) != id;
+            });
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int nIndex,
+                             const TUrlMtInfo& speaker, bool& bShared) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    (void)AppFrame::SetControlText(RowName(mt), pm, ConfCtrlName(nmConfDovName), row);
+    if (mt.wType == kTypeGroupA || mt.wType == kTypeGroupB) {
+        DoRowCase(row, nmCaseParentItem);
+        if (mt.wOnline == 0) SetRowBkImage(row, kImgDisabled);
+    } else {
+        if (mt.wType != kTypePlain) DoRowCase(row, nmCaseOrdinary);
+        if (mt.wOnline != 0) {
+            (void)AppFrame::SetControlVisible(SameMtId(mt, speaker), pm, ConfCtrlName(nmImgSpeaker),
+                                              row);
+            (void)AppFrame::SetControlVisible(mt.wSilence != 0, pm, ConfCtrlName(nmImgQuiet), row);
+            DoRowCase(row, mt.wSilence != 0 ? nmCaseQuiet : nmCaseSetQuiet);
+            (void)AppFrame::SetControlVisible(mt.wMute != 0, pm, ConfCtrlName(nmImgMute), row);
+            DoRowCase(row, mt.wMute != 0 ? nmCaseMute : nmCaseSetMute);
+            DoRowCase(row, mt.wDual != 0 ? nmCaseCancelDual : nmCaseDual);
+            const bool bWatched =
+                QvxFieldText(mt.achMtId) == QvxFieldText(m_tLocalInspection.achSrcMtId);
+            DoRowCase(row, bWatched ? nmCaseCancelSelectPlay : nmCaseSelectPlay);
+            DoRowCase(row, nIndex == m_nSelItem && m_bCtrlPower ? nmCaseListSel : nmCaseListNoSel);
+        } else {
+            DoRowCase(row, nmCaseListDisabled);
+            if (nIndex == m_nSelItem) m_nSelItem = -1;
+        }
+    }
+    // Without the control rights the row offers no action on the endpoint.
+    if (!m_bCtrlPower) DoRowCase(row, nmCaseHavenotCtrlpower);
+    for (TUrlMtInfo& checked : m_vecCheckedMt) {
+        if (!(checked == mt)) continue;
+        checked = mt;
+        (void)AppFrame::SetOptionSelected(true, pm, ConfCtrlName(nmBtnConfDovSel), row);
+        SetRowBkImage(row, kImgSelSlash);
+        break;
+    }
+    if (mt.wDual == 1) {
+        bShared = true;
+        std::wstring text;
+        for (std::string_view part :
+             {QvxFieldText(mt.achAlias), QvxFieldText(mt.achIp), QvxFieldText(mt.achE164)})
+            if (!part.empty()) {
+                text = win32::GbkToWide(part);
+                break;
+            }
+        (void)AppFrame::SetControlText(text.empty() ? std::wstring(L"未知") : text, pm,
+                                       ConfCtrlName(nmLbConfShare));
+    }
+}
+
+void CConfCtrlLogic::UpdateShowList() {
+    BexLog(kLogDetail, "[CConfCtrlLogic::UpdateShowList() ... ]\n");
+    if (m_bHoldRefresh) {
+        m_bRefreshPending = true;
+        return;
+    }
+    m_vecConfMt = ServerMtList();
+    for (TUrlMtInfo& found : m_vecSearchMt)
+        for (const TUrlMtInfo& mt : m_vecConfMt)
+            if (SameMtId(found, mt)) found = mt;
+    m_vecShowMt = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    FilterShowList(m_vecShowMt);
+    if (m_pConfDovList == nullptr) return;
+
+    // The keys are computed once per rebuild; the rows keep them for the letter index.
+    m_vecShowKeys = SortByPinyinInitials(
+        m_vecShowMt, [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achAlias); });
+
+    m_pConfDovList->RemoveAll();
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    const TUrlMtInfo speaker = SpeakerMt();
+    bool bShared = false;
+    for (size_t i = 0; i < m_vecShowMt.size() && factory != nullptr; ++i) {
+        DuiLib::CControlUI* row = factory->CreateControl(ConfCtrlName(nmConfDovListItem));
+        if (row == nullptr) break;
+        DrawRow(row, m_vecShowMt[i], static_cast<int>(i), speaker, bShared);
+        row->SetUserDataPtr(&m_vecShowMt[i]);
+        if (!m_pConfDovList->Add(row)) {
+            delete row;
+            break;
+        }
+    }
+    if (!bShared)
+        (void)AppFrame::SetControlText(L"无", GetPaintManager(), ConfCtrlName(nmLbConfShare));
+    BexLog(kLogDetail, "[CConfCtrlLogic::UpdateShowList() Over ]\n");
+}
+
+void CConfCtrlLogic::UpdateGroupPath() {
+    if (m_tGroupDov.m_wEpID == 0xFFFF) {
+        SetControlVisible(nmLayoutGroupPath1, false);
+        return;
+    }
+    SetControlVisible(nmLayoutGroupPath1, true);
+    (void)AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(m_tGroupDov.m_achRoomName)),
+                                   GetPaintManager(), ConfCtrlName(nmTxtGroupPath1));
+}
+
+// ---- the operator's notifications --------------------------------------------------------------
+
+bool CConfCtrlLogic::OnComboShowEx(DuiLib::TNotifyUI& msg) {
+    const auto index = static_cast<int32_t>(msg.wParam);
+    if (index >= 0 && index < kFilterCount) m_nShowFilter = index;
+    UpdateDovLst();
+    UpdateShowList();
     return true;
 }
 
-bool CConfCtrlLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
+bool CConfCtrlLogic::OnSearchEditChange(DuiLib::TNotifyUI& msg) {
+    const std::wstring text =
+        AppFrame::GetControlText(GetPaintManager(), ConfCtrlName(nmConfCtrlEdtSearch));
+    if (text.empty()) {
+        m_bSearching = false;
+        UpdateShowList();
+        return false;
+    }
+    m_bSearching = true;
+    m_vecSearchMt.clear();
+    const std::string search = win32::WideToGbk(text);
+    for (const TUrlMtInfo& mt : m_vecConfMt) {
+        if (IsMatch(search, QvxFieldText(mt.achAlias)) ||
+            IsMatch(search, QvxFieldText(mt.achE164)) || IsMatch(search, QvxFieldText(mt.achIp)))
+            m_vecSearchMt.push_back(mt);
+    }
+    if (msg.lParam != 1) UpdateShowList();
     return true;
 }
 
-bool CConfCtrlLogic::OnComboShowEx(DuiLib::TNotifyUI& /*msg*/) {
+bool CConfCtrlLogic::OnLetterIndex(DuiLib::TNotifyUI& msg) {
+    if (m_pConfDovList == nullptr) return false;
+    const size_t row = FindLetterIndexRow(m_vecShowKeys, static_cast<int>(msg.wParam));
+    m_pConfDovList->ScrollToItem(static_cast<int>(row));
+    return true;
+}
+
+bool CConfCtrlLogic::OnConfDovItemClick(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* row = OwnRow(msg.pSender);
+    if (row == nullptr || row != msg.pSender) return false;
+    TUrlMtInfo mt{};
+    if (!RowMt(row, mt) || mt.wOnline == 0 || !m_vecCheckedMt.empty() || !m_bCtrlPower) return true;
+    const int index = m_pConfDovList->GetItemIndex(row);
+    if (m_nSelItem == index) {
+        DoRowCase(row, nmCaseListNoSel);
+        m_nSelItem = -1;
+        return true;
+    }
+    if (m_nSelItem != -1) DoRowCase(RowAt(m_nSelItem), nmCaseListNoSel);
+    DoRowCase(row, nmCaseListSel);
+    m_nSelItem = index;
+    return true;
+}
+
+bool CConfCtrlLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* row = OwnRow(msg.pSender);
+    TUrlMtInfo mt{};
+    if (row == nullptr || !RowMt(row, mt)) return false;
+    const bool bChecked =
+        AppFrame::IsOptionSelected(GetPaintManager(), ConfCtrlName(nmBtnConfDovSel), row);
+    if (bChecked) {
+        if (m_nSelItem != -1) {
+            DoRowCase(RowAt(m_nSelItem), nmCaseListNoSel);
+            m_nSelItem = -1;
+        }
+        SetRowBkImage(row, mt.wOnline != 0 ? kImgSel : kImgDisabled);
+        m_vecCheckedMt.push_back(mt);
+    } else {
+        SetRowBkImage(row, mt.wOnline != 0 ? kImgNormal : kImgDisabled);
+        const auto it = std::find(m_vecCheckedMt.begin(), m_vecCheckedMt.end(), mt);
+        if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
+    }
+    UpdateCtrlButtons();
     return true;
 }
 
 bool CConfCtrlLogic::OnBtnListMainPath(DuiLib::TNotifyUI& /*msg*/) {
+    m_tGroupDov = TDovInfo{};
+    m_bSearching = false;
+    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfCtrlName(nmConfCtrlEdtSearch));
+    UpdateShowList();
+    UpdateGroupPath();
     return true;
 }
 
-bool CConfCtrlLogic::OnLetterIndex(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
+// ---- the server's notifications ----------------------------------------------------------------
 
 bool CConfCtrlLogic::OnRefreshDovLstNotify(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
+    if (!IsInConf()) return true;
+    UpdateDovLst();
+    UpdateShowList();
+    UpdateCtrlButtons();
     return true;
 }
 
 bool CConfCtrlLogic::OnItemSelViewNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
+    TWQSelViewNtfy notice{};
+    CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    if (qem == nullptr || qem->GetSelViewNtfy(notice) != 0) return true;
+    if (notice.m_atSelView[0].m_wScreenIndx == 3) {
+        UpdateDovLst();
+        UpdateShowList();
+    }
     return true;
 }
 
-bool CConfCtrlLogic::OnFreshConfMtStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
+bool CConfCtrlLogic::OnFreshConfMtStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
+    const std::vector<TUrlMtInfo> list = ServerMtList();
+    // An index outside the client's list names no endpoint.
+    if (wParam >= list.size()) return true;
+    const TUrlMtInfo& fresh = list[wParam];
+    for (size_t i = 0; i < m_vecShowMt.size(); ++i) {
+        if (!(m_vecShowMt[i] == fresh)) continue;
+        m_vecShowMt[i] = fresh;
+        DuiLib::CControlUI* row = RowAt(static_cast<int>(i));
+        if (row == nullptr) break;
+        row->SetUserDataPtr(&m_vecShowMt[i]);
+        if (fresh.wOnline != 0) {
+            if (static_cast<int32_t>(i) == m_nSelItem && m_bCtrlPower) {
+                DoRowCase(row, nmCaseListSel);
+            } else {
+                DoRowCase(row, nmCaseListNoSel);
+                if (std::find(m_vecCheckedMt.begin(), m_vecCheckedMt.end(), fresh) !=
+                    m_vecCheckedMt.end())
+                    SetRowBkImage(row, kImgSelSlash);
+            }
+        }
+        break;
+    }
     return true;
 }
 
@@ -45,6 +392,7 @@ bool CConfCtrlLogic::OnSetMuteDovRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lPara
 }
 
 bool CConfCtrlLogic::OnSetQuietDovRsp(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
+    UpdateDovLst();
     return true;
 }
 
@@ -54,11 +402,7 @@ bool CConfCtrlLogic::OnSpeakerNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, 
 }
 
 bool CConfCtrlLogic::OnItemDualNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
+    UpdateDovLst();
+    UpdateShowList();
     return true;
 }
-
-void CConfCtrlLogic::UpdateShowList() {}
-
-void CConfCtrlLogic::UpdateDovLst() {}
-
-void CConfCtrlLogic::UpdateGroupPath() {}

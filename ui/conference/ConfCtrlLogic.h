@@ -61,6 +61,12 @@ enum EmConfCtrlName : uint8_t {
     nmCaseMultyFeccCam,
     nmCaseP2PConfCtrl,
     nmCaseP2P323ConfCtrl,
+    // The strip's pages and the chair's and the other rooms' tab sets.
+    nmCaseMultyIni,
+    nmCaseMultyExta,
+    nmCaseMultyConfChairCtrl,
+    nmCaseMultyConfCtrl,
+    nmCaseHaveCtrlPower,
     // The tab options.
     nmTabConfDov,
     nmTabVidMix,
@@ -109,6 +115,30 @@ enum EmConfCtrlName : uint8_t {
     nmCheckPIPShortCut,
     nmCheckSeatArouse,
     nmConfDovListIndex,
+    // The endpoint list's row and page (skin/confctrl/dovlist.xml, "ConfDovListItem").
+    nmConfDovName,
+    nmImgSpeaker,
+    nmImgQuiet,
+    nmImgMute,
+    nmCaseParentItem,
+    nmCaseOrdinary,
+    nmCaseQuiet,
+    nmCaseSetQuiet,
+    nmCaseMute,
+    nmCaseSetMute,
+    nmCaseDual,
+    nmCaseCancelDual,
+    nmCaseSelectPlay,
+    nmCaseCancelSelectPlay,
+    nmCaseListSel,
+    nmCaseListNoSel,
+    nmCaseListDisabled,
+    nmLayoutGroupPath1,
+    nmTxtGroupPath1,
+    nmLbConfShare,
+    // The chair's and the speaker's labels of the information page.
+    nmLbCtrlStaff,
+    nmLbConfSpeaker,
     // The main frame's window and its case.
     nmZel,
     nmCaseShowDovManage,
@@ -136,6 +166,11 @@ inline constexpr TPageName kConfCtrlNames[] = {
     {nmCaseMultyFeccCam, EmPageNameKind::uicase, L"caseMultyFeccCam"},
     {nmCaseP2PConfCtrl, EmPageNameKind::uicase, L"caseP2PConfCtrl"},
     {nmCaseP2P323ConfCtrl, EmPageNameKind::uicase, L"caseP2P323ConfCtrl"},
+    {nmCaseMultyIni, EmPageNameKind::uicase, L"caseMultyIni"},
+    {nmCaseMultyExta, EmPageNameKind::uicase, L"caseMultyExta"},
+    {nmCaseMultyConfChairCtrl, EmPageNameKind::uicase, L"caseMultyConfChairCtrl"},
+    {nmCaseMultyConfCtrl, EmPageNameKind::uicase, L"caseMultyConfCtrl"},
+    {nmCaseHaveCtrlPower, EmPageNameKind::uicase, L"caseHaveCtrlPower"},
     {nmTabConfDov, EmPageNameKind::control, L"confdov", L"Option"},
     {nmTabVidMix, EmPageNameKind::control, L"vidmix", L"Option"},
     {nmTabConfMix, EmPageNameKind::control, L"confMix", L"Option"},
@@ -184,6 +219,28 @@ inline constexpr TPageName kConfCtrlNames[] = {
     {nmCheckPIPShortCut, EmPageNameKind::control, L"CheckPIPShortCut", L"Option"},
     {nmCheckSeatArouse, EmPageNameKind::control, L"CheckSeatArouse", L"Option"},
     {nmConfDovListIndex, EmPageNameKind::control, L"ConfDovListIndex", L"LetterIndex"},
+    {nmConfDovName, EmPageNameKind::control, L"ConfDovName", L"Label", L"ConfDovListItem"},
+    {nmImgSpeaker, EmPageNameKind::control, L"imgSpeaker", L"Control", L"ConfDovListItem"},
+    {nmImgQuiet, EmPageNameKind::control, L"imgQuiet", L"Control", L"ConfDovListItem"},
+    {nmImgMute, EmPageNameKind::control, L"imgMute", L"Control", L"ConfDovListItem"},
+    {nmCaseParentItem, EmPageNameKind::uicase, L"caseParentItem"},
+    {nmCaseOrdinary, EmPageNameKind::uicase, L"caseOrdinary"},
+    {nmCaseQuiet, EmPageNameKind::uicase, L"caseQuiet"},
+    {nmCaseSetQuiet, EmPageNameKind::uicase, L"caseSetQuiet"},
+    {nmCaseMute, EmPageNameKind::uicase, L"caseMute"},
+    {nmCaseSetMute, EmPageNameKind::uicase, L"caseSetMute"},
+    {nmCaseDual, EmPageNameKind::uicase, L"caseDual"},
+    {nmCaseCancelDual, EmPageNameKind::uicase, L"caseCancelDual"},
+    {nmCaseSelectPlay, EmPageNameKind::uicase, L"caseSelectPlay"},
+    {nmCaseCancelSelectPlay, EmPageNameKind::uicase, L"caseCancelSelectPlay"},
+    {nmCaseListSel, EmPageNameKind::uicase, L"caseListSel"},
+    {nmCaseListNoSel, EmPageNameKind::uicase, L"caseListNoSel"},
+    {nmCaseListDisabled, EmPageNameKind::uicase, L"caseListDisabled"},
+    {nmLayoutGroupPath1, EmPageNameKind::control, L"LayoutGroupPath1", L"Container"},
+    {nmTxtGroupPath1, EmPageNameKind::control, L"txtGroupPath1", L"Label", {}, L"LayoutGroupPath1"},
+    {nmLbConfShare, EmPageNameKind::control, L"lbConfShare", L"Label"},
+    {nmLbCtrlStaff, EmPageNameKind::control, L"lbCtrlStaff", L"Label"},
+    {nmLbConfSpeaker, EmPageNameKind::control, L"lbConfSpeaker", L"Label"},
     {nmZel, EmPageNameKind::window, L"zel"},
     {nmCaseShowDovManage, EmPageNameKind::uicase, L"caseShowDovManage"},
 };
@@ -297,6 +354,14 @@ public:
     void UpdateTabs();
     // Brings the tab of a UI_SET_TAB_SHOW type to the front.
     void ShowTab(int nType);
+    // Reads the terminal's switches again and lists the tab ids the chair's strip holds.
+    void BuildTabList();
+    // The option of a tab id 0 to 9, null for another id or a missing option.
+    DuiLib::CControlUI* FindTab(uint32_t dwTabId);
+    // The chair's or the other rooms' tab set after the chair changed.
+    void ApplyCtrlPowerCase();
+    // Brings the list buttons in line with the checked rows.
+    void UpdateCtrlButtons();
 
     // ---- the room's dual stream and presentation source ----
     bool OnBtnVedioItemSel(DuiLib::TNotifyUI& msg);
@@ -346,6 +411,10 @@ public:
     bool IsInited() const { return m_bInited; }
     int32_t GetPendingTab() const { return m_nPendingTab; }
     bool HasCtrlPower() const { return m_bCtrlPower; }
+    const std::vector<uint32_t>& GetTabs() const { return m_vecTabs; }
+    const std::vector<TUrlMtInfo>& GetShowList() const { return m_vecShowMt; }
+    const std::vector<TUrlMtInfo>& GetCheckedList() const { return m_vecCheckedMt; }
+    int32_t GetSelItem() const { return m_nSelItem; }
     const TQemConfInfo& GetConfInfo() const { return m_tConfInfo; }
 
 private:
@@ -369,6 +438,36 @@ private:
     void SelectComboItem(EmConfCtrlName combo, int index);
     // Selects a page of "ConfCtrlSlideTab" and, for the tabs that hide it, the TV-wall page.
     bool SelectTabPage(int nPage, bool bHideTvWall);
+    // Shows the tabs of m_vecTabs at positions [nFirst, nFirst + 7) and hides the others.
+    void ShowTabWindow(size_t nFirst);
+    // ---- endpoint list and actions ----
+    bool IsInConf();
+    TUrlMtInfo SpeakerMt();
+    TUrlMtInfo ChairMt();
+    std::vector<TUrlMtInfo> ServerMtList();
+    // The row of "ConfDovList" that holds the control (the row itself or one of its children),
+    // null when there is none.
+    DuiLib::CControlUI* OwnRow(DuiLib::CControlUI* control);
+    // A copy of the endpoint a row shows; false when the row holds none.
+    bool RowMt(DuiLib::CControlUI* row, TUrlMtInfo& out);
+    DuiLib::CControlUI* RowAt(int nIndex);
+    void DoRowCase(DuiLib::CControlUI* row, EmConfCtrlName caseName);
+    void SetRowBkImage(DuiLib::CControlUI* row, std::wstring_view image);
+    // Fills one row from its endpoint (name, marks, cases, background).
+    void DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int nIndex,
+                 const TUrlMtInfo& speaker, bool& bShared);
+    void FilterShowList(std::vector<TUrlMtInfo>& vecMts);
+    // The buttons under the list and in the rows: the requests of one kind for endpoints.
+    TUrlConfMtId MtAddress(const TQemConfInfo& conf, const TUrlMtInfo& mt);
+    void SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInfo& mt, bool bChair);
+    void AskDual(const TUrlMtInfo& mt);
+    void SetQuietOrMute(bool bMute);
+    // This room in the server's endpoint list (by the login address); false when not found.
+    bool FindLocalMt(TUrlMtInfo& out);
+    // Posts the select-view of m_tSelView to start (no such view yet) or to end.
+    void PostSelView();
+    // Runs a rebuild held back while a box was open.
+    void EndHoldRefresh();
 
     IConfCtrlServices& m_services;
 
@@ -398,4 +497,6 @@ private:
     TUrlMtInfo m_tDualTarget{};
     WQConfSwInfo m_tConfSwInfo{};
     std::vector<uint32_t> m_vecTabs;
+    // The rows' sort keys (pinyin initials of the aliases), in row order.
+    std::vector<std::wstring> m_vecShowKeys;
 };

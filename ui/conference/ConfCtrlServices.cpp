@@ -16,6 +16,22 @@ CZelConfCtrlIF* CConfCtrlServices::ZelConfCtrl() {
     return CCommonInterface::GetInstance()->GetConfCtrlIF();
 }
 
+uint32_t CConfCtrlServices::GetLoginIP() {
+    uint32_t ip = 0;
+    if (CCommonInterface::GetInstance()->GetLoginIP(ip) != 0) ip = 0;
+    return ip;
+}
+
+bool CConfCtrlServices::GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out) {
+    return CCommonInterface::GetInstance()->GetScreenInfo(byScreen, out) == 0;
+}
+
+TWQDovInfo CConfCtrlServices::GetDovInfo() {
+    TWQDovInfo info{};
+    (void)CCommonInterface::GetInstance()->GetDovInfo(info);
+    return info;
+}
+
 CUrlConfCtrlIF* CConfCtrlServices::ServerConfCtrl() {
     return CCurlInterface::GetInstance()->GetConfCtrlIF();
 }

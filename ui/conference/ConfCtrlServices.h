@@ -8,6 +8,7 @@
 
 #include "app/PageServices.h"
 #include "protocol/qvxrecords.h"
+#include "session/uirecords.h"
 
 class CQemConfCtrlIF;
 class CZelConfCtrlIF;
@@ -21,6 +22,12 @@ public:
     // The multipoint conference controller and the conference state controller, or null.
     virtual CQemConfCtrlIF* QemConfCtrl() = 0;
     virtual CZelConfCtrlIF* ZelConfCtrl() = 0;
+    // The console's login address (host order), 0 without a session.
+    virtual uint32_t GetLoginIP() = 0;
+    // One of the room's three screens; false when the facade has no such screen.
+    virtual bool GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out) = 0;
+    // This room's own configuration (name, E164); a default record without a session.
+    virtual TWQDovInfo GetDovInfo() = 0;
 
     // ---- the server facade ----
     // The server client's conference controller, or null.
@@ -37,6 +44,9 @@ public:
     void GetConfStatus(TWQDovConfStatus& out) override;
     CQemConfCtrlIF* QemConfCtrl() override;
     CZelConfCtrlIF* ZelConfCtrl() override;
+    uint32_t GetLoginIP() override;
+    bool GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out) override;
+    TWQDovInfo GetDovInfo() override;
     CUrlConfCtrlIF* ServerConfCtrl() override;
     std::wstring GetCurPageName() override;
     void SetCurPageName(const std::wstring& name) override;

@@ -24,6 +24,9 @@ public:
     void GetConfStatus(TWQDovConfStatus& out) override { out = status; }
     CQemConfCtrlIF* QemConfCtrl() override { return nullptr; }
     CZelConfCtrlIF* ZelConfCtrl() override { return nullptr; }
+    uint32_t GetLoginIP() override { return 0; }
+    bool GetScreenInfo(uint8_t, TScreenPosInfo&) override { return false; }
+    TWQDovInfo GetDovInfo() override { return TWQDovInfo{}; }
     CUrlConfCtrlIF* ServerConfCtrl() override { return nullptr; }
     std::wstring GetCurPageName() override { return page; }
     void SetCurPageName(const std::wstring& name) override { page = name; }

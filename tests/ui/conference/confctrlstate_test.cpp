@@ -50,6 +50,11 @@ protected:
         m_bench.AttachFakes();
         Script(TConfScript{0});
         m_bench.Open(kPanel);
+        // The terminal offers the dual stream (its switch notice came before the call).
+        WQConfSwInfo sw{};
+        sw.m_bConfDualOn = 1;
+        Fakes().conf.Set("GetConfSwInfo", sw);
+        m_bench.Post(UI_CONF_SWITCH_INFO_NTY, 0, 0);
     }
     void TearDown() override {
         for (win32::UINT_PTR* id :
@@ -77,6 +82,13 @@ protected:
         Fakes().session.Set("IsConnected", s.state != 0);
     }
     pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
+    // The calls of a fake other than its reads (Get..., Is...).
+    static std::vector<std::string> Commands(const pagebench::CFakeRecorder& fake) {
+        std::vector<std::string> out;
+        for (const std::string& n : fake.Names())
+            if (n.rfind("Get", 0) != 0 && n.rfind("Is", 0) != 0) out.push_back(n);
+        return out;
+    }
 
     bool Visible(const wchar_t* control) {
         DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
@@ -230,11 +242,13 @@ const TStateCase kStateCases[] = {
      false,
      0,
      0},
+    // wParam 1 is also the chair answer's fill: with the cache emptied no chair names this
+    // room, so the rights lapse until the server answers.
     {"multipoint, wParam 1: cache emptied",
      {2, 2, 1, 0, 1},
      nullptr,
      1,
-     {L"caseP2PFeccCam", L"caseMultyFeccCam"},
+     {L"caseP2PFeccCam", L"caseMultyFeccCam", L"caseHavenotCtrlpower", L"caseMultyConfCtrl"},
      nullptr,
      false,
      true,
@@ -279,7 +293,10 @@ TEST_F(ConfCtrlBench, RefreshSendsTheElevenReadsEvery2000MsUntilTheConferenceEnd
     Fakes().serverConf.ClearCalls();
     m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
     std::vector<std::string> first = Reads();
-    first.pop_back();  // the chairman query of the notice itself, after the round
+    // The chairman queries of the notice itself after the round: the chair answer's (fill 0)
+    // and the notice's own.
+    first.pop_back();
+    first.pop_back();
     EXPECT_EQ(first, kRound);
     const std::string cut(48, '7');
     for (const pagebench::TFakeCall& call : Fakes().serverConf.Calls()) {
@@ -397,9 +414,10 @@ TEST_F(ConfCtrlBench, DisconnectResetsThePanelAndSendsNothingToTheTerminal) {
 
     m_bench.Post(UI_DISCONNECT, 0, 0);
 
-    EXPECT_THAT(Fakes().qem.Calls(), IsEmpty());
-    EXPECT_THAT(Fakes().conf.Calls(), IsEmpty());
-    EXPECT_THAT(Fakes().session.Calls(), IsEmpty());
+    // The list's reset reads the conference state; nothing else reaches the terminal.
+    EXPECT_THAT(Commands(Fakes().qem), IsEmpty());
+    EXPECT_THAT(Commands(Fakes().conf), IsEmpty());
+    EXPECT_THAT(Commands(Fakes().session), IsEmpty());
     ASSERT_EQ(Fakes().serverConf.Count("ClearConfData"), 1u);
     EXPECT_TRUE(Fakes().serverConf.Last("ClearConfData").Arg<bool>(0));
     EXPECT_EQ(g_nConfRefreshTimer, 0u);

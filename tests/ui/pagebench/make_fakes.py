@@ -4,7 +4,7 @@
 Reads each interface header given on the command line, takes every class that derives from
 CQvxDispEvent and every pure virtual operation in it, and writes one class Fake<Name> per
 interface (the leading C dropped) deriving from the interface and from pagebench::CFakeRecorder:
-each operation records its call (name and inputs), fills its output references from the scripted
+each operation records its call (name and inputs), fills its output references (and pOut pointers) from the scripted
 state, and answers the scripted value (else a value-initialised one). Run by the bench's CMake, so
 the fakes follow the interfaces as they change.
 
@@ -106,6 +106,11 @@ def method(ret, name, plist, const):
     for t, n in outs:
         key = name if len(outs) == 1 else "%s.%s" % (name, n)
         lines.append('        Out("%s", %s);' % (key, n))
+    # An output handed as a pointer named pOut (the server client's getters) is filled from
+    # the value scripted under the operation's name, as an output reference is.
+    for t, n in ins:
+        if n == "pOut" and not isinstance(t, tuple) and t.endswith("*") and not t.startswith("const "):
+            lines.append('        if (%s != nullptr) Out("%s", *%s);' % (n, name, n))
     r = ret.replace("virtual", "").strip()
     if r == "void":
         pass
