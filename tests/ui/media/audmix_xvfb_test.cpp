@@ -56,8 +56,7 @@ TEST_F(AudMixOnXvfb, TheSelectionPageWithCheckedRooms) {
     StartScreen("zel-audmixx2", false);
     ASSERT_NO_FATAL_FAILURE(Run("select"));
     const bool shown = WaitForFrame([&](const Frame& f) {
-        return CountPixels(f, 0, 0, 1920, 1200, [](uint32_t p) { return p == kSearchEdit; }) >
-               4000;
+        return CountPixels(f, 0, 0, 1920, 1200, [](uint32_t p) { return p == kSearchEdit; }) > 4000;
     });
     const std::string shot = Shot("select");
     ASSERT_TRUE(shown) << "the selection page is not on the screen; saved as " << shot;
