@@ -246,6 +246,20 @@ TEST_F(AudMixSelectTest, RefusedRemovalBlocksNothing) {
     EXPECT_EQ(Fakes().qem.Count("AudMixDisListOpr"), 2u);
 }
 
+TEST_F(AudMixSelectTest, ATapStoppedByACheckBlocksNothing) {
+    Setup(3, 3, true);
+    SetConf(0, {});  // the conference ended; its notice has not come yet
+    TapInRow(0, 0, L"btnDelDisc");
+    EXPECT_EQ(Fakes().qem.Count("AudMixDisListOpr"), 0u);
+    EXPECT_FALSE(Tab().IsDelPending());
+    SetConf(2, Rooms(3), {1, 2, 3}, true);
+    TapInRow(0, 0, L"btnDelDisc");
+    EXPECT_EQ(Fakes().qem.Count("AudMixDisListOpr"), 1u);
+    EXPECT_TRUE(Tab().IsDelPending());
+    m_bench.Post(UI_START_AUD_MIX_IND, 4, 0);  // the start result ends the wait too
+    EXPECT_FALSE(Tab().IsDelPending());
+}
+
 TEST_F(AudMixSelectTest, RemovalStoppedTakesTheMemberOfTheButtonsRow) {
     Setup(8, 8);
     m_bench.Click(kPanel, L"btnListRight");
