@@ -23,7 +23,8 @@ Knobs (terminal command lines):
                              (state and rooms sent now and after each login); the fake
                              conference server of --cloud-server holds that conference (its
                              "conf_id" is the E164) with the room among its terminals at the
-                             terminal's address, as its chairman with "chair"
+                             terminal's address, as its chairman with "chair" (then the chair
+                             information names the room)
   conference off             the room leaves that conference (idle state sent; the server
                              drops the room, and the conference when it made it)
   screens <order> [names]    the screens reported after login, in that order ("2,0,1"), with
@@ -35,6 +36,10 @@ Knobs (terminal command lines):
   enter-conf <conf_id> <name...>
                              the conference server brings the room into its conference:
                              calling, then as "conference" (sim_cloud.py)
+  discuss-code <ep> <n>      the result (EmDiscussOprRes) of that room in discussion list
+                             operations (0, the default, adds or removes it)
+  discuss-refuse <n>         starting the discussion is refused with EmDiscussRspRet n (1-6);
+                             0 starts again
   flood-rooms <n>            a conference (state sent), then n room notices of one new room
                              each (ids 10000 to 65534 in turn) as fast as the link takes them;
                              acknowledged once all are written
@@ -45,6 +50,10 @@ command (ev_ZvSetMicPower_Cmd) switches the microphone and its pair partner (1-2
 answers ev_ZvSetMicPower_Rsp, printing "MICPOWER <n> <state>". Knob:
   desktop-mics <n>           the microphones of style 1 are the first n of 0..8 (others 0);
                              0 reports no desktop microphones; sent at once
+
+The discussion (the auxiliary audio mix) keeps its members, started and voice-activation
+flags; each change is answered and then announced (ev_WqpConfAMixUpdate_Nty). The first
+voice-activation switch after each login fails (m_wOprRet 0xFFFF).
 
 A call of one of the registrar's server aliases (sim_registrar.py) starts that template's
 conference on the linked server (sim_cloud.py) and enters it as its chairman; a refusal ends
@@ -80,11 +89,15 @@ class Conference(Area):
         self.ran_for = 0
         self.remote = ["Room A", "Room B", "Room C"]
         self.server_conf = None   # E164 of the conference the "conference" knob entered
+        self.conf_chair = False   # the room chairs that conference
+        self.disc_members, self.disc_started, self.disc_vac = [], 0, 0
+        self.disc_codes, self.disc_refuse, self.vac_fail_next = {}, 0, False
         self.reset_call()
         self.init_screens()
 
     def reset_call(self):
         self.state, self.call_type, self.name = 0, 0, ""
+        self.disc_members, self.disc_started, self.disc_vac = [], 0, 0
         self.called = {}
         self.started = time.time()
         self.rooms = []
@@ -146,6 +159,8 @@ class Conference(Area):
         on("ev_WqpConfStartDual_Cmd", self.on_conf_dual)
         on("ev_WqpConfStopDual_Cmd", self.on_conf_dual)
         on("ev_WqpConfAMixUpdate_Cmd", self.on_aux_mix)
+        on("ev_WqpAudMixDisListOpr_Cmd", self.on_dis_list)
+        on("ev_Zv_ConfAMixVacSwitch_Cmd", self.on_vac_switch)
         self.register_screens(on)
 
     def send_mics(self):
@@ -166,11 +181,14 @@ class Conference(Area):
 
     def on_login(self):
         self.send_mics()
+        self.vac_fail_next = True
         for screen in self.screen_order:
             self.send_screen(screen)
         if self.server_conf is not None and self.state == 2:
             self.send_state()
             self.send_rooms(self.rooms, 0)
+            if self.conf_chair:
+                self.send_chair()
 
     def on_make_call(self, cmd):
         dial = cmd.fields[0]
@@ -197,11 +215,7 @@ class Conference(Area):
         self.rooms = [self.room(OWN_EP, self.term.args.room, 2)]
         self.rooms += [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(names)]
         self.send_rooms(self.rooms, 0, self.delay_ms)
-        self.notify("ev_WqpChairConfInfo_Nty",
-                    {"m_wConfID": CONF_ID, "m_dwBeginTime": int(self.started),
-                     "m_tConfName": {"m_byType": 3, "m_abyAlias": self.name},
-                     "m_tChairName": {"m_byType": 3, "m_abyAlias": self.term.args.room}},
-                    delay_ms=self.delay_ms)
+        self.send_chair(self.delay_ms)
 
     def on_server_alias(self, alias):
         """A call of a server alias of the registrar: the template's conference on the linked
@@ -303,10 +317,53 @@ class Conference(Area):
         else:
             self.notify("ev_WqpIsRcvDual_Nty", int(start))
 
+    # ---- the discussion ----
+    def discussion(self, ret=0):
+        ids = (self.disc_members + [NO_ID] * 27)[:27]
+        return {"m_wConfID": CONF_ID, "m_bStart": self.disc_started, "m_bVacOn": self.disc_vac,
+                "m_atAuxMixList": {"m_awList": ids, "m_bAudMixOn": self.disc_started,
+                                   "m_bVacOn": self.disc_vac},
+                "m_emRet": ret}
+
     def on_aux_mix(self, cmd):
-        mix = dict(cmd.fields[0], m_emRet=0)
-        self.notify("ev_WqpConfAMixUpdate_Ind", mix)
-        self.notify("ev_WqpConfAMixUpdate_Nty", mix)
+        mix = cmd.fields[0]
+        if mix["m_bStart"] and not self.disc_started and self.disc_refuse:
+            self.notify("ev_WqpConfAMixUpdate_Ind", self.discussion(self.disc_refuse))
+            return
+        self.disc_members = [i for i in mix["m_atAuxMixList"]["m_awList"][:27] if i != NO_ID]
+        self.disc_started = int(bool(mix["m_bStart"]))
+        if not self.disc_started:
+            self.disc_vac = 0
+        self.notify("ev_WqpConfAMixUpdate_Ind", self.discussion())
+        self.notify("ev_WqpConfAMixUpdate_Nty", self.discussion())
+
+    def on_dis_list(self, cmd):
+        opr = dict(cmd.fields[0])
+        count = min(opr["m_wNum"], 27)
+        rets = [0] * 27
+        for i, ep in enumerate(opr["m_awEpId"][:count]):
+            rets[i] = self.disc_codes.get(ep, 0)
+            if rets[i]:
+                continue
+            if opr["m_emOprType"] == 0 and ep not in self.disc_members:
+                self.disc_members.append(ep)
+            elif opr["m_emOprType"] == 1 and ep in self.disc_members:
+                self.disc_members.remove(ep)
+        opr["m_aemRet"] = rets
+        self.notify("ev_WqpAudMixDisListOpr_Ind", opr)
+        self.notify("ev_WqpConfAMixUpdate_Nty", self.discussion())
+
+    def on_vac_switch(self, cmd):
+        vac = dict(cmd.fields[0])
+        if self.vac_fail_next:
+            self.vac_fail_next = False
+            vac["m_wOprRet"] = NO_ID
+            self.notify("ev_Zv_ConfAMixVacSwitch_Ind", vac)
+            return
+        self.disc_vac = int(bool(vac["m_bVacOn"]))
+        vac["m_wOprRet"] = 0
+        self.notify("ev_Zv_ConfAMixVacSwitch_Ind", vac)
+        self.notify("ev_WqpConfAMixUpdate_Nty", self.discussion())
 
     # ---- the room's three screens: local echo, dual stream, TV wall ----
     def init_screens(self):
@@ -400,6 +457,10 @@ class Conference(Area):
             self.send_state()
         elif op == "conference":
             self.knob_conference(args)
+        elif op == "discuss-code":
+            self.disc_codes[int(args[0])] = int(args[1])
+        elif op == "discuss-refuse":
+            self.disc_refuse = int(args[0])
         elif op == "flood-rooms":
             self.flood_rooms(int(args[0]))
         else:
@@ -450,6 +511,17 @@ class Conference(Area):
                                           "ip": self.term.args.host}}})
         self.send_state()
         self.send_rooms(self.rooms, 0)
+        self.conf_chair = chair
+        if chair:
+            self.send_chair()
+
+    def send_chair(self, delay_ms=0):
+        """The chair information: the own room chairs."""
+        self.notify("ev_WqpChairConfInfo_Nty",
+                    {"m_wConfID": CONF_ID, "m_dwBeginTime": int(self.started),
+                     "m_tConfName": {"m_byType": 3, "m_abyAlias": self.name},
+                     "m_tChairName": {"m_byType": 3, "m_abyAlias": self.term.args.room}},
+                    delay_ms=delay_ms)
 
     def leave_server_conf(self):
         if self.server_conf is not None:

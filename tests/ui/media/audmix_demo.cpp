@@ -1,0 +1,158 @@
+// The discussion tab on the SDL display for its screen tests under Xvfb: the console's start
+// window "zel" and the conference control panel, the room chairing a multipoint conference of
+// nine rooms with Chinese names (the terminal's controllers are the page test bench's recording
+// fakes); eight of them are the members of a running discussion, room 3 the speaker. The panel
+// shows its discussion page; with the argument "select" the selection page is opened and two
+// rooms are checked. It prints "READY" once the page is drawn.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
+#include "app/LogicRegistry.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/DisplayChoice.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/SlideTabLayoutUI.h"
+#include "duilib/TouchListUI.h"
+#include "protocol/qvxrecordutil.h"
+#include "protocol/uimsgid.h"
+#include "tests/ui/pagebench/BenchFakes.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/MsgManager.h"
+#include "win32/display.h"
+#include "win32/window.h"
+
+namespace {
+
+constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+bool g_bSelect = false;
+
+AppFrame::IWindowManager* Wm() {
+    return AppFrame::IWindowManager::GetInstance();
+}
+
+void Post(uint32_t msg, uint32_t wParam = 0, uint32_t lParam = 0) {
+    const tagMsgParam param{msg, wParam, lParam};
+    CZelMsgManager::GetInstance()->PostMsg(&param);
+}
+
+// The demo's steps, one a tick of 100 ms.
+win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
+                         win32::LPARAM lParam) {
+    if (msg != win32::WM_TIMER) return win32::DefWindowProc(hwnd, msg, wParam, lParam);
+    static int s_nTick = 0;
+    DuiLib::CPaintManagerUI& pm = Wm()->GetWindow(kPanel)->GetPaintManager();
+    switch (++s_nTick) {
+        case 1:
+            if (DuiLib::CControlUI* pages = pm.FindControl(L"ConfCtrlSlideTab"))
+                static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
+                    ->SelectItem(10);
+            Post(UI_REFRESH_DOV_LIST);
+            break;
+        case 4:
+            if (g_bSelect) {
+                pm.SendNotify(pm.FindControl(L"BtnAdd"), L"click");
+            } else {
+                Post(UI_SPEAKER_NTY, 7, 3);
+            }
+            break;
+        case 6:
+            if (g_bSelect) {
+                auto* list = static_cast<DuiLib::CTouchListUI*>(
+                    pm.FindControl(L"OnlinDovConfList")->GetInterface(L"TouchList"));
+                for (int i : {0, 2}) {
+                    if (i >= list->GetCount()) continue;
+                    auto* box = static_cast<DuiLib::COptionUI*>(
+                        pm.FindSubControlByName(list->GetItemAt(i), L"BtnConfDovSel")
+                            ->GetInterface(L"Option"));
+                    box->Selected(true);
+                }
+            }
+            break;
+        case 12:
+            win32::KillTimer(hwnd, 1);
+            std::printf("READY\n");
+            std::fflush(stdout);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_bSelect = argc > 1 && std::strcmp(argv[1], "select") == 0;
+    std::string error;
+    std::unique_ptr<win32::DisplayBackend> display =
+        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
+    if (display == nullptr) {
+        std::fprintf(stderr, "audmix_demo: no display: %s\n", error.c_str());
+        return 1;
+    }
+    win32::SetDisplayBackend(display.get());
+    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
+    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
+    AppFrame::InitAppFrame(nullptr);
+    RegisterLogics();
+    IZelMsgManager::CreateInstance<CZelMsgManager>();
+
+    static pagebench::TBenchFakes fakes;
+    fakes.WireSlots({});
+    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
+    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
+    static TWQDovConfStatus status{};
+    status.emState = em_CALL_CONNECTED;
+    status.m_emCallType = emCallType_Conf;
+    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    TQemConfInfo conf;
+    conf.m_emCallType = emCallType_Conf;
+    conf.m_wConfID = 7;
+    conf.m_wSpeaker = 0xFFFF;
+    std::strcpy(conf.m_achConfName, "Board");
+    // "第n会议室" in GBK.
+    for (uint16_t id = 1; id <= 9; ++id) {
+        TDovInfo dov{};
+        dov.m_wEpID = id;
+        dov.m_emEpType = static_cast<EmWQEndpointType>(1);
+        dov.m_bOnline = 1;
+        dov.m_wSpeakerNum = 1;
+        const std::string name = "\xB5\xDA" + std::to_string(id) + "\xBB\xE1\xD2\xE9\xCA\xD2";
+        QvxSetText(dov.m_achRoomName, name.c_str());
+        conf.m_vecDovList.push_back(dov);
+    }
+    for (uint16_t& id : conf.m_tAuxMixList.m_awList) id = 0xFFFF;
+    for (uint16_t i = 0; i < 8; ++i) conf.m_tAuxMixList.m_awList[i] = static_cast<uint16_t>(i + 1);
+    conf.m_bDiscussStart = 1;
+    fakes.qem.Set("GetConfInfo", conf);
+
+    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(kPanel, true)) {
+        std::fprintf(stderr, "audmix_demo: the windows cannot be built\n");
+        return 1;
+    }
+    Post(UI_AUD_MIX_UPDATE_NTY);
+
+    win32::WNDCLASSEX wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &WatchProc;
+    wc.lpszClassName = L"AudMixDemoWatch";
+    win32::RegisterClassEx(&wc);
+    win32::HWND watch = win32::CreateWindowEx(0, L"AudMixDemoWatch", L"", win32::WS_POPUP, 0, 0, 0,
+                                              0, nullptr, nullptr, nullptr, nullptr);
+    win32::SetTimer(watch, 1, 100, nullptr);
+
+    win32::MSG msg{};
+    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
+            win32::TranslateMessage(&msg);
+            win32::DispatchMessage(&msg);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,250 @@
+// The discussion tab against the simulated room terminal (tests/peers/simterminal.py, its own
+// process on 127.0.50.x, one address a test): the logic on the panel's shipped skin with its real
+// services over the real session and facade; the UI ids reach it through the real UI event bus.
+// The room chairs a multipoint conference of the terminal with "Room A" to "Room C" (endpoints 2
+// to 4; the room itself is endpoint 1). Only the message log and the boxes are recorded.
+#include <arpa/inet.h>
+
+#include <gmock/gmock.h>
+
+#include "app/CommonInterface.h"
+#include "app/PageLinks.h"
+#include "app/MessageBox.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/DialogBuilder.h"
+#include "duilib/OptionUI.h"
+#include "duilib/SlideTabLayoutUI.h"
+#include "duilib/TouchListUI.h"
+#include "protocol/qvxeventids.h"
+#include "protocol/uimsgid.h"
+#include "session/qemconfctrlif.h"
+#include "tests/app/appframe_util.h"
+#include "tests/app/terminal_session_util.h"
+#include "tests/protocol/msgdriver_test_util.h"
+#include "tests/win32/test_util.h"
+#include "ui/media/AudMixLogic.h"
+#include "ui/media/AudMixServices.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/window.h"
+
+namespace {
+
+using namespace drvtest;
+using ::testing::ElementsAre;
+
+uint32_t HostIp(const std::string& dotted) {
+    in_addr a{};
+    inet_pton(AF_INET, dotted.c_str(), &a);
+    return ntohl(a.s_addr);
+}
+
+CAudMixLogic* g_logic = nullptr;
+
+win32::LRESULT PageProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
+    bool handled = false;
+    if (g_logic != nullptr && msg >= 0x900) g_logic->MessageHandler(msg, w, l, handled);
+    return win32::DefWindowProc(hWnd, msg, w, l);
+}
+
+void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
+    PostUIMsg(m, w, l);
+}
+
+// The console's services, with the message boxes recorded instead of shown.
+class CRecordingServices : public CAudMixServices {
+public:
+    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
+                        const std::wstring&) override {
+        m_boxes.push_back(text);
+        return true;
+    }
+    std::vector<std::wstring> m_boxes;
+};
+
+class AudMixTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+protected:
+    void SetUp() override {
+        apptest::StartAppFrame();
+        m_bus = std::make_unique<CZelMsgManager>();
+        Open(&ToBus);
+        if (HasFatalFailure()) return;
+        m_savedLinks = PageLinks();
+        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
+        m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
+        DuiLib::CDialogBuilder builder;
+        DuiLib::CControlUI* root = builder.Create(L"confctrl.xml", {}, nullptr, m_pm.get());
+        ASSERT_NE(root, nullptr);
+        m_pm->AttachDialog(root);
+        m_logic = std::make_unique<CAudMixLogic>(m_services);
+        m_logic->SetPaintManager(m_pm.get());
+        m_pm->AddNotifier(m_logic.get());
+        g_logic = m_logic.get();
+        m_hWnd = apptest::CreateHelperWindow(L"AudMixTerminalPage", &PageProc);
+        m_bus->AddWindow(m_hWnd);
+    }
+    void TearDown() override {
+        PumpUntil([] { return false; }, 50);
+        g_logic = nullptr;
+        if (m_bus && m_hWnd != nullptr) m_bus->RemoveWindow(m_hWnd);
+        if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
+        if (m_pm) m_pm->RemoveNotifier(m_logic.get());
+        m_logic.reset();
+        m_pm.reset();
+        Close();
+        m_bus.reset();
+        PageLinks() = m_savedLinks;
+        apptest::EndAppFrame();
+    }
+
+    // The terminal on ip with these command lines first; the console logged in to it.
+    void Login(const std::string& ip, const std::vector<std::string>& knobs) {
+        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip));
+        for (const std::string& k : knobs) ASSERT_TRUE(Knob(k)) << k;
+        ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
+        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
+        ASSERT_EQ(m_session->LoginIns(1), 0);
+        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
+    }
+    std::string AwaitPeer(const std::string& prefix) {
+        std::string line;
+        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
+        return line;
+    }
+    bool Knob(const std::string& line) {
+        m_peer->Send(line);
+        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), 5000).empty();
+    }
+    TQemConfInfo Conf() {
+        TQemConfInfo conf;
+        (void)m_facade->GetQemConfCtrlIF()->GetConfInfo(conf);
+        return conf;
+    }
+    std::vector<uint16_t> MemberIds() {
+        std::vector<uint16_t> out;
+        for (const TDiscussMember& m : m_logic->GetMembers()) out.push_back(m.m_wEpId);
+        return out;
+    }
+    // Waits until the tab's members are these ids.
+    bool AwaitMembers(std::vector<uint16_t> ids) {
+        return PumpUntil([&] { return MemberIds() == ids; }, 10000);
+    }
+    DuiLib::COptionUI* Option(const wchar_t* name) {
+        return static_cast<DuiLib::COptionUI*>(
+            AppFrame::FindControl(m_pm.get(), name)->GetInterface(L"Option"));
+    }
+    void Tap(const wchar_t* name, bool bChecked) {
+        Option(name)->SelectedNoMsg(!bChecked);
+        Option(name)->Selected(bChecked);
+    }
+    void Click(const wchar_t* name) {
+        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
+    }
+    DuiLib::CControlUI* MemberButton(int k, const wchar_t* name) {
+        auto* tab = static_cast<DuiLib::CSlideTabLayoutUI*>(
+            AppFrame::FindControl(m_pm.get(), L"ConfDiscussSlidetab")
+                ->GetInterface(L"SlideTabLayout"));
+        auto* page =
+            static_cast<DuiLib::CTouchListUI*>(tab->GetItemAt(k / 6)->GetInterface(L"TouchList"));
+        return m_pm->FindSubControlByName(page->GetItemAt(k % 6), name);
+    }
+    void TapMember(int k, const wchar_t* name) {
+        m_pm->SendNotify(MemberButton(k, name), L"click");
+    }
+    // Checks the candidate rows of these names on the selection page, then confirms.
+    void Pick(const std::vector<std::wstring>& names) {
+        auto* list = static_cast<DuiLib::CTouchListUI*>(
+            AppFrame::FindControl(m_pm.get(), L"OnlinDovConfList")->GetInterface(L"TouchList"));
+        for (const std::wstring& name : names) {
+            bool found = false;
+            for (int i = 0; i < list->GetCount(); ++i) {
+                DuiLib::CControlUI* row = list->GetItemAt(i);
+                if (AppFrame::GetControlText(m_pm.get(), L"ConfDovName", row) != name) continue;
+                static_cast<DuiLib::COptionUI*>(
+                    m_pm->FindSubControlByName(row, L"BtnConfDovSel")->GetInterface(L"Option"))
+                    ->Selected(true);
+                found = true;
+            }
+            EXPECT_TRUE(found) << "no candidate row";
+        }
+        Click(L"BtnSelOK");
+    }
+
+    std::unique_ptr<CZelMsgManager> m_bus;
+    CRecordingServices m_services;
+    std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
+    std::unique_ptr<CAudMixLogic> m_logic;
+    win32::HWND m_hWnd = nullptr;
+    std::vector<std::wstring> m_msgs;
+    TPageLinks m_savedLinks;
+    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
+};
+
+TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
+    ASSERT_NO_FATAL_FAILURE(Login("127.0.50.2", {"conference chair 0512001 Board"}));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return m_logic->GetCandidates().size() == 3 && Conf().GetChairEpID() == 1; }, 10000));
+
+    // Started with no members: the chair's room opens the discussion.
+    Tap(L"CheckStartDicsuss", true);
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussStart != 0; }, 10000));
+    ASSERT_TRUE(AwaitMembers({1}));
+    EXPECT_TRUE(Option(L"CheckStartDicsuss")->IsSelected());
+
+    // Two rooms added while it runs: a list operation, answered per room.
+    Click(L"BtnAdd");
+    Pick({L"Room A", L"Room B"});
+    ASSERT_TRUE(AwaitMembers({1, 2, 3}));
+
+    // Room B (third member) replaced by Room C: the whole list.
+    TapMember(2, L"btnChange");
+    Pick({L"Room C"});
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_tAuxMixList.m_awList[2] == 4; }, 10000));
+    ASSERT_TRUE(AwaitMembers({1, 2, 4}));
+
+    // Room A removed.
+    TapMember(1, L"btnDelDisc");
+    ASSERT_TRUE(AwaitMembers({1, 4}));
+    EXPECT_FALSE(m_logic->IsDelPending());
+
+    // Voice activation: the terminal's first switch after the login fails, silently in a
+    // multipoint conference; the next one takes.
+    PostUIMsg(UI_CONNECT_RSP, 1, 0);
+    Tap(L"CheckAudioExcitation", true);
+    ASSERT_TRUE(PumpUntil([&] { return !m_logic->IsAfterConnect(); }, 10000));
+    EXPECT_TRUE(m_msgs.empty());
+    Tap(L"CheckAudioExcitation", true);
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussVacOn != 0; }, 10000));
+
+    // Room C appointed speaker (the command awaits the terminal's answer).
+    TapMember(1, L"btnSpeaker");
+    ASSERT_TRUE(PumpUntil([&] { return m_logic->GetMembers()[1].m_bSpeaker; }, 10000));
+    EXPECT_EQ(Conf().m_wSpeaker, 4);
+
+    // A room the terminal refuses: the first failure is logged.
+    ASSERT_TRUE(Knob("discuss-code 3 2"));
+    Click(L"BtnAdd");
+    Pick({L"Room B"});
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+    EXPECT_THAT(m_msgs, ElementsAre(L"添加会议讨论失败：屏数不足"));
+    EXPECT_EQ(MemberIds(), (std::vector<uint16_t>{1, 4}));
+
+    // Stopped: the terminal's own list goes back with the flag off.
+    Tap(L"CheckStartDicsuss", false);
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussStart == 0; }, 10000));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_FALSE(Option(L"CheckStartDicsuss")->IsSelected());
+    EXPECT_EQ(MemberIds(), (std::vector<uint16_t>{1, 4}));
+    EXPECT_TRUE(m_services.m_boxes.empty());
+}
+
+TEST_F(AudMixTerminalTest, AStartTheTerminalRefusesIsLogged) {
+    ASSERT_NO_FATAL_FAILURE(
+        Login("127.0.50.3", {"discuss-refuse 5", "conference chair 0512001 Board"}));
+    ASSERT_TRUE(PumpUntil([&] { return Conf().GetChairEpID() == 1; }, 10000));
+    Tap(L"CheckStartDicsuss", true);
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+    EXPECT_THAT(m_msgs, ElementsAre(L"当前为会议点名模式，开启讨论失败"));
+}
+
+}  // namespace

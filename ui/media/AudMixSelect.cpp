@@ -1,0 +1,373 @@
+// The discussion tab: the selection page (candidates, search, check boxes, select all), adding
+// and replacing rooms, removing members, the list operation of a running discussion and its
+// result.
+#include <algorithm>
+#include <iterator>
+
+#include "app/GbkField.h"
+#include "app/HZPYSearch.h"
+#include "app/RecordOrder.h"
+#include "duilib/ControlUI.h"
+#include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "session/qemconfctrlif.h"
+#include "ui/media/AudMixLogic.h"
+#include "ui/media/AudMixServices.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+
+namespace {
+
+constexpr uint16_t kNoEp = 0xFFFF;
+constexpr uint32_t kEpTypeServer = 2;    // the conference server
+constexpr uint32_t kEpTypeMcu = 5;       // an H.323 MCU
+constexpr uint32_t kEpTypeRoom = 1;      // the telepresence room: no case
+constexpr uint32_t kEpTypeGateway = 7;   // "caseMonitor"
+constexpr uint32_t kEpTypeRecorder = 8;  // "caseStudio"
+constexpr wchar_t kImgSel[] = L"res\\list\\item_sel.png";
+constexpr wchar_t kImgNormal[] = L"res\\list\\item_normal.png";
+
+bool IsCandidate(const TDovInfo& dov) {
+    const auto type = static_cast<uint32_t>(dov.m_emEpType);
+    return dov.m_bOnline != 0 && type != kEpTypeServer && type != kEpTypeMcu;
+}
+
+// The failure text of one id of a list result; empty for a failure that has none.
+const wchar_t* ListOprFailText(EmDisListOprType type, uint32_t ret) {
+    if (type == em_DisListOpr_Del) return ret == 7 ? L"删除会议讨论失败" : L"";
+    switch (ret) {
+        case 1:
+            return L"添加会议讨论失败：会场无效";
+        case 2:
+            return L"添加会议讨论失败：屏数不足";
+        case 3:
+            return L"添加会议讨论失败：调码流出错";
+        case 4:
+            return L"添加会议讨论失败：级联间宽带不足";
+        case 5:
+            return L"添加会议讨论失败：给下级会场分配下传音频通道失败";
+        case 6:
+            return L"添加会议讨论失败：会议讨论通道不足";
+        default:
+            return L"添加会议讨论失败";
+    }
+}
+
+DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
+    return c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+}
+
+}  // namespace
+
+// ---- candidates -------------------------------------------------------------------------------
+
+void CAudMixLogic::AddCandidateRow(DuiLib::CTouchListUI* list, TDovInfo& dov) {
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    DuiLib::CControlUI* row =
+        factory != nullptr ? factory->CreateControl(AudMixName(nmAmConfDovListItem)) : nullptr;
+    if (row == nullptr) return;
+    if (!list->Add(row)) {
+        delete row;
+        return;
+    }
+    (void)AppFrame::SetControlText(GbkFieldText(dov.m_achRoomName), GetPaintManager(),
+                                   AudMixName(nmAmConfDovName), row);
+    const auto type = static_cast<uint32_t>(dov.m_emEpType);
+    if (type == kEpTypeGateway) {
+        DoRowCase(row, nmAmCaseMonitor);
+    } else if (type == kEpTypeRecorder) {
+        DoRowCase(row, nmAmCaseStudio);
+    } else if (type != kEpTypeRoom) {
+        DoRowCase(row, nmAmCaseOrdinary);
+    }
+    row->SetUserDataPtr(&dov);
+}
+
+void CAudMixLogic::UpdateSelRoomList() {
+    m_bSelAll = false;
+    m_vecChecked.clear();
+    SetSelAllText(false);
+    DuiLib::CTouchListUI* list = CandidateList();
+    if (list == nullptr) return;
+    list->RemoveAll();
+    std::stable_sort(m_vecCandidate.begin(), m_vecCandidate.end(), CompareDovByPinyin);
+    for (TDovInfo& dov : m_vecCandidate) AddCandidateRow(list, dov);
+}
+
+bool CAudMixLogic::OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled) {
+    TQemConfInfo conf;
+    if (!GetConf(conf)) return false;
+    m_vecCandidate.clear();
+    std::copy_if(conf.m_vecDovList.begin(), conf.m_vecDovList.end(),
+                 std::back_inserter(m_vecCandidate), IsCandidate);
+    if (m_bSearching) ResetSearch();
+    UpdateSelRoomList();
+    (void)RefreshAudMixList(wParam, lParam, bHandled);
+    return false;
+}
+
+// ---- the selection page -----------------------------------------------------------------------
+
+bool CAudMixLogic::OnBtnAddConf(DuiLib::TNotifyUI& /*msg*/) {
+    UpdateSelRoomList();
+    m_bReplaceMode = false;
+    ResetSearch();
+    (void)AppFrame::SetControlVisible(true, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
+    return true;
+}
+
+bool CAudMixLogic::OnBtnChangeConf(DuiLib::TNotifyUI& msg) {
+    // The member of the button's own row.
+    const int place = RowPlaceOf(msg.pSender);
+    if (place < 0) return true;
+    UpdateSelRoomList();
+    m_nReplaceIndex = kDiscussPageRows * m_wCurPage + place;
+    m_bReplaceMode = true;
+    (void)AppFrame::SetControlVisible(true, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
+    return true;
+}
+
+bool CAudMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
+    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
+                                      AudMixName(nmAmPageDiscSelConfList));
+    m_bSelAll = false;
+    SetSelAllText(false);
+    m_vecChecked.clear();
+    return true;
+}
+
+bool CAudMixLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CControlUI* edit = Find(nmAmEdtConfSearch);
+    if (edit == nullptr) return false;
+    m_vecSearchResult.clear();
+    const std::wstring text = edit->GetText();
+    if (text.empty()) {
+        m_bSearching = false;
+        UpdateSelRoomList();
+        return false;
+    }
+    m_bSelAll = false;
+    m_bSearching = true;
+    m_vecChecked.clear();
+    SetSelAllText(false);
+    if (DuiLib::CTouchListUI* list = CandidateList()) {
+        list->RemoveAll();
+        for (TDovInfo& dov : m_vecCandidate) {
+            if (!IsMatch(text, GbkFieldText(dov.m_achRoomName))) continue;
+            m_vecSearchResult.push_back(dov);
+            AddCandidateRow(list, dov);
+        }
+    }
+    return false;
+}
+
+bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* row = msg.pSender != nullptr ? msg.pSender->GetParent() : nullptr;
+    DuiLib::CControlUI* owner = row != nullptr ? row->GetParent() : nullptr;
+    if (owner == nullptr || owner->GetName() != AudMixName(nmAmOnlinDovConfList)) return false;
+    DuiLib::COptionUI* box = AsOption(msg.pSender);
+    const auto* dov = static_cast<const TDovInfo*>(row->GetUserDataPtr());
+    if (box == nullptr || dov == nullptr) return true;
+    if (box->IsSelected()) {
+        if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))
+            (void)list->SelectItem(-1);
+        row->SetBkImage(kImgSel);
+        m_vecChecked.push_back(*dov);
+    } else {
+        row->SetBkImage(kImgNormal);
+        auto it = std::find_if(m_vecChecked.begin(), m_vecChecked.end(),
+                               [&](const TDovInfo& d) { return d.m_wEpID == dov->m_wEpID; });
+        if (it != m_vecChecked.end()) m_vecChecked.erase(it);
+    }
+    const size_t reference = m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size();
+    const std::wstring caption =
+        AppFrame::GetControlText(GetPaintManager(), AudMixName(nmAmBtnSelAll));
+    if (m_vecChecked.size() == reference) {
+        if (caption != kUnselAllText) {
+            SetSelAllText(true);
+            m_bSelAll = true;
+        }
+    } else if (caption != kSelAllText) {
+        SetSelAllText(false);
+        m_bSelAll = false;
+    }
+    return true;
+}
+
+bool CAudMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CTouchListUI* list = CandidateList();
+    if (list == nullptr) return false;
+    const bool bWasSet = m_bSelAll;
+    m_bSelAll = !m_bSelAll;
+    SetSelAllText(!bWasSet);
+    // The notifying select: the check handler keeps the checked rooms in step.
+    for (int i = 0; i < list->GetCount(); ++i) {
+        DuiLib::COptionUI* box = AsOption(GetPaintManager()->FindSubControlByName(
+            list->GetItemAt(i), AudMixName(nmAmBtnConfDovSel)));
+        if (box == nullptr) continue;
+        if (bWasSet) {
+            box->Selected(false, true);
+        } else if (!box->IsSelected()) {
+            box->Selected(true, true);
+        }
+    }
+    return true;
+}
+
+bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_vecChecked.empty()) {
+        (void)m_services.ShowMessageBox(m_bReplaceMode ? L"请选择替换的会场" : L"请选择添加的会场");
+        return true;
+    }
+    auto isMember = [this](uint16_t id) {
+        return std::any_of(m_vecMember.begin(), m_vecMember.end(),
+                           [id](const TDiscussMember& m) { return m.m_wEpId == id; });
+    };
+    if (m_bReplaceMode) {
+        if (m_vecChecked.size() > 1) {
+            (void)m_services.ShowMessageBox(L"替换的会场不能多选");
+            return true;
+        }
+        if (isMember(m_vecChecked.front().m_wEpID)) {
+            (void)m_services.ShowMessageBox(L"要替换的会场已在列表中，请重新选择");
+            return true;
+        }
+    }
+    DuiLib::COptionUI* start = AsOption(Find(nmAmCheckStartDicsuss));
+    if (start == nullptr) return true;
+    const bool bRunning = start->IsSelected();
+
+    if (m_bReplaceMode) {
+        if (m_nReplaceIndex >= 0 && m_nReplaceIndex < static_cast<int>(m_vecMember.size())) {
+            const TDovInfo& dov = m_vecChecked.front();
+            TDiscussMember& m = m_vecMember[static_cast<size_t>(m_nReplaceIndex)];
+            m.m_strName = GbkFieldText(dov.m_achRoomName);
+            m.m_wEpId = dov.m_wEpID;
+            m.m_bSpeaker = dov.m_bIsSpeaker != 0;
+            m.m_wScreenNum = dov.m_wSpeakerNum;
+        }
+        (void)UpdateAudMixLst();
+        m_bReplaceMode = false;
+        m_nReplaceIndex = -1;
+    } else {
+        int total = m_nScreenTotal;
+        std::vector<const TDovInfo*> added;
+        for (const TDovInfo& dov : m_vecChecked) {
+            if (isMember(dov.m_wEpID)) continue;
+            added.push_back(&dov);
+            total += dov.m_wSpeakerNum;
+        }
+        if (bRunning) {
+            if (!added.empty()) {
+                TDiscussListOpr opr{};
+                for (const TDovInfo* dov : added) {
+                    if (opr.m_wNum >= kDiscussMaxIds) break;
+                    opr.m_awEpId[opr.m_wNum++] = dov->m_wEpID;
+                }
+                opr.m_emOprType = em_DisListOpr_Add;
+                TQemConfInfo conf;
+                if (!GetConf(conf)) return true;
+                opr.m_wConfId = conf.m_wConfID;
+                (void)SendDiscussListOpr(opr);
+            }
+        } else {
+            for (const TDovInfo* dov : added) {
+                TDiscussMember m = MemberOf(*dov, kNoEp);
+                m.m_bSpeaker = dov->m_bIsSpeaker != 0;
+                m_vecMember.push_back(m);
+            }
+            if (total != m_nScreenTotal) (void)UpdateAudMixLst();
+        }
+        if (total > kDiscussMaxScreens)
+            (void)m_services.ShowMessageBox(L"超过27个屏的部分，将不会添加到会议讨论");
+    }
+    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
+                                      AudMixName(nmAmPageDiscSelConfList));
+    m_bSelAll = false;
+    SetSelAllText(false);
+    m_vecChecked.clear();
+    return true;
+}
+
+// ---- removing a member ------------------------------------------------------------------------
+
+bool CAudMixLogic::OnBtnDelDisc(DuiLib::TNotifyUI& msg) {
+    if (m_bDelPending || msg.pSender == nullptr) return true;
+    const auto wEpId = static_cast<uint16_t>(msg.pSender->GetTag());
+    // The member of the button's own row.
+    const int place = RowPlaceOf(msg.pSender);
+    const int pos = place >= 0 ? kDiscussPageRows * m_wCurPage + place : -1;
+    DuiLib::COptionUI* start = AsOption(Find(nmAmCheckStartDicsuss));
+    if (start == nullptr || wEpId == kNoEp) return true;
+    if (start->IsSelected()) {
+        TQemConfInfo conf;
+        if (!GetConf(conf)) return true;
+        TDiscussListOpr opr{};
+        opr.m_wConfId = conf.m_wConfID;
+        opr.m_wNum = 1;
+        opr.m_awEpId[0] = wEpId;
+        opr.m_emOprType = em_DisListOpr_Del;
+        // Pending only once the removal went out; its result (or a notice) clears it.
+        m_bDelPending = SendDiscussListOpr(opr);
+        return true;
+    }
+    if (m_vecMember.empty()) return true;
+    if (pos >= 0 && pos < static_cast<int>(m_vecMember.size()))
+        m_vecMember.erase(m_vecMember.begin() + pos);
+    // Pending only once the list went out; the terminal's notice clears it.
+    m_bDelPending = UpdateAudMixLst() && InConf();
+    return true;
+}
+
+// ---- list operations --------------------------------------------------------------------------
+
+bool CAudMixLogic::SendDiscussListOpr(const TDiscussListOpr& opr) {
+    if (!InConf()) return false;
+    CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    if (qem == nullptr || qem->AudMixDisListOpr(&opr) != 0) {
+        AddLog(L"设置会议讨论失败");
+        return false;
+    }
+    return true;
+}
+
+bool CAudMixLogic::OnAudMixDisListOprInd(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+                                         bool& /*bHandled*/) {
+    // The removal (if any) is answered.
+    m_bDelPending = false;
+    CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    if (qem == nullptr) return true;
+    TDiscussListOpr opr{};
+    (void)qem->GetDiscussList(opr);
+    TQemConfInfo conf;
+    const bool bInConf = GetConf(conf);
+    bool bReported = false;
+    // The count comes from the terminal: never more than the record holds.
+    const size_t num = std::min<size_t>(opr.m_wNum, kDiscussMaxIds);
+    for (size_t i = 0; i < num; ++i) {
+        const auto ret = static_cast<uint32_t>(opr.m_aemRet[i]);
+        if (ret != 0) {
+            if (!bReported) {
+                const std::wstring text = ListOprFailText(opr.m_emOprType, ret);
+                if (!text.empty()) AddLog(text);
+                bReported = true;
+            }
+            continue;
+        }
+        // A room the conference no longer lists is skipped; the pages are rebuilt below.
+        const TDovInfo* dov = bInConf ? conf.FindDovByEpID(opr.m_awEpId[i]) : nullptr;
+        if (dov == nullptr) continue;
+        if (opr.m_emOprType == em_DisListOpr_Add) {
+            m_vecMember.push_back(MemberOf(*dov, conf.m_wSpeaker));
+        } else if (opr.m_emOprType == em_DisListOpr_Del) {
+            auto it =
+                std::find_if(m_vecMember.begin(), m_vecMember.end(),
+                             [&](const TDiscussMember& m) { return m.m_wEpId == dov->m_wEpID; });
+            if (it != m_vecMember.end()) m_vecMember.erase(it);
+        }
+    }
+    (void)UpdateDiscussLst();
+    return true;
+}
