@@ -174,6 +174,7 @@ void CPaintManagerUI::ReleaseRoot() {
     ReapObjects(root);
     m_pRoot = nullptr;
     m_names.clear();
+    m_nameOf.clear();
     m_optionGroups.clear();
     if (m_nDispatchDepth > 0)
         m_aDelayedCleanup.push_back(root);
@@ -348,11 +349,8 @@ bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
     pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), true);
     ForEachControl(pControl, [this](CControlUI* p) {
         std::wstring name = p->GetName();
-        if (name.empty()) return;
-        auto range = m_names.equal_range(name);
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second == p) return;
-        m_names.emplace(std::move(name), p);
+        if (name.empty() || m_nameOf.contains(p)) return;
+        m_nameOf.emplace(p, m_names.emplace(std::move(name), p));
     });
     return true;
 }
@@ -365,11 +363,9 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     if (IsInSubtree(m_pFocus, pControl)) m_pFocus = nullptr;
     ForEachControl(pControl, [this](CControlUI* p) {
         KillTimer(p);
-        for (auto it = m_names.begin(); it != m_names.end();) {
-            if (it->second == p)
-                it = m_names.erase(it);
-            else
-                ++it;
+        if (auto it = m_nameOf.find(p); it != m_nameOf.end()) {
+            m_names.erase(it->second);
+            m_nameOf.erase(it);
         }
         for (auto& [group, members] : m_optionGroups) RemoveItem(members, p);
     });

@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "duilib/Markup.h"
@@ -311,6 +312,10 @@ private:
     std::map<std::wstring, std::unique_ptr<TImageInfo>, std::less<>> m_images;
     std::map<std::wstring, std::wstring, std::less<>> m_defaultAttrs;
     std::multimap<std::wstring, CControlUI*, std::less<>> m_names;
+    // Each registered control's place in m_names, so that removing a control costs a look-up
+    // rather than a walk of every name (a control may be renamed after it was registered).
+    std::unordered_map<CControlUI*, std::multimap<std::wstring, CControlUI*, std::less<>>::iterator>
+        m_nameOf;
     std::map<std::wstring, std::vector<CControlUI*>, std::less<>> m_optionGroups;
     std::vector<TimerInfo> m_timers;
     UINT m_uNextTimerId = 17;

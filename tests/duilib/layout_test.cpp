@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "duilib/DialogBuilder.h"
 #include "duilib/HorizontalLayoutUI.h"
@@ -301,4 +303,34 @@ TEST_F(LayoutTest, DragPlaceholderFollowsTheMiddleOfTheChildren) {
     v->Event(leave);
     EXPECT_EQ(v->GetPlaceholder(), nullptr);
     EXPECT_EQ(v->GetCount(), 3);
+}
+
+// The manager's name index: controls added to a built window are found by name, removed ones
+// are gone from it (also one renamed after it was added), and many rows come and go by their
+// own entries.
+TEST_F(LayoutTest, NamesFollowControlsAddedRenamedAndRemoved) {
+    Build(L"<Window><VerticalLayout name=\"list\"/></Window>", RECT{0, 0, 100, 100});
+    auto* list = static_cast<CContainerUI*>(pm.FindControl(L"list"));
+    ASSERT_NE(list, nullptr);
+    std::vector<CControlUI*> rows;
+    for (int i = 0; i < 2000; ++i) {
+        auto* row = new CHorizontalLayoutUI;
+        row->SetName(L"row" + std::to_wstring(i));
+        auto* button = new CControlUI;
+        button->SetName(L"btn");
+        row->Add(button);
+        ASSERT_TRUE(list->Add(row));
+        rows.push_back(row);
+    }
+    EXPECT_EQ(pm.FindControl(L"row1999"), rows[1999]);
+    ASSERT_NE(pm.FindControl(L"btn"), nullptr);
+    rows[7]->SetName(L"renamed");
+    ASSERT_TRUE(list->Remove(rows[7]));
+    EXPECT_EQ(pm.FindControl(L"row7"), nullptr);
+    EXPECT_EQ(pm.FindControl(L"renamed"), nullptr);
+    EXPECT_EQ(pm.FindControl(L"row8"), rows[8]);
+    list->RemoveAll();
+    EXPECT_EQ(pm.FindControl(L"row8"), nullptr);
+    EXPECT_EQ(pm.FindControl(L"btn"), nullptr);
+    EXPECT_EQ(pm.FindControl(L"list"), list);
 }
