@@ -6,10 +6,12 @@
 // Skipped, with the reason, where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/ConfIni.h"
 #include "tests/app/xvfb_util.h"
@@ -118,6 +120,70 @@ class PagesOnXvfb : public MenuOnXvfb {
 protected:
     PagesOnXvfb() : MenuOnXvfb("127.0.29.41", "mainmenu_xvfb_pages_") {}
 };
+class FocusOnXvfb : public MenuOnXvfb {
+protected:
+    FocusOnXvfb() : MenuOnXvfb("127.0.29.42", "focus_xvfb_") {}
+
+    // The rectangle (screen pixels) around the kit's focus mark, in its default colour; empty
+    // (right < left) when no mark is drawn.
+    struct Mark {
+        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, pixels = 0;
+        bool Shown() const { return pixels > 40; }
+        bool operator==(const Mark& o) const {
+            return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+        }
+    };
+    static Mark FindMark(const Frame& f) {
+        Mark m;
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                if (!Near(f.At(x, y), 0x2F8FFF)) continue;
+                m.left = std::min(m.left, x);
+                m.top = std::min(m.top, y);
+                m.right = std::max(m.right, x);
+                m.bottom = std::max(m.bottom, y);
+                ++m.pixels;
+            }
+        }
+        return m;
+    }
+    // Presses Tab until the mark stands around another control than before (a key on a fresh
+    // Xvfb now and then never arrives); the mark's rectangle.
+    Mark TabToNext(const Mark& before) {
+        Mark now;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Child::Run({"/usr/bin/xdotool", "key", "Tab"}, display);
+            if (WaitForFrame(
+                    [&](const Frame& f) {
+                        now = FindMark(f);
+                        return now.Shown() && !(now == before);
+                    },
+                    4000))
+                return now;
+        }
+        return Mark{};
+    }
+    // Tabs through count controls, each drawn with its mark, each mark a ring (its inside not
+    // in the mark's colour) around another control than the one before; the number of marks
+    // that lie in the band [top, bottom) of the design screen.
+    int WalkMarks(const std::string& name, int count, int top, int bottom) {
+        Mark mark;
+        int inBand = 0;
+        for (int i = 0; i < count; ++i) {
+            const Mark before = mark;
+            mark = TabToNext(before);
+            const std::string shot = Shot(name + std::to_string(i + 1));
+            if (!mark.Shown()) {
+                ADD_FAILURE() << "no new focus mark after Tab " << i + 1 << "; " << shot;
+                break;
+            }
+            const int w = mark.right - mark.left + 1, h = mark.bottom - mark.top + 1;
+            EXPECT_LT(mark.pixels, w * h / 2) << "a filled box, not a ring; " << shot;
+            inBand += mark.top >= top / 2 && mark.bottom < bottom / 2 ? 1 : 0;
+        }
+        return inBand;
+    }
+};
 
 TEST_F(BarOnXvfb, SlidesUpAndBackWithMessageAndSettingsStill) {
     Child console;
@@ -155,6 +221,27 @@ TEST_F(PagesOnXvfb, RoomControlAndSettingsOpenUnderTheirTitles) {
                            [](const Frame& f) { return PageShown(f, 0x6B7F96); }))
         << "no settings page under its title; saved as " << Shot("settings");
     Shot("settings");
+    console.Stop();
+}
+
+// Tab walks the login page's controls, then the menu bar's buttons after the login; each
+// control that takes the focus is drawn with the kit's focus ring (focus_xvfb_*.png).
+TEST_F(FocusOnXvfb, TabMarksEachControlOfTheLoginPageAndTheMenuBar) {
+    {
+        Child console;
+        ASSERT_NO_FATAL_FAILURE(StartConsole(console, "login"));
+        // A click on the page's background gives the window the keyboard.
+        Click(200, 600);
+        // The title bar's two buttons, the three edits, the two boxes and the login button.
+        EXPECT_GE(WalkMarks("login_", 8, kCardTop, 1200), 5);
+        console.Stop();
+    }
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
+    // The bar is a window of its own: a click on its background between "BtnExtend" and
+    // "BtnMsg" gives it the keyboard.
+    Click(1370, kRowTop + 40);
+    EXPECT_GE(WalkMarks("menu_", 8, kBarTop, 1200), 3);
     console.Stop();
 }
 
