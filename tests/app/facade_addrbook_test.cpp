@@ -3,6 +3,7 @@
 // queries, and which ids go on to the pages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -496,6 +497,8 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
         bool done = false;
     };
     static Driver* s_driver = nullptr;
+    static std::atomic<int> s_answered{0};
+    s_answered = 0;
     Driver driver;
     driver.book = &book;
     driver.facade = facade.GetWnd();
@@ -531,18 +534,23 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
                     d.probeWaitsMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                  std::chrono::steady_clock::now() - sent)
                                                  .count());
+                    ++s_answered;
                 } else if (m == kDone) {
                     d.done = true;
                 }
                 return 0;
             }));
 
+    // The notices come as the terminal's link delivers them: a hundred, then the probe, whose
+    // answer the link waits for before it goes on (it is held back while the UI is busy).
     std::thread network([hDriver] {
         for (int n = 0; n < 5000; ++n) {
             (void)win32::PostMessage(hDriver, kNotice, static_cast<win32::WPARAM>(n), 0);
-            if (n % 100 == 0) {
+            if (n % 100 == 99) {
+                const int asked = n / 100 + 1;
                 const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
                 (void)win32::PostMessage(hDriver, kProbe, 0, static_cast<win32::LPARAM>(now));
+                while (s_answered.load() < asked) std::this_thread::yield();
             }
         }
         (void)win32::PostMessage(hDriver, kDone, 0, 0);
