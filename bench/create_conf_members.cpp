@@ -1,4 +1,4 @@
-// The create-conference page's member view: UpdateAddrList of 250 to 1,000 local entries with 2,000
+// The create-conference page's member view: UpdateAddrList of 250 to 5,000 local entries with 2,000
 // terminals in the server's directory, on the page test bench (the real layout and row
 // template), timed beside its floor in the same loop: removing the rows, building as many bare
 // rows from the same template and one look-up each in a hash set of the directory (counters
@@ -177,8 +177,6 @@ void BM_DirectoryCopyPerRow(benchmark::State& state) {
 
 }  // namespace
 
-// Removing rows costs the kit a scan of its whole name table per control (quadratic in the
-// rows): 5,000 rows take minutes there, so the sizes below show the growth.
-BENCHMARK(BM_UpdateAddrList)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateAddrList)->Arg(250)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryCopyPerRow)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
