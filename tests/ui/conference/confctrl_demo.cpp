@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/page_demo.h"
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/LogicRegistry.h"
@@ -118,19 +119,9 @@ void ScriptMultipoint(pagebench::TBenchFakes& fakes) {
 int main(int argc, char** argv) {
     g_bMultipoint = argc > 1 && std::string(argv[1]) == "multipoint";
     g_bRight = argc > 2 && std::string(argv[2]) == "right";
-    std::string error;
-    std::unique_ptr<win32::DisplayBackend> display =
-        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
-    if (display == nullptr) {
-        std::fprintf(stderr, "confctrl_demo: no display: %s\n", error.c_str());
-        return 1;
-    }
-    win32::SetDisplayBackend(display.get());
-    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
-    RegisterLogics();
-    IZelMsgManager::CreateInstance<CZelMsgManager>();
+    std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("confctrl_demo");
+    if (display == nullptr) return 1;
+    pagedemo::UseConsolePages();
 
     // The room in a point-to-point H.323 call with "Room Nine"; its far-end camera answers.
     static pagebench::TBenchFakes fakes;
@@ -166,21 +157,7 @@ int main(int argc, char** argv) {
     const tagMsgParam state{UI_CONF_STATE_NTY, 1, 0};
     CZelMsgManager::GetInstance()->PostMsg(&state);
 
-    win32::WNDCLASSEX wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &WatchProc;
-    wc.lpszClassName = L"ConfCtrlDemoWatch";
-    win32::RegisterClassEx(&wc);
-    win32::HWND watch = win32::CreateWindowEx(0, L"ConfCtrlDemoWatch", L"", win32::WS_POPUP, 0, 0,
-                                              0, 0, nullptr, nullptr, nullptr, nullptr);
-    win32::SetTimer(watch, 1, 50, nullptr);
+    pagedemo::StartWatch(&WatchProc);
 
-    win32::MSG msg{};
-    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
-        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-            win32::TranslateMessage(&msg);
-            win32::DispatchMessage(&msg);
-        }
-    }
-    return 0;
+    return pagedemo::Loop();
 }

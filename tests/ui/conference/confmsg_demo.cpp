@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/page_demo.h"
 #include "app/LogicRegistry.h"
 #include "app/PageLinks.h"
 #include "app/ZelMsgManager.h"
@@ -46,21 +47,11 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
 }  // namespace
 
 int main() {
-    std::string error;
-    std::unique_ptr<win32::DisplayBackend> display =
-        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
-    if (display == nullptr) {
-        std::fprintf(stderr, "confmsg_demo: no display: %s\n", error.c_str());
-        return 1;
-    }
-    win32::SetDisplayBackend(display.get());
+    std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("confmsg_demo");
+    if (display == nullptr) return 1;
     win32::FakeSystemTime clock(win32::SYSTEMTIME{2024, 3, 4, 7, 9, 5, 0, 0});
     win32::SetSystemTimeSource(&clock);
-    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
-    RegisterLogics();
-    IZelMsgManager::CreateInstance<CZelMsgManager>();
+    pagedemo::UseConsolePages();
 
     if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(kLog, false)) {
         std::fprintf(stderr, "confmsg_demo: the windows cannot be built\n");
@@ -70,21 +61,7 @@ int main() {
     CallPageLink(PageLinks().AddMsg, std::wstring(L"设置发言人失败"), false);
     CallPageLink(PageLinks().AddMsg, std::wstring(L"开启画面合成失败：会场不在线"), true);
 
-    win32::WNDCLASSEX wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &WatchProc;
-    wc.lpszClassName = L"ConfMsgDemoWatch";
-    win32::RegisterClassEx(&wc);
-    win32::HWND watch = win32::CreateWindowEx(0, L"ConfMsgDemoWatch", L"", win32::WS_POPUP, 0, 0, 0,
-                                              0, nullptr, nullptr, nullptr, nullptr);
-    win32::SetTimer(watch, 1, 50, nullptr);
+    pagedemo::StartWatch(&WatchProc);
 
-    win32::MSG msg{};
-    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
-        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-            win32::TranslateMessage(&msg);
-            win32::DispatchMessage(&msg);
-        }
-    }
-    return 0;
+    return pagedemo::Loop();
 }

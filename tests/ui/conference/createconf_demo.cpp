@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/page_demo.h"
 #include "app/LogicRegistry.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/DisplayChoice.h"
@@ -155,19 +156,9 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "--view=picker";
-    std::string error;
-    std::unique_ptr<win32::DisplayBackend> display =
-        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
-    if (display == nullptr) {
-        std::fprintf(stderr, "createconf_demo: no display: %s\n", error.c_str());
-        return 1;
-    }
-    win32::SetDisplayBackend(display.get());
-    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
-    RegisterLogics();
-    IZelMsgManager::CreateInstance<CZelMsgManager>();
+    std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("createconf_demo");
+    if (display == nullptr) return 1;
+    pagedemo::UseConsolePages();
     g_vecWindows = {L"zel", L"CreateConfDlg"};
     if (mode == "--view=picker") g_vecWindows.push_back(L"TemplateDlg");
     for (const std::wstring& name : g_vecWindows) {
@@ -212,20 +203,6 @@ int main(int argc, char** argv) {
         page.ShowTempSettings();
     }
 
-    win32::WNDCLASSEX wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &WatchProc;
-    wc.lpszClassName = L"CreateConfDemoWatch";
-    win32::RegisterClassEx(&wc);
-    win32::HWND watch = win32::CreateWindowEx(0, L"CreateConfDemoWatch", L"", win32::WS_POPUP, 0, 0,
-                                              0, 0, nullptr, nullptr, nullptr, nullptr);
-    win32::SetTimer(watch, 1, 50, nullptr);
-    win32::MSG msg{};
-    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
-        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-            win32::TranslateMessage(&msg);
-            win32::DispatchMessage(&msg);
-        }
-    }
-    return 0;
+    pagedemo::StartWatch(&WatchProc);
+    return pagedemo::Loop();
 }

@@ -14,6 +14,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/WindowWnd.h"
 #include "tests/ui/conference/dovmanage_fake.h"
+#include "tests/common/page_demo.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/display.h"
@@ -74,17 +75,8 @@ TUrlMonitor MonitorAt(const char* src, const char* ip, uint16_t port) {
 }  // namespace
 
 int main() {
-    std::string error;
-    std::unique_ptr<win32::DisplayBackend> display =
-        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
-    if (display == nullptr) {
-        std::fprintf(stderr, "dovmanage_demo: no display: %s\n", error.c_str());
-        return 1;
-    }
-    win32::SetDisplayBackend(display.get());
-    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
+    std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("dovmanage_demo");
+    if (display == nullptr) return 1;
 
     // The conference: started an hour, a minute and five seconds ago, quantum encrypted.
     g_fake.InConf(emCallType_Conf);
@@ -148,12 +140,5 @@ int main() {
     std::printf("READY\n");
     std::fflush(stdout);
 
-    win32::MSG msg{};
-    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
-        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-            win32::TranslateMessage(&msg);
-            win32::DispatchMessage(&msg);
-        }
-    }
-    return 0;
+    return pagedemo::Loop();
 }

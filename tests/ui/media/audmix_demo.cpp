@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/page_demo.h"
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/LogicRegistry.h"
@@ -89,19 +90,9 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
 
 int main(int argc, char** argv) {
     g_bSelect = argc > 1 && std::strcmp(argv[1], "select") == 0;
-    std::string error;
-    std::unique_ptr<win32::DisplayBackend> display =
-        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
-    if (display == nullptr) {
-        std::fprintf(stderr, "audmix_demo: no display: %s\n", error.c_str());
-        return 1;
-    }
-    win32::SetDisplayBackend(display.get());
-    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
-    RegisterLogics();
-    IZelMsgManager::CreateInstance<CZelMsgManager>();
+    std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("audmix_demo");
+    if (display == nullptr) return 1;
+    pagedemo::UseConsolePages();
 
     static pagebench::TBenchFakes fakes;
     fakes.WireSlots({});
@@ -138,21 +129,7 @@ int main(int argc, char** argv) {
     }
     Post(UI_AUD_MIX_UPDATE_NTY);
 
-    win32::WNDCLASSEX wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &WatchProc;
-    wc.lpszClassName = L"AudMixDemoWatch";
-    win32::RegisterClassEx(&wc);
-    win32::HWND watch = win32::CreateWindowEx(0, L"AudMixDemoWatch", L"", win32::WS_POPUP, 0, 0, 0,
-                                              0, nullptr, nullptr, nullptr, nullptr);
-    win32::SetTimer(watch, 1, 100, nullptr);
+    pagedemo::StartWatch(&WatchProc, 100);
 
-    win32::MSG msg{};
-    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
-        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-            win32::TranslateMessage(&msg);
-            win32::DispatchMessage(&msg);
-        }
-    }
-    return 0;
+    return pagedemo::Loop();
 }

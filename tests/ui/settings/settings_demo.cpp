@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/page_demo.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/ControlUI.h"
 #include "duilib/DisplayChoice.h"
@@ -105,17 +106,8 @@ void Type(DuiLib::CPaintManagerUI* pm, const wchar_t* control, const wchar_t* te
 
 int main(int argc, char** argv) {
     const bool users = argc > 1 && std::strcmp(argv[1], "users") == 0;
-    std::string error;
-    std::unique_ptr<win32::DisplayBackend> display =
-        DuiLib::CreateDisplay(DuiLib::DisplayChoice::Sdl, &error);
-    if (display == nullptr) {
-        std::fprintf(stderr, "settings_demo: no display: %s\n", error.c_str());
-        return 1;
-    }
-    win32::SetDisplayBackend(display.get());
-    const std::string skin = std::string(ZEL_SOURCE_DIR) + "/skin/";
-    DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
-    AppFrame::InitAppFrame(nullptr);
+    std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("settings_demo");
+    if (display == nullptr) return 1;
     AppFrame::ILogicFactory::GetInstance()->RegisterLogic(L"CConfCallCfgLogic", &MakeCallPage);
     AppFrame::ILogicFactory::GetInstance()->RegisterLogic(L"CUserManagerLogic", &MakeUserPage);
     IZelMsgManager::CreateInstance<CZelMsgManager>();
@@ -143,12 +135,5 @@ int main(int argc, char** argv) {
     std::printf("READY\n");
     std::fflush(stdout);
 
-    win32::MSG msg{};
-    while (win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
-        if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-            win32::TranslateMessage(&msg);
-            win32::DispatchMessage(&msg);
-        }
-    }
-    return 0;
+    return pagedemo::Loop();
 }
