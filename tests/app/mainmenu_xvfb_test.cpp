@@ -102,10 +102,15 @@ protected:
     }
     // Clicks until the screen shows the click's outcome (a press on a fresh Xvfb now and then
     // never arrives; the outcome shows within a few hundred milliseconds when it does).
-    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
+    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done,
+                    const std::function<bool(const Frame&)>& untouched = nullptr) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             Click(designX, designY, attempt);
             if (WaitForFrame(done, 4000)) return true;
+            // A toggle that has started (a slide on a loaded machine) is not pressed again:
+            // it is given the whole deadline to end.
+            if (untouched != nullptr && !WaitForFrame(untouched, 500))
+                return WaitForFrame(done, zel_test::kDeadlineMs);
         }
         return false;
     }
@@ -189,13 +194,15 @@ TEST_F(BarOnXvfb, SlidesUpAndBackWithMessageAndSettingsStill) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
 
-    EXPECT_TRUE(ClickUntil(kExtendLeft + 80, kRowTop + 40,
-                           [](const Frame& f) { return BarDrawn(f, kRise); }))
+    EXPECT_TRUE(ClickUntil(
+        kExtendLeft + 80, kRowTop + 40, [](const Frame& f) { return BarDrawn(f, kRise); },
+        [](const Frame& f) { return BarDrawn(f, 0); }))
         << "the bar did not slide up; saved as " << Shot("extended");
     Shot("extended");
 
-    EXPECT_TRUE(ClickUntil(kExtendLeft + 80, kRowTop - kRise + 40,
-                           [](const Frame& f) { return BarDrawn(f, 0); }))
+    EXPECT_TRUE(ClickUntil(
+        kExtendLeft + 80, kRowTop - kRise + 40, [](const Frame& f) { return BarDrawn(f, 0); },
+        [](const Frame& f) { return BarDrawn(f, kRise); }))
         << "the bar did not slide back; saved as " << Shot("back");
     Shot("back");
     console.Stop();
