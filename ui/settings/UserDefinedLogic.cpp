@@ -19,6 +19,8 @@
 #include "uiframe/ControlFunctions.h"
 #include "win32/systime.h"
 
+ZEL_PROVIDE_PAGE(CUserDefinedLogic, CUserDefinedServices)
+
 namespace {
 
 // Controls, cases and templates (kUserDefinedNames).
