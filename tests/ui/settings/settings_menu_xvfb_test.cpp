@@ -32,9 +32,9 @@ constexpr int kPageButtonsY = kTitle + 1121 - 40 - 36;
 constexpr int kFixOrCancelX = 1920 - 120 - 200 - 32 - 100;
 constexpr int kTitleBackX = 84;  // the main frame's "返回"
 constexpr int kTitleBackY = 38;
-// The custom page's time row: the seconds' label and the colon before it.
+// The custom page's time row and its seconds' label (after the hour, the minute and two colons).
 constexpr int kTimeRowTop = kTitle + 48 + 2 * 72;
-constexpr int kSecondsLeft = 120 + 300 + 20 + 64 + 20 + 16 + 20 + 64 + 20;
+constexpr int kSecondsLeft = 120 + 300 + 20 + 64 + 20 + 16 + 20 + 64 + 20 + 16 + 20;
 
 bool Near(uint32_t p, uint32_t colour) {
     for (int shift : {0, 8, 16})
