@@ -1,0 +1,126 @@
+// The room control window end to end: the console as start-up builds it, with the real session
+// against the simulated room terminal in its own process (127.0.42.x), the question boxes
+// answered OK. The power request reaches the terminal and its indication and feedback start the
+// notice's countdown; a refused light command is logged and the check goes back; a renamed
+// matrix scene reaches the terminal and comes back as the scene's label.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MessageBox.h"
+#include "app/WindowNames.h"
+#include "duilib/ControlUI.h"
+#include "protocol/qvxeventids.h"
+#include "tests/app/console_terminal_util.h"
+#include "ui/conference/ConfMsgDlgLogic.h"
+#include "ui/room/CenterCtrlLogic.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+#include "win32/pump.h"
+
+namespace {
+
+using drvtest::PumpUntil;
+using namespace qvxev;
+
+std::wstring N(EmCenterCtrlName id) {
+    return std::wstring(CenterCtrlName(id));
+}
+
+class RoomTerminalTest : public apptest::ConsoleTerminalTest {
+protected:
+    RoomTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), false) {}
+
+    void SetUp() override {
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
+            m_boxes.push_back(r.strText);
+            return true;
+        });
+        ConsoleTerminalTest::SetUp();
+    }
+    void TearDown() override {
+        ConsoleTerminalTest::TearDown();
+        SetMessageBoxHook({});
+    }
+    // Logs in and shows the room control window as the main menu's room button does.
+    void OpenRoom(const std::string& ip) {
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+        ASSERT_TRUE(wm->ShowWindow(kWndRoomControlDlg, true));
+        win32::PumpUntilIdle();
+        m_room = &wm->GetWindow(kWndRoomControlDlg)->GetPaintManager();
+    }
+    DuiLib::CControlUI* Find(EmCenterCtrlName id) { return AppFrame::FindControl(m_room, N(id)); }
+    std::wstring Text(EmCenterCtrlName id) { return AppFrame::GetControlText(m_room, N(id)); }
+    bool Selected(EmCenterCtrlName id) { return AppFrame::IsOptionSelected(m_room, N(id)); }
+    void Click(EmCenterCtrlName id) {
+        ASSERT_NE(Find(id), nullptr) << N(id).size();
+        m_room->SendNotify(Find(id), L"click");
+        win32::PumpUntilIdle();
+    }
+    bool CommandArrives(uint16_t event) {
+        return !AwaitPeer("CMD " + std::to_string(event) + " ").empty();
+    }
+    static bool Logged(const std::wstring& text) {
+        if (CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance())
+            for (const auto& m : log->GetMsgList())
+                if (m.first == text) return true;
+        return false;
+    }
+
+    DuiLib::CPaintManagerUI* m_room = nullptr;
+    std::vector<std::wstring> m_boxes;
+};
+
+// The terminal's system is on: the press asks, OK sends the power command, the indication
+// shows the shutdown's text and the countdown starts.
+TEST_F(RoomTerminalTest, PowerRequestIndicationAndFeedbackStartTheCountdown) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.21"));
+    Click(nmCcBtnShutdownSys);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    ASSERT_TRUE(CommandArrives(ev_Zv_Sch_Power_Cmd));
+    EXPECT_TRUE(PumpUntil([&] { return Text(nmCcLbProcess) == kCcStopping; }, 10000))
+        << win32::WideToUtf8(Text(nmCcLbProcess));
+    EXPECT_TRUE(Find(nmCcPageNotice)->IsVisible());
+    m_clock.Advance(kCcPowerTickMs);
+    EXPECT_TRUE(PumpUntil([&] { return Text(nmCcLabelTip).rfind(L"剩余 ", 0) == 0; }, 10000))
+        << win32::WideToUtf8(Text(nmCcLabelTip));
+}
+
+// With every indication refused, switching all lights off is logged and the check shows the
+// lights on again, enabled.
+TEST_F(RoomTerminalTest, ARefusedLightCommandIsLoggedAndTheCheckGoesBack) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.22"));
+    ASSERT_TRUE(PumpUntil([&] { return Selected(nmCcCheckAllLight); }, 10000));
+    ASSERT_TRUE(m_peer->Command("center-result 0"));
+    AppFrame::SetOptionSelected(false, m_room, N(nmCcCheckAllLight));
+    win32::PumpUntilIdle();
+    ASSERT_TRUE(CommandArrives(ev_Zv_Sch_Light_Cmd));
+    EXPECT_TRUE(PumpUntil([] { return Logged(L"关闭所有灯光操作失败"); }, 10000));
+    EXPECT_TRUE(Selected(nmCcCheckAllLight));
+    EXPECT_TRUE(Find(nmCcCheckAllLight)->IsEnabled());
+}
+
+// A scene renamed in the editor goes to the terminal, which answers with the new name.
+TEST_F(RoomTerminalTest, ARenamedSceneComesBackAsItsLabel) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.23"));
+    AppFrame::SetOptionSelected(true, m_room, N(nmCcMatrix));
+    win32::PumpUntilIdle();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Scene 3"; }, 10000));
+    Click(nmCcBtnEditMatrix3);
+    Find(nmCcEditMatrixName)->SetText(L"Lecture");
+    Click(nmCcBtnMatrixOK);
+    ASSERT_TRUE(CommandArrives(ev_ZvSetMatrixScene_Cmd));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Lecture"; }, 10000))
+        << win32::WideToUtf8(AppFrame::GetControlText(m_room, L"txtMatrixName3"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace
