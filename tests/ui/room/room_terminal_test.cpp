@@ -2,18 +2,27 @@
 // against the simulated room terminal in its own process (127.0.42.x), the question boxes
 // answered OK. The power request reaches the terminal and its indication and feedback start the
 // notice's countdown; a refused light command is logged and the check goes back; a renamed
-// matrix scene reaches the terminal and comes back as the scene's label.
+// matrix scene reaches the terminal and comes back as the scene's label; the document camera's
+// snapshots, the first with the terminal's FTP service closed, land byte-identical in the
+// folder "configure.ini" names (here the default beside the program).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/ConfigureIni.h"
 #include "app/MessageBox.h"
+#include "app/TerminalFtp.h"
 #include "app/WindowNames.h"
 #include "duilib/ControlUI.h"
 #include "protocol/qvxeventids.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/free_port.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "ui/room/CenterCtrlLogic.h"
 #include "uiframe/AppFrame.h"
@@ -45,6 +54,8 @@ protected:
     void TearDown() override {
         ConsoleTerminalTest::TearDown();
         SetMessageBoxHook({});
+        SetTerminalFtpPort(kTerminalFtpDefaultPort);
+        for (const std::filesystem::path& p : m_saved) std::filesystem::remove(p);
     }
     // Logs in and shows the room control window as the main menu's room button does.
     void OpenRoom(const std::string& ip) {
@@ -66,6 +77,14 @@ protected:
     bool CommandArrives(uint16_t event) {
         return !AwaitPeer("CMD " + std::to_string(event) + " ").empty();
     }
+    // The message log's texts that report a snapshot.
+    static std::vector<std::wstring> SnapshotTexts() {
+        std::vector<std::wstring> out;
+        if (CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance())
+            for (const auto& m : log->GetMsgList())
+                if (m.first.rfind(L"快照“", 0) == 0) out.push_back(m.first);
+        return out;
+    }
     static bool Logged(const std::wstring& text) {
         if (CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance())
             for (const auto& m : log->GetMsgList())
@@ -75,6 +94,7 @@ protected:
 
     DuiLib::CPaintManagerUI* m_room = nullptr;
     std::vector<std::wstring> m_boxes;
+    std::vector<std::filesystem::path> m_saved;
 };
 
 // The terminal's system is on: the press asks, OK sends the power command, the indication
@@ -120,6 +140,46 @@ TEST_F(RoomTerminalTest, ARenamedSceneComesBackAsItsLabel) {
     EXPECT_TRUE(PumpUntil(
         [&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Lecture"; }, 10000))
         << win32::WideToUtf8(AppFrame::GetControlText(m_room, L"txtMatrixName3"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Two snapshots of the current camera's preset: the first opens the closed FTP service and
+// sends the command at once, the second finds it open; each file the terminal wrote arrives
+// byte-identical under the name the log reports.
+TEST_F(RoomTerminalTest, SnapshotsLandByteIdenticalFirstWithTheFtpServiceClosed) {
+    const uint16_t port = testcommon::FreePort();
+    SetTerminalFtpPort(port);
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.24"));
+    ASSERT_TRUE(m_peer->Command("diag-ftp-port " + std::to_string(port)));
+    const std::filesystem::path folder =
+        win32::WideToUtf8(ResolveConfigureFolder(kSnapshotSection, kSnapshotDefaultDir));
+    for (int shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot);
+        const std::vector<std::wstring> before = SnapshotTexts();
+        Click(nmCcBtnSnapShot);
+        const std::string line = AwaitPeer("SNAPSHOT ");
+        ASSERT_FALSE(line.empty());
+        ASSERT_NE(line, "SNAPSHOT FAILED");
+        const std::string remote = line.substr(line.find(' ') + 1);
+        ASSERT_TRUE(PumpUntil([&] { return SnapshotTexts().size() > before.size(); }, 20000));
+        std::wstring text;
+        for (const std::wstring& t : SnapshotTexts())
+            if (std::find(before.begin(), before.end(), t) == before.end()) text = t;
+        const size_t open = text.find(L"“"), close = text.find(L"”");
+        ASSERT_TRUE(open != std::wstring::npos && close != std::wstring::npos &&
+                    text.substr(close) == L"”保存成功")
+            << win32::WideToUtf8(text);
+        const std::filesystem::path saved =
+            folder / win32::WideToUtf8(text.substr(open + 1, close - open - 1));
+        m_saved.push_back(saved);
+        EXPECT_EQ(ReadAll(saved), ReadAll(remote)) << saved;
+        EXPECT_FALSE(ReadAll(saved).empty());
+    }
     EXPECT_TRUE(m_boxes.empty());
 }
 
