@@ -2,8 +2,9 @@
 // against the simulated room terminal in its own process (127.0.42.x), the question boxes
 // answered OK. The power request reaches the terminal and its indication and feedback start the
 // notice's countdown; a refused light command is logged and the check goes back; a renamed
-// matrix scene reaches the terminal and comes back as the scene's label; the document camera's
-// snapshots, the first with the terminal's FTP service closed, land byte-identical in the
+// matrix scene reaches the terminal and comes back as the scene's label; a curtain command and
+// an air conditioner's power reach the terminal, whose state comes back to the row; the document
+// camera's snapshots, the first with the terminal's FTP service closed, land byte-identical in the
 // folder "configure.ini" names (here the default beside the program).
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@
 #include "tests/common/free_port.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "ui/room/CenterCtrlLogic.h"
+#include "ui/room/CenterMonitorLogic.h"
+#include "duilib/ContainerUI.h"
+#include "duilib/OptionUI.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -140,6 +144,53 @@ TEST_F(RoomTerminalTest, ARenamedSceneComesBackAsItsLabel) {
     EXPECT_TRUE(PumpUntil(
         [&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Lecture"; }, 10000))
         << win32::WideToUtf8(AppFrame::GetControlText(m_room, L"txtMatrixName3"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The second curtain chosen and lowered: the terminal gets the command with that curtain only.
+TEST_F(RoomTerminalTest, ACurtainCommandReachesTheTerminal) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.25"));
+    ASSERT_TRUE(PumpUntil([&] { return Find(nmCcCurtain2)->IsEnabled(); }, 10000));
+    AppFrame::SetOptionSelected(true, m_room, N(nmCcCurtain2));
+    win32::PumpUntilIdle();
+    Click(nmCcBtnCurtainDown);
+    const std::string body = AwaitPeer("CMD " + std::to_string(ev_Zv_centreCurActCmd) + " ");
+    ASSERT_FALSE(body.empty());
+    // The six flags (0, 1, 0, 0, 0, 0) as 32-bit little-endian numbers.
+    EXPECT_NE(body.find("000000000100000000000000000000000000000000000000"), std::string::npos)
+        << body;
+}
+
+// The second air conditioner's power switched: the terminal gets the power command, and the state
+// it reports back shows in the row.
+TEST_F(RoomTerminalTest, AnAirConditionersPowerReachesTheTerminalAndComesBack) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.26"));
+    DuiLib::CContainerUI* list = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            DuiLib::CControlUI* c = AppFrame::FindControl(
+                m_room, std::wstring(CenterMonitorName(nmCmAirconditionList)));
+            list = c != nullptr ? static_cast<DuiLib::CContainerUI*>(c->GetInterface(L"Container"))
+                                : nullptr;
+            return list != nullptr && list->GetCount() == 2;
+        },
+        10000));
+    auto check = [&] {
+        DuiLib::CControlUI* c = m_room->FindSubControlByName(
+            list->GetItemAt(1), std::wstring(CenterMonitorName(nmCmCheckStart)));
+        return c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+    };
+    ASSERT_NE(check(), nullptr);
+    const bool wasOn = check()->IsSelected();
+    check()->Selected(!wasOn);
+    win32::PumpUntilIdle();
+    EXPECT_TRUE(CommandArrives(ev_Zv_CentreSetACPowerCmd));
+    EXPECT_TRUE(
+        PumpUntil([&] { return check() != nullptr && check()->IsSelected() != wasOn; }, 10000));
+    m_clock.Advance(1000);
+    PumpUntil([] { return false; }, 200);
+    ASSERT_NE(check(), nullptr);
+    EXPECT_NE(check()->IsSelected(), wasOn);
     EXPECT_TRUE(m_boxes.empty());
 }
 
