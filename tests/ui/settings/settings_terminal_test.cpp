@@ -31,6 +31,7 @@
 #include "tests/app/console_terminal_util.h"
 #include "tests/common/free_port.h"
 #include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/settings/settings_console_util.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -51,23 +52,7 @@ constexpr char kStoredPassword[] = "Stored_pw4301";
 constexpr char kTypedPassword[] = "Typed_pw4302";
 constexpr char kFtpPassword[] = "Ftp_pw4303";
 
-std::mutex g_printedLock;
-std::string g_printed;
-
-void Capture(const char* text, uint32_t length) {
-    std::lock_guard<std::mutex> lock(g_printedLock);
-    g_printed.append(text, length);
-}
-
-std::string Hex(const std::string& text) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
+using settingstest::Hex;
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -83,23 +68,13 @@ win32::SYSTEMTIME PcNow() {
     return st;
 }
 
-class SettingsTerminalTest : public apptest::ConsoleTerminalTest {
+class SettingsTerminalTest : public settingstest::SettingsConsoleTest {
 protected:
-    SettingsTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(120), false) {}
+    SettingsTerminalTest() : SettingsConsoleTest(std::chrono::seconds(120)) {}
 
     void SetUp() override {
-        {
-            std::lock_guard<std::mutex> lock(g_printedLock);
-            g_printed.clear();
-        }
         win32::SetSystemTimeSource(&m_pcClock);
-        // The boxes are recorded and answered OK.
-        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
-            m_boxes.push_back(r.strText);
-            return true;
-        });
-        ConsoleTerminalTest::SetUp();
-        BexSetScreenSink(&Capture);  // after the platform's own capture is set up
+        SettingsConsoleTest::SetUp();
         CCurlInterface::SetBusPost([](uint32_t m, win32::WPARAM w, win32::LPARAM l) {
             (void)PostUIMsg(m, w, l);  // the bus takes it or there is none
         });
@@ -107,18 +82,12 @@ protected:
     }
     void TearDown() override {
         if (CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF()) sys->Logout();
-        ConsoleTerminalTest::TearDown();
+        SettingsConsoleTest::TearDown();
         SetTerminalFtpPort(kTerminalFtpDefaultPort);
-        SetMessageBoxHook({});
         win32::SetSystemTimeSource(nullptr);
-        BexSetScreenSink(nullptr);
         for (const fs::path& p : m_downloaded) fs::remove(p);
     }
 
-    void LogIn(const std::string& ip, const std::vector<std::string>& extra = {}) {
-        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, extra));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-    }
     // The terminal reports the fake as its server with the digits account; the console logs in.
     void LogInWithServer(const std::string& ip, const urltest::FakeServer& server) {
         ASSERT_NO_FATAL_FAILURE(LogIn(ip, {"--cloud-server", server.Addr(), "--cloud-user",
@@ -130,42 +99,6 @@ protected:
             },
             20000));
     }
-    // Shows the page's window as the settings menu would and returns its paint manager once
-    // the page has shown its values (the control named ready has a text).
-    DuiLib::CPaintManagerUI* Page(const wchar_t* window, const wchar_t* ready) {
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        EXPECT_TRUE(wm->ShowWindow(window, true));
-        win32::PumpUntilIdle();
-        AppFrame::CAppWindow* w = wm->GetWindow(window);
-        DuiLib::CPaintManagerUI* pm = w != nullptr ? &w->GetPaintManager() : nullptr;
-        EXPECT_TRUE(pm != nullptr &&
-                    PumpUntil([&] { return !AppFrame::GetControlText(pm, ready).empty(); }, 10000))
-            << "the page shows no " << win32::WideToUtf8(ready);
-        return pm;
-    }
-    static void Click(DuiLib::CPaintManagerUI* pm, std::wstring_view name) {
-        DuiLib::CControlUI* c = AppFrame::FindControl(pm, name);
-        ASSERT_NE(c, nullptr) << std::wstring(name);
-        pm->SendNotify(c, L"click");
-        win32::PumpUntilIdle();
-    }
-    static void Type(DuiLib::CPaintManagerUI* pm, std::wstring_view name, const std::wstring& t) {
-        DuiLib::CControlUI* c = AppFrame::FindControl(pm, name);
-        ASSERT_NE(c, nullptr) << std::wstring(name);
-        c->SetText(t);
-        win32::PumpUntilIdle();
-    }
-    // The body of the terminal's next decoded command of that event ("" when none came).
-    std::string CommandBody(uint16_t event) {
-        const std::string line = AwaitPeer("CMD " + std::to_string(event) + " ");
-        return line.empty() ? line : line.substr(line.rfind(' ') + 1);
-    }
-    std::string Printed() {
-        (void)BexLogFlush(2000);
-        std::lock_guard<std::mutex> lock(g_printedLock);
-        return g_printed;
-    }
-
     // On the server page: a registrar and a new cloud password typed and saved; both arrive.
     void SaveRegistrarAndPassword() {
         DuiLib::CPaintManagerUI* pm = Page(kWndRegServiceDlg, L"edt50UserName");
@@ -221,7 +154,6 @@ protected:
     }
 
     win32::FakeSystemTime m_pcClock{PcNow()};
-    std::vector<std::wstring> m_boxes;
     std::vector<fs::path> m_downloaded;
 };
 
