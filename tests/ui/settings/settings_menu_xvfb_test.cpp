@@ -7,8 +7,6 @@
 // the reason, where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "tests/app/xvfb_util.h"
@@ -36,54 +34,35 @@ constexpr int kTitleBackY = 38;
 constexpr int kTimeRowTop = kTitle + 48 + 2 * 72;
 constexpr int kSecondsLeft = 120 + 300 + 20 + 64 + 20 + 16 + 20 + 64 + 20 + 16 + 20;
 
-bool Near(uint32_t p, uint32_t colour) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                     static_cast<int>((colour >> shift) & 0xFF)) > 10)
-            return false;
-    return true;
-}
-bool White(uint32_t p) {
-    return ((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230;
-}
-
 // The six entry tiles of the menu, in both rows (counts are of the half-size screen's pixels).
 bool MenuShown(const Frame& f) {
-    auto tile = [](uint32_t p) { return Near(p, 0x24364C); };
+    auto tile = [](uint32_t p) { return NearColour(p, 0x24364C); };
     return CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8 &&
            CountPixels(f, 160, kTitle + 520, 1760, kTitle + 880, tile) > 3 * 480 * 360 / 8;
 }
 // The server settings: the page's background over the menu's place, the grey captions.
 bool ServerPageShown(const Frame& f) {
     return CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456,
-                       [](uint32_t p) { return Near(p, 0x24364C); }) < 1000 &&
+                       [](uint32_t p) { return NearColour(p, 0x24364C); }) < 1000 &&
            CountPixels(f, 120, kTitle + 40, 480, kTitle + 800,
-                       [](uint32_t p) { return Near(p, 0xB8C7D9); }) > 200;
+                       [](uint32_t p) { return NearColour(p, 0xB8C7D9); }) > 200;
 }
 // Edit mode: the white edit fields beside the captions.
 bool ServerEditShown(const Frame& f) {
-    return CountPixels(f, 504, kTitle + 40, 1064, kTitle + 800, White) > 560 * 62 * 3 / 4;
+    return CountPixels(f, 504, kTitle + 40, 1064, kTitle + 800, NearWhite) > 560 * 62 * 3 / 4;
 }
 // The custom settings: the seconds' label, its pixels to compare between two frames.
 std::string SecondsPixels(const Frame& f) {
     std::string s;
     for (int y = kTimeRowTop / 2; y < (kTimeRowTop + 62) / 2; ++y)
         for (int x = kSecondsLeft / 2; x < (kSecondsLeft + 64) / 2; ++x)
-            s.push_back(White(f.At(x, y)) ? '1' : '0');
+            s.push_back(NearWhite(f.At(x, y)) ? '1' : '0');
     return s;
 }
 
 class SettingsMenuOnXvfb : public ConsoleOnXvfb {
 protected:
     SettingsMenuOnXvfb() : ConsoleOnXvfb("127.0.43.150", "settings_menu_xvfb_") {}
-
-    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Click(designX, designY, attempt);
-            if (WaitForFrame(done, 4000)) return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
