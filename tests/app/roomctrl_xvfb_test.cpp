@@ -6,8 +6,6 @@
 // Skipped, with the reason, where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "tests/app/xvfb_util.h"
@@ -28,26 +26,15 @@ constexpr int kPageTop = 79 + 90 + 2 + 30;
 constexpr int kAirconTabX = 1198 + 60;
 constexpr int kMatrixTabX = 730 + 60;
 
-bool White(uint32_t p) {
-    return ((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230;
-}
-bool Near(uint32_t p, uint32_t colour) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                     static_cast<int>((colour >> shift) & 0xFF)) > 10)
-            return false;
-    return true;
-}
-
 // The two digits of the temperature, white on the read-out's box.
 bool DigitsShown(const Frame& f) {
-    return CountPixels(f, 400, kPageTop + 50, 480, kPageTop + 114, White) > 60;
+    return CountPixels(f, 400, kPageTop + 50, 480, kPageTop + 114, NearWhite) > 60;
 }
 // The power notice over the switch page, its texts in white.
 bool NoticeShown(const Frame& f) {
     return CountPixels(f, 650, kPageTop + 200, 1270, kPageTop + 560,
-                       [](uint32_t p) { return Near(p, 0x111B25); }) > 40000 &&
-           CountPixels(f, 650, kPageTop + 300, 1270, kPageTop + 410, White) > 40;
+                       [](uint32_t p) { return NearColour(p, 0x111B25); }) > 40000 &&
+           CountPixels(f, 650, kPageTop + 300, 1270, kPageTop + 410, NearWhite) > 40;
 }
 // The notice's countdown line ("LabelTip", light grey-blue text), as pixels to compare between
 // two frames.
@@ -61,30 +48,23 @@ std::string CountdownPixels(const Frame& f) {
 // The question box in the middle of the dimmed screen: its title bar in full colour, the
 // screen's title bar at half brightness.
 bool QuestionShown(const Frame& f) {
-    return CountPixels(f, 660, 424, 1260, 468, [](uint32_t p) { return Near(p, 0x0F4C81); }) >
+    return CountPixels(f, 660, 424, 1260, 468, [](uint32_t p) { return NearColour(p, 0x0F4C81); }) >
                300 * 22 * 9 / 10 &&
            CountPixels(f, 600, 4, 1000, 76, [](uint32_t p) { return Dimmed(p, 0x0F4C81); }) >
                200 * 36 * 9 / 10;
 }
 bool AirconRowsShown(const Frame& f) {
     return CountPixels(f, kPageLeft, kPageTop, kPageLeft + 1060, kPageTop + 230,
-                       [](uint32_t p) { return Near(p, 0x22364D); }) > 20000;
+                       [](uint32_t p) { return NearColour(p, 0x22364D); }) > 20000;
 }
 bool SceneNamesShown(const Frame& f) {
-    return CountPixels(f, kPageLeft + 116, kPageTop, kPageLeft + 416, kPageTop + 430, White) > 300;
+    return CountPixels(f, kPageLeft + 116, kPageTop, kPageLeft + 416, kPageTop + 430, NearWhite) >
+           300;
 }
 
 class RoomOnXvfb : public ConsoleOnXvfb {
 protected:
     RoomOnXvfb() : ConsoleOnXvfb("127.0.29.142", "roomctrl_xvfb_") {}
-
-    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Click(designX, designY, attempt);
-            if (WaitForFrame(done, 4000)) return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(RoomOnXvfb, PowerNoticeCountsDownAndTheTabsShowTheRoom) {

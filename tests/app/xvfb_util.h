@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -131,6 +132,19 @@ inline bool MenuBarAtItsPlace(const Frame& f) {
     return CountPixels(f, 0, kMenuTop + 2, 1920, kMenuTop + 22, blue) > 960 * 10 * 9 / 10 &&
            CountPixels(f, 0, kMenuTop - 40, 1920, kMenuTop - 2, blue) == 0 &&
            CountPixels(f, 0, kMenuTop, 1920, 1200, white) > 100;
+}
+
+// A colour within 10 of another in each channel (text and edges are smoothed).
+inline bool NearColour(uint32_t p, uint32_t colour) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                     static_cast<int>((colour >> shift) & 0xFF)) > 10)
+            return false;
+    return true;
+}
+// White or nearly (white text's inner pixels).
+inline bool NearWhite(uint32_t p) {
+    return ((p >> 16) & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && (p & 0xFF) > 230;
 }
 
 // A colour at half brightness, as the dimmed screen behind a message box shows it.
@@ -283,6 +297,16 @@ protected:
         // The login card is drawn.
         ASSERT_TRUE(WaitForFrame(
             [](const Frame& f) { return f.At(kCentreX / 2, kCardTop / 2 + 4) == 0x24364C; }));
+    }
+
+    // Clicks until the screen shows what done looks for (a press now and then gets lost on a
+    // fresh window): up to three times, a pixel further each time.
+    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(designX, designY, attempt);
+            if (WaitForFrame(done, 4000)) return true;
+        }
+        return false;
     }
 
     void Click(int designX, int designY, int nudge = 0) {

@@ -18,6 +18,7 @@ Knobs (terminal command lines):
   diag-fail <event> on|off    the indication of that event name reports failure
   diag-lost <n>               the first value of the packet-loss reply (default 3)
   diag-ftp-port <n>           the FTP port (default 0: 21 when it can be bound, else a free one)
+  diag-ftp-password <text>    the FTP service's password, reported with its state (default empty)
   diag-report                 sends the login reports again
   diag-logs <name>[:<bytes>],...   log files in usr/qvxlog/log/ of the FTP folder (written
                               when the service opens, at once when it is open; default 4,096
@@ -263,6 +264,9 @@ class Diag(Area):
             self.lost = int(args[0], 0)
         elif op == "diag-ftp-port":
             self.ftp_port = int(args[0], 0)
+        elif op == "diag-ftp-password":
+            self.ftp_info = dict(self.ftp_info, achPassword=args[0] if args else "")
+            self.notify("ev_ZvFtpInfo_Nty", self.ftp_info)
         elif op == "diag-report":
             self.on_login()
         elif op == "diag-logs":

@@ -171,43 +171,6 @@ win32::UINT_PTR CRegServiceLogic::GetHeartbeatTimer() {
 
 // ---- control helpers ------------------------------------------------------------------
 
-std::wstring CRegServiceLogic::Text(std::wstring_view control) {
-    return AppFrame::GetControlText(GetPaintManager(), control);
-}
-
-void CRegServiceLogic::SetText(std::wstring_view control, const std::wstring& text) {
-    AppFrame::SetControlText(text, GetPaintManager(), control);
-}
-
-void CRegServiceLogic::SetEnabled(std::wstring_view control, bool bEnabled) {
-    AppFrame::SetControlEnabled(bEnabled, GetPaintManager(), control);
-}
-
-void CRegServiceLogic::SetVisible(std::wstring_view control, bool bVisible) {
-    AppFrame::SetControlVisible(bVisible, GetPaintManager(), control);
-}
-
-bool CRegServiceLogic::Exists(std::wstring_view control) {
-    return AppFrame::FindControl(GetPaintManager(), control) != nullptr;
-}
-
-bool CRegServiceLogic::IsSelected(std::wstring_view check) {
-    return AppFrame::IsOptionSelected(GetPaintManager(), check);
-}
-
-void CRegServiceLogic::Select(std::wstring_view check, bool bSelected) {
-    AppFrame::SetOptionSelected(bSelected, GetPaintManager(), check);
-}
-
-void CRegServiceLogic::DoCase(std::wstring_view caseName) {
-    if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) (void)pm->DoCase(caseName);
-}
-
-void CRegServiceLogic::SelectAll(std::wstring_view edit) {
-    if (auto* p = dynamic_cast<DuiLib::CEditUI*>(AppFrame::FindControl(GetPaintManager(), edit)))
-        p->SetSelAll();
-}
-
 bool CRegServiceLogic::RefuseInConference() {
     if (!m_services.IsInConference()) return false;
     (void)m_services.ShowMessageBox(kInConf);  // a notice

@@ -27,6 +27,7 @@
 
 #include "app/PageNames.h"
 #include "app/PageServices.h"
+#include "ui/settings/PageControls.h"
 #include "protocol/qvxrecords.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
@@ -154,7 +155,9 @@ inline constexpr win32::UINT kCloudHeartbeatMs = 1740000;
 inline constexpr uint32_t kCloudLoginRetries = 3;
 
 class CRegServiceLogic : public AppFrame::CNotifyUIImpl,
-                         public AutoUIFactory::Singleton<CRegServiceLogic> {
+                         public AutoUIFactory::Singleton<CRegServiceLogic>,
+                         private CPageControls<CRegServiceLogic> {
+    friend class CPageControls<CRegServiceLogic>;
     APPFRAME_DECLARE_MSG_MAP()
 
 public:
@@ -222,16 +225,6 @@ private:
 
     // Refuses with the box while the room is in a conference.
     bool RefuseInConference();
-    void SelectAll(std::wstring_view edit);
-    std::wstring Text(std::wstring_view control);
-    void SetText(std::wstring_view control, const std::wstring& text);
-    void SetEnabled(std::wstring_view control, bool bEnabled);
-    void SetVisible(std::wstring_view control, bool bVisible);
-    bool Exists(std::wstring_view control);
-    bool IsSelected(std::wstring_view check);
-    // Selects through the notifying form (the switch's handler runs).
-    void Select(std::wstring_view check, bool bSelected);
-    void DoCase(std::wstring_view caseName);
 
     IRegServiceServices& m_services;
     uint32_t m_nCloudLoginRetry = 0;

@@ -19,6 +19,8 @@
 #include "uiframe/ControlFunctions.h"
 #include "win32/systime.h"
 
+ZEL_PROVIDE_PAGE(CUserDefinedLogic, CUserDefinedServices)
+
 namespace {
 
 // Controls, cases and templates (kUserDefinedNames).
@@ -192,42 +194,6 @@ CUserDefinedLogic::~CUserDefinedLogic() {
 }
 
 // ---- control helpers ------------------------------------------------------------------
-
-std::wstring CUserDefinedLogic::Text(std::wstring_view control) {
-    return AppFrame::GetControlText(GetPaintManager(), control);
-}
-
-void CUserDefinedLogic::SetText(std::wstring_view control, const std::wstring& text) {
-    AppFrame::SetControlText(text, GetPaintManager(), control);
-}
-
-void CUserDefinedLogic::SetEnabled(std::wstring_view control, bool bEnabled) {
-    AppFrame::SetControlEnabled(bEnabled, GetPaintManager(), control);
-}
-
-void CUserDefinedLogic::SetVisible(std::wstring_view control, bool bVisible) {
-    AppFrame::SetControlVisible(bVisible, GetPaintManager(), control);
-}
-
-bool CUserDefinedLogic::Exists(std::wstring_view control) {
-    return AppFrame::FindControl(GetPaintManager(), control) != nullptr;
-}
-
-bool CUserDefinedLogic::IsSelected(std::wstring_view check) {
-    return AppFrame::IsOptionSelected(GetPaintManager(), check);
-}
-
-void CUserDefinedLogic::Select(std::wstring_view check, bool bSelected) {
-    AppFrame::SetOptionSelected(bSelected, GetPaintManager(), check);
-}
-
-void CUserDefinedLogic::DoCase(std::wstring_view caseName) {
-    if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) (void)pm->DoCase(caseName);
-}
-
-void CUserDefinedLogic::Focus(std::wstring_view control) {
-    if (DuiLib::CControlUI* c = AppFrame::FindControl(GetPaintManager(), control)) c->SetFocus();
-}
 
 bool CUserDefinedLogic::IsSuperAdmin() {
     return m_services.GetLoginUserName() == kSuperAdminName;

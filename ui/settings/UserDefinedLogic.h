@@ -25,6 +25,7 @@
 
 #include "app/PageNames.h"
 #include "app/PageServices.h"
+#include "ui/settings/PageControls.h"
 #include "protocol/qvxrecords.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
@@ -184,7 +185,9 @@ constexpr std::wstring_view UserDefinedName(EmUserDefinedName id) {
 inline constexpr char kSuperAdminName[] = "Superadmin";
 
 class CUserDefinedLogic : public AppFrame::CNotifyUIImpl,
-                          public AutoUIFactory::Singleton<CUserDefinedLogic> {
+                          public AutoUIFactory::Singleton<CUserDefinedLogic>,
+                          private CPageControls<CUserDefinedLogic> {
+    friend class CPageControls<CUserDefinedLogic>;
     APPFRAME_DECLARE_MSG_MAP()
 
 public:
@@ -262,16 +265,6 @@ private:
     void StartLogLookup();
     bool DownloadCurrentFile();
     void CancelLookup();
-
-    std::wstring Text(std::wstring_view control);
-    void SetText(std::wstring_view control, const std::wstring& text);
-    void SetEnabled(std::wstring_view control, bool bEnabled);
-    void SetVisible(std::wstring_view control, bool bVisible);
-    bool Exists(std::wstring_view control);
-    bool IsSelected(std::wstring_view check);
-    void Select(std::wstring_view check, bool bSelected);
-    void DoCase(std::wstring_view caseName);
-    void Focus(std::wstring_view control);
 
     IUserDefinedServices& m_services;
     bool m_bEditing = false;

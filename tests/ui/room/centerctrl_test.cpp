@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,30 @@ TEST_F(CenterCtrlBench, TabsSlideAndAHiddenSelectedTabFallsBackToSwitch) {
     m_bench.Post(UI_CONF_SWITCH_INFO_NTY, 0, 0);
     EXPECT_TRUE(Visible(nmCcRecover));
     EXPECT_TRUE(Visible(nmCcCtlRec));
+}
+
+// The camera tab goes when no document camera is in use and no panoramic camera is there, the
+// matrix tab when the terminal has no matrix: a selected one hands over to "Switch" and its page.
+TEST_F(CenterCtrlBench, HiddenCameraAndMatrixTabsFallBackToSwitch) {
+    Center().Set("GetDCamMap", std::map<uint8_t, TCentreDCamCfg>{});
+    struct {
+        EmCenterCtrlName emTab, emCompanion;
+        uint32_t dwHideMsg;
+    } const tabs[] = {{nmCcCamera, nmCcCtlCam, UI_DCAM_STATE_NTY},
+                      {nmCcMatrix, nmCcCtlMatrix, UI_RQF_MATRIX_CFG_NTY}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(static_cast<int>(t.emTab));
+        m_bench.Select(kRoom, N(t.emTab), true);
+        m_bench.Advance(200);
+        ASSERT_TRUE(Selected(t.emTab));
+        m_bench.Post(t.dwHideMsg, 0, 0);
+        m_bench.Advance(200);
+        EXPECT_FALSE(Visible(t.emTab));
+        EXPECT_FALSE(Visible(t.emCompanion));
+        EXPECT_TRUE(Selected(nmCcSwitch));
+        EXPECT_FALSE(Selected(t.emTab));
+        EXPECT_EQ(SlideTabPage(), 0);
+    }
 }
 
 TEST_F(CenterCtrlBench, DisplayChecksHideForTheFirstThreeModels) {

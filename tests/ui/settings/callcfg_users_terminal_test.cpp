@@ -17,6 +17,7 @@
 #include "platform/bexlog.h"
 #include "protocol/qvxeventids.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/ui/settings/settings_console_util.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "ui/settings/ConfCallCfgLogic.h"
 #include "ui/settings/UserManagerLogic.h"
@@ -30,85 +31,12 @@ namespace {
 using drvtest::PumpUntil;
 using namespace qvxev;
 
-std::mutex g_printedLock;
-std::string g_printed;
+using settingstest::Hex;
 
-void Capture(const char* text, uint32_t length) {
-    std::lock_guard<std::mutex> lock(g_printedLock);
-    g_printed.append(text, length);
-}
-
-std::string Hex(const std::string& text) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-
-class CallCfgUsersTerminalTest : public apptest::ConsoleTerminalTest {
+class CallCfgUsersTerminalTest : public settingstest::SettingsConsoleTest {
 protected:
-    CallCfgUsersTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), false) {}
+    CallCfgUsersTerminalTest() : SettingsConsoleTest(std::chrono::seconds(90)) {}
 
-    void SetUp() override {
-        {
-            std::lock_guard<std::mutex> lock(g_printedLock);
-            g_printed.clear();
-        }
-        BexSetScreenSink(&Capture);
-        // The boxes are recorded and answered OK.
-        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
-            m_boxes.push_back(r.strText);
-            return true;
-        });
-        ConsoleTerminalTest::SetUp();
-    }
-    void TearDown() override {
-        ConsoleTerminalTest::TearDown();
-        SetMessageBoxHook({});
-        BexSetScreenSink(nullptr);
-    }
-    std::vector<std::wstring> m_boxes;
-    void LogIn(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-    }
-    // Shows the page's window as the settings menu would and returns its paint manager.
-    DuiLib::CPaintManagerUI* Page(const wchar_t* window) {
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        EXPECT_TRUE(wm->ShowWindow(window, true));
-        win32::PumpUntilIdle();
-        AppFrame::CAppWindow* w = wm->GetWindow(window);
-        return w != nullptr ? &w->GetPaintManager() : nullptr;
-    }
-    static void Click(DuiLib::CPaintManagerUI* pm, std::wstring_view name) {
-        DuiLib::CControlUI* c = AppFrame::FindControl(pm, name);
-        ASSERT_NE(c, nullptr) << std::wstring(name);
-        pm->SendNotify(c, L"click");
-        win32::PumpUntilIdle();
-    }
-    static void Select(DuiLib::CPaintManagerUI* pm, std::wstring_view name) {
-        ASSERT_TRUE(AppFrame::SetOptionSelected(true, pm, name)) << std::wstring(name);
-        win32::PumpUntilIdle();
-    }
-    static void Type(DuiLib::CPaintManagerUI* pm, std::wstring_view name, const std::wstring& t) {
-        DuiLib::CControlUI* c = AppFrame::FindControl(pm, name);
-        ASSERT_NE(c, nullptr) << std::wstring(name);
-        c->SetText(t);
-        win32::PumpUntilIdle();
-    }
-    // The body of the terminal's next decoded command of that event ("" when none came).
-    std::string CommandBody(uint16_t event) {
-        const std::string line = AwaitPeer("CMD " + std::to_string(event) + " ");
-        return line.empty() ? line : line.substr(line.rfind(' ') + 1);
-    }
-    std::string Printed() {
-        (void)BexLogFlush(2000);
-        std::lock_guard<std::mutex> lock(g_printedLock);
-        return g_printed;
-    }
     static std::vector<std::wstring> Rows(DuiLib::CPaintManagerUI* pm) {
         std::vector<std::wstring> out;
         auto* list = dynamic_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, L"UserList"));

@@ -1,0 +1,325 @@
+// The custom settings page's log download, measured beside fair floors in the same loop:
+//
+// BM_StartLookup_SilentServer: the UI thread's part of "BtnDownloadSysLog", starting the lookup
+//   worker (CLogLookup), against a server that accepts and never greets. The floor is a
+//   condition-variable hand-off of the same job to a waiting thread. Counters:
+//     handoff_us          the hand-off's time;
+//     ratio_vs_handoff    the lookup's start over the hand-off (1.0: as cheap);
+//     sync_find_ms        one synchronous FindRemoteFile against pyftpdlib, what the UI thread
+//                         would pay at the least if it asked itself (against the silent server
+//                         it would wait for the client's 20 s time-out);
+//     ratio_sync_vs_start the synchronous ask over the lookup's start.
+// BM_LookupAndTwoDownloads_Pyftpdlib: the four lookups and the downloads of the two files found
+//   (1 MiB each, or $ZEL_LOG_BENCH_KIB KiB) from pyftpdlib, beside the curl command line
+//   fetching the same two files. Counters: curl_ms, ratio_vs_curl.
+// Servers on 127.0.0.1 and free ports. Run by hand: build/bench/log_lookup.
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "session/ftpctrl.h"
+#include "tests/common/peer_process.h"
+#include "ui/settings/LogLookup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUser = "bench";
+constexpr const char* kPassword = "bench-pass";
+
+size_t FileBytes() {
+    const char* kib = std::getenv("ZEL_LOG_BENCH_KIB");
+    const size_t n = kib != nullptr ? std::strtoul(kib, nullptr, 10) : 1024;
+    return (n == 0 ? 1024 : n) << 10;
+}
+
+int Run(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A server that accepts and never says a word; Drop closes what it accepted, so that a client
+// waiting for the greeting fails at once.
+class SilentServer {
+public:
+    SilentServer() {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_fd, 16);
+        socklen_t len = sizeof a;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int c = accept(m_fd, nullptr, nullptr);
+                if (c < 0) return;
+                std::lock_guard<std::mutex> g(m_lock);
+                m_accepted.push_back(c);
+            }
+        });
+    }
+    ~SilentServer() {
+        shutdown(m_fd, SHUT_RDWR);
+        close(m_fd);
+        m_thread.join();
+        Drop();
+    }
+    uint16_t Port() const { return m_port; }
+    void Drop() {
+        std::lock_guard<std::mutex> g(m_lock);
+        for (int c : m_accepted) close(c);
+        m_accepted.clear();
+    }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+    std::mutex m_lock;
+    std::vector<int> m_accepted;
+    std::thread m_thread;
+};
+
+// pyftpdlib over a folder holding two of the four log files.
+struct LogServer {
+    fs::path work;
+    uint16_t port = 0;
+    std::unique_ptr<PeerProcess> process;
+
+    LogServer() {
+        work = fs::temp_directory_path() / ("zel-log-bench-" + std::to_string(getpid()));
+        fs::create_directories(work / "root/usr/qvxlog/log");
+        fs::create_directories(work / "client");
+        for (const char* name : {"qvxlog.txt", "qvxlog_1.txt"}) {
+            std::ofstream out(work / "root/usr/qvxlog/log" / name, std::ios::binary);
+            std::string line = std::string(name) + " line\n";
+            for (size_t n = 0; n < FileBytes(); n += line.size()) out << line;
+        }
+        std::ofstream(work / "netrc")
+            << "machine 127.0.0.1 login " << kUser << " password " << kPassword << "\n";
+        fs::permissions(work / "netrc", fs::perms(0600));
+        process = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "/usr/bin/python3", ZEL_PEERS_DIR "/ftpserver.py", "--host", "127.0.0.1", "--port", "0",
+            "--root", (work / "root").string(), "--user", kUser, "--password", kPassword});
+        const std::string line = process->ReadUntil("LISTENING ", 10000);
+        if (!line.empty())
+            port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+    }
+    ~LogServer() {
+        process.reset();
+        std::error_code ec;
+        fs::remove_all(work, ec);
+    }
+    TLogServer Account() const { return {L"127.0.0.1", L"bench", L"bench-pass", port}; }
+};
+
+LogServer& Logs() {
+    static LogServer server;
+    return server;
+}
+
+// The floor: a job handed to a thread that waits for it.
+class HandOff {
+public:
+    HandOff()
+        : m_thread([this] {
+              std::unique_lock<std::mutex> lk(m_lock);
+              for (;;) {
+                  m_cv.wait(lk, [this] { return m_job || m_end; });
+                  if (m_end) return;
+                  m_job = false;
+                  m_done = true;
+                  m_doneCv.notify_all();
+              }
+          }) {}
+    ~HandOff() {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_end = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    void Post() {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_job = true;
+        m_done = false;
+        m_cv.notify_one();
+    }
+    void WaitDone() {
+        std::unique_lock<std::mutex> lk(m_lock);
+        m_doneCv.wait(lk, [this] { return m_done; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv, m_doneCv;
+    bool m_job = false, m_done = false, m_end = false;
+    std::thread m_thread;
+};
+
+class Waiter : public CFtpObserver {
+public:
+    void OnFtpProgress(uint32_t dwPhase, uint32_t dwValue) override {
+        if (dwPhase != CFtpCtrl::kPhaseDone) return;
+        std::lock_guard<std::mutex> g(m_lock);
+        m_done = true;
+        m_code = dwValue;
+        m_cv.notify_all();
+    }
+    uint32_t Wait() {
+        std::unique_lock<std::mutex> lk(m_lock);
+        m_cv.wait(lk, [this] { return m_done; });
+        m_done = false;
+        return m_code;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    uint32_t m_code = 0;
+};
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_StartLookup_SilentServer(benchmark::State& state) {
+    SilentServer silent;
+    HandOff handOff;
+    LogServer& logs = Logs();
+    if (logs.port == 0) {
+        state.SkipWithError("pyftpdlib does not listen");
+        return;
+    }
+    double startS = 0, handOffS = 0, syncS = 0;
+    uint32_t seq = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto lookup = std::make_unique<CLogLookup>(
+            nullptr, ++seq, TLogServer{L"127.0.0.1", L"bench", L"bench-pass", silent.Port()});
+        const auto t1 = Clock::now();
+        handOff.Post();
+        const auto t2 = Clock::now();
+        handOff.WaitDone();
+        // The worker waits on the silent server: a cancel and the dropped connection end it.
+        lookup->Cancel();
+        silent.Drop();
+        lookup.reset();
+        const auto t3 = Clock::now();
+        CFtpCtrl ftp;
+        ftp.SetServerInfo(L"127.0.0.1", L"bench", L"bench-pass", logs.port);
+        const bool found = ftp.FindRemoteFile(kLogRemoteFolder, L"qvxlog.txt") != 0;
+        (void)ftp.Close();
+        const auto t4 = Clock::now();
+        if (!found) {
+            state.SkipWithError("the synchronous lookup found nothing");
+            return;
+        }
+        state.SetIterationTime(Seconds(t0, t1));
+        startS += Seconds(t0, t1);
+        handOffS += Seconds(t1, t2);
+        syncS += Seconds(t3, t4);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["handoff_us"] = handOffS / n * 1e6;
+    state.counters["ratio_vs_handoff"] = handOffS > 0 ? startS / handOffS : 0;
+    state.counters["sync_find_ms"] = syncS / n * 1e3;
+    state.counters["ratio_sync_vs_start"] = startS > 0 ? syncS / startS : 0;
+}
+
+void BM_LookupAndTwoDownloads_Pyftpdlib(benchmark::State& state) {
+    LogServer& logs = Logs();
+    if (logs.port == 0) {
+        state.SkipWithError("pyftpdlib does not listen");
+        return;
+    }
+    Waiter waiter;
+    double ctrlS = 0, curlS = 0;
+    uint32_t seq = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto lookup = std::make_unique<CLogLookup>(nullptr, ++seq, logs.Account());
+        std::vector<std::wstring> found;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while ((found = lookup->Found()).size() < 2 && Clock::now() < deadline)
+            std::this_thread::yield();
+        lookup.reset();  // the last name's ask ends first
+        if (found.size() != 2) {
+            state.SkipWithError("the lookup did not find the two files");
+            return;
+        }
+        CFtpCtrl ftp;
+        ftp.m_pObserver = &waiter;
+        ftp.SetServerInfo(L"127.0.0.1", L"bench", L"bench-pass", logs.port);
+        for (const std::wstring& name : found) {
+            const std::wstring remote = std::wstring(kLogRemoteFolder) + name;
+            const std::wstring local = (logs.work / "client" / name).wstring();
+            const bool started =
+                ftp.Download(remote.c_str(), local.c_str(), CFtpCtrl::kTypeBinary, nullptr, 0);
+            if (!started || waiter.Wait() != 0) {
+                state.SkipWithError("a download failed");
+                return;
+            }
+            (void)ftp.Close();
+        }
+        const auto t1 = Clock::now();
+        const int rc =
+            Run({"/usr/bin/curl", "-s", "--disable-epsv", "--netrc-file",
+                 (logs.work / "netrc").string(), "-o", (logs.work / "client/curl-a").string(),
+                 "ftp://127.0.0.1:" + std::to_string(logs.port) + "/usr/qvxlog/log/qvxlog.txt",
+                 "-o", (logs.work / "client/curl-b").string(),
+                 "ftp://127.0.0.1:" + std::to_string(logs.port) + "/usr/qvxlog/log/qvxlog_1.txt"});
+        const auto t2 = Clock::now();
+        if (rc != 0) {
+            state.SkipWithError(("curl failed with " + std::to_string(rc)).c_str());
+            return;
+        }
+        state.SetIterationTime(Seconds(t0, t1));
+        ctrlS += Seconds(t0, t1);
+        curlS += Seconds(t1, t2);
+    }
+    state.counters["curl_ms"] = curlS / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["ratio_vs_curl"] = curlS > 0 ? ctrlS / curlS : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(2 * FileBytes() * state.iterations()));
+}
+
+BENCHMARK(BM_StartLookup_SilentServer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
+BENCHMARK(BM_LookupAndTwoDownloads_Pyftpdlib)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

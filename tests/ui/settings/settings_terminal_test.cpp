@@ -1,0 +1,241 @@
+// The server and custom settings pages end to end: the console as start-up builds it, with the
+// real session against the simulated room terminal (own process, 127.0.43.1x), the real server
+// client against the fake conference server (own process) and a fake PC clock. A registrar and
+// a cloud account saved on the server page arrive at the terminal, which answers with the new
+// registrar; a time applied on the custom page sets the terminal's clock; the terminal's logs
+// are fetched through its FTP service byte-identical; and no password (the terminal's stored
+// cloud password, one typed on the page, the FTP password) shows in anything the console
+// printed, logged or saved on the way.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ConfigureIni.h"
+#include "app/CurlInterface.h"
+#include "app/MessageBox.h"
+#include "app/TerminalFtp.h"
+#include "app/WindowNames.h"
+#include "duilib/ControlUI.h"
+#include "platform/bexlog.h"
+#include "protocol/msgprint.h"
+#include "protocol/qvxeventids.h"
+#include "serverclient/urlctrlif.h"
+#include "tests/app/console_terminal_util.h"
+#include "tests/common/free_port.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/settings/settings_console_util.h"
+#include "ui/conference/ConfMsgDlgLogic.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+#include "win32/pump.h"
+#include "win32/systime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using drvtest::PumpUntil;
+using namespace qvxev;
+
+// A cloud account the page accepts (digits only) and its passwords.
+constexpr char kAccount[] = "80043001";
+constexpr char kStoredPassword[] = "Stored_pw4301";
+constexpr char kTypedPassword[] = "Typed_pw4302";
+constexpr char kFtpPassword[] = "Ftp_pw4303";
+
+using settingstest::Hex;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+win32::SYSTEMTIME PcNow() {
+    win32::SYSTEMTIME st{};
+    st.wYear = 2026;
+    st.wMonth = 12;
+    st.wDay = 15;
+    st.wHour = 3;
+    return st;
+}
+
+class SettingsTerminalTest : public settingstest::SettingsConsoleTest {
+protected:
+    SettingsTerminalTest() : SettingsConsoleTest(std::chrono::seconds(120)) {}
+
+    void SetUp() override {
+        win32::SetSystemTimeSource(&m_pcClock);
+        SettingsConsoleTest::SetUp();
+        CCurlInterface::SetBusPost([](uint32_t m, win32::WPARAM w, win32::LPARAM l) {
+            (void)PostUIMsg(m, w, l);  // the bus takes it or there is none
+        });
+        CCurlInterface::GetInstance()->InitSession();
+    }
+    void TearDown() override {
+        if (CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF()) sys->Logout();
+        SettingsConsoleTest::TearDown();
+        SetTerminalFtpPort(kTerminalFtpDefaultPort);
+        win32::SetSystemTimeSource(nullptr);
+        for (const fs::path& p : m_downloaded) fs::remove(p);
+    }
+
+    // The terminal reports the fake as its server with the digits account; the console logs in.
+    void LogInWithServer(const std::string& ip, const urltest::FakeServer& server) {
+        ASSERT_NO_FATAL_FAILURE(LogIn(ip, {"--cloud-server", server.Addr(), "--cloud-user",
+                                           kAccount, "--cloud-password", kStoredPassword}));
+        ASSERT_TRUE(PumpUntil(
+            [] {
+                CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
+                return sys != nullptr && sys->IsLogin() != 0;
+            },
+            20000));
+    }
+    // On the server page: a registrar and a new cloud password typed and saved; both arrive.
+    void SaveRegistrarAndPassword() {
+        DuiLib::CPaintManagerUI* pm = Page(kWndRegServiceDlg, L"edt50UserName");
+        ASSERT_NE(pm, nullptr);
+        Click(pm, L"BtnFixOrCancel");
+        EXPECT_EQ(AppFrame::GetControlText(pm, L"edt50UserName"), L"80043001");
+        EXPECT_EQ(AppFrame::GetControlText(pm, L"edt50PassWord"), L"");  // the stored one stays
+        Type(pm, L"edtRigIp", L"127.0.43.99");
+        Type(pm, L"edt50PassWord", win32::Utf8ToWide(kTypedPassword));
+        Click(pm, L"BtnOk");
+        const std::string cloud = CommandBody(ev_wqpCloudPlatServerCfgCmd);
+        EXPECT_NE(cloud.find(Hex(kTypedPassword)), std::string::npos) << cloud;
+        EXPECT_NE(cloud.find(Hex(kAccount)), std::string::npos) << cloud;
+        const std::string sip = CommandBody(ev_wqpRegisterRs_Req);
+        EXPECT_TRUE(sip.find("7f002b63") != std::string::npos ||
+                    sip.find("632b007f") != std::string::npos)
+            << sip;
+        // The terminal's answer is what the page shows.
+        EXPECT_TRUE(PumpUntil(
+            [pm] { return AppFrame::GetControlText(pm, L"lbRigIp") == L"127.0.43.99"; }, 10000));
+        EXPECT_TRUE(m_boxes.empty()) << win32::WideToUtf8(m_boxes.front());
+    }
+
+    // On the custom page: the terminal's log files fetched through its FTP service, which the
+    // page opens first. Each test fetches files of its own names: tests run side by side and
+    // the console's log folder is one.
+    void FetchLogs(const std::vector<std::string>& names) {
+        const uint16_t port = testcommon::FreePort();
+        SetTerminalFtpPort(port);
+        ASSERT_TRUE(m_peer->Command("diag-ftp-port " + std::to_string(port)));
+        ASSERT_TRUE(m_peer->Command(std::string("diag-ftp-password ") + kFtpPassword));
+        ASSERT_TRUE(m_peer->Command("diag-logs " + names[0] + ":5000," + names[1] + ":70001"));
+        DuiLib::CPaintManagerUI* pm = Page(kWndUserDefinedDlg, L"lbHour");
+        ASSERT_NE(pm, nullptr);
+        Click(pm, L"BtnDownloadSysLog");
+        std::map<std::string, std::string> remote;
+        for (const std::string& name : names) {
+            const std::string line = AwaitPeer("FTP LOGFILE " + name + " ");
+            ASSERT_FALSE(line.empty()) << name;
+            remote[name] = line.substr(line.rfind(' ') + 1);
+        }
+        EXPECT_TRUE(PumpUntil(
+            [pm] { return AppFrame::GetControlText(pm, L"LabelTip") == L"下载完成"; }, 30000))
+            << win32::WideToUtf8(AppFrame::GetControlText(pm, L"LabelTip"));
+        const fs::path folder =
+            win32::WideToUtf8(ResolveConfigureFolder(kLogSection, kLogDefaultDir));
+        for (const auto& [name, path] : remote) {
+            m_downloaded.push_back(folder / name);
+            const std::string local = ReadAll(folder / name);
+            EXPECT_FALSE(local.empty()) << name;
+            EXPECT_EQ(local, ReadAll(path)) << name;
+        }
+    }
+
+    win32::FakeSystemTime m_pcClock{PcNow()};
+    std::vector<fs::path> m_downloaded;
+};
+
+TEST_F(SettingsTerminalTest, RegistrarAndCloudAccountSavedReachTheTerminal) {
+    urltest::FakeServer server({"--user", kAccount, "--password", kStoredPassword});
+    ASSERT_NO_FATAL_FAILURE(LogInWithServer("127.0.43.11", server));
+    ASSERT_NO_FATAL_FAILURE(SaveRegistrarAndPassword());
+}
+
+// The hour stepped up once and applied: the PC clock is set once, and the terminal, asked for
+// its time afterwards, reads the same time.
+TEST_F(SettingsTerminalTest, AnAppliedTimeSetsTheTerminalsClock) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.12"));
+    DuiLib::CPaintManagerUI* pm = Page(kWndUserDefinedDlg, L"lbHour");
+    ASSERT_NE(pm, nullptr);
+    Click(pm, L"BtnFixOrCancel");
+    ASSERT_TRUE(AppFrame::IsOptionSelected(pm, L"CheckTimeSynchro") == false);
+    const int setsBefore = m_pcClock.SetCount();
+    const std::wstring date = AppFrame::GetControlText(pm, L"edtDate");
+    const int hour = std::stoi(AppFrame::GetControlText(pm, L"lbHour"));
+    const std::wstring minute = AppFrame::GetControlText(pm, L"lbMinute");
+    const std::wstring second = AppFrame::GetControlText(pm, L"lbSecond");
+    Click(pm, L"BtnHAdd");
+    Click(pm, L"BtnOk");
+    const std::string line = AwaitPeer("SYSTIME ");
+    ASSERT_FALSE(line.empty());
+    unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "SYSTIME %u-%u-%u %u:%u:%u", &y, &mo, &d, &h, &mi, &s), 6)
+        << line;
+    EXPECT_EQ(h, static_cast<unsigned>((hour + 1) % 24)) << line;
+    EXPECT_EQ(mi, static_cast<unsigned>(std::stoi(minute))) << line;
+    EXPECT_EQ(s, static_cast<unsigned>(std::stoi(second))) << line;
+    EXPECT_NE(date.find(std::to_wstring(y)), std::wstring::npos) << line;
+    EXPECT_EQ(m_pcClock.SetCount(), setsBefore + 1);
+    win32::SYSTEMTIME pc{};
+    win32::GetLocalTime(&pc);
+    EXPECT_EQ(pc.wHour, h);
+    EXPECT_TRUE(m_boxes.empty()) << win32::WideToUtf8(m_boxes.front());
+}
+
+TEST_F(SettingsTerminalTest, LogsFetchedThroughTheTerminalsFtpAreByteIdentical) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.13"));
+    ASSERT_NO_FATAL_FAILURE(FetchLogs({"qvxlog_0.txt", "qvxlog_2.txt"}));
+}
+
+// After a login to the server, a save with a typed password and a log fetch, none of the
+// passwords is in what the console printed (traces on), in the message log or in any file it
+// saved (its settings folder, the downloaded logs' folder): neither as text nor in hex.
+TEST_F(SettingsTerminalTest, NoPasswordInPrintsLogOrSavedFiles) {
+    // Every trace on: the platform's, and the console's message prints of every level, sent and
+    // received.
+    BexTrcAllOn();
+    CMsgPrint::GetInstance()->SetPrintLevel(255);
+    CMsgPrint::GetInstance()->SetPrintSend(true);
+    CMsgPrint::GetInstance()->SetPrintRecv(true);
+    urltest::FakeServer server({"--user", kAccount, "--password", kStoredPassword});
+    ASSERT_NO_FATAL_FAILURE(LogInWithServer("127.0.43.14", server));
+    ASSERT_NO_FATAL_FAILURE(SaveRegistrarAndPassword());
+    ASSERT_NO_FATAL_FAILURE(FetchLogs({"qvxlog.txt", "qvxlog_1.txt"}));
+    BexTrcAllOff();
+    CMsgPrint::GetInstance()->StopPrint();
+
+    std::string saved;
+    for (const fs::path& root :
+         {fs::path(m_tmp.path()),
+          fs::path(win32::WideToUtf8(ResolveConfigureFolder(kLogSection, kLogDefaultDir)))})
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file()) saved += ReadAll(entry.path());
+    std::string logged;
+    if (CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance())
+        for (const auto& m : log->GetMsgList()) logged += win32::WideToUtf8(m.first) + "\n";
+    const std::string printed = Printed();
+    // The prints are there: the login's line names the account.
+    ASSERT_NE(printed.find(std::string("UserLogin(") + server.Addr() + ", " + kAccount),
+              std::string::npos)
+        << printed;
+    for (const std::string secret : {kStoredPassword, kTypedPassword, kFtpPassword})
+        for (const std::string& form : {secret, Hex(secret)}) {
+            EXPECT_EQ(printed.find(form), std::string::npos) << form;
+            EXPECT_EQ(logged.find(form), std::string::npos) << form;
+            EXPECT_EQ(saved.find(form), std::string::npos) << form;
+        }
+}
+
+}  // namespace
