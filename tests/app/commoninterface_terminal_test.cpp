@@ -98,9 +98,9 @@ bool PasswordWiped(const CCommonInterface& facade) {
 }
 
 TEST_F(FacadeTerminalTest, TypedPasswordIsKeptWhileLoggedInAndWipedByAFailureAndADisconnect) {
-    StartTerminal("127.0.0.142");
+    StartTerminal("127.0.40.142");
     // A refused login: the typed password is gone with the answer.
-    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.142"), L"admin", L"wrong"), 0);
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.40.142"), L"admin", L"wrong"), 0);
     EXPECT_STREQ(FacadePasswordProbe::Stored(*m_facade), "wrong");
     ASSERT_TRUE(PumpUntil([] { return ConnectRsp().size() == 1; }));
     EXPECT_EQ(ConnectRsp()[0].w, 0u);
@@ -108,7 +108,7 @@ TEST_F(FacadeTerminalTest, TypedPasswordIsKeptWhileLoggedInAndWipedByAFailureAnd
     m_facade->JoinConnectThreads();
 
     // A login that works keeps it for a reconnect, until the logout.
-    ASSERT_EQ(m_facade->Connect(HostIp("127.0.0.142"), L"admin", L"admin123"), 0);
+    ASSERT_EQ(m_facade->Connect(HostIp("127.0.40.142"), L"admin", L"admin123"), 0);
     ASSERT_TRUE(PumpUntil([] { return ConnectRsp().size() == 2; }));
     EXPECT_EQ(ConnectRsp()[1].w, 1u);
     EXPECT_STREQ(FacadePasswordProbe::Stored(*m_facade), "admin123");

@@ -98,7 +98,7 @@ TEST_F(StatusTest, NodeShowWithoutANode) {
 }
 
 TEST_F(StatusTest, NodeShowListsListenersNodesAndCallbacks) {
-    const uint32_t ip = inet_addr("127.0.17.1");
+    const uint32_t ip = inet_addr("127.0.17.77");
     const SOCKHANDLE listener = BexCreateTcpNode(ip, 1717, 1, nullptr);
     ASSERT_NE(listener, INVALID_SOCKET);
     uint32_t local = 0;
@@ -110,14 +110,14 @@ TEST_F(StatusTest, NodeShowListsListenersNodesAndCallbacks) {
     TNodeAddr addr{};
     ASSERT_EQ(BexGetNodeAddr(node, &addr), 1);
     const std::string out = Listing(BexNodeShow);
-    EXPECT_NE(out.find("\t listen address: 127.0.17.1@1717 \nTotal listen socket count = 1 \n"),
+    EXPECT_NE(out.find("\t listen address: 127.0.17.77@1717 \nTotal listen socket count = 1 \n"),
               std::string::npos)
         << out;
     const std::string row = "node=" + std::to_string(node) + ",sock=";
     ASSERT_NE(out.find(row), std::string::npos) << out;
     const std::string rest = out.substr(out.find(row));
     EXPECT_NE(rest.find(",localAddr(127.0.0.1@" + std::to_string(addr.localPort) +
-                        "),peerAddr(127.0.17.1@1717)\n\tmsgSend=0,msgRecv=0,discCBNum=2,"
+                        "),peerAddr(127.0.17.77@1717)\n\tmsgSend=0,msgRecv=0,discCBNum=2,"
                         "discTime=10,discHBs=3\nDisconnect inform apps: 50,1 50,2 \n"),
               std::string::npos)
         << out;
