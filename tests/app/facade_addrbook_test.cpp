@@ -3,6 +3,7 @@
 // queries, and which ids go on to the pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -563,15 +564,23 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
         (void)win32::DispatchMessage(&msg);
 
     EXPECT_EQ(driver.notices, 5000);
-    ASSERT_EQ(driver.probeWaitsMs.size(), 50u);
-    for (int64_t waited : driver.probeWaitsMs) EXPECT_LT(waited, 100);
-    // Far fewer rebuilds than notices, the last one after the last notice.
+    // About one rebuild per hundred notices, the last one after the last notice.
     size_t posts = 0;
     for (const BusMsg& m : g_bus) posts += m.msg == UI_UPDATE_LOCAL_ADDRBOOK ? 1 : 0;
     EXPECT_GE(posts, 1u);
-    EXPECT_LT(posts, 500u);
+    EXPECT_LE(posts, 100u);
     const std::vector<TAddrItem> burst = facade.GetLocalAddrList();
+    const auto before = std::chrono::steady_clock::now();
     ASSERT_EQ(facade.OnUpdateLocalAddrBook(1, 0), 0);
+    const int64_t rebuildMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - before)
+                                  .count();
+    // Each probe waited for a hundred notices and at most one rebuild: within 100 ms, or on a
+    // machine so loaded that one rebuild alone takes longer, within a few rebuilds (a rebuild
+    // per notice made the probes wait a hundred).
+    const int64_t bound = std::max<int64_t>(100, 4 * rebuildMs);
+    ASSERT_EQ(driver.probeWaitsMs.size(), 50u);
+    for (int64_t waited : driver.probeWaitsMs) EXPECT_LT(waited, bound) << rebuildMs;
     const std::vector<TAddrItem>& direct = facade.GetLocalAddrList();
     ASSERT_EQ(burst.size(), 4500u);
     ASSERT_EQ(direct.size(), burst.size());
