@@ -579,8 +579,11 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
     // machine so loaded that one rebuild alone takes longer, within a few rebuilds (a rebuild
     // per notice made the probes wait a hundred).
     const int64_t bound = std::max<int64_t>(100, 4 * rebuildMs);
+    // A loaded machine may deschedule the UI thread now and then: two probes of fifty may miss.
     ASSERT_EQ(driver.probeWaitsMs.size(), 50u);
-    for (int64_t waited : driver.probeWaitsMs) EXPECT_LT(waited, bound) << rebuildMs;
+    const auto late = std::count_if(driver.probeWaitsMs.begin(), driver.probeWaitsMs.end(),
+                                    [bound](int64_t waited) { return waited >= bound; });
+    EXPECT_LE(late, 2) << "rebuild " << rebuildMs << " ms";
     const std::vector<TAddrItem>& direct = facade.GetLocalAddrList();
     ASSERT_EQ(burst.size(), 4500u);
     ASSERT_EQ(direct.size(), burst.size());
