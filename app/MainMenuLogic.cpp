@@ -136,6 +136,9 @@ bool CMainMenuLogic::OnCreate(DuiLib::TNotifyUI& /*msg*/) {
     PageLinks().SaveShortCutList = [] {
         if (CMainMenuLogic* menu = GetInstance()) menu->SaveShortCutList();
     };
+    PageLinks().UpdateConfMixShortCut = [] {
+        if (CMainMenuLogic* menu = GetInstance()) menu->UpdateConfMixShortCut();
+    };
     return true;
 }
 

@@ -41,6 +41,8 @@ struct TPageLinks {
     // ---- main menu's shortcut bar ----
     // The audio-mix page: its option "OpAutoMix" is selected.
     std::function<bool()> IsConfAutoMix;
+    // The main menu: redraws its audio-mix item (the audio-mix page chose smart or custom).
+    std::function<void()> UpdateConfMixShortCut;
     // The roll-call page: its check box "CheckStartConfroll" is selected.
     std::function<bool()> IsConfRollStarted;
     // The panoramic-camera page: the id of its selected camera.
