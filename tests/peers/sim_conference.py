@@ -43,6 +43,13 @@ Knobs (terminal command lines):
   flood-rooms <n>            a conference (state sent), then n room notices of one new room
                              each (ids 10000 to 65534 in turn) as fast as the link takes them;
                              acknowledged once all are written
+  audmix mode <m> [ep...]    the room's audio-mix mode (EmAudMixMode: 0 idle, 1 smart,
+                             2 custom) with its member endpoints, announced now
+                             (evwqConfAudMixMode_Nty)
+  audmix mode-result <m> <n> the result EmAudMixRes n of a mode change to m, now
+                             (evConfAudMixMode_Ind)
+  audmix list-result <n...>  the results of a list change, one code per endpoint (ids 2 up),
+                             now (evConfAudMixList_Ind)
 
 Desktop microphones: after login the terminal reports them present with all nine of power
 style 1 (three on the first row, three pairs on the second) and all switched off; a power
@@ -463,9 +470,34 @@ class Conference(Area):
             self.disc_refuse = int(args[0])
         elif op == "flood-rooms":
             self.flood_rooms(int(args[0]))
+        elif op == "audmix":
+            self.knob_audmix(args)
         else:
             return False
         return True
+
+    def knob_audmix(self, args):
+        """The room's own audio mix as the terminal reports it (see the knob's lines above)."""
+        kind, values = args[0], [int(a, 0) for a in args[1:]]
+        if kind == "mode":
+            eps = values[1:65]
+            self.notify("evwqConfAudMixMode_Nty",
+                        {"m_wConfId": CONF_ID, "m_emMode": values[0],
+                         "m_tMixList": {"m_wNum": len(eps),
+                                        "m_awMixEp": eps + [NO_ID] * (64 - len(eps))}})
+        elif kind == "mode-result":
+            self.notify("evConfAudMixMode_Ind",
+                        {"m_wConfId": CONF_ID, "m_emCmdMode": values[0], "m_emRes": values[1]})
+        elif kind == "list-result":
+            codes = values[:64]
+            eps = [OWN_EP + 1 + i for i in range(len(codes))]
+            self.notify("evConfAudMixList_Ind",
+                        {"m_wConfId": CONF_ID,
+                         "m_tList": {"m_wNum": len(codes),
+                                     "m_awMixEp": eps + [NO_ID] * (64 - len(eps))},
+                         "m_aemRes": codes + [0] * (64 - len(codes))})
+        else:
+            raise ValueError("audmix " + kind)
 
     def flood_rooms(self, count):
         self.state = 2
