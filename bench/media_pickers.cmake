@@ -1,0 +1,7 @@
+if(TARGET pagebench)
+  zel_add_bench(media_pickers SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/media_pickers.cpp)
+  zel_link_pages(media_pickers)
+  target_link_libraries(media_pickers PRIVATE pagebench)
+  set_property(TARGET media_pickers PROPERTY LINK_LIBRARY_OVERRIDE_app WHOLE_ARCHIVE)
+  target_compile_definitions(media_pickers PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
