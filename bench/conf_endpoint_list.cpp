@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CommonInterface.h"
+#include "bench/conf_endpoints.h"
 #include "app/CurlInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
@@ -37,26 +38,6 @@ double Ns(SteadyClock::time_point start) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
 }
 
-std::vector<TUrlMtInfo> Endpoints() {
-    const wchar_t* const family[] = {L"张", L"李", L"王", L"赵", L"陈", L"刘", L"杨", L"黄"};
-    const wchar_t* const given[] = {L"会议室", L"大厅", L"北楼", L"南楼", L"分会场", L"指挥中心"};
-    std::vector<TUrlMtInfo> mts;
-    for (int i = 0; i < kEndpoints; ++i) {
-        TUrlMtInfo mt{};
-        const std::wstring alias =
-            std::wstring(family[i % 8]) + given[(i / 8) % 6] + std::to_wstring(i);
-        QvxSetText(mt.achAlias, win32::WideToGbk(alias));
-        QvxSetText(mt.achMtId, std::to_string(1000 + i));
-        QvxSetText(mt.achIp, "10.4." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
-        mt.wType = 2;
-        mt.wOnline = i % 2;
-        mt.wSilence = i % 5 == 0;
-        mt.wMute = i % 7 == 0;
-        mts.push_back(mt);
-    }
-    return mts;
-}
-
 void UpdateShowListBesideFloor(benchmark::State& state) {
     DuiLib::CPaintManagerUI::SetResourcePath(
         win32::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/skin/"));
@@ -71,7 +52,7 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
     status.emState = em_CALL_CONNECTED;
     status.m_emCallType = emCallType_Conf;
     fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
-    const std::vector<TUrlMtInfo> mts = Endpoints();
+    const std::vector<TUrlMtInfo> mts = BenchConfEndpoints(kEndpoints);
     fakes.serverConf.Set("GetConfMtList", mts);
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     wm->ShowWindow(L"zel", true);
