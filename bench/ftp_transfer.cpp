@@ -28,8 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_ftp.h"
 #include "session/ftpctrl.h"
-#include "tests/common/peer_process.h"
 
 namespace {
 
@@ -43,18 +43,6 @@ size_t FileBytes() {
     const char* mib = std::getenv("ZEL_FTP_BENCH_MIB");
     size_t n = mib != nullptr ? std::strtoul(mib, nullptr, 10) : 256;
     return (n == 0 ? 256 : n) << 20;
-}
-
-// Runs a program to its end; its exit status, -1 when it could not start.
-int Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool Accepts(const std::string& host, uint16_t port) {
@@ -106,9 +94,7 @@ void WriteBigFile(const fs::path& p) {
 }
 
 void WriteNetrc(Server& s) {
-    std::ofstream(s.work / "netrc")
-        << "machine " << s.host << " login " << s.user << " password " << s.password << "\n";
-    fs::permissions(s.work / "netrc", fs::perms(0600));
+    benchftp::WriteNetrc(s.work / "netrc", s.host, s.user, s.password);
 }
 
 Server* Pyftpdlib() {
@@ -123,12 +109,10 @@ Server* Pyftpdlib() {
         fs::create_directories(s->work / "root");
         WriteBigFile(s->work / "root" / "big.bin");
         WriteBigFile(s->work / "client" / "up.bin");
-        s->process = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", ZEL_PEERS_DIR "/ftpserver.py", "--host", s->host, "--port", "0",
-            "--root", (s->work / "root").string(), "--user", s->user, "--password", s->password});
-        std::string line = s->process->ReadUntil("LISTENING ", 10000);
-        if (!line.empty()) {
-            s->port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+        benchftp::Pyftpdlib ftpd(s->work / "root", s->host, s->user, s->password);
+        s->process = std::move(ftpd.process);
+        if (ftpd.port != 0) {
+            s->port = ftpd.port;
             s->remoteDir = "%2F";  // the user's root
             s->ok = true;
         }
@@ -181,39 +165,6 @@ Server* Vsftpd() {
     return server;
 }
 
-// Waits for phase 3 and counts phase 2.
-class Waiter : public CFtpObserver {
-public:
-    void OnFtpProgress(uint32_t dwPhase, uint32_t dwValue) override {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (dwPhase == CFtpCtrl::kPhaseProgress) ++m_progress;
-        if (dwPhase == CFtpCtrl::kPhaseDone) {
-            m_done = true;
-            m_code = dwValue;
-            m_cv.notify_all();
-        }
-    }
-    uint32_t Wait() {
-        std::unique_lock<std::mutex> lk(m_lock);
-        m_cv.wait(lk, [this] { return m_done; });
-        m_done = false;
-        return m_code;
-    }
-    uint64_t TakeProgress() {
-        std::lock_guard<std::mutex> g(m_lock);
-        uint64_t n = m_progress;
-        m_progress = 0;
-        return n;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    uint32_t m_code = 0;
-    uint64_t m_progress = 0;
-};
-
 std::wstring Wide(const std::string& s) {
     return std::wstring(s.begin(), s.end());
 }
@@ -223,7 +174,7 @@ void Transfer(benchmark::State& state, Server* s, bool download) {
         state.SkipWithError((s->name + " is not available (vsftpd needs root)").c_str());
         return;
     }
-    Waiter waiter;
+    benchftp::DoneWaiter waiter;
     CFtpCtrl ftp;
     ftp.m_pObserver = &waiter;
     ftp.SetServerInfo(Wide(s->host).c_str(), Wide(s->user).c_str(), Wide(s->password).c_str(),
@@ -261,7 +212,7 @@ void Transfer(benchmark::State& state, Server* s, bool download) {
             argv.insert(argv.end(), {"-Q", "*DELE " + remoteDir + "curl-up.bin"});
         }
         auto t2 = Clock::now();
-        int rc = Run(argv);
+        int rc = benchftp::Run(argv);
         auto t3 = Clock::now();
         if (rc != 0) {
             state.SkipWithError(("curl failed with " + std::to_string(rc)).c_str());

@@ -33,8 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench_ftp.h"
 #include "session/ftpctrl.h"
-#include "tests/common/peer_process.h"
 #include "ui/settings/LogLookup.h"
 
 namespace {
@@ -49,17 +49,6 @@ size_t FileBytes() {
     const char* kib = std::getenv("ZEL_LOG_BENCH_KIB");
     const size_t n = kib != nullptr ? std::strtoul(kib, nullptr, 10) : 1024;
     return (n == 0 ? 1024 : n) << 10;
-}
-
-int Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A server that accepts and never says a word; Drop closes what it accepted, so that a client
@@ -110,7 +99,7 @@ private:
 struct LogServer {
     fs::path work;
     uint16_t port = 0;
-    std::unique_ptr<PeerProcess> process;
+    std::unique_ptr<benchftp::Pyftpdlib> server;
 
     LogServer() {
         work = fs::temp_directory_path() / ("zel-log-bench-" + std::to_string(getpid()));
@@ -121,18 +110,13 @@ struct LogServer {
             std::string line = std::string(name) + " line\n";
             for (size_t n = 0; n < FileBytes(); n += line.size()) out << line;
         }
-        std::ofstream(work / "netrc")
-            << "machine 127.0.0.1 login " << kUser << " password " << kPassword << "\n";
-        fs::permissions(work / "netrc", fs::perms(0600));
-        process = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", ZEL_PEERS_DIR "/ftpserver.py", "--host", "127.0.0.1", "--port", "0",
-            "--root", (work / "root").string(), "--user", kUser, "--password", kPassword});
-        const std::string line = process->ReadUntil("LISTENING ", 10000);
-        if (!line.empty())
-            port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+        benchftp::WriteNetrc(work / "netrc", "127.0.0.1", kUser, kPassword);
+        server =
+            std::make_unique<benchftp::Pyftpdlib>(work / "root", "127.0.0.1", kUser, kPassword);
+        port = server->port;
     }
     ~LogServer() {
-        process.reset();
+        server.reset();
         std::error_code ec;
         fs::remove_all(work, ec);
     }
@@ -182,29 +166,6 @@ private:
     std::condition_variable m_cv, m_doneCv;
     bool m_job = false, m_done = false, m_end = false;
     std::thread m_thread;
-};
-
-class Waiter : public CFtpObserver {
-public:
-    void OnFtpProgress(uint32_t dwPhase, uint32_t dwValue) override {
-        if (dwPhase != CFtpCtrl::kPhaseDone) return;
-        std::lock_guard<std::mutex> g(m_lock);
-        m_done = true;
-        m_code = dwValue;
-        m_cv.notify_all();
-    }
-    uint32_t Wait() {
-        std::unique_lock<std::mutex> lk(m_lock);
-        m_cv.wait(lk, [this] { return m_done; });
-        m_done = false;
-        return m_code;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    uint32_t m_code = 0;
 };
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
@@ -261,7 +222,7 @@ void BM_LookupAndTwoDownloads_Pyftpdlib(benchmark::State& state) {
         state.SkipWithError("pyftpdlib does not listen");
         return;
     }
-    Waiter waiter;
+    benchftp::DoneWaiter waiter;
     double ctrlS = 0, curlS = 0;
     uint32_t seq = 0;
     for (auto _ : state) {
@@ -291,12 +252,12 @@ void BM_LookupAndTwoDownloads_Pyftpdlib(benchmark::State& state) {
             (void)ftp.Close();
         }
         const auto t1 = Clock::now();
-        const int rc =
-            Run({"/usr/bin/curl", "-s", "--disable-epsv", "--netrc-file",
-                 (logs.work / "netrc").string(), "-o", (logs.work / "client/curl-a").string(),
-                 "ftp://127.0.0.1:" + std::to_string(logs.port) + "/usr/qvxlog/log/qvxlog.txt",
-                 "-o", (logs.work / "client/curl-b").string(),
-                 "ftp://127.0.0.1:" + std::to_string(logs.port) + "/usr/qvxlog/log/qvxlog_1.txt"});
+        const int rc = benchftp::Run(
+            {"/usr/bin/curl", "-s", "--disable-epsv", "--netrc-file",
+             (logs.work / "netrc").string(), "-o", (logs.work / "client/curl-a").string(),
+             "ftp://127.0.0.1:" + std::to_string(logs.port) + "/usr/qvxlog/log/qvxlog.txt", "-o",
+             (logs.work / "client/curl-b").string(),
+             "ftp://127.0.0.1:" + std::to_string(logs.port) + "/usr/qvxlog/log/qvxlog_1.txt"});
         const auto t2 = Clock::now();
         if (rc != 0) {
             state.SkipWithError(("curl failed with " + std::to_string(rc)).c_str());

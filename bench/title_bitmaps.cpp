@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_ftp.h"
 #include "session/ftpctrl.h"
-#include "tests/common/peer_process.h"
 #include "ui/settings/LocalRoomCfgBitmap.h"
 #include "win32/codepage.h"
 
@@ -95,51 +95,13 @@ void BM_BannerBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_BannerBitmap)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// The end of one transfer, from the client's worker.
-class Done : public CFtpObserver {
-public:
-    void OnFtpProgress(uint32_t phase, uint32_t value) override {
-        if (phase != CFtpCtrl::kPhaseDone) return;
-        std::lock_guard<std::mutex> g(m);
-        code = value;
-        done = true;
-        cv.notify_all();
-    }
-    uint32_t Wait() {
-        std::unique_lock<std::mutex> g(m);
-        cv.wait(g, [this] { return done; });
-        done = false;
-        return code;
-    }
-
-private:
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    uint32_t code = 0;
-};
-
-int Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void BM_BannerSetUpload(benchmark::State& state) {
-    PeerProcess server({"/usr/bin/python3", ZEL_PEERS_DIR "/ftpserver.py", "--host", "127.0.0.1",
-                        "--port", "0", "--root", (Work() / "root").string(), "--user", "bench",
-                        "--password", "bench-pass"});
-    const std::string line = server.ReadUntil("LISTENING ", 10000);
-    if (line.empty()) {
+    benchftp::Pyftpdlib server(Work() / "root", "127.0.0.1", "bench", "bench-pass");
+    if (server.port == 0) {
         state.SkipWithError("no FTP server");
         return;
     }
-    const std::string port = line.substr(line.rfind(' ') + 1);
+    const std::string port = std::to_string(server.port);
     std::vector<std::string> files;
     for (size_t i = 0; i < 4; ++i) {
         const std::string name = std::string("bannername") + kResName[i] + "0.bmp";
@@ -147,16 +109,14 @@ void BM_BannerSetUpload(benchmark::State& state) {
                     L"欢迎各位领导莅临指导");
         files.push_back(name);
     }
-    std::ofstream(Work() / "netrc") << "machine 127.0.0.1 login bench password bench-pass\n";
-    fs::permissions(Work() / "netrc", fs::perms(0600));
+    benchftp::WriteNetrc(Work() / "netrc", "127.0.0.1", "bench", "bench-pass");
     std::string set = "{";
     for (size_t i = 0; i < files.size(); ++i) set += (i ? "," : "") + (Work() / files[i]).string();
     set += "}";
     CFtpCtrl ftp;
-    Done done;
+    benchftp::DoneWaiter done;
     ftp.m_pObserver = &done;
-    ftp.SetServerInfo(L"127.0.0.1", L"bench", L"bench-pass",
-                      static_cast<uint16_t>(std::stoi(port)));
+    ftp.SetServerInfo(L"127.0.0.1", L"bench", L"bench-pass", server.port);
     double pageMs = 0, curlMs = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -170,8 +130,8 @@ void BM_BannerSetUpload(benchmark::State& state) {
             ftp.Close();
         }
         auto t1 = Clock::now();
-        if (Run({"/usr/bin/curl", "-s", "--netrc-file", (Work() / "netrc").string(), "-T", set,
-                 "ftp://127.0.0.1:" + port + "/usr/conf/"}) != 0)
+        if (benchftp::Run({"/usr/bin/curl", "-s", "--netrc-file", (Work() / "netrc").string(), "-T",
+                           set, "ftp://127.0.0.1:" + port + "/usr/conf/"}) != 0)
             state.SkipWithError("curl failed");
         auto t2 = Clock::now();
         pageMs += Ms(t1 - t0);

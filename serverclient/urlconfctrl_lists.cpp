@@ -295,7 +295,8 @@ void CUrlConfCtrl::HangUpMts(CMessage* pMsg) {
     ex.Trace("Conf ID:%s Mts ID:%s.", tConf.achConfId, tConf.achMtId);
     const char* szTail = wCallUp == 0 ? "&_method=DELETE&params=" : "&params=";
     if (ex.Post(CUrlConfExchange::Params(szTail, params)) != 0 || !ex.Parse()) return;
-    const win32::WPARAM wWhat = wCallUp == 0 ? 3 : 2;
+    // The panel reads 2 as a hang-up and 3 as a call.
+    const win32::WPARAM wWhat = wCallUp == 0 ? 2 : 3;
     if (ex.Accepted()) {
         ex.TraceAs(emUrlRecv, "%s", wCallUp == 0 ? "Hang up success!" : "Call up success!");
         SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 1);

@@ -36,11 +36,7 @@ std::vector<Rsp> ConnectRsp() {
     return g_connectRsp;
 }
 
-uint32_t HostIp(const std::string& dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted.c_str(), &a);
-    return ntohl(a.s_addr);
-}
+using apptest::HostIp;
 
 class FacadeTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
 protected:

@@ -50,11 +50,7 @@ void ClearBus() {
     g_bus.clear();
 }
 
-uint32_t HostIp(const char* dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted, &a);
-    return ntohl(a.s_addr);
-}
+using apptest::HostIp;
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;

@@ -110,13 +110,6 @@ protected:
                                        TConfLoginChecks{true, true}));
         ASSERT_NO_FATAL_FAILURE(ShowConsole());
     }
-    // The terminal's next output line starting with prefix, read in short slices between pumps
-    // ("" when none came in 10 s).
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        drvtest::PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
-    }
 
     const bool m_withServer;
     win32_test::TempDir m_tmp;

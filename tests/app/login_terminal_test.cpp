@@ -97,12 +97,6 @@ protected:
         apptest::DestroyAppWindows({L"MainMenu", L"zel"});
         apptest::EndAppFrame();
     }
-    // The terminal's next output line starting with prefix, read in short slices between pumps.
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
-    }
     void Login(const wchar_t* ip, const wchar_t* user, const wchar_t* password) {
         AppFrame::SetControlText(ip, m_pm, L"EdIp");
         AppFrame::SetControlText(user, m_pm, L"EdUserName");

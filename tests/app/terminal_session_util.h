@@ -2,6 +2,7 @@
 // (tests/peers/simterminal.py) in its own process on a loopback address and port 60002.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,13 @@
 #include "tests/protocol/msgdriver_test_util.h"
 
 namespace apptest {
+
+// A dotted loopback address in host order, as the facade's Connect takes it.
+inline uint32_t HostIp(const std::string& dotted) {
+    in_addr a{};
+    inet_pton(AF_INET, dotted.c_str(), &a);
+    return ntohl(a.s_addr);
+}
 
 // The facade's way out to the UI in tests: ids go to a function, questions to another (declined
 // without one).
@@ -63,6 +71,19 @@ public:
         m_peer = std::make_unique<PeerProcess>(argv);
         ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty())
             << "the simulated terminal does not listen on " << ip;
+    }
+
+    // The terminal's next output line starting with prefix, the UI pumped meanwhile ("" when
+    // none came in 10 s).
+    std::string AwaitPeer(const std::string& prefix) {
+        std::string line;
+        drvtest::PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
+        return line;
+    }
+    // A command line of the terminal, acknowledged before anything else is sent.
+    bool Knob(const std::string& line) {
+        m_peer->Send(line);
+        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), 5000).empty();
     }
 
     FacadeUIStub m_ui;

@@ -310,9 +310,22 @@ TEST_F(TouchPageOnXvfb, PressingAndDraggingAlongTheLetterIndexShowsTheLetterUnde
     }
     MoveInSteps(index.x + 20, rowTop(5) + 15, 0, 30, 5);  // down to row 10
     {
-        Shot dragged(Snap());
+        // X has moved the pointer, but the demo may not have drawn the last motion yet:
+        // the screen is saved again until row 10 is lit or the deadline passes.
+        std::string file;
+        auto lit = [&](const Shot& s) {
+            return s.RedPixels(index.x, rowTop(10), index.x + index.cx, rowTop(11)) > 10;
+        };
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(zel_test::kDeadlineMs);
+        do {
+            file = Snap();
+            Shot s(file);
+            if (!s.Ok() || lit(s)) break;
+        } while (std::chrono::steady_clock::now() < deadline);
+        Shot dragged(file);
         ASSERT_TRUE(dragged.Ok());
-        EXPECT_GT(dragged.RedPixels(index.x, rowTop(10), index.x + index.cx, rowTop(11)), 10);
+        EXPECT_TRUE(lit(dragged));
         EXPECT_EQ(dragged.RedPixels(index.x, rowTop(5), index.x + index.cx, rowTop(6)), 0);
     }
     Release();

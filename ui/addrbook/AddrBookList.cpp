@@ -114,6 +114,26 @@ int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
     return static_cast<int>(lo);
 }
 
+void ShowGroupPathButton(DuiLib::CPaintManagerUI* pm, std::wstring_view buttonName,
+                         std::wstring_view layoutName, const std::wstring& groupName,
+                         int nGroupIdx) {
+    AppFrame::SetControlText(groupName, pm, buttonName);
+    auto* button = static_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(pm, buttonName));
+    if (button == nullptr) return;
+    // The path is sized to the group's name in the button's own font.
+    TMeasureFont font;
+    if (DuiLib::TFontInfo* info = pm->GetFontInfo(button->GetFont())) {
+        font.strFace = info->sFontName;
+        font.nSize = info->iSize;
+    }
+    win32::SIZE size{};
+    MeasureTextSize(&font, size, groupName);
+    button->SetFixedWidth(size.cx + 50);
+    if (DuiLib::CControlUI* layout = AppFrame::FindControl(pm, layoutName))
+        layout->SetFixedWidth(size.cx + 100);
+    button->SetUserData(std::to_wstring(nGroupIdx));
+}
+
 DuiLib::CControlUI* CAddrBookLogic::RowOf(DuiLib::CControlUI* pControl) const {
     if (pControl == nullptr || m_pAddrList == nullptr) return nullptr;
     DuiLib::CControlUI* row = pControl->GetParent();
@@ -383,24 +403,9 @@ void CAddrBookLogic::UpdateGroupPath() {
     m_vecGroupPath.push_back(m_tCurGroup);
     const size_t level = m_vecGroupPath.size();
     if (level > std::size(kGroupPathButtons)) return;  // deeper than the book nests groups
-    const std::wstring_view buttonName = AddrBookName(kGroupPathButtons[level - 1]);
-    const std::wstring groupName = Wide(Field(m_tCurGroup.m_achName));
-    AppFrame::SetControlText(groupName, pm, buttonName);
-    if (auto* button = static_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(pm, buttonName))) {
-        // The path is sized to the group's name in the button's own font.
-        TMeasureFont font;
-        if (DuiLib::TFontInfo* info = pm->GetFontInfo(button->GetFont())) {
-            font.strFace = info->sFontName;
-            font.nSize = info->iSize;
-        }
-        win32::SIZE size{};
-        MeasureTextSize(&font, size, groupName);
-        button->SetFixedWidth(size.cx + 50);
-        if (DuiLib::CControlUI* layout =
-                AppFrame::FindControl(pm, AddrBookName(kGroupPathLayouts[level - 1])))
-            layout->SetFixedWidth(size.cx + 100);
-        button->SetUserData(std::to_wstring(m_tCurGroup.m_nGroupIdx));
-    }
+    ShowGroupPathButton(pm, AddrBookName(kGroupPathButtons[level - 1]),
+                        AddrBookName(kGroupPathLayouts[level - 1]),
+                        Wide(Field(m_tCurGroup.m_achName)), m_tCurGroup.m_nGroupIdx);
     DoCase(AddrBookName(kGroupPathCases[level - 1]));
 }
 

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
+#include "duilib/PaintManagerUI.h"
 #include "session/uirecords.h"
 
 // True when the control is a row element whose list (its owner) is pList.
@@ -34,6 +36,13 @@ uint32_t AddrNetAddress(std::string_view ip);
 // row; else the row whose key is the letter (1 "A" to 26 "Z") found by halving, or the first
 // row whose key does not sort before it (the count when none).
 int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter);
+
+// Shows one level of the group path on its button: the group's name, the button sized to the
+// name in its own font (the layout around it 50 pixels wider), and the group's index as the
+// button's user value. A missing button leaves the rest alone.
+void ShowGroupPathButton(DuiLib::CPaintManagerUI* pm, std::wstring_view buttonName,
+                         std::wstring_view layoutName, const std::wstring& groupName,
+                         int nGroupIdx);
 
 // Text fields of the records the page reads and fills (8-bit, GBK).
 namespace addrfield {

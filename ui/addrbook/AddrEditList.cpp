@@ -21,7 +21,6 @@
 #include "ui/addrbook/AddrBookRows.h"
 #include "ui/addrbook/AddrEditLogic.h"
 #include "ui/addrbook/AddrEditServices.h"
-#include "ui/settings/MeasureText.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
@@ -353,23 +352,8 @@ void CAddrEditLogic::UpdateGroupPath() {
     m_vecGroupPath.push_back(m_tCurGroup);
     const size_t level = m_vecGroupPath.size();
     if (level > std::size(kAePathButtons)) return;  // groups moved deeper than the path shows
-    const std::wstring_view buttonName = N(kAePathButtons[level - 1]);
-    const std::wstring groupName = Wide(Field(m_tCurGroup.m_achName));
-    AppFrame::SetControlText(groupName, pm, buttonName);
-    if (auto* button = static_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(pm, buttonName))) {
-        // The path is sized to the group's name in the button's own font.
-        TMeasureFont font;
-        if (DuiLib::TFontInfo* info = pm->GetFontInfo(button->GetFont())) {
-            font.strFace = info->sFontName;
-            font.nSize = info->iSize;
-        }
-        win32::SIZE size{};
-        MeasureTextSize(&font, size, groupName);
-        button->SetFixedWidth(size.cx + 50);
-        if (DuiLib::CControlUI* layout = AppFrame::FindControl(pm, N(kAePathLayouts[level - 1])))
-            layout->SetFixedWidth(size.cx + 100);
-        button->SetUserData(std::to_wstring(m_tCurGroup.m_nGroupIdx));
-    }
+    ShowGroupPathButton(pm, N(kAePathButtons[level - 1]), N(kAePathLayouts[level - 1]),
+                        Wide(Field(m_tCurGroup.m_achName)), m_tCurGroup.m_nGroupIdx);
     DoCase(kAePathCases[level - 1]);
 }
 

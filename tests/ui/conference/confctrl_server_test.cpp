@@ -93,13 +93,7 @@ protected:
 
     // Pumps the bench (real time passes) until pred holds; false after ms.
     bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_bench.Pump();
-            if (pred()) return true;
-            win32::Sleep(5);
-        }
-        return pred();
+        return m_bench.PumpUntil(pred, ms);
     }
     // The fake's log reduced to the round's paths, in arrival order.
     std::vector<std::string> Reads() {

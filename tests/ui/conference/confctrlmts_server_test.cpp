@@ -98,13 +98,7 @@ protected:
     }
 
     bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_bench.Pump();
-            if (pred()) return true;
-            win32::Sleep(5);
-        }
-        return pred();
+        return m_bench.PumpUntil(pred, ms);
     }
     // One refresh round of the panel (2,000 ms of virtual time), its answers pumped in.
     void NextRound() {

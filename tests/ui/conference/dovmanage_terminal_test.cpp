@@ -22,11 +22,7 @@ namespace {
 
 using namespace drvtest;
 
-uint32_t HostIp(const std::string& dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted.c_str(), &a);
-    return ntohl(a.s_addr);
-}
+using apptest::HostIp;
 
 CDovManageLogic* g_logic = nullptr;
 
@@ -98,17 +94,6 @@ protected:
         ASSERT_EQ(m_session->LoginIns(1), 0);
         ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
         PumpUntil([] { return false; }, 100);
-    }
-    // The terminal's next output line starting with prefix ("" when none came in 10 s).
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
-    }
-    // A command line of the terminal, taken before anything else is sent.
-    bool Knob(const std::string& line) {
-        m_peer->Send(line);
-        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), 5000).empty();
     }
     // A point-to-point call, connected.
     void Call() {

@@ -33,11 +33,7 @@ namespace {
 using namespace drvtest;
 using ::testing::ElementsAre;
 
-uint32_t HostIp(const std::string& dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted.c_str(), &a);
-    return ntohl(a.s_addr);
-}
+using apptest::HostIp;
 
 CAudMixLogic* g_logic = nullptr;
 
@@ -105,15 +101,6 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
         ASSERT_EQ(m_session->LoginIns(1), 0);
         ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-    }
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
-    }
-    bool Knob(const std::string& line) {
-        m_peer->Send(line);
-        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), 5000).empty();
     }
     TQemConfInfo Conf() {
         TQemConfInfo conf;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
@@ -135,6 +137,17 @@ int PumpKit() {
         ++count;
     }
     return count;
+}
+
+bool CPageBench::PumpUntil(const std::function<bool()>& pred, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        Pump();
+        if (pred()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        // Real time, not the bench clock: the answers come from other threads and processes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 CPageBench* CPageBench::Current() {

@@ -120,6 +120,9 @@ public:
 
     // ---- drivers ----
     int Pump() { return PumpKit(); }
+    // Pumps until pred holds, sleeping briefly in between (real time passes, so a peer's
+    // answers come in; the bench clock stands still); false when it still fails after ms.
+    bool PumpUntil(const std::function<bool()>& pred, int ms);
     // Posts the id through the UI event bus to every registered window and pumps.
     void Post(uint32_t msg, win32::WPARAM wParam = 0, win32::LPARAM lParam = 0);
     // Moves the virtual clock forward, firing the timers that fall due on the way in order.

@@ -136,13 +136,7 @@ protected:
     }
     // Pumps until the condition holds (at most the deadline).
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(zel_test::kDeadlineMs);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            win32::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, win32::QS_ALLINPUT);
-            m_bench.Pump();
-        }
-        return done();
+        return m_bench.PumpUntil(done, zel_test::kDeadlineMs);
     }
 
     pagebench::CPageBench m_bench;
