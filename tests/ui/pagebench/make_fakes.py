@@ -119,9 +119,11 @@ def method(ret, name, plist, const):
         lines.append('        Out("%s", %s);' % (key, n))
     # An output handed as a pointer named pOut (the server client's getters) is filled from
     # the value scripted under the operation's name, as an output reference is.
+    filled = False
     for t, n in ins:
         if n == "pOut" and not isinstance(t, tuple) and t.endswith("*") and not t.startswith("const "):
             lines.append('        if (%s != nullptr) Out("%s", *%s);' % (n, name, n))
+            filled = True
     r = ret.replace("virtual", "").strip()
     if r == "void":
         pass
@@ -138,8 +140,9 @@ def method(ret, name, plist, const):
     elif r.endswith("*"):
         lines.append('        return PtrRet<%s>("%s");' % (r[:-1].strip(), name))
     else:
-        # With outputs the name keys the output; the answer is keyed "<name>.result".
-        key = name + ".result" if outs else name
+        # With outputs (a pOut included) the name keys the output; the answer is keyed
+        # "<name>.result".
+        key = name + ".result" if outs or filled else name
         lines.append('        return Ret<%s>("%s");' % (r, key))
     lines.append("    }")
     return "\n".join(lines)

@@ -1,0 +1,200 @@
+// The picture-composition tab against the fake conference server (tests/peers/confserver.py,
+// own process, free port) through the real server client: the room's side comes from the page
+// test bench's fakes (a multipoint conference of kConf), the composition lives on the fake. The
+// tab starts the automatic composition, changes it to nine pictures, makes channel 0 follow the
+// speaker and, from the channel menu, channel 2 the chair; a refused change is logged;
+// broadcast goes on and off; the composition ends; a conference of conf_type 1 disables the
+// broadcast switch.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CurlInterface.h"
+#include "app/ZelMsgManager.h"
+#include "platform/bexinit.h"
+#include "serverclient/curlsession.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/media/vidmix_fixture.h"
+#include "win32/window.h"
+
+namespace {
+
+using namespace vidmix_test;
+
+constexpr char kConf[] = "0512953";
+
+class VidMixServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kConf +
+                       R"(","mt_count":4,"conf_type":0}]})");
+        m_bench.AttachFakes();
+        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_log.push_back(text); };
+        m_status.emState = em_CALL_CONNECTED;
+        m_status.m_emCallType = emCallType_Conf;
+        m_bench.Fakes().conf.Set("GetDovConfStatus",
+                                 static_cast<const TWQDovConfStatus*>(&m_status));
+        TQemConfInfo info;
+        info.m_emCallType = emCallType_Conf;
+        std::strcpy(info.m_achConfE164, kConf);
+        m_bench.Fakes().qem.Set("GetConfInfo", info);
+
+        // The server client's ids reach the pages through the bus, as start-up wires them.
+        CCurlInterface::SetBusPost(
+            [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+        m_session = new CurlSession();
+        CCurlInterface::GetInstance()->AttachSession(m_session);
+        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(PumpUntil([] {
+            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
+            return sys != nullptr && sys->IsLogin() == 1;
+        }));
+        m_bench.Open(kPanel);
+        DuiLib::CControlUI* pages = m_bench.Find(kPanel, L"ConfCtrlSlideTab");
+        ASSERT_NE(pages, nullptr);
+        static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
+            ->SelectItem(2);
+        m_bench.Advance(500);
+    }
+    void TearDown() override {
+        CVideoMixLogic* tab = CVideoMixLogic::GetInstance();
+        if (tab != nullptr && tab->GetMenuWnd() != nullptr && win32::IsWindow(tab->GetMenuWnd()))
+            win32::DestroyWindow(tab->GetMenuWnd());
+        for (win32::UINT_PTR* id :
+             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
+            if (*id != 0) win32::KillTimer(nullptr, *id);
+            *id = 0;
+        }
+        BexQuit();
+        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::GetInstance()->AttachSession(nullptr);
+        delete m_session;
+    }
+
+    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_bench.Pump();
+            if (pred()) return true;
+            win32::Sleep(5);
+        }
+        return pred();
+    }
+    DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kPanel); }
+    Json::Value Mxr() { return m_server.ConfState()[kConf]["mxr"]; }
+    DuiLib::CTileLayoutUI* Area() {
+        return static_cast<DuiLib::CTileLayoutUI*>(
+            m_bench.Find(kPanel, L"MixCfgList")->GetInterface(L"TileLayout"));
+    }
+    std::wstring ItemText(int k) {
+        DuiLib::CControlUI* item = Area()->GetItemAt(k);
+        DuiLib::CControlUI* name =
+            item != nullptr ? Pm()->FindSubControlByName(item, L"txtMixName") : nullptr;
+        return name != nullptr ? name->GetText() : L"?";
+    }
+    void Tap(DuiLib::CControlUI* c, const wchar_t* type = L"click") {
+        ASSERT_NE(c, nullptr);
+        Pm()->SendNotify(c, type);
+        m_bench.Pump();
+    }
+    void TapInItem(int k, const wchar_t* name) {
+        Tap(Pm()->FindSubControlByName(Area()->GetItemAt(k), name));
+    }
+    // The channel menu of channel k opened, then its entry with that tag tapped.
+    void Menu(int k, int tag) {
+        TapInItem(k, L"BtnVideoMixCfg");
+        ASSERT_NE(CVideoMixLogic::GetInstance()->GetMenuWnd(), nullptr);
+        win32::DestroyWindow(CVideoMixLogic::GetInstance()->GetMenuWnd());
+        DuiLib::CControlUI entry;
+        entry.SetName(kVmVideoMixMenuBut);
+        entry.SetTag(static_cast<DuiLib::UINT_PTR>(tag));
+        Tap(&entry);
+    }
+    bool Checked(const wchar_t* name) {
+        auto* o =
+            static_cast<DuiLib::COptionUI*>(m_bench.Find(kPanel, name)->GetInterface(L"Option"));
+        return o->IsSelected();
+    }
+    uint32_t VidMixOn() { return CCommonInterface::GetInstance()->m_bVidMixOn; }
+
+    urltest::FakeServer m_server;
+    pagebench::CPageBench m_bench;
+    TWQDovConfStatus m_status{};
+    CurlSession* m_session = nullptr;
+    std::vector<std::wstring> m_log;
+};
+
+TEST_F(VidMixServerTest, StartChangeFollowRefuseBroadcastAndEnd) {
+    // Start: the automatic composition.
+    m_bench.Select(kPanel, L"CheckOpenVidMix", true);
+    ASSERT_TRUE(PumpUntil([&] { return VidMixOn() == 1; })) << m_server.Log();
+    EXPECT_EQ(Mxr()["mode"].asInt(), 2);
+    EXPECT_EQ(m_bench.Text(kPanel, L"BtnChooseMixStyle"), L"自动");
+    EXPECT_EQ(Area()->GetItemAt(0)->GetName(), L"VideoMixAutoItem");
+
+    // Nine pictures from the style page.
+    m_bench.Click(kPanel, L"BtnChooseMixStyle");
+    auto* styles =
+        static_cast<DuiLib::CListUI*>(m_bench.Find(kPanel, L"MixStyleList")->GetInterface(L"List"));
+    Tap(styles->GetItemAt(14), L"itemclick");
+    m_bench.Click(kPanel, L"BtnVidMixStyleOK");
+    ASSERT_TRUE(PumpUntil([&] { return Area()->GetCount() == 9; }));
+    EXPECT_EQ(Mxr()["layout"].asInt(), 8);
+    EXPECT_EQ(m_bench.Text(kPanel, L"BtnChooseMixStyle"), L"九画面");
+    EXPECT_EQ(CVideoMixLogic::GetInstance()->GetMaxChnl(), 9);
+
+    // Channel 0 follows the speaker; the menu makes channel 2 follow the chair.
+    TapInItem(0, L"BtnFollowSpeaker");
+    ASSERT_TRUE(PumpUntil([&] { return ItemText(0) == L"发言人跟随"; }));
+    Menu(2, 3);
+    ASSERT_TRUE(PumpUntil([&] { return ItemText(2) == L"管理方跟随"; }));
+    EXPECT_EQ(ItemText(0), L"发言人跟随");
+    const Json::Value members = Mxr()["members"];
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[1]["chn_idx"].asInt(), 2);
+    EXPECT_EQ(members[1]["member_type"].asInt(), 3);
+
+    // A refused change is logged.
+    m_server.Script(std::string(R"({"method":"POST","path":"/api/v1/vc/confs/)") + kConf +
+                    R"(/mxrs/1","json":{"success":0,"error_code":20836}})");
+    Menu(4, 7);
+    ASSERT_TRUE(PumpUntil([&] { return !m_log.empty(); }));
+    EXPECT_EQ(m_log.back(), L"多流终端不允许进画面合成多个通道");
+
+    // Broadcast on and off.
+    m_bench.Select(kPanel, L"CheckMixBroadcast", true);
+    ASSERT_TRUE(PumpUntil([&] { return Mxr()["broadcast"].asInt() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return Checked(L"CheckMixBroadcast"); }));
+    m_bench.Select(kPanel, L"CheckMixBroadcast", false);
+    ASSERT_TRUE(PumpUntil([&] { return Mxr()["broadcast"].asInt() == 0; }));
+
+    // End.
+    m_bench.Select(kPanel, L"CheckOpenVidMix", false);
+    ASSERT_TRUE(PumpUntil([&] { return VidMixOn() == 0; }));
+    EXPECT_TRUE(Mxr().isNull());
+    EXPECT_FALSE(Checked(L"CheckOpenVidMix"));
+    EXPECT_EQ(Area()->GetCount(), 1);
+}
+
+TEST_F(VidMixServerTest, AConferenceOfType1DisablesBroadcast) {
+    // The room enters the conference (the panel forgets the server's lists then); the ongoing
+    // list comes back with conf_type 1, and the conference's details name it.
+    m_server.Confs(std::string(R"({"set":{")") + kConf + R"(":{"conf_type":1}}})");
+    m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
+    ASSERT_TRUE(m_bench.Find(kPanel, L"CheckMixBroadcast")->IsEnabled());
+    CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF();
+    ASSERT_EQ(conf->GetStartConfList(), 0);
+    TUrlConfMtId id{};
+    std::strcpy(id.achConfId, kConf);
+    ASSERT_EQ(conf->GetConfInfo(id), 0);
+    EXPECT_TRUE(
+        PumpUntil([&] { return !m_bench.Find(kPanel, L"CheckMixBroadcast")->IsEnabled(); }));
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The picture-composition tab on a real X server: vidmix_demo (SDL display) shows the channel
+// area of a running server composition (one, three, nine, twenty-five pictures, server layout
+// 51 and the automatic composition), the style page, and a channel's pop-up menu. The screens
+// are saved as PNG (vidmix_xvfb_*.png beside the build).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/xvfb_util.h"
+
+#if defined(ZEL_BINARY_DIR) && defined(VIDMIX_DEMO)
+
+namespace {
+
+using namespace xvfbtest;
+
+// The channel item's plate, the first channel of a style picture, the menu's plate.
+constexpr uint32_t kChannelPlate = 0x1F3044;
+constexpr uint32_t kStyleFirst = 0x2E7BD6;
+constexpr uint32_t kMenuPlate = 0x22364D;
+
+struct TScreenCase {
+    const char* name;
+    std::vector<std::string> args;
+    uint32_t colour;
+    int minPixels;
+};
+
+class VidMixOnXvfb : public XvfbScreenTest, public ::testing::WithParamInterface<TScreenCase> {
+protected:
+    VidMixOnXvfb() : XvfbScreenTest("vidmix_xvfb_") {}
+    void TearDown() override {
+        demo.Stop();
+        XvfbScreenTest::TearDown();
+    }
+    Child demo;
+};
+
+TEST_P(VidMixOnXvfb, TheTabIsDrawn) {
+    const TScreenCase& c = GetParam();
+    StartScreen(std::string("zel-vidmix-") + c.name, false);
+    std::vector<std::string> argv{VIDMIX_DEMO};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ASSERT_TRUE(demo.Start(argv, {display}));
+    std::string line;
+    while (demo.ReadLine(line, 10000) && line != "READY") {
+    }
+    ASSERT_EQ(line, "READY") << demo.Output();
+    const uint32_t colour = c.colour;
+    const bool shown = WaitForFrame([&](const Frame& f) {
+        return CountPixels(f, 0, 0, 1920, 1200, [colour](uint32_t p) { return p == colour; }) >
+               c.minPixels;
+    });
+    const std::string shot = Shot(c.name);
+    ASSERT_TRUE(shown) << c.name << " is not on the screen; saved as " << shot;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, VidMixOnXvfb,
+    ::testing::Values(TScreenCase{"one", {"layout", "1"}, kChannelPlate, 100000},
+                      TScreenCase{"three", {"layout", "4"}, kChannelPlate, 100000},
+                      TScreenCase{"nine", {"layout", "8"}, kChannelPlate, 100000},
+                      TScreenCase{"twentyfive", {"layout", "27"}, kChannelPlate, 100000},
+                      TScreenCase{"layout51", {"layout", "51"}, kChannelPlate, 100000},
+                      TScreenCase{"auto", {"auto"}, kChannelPlate, 100000},
+                      TScreenCase{"style", {"style"}, kStyleFirst, 2000},
+                      TScreenCase{"menu", {"menu"}, kMenuPlate, 5000}),
+    [](const ::testing::TestParamInfo<TScreenCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+#endif

@@ -1,0 +1,65 @@
+#include "ui/media/VideoMixServices.h"
+
+#include <cstring>
+
+#include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
+#include "session/qemconfctrlif.h"
+
+namespace {
+
+CUrlConfCtrlIF* ServerConf() {
+    return CCurlInterface::GetInstance()->GetConfCtrlIF();
+}
+
+}  // namespace
+
+void CVideoMixServices::GetConfStatus(TWQDovConfStatus& out) {
+    CCommonInterface::GetInstance()->GetConfStatus(out);
+}
+
+void CVideoMixServices::GetConfInfo(TQemConfInfo& out) {
+    if (CQemConfCtrlIF* qem = CCommonInterface::GetInstance()->GetQemConfCtrlIF())
+        (void)qem->GetConfInfo(out);
+}
+
+void CVideoMixServices::GetMxrsInfo(TUrlMxrInfo& out) {
+    std::memset(static_cast<void*>(&out), 0, sizeof out);
+    if (CUrlConfCtrlIF* conf = ServerConf()) conf->GetMxrsInfo(&out);
+}
+
+std::vector<TUrlMtInfo> CVideoMixServices::GetConfMtList() {
+    std::vector<TUrlMtInfo> out;
+    if (CUrlConfCtrlIF* conf = ServerConf()) conf->GetConfMtList(&out);
+    return out;
+}
+
+void CVideoMixServices::FindStartConf(TUrlConfInfo& out, const std::string& strConfId) {
+    (void)CCurlInterface::GetInstance()->FindStartConf(&out, strConfId);
+}
+
+std::vector<TUrlConfInfo> CVideoMixServices::GetOrderConfs() {
+    CUrlConfCtrlIF* conf = ServerConf();
+    return conf != nullptr ? conf->GetOrderConfs() : std::vector<TUrlConfInfo>{};
+}
+
+std::vector<TUrlConfInfo> CVideoMixServices::GetStartConfs() {
+    CUrlConfCtrlIF* conf = ServerConf();
+    return conf != nullptr ? conf->GetStartConfs() : std::vector<TUrlConfInfo>{};
+}
+
+void CVideoMixServices::StartConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr) {
+    (void)CCurlInterface::GetInstance()->StartConfMxrs(tConf, tMxr);
+}
+
+void CVideoMixServices::ChangeConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr) {
+    (void)CCurlInterface::GetInstance()->ChangeConfMxrs(tConf, tMxr);
+}
+
+void CVideoMixServices::EndConfMxrs(const TUrlConfMtId& tConf) {
+    (void)CCurlInterface::GetInstance()->EndConfMxrs(tConf);
+}
+
+void CVideoMixServices::SetVidMixOn(uint32_t bOn) {
+    CCommonInterface::GetInstance()->m_bVidMixOn = bOn;
+}
