@@ -56,7 +56,7 @@ def picture(size, layers, back):
         for test, colour in layers:
             c = coverage(test, x, y, size, 0)
             if c > 0:
-                r, g, b = (round(r + (colour[i] - v) * c) for i, v in enumerate((r, g, b)))
+                r, g, b = (round(v + (colour[i] - v) * c) for i, v in enumerate((r, g, b)))
                 a = max(a, round(255 * c))
         return (r, g, b, a)
     return pixel
