@@ -139,6 +139,46 @@ enum EmConfCtrlName : uint8_t {
     // The chair's and the speaker's labels of the information page.
     nmLbCtrlStaff,
     nmLbConfSpeaker,
+    // The dual-stream page's input rows (skin/subcontrol.xml, "VedioSourceTouchListItem").
+    nmVedioSourceTouchListItem,
+    nmVedioItemName,
+    nmPicLayout,
+    nmLbVedioSrc,
+    // The seat voice-activation page.
+    nmBtnSpeakSeat1,
+    nmBtnSpeakSeat2,
+    nmBtnSpeakSeat3,
+    nmLabSpeakSeat1,
+    nmLabSpeakSeat2,
+    nmLabSpeakSeat3,
+    nmCaseSpkSeatAllSpk,
+    nmCaseSpkSeatAllNotSpk,
+    // The media tabs' shortcut boxes (laid out by those tabs' own pages).
+    nmCheckVideoMixShortCut,
+    nmCheckConfPollShortCut,
+    nmCheckConfMixShortCut,
+    nmCheckConfDiscussShortCut,
+    nmCheckConfrollShortCut,
+    nmCheckTvWallShot,
+    // The information page and the recording page.
+    nmLbConfTime,
+    nmLbConfName,
+    nmLbConfID,
+    nmLbConfRate,
+    nmLbConfPW,
+    nmLbLocalIP,
+    nmLbLocalID,
+    nmOpMainstream,
+    nmOpContentSharing,
+    nmOpOnDemand,
+    nmEdtVideoFile,
+    nmVideoTimeLab,
+    nmTabvedioLabel,
+    nmPushControllayout,
+    nmCaseVideoing,
+    nmCaseVideoPused,
+    nmCaseIsOnVideo,
+    nmCaseIsNotVideo,
     // The main frame's window and its case.
     nmZel,
     nmCaseShowDovManage,
@@ -187,7 +227,7 @@ inline constexpr TPageName kConfCtrlNames[] = {
     {nmTabTvWall, EmPageNameKind::control, L"tvwall", L"Option"},
     {nmBtnGoLeft, EmPageNameKind::control, L"btnGoLeft", L"Button"},
     {nmBtnGoRight, EmPageNameKind::control, L"btnGoRight", L"Button"},
-    {nmBtnSet, EmPageNameKind::control, L"btnSet", L"Button"},
+    {nmBtnSet, EmPageNameKind::control, L"btnSet", L"Button", L"VedioSourceTouchListItem"},
     {nmVedioSourceList, EmPageNameKind::control, L"VedioSourceList", L"TouchList"},
     {nmBtnSetCtrl, EmPageNameKind::control, L"BtnSetCtrl", L"Button"},
     {nmBtnSetSpeaker, EmPageNameKind::control, L"BtnSetSpeaker", L"Button"},
@@ -241,6 +281,43 @@ inline constexpr TPageName kConfCtrlNames[] = {
     {nmLbConfShare, EmPageNameKind::control, L"lbConfShare", L"Label"},
     {nmLbCtrlStaff, EmPageNameKind::control, L"lbCtrlStaff", L"Label"},
     {nmLbConfSpeaker, EmPageNameKind::control, L"lbConfSpeaker", L"Label"},
+    {nmVedioSourceTouchListItem, EmPageNameKind::templ, L"VedioSourceTouchListItem"},
+    {nmVedioItemName, EmPageNameKind::control, L"vedioItemName", L"Label",
+     L"VedioSourceTouchListItem"},
+    {nmPicLayout, EmPageNameKind::control, L"picLayout", L"Container", L"VedioSourceTouchListItem"},
+    {nmLbVedioSrc, EmPageNameKind::control, L"lbvediosrc", L"Label", L"VedioSourceTouchListItem"},
+    {nmBtnSpeakSeat1, EmPageNameKind::control, L"btnSpeakSeat1", L"Button"},
+    {nmBtnSpeakSeat2, EmPageNameKind::control, L"btnSpeakSeat2", L"Button"},
+    {nmBtnSpeakSeat3, EmPageNameKind::control, L"btnSpeakSeat3", L"Button"},
+    {nmLabSpeakSeat1, EmPageNameKind::control, L"LabSpeakSeat1", L"Label"},
+    {nmLabSpeakSeat2, EmPageNameKind::control, L"LabSpeakSeat2", L"Label"},
+    {nmLabSpeakSeat3, EmPageNameKind::control, L"LabSpeakSeat3", L"Label"},
+    {nmCaseSpkSeatAllSpk, EmPageNameKind::uicase, L"CaseSpkSeatAllSpk"},
+    {nmCaseSpkSeatAllNotSpk, EmPageNameKind::uicase, L"caseSpkSeatAllNotSpk"},
+    {nmCheckVideoMixShortCut, EmPageNameKind::control, L"CheckVideoMixShortCut", L"Option"},
+    {nmCheckConfPollShortCut, EmPageNameKind::control, L"CheckConfPollShortCut", L"Option"},
+    {nmCheckConfMixShortCut, EmPageNameKind::control, L"CheckConfMixShortCut", L"Option"},
+    {nmCheckConfDiscussShortCut, EmPageNameKind::control, L"CheckConfDiscussShortCut", L"Option"},
+    {nmCheckConfrollShortCut, EmPageNameKind::control, L"CheckConfrollShortCut", L"Option"},
+    {nmCheckTvWallShot, EmPageNameKind::control, L"CheckTvWallShot", L"Option"},
+    {nmLbConfTime, EmPageNameKind::control, L"lbConfTime", L"Label"},
+    {nmLbConfName, EmPageNameKind::control, L"lbConfName", L"Label"},
+    {nmLbConfID, EmPageNameKind::control, L"lbConfID", L"Label"},
+    {nmLbConfRate, EmPageNameKind::control, L"lbConfRate", L"Label"},
+    {nmLbConfPW, EmPageNameKind::control, L"lbConfPW", L"Label"},
+    {nmLbLocalIP, EmPageNameKind::control, L"lbLocalIP", L"Label"},
+    {nmLbLocalID, EmPageNameKind::control, L"lbLocalID", L"Label"},
+    {nmOpMainstream, EmPageNameKind::control, L"OpMainstream", L"Option"},
+    {nmOpContentSharing, EmPageNameKind::control, L"OpContentSharing", L"Option"},
+    {nmOpOnDemand, EmPageNameKind::control, L"OpOnDemand", L"Option"},
+    {nmEdtVideoFile, EmPageNameKind::control, L"edtVideoFile", L"Edit"},
+    {nmVideoTimeLab, EmPageNameKind::control, L"VideoTimeLab", L"Label"},
+    {nmTabvedioLabel, EmPageNameKind::control, L"tabvedioLabel", L"Control"},
+    {nmPushControllayout, EmPageNameKind::control, L"PushControllayout", L"Container"},
+    {nmCaseVideoing, EmPageNameKind::uicase, L"caseVideoing"},
+    {nmCaseVideoPused, EmPageNameKind::uicase, L"caseVideoPused"},
+    {nmCaseIsOnVideo, EmPageNameKind::uicase, L"caseIsOnVideo"},
+    {nmCaseIsNotVideo, EmPageNameKind::uicase, L"caseIsNotVideo"},
     {nmZel, EmPageNameKind::window, L"zel"},
     {nmCaseShowDovManage, EmPageNameKind::uicase, L"caseShowDovManage"},
 };
@@ -376,6 +453,13 @@ public:
     bool OnVidSrcNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnVgaInfoNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnSelDualPortInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Reads the room's inputs again and builds the rows (once) or renames them.
+    void UpdateVideoSourceList();
+    // With bEnable the dual-stream box is enabled (unless it rests after a request), without it
+    // an unchecked box is disabled; the rows take taps exactly when bRows.
+    void EnableDualControls(bool bEnable, bool bRows);
+    // Adds a line to the conference message log (not shown at once).
+    static void AddLog(const std::wstring& text);
 
     // ---- voice activation, picture-in-picture, shortcuts ----
     bool OnCheckDualShotCut(DuiLib::TNotifyUI& msg);
@@ -440,6 +524,31 @@ private:
     bool SelectTabPage(int nPage, bool bHideTvWall);
     // Shows the tabs of m_vecTabs at positions [nFirst, nFirst + 7) and hides the others.
     void ShowTabWindow(size_t nFirst);
+    // ---- the room's dual stream ----
+    DuiLib::CTouchListUI* SourceList();
+    // The row of an input type (the M815E_4K orders its rows differently).
+    int SourceRowOf(EmVgaType emType);
+    // The dual-stream box set silently to the terminal's state (checked without the controller).
+    void SyncDualCheck();
+    // The input list, default and current type copied from the terminal.
+    void ReadVgaInfo();
+    // Selects a row the terminal names (its highlight moves; no switch is sent).
+    void SelectSourceRow(int nRow);
+    // A row's images: selected or not; the marker text when given.
+    void DrawSourceRow(int nRow, bool bSelected, const std::wstring* pMarker);
+    // Switches to the input (in a conference) or makes it the default (outside one).
+    void ApplySource(size_t nIndex);
+    // ---- switches and information ----
+    // Whether the room may act on the whole conference: not while another room chairs the
+    // multipoint conference.
+    bool MayActOnConf();
+    void ShowConfInfo(const TUrlConfInfo& info);
+    void ClearConfInfo();
+    // The shortcut check box's state posted to the main menu.
+    void PostShortCut(DuiLib::TNotifyUI& msg, uint32_t dwSwitch);
+    void SetQuietOrMuteAll(const TQemConfInfo& conf, bool bMute);
+    // The recording's file-name checks; an empty text when the name may be used.
+    static std::wstring CheckVideoName(const std::wstring& name);
     // ---- endpoint list and actions ----
     bool IsInConf();
     TUrlMtInfo SpeakerMt();
@@ -490,6 +599,10 @@ private:
     EmVgaType m_emCurrentType = static_cast<EmVgaType>(1);
     bool m_bSrcListBuilt = false;
     bool m_bSwitchingSrc = false;
+    // A row the terminal named is being selected: its "itemselect" only moves the highlight.
+    bool m_bSelectingSrcRow = false;
+    // The recording state the page showed last (the default name is filled when it becomes 0).
+    int32_t m_nShownVideoState = -1;
     bool m_bCtrlPower = false;
     bool m_bHoldRefresh = false;
     bool m_bRefreshPending = false;

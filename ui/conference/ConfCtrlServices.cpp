@@ -1,8 +1,12 @@
 #include "ui/conference/ConfCtrlServices.h"
 
+#include <cstring>
+
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/UIDataMgr.h"
+#include "serverclient/urlctrlif.h"
+#include "session/zelportdiagctrlif.h"
 
 void CConfCtrlServices::GetConfStatus(TWQDovConfStatus& out) {
     CCommonInterface::GetInstance()->GetConfStatus(out);
@@ -32,8 +36,43 @@ TWQDovInfo CConfCtrlServices::GetDovInfo() {
     return info;
 }
 
+CZelConfigIF* CConfCtrlServices::ConfigCtrl() {
+    return CCommonInterface::GetInstance()->GetConfigIF();
+}
+
+uint32_t CConfCtrlServices::GetTerminalModel() {
+    CZelPortDiagCtrlIF* diag = CCommonInterface::GetInstance()->GetPortDiagCtrlIF();
+    return diag != nullptr ? static_cast<uint32_t>(diag->GetTerminalModel()) : 0;
+}
+
+bool CConfCtrlServices::IsConnected() {
+    return CCommonInterface::GetInstance()->IsConnected();
+}
+
+void CConfCtrlServices::Disconnect() {
+    (void)CCommonInterface::GetInstance()->Disconnect();
+}
+
+void CConfCtrlServices::WantExit() {
+    (void)CCommonInterface::GetInstance()->WantExit();
+}
+
+std::string CConfCtrlServices::GetLoginUserName() {
+    const char* name = CCommonInterface::GetInstance()->m_achUserName;
+    return std::string(name, strnlen(name, sizeof CCommonInterface::GetInstance()->m_achUserName));
+}
+
+bool CConfCtrlServices::IsPcVersion() {
+    return CUIDataMgr::GetInstance()->m_bPcVersion != 0;
+}
+
 CUrlConfCtrlIF* CConfCtrlServices::ServerConfCtrl() {
     return CCurlInterface::GetInstance()->GetConfCtrlIF();
+}
+
+std::vector<TUrlUlbInfo> CConfCtrlServices::GetUlbList() {
+    CUrlAddrCtrlIF* addr = CCurlInterface::GetInstance()->GetAddrCtrlIF();
+    return addr != nullptr ? addr->GetUlbList() : std::vector<TUrlUlbInfo>{};
 }
 
 std::wstring CConfCtrlServices::GetCurPageName() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/PageServices.h"
 #include "protocol/qvxrecords.h"
@@ -12,7 +13,9 @@
 
 class CQemConfCtrlIF;
 class CZelConfCtrlIF;
+class CZelConfigIF;
 class CUrlConfCtrlIF;
+struct TUrlUlbInfo;
 
 class IConfCtrlServices : public IPageServices {
 public:
@@ -29,9 +32,25 @@ public:
     // This room's own configuration (name, E164); a default record without a session.
     virtual TWQDovInfo GetDovInfo() = 0;
 
+    // The configuration controller (the room's presentation inputs), or null.
+    virtual CZelConfigIF* ConfigCtrl() = 0;
+    // The terminal's model (EmZvModel), 0 without the diagnostics controller.
+    virtual uint32_t GetTerminalModel() = 0;
+    // The session's link: whether it holds one, closing it (desktop mode), and telling the
+    // tablet host that the console leaves (panel mode).
+    virtual bool IsConnected() = 0;
+    virtual void Disconnect() = 0;
+    virtual void WantExit() = 0;
+    // The console's login user name (GBK), empty without one.
+    virtual std::string GetLoginUserName() = 0;
+    // True in desktop mode ("pcversion").
+    virtual bool IsPcVersion() = 0;
+
     // ---- the server facade ----
     // The server client's conference controller, or null.
     virtual CUrlConfCtrlIF* ServerConfCtrl() = 0;
+    // The server's recording devices (empty without the address controller).
+    virtual std::vector<TUrlUlbInfo> GetUlbList() = 0;
 
     // ---- UI data ----
     // The page the main frame shows (the main frame's back button returns from it).
@@ -47,7 +66,15 @@ public:
     uint32_t GetLoginIP() override;
     bool GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out) override;
     TWQDovInfo GetDovInfo() override;
+    CZelConfigIF* ConfigCtrl() override;
+    uint32_t GetTerminalModel() override;
+    bool IsConnected() override;
+    void Disconnect() override;
+    void WantExit() override;
+    std::string GetLoginUserName() override;
+    bool IsPcVersion() override;
     CUrlConfCtrlIF* ServerConfCtrl() override;
+    std::vector<TUrlUlbInfo> GetUlbList() override;
     std::wstring GetCurPageName() override;
     void SetCurPageName(const std::wstring& name) override;
 };

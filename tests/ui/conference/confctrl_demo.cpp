@@ -7,6 +7,10 @@
 // With "multipoint": the room is the chair of a server conference of 30 endpoints (speaker,
 // quiet, mute, dual and offline ones among them) with every switch on; once the panel is in,
 // the first row is checked; with "multipoint right" the strip is paged to its second page.
+// With "multipoint dual" the dual-stream tab shows the room's five inputs, the third one with
+// a signal; with "multipoint video" the recording tab shows a recording running for 1 h 2 min
+// 3 s; with "multipoint password" the conference password prompt shows over the panel, as on
+// a second request.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,6 +31,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "tests/ui/pagebench/BenchFakes.h"
+#include "ui/conference/AttendMeetLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/MsgManager.h"
@@ -39,9 +44,32 @@ namespace {
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 bool g_bMultipoint = false;
 bool g_bRight = false;
+std::string g_strTab;
 
 AppFrame::IWindowManager* Wm() {
     return AppFrame::IWindowManager::GetInstance();
+}
+
+void Post(uint32_t id, win32::WPARAM wParam, win32::LPARAM lParam) {
+    const tagMsgParam msg{id, wParam, lParam};
+    CZelMsgManager::GetInstance()->PostMsg(&msg);
+}
+
+// The tab of the "dual", "video" or "password" run, brought up as a tap would.
+void ShowTab(DuiLib::CPaintManagerUI& pm) {
+    const wchar_t* tab = g_strTab == "dual"    ? L"confdual"
+                         : g_strTab == "video" ? L"ConfVideo"
+                                               : nullptr;
+    if (tab != nullptr)
+        if (auto* option =
+                static_cast<DuiLib::COptionUI*>(pm.FindControl(tab)->GetInterface(L"Option")))
+            option->Selected(true, true);
+    if (g_strTab == "dual") {
+        Post(UI_VGA_INFO_NTY, 0, 0);
+        Post(UI_VID_SRC_NTY, 1, 3);
+    } else if (g_strTab == "video") {
+        Post(UI_FRESH_CONF_VIDEO_NTY, 0, 0);
+    }
 }
 
 // Looks every 50 ms whether the panel has reached its place.
@@ -76,11 +104,18 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                 option->Selected(true, true);
         }
         if (g_bRight) pm.SendNotify(pm.FindControl(L"btnGoRight"), L"click");
+        ShowTab(pm);
     }
     std::printf("RECT ConfCtrlDlg %ld %ld %ld %ld\nREADY\n", static_cast<long>(rc.left),
                 static_cast<long>(rc.top), static_cast<long>(rc.right),
                 static_cast<long>(rc.bottom));
     std::fflush(stdout);
+    if (g_strTab == "password") {
+        // The join page's second request: the prompt opens modally over the panel.
+        g_strPasswordConfName = L"Weekly board";
+        g_nPasswordReqCount = 2;
+        (void)Wm()->DoModal(L"PasswordBoxDlg", L"");
+    }
     return 0;
 }
 
@@ -114,11 +149,32 @@ void ScriptMultipoint(pagebench::TBenchFakes& fakes) {
     fakes.conf.Set("GetConfSwInfo", sw);
     // Logged in to the server: the main menu opens the panel of a server conference only then.
     fakes.serverSys.Set("IsLogin", uint8_t{1});
+    // The dual-stream tab's inputs, the current one the third; a recording that runs.
+    std::vector<TVgaInfo> inputs;
+    const char* const aliases[] = {"Camera", "PC 1", "PC 2", "PC 3", "Document"};
+    for (int i = 0; i < 5; ++i) {
+        TVgaInfo v{};
+        v.m_emVgaType = static_cast<EmVgaType>(i);
+        QvxSetText(v.m_achAlias, aliases[i]);
+        inputs.push_back(v);
+    }
+    fakes.config.Set("GetVgaInfoList", inputs);
+    fakes.config.Set("GetCurrentVgaType", emVgaType002);
+    fakes.config.Set("GetDefaultVgaType", emVgaType001);
+    TUrlRecorder rec{};
+    QvxSetText(rec.achRecId, "rec-1");
+    QvxSetText(rec.achVideoName, "Weekly.mp4");
+    rec.wState = 1;
+    rec.wMainStream = 1;
+    rec.wPublishMode = 1;
+    rec.dwCurrentProgress = 3723;
+    fakes.serverConf.Set("GetRecorderInfo", rec);
 }
 
 int main(int argc, char** argv) {
     g_bMultipoint = argc > 1 && std::string(argv[1]) == "multipoint";
     g_bRight = argc > 2 && std::string(argv[2]) == "right";
+    if (argc > 2 && !g_bRight) g_strTab = argv[2];
     std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("confctrl_demo");
     if (display == nullptr) return 1;
     pagedemo::UseConsolePages();

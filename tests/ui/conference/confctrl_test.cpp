@@ -11,6 +11,7 @@
 #include "duilib/EditUI.h"
 #include "app/UIMsgDef.h"
 #include "protocol/uimsgid.h"
+#include "serverclient/urlctrlif.h"
 #include "tests/ui/pagebench/FakePageServices.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlServices.h"
@@ -27,7 +28,15 @@ public:
     uint32_t GetLoginIP() override { return 0; }
     bool GetScreenInfo(uint8_t, TScreenPosInfo&) override { return false; }
     TWQDovInfo GetDovInfo() override { return TWQDovInfo{}; }
+    CZelConfigIF* ConfigCtrl() override { return nullptr; }
+    uint32_t GetTerminalModel() override { return 0; }
+    bool IsConnected() override { return false; }
+    void Disconnect() override {}
+    void WantExit() override {}
+    std::string GetLoginUserName() override { return {}; }
+    bool IsPcVersion() override { return true; }
     CUrlConfCtrlIF* ServerConfCtrl() override { return nullptr; }
+    std::vector<TUrlUlbInfo> GetUlbList() override { return {}; }
     std::wstring GetCurPageName() override { return page; }
     void SetCurPageName(const std::wstring& name) override { page = name; }
 

@@ -1,0 +1,214 @@
+// The panel's voice-activation and recording tabs against the fake conference server through
+// the real server client: the simulated terminal's knob puts the room into a conference it
+// chairs on the fake; the panel (on the page test bench) changes the voice activation and runs
+// a recording (start, pause, resume, stop, a refused start) and follows the fake's state on its
+// 2,000 ms refresh of virtual time; the information tab shows the fake's conference and chair.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CurlInterface.h"
+#include "app/PageServices.h"
+#include "duilib/ComboUI.h"
+#include "duilib/ControlUI.h"
+#include "duilib/OptionUI.h"
+#include "platform/bexinit.h"
+#include "protocol/uimsgid.h"
+#include "serverclient/curlsession.h"
+#include "tests/common/peer_process.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/pagebench/PageBench.h"
+#include "ui/conference/ConfCtrlLogic.h"
+#include "win32/window.h"
+
+namespace {
+
+constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+constexpr char kConf[] = "0512949";
+constexpr char kTerminalHost[] = "127.0.0.149";
+constexpr uint32_t kTerminalIp = 0x7F000095;
+
+class ConfCtrlRecordServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Data(
+            R"({"ulb": [{"operator": "recorder", "ip": "127.0.0.1", "ulb_id": "ulb-1",
+                          "port": 8090}]})");
+        m_terminal = std::make_unique<PeerProcess>(std::vector<std::string>{
+            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", kTerminalHost, "--port",
+            "0", "--cloud-server", m_server.Addr()});
+        ASSERT_FALSE(m_terminal->ReadUntil("LISTENING ", 10000).empty());
+        m_terminal->Send(std::string("conference chair ") + kConf + " Weekly review");
+        ASSERT_FALSE(m_terminal->ReadUntil("OK conference", 10000).empty());
+
+        m_bench.AttachFakes();
+        m_status.emState = em_CALL_CONNECTED;
+        m_status.m_emCallType = emCallType_Conf;
+        m_bench.Fakes().conf.Set("GetDovConfStatus",
+                                 static_cast<const TWQDovConfStatus*>(&m_status));
+        TQemConfInfo info;
+        info.m_emCallType = emCallType_Conf;
+        std::strcpy(info.m_achConfE164, kConf);
+        std::strcpy(info.m_achConfName, "Weekly review");
+        m_bench.Fakes().qem.Set("GetConfInfo", info);
+        m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
+
+        // The server client's ids reach the pages through the UI event bus.
+        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
+            pageservices::PostToAllWindows(msg, w, l);
+        });
+        m_session = new CurlSession();
+        CCurlInterface::GetInstance()->AttachSession(m_session);
+        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(PumpUntil([] {
+            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
+            return sys != nullptr && sys->IsLogin() == 1;
+        }));
+        // The recording devices, as the console reads them after its login.
+        CUrlAddrCtrlIF* addr = CCurlInterface::GetInstance()->GetAddrCtrlIF();
+        ASSERT_NE(addr, nullptr);
+        ASSERT_EQ(addr->GetUlb(), 0);
+        ASSERT_TRUE(PumpUntil([addr] { return !addr->GetUlbList().empty(); }));
+        m_bench.Open(kPanel);
+        // The conference is read and the chair's answer names this room.
+        m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
+        ASSERT_TRUE(PumpUntil([] { return CConfCtrlLogic::GetInstance()->HasCtrlPower(); }));
+    }
+    void TearDown() override {
+        for (win32::UINT_PTR* id :
+             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
+            if (*id != 0) win32::KillTimer(nullptr, *id);
+            *id = 0;
+        }
+        // The client finishes what it was asked (it runs its requests in order) before the
+        // platform stops: a read of the booked list posted now is its last.
+        if (CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF()) {
+            const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
+            if (conf->GetOrderConfList() == 0)
+                (void)PumpUntil(
+                    [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; },
+                    30000);
+        }
+        BexQuit();
+        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::GetInstance()->AttachSession(nullptr);
+        delete m_session;
+    }
+
+    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_bench.Pump();
+            if (pred()) return true;
+            win32::Sleep(5);
+        }
+        return pred();
+    }
+    // The fake's state of the conference once pred holds (or the last one read).
+    bool ConfUntil(const std::function<bool(const Json::Value&)>& pred) {
+        return PumpUntil([&] { return pred(m_server.ConfState()[kConf]); });
+    }
+    // A refresh round of virtual time, and its answers on the page.
+    void RefreshRound() { m_bench.Advance(kConfRefreshMs); }
+    bool Selected(const wchar_t* option) {
+        DuiLib::CControlUI* c = m_bench.Find(kPanel, option);
+        auto* o =
+            c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+        return o != nullptr && o->IsSelected();
+    }
+    bool Visible(const wchar_t* control) {
+        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
+        return c != nullptr && c->IsVisible();
+    }
+
+    urltest::FakeServer m_server;
+    std::unique_ptr<PeerProcess> m_terminal;
+    pagebench::CPageBench m_bench;
+    TWQDovConfStatus m_status{};
+    CurlSession* m_session = nullptr;
+};
+
+TEST_F(ConfCtrlRecordServerTest, VoiceActivationChangedAndRefreshed) {
+    m_bench.Select(kPanel, L"mixmotive", true);
+    auto* combo =
+        static_cast<DuiLib::CComboUI*>(m_bench.Find(kPanel, L"ComboVoice")->GetInterface(L"Combo"));
+    combo->SelectItem(2);
+    m_bench.Select(kPanel, L"CheckVoiceArouse", true);
+    ASSERT_TRUE(ConfUntil([](const Json::Value& c) {
+        return c["vad"]["voice_activity_detection"].asInt() == 1 &&
+               c["vad"]["vacinterval"].asInt() == 30;
+    })) << m_server.ConfState()[kConf]["vad"];
+    combo->SelectItem(0);
+    RefreshRound();
+    ASSERT_TRUE(PumpUntil([&] { return !combo->IsEnabled(); }));
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_TRUE(Selected(L"CheckVoiceArouse"));
+}
+
+TEST_F(ConfCtrlRecordServerTest, RecordingStartedPausedResumedAndStopped) {
+    m_bench.Select(kPanel, L"ConfVideo", true);
+    // A refused name asks nothing of the server.
+    m_bench.SetText(kPanel, L"edtVideoFile", L"_draft");
+    m_bench.Select(kPanel, L"CheckStartVideo", true);
+    EXPECT_FALSE(Selected(L"CheckStartVideo"));
+    EXPECT_TRUE(
+        m_server.Requests(std::string("/api/v1/vc/confs/") + kConf + "/recorders").empty() ||
+        m_server.ConfState()[kConf]["recorders"].empty());
+
+    m_bench.SetText(kPanel, L"edtVideoFile", L"Weekly1");
+    m_bench.Select(kPanel, L"CheckStartVideo", true);
+    ASSERT_TRUE(ConfUntil([](const Json::Value& c) {
+        return c["recorders"].size() == 1 && c["recorders"][0]["state"].asInt() == 1;
+    })) << m_server.ConfState()[kConf];
+    EXPECT_EQ(m_server.ConfState()[kConf]["recorders"][0]["video_name"].asString(), "Weekly1");
+    RefreshRound();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(L"PushControllayout"); }));
+    EXPECT_TRUE(Selected(L"CheckStartVideo"));
+
+    struct TStep {
+        int state;
+        const char* label;
+    };
+    for (const TStep& s : {TStep{2, "paused"}, TStep{1, "resumed"}}) {
+        SCOPED_TRACE(s.label);
+        m_bench.Click(kPanel, L"BtnCheckPauseVideo");
+        ASSERT_TRUE(ConfUntil([&](const Json::Value& c) {
+            return c["recorders"].size() == 1 && c["recorders"][0]["state"].asInt() == s.state;
+        })) << m_server.ConfState()[kConf];
+        RefreshRound();
+        const wchar_t* caseName = s.state == 2 ? L"caseVideoPused" : L"caseVideoing";
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto& cases = m_bench.Cases();
+            for (auto it = cases.rbegin(); it != cases.rend(); ++it)
+                if (it->strCase == L"caseVideoPused" || it->strCase == L"caseVideoing")
+                    return it->strCase == caseName;
+            return false;
+        }));
+    }
+
+    m_bench.Select(kPanel, L"CheckStartVideo", false);
+    ASSERT_TRUE(ConfUntil([](const Json::Value& c) { return c["recorders"].empty(); }))
+        << m_server.ConfState()[kConf];
+    RefreshRound();
+    ASSERT_TRUE(PumpUntil([&] { return !Visible(L"PushControllayout"); }));
+    EXPECT_EQ(m_bench.Text(kPanel, L"VideoTimeLab"), L"00:00:00");
+}
+
+TEST_F(ConfCtrlRecordServerTest, InformationTabShowsTheFakesConferenceAndChair) {
+    // The ongoing list, as the console reads it; the next round's read of the conference
+    // finds the conference there.
+    CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF();
+    ASSERT_EQ(conf->GetStartConfList(), 0);
+    ASSERT_TRUE(PumpUntil([conf] { return !conf->GetStartConfs().empty(); }));
+    RefreshRound();
+    ASSERT_TRUE(PumpUntil([&] { return m_bench.Text(kPanel, L"lbConfID") == L"0512949"; }));
+    EXPECT_EQ(m_bench.Text(kPanel, L"lbConfName"), L"Weekly review");
+    EXPECT_EQ(m_bench.Text(kPanel, L"lbLocalIP"), L"127.0.0.149");
+    EXPECT_NE(m_bench.Text(kPanel, L"lbCtrlStaff"), L"无");
+}
+
+}  // namespace
