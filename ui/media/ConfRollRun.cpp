@@ -240,8 +240,12 @@ bool CConfRollLogic::OnBtnAbsent(DuiLib::TNotifyUI& /*msg*/) {
 
 // ---- the server's chair -----------------------------------------------------------------------
 
-bool CConfRollLogic::OnFreshConfChairManNty(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+// Only a chair the server reported (wParam 1) counts: the answer to the console's own chair
+// request (wParam 0) comes before the chair is read again, and the chair the client still
+// holds then is the old one, which would end the roll call just started.
+bool CConfRollLogic::OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
                                             bool& /*bHandled*/) {
+    if (wParam != 1) return false;
     const TUrlMtInfo chair = ChairMt();
     if (std::strcmp(chair.achMtId, m_tRollerMt.achMtId) == 0) return false;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();

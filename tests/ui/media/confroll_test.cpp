@@ -457,11 +457,15 @@ TEST_F(ConfRoll, ShortcutsPostItemEleven) {
 TEST_F(ConfRoll, ServerChairChangeStopsTheRollCallUnlessItIsTheRoller) {
     Prepare();
     Start();
-    m_bench.Post(UI_FRESH_CONF_CHAIRMAN_NTY);  // the chair is the roller
+    m_bench.Post(UI_FRESH_CONF_CHAIRMAN_NTY, 1);  // the chair is the roller
     EXPECT_EQ(Roll().GetRollList().size(), 3u);
     EXPECT_EQ(Roll().GetRollState(), kRollRunning);
     SetServer(ServerRooms(), ServerRooms()[4]);
-    m_bench.Post(UI_FRESH_CONF_CHAIRMAN_NTY);
+    // The answer to a chair request of the console: the chair held is not yet the new one.
+    m_bench.Post(UI_FRESH_CONF_CHAIRMAN_NTY, 0);
+    EXPECT_EQ(Roll().GetRollList().size(), 3u);
+    EXPECT_EQ(Roll().GetRollState(), kRollRunning);
+    m_bench.Post(UI_FRESH_CONF_CHAIRMAN_NTY, 1);
     EXPECT_THAT(Roll().GetRollList(), IsEmpty());
     EXPECT_EQ(RollRows()->GetCount(), 0);
     EXPECT_EQ(Roll().GetRollState(), kRollStopped);
