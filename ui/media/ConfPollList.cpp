@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/GbkField.h"
-#include "app/HZPYSearch.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/OptionUI.h"
@@ -14,6 +13,7 @@
 #include "duilib/TouchListUI.h"
 #include "ui/media/ConfPollLogic.h"
 #include "ui/media/ConfPollServices.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -125,9 +125,7 @@ bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list != nullptr) list->RemoveAll();
     for (const TUrlMtInfo& mt : m_vecCandidateMt) {
-        if (IsMatch(text, GbkFieldText(mt.achAlias)) || IsMatch(text, GbkFieldText(mt.achE164)) ||
-            IsMatch(text, GbkFieldText(mt.achIp)))
-            m_vecSearchMt.push_back(mt);
+        if (MatchesEndpoint(text, mt)) m_vecSearchMt.push_back(mt);
     }
     // The rows are made once the list of matches stands, so that each keeps its record.
     if (list != nullptr)
@@ -287,32 +285,26 @@ void CConfPollLogic::RefreshPollListAfterMove(int oldIndex, int newIndex, bool b
     if (list != nullptr) (void)list->SelectItem(m_nSelIndex);
 }
 
-bool CConfPollLogic::OnBtnPollTop(DuiLib::TNotifyUI& /*msg*/) {
-    const int n = static_cast<int>(m_vecPollMt.size());
-    if (m_nSelIndex < 0 || m_nSelIndex >= n || n < 2 || m_nSelIndex == 0) return true;
-    MovePoll(0, true);
+bool CConfPollLogic::MovePollSel(EmListMove move) {
+    const int to = ListMoveTarget(move, m_nSelIndex, static_cast<int>(m_vecPollMt.size()));
+    if (to >= 0) MovePoll(to, move == EmListMove::top || move == EmListMove::bottom);
     return true;
+}
+
+bool CConfPollLogic::OnBtnPollTop(DuiLib::TNotifyUI& /*msg*/) {
+    return MovePollSel(EmListMove::top);
 }
 
 bool CConfPollLogic::OnBtnPollUp(DuiLib::TNotifyUI& /*msg*/) {
-    const int n = static_cast<int>(m_vecPollMt.size());
-    if (m_nSelIndex < 0 || m_nSelIndex >= n || n < 2 || m_nSelIndex == 0) return true;
-    MovePoll(m_nSelIndex - 1, false);
-    return true;
+    return MovePollSel(EmListMove::up);
 }
 
 bool CConfPollLogic::OnBtnPollDown(DuiLib::TNotifyUI& /*msg*/) {
-    const int n = static_cast<int>(m_vecPollMt.size());
-    if (m_nSelIndex < 0 || m_nSelIndex >= n || n < 2 || m_nSelIndex == n - 1) return true;
-    MovePoll(m_nSelIndex + 1, false);
-    return true;
+    return MovePollSel(EmListMove::down);
 }
 
 bool CConfPollLogic::OnBtnPollBottom(DuiLib::TNotifyUI& /*msg*/) {
-    const int n = static_cast<int>(m_vecPollMt.size());
-    if (m_nSelIndex < 0 || m_nSelIndex >= n || n < 2 || m_nSelIndex == n - 1) return true;
-    MovePoll(n - 1, true);
-    return true;
+    return MovePollSel(EmListMove::bottom);
 }
 
 bool CConfPollLogic::OnBtnPollDel(DuiLib::TNotifyUI& /*msg*/) {

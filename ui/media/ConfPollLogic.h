@@ -28,6 +28,7 @@
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
@@ -194,6 +195,7 @@ private:
     void EnablePollMoveBtns(bool bEnable);
     void RefreshPollListAfterMove(int oldIndex, int newIndex, bool bRedraw);
     void MovePoll(int to, bool bRedraw);
+    bool MovePollSel(EmListMove move);
     void UpdatePollBtnState(const TUrlPollInfo& poll);
     void ShowCloudPollList();
     void ShowDovPollList(const std::vector<uint16_t>& ids);

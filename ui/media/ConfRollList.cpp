@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/GbkField.h"
-#include "app/HZPYSearch.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/OptionUI.h"
@@ -15,6 +14,7 @@
 #include "serverclient/urlconfctrlif.h"
 #include "ui/media/ConfRollLogic.h"
 #include "ui/media/ConfRollServices.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -140,9 +140,7 @@ bool CConfRollLogic::OnRollSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     if (list != nullptr) list->RemoveAll();
     for (const TUrlMtInfo& mt : m_vecCandidateMt) {
         if (mt.wOnline == 0) continue;
-        if (IsMatch(text, GbkFieldText(mt.achAlias)) || IsMatch(text, GbkFieldText(mt.achE164)) ||
-            IsMatch(text, GbkFieldText(mt.achIp)))
-            m_vecSearchMt.push_back(mt);
+        if (MatchesEndpoint(text, mt)) m_vecSearchMt.push_back(mt);
     }
     if (list != nullptr)
         for (size_t i = 0; i < m_vecSearchMt.size(); ++i) AddCandidateRow(list, i, false);
@@ -315,32 +313,26 @@ void CConfRollLogic::MoveRoll(int to, bool bRedraw) {
     StartReselect();
 }
 
-bool CConfRollLogic::OnBtnRollTop(DuiLib::TNotifyUI& /*msg*/) {
-    const int n = static_cast<int>(m_vecRollList.size());
-    if (m_nSelIndex < 0 || m_nSelIndex >= n || n < 2 || m_nSelIndex == 0) return true;
-    MoveRoll(0, true);
+bool CConfRollLogic::MoveRollRow(EmListMove move) {
+    const int to = ListMoveTarget(move, m_nSelIndex, static_cast<int>(m_vecRollList.size()));
+    if (to >= 0) MoveRoll(to, move == EmListMove::top || move == EmListMove::bottom);
     return true;
+}
+
+bool CConfRollLogic::OnBtnRollTop(DuiLib::TNotifyUI& /*msg*/) {
+    return MoveRollRow(EmListMove::top);
 }
 
 bool CConfRollLogic::OnBtnRollUp(DuiLib::TNotifyUI& /*msg*/) {
-    const int n = static_cast<int>(m_vecRollList.size());
-    if (m_nSelIndex < 0 || m_nSelIndex >= n || n < 2 || m_nSelIndex == 0) return true;
-    MoveRoll(m_nSelIndex - 1, false);
-    return true;
+    return MoveRollRow(EmListMove::up);
 }
 
 bool CConfRollLogic::OnBtnRollDown(DuiLib::TNotifyUI& /*msg*/) {
-    const int n = static_cast<int>(m_vecRollList.size());
-    if (m_nSelIndex < 0 || m_nSelIndex >= n || n < 2 || m_nSelIndex == n - 1) return true;
-    MoveRoll(m_nSelIndex + 1, false);
-    return true;
+    return MoveRollRow(EmListMove::down);
 }
 
 bool CConfRollLogic::OnBtnRollBottom(DuiLib::TNotifyUI& /*msg*/) {
-    const int n = static_cast<int>(m_vecRollList.size());
-    if (m_nSelIndex < 0 || m_nSelIndex >= n || n < 2 || m_nSelIndex == n - 1) return true;
-    MoveRoll(n - 1, true);
-    return true;
+    return MoveRollRow(EmListMove::bottom);
 }
 
 bool CConfRollLogic::OnBtnRollDel(DuiLib::TNotifyUI& /*msg*/) {

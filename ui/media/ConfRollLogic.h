@@ -30,6 +30,7 @@
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
@@ -247,6 +248,7 @@ private:
     void UpdateRollListState();
     void AddCandidateRow(DuiLib::CTouchListUI* list, size_t index, bool bGroup);
     void MoveRoll(int to, bool bRedraw);
+    bool MoveRollRow(EmListMove move);
     void MoveRollSel(bool bNext);
     // Running.
     void SetRollCall(bool bStart);

@@ -187,6 +187,10 @@ TEST_F(ConfPollServerTest, ServerPollOfThreeRoomsStartsPausesResumesAndStops) {
 
 TEST_F(ConfPollServerTest, RollCallOfThreeRooms) {
     Page(11);
+    // The chair the panel's reads reported is the roller until another is picked.
+    const std::string chair = std::string(kConf) + "-mt0";
+    ASSERT_TRUE(
+        PumpUntil([&] { return chair == CConfRollLogic::GetInstance()->GetRollerMt().achMtId; }));
     m_bench.Click(kPanel, L"BtnAddRoller");
     Check(L"RollDovConfList", 1);  // Room 1
     m_bench.Click(kPanel, L"BtnRollPSelOK");
