@@ -700,7 +700,8 @@ def poll_state(server, req, match, conf):
     value = (json_params(req) or {}).get("value", 0)
     if conf["poll"]["state"] == 0:
         return refused(ERR_NO_MT)
-    conf["poll"] = dict(conf["poll"], state=value) if value else \
+    # "value" 0 stops the poll, 1 pauses it (state 2), 2 resumes it (state 1).
+    conf["poll"] = dict(conf["poll"], state={1: 2, 2: 1}.get(value, value)) if value else \
         {"mode": 0, "num": 0, "keep_time": 0, "state": 0, "members": []}
     return ok()
 

@@ -5,7 +5,7 @@ and the cloud view (see simreplies.py for how areas answer commands).
 Far-end camera commands are only recorded (the terminal prints every command); changing the
 source is answered with ev_H323SendVideoFeccInfo_Nty. Polling: pausing is answered with
 ev_Zv_Conf_SuspendPoll_Ind and the poll status, a turn-list page from the console with
-ev_Zv_UpdateConfTurnlist_Ind. The video mix: reserving, setting and broadcasting are
+ev_Zv_UpdateConfTurnlist_Ind (the ids received so far in the exchange). The video mix: reserving, setting and broadcasting are
 answered with their indications; reserving and setting also change the terminal's list of
 mixers (ev_Zv_BrdMxr_Ntfy: add, update). Saving a layout: the first page is answered with
 ev_ZvSaveMxrCfg_Ind (flag 77, result scriptable), later pages are kept. TV-wall plays, stops,
@@ -19,6 +19,9 @@ Knobs (terminal command lines):
   media-poll <n> [flag] [interval]
                              a turn list of n endpoint ids in pages of at most 64 with that
                              m_nFlag, then the poll status (running)
+  media-poll-ack [flag]      a new turn-list exchange: the acknowledgment of nothing received
+                             (m_wCurRcvNum 0) with that m_nFlag; each page of the console is
+                             then acknowledged with the ids received so far
   media-save-fail on|off     layout-save indications report failure
   media-push-layout [n]      the saved layout (n named channels, default 25) as four
                              ev_Zv_SaveMxrCfg_Cmd pages (8, 8, 8, 1)
@@ -42,6 +45,7 @@ class Media(Area):
         self.save_ok = True
         self.saved_pages = []
         self.mixers = {}
+        self.poll_received = 0
 
     def conference(self):
         import sim_conference
@@ -53,10 +57,7 @@ class Media(Area):
         on("ev_Zv_FeccChangeSrc_Cmd", lambda c: self.notify(
             "ev_H323SendVideoFeccInfo_Nty", 1, c.fields[1]))
         on("ev_Zv_Conf_SuspendPoll_Req", self.on_suspend_poll)
-        on("ev_Zv_UpdateConfTurnlist_Nty", lambda c: self.notify(
-            "ev_Zv_UpdateConfTurnlist_Ind",
-            {"m_wConfID": c.fields[0]["m_wConfID"], "m_nFlag": c.fields[0]["m_nFlag"],
-             "m_wRet": 0, "m_wCurRcvNum": c.fields[0]["m_wCurNum"]}))
+        on("ev_Zv_UpdateConfTurnlist_Nty", self.on_turnlist_page)
         on("ev_Zv_RervesBrdMxr_Req", self.on_reserve)
         on("ev_Zv_SetBrdMxr_Req", self.on_set_mxr)
         on("ev_Zv_BrdMxr_Req", lambda c: self.notify(
@@ -78,6 +79,16 @@ class Media(Area):
         return {"m_wIndex": req["m_wIndex"], "m_bySubIndex": req["m_bySubIndex"]}
 
     # ---- behaviour ----
+    def on_turnlist_page(self, cmd):
+        # Acknowledged with the ids received so far in this exchange; the whole list ends it.
+        page = cmd.fields[0]
+        self.poll_received = min(self.poll_received + page["m_wCurNum"], page["m_wTotalNum"])
+        self.notify("ev_Zv_UpdateConfTurnlist_Ind",
+                    {"m_wConfID": page["m_wConfID"], "m_nFlag": page["m_nFlag"], "m_wRet": 0,
+                     "m_wCurRcvNum": self.poll_received})
+        if self.poll_received >= page["m_wTotalNum"]:
+            self.poll_received = 0
+
     def on_suspend_poll(self, cmd):
         conf = self.conference()
         self.notify("ev_Zv_Conf_SuspendPoll_Ind", 0)
@@ -179,6 +190,11 @@ class Media(Area):
         elif op == "media-poll":
             self.send_poll(int(args[0], 0), int(args[1], 0) if len(args) > 1 else 1,
                            int(args[2], 0) if len(args) > 2 else 30)
+        elif op == "media-poll-ack":
+            self.poll_received = 0
+            self.notify("ev_Zv_UpdateConfTurnlist_Ind",
+                        {"m_wConfID": 7, "m_nFlag": int(args[0], 0) if args else 1, "m_wRet": 0,
+                         "m_wCurRcvNum": 0})
         elif op == "media-save-fail":
             self.save_ok = args[0] != "on"
         elif op == "media-push-layout":

@@ -1,0 +1,168 @@
+// The poll and roll-call tabs on the SDL display for their screen tests under Xvfb: the console's
+// start window "zel" and the conference control panel, the room chairing a server conference of
+// a chair and four rooms with Chinese names (the terminal's and the server's controllers are the
+// page test bench's recording fakes). "poll": the poll tab while the server polls three rooms at
+// 45 s, the second (offline) being polled. "roll": the roll-call tab with a roller and three
+// rooms, the roll call started, the second room called and marked absent. It prints "READY" once
+// the page is drawn.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/SlideTabLayoutUI.h"
+#include "duilib/TouchListUI.h"
+#include "protocol/qvxrecordutil.h"
+#include "protocol/uimsgid.h"
+#include "tests/common/page_demo.h"
+#include "tests/ui/pagebench/BenchFakes.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "win32/display.h"
+#include "win32/window.h"
+
+namespace {
+
+constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+bool g_bRoll = false;
+
+AppFrame::IWindowManager* Wm() {
+    return AppFrame::IWindowManager::GetInstance();
+}
+
+void Post(uint32_t msg, uint32_t wParam = 0, uint32_t lParam = 0) {
+    const tagMsgParam param{msg, wParam, lParam};
+    CZelMsgManager::GetInstance()->PostMsg(&param);
+}
+
+TUrlMtInfo Mt(const char* id, const std::string& alias, uint16_t online) {
+    TUrlMtInfo mt{};
+    std::strcpy(mt.achMtId, id);
+    std::strcpy(mt.achAlias, alias.c_str());
+    mt.wOnline = online;
+    return mt;
+}
+
+void Click(DuiLib::CPaintManagerUI& pm, const wchar_t* name) {
+    if (DuiLib::CControlUI* c = pm.FindControl(name)) pm.SendNotify(c, L"click");
+}
+
+void CheckCandidate(DuiLib::CPaintManagerUI& pm, int row) {
+    auto* list = static_cast<DuiLib::CTouchListUI*>(
+        pm.FindControl(L"RollDovConfList")->GetInterface(L"TouchList"));
+    if (row >= list->GetCount()) return;
+    static_cast<DuiLib::COptionUI*>(
+        pm.FindSubControlByName(list->GetItemAt(row), L"BtnConfDovSel")->GetInterface(L"Option"))
+        ->Selected(true, true);
+}
+
+DuiLib::CListUI* RollList(DuiLib::CPaintManagerUI& pm) {
+    return static_cast<DuiLib::CListUI*>(pm.FindControl(L"RollList")->GetInterface(L"List"));
+}
+
+// The demo's steps, one a tick of 100 ms.
+win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
+                         win32::LPARAM lParam) {
+    if (msg != win32::WM_TIMER) return win32::DefWindowProc(hwnd, msg, wParam, lParam);
+    static int s_nTick = 0;
+    DuiLib::CPaintManagerUI& pm = Wm()->GetWindow(kPanel)->GetPaintManager();
+    switch (++s_nTick) {
+        case 1:
+            if (DuiLib::CControlUI* pages = pm.FindControl(L"ConfCtrlSlideTab"))
+                static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
+                    ->SelectItem(g_bRoll ? 11 : 3);
+            if (!g_bRoll) Post(UI_CLOUD_REFRESH_POLL);
+            break;
+        case 4:
+            if (g_bRoll) {
+                Click(pm, L"BtnAddRoller");
+                CheckCandidate(pm, 0);
+                Click(pm, L"BtnRollPSelOK");
+                Click(pm, L"BtnRollAdd");
+                for (int row : {1, 2, 3}) CheckCandidate(pm, row);
+                Click(pm, L"BtnRollPSelOK");
+            }
+            break;
+        case 6:
+            if (g_bRoll) {
+                static_cast<DuiLib::COptionUI*>(
+                    pm.FindControl(L"CheckStartConfroll")->GetInterface(L"Option"))
+                    ->Selected(true, true);
+            }
+            break;
+        case 8:
+            if (g_bRoll) {
+                (void)RollList(pm)->SelectItem(1);
+                Click(pm, L"BtnSelect");
+            }
+            break;
+        case 10:
+            if (g_bRoll) {
+                pm.SendNotify(pm.FindSubControlByName(RollList(pm)->GetItemAt(1), L"BtnAbsent"),
+                              L"click");
+            }
+            break;
+        case 14:
+            win32::KillTimer(hwnd, 1);
+            std::printf("READY\n");
+            std::fflush(stdout);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_bRoll = argc > 1 && std::strcmp(argv[1], "roll") == 0;
+    std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("confpoll_demo");
+    if (display == nullptr) return 1;
+    pagedemo::UseConsolePages();
+
+    static pagebench::TBenchFakes fakes;
+    fakes.WireSlots({});
+    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
+    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
+    static TWQDovConfStatus status{};
+    status.emState = em_CALL_CONNECTED;
+    status.m_emCallType = emCallType_Conf;
+    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    TQemConfInfo conf;
+    conf.m_emCallType = emCallType_Conf;
+    conf.m_wConfID = 7;
+    std::strcpy(conf.m_achConfName, "Board");
+    std::strcpy(conf.m_achConfE164, "0512520");
+    fakes.qem.Set("GetConfInfo", conf);
+
+    // "第n会议室" in GBK; room 0 chairs, room 2 is offline.
+    std::vector<TUrlMtInfo> mts;
+    for (int i = 0; i <= 4; ++i) {
+        const std::string id = "mt" + std::to_string(i);
+        mts.push_back(Mt(id.c_str(), "\xB5\xDA" + std::to_string(i) + "\xBB\xE1\xD2\xE9\xCA\xD2",
+                         i == 2 ? 0 : 1));
+    }
+    fakes.serverConf.Set("GetConfMtList", mts);
+    fakes.serverConf.Set("GetChairManMt", mts[0]);
+    TUrlPollInfo poll{};
+    poll.wMode = 11;
+    poll.wState = 1;
+    poll.wKeepTime = 45;
+    std::strcpy(poll.achCurMtId, "mt2");
+    fakes.serverConf.Set("GetPollInfo", poll);
+    fakes.serverConf.Set("GetPollMemberList", std::vector<std::string>{"mt1", "mt2", "mt3"});
+
+    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(kPanel, true)) {
+        std::fprintf(stderr, "confpoll_demo: the windows cannot be built\n");
+        return 1;
+    }
+    pagedemo::StartWatch(&WatchProc, 100);
+    return pagedemo::Loop();
+}

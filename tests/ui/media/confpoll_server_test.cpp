@@ -1,0 +1,249 @@
+// The poll and roll-call tabs against the fake conference server through the real server
+// client: a conference of the fake with the room's chair and three rooms; the room's side (its
+// conference state and record, the terminal's controllers) from the bench's fakes. The panel's
+// reads fill the client's endpoints, chair and poll state; the tabs' requests reach the fake,
+// and the poll state it answers comes back to the tab.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CurlInterface.h"
+#include "app/ZelMsgManager.h"
+#include "duilib/ButtonUI.h"
+#include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/SlideTabLayoutUI.h"
+#include "duilib/TouchListUI.h"
+#include "platform/bexinit.h"
+#include "protocol/uimsgid.h"
+#include "serverclient/curlsession.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/pagebench/PageBench.h"
+#include "ui/conference/ConfCtrlLogic.h"
+#include "ui/media/ConfPollLogic.h"
+#include "ui/media/ConfRollLogic.h"
+#include "win32/clock.h"
+#include "win32/window.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+constexpr char kConf[] = "0512520";
+
+class ConfPollServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Confs(std::string(R"({"confs": [{"conf_id": ")") + kConf +
+                       R"(", "name": "Poll review", "mt_count": 4, "chairman": ")" + kConf +
+                       R"(-mt0"}]})");
+        m_bench.AttachFakes();
+        m_bench.UseConsoleShell();
+        // The server client's UI ids reach the pages through the bus, as in the console.
+        CCurlInterface::SetBusPost(
+            [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { (void)PostUIMsg(msg, w, l); });
+        m_status.emState = em_CALL_CONNECTED;
+        m_status.m_emCallType = emCallType_Conf;
+        m_bench.Fakes().conf.Set("GetDovConfStatus",
+                                 static_cast<const TWQDovConfStatus*>(&m_status));
+        TQemConfInfo info;
+        info.m_emCallType = emCallType_Conf;
+        info.m_wConfID = 7;
+        std::strcpy(info.m_achConfE164, kConf);
+        m_bench.Fakes().qem.Set("GetConfInfo", info);
+
+        m_session = new CurlSession();
+        CCurlInterface::GetInstance()->AttachSession(m_session);
+        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(PumpUntil([] {
+            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
+            return sys != nullptr && sys->IsLogin() == 1;
+        }));
+        m_bench.Open(kPanel);
+        m_bench.Open(L"MainMenu", false);
+        // One round of the panel's reads: endpoints, chair, poll state.
+        m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
+        Drain();
+        m_server.Clear();
+    }
+    void TearDown() override {
+        for (win32::UINT_PTR* id :
+             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
+            if (*id != 0) win32::KillTimer(nullptr, *id);
+            *id = 0;
+        }
+        BexQuit();
+        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::GetInstance()->AttachSession(nullptr);
+        delete m_session;
+    }
+
+    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_bench.Pump();
+            if (pred()) return true;
+            win32::Sleep(5);
+        }
+        return pred();
+    }
+    // Everything asked before has reached the fake and its answers have come back.
+    void Drain() {
+        const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
+        ASSERT_EQ(CCurlInterface::GetInstance()->GetConfCtrlIF()->GetOrderConfList(), 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; }));
+        PumpUntil([] { return false; }, 50);
+    }
+    // The fake's log: "METHOD path" of this conference's requests that change something.
+    std::vector<std::string> Changes() {
+        std::vector<std::string> out;
+        const std::string prefix = std::string("/api/v1/vc/confs/") + kConf;
+        for (const Json::Value& r : m_server.Log()) {
+            // A POST's "_method" field stands for PUT or DELETE.
+            const std::string method = r["params"].isObject() && r["params"].isMember("_method")
+                                           ? r["params"]["_method"].asString()
+                                           : r["method"].asString();
+            const std::string path = r["path"].asString();
+            if (method != "GET" && path.rfind(prefix, 0) == 0)
+                out.push_back(method + " " + path.substr(prefix.size()));
+        }
+        return out;
+    }
+    Json::Value Conf() { return m_server.ConfState()[kConf]; }
+    void Page(int index) {
+        DuiLib::CControlUI* pages = m_bench.Find(kPanel, L"ConfCtrlSlideTab");
+        static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
+            ->SelectItem(index);
+        m_bench.Advance(500);
+    }
+    void Check(const wchar_t* list, int row) {
+        auto* rows = static_cast<DuiLib::CTouchListUI*>(
+            m_bench.Find(kPanel, list)->GetInterface(L"TouchList"));
+        DuiLib::CControlUI* box =
+            m_bench.Pm(kPanel)->FindSubControlByName(rows->GetItemAt(row), L"BtnConfDovSel");
+        static_cast<DuiLib::COptionUI*>(box->GetInterface(L"Option"))->Selected(true, true);
+        m_bench.Pump();
+    }
+    std::wstring Images(const wchar_t* button) {
+        auto* b =
+            static_cast<DuiLib::CButtonUI*>(m_bench.Find(kPanel, button)->GetInterface(L"Button"));
+        return b->GetNormalImage();
+    }
+
+    urltest::FakeServer m_server;
+    pagebench::CPageBench m_bench;
+    TWQDovConfStatus m_status{};
+    CurlSession* m_session = nullptr;
+};
+
+TEST_F(ConfPollServerTest, ServerPollOfThreeRoomsStartsPausesResumesAndStops) {
+    Page(3);
+    m_bench.Click(kPanel, L"BtnAddPoll");
+    for (int row : {0, 1, 2}) Check(L"PollDovConfList", row);  // the chair is not offered
+    m_bench.Click(kPanel, L"BtnPSelOK");
+    ASSERT_TRUE(m_bench.SelectItem(kPanel, L"ComboPollTime", 3));
+    m_bench.SetText(kPanel, L"edtPollInterval", L"45");
+    m_bench.Click(kPanel, L"BtnCheckConfPoll");
+    Drain();
+    Json::Value poll = Conf()["poll"];
+    EXPECT_EQ(poll["state"].asInt(), 1);
+    EXPECT_EQ(poll["keep_time"].asInt(), 45);
+    EXPECT_EQ(poll["mode"].asInt(), 11);
+    ASSERT_EQ(poll["members"].size(), 3u);
+    EXPECT_EQ(poll["members"][0]["mt_id"].asString(), std::string(kConf) + "-mt1");
+    EXPECT_EQ(poll["members"][2]["mt_id"].asString(), std::string(kConf) + "-mt3");
+    // The state came back: stop and pause offered, the polled room blue.
+    EXPECT_EQ(Images(L"BtnCheckConfPoll"), L"res/confctrl/confpoll/stoppoll.png");
+    EXPECT_TRUE(m_bench.Find(kPanel, L"pauselayout")->IsVisible());
+    auto* list =
+        static_cast<DuiLib::CListUI*>(m_bench.Find(kPanel, L"PollList")->GetInterface(L"List"));
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetItemAt(0)->GetBkColor(), 0xFF379FDB);
+    EXPECT_EQ(m_bench.Text(kPanel, L"edtPollInterval"), L"45");
+
+    m_bench.Click(kPanel, L"BtnCheckPause");
+    Drain();
+    EXPECT_EQ(Conf()["poll"]["state"].asInt(), 2);
+    m_bench.Post(UI_CLOUD_REFRESH_POLL);
+    EXPECT_EQ(Images(L"BtnCheckPause"), L"res/confctrl/confpoll/restartpoll.png");
+    m_bench.Click(kPanel, L"BtnCheckPause");
+    Drain();
+    EXPECT_EQ(Conf()["poll"]["state"].asInt(), 1);
+    m_bench.Click(kPanel, L"BtnCheckConfPoll");
+    Drain();
+    EXPECT_EQ(Conf()["poll"]["state"].asInt(), 0);
+    EXPECT_THAT(Changes(), ElementsAre("PUT /chairman_poll", "PUT /chairman_poll/state",
+                                       "PUT /chairman_poll/state", "PUT /chairman_poll/state"));
+    EXPECT_EQ(Images(L"BtnCheckConfPoll"), L"res/confctrl/confpoll/beginpoll.png");
+}
+
+TEST_F(ConfPollServerTest, RollCallOfThreeRooms) {
+    Page(11);
+    // The chair the panel's reads reported is the roller until another is picked.
+    const std::string chair = std::string(kConf) + "-mt0";
+    ASSERT_TRUE(
+        PumpUntil([&] { return chair == CConfRollLogic::GetInstance()->GetRollerMt().achMtId; }));
+    m_bench.Click(kPanel, L"BtnAddRoller");
+    Check(L"RollDovConfList", 1);  // Room 1
+    m_bench.Click(kPanel, L"BtnRollPSelOK");
+    m_bench.Click(kPanel, L"BtnRollAdd");
+    for (int row : {0, 2, 3}) Check(L"RollDovConfList", row);  // Room 0 (the chair), 2, 3
+    m_bench.Click(kPanel, L"BtnRollPSelOK");
+    m_bench.Select(kPanel, L"CheckStartConfroll", true);
+    Drain();
+    EXPECT_EQ(Conf()["chairman"].asString(), std::string(kConf) + "-mt1");
+    EXPECT_EQ(Conf()["speaker"].asString(), std::string(kConf) + "-mt1");
+    EXPECT_THAT(Changes(), ElementsAre("PUT /chairman", "PUT /speaker", "DELETE /mxrs/1"));
+    ASSERT_EQ(CConfRollLogic::GetInstance()->GetRollList().size(), 3u);
+    ASSERT_EQ(
+        static_cast<DuiLib::CListUI*>(m_bench.Find(kPanel, L"RollList")->GetInterface(L"List"))
+            ->GetCount(),
+        3);
+
+    m_server.Clear();
+    ASSERT_TRUE(m_bench.SelectItem(kPanel, L"RollList", 0));
+    m_bench.Click(kPanel, L"BtnNextConf");
+    Drain();
+    m_bench.Post(UI_CONF_STATE_NTY, 1, 0);  // the panel reads the mix back
+    Drain();
+    m_bench.Advance(20);
+    m_bench.Click(kPanel, L"BtnNextConf");
+    Drain();
+    EXPECT_EQ(Conf()["speaker"].asString(), std::string(kConf) + "-mt3");
+    Json::Value mix = Conf()["mix"];
+    ASSERT_EQ(mix["members"].size(), 2u);
+    EXPECT_EQ(mix["members"][0]["mt_id"].asString(), std::string(kConf) + "-mt1");
+    EXPECT_EQ(mix["members"][1]["mt_id"].asString(), std::string(kConf) + "-mt3");
+    EXPECT_THAT(Changes(), ElementsAre("PUT /speaker", "POST /mixs", "PUT /speaker",
+                                       "DELETE /mixs/1/members", "POST /mixs/1/members"));
+
+    // Attended and absent go to the terminal.
+    m_bench.Advance(20);
+    DuiLib::CListUI* list =
+        static_cast<DuiLib::CListUI*>(m_bench.Find(kPanel, L"RollList")->GetInterface(L"List"));
+    m_bench.Pm(kPanel)->SendNotify(
+        m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAttend"), L"click");
+    m_bench.Pm(kPanel)->SendNotify(
+        m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAbsent"), L"click");
+    const auto marks = m_bench.Fakes().conf.CallsOf("UpdateRollCallPresentState");
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].Arg<TWqRollCallPresentStateMsg>(0).m_atEpState[0].m_wEpState, 0);
+    EXPECT_EQ(marks[1].Arg<TWqRollCallPresentStateMsg>(0).m_atEpState[0].m_wEpState, 2);
+
+    m_server.Clear();
+    ASSERT_EQ(CConfRollLogic::GetInstance()->GetCallIndex(), 2);
+    m_bench.Select(kPanel, L"CheckStartConfroll", false);
+    Drain();
+    EXPECT_TRUE(Conf()["mix"].isNull());
+    EXPECT_THAT(Changes(), ElementsAre("DELETE /mxrs/1", "DELETE /mixs/1"));
+}
+
+}  // namespace

@@ -1,0 +1,393 @@
+// The roll-call tab's roller and roll list: the candidate page (online server endpoints, a radio
+// group while the roller is picked, a search, select all), confirming the roller or the rooms,
+// selecting, moving and deleting rows, and the rows' online state from the server's endpoints.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/GbkField.h"
+#include "duilib/ControlUI.h"
+#include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "serverclient/urlconfctrlif.h"
+#include "ui/media/ConfRollLogic.h"
+#include "ui/media/ConfRollServices.h"
+#include "ui/media/MediaListEdit.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+
+namespace {
+
+constexpr wchar_t kImgSel[] = L"res\\list\\item_sel.png";
+constexpr wchar_t kImgNormal[] = L"res\\list\\item_normal.png";
+constexpr wchar_t kIconSel[] = L"res/confctrl/confroll/icon_sel.png";
+constexpr wchar_t kIcon[] = L"res/confctrl/confroll/icon.png";
+constexpr wchar_t kOfflineColor[] = L"#FF40546C";
+constexpr size_t kNameBytes = 64;
+
+// The first bytes of a GBK text, at most max of them, cut before a character that would not fit.
+void CopyGbkName(char (&out)[65], const char* text, size_t size) {
+    const size_t len = strnlen(text, size);
+    size_t n = 0;
+    while (n < len) {
+        const auto lead = static_cast<unsigned char>(text[n]);
+        const size_t width = lead >= 0x81 && lead <= 0xFE && n + 1 < len ? 2 : 1;
+        if (n + width > kNameBytes) break;
+        n += width;
+    }
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+TRollListItem ItemOf(const TUrlMtInfo& mt) {
+    TRollListItem item;
+    std::memcpy(item.m_achMtId, mt.achMtId,
+                std::min(strnlen(mt.achMtId, sizeof mt.achMtId), sizeof item.m_achMtId - 1));
+    CopyGbkName(item.m_achName, mt.achAlias, sizeof mt.achAlias);
+    item.m_bOnline = mt.wOnline != 0 ? 1 : 0;
+    return item;
+}
+
+DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
+    return c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+}
+
+}  // namespace
+
+// ---- the candidate page -----------------------------------------------------------------------
+
+void CConfRollLogic::OpenSelPage(int mode) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    (void)AppFrame::SetControlText(L"", pm, ConfRollName(nmCrEdtRollPSearch));
+    m_nSelPageMode = mode;
+    m_bSearching = false;
+    m_bSelectAll = false;
+    UpdateRollMtList();
+    (void)AppFrame::SetControlVisible(true, pm, ConfRollName(nmCrPageRollSelConfList));
+    (void)AppFrame::SetControlVisible(mode == 2, pm, ConfRollName(nmCrBtnRollPSelAll));
+    if (mode == 2) SetSelAllText(false);
+}
+
+bool CConfRollLogic::OnBtnAddRoller(DuiLib::TNotifyUI& /*msg*/) {
+    OpenSelPage(1);
+    return true;
+}
+
+bool CConfRollLogic::OnBtnAdd(DuiLib::TNotifyUI& /*msg*/) {
+    OpenSelPage(2);
+    return true;
+}
+
+void CConfRollLogic::AddCandidateRow(DuiLib::CTouchListUI* list, size_t index, bool bGroup) {
+    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    DuiLib::CControlUI* row =
+        factory != nullptr ? factory->CreateControl(ConfRollName(nmCrConfDovListItem)) : nullptr;
+    if (row == nullptr) return;
+    if (!list->Add(row)) {
+        delete row;
+        return;
+    }
+    (void)AppFrame::SetControlText(GbkFieldText(from[index].achAlias), GetPaintManager(),
+                                   ConfRollName(nmCrConfDovName), row);
+    if (bGroup)
+        if (DuiLib::COptionUI* box = AsOption(InRow(row, nmCrBtnConfDovSel)))
+            box->SetGroup(kRollerGroup);
+    row->SetTag(index);
+}
+
+void CConfRollLogic::UpdateRollMtList() {
+    TQemConfInfo conf;
+    if (!GetConf(conf)) return;
+    m_vecCandidateMt.clear();
+    if (CUrlConfCtrlIF* url = m_services.ServerConfCtrl()) url->GetConfMtList(&m_vecCandidateMt);
+    for (TUrlMtInfo& mt : m_vecCandidateMt) {
+        mt.achAlias[sizeof mt.achAlias - 1] = '\0';
+        mt.achMtId[sizeof mt.achMtId - 1] = '\0';
+        mt.achIp[sizeof mt.achIp - 1] = '\0';
+        mt.achE164[sizeof mt.achE164 - 1] = '\0';
+    }
+    m_vecCheckedMt.clear();
+    if (DuiLib::CTouchListUI* list = CandidateList()) {
+        list->RemoveAll();
+        const bool bSearching = m_bSearching;
+        m_bSearching = false;
+        for (size_t i = 0; i < m_vecCandidateMt.size(); ++i)
+            if (m_vecCandidateMt[i].wOnline != 0) AddCandidateRow(list, i, m_nSelPageMode == 1);
+        m_bSearching = bSearching;
+    }
+    m_bSelectAll = false;
+    SetSelAllText(false);
+}
+
+bool CConfRollLogic::OnRollSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CControlUI* edit = Find(nmCrEdtRollPSearch);
+    if (edit == nullptr) return true;
+    m_vecSearchMt.clear();
+    const std::wstring text = edit->GetText();
+    if (text.empty()) {
+        m_bSearching = false;
+        UpdateRollMtList();
+        return true;
+    }
+    m_bSearching = true;
+    m_bSelectAll = false;
+    m_vecCheckedMt.clear();
+    SetSelAllText(false);
+    DuiLib::CTouchListUI* list = CandidateList();
+    if (list != nullptr) list->RemoveAll();
+    for (const TUrlMtInfo& mt : m_vecCandidateMt) {
+        if (mt.wOnline == 0) continue;
+        if (MatchesEndpoint(text, mt)) m_vecSearchMt.push_back(mt);
+    }
+    if (list != nullptr)
+        for (size_t i = 0; i < m_vecSearchMt.size(); ++i) AddCandidateRow(list, i, false);
+    return true;
+}
+
+bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* row = msg.pSender != nullptr ? msg.pSender->GetParent() : nullptr;
+    DuiLib::CControlUI* owner = row != nullptr ? row->GetParent() : nullptr;
+    if (owner == nullptr || owner->GetName() != ConfRollName(nmCrRollDovConfList)) return false;
+    DuiLib::COptionUI* box = AsOption(msg.pSender);
+    auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList"));
+    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+    const size_t index = row->GetTag();
+    if (box == nullptr || list == nullptr || index >= from.size()) return true;
+    const TUrlMtInfo& mt = from[index];
+    if (box->IsSelected()) {
+        if (m_nSelPageMode == 1) {
+            m_vecCheckedMt.clear();
+            for (int i = 0; i < list->GetCount(); ++i) list->GetItemAt(i)->SetBkImage(kImgNormal);
+        }
+        (void)list->SelectItem(-1);
+        row->SetBkImage(kImgSel);
+        m_vecCheckedMt.push_back(mt);
+    } else {
+        row->SetBkImage(kImgNormal);
+        auto it = std::find_if(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
+                               [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
+        if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
+    }
+    const std::wstring caption =
+        AppFrame::GetControlText(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll));
+    if (m_vecCheckedMt.size() == static_cast<size_t>(list->GetCount())) {
+        if (caption != L"取消全选") {
+            m_bSelectAll = true;
+            SetSelAllText(true);
+        }
+    } else if (caption != L"全 选") {
+        m_bSelectAll = false;
+        SetSelAllText(false);
+    }
+    (void)AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));
+    return true;
+}
+
+bool CConfRollLogic::OnBtnRollSelAll(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CTouchListUI* list = CandidateList();
+    if (list == nullptr) return true;
+    const bool bWasSet = m_bSelectAll;
+    m_bSelectAll = !m_bSelectAll;
+    SetSelAllText(!bWasSet);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        DuiLib::COptionUI* box = AsOption(InRow(list->GetItemAt(i), nmCrBtnConfDovSel));
+        if (box == nullptr) continue;
+        if (bWasSet) {
+            box->Selected(false, true);
+        } else if (!box->IsSelected()) {
+            box->Selected(true, true);
+        }
+    }
+    return true;
+}
+
+bool CConfRollLogic::OnBtnRollSelCancel(DuiLib::TNotifyUI& /*msg*/) {
+    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
+                                      ConfRollName(nmCrPageRollSelConfList));
+    m_bSelectAll = false;
+    SetSelAllText(false);
+    m_nSelPageMode = 0;
+    return true;
+}
+
+bool CConfRollLogic::OnBtnRollSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_nSelPageMode == 0) return true;
+    if (m_vecCheckedMt.empty()) {
+        (void)m_services.ShowMessageBox(L"请选择添加的会场");
+        return true;
+    }
+    TQemConfInfo conf;
+    if (!GetConf(conf)) return true;
+    auto listed = [this](const char* mtId) {
+        return std::any_of(m_vecRollList.begin(), m_vecRollList.end(), [&](const TRollListItem& i) {
+            return std::strcmp(i.m_achMtId, mtId) == 0;
+        });
+    };
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (m_nSelPageMode == 1) {
+        const TUrlMtInfo& roller = m_vecCheckedMt.front();
+        if (listed(roller.achMtId)) {
+            (void)m_services.ShowMessageBox(
+                L"此被点名人已被加入到点名列表中，点名人和被点名人必须是不同会场，请重新选择");
+            return true;
+        }
+        m_tRollerMt = roller;
+        m_nSelPageMode = 0;
+        (void)AppFrame::SetControlText(GbkFieldText(m_tRollerMt.achAlias), pm,
+                                       ConfRollName(nmCrLbRollerName));
+        (void)AppFrame::SetControlEnabled(true, pm, ConfRollName(nmCrCheckStartConfroll));
+        (void)AppFrame::SetControlVisible(false, pm, ConfRollName(nmCrPageRollSelConfList));
+        return true;
+    }
+    bool bRollerSkipped = false;
+    for (const TUrlMtInfo& mt : m_vecCheckedMt) {
+        if (listed(mt.achMtId)) continue;
+        if (std::strcmp(mt.achMtId, m_tRollerMt.achMtId) == 0) {
+            bRollerSkipped = true;
+            continue;
+        }
+        m_vecRollList.push_back(ItemOf(mt));
+    }
+    if (bRollerSkipped) (void)m_services.ShowMessageBox(L"被点名者中包含已选点名者，已自动去除");
+    ShowRollList(m_vecRollList);
+    UpdateRollBtnState(false);
+    m_nSelIndex = -1;
+    (void)AppFrame::SetControlVisible(false, pm, ConfRollName(nmCrPageRollSelConfList));
+    m_nSelPageMode = 0;
+    return true;
+}
+
+// ---- the roll list ----------------------------------------------------------------------------
+
+bool CConfRollLogic::OnRollItemClicked(DuiLib::TNotifyUI& msg) {
+    const auto now = static_cast<int>(msg.wParam);
+    const auto before = static_cast<int>(msg.lParam);
+    m_nSelIndex = now;
+    UpdateRollBtnState(true);
+    DuiLib::CListUI* list = RollList();
+    if (list == nullptr) return true;
+    DuiLib::CControlUI* row = now >= 0 ? list->GetItemAt(now) : nullptr;
+    if (row == nullptr) return true;
+    if (DuiLib::CControlUI* icon = InRow(row, nmCrLbIcom)) icon->SetBkImage(kIconSel);
+    if (m_nRollState != kRollStopped && now < static_cast<int>(m_vecRollList.size()) &&
+        m_vecRollList[static_cast<size_t>(now)].m_bOnline != 0)
+        ShowCalledControls(row, now);
+    DuiLib::CControlUI* old = before >= 0 && before != now ? list->GetItemAt(before) : nullptr;
+    if (old == nullptr) return true;
+    if (DuiLib::CControlUI* icon = InRow(old, nmCrLbIcom)) icon->SetBkImage(kIcon);
+    if (DuiLib::CControlUI* c = InRow(old, nmCrBtnSelect)) c->SetVisible(false);
+    if (DuiLib::CControlUI* c = InRow(old, nmCrRollCtrl)) c->SetVisible(false);
+    if (DuiLib::CControlUI* c = InRow(old, nmCrCtrlPos)) c->SetVisible(true);
+    return true;
+}
+
+void CConfRollLogic::MoveRoll(int to, bool bRedraw) {
+    const int from = m_nSelIndex;
+    TRollListItem moved = m_vecRollList[static_cast<size_t>(from)];
+    m_vecRollList.erase(m_vecRollList.begin() + from);
+    m_vecRollList.insert(m_vecRollList.begin() + to, moved);
+    if (bRedraw) {
+        m_nSelIndex = to;
+        ShowRollList(m_vecRollList);
+        return;
+    }
+    DuiLib::CListUI* list = RollList();
+    DuiLib::CControlUI* oldRow = list != nullptr ? list->GetItemAt(from) : nullptr;
+    DuiLib::CControlUI* newRow = list != nullptr ? list->GetItemAt(to) : nullptr;
+    if (oldRow == nullptr || newRow == nullptr) return;
+    auto colour = [this](int i) {
+        return m_vecRollList[static_cast<size_t>(i)].m_bOnline != 0 ? L"" : kOfflineColor;
+    };
+    oldRow->SetAttribute(L"bkcolor", colour(from));
+    m_nSelIndex = to;
+    newRow->SetAttribute(L"bkcolor", colour(to));
+    DuiLib::CControlUI* oldName = InRow(oldRow, nmCrLbRollName);
+    DuiLib::CControlUI* newName = InRow(newRow, nmCrLbRollName);
+    if (oldName == nullptr || newName == nullptr) return;
+    const std::wstring text = oldName->GetText();
+    oldName->SetText(newName->GetText());
+    newName->SetText(text);
+    StartReselect();
+}
+
+bool CConfRollLogic::MoveRollRow(EmListMove move) {
+    const int to = ListMoveTarget(move, m_nSelIndex, static_cast<int>(m_vecRollList.size()));
+    if (to >= 0) MoveRoll(to, move == EmListMove::top || move == EmListMove::bottom);
+    return true;
+}
+
+bool CConfRollLogic::OnBtnRollTop(DuiLib::TNotifyUI& /*msg*/) {
+    return MoveRollRow(EmListMove::top);
+}
+
+bool CConfRollLogic::OnBtnRollUp(DuiLib::TNotifyUI& /*msg*/) {
+    return MoveRollRow(EmListMove::up);
+}
+
+bool CConfRollLogic::OnBtnRollDown(DuiLib::TNotifyUI& /*msg*/) {
+    return MoveRollRow(EmListMove::down);
+}
+
+bool CConfRollLogic::OnBtnRollBottom(DuiLib::TNotifyUI& /*msg*/) {
+    return MoveRollRow(EmListMove::bottom);
+}
+
+bool CConfRollLogic::OnBtnRollDel(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_nSelIndex < 0 || m_nSelIndex >= static_cast<int>(m_vecRollList.size())) return true;
+    if (!m_services.ShowMessageBox(L"是否删除会场？", true)) return true;
+    m_vecRollList.erase(m_vecRollList.begin() + m_nSelIndex);
+    m_nSelIndex = -1;
+    ShowRollList(m_vecRollList);
+    UpdateRollBtnState(false);
+    return true;
+}
+
+// ---- online state from the server -------------------------------------------------------------
+
+bool CConfRollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+                                           bool& /*bHandled*/) {
+    UpdateRollMtList();
+    UpdateRollListState();
+    return false;
+}
+
+void CConfRollLogic::UpdateRollListState() {
+    TQemConfInfo conf;
+    if (!GetConf(conf)) return;
+    auto roller = std::find_if(m_vecCandidateMt.begin(), m_vecCandidateMt.end(),
+                               [&](const TUrlMtInfo& mt) { return (mt == m_tRollerMt) != 0; });
+    if (roller != m_vecCandidateMt.end()) m_tRollerMt = *roller;
+    if (m_tRollerMt.achE164[0] != '\0')
+        (void)AppFrame::SetControlBkColor(m_tRollerMt.wOnline != 0 ? L"" : kOfflineColor,
+                                          GetPaintManager(), ConfRollName(nmCrRollerbg));
+    for (TRollListItem& item : m_vecRollList) {
+        item.m_bOnline = 0;
+        auto mt = std::find_if(
+            m_vecCandidateMt.begin(), m_vecCandidateMt.end(), [&](const TUrlMtInfo& c) {
+                return item.m_achMtId[0] != '\0' && std::strcmp(c.achMtId, item.m_achMtId) == 0;
+            });
+        if (mt == m_vecCandidateMt.end()) continue;
+        item.m_bOnline = mt->wOnline != 0 ? 1 : 0;
+        CopyGbkName(item.m_achName, mt->achAlias, sizeof mt->achAlias);
+    }
+    DuiLib::CListUI* list = RollList();
+    if (list == nullptr) return;
+    for (int i = 0; i < static_cast<int>(m_vecRollList.size()); ++i) {
+        DuiLib::CControlUI* row = list->GetItemAt(i);
+        if (row == nullptr) return;
+        const bool bOnline = m_vecRollList[static_cast<size_t>(i)].m_bOnline != 0;
+        row->SetAttribute(L"bkcolor", bOnline ? L"" : kOfflineColor);
+        if (i != m_nSelIndex) continue;
+        if (bOnline) {
+            if (DuiLib::CControlUI* c = InRow(row, nmCrBtnSelect)) c->SetVisible(false);
+            if (m_nRollState != kRollStopped) ShowCalledControls(row, i);
+        } else {
+            if (DuiLib::CControlUI* c = InRow(row, nmCrBtnSelect)) c->SetVisible(false);
+            if (DuiLib::CControlUI* c = InRow(row, nmCrRollCtrl)) c->SetVisible(false);
+            if (DuiLib::CControlUI* c = InRow(row, nmCrCtrlPos)) c->SetVisible(true);
+        }
+    }
+}
