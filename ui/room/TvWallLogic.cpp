@@ -194,8 +194,22 @@ bool CTvWallLogic::InConf() {
     return static_cast<int32_t>(status.emState) == kCallConnected;
 }
 
+DuiLib::CControlUI* CTvWallLogic::Picker() {
+    return AppFrame::FindControl(GetPaintManager(), TvWallName(nmTwPageSelConfList));
+}
+
+bool CTvWallLogic::InPicker(DuiLib::CControlUI* pControl) {
+    DuiLib::CControlUI* pPicker = Picker();
+    for (DuiLib::CControlUI* p = pControl; p != nullptr && pPicker != nullptr; p = p->GetParent())
+        if (p == pPicker) return true;
+    return false;
+}
+
 DuiLib::CTouchListUI* CTvWallLogic::List(EmTvWallName emList) {
-    DuiLib::CControlUI* p = AppFrame::FindControl(GetPaintManager(), TvWallName(emList));
+    // The picker's controls are looked for inside the picker: the panel's other pages may use
+    // the same names.
+    DuiLib::CControlUI* p = AppFrame::FindControl(GetPaintManager(), TvWallName(emList),
+                                                  emList == nmTwConfList ? Picker() : nullptr);
     return p != nullptr ? static_cast<DuiLib::CTouchListUI*>(p->GetInterface(L"TouchList"))
                         : nullptr;
 }
@@ -468,7 +482,7 @@ void CTvWallLogic::OpenPicker(DuiLib::CControlUI* pRow, int nPicture,
     if (pUnit == nullptr || pUnit->m_byValid == 0 || pUnit->m_byReged == 0) return;
     m_nChosenChannel = ch;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    AppFrame::SetControlText(L"", pm, TvWallName(nmTwConfListSearch));
+    AppFrame::SetControlText(L"", pm, TvWallName(nmTwConfListSearch), Picker());
     UpdateDovLst();
     ShowSourceList();
     m_nSelRoomRow = -1;

@@ -327,6 +327,9 @@ public:
 private:
     // ---- channels ----
     DuiLib::CTouchListUI* List(EmTvWallName emList);
+    // "PageSelConfList", and whether the control lies inside it.
+    DuiLib::CControlUI* Picker();
+    bool InPicker(DuiLib::CControlUI* pControl);
     // The unit of a channel number (null outside the plan).
     TWqPvkPlanUnit* Unit(int nChannel);
     // The channel of a row, from its tag (-1 when the row is not one of "TvWallList" or its

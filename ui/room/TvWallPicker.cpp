@@ -185,9 +185,10 @@ DuiLib::CControlUI* CTvWallLogic::PickerRow(int nRow) {
 
 // ---- filter and letters ----
 
-bool CTvWallLogic::OnSearchEditChange(DuiLib::TNotifyUI&) {
+bool CTvWallLogic::OnSearchEditChange(DuiLib::TNotifyUI& msg) {
+    if (!InPicker(msg.pSender)) return false;
     const std::wstring text =
-        AppFrame::GetControlText(GetPaintManager(), TvWallName(nmTwConfListSearch));
+        AppFrame::GetControlText(GetPaintManager(), TvWallName(nmTwConfListSearch), Picker());
     if (text.empty()) {
         m_vecShownSrc.clear();
         UpdateDovLst();
@@ -207,8 +208,9 @@ bool CTvWallLogic::OnSearchEditChange(DuiLib::TNotifyUI&) {
 }
 
 bool CTvWallLogic::OnLetterIndex(DuiLib::TNotifyUI& msg) {
+    if (!InPicker(msg.pSender)) return false;
     DuiLib::CControlUI* pSearch =
-        AppFrame::FindControl(GetPaintManager(), TvWallName(nmTwConfListSearch));
+        AppFrame::FindControl(GetPaintManager(), TvWallName(nmTwConfListSearch), Picker());
     DuiLib::CTouchListUI* pList = List(nmTwConfList);
     if (pSearch == nullptr || pList == nullptr) return true;
     const std::vector<TTvWallSrcItem> items =
@@ -315,7 +317,8 @@ bool CTvWallLogic::OnBtnHideScreenOption(DuiLib::TNotifyUI& msg) {
     return true;
 }
 
-bool CTvWallLogic::OnComboShowEx(DuiLib::TNotifyUI&) {
+bool CTvWallLogic::OnComboShowEx(DuiLib::TNotifyUI& msg) {
+    if (!InPicker(msg.pSender)) return false;
     m_nSelRoomRow = -1;
     UpdateDovLst();
     ShowSourceList();
@@ -331,7 +334,8 @@ bool CTvWallLogic::OnRefreshDovList(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 
 // ---- confirm ----
 
-bool CTvWallLogic::OnBtnConfirm(DuiLib::TNotifyUI&) {
+bool CTvWallLogic::OnBtnConfirm(DuiLib::TNotifyUI& msg) {
+    if (!InPicker(msg.pSender)) return false;
     if (m_nSelRoomRow < 0 || m_nSelRoomRow >= static_cast<int>(m_vecShownSrc.size())) {
         (void)m_services.ShowMessageBox(kTwNoRoomSel);
         return true;
@@ -347,7 +351,8 @@ bool CTvWallLogic::OnBtnConfirm(DuiLib::TNotifyUI&) {
     return true;
 }
 
-bool CTvWallLogic::OnBtnCancel(DuiLib::TNotifyUI&) {
+bool CTvWallLogic::OnBtnCancel(DuiLib::TNotifyUI& msg) {
+    if (!InPicker(msg.pSender)) return false;
     AppFrame::SetControlVisible(false, GetPaintManager(), TvWallName(nmTwPageSelConfList));
     m_services.SetCurBackName(kBackConfCtrl);
     UpdateDovLst();

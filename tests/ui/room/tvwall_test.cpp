@@ -10,6 +10,8 @@
 
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
+#include "duilib/ButtonUI.h"
+#include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -665,6 +667,17 @@ TEST_F(TvWallBench, ConfirmAfterConferenceEndOrCancel) {
     Confirm();
     ASSERT_EQ(Plays().size(), 1u);
     EXPECT_EQ(Plays()[0].alias, "Beta");
+}
+
+TEST_F(TvWallBench, AnotherPagesConfirmIsNotThePickers) {
+    // A button of the same name outside the picker (the panel's other pages may have one).
+    auto* other = new DuiLib::CButtonUI;
+    other->SetName(L"BtnConfirm");
+    static_cast<DuiLib::CContainerUI*>(
+        m_bench.Find(kPanel, L"PageTvWall")->GetInterface(L"Container"))
+        ->Add(other);
+    Send(other, L"click");
+    EXPECT_TRUE(m_bench.Boxes().empty());
 }
 
 }  // namespace
