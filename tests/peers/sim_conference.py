@@ -16,6 +16,7 @@ Knobs (terminal command lines):
   delay <ms>                 time from calling to connected (0)
   answer-lag <ms>            time from a mute or quiet command to its notice (0)
   remote-rooms <n>           the remote rooms are "Room 1" to "Room n" (default three)
+  room-screens <n> <name...> the room of that name reports n screens (m_wSpeakerNum)
   ran-for <seconds>          a new call reports it has run that long already
   confstate <state>          sends the call state as it stands with emState changed
   conference [chair] <e164> <name...>
@@ -95,6 +96,7 @@ class Conference(Area):
         self.answer_lag_ms = 0
         self.ran_for = 0
         self.remote = ["Room A", "Room B", "Room C"]
+        self.room_screens = {}
         self.server_conf = None   # E164 of the conference the "conference" knob entered
         self.conf_chair = False   # the room chairs that conference
         self.disc_members, self.disc_started, self.disc_vac = [], 0, 0
@@ -111,10 +113,13 @@ class Conference(Area):
 
     # ---- records ----
     def room(self, ep, name, ep_type=1, online=1):
-        return {"m_wEpID": ep, "m_wParentEpID": NO_ID, "m_wChildEpID": NO_ID,
-                "m_wBrotherEpID": NO_ID, "m_emEpType": ep_type,
-                "m_tCalledAddr": {"m_byType": 3, "m_abyAlias": name}, "m_bOnline": online,
-                "m_achRoomName": name, "m_bMute": 0, "m_bQuiet": 0}
+        rec = {"m_wEpID": ep, "m_wParentEpID": NO_ID, "m_wChildEpID": NO_ID,
+               "m_wBrotherEpID": NO_ID, "m_emEpType": ep_type,
+               "m_tCalledAddr": {"m_byType": 3, "m_abyAlias": name}, "m_bOnline": online,
+               "m_achRoomName": name, "m_bMute": 0, "m_bQuiet": 0}
+        if name in self.room_screens:
+            rec["m_wSpeakerNum"] = self.room_screens[name]
+        return rec
 
     def status(self):
         return {"emState": self.state, "wConfID": CONF_ID if self.state == 2 else NO_ID,
@@ -453,6 +458,8 @@ class Conference(Area):
             self.delay_ms = int(args[0])
         elif op == "answer-lag":
             self.answer_lag_ms = int(args[0])
+        elif op == "room-screens":
+            self.room_screens[" ".join(args[1:])] = int(args[0], 0)
         elif op == "remote-rooms":
             self.remote = ["Room %d" % (i + 1) for i in range(int(args[0]))]
         elif op == "ran-for":

@@ -26,7 +26,12 @@ Knobs (terminal command lines):
   media-push-layout [n]      the saved layout (n named channels, default 25) as four
                              ev_Zv_SaveMxrCfg_Cmd pages (8, 8, 8, 1)
   media-join <alias>         a room asks to join (ev_QalToZelJoinConf_Req)
-  media-pvk-plan <units>     a TV-wall plan of that many units, 4 a packet
+  media-pvk-plan <units> [columns] [four-picture] [unregistered] [invalid]
+                             a TV-wall plan of that many units, 4 a packet, in that many
+                             columns (default 2); the channels named (-1: none) are in four-
+                             picture mode, not registered, not usable; no channel plays. The
+                             plan is sent again after each login
+  media-pvk-play-reason <n>  TV-wall play indications carry reason n (0: success)
 """
 
 from simreplies import Area
@@ -46,6 +51,8 @@ class Media(Area):
         self.saved_pages = []
         self.mixers = {}
         self.poll_received = 0
+        self.pvk_plan = None
+        self.pvk_play_reason = 0
 
     def conference(self):
         import sim_conference
@@ -65,7 +72,7 @@ class Media(Area):
                                  "m_emRet": 0}))
         on("ev_Zv_SaveMxrCfg_Cmd", self.on_save_page)
         on("ev_WqDOV_QAL_PvkPlay_Req", lambda c: self.notify(
-            "ev_WqQAL_DOV_PvkPlay_Ind", self.base(c.fields[0]), 0))
+            "ev_WqQAL_DOV_PvkPlay_Ind", self.base(c.fields[0]), self.pvk_play_reason))
         on("ev_WqDOV_QAL_PvkStopPlay_Req", lambda c: self.notify(
             "ev_WqQAL_DOV_PvkStopPlay_Ind", self.base(c.fields[0]), 0))
         on("ev_WqDOV_QAL_PvkSetVol_Req", lambda c: self.notify(
@@ -174,15 +181,25 @@ class Media(Area):
                          "m_atEpList": chans[at:at + count]})
             at += count
 
-    def send_pvk_plan(self, units):
+    def send_pvk_plan(self, units, columns=2, mxr=-1, unreged=-1, invalid=-1):
+        self.pvk_plan = (units, columns, mxr, unreged, invalid)
+        idle = {"m_wConfID": NO_ID, "m_wDstID": NO_ID}
         packets = max(1, (units + PVK_UNITS - 1) // PVK_UNITS)
         for n in range(packets):
-            page = [{"m_byReged": 1, "m_byValid": 1, "m_wIndex": n * PVK_UNITS + i,
-                     "m_achAlias": "Decoder %d" % (n * PVK_UNITS + i)}
-                    for i in range(min(PVK_UNITS, units - n * PVK_UNITS))]
+            page = []
+            for i in range(min(PVK_UNITS, units - n * PVK_UNITS)):
+                ch = n * PVK_UNITS + i
+                page.append({"m_byReged": int(ch != unreged), "m_byValid": int(ch != invalid),
+                             "m_wIndex": ch, "m_achAlias": "Decoder %d" % ch,
+                             "m_byMxr": int(ch == mxr), "m_byVol": 15, "m_byChanIndex": ch,
+                             "m_atPlayInfo": [idle] * 4})
             self.notify("ev_WqQAL_DOV_PvkPlan_Nty",
-                        {"m_byRow": 2, "m_byCol": 2, "m_wNum": units, "m_byFirst": int(n == 0),
-                         "m_CurentNum": len(page), "m_atUnits": page})
+                        {"m_byRow": 2, "m_byCol": columns, "m_wNum": units,
+                         "m_byFirst": int(n == 0), "m_CurentNum": len(page), "m_atUnits": page})
+
+    def on_login(self):
+        if self.pvk_plan is not None:
+            self.send_pvk_plan(*self.pvk_plan)
 
     def knob(self, op, args):
         if op == "media-sources":
@@ -205,7 +222,9 @@ class Media(Area):
                             "m_byType": 2, "m_abyAlias": " ".join(args)}},
                          "m_Index": 3, "m_bPermit": 0})
         elif op == "media-pvk-plan":
-            self.send_pvk_plan(int(args[0], 0))
+            self.send_pvk_plan(*[int(a, 0) for a in args[:5]])
+        elif op == "media-pvk-play-reason":
+            self.pvk_play_reason = int(args[0], 0)
         else:
             return False
         return True

@@ -1,0 +1,5 @@
+zel_add_bench(fecc_press SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fecc_press.cpp)
+zel_link_pages(fecc_press)
+target_link_libraries(fecc_press PRIVATE app serverclient)
+set_property(TARGET fecc_press PROPERTY LINK_LIBRARY_OVERRIDE_app WHOLE_ARCHIVE)
+target_compile_definitions(fecc_press PRIVATE ZEL_PEERS_DIR="${CMAKE_SOURCE_DIR}/tests/peers")

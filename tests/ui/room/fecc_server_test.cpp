@@ -1,0 +1,143 @@
+// The far-end camera of a server conference's endpoint against the fake conference server
+// through the real server client: the panel reads a conference of three endpoints with two
+// video sources each; the camera page shows the chosen endpoint's sources, a source change
+// reaches the fake, and a camera press reaches it while the UI thread goes on (the fake answers
+// the camera requests late).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CurlInterface.h"
+#include "app/PageLinks.h"
+#include "app/PageServices.h"
+#include "duilib/ComboUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "platform/bexinit.h"
+#include "protocol/qvxrecordutil.h"
+#include "protocol/uimsgid.h"
+#include "serverclient/curlsession.h"
+#include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/pagebench/PageBench.h"
+#include "ui/conference/ConfCtrlLogic.h"
+#include "ui/room/CameraControlLogic.h"
+#include "win32/window.h"
+
+namespace {
+
+constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+constexpr char kConf[] = "0512777";
+constexpr char kMt[] = "0512777-mt1";
+
+class FeccServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kConf +
+                       R"(","name":"Cams","mt_count":3}]})");
+        m_bench.AttachFakes();
+        m_status.emState = em_CALL_CONNECTED;
+        m_status.m_emCallType = emCallType_Conf;
+        m_bench.Fakes().conf.Set("GetDovConfStatus",
+                                 static_cast<const TWQDovConfStatus*>(&m_status));
+        TQemConfInfo info;
+        info.m_emCallType = emCallType_Conf;
+        std::strcpy(info.m_achConfE164, kConf);
+        m_bench.Fakes().qem.Set("GetConfInfo", info);
+        m_bench.Fakes().qem.Set("GetFeccVidSrc", TConfEpID{0xFFFF, 0xFFFF});
+
+        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
+            pageservices::PostToAllWindows(msg, w, l);
+        });
+        m_session = new CurlSession();
+        CCurlInterface::GetInstance()->AttachSession(m_session);
+        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(PumpUntil([] {
+            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
+            return sys != nullptr && sys->IsLogin() == 1;
+        }));
+        m_bench.Open(kPanel);
+        m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
+        // The endpoints with their sources in the client's list.
+        ASSERT_TRUE(PumpUntil([] {
+            std::vector<TUrlMtInfo> mts;
+            CCurlInterface::GetInstance()->GetConfCtrlIF()->GetConfMtList(&mts);
+            return mts.size() == 3 && mts[1].wVideoNum == 2;
+        }));
+        m_bench.Find(kPanel, L"ConfroomCramerLayout")->SetVisible(true);
+    }
+    void TearDown() override {
+        for (win32::UINT_PTR* id :
+             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
+            if (*id != 0) win32::KillTimer(nullptr, *id);
+            *id = 0;
+        }
+        if (CCameraControlLogic* page = CCameraControlLogic::GetInstance()) page->WaitFeccIdle();
+        BexQuit();
+        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::GetInstance()->AttachSession(nullptr);
+        delete m_session;
+    }
+
+    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_bench.Pump();
+            if (pred()) return true;
+            win32::Sleep(5);
+        }
+        return pred();
+    }
+    static int CacheCur() {
+        std::vector<TUrlMtInfo> mts;
+        CCurlInterface::GetInstance()->GetConfCtrlIF()->GetConfMtList(&mts);
+        return mts.size() > 1 ? mts[1].wCurVideoIdx : -1;
+    }
+    DuiLib::CComboUI* Combo() {
+        return static_cast<DuiLib::CComboUI*>(
+            m_bench.Find(kPanel, L"ComboCamSel")->GetInterface(L"Combo"));
+    }
+
+    urltest::FakeServer m_server;
+    pagebench::CPageBench m_bench;
+    TWQDovConfStatus m_status{};
+    CurlSession* m_session = nullptr;
+};
+
+TEST_F(FeccServerTest, SourcesAChangeAndAPressThatDoesNotHoldTheUiThread) {
+    TUrlConfMtId target{};
+    QvxSetText(target.achConfId, kConf);
+    QvxSetText(target.achMtId, kMt);
+    CallPageLink(PageLinks().SetFeccTarget, target);
+    ASSERT_EQ(Combo()->GetCount(), 2);
+    EXPECT_EQ(Combo()->GetItemAt(0)->GetText(), L"Camera 1");
+    EXPECT_EQ(Combo()->GetItemAt(1)->GetText(), L"PC 1");
+    EXPECT_EQ(Combo()->GetCurSel(), 0);
+
+    // The second source chosen: the fake's endpoint takes it, as the page's next refresh
+    // reads back into the client's list.
+    ASSERT_TRUE(m_bench.SelectItem(kPanel, L"ComboCamSel", 1));
+    ASSERT_TRUE(PumpUntil([&] {
+        m_bench.Advance(kCamRefreshMs);
+        return CacheCur() == 2;
+    })) << m_server.Lines();
+
+    // The fake answers camera requests after 300 ms; the press returns at once.
+    m_server.Script(std::string(R"({"method":"POST","path":"/api/v1/vc/confs/)") + kConf + "/mts/" +
+                    kMt + R"(/camera","delay":0.3,"times":-1})");
+    const auto t0 = std::chrono::steady_clock::now();
+    m_bench.Notify(kPanel, L"btnCamLeft", L"buttondown");
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(took, std::chrono::milliseconds(200));
+    m_bench.Notify(kPanel, L"btnCamLeft", L"click");
+    // The scripted late answer stands in for the fake's own: the request is read from its log.
+    const std::string path = std::string("/api/v1/vc/confs/") + kConf + "/mts/" + kMt + "/camera";
+    ASSERT_TRUE(PumpUntil([&] { return !m_server.Requests(path).empty(); })) << m_server.Lines();
+    const std::string params = m_server.Requests(path)[0]["params"]["params"].asString();
+    EXPECT_NE(params.find("\"type\":3"), std::string::npos) << params;
+    EXPECT_NE(params.find("\"state\":0"), std::string::npos) << params;
+}
+
+}  // namespace
