@@ -114,7 +114,7 @@ protected:
     std::vector<std::string> ServerCalls() {
         std::vector<std::string> out;
         for (const std::string& n : Fakes().serverConf.Names())
-            if (n.rfind("Get", 0) != 0) out.push_back(n);
+            if (n.rfind("Get", 0) != 0 && n.rfind("Find", 0) != 0) out.push_back(n);
         return out;
     }
 };
