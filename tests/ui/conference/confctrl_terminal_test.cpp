@@ -101,8 +101,10 @@ protected:
         apptest::EndAppFrame();
     }
 
-    // The terminal on ip with these command lines first; the console logged in to it.
+    // The terminal on ip with these command lines first; the console logged in to it with the
+    // dual-stream tab shown (rows of a hidden page cannot be selected).
     void Login(const std::string& ip, const std::vector<std::string>& knobs) {
+        Tap(L"confdual", true);
         ASSERT_NO_FATAL_FAILURE(StartTerminal(ip));
         for (const std::string& k : knobs) ASSERT_TRUE(Knob(k)) << k;
         ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
@@ -232,6 +234,52 @@ TEST_F(ConfCtrlTerminalTest, RefusedStartsAndStopsAreLoggedWithTheirReasons) {
         EXPECT_NE(Zel()->IsDual(), 0u);
         win32::AdvanceAndPump(m_clock, 3000);
     }
+}
+
+// A model-5 terminal (M815E_4K) reports three inputs, its document camera (type 4) the second
+// row; a tap on a row switches the input in a conference, and a refused switch is logged and
+// returns the list to the terminal's current input.
+TEST_F(ConfCtrlTerminalTest, AModelFiveTerminalsInputsAndASwitch) {
+    ASSERT_NO_FATAL_FAILURE(
+        Login("127.0.49.4", {"config-model 5", "config-vga 0,4,1 4", "config-vga-result 2",
+                             "conference chair 0512001 Board"}));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 3; }, 10000));
+    EXPECT_EQ(SourceNames(), (std::vector<std::wstring>{L"Input 0", L"Input 4", L"Input 1"}));
+    // The conference brought the endpoint tab forward; back on the dual tab the next report
+    // selects the current input's row.
+    Tap(L"confdual", true);
+    ASSERT_TRUE(Knob("config-vga 0,4,1 4"));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCurSel() == 1; }, 10000));
+
+    (void)Sources()->SelectItem(2, false);
+    EXPECT_FALSE(Sources()->IsEnabled());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return static_cast<int>(m_facade->GetConfigIF()->GetCurrentVgaType()) == 1; },
+        10000));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->IsEnabled(); }, 10000));
+    EXPECT_EQ(Sources()->GetCurSel(), 2);
+
+    ASSERT_TRUE(Knob("config-vga-result 3"));
+    (void)Sources()->SelectItem(0, false);
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+    EXPECT_THAT(m_msgs, ElementsAre(L"当前投屏源无输入"));
+    EXPECT_TRUE(Sources()->IsEnabled());
+    EXPECT_EQ(Sources()->GetCurSel(), 2);
+
+    // A later report renames the rows in place.
+    ASSERT_TRUE(Knob("config-vga 0,4,2 2"));
+    ASSERT_TRUE(PumpUntil([&] { return SourceNames().back() == L"Input 2"; }, 10000));
+    EXPECT_EQ(Sources()->GetCount(), 3);
+}
+
+// Outside a conference a tap names the default input instead.
+TEST_F(ConfCtrlTerminalTest, OutsideAConferenceATapNamesTheDefaultInput) {
+    ASSERT_NO_FATAL_FAILURE(Login("127.0.49.5", {}));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, 10000));
+    (void)Sources()->SelectItem(3, false);
+    EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 4 1");
+    Settle();
+    EXPECT_THAT(m_msgs, IsEmpty());
 }
 
 }  // namespace
