@@ -282,4 +282,48 @@ TEST_F(ConfCtrlTerminalTest, OutsideAConferenceATapNamesTheDefaultInput) {
     EXPECT_THAT(m_msgs, IsEmpty());
 }
 
+// Picture-in-picture on screen 1: the terminal's answer and notice keep the box with it.
+TEST_F(ConfCtrlTerminalTest, PictureInPictureSwitchedOnAndOff) {
+    ASSERT_NO_FATAL_FAILURE(Login("127.0.49.6", {"conference chair 0512001 Board"}));
+    Tap(L"CheckPIP", true);
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsViewLocalPIP() != 0; }, 10000));
+    Settle();
+    EXPECT_TRUE(Option(L"CheckPIP")->IsSelected());
+    Tap(L"CheckPIP", false);
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsViewLocalPIP() == 0; }, 10000));
+    Settle();
+    EXPECT_FALSE(Option(L"CheckPIP")->IsSelected());
+    EXPECT_THAT(m_msgs, IsEmpty());
+}
+
+// Seat voice activation: refused with a box outside a conference (nothing sent), switched on
+// and off by the terminal in one.
+TEST_F(ConfCtrlTerminalTest, SeatVoiceActivationOutsideAndInAConference) {
+    ASSERT_NO_FATAL_FAILURE(Login("127.0.49.7", {}));
+    Tap(L"CheckSeatArouse", true);
+    EXPECT_THAT(m_services.m_boxes, ElementsAre(L"不在会议中，不能开启"));
+    EXPECT_FALSE(Option(L"CheckSeatArouse")->IsSelected());
+    Settle();
+    EXPECT_EQ(Zel()->IsMixUsed(), 0u);
+
+    ASSERT_TRUE(Knob("conference chair 0512001 Board"));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            TWQDovConfStatus status{};
+            m_facade->GetConfStatus(status);
+            return status.emState == em_CALL_CONNECTED;
+        },
+        10000));
+    Tap(L"CheckSeatArouse", true);
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsMixUsed() != 0; }, 10000));
+    Settle();
+    EXPECT_TRUE(Option(L"CheckSeatArouse")->IsSelected());
+    Tap(L"CheckSeatArouse", false);
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsMixUsed() == 0; }, 10000));
+    Settle();
+    EXPECT_FALSE(Option(L"CheckSeatArouse")->IsSelected());
+    EXPECT_THAT(m_services.m_boxes, ElementsAre(L"不在会议中，不能开启"));
+    EXPECT_THAT(m_msgs, IsEmpty());
+}
+
 }  // namespace
