@@ -277,7 +277,12 @@ TEST_F(ConfCtrlTerminalTest, OutsideAConferenceATapNamesTheDefaultInput) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.49.5", {}));
     ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, 10000));
     (void)Sources()->SelectItem(3, false);
+    EXPECT_FALSE(Sources()->IsEnabled());
     EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 4 1");
+    // The answer gives the list back (it stayed disabled for good before).
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->IsEnabled(); }, 10000));
+    (void)Sources()->SelectItem(0, false);
+    EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 1 1");
     Settle();
     EXPECT_THAT(m_msgs, IsEmpty());
 }
