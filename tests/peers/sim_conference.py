@@ -41,6 +41,9 @@ Knobs (terminal command lines):
                              operations (0, the default, adds or removes it)
   discuss-refuse <n>         starting the discussion is refused with EmDiscussRspRet n (1-6);
                              0 starts again
+  dual-reason <n>            the reason (EmDualReason) of the room's own dual-stream start and
+                             stop answers; 0, the default, starts or stops it, any other leaves
+                             the dual state as it was
   flood-rooms <n>            a conference (state sent), then n room notices of one new room
                              each (ids 10000 to 65534 in turn) as fast as the link takes them;
                              acknowledged once all are written
@@ -263,8 +266,10 @@ class Conference(Area):
         self.send_state()
 
     def on_dual(self, start):
-        self.notify("ev_WqpStartDual_Ind" if start else "ev_WqpStopDual_Ind", 0)
-        self.notify("ev_WqpIsDual_Nty", int(start))
+        reason = getattr(self, "dual_reason", 0)
+        self.notify("ev_WqpStartDual_Ind" if start else "ev_WqpStopDual_Ind", reason)
+        if reason == 0:
+            self.notify("ev_WqpIsDual_Nty", int(start))
 
     def on_pip(self, cmd):
         screen, on = cmd.fields
@@ -479,6 +484,8 @@ class Conference(Area):
             self.flood_rooms(int(args[0]))
         elif op == "audmix":
             self.knob_audmix(args)
+        elif op == "dual-reason":
+            self.dual_reason = int(args[0], 0)
         else:
             return False
         return True

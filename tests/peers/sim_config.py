@@ -29,6 +29,13 @@ Knobs (terminal command lines):
                               as it is
   config-superuser <count> <minutes>  the lock policy reported (default 5, 30)
   config-pwupdate <open> <freq> <y> <m> <d>  the password reminder reported (default off)
+  config-vga <types> [<cur>]  the presentation inputs reported after login: their EmVgaType
+                              values ("0,4,1"), named "Input <type>", the current one cur (default
+                              the second); sent at once
+  config-vga-result <n>       the EmVgaSwitchResult of an input switch (default 0; 2 switches it
+                              and makes it current). Naming the default input
+                              (ev_WqpSetDualInputPortName_Cmd) prints "DUALPORTNAME <type> <bSet>"
+                              and answers success
   pancam-count <n>            panoramic cameras reported (default 2, at most 4), sent at once
   pancam-open 0|1             whether the cameras are switched on (default 0), sent at once
 
@@ -72,6 +79,7 @@ class Config(Area):
         self.failing = set()
         self.dov_refusal = 2
         self.nm_count = 0
+        self.vga_types, self.vga_current, self.vga_result = [1, 2, 3, 4, 5], 2, 0
         self.own = {"m_achRoomName": term.args.room, "m_achE164": "8001", "m_wScreenNum": 3,
                     "m_emLevel": 1, "m_adwIP": [ip("10.1.2.3")]}
         self.sip = {"bUsed": 1, "dwRegIP": ip("10.1.2.100"), "wRegPort": 5060,
@@ -108,9 +116,8 @@ class Config(Area):
         on("ev_ZvNtpIsUsed_Cmd", self.on_ntp)
         on("ev_wqpSuperadminClear_Cmd", lambda c: self.notify(
             "ev_wqpSuperadminClear_Ind", self.ok("ev_wqpSuperadminClear_Ind")))
-        on("ev_WqpSelDualInputPort_Cmd", lambda c: self.notify(
-            "ev_WqpSelDualInputPort_Ind", self.ok("ev_WqpSelDualInputPort_Ind"),
-            c.fields[0][0], 0))
+        on("ev_WqpSelDualInputPort_Cmd", self.on_sel_dual_port)
+        on("ev_WqpSetDualInputPortName_Cmd", self.on_dual_port_name)
         on("ev_Zv_SetSleepInfoCmd", self.on_sleep)
         for cmd, ind in (("ev_ZvAgtAddNMServerCmd", "ev_wqpZvAgtAddNMServer_Ind"),
                          ("ev_ZvAgtModifyNMServerCmd", "ev_wqpZvAgtModifyNMServer_Ind"),
@@ -141,9 +148,7 @@ class Config(Area):
                                            "dwMask": ip("255.255.255.0"),
                                            "dwGateWay": ip("10.1.2.1")})
         self.notify("ev_wqpRegisterRs_Req", self.sip)
-        inputs = [{"m_emVgaType": i + 1, "m_achAlias": "Input %d" % (i + 1)} for i in range(5)]
-        self.notify("ev_WqpCurrentVgaInfo_Nty", inputs, inputs[1], 2,
-                    {"m_emCurrentType": 2, "m_achVgaOutputFstName": "Out 1"})
+        self.report_vga()
         self.notify("ev_ZvSysTimeToZel_Nty", self.wq_time(), self.ntp)
         self.notify("ev_Zv_SetSleepInfoInd", self.sleep, 1)
         self.notify("ev_ZvNuboPasswordUpdate_Nty", self.pwupdate)
@@ -153,6 +158,24 @@ class Config(Area):
             self.notify("ev_wqpCurAgtNMServerInfo_Nty",
                         {"bIsServerOn": 1, "dwNMServerIP": ip("10.9.0.%d" % (n % 250)),
                          "wNMServerNO": n})
+
+    # ---- presentation inputs ----
+
+    def report_vga(self):
+        inputs = [{"m_emVgaType": t, "m_achAlias": "Input %d" % t} for t in self.vga_types]
+        inputs += [{"m_emVgaType": 0, "m_achAlias": ""}] * (5 - len(inputs))
+        self.notify("ev_WqpCurrentVgaInfo_Nty", inputs[:5], inputs[1], self.vga_current,
+                    {"m_emCurrentType": self.vga_current, "m_achVgaOutputFstName": "Out 1"})
+
+    def on_sel_dual_port(self, cmd):
+        if self.vga_result == 2:
+            self.vga_current = cmd.fields[0][0]
+        self.notify("ev_WqpSelDualInputPort_Ind", self.ok("ev_WqpSelDualInputPort_Ind"),
+                    cmd.fields[0][0], self.vga_result)
+
+    def on_dual_port_name(self, cmd):
+        say("DUALPORTNAME %d %d" % (cmd.fields[0]["m_emVgaType"], cmd.fields[1]))
+        self.notify("ev_WqpSetDualInputPortName_Ind", 1)
 
     # ---- panoramic cameras ----
 
@@ -323,6 +346,12 @@ class Config(Area):
             self.report_pancams()
         elif op == "config-dov-refusal":
             self.dov_refusal = int(args[0], 0)
+        elif op == "config-vga":
+            self.vga_types = [int(t, 0) for t in args[0].split(",")][:5]
+            self.vga_current = int(args[1], 0) if len(args) > 1 else self.vga_types[1]
+            self.report_vga()
+        elif op == "config-vga-result":
+            self.vga_result = int(args[0], 0)
         elif op == "config-nm":
             self.nm_count = int(args[0], 0)
         elif op == "config-report":

@@ -337,6 +337,13 @@ bool CConfCtrlLogic::OnSelDualPortInd(DuiLib::WPARAM, DuiLib::LPARAM lParam, boo
     return false;
 }
 
+// Outside a conference a tap disabled the list until this answer: it takes choices again.
+bool CConfCtrlLogic::OnSelDefaultDualPortInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
+    SetControlEnabled(nmVedioSourceList, true);
+    if (wParam != 0) ReadVgaInfo();
+    return false;
+}
+
 bool CConfCtrlLogic::OnVidSrcNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
     const std::wstring marker = wParam != 0 ? kSignal : kNoSignal;
     DuiLib::CTouchListUI* list = SourceList();

@@ -453,6 +453,8 @@ public:
     bool OnVidSrcNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnVgaInfoNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnSelDualPortInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // The terminal's answer to naming the default input (outside a conference).
+    bool OnSelDefaultDualPortInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     // Reads the room's inputs again and builds the rows (once) or renames them.
     void UpdateVideoSourceList();
     // With bEnable the dual-stream box is enabled (unless it rests after a request), without it

@@ -149,11 +149,12 @@ const std::vector<TEntry>& ExpectedMap() {
         {L"", L"", L"OnShowErrorMessgge"},
         {L"", L"", L"OnConfSwitchInfoNty"},
         {L"", L"", L"OnEditSetFocus"},
+        {L"", L"", L"OnSelDefaultDualPortInd"},
     };
     return entries;
 }
 
-TEST(ConfCtrlMapTest, NinetySixEntriesInDispatchOrder) {
+TEST(ConfCtrlMapTest, NinetySevenEntriesInDispatchOrder) {
     FakeConfCtrlServices services;
     CConfCtrlLogic logic(services);
     const AppFrame::TMsgMapEntry* e = logic.GetMessageMap()->pEntries;
@@ -164,7 +165,7 @@ TEST(ConfCtrlMapTest, NinetySixEntriesInDispatchOrder) {
     std::vector<std::wstring> want;
     for (const TEntry& t : ExpectedMap())
         want.push_back(std::wstring(t.type) + L" " + t.control + L" " + t.handler);
-    ASSERT_EQ(want.size(), 96u);
+    ASSERT_EQ(want.size(), 97u);
     EXPECT_EQ(got, want);
 }
 

@@ -303,6 +303,17 @@ TEST_F(DualTest, TapOutsideAConferenceMakesTheDefault) {
     EXPECT_STREQ(call.Arg<TVgaInfo>(0).m_achAlias, "PC3");
     EXPECT_EQ(call.Arg<uint32_t>(1), 1u);
     EXPECT_FALSE(Enabled(L"VedioSourceList"));
+    // The answer, refused or taken, frees the list; a taken one reads the inputs again.
+    const size_t reads = Fakes().config.Count("GetVgaInfoList");
+    m_bench.Post(UI_SEL_DEFAULT_DUAL_PORT_IND, 0, 0);
+    EXPECT_TRUE(Enabled(L"VedioSourceList"));
+    EXPECT_EQ(Fakes().config.Count("GetVgaInfoList"), reads);
+    TapSource(1);
+    EXPECT_FALSE(Enabled(L"VedioSourceList"));
+    m_bench.Post(UI_SEL_DEFAULT_DUAL_PORT_IND, 1, 0);
+    EXPECT_TRUE(Enabled(L"VedioSourceList"));
+    EXPECT_EQ(Fakes().config.Count("GetVgaInfoList"), reads + 1);
+    EXPECT_EQ(Fakes().config.Count("SetDualInputPortName"), 2u);
 }
 
 TEST_F(DualTest, FailedSwitchLogsAndFallsBackToTheCurrentRow) {
