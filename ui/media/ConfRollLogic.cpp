@@ -276,6 +276,7 @@ bool CConfRollLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     m_vecCheckedMt.clear();
     m_vecSearchMt.clear();
     m_tRollerMt = TUrlMtInfo{};
+    m_strMixedMtId.clear();
     m_nRollState = kRollStopped;
     return true;
 }

@@ -280,6 +280,9 @@ private:
     std::vector<TRollListItem> m_vecRollList;
     TDovInfo m_tRoller;
     TUrlMtInfo m_tRollerMt{};
+    // The room last mixed with the roller by this tab: a call made before the client has read
+    // the mix back removes it too, so no passed room stays in the mix.
+    std::string m_strMixedMtId;
     TWqConfRollCallInfo m_tRollCallInfo;
     int32_t m_nSelPageMode = 0;
     bool m_bSearching = false;

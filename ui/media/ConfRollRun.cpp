@@ -119,6 +119,7 @@ void CConfRollLogic::UpdateCloudRollCall(bool bCall) {
     const TRollListItem& item = m_vecRollList[static_cast<size_t>(m_nCallIndex)];
     if (!bCall) {
         (void)m_services.Curl().EndConfMix(ConfMtId(conf));
+        m_strMixedMtId.clear();
         return;
     }
     if (item.m_achMtId[0] == '\0') return;  // a room the server does not know
@@ -134,6 +135,10 @@ void CConfRollLogic::UpdateCloudRollCall(bool bCall) {
             if (!member.empty() && member != m_tRollerMt.achMtId && member != item.m_achMtId)
                 others.push_back(member);
         }
+        if (!m_strMixedMtId.empty() && m_strMixedMtId != m_tRollerMt.achMtId &&
+            m_strMixedMtId != item.m_achMtId &&
+            std::find(others.begin(), others.end(), m_strMixedMtId) == others.end())
+            others.push_back(m_strMixedMtId);
         (void)m_services.Curl().DelConfMixMembers(id, others);
         (void)m_services.Curl().AddConfMixMembers(id, {m_tRollerMt.achMtId, item.m_achMtId});
     } else {
@@ -147,6 +152,7 @@ void CConfRollLogic::UpdateCloudRollCall(bool bCall) {
                     strnlen(item.m_achMtId, sizeof mix.aachMtId[1] - 1));
         (void)m_services.Curl().StartConfMix(id, mix);
     }
+    m_strMixedMtId = item.m_achMtId;
 }
 
 // ---- calling ----------------------------------------------------------------------------------

@@ -247,3 +247,56 @@ TEST_F(ConfPollServerTest, RollCallOfThreeRooms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two calls in a row with no read of the panel between them: each moves the speaker and mixes
+// the roller with the room called, whether the client has read the mix back yet or not.
+TEST_F(ConfPollServerTest, TwoNextsInARowEachSetTheSpeakerAndTheMix) {
+    Page(11);
+    const std::string chair = std::string(kConf) + "-mt0";
+    ASSERT_TRUE(
+        PumpUntil([&] { return chair == CConfRollLogic::GetInstance()->GetRollerMt().achMtId; }));
+    m_bench.Click(kPanel, L"BtnAddRoller");
+    Check(L"RollDovConfList", 1);  // Room 1
+    m_bench.Click(kPanel, L"BtnRollPSelOK");
+    m_bench.Click(kPanel, L"BtnRollAdd");
+    for (int row : {0, 2, 3}) Check(L"RollDovConfList", row);
+    m_bench.Click(kPanel, L"BtnRollPSelOK");
+    m_bench.Select(kPanel, L"CheckStartConfroll", true);
+    Drain();
+    m_server.Clear();
+    ASSERT_TRUE(m_bench.SelectItem(kPanel, L"RollList", 0));
+    m_bench.Click(kPanel, L"BtnNextConf");
+    m_bench.Advance(20);  // the list's reselection
+    m_bench.Click(kPanel, L"BtnNextConf");
+    Drain();
+    EXPECT_EQ(Conf()["speaker"].asString(), std::string(kConf) + "-mt3");
+    Json::Value mix = Conf()["mix"];
+    ASSERT_EQ(mix["members"].size(), 2u);
+    EXPECT_EQ(mix["members"][0]["mt_id"].asString(), std::string(kConf) + "-mt1");
+    EXPECT_EQ(mix["members"][1]["mt_id"].asString(), std::string(kConf) + "-mt3");
+
+    // Once the client knows the mix of chosen members: the removal and the addition each time.
+    ASSERT_TRUE(PumpUntil([] {
+        TUrlMixInfo known{};
+        CCurlInterface::GetInstance()->GetConfCtrlIF()->GetMixInfo(&known);
+        return known.wMode == 2;
+    }));
+    m_server.Clear();
+    m_bench.Advance(20);
+    m_bench.Click(kPanel, L"BtnNextConf");
+    m_bench.Advance(20);
+    m_bench.Click(kPanel, L"BtnNextConf");
+    Drain();
+    EXPECT_THAT(Changes(),
+                ElementsAre("PUT /speaker", "DELETE /mixs/1/members", "POST /mixs/1/members",
+                            "PUT /speaker", "DELETE /mixs/1/members", "POST /mixs/1/members"));
+    EXPECT_EQ(Conf()["speaker"].asString(), std::string(kConf) + "-mt2");
+    mix = Conf()["mix"];
+    ASSERT_EQ(mix["members"].size(), 2u);
+    EXPECT_EQ(mix["members"][0]["mt_id"].asString(), std::string(kConf) + "-mt1");
+    EXPECT_EQ(mix["members"][1]["mt_id"].asString(), std::string(kConf) + "-mt2");
+}
+
+}  // namespace

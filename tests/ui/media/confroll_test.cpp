@@ -613,6 +613,44 @@ TEST_F(ConfRoll, RowsOfTheTerminalListAreNotCalledOnTheServer) {
     EXPECT_THAT(ServerCalls(), ElementsAre("SetConfSpeaker", "StartConfMix"));
 }
 
+// A call made before the client has read back the mix of the call before it still removes the
+// room called before, which the client's mix does not hold yet.
+TEST_F(ConfRoll, QuickCallsRemoveTheRoomCalledBefore) {
+    Prepare();  // the roller Chair (m0); Alpha (m1), Beta (m2), Delta (m4)
+    Start();
+    TUrlMixInfo mix{};  // the mix as the client holds it: the roller and x9
+    mix.wMode = 2;
+    mix.wMemberNum = 2;
+    std::strcpy(mix.aachMtId[0], "m0");
+    std::strcpy(mix.aachMtId[1], "x9");
+    Fakes().serverConf.Set("GetMixInfo", mix);
+    SelectRow(0);
+    m_bench.Click(kPanel, L"BtnSelect");
+    EXPECT_EQ(Fakes().serverConf.Last("DelConfMixMembers").Arg<std::vector<std::string>>(1),
+              (std::vector<std::string>{"x9"}));
+    m_bench.Click(kPanel, L"BtnNextConf");
+    EXPECT_EQ(Fakes().serverConf.Last("DelConfMixMembers").Arg<std::vector<std::string>>(1),
+              (std::vector<std::string>{"x9", "m1"}));
+    EXPECT_EQ(Fakes().serverConf.Last("AddConfMixMembers").Arg<std::vector<std::string>>(1),
+              (std::vector<std::string>{"m0", "m2"}));
+    // Once the client holds the room called before, it is removed once.
+    std::strcpy(mix.aachMtId[1], "m2");
+    Fakes().serverConf.Set("GetMixInfo", mix);
+    m_bench.Advance(20);
+    m_bench.Click(kPanel, L"BtnNextConf");
+    EXPECT_EQ(Fakes().serverConf.Last("DelConfMixMembers").Arg<std::vector<std::string>>(1),
+              (std::vector<std::string>{"m2"}));
+    // After a stop nothing is left to remove.
+    m_bench.Select(kPanel, L"CheckStartConfroll", false);
+    Start();
+    std::strcpy(mix.aachMtId[1], "x9");
+    Fakes().serverConf.Set("GetMixInfo", mix);
+    SelectRow(0);
+    m_bench.Click(kPanel, L"BtnSelect");
+    EXPECT_EQ(Fakes().serverConf.Last("DelConfMixMembers").Arg<std::vector<std::string>>(1),
+              (std::vector<std::string>{"x9"}));
+}
+
 TEST_F(ConfRoll, DisconnectResetsTheTab) {
     Prepare();
     Start();
