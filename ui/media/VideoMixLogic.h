@@ -17,8 +17,9 @@
 // content), VideoMixRun.cpp (start, end, broadcast, the state update from the server, channel
 // members, the channel menu).
 //
-// The room picker and the terminal compositor's handlers are stubs here: their map entries
-// exist and report the notification handled.
+// VideoMixPicker.cpp holds the room picker (the server conference's endpoints placed into the
+// channels; the terminal rooms' screen choice), VideoMixMxr.cpp the terminal's broadcast
+// compositors offered by "ComboSelMix" and their stored configurations.
 //
 // Names: kVideoMixNames below (the checklist test walks it on the real skin). Services:
 // IVideoMixServices (VideoMixServices.h), handed in by the logic factory. No timers.
@@ -43,6 +44,7 @@
 namespace DuiLib {
 class CControlUI;
 class CTileLayoutUI;
+class CTouchListUI;
 }  // namespace DuiLib
 class IVideoMixServices;
 
@@ -181,6 +183,22 @@ inline constexpr std::wstring_view kVmBtnMixRoomSel = L"BtnMixRoomSel";
 inline constexpr std::wstring_view kVmMixCheckSrceen = L"MixCheckSrceen";
 inline constexpr std::wstring_view kVmVidMixListIndex = L"VidMixListIndex";
 inline constexpr std::wstring_view kVmEdtVidMixSearch = L"EdtVidMixSearch";
+inline constexpr std::wstring_view kVmPageVidMixSelConfList = L"PageVidMixSelConfList";
+inline constexpr std::wstring_view kVmVidMixDovConfList = L"VidMixDovConfList";
+inline constexpr std::wstring_view kVmMixScreenSelWatchItem = L"MixScreenSelWatchItem";
+inline constexpr std::wstring_view kVmMixAddrEntryName = L"MixAddrEntryName";
+inline constexpr std::wstring_view kVmMiximgAddrLabel = L"MiximgAddrLabel";
+inline constexpr std::wstring_view kVmBtnMixConfDovSel = L"BtnMixConfDovSel";
+inline constexpr std::wstring_view kVmMixScreenSlectList = L"MixScreenSlectList";
+inline constexpr std::wstring_view kVmBtnSetWatch1 = L"BtnSetWatch1";
+inline constexpr std::wstring_view kVmBtnSetWatch2 = L"BtnSetWatch2";
+inline constexpr std::wstring_view kVmBtnSetWatch3 = L"BtnSetWatch3";
+inline constexpr std::wstring_view kVmCaseMixShowScreenOption = L"caseMixShowScreenOption";
+inline constexpr std::wstring_view kVmCaseMixHideScreenOption = L"caseMixHideScreenOption";
+inline constexpr wchar_t kVidMixSelAllText[] = L"全 选";
+inline constexpr wchar_t kVidMixUnselAllText[] = L"取消全选";
+// The characters of a compositor's alias.
+inline constexpr size_t kBrdMxrAliasChars = 32;
 
 // The channel menu's layout file of the skin.
 inline constexpr wchar_t kVideoMixMenuFile[] = L"videomixmenu.xml";
@@ -316,6 +334,7 @@ public:
     bool OnFreshConfMxrsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnChangeConfMxrsReq(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnFreshConfInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnBrdMxrNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // ---- the channel area ----
     void RebuildByTermStyle(int32_t nStyle);
@@ -332,6 +351,17 @@ public:
     uint16_t GetMaxChnl() const { return m_wMaxChnl; }
     uint32_t IsAutoMxr() const { return m_bAutoMxr; }
     const TBrdMxrStyle& GetMxrStyle() const { return m_tMxrStyle; }
+    const TBrdMxrResNtfy& GetCurMxr() const { return m_tCurMxr; }
+    const std::vector<TBrdMxrResNtfy>& GetBrdMxrs() const { return m_vecBrdMxr; }
+    bool IsSelAll() const { return m_bSelAll; }
+    const std::vector<TUrlMtInfo>& GetSelMts() const { return m_vecSelMt; }
+    const std::vector<TUrlMtInfo>& GetShowMts() const { return m_vecShowMt; }
+    const std::vector<TMixDovScreen>& GetSelDovScreens() const { return m_vecSelDovScreen; }
+    // Nothing of the console feeds the terminal rooms; the tests seed them and draw the list.
+    void SeedDovsForTest(std::vector<TDovInfo> vecDov) {
+        m_vecDov = std::move(vecDov);
+        UpdateDovScreenList();
+    }
     DuiLib::CTileLayoutUI* GetMixCfgList() const { return m_pMixCfgList; }
     // The channel menu last opened (null when none was opened; the window may have closed).
     win32::HWND GetMenuWnd() const { return m_hMenu; }
@@ -366,9 +396,20 @@ private:
     static int MemberOfChannel(const TUrlMxrInfo& mxr, int k);
     bool FollowFromButton(DuiLib::TNotifyUI& msg, uint16_t wType);
     void RunMenuCommand(int tag, int k);
-    // The room picker's lists; filled by the picker.
-    void UpdateDovScreenList() {}
-    void UpdateShowMtList() {}
+    // ---- the room picker ----
+    DuiLib::CTouchListUI* PickerList();
+    DuiLib::CControlUI* InItem(DuiLib::CControlUI* item, std::wstring_view name);
+    void SetSelAll(bool bSet);
+    void ClosePicker();
+    void AddMtItem(DuiLib::CTouchListUI* list, TUrlMtInfo& mt);
+    // The full fill of the endpoints, the search fill and the terminal rooms' fill.
+    void UpdateShowMtList();
+    bool SearchFill();
+    void UpdateDovScreenList();
+    // ---- the terminal compositors ----
+    void UpdateBrdMxrList();
+    void UpdateMxrSwitches();
+    bool CheckMxrChosen();
 
     IVideoMixServices& m_services;
     DuiLib::CTileLayoutUI* m_pMixCfgList = nullptr;
