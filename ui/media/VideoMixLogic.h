@@ -104,6 +104,24 @@ enum EmVideoMixName : uint8_t {
     nmVmCaseAutoStyle,
     nmVmCaseInfo,
     nmVmCaseNormal,
+    nmVmPageVidMixSelConfList,
+    nmVmEdtVidMixSearch,
+    nmVmVidMixDovConfList,
+    nmVmVidMixListIndex,
+    nmVmBtnVidMixSelAll,
+    nmVmBtnVidMixSelOK,
+    nmVmBtnVidMixSelCancel,
+    nmVmMixScreenSelWatchItem,
+    nmVmMixAddrEntryName,
+    nmVmMiximgAddrLabel,
+    nmVmBtnMixRoomSel,
+    nmVmBtnMixConfDovSel,
+    nmVmBtnMixShowScreen,
+    nmVmBtnMixHideScreen,
+    nmVmMixScreenSlectList,
+    nmVmMixCheckSrceen,
+    nmVmCaseMixShowScreenOption,
+    nmVmCaseMixHideScreenOption,
     nmVideoMixCount
 };
 
@@ -165,6 +183,62 @@ inline constexpr TPageName kVideoMixNames[] = {
     {nmVmCaseAutoStyle, EmPageNameKind::uicase, L"caseVidMixAutoStyle"},
     {nmVmCaseInfo, EmPageNameKind::uicase, L"caseVidMixInfo"},
     {nmVmCaseNormal, EmPageNameKind::uicase, L"caseVidMixNormal"},
+    {nmVmPageVidMixSelConfList, EmPageNameKind::control, L"PageVidMixSelConfList", L"Container"},
+    {nmVmEdtVidMixSearch,
+     EmPageNameKind::control,
+     L"EdtVidMixSearch",
+     L"Edit",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmVidMixDovConfList,
+     EmPageNameKind::control,
+     L"VidMixDovConfList",
+     L"TouchList",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmVidMixListIndex,
+     EmPageNameKind::control,
+     L"VidMixListIndex",
+     L"LetterIndex",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmBtnVidMixSelAll,
+     EmPageNameKind::control,
+     L"BtnVidMixSelAll",
+     L"Button",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmBtnVidMixSelOK,
+     EmPageNameKind::control,
+     L"BtnVidMixSelOK",
+     L"Button",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmBtnVidMixSelCancel,
+     EmPageNameKind::control,
+     L"BtnVidMixSelCancel",
+     L"Button",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmMixScreenSelWatchItem, EmPageNameKind::templ, L"MixScreenSelWatchItem"},
+    {nmVmMixAddrEntryName, EmPageNameKind::control, L"MixAddrEntryName", L"Label",
+     L"MixScreenSelWatchItem"},
+    {nmVmMiximgAddrLabel, EmPageNameKind::control, L"MiximgAddrLabel", L"Control",
+     L"MixScreenSelWatchItem"},
+    {nmVmBtnMixRoomSel, EmPageNameKind::control, L"BtnMixRoomSel", L"Option",
+     L"MixScreenSelWatchItem"},
+    {nmVmBtnMixConfDovSel, EmPageNameKind::control, L"BtnMixConfDovSel", L"Option",
+     L"MixScreenSelWatchItem"},
+    {nmVmBtnMixShowScreen, EmPageNameKind::control, L"BtnMixShowScreen", L"Button",
+     L"MixScreenSelWatchItem"},
+    {nmVmBtnMixHideScreen, EmPageNameKind::control, L"BtnMixHideScreen", L"Button",
+     L"MixScreenSelWatchItem"},
+    {nmVmMixScreenSlectList, EmPageNameKind::control, L"MixScreenSlectList", L"TouchList",
+     L"MixScreenSelWatchItem"},
+    {nmVmMixCheckSrceen, EmPageNameKind::control, L"MixCheckSrceen", L"Option",
+     L"MixScreenSelWatchItem", L"MixScreenSlectList"},
+    {nmVmCaseMixShowScreenOption, EmPageNameKind::uicase, L"caseMixShowScreenOption"},
+    {nmVmCaseMixHideScreenOption, EmPageNameKind::uicase, L"caseMixHideScreenOption"},
 };
 static_assert(IsPageNameTable(kVideoMixNames, nmVideoMixCount));
 
@@ -172,29 +246,34 @@ constexpr std::wstring_view VideoMixName(EmVideoMixName id) {
     return PageName(kVideoMixNames, id);
 }
 
-// Names of the map that belong to the room picker; its layout comes with the picker.
+// The room picker's names, read from the table; the channel menu's entry name (its own file).
 inline constexpr std::wstring_view kVmVideoMixMenuBut = L"VideoMixMenuBut";
-inline constexpr std::wstring_view kVmBtnVidMixSelOK = L"BtnVidMixSelOK";
-inline constexpr std::wstring_view kVmBtnVidMixSelAll = L"BtnVidMixSelAll";
-inline constexpr std::wstring_view kVmBtnVidMixSelCancel = L"BtnVidMixSelCancel";
-inline constexpr std::wstring_view kVmBtnMixShowScreen = L"BtnMixShowScreen";
-inline constexpr std::wstring_view kVmBtnMixHideScreen = L"BtnMixHideScreen";
-inline constexpr std::wstring_view kVmBtnMixRoomSel = L"BtnMixRoomSel";
-inline constexpr std::wstring_view kVmMixCheckSrceen = L"MixCheckSrceen";
-inline constexpr std::wstring_view kVmVidMixListIndex = L"VidMixListIndex";
-inline constexpr std::wstring_view kVmEdtVidMixSearch = L"EdtVidMixSearch";
-inline constexpr std::wstring_view kVmPageVidMixSelConfList = L"PageVidMixSelConfList";
-inline constexpr std::wstring_view kVmVidMixDovConfList = L"VidMixDovConfList";
-inline constexpr std::wstring_view kVmMixScreenSelWatchItem = L"MixScreenSelWatchItem";
-inline constexpr std::wstring_view kVmMixAddrEntryName = L"MixAddrEntryName";
-inline constexpr std::wstring_view kVmMiximgAddrLabel = L"MiximgAddrLabel";
-inline constexpr std::wstring_view kVmBtnMixConfDovSel = L"BtnMixConfDovSel";
-inline constexpr std::wstring_view kVmMixScreenSlectList = L"MixScreenSlectList";
+inline constexpr std::wstring_view kVmBtnVidMixSelOK = VideoMixName(nmVmBtnVidMixSelOK);
+inline constexpr std::wstring_view kVmBtnVidMixSelAll = VideoMixName(nmVmBtnVidMixSelAll);
+inline constexpr std::wstring_view kVmBtnVidMixSelCancel = VideoMixName(nmVmBtnVidMixSelCancel);
+inline constexpr std::wstring_view kVmBtnMixShowScreen = VideoMixName(nmVmBtnMixShowScreen);
+inline constexpr std::wstring_view kVmBtnMixHideScreen = VideoMixName(nmVmBtnMixHideScreen);
+inline constexpr std::wstring_view kVmBtnMixRoomSel = VideoMixName(nmVmBtnMixRoomSel);
+inline constexpr std::wstring_view kVmMixCheckSrceen = VideoMixName(nmVmMixCheckSrceen);
+inline constexpr std::wstring_view kVmVidMixListIndex = VideoMixName(nmVmVidMixListIndex);
+inline constexpr std::wstring_view kVmEdtVidMixSearch = VideoMixName(nmVmEdtVidMixSearch);
+inline constexpr std::wstring_view kVmPageVidMixSelConfList =
+    VideoMixName(nmVmPageVidMixSelConfList);
+inline constexpr std::wstring_view kVmVidMixDovConfList = VideoMixName(nmVmVidMixDovConfList);
+inline constexpr std::wstring_view kVmMixScreenSelWatchItem =
+    VideoMixName(nmVmMixScreenSelWatchItem);
+inline constexpr std::wstring_view kVmMixAddrEntryName = VideoMixName(nmVmMixAddrEntryName);
+inline constexpr std::wstring_view kVmMiximgAddrLabel = VideoMixName(nmVmMiximgAddrLabel);
+inline constexpr std::wstring_view kVmBtnMixConfDovSel = VideoMixName(nmVmBtnMixConfDovSel);
+inline constexpr std::wstring_view kVmMixScreenSlectList = VideoMixName(nmVmMixScreenSlectList);
+// The select-to-watch buttons of the panel, which that page owns; the picker only enables them.
 inline constexpr std::wstring_view kVmBtnSetWatch1 = L"BtnSetWatch1";
 inline constexpr std::wstring_view kVmBtnSetWatch2 = L"BtnSetWatch2";
 inline constexpr std::wstring_view kVmBtnSetWatch3 = L"BtnSetWatch3";
-inline constexpr std::wstring_view kVmCaseMixShowScreenOption = L"caseMixShowScreenOption";
-inline constexpr std::wstring_view kVmCaseMixHideScreenOption = L"caseMixHideScreenOption";
+inline constexpr std::wstring_view kVmCaseMixShowScreenOption =
+    VideoMixName(nmVmCaseMixShowScreenOption);
+inline constexpr std::wstring_view kVmCaseMixHideScreenOption =
+    VideoMixName(nmVmCaseMixHideScreenOption);
 inline constexpr wchar_t kVidMixSelAllText[] = L"全 选";
 inline constexpr wchar_t kVidMixUnselAllText[] = L"取消全选";
 // The characters of a compositor's alias.
