@@ -338,6 +338,38 @@ TEST_F(VidMixPickerTest, ShowingScreensEnablesTheWatchButtons) {
     EXPECT_EQ(m_bench.Cases().back().strCase, L"caseMixHideScreenOption");
 }
 
+TEST_F(VidMixPickerTest, ARoomWithCheckedScreensIsMarkedWhenTheListIsRedrawn) {
+    Tab().SeedDovsForTest({Dov(4, "Alpha", 1, 3), Dov(6, "Bravo", 1)});
+    CheckScreen(1, 0, true);
+    Tab().SeedDovsForTest({Dov(4, "Alpha", 1, 3), Dov(6, "Bravo", 1)});
+    EXPECT_FALSE(Box(0, L"BtnMixConfDovSel")->IsSelected());
+    EXPECT_TRUE(Box(1, L"BtnMixConfDovSel")->IsSelected());
+}
+
+TEST_F(VidMixPickerTest, TheLetterIndexScrollsToTheFirstRoomOfTheLetter) {
+    m_bench.Find(kPanel, L"PageVidMixSelConfList")->SetVisible(true);
+    auto pos = [this](int cell) {
+        m_bench.LetterClick(kPanel, L"VidMixListIndex", cell);
+        return List()->GetScrollPos().cy;
+    };
+    // Every letter of an empty list goes to the top.
+    Tab().SeedDovsForTest({});
+    EXPECT_EQ(pos(3), 0);
+    std::vector<TDovInfo> rooms;
+    std::vector<std::string> names;
+    for (char letter : {'C', 'A', 'B'})
+        for (int i = 0; i < 10; ++i) names.push_back(std::string(1, letter) + std::to_string(i));
+    for (size_t i = 0; i < names.size(); ++i)
+        rooms.push_back(Dov(static_cast<uint16_t>(i + 1), names[i].c_str(), 1));
+    Tab().SeedDovsForTest(rooms);
+    ASSERT_EQ(Names().front(), L"A0");
+    const int b = pos(2);
+    EXPECT_GT(b, 0);
+    EXPECT_GT(pos(3), b);
+    EXPECT_EQ(pos(0), 0);
+    EXPECT_EQ(pos(1), 0);
+}
+
 // ---- the terminal compositors -----------------------------------------------------------------
 
 TBrdMxrResNtfy Brd(uint8_t id, const wchar_t* alias, int32_t stat, int32_t style = 0,
