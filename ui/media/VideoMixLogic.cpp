@@ -1,6 +1,6 @@
 // The picture-composition tab: its map, the server conference id of every request, the
 // conference state and broadcast availability, the resets at the end of a conference and on a
-// disconnect, the shortcut switch, and the room picker's and the terminal compositor's stubs.
+// disconnect and the shortcut switch.
 #include "ui/media/VideoMixLogic.h"
 
 #include <algorithm>
@@ -80,6 +80,7 @@ MSG_WNDMSG(UI_SHORTCUT_VMIX, OnShortCutVMix)
 MSG_WNDMSG(UI_FRESH_CONF_MXRS_NTY, OnFreshConfMxrsNty)
 MSG_WNDMSG(UI_CHANGE_CONF_MXRS_RSP, OnChangeConfMxrsReq)
 MSG_WNDMSG(UI_FRESH_CONF_INFO_NTY, OnFreshConfInfoNty)
+MSG_WNDMSG(UI_BRD_MXR_NTY, OnBrdMxrNty)
 APPFRAME_END_MSG_MAP()
 
 CVideoMixLogic::CVideoMixLogic(IVideoMixServices& services) : m_services(services) {
@@ -204,6 +205,7 @@ bool CVideoMixLogic::OnConfStateNty(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*
         TQemConfInfo conf;
         m_services.GetConfInfo(conf);
         UpdateBroadcastAvailability(conf);
+        UpdateBrdMxrList();
         return true;
     }
     ResetState(false);
@@ -246,51 +248,6 @@ bool CVideoMixLogic::OnCheckVideoMixShortCut(DuiLib::TNotifyUI& msg) {
     return true;
 }
 
-// ---- the room picker's and the terminal compositor's entries ----------------------------------
-
-bool CVideoMixLogic::OnComboSelMix(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnBtnSaveMxrCfg(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnBtnCallMxrCfg(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
 bool CVideoMixLogic::OnBtnUseMxrCfg(DuiLib::TNotifyUI& /*msg*/) {
     return PageDoNothing();
-}
-bool CVideoMixLogic::OnBtnVidMixAddDov(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnBtnMixShowScreen(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnBtnMixHideScreen(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnMixCheckSrceen(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnLetterIndex(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
-    return true;
-}
-bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
-                                      bool& /*bHandled*/) {
-    return true;
 }

@@ -17,8 +17,9 @@
 // content), VideoMixRun.cpp (start, end, broadcast, the state update from the server, channel
 // members, the channel menu).
 //
-// The room picker and the terminal compositor's handlers are stubs here: their map entries
-// exist and report the notification handled.
+// VideoMixPicker.cpp holds the room picker (the server conference's endpoints placed into the
+// channels; the terminal rooms' screen choice), VideoMixMxr.cpp the terminal's broadcast
+// compositors offered by "ComboSelMix" and their stored configurations.
 //
 // Names: kVideoMixNames below (the checklist test walks it on the real skin). Services:
 // IVideoMixServices (VideoMixServices.h), handed in by the logic factory. No timers.
@@ -43,6 +44,7 @@
 namespace DuiLib {
 class CControlUI;
 class CTileLayoutUI;
+class CTouchListUI;
 }  // namespace DuiLib
 class IVideoMixServices;
 
@@ -102,6 +104,24 @@ enum EmVideoMixName : uint8_t {
     nmVmCaseAutoStyle,
     nmVmCaseInfo,
     nmVmCaseNormal,
+    nmVmPageVidMixSelConfList,
+    nmVmEdtVidMixSearch,
+    nmVmVidMixDovConfList,
+    nmVmVidMixListIndex,
+    nmVmBtnVidMixSelAll,
+    nmVmBtnVidMixSelOK,
+    nmVmBtnVidMixSelCancel,
+    nmVmMixScreenSelWatchItem,
+    nmVmMixAddrEntryName,
+    nmVmMiximgAddrLabel,
+    nmVmBtnMixRoomSel,
+    nmVmBtnMixConfDovSel,
+    nmVmBtnMixShowScreen,
+    nmVmBtnMixHideScreen,
+    nmVmMixScreenSlectList,
+    nmVmMixCheckSrceen,
+    nmVmCaseMixShowScreenOption,
+    nmVmCaseMixHideScreenOption,
     nmVideoMixCount
 };
 
@@ -163,6 +183,62 @@ inline constexpr TPageName kVideoMixNames[] = {
     {nmVmCaseAutoStyle, EmPageNameKind::uicase, L"caseVidMixAutoStyle"},
     {nmVmCaseInfo, EmPageNameKind::uicase, L"caseVidMixInfo"},
     {nmVmCaseNormal, EmPageNameKind::uicase, L"caseVidMixNormal"},
+    {nmVmPageVidMixSelConfList, EmPageNameKind::control, L"PageVidMixSelConfList", L"Container"},
+    {nmVmEdtVidMixSearch,
+     EmPageNameKind::control,
+     L"EdtVidMixSearch",
+     L"Edit",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmVidMixDovConfList,
+     EmPageNameKind::control,
+     L"VidMixDovConfList",
+     L"TouchList",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmVidMixListIndex,
+     EmPageNameKind::control,
+     L"VidMixListIndex",
+     L"LetterIndex",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmBtnVidMixSelAll,
+     EmPageNameKind::control,
+     L"BtnVidMixSelAll",
+     L"Button",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmBtnVidMixSelOK,
+     EmPageNameKind::control,
+     L"BtnVidMixSelOK",
+     L"Button",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmBtnVidMixSelCancel,
+     EmPageNameKind::control,
+     L"BtnVidMixSelCancel",
+     L"Button",
+     {},
+     L"PageVidMixSelConfList"},
+    {nmVmMixScreenSelWatchItem, EmPageNameKind::templ, L"MixScreenSelWatchItem"},
+    {nmVmMixAddrEntryName, EmPageNameKind::control, L"MixAddrEntryName", L"Label",
+     L"MixScreenSelWatchItem"},
+    {nmVmMiximgAddrLabel, EmPageNameKind::control, L"MiximgAddrLabel", L"Control",
+     L"MixScreenSelWatchItem"},
+    {nmVmBtnMixRoomSel, EmPageNameKind::control, L"BtnMixRoomSel", L"Option",
+     L"MixScreenSelWatchItem"},
+    {nmVmBtnMixConfDovSel, EmPageNameKind::control, L"BtnMixConfDovSel", L"Option",
+     L"MixScreenSelWatchItem"},
+    {nmVmBtnMixShowScreen, EmPageNameKind::control, L"BtnMixShowScreen", L"Button",
+     L"MixScreenSelWatchItem"},
+    {nmVmBtnMixHideScreen, EmPageNameKind::control, L"BtnMixHideScreen", L"Button",
+     L"MixScreenSelWatchItem"},
+    {nmVmMixScreenSlectList, EmPageNameKind::control, L"MixScreenSlectList", L"TouchList",
+     L"MixScreenSelWatchItem"},
+    {nmVmMixCheckSrceen, EmPageNameKind::control, L"MixCheckSrceen", L"Option",
+     L"MixScreenSelWatchItem", L"MixScreenSlectList"},
+    {nmVmCaseMixShowScreenOption, EmPageNameKind::uicase, L"caseMixShowScreenOption"},
+    {nmVmCaseMixHideScreenOption, EmPageNameKind::uicase, L"caseMixHideScreenOption"},
 };
 static_assert(IsPageNameTable(kVideoMixNames, nmVideoMixCount));
 
@@ -170,17 +246,38 @@ constexpr std::wstring_view VideoMixName(EmVideoMixName id) {
     return PageName(kVideoMixNames, id);
 }
 
-// Names of the map that belong to the room picker; its layout comes with the picker.
+// The room picker's names, read from the table; the channel menu's entry name (its own file).
 inline constexpr std::wstring_view kVmVideoMixMenuBut = L"VideoMixMenuBut";
-inline constexpr std::wstring_view kVmBtnVidMixSelOK = L"BtnVidMixSelOK";
-inline constexpr std::wstring_view kVmBtnVidMixSelAll = L"BtnVidMixSelAll";
-inline constexpr std::wstring_view kVmBtnVidMixSelCancel = L"BtnVidMixSelCancel";
-inline constexpr std::wstring_view kVmBtnMixShowScreen = L"BtnMixShowScreen";
-inline constexpr std::wstring_view kVmBtnMixHideScreen = L"BtnMixHideScreen";
-inline constexpr std::wstring_view kVmBtnMixRoomSel = L"BtnMixRoomSel";
-inline constexpr std::wstring_view kVmMixCheckSrceen = L"MixCheckSrceen";
-inline constexpr std::wstring_view kVmVidMixListIndex = L"VidMixListIndex";
-inline constexpr std::wstring_view kVmEdtVidMixSearch = L"EdtVidMixSearch";
+inline constexpr std::wstring_view kVmBtnVidMixSelOK = VideoMixName(nmVmBtnVidMixSelOK);
+inline constexpr std::wstring_view kVmBtnVidMixSelAll = VideoMixName(nmVmBtnVidMixSelAll);
+inline constexpr std::wstring_view kVmBtnVidMixSelCancel = VideoMixName(nmVmBtnVidMixSelCancel);
+inline constexpr std::wstring_view kVmBtnMixShowScreen = VideoMixName(nmVmBtnMixShowScreen);
+inline constexpr std::wstring_view kVmBtnMixHideScreen = VideoMixName(nmVmBtnMixHideScreen);
+inline constexpr std::wstring_view kVmBtnMixRoomSel = VideoMixName(nmVmBtnMixRoomSel);
+inline constexpr std::wstring_view kVmMixCheckSrceen = VideoMixName(nmVmMixCheckSrceen);
+inline constexpr std::wstring_view kVmVidMixListIndex = VideoMixName(nmVmVidMixListIndex);
+inline constexpr std::wstring_view kVmEdtVidMixSearch = VideoMixName(nmVmEdtVidMixSearch);
+inline constexpr std::wstring_view kVmPageVidMixSelConfList =
+    VideoMixName(nmVmPageVidMixSelConfList);
+inline constexpr std::wstring_view kVmVidMixDovConfList = VideoMixName(nmVmVidMixDovConfList);
+inline constexpr std::wstring_view kVmMixScreenSelWatchItem =
+    VideoMixName(nmVmMixScreenSelWatchItem);
+inline constexpr std::wstring_view kVmMixAddrEntryName = VideoMixName(nmVmMixAddrEntryName);
+inline constexpr std::wstring_view kVmMiximgAddrLabel = VideoMixName(nmVmMiximgAddrLabel);
+inline constexpr std::wstring_view kVmBtnMixConfDovSel = VideoMixName(nmVmBtnMixConfDovSel);
+inline constexpr std::wstring_view kVmMixScreenSlectList = VideoMixName(nmVmMixScreenSlectList);
+// The select-to-watch buttons of the panel, which that page owns; the picker only enables them.
+inline constexpr std::wstring_view kVmBtnSetWatch1 = L"BtnSetWatch1";
+inline constexpr std::wstring_view kVmBtnSetWatch2 = L"BtnSetWatch2";
+inline constexpr std::wstring_view kVmBtnSetWatch3 = L"BtnSetWatch3";
+inline constexpr std::wstring_view kVmCaseMixShowScreenOption =
+    VideoMixName(nmVmCaseMixShowScreenOption);
+inline constexpr std::wstring_view kVmCaseMixHideScreenOption =
+    VideoMixName(nmVmCaseMixHideScreenOption);
+inline constexpr wchar_t kVidMixSelAllText[] = L"全 选";
+inline constexpr wchar_t kVidMixUnselAllText[] = L"取消全选";
+// The characters of a compositor's alias.
+inline constexpr size_t kBrdMxrAliasChars = 32;
 
 // The channel menu's layout file of the skin.
 inline constexpr wchar_t kVideoMixMenuFile[] = L"videomixmenu.xml";
@@ -316,6 +413,7 @@ public:
     bool OnFreshConfMxrsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnChangeConfMxrsReq(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnFreshConfInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnBrdMxrNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // ---- the channel area ----
     void RebuildByTermStyle(int32_t nStyle);
@@ -332,6 +430,17 @@ public:
     uint16_t GetMaxChnl() const { return m_wMaxChnl; }
     uint32_t IsAutoMxr() const { return m_bAutoMxr; }
     const TBrdMxrStyle& GetMxrStyle() const { return m_tMxrStyle; }
+    const TBrdMxrResNtfy& GetCurMxr() const { return m_tCurMxr; }
+    const std::vector<TBrdMxrResNtfy>& GetBrdMxrs() const { return m_vecBrdMxr; }
+    bool IsSelAll() const { return m_bSelAll; }
+    const std::vector<TUrlMtInfo>& GetSelMts() const { return m_vecSelMt; }
+    const std::vector<TUrlMtInfo>& GetShowMts() const { return m_vecShowMt; }
+    const std::vector<TMixDovScreen>& GetSelDovScreens() const { return m_vecSelDovScreen; }
+    // Nothing of the console feeds the terminal rooms; the tests seed them and draw the list.
+    void SeedDovsForTest(std::vector<TDovInfo> vecDov) {
+        m_vecDov = std::move(vecDov);
+        UpdateDovScreenList();
+    }
     DuiLib::CTileLayoutUI* GetMixCfgList() const { return m_pMixCfgList; }
     // The channel menu last opened (null when none was opened; the window may have closed).
     win32::HWND GetMenuWnd() const { return m_hMenu; }
@@ -366,9 +475,20 @@ private:
     static int MemberOfChannel(const TUrlMxrInfo& mxr, int k);
     bool FollowFromButton(DuiLib::TNotifyUI& msg, uint16_t wType);
     void RunMenuCommand(int tag, int k);
-    // The room picker's lists; filled by the picker.
-    void UpdateDovScreenList() {}
-    void UpdateShowMtList() {}
+    // ---- the room picker ----
+    DuiLib::CTouchListUI* PickerList();
+    DuiLib::CControlUI* InItem(DuiLib::CControlUI* item, std::wstring_view name);
+    void SetSelAll(bool bSet);
+    void ClosePicker();
+    void AddMtItem(DuiLib::CTouchListUI* list, TUrlMtInfo& mt);
+    // The full fill of the endpoints, the search fill and the terminal rooms' fill.
+    void UpdateShowMtList();
+    bool SearchFill();
+    void UpdateDovScreenList();
+    // ---- the terminal compositors ----
+    void UpdateBrdMxrList();
+    void UpdateMxrSwitches();
+    bool CheckMxrChosen();
 
     IVideoMixServices& m_services;
     DuiLib::CTileLayoutUI* m_pMixCfgList = nullptr;

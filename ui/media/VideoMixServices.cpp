@@ -63,3 +63,12 @@ void CVideoMixServices::EndConfMxrs(const TUrlConfMtId& tConf) {
 void CVideoMixServices::SetVidMixOn(uint32_t bOn) {
     CCommonInterface::GetInstance()->m_bVidMixOn = bOn;
 }
+
+std::vector<TBrdMxrResNtfy> CVideoMixServices::GetBrdMxrList() {
+    CQemConfCtrlIF* qem = CCommonInterface::GetInstance()->GetQemConfCtrlIF();
+    return qem != nullptr ? qem->GetBrdMxrList() : std::vector<TBrdMxrResNtfy>{};
+}
+
+CQemConfCtrlIF* CVideoMixServices::QemConfCtrl() {
+    return CCommonInterface::GetInstance()->GetQemConfCtrlIF();
+}

@@ -13,6 +13,8 @@
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
 
+class CQemConfCtrlIF;
+
 class IVideoMixServices : public IPageServices {
 public:
     // The room's conference state (idle without a session).
@@ -36,6 +38,11 @@ public:
 
     // The flag "a composition runs" that the main menu's shortcut reads.
     virtual void SetVidMixOn(uint32_t bOn) = 0;
+
+    // The terminal's broadcast compositors of the conference (a copy; empty without a session).
+    virtual std::vector<TBrdMxrResNtfy> GetBrdMxrList() = 0;
+    // The multipoint conference controller (stored configurations), or null.
+    virtual CQemConfCtrlIF* QemConfCtrl() = 0;
 };
 
 class CVideoMixServices : public CPageServices<IVideoMixServices> {
@@ -51,4 +58,6 @@ public:
     void ChangeConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr) override;
     void EndConfMxrs(const TUrlConfMtId& tConf) override;
     void SetVidMixOn(uint32_t bOn) override;
+    std::vector<TBrdMxrResNtfy> GetBrdMxrList() override;
+    CQemConfCtrlIF* QemConfCtrl() override;
 };

@@ -4,7 +4,10 @@
 // recording fakes). The argument chooses what is shown: "layout N" the channel area of server
 // layout N, channel 0 following the speaker, channel 1 a room with a Chinese name, channel 2 the
 // content share; "auto" the automatic composition; "style" the style page over layout 8; "menu"
-// the channel menu of channel 1 of layout 8. It prints "READY" once the page is drawn.
+// the channel menu of channel 1 of layout 8; "picker" the room picker opened from channel 1 with
+// two of its three Chinese-named endpoints checked; "combo" a terminal compositor of the four
+// style chosen and the compositor combo open over its channel area. It prints "READY" once the
+// page is drawn.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +17,12 @@
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/ZelMsgManager.h"
+#include "duilib/ComboUI.h"
+#include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/SlideTabLayoutUI.h"
 #include "duilib/TileLayoutUI.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "tests/common/page_demo.h"
@@ -51,6 +57,8 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                 static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
                     ->SelectItem(2);
             Post(UI_FRESH_CONF_MXRS_NTY);
+            if (g_strMode == "picker") Post(UI_REFRESH_DOV_LIST);
+            if (g_strMode == "combo") Post(UI_BRD_MXR_NTY);
             break;
         case 8:
             if (g_strMode == "style") pm.SendNotify(pm.FindControl(L"BtnChooseMixStyle"), L"click");
@@ -66,6 +74,29 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                 tap.ptMouse = DuiLib::POINT{rc.left, rc.bottom};
                 pm.SendNotify(tap);
             }
+            if (g_strMode == "picker") {
+                auto* area = static_cast<DuiLib::CTileLayoutUI*>(
+                    pm.FindControl(L"MixCfgList")->GetInterface(L"TileLayout"));
+                pm.SendNotify(pm.FindSubControlByName(area->GetItemAt(1), L"BtnVidMixAddDov"),
+                              L"click");
+            }
+            if (g_strMode == "combo")
+                pm.SendNotify(pm.FindControl(L"ComboSelMix"), L"itemselect", 0, -1);
+            break;
+        case 10:
+            if (g_strMode == "picker") {
+                auto* list = static_cast<DuiLib::CTouchListUI*>(
+                    pm.FindControl(L"VidMixDovConfList")->GetInterface(L"TouchList"));
+                for (int i : {0, 2})
+                    static_cast<DuiLib::COptionUI*>(
+                        pm.FindSubControlByName(list->GetItemAt(i), L"BtnMixRoomSel")
+                            ->GetInterface(L"Option"))
+                        ->Selected(true, true);
+            }
+            if (g_strMode == "combo")
+                static_cast<DuiLib::CComboUI*>(
+                    pm.FindControl(L"ComboSelMix")->GetInterface(L"Combo"))
+                    ->Activate();
             break;
         case 14:
             win32::KillTimer(hwnd, 1);
@@ -113,7 +144,28 @@ int main(int argc, char** argv) {
     mt.wOnline = 1;
     QvxSetText(mt.achMtId, "mt-1");
     QvxSetText(mt.achAlias, "\xB5\xDA\xB6\xFE\xBB\xE1\xD2\xE9\xCA\xD2");  // "第二会议室", GBK
-    fakes.serverConf.Set("GetConfMtList", std::vector<TUrlMtInfo>{mt});
+    std::vector<TUrlMtInfo> mts{mt};
+    if (g_strMode == "picker") {
+        // "第三会议室" and "北京分会场", GBK.
+        for (const char* alias : {"\xB5\xDA\xC8\xFD\xBB\xE1\xD2\xE9\xCA\xD2",
+                                  "\xB1\xB1\xBE\xA9\xB7\xD6\xBB\xE1\xB3\xA1"}) {
+            QvxSetText(mt.achMtId, std::string("mt-") + std::to_string(mts.size() + 1));
+            QvxSetText(mt.achAlias, alias);
+            mts.push_back(mt);
+        }
+    }
+    fakes.serverConf.Set("GetConfMtList", mts);
+    if (g_strMode == "combo") {
+        std::vector<TBrdMxrResNtfy> brd(2);
+        brd[0].m_emStat = static_cast<EmBrdMxrStat>(2);
+        brd[0].m_tEqpInfo.m_byEqpID = 1;
+        QvxSetText(brd[0].m_tEqpInfo.m_szEqpAlias, "\xBA\xCF\xB3\xC9\xC6\xF7\x31");  // "合成器1"
+        brd[0].m_tMxrStyle.m_emMxrStyle = wq_MxrStyle_FOUR;
+        brd[1].m_emStat = static_cast<EmBrdMxrStat>(1);
+        brd[1].m_tEqpInfo.m_byEqpID = 2;
+        QvxSetText(brd[1].m_tEqpInfo.m_szEqpAlias, "Mixer-2");
+        fakes.qem.Set("GetBrdMxrList", brd);
+    }
 
     if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(kPanel, true)) {
         std::fprintf(stderr, "vidmix_demo: the windows cannot be built\n");

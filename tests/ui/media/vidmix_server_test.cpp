@@ -4,7 +4,7 @@
 // tab starts the automatic composition, changes it to nine pictures, makes channel 0 follow the
 // speaker and, from the channel menu, channel 2 the chair; a refused change is logged;
 // broadcast goes on and off; the composition ends; a conference of conf_type 1 disables the
-// broadcast switch.
+// broadcast switch. The room picker on channel 1 places two of the conference's endpoints.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CurlInterface.h"
+#include "duilib/TouchListUI.h"
 #include "app/ZelMsgManager.h"
 #include "platform/bexinit.h"
 #include "serverclient/curlsession.h"
@@ -180,6 +181,57 @@ TEST_F(VidMixServerTest, StartChangeFollowRefuseBroadcastAndEnd) {
     EXPECT_TRUE(Mxr().isNull());
     EXPECT_FALSE(Checked(L"CheckOpenVidMix"));
     EXPECT_EQ(Area()->GetCount(), 1);
+}
+
+TEST_F(VidMixServerTest, ThePickerPlacesTwoEndpointsFromChannelOne) {
+    // The conference's endpoints read from the server.
+    CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF();
+    TUrlConfMtId id{};
+    std::strcpy(id.achConfId, kConf);
+    ASSERT_EQ(conf->GetConfMts(id), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        std::vector<TUrlMtInfo> mts;
+        conf->GetConfMtList(&mts);
+        return mts.size() == 4;
+    }));
+    m_bench.Select(kPanel, L"CheckOpenVidMix", true);
+    ASSERT_TRUE(PumpUntil([&] { return VidMixOn() == 1; })) << m_server.Log();
+    // Four pictures, channel 0 following the speaker.
+    m_bench.Click(kPanel, L"BtnChooseMixStyle");
+    auto* styles =
+        static_cast<DuiLib::CListUI*>(m_bench.Find(kPanel, L"MixStyleList")->GetInterface(L"List"));
+    Tap(styles->GetItemAt(9), L"itemclick");
+    m_bench.Click(kPanel, L"BtnVidMixStyleOK");
+    ASSERT_TRUE(PumpUntil([&] { return Area()->GetCount() == 4; }));
+    TapInItem(0, L"BtnFollowSpeaker");
+    ASSERT_TRUE(PumpUntil([&] { return ItemText(0) == L"发言人跟随"; }));
+
+    // Opening the picker clears its search text, which fills the list from the server's
+    // endpoints.
+    TapInItem(1, L"BtnVidMixAddDov");
+    ASSERT_TRUE(m_bench.Find(kPanel, L"PageVidMixSelConfList")->IsVisible());
+    auto* list = static_cast<DuiLib::CTouchListUI*>(
+        m_bench.Find(kPanel, L"VidMixDovConfList")->GetInterface(L"TouchList"));
+    ASSERT_EQ(list->GetCount(), 4);
+    for (int i : {0, 1}) {
+        static_cast<DuiLib::COptionUI*>(
+            Pm()->FindSubControlByName(list->GetItemAt(i), L"BtnMixRoomSel")
+                ->GetInterface(L"Option"))
+            ->Selected(true, true);
+        m_bench.Pump();
+    }
+    m_bench.Click(kPanel, L"BtnVidMixSelOK");
+    ASSERT_TRUE(PumpUntil([&] { return Mxr()["members"].size() == 3u; })) << m_server.Log();
+    const Json::Value members = Mxr()["members"];
+    EXPECT_EQ(members[0]["member_type"].asInt(), 2);
+    EXPECT_EQ(members[0]["chn_idx"].asInt(), 0);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(members[i]["member_type"].asInt(), 1);
+        EXPECT_EQ(members[i]["chn_idx"].asInt(), i);
+        EXPECT_EQ(members[i]["mt_id"].asString(),
+                  std::string(kConf) + "-mt" + std::to_string(i - 1));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ItemText(1) == L"Room 0" && ItemText(2) == L"Room 1"; }));
 }
 
 TEST_F(VidMixServerTest, AConferenceOfType1DisablesBroadcast) {

@@ -1,7 +1,8 @@
 // The picture-composition tab on a real X server: vidmix_demo (SDL display) shows the channel
 // area of a running server composition (one, three, nine, twenty-five pictures, server layout
-// 51 and the automatic composition), the style page, and a channel's pop-up menu. The screens
-// are saved as PNG (vidmix_xvfb_*.png beside the build).
+// 51 and the automatic composition), the style page, a channel's pop-up menu, the room picker
+// with checked rooms and the compositor combo open over a terminal style's channel area. The
+// screens are saved as PNG (vidmix_xvfb_*.png beside the build).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,8 @@ using namespace xvfbtest;
 constexpr uint32_t kChannelPlate = 0x1F3044;
 constexpr uint32_t kStyleFirst = 0x2E7BD6;
 constexpr uint32_t kMenuPlate = 0x22364D;
+// The room picker's list.
+constexpr uint32_t kPickerPlate = 0x1F3044;
 
 struct TScreenCase {
     const char* name;
@@ -65,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TScreenCase{"layout51", {"layout", "51"}, kChannelPlate, 100000},
                       TScreenCase{"auto", {"auto"}, kChannelPlate, 100000},
                       TScreenCase{"style", {"style"}, kStyleFirst, 2000},
-                      TScreenCase{"menu", {"menu"}, kMenuPlate, 5000}),
+                      TScreenCase{"menu", {"menu"}, kMenuPlate, 5000},
+                      TScreenCase{"picker", {"picker"}, kPickerPlate, 100000},
+                      TScreenCase{"combo", {"combo"}, kChannelPlate, 100000}),
     [](const ::testing::TestParamInfo<TScreenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

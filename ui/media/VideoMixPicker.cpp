@@ -1,0 +1,369 @@
+// The picture-composition tab's room picker: opening it from a channel, the endpoint list of the
+// server conference (full and search fills), the check boxes and select all, placing the
+// checked endpoints into the channels, and the room-and-screen choice of the terminal's rooms
+// with its letter index.
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "app/GbkField.h"
+#include "app/HZPYSearch.h"
+#include "app/RecordOrder.h"
+#include "duilib/ControlUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "protocol/qvxrecordutil.h"
+#include "ui/media/VideoMixLogic.h"
+#include "ui/media/VideoMixServices.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+
+namespace {
+
+constexpr int kItemButtonLevels = 6;
+constexpr wchar_t kImgSel[] = L"res\\list\\item_sel.png";
+constexpr wchar_t kImgNormal[] = L"res\\list\\item_normal.png";
+constexpr wchar_t kImgMonitor[] = L"res\\list\\imgMonitor.png";
+constexpr wchar_t kImgStudio[] = L"res\\list\\imgStudio.png";
+constexpr wchar_t kImgOrdinary[] = L"res\\list\\imgOrdinary.png";
+constexpr uint32_t kEpTypeRoom = 1;
+constexpr uint32_t kEpTypeServer = 2;
+constexpr uint32_t kEpTypeMcu = 5;
+constexpr uint32_t kEpTypeGateway = 7;
+constexpr uint32_t kEpTypeRecorder = 8;
+constexpr uint16_t kThreeScreens = 3;
+
+DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
+    return c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+}
+
+DuiLib::CTouchListUI* AsTouchList(DuiLib::CControlUI* c) {
+    return c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList"))
+                        : nullptr;
+}
+
+bool IsListElement(DuiLib::CControlUI* c) {
+    return c != nullptr && c->GetInterface(L"ListItem") != nullptr;
+}
+
+}  // namespace
+
+DuiLib::CTouchListUI* CVideoMixLogic::PickerList() {
+    return AsTouchList(AppFrame::FindControl(GetPaintManager(), kVmVidMixDovConfList));
+}
+
+void CVideoMixLogic::SetSelAll(bool bSet) {
+    m_bSelAll = bSet;
+    (void)AppFrame::SetControlText(bSet ? kVidMixUnselAllText : kVidMixSelAllText,
+                                   GetPaintManager(), kVmBtnVidMixSelAll);
+}
+
+DuiLib::CControlUI* CVideoMixLogic::InItem(DuiLib::CControlUI* item, std::wstring_view name) {
+    return GetPaintManager()->FindSubControlByName(item, name);
+}
+
+// ---- opening and closing ----------------------------------------------------------------------
+
+bool CVideoMixLogic::OnBtnVidMixAddDov(DuiLib::TNotifyUI& msg) {
+    const int k = ChannelAbove(msg.pSender, kItemButtonLevels);
+    if (k < 0) return true;
+    m_nCurChnl = k;
+    (void)AppFrame::SetControlText(L"", GetPaintManager(), kVmEdtVidMixSearch);
+    (void)AppFrame::SetControlVisible(true, GetPaintManager(), kVmPageVidMixSelConfList);
+    return true;
+}
+
+void CVideoMixLogic::ClosePicker() {
+    (void)AppFrame::SetControlVisible(false, GetPaintManager(), kVmPageVidMixSelConfList);
+    m_vecSelMt.clear();
+    UpdateShowMtList();
+    SetSelAll(false);
+}
+
+bool CVideoMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
+    ClosePicker();
+    return true;
+}
+
+bool CVideoMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_vecSelMt.empty()) {
+        (void)m_services.ShowMessageBox(L"请选择要添加的会场");
+        return false;
+    }
+    TUrlMxrInfo mxr = ReadMxrs();
+    if (m_nCurChnl >= 0) {
+        int chn = m_nCurChnl;
+        for (const TUrlMtInfo& mt : m_vecSelMt) {
+            if (chn >= m_wMaxChnl) break;
+            // The first free entry: a follow entry has no mt_id either, but is not free.
+            for (size_t i = 0; i < kMxrMembers; ++i) {
+                TUrlMxrMember& m = mxr.atMember[i];
+                if (m.wMemberType != emMxrFree || m.achMtId[0] != '\0') continue;
+                QvxSetText(m.achMtId, QvxFieldText(mt.achMtId).substr(0, kMxrMtIdChars));
+                m.wMemberType = emMxrMt;
+                m.wChnIdx = static_cast<uint16_t>(chn);
+                break;
+            }
+            ++chn;
+        }
+    }
+    SendChange(mxr);
+    m_vecSelMt.clear();
+    UpdateShowMtList();
+    (void)AppFrame::SetControlVisible(false, GetPaintManager(), kVmPageVidMixSelConfList);
+    SetSelAll(false);
+    return true;
+}
+
+// ---- the endpoint list ------------------------------------------------------------------------
+
+void CVideoMixLogic::AddMtItem(DuiLib::CTouchListUI* list, TUrlMtInfo& mt) {
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    DuiLib::CControlUI* item =
+        factory != nullptr ? factory->CreateControl(kVmMixScreenSelWatchItem) : nullptr;
+    if (item == nullptr) return;
+    if (!list->Add(item)) {
+        delete item;
+        return;
+    }
+    (void)AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
+                                   kVmMixAddrEntryName, item);
+    item->SetUserDataPtr(&mt);
+    const bool bChecked = std::any_of(m_vecSelMt.begin(), m_vecSelMt.end(),
+                                      [&mt](const TUrlMtInfo& s) { return s == mt; });
+    if (bChecked) {
+        if (DuiLib::COptionUI* box = AsOption(InItem(item, kVmBtnMixRoomSel)))
+            box->Selected(true, true);
+    }
+}
+
+void CVideoMixLogic::UpdateShowMtList() {
+    if (!InConf()) return;
+    m_vecMt = m_services.GetConfMtList();
+    m_vecShowMt.clear();
+    DuiLib::CTouchListUI* list = PickerList();
+    if (list == nullptr) return;
+    list->RemoveAll();
+    for (TUrlMtInfo& mt : m_vecMt) {
+        if (mt.wOnline == 0) continue;
+        m_vecShowMt.push_back(mt);
+        AddMtItem(list, mt);
+    }
+}
+
+bool CVideoMixLogic::SearchFill() {
+    m_vecSelDovScreen.clear();
+    SetSelAll(false);
+    DuiLib::CControlUI* edit = AppFrame::FindControl(GetPaintManager(), kVmEdtVidMixSearch);
+    if (edit == nullptr || edit->GetText().empty()) {
+        UpdateShowMtList();
+        return false;
+    }
+    const std::wstring text = edit->GetText();
+    DuiLib::CTouchListUI* list = PickerList();
+    if (list == nullptr) return false;
+    list->RemoveAll();
+    m_vecShowMt.clear();
+    for (TUrlMtInfo& mt : m_vecMt) {
+        if (mt.wOnline == 0) continue;
+        if (!IsMatch(text, GbkFieldText(mt.achAlias)) && !IsMatch(text, GbkFieldText(mt.achE164)) &&
+            !IsMatch(text, GbkFieldText(mt.achIp)))
+            continue;
+        m_vecShowMt.push_back(mt);
+        AddMtItem(list, mt);
+    }
+    return true;
+}
+
+bool CVideoMixLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
+    return SearchFill();
+}
+
+bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+                                      bool& /*bHandled*/) {
+    if (InConf()) {
+        m_vecSelMt.clear();
+        m_vecMt = m_services.GetConfMtList();
+        (void)SearchFill();
+    }
+    return true;
+}
+
+bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* item = msg.pSender != nullptr ? msg.pSender->GetParent() : nullptr;
+    DuiLib::CControlUI* owner = item != nullptr ? item->GetParent() : nullptr;
+    if (owner == nullptr || owner->GetName() != kVmVidMixDovConfList) return false;
+    DuiLib::COptionUI* box = AsOption(msg.pSender);
+    const auto* record = static_cast<const TUrlMtInfo*>(item->GetUserDataPtr());
+    if (box == nullptr || !IsListElement(item) || record == nullptr) return true;
+    const TUrlMtInfo mt = *record;
+    const auto it = std::find_if(m_vecSelMt.begin(), m_vecSelMt.end(),
+                                 [&mt](const TUrlMtInfo& s) { return s == mt; });
+    if (!box->IsSelected()) {
+        item->SetBkImage(kImgNormal);
+        if (it != m_vecSelMt.end()) m_vecSelMt.erase(it);
+        if (m_vecShowMt.size() == m_vecSelMt.size() + 1) SetSelAll(false);
+    } else {
+        item->SetBkImage(kImgSel);
+        if (it == m_vecSelMt.end()) m_vecSelMt.push_back(mt);
+        if (m_vecSelMt.size() == m_vecShowMt.size()) SetSelAll(true);
+    }
+    return true;
+}
+
+bool CVideoMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
+    DuiLib::CTouchListUI* list = PickerList();
+    if (list == nullptr) return false;
+    const bool bWasSet = m_bSelAll;
+    SetSelAll(!bWasSet);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        DuiLib::COptionUI* box = AsOption(InItem(list->GetItemAt(i), kVmBtnMixRoomSel));
+        if (box == nullptr) continue;
+        if (bWasSet)
+            box->Selected(false, true);
+        else if (!box->IsSelected())
+            box->Selected(true, true);
+    }
+    return true;
+}
+
+// ---- the terminal's rooms and their screens ---------------------------------------------------
+
+void CVideoMixLogic::UpdateDovScreenList() {
+    DuiLib::CTouchListUI* list = PickerList();
+    if (list == nullptr) return;
+    list->RemoveAll();
+    SetSelAll(false);
+    std::stable_sort(m_vecDov.begin(), m_vecDov.end(), CompareDovByPinyin);
+    m_vecShowDov = m_vecDov;
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    for (TDovInfo& dov : m_vecDov) {
+        const auto type = static_cast<uint32_t>(dov.m_emEpType);
+        if (type == kEpTypeServer || type == kEpTypeMcu) continue;
+        DuiLib::CControlUI* item =
+            factory != nullptr ? factory->CreateControl(kVmMixScreenSelWatchItem) : nullptr;
+        if (item == nullptr) return;
+        (void)AppFrame::SetControlText(GbkFieldText(dov.m_achRoomName), GetPaintManager(),
+                                       kVmMixAddrEntryName, item);
+        if (DuiLib::CControlUI* pic = InItem(item, kVmMiximgAddrLabel)) {
+            if (type == kEpTypeGateway)
+                pic->SetBkImage(kImgMonitor);
+            else if (type == kEpTypeRecorder)
+                pic->SetBkImage(kImgStudio);
+            else if (type != kEpTypeRoom)
+                pic->SetBkImage(kImgOrdinary);
+        }
+        if (DuiLib::CTouchListUI* screens = AsTouchList(InItem(item, kVmMixScreenSlectList))) {
+            for (int i = 0; i < screens->GetCount(); ++i)
+                if (DuiLib::CControlUI* b = InItem(screens->GetItemAt(i), kVmMixCheckSrceen))
+                    b->SetTag(static_cast<DuiLib::UINT_PTR>(i));
+        }
+        item->SetUserDataPtr(&dov);
+        if (!list->Add(item)) {
+            delete item;
+            continue;
+        }
+        if (dov.m_wSpeakerNum == kThreeScreens)
+            (void)GetPaintManager()->DoCase(kVmCaseMixHideScreenOption, item);
+        const bool bHasScreens =
+            std::any_of(m_vecSelDovScreen.begin(), m_vecSelDovScreen.end(),
+                        [&dov](const TMixDovScreen& s) { return s.tDov.m_wEpID == dov.m_wEpID; });
+        if (bHasScreens) {
+            if (DuiLib::COptionUI* box = AsOption(InItem(item, kVmBtnMixConfDovSel)))
+                box->Selected(true, true);
+        }
+    }
+}
+
+bool CVideoMixLogic::OnMixCheckSrceen(DuiLib::TNotifyUI& msg) {
+    DuiLib::CControlUI* item = msg.pSender;
+    for (int i = 0; i < 3 && item != nullptr; ++i) item = item->GetParent();
+    if (item == nullptr || item->GetName() != kVmMixScreenSelWatchItem) return false;
+    DuiLib::COptionUI* box = AsOption(msg.pSender);
+    const auto* record = static_cast<const TDovInfo*>(item->GetUserDataPtr());
+    if (box == nullptr || record == nullptr) return true;
+    const TDovInfo dov = *record;
+    const auto screen = static_cast<int32_t>(msg.pSender->GetTag());
+    auto it =
+        std::find_if(m_vecSelDovScreen.begin(), m_vecSelDovScreen.end(),
+                     [&dov](const TMixDovScreen& s) { return s.tDov.m_wEpID == dov.m_wEpID; });
+    DuiLib::COptionUI* roomBox = AsOption(InItem(item, kVmBtnMixRoomSel));
+    if (box->IsSelected()) {
+        item->SetBkImage(kImgSel);
+        if (it == m_vecSelDovScreen.end()) {
+            m_vecSelDovScreen.push_back(TMixDovScreen{dov, {screen}});
+        } else {
+            if (std::find(it->vecScreen.begin(), it->vecScreen.end(), screen) ==
+                it->vecScreen.end())
+                it->vecScreen.push_back(screen);
+            if (it->vecScreen.size() == 3 && roomBox != nullptr) roomBox->SelectedNoMsg(true);
+        }
+        const bool bPartial =
+            std::any_of(m_vecSelDovScreen.begin(), m_vecSelDovScreen.end(), [](const auto& s) {
+                return s.tDov.m_wSpeakerNum == kThreeScreens && s.vecScreen.size() < 3;
+            });
+        if (m_vecSelDovScreen.size() == m_vecShowDov.size() && !bPartial) SetSelAll(true);
+    } else {
+        if (it != m_vecSelDovScreen.end()) {
+            std::erase(it->vecScreen, screen);
+            if (it->vecScreen.empty()) {
+                m_vecSelDovScreen.erase(it);
+                item->SetBkImage(kImgNormal);
+            }
+        }
+        if (roomBox != nullptr) roomBox->SelectedNoMsg(false);
+        if (m_bSelAll) SetSelAll(false);
+    }
+    return true;
+}
+
+bool CVideoMixLogic::OnBtnMixShowScreen(DuiLib::TNotifyUI& msg) {
+    DuiLib::CTouchListUI* list = PickerList();
+    DuiLib::CControlUI* item = msg.pSender != nullptr ? msg.pSender->GetParent() : nullptr;
+    if (list == nullptr || item == nullptr) return false;
+    const int index = list->GetItemIndex(item);
+    if (index >= 0) (void)list->SelectItem(index, false);
+    for (std::wstring_view name : {kVmBtnSetWatch1, kVmBtnSetWatch2, kVmBtnSetWatch3})
+        (void)AppFrame::SetControlEnabled(index >= 0, GetPaintManager(), name);
+    (void)GetPaintManager()->DoCase(kVmCaseMixShowScreenOption, item);
+    return true;
+}
+
+bool CVideoMixLogic::OnBtnMixHideScreen(DuiLib::TNotifyUI& msg) {
+    DuiLib::CTouchListUI* list = PickerList();
+    DuiLib::CControlUI* item = msg.pSender != nullptr ? msg.pSender->GetParent() : nullptr;
+    if (list == nullptr || item == nullptr) return false;
+    DuiLib::CTouchListUI* screens = AsTouchList(InItem(item, kVmMixScreenSlectList));
+    if (screens == nullptr) return false;
+    (void)screens->SelectItem(-1, false);
+    (void)GetPaintManager()->DoCase(kVmCaseMixHideScreenOption, item);
+    return true;
+}
+
+bool CVideoMixLogic::OnLetterIndex(DuiLib::TNotifyUI& msg) {
+    DuiLib::CTouchListUI* list = PickerList();
+    if (list == nullptr) return false;
+    const auto n = static_cast<int>(msg.wParam);
+    if (n < 1 || n > 26) {
+        list->ScrollToItem(0);
+        return true;
+    }
+    const std::wstring letter(1, static_cast<wchar_t>(L'A' + n - 1));
+    size_t lo = 0;
+    size_t hi = m_vecDov.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const std::wstring initials = GetPinyinInitials(QvxFieldText(m_vecDov[mid].m_achRoomName));
+        if (initials == letter) {
+            lo = mid;
+            break;
+        }
+        if (initials < letter)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    list->ScrollToItem(static_cast<int>(lo));
+    return true;
+}
