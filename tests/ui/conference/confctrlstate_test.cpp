@@ -104,7 +104,10 @@ protected:
     std::vector<std::wstring> PanelCases(size_t from = 0) {
         std::vector<std::wstring> out;
         for (size_t i = from; i < m_bench.Cases().size(); ++i)
-            if (m_bench.Cases()[i].strWindow == L"ConfCtrlLayout")
+            // The composition tab marks its compositor choice on the same window when a
+            // conference starts; that case is the tab's own, not the panel's.
+            if (m_bench.Cases()[i].strWindow == L"ConfCtrlLayout" &&
+                m_bench.Cases()[i].strCase.rfind(L"caseVidMix", 0) != 0)
                 out.push_back(m_bench.Cases()[i].strCase);
         return out;
     }
