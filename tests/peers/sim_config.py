@@ -31,6 +31,7 @@ Knobs (terminal command lines):
   config-pwupdate <open> <freq> <y> <m> <d>  the password reminder reported (default off)
   pancam-count <n>            panoramic cameras reported (default 2, at most 4), sent at once
   pancam-open 0|1             whether the cameras are switched on (default 0), sent at once
+  pancam-name <c> <n> <name>  names preset n of camera c, reported at once
 
 Panoramic cameras: after login the terminal reports two cameras, switched off, camera 0 current,
 with named presets (camera 0: 0 "门口" and 3 "讲台"; camera 1: 15 "后排"), whose snapshots it
@@ -108,9 +109,7 @@ class Config(Area):
         on("ev_ZvNtpIsUsed_Cmd", self.on_ntp)
         on("ev_wqpSuperadminClear_Cmd", lambda c: self.notify(
             "ev_wqpSuperadminClear_Ind", self.ok("ev_wqpSuperadminClear_Ind")))
-        on("ev_WqpSelDualInputPort_Cmd", lambda c: self.notify(
-            "ev_WqpSelDualInputPort_Ind", self.ok("ev_WqpSelDualInputPort_Ind"),
-            c.fields[0][0], 0))
+        on("ev_WqpSelDualInputPort_Cmd", self.on_sel_dual_input)
         on("ev_Zv_SetSleepInfoCmd", self.on_sleep)
         for cmd, ind in (("ev_ZvAgtAddNMServerCmd", "ev_wqpZvAgtAddNMServer_Ind"),
                          ("ev_ZvAgtModifyNMServerCmd", "ev_wqpZvAgtModifyNMServer_Ind"),
@@ -153,6 +152,11 @@ class Config(Area):
             self.notify("ev_wqpCurAgtNMServerInfo_Nty",
                         {"bIsServerOn": 1, "dwNMServerIP": ip("10.9.0.%d" % (n % 250)),
                          "wNMServerNO": n})
+
+    def on_sel_dual_input(self, cmd):
+        # The projection source in a conference: EmVgaSwitchResult 2 is a switch made, 1 failed.
+        ok = self.ok("ev_WqpSelDualInputPort_Ind")
+        self.notify("ev_WqpSelDualInputPort_Ind", ok, cmd.fields[0][0], 2 if ok else 1)
 
     # ---- panoramic cameras ----
 
@@ -317,6 +321,10 @@ class Config(Area):
         elif op == "pancam-count":
             self.pancam_count = min(4, int(args[0], 0))
             self.pancam_cur = 0
+            self.report_pancams()
+        elif op == "pancam-name":
+            # A preset named on the terminal (another console): <camera> <preset> <name...>.
+            self.pancam_names[(int(args[0], 0), int(args[1], 0))] = " ".join(args[2:]).encode("gbk")
             self.report_pancams()
         elif op == "pancam-open":
             self.pancam_open = 1 if int(args[0], 0) else 0
