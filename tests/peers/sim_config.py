@@ -38,6 +38,7 @@ Knobs (terminal command lines):
                               and answers success
   pancam-count <n>            panoramic cameras reported (default 2, at most 4), sent at once
   pancam-open 0|1             whether the cameras are switched on (default 0), sent at once
+  pancam-name <c> <n> <name>  names preset n of camera c, reported at once
 
 Panoramic cameras: after login the terminal reports two cameras, switched off, camera 0 current,
 with named presets (camera 0: 0 "门口" and 3 "讲台"; camera 1: 15 "后排"), whose snapshots it
@@ -340,6 +341,10 @@ class Config(Area):
         elif op == "pancam-count":
             self.pancam_count = min(4, int(args[0], 0))
             self.pancam_cur = 0
+            self.report_pancams()
+        elif op == "pancam-name":
+            # A preset named on the terminal (another console): <camera> <preset> <name...>.
+            self.pancam_names[(int(args[0], 0), int(args[1], 0))] = " ".join(args[2:]).encode("gbk")
             self.report_pancams()
         elif op == "pancam-open":
             self.pancam_open = 1 if int(args[0], 0) else 0

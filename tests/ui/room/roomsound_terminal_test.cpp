@@ -1,0 +1,272 @@
+// The room control window's sound, pictures and panoramic cameras end to end: the console as
+// start-up builds it, with the real session against the simulated room terminal in its own
+// process (127.0.59.2x, one address a test), the question boxes recorded and answered OK. A
+// released loudspeaker slider reaches the terminal, whose answer moves it; a projection input
+// chosen in a conference goes to the terminal, the list waiting for its result; a desktop
+// microphone's pair is switched on together; a ticked lifting-screen group is raised; preset 8
+// saved with the terminal's FTP service closed is fetched byte-identical into the program's
+// "temp/" folder and shown on its row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MessageBox.h"
+#include "app/TerminalFtp.h"
+#include "app/WindowNames.h"
+#include "duilib/ContainerUI.h"
+#include "duilib/ControlUI.h"
+#include "duilib/ListUI.h"
+#include "duilib/SliderUI.h"
+#include "duilib/SlideTabLayoutUI.h"
+#include "duilib/TouchListUI.h"
+#include "protocol/qvxeventids.h"
+#include "tests/app/console_terminal_util.h"
+#include "tests/common/free_port.h"
+#include "ui/room/PanCamLogic.h"
+#include "ui/room/RoomCtrlLogic.h"
+#include "ui/room/RoomCtrlServices.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+#include "win32/pump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using drvtest::PumpUntil;
+using namespace qvxev;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RoomSoundTerminalTest : public apptest::ConsoleTerminalTest {
+protected:
+    RoomSoundTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), false) {}
+
+    void SetUp() override {
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
+            m_boxes.push_back(r.strText);
+            return true;
+        });
+        ConsoleTerminalTest::SetUp();
+    }
+    void TearDown() override {
+        ConsoleTerminalTest::TearDown();
+        SetMessageBoxHook({});
+        SetTerminalFtpPort(kTerminalFtpDefaultPort);
+        std::error_code ec;
+        for (const fs::path& p : m_saved) fs::remove(p, ec);
+    }
+    // Logs in (instance 1) and shows the room control window as the main menu's room button does.
+    void OpenRoom(const std::string& ip) {
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+        // The console's instance on the terminal, from which the room's own notices come.
+        ASSERT_EQ(m_session->LoginIns(1), 0);
+        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
+        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+        ASSERT_TRUE(wm->ShowWindow(kWndRoomControlDlg, true));
+        win32::PumpUntilIdle();
+        m_room = &wm->GetWindow(kWndRoomControlDlg)->GetPaintManager();
+    }
+    // A command line of the terminal, acknowledged.
+    bool Knob(const std::string& line) {
+        m_peer->Send(line);
+        return !AwaitPeer("OK " + line.substr(0, line.find(' '))).empty();
+    }
+    // The body (hex) of the terminal's next command of that event ("" when none came).
+    std::string CommandBody(uint16_t event) {
+        const std::string line = AwaitPeer("CMD " + std::to_string(event) + " ");
+        return line.empty() ? line : line.substr(line.rfind(' ') + 1);
+    }
+    DuiLib::CControlUI* Find(std::wstring_view name) {
+        return AppFrame::FindControl(m_room, std::wstring(name));
+    }
+    DuiLib::CControlUI* Find(EmRoomCtrlName id) { return Find(RoomCtrlName(id)); }
+    DuiLib::CControlUI* Find(EmPanCamName id) { return Find(PanCamName(id)); }
+    void Click(DuiLib::CControlUI* c) {
+        ASSERT_NE(c, nullptr);
+        m_room->SendNotify(c, L"click");
+        win32::PumpUntilIdle();
+    }
+    // Brings a tab's page to the front and lets its slide end (a list on a page behind
+    // selects nothing).
+    void ShowTab(std::wstring_view tab) {
+        AppFrame::SetOptionSelected(true, m_room, std::wstring(tab));
+        win32::PumpUntilIdle();
+        m_clock.Advance(1000);
+        PumpUntil([] { return false; }, 50);
+    }
+    template <class T>
+    T* As(DuiLib::CControlUI* c, const wchar_t* iface) {
+        return c != nullptr ? static_cast<T*>(c->GetInterface(iface)) : nullptr;
+    }
+    // The microphone button of that number in a row, or null.
+    DuiLib::CControlUI* MicButton(EmRoomCtrlName row, int nMic) {
+        auto* box = As<DuiLib::CContainerUI>(Find(row), L"Container");
+        for (int i = 0; box != nullptr && i < box->GetCount(); ++i) {
+            DuiLib::CControlUI* b = m_room->FindSubControlByName(
+                box->GetItemAt(i), std::wstring(RoomCtrlName(nmRcMicControlBtn)));
+            if (b != nullptr && static_cast<int>(b->GetTag()) == nMic) return b;
+        }
+        return nullptr;
+    }
+    std::wstring MicImage(int nMic) {
+        DuiLib::CControlUI* b = MicButton(nmRcSecondRowList, nMic);
+        return b != nullptr ? b->GetBkImage() : L"";
+    }
+    // A row of the preset panel: page, position.
+    DuiLib::CControlUI* PresetRow(int nPage, int nPos) {
+        auto* tab = As<DuiLib::CSlideTabLayoutUI>(Find(nmPcPreListSlidetab), L"SlideTabLayout");
+        auto* page = tab != nullptr ? As<DuiLib::CTouchListUI>(tab->GetItemAt(nPage), L"TouchList")
+                                    : nullptr;
+        return page != nullptr ? page->GetItemAt(nPos) : nullptr;
+    }
+
+    DuiLib::CPaintManagerUI* m_room = nullptr;
+    std::vector<std::wstring> m_boxes;
+    std::vector<fs::path> m_saved;
+};
+
+// Released at 50 %: the terminal gets 15 of its 31; its answer comes back as the slider's 48 %.
+TEST_F(RoomSoundTerminalTest, AReleasedSliderReachesTheTerminalAndItsAnswerMovesIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.21"));
+    ShowTab(RoomCtrlName(nmRcSpeaker));
+    auto* slider = As<DuiLib::CSliderUI>(Find(nmRcSldSpeaker), L"Slider");
+    ASSERT_NE(slider, nullptr);
+    slider->SetValue(50);
+    m_room->SendNotify(slider, L"valuechanged");
+    win32::PumpUntilIdle();
+    EXPECT_EQ(CommandBody(ev_wqpOutputVolumeCmd).substr(0, 2), "0f");
+    slider->SetValue(0);  // moved away: only the terminal's answer brings it back
+    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() == 48; }, 10000)) << slider->GetValue();
+    EXPECT_EQ(AppFrame::GetControlText(m_room, std::wstring(RoomCtrlName(nmRcLbSpeakerVol))),
+              L"48%");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// In a conference the chosen input goes to the terminal as the projection source, and the list
+// is held while the page waits for the terminal's result.
+TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.22"));
+    ASSERT_TRUE(Knob("conference chair 0512001 Board"));
+    CRoomCtrlServices services;
+    ASSERT_TRUE(PumpUntil([&] { return services.IsInConf(); }, 10000));
+    ShowTab(RoomCtrlName(nmRcMainVedio));
+    auto* list = As<DuiLib::CListUI>(Find(nmRcVedioSourceList), L"List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return list->GetCount() == 5; }, 10000));
+    CRoomCtrlLogic* logic = CRoomCtrlLogic::GetInstance();
+    ASSERT_NE(logic, nullptr);
+    // The terminal's inputs are types 1 to 5 in list order; the fourth is not in force.
+    ASSERT_NE(logic->GetCurVgaType(), static_cast<EmVgaType>(4));
+    list->SelectItem(3);
+    win32::PumpUntilIdle();
+    EXPECT_TRUE(logic->IsVgaSwitching());
+    EXPECT_EQ(CommandBody(ev_WqpSelDualInputPort_Cmd).substr(0, 8), "04000000");
+    // Waiting for the terminal's result: the list takes no choice meanwhile.
+    EXPECT_FALSE(list->IsEnabled());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Microphone 4 switched on: the terminal switches its pair partner 5 with it, and both buttons
+// show the microphone on.
+TEST_F(RoomSoundTerminalTest, ADesktopMicrophonePairIsSwitchedOnTogether) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.23"));
+    ShowTab(RoomCtrlName(nmRcMic));
+    ASSERT_TRUE(PumpUntil([&] { return MicButton(nmRcSecondRowList, 4) != nullptr; }, 10000));
+    ASSERT_EQ(MicImage(4), kRcMicOff);
+    ASSERT_EQ(MicImage(5), kRcMicOff);
+    Click(MicButton(nmRcSecondRowList, 4));
+    EXPECT_EQ(AwaitPeer("MICPOWER "), "MICPOWER 4 1");
+    EXPECT_TRUE(
+        PumpUntil([&] { return MicImage(4) == kRcMicOn && MicImage(5) == kRcMicOn; }, 10000));
+    EXPECT_EQ(MicImage(7), kRcMicOff);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The first screen group ticked, then raised: the terminal gets the selection and the command.
+TEST_F(RoomSoundTerminalTest, ATickedLiftingScreenGroupIsRaised) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.24"));
+    CRoomCtrlLogic* logic = CRoomCtrlLogic::GetInstance();
+    ASSERT_NE(logic, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return logic->GetDFAllMask() != 0; }, 10000));
+    ShowTab(RoomCtrlName(nmRcScreen));
+    ASSERT_EQ(logic->GetDFSelMask(), 0);  // the terminal reports no group ticked
+    AppFrame::SetOptionSelected(true, m_room, std::wstring(RoomCtrlName(nmRcOptIsControl1)));
+    win32::PumpUntilIdle();
+    // The five group flags (1, 0, 0, 0, 0) as 32-bit little-endian numbers.
+    EXPECT_EQ(CommandBody(ev_dov_SelectDFScreen_Cmd).substr(0, 40),
+              "0100000000000000000000000000000000000000");
+    EXPECT_EQ(logic->GetDFSelMask(), 1);
+    Click(Find(nmRcBtnLiftSrceenUp));
+    EXPECT_EQ(CommandBody(ev_Zv_DFScreenCommand_Cmd).substr(0, 8), "00000000");  // up
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Preset 8 (page 1, position 2), named on the terminal, saved with its FTP service closed: the
+// page opens it, fetches the snapshot the terminal wrote byte-identical into temp/, and the
+// preset's row shows it.
+TEST_F(RoomSoundTerminalTest, PresetEightSavedIsFetchedByteIdenticalAndShown) {
+    const uint16_t port = testcommon::FreePort();
+    SetTerminalFtpPort(port);
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.25"));
+    ASSERT_TRUE(Knob("diag-ftp-port " + std::to_string(port)));
+    ASSERT_TRUE(Knob("pancam-name 0 8 Seat"));
+    CPanCamLogic* pancam = CPanCamLogic::GetInstance();
+    ASSERT_NE(pancam, nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return pancam->GetPanCamInfo().tPCamGroupName[0].tPanCamName[8].achPanCamName[0] != 0;
+        },
+        10000));
+    ShowTab(PanCamName(nmPcCamera));
+    ShowTab(PanCamName(nmPcOptionFullCam));
+    const fs::path local = win32::WideToUtf8(pancam->SnapshotPath(L"pancam0_8.jpg"));
+    std::error_code ec;
+    fs::remove(local, ec);
+    m_saved.push_back(local);
+
+    Click(Find(nmPcBtnSaveSet));
+    Click(Find(nmPcBtnCamListRight));
+    DuiLib::CControlUI* row = PresetRow(1, 2);
+    ASSERT_NE(row, nullptr);
+    As<DuiLib::CTouchListUI>(row->GetParent(), L"TouchList")->SelectItem(2);
+    win32::PumpUntilIdle();
+    ASSERT_EQ(pancam->GetSelPreset(), 8);
+    Click(Find(nmPcBtnPresetOk));
+    EXPECT_EQ(CommandBody(ev_Dov_PanCamSavePresetCmd).substr(0, 2), "08");
+    const std::string line = AwaitPeer("PANCAM SNAPSHOT ");
+    ASSERT_FALSE(line.empty()) << (m_boxes.empty() ? "" : win32::WideToUtf8(m_boxes.back()));
+    const std::string remote = line.substr(std::string("PANCAM SNAPSHOT ").size());
+    ASSERT_FALSE(AwaitPeer("FTP LISTENING ").empty()) << "the page did not open the FTP service";
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return pancam->GetSnapQueue().empty() && fs::exists(local, ec) &&
+                   ReadAll(local) == ReadAll(remote);
+        },
+        20000));
+    EXPECT_FALSE(ReadAll(local).empty());
+
+    // The recall panel shows it on the preset's row.
+    Click(Find(nmPcBtnPosSet));
+    Click(Find(nmPcBtnCamListRight));
+    row = PresetRow(1, 2);
+    ASSERT_NE(row, nullptr);
+    DuiLib::CControlUI* pic =
+        m_room->FindSubControlByName(row, std::wstring(PanCamName(nmPcPresetListShotPic)));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->GetBkImage(), pancam->SnapshotPath(L"pancam0_8.jpg"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace
