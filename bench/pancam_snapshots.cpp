@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_ftp.h"
 #include "session/ftpctrl.h"
 #include "tests/common/peer_process.h"
 
@@ -52,7 +53,7 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 // The terminal's FTP folder with the 64 snapshots, its server, and the console's temp folder.
 struct Terminal {
     fs::path work;
-    std::unique_ptr<PeerProcess> server;
+    std::unique_ptr<benchftp::Pyftpdlib> server;
     uint16_t port = 0;
 
     Terminal() {
@@ -68,45 +69,14 @@ struct Terminal {
                 std::ofstream(work / "root/usr/snapshot" / Name(c, p), std::ios::binary) << bytes;
             }
         }
-        server = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", ZEL_PEERS_DIR "/ftpserver.py", "--host", kHost, "--port", "0",
-            "--root", (work / "root").string(), "--user", kUser, "--password", kPassword});
-        const std::string line = server->ReadUntil("LISTENING ", 10000);
-        if (!line.empty())
-            port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+        server = std::make_unique<benchftp::Pyftpdlib>(work / "root", kHost, kUser, kPassword);
+        port = server->port;
     }
     ~Terminal() {
         server.reset();
         std::error_code ec;
         fs::remove_all(work, ec);
     }
-};
-
-// Phase 3 ends a transfer; phase 2 reports are counted.
-class Waiter : public CFtpObserver {
-public:
-    void OnFtpProgress(uint32_t dwPhase, uint32_t dwValue) override {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (dwPhase == CFtpCtrl::kPhaseProgress) ++m_progress;
-        if (dwPhase == CFtpCtrl::kPhaseDone) {
-            m_done = true;
-            m_code = dwValue;
-            m_cv.notify_all();
-        }
-    }
-    uint32_t Wait() {
-        std::unique_lock<std::mutex> lk(m_lock);
-        m_cv.wait(lk, [this] { return m_done; });
-        m_done = false;
-        return m_code;
-    }
-    uint64_t m_progress = 0;
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    bool m_done = false;
-    uint32_t m_code = 0;
 };
 
 size_t ToFile(char* data, size_t size, size_t n, void* file) {
@@ -174,7 +144,7 @@ void SnapshotsThroughTheQueue(benchmark::State& state) {
         state.SkipWithError("pyftpdlib did not start");
         return;
     }
-    Waiter waiter;
+    benchftp::DoneWaiter waiter;
     CFtpCtrl ftp;
     ftp.m_pObserver = &waiter;
     ftp.SetServerInfo(L"127.0.0.62", L"ftpadmin", L"bench-pass", t.port);
@@ -226,7 +196,7 @@ void SnapshotsThroughTheQueue(benchmark::State& state) {
     state.counters["ratio_vs_curl"] = curlMs > 0 ? queueMs / curlMs : 0;
     state.counters["ratio_vs_raw"] = rawMs > 0 ? queueMs / rawMs : 0;
     state.counters["phase2_per_file"] =
-        static_cast<double>(waiter.m_progress) / (n * kCams * kPresets);
+        static_cast<double>(waiter.TakeProgress()) / (n * kCams * kPresets);
     state.SetBytesProcessed(static_cast<int64_t>(kFileBytes * kCams * kPresets) *
                             state.iterations());
 }
