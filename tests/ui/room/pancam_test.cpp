@@ -134,9 +134,9 @@ protected:
         QvxSetText(ftp.achPassword, "Ftp_pw.1");
         Diag().Set("GetFtpInfo", ftp);
     }
-    // Pumps until the condition holds (at most the deadline).
+    // Pumps until the condition holds (at most the deadline); nothing runs when it holds now.
     bool PumpUntil(const std::function<bool()>& done) {
-        return m_bench.PumpUntil(done, zel_test::kDeadlineMs);
+        return done() || m_bench.PumpUntil(done, zel_test::kDeadlineMs);
     }
 
     pagebench::CPageBench m_bench;
@@ -637,9 +637,16 @@ TEST_F(PanCamBench, TheQueuedSnapshotsAreFetchedAndAMissingOneDoesNotStopTheRest
     for (const char* n : {"pancam0_0.jpg", "pancam0_3.jpg", "pancam1_15.jpg"})
         fs::remove(temp / n, ec);
     Configure(2, 0, true, {{{0, 0}, "Door"}, {{0, 3}, "Table"}, {{1, 15}, "Back"}});
-    EXPECT_EQ(
-        std::vector<std::wstring>(Logic()->GetSnapQueue().begin(), Logic()->GetSnapQueue().end()),
-        (std::vector<std::wstring>{L"pancam0_0.jpg", L"pancam0_3.jpg", L"pancam1_15.jpg"}));
+    {
+        // The order of the three is the test above's; a quick server may have delivered the
+        // first file while the configuration was pumped in, so the queue is the list's tail.
+        const std::vector<std::wstring> all{L"pancam0_0.jpg", L"pancam0_3.jpg", L"pancam1_15.jpg"};
+        const std::vector<std::wstring> queue(Logic()->GetSnapQueue().begin(),
+                                              Logic()->GetSnapQueue().end());
+        ASSERT_FALSE(queue.empty());
+        ASSERT_LE(queue.size(), all.size());
+        EXPECT_TRUE(std::equal(queue.begin(), queue.end(), all.end() - queue.size()));
+    }
     ASSERT_TRUE(PumpUntil([&] { return Logic()->GetSnapQueue().empty(); }));
     for (const auto& [name, bytes] : files) EXPECT_EQ(ReadAll(temp / name), bytes) << name;
     EXPECT_FALSE(fs::exists(temp / "pancam1_15.jpg", ec) &&
