@@ -640,7 +640,7 @@ int BexAppWaitQuit(CApp* app, uint32_t ms) {
     return BexTaskWait(app->m_hTask, ms);
 }
 
-void BexAppQuitAll(uint32_t waitMs) {
+bool BexAppQuitAll(uint32_t waitMs) {
     std::vector<CApp*> apps;
     {
         std::lock_guard<std::mutex> g(Pool().lock);
@@ -653,15 +653,18 @@ void BexAppQuitAll(uint32_t waitMs) {
                          MSG_TYPE_POST, 2000);
         BexTaskUnRegist(app->m_dwTaskId);
     }
+    bool allEnded = true;
     for (CApp* app : apps) {
         if (!BexAppWaitQuit(app, waitMs)) {
             BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n",
                    app->NameGet() ? app->NameGet() : "app");
+            allEnded = false;
             continue;
         }
         BexTaskClose(app->m_hTask);  // joins the ended thread
         app->m_hTask = nullptr;
     }
+    return allEnded;
 }
 
 int BexSetAppPriority(uint16_t appId, uint8_t priority) {

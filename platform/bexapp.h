@@ -290,5 +290,5 @@ uint32_t BexAppMaxHandleTime();
 // Waits up to ms for the application's task to end after BEX_QUIT; 1 when it ended.
 [[nodiscard]] int BexAppWaitQuit(CApp* app, uint32_t ms);
 // Posts BEX_QUIT to every application in the pool, takes their tasks out of the registry and
-// waits up to waitMs for each to end.
-void BexAppQuitAll(uint32_t waitMs);
+// waits up to waitMs for each to end; true when all ended.
+bool BexAppQuitAll(uint32_t waitMs);

@@ -1,6 +1,7 @@
 // BexInit and BexQuit: the order in which the platform's tasks start and stop.
 #include "platform/bexinit.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -64,15 +65,21 @@ bool CreateWakePair(InitState& s) {
     return true;
 }
 
+std::atomic<uint32_t>& QuitWaitMs() {
+    static std::atomic<uint32_t> ms{2000};
+    return ms;
+}
+
 // Stops whatever the start-up made; safe on a partial start.
 void CleanUp(InitState& s) {
+    const uint32_t waitMs = QuitWaitMs().load();
     BexQuitting() = true;
-    BexAppQuitAll(2000);
+    bool allGone = BexAppQuitAll(waitMs);
     DispatchSysExit();
     BexWakePostDaemon();
     bool daemonGone = true;  // the post daemon no longer watches the wake-up pair
     if (s.postDaemon != nullptr) {
-        daemonGone = BexTaskWait(s.postDaemon, 2000) != 0;
+        daemonGone = BexTaskWait(s.postDaemon, waitMs) != 0;
         if (!daemonGone)
             BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", "BexPostDaemon");
         BexTaskUnRegist(s.postDaemonId);
@@ -86,8 +93,10 @@ void CleanUp(InitState& s) {
     TBexTaskInfo info{};
     uint32_t after = 0;
     while (BexTaskRegNext(after, &info)) {
-        if (!BexTaskWait(info.handle, 2000))
+        if (!BexTaskWait(info.handle, waitMs)) {
             BexLog(1, "Bex: Wait task %s exit failed, terminate it.\n", info.name);
+            allGone = false;
+        }
         after = info.taskId;
     }
     BexSetWakePair(INVALID_SOCKET, INVALID_SOCKET);
@@ -97,8 +106,14 @@ void CleanUp(InitState& s) {
     // than reused under it.
     if (daemonGone && s.wakeOut != INVALID_SOCKET) (void)SockClose(s.wakeOut);
     s.wakeIn = s.wakeOut = INVALID_SOCKET;
-    BexDescClear();
-    BexMemRelease();
+    // A task that did not end may still free a message into the pools or read a name: both are
+    // kept for it (memory left at exit) rather than freed under it.
+    if (allGone && daemonGone) {
+        BexDescClear();
+        BexMemRelease();
+    } else {
+        BexLog(1, "Bex: memory pools kept for the tasks still running.\n");
+    }
 }
 
 }  // namespace
@@ -160,6 +175,10 @@ int BexInit(uint32_t telnetShell, uint16_t telnetPort, const char* moduleName, u
     BexLog(1, "Bex: initial success!\n");
     s.initialised = true;
     return 1;
+}
+
+void BexSetQuitWait(uint32_t ms) {
+    QuitWaitMs() = ms;
 }
 
 bool BexIsQuitting() {

@@ -10,8 +10,12 @@
 int IsBexInitd();
 // True from the start of a shut-down (or a failed start) until the next start; takes no lock.
 bool BexIsQuitting();
-// Stops every task of the platform and every application; nothing when not started.
+// Stops every task of the platform and every application; nothing when not started. Each task
+// gets a bounded wait (BexSetQuitWait); one still running after it is left running, and the
+// memory pools and names it may still use are then kept rather than freed under it.
 void BexQuit();
+// The wait BexQuit gives each task to end, in milliseconds (2000 unless set).
+void BexSetQuitWait(uint32_t ms);
 // The telnet shell's credentials (each shorter than 20 characters).
 void BexTelAuthor(const char* userName, const char* password);
 // For the shell: whether the credentials match what BexTelAuthor stored.
