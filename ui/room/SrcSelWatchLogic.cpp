@@ -14,6 +14,7 @@
 #include "app/PinyinList.h"
 #include "app/UIUtility.h"
 #include "app/UIMsgDef.h"
+#include "duilib/DragController.h"
 #include "duilib/EditUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/OptionUI.h"
@@ -471,6 +472,8 @@ bool CSrcSelWatchLogic::OnBtnOK(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CSrcSelWatchLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
+    // Rows are dragged onto the screen items: the kit's drag controller watches the input.
+    DuiLib::CDragController::Install();
     UpdateConfInfoList();
     DuiLib::CListUI* screens = ScreenList();
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
