@@ -24,6 +24,8 @@ Knobs (terminal command lines):
                              ev_Zv_SaveMxrCfg_Cmd pages (8, 8, 8, 1)
   media-join <alias>         a room asks to join (ev_QalToZelJoinConf_Req)
   media-pvk-plan <units>     a TV-wall plan of that many units, 4 a packet
+  media-keyframe <screen>    the terminal asks for a key frame of that screen's cloud view
+                             (ev_wqpSndKeyFrame_Req)
 """
 
 from simreplies import Area
@@ -190,6 +192,8 @@ class Media(Area):
                          "m_Index": 3, "m_bPermit": 0})
         elif op == "media-pvk-plan":
             self.send_pvk_plan(int(args[0], 0))
+        elif op == "media-keyframe":
+            self.notify("ev_wqpSndKeyFrame_Req", {"wPos": int(args[0], 0), "emCope": 1})
         else:
             return False
         return True
