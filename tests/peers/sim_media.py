@@ -32,6 +32,8 @@ Knobs (terminal command lines):
                              picture mode, not registered, not usable; no channel plays. The
                              plan is sent again after each login
   media-pvk-play-reason <n>  TV-wall play indications carry reason n (0: success)
+  media-keyframe <screen>    the terminal asks for a key frame of that screen's cloud view
+                             (ev_wqpSndKeyFrame_Req)
 """
 
 from simreplies import Area
@@ -225,6 +227,8 @@ class Media(Area):
             self.send_pvk_plan(*[int(a, 0) for a in args[:5]])
         elif op == "media-pvk-play-reason":
             self.pvk_play_reason = int(args[0], 0)
+        elif op == "media-keyframe":
+            self.notify("ev_wqpSndKeyFrame_Req", {"wPos": int(args[0], 0), "emCope": 1})
         else:
             return False
         return True

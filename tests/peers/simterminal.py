@@ -38,7 +38,8 @@ Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LO
 <result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message (a body above 2,048 bytes as
 "<hex of its first 4 bytes>+<length>"), "CMD <event> <dstinst> <body hex>" for each decoded
 XML command, "USERCMD <event> <name> <result> actor <n>" for each user command (the record
-decoded: its name and actor, never its digest), "CLOSED".
+decoded: its name and actor, never its digest), "CLOUDKEY <screen> len <n>" for a screen's stream
+key (ev_ZvCloudViewEncryptKey_Cmd: kept, never printed), "CLOSED".
 Commands on standard input (also read first from --script FILE), one per line:
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
@@ -97,6 +98,8 @@ EV = {
     "ev_DOVChangePWDRet": 43053, "ev_DOVAddUser_Notify": 43054, "ev_DOVDelUser_Notify": 43055,
     "ev_DOVUpdateUser_Notify": 43056, "ev_DOVLastUser_Notify": 43848, "ev_ZelSelView_Nty": 3218,
     "ev_wqpCloudPlatServerCfgNty": 43835,
+    # ---- select-to-watch ----
+    "ev_ZvCloudViewEncryptKey_Cmd": 43840,
 }
 TERMINAL_IID = 0x022A0001
 # The login results the terminal answers with, by the names --login-result also takes.
@@ -150,6 +153,7 @@ class Terminal:
         for area in AREAS:
             self.replies.add(area(self, self.recs))
         self.control_port = None  # the loopback control port, once it listens
+        self.cloud_view_keys = {}  # screen -> the stream key of its cloud view
 
     def area(self, cls):
         """The terminal's area of that class, or None."""
@@ -290,6 +294,8 @@ class Terminal:
             self.send_xml(EV["ev_ZvLoginIns_Rsp"], struct.pack("<iIIBBxx", 0, 1, 0, 0, 0), inst, 0)
         elif event in (EV["ev_DOVAddUserReq"], EV["ev_DOVChangePWDReq"], EV["ev_DOVDelUserReq"]):
             self.on_user_cmd(event, body)
+        elif event == EV["ev_ZvCloudViewEncryptKey_Cmd"]:
+            self.on_cloud_view_key(body)
         elif event == EV["ev_ZelSelView_Nty"] and self.args.tablet:
             say("SELVIEW %s" % body.hex())
             self.send(EV["ev_ZvLogin_Rsp"], bytes(16))
@@ -300,6 +306,21 @@ class Terminal:
             shown = body.hex() if len(body) <= 2048 else "%s+%d" % (body[:4].hex(), len(body))
             say("GOT %d %s" % (event, shown or "-"))
             self.on_xml_command(event, body)
+
+    def on_cloud_view_key(self, payload):
+        """A screen's stream key for its cloud view: kept by screen, shown by its length only
+        (a key appears in no output of the terminal)."""
+        body = payload[4:]
+        if payload[:1] == b"\x02":
+            try:
+                _, body = qvxdecode.decode(bexpeer.catalogue(), body)
+            except ValueError:
+                say("ERROR undecodable %d" % EV["ev_ZvCloudViewEncryptKey_Cmd"])
+                return
+        index, _, key = self.recs.fields(EV["ev_ZvCloudViewEncryptKey_Cmd"], body)
+        length = min(int(key["byLen"]), 32)
+        self.cloud_view_keys[index] = bytes(key["byKey"][:length])
+        say("CLOUDKEY %d len %d" % (index, length))
 
     def on_xml_command(self, event, payload):
         ev = bexpeer.catalogue().event_by_id.get(event)

@@ -1,0 +1,7 @@
+if(TARGET pagebench)
+  zel_add_bench(selwatch_list SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/selwatch_list.cpp)
+  zel_link_pages(selwatch_list)
+  target_link_libraries(selwatch_list PRIVATE pagebench)
+  set_property(TARGET selwatch_list PROPERTY LINK_LIBRARY_OVERRIDE_app WHOLE_ARCHIVE)
+  target_compile_definitions(selwatch_list PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()

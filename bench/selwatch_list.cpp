@@ -1,0 +1,129 @@
+// The select-to-watch page's list, headless on its real layout: UpdateConfInfoList over 300
+// endpoints with GBK (Chinese) names, beside the least work the same job needs in the same loop,
+// a std::sort of the ready keys; and one search keystroke over 500 rows, beside a plain
+// byte-substring scan of the same names. Counters: each form's and its floor's time, their
+// ratio, and the form against a 16.7 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/HZPYSearch.h"
+#include "duilib/DialogBuilder.h"
+#include "duilib/PaintManagerUI.h"
+#include "protocol/qvxrecordutil.h"
+#include "tests/ui/room/srcselwatch_fake.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr double kFrameNs = 16.7e6;
+
+double Ns(SteadyClock::time_point start) {
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
+}
+
+std::vector<TUrlMtInfo> Endpoints(int count) {
+    const wchar_t* const family[] = {L"张", L"李", L"王", L"赵", L"陈", L"刘", L"杨", L"黄"};
+    const wchar_t* const given[] = {L"会议室", L"大厅", L"北楼", L"南楼", L"分会场", L"指挥中心"};
+    std::vector<TUrlMtInfo> mts;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring alias =
+            std::wstring(family[i % 8]) + given[(i / 8) % 6] + std::to_wstring(i);
+        const std::string ip =
+            "10.4." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
+        mts.push_back(sswtest::Mt(std::to_string(1000 + i).c_str(), alias, ip.c_str(),
+                                  ("0512" + std::to_string(1000 + i)).c_str()));
+    }
+    return mts;
+}
+
+// The page on its layout, with a fake of its services.
+struct TPage {
+    sswtest::FakeSswServices fake;
+    DuiLib::CPaintManagerUI pm;
+    std::unique_ptr<CSrcSelWatchLogic> logic;
+
+    explicit TPage(int endpoints) {
+        DuiLib::CPaintManagerUI::SetResourcePath(
+            win32::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/skin/"));
+        AppFrame::InitAppFrame(nullptr);
+        DuiLib::CDialogBuilder builder;
+        pm.AttachDialog(builder.Create(L"srcselwatch.xml", {}, nullptr, &pm));
+        fake.mts = Endpoints(endpoints);
+        fake.loginIp = 0x7F000001;
+        logic = std::make_unique<CSrcSelWatchLogic>(fake);
+        logic->SetPaintManager(&pm);
+    }
+};
+
+void UpdateConfInfoListBesideSort(benchmark::State& state) {
+    TPage page(300);
+    std::vector<std::wstring> keys;
+    for (const TUrlMtInfo& mt : page.fake.mts)
+        keys.push_back(GetPinyinInitials(QvxFieldText(mt.achAlias)));
+    double rebuild = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        auto start = SteadyClock::now();
+        page.logic->UpdateConfInfoList();
+        rebuild += Ns(start);
+
+        start = SteadyClock::now();
+        std::vector<std::wstring> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        benchmark::DoNotOptimize(sorted.data());
+        floor += Ns(start);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["rebuild_us"] = rebuild / n / 1000.0;
+    state.counters["floor_us"] = floor / n / 1000.0;
+    state.counters["ratio"] = floor > 0 ? rebuild / floor : 0.0;
+    state.counters["of_frame"] = rebuild / n / kFrameNs;
+    state.counters["rows"] = static_cast<double>(page.logic->Rows().size());
+}
+BENCHMARK(UpdateConfInfoListBesideSort)->Unit(benchmark::kMillisecond);
+
+void SearchKeystrokeBesideSubstring(benchmark::State& state) {
+    TPage page(500);
+    page.logic->UpdateConfInfoList();
+    std::vector<std::string> names;
+    for (const TSelWatchRecord& r : page.logic->Rows()) names.emplace_back(r.m_achName);
+    const std::wstring text = L"会议";
+    const std::string gbk = win32::WideToGbk(text);
+    DuiLib::TNotifyUI msg;
+    double search = 0;
+    double floor = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        AppFrame::SetControlText(text, &page.pm, L"EdtSearch");
+        auto start = SteadyClock::now();
+        (void)page.logic->OnSearchEditChange(msg);
+        search += Ns(start);
+        found = page.logic->SearchRows().size();
+
+        start = SteadyClock::now();
+        size_t hits = 0;
+        for (const std::string& name : names) hits += name.find(gbk) != std::string::npos;
+        benchmark::DoNotOptimize(hits);
+        floor += Ns(start);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["search_us"] = search / n / 1000.0;
+    state.counters["floor_us"] = floor / n / 1000.0;
+    state.counters["ratio"] = floor > 0 ? search / floor : 0.0;
+    state.counters["of_frame"] = search / n / kFrameNs;
+    state.counters["matches"] = static_cast<double>(found);
+}
+BENCHMARK(SearchKeystrokeBesideSubstring)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

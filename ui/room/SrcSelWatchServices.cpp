@@ -1,0 +1,134 @@
+#include "ui/room/SrcSelWatchServices.h"
+
+#include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
+#include "app/UIDataMgr.h"
+#include "session/zelconfctrlif.h"
+#include "win32/securezero.h"
+
+CQemConfCtrlIF* CSrcSelWatchServices::Qem() {
+    CCommonInterface* facade = CCommonInterface::GetInstance();
+    return facade != nullptr ? facade->GetQemConfCtrlIF() : nullptr;
+}
+
+CZelConfCtrlIF* CSrcSelWatchServices::Conf() {
+    CCommonInterface* facade = CCommonInterface::GetInstance();
+    return facade != nullptr ? facade->GetConfCtrlIF() : nullptr;
+}
+
+CUrlConfCtrlIF* CSrcSelWatchServices::Server() {
+    CCurlInterface* server = CCurlInterface::GetInstance();
+    return server != nullptr ? server->GetConfCtrlIF() : nullptr;
+}
+
+bool CSrcSelWatchServices::IsInConf() {
+    TWQDovConfStatus status{};
+    if (CCommonInterface* facade = CCommonInterface::GetInstance()) facade->GetConfStatus(status);
+    return status.emState == em_CALL_CONNECTED;
+}
+
+void CSrcSelWatchServices::GetConfInfo(TQemConfInfo& out) {
+    if (CQemConfCtrlIF* qem = Qem())
+        (void)qem->GetConfInfo(out);  // always 0: a copy of the controller's record
+    else
+        out = TQemConfInfo{};
+}
+
+uint32_t CSrcSelWatchServices::GetLoginIP() {
+    uint32_t ip = 0;
+    CCommonInterface* facade = CCommonInterface::GetInstance();
+    if (facade != nullptr && facade->GetLoginIP(ip) != 0) ip = 0;
+    return ip;
+}
+
+bool CSrcSelWatchServices::GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out) {
+    CCommonInterface* facade = CCommonInterface::GetInstance();
+    return facade != nullptr && facade->GetScreenInfo(byScreen, out) == 0;
+}
+
+TCloudAVPort CSrcSelWatchServices::GetCloudAVPort(uint8_t byScreen) {
+    TCloudAVPort port{};
+    CCommonInterface* facade = CCommonInterface::GetInstance();
+    if (facade == nullptr || facade->GetCloudAVPort(byScreen, port) != 0) port = {};
+    return port;
+}
+
+// The commands' results are the post's: the terminal's and the server's answers tell the page
+// the outcome.
+void CSrcSelWatchServices::SelectCloudView(uint8_t byScreen, bool bSelect) {
+    if (CQemConfCtrlIF* qem = Qem())
+        (void)qem->SelectCloudView(byScreen, bSelect ? 1 : 0, emWQPriomVideoDecoder);
+}
+
+void CSrcSelWatchServices::SetCloudViewEncryptKey(const TCloudViewEncryptKey& tKey) {
+    CQemConfCtrlIF* qem = Qem();
+    if (qem == nullptr) return;
+    TCloudViewEncryptKey key = tKey;
+    (void)qem->SetCloudViewEncryptKey(key);
+    win32::SecureZeroMemory(&key, sizeof key);
+}
+
+void CSrcSelWatchServices::ClearCloudAVPort() {
+    if (CQemConfCtrlIF* qem = Qem()) (void)qem->ClearCloudAVPort();
+}
+
+void CSrcSelWatchServices::CancelViewLocal(uint16_t wScreen) {
+    if (CZelConfCtrlIF* conf = Conf()) (void)conf->CancelViewLocal(wScreen);
+}
+
+std::vector<TUrlMtInfo> CSrcSelWatchServices::GetConfMtList() {
+    std::vector<TUrlMtInfo> out;
+    if (CUrlConfCtrlIF* server = Server()) server->GetConfMtList(&out);
+    return out;
+}
+
+void CSrcSelWatchServices::GetMxrsInfo(TUrlMxrInfo& out) {
+    out = TUrlMxrInfo{};
+    if (CUrlConfCtrlIF* server = Server()) server->GetMxrsInfo(&out);
+}
+
+std::vector<TUrlMonitor> CSrcSelWatchServices::GetMonitorList() {
+    CUrlConfCtrlIF* server = Server();
+    return server != nullptr ? server->GetMonitorList() : std::vector<TUrlMonitor>{};
+}
+
+std::vector<TUrlInspection> CSrcSelWatchServices::GetInspectionList() {
+    CUrlConfCtrlIF* server = Server();
+    return server != nullptr ? server->GetInspectionList() : std::vector<TUrlInspection>{};
+}
+
+bool CSrcSelWatchServices::FindStartConf(const std::string& strConfId, TUrlConfInfo& out) {
+    out.Clear();
+    CUrlConfCtrlIF* server = Server();
+    if (server != nullptr && server->FindStartConf(&out, strConfId) == 0) return true;
+    out.Clear();
+    return false;
+}
+
+void CSrcSelWatchServices::StartMonitor(const TUrlMonitorReq& tReq) {
+    if (CUrlConfCtrlIF* server = Server()) (void)server->StartMonitor(tReq);
+}
+
+void CSrcSelWatchServices::EndMonitor(const TUrlMonitorId& tId, uint8_t byScreen) {
+    if (CUrlConfCtrlIF* server = Server()) (void)server->EndMonitor(tId, byScreen);
+}
+
+void CSrcSelWatchServices::ReqKeyFrame(const TUrlMonitorId& tId) {
+    if (CUrlConfCtrlIF* server = Server()) (void)server->ReqKeyFrame(tId);
+}
+
+void CSrcSelWatchServices::MonitorHeartBeat(const TUrlConfMtId& tConf) {
+    if (CUrlConfCtrlIF* server = Server()) (void)server->MonitorHeartBeat(tConf);
+}
+
+void CSrcSelWatchServices::SelViewMid(const TUrlSelView& tSelView, uint32_t dwOn) {
+    if (CUrlConfCtrlIF* server = Server()) (void)server->SelViewMid(tSelView, dwOn);
+}
+
+std::wstring CSrcSelWatchServices::GetCurBackName() {
+    return CUIDataMgr::GetInstance()->GetCurBackName();
+}
+
+void CSrcSelWatchServices::SetCurBackName(std::wstring_view name) {
+    CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(name));
+}
