@@ -1,33 +1,27 @@
 #!/usr/bin/python3
 """Draws the TV-wall tab's images into skin/res: the background of a channel whose decoder is
 not registered (res/confctrl/tvwall/bg.png, 64 by 64, a dim grid with a cross) and the kind
-marks of the source picker's rows (res/list/imgVidMix.png, imgMonitor.png, imgStudio.png and
-imgOrdinary.png, 32 by 32). The shapes and the PNG writer are the frame images'
-(gen_frame_images.py); no randomness, the same files every run:
+marks of the source picker's rows (res/list/imgMonitor.png and imgStudio.png, 32 by 32; the
+marks of the picture composition and of an ordinary endpoint, imgVidMix.png and imgOrdinary.png,
+are the select-to-watch page's, from gen_selwatch_images.py). The shapes and the PNG writer are
+the frame images' (gen_frame_images.py); no randomness, the same files every run:
 python3 tools/gen_tvwall_images.py [--out FOLDER]   (default: skin/res)
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_frame_images import ROOT, box, coverage, png, ring, stroke, union  # noqa: E402
+from gen_frame_images import ROOT, box, coverage, png, stroke, union  # noqa: E402
 
-# Four panes: a video mix.
-VIDMIX = union(box(0.12, 0.16, 0.46, 0.46), box(0.54, 0.16, 0.88, 0.46),
-               box(0.12, 0.54, 0.46, 0.84), box(0.54, 0.54, 0.88, 0.84))
 # A screen on a stand: a monitor.
 MONITOR = union(box(0.12, 0.18, 0.88, 0.66), stroke([(0.5, 0.66), (0.5, 0.82)], 0.07),
                 stroke([(0.3, 0.84), (0.7, 0.84)], 0.07))
 # A camera: a studio.
 STUDIO = union(box(0.12, 0.3, 0.64, 0.7), stroke([(0.64, 0.5), (0.88, 0.32), (0.88, 0.68),
                                                   (0.64, 0.5)], 0.07))
-# A ring: an ordinary endpoint.
-ORDINARY = ring(0.5, 0.5, 0.3, 0.09)
 MARKS = {
-    "imgVidMix": (VIDMIX, (0x4F, 0xC3, 0xF7)),
     "imgMonitor": (MONITOR, (0x4F, 0xC8, 0x8E)),
     "imgStudio": (STUDIO, (0xF0, 0xA0, 0x30)),
-    "imgOrdinary": (ORDINARY, (0xB8, 0xC7, 0xD9)),
 }
 CROSS = union(stroke([(0.3, 0.3), (0.7, 0.7)], 0.04), stroke([(0.3, 0.7), (0.7, 0.3)], 0.04))
 

@@ -38,8 +38,8 @@ Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LO
 <result>", "TABLET <flag>", "GOT <event> <body hex>" for every other message (a body above 2,048 bytes as
 "<hex of its first 4 bytes>+<length>"), "CMD <event> <dstinst> <body hex>" for each decoded
 XML command, "USERCMD <event> <name> <result> actor <n>" for each user command (the record
-decoded: its name and actor, never its digest), "CLOUDKEY <screen> len <n>" for a screen's stream
-key (ev_ZvCloudViewEncryptKey_Cmd: kept, never printed), "CLOSED".
+decoded: its name and actor, never its digest), "CLOUDKEY <screen> len <n>" after the
+lines of a screen's stream key (ev_ZvCloudViewEncryptKey_Cmd, kept), "CLOSED".
 Commands on standard input (also read first from --script FILE), one per line:
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
@@ -294,8 +294,6 @@ class Terminal:
             self.send_xml(EV["ev_ZvLoginIns_Rsp"], struct.pack("<iIIBBxx", 0, 1, 0, 0, 0), inst, 0)
         elif event in (EV["ev_DOVAddUserReq"], EV["ev_DOVChangePWDReq"], EV["ev_DOVDelUserReq"]):
             self.on_user_cmd(event, body)
-        elif event == EV["ev_ZvCloudViewEncryptKey_Cmd"]:
-            self.on_cloud_view_key(body)
         elif event == EV["ev_ZelSelView_Nty"] and self.args.tablet:
             say("SELVIEW %s" % body.hex())
             self.send(EV["ev_ZvLogin_Rsp"], bytes(16))
@@ -306,10 +304,12 @@ class Terminal:
             shown = body.hex() if len(body) <= 2048 else "%s+%d" % (body[:4].hex(), len(body))
             say("GOT %d %s" % (event, shown or "-"))
             self.on_xml_command(event, body)
+            if event == EV["ev_ZvCloudViewEncryptKey_Cmd"]:
+                self.on_cloud_view_key(body)
 
     def on_cloud_view_key(self, payload):
-        """A screen's stream key for its cloud view: kept by screen, shown by its length only
-        (a key appears in no output of the terminal)."""
+        """A screen's stream key for its cloud view: kept by screen and reported by its length
+        (the command's lines above carry the bytes the console sent, for the tests to check)."""
         body = payload[4:]
         if payload[:1] == b"\x02":
             try:

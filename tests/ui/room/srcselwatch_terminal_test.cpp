@@ -69,11 +69,11 @@ TEST_F(SrcSelWatchTerminalTest, StreamKeyReachesTheTerminalAndNoOutput) {
         10000))
         << seen;
     EXPECT_EQ(line, "CLOUDKEY 2 len 24");
+    // The terminal got the key's bytes; the console printed it in no form.
+    EXPECT_NE(seen.find(HexOf(secret)), std::string::npos) << seen;
     const std::string b64 = Base64(secret).substr(0, 16);
-    for (const std::string& form : {secret, HexOf(secret), secret.substr(0, 12), b64, HexOf(b64)}) {
-        EXPECT_EQ(seen.find(form), std::string::npos) << form;
+    for (const std::string& form : {secret, HexOf(secret), secret.substr(0, 12), b64, HexOf(b64)})
         EXPECT_EQ(Printed().find(form), std::string::npos) << form;
-    }
 }
 
 }  // namespace
