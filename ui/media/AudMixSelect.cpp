@@ -14,6 +14,7 @@
 #include "duilib/TouchListUI.h"
 #include "session/qemconfctrlif.h"
 #include "ui/media/AudMixLogic.h"
+#include "ui/media/MediaListEdit.h"
 #include "ui/media/AudMixServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
@@ -202,17 +203,7 @@ bool CAudMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     const bool bWasSet = m_bSelAll;
     m_bSelAll = !m_bSelAll;
     SetSelAllText(!bWasSet);
-    // The notifying select: the check handler keeps the checked rooms in step.
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::COptionUI* box = AsOption(GetPaintManager()->FindSubControlByName(
-            list->GetItemAt(i), AudMixName(nmAmBtnConfDovSel)));
-        if (box == nullptr) continue;
-        if (bWasSet) {
-            box->Selected(false, true);
-        } else if (!box->IsSelected()) {
-            box->Selected(true, true);
-        }
-    }
+    ToggleAllRowChecks(GetPaintManager(), list, AudMixName(nmAmBtnConfDovSel), bWasSet);
     return true;
 }
 

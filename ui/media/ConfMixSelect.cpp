@@ -15,6 +15,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfctrlif.h"
 #include "ui/media/ConfMixLogic.h"
+#include "ui/media/MediaListEdit.h"
 #include "ui/media/ConfMixServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
@@ -206,17 +207,7 @@ bool CConfMixLogic::OnBtnMixSelAll(DuiLib::TNotifyUI& /*msg*/) {
     const bool bWasSet = m_bSelAll;
     m_bSelAll = !m_bSelAll;
     SetSelAllText(!bWasSet);
-    // With the notification: the check handler keeps the checked endpoints in step.
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::COptionUI* box = AsOption(GetPaintManager()->FindSubControlByName(
-            list->GetItemAt(i), ConfMixName(nmCmBtnConfDovSel)));
-        if (box == nullptr) continue;
-        if (bWasSet) {
-            box->Selected(false, true);
-        } else if (!box->IsSelected()) {
-            box->Selected(true, true);
-        }
-    }
+    ToggleAllRowChecks(GetPaintManager(), list, ConfMixName(nmCmBtnConfDovSel), bWasSet);
     return true;
 }
 

@@ -188,19 +188,7 @@ bool CConfPollLogic::OnBtnPSelAll(DuiLib::TNotifyUI& /*msg*/) {
     const bool bWasSet = m_bSelectAll;
     m_bSelectAll = !m_bSelectAll;
     SetSelAllText(!bWasSet);
-    // The notifying select: the check handler keeps the checked rooms in step.
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::CControlUI* c = GetPaintManager()->FindSubControlByName(
-            list->GetItemAt(i), ConfPollName(nmCpBtnConfDovSel));
-        auto* box =
-            c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
-        if (box == nullptr) continue;
-        if (bWasSet) {
-            box->Selected(false, true);
-        } else if (!box->IsSelected()) {
-            box->Selected(true, true);
-        }
-    }
+    ToggleAllRowChecks(GetPaintManager(), list, ConfPollName(nmCpBtnConfDovSel), bWasSet);
     return true;
 }
 

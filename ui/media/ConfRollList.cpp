@@ -192,15 +192,7 @@ bool CConfRollLogic::OnBtnRollSelAll(DuiLib::TNotifyUI& /*msg*/) {
     const bool bWasSet = m_bSelectAll;
     m_bSelectAll = !m_bSelectAll;
     SetSelAllText(!bWasSet);
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::COptionUI* box = AsOption(InRow(list->GetItemAt(i), nmCrBtnConfDovSel));
-        if (box == nullptr) continue;
-        if (bWasSet) {
-            box->Selected(false, true);
-        } else if (!box->IsSelected()) {
-            box->Selected(true, true);
-        }
-    }
+    ToggleAllRowChecks(GetPaintManager(), list, ConfRollName(nmCrBtnConfDovSel), bWasSet);
     return true;
 }
 

@@ -1,10 +1,14 @@
-// What the poll and roll-call tabs share in editing their lists of the server's endpoints: where
-// a move button takes the selected row, and whether an endpoint matches the candidate search.
+// What the panel's media tabs share in editing their lists of endpoints: where a move button
+// takes the selected row, whether an endpoint matches the candidate search, and the pickers'
+// select-all button.
 #pragma once
 
 #include <string_view>
 
 #include "app/GbkField.h"
+#include "duilib/OptionUI.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
 #include "app/HZPYSearch.h"
 #include "serverclient/urlconfrecords.h"
 
@@ -31,4 +35,22 @@ constexpr int ListMoveTarget(EmListMove move, int s, int n) {
 inline bool MatchesEndpoint(std::wstring_view text, const TUrlMtInfo& mt) {
     return IsMatch(text, GbkFieldText(mt.achAlias)) || IsMatch(text, GbkFieldText(mt.achE164)) ||
            IsMatch(text, GbkFieldText(mt.achIp));
+}
+
+// The select-all button of a picker: clears every row's check box named boxName when all were
+// ticked (bWasAll), else ticks the ones not ticked; each through its notification, so that the
+// page's check handler keeps its set of checked rows in step.
+inline void ToggleAllRowChecks(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
+                               std::wstring_view boxName, bool bWasAll) {
+    for (int i = 0; i < list->GetCount(); ++i) {
+        DuiLib::CControlUI* c = pm->FindSubControlByName(list->GetItemAt(i), boxName);
+        auto* box =
+            c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+        if (box == nullptr) continue;
+        if (bWasAll) {
+            box->Selected(false, true);
+        } else if (!box->IsSelected()) {
+            box->Selected(true, true);
+        }
+    }
 }
