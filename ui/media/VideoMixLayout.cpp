@@ -294,24 +294,24 @@ void CVideoMixLogic::Rebuild(const TMixArrangement& arrangement) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (factory == nullptr) return;
     int k = 0;
-    for (const TMixItemSpec& spec : arrangement.vecItems) {
+    for (const TMixItemSpec& place : arrangement.vecItems) {
         DuiLib::CControlUI* item = factory->CreateControl(
-            VideoMixName(spec.bAuto ? nmVmVideoMixAutoItem : nmVmVideoMixCfgItem));
+            VideoMixName(place.bAuto ? nmVmVideoMixAutoItem : nmVmVideoMixCfgItem));
         if (item == nullptr) return;
-        if (spec.bAuto) {
+        if (place.bAuto) {
             if (!m_pMixCfgList->Add(item)) delete item;
             continue;
         }
-        if (spec.bFloat) {
+        if (place.bFloat) {
             item->SetFloat(true);
-            item->SetFixedXY(DuiLib::SIZE{spec.x, spec.y});
+            item->SetFixedXY(DuiLib::SIZE{place.x, place.y});
         }
-        if (spec.cx != 0) item->SetFixedWidth(spec.cx);
-        if (spec.cy != 0) item->SetFixedHeight(spec.cy);
-        if (spec.padTop != 0) item->SetPadding(DuiLib::RECT{0, spec.padTop, 0, 0});
-        if (spec.emCase != nmVideoMixCount && pm != nullptr)
-            (void)pm->DoCase(VideoMixName(spec.emCase), item);
-        item->SetUserData(spec.strUserData);
+        if (place.cx != 0) item->SetFixedWidth(place.cx);
+        if (place.cy != 0) item->SetFixedHeight(place.cy);
+        if (place.padTop != 0) item->SetPadding(DuiLib::RECT{0, place.padTop, 0, 0});
+        if (place.emCase != nmVideoMixCount && pm != nullptr)
+            (void)pm->DoCase(VideoMixName(place.emCase), item);
+        item->SetUserData(place.strUserData);
         if (auto* element = static_cast<DuiLib::IListItemUI*>(item->GetInterface(L"ListItem")))
             element->SetIndex(k);
         FillChannelContent(item, k);
