@@ -397,6 +397,7 @@ void CZelAddrbook::OnLinkBreak(uint32_t dwNode) {
     (void)m_cAddrBook.ClearAll();
     m_nUIFlag = 0;
     m_dwEntryLoaded = m_dwEntryTotal = m_dwEntryAsked = 0;
+    m_bEntryLoading = m_bEntryChanged = false;
     m_dwGroupLoaded = m_dwGroupTotal = m_dwGroupAsked = 0;
     m_dwRelationLoaded = m_dwRelationTotal = m_dwRelationAsked = 0;
     BexPrintf(1, 0, "\n\t[CZelAddrbook::OnLinkBreak]清空地址簿信息\n");
@@ -476,10 +477,17 @@ std::vector<uint32_t> CZelAddrbook::ReadIndexes(const TAddrMsgHead& tHead, uint1
 // Each phase ends when nothing remains or a page came back empty, so a terminal that sends
 // more records than it announced, or none, cannot keep the load asking; the entry phase also
 // ends once the model holds its limit, however many the terminal offers.
+// Entry notices that arrive while the entries load change the model at once. An entry the
+// terminal adds meanwhile may take an index the pages have not reached yet, so that the pages
+// carry more records than were announced: once the announced count is reached after such a
+// notice, the load reads on from the last index while pages come back full and each ends past
+// the one before, up to the terminal's last entry.
 
 void CZelAddrbook::OnRegisterAck(CMessage*) {
     Trace().PrintMsg(ADDRBOOK_REGISTER_ACK, emPrintRecvDov, "注册地址簿成功");
     (void)m_cAddrBook.ClearAll();
+    m_bEntryLoading = true;
+    m_bEntryChanged = false;
     PrepareBody(0, 0, 0);
     (void)PostAwaited(ADDRBOOK_GETENTRYNUM_REQ, ADDRBOOK_GETENTRYNUM_ACK,
                       ADDRBOOK_GETENTRYNUM_NACK);
@@ -496,25 +504,37 @@ void CZelAddrbook::OnEntryNumAck(CMessage* pMsg) {
 
 void CZelAddrbook::LoadEntries(uint32_t dwLast, uint32_t dwNum, bool bFirst) {
     bool bEnd = false;
+    bool bTail = false;
     if (bFirst) {
         m_dwEntryTotal = dwNum;
         m_dwEntryLoaded = 0;
+        m_dwEntryLast = ADDR_INVALID_INDEX;
     } else {
+        const bool bWasTail = m_dwEntryLoaded >= m_dwEntryTotal;
         m_dwEntryLoaded += dwNum;
         // Pages come in index order: once the model is full, or the last index is beyond
         // what it can hold, no later page could add anything.
         bEnd = dwNum == 0 || m_cAddrBook.GetAddrEntryNum() >= m_cAddrBook.GetEntryLimit() ||
                dwLast >= m_cAddrBook.GetEntryLimit();
+        // Beyond the announced count a short page is the terminal's last, and a page that
+        // does not get past the one before would only repeat.
+        if (bWasTail && (dwNum < m_dwEntryAsked || dwLast <= m_dwEntryLast)) {
+            bEnd = true;
+        }
+        bTail = m_bEntryChanged && dwNum >= m_dwEntryAsked;
+        m_dwEntryLast = dwLast;
     }
     const int64_t remaining = static_cast<int64_t>(m_dwEntryTotal) - m_dwEntryLoaded;
-    if (remaining <= 0 || bEnd) {
+    if (bEnd || (remaining <= 0 && !bTail)) {
+        m_bEntryLoading = false;
         PrepareBody(0, 0, 0);
         (void)PostAwaited(ADDRBOOK_GETMULSETENTRYNUM_REQ, ADDRBOOK_GETMULSETENTRYNUM_ACK,
                           ADDRBOOK_GETMULSETENTRYNUM_NACK);
         Trace().PrintMsg(ADDRBOOK_GETMULSETENTRYNUM_REQ, emPrintSendDov, "开始加载地址簿组");
         return;
     }
-    m_dwEntryAsked = static_cast<uint32_t>(std::min<int64_t>(remaining, kEntryPage));
+    m_dwEntryAsked = static_cast<uint32_t>(remaining > 0 ? std::min<int64_t>(remaining, kEntryPage)
+                                                         : int64_t{kEntryPage});
     PrepareBody(m_dwEntryAsked, dwLast, 0);
     (void)PostDirect(ADDRBOOK_GETENTRY_REQ);
     if (m_dwEntryLoaded != 0 && m_dwEntryLoaded % 1000 == 0) {
@@ -650,6 +670,7 @@ void CZelAddrbook::OnEntryChangeNotif(CMessage* pMsg) {
     if (!ReadBody(pMsg, head, len)) {
         return;
     }
+    m_bEntryChanged = m_bEntryChanged || m_bEntryLoading;
     TAddrEntryRec rec;
     std::memcpy(&rec, m_abyRecv + sizeof head, sizeof rec);
     const uint32_t index = NetSwap32(rec.dwIndex);
@@ -671,6 +692,7 @@ void CZelAddrbook::OnEntryDelNotif(CMessage* pMsg) {
     if (!ReadBody(pMsg, head, len)) {
         return;
     }
+    m_bEntryChanged = m_bEntryChanged || m_bEntryLoading;
     for (uint32_t index : ReadIndexes(head, len, kMaxDelEntries)) {
         (void)m_cAddrBook.DelAddrEntry(index);
         SendUIMessage(UI_ADDRBOOK_DELETE, 1, static_cast<win32::LPARAM>(index));

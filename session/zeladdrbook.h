@@ -5,9 +5,9 @@
 // controller is itself the address-book message driver and its only dispatcher.
 //
 // A load runs on the replies: register, entry count, entry pages of 25 (by the last index
-// received), group count, group pages of 5, relation count, relation pages of 40 (by
-// position). The terminal's notices change the model afterwards; every change reaches the
-// pages as a UI id.
+// received; read on past the announced count when entry notices came meanwhile), group
+// count, group pages of 5, relation count, relation pages of 40 (by position). The
+// terminal's notices change the model afterwards; every change reaches the pages as a UI id.
 //
 // Threads: commands, replies and notices run on the UI thread (the driver's window); the
 // platform thread of "ZelAddrbook" only queues received messages.
@@ -154,6 +154,11 @@ private:
     uint8_t m_abyRecv[ADDRBOOK_BODY_LEN]{};
     // Load cursors: loaded and announced of each phase, and the count the last page asked.
     uint32_t m_dwEntryLoaded = 0, m_dwEntryTotal = 0, m_dwEntryAsked = 0;
+    // The entry phase: running (from the registration's answer), an entry notice seen while
+    // it runs, and the last index of the latest page.
+    bool m_bEntryLoading = false;
+    bool m_bEntryChanged = false;
+    uint32_t m_dwEntryLast = ADDR_INVALID_INDEX;
     uint32_t m_dwGroupLoaded = 0, m_dwGroupTotal = 0, m_dwGroupAsked = 0;
     uint32_t m_dwRelationLoaded = 0, m_dwRelationTotal = 0, m_dwRelationAsked = 0;
 };

@@ -14,6 +14,11 @@ Faults, switched by the terminal's "abook" command:
   abook fault short-notice              the next deletion list notice is shorter than its length
   abook fault silent                    the next request gets no answer at all
   abook notify-del <index...>           a deletion notice in list form for these entries
+  abook grow-during-load <n> [per]      while the console loads (each entry page after the
+                                        first), add per (10) entries before the page is
+                                        answered, n in all, each in the lowest free index
+                                        with its new-entry notice ("新会议室<index>", E164
+                                        "0599" and the index in six digits)
 A generated book: --addrbook N,G,R[,B] (N entries with Chinese GBK names, G groups of up to 192
 members, R relations; B > 0 adds the group "大组" of the last B entries and leaves every entry's
 last field, the group-only mark, at 0). A group member request is traced as
@@ -86,6 +91,7 @@ class AddrBook:
         self.fault = None
         self._sorted = {}    # "entries"/"groups" -> their sorted keys, until an edit
         self.last_group_rec = None  # the last group member record received (for the trace)
+        self.grow_left, self.grow_per = 0, 10  # entries still to add during a load, per page
         if shape:
             nums = [int(x) for x in shape.split(",")]
             self.generate(*nums)
@@ -137,8 +143,9 @@ class AddrBook:
         if event == EV["GETMULSETRELATIONNUM_REQ"]:
             return [(event + 1, body(count=len(self.relations)))]
         if event == EV["GETENTRY_REQ"]:
+            grown = self.grow_during_load(index)
             keys = self.keys_after("entries", index, count)
-            return [(event + 1, self.page(keys, count, lambda k: entry_rec(k, self.entries[k]),
+            return grown + [(event + 1, self.page(keys, count, lambda k: entry_rec(k, self.entries[k]),
                                           ENTRY_REC))]
         if event == EV["GETMULSETENTRY_REQ"]:
             keys = self.keys_after("groups", index, count)
@@ -263,4 +270,26 @@ class AddrBook:
             return []
         if op == "notify-del":
             return self.notify_del([int(w, 0) for w in words[1:]])
+        if op == "grow-during-load":
+            self.grow_left = int(words[1], 0)
+            self.grow_per = int(words[2], 0) if len(words) > 2 else 10
+            return []
         raise ValueError(op)
+
+    # ---- entries added while a load runs ----------------------------------------------------
+    def grow_during_load(self, index):
+        """The notices of the entries added before this page is answered (none for the first
+        page, or once n were added)."""
+        if index == NONE or self.grow_left <= 0:
+            return []
+        out = []
+        for _ in range(min(self.grow_per, self.grow_left)):
+            idx = next((i for i in range(5000) if i not in self.entries), None)
+            if idx is None:
+                break
+            self.grow_left -= 1
+            data = entry_data("新会议室%d" % idx, "0599%06d" % idx, 0x0B000000 + idx + 1)
+            self.entries[idx] = data
+            out.append((EV["REFRESHENTRY_NOTIF"], body(new=1, records=entry_rec(idx, data))))
+        self._sorted = {}
+        return out

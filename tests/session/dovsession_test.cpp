@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "protocol/uimsgid.h"
 #include "tests/common/free_port.h"
@@ -956,6 +958,46 @@ TEST_F(AddrbookTest, ABookBeyondTheLimitIsAskedOnlyUntilTheModelIsFull) {
     size_t pages = 0;
     while (!m_peer->ReadUntil("ABOOK 35035", 300).empty()) ++pages;
     EXPECT_EQ(pages, ADDR_MAX_ENTRY_LIMIT / CZelAddrbook::kEntryPage);
+}
+
+TEST_F(AddrbookTest, EntriesAddedWhileTheBookLoadsAreAllHeldInIndexOrder) {
+    // 2,800 entries with 300 holes ahead of the first pages (earlier deletions): 2,500 are
+    // announced. While the load runs the terminal fills the holes, ten before each page: the
+    // new entries take places the pages still count, so the highest 300 lie past the
+    // announced count.
+    StartTerminal(44, {"--addrbook", "2800,2,1"});
+    std::string holes = "abook notify-del";
+    for (int i = 0; i < 300; ++i) holes += " " + std::to_string(400 + 8 * i);
+    PeerCmd(holes);
+    PeerCmd("abook grow-during-load 300 10");
+    LoginOk();
+    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, 20000)) << "the load did not end";
+    ASSERT_EQ(Book().GetAddrEntryNum(), 2800u);
+    EXPECT_EQ(UiCount(UI_ADD_ENTRY_NTY), 300u);
+    // Each index holds the terminal's entry: the new ones in the holes, the rest unchanged.
+    for (uint32_t i = 0; i < 2800; ++i) {
+        CAddrEntry e;
+        ASSERT_EQ(Book().GetAddrEntry(&e, i), i) << i;
+        char e164[ADDR_MAX_E164_LEN + 1];
+        e.GetE164(e164, sizeof e164);
+        const bool added = i >= 400 && i < 400 + 8 * 300 && (i - 400) % 8 == 0;
+        char want[16];
+        std::snprintf(want, sizeof want, "%s%06u", added ? "0599" : "0571", i);
+        ASSERT_STREQ(e164, want) << i;
+    }
+    // The ordered index (by name) holds each of them once.
+    CAddrEntry first;
+    ASSERT_NE(Book().GetFirstAddrEntry(&first), ADDR_INVALID_INDEX);
+    std::vector<CAddrEntry> rest(2799);
+    ASSERT_EQ(Book().GetNextAddrEntry(first.GetEntryIndex(), rest.data(), 2799), 2799u);
+    std::vector<bool> seen(2800, false);
+    seen[first.GetEntryIndex()] = true;
+    for (const CAddrEntry& e : rest) {
+        ASSERT_LT(e.GetEntryIndex(), 2800u);
+        ASSERT_FALSE(seen[e.GetEntryIndex()]) << e.GetEntryIndex();
+        seen[e.GetEntryIndex()] = true;
+    }
+    EXPECT_EQ(Book().GetAddrMultiSetEntryNum(), 2u);
 }
 
 TEST_F(AddrbookTest, EditsReachTheModelOnlyThroughTheTerminalsNotices) {
