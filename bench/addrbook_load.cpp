@@ -13,26 +13,20 @@
 //     floor is that of a book of 5,000.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/addrbook_raw.h"
 #include "platform/bex.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/uimsgid.h"
 #include "session/dovsession.h"
 #include "session/zeladdrbook.h"
 #include "session/zeladdrbookif.h"
-#include "tests/common/peer_process.h"
 #include "win32/pump.h"
 #include "win32/window.h"
 
@@ -67,77 +61,10 @@ std::string Shape(const TExpected& book) {
            std::to_string(book.relations);
 }
 
-// Starts a simulated terminal serving a generated book; its port.
-uint16_t StartTerminal(std::unique_ptr<PeerProcess>& terminal, const char* ip,
-                       const std::string& shape) {
-    terminal = std::make_unique<PeerProcess>(
-        std::vector<std::string>{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", ip,
-                                 "--port", "0", "--addrbook", shape});
-    const std::string line = terminal->ReadUntil("LISTENING ", 10000);
-    if (line.empty()) std::abort();
-    return static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
-}
-
-// The floor: the load's requests as raw frames on one TCP connection to a terminal of its
-// own, each answer read whole before the next request.
-struct TRawReplay {
-    static constexpr uint32_t kNone = 0xFFFFFFFF;
-    static constexpr uint32_t kSource = 0x021D0001;  // the console's address-book application
-    std::unique_ptr<PeerProcess> terminal;
-    int sock = -1;
-    std::vector<uint8_t> answer;
-    uint32_t requests = 0;
-
-    TRawReplay(const char* ip, const TExpected& offered) {
-        const uint16_t port = StartTerminal(terminal, ip, Shape(offered));
-        sock = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        inet_pton(AF_INET, ip, &a.sin_addr);
-        if (connect(sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
-        const int one = 1;
-        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    ~TRawReplay() {
-        if (sock >= 0) close(sock);
-    }
-    static void Put32(uint8_t* p, uint32_t v) {
-        v = htonl(v);
-        std::memcpy(p, &v, 4);
-    }
-    static void Put16(uint8_t* p, uint16_t v) {
-        v = htons(v);
-        std::memcpy(p, &v, 2);
-    }
-    void ReadExact(uint8_t* p, size_t n) {
-        while (n > 0) {
-            const ssize_t r = recv(sock, p, n, 0);
-            if (r <= 0) std::abort();
-            p += r;
-            n -= static_cast<size_t>(r);
-        }
-    }
-    // One request (the 12-byte address-book header: count and index) and its answer.
-    void RoundTrip(uint16_t event, uint32_t count, uint32_t index) {
-        uint8_t frame[39 + 12] = {};
-        Put32(frame + 8, 0x002E0001);  // the terminal's address-book application
-        Put32(frame + 12, kSource);
-        Put16(frame + 18, event);
-        Put16(frame + 20, 12);
-        Put32(frame + 39 + 1, count);
-        Put32(frame + 39 + 6, index);
-        Put16(frame + 39 + 10, 12);
-        if (send(sock, frame, sizeof frame, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof frame))
-            std::abort();
-        uint8_t head[39];
-        ReadExact(head, sizeof head);
-        uint16_t length;
-        std::memcpy(&length, head + 20, 2);
-        answer.resize(ntohs(length) + head[38]);
-        ReadExact(answer.data(), answer.size());
-        ++requests;
-    }
+// The floor: the load's requests on the plain client's connection to a terminal of its own.
+struct TRawReplay : benchabook::TRawClient {
+    using TRawClient::kNone;
+    TRawReplay(const char* ip, const TExpected& offered) : TRawClient(ip, Shape(offered)) {}
     // The requests of a load that keeps `kept`.
     void Load(const TExpected& kept) {
         RoundTrip(35002, 0, 0);
@@ -168,7 +95,7 @@ struct TLink {
         BexSetConsoleSink([](const char*, uint32_t) {});
         (void)QvxMsgInit();
         const std::string bookShape = Shape(offered);
-        const uint16_t port = StartTerminal(terminal, ip, bookShape);
+        const uint16_t port = benchabook::StartTerminal(terminal, ip, bookShape);
         sink = win32::CreateWindowEx(0, L"Static", L"AddrLoadSink", 0, 0, 0, 0, 0, nullptr, nullptr,
                                      nullptr, nullptr);
         win32::SetWindowLongPtr(sink, win32::GWLP_WNDPROC,

@@ -15,6 +15,14 @@
 //   - the import of 1,000 chosen directory rooms, none in the book ("import_us", "copy_us",
 //     "ratio"): one copy plus its look-ups and requests, not one copy per row;
 //   - one save of the entry editor ("save_us", "copy_us", "ratio").
+// The management page's load of registered rooms, end to end against the simulated terminal
+// (BM_EditLoadRegisteredRooms): the page on the bench over the real session and facade, the
+// terminal's book of 4,900 entries and its registrar's 100 rooms, all checked and loaded into
+// the book one by one, each request sent after the previous one's confirmation reached the
+// page. The floor is 100 add round trips to a second terminal with the same book done bare (a
+// plain client: each request a raw frame, its acknowledgement and notice read whole before the
+// next). Both are timed in the same loop and put back to 4,900 entries between iterations
+// ("load_ms", "floor_ms", "ratio").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,8 +33,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/CommonInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
+#include "app/ZelMsgManager.h"
+#include "bench/addrbook_raw.h"
+#include "platform/bex.h"
+#include "protocol/qvxmsgcatalogue.h"
+#include "protocol/uimsgid.h"
+#include "session/dovsession.h"
+#include "session/zeladdrbook.h"
 #include "session/addrbook.h"
 #include "session/addrentry.h"
 #include "duilib/ControlUI.h"
@@ -34,6 +50,8 @@
 #include "ui/addrbook/AddrBookLogic.h"
 #include "ui/addrbook/AddrEditLogic.h"
 #include "win32/codepage.h"
+#include "win32/messages.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -335,8 +353,152 @@ void BM_EditSearchKeystroke(benchmark::State& state) {
     state.counters["shown"] = static_cast<double>(p.page->m_vecShownLocal.size());
 }
 
+// ---- the load of registered rooms ----------------------------------------------------------
+
+constexpr uint32_t kBookEntries = 4900;
+constexpr uint32_t kRooms = 100;
+
+// The facade's ids go to the bus, as in the console; its questions are answered OK.
+class CBusFacadeUI : public IFacadeUI {
+public:
+    void PostToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) override { PostUIMsg(m, w, l); }
+    bool AskQuestion(const wchar_t*, bool) override { return true; }
+};
+
+// Runs the kit's loop until done, waiting for the next message whenever it ran dry.
+template <typename F>
+void PumpUntilDone(F&& done) {
+    while (!done()) {
+        if (pagebench::PumpKit() == 0 && !done())
+            (void)win32::MsgWaitForMultipleObjects(0, nullptr, FALSE, win32::INFINITE,
+                                                   win32::QS_ALLINPUT);
+    }
+}
+
+// The entry record the terminal takes for a new entry: index, then the data (call rate in
+// network order).
+std::vector<uint8_t> EntryRecord(uint32_t n) {
+    CAddrEntry e;
+    e.SetEntryName(("Reg room " + std::to_string(n)).c_str());
+    e.SetE164(("7000" + std::to_string(n)).c_str());
+    e.SetIPAddr(("127.0.22." + std::to_string(n % 250 + 1)).c_str());
+    TAddrEntryRec rec{};
+    e.GetEntryData(&rec.tData);
+    rec.tData.wCallRate = htons(rec.tData.wCallRate);
+    std::vector<uint8_t> out(sizeof rec);
+    std::memcpy(out.data(), &rec, sizeof rec);
+    return out;
+}
+
+// The indexes the loads took (the terminal gives each new entry its lowest free index).
+std::vector<uint32_t> AddedIndexes() {
+    std::vector<uint32_t> out;
+    for (uint32_t i = kBookEntries; i < kBookEntries + kRooms; ++i) out.push_back(i);
+    return out;
+}
+
+// The page on the bench over a real session logged in to the simulated terminal.
+struct TLoadPage {
+    pagebench::CPageBench bench;
+    CBusFacadeUI ui;
+    std::unique_ptr<PeerProcess> terminal;
+    CDovSessionCtrlIF* session = nullptr;
+    CZelAddrbookIF* book = nullptr;
+    CAddrEditLogic* page = nullptr;
+
+    explicit TLoadPage(const char* ip) {
+        BexSetTaskPinning(0);
+        BexSetScreenSink([](const char*, uint32_t) {});
+        BexSetConsoleSink([](const char*, uint32_t) {});
+        (void)QvxMsgInit();
+        CCommonInterface::SetFacadeUI(&ui);
+        const uint16_t port =
+            benchabook::StartTerminal(terminal, ip, std::to_string(kBookEntries) + ",0,0");
+        (void)terminal->Command("reg-rooms " + std::to_string(kRooms));
+        (void)terminal->Command("reg-gk 0");
+        (void)CreateDovSession(session);
+        (void)session->InitSession(540, 0x022A0001);
+        CCommonInterface::GetInstance()->AttachSession(session);
+        (void)session->GetAddrbookIF(book);
+        bench.Open(L"AddrEditDlg");
+        page = CAddrEditLogic::GetInstance();
+        in_addr a{};
+        inet_pton(AF_INET, ip, &a);
+        (void)session->Connect(ntohl(a.s_addr), port, "admin", "admin123", 1);
+        PumpUntilDone([this] { return page->m_vecLocalRows.size() == kBookEntries; });
+        // The room's instance, as the console chooses it after the login; then the registrar's
+        // rooms in the global list.
+        (void)session->LoginIns(1);
+        PumpUntilDone([this] { return bench.PostCount(UI_CONNECT_INS_RSP) > 0; });
+        page->SetCurTab(1);
+        DuiLib::TNotifyUI msg;
+        page->OnRefreshAddr(msg);
+        PumpUntilDone([this] { return page->m_vecShownGlobal.size() == kRooms; });
+    }
+    ~TLoadPage() {
+        (void)session->Disconnect();
+        pagebench::PumpKit();
+        CCommonInterface::GetInstance()->AttachSession(nullptr);
+        (void)DestroyDovSession(session);
+        CCommonInterface::SetFacadeUI(nullptr);
+    }
+    // All rooms checked and loaded, one by one.
+    void Load() {
+        DuiLib::TNotifyUI msg;
+        page->OnBtnLoadToLocal(msg);
+        PumpUntilDone([this] {
+            return page->m_bLoading == 0 &&
+                   book->GetAddrBook()->GetAddrEntryNum() == kBookEntries + kRooms;
+        });
+    }
+    // Back to the book of 4,900.
+    void Reset() {
+        std::vector<uint32_t> added = AddedIndexes();
+        (void)book->DelEntries(added);
+        PumpUntilDone([this] {
+            return book->GetAddrBook()->GetAddrEntryNum() == kBookEntries &&
+                   page->m_vecLocalRows.size() == kBookEntries;
+        });
+    }
+    void CheckAll() {
+        DuiLib::TNotifyUI msg;
+        page->OnBtnOnlineAllSel(msg);
+    }
+};
+
+void BM_EditLoadRegisteredRooms(benchmark::State& state) {
+    TLoadPage p("127.0.20.30");
+    benchabook::TRawClient floor("127.0.20.31", std::to_string(kBookEntries) + ",0,0");
+    std::vector<std::vector<uint8_t>> records;
+    for (uint32_t n = 1; n <= kRooms; ++n) records.push_back(EntryRecord(n));
+    std::vector<uint8_t> added;
+    for (uint32_t i : AddedIndexes()) {
+        const uint32_t net = htonl(i);
+        added.insert(added.end(), reinterpret_cast<const uint8_t*>(&net),
+                     reinterpret_cast<const uint8_t*>(&net) + 4);
+    }
+    p.CheckAll();
+    double loadNs = 0, floorNs = 0;
+    for (auto _ : state) {
+        loadNs += TimeNs([&] { p.Load(); });
+        // Each add is answered with the acknowledgement and the new entry's notice.
+        floorNs += TimeNs([&] {
+            for (const std::vector<uint8_t>& rec : records) floor.RoundTrip(35008, 0, 0, rec, 2);
+        });
+        p.Reset();
+        p.CheckAll();
+        floor.RoundTrip(35014, 0, 0xFEFEFEFE, added, 2);  // the list deletion and its notice
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = loadNs / n / 1e6;
+    state.counters["floor_ms"] = floorNs / n / 1e6;
+    state.counters["ratio"] = floorNs > 0 ? loadNs / floorNs : 0.0;
+    state.counters["rows"] = static_cast<double>(p.page->m_vecLocalRows.size());
+}
+
 }  // namespace
 
+BENCHMARK(BM_EditLoadRegisteredRooms)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportChosen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditUpdateLocalList)->Unit(benchmark::kMillisecond);
