@@ -36,10 +36,11 @@ Knobs (terminal command lines):
                              (ev_wqpSndKeyFrame_Req)
 
 Broadcast compositors (the terminal's mixers of the conference):
-  media-mxr add|update|del <eqp> [state] [style] [alias...]
+  media-mxr add|update|del <eqp> [state] [style] [chans] [alias...]
                              announces one compositor (ev_Zv_BrdMxr_Ntfy, m_emOpr 0 add,
                              2 update, 1 delete) with that EmBrdMxrStat (default 2, composing),
-                             EMMxrStyle (default 0) and alias (default "Mixer <eqp>")
+                             EMMxrStyle (default 0), channels ("ep:screen,ep:screen", in channel
+                             order; "-" or left out: none) and alias (default "Mixer <eqp>")
 The stored-configuration pages and the compositor set requests the console sends are printed:
 "MXRSAVE first <0|1> flag <n> style <s> speaker <i> dual <j> eps <n> chans <scr:alias|->,.."
 per page (at most 8 entries) and "MXRSET conf <c> eqp <id> style <s> speaker <i> dual <j> num
@@ -191,10 +192,16 @@ class Media(Area):
         eqp_id = int(args[1], 0)
         stat = int(args[2], 0) if len(args) > 2 else 2
         style = int(args[3], 0) if len(args) > 3 else 0
-        alias = " ".join(args[4:]) or "Mixer %d" % eqp_id
+        chans = []
+        for pair in (args[4].split(",") if len(args) > 4 and args[4] != "-" else []):
+            ep, _, scr = pair.partition(":")
+            chans.append({"m_wEpID": int(ep, 0), "m_wScrIndx": int(scr or "0", 0)})
+        alias = " ".join(args[5:]) or "Mixer %d" % eqp_id
         self.mixer_changed(opr, 7, {"m_byEqpID": eqp_id, "m_emEqpType": 7,
                                     "m_szEqpAlias": alias.encode("latin-1")[:31]},
-                           {"m_emMxrStyle": style}, stat)
+                           {"m_emMxrStyle": style, "m_wChnlNum": len(chans),
+                            "m_atMxrChnl": chans + [{"m_wEpID": NO_ID}] * (25 - len(chans))},
+                           stat)
 
     # ---- scripted reports ----
     def send_sources(self, count):
