@@ -186,7 +186,15 @@ TEST_F(VidMixTerminalTest, CompositorsListedChosenSavedAndRecalled) {
     EXPECT_EQ(AwaitPeer("MXRSET "),
               "MXRSET conf 7 eqp 3 style 5 speaker 0 dual 1 num 25 chans 0:1:0,1:2:1,2:3:2");
 
-    // A compositor deleted leaves the combo; the chosen one stays chosen.
+    // A compositor updated is renamed in place; one deleted leaves the combo; the chosen one
+    // stays chosen.
+    ASSERT_TRUE(Knob("media-mxr update 4 1 0 - Studio 2"));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return ComboTexts() == std::vector<std::wstring>{L"Hall", L"Studio 2"};
+        },
+        10000));
+    EXPECT_EQ(m_logic->GetSelMxr(), 0);
     ASSERT_TRUE(Knob("media-mxr del 4"));
     ASSERT_TRUE(
         PumpUntil([&] { return ComboTexts() == std::vector<std::wstring>{L"Hall"}; }, 10000));
