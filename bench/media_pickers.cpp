@@ -1,11 +1,13 @@
 // The endpoint pickers of the panel's media tabs over a 192-endpoint server conference (half
 // online, Chinese aliases), headless, each beside the least work the same job needs in the same
-// loop without controls. The audio-mix tab: its selection page opened (the endpoints fetched, one
-// row per online endpoint, the mix list redrawn), and one search keystroke (the rows rebuilt from
-// the endpoints that match). Counters: the page's and the floor's time, their ratio, and the
-// page against a 16.7 ms frame.
+// loop without controls: the audio-mix, poll and roll-call selection pages opened (the endpoints
+// fetched, one row per online endpoint) and the composition's room picker rebuilt by the
+// endpoint-list refresh; then one search keystroke in each (the rows rebuilt from the endpoints
+// that match). Counters: the page's and the floor's time, their ratio, and the page against a
+// 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -16,12 +18,15 @@
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
 #include "app/UIDataMgr.h"
+#include "duilib/ContainerUI.h"
 #include "duilib/EditUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfctrlif.h"
 #include "tests/ui/pagebench/BenchFakes.h"
+#include "protocol/uimsgid.h"
 #include "ui/media/ConfMixLogic.h"
+#include "ui/media/VideoMixLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "win32/codepage.h"
@@ -81,18 +86,58 @@ std::vector<TUrlMtInfo> Fetch(pagebench::TBenchFakes& fakes) {
     return mts;
 }
 
-void MixPickerOpenBesideFloor(benchmark::State& state) {
+// One picker of a media tab: how it is filled from the server's endpoints (a button that opens
+// it, or the endpoint-list refresh for the composition's picker, which keeps its page) and its
+// search box.
+struct TPicker {
+    const wchar_t* open;  // the button that opens and fills it; null: the list refresh
+    const wchar_t* search;
+    const wchar_t* list;  // its rows
+    bool bOnlineOnly;     // offline endpoints get no row (the poll shows them, disabled)
+};
+constexpr TPicker kMixPicker{L"BtnAddMix", L"EdtMixSearch", L"MixDovConfList", true};
+constexpr TPicker kPollPicker{L"BtnAddPoll", L"EdtPSearch", L"PollDovConfList", false};
+constexpr TPicker kRollPicker{L"BtnRollAdd", L"EdtRollPSearch", L"RollDovConfList", true};
+constexpr TPicker kVidMixPicker{nullptr, L"EdtVidMixSearch", L"VidMixDovConfList", true};
+
+void Fill(const TPanel& panel, const TPicker& picker) {
+    if (picker.open != nullptr) {
+        panel.pm->SendNotify(panel.pm->FindControl(picker.open), L"click");
+        return;
+    }
+    bool handled = false;
+    (void)CVideoMixLogic::GetInstance()->MessageHandler(UI_REFRESH_DOV_LIST, 0, 0, handled);
+}
+
+// The rows the picker shows (the counter "rows", to see that the page did the whole job).
+double Rows(const TPanel& panel, const TPicker& picker) {
+    DuiLib::CControlUI* c = panel.pm->FindControl(picker.list);
+    auto* list =
+        c != nullptr ? static_cast<DuiLib::CContainerUI*>(c->GetInterface(L"Container")) : nullptr;
+    return list != nullptr ? static_cast<double>(list->GetCount()) : -1.0;
+}
+
+void Report(benchmark::State& state, double page, double floor) {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["page_us"] = page / n / 1000.0;
+    state.counters["floor_us"] = floor / n / 1000.0;
+    state.counters["ratio"] = floor > 0 ? page / floor : 0.0;
+    state.counters["of_frame"] = page / n / kFrameNs;
+}
+
+// The picker filled with one row per endpoint it offers, beside the endpoints fetched and the
+// offered ones picked out.
+void PickerFillBesideFloor(benchmark::State& state, TPicker picker) {
     const TPanel panel = OpenPanel();
     if (panel.pm == nullptr) {
         state.SkipWithError("ConfCtrlDlg cannot be built");
         return;
     }
-    DuiLib::CControlUI* add = panel.pm->FindControl(L"BtnAddMix");
     double page = 0;
     double floor = 0;
     for (auto _ : state) {
         auto start = SteadyClock::now();
-        panel.pm->SendNotify(add, L"click");
+        Fill(panel, picker);
         page += Ns(start);
         panel.fakes->serverConf.ClearCalls();
 
@@ -100,32 +145,41 @@ void MixPickerOpenBesideFloor(benchmark::State& state) {
         const std::vector<TUrlMtInfo> mts = Fetch(*panel.fakes);
         std::vector<size_t> rows;
         for (size_t i = 0; i < mts.size(); ++i)
-            if (mts[i].wOnline != 0) rows.push_back(i);
+            if (!picker.bOnlineOnly || mts[i].wOnline != 0) rows.push_back(i);
         benchmark::DoNotOptimize(rows.data());
         floor += Ns(start);
         panel.fakes->serverConf.ClearCalls();
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["page_us"] = page / n / 1000.0;
-    state.counters["floor_us"] = floor / n / 1000.0;
-    state.counters["ratio"] = floor > 0 ? page / floor : 0.0;
-    state.counters["of_frame"] = page / n / kFrameNs;
+    state.counters["rows"] = Rows(panel, picker);
+    Report(state, page, floor);
 }
-BENCHMARK(MixPickerOpenBesideFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerFillBesideFloor, Mix, kMixPicker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerFillBesideFloor, Poll, kPollPicker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerFillBesideFloor, Roll, kRollPicker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerFillBesideFloor, VidMix, kVidMixPicker)->Unit(benchmark::kMillisecond);
 
-void MixPickerKeystrokeBesideFloor(benchmark::State& state) {
+// One search keystroke in the open picker (the rows rebuilt from the endpoints that match),
+// beside the same filter over the endpoints without controls.
+void PickerKeystrokeBesideFloor(benchmark::State& state, TPicker picker) {
     const TPanel panel = OpenPanel();
     if (panel.pm == nullptr) {
         state.SkipWithError("ConfCtrlDlg cannot be built");
         return;
     }
-    panel.pm->SendNotify(panel.pm->FindControl(L"BtnAddMix"), L"click");
-    DuiLib::CControlUI* edit = panel.pm->FindControl(L"EdtMixSearch");
+    Fill(panel, picker);
+    DuiLib::CControlUI* edit = panel.pm->FindControl(picker.search);
+    if (edit == nullptr) {
+        state.SkipWithError("no search box");
+        return;
+    }
     const std::vector<TUrlMtInfo> mts = Fetch(*panel.fakes);
-    std::vector<std::wstring> aliases;
+    // Each picker matches the alias, the E164 and the IP text.
+    std::vector<std::array<std::wstring, 3>> fields;
     for (const TUrlMtInfo& mt : mts)
-        aliases.push_back(win32::GbkToWide(std::string(QvxFieldText(mt.achAlias))));
-    // One keystroke each way: "z" (the 张 and 赵 rows by their initials) and back to empty.
+        fields.push_back({win32::GbkToWide(std::string(QvxFieldText(mt.achAlias))),
+                          win32::GbkToWide(std::string(QvxFieldText(mt.achE164))),
+                          win32::GbkToWide(std::string(QvxFieldText(mt.achIp)))});
+    // One keystroke each way: "z" (the 张 and 赵 rows by their initials) and "zh".
     const wchar_t* const texts[] = {L"z", L"zh"};
     size_t k = 0;
     double page = 0;
@@ -139,17 +193,21 @@ void MixPickerKeystrokeBesideFloor(benchmark::State& state) {
         start = SteadyClock::now();
         std::vector<size_t> rows;
         for (size_t i = 0; i < mts.size(); ++i)
-            if (mts[i].wOnline != 0 && IsMatch(text, aliases[i])) rows.push_back(i);
+            if ((!picker.bOnlineOnly || mts[i].wOnline != 0) &&
+                (IsMatch(text, fields[i][0]) || IsMatch(text, fields[i][1]) ||
+                 IsMatch(text, fields[i][2])))
+                rows.push_back(i);
         benchmark::DoNotOptimize(rows.data());
         floor += Ns(start);
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["page_us"] = page / n / 1000.0;
-    state.counters["floor_us"] = floor / n / 1000.0;
-    state.counters["ratio"] = floor > 0 ? page / floor : 0.0;
-    state.counters["of_frame"] = page / n / kFrameNs;
+    state.counters["rows"] = Rows(panel, picker);
+    edit->SetText(L"");
+    Report(state, page, floor);
 }
-BENCHMARK(MixPickerKeystrokeBesideFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerKeystrokeBesideFloor, Mix, kMixPicker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerKeystrokeBesideFloor, Poll, kPollPicker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerKeystrokeBesideFloor, Roll, kRollPicker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PickerKeystrokeBesideFloor, VidMix, kVidMixPicker)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

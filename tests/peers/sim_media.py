@@ -34,8 +34,20 @@ Knobs (terminal command lines):
   media-pvk-play-reason <n>  TV-wall play indications carry reason n (0: success)
   media-keyframe <screen>    the terminal asks for a key frame of that screen's cloud view
                              (ev_wqpSndKeyFrame_Req)
+
+Broadcast compositors (the terminal's mixers of the conference):
+  media-mxr add|update|del <eqp> [state] [style] [chans] [alias...]
+                             announces one compositor (ev_Zv_BrdMxr_Ntfy, m_emOpr 0 add,
+                             2 update, 1 delete) with that EmBrdMxrStat (default 2, composing),
+                             EMMxrStyle (default 0), channels ("ep:screen,ep:screen", in channel
+                             order; "-" or left out: none) and alias (default "Mixer <eqp>")
+The stored-configuration pages and the compositor set requests the console sends are printed:
+"MXRSAVE first <0|1> flag <n> style <s> speaker <i> dual <j> eps <n> chans <scr:alias|->,.."
+per page (at most 8 entries) and "MXRSET conf <c> eqp <id> style <s> speaker <i> dual <j> num
+<n> chans <index:ep:scr>,.." (the channels that name a room, at most 25, "-" when none).
 """
 
+from bexpeer import say
 from simreplies import Area
 
 NO_ID = 0xFFFF
@@ -105,11 +117,14 @@ class Media(Area):
                     {"m_wConfID": 7 if conf.state == 2 else NO_ID,
                      "m_emStat": 2 if cmd.fields[0] else 1})
 
-    def mixer_changed(self, opr, conf_id, eqp, style=None):
-        entry = {"m_wConfID": conf_id, "m_emStat": 2, "m_tEqpInfo": eqp, "m_emOpr": opr}
+    def mixer_changed(self, opr, conf_id, eqp, style=None, stat=2):
+        entry = {"m_wConfID": conf_id, "m_emStat": stat, "m_tEqpInfo": eqp, "m_emOpr": opr}
         if style is not None:
             entry["m_tMxrStyle"] = style
-        self.mixers[eqp["m_byEqpID"]] = entry
+        if opr == 1:
+            self.mixers.pop(eqp["m_byEqpID"], None)
+        else:
+            self.mixers[eqp["m_byEqpID"]] = entry
         self.notify("ev_Zv_BrdMxr_Ntfy", {"m_wNum": 1, "m_atMxrNtfy": entry})
 
     def on_reserve(self, cmd):
@@ -122,12 +137,16 @@ class Media(Area):
 
     def on_set_mxr(self, cmd):
         req = cmd.fields[0]
+        self.print_set_mxr(req)
         self.notify("ev_Zv_SetBrdMxr_Ind",
                     {"m_wConfID": req["m_wConfID"], "m_tReq": req, "m_emRet": 0})
-        self.mixer_changed(2, req["m_wConfID"], req["m_tEqp"], req["m_tStyle"])
+        known = self.mixers.get(req["m_tEqp"]["m_byEqpID"], {})
+        self.mixer_changed(2, req["m_wConfID"], req["m_tEqp"], req["m_tStyle"],
+                           known.get("m_emStat", 2))
 
     def on_save_page(self, cmd):
         page = cmd.fields[0]
+        self.print_save_page(page)
         self.saved_pages.append(page)
         if page["m_bFirst"]:
             self.saved_pages = [page]
@@ -144,6 +163,45 @@ class Media(Area):
                     {"m_tRtpPort": {"m_dwIP": "127.0.22.%d" % (index + 10), "m_wPort": port},
                      "m_tRtcpPort": {"m_dwIP": "127.0.22.%d" % (index + 10),
                                      "m_wPort": port + 1}})
+
+    # ---- compositors: what the console sent, printed ----
+    @staticmethod
+    def print_save_page(page):
+        chans = []
+        for e in page["m_atEpList"][:min(page["m_wEpNum"], 8)]:
+            alias = e["m_tEpAlias"]["m_abyAlias"]
+            chans.append("%d:%s" % (e["m_wScrIndx"], alias.replace(" ", "_").replace(",", "_"))
+                         if alias else "-")
+        say("MXRSAVE first %d flag %d style %d speaker %d dual %d eps %d chans %s" % (
+            page["m_bFirst"], page["m_wFlag"], page["m_emStyle"], page["m_wSpeakerIndx"],
+            page["m_wDualIndx"], page["m_wEpNum"], ",".join(chans) or "-"))
+
+    @staticmethod
+    def print_set_mxr(req):
+        style = req["m_tStyle"]
+        chans = ["%d:%d:%d" % (i, c["m_wEpID"], c["m_wScrIndx"])
+                 for i, c in enumerate(style["m_atMxrChnl"][:min(style["m_wChnlNum"], 25)])
+                 if c["m_wEpID"] != NO_ID]
+        say("MXRSET conf %d eqp %d style %d speaker %d dual %d num %d chans %s" % (
+            req["m_wConfID"], req["m_tEqp"]["m_byEqpID"], style["m_emMxrStyle"],
+            style["m_wSpeakerIndx"], style["m_wDualIndx"], style["m_wChnlNum"],
+            ",".join(chans) or "-"))
+
+    def knob_mxr(self, args):
+        opr = {"add": 0, "update": 2, "del": 1}[args[0]]
+        eqp_id = int(args[1], 0)
+        stat = int(args[2], 0) if len(args) > 2 else 2
+        style = int(args[3], 0) if len(args) > 3 else 0
+        chans = []
+        for pair in (args[4].split(",") if len(args) > 4 and args[4] != "-" else []):
+            ep, _, scr = pair.partition(":")
+            chans.append({"m_wEpID": int(ep, 0), "m_wScrIndx": int(scr or "0", 0)})
+        alias = " ".join(args[5:]) or "Mixer %d" % eqp_id
+        self.mixer_changed(opr, 7, {"m_byEqpID": eqp_id, "m_emEqpType": 7,
+                                    "m_szEqpAlias": alias.encode("latin-1")[:31]},
+                           {"m_emMxrStyle": style, "m_wChnlNum": len(chans),
+                            "m_atMxrChnl": chans + [{"m_wEpID": NO_ID}] * (25 - len(chans))},
+                           stat)
 
     # ---- scripted reports ----
     def send_sources(self, count):
@@ -227,6 +285,8 @@ class Media(Area):
             self.send_pvk_plan(*[int(a, 0) for a in args[:5]])
         elif op == "media-pvk-play-reason":
             self.pvk_play_reason = int(args[0], 0)
+        elif op == "media-mxr":
+            self.knob_mxr(args)
         elif op == "media-keyframe":
             self.notify("ev_wqpSndKeyFrame_Req", {"wPos": int(args[0], 0), "emCope": 1})
         else:

@@ -31,7 +31,7 @@ terminal protocol's bodies (qvxxml.py):
     <body hex>", then answered by the reply table (simreplies.py) with the notices of the
     area that registered it (the areas of AREAS, each in its own module: the room's call and
     conference in sim_conference.py, the room's devices in sim_center.py, its media in
-    sim_media.py, its registrar in sim_registrar.py, ...), which also
+    sim_media.py, its registrar in sim_registrar.py, the roll call in sim_rollcall.py, ...), which also
     report the room after login.
 
 Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LOGIN <user>
@@ -82,6 +82,8 @@ import sim_media  # noqa: E402
 import sim_registrar  # noqa: E402
 import sim_tablet  # noqa: E402
 import sim_diag  # noqa: E402
+# ---- roll call ----
+import sim_rollcall  # noqa: E402
 import simrecords  # noqa: E402
 import simreplies  # noqa: E402
 from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E402
@@ -89,6 +91,8 @@ from bexpeer import ECHO, ECHO_ACK, NODEMAN, header, recv_exact, say  # noqa: E4
 # The terminal's areas that answer commands, each in its own module.
 AREAS = [sim_conference.Conference, sim_config.Config, sim_center.Center, sim_media.Media,
          sim_registrar.Registrar, sim_diag.Diag]
+# ---- roll call ----
+AREAS.append(sim_rollcall.RollCall)
 
 EV = {
     "ev_wqRoomOnline_Nty": 42454, "ev_wqRoomOffline_Nty": 42455, "ev_ZvList_Nty": 42459,

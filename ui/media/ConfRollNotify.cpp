@@ -116,6 +116,8 @@ bool CConfRollLogic::OnRolleeAttendStateNty(DuiLib::WPARAM /*wParam*/, DuiLib::L
     if (valid != 0) {
         for (size_t i = 0; i < m_vecRollList.size(); ++i) {
             TRollListItem& item = m_vecRollList[i];
+            // A row the terminal does not know (no endpoint id) matches no entry.
+            if (item.m_wEpID == kNoEp) continue;
             const TWqRollCallPresentStateEpInfo* entry = nullptr;
             if (i < valid && states.m_atEpState[i].m_wEpID == item.m_wEpID) {
                 entry = &states.m_atEpState[i];

@@ -29,6 +29,7 @@ constexpr uint16_t kMixAuto = 1;     // the server's automatic mix
 constexpr wchar_t kAttendImage[] = L"res/confctrl/confroll/attend.png";
 constexpr wchar_t kAbsentImage[] = L"res/confctrl/confroll/absent.png";
 constexpr wchar_t kOfflineColor[] = L"#FF40546C";
+constexpr uint16_t kNoEp = 0xFFFF;
 
 // A room that can be called: online, and known to the server (a row of the terminal's list has
 // no mt_id, and a request without one would name no endpoint).
@@ -219,13 +220,19 @@ void CConfRollLogic::MarkAttendance(bool bAttended) {
     if (DuiLib::CControlUI* row = list != nullptr ? list->GetItemAt(m_nSelIndex) : nullptr)
         if (DuiLib::CControlUI* icon = InRow(row, nmCrLbStateIcon))
             icon->SetBkImage(bAttended ? kAttendImage : kAbsentImage);
+    // A room added from the server's list is known to the terminal by its name in the
+    // conference: its endpoint id is looked up once, so that the terminal's attendance comes
+    // back to this row.
+    TQemConfInfo conf;
+    if (item.m_wEpID == kNoEp && GetConf(conf)) item.m_wEpID = conf.FindEpIDByName(item.m_achName);
     SendRollPresentState(item.m_wEpID,
                          bAttended ? em_RollCallPresentState_Ok : em_RollCallPresentState_Absent);
 }
 
 void CConfRollLogic::SendRollPresentState(uint16_t wEpID, EmRollCallPresentState state) {
     TQemConfInfo conf;
-    if (!GetConf(conf)) return;
+    // A mark without an endpoint id would name no room of the terminal.
+    if (wEpID == kNoEp || !GetConf(conf)) return;
     TWqRollCallPresentStateMsg msg;
     msg.m_wConfID = conf.m_wConfID;
     msg.m_wValidNum = 1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -57,6 +58,14 @@ protected:
         info.m_emCallType = emCallType_Conf;
         info.m_wConfID = 7;
         std::strcpy(info.m_achConfE164, kConf);
+        // The terminal knows the fake's rooms by their names, as endpoints 1 to 4.
+        for (uint16_t i = 0; i < 4; ++i) {
+            TDovInfo room{};
+            room.m_wEpID = static_cast<uint16_t>(i + 1);
+            std::snprintf(room.m_achRoomName, sizeof room.m_achRoomName, "Room %u", i);
+            room.m_bOnline = 1;
+            info.m_vecDovList.push_back(room);
+        }
         m_bench.Fakes().qem.Set("GetConfInfo", info);
 
         m_session = new CurlSession();
@@ -235,6 +244,7 @@ TEST_F(ConfPollServerTest, RollCallOfThreeRooms) {
         m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAbsent"), L"click");
     const auto marks = m_bench.Fakes().conf.CallsOf("UpdateRollCallPresentState");
     ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].Arg<TWqRollCallPresentStateMsg>(0).m_atEpState[0].m_wEpID, 4);  // Room 3
     EXPECT_EQ(marks[0].Arg<TWqRollCallPresentStateMsg>(0).m_atEpState[0].m_wEpState, 0);
     EXPECT_EQ(marks[1].Arg<TWqRollCallPresentStateMsg>(0).m_atEpState[0].m_wEpState, 2);
 

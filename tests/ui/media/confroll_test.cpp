@@ -389,6 +389,19 @@ TEST_F(ConfRoll, NextAndPreviousPassOfflineRoomsAndWrap) {
 
 TEST_F(ConfRoll, AttendanceMarksTheRowAndTellsTheTerminal) {
     SetConf(true, 0);
+    // The terminal knows Alpha and Beta by name, not Delta.
+    TQemConfInfo conf;
+    conf.m_emCallType = static_cast<EmCallType>(2);
+    conf.m_wConfID = 7;
+    QvxSetText(conf.m_achConfE164, "7001");
+    for (const auto& [ep, name] : {std::pair<uint16_t, const char*>{11, "Alpha"}, {12, "Beta"}}) {
+        TDovInfo d{};
+        d.m_wEpID = ep;
+        QvxSetText(d.m_achRoomName, name);
+        d.m_bOnline = 1;
+        conf.m_vecDovList.push_back(d);
+    }
+    Fakes().qem.Set("GetConfInfo", conf);
     Prepare();
     Start();
     // Without a selected row the buttons do nothing.
@@ -411,10 +424,30 @@ TEST_F(ConfRoll, AttendanceMarksTheRowAndTellsTheTerminal) {
     const auto first = sent[0].Arg<TWqRollCallPresentStateMsg>(0);
     EXPECT_EQ(first.m_wConfID, 7);
     EXPECT_EQ(first.m_wValidNum, 1);
+    EXPECT_EQ(first.m_atEpState[0].m_wEpID, 11);
     EXPECT_EQ(first.m_atEpState[0].m_wEpState, em_RollCallPresentState_Ok);
     EXPECT_EQ(first.m_atEpState[1].m_wEpID, 0xFFFF);
+    EXPECT_EQ(sent[1].Arg<TWqRollCallPresentStateMsg>(0).m_atEpState[0].m_wEpID, 12);
     EXPECT_EQ(sent[1].Arg<TWqRollCallPresentStateMsg>(0).m_atEpState[0].m_wEpState,
               em_RollCallPresentState_Absent);
+    // A room the terminal does not know is marked on the row only: a mark without an endpoint
+    // id would name no room.
+    SelectRow(2);
+    m_bench.Click(kPanel, L"BtnSelect");
+    m_bench.Advance(20);
+    Pm()->SendNotify(InRollRow(2, L"BtnAttend"), L"click");
+    EXPECT_THAT(StateIcons(), ElementsAre(kAttend, kAbsent, kAttend));
+    EXPECT_EQ(Fakes().conf.CallsOf("UpdateRollCallPresentState").size(), 2u);
+    // The terminal's attendance comes back to the rows by their endpoint ids; an entry without
+    // one marks no row.
+    TWqRollCallPresentStateMsg states;
+    states.m_wValidNum = 3;
+    states.m_atEpState[0] = {12, 0};
+    states.m_atEpState[1] = {0xFFFF, 2};
+    states.m_atEpState[2] = {11, 2};
+    Fakes().conf.Set("GetRollCallPresentState", states);
+    m_bench.Post(UI_ROLLEE_ATTEND_STATE_NTY);
+    EXPECT_THAT(StateIcons(), ElementsAre(kAbsent, kAttend, kAttend));
     // Stopping clears the icons and ends the mix.
     Fakes().serverConf.ClearCalls();
     m_bench.ClearPosts();
