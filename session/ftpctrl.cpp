@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,9 @@
 using win32::BOOL;
 
 namespace {
+
+// The time-outs of every client, in seconds (SetTimeoutSeconds).
+std::atomic<long> g_lTimeoutS{CFtpCtrl::kTimeoutS};
 
 // Extensions whose files go as text when the type is automatic.
 constexpr const wchar_t* kTextExtensions[] = {L".txt", L".ini",  L".c",    L".cpp", L".h",  L".hpp",
@@ -375,6 +379,10 @@ void CFtpCtrl::UploadWorker() {
     Close();
 }
 
+void CFtpCtrl::SetTimeoutSeconds(long lSeconds) {
+    g_lTimeoutS.store(lSeconds > 0 ? lSeconds : kTimeoutS);
+}
+
 BOOL CFtpCtrl::Close() {
     if (OnWorkerThread()) {
         // The worker's own end: the connection goes, the client is idle.
@@ -425,10 +433,11 @@ void CFtpCtrl::ResetHandle(void* hCurl, TRequest& req) {
     curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 0L);
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(h, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kTimeoutS);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutS);
+    const long timeout = g_lTimeoutS.load();
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, timeout);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kTimeoutS);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, timeout);
     // The terminal is reached directly; the proxy settings are kept but not used.
     curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);

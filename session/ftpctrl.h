@@ -65,6 +65,9 @@ public:
     static constexpr size_t kMaxPath = 259;
     // Seconds for the connection, each server reply and a stalled transfer.
     static constexpr long kTimeoutS = 20;
+    // The seconds every client waits from now on in place of kTimeoutS (tests shorten the
+    // wait on a silent server); 0 restores kTimeoutS.
+    static void SetTimeoutSeconds(long lSeconds);
     // Least time between two phase-2 reports.
     static constexpr uint32_t kProgressIntervalMs = 50;
 
@@ -94,6 +97,10 @@ public:
     win32::BOOL CheckTransferParam(const wchar_t* pszRemote, const wchar_t* pszLocal,
                                    uint32_t dwType);
     win32::BOOL Close();
+    // Any thread: the request running now (a transfer, a login, a listing) gives up at libcurl's
+    // next look, within about a second, and so does every later one until Close or the next
+    // transfer. Nothing is joined or released here.
+    void Abort() { m_bAbort = true; }
     // Connects, lists the folder and tells whether a name in it matches the pattern.
     win32::BOOL FindRemoteFile(const wchar_t* pszFolder, const wchar_t* pszPattern);
     // Size of the file at the local path; kNoSize when it cannot be opened.

@@ -281,7 +281,9 @@ protected:
                       const fs::path& workDir = ZEL_BINARY_DIR) {
         fs::path home = dir / name;
         fs::create_directories(home);
-        ASSERT_TRUE(console.Start({program.string(), "--display=sdl"},
+        std::vector<std::string> args = {program.string(), "--display=sdl"};
+        args.insert(args.end(), consoleExtraArgs.begin(), consoleExtraArgs.end());
+        ASSERT_TRUE(console.Start(args,
                                   {display, "XDG_RUNTIME_DIR=" + home.string(),
                                    "XDG_CONFIG_HOME=" + home.string(), "HOME=" + home.string()},
                                   1, workDir.c_str()));
@@ -348,6 +350,8 @@ protected:
     Child terminal;
     // More arguments of the simulated terminal (a --script of knobs), set before SetUp.
     std::vector<std::string> terminalExtraArgs;
+    // More options of the consoles started (a terminal FTP port), set before StartConsole.
+    std::vector<std::string> consoleExtraArgs;
     std::string window, terminalSeen;
     std::string terminalIp;
 };

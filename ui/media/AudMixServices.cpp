@@ -16,5 +16,5 @@ bool CAudMixServices::GetRollCallInfo(TWqConfRollCallInfo& out) {
 }
 
 void CAudMixServices::Trace(const std::string& line) {
-    CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "%s", line.c_str());
+    CMsgPrint::GetInstance()->Printf("%s", line.c_str());
 }

@@ -17,9 +17,16 @@ CLogLookup::CLogLookup(win32::HWND hWnd, uint32_t dwSeq, TLogServer server)
 }
 
 CLogLookup::~CLogLookup() {
+    Cancel();
     if (m_thread.joinable()) m_thread.join();
     win32::SecureZeroMemory(m_tServer.strPassword.data(),
                             m_tServer.strPassword.size() * sizeof(wchar_t));
+}
+
+void CLogLookup::Cancel() {
+    m_bCancelled = true;
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_pAsking != nullptr) m_pAsking->Abort();
 }
 
 std::vector<std::wstring> CLogLookup::Found() const {
@@ -29,18 +36,23 @@ std::vector<std::wstring> CLogLookup::Found() const {
 
 void CLogLookup::Run() {
     for (const std::wstring& name : LogFileNames()) {
-        if (m_bCancelled) break;
         // A connection of its own for each file, as a failed one leaves the client closed.
         CFtpCtrl ftp;
-        if (!ftp.SetServerInfo(m_tServer.strAddress.c_str(), m_tServer.strUser.c_str(),
-                               m_tServer.strPassword.c_str(), m_tServer.wPort))
-            break;
-        const bool found = ftp.FindRemoteFile(kLogRemoteFolder, name.c_str()) != 0;
-        (void)ftp.Close();  // nothing to report: the lookup only asked
-        if (found) {
+        {
+            // A cancel from here on reaches this client.
             std::lock_guard<std::mutex> lock(m_lock);
-            m_vecFound.push_back(name);
+            if (m_bCancelled) break;
+            m_pAsking = &ftp;
         }
+        const bool usable =
+            ftp.SetServerInfo(m_tServer.strAddress.c_str(), m_tServer.strUser.c_str(),
+                              m_tServer.strPassword.c_str(), m_tServer.wPort) != 0;
+        const bool found = usable && ftp.FindRemoteFile(kLogRemoteFolder, name.c_str()) != 0;
+        (void)ftp.Close();  // nothing to report: the lookup only asked
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_pAsking = nullptr;
+        if (!usable) break;
+        if (found && !m_bCancelled) m_vecFound.push_back(name);
     }
     win32::SecureZeroMemory(m_tServer.strPassword.data(),
                             m_tServer.strPassword.size() * sizeof(wchar_t));

@@ -7,7 +7,9 @@
 // with Found once that number is its current lookup's; a cancelled lookup's answer is void.
 //
 // Threads: made, read and destroyed on the UI thread; the worker only writes the found names
-// (under the lock) and posts. The destructor joins the worker.
+// (under the lock) and posts. A cancel also ends the request the worker waits on (within about a
+// second), and the destructor cancels and joins the worker: a page that goes, or a panel that
+// closes, never waits out the server's time-outs.
 #pragma once
 
 #include <atomic>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "win32/types.h"
+
+class CFtpCtrl;
 
 inline constexpr wchar_t kLogRemoteFolder[] = L"/usr/qvxlog/log/";
 
@@ -40,8 +44,8 @@ public:
     CLogLookup& operator=(const CLogLookup&) = delete;
 
     uint32_t GetSeq() const { return m_dwSeq; }
-    // No further file is asked for; the one being asked ends on its own.
-    void Cancel() { m_bCancelled = true; }
+    // No further file is asked for, and the one being asked gives up.
+    void Cancel();
     // The names found, in the order asked; complete once UI_LOG_LOOKUP_DONE arrived.
     std::vector<std::wstring> Found() const;
 
@@ -53,6 +57,7 @@ private:
     TLogServer m_tServer;  // read only by the worker
     mutable std::mutex m_lock;
     std::vector<std::wstring> m_vecFound;  // written by the worker under m_lock
+    CFtpCtrl* m_pAsking = nullptr;         // the worker's client of the file asked now; m_lock
     std::atomic<bool> m_bCancelled{false};
     std::thread m_thread;
 };

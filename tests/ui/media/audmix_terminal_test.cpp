@@ -2,10 +2,15 @@
 // process on 127.0.50.x, one address a test): the logic on the panel's shipped skin with its real
 // services over the real session and facade; the UI ids reach it through the real UI event bus.
 // The room chairs a multipoint conference of the terminal with "Room A" to "Room C" (endpoints 2
-// to 4; the room itself is endpoint 1). Only the message log and the boxes are recorded.
+// to 4; the room itself is endpoint 1). The message log, the boxes and the console's prints are
+// recorded.
 #include <arpa/inet.h>
 
 #include <gmock/gmock.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/CommonInterface.h"
 #include "app/PageLinks.h"
@@ -15,8 +20,10 @@
 #include "duilib/OptionUI.h"
 #include "duilib/SlideTabLayoutUI.h"
 #include "duilib/TouchListUI.h"
+#include "platform/bexlog.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
+#include "session/qemconfctrl.h"
 #include "session/qemconfctrlif.h"
 #include "tests/app/appframe_util.h"
 #include "tests/app/terminal_session_util.h"
@@ -31,11 +38,20 @@
 namespace {
 
 using namespace drvtest;
+using ::testing::_;
 using ::testing::ElementsAre;
 
 using apptest::HostIp;
 
 CAudMixLogic* g_logic = nullptr;
+
+// Everything the console prints, from the platform's screen.
+std::mutex g_printedLock;
+std::string g_printed;
+void CapturePrint(const char* text, uint32_t length) {
+    std::lock_guard<std::mutex> lock(g_printedLock);
+    g_printed.append(text, length);
+}
 
 win32::LRESULT PageProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
     bool handled = false;
@@ -65,6 +81,11 @@ protected:
         m_bus = std::make_unique<CZelMsgManager>();
         Open(&ToBus);
         if (HasFatalFailure()) return;
+        {
+            std::lock_guard<std::mutex> lock(g_printedLock);
+            g_printed.clear();
+        }
+        BexSetScreenSink(&CapturePrint);
         m_savedLinks = PageLinks();
         PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
         m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
@@ -88,6 +109,7 @@ protected:
         m_logic.reset();
         m_pm.reset();
         Close();
+        BexSetScreenSink(nullptr);
         m_bus.reset();
         PageLinks() = m_savedLinks;
         apptest::EndAppFrame();
@@ -101,6 +123,22 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
         ASSERT_EQ(m_session->LoginIns(1), 0);
         ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
+    }
+    // The page's own trace lines printed so far ("[CAudMixLogic::...]" up to the line's end),
+    // in order; the session's prints between them are left out.
+    static std::vector<std::string> PageTrace() {
+        (void)BexLogFlush(2000);
+        std::lock_guard<std::mutex> lock(g_printedLock);
+        std::vector<std::string> out;
+        for (size_t at = g_printed.find("\n[CAudMixLogic::"); at != std::string::npos;
+             at = g_printed.find("\n[CAudMixLogic::", at + 1)) {
+            const size_t end = g_printed.find('\n', at + 1);
+            // A plain trace line: no event print's head ("<time>[...]: [0].  ") before it.
+            const bool headed = at >= 4 && g_printed.compare(at - 4, 4, "].  ") == 0;
+            out.push_back((headed ? "after a head: " : "") +
+                          g_printed.substr(at, end == std::string::npos ? end : end - at + 1));
+        }
+        return out;
     }
     TQemConfInfo Conf() {
         TQemConfInfo conf;
@@ -177,6 +215,9 @@ TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
     ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussStart != 0; }, 10000));
     ASSERT_TRUE(AwaitMembers({1}));
     EXPECT_TRUE(Option(L"CheckStartDicsuss")->IsSelected());
+    EXPECT_THAT(PageTrace(), ElementsAre("\n[CAudMixLogic::OnCheckStartDisc]:1 \n",
+                                         "\n[CAudMixLogic::UpdateAudMixLst]:begin \n",
+                                         "\n[CAudMixLogic::UpdateAudMixLst]:end \n"));
 
     // Two rooms added while it runs: a list operation, answered per room.
     Click(L"BtnAdd");
@@ -188,6 +229,8 @@ TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
     Pick({L"Room C"});
     ASSERT_TRUE(PumpUntil([&] { return Conf().m_tAuxMixList.m_awList[2] == 4; }, 10000));
     ASSERT_TRUE(AwaitMembers({1, 2, 4}));
+    EXPECT_THAT(PageTrace(), ElementsAre(_, _, _, "\n[CAudMixLogic::UpdateAudMixLst]:begin \n",
+                                         "\n[CAudMixLogic::UpdateAudMixLst]:end \n"));
 
     // Room A removed.
     TapMember(1, L"btnDelDisc");
@@ -223,6 +266,47 @@ TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
     EXPECT_FALSE(Option(L"CheckStartDicsuss")->IsSelected());
     EXPECT_EQ(MemberIds(), (std::vector<uint16_t>{1, 4}));
     EXPECT_TRUE(m_services.m_boxes.empty());
+    ASSERT_FALSE(PageTrace().empty());
+    EXPECT_EQ(PageTrace().back(), "\n[CAudMixLogic::OnCheckStartDisc]:0 \n");
+    EXPECT_EQ(PageTrace().size(), 6u);
+}
+
+// Appointing a speaker awaits the terminal's answer for 1,500 ms: a second appointment made
+// meanwhile waits in the session's queue and goes out only when that time has run out (on the
+// clock), then takes.
+TEST_F(AudMixTerminalTest, ASecondSpeakerGoesOutOnlyAfterTheFirstOnesWait) {
+    ASSERT_NO_FATAL_FAILURE(
+        Login("127.0.50.4", {"speaker withhold", "conference chair 0512001 Board"}));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return m_logic->GetCandidates().size() == 3 && Conf().GetChairEpID() == 1; }, 10000));
+    Tap(L"CheckStartDicsuss", true);
+    ASSERT_TRUE(AwaitMembers({1}));
+    Click(L"BtnAdd");
+    Pick({L"Room A", L"Room B"});
+    ASSERT_TRUE(AwaitMembers({1, 2, 3}));
+
+    const std::string speakerCmd = "CMD " + std::to_string(qvxev::ev_WqpConfApplySpeaker_Cmd) + " ";
+    // The terminal's next appointment within ms of pumping ("" when none came).
+    auto nextAppointment = [&](int ms) {
+        std::string line;
+        PumpUntil([&] { return !(line = m_peer->ReadUntil(speakerCmd, 10)).empty(); }, ms);
+        return line;
+    };
+    TapMember(1, L"btnSpeaker");  // Room A: the terminal keeps its answer
+    const std::string first = nextAppointment(10000);
+    ASSERT_FALSE(first.empty());
+    TapMember(2, L"btnSpeaker");  // Room B: waits behind Room A's appointment
+    EXPECT_EQ(nextAppointment(300), "");
+    ASSERT_TRUE(Knob("speaker answer"));
+    m_clock.Advance(CQemConfCtrl::kApplySpeakerTimeoutMs - 1);
+    EXPECT_EQ(nextAppointment(300), "");
+    m_clock.Advance(1);
+    const std::string second = nextAppointment(10000);
+    ASSERT_FALSE(second.empty()) << "the second appointment never went out";
+    EXPECT_NE(first, second);
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_wSpeaker == 3; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return m_logic->GetMembers()[2].m_bSpeaker; }, 10000));
+    EXPECT_FALSE(m_logic->GetMembers()[1].m_bSpeaker);
 }
 
 TEST_F(AudMixTerminalTest, AStartTheTerminalRefusesIsLogged) {

@@ -179,11 +179,11 @@ protected:
     }
 };
 
-// Disabled: the server answers the page's account queries (three requests arrive), but no room
-// record follows within the wait; the cause is not found yet. The page's side of the account
-// sync is covered on the page test bench (localroomcfg_test.cpp).
-TEST_F(LocalRoomCfgAccountTest, DISABLED_TheServerAccountsNameAndNumberAreTaken) {
+// The terminal's server account ("demo", the fake's default login) has a room name with a blank
+// and a number on the server: the page takes both into the room record it sends the terminal.
+TEST_F(LocalRoomCfgAccountTest, TheServerAccountsNameAndNumberAreTaken) {
     urltest::FakeServer server;
+    server.Data(R"({"accounts": {"demo": {"name": "Demo Room", "e164": "0512001"}}})");
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.60.4", {"--cloud-server", server.Addr()}));
     ASSERT_TRUE(PumpUntil(
         [] {

@@ -8,6 +8,8 @@
 // printed, logged or saved on the way.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ConfigureIni.h"
@@ -28,8 +31,10 @@
 #include "protocol/msgprint.h"
 #include "protocol/qvxeventids.h"
 #include "serverclient/urlctrlif.h"
+#include "session/ftpctrl.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/common/free_port.h"
+#include "tests/common/silent_server.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/settings/settings_console_util.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
@@ -84,6 +89,7 @@ protected:
         if (CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF()) sys->Logout();
         SettingsConsoleTest::TearDown();
         SetTerminalFtpPort(kTerminalFtpDefaultPort);
+        CFtpCtrl::SetTimeoutSeconds(0);
         win32::SetSystemTimeSource(nullptr);
         for (const fs::path& p : m_downloaded) fs::remove(p);
     }
@@ -197,6 +203,62 @@ TEST_F(SettingsTerminalTest, AnAppliedTimeSetsTheTerminalsClock) {
 TEST_F(SettingsTerminalTest, LogsFetchedThroughTheTerminalsFtpAreByteIdentical) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.13"));
     ASSERT_NO_FATAL_FAILURE(FetchLogs({"qvxlog_0.txt", "qvxlog_2.txt"}));
+}
+
+// The terminal's FTP service takes the connection and never greets. While the log lookup waits
+// on it, the page and the console's window answer at once (a probe sent to the window from
+// another thread comes back promptly); once the client's time-outs (shortened here) have passed
+// for each of the four files, the lookup ends by itself: "无日志", the panel hidden.
+TEST_F(SettingsTerminalTest, TheConsoleAnswersWhileALogLookupWaitsOnASilentServer) {
+    using Clock = std::chrono::steady_clock;
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.15"));
+    testcommon::SilentServer silent("127.0.43.15");
+    ASSERT_NE(silent.Port(), 0);
+    SetTerminalFtpPort(silent.Port());
+    CFtpCtrl::SetTimeoutSeconds(2);
+    DuiLib::CPaintManagerUI* pm = Page(kWndUserDefinedDlg, L"lbHour");
+    ASSERT_NE(pm, nullptr);
+    auto started = Clock::now();
+    Click(pm, L"BtnDownloadSysLog");  // the terminal opens its service first
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500));
+    ASSERT_TRUE(PumpUntil([&] { return silent.Accepted() >= 1; }, 10000));
+
+    // The page answers: the hour steps up.
+    started = Clock::now();
+    Click(pm, L"BtnFixOrCancel");
+    const int hour = std::stoi(AppFrame::GetControlText(pm, L"lbHour"));
+    Click(pm, L"BtnHAdd");
+    EXPECT_EQ(AppFrame::GetControlText(pm, L"lbHour"), std::to_wstring((hour + 1) % 24));
+    Click(pm, L"BtnFixOrCancel");
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500));
+    // The console's window answers a message sent to it from another thread.
+    AppFrame::CAppWindow* zel = AppFrame::IWindowManager::GetInstance()->GetWindow(kWndZel);
+    ASSERT_NE(zel, nullptr);
+    std::atomic<bool> answered{false};
+    Clock::duration took{};
+    std::thread probe([&] {
+        const auto sent = Clock::now();
+        (void)win32::SendMessage(zel->GetHWND(), win32::WM_NULL, 0, 0);
+        took = Clock::now() - sent;
+        answered = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return answered.load(); }, 10000));
+    probe.join();
+    EXPECT_LT(took, std::chrono::milliseconds(500));
+    EXPECT_EQ(silent.Accepted(), 1);  // still the first file's login
+
+    // The time-outs pass: nothing found.
+    auto logged = [] {
+        if (CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance())
+            for (const auto& m : log->GetMsgList())
+                if (m.first == L"无日志") return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(logged, 30000));
+    EXPECT_EQ(silent.Accepted(), 4);
+    DuiLib::CControlUI* notice = AppFrame::FindControl(pm, L"PageNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->IsVisible());
 }
 
 // After a login to the server, a save with a typed password and a log fetch, none of the

@@ -19,9 +19,13 @@
 
 #include "app/UIMsgDef.h"
 #include "protocol/uimsgid.h"
+#include "session/ftpctrl.h"
+#include "tests/app/appframe_util.h"
 #include "tests/common/peer_process.h"
+#include "tests/common/silent_server.h"
 #include "tests/ui/pagebench/FakePageServices.h"
 #include "tests/ui/settings/settings_page_util.h"
+#include "ui/settings/LogLookup.h"
 #include "ui/settings/UserDefinedLogic.h"
 #include "win32/codepage.h"
 
@@ -278,6 +282,83 @@ TEST_F(UserDefinedLogsTest, ThePageAnswersWhileALookupWaitsAndACancelVoidsIt) {
     PumpFor([] { return false; }, 300);
     EXPECT_TRUE(page_logic_->GetLogFiles().empty());
     EXPECT_TRUE(s_.msgs.empty());
+}
+
+// ---- the lookup on its own, against a server that accepts and never greets ----
+
+std::vector<uint32_t> g_lookupAnswers;  // the sequence numbers of UI_LOG_LOOKUP_DONE received
+
+win32::LRESULT LookupProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
+    if (msg == UI_LOG_LOOKUP_DONE) g_lookupAnswers.push_back(static_cast<uint32_t>(w));
+    return win32::DefWindowProc(hWnd, msg, w, l);
+}
+
+class LogLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_lookupAnswers.clear();
+        hWnd_ = apptest::CreateHelperWindow(L"LogLookupTestWnd", &LookupProc);
+        ASSERT_NE(hWnd_, nullptr);
+        ASSERT_NE(silent_.Port(), 0);
+    }
+    void TearDown() override {
+        CFtpCtrl::SetTimeoutSeconds(0);
+        win32::DestroyWindow(hWnd_);
+    }
+    std::unique_ptr<CLogLookup> Start(uint32_t seq) {
+        TLogServer server{L"127.0.43.160", L"ftpadmin", L"ftp-secret", silent_.Port()};
+        return std::make_unique<CLogLookup>(hWnd_, seq, server);
+    }
+    // Pumps until the condition holds or ms have passed (real time: the lookup's worker and the
+    // silent server run on their own).
+    static bool PumpFor(const std::function<bool()>& done, int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            win32::PumpUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        win32::PumpUntilIdle();
+        return done();
+    }
+
+    testcommon::SilentServer silent_{"127.0.43.160"};
+    win32::HWND hWnd_ = nullptr;
+};
+
+// The page goes (its lookup is destroyed) or the panel closes (cancelled) while the first file's
+// login waits: the worker gives up at once, not after the client's 20 s time-outs, and asks for
+// no further file.
+TEST_F(LogLookupTest, ACancelOrThePagesEndStopsTheWaitAtOnce) {
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "cancelled");
+        const int before = silent_.Accepted();
+        std::unique_ptr<CLogLookup> lookup = Start(destroyed ? 1 : 2);
+        ASSERT_TRUE(PumpFor([&] { return silent_.Accepted() > before; }, 10000));
+        const auto asked = std::chrono::steady_clock::now();
+        if (destroyed) {
+            lookup.reset();
+        } else {
+            lookup->Cancel();
+            EXPECT_TRUE(PumpFor([] { return !g_lookupAnswers.empty(); }, 5000));
+            EXPECT_TRUE(lookup->Found().empty());
+            lookup.reset();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+        PumpFor([] { return false; }, 200);
+        EXPECT_EQ(silent_.Accepted(), before + 1);
+        g_lookupAnswers.clear();
+    }
+}
+
+// Left alone, the lookup waits out the client's time-outs (shortened here) once per file, four
+// connections, finds nothing and answers once.
+TEST_F(LogLookupTest, TheTimeOutsEndItWithNothingFound) {
+    CFtpCtrl::SetTimeoutSeconds(1);
+    std::unique_ptr<CLogLookup> lookup = Start(7);
+    ASSERT_TRUE(PumpFor([] { return !g_lookupAnswers.empty(); }, 20000));
+    EXPECT_EQ(g_lookupAnswers, std::vector<uint32_t>{7});
+    EXPECT_TRUE(lookup->Found().empty());
+    EXPECT_EQ(silent_.Accepted(), 4);
 }
 
 }  // namespace
