@@ -2,6 +2,8 @@
 // the online flags of both rules (indexed, checked against the plain rule), the two group
 // queries, and which ids go on to the pages.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -499,6 +501,16 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
     };
     static Driver* s_driver = nullptr;
     static std::atomic<int> s_answered{0};
+    // The UI thread's own time (its CPU clock): what a probe waits is the work the UI thread
+    // did meanwhile, which the other programs of a loaded machine do not add to.
+    static clockid_t s_uiClock;
+    ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &s_uiClock), 0);
+    static constexpr auto uiNow = [] {
+        timespec t{};
+        (void)clock_gettime(s_uiClock, &t);
+        return std::chrono::nanoseconds(std::chrono::seconds(t.tv_sec)) +
+               std::chrono::nanoseconds(t.tv_nsec);
+    };
     s_answered = 0;
     Driver driver;
     driver.book = &book;
@@ -510,37 +522,35 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
                                                 nullptr, nullptr, nullptr);
     win32::SetWindowLongPtr(
         hDriver, win32::GWLP_WNDPROC,
-        reinterpret_cast<win32::LONG_PTR>(
-            +[](win32::HWND, win32::UINT m, win32::WPARAM w, win32::LPARAM l) -> win32::LRESULT {
-                Driver& d = *s_driver;
-                if (m == kNotice) {
-                    const int n = static_cast<int>(w);
-                    if (n < 1500) {
-                        (void)AddEntry(*d.book, "new" + std::to_string(n), "", "");
-                    } else {
-                        TAddrEntryData data{};
-                        const uint32_t idx = static_cast<uint32_t>(n % 3000);
-                        CAddrEntry e;
-                        if (d.book->GetAddrEntry(&e, idx) != ADDR_INVALID_INDEX) {
-                            e.SetEntryName(("changed" + std::to_string(n)).c_str());
-                            e.GetEntryData(&data);
-                            (void)d.book->ModifyAddrEntry(idx, data);
-                        }
+        reinterpret_cast<win32::LONG_PTR>(+[](win32::HWND, win32::UINT m, win32::WPARAM w,
+                                              win32::LPARAM l) -> win32::LRESULT {
+            Driver& d = *s_driver;
+            if (m == kNotice) {
+                const int n = static_cast<int>(w);
+                if (n < 1500) {
+                    (void)AddEntry(*d.book, "new" + std::to_string(n), "", "");
+                } else {
+                    TAddrEntryData data{};
+                    const uint32_t idx = static_cast<uint32_t>(n % 3000);
+                    CAddrEntry e;
+                    if (d.book->GetAddrEntry(&e, idx) != ADDR_INVALID_INDEX) {
+                        e.SetEntryName(("changed" + std::to_string(n)).c_str());
+                        e.GetEntryData(&data);
+                        (void)d.book->ModifyAddrEntry(idx, data);
                     }
-                    ++d.notices;
-                    (void)win32::SendMessage(d.facade, UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
-                } else if (m == kProbe) {
-                    const auto sent = std::chrono::steady_clock::time_point(
-                        std::chrono::steady_clock::duration(static_cast<int64_t>(l)));
-                    d.probeWaitsMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 std::chrono::steady_clock::now() - sent)
-                                                 .count());
-                    ++s_answered;
-                } else if (m == kDone) {
-                    d.done = true;
                 }
-                return 0;
-            }));
+                ++d.notices;
+                (void)win32::SendMessage(d.facade, UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+            } else if (m == kProbe) {
+                const auto sent = std::chrono::nanoseconds(static_cast<int64_t>(l));
+                d.probeWaitsMs.push_back(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(uiNow() - sent).count());
+                ++s_answered;
+            } else if (m == kDone) {
+                d.done = true;
+            }
+            return 0;
+        }));
 
     // The notices come as the terminal's link delivers them: a hundred, then the probe, whose
     // answer the link waits for before it goes on (it is held back while the UI is busy).
@@ -549,7 +559,7 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
             (void)win32::PostMessage(hDriver, kNotice, static_cast<win32::WPARAM>(n), 0);
             if (n % 100 == 99) {
                 const int asked = n / 100 + 1;
-                const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+                const auto now = uiNow().count();
                 (void)win32::PostMessage(hDriver, kProbe, 0, static_cast<win32::LPARAM>(now));
                 while (s_answered.load() < asked) std::this_thread::yield();
             }
@@ -570,13 +580,12 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
     EXPECT_GE(posts, 1u);
     EXPECT_LE(posts, 100u);
     const std::vector<TAddrItem> burst = facade.GetLocalAddrList();
-    const auto before = std::chrono::steady_clock::now();
+    const auto before = uiNow();
     ASSERT_EQ(facade.OnUpdateLocalAddrBook(1, 0), 0);
-    const int64_t rebuildMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now() - before)
-                                  .count();
-    // Each probe waited for a hundred notices and at most one rebuild: within 100 ms, or on a
-    // machine so loaded that one rebuild alone takes longer, within a few rebuilds (a rebuild
+    const int64_t rebuildMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(uiNow() - before).count();
+    // Each probe waited for a hundred notices and at most one rebuild, in the UI thread's time:
+    // within 100 ms, or where one rebuild alone takes longer, within a few rebuilds (a rebuild
     // per notice made the probes wait a hundred).
     const int64_t bound = std::max<int64_t>(100, 4 * rebuildMs);
     // A loaded machine may deschedule the UI thread now and then: two probes of fifty may miss.

@@ -470,6 +470,42 @@ TEST_F(ShortCutTest, EveryItemShowsItsStateAndItsFirstLookWithoutItsController) 
     EXPECT_EQ(Items(), (std::vector<TItem>{kOn[0], kOn[1], kOn[2], kOn[5], kOn[6]}));
 }
 
+// A full bar: nine items to a row, the first row in the bar's home part under the buttons, the
+// others in the part below the screen's bottom that "BtnExtend" ("更多") brings up; every item
+// whole inside the window, none over another.
+TEST_F(ShortCutTest, AFullBarPutsNineItemsToARowTheRestInTheExtendedPart) {
+    Start();
+    ListAllInTheChairsConference();
+    Send(UI_SHORTCUT_STATE_NTY);
+    ASSERT_EQ(List()->GetCount(), static_cast<int>(kShortCutCount));
+    win32::PumpUntilIdle();
+    const win32::RECT window = Pm()->GetRoot()->GetPos();
+    const int height = window.bottom - window.top;
+    const int home = height * 279 / 479;  // the bar's home part, scaled as the window is
+    const int buttons = Control(L"BtnExtend")->GetPos().bottom;
+    win32::RECT previous{};
+    for (int i = 0; i < List()->GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        const win32::RECT rc = List()->GetItemAt(i)->GetPos();
+        EXPECT_GE(rc.left, window.left);
+        EXPECT_LE(rc.right, window.right);
+        EXPECT_GT(rc.right - rc.left, 0);
+        EXPECT_GT(rc.bottom - rc.top, 0);
+        if (i < 9) {
+            EXPECT_GE(rc.top, buttons);
+            EXPECT_LE(rc.bottom, home);
+        } else {
+            EXPECT_GE(rc.top, home);
+            EXPECT_LE(rc.bottom, window.bottom);
+        }
+        if (i % 9 != 0) {
+            EXPECT_EQ(rc.top, previous.top);
+            EXPECT_GE(rc.left, previous.right);
+        }
+        previous = rc;
+    }
+}
+
 TEST_F(ShortCutTest, PollItemShowsItsPauseButtonWhileThePollRuns) {
     Start();
     ListThePollInTheChairsConference();

@@ -96,7 +96,7 @@ protected:
             << terminalSeen;
         ASSERT_EQ(line, "LOGIN admin 0");
         // A loaded machine may take a while to start the console and log in.
-        ASSERT_TRUE(WaitForFrame([](const Frame& f) { return BarDrawn(f, 0); }, 30000))
+        ASSERT_TRUE(WaitForFrame([](const Frame& f) { return BarDrawn(f, 0); }))
             << "no bar at the bottom; saved as " << Shot("bar");
         Shot("bar");
     }
@@ -106,7 +106,7 @@ protected:
                     const std::function<bool(const Frame&)>& untouched = nullptr) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             Click(designX, designY, attempt);
-            if (WaitForFrame(done, 4000)) return true;
+            if (WaitForFrame(done, kClickAgainMs)) return true;
             // A toggle that has started (a slide on a loaded machine) is not pressed again:
             // it is given the whole deadline to end.
             if (untouched != nullptr && !WaitForFrame(untouched, 500))

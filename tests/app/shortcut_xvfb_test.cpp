@@ -122,7 +122,8 @@ TEST_F(QuickTapsOnXvfb, FiveQuickTapsOnTheMicrophoneEachAct) {
     ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
     ASSERT_TRUE(WaitForFrame(DefaultItemsDrawn))
         << "the default items are not drawn; saved as " << Shot("taps_bar");
 
@@ -137,7 +138,7 @@ TEST_F(QuickTapsOnXvfb, FiveQuickTapsOnTheMicrophoneEachAct) {
     const std::string mute = "CMD " + std::to_string(qvxev::ev_wqpMute_Cmd) + " ";
     std::vector<std::string> bodies;
     for (int tap = 0; tap < 5; ++tap) {
-        ASSERT_TRUE(terminal.WaitFor(mute, line, 10000, &terminalSeen))
+        ASSERT_TRUE(terminal.WaitFor(mute, line, zel_test::kDeadlineMs, &terminalSeen))
             << "tap " << tap << " was lost; " << terminalSeen;
         bodies.push_back(line.substr(line.rfind(' ') + 1));
     }

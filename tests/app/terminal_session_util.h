@@ -11,6 +11,7 @@
 
 #include "app/CommonInterface.h"
 #include "session/dovsession.h"
+#include "tests/common/child_process.h"
 #include "tests/protocol/msgdriver_test_util.h"
 
 namespace apptest {
@@ -69,21 +70,23 @@ public:
             "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", ip, "--port", "60002"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
-        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty())
+        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty())
             << "the simulated terminal does not listen on " << ip;
     }
 
     // The terminal's next output line starting with prefix, the UI pumped meanwhile ("" when
-    // none came in 10 s).
+    // none came by the deadline).
     std::string AwaitPeer(const std::string& prefix) {
         std::string line;
-        drvtest::PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
+        drvtest::PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); },
+                           zel_test::kDeadlineMs);
         return line;
     }
     // A command line of the terminal, acknowledged before anything else is sent.
     bool Knob(const std::string& line) {
         m_peer->Send(line);
-        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), 5000).empty();
+        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), zel_test::kDeadlineMs)
+                    .empty();
     }
 
     FacadeUIStub m_ui;

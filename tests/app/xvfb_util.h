@@ -302,11 +302,13 @@ protected:
     }
 
     // Clicks until the screen shows what done looks for (a press now and then gets lost on a
-    // fresh window): up to three times, a pixel further each time.
+    // fresh window): up to three times, a pixel further each time. A click is repeated only
+    // after a while that a loaded machine's slowest answer does not reach.
+    static constexpr int kClickAgainMs = 10000;
     bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             Click(designX, designY, attempt);
-            if (WaitForFrame(done, 4000)) return true;
+            if (WaitForFrame(done, kClickAgainMs)) return true;
         }
         return false;
     }
@@ -334,7 +336,7 @@ protected:
         for (int attempt = 0; attempt < 5; ++attempt) {
             Click(kCentreX, designY, attempt);
             Child::Run({"/usr/bin/xdotool", "type", "--delay", "20", text}, display);
-            if (WaitForFrame(typed, 3000)) return;
+            if (WaitForFrame(typed, kClickAgainMs)) return;
         }
         FAIL() << "the text typed into the edit at " << designY << " never showed";
     }

@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -168,8 +170,12 @@ protected:
     void SetUp() override {
         std::string why;
         if (!x11.Start(&why)) GTEST_SKIP() << why;
-        // Kept in the build folder to be looked at: kitdemo_<page>-<n>.png and the slide's.
-        shot = "kitdemo_" + Page() + ".png";
+        // Kept in the build folder to be looked at: kitdemo_<page>_<test>-<n>.png and the
+        // slide's. Each test has its own names: CTest runs the tests side by side, and a test
+        // must not read a screen another one is writing.
+        shotBase = "kitdemo_" + Page() + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        shot = shotBase + ".png";
         ASSERT_TRUE(demo.Start({KITDEMO_PATH, "--display=sdl", "--screen=800x600",
                                 "--page=" + Page(), "--shot=" + shot},
                                {x11.Display()}));
@@ -214,7 +220,7 @@ protected:
         for (int attempt = 0; attempt < 5; ++attempt) {
             Move(x, y);
             x11.Xdo({"mousedown", "1"});
-            if (demo.WaitFor("press ", line, 2000, &seen)) return;
+            if (demo.WaitFor("press ", line, 5000, &seen)) return;
             x11.Xdo({"mouseup", "1"});
             demo.WaitFor("release ", line, 500, &seen);
         }
@@ -224,7 +230,7 @@ protected:
         std::string line;
         for (int attempt = 0; attempt < 5; ++attempt) {
             x11.Xdo({"mouseup", "1"});
-            if (demo.WaitFor("release ", line, 2000, &seen)) return;
+            if (demo.WaitFor("release ", line, 5000, &seen)) return;
         }
         ADD_FAILURE() << "the release never arrived: " << seen;
     }
@@ -244,16 +250,51 @@ protected:
         MoveInSteps(x, y, dx, dy, steps);
         Release();
     }
-    // Saves the screen (F9) and gives the file's name.
+    // Saves the screen (F9) and gives the file's name once it reads whole. The demo numbers
+    // its saves; a save answering a press of an earlier call (repeated when its answer was
+    // slow) may show the screen before this call, so only a save numbered above every press
+    // made before this call counts.
     std::string Snap() {
+        const int pressedBefore = m_nF9;
         std::string line;
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + zel_test::ScaledWait(zel_test::kDeadlineMs);
+        while (std::chrono::steady_clock::now() < deadline) {
             x11.Xdo({"key", "F9"});
-            if (demo.WaitFor("shot ", line, 3000, &seen)) return line.substr(5);
+            ++m_nF9;
+            // NOTE: a key now and then never reaches the window: pressed again after a while.
+            const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < again) {
+                if (!demo.WaitFor("shot ", line, 1000, &seen)) continue;
+                const std::string file = line.substr(5);
+                const size_t dash = file.rfind('-'), dot = file.rfind(".png");
+                if (dash == std::string::npos || dot == std::string::npos || dot < dash) continue;
+                if (std::atoi(file.substr(dash + 1, dot - dash - 1).c_str()) <= pressedBefore)
+                    continue;
+                // The demo prints the line after it closed the file; read until it is whole.
+                while (!Shot(file).Ok() && std::chrono::steady_clock::now() < deadline)
+                    poll(nullptr, 0, 20);
+                return file;
+            }
         }
         ADD_FAILURE() << "no shot: " << seen;
         return std::string();
     }
+    // Saves the screen again until it shows what done looks for (X has moved the pointer
+    // before the demo drew the last motion) or the deadline passes; the last save's name.
+    std::string SnapUntil(const std::function<bool(const Shot&)>& done) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + zel_test::ScaledWait(zel_test::kDeadlineMs);
+        std::string file;
+        do {
+            file = Snap();
+            Shot s(file);
+            if (!s.Ok() || done(s)) break;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return file;
+    }
+    // "<base>-<tag>.png", the demo's name of a save.
+    std::string ShotName(const std::string& tag) const { return shotBase + "-" + tag + ".png"; }
     static uint32_t RowColour(int i) {  // the demo's colour of touch-list row i
         return 0x80u | static_cast<uint32_t>(i & 0xFF) << 16 |
                static_cast<uint32_t>(((i >> 8) * 64 + 32) & 0xFF) << 8;
@@ -261,8 +302,9 @@ protected:
 
     XvfbServer x11;
     Child demo;
-    std::string shot, seen, window;
+    std::string shot, shotBase, seen, window;
     std::map<std::string, Place> places;
+    int m_nF9 = 0;  // F9 presses so far
 };
 
 TEST_F(TouchPageOnXvfb, AVerticalFingerDragScrollsTheTouchListAndASidewaysOneDoesNot) {
@@ -270,7 +312,8 @@ TEST_F(TouchPageOnXvfb, AVerticalFingerDragScrollsTheTouchListAndASidewaysOneDoe
     // Up by 200 in ten steps: the content follows the finger, rows of 40: row 5 on top.
     Drag(list.x + 200, list.y + 400, 0, -20, 10);
     {
-        Shot after(Snap());
+        Shot after(SnapUntil(
+            [&](const Shot& s) { return s.At(list.x + 250, list.y + 5) == RowColour(5); }));
         ASSERT_TRUE(after.Ok());
         EXPECT_EQ(after.At(list.x + 250, list.y + 5), RowColour(5))
             << std::hex << after.At(list.x + 250, list.y + 5);
@@ -289,7 +332,8 @@ TEST_F(TouchPageOnXvfb, ADragBegunOnAPassingButtonScrollsItsSlideableLayout) {
     ASSERT_TRUE(before.Ok());
     EXPECT_EQ(before.At(layout.x + 5, layout.y + 5), 0x2E7D32u);  // the first button
     Drag(layout.x + 60, layout.y + 70, 0, -10, 6);                // up by 60 from the first button
-    Shot after(Snap());
+    Shot after(
+        SnapUntil([&](const Shot& s) { return s.At(layout.x + 5, layout.y + 5) == 0x6A1B9Au; }));
     ASSERT_TRUE(after.Ok());
     EXPECT_EQ(after.At(layout.x + 5, layout.y + 5), 0x6A1B9Au)
         << std::hex << after.At(layout.x + 5, layout.y + 5);
@@ -301,7 +345,9 @@ TEST_F(TouchPageOnXvfb, PressingAndDraggingAlongTheLetterIndexShowsTheLetterUnde
     auto rowTop = [&](int row) { return index.y + row * 30; };
     Press(index.x + 20, rowTop(5) + 15);  // row 5, held
     std::string line;
-    ASSERT_TRUE(demo.WaitFor("notify letterindexclk liIndex 5 0", line, 5000, &seen)) << seen;
+    ASSERT_TRUE(
+        demo.WaitFor("notify letterindexclk liIndex 5 0", line, zel_test::kDeadlineMs, &seen))
+        << seen;
     {
         Shot pressed(Snap());
         ASSERT_TRUE(pressed.Ok());
@@ -310,20 +356,10 @@ TEST_F(TouchPageOnXvfb, PressingAndDraggingAlongTheLetterIndexShowsTheLetterUnde
     }
     MoveInSteps(index.x + 20, rowTop(5) + 15, 0, 30, 5);  // down to row 10
     {
-        // X has moved the pointer, but the demo may not have drawn the last motion yet:
-        // the screen is saved again until row 10 is lit or the deadline passes.
-        std::string file;
         auto lit = [&](const Shot& s) {
             return s.RedPixels(index.x, rowTop(10), index.x + index.cx, rowTop(11)) > 10;
         };
-        auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(zel_test::kDeadlineMs);
-        do {
-            file = Snap();
-            Shot s(file);
-            if (!s.Ok() || lit(s)) break;
-        } while (std::chrono::steady_clock::now() < deadline);
-        Shot dragged(file);
+        Shot dragged(SnapUntil(lit));
         ASSERT_TRUE(dragged.Ok());
         EXPECT_TRUE(lit(dragged));
         EXPECT_EQ(dragged.RedPixels(index.x, rowTop(5), index.x + index.cx, rowTop(6)), 0);
@@ -342,21 +378,22 @@ TEST_F(TouchPageOnXvfb, ATabSwitchIsCapturedMidSlideAndAtRest) {
     Press(button.x + 20, button.y + 20);
     Release();
     std::string line;
-    ASSERT_TRUE(demo.WaitFor("notify tabselect tabPages 1 0", line, 5000, &seen)) << seen;
-    ASSERT_TRUE(demo.WaitFor("shot ", line, 5000, &seen)) << seen;
-    ASSERT_EQ(line, "shot kitdemo_touch-slide-mid.png sliding");
+    ASSERT_TRUE(demo.WaitFor("notify tabselect tabPages 1 0", line, zel_test::kDeadlineMs, &seen))
+        << seen;
+    ASSERT_TRUE(demo.WaitFor("shot ", line, zel_test::kDeadlineMs, &seen)) << seen;
+    ASSERT_EQ(line, "shot " + ShotName("slide-mid") + " sliding");
     {
         // The old page leaves to the left while the new one enters from the right.
-        Shot mid("kitdemo_touch-slide-mid.png");
+        Shot mid(ShotName("slide-mid"));
         ASSERT_TRUE(mid.Ok());
         EXPECT_EQ(mid.At(tabs.x + 3, tabs.y + 80), 0x1E88E5u)
             << std::hex << mid.At(tabs.x + 3, tabs.y + 80);
         EXPECT_EQ(mid.At(tabs.x + tabs.cx - 3, tabs.y + 80), 0xFB8C00u)
             << std::hex << mid.At(tabs.x + tabs.cx - 3, tabs.y + 80);
     }
-    ASSERT_TRUE(demo.WaitFor("shot ", line, 5000, &seen)) << seen;
-    ASSERT_EQ(line, "shot kitdemo_touch-slide-rest.png");
-    Shot rest("kitdemo_touch-slide-rest.png");
+    ASSERT_TRUE(demo.WaitFor("shot ", line, zel_test::kDeadlineMs, &seen)) << seen;
+    ASSERT_EQ(line, "shot " + ShotName("slide-rest"));
+    Shot rest(ShotName("slide-rest"));
     ASSERT_TRUE(rest.Ok());
     EXPECT_EQ(rest.At(tabs.x + 3, tabs.y + 80), 0xFB8C00u);
     EXPECT_EQ(rest.At(tabs.x + tabs.cx - 3, tabs.y + 80), 0xFB8C00u);
@@ -392,7 +429,8 @@ TEST_F(DragPageOnXvfb, TheHalfTransparentCopyFollowsIntoTheOtherWindowAndDrops) 
     MoveInSteps(x, y, (tx - x) / 8, (ty - y) / 8, 8);
     MoveInSteps(tx, ty, 0, 0, 1);
     std::string line;
-    ASSERT_TRUE(demo.WaitFor("notify dragover dropBox", line, 5000, &seen)) << seen;
+    ASSERT_TRUE(demo.WaitFor("notify dragover dropBox", line, zel_test::kDeadlineMs, &seen))
+        << seen;
     {
         Shot mid(Snap());
         ASSERT_TRUE(mid.Ok());

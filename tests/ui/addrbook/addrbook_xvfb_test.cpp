@@ -1,9 +1,10 @@
 // The call page on a real X server: Xvfb, the console with the SDL backend, the simulated
-// terminal (127.0.44.30) with a generated book of Chinese room names whose calls take two seconds
-// to connect. The console logs in by itself; xdotool presses 呼叫, types a search and presses a
-// row's call button; the notice shows while the call connects, then the room overview. Screens
-// saved as PNG beside the build (addrbook_xvfb_rows.png, _search.png, _notice.png,
-// _overview.png). Skipped, with the reason, where Xvfb or xdotool cannot run.
+// terminal (127.0.44.30) with a generated book of Chinese room names whose calls take six seconds
+// to connect (long enough for a loaded machine to draw the notice). The console logs in by itself;
+// xdotool presses 呼叫, types a search and presses a row's call button; the notice shows while the
+// call connects, then the room overview. Screens saved as PNG beside the build
+// (addrbook_xvfb_rows.png, _search.png, _notice.png, _overview.png). Skipped, with the reason,
+// where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,14 +34,15 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SetUpScreen());
         if (IsSkipped()) return;
-        std::ofstream(dir / "script") << "delay 2000\n";
+        std::ofstream(dir / "script") << "delay 6000\n";
         ASSERT_TRUE(terminal.Start(
             {"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py", "--host",
              terminalIp, "--port", "60002", "--user", "admin", "--password", "admin123", "--room",
              "Board", "--addrbook", "6,2,0", "--script", (dir / "script").string()},
             {}));
         std::string line;
-        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &terminalSeen)) << terminalSeen;
+        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, zel_test::kDeadlineMs, &terminalSeen))
+            << terminalSeen;
     }
 
     // Row i's band: the rows' background over most of it and its text at its left (light
@@ -60,17 +62,18 @@ TEST_F(AddrBookOnXvfb, RowsSearchCallNoticeAndOverview) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "home", false));
     std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, 20000)) << "no menu; saved as " << Shot("menu");
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
+    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace)) << "no menu; saved as " << Shot("menu");
 
     // 呼叫 on the menu bar: the page slides in with the book's eight rows (groups first).
-    Click(132, 1200 - 279 + 64);
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) {
-        for (int i = 0; i < 7; ++i)
-            if (!RowDrawn(f, i)) return false;
-        return true;
-    })) << "no rows; saved as "
-        << Shot("rows");
+    EXPECT_TRUE(ClickUntil(132, 1200 - 279 + 64,
+                           [](const Frame& f) {
+                               for (int i = 0; i < 7; ++i)
+                                   if (!RowDrawn(f, i)) return false;
+                               return true;
+                           }))
+        << "no rows; saved as " << Shot("rows");
     Shot("rows");
 
     // A search by E164: one row left.
@@ -82,7 +85,8 @@ TEST_F(AddrBookOnXvfb, RowsSearchCallNoticeAndOverview) {
 
     // The row's call button: the notice while the call connects, then the room overview.
     Click(1696, kRowTop + 36);
-    ASSERT_TRUE(terminal.WaitFor("CMD ", line, 10000, &terminalSeen)) << terminalSeen;
+    ASSERT_TRUE(terminal.WaitFor("CMD ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
     EXPECT_TRUE(WaitForFrame([](const Frame& f) {
         return CountPixels(f, 760, 412, 1160, 486, [](uint32_t p) { return p == kNoticeText; }) >
                    30 &&
@@ -93,16 +97,14 @@ TEST_F(AddrBookOnXvfb, RowsSearchCallNoticeAndOverview) {
     // The overview: the frame's back button is gone with the page, and so are, once its slide
     // has ended, the page's white search edit and its blue buttons (the overview's own screen
     // rows share the list rows' colour).
-    EXPECT_TRUE(WaitForFrame(
-        [](const Frame& f) {
-            auto blue = [](uint32_t p) { return p == 0x2E7BD6; };
-            auto white = [](uint32_t p) { return p == 0xFFFFFF; };
-            return CountPixels(f, 24, 12, 144, 64, blue) < 50 &&
-                   CountPixels(f, 40, 160, 1900, 222, blue) < 50 &&
-                   CountPixels(f, 230, 170, 640, 212, white) < 100;
-        },
-        15000))
-        << "no overview; saved as " << Shot("overview");
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) {
+        auto blue = [](uint32_t p) { return p == 0x2E7BD6; };
+        auto white = [](uint32_t p) { return p == 0xFFFFFF; };
+        return CountPixels(f, 24, 12, 144, 64, blue) < 50 &&
+               CountPixels(f, 40, 160, 1900, 222, blue) < 50 &&
+               CountPixels(f, 230, 170, 640, 212, white) < 100;
+    })) << "no overview; saved as "
+        << Shot("overview");
     Shot("overview");
     console.Stop();
 }

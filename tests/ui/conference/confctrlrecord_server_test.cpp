@@ -19,6 +19,7 @@
 #include "platform/bexinit.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "tests/common/child_process.h"
 #include "tests/common/peer_process.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/PageBench.h"
@@ -99,7 +100,7 @@ protected:
         delete m_session;
     }
 
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
+    bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             m_bench.Pump();
@@ -137,15 +138,20 @@ TEST_F(ConfCtrlRecordServerTest, VoiceActivationChangedAndRefreshed) {
     auto* combo =
         static_cast<DuiLib::CComboUI*>(m_bench.Find(kPanel, L"ComboVoice")->GetInterface(L"Combo"));
     combo->SelectItem(2);
-    m_bench.Select(kPanel, L"CheckVoiceArouse", true);
+    // Ticked (the request takes the combo's 30 s at once), then the combo is moved away before
+    // anything is pumped: only the server's state, read back after the change and on the
+    // refresh, brings it back.
+    auto* box = static_cast<DuiLib::COptionUI*>(
+        m_bench.Find(kPanel, L"CheckVoiceArouse")->GetInterface(L"Option"));
+    box->Selected(true, true);
+    combo->SelectItem(0);
     ASSERT_TRUE(ConfUntil([](const Json::Value& c) {
         return c["vad"]["voice_activity_detection"].asInt() == 1 &&
                c["vad"]["vacinterval"].asInt() == 30;
     })) << m_server.ConfState()[kConf]["vad"];
-    combo->SelectItem(0);
     RefreshRound();
-    ASSERT_TRUE(PumpUntil([&] { return !combo->IsEnabled(); }));
-    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 2 && !combo->IsEnabled(); }))
+        << combo->GetCurSel();
     EXPECT_TRUE(Selected(L"CheckVoiceArouse"));
 }
 

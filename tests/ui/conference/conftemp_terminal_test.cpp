@@ -14,6 +14,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/child_process.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "ui/conference/ConfTempLogic.h"
 #include "uiframe/AppFrame.h"
@@ -36,13 +37,14 @@ protected:
                                  "board-acc", "--control-port", "0"}));
         ASSERT_TRUE(m_peer->Command("reg-server-aliases Weekly%20meeting,All%20hands,Team%20call"));
         ASSERT_FALSE(AwaitPeer("LOGIN admin 0").empty());
-        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
+        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
+                              zel_test::kDeadlineMs));
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         wm->ShowWindow(kConfTempNames[nmConfTempDlg].strName, true);
         m_page = &wm->GetWindow(kConfTempNames[nmConfTempDlg].strName)->GetPaintManager();
         CUIDataMgr::GetInstance()->SetCurBackName(L"ConfTempDlg");
         Click(AppFrame::FindControl(m_page, L"BtnRefresh"));
-        ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 3; }, 10000));
+        ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 3; }, zel_test::kDeadlineMs));
     }
     DuiLib::CTouchListUI* List() {
         return static_cast<DuiLib::CTouchListUI*>(
@@ -69,9 +71,12 @@ TEST_F(ConfTempTerminalTest, ATapStartsTheTemplatesConferenceAndThePageSlidesAwa
     EXPECT_EQ(Row(1), L"Team call");
     EXPECT_EQ(Row(2), L"Weekly meeting");
 
-    Start(2);
+    // The tap shows the notice at once: it is looked at before anything is pumped, as the
+    // room may be in the conference by the next look.
+    m_page->SendNotify(m_page->FindSubControlByName(List()->GetItemAt(2), L"BtnTmpCall"), L"click");
     EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
-    ASSERT_TRUE(PumpUntil([] { return CUIDataMgr::GetInstance()->m_nCallState == 2; }, 15000));
+    ASSERT_TRUE(PumpUntil([] { return CUIDataMgr::GetInstance()->m_nCallState == 2; },
+                          zel_test::kDeadlineMs));
     EXPECT_FALSE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"");
     EXPECT_EQ(g_nConfTempCallTimer, 0u);
@@ -93,8 +98,9 @@ TEST_F(ConfTempTerminalTest, ARefusedStartShowsItsReasonOnTheNotice) {
     ASSERT_NO_FATAL_FAILURE(StartLinked("127.0.46.11"));
     m_fake.Data(R"({"conf_error": {"error_code": 20500, "description": "full"}})");
     Start(0);
-    ASSERT_TRUE(PumpUntil(
-        [this] { return AppFrame::GetControlText(m_page, L"LabelTip") == L"对端拒绝"; }, 15000));
+    ASSERT_TRUE(
+        PumpUntil([this] { return AppFrame::GetControlText(m_page, L"LabelTip") == L"对端拒绝"; },
+                  zel_test::kDeadlineMs));
     EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
     EXPECT_EQ(g_nConfTempCallTimer, 0u);
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"ConfTempDlg");

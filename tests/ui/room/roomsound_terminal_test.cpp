@@ -26,6 +26,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/child_process.h"
 #include "tests/common/free_port.h"
 #include "ui/room/PanCamLogic.h"
 #include "ui/room/RoomCtrlLogic.h"
@@ -144,10 +145,13 @@ TEST_F(RoomSoundTerminalTest, AReleasedSliderReachesTheTerminalAndItsAnswerMoves
     ASSERT_NE(slider, nullptr);
     slider->SetValue(50);
     m_room->SendNotify(slider, L"valuechanged");
+    // Moved away before anything is pumped (the answer may come while the command is awaited):
+    // only the terminal's answer brings it back.
+    slider->SetValue(0);
     win32::PumpUntilIdle();
     EXPECT_EQ(CommandBody(ev_wqpOutputVolumeCmd).substr(0, 2), "0f");
-    slider->SetValue(0);  // moved away: only the terminal's answer brings it back
-    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() == 48; }, 10000)) << slider->GetValue();
+    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() == 48; }, zel_test::kDeadlineMs))
+        << slider->GetValue();
     EXPECT_EQ(AppFrame::GetControlText(m_room, std::wstring(RoomCtrlName(nmRcLbSpeakerVol))),
               L"48%");
     EXPECT_TRUE(m_boxes.empty());

@@ -17,6 +17,7 @@
 #include "platform/bexlog.h"
 #include "protocol/qvxeventids.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/child_process.h"
 #include "tests/ui/settings/settings_console_util.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "ui/settings/ConfCallCfgLogic.h"
@@ -136,6 +137,12 @@ TEST_F(CallCfgUsersTerminalTest, UsersAreAddedChangedAndDeleted) {
     Click(pm, L"BtnCancelUserPasswd");
 
     // Reset by "admin": the user's own record goes out, actor 2.
+    auto* list = dynamic_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, L"UserList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->GetCount(), 0);
+    // The terminal's notice of the change rebuilds the rows (and drops their ticks): the row
+    // marked here is gone once it came.
+    list->GetItemAt(0)->SetUserData(L"before the change");
     change(L"user000", L"pass1234", L"fresh_123");
     const std::string changed =
         AwaitPeer("USERCMD " + std::to_string(ev_DOVChangePWDReq) + " user000 1");
@@ -143,11 +150,16 @@ TEST_F(CallCfgUsersTerminalTest, UsersAreAddedChangedAndDeleted) {
     EXPECT_FALSE(AppFrame::FindControl(pm, L"UserNameModify")->IsVisible());
     // Only the one change went out: the wrong old password sent nothing.
     EXPECT_TRUE(m_peer->ReadUntil("USERCMD " + std::to_string(ev_DOVChangePWDReq), 300).empty());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return list->GetCount() > 0 &&
+                   list->GetItemAt(0)->GetUserData() != L"before the change";
+        },
+        zel_test::kDeadlineMs));
 
     // Delete the ticked user.
     const int row = RowOf(pm, L"user001");
     ASSERT_GE(row, 0);
-    auto* list = dynamic_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, L"UserList"));
     ASSERT_TRUE(AppFrame::SetOptionSelected(true, pm, L"CheckBoxItemSel", list->GetItemAt(row)));
     win32::PumpUntilIdle();
     Click(pm, L"BtnDel");  // the confirmation is answered OK
