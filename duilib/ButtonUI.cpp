@@ -156,6 +156,8 @@ void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         m_sPushedForeImage = value;
     else if (name == L"hotbkcolor")
         SetHotBkColor(ParseColor(value));
+    else if (name == L"disabledbkcolor")
+        SetDisabledBkColor(ParseColor(value));
     else if (name == L"hottextcolor")
         SetHotTextColor(ParseColor(value));
     else if (name == L"pushedtextcolor")
@@ -185,6 +187,7 @@ void CButtonUI::PaintText(HDC hDC) {
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
     if (!IsEnabled()) {
+        if (m_dwDisabledBkColor != 0) CRenderEngine::DrawColor(hDC, m_rcItem, m_dwDisabledBkColor);
         if (!m_sDisabledImage.empty()) {
             DrawOrDrop(this, hDC, m_sDisabledImage);
             return;

@@ -39,6 +39,9 @@ public:
     DWORD GetFocusedTextColor() const { return m_dwFocusedTextColor; }
     void SetHotBkColor(DWORD c) { m_dwHotBkColor = c; }
     DWORD GetHotBkColor() const { return m_dwHotBkColor; }
+    // Drawn over the background while the button is disabled (0: none).
+    void SetDisabledBkColor(DWORD c) { m_dwDisabledBkColor = c; }
+    DWORD GetDisabledBkColor() const { return m_dwDisabledBkColor; }
     // Pointer input is handed on to the parent as well ("passmove"), so that a sliding
     // container under the button scrolls when a drag starts on it.
     bool IsPassMove() const { return m_bPassMove; }
@@ -53,6 +56,7 @@ protected:
     UINT m_uButtonState = 0;
     bool m_bPassMove = false;
     DWORD m_dwHotBkColor = 0;
+    DWORD m_dwDisabledBkColor = 0;
     DWORD m_dwHotTextColor = 0;
     DWORD m_dwPushedTextColor = 0;
     DWORD m_dwFocusedTextColor = 0;

@@ -70,6 +70,8 @@ void CComboWnd::OnCreate() {
     m_pLayout = new CVerticalLayoutUI;
     // The items stay the combo's: the layout never destroys them.
     m_pLayout->SetAutoDestroy(false);
+    // The items name their fonts by the owner window's indexes.
+    if (CPaintManagerUI* ownerPm = m_pOwner->GetManager()) m_pm.CopyFontsFrom(*ownerPm);
     m_pLayout->SetManager(&m_pm, nullptr, false);
     std::wstring attrs = m_pOwner->GetDropBoxAttributeList();
     if (!attrs.empty()) m_pLayout->ApplyAttributeList(attrs);
@@ -86,7 +88,10 @@ void CComboWnd::OnCreate() {
         m_pLayout->SetFixedWidth(static_cast<int>(box.cx / CPaintManagerUI::GetScaleX()));
         m_pLayout->SetFixedHeight(static_cast<int>(box.cy / CPaintManagerUI::GetScaleY()));
     } else if (m_pLayout->GetBkColor() == 0) {
-        m_pLayout->SetBkColor(0xFFFFFFFF);
+        // Without a drop-box colour the box takes the combo's own, so that the items' text
+        // colour (chosen for the combo) reads on it; white when the combo has none either.
+        const DWORD own = m_pOwner->GetBkColor();
+        m_pLayout->SetBkColor(own != 0 ? own : 0xFFFFFFFF);
     }
     m_pLayout->EnableScrollBar(true, false);
     for (int i = 0; i < m_pOwner->GetCount(); ++i) m_pLayout->Add(m_pOwner->GetItemAt(i));
@@ -182,6 +187,10 @@ bool CComboUI::Activate() {
 
 HWND CComboUI::GetDropWindowHandle() const {
     return m_pWindow ? m_pWindow->GetHWND() : nullptr;
+}
+
+CPaintManagerUI* CComboUI::GetDropManager() const {
+    return m_pWindow ? &m_pWindow->GetManager() : nullptr;
 }
 
 void CComboUI::CloseDropDown() {

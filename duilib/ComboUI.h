@@ -28,6 +28,8 @@ public:
     // The open drop-down window, or null.
     CComboWnd* GetDropWindow() const { return m_pWindow; }
     HWND GetDropWindowHandle() const;
+    // The open drop-down's paint manager, or null.
+    CPaintManagerUI* GetDropManager() const;
     void CloseDropDown();
     // Scrolls the drop-down's layout to the selected item.
     void EnsureSelectedVisibleIn(CContainerUI* pLayout);

@@ -297,6 +297,26 @@ void CPaintManagerUI::SetDefaultFont(std::wstring_view name, int nSize, bool bBo
     CRenderEngine::CreateFontDesc(m_defaultFont);
 }
 
+void CPaintManagerUI::CopyFontsFrom(CPaintManagerUI& other) {
+    if (&other == this) return;
+    auto copy = [](const TFontInfo& from, TFontInfo& to) {
+        to.sFontName = from.sFontName;
+        to.iSize = from.iSize;  // already scaled by the other manager
+        to.bBold = from.bBold;
+        to.bUnderline = from.bUnderline;
+        to.bItalic = from.bItalic;
+        CRenderEngine::CreateFontDesc(to);
+    };
+    m_fonts.clear();
+    for (const auto& [id, font] : other.m_fonts) {
+        auto mine = std::make_unique<TFontInfo>();
+        copy(*font, *mine);
+        m_fonts[id] = std::move(mine);
+    }
+    m_nNextFontId = other.m_nNextFontId;
+    copy(other.m_defaultFont, m_defaultFont);
+}
+
 TFontInfo* CPaintManagerUI::GetFontInfo(int index) {
     auto it = m_fonts.find(index);
     return it == m_fonts.end() ? &m_defaultFont : it->second.get();

@@ -161,6 +161,9 @@ public:
     TFontInfo* GetFontInfo(int index);
     TFontInfo* GetDefaultFontInfo() { return &m_defaultFont; }
     int GetFontCount() const { return static_cast<int>(m_fonts.size()); }
+    // Takes the other manager's fonts (and default font) under the same indexes, e.g. for a
+    // drop-down window whose items name the fonts of the window that owns them.
+    void CopyFontsFrom(CPaintManagerUI& other);
     // Images by name, loaded on first use and kept; bReload reads the file again.
     const TImageInfo* GetImage(std::wstring_view name);
     const TImageInfo* GetImageEx(std::wstring_view name, std::wstring_view type = {},
