@@ -63,24 +63,37 @@ std::map<std::wstring, ControlCreator, std::less<>>& Registered() {
     return table;
 }
 
-bool IsWindowElement(std::wstring_view tag) {
+// UI thread, as the registrations.
+unsigned g_nCreatorsVersion = 1;
+}  // namespace
+
+bool detail::IsWindowElement(std::wstring_view tag) {
     return tag == L"Image" || tag == L"Font" || tag == L"Default" || tag == L"Window";
 }
-}  // namespace
 
 void CDialogBuilder::RegisterControl(std::wstring_view tag, ControlCreator creator) {
     if (creator == nullptr)
         Registered().erase(std::wstring(tag));
     else
         Registered()[std::wstring(tag)] = creator;
+    ++g_nCreatorsVersion;
+}
+
+ControlCreator detail::FindCreator(std::wstring_view tag) {
+    auto it = BuiltIns().find(tag);
+    if (it != BuiltIns().end()) return it->second;
+    auto reg = Registered().find(tag);
+    if (reg != Registered().end()) return reg->second;
+    return nullptr;
+}
+
+unsigned detail::GetCreatorsVersion() {
+    return g_nCreatorsVersion;
 }
 
 CControlUI* CDialogBuilder::CreateControlByName(std::wstring_view tag) {
-    auto it = BuiltIns().find(tag);
-    if (it != BuiltIns().end()) return it->second();
-    auto reg = Registered().find(tag);
-    if (reg != Registered().end()) return reg->second();
-    return nullptr;
+    ControlCreator creator = detail::FindCreator(tag);
+    return creator != nullptr ? creator() : nullptr;
 }
 
 CControlUI* CDialogBuilder::Create(std::wstring_view xml, std::wstring_view /*type*/,
@@ -139,7 +152,7 @@ CControlUI* CDialogBuilder::Parse(const CMarkupNode& parentNode, CControlUI* pPa
     CControlUI* first = nullptr;
     for (CMarkupNode node = parentNode.GetChild(); node.IsValid(); node = node.GetSibling()) {
         std::wstring tag = node.GetName();
-        if (IsWindowElement(tag)) continue;
+        if (detail::IsWindowElement(tag)) continue;
         if (tag == L"Case") {
             // Cases belong to a window; without a paint manager there is nobody to keep them.
             if (pManager != nullptr) pManager->AddCase(node);
