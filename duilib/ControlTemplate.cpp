@@ -11,6 +11,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 CControlTemplate::CControlTemplate(const CMarkupNode& parentNode, std::wstring_view file)
     : m_sFile(file) {
     Read(parentNode, m_elements);
@@ -22,10 +24,10 @@ void CControlTemplate::Read(const CMarkupNode& parentNode, std::vector<TElement>
         if (detail::IsWindowElement(tag)) continue;
         TElement element;
         element.line = node.GetLine();
-        if (tag == L"Case") {
+        if (tag == L"Case"sv) {
             element.kind = EKind::caseSet;
             element.node = node;
-        } else if (tag == L"Include") {
+        } else if (tag == L"Include"sv) {
             element.kind = EKind::include;
             element.source = node.GetAttributeValue(L"source");
             element.count = std::max(1, ParseInt(node.GetAttributeValue(L"count")));
