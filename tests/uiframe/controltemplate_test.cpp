@@ -237,4 +237,27 @@ TEST(ControlTemplate, FollowsTheRegisteredCreators) {
     delete again;
 }
 
+// A layout's own elements: its cases go to the paint manager that builds, its faults are told
+// by the first build only (a typo in a row template is reported once, not once per row).
+TEST(ControlTemplate, CasesGoToTheManagerAndFaultsAreToldOnce) {
+    DuiLib::CPaintManagerUI pm;
+    DuiLib::CMarkup doc(
+        L"<T><VerticalLayout name=\"row\" colour=\"red\"><Label name=\"a\" text=\"x\"/>"
+        L"<Case name=\"caseHide\"><a visible=\"false\"/></Case></VerticalLayout></T>");
+    DuiLib::CControlTemplate templ(doc.GetRoot(), L"rows.xml");
+    testing::internal::CaptureStderr();
+    CControlUI* first = templ.Build(nullptr, &pm);
+    CControlUI* second = templ.Build(nullptr, &pm);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "duilib: rows.xml:1: unknown attribute \"colour\" of \"VerticalLayout\"\n");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(Children(second).size(), 1u);
+    EXPECT_TRUE(pm.DoCase(L"caseHide", second));
+    EXPECT_FALSE(Children(second)[0]->IsVisible());
+    EXPECT_TRUE(Children(first)[0]->IsVisible());
+    delete first;
+    delete second;
+}
+
 }  // namespace
