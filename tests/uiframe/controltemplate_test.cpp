@@ -240,6 +240,8 @@ TEST(ControlTemplate, FollowsTheRegisteredCreators) {
 // A layout's own elements: its cases go to the paint manager that builds, its faults are told
 // by the first build only (a typo in a row template is reported once, not once per row).
 TEST(ControlTemplate, CasesGoToTheManagerAndFaultsAreToldOnce) {
+    // The console's case manager is installed with AppFrame.
+    AppFrameScope scope;
     DuiLib::CPaintManagerUI pm;
     DuiLib::CMarkup doc(
         L"<T><VerticalLayout name=\"row\" colour=\"red\"><Label name=\"a\" text=\"x\"/>"
