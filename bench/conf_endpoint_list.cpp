@@ -1,22 +1,30 @@
 // The conference control panel's rebuild of its endpoint list: UpdateShowList over 192 endpoints
 // of a server conference (half online, Chinese aliases), headless, beside the least work the
 // same job needs in the same loop: a stable sort of 192 kept keys and 192 bare rows made and
-// added to a list. Counters: the rebuild's and the floor's time, their ratio, and the rebuild
-// against a 16.7 ms frame.
+// added to a list. Counters: the rebuild's and the floor's time and allocations, their ratios,
+// and the rebuild against a 16.7 ms frame.
+//
+// The rows come from the control factory, which builds them from the template it read once.
+// In the same loop the rebuild runs again with every row parsed from the template's document
+// (the factory's former way): "parsed_us", "parsed_allocs" and "parsed_ratio" (parsed against
+// kept, time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/CommonInterface.h"
+#include "bench/alloc_counter.h"
 #include "bench/conf_endpoints.h"
 #include "app/CurlInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
 #include "app/UIDataMgr.h"
+#include "duilib/DialogBuilder.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecordutil.h"
@@ -38,11 +46,32 @@ double Ns(SteadyClock::time_point start) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
 }
 
+// Stands in for the console's control factory: hands over to it, or, while bParse is set,
+// parses every row from the template's element of "subcontrol.xml".
+class CSwitchFactory : public AppFrame::IControlFactory {
+public:
+    explicit CSwitchFactory(AppFrame::IControlFactory* kept) : m_pKept(kept) {}
+    DuiLib::CControlUI* CreateControl(std::wstring_view name) override {
+        if (!bParse) return m_pKept->CreateControl(name);
+        DuiLib::CMarkupNode node =
+            AppFrame::IDocManager::GetInstance()->GetNode(AppFrame::kSubControlXml, name);
+        if (!node.IsValid()) return nullptr;
+        DuiLib::CDialogBuilder builder;
+        return builder.Parse(node);
+    }
+    bool bParse = false;
+
+private:
+    AppFrame::IControlFactory* m_pKept;
+};
+
 void UpdateShowListBesideFloor(benchmark::State& state) {
     DuiLib::CPaintManagerUI::SetResourcePath(
         win32::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/skin/"));
     CUIDataMgr::GetInstance()->m_bPcVersion = 0;
     AppFrame::InitAppFrame(nullptr);
+    // Made after the console's factory, so it is the one the pages reach (for the process).
+    static CSwitchFactory* factory = new CSwitchFactory(AppFrame::IControlFactory::GetInstance());
     RegisterLogics();
     static pagebench::TBenchFakes fakes;
     fakes.WireSlots({});
@@ -72,12 +101,28 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
 
     double rebuild = 0;
     double floor = 0;
+    double parsed = 0;
+    uint64_t rebuildAllocs = 0;
+    uint64_t floorAllocs = 0;
+    uint64_t parsedAllocs = 0;
     for (auto _ : state) {
+        uint64_t allocs = benchalloc::Allocations();
         auto start = SteadyClock::now();
         panel->UpdateShowList();
         rebuild += Ns(start);
+        rebuildAllocs += benchalloc::Allocations() - allocs;
         fakes.serverConf.ClearCalls();
 
+        factory->bParse = true;
+        allocs = benchalloc::Allocations();
+        start = SteadyClock::now();
+        panel->UpdateShowList();
+        parsed += Ns(start);
+        parsedAllocs += benchalloc::Allocations() - allocs;
+        factory->bParse = false;
+        fakes.serverConf.ClearCalls();
+
+        allocs = benchalloc::Allocations();
         start = SteadyClock::now();
         std::vector<size_t> order(keys.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -91,12 +136,21 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(floorList.GetCount());
         floor += Ns(start);
+        floorAllocs += benchalloc::Allocations() - allocs;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["rebuild_us"] = rebuild / n / 1000.0;
     state.counters["floor_us"] = floor / n / 1000.0;
     state.counters["ratio"] = floor > 0 ? rebuild / floor : 0.0;
     state.counters["of_frame"] = rebuild / n / kFrameNs;
+    state.counters["allocs"] = static_cast<double>(rebuildAllocs) / n;
+    state.counters["floor_allocs"] = static_cast<double>(floorAllocs) / n;
+    state.counters["allocs_ratio"] =
+        floorAllocs > 0 ? static_cast<double>(rebuildAllocs) / static_cast<double>(floorAllocs)
+                        : 0.0;
+    state.counters["parsed_us"] = parsed / n / 1000.0;
+    state.counters["parsed_allocs"] = static_cast<double>(parsedAllocs) / n;
+    state.counters["parsed_ratio"] = rebuild > 0 ? parsed / rebuild : 0.0;
     state.counters["rows"] = static_cast<double>(panel->GetShowList().size());
 }
 BENCHMARK(UpdateShowListBesideFloor)->Unit(benchmark::kMillisecond);

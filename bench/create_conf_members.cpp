@@ -2,7 +2,8 @@
 // terminals in the server's directory, on the page test bench (the real layout and row
 // template), timed beside its floor in the same loop: removing the rows, building as many bare
 // rows from the same template and one look-up each in a hash set of the directory (counters
-// "page_us", "floor_us", "ratio"; the goal is under 100 ms on two cores).
+// "page_us", "floor_us", "ratio"; the goal is under 100 ms on two cores), with the allocations
+// of each ("page_allocs", "floor_allocs").
 //
 // BM_DirectoryCopyPerRow measures, at a small size, what a copy of the whole directory for
 // every row would cost (the one read per rebuild the page makes instead): "per_row_us" for
@@ -10,11 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "tests/ui/pagebench/PageBench.h"
@@ -139,16 +142,23 @@ void BM_UpdateAddrList(benchmark::State& state) {
     auto* list = static_cast<DuiLib::CContainerUI*>(
         bench.Find(L"CreateConfDlg", L"AddrList")->GetInterface(L"Container"));
     double pageNs = 0, floorNs = 0;
+    uint64_t pageAllocs = 0, floorAllocs = 0;
     size_t sink = 0;
     for (auto _ : state) {
+        uint64_t allocs = benchalloc::Allocations();
         pageNs += TimeNs([&] { page.UpdateAddrList(); });
+        pageAllocs += benchalloc::Allocations() - allocs;
+        allocs = benchalloc::Allocations();
         floorNs += TimeNs([&] { sink += Floor(list, services.book, services.directory); });
+        floorAllocs += benchalloc::Allocations() - allocs;
     }
     benchmark::DoNotOptimize(sink);
     const auto n = static_cast<double>(state.iterations());
     state.counters["page_us"] = pageNs / n / 1000.0;
     state.counters["floor_us"] = floorNs / n / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
+    state.counters["page_allocs"] = static_cast<double>(pageAllocs) / n;
+    state.counters["floor_allocs"] = static_cast<double>(floorAllocs) / n;
 }
 
 void BM_DirectoryCopyPerRow(benchmark::State& state) {

@@ -6,6 +6,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 // Image attributes of buttons and options: an image that fails to draw is dropped.
 void DrawOrDrop(CControlUI* control, HDC hDC, std::wstring& image) {
@@ -22,7 +24,7 @@ std::wstring_view CButtonUI::GetClass() const {
 }
 
 void* CButtonUI::GetInterface(std::wstring_view name) {
-    if (name == L"Button") return this;
+    if (name == L"Button"sv) return this;
     return CLabelUI::GetInterface(name);
 }
 
@@ -138,33 +140,33 @@ void CButtonUI::SetForeImage(std::wstring_view image) {
 }
 
 void CButtonUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"normalimage")
+    if (name == L"normalimage"sv)
         SetNormalImage(value);
-    else if (name == L"hotimage")
+    else if (name == L"hotimage"sv)
         SetHotImage(value);
-    else if (name == L"pushedimage")
+    else if (name == L"pushedimage"sv)
         SetPushedImage(value);
-    else if (name == L"focusedimage")
+    else if (name == L"focusedimage"sv)
         SetFocusedImage(value);
-    else if (name == L"disabledimage")
+    else if (name == L"disabledimage"sv)
         SetDisabledImage(value);
-    else if (name == L"foreimage")
+    else if (name == L"foreimage"sv)
         SetForeImage(value);
-    else if (name == L"hotforeimage")
+    else if (name == L"hotforeimage"sv)
         m_sHotForeImage = value;
-    else if (name == L"pushedforeimage")
+    else if (name == L"pushedforeimage"sv)
         m_sPushedForeImage = value;
-    else if (name == L"hotbkcolor")
+    else if (name == L"hotbkcolor"sv)
         SetHotBkColor(ParseColor(value));
-    else if (name == L"disabledbkcolor")
+    else if (name == L"disabledbkcolor"sv)
         SetDisabledBkColor(ParseColor(value));
-    else if (name == L"hottextcolor")
+    else if (name == L"hottextcolor"sv)
         SetHotTextColor(ParseColor(value));
-    else if (name == L"pushedtextcolor")
+    else if (name == L"pushedtextcolor"sv)
         SetPushedTextColor(ParseColor(value));
-    else if (name == L"focusedtextcolor")
+    else if (name == L"focusedtextcolor"sv)
         SetFocusedTextColor(ParseColor(value));
-    else if (name == L"passmove")
+    else if (name == L"passmove"sv)
         SetPassMove(ParseBool(value));
     else
         CLabelUI::SetAttribute(name, value);

@@ -13,6 +13,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 // The drop-down: a pop-up window owned by the combo's window, placed under the combo (above
 // it when there is no room below), with a vertical layout holding the combo's items. It ends
 // when an item is touched, on Escape or Enter, and when it loses the focus.
@@ -21,7 +23,7 @@ public:
     explicit CComboWnd(CComboUI* pOwner) : m_pOwner(pOwner) {}
     bool Open();
     void Notify(TNotifyUI& msg) override {
-        if (msg.sType == L"itemclick") Close();
+        if (msg.sType == L"itemclick"sv) Close();
     }
 
 protected:
@@ -153,8 +155,8 @@ std::wstring_view CComboUI::GetClass() const {
 }
 
 void* CComboUI::GetInterface(std::wstring_view name) {
-    if (name == L"Combo") return this;
-    if (name == L"IListOwner") return static_cast<IListOwnerUI*>(this);
+    if (name == L"Combo"sv) return this;
+    if (name == L"IListOwner"sv) return static_cast<IListOwnerUI*>(this);
     return CContainerUI::GetInterface(name);
 }
 
@@ -311,23 +313,23 @@ CControlUI* CComboUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags
 
 void CComboUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (SetItemAttribute(name, value)) return;
-    if (name == L"dropbox")
+    if (name == L"dropbox"sv)
         m_sDropBoxAttributes = value;
-    else if (name == L"dropboxsize")
+    else if (name == L"dropboxsize"sv)
         SetDropBoxSize(ParseSize(value));
-    else if (name == L"MosPopBoxBk")
+    else if (name == L"MosPopBoxBk"sv)
         m_sDropBoxMosaicFolder = value;
-    else if (name == L"textpadding")
+    else if (name == L"textpadding"sv)
         m_rcTextPadding = CPaintManagerUI::ScaleRect(ParseRect(value));
-    else if (name == L"normalimage")
+    else if (name == L"normalimage"sv)
         m_sNormalImage = value;
-    else if (name == L"hotimage")
+    else if (name == L"hotimage"sv)
         m_sHotImage = value;
-    else if (name == L"pushedimage")
+    else if (name == L"pushedimage"sv)
         m_sPushedImage = value;
-    else if (name == L"focusedimage")
+    else if (name == L"focusedimage"sv)
         m_sFocusedImage = value;
-    else if (name == L"disabledimage")
+    else if (name == L"disabledimage"sv)
         m_sDisabledImage = value;
     else
         CContainerUI::SetAttribute(name, value);

@@ -12,6 +12,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 CContainerUI::CContainerUI() = default;
 
 CContainerUI::~CContainerUI() {
@@ -28,8 +30,8 @@ std::wstring_view CContainerUI::GetClass() const {
 }
 
 void* CContainerUI::GetInterface(std::wstring_view name) {
-    if (name == L"IContainer") return static_cast<IContainerUI*>(this);
-    if (name == L"Container") return static_cast<CContainerUI*>(this);
+    if (name == L"IContainer"sv) return static_cast<IContainerUI*>(this);
+    if (name == L"Container"sv) return static_cast<CContainerUI*>(this);
     return CControlUI::GetInterface(name);
 }
 
@@ -325,25 +327,25 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CContainerUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"inset") {
+    if (name == L"inset"sv) {
         SetInset(ParseRect(value));
-    } else if (name == L"childpadding") {
+    } else if (name == L"childpadding"sv) {
         SetChildPadding(ParseCoord(value));
-    } else if (name == L"mousechild") {
+    } else if (name == L"mousechild"sv) {
         SetMouseChildEnabled(ParseBool(value));
-    } else if (name == L"vscrollbar") {
+    } else if (name == L"vscrollbar"sv) {
         EnableScrollBar(ParseBool(value), m_bHScroll);
-    } else if (name == L"hscrollbar") {
+    } else if (name == L"hscrollbar"sv) {
         EnableScrollBar(m_bVScroll, ParseBool(value));
-    } else if (name == L"vscrollbarstyle") {
+    } else if (name == L"vscrollbarstyle"sv) {
         EnableScrollBar(true, m_bHScroll);
         m_pVerticalScrollBar->ApplyAttributeList(value);
-    } else if (name == L"hscrollbarstyle") {
+    } else if (name == L"hscrollbarstyle"sv) {
         EnableScrollBar(m_bVScroll, true);
         m_pHorizontalScrollBar->ApplyAttributeList(value);
-    } else if (name == L"autodestroy") {
+    } else if (name == L"autodestroy"sv) {
         SetAutoDestroy(ParseBool(value));
-    } else if (name == L"delayeddestroy") {
+    } else if (name == L"delayeddestroy"sv) {
         SetDelayedDestroy(ParseBool(value));
     } else {
         CControlUI::SetAttribute(name, value);

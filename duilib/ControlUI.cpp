@@ -10,6 +10,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
@@ -21,7 +23,7 @@ std::wstring_view CControlUI::GetClass() const {
 }
 
 void* CControlUI::GetInterface(std::wstring_view name) {
-    if (name == L"Control") return this;
+    if (name == L"Control"sv) return this;
     return nullptr;
 }
 
@@ -263,7 +265,7 @@ void CControlUI::SetFloatPos(CControlUI* pChild) {
 }
 
 void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"pos") {
+    if (name == L"pos"sv) {
         // Design pixels: the offset inside the parent and the size.
         RECT rc = ParseRect(value);
         SIZE xy{rc.left, rc.top};
@@ -271,67 +273,67 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         SetFixedWidth(rc.right - rc.left);
         SetFixedHeight(rc.bottom - rc.top);
         if (!m_bFloat) SetPos(CPaintManagerUI::ScaleRect(rc));
-    } else if (name == L"padding") {
+    } else if (name == L"padding"sv) {
         SetPadding(ParseRect(value));
-    } else if (name == L"bkcolor" || name == L"bkcolor1") {
+    } else if (name == L"bkcolor"sv || name == L"bkcolor1"sv) {
         SetBkColor(ParseColor(value));
-    } else if (name == L"bkcolor2") {
+    } else if (name == L"bkcolor2"sv) {
         SetBkColor2(ParseColor(value));
-    } else if (name == L"bkcolor3") {
+    } else if (name == L"bkcolor3"sv) {
         SetBkColor3(ParseColor(value));
-    } else if (name == L"bordercolor") {
+    } else if (name == L"bordercolor"sv) {
         SetBorderColor(ParseColor(value));
-    } else if (name == L"focusbordercolor") {
+    } else if (name == L"focusbordercolor"sv) {
         SetFocusBorderColor(ParseColor(value));
-    } else if (name == L"bordersize") {
+    } else if (name == L"bordersize"sv) {
         SetBorderSize(ParseCoord(value));
-    } else if (name == L"borderround") {
+    } else if (name == L"borderround"sv) {
         SetBorderRound(ParseSize(value));
-    } else if (name == L"bkimage") {
+    } else if (name == L"bkimage"sv) {
         SetBkImage(value);
-    } else if (name == L"width") {
+    } else if (name == L"width"sv) {
         SetFixedWidth(ParseCoord(value));
-    } else if (name == L"height") {
+    } else if (name == L"height"sv) {
         SetFixedHeight(ParseCoord(value));
-    } else if (name == L"minwidth") {
+    } else if (name == L"minwidth"sv) {
         SetMinWidth(ParseCoord(value));
-    } else if (name == L"minheight") {
+    } else if (name == L"minheight"sv) {
         SetMinHeight(ParseCoord(value));
-    } else if (name == L"maxwidth") {
+    } else if (name == L"maxwidth"sv) {
         SetMaxWidth(ParseCoord(value));
-    } else if (name == L"maxheight") {
+    } else if (name == L"maxheight"sv) {
         SetMaxHeight(ParseCoord(value));
-    } else if (name == L"name") {
+    } else if (name == L"name"sv) {
         SetName(value);
-    } else if (name == L"text") {
+    } else if (name == L"text"sv) {
         SetText(value);
-    } else if (name == L"tooltip") {
+    } else if (name == L"tooltip"sv) {
         SetToolTip(value);
-    } else if (name == L"tag") {
+    } else if (name == L"tag"sv) {
         SetTag(static_cast<UINT_PTR>(ParseInt(value)));
-    } else if (name == L"userdata") {
+    } else if (name == L"userdata"sv) {
         SetUserData(value);
-    } else if (name == L"enabled") {
+    } else if (name == L"enabled"sv) {
         SetEnabled(ParseBool(value));
-    } else if (name == L"mouse") {
+    } else if (name == L"mouse"sv) {
         SetMouseEnabled(ParseBool(value));
-    } else if (name == L"keyboard") {
+    } else if (name == L"keyboard"sv) {
         SetKeyboardEnabled(ParseBool(value));
-    } else if (name == L"visible") {
+    } else if (name == L"visible"sv) {
         SetVisible(ParseBool(value));
-    } else if (name == L"float") {
+    } else if (name == L"float"sv) {
         SetFloat(ParseBool(value));
-    } else if (name == L"virtualwnd") {
+    } else if (name == L"virtualwnd"sv) {
         SetVirtualWnd(value);
-    } else if (name == L"isvermosaicbk") {
+    } else if (name == L"isvermosaicbk"sv) {
         m_bVerMosaicBk = ParseBool(value);
         Invalidate();
-    } else if (name == L"mosimgfolfer") {
+    } else if (name == L"mosimgfolfer"sv) {
         if (m_sMosaicFolder != value) {
             m_sMosaicFolder = value;
             Invalidate();
         }
-    } else if (name == L"alwayschangebk") {
+    } else if (name == L"alwayschangebk"sv) {
         m_bAlwaysChangeBk = ParseBool(value);
     } else {
         CDuiDragControlUI::SetAttribute(name, value);

@@ -24,6 +24,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 thread_local unsigned detail::t_nUnknownAttributes = 0;
 
 namespace {
@@ -63,24 +65,37 @@ std::map<std::wstring, ControlCreator, std::less<>>& Registered() {
     return table;
 }
 
-bool IsWindowElement(std::wstring_view tag) {
-    return tag == L"Image" || tag == L"Font" || tag == L"Default" || tag == L"Window";
-}
+// UI thread, as the registrations.
+unsigned g_nCreatorsVersion = 1;
 }  // namespace
+
+bool detail::IsWindowElement(std::wstring_view tag) {
+    return tag == L"Image"sv || tag == L"Font"sv || tag == L"Default"sv || tag == L"Window"sv;
+}
 
 void CDialogBuilder::RegisterControl(std::wstring_view tag, ControlCreator creator) {
     if (creator == nullptr)
         Registered().erase(std::wstring(tag));
     else
         Registered()[std::wstring(tag)] = creator;
+    ++g_nCreatorsVersion;
+}
+
+ControlCreator detail::FindCreator(std::wstring_view tag) {
+    auto it = BuiltIns().find(tag);
+    if (it != BuiltIns().end()) return it->second;
+    auto reg = Registered().find(tag);
+    if (reg != Registered().end()) return reg->second;
+    return nullptr;
+}
+
+unsigned detail::GetCreatorsVersion() {
+    return g_nCreatorsVersion;
 }
 
 CControlUI* CDialogBuilder::CreateControlByName(std::wstring_view tag) {
-    auto it = BuiltIns().find(tag);
-    if (it != BuiltIns().end()) return it->second();
-    auto reg = Registered().find(tag);
-    if (reg != Registered().end()) return reg->second();
-    return nullptr;
+    ControlCreator creator = detail::FindCreator(tag);
+    return creator != nullptr ? creator() : nullptr;
 }
 
 CControlUI* CDialogBuilder::Create(std::wstring_view xml, std::wstring_view /*type*/,
@@ -98,7 +113,8 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
     m_pCallback = pCallback;
     CMarkupNode root = m_xml.GetRoot();
     if (!root.IsValid()) return nullptr;
-    if (root.GetName() != L"Window") return Parse(CMarkupNode(root), pParent, pManager, pCallback);
+    if (root.GetName() != L"Window"sv)
+        return Parse(CMarkupNode(root), pParent, pManager, pCallback);
     if (pManager != nullptr) ApplyWindowElements(root, pManager);
     return Parse(root, pParent, pManager, pCallback);
 }
@@ -108,11 +124,11 @@ void CDialogBuilder::ApplyWindowElements(CMarkupNode root, CPaintManagerUI* pMan
         pManager->SetWindowAttribute(root.GetAttributeName(i), root.GetAttributeValue(i));
     for (CMarkupNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
         std::wstring tag = node.GetName();
-        if (tag == L"Image") {
+        if (tag == L"Image"sv) {
             pManager->GetImageEx(node.GetAttributeValue(L"name"),
                                  node.GetAttributeValue(L"restype"),
                                  ParseColor(node.GetAttributeValue(L"mask")));
-        } else if (tag == L"Font") {
+        } else if (tag == L"Font"sv) {
             std::wstring id;
             int fontId = node.GetAttributeValue(L"id", id) ? ParseInt(id) : -1;
             std::wstring name = node.GetAttributeValue(L"name");
@@ -124,7 +140,7 @@ void CDialogBuilder::ApplyWindowElements(CMarkupNode root, CPaintManagerUI* pMan
             pManager->AddFont(fontId, name, size, bold, underline, italic);
             if (ParseBool(node.GetAttributeValue(L"default")))
                 pManager->SetDefaultFont(name, size, bold, underline, italic);
-        } else if (tag == L"Default") {
+        } else if (tag == L"Default"sv) {
             pManager->AddDefaultAttributeList(node.GetAttributeValue(L"name"),
                                               node.GetAttributeValue(L"value"));
         }
@@ -139,13 +155,13 @@ CControlUI* CDialogBuilder::Parse(const CMarkupNode& parentNode, CControlUI* pPa
     CControlUI* first = nullptr;
     for (CMarkupNode node = parentNode.GetChild(); node.IsValid(); node = node.GetSibling()) {
         std::wstring tag = node.GetName();
-        if (IsWindowElement(tag)) continue;
-        if (tag == L"Case") {
+        if (detail::IsWindowElement(tag)) continue;
+        if (tag == L"Case"sv) {
             // Cases belong to a window; without a paint manager there is nobody to keep them.
             if (pManager != nullptr) pManager->AddCase(node);
             continue;
         }
-        if (tag == L"Include") {
+        if (tag == L"Include"sv) {
             int count = std::max(1, ParseInt(node.GetAttributeValue(L"count")));
             for (int i = 0; i < count; ++i) {
                 CDialogBuilder nested;

@@ -14,6 +14,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 // Every drag base is the first base of a control.
 CControlUI* Self(CDuiDragControlUI* p) {
@@ -32,23 +34,23 @@ void CDuiDragControlUI::SetDragImage(_cairo_surface* image) {
 }
 
 void CDuiDragControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"drag")
-        SetDragEnabled(value == L"true");
-    else if (name == L"drop")
-        SetDropEnabled(value == L"true");
-    else if (name == L"dropdata")
+    if (name == L"drag"sv)
+        SetDragEnabled(value == L"true"sv);
+    else if (name == L"drop"sv)
+        SetDropEnabled(value == L"true"sv);
+    else if (name == L"dropdata"sv)
         SetDropData(value);
-    else if (name == L"autorespond")
-        SetAutoRespond(value == L"true");
-    else if (name == L"virtualctrlbkcolor")
+    else if (name == L"autorespond"sv)
+        SetAutoRespond(value == L"true"sv);
+    else if (name == L"virtualctrlbkcolor"sv)
         SetVirtualCtrlBkColor(ParseColor(value));
-    else if (name == L"virtualctrlpadding")
+    else if (name == L"virtualctrlpadding"sv)
         SetVirtualCtrlPadding(ParseRect(value));
-    else if (name == L"virtualctrlsize")
+    else if (name == L"virtualctrlsize"sv)
         SetVirtualCtrlSize(ParseSize(value));
-    else if (name == L"dragshadowsize")
+    else if (name == L"dragshadowsize"sv)
         SetDragShadowSize(ParseSize(value));
-    else if (name == L"dragshadowalpha")
+    else if (name == L"dragshadowalpha"sv)
         SetDragShadowAlpha(static_cast<BYTE>(std::clamp(ParseInt(value), 0, 255)));
     else
         ++detail::t_nUnknownAttributes;

@@ -13,6 +13,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 bool CtrlDown() {
     return win32::GetKeyState(win32::VK_CONTROL) < 0;
@@ -34,7 +36,7 @@ std::wstring_view CEditUI::GetClass() const {
 }
 
 void* CEditUI::GetInterface(std::wstring_view name) {
-    if (name == L"Edit") return this;
+    if (name == L"Edit"sv) return this;
     return CLabelUI::GetInterface(name);
 }
 
@@ -298,29 +300,29 @@ void CEditUI::DoEvent(TEventUI& event) {
 }
 
 void CEditUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"readonly")
+    if (name == L"readonly"sv)
         SetReadOnly(ParseBool(value));
-    else if (name == L"numberonly")
+    else if (name == L"numberonly"sv)
         SetNumberOnly(ParseBool(value));
-    else if (name == L"password")
+    else if (name == L"password"sv)
         SetPasswordMode(ParseBool(value));
-    else if (name == L"passwordchar")
+    else if (name == L"passwordchar"sv)
         SetPasswordChar(value.empty() ? L'*' : value.front());
-    else if (name == L"maxchar")
+    else if (name == L"maxchar"sv)
         SetMaxChar(static_cast<UINT>(std::max(0, ParseInt(value))));
-    else if (name == L"tipvalue")
+    else if (name == L"tipvalue"sv)
         SetTipValue(value);
-    else if (name == L"tipvaluecolor")
+    else if (name == L"tipvaluecolor"sv)
         SetTipValueColor(ParseColor(value));
-    else if (name == L"nativebkcolor")
+    else if (name == L"nativebkcolor"sv)
         SetNativeEditBkColor(ParseColor(value));
-    else if (name == L"normalimage")
+    else if (name == L"normalimage"sv)
         SetNormalImage(value);
-    else if (name == L"hotimage")
+    else if (name == L"hotimage"sv)
         SetHotImage(value);
-    else if (name == L"focusedimage")
+    else if (name == L"focusedimage"sv)
         SetFocusedImage(value);
-    else if (name == L"disabledimage")
+    else if (name == L"disabledimage"sv)
         SetDisabledImage(value);
     else
         CLabelUI::SetAttribute(name, value);

@@ -13,6 +13,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 CGifAnimator::~CGifAnimator() {
     for (cairo_surface_t* frame : m_frames) cairo_surface_destroy(frame);
 }
@@ -103,7 +105,7 @@ void CGifUI::SetGif(const wchar_t* name) {
 }
 
 void CGifUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"gif") {
+    if (name == L"gif"sv) {
         std::wstring text(value);
         SetGif(text.c_str());
         return;

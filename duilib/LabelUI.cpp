@@ -6,6 +6,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 CLabelUI::CLabelUI() = default;
 
 std::wstring_view CLabelUI::GetClass() const {
@@ -13,7 +15,7 @@ std::wstring_view CLabelUI::GetClass() const {
 }
 
 void* CLabelUI::GetInterface(std::wstring_view name) {
-    if (name == L"Label") return this;
+    if (name == L"Label"sv) return this;
     return CControlUI::GetInterface(name);
 }
 
@@ -85,7 +87,7 @@ void CLabelUI::PaintText(HDC hDC) {
 }
 
 void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"align") {
+    if (name == L"align"sv) {
         // cppcheck-suppress badBitmaskCheck ; DT_LEFT is 0, named for the reader as in Win32
         UINT s = m_uTextStyle & ~(DT_LEFT | DT_CENTER | DT_RIGHT);
         if (value.find(L"center") != std::wstring_view::npos)
@@ -95,30 +97,30 @@ void CLabelUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         if (value.find(L"top") != std::wstring_view::npos) s = (s & ~(DT_VCENTER | DT_BOTTOM));
         if (value.find(L"bottom") != std::wstring_view::npos) s = (s & ~DT_VCENTER) | DT_BOTTOM;
         SetTextStyle(s);
-    } else if (name == L"valign") {
+    } else if (name == L"valign"sv) {
         UINT s = m_uTextStyle & ~(DT_VCENTER | DT_BOTTOM);
-        if (value == L"center" || value == L"vcenter")
+        if (value == L"center"sv || value == L"vcenter"sv)
             s |= DT_VCENTER;
-        else if (value == L"bottom")
+        else if (value == L"bottom"sv)
             s |= DT_BOTTOM;
         SetTextStyle(s);
-    } else if (name == L"endellipsis") {
+    } else if (name == L"endellipsis"sv) {
         SetTextStyle(ParseBool(value) ? (m_uTextStyle | DT_END_ELLIPSIS)
                                       : (m_uTextStyle & ~DT_END_ELLIPSIS));
-    } else if (name == L"wordbreak" || name == L"multiline") {
+    } else if (name == L"wordbreak"sv || name == L"multiline"sv) {
         SetTextStyle(ParseBool(value) ? ((m_uTextStyle & ~DT_SINGLELINE) | DT_WORDBREAK)
                                       : ((m_uTextStyle & ~DT_WORDBREAK) | DT_SINGLELINE));
-    } else if (name == L"font") {
+    } else if (name == L"font"sv) {
         SetFont(ParseInt(value));
-    } else if (name == L"textcolor") {
+    } else if (name == L"textcolor"sv) {
         SetTextColor(ParseColor(value));
-    } else if (name == L"disabledtextcolor") {
+    } else if (name == L"disabledtextcolor"sv) {
         SetDisabledTextColor(ParseColor(value));
-    } else if (name == L"textpadding") {
+    } else if (name == L"textpadding"sv) {
         SetTextPadding(ParseRect(value));
-    } else if (name == L"showhtml") {
+    } else if (name == L"showhtml"sv) {
         SetShowHtml(ParseBool(value));
-    } else if (name == L"autocalcwidth") {
+    } else if (name == L"autocalcwidth"sv) {
         SetAutoCalcWidth(ParseBool(value));
     } else {
         CControlUI::SetAttribute(name, value);

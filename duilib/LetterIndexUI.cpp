@@ -8,6 +8,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 constexpr float kDesignRowHeight = 30.0f;
 }  // namespace
@@ -25,7 +27,7 @@ std::wstring_view CLetterIndexUI::GetClass() const {
 }
 
 void* CLetterIndexUI::GetInterface(std::wstring_view name) {
-    if (name == L"LetterIndex") return this;
+    if (name == L"LetterIndex"sv) return this;
     return CLabelUI::GetInterface(name);
 }
 

@@ -8,6 +8,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 using ColorParser = DWORD (*)(std::wstring_view);
 
@@ -21,9 +23,9 @@ struct ItemAttributeRow {
 void ApplyAlign(TListInfoUI& info, std::wstring_view value, ColorParser) {
     // cppcheck-suppress badBitmaskCheck ; DT_LEFT is 0, named for the reader as in Win32
     info.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
-    if (value == L"center")
+    if (value == L"center"sv)
         info.uTextStyle |= DT_CENTER;
-    else if (value == L"right")
+    else if (value == L"right"sv)
         info.uTextStyle |= DT_RIGHT;
 }
 

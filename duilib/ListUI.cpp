@@ -10,6 +10,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 IListItemUI* AsListItem(CControlUI* p) {
     return p ? static_cast<IListItemUI*>(p->GetInterface(L"ListItem")) : nullptr;
@@ -114,7 +116,7 @@ std::wstring_view CListHeaderItemUI::GetClass() const {
     return L"ListHeaderItemUI";
 }
 void* CListHeaderItemUI::GetInterface(std::wstring_view name) {
-    if (name == L"ListHeaderItem") return this;
+    if (name == L"ListHeaderItem"sv) return this;
     return CLabelUI::GetInterface(name);
 }
 
@@ -140,7 +142,7 @@ std::wstring_view CListHeaderUI::GetClass() const {
     return L"ListHeaderUI";
 }
 void* CListHeaderUI::GetInterface(std::wstring_view name) {
-    if (name == L"ListHeader") return this;
+    if (name == L"ListHeader"sv) return this;
     return CHorizontalLayoutUI::GetInterface(name);
 }
 
@@ -180,8 +182,8 @@ std::wstring_view CListUI::GetClass() const {
 }
 
 void* CListUI::GetInterface(std::wstring_view name) {
-    if (name == L"List") return this;
-    if (name == L"IListOwner") return static_cast<IListOwnerUI*>(this);
+    if (name == L"List"sv) return this;
+    if (name == L"IListOwner"sv) return static_cast<IListOwnerUI*>(this);
     return CVerticalLayoutUI::GetInterface(name);
 }
 
@@ -348,10 +350,10 @@ void CListUI::SetPos(RECT rc, bool bNeedInvalidate) {
 
 void CListUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (SetItemAttribute(name, value)) return;
-    if (name == L"header")
-        m_pHeader->SetVisible(value != L"hidden" && m_pHeader->GetCount() > 0);
-    else if (name == L"vscrollbar" || name == L"hscrollbar" || name == L"inset" ||
-             name == L"childpadding")
+    if (name == L"header"sv)
+        m_pHeader->SetVisible(value != L"hidden"sv && m_pHeader->GetCount() > 0);
+    else if (name == L"vscrollbar"sv || name == L"hscrollbar"sv || name == L"inset"sv ||
+             name == L"childpadding"sv)
         m_pList->SetAttribute(name, value);  // the rows scroll and are spaced, not the header
     else
         CVerticalLayoutUI::SetAttribute(name, value);
@@ -364,8 +366,8 @@ std::wstring_view CListContainerElementUI::GetClass() const {
 }
 
 void* CListContainerElementUI::GetInterface(std::wstring_view name) {
-    if (name == L"ListItem") return static_cast<IListItemUI*>(this);
-    if (name == L"ListContainerElement") return this;
+    if (name == L"ListItem"sv) return static_cast<IListItemUI*>(this);
+    if (name == L"ListContainerElement"sv) return this;
     return CContainerUI::GetInterface(name);
 }
 
@@ -493,7 +495,7 @@ std::wstring_view CListLabelElementUI::GetClass() const {
 }
 
 void* CListLabelElementUI::GetInterface(std::wstring_view name) {
-    if (name == L"ListLabelElement") return this;
+    if (name == L"ListLabelElement"sv) return this;
     return CListContainerElementUI::GetInterface(name);
 }
 

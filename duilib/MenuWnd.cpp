@@ -9,12 +9,14 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 class MenuBuilderCallback : public IDialogBuilderCallback {
 public:
     CControlUI* CreateControl(std::wstring_view tag) override {
-        if (tag == L"Menu") return new CMenuUI;
-        if (tag == L"MenuElement") return new CMenuElementUI;
+        if (tag == L"Menu"sv) return new CMenuUI;
+        if (tag == L"MenuElement"sv) return new CMenuElementUI;
         return nullptr;
     }
 };
@@ -33,7 +35,7 @@ CMenuUI::CMenuUI() {
 }
 
 void* CMenuUI::GetInterface(std::wstring_view name) {
-    if (name == L"Menu") return this;
+    if (name == L"Menu"sv) return this;
     return CListUI::GetInterface(name);
 }
 
@@ -42,7 +44,7 @@ CMenuElementUI::CMenuElementUI() {
 }
 
 void* CMenuElementUI::GetInterface(std::wstring_view name) {
-    if (name == L"MenuElement") return this;
+    if (name == L"MenuElement"sv) return this;
     return CListLabelElementUI::GetInterface(name);
 }
 
@@ -58,7 +60,7 @@ bool CMenuWnd::Init(std::wstring_view xml, POINT point, CPaintManagerUI* pOwnerM
         owner != nullptr &&
         (!xml.empty() && xml.front() == L'<' ? markup.Load(xml) : markup.LoadFromFile(xml));
     CMarkupNode top = loaded ? markup.GetRoot() : CMarkupNode();
-    if (top.IsValid() && top.GetName() == L"Menu") {
+    if (top.IsValid() && top.GetName() == L"Menu"sv) {
         // A bare menu: the root element is the menu itself.
         root = new CMenuUI;
         root->SetManager(&m_pm, nullptr, false);
@@ -109,7 +111,7 @@ bool CMenuWnd::Init(std::wstring_view xml, POINT point, CPaintManagerUI* pOwnerM
 }
 
 void CMenuWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType != L"itemclick" || msg.pSender == nullptr) return;
+    if (msg.sType != L"itemclick"sv || msg.pSender == nullptr) return;
     if (msg.pSender->GetInterface(L"MenuElement") == nullptr) return;
     // The owner window's logics handle the item; the menu goes away after them.
     if (m_pOwnerManager != nullptr) m_pOwnerManager->SendNotify(msg.pSender, L"click");

@@ -6,6 +6,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 COptionUI::COptionUI() = default;
 
 COptionUI::~COptionUI() {
@@ -18,7 +20,7 @@ std::wstring_view COptionUI::GetClass() const {
 }
 
 void* COptionUI::GetInterface(std::wstring_view name) {
-    if (name == L"Option") return this;
+    if (name == L"Option"sv) return this;
     return CButtonUI::GetInterface(name);
 }
 
@@ -88,23 +90,23 @@ void COptionUI::SetSelectedImage(std::wstring_view image) {
 }
 
 void COptionUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"group")
+    if (name == L"group"sv)
         SetGroup(value);
-    else if (name == L"selected")
+    else if (name == L"selected"sv)
         Selected(ParseBool(value));
-    else if (name == L"selectednomsg")
+    else if (name == L"selectednomsg"sv)
         SelectedNoMsg(ParseBool(value));
-    else if (name == L"selectedimage")
+    else if (name == L"selectedimage"sv)
         SetSelectedImage(value);
-    else if (name == L"selectedhotimage")
+    else if (name == L"selectedhotimage"sv)
         m_sSelectedHotImage = value;
-    else if (name == L"selectedpushedimage")
+    else if (name == L"selectedpushedimage"sv)
         m_sSelectedPushedImage = value;
-    else if (name == L"selectedforeimage")
+    else if (name == L"selectedforeimage"sv)
         m_sSelectedForeImage = value;
-    else if (name == L"selectedbkcolor")
+    else if (name == L"selectedbkcolor"sv)
         SetSelectedBkColor(ParseColor(value));
-    else if (name == L"selectedtextcolor")
+    else if (name == L"selectedtextcolor"sv)
         SetSelectedTextColor(ParseColor(value));
     else
         CButtonUI::SetAttribute(name, value);

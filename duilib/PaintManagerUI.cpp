@@ -16,6 +16,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 // Process-wide settings, written at start-up on the UI thread.
 void* g_hInstance = nullptr;
@@ -202,31 +204,31 @@ void CPaintManagerUI::SetMaxInfo(int cx, int cy) {
 }
 
 void CPaintManagerUI::SetWindowAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"size") {
+    if (name == L"size"sv) {
         SIZE s = ParseSize(value);
         SetInitSize(s.cx, s.cy);
-    } else if (name == L"sizebox") {
+    } else if (name == L"sizebox"sv) {
         SetSizeBox(ParseRect(value));
-    } else if (name == L"caption") {
+    } else if (name == L"caption"sv) {
         SetCaptionRect(ParseRect(value));
-    } else if (name == L"roundcorner") {
+    } else if (name == L"roundcorner"sv) {
         SIZE s = ParseSize(value);
         SetRoundCorner(s.cx, s.cy);
-    } else if (name == L"mininfo") {
+    } else if (name == L"mininfo"sv) {
         SIZE s = ParseSize(value);
         SetMinInfo(s.cx, s.cy);
-    } else if (name == L"maxinfo") {
+    } else if (name == L"maxinfo"sv) {
         SIZE s = ParseSize(value);
         SetMaxInfo(s.cx, s.cy);
-    } else if (name == L"disabledfontcolor") {
+    } else if (name == L"disabledfontcolor"sv) {
         m_dwDefaultDisabledColor = ParseColor(value);
-    } else if (name == L"defaultfontcolor") {
+    } else if (name == L"defaultfontcolor"sv) {
         m_dwDefaultFontColor = ParseColor(value);
-    } else if (name == L"linkfontcolor") {
+    } else if (name == L"linkfontcolor"sv) {
         m_dwDefaultLinkFontColor = ParseColor(value);
-    } else if (name == L"selectedcolor") {
+    } else if (name == L"selectedcolor"sv) {
         m_dwDefaultSelectedBkColor = ParseColor(value);
-    } else if (name == L"focusmarkcolor") {
+    } else if (name == L"focusmarkcolor"sv) {
         m_dwFocusMarkColor = ParseColor(value);
     }
 }
@@ -369,8 +371,10 @@ bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
     pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), true);
     ForEachControl(pControl, [this](CControlUI* p) {
         std::wstring name = p->GetName();
-        if (name.empty() || m_nameOf.contains(p)) return;
-        m_nameOf.emplace(p, m_names.emplace(std::move(name), p));
+        if (name.empty()) return;
+        // One look-up: a control registered before keeps its place.
+        auto [place, added] = m_nameOf.try_emplace(p);
+        if (added) place->second = m_names.emplace(std::move(name), p);
     });
     return true;
 }

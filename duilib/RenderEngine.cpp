@@ -17,6 +17,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr const char* kCjkFamily = "WenQuanYi Micro Hei";
@@ -294,27 +296,27 @@ std::unique_ptr<TImageInfo> CRenderEngine::LoadImageFile(std::wstring_view name,
 TDrawImageInfo CRenderEngine::ParseImageString(std::wstring_view description) {
     TDrawImageInfo info;
     for (auto& [key, value] : ParseKeyValues(description)) {
-        if (key == L"file" || key == L"res") {
+        if (key == L"file"sv || key == L"res"sv) {
             info.sFile = value;
-        } else if (key == L"restype") {
+        } else if (key == L"restype"sv) {
             info.sResType = value;
-        } else if (key == L"dest") {
+        } else if (key == L"dest"sv) {
             info.rcDest = ParseRect(value);
             info.bDest = true;
-        } else if (key == L"source") {
+        } else if (key == L"source"sv) {
             info.rcSource = ParseRect(value);
             info.bSource = true;
-        } else if (key == L"corner") {
+        } else if (key == L"corner"sv) {
             info.rcCorner = ParseRect(value);
-        } else if (key == L"mask") {
+        } else if (key == L"mask"sv) {
             info.dwMask = ParseColor(value);
-        } else if (key == L"fade") {
+        } else if (key == L"fade"sv) {
             info.uFade = static_cast<BYTE>(std::clamp(ParseInt(value), 0, 255));
-        } else if (key == L"hole") {
+        } else if (key == L"hole"sv) {
             info.bHole = ParseBool(value);
-        } else if (key == L"xtiled") {
+        } else if (key == L"xtiled"sv) {
             info.bTiledX = ParseBool(value);
-        } else if (key == L"ytiled") {
+        } else if (key == L"ytiled"sv) {
             info.bTiledY = ParseBool(value);
         }
     }
@@ -543,7 +545,7 @@ std::wstring CRenderEngine::StripMarkup(std::wstring_view text) {
                 std::wstring_view tag = text.substr(i + 1, end - i - 1);
                 if (tag.empty() || tag[0] == L'/' ||
                     std::wstring_view(L"bciaufsnpx").find(tag[0]) != std::wstring_view::npos) {
-                    if (tag == L"n") out += L'\n';
+                    if (tag == L"n"sv) out += L'\n';
                     i = end;
                     continue;
                 }

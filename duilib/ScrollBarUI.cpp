@@ -9,6 +9,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 constexpr int kDefaultThickness = 16;
 constexpr const wchar_t* kMosaicNames[CScrollBarUI::kMosaicImageCount] = {
@@ -28,7 +30,7 @@ std::wstring_view CScrollBarUI::GetClass() const {
 }
 
 void* CScrollBarUI::GetInterface(std::wstring_view name) {
-    if (name == L"ScrollBar") return this;
+    if (name == L"ScrollBar"sv) return this;
     return CControlUI::GetInterface(name);
 }
 
@@ -150,23 +152,23 @@ void CScrollBarUI::SetAttribute(std::wstring_view name, std::wstring_view value)
         if (name == std::wstring(L"button2") + kStates[i]) return void(m_sButton2Image[i] = value);
         if (name == std::wstring(L"thumb") + kStates[i]) return void(m_sThumbImage[i] = value);
     }
-    if (name == L"bknormalimage")
+    if (name == L"bknormalimage"sv)
         m_sBkNormalImage = value;
-    else if (name == L"hor")
+    else if (name == L"hor"sv)
         SetHorizontal(ParseBool(value));
-    else if (name == L"linesize")
+    else if (name == L"linesize"sv)
         SetLineSize(ParseInt(value));
-    else if (name == L"range")
+    else if (name == L"range"sv)
         SetScrollRange(ParseInt(value));
-    else if (name == L"value")
+    else if (name == L"value"sv)
         SetScrollPos(ParseInt(value));
-    else if (name == L"showbutton1")
+    else if (name == L"showbutton1"sv)
         m_bShowButton1 = ParseBool(value);
-    else if (name == L"showbutton2")
+    else if (name == L"showbutton2"sv)
         m_bShowButton2 = ParseBool(value);
-    else if (name == L"mosaicscroll")
+    else if (name == L"mosaicscroll"sv)
         SetMosaicScroll(ParseBool(value));
-    else if (name == L"mosaicscrollpic")
+    else if (name == L"mosaicscrollpic"sv)
         SetMosaicScrollFolder(value);
     else
         CControlUI::SetAttribute(name, value);

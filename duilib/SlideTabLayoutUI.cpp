@@ -4,6 +4,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 RECT Offset(RECT rc, int dx, int dy) {
     return RECT{rc.left + dx, rc.top + dy, rc.right + dx, rc.bottom + dy};
@@ -15,12 +17,12 @@ std::wstring_view CSlideTabLayoutUI::GetClass() const {
 }
 
 void* CSlideTabLayoutUI::GetInterface(std::wstring_view name) {
-    if (name == L"SlideTabLayout") return this;
+    if (name == L"SlideTabLayout"sv) return this;
     return CTabLayoutUI::GetInterface(name);
 }
 
 void CSlideTabLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"direction") m_bVertical = value == L"vertical";
+    if (name == L"direction"sv) m_bVertical = value == L"vertical"sv;
     CTabLayoutUI::SetAttribute(name, value);
 }
 

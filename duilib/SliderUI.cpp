@@ -10,6 +10,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 CSliderUI::CSliderUI() {
     m_uTextStyle = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
 }
@@ -19,7 +21,7 @@ std::wstring_view CSliderUI::GetClass() const {
 }
 
 void* CSliderUI::GetInterface(std::wstring_view name) {
-    if (name == L"Slider") return this;
+    if (name == L"Slider"sv) return this;
     return CLabelUI::GetInterface(name);
 }
 
@@ -140,27 +142,27 @@ void CSliderUI::DoEvent(TEventUI& event) {
 }
 
 void CSliderUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"min")
+    if (name == L"min"sv)
         SetMinValue(ParseInt(value));
-    else if (name == L"max")
+    else if (name == L"max"sv)
         SetMaxValue(ParseInt(value));
-    else if (name == L"value")
+    else if (name == L"value"sv)
         SetValue(ParseInt(value));
-    else if (name == L"hor")
+    else if (name == L"hor"sv)
         SetHorizontal(ParseBool(value));
-    else if (name == L"step")
+    else if (name == L"step"sv)
         SetChangeStep(ParseInt(value));
-    else if (name == L"thumbsize")
+    else if (name == L"thumbsize"sv)
         SetThumbSize(ParseSize(value));
-    else if (name == L"forecolor")
+    else if (name == L"forecolor"sv)
         m_dwForeColor = ParseColor(value);
-    else if (name == L"foreimage")
+    else if (name == L"foreimage"sv)
         m_sForeImage = value;
-    else if (name == L"thumbimage")
+    else if (name == L"thumbimage"sv)
         m_sThumbImage = value;
-    else if (name == L"thumbhotimage")
+    else if (name == L"thumbhotimage"sv)
         m_sThumbHotImage = value;
-    else if (name == L"thumbpushedimage")
+    else if (name == L"thumbpushedimage"sv)
         m_sThumbPushedImage = value;
     else
         CLabelUI::SetAttribute(name, value);

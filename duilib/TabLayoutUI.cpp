@@ -7,12 +7,14 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 std::wstring_view CTabLayoutUI::GetClass() const {
     return L"TabLayoutUI";
 }
 
 void* CTabLayoutUI::GetInterface(std::wstring_view name) {
-    if (name == L"TabLayout") return this;
+    if (name == L"TabLayout"sv) return this;
     return CContainerUI::GetInterface(name);
 }
 
@@ -74,7 +76,7 @@ bool CTabLayoutUI::SelectItem(CControlUI* pControl, bool bTriggerEvent) {
 }
 
 void CTabLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"selectedid")
+    if (name == L"selectedid"sv)
         SelectItem(ParseInt(value), false);
     else
         CContainerUI::SetAttribute(name, value);

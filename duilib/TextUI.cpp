@@ -2,6 +2,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 CTextUI::CTextUI() {
     m_uTextStyle = DT_WORDBREAK;
 }
@@ -11,7 +13,7 @@ std::wstring_view CTextUI::GetClass() const {
 }
 
 void* CTextUI::GetInterface(std::wstring_view name) {
-    if (name == L"Text") return this;
+    if (name == L"Text"sv) return this;
     return CLabelUI::GetInterface(name);
 }
 

@@ -7,12 +7,14 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 std::wstring_view CTileLayoutUI::GetClass() const {
     return L"TileLayoutUI";
 }
 
 void* CTileLayoutUI::GetInterface(std::wstring_view name) {
-    if (name == L"TileLayout") return this;
+    if (name == L"TileLayout"sv) return this;
     return CContainerUI::GetInterface(name);
 }
 
@@ -28,9 +30,9 @@ void CTileLayoutUI::SetColumns(int nCols) {
 }
 
 void CTileLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"itemsize")
+    if (name == L"itemsize"sv)
         SetItemSize(ParseSize(value));
-    else if (name == L"columns")
+    else if (name == L"columns"sv)
         SetColumns(ParseInt(value));
     else
         CContainerUI::SetAttribute(name, value);

@@ -8,6 +8,8 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 namespace {
 int Clamp(int x, int lo, int hi) {
     return std::max(lo, std::min(x, hi));
@@ -36,8 +38,8 @@ std::wstring_view CTouchListUI::GetClass() const {
 }
 
 void* CTouchListUI::GetInterface(std::wstring_view name) {
-    if (name == L"TouchList") return this;
-    if (name == L"IListOwner") return static_cast<IListOwnerUI*>(this);
+    if (name == L"TouchList"sv) return this;
+    if (name == L"IListOwner"sv) return static_cast<IListOwnerUI*>(this);
     return CTileLayoutUI::GetInterface(name);
 }
 
@@ -242,8 +244,8 @@ void CTouchListUI::SetAutoLayout(bool bAuto) {
 
 void CTouchListUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
     if (SetItemAttribute(name, value)) return;
-    if (name == L"autolayout")
-        SetAutoLayout(!(value == L"false" || value == L"FALSE"));
+    if (name == L"autolayout"sv)
+        SetAutoLayout(!(value == L"false"sv || value == L"FALSE"sv));
     else
         CTileLayoutUI::SetAttribute(name, value);
 }

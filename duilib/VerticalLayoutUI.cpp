@@ -5,12 +5,14 @@
 
 namespace DuiLib {
 
+using namespace std::string_view_literals;
+
 std::wstring_view CVerticalLayoutUI::GetClass() const {
     return L"VerticalLayoutUI";
 }
 
 void* CVerticalLayoutUI::GetInterface(std::wstring_view name) {
-    if (name == L"VerticalLayout") return this;
+    if (name == L"VerticalLayout"sv) return this;
     return CContainerUI::GetInterface(name);
 }
 
@@ -20,7 +22,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CVerticalLayoutUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
-    if (name == L"slideable")
+    if (name == L"slideable"sv)
         SetSlideable(ParseBool(value));
     else
         CContainerUI::SetAttribute(name, value);

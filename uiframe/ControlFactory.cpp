@@ -1,17 +1,26 @@
 #include "uiframe/ControlFactory.h"
 
-#include "duilib/DialogBuilder.h"
-
 namespace AppFrame {
 
 DuiLib::CControlUI* CControlFactory::CreateControl(std::wstring_view templateName) {
     IDocManager* docs = IDocManager::GetInstance();
     if (docs == nullptr) return nullptr;
-    DuiLib::CMarkupNode node = docs->GetNode(kSubControlXml, templateName);
-    if (!node.IsValid()) return nullptr;
-    // Only the template's first top-level control is handed back; the builder drops the rest.
-    DuiLib::CDialogBuilder builder;
-    return builder.Parse(node, nullptr, nullptr, nullptr);
+    if (docs != m_pDocs) {
+        m_templates.clear();
+        m_pDocs = docs;
+    }
+    auto it = m_templates.find(templateName);
+    if (it == m_templates.end()) {
+        // A template that cannot be read now is not kept: its document is tried again.
+        DuiLib::CMarkupNode node = docs->GetNode(kSubControlXml, templateName);
+        if (!node.IsValid()) return nullptr;
+        it = m_templates
+                 .emplace(std::wstring(templateName),
+                          std::make_unique<DuiLib::CControlTemplate>(node))
+                 .first;
+    }
+    // Only the template's first top-level control is handed back; the rest are dropped.
+    return it->second->Build();
 }
 
 }  // namespace AppFrame

@@ -1,7 +1,15 @@
 // CControlFactory: ready-made control trees from the templates of "subcontrol.xml" (list
-// rows, combo items). Each call builds a fresh tree that the caller owns.
+// rows, combo items). Each call builds a fresh tree that the caller owns. A template is read
+// once, on its first use, and kept by its name: every later tree is built from the kept form
+// (the same controls, attributes and order as building from the document), which is what
+// makes lists of thousands of rows affordable.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+
+#include "duilib/ControlTemplate.h"
 #include "uiframe/AppFrame.h"
 
 namespace AppFrame {
@@ -9,6 +17,12 @@ namespace AppFrame {
 class CControlFactory : public IControlFactory {
 public:
     DuiLib::CControlUI* CreateControl(std::wstring_view templateName) override;
+
+private:
+    // The templates read so far, by name, and the document manager they were read from: a
+    // new document manager means new documents, so the kept forms are dropped.
+    std::map<std::wstring, std::unique_ptr<DuiLib::CControlTemplate>, std::less<>> m_templates;
+    IDocManager* m_pDocs = nullptr;
 };
 
 }  // namespace AppFrame
