@@ -10,6 +10,7 @@
 #include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
+#include "duilib/ComboUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -489,6 +490,14 @@ void CTvWallLogic::OpenPicker(DuiLib::CControlUI* pRow, int nPicture,
     ShowSourceList();
     m_nSelRoomRow = -1;
     AppFrame::SetControlVisible(true, pm, TvWallName(nmTwPageSelConfList));
+    // The kind box shows its first entry ("全部") until the operator picks another (a hidden
+    // box selects nothing, so once the picker shows).
+    DuiLib::CControlUI* pKind = AppFrame::FindControl(pm, TvWallName(nmTwComboConfCtrlShowType));
+    if (auto* combo = pKind != nullptr
+                          ? static_cast<DuiLib::CComboUI*>(pKind->GetInterface(L"Combo"))
+                          : nullptr;
+        combo != nullptr && combo->GetCurSel() < 0)
+        (void)combo->SelectItem(0);
 }
 
 bool CTvWallLogic::OnBtnAddTvWall(DuiLib::TNotifyUI& msg) {

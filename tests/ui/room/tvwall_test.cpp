@@ -11,6 +11,7 @@
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
 #include "duilib/ButtonUI.h"
+#include "duilib/ComboUI.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
@@ -577,6 +578,12 @@ TEST_F(TvWallBench, ConfirmWithoutSelectionAsksAndStaysOpen) {
     Confirm();
     ASSERT_EQ(m_bench.Boxes().size(), 1u);
     EXPECT_EQ(m_bench.Boxes()[0].strText, L"请先选择会场");
+    // The kind box shows its first entry, not an empty field.
+    auto* kind = static_cast<DuiLib::CComboUI*>(
+        m_bench.Find(kPanel, N(nmTwComboConfCtrlShowType))->GetInterface(L"Combo"));
+    EXPECT_EQ(kind->GetCurSel(), 0);
+    EXPECT_EQ(kind->GetText(), L"全部");
+    EXPECT_EQ(PickCount(), 1);
     // A three-screen room: selecting it checks its three screens; unchecking them all leaves
     // the row selected, and confirming asks for a screen.
     Pick(0);
