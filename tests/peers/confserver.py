@@ -890,6 +890,10 @@ def demo_confs(state):
         {"conf_id": "demo-conf", "name": "Weekly meeting", "mt_count": 6,
          "chairman": "demo-conf-mt0", "speaker": "demo-conf-mt1"},
         {"conf_id": "demo-booked", "name": "Board review", "booked": True}]})
+    # Its rooms are ordinary terminals (type 2): their rows offer the far-end camera, which a
+    # plain endpoint's (type 1) do not.
+    for mt in state.confs["demo-conf"]["mts"]:
+        mt["type"] = 2
 
 
 # ---- the linked terminal -------------------------------------------------------------------

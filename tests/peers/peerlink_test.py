@@ -106,6 +106,12 @@ class LinkTest(unittest.TestCase):
         self.assertEqual((room["alias"], room["ip"], room["online"], room["bitrate"]),
                          ("Demo Room", "127.0.0.1", 1, 1024))
 
+    def test_the_demo_conferences_rooms_have_cameras_to_steer(self):
+        rooms = self.confs()["demo-conf"]["mts"]
+        self.assertEqual(len(rooms), 6)
+        self.assertEqual({m["type"] for m in rooms}, {2})
+        self.assertTrue(all(len(m["videos"]) == 2 for m in rooms))
+
     def test_a_join_of_another_account_leaves_the_room_out(self):
         self.link()
         self.api("/api/v1/vc/confs/demo-conf/mts", {"mts": [{"account": "someone"}]})

@@ -30,8 +30,9 @@ Knobs (terminal command lines):
   config-superuser <count> <minutes>  the lock policy reported (default 5, 30)
   config-pwupdate <open> <freq> <y> <m> <d>  the password reminder reported (default off)
   config-vga <types> [<cur>]  the presentation inputs reported after login: their EmVgaType
-                              values ("0,4,1"), named "Input <type>", the current one cur (default
-                              the second); sent at once
+                              values ("0,4,1"; default 0,1,2,3,4 as a terminal lists its five,
+                              5 being no input), named "Input <type>", the current one cur
+                              (default the second); sent at once
   config-vga-result <n>       the EmVgaSwitchResult of an input switch (default 0; 2 switches it
                               and makes it current). Naming the default input
                               (ev_WqpSetDualInputPortName_Cmd) prints "DUALPORTNAME <type> <bSet>"
@@ -80,7 +81,7 @@ class Config(Area):
         self.failing = set()
         self.dov_refusal = 2
         self.nm_count = 0
-        self.vga_types, self.vga_current, self.vga_result = [1, 2, 3, 4, 5], 2, 0
+        self.vga_types, self.vga_current, self.vga_result = [0, 1, 2, 3, 4], 1, 0
         self.own = {"m_achRoomName": term.args.room, "m_achE164": "8001", "m_wScreenNum": 3,
                     "m_emLevel": 1, "m_adwIP": [ip("10.1.2.3")]}
         self.sip = {"bUsed": 1, "dwRegIP": ip("10.1.2.100"), "wRegPort": 5060,

@@ -10,9 +10,11 @@
 #include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
+#include "duilib/ComboUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/SlideTabLayoutUI.h"
 #include "duilib/SliderUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/msgprint.h"
@@ -159,6 +161,7 @@ MSG_NOTIFY(L"valuechanged", TvWallName(nmTwSldTvWallVol), onPvkVolChanged)
 MSG_NOTIFY(L"valuechanging", TvWallName(nmTwSldTvWallVol), onPvkVolChanging)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckTvWallSlient), OnCheckSlient)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckTvWallShot), OnCheckTvWallShortCut)
+MSG_NOTIFY(L"selectchanged", TvWallName(nmTwTabTvWall), OnTabTvWall)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckSrceen1), OnCheckSrceen1)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckSrceen2), OnCheckSrceen2)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckSrceen3), OnCheckSrceen3)
@@ -487,6 +490,14 @@ void CTvWallLogic::OpenPicker(DuiLib::CControlUI* pRow, int nPicture,
     ShowSourceList();
     m_nSelRoomRow = -1;
     AppFrame::SetControlVisible(true, pm, TvWallName(nmTwPageSelConfList));
+    // The kind box shows its first entry ("全部") until the operator picks another (a hidden
+    // box selects nothing, so once the picker shows).
+    DuiLib::CControlUI* pKind = AppFrame::FindControl(pm, TvWallName(nmTwComboConfCtrlShowType));
+    if (auto* combo = pKind != nullptr
+                          ? static_cast<DuiLib::CComboUI*>(pKind->GetInterface(L"Combo"))
+                          : nullptr;
+        combo != nullptr && combo->GetCurSel() < 0)
+        (void)combo->SelectItem(0);
 }
 
 bool CTvWallLogic::OnBtnAddTvWall(DuiLib::TNotifyUI& msg) {
@@ -604,6 +615,19 @@ bool CTvWallLogic::OnCheckSlient(DuiLib::TNotifyUI&) {
 bool CTvWallLogic::OnCheckTvWallShortCut(DuiLib::TNotifyUI&) {
     const bool bOn = AppFrame::IsOptionSelected(GetPaintManager(), TvWallName(nmTwCheckTvWallShot));
     m_services.PostToAllWindows(UI_SHORTCUT_NTY, kTwShortcut, bOn ? 1 : 0);
+    return true;
+}
+
+// The panel's "tvwall" tab (the chair's strip, or the shortcut bar's item 12) brings the wall's
+// page to the front.
+bool CTvWallLogic::OnTabTvWall(DuiLib::TNotifyUI&) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (!AppFrame::IsOptionSelected(pm, TvWallName(nmTwTabTvWall))) return true;
+    DuiLib::CControlUI* c = AppFrame::FindControl(pm, TvWallName(nmTwConfCtrlSlideTab));
+    if (auto* pages = c != nullptr ? static_cast<DuiLib::CSlideTabLayoutUI*>(
+                                         c->GetInterface(L"SlideTabLayout"))
+                                   : nullptr)
+        (void)pages->SelectItem(kTwPanelPage);
     return true;
 }
 

@@ -52,6 +52,8 @@ enum EmTvWallName : uint8_t {
     nmTwComboConfCtrlShowType,
     nmTwBtnConfirm,
     nmTwBtnCancel,
+    nmTwTabTvWall,
+    nmTwConfCtrlSlideTab,
     // the channel row
     nmTwTvWallCfgItem,
     nmTwBtnTvWallSet,
@@ -145,6 +147,8 @@ inline constexpr TPageName kTvWallNames[] = {
      L"PageSelConfList"},
     {nmTwBtnConfirm, EmPageNameKind::control, L"BtnConfirm", L"Button", {}, L"PageSelConfList"},
     {nmTwBtnCancel, EmPageNameKind::control, L"BtnCancel", L"Button", {}, L"PageSelConfList"},
+    {nmTwTabTvWall, EmPageNameKind::control, L"tvwall", L"Option"},
+    {nmTwConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
     {nmTwTvWallCfgItem, EmPageNameKind::templ, L"TvWallCfgItem"},
     {nmTwBtnTvWallSet, EmPageNameKind::control, L"BtnTvWallSet", L"Button", L"TvWallCfgItem"},
     {nmTwLebDescribe, EmPageNameKind::control, L"LebDescribe", L"Label", L"TvWallCfgItem"},
@@ -213,6 +217,8 @@ inline constexpr int kTwMaxChannels = kTwPacks * 4;
 using TTvWallPlan = std::array<TWqPvkPlanPackData, kTwPacks>;
 // The shortcut index of the TV wall in the main menu's bar.
 inline constexpr int kTwShortcut = 12;
+// The panel's page that holds the wall.
+inline constexpr int kTwPanelPage = 12;
 inline constexpr uint16_t kTwNoSource = 0xFFFF;
 // The longest source name in bytes (a name field keeps its terminator).
 inline constexpr size_t kTwNameChars = 64;
@@ -279,6 +285,7 @@ public:
     bool onPvkVolChanging(DuiLib::TNotifyUI& msg);
     bool OnCheckSlient(DuiLib::TNotifyUI& msg);
     bool OnCheckTvWallShortCut(DuiLib::TNotifyUI& msg);
+    bool OnTabTvWall(DuiLib::TNotifyUI& msg);
     bool OnPvkPlanNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnPvkStopPlayInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnPvkVolumeInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);

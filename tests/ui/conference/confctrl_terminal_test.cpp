@@ -278,11 +278,11 @@ TEST_F(ConfCtrlTerminalTest, OutsideAConferenceATapNamesTheDefaultInput) {
     ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, 10000));
     (void)Sources()->SelectItem(3, false);
     EXPECT_FALSE(Sources()->IsEnabled());
-    EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 4 1");
+    EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 3 1");
     // The answer gives the list back (it stayed disabled for good before).
     ASSERT_TRUE(PumpUntil([&] { return Sources()->IsEnabled(); }, 10000));
     (void)Sources()->SelectItem(0, false);
-    EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 1 1");
+    EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 0 1");
     Settle();
     EXPECT_THAT(m_msgs, IsEmpty());
 }

@@ -2,7 +2,8 @@
 // start-up builds it, with the real session against the simulated room terminal in its own
 // process (127.0.59.2x, one address a test), the question boxes recorded and answered OK. A
 // released loudspeaker slider reaches the terminal, whose answer moves it; a projection input
-// chosen in a conference goes to the terminal, the list waiting for its result; a desktop
+// chosen in a conference goes to the terminal, the list waiting for its result, which makes it
+// the current input once; a desktop
 // microphone's pair is switched on together; a ticked lifting-screen group is raised; preset 8
 // saved with the terminal's FTP service closed is fetched byte-identical into the program's
 // "temp/" folder and shown on its row.
@@ -25,6 +26,7 @@
 #include "duilib/SlideTabLayoutUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
+#include "session/zelconfigif.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/common/child_process.h"
 #include "tests/common/free_port.h"
@@ -158,9 +160,11 @@ TEST_F(RoomSoundTerminalTest, AReleasedSliderReachesTheTerminalAndItsAnswerMoves
 }
 
 // In a conference the chosen input goes to the terminal as the projection source, and the list
-// is held while the page waits for the terminal's result.
+// is held while the page waits for the terminal's result; the terminal's answer makes it the
+// console's current input and ends the wait.
 TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.22"));
+    ASSERT_TRUE(Knob("config-vga-result 2"));
     ASSERT_TRUE(Knob("conference chair 0512001 Board"));
     CRoomCtrlServices services;
     ASSERT_TRUE(PumpUntil([&] { return services.IsInConf(); }, 10000));
@@ -170,14 +174,26 @@ TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) 
     ASSERT_TRUE(PumpUntil([&] { return list->GetCount() == 5; }, 10000));
     CRoomCtrlLogic* logic = CRoomCtrlLogic::GetInstance();
     ASSERT_NE(logic, nullptr);
-    // The terminal's inputs are types 1 to 5 in list order; the fourth is not in force.
-    ASSERT_NE(logic->GetCurVgaType(), static_cast<EmVgaType>(4));
+    // The terminal's five inputs are types 0 to 4 in list order (5 is no input); the fourth
+    // row's type 3 is not in force.
+    ASSERT_NE(logic->GetCurVgaType(), static_cast<EmVgaType>(3));
     list->SelectItem(3);
     win32::PumpUntilIdle();
     EXPECT_TRUE(logic->IsVgaSwitching());
-    EXPECT_EQ(CommandBody(ev_WqpSelDualInputPort_Cmd).substr(0, 8), "04000000");
+    EXPECT_EQ(CommandBody(ev_WqpSelDualInputPort_Cmd).substr(0, 8), "03000000");
     // Waiting for the terminal's result: the list takes no choice meanwhile.
     EXPECT_FALSE(list->IsEnabled());
+    // The terminal switches (result 2): the console's current input is type 3, the page
+    // waits no more, the list is given back on that row, and nothing is sent again.
+    CZelConfigIF* config = m_facade->GetConfigIF();
+    ASSERT_NE(config, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return !logic->IsVgaSwitching(); }, 10000));
+    EXPECT_EQ(config->GetCurrentVgaType(), static_cast<EmVgaType>(3));
+    EXPECT_EQ(logic->GetCurVgaType(), static_cast<EmVgaType>(3));
+    EXPECT_TRUE(list->IsEnabled());
+    EXPECT_EQ(list->GetCurSel(), 3);
+    EXPECT_EQ(m_peer->ReadUntil("CMD " + std::to_string(ev_WqpSelDualInputPort_Cmd) + " ", 300),
+              "");
     EXPECT_TRUE(m_boxes.empty());
 }
 

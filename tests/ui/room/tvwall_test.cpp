@@ -11,6 +11,7 @@
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
 #include "duilib/ButtonUI.h"
+#include "duilib/ComboUI.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
@@ -496,6 +497,48 @@ TEST_F(TvWallBench, ShortcutResetHideAndDisconnect) {
     EXPECT_EQ(Page().GetPlan()[0].m_wNum, 2);  // the plan is kept
 }
 
+// The main menu's start-up list names the TV wall (12): the panel ticks the wall's box silently
+// (no shortcut echoed back); other numbers leave it, and nothing clears it.
+TEST_F(TvWallBench, MenuShortcutTwelveTicksTheWallsBoxSilently) {
+    auto* box = static_cast<DuiLib::COptionUI*>(
+        m_bench.Find(kPanel, N(nmTwCheckTvWallShot))->GetInterface(L"Option"));
+    ASSERT_NE(box, nullptr);
+    m_bench.ClearPosts();
+    for (int sw : {0, 2, 11, 13}) m_bench.Post(UI_SET_SHORTCUT_CHECK, sw, 0);
+    EXPECT_FALSE(box->IsSelected());
+    m_bench.Post(UI_SET_SHORTCUT_CHECK, 12, 0);
+    EXPECT_TRUE(box->IsSelected());
+    m_bench.Post(UI_SET_SHORTCUT_CHECK, 3, 0);
+    EXPECT_TRUE(box->IsSelected());
+    EXPECT_EQ(m_bench.PostCount(UI_SHORTCUT_NTY), 0);
+    // Unticked by the operator afterwards, it takes the shortcut off the bar.
+    m_bench.Select(kPanel, N(nmTwCheckTvWallShot), false);
+    ASSERT_EQ(m_bench.PostCount(UI_SHORTCUT_NTY), 1);
+    EXPECT_EQ(m_bench.Posts().back().wParam, 12u);
+    EXPECT_EQ(m_bench.Posts().back().lParam, 0);
+}
+
+// The chair's strip carries the wall's tab (other looks hide it); choosing it, as the shortcut
+// bar's item 12 also does, brings the wall's page to the front.
+TEST_F(TvWallBench, TheWallsTabBringsItsPageForward) {
+    auto* pages = static_cast<DuiLib::CTabLayoutUI*>(
+        m_bench.Find(kPanel, L"ConfCtrlSlideTab")->GetInterface(L"TabLayout"));
+    DuiLib::CControlUI* tab = m_bench.Find(kPanel, N(nmTwTabTvWall));
+    ASSERT_NE(tab, nullptr);
+    for (const wchar_t* look : {L"caseMultyConfCtrl", L"caseMultyConfChairCtrl"}) {
+        ASSERT_TRUE(Pm()->DoCase(look));
+        EXPECT_EQ(tab->IsVisible(), look == std::wstring(L"caseMultyConfChairCtrl")) << look;
+    }
+    (void)pages->SelectItem(0);
+    m_bench.Advance(1000);
+    ASSERT_EQ(pages->GetCurSel(), 0);
+    m_bench.Select(kPanel, N(nmTwTabTvWall), true);
+    EXPECT_EQ(pages->GetCurSel(), kTwPanelPage);
+    // Leaving it for another tab does not bring the wall back.
+    m_bench.Select(kPanel, L"ConfInfo", true);
+    EXPECT_EQ(pages->GetCurSel(), 9);
+}
+
 // ---- the picker ----
 
 TEST_F(TvWallBench, SourcesFilteredAndOrdered) {
@@ -535,6 +578,12 @@ TEST_F(TvWallBench, ConfirmWithoutSelectionAsksAndStaysOpen) {
     Confirm();
     ASSERT_EQ(m_bench.Boxes().size(), 1u);
     EXPECT_EQ(m_bench.Boxes()[0].strText, L"请先选择会场");
+    // The kind box shows its first entry, not an empty field.
+    auto* kind = static_cast<DuiLib::CComboUI*>(
+        m_bench.Find(kPanel, N(nmTwComboConfCtrlShowType))->GetInterface(L"Combo"));
+    EXPECT_EQ(kind->GetCurSel(), 0);
+    EXPECT_EQ(kind->GetText(), L"全部");
+    EXPECT_EQ(PickCount(), 1);
     // A three-screen room: selecting it checks its three screens; unchecking them all leaves
     // the row selected, and confirming asks for a screen.
     Pick(0);
