@@ -514,8 +514,20 @@ def conf_detail(server, req, match, conf):
 @route("DELETE", "/api/v1/mc/confs/([^/]+)")
 @with_conf
 def end_conf(server, req, match, conf):
-    del server.state.confs[conf["conf_id"]]
+    end_conference(server.state, conf["conf_id"])
     return ok()
+
+
+def end_conference(state, conf_id):
+    """The conference ends with its monitors, select-views and composition; the linked room,
+    when it is among its terminals, is hung up (the terminal's knob "conference off")."""
+    conf = state.confs.pop(conf_id, None)
+    if conf is None:
+        return
+    say("END %s" % conf_id)
+    ip = state.data.get("link", {}).get("ip")
+    if ip and any(m["ip"] == ip for m in conf["mts"]):
+        tell_terminal(state, "conference off")
 
 
 @route("GET", "/api/v1/vc/confs/([^/]+)/(chairman|speaker)")
@@ -841,9 +853,12 @@ def fake_confs(state, command):
     "join": {"conf_id", "name", "mt": {member: value}, "chair"} puts a room's terminal into a
     conference (made with three more rooms when there is none), as chairman with "chair";
     "leave": {"conf_id", "ip"} takes the terminal of that address out again (and the
-    conference, when the join made it)."""
+    conference, when the join made it); "end": conf_id ends a conference as the server's
+    deletion does."""
     if command.get("reset"):
         state.confs.clear()
+    if "end" in command:
+        end_conference(state, command["end"])
     for desc in command.get("confs", []):
         state.confs[desc["conf_id"]] = make_conf(desc)
     for conf_id, members in command.get("set", {}).items():
@@ -884,8 +899,9 @@ def leave_room(state, leave):
             conf[role] = ""
 
 
-def demo_confs(state):
-    """The run path's conferences: one ongoing with six rooms, one booked."""
+def demo_confs(state, sources=False):
+    """The run path's conferences: one ongoing with six rooms, one booked. With sources the
+    ongoing one has about twenty endpoints and a picture composition (demo_sources)."""
     fake_confs(state, {"confs": [
         {"conf_id": "demo-conf", "name": "Weekly meeting", "mt_count": 6,
          "chairman": "demo-conf-mt0", "speaker": "demo-conf-mt1"},
@@ -894,6 +910,34 @@ def demo_confs(state):
     # plain endpoint's (type 1) do not.
     for mt in state.confs["demo-conf"]["mts"]:
         mt["type"] = 2
+    if sources:
+        demo_sources(state.confs["demo-conf"])
+
+
+# The demo conference's further endpoints (--demo-sources): alias, extra members. Rooms with
+# Chinese names for the pinyin order and letters, a multi-stream room, a room without alias
+# (listed by its E.164), two offline rooms, a monitor (type 7) and a recording server (type 8).
+DEMO_SOURCES = [
+    ("北京会场", {}), ("上海会场", {}), ("成都会场", {}), ("广州会场", {"v_snd_chn_num": 2}),
+    ("深圳会场", {"online": 0}), ("杭州会场", {}), ("武汉会场", {"online": 0}),
+    ("西安会场", {}), ("", {"e164": "05120099"}), ("安徽会场", {}), ("赵县会场", {}),
+    ("监控点", {"type": 7}), ("录播服务器", {"type": 8}), ("H.323 终端", {"type": 4}),
+]
+
+
+def demo_sources(conf):
+    """Adds DEMO_SOURCES to conf and composes nine pictures: channel 0 follows the speaker,
+    channel 1 the chair, channels 2 to 5 show four rooms, channel 6 follows the poll."""
+    base = len(conf["mts"])
+    for n, (alias, extra) in enumerate(DEMO_SOURCES):
+        conf["mts"].append(make_mt(conf["conf_id"], base + n, alias=alias, **extra))
+    rooms = [m["mt_id"] for m in conf["mts"] if m["online"] and m["type"] == 1][:4]
+    members = [{"chn_idx": 0, "member_type": 2}, {"chn_idx": 1, "member_type": 3}]
+    members += [{"chn_idx": 2 + i, "member_type": 1, "mt_id": mt_id}
+                for i, mt_id in enumerate(rooms)]
+    members.append({"chn_idx": 6, "member_type": 4})
+    conf["mxr"] = {"mode": 1, "layout": 8, "broadcast": 1, "voice_hint": 1, "show_mt_name": 1,
+                   "members": members}
 
 
 # ---- the linked terminal -------------------------------------------------------------------
@@ -1161,6 +1205,9 @@ def main():
     p.add_argument("--consumer-secret", default=DEFAULT_CONSUMER_SECRET)
     p.add_argument("--demo", action="store_true",
                    help="serve a small directory (two domains, a recorder, the user's account)")
+    p.add_argument("--demo-sources", action="store_true",
+                   help="with --demo: about twenty endpoints of every kind and a picture "
+                        "composition in the ongoing demo conference")
     p.add_argument("--quiet", action="store_true", help="no line per request on stdout")
     args = p.parse_args()
     server = Server((args.host, args.port), Handler)
@@ -1175,7 +1222,7 @@ def main():
                           "br": generate_terminals({"quib": "br", "count": 5})}
         d["accounts"] = {args.user: {"name": "Demo Room", "e164": "0512001"}}
         d["templates"] = demo_templates()
-        demo_confs(server.state)
+        demo_confs(server.state, args.demo_sources)
     host, port = server.server_address[:2]
     say("LISTENING %s %d" % (host, port))
     try:

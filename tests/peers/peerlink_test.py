@@ -134,6 +134,22 @@ class LinkTest(unittest.TestCase):
                          ("Demo Room", "127.0.0.1", 1))
         self.assertEqual(started["chairman"], room["mt_id"])
 
+    def test_a_conference_ended_at_the_server_hangs_the_room_up(self):
+        self.link()
+        self.term.proc.stdin.write("conference demo-conf Weekly meeting\n")
+        self.term.proc.stdin.flush()
+        self.term.wait("OK conference")
+        self.assertEqual([m["ip"] for m in self.confs()["demo-conf"]["mts"]].count("127.0.0.1"), 1)
+        # Another conference's end leaves the room in; its own conference's end hangs it up.
+        self.post("confs", {"end": "demo-booked"})
+        self.server.wait("END demo-booked")
+        self.post("confs", {"end": "demo-conf"})
+        self.server.wait("END demo-conf")
+        with self.term.cond:
+            self.assertTrue(self.term.cond.wait_for(
+                lambda: self.term.lines.count("OK conference") == 2, 10), self.term.lines)
+        self.assertEqual(self.confs(), {})
+
     def test_template_start_refusals_carry_a_reason(self):
         self.assertEqual(self.post("start_template", {"alias": "No such", "account": "a"}),
                          {"success": 0, "reason": 4})

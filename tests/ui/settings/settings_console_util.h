@@ -38,7 +38,9 @@ inline std::string Hex(const std::string& text) {
 
 class SettingsConsoleTest : public apptest::ConsoleTerminalTest {
 protected:
-    explicit SettingsConsoleTest(std::chrono::seconds limit) : ConsoleTerminalTest(limit, false) {}
+    // withServer: the conference management server's facade too (apptest::ConsoleTerminalTest).
+    explicit SettingsConsoleTest(std::chrono::seconds limit, bool withServer = false)
+        : ConsoleTerminalTest(limit, withServer) {}
 
     void SetUp() override {
         SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
