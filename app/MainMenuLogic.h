@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/MainFrameServices.h"
 #include "app/MainMenuShortCut.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
@@ -63,6 +64,7 @@ class CMainMenuLogic : public AppFrame::CNotifyUIImpl,
     APPFRAME_DECLARE_MSG_MAP()
 
 public:
+    explicit CMainMenuLogic(IMainFrameServices& services) : m_services(services) {}
     ~CMainMenuLogic() override;
 
     bool OnCreate(DuiLib::TNotifyUI& msg);
@@ -84,7 +86,7 @@ public:
     // The terminal-side hang-up: the chair of a multipoint conference ends it, another room
     // leaves it, a call is hung up. False (and a trace line) when the room is in no
     // conference.
-    static bool HungupConf();
+    bool HungupConf();
     // ---- shortcut bar (app/MainMenuShortCut.cpp) ----
     bool OnBtnShortCutListSet(DuiLib::TNotifyUI& msg);
     bool OnBtnShortCutState(DuiLib::TNotifyUI& msg);
@@ -138,8 +140,7 @@ private:
     void PutHome();
     // The server part of ending: leave by hanging up the own endpoint, or end the server
     // conference when the console is its chair.
-    static void EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair,
-                              std::string_view login);
+    void EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair, std::string_view login);
 
     // ---- shortcut bar ----
     // The listed item with that id in the bar (kept as the found item); null when none.
@@ -163,6 +164,7 @@ private:
     static void CALLBACK_SlideProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
                                    win32::DWORD time);
 
+    IMainFrameServices& m_services;
     win32::HWND m_hWnd = nullptr;
     bool m_bExtended = false;
     int m_nMenuHeight = kMainMenuHeight;

@@ -1,6 +1,6 @@
 // The main menu's shortcut bar: building it from the listed ids and the room's and the
 // conference's state, refreshing single items on the session's notices, and the taps on its
-// items. State is read through the frame's services and the two facades' controllers; an item
+// items. State is read through the shell's services and the two facades' controllers; an item
 // whose controller (or page) is missing shows its first look.
 #include <cstdio>
 #include <algorithm>
@@ -202,27 +202,27 @@ struct TShortCutConf {
 };
 
 // The server conference's chair endpoint has the console's login address.
-bool IsServerChair(IMainFrameServices* services) {
+bool IsServerChair(IMainFrameServices& services) {
     TUrlMtInfo chair{};
-    if (!services->GetChairManMt(chair)) return false;
-    const uint32_t dwIp = services->GetLoginIP();
+    if (!services.GetChairManMt(chair)) return false;
+    const uint32_t dwIp = services.GetLoginIP();
     return dwIp != 0 && QvxFieldText(chair.achIp) == DottedIpText(dwIp);
 }
 
-CZelConfigIF* Config(IMainFrameServices* s) {
-    CCommonInterface* facade = s->GetFacade();
+CZelConfigIF* Config(IMainFrameServices& s) {
+    CCommonInterface* facade = s.GetFacade();
     return facade != nullptr ? facade->GetConfigIF() : nullptr;
 }
 
-TShortCutConf ReadShortCutConf(IMainFrameServices* s) {
+TShortCutConf ReadShortCutConf(IMainFrameServices& s) {
     TShortCutConf c;
-    c.bInConf = s->GetConfState() == kConfStateInConf;
+    c.bInConf = s.GetConfState() == kConfStateInConf;
     if (c.bInConf) {
-        c.bHaveRecord = s->GetConfInfo(c.tConf);
+        c.bHaveRecord = s.GetConfInfo(c.tConf);
         c.bP2P = c.bHaveRecord && c.tConf.m_emCallType == emCallType_P2P;
     }
     c.bServerChair = IsServerChair(s);
-    if (CZelConfCtrlIF* conf = s->GetZelConfCtrlIF()) conf->GetConfSwInfo(c.tSw);
+    if (CZelConfCtrlIF* conf = s.GetZelConfCtrlIF()) conf->GetConfSwInfo(c.tSw);
     return c;
 }
 
@@ -258,8 +258,8 @@ bool IsShown(EmShortCut item, const TShortCutConf& c) {
 }
 
 // The server's poll state; 0 without the server's conference controller.
-uint16_t ServerPollState(IMainFrameServices* s) {
-    CUrlConfCtrlIF* url = s->GetUrlConfCtrlIF();
+uint16_t ServerPollState(IMainFrameServices& s) {
+    CUrlConfCtrlIF* url = s.GetUrlConfCtrlIF();
     if (url == nullptr) return 0;
     TUrlPollInfo poll{};
     url->GetPollInfo(&poll);
@@ -267,10 +267,10 @@ uint16_t ServerPollState(IMainFrameServices* s) {
 }
 
 // True when the item's state holds, or when what it reads is missing.
-bool IsOn(EmShortCut item, const TShortCutConf& c, IMainFrameServices* s) {
-    CZelConfCtrlIF* conf = s->GetZelConfCtrlIF();
-    CQemConfCtrlIF* qem = s->GetQemConfCtrlIF();
-    CUrlConfCtrlIF* url = s->GetUrlConfCtrlIF();
+bool IsOn(EmShortCut item, const TShortCutConf& c, IMainFrameServices& s) {
+    CZelConfCtrlIF* conf = s.GetZelConfCtrlIF();
+    CQemConfCtrlIF* qem = s.GetQemConfCtrlIF();
+    CUrlConfCtrlIF* url = s.GetUrlConfCtrlIF();
     switch (item) {
         case EmShortCut::panCam: {
             CZelConfigIF* config = Config(s);
@@ -301,7 +301,7 @@ bool IsOn(EmShortCut item, const TShortCutConf& c, IMainFrameServices* s) {
         case EmShortCut::poll:
             return url == nullptr || ServerPollState(s) != 0;
         case EmShortCut::audioMix: {
-            CCurlInterface* server = s->GetServerFacade();
+            CCurlInterface* server = s.GetServerFacade();
             if (server == nullptr || url == nullptr) return true;
             TUrlMixInfo mix{};
             server->GetMixInfo(&mix);
@@ -359,31 +359,30 @@ R LinkOr(const std::function<R()>& link, R fallback) {
 
 void CMainMenuLogic::UpdateShortCutList() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    IMainFrameServices* services = GetMainFrameServices();
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
     if (pm == nullptr) return;
     auto* list = dynamic_cast<DuiLib::CContainerUI*>(AppFrame::FindControl(pm, kShortCutList));
     if (list == nullptr) return;
     m_pFoundItem = nullptr;
     list->RemoveAll();
-    if (services == nullptr || factory == nullptr) return;
-    const TShortCutConf conf = ReadShortCutConf(services);
+    if (factory == nullptr) return;
+    const TShortCutConf conf = ReadShortCutConf(m_services);
     for (uint32_t id : m_vecShortCut) {
         EmShortCut shortCut{};
         if (!ShortCutOf(id, shortCut) || !IsShown(shortCut, conf)) continue;
         DuiLib::CControlUI* item = factory->CreateControl(kShortCutItemTemplate);
         if (item == nullptr) return;
         item->SetTag(id);
-        const bool on = IsOn(shortCut, conf, services);
+        const bool on = IsOn(shortCut, conf, m_services);
         const TShortCutLook look = LookOf(shortCut, on);
         SetLook(pm, item, look.szText, look.szImage);
         const bool poll = shortCut == EmShortCut::poll;
         if (DuiLib::CControlUI* pause = SubControl(pm, item, kBtnIsPause)) {
             pause->SetVisible(poll && on);
             if (poll)
-                SetPauseImage(
-                    pm, item,
-                    ServerPollState(services) == kServerPollState1 ? kContinueImage : kPauseImage);
+                SetPauseImage(pm, item,
+                              ServerPollState(m_services) == kServerPollState1 ? kContinueImage
+                                                                               : kPauseImage);
         }
         list->Add(item);
     }
@@ -428,8 +427,7 @@ void CMainMenuLogic::RefreshShortCutItem(EmShortCut item, bool bOn) {
 }
 
 void CMainMenuLogic::UpdateConfMixShortCut() {
-    IMainFrameServices* services = GetMainFrameServices();
-    CZelConfCtrlIF* conf = services != nullptr ? services->GetZelConfCtrlIF() : nullptr;
+    CZelConfCtrlIF* conf = m_services.GetZelConfCtrlIF();
     bool on = true;
     if (conf != nullptr) {
         TWqAudMixInfo mix{};
@@ -449,8 +447,7 @@ bool CMainMenuLogic::OnShortCutStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CMainMenuLogic::OnPanCamStartNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CZelConfigIF* config = services != nullptr ? Config(services) : nullptr;
+    CZelConfigIF* config = Config(m_services);
     RefreshShortCutItem(EmShortCut::panCam, config == nullptr || config->GetPanCamOpen() != 0);
     return true;
 }
@@ -462,39 +459,38 @@ bool CMainMenuLogic::OnMuteOrSliencNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lPa
 
 namespace {
 // The room's state switch of the conference controller; true without it.
-bool ConfCtrlState(uint32_t (CZelConfCtrlIF::*getter)()) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CZelConfCtrlIF* conf = services != nullptr ? services->GetZelConfCtrlIF() : nullptr;
+bool ConfCtrlState(IMainFrameServices& services, uint32_t (CZelConfCtrlIF::*getter)()) {
+    CZelConfCtrlIF* conf = services.GetZelConfCtrlIF();
     return conf == nullptr || (conf->*getter)() != 0;
 }
 }  // namespace
 
 bool CMainMenuLogic::OnDovDualRsp(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    RefreshShortCutItem(EmShortCut::sharedScreen, ConfCtrlState(&CZelConfCtrlIF::IsDual));
+    RefreshShortCutItem(EmShortCut::sharedScreen,
+                        ConfCtrlState(m_services, &CZelConfCtrlIF::IsDual));
     return true;
 }
 
 bool CMainMenuLogic::OnZvPTPAuxInd(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    RefreshShortCutItem(EmShortCut::seatAct, ConfCtrlState(&CZelConfCtrlIF::IsMixUsed));
+    RefreshShortCutItem(EmShortCut::seatAct, ConfCtrlState(m_services, &CZelConfCtrlIF::IsMixUsed));
     return true;
 }
 
 bool CMainMenuLogic::OnPIPNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    RefreshShortCutItem(EmShortCut::pip, ConfCtrlState(&CZelConfCtrlIF::IsViewLocalPIP));
+    RefreshShortCutItem(EmShortCut::pip,
+                        ConfCtrlState(m_services, &CZelConfCtrlIF::IsViewLocalPIP));
     return true;
 }
 
 bool CMainMenuLogic::OnVidMIxStatusNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CCommonInterface* facade = services != nullptr ? services->GetFacade() : nullptr;
+    CCommonInterface* facade = m_services.GetFacade();
     RefreshShortCutItem(EmShortCut::picComposition, facade == nullptr || facade->m_bVidMixOn != 0);
     return true;
 }
 
 bool CMainMenuLogic::OnPollPauseInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
     if (wParam == 0) return true;
-    IMainFrameServices* services = GetMainFrameServices();
-    CQemConfCtrlIF* qem = services != nullptr ? services->GetQemConfCtrlIF() : nullptr;
+    CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF();
     int state = 1;
     if (qem != nullptr) {
         TWqPollStat stat{};
@@ -514,17 +510,15 @@ bool CMainMenuLogic::OnConfMixStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CMainMenuLogic::OnStartConfDiscNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || services->GetConfState() != kConfStateInConf) return true;
+    if (m_services.GetConfState() != kConfStateInConf) return true;
     TQemConfInfo conf;
-    const bool have = services->GetConfInfo(conf);
+    const bool have = m_services.GetConfInfo(conf);
     RefreshShortCutItem(EmShortCut::discussion, !have || conf.m_bDiscussStart != 0);
     return true;
 }
 
 bool CMainMenuLogic::OnRollStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CCommonInterface* facade = services != nullptr ? services->GetFacade() : nullptr;
+    CCommonInterface* facade = m_services.GetFacade();
     TWqConfRollCallInfo roll{};
     const bool have = facade != nullptr && facade->GetRollCallInfo(roll) == 0;
     RefreshShortCutItem(EmShortCut::rollCall, !have || roll.m_bStart != 0);
@@ -549,23 +543,21 @@ bool CMainMenuLogic::OnShortCutNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
 }
 
 void CMainMenuLogic::ApplyChairCase() {
-    IMainFrameServices* services = GetMainFrameServices();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    if (services == nullptr || pm == nullptr) return;
-    pm->DoCase(IsServerChair(services) ? kCaseMenuInConf : kCaseMenuInConfMultNoChair);
+    if (pm == nullptr) return;
+    pm->DoCase(IsServerChair(m_services) ? kCaseMenuInConf : kCaseMenuInConfMultNoChair);
 }
 
 bool CMainMenuLogic::OnConfStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    if (services == nullptr || pm == nullptr) return true;
-    if (services->GetConfState() != kConfStateInConf) {
+    if (pm == nullptr) return true;
+    if (m_services.GetConfState() != kConfStateInConf) {
         pm->DoCase(kCaseMenuNotInConf);
         UpdateShortCutList();
         return true;
     }
     TQemConfInfo conf;
-    if (services->GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P) {
+    if (m_services.GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P) {
         pm->DoCase(kCaseMenuInP2PConf);
         UpdateShortCutList();
         return true;
@@ -575,10 +567,9 @@ bool CMainMenuLogic::OnConfStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CMainMenuLogic::OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || services->GetConfState() != kConfStateInConf) return true;
+    if (m_services.GetConfState() != kConfStateInConf) return true;
     TQemConfInfo conf;
-    const bool p2p = services->GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P;
+    const bool p2p = m_services.GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P;
     if (wParam == 1 && !p2p) ApplyChairCase();
     UpdateShortCutList();
     return true;
@@ -593,9 +584,8 @@ void CMainMenuLogic::OpenShortCutPage(std::wstring_view page) {
 
 bool CMainMenuLogic::OnBtnShortCutListSet(DuiLib::TNotifyUI& msg) {
     EmShortCut item{};
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || !ShortCutOfButton(msg.pSender, item)) return true;
-    services->PostToAllWindows(UI_SET_TAB_SHOW, ShortCutId(item), 0);
+    if (!ShortCutOfButton(msg.pSender, item)) return true;
+    m_services.PostToAllWindows(UI_SET_TAB_SHOW, ShortCutId(item), 0);
     const TShortCutRow& row = RowOf(item);
     switch (row.emPage) {
         case EmShortCutPage::roomCtrl:
@@ -612,25 +602,24 @@ bool CMainMenuLogic::OnBtnShortCutListSet(DuiLib::TNotifyUI& msg) {
 
 bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
     EmShortCut item{};
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || !ShortCutOfButton(msg.pSender, item)) return true;
+    if (!ShortCutOfButton(msg.pSender, item)) return true;
     const TShortCutRow& row = RowOf(item);
-    const bool inConf = services->GetConfState() == kConfStateInConf;
+    const bool inConf = m_services.GetConfState() == kConfStateInConf;
     TQemConfInfo conf;
-    const bool haveConf = inConf && services->GetConfInfo(conf);
+    const bool haveConf = inConf && m_services.GetConfInfo(conf);
     const bool multipoint = inConf && !(haveConf && conf.m_emCallType == emCallType_P2P);
 
     if (row.emNeeds == EmShortCutNeeds::conf && !inConf) {
-        services->ShowMessageBox(kShortCutNotInConf, false);
+        m_services.ShowMessageBox(kShortCutNotInConf, false);
         return true;
     }
     if (row.emNeeds == EmShortCutNeeds::multipoint && !multipoint) {
-        services->ShowMessageBox(kShortCutRefused, false);
+        m_services.ShowMessageBox(kShortCutRefused, false);
         return true;
     }
 
-    CCommonInterface* facade = services->GetFacade();
-    CZelConfCtrlIF* confCtrl = services->GetZelConfCtrlIF();
+    CCommonInterface* facade = m_services.GetFacade();
+    CZelConfCtrlIF* confCtrl = m_services.GetZelConfCtrlIF();
     uint16_t result = 0;
     bool direct = true;
     // The state this tap asks of a room switch.
@@ -638,7 +627,7 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
     const auto next = [&](uint32_t current) { return asked = !TapBase(item, current != 0); };
     switch (item) {
         case EmShortCut::panCam: {
-            CZelConfigIF* config = Config(services);
+            CZelConfigIF* config = Config(m_services);
             result = config == nullptr
                          ? ZEL_ERR_NO_SESSION
                          : config->SetPanCamOpen(LinkOr<uint8_t>(PageLinks().GetPanCamSelId, 0),
@@ -666,7 +655,7 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
                                        : facade->ViewLocalPIP(next(facade->IsViewLocalPIP()));
             break;
         case EmShortCut::discussion: {
-            CQemConfCtrlIF* qem = services->GetQemConfCtrlIF();
+            CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF();
             if (qem == nullptr || !haveConf) {
                 result = ZEL_ERR_NO_SESSION;
                 break;
@@ -682,13 +671,13 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
         default:
             // The page that owns the switch takes the tap.
             direct = false;
-            if (row.dwPost != 0) services->PostToAllWindows(row.dwPost, 0, 0);
+            if (row.dwPost != 0) m_services.PostToAllWindows(row.dwPost, 0, 0);
             break;
     }
     // The look changes when the notice of the new state arrives; until then the next tap
     // turns over what this one asked (the discussion's state comes from the conference).
     if (direct && result != 0) {
-        services->ShowMessageBox(kShortCutFailed, false);
+        m_services.ShowMessageBox(kShortCutFailed, false);
     } else if (direct && item != EmShortCut::discussion) {
         m_abAwaiting[ShortCutId(item)] = true;
         m_abAsked[ShortCutId(item)] = asked;
@@ -697,14 +686,13 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
 }
 
 bool CMainMenuLogic::OnBtnPollPause(DuiLib::TNotifyUI&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || services->GetConfState() != kConfStateInConf) return true;
-    CUrlConfCtrlIF* url = services->GetUrlConfCtrlIF();
+    if (m_services.GetConfState() != kConfStateInConf) return true;
+    CUrlConfCtrlIF* url = m_services.GetUrlConfCtrlIF();
     if (url == nullptr) return true;
     TUrlPollInfo poll{};
     url->GetPollInfo(&poll);
     TQemConfInfo conf;
-    (void)services->GetConfInfo(conf);
+    (void)m_services.GetConfInfo(conf);
     TUrlConfMtId id{};
     const std::string_view e164 = QvxFieldText(conf.m_achConfE164);
     std::memcpy(id.achConfId, e164.data(), std::min(e164.size(), sizeof id.achConfId - 1));

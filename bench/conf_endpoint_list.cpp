@@ -16,6 +16,7 @@
 #include "app/CurlInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/UIDataMgr.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -44,6 +45,7 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
     CUIDataMgr::GetInstance()->m_bPcVersion = 0;
     AppFrame::InitAppFrame(nullptr);
     RegisterLogics();
+    apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     static pagebench::TBenchFakes fakes;
     fakes.WireSlots({});
     CCommonInterface::GetInstance()->AttachSession(&fakes.session);
