@@ -17,8 +17,12 @@
 // reset) and the one-shot refresh (2000 ms after a login).
 //
 // What the frame needs of the facades, the window manager, the message box and the event bus
-// goes through IMainFrameServices; calls into pages built elsewhere go through the page links
-// (app/PageLinks.h). UI thread only.
+// goes through the IMainFrameServices the logic factory hands it (app/MainFrameServices.h);
+// calls into pages built elsewhere go through the page links (app/PageLinks.h). Its source is
+// split along these seams: MainFrameLogic.cpp (the map, start, the conference's notices),
+// MainFrameTitleBar.cpp (title bar, tip and clock), MainFrameLogin.cpp (login, automatic login
+// and the reset after a logout), MainFramePanel.cpp (panel mode and the tablet host's notices)
+// and MainFrameTimers.cpp (the thread timers). UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,20 +30,9 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/qvxrecords.h"
-#include "serverclient/urlconfrecords.h"
-#include "session/uirecords.h"
+#include "app/MainFrameServices.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
-
-namespace DuiLib {
-class CControlUI;
-}
-class CZelConfCtrlIF;
-class CQemConfCtrlIF;
-class CUrlConfCtrlIF;
-class CCommonInterface;
-class CCurlInterface;
 
 // Texts and names of the frame.
 inline constexpr wchar_t kFrameQuitQuestion[] = L"是否确定要关闭系统";
@@ -89,83 +82,6 @@ std::wstring FrameTimeText(int hour, int minute);
 // The text with its single "%s" replaced by the argument (which is never read as a format).
 std::wstring FillRoomText(std::wstring_view pattern, std::wstring_view room);
 
-// What the frame uses of the rest of the console.
-class IMainFrameServices {
-public:
-    virtual ~IMainFrameServices() = default;
-    // Desktop mode ("pcversion" of "system.xml").
-    virtual bool IsDesktopMode() = 0;
-    // The two facades themselves, for the main menu's shortcut bar, which reads many of their
-    // controllers; null without them.
-    virtual CCommonInterface* GetFacade() { return nullptr; }
-    virtual CCurlInterface* GetServerFacade() { return nullptr; }
-
-    // Windows of the window index by name (nothing happens for an unknown one).
-    virtual void ShowWindow(std::wstring_view name, bool bShow) = 0;
-    virtual bool IsWindowVisible(std::wstring_view name) = 0;
-    virtual void SlideWindowLeft(std::wstring_view name, bool bIn) = 0;
-    virtual void SlideWindowBottom(std::wstring_view name, bool bIn) = 0;
-    virtual void SlideWindowScreenLeft(std::wstring_view name, bool bIn) = 0;
-    virtual void ResetWindowPos(std::wstring_view name) = 0;
-    virtual void DoCase(std::wstring_view window, std::wstring_view caseName) = 0;
-    // Runs the window modally without owner; true for result 1.
-    virtual bool DoModal(std::wstring_view name) = 0;
-    // A control of another window; null when the window or the control is missing.
-    virtual DuiLib::CControlUI* FindControl(std::wstring_view window,
-                                            std::wstring_view control) = 0;
-
-    // The terminal session through the facade.
-    virtual bool HasSession() = 0;
-    // Starts the facade's connect worker: 0 when started.
-    virtual uint32_t Connect(uint32_t dwIp, const std::wstring& user,
-                             const std::wstring& password) = 0;
-    virtual bool IsConnected() = 0;
-    virtual void Disconnect() = 0;
-    virtual void ConnectNubo(uint32_t dwIp, uint32_t dwPort) = 0;
-    virtual void WantExit() = 0;
-    virtual void ExitNoReconnect() = 0;
-    // The user of the session's login record (8-bit text).
-    virtual std::string GetLoginUserName() = 0;
-    // Takes the tablet's login user as the facade's (the facade's password is wiped).
-    virtual void SetFacadeLoginUser(const std::string& user) = 0;
-    // The session's login address, host order; 0 without one.
-    virtual uint32_t GetLoginIP() = 0;
-    virtual void SetDataConf(bool bOn) = 0;
-    virtual bool IsDataConf() = 0;
-
-    // The conference controllers; false (nothing written) without them.
-    virtual int32_t GetConfState() = 0;
-    virtual bool GetConfInfo(TQemConfInfo& out) = 0;
-    virtual bool IsChair() = 0;
-    virtual bool GetQalReason(TWQQalReasonInd& out) = 0;
-    virtual bool GetJoinConfReq(TWqConfEpInfo& out) = 0;
-    virtual void ReplyJoinConf(const TWqConfEpInfo& info) = 0;
-    virtual bool GetDovInfo(TWQDovInfo& out) = 0;
-    virtual bool GetSelfInspectionInfo(TWQSelfInspectionInfo& out) = 0;
-    // The server conference's chair terminal; false without the server conference controller.
-    virtual bool GetChairManMt(TUrlMtInfo& out) = 0;
-    // Logged in to the conference management server.
-    virtual bool IsServerLogin() = 0;
-    virtual void RefreshConfUI() = 0;
-
-    // The conference controllers themselves, for the main menu: the room's call, the
-    // multipoint conference and the server conference, by default those of the two facades.
-    // Null while missing.
-    virtual CZelConfCtrlIF* GetZelConfCtrlIF();
-    virtual CQemConfCtrlIF* GetQemConfCtrlIF();
-    virtual CUrlConfCtrlIF* GetUrlConfCtrlIF();
-
-    // The modal box; true for OK.
-    virtual bool ShowMessageBox(const std::wstring& text, bool bShowCancel) = 0;
-    virtual void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
-    // Stops the platform and ends the process with status 0; returns only in tests.
-    virtual void Quit() = 0;
-};
-// The caller keeps the object alive while it is set; null takes it away (then the frame does
-// only what needs nothing of the rest of the console).
-void SetMainFrameServices(IMainFrameServices* services);
-IMainFrameServices* GetMainFrameServices();
-
 // Where panel mode finds the tablet host: 127.0.0.1, port 60888 unless a test gives its own.
 void SetTabletHostAddress(uint32_t dwIp, uint32_t dwPort);
 
@@ -174,6 +90,7 @@ class CMainFrameLogic : public AppFrame::CNotifyUIImpl,
     APPFRAME_DECLARE_MSG_MAP()
 
 public:
+    explicit CMainFrameLogic(IMainFrameServices& services) : m_services(services) {}
     ~CMainFrameLogic() override;
 
     bool OnCreate(DuiLib::TNotifyUI& msg);
@@ -233,13 +150,24 @@ private:
     std::wstring CurPage() const;
     void UpdateDateTime();
     void ToggleTip();
-    void StopClockTimers();
+    static void StopClockTimers();
     void AddMsg(const std::wstring& text);
     // The title tab's list (0 or 1) in the address-book page that shows.
     void SelectTitleTab(int index);
+    // Selects the item of a tab layout of another window (nothing when it is missing).
+    void SelectTab(std::wstring_view window, std::wstring_view tab, int index);
+    // A tablet host's page over the room overview, without the menu, with its title.
+    void ShowTabletPage(std::wstring_view page);
 
+    // The timers (MainFrameTimers.cpp). The tip's blink starts with the next image tip_down
+    // (nothing when it blinks already); the clock and the refresh start again.
+    void StartTipTimer();
+    static void StopTipTimer();
+    void StartClockTimers();
     static void CALLBACK_TimerProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
                                    win32::DWORD time);
+
+    IMainFrameServices& m_services;
 
     std::wstring m_strPrevPage;
     bool m_bTipDown = true;  // the next tip image is tip_down

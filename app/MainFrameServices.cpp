@@ -20,6 +20,24 @@ AppFrame::IWindowManager* Wm() {
 }
 }  // namespace
 
+CMainFrameServices::CMainFrameServices()
+    : CMainFrameServices(CCommonInterface::GetInstance(), CCurlInterface::GetInstance()) {}
+
+CZelConfCtrlIF* IMainFrameServices::GetZelConfCtrlIF() {
+    CCommonInterface* facade = GetFacade();
+    return facade != nullptr ? facade->GetConfCtrlIF() : nullptr;
+}
+
+CQemConfCtrlIF* IMainFrameServices::GetQemConfCtrlIF() {
+    CCommonInterface* facade = GetFacade();
+    return facade != nullptr ? facade->GetQemConfCtrlIF() : nullptr;
+}
+
+CUrlConfCtrlIF* IMainFrameServices::GetUrlConfCtrlIF() {
+    CCurlInterface* server = GetServerFacade();
+    return server != nullptr ? server->GetConfCtrlIF() : nullptr;
+}
+
 bool CMainFrameServices::IsDesktopMode() {
     return CUIDataMgr::GetInstance()->m_bPcVersion != 0;
 }

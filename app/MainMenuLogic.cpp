@@ -24,7 +24,7 @@
 #include "session/zelconfctrlif.h"
 #include "uiframe/ControlFunctions.h"
 
-ZEL_PROVIDE_LOGIC(CMainMenuLogic)
+ZEL_PROVIDE_PAGE(CMainMenuLogic, CMainFrameServices)
 
 namespace {
 
@@ -156,8 +156,7 @@ bool CMainMenuLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
     if (m_pBtnMsg != nullptr) m_rcBtnMsg = m_pBtnMsg->GetPos();
     if (m_pBtnSysCfg != nullptr) m_rcBtnSysCfg = m_pBtnSysCfg->GetPos();
     // The pages tick the check boxes of the listed shortcuts.
-    if (IMainFrameServices* services = GetMainFrameServices())
-        for (uint32_t id : m_vecShortCut) services->PostToAllWindows(UI_SET_SHORTCUT_CHECK, id, 0);
+    for (uint32_t id : m_vecShortCut) m_services.PostToAllWindows(UI_SET_SHORTCUT_CHECK, id, 0);
     UpdateShortCutList();
     return true;
 }
@@ -229,12 +228,10 @@ void CMainMenuLogic::MoveTo(int y) {
 // ---- pages ------------------------------------------------------------------------------
 
 void CMainMenuLogic::ShowTitle(std::wstring_view page) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr) return;
     TPageTitle title = MenuPageTitle(page);
-    if (DuiLib::CControlUI* name = services->FindControl(kWndZel, kStcTitleName))
+    if (DuiLib::CControlUI* name = m_services.FindControl(kWndZel, kStcTitleName))
         name->SetText(std::wstring(title.strTitle));
-    if (DuiLib::CControlUI* image = services->FindControl(kWndZel, kStcTitleImg))
+    if (DuiLib::CControlUI* image = m_services.FindControl(kWndZel, kStcTitleImg))
         image->SetBkImage(std::wstring(title.strImage));
 }
 
@@ -242,46 +239,41 @@ namespace {
 // NOTE: a page slides in from the left at the height where it stands, and the page set is
 // created at the frame's top; it is put at its home below the title bar first, so that the
 // title the menu sets stays in view above it.
-void SlideLeftBelowTitleBar(IMainFrameServices* services, std::wstring_view page) {
-    services->ResetWindowPos(page);
-    services->SlideWindowLeft(page, true);
+void SlideLeftBelowTitleBar(IMainFrameServices& services, std::wstring_view page) {
+    services.ResetWindowPos(page);
+    services.SlideWindowLeft(page, true);
 }
 }  // namespace
 
 void CMainMenuLogic::SlidePageIn(std::wstring_view page, bool bFromBottom) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr) return;
     if (bFromBottom)
-        services->SlideWindowBottom(page, true);
+        m_services.SlideWindowBottom(page, true);
     else
-        SlideLeftBelowTitleBar(services, page);
-    services->DoCase(kWndZel, kCaseShowSubPage);
+        SlideLeftBelowTitleBar(m_services, page);
+    m_services.DoCase(kWndZel, kCaseShowSubPage);
     CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(page));
 }
 
 namespace {
 // True when the server is logged in; otherwise shows the refusal.
-bool ServerLoginOrRefuse(IMainFrameServices* services, const wchar_t* refusal) {
-    if (services->IsServerLogin()) return true;
-    services->ShowMessageBox(refusal, false);
+bool ServerLoginOrRefuse(IMainFrameServices& services, const wchar_t* refusal) {
+    if (services.IsServerLogin()) return true;
+    services.ShowMessageBox(refusal, false);
     return false;
 }
 }  // namespace
 
 bool CMainMenuLogic::OnBtnAttendMeet(DuiLib::TNotifyUI& /*msg*/) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || !ServerLoginOrRefuse(services, kMenuServerLoginFailed)) return true;
+    if (!ServerLoginOrRefuse(m_services, kMenuServerLoginFailed)) return true;
     ShowTitle(kWndAttendMeetDlg);
     SlidePageIn(kWndAttendMeetDlg, false);
     return true;
 }
 
 void CMainMenuLogic::OpenAddrBook(bool bInvite) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr) return;
-    services->DoCase(kWndAddrBookDlg, bInvite ? L"caseHideDialName" : L"caseShowDialName");
-    services->DoCase(kWndAddrBookDlg,
-                     bInvite ? L"caseShowInviteDovControl" : L"caseHideInviteDovControl");
+    m_services.DoCase(kWndAddrBookDlg, bInvite ? L"caseHideDialName" : L"caseShowDialName");
+    m_services.DoCase(kWndAddrBookDlg,
+                      bInvite ? L"caseShowInviteDovControl" : L"caseHideInviteDovControl");
     CallPageLink(PageLinks().SetAddrBookInviteMode, bInvite);
     ShowTitle(bInvite ? kMenuInviteTitlePage : kWndAddrBookDlg);
     SlidePageIn(kWndAddrBookDlg, false);
@@ -298,12 +290,11 @@ bool CMainMenuLogic::OnBtnInviteDov(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CMainMenuLogic::OnBtnCreateConf(DuiLib::TNotifyUI& /*msg*/) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || !ServerLoginOrRefuse(services, kMenuServerLoginFailed)) return true;
+    if (!ServerLoginOrRefuse(m_services, kMenuServerLoginFailed)) return true;
     ShowTitle(kWndCreateConfDlg);
-    SlideLeftBelowTitleBar(services, kWndCreateConfDlg);
+    SlideLeftBelowTitleBar(m_services, kWndCreateConfDlg);
     CallPageLink(PageLinks().InitCreateConfPage);
-    services->DoCase(kWndZel, kCaseShowSubPage);
+    m_services.DoCase(kWndZel, kCaseShowSubPage);
     CUIDataMgr::GetInstance()->SetCurBackName(kWndCreateConfDlg);
     return true;
 }
@@ -315,12 +306,10 @@ bool CMainMenuLogic::OnBtnRoomCtrl(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CMainMenuLogic::OnBtnConfCtrl(DuiLib::TNotifyUI& /*msg*/) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr) return true;
     TQemConfInfo conf;
-    const bool p2p = services->GetConfState() == kMenuConfStateConnected &&
-                     services->GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P;
-    if (!p2p && !ServerLoginOrRefuse(services, kMenuServerLoginFailedInConf)) return true;
+    const bool p2p = m_services.GetConfState() == kMenuConfStateConnected &&
+                     m_services.GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P;
+    if (!p2p && !ServerLoginOrRefuse(m_services, kMenuServerLoginFailedInConf)) return true;
     ShowTitle(kWndConfCtrlDlg);
     SlidePageIn(kWndConfCtrlDlg, false);
     CallPageLink(PageLinks().UpdateConfCtrlShowList);
@@ -368,9 +357,9 @@ bool CMainMenuLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandl
 namespace {
 
 // The server conference's chair endpoint; empty without the server conference controller.
-TUrlMtInfo ServerChair(IMainFrameServices* services) {
+TUrlMtInfo ServerChair(IMainFrameServices& services) {
     TUrlMtInfo chair{};
-    services->GetChairManMt(chair);
+    services.GetChairManMt(chair);
     return chair;
 }
 
@@ -386,19 +375,17 @@ std::string_view TerminalId(const TUrlMtInfo& mt) {
 }  // namespace
 
 bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr) return true;
     TQemConfInfo conf;
-    if (services->GetConfState() == kMenuConfStateConnected) (void)services->GetConfInfo(conf);
+    if (m_services.GetConfState() == kMenuConfStateConnected) (void)m_services.GetConfInfo(conf);
     const bool p2p = conf.m_emCallType == emCallType_P2P;
-    const TUrlMtInfo chair = ServerChair(services);
-    const std::string login = DottedIpText(services->GetLoginIP());
+    const TUrlMtInfo chair = ServerChair(m_services);
+    const std::string login = DottedIpText(m_services.GetLoginIP());
 
     const bool leave = !HasAddress(chair, login) && !p2p;
     CUIDataMgr::GetInstance()->m_nCallState = kMenuCallStateEnding;
-    if (!services->ShowMessageBox(leave ? kMenuLeaveConfQuestion : kMenuEndConfQuestion, true))
+    if (!m_services.ShowMessageBox(leave ? kMenuLeaveConfQuestion : kMenuEndConfQuestion, true))
         return true;
-    if (p2p || !services->IsServerLogin()) {
+    if (p2p || !m_services.IsServerLogin()) {
         (void)HungupConf();
         return true;
     }
@@ -408,8 +395,7 @@ bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
 
 void CMainMenuLogic::EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair,
                                    std::string_view login) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CUrlConfCtrlIF* server = services->GetUrlConfCtrlIF();
+    CUrlConfCtrlIF* server = m_services.GetUrlConfCtrlIF();
     TUrlConfMtId id{};
     QvxSetText(id.achConfId, QvxFieldText(conf.m_achConfE164));
     std::vector<TUrlMtInfo> mts;
@@ -426,38 +412,37 @@ void CMainMenuLogic::EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& c
         (void)server->HangUpMts({id}, 0);
         return;
     }
-    if (!HasAddress(ServerChair(services), login)) {
-        services->ShowMessageBox(kMenuChairReleased, false);
+    if (!HasAddress(ServerChair(m_services), login)) {
+        m_services.ShowMessageBox(kMenuChairReleased, false);
         return;
     }
-    if (CQemConfCtrlIF* qem = services->GetQemConfCtrlIF()) (void)qem->SyncCloudMsg();
+    if (CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF()) (void)qem->SyncCloudMsg();
     (void)server->EndConf(&id);
 }
 
 bool CMainMenuLogic::HungupConf() {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || services->GetConfState() != kMenuConfStateConnected) {
+    if (m_services.GetConfState() != kMenuConfStateConnected) {
         CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "%s",
                                            "[CConfDovLstLogic::HungupConf]本地DOV不在会议中");
         return false;
     }
     TQemConfInfo conf;
-    (void)services->GetConfInfo(conf);
-    CQemConfCtrlIF* qem = services->GetQemConfCtrlIF();
+    (void)m_services.GetConfInfo(conf);
+    CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF();
     if (conf.m_emCallType == emCallType_Conf) {
         if (qem == nullptr) return true;
-        if (services->IsChair()) {
+        if (m_services.IsChair()) {
             (void)qem->HangupConf();
             return true;
         }
         TWQDovInfo dov{};
-        (void)services->GetDovInfo(dov);
+        (void)m_services.GetDovInfo(dov);
         const std::string room(QvxFieldText(dov.m_achRoomName));
         const TConfEpID ep{conf.m_wConfID, conf.FindEpIDByName(room.c_str())};
         (void)qem->HangupDov(&ep);
         return true;
     }
-    if (CZelConfCtrlIF* call = services->GetZelConfCtrlIF()) (void)call->HangUp();
+    if (CZelConfCtrlIF* call = m_services.GetZelConfCtrlIF()) (void)call->HangUp();
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/MainFrameServices.h"
+#include "app/MainMenuShortCut.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
 #include "uiframe/NotifyUIImpl.h"
@@ -62,6 +64,7 @@ class CMainMenuLogic : public AppFrame::CNotifyUIImpl,
     APPFRAME_DECLARE_MSG_MAP()
 
 public:
+    explicit CMainMenuLogic(IMainFrameServices& services) : m_services(services) {}
     ~CMainMenuLogic() override;
 
     bool OnCreate(DuiLib::TNotifyUI& msg);
@@ -83,7 +86,7 @@ public:
     // The terminal-side hang-up: the chair of a multipoint conference ends it, another room
     // leaves it, a call is hung up. False (and a trace line) when the room is in no
     // conference.
-    static bool HungupConf();
+    bool HungupConf();
     // ---- shortcut bar (app/MainMenuShortCut.cpp) ----
     bool OnBtnShortCutListSet(DuiLib::TNotifyUI& msg);
     bool OnBtnShortCutState(DuiLib::TNotifyUI& msg);
@@ -108,7 +111,7 @@ public:
 
     // Empties "ShortCutList" and fills it again with the listed items whose condition holds.
     void UpdateShortCutList();
-    // Item 9 from the room's audio mix.
+    // The audio-mix item from the room's audio mix.
     void UpdateConfMixShortCut();
     // Writes the list to "conf.ini" (the frame calls it on quit and on UI_DISCONNECT).
     void SaveShortCutList();
@@ -137,22 +140,21 @@ private:
     void PutHome();
     // The server part of ending: leave by hanging up the own endpoint, or end the server
     // conference when the console is its chair.
-    static void EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair,
-                              std::string_view login);
+    void EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair, std::string_view login);
 
     // ---- shortcut bar ----
     // The listed item with that id in the bar (kept as the found item); null when none.
-    DuiLib::CControlUI* FindShortCutItem(uint32_t id);
+    DuiLib::CControlUI* FindShortCutItem(EmShortCut item);
     // Sets the found item's text and state image; clears the found item.
     void SetFoundItemLook(std::wstring_view text, std::wstring_view image);
     // The listed item of that id (when it is in the bar) in its state or its other look.
-    void RefreshShortCutItem(uint32_t id, bool bOn);
+    void RefreshShortCutItem(EmShortCut item, bool bOn);
     // The state a room switch's tap turns over: the one the last tap asked of the terminal
     // while its notice is awaited, else the switch's own state. Taps quicker than the
     // terminal's answers each send the next state.
-    bool TapBase(uint32_t id, bool bCurrent) const;
+    bool TapBase(EmShortCut item, bool bCurrent) const;
     // A notice tells the switch's state: the wait ends once it is the one last asked.
-    void NoteShortCutState(uint32_t id, bool bOn);
+    void NoteShortCutState(EmShortCut item, bool bOn);
     // Opens a shortcut's page with the menu's common steps.
     void OpenShortCutPage(std::wstring_view page);
     // The menu case by the conference kind and the server chair.
@@ -162,6 +164,7 @@ private:
     static void CALLBACK_SlideProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
                                    win32::DWORD time);
 
+    IMainFrameServices& m_services;
     win32::HWND m_hWnd = nullptr;
     bool m_bExtended = false;
     int m_nMenuHeight = kMainMenuHeight;
@@ -171,7 +174,7 @@ private:
     win32::RECT m_rcBtnSysCfg{};
     std::vector<uint32_t> m_vecShortCut;
     DuiLib::CControlUI* m_pFoundItem = nullptr;
-    // Per shortcut id (0-14): a sent switch awaits its notice, and the state it asked for.
-    std::array<bool, 15> m_abAwaiting{};
-    std::array<bool, 15> m_abAsked{};
+    // Per shortcut id: a sent switch awaits its notice, and the state it asked for.
+    std::array<bool, kShortCutCount> m_abAwaiting{};
+    std::array<bool, kShortCutCount> m_abAsked{};
 };

@@ -1,6 +1,6 @@
 // The main menu's shortcut bar: building it from the listed ids and the room's and the
 // conference's state, refreshing single items on the session's notices, and the taps on its
-// items. State is read through the frame's services and the two facades' controllers; an item
+// items. State is read through the shell's services and the two facades' controllers; an item
 // whose controller (or page) is missing shows its first look.
 #include <cstdio>
 #include <algorithm>
@@ -51,44 +51,141 @@ struct TShortCutLook {
     const wchar_t* szImage;
 };
 
-// [id][0]: the state holds (also the look without its controller); [id][1]: otherwise.
-constexpr TShortCutLook kLooks[kShortCutCount][2] = {
-    {{L"关闭全景摄像机", L"res\\mainmenu\\PanCamOn.png"},
-     {L"开启全景摄像机", L"res\\mainmenu\\PanCamOff.png"}},
-    {{L"开启扬声器", L"res\\mainmenu\\SilenceOn.png"},
-     {L"关闭扬声器", L"res\\mainmenu\\SilenceOff.png"}},
-    {{L"开启麦克风", L"res\\mainmenu\\MuteOn.png"}, {L"关闭麦克风", L"res\\mainmenu\\MuteOff.png"}},
-    {{L"关闭投屏", L"res\\mainmenu\\DulDisplayOn.png"},
-     {L"开启投屏", L"res\\mainmenu\\DulDisplayOff.png"}},
-    {{L"关闭语音激励", L"res\\mainmenu\\VoiceActOn.png"},
-     {L"开启语音激励", L"res\\mainmenu\\VoiceActOff.png"}},
-    {{L"关闭坐席激励", L"res\\mainmenu\\VoiceActOn.png"},
-     {L"开启坐席激励", L"res\\mainmenu\\VoiceActOff.png"}},
-    {{L"关闭画中画", L"res\\mainmenu\\PIPOn.png"}, {L"开启画中画", L"res\\mainmenu\\PIPOff.png"}},
-    {{L"关闭画面合成", L"res\\mainmenu\\PicSynthesisOn.png"},
-     {L"开启画面合成", L"res\\mainmenu\\PicSynthesisOff.png"}},
-    {{L"关闭管理方轮询", L"res\\mainmenu\\CofPollOn.png"},
-     {L"开启管理方轮询", L"res\\mainmenu\\CofPollOff.png"}},
-    {{L"关闭智能混音", L"res\\mainmenu\\ConfMixOn.png"},
-     {L"开启智能混音", L"res\\mainmenu\\ConfMixOff.png"}},
-    {{L"关闭会议讨论", L"res\\mainmenu\\CofDiscussOn.png"},
-     {L"开启会议讨论", L"res\\mainmenu\\CofDiscussOff.png"}},
-    {{L"关闭会议点名", L"res\\mainmenu\\CofPollOn.png"},
-     {L"开启会议点名", L"res\\mainmenu\\CofPollOff.png"}},
-    {{L"电视墙", L"res\\mainmenu\\TVWallOn.png"}, {L"电视墙", L"res\\mainmenu\\TVWallOn.png"}},
-    {{L"开启全场扬声器", L"res\\mainmenu\\SilenceOn.png"},
-     {L"关闭全场扬声器", L"res\\mainmenu\\SilenceOff.png"}},
-    {{L"开启全场麦克风", L"res\\mainmenu\\MuteOn.png"},
-     {L"关闭全场麦克风", L"res\\mainmenu\\MuteOff.png"}},
+// What a tap on an item's switch needs before it is taken.
+enum class EmShortCutNeeds : uint8_t {
+    nothing,
+    conf,        // refused with kShortCutNotInConf outside a conference
+    multipoint,  // refused with kShortCutRefused outside a multipoint conference
 };
+
+// The page an item's settings button opens (after UI_SET_TAB_SHOW with its id).
+enum class EmShortCutPage : uint8_t { none, roomCtrl, confCtrl };
+
+// One item of the bar: its looks, what its switch needs, its page, and the id a tap on its
+// switch posts for the page that switches it (0 for the switches the menu sends itself and for
+// the TV wall, which has none).
+struct TShortCutRow {
+    EmShortCut emItem;
+    TShortCutLook tOn;   // the state holds (also the look without its controller)
+    TShortCutLook tOff;  // otherwise
+    EmShortCutNeeds emNeeds;
+    EmShortCutPage emPage;
+    uint32_t dwPost;
+};
+
+using Needs = EmShortCutNeeds;
+using Page = EmShortCutPage;
+constexpr TShortCutRow kShortCuts[] = {
+    {EmShortCut::panCam,
+     {L"关闭全景摄像机", L"res\\mainmenu\\PanCamOn.png"},
+     {L"开启全景摄像机", L"res\\mainmenu\\PanCamOff.png"},
+     Needs::nothing,
+     Page::roomCtrl,
+     0},
+    {EmShortCut::speaker,
+     {L"开启扬声器", L"res\\mainmenu\\SilenceOn.png"},
+     {L"关闭扬声器", L"res\\mainmenu\\SilenceOff.png"},
+     Needs::nothing,
+     Page::roomCtrl,
+     0},
+    {EmShortCut::mic,
+     {L"开启麦克风", L"res\\mainmenu\\MuteOn.png"},
+     {L"关闭麦克风", L"res\\mainmenu\\MuteOff.png"},
+     Needs::nothing,
+     Page::roomCtrl,
+     0},
+    {EmShortCut::sharedScreen,
+     {L"关闭投屏", L"res\\mainmenu\\DulDisplayOn.png"},
+     {L"开启投屏", L"res\\mainmenu\\DulDisplayOff.png"},
+     Needs::conf,
+     Page::confCtrl,
+     0},
+    {EmShortCut::voiceAct,
+     {L"关闭语音激励", L"res\\mainmenu\\VoiceActOn.png"},
+     {L"开启语音激励", L"res\\mainmenu\\VoiceActOff.png"},
+     Needs::conf,
+     Page::confCtrl,
+     UI_SHORTCUT_VOICE_ACT},
+    {EmShortCut::seatAct,
+     {L"关闭坐席激励", L"res\\mainmenu\\VoiceActOn.png"},
+     {L"开启坐席激励", L"res\\mainmenu\\VoiceActOff.png"},
+     Needs::conf,
+     Page::confCtrl,
+     0},
+    {EmShortCut::pip,
+     {L"关闭画中画", L"res\\mainmenu\\PIPOn.png"},
+     {L"开启画中画", L"res\\mainmenu\\PIPOff.png"},
+     Needs::nothing,
+     Page::confCtrl,
+     0},
+    {EmShortCut::picComposition,
+     {L"关闭画面合成", L"res\\mainmenu\\PicSynthesisOn.png"},
+     {L"开启画面合成", L"res\\mainmenu\\PicSynthesisOff.png"},
+     Needs::conf,
+     Page::confCtrl,
+     UI_SHORTCUT_VMIX},
+    {EmShortCut::poll,
+     {L"关闭管理方轮询", L"res\\mainmenu\\CofPollOn.png"},
+     {L"开启管理方轮询", L"res\\mainmenu\\CofPollOff.png"},
+     Needs::conf,
+     Page::confCtrl,
+     UI_SHORTCUT_POLL},
+    {EmShortCut::audioMix,
+     {L"关闭智能混音", L"res\\mainmenu\\ConfMixOn.png"},
+     {L"开启智能混音", L"res\\mainmenu\\ConfMixOff.png"},
+     Needs::conf,
+     Page::confCtrl,
+     UI_SHORTCUT_CONF_MIX},
+    {EmShortCut::discussion,
+     {L"关闭会议讨论", L"res\\mainmenu\\CofDiscussOn.png"},
+     {L"开启会议讨论", L"res\\mainmenu\\CofDiscussOff.png"},
+     Needs::conf,
+     Page::confCtrl,
+     0},
+    {EmShortCut::rollCall,
+     {L"关闭会议点名", L"res\\mainmenu\\CofPollOn.png"},
+     {L"开启会议点名", L"res\\mainmenu\\CofPollOff.png"},
+     Needs::conf,
+     Page::confCtrl,
+     UI_SHORTCUT_ROLL},
+    {EmShortCut::tvWall,
+     {L"电视墙", L"res\\mainmenu\\TVWallOn.png"},
+     {L"电视墙", L"res\\mainmenu\\TVWallOn.png"},
+     Needs::nothing,
+     Page::confCtrl,
+     0},
+    {EmShortCut::quietAll,
+     {L"开启全场扬声器", L"res\\mainmenu\\SilenceOn.png"},
+     {L"关闭全场扬声器", L"res\\mainmenu\\SilenceOff.png"},
+     Needs::multipoint,
+     Page::none,
+     UI_SHORTCUT_QUIET_ALL},
+    {EmShortCut::muteAll,
+     {L"开启全场麦克风", L"res\\mainmenu\\MuteOn.png"},
+     {L"关闭全场麦克风", L"res\\mainmenu\\MuteOff.png"},
+     Needs::multipoint,
+     Page::none,
+     UI_SHORTCUT_MUTE_ALL},
+};
+static_assert(std::size(kShortCuts) == kShortCutCount);
+// Each item's row is found by its id.
+static_assert([] {
+    for (uint32_t i = 0; i < kShortCutCount; ++i)
+        if (ShortCutId(kShortCuts[i].emItem) != i) return false;
+    return true;
+}());
+
+constexpr const TShortCutRow& RowOf(EmShortCut item) {
+    return kShortCuts[ShortCutId(item)];
+}
+
 // The audio mix's texts when the audio-mix page chose the custom mix.
 constexpr const wchar_t* kCustomMixTexts[2] = {L"关闭定制混音", L"开启定制混音"};
-constexpr uint32_t kAudioMixId = 9;
-constexpr uint32_t kPollId = 8;
 
-TShortCutLook LookOf(uint32_t id, bool bOn) {
-    TShortCutLook look = kLooks[id][bOn ? 0 : 1];
-    if (id == kAudioMixId && PageLinks().IsConfAutoMix && !PageLinks().IsConfAutoMix())
+TShortCutLook LookOf(EmShortCut item, bool bOn) {
+    const TShortCutRow& row = RowOf(item);
+    TShortCutLook look = bOn ? row.tOn : row.tOff;
+    if (item == EmShortCut::audioMix && PageLinks().IsConfAutoMix && !PageLinks().IsConfAutoMix())
         look.szText = kCustomMixTexts[bOn ? 0 : 1];
     return look;
 }
@@ -105,60 +202,64 @@ struct TShortCutConf {
 };
 
 // The server conference's chair endpoint has the console's login address.
-bool IsServerChair(IMainFrameServices* services) {
+bool IsServerChair(IMainFrameServices& services) {
     TUrlMtInfo chair{};
-    if (!services->GetChairManMt(chair)) return false;
-    const uint32_t dwIp = services->GetLoginIP();
+    if (!services.GetChairManMt(chair)) return false;
+    const uint32_t dwIp = services.GetLoginIP();
     return dwIp != 0 && QvxFieldText(chair.achIp) == DottedIpText(dwIp);
 }
 
-CZelConfigIF* Config(IMainFrameServices* s) {
-    CCommonInterface* facade = s->GetFacade();
+CZelConfigIF* Config(IMainFrameServices& s) {
+    CCommonInterface* facade = s.GetFacade();
     return facade != nullptr ? facade->GetConfigIF() : nullptr;
 }
 
-TShortCutConf ReadShortCutConf(IMainFrameServices* s) {
+TShortCutConf ReadShortCutConf(IMainFrameServices& s) {
     TShortCutConf c;
-    c.bInConf = s->GetConfState() == kConfStateInConf;
+    c.bInConf = s.GetConfState() == kConfStateInConf;
     if (c.bInConf) {
-        c.bHaveRecord = s->GetConfInfo(c.tConf);
+        c.bHaveRecord = s.GetConfInfo(c.tConf);
         c.bP2P = c.bHaveRecord && c.tConf.m_emCallType == emCallType_P2P;
     }
     c.bServerChair = IsServerChair(s);
-    if (CZelConfCtrlIF* conf = s->GetZelConfCtrlIF()) conf->GetConfSwInfo(c.tSw);
+    if (CZelConfCtrlIF* conf = s.GetZelConfCtrlIF()) conf->GetConfSwInfo(c.tSw);
     return c;
 }
 
-bool IsShown(uint32_t id, const TShortCutConf& c) {
+bool IsShown(EmShortCut item, const TShortCutConf& c) {
     const bool chairMulti = c.Multipoint() && c.bServerChair;
-    switch (id) {
-        case 0:
-        case 1:
-        case 2:
+    switch (item) {
+        case EmShortCut::panCam:
+        case EmShortCut::speaker:
+        case EmShortCut::mic:
             return true;
-        case 3:
+        case EmShortCut::sharedScreen:
             return c.bInConf && c.tSw.m_bConfDualOn != 0;
-        case 4:
+        case EmShortCut::voiceAct:
             return c.bInConf && c.tSw.m_bConfVacOn != 0;
-        case 5:
-        case 6:
+        case EmShortCut::seatAct:
+        case EmShortCut::pip:
             return c.bInConf;
-        case 7:
+        case EmShortCut::picComposition:
             return chairMulti && c.tSw.m_bConfMxrOn != 0;
-        case 8:
+        case EmShortCut::poll:
             return chairMulti && c.tSw.m_bConfPollOn != 0;
-        case 9:
+        case EmShortCut::audioMix:
             return chairMulti && c.tSw.m_bConfAudioMixOn != 0;
-        case 10:
+        case EmShortCut::discussion:
             return chairMulti && c.tSw.m_bConfDisOn != 0;
-        default:
+        case EmShortCut::rollCall:
+        case EmShortCut::tvWall:
+        case EmShortCut::quietAll:
+        case EmShortCut::muteAll:
             return chairMulti;
     }
+    return false;
 }
 
 // The server's poll state; 0 without the server's conference controller.
-uint16_t ServerPollState(IMainFrameServices* s) {
-    CUrlConfCtrlIF* url = s->GetUrlConfCtrlIF();
+uint16_t ServerPollState(IMainFrameServices& s) {
+    CUrlConfCtrlIF* url = s.GetUrlConfCtrlIF();
     if (url == nullptr) return 0;
     TUrlPollInfo poll{};
     url->GetPollInfo(&poll);
@@ -166,57 +267,58 @@ uint16_t ServerPollState(IMainFrameServices* s) {
 }
 
 // True when the item's state holds, or when what it reads is missing.
-bool IsOn(uint32_t id, const TShortCutConf& c, IMainFrameServices* s) {
-    CZelConfCtrlIF* conf = s->GetZelConfCtrlIF();
-    CQemConfCtrlIF* qem = s->GetQemConfCtrlIF();
-    CUrlConfCtrlIF* url = s->GetUrlConfCtrlIF();
-    switch (id) {
-        case 0: {
+bool IsOn(EmShortCut item, const TShortCutConf& c, IMainFrameServices& s) {
+    CZelConfCtrlIF* conf = s.GetZelConfCtrlIF();
+    CQemConfCtrlIF* qem = s.GetQemConfCtrlIF();
+    CUrlConfCtrlIF* url = s.GetUrlConfCtrlIF();
+    switch (item) {
+        case EmShortCut::panCam: {
             CZelConfigIF* config = Config(s);
             return config == nullptr || config->GetPanCamOpen() != 0;
         }
-        case 1:
+        case EmShortCut::speaker:
             return conf == nullptr || conf->IsQuiet() != 0;
-        case 2:
+        case EmShortCut::mic:
             return conf == nullptr || conf->IsMute() != 0;
-        case 3:
+        case EmShortCut::sharedScreen:
             return conf == nullptr || conf->IsDual() != 0;
-        case 4: {
+        case EmShortCut::voiceAct: {
             if (url == nullptr) return true;
             TUrlVadInfo vad{};
             url->GetVadState(&vad);
             return vad.wState != 0;
         }
-        case 5:
+        case EmShortCut::seatAct:
             return conf == nullptr || conf->IsMixUsed() != 0;
-        case 6:
+        case EmShortCut::pip:
             return conf == nullptr || conf->IsViewLocalPIP() != 0;
-        case 7: {
+        case EmShortCut::picComposition: {
             if (url == nullptr) return true;
             TUrlMxrInfo mxr{};
             url->GetMxrsInfo(&mxr);
             return mxr.wMode != 0;
         }
-        case 8:
+        case EmShortCut::poll:
             return url == nullptr || ServerPollState(s) != 0;
-        case 9: {
-            CCurlInterface* server = s->GetServerFacade();
+        case EmShortCut::audioMix: {
+            CCurlInterface* server = s.GetServerFacade();
             if (server == nullptr || url == nullptr) return true;
             TUrlMixInfo mix{};
             server->GetMixInfo(&mix);
             return mix.wMode != 0;
         }
-        case 10:
+        case EmShortCut::discussion:
             return !c.bHaveRecord || c.tConf.m_bDiscussStart != 0;
-        case 11:
+        case EmShortCut::rollCall:
             return !PageLinks().IsConfRollStarted || PageLinks().IsConfRollStarted();
-        case 12:
+        case EmShortCut::tvWall:
             return true;
-        case 13:
+        case EmShortCut::quietAll:
             return qem == nullptr || qem->IsConfQuiet() != 0;
-        default:
+        case EmShortCut::muteAll:
             return qem == nullptr || qem->IsConfMute() != 0;
     }
+    return true;
 }
 
 DuiLib::CControlUI* SubControl(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* item,
@@ -240,12 +342,10 @@ void SetPauseImage(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* item, const 
     }
 }
 
-// The shortcut id of a tapped button: the tag of its third parent, when that lies in 0-14.
-bool ShortCutIdOf(DuiLib::CControlUI* control, uint32_t& id) {
+// The item of a tapped button: the tag of its third parent, when that is an item's id.
+bool ShortCutOfButton(DuiLib::CControlUI* control, EmShortCut& item) {
     for (int level = 0; level < 3 && control != nullptr; ++level) control = control->GetParent();
-    if (control == nullptr || control->GetTag() >= kShortCutCount) return false;
-    id = static_cast<uint32_t>(control->GetTag());
-    return true;
+    return control != nullptr && ShortCutOf(control->GetTag(), item);
 }
 
 template <class R>
@@ -259,35 +359,36 @@ R LinkOr(const std::function<R()>& link, R fallback) {
 
 void CMainMenuLogic::UpdateShortCutList() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    IMainFrameServices* services = GetMainFrameServices();
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
     if (pm == nullptr) return;
     auto* list = dynamic_cast<DuiLib::CContainerUI*>(AppFrame::FindControl(pm, kShortCutList));
     if (list == nullptr) return;
     m_pFoundItem = nullptr;
     list->RemoveAll();
-    if (services == nullptr || factory == nullptr) return;
-    const TShortCutConf conf = ReadShortCutConf(services);
+    if (factory == nullptr) return;
+    const TShortCutConf conf = ReadShortCutConf(m_services);
     for (uint32_t id : m_vecShortCut) {
-        if (id >= kShortCutCount || !IsShown(id, conf)) continue;
+        EmShortCut shortCut{};
+        if (!ShortCutOf(id, shortCut) || !IsShown(shortCut, conf)) continue;
         DuiLib::CControlUI* item = factory->CreateControl(kShortCutItemTemplate);
         if (item == nullptr) return;
         item->SetTag(id);
-        const bool on = IsOn(id, conf, services);
-        const TShortCutLook look = LookOf(id, on);
+        const bool on = IsOn(shortCut, conf, m_services);
+        const TShortCutLook look = LookOf(shortCut, on);
         SetLook(pm, item, look.szText, look.szImage);
+        const bool poll = shortCut == EmShortCut::poll;
         if (DuiLib::CControlUI* pause = SubControl(pm, item, kBtnIsPause)) {
-            pause->SetVisible(id == kPollId && on);
-            if (id == kPollId)
-                SetPauseImage(
-                    pm, item,
-                    ServerPollState(services) == kServerPollState1 ? kContinueImage : kPauseImage);
+            pause->SetVisible(poll && on);
+            if (poll)
+                SetPauseImage(pm, item,
+                              ServerPollState(m_services) == kServerPollState1 ? kContinueImage
+                                                                               : kPauseImage);
         }
         list->Add(item);
     }
 }
 
-DuiLib::CControlUI* CMainMenuLogic::FindShortCutItem(uint32_t id) {
+DuiLib::CControlUI* CMainMenuLogic::FindShortCutItem(EmShortCut shortCut) {
     m_pFoundItem = nullptr;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (pm == nullptr) return nullptr;
@@ -295,7 +396,7 @@ DuiLib::CControlUI* CMainMenuLogic::FindShortCutItem(uint32_t id) {
     if (list == nullptr) return nullptr;
     for (int i = 0; i < list->GetCount(); ++i) {
         DuiLib::CControlUI* item = list->GetItemAt(i);
-        if (item != nullptr && item->GetTag() == id) {
+        if (item != nullptr && item->GetTag() == ShortCutId(shortCut)) {
             m_pFoundItem = item;
             break;
         }
@@ -308,31 +409,32 @@ void CMainMenuLogic::SetFoundItemLook(std::wstring_view text, std::wstring_view 
     m_pFoundItem = nullptr;
 }
 
-bool CMainMenuLogic::TapBase(uint32_t id, bool bCurrent) const {
-    return id < kShortCutCount && m_abAwaiting[id] ? m_abAsked[id] : bCurrent;
+bool CMainMenuLogic::TapBase(EmShortCut item, bool bCurrent) const {
+    const uint32_t id = ShortCutId(item);
+    return m_abAwaiting[id] ? m_abAsked[id] : bCurrent;
 }
 
-void CMainMenuLogic::NoteShortCutState(uint32_t id, bool bOn) {
-    if (id < kShortCutCount && m_abAwaiting[id] && m_abAsked[id] == bOn) m_abAwaiting[id] = false;
+void CMainMenuLogic::NoteShortCutState(EmShortCut item, bool bOn) {
+    const uint32_t id = ShortCutId(item);
+    if (m_abAwaiting[id] && m_abAsked[id] == bOn) m_abAwaiting[id] = false;
 }
 
-void CMainMenuLogic::RefreshShortCutItem(uint32_t id, bool bOn) {
-    NoteShortCutState(id, bOn);
-    if (FindShortCutItem(id) == nullptr) return;
-    const TShortCutLook look = LookOf(id, bOn);
+void CMainMenuLogic::RefreshShortCutItem(EmShortCut item, bool bOn) {
+    NoteShortCutState(item, bOn);
+    if (FindShortCutItem(item) == nullptr) return;
+    const TShortCutLook look = LookOf(item, bOn);
     SetFoundItemLook(look.szText, look.szImage);
 }
 
 void CMainMenuLogic::UpdateConfMixShortCut() {
-    IMainFrameServices* services = GetMainFrameServices();
-    CZelConfCtrlIF* conf = services != nullptr ? services->GetZelConfCtrlIF() : nullptr;
+    CZelConfCtrlIF* conf = m_services.GetZelConfCtrlIF();
     bool on = true;
     if (conf != nullptr) {
         TWqAudMixInfo mix{};
         conf->GetAudMixInfo(mix);
         on = mix.m_emMode != 0;
     }
-    RefreshShortCutItem(kAudioMixId, on);
+    RefreshShortCutItem(EmShortCut::audioMix, on);
 }
 
 void CMainMenuLogic::SaveShortCutList() {
@@ -345,59 +447,57 @@ bool CMainMenuLogic::OnShortCutStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CMainMenuLogic::OnPanCamStartNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CZelConfigIF* config = services != nullptr ? Config(services) : nullptr;
-    RefreshShortCutItem(0, config == nullptr || config->GetPanCamOpen() != 0);
+    CZelConfigIF* config = Config(m_services);
+    RefreshShortCutItem(EmShortCut::panCam, config == nullptr || config->GetPanCamOpen() != 0);
     return true;
 }
 
 bool CMainMenuLogic::OnMuteOrSliencNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
-    RefreshShortCutItem(wParam == 1 ? 1 : 2, lParam != 0);
+    RefreshShortCutItem(wParam == 1 ? EmShortCut::speaker : EmShortCut::mic, lParam != 0);
     return true;
 }
 
 namespace {
 // The room's state switch of the conference controller; true without it.
-bool ConfCtrlState(uint32_t (CZelConfCtrlIF::*getter)()) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CZelConfCtrlIF* conf = services != nullptr ? services->GetZelConfCtrlIF() : nullptr;
+bool ConfCtrlState(IMainFrameServices& services, uint32_t (CZelConfCtrlIF::*getter)()) {
+    CZelConfCtrlIF* conf = services.GetZelConfCtrlIF();
     return conf == nullptr || (conf->*getter)() != 0;
 }
 }  // namespace
 
 bool CMainMenuLogic::OnDovDualRsp(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    RefreshShortCutItem(3, ConfCtrlState(&CZelConfCtrlIF::IsDual));
+    RefreshShortCutItem(EmShortCut::sharedScreen,
+                        ConfCtrlState(m_services, &CZelConfCtrlIF::IsDual));
     return true;
 }
 
 bool CMainMenuLogic::OnZvPTPAuxInd(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    RefreshShortCutItem(5, ConfCtrlState(&CZelConfCtrlIF::IsMixUsed));
+    RefreshShortCutItem(EmShortCut::seatAct, ConfCtrlState(m_services, &CZelConfCtrlIF::IsMixUsed));
     return true;
 }
 
 bool CMainMenuLogic::OnPIPNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    RefreshShortCutItem(6, ConfCtrlState(&CZelConfCtrlIF::IsViewLocalPIP));
+    RefreshShortCutItem(EmShortCut::pip,
+                        ConfCtrlState(m_services, &CZelConfCtrlIF::IsViewLocalPIP));
     return true;
 }
 
 bool CMainMenuLogic::OnVidMIxStatusNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CCommonInterface* facade = services != nullptr ? services->GetFacade() : nullptr;
-    RefreshShortCutItem(7, facade == nullptr || facade->m_bVidMixOn != 0);
+    CCommonInterface* facade = m_services.GetFacade();
+    RefreshShortCutItem(EmShortCut::picComposition, facade == nullptr || facade->m_bVidMixOn != 0);
     return true;
 }
 
 bool CMainMenuLogic::OnPollPauseInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
     if (wParam == 0) return true;
-    IMainFrameServices* services = GetMainFrameServices();
-    CQemConfCtrlIF* qem = services != nullptr ? services->GetQemConfCtrlIF() : nullptr;
+    CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF();
     int state = 1;
     if (qem != nullptr) {
         TWqPollStat stat{};
         (void)qem->GetPollStat(stat);
         state = static_cast<int>(stat.m_emStat);
     }
-    if (DuiLib::CControlUI* item = FindShortCutItem(kPollId))
+    if (DuiLib::CControlUI* item = FindShortCutItem(EmShortCut::poll))
         SetPauseImage(GetPaintManager(), item,
                       state == kTerminalPollStart ? kPauseImage : kContinueImage);
     m_pFoundItem = nullptr;
@@ -410,29 +510,28 @@ bool CMainMenuLogic::OnConfMixStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CMainMenuLogic::OnStartConfDiscNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || services->GetConfState() != kConfStateInConf) return true;
+    if (m_services.GetConfState() != kConfStateInConf) return true;
     TQemConfInfo conf;
-    const bool have = services->GetConfInfo(conf);
-    RefreshShortCutItem(10, !have || conf.m_bDiscussStart != 0);
+    const bool have = m_services.GetConfInfo(conf);
+    RefreshShortCutItem(EmShortCut::discussion, !have || conf.m_bDiscussStart != 0);
     return true;
 }
 
 bool CMainMenuLogic::OnRollStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    CCommonInterface* facade = services != nullptr ? services->GetFacade() : nullptr;
+    CCommonInterface* facade = m_services.GetFacade();
     TWqConfRollCallInfo roll{};
     const bool have = facade != nullptr && facade->GetRollCallInfo(roll) == 0;
-    RefreshShortCutItem(11, !have || roll.m_bStart != 0);
+    RefreshShortCutItem(EmShortCut::rollCall, !have || roll.m_bStart != 0);
     return true;
 }
 
 // ---- the list and the menu cases --------------------------------------------------------
 
 bool CMainMenuLogic::OnShortCutNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
-    // Any page may post it: an id beyond the tables is not taken.
-    if (wParam >= kShortCutCount) return true;
-    const auto id = static_cast<uint32_t>(wParam);
+    // Any page may post it: an id beyond the bar's items is not taken.
+    EmShortCut item{};
+    if (!ShortCutOf(wParam, item)) return true;
+    const uint32_t id = ShortCutId(item);
     const auto at = std::find(m_vecShortCut.begin(), m_vecShortCut.end(), id);
     const bool listed = at != m_vecShortCut.end();
     if (lParam == 0 && listed)
@@ -444,23 +543,21 @@ bool CMainMenuLogic::OnShortCutNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
 }
 
 void CMainMenuLogic::ApplyChairCase() {
-    IMainFrameServices* services = GetMainFrameServices();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    if (services == nullptr || pm == nullptr) return;
-    pm->DoCase(IsServerChair(services) ? kCaseMenuInConf : kCaseMenuInConfMultNoChair);
+    if (pm == nullptr) return;
+    pm->DoCase(IsServerChair(m_services) ? kCaseMenuInConf : kCaseMenuInConfMultNoChair);
 }
 
 bool CMainMenuLogic::OnConfStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    if (services == nullptr || pm == nullptr) return true;
-    if (services->GetConfState() != kConfStateInConf) {
+    if (pm == nullptr) return true;
+    if (m_services.GetConfState() != kConfStateInConf) {
         pm->DoCase(kCaseMenuNotInConf);
         UpdateShortCutList();
         return true;
     }
     TQemConfInfo conf;
-    if (services->GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P) {
+    if (m_services.GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P) {
         pm->DoCase(kCaseMenuInP2PConf);
         UpdateShortCutList();
         return true;
@@ -470,10 +567,9 @@ bool CMainMenuLogic::OnConfStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CMainMenuLogic::OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || services->GetConfState() != kConfStateInConf) return true;
+    if (m_services.GetConfState() != kConfStateInConf) return true;
     TQemConfInfo conf;
-    const bool p2p = services->GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P;
+    const bool p2p = m_services.GetConfInfo(conf) && conf.m_emCallType == emCallType_P2P;
     if (wParam == 1 && !p2p) ApplyChairCase();
     UpdateShortCutList();
     return true;
@@ -487,76 +583,79 @@ void CMainMenuLogic::OpenShortCutPage(std::wstring_view page) {
 }
 
 bool CMainMenuLogic::OnBtnShortCutListSet(DuiLib::TNotifyUI& msg) {
-    uint32_t id = 0;
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || !ShortCutIdOf(msg.pSender, id)) return true;
-    services->PostToAllWindows(UI_SET_TAB_SHOW, id, 0);
-    if (id <= 2)
-        OpenShortCutPage(kWndRoomControlDlg);
-    else if (id <= 12)
-        OpenShortCutPage(kWndConfCtrlDlg);
+    EmShortCut item{};
+    if (!ShortCutOfButton(msg.pSender, item)) return true;
+    m_services.PostToAllWindows(UI_SET_TAB_SHOW, ShortCutId(item), 0);
+    const TShortCutRow& row = RowOf(item);
+    switch (row.emPage) {
+        case EmShortCutPage::roomCtrl:
+            OpenShortCutPage(kWndRoomControlDlg);
+            break;
+        case EmShortCutPage::confCtrl:
+            OpenShortCutPage(kWndConfCtrlDlg);
+            break;
+        case EmShortCutPage::none:
+            break;
+    }
     return true;
 }
 
 bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
-    uint32_t id = 0;
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || !ShortCutIdOf(msg.pSender, id)) return true;
-    const bool inConf = services->GetConfState() == kConfStateInConf;
+    EmShortCut item{};
+    if (!ShortCutOfButton(msg.pSender, item)) return true;
+    const TShortCutRow& row = RowOf(item);
+    const bool inConf = m_services.GetConfState() == kConfStateInConf;
     TQemConfInfo conf;
-    const bool haveConf = inConf && services->GetConfInfo(conf);
+    const bool haveConf = inConf && m_services.GetConfInfo(conf);
     const bool multipoint = inConf && !(haveConf && conf.m_emCallType == emCallType_P2P);
 
-    static constexpr bool kNeedsConf[kShortCutCount] = {false, false, false, true,  true,
-                                                        true,  false, true,  true,  true,
-                                                        true,  true,  false, false, false};
-    if (kNeedsConf[id] && !inConf) {
-        services->ShowMessageBox(kShortCutNotInConf, false);
+    if (row.emNeeds == EmShortCutNeeds::conf && !inConf) {
+        m_services.ShowMessageBox(kShortCutNotInConf, false);
         return true;
     }
-    if ((id == 13 || id == 14) && !multipoint) {
-        services->ShowMessageBox(kShortCutRefused, false);
+    if (row.emNeeds == EmShortCutNeeds::multipoint && !multipoint) {
+        m_services.ShowMessageBox(kShortCutRefused, false);
         return true;
     }
 
-    CCommonInterface* facade = services->GetFacade();
-    CZelConfCtrlIF* confCtrl = services->GetZelConfCtrlIF();
+    CCommonInterface* facade = m_services.GetFacade();
+    CZelConfCtrlIF* confCtrl = m_services.GetZelConfCtrlIF();
     uint16_t result = 0;
     bool direct = true;
-    // The state this tap asks of a room switch (ids 0, 1, 2, 3, 5, 6).
+    // The state this tap asks of a room switch.
     bool asked = false;
-    const auto next = [&](uint32_t current) { return asked = !TapBase(id, current != 0); };
-    switch (id) {
-        case 0: {
-            CZelConfigIF* config = Config(services);
+    const auto next = [&](uint32_t current) { return asked = !TapBase(item, current != 0); };
+    switch (item) {
+        case EmShortCut::panCam: {
+            CZelConfigIF* config = Config(m_services);
             result = config == nullptr
                          ? ZEL_ERR_NO_SESSION
                          : config->SetPanCamOpen(LinkOr<uint8_t>(PageLinks().GetPanCamSelId, 0),
                                                  next(config->GetPanCamOpen()));
             break;
         }
-        case 1:
+        case EmShortCut::speaker:
             result = confCtrl == nullptr ? ZEL_ERR_NO_SESSION
                                          : confCtrl->SetQuiet(next(confCtrl->IsQuiet()));
             break;
-        case 2:
+        case EmShortCut::mic:
             result = confCtrl == nullptr ? ZEL_ERR_NO_SESSION
                                          : confCtrl->SetMute(next(confCtrl->IsMute()));
             break;
-        case 3:
+        case EmShortCut::sharedScreen:
             result =
                 facade == nullptr ? ZEL_ERR_NO_SESSION : facade->SetDual(next(facade->IsDual()));
             break;
-        case 5:
+        case EmShortCut::seatAct:
             result = facade == nullptr ? ZEL_ERR_NO_SESSION
                                        : facade->SetMixIsUsed(next(facade->IsMixUsed()));
             break;
-        case 6:
+        case EmShortCut::pip:
             result = facade == nullptr ? ZEL_ERR_NO_SESSION
                                        : facade->ViewLocalPIP(next(facade->IsViewLocalPIP()));
             break;
-        case 10: {
-            CQemConfCtrlIF* qem = services->GetQemConfCtrlIF();
+        case EmShortCut::discussion: {
+            CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF();
             if (qem == nullptr || !haveConf) {
                 result = ZEL_ERR_NO_SESSION;
                 break;
@@ -569,47 +668,31 @@ bool CMainMenuLogic::OnBtnShortCutState(DuiLib::TNotifyUI& msg) {
             result = qem->UpdateAudMix(&info);
             break;
         }
-        default: {
+        default:
+            // The page that owns the switch takes the tap.
             direct = false;
-            static constexpr uint32_t kPosts[kShortCutCount] = {0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                UI_SHORTCUT_VOICE_ACT,
-                                                                0,
-                                                                0,
-                                                                UI_SHORTCUT_VMIX,
-                                                                UI_SHORTCUT_POLL,
-                                                                UI_SHORTCUT_CONF_MIX,
-                                                                0,
-                                                                UI_SHORTCUT_ROLL,
-                                                                0,
-                                                                UI_SHORTCUT_QUIET_ALL,
-                                                                UI_SHORTCUT_MUTE_ALL};
-            if (kPosts[id] != 0) services->PostToAllWindows(kPosts[id], 0, 0);
+            if (row.dwPost != 0) m_services.PostToAllWindows(row.dwPost, 0, 0);
             break;
-        }
     }
     // The look changes when the notice of the new state arrives; until then the next tap
-    // turns over what this one asked.
-    if (direct && result != 0)
-        services->ShowMessageBox(kShortCutFailed, false);
-    else if (direct && id != 10) {
-        m_abAwaiting[id] = true;
-        m_abAsked[id] = asked;
+    // turns over what this one asked (the discussion's state comes from the conference).
+    if (direct && result != 0) {
+        m_services.ShowMessageBox(kShortCutFailed, false);
+    } else if (direct && item != EmShortCut::discussion) {
+        m_abAwaiting[ShortCutId(item)] = true;
+        m_abAsked[ShortCutId(item)] = asked;
     }
     return true;
 }
 
 bool CMainMenuLogic::OnBtnPollPause(DuiLib::TNotifyUI&) {
-    IMainFrameServices* services = GetMainFrameServices();
-    if (services == nullptr || services->GetConfState() != kConfStateInConf) return true;
-    CUrlConfCtrlIF* url = services->GetUrlConfCtrlIF();
+    if (m_services.GetConfState() != kConfStateInConf) return true;
+    CUrlConfCtrlIF* url = m_services.GetUrlConfCtrlIF();
     if (url == nullptr) return true;
     TUrlPollInfo poll{};
     url->GetPollInfo(&poll);
     TQemConfInfo conf;
-    (void)services->GetConfInfo(conf);
+    (void)m_services.GetConfInfo(conf);
     TUrlConfMtId id{};
     const std::string_view e164 = QvxFieldText(conf.m_achConfE164);
     std::memcpy(id.achConfId, e164.data(), std::min(e164.size(), sizeof id.achConfId - 1));

@@ -9,10 +9,36 @@
 
 #include <cstdint>
 
-// Ids 0 to 14: panoramic camera, speaker, microphone, shared screen, voice activation, seat
-// activation, picture in picture, picture composition, polling, audio mix, discussion, roll
-// call, TV wall, whole-conference quiet, whole-conference mute.
+// The bar's items. The value is the item's id: the item's tag, the numbers of the stored list
+// and the wParam of UI_SHORTCUT_NTY and UI_SET_TAB_SHOW.
+enum class EmShortCut : uint32_t {
+    panCam,          // the room's panoramic camera
+    speaker,         // the room's speaker
+    mic,             // the room's microphone
+    sharedScreen,    // the room's shared screen (dual stream)
+    voiceAct,        // voice activation
+    seatAct,         // seat activation
+    pip,             // picture in picture
+    picComposition,  // picture composition
+    poll,            // polling
+    audioMix,        // audio mix
+    discussion,      // discussion
+    rollCall,        // roll call
+    tvWall,          // TV wall
+    quietAll,        // whole-conference quiet
+    muteAll,         // whole-conference mute
+};
 inline constexpr uint32_t kShortCutCount = 15;
+
+constexpr uint32_t ShortCutId(EmShortCut item) {
+    return static_cast<uint32_t>(item);
+}
+// The item of an id; false for an id beyond the bar's items.
+constexpr bool ShortCutOf(uint64_t id, EmShortCut& item) {
+    if (id >= kShortCutCount) return false;
+    item = static_cast<EmShortCut>(id);
+    return true;
+}
 
 inline constexpr wchar_t kShortCutItemTemplate[] = L"ShortCutListItem";
 inline constexpr wchar_t kShortCutList[] = L"ShortCutList";

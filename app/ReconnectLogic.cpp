@@ -1,7 +1,6 @@
 #include "app/ReconnectLogic.h"
 
 #include "app/LogicRegistry.h"
-#include "app/MainFrameLogic.h"
 #include "app/MessageBox.h"
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
@@ -11,7 +10,7 @@
 #include "win32/input.h"
 #include "win32/window.h"
 
-ZEL_PROVIDE_LOGIC(CReconnectLogic)
+ZEL_PROVIDE_PAGE(CReconnectLogic, CMainFrameServices)
 
 namespace {
 unsigned g_uLastResult = 0;  // UI thread only
@@ -68,10 +67,8 @@ void CReconnectLogic::Close(unsigned result) {
 }
 
 bool CReconnectLogic::OnBtnExit(DuiLib::TNotifyUI& /*msg*/) {
-    if (IMainFrameServices* services = GetMainFrameServices()) {
-        if (services->HasSession()) services->ExitNoReconnect();
-        services->PostToAllWindows(UI_DISCONNECT, 0, 0);
-    }
+    if (m_services.HasSession()) m_services.ExitNoReconnect();
+    m_services.PostToAllWindows(UI_DISCONNECT, 0, 0);
     Close(kReconnectGaveUp);
     return true;
 }

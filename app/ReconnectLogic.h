@@ -4,6 +4,7 @@
 // console resets (result 2), and its "BtnExit" gives up reconnecting (result 1). UI thread only.
 #pragma once
 
+#include "app/MainFrameServices.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "win32/types.h"
 
@@ -18,6 +19,8 @@ class CReconnectLogic : public AppFrame::CNotifyUIImpl {
     APPFRAME_DECLARE_MSG_MAP()
 
 public:
+    explicit CReconnectLogic(IMainFrameServices& services) : m_services(services) {}
+
     bool OnCreate(DuiLib::TNotifyUI& msg);
     bool OnInit(DuiLib::TNotifyUI& msg);
     bool OnDestroy(DuiLib::TNotifyUI& msg);
@@ -30,4 +33,6 @@ public:
 
 private:
     void Close(unsigned result);
+
+    IMainFrameServices& m_services;
 };

@@ -11,7 +11,6 @@
 #include "app/CurlInterface.h"
 #include "app/ExceptionOutput.h"
 #include "app/LoginServices.h"
-#include "app/MainFrameServices.h"
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
 #include "app/SystemConfig.h"
@@ -245,10 +244,6 @@ win32::BOOL CzelApp::InitInstance() {
         s_facadeUI.PostToBus(dwMsg, wParam, lParam);
     });
     CCurlInterface::GetInstance()->InitSession();
-    // The main frame reaches both facades, the windows and the bus through these.
-    static CMainFrameServices s_frameServices(CCommonInterface::GetInstance(),
-                                              CCurlInterface::GetInstance());
-    SetMainFrameServices(&s_frameServices);
     ShowMainWindow();
     return TRUE;
 }

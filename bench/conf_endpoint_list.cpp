@@ -23,6 +23,7 @@
 #include "app/CurlInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/UIDataMgr.h"
 #include "duilib/DialogBuilder.h"
 #include "duilib/ListUI.h"
@@ -73,6 +74,7 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
     // Made after the console's factory, so it is the one the pages reach (for the process).
     static CSwitchFactory* factory = new CSwitchFactory(AppFrame::IControlFactory::GetInstance());
     RegisterLogics();
+    apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     static pagebench::TBenchFakes fakes;
     fakes.WireSlots({});
     CCommonInterface::GetInstance()->AttachSession(&fakes.session);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/LogicRegistry.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/MainFrameLogic.h"
 #include "app/UIDataMgr.h"
 #include "duilib/PaintManagerUI.h"
@@ -46,6 +47,7 @@ double BuildNs() {
     auto start = SteadyClock::now();
     AppFrame::InitAppFrame(nullptr);
     RegisterLogics();
+    apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     wm->ShowWindow(L"zel", true);
     win32::PumpUntilIdle();  // first paint: the frame's start creates the page set

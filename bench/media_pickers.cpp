@@ -17,6 +17,7 @@
 #include "app/CurlInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/UIDataMgr.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/EditUI.h"
@@ -58,6 +59,7 @@ TPanel OpenPanel() {
     CUIDataMgr::GetInstance()->m_bPcVersion = 0;
     AppFrame::InitAppFrame(nullptr);
     RegisterLogics();
+    apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     static pagebench::TBenchFakes fakes;
     fakes.WireSlots({});
     CCommonInterface::GetInstance()->AttachSession(&fakes.session);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/LogicRegistry.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/MainFrameLogic.h"
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
@@ -70,6 +71,7 @@ void Build(TWorld& world) {
     // The bus, as the console's start makes it.
     if (CZelMsgManager::GetInstance() == nullptr) IZelMsgManager::CreateInstance<CZelMsgManager>();
     RegisterLogics();
+    apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     wm->ShowWindow(L"zel", true);
     win32::PumpUntilIdle();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/LogicRegistry.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/UIDataMgr.h"
 #include "duilib/PaintManagerUI.h"
 #include "uiframe/AppFrame.h"
@@ -33,6 +34,7 @@ void RoomCtrlFrameBesideMemcpy(benchmark::State& state) {
     CUIDataMgr::GetInstance()->m_bPcVersion = 0;  // panel mode: no settings, nothing connects
     AppFrame::InitAppFrame(nullptr);
     RegisterLogics();
+    apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     wm->ShowWindow(L"zel", true);
     win32::PumpUntilIdle();

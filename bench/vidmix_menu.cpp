@@ -17,6 +17,7 @@
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/LogicRegistry.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/PaintManagerUI.h"
@@ -123,6 +124,7 @@ void MenuCommandBesideFloor(benchmark::State& state) {
     CUIDataMgr::GetInstance()->m_bPcVersion = 0;
     AppFrame::InitAppFrame(nullptr);
     RegisterLogics();
+    apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     IZelMsgManager::CreateInstance<CZelMsgManager>();
     static pagebench::TBenchFakes fakes;
     fakes.WireSlots({});

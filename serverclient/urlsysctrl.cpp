@@ -64,10 +64,8 @@ std::string CookieFromHeaderLine(const std::string& strLine) {
 }
 
 CUrlSysCtrl::CUrlSysCtrl(CurlSession* pSession) : m_pSession(pSession) {
-    RegisterHandler(ev_Url_Login,
-                    static_cast<void (CUrlSysCtrl::*)(CMessage*)>(&CUrlSysCtrl::UserLogin));
-    RegisterHandler(ev_Url_Heartbeat,
-                    static_cast<void (CUrlSysCtrl::*)(CMessage*)>(&CUrlSysCtrl::Heartbeat));
+    RegisterHandler(ev_Url_Login, &CUrlSysCtrl::OnUrlLogin);
+    RegisterHandler(ev_Url_Heartbeat, &CUrlSysCtrl::OnUrlHeartbeat);
 }
 
 uint16_t CUrlSysCtrl::UserLogin(const std::string& strServer, const std::string& strUser,
@@ -125,7 +123,7 @@ size_t CUrlSysCtrl::ParseLoginRsp(char* pData, size_t nSize, size_t nCount, void
     return n;
 }
 
-void CUrlSysCtrl::UserLogin(CMessage*) {
+void CUrlSysCtrl::OnUrlLogin(CMessage*) {
     CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI,
                                        "[CUrlSysCtrl::UserLogin(const CMessage& cMsg)]\n");
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
@@ -193,7 +191,7 @@ void CUrlSysCtrl::UserLogin(CMessage*) {
     }
 }
 
-void CUrlSysCtrl::Heartbeat(CMessage*) {
+void CUrlSysCtrl::OnUrlHeartbeat(CMessage*) {
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     CUserData50* data = CUserData50::GetInstance();
     std::string strToken = data->GetAccountToken();

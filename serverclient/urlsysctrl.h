@@ -50,9 +50,9 @@ public:
     void Logout() override;
     uint8_t IsLogin() override;
 
-    // Handlers ("CurlLib" thread).
-    void UserLogin(CMessage* pMsg);
-    void Heartbeat(CMessage* pMsg);
+    // Handlers ("CurlLib" thread), named for their events.
+    void OnUrlLogin(CMessage* pMsg);
+    void OnUrlHeartbeat(CMessage* pMsg);
 
     // The write function of the login request; the user pointer is a TLoginReply. Header
     // lines are examined for the cookie as they come, the body is kept whole for the end.

@@ -64,24 +64,7 @@ CDovSession::CDovSession() : m_uiThread(std::this_thread::get_id()) {
     ZelLibAppData().SetDriverWnd(GetWnd());
     g_pSession.store(this);
     AddDispatcher(this);
-    // The configuration comes first: the other controllers may read the own room from it.
-    m_pConfig = new CZelConfig(this);
-    AddDispatcher(m_pConfig);
-    // The conference state controller stores a call state before the multipoint controller
-    // tells the pages of it: dispatchers are offered each event in this order.
-    m_pConfCtrl = new CZelConfCtrl(this);
-    AddDispatcher(m_pConfCtrl);
-    m_pQemConfCtrl = new CQemConfCtrl(this);
-    AddDispatcher(m_pQemConfCtrl);
-    m_pUserCtrl = std::make_unique<CZelUserCtrl>(this);
-    AddDispatcher(m_pUserCtrl.get());
-    m_pPortDiagCtrl = new CZelPortDiagCtrl(this);
-    AddDispatcher(m_pPortDiagCtrl);
-    m_pSysCtrl = new CZelSysCtrl(this);
-    AddDispatcher(m_pSysCtrl);
-    // The room devices: the last of the XML controllers.
-    m_pCenterCtrl = new CZelCenterCtrl(this);
-    AddDispatcher(m_pCenterCtrl);
+    MakeControllers();
 }
 
 CDovSession::~CDovSession() {
@@ -100,45 +83,24 @@ CDovSession::~CDovSession() {
     if (m_bPlatformWasRunning == 0 && IsBexInitd()) BexQuit();
 }
 
-template <class T>
-void CDovSession::DropController(T*& pCtrl) {
-    if (pCtrl == nullptr) return;
-    RemoveDispatcher(pCtrl);
-    delete pCtrl;
-    pCtrl = nullptr;
+void CDovSession::MakeControllers() {
+    std::apply(
+        [this](auto&... pCtrl) {
+            ((pCtrl = std::make_unique<typename std::decay_t<decltype(pCtrl)>::element_type>(this),
+              AddDispatcher(pCtrl.get())),
+             ...);
+        },
+        m_controllers);
 }
 
 void CDovSession::DestroyControllers() {
-    if (m_pConfig != nullptr) {
-        RemoveDispatcher(m_pConfig);
-        delete m_pConfig;
-        m_pConfig = nullptr;
-    }
-    if (m_pAddrbook != nullptr) {
-        delete m_pAddrbook;
-        m_pAddrbook = nullptr;
-    }
-    if (m_pConfCtrl != nullptr) {
-        RemoveDispatcher(m_pConfCtrl);
-        delete m_pConfCtrl;
-        m_pConfCtrl = nullptr;
-    }
-    if (m_pUserCtrl != nullptr) {
-        RemoveDispatcher(m_pUserCtrl.get());
-        m_pUserCtrl.reset();
-    }
-    if (m_pQemConfCtrl != nullptr) {
-        RemoveDispatcher(m_pQemConfCtrl);
-        delete m_pQemConfCtrl;
-        m_pQemConfCtrl = nullptr;
-    }
-    if (m_pCenterCtrl != nullptr) {
-        RemoveDispatcher(m_pCenterCtrl);
-        delete m_pCenterCtrl;
-        m_pCenterCtrl = nullptr;
-    }
-    DropController(m_pPortDiagCtrl);
-    DropController(m_pSysCtrl);
+    delete m_pAddrbook;
+    m_pAddrbook = nullptr;
+    std::apply(
+        [this](auto&... pCtrl) {
+            ((pCtrl != nullptr ? (RemoveDispatcher(pCtrl.get()), pCtrl.reset()) : void()), ...);
+        },
+        m_controllers);
 }
 
 // ---- set-up -----------------------------------------------------------------------------
@@ -192,30 +154,28 @@ static uint16_t HandOut(T* pCtrl, T*& out) {
 }
 
 uint16_t CDovSession::GetCenterCtrlIF(CZelCenterCtrlIF*& p) {
-    return HandOut(m_pCenterCtrl, p);
+    return HandOut<CZelCenterCtrlIF>(Ctrl<CZelCenterCtrl>(), p);
 }
 uint16_t CDovSession::GetPortDiagCtrlIF(CZelPortDiagCtrlIF*& p) {
-    return HandOut(m_pPortDiagCtrl, p);
+    return HandOut<CZelPortDiagCtrlIF>(Ctrl<CZelPortDiagCtrl>(), p);
 }
 uint16_t CDovSession::GetSysCtrlIF(CZelSysCtrlIF*& p) {
-    return HandOut(m_pSysCtrl, p);
+    return HandOut<CZelSysCtrlIF>(Ctrl<CZelSysCtrl>(), p);
 }
 uint16_t CDovSession::GetQemConfCtrlIF(CQemConfCtrlIF*& p) {
-    return HandOut(m_pQemConfCtrl, p);
+    return HandOut<CQemConfCtrlIF>(Ctrl<CQemConfCtrl>(), p);
 }
 uint16_t CDovSession::GetUserCtrlIF(CZelUserCtrlIF*& p) {
-    CZelUserCtrlIF* ctrl = m_pUserCtrl.get();
-    return HandOut(ctrl, p);
+    return HandOut<CZelUserCtrlIF>(Ctrl<CZelUserCtrl>(), p);
 }
 uint16_t CDovSession::GetConfCtrlIF(CZelConfCtrlIF*& p) {
-    return HandOut(m_pConfCtrl, p);
+    return HandOut<CZelConfCtrlIF>(Ctrl<CZelConfCtrl>(), p);
 }
 uint16_t CDovSession::GetConfigIF(CZelConfigIF*& p) {
-    return HandOut(m_pConfig, p);
+    return HandOut<CZelConfigIF>(Ctrl<CZelConfig>(), p);
 }
 uint16_t CDovSession::GetAddrbookIF(CZelAddrbookIF*& p) {
-    CZelAddrbookIF* ctrl = m_dwAddrbookEnable != 0 ? m_pAddrbook : nullptr;
-    return HandOut(ctrl, p);
+    return HandOut<CZelAddrbookIF>(m_dwAddrbookEnable != 0 ? m_pAddrbook : nullptr, p);
 }
 
 uint16_t CDovSession::SetAddrbookEnable(uint32_t bEnable) {

@@ -21,12 +21,19 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "protocol/zelmsgdriver.h"
 #include "session/dovsessionctrlif.h"
 
 class CZelAddrbook;
+class CZelConfig;
+class CZelConfCtrl;
+class CQemConfCtrl;
 class CZelUserCtrl;
+class CZelPortDiagCtrl;
+class CZelSysCtrl;
+class CZelCenterCtrl;
 
 // The tablet host is trusted when its socket's owner is known and is the console's user or root.
 bool IsTrustedTabletOwner(std::optional<uint32_t> ownerUid, uint32_t selfUid);
@@ -113,10 +120,14 @@ private:
     // True when the other end of the node's connection is a socket of this user or of root.
     bool IsTabletHostTrusted(uint32_t node);
     void ResetLoginRecord();
+    // Makes the controllers of m_controllers in its order, each a dispatcher after this one.
+    void MakeControllers();
     void DestroyControllers();
-    // Unregisters and deletes one controller; null after.
+    // The controller of that class; null while it is not built.
     template <class T>
-    void DropController(T*& pCtrl);
+    T* Ctrl() const {
+        return std::get<std::unique_ptr<T>>(m_controllers).get();
+    }
 
     // Handlers.
     void OnLinkBreak(CMessage* pMsg);
@@ -135,16 +146,18 @@ private:
     uint32_t m_bPlatformWasRunning = 0;
     uint32_t m_dwLocalIp = 0;
     uint32_t m_dwLoginIp = 0;
-    // Controllers, owned. Those of later work stay null; their getters answer
-    // ZEL_ERR_NO_CTRL.
+    // The address-book controller, owned, made by InitSession when the book is enabled.
     CZelAddrbook* m_pAddrbook = nullptr;
-    CZelConfigIF* m_pConfig = nullptr;
-    CZelConfCtrlIF* m_pConfCtrl = nullptr;
-    CQemConfCtrlIF* m_pQemConfCtrl = nullptr;
-    std::unique_ptr<CZelUserCtrl> m_pUserCtrl;
-    CZelPortDiagCtrlIF* m_pPortDiagCtrl = nullptr;
-    CZelSysCtrlIF* m_pSysCtrl = nullptr;
-    CZelCenterCtrlIF* m_pCenterCtrl = nullptr;
+    // The controllers, owned, in the order they are made and offered each event: the
+    // configuration first (the others may read the own room from it), the conference state
+    // before the multipoint controller (it stores a call state before the multipoint
+    // controller tells the pages of it), the room devices last of the XML controllers. A new
+    // controller is one entry here and its getter.
+    std::tuple<std::unique_ptr<CZelConfig>, std::unique_ptr<CZelConfCtrl>,
+               std::unique_ptr<CQemConfCtrl>, std::unique_ptr<CZelUserCtrl>,
+               std::unique_ptr<CZelPortDiagCtrl>, std::unique_ptr<CZelSysCtrl>,
+               std::unique_ptr<CZelCenterCtrl>>
+        m_controllers;
 
     TDovLoginInfo m_tLoginInfo{};
     TWQZvList m_tRoomList{};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/LogicRegistry.h"
+#include "tests/app/shell_logic_util.h"
 #include "duilib/PaintManagerUI.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
@@ -22,16 +23,20 @@ inline void UseShippedSkin() {
     DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
 }
 
-// The window manager on the shipped skin with the console's logics, as start-up starts it.
+// The window manager on the shipped skin with the console's logics, as start-up starts it; the
+// shell's logic objects ask the services of ShellSlot() (none until the test sets them).
 inline void StartAppFrame() {
     UseShippedSkin();
     AppFrame::InitAppFrame(nullptr);
     RegisterLogics();
+    ShellSlot().Provide();
 }
 
 // Ends what StartAppFrame started.
 inline void EndAppFrame() {
     AppFrame::ExitAppFrame();
+    ShellSlot().Set(nullptr);
+    ShellSlot().Withdraw();
     DuiLib::CPaintManagerUI::SetResourcePath(L"");
 }
 

@@ -72,7 +72,7 @@ protected:
         m_login = std::make_unique<RecordingLoginServices>(m_facade.get());
         m_frame = std::make_unique<RecordingFrameServices>(m_facade.get(), m_server.get());
         SetLoginServices(m_login.get());
-        SetMainFrameServices(m_frame.get());
+        ShellSlot().Set(m_frame.get());
     }
     void TearDown() override {
         // The connect worker may still wait for its login on the UI thread.
@@ -80,7 +80,6 @@ protected:
         Close();
         m_server.reset();
         SetLoginServices(nullptr);
-        SetMainFrameServices(nullptr);
         DestroyAppWindows({kWndReconnectBox, kWndMainMenu, kWndZel});
         m_bus.reset();
         EndAppFrame();

@@ -309,21 +309,21 @@ TEST_F(MainMenuEndConfTest, WithoutTheServerControllerTheTerminalEnds) {
 // The hang-up itself: by conference kind and chair, or a trace line outside a conference.
 TEST_F(MainMenuEndConfTest, HungupConfByKindAndChair) {
     services_.chair = true;
-    EXPECT_TRUE(CMainMenuLogic::HungupConf());
+    EXPECT_TRUE(menu_->HungupConf());
     services_.chair = false;
-    EXPECT_TRUE(CMainMenuLogic::HungupConf());
+    EXPECT_TRUE(menu_->HungupConf());
     // The own room not in the conference's list: the endpoint id names none.
     QvxSetText(services_.dov.m_achRoomName, "Elsewhere");
-    EXPECT_TRUE(CMainMenuLogic::HungupConf());
+    EXPECT_TRUE(menu_->HungupConf());
     services_.conf.m_conf.m_emCallType = emCallType_P2P;
-    EXPECT_TRUE(CMainMenuLogic::HungupConf());
+    EXPECT_TRUE(menu_->HungupConf());
     EXPECT_EQ(services_.log,
               (Log{L"hangupconf", L"hangupdov 7 3", L"hangupdov 7 65535", L"hangup"}));
 
     services_.log.clear();
     services_.confState = 0;
     bool result = true;
-    print_capture::Printed([&] { result = CMainMenuLogic::HungupConf(); }, false);
+    print_capture::Printed([&] { result = menu_->HungupConf(); }, false);
     const std::string out = print_capture::Screen();
     EXPECT_FALSE(result);
     EXPECT_NE(out.find("[CConfDovLstLogic::HungupConf]本地DOV不在会议中"), std::string::npos)

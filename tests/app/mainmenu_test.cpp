@@ -116,7 +116,7 @@ void CollectTitled(win32::HWND first, const wchar_t* title, std::vector<win32::H
 TEST_F(MainMenuTest, TheConsolesStartOrderMakesOneMenuInsideTheFrame) {
     apptest::StartAppFrame();
     started_ = true;
-    SetMainFrameServices(&services_);
+    apptest::ShellSlot().Set(&services_);
     ASSERT_TRUE(Wm()->ShowWindow(kWndZel));
     win32::PumpUntilIdle();
     std::vector<win32::HWND> menus;

@@ -40,7 +40,7 @@ protected:
     }
 
     // Starts the window manager, shows the start window and the menu and lets them draw, then
-    // gives the frame its services (the frame started without them leaves the windows alone).
+    // gives the shell its services (the shell started without them leaves the windows alone).
     void StartMenu(IMainFrameServices* services) {
         StartAppFrame();
         started_ = true;
@@ -50,14 +50,15 @@ protected:
         menu_ = CMainMenuLogic::GetInstance();
         ASSERT_NE(menu_, nullptr);
         hMenu_ = Wm()->GetWindow(kWndMainMenu)->GetHWND();
-        SetMainFrameServices(services);
+        ShellSlot().Set(services);
     }
     // Takes the services away and ends what StartMenu started.
     void StopMenu() {
-        SetMainFrameServices(nullptr);
+        ShellSlot().Set(nullptr);
         if (!started_) return;
         DestroyAppWindows({kWndMainMenu, kWndZel});
         AppFrame::ExitAppFrame();
+        ShellSlot().Withdraw();
         started_ = false;
     }
 

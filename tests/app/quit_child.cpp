@@ -12,6 +12,7 @@
 #include "app/LogicRegistry.h"
 #include "app/LoginServices.h"
 #include "app/MainFrameServices.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/PaintManagerUI.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     DuiLib::CPaintManagerUI::SetResourcePath(win32::Utf8ToWide(skin));
     AppFrame::InitAppFrame(nullptr);
     RegisterLogics();
+    apptest::ShellSlot().Provide();
     IZelMsgManager::CreateInstance<CZelMsgManager>();
     static FacadeUI facadeUI;
     CCommonInterface::SetFacadeUI(&facadeUI);
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     static CLoginServices loginServices(facade);
     SetLoginServices(&loginServices);
     static AnsweringServices services(std::string(argv[1]) == "ok");
-    SetMainFrameServices(&services);
+    apptest::ShellSlot().Set(&services);
     CUIDataMgr::GetInstance()->m_bPcVersion = 1;
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     if (!wm->ShowWindow(L"zel")) return 3;

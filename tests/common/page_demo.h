@@ -10,6 +10,7 @@
 
 #include "app/LogicRegistry.h"
 #include "app/ZelMsgManager.h"
+#include "tests/app/shell_logic_util.h"
 #include "duilib/DisplayChoice.h"
 #include "duilib/PaintManagerUI.h"
 #include "uiframe/AppFrame.h"
@@ -38,6 +39,8 @@ inline std::unique_ptr<win32::DisplayBackend> Open(const char* program) {
 // Every page's logic registered and the console's bus made, as the console starts them.
 inline void UseConsolePages() {
     RegisterLogics();
+    // The shell runs with the services a demo sets (apptest::ShellSlot), none until then.
+    apptest::ShellSlot().Provide();
     IZelMsgManager::CreateInstance<CZelMsgManager>();
 }
 

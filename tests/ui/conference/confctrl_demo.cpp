@@ -23,6 +23,7 @@
 #include "app/LogicRegistry.h"
 #include "app/MainFrameLogic.h"
 #include "app/MainFrameServices.h"
+#include "tests/app/shell_logic_util.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/DisplayChoice.h"
 #include "duilib/OptionUI.h"
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
 
     static CMainFrameServices frameServices(CCommonInterface::GetInstance(),
                                             CCurlInterface::GetInstance());
-    SetMainFrameServices(&frameServices);
+    apptest::ShellSlot().Set(&frameServices);
     if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(L"MainMenu", true) ||
         !Wm()->ShowWindow(kPanel, false)) {
         std::fprintf(stderr, "confctrl_demo: the windows cannot be built\n");

@@ -189,7 +189,7 @@ CPageBench::~CPageBench() {
     PumpKit();
     if (win32::IsWindow(m_hBusRecorder)) win32::DestroyWindow(m_hBusRecorder);
     PumpKit();
-    if (m_pFrameServices != nullptr) SetMainFrameServices(nullptr);
+    apptest::ShellSlot().Set(nullptr);
     if (m_pLoginServices != nullptr) SetLoginServices(nullptr);
     if (m_bFakesAttached) {
         CCommonInterface::GetInstance()->AttachSession(nullptr);
@@ -271,7 +271,7 @@ void CPageBench::UseConsoleShell() {
     m_pFrameServices = std::make_unique<CMainFrameServices>(CCommonInterface::GetInstance(),
                                                             CCurlInterface::GetInstance());
     m_pLoginServices = std::make_unique<CLoginServices>(CCommonInterface::GetInstance());
-    SetMainFrameServices(m_pFrameServices.get());
+    apptest::ShellSlot().Set(m_pFrameServices.get());
     SetLoginServices(m_pLoginServices.get());
 }
 
