@@ -106,12 +106,13 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove(zelPicture);
         std::filesystem::remove(cardPicture);
-        const TRun console = RunToPicture(
-            {zel, "--headless", "--snapshot", zelPicture, "--quit-after-snapshot"}, folder, env,
-            "zel: snapshot written");
+        const TRun console =
+            RunToPicture({zel, "--headless", "--snapshot", zelPicture, "--quit-after-snapshot"},
+                         folder, env, "zel: snapshot written");
         const TRun card = RunToPicture({ZEL_STARTUP_CARD, cardPicture}, home, env, "card written");
         if (!console.ok || !card.ok) {
-            state.SkipWithError(console.ok ? "the floor drew no picture" : "the console drew no picture");
+            state.SkipWithError(console.ok ? "the floor drew no picture"
+                                           : "the console drew no picture");
             break;
         }
         zelMs.push_back(console.ms);
