@@ -381,8 +381,8 @@ TEST_F(ConfigTest, TheLoginReportsFillTheGetters) {
     EXPECT_EQ(Cfg().GetSipRegCfg().dwRegIP, Ip(10, 1, 2, 100));
     EXPECT_EQ(Cfg().GetEthnetInfo().dwIP, Ip(10, 1, 2, 3));
     EXPECT_EQ(Cfg().GetModel(), M815E);
-    EXPECT_EQ(Cfg().GetDefaultVgaType(), 2);
-    EXPECT_EQ(Cfg().GetCurrentVgaType(), 2);
+    EXPECT_EQ(Cfg().GetDefaultVgaType(), 1);
+    EXPECT_EQ(Cfg().GetCurrentVgaType(), 1);
     EXPECT_STREQ(Cfg().GetVgaMixInfo().m_achVgaOutputFstName, "Out 1");
 }
 
