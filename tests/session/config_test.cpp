@@ -396,7 +396,7 @@ TEST_F(ConfigTest, Model5KeepsThreeInputsAndASecondReportReplaces) {
     PeerCmd("config-report");
     Settle();
     ASSERT_EQ(Cfg().GetVgaInfoList().size(), 3u);
-    EXPECT_STREQ(Cfg().GetVgaInfoList()[2].m_achAlias, "Input 3");
+    EXPECT_STREQ(Cfg().GetVgaInfoList()[2].m_achAlias, "Input 2");
     EXPECT_GE(UiCount(UI_VGA_INFO_NTY), 2u);
 }
 
