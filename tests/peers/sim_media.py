@@ -12,6 +12,13 @@ ev_ZvSaveMxrCfg_Ind (flag 77, result scriptable), later pages are kept. TV-wall 
 volumes and channel modes are answered with their indications (success), the cloud view
 with ev_ZvCloudView_Ind, ev_ZvCloudView_Nty and the view's ev_ZvAVPortInfo_Nty.
 
+The TV wall keeps its plan: an accepted play puts the source on its channel's picture (picture
+0 of a single-picture channel, the request's picture of a four-picture one), a stop takes it
+off, a mode change switches the channel (back to one picture: pictures 1 to 3 emptied), a
+volume is stored; after a play, a stop or a mode change the whole plan goes out again, as the
+terminal reports its wall. Once a plan is given, a play, stop, volume or mode change on a
+channel outside it is refused with reason (result) 1, the invalid index.
+
 Knobs (terminal command lines):
   media-sources [n]          the video sources of every conference room (n each, default 2)
                              as ev_SendFeccVidSrcInfo_Nty pages of at most 3, and the point-
@@ -31,7 +38,8 @@ Knobs (terminal command lines):
                              columns (default 2); the channels named (-1: none) are in four-
                              picture mode, not registered, not usable; no channel plays. The
                              plan is sent again after each login
-  media-pvk-play-reason <n>  TV-wall play indications carry reason n (0: success)
+  media-pvk-play-reason <n>  TV-wall play indications carry reason n (0: success; any other
+                             leaves the plan as it was)
   media-keyframe <screen>    the terminal asks for a key frame of that screen's cloud view
                              (ev_wqpSndKeyFrame_Req)
 
@@ -65,7 +73,8 @@ class Media(Area):
         self.saved_pages = []
         self.mixers = {}
         self.poll_received = 0
-        self.pvk_plan = None
+        self.pvk_plan = None      # the knob's arguments, for the plan after a login
+        self.pvk_units = []       # the wall's channels as the plan reports them
         self.pvk_play_reason = 0
 
     def conference(self):
@@ -85,14 +94,10 @@ class Media(Area):
             "ev_Zv_BrdMxr_Ind", {"m_wConfID": c.fields[0]["m_wConfID"], "m_tReq": c.fields[0],
                                  "m_emRet": 0}))
         on("ev_Zv_SaveMxrCfg_Cmd", self.on_save_page)
-        on("ev_WqDOV_QAL_PvkPlay_Req", lambda c: self.notify(
-            "ev_WqQAL_DOV_PvkPlay_Ind", self.base(c.fields[0]), self.pvk_play_reason))
-        on("ev_WqDOV_QAL_PvkStopPlay_Req", lambda c: self.notify(
-            "ev_WqQAL_DOV_PvkStopPlay_Ind", self.base(c.fields[0]), 0))
-        on("ev_WqDOV_QAL_PvkSetVol_Req", lambda c: self.notify(
-            "ev_WqQAL_DOV_PvkSetVol_Ind", c.fields[0], 0))
-        on("ev_WqPvkChangeChanMode_Req", lambda c: self.notify(
-            "ev_WqPvkChangeChanMode_Ind", c.fields[0], 0))
+        on("ev_WqDOV_QAL_PvkPlay_Req", self.on_pvk_play)
+        on("ev_WqDOV_QAL_PvkStopPlay_Req", self.on_pvk_stop)
+        on("ev_WqDOV_QAL_PvkSetVol_Req", self.on_pvk_volume)
+        on("ev_WqPvkChangeChanMode_Req", self.on_pvk_mode)
         on("ev_ZvCloudView_Cmd", self.on_cloud_view)
 
     @staticmethod
@@ -241,25 +246,81 @@ class Media(Area):
                          "m_atEpList": chans[at:at + count]})
             at += count
 
-    def send_pvk_plan(self, units, columns=2, mxr=-1, unreged=-1, invalid=-1):
+    # ---- the TV wall ----
+    @staticmethod
+    def pvk_idle():
+        return {"m_wConfID": NO_ID, "m_wDstID": NO_ID}
+
+    def make_pvk_plan(self, units, columns=2, mxr=-1, unreged=-1, invalid=-1):
         self.pvk_plan = (units, columns, mxr, unreged, invalid)
-        idle = {"m_wConfID": NO_ID, "m_wDstID": NO_ID}
+        self.pvk_units = [{"m_byReged": int(ch != unreged), "m_byValid": int(ch != invalid),
+                           "m_wIndex": ch, "m_achAlias": "Decoder %d" % ch,
+                           "m_byMxr": int(ch == mxr), "m_byVol": 15, "m_byChanIndex": ch,
+                           "m_atPlayInfo": [self.pvk_idle() for _ in range(4)]}
+                          for ch in range(units)]
+
+    def send_pvk_plan(self):
+        units, columns = self.pvk_plan[0], self.pvk_plan[1]
         packets = max(1, (units + PVK_UNITS - 1) // PVK_UNITS)
         for n in range(packets):
-            page = []
-            for i in range(min(PVK_UNITS, units - n * PVK_UNITS)):
-                ch = n * PVK_UNITS + i
-                page.append({"m_byReged": int(ch != unreged), "m_byValid": int(ch != invalid),
-                             "m_wIndex": ch, "m_achAlias": "Decoder %d" % ch,
-                             "m_byMxr": int(ch == mxr), "m_byVol": 15, "m_byChanIndex": ch,
-                             "m_atPlayInfo": [idle] * 4})
+            page = self.pvk_units[n * PVK_UNITS:(n + 1) * PVK_UNITS]
             self.notify("ev_WqQAL_DOV_PvkPlan_Nty",
                         {"m_byRow": 2, "m_byCol": columns, "m_wNum": units,
                          "m_byFirst": int(n == 0), "m_CurentNum": len(page), "m_atUnits": page})
 
+    def pvk_unit(self, index):
+        return self.pvk_units[index] if 0 <= index < len(self.pvk_units) else None
+
+    def pvk_refusal(self, unit, reason=0):
+        """The answer's reason: 1 (invalid index) for a channel outside a given plan."""
+        return 1 if unit is None and self.pvk_plan is not None else reason
+
+    def pvk_picture(self, req):
+        """The picture a play or stop names: the request's on a four-picture channel, else 0."""
+        return min(req["m_bySubIndex"], 3) if req["m_bMxr"] else 0
+
+    def on_pvk_play(self, cmd):
+        req = cmd.fields[0]
+        unit = self.pvk_unit(req["m_wIndex"])
+        reason = self.pvk_refusal(unit, self.pvk_play_reason)
+        self.notify("ev_WqQAL_DOV_PvkPlay_Ind", self.base(req), reason)
+        if reason != 0 or unit is None:
+            return
+        unit["m_atPlayInfo"][self.pvk_picture(req)] = {
+            "m_wConfID": req["m_wConfID"], "m_wDstID": req["m_wDstID"],
+            "m_achAlias": req["m_achAlias"], "m_wScreenNum": req["m_wScreenNum"],
+            "m_emType": req["m_emType"], "m_emStatus": 2}
+        self.send_pvk_plan()
+
+    def on_pvk_stop(self, cmd):
+        req = cmd.fields[0]
+        unit = self.pvk_unit(req["m_wIndex"])
+        self.notify("ev_WqQAL_DOV_PvkStopPlay_Ind", self.base(req), self.pvk_refusal(unit))
+        if unit is not None:
+            unit["m_atPlayInfo"][self.pvk_picture(req)] = self.pvk_idle()
+            self.send_pvk_plan()
+
+    def on_pvk_volume(self, cmd):
+        info = cmd.fields[0]
+        unit = self.pvk_unit(info["m_tInfo"]["m_wIndex"])
+        self.notify("ev_WqQAL_DOV_PvkSetVol_Ind", info, self.pvk_refusal(unit))
+        if unit is not None:
+            unit["m_byVol"], unit["m_byMute"] = info["m_byVol"], int(bool(info["m_bMute"]))
+
+    def on_pvk_mode(self, cmd):
+        info = cmd.fields[0]
+        unit = self.pvk_unit(info["m_wIndex"])
+        self.notify("ev_WqPvkChangeChanMode_Ind", info, self.pvk_refusal(unit))
+        if unit is None:
+            return
+        unit["m_byMxr"] = int(bool(info["m_byMode"]))
+        if not unit["m_byMxr"]:
+            unit["m_atPlayInfo"][1:] = [self.pvk_idle() for _ in range(3)]
+        self.send_pvk_plan()
+
     def on_login(self):
         if self.pvk_plan is not None:
-            self.send_pvk_plan(*self.pvk_plan)
+            self.send_pvk_plan()
 
     def knob(self, op, args):
         if op == "media-sources":
@@ -282,7 +343,8 @@ class Media(Area):
                             "m_byType": 2, "m_abyAlias": " ".join(args)}},
                          "m_Index": 3, "m_bPermit": 0})
         elif op == "media-pvk-plan":
-            self.send_pvk_plan(*[int(a, 0) for a in args[:5]])
+            self.make_pvk_plan(*[int(a, 0) for a in args[:5]])
+            self.send_pvk_plan()
         elif op == "media-pvk-play-reason":
             self.pvk_play_reason = int(args[0], 0)
         elif op == "media-mxr":
