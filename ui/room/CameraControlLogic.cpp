@@ -436,6 +436,15 @@ bool CCameraControlLogic::OnRefreshMtsVediosNty(DuiLib::WPARAM, DuiLib::LPARAM, 
 }
 
 void CCameraControlLogic::OnRefreshTick() {
+    {
+        // The panel hands the target over before it shows the layout, and a hidden box selects
+        // nothing: the current source is selected at the first tick after the box shows.
+        std::lock_guard<std::recursive_mutex> lock(m_csFecc);
+        DuiLib::CComboUI* pCombo = Combo();
+        if (pCombo != nullptr && pCombo->GetCurSel() < 0 && pCombo->GetCount() > 0 &&
+            HasServerTarget(m_tFeccTarget))
+            SelectComboTag(pCombo, m_tFeccMt.wCurVideoIdx);
+    }
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl())
         (void)server->GetConfMtsVideos(s_tRefreshTarget);
 }

@@ -413,6 +413,24 @@ TEST_F(CameraBench, RefreshListRuleOnBothPaths) {
     EXPECT_EQ(Fakes().serverConf.Count("GetConfMtsVideos"), 0u);
 }
 
+TEST_F(CameraBench, SourcesFilledWhileHiddenShowTheCurrentOneOnceShown) {
+    // The panel hands the target over, then shows the layout: the hidden box selected nothing.
+    InCall(emCallType_Conf);
+    m_bench.Find(kPanel, N(nmCamLayout))->SetVisible(false);
+    Fakes().serverConf.Set("GetConfMtList",
+                           std::vector<TUrlMtInfo>{ServerMt("7", 1, {"main", "doc", "wide"}, 2)});
+    CallPageLink(PageLinks().SetFeccTarget, Target("0512001", "7"));
+    ShowLayout();
+    m_bench.Advance(500);
+    EXPECT_EQ(Combo()->GetCurSel(), 1);
+    EXPECT_EQ(Combo()->GetText(), L"doc");
+    EXPECT_EQ(Fakes().serverConf.Count("SetConfMtsVideos"), 0u);  // the current one
+    // A choice of the operator's stays.
+    ASSERT_TRUE(m_bench.SelectItem(kPanel, N(nmCamComboCamSel), 2));
+    m_bench.Advance(500);
+    EXPECT_EQ(Combo()->GetCurSel(), 2);
+}
+
 TEST_F(CameraBench, PanelCameraButtonHandsTheTarget) {
     // The panel fills the target through its link; the page is bound in the same window.
     ASSERT_NE(CCameraControlLogic::GetInstance(), nullptr);
