@@ -259,6 +259,32 @@ TEST_F(TvWallBench, ConfigurationModeSurvivesStatusOnlyChangeNotANewSource) {
     EXPECT_EQ(In(Row(1), nmTwBtnTvWallSet)->GetTag(), 0u);
 }
 
+TEST_F(TvWallBench, ALaterPlanRedrawsTheKeptTiles) {
+    // The terminal's plan after a play and after a stop: the same channels, so the rows stay
+    // and only their tiles are drawn again.
+    InConf(true, {Room(11, "Board", 1), Room(12, "Three", 3)});
+    std::vector<TChan> chans(4);
+    SendPlan(4, 4, 1, chans);
+    DuiLib::CControlUI* first = Row(0);
+    EXPECT_EQ(TextIn(0, nmTwTxtDescribe), L"Wall-0");
+    chans[0].pics[0] = {11, "Board"};
+    chans[2].pics[0] = {12, "Three", 2};
+    SendPlan(4, 4, 1, chans);
+    EXPECT_EQ(Row(0), first);
+    EXPECT_EQ(TextIn(0, nmTwTxtDescribe), L"Board");
+    EXPECT_FALSE(ShownIn(0, nmTwLebDescribe));
+    EXPECT_EQ(TextIn(2, nmTwTxtDescribe), L"Three");
+    EXPECT_EQ(TextIn(2, nmTwLebDescribe), L"(右)");
+    EXPECT_TRUE(ShownIn(2, nmTwLebDescribe));
+    EXPECT_EQ(TextIn(1, nmTwTxtDescribe), L"Wall-0");
+    chans[0].pics[0] = {};
+    chans[2].pics[0] = {};
+    SendPlan(4, 4, 1, chans);
+    EXPECT_EQ(TextIn(0, nmTwTxtDescribe), L"Wall-0");
+    EXPECT_EQ(TextIn(2, nmTwTxtDescribe), L"Wall-0");
+    EXPECT_FALSE(ShownIn(2, nmTwLebDescribe));
+}
+
 TEST_F(TvWallBench, SinglePicturePresentation) {
     InConf(true, {Room(11, "Three", 3), Room(12, "One", 1)});
     std::vector<TChan> chans(5);
