@@ -1,7 +1,5 @@
 #include "app/ConsoleCmds.h"
 
-#include <arpa/inet.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,6 +17,7 @@
 #include "session/zelconfctrlif.h"
 #include "session/zelconfigif.h"
 #include "win32/codepage.h"
+#include "win32/inet.h"
 #include "win32/window.h"
 
 namespace {
@@ -77,14 +76,6 @@ std::string U8(const char (&field)[N]) {
 }
 std::string U8(const char* psz) {
     return psz == nullptr ? std::string() : win32::WideToUtf8(win32::GbkToWide(psz));
-}
-
-std::string DottedOf(uint32_t dwIp) {
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr a{};
-    a.s_addr = dwIp;
-    inet_ntop(AF_INET, &a, text, sizeof text);
-    return text;
 }
 
 bool InConference(CCommonInterface* p) {
@@ -165,7 +156,7 @@ void ShowDov(CCommonInterface* p) {
     std::string ips;
     for (uint32_t ip : info.m_adwIP) {
         if (!ips.empty()) ips += ' ';
-        ips += DottedOf(ip);
+        ips += win32::InetNtop4(ip);
     }
     PRINT("\n    Name:%s, E164:%s, DualPos:%d, Level:%d, ScreenNum:%d, IP:%s\n",
           U8(info.m_achRoomName).c_str(), U8(info.m_achE164).c_str(), info.m_byDualPos,

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "app/zelApp.h"
 #include "win32/crashdump.h"
 #include "win32/paths.h"
@@ -240,7 +238,7 @@ void CExceptionOutput::UnhandledExceptionFilter(const win32::CRASH_RECORD& recor
         int here = 0;
         const uintptr_t keep[] = {record.stackPointer, reinterpret_cast<uintptr_t>(&here)};
         win32::CrashHideFromDump(keep, sizeof keep / sizeof keep[0]);
-        (void)win32::CrashDumpRequest(gettid(), kDumpWaitMs);
+        (void)win32::CrashDumpRequest(kDumpWaitMs);
     }
 }
 
@@ -251,7 +249,7 @@ void InstallCrashHandler(const char* dumpHelper) {
     if (dumpHelper != nullptr && dumpHelper[0] == '\0') return;
     const std::string helper =
         dumpHelper != nullptr ? std::string(dumpHelper) : folder + "zel-crashdump";
-    if (access(helper.c_str(), X_OK) != 0 || !win32::CrashDumpStart(helper.c_str(), kDumpName))
+    if (!win32::CrashDumpStart(helper.c_str(), kDumpName))
         std::fprintf(stderr, "zel: no debugger dump on a crash: %s cannot be started\n",
                      helper.c_str());
 }

@@ -1,16 +1,15 @@
 #include "app/TelnetIni.h"
 
-#include <arpa/inet.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <vector>
 
 #include "app/ConfIni.h"
 #include "platform/bexlog.h"
+#include "platform/bexos.h"
 #include "platform/bextelnet.h"
 #include "win32/codepage.h"
+#include "win32/inet.h"
+#include "win32/paths.h"
 #include "win32/profile.h"
 
 namespace {
@@ -37,11 +36,11 @@ bool Fail(std::string* pstrReason, std::string strReason) {
 
 bool ReadTelnetIni(const std::wstring& strPath, TTelnetIni& tOut, std::string* pstrReason) {
     const std::string strFile = win32::WideToUtf8(strPath);
-    struct stat st {};
-    if (strPath.empty() || stat(strFile.c_str(), &st) != 0) {
+    const win32::FilePrivacy emPrivacy = win32::GetFilePrivacy(strPath);
+    if (emPrivacy == win32::FilePrivacy::Missing) {
         return Fail(pstrReason, "no " + strFile);
     }
-    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 0777) != 0600) {
+    if (emPrivacy != win32::FilePrivacy::Private) {
         return Fail(pstrReason, strFile + " must be a file of this user with mode 0600");
     }
     TTelnetIni t;
@@ -55,11 +54,11 @@ bool ReadTelnetIni(const std::wstring& strPath, TTelnetIni& tOut, std::string* p
     }
     const std::string strAddress = Read(strPath, L"Address");
     if (!strAddress.empty()) {
-        in_addr a{};
-        if (inet_pton(AF_INET, strAddress.c_str(), &a) != 1) {
+        uint32_t dwAddress = 0;
+        if (!win32::InetPton4(strAddress.c_str(), &dwAddress)) {
             return Fail(pstrReason, "Address is no IPv4 address");
         }
-        t.dwAddress = ntohl(a.s_addr);
+        t.dwAddress = BexNtohl(dwAddress);
     }
     const std::string strPort = Read(strPath, L"Port");
     if (!strPort.empty()) {

@@ -121,6 +121,8 @@ SOCKHANDLE SockTcpCreate();  // INVALID_SOCKET on failure
 [[nodiscard]] int SockSetReuseAddr(SOCKHANDLE sock);
 // Closes with a reset instead of lingering in TIME_WAIT.
 [[nodiscard]] int SockSetNoLinger(SOCKHANDLE sock);
+// TCP no-delay alone (an interactive link: every echoed character goes out at once).
+[[nodiscard]] int SockSetNoDelay(SOCKHANDLE sock);
 // TCP no-delay, send and receive buffers of bufBytes, keep-alive and a send time-out.
 [[nodiscard]] int SockSetNodeOptions(SOCKHANDLE sock, uint32_t bufBytes, uint32_t sendTimeoutMs);
 [[nodiscard]] int SockBind(SOCKHANDLE sock, uint32_t ip, uint16_t port);
@@ -149,6 +151,9 @@ bool SockErrWouldBlock(int error);
 // (an interrupted wait is an error with EINTR).
 int32_t SockWaitReadable(const SOCKHANDLE* socks, uint8_t* ready, uint32_t count,
                          int32_t timeoutMs);
+// Waits up to timeoutMs (negative: no limit) until the socket can take more bytes: 1 when it
+// can, 0 on time-out, -1 on an error.
+int32_t SockWaitWritable(SOCKHANDLE sock, int32_t timeoutMs);
 int BexIsLocalHost(uint32_t ip);
 uint32_t BexAddrListGet(uint32_t* ips, uint16_t max);
 struct TBexAdapterInfoAll {
@@ -270,6 +275,12 @@ int BexEscapeCommFunction(SERIALHANDLE h, uint32_t function);
 int BexClearCommError(SERIALHANDLE h, uint32_t* errors, TBexComStat* status);
 // Test seam: the device opened for "COM<port>"; null restores the default.
 void BexSetSerialDevice(uint8_t port, const char* path);
+
+// ---- passwords ---------------------------------------------------------------------------
+
+// 1 when the password hashes to the crypt(3) hash ("$6$...", "$y$..."), else 0 (also for a
+// hash the system cannot use). The working area is wiped before it returns.
+[[nodiscard]] int BexCryptMatches(const char* password, const char* hash);
 
 // ---- debugging ---------------------------------------------------------------------------
 

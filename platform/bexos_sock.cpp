@@ -148,6 +148,10 @@ int SockSetNoLinger(SOCKHANDLE sock) {
     return SetOpt(sock, SOL_SOCKET, SO_LINGER, linger{1, 0});
 }
 
+int SockSetNoDelay(SOCKHANDLE sock) {
+    return SetOpt(sock, IPPROTO_TCP, TCP_NODELAY, 1);
+}
+
 int SockSetNodeOptions(SOCKHANDLE sock, uint32_t bufBytes, uint32_t sendTimeoutMs) {
     const int buf = static_cast<int>(bufBytes);
     const timeval tv{static_cast<time_t>(sendTimeoutMs / 1000),
@@ -231,6 +235,12 @@ int32_t SockWaitReadable(const SOCKHANDLE* socks, uint8_t* ready, uint32_t count
     int r = poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : timeoutMs);
     for (uint32_t i = 0; i < count; ++i) ready[i] = r > 0 && fds[i].revents != 0 ? 1 : 0;
     return r;
+}
+
+int32_t SockWaitWritable(SOCKHANDLE sock, int32_t timeoutMs) {
+    pollfd pfd{sock, POLLOUT, 0};
+    const int r = poll(&pfd, 1, timeoutMs < 0 ? -1 : timeoutMs);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 uint32_t BexAddrListGet(uint32_t* ips, uint16_t max) {

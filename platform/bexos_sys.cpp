@@ -1,4 +1,5 @@
 // Ticks and calendar time, system figures, serial ports and debugging commands.
+#include <crypt.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <execinfo.h>
@@ -301,4 +302,15 @@ int BexEnableBroadcastAck() {
 }
 int BexSetLogEventDataLength() {
     return 0;
+}
+
+// ---- passwords ---------------------------------------------------------------------------
+
+int BexCryptMatches(const char* password, const char* hash) {
+    if (password == nullptr || hash == nullptr) return 0;
+    crypt_data data{};
+    const char* out = crypt_r(password, hash, &data);
+    const bool ok = out != nullptr && out[0] != '*' && std::strcmp(hash, out) == 0;
+    explicit_bzero(&data, sizeof data);
+    return ok ? 1 : 0;
 }

@@ -1,24 +1,13 @@
 #include "platform/bextelnet.h"
 
-#include <arpa/inet.h>
-#include <crypt.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,14 +15,17 @@
 #include "platform/bexcmd.h"
 #include "platform/bexlog.h"
 #include "platform/bexos.h"
-
-extern char** environ;
+#include "win32/codepage.h"
+#include "win32/paths.h"
+#include "win32/securezero.h"
+#include "win32/spawn.h"
 
 namespace {
 
 constexpr uint16_t kFirstPort = 2500;
 constexpr uint16_t kLastPort = 7999;
 constexpr size_t kMaxCredential = 19;
+constexpr uint32_t kLoopbackHostOrder = 0x7F000001;
 
 void RealDelay(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -41,16 +33,17 @@ void RealDelay(uint32_t ms) {
 
 struct CTelShell {
     std::mutex lock;  // guards the sockets, the configuration and the credentials
-    int listenFd = -1;
-    int clientFd = -1;
-    int wakeFd = -1;
+    SOCKHANDLE listenFd = INVALID_SOCKET;
+    SOCKHANDLE clientFd = INVALID_SOCKET;
+    SOCKHANDLE wakeFd = INVALID_SOCKET;      // the task waits on it
+    SOCKHANDLE wakeSendFd = INVALID_SOCKET;  // BexTeleStop writes to it
     int port = -1;
-    uint32_t dwBindIp = INADDR_LOOPBACK;
+    uint32_t dwBindIp = kLoopbackHostOrder;
     uint16_t wWantPort = 0;
     std::string strUser, strPassword, strHash;
     std::atomic<void (*)(uint32_t)> pfnDelay{RealDelay};
     std::thread task;
-    pid_t shellPid = -1;
+    int shellPid = -1;
     bool bAdmitted = false;                // the client logged in: the screen reaches it
     BexOutputSink pfnSavedSink = nullptr;  // the screen sink before the login
 
@@ -71,6 +64,12 @@ void Delay(uint32_t ms) {
     Shell().pfnDelay.load()(ms);
 }
 
+// Ends the shell task's wait (BexTeleStop).
+void WakeTask(const CTelShell& s) {
+    const uint8_t one = 1;
+    (void)SockSendNoWait(s.wakeSendFd, &one, sizeof one);  // one byte is enough: never read
+}
+
 // Writes to the client (lock held); each line feed goes out as line feed and carriage return.
 void SendToClient(CTelShell& s, const char* text, uint32_t length) {
     if (s.clientFd < 0) {
@@ -86,16 +85,15 @@ void SendToClient(CTelShell& s, const char* text, uint32_t length) {
     }
     size_t sent = 0;
     while (sent < out.size()) {
-        const ssize_t n = send(s.clientFd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        const int32_t n =
+            SockSendNoWait(s.clientFd, out.data() + sent, static_cast<uint32_t>(out.size() - sent));
         if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
+            const int err = BEXGetSockError();
+            if (n < 0 && err == EINTR) {
                 continue;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd p{s.clientFd, POLLOUT, 0};
-                if (poll(&p, 1, 1000) > 0) {
-                    continue;
-                }
+            if (n < 0 && SockErrWouldBlock(err) && SockWaitWritable(s.clientFd, 1000) > 0) {
+                continue;
             }
             return;  // a failed send stops it
         }
@@ -127,20 +125,16 @@ void Echo(const char* text) {
     TeleCmdEcho(text, static_cast<uint32_t>(std::strlen(text)));
 }
 
-int ListenOn(uint32_t dwHostIp, uint16_t wPort) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return -1;
+SOCKHANDLE ListenOn(uint32_t dwHostIp, uint16_t wPort) {
+    const SOCKHANDLE fd = SockTcpCreate();
+    if (fd == INVALID_SOCKET) {
+        return INVALID_SOCKET;
     }
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(dwHostIp);
-    a.sin_port = htons(wPort);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0) {
-        close(fd);
-        return -1;
+    (void)SockSetReuseAddr(fd);  // without it the port is only slower to come back
+    if (BEXSetSockNoBlock(fd) != 0 || !SockBind(fd, BexHtonl(dwHostIp), wPort) ||
+        !SockListen(fd, 4)) {
+        SockClose(fd);
+        return INVALID_SOCKET;
     }
     return fd;
 }
@@ -168,13 +162,13 @@ bool OpenListener(CTelShell& s, uint16_t wPort) {
 }
 
 std::string DefaultPrompt() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) {
+    win32::WCHAR path[4096];
+    const win32::DWORD n =
+        win32::GetModuleFileName(nullptr, path, static_cast<win32::DWORD>(std::size(path)));
+    if (n == 0 || n >= std::size(path)) {
         return "";
     }
-    path[n] = '\0';
-    std::string name = path;
+    std::string name = win32::WideToUtf8(std::wstring_view(path, n));
     name = name.substr(name.rfind('/') + 1);
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
@@ -205,7 +199,7 @@ void PromptShow() {
 // Clears a line that may hold a password; the buffer keeps its room, so that typing never
 // leaves copies behind in released memory.
 void WipeLine(std::string& line) {
-    explicit_bzero(line.data(), line.size());
+    win32::SecureZeroMemory(line.data(), line.size());
     line.clear();
     line.reserve(TEL_MAX_LINE + 1);
 }
@@ -215,10 +209,10 @@ void CloseClient(CTelShell& s) {
     bool wasAdmitted;
     {
         std::lock_guard<std::mutex> g(s.lock);
-        if (s.clientFd >= 0) {
-            close(s.clientFd);
+        if (s.clientFd != INVALID_SOCKET) {
+            SockClose(s.clientFd);
         }
-        s.clientFd = -1;
+        s.clientFd = INVALID_SOCKET;
         wasAdmitted = s.bAdmitted;
         s.bAdmitted = false;
     }
@@ -233,11 +227,7 @@ void CloseClient(CTelShell& s) {
 
 bool PasswordMatches(const CTelShell& s, const std::string& typed) {
     if (!s.strHash.empty()) {
-        crypt_data data{};
-        const char* out = crypt_r(typed.c_str(), s.strHash.c_str(), &data);
-        const bool ok = out != nullptr && out[0] != '*' && s.strHash == out;
-        explicit_bzero(&data, sizeof data);
-        return ok;
+        return BexCryptMatches(typed.c_str(), s.strHash.c_str()) == 1;
     }
     return !s.strPassword.empty() && typed == s.strPassword;
 }
@@ -247,7 +237,7 @@ void CheckAuthorization(CTelShell& s, std::string& typed) {
         char text[64];
         std::snprintf(text, sizeof text, "Bex:CMD NAME is too long! dwCmdlen=%zu\n", typed.size());
         Echo(text);
-        explicit_bzero(typed.data(), typed.size());
+        win32::SecureZeroMemory(typed.data(), typed.size());
         return;
     }
     if (s.nLoginState == 1) {
@@ -261,7 +251,7 @@ void CheckAuthorization(CTelShell& s, std::string& typed) {
         std::lock_guard<std::mutex> g(s.lock);
         ok = s.bUserMatched && !s.strUser.empty() && PasswordMatches(s, typed);
     }
-    explicit_bzero(typed.data(), typed.size());
+    win32::SecureZeroMemory(typed.data(), typed.size());
     s.bUserMatched = false;
     if (ok) {
         s.nLoginState = 3;
@@ -312,7 +302,7 @@ void EndLine(CTelShell& s) {
     std::string line = s.strLine;  // fits: the room is reserved
     WipeLine(s.strLine);
     RunLine(s, line);
-    explicit_bzero(line.data(), line.size());
+    win32::SecureZeroMemory(line.data(), line.size());
     bool connected;
     {
         std::lock_guard<std::mutex> g(s.lock);
@@ -381,33 +371,33 @@ void HandleChar(CTelShell& s, uint8_t c) {
 }
 
 void AcceptClient(CTelShell& s) {
-    const int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED ||
-            errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    const SOCKHANDLE fd = SockAccept(s.listenFd, nullptr, nullptr);
+    if (fd == INVALID_SOCKET) {
+        const int err = BEXGetSockError();
+        if (SockErrWouldBlock(err) || err == EINTR || err == ECONNABORTED || err == EMFILE ||
+            err == ENFILE || err == ENOBUFS || err == ENOMEM) {
+            if (!SockErrWouldBlock(err) && err != EINTR) {
                 Delay(100);
             }
             return;  // transient: try again
         }
-        const int err = errno;
         std::lock_guard<std::mutex> g(s.lock);
-        close(s.listenFd);
-        s.listenFd = -1;
+        SockClose(s.listenFd);
+        s.listenFd = INVALID_SOCKET;
         (void)OpenListener(s, s.wWantPort);
         BexConsolePrint("TeleDaemon : Telnet Server Accept Error %d %d!!! \r\n", err, s.port);
         return;
     }
-    CloseClient(s);  // one client at a time: the newest wins
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    CloseClient(s);               // one client at a time: the newest wins
+    (void)BEXSetSockNoBlock(fd);  // every read and write below asks not to wait anyway
+    (void)SockSetNoDelay(fd);     // without it echoes only come slower
     {
         std::lock_guard<std::mutex> g(s.lock);
         s.clientFd = fd;
     }
     const uint8_t options[] = {TEL_IAC, TEL_DO,   1, TEL_IAC, TEL_DO,   34, TEL_IAC, TEL_DO, 33,
                                TEL_IAC, TEL_WILL, 1, TEL_IAC, TEL_WILL, 3};
-    (void)send(fd, options, sizeof options, MSG_NOSIGNAL);
+    (void)SockSendNoWait(fd, options, sizeof options);  // a client that misses them still works
     s.tFilter = TTelnetFilterState{};
     // Until the login only the shell's own lines (banner, prompts, echo) reach the client.
     Echo("*===============================================================\n");
@@ -420,23 +410,24 @@ void AcceptClient(CTelShell& s) {
 
 void ReadClient(CTelShell& s) {
     uint8_t buf[256];
-    const ssize_t n = recv(s.clientFd, buf, sizeof buf, 0);
+    const int32_t n = SockRecvOnce(s.clientFd, buf, sizeof buf, true);
     if (n == 0) {
         BexConsolePrint("BexTeleDaemon: peer closed\n");
         CloseClient(s);
         return;
     }
     if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+        const int err = BEXGetSockError();
+        if (SockErrWouldBlock(err) || err == EINTR) {
             return;
         }
-        BexConsolePrint("BexTeleDaemon: recv error %d\n", errno);
+        BexConsolePrint("BexTeleDaemon: recv error %d\n", err);
         CloseClient(s);
         Delay(500);
         return;
     }
-    for (ssize_t i = 0; i < n; ++i) {
-        const int before = s.clientFd;
+    for (int32_t i = 0; i < n; ++i) {
+        const SOCKHANDLE before = s.clientFd;
         const char* complaint = nullptr;
         const uint8_t c = TelnetFilter(s.tFilter, buf[i], &complaint);
         if (complaint != nullptr) {
@@ -447,32 +438,33 @@ void ReadClient(CTelShell& s) {
             break;  // "bye" closed it
         }
     }
-    explicit_bzero(buf, sizeof buf);  // it may have held a password
+    win32::SecureZeroMemory(buf, sizeof buf);  // it may have held a password
 }
 
 void TeleDaemon() {
     CTelShell& s = Shell();
     for (;;) {
-        pollfd fds[3];
-        int n = 0;
-        fds[n++] = {s.wakeFd, POLLIN, 0};
-        fds[n++] = {s.listenFd, POLLIN, 0};
-        if (s.clientFd >= 0) {
-            fds[n++] = {s.clientFd, POLLIN, 0};
+        SOCKHANDLE fds[3];
+        uint8_t ready[3] = {};
+        uint32_t n = 0;
+        fds[n++] = s.wakeFd;
+        fds[n++] = s.listenFd;
+        if (s.clientFd != INVALID_SOCKET) {
+            fds[n++] = s.clientFd;
         }
-        if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
-            if (errno != EINTR) {
+        if (SockWaitReadable(fds, ready, n, -1) < 0) {
+            if (BEXGetSockError() != EINTR) {
                 Delay(500);
             }
             continue;
         }
-        if (fds[0].revents != 0) {
+        if (ready[0] != 0) {
             return;  // BexTeleStop
         }
-        if (n == 3 && fds[2].revents != 0) {
+        if (n == 3 && ready[2] != 0) {
             ReadClient(s);
         }
-        if (fds[1].revents != 0 && s.listenFd >= 0) {
+        if (ready[1] != 0 && s.listenFd != INVALID_SOCKET) {
             AcceptClient(s);
         }
     }
@@ -594,7 +586,9 @@ bool BexTeleStart(uint16_t wPort) {
             BexLog(1, "Bex: telnet shell has no port.\n");
             return false;
         }
-        s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (!SockPairCreate(&s.wakeFd, &s.wakeSendFd)) {
+            s.wakeFd = s.wakeSendFd = INVALID_SOCKET;
+        }
     }
     s.nLoginState = 1;
     WipeLine(s.strLine);
@@ -606,24 +600,21 @@ void BexTeleStop() {
     CTelShell& s = Shell();
     if (s.task.joinable() && s.task.get_id() == std::this_thread::get_id()) {
         // A command of the shell itself: the task ends after it and is joined next time.
-        const uint64_t one = 1;
-        (void)write(s.wakeFd, &one, sizeof one);
+        WakeTask(s);
         return;
     }
     if (s.task.joinable()) {
-        const uint64_t one = 1;
-        (void)write(s.wakeFd, &one, sizeof one);
+        WakeTask(s);
         s.task.join();
     }
     CloseClient(s);
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.listenFd >= 0) {
-        close(s.listenFd);
+    for (SOCKHANDLE* p : {&s.listenFd, &s.wakeFd, &s.wakeSendFd}) {
+        if (*p != INVALID_SOCKET) {
+            SockClose(*p);
+        }
+        *p = INVALID_SOCKET;
     }
-    if (s.wakeFd >= 0) {
-        close(s.wakeFd);
-    }
-    s.listenFd = s.wakeFd = -1;
     s.port = -1;
 }
 
@@ -634,14 +625,9 @@ void BexShellStart() {
         BexLog(1, "Bex: create process for shell failed.\n");
         return;
     }
-    const std::string portText = std::to_string(port);
-    char arg0[] = "x-terminal-emulator";
-    char arg1[] = "-e";
-    char arg2[] = "telnet";
-    char arg3[] = "127.0.0.1";
-    char* argv[] = {arg0, arg1, arg2, arg3, const_cast<char*>(portText.c_str()), nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, arg0, nullptr, nullptr, argv, environ) != 0) {
+    int pid = -1;
+    if (!win32::SpawnProcess(L"x-terminal-emulator",
+                             {L"-e", L"telnet", L"127.0.0.1", std::to_wstring(port)}, &pid)) {
         BexLog(1, "Bex: create process for shell failed.\n");
         return;
     }
@@ -650,15 +636,15 @@ void BexShellStart() {
 }
 
 void BexShellExit() {
-    pid_t pid;
+    int pid;
     {
         std::lock_guard<std::mutex> g(Shell().lock);
         pid = Shell().shellPid;
         Shell().shellPid = -1;
     }
     if (pid > 0) {
-        kill(pid, SIGTERM);
-        (void)waitpid(pid, nullptr, 0);
+        (void)win32::TerminateProcess(pid);  // gone already: the wait below reaps it
+        (void)win32::WaitForProcess(pid, win32::INFINITE, nullptr);
     }
 }
 

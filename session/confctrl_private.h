@@ -40,10 +40,10 @@ inline CMsgPrint& Trace() {
     return *CMsgPrint::GetInstance();
 }
 
-inline win32::WPARAM W(int64_t v) {
+inline win32::WPARAM ToWParam(int64_t v) {
     return static_cast<win32::WPARAM>(v);
 }
-inline win32::LPARAM L(int64_t v) {
+inline win32::LPARAM ToLParam(int64_t v) {
     return static_cast<win32::LPARAM>(v);
 }
 // Pointers handed to the pages point at members of the controller, which live on.

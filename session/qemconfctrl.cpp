@@ -429,7 +429,7 @@ void CQemConfCtrl::OnAMixUpdateNty(CMessage* pMsg) {
     m_tConf.m_tAuxMixList = t.m_atAuxMixList;
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "confID= %d, bStart= %d bVacOn=%d", t.m_wConfID,
                      t.m_bStart, t.m_bVacOn);
-    SendUIMessage(UI_AUD_MIX_UPDATE_NTY, W(t.m_bVacOn), L(t.m_bStart));
+    SendUIMessage(UI_AUD_MIX_UPDATE_NTY, ToWParam(t.m_bVacOn), ToLParam(t.m_bStart));
 }
 
 void CQemConfCtrl::OnAMixUpdateInd(CMessage* pMsg) {
@@ -437,7 +437,7 @@ void CQemConfCtrl::OnAMixUpdateInd(CMessage* pMsg) {
     DecodeBody(pMsg, t);
     const int ret = static_cast<int>(t.m_emRet);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "confID= %d, emRet= %d", t.m_wConfID, ret);
-    if (ret != 0) SendUIMessage(UI_START_AUD_MIX_IND, W(ret), 0);
+    if (ret != 0) SendUIMessage(UI_START_AUD_MIX_IND, ToWParam(ret), 0);
 }
 
 void CQemConfCtrl::OnDisListOprInd(CMessage* pMsg) {
@@ -501,7 +501,8 @@ void CQemConfCtrl::OnConfMuteQuietInd(CMessage* pMsg) {
     (bMute ? dov->m_bMute : dov->m_bQuiet) = t.bValue;
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "confID=%d, dovID=%d, bOn=%d", t.tEp.m_wConfID,
                      t.tEp.m_wEpID, t.bValue);
-    SendUIMessage(bMute ? UI_SET_MUTE_DOV_RSP : UI_SET_QUIET_DOV_RSP, t.tEp.m_wEpID, L(t.bValue));
+    SendUIMessage(bMute ? UI_SET_MUTE_DOV_RSP : UI_SET_QUIET_DOV_RSP, t.tEp.m_wEpID,
+                  ToLParam(t.bValue));
 }
 
 void CQemConfCtrl::OnConfMuteQuietNty(CMessage* pMsg) {
@@ -520,7 +521,7 @@ void CQemConfCtrl::OnConfDualInd(CMessage* pMsg) {
     DecodeBody(pMsg, t);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "confID=%d, dovID=%d, emReason=%d",
                      t.tEp.m_wConfID, t.tEp.m_wEpID, t.emReason);
-    SendUIMessage(UI_ITEM_DUAL_IND, t.tEp.m_wConfID, L(t.emReason));
+    SendUIMessage(UI_ITEM_DUAL_IND, t.tEp.m_wConfID, ToLParam(t.emReason));
 }
 
 void CQemConfCtrl::OnConfDualEpNty(CMessage* pMsg) {
@@ -542,7 +543,7 @@ void CQemConfCtrl::OnApplySpeaker(CMessage* pMsg) {
         return;
     }
     if (t.emReason == 0) m_tConf.m_wSpeaker = t.tEp.m_wEpID;
-    SendUIMessage(UI_SPEAKER_IND, t.tEp.m_wEpID, L(t.emReason));
+    SendUIMessage(UI_SPEAKER_IND, t.tEp.m_wEpID, ToLParam(t.emReason));
 }
 
 void CQemConfCtrl::OnTerminalLeftConf(CMessage* pMsg) {

@@ -290,7 +290,7 @@ void CQemConfCtrl::OnSuspendPollInd(CMessage* pMsg) {
     int32_t emResult = 0;
     DecodeBody(pMsg, emResult);
     Trace().PrintMsg(pMsg->event, kRecvPoll, "EmWQPollResult:%d", emResult);
-    SendUIMessage(UI_POLL_PAUSE_IND, W(emResult), 0);
+    SendUIMessage(UI_POLL_PAUSE_IND, ToWParam(emResult), 0);
 }
 
 void CQemConfCtrl::OnPollListInd(CMessage* pMsg) {
@@ -373,8 +373,8 @@ void CQemConfCtrl::OnReserveBrdMxrInd(CMessage* pMsg) {
     DecodeBody(pMsg, t);
     Trace().PrintMsg(pMsg->event, kRecv, "m_wConfID:%d, m_emRet:%d, m_bRersves:%d", t.m_wConfID,
                      static_cast<int>(t.m_emRet), t.m_tRersvesReq.m_bRersves);
-    SendUIMessage(UI_RESERVE_BRD_MXR_IND, W(t.m_tRersvesReq.m_bRersves),
-                  L(static_cast<int32_t>(t.m_emRet)));
+    SendUIMessage(UI_RESERVE_BRD_MXR_IND, ToWParam(t.m_tRersvesReq.m_bRersves),
+                  ToLParam(static_cast<int32_t>(t.m_emRet)));
 }
 
 void CQemConfCtrl::OnBrdMxrRetInd(CMessage* pMsg) {
@@ -426,7 +426,7 @@ void CQemConfCtrl::OnBrdMxrNtfy(CMessage* pMsg) {
     } else if (opr == wq_OprType_Del && it != m_vecBrdMxr.end()) {
         m_vecBrdMxr.erase(it);
     }
-    SendUIMessage(UI_BRD_MXR_NTY, byEqpID, L(opr));
+    SendUIMessage(UI_BRD_MXR_NTY, byEqpID, ToLParam(opr));
 }
 
 // ---- saved layouts ----------------------------------------------------------------------
@@ -478,7 +478,7 @@ void CQemConfCtrl::OnSaveMxrCfgInd(CMessage* pMsg) {
     DecodeBody(pMsg, t);
     Trace().PrintMsg(pMsg->event, kRecv, "m_wConfID:%d, m_wFlag:%d, m_bRet:%d", t.m_wConfID,
                      t.m_wFlag, t.m_bRet);
-    SendUIMessage(UI_SAVE_MXR_CFG_IND, W(t.m_bRet), L(m_dwMxrSent));
+    SendUIMessage(UI_SAVE_MXR_CFG_IND, ToWParam(t.m_bRet), ToLParam(m_dwMxrSent));
     if (t.m_bRet == 0) return;
     while (m_dwMxrSent < kMxrChannels) {
         const auto n =
@@ -729,5 +729,5 @@ void CQemConfCtrl::OnCloudViewState(CMessage* pMsg) {
     Trace().PrintMsg(pMsg->event, kRecv, "Index : %d ;State : %d", t.byIndex, t.bState);
     SendUIMessage(pMsg->event == ev_ZvCloudView_Nty ? UI_CLOUD_SEL_VIEW_LOGIN_STATE_NTY
                                                     : UI_CLOUD_SEL_VIEW_STATE_NTY,
-                  t.byIndex, L(t.bState));
+                  t.byIndex, ToLParam(t.bState));
 }

@@ -13,9 +13,10 @@
 #include "win32/codepage.h"
 
 using namespace qvxev;
-using zelconf::L;
+using zelconf::ToLParam;
+using zelconf::ToWParam;
 using zelconf::Trace;
-using zelconf::W;
+using namespace zeltable;
 
 namespace {
 
@@ -37,35 +38,8 @@ int32_t I32(const uint8_t* p) {
     return v;
 }
 
-// How a table value is read (the shared engine's arguments): a constant, a field of the body
-// by its size, or the address of a body field.
-using zeltable::CBody;
-using zeltable::K;
-using zeltable::TArg;
-constexpr TArg B(int16_t off) {
-    return zeltable::F(off, 1);
-}
-constexpr TArg U16(int16_t off) {
-    return zeltable::F(off, 2);
-}
-constexpr TArg D(int16_t off) {
-    return zeltable::F(off);
-}
-constexpr TArg A(int16_t off) {
-    return zeltable::P(off);
-}
-constexpr TArg kNo = zeltable::kNone;
-
-// When a row stores, and when it sends its UI message, by its result field.
-enum class EmWhen : uint8_t {
-    kAlways,
-    kNever,
-    kIfTrue,       // the result is not 0
-    kIfFalse,      // the result is 0
-    kIfOne,        // the result is 1
-    kIfTrueInMap,  // the result is not 0 and the camera index is in the document-camera map
-    kIfTrueOnly,   // store: the result is not 0; when it is 0 nothing happens at all
-};
+constexpr uint8_t kRecv = emPrintRecvDov;
+constexpr uint8_t kRecvPoll = emPrintRecvDovPoll;
 
 // The display text of the display configuration (the command's and the answer's).
 void TraceDisplay(uint16_t wEvent, uint8_t byKind, const TCentreDisplayCfg& t) {
@@ -78,834 +52,554 @@ void TraceDisplay(uint16_t wEvent, uint8_t byKind, const TCentreDisplayCfg& t) {
         4, 5, 6, 7);
 }
 
+void TraceSetScene(uint16_t ev, uint8_t k, TBody& tb, CZelCenterCtrl&) {
+    const uint8_t* b = tb.pData;
+    Trace().PrintMsg(ev, k, "MatrixInfo.bySceneId: %d ,MatrixInfo.achSceneName :%s, SUCCESS: %d",
+                     b[0], FieldText(reinterpret_cast<const char*>(b + 1), 256).c_str(),
+                     I32(b + sizeof(TWQMatrixSceneInfo)));
+}
+
+void TraceSelScene(uint16_t ev, uint8_t k, TBody& tb, CZelCenterCtrl&) {
+    const uint8_t* b = tb.pData;
+    Trace().PrintMsg(ev, k, "预案编号:%d ,预案描述 :%s ,SUCCESS %d", b[0],
+                     FieldText(reinterpret_cast<const char*>(b + 1), 256).c_str(),
+                     I32(b + sizeof(TWQMatrixSceneInfo)));
+}
+
+void TraceSelfInspection(uint16_t ev, uint8_t k, TBody& tb, CZelCenterCtrl&) {
+    const uint8_t* b = tb.pData;
+    const size_t n = sizeof(TWQSelfInspectionInfo);
+    Trace().PrintMsg(ev, k,
+                     "m_bHaveError:%d, m_abHaveSrc:<%d, %d, %d, %d>, bIsCheckSuc:%d, "
+                     "bIsShowErr:%d",
+                     I32(b), I32(b + 4), I32(b + 8), I32(b + 12), I32(b + 16), I32(b + n + 4),
+                     I32(b + n));
+}
+
 }  // namespace
 
-// One notice: its body parts (wRead bytes as the catalogue lays them out), its result field,
-// its store rule and store step, its UI message and trace.
-struct CZelCenterCtrl::TNotice {
-    uint16_t wEvent;
-    uint16_t wRead;
-    TArg tOk;         // the result field the rules test
-    int16_t nCamOff;  // the camera index byte, -1 when none
-    EmWhen emStore;
-    void (*pfnStore)(CZelCenterCtrl& c, const uint8_t* b, TCentreDCamCfg* pCam);
-    uint32_t dwUi;  // 0: none
-    EmWhen emUi;
-    TArg tW;
-    TArg tL;
-    const char* szTrace;  // formatted with the trace arguments (up to six numbers)
-    TArg atTrace[6];
-    uint8_t byKind;
-    void (*pfnTrace)(const CZelCenterCtrl& c, const uint8_t* b, uint16_t wEvent);
+// The stores that need an algorithm and the traces that read what was stored.
+template <>
+struct zeltable::TRowCode<CZelCenterCtrl> {
+    using C = CZelCenterCtrl;
+    // The document camera a notice names by its index byte; none when it is not known.
+    static constexpr size_t kDCamIndexOff = 8;
+    static TCentreDCamCfg* DCamOf(C& c, const TBody& b) {
+        auto it = c.m_mapDCam.find(b.pData[kDCamIndexOff]);
+        return it != c.m_mapDCam.end() ? &it->second : nullptr;
+    }
+    template <auto pField>
+    static void* DCam(C& c, const TBody& b) {
+        TCentreDCamCfg* p = DCamOf(c, b);
+        return p != nullptr ? &(p->*pField) : nullptr;
+    }
+    template <auto pPart, auto pField>
+    static void* DCam(C& c, const TBody& b) {
+        TCentreDCamCfg* p = DCamOf(c, b);
+        return p != nullptr ? &((p->*pPart).*pField) : nullptr;
+    }
+    // The state notice carries its camera's index after the record, and adds the camera.
+    static void* DCamOfNotice(C& c, const TBody& b) {
+        return &c.m_mapDCam[b.pData[sizeof(TCentreDCamCfg)]];
+    }
+    static void* FirstTvModel(C& c, const TBody&) { return &c.m_atTVCfg[0].emTvModle; }
+    static void ApplyAirConditioners(C& c, const TBody& b) {
+        TCentreACInfo info;
+        std::memcpy(&info, b.pData, sizeof info);
+        c.m_vecACList.clear();
+        for (size_t i = 0; i < 3; ++i)
+            if (info.bACFlag[i] == 1) c.m_vecACList.push_back(info.tCentreACCfg[i]);
+    }
+    static void ApplyCurtains(C& c, const TBody& b) {
+        c.m_vecCurNames.clear();
+        std::memcpy(&c.m_tCurInfo, b.pData, sizeof c.m_tCurInfo);
+        c.m_tCurInfo.byCurNum = std::min<uint8_t>(c.m_tCurInfo.byCurNum, kMaxCurtains);
+        for (TCentreCurName& n : c.m_tCurInfo.tCenCurName) Terminate(n.achCurName);
+    }
+    static void ApplyScenes(C& c, const TBody& b) {
+        std::memcpy(c.m_atScenes, b.pData, sizeof c.m_atScenes);
+        for (TWQMatrixSceneInfo& s : c.m_atScenes) Terminate(s.achSceneName);
+    }
+    static void ApplyScene(C& c, const TBody& b) {
+        for (TWQMatrixSceneInfo& s : c.m_atScenes) {
+            if (s.bySceneId != b.pData[0]) continue;
+            std::memcpy(&s, b.pData, sizeof s);
+            Terminate(s.achSceneName);
+            break;
+        }
+    }
+    static void ApplyScreens(C& c, const TBody& b) {
+        std::memcpy(&c.m_tDFScreen, b.pData, sizeof c.m_tDFScreen);
+        c.m_tDFScreen.dwGroupNum = std::min<uint32_t>(c.m_tDFScreen.dwGroupNum, kMaxScreenGroups);
+        for (TCenDownOrFlipScreenCfg& g : c.m_tDFScreen.tCenDownOrFlipScreenCfg)
+            Terminate(g.achGroupName);
+    }
+    static void ModifyScreenGroups(C& c, const TBody& b) {
+        uint32_t n;
+        std::memcpy(&n, b.pData, sizeof n);
+        c.m_tDFScreen.dwGroupNum = std::min<uint32_t>(n, kMaxScreenGroups);
+        std::memcpy(c.m_tDFScreen.tCenDownOrFlipScreenCfg, b.pData + 4,
+                    sizeof c.m_tDFScreen.tCenDownOrFlipScreenCfg);
+        for (TCenDownOrFlipScreenCfg& g : c.m_tDFScreen.tCenDownOrFlipScreenCfg)
+            Terminate(g.achGroupName);
+    }
+    static void ApplyScreenConfig(C& c, const TBody& b) {
+        std::memcpy(&c.m_tDFScreen.emDeviceType, b.pData + 4, 4);
+        std::memcpy(&c.m_tDFScreen.tSerialCfg, b.pData + 8, sizeof c.m_tDFScreen.tSerialCfg);
+    }
+    static void ApplySelfInspection(C& c, const TBody& b) { c.ApplySelfInspection(b.pData); }
+    static void TraceDisplayCfg(uint16_t ev, uint8_t k, TBody&, C& c) {
+        TraceDisplay(ev, k, c.m_tDisplayCfg);
+    }
+    static void TraceScenes(uint16_t ev, uint8_t k, TBody&, C& c) {
+        const TWQMatrixSceneInfo& s = c.m_atScenes[0];
+        Trace().PrintMsg(ev, k, "m_atMatrixInfo0 id: %d, name:%s", s.bySceneId,
+                         FieldText(s.achSceneName, sizeof s.achSceneName).c_str());
+    }
+    static void TraceScreenGroups(uint16_t ev, uint8_t k, TBody& b, C& c) {
+        const TCenDownOrFlipScreenCfg& g = c.m_tDFScreen.tCenDownOrFlipScreenCfg[0];
+        Trace().PrintMsg(ev, k, "dwGroupNum:%d <%s, %d>", I32(b.pData),
+                         FieldText(g.achGroupName, sizeof g.achGroupName).c_str(),
+                         static_cast<int>(g.emAddrCode) + 1);
+    }
+    static void TraceSelectScreens(uint16_t ev, uint8_t k, TBody& b, C& c) {
+        const uint32_t* s = c.m_abSelectDFScreen;
+        Trace().PrintMsg(ev, k, "Success: %d,SelectDFScreen:<%d, %d, %d, %d, %d>",
+                         I32(b.pData + 20), s[0], s[1], s[2], s[3], s[4]);
+    }
 };
 
 namespace {
-using Ctl = CZelCenterCtrl;
-constexpr uint8_t kRecv = emPrintRecvDov;
-constexpr uint8_t kRecv2 = emPrintRecvDovPoll;
-constexpr TArg kNoArgs[6] = {kNo, kNo, kNo, kNo, kNo, kNo};
+using C = CZelCenterCtrl;
+using Code = TRowCode<CZelCenterCtrl>;
 }  // namespace
 
-#define NO_STORE EmWhen::kNever, nullptr
-#define NO_UI 0, EmWhen::kNever, kNo, kNo
-
-const CZelCenterCtrl::TNotice CZelCenterCtrl::s_atNotices[] = {
+// Every row reads its body as the catalogue lays it out (wRead bytes); tOk is its result field.
+const TNotice<CZelCenterCtrl> CZelCenterCtrl::s_atNotices[] = {
     // ---- schedule unit ----
-    {ev_dov_centreSchStateNty,
-     sizeof(TCentreSchCfg),
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_tSchCfg, b, sizeof c.m_tSchCfg);
-     },
-     UI_CENTER_STATE_NTY,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     "EmSchPower: %d, EmSchLight: %d, EmSchMidLight: %d, EmSchScrLight: %d, Temp: %d",
-     {D(8), D(12), D(16), D(20), U16(24), kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_Sch_Temp_FB_Notify,
-     2,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) { std::memcpy(&c.m_tSchCfg.wSchTem, b, 2); },
-     UI_SCH_TEMP_NTY,
-     EmWhen::kAlways,
-     U16(0),
-     K(0),
-     "Temp: %d",
-     {U16(0), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_Sch_Power_Ind,
-     8,
-     D(0),
-     -1,
-     EmWhen::kIfTrue,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_tSchCfg.emSchPower, b + 4, 4);
-     },
-     UI_CENTER_POWER_IND,
-     EmWhen::kAlways,
-     D(0),
-     D(4),
-     "BOOL: %d, EmSchPower: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_Sch_Power_FB_Notify,
-     4,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) { std::memcpy(&c.m_tSchCfg.emSchPower, b, 4); },
-     NO_UI,
-     "EmSchPower: %d",
-     {D(0), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_Sch_Light_Ind,
-     8,
-     D(0),
-     -1,
-     EmWhen::kIfTrue,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_tSchCfg.emSchLight, b + 4, 4);
-     },
-     UI_ALL_LIGHT_IND,
-     EmWhen::kAlways,
-     D(0),
-     D(4),
-     "BOOL: %d, EmSchLight: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_Sch_Light_FB_Notify,
-     4,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) { std::memcpy(&c.m_tSchCfg.emSchLight, b, 4); },
-     UI_SCH_LIGHT_NTY,
-     EmWhen::kAlways,
-     D(0),
-     K(0),
-     "EmSchLight: %d",
-     {D(0), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_Sch_MidLight_Ind,
-     8,
-     D(0),
-     -1,
-     EmWhen::kIfTrue,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_tSchCfg.emSchMidLight, b + 4, 4);
-     },
-     UI_CONF_LIGHT_IND,
-     EmWhen::kAlways,
-     D(0),
-     D(4),
-     "BOOL: %d, EmSchMidLight: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_Sch_ScrLight_Ind,
-     8,
-     D(0),
-     -1,
-     EmWhen::kIfTrue,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_tSchCfg.emSchScrLight, b + 4, 4);
-     },
-     UI_BG_LIGHT_IND,
-     EmWhen::kAlways,
-     D(0),
-     D(4),
-     "BOOL: %d, EmSchScrLight: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_dov_centreSchStateNty,
+     .wRead = sizeof(TCentreSchCfg),
+     .pfnStore = Into<&C::m_tSchCfg>,
+     .wStoreSize = sizeof(TCentreSchCfg),
+     .dwUiMsg = UI_CENTER_STATE_NTY,
+     .szTrace = "EmSchPower: %d, EmSchLight: %d, EmSchMidLight: %d, EmSchScrLight: %d, Temp: %d",
+     .atTrace = {Field32(8), Field32(12), Field32(16), Field32(20), Field16(24)}},
+    {.wEvent = ev_Zv_Sch_Temp_FB_Notify,
+     .wRead = 2,
+     .pfnStore = Into<&C::m_tSchCfg, &TCentreSchCfg::wSchTem>,
+     .wStoreSize = 2,
+     .dwUiMsg = UI_SCH_TEMP_NTY,
+     .tW = Field16(0),
+     .szTrace = "Temp: %d",
+     .atTrace = {Field16(0)}},
+    {.wEvent = ev_Zv_Sch_Power_Ind,
+     .wRead = 8,
+     .tOk = Field32(0),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tSchCfg, &TCentreSchCfg::emSchPower>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_CENTER_POWER_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .szTrace = "BOOL: %d, EmSchPower: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_Sch_Power_FB_Notify,
+     .wRead = 4,
+     .pfnStore = Into<&C::m_tSchCfg, &TCentreSchCfg::emSchPower>,
+     .wStoreSize = 4,
+     .szTrace = "EmSchPower: %d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_Zv_Sch_Light_Ind,
+     .wRead = 8,
+     .tOk = Field32(0),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tSchCfg, &TCentreSchCfg::emSchLight>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_ALL_LIGHT_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .szTrace = "BOOL: %d, EmSchLight: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_Sch_Light_FB_Notify,
+     .wRead = 4,
+     .pfnStore = Into<&C::m_tSchCfg, &TCentreSchCfg::emSchLight>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_SCH_LIGHT_NTY,
+     .tW = Field32(0),
+     .szTrace = "EmSchLight: %d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_Zv_Sch_MidLight_Ind,
+     .wRead = 8,
+     .tOk = Field32(0),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tSchCfg, &TCentreSchCfg::emSchMidLight>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_CONF_LIGHT_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .szTrace = "BOOL: %d, EmSchMidLight: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_Sch_ScrLight_Ind,
+     .wRead = 8,
+     .tOk = Field32(0),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tSchCfg, &TCentreSchCfg::emSchScrLight>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_BG_LIGHT_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .szTrace = "BOOL: %d, EmSchScrLight: %d",
+     .atTrace = {Field32(0), Field32(4)}},
     // ---- TV displays ----
-    {ev_dov_centreTVStateNty,
-     sizeof(TCentreTVCfg) * 3,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(c.m_atTVCfg, b, sizeof c.m_atTVCfg);
-     },
-     UI_MONITOR_STATE_NTY,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     "TvPowerMode1: %d, TvPowerMode2: %d, TvPowerMode3: %d",
-     {D(4), D(32), D(60), kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_centreTVModleInd,
-     8,
-     D(4),
-     -1,
-     EmWhen::kIfOne,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_atTVCfg[0].emTvModle, b, 4);
-     },
-     UI_MONITOR_STATE_NTY,
-     EmWhen::kIfOne,
-     K(0),
-     K(0),
-     "EmTVModle: %d, BOOL: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_centreselectTV_Ind,
-     5,
-     D(1),
-     -1,
-     NO_STORE,
-     UI_SELECT_MONITOR_IND,
-     EmWhen::kAlways,
-     B(0),
-     D(1),
-     "Index: %d, bOk: %d",
-     {B(0), D(1), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_centreTVMode_Ind,
-     9,
-     D(5),
-     -1,
-     NO_STORE,
-     UI_MONITOR_POWER_IND,
-     EmWhen::kIfFalse,
-     B(4),
-     D(0),
-     "EmTvPowerMode: %d, Index: %d, bOK: %d",
-     {D(0), B(4), D(5), kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_centreTVAudVisMode_Ind,
-     8,
-     D(4),
-     -1,
-     NO_STORE,
-     NO_UI,
-     "EmTVAudVisMode: %d, bOK: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_centreTVDisMode_Ind,
-     8,
-     D(4),
-     -1,
-     NO_STORE,
-     NO_UI,
-     "EmTVDisplayMode: %d, bOK: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_centreTVInpSelect_Ind,
-     9,
-     D(5),
-     -1,
-     NO_STORE,
-     NO_UI,
-     "Index: %d, EmTVInputSelect: %d, bOK: %d",
-     {B(0), D(1), D(5), kNo, kNo, kNo},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_dov_centreTVStateNty,
+     .wRead = sizeof(TCentreTVCfg) * 3,
+     .pfnStore = Into<&C::m_atTVCfg>,
+     .wStoreSize = sizeof(C::m_atTVCfg),
+     .dwUiMsg = UI_MONITOR_STATE_NTY,
+     .szTrace = "TvPowerMode1: %d, TvPowerMode2: %d, TvPowerMode3: %d",
+     .atTrace = {Field32(4), Field32(32), Field32(60)}},
+    {.wEvent = ev_Zv_centreTVModleInd,
+     .wRead = 8,
+     .tOk = Field32(4),
+     .emStore = EWhen::IfOne,
+     .pfnStore = Code::FirstTvModel,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_MONITOR_STATE_NTY,
+     .emUi = EWhen::IfOne,
+     .szTrace = "EmTVModle: %d, BOOL: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_dov_centreselectTV_Ind,
+     .wRead = 5,
+     .tOk = Field32(1),
+     .dwUiMsg = UI_SELECT_MONITOR_IND,
+     .tW = Field8(0),
+     .tL = Field32(1),
+     .szTrace = "Index: %d, bOk: %d",
+     .atTrace = {Field8(0), Field32(1)}},
+    {.wEvent = ev_dov_centreTVMode_Ind,
+     .wRead = 9,
+     .tOk = Field32(5),
+     .dwUiMsg = UI_MONITOR_POWER_IND,
+     .emUi = EWhen::IfClear,
+     .tW = Field8(4),
+     .tL = Field32(0),
+     .szTrace = "EmTvPowerMode: %d, Index: %d, bOK: %d",
+     .atTrace = {Field32(0), Field8(4), Field32(5)}},
+    {.wEvent = ev_dov_centreTVAudVisMode_Ind,
+     .wRead = 8,
+     .tOk = Field32(4),
+     .szTrace = "EmTVAudVisMode: %d, bOK: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_dov_centreTVDisMode_Ind,
+     .wRead = 8,
+     .tOk = Field32(4),
+     .szTrace = "EmTVDisplayMode: %d, bOK: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_dov_centreTVInpSelect_Ind,
+     .wRead = 9,
+     .tOk = Field32(5),
+     .szTrace = "Index: %d, EmTVInputSelect: %d, bOK: %d",
+     .atTrace = {Field8(0), Field32(1), Field32(5)}},
     // ---- document cameras ----
-    {ev_Dov_DCamCurIdxNty,
-     1,
-     kNo,
-     -1,
-     NO_STORE,
-     UI_DCAM_SELECTED_IND,
-     EmWhen::kAlways,
-     K(1),
-     B(0),
-     "byIndex : %d",
-     {B(0), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Dov_DCamSelectInd,
-     5,
-     D(1),
-     -1,
-     NO_STORE,
-     UI_DCAM_SELECTED_IND,
-     EmWhen::kAlways,
-     D(1),
-     B(0),
-     "byIndex : %d, bOk: %d",
-     {B(0), D(1), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_DCamPower_Ind,
-     9,
-     D(0),
-     8,
-     EmWhen::kIfTrueInMap,
-     [](Ctl&, const uint8_t* b, TCentreDCamCfg* p) { std::memcpy(&p->emDCamPowerMode, b + 4, 4); },
-     UI_DCAM_POWER_IND,
-     EmWhen::kAlways,
-     D(0),
-     D(4),
-     "bOk: %d, EmDCamPower: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_DCamAFMode_Ind,
-     9,
-     D(0),
-     8,
-     EmWhen::kIfTrueInMap,
-     [](Ctl&, const uint8_t* b, TCentreDCamCfg* p) {
-         std::memcpy(&p->tDCamCurPresetInfo.emDCamAFMode, b + 4, 4);
-     },
-     NO_UI,
-     "bOk: %d, EmDCamAFMode: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_DCamWBMode_Ind,
-     9,
-     D(0),
-     8,
-     EmWhen::kIfTrueInMap,
-     [](Ctl&, const uint8_t* b, TCentreDCamCfg* p) {
-         std::memcpy(&p->tDCamCurPresetInfo.emDCamWBMode, b + 4, 4);
-     },
-     NO_UI,
-     "bOk: %d, EmDCamWBMode: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_DCamZoom_Ind,
-     8,
-     D(0),
-     -1,
-     NO_STORE,
-     UI_DCAM_ZOOM_IND,
-     EmWhen::kAlways,
-     D(0),
-     D(4),
-     "bOk: %d, EmDCamZoom: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_DCamPreset_Ind,
-     8,
-     D(0),
-     -1,
-     NO_STORE,
-     NO_UI,
-     "bOk: %d, EmDCamPresetNum: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_DCamRecall_Ind,
-     9,
-     D(0),
-     8,
-     EmWhen::kIfTrueInMap,
-     [](Ctl&, const uint8_t* b, TCentreDCamCfg* p) { std::memcpy(&p->emDCamRecallNum, b + 4, 4); },
-     UI_DOC_CAM_PREPOS_SEL_IND,
-     EmWhen::kAlways,
-     D(0),
-     D(4),
-     "bOk: %d, EmDCamRecallNum: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_Dov_DCamCurIdxNty,
+     .wRead = 1,
+     .dwUiMsg = UI_DCAM_SELECTED_IND,
+     .tW = Const(1),
+     .tL = Field8(0),
+     .szTrace = "byIndex : %d",
+     .atTrace = {Field8(0)}},
+    {.wEvent = ev_Dov_DCamSelectInd,
+     .wRead = 5,
+     .tOk = Field32(1),
+     .dwUiMsg = UI_DCAM_SELECTED_IND,
+     .tW = Field32(1),
+     .tL = Field8(0),
+     .szTrace = "byIndex : %d, bOk: %d",
+     .atTrace = {Field8(0), Field32(1)}},
+    {.wEvent = ev_Zv_DCamPower_Ind,
+     .wRead = 9,
+     .tOk = Field32(0),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Code::DCam<&TCentreDCamCfg::emDCamPowerMode>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_DCAM_POWER_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .szTrace = "bOk: %d, EmDCamPower: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_DCamAFMode_Ind,
+     .wRead = 9,
+     .tOk = Field32(0),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Code::DCam<&TCentreDCamCfg::tDCamCurPresetInfo, &TDCamPresetInfo::emDCamAFMode>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .szTrace = "bOk: %d, EmDCamAFMode: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_DCamWBMode_Ind,
+     .wRead = 9,
+     .tOk = Field32(0),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Code::DCam<&TCentreDCamCfg::tDCamCurPresetInfo, &TDCamPresetInfo::emDCamWBMode>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .szTrace = "bOk: %d, EmDCamWBMode: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_DCamZoom_Ind,
+     .wRead = 8,
+     .tOk = Field32(0),
+     .dwUiMsg = UI_DCAM_ZOOM_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .szTrace = "bOk: %d, EmDCamZoom: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_DCamPreset_Ind,
+     .wRead = 8,
+     .tOk = Field32(0),
+     .szTrace = "bOk: %d, EmDCamPresetNum: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_DCamRecall_Ind,
+     .wRead = 9,
+     .tOk = Field32(0),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Code::DCam<&TCentreDCamCfg::emDCamRecallNum>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_DOC_CAM_PREPOS_SEL_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .szTrace = "bOk: %d, EmDCamRecallNum: %d",
+     .atTrace = {Field32(0), Field32(4)}},
     // The pages take the type and the result as values.
-    {ev_Zv_DocSetTypeInd,
-     8,
-     D(4),
-     -1,
-     NO_STORE,
-     UI_DOC_CAM_TYPE_IND,
-     EmWhen::kAlways,
-     D(0),
-     D(4),
-     "DC Camera Type :%d< Invalid %d , LVN640 %d , DWE317 %d >  Success: %d",
-     {D(0), K(0), K(1), K(2), D(4), kNo},
-     kRecv2,
-     nullptr},
-    {ev_dov_centreDCamStateNty,
-     sizeof(TCentreDCamCfg) + 1,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_mapDCam[b[sizeof(TCentreDCamCfg)]], b, sizeof(TCentreDCamCfg));
-     },
-     UI_DCAM_STATE_NTY,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     "ByIndex : %d, bDCamUsed : %d, EmDCamPower: %d, EmDCamRecallNum: %d bDCamUsed:%d",
-     {B(sizeof(TCentreDCamCfg)), D(0), D(8), D(12), D(0), kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_SelectCom_Nty,
-     8,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) { std::memcpy(c.m_aemSelectCom, b, 8); },
-     UI_SELECT_COM_IND,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     "emComType2:%d emComType3:%d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv2,
-     nullptr},
-    {ev_Zv_SelectCom_Ind,
-     12,
-     D(8),
-     -1,
-     EmWhen::kIfTrue,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) { std::memcpy(c.m_aemSelectCom, b, 8); },
-     UI_SELECT_COM_IND,
-     EmWhen::kIfTrue,
-     K(0),
-     K(0),
-     "bSuccess = %d, emComType2:%d emComType3:%d",
-     {D(8), D(0), D(4), kNo, kNo, kNo},
-     kRecv2,
-     nullptr},
+    {.wEvent = ev_Zv_DocSetTypeInd,
+     .wRead = 8,
+     .tOk = Field32(4),
+     .dwUiMsg = UI_DOC_CAM_TYPE_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .byTraceKind = kRecvPoll,
+     .szTrace = "DC Camera Type :%d< Invalid %d , LVN640 %d , DWE317 %d >  Success: %d",
+     .atTrace = {Field32(0), Const(0), Const(1), Const(2), Field32(4)}},
+    {.wEvent = ev_dov_centreDCamStateNty,
+     .wRead = sizeof(TCentreDCamCfg) + 1,
+     .pfnStore = Code::DCamOfNotice,
+     .wStoreSize = sizeof(TCentreDCamCfg),
+     .dwUiMsg = UI_DCAM_STATE_NTY,
+     .szTrace = "ByIndex : %d, bDCamUsed : %d, EmDCamPower: %d, EmDCamRecallNum: %d bDCamUsed:%d",
+     .atTrace = {Field8(sizeof(TCentreDCamCfg)), Field32(0), Field32(8), Field32(12), Field32(0)}},
+    {.wEvent = ev_Zv_SelectCom_Nty,
+     .wRead = 8,
+     .pfnStore = Into<&C::m_aemSelectCom>,
+     .wStoreSize = 8,
+     .dwUiMsg = UI_SELECT_COM_IND,
+     .byTraceKind = kRecvPoll,
+     .szTrace = "emComType2:%d emComType3:%d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_SelectCom_Ind,
+     .wRead = 12,
+     .tOk = Field32(8),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_aemSelectCom>,
+     .wStoreSize = 8,
+     .dwUiMsg = UI_SELECT_COM_IND,
+     .emUi = EWhen::IfSet,
+     .byTraceKind = kRecvPoll,
+     .szTrace = "bSuccess = %d, emComType2:%d emComType3:%d",
+     .atTrace = {Field32(8), Field32(0), Field32(4)}},
     // ---- air conditioners ----
-    {ev_dov_centreACStateNty,
-     sizeof(TCentreACInfo),
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         TCentreACInfo info;
-         std::memcpy(&info, b, sizeof info);
-         c.m_vecACList.clear();
-         for (size_t i = 0; i < 3; ++i)
-             if (info.bACFlag[i] == 1) c.m_vecACList.push_back(info.tCentreACCfg[i]);
-     },
-     UI_AC_STATE_NTY,
-     EmWhen::kAlways,
-     B(offsetof(TCentreACInfo, byACNum)),
-     K(0),
-     "tCentreACInfo.byACNum=%d",
-     {B(offsetof(TCentreACInfo, byACNum)), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_CentreSetACTempInd,
-     5,
-     D(1),
-     -1,
-     NO_STORE,
-     NO_UI,
-     "Temp: %d, bOk: %d",
-     {B(0), D(1), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_CentreSetACModeInd,
-     8,
-     D(4),
-     -1,
-     NO_STORE,
-     NO_UI,
-     "EmCentreACMode: %d, bOk: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_CentreSetAirVolInd,
-     8,
-     D(4),
-     -1,
-     NO_STORE,
-     NO_UI,
-     "EmCentreACAirVol: %d, bOk: %d",
-     {D(0), D(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_CentreSetACPowerInd,
-     9,
-     D(5),
-     -1,
-     NO_STORE,
-     UI_AIR_POWER_IND,
-     EmWhen::kIfFalse,
-     D(1),
-     B(0),
-     "Index: %d, EmCentreACPower: %d, bOk: %d",
-     {B(0), D(1), D(5), kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_centreSelectAC_Ind,
-     5,
-     D(1),
-     -1,
-     NO_STORE,
-     UI_SELECT_AIR_IND,
-     EmWhen::kAlways,
-     B(0),
-     D(1),
-     "Index: %d, bOk: %d",
-     {B(0), D(1), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_centreACCopyInd,
-     16,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(c.m_abApplyToAll, b, sizeof c.m_abApplyToAll);
-     },
-     NO_UI,
-     "OnApplyToAllInd",
-     {kNo, kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_dov_centreACStateNty,
+     .wRead = sizeof(TCentreACInfo),
+     .pfnApply = Code::ApplyAirConditioners,
+     .dwUiMsg = UI_AC_STATE_NTY,
+     .tW = Field8(offsetof(TCentreACInfo, byACNum)),
+     .szTrace = "tCentreACInfo.byACNum=%d",
+     .atTrace = {Field8(offsetof(TCentreACInfo, byACNum))}},
+    {.wEvent = ev_Zv_CentreSetACTempInd,
+     .wRead = 5,
+     .tOk = Field32(1),
+     .szTrace = "Temp: %d, bOk: %d",
+     .atTrace = {Field8(0), Field32(1)}},
+    {.wEvent = ev_Zv_CentreSetACModeInd,
+     .wRead = 8,
+     .tOk = Field32(4),
+     .szTrace = "EmCentreACMode: %d, bOk: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_CentreSetAirVolInd,
+     .wRead = 8,
+     .tOk = Field32(4),
+     .szTrace = "EmCentreACAirVol: %d, bOk: %d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_CentreSetACPowerInd,
+     .wRead = 9,
+     .tOk = Field32(5),
+     .dwUiMsg = UI_AIR_POWER_IND,
+     .emUi = EWhen::IfClear,
+     .tW = Field32(1),
+     .tL = Field8(0),
+     .szTrace = "Index: %d, EmCentreACPower: %d, bOk: %d",
+     .atTrace = {Field8(0), Field32(1), Field32(5)}},
+    {.wEvent = ev_dov_centreSelectAC_Ind,
+     .wRead = 5,
+     .tOk = Field32(1),
+     .dwUiMsg = UI_SELECT_AIR_IND,
+     .tW = Field8(0),
+     .tL = Field32(1),
+     .szTrace = "Index: %d, bOk: %d",
+     .atTrace = {Field8(0), Field32(1)}},
+    {.wEvent = ev_dov_centreACCopyInd,
+     .wRead = 16,
+     .pfnStore = Into<&C::m_abApplyToAll>,
+     .wStoreSize = sizeof(C::m_abApplyToAll),
+     .szTrace = "OnApplyToAllInd"},
     // ---- cameras, displays and video inputs ----
-    {ev_Zv_CamPowerStateNty,
-     12,
-     kNo,
-     -1,
-     NO_STORE,
-     UI_CAM_POWER_STATE_NTY,
-     EmWhen::kAlways,
-     A(0),
-     K(0),
-     "Cam1: %d, Cam2: %d, Cam3: %d",
-     {D(0), D(4), D(8), kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_ZvCfgDisplay_Ind,
-     24,
-     D(20),
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_tDisplayCfg, b, sizeof c.m_tDisplayCfg);
-     },
-     UI_CFG_DISPLAY_IND,
-     EmWhen::kAlways,
-     D(20),
-     K(0),
-     nullptr,
-     {kNo, kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     [](const Ctl& c, const uint8_t*, uint16_t ev) { TraceDisplay(ev, kRecv, c.m_tDisplayCfg); }},
-    {ev_ZvCfgDisplayShow_Nty,
-     4,
-     kNo,
-     -1,
-     NO_STORE,
-     UI_DISPLAY_SHOW_NTY,
-     EmWhen::kAlways,
-     B(0),
-     K(0),
-     "IsShow: %d",
-     {B(0), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_Zv_CamPowerStateNty,
+     .wRead = 12,
+     .dwUiMsg = UI_CAM_POWER_STATE_NTY,
+     .tW = Part(0),
+     .szTrace = "Cam1: %d, Cam2: %d, Cam3: %d",
+     .atTrace = {Field32(0), Field32(4), Field32(8)}},
+    {.wEvent = ev_ZvCfgDisplay_Ind,
+     .wRead = 24,
+     .tOk = Field32(20),
+     .pfnStore = Into<&C::m_tDisplayCfg>,
+     .wStoreSize = sizeof(TCentreDisplayCfg),
+     .dwUiMsg = UI_CFG_DISPLAY_IND,
+     .tW = Field32(20),
+     .pfnTrace = Code::TraceDisplayCfg},
+    {.wEvent = ev_ZvCfgDisplayShow_Nty,
+     .wRead = 4,
+     .dwUiMsg = UI_DISPLAY_SHOW_NTY,
+     .tW = Field8(0),
+     .szTrace = "IsShow: %d",
+     .atTrace = {Field8(0)}},
     // The page shows the state the display is in: the one asked for, or the other one.
-    {ev_ZvCfgDisplayShow_Ind,
-     8,
-     B(4),
-     -1,
-     NO_STORE,
-     UI_DISPLAY_SHOW_NTY,
-     EmWhen::kAlways,
-     B(0),
-     K(0),
-     "IsShow: %d, IsSuccess: %d ",
-     {B(0), B(4), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_ZvMinVedioInfo_Nty,
-     5,
-     B(0),
-     -1,
-     NO_STORE,
-     UI_MIN_VIDEO_INFO_NTY,
-     EmWhen::kIfOne,
-     D(1),
-     K(0),
-     "byId: %d em:%d",
-     {B(0), D(1), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_wqpRestoreVideoTypeDefaultCfg_Ind,
-     4,
-     D(0),
-     -1,
-     NO_STORE,
-     UI_RESTORE_VIDEO_TYPE_DEFAULT_CFG_IND,
-     EmWhen::kAlways,
-     D(0),
-     K(0),
-     "bResult:%d",
-     {D(0), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_ZvCfgDisplayShow_Ind,
+     .wRead = 8,
+     .tOk = Field8(4),
+     .dwUiMsg = UI_DISPLAY_SHOW_NTY,
+     .tW = Field8(0),
+     .szTrace = "IsShow: %d, IsSuccess: %d ",
+     .atTrace = {Field8(0), Field8(4)}},
+    {.wEvent = ev_ZvMinVedioInfo_Nty,
+     .wRead = 5,
+     .tOk = Field8(0),
+     .dwUiMsg = UI_MIN_VIDEO_INFO_NTY,
+     .emUi = EWhen::IfOne,
+     .tW = Field32(1),
+     .szTrace = "byId: %d em:%d",
+     .atTrace = {Field8(0), Field32(1)}},
+    {.wEvent = ev_wqpRestoreVideoTypeDefaultCfg_Ind,
+     .wRead = 4,
+     .tOk = Field32(0),
+     .dwUiMsg = UI_RESTORE_VIDEO_TYPE_DEFAULT_CFG_IND,
+     .tW = Field32(0),
+     .szTrace = "bResult:%d",
+     .atTrace = {Field32(0)}},
     // ---- curtains ----
-    {ev_Zv_centreCurInfoNty,
-     sizeof(TCentreCurInfo),
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         c.m_vecCurNames.clear();
-         std::memcpy(&c.m_tCurInfo, b, sizeof c.m_tCurInfo);
-         c.m_tCurInfo.byCurNum = std::min<uint8_t>(c.m_tCurInfo.byCurNum, kMaxCurtains);
-         for (TCentreCurName& n : c.m_tCurInfo.tCenCurName) Terminate(n.achCurName);
-     },
-     UI_CURTAIN_STATE_NTY,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     "\n CurtainNum: %d  bOpen：%d",
-     {B(offsetof(TCentreCurInfo, byCurNum)), D(0), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_centreCurActInd,
-     24,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(c.m_abCurtainCtrl, b, sizeof c.m_abCurtainCtrl);
-     },
-     NO_UI,
-     "IsCtrl1: %d, IsCtrl2: %d, IsCtrl3: %d, IsCtrl4: %d, IsCtrl5: %d, IsCtrl6: %d",
-     {D(0), D(4), D(8), D(12), D(16), D(20)},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_Zv_centreCurInfoNty,
+     .wRead = sizeof(TCentreCurInfo),
+     .pfnApply = Code::ApplyCurtains,
+     .dwUiMsg = UI_CURTAIN_STATE_NTY,
+     .szTrace = "\n CurtainNum: %d  bOpen：%d",
+     .atTrace = {Field8(offsetof(TCentreCurInfo, byCurNum)), Field32(0)}},
+    {.wEvent = ev_Zv_centreCurActInd,
+     .wRead = 24,
+     .pfnStore = Into<&C::m_abCurtainCtrl>,
+     .wStoreSize = sizeof(C::m_abCurtainCtrl),
+     .szTrace = "IsCtrl1: %d, IsCtrl2: %d, IsCtrl3: %d, IsCtrl4: %d, IsCtrl5: %d, IsCtrl6: %d",
+     .atTrace = {Field32(0), Field32(4), Field32(8), Field32(12), Field32(16), Field32(20)}},
     // ---- matrix scenes ----
-    {ev_ZvCurMatrixSceneInfo_Nty,
-     sizeof(TWQMatrixSceneInfo) * 6,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(c.m_atScenes, b, sizeof c.m_atScenes);
-         for (TWQMatrixSceneInfo& s : c.m_atScenes) Terminate(s.achSceneName);
-     },
-     UI_MATRIX_SCENE_NTY,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     nullptr,
-     {kNo, kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     [](const Ctl& c, const uint8_t*, uint16_t ev) {
-         const TWQMatrixSceneInfo& s = c.m_atScenes[0];
-         Trace().PrintMsg(ev, kRecv, "m_atMatrixInfo0 id: %d, name:%s", s.bySceneId,
-                          FieldText(s.achSceneName, sizeof s.achSceneName).c_str());
-     }},
-    {ev_ZvSetMatrixScene_Ind,
-     sizeof(TWQMatrixSceneInfo) + 4,
-     D(sizeof(TWQMatrixSceneInfo)),
-     -1,
-     EmWhen::kIfTrue,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         for (TWQMatrixSceneInfo& s : c.m_atScenes) {
-             if (s.bySceneId != b[0]) continue;
-             std::memcpy(&s, b, sizeof s);
-             Terminate(s.achSceneName);
-             break;
-         }
-     },
-     UI_SET_MATRIX_SCENE_IND,
-     EmWhen::kAlways,
-     A(0),
-     A(sizeof(TWQMatrixSceneInfo)),
-     nullptr,
-     {kNo, kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     [](const Ctl&, const uint8_t* b, uint16_t ev) {
-         Trace().PrintMsg(ev, kRecv,
-                          "MatrixInfo.bySceneId: %d ,MatrixInfo.achSceneName :%s, SUCCESS: %d",
-                          b[0], FieldText(reinterpret_cast<const char*>(b + 1), 256).c_str(),
-                          I32(b + sizeof(TWQMatrixSceneInfo)));
-     }},
-    {ev_ZvSelMatrixScene_Ind,
-     sizeof(TWQMatrixSceneInfo) + 4,
-     D(sizeof(TWQMatrixSceneInfo)),
-     -1,
-     NO_STORE,
-     UI_SEL_MATRIX_SCENE_IND,
-     EmWhen::kAlways,
-     A(0),
-     A(sizeof(TWQMatrixSceneInfo)),
-     nullptr,
-     {kNo, kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     [](const Ctl&, const uint8_t* b, uint16_t ev) {
-         Trace().PrintMsg(ev, kRecv, "预案编号:%d ,预案描述 :%s ,SUCCESS %d", b[0],
-                          FieldText(reinterpret_cast<const char*>(b + 1), 256).c_str(),
-                          I32(b + sizeof(TWQMatrixSceneInfo)));
-     }},
-    {ev_dov_RQF_MatrixConfig_Nty,
-     4,
-     kNo,
-     -1,
-     NO_STORE,
-     UI_RQF_MATRIX_CFG_NTY,
-     EmWhen::kAlways,
-     D(0),
-     K(0),
-     "RQFMatrixCfgNty:<RQFMatrixOpen:%d>",
-     {D(0), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_ZvCurMatrixSceneInfo_Nty,
+     .wRead = sizeof(TWQMatrixSceneInfo) * 6,
+     .pfnApply = Code::ApplyScenes,
+     .dwUiMsg = UI_MATRIX_SCENE_NTY,
+     .pfnTrace = Code::TraceScenes},
+    {.wEvent = ev_ZvSetMatrixScene_Ind,
+     .wRead = sizeof(TWQMatrixSceneInfo) + 4,
+     .tOk = Field32(sizeof(TWQMatrixSceneInfo)),
+     .emStore = EWhen::IfSet,
+     .pfnApply = Code::ApplyScene,
+     .dwUiMsg = UI_SET_MATRIX_SCENE_IND,
+     .tW = Part(0),
+     .tL = Part(sizeof(TWQMatrixSceneInfo)),
+     .pfnTrace = TraceSetScene},
+    {.wEvent = ev_ZvSelMatrixScene_Ind,
+     .wRead = sizeof(TWQMatrixSceneInfo) + 4,
+     .tOk = Field32(sizeof(TWQMatrixSceneInfo)),
+     .dwUiMsg = UI_SEL_MATRIX_SCENE_IND,
+     .tW = Part(0),
+     .tL = Part(sizeof(TWQMatrixSceneInfo)),
+     .pfnTrace = TraceSelScene},
+    {.wEvent = ev_dov_RQF_MatrixConfig_Nty,
+     .wRead = 4,
+     .dwUiMsg = UI_RQF_MATRIX_CFG_NTY,
+     .tW = Field32(0),
+     .szTrace = "RQFMatrixCfgNty:<RQFMatrixOpen:%d>",
+     .atTrace = {Field32(0)}},
     // ---- lifting or flipping screens ----
-    {ev_Zv_CentreDFScreenConfig_Nty,
-     sizeof(TCenDownOrFlipScreenInfo),
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_tDFScreen, b, sizeof c.m_tDFScreen);
-         c.m_tDFScreen.dwGroupNum = std::min<uint32_t>(c.m_tDFScreen.dwGroupNum, kMaxScreenGroups);
-         for (TCenDownOrFlipScreenCfg& g : c.m_tDFScreen.tCenDownOrFlipScreenCfg)
-             Terminate(g.achGroupName);
-     },
-     UI_CENTRE_DF_SCREEN_CONFIG_NTY,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     "EmComConfigType:%d dwGroupNum:%d",
-     {D(offsetof(TCenDownOrFlipScreenInfo, emDeviceType)),
-      D(offsetof(TCenDownOrFlipScreenInfo, dwGroupNum)), kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_SelectDFScreen_Nty,
-     20,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(c.m_abSelectDFScreen, b, sizeof c.m_abSelectDFScreen);
-     },
-     UI_CENTRE_SELECT_DF_SCREEN_NTY,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     "SelectDFScreen:<%d, %d, %d, %d, %d>",
-     {D(0), D(4), D(8), D(12), D(16), kNo},
-     kRecv,
-     nullptr},
-    {ev_Zv_ModifyDFScreenGroup_Ind,
-     4 + sizeof(TCenDownOrFlipScreenCfg) * 5 + 4,
-     D(4 + sizeof(TCenDownOrFlipScreenCfg) * 5),
-     -1,
-     EmWhen::kIfTrue,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         uint32_t n;
-         std::memcpy(&n, b, sizeof n);
-         c.m_tDFScreen.dwGroupNum = std::min<uint32_t>(n, kMaxScreenGroups);
-         std::memcpy(c.m_tDFScreen.tCenDownOrFlipScreenCfg, b + 4,
-                     sizeof c.m_tDFScreen.tCenDownOrFlipScreenCfg);
-         for (TCenDownOrFlipScreenCfg& g : c.m_tDFScreen.tCenDownOrFlipScreenCfg)
-             Terminate(g.achGroupName);
-     },
-     UI_MODIFY_DF_SCREEN_GROUP_IND,
-     EmWhen::kAlways,
-     D(4 + sizeof(TCenDownOrFlipScreenCfg) * 5),
-     K(0),
-     nullptr,
-     {kNo, kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     [](const Ctl& c, const uint8_t* b, uint16_t ev) {
-         const TCenDownOrFlipScreenCfg& g = c.m_tDFScreen.tCenDownOrFlipScreenCfg[0];
-         Trace().PrintMsg(ev, kRecv, "dwGroupNum:%d <%s, %d>", I32(b),
-                          FieldText(g.achGroupName, sizeof g.achGroupName).c_str(),
-                          static_cast<int>(g.emAddrCode) + 1);
-     }},
+    {.wEvent = ev_Zv_CentreDFScreenConfig_Nty,
+     .wRead = sizeof(TCenDownOrFlipScreenInfo),
+     .pfnApply = Code::ApplyScreens,
+     .dwUiMsg = UI_CENTRE_DF_SCREEN_CONFIG_NTY,
+     .szTrace = "EmComConfigType:%d dwGroupNum:%d",
+     .atTrace = {Field32(offsetof(TCenDownOrFlipScreenInfo, emDeviceType)),
+                 Field32(offsetof(TCenDownOrFlipScreenInfo, dwGroupNum))}},
+    {.wEvent = ev_dov_SelectDFScreen_Nty,
+     .wRead = 20,
+     .pfnStore = Into<&C::m_abSelectDFScreen>,
+     .wStoreSize = sizeof(C::m_abSelectDFScreen),
+     .dwUiMsg = UI_CENTRE_SELECT_DF_SCREEN_NTY,
+     .szTrace = "SelectDFScreen:<%d, %d, %d, %d, %d>",
+     .atTrace = {Field32(0), Field32(4), Field32(8), Field32(12), Field32(16)}},
+    {.wEvent = ev_Zv_ModifyDFScreenGroup_Ind,
+     .wRead = 4 + sizeof(TCenDownOrFlipScreenCfg) * 5 + 4,
+     .tOk = Field32(4 + sizeof(TCenDownOrFlipScreenCfg) * 5),
+     .emStore = EWhen::IfSet,
+     .pfnApply = Code::ModifyScreenGroups,
+     .dwUiMsg = UI_MODIFY_DF_SCREEN_GROUP_IND,
+     .tW = Field32(4 + sizeof(TCenDownOrFlipScreenCfg) * 5),
+     .pfnTrace = Code::TraceScreenGroups},
     // The answer carries the command and its result: the pages get the result.
-    {ev_Zv_DFScreenCommand_Ind,
-     8,
-     D(4),
-     -1,
-     NO_STORE,
-     UI_CENTRE_DF_SCREEN_CMD_IND,
-     EmWhen::kAlways,
-     D(4),
-     K(0),
-     "Success: %d",
-     {D(4), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
-    {ev_dov_SelectDFScreen_Ind,
-     24,
-     D(20),
-     -1,
-     EmWhen::kIfTrue,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(c.m_abSelectDFScreen, b, sizeof c.m_abSelectDFScreen);
-     },
-     UI_SELECT_DF_SCREEN_IND,
-     EmWhen::kAlways,
-     D(20),
-     K(0),
-     nullptr,
-     {kNo, kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     [](const Ctl& c, const uint8_t* b, uint16_t ev) {
-         const uint32_t* s = c.m_abSelectDFScreen;
-         Trace().PrintMsg(ev, kRecv, "Success: %d,SelectDFScreen:<%d, %d, %d, %d, %d>", I32(b + 20),
-                          s[0], s[1], s[2], s[3], s[4]);
-     }},
-    {ev_Zv_ModifyDFScreenCfg_Ind,
-     28,
-     D(24),
-     -1,
-     EmWhen::kIfTrueOnly,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) {
-         std::memcpy(&c.m_tDFScreen.emDeviceType, b + 4, 4);
-         std::memcpy(&c.m_tDFScreen.tSerialCfg, b + 8, sizeof c.m_tDFScreen.tSerialCfg);
-     },
-     UI_CENTRE_DF_SCREEN_CONFIG_NTY,
-     EmWhen::kAlways,
-     K(0),
-     K(0),
-     "EmComConfigType:%d",
-     {D(4), kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     nullptr},
+    {.wEvent = ev_Zv_DFScreenCommand_Ind,
+     .wRead = 8,
+     .tOk = Field32(4),
+     .dwUiMsg = UI_CENTRE_DF_SCREEN_CMD_IND,
+     .tW = Field32(4),
+     .szTrace = "Success: %d",
+     .atTrace = {Field32(4)}},
+    {.wEvent = ev_dov_SelectDFScreen_Ind,
+     .wRead = 24,
+     .tOk = Field32(20),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_abSelectDFScreen>,
+     .wStoreSize = sizeof(C::m_abSelectDFScreen),
+     .dwUiMsg = UI_SELECT_DF_SCREEN_IND,
+     .tW = Field32(20),
+     .pfnTrace = Code::TraceSelectScreens},
+    {.wEvent = ev_Zv_ModifyDFScreenCfg_Ind,
+     .wRead = 28,
+     .tOk = Field32(24),
+     .bOnlyIfOk = true,
+     .emStore = EWhen::IfSet,
+     .pfnApply = Code::ApplyScreenConfig,
+     .dwUiMsg = UI_CENTRE_DF_SCREEN_CONFIG_NTY,
+     .szTrace = "EmComConfigType:%d",
+     .atTrace = {Field32(4)}},
     // ---- self-inspection ----
-    {ev_wqpSelfInspection_Ind,
-     sizeof(TWQSelfInspectionInfo) + 8,
-     kNo,
-     -1,
-     EmWhen::kAlways,
-     [](Ctl& c, const uint8_t* b, TCentreDCamCfg*) { c.ApplySelfInspection(b); },
-     UI_SELF_INSPECTION_IND,
-     EmWhen::kAlways,
-     D(sizeof(TWQSelfInspectionInfo) + 4),
-     D(sizeof(TWQSelfInspectionInfo)),
-     nullptr,
-     {kNo, kNo, kNo, kNo, kNo, kNo},
-     kRecv,
-     [](const Ctl&, const uint8_t* b, uint16_t ev) {
-         const size_t n = sizeof(TWQSelfInspectionInfo);
-         Trace().PrintMsg(ev, kRecv,
-                          "m_bHaveError:%d, m_abHaveSrc:<%d, %d, %d, %d>, bIsCheckSuc:%d, "
-                          "bIsShowErr:%d",
-                          I32(b), I32(b + 4), I32(b + 8), I32(b + 12), I32(b + 16), I32(b + n + 4),
-                          I32(b + n));
-     }},
-};
+    {.wEvent = ev_wqpSelfInspection_Ind,
+     .wRead = sizeof(TWQSelfInspectionInfo) + 8,
+     .pfnApply = Code::ApplySelfInspection,
+     .dwUiMsg = UI_SELF_INSPECTION_IND,
+     .tW = Field32(sizeof(TWQSelfInspectionInfo) + 4),
+     .tL = Field32(sizeof(TWQSelfInspectionInfo)),
+     .pfnTrace = TraceSelfInspection},
 
-#undef NO_STORE
-#undef NO_UI
+};
 
 CZelCenterCtrl::CZelCenterCtrl(CDovSession* pSession) : CZelCtrl<CZelCenterCtrlIF>(pSession) {
     // In the terminal's order: the schedule unit, TVs, document cameras, air conditioners,
@@ -924,52 +618,12 @@ CZelCenterCtrl::CZelCenterCtrl(CDovSession* pSession) : CZelCtrl<CZelCenterCtrlI
 // ---- notices ----------------------------------------------------------------------------
 
 void CZelCenterCtrl::OnNotice(CMessage* pMsg) {
-    const TNotice* r = std::find_if(std::begin(s_atNotices), std::end(s_atNotices),
-                                    [pMsg](const TNotice& t) { return t.wEvent == pMsg->event; });
-    if (r == std::end(s_atNotices)) return;
-    std::memset(m_abyBody, 0, sizeof m_abyBody);
-    ZelDecodeBody(pMsg, m_abyBody, r->wRead);
-    const uint8_t* b = m_abyBody;
-    zeltable::TBody body{m_abyBody, sizeof m_abyBody, 0};
-    const int64_t ok = r->tOk.emKind == zeltable::EArg::None ? 1 : Value(r->tOk, body);
-    if (r->emStore == EmWhen::kIfTrueOnly && ok == 0) return;
-    TCentreDCamCfg* pCam = nullptr;
-    if (r->nCamOff >= 0) {
-        auto it = m_mapDCam.find(b[r->nCamOff]);
-        if (it != m_mapDCam.end()) pCam = &it->second;
-    }
-    auto holds = [ok, pCam](EmWhen when) {
-        switch (when) {
-            case EmWhen::kAlways:
-                return true;
-            case EmWhen::kIfTrue:
-            case EmWhen::kIfTrueOnly:
-                return ok != 0;
-            case EmWhen::kIfFalse:
-                return ok == 0;
-            case EmWhen::kIfOne:
-                return ok == 1;
-            case EmWhen::kIfTrueInMap:
-                return ok != 0 && pCam != nullptr;
-            case EmWhen::kNever:
-                break;
-        }
-        return false;
-    };
-    if (r->pfnStore != nullptr && holds(r->emStore)) r->pfnStore(*this, b, pCam);
-    if (r->pfnTrace != nullptr) {
-        r->pfnTrace(*this, b, r->wEvent);
-    } else {
-        int a[6];
-        for (size_t i = 0; i < std::size(a); ++i)
-            a[i] = static_cast<int>(Value(r->atTrace[i], body));
-        Trace().PrintMsg(r->wEvent, r->byKind, r->szTrace, a[0], a[1], a[2], a[3], a[4], a[5]);
-    }
-    if (r->dwUi == 0 || !holds(r->emUi)) return;
-    int64_t w = Value(r->tW, body);
-    // The display-show answer: the state asked for when it worked, else the other one.
-    if (r->wEvent == ev_ZvCfgDisplayShow_Ind && ok == 0) w = w != 0 ? 0 : 1;
-    SendUIMessage(r->dwUi, W(w), L(Value(r->tL, body)));
+    TBody body{m_abyBody, sizeof m_abyBody, 0};
+    RunNotice(s_atNotices, *this, pMsg, body, false, [&](uint32_t id, int64_t w, int64_t l) {
+        // The display-show answer: the state asked for when it worked, else the other one.
+        if (pMsg->event == ev_ZvCfgDisplayShow_Ind && body.Field(4, 1) == 0) w = w != 0 ? 0 : 1;
+        SendUIMessage(id, ToWParam(w), ToLParam(l));
+    });
 }
 
 std::string CZelCenterCtrl::SelfInspectionText(const int32_t (&abHaveSrc)[4]) {

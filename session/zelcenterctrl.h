@@ -15,6 +15,7 @@
 
 #include "session/zelcenterctrlif.h"
 #include "session/zelctrl.h"
+#include "session/zeltablefwd.h"
 
 class CZelCenterCtrl : public CZelCtrl<CZelCenterCtrlIF> {
 public:
@@ -91,8 +92,8 @@ public:
     static constexpr size_t kMaxBody = 2048;
 
 private:
-    struct TNotice;
-    static const TNotice s_atNotices[];
+    static const zeltable::TNotice<CZelCenterCtrl> s_atNotices[];
+    friend struct zeltable::TRowCode<CZelCenterCtrl>;
 
     // A command whose body is one enumeration value, traced with it.
     template <class E>

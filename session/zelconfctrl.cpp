@@ -9,6 +9,7 @@
 #include "protocol/uimsgid.h"
 #include "session/confctrl_private.h"
 #include "session/dovsession.h"
+#include "session/zeltable_private.h"
 
 using namespace qvxev;
 using namespace zelconf;
@@ -81,55 +82,52 @@ constexpr const char* kCallReasonLegend =
 }  // namespace
 
 namespace {
-// wParam or lParam of a relayed notice: a constant or a field of the body (offset and size
-// 1, 2 or 4; 4-byte fields are signed).
-struct TRelayArg {
-    int8_t nOff;  // below 0: the constant
-    uint8_t bySize;
-    int32_t nConst;
-};
+using zeltable::Const;
+using zeltable::Field16;
+using zeltable::Field32;
+using zeltable::Field8;
 }  // namespace
 
-// A notice that only reaches the pages.
-struct CZelConfCtrl::TRelay {
-    using TArg = TRelayArg;
-    uint16_t wEvent;
-    uint32_t dwUiMsg;
-    TArg tW;
-    TArg tL;
-    const char* szTrace;  // formatted with wParam and lParam
+// A notice that only reaches the pages: its UI message with wParam and lParam, and the trace
+// formatted with the two.
+#define ZEL_RELAY(event, ui, w, l, fmt)                                                       \
+    {                                                                                         \
+        .wEvent = event, .dwUiMsg = ui, .tW = w, .tL = l, .szTrace = fmt, .atTrace = { w, l } \
+    }
+
+const zeltable::TNotice<CZelConfCtrl> CZelConfCtrl::s_atRelays[] = {
+    ZEL_RELAY(ev_WqpStartDual_Ind, UI_DOV_DUAL_RSP, Const(1), Field32(0),
+              "bStart: %d, emResult: %d "),
+    ZEL_RELAY(ev_WqpStopDual_Ind, UI_DOV_DUAL_RSP, Const(0), Field32(0),
+              "bStart: %d, emResult: %d "),
+    ZEL_RELAY(ev_ZvStartPoll_Ind, UI_START_POLL_RSP, Const(1), Field32(0),
+              "bStart: %d, emResult: %d "),
+    ZEL_RELAY(ev_ZvStopPoll_Ind, UI_START_POLL_RSP, Const(0), Field32(0),
+              "bStart: %d, emResult: %d "),
+    ZEL_RELAY(ev_WqpSelDualView_Ind, UI_SEL_DUAL_VIEW_RSP, Field16(0), Field32(2),
+              "scrnID: %d, result: %d"),
+    ZEL_RELAY(ev_WqpCancelSelDualView_Ind, UI_CANCEL_DUAL_VIEW_RSP, Field16(0), Field32(2),
+              "scrnID:%d, result: %d"),
+    ZEL_RELAY(ev_ZvViewLocal_Ind, UI_SEL_LOCAL_RSP, Field8(0), Field32(1),
+              "Screen: %d, errorCode: %d"),
+    ZEL_RELAY(ev_ZvCancelViewLocal_Ind, UI_CANCEL_SEL_LOCAL_RSP, Field8(0), Field32(1),
+              "Screen: %d, errorCode: %d"),
+    ZEL_RELAY(ev_wqZvRoomDualOffline_Nty, UI_DUAL_OFFLINE_NTY, Const(0), Const(0), ""),
+    ZEL_RELAY(ev_WqpDualRcvInterrupt_Nty, UI_DUAL_RCV_INTERRUPT_NTY, Field32(0), Const(0),
+              "reason:%d"),
+    ZEL_RELAY(ev_WqSrcOffLine_Nty, UI_SRC_OFFLINE_NTY, Const(0), Field8(0),
+              "wParam:%d, SrcIndex:%d"),
+    ZEL_RELAY(ev_ZvViewLocalPIP_Ind, UI_PIP_IND, Field8(0), Field32(1), "byScrnID:%d, emResult:%d"),
+    ZEL_RELAY(ev_ZvSelTVSView_Ind, UI_SEL_TVS_VIEW_RSP, Field8(0), Field32(1),
+              "Screen: %d, bSuccess: %d"),
+    ZEL_RELAY(ev_ZvCancelSelTVSView_Ind, UI_CANCEL_SEL_TVS_VIEW_RSP, Field8(0), Field32(1),
+              "Screen: %d, bSuccess: %d"),
+    ZEL_RELAY(ev_wqpSndKeyFrame_Req, UI_DOV_SEND_KEY_FRAME_REQ, Field16(0), Const(0), "wPos: %d"),
+    ZEL_RELAY(ev_ZvSetDesktopMicInfo_Nty, UI_ZV_DESKTOP_MIC_INFO_NTY, Field32(0), Const(0),
+              "bState:%d"),
 };
 
-namespace {
-constexpr TRelayArg K(int32_t v) {
-    return {-1, 0, v};
-}
-constexpr TRelayArg F(int8_t off, uint8_t size) {
-    return {off, size, 0};
-}
-}  // namespace
-
-const CZelConfCtrl::TRelay CZelConfCtrl::s_atRelays[] = {
-    {ev_WqpStartDual_Ind, UI_DOV_DUAL_RSP, K(1), F(0, 4), "bStart: %d, emResult: %d "},
-    {ev_WqpStopDual_Ind, UI_DOV_DUAL_RSP, K(0), F(0, 4), "bStart: %d, emResult: %d "},
-    {ev_ZvStartPoll_Ind, UI_START_POLL_RSP, K(1), F(0, 4), "bStart: %d, emResult: %d "},
-    {ev_ZvStopPoll_Ind, UI_START_POLL_RSP, K(0), F(0, 4), "bStart: %d, emResult: %d "},
-    {ev_WqpSelDualView_Ind, UI_SEL_DUAL_VIEW_RSP, F(0, 2), F(2, 4), "scrnID: %d, result: %d"},
-    {ev_WqpCancelSelDualView_Ind, UI_CANCEL_DUAL_VIEW_RSP, F(0, 2), F(2, 4),
-     "scrnID:%d, result: %d"},
-    {ev_ZvViewLocal_Ind, UI_SEL_LOCAL_RSP, F(0, 1), F(1, 4), "Screen: %d, errorCode: %d"},
-    {ev_ZvCancelViewLocal_Ind, UI_CANCEL_SEL_LOCAL_RSP, F(0, 1), F(1, 4),
-     "Screen: %d, errorCode: %d"},
-    {ev_wqZvRoomDualOffline_Nty, UI_DUAL_OFFLINE_NTY, K(0), K(0), ""},
-    {ev_WqpDualRcvInterrupt_Nty, UI_DUAL_RCV_INTERRUPT_NTY, F(0, 4), K(0), "reason:%d"},
-    {ev_WqSrcOffLine_Nty, UI_SRC_OFFLINE_NTY, K(0), F(0, 1), "wParam:%d, SrcIndex:%d"},
-    {ev_ZvViewLocalPIP_Ind, UI_PIP_IND, F(0, 1), F(1, 4), "byScrnID:%d, emResult:%d"},
-    {ev_ZvSelTVSView_Ind, UI_SEL_TVS_VIEW_RSP, F(0, 1), F(1, 4), "Screen: %d, bSuccess: %d"},
-    {ev_ZvCancelSelTVSView_Ind, UI_CANCEL_SEL_TVS_VIEW_RSP, F(0, 1), F(1, 4),
-     "Screen: %d, bSuccess: %d"},
-    {ev_wqpSndKeyFrame_Req, UI_DOV_SEND_KEY_FRAME_REQ, F(0, 2), K(0), "wPos: %d"},
-    {ev_ZvSetDesktopMicInfo_Nty, UI_ZV_DESKTOP_MIC_INFO_NTY, F(0, 4), K(0), "bState:%d"},
-};
+#undef ZEL_RELAY
 
 TWQDovConfStatus CZelConfCtrl::InitialConfStatus() {
     TWQDovConfStatus t{};
@@ -143,7 +141,7 @@ CZelConfCtrl::CZelConfCtrl(CDovSession* pSession) : CZelCtrl<CZelConfCtrlIF>(pSe
 }
 
 void CZelConfCtrl::RegHandlers() {
-    for (const TRelay& r : s_atRelays) RegisterHandler(r.wEvent, &CZelConfCtrl::OnRelay);
+    for (const auto& r : s_atRelays) RegisterHandler(r.wEvent, &CZelConfCtrl::OnRelay);
     RegisterHandler(ev_ZvConfState_Nty, &CZelConfCtrl::OnConfState);
     RegisterHandler(ev_ZvEndPointType_Nty, &CZelConfCtrl::OnEndPointType);
     RegisterHandler(ev_wqpQuietInd, &CZelConfCtrl::OnMuteQuiet);
@@ -421,33 +419,12 @@ void CZelConfCtrl::UpdateScreenShow(uint8_t byScreen, EmWQPosStatus emStatus, EM
 // ---- notices ----------------------------------------------------------------------------
 
 void CZelConfCtrl::OnRelay(CMessage* pMsg) {
-    const TRelay* r = std::find_if(std::begin(s_atRelays), std::end(s_atRelays),
-                                   [pMsg](const TRelay& t) { return t.wEvent == pMsg->event; });
-    if (r == std::end(s_atRelays)) return;
-    uint8_t body[8];
-    ZelDecodeBody(pMsg, body, sizeof body);
-    auto value = [&body](const TRelay::TArg& a) -> int64_t {
-        if (a.nOff < 0) return a.nConst;
-        switch (a.bySize) {
-            case 1:
-                return body[a.nOff];
-            case 2: {
-                uint16_t v;
-                std::memcpy(&v, body + a.nOff, sizeof v);
-                return v;
-            }
-            default: {
-                int32_t v;
-                std::memcpy(&v, body + a.nOff, sizeof v);
-                return v;
-            }
-        }
-    };
-    const int64_t w = value(r->tW);
-    const int64_t l = value(r->tL);
-    Trace().PrintMsg(pMsg->event, emPrintRecvDov, r->szTrace, static_cast<int>(w),
-                     static_cast<int>(l));
-    SendUIMessage(r->dwUiMsg, W(w), L(l));
+    uint8_t abyBody[8];
+    zeltable::TBody b{abyBody, sizeof abyBody, 0};
+    (void)zeltable::RunNotice(s_atRelays, *this, pMsg, b, false,
+                              [this](uint32_t id, int64_t w, int64_t l) {
+                                  SendUIMessage(id, ToWParam(w), ToLParam(l));
+                              });  // every relayed event has its row
 }
 
 void CZelConfCtrl::OnConfState(CMessage* pMsg) {
@@ -477,7 +454,7 @@ void CZelConfCtrl::OnMuteQuiet(CMessage* pMsg) {
                      bQuiet ? "bQuite: %d, Inst: %d" : "bMute: %d, Inst: %d", value, inst);
     if (static_cast<uint32_t>(value) == kept) return;
     kept = static_cast<uint32_t>(value);
-    SendUIMessage(UI_MUTE_OR_SILENCE_NTY, bQuiet ? 1 : 0, L(value));
+    SendUIMessage(UI_MUTE_OR_SILENCE_NTY, bQuiet ? 1 : 0, ToLParam(value));
 }
 
 void CZelConfCtrl::OnVolume(CMessage* pMsg) {
@@ -512,7 +489,7 @@ void CZelConfCtrl::OnPosAllStatus(CMessage* pMsg) {
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "Screen: %d, emPosPic: %d , scrnName: %s",
                      body.byScreen, body.emPic,
                      ZelWireText(body.achName, sizeof body.achName).c_str());
-    SendUIMessage(UI_SCREEN_STATE_NTY, body.byScreen, L(body.emPic));
+    SendUIMessage(UI_SCREEN_STATE_NTY, body.byScreen, ToLParam(body.emPic));
 }
 
 void CZelConfCtrl::OnIsDual(CMessage* pMsg) {
@@ -529,7 +506,7 @@ void CZelConfCtrl::OnHangUpInd(CMessage* pMsg) {
     m_tHangUpStatus = m_tConfStatus;
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "Inst: %d, emReason:%d ", inst, reason);
     if (reason != 0) Trace().PrintMsg(pMsg->event, emPrintRecvDov, "%s", kCallReasonLegend);
-    SendUIMessage(UI_HUNGUP_CONF_IND, W(reason), LPtr(&m_tHangUpStatus));
+    SendUIMessage(UI_HUNGUP_CONF_IND, ToWParam(reason), LPtr(&m_tHangUpStatus));
 }
 
 void CZelConfCtrl::OnAddDualRcvAddrInd(CMessage* pMsg) {
@@ -546,7 +523,7 @@ void CZelConfCtrl::OnAddDualRcvAddrInd(CMessage* pMsg) {
     Trace().PrintMsg(pMsg->event, emPrintRecvDov,
                      "VideoRet: %d, VideoHandle: %d, AudioRet: %d, AudioHandle: %d",
                      body.aemResult[0], body.awHandle[0], body.aemResult[1], body.awHandle[1]);
-    SendUIMessage(UI_NUBO_SHOW_DUAL, W(body.aemResult[0]), L(body.aemResult[1]));
+    SendUIMessage(UI_NUBO_SHOW_DUAL, ToWParam(body.aemResult[0]), ToLParam(body.aemResult[1]));
 }
 
 void CZelConfCtrl::OnDelDualRcvAddrInd(CMessage* pMsg) {
@@ -571,7 +548,7 @@ void CZelConfCtrl::OnSelViewInd(CMessage* pMsg) {
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "screenID: %d, EpID: %d, m_emRet: %d",
                      req.m_wScreenIndx, req.m_wEpID, static_cast<int>(m_tLastSelViewInd.m_emRet));
     SendUIMessage(UI_SEL_VIEW_IND, WPtr(&m_tLastSelViewInd),
-                  L(static_cast<int32_t>(m_tLastSelViewInd.m_emRet)));
+                  ToLParam(static_cast<int32_t>(m_tLastSelViewInd.m_emRet)));
 }
 
 void CZelConfCtrl::OnSelViewNtfy(CMessage* pMsg) {
@@ -593,7 +570,7 @@ void CZelConfCtrl::OnViewLocalPIPNty(CMessage* pMsg) {
                      body.bFlag);
     if (static_cast<uint32_t>(body.bFlag) == m_bLocalPIP) return;
     m_bLocalPIP = static_cast<uint32_t>(body.bFlag);
-    SendUIMessage(UI_PIP_NTY, body.byValue, L(body.bFlag));
+    SendUIMessage(UI_PIP_NTY, body.byValue, ToLParam(body.bFlag));
 }
 
 void CZelConfCtrl::OnSetShowDualInd(CMessage* pMsg) {
@@ -610,7 +587,7 @@ void CZelConfCtrl::OnSetShowDualInd(CMessage* pMsg) {
         UpdateScreenShow(body.byScreen, static_cast<EmWQPosStatus>(1),
                          static_cast<EMPosPic>(bShowing ? 1 : 7));
     }
-    SendUIMessage(UI_SPARE_SEL_DUAL_VIEW_IND, W(body.emReason), L(body.byScreen));
+    SendUIMessage(UI_SPARE_SEL_DUAL_VIEW_IND, ToWParam(body.emReason), ToLParam(body.byScreen));
 }
 
 void CZelConfCtrl::OnSetShowDualNty(CMessage* pMsg) {
@@ -620,7 +597,7 @@ void CZelConfCtrl::OnSetShowDualNty(CMessage* pMsg) {
                      body.byValue);
     UpdateScreenShow(body.byValue, static_cast<EmWQPosStatus>(1),
                      static_cast<EMPosPic>(body.bFlag != 0 ? 7 : 1));
-    SendUIMessage(UI_SPARE_SEL_DUAL_VIEW_NTY, W(body.bFlag), L(body.byValue));
+    SendUIMessage(UI_SPARE_SEL_DUAL_VIEW_NTY, ToWParam(body.bFlag), ToLParam(body.byValue));
 }
 
 void CZelConfCtrl::OnMixIsUsedInd(CMessage* pMsg) {
@@ -628,7 +605,7 @@ void CZelConfCtrl::OnMixIsUsedInd(CMessage* pMsg) {
     DecodeBody(pMsg, body);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "IsZvMix:%d IsSuccess:%d", body.bValue, body.bOk);
     if (body.bOk != 0) m_bMixUsed = static_cast<uint32_t>(body.bValue);
-    SendUIMessage(UI_ZV_AUX_IND, W(body.bValue), L(body.bOk));
+    SendUIMessage(UI_ZV_AUX_IND, ToWParam(body.bValue), ToLParam(body.bOk));
 }
 
 void CZelConfCtrl::OnRollCallUpdateNty(CMessage* pMsg) {
@@ -656,7 +633,7 @@ void CZelConfCtrl::OnRollCallUpdateInd(CMessage* pMsg) {
     const int ret = static_cast<int>(body.m_emRet);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "m_wConfID:%d, m_bStart:%d, m_emRet:%d",
                      body.m_wConfID, body.m_bStart, ret);
-    if (ret != 0) SendUIMessage(UI_ROLL_STATE_IND, W(body.m_bStart), L(ret));
+    if (ret != 0) SendUIMessage(UI_ROLL_STATE_IND, ToWParam(body.m_bStart), ToLParam(ret));
 }
 
 void CZelConfCtrl::OnRollCallNextEpInd(CMessage* pMsg) {
@@ -665,7 +642,7 @@ void CZelConfCtrl::OnRollCallNextEpInd(CMessage* pMsg) {
     const int ret = static_cast<int>(body.m_emRet);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "m_wCallTarget: %d, m_emRet:%d",
                      body.m_wCallTarget, ret);
-    if (ret != 0) SendUIMessage(UI_ROLL_NEXT_IND, body.m_wCallTarget, L(ret));
+    if (ret != 0) SendUIMessage(UI_ROLL_NEXT_IND, body.m_wCallTarget, ToLParam(ret));
 }
 
 void CZelConfCtrl::OnRollPresentStateNty(CMessage* pMsg) {
@@ -695,7 +672,7 @@ void CZelConfCtrl::OnRollCallListInd(CMessage* pMsg) {
         const int32_t v = static_cast<int32_t>(body.m_emRet[i]);
         if (v != 0 && v != 100 && v != 200 && v != 300 && v != 400 && v != 1000) code = v;
     }
-    if (code != 0) SendUIMessage(UI_ROLL_LIST_FIXED_IND, W(code), 0);
+    if (code != 0) SendUIMessage(UI_ROLL_LIST_FIXED_IND, ToWParam(code), 0);
 }
 
 void CZelConfCtrl::OnAudMixModeNty(CMessage* pMsg) {
@@ -715,7 +692,8 @@ void CZelConfCtrl::OnAudMixModeInd(CMessage* pMsg) {
     const int res = static_cast<int>(body.m_emRes);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "m_emCmdMode:%d, m_emRes:%d",
                      static_cast<int>(body.m_emCmdMode), res);
-    if (res != 0) SendUIMessage(UI_CONF_MIX_IND, W(static_cast<int>(body.m_emCmdMode)), L(res));
+    if (res != 0)
+        SendUIMessage(UI_CONF_MIX_IND, ToWParam(static_cast<int>(body.m_emCmdMode)), ToLParam(res));
 }
 
 void CZelConfCtrl::OnAudMixListInd(CMessage* pMsg) {
@@ -739,7 +717,7 @@ void CZelConfCtrl::OnDesktopMicInd(CMessage* pMsg) {
     DecodeBody(pMsg, body);
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "bState:%d, bIsOk:%d", body.bValue, body.bOk);
     const int32_t state = body.bOk != 0 ? body.bValue : (body.bValue != 0 ? 0 : 1);
-    SendUIMessage(UI_ZV_DESKTOP_MIC_INFO_NTY, W(state), 0);
+    SendUIMessage(UI_ZV_DESKTOP_MIC_INFO_NTY, ToWParam(state), 0);
 }
 
 void CZelConfCtrl::OnMicState(CMessage* pMsg) {
@@ -756,7 +734,7 @@ void CZelConfCtrl::OnSetMicPowerRsp(CMessage* pMsg) {
     Trace().PrintMsg(pMsg->event, emPrintRecvDov, "nIndex:%d, bState:%d, bIsOK:%d", body.byValue,
                      body.bFlag, body.bOk);
     const int32_t state = body.bOk != 0 ? body.bFlag : (body.bFlag != 0 ? 0 : 1);
-    SendUIMessage(UI_ZV_SET_MIC_POWER_RSP, body.byValue, L(state));
+    SendUIMessage(UI_ZV_SET_MIC_POWER_RSP, body.byValue, ToLParam(state));
 }
 
 void CZelConfCtrl::OnConfSwInfo(CMessage* pMsg) {

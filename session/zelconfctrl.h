@@ -13,6 +13,7 @@
 
 #include "session/zelconfctrlif.h"
 #include "session/zelctrl.h"
+#include "session/zeltablefwd.h"
 
 class CZelConfCtrl : public CZelCtrl<CZelConfCtrlIF> {
 public:
@@ -87,8 +88,7 @@ public:
     static TWQDovConfStatus InitialConfStatus();
 
 private:
-    struct TRelay;
-    static const TRelay s_atRelays[];
+    static const zeltable::TNotice<CZelConfCtrl> s_atRelays[];
 
     void RegHandlers();
     // Screen update by index: from the terminal's report (name and picture), or from the

@@ -272,182 +272,276 @@ namespace {
 constexpr uint16_t kTime = sizeof(TWQTime);
 }  // namespace
 
-#define ZEL_STORE(member) [](CZelConfig& c) -> void* { return &c.member; }
-#define ZEL_TRACE \
-    [](uint16_t ev, uint8_t k, [[maybe_unused]] TBody & b, [[maybe_unused]] CZelConfig & c)
+namespace {
+
+void TraceDovInfo(uint16_t ev, uint8_t k, TBody& b, CZelConfig&) {
+    const char* name = b.TextAt(0, 65);
+    const char* e164 = b.TextAt(65, 65);
+    TWQDovInfo t;
+    std::memcpy(&t, b.pData, sizeof t);
+    Trace().PrintMsg(ev, k,
+                     "TWQDovInfo: DovName: %s, E164: %s, DovLevel: %d, ScreenNum: %d, "
+                     "emRst: %d, Inst: %d ",
+                     name, e164, static_cast<int>(t.m_emLevel), t.m_wScreenNum,
+                     b.Field(sizeof t, 4), b.byInst);
+}
+
+void TraceRegResult(uint16_t ev, uint8_t k, TBody& b, CZelConfig&) {
+    Trace().PrintMsg(ev, k, "RegResult: %d, RoomName: %s, Inst: %d", b.Field(0, 4), b.TextAt(4, 65),
+                     b.byInst);
+}
+
+void TraceSysTime(uint16_t ev, uint8_t k, TBody& b, CZelConfig&) {
+    TWQTime t;
+    std::memcpy(&t, b.pData, sizeof t);
+    Trace().PrintMsg(ev, k, "time: %d/%d/%d %d:%d:%d", t.m_wYear, t.m_byMonth, t.m_byMDay,
+                     t.m_byHour, t.m_byMinute, t.m_bySecond);
+}
+
+void TraceDataServer(uint16_t ev, uint8_t k, TBody& b, CZelConfig&) {
+    Trace().PrintMsg(ev, k, "DataConfIp:%s success:%d",
+                     Dotted(static_cast<uint32_t>(b.Field(0, 4))).c_str(), b.Field(4, 4));
+}
+
+}  // namespace
+
+// The traces that read what the rows stored.
+template <>
+struct zeltable::TRowCode<CZelConfig> {
+    using C = CZelConfig;
+    static void TraceSip(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "TWQSipRegCfg: bUsed: %d, RegIp: %s", c.m_tSipCfg.bUsed,
+                         Dotted(c.m_tSipCfg.dwRegIP).c_str());
+    }
+    static void TraceGkResult(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "RegResult: %d(wq_DovRegRet_Unknow:%d,wq_DovRegRet_Success:%d )",
+                         static_cast<int>(c.m_tGkResult.m_emWqDovRegQal), 0, 1);
+    }
+    static void TraceGk(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "RegGk: isUse=%d  GkRegIP: %s  ", c.m_tGkCfg.bUsed,
+                         Dotted(c.m_tGkCfg.dwGKIP).c_str());
+    }
+    static void TraceEthnet(uint16_t ev, uint8_t k, TBody& b, C& c) {
+        Trace().PrintMsg(ev, k, "TWQEthnetInfo: Ip: %s, Inst: %d", Dotted(c.m_tEthnet.dwIP).c_str(),
+                         b.byInst);
+    }
+    static void TraceMainRoom(uint16_t ev, uint8_t k, TBody& b, C& c) {
+        Trace().PrintMsg(ev, k, "MainDovName: %s, Inst: %d", c.m_achMainRoom, b.byInst);
+    }
+    static void TraceNat(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "RegNAT: isUse=%d  NATRegIP: %s  ", c.m_tNat.bUsed,
+                         Dotted(c.m_tNat.dwNatIP).c_str());
+    }
+    static void TraceSleep(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "SleepTimes: %d, bOpen: %d", c.m_tSleep.wSleepWaitTime,
+                         c.m_tSleep.bSleepUsed);
+    }
+    static void TraceDataConf(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "DataConfIp:%s", Dotted(c.m_tDataConf.dwSerIP).c_str());
+    }
+    static void TraceQtEncrypt(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "bOpen:%d IP:%s ID:%d", c.m_tQtEncrypt.m_bOpen,
+                         Dotted(c.m_tQtEncrypt.m_dwQtIP).c_str(), c.m_tQtEncrypt.m_dwQtID);
+    }
+    static void TraceTimeToZel(uint16_t ev, uint8_t k, TBody& b, C& c) {
+        TraceTime(ev, k, "bState:%d time:%d-%d-%d %d:%d:%d", b.Field(kTime, 4), c.m_tTime);
+    }
+    static void TracePwdUpdate(uint16_t ev, uint8_t k, TBody&, C& c) {
+        const TWqPasswordUpdateInfo& t = c.m_tPwdUpdate;
+        const TWQTime& m = t.m_tTime;
+        Trace().PrintMsg(ev, k, "bOpen:%d frequency:%d modifytime:%d-%d-%d %d:%d:%d", t.m_bOpen,
+                         static_cast<int>(t.m_emUpdateFrequency), m.m_wYear, m.m_byMonth,
+                         m.m_byMDay, m.m_byHour, m.m_byMinute, m.m_bySecond);
+    }
+    static void TraceSuperUser(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "LockNumber:%d LockTime:%d", c.m_tSuperUser.m_byLockNumber,
+                         c.m_tSuperUser.m_dwLockTime);
+    }
+};
+
+namespace {
+using C = CZelConfig;
+using Code = TRowCode<CZelConfig>;
+}  // namespace
 
 const TNotice<CZelConfig> CZelConfig::s_atNotices[] = {
-    {ev_ZvCfgDovInfo_Ind, ZEL_STORE(m_tDovInfo), 0, sizeof(TWQDovInfo), ERule::IfOne,
-     sizeof(TWQDovInfo), UI_DOV_INFO_NTY, K0, F(sizeof(TWQDovInfo)), kRecv,
-     ZEL_TRACE{const char* name = b.TextAt(0, 65);
-const char* e164 = b.TextAt(65, 65);
-TWQDovInfo t;
-std::memcpy(&t, b.pData, sizeof t);
-Trace().PrintMsg(ev, k,
-                 "TWQDovInfo: DovName: %s, E164: %s, DovLevel: %d, ScreenNum: %d, "
-                 "emRst: %d, Inst: %d ",
-                 name, e164, static_cast<int>(t.m_emLevel), t.m_wScreenNum, b.Field(sizeof t, 4),
-                 b.byInst);
-}
-}
-, {ev_wqpRegisterRs_Req, ZEL_STORE(m_tSipCfg), 0, sizeof(TWQSipRegistrarCfg), ERule::Always, 0,
-   UI_SIP_NTY, K0, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "TWQSipRegCfg: bUsed: %d, RegIp: %s", c.m_tSipCfg.bUsed,
-                              Dotted(c.m_tSipCfg.dwRegIP).c_str());
-}
-}
-, {ev_wqRegisterResult_Nty, nullptr, 0, 0, ERule::Always, 0, UI_REG_RESULT_NTY, F(0), P(4, 65),
-   kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "RegResult: %d, RoomName: %s, Inst: %d", b.Field(0, 4),
-                              b.TextAt(4, 65), b.byInst);
-}
-}
-, {ev_DovGKReg_Ret, ZEL_STORE(m_tGkResult), 0, sizeof(TUCSipRegResult), ERule::Always, 0, UI_GK_RSP,
-   kStored, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k,
-                              "RegResult: %d(wq_DovRegRet_Unknow:%d,wq_DovRegRet_Success:%d )",
-                              static_cast<int>(c.m_tGkResult.m_emWqDovRegQal), 0, 1);
-}
-}
-, {ev_DovGKReg_Nty, ZEL_STORE(m_tGkCfg), 0, sizeof(TWQGKCfg), ERule::Always, 0, UI_GK_NTY, K0, K0,
-   kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "RegGk: isUse=%d  GkRegIP: %s  ", c.m_tGkCfg.bUsed,
-                              Dotted(c.m_tGkCfg.dwGKIP).c_str());
-}
-}
-, {ev_ZvCfgEthnet_Ind, ZEL_STORE(m_tEthnet), 0, sizeof(TWQEthnetInfo), ERule::Always, 0,
-   UI_ETHNET_INFO_NTY, K0, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "TWQEthnetInfo: Ip: %s, Inst: %d",
-                              Dotted(c.m_tEthnet.dwIP).c_str(), b.byInst);
-}
-}
-, {ev_ZvSetMainRoom_Ind, ZEL_STORE(m_achMainRoom), 0, 64, ERule::Always, 0, UI_MAIN_ROOM_NTY, K0,
-   K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "MainDovName: %s, Inst: %d", c.m_achMainRoom, b.byInst);
-}
-}
-, {ev_ZvGetSysTime_Rsp, nullptr, 0, 0, ERule::Always, 0, UI_SYS_TIME_RSP, P(0), K0, kRecv,
-   ZEL_TRACE{TWQTime t;
-std::memcpy(&t, b.pData, sizeof t);
-Trace().PrintMsg(ev, k, "time: %d/%d/%d %d:%d:%d", t.m_wYear, t.m_byMonth, t.m_byMDay, t.m_byHour,
-                 t.m_byMinute, t.m_bySecond);
-}
-}
-, {ev_WqpSetDualInputPortName_Ind, nullptr, 0, 0, ERule::Always, 0, UI_SEL_DEFAULT_DUAL_PORT_IND,
-   F(0), K0, kRecv, ZEL_TRACE{Trace().PrintMsg(ev, k, "bOK: %d", b.Field(0, 4));
-}
-}
-, {ev_WqpSelDualInputPort_Ind, ZEL_STORE(m_emCurrentVga), 4, 4, ERule::Always, 0,
-   UI_SEL_DUAL_PORT_IND, F(4), F(8), kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "bOk: %d, emType: %d, emResult:%d", b.Field(0, 4),
-                              b.Field(4, 4), b.Field(8, 4));
-}
-}
-, {ev_WqpConfVgaInfo_Nty, ZEL_STORE(m_emCurrentVga), 0, 4, ERule::Always, 0, UI_CONF_VGA_INFO_NTY,
-   K0, K0, kRecv, ZEL_TRACE{Trace().PrintMsg(ev, k, "CurrentType: %d", b.Field(0, 4));
-}
-}
-, {ev_wqpNatReg_Nty, ZEL_STORE(m_tNat), 0, sizeof(TWQNatCfg), ERule::Always, 0, UI_NAT_INFO_NTY, K0,
-   K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "RegNAT: isUse=%d  NATRegIP: %s  ", c.m_tNat.bUsed,
-                              Dotted(c.m_tNat.dwNatIP).c_str());
-}
-}
-, {ev_WqpSetVidCutLine_Ind, ZEL_STORE(m_bVidCutLine), 0, 4, ERule::IfSet, 4, UI_VID_CUT_LINE_IND,
-   F(0), F(4), kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "IsVidCutLine:%d IsSuccess:%d", b.Field(0, 4), b.Field(4, 4));
-}
-}
-, {ev_Zv_SetSleepInfoInd, ZEL_STORE(m_tSleep), 0, sizeof(TCenDevSleepInfo), ERule::Always, 0,
-   UI_SLEEP_INFO_NTY, K0, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "SleepTimes: %d, bOpen: %d", c.m_tSleep.wSleepWaitTime,
-                              c.m_tSleep.bSleepUsed);
-}
-}
-, {ev_wqpSetDataServerInfo_Nty, ZEL_STORE(m_tDataConf), 0, 4, ERule::Always, 0,
-   UI_WB_SERVICE_IP_NTY, K0, K0, kSend,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "DataConfIp:%s", Dotted(c.m_tDataConf.dwSerIP).c_str());
-}
-}
-, {ev_wqpSetDataServerInfo_Ind, ZEL_STORE(m_tDataConf), 0, 4, ERule::IfSet, 4, UI_WB_SERVER_IND, K0,
-   F(4), kSend,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "DataConfIp:%s success:%d",
-                              Dotted(static_cast<uint32_t>(b.Field(0, 4))).c_str(), b.Field(4, 4));
-}
-}
-, {ev_Dov_PanCamPresetDeleteInd, nullptr, 0, 0, ERule::Always, 0, UI_PAN_CAM_PRESET_DELETE_NTY,
-   F(1), F(0, 1), kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "Success:%d ID:%d", b.Field(1, 4), b.Field(0, 1));
-}
-}
-, {ev_Dov_PanCamPresetMoveInd, nullptr, 0, 0, ERule::Always, 0, UI_PAN_CAM_PRESET_IMPLE_NTY, F(1),
-   F(0, 1), kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "Success:%d ID:%d", b.Field(1, 4), b.Field(0, 1));
-}
-}
-, {ev_Dov_SetPanCamNameInd, nullptr, 0, 0, ERule::Always, 0, UI_PAN_CAM_PRESET_NAME_IND, F(1),
-   F(0, 1), kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "PanCamSavePresetNameSave Success:%d PresetID:%d",
-                              b.Field(1, 4), b.Field(0, 1));
-}
-}
-, {ev_Dov_PanCamSelectInd, nullptr, 0, 0, ERule::Always, 0, UI_PAN_CAM_SELECT_IND, F(1), F(0, 1),
-   kRecv,
-   ZEL_TRACE{
-       Trace().PrintMsg(ev, k, "PanCamSel Success:%d PresetID:%d", b.Field(1, 4), b.Field(0, 1));
-}
-}
-, {ev_WqpGetVidSrc_Nty, nullptr, 0, 0, ERule::Always, 0, UI_VID_SRC_NTY, F(1), F(0, 1), kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "Success:%d ID:%d", b.Field(1, 4), b.Field(0, 1));
-}
-}
-, {ev_ZvSetVedioInfo_Nty, ZEL_STORE(m_tVideoTool), 0, sizeof(TWQVideoInfoTool), ERule::Always, 0,
-   UI_SET_VIDEO_INFO_NTY, K0, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "%s", "m_tWQVideoInfoTool update");
-}
-}
-, {ev_wqpSetQtEncryptInfo_Nty, ZEL_STORE(m_tQtEncrypt), 0, sizeof(TWqQtEncryptCfg), ERule::Always,
-   0, UI_QT_ENCRYPT_NTY, K0, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "bOpen:%d IP:%s ID:%d", c.m_tQtEncrypt.m_bOpen,
-                              Dotted(c.m_tQtEncrypt.m_dwQtIP).c_str(), c.m_tQtEncrypt.m_dwQtID);
-}
-}
-, {ev_ZvSysTimeToZel_Nty, ZEL_STORE(m_tTime), 0, kTime, ERule::Always, 0, UI_ZV_SYS_TIME_TO_ZEL,
-   kStored, F(kTime), kRecv,
-   ZEL_TRACE{TraceTime(ev, k, "bState:%d time:%d-%d-%d %d:%d:%d", b.Field(kTime, 4), c.m_tTime);
-}
-}
-, {ev_ZvNuboPasswordUpdate_Nty, ZEL_STORE(m_tPwdUpdate), 0, sizeof(TWqPasswordUpdateInfo),
-   ERule::Always, 0, UI_ZV_PASSWORD_UPDATE_NTY, kStored, K0, kRecv,
-   ZEL_TRACE{const TWqPasswordUpdateInfo& t = c.m_tPwdUpdate;
-const TWQTime& m = t.m_tTime;
-Trace().PrintMsg(ev, k, "bOpen:%d frequency:%d modifytime:%d-%d-%d %d:%d:%d", t.m_bOpen,
-                 static_cast<int>(t.m_emUpdateFrequency), m.m_wYear, m.m_byMonth, m.m_byMDay,
-                 m.m_byHour, m.m_byMinute, m.m_bySecond);
-}
-}
-, {ev_ZvNuboPasswordUpdate_Ind, ZEL_STORE(m_tPwdUpdate), 0, sizeof(TWqPasswordUpdateInfo),
-   ERule::IfSet, sizeof(TWqPasswordUpdateInfo), UI_CHANGE_PASSWORD_UPDATE_INFO, kStored, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "bState:%d", b.Field(sizeof(TWqPasswordUpdateInfo), 4));
-}
-}
-, {ev_wqpSuperadmin_Nty, ZEL_STORE(m_tSuperUser), 0, sizeof(TWqSuperUser), ERule::Always, 0,
-   UI_SUPERADMIN_NTY, kStored, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "LockNumber:%d LockTime:%d", c.m_tSuperUser.m_byLockNumber,
-                              c.m_tSuperUser.m_dwLockTime);
-}
-}
-, {ev_wqpSuperadmin_Ind, ZEL_STORE(m_tSuperUser), 0, sizeof(TWqSuperUser), ERule::IfSet,
-   sizeof(TWqSuperUser), UI_SUPERADMIN_NTY, kStored, K0, kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "bState:%d", b.Field(sizeof(TWqSuperUser), 4));
-}
-}
-, {ev_ZvVerInfo_Nty, ZEL_STORE(m_emModel), 38, 4, ERule::Always, 0, 0, K0, K0, kRecv, nullptr},
-}
-;
-
-#undef ZEL_STORE
-#undef ZEL_TRACE
+    {.wEvent = ev_ZvCfgDovInfo_Ind,
+     .tOk = Field32(sizeof(TWQDovInfo)),
+     .emStore = EWhen::IfOne,
+     .pfnStore = Into<&C::m_tDovInfo>,
+     .wStoreSize = sizeof(TWQDovInfo),
+     .dwUiMsg = UI_DOV_INFO_NTY,
+     .tL = Field32(sizeof(TWQDovInfo)),
+     .pfnTrace = TraceDovInfo},
+    {.wEvent = ev_wqpRegisterRs_Req,
+     .pfnStore = Into<&C::m_tSipCfg>,
+     .wStoreSize = sizeof(TWQSipRegistrarCfg),
+     .dwUiMsg = UI_SIP_NTY,
+     .pfnTrace = Code::TraceSip},
+    {.wEvent = ev_wqRegisterResult_Nty,
+     .dwUiMsg = UI_REG_RESULT_NTY,
+     .tW = Field32(0),
+     .tL = TextPart(4, 65),
+     .pfnTrace = TraceRegResult},
+    {.wEvent = ev_DovGKReg_Ret,
+     .pfnStore = Into<&C::m_tGkResult>,
+     .wStoreSize = sizeof(TUCSipRegResult),
+     .dwUiMsg = UI_GK_RSP,
+     .tW = kStored,
+     .pfnTrace = Code::TraceGkResult},
+    {.wEvent = ev_DovGKReg_Nty,
+     .pfnStore = Into<&C::m_tGkCfg>,
+     .wStoreSize = sizeof(TWQGKCfg),
+     .dwUiMsg = UI_GK_NTY,
+     .pfnTrace = Code::TraceGk},
+    {.wEvent = ev_ZvCfgEthnet_Ind,
+     .pfnStore = Into<&C::m_tEthnet>,
+     .wStoreSize = sizeof(TWQEthnetInfo),
+     .dwUiMsg = UI_ETHNET_INFO_NTY,
+     .pfnTrace = Code::TraceEthnet},
+    {.wEvent = ev_ZvSetMainRoom_Ind,
+     .pfnStore = Into<&C::m_achMainRoom>,
+     .wStoreSize = 64,
+     .dwUiMsg = UI_MAIN_ROOM_NTY,
+     .pfnTrace = Code::TraceMainRoom},
+    {.wEvent = ev_ZvGetSysTime_Rsp,
+     .dwUiMsg = UI_SYS_TIME_RSP,
+     .tW = Part(0),
+     .pfnTrace = TraceSysTime},
+    {.wEvent = ev_WqpSetDualInputPortName_Ind,
+     .dwUiMsg = UI_SEL_DEFAULT_DUAL_PORT_IND,
+     .tW = Field32(0),
+     .szTrace = "bOK: %d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_WqpSelDualInputPort_Ind,
+     .pfnStore = Into<&C::m_emCurrentVga>,
+     .wStoreOff = 4,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_SEL_DUAL_PORT_IND,
+     .tW = Field32(4),
+     .tL = Field32(8),
+     .szTrace = "bOk: %d, emType: %d, emResult:%d",
+     .atTrace = {Field32(0), Field32(4), Field32(8)}},
+    {.wEvent = ev_WqpConfVgaInfo_Nty,
+     .pfnStore = Into<&C::m_emCurrentVga>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_CONF_VGA_INFO_NTY,
+     .szTrace = "CurrentType: %d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_wqpNatReg_Nty,
+     .pfnStore = Into<&C::m_tNat>,
+     .wStoreSize = sizeof(TWQNatCfg),
+     .dwUiMsg = UI_NAT_INFO_NTY,
+     .pfnTrace = Code::TraceNat},
+    {.wEvent = ev_WqpSetVidCutLine_Ind,
+     .tOk = Field32(4),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_bVidCutLine>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_VID_CUT_LINE_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .szTrace = "IsVidCutLine:%d IsSuccess:%d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_SetSleepInfoInd,
+     .pfnStore = Into<&C::m_tSleep>,
+     .wStoreSize = sizeof(TCenDevSleepInfo),
+     .dwUiMsg = UI_SLEEP_INFO_NTY,
+     .pfnTrace = Code::TraceSleep},
+    {.wEvent = ev_wqpSetDataServerInfo_Nty,
+     .pfnStore = Into<&C::m_tDataConf>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_WB_SERVICE_IP_NTY,
+     .byTraceKind = kSend,
+     .pfnTrace = Code::TraceDataConf},
+    {.wEvent = ev_wqpSetDataServerInfo_Ind,
+     .tOk = Field32(4),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tDataConf>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_WB_SERVER_IND,
+     .tL = Field32(4),
+     .byTraceKind = kSend,
+     .pfnTrace = TraceDataServer},
+    {.wEvent = ev_Dov_PanCamPresetDeleteInd,
+     .dwUiMsg = UI_PAN_CAM_PRESET_DELETE_NTY,
+     .tW = Field32(1),
+     .tL = Field8(0),
+     .szTrace = "Success:%d ID:%d",
+     .atTrace = {Field32(1), Field8(0)}},
+    {.wEvent = ev_Dov_PanCamPresetMoveInd,
+     .dwUiMsg = UI_PAN_CAM_PRESET_IMPLE_NTY,
+     .tW = Field32(1),
+     .tL = Field8(0),
+     .szTrace = "Success:%d ID:%d",
+     .atTrace = {Field32(1), Field8(0)}},
+    {.wEvent = ev_Dov_SetPanCamNameInd,
+     .dwUiMsg = UI_PAN_CAM_PRESET_NAME_IND,
+     .tW = Field32(1),
+     .tL = Field8(0),
+     .szTrace = "PanCamSavePresetNameSave Success:%d PresetID:%d",
+     .atTrace = {Field32(1), Field8(0)}},
+    {.wEvent = ev_Dov_PanCamSelectInd,
+     .dwUiMsg = UI_PAN_CAM_SELECT_IND,
+     .tW = Field32(1),
+     .tL = Field8(0),
+     .szTrace = "PanCamSel Success:%d PresetID:%d",
+     .atTrace = {Field32(1), Field8(0)}},
+    {.wEvent = ev_WqpGetVidSrc_Nty,
+     .dwUiMsg = UI_VID_SRC_NTY,
+     .tW = Field32(1),
+     .tL = Field8(0),
+     .szTrace = "Success:%d ID:%d",
+     .atTrace = {Field32(1), Field8(0)}},
+    {.wEvent = ev_ZvSetVedioInfo_Nty,
+     .pfnStore = Into<&C::m_tVideoTool>,
+     .wStoreSize = sizeof(TWQVideoInfoTool),
+     .dwUiMsg = UI_SET_VIDEO_INFO_NTY,
+     .szTrace = "m_tWQVideoInfoTool update"},
+    {.wEvent = ev_wqpSetQtEncryptInfo_Nty,
+     .pfnStore = Into<&C::m_tQtEncrypt>,
+     .wStoreSize = sizeof(TWqQtEncryptCfg),
+     .dwUiMsg = UI_QT_ENCRYPT_NTY,
+     .pfnTrace = Code::TraceQtEncrypt},
+    {.wEvent = ev_ZvSysTimeToZel_Nty,
+     .pfnStore = Into<&C::m_tTime>,
+     .wStoreSize = kTime,
+     .dwUiMsg = UI_ZV_SYS_TIME_TO_ZEL,
+     .tW = kStored,
+     .tL = Field32(kTime),
+     .pfnTrace = Code::TraceTimeToZel},
+    {.wEvent = ev_ZvNuboPasswordUpdate_Nty,
+     .pfnStore = Into<&C::m_tPwdUpdate>,
+     .wStoreSize = sizeof(TWqPasswordUpdateInfo),
+     .dwUiMsg = UI_ZV_PASSWORD_UPDATE_NTY,
+     .tW = kStored,
+     .pfnTrace = Code::TracePwdUpdate},
+    {.wEvent = ev_ZvNuboPasswordUpdate_Ind,
+     .tOk = Field32(sizeof(TWqPasswordUpdateInfo)),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tPwdUpdate>,
+     .wStoreSize = sizeof(TWqPasswordUpdateInfo),
+     .dwUiMsg = UI_CHANGE_PASSWORD_UPDATE_INFO,
+     .tW = kStored,
+     .szTrace = "bState:%d",
+     .atTrace = {Field32(sizeof(TWqPasswordUpdateInfo))}},
+    {.wEvent = ev_wqpSuperadmin_Nty,
+     .pfnStore = Into<&C::m_tSuperUser>,
+     .wStoreSize = sizeof(TWqSuperUser),
+     .dwUiMsg = UI_SUPERADMIN_NTY,
+     .tW = kStored,
+     .pfnTrace = Code::TraceSuperUser},
+    {.wEvent = ev_wqpSuperadmin_Ind,
+     .tOk = Field32(sizeof(TWqSuperUser)),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tSuperUser>,
+     .wStoreSize = sizeof(TWqSuperUser),
+     .dwUiMsg = UI_SUPERADMIN_NTY,
+     .tW = kStored,
+     .szTrace = "bState:%d",
+     .atTrace = {Field32(sizeof(TWqSuperUser))}},
+    {.wEvent = ev_ZvVerInfo_Nty, .pfnStore = Into<&C::m_emModel>, .wStoreOff = 38, .wStoreSize = 4},
+};
 
 CZelConfig::CZelConfig(CDovSession* pSession) : CZelCtrl<CZelConfigIF>(pSession) {
     static_assert(std::size(s_atCmds) == kSetCloudPlatServerCfg + 1);
@@ -475,7 +569,7 @@ void CZelConfig::OnNotice(CMessage* pMsg) {
     TBody b{s_abyBody, sizeof s_abyBody, 0};
     RunNotice(
         s_atNotices, *this, pMsg, b, false,
-        [this](uint32_t id, int64_t w, int64_t l) { SendUIMessage(id, W(w), L(l)); },
+        [this](uint32_t id, int64_t w, int64_t l) { SendUIMessage(id, ToWParam(w), ToLParam(l)); },
         [](CZelConfig& c) { c.TerminateTexts(); });
 }
 
@@ -515,7 +609,7 @@ void CZelConfig::OnRegisterFail(CMessage* pMsg) {
     }
     Trace().PrintMsg(pMsg->event, kRecv, "RoomName: %s, EmWqDovRegQal: %d, Inst: %d", body.achName,
                      body.emResult, inst);
-    SendUIMessage(UI_REG_RESULT_NTY, W(body.emResult), LPtr(body.achName));
+    SendUIMessage(UI_REG_RESULT_NTY, ToWParam(body.emResult), LPtr(body.achName));
 }
 
 void CZelConfig::OnRoomOffline(CMessage* pMsg) {
@@ -603,7 +697,7 @@ void CZelConfig::OnNMServer(CMessage* pMsg) {
             return;
     }
     Trace().PrintMsg(pMsg->event, kRecv, szTrace, body.emResult);
-    SendUIMessage(dwUi, W(body.emResult), 0);
+    SendUIMessage(dwUi, ToWParam(body.emResult), 0);
 }
 
 void CZelConfig::OnVideoInfoInd(CMessage* pMsg) {
@@ -617,7 +711,7 @@ void CZelConfig::OnVideoInfoInd(CMessage* pMsg) {
     DecodeBody(pMsg, body);
     if (body.bOk != 0) m_mapVideo[body.byId] = static_cast<EmWQMtVideoPort>(body.emPort);
     Trace().PrintMsg(pMsg->event, kRecv, "set ZvSetVedioInfo:%d ", body.bOk);
-    SendUIMessage(UI_MAIN_VIDEO_SET_IND, W(body.bOk), body.byId);
+    SendUIMessage(UI_MAIN_VIDEO_SET_IND, ToWParam(body.bOk), body.byId);
 }
 
 void CZelConfig::OnPanCamCfg(CMessage* pMsg) {
@@ -645,7 +739,7 @@ void CZelConfig::OnPanCamOpenInd(CMessage* pMsg) {
     DecodeBody(pMsg, body);
     if (body.bOk == 0) m_bPanCamOpen = m_bPanCamOpen == 0 ? 1 : 0;
     Trace().PrintMsg(pMsg->event, kRecv, "Screen: %d, bSuccess: %d", body.byScreen, body.bOk);
-    SendUIMessage(UI_PAN_CAM_START_IND, body.byScreen, L(body.bOk));
+    SendUIMessage(UI_PAN_CAM_START_IND, body.byScreen, ToLParam(body.bOk));
 }
 
 void CZelConfig::OnSnapShot(CMessage* pMsg) {
@@ -661,11 +755,11 @@ void CZelConfig::OnSnapShot(CMessage* pMsg) {
     if (body.emType == 1) {
         Trace().PrintMsg(pMsg->event, kRecv, "PanCamSavePreset Success:%d PresetID:%d", body.bOk,
                          body.byPresetId);
-        SendUIMessage(UI_PAN_CAM_PRESET_SAVE_NTY, W(body.bOk), body.byPresetId);
+        SendUIMessage(UI_PAN_CAM_PRESET_SAVE_NTY, ToWParam(body.bOk), body.byPresetId);
     } else if (body.emType == 2) {
         Trace().PrintMsg(pMsg->event, kRecv, "DocSetSnapShot bSuccess: %d CamID:%d", body.bOk,
                          body.byCamId);
-        SendUIMessage(UI_DOC_SNAPSHOT_IND, W(body.bOk), body.byPresetId);
+        SendUIMessage(UI_DOC_SNAPSHOT_IND, ToWParam(body.bOk), body.byPresetId);
     }
 }
 
@@ -690,7 +784,7 @@ void CZelConfig::OnQtEncryptInd(CMessage* pMsg) {
     Trace().PrintMsg(pMsg->event, kRecv, "bOpen:%d IP:%s ID:%d StemFrom:%d success:%d",
                      m_tQtEncrypt.m_bOpen, Dotted(body.tCfg.m_dwQtIP).c_str(), body.tCfg.m_dwQtID,
                      body.byOrigin, body.bOk);
-    SendUIMessage(UI_QT_ENCRYPT_IND, bChanged, L(body.bOk));
+    SendUIMessage(UI_QT_ENCRYPT_IND, bChanged, ToLParam(body.bOk));
 }
 
 void CZelConfig::OnNtpUsedInd(CMessage* pMsg) {
@@ -705,7 +799,7 @@ void CZelConfig::OnNtpUsedInd(CMessage* pMsg) {
     m_tTime = body.tTime;
     const int32_t state = body.bOk != 0 ? body.bState : (body.bState == 0 ? 1 : 0);
     TraceTime(pMsg->event, kRecv, "bState:%d time:%d-%d-%d %d:%d:%d", state, m_tTime);
-    SendUIMessage(UI_ZV_SYS_TIME_TO_ZEL, WPtr(&m_tTime), L(state));
+    SendUIMessage(UI_ZV_SYS_TIME_TO_ZEL, WPtr(&m_tTime), ToLParam(state));
 }
 
 void CZelConfig::OnCloudInd(CMessage* pMsg) {

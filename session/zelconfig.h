@@ -105,6 +105,7 @@ public:
 private:
     static const zeltable::TCmd s_atCmds[];
     static const zeltable::TNotice<CZelConfig> s_atNotices[];
+    friend struct zeltable::TRowCode<CZelConfig>;
 
     // Sends command row nCmd; the arguments format its trace text.
     template <class... A>

@@ -256,127 +256,278 @@ constexpr int16_t kEqs = 3 * sizeof(TWQEqualizer);
 
 }  // namespace
 
-#define ZEL_STORE(member) [](CZelPortDiagCtrl& c) -> void* { return &c.member; }
-#define ZEL_TRACE \
-    [](uint16_t ev, uint8_t k, [[maybe_unused]] TBody & b, [[maybe_unused]] CZelPortDiagCtrl & c)
-// A row whose trace prints numbers of the body (the format, then its arguments); a row that
-// stores nothing.
-#define ZEL_ROW(event, store, off, size, rule, ruleOff, ui, w, l, ...)       \
-    {                                                                        \
-        event, store, off, size, rule, ruleOff, ui, w, l, kRecv, ZEL_TRACE { \
-            TraceFields(ev, k, b, __VA_ARGS__);                              \
-        }                                                                    \
+namespace {
+
+void TraceCallServerInd(uint16_t ev, uint8_t k, TBody& b, CZelPortDiagCtrl&) {
+    Trace().PrintMsg(ev, k, "CallSerIP: %s, BOOL:%d",
+                     Dotted(static_cast<uint32_t>(b.Field(0, 4))).c_str(), b.Field(4, 4));
+}
+void TraceUpgradeServerInd(uint16_t ev, uint8_t k, TBody& b, CZelPortDiagCtrl&) {
+    Trace().PrintMsg(ev, k, "UpgradeSerIP: %s, BOOL:%d",
+                     Dotted(static_cast<uint32_t>(b.Field(0, 4))).c_str(), b.Field(4, 4));
+}
+void TraceVerInfo(uint16_t ev, uint8_t k, TBody& b, CZelPortDiagCtrl&) {
+    Trace().PrintMsg(ev, k, "achVerInfo: %s", b.TextAt(0, 38));
+}
+void TraceAudioFormatRow(uint16_t ev, uint8_t k, TBody& b, CZelPortDiagCtrl&) {
+    TraceAudioFormat(ev, k, b.Field(0, 4));
+}
+
+}  // namespace
+
+// The traces that read what the rows stored.
+template <>
+struct zeltable::TRowCode<CZelPortDiagCtrl> {
+    using C = CZelPortDiagCtrl;
+    static void TraceDiag(uint16_t ev, uint8_t k, TBody&, C& c) {
+        TraceVideoDiag(ev, k, c.m_tDiag.tVideo);
+        TraceAudioDiag(ev, k, c.m_tDiag.tAudio);
     }
-#define ZEL_RESULT_ROW(event, ui, w, l, ...) \
-    ZEL_ROW(event, nullptr, 0, 0, ERule::Always, 0, ui, w, l, __VA_ARGS__)
+    static void TraceCallServer(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "CallSerIP:%s", Dotted(c.m_tCallServer.dwCallServiceIP).c_str());
+    }
+    static void TraceUpgradeServer(uint16_t ev, uint8_t k, TBody&, C& c) {
+        Trace().PrintMsg(ev, k, "UpgradeSerIP: %s", Dotted(c.m_tUpgradeServer.dwSerIP).c_str());
+    }
+};
+
+namespace {
+using C = CZelPortDiagCtrl;
+using Code = TRowCode<CZelPortDiagCtrl>;
+constexpr int16_t kKey = sizeof(TWqEncryptKey);
+constexpr int16_t kFtp = sizeof(TWQFtpInfo);
+}  // namespace
 
 const TNotice<CZelPortDiagCtrl> CZelPortDiagCtrl::s_atNotices[] = {
-    ZEL_ROW(ev_wqpSetAudioPort_Ind, ZEL_STORE(m_atAudioPorts), 0, kPorts, ERule::IfSet, kPorts,
-            UI_SET_AUDIO_PORT_IND, K0, P(kPorts), "AudioPortInfoInd:%d", F(kPorts)),
-    ZEL_RESULT_ROW(ev_wqpAudioRestoreDefaults_Ind, UI_DEFAULT_AUD_PORT_IND, K0, P(0),
-                   "DefaultAudPortInd:%d", F(0)),
+    {.wEvent = ev_wqpSetAudioPort_Ind,
+     .tOk = Field32(kPorts),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_atAudioPorts>,
+     .wStoreSize = kPorts,
+     .dwUiMsg = UI_SET_AUDIO_PORT_IND,
+     .tL = Part(kPorts),
+     .byTraceKind = kRecv,
+     .szTrace = "AudioPortInfoInd:%d",
+     .atTrace = {Field32(kPorts)}},
+    {.wEvent = ev_wqpAudioRestoreDefaults_Ind,
+     .dwUiMsg = UI_DEFAULT_AUD_PORT_IND,
+     .tL = Part(0),
+     .byTraceKind = kRecv,
+     .szTrace = "DefaultAudPortInd:%d",
+     .atTrace = {Field32(0)}},
     // The low 8 bits of the first value.
-    ZEL_ROW(ev_wqpGetLostPacketInfo_Rsp, ZEL_STORE(m_byLostPacket), 0, 1, ERule::Always, 0,
-            UI_LOST_PACKET_INFO_RSP, K0, K0, "LostPacket:%d", F(0, 1)),
-    ZEL_ROW(ev_wqpGetUpDownstreamRate_Nty, ZEL_STORE(m_tUpDown), 0, sizeof(TWQUpDownSpeedInfo),
-            ERule::Always, 0, UI_UP_DOWN_STREAM_RATE_NTY, K0, K0, "Up:%d, Down:%d", F(0, 2),
-            F(2, 2)),
-    {ev_wqpSelAVMatrixProject_Ind, ZEL_STORE(m_tDiag), 0, sizeof(TDiag), ERule::Always, 0,
-     UI_SEL_AV_MATRIX_PROJECT_IND, K0, K0, kRecv, ZEL_TRACE{TraceVideoDiag(ev, k, c.m_tDiag.tVideo);
-TraceAudioDiag(ev, k, c.m_tDiag.tAudio);
-}
-}
-,
-    ZEL_RESULT_ROW(ev_wqpStopAVMatrixProject_Rsp, UI_STOP_AV_MATRIX_PROJECT_RSP, K0, K0,
-                   "StopAVMatrixProjectRsp"),
-    ZEL_RESULT_ROW(ev_wqpGetNuboIpList_Rsp, UI_NUBO_IP_LIST_RSP, P(0), K0, ""),
-    ZEL_ROW(ev_wqpGetNuboIpList_Nty, ZEL_STORE(m_tNubo), 0, sizeof(TWQNuboList), ERule::Always, 0,
-            UI_NUBO_IP_LIST_NTY, K0, K0, ""),
-    ZEL_ROW(ev_wqpSetAudiotMixer_Ind, ZEL_STORE(m_abyMixer), 0, 4, ERule::IfSet, 4,
-            UI_SET_AUDIO_MIXER_IND, K0, P(4), "AudiotMixerInd:%d", F(4)),
-    ZEL_RESULT_ROW(ev_wqpMixRestoreDefaults_Ind, UI_MIX_RESTORE_DEFAULTS_IND, K0, P(0),
-                   "DefaultMixerInd:%d", F(0)),
-    ZEL_ROW(ev_wqpSetAudioEqualizer_Ind, ZEL_STORE(m_atEqualizers), 0, kEqs, ERule::IfSet, kEqs,
-            UI_SET_AUDIO_EQUALIZER_IND, K0, P(kEqs), "AudioEqInd:%d", F(kEqs)),
-    ZEL_RESULT_ROW(ev_wqpEqualizerReDefaults_Ind, UI_EQUALIZER_RESTORE_DEFAULTS_IND, K0, P(0),
-                   "DefaultEqInd:%d", F(0)),
-    ZEL_RESULT_ROW(ev_wqpUpdate_Ind, UI_UPDATE_IND, P(0), K0, "bSuccess:%d", F(0)),
-    {ev_wqpSetCallServerInfo_Nty, ZEL_STORE(m_tCallServer), 0, 4, ERule::Always, 0,
-     UI_CALL_SERVER_NTY, K0, K0, kRecv,
-     ZEL_TRACE{
-         Trace().PrintMsg(ev, k, "CallSerIP:%s", Dotted(c.m_tCallServer.dwCallServiceIP).c_str());
-}
-}
-,
+    {.wEvent = ev_wqpGetLostPacketInfo_Rsp,
+     .pfnStore = Into<&C::m_byLostPacket>,
+     .wStoreSize = 1,
+     .dwUiMsg = UI_LOST_PACKET_INFO_RSP,
+     .byTraceKind = kRecv,
+     .szTrace = "LostPacket:%d",
+     .atTrace = {Field8(0)}},
+    {.wEvent = ev_wqpGetUpDownstreamRate_Nty,
+     .pfnStore = Into<&C::m_tUpDown>,
+     .wStoreSize = sizeof(TWQUpDownSpeedInfo),
+     .dwUiMsg = UI_UP_DOWN_STREAM_RATE_NTY,
+     .byTraceKind = kRecv,
+     .szTrace = "Up:%d, Down:%d",
+     .atTrace = {Field16(0), Field16(2)}},
+    {.wEvent = ev_wqpSelAVMatrixProject_Ind,
+     .pfnStore = Into<&C::m_tDiag>,
+     .wStoreSize = sizeof(TDiag),
+     .dwUiMsg = UI_SEL_AV_MATRIX_PROJECT_IND,
+     .byTraceKind = kRecv,
+     .pfnTrace = Code::TraceDiag},
+    {.wEvent = ev_wqpStopAVMatrixProject_Rsp,
+     .dwUiMsg = UI_STOP_AV_MATRIX_PROJECT_RSP,
+     .byTraceKind = kRecv,
+     .szTrace = "StopAVMatrixProjectRsp"},
+    {.wEvent = ev_wqpGetNuboIpList_Rsp,
+     .dwUiMsg = UI_NUBO_IP_LIST_RSP,
+     .tW = Part(0),
+     .byTraceKind = kRecv,
+     .szTrace = ""},
+    {.wEvent = ev_wqpGetNuboIpList_Nty,
+     .pfnStore = Into<&C::m_tNubo>,
+     .wStoreSize = sizeof(TWQNuboList),
+     .dwUiMsg = UI_NUBO_IP_LIST_NTY,
+     .byTraceKind = kRecv,
+     .szTrace = ""},
+    {.wEvent = ev_wqpSetAudiotMixer_Ind,
+     .tOk = Field32(4),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_abyMixer>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_SET_AUDIO_MIXER_IND,
+     .tL = Part(4),
+     .byTraceKind = kRecv,
+     .szTrace = "AudiotMixerInd:%d",
+     .atTrace = {Field32(4)}},
+    {.wEvent = ev_wqpMixRestoreDefaults_Ind,
+     .dwUiMsg = UI_MIX_RESTORE_DEFAULTS_IND,
+     .tL = Part(0),
+     .byTraceKind = kRecv,
+     .szTrace = "DefaultMixerInd:%d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_wqpSetAudioEqualizer_Ind,
+     .tOk = Field32(kEqs),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_atEqualizers>,
+     .wStoreSize = kEqs,
+     .dwUiMsg = UI_SET_AUDIO_EQUALIZER_IND,
+     .tL = Part(kEqs),
+     .byTraceKind = kRecv,
+     .szTrace = "AudioEqInd:%d",
+     .atTrace = {Field32(kEqs)}},
+    {.wEvent = ev_wqpEqualizerReDefaults_Ind,
+     .dwUiMsg = UI_EQUALIZER_RESTORE_DEFAULTS_IND,
+     .tL = Part(0),
+     .byTraceKind = kRecv,
+     .szTrace = "DefaultEqInd:%d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_wqpUpdate_Ind,
+     .dwUiMsg = UI_UPDATE_IND,
+     .tW = Part(0),
+     .byTraceKind = kRecv,
+     .szTrace = "bSuccess:%d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_wqpSetCallServerInfo_Nty,
+     .pfnStore = Into<&C::m_tCallServer>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_CALL_SERVER_NTY,
+     .byTraceKind = kRecv,
+     .pfnTrace = Code::TraceCallServer},
     // A refused change leaves the terminal's server, and so the stored one.
-    {ev_wqpSetCallServerInfo_Ind, ZEL_STORE(m_tCallServer), 0, 4, ERule::IfOne, 4,
-     UI_CALL_SERVER_IND, P(0), P(4), kRecv,
-     ZEL_TRACE{Trace().PrintMsg(ev, k, "CallSerIP: %s, BOOL:%d",
-                                Dotted(static_cast<uint32_t>(b.Field(0, 4))).c_str(),
-                                b.Field(4, 4));
-}
-}
-, {ev_wqpSetUpgradeServerInfo_Nty, ZEL_STORE(m_tUpgradeServer), 0, 4, ERule::Always, 0,
-   UI_UPGRADE_SERVER_NTY, K0, K0, kRecv,
-   ZEL_TRACE{
-       Trace().PrintMsg(ev, k, "UpgradeSerIP: %s", Dotted(c.m_tUpgradeServer.dwSerIP).c_str());
-}
-}
-, {ev_wqpSetUpgradeServerInfo_Ind, ZEL_STORE(m_tUpgradeServer), 0, 4, ERule::IfOne, 4,
-   UI_UPGRADE_SERVER_IND, K0, F(4), kRecv,
-   ZEL_TRACE{Trace().PrintMsg(ev, k, "UpgradeSerIP: %s, BOOL:%d",
-                              Dotted(static_cast<uint32_t>(b.Field(0, 4))).c_str(), b.Field(4, 4));
-}
-}
-,
-    ZEL_ROW(ev_ZvCfgVideoFormat_Ind, ZEL_STORE(m_tVideoFormat), 0, sizeof(TWQVidForamt),
-            ERule::Always, 0, UI_UPDATE_VIDEO_FORMAT, K0, K0, kVideoFormatTrace, F(8, 2), F(4),
-            F(0)),
-    ZEL_ROW(ev_ZvCfgDualVideoFormat_Ind, ZEL_STORE(m_tDualVideoFormat), 0, sizeof(TWQVidForamt),
-            ERule::Always, 0, UI_UPDATE_DUAL_VIDEO_FORMAT, K0, K0, kVideoFormatTrace, F(8, 2), F(4),
-            F(0)),
-    ZEL_ROW(ev_ZvCfgCallRate_Ind, ZEL_STORE(m_wCallRate), 0, 2, ERule::Always, 0,
-            UI_UPDATE_CALL_RATE, K0, K0, "wCallRate(recv):%d", F(0, 2)),
-    ZEL_ROW(ev_ZvCfgDualCallRate_Ind, ZEL_STORE(m_wDualCallRate), 0, 2, ERule::Always, 0,
-            UI_UPDATE_DUAL_CALL_RATE, K0, K0, "wDualCallRate(recv):%d", F(0, 2)),
-    {ev_ZvVerInfo_Nty, ZEL_STORE(m_emModel), 38, 4, ERule::Always, 0, UI_VER_INFO_NTY, P(0, 38), K0,
-     kRecv, ZEL_TRACE{Trace().PrintMsg(ev, k, "achVerInfo: %s", b.TextAt(0, 38));
-}
-}
-,
-    ZEL_ROW(ev_ZvCfgConfDis_Ind, ZEL_STORE(m_bConfDis), 0, 4, ERule::Always, 0, UI_UPDATE_CONF_DIS,
-            K0, K0, "bDis:%d", F(0)),
-    ZEL_ROW(ev_ZvCfgConfPoll_Ind, ZEL_STORE(m_tPoll), 0, sizeof(TWQPollInfo), ERule::Always, 0,
-            UI_UPDATE_CONF_POLL, K0, K0, "bIsPoll:%d, wPollExpire:%d", F(0), F(4, 2)),
-    {ev_ZvCfgAudioFormat_Ind, ZEL_STORE(m_emAudioFormat), 0, 4, ERule::Always, 0,
-     UI_UPDATE_AUDIO_FORMAT, K0, K0, kRecv, ZEL_TRACE{TraceAudioFormat(ev, k, b.Field(0, 4));
-}
-}
-,
-    ZEL_ROW(ev_ZvIsShowLogo_Nty, ZEL_STORE(m_tLogos), 0, sizeof(TWQLogoInfo), ERule::Always, 0,
-            UI_LOGO_NTY, K0, K0, "ShowLogo_Nty"),
-    ZEL_ROW(ev_ZvIsShowBanner_Nty, ZEL_STORE(m_tBanners), 0, sizeof(TWQBannerInfo), ERule::Always,
-            0, UI_BANNER_NTY, K0, K0, "ShowBanner_Nty"),
-    ZEL_ROW(ev_wqpSetEncryptInfo_Ind, ZEL_STORE(m_tEncrypt), 0, sizeof(TWqEncryptKey), ERule::IfSet,
-            sizeof(TWqEncryptKey), UI_ENCRYPT_INFO_IND, F(sizeof(TWqEncryptKey)), K0,
-            "EncryptType:%d, KeyLen:%d, KeyFrequency:%d, BOOL:%d", F(kKeyType), F(0, 1),
-            F(kKeyFrequency), F(sizeof(TWqEncryptKey))),
-    ZEL_ROW(ev_wqpSetEncryptInfo_Nty, ZEL_STORE(m_tEncrypt), 0, sizeof(TWqEncryptKey),
-            ERule::Always, 0, UI_ENCRYPT_INFO_NTY, K0, K0, kEncryptTrace, F(kKeyType), F(0, 1),
-            F(kKeyFrequency)),
-    ZEL_ROW(ev_ZvTelnetInfo_Nty, ZEL_STORE(m_tTelnet), 0, sizeof(TWQTelnetInfo), ERule::Always, 0,
-            0, K0, K0, "bOpen:%d", F(0)),
-    ZEL_ROW(ev_ZvFtpInfo_Nty, ZEL_STORE(m_tFtp), 0, sizeof(TWQFtpInfo), ERule::Always, 0, 0, K0, K0,
-            "bOpen:%d", F(0)),
-    ZEL_ROW(ev_ZvSetFtp_Rsp, ZEL_STORE(m_tFtp), 0, sizeof(TWQFtpInfo), ERule::IfSet,
-            sizeof(TWQFtpInfo), UI_SET_ZV_FTP_RSP, K0, K0, "bSuccess:%d", F(sizeof(TWQFtpInfo))),
-}
-;
-
-#undef ZEL_RESULT_ROW
-#undef ZEL_ROW
-#undef ZEL_STORE
-#undef ZEL_TRACE
+    {.wEvent = ev_wqpSetCallServerInfo_Ind,
+     .tOk = Field32(4),
+     .emStore = EWhen::IfOne,
+     .pfnStore = Into<&C::m_tCallServer>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_CALL_SERVER_IND,
+     .tW = Part(0),
+     .tL = Part(4),
+     .byTraceKind = kRecv,
+     .pfnTrace = TraceCallServerInd},
+    {.wEvent = ev_wqpSetUpgradeServerInfo_Nty,
+     .pfnStore = Into<&C::m_tUpgradeServer>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_UPGRADE_SERVER_NTY,
+     .byTraceKind = kRecv,
+     .pfnTrace = Code::TraceUpgradeServer},
+    {.wEvent = ev_wqpSetUpgradeServerInfo_Ind,
+     .tOk = Field32(4),
+     .emStore = EWhen::IfOne,
+     .pfnStore = Into<&C::m_tUpgradeServer>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_UPGRADE_SERVER_IND,
+     .tL = Field32(4),
+     .byTraceKind = kRecv,
+     .pfnTrace = TraceUpgradeServerInd},
+    {.wEvent = ev_ZvCfgVideoFormat_Ind,
+     .pfnStore = Into<&C::m_tVideoFormat>,
+     .wStoreSize = sizeof(TWQVidForamt),
+     .dwUiMsg = UI_UPDATE_VIDEO_FORMAT,
+     .byTraceKind = kRecv,
+     .szTrace = kVideoFormatTrace,
+     .atTrace = {Field16(8), Field32(4), Field32(0)}},
+    {.wEvent = ev_ZvCfgDualVideoFormat_Ind,
+     .pfnStore = Into<&C::m_tDualVideoFormat>,
+     .wStoreSize = sizeof(TWQVidForamt),
+     .dwUiMsg = UI_UPDATE_DUAL_VIDEO_FORMAT,
+     .byTraceKind = kRecv,
+     .szTrace = kVideoFormatTrace,
+     .atTrace = {Field16(8), Field32(4), Field32(0)}},
+    {.wEvent = ev_ZvCfgCallRate_Ind,
+     .pfnStore = Into<&C::m_wCallRate>,
+     .wStoreSize = 2,
+     .dwUiMsg = UI_UPDATE_CALL_RATE,
+     .byTraceKind = kRecv,
+     .szTrace = "wCallRate(recv):%d",
+     .atTrace = {Field16(0)}},
+    {.wEvent = ev_ZvCfgDualCallRate_Ind,
+     .pfnStore = Into<&C::m_wDualCallRate>,
+     .wStoreSize = 2,
+     .dwUiMsg = UI_UPDATE_DUAL_CALL_RATE,
+     .byTraceKind = kRecv,
+     .szTrace = "wDualCallRate(recv):%d",
+     .atTrace = {Field16(0)}},
+    {.wEvent = ev_ZvVerInfo_Nty,
+     .pfnStore = Into<&C::m_emModel>,
+     .wStoreOff = 38,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_VER_INFO_NTY,
+     .tW = TextPart(0, 38),
+     .byTraceKind = kRecv,
+     .pfnTrace = TraceVerInfo},
+    {.wEvent = ev_ZvCfgConfDis_Ind,
+     .pfnStore = Into<&C::m_bConfDis>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_UPDATE_CONF_DIS,
+     .byTraceKind = kRecv,
+     .szTrace = "bDis:%d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_ZvCfgConfPoll_Ind,
+     .pfnStore = Into<&C::m_tPoll>,
+     .wStoreSize = sizeof(TWQPollInfo),
+     .dwUiMsg = UI_UPDATE_CONF_POLL,
+     .byTraceKind = kRecv,
+     .szTrace = "bIsPoll:%d, wPollExpire:%d",
+     .atTrace = {Field32(0), Field16(4)}},
+    {.wEvent = ev_ZvCfgAudioFormat_Ind,
+     .pfnStore = Into<&C::m_emAudioFormat>,
+     .wStoreSize = 4,
+     .dwUiMsg = UI_UPDATE_AUDIO_FORMAT,
+     .byTraceKind = kRecv,
+     .pfnTrace = TraceAudioFormatRow},
+    {.wEvent = ev_ZvIsShowLogo_Nty,
+     .pfnStore = Into<&C::m_tLogos>,
+     .wStoreSize = sizeof(TWQLogoInfo),
+     .dwUiMsg = UI_LOGO_NTY,
+     .byTraceKind = kRecv,
+     .szTrace = "ShowLogo_Nty"},
+    {.wEvent = ev_ZvIsShowBanner_Nty,
+     .pfnStore = Into<&C::m_tBanners>,
+     .wStoreSize = sizeof(TWQBannerInfo),
+     .dwUiMsg = UI_BANNER_NTY,
+     .byTraceKind = kRecv,
+     .szTrace = "ShowBanner_Nty"},
+    {.wEvent = ev_wqpSetEncryptInfo_Ind,
+     .tOk = Field32(kKey),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tEncrypt>,
+     .wStoreSize = kKey,
+     .dwUiMsg = UI_ENCRYPT_INFO_IND,
+     .tW = Field32(kKey),
+     .byTraceKind = kRecv,
+     .szTrace = "EncryptType:%d, KeyLen:%d, KeyFrequency:%d, BOOL:%d",
+     .atTrace = {Field32(kKeyType), Field8(0), Field32(kKeyFrequency), Field32(kKey)}},
+    {.wEvent = ev_wqpSetEncryptInfo_Nty,
+     .pfnStore = Into<&C::m_tEncrypt>,
+     .wStoreSize = kKey,
+     .dwUiMsg = UI_ENCRYPT_INFO_NTY,
+     .byTraceKind = kRecv,
+     .szTrace = kEncryptTrace,
+     .atTrace = {Field32(kKeyType), Field8(0), Field32(kKeyFrequency)}},
+    {.wEvent = ev_ZvTelnetInfo_Nty,
+     .pfnStore = Into<&C::m_tTelnet>,
+     .wStoreSize = sizeof(TWQTelnetInfo),
+     .byTraceKind = kRecv,
+     .szTrace = "bOpen:%d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_ZvFtpInfo_Nty,
+     .pfnStore = Into<&C::m_tFtp>,
+     .wStoreSize = kFtp,
+     .byTraceKind = kRecv,
+     .szTrace = "bOpen:%d",
+     .atTrace = {Field32(0)}},
+    {.wEvent = ev_ZvSetFtp_Rsp,
+     .tOk = Field32(kFtp),
+     .emStore = EWhen::IfSet,
+     .pfnStore = Into<&C::m_tFtp>,
+     .wStoreSize = kFtp,
+     .dwUiMsg = UI_SET_ZV_FTP_RSP,
+     .byTraceKind = kRecv,
+     .szTrace = "bSuccess:%d",
+     .atTrace = {Field32(kFtp)}},
+};
 
 CZelPortDiagCtrl::CZelPortDiagCtrl(CDovSession* pSession) : CZelCtrl<CZelPortDiagCtrlIF>(pSession) {
     static_assert(std::size(s_atCmds) == kSetFtp + 1);
@@ -398,7 +549,7 @@ void CZelPortDiagCtrl::OnNotice(CMessage* pMsg) {
     TBody b{m_abyBody, sizeof m_abyBody, 0};
     RunNotice(
         s_atNotices, *this, pMsg, b, true,
-        [this](uint32_t id, int64_t w, int64_t l) { SendUIMessage(id, W(w), L(l)); },
+        [this](uint32_t id, int64_t w, int64_t l) { SendUIMessage(id, ToWParam(w), ToLParam(l)); },
         [](CZelPortDiagCtrl& c) { c.TerminateTexts(); });
 }
 
@@ -432,7 +583,7 @@ void CZelPortDiagCtrl::OnSlotInd(CMessage* pMsg, TSlot* const (&apSlots)[3], TSl
         TerminateTexts();
     }
     Trace().PrintMsg(pMsg->event, kRecv, "bSuccess:%d ID:%d", body.bOk, i);
-    SendUIMessage(dwUi, W(body.bOk), i);
+    SendUIMessage(dwUi, ToWParam(body.bOk), i);
 }
 
 void CZelPortDiagCtrl::OnLogoInd(CMessage* pMsg) {

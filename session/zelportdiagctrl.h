@@ -77,6 +77,7 @@ public:
 private:
     static const zeltable::TCmd s_atCmds[];
     static const zeltable::TNotice<CZelPortDiagCtrl> s_atNotices[];
+    friend struct zeltable::TRowCode<CZelPortDiagCtrl>;
 
     // Sends command row nCmd; the arguments format its trace text.
     template <class... A>

@@ -223,88 +223,103 @@ uint64_t CZelSysCtrl::RamPercent(const TWQSysInfo& t) {
 
 // ---- notices ----------------------------------------------------------------------------
 
+// The stores and traces that reach the controller's members.
+template <>
+struct zeltable::TRowCode<CZelSysCtrl> {
+    using C = CZelSysCtrl;
+    // Where a camera indication stores: the current camera's field, none without a camera.
+    template <auto pField>
+    static void* Camera(C& c, const TBody&) {
+        TZvCameraCfg* p = c.CurCamera();
+        return p != nullptr ? &(p->*pField) : nullptr;
+    }
+    // The row's own trace, which says so when no camera could take its value.
+    static void TraceCamera(uint16_t ev, uint8_t k, TBody& b, C& c);
+    static void TraceSysInfo(uint16_t ev, uint8_t k, TBody&, C& c) {
+        const uint64_t ram =
+            std::min<uint64_t>(C::RamPercent(c.m_tSysInfo), std::numeric_limits<uint32_t>::max());
+        Trace().PrintMsg(ev, k, "CPU:%u,RAM:%u", static_cast<unsigned>(c.m_tSysInfo.m_byCpuRate),
+                         static_cast<unsigned>(ram));
+    }
+    static void TraceConf(uint16_t ev, uint8_t k, TBody&, C& c) {
+        const TWQDovConfStatus& s = c.m_tConf.tStatus;
+        const TZvVideoParam& v = c.m_tConf.tInfo.tZvVideoParam;
+        Trace().PrintMsg(ev, k,
+                         "ConfName: %s, ConfProtocol: %d, ConfRate: %d, ConfHold: %d, HPBP: %d, "
+                         "ConfRes: %d, ConfFrameRate: %d, emWqAudioFormat: %d, DualCallRate: %d",
+                         Text(s.achConfName).c_str(), static_cast<int>(s.m_emConfProtocal),
+                         v.wChanMaxBitrate, static_cast<int>(v.emFormat),
+                         static_cast<int>(v.m_dwProfile), static_cast<int>(v.emRes), v.byFrameRate,
+                         static_cast<int>(c.m_tConf.tInfo.emWqAudioFormat),
+                         c.m_tConf.tInfo.wDualCallBit);
+    }
+};
+
 namespace {
-
-// The trace of a camera indication, which says so when no camera could take its value.
-void CamTrace(uint16_t ev, uint8_t k, TBody& b, bool bNoCamera, const char* fmt, TArg a0, TArg a1,
-              TArg a2 = kNone) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s%s", bNoCamera ? "m_pTZvCameraCfg is NULL! " : "", fmt);
-    TraceFields(ev, k, b, text, a0, a1, a2);
+using C = CZelSysCtrl;
+using Code = TRowCode<CZelSysCtrl>;
+constexpr TArg FieldOfSize(int16_t off, int size) {
+    return size == 1 ? Field8(off) : size == 2 ? Field16(off) : Field32(off);
 }
-
 }  // namespace
 
-#define ZEL_STORE(member) [](CZelSysCtrl& c) -> void* { return &c.member; }
-#define ZEL_TRACE \
-    [](uint16_t ev, uint8_t k, [[maybe_unused]] TBody & b, [[maybe_unused]] CZelSysCtrl & c)
 // A camera indication: a value of `size` bytes and the success flag after it, the value stored
 // into the current camera's field whatever the flag says.
-#define ZEL_CAMERA_ROW(event, field, size, ui, fmt)                                     \
-    {                                                                                   \
-        event,                                                                          \
-            [](CZelSysCtrl& c) -> void* {                                               \
-                TZvCameraCfg* p = c.CurCamera();                                        \
-                return p != nullptr ? &p->field : nullptr;                              \
-            },                                                                          \
-            0, size, ERule::Always, 0, ui, K0, F(size), kRecv, ZEL_TRACE {              \
-            CamTrace(ev, k, b, c.m_pTZvCameraCfg == nullptr, fmt, F(0, size), F(size)); \
-        }                                                                               \
-    }
-// An indication that stores nothing: its value and its success flag go to the page.
-#define ZEL_RESULT_ROW(event, ui, w, l, fmt, a0, a1)                         \
-    {                                                                        \
-        event, nullptr, 0, 0, ERule::Always, 0, ui, w, l, kRecv, ZEL_TRACE { \
-            TraceFields(ev, k, b, fmt, a0, a1);                              \
-        }                                                                    \
+#define ZEL_CAMERA_ROW(event, field, size, ui, fmt)                                          \
+    {                                                                                        \
+        .wEvent = event, .pfnStore = Code::Camera<&TZvCameraCfg::field>, .wStoreSize = size, \
+        .dwUiMsg = ui, .tL = Field32(size), .byTraceKind = kRecv, .szTrace = fmt,            \
+        .atTrace = {FieldOfSize(0, size), Field32(size)}, .pfnTrace = Code::TraceCamera      \
     }
 
 const TNotice<CZelSysCtrl> CZelSysCtrl::s_atNotices[] = {
-    {ev_wqpGetSysInfo_Rsp, nullptr, 0, 0, ERule::Always, 0, 0, K0, K0, kRecv,
-     ZEL_TRACE{Trace().PrintMsg(ev, k, "%s", "");
-}
-}
-, {ev_wqpGetSysInfo_Nty, ZEL_STORE(m_tSysInfo), 0, sizeof(TWQSysInfo), ERule::Always, 0,
-   UI_SYS_INFO_NTY, K0, K0, kRecv,
-   ZEL_TRACE{const uint64_t ram =
-                 std::min<uint64_t>(RamPercent(c.m_tSysInfo), std::numeric_limits<uint32_t>::max());
-Trace().PrintMsg(ev, k, "CPU:%u,RAM:%u", static_cast<unsigned>(c.m_tSysInfo.m_byCpuRate),
-                 static_cast<unsigned>(ram));
-}
-}
-, {ev_wqpZvConfInfo_Nty, ZEL_STORE(m_tConf), 0, sizeof(TConf), ERule::Always, 0,
-   UI_ZV_CONF_INFO_NTY, K0, K0, kRecv, ZEL_TRACE{const TWQDovConfStatus& s = c.m_tConf.tStatus;
-const TZvVideoParam& v = c.m_tConf.tInfo.tZvVideoParam;
-Trace().PrintMsg(ev, k,
-                 "ConfName: %s, ConfProtocol: %d, ConfRate: %d, ConfHold: %d, HPBP: %d, "
-                 "ConfRes: %d, ConfFrameRate: %d, emWqAudioFormat: %d, DualCallRate: %d",
-                 Text(s.achConfName).c_str(), static_cast<int>(s.m_emConfProtocal),
-                 v.wChanMaxBitrate, static_cast<int>(v.emFormat), static_cast<int>(v.m_dwProfile),
-                 static_cast<int>(v.emRes), v.byFrameRate,
-                 static_cast<int>(c.m_tConf.tInfo.emWqAudioFormat), c.m_tConf.tInfo.wDualCallBit);
-}
-}
-,
+    {.wEvent = ev_wqpGetSysInfo_Rsp, .byTraceKind = kRecv, .szTrace = ""},
+    {.wEvent = ev_wqpGetSysInfo_Nty,
+     .pfnStore = Into<&C::m_tSysInfo>,
+     .wStoreSize = sizeof(TWQSysInfo),
+     .dwUiMsg = UI_SYS_INFO_NTY,
+     .byTraceKind = kRecv,
+     .pfnTrace = Code::TraceSysInfo},
+    {.wEvent = ev_wqpZvConfInfo_Nty,
+     .pfnStore = Into<&C::m_tConf>,
+     .wStoreSize = sizeof(TConf),
+     .dwUiMsg = UI_ZV_CONF_INFO_NTY,
+     .byTraceKind = kRecv,
+     .pfnTrace = Code::TraceConf},
     // EmZoom, the zoom, the flag: the zoom is stored.
-    {ev_Zv_CameraZoomInd,
-     [](CZelSysCtrl& c) -> void* {
-         TZvCameraCfg* p = c.CurCamera();
-         return p != nullptr ? &p->wZoom : nullptr;
-     },
-     4, 2, ERule::Always, 0, UI_CAMERA_ZOOM_IND, K0, F(6), kRecv,
-     ZEL_TRACE{CamTrace(ev, k, b, c.m_pTZvCameraCfg == nullptr, "EmZoom:%d, wZoom:%d, BOOL:%d",
-                        F(0), F(4, 2), F(6));
-}
-}
-, ZEL_CAMERA_ROW(ev_Zv_SetCameraZoomInd, wZoom, 2, UI_CAMERA_ZOOM_IND, "u16:%d,BOOL:%d"),
+    {.wEvent = ev_Zv_CameraZoomInd,
+     .pfnStore = Code::Camera<&TZvCameraCfg::wZoom>,
+     .wStoreOff = 4,
+     .wStoreSize = 2,
+     .dwUiMsg = UI_CAMERA_ZOOM_IND,
+     .tL = Field32(6),
+     .byTraceKind = kRecv,
+     .szTrace = "EmZoom:%d, wZoom:%d, BOOL:%d",
+     .atTrace = {Field32(0), Field16(4), Field32(6)},
+     .pfnTrace = Code::TraceCamera},
+    ZEL_CAMERA_ROW(ev_Zv_SetCameraZoomInd, wZoom, 2, UI_CAMERA_ZOOM_IND, "u16:%d,BOOL:%d"),
     ZEL_CAMERA_ROW(ev_Zv_CameraOSDShowInd, emOSDShow, 4, UI_CAMERA_OSD_SHOW_IND,
                    "EmOSDShow:%d,BOOL:%d"),
-    ZEL_RESULT_ROW(ev_Zv_CameraAutoFocusInd, UI_CAMERA_AUTO_FOCUS_IND, F(0), F(4),
-                   "EmFocusMode:%d, BOOL:%d", F(0), F(4)),
-    ZEL_RESULT_ROW(ev_Zv_CameraFocusInd, UI_CAMERA_FOCUS_IND, F(0), F(4), "EmFocus:%d, BOOL:%d",
-                   F(0), F(4)),
-    ZEL_RESULT_ROW(ev_Zv_CameraPersetSaveInd, UI_CAMERA_PRESET_SAVE_IND, K0, F(0), "BOOL:%d", F(0),
-                   kNone),
+    {.wEvent = ev_Zv_CameraAutoFocusInd,
+     .dwUiMsg = UI_CAMERA_AUTO_FOCUS_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .byTraceKind = kRecv,
+     .szTrace = "EmFocusMode:%d, BOOL:%d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_CameraFocusInd,
+     .dwUiMsg = UI_CAMERA_FOCUS_IND,
+     .tW = Field32(0),
+     .tL = Field32(4),
+     .byTraceKind = kRecv,
+     .szTrace = "EmFocus:%d, BOOL:%d",
+     .atTrace = {Field32(0), Field32(4)}},
+    {.wEvent = ev_Zv_CameraPersetSaveInd,
+     .dwUiMsg = UI_CAMERA_PRESET_SAVE_IND,
+     .tL = Field32(0),
+     .byTraceKind = kRecv,
+     .szTrace = "BOOL:%d",
+     .atTrace = {Field32(0)}},
     ZEL_CAMERA_ROW(ev_Zv_CameraPresetInd, bUsed, 4, UI_CAMERA_PRESET_IND, "bUsed:%d,BOOL:%d"),
     ZEL_CAMERA_ROW(ev_Zv_CameraAutoExposureInd, emExpMode, 4, UI_CAMERA_AUTO_EXPOSURE_IND,
                    "EmExpMode:%d, AutoExposureInd:%d"),
@@ -335,15 +350,23 @@ Trace().PrintMsg(ev, k,
     ZEL_CAMERA_ROW(ev_Zv_CameraNRStmCleanInd, emStmClean, 4, UI_CAMERA_NR_STM_CLEAN_IND,
                    "emStmClean:%d, bCamNRStmClean:%d"),
     ZEL_CAMERA_ROW(ev_Zv_Camera3DNRInd, em3DNR, 4, UI_CAMERA_3DNR_IND, "em3DNR:%d, bCam3DNR:%d"),
-    ZEL_RESULT_ROW(ev_Zv_CameraPowerOnNty, UI_CAMERA_POWER_ON_NTY, K0, F(0), "bLoginByOther:%d",
-                   F(0), kNone),
-}
-;
+    {.wEvent = ev_Zv_CameraPowerOnNty,
+     .dwUiMsg = UI_CAMERA_POWER_ON_NTY,
+     .tL = Field32(0),
+     .byTraceKind = kRecv,
+     .szTrace = "bLoginByOther:%d",
+     .atTrace = {Field32(0)}},
+};
 
-#undef ZEL_RESULT_ROW
 #undef ZEL_CAMERA_ROW
-#undef ZEL_STORE
-#undef ZEL_TRACE
+
+void TRowCode<CZelSysCtrl>::TraceCamera(uint16_t ev, uint8_t k, TBody& b, C& c) {
+    const TNotice<C>* n = FindNotice(C::s_atNotices, ev);
+    char text[160];
+    std::snprintf(text, sizeof text, "%s%s",
+                  c.m_pTZvCameraCfg == nullptr ? "m_pTZvCameraCfg is NULL! " : "", n->szTrace);
+    TraceFields(ev, k, b, text, n->atTrace);
+}
 
 CZelSysCtrl::CZelSysCtrl(CDovSession* pSession) : CZelCtrl<CZelSysCtrlIF>(pSession) {
     static_assert(std::size(s_atCmds) == kSetSonyStmClean + 1);
@@ -365,8 +388,9 @@ void CZelSysCtrl::ResetConf() {
 
 void CZelSysCtrl::OnNotice(CMessage* pMsg) {
     TBody b{m_abyBody, sizeof m_abyBody, 0};
-    RunNotice(s_atNotices, *this, pMsg, b, false,
-              [this](uint32_t id, int64_t w, int64_t l) { SendUIMessage(id, W(w), L(l)); });
+    RunNotice(s_atNotices, *this, pMsg, b, false, [this](uint32_t id, int64_t w, int64_t l) {
+        SendUIMessage(id, ToWParam(w), ToLParam(l));
+    });
 }
 
 void CZelSysCtrl::OnCameraCfg(CMessage* pMsg) {
@@ -395,7 +419,7 @@ void CZelSysCtrl::OnCameraSelect(CMessage* pMsg) {
     m_byCurIndex = body.byIndex;
     if (m_byCurIndex < kCameras) m_pTZvCameraCfg = &m_atCameras[m_byCurIndex];
     Trace().PrintMsg(pMsg->event, kRecv, "byCameraSel:%d", body.byIndex);
-    SendUIMessage(UI_CAMERA_SELECT_IND, 0, L(body.bOk));
+    SendUIMessage(UI_CAMERA_SELECT_IND, 0, ToLParam(body.bOk));
 }
 
 void CZelSysCtrl::OnCameraReset(CMessage* pMsg) {
@@ -409,7 +433,7 @@ void CZelSysCtrl::OnCameraReset(CMessage* pMsg) {
     DecodeBody(pMsg, body);
     if (body.bOk != 0 && body.byIndex < kCameras) m_atCameras[body.byIndex] = body.tCamera;
     Trace().PrintMsg(pMsg->event, kRecv, "%s", "");
-    SendUIMessage(UI_CAMERA_RESET_IND, 0, L(body.bOk));
+    SendUIMessage(UI_CAMERA_RESET_IND, 0, ToLParam(body.bOk));
 }
 
 void CZelSysCtrl::OnCameraBackLight(CMessage* pMsg) {
@@ -429,7 +453,7 @@ void CZelSysCtrl::OnCameraBackLight(CMessage* pMsg) {
     Trace().PrintMsg(pMsg->event, kRecv, "%sEmBackLightType:%d, byIndex:%d, BOOL:%d",
                      p == nullptr ? "m_pTZvCameraCfg is NULL! " : "", body.emType, body.byMulti,
                      body.bOk);
-    SendUIMessage(UI_CAMERA_BACK_LIGHT_IND, 0, L(body.bOk));
+    SendUIMessage(UI_CAMERA_BACK_LIGHT_IND, 0, ToLParam(body.bOk));
 }
 
 void CZelSysCtrl::OnLinkBreak(CMessage* pMsg) {

@@ -92,6 +92,7 @@ public:
 private:
     static const zeltable::TCmd s_atCmds[];
     static const zeltable::TNotice<CZelSysCtrl> s_atNotices[];
+    friend struct zeltable::TRowCode<CZelSysCtrl>;
 
     // Sends command row nCmd; the arguments format its trace text.
     template <class... A>

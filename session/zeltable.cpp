@@ -81,23 +81,25 @@ int64_t Value(const TArg& a, TBody& b, const void* pStored) {
     return 0;
 }
 
-bool RuleHolds(ERule emRule, const TBody& b, int nOff) {
-    switch (emRule) {
-        case ERule::Always:
+bool Holds(EWhen emWhen, int64_t nResult) {
+    switch (emWhen) {
+        case EWhen::Always:
             return true;
-        case ERule::IfSet:
-            return b.Field(nOff, 4) != 0;
-        case ERule::IfOne:
-            return b.Field(nOff, 4) == 1;
+        case EWhen::IfSet:
+            return nResult != 0;
+        case EWhen::IfClear:
+            return nResult == 0;
+        case EWhen::IfOne:
+            return nResult == 1;
     }
     return false;
 }
 
-void TraceFields(uint16_t wEvent, uint8_t byKind, TBody& b, const char* fmt, TArg a0, TArg a1,
-                 TArg a2, TArg a3) {
-    CMsgPrint::GetInstance()->PrintMsg(
-        wEvent, byKind, fmt, static_cast<int>(Value(a0, b)), static_cast<int>(Value(a1, b)),
-        static_cast<int>(Value(a2, b)), static_cast<int>(Value(a3, b)));
+void TraceFields(uint16_t wEvent, uint8_t byKind, TBody& b, const char* fmt,
+                 const TArg (&args)[6]) {
+    int a[6];
+    for (size_t i = 0; i < 6; ++i) a[i] = static_cast<int>(Value(args[i], b));
+    CMsgPrint::GetInstance()->PrintMsg(wEvent, byKind, fmt, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 
 }  // namespace zeltable

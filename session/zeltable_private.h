@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "protocol/msgprint.h"
 #include "session/zelctrl.h"
 
 class CDovSession;
@@ -92,15 +93,23 @@ struct TArg {
     int16_t nOff;
     int32_t n;  // Const: the value; Field: the size; Part: the text size or 0
 };
-constexpr TArg K(int32_t v) {
+constexpr TArg Const(int32_t v) {
     return {EArg::Const, 0, v};
 }
-constexpr TArg K0 = K(0);
-constexpr TArg K1 = K(1);
-constexpr TArg F(int16_t off, int32_t size = 4) {
-    return {EArg::Field, off, size};
+constexpr TArg Field32(int16_t off) {
+    return {EArg::Field, off, 4};
 }
-constexpr TArg P(int16_t off, int32_t textSize = 0) {
+constexpr TArg Field16(int16_t off) {
+    return {EArg::Field, off, 2};
+}
+constexpr TArg Field8(int16_t off) {
+    return {EArg::Field, off, 1};
+}
+// The address of a part of the body, or of a text part cut inside its field of textSize.
+constexpr TArg Part(int16_t off) {
+    return {EArg::Part, off, 0};
+}
+constexpr TArg TextPart(int16_t off, int32_t textSize) {
     return {EArg::Part, off, textSize};
 }
 constexpr TArg kStored{EArg::Stored, 0, 0};
@@ -108,25 +117,52 @@ constexpr TArg kNone{EArg::None, 0, 0};
 
 int64_t Value(const TArg& a, TBody& b, const void* pStored = nullptr);
 
-// When a notice's record is stored: always, when a 4-byte field is not 0, when it is 1.
-enum class ERule : uint8_t { Always, IfSet, IfOne };
+// When a part of a row applies, by the row's result field (a row without one counts as set).
+enum class EWhen : uint8_t { Always, IfSet, IfClear, IfOne };
 
-// One notice of controller Ctl. pfnStore names where the stored part goes (null: nothing is
-// stored, or, when it returns null, nothing can be); the trace runs after the store, the UI
-// message after the trace.
+// Where a row stores: a member of the controller (Into<&C::m_t>) or a field of one
+// (Into<&C::m_t, &T::emField>).
+template <auto pMember, class Ctl>
+void* Into(Ctl& c, const TBody&) {
+    return &(c.*pMember);
+}
+template <auto pMember, auto pField, class Ctl>
+void* Into(Ctl& c, const TBody&) {
+    return &((c.*pMember).*pField);
+}
+
+// The code a controller's rows call where a store or a trace needs the controller's members:
+// each controller specializes it in its .cpp (and befriends it in its header).
+template <class Ctl>
+struct TRowCode;
+
+// One notice of controller Ctl, written with designated initializers; what a row leaves out
+// does not happen. In order: the body is decoded (wRead bytes, the rest zero), the store runs
+// when emStore holds, then the trace, then the UI message when emUi holds (the UI message
+// first when the controller asks for it).
 template <class Ctl>
 struct TNotice {
     uint16_t wEvent;
-    void* (*pfnStore)(Ctl&);
-    uint16_t wStoreOff;  // where the stored part starts in the body
-    uint16_t wStoreSize;
-    ERule emRule;
-    int16_t nRuleOff;
-    uint32_t dwUiMsg;  // 0: none
-    TArg tW;
-    TArg tL;
-    uint8_t byTraceKind;
-    void (*pfnTrace)(uint16_t wEvent, uint8_t byKind, TBody& b, Ctl& c);
+    uint16_t wRead = 0;      // bytes of the body the row reads (0: as many as the buffer holds)
+    TArg tOk = kNone;        // the result field the conditions test
+    bool bOnlyIfOk = false;  // when the result is 0 nothing happens at all
+    // The store: [wStoreOff, wStoreOff + wStoreSize) of the body copied to where pfnStore
+    // points (when it returns null nothing can be stored), or pfnApply for a notice that needs
+    // an algorithm.
+    EWhen emStore = EWhen::Always;
+    void* (*pfnStore)(Ctl&, const TBody&) = nullptr;
+    uint16_t wStoreOff = 0;
+    uint16_t wStoreSize = 0;
+    void (*pfnApply)(Ctl&, const TBody&) = nullptr;
+    uint32_t dwUiMsg = 0;  // 0: none
+    EWhen emUi = EWhen::Always;
+    TArg tW = kNone;
+    TArg tL = kNone;
+    // The trace: pfnTrace, else szTrace formatted with the numbers of atTrace (null: none).
+    uint8_t byTraceKind = emPrintRecvDov;
+    const char* szTrace = nullptr;
+    TArg atTrace[6] = {};
+    void (*pfnTrace)(uint16_t wEvent, uint8_t byKind, TBody& b, Ctl& c) = nullptr;
 };
 
 template <class Ctl, size_t N>
@@ -137,17 +173,36 @@ const TNotice<Ctl>* FindNotice(const TNotice<Ctl> (&rows)[N], uint16_t wEvent) {
     return nullptr;
 }
 
-bool RuleHolds(ERule emRule, const TBody& b, int nOff);
+bool Holds(EWhen emWhen, int64_t nResult);
 
-// Reads the notice into b (decoded, at most b.nSize bytes), stores, traces; returns the
-// stored record's address (null when the row stores nothing) and whether it was written.
+// Stores the row's part of b; returns the stored record's address (null when the row stores
+// nothing) and whether it was written.
 template <class Ctl>
-void* Store(const TNotice<Ctl>& n, Ctl& c, TBody& b, bool& bStored) {
-    void* pStored = n.pfnStore != nullptr ? n.pfnStore(c) : nullptr;
-    bStored = pStored != nullptr && RuleHolds(n.emRule, b, n.nRuleOff) &&
-              n.wStoreOff + n.wStoreSize <= b.nSize;
+void* Store(const TNotice<Ctl>& n, Ctl& c, TBody& b, int64_t nResult, bool& bStored) {
+    bStored = false;
+    if (!Holds(n.emStore, nResult)) return n.pfnStore != nullptr ? n.pfnStore(c, b) : nullptr;
+    if (n.pfnApply != nullptr) {
+        n.pfnApply(c, b);
+        bStored = true;
+        return nullptr;
+    }
+    void* pStored = n.pfnStore != nullptr ? n.pfnStore(c, b) : nullptr;
+    bStored = pStored != nullptr && n.wStoreOff + n.wStoreSize <= b.nSize;
     if (bStored) std::memcpy(pStored, b.pData + n.wStoreOff, n.wStoreSize);
     return pStored;
+}
+
+// Formats a trace line from numeric arguments of the body (up to six).
+void TraceFields(uint16_t wEvent, uint8_t byKind, TBody& b, const char* fmt, const TArg (&args)[6]);
+
+// The row's trace line: its function, or its text with its numbers.
+template <class Ctl>
+void TraceRow(const TNotice<Ctl>& n, uint16_t wEvent, TBody& b, Ctl& c) {
+    if (n.pfnTrace != nullptr) {
+        n.pfnTrace(wEvent, n.byTraceKind, b, c);
+    } else if (n.szTrace != nullptr) {
+        TraceFields(wEvent, n.byTraceKind, b, n.szTrace, n.atTrace);
+    }
 }
 
 // Runs the row of the message's event: decodes the body into b (at most b.nSize bytes),
@@ -159,21 +214,22 @@ bool RunNotice(const TNotice<Ctl> (&rows)[N], Ctl& c, const CMessage* pMsg, TBod
                SendUi send, std::type_identity_t<void (*)(Ctl&)> pfnAfterStore = nullptr) {
     const TNotice<Ctl>* n = FindNotice(rows, pMsg->event);
     if (n == nullptr) return false;
-    b.byInst = ZelDecodeBody(pMsg, b.pData, b.nSize);
+    if (n->wRead != 0) std::memset(b.pData, 0, b.nSize);
+    b.byInst =
+        ZelDecodeBody(pMsg, b.pData, n->wRead != 0 && n->wRead < b.nSize ? n->wRead : b.nSize);
+    const int64_t nResult = n->tOk.emKind == EArg::None ? 1 : Value(n->tOk, b);
+    if (n->bOnlyIfOk && nResult == 0) return true;
     bool bStored = false;
-    void* pStored = Store(*n, c, b, bStored);
+    void* pStored = Store(*n, c, b, nResult, bStored);
     if (bStored && pfnAfterStore != nullptr) pfnAfterStore(c);
     auto ui = [&] {
-        if (n->dwUiMsg != 0) send(n->dwUiMsg, Value(n->tW, b, pStored), Value(n->tL, b, pStored));
+        if (n->dwUiMsg != 0 && Holds(n->emUi, nResult))
+            send(n->dwUiMsg, Value(n->tW, b, pStored), Value(n->tL, b, pStored));
     };
     if (bUiFirst) ui();
-    if (n->pfnTrace != nullptr) n->pfnTrace(pMsg->event, n->byTraceKind, b, c);
+    TraceRow(*n, pMsg->event, b, c);
     if (!bUiFirst) ui();
     return true;
 }
-
-// Formats a trace line from numeric arguments of the body (up to four).
-void TraceFields(uint16_t wEvent, uint8_t byKind, TBody& b, const char* fmt, TArg a0 = kNone,
-                 TArg a1 = kNone, TArg a2 = kNone, TArg a3 = kNone);
 
 }  // namespace zeltable

@@ -6,4 +6,6 @@ namespace zeltable {
 struct TCmd;
 template <class Ctl>
 struct TNotice;
+template <class Ctl>
+struct TRowCode;
 }  // namespace zeltable

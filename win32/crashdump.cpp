@@ -34,6 +34,7 @@ long long NowMs() {
 }  // namespace
 
 bool CrashDumpStart(const char* helperPath, const char* dumpName) {
+    if (access(helperPath, X_OK) != 0) return false;
     if (g_helper.load() != 0) return true;
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
@@ -95,14 +96,14 @@ void CrashDumpStop() {
     waitpid(pid, nullptr, 0);
 }
 
-pid_t CrashDumpHelper() {
+int CrashDumpHelper() {
     return g_helper.load();
 }
 
-bool CrashDumpRequest(pid_t tid, int timeoutMs) {
+bool CrashDumpRequest(int timeoutMs) {
     int fd = g_socket.load();
     if (fd < 0) return false;
-    int32_t request = static_cast<int32_t>(tid);
+    int32_t request = static_cast<int32_t>(gettid());
     if (send(fd, &request, sizeof request, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request))
         return false;
     long long deadline = NowMs() + timeoutMs;

@@ -7,21 +7,20 @@
 // the console's end of their socket closes.
 #pragma once
 
-#include <sys/types.h>
-
 namespace win32 {
 
 // Starts the helper program helperPath, which writes the dump as dumpName in the current
-// folder. False when it cannot be started (a crash then leaves the text report only).
+// folder. False when it is no program this user may run or cannot be started (a crash then
+// leaves the text report only).
 bool CrashDumpStart(const char* helperPath, const char* dumpName);
 // Ends the helper (closes its socket and reaps it).
 void CrashDumpStop();
 // The helper's process id while it runs, else 0.
-pid_t CrashDumpHelper();
+int CrashDumpHelper();
 
-// From the fault handler: asks the helper for a dump of the process with thread tid as the
-// current one and waits at most timeoutMs for the answer. True when the dump was written.
+// From the fault handler: asks the helper for a dump of the process with the calling thread as
+// the current one and waits at most timeoutMs for the answer. True when the dump was written.
 // Async-signal-safe.
-bool CrashDumpRequest(pid_t tid, int timeoutMs);
+bool CrashDumpRequest(int timeoutMs);
 
 }  // namespace win32

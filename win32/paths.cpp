@@ -117,6 +117,14 @@ std::wstring PathJoin(std::wstring_view folder, std::wstring_view name) {
     return joined;
 }
 
+FilePrivacy GetFilePrivacy(std::wstring_view path) {
+    struct stat st {};
+    if (path.empty() || stat(NativePath(path).c_str(), &st) != 0) return FilePrivacy::Missing;
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0777) == 0600
+               ? FilePrivacy::Private
+               : FilePrivacy::Open;
+}
+
 BOOL PathFileExists(LPCWSTR path) {
     if (path == nullptr || path[0] == L'\0') return FALSE;
     struct stat st;

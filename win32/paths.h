@@ -36,6 +36,11 @@ std::string NativePath(std::wstring_view path);
 std::wstring PathJoin(std::wstring_view folder, std::wstring_view name);
 
 BOOL PathFileExists(LPCWSTR path);
+
+// Whether a file can hold secrets: a regular file of this user that only this user may read
+// and write (mode 0600), some other file, or none at all.
+enum class FilePrivacy { Missing, Private, Open };
+FilePrivacy GetFilePrivacy(std::wstring_view path);
 // Creates one folder (mode 0777 less the umask). FALSE with ERROR_ALREADY_EXISTS or
 // ERROR_PATH_NOT_FOUND as Windows reports them.
 BOOL CreateDirectory(LPCWSTR path, void* securityAttributes);

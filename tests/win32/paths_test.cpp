@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "test_util.h"
 
@@ -85,6 +87,27 @@ TEST(Paths, CreateDirectoryReportsWindowsErrors) {
     std::wstring deep = PathJoin(tmp.wpath(), L"no\\such\\dir");
     EXPECT_FALSE(CreateDirectory(deep.c_str(), nullptr));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// Only a regular file of this user with mode 0600 may hold secrets.
+TEST(Paths, FilePrivacyAsksForAFileOfThisUserWithMode0600) {
+    TempDir dir;
+    const std::string file = dir.path() + "/secret.ini";
+    EXPECT_EQ(GetFilePrivacy(L""), FilePrivacy::Missing);
+    EXPECT_EQ(GetFilePrivacy(PathJoin(dir.wpath(), L"secret.ini")), FilePrivacy::Missing);
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    for (const auto& [mode, privacy] : {std::pair{0600, FilePrivacy::Private},
+                                        {0644, FilePrivacy::Open},
+                                        {0640, FilePrivacy::Open},
+                                        {0400, FilePrivacy::Open},
+                                        {0700, FilePrivacy::Open}}) {
+        ASSERT_EQ(chmod(file.c_str(), static_cast<mode_t>(mode)), 0);
+        EXPECT_EQ(GetFilePrivacy(PathJoin(dir.wpath(), L"secret.ini")), privacy)
+            << std::oct << mode;
+    }
+    EXPECT_EQ(GetFilePrivacy(dir.wpath()), FilePrivacy::Open);  // a folder
 }
 
 }  // namespace
