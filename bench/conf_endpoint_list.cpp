@@ -29,6 +29,7 @@
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecordutil.h"
+#include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "uiframe/AppFrame.h"
@@ -76,13 +77,7 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
     RegisterLogics();
     apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     static pagebench::TBenchFakes fakes;
-    fakes.WireSlots({});
-    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
-    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
-    static TWQDovConfStatus status{};
-    status.emState = em_CALL_CONNECTED;
-    status.m_emCallType = emCallType_Conf;
-    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    pagedemo::AttachFakesInCall(fakes);
     const std::vector<TUrlMtInfo> mts = BenchConfEndpoints(kEndpoints);
     fakes.serverConf.Set("GetConfMtList", mts);
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();

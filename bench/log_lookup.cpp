@@ -14,9 +14,7 @@
 //   fetching the same two files. Counters: curl_ms, ratio_vs_curl.
 // Servers on 127.0.0.1 and free ports. Run by hand: build/bench/log_lookup.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +33,7 @@
 
 #include "bench_ftp.h"
 #include "session/ftpctrl.h"
+#include "tests/common/silent_server.h"
 #include "ui/settings/LogLookup.h"
 
 namespace {
@@ -53,47 +52,7 @@ size_t FileBytes() {
 
 // A server that accepts and never says a word; Drop closes what it accepted, so that a client
 // waiting for the greeting fails at once.
-class SilentServer {
-public:
-    SilentServer() {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(m_fd, 16);
-        socklen_t len = sizeof a;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] {
-            for (;;) {
-                const int c = accept(m_fd, nullptr, nullptr);
-                if (c < 0) return;
-                std::lock_guard<std::mutex> g(m_lock);
-                m_accepted.push_back(c);
-            }
-        });
-    }
-    ~SilentServer() {
-        shutdown(m_fd, SHUT_RDWR);
-        close(m_fd);
-        m_thread.join();
-        Drop();
-    }
-    uint16_t Port() const { return m_port; }
-    void Drop() {
-        std::lock_guard<std::mutex> g(m_lock);
-        for (int c : m_accepted) close(c);
-        m_accepted.clear();
-    }
-
-private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
-    std::mutex m_lock;
-    std::vector<int> m_accepted;
-    std::thread m_thread;
-};
+using testcommon::SilentServer;
 
 // pyftpdlib over a folder holding two of the four log files.
 struct LogServer {
@@ -173,7 +132,7 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 void BM_StartLookup_SilentServer(benchmark::State& state) {
-    SilentServer silent;
+    SilentServer silent("127.0.0.1");
     HandOff handOff;
     LogServer& logs = Logs();
     if (logs.port == 0) {

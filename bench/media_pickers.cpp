@@ -24,6 +24,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfctrlif.h"
+#include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "protocol/uimsgid.h"
 #include "ui/media/ConfMixLogic.h"
@@ -61,13 +62,7 @@ TPanel OpenPanel() {
     RegisterLogics();
     apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
     static pagebench::TBenchFakes fakes;
-    fakes.WireSlots({});
-    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
-    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
-    static TWQDovConfStatus status{};
-    status.emState = em_CALL_CONNECTED;
-    status.m_emCallType = emCallType_Conf;
-    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    pagedemo::AttachFakesInCall(fakes);
     fakes.serverConf.Set("GetConfMtList", BenchConfEndpoints(kEndpoints));
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     wm->ShowWindow(L"zel", true);

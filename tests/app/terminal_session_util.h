@@ -75,11 +75,10 @@ public:
     }
 
     // The terminal's next output line starting with prefix, the UI pumped meanwhile ("" when
-    // none came by the deadline).
-    std::string AwaitPeer(const std::string& prefix) {
+    // none came within ms).
+    std::string AwaitPeer(const std::string& prefix, int ms = zel_test::kDeadlineMs) {
         std::string line;
-        drvtest::PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); },
-                           zel_test::kDeadlineMs);
+        drvtest::PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, ms);
         return line;
     }
     // A command line of the terminal, acknowledged before anything else is sent.

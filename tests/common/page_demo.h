@@ -4,16 +4,26 @@
 // message loop. A demo target defines ZEL_SOURCE_DIR.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "app/CommonInterface.h"
+#include "app/CurlInterface.h"
 #include "app/LogicRegistry.h"
 #include "app/ZelMsgManager.h"
 #include "tests/app/shell_logic_util.h"
 #include "duilib/DisplayChoice.h"
+#include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/SlideTabLayoutUI.h"
+#include "duilib/TouchListUI.h"
+#include "session/zelconfctrlif.h"
 #include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/MsgManager.h"
 #include "win32/display.h"
 #include "win32/window.h"
 
@@ -42,6 +52,68 @@ inline void UseConsolePages() {
     // The shell runs with the services a demo sets (apptest::ShellSlot), none until then.
     apptest::ShellSlot().Provide();
     IZelMsgManager::CreateInstance<CZelMsgManager>();
+}
+
+// The console's window manager.
+inline AppFrame::IWindowManager* Wm() {
+    return AppFrame::IWindowManager::GetInstance();
+}
+
+// A UI id on the console's bus, as the facades post theirs.
+inline void Post(uint32_t msg, win32::WPARAM wParam = 0, win32::LPARAM lParam = 0) {
+    const tagMsgParam param{msg, wParam, lParam};
+    CZelMsgManager::GetInstance()->PostMsg(&param);
+}
+
+// The page test bench's recording fakes (a pagebench::TBenchFakes: a template, so that demos
+// without the bench need not see its header) behind both facades, the room's call connected
+// as a conference; the call's status the fakes answer, for a demo to change.
+template <class TBenchFakes>
+TWQDovConfStatus& AttachFakesInCall(TBenchFakes& fakes) {
+    fakes.WireSlots({});
+    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
+    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
+    static TWQDovConfStatus status{};
+    status.emState = em_CALL_CONNECTED;
+    status.m_emCallType = emCallType_Conf;
+    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    return status;
+}
+
+// The start window "zel" shown, and the page's window over it; false (the reason on stderr
+// after the program's name) when one cannot be built.
+inline bool ShowOverStart(const char* program, const wchar_t* page) {
+    if (Wm()->ShowWindow(L"zel", true) && Wm()->ShowWindow(page, true)) return true;
+    std::fprintf(stderr, "%s: the windows cannot be built\n", program);
+    return false;
+}
+
+// The panel's tab of that index shown, as its tab button shows it.
+inline void ShowPanelTab(DuiLib::CPaintManagerUI& pm, int index) {
+    if (DuiLib::CControlUI* pages = pm.FindControl(L"ConfCtrlSlideTab"))
+        static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
+            ->SelectItem(index);
+}
+
+// The watch's last step: its timer stopped and "READY" printed.
+inline void Ready(win32::HWND watch) {
+    win32::KillTimer(watch, 1);
+    std::printf("READY\n");
+    std::fflush(stdout);
+}
+
+// Checks the rows of a selection list (their "BtnConfDovSel"), as taps would; rows past the
+// list's end are passed over.
+inline void CheckRows(DuiLib::CPaintManagerUI& pm, const wchar_t* list,
+                      std::initializer_list<int> rows) {
+    auto* touch =
+        static_cast<DuiLib::CTouchListUI*>(pm.FindControl(list)->GetInterface(L"TouchList"));
+    for (int i : rows) {
+        if (i >= touch->GetCount()) continue;
+        static_cast<DuiLib::COptionUI*>(
+            pm.FindSubControlByName(touch->GetItemAt(i), L"BtnConfDovSel")->GetInterface(L"Option"))
+            ->Selected(true);
+    }
 }
 
 // A hidden window whose procedure watches the demo's screen: proc gets WM_TIMER every periodMs

@@ -183,17 +183,8 @@ bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
         if (it != m_vecChecked.end()) m_vecChecked.erase(it);
     }
     const size_t reference = m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size();
-    const std::wstring caption =
-        AppFrame::GetControlText(GetPaintManager(), AudMixName(nmAmBtnSelAll));
-    if (m_vecChecked.size() == reference) {
-        if (caption != kUnselAllText) {
-            SetSelAllText(true);
-            m_bSelAll = true;
-        }
-    } else if (caption != kSelAllText) {
-        SetSelAllText(false);
-        m_bSelAll = false;
-    }
+    FollowSelAllCaption(GetPaintManager(), AudMixName(nmAmBtnSelAll), m_vecChecked.size(),
+                        reference, m_bSelAll);
     return true;
 }
 

@@ -24,8 +24,6 @@ namespace {
 
 constexpr wchar_t kImgSel[] = L"res\\list\\item_sel.png";
 constexpr wchar_t kImgNormal[] = L"res\\list\\item_normal.png";
-constexpr wchar_t kUnselAllText[] = L"取消全选";
-constexpr wchar_t kSelAllText[] = L"全 选";
 
 bool SameMt(const TUrlMtInfo& a, const TUrlMtInfo& b) {
     return QvxSameText(a.achMtId, b.achMtId) && QvxSameText(a.achAlias, b.achAlias) &&
@@ -187,17 +185,8 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
     }
     DuiLib::CTouchListUI* list = SelList();
     const size_t rows = list != nullptr ? static_cast<size_t>(list->GetCount()) : 0;
-    const std::wstring caption =
-        AppFrame::GetControlText(GetPaintManager(), ConfMixName(nmCmBtnMixSelAll));
-    if (m_vecCheckedMt.size() == rows) {
-        if (caption != kUnselAllText) {
-            SetSelAllText(true);
-            m_bSelAll = true;
-        }
-    } else if (caption != kSelAllText) {
-        SetSelAllText(false);
-        m_bSelAll = false;
-    }
+    FollowSelAllCaption(GetPaintManager(), ConfMixName(nmCmBtnMixSelAll), m_vecCheckedMt.size(),
+                        rows, m_bSelAll);
     return true;
 }
 

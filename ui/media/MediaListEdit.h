@@ -11,6 +11,7 @@
 #include "duilib/TouchListUI.h"
 #include "app/HZPYSearch.h"
 #include "serverclient/urlconfrecords.h"
+#include "uiframe/ControlFunctions.h"
 
 enum class EmListMove { top, up, down, bottom };
 
@@ -53,4 +54,15 @@ inline void ToggleAllRowChecks(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI
             box->Selected(true, true);
         }
     }
+}
+
+// After a row's check or uncheck in a picker: the select-all button's caption follows whether
+// all rows are checked ("取消全选" then, else "全 选"); when the caption changes, bAll follows it.
+inline void FollowSelAllCaption(DuiLib::CPaintManagerUI* pm, std::wstring_view button,
+                                size_t checked, size_t rows, bool& bAll) {
+    const bool bNowAll = checked == rows;
+    const std::wstring_view caption = bNowAll ? L"取消全选" : L"全 选";
+    if (AppFrame::GetControlText(pm, button) == caption) return;
+    (void)AppFrame::SetControlText(caption, pm, button);
+    bAll = bNowAll;
 }

@@ -30,9 +30,7 @@
 
 namespace {
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
+using pagedemo::Wm;
 
 TWQAlias Alias(const char* text) {
     TWQAlias a{};
@@ -100,9 +98,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     if (msg != win32::WM_TIMER) return win32::DefWindowProc(hwnd, msg, wParam, lParam);
     AppFrame::CAppWindow* page = Wm()->GetWindow(g_strPage);
     if (page == nullptr || !Wm()->IsWindowVisible(g_strPage)) return 0;
-    win32::KillTimer(hwnd, 1);
-    std::printf("READY\n");
-    std::fflush(stdout);
+    pagedemo::Ready(hwnd);
     return 0;
 }
 
@@ -114,10 +110,7 @@ int main(int argc, char** argv) {
     if (display == nullptr) return 1;
     pagedemo::UseConsolePages();
     g_strPage = mode == "--page=join" ? L"AttendMeetDlg" : L"ConfTempDlg";
-    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(g_strPage, true)) {
-        std::fprintf(stderr, "callpages_demo: the windows cannot be built\n");
-        return 1;
-    }
+    if (!pagedemo::ShowOverStart("callpages_demo", g_strPage.c_str())) return 1;
     // "windowinit" first: the page's own logic hides the notice there.
     win32::PumpUntilIdle();
     DuiLib::CPaintManagerUI* pm = &Wm()->GetWindow(g_strPage)->GetPaintManager();

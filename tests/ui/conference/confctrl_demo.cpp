@@ -47,14 +47,8 @@ bool g_bMultipoint = false;
 bool g_bRight = false;
 std::string g_strTab;
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
-
-void Post(uint32_t id, win32::WPARAM wParam, win32::LPARAM lParam) {
-    const tagMsgParam msg{id, wParam, lParam};
-    CZelMsgManager::GetInstance()->PostMsg(&msg);
-}
+using pagedemo::Post;
+using pagedemo::Wm;
 
 // The tab of the "dual", "video" or "password" run, brought up as a tap would.
 void ShowTab(DuiLib::CPaintManagerUI& pm) {
@@ -182,14 +176,9 @@ int main(int argc, char** argv) {
 
     // The room in a point-to-point H.323 call with "Room Nine"; its far-end camera answers.
     static pagebench::TBenchFakes fakes;
-    fakes.WireSlots({});
-    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
-    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
-    static TWQDovConfStatus status{};
-    status.emState = em_CALL_CONNECTED;
+    TWQDovConfStatus& status = pagedemo::AttachFakesInCall(fakes);
     status.m_emCallType = g_bMultipoint ? emCallType_Conf : emCallType_P2P;
     status.m_emConfProtocal = static_cast<EmWqConfProtocol>(1);
-    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
     TQemConfInfo conf;
     conf.m_emCallType = g_bMultipoint ? emCallType_Conf : emCallType_P2P;
     std::strcpy(conf.m_achConfName, "Room Nine");
@@ -207,12 +196,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "confctrl_demo: the windows cannot be built\n");
         return 1;
     }
-    if (g_bMultipoint) {
-        const tagMsgParam sw{UI_CONF_SWITCH_INFO_NTY, 0, 0};
-        CZelMsgManager::GetInstance()->PostMsg(&sw);
-    }
-    const tagMsgParam state{UI_CONF_STATE_NTY, 1, 0};
-    CZelMsgManager::GetInstance()->PostMsg(&state);
+    if (g_bMultipoint) Post(UI_CONF_SWITCH_INFO_NTY, 0, 0);
+    Post(UI_CONF_STATE_NTY, 1, 0);
 
     pagedemo::StartWatch(&WatchProc);
 

@@ -18,7 +18,7 @@
 #include "app/UIMsgDef.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "win32/window.h"
 
@@ -56,38 +56,24 @@ inline TUrlMtInfo Mt(const TMtSpec& s) {
     return mt;
 }
 
-class PanelFixture : public ::testing::Test {
+class PanelFixture : public pagebench::PanelBenchTest {
 protected:
     void SetUp() override {
-        m_bench.AttachFakes();
+        PanelBenchTest::SetUp();
         InConf(2);
         Fakes().session.Set("GetLoginIP", kLoginIp);
         m_bench.Open(kPanel);
     }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
-    }
 
-    pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
     CConfCtrlLogic& Panel() { return *CConfCtrlLogic::GetInstance(); }
 
     // The room in a conference of the call type (0 not in one).
     void InConf(int callType, std::vector<TDovInfo> rooms = {}) {
-        m_status = TWQDovConfStatus{};
-        m_status.emState = static_cast<EmCALLSTATE>(callType == 0 ? 0 : 2);
-        m_status.m_emCallType = static_cast<EmCallType>(callType);
-        Fakes().conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&m_status));
         TQemConfInfo conf;
-        conf.m_emCallType = static_cast<EmCallType>(callType);
         QvxSetText(conf.m_achConfE164, kConfE164);
         QvxSetText(conf.m_achConfName, "Board");
         conf.m_vecDovList = std::move(rooms);
-        Fakes().qem.Set("GetConfInfo", conf);
-        Fakes().session.Set("IsConnected", callType != 0);
+        SetCall(callType, conf);
     }
     void SetMts(const std::vector<TUrlMtInfo>& mts) {
         Fakes().serverConf.Set("GetConfMtList", mts);
@@ -102,7 +88,6 @@ protected:
     void GiveRights() { ChairIs(Mt({"900", "Own room", 1, kLoginIpText})); }
     void Refresh() { m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0); }
 
-    DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kPanel); }
     DuiLib::CTouchListUI* List() {
         DuiLib::CControlUI* c = m_bench.Find(kPanel, L"ConfDovList");
         return c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList"))
@@ -145,21 +130,6 @@ protected:
         box->Selected(bChecked, true);
         m_bench.Pump();
     }
-    bool Visible(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsVisible();
-    }
-    bool Enabled(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsEnabled();
-    }
-    bool Selected(const wchar_t* option) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, option);
-        auto* o =
-            c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
-        return o != nullptr && o->IsSelected();
-    }
-    std::wstring Text(const wchar_t* control) { return m_bench.Text(kPanel, control); }
     // The cases applied to the panel from index `from` on, without the rows' own cases
     // ("caseHavenotCtrlpower" is also applied to each row while the room has no rights).
     std::vector<std::wstring> PanelCases(size_t from = 0) {
@@ -175,14 +145,6 @@ protected:
                 out.push_back(m_bench.Cases()[i].strCase);
         return out;
     }
-    std::vector<std::wstring> BoxTexts() {
-        std::vector<std::wstring> out;
-        for (const auto& b : m_bench.Boxes()) out.push_back(b.strText);
-        return out;
-    }
-
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
 };
 
 }  // namespace confctrl_test

@@ -16,7 +16,7 @@
 #include "serverclient/curlsession.h"
 #include "tests/common/peer_process.h"
 #include "tests/serverclient/serverclient_test_util.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "win32/clock.h"
 #include "win32/window.h"
@@ -43,58 +43,24 @@ std::vector<std::string> RoundPaths() {
             c + "/recorders"};
 }
 
-class ConfCtrlServerTest : public ::testing::Test {
+class ConfCtrlServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         // The room enters the conference: the terminal tells the fake server.
-        m_terminal = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", kTerminalHost, "--port",
-            "0", "--cloud-server", m_server.Addr()});
-        ASSERT_FALSE(m_terminal->ReadUntil("LISTENING ", 10000).empty());
-        m_terminal->Send(std::string("conference chair ") + kConf + " Weekly review");
-        ASSERT_FALSE(m_terminal->ReadUntil("OK conference", 10000).empty());
+        ASSERT_NO_FATAL_FAILURE(StartChairingTerminal(kTerminalHost, kConf, "Weekly review"));
         const Json::Value conf = m_server.ConfState()[kConf];
         ASSERT_EQ(conf["name"].asString(), "Weekly review");
         ASSERT_FALSE(conf["chairman"].asString().empty());
 
         // The room's side as the bench's fakes report it: a multipoint conference of kConf.
-        m_bench.AttachFakes();
-        m_status.emState = em_CALL_CONNECTED;
-        m_status.m_emCallType = emCallType_Conf;
-        m_bench.Fakes().conf.Set("GetDovConfStatus",
-                                 static_cast<const TWQDovConfStatus*>(&m_status));
-        TQemConfInfo info;
-        info.m_emCallType = emCallType_Conf;
-        std::strcpy(info.m_achConfE164, kConf);
-        m_bench.Fakes().qem.Set("GetConfInfo", info);
-
+        InConference(kConf);
         // The real server client, logged in to the fake.
-        m_session = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_session);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([] {
-            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
-            return sys != nullptr && sys->IsLogin() == 1;
-        }));
+        ASSERT_NO_FATAL_FAILURE(LogInToServer(nullptr));
         m_bench.Open(kPanel);
         m_server.Clear();
     }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
-        m_server.Hold(false);
-        BexQuit();
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_session;
-    }
+    void EndPages() override { m_server.Hold(false); }
 
-    // Pumps the bench (real time passes) until pred holds; false after ms.
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
-        return m_bench.PumpUntil(pred, ms);
-    }
     // The fake's log reduced to the round's paths, in arrival order.
     std::vector<std::string> Reads() {
         const std::vector<std::string> round = RoundPaths();
@@ -106,21 +72,6 @@ protected:
         }
         return out;
     }
-    // Everything the client was asked before this has run: a read of the (empty) booked list
-    // posted now reaches the fake after all of it (the client runs its requests one at a time,
-    // in order) and asks nothing further.
-    void Drain() {
-        const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-        ASSERT_EQ(CCurlInterface::GetInstance()->GetConfCtrlIF()->GetOrderConfList(), 0);
-        ASSERT_TRUE(PumpUntil(
-            [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; }));
-    }
-
-    urltest::FakeServer m_server;
-    std::unique_ptr<PeerProcess> m_terminal;
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    CurlSession* m_session = nullptr;
 };
 
 TEST_F(ConfCtrlServerTest, ElevenReadsEvery2000MsInOrderNoneAfterTheEnd) {

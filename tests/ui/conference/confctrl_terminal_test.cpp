@@ -2,24 +2,15 @@
 // (tests/peers/simterminal.py, its own process on 127.0.49.x, one address a test): the logic on
 // the panel's shipped skin with its real services over the real session and facade; the UI ids
 // reach it through the real UI event bus. Only the message log and the boxes are recorded.
-#include <arpa/inet.h>
-
 #include <gmock/gmock.h>
 
-#include "app/CommonInterface.h"
 #include "app/MessageBox.h"
-#include "app/PageLinks.h"
-#include "app/ZelMsgManager.h"
-#include "duilib/DialogBuilder.h"
 #include "duilib/OptionUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/uimsgid.h"
 #include "session/zelconfctrlif.h"
 #include "session/zelconfigif.h"
-#include "tests/app/appframe_util.h"
-#include "tests/app/terminal_session_util.h"
-#include "tests/protocol/msgdriver_test_util.h"
-#include "tests/win32/test_util.h"
+#include "tests/app/panel_terminal_fixture.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/conference/ConfCtrlServices.h"
 #include "uiframe/AppFrame.h"
@@ -33,105 +24,25 @@ using namespace drvtest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-uint32_t HostIp(const std::string& dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted.c_str(), &a);
-    return ntohl(a.s_addr);
-}
-
-CConfCtrlLogic* g_logic = nullptr;
-
-win32::LRESULT PageProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
-    bool handled = false;
-    if (g_logic != nullptr && msg >= 0x900) g_logic->MessageHandler(msg, w, l, handled);
-    return win32::DefWindowProc(hWnd, msg, w, l);
-}
-
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
-// The console's services, with the message boxes recorded instead of shown.
-class CRecordingServices : public CConfCtrlServices {
-public:
-    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
-                        const std::wstring&) override {
-        m_boxes.push_back(text);
-        return true;
-    }
-    std::vector<std::wstring> m_boxes;
-};
-
-class ConfCtrlTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class ConfCtrlTerminalTest
+    : public apptest::PanelTabTerminalTest<CConfCtrlLogic, CConfCtrlServices> {
 protected:
-    void SetUp() override {
-        apptest::StartAppFrame();
-        m_bus = std::make_unique<CZelMsgManager>();
-        Open(&ToBus);
-        if (HasFatalFailure()) return;
-        m_savedLinks = PageLinks();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
-        m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
-        DuiLib::CDialogBuilder builder;
-        DuiLib::CControlUI* root = builder.Create(L"confctrl.xml", {}, nullptr, m_pm.get());
-        ASSERT_NE(root, nullptr);
-        m_pm->AttachDialog(root);
-        m_logic = std::make_unique<CConfCtrlLogic>(m_services);
-        m_logic->SetPaintManager(m_pm.get());
-        m_pm->AddNotifier(m_logic.get());
-        g_logic = m_logic.get();
-        m_hWnd = apptest::CreateHelperWindow(L"ConfCtrlTerminalPage", &PageProc);
-        m_bus->AddWindow(m_hWnd);
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
+    void StopPages() override {
         for (win32::UINT_PTR* id : {&g_nDualCheckTimer, &g_nConfRefreshTimer}) {
             if (*id != 0) win32::KillTimer(nullptr, *id);
             *id = 0;
         }
-        g_logic = nullptr;
-        if (m_bus && m_hWnd != nullptr) m_bus->RemoveWindow(m_hWnd);
-        if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
-        if (m_pm) m_pm->RemoveNotifier(m_logic.get());
-        m_logic.reset();
-        m_pm.reset();
-        Close();
-        m_bus.reset();
-        PageLinks() = m_savedLinks;
-        apptest::EndAppFrame();
     }
 
     // The terminal on ip with these command lines first; the console logged in to it with the
     // dual-stream tab shown (rows of a hidden page cannot be selected).
     void Login(const std::string& ip, const std::vector<std::string>& knobs) {
         Tap(L"confdual", true);
-        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip));
-        for (const std::string& k : knobs) ASSERT_TRUE(Knob(k)) << k;
-        ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
-        ASSERT_EQ(m_session->LoginIns(1), 0);
-        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-    }
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
-    }
-    bool Knob(const std::string& line) {
-        m_peer->Send(line);
-        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), 5000).empty();
+        ASSERT_NO_FATAL_FAILURE(PanelTerminalTest::Login(ip, knobs));
     }
     CZelConfCtrlIF* Zel() { return m_facade->GetConfCtrlIF(); }
-    DuiLib::COptionUI* Option(const wchar_t* name) {
-        return static_cast<DuiLib::COptionUI*>(
-            AppFrame::FindControl(m_pm.get(), name)->GetInterface(L"Option"));
-    }
     bool Enabled(const wchar_t* name) {
         return AppFrame::FindControl(m_pm.get(), name)->IsEnabled();
-    }
-    void Tap(const wchar_t* name, bool bChecked) {
-        Option(name)->SelectedNoMsg(!bChecked);
-        Option(name)->Selected(bChecked);
     }
     DuiLib::CTouchListUI* Sources() {
         return static_cast<DuiLib::CTouchListUI*>(
@@ -149,15 +60,6 @@ protected:
     void Settle() {
         PumpUntil([] { return false; }, 150);
     }
-
-    std::unique_ptr<CZelMsgManager> m_bus;
-    CRecordingServices m_services;
-    std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
-    std::unique_ptr<CConfCtrlLogic> m_logic;
-    win32::HWND m_hWnd = nullptr;
-    std::vector<std::wstring> m_msgs;
-    TPageLinks m_savedLinks;
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
 };
 
 // Started and stopped: the terminal's answer and notice move the box; the box rests 3,000 ms

@@ -22,7 +22,7 @@
 #include "serverclient/curlsession.h"
 #include "tests/common/peer_process.h"
 #include "tests/serverclient/serverclient_test_util.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "win32/window.h"
 
@@ -33,7 +33,7 @@ constexpr char kConf[] = "0512888";
 constexpr char kTerminalHost[] = "127.0.0.145";
 constexpr uint32_t kTerminalIp = 0x7F000091;  // the console's login address: the terminal's
 
-class ConfCtrlMtsServerTest : public ::testing::Test {
+class ConfCtrlMtsServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         // 190 endpoints and one with a "/" in its id; then the room joins as chair.
@@ -41,65 +41,19 @@ protected:
                        R"(","name":"Big","mt_count":190}]})");
         m_server.Confs(std::string(R"({"join":{"conf_id":")") + kConf +
                        R"(","mt":{"mt_id":"mt/7","alias":"Slash room","ip":"10.9.9.7"}}})");
-        m_terminal = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", kTerminalHost, "--port",
-            "0", "--cloud-server", m_server.Addr()});
-        ASSERT_FALSE(m_terminal->ReadUntil("LISTENING ", 10000).empty());
-        m_terminal->Send(std::string("conference chair ") + kConf + " Big");
-        ASSERT_FALSE(m_terminal->ReadUntil("OK conference", 10000).empty());
-
-        m_bench.AttachFakes();
-        m_status.emState = em_CALL_CONNECTED;
-        m_status.m_emCallType = emCallType_Conf;
-        m_bench.Fakes().conf.Set("GetDovConfStatus",
-                                 static_cast<const TWQDovConfStatus*>(&m_status));
-        TQemConfInfo info;
-        info.m_emCallType = emCallType_Conf;
-        std::strcpy(info.m_achConfE164, kConf);
-        m_bench.Fakes().qem.Set("GetConfInfo", info);
+        ASSERT_NO_FATAL_FAILURE(StartChairingTerminal(kTerminalHost, kConf, "Big"));
+        InConference(kConf);
         m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
-
         // The server client's ids reach the pages through the UI event bus.
-        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        });
-        m_session = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_session);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([] {
-            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
-            return sys != nullptr && sys->IsLogin() == 1;
-        }));
+        ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToAllWindows));
         PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_log.push_back(text); };
         m_bench.Open(kPanel);
         m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
         ASSERT_TRUE(PumpUntil([&] { return RowCount() == 192; })) << RowCount();
         ASSERT_TRUE(PumpUntil([] { return CConfCtrlLogic::GetInstance()->HasCtrlPower(); }));
     }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
-        // The client finishes what it was asked (it runs its requests in order) before the
-        // platform stops: a read of the booked list posted now is its last.
-        if (CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF()) {
-            const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-            if (conf->GetOrderConfList() == 0)
-                (void)PumpUntil(
-                    [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; },
-                    30000);
-        }
-        BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_session;
-    }
+    void EndPages() override { FinishRequests(); }
 
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
-        return m_bench.PumpUntil(pred, ms);
-    }
     // One refresh round of the panel (2,000 ms of virtual time), its answers pumped in.
     void NextRound() {
         const size_t before =
@@ -151,11 +105,6 @@ protected:
         return out;
     }
 
-    urltest::FakeServer m_server;
-    std::unique_ptr<PeerProcess> m_terminal;
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    CurlSession* m_session = nullptr;
     std::vector<std::wstring> m_log;
 };
 

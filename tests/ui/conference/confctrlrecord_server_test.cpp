@@ -22,7 +22,7 @@
 #include "tests/common/child_process.h"
 #include "tests/common/peer_process.h"
 #include "tests/serverclient/serverclient_test_util.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "win32/window.h"
 
@@ -33,42 +33,19 @@ constexpr char kConf[] = "0512949";
 constexpr char kTerminalHost[] = "127.0.0.149";
 constexpr uint32_t kTerminalIp = 0x7F000095;
 
-class ConfCtrlRecordServerTest : public ::testing::Test {
+class ConfCtrlRecordServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         m_server.Data(
             R"({"ulb": [{"operator": "recorder", "ip": "127.0.0.1", "ulb_id": "ulb-1",
                           "port": 8090}]})");
-        m_terminal = std::make_unique<PeerProcess>(std::vector<std::string>{
-            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", kTerminalHost, "--port",
-            "0", "--cloud-server", m_server.Addr()});
-        ASSERT_FALSE(m_terminal->ReadUntil("LISTENING ", 10000).empty());
-        m_terminal->Send(std::string("conference chair ") + kConf + " Weekly review");
-        ASSERT_FALSE(m_terminal->ReadUntil("OK conference", 10000).empty());
-
-        m_bench.AttachFakes();
-        m_status.emState = em_CALL_CONNECTED;
-        m_status.m_emCallType = emCallType_Conf;
-        m_bench.Fakes().conf.Set("GetDovConfStatus",
-                                 static_cast<const TWQDovConfStatus*>(&m_status));
+        ASSERT_NO_FATAL_FAILURE(StartChairingTerminal(kTerminalHost, kConf, "Weekly review"));
         TQemConfInfo info;
-        info.m_emCallType = emCallType_Conf;
-        std::strcpy(info.m_achConfE164, kConf);
         std::strcpy(info.m_achConfName, "Weekly review");
-        m_bench.Fakes().qem.Set("GetConfInfo", info);
+        InConference(kConf, info);
         m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
-
         // The server client's ids reach the pages through the UI event bus.
-        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        });
-        m_session = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_session);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([] {
-            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
-            return sys != nullptr && sys->IsLogin() == 1;
-        }));
+        ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToAllWindows));
         // The recording devices, as the console reads them after its login.
         CUrlAddrCtrlIF* addr = CCurlInterface::GetInstance()->GetAddrCtrlIF();
         ASSERT_NE(addr, nullptr);
@@ -79,36 +56,8 @@ protected:
         m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
         ASSERT_TRUE(PumpUntil([] { return CConfCtrlLogic::GetInstance()->HasCtrlPower(); }));
     }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
-        // The client finishes what it was asked (it runs its requests in order) before the
-        // platform stops: a read of the booked list posted now is its last.
-        if (CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF()) {
-            const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-            if (conf->GetOrderConfList() == 0)
-                (void)PumpUntil(
-                    [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; },
-                    30000);
-        }
-        BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_session;
-    }
+    void EndPages() override { FinishRequests(); }
 
-    bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_bench.Pump();
-            if (pred()) return true;
-            win32::Sleep(5);
-        }
-        return pred();
-    }
     // The fake's state of the conference once pred holds (or the last one read).
     bool ConfUntil(const std::function<bool(const Json::Value&)>& pred) {
         return PumpUntil([&] { return pred(m_server.ConfState()[kConf]); });
@@ -125,12 +74,6 @@ protected:
         DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
         return c != nullptr && c->IsVisible();
     }
-
-    urltest::FakeServer m_server;
-    std::unique_ptr<PeerProcess> m_terminal;
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    CurlSession* m_session = nullptr;
 };
 
 TEST_F(ConfCtrlRecordServerTest, VoiceActivationChangedAndRefreshed) {

@@ -15,7 +15,7 @@
 #include "duilib/ComboUI.h"
 #include "duilib/OptionUI.h"
 #include "protocol/uimsgid.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "uiframe/AppWindow.h"
 #include "win32/window.h"
@@ -44,10 +44,10 @@ struct TConfScript {
     std::string name = "Room Nine";
 };
 
-class ConfCtrlBench : public ::testing::Test {
+class ConfCtrlBench : public pagebench::PanelBenchTest {
 protected:
     void SetUp() override {
-        m_bench.AttachFakes();
+        PanelBenchTest::SetUp();
         Script(TConfScript{0});
         m_bench.Open(kPanel);
         // The terminal offers the dual stream (its switch notice came before the call).
@@ -56,14 +56,6 @@ protected:
         Fakes().conf.Set("GetConfSwInfo", sw);
         m_bench.Post(UI_CONF_SWITCH_INFO_NTY, 0, 0);
     }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
-    }
-
     void Script(const TConfScript& s) {
         m_status = TWQDovConfStatus{};
         m_status.emState = static_cast<EmCALLSTATE>(s.state);
@@ -81,24 +73,12 @@ protected:
         // conference data only then).
         Fakes().session.Set("IsConnected", s.state != 0);
     }
-    pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
     // The calls of a fake other than its reads (Get..., Is...).
     static std::vector<std::string> Commands(const pagebench::CFakeRecorder& fake) {
         std::vector<std::string> out;
         for (const std::string& n : fake.Names())
             if (n.rfind("Get", 0) != 0 && n.rfind("Is", 0) != 0) out.push_back(n);
         return out;
-    }
-
-    bool Visible(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsVisible();
-    }
-    bool Selected(const wchar_t* option) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, option);
-        auto* o =
-            c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
-        return o != nullptr && o->IsSelected();
     }
     // The cases applied to the panel from index `from` on.
     std::vector<std::wstring> PanelCases(size_t from = 0) {
@@ -124,9 +104,6 @@ protected:
         for (int i = 0; i < n; ++i) out.insert(out.end(), kRound.begin(), kRound.end());
         return out;
     }
-
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
 };
 
 // ---- the conference state notice, as a table --------------------------------------------------

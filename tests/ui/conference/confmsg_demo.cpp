@@ -23,9 +23,7 @@ namespace {
 
 constexpr wchar_t kLog[] = L"ConfMsgDlg";
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
+using pagedemo::Wm;
 
 // Looks every 50 ms whether the log has reached its place.
 win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,

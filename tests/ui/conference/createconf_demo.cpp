@@ -31,9 +31,7 @@
 
 namespace {
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
+using pagedemo::Wm;
 
 template <size_t N>
 void Put(char (&ach)[N], const std::string& text) {
@@ -146,9 +144,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     if (msg != win32::WM_TIMER) return win32::DefWindowProc(hwnd, msg, wParam, lParam);
     for (const std::wstring& name : g_vecWindows)
         if (Wm()->GetWindow(name) == nullptr || !Wm()->IsWindowVisible(name)) return 0;
-    win32::KillTimer(hwnd, 1);
-    std::printf("READY\n");
-    std::fflush(stdout);
+    pagedemo::Ready(hwnd);
     return 0;
 }
 

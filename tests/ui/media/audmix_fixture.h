@@ -20,7 +20,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/media/AudMixLogic.h"
 #include "win32/window.h"
@@ -59,46 +59,25 @@ inline std::vector<TRoom> Rooms(int n, uint16_t screens = 1) {
     return out;
 }
 
-class AudMixFixture : public ::testing::Test {
+class AudMixFixture : public pagebench::PanelBenchTest {
 protected:
     void SetUp() override {
-        m_bench.AttachFakes();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool bShow) {
-            m_log.push_back(text);
-            EXPECT_FALSE(bShow);
-        };
+        PanelBenchTest::SetUp();
+        RecordLog();
         SetConf(2, {});
         m_bench.Open(kPanel);
         // The discussion's page of the panel in front (the slide runs on the virtual clock).
-        DuiLib::CControlUI* pages = m_bench.Find(kPanel, L"ConfCtrlSlideTab");
-        ASSERT_NE(pages, nullptr);
-        static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
-            ->SelectItem(10);
-        m_bench.Advance(500);
-    }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
+        ASSERT_NO_FATAL_FAILURE(ShowTab(10));
     }
 
-    pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
     CAudMixLogic& Tab() { return *CAudMixLogic::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kPanel); }
 
     // The conference record: call type (0: not in a conference), the rooms, the terminal's
     // discussion list, its flags, the speaker, the chair's name.
     void SetConf(int callType, const std::vector<TRoom>& rooms, std::vector<uint16_t> members = {},
                  bool started = false, bool vac = false, uint16_t speaker = 0xFFFF,
                  const char* chair = "", uint16_t confId = 7) {
-        m_status = TWQDovConfStatus{};
-        m_status.emState = static_cast<EmCALLSTATE>(callType == 0 ? 0 : 2);
-        m_status.m_emCallType = static_cast<EmCallType>(callType);
-        Fakes().conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&m_status));
         TQemConfInfo conf;
-        conf.m_emCallType = static_cast<EmCallType>(callType);
         conf.m_wConfID = confId;
         conf.m_wSpeaker = speaker;
         QvxSetText(conf.m_tChairAlias.m_abyAlias, chair);
@@ -108,9 +87,7 @@ protected:
             conf.m_tAuxMixList.m_awList[i] = members[i];
         conf.m_bDiscussStart = started ? 1 : 0;
         conf.m_bDiscussVacOn = vac ? 1 : 0;
-        m_conf = conf;
-        Fakes().qem.Set("GetConfInfo", conf);
-        Fakes().session.Set("IsConnected", callType != 0);
+        m_conf = SetCall(callType, conf);
     }
     // The terminal's discussion notice.
     void Notice() { m_bench.Post(UI_AUD_MIX_UPDATE_NTY, 0, 0); }
@@ -157,21 +134,6 @@ protected:
             static_cast<DuiLib::CButtonUI*>(InRow(p, r, L"btnSpeaker")->GetInterface(L"Button"));
         return b != nullptr ? b->GetNormalImage() + L"|" + b->GetPushedImage() : L"?";
     }
-    bool Visible(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsVisible();
-    }
-    bool Enabled(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsEnabled();
-    }
-    bool Checked(const wchar_t* option) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, option);
-        auto* o =
-            c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
-        return o != nullptr && o->IsSelected();
-    }
-    std::wstring Text(const wchar_t* control) { return m_bench.Text(kPanel, control); }
     // The discussion's cases applied from index `from` on.
     std::vector<std::wstring> TabCases(size_t from = 0) {
         std::vector<std::wstring> out;
@@ -181,11 +143,6 @@ protected:
                 c == L"caseMonitor" || c == L"caseStudio" || c == L"caseOrdinary")
                 out.push_back(c);
         }
-        return out;
-    }
-    std::vector<std::wstring> BoxTexts() {
-        std::vector<std::wstring> out;
-        for (const auto& b : m_bench.Boxes()) out.push_back(b.strText);
         return out;
     }
     // The ids of a sent discussion list (27 places).
@@ -201,10 +158,7 @@ protected:
         return out;
     }
 
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
     TQemConfInfo m_conf;
-    std::vector<std::wstring> m_log;
 };
 
 }  // namespace audmix_test

@@ -149,8 +149,8 @@ TEST_F(AudMixPagesTest, RebuildFromTheRecord) {
     EXPECT_EQ(Tab().GetMembers()[0], (TDiscussMember{L"会议室", false, 9, 1}));
     EXPECT_EQ(Tab().GetMembers()[1], (TDiscussMember{L"", false, 77, 0}));
     EXPECT_EQ(Tab().GetMembers()[2], (TDiscussMember{L"Alpha", true, 4, 3}));
-    EXPECT_TRUE(Checked(L"CheckStartDicsuss"));
-    EXPECT_TRUE(Checked(L"CheckAudioExcitation"));
+    EXPECT_TRUE(Selected(L"CheckStartDicsuss"));
+    EXPECT_TRUE(Selected(L"CheckAudioExcitation"));
     EXPECT_TRUE(Enabled(L"CheckAudioExcitation"));
     // The check boxes follow silently: no command went out.
     EXPECT_EQ(Fakes().qem.Count("UpdateAudMix"), 0u);
@@ -160,7 +160,7 @@ TEST_F(AudMixPagesTest, RebuildFromTheRecord) {
     EXPECT_EQ(SpeakerImages(0, 0), std::wstring(kAppointNormalImage) + L"|" + kAppointSelectImage);
     SetConf(2, Rooms(1), {1});
     Notice();
-    EXPECT_FALSE(Checked(L"CheckStartDicsuss"));
+    EXPECT_FALSE(Selected(L"CheckStartDicsuss"));
     EXPECT_FALSE(Enabled(L"CheckAudioExcitation"));
 }
 

@@ -44,7 +44,7 @@ TEST_P(AudMixFirstMemberTest, StartWithoutMembers) {
     if (c.sent.empty()) {
         EXPECT_EQ(Fakes().qem.Count("UpdateAudMix"), 0u) << c.what;
         EXPECT_THAT(BoxTexts(), ElementsAre(L"当前不能开启会议讨论，没有主席")) << c.what;
-        EXPECT_FALSE(Checked(L"CheckStartDicsuss")) << c.what;
+        EXPECT_FALSE(Selected(L"CheckStartDicsuss")) << c.what;
         EXPECT_FALSE(Enabled(L"CheckAudioExcitation")) << c.what;
         EXPECT_THAT(Tab().GetMembers(), IsEmpty());
         return;
@@ -92,7 +92,7 @@ TEST_F(AudMixSpeakerTest, RefusedStopIsLoggedAndTheBoxCheckedAgain) {
     Fakes().qem.Set("UpdateAudMix", uint16_t{5});
     m_bench.Select(kPanel, L"CheckStartDicsuss", false);
     EXPECT_THAT(m_log, ElementsAre(L"会议讨论操作失败"));
-    EXPECT_TRUE(Checked(L"CheckStartDicsuss"));
+    EXPECT_TRUE(Selected(L"CheckStartDicsuss"));
     EXPECT_EQ(Fakes().qem.Count("UpdateAudMix"), 1u);  // the silent check sent nothing more
 }
 
@@ -127,7 +127,7 @@ TEST_F(AudMixSpeakerTest, VoiceActivationIsSentAndARefusalUnchecks) {
     Fakes().qem.Set("SetAudMixVac", uint16_t{5});
     m_bench.Select(kPanel, L"CheckAudioExcitation", true);
     EXPECT_THAT(m_log, ElementsAre(L"语音激励设置失败"));
-    EXPECT_FALSE(Checked(L"CheckAudioExcitation"));
+    EXPECT_FALSE(Selected(L"CheckAudioExcitation"));
     // The state the terminal reports already: nothing sent.
     m_bench.Select(kPanel, L"CheckAudioExcitation", false);
     EXPECT_EQ(Fakes().qem.Count("SetAudMixVac"), 2u);
@@ -149,7 +149,7 @@ TEST_P(AudMixVacResultTest, FailuresAreLoggedAndFlipTheBox) {
     if (c.afterConnect) m_bench.Post(UI_CONNECT_RSP, 1, 0);
     m_bench.Post(UI_AUD_MIX_VAC_OPR_IND, 0, 3);  // a success: nothing
     EXPECT_THAT(m_log, IsEmpty());
-    bool box = Checked(L"CheckAudioExcitation");
+    bool box = Selected(L"CheckAudioExcitation");
     for (size_t i = 0; i < c.logged.size(); ++i) {
         m_log.clear();
         m_bench.Post(UI_AUD_MIX_VAC_OPR_IND, 0, 0xFFFF);
@@ -159,7 +159,7 @@ TEST_P(AudMixVacResultTest, FailuresAreLoggedAndFlipTheBox) {
         } else {
             EXPECT_THAT(m_log, IsEmpty()) << c.what << " " << i;
         }
-        EXPECT_EQ(Checked(L"CheckAudioExcitation"), box) << c.what << " " << i;
+        EXPECT_EQ(Selected(L"CheckAudioExcitation"), box) << c.what << " " << i;
     }
 }
 

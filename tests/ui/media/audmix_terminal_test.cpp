@@ -4,20 +4,12 @@
 // The room chairs a multipoint conference of the terminal with "Room A" to "Room C" (endpoints 2
 // to 4; the room itself is endpoint 1). The message log, the boxes and the console's prints are
 // recorded.
-#include <arpa/inet.h>
-
 #include <gmock/gmock.h>
 
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "app/CommonInterface.h"
-#include "app/PageLinks.h"
-#include "app/MessageBox.h"
-#include "app/ZelMsgManager.h"
-#include "duilib/DialogBuilder.h"
-#include "duilib/OptionUI.h"
 #include "duilib/SlideTabLayoutUI.h"
 #include "duilib/TouchListUI.h"
 #include "platform/bexlog.h"
@@ -25,25 +17,17 @@
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrl.h"
 #include "session/qemconfctrlif.h"
-#include "tests/app/appframe_util.h"
-#include "tests/app/terminal_session_util.h"
-#include "tests/protocol/msgdriver_test_util.h"
-#include "tests/win32/test_util.h"
+#include "tests/app/panel_terminal_fixture.h"
 #include "ui/media/AudMixLogic.h"
 #include "ui/media/AudMixServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
-#include "win32/window.h"
 
 namespace {
 
 using namespace drvtest;
 using ::testing::_;
 using ::testing::ElementsAre;
-
-using apptest::HostIp;
-
-CAudMixLogic* g_logic = nullptr;
 
 // Everything the console prints, from the platform's screen.
 std::mutex g_printedLock;
@@ -53,77 +37,18 @@ void CapturePrint(const char* text, uint32_t length) {
     g_printed.append(text, length);
 }
 
-win32::LRESULT PageProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
-    bool handled = false;
-    if (g_logic != nullptr && msg >= 0x900) g_logic->MessageHandler(msg, w, l, handled);
-    return win32::DefWindowProc(hWnd, msg, w, l);
-}
-
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
-// The console's services, with the message boxes recorded instead of shown.
-class CRecordingServices : public CAudMixServices {
-public:
-    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
-                        const std::wstring&) override {
-        m_boxes.push_back(text);
-        return true;
-    }
-    std::vector<std::wstring> m_boxes;
-};
-
-class AudMixTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class AudMixTerminalTest : public apptest::PanelTabTerminalTest<CAudMixLogic, CAudMixServices> {
 protected:
     void SetUp() override {
-        apptest::StartAppFrame();
-        m_bus = std::make_unique<CZelMsgManager>();
-        Open(&ToBus);
+        PanelTabTerminalTest::SetUp();
         if (HasFatalFailure()) return;
         {
             std::lock_guard<std::mutex> lock(g_printedLock);
             g_printed.clear();
         }
         BexSetScreenSink(&CapturePrint);
-        m_savedLinks = PageLinks();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
-        m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
-        DuiLib::CDialogBuilder builder;
-        DuiLib::CControlUI* root = builder.Create(L"confctrl.xml", {}, nullptr, m_pm.get());
-        ASSERT_NE(root, nullptr);
-        m_pm->AttachDialog(root);
-        m_logic = std::make_unique<CAudMixLogic>(m_services);
-        m_logic->SetPaintManager(m_pm.get());
-        m_pm->AddNotifier(m_logic.get());
-        g_logic = m_logic.get();
-        m_hWnd = apptest::CreateHelperWindow(L"AudMixTerminalPage", &PageProc);
-        m_bus->AddWindow(m_hWnd);
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        g_logic = nullptr;
-        if (m_bus && m_hWnd != nullptr) m_bus->RemoveWindow(m_hWnd);
-        if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
-        if (m_pm) m_pm->RemoveNotifier(m_logic.get());
-        m_logic.reset();
-        m_pm.reset();
-        Close();
-        BexSetScreenSink(nullptr);
-        m_bus.reset();
-        PageLinks() = m_savedLinks;
-        apptest::EndAppFrame();
     }
 
-    // The terminal on ip with these command lines first; the console logged in to it.
-    void Login(const std::string& ip, const std::vector<std::string>& knobs) {
-        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip));
-        for (const std::string& k : knobs) ASSERT_TRUE(Knob(k)) << k;
-        ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
-        ASSERT_EQ(m_session->LoginIns(1), 0);
-        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-    }
     // The page's own trace lines printed so far ("[CAudMixLogic::...]" up to the line's end),
     // in order; the session's prints between them are left out.
     static std::vector<std::string> PageTrace() {
@@ -154,17 +79,6 @@ protected:
     bool AwaitMembers(std::vector<uint16_t> ids) {
         return PumpUntil([&] { return MemberIds() == ids; }, 10000);
     }
-    DuiLib::COptionUI* Option(const wchar_t* name) {
-        return static_cast<DuiLib::COptionUI*>(
-            AppFrame::FindControl(m_pm.get(), name)->GetInterface(L"Option"));
-    }
-    void Tap(const wchar_t* name, bool bChecked) {
-        Option(name)->SelectedNoMsg(!bChecked);
-        Option(name)->Selected(bChecked);
-    }
-    void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
-    }
     DuiLib::CControlUI* MemberButton(int k, const wchar_t* name) {
         auto* tab = static_cast<DuiLib::CSlideTabLayoutUI*>(
             AppFrame::FindControl(m_pm.get(), L"ConfDiscussSlidetab")
@@ -178,31 +92,9 @@ protected:
     }
     // Checks the candidate rows of these names on the selection page, then confirms.
     void Pick(const std::vector<std::wstring>& names) {
-        auto* list = static_cast<DuiLib::CTouchListUI*>(
-            AppFrame::FindControl(m_pm.get(), L"OnlinDovConfList")->GetInterface(L"TouchList"));
-        for (const std::wstring& name : names) {
-            bool found = false;
-            for (int i = 0; i < list->GetCount(); ++i) {
-                DuiLib::CControlUI* row = list->GetItemAt(i);
-                if (AppFrame::GetControlText(m_pm.get(), L"ConfDovName", row) != name) continue;
-                static_cast<DuiLib::COptionUI*>(
-                    m_pm->FindSubControlByName(row, L"BtnConfDovSel")->GetInterface(L"Option"))
-                    ->Selected(true);
-                found = true;
-            }
-            EXPECT_TRUE(found) << "no candidate row";
-        }
+        EXPECT_TRUE(CheckRows(L"OnlinDovConfList", names)) << "no row of a name";
         Click(L"BtnSelOK");
     }
-
-    std::unique_ptr<CZelMsgManager> m_bus;
-    CRecordingServices m_services;
-    std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
-    std::unique_ptr<CAudMixLogic> m_logic;
-    win32::HWND m_hWnd = nullptr;
-    std::vector<std::wstring> m_msgs;
-    TPageLinks m_savedLinks;
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
 };
 
 TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {

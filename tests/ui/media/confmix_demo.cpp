@@ -34,14 +34,8 @@ namespace {
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 bool g_bSelect = false;
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
-
-void Post(uint32_t msg, uint32_t wParam = 0, uint32_t lParam = 0) {
-    const tagMsgParam param{msg, wParam, lParam};
-    CZelMsgManager::GetInstance()->PostMsg(&param);
-}
+using pagedemo::Post;
+using pagedemo::Wm;
 
 // The demo's steps, one a tick of 100 ms.
 win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
@@ -51,9 +45,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     DuiLib::CPaintManagerUI& pm = Wm()->GetWindow(kPanel)->GetPaintManager();
     switch (++s_nTick) {
         case 1:
-            if (DuiLib::CControlUI* pages = pm.FindControl(L"ConfCtrlSlideTab"))
-                static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
-                    ->SelectItem(1);
+            pagedemo::ShowPanelTab(pm, 1);
             Post(UI_REFRESH_DOV_LIST);
             break;
         case 3:
@@ -64,21 +56,11 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 7:
             if (g_bSelect) {
-                auto* list = static_cast<DuiLib::CTouchListUI*>(
-                    pm.FindControl(L"MixDovConfList")->GetInterface(L"TouchList"));
-                for (int i : {0, 2}) {
-                    if (i >= list->GetCount()) continue;
-                    auto* box = static_cast<DuiLib::COptionUI*>(
-                        pm.FindSubControlByName(list->GetItemAt(i), L"BtnConfDovSel")
-                            ->GetInterface(L"Option"));
-                    box->Selected(true);
-                }
+                pagedemo::CheckRows(pm, L"MixDovConfList", {0, 2});
             }
             break;
         case 12:
-            win32::KillTimer(hwnd, 1);
-            std::printf("READY\n");
-            std::fflush(stdout);
+            pagedemo::Ready(hwnd);
             break;
         default:
             break;
@@ -104,13 +86,7 @@ int main(int argc, char** argv) {
     pagedemo::UseConsolePages();
 
     static pagebench::TBenchFakes fakes;
-    fakes.WireSlots({});
-    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
-    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
-    static TWQDovConfStatus status{};
-    status.emState = em_CALL_CONNECTED;
-    status.m_emCallType = emCallType_Conf;
-    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    pagedemo::AttachFakesInCall(fakes);
     TQemConfInfo conf;
     conf.m_emCallType = emCallType_Conf;
     conf.m_wConfID = 7;
@@ -134,10 +110,7 @@ int main(int argc, char** argv) {
     mix.wMemberNum = 4;
     fakes.serverConf.Set("GetMixInfo", mix);
 
-    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(kPanel, true)) {
-        std::fprintf(stderr, "confmix_demo: the windows cannot be built\n");
-        return 1;
-    }
+    if (!pagedemo::ShowOverStart("confmix_demo", kPanel)) return 1;
 
     pagedemo::StartWatch(&WatchProc, 100);
 

@@ -21,7 +21,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/media/ConfMixLogic.h"
 #include "win32/window.h"
@@ -76,47 +76,25 @@ inline std::vector<TUrlMtInfo> FourMts() {
             Mt({"mt-d", "Delta", 1, "10.0.0.4", "1004"})};
 }
 
-class ConfMixFixture : public ::testing::Test {
+class ConfMixFixture : public pagebench::PanelBenchTest {
 protected:
     void SetUp() override {
-        m_bench.AttachFakes();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool bShow) {
-            m_log.push_back(text);
-            EXPECT_FALSE(bShow);
-        };
+        PanelBenchTest::SetUp();
+        RecordLog();
         InConf(true);
         SetServerMix(Mix(0, {}));
         m_bench.Open(kPanel);
         // The audio mix's page of the panel in front (the slide runs on the virtual clock).
-        DuiLib::CControlUI* pages = m_bench.Find(kPanel, L"ConfCtrlSlideTab");
-        ASSERT_NE(pages, nullptr);
-        static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
-            ->SelectItem(1);
-        m_bench.Advance(500);
-    }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
+        ASSERT_NO_FATAL_FAILURE(ShowTab(1));
     }
 
-    pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
     CConfMixLogic& Tab() { return *CConfMixLogic::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kPanel); }
 
     // The room in a multipoint conference (or in none).
     void InConf(bool bIn) {
-        m_status = TWQDovConfStatus{};
-        m_status.emState = static_cast<EmCALLSTATE>(bIn ? 2 : 0);
-        m_status.m_emCallType = static_cast<EmCallType>(bIn ? 2 : 0);
-        Fakes().conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&m_status));
         TQemConfInfo conf;
-        conf.m_emCallType = static_cast<EmCallType>(bIn ? 2 : 0);
         QvxSetText(conf.m_achConfE164, kConfE164);
-        Fakes().qem.Set("GetConfInfo", conf);
-        Fakes().session.Set("IsConnected", bIn);
+        SetCall(bIn ? 2 : 0, conf);
     }
     // The server's endpoints, and the refresh that the panel's fetch ends with.
     void SetMts(const std::vector<TUrlMtInfo>& mts, bool bRefresh = true) {
@@ -196,21 +174,6 @@ protected:
             out.emplace_back(QvxFieldText(mt.achMtId));
         return out;
     }
-    bool Visible(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsVisible();
-    }
-    bool Enabled(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsEnabled();
-    }
-    bool Selected(const wchar_t* option) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, option);
-        auto* o =
-            c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
-        return o != nullptr && o->IsSelected();
-    }
-    std::wstring Text(const wchar_t* control) { return m_bench.Text(kPanel, control); }
     // The start button's normal and pushed images.
     std::wstring StartImages() {
         auto* b = static_cast<DuiLib::CButtonUI*>(
@@ -232,11 +195,6 @@ protected:
         }
         return out;
     }
-    std::vector<std::wstring> BoxTexts() {
-        std::vector<std::wstring> out;
-        for (const auto& b : m_bench.Boxes()) out.push_back(b.strText);
-        return out;
-    }
     // The server's mix requests, by name, in order.
     std::vector<std::string> MixRequests() {
         std::vector<std::string> out;
@@ -251,10 +209,6 @@ protected:
         ASSERT_TRUE(
             m_bench.Notify(kPanel, L"MixList", L"itemselect", static_cast<win32::WPARAM>(row)));
     }
-
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    std::vector<std::wstring> m_log;
 };
 
 }  // namespace confmix_test

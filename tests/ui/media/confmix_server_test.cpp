@@ -4,8 +4,6 @@
 // terminal's knob puts the room into the fake's conference "0512051" as chair; that conference
 // has online and offline endpoints and a speaker. The UI ids of both reach the tab through the
 // real UI event bus. Only the message log and the boxes are recorded.
-#include <arpa/inet.h>
-
 #include <gmock/gmock.h>
 
 #include <cstring>
@@ -13,28 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
-#include "app/PageLinks.h"
-#include "app/ZelMsgManager.h"
 #include "duilib/ButtonUI.h"
-#include "duilib/DialogBuilder.h"
 #include "duilib/ListUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
-#include "serverclient/curlsession.h"
-#include "tests/app/appframe_util.h"
-#include "tests/app/terminal_session_util.h"
-#include "tests/protocol/msgdriver_test_util.h"
-#include "tests/serverclient/serverclient_test_util.h"
-#include "tests/win32/test_util.h"
+#include "tests/app/panel_terminal_fixture.h"
 #include "ui/media/ConfMixLogic.h"
 #include "ui/media/ConfMixServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
-#include "win32/window.h"
 
 namespace {
 
@@ -43,47 +31,11 @@ using ::testing::ElementsAre;
 
 constexpr char kConf[] = "0512051";
 
-uint32_t HostIp(const std::string& dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted.c_str(), &a);
-    return ntohl(a.s_addr);
-}
-
-CConfMixLogic* g_logic = nullptr;
-
-win32::LRESULT PageProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
-    bool handled = false;
-    if (g_logic != nullptr && msg >= 0x900) g_logic->MessageHandler(msg, w, l, handled);
-    return win32::DefWindowProc(hWnd, msg, w, l);
-}
-
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
-// The console's services, with the message boxes recorded (and answered OK) instead of shown.
-class CRecordingServices : public CConfMixServices {
-public:
-    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
-                        const std::wstring&) override {
-        m_boxes.push_back(text);
-        return true;
-    }
-    std::vector<std::wstring> m_boxes;
-};
-
-class ConfMixServerTest : public ::testing::Test, protected apptest::TerminalSession {
+class ConfMixServerTest : public apptest::PanelTabTerminalTest<CConfMixLogic, CConfMixServices> {
 protected:
-    void SetUp() override {
-        apptest::StartAppFrame();
-        m_bus = std::make_unique<CZelMsgManager>();
-        Open(&ToBus);
-        if (HasFatalFailure()) return;
-        m_savedLinks = PageLinks();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
-        // The conference on the fake: Alpha and Bravo online, Charlie offline, Delta speaking.
-        m_fake = std::make_unique<urltest::FakeServer>();
-        m_fake->Confs(R"({"confs": [{"conf_id": "0512051", "speaker": "mt-d", "mts": [
+    // The conference on the fake: Alpha and Bravo online, Charlie offline, Delta speaking.
+    std::string ServerConfs() const override {
+        return R"({"confs": [{"conf_id": "0512051", "speaker": "mt-d", "mts": [
             {"mt_id": "mt-a", "alias": "Alpha", "ip": "10.51.0.1", "e164": "05120511",
              "online": 1, "cur_video_idx": 1, "videos": []},
             {"mt_id": "mt-b", "alias": "Bravo", "ip": "10.51.0.2", "e164": "05120512",
@@ -91,52 +43,14 @@ protected:
             {"mt_id": "mt-c", "alias": "Charlie", "ip": "10.51.0.3", "e164": "05120513",
              "online": 0, "cur_video_idx": 1, "videos": []},
             {"mt_id": "mt-d", "alias": "Delta", "ip": "10.51.0.4", "e164": "05120514",
-             "online": 1, "cur_video_idx": 1, "videos": []}]}]})");
-        CCurlInterface::SetBusPost(&ToBus);
-        m_curl = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_curl);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_fake->Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil(
-            [] { return CCurlInterface::GetInstance()->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
-
-        m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
-        DuiLib::CDialogBuilder builder;
-        DuiLib::CControlUI* root = builder.Create(L"confctrl.xml", {}, nullptr, m_pm.get());
-        ASSERT_NE(root, nullptr);
-        m_pm->AttachDialog(root);
-        m_logic = std::make_unique<CConfMixLogic>(m_services);
-        m_logic->SetPaintManager(m_pm.get());
-        m_pm->AddNotifier(m_logic.get());
-        g_logic = m_logic.get();
-        m_hWnd = apptest::CreateHelperWindow(L"ConfMixServerPage", &PageProc);
-        m_bus->AddWindow(m_hWnd);
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        g_logic = nullptr;
-        if (m_bus && m_hWnd != nullptr) m_bus->RemoveWindow(m_hWnd);
-        if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
-        if (m_pm) m_pm->RemoveNotifier(m_logic.get());
-        m_logic.reset();
-        m_pm.reset();
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_curl;
-        CCurlInterface::SetBusPost(nullptr);
-        Close();
-        m_bus.reset();
-        m_fake.reset();
-        PageLinks() = m_savedLinks;
-        apptest::EndAppFrame();
+             "online": 1, "cur_video_idx": 1, "videos": []}]}]})";
     }
 
     // The terminal on ip, logged in, the room the conference's chair.
     void Login(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip, {"--cloud-server", m_fake->Addr()}));
-        ASSERT_TRUE(Knob(std::string("conference chair ") + kConf + " Mix review"));
-        ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
-        ASSERT_EQ(m_session->LoginIns(1), 0);
-        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
+        ASSERT_NO_FATAL_FAILURE(
+            PanelTerminalTest::Login(ip, {std::string("conference chair ") + kConf + " Mix review"},
+                                     {"--cloud-server", m_fake->Addr()}));
         ASSERT_TRUE(PumpUntil(
             [&] {
                 TWQDovConfStatus s{};
@@ -161,15 +75,6 @@ protected:
             },
             10000));
     }
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
-    }
-    bool Knob(const std::string& line) {
-        m_peer->Send(line);
-        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), 5000).empty();
-    }
     // The fake's mix of the conference: "mode: id id ..." ("none" when none runs).
     std::string FakeMix() {
         const Json::Value mix = m_fake->ConfState()[kConf]["mix"];
@@ -180,13 +85,6 @@ protected:
     }
     bool AwaitFakeMix(const std::string& want) {
         return PumpUntil([&] { return FakeMix() == want; }, 10000);
-    }
-    DuiLib::COptionUI* Option(const wchar_t* name) {
-        return static_cast<DuiLib::COptionUI*>(
-            AppFrame::FindControl(m_pm.get(), name)->GetInterface(L"Option"));
-    }
-    void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
     }
     std::wstring StartImage() {
         return static_cast<DuiLib::CButtonUI*>(
@@ -209,37 +107,13 @@ protected:
     // Checks the endpoint rows of these names on the selection page, then confirms.
     void Add(const std::vector<std::wstring>& names) {
         Click(L"BtnAddMix");
-        auto* list = static_cast<DuiLib::CTouchListUI*>(
-            AppFrame::FindControl(m_pm.get(), L"MixDovConfList")->GetInterface(L"TouchList"));
-        for (const std::wstring& name : names) {
-            bool found = false;
-            for (int i = 0; i < list->GetCount(); ++i) {
-                DuiLib::CControlUI* row = list->GetItemAt(i);
-                if (AppFrame::GetControlText(m_pm.get(), L"ConfDovName", row) != name) continue;
-                static_cast<DuiLib::COptionUI*>(
-                    m_pm->FindSubControlByName(row, L"BtnConfDovSel")->GetInterface(L"Option"))
-                    ->Selected(true);
-                found = true;
-            }
-            EXPECT_TRUE(found) << "no endpoint row";
-        }
+        EXPECT_TRUE(CheckRows(L"MixDovConfList", names)) << "no row of a name";
         Click(L"BtnMixSelOK");
     }
     // A tap on a row of the mix list: its "itemselect" with the row's index.
     void PickRow(int row) {
         m_pm->SendNotify(MixList(), L"itemselect", static_cast<win32::WPARAM>(row));
     }
-
-    std::unique_ptr<CZelMsgManager> m_bus;
-    std::unique_ptr<urltest::FakeServer> m_fake;
-    CurlSession* m_curl = nullptr;
-    CRecordingServices m_services;
-    std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
-    std::unique_ptr<CConfMixLogic> m_logic;
-    win32::HWND m_hWnd = nullptr;
-    std::vector<std::wstring> m_msgs;
-    TPageLinks m_savedLinks;
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
 };
 
 TEST_F(ConfMixServerTest, SmartMixStartedAndItsStateBackOnTheTab) {

@@ -32,14 +32,8 @@ namespace {
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 bool g_bRoll = false;
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
-
-void Post(uint32_t msg, uint32_t wParam = 0, uint32_t lParam = 0) {
-    const tagMsgParam param{msg, wParam, lParam};
-    CZelMsgManager::GetInstance()->PostMsg(&param);
-}
+using pagedemo::Post;
+using pagedemo::Wm;
 
 TUrlMtInfo Mt(const char* id, const std::string& alias, uint16_t online) {
     TUrlMtInfo mt{};
@@ -51,15 +45,6 @@ TUrlMtInfo Mt(const char* id, const std::string& alias, uint16_t online) {
 
 void Click(DuiLib::CPaintManagerUI& pm, const wchar_t* name) {
     if (DuiLib::CControlUI* c = pm.FindControl(name)) pm.SendNotify(c, L"click");
-}
-
-void CheckCandidate(DuiLib::CPaintManagerUI& pm, int row) {
-    auto* list = static_cast<DuiLib::CTouchListUI*>(
-        pm.FindControl(L"RollDovConfList")->GetInterface(L"TouchList"));
-    if (row >= list->GetCount()) return;
-    static_cast<DuiLib::COptionUI*>(
-        pm.FindSubControlByName(list->GetItemAt(row), L"BtnConfDovSel")->GetInterface(L"Option"))
-        ->Selected(true, true);
 }
 
 DuiLib::CListUI* RollList(DuiLib::CPaintManagerUI& pm) {
@@ -74,18 +59,16 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     DuiLib::CPaintManagerUI& pm = Wm()->GetWindow(kPanel)->GetPaintManager();
     switch (++s_nTick) {
         case 1:
-            if (DuiLib::CControlUI* pages = pm.FindControl(L"ConfCtrlSlideTab"))
-                static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
-                    ->SelectItem(g_bRoll ? 11 : 3);
+            pagedemo::ShowPanelTab(pm, g_bRoll ? 11 : 3);
             if (!g_bRoll) Post(UI_CLOUD_REFRESH_POLL);
             break;
         case 4:
             if (g_bRoll) {
                 Click(pm, L"BtnAddRoller");
-                CheckCandidate(pm, 0);
+                pagedemo::CheckRows(pm, L"RollDovConfList", {0});
                 Click(pm, L"BtnRollPSelOK");
                 Click(pm, L"BtnRollAdd");
-                for (int row : {1, 2, 3}) CheckCandidate(pm, row);
+                pagedemo::CheckRows(pm, L"RollDovConfList", {1, 2, 3});
                 Click(pm, L"BtnRollPSelOK");
             }
             break;
@@ -109,9 +92,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             }
             break;
         case 14:
-            win32::KillTimer(hwnd, 1);
-            std::printf("READY\n");
-            std::fflush(stdout);
+            pagedemo::Ready(hwnd);
             break;
         default:
             break;
@@ -128,13 +109,7 @@ int main(int argc, char** argv) {
     pagedemo::UseConsolePages();
 
     static pagebench::TBenchFakes fakes;
-    fakes.WireSlots({});
-    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
-    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
-    static TWQDovConfStatus status{};
-    status.emState = em_CALL_CONNECTED;
-    status.m_emCallType = emCallType_Conf;
-    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    pagedemo::AttachFakesInCall(fakes);
     TQemConfInfo conf;
     conf.m_emCallType = emCallType_Conf;
     conf.m_wConfID = 7;
@@ -159,10 +134,7 @@ int main(int argc, char** argv) {
     fakes.serverConf.Set("GetPollInfo", poll);
     fakes.serverConf.Set("GetPollMemberList", std::vector<std::string>{"mt1", "mt2", "mt3"});
 
-    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(kPanel, true)) {
-        std::fprintf(stderr, "confpoll_demo: the windows cannot be built\n");
-        return 1;
-    }
+    if (!pagedemo::ShowOverStart("confpoll_demo", kPanel)) return 1;
     pagedemo::StartWatch(&WatchProc, 100);
     return pagedemo::Loop();
 }

@@ -23,7 +23,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfrecords.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/media/ConfPollLogic.h"
 #include "win32/window.h"
@@ -56,45 +56,24 @@ inline TUrlPollInfo Poll(uint16_t state, uint16_t keep = 30, uint16_t mode = 11,
     return poll;
 }
 
-class ConfPollFixture : public ::testing::Test {
+class ConfPollFixture : public pagebench::PanelBenchTest {
 protected:
     void SetUp() override {
-        m_bench.AttachFakes();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool bShow) {
-            m_log.push_back(text);
-            EXPECT_FALSE(bShow);
-        };
+        PanelBenchTest::SetUp();
+        RecordLog();
         SetConf(true, 0);
         SetPoll(Poll(0));
         m_bench.Open(kPanel);
-        DuiLib::CControlUI* pages = m_bench.Find(kPanel, L"ConfCtrlSlideTab");
-        ASSERT_NE(pages, nullptr);
-        static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
-            ->SelectItem(m_nPage);
-        m_bench.Advance(500);
-    }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
+        ASSERT_NO_FATAL_FAILURE(ShowTab(m_nPage));
     }
 
-    pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
     CConfPollLogic& Tab() { return *CConfPollLogic::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kPanel); }
 
     // The room's conference: in it or not, and the terminal's rooms 1..rooms ("R1".."Rn"; the
     // ids listed in offline are offline).
     void SetConf(bool bInConf, int rooms, std::vector<uint16_t> offline = {},
                  const char* chair = "") {
-        m_status = TWQDovConfStatus{};
-        m_status.emState = static_cast<EmCALLSTATE>(bInConf ? 2 : 0);
-        m_status.m_emCallType = static_cast<EmCallType>(bInConf ? 2 : 0);
-        Fakes().conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&m_status));
         TQemConfInfo conf;
-        conf.m_emCallType = static_cast<EmCallType>(bInConf ? 2 : 0);
         conf.m_wConfID = 7;
         QvxSetText(conf.m_achConfE164, "7001");
         QvxSetText(conf.m_tChairAlias.m_abyAlias, chair);
@@ -107,8 +86,7 @@ protected:
                 if (id == i) d.m_bOnline = 0;
             conf.m_vecDovList.push_back(d);
         }
-        Fakes().qem.Set("GetConfInfo", conf);
-        Fakes().session.Set("IsConnected", bInConf);
+        SetCall(bInConf ? 2 : 0, conf);
     }
     // The server's endpoints and chair.
     void SetServer(const std::vector<TUrlMtInfo>& mts, const TUrlMtInfo& chair = TUrlMtInfo{}) {
@@ -180,20 +158,6 @@ protected:
         return out;
     }
 
-    bool Visible(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsVisible();
-    }
-    bool Enabled(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsEnabled();
-    }
-    bool Checked(const wchar_t* option) {
-        auto* o =
-            static_cast<DuiLib::COptionUI*>(m_bench.Find(kPanel, option)->GetInterface(L"Option"));
-        return o != nullptr && o->IsSelected();
-    }
-    std::wstring Text(const wchar_t* control) { return m_bench.Text(kPanel, control); }
     std::wstring Images(const wchar_t* button) {
         auto* b =
             static_cast<DuiLib::CButtonUI*>(m_bench.Find(kPanel, button)->GetInterface(L"Button"));
@@ -204,16 +168,8 @@ protected:
                    m_bench.Find(kPanel, L"ComboPollTime")->GetInterface(L"Combo"))
             ->GetCurSel();
     }
-    std::vector<std::wstring> BoxTexts() {
-        std::vector<std::wstring> out;
-        for (const auto& b : m_bench.Boxes()) out.push_back(b.strText);
-        return out;
-    }
 
-    pagebench::CPageBench m_bench;
     int m_nPage = kPollPage;  // the panel's page in front
-    TWQDovConfStatus m_status{};
-    std::vector<std::wstring> m_log;
 };
 
 }  // namespace confpoll_test

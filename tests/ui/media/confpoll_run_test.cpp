@@ -143,7 +143,7 @@ TEST_F(ConfPollRun, ServerStateSetsIntervalComboAndVoiceBox) {
         EXPECT_EQ(ComboSel(), c.item);
         EXPECT_EQ(Visible(L"edtPollInterval"), c.bCustom);
         if (c.poll.wState != 0) {
-            EXPECT_EQ(Checked(L"CheckConfPollVoice"), c.bVoice);
+            EXPECT_EQ(Selected(L"CheckConfPollVoice"), c.bVoice);
         }
     }
 }

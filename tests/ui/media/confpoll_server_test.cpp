@@ -25,6 +25,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
 #include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/pagebench/ServerBenchTest.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/media/ConfPollLogic.h"
@@ -39,25 +40,14 @@ using ::testing::ElementsAre;
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 constexpr char kConf[] = "0512520";
 
-class ConfPollServerTest : public ::testing::Test {
+class ConfPollServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         m_server.Confs(std::string(R"({"confs": [{"conf_id": ")") + kConf +
                        R"(", "name": "Poll review", "mt_count": 4, "chairman": ")" + kConf +
                        R"(-mt0"}]})");
-        m_bench.AttachFakes();
-        m_bench.UseConsoleShell();
-        // The server client's UI ids reach the pages through the bus, as in the console.
-        CCurlInterface::SetBusPost(
-            [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { (void)PostUIMsg(msg, w, l); });
-        m_status.emState = em_CALL_CONNECTED;
-        m_status.m_emCallType = emCallType_Conf;
-        m_bench.Fakes().conf.Set("GetDovConfStatus",
-                                 static_cast<const TWQDovConfStatus*>(&m_status));
         TQemConfInfo info;
-        info.m_emCallType = emCallType_Conf;
         info.m_wConfID = 7;
-        std::strcpy(info.m_achConfE164, kConf);
         // The terminal knows the fake's rooms by their names, as endpoints 1 to 4.
         for (uint16_t i = 0; i < 4; ++i) {
             TDovInfo room{};
@@ -66,15 +56,10 @@ protected:
             room.m_bOnline = 1;
             info.m_vecDovList.push_back(room);
         }
-        m_bench.Fakes().qem.Set("GetConfInfo", info);
-
-        m_session = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_session);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([] {
-            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
-            return sys != nullptr && sys->IsLogin() == 1;
-        }));
+        InConference(kConf, info);
+        m_bench.UseConsoleShell();
+        // The server client's UI ids reach the pages through the bus, as in the console.
+        ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToBus));
         m_bench.Open(kPanel);
         m_bench.Open(L"MainMenu", false);
         // One round of the panel's reads: endpoints, chair, poll state.
@@ -82,33 +67,9 @@ protected:
         Drain();
         m_server.Clear();
     }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
-        BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_session;
-    }
-
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_bench.Pump();
-            if (pred()) return true;
-            win32::Sleep(5);
-        }
-        return pred();
-    }
     // Everything asked before has reached the fake and its answers have come back.
     void Drain() {
-        const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-        ASSERT_EQ(CCurlInterface::GetInstance()->GetConfCtrlIF()->GetOrderConfList(), 0);
-        ASSERT_TRUE(PumpUntil(
-            [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; }));
+        ASSERT_NO_FATAL_FAILURE(ServerBenchTest::Drain());
         PumpUntil([] { return false; }, 50);
     }
     // The fake's log: "METHOD path" of this conference's requests that change something.
@@ -146,11 +107,6 @@ protected:
             static_cast<DuiLib::CButtonUI*>(m_bench.Find(kPanel, button)->GetInterface(L"Button"));
         return b->GetNormalImage();
     }
-
-    urltest::FakeServer m_server;
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    CurlSession* m_session = nullptr;
 };
 
 TEST_F(ConfPollServerTest, ServerPollOfThreeRoomsStartsPausesResumesAndStops) {

@@ -13,28 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
-#include "app/PageLinks.h"
-#include "app/ZelMsgManager.h"
-#include "duilib/DialogBuilder.h"
 #include "duilib/ListUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
-#include "serverclient/curlsession.h"
 #include "session/qemconfctrlif.h"
-#include "tests/app/appframe_util.h"
-#include "tests/app/terminal_session_util.h"
-#include "tests/protocol/msgdriver_test_util.h"
-#include "tests/serverclient/serverclient_test_util.h"
-#include "tests/win32/test_util.h"
+#include "tests/app/panel_terminal_fixture.h"
 #include "ui/media/ConfRollLogic.h"
 #include "ui/media/ConfRollServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
-#include "win32/window.h"
 
 namespace {
 
@@ -47,100 +37,26 @@ constexpr char kBoard[] = "0512052-mt3";  // the room itself, as the fake adds i
 constexpr wchar_t kAttend[] = L"res/confctrl/confroll/attend.png";
 constexpr wchar_t kAbsent[] = L"res/confctrl/confroll/absent.png";
 
-CConfRollLogic* g_logic = nullptr;
-
-win32::LRESULT PageProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
-    bool handled = false;
-    if (g_logic != nullptr && msg >= 0x900) g_logic->MessageHandler(msg, w, l, handled);
-    return win32::DefWindowProc(hWnd, msg, w, l);
-}
-
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
-class CRecordingServices : public CConfRollServices {
-public:
-    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
-                        const std::wstring&) override {
-        m_boxes.push_back(text);
-        return true;
-    }
-    std::vector<std::wstring> m_boxes;
-};
-
-class ConfRollTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class ConfRollTerminalTest
+    : public apptest::PanelTabTerminalTest<CConfRollLogic, CConfRollServices> {
 protected:
-    void SetUp() override {
-        apptest::StartAppFrame();
-        m_bus = std::make_unique<CZelMsgManager>();
-        Open(&ToBus);
-        if (HasFatalFailure()) return;
-        m_savedLinks = PageLinks();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
-        m_fake = std::make_unique<urltest::FakeServer>();
-        m_fake->Confs(R"({"confs": [{"conf_id": "0512052", "name": "Roll review", "mts": [
+    std::string ServerConfs() const override {
+        return R"({"confs": [{"conf_id": "0512052", "name": "Roll review", "mts": [
             {"mt_id": "mt-a", "alias": "Room A", "ip": "10.52.0.1", "e164": "05120521",
              "online": 1, "cur_video_idx": 1, "videos": []},
             {"mt_id": "mt-b", "alias": "Room B", "ip": "10.52.0.2", "e164": "05120522",
              "online": 1, "cur_video_idx": 1, "videos": []},
             {"mt_id": "mt-c", "alias": "Room C", "ip": "10.52.0.3", "e164": "05120523",
-             "online": 1, "cur_video_idx": 1, "videos": []}]}]})");
-        CCurlInterface::SetBusPost(&ToBus);
-        m_curl = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_curl);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_fake->Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil(
-            [] { return CCurlInterface::GetInstance()->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
-
-        m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
-        DuiLib::CDialogBuilder builder;
-        DuiLib::CControlUI* root = builder.Create(L"confctrl.xml", {}, nullptr, m_pm.get());
-        ASSERT_NE(root, nullptr);
-        m_pm->AttachDialog(root);
-        m_logic = std::make_unique<CConfRollLogic>(m_services);
-        m_logic->SetPaintManager(m_pm.get());
-        m_pm->AddNotifier(m_logic.get());
-        g_logic = m_logic.get();
-        m_hWnd = apptest::CreateHelperWindow(L"ConfRollTerminalPage", &PageProc);
-        m_bus->AddWindow(m_hWnd);
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        g_logic = nullptr;
-        if (m_bus && m_hWnd != nullptr) m_bus->RemoveWindow(m_hWnd);
-        if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
-        if (m_pm) m_pm->RemoveNotifier(m_logic.get());
-        m_logic.reset();
-        m_pm.reset();
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_curl;
-        CCurlInterface::SetBusPost(nullptr);
-        Close();
-        m_bus.reset();
-        m_fake.reset();
-        PageLinks() = m_savedLinks;
-        apptest::EndAppFrame();
+             "online": 1, "cur_video_idx": 1, "videos": []}]}]})";
     }
 
     // The terminal on ip, logged in, the room the conference's chair; the server's endpoints and
     // chair read, which makes the chair the roller.
     void Login(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(
-            StartTerminal(ip, {"--cloud-server", m_fake->Addr(), "--room", "Board"}));
-        ASSERT_TRUE(Knob(std::string("conference chair ") + kConf + " Roll review"));
-        ASSERT_EQ(m_facade->Connect(apptest::HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
-        ASSERT_EQ(m_session->LoginIns(1), 0);
-        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                TQemConfInfo conf;
-                if (m_facade->GetQemConfCtrlIF() != nullptr)
-                    (void)m_facade->GetQemConfCtrlIF()->GetConfInfo(conf);
-                return conf.m_vecDovList.size() == 4;
-            },
-            10000));
+        ASSERT_NO_FATAL_FAILURE(PanelTerminalTest::Login(
+            ip, {std::string("conference chair ") + kConf + " Roll review"},
+            {"--cloud-server", m_fake->Addr(), "--room", "Board"}));
+        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() == 4; }, 10000));
         TUrlConfMtId id{};
         QvxSetText(id.achConfId, kConf);
         TUrlConfIdText text{};
@@ -185,9 +101,6 @@ protected:
         for (const Json::Value& m : mix["members"]) out += " " + m["mt_id"].asString();
         return out;
     }
-    void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
-    }
     DuiLib::CListUI* RollRows() {
         return static_cast<DuiLib::CListUI*>(
             AppFrame::FindControl(m_pm.get(), L"RollList")->GetInterface(L"List"));
@@ -210,20 +123,7 @@ protected:
     // Opens the candidate page with button, checks the rows of these names, confirms.
     void Pick(const wchar_t* button, const std::vector<std::wstring>& names) {
         Click(button);
-        auto* list = static_cast<DuiLib::CTouchListUI*>(
-            AppFrame::FindControl(m_pm.get(), L"RollDovConfList")->GetInterface(L"TouchList"));
-        for (const std::wstring& name : names) {
-            bool found = false;
-            for (int i = 0; i < list->GetCount(); ++i) {
-                DuiLib::CControlUI* row = list->GetItemAt(i);
-                if (AppFrame::GetControlText(m_pm.get(), L"ConfDovName", row) != name) continue;
-                static_cast<DuiLib::COptionUI*>(
-                    m_pm->FindSubControlByName(row, L"BtnConfDovSel")->GetInterface(L"Option"))
-                    ->Selected(true, true);
-                found = true;
-            }
-            EXPECT_TRUE(found) << "no endpoint row";
-        }
+        EXPECT_TRUE(CheckRows(L"RollDovConfList", names)) << "no row of a name";
         Click(L"BtnRollPSelOK");
     }
     // A tap on a row of the roll list: its "itemselect" with the row and the one before.
@@ -250,17 +150,6 @@ protected:
             },
             10000));
     }
-
-    std::unique_ptr<CZelMsgManager> m_bus;
-    std::unique_ptr<urltest::FakeServer> m_fake;
-    CurlSession* m_curl = nullptr;
-    CRecordingServices m_services;
-    std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
-    std::unique_ptr<CConfRollLogic> m_logic;
-    win32::HWND m_hWnd = nullptr;
-    std::vector<std::wstring> m_msgs;
-    TPageLinks m_savedLinks;
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
 };
 
 TEST_F(ConfRollTerminalTest, RollCallOfThreeRoomsWithAttendanceAtTheTerminal) {

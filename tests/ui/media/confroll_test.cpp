@@ -273,7 +273,7 @@ TEST_F(ConfRoll, StartIsRefusedOutsideAConferenceWithVoiceActivationAnEmptyListO
         Start();
         ASSERT_EQ(m_bench.Boxes().size(), boxes + 1);
         EXPECT_EQ(m_bench.Boxes().back().strText, c.text);
-        EXPECT_EQ(Checked(L"CheckStartConfroll"), c.bChecked);
+        EXPECT_EQ(Selected(L"CheckStartConfroll"), c.bChecked);
         EXPECT_THAT(ServerCalls(), IsEmpty());
         EXPECT_EQ(Roll().GetRollState(), kRollStopped);
         m_bench.SelectSilently(kPanel, L"CheckStartConfroll", false);
@@ -480,10 +480,10 @@ TEST_F(ConfRoll, ShortcutsPostItemEleven) {
     // The shortcut bar's switch starts a stopped roll call as a tap would.
     Prepare();
     m_bench.Post(UI_SHORTCUT_ROLL);
-    EXPECT_TRUE(Checked(L"CheckStartConfroll"));
+    EXPECT_TRUE(Selected(L"CheckStartConfroll"));
     EXPECT_EQ(Roll().GetRollState(), kRollRunning);
     m_bench.Post(UI_SHORTCUT_ROLL);
-    EXPECT_FALSE(Checked(L"CheckStartConfroll"));
+    EXPECT_FALSE(Selected(L"CheckStartConfroll"));
     EXPECT_EQ(Roll().GetRollState(), kRollStopped);
 }
 
@@ -502,7 +502,7 @@ TEST_F(ConfRoll, ServerChairChangeStopsTheRollCallUnlessItIsTheRoller) {
     EXPECT_THAT(Roll().GetRollList(), IsEmpty());
     EXPECT_EQ(RollRows()->GetCount(), 0);
     EXPECT_EQ(Roll().GetRollState(), kRollStopped);
-    EXPECT_FALSE(Checked(L"CheckStartConfroll"));
+    EXPECT_FALSE(Selected(L"CheckStartConfroll"));
     EXPECT_STREQ(Roll().GetRollerMt().achMtId, "m4");
     EXPECT_EQ(Text(L"lbRollerName"), L"Delta");
 }
@@ -538,7 +538,7 @@ TEST_F(ConfRoll, TerminalStateBuildsTheListAndLogsNotices) {
     EXPECT_EQ(Text(L"lbRollerName"), L"R3");
     EXPECT_EQ(Roll().GetRoller().m_wEpID, 3);
     EXPECT_THAT(m_log, ElementsAre(L"被点者掉线"));
-    EXPECT_TRUE(Checked(L"CheckStartConfroll"));
+    EXPECT_TRUE(Selected(L"CheckStartConfroll"));
     EXPECT_FALSE(Enabled(L"BtnAddRoller"));
     EXPECT_EQ(Roll().GetRollState(), kRollStopped);  // only the tab's own start changes it
     // The chair does not replace a reported roller; 1000 logs nothing.
@@ -556,7 +556,7 @@ TEST_F(ConfRoll, TerminalStateBuildsTheListAndLogsNotices) {
     EXPECT_EQ(Text(L"lbRollerName"), L"R1");
     EXPECT_EQ(Roll().GetRoller().m_wEpID, 1);
     EXPECT_TRUE(Enabled(L"BtnAddRoller"));
-    EXPECT_FALSE(Checked(L"CheckStartConfroll"));
+    EXPECT_FALSE(Selected(L"CheckStartConfroll"));
 }
 
 TEST_F(ConfRoll, TerminalListIsWalkedForAtMostSixtyFourIds) {
@@ -622,7 +622,7 @@ TEST_F(ConfRoll, ResultsAreLogged) {
         }
     }
     m_bench.Post(UI_ROLL_STATE_IND, 1, 104);
-    EXPECT_TRUE(Checked(L"CheckStartConfroll"));
+    EXPECT_TRUE(Selected(L"CheckStartConfroll"));
 }
 
 TEST_F(ConfRoll, RowsOfTheTerminalListAreNotCalledOnTheServer) {
@@ -691,7 +691,7 @@ TEST_F(ConfRoll, DisconnectResetsTheTab) {
     m_bench.ClearPosts();
     m_bench.Post(UI_DISCONNECT);
     EXPECT_EQ(Text(L"lbRollerName"), L"点名人");
-    EXPECT_FALSE(Checked(L"CheckStartConfroll"));
+    EXPECT_FALSE(Selected(L"CheckStartConfroll"));
     EXPECT_EQ(RollRows()->GetCount(), 0);
     EXPECT_EQ(RollCandidates()->GetCount(), 0);
     EXPECT_EQ(Text(L"EdtRollPSearch"), L"");

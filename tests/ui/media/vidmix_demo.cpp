@@ -36,14 +36,8 @@ namespace {
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 std::string g_strMode;
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
-
-void Post(uint32_t msg, uint32_t wParam = 0, uint32_t lParam = 0) {
-    const tagMsgParam param{msg, wParam, lParam};
-    CZelMsgManager::GetInstance()->PostMsg(&param);
-}
+using pagedemo::Post;
+using pagedemo::Wm;
 
 // The demo's steps, one a tick of 100 ms.
 win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
@@ -53,9 +47,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     DuiLib::CPaintManagerUI& pm = Wm()->GetWindow(kPanel)->GetPaintManager();
     switch (++s_nTick) {
         case 1:
-            if (DuiLib::CControlUI* pages = pm.FindControl(L"ConfCtrlSlideTab"))
-                static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
-                    ->SelectItem(2);
+            pagedemo::ShowPanelTab(pm, 2);
             Post(UI_FRESH_CONF_MXRS_NTY);
             if (g_strMode == "picker") Post(UI_REFRESH_DOV_LIST);
             if (g_strMode == "combo") Post(UI_BRD_MXR_NTY);
@@ -99,9 +91,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                     ->Activate();
             break;
         case 14:
-            win32::KillTimer(hwnd, 1);
-            std::printf("READY\n");
-            std::fflush(stdout);
+            pagedemo::Ready(hwnd);
             break;
         default:
             break;
@@ -119,13 +109,7 @@ int main(int argc, char** argv) {
     pagedemo::UseConsolePages();
 
     static pagebench::TBenchFakes fakes;
-    fakes.WireSlots({});
-    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
-    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
-    static TWQDovConfStatus status{};
-    status.emState = em_CALL_CONNECTED;
-    status.m_emCallType = emCallType_Conf;
-    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
+    pagedemo::AttachFakesInCall(fakes);
     TQemConfInfo conf;
     conf.m_emCallType = emCallType_Conf;
     QvxSetText(conf.m_achConfE164, "0512345");
@@ -167,10 +151,7 @@ int main(int argc, char** argv) {
         fakes.qem.Set("GetBrdMxrList", brd);
     }
 
-    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(kPanel, true)) {
-        std::fprintf(stderr, "vidmix_demo: the windows cannot be built\n");
-        return 1;
-    }
+    if (!pagedemo::ShowOverStart("vidmix_demo", kPanel)) return 1;
     pagedemo::StartWatch(&WatchProc, 100);
     return pagedemo::Loop();
 }

@@ -21,7 +21,7 @@
 #include "duilib/TileLayoutUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/media/VideoMixLogic.h"
 #include "win32/window.h"
@@ -52,50 +52,31 @@ inline TUrlMxrInfo Mxr(uint16_t mode, int32_t layout, int32_t broadcast = 0,
     return m;
 }
 
-class VidMixFixture : public ::testing::Test {
+class VidMixFixture : public pagebench::PanelBenchTest {
 protected:
     void SetUp() override {
-        m_bench.AttachFakes();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool bShow) {
-            m_log.push_back(text);
-            EXPECT_FALSE(bShow);
-        };
+        PanelBenchTest::SetUp();
+        RecordLog();
         SetConf(2);
         SetServerConfType(0);
         SetMxr(Mxr(0, 0));
         m_bench.Open(kPanel);
-        DuiLib::CControlUI* pages = m_bench.Find(kPanel, L"ConfCtrlSlideTab");
-        ASSERT_NE(pages, nullptr);
-        static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
-            ->SelectItem(2);
-        m_bench.Advance(500);
+        ASSERT_NO_FATAL_FAILURE(ShowTab(2));
         CCommonInterface::GetInstance()->m_bVidMixOn = 0;
         m_bench.ClearPosts();
     }
     void TearDown() override {
         CloseMenu();
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
+        PanelBenchTest::TearDown();
     }
 
-    pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
     CVideoMixLogic& Tab() { return *CVideoMixLogic::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kPanel); }
 
     // The room's conference: call type (0: not in a conference) and its E164 number.
     void SetConf(int callType, const std::string& e164 = kE164) {
-        m_status = TWQDovConfStatus{};
-        m_status.emState = static_cast<EmCALLSTATE>(callType == 0 ? 0 : 2);
-        m_status.m_emCallType = static_cast<EmCallType>(callType);
-        Fakes().conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&m_status));
         TQemConfInfo conf;
-        conf.m_emCallType = static_cast<EmCallType>(callType);
         QvxSetText(conf.m_achConfE164, e164);
-        Fakes().qem.Set("GetConfInfo", conf);
-        Fakes().session.Set("IsConnected", callType != 0);
+        SetCall(callType, conf);
     }
     // The server's ongoing entry of the conference (FindStartConf) with that conf_type.
     void SetServerConfType(uint16_t type, const char* confId = kE164) {
@@ -168,21 +149,6 @@ protected:
         m_bench.Pump();
     }
 
-    bool Visible(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsVisible();
-    }
-    bool Enabled(const wchar_t* control) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, control);
-        return c != nullptr && c->IsEnabled();
-    }
-    bool Checked(const wchar_t* option) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, option);
-        auto* o =
-            c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
-        return o != nullptr && o->IsSelected();
-    }
-    std::wstring Text(const wchar_t* control) { return m_bench.Text(kPanel, control); }
     // The tab's cases applied from index `from` on.
     std::vector<std::wstring> TabCases(size_t from = 0) {
         std::vector<std::wstring> out;
@@ -192,16 +158,7 @@ protected:
         }
         return out;
     }
-    std::vector<std::wstring> BoxTexts() {
-        std::vector<std::wstring> out;
-        for (const auto& b : m_bench.Boxes()) out.push_back(b.strText);
-        return out;
-    }
     uint32_t VidMixOn() { return CCommonInterface::GetInstance()->m_bVidMixOn; }
-
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    std::vector<std::wstring> m_log;
 };
 
 }  // namespace vidmix_test

@@ -34,8 +34,8 @@ TEST_F(VidMixFrameTest, TheEndOfAConferenceResetsTheTabAndPostsItsStatus) {
     m_bench.ClearPosts();
     SetConf(0);
     m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
-    EXPECT_FALSE(Checked(L"CheckOpenVidMix"));
-    EXPECT_FALSE(Checked(L"CheckMixBroadcast"));
+    EXPECT_FALSE(Selected(L"CheckOpenVidMix"));
+    EXPECT_FALSE(Selected(L"CheckMixBroadcast"));
     EXPECT_EQ(Text(L"BtnChooseMixStyle"), L"自动");
     ASSERT_EQ(ItemCount(), 1);
     EXPECT_EQ(Item(0)->GetName(), L"VideoMixAutoItem");
@@ -63,8 +63,8 @@ TEST_F(VidMixFrameTest, ADisconnectResetsButLeavesTheStylePageAndPostsNothing) {
     ASSERT_EQ(Tab().GetMenuChnl(), 0);
     m_bench.ClearPosts();
     m_bench.Post(UI_DISCONNECT, 0, 0);
-    EXPECT_FALSE(Checked(L"CheckOpenVidMix"));
-    EXPECT_FALSE(Checked(L"CheckMixBroadcast"));
+    EXPECT_FALSE(Selected(L"CheckOpenVidMix"));
+    EXPECT_FALSE(Selected(L"CheckMixBroadcast"));
     EXPECT_EQ(Text(L"BtnChooseMixStyle"), L"自动");
     ASSERT_EQ(ItemCount(), 1);
     EXPECT_EQ(Item(0)->GetName(), L"VideoMixAutoItem");

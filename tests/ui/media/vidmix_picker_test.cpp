@@ -438,8 +438,8 @@ TEST_P(VidMixChoiceTest, AChoiceShowsTheCompositor) {
     m_bench.ClearPosts();
     const size_t before = m_bench.Cases().size();
     Choose(0);
-    EXPECT_EQ(Checked(L"CheckOpenVidMix"), c.open);
-    EXPECT_EQ(Checked(L"CheckMixBroadcast"), c.broadcast);
+    EXPECT_EQ(Selected(L"CheckOpenVidMix"), c.open);
+    EXPECT_EQ(Selected(L"CheckMixBroadcast"), c.broadcast);
     EXPECT_EQ(VidMixOn(), c.on);
     EXPECT_EQ(m_bench.PostCount(UI_VID_MIX_STATUS_NTY), 1);
     EXPECT_EQ(Text(L"BtnChooseMixStyle"), c.button);

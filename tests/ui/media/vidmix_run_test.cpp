@@ -38,8 +38,8 @@ TEST_P(VidMixStateTest, AReportReplacesTheTabsView) {
     m_bench.SetText(kPanel, L"BtnChooseMixStyle", L"old");
     const size_t before = m_bench.Cases().size();
     Fresh(Mxr(c.mode, c.layout, c.broadcast));
-    EXPECT_EQ(Checked(L"CheckOpenVidMix"), c.open);
-    EXPECT_EQ(Checked(L"CheckMixBroadcast"), c.broadcastBox);
+    EXPECT_EQ(Selected(L"CheckOpenVidMix"), c.open);
+    EXPECT_EQ(Selected(L"CheckMixBroadcast"), c.broadcastBox);
     std::vector<std::wstring> page;
     for (const std::wstring& name : TabCases(before))
         if (name == L"caseVidMixOn" || name == L"caseVidMixOff" || name == L"caseVidMixAuto" ||
@@ -162,7 +162,7 @@ TEST_P(VidMixBroadcastTest, TheBoxSendsOnlyAChange) {
     }
     if (c.boxShown) {
         EXPECT_THAT(BoxTexts(), ElementsAre(L"请先开启画面合成"));
-        EXPECT_FALSE(Checked(L"CheckMixBroadcast"));
+        EXPECT_FALSE(Selected(L"CheckMixBroadcast"));
     } else {
         EXPECT_THAT(BoxTexts(), IsEmpty()) << c.what;
     }
@@ -188,14 +188,14 @@ TEST_F(VidMixRunTest, ShortcutStartsWithoutTouchingTheBroadcastField) {
     const auto mxr = Fakes().serverConf.Last("StartConfMxrs").Arg<TUrlMxrInfo>(1);
     EXPECT_EQ(mxr.wMode, 2);
     EXPECT_EQ(mxr.nBroadcast, 1);
-    EXPECT_FALSE(Checked(L"CheckOpenVidMix"));
+    EXPECT_FALSE(Selected(L"CheckOpenVidMix"));
 }
 
 TEST_F(VidMixRunTest, ShortcutEndsWithoutTouchingTheSwitch) {
     Fresh(Mxr(1, 8));
     m_bench.Post(UI_SHORTCUT_VMIX, 0, 0);
     EXPECT_EQ(Count("EndConfMxrs"), 1u);
-    EXPECT_TRUE(Checked(L"CheckOpenVidMix"));
+    EXPECT_TRUE(Selected(L"CheckOpenVidMix"));
 }
 
 TEST_F(VidMixRunTest, ShortcutOutsideAConferenceOrWhileOneRunsStartsNothing) {

@@ -21,6 +21,7 @@
 #include "platform/bexinit.h"
 #include "serverclient/curlsession.h"
 #include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/pagebench/ServerBenchTest.h"
 #include "tests/ui/media/vidmix_fixture.h"
 #include "win32/window.h"
 
@@ -30,32 +31,15 @@ using namespace vidmix_test;
 
 constexpr char kConf[] = "0512953";
 
-class VidMixServerTest : public ::testing::Test {
+class VidMixServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kConf +
                        R"(","mt_count":4,"conf_type":0}]})");
-        m_bench.AttachFakes();
+        InConference(kConf);
         PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_log.push_back(text); };
-        m_status.emState = em_CALL_CONNECTED;
-        m_status.m_emCallType = emCallType_Conf;
-        m_bench.Fakes().conf.Set("GetDovConfStatus",
-                                 static_cast<const TWQDovConfStatus*>(&m_status));
-        TQemConfInfo info;
-        info.m_emCallType = emCallType_Conf;
-        std::strcpy(info.m_achConfE164, kConf);
-        m_bench.Fakes().qem.Set("GetConfInfo", info);
-
         // The server client's ids reach the pages through the bus, as start-up wires them.
-        CCurlInterface::SetBusPost(
-            [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
-        m_session = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_session);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([] {
-            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
-            return sys != nullptr && sys->IsLogin() == 1;
-        }));
+        ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToBus));
         m_bench.Open(kPanel);
         DuiLib::CControlUI* pages = m_bench.Find(kPanel, L"ConfCtrlSlideTab");
         ASSERT_NE(pages, nullptr);
@@ -63,30 +47,12 @@ protected:
             ->SelectItem(2);
         m_bench.Advance(500);
     }
-    void TearDown() override {
+    void EndPages() override {
         CVideoMixLogic* tab = CVideoMixLogic::GetInstance();
         if (tab != nullptr && tab->GetMenuWnd() != nullptr && win32::IsWindow(tab->GetMenuWnd()))
             win32::DestroyWindow(tab->GetMenuWnd());
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
-        BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_session;
     }
 
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_bench.Pump();
-            if (pred()) return true;
-            win32::Sleep(5);
-        }
-        return pred();
-    }
     DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kPanel); }
     Json::Value Mxr() { return m_server.ConfState()[kConf]["mxr"]; }
     DuiLib::CTileLayoutUI* Area() {
@@ -124,10 +90,6 @@ protected:
     }
     uint32_t VidMixOn() { return CCommonInterface::GetInstance()->m_bVidMixOn; }
 
-    urltest::FakeServer m_server;
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    CurlSession* m_session = nullptr;
     std::vector<std::wstring> m_log;
 };
 

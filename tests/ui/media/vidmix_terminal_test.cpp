@@ -12,23 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/CommonInterface.h"
-#include "app/PageLinks.h"
-#include "app/ZelMsgManager.h"
 #include "duilib/ComboUI.h"
-#include "duilib/DialogBuilder.h"
 #include "duilib/OptionUI.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
-#include "tests/app/appframe_util.h"
-#include "tests/app/terminal_session_util.h"
-#include "tests/protocol/msgdriver_test_util.h"
-#include "tests/win32/test_util.h"
+#include "tests/app/panel_terminal_fixture.h"
 #include "ui/media/VideoMixLogic.h"
 #include "ui/media/VideoMixServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
-#include "win32/window.h"
 
 namespace {
 
@@ -36,80 +28,18 @@ using namespace drvtest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-CVideoMixLogic* g_logic = nullptr;
-
-win32::LRESULT PageProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
-    bool handled = false;
-    if (g_logic != nullptr && msg >= 0x900) g_logic->MessageHandler(msg, w, l, handled);
-    return win32::DefWindowProc(hWnd, msg, w, l);
-}
-
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
-class CRecordingServices : public CVideoMixServices {
-public:
-    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
-                        const std::wstring&) override {
-        m_boxes.push_back(text);
-        return true;
-    }
-    std::vector<std::wstring> m_boxes;
-};
-
-class VidMixTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class VidMixTerminalTest : public apptest::PanelTabTerminalTest<CVideoMixLogic, CVideoMixServices> {
 protected:
-    void SetUp() override {
-        apptest::StartAppFrame();
-        m_bus = std::make_unique<CZelMsgManager>();
-        Open(&ToBus);
-        if (HasFatalFailure()) return;
-        m_savedLinks = PageLinks();
-        PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
-        m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
-        DuiLib::CDialogBuilder builder;
-        DuiLib::CControlUI* root = builder.Create(L"confctrl.xml", {}, nullptr, m_pm.get());
-        ASSERT_NE(root, nullptr);
-        m_pm->AttachDialog(root);
-        m_logic = std::make_unique<CVideoMixLogic>(m_services);
-        m_logic->SetPaintManager(m_pm.get());
+    void MakePages() override {
+        PanelTabTerminalTest::MakePages();
         m_logic->InitMixStyleList();  // as the panel does when its window initialises
-        m_pm->AddNotifier(m_logic.get());
-        g_logic = m_logic.get();
-        m_hWnd = apptest::CreateHelperWindow(L"VidMixTerminalPage", &PageProc);
-        m_bus->AddWindow(m_hWnd);
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        g_logic = nullptr;
-        if (m_bus && m_hWnd != nullptr) m_bus->RemoveWindow(m_hWnd);
-        if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
-        if (m_pm) m_pm->RemoveNotifier(m_logic.get());
-        m_logic.reset();
-        m_pm.reset();
-        Close();
-        m_bus.reset();
-        PageLinks() = m_savedLinks;
-        apptest::EndAppFrame();
     }
 
     // The terminal on ip, logged in, the room in its conference with its four rooms.
     void Login(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip));
-        ASSERT_TRUE(Knob("conference chair 0512054 Mix board"));
-        ASSERT_EQ(m_facade->Connect(apptest::HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
-        ASSERT_EQ(m_session->LoginIns(1), 0);
-        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                TQemConfInfo conf;
-                if (m_facade->GetQemConfCtrlIF() != nullptr)
-                    (void)m_facade->GetQemConfCtrlIF()->GetConfInfo(conf);
-                return conf.m_vecDovList.size() == 4;
-            },
-            10000));
+        ASSERT_NO_FATAL_FAILURE(
+            PanelTerminalTest::Login(ip, {"conference chair 0512054 Mix board"}));
+        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() == 4; }, 10000));
     }
     DuiLib::CComboUI* Combo() {
         return static_cast<DuiLib::CComboUI*>(
@@ -122,23 +52,7 @@ protected:
                 m_pm->FindSubControlByName(Combo()->GetItemAt(i), L"ItemText")->GetText());
         return out;
     }
-    bool Checked(const wchar_t* name) {
-        return static_cast<DuiLib::COptionUI*>(
-                   AppFrame::FindControl(m_pm.get(), name)->GetInterface(L"Option"))
-            ->IsSelected();
-    }
-    void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
-    }
-
-    std::unique_ptr<CZelMsgManager> m_bus;
-    CRecordingServices m_services;
-    std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
-    std::unique_ptr<CVideoMixLogic> m_logic;
-    win32::HWND m_hWnd = nullptr;
-    std::vector<std::wstring> m_msgs;
-    TPageLinks m_savedLinks;
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
+    bool Checked(const wchar_t* name) { return Option(name)->IsSelected(); }
 };
 
 TEST_F(VidMixTerminalTest, CompositorsListedChosenSavedAndRecalled) {

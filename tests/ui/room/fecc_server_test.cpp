@@ -21,7 +21,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
 #include "tests/serverclient/serverclient_test_util.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/room/CameraControlLogic.h"
 #include "win32/window.h"
@@ -32,32 +32,14 @@ constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 constexpr char kConf[] = "0512777";
 constexpr char kMt[] = "0512777-mt1";
 
-class FeccServerTest : public ::testing::Test {
+class FeccServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kConf +
                        R"(","name":"Cams","mt_count":3}]})");
-        m_bench.AttachFakes();
-        m_status.emState = em_CALL_CONNECTED;
-        m_status.m_emCallType = emCallType_Conf;
-        m_bench.Fakes().conf.Set("GetDovConfStatus",
-                                 static_cast<const TWQDovConfStatus*>(&m_status));
-        TQemConfInfo info;
-        info.m_emCallType = emCallType_Conf;
-        std::strcpy(info.m_achConfE164, kConf);
-        m_bench.Fakes().qem.Set("GetConfInfo", info);
+        InConference(kConf);
         m_bench.Fakes().qem.Set("GetFeccVidSrc", TConfEpID{0xFFFF, 0xFFFF});
-
-        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        });
-        m_session = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_session);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([] {
-            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
-            return sys != nullptr && sys->IsLogin() == 1;
-        }));
+        ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToAllWindows));
         m_bench.Open(kPanel);
         m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
         // The endpoints with their sources in the client's list.
@@ -68,28 +50,10 @@ protected:
         }));
         m_bench.Find(kPanel, L"ConfroomCramerLayout")->SetVisible(true);
     }
-    void TearDown() override {
-        for (win32::UINT_PTR* id :
-             {&g_nConfRefreshTimer, &g_nSelOwnRoomTimer, &g_nDualCheckTimer}) {
-            if (*id != 0) win32::KillTimer(nullptr, *id);
-            *id = 0;
-        }
+    void EndPages() override {
         if (CCameraControlLogic* page = CCameraControlLogic::GetInstance()) page->WaitFeccIdle();
-        BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_session;
     }
 
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_bench.Pump();
-            if (pred()) return true;
-            win32::Sleep(5);
-        }
-        return pred();
-    }
     static int CacheCur() {
         std::vector<TUrlMtInfo> mts;
         CCurlInterface::GetInstance()->GetConfCtrlIF()->GetConfMtList(&mts);
@@ -99,11 +63,6 @@ protected:
         return static_cast<DuiLib::CComboUI*>(
             m_bench.Find(kPanel, L"ComboCamSel")->GetInterface(L"Combo"));
     }
-
-    urltest::FakeServer m_server;
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    CurlSession* m_session = nullptr;
 };
 
 TEST_F(FeccServerTest, SourcesAChangeAndAPressThatDoesNotHoldTheUiThread) {

@@ -28,6 +28,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "tests/common/child_process.h"
+#include "tests/common/silent_server.h"
 #include "tests/common/peer_process.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "tests/ui/pagebench/PageBench.h"
@@ -488,36 +489,8 @@ TEST_F(PanCamBench, RecallNeedsANamedPresetAndDeleteAsksFirst) {
 // ---- snapshots ----
 
 // A terminal whose FTP server takes the connection and never greets: a transfer runs until the
-// socket goes.
-class SilentServer {
-public:
-    explicit SilentServer(const char* host) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = inet_addr(host);
-        addr.sin_port = 0;
-        if (bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(m_fd, 8) != 0)
-            return;
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_wPort = ntohs(addr.sin_port);
-        m_dwAddr = ntohl(addr.sin_addr.s_addr);
-    }
-    ~SilentServer() { Stop(); }
-    void Stop() {
-        if (m_fd >= 0) close(m_fd);
-        m_fd = -1;
-    }
-    uint16_t Port() const { return m_wPort; }
-    uint32_t Address() const { return m_dwAddr; }
-
-private:
-    int m_fd = -1;
-    uint16_t m_wPort = 0;
-    uint32_t m_dwAddr = 0;
-};
+// server stops.
+using testcommon::SilentServer;
 
 TEST_F(PanCamBench, ASaveWithFtpClosedOpensItAndFetchesOnlyAfterTheAnswer) {
     SilentServer server("127.0.59.4");  // holds the transfer while the test looks

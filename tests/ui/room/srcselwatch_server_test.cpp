@@ -19,7 +19,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
 #include "tests/serverclient/serverclient_test_util.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/room/SrcSelWatchLogic.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/window.h"
@@ -30,22 +30,14 @@ constexpr wchar_t kDlg[] = L"SrcSelWatchDlg";
 constexpr char kConf[] = "0512777";
 constexpr uint32_t kTerminalIp = 0x7F000093;  // 127.0.0.147, the console's login address
 
-class SrcSelWatchServerTest : public ::testing::Test {
+class SrcSelWatchServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kConf +
                        R"(","name":"Watch","mt_count":3}]})");
         m_server.Confs(std::string(R"({"join":{"conf_id":")") + kConf +
                        R"(","mt":{"mt_id":"own","alias":"Own room","ip":"127.0.0.147"}}})");
-        m_bench.AttachFakes();
-        m_status.emState = em_CALL_CONNECTED;
-        m_status.m_emCallType = emCallType_Conf;
-        m_bench.Fakes().conf.Set("GetDovConfStatus",
-                                 static_cast<const TWQDovConfStatus*>(&m_status));
-        TQemConfInfo info;
-        info.m_emCallType = emCallType_Conf;
-        std::strcpy(info.m_achConfE164, kConf);
-        m_bench.Fakes().qem.Set("GetConfInfo", info);
+        InConference(kConf);
         m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
         // Every screen receives at the room's address, port 7004.
         TCloudAVPort port{};
@@ -54,25 +46,10 @@ protected:
         port.m_dwPort = 7004;
         m_bench.Fakes().qem.Set("GetCloudAVPort", port);
 
-        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        });
-        m_session = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_session);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([] {
-            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
-            return sys != nullptr && sys->IsLogin() == 1;
-        }));
+        ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToAllWindows));
         m_bench.Open(kDlg);
         ASSERT_EQ(Server()->GetConfMts(ConfId()), 0);
         ASSERT_TRUE(PumpUntil([] { return Page()->Rows().size() == 3; }));
-    }
-    void TearDown() override {
-        BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_session;
     }
 
     static CSrcSelWatchLogic* Page() { return CSrcSelWatchLogic::GetInstance(); }
@@ -81,15 +58,6 @@ protected:
         TUrlConfMtId id{};
         std::strcpy(id.achConfId, kConf);
         return id;
-    }
-    bool PumpUntil(const std::function<bool()>& pred, int ms = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_bench.Pump();
-            if (pred()) return true;
-            win32::Sleep(5);
-        }
-        return pred();
     }
     Json::Value Conf() { return m_server.ConfState()[kConf]; }
     int RowOf(const std::wstring& name) {
@@ -109,11 +77,6 @@ protected:
     std::wstring Label(int s) {
         return AppFrame::GetControlText(m_bench.Pm(kDlg), L"lbName", ScreenItem(s));
     }
-
-    urltest::FakeServer m_server;
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    CurlSession* m_session = nullptr;
 };
 
 TEST_F(SrcSelWatchServerTest, ScreenWatchMonitorKeyHeartbeatAndLinkLoss) {

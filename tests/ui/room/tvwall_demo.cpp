@@ -37,9 +37,7 @@ std::string g_strMode;
 TVidFeccInfo g_tSources;
 TTvWallPlan g_atPlan;
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
+using pagedemo::Wm;
 
 // Records travel by address: posted to the panel's window itself.
 void PostToPanel(uint32_t msg, const void* pRecord) {
@@ -107,9 +105,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                 PostToPanel(UI_H323_VIDEO_SOURCE_NTY, &g_tSources);
                 break;
             }
-            if (DuiLib::CControlUI* pages = pm.FindControl(L"ConfCtrlSlideTab"))
-                static_cast<DuiLib::CSlideTabLayoutUI*>(pages->GetInterface(L"SlideTabLayout"))
-                    ->SelectItem(12);
+            pagedemo::ShowPanelTab(pm, 12);
             PostToPanel(UI_PVK_PLAN_NTY, g_atPlan.data());
             break;
         case 6:
@@ -121,9 +117,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             }
             break;
         case 14:
-            win32::KillTimer(hwnd, 1);
-            std::printf("READY\n");
-            std::fflush(stdout);
+            pagedemo::Ready(hwnd);
             break;
         default:
             break;
@@ -150,14 +144,9 @@ int main(int argc, char** argv) {
     pagedemo::UseConsolePages();
 
     static pagebench::TBenchFakes fakes;
-    fakes.WireSlots({});
-    CCommonInterface::GetInstance()->AttachSession(&fakes.session);
-    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
+    TWQDovConfStatus& status = pagedemo::AttachFakesInCall(fakes);
     const bool bCamera = g_strMode == "camera";
-    static TWQDovConfStatus status{};
-    status.emState = em_CALL_CONNECTED;
     status.m_emCallType = bCamera ? emCallType_P2P : emCallType_Conf;
-    fakes.conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
     TQemConfInfo conf;
     conf.m_emCallType = status.m_emCallType;
     conf.m_wConfID = 7;
@@ -176,10 +165,7 @@ int main(int argc, char** argv) {
     MakeSources();
     MakePlan();
 
-    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(kPanel, true)) {
-        std::fprintf(stderr, "tvwall_demo: the windows cannot be built\n");
-        return 1;
-    }
+    if (!pagedemo::ShowOverStart("tvwall_demo", kPanel)) return 1;
     pagedemo::StartWatch(&WatchProc, 100);
     return pagedemo::Loop();
 }

@@ -5,25 +5,19 @@
 // chairs a multipoint conference with "Room A" (one screen), "Room B" (three screens) and
 // "Room C"; the terminal's wall has 8 channels in 4 columns (5 four-picture, 6 unregistered,
 // 7 unusable). Only the message log and the boxes are recorded.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/CommonInterface.h"
 #include "app/MessageBox.h"
-#include "app/PageLinks.h"
-#include "app/ZelMsgManager.h"
-#include "duilib/DialogBuilder.h"
 #include "duilib/OptionUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
-#include "tests/app/appframe_util.h"
-#include "tests/app/terminal_session_util.h"
+#include "tests/app/panel_terminal_fixture.h"
 #include "ui/room/CameraControlLogic.h"
 #include "ui/room/CameraControlServices.h"
 #include "ui/room/TvWallLogic.h"
@@ -34,101 +28,24 @@ namespace {
 
 using namespace drvtest;
 
-uint32_t HostIp(const std::string& dotted) {
-    in_addr a{};
-    inet_pton(AF_INET, dotted.c_str(), &a);
-    return ntohl(a.s_addr);
-}
-
-AppFrame::CNotifyUIImpl* g_pages[2] = {};
-
-win32::LRESULT PageProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
-    bool handled = false;
-    if (msg >= 0x900)
-        for (AppFrame::CNotifyUIImpl* page : g_pages)
-            if (page != nullptr) page->MessageHandler(msg, w, l, handled);
-    return win32::DefWindowProc(hWnd, msg, w, l);
-}
-
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
 // The console's services, with the message boxes and the log recorded.
-class CRecordingWallServices : public CTvWallServices {
+class CRecordingWallServices : public apptest::RecordingServices<CTvWallServices> {
 public:
-    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
-                        const std::wstring&) override {
-        m_boxes.push_back(text);
-        return true;
-    }
     void AddMsg(const std::wstring& text) override { m_msgs.push_back(text); }
-    std::vector<std::wstring> m_boxes;
     std::vector<std::wstring> m_msgs;
 };
 
-class TvWallTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class TvWallTerminalTest : public apptest::PanelTerminalTest {
 protected:
-    void SetUp() override {
-        apptest::StartAppFrame();
-        m_bus = std::make_unique<CZelMsgManager>();
-        Open(&ToBus);
-        if (HasFatalFailure()) return;
-        m_savedLinks = PageLinks();
-        m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
-        DuiLib::CDialogBuilder builder;
-        DuiLib::CControlUI* root = builder.Create(L"confctrl.xml", {}, nullptr, m_pm.get());
-        ASSERT_NE(root, nullptr);
-        m_pm->AttachDialog(root);
-        m_wall = std::make_unique<CTvWallLogic>(m_wallServices);
-        m_camera = std::make_unique<CCameraControlLogic>(m_cameraServices);
-        for (AppFrame::CNotifyUIImpl* page :
-             {static_cast<AppFrame::CNotifyUIImpl*>(m_wall.get()),
-              static_cast<AppFrame::CNotifyUIImpl*>(m_camera.get())}) {
-            page->SetPaintManager(m_pm.get());
-            m_pm->AddNotifier(page);
-        }
-        g_pages[0] = m_wall.get();
-        g_pages[1] = m_camera.get();
-        m_hWnd = apptest::CreateHelperWindow(L"TvWallTerminalPage", &PageProc);
-        m_bus->AddWindow(m_hWnd);
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        g_pages[0] = g_pages[1] = nullptr;
-        if (m_bus && m_hWnd != nullptr) m_bus->RemoveWindow(m_hWnd);
-        if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
-        if (m_pm) {
-            if (m_wall) m_pm->RemoveNotifier(m_wall.get());
-            if (m_camera) m_pm->RemoveNotifier(m_camera.get());
-        }
-        m_camera.reset();
-        m_wall.reset();
-        m_pm.reset();
-        Close();
-        m_bus.reset();
-        PageLinks() = m_savedLinks;
-        apptest::EndAppFrame();
+    void MakePages() override {
+        m_wall = AddPage(std::make_unique<CTvWallLogic>(m_wallServices));
+        m_camera = AddPage(std::make_unique<CCameraControlLogic>(m_cameraServices));
     }
 
     void Login(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip));
-        for (const char* k : {"room-screens 1 Room A", "room-screens 3 Room B",
-                              "media-pvk-plan 8 4 5 6 7", "conference chair 0512001 Board"})
-            ASSERT_TRUE(Knob(k)) << k;
-        ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
-        ASSERT_EQ(m_session->LoginIns(1), 0);
-        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-    }
-    std::string AwaitPeer(const std::string& prefix) {
-        std::string line;
-        PumpUntil([&] { return !(line = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
-        return line;
-    }
-    bool Knob(const std::string& line) {
-        m_peer->Send(line);
-        return !m_peer->ReadUntil("OK " + line.substr(0, line.find(' ')), 5000).empty();
+        ASSERT_NO_FATAL_FAILURE(PanelTerminalTest::Login(
+            ip, {"room-screens 1 Room A", "room-screens 3 Room B", "media-pvk-plan 8 4 5 6 7",
+                 "conference chair 0512001 Board"}));
     }
     DuiLib::CTouchListUI* List(const wchar_t* name) {
         return static_cast<DuiLib::CTouchListUI*>(
@@ -141,29 +58,15 @@ protected:
     // Opens the picker on channel 0, selects the room of that name and confirms.
     void PlayRoom(const std::wstring& name) {
         Send(List(L"TvWallList")->GetItemAt(0), L"itemclick");
-        DuiLib::CTouchListUI* list = List(L"ConfList");
-        bool found = false;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            DuiLib::CControlUI* row = list->GetItemAt(i);
-            if (AppFrame::GetControlText(m_pm.get(), L"AddrEntryName", row) != name) continue;
-            static_cast<DuiLib::COptionUI*>(
-                m_pm->FindSubControlByName(row, L"BtnRoomSel")->GetInterface(L"Option"))
-                ->Selected(true);
-            found = true;
-        }
-        ASSERT_TRUE(found) << "no source row";
+        ASSERT_TRUE(CheckRows(L"ConfList", {name}, L"AddrEntryName", L"BtnRoomSel"))
+            << "no source row";
         Send(AppFrame::FindControl(m_pm.get(), L"BtnConfirm"), L"click");
     }
 
-    std::unique_ptr<CZelMsgManager> m_bus;
     CRecordingWallServices m_wallServices;
     CCameraControlServices m_cameraServices;
-    std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
-    std::unique_ptr<CTvWallLogic> m_wall;
-    std::unique_ptr<CCameraControlLogic> m_camera;
-    win32::HWND m_hWnd = nullptr;
-    TPageLinks m_savedLinks;
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
+    CTvWallLogic* m_wall = nullptr;
+    CCameraControlLogic* m_camera = nullptr;
 };
 
 TEST_F(TvWallTerminalTest, APlanDrawnAThreeScreenRoomSpreadAndARefusalLogged) {
@@ -212,7 +115,7 @@ TEST_F(TvWallTerminalTest, AHeldCameraButtonIsDecodedAtTheTerminal) {
     for (int t = 0; t < 5; ++t) {
         m_clock.Advance(kCamRepeatMs);
         win32::PumpUntilIdle();
-        if (!AwaitPeer(pt).empty()) ++starts;
+        if (!AwaitPeer(pt, 10000).empty()) ++starts;
     }
     EXPECT_GE(starts, 5);
     Send(left, L"click");

@@ -25,9 +25,7 @@
 
 namespace {
 
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
+using pagedemo::Wm;
 
 template <class I>
 class DemoPageServices : public CPageServices<I> {
@@ -113,10 +111,7 @@ int main(int argc, char** argv) {
     IZelMsgManager::CreateInstance<CZelMsgManager>();
 
     const wchar_t* window = users ? L"UserManagerDlg" : L"ConfCallCfgDlg";
-    if (!Wm()->ShowWindow(L"zel", true) || !Wm()->ShowWindow(window, true)) {
-        std::fprintf(stderr, "settings_demo: the windows cannot be built\n");
-        return 1;
-    }
+    if (!pagedemo::ShowOverStart("settings_demo", window)) return 1;
     win32::PumpUntilIdle();
     DuiLib::CPaintManagerUI* pm = &Wm()->GetWindow(window)->GetPaintManager();
     if (users) {
