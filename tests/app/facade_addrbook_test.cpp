@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/CommonInterface.h"
@@ -497,6 +498,10 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
         win32::HWND facade = nullptr;
         int notices = 0;
         std::vector<int64_t> probeWaitsMs;
+        // Per probe: the longest single UI task (a notice, a rebuild) it waited behind.
+        std::vector<int64_t> probeLongestTaskMs;
+        // The UI tasks run since the last probe was answered: when each ended, how long it took.
+        std::vector<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> tasks;
         bool done = false;
     };
     static Driver* s_driver = nullptr;
@@ -545,6 +550,12 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
                 const auto sent = std::chrono::nanoseconds(static_cast<int64_t>(l));
                 d.probeWaitsMs.push_back(
                     std::chrono::duration_cast<std::chrono::milliseconds>(uiNow() - sent).count());
+                std::chrono::nanoseconds longest{0};
+                for (const auto& [ended, took] : d.tasks)
+                    if (ended > sent) longest = std::max(longest, took);
+                d.probeLongestTaskMs.push_back(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(longest).count());
+                d.tasks.clear();
                 ++s_answered;
             } else if (m == kDone) {
                 d.done = true;
@@ -566,9 +577,14 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
         }
         (void)win32::PostMessage(hDriver, kDone, 0, 0);
     });
+    // Each UI task timed in the UI thread's time, so that a probe knows what it waited behind.
     win32::MSG msg{};
-    while (!driver.done && win32::GetMessage(&msg, nullptr, 0, 0) > 0)
+    while (!driver.done && win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        const auto began = uiNow();
         (void)win32::DispatchMessage(&msg);
+        const auto ended = uiNow();
+        driver.tasks.emplace_back(ended, ended - began);
+    }
     network.join();
     while (win32::PeekMessage(&msg, nullptr, 0, 0, win32::PM_REMOVE) != FALSE)
         (void)win32::DispatchMessage(&msg);
@@ -586,13 +602,26 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
         std::chrono::duration_cast<std::chrono::milliseconds>(uiNow() - before).count();
     // Each probe waited for a hundred notices and at most one rebuild, in the UI thread's time:
     // within 100 ms, or where one rebuild alone takes longer, within a few rebuilds (a rebuild
-    // per notice made the probes wait a hundred).
-    const int64_t bound = std::max<int64_t>(100, 4 * rebuildMs);
-    // A loaded machine may deschedule the UI thread now and then: two probes of fifty may miss.
+    // per notice made the probes wait a hundred). A rebuild is the one measured here or the
+    // longest single task the probe itself waited behind: a rebuild early in a busy machine's
+    // run (cold caches, fresh pages) costs more than this one, and the probe behind it may wait
+    // that long; a hundred of them it may not.
     ASSERT_EQ(driver.probeWaitsMs.size(), 50u);
-    const auto late = std::count_if(driver.probeWaitsMs.begin(), driver.probeWaitsMs.end(),
-                                    [bound](int64_t waited) { return waited >= bound; });
-    EXPECT_LE(late, 2) << "rebuild " << rebuildMs << " ms";
+    ASSERT_EQ(driver.probeLongestTaskMs.size(), 50u);
+    int late = 0;
+    std::string waits;
+    for (size_t i = 0; i < driver.probeWaitsMs.size(); ++i) {
+        const int64_t rebuild = std::max(rebuildMs, driver.probeLongestTaskMs[i]);
+        const int64_t bound = std::max<int64_t>(100, 4 * rebuild);
+        if (driver.probeWaitsMs[i] >= bound) {
+            ++late;
+            waits += " " + std::to_string(driver.probeWaitsMs[i]) + "/" +
+                     std::to_string(driver.probeLongestTaskMs[i]);
+        }
+    }
+    // A loaded machine may deschedule the UI thread now and then: two probes of fifty may miss.
+    EXPECT_LE(late, 2) << "rebuild " << rebuildMs
+                       << " ms; late probes (waited/longest task ms):" << waits;
     const std::vector<TAddrItem>& direct = facade.GetLocalAddrList();
     ASSERT_EQ(burst.size(), 4500u);
     ASSERT_EQ(direct.size(), burst.size());

@@ -104,15 +104,7 @@ protected:
                 last = std::move(now);
                 return same >= 10;
             },
-            8000);
-    }
-
-    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Click(designX, designY, attempt);
-            if (WaitForFrame(done, 4000)) return true;
-        }
-        return false;
+            zel_test::kDeadlineMs);
     }
 };
 
@@ -121,8 +113,9 @@ TEST_F(RoomAudioOnXvfb, TheAudioVideoAndCameraTabsShowTheTerminalsRoom) {
     ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
     std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, 30000))
+    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+        << terminalSeen;
+    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }))
         << "no menu bar; saved as " << Shot("menu");
     ASSERT_TRUE(ClickUntil(kRoomButtonX, kMenuRowY, RoomShown))
         << "no room window; saved as " << Shot("room");
@@ -145,8 +138,12 @@ TEST_F(RoomAudioOnXvfb, TheAudioVideoAndCameraTabsShowTheTerminalsRoom) {
         << "no panoramic camera page; saved as " << Shot("pancam");
     Settled();
     Shot("pancam");
-    EXPECT_TRUE(ClickUntil(140, kPageTop + 70 + 20 + 3 * 90 + 35, ThumbnailsShown))
-        << "no preset panel with the snapshots; saved as " << Shot("presets");
+    // The preset button opens the panel (a second tap would close it); the snapshots come over
+    // FTP afterwards.
+    EXPECT_TRUE(ClickUntil(140, kPageTop + 70 + 20 + 3 * 90 + 35, PresetsShown))
+        << "no preset panel; saved as " << Shot("presets");
+    EXPECT_TRUE(WaitForFrame(ThumbnailsShown))
+        << "no snapshots in the preset panel; saved as " << Shot("presets");
     Settled();
     Shot("presets");
     console.Stop();

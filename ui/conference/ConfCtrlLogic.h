@@ -422,6 +422,9 @@ public:
     bool OnTabSeatMotive(DuiLib::TNotifyUI& msg);
     bool OnTabFeccCam(DuiLib::TNotifyUI& msg);
     bool OnTabConfInfo(DuiLib::TNotifyUI& msg);
+    // The chair's discussion and roll-call tabs beside the strip bring their pages up.
+    bool OnTabAudMix(DuiLib::TNotifyUI& msg);
+    bool OnTabConfRoll(DuiLib::TNotifyUI& msg);
     bool OnTabConfVideo(DuiLib::TNotifyUI& msg);
     bool OnBtnGoLeft(DuiLib::TNotifyUI& msg);
     bool OnBtnGoRight(DuiLib::TNotifyUI& msg);

@@ -25,6 +25,8 @@ enum EmConfCtrlPage : int {
     pgSeatMotive = 7,
     pgConfVideo = 8,
     pgConfInfo = 9,
+    pgDiscuss = 10,
+    pgConfRoll = 11,
 };
 
 constexpr int32_t kCallConnected = 2;  // em_CALL_CONNECTED
@@ -138,6 +140,16 @@ bool CConfCtrlLogic::OnTabConfVideo(DuiLib::TNotifyUI&) {
 
 bool CConfCtrlLogic::OnTabConfInfo(DuiLib::TNotifyUI&) {
     return SelectTabPage(pgConfInfo, false);
+}
+
+bool CConfCtrlLogic::OnTabAudMix(DuiLib::TNotifyUI&) {
+    if (!IsOptionSelected(nmTabAudMix)) return true;
+    return SelectTabPage(pgDiscuss, true);
+}
+
+bool CConfCtrlLogic::OnTabConfRoll(DuiLib::TNotifyUI&) {
+    if (!IsOptionSelected(nmTabConfRoll)) return true;
+    return SelectTabPage(pgConfRoll, true);
 }
 
 bool CConfCtrlLogic::OnTabFeccCam(DuiLib::TNotifyUI&) {

@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "duilib/ContainerUI.h"
+#include "duilib/SlideTabLayoutUI.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
 namespace {
@@ -123,6 +127,52 @@ TEST_F(ConfCtrlTabsTest, ArrowsPageTheTenTabs) {
     EXPECT_THAT(ShownTabs(), ElementsAre(0, 1, 2, 3, 4, 5, 6));
     EXPECT_FALSE(Visible(L"btnGoLeft"));
     EXPECT_TRUE(Visible(L"btnGoRight"));
+}
+
+// The chair's discussion, roll-call and TV wall tabs stand beside the strip on both of its
+// pages, every tab inside the bar and none over another; without the rights none of them shows.
+TEST_F(ConfCtrlTabsTest, TheChairsOwnTabsStandBesideTheStripInsideTheBar) {
+    Switches({true, true, true, true, true, true});
+    ChairIs(Mt({"77", "Other", 1, "10.9.9.9"}));
+    for (const wchar_t* tab : {L"audmix", L"confroll", L"tvwall"}) {
+        EXPECT_FALSE(Visible(tab)) << "without rights";
+    }
+    GiveRights();
+    for (const wchar_t* arrow : {L"btnGoRight", L"btnGoLeft"}) {
+        if (std::wstring_view(arrow) == L"btnGoLeft") {
+            ASSERT_TRUE(m_bench.Click(kPanel, L"btnGoRight"));
+        }
+        m_bench.Pump();
+        for (const wchar_t* tab : {L"audmix", L"confroll", L"tvwall", arrow}) {
+            EXPECT_TRUE(Visible(tab)) << "with rights";
+        }
+        auto* bar = static_cast<DuiLib::CContainerUI*>(
+            m_bench.Find(kPanel, L"ConfCtrlTabBar")->GetInterface(L"Container"));
+        ASSERT_NE(bar, nullptr);
+        const auto inside = bar->GetPos();
+        int shown = 0;
+        long right = inside.left;
+        for (int i = 0; i < bar->GetCount(); ++i) {
+            DuiLib::CControlUI* c = bar->GetItemAt(i);
+            if (!c->IsVisible()) continue;
+            const auto r = c->GetPos();
+            EXPECT_GE(r.left, right) << "overlaps the one before";
+            EXPECT_LE(r.right, inside.right - 24) << "beyond the bar";
+            right = r.right;
+            ++shown;
+        }
+        EXPECT_EQ(shown, 7 + 3 + 1 + 1) << "the strip, three tabs, the arrow and the spacer";
+    }
+    // The discussion's and the roll call's tabs bring their pages up.
+    auto* pages = static_cast<DuiLib::CSlideTabLayoutUI*>(
+        m_bench.Find(kPanel, L"ConfCtrlSlideTab")->GetInterface(L"SlideTabLayout"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(m_bench.Select(kPanel, L"audmix", true));
+    EXPECT_EQ(pages->GetCurSel(), 10);
+    ASSERT_TRUE(m_bench.Select(kPanel, L"confroll", true));
+    EXPECT_EQ(pages->GetCurSel(), 11);
+    ASSERT_TRUE(m_bench.Select(kPanel, L"confdov", true));
+    EXPECT_EQ(pages->GetCurSel(), 0);
 }
 
 // ---- the main menu's requests ------------------------------------------------------------------

@@ -46,7 +46,8 @@ std::wstring N(EmCenterCtrlName id) {
 
 class RoomTerminalTest : public apptest::ConsoleTerminalTest {
 protected:
-    RoomTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), false) {}
+    // Each wait may run to the deadline on a loaded machine; the limit leaves room for several.
+    RoomTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(300), false) {}
 
     void SetUp() override {
         SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
@@ -64,7 +65,7 @@ protected:
     // Logs in and shows the room control window as the main menu's room button does.
     void OpenRoom(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         ASSERT_TRUE(wm->ShowWindow(kWndRoomControlDlg, true));
         win32::PumpUntilIdle();
@@ -108,11 +109,13 @@ TEST_F(RoomTerminalTest, PowerRequestIndicationAndFeedbackStartTheCountdown) {
     Click(nmCcBtnShutdownSys);
     ASSERT_EQ(m_boxes.size(), 1u);
     ASSERT_TRUE(CommandArrives(ev_Zv_Sch_Power_Cmd));
-    EXPECT_TRUE(PumpUntil([&] { return Text(nmCcLbProcess) == kCcStopping; }, 10000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return Text(nmCcLbProcess) == kCcStopping; }, zel_test::kDeadlineMs))
         << win32::WideToUtf8(Text(nmCcLbProcess));
     EXPECT_TRUE(Find(nmCcPageNotice)->IsVisible());
     m_clock.Advance(kCcPowerTickMs);
-    EXPECT_TRUE(PumpUntil([&] { return Text(nmCcLabelTip).rfind(L"剩余 ", 0) == 0; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return Text(nmCcLabelTip).rfind(L"剩余 ", 0) == 0; },
+                          zel_test::kDeadlineMs))
         << win32::WideToUtf8(Text(nmCcLabelTip));
 }
 
@@ -120,12 +123,12 @@ TEST_F(RoomTerminalTest, PowerRequestIndicationAndFeedbackStartTheCountdown) {
 // lights on again, enabled.
 TEST_F(RoomTerminalTest, ARefusedLightCommandIsLoggedAndTheCheckGoesBack) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.22"));
-    ASSERT_TRUE(PumpUntil([&] { return Selected(nmCcCheckAllLight); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Selected(nmCcCheckAllLight); }, zel_test::kDeadlineMs));
     ASSERT_TRUE(m_peer->Command("center-result 0"));
     AppFrame::SetOptionSelected(false, m_room, N(nmCcCheckAllLight));
     win32::PumpUntilIdle();
     ASSERT_TRUE(CommandArrives(ev_Zv_Sch_Light_Cmd));
-    EXPECT_TRUE(PumpUntil([] { return Logged(L"关闭所有灯光操作失败"); }, 10000));
+    EXPECT_TRUE(PumpUntil([] { return Logged(L"关闭所有灯光操作失败"); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(Selected(nmCcCheckAllLight));
     EXPECT_TRUE(Find(nmCcCheckAllLight)->IsEnabled());
 }
@@ -135,14 +138,16 @@ TEST_F(RoomTerminalTest, ARenamedSceneComesBackAsItsLabel) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.23"));
     AppFrame::SetOptionSelected(true, m_room, N(nmCcMatrix));
     win32::PumpUntilIdle();
-    ASSERT_TRUE(PumpUntil(
-        [&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Scene 3"; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Scene 3"; },
+                  zel_test::kDeadlineMs));
     Click(nmCcBtnEditMatrix3);
     Find(nmCcEditMatrixName)->SetText(L"Lecture");
     Click(nmCcBtnMatrixOK);
     ASSERT_TRUE(CommandArrives(ev_ZvSetMatrixScene_Cmd));
-    EXPECT_TRUE(PumpUntil(
-        [&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Lecture"; }, 10000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Lecture"; },
+                  zel_test::kDeadlineMs))
         << win32::WideToUtf8(AppFrame::GetControlText(m_room, L"txtMatrixName3"));
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -150,7 +155,7 @@ TEST_F(RoomTerminalTest, ARenamedSceneComesBackAsItsLabel) {
 // The second curtain chosen and lowered: the terminal gets the command with that curtain only.
 TEST_F(RoomTerminalTest, ACurtainCommandReachesTheTerminal) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.25"));
-    ASSERT_TRUE(PumpUntil([&] { return Find(nmCcCurtain2)->IsEnabled(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Find(nmCcCurtain2)->IsEnabled(); }, zel_test::kDeadlineMs));
     AppFrame::SetOptionSelected(true, m_room, N(nmCcCurtain2));
     win32::PumpUntilIdle();
     Click(nmCcBtnCurtainDown);
@@ -174,7 +179,7 @@ TEST_F(RoomTerminalTest, AnAirConditionersPowerReachesTheTerminalAndComesBack) {
                                 : nullptr;
             return list != nullptr && list->GetCount() == 2;
         },
-        10000));
+        zel_test::kDeadlineMs));
     auto check = [&] {
         DuiLib::CControlUI* c = m_room->FindSubControlByName(
             list->GetItemAt(1), std::wstring(CenterMonitorName(nmCmCheckStart)));
@@ -185,8 +190,8 @@ TEST_F(RoomTerminalTest, AnAirConditionersPowerReachesTheTerminalAndComesBack) {
     check()->Selected(!wasOn);
     win32::PumpUntilIdle();
     EXPECT_TRUE(CommandArrives(ev_Zv_CentreSetACPowerCmd));
-    EXPECT_TRUE(
-        PumpUntil([&] { return check() != nullptr && check()->IsSelected() != wasOn; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return check() != nullptr && check()->IsSelected() != wasOn; },
+                          zel_test::kDeadlineMs));
     m_clock.Advance(1000);
     PumpUntil([] { return false; }, 200);
     ASSERT_NE(check(), nullptr);
@@ -217,7 +222,8 @@ TEST_F(RoomTerminalTest, SnapshotsLandByteIdenticalFirstWithTheFtpServiceClosed)
         ASSERT_FALSE(line.empty());
         ASSERT_NE(line, "SNAPSHOT FAILED");
         const std::string remote = line.substr(line.find(' ') + 1);
-        ASSERT_TRUE(PumpUntil([&] { return SnapshotTexts().size() > before.size(); }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return SnapshotTexts().size() > before.size(); },
+                              zel_test::kDeadlineMs));
         std::wstring text;
         for (const std::wstring& t : SnapshotTexts())
             if (std::find(before.begin(), before.end(), t) == before.end()) text = t;

@@ -63,10 +63,24 @@ class LocalRoomCfgOnXvfb : public ConsoleOnXvfb {
 protected:
     LocalRoomCfgOnXvfb() : ConsoleOnXvfb("127.0.60.61", "localroomcfg_xvfb_") {}
 
-    bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
+    // Replaces the text of the edit at the design row y until the field shows another text
+    // than before (a press on a fresh window now and then gets lost, and the keys with it).
+    bool ReplaceText(int designY, const std::string& text) {
+        const auto field = [designY](const Frame& f) {
+            std::string s;
+            for (int y = (designY - 24) / 2; y < (designY + 24) / 2; ++y)
+                for (int x = kEditLeft / 2; x < (kEditLeft + 560) / 2; ++x)
+                    s.push_back(White(f.At(x, y)) ? '0' : '1');
+            return s;
+        };
+        if (!WaitForFrame([](const Frame&) { return true; })) return false;
+        const std::string before = field(frame);
         for (int attempt = 0; attempt < 3; ++attempt) {
-            Click(designX, designY, attempt);
-            if (WaitForFrame(done, 4000)) return true;
+            Click(kEditLeft + 400, designY, attempt);
+            Child::Run({"/usr/bin/xdotool", "key", "--repeat", "16", "End", "BackSpace"}, display);
+            Child::Run({"/usr/bin/xdotool", "type", "--delay", "20", text}, display);
+            if (WaitForFrame([&](const Frame& f) { return field(f) != before; }, kClickAgainMs))
+                return true;
         }
         return false;
     }
@@ -102,9 +116,8 @@ TEST_F(LocalRoomCfgOnXvfb, LogoTabEditModeAndTheGatewayQuestion) {
 
     // The gateway (fifth row) outside 10.1.2.0/24, then save: the question.
     const int gatewayY = kRowsTop + 4 * 70 + 31;
-    Click(kEditLeft + 400, gatewayY);
-    Child::Run({"/usr/bin/xdotool", "key", "--repeat", "16", "BackSpace"}, display);
-    Child::Run({"/usr/bin/xdotool", "type", "--delay", "20", "10.9.9.1"}, display);
+    ASSERT_TRUE(ReplaceText(gatewayY, "10.9.9.1"))
+        << "the gateway kept its text; saved as " << Shot("gateway_typed");
     ASSERT_TRUE(ClickUntil(830, kButtonsY, QuestionShown))
         << "no question about the gateway; saved as " << Shot("gateway");
     Shot("gateway");
