@@ -16,6 +16,8 @@ CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
     if (m_pManager != nullptr) m_pManager->ReapObjects(this);
+    // Still registered with a manager it no longer belongs to.
+    CPaintManagerUI::ForgetName(this);
 }
 
 std::wstring_view CControlUI::GetClass() const {

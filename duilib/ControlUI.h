@@ -13,6 +13,8 @@
 
 namespace DuiLib {
 
+struct TControlNameEntry;
+
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
 
 class CControlUI : public CDuiDragControlUI {
@@ -22,7 +24,8 @@ public:
     CControlUI(const CControlUI&) = delete;
     CControlUI& operator=(const CControlUI&) = delete;
 
-    virtual std::wstring GetName() const { return m_sName; }
+    // The name, without a copy: look-ups compare it for every control they visit.
+    const std::wstring& GetName() const { return m_sName; }
     virtual void SetName(std::wstring_view name) { m_sName = name; }
     virtual std::wstring_view GetClass() const;
     virtual void* GetInterface(std::wstring_view name);
@@ -191,6 +194,15 @@ protected:
     std::wstring m_sMosaicFolder;
     bool m_bAlwaysChangeBk = false;
     bool m_bBkChanged = false;
+
+private:
+    friend class CPaintManagerUI;
+    // The control's place in its paint manager's name index (null while not registered): the
+    // entry of the name it was registered under and its neighbours under the same name, so
+    // that registering and removing it cost no allocation and no search.
+    TControlNameEntry* m_pNameEntry = nullptr;
+    CControlUI* m_pNamePrev = nullptr;
+    CControlUI* m_pNameNext = nullptr;
 };
 
 }  // namespace DuiLib
