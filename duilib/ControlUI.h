@@ -5,6 +5,7 @@
 // parent; the parent owns it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -86,12 +87,12 @@ public:
     // The size the control wants; 0 on an axis means "whatever the layout gives".
     virtual SIZE EstimateSize(SIZE szAvailable);
 
-    virtual std::wstring GetToolTip() const { return m_sToolTip; }
-    virtual void SetToolTip(std::wstring_view text) { m_sToolTip = text; }
+    virtual std::wstring GetToolTip() const { return m_pRare ? m_pRare->sToolTip : std::wstring(); }
+    virtual void SetToolTip(std::wstring_view text) { SetRareText(&TRareTexts::sToolTip, text); }
 
     // Data that pages attach to a control: a text, a tag and a pointer.
-    std::wstring GetUserData() const { return m_sUserData; }
-    void SetUserData(std::wstring_view text) { m_sUserData = text; }
+    std::wstring GetUserData() const { return m_pRare ? m_pRare->sUserData : std::wstring(); }
+    void SetUserData(std::wstring_view text) { SetRareText(&TRareTexts::sUserData, text); }
     UINT_PTR GetTag() const { return m_pTag; }
     void SetTag(UINT_PTR tag) { m_pTag = tag; }
     void* GetUserDataPtr() const { return m_pUserData; }
@@ -112,7 +113,7 @@ public:
     virtual bool IsFloat() const { return m_bFloat; }
     virtual void SetFloat(bool bFloat = true);
     std::wstring GetVirtualWnd() const;
-    void SetVirtualWnd(std::wstring_view name) { m_sVirtualWnd = name; }
+    void SetVirtualWnd(std::wstring_view name) { SetRareText(&TRareTexts::sVirtualWnd, name); }
 
     virtual CControlUI* FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags);
 
@@ -147,7 +148,7 @@ public:
     // height from the "bkimage" folder; horizontal along the width from "mosimgfolfer",
     // with the row of images chosen by the state (focused or hot, disabled, normal).
     bool IsVerMosaicBk() const { return m_bVerMosaicBk; }
-    std::wstring GetMosaicFolder() const { return m_sMosaicFolder; }
+    std::wstring GetMosaicFolder() const { return MosaicFolder(); }
     virtual bool PaintMosaic(HDC hDC, UINT uState);
 
 protected:
@@ -161,9 +162,17 @@ protected:
     CControlUI* m_pParent = nullptr;
     std::wstring m_sName;
     std::wstring m_sText;
-    std::wstring m_sToolTip;
-    std::wstring m_sUserData;
-    std::wstring m_sVirtualWnd;
+    // Texts that few controls have, kept apart so that the thousands of rows of a long list
+    // stay small: made on the first text set.
+    struct TRareTexts {
+        std::wstring sToolTip;
+        std::wstring sUserData;
+        std::wstring sVirtualWnd;
+        std::wstring sMosaicFolder;
+    };
+    void SetRareText(std::wstring TRareTexts::*text, std::wstring_view value);
+    const std::wstring& MosaicFolder() const;
+    std::unique_ptr<TRareTexts> m_pRare;
     UINT_PTR m_pTag = 0;
     void* m_pUserData = nullptr;
     bool m_bUpdateNeeded = true;
@@ -191,7 +200,6 @@ protected:
     int m_nBorderSize = 0;
     SIZE m_cxyBorderRound{};
     bool m_bVerMosaicBk = false;
-    std::wstring m_sMosaicFolder;
     bool m_bAlwaysChangeBk = false;
     bool m_bBkChanged = false;
 
