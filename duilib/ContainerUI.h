@@ -39,6 +39,8 @@ public:
     int GetCount() const override { return static_cast<int>(m_items.size()); }
     bool Add(CControlUI* pControl) override;
     bool AddAt(CControlUI* pControl, int iIndex) override;
+    // Room for this many children without growing again: a hint from builders that know.
+    void ReserveItems(size_t nCount) { m_items.reserve(nCount); }
     // Removed children are destroyed (after the running notification dispatch, when one
     // runs) unless bDoNotDestroy or auto-destroy is off.
     bool Remove(CControlUI* pControl, bool bDoNotDestroy = false) override;

@@ -96,7 +96,11 @@ CControlUI* CControlTemplate::BuildLevel(const std::vector<TElement>& elements, 
             continue;
         }
 
-        if (!e.children.empty()) BuildLevel(e.children, control, pManager, pCallback);
+        if (!e.children.empty()) {
+            if (auto* own = static_cast<CContainerUI*>(control->GetInterface(L"Container")))
+                own->ReserveItems(e.children.size());
+            BuildLevel(e.children, control, pManager, pCallback);
+        }
         if (container != nullptr) container->Add(control);
         if (pManager != nullptr) control->SetManager(pManager, pParent, false);
         std::wstring defaults =

@@ -16,6 +16,8 @@ CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
     if (m_pManager != nullptr) m_pManager->ReapObjects(this);
+    // Still registered with a manager it no longer belongs to.
+    CPaintManagerUI::ForgetName(this);
 }
 
 std::wstring_view CControlUI::GetClass() const {
@@ -181,8 +183,21 @@ void CControlUI::SetFloat(bool bFloat) {
     NeedParentUpdate();
 }
 
+void CControlUI::SetRareText(std::wstring TRareTexts::*text, std::wstring_view value) {
+    if (m_pRare == nullptr) {
+        if (value.empty()) return;
+        m_pRare = std::make_unique<TRareTexts>();
+    }
+    (*m_pRare).*text = value;
+}
+
+const std::wstring& CControlUI::MosaicFolder() const {
+    static const std::wstring none;
+    return m_pRare ? m_pRare->sMosaicFolder : none;
+}
+
 std::wstring CControlUI::GetVirtualWnd() const {
-    if (!m_sVirtualWnd.empty()) return m_sVirtualWnd;
+    if (m_pRare && !m_pRare->sVirtualWnd.empty()) return m_pRare->sVirtualWnd;
     return m_pParent ? m_pParent->GetVirtualWnd() : std::wstring();
 }
 
@@ -329,8 +344,8 @@ void CControlUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
         m_bVerMosaicBk = ParseBool(value);
         Invalidate();
     } else if (name == L"mosimgfolfer"sv) {
-        if (m_sMosaicFolder != value) {
-            m_sMosaicFolder = value;
+        if (MosaicFolder() != value) {
+            SetRareText(&TRareTexts::sMosaicFolder, value);
             Invalidate();
         }
     } else if (name == L"alwayschangebk"sv) {
@@ -426,14 +441,14 @@ bool CControlUI::PaintMosaic(HDC hDC, UINT uState) {
     }
     if (uState == UISTATE_FOCUSED || uState == UISTATE_HOT)
         return CRenderEngine::DrawMosaic(
-            hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+            hDC, m_pManager, m_rcItem, m_rcPaint, MosaicFolder(),
             {L"MosicSel_left.png", L"MosicSel_middle.png", L"MosicSel_right.png"}, false);
     if (uState == UISTATE_DISABLED)
         return CRenderEngine::DrawMosaic(
-            hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+            hDC, m_pManager, m_rcItem, m_rcPaint, MosaicFolder(),
             {L"MosicDisable_left.png", L"MosicDisable_middle.png", L"MosicDisable_right.png"},
             false);
-    return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, m_sMosaicFolder,
+    return CRenderEngine::DrawMosaic(hDC, m_pManager, m_rcItem, m_rcPaint, MosaicFolder(),
                                      {L"Mosic_left.png", L"Mosic_middle.png", L"Mosic_right.png"},
                                      false);
 }

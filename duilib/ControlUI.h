@@ -5,6 +5,7 @@
 // parent; the parent owns it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@
 #include "duilib/UIDefs.h"
 
 namespace DuiLib {
+
+struct TControlNameEntry;
 
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
 
@@ -22,7 +25,8 @@ public:
     CControlUI(const CControlUI&) = delete;
     CControlUI& operator=(const CControlUI&) = delete;
 
-    virtual std::wstring GetName() const { return m_sName; }
+    // The name, without a copy: look-ups compare it for every control they visit.
+    const std::wstring& GetName() const { return m_sName; }
     virtual void SetName(std::wstring_view name) { m_sName = name; }
     virtual std::wstring_view GetClass() const;
     virtual void* GetInterface(std::wstring_view name);
@@ -83,12 +87,12 @@ public:
     // The size the control wants; 0 on an axis means "whatever the layout gives".
     virtual SIZE EstimateSize(SIZE szAvailable);
 
-    virtual std::wstring GetToolTip() const { return m_sToolTip; }
-    virtual void SetToolTip(std::wstring_view text) { m_sToolTip = text; }
+    virtual std::wstring GetToolTip() const { return m_pRare ? m_pRare->sToolTip : std::wstring(); }
+    virtual void SetToolTip(std::wstring_view text) { SetRareText(&TRareTexts::sToolTip, text); }
 
     // Data that pages attach to a control: a text, a tag and a pointer.
-    std::wstring GetUserData() const { return m_sUserData; }
-    void SetUserData(std::wstring_view text) { m_sUserData = text; }
+    std::wstring GetUserData() const { return m_pRare ? m_pRare->sUserData : std::wstring(); }
+    void SetUserData(std::wstring_view text) { SetRareText(&TRareTexts::sUserData, text); }
     UINT_PTR GetTag() const { return m_pTag; }
     void SetTag(UINT_PTR tag) { m_pTag = tag; }
     void* GetUserDataPtr() const { return m_pUserData; }
@@ -109,7 +113,7 @@ public:
     virtual bool IsFloat() const { return m_bFloat; }
     virtual void SetFloat(bool bFloat = true);
     std::wstring GetVirtualWnd() const;
-    void SetVirtualWnd(std::wstring_view name) { m_sVirtualWnd = name; }
+    void SetVirtualWnd(std::wstring_view name) { SetRareText(&TRareTexts::sVirtualWnd, name); }
 
     virtual CControlUI* FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags);
 
@@ -144,7 +148,7 @@ public:
     // height from the "bkimage" folder; horizontal along the width from "mosimgfolfer",
     // with the row of images chosen by the state (focused or hot, disabled, normal).
     bool IsVerMosaicBk() const { return m_bVerMosaicBk; }
-    std::wstring GetMosaicFolder() const { return m_sMosaicFolder; }
+    std::wstring GetMosaicFolder() const { return MosaicFolder(); }
     virtual bool PaintMosaic(HDC hDC, UINT uState);
 
 protected:
@@ -158,9 +162,17 @@ protected:
     CControlUI* m_pParent = nullptr;
     std::wstring m_sName;
     std::wstring m_sText;
-    std::wstring m_sToolTip;
-    std::wstring m_sUserData;
-    std::wstring m_sVirtualWnd;
+    // Texts that few controls have, kept apart so that the thousands of rows of a long list
+    // stay small: made on the first text set.
+    struct TRareTexts {
+        std::wstring sToolTip;
+        std::wstring sUserData;
+        std::wstring sVirtualWnd;
+        std::wstring sMosaicFolder;
+    };
+    void SetRareText(std::wstring TRareTexts::*text, std::wstring_view value);
+    const std::wstring& MosaicFolder() const;
+    std::unique_ptr<TRareTexts> m_pRare;
     UINT_PTR m_pTag = 0;
     void* m_pUserData = nullptr;
     bool m_bUpdateNeeded = true;
@@ -188,9 +200,17 @@ protected:
     int m_nBorderSize = 0;
     SIZE m_cxyBorderRound{};
     bool m_bVerMosaicBk = false;
-    std::wstring m_sMosaicFolder;
     bool m_bAlwaysChangeBk = false;
     bool m_bBkChanged = false;
+
+private:
+    friend class CPaintManagerUI;
+    // The control's place in its paint manager's name index (null while not registered): the
+    // entry of the name it was registered under and its neighbours under the same name, so
+    // that registering and removing it cost no allocation and no search.
+    TControlNameEntry* m_pNameEntry = nullptr;
+    CControlUI* m_pNamePrev = nullptr;
+    CControlUI* m_pNameNext = nullptr;
 };
 
 }  // namespace DuiLib

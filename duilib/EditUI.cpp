@@ -329,7 +329,7 @@ void CEditUI::SetAttribute(std::wstring_view name, std::wstring_view value) {
 }
 
 void CEditUI::PaintStatusImage(HDC hDC) {
-    if (!m_sMosaicFolder.empty()) {
+    if (!MosaicFolder().empty()) {
         UINT state = !IsEnabled()                     ? UISTATE_DISABLED
                      : IsFocused()                    ? UISTATE_FOCUSED
                      : (m_uButtonState & UISTATE_HOT) ? UISTATE_HOT

@@ -89,6 +89,7 @@ CPaintManagerUI::~CPaintManagerUI() {
     RemoveAllTimers();
     ReleaseRoot();
     FlushDelayedCleanup();
+    ForgetAllNames();
     RemoveItem(Managers(), this);
     if (m_pSurface) cairo_surface_destroy(m_pSurface);
 }
@@ -175,8 +176,7 @@ void CPaintManagerUI::ReleaseRoot() {
     CControlUI* root = m_pRoot;
     ReapObjects(root);
     m_pRoot = nullptr;
-    m_names.clear();
-    m_nameOf.clear();
+    ForgetAllNames();
     m_optionGroups.clear();
     if (m_nDispatchDepth > 0)
         m_aDelayedCleanup.push_back(root);
@@ -369,14 +369,71 @@ std::wstring CPaintManagerUI::GetDefaultAttributeList(std::wstring_view controlN
 bool CPaintManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent) {
     if (pControl == nullptr) return false;
     pControl->SetManager(this, pParent ? pParent : pControl->GetParent(), true);
-    ForEachControl(pControl, [this](CControlUI* p) {
-        std::wstring name = p->GetName();
-        if (name.empty()) return;
-        // One look-up: a control registered before keeps its place.
-        auto [place, added] = m_nameOf.try_emplace(p);
-        if (added) place->second = m_names.emplace(std::move(name), p);
-    });
+    ForEachControl(pControl, [this](CControlUI* p) { RegisterName(p); });
     return true;
+}
+
+void CPaintManagerUI::RegisterName(CControlUI* p) {
+    const std::wstring& name = p->GetName();
+    if (name.empty()) return;
+    if (const TControlNameEntry* held = p->m_pNameEntry) {
+        // A control registered before keeps its place.
+        if (held->pManager == this) return;
+        // Registered with another manager as well: kept aside here.
+        auto [place, added] = m_otherNameOf.try_emplace(p);
+        if (added) place->second = m_otherNames.emplace(name, p);
+        return;
+    }
+    auto it = m_names.find(std::wstring_view(name));
+    if (it == m_names.end()) {
+        it = m_names.try_emplace(name).first;
+        it->second.pManager = this;
+        it->second.pName = &it->first;
+    }
+    TControlNameEntry& entry = it->second;
+    p->m_pNameEntry = &entry;
+    p->m_pNamePrev = entry.pLast;
+    p->m_pNameNext = nullptr;
+    if (entry.pLast != nullptr)
+        entry.pLast->m_pNameNext = p;
+    else
+        entry.pFirst = p;
+    entry.pLast = p;
+}
+
+void CPaintManagerUI::ForgetName(CControlUI* p) {
+    TControlNameEntry* entry = p->m_pNameEntry;
+    if (entry == nullptr) return;
+    if (p->m_pNamePrev != nullptr)
+        p->m_pNamePrev->m_pNameNext = p->m_pNameNext;
+    else
+        entry->pFirst = p->m_pNameNext;
+    if (p->m_pNameNext != nullptr)
+        p->m_pNameNext->m_pNamePrev = p->m_pNamePrev;
+    else
+        entry->pLast = p->m_pNamePrev;
+    p->m_pNameEntry = nullptr;
+    p->m_pNamePrev = nullptr;
+    p->m_pNameNext = nullptr;
+    if (entry->pFirst == nullptr) {
+        auto& names = entry->pManager->m_names;
+        names.erase(names.find(std::wstring_view(*entry->pName)));
+    }
+}
+
+void CPaintManagerUI::ForgetAllNames() {
+    for (auto& [name, entry] : m_names) {
+        for (CControlUI* p = entry.pFirst; p != nullptr;) {
+            CControlUI* next = p->m_pNameNext;
+            p->m_pNameEntry = nullptr;
+            p->m_pNamePrev = nullptr;
+            p->m_pNameNext = nullptr;
+            p = next;
+        }
+    }
+    m_names.clear();
+    m_otherNames.clear();
+    m_otherNameOf.clear();
 }
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
@@ -387,9 +444,12 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     if (IsInSubtree(m_pFocus, pControl)) m_pFocus = nullptr;
     ForEachControl(pControl, [this](CControlUI* p) {
         KillTimer(p);
-        if (auto it = m_nameOf.find(p); it != m_nameOf.end()) {
-            m_names.erase(it->second);
-            m_nameOf.erase(it);
+        if (p->m_pNameEntry != nullptr && p->m_pNameEntry->pManager == this) ForgetName(p);
+        if (!m_otherNameOf.empty()) {
+            if (auto it = m_otherNameOf.find(p); it != m_otherNameOf.end()) {
+                m_otherNames.erase(it->second);
+                m_otherNameOf.erase(it);
+            }
         }
         for (auto& [group, members] : m_optionGroups) RemoveItem(members, p);
     });
@@ -423,8 +483,8 @@ bool CPaintManagerUI::IsControlAlive(CControlUI* pControl) const {
 }
 
 CControlUI* CPaintManagerUI::FindControl(std::wstring_view name) const {
-    auto it = m_names.find(name);
-    if (it != m_names.end()) return it->second;
+    if (auto it = m_names.find(name); it != m_names.end()) return it->second.pFirst;
+    if (auto it = m_otherNames.find(name); it != m_otherNames.end()) return it->second;
     return FindSubControlByName(m_pRoot, name);
 }
 

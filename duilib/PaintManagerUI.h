@@ -76,6 +76,15 @@ public:
     virtual bool DoCase(std::wstring_view name, CPaintManagerUI* pManager, CControlUI* pParent) = 0;
 };
 
+// One name of a paint manager's name index: the controls registered under it, oldest first,
+// linked through the controls themselves.
+struct TControlNameEntry {
+    CPaintManagerUI* pManager = nullptr;
+    const std::wstring* pName = nullptr;  // the index's key
+    CControlUI* pFirst = nullptr;
+    CControlUI* pLast = nullptr;
+};
+
 class CPaintManagerUI {
 public:
     CPaintManagerUI();
@@ -264,6 +273,13 @@ private:
     // The paint managers of live windows (UI thread only).
     static std::vector<CPaintManagerUI*>& Managers();
 
+    friend class CControlUI;
+    // The name index: registers a named control, and forgets one (from whichever manager's
+    // index holds it), or every control at once.
+    void RegisterName(CControlUI* pControl);
+    static void ForgetName(CControlUI* pControl);
+    void ForgetAllNames();
+
     bool PreMessageHandler(const win32::MSG* pMsg, LRESULT& lRes);
     void FlushDelayedCleanup();
     bool HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -314,11 +330,21 @@ private:
     int m_nNextFontId = 0;
     std::map<std::wstring, std::unique_ptr<TImageInfo>, std::less<>> m_images;
     std::map<std::wstring, std::wstring, std::less<>> m_defaultAttrs;
-    std::multimap<std::wstring, CControlUI*, std::less<>> m_names;
-    // Each registered control's place in m_names, so that removing a control costs a look-up
-    // rather than a walk of every name (a control may be renamed after it was registered).
+    struct TNameHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view name) const {
+            return std::hash<std::wstring_view>()(name);
+        }
+    };
+    // The named controls of the tree by the name they had when they joined it (a control may
+    // be renamed later). Each control keeps its own place (see CControlUI), so joining and
+    // leaving cost a hash of the name at most.
+    std::unordered_map<std::wstring, TControlNameEntry, TNameHash, std::equal_to<>> m_names;
+    // Controls that are registered with another manager too (a combo's items while its
+    // drop-down shows them), with their places in m_otherNames.
+    std::multimap<std::wstring, CControlUI*, std::less<>> m_otherNames;
     std::unordered_map<CControlUI*, std::multimap<std::wstring, CControlUI*, std::less<>>::iterator>
-        m_nameOf;
+        m_otherNameOf;
     std::map<std::wstring, std::vector<CControlUI*>, std::less<>> m_optionGroups;
     std::vector<TimerInfo> m_timers;
     UINT m_uNextTimerId = 17;

@@ -1,6 +1,7 @@
 #include "duilib/UIUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <cwctype>
 
 #include "win32/codepage.h"
@@ -54,10 +55,12 @@ DWORD ParseColor(std::wstring_view value) {
     return c;
 }
 
-static std::vector<int> ParseInts(std::wstring_view value, size_t count) {
-    std::vector<int> out(count, 0);
+// Up to N integers separated by one character each; missing ones are 0.
+template <size_t N>
+static std::array<int, N> ParseInts(std::wstring_view value) {
+    std::array<int, N> out{};
     size_t pos = 0;
-    for (size_t k = 0; k < count && pos < value.size(); ++k) {
+    for (size_t k = 0; k < N && pos < value.size(); ++k) {
         size_t used = 0;
         out[k] = ParseCoord(value.substr(pos), &used);
         if (used == 0) break;
@@ -67,12 +70,12 @@ static std::vector<int> ParseInts(std::wstring_view value, size_t count) {
 }
 
 RECT ParseRect(std::wstring_view value) {
-    auto v = ParseInts(value, 4);
+    const auto v = ParseInts<4>(value);
     return RECT{v[0], v[1], v[2], v[3]};
 }
 
 SIZE ParseSize(std::wstring_view value) {
-    auto v = ParseInts(value, 2);
+    const auto v = ParseInts<2>(value);
     return SIZE{v[0], v[1]};
 }
 

@@ -173,6 +173,35 @@ TEST_F(BuilderTest, TemplatesBuildWithoutAPaintManagerAndIgnoreCases) {
     EXPECT_EQ(pm.FindControl(L"second"), nullptr);  // not part of the first control
 }
 
+// The texts few controls carry (tooltip, user data, virtual window, mosaic folder) are kept
+// as set and read back empty on a control without them; a child takes its virtual window
+// from the nearest ancestor that names one.
+TEST_F(BuilderTest, RareTextsAreKeptAndReadEmptyWhenUnset) {
+    CMarkup xml(
+        L"<Templates><Row><HorizontalLayout name=\"row\" virtualwnd=\"pane\" tooltip=\"tip\" "
+        L"userdata=\"42\" mosimgfolfer=\"mosaic\"><Label name=\"cell\"/></HorizontalLayout>"
+        L"</Row></Templates>");
+    CDialogBuilder builder;
+    CControlUI* row = builder.Parse(xml.GetRoot().GetChild(L"Row"));
+    ASSERT_NE(row, nullptr);
+    auto* cell = static_cast<CContainerUI*>(row->GetInterface(L"Container"))->GetItemAt(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(row->GetToolTip(), L"tip");
+    EXPECT_EQ(row->GetUserData(), L"42");
+    EXPECT_EQ(row->GetVirtualWnd(), L"pane");
+    EXPECT_EQ(row->GetMosaicFolder(), L"mosaic");
+    EXPECT_EQ(cell->GetToolTip(), L"");
+    EXPECT_EQ(cell->GetUserData(), L"");
+    EXPECT_EQ(cell->GetMosaicFolder(), L"");
+    EXPECT_EQ(cell->GetVirtualWnd(), L"pane");
+    cell->SetUserData(L"7");
+    row->SetUserData(L"");
+    EXPECT_EQ(cell->GetUserData(), L"7");
+    EXPECT_EQ(row->GetUserData(), L"");
+    EXPECT_EQ(row->GetToolTip(), L"tip");
+    delete row;
+}
+
 TEST_F(BuilderTest, FailsCleanlyOnMissingOrBrokenLayouts) {
     CPaintManagerUI pm;
     CDialogBuilder builder;

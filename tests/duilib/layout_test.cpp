@@ -334,3 +334,44 @@ TEST_F(LayoutTest, NamesFollowControlsAddedRenamedAndRemoved) {
     EXPECT_EQ(pm.FindControl(L"btn"), nullptr);
     EXPECT_EQ(pm.FindControl(L"list"), list);
 }
+
+// Of several controls of one name the oldest still in the window is found; a control that a
+// second window shows for a while (a combo's items in its drop-down) stays in the first
+// window's index after the second lets it go, and is found there by the name it joined with.
+TEST_F(LayoutTest, NamesKeepTheOldestAndOutliveASecondWindow) {
+    Build(L"<Window><VerticalLayout name=\"list\"/></Window>", RECT{0, 0, 100, 100});
+    auto* list = static_cast<CContainerUI*>(pm.FindControl(L"list"));
+    ASSERT_NE(list, nullptr);
+    CControlUI* same[3];
+    for (CControlUI*& c : same) {
+        c = new CControlUI;
+        c->SetName(L"same");
+        ASSERT_TRUE(list->Add(c));
+    }
+    EXPECT_EQ(pm.FindControl(L"same"), same[0]);
+    ASSERT_TRUE(list->Remove(same[1]));
+    EXPECT_EQ(pm.FindControl(L"same"), same[0]);
+    ASSERT_TRUE(list->Remove(same[0]));
+    EXPECT_EQ(pm.FindControl(L"same"), same[2]);
+
+    auto* item = new CControlUI;
+    item->SetName(L"item");
+    ASSERT_TRUE(list->Add(item));
+    item->SetName(L"item2");  // renamed: found by the index only, not by a walk
+    {
+        CPaintManagerUI other;
+        auto* layout = new CVerticalLayoutUI;
+        layout->SetAutoDestroy(false);
+        ASSERT_TRUE(other.AttachDialog(layout));
+        ASSERT_TRUE(layout->Add(item));
+        EXPECT_EQ(other.FindControl(L"item2"), item);
+        EXPECT_EQ(pm.FindControl(L"item"), item);
+        layout->RemoveAll();
+        EXPECT_EQ(other.FindControl(L"item2"), nullptr);
+        item->SetManager(&pm, list, false);
+    }
+    EXPECT_EQ(pm.FindControl(L"item"), item);
+    ASSERT_TRUE(list->Remove(item));
+    EXPECT_EQ(pm.FindControl(L"item"), nullptr);
+    EXPECT_EQ(pm.FindControl(L"same"), same[2]);
+}

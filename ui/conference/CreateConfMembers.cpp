@@ -151,14 +151,17 @@ void CCreateConfLogic::UpdateAddrList() {
         if (row == nullptr) break;
         AppFrame::SetControlVisible(false, pm, CreateConfName(nmCcBtnAddrCall), row);
         const TAddrEntryInfo& e = item.m_tEntryInfo;
-        std::string_view shown = Field(e.m_achName);
-        if (shown.empty()) shown = Field(e.m_achE164);
-        if (shown.empty()) shown = Field(e.m_achIp);
-        AppFrame::SetControlText(GbkFieldText(e.m_achName), pm, CreateConfName(nmCcAddrName), row);
-        AppFrame::SetControlText(GbkFieldText(e.m_achE164), pm, CreateConfName(nmCcAddrE164), row);
-        AppFrame::SetControlText(GbkFieldText(e.m_achIp), pm, CreateConfName(nmCcAddrIP), row);
-        AppFrame::SetControlText(win32::GbkToWide(shown), pm, CreateConfName(nmCcAddrShowText),
-                                 row);
+        const std::wstring name = GbkFieldText(e.m_achName);
+        const std::wstring e164 = GbkFieldText(e.m_achE164);
+        const std::wstring ip = GbkFieldText(e.m_achIp);
+        AppFrame::SetControlText(name, pm, CreateConfName(nmCcAddrName), row);
+        AppFrame::SetControlText(e164, pm, CreateConfName(nmCcAddrE164), row);
+        AppFrame::SetControlText(ip, pm, CreateConfName(nmCcAddrIP), row);
+        // The row shows the name, else the number, else the address.
+        AppFrame::SetControlText(!name.empty()   ? name
+                                 : !e164.empty() ? e164
+                                                 : ip,
+                                 pm, CreateConfName(nmCcAddrShowText), row);
         if (!directory.Knows(e)) DoCase(nmCcCaseListOffline, row);
         if (e.m_dwEndpointType == kSipEndpoint) DoCase(nmCcCaseSipItem, row);
         if (e.m_byTerType == 1)
