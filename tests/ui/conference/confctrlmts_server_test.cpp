@@ -21,6 +21,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
 #include "tests/common/peer_process.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -60,9 +61,7 @@ protected:
         m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
 
         // The server client's ids reach the pages through the UI event bus.
-        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        });
+        CCurlInterface::SetFacadeUI(&m_serverUI);
         m_session = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_session);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
@@ -92,7 +91,7 @@ protected:
                     30000);
         }
         BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_session;
     }
@@ -129,7 +128,7 @@ protected:
         return -1;
     }
     void Tap(int row, const wchar_t* name) {
-        m_bench.Pm(kPanel)->SendNotify(InRow(row, name), L"click");
+        (void)m_bench.Pm(kPanel)->SendNotify(InRow(row, name), L"click");
         m_bench.Pump();
     }
     void Check(int row, bool bChecked = true) {
@@ -156,6 +155,10 @@ protected:
     pagebench::CPageBench m_bench;
     TWQDovConfStatus m_status{};
     CurlSession* m_session = nullptr;
+    // The server facade's ids go to the pages.
+    apptest::FacadeUIStub m_serverUI{[](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
+        pageservices::PostToAllWindows(msg, w, l);
+    }};
     std::vector<std::wstring> m_log;
 };
 

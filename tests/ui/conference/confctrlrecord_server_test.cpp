@@ -21,6 +21,7 @@
 #include "serverclient/curlsession.h"
 #include "tests/common/child_process.h"
 #include "tests/common/peer_process.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -59,9 +60,7 @@ protected:
         m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
 
         // The server client's ids reach the pages through the UI event bus.
-        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        });
+        CCurlInterface::SetFacadeUI(&m_serverUI);
         m_session = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_session);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
@@ -95,7 +94,7 @@ protected:
                     30000);
         }
         BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_session;
     }
@@ -131,6 +130,10 @@ protected:
     pagebench::CPageBench m_bench;
     TWQDovConfStatus m_status{};
     CurlSession* m_session = nullptr;
+    // The server facade's ids go to the pages.
+    apptest::FacadeUIStub m_serverUI{[](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
+        pageservices::PostToAllWindows(msg, w, l);
+    }};
 };
 
 TEST_F(ConfCtrlRecordServerTest, VoiceActivationChangedAndRefreshed) {

@@ -163,7 +163,7 @@ protected:
         Option(name)->Selected(bChecked);
     }
     void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
+        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
     }
     DuiLib::CControlUI* MemberButton(int k, const wchar_t* name) {
         auto* tab = static_cast<DuiLib::CSlideTabLayoutUI*>(
@@ -174,7 +174,7 @@ protected:
         return m_pm->FindSubControlByName(page->GetItemAt(k % 6), name);
     }
     void TapMember(int k, const wchar_t* name) {
-        m_pm->SendNotify(MemberButton(k, name), L"click");
+        (void)m_pm->SendNotify(MemberButton(k, name), L"click");
     }
     // Checks the candidate rows of these names on the selection page, then confirms.
     void Pick(const std::vector<std::wstring>& names) {

@@ -92,7 +92,7 @@ protected:
              "online": 0, "cur_video_idx": 1, "videos": []},
             {"mt_id": "mt-d", "alias": "Delta", "ip": "10.51.0.4", "e164": "05120514",
              "online": 1, "cur_video_idx": 1, "videos": []}]}]})");
-        CCurlInterface::SetBusPost(&ToBus);
+        CCurlInterface::SetFacadeUI(&m_ui);
         m_curl = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_curl);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_fake->Addr(), "demo", "demo123"), 0);
@@ -121,7 +121,7 @@ protected:
         m_pm.reset();
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_curl;
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         Close();
         m_bus.reset();
         m_fake.reset();
@@ -186,7 +186,7 @@ protected:
             AppFrame::FindControl(m_pm.get(), name)->GetInterface(L"Option"));
     }
     void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
+        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
     }
     std::wstring StartImage() {
         return static_cast<DuiLib::CButtonUI*>(
@@ -227,7 +227,7 @@ protected:
     }
     // A tap on a row of the mix list: its "itemselect" with the row's index.
     void PickRow(int row) {
-        m_pm->SendNotify(MixList(), L"itemselect", static_cast<win32::WPARAM>(row));
+        (void)m_pm->SendNotify(MixList(), L"itemselect", static_cast<win32::WPARAM>(row));
     }
 
     std::unique_ptr<CZelMsgManager> m_bus;

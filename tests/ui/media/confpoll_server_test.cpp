@@ -24,6 +24,7 @@
 #include "platform/bexinit.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -48,8 +49,7 @@ protected:
         m_bench.AttachFakes();
         m_bench.UseConsoleShell();
         // The server client's UI ids reach the pages through the bus, as in the console.
-        CCurlInterface::SetBusPost(
-            [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { (void)PostUIMsg(msg, w, l); });
+        CCurlInterface::SetFacadeUI(&m_serverUI);
         m_status.emState = em_CALL_CONNECTED;
         m_status.m_emCallType = emCallType_Conf;
         m_bench.Fakes().conf.Set("GetDovConfStatus",
@@ -89,7 +89,7 @@ protected:
             *id = 0;
         }
         BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_session;
     }
@@ -151,6 +151,9 @@ protected:
     pagebench::CPageBench m_bench;
     TWQDovConfStatus m_status{};
     CurlSession* m_session = nullptr;
+    // The server facade's ids go to the pages.
+    apptest::FacadeUIStub m_serverUI{
+        [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { (void)PostUIMsg(msg, w, l); }};
 };
 
 TEST_F(ConfPollServerTest, ServerPollOfThreeRoomsStartsPausesResumesAndStops) {
@@ -238,9 +241,9 @@ TEST_F(ConfPollServerTest, RollCallOfThreeRooms) {
     m_bench.Advance(20);
     DuiLib::CListUI* list =
         static_cast<DuiLib::CListUI*>(m_bench.Find(kPanel, L"RollList")->GetInterface(L"List"));
-    m_bench.Pm(kPanel)->SendNotify(
+    (void)m_bench.Pm(kPanel)->SendNotify(
         m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAttend"), L"click");
-    m_bench.Pm(kPanel)->SendNotify(
+    (void)m_bench.Pm(kPanel)->SendNotify(
         m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAbsent"), L"click");
     const auto marks = m_bench.Fakes().conf.CallsOf("UpdateRollCallPresentState");
     ASSERT_EQ(marks.size(), 2u);

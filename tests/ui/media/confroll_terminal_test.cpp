@@ -86,7 +86,7 @@ protected:
              "online": 1, "cur_video_idx": 1, "videos": []},
             {"mt_id": "mt-c", "alias": "Room C", "ip": "10.52.0.3", "e164": "05120523",
              "online": 1, "cur_video_idx": 1, "videos": []}]}]})");
-        CCurlInterface::SetBusPost(&ToBus);
+        CCurlInterface::SetFacadeUI(&m_ui);
         m_curl = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_curl);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_fake->Addr(), "demo", "demo123"), 0);
@@ -115,7 +115,7 @@ protected:
         m_pm.reset();
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_curl;
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         Close();
         m_bus.reset();
         m_fake.reset();
@@ -186,7 +186,7 @@ protected:
         return out;
     }
     void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
+        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
     }
     DuiLib::CListUI* RollRows() {
         return static_cast<DuiLib::CListUI*>(
@@ -228,8 +228,8 @@ protected:
     }
     // A tap on a row of the roll list: its "itemselect" with the row and the one before.
     void SelectRow(int row) {
-        m_pm->SendNotify(RollRows(), L"itemselect", static_cast<win32::WPARAM>(row),
-                         static_cast<win32::LPARAM>(m_logic->GetSelIndex()));
+        (void)m_pm->SendNotify(RollRows(), L"itemselect", static_cast<win32::WPARAM>(row),
+                               static_cast<win32::LPARAM>(m_logic->GetSelIndex()));
     }
     void SetStart(bool bStart) {
         static_cast<DuiLib::COptionUI*>(
@@ -293,10 +293,10 @@ TEST_F(ConfRollTerminalTest, RollCallOfThreeRoomsWithAttendanceAtTheTerminal) {
     ASSERT_EQ(m_logic->GetCallIndex(), 2);
 
     // Attended and absent reach the terminal by its endpoint ids (Board 1, Room C 4).
-    m_pm->SendNotify(InRow(2, L"BtnAttend"), L"click");
+    (void)m_pm->SendNotify(InRow(2, L"BtnAttend"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 1 0");
     SelectRow(1);
-    m_pm->SendNotify(InRow(1, L"BtnAbsent"), L"click");
+    (void)m_pm->SendNotify(InRow(1, L"BtnAbsent"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 4 2");
     EXPECT_THAT(StateIcons(), ElementsAre(L"", kAbsent, kAttend));
     // The terminal's view of the attendance comes back to the rows.
@@ -352,7 +352,7 @@ TEST_F(ConfRollTerminalTest, TheTerminalsRollCallStateAttendanceAndResults) {
         10000));
 
     SelectRow(0);
-    m_pm->SendNotify(InRow(0, L"BtnAbsent"), L"click");
+    (void)m_pm->SendNotify(InRow(0, L"BtnAbsent"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 3 2");
     // The terminal announces what it recorded, and the row keeps the mark.
     ASSERT_TRUE(PumpUntil(

@@ -20,6 +20,7 @@
 #include "app/ZelMsgManager.h"
 #include "platform/bexinit.h"
 #include "serverclient/curlsession.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/media/vidmix_fixture.h"
 #include "win32/window.h"
@@ -47,8 +48,7 @@ protected:
         m_bench.Fakes().qem.Set("GetConfInfo", info);
 
         // The server client's ids reach the pages through the bus, as start-up wires them.
-        CCurlInterface::SetBusPost(
-            [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+        CCurlInterface::SetFacadeUI(&m_serverUI);
         m_session = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_session);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
@@ -73,7 +73,7 @@ protected:
             *id = 0;
         }
         BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_session;
     }
@@ -101,7 +101,7 @@ protected:
     }
     void Tap(DuiLib::CControlUI* c, const wchar_t* type = L"click") {
         ASSERT_NE(c, nullptr);
-        Pm()->SendNotify(c, type);
+        (void)Pm()->SendNotify(c, type);
         m_bench.Pump();
     }
     void TapInItem(int k, const wchar_t* name) {
@@ -128,6 +128,9 @@ protected:
     pagebench::CPageBench m_bench;
     TWQDovConfStatus m_status{};
     CurlSession* m_session = nullptr;
+    // The server facade's ids go to the pages.
+    apptest::FacadeUIStub m_serverUI{
+        [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(msg, w, l); }};
     std::vector<std::wstring> m_log;
 };
 

@@ -128,7 +128,7 @@ protected:
             ->IsSelected();
     }
     void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
+        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
     }
 
     std::unique_ptr<CZelMsgManager> m_bus;
@@ -153,7 +153,7 @@ TEST_F(VidMixTerminalTest, CompositorsListedChosenSavedAndRecalled) {
         10000));
     EXPECT_EQ(m_logic->GetSelMxr(), -1);
 
-    m_pm->SendNotify(Combo(), L"itemselect", 0);
+    (void)m_pm->SendNotify(Combo(), L"itemselect", 0);
     EXPECT_EQ(m_logic->GetSelMxr(), 0);
     EXPECT_TRUE(Checked(L"CheckOpenVidMix"));
     EXPECT_FALSE(Checked(L"CheckMixBroadcast"));

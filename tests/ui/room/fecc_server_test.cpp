@@ -20,6 +20,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -48,9 +49,7 @@ protected:
         m_bench.Fakes().qem.Set("GetConfInfo", info);
         m_bench.Fakes().qem.Set("GetFeccVidSrc", TConfEpID{0xFFFF, 0xFFFF});
 
-        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        });
+        CCurlInterface::SetFacadeUI(&m_serverUI);
         m_session = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_session);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
@@ -76,7 +75,7 @@ protected:
         }
         if (CCameraControlLogic* page = CCameraControlLogic::GetInstance()) page->WaitFeccIdle();
         BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_session;
     }
@@ -104,6 +103,10 @@ protected:
     pagebench::CPageBench m_bench;
     TWQDovConfStatus m_status{};
     CurlSession* m_session = nullptr;
+    // The server facade's ids go to the pages.
+    apptest::FacadeUIStub m_serverUI{[](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
+        pageservices::PostToAllWindows(msg, w, l);
+    }};
 };
 
 TEST_F(FeccServerTest, SourcesAChangeAndAPressThatDoesNotHoldTheUiThread) {

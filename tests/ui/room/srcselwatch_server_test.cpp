@@ -18,6 +18,7 @@
 #include "platform/bexinit.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/room/SrcSelWatchLogic.h"
@@ -54,9 +55,7 @@ protected:
         port.m_dwPort = 7004;
         m_bench.Fakes().qem.Set("GetCloudAVPort", port);
 
-        CCurlInterface::SetBusPost([](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        });
+        CCurlInterface::SetFacadeUI(&m_serverUI);
         m_session = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_session);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
@@ -70,7 +69,7 @@ protected:
     }
     void TearDown() override {
         BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_session;
     }
@@ -114,6 +113,10 @@ protected:
     pagebench::CPageBench m_bench;
     TWQDovConfStatus m_status{};
     CurlSession* m_session = nullptr;
+    // The server facade's ids go to the pages.
+    apptest::FacadeUIStub m_serverUI{[](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
+        pageservices::PostToAllWindows(msg, w, l);
+    }};
 };
 
 TEST_F(SrcSelWatchServerTest, ScreenWatchMonitorKeyHeartbeatAndLinkLoss) {
@@ -169,8 +172,8 @@ TEST_F(SrcSelWatchServerTest, RoomWatchIsSetAndRemovedAtTheFake) {
     DuiLib::CControlUI* item = static_cast<DuiLib::CTouchListUI*>(
                                    m_bench.Find(kDlg, L"ConfInfoList")->GetInterface(L"TouchList"))
                                    ->GetItemAt(row);
-    m_bench.Pm(kDlg)->SendNotify(AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnRoomSel", item),
-                                 L"click");
+    (void)m_bench.Pm(kDlg)->SendNotify(AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnRoomSel", item),
+                                       L"click");
     ASSERT_TRUE(m_bench.Click(kDlg, L"BtnRoomWatch"));
     ASSERT_TRUE(PumpUntil([&] {
         const Json::Value i = Conf()["inspections"];
