@@ -396,6 +396,7 @@ uint16_t CCommonInterface::InviteDovList(const TInviteDovListReq& req) {
     if (req.wConfID == 0xFFFF) return ZEL_ERR_NO_SESSION;
     if (m_pQemConfCtrlIf == nullptr) return 0;
     const size_t n = std::min<size_t>(req.tList.m_wNum, std::size(req.tList.m_tDovList));
+    // An invitation that cannot be posted leaves that room out; the others still go.
     for (size_t i = 0; i < n; ++i)
         (void)m_pQemConfCtrlIf->InviteDovByAlias(&req.tList.m_tDovList[i].m_tEpAddr);
     return 0;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FacadeUI.h"
 #include "app/MessageBox.h"
 #include "protocol/qvxrecords.h"
 #include "session/dovsessionctrlif.h"
@@ -37,18 +38,6 @@ class CZelConfigIF;
 class CZelAddrbookIF;
 class CAddrEntry;
 class CZelPortDiagCtrlIF;
-
-// What the facade needs of the console's user interface: the UI event bus, to which
-// "ZelCommon" hands the session's ids, and the message box for the questions the facade asks
-// itself. The console sets it at start-up (CCommonInterface::SetFacadeUI); until then the ids
-// are dropped and every question counts as declined. Called on the UI thread only.
-class IFacadeUI {
-public:
-    virtual ~IFacadeUI() = default;
-    virtual void PostToBus(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) = 0;
-    // The modal question box; true for OK.
-    virtual bool AskQuestion(const wchar_t* szText, bool bShowCancel) = 0;
-};
 
 // The call request of the dial pages: kind 1 an E.164 number, 2 an alias, others nothing.
 struct TMakeCallReq {

@@ -87,6 +87,7 @@ bool InConference(CCommonInterface* p) {
 
 TQemConfInfo ConfInfo(CCommonInterface* p) {
     TQemConfInfo conf;
+    // Outside a conference the record stays empty, which the shell prints as such.
     if (p != nullptr) (void)p->GetQemConfInfo(&conf);
     return conf;
 }
@@ -152,6 +153,7 @@ void ShowConfDov(CCommonInterface* p, uint32_t dwDovID) {
 
 void ShowDov(CCommonInterface* p) {
     TWQDovInfo info{};
+    // Without the record the shell prints empty fields.
     if (p != nullptr) (void)p->GetDovInfo(info);
     std::string ips;
     for (uint32_t ip : info.m_adwIP) {
@@ -196,6 +198,7 @@ void ShowScrnInfo(CCommonInterface* p) {
     }
     PRINT("\n    显示选看信息");
     TWQSelViewNtfy sel{};
+    // Without the record the list below is empty.
     if (CQemConfCtrlIF* pQem = p->GetQemConfCtrlIF(); pQem != nullptr)
         (void)pQem->GetSelViewNtfy(sel);
     for (const TWQSelViewReq& v : sel.m_atSelView) {
@@ -306,6 +309,7 @@ bool ShowAddrEntry(CCommonInterface* p, uint32_t dwIndex) {
 
 void DeleteAddr(CCommonInterface* p, uint32_t dwIndex) {
     if (!ShowAddrEntry(p, dwIndex)) return;
+    // The book's reply notice tells the outcome; the shell prints nothing of its own.
     if (CZelAddrbookIF* pIf = p->GetAddrbookIF(); pIf != nullptr) (void)pIf->DelEntry(dwIndex);
 }
 
@@ -325,6 +329,7 @@ void RunOnUi(uint32_t dwCmd, uint32_t dwArg1 = 0, uint32_t dwArg2 = 0) {
         static_cast<win32::LPARAM>((static_cast<uint64_t>(dwArg1) << 32) | dwArg2);
     const win32::HWND hWnd = win32::FindWindow(L"Static", L"ZelCommon");
     if (hWnd == nullptr) {
+        // The shell command runs without a window; its answer is printed by the command itself.
         (void)RunConsoleCmd(nullptr, dwCmd, lParam);
         return;
     }
@@ -425,12 +430,14 @@ win32::LRESULT RunConsoleCmd(CCommonInterface* p, win32::WPARAM wParam, win32::L
             ShowOnlineAddr(p);
             break;
         case kShowAddrEntry:
+            // The entry is printed; whether it exists matters only to the delete command.
             (void)ShowAddrEntry(p, arg1);
             break;
         case kDeleteAddr:
             DeleteAddr(p, arg1);
             break;
         case kFreshConf:
+            // The refreshed pages show the outcome.
             if (p != nullptr) (void)p->RefreshConfUI();
             break;
         case kShowUIInfo:

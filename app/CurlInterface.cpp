@@ -1,7 +1,5 @@
 #include "app/CurlInterface.h"
 
-#include <atomic>
-
 #include "app/ConfIni.h"
 #include "protocol/msgprint.h"
 #include "serverclient/curlsession.h"
@@ -11,7 +9,8 @@
 
 namespace {
 
-std::atomic<PFN_CurlBusPost> g_pfnBusPost{nullptr};
+// Set at start-up, used on the UI thread.
+IFacadeUI* g_pFacadeUI = nullptr;
 
 constexpr wchar_t kServerClientSection[] = L"ServerClient";
 
@@ -34,11 +33,6 @@ bool ReadUrlConsumerFromConfIni(TUrlConsumer& out) {
     return !out.strKey.empty() && !out.strSecret.empty();
 }
 
-CCurlInterface* CCurlInterface::GetInstance() {
-    static CCurlInterface* s_pInstance = new CCurlInterface();
-    return s_pInstance;
-}
-
 CCurlInterface::CCurlInterface() {
     m_hWnd = win32::CreateWindowEx(0, L"Static", L"CurlCommon", win32::WS_DISABLED,
                                    win32::CW_USEDEFAULT, win32::CW_USEDEFAULT, win32::CW_USEDEFAULT,
@@ -49,36 +43,36 @@ CCurlInterface::CCurlInterface() {
 }
 
 CCurlInterface::~CCurlInterface() {
-    if (m_bOwnsSession) delete static_cast<CurlSession*>(m_pSession);
+    m_pOwnedSession.reset();
     if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
 }
 
-void CCurlInterface::SetBusPost(PFN_CurlBusPost pfn) {
-    g_pfnBusPost.store(pfn);
+void CCurlInterface::SetFacadeUI(IFacadeUI* pUI) {
+    g_pFacadeUI = pUI;
 }
 
 win32::LRESULT CCurlInterface::CurlWndProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam,
                                            win32::LPARAM lParam) {
     // Every id goes on to the bus; nothing reaches the previous procedure.
-    PFN_CurlBusPost pfn = g_pfnBusPost.load();
-    if (pfn != nullptr) pfn(uMsg, wParam, lParam);
+    if (g_pFacadeUI != nullptr) g_pFacadeUI->PostToBus(uMsg, wParam, lParam);
     return 0;
 }
 
 void CCurlInterface::InitSession() {
     SetUrlConsumerSource(&ReadUrlConsumerFromConfIni);
-    AttachSession(new CurlSession());
-    m_bOwnsSession = true;
+    auto pSession = std::make_unique<CurlSession>();
+    AttachSession(pSession.get());
+    m_pOwnedSession = std::move(pSession);
 }
 
 void CCurlInterface::AttachSession(CUrlSessionCtrlIF* pSession) {
     m_pSession = pSession;
-    m_bOwnsSession = false;
     m_pSysCtrlIf = nullptr;
     m_pConfCtrlIf = nullptr;
     m_pConfTempIf = nullptr;
     m_pAddrCtrlIf = nullptr;
     if (pSession == nullptr) return;
+    // A controller the session does not have stays null (the forwards check).
     (void)pSession->GetSysCtrlIF(m_pSysCtrlIf);
     (void)pSession->GetConfCtrlIF(m_pConfCtrlIf);
     (void)pSession->GetConfTempIF(m_pConfTempIf);
@@ -96,11 +90,14 @@ uint16_t CCurlInterface::UserLogin(const std::string& strServer, const std::stri
                                            "[CCurlInterface::m_pSysCtrlIf == NULL]\n");
         return 0;
     }
+    // The login's outcome reaches the pages as UI_CLOUD_LOGIN_IND.
     (void)m_pSysCtrlIf->UserLogin(strServer, strUser, strPassword);
     return 0;
 }
 
-// Each forward hands its arguments to the conference controller and answers 0.
+// Each forward hands its arguments to the conference controller and answers 0: what the
+// controller answers is only whether the request was posted, and the server's outcome reaches the
+// pages as a UI id.
 uint16_t CCurlInterface::SetConfSpeaker(const TUrlConfMtId& tConf) {
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->SetConfSpeaker(tConf);
     return 0;

@@ -3,8 +3,10 @@
 // It owns the server session (CurlSession), keeps the session's four controller interfaces
 // and gives each of them the hidden window "CurlCommon", to which the controllers send their
 // UI ids from the "CurlLib" thread. The window's procedure hands every id it receives, whatever
-// its value, to the UI event bus through the hook set at start-up (SetBusPost), and returns at
-// once, so the sending thread is released as soon as the UI thread has taken the id.
+// its value, to the UI event bus through the console's IFacadeUI set at start-up (SetFacadeUI),
+// and returns at once, so the sending thread is released as soon as the UI thread has taken the
+// id. It is built as the terminal facade is: a singleton made on first use, which owns the
+// session it builds.
 //
 // Pages call the controllers through the interface members or through the forwarding
 // operations below, which answer 0 and send nothing when the controller is missing.
@@ -13,35 +15,36 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/FacadeUI.h"
 #include "serverclient/urlconfctrlif.h"
 #include "serverclient/urlctrlif.h"
+#include "uiframe/Singleton.h"
 #include "win32/window.h"
 
 class CurlSession;
 struct TUrlConsumer;
 
-// The bus's entry for the ids "CurlCommon" receives (UI thread).
-using PFN_CurlBusPost = void (*)(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
-
 // Reads the consumer key and secret of the server client from "conf.ini" [ServerClient]
 // ("ConsumerKey", "ConsumerSecret"); false when either is missing, so the defaults hold.
 bool ReadUrlConsumerFromConfIni(TUrlConsumer& out);
 
-class CCurlInterface {
+class CCurlInterface : public AppFrame::CSingleton<CCurlInterface> {
 public:
     // The process's facade, built on first use (with its window) and never destroyed.
-    static CCurlInterface* GetInstance();
+    static CCurlInterface* GetInstance() { return CreateInstance(); }
 
-    // A facade of its own (tests); the process uses GetInstance.
+    // A facade of its own (tests); while it lives it is also the instance.
     CCurlInterface();
-    virtual ~CCurlInterface();
+    ~CCurlInterface() override;
     CCurlInterface(const CCurlInterface&) = delete;
     CCurlInterface& operator=(const CCurlInterface&) = delete;
 
-    static void SetBusPost(PFN_CurlBusPost pfn);
+    // Where "CurlCommon" hands its ids. Not owned; null takes it away (the ids are dropped).
+    static void SetFacadeUI(IFacadeUI* pUI);
 
     // Builds the session (which starts "CurlLib") and binds its controllers to the window.
     void InitSession();
@@ -82,8 +85,9 @@ private:
 
     win32::HWND m_hWnd = nullptr;
     win32::WNDPROC m_pfnOldWndProc = nullptr;
+    // The session built by InitSession; an attached one is not owned.
+    std::unique_ptr<CurlSession> m_pOwnedSession;
     CUrlSessionCtrlIF* m_pSession = nullptr;
-    bool m_bOwnsSession = false;
     CUrlSysCtrlIF* m_pSysCtrlIf = nullptr;
     CUrlConfCtrlIF* m_pConfCtrlIf = nullptr;
     CUrlConfTempIF* m_pConfTempIf = nullptr;

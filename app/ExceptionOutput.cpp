@@ -238,6 +238,7 @@ void CExceptionOutput::UnhandledExceptionFilter(const win32::CRASH_RECORD& recor
         int here = 0;
         const uintptr_t keep[] = {record.stackPointer, reinterpret_cast<uintptr_t>(&here)};
         win32::CrashHideFromDump(keep, sizeof keep / sizeof keep[0]);
+        // The text report is written whether or not the dump helper answered in time.
         (void)win32::CrashDumpRequest(kDumpWaitMs);
     }
 }

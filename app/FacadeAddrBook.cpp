@@ -254,6 +254,7 @@ void CCommonInterface::FlushLocalAddrBook() {
     m_bLocalFlushPosted = false;
     if (!m_bLocalStale) return;
     m_bLocalStale = false;
+    // Without the address book nothing was marked stale, so nothing is lost.
     (void)OnUpdateLocalAddrBook(m_wLocalStale, m_lLocalStale);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/LogicRegistry.h"
+#include "app/LoginServices.h"
 #include "app/UIMsgDef.h"
 #include "app/ConfIni.h"
 #include "app/UIUtility.h"
@@ -13,11 +14,9 @@
 #include "win32/messages.h"
 #include "win32/window.h"
 
-ZEL_PROVIDE_LOGIC(CLoginLogic)
+ZEL_PROVIDE_PAGE(CLoginLogic, CLoginServices)
 
 namespace {
-
-ILoginServices* g_pLoginServices = nullptr;  // UI thread only
 
 constexpr std::wstring_view kBtnLogin = L"BtnLogin";
 constexpr std::wstring_view kEdIp = L"EdIp";
@@ -119,13 +118,6 @@ std::wstring LoginResultText(uint32_t errorCode, std::string_view user, const TL
     }
 }
 
-void SetLoginServices(ILoginServices* services) {
-    g_pLoginServices = services;
-}
-ILoginServices* GetLoginServices() {
-    return g_pLoginServices;
-}
-
 APPFRAME_BEGIN_MSG_MAP(CLoginLogic)
 MSG_NOTIFY(L"click", L"BtnLogin", OnBtnLogin)
 MSG_NOTIFY(L"return", L"EdPassword", OnBtnLogin)
@@ -192,15 +184,12 @@ bool CLoginLogic::OnBtnLogin(DuiLib::TNotifyUI& msg) {
     }
     TLoginInputCheck check = CheckLoginInput(strIp, strUser, pPassword);
     if (check.emFault != EmLoginInputFault::none) {
-        if (g_pLoginServices != nullptr)
-            g_pLoginServices->ShowMessageBox(std::wstring(check.strText));
+        m_services.ShowMessageBox(std::wstring(check.strText));
         FocusEdit(check.strControl);
         return true;
     }
     AppFrame::SetControlEnabled(false, pm, kBtnLogin);
-    uint32_t result = g_pLoginServices != nullptr
-                          ? g_pLoginServices->Connect(check.dwIp, strUser, strPassword)
-                          : kLoginErrConnectFailed;
+    uint32_t result = m_services.Connect(check.dwIp, strUser, strPassword);
     if (result != 0) AppFrame::SetControlEnabled(true, pm, kBtnLogin);
     return true;
 }
@@ -216,7 +205,7 @@ bool CLoginLogic::OnEdUserNameTextChange(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CLoginLogic::OnConnectInsRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
                                   bool& /*bHandled*/) {
-    if (wParam != 0 && g_pLoginServices != nullptr) g_pLoginServices->SetSelfInspection(false);
+    if (wParam != 0) m_services.SetSelfInspection(false);
     return true;
 }
 
@@ -226,36 +215,33 @@ bool CLoginLogic::OnConnectRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, boo
     if (wParam != 0) {
         AppFrame::SetControlVisible(false, pm, kPageLogin);
         AppFrame::SetControlVisible(true, pm, kPageDovManage);
-        if (g_pLoginServices != nullptr) g_pLoginServices->ShowWindow(kMainMenu, true);
+        m_services.ShowWindow(kMainMenu, true);
         ShowEdits(false);
         return true;
     }
-    if (g_pLoginServices == nullptr || !g_pLoginServices->IsDesktopMode()) return true;
+    if (!m_services.IsDesktopMode()) return true;
     ShowEdits(true);
     TLoginRet ret{};
-    g_pLoginServices->GetLoginResult(ret);
+    m_services.GetLoginResult(ret);
     std::wstring text =
-        LoginResultText(static_cast<uint32_t>(lParam), g_pLoginServices->GetLoginUser(), ret);
-    g_pLoginServices->ShowMessageBox(text);
+        LoginResultText(static_cast<uint32_t>(lParam), m_services.GetLoginUser(), ret);
+    m_services.ShowMessageBox(text);
     return true;
 }
 
 bool CLoginLogic::OnDovLoginTimeOut(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                     bool& /*bHandled*/) {
     AppFrame::SetControlEnabled(true, GetPaintManager(), kBtnLogin);
-    if (g_pLoginServices != nullptr) g_pLoginServices->ShowMessageBox(kLoginTimeout);
+    m_services.ShowMessageBox(kLoginTimeout);
     return true;
 }
 
 bool CLoginLogic::OnQalGrabLogin(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                  bool& /*bHandled*/) {
-    if (g_pLoginServices != nullptr) {
-        // An open box turns into the notice by itself; a second box would stack on it.
-        if (g_pLoginServices->IsDesktopMode() && !g_pLoginServices->IsMessageBoxVisible()) {
-            g_pLoginServices->ShowMessageBox(kLoginGrabbed);
-        }
-        g_pLoginServices->PostToAllWindows(UI_DISCONNECT, 0, 0);
-    }
+    // An open box turns into the notice by itself; a second box would stack on it.
+    if (m_services.IsDesktopMode() && !m_services.IsMessageBoxVisible())
+        m_services.ShowMessageBox(kLoginGrabbed);
+    m_services.PostToAllWindows(UI_DISCONNECT, 0, 0);
     AppFrame::SetControlEnabled(true, GetPaintManager(), kBtnLogin);
     ShowEdits(true);
     return true;

@@ -7,8 +7,9 @@
 // the facade accepted Connect), logged in ("PageLogin" hidden, edits hidden). Connecting ends
 // with UI_CONNECT_RSP or UI_DOV_LOGIN_TIMEOUT; logged in ends with UI_DISCONNECT.
 //
-// What the page needs of the facade, the message box and the event bus goes through
-// ILoginServices, so that the page runs (and is tested) without a terminal. UI thread only.
+// What the page needs of the facade, the message box and the event bus goes through the
+// ILoginServices the logic factory hands it (CLoginServices, app/LoginServices.h), so that the
+// page runs (and is tested) without a terminal. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -82,15 +83,14 @@ public:
     // Desktop mode ("pcversion" of "system.xml").
     virtual bool IsDesktopMode() = 0;
 };
-// The caller keeps the object alive while it is set; null takes it away (then connecting
-// fails quietly and no box shows).
-void SetLoginServices(ILoginServices* services);
-ILoginServices* GetLoginServices();
 
 class CLoginLogic : public AppFrame::CNotifyUIImpl, public AutoUIFactory::Singleton<CLoginLogic> {
     APPFRAME_DECLARE_MSG_MAP()
 
 public:
+    // The services are not owned and outlive the logic.
+    explicit CLoginLogic(ILoginServices& services) : m_services(services) {}
+
     // Reads the system name from "conf.ini" into "lbSysName".
     void ReadSysName();
 
@@ -108,4 +108,6 @@ public:
 private:
     void ShowEdits(bool bShow);
     void FocusEdit(std::wstring_view name);
+
+    ILoginServices& m_services;
 };

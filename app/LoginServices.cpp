@@ -7,6 +7,8 @@
 #include "session/zelcenterctrlif.h"
 #include "uiframe/AppFrame.h"
 
+CLoginServices::CLoginServices() : CLoginServices(CCommonInterface::GetInstance()) {}
+
 uint32_t CLoginServices::Connect(uint32_t dwIp, const std::wstring& user,
                                  const std::wstring& password) {
     if (m_pFacade == nullptr) return ZEL_ERR_NO_SESSION;

@@ -10,6 +10,8 @@ class CCommonInterface;
 
 class CLoginServices : public ILoginServices {
 public:
+    // Over the process's terminal facade (what the logic factory hands the page).
+    CLoginServices();
     // The facade is not owned and outlives this object; null answers as a facade without a
     // session does.
     explicit CLoginServices(CCommonInterface* pFacade) : m_pFacade(pFacade) {}

@@ -75,6 +75,7 @@ bool CMainFrameLogic::OnConnectRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lPara
             checks = TConfLoginChecks{AppFrame::IsOptionSelected(pm, kCheckAutoLogin),
                                       AppFrame::IsOptionSelected(pm, kCheckRemPassWord)};
         }
+        // A settings file that cannot be written only forgets the login for the next start.
         (void)WriteConfLoginInfo(AppFrame::GetControlText(pm, kEdIp),
                                  AppFrame::GetControlText(pm, kEdUserName),
                                  AppFrame::GetControlText(pm, kEdPassword), checks);

@@ -97,6 +97,7 @@ bool CMainFrameServices::IsConnected() {
 }
 
 void CMainFrameServices::Disconnect() {
+    // The link ends either way; the session reports the loss by itself.
     if (m_pFacade != nullptr) (void)m_pFacade->Disconnect();
 }
 
@@ -106,10 +107,12 @@ void CMainFrameServices::ConnectNubo(uint32_t dwIp, uint32_t dwPort) {
 }
 
 void CMainFrameServices::WantExit() {
+    // The tablet host's answer, if any, comes as a notice.
     if (m_pFacade != nullptr) (void)m_pFacade->WantExit();
 }
 
 void CMainFrameServices::ExitNoReconnect() {
+    // The tablet host's answer, if any, comes as a notice.
     if (m_pFacade != nullptr) (void)m_pFacade->ExitNoReconnect();
 }
 
@@ -165,6 +168,7 @@ bool CMainFrameServices::GetJoinConfReq(TWqConfEpInfo& out) {
 
 void CMainFrameServices::ReplyJoinConf(const TWqConfEpInfo& info) {
     CQemConfCtrlIF* qem = m_pFacade != nullptr ? m_pFacade->GetQemConfCtrlIF() : nullptr;
+    // The terminal's notices tell the pages whether the room joined.
     if (qem != nullptr) (void)qem->ReplyJoinConf(info);
 }
 
@@ -190,6 +194,7 @@ bool CMainFrameServices::IsServerLogin() {
 }
 
 void CMainFrameServices::RefreshConfUI() {
+    // The refreshed pages show the outcome.
     if (m_pFacade != nullptr) (void)m_pFacade->RefreshConfUI();
 }
 

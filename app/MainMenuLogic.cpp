@@ -376,6 +376,7 @@ std::string_view TerminalId(const TUrlMtInfo& mt) {
 
 bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
     TQemConfInfo conf;
+    // Without the record the call counts as no point-to-point call.
     if (m_services.GetConfState() == kMenuConfStateConnected) (void)m_services.GetConfInfo(conf);
     const bool p2p = conf.m_emCallType == emCallType_P2P;
     const TUrlMtInfo chair = ServerChair(m_services);
@@ -386,6 +387,7 @@ bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
     if (!m_services.ShowMessageBox(leave ? kMenuLeaveConfQuestion : kMenuEndConfQuestion, true))
         return true;
     if (p2p || !m_services.IsServerLogin()) {
+        // The terminal's call notices close the pages.
         (void)HungupConf();
         return true;
     }
@@ -404,6 +406,7 @@ void CMainMenuLogic::EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& c
                             [login](const TUrlMtInfo& mt) { return HasAddress(mt, login); });
     if (own != mts.end()) QvxSetText(id.achMtId, TerminalId(*own));
     if (server == nullptr || id.achMtId[0] == '\0') {
+        // The terminal's call notices close the pages.
         (void)HungupConf();
         return;
     }
@@ -416,6 +419,7 @@ void CMainMenuLogic::EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& c
         m_services.ShowMessageBox(kMenuChairReleased, false);
         return;
     }
+    // The server's notices end the pages; a lost post leaves the conference as it is.
     if (CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF()) (void)qem->SyncCloudMsg();
     (void)server->EndConf(&id);
 }
@@ -427,26 +431,32 @@ bool CMainMenuLogic::HungupConf() {
         return false;
     }
     TQemConfInfo conf;
+    // Without the record the conference counts as a call of no kind.
     (void)m_services.GetConfInfo(conf);
     CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF();
     if (conf.m_emCallType == emCallType_Conf) {
         if (qem == nullptr) return true;
         if (m_services.IsChair()) {
+            // The terminal's call notices close the pages.
             (void)qem->HangupConf();
             return true;
         }
         TWQDovInfo dov{};
+        // Without the record the own room has no name and no endpoint is hung up.
         (void)m_services.GetDovInfo(dov);
         const std::string room(QvxFieldText(dov.m_achRoomName));
         const TConfEpID ep{conf.m_wConfID, conf.FindEpIDByName(room.c_str())};
+        // The terminal's call notices close the pages.
         (void)qem->HangupDov(&ep);
         return true;
     }
+    // The terminal's call notices close the pages.
     if (CZelConfCtrlIF* call = m_services.GetZelConfCtrlIF()) (void)call->HangUp();
     return true;
 }
 
 bool CMainMenuLogic::OnEndConfNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool& /*bHandled*/) {
+    // The terminal's call notices close the pages.
     if (wParam == kMenuEndConfHangUpResult) (void)HungupConf();
     return true;
 }

@@ -438,6 +438,7 @@ void CMainMenuLogic::UpdateConfMixShortCut() {
 }
 
 void CMainMenuLogic::SaveShortCutList() {
+    // A list that cannot be written keeps the last saved one for the next start.
     (void)WriteConfShortCutList(m_vecShortCut);
 }
 
@@ -494,6 +495,7 @@ bool CMainMenuLogic::OnPollPauseInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&
     int state = 1;
     if (qem != nullptr) {
         TWqPollStat stat{};
+        // Without the record the poll counts as stopped.
         (void)qem->GetPollStat(stat);
         state = static_cast<int>(stat.m_emStat);
     }
@@ -692,10 +694,12 @@ bool CMainMenuLogic::OnBtnPollPause(DuiLib::TNotifyUI&) {
     TUrlPollInfo poll{};
     url->GetPollInfo(&poll);
     TQemConfInfo conf;
+    // Without the record the conference id is empty and the server refuses the change.
     (void)m_services.GetConfInfo(conf);
     TUrlConfMtId id{};
     const std::string_view e164 = QvxFieldText(conf.m_achConfE164);
     std::memcpy(id.achConfId, e164.data(), std::min(e164.size(), sizeof id.achConfId - 1));
+    // The server's poll notice turns the button.
     if (poll.wState == kServerPollState1)
         (void)url->ChangeConfPoll(id, kServerPollState1, kServerPollChange);
     else if (poll.wState == kServerPollState2)

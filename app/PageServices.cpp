@@ -40,6 +40,7 @@ void ShowTouchKeyboard() {
         KeyboardHook()();
         return;
     }
+    // Nothing to do with the data manager it answers.
     (void)CCommonInterface::GetInstance()->ShowTouchKeyboard();
 }
 

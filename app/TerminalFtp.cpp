@@ -67,6 +67,7 @@ void WipeFtpInfo(TWQFtpInfo& tInfo) {
 void CTerminalFtpServices::GetFtpInfo(TWQFtpInfo& tOut) {
     QvxZeroRecord(tOut);
     CZelPortDiagCtrlIF* pDiag = m_pFacade == nullptr ? nullptr : m_pFacade->GetPortDiagCtrlIF();
+    // Without the record the zeroed one stands for no FTP settings.
     if (pDiag != nullptr) (void)pDiag->GetFtpInfo(tOut);
 }
 

@@ -10,7 +10,6 @@
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/ExceptionOutput.h"
-#include "app/LoginServices.h"
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
 #include "app/SystemConfig.h"
@@ -236,13 +235,8 @@ win32::BOOL CzelApp::InitInstance() {
     RegisterConsoleCmds();
     // The message box reads the room's call state through the facade.
     SetMessageBoxSession(CCommonInterface::GetInstance());
-    // The login page reaches the facade, the message box and the bus through these.
-    static CLoginServices s_loginServices(CCommonInterface::GetInstance());
-    SetLoginServices(&s_loginServices);
     // The server facade: its hidden window "CurlCommon" and the server client "CurlLib".
-    CCurlInterface::SetBusPost([](uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
-        s_facadeUI.PostToBus(dwMsg, wParam, lParam);
-    });
+    CCurlInterface::SetFacadeUI(&s_facadeUI);
     CCurlInterface::GetInstance()->InitSession();
     ShowMainWindow();
     return TRUE;

@@ -99,7 +99,7 @@ constexpr TPicker kVidMixPicker{nullptr, L"EdtVidMixSearch", L"VidMixDovConfList
 
 void Fill(const TPanel& panel, const TPicker& picker) {
     if (picker.open != nullptr) {
-        panel.pm->SendNotify(panel.pm->FindControl(picker.open), L"click");
+        (void)panel.pm->SendNotify(panel.pm->FindControl(picker.open), L"click");
         return;
     }
     bool handled = false;

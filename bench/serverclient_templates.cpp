@@ -80,7 +80,8 @@ Road* Setup() {
     g_road->hWnd = CreateSinkWindow(&SinkProc);
     sys->m_hNotifyWnd = g_road->hWnd;
     g_road->temp->m_hNotifyWnd = g_road->hWnd;
-    sys->UserLogin(g_road->addr, "demo", "demo123");
+    // The login's outcome comes as UI_CLOUD_LOGIN_IND, awaited below.
+    (void)sys->UserLogin(g_road->addr, "demo", "demo123");
     while (g_road->loginIds == 0) win32::PumpUntilIdle();
     return g_road;
 }

@@ -17,6 +17,7 @@
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/LogicRegistry.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/app/shell_logic_util.h"
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
@@ -137,8 +138,9 @@ void MenuCommandBesideFloor(benchmark::State& state) {
     info.m_emCallType = emCallType_Conf;
     std::strcpy(info.m_achConfE164, kConf);
     fakes.qem.Set("GetConfInfo", info);
-    CCurlInterface::SetBusPost(
-        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    static apptest::FacadeUIStub s_serverUI{
+        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); }};
+    CCurlInterface::SetFacadeUI(&s_serverUI);
     auto* session = new CurlSession();
     CCurlInterface* cloud = CCurlInterface::GetInstance();
     cloud->AttachSession(session);
@@ -187,12 +189,12 @@ void MenuCommandBesideFloor(benchmark::State& state) {
     };
     auto menu = [&](int tag) {
         DuiLib::CControlUI* btn = pm.FindSubControlByName(area->GetItemAt(3), L"BtnVideoMixCfg");
-        pm.SendNotify(btn, L"click");
+        (void)pm.SendNotify(btn, L"click");
         if (tab->GetMenuWnd() != nullptr) win32::DestroyWindow(tab->GetMenuWnd());
         DuiLib::CControlUI entry;
         entry.SetName(kVmVideoMixMenuBut);
         entry.SetTag(static_cast<DuiLib::UINT_PTR>(tag));
-        pm.SendNotify(&entry, L"click");
+        (void)pm.SendNotify(&entry, L"click");
     };
 
     const std::string token = bare.LogIn();
@@ -235,7 +237,7 @@ void MenuCommandBesideFloor(benchmark::State& state) {
     state.counters["floor_us"] = floorNs / iters / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? tabNs / floorNs : 0.0;
     BexQuit();
-    CCurlInterface::SetBusPost(nullptr);
+    CCurlInterface::SetFacadeUI(nullptr);
     cloud->AttachSession(nullptr);
     delete session;
 }

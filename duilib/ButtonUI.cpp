@@ -34,7 +34,8 @@ UINT CButtonUI::GetControlFlags() const {
 
 bool CButtonUI::Activate() {
     if (!CLabelUI::Activate()) return false;
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, L"click");
+    // The last thing the button does; the handlers may remove it.
+    if (m_pManager != nullptr) (void)m_pManager->SendNotify(this, L"click");
     return true;
 }
 
@@ -66,10 +67,11 @@ void CButtonUI::DoEvent(TEventUI& event) {
         case UIEVENT_DBLCLICK:
             if (PtInRect(m_rcItem, event.ptMouse) && IsEnabled()) {
                 CPaintManagerUI* manager = m_pManager;
-                if (manager) manager->SendNotify(this, L"buttondown");
                 // The handler may have removed this button; it stays allocated until the
                 // dispatch ends, but then it no longer belongs to the window.
-                if (manager != nullptr && !manager->IsControlAlive(this)) return;
+                if (manager != nullptr && manager->SendNotify(this, L"buttondown") ==
+                                              CPaintManagerUI::EmSendResult::senderGone)
+                    return;
                 m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
                 Invalidate();
                 if (m_bPassMove && m_pParent) m_pParent->DoEvent(event);

@@ -182,7 +182,10 @@ bool CComboUI::Activate() {
         m_pWindow = nullptr;
         return false;
     }
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, L"dropdown");
+    // A handler that removed the combo leaves nothing to draw.
+    if (m_pManager != nullptr &&
+        m_pManager->SendNotify(this, L"dropdown") == CPaintManagerUI::EmSendResult::senderGone)
+        return true;
     Invalidate();
     return true;
 }
@@ -251,8 +254,9 @@ bool CComboUI::SelectItem(int iIndex, bool bTakeFocus) {
     Invalidate();
     if (!selected) return false;
     if (bTakeFocus) SetFocus();
+    // The selection is made; nothing of the combo is touched after the handlers.
     if (m_pManager != nullptr)
-        m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
+        (void)m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
     return true;
 }
 

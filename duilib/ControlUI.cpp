@@ -250,7 +250,9 @@ void CControlUI::DoEvent(TEventUI& event) {
             Invalidate();
             return;
         case UIEVENT_TIMER:
-            if (m_pManager) m_pManager->SendNotify(this, L"timer", event.wParam, event.lParam);
+            // The control is done with the tick; the handlers may remove it.
+            if (m_pManager)
+                (void)m_pManager->SendNotify(this, L"timer", event.wParam, event.lParam);
             return;
         case UIEVENT_SETCURSOR:
             return;

@@ -40,7 +40,8 @@ HWND TopLevelOf(HWND hwnd) {
 
 void Notify(CControlUI* control, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0) {
     if (control != nullptr && control->GetManager() != nullptr)
-        control->GetManager()->SendNotify(control, type, wParam, lParam);
+        // The drag goes on whatever the handlers did to the control.
+        (void)control->GetManager()->SendNotify(control, type, wParam, lParam);
 }
 
 void SendDragEvent(CControlUI* control, int type, WPARAM wParam = 0, LPARAM lParam = 0) {

@@ -51,7 +51,8 @@ void CEditUI::ChangeText(std::wstring text, long caret) {
     m_iCaret = m_iAnchor = std::clamp<long>(caret, 0, static_cast<long>(m_sText.size()));
     Invalidate();
     // The pages bind "textchanged" to react to code and to typing alike.
-    if (changed && m_pManager != nullptr) m_pManager->SendNotify(this, L"textchanged");
+    // Nothing of the edit is touched after the handlers.
+    if (changed && m_pManager != nullptr) (void)m_pManager->SendNotify(this, L"textchanged");
 }
 
 void CEditUI::SetText(std::wstring_view text) {
@@ -280,7 +281,8 @@ void CEditUI::DoEvent(TEventUI& event) {
         case UIEVENT_CHAR: {
             wchar_t ch = event.chKey;
             if (ch == L'\r') {
-                if (m_pManager != nullptr) m_pManager->SendNotify(this, L"return");
+                // Nothing of the edit is touched after the handlers.
+                if (m_pManager != nullptr) (void)m_pManager->SendNotify(this, L"return");
                 return;
             }
             if (ch == L'\b') {

@@ -52,9 +52,9 @@ void CLetterIndexUI::DoEvent(TEventUI& event) {
             PickRow(event.ptMouse);
             m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
             if (m_pManager != nullptr) {
-                CPaintManagerUI* manager = m_pManager;
-                manager->SendNotify(this, L"letterindexclk", static_cast<WPARAM>(m_nRow), 0);
-                if (!manager->IsControlAlive(this)) return;
+                if (m_pManager->SendNotify(this, L"letterindexclk", static_cast<WPARAM>(m_nRow),
+                                           0) == CPaintManagerUI::EmSendResult::senderGone)
+                    return;
             }
             Invalidate();
             return;

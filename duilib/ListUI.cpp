@@ -129,7 +129,7 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
         bool pressed = m_bPressed;
         m_bPressed = false;
         if (pressed && PtInRect(m_rcItem, event.ptMouse) && m_pManager)
-            m_pManager->SendNotify(this, L"headerclick");
+            (void)m_pManager->SendNotify(this, L"headerclick");  // the header is done with
         return;
     }
     CLabelUI::DoEvent(event);
@@ -265,8 +265,9 @@ bool CListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (!ChangeListSelection(*m_pList, m_iCurSel, iIndex)) return false;
     EnsureVisible(iIndex);
     if (bTakeFocus) m_pList->GetItemAt(iIndex)->SetFocus();
+    // The selection is made; nothing of the list is touched after the handlers.
     if (m_pManager != nullptr)
-        m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
+        (void)m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
     return true;
 }
 
@@ -386,7 +387,8 @@ bool CListContainerElementUI::Select(bool bSelect) {
 
 bool CListContainerElementUI::Activate() {
     if (!CContainerUI::Activate()) return false;
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, L"itemactivate");
+    // The last thing the row does; the handlers may remove it.
+    if (m_pManager != nullptr) (void)m_pManager->SendNotify(this, L"itemactivate");
     return true;
 }
 
@@ -428,10 +430,10 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
             if (IsEnabled()) {
                 CPaintManagerUI* manager = m_pManager;
                 m_bPressed = event.Type == UIEVENT_BUTTONDOWN;
-                if (manager != nullptr) {
-                    manager->SendNotify(this, L"itemdown");
-                    if (!manager->IsControlAlive(this)) return;  // the handler rebuilt the list
-                }
+                // A handler that rebuilt the list removed this row.
+                if (manager != nullptr && manager->SendNotify(this, L"itemdown") ==
+                                              CPaintManagerUI::EmSendResult::senderGone)
+                    return;
                 Select();
                 Invalidate();
             }
@@ -441,7 +443,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
             m_bPressed = false;
             if (pressed && IsEnabled() && PtInRect(m_rcItem, event.ptMouse) &&
                 m_pManager != nullptr)
-                m_pManager->SendNotify(this, L"itemclick");
+                (void)m_pManager->SendNotify(this, L"itemclick");  // the row is done with
             return;
         }
         case UIEVENT_MOUSEMOVE:

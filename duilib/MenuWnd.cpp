@@ -114,7 +114,8 @@ void CMenuWnd::Notify(TNotifyUI& msg) {
     if (msg.sType != L"itemclick"sv || msg.pSender == nullptr) return;
     if (msg.pSender->GetInterface(L"MenuElement") == nullptr) return;
     // The owner window's logics handle the item; the menu goes away after them.
-    if (m_pOwnerManager != nullptr) m_pOwnerManager->SendNotify(msg.pSender, L"click");
+    // The menu closes whatever became of the item.
+    if (m_pOwnerManager != nullptr) (void)m_pOwnerManager->SendNotify(msg.pSender, L"click");
     Close();
 }
 

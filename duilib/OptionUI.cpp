@@ -49,13 +49,18 @@ void COptionUI::Selected(bool bSelected, bool bTriggerEvent) {
         m_uButtonState &= ~UISTATE_SELECTED;
     if (m_pManager != nullptr) {
         if (m_sGroupName.empty()) {
-            if (bTriggerEvent) m_pManager->SendNotify(this, L"selectchanged");
+            // A handler that removed the option leaves nothing to draw.
+            if (bTriggerEvent && m_pManager->SendNotify(this, L"selectchanged") ==
+                                     CPaintManagerUI::EmSendResult::senderGone)
+                return;
         } else if (m_bSelected) {
             // Copy: unselecting the others does not change the group, but a handler might.
             std::vector<CControlUI*> group = m_pManager->GetOptionGroup(m_sGroupName);
             for (CControlUI* p : group)
                 if (p != this) static_cast<COptionUI*>(p)->Selected(false, bTriggerEvent);
-            if (bTriggerEvent) m_pManager->SendNotify(this, L"selectchanged");
+            if (bTriggerEvent && m_pManager->SendNotify(this, L"selectchanged") ==
+                                     CPaintManagerUI::EmSendResult::senderGone)
+                return;
         }
     }
     Invalidate();

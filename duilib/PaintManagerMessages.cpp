@@ -99,7 +99,8 @@ void CPaintManagerUI::Paint() {
     if (visible && !m_bWindowInitSent) {
         m_bWindowInitSent = true;
         m_bFirstLayout = false;
-        SendNotify(m_pRoot, L"windowinit");
+        // The root is never gone; a handler may have replaced it, which is checked next.
+        (void)SendNotify(m_pRoot, L"windowinit");
         if (m_pRoot == nullptr) return;
         UpdateLayout(rc);  // the handlers usually change the controls
     }

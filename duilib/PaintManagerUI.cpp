@@ -570,19 +570,20 @@ bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* p) {
     return RemoveItem(m_translateAccelerators, p);
 }
 
-void CPaintManagerUI::SendNotify(CControlUI* pControl, std::wstring_view type, WPARAM wParam,
-                                 LPARAM lParam, bool bAsync) {
+CPaintManagerUI::EmSendResult CPaintManagerUI::SendNotify(CControlUI* pControl,
+                                                          std::wstring_view type, WPARAM wParam,
+                                                          LPARAM lParam, bool bAsync) {
     TNotifyUI msg;
     msg.sType = type;
     msg.pSender = pControl;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    SendNotify(msg, bAsync);
+    return SendNotify(msg, bAsync);
 }
 
 // NOTE: notifications are always delivered synchronously; an asynchronous request is
 // delivered at once too, which keeps the order of notifications the pages see.
-void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool /*bAsync*/) {
+CPaintManagerUI::EmSendResult CPaintManagerUI::SendNotify(TNotifyUI& msg, bool /*bAsync*/) {
     DispatchScope scope(this);
     msg.ptMouse = m_ptLastMousePos;
     msg.dwTimestamp = win32::GetTickCount();
@@ -595,6 +596,8 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool /*bAsync*/) {
         if (std::find(m_notifiers.begin(), m_notifiers.end(), n) == m_notifiers.end()) continue;
         n->Notify(msg);
     }
+    return msg.pSender == nullptr || IsControlAlive(msg.pSender) ? EmSendResult::senderAlive
+                                                                 : EmSendResult::senderGone;
 }
 
 // --- case sets ---------------------------------------------------------------------
@@ -622,13 +625,15 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
         CControlUI* old = m_pFocus;
         m_pFocus = nullptr;
         SendEvent(old, UIEVENT_KILLFOCUS, m_ptLastMousePos, reinterpret_cast<WPARAM>(pControl));
-        if (IsControlAlive(old)) SendNotify(old, L"killfocus");
+        // The focus moves on whatever the killfocus handlers did to the old control.
+        if (IsControlAlive(old)) (void)SendNotify(old, L"killfocus");
     }
     if (pControl != nullptr && IsControlAlive(pControl) && pControl->IsVisible() &&
         pControl->IsEnabled()) {
         m_pFocus = pControl;
         SendEvent(pControl, UIEVENT_SETFOCUS, m_ptLastMousePos);
-        if (m_pFocus == pControl) SendNotify(pControl, L"setfocus");
+        // The focus stays set; a handler that removed the control also took the focus away.
+        if (m_pFocus == pControl) (void)SendNotify(pControl, L"setfocus");
     }
 }
 

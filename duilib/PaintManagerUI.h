@@ -228,9 +228,14 @@ public:
     // --- notifications and filters -----------------------------------------------------
     bool AddNotifier(INotifyUI* pControl);
     bool RemoveNotifier(INotifyUI* pControl);
-    void SendNotify(TNotifyUI& msg, bool bAsync = false);
-    void SendNotify(CControlUI* pControl, std::wstring_view type, WPARAM wParam = 0,
-                    LPARAM lParam = 0, bool bAsync = false);
+    // What became of the sender once every listener has run: a handler may remove it (it then
+    // stays allocated until the outermost dispatch ends, but is no longer the window's and must
+    // not be touched). A notification without sender is never gone.
+    enum class EmSendResult { senderAlive, senderGone };
+    [[nodiscard]] EmSendResult SendNotify(TNotifyUI& msg, bool bAsync = false);
+    [[nodiscard]] EmSendResult SendNotify(CControlUI* pControl, std::wstring_view type,
+                                          WPARAM wParam = 0, LPARAM lParam = 0,
+                                          bool bAsync = false);
     bool AddPreMessageFilter(IPreMessageFilterUI* pFilter);
     bool RemovePreMessageFilter(IPreMessageFilterUI* pFilter);
     bool AddMessageFilter(IMessageFilterUI* pFilter);

@@ -128,7 +128,8 @@ void CRollTextUI::PaintText(HDC hDC) {
             m_nRollLimit = 0;
             m_nRolls = 0;
             StopRoll();
-            if (m_pManager != nullptr) m_pManager->SendNotify(this, L"textrollend");
+            // The roll is over; the handlers may remove the text.
+            if (m_pManager != nullptr) (void)m_pManager->SendNotify(this, L"textrollend");
             return;
         }
     }

@@ -56,7 +56,9 @@ bool CSlideTabLayoutUI::SelectItem(int iIndex, bool bTriggerEvent) {
     m_pNew->SetVisible(true);
     m_pOld->SetVisible(true);
     m_pManager->SetTimer(this, kSlideTimerId, kSlideElapse);
-    if (bTriggerEvent) m_pManager->SendNotify(this, L"tabselect", static_cast<WPARAM>(iIndex), old);
+    // The slide is started; nothing of the layout is touched after the handlers.
+    if (bTriggerEvent)
+        (void)m_pManager->SendNotify(this, L"tabselect", static_cast<WPARAM>(iIndex), old);
     return true;
 }
 

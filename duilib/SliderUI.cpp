@@ -88,7 +88,8 @@ int CSliderUI::ValueAt(POINT pt) const {
 }
 
 void CSliderUI::SendValueChanged() {
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, L"valuechanged");
+    // The value is set; the handlers may remove the slider.
+    if (m_pManager != nullptr) (void)m_pManager->SendNotify(this, L"valuechanged");
 }
 
 void CSliderUI::DoEvent(TEventUI& event) {
@@ -109,7 +110,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
         case UIEVENT_MOUSEMOVE:
             if ((m_uButtonState & UISTATE_CAPTURED) && (m_uButtonState & UISTATE_PUSHED)) {
                 SetValue(ValueAt(event.ptMouse));
-                if (m_pManager != nullptr) m_pManager->SendNotify(this, L"valuechanging");
+                // The value is set; the handlers may remove the slider.
+                if (m_pManager != nullptr) (void)m_pManager->SendNotify(this, L"valuechanging");
             }
             return;
         case UIEVENT_BUTTONUP:

@@ -66,7 +66,8 @@ bool CTabLayoutUI::SelectItem(int iIndex, bool bTriggerEvent) {
     m_iCurSel = iIndex;
     ShowOnly(iIndex);
     if (m_pManager != nullptr && bTriggerEvent)
-        m_pManager->SendNotify(this, L"tabselect", static_cast<WPARAM>(m_iCurSel), old);
+        // The tab is shown; nothing of the layout is touched after the handlers.
+        (void)m_pManager->SendNotify(this, L"tabselect", static_cast<WPARAM>(m_iCurSel), old);
     return true;
 }
 

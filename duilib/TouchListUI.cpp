@@ -89,8 +89,9 @@ bool CTouchListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (!ChangeListSelection(*this, m_iCurSel, iIndex)) return false;
     EnsureVisible(iIndex);
     if (bTakeFocus) GetItemAt(iIndex)->SetFocus();
+    // The selection is made; nothing of the list is touched after the handlers.
     if (m_pManager != nullptr)
-        m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
+        (void)m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
     return true;
 }
 

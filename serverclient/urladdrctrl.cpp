@@ -75,12 +75,10 @@ void CopyField(char* pField, size_t nCap, const std::string& str) {
 }  // namespace
 
 CUrlAddrCtrl::CUrlAddrCtrl(CurlSession* pSession) : m_pSession(pSession) {
-    using Handler = void (CUrlAddrCtrl::*)(CMessage*);
-    RegisterHandler(ev_Url_GetDoMains, static_cast<Handler>(&CUrlAddrCtrl::GetDoMains));
-    RegisterHandler(ev_Url_GetUlb, static_cast<Handler>(&CUrlAddrCtrl::GetUlb));
-    RegisterHandler(ev_Url_GetMainsTerminals,
-                    static_cast<Handler>(&CUrlAddrCtrl::GetMainsTerminals));
-    RegisterHandler(ev_Url_GetAccountInfo, static_cast<Handler>(&CUrlAddrCtrl::GetAccountInfo));
+    RegisterHandler(ev_Url_GetDoMains, &CUrlAddrCtrl::OnUrlGetDoMains);
+    RegisterHandler(ev_Url_GetUlb, &CUrlAddrCtrl::OnUrlGetUlb);
+    RegisterHandler(ev_Url_GetMainsTerminals, &CUrlAddrCtrl::OnUrlGetMainsTerminals);
+    RegisterHandler(ev_Url_GetAccountInfo, &CUrlAddrCtrl::OnUrlGetAccountInfo);
 }
 
 // ---- requests and getters (UI thread) ------------------------------------------------------
@@ -136,7 +134,7 @@ void CUrlAddrCtrl::EndTerminalRequest() {
 
 // ---- handlers ("CurlLib" thread) -----------------------------------------------------------
 
-void CUrlAddrCtrl::GetUlb(CMessage*) {
+void CUrlAddrCtrl::OnUrlGetUlb(CMessage*) {
     Json::Value root;
     if (!GetList(ev_Url_GetUlb, kUlbPath, root)) return;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
@@ -158,7 +156,7 @@ void CUrlAddrCtrl::GetUlb(CMessage*) {
     m_vecUlb.swap(vecUlb);
 }
 
-void CUrlAddrCtrl::GetDoMains(CMessage*) {
+void CUrlAddrCtrl::OnUrlGetDoMains(CMessage*) {
     Json::Value root;
     if (!GetList(ev_Url_GetDoMains, kDomainsPath, root)) return;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
@@ -186,7 +184,7 @@ void CUrlAddrCtrl::GetDoMains(CMessage*) {
     for (const TUrlDomain& domain : vecDomain) (void)GetMainsTerminals(domain);
 }
 
-void CUrlAddrCtrl::GetMainsTerminals(CMessage* pMsg) {
+void CUrlAddrCtrl::OnUrlGetMainsTerminals(CMessage* pMsg) {
     if (m_dwTerminalReqs > 0) --m_dwTerminalReqs;
     TUrlDomain domain = BodyRecord<TUrlDomain>(pMsg);
     domain.achQuib[sizeof domain.achQuib - 1] = '\0';
@@ -249,7 +247,7 @@ void CUrlAddrCtrl::GetMainsTerminals(CMessage* pMsg) {
     if (m_dwTerminalReqs == 0) SendUIMessage(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, 0, 0);
 }
 
-void CUrlAddrCtrl::GetAccountInfo(CMessage* pMsg) {
+void CUrlAddrCtrl::OnUrlGetAccountInfo(CMessage* pMsg) {
     char achUser[65] = {};
     if (pMsg != nullptr && pMsg->content != nullptr) {
         std::memcpy(achUser, pMsg->content, std::min<size_t>(pMsg->length, sizeof achUser - 1));

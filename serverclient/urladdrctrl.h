@@ -42,11 +42,11 @@ public:
     // Counts and posts one terminal page of the domain ("CurlLib" thread).
     uint16_t GetMainsTerminals(const TUrlDomain& tDomain);
 
-    // Handlers ("CurlLib" thread).
-    void GetUlb(CMessage* pMsg);
-    void GetDoMains(CMessage* pMsg);
-    void GetMainsTerminals(CMessage* pMsg);
-    void GetAccountInfo(CMessage* pMsg);
+    // Handlers ("CurlLib" thread), named for their events.
+    void OnUrlGetUlb(CMessage* pMsg);
+    void OnUrlGetDoMains(CMessage* pMsg);
+    void OnUrlGetMainsTerminals(CMessage* pMsg);
+    void OnUrlGetAccountInfo(CMessage* pMsg);
 
 private:
     // One terminal request is over: at 0 the pages are told.

@@ -30,8 +30,7 @@ CUrlConfCtrl::CUrlConfCtrl(CurlSession* pSession) : m_pSession(pSession) {
 CUrlConfCtrl::~CUrlConfCtrl() = default;
 
 void CUrlConfCtrl::BuildEventsMap() {
-#define URL_CONF_REGISTER(id, name) \
-    RegisterHandler(id, static_cast<void (CUrlConfCtrl::*)(CMessage*)>(&CUrlConfCtrl::name));
+#define URL_CONF_REGISTER(name) RegisterHandler(ev_Url_##name, &CUrlConfCtrl::OnUrl##name);
     URL_CONF_HANDLERS(URL_CONF_REGISTER)
 #undef URL_CONF_REGISTER
 }

@@ -23,8 +23,8 @@
 // its handler returns (or throws) or its post fails. m_csReads guards the waiting set; it is a
 // leaf lock, held only to look up, add or remove.
 //
-// The handlers live in files by topic; each is the member of the event's name taking the
-// received message (URL_CONF_HANDLERS lists them in registration order).
+// The handlers live in files by topic; each is named for its event (OnUrlGetConfMts handles
+// ev_Url_GetConfMts); URL_CONF_HANDLERS lists them in registration order.
 #pragma once
 
 #include <array>
@@ -41,51 +41,51 @@
 class CurlSession;
 class CUrlConfExchange;
 
-// The events of this controller and their handlers, in registration order.
-#define URL_CONF_HANDLERS(X)   \
-    X(2, GetOrderConfList)     \
-    X(3, GetStartConfList)     \
-    X(4, GetConfInfo)          \
-    X(5, GetConfChairMan)      \
-    X(6, SetConfChairMan)      \
-    X(21, GetConfMts)          \
-    X(23, GetConfMtsVideos)    \
-    X(24, SetConfMtsVideos)    \
-    X(38, GetConfMtMxrs)       \
-    X(25, GetConfInspections)  \
-    X(26, GetConfMonitors)     \
-    X(7, JoinConf)             \
-    X(8, LeaveConf)            \
-    X(27, SelViewMid)          \
-    X(28, StartMonitor)        \
-    X(29, EndMonitor)          \
-    X(30, ReqKeyFrame)         \
-    X(31, MonitorHeartBeat)    \
-    X(37, ConfDual)            \
-    X(33, MtsQuiet)            \
-    X(34, MtsMute)             \
-    X(35, GetConfSpeaker)      \
-    X(36, SetConfSpeaker)      \
-    X(9, HangUpMts)            \
-    X(20, EndConf)             \
-    X(43, GetConfPoll)         \
-    X(44, StartConfPoll)       \
-    X(45, ChangeConfPoll)      \
-    X(46, StartConfMxrs)       \
-    X(47, ChangeConfMxrs)      \
-    X(48, EndConfMxrs)         \
-    X(49, GetConfVideoList)    \
-    X(50, GetConfVideoInfo)    \
-    X(51, ChangeConfVideoInfo) \
-    X(52, StartConfVideo)      \
-    X(53, StopConfVideo)       \
-    X(54, GetConfMixInfo)      \
-    X(55, StartConfMix)        \
-    X(56, EndConfMix)          \
-    X(57, AddConfMixMembers)   \
-    X(58, DelConfMixMembers)   \
-    X(59, GetConfVadInfo)      \
-    X(60, ChangeConfVadInfo)
+// The events of this controller (ev_Url_<name>, handled by OnUrl<name>), in registration order.
+#define URL_CONF_HANDLERS(X) \
+    X(GetOrderConfList)      \
+    X(GetStartConfList)      \
+    X(GetConfInfo)           \
+    X(GetConfChairMan)       \
+    X(SetConfChairMan)       \
+    X(GetConfMts)            \
+    X(GetConfMtsVideos)      \
+    X(SetConfMtsVideos)      \
+    X(GetConfMtMxrs)         \
+    X(GetConfInspections)    \
+    X(GetConfMonitors)       \
+    X(JoinConf)              \
+    X(LeaveConf)             \
+    X(SelViewMid)            \
+    X(StartMonitor)          \
+    X(EndMonitor)            \
+    X(ReqKeyFrame)           \
+    X(MonitorHeartBeat)      \
+    X(ConfDual)              \
+    X(MtsQuiet)              \
+    X(MtsMute)               \
+    X(GetConfSpeaker)        \
+    X(SetConfSpeaker)        \
+    X(HangUpMts)             \
+    X(EndConf)               \
+    X(GetConfPoll)           \
+    X(StartConfPoll)         \
+    X(ChangeConfPoll)        \
+    X(StartConfMxrs)         \
+    X(ChangeConfMxrs)        \
+    X(EndConfMxrs)           \
+    X(GetConfVideoList)      \
+    X(GetConfVideoInfo)      \
+    X(ChangeConfVideoInfo)   \
+    X(StartConfVideo)        \
+    X(StopConfVideo)         \
+    X(GetConfMixInfo)        \
+    X(StartConfMix)          \
+    X(EndConfMix)            \
+    X(AddConfMixMembers)     \
+    X(DelConfMixMembers)     \
+    X(GetConfVadInfo)        \
+    X(ChangeConfVadInfo)
 
 // The reads that run at most once at a time per conference (see above).
 #define URL_CONF_REPEATED_READS(X) \
@@ -191,7 +191,7 @@ public:
     std::vector<std::string> GetPollMemberList() override;
 
     // ---- handlers ("CurlLib" thread) ----
-#define URL_CONF_DECLARE_HANDLER(id, name) void name(CMessage* pMsg);
+#define URL_CONF_DECLARE_HANDLER(name) void OnUrl##name(CMessage* pMsg);
     URL_CONF_HANDLERS(URL_CONF_DECLARE_HANDLER)
 #undef URL_CONF_DECLARE_HANDLER
 

@@ -131,15 +131,15 @@ void CUrlConfCtrl::ReadConfList(bool bBooked) {
     SendUIMessage(UI_REFRESH_CONF_LIST, 0, 0);
 }
 
-void CUrlConfCtrl::GetOrderConfList(CMessage*) {
+void CUrlConfCtrl::OnUrlGetOrderConfList(CMessage*) {
     ReadConfList(true);
 }
 
-void CUrlConfCtrl::GetStartConfList(CMessage*) {
+void CUrlConfCtrl::OnUrlGetStartConfList(CMessage*) {
     ReadConfList(false);
 }
 
-void CUrlConfCtrl::GetConfInfo(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfInfo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfInfo, emUrlGet);
@@ -183,7 +183,7 @@ void CUrlConfCtrl::GetConfInfo(CMessage* pMsg) {
     if (bFound) SendUIMessage(UI_FRESH_CONF_INFO_NTY, wList, static_cast<win32::LPARAM>(nAt));
 }
 
-void CUrlConfCtrl::GetConfChairMan(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfChairMan(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     TUrlConfIdText tConfId = body.Take<TUrlConfIdText>();
     UrlTerminate(tConfId.achConfId);
@@ -220,7 +220,7 @@ bool CUrlConfCtrl::UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept)
     return true;
 }
 
-void CUrlConfCtrl::SetConfChairMan(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlSetConfChairMan(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_SetConfChairMan, emUrlPut);
@@ -242,7 +242,7 @@ void CUrlConfCtrl::SetConfChairMan(CMessage* pMsg) {
     }
 }
 
-void CUrlConfCtrl::JoinConf(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlJoinConf(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     m_tJoinMt = body.Take<TUrlJoinMt>();
     UrlTerminate(m_tJoinMt.achConfId);
@@ -273,7 +273,7 @@ void CUrlConfCtrl::JoinConf(CMessage* pMsg) {
     SendUIMessage(UI_JOIN_CONF_NTY, bJoined ? 1 : 0, 0);
 }
 
-void CUrlConfCtrl::LeaveConf(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlLeaveConf(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_LeaveConf, emUrlDelete);
@@ -285,7 +285,7 @@ void CUrlConfCtrl::LeaveConf(CMessage* pMsg) {
     (void)ex.Parse();
 }
 
-void CUrlConfCtrl::HangUpMts(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlHangUpMts(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const uint16_t wCallUp = body.Take<uint16_t>();

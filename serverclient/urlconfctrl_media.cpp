@@ -40,7 +40,7 @@ Json::Value MemberObject(CUrlConfExchange& ex, const char* szMtId) {
 
 // ---- chairman poll -------------------------------------------------------------------------
 
-void CUrlConfCtrl::GetConfPoll(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfPoll(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfPoll, emUrlGet);
@@ -74,7 +74,7 @@ void CUrlConfCtrl::GetConfPoll(CMessage* pMsg) {
     TellAndKeep(UI_CLOUD_REFRESH_POLL, emRspPoll, std::move(strForm));
 }
 
-void CUrlConfCtrl::StartConfPoll(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlStartConfPoll(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const uint16_t wMode = body.Take<uint16_t>();
@@ -93,7 +93,7 @@ void CUrlConfCtrl::StartConfPoll(CMessage* pMsg) {
     RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfPoll, tConf, UI_CLOUD_START_POLL_RSP, 0);
 }
 
-void CUrlConfCtrl::ChangeConfPoll(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlChangeConfPoll(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     Json::Value params(Json::objectValue);
@@ -108,7 +108,7 @@ void CUrlConfCtrl::ChangeConfPoll(CMessage* pMsg) {
 
 // ---- picture composition -------------------------------------------------------------------
 
-void CUrlConfCtrl::GetConfMtMxrs(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfMtMxrs(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfMtMxrs, emUrlGet);
@@ -145,7 +145,7 @@ void CUrlConfCtrl::GetConfMtMxrs(CMessage* pMsg) {
     TellAndKeep(UI_FRESH_CONF_MXRS_NTY, emRspMxr, std::move(strForm));
 }
 
-void CUrlConfCtrl::StartConfMxrs(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlStartConfMxrs(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const auto tMxr = std::make_unique<TUrlMxrInfo>(body.Take<TUrlMxrInfo>());
@@ -163,7 +163,7 @@ void CUrlConfCtrl::StartConfMxrs(CMessage* pMsg) {
     if (ex.Parse() && ex.Accepted()) (void)GetConfMtMxrs(tConf);
 }
 
-void CUrlConfCtrl::ChangeConfMxrs(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlChangeConfMxrs(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const auto tMxr = std::make_unique<TUrlMxrInfo>(body.Take<TUrlMxrInfo>());
@@ -195,7 +195,7 @@ void CUrlConfCtrl::ChangeConfMxrs(CMessage* pMsg) {
     }
 }
 
-void CUrlConfCtrl::EndConfMxrs(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlEndConfMxrs(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_EndConfMxrs, emUrlDelete);
@@ -211,7 +211,7 @@ void CUrlConfCtrl::EndConfMxrs(CMessage* pMsg) {
 
 // ---- audio mix -----------------------------------------------------------------------------
 
-void CUrlConfCtrl::GetConfMixInfo(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfMixInfo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfMixInfo, emUrlGet);
@@ -240,7 +240,7 @@ void CUrlConfCtrl::GetConfMixInfo(CMessage* pMsg) {
     TellAndKeep(UI_CLOUD_CONF_MIX_NTY, emRspMix, std::move(strForm));
 }
 
-void CUrlConfCtrl::StartConfMix(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlStartConfMix(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const auto tMix = std::make_unique<TUrlMixInfo>(body.Take<TUrlMixInfo>());
@@ -262,7 +262,7 @@ void CUrlConfCtrl::StartConfMix(CMessage* pMsg) {
     }
 }
 
-void CUrlConfCtrl::EndConfMix(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlEndConfMix(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_EndConfMix, emUrlDelete);
@@ -289,10 +289,10 @@ void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
     RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfMixInfo, tConf, UI_START_CONF_MIX_RSP, bAdd ? 1 : 2);
 }
 
-void CUrlConfCtrl::AddConfMixMembers(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlAddConfMixMembers(CMessage* pMsg) {
     ChangeMixMembers(pMsg, true);
 }
 
-void CUrlConfCtrl::DelConfMixMembers(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlDelConfMixMembers(CMessage* pMsg) {
     ChangeMixMembers(pMsg, false);
 }

@@ -92,15 +92,15 @@ void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
                 std::move(strForm));
 }
 
-void CUrlConfCtrl::GetConfInspections(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfInspections(CMessage* pMsg) {
     ReadViewList(pMsg, false);
 }
 
-void CUrlConfCtrl::GetConfMonitors(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfMonitors(CMessage* pMsg) {
     ReadViewList(pMsg, true);
 }
 
-void CUrlConfCtrl::SelViewMid(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlSelViewMid(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     TUrlSelView tSel = body.Take<TUrlSelView>();
     const uint32_t dwOn = body.Take<uint32_t>();
@@ -133,7 +133,7 @@ void CUrlConfCtrl::SelViewMid(CMessage* pMsg) {
     SendUIMessage(UI_REFRESH_INSPECTION_LIST, 0, 0);
 }
 
-void CUrlConfCtrl::StartMonitor(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlStartMonitor(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     TUrlMonitorReq tReq = body.Take<TUrlMonitorReq>();
     UrlTerminate(tReq.achConfId);
@@ -167,7 +167,7 @@ void CUrlConfCtrl::StartMonitor(CMessage* pMsg) {
     (void)ReqKeyFrame(tId);
 }
 
-void CUrlConfCtrl::EndMonitor(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlEndMonitor(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlMonitorId tId = ReadMonitorId(body);
     const uint8_t byTag = body.Take<uint8_t>();
@@ -180,7 +180,7 @@ void CUrlConfCtrl::EndMonitor(CMessage* pMsg) {
     SendUIMessage(UI_CLOUD_MONITORS_CANCEL_NTY, byTag, 0);
 }
 
-void CUrlConfCtrl::ReqKeyFrame(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlReqKeyFrame(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlMonitorId tId = ReadMonitorId(body);
     CUrlConfExchange ex(ev_Url_ReqKeyFrame, emUrlPost);
@@ -192,7 +192,7 @@ void CUrlConfCtrl::ReqKeyFrame(CMessage* pMsg) {
     if (ex.Accepted()) ex.Trace("%s", "Request key-frame success!");
 }
 
-void CUrlConfCtrl::MonitorHeartBeat(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlMonitorHeartBeat(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const std::vector<TUrlMonitor> vecMonitor = GetMonitorList();

@@ -46,7 +46,7 @@ TUrlMtInfo ReadMt(const Json::Value& e) {
 
 }  // namespace
 
-void CUrlConfCtrl::GetConfMts(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfMts, emUrlGet);
@@ -73,7 +73,7 @@ void CUrlConfCtrl::GetConfMts(CMessage* pMsg) {
     TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
 }
 
-void CUrlConfCtrl::GetConfMtsVideos(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfMtsVideos(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfMtsVideos, emUrlGet);
@@ -115,7 +115,7 @@ void CUrlConfCtrl::GetConfMtsVideos(CMessage* pMsg) {
     if (bChanged) SendUIMessage(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
 }
 
-void CUrlConfCtrl::SetConfMtsVideos(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlSetConfMtsVideos(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const uint16_t wIndex = body.Take<uint16_t>();
@@ -154,15 +154,15 @@ void CUrlConfCtrl::QuietOrMute(CMessage* pMsg, bool bMute) {
     }
 }
 
-void CUrlConfCtrl::MtsQuiet(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlMtsQuiet(CMessage* pMsg) {
     QuietOrMute(pMsg, false);
 }
 
-void CUrlConfCtrl::MtsMute(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlMtsMute(CMessage* pMsg) {
     QuietOrMute(pMsg, true);
 }
 
-void CUrlConfCtrl::GetConfSpeaker(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfSpeaker(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     TUrlConfIdText tConfId = body.Take<TUrlConfIdText>();
     UrlTerminate(tConfId.achConfId);
@@ -175,7 +175,7 @@ void CUrlConfCtrl::GetConfSpeaker(CMessage* pMsg) {
     if (UpdateMtRecord(id.asString(), m_tSpeaker)) SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
 }
 
-void CUrlConfCtrl::SetConfSpeaker(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlSetConfSpeaker(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_SetConfSpeaker, emUrlPut);
@@ -194,7 +194,7 @@ void CUrlConfCtrl::SetConfSpeaker(CMessage* pMsg) {
     }
 }
 
-void CUrlConfCtrl::ConfDual(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlConfDual(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     const uint32_t dwOn = body.Take<uint32_t>();
@@ -208,7 +208,7 @@ void CUrlConfCtrl::ConfDual(CMessage* pMsg) {
     ex.Trace("%s", ex.Accepted() ? "Set Dual success!" : "Set Dual fail!");
 }
 
-void CUrlConfCtrl::EndConf(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlEndConf(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_EndConf, emUrlDelete);

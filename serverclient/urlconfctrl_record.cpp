@@ -31,7 +31,7 @@ TUrlRecorder ReadRecorder(const Json::Value& e) {
 
 }  // namespace
 
-void CUrlConfCtrl::GetConfVideoList(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfVideoList(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfVideoList, emUrlGet);
@@ -57,7 +57,7 @@ void CUrlConfCtrl::GetConfVideoList(CMessage* pMsg) {
     TellAndKeep(UI_FRESH_CONF_VIDEO_NTY, emRspRecorder, std::move(strForm));
 }
 
-void CUrlConfCtrl::GetConfVideoInfo(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfVideoInfo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfVideoInfo, emUrlGet);
@@ -68,7 +68,7 @@ void CUrlConfCtrl::GetConfVideoInfo(CMessage* pMsg) {
     (void)ex.Parse();
 }
 
-void CUrlConfCtrl::ChangeConfVideoInfo(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlChangeConfVideoInfo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     Json::Value params(Json::objectValue);
@@ -81,7 +81,7 @@ void CUrlConfCtrl::ChangeConfVideoInfo(CMessage* pMsg) {
     if (ex.Parse() && ex.Accepted()) (void)GetConfVideoList(tConf);
 }
 
-void CUrlConfCtrl::StartConfVideo(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlStartConfVideo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     TUrlRecordParam tParam = body.Take<TUrlRecordParam>();
@@ -103,7 +103,7 @@ void CUrlConfCtrl::StartConfVideo(CMessage* pMsg) {
     RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 1);
 }
 
-void CUrlConfCtrl::StopConfVideo(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlStopConfVideo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     Json::Value params(Json::objectValue);
@@ -115,7 +115,7 @@ void CUrlConfCtrl::StopConfVideo(CMessage* pMsg) {
     RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 0);
 }
 
-void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlGetConfVadInfo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     CUrlConfExchange ex(ev_Url_GetConfVadInfo, emUrlGet);
@@ -134,7 +134,7 @@ void CUrlConfCtrl::GetConfVadInfo(CMessage* pMsg) {
     TellAndKeep(UI_FRESH_CONF_VAD_NTY, emRspVad, std::move(strForm));
 }
 
-void CUrlConfCtrl::ChangeConfVadInfo(CMessage* pMsg) {
+void CUrlConfCtrl::OnUrlChangeConfVadInfo(CMessage* pMsg) {
     CUrlMsgBody body(pMsg);
     const TUrlConfMtId tConf = UrlTakeConfMtId(body);
     Json::Value params(Json::objectValue);

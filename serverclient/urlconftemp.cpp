@@ -217,18 +217,16 @@ CUrlConfTemp::CUrlConfTemp(CurlSession* pSession) : m_pSession(pSession) {
 CUrlConfTemp::~CUrlConfTemp() = default;
 
 void CUrlConfTemp::BuildEventsMap() {
-    using Handler = void (CUrlConfTemp::*)(CMessage*);
-    RegisterHandler(ev_Url_GetConfTemp, static_cast<Handler>(&CUrlConfTemp::GetConfTemp));
-    RegisterHandler(ev_Url_GetPubTempDetail, static_cast<Handler>(&CUrlConfTemp::GetPubTempDetail));
-    RegisterHandler(ev_Url_CreatePubTemp, static_cast<Handler>(&CUrlConfTemp::CreatePubTemp));
-    RegisterHandler(ev_Url_ModifyPubTemp, static_cast<Handler>(&CUrlConfTemp::ModifyPubTemp));
-    RegisterHandler(ev_Url_GetPersonTemp, static_cast<Handler>(&CUrlConfTemp::GetPersonTemp));
-    RegisterHandler(ev_Url_GetPersonTempDetail,
-                    static_cast<Handler>(&CUrlConfTemp::GetPersonTempDetail));
-    RegisterHandler(ev_Url_CreatePersonTemp, static_cast<Handler>(&CUrlConfTemp::CreatePersonTemp));
-    RegisterHandler(ev_Url_ModifyPersonTemp, static_cast<Handler>(&CUrlConfTemp::ModifyPersonTemp));
-    RegisterHandler(ev_Url_DeletePersonTemp, static_cast<Handler>(&CUrlConfTemp::DeletePersonTemp));
-    RegisterHandler(ev_Url_CreatConf, static_cast<Handler>(&CUrlConfTemp::CreatConf));
+    RegisterHandler(ev_Url_GetConfTemp, &CUrlConfTemp::OnUrlGetConfTemp);
+    RegisterHandler(ev_Url_GetPubTempDetail, &CUrlConfTemp::OnUrlGetPubTempDetail);
+    RegisterHandler(ev_Url_CreatePubTemp, &CUrlConfTemp::OnUrlCreatePubTemp);
+    RegisterHandler(ev_Url_ModifyPubTemp, &CUrlConfTemp::OnUrlModifyPubTemp);
+    RegisterHandler(ev_Url_GetPersonTemp, &CUrlConfTemp::OnUrlGetPersonTemp);
+    RegisterHandler(ev_Url_GetPersonTempDetail, &CUrlConfTemp::OnUrlGetPersonTempDetail);
+    RegisterHandler(ev_Url_CreatePersonTemp, &CUrlConfTemp::OnUrlCreatePersonTemp);
+    RegisterHandler(ev_Url_ModifyPersonTemp, &CUrlConfTemp::OnUrlModifyPersonTemp);
+    RegisterHandler(ev_Url_DeletePersonTemp, &CUrlConfTemp::OnUrlDeletePersonTemp);
+    RegisterHandler(ev_Url_CreatConf, &CUrlConfTemp::OnUrlCreatConf);
 }
 
 // ---- requests and copy-outs ----------------------------------------------------------------
@@ -328,7 +326,7 @@ void CUrlConfTemp::PostBody(uint16_t wEvent, const char* szLabel, const std::str
     (this->*pfnParse)(strReply);
 }
 
-void CUrlConfTemp::GetConfTemp(CMessage*) {
+void CUrlConfTemp::OnUrlGetConfTemp(CMessage*) {
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     print->PrintMsg(emUrlGet, ev_Url_GetConfTemp, kPubPath, "%s", "");
     Json::Value root;
@@ -349,7 +347,7 @@ void CUrlConfTemp::GetConfTemp(CMessage*) {
     SendUIMessage(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 0, 0);
 }
 
-void CUrlConfTemp::GetPubTempDetail(CMessage* pMsg) {
+void CUrlConfTemp::OnUrlGetPubTempDetail(CMessage* pMsg) {
     std::string strPath;
     auto temp = RecordWithPath<TUrlPubTemp>(pMsg, kPubIdPattern, ev_Url_GetPubTempDetail, strPath);
     if (!temp) return;
@@ -379,7 +377,7 @@ void CUrlConfTemp::GetPubTempDetail(CMessage* pMsg) {
     if (bLast) SendUIMessage(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 1, 0);
 }
 
-void CUrlConfTemp::CreatePubTemp(CMessage* pMsg) {
+void CUrlConfTemp::OnUrlCreatePubTemp(CMessage* pMsg) {
     auto temp = std::make_unique<TUrlPubTemp>();
     CopyBody(pMsg, temp.get(), sizeof *temp);
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_CreatePubTemp, kPubPath, "%s", "");
@@ -389,7 +387,7 @@ void CUrlConfTemp::CreatePubTemp(CMessage* pMsg) {
              &CUrlConfTemp::ParseCreatePubTempRsp);
 }
 
-void CUrlConfTemp::ModifyPubTemp(CMessage* pMsg) {
+void CUrlConfTemp::OnUrlModifyPubTemp(CMessage* pMsg) {
     std::string strPath;
     auto temp = RecordWithPath<TUrlPubTemp>(pMsg, kPubIdPattern, ev_Url_ModifyPubTemp, strPath);
     if (!temp) return;
@@ -423,7 +421,7 @@ void CUrlConfTemp::ParseModifyPubTempRsp(const std::string& strReply) {
 
 // ---- personal templates ("CurlLib" thread) -------------------------------------------------
 
-void CUrlConfTemp::GetPersonTemp(CMessage*) {
+void CUrlConfTemp::OnUrlGetPersonTemp(CMessage*) {
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     print->PrintMsg(emUrlGet, ev_Url_GetPersonTemp, kPersonPath, "%s", "GetPersonTemp.");
     Json::Value root;
@@ -444,7 +442,7 @@ void CUrlConfTemp::GetPersonTemp(CMessage*) {
     SendUIMessage(UI_FRESH_PERSONAL_TEMP_LIST_NTY, 0, 0);
 }
 
-void CUrlConfTemp::GetPersonTempDetail(CMessage* pMsg) {
+void CUrlConfTemp::OnUrlGetPersonTempDetail(CMessage* pMsg) {
     char achId[kTemplateIdLen];
     CopyBody(pMsg, achId, sizeof achId);
     achId[sizeof achId - 1] = '\0';
@@ -494,7 +492,7 @@ void CUrlConfTemp::GetPersonTempDetail(CMessage* pMsg) {
     if (bLast) SendUIMessage(UI_FRESH_PERSONAL_TEMP_LIST_NTY, 1, 0);
 }
 
-void CUrlConfTemp::CreatePersonTemp(CMessage* pMsg) {
+void CUrlConfTemp::OnUrlCreatePersonTemp(CMessage* pMsg) {
     auto temp = std::make_unique<TUrlPersonTemp>();
     CopyBody(pMsg, temp.get(), sizeof *temp);
     temp->tHead.achName[sizeof temp->tHead.achName - 1] = '\0';
@@ -506,7 +504,7 @@ void CUrlConfTemp::CreatePersonTemp(CMessage* pMsg) {
              &CUrlConfTemp::ParseCreatePersonTempRsp);
 }
 
-void CUrlConfTemp::ModifyPersonTemp(CMessage* pMsg) {
+void CUrlConfTemp::OnUrlModifyPersonTemp(CMessage* pMsg) {
     std::string strPath;
     auto temp =
         RecordWithPath<TUrlPersonTemp>(pMsg, kPersonIdPattern, ev_Url_ModifyPersonTemp, strPath);
@@ -519,7 +517,7 @@ void CUrlConfTemp::ModifyPersonTemp(CMessage* pMsg) {
              &CUrlConfTemp::ParseModifyPersonTempRsp);
 }
 
-void CUrlConfTemp::DeletePersonTemp(CMessage* pMsg) {
+void CUrlConfTemp::OnUrlDeletePersonTemp(CMessage* pMsg) {
     std::string strPath;
     auto temp =
         RecordWithPath<TUrlPersonTemp>(pMsg, kPersonIdPattern, ev_Url_DeletePersonTemp, strPath);
@@ -531,7 +529,7 @@ void CUrlConfTemp::DeletePersonTemp(CMessage* pMsg) {
     ParseDeletePersonTempRsp(strReply);
 }
 
-void CUrlConfTemp::CreatConf(CMessage* pMsg) {
+void CUrlConfTemp::OnUrlCreatConf(CMessage* pMsg) {
     struct TBody {
         TUrlPersonTemp tTemp;
         uint32_t dwDuration;

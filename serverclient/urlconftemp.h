@@ -58,17 +58,17 @@ public:
     // Posted by the public list handler for each listed template; null posts an empty body.
     uint16_t GetPubTempDetail(const TUrlPubTemp* pTemp);
 
-    // ---- handlers ("CurlLib" thread) ----
-    void GetConfTemp(CMessage* pMsg);
-    void GetPubTempDetail(CMessage* pMsg);
-    void CreatePubTemp(CMessage* pMsg);
-    void ModifyPubTemp(CMessage* pMsg);
-    void GetPersonTemp(CMessage* pMsg);
-    void GetPersonTempDetail(CMessage* pMsg);
-    void CreatePersonTemp(CMessage* pMsg);
-    void ModifyPersonTemp(CMessage* pMsg);
-    void DeletePersonTemp(CMessage* pMsg);
-    void CreatConf(CMessage* pMsg);
+    // ---- handlers ("CurlLib" thread), named for their events ----
+    void OnUrlGetConfTemp(CMessage* pMsg);
+    void OnUrlGetPubTempDetail(CMessage* pMsg);
+    void OnUrlCreatePubTemp(CMessage* pMsg);
+    void OnUrlModifyPubTemp(CMessage* pMsg);
+    void OnUrlGetPersonTemp(CMessage* pMsg);
+    void OnUrlGetPersonTempDetail(CMessage* pMsg);
+    void OnUrlCreatePersonTemp(CMessage* pMsg);
+    void OnUrlModifyPersonTemp(CMessage* pMsg);
+    void OnUrlDeletePersonTemp(CMessage* pMsg);
+    void OnUrlCreatConf(CMessage* pMsg);
 
     // ---- reply parsers: each judges a whole reply text ("CurlLib" thread) ----
     void ParseCreatePubTempRsp(const std::string& strReply);

@@ -19,12 +19,13 @@ class CUrlSysCtrlIF : public CQvxDispEvent {
 public:
     // Stores the server address and credentials (UTF-8 text) and posts the login; the result
     // arrives as UI_CLOUD_LOGIN_IND.
-    virtual uint16_t UserLogin(const std::string& strServer, const std::string& strUser,
-                               const std::string& strPassword) = 0;
-    virtual uint16_t Heartbeat() = 0;
+    [[nodiscard]] virtual uint16_t UserLogin(const std::string& strServer,
+                                             const std::string& strUser,
+                                             const std::string& strPassword) = 0;
+    [[nodiscard]] virtual uint16_t Heartbeat() = 0;
     // Forgets the login at once; nothing is sent to the server.
     virtual void Logout() = 0;
-    virtual uint8_t IsLogin() = 0;
+    [[nodiscard]] virtual uint8_t IsLogin() = 0;
 };
 
 // ---- directory and account -----------------------------------------------------------------
@@ -67,17 +68,17 @@ static_assert(sizeof(TUrlAccountInfo) == 130);
 
 class CUrlAddrCtrlIF : public CQvxDispEvent {
 public:
-    virtual uint16_t GetUlb() = 0;
-    virtual std::vector<TUrlUlbInfo> GetUlbList() = 0;
+    [[nodiscard]] virtual uint16_t GetUlb() = 0;
+    [[nodiscard]] virtual std::vector<TUrlUlbInfo> GetUlbList() = 0;
     // Reads the domains and then every domain's terminals; UI_CLOUD_REFRESH_ONLINE_ADDR_NTY
     // tells when the terminal list is complete.
-    virtual uint16_t GetDoMains() = 0;
-    virtual std::vector<TUrlDomain> GetDoMainList() = 0;
+    [[nodiscard]] virtual uint16_t GetDoMains() = 0;
+    [[nodiscard]] virtual std::vector<TUrlDomain> GetDoMainList() = 0;
     virtual void GetTerminalList(std::vector<TUrlTerminal>& out) = 0;
-    virtual TUrlAccountInfo GetAccountInfoData() = 0;
+    [[nodiscard]] virtual TUrlAccountInfo GetAccountInfoData() = 0;
     // szUser: the account's user name (at most 64 characters used); null sends none.
     // UI_SET_ACCOUNT_INFO tells when the record was replaced.
-    virtual uint16_t GetAccountInfo(const char* szUser) = 0;
+    [[nodiscard]] virtual uint16_t GetAccountInfo(const char* szUser) = 0;
 };
 
 // ---- templates -----------------------------------------------------------------------------
@@ -90,19 +91,19 @@ public:
 // done, 0 refused. A conference creation tells the UI nothing. Record texts are UTF-8.
 class CUrlConfTempIF : public CQvxDispEvent {
 public:
-    virtual uint16_t GetConfTemp() = 0;
-    virtual uint16_t ModifyPubTemp(const TUrlPubTemp& tTemp) = 0;
-    virtual uint16_t CreatePubTemp(const TUrlPubTemp& tTemp) = 0;
-    virtual uint16_t GetPersonTemp() = 0;
-    virtual uint16_t CreatePersonTemp(const TUrlPersonTemp& tTemp) = 0;
-    virtual uint16_t ModifyPersonTemp(const TUrlPersonTemp& tTemp) = 0;
-    virtual uint16_t DeletePersonTemp(const TUrlPersonTemp& tTemp) = 0;
+    [[nodiscard]] virtual uint16_t GetConfTemp() = 0;
+    [[nodiscard]] virtual uint16_t ModifyPubTemp(const TUrlPubTemp& tTemp) = 0;
+    [[nodiscard]] virtual uint16_t CreatePubTemp(const TUrlPubTemp& tTemp) = 0;
+    [[nodiscard]] virtual uint16_t GetPersonTemp() = 0;
+    [[nodiscard]] virtual uint16_t CreatePersonTemp(const TUrlPersonTemp& tTemp) = 0;
+    [[nodiscard]] virtual uint16_t ModifyPersonTemp(const TUrlPersonTemp& tTemp) = 0;
+    [[nodiscard]] virtual uint16_t DeletePersonTemp(const TUrlPersonTemp& tTemp) = 0;
     // dwDuration: the conference's duration in minutes (the record's wDuration is not used).
-    virtual uint16_t CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) = 0;
+    [[nodiscard]] virtual uint16_t CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) = 0;
     // Copies of the cached lists, taken under the controller's lock.
-    virtual std::vector<TUrlPubTemp> GetPubTempList() = 0;
-    virtual std::vector<TUrlPersonTemp> GetPersonTempList() = 0;
-    virtual uint16_t GetPersonTempDetail(const char* szTemplateId) = 0;
+    [[nodiscard]] virtual std::vector<TUrlPubTemp> GetPubTempList() = 0;
+    [[nodiscard]] virtual std::vector<TUrlPersonTemp> GetPersonTempList() = 0;
+    [[nodiscard]] virtual uint16_t GetPersonTempDetail(const char* szTemplateId) = 0;
 };
 
 // ---- the session ---------------------------------------------------------------------------
@@ -110,8 +111,8 @@ public:
 class CUrlSessionCtrlIF : public CQvxDispEvent {
 public:
     // Each stores the controller (0) or null when it does not exist (URL_ERR_NO_CTRL).
-    virtual uint16_t GetAddrCtrlIF(CUrlAddrCtrlIF*& pOut) = 0;
-    virtual uint16_t GetConfTempIF(CUrlConfTempIF*& pOut) = 0;
-    virtual uint16_t GetConfCtrlIF(CUrlConfCtrlIF*& pOut) = 0;
-    virtual uint16_t GetSysCtrlIF(CUrlSysCtrlIF*& pOut) = 0;
+    [[nodiscard]] virtual uint16_t GetAddrCtrlIF(CUrlAddrCtrlIF*& pOut) = 0;
+    [[nodiscard]] virtual uint16_t GetConfTempIF(CUrlConfTempIF*& pOut) = 0;
+    [[nodiscard]] virtual uint16_t GetConfCtrlIF(CUrlConfCtrlIF*& pOut) = 0;
+    [[nodiscard]] virtual uint16_t GetSysCtrlIF(CUrlSysCtrlIF*& pOut) = 0;
 };

@@ -1,8 +1,9 @@
 #include "serverclient/userdata50.h"
 
 CUserData50* CUserData50::GetInstance() {
-    static CUserData50* s_pInstance = new CUserData50();
-    return s_pInstance;
+    // The UI thread and "CurlLib" may both come first: the local static makes it once.
+    static CUserData50* const s_pRecord = CreateInstance();
+    return s_pRecord;
 }
 
 void WipeString(std::string& str) {

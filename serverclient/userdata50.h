@@ -14,8 +14,11 @@
 #include <mutex>
 #include <string>
 
-class CUserData50 {
+#include "win32/singleton.h"
+
+class CUserData50 : public CSingleton<CUserData50> {
 public:
+    // The record, made on first use by whichever thread asks first, and kept to the end.
     static CUserData50* GetInstance();
 
     std::string GetServerAddr() const;

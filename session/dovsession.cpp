@@ -122,6 +122,7 @@ int CDovSession::InitPlatform() {
     }
     ZelMarkSecretEvents();
     RegHandlers();
+    // An application that does not start shows as a failed connect (its sends fail).
     (void)g_cZelLibApp.CreateApp("ZelLib1.0", GetAppId(), 80, 300, 200);
     Trace().Printf("zelLib bex启动成功\n");
     return 0;
@@ -235,6 +236,7 @@ uint16_t CDovSession::Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
         if (node == 0) return ZEL_ERR_CONNECT;
     }
     SetNode(node);
+    // Without the callback a link loss is found by the heartbeat instead.
     (void)BexNodeDiscCBReg(node, GetAppId(), 1);
 
     std::memset(m_tLoginInfo.achUserName, 0, sizeof m_tLoginInfo.achUserName);
@@ -269,6 +271,7 @@ uint16_t CDovSession::Disconnect() {
         // The address-book driver belongs to the UI thread.
         RunOnUiThread([this] { (void)m_pAddrbook->Unregister(); });
     }
+    // The link is given up either way; a node already gone has nothing to close.
     (void)BexDisconnectTcpNode(node);
     m_dwLoginIp = 0;
     // The link is gone now: the session and every controller forget it at once, so that a
@@ -326,6 +329,7 @@ void CDovSession::OnTimeOut(uint16_t wEvent) {
     // The time-out answers the login: the link break that follows is no second answer.
     ClearWaitReply();
     uint32_t node = GetNodeId();
+    // The link is given up either way; a node already gone has nothing to close.
     if (node != 0) (void)BexDisconnectTcpNode(node);
     SendUIMessage(UI_DOV_LOGIN_TIMEOUT, ev_ZvLogin_Req, 0);
     if (node == 0) return;
@@ -492,6 +496,7 @@ void CDovSession::OnNewConfCallReq(CMessage* /*pMsg*/) {
 
 void CDovSession::CALLBACK_ReconnectTimer(win32::HWND, win32::UINT, win32::UINT_PTR, win32::DWORD) {
     CDovSession* session = g_pSession.load();
+    // A failed attempt starts the reconnect timer again by itself.
     if (session != nullptr)
         (void)session->ConnectNubo(session->m_dwNuboIp, session->m_dwNuboPort,
                                    session->m_dwTabletMode);
@@ -548,12 +553,14 @@ uint16_t CDovSession::ConnectNubo(uint32_t dwIp, uint32_t dwPort, uint32_t bTabl
         return ZEL_ERR_CONNECT;
     }
     if (!IsTabletHostTrusted(node)) {
+        // The untrusted link is given up either way.
         (void)BexDisconnectTcpNode(node);
         StartReconnectTimer();
         return ZEL_ERR_CONNECT;
     }
     SetNode(node);
     m_dwNuboNode = node;
+    // Without the callback a link loss is found by the heartbeat instead.
     (void)BexNodeDiscCBReg(node, GetAppId(), 1);
     std::memset(m_abyScratch, 0, sizeof m_abyScratch);
     std::memcpy(m_abyScratch, &bTabletMode, sizeof bTabletMode);

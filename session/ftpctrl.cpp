@@ -605,6 +605,7 @@ uint32_t CFtpCtrl::PutFile() {
 void CFtpCtrl::DeleteRemoteFile() {
     std::string remote;
     if (m_hConnect == nullptr || !ToServerText(m_strRemotePath, remote)) return;
+    // A partial file the server keeps is overwritten by the next transfer.
     (void)RunCommand("DELE " + remote);
 }
 

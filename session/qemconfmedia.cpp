@@ -483,6 +483,8 @@ void CQemConfCtrl::OnSaveMxrCfgInd(CMessage* pMsg) {
     while (m_dwMxrSent < kMxrChannels) {
         const auto n =
             static_cast<uint16_t>(std::min<uint32_t>(kMxrPageEntries, kMxrChannels - m_dwMxrSent));
+        // Each page advances the count whether or not it was posted; the terminal's notice tells
+        // the outcome.
         (void)PostMxrCfgPage(t.m_wFlag, 0, n);
     }
 }

@@ -113,6 +113,7 @@ TAddrEntryRec EntryToRec(const CAddrEntry& cEntry) {
 
 CZelAddrbook::CZelAddrbook(CDovSession* pSession)
     : m_cAddrBook(ADDR_MAX_ENTRY_LIMIT, 64), m_pSession(pSession) {
+    // An application that does not start leaves the book empty; its requests then fail.
     (void)g_cZelAddrbookApp.CreateApp("ZelAddrbook", 541, 180, 300, 1024);
     BexPrintf(1, 0, "AID_ZELADDRBOOK_APP 启动成功\n");
     AddDispatcher(this);
@@ -380,6 +381,7 @@ uint16_t CZelAddrbook::Register() {
 }
 
 uint16_t CZelAddrbook::Unregister() {
+    // Clearing an in-memory book does not fail.
     (void)m_cAddrBook.ClearAll();
     PrepareBody(0, 0, 0);
     const uint16_t result = PostAwaited(ADDRBOOK_UNREG_CMD, ADDRBOOK_SAVE_ACK, ADDRBOOK_SAVE_NACK);
@@ -394,6 +396,7 @@ void CZelAddrbook::OnLinkBreak(uint32_t dwNode) {
     if (dwNode != 0 && ZelAddrbookAppData().GetNodeId() == dwNode) {
         ZelAddrbookAppData().SetNodeId(0);
     }
+    // Clearing an in-memory book does not fail.
     (void)m_cAddrBook.ClearAll();
     m_nUIFlag = 0;
     m_dwEntryLoaded = m_dwEntryTotal = m_dwEntryAsked = 0;
@@ -445,6 +448,7 @@ void CZelAddrbook::AddGroupFromRec(const TAddrGroupRec& tRec, uint32_t& dwIndex,
     uint32_t dwEntryNum = 0;
     uint32_t adwEntries[ADDR_MAX_GROUP_MEMBERS];
     ReadGroupRec(tRec, dwIndex, tData, dwEntryNum, adwEntries);
+    // A group or member the model refuses (full, or a bad index) is left out; the rest still load.
     (void)m_cAddrBook.AddAddrMultiSetEntry(tData, dwIndex);
     for (uint32_t i = 0; i < dwEntryNum; ++i) {
         (void)m_cAddrBook.AddEntryToMultiSet(dwIndex, adwEntries[i]);
@@ -485,10 +489,12 @@ std::vector<uint32_t> CZelAddrbook::ReadIndexes(const TAddrMsgHead& tHead, uint1
 
 void CZelAddrbook::OnRegisterAck(CMessage*) {
     Trace().PrintMsg(ADDRBOOK_REGISTER_ACK, emPrintRecvDov, "注册地址簿成功");
+    // Clearing an in-memory book does not fail.
     (void)m_cAddrBook.ClearAll();
     m_bEntryLoading = true;
     m_bEntryChanged = false;
     PrepareBody(0, 0, 0);
+    // A post that fails ends the load here; the driver's time-out answers the wait.
     (void)PostAwaited(ADDRBOOK_GETENTRYNUM_REQ, ADDRBOOK_GETENTRYNUM_ACK,
                       ADDRBOOK_GETENTRYNUM_NACK);
     Trace().PrintMsg(ADDRBOOK_GETENTRYNUM_REQ, emPrintSendDov, "开始加载地址簿条目");
@@ -528,6 +534,7 @@ void CZelAddrbook::LoadEntries(uint32_t dwLast, uint32_t dwNum, bool bFirst) {
     if (bEnd || (remaining <= 0 && !bTail)) {
         m_bEntryLoading = false;
         PrepareBody(0, 0, 0);
+        // A post that fails ends the load here; the driver's time-out answers the wait.
         (void)PostAwaited(ADDRBOOK_GETMULSETENTRYNUM_REQ, ADDRBOOK_GETMULSETENTRYNUM_ACK,
                           ADDRBOOK_GETMULSETENTRYNUM_NACK);
         Trace().PrintMsg(ADDRBOOK_GETMULSETENTRYNUM_REQ, emPrintSendDov, "开始加载地址簿组");
@@ -536,6 +543,7 @@ void CZelAddrbook::LoadEntries(uint32_t dwLast, uint32_t dwNum, bool bFirst) {
     m_dwEntryAsked = static_cast<uint32_t>(remaining > 0 ? std::min<int64_t>(remaining, kEntryPage)
                                                          : int64_t{kEntryPage});
     PrepareBody(m_dwEntryAsked, dwLast, 0);
+    // A post that fails ends the load here; the pages keep what was loaded.
     (void)PostDirect(ADDRBOOK_GETENTRY_REQ);
     if (m_dwEntryLoaded != 0 && m_dwEntryLoaded % 1000 == 0) {
         BexPrintf(1, 0, "\n\t刷新地址簿 ： %u \n", m_dwEntryLoaded);
@@ -557,6 +565,7 @@ void CZelAddrbook::OnEntryPageAck(CMessage* pMsg) {
         std::memcpy(&rec, m_abyRecv + sizeof head + i * sizeof rec, sizeof rec);
         last = NetSwap32(rec.dwIndex);
         rec.tData.wCallRate = NetSwap16(rec.tData.wCallRate);
+        // An entry the model refuses (full, or a bad index) is left out; the rest still load.
         (void)m_cAddrBook.AddAddrEntry(rec.tData, last);
     }
     LoadEntries(last, n, false);
@@ -583,6 +592,7 @@ void CZelAddrbook::LoadGroups(uint32_t dwLast, uint32_t dwNum, bool bFirst) {
     const int64_t remaining = static_cast<int64_t>(m_dwGroupTotal) - m_dwGroupLoaded;
     if (remaining <= 0 || bEnd) {
         PrepareBody(0, 0, 0);
+        // A post that fails ends the load here; the driver's time-out answers the wait.
         (void)PostAwaited(ADDRBOOK_GETMULSETRELATIONNUM_REQ, ADDRBOOK_GETMULSETRELATIONNUM_ACK,
                           ADDRBOOK_GETMULSETRELATIONNUM_NACK);
         Trace().PrintMsg(ADDRBOOK_GETMULSETRELATIONNUM_REQ, emPrintSendDov, "开始加载地址簿组关系");
@@ -590,6 +600,7 @@ void CZelAddrbook::LoadGroups(uint32_t dwLast, uint32_t dwNum, bool bFirst) {
     }
     m_dwGroupAsked = static_cast<uint32_t>(std::min<int64_t>(remaining, kGroupPage));
     PrepareBody(m_dwGroupAsked, dwLast, 0);
+    // A post that fails ends the load here; the pages keep what was loaded.
     (void)PostDirect(ADDRBOOK_GETMULSETENTRY_REQ);
     Trace().PrintMsg(ADDRBOOK_GETMULSETENTRY_REQ, emPrintSendDov,
                      "地址簿组加载: 请求自索引%d, 数目%u", static_cast<int32_t>(dwLast),
@@ -640,6 +651,7 @@ void CZelAddrbook::LoadRelations(uint32_t dwStart, uint32_t dwNum, bool bFirst) 
     }
     m_dwRelationAsked = static_cast<uint32_t>(std::min<int64_t>(remaining, kRelationPage));
     PrepareBody(m_dwRelationAsked, dwStart, 0);
+    // A post that fails ends the load here; the driver's time-out answers the wait.
     (void)PostAwaited(ADDRBOOK_GETMULSETRELATION_REQ, ADDRBOOK_GETMULSETRELATION_ACK,
                       ADDRBOOK_GETMULSETRELATION_NACK);
 }
@@ -655,6 +667,7 @@ void CZelAddrbook::OnRelationPageAck(CMessage* pMsg) {
     for (uint32_t i = 0; i < n; ++i) {
         TAddrRelationRec rec;
         std::memcpy(&rec, m_abyRecv + sizeof head + i * sizeof rec, sizeof rec);
+        // A relation the model refuses (unknown group, a loop) is left out.
         (void)m_cAddrBook.AddGroupToGroup(NetSwap32(rec.dwLowGroup), NetSwap32(rec.dwUpGroup));
     }
     // The next page starts behind this one.
@@ -676,9 +689,11 @@ void CZelAddrbook::OnEntryChangeNotif(CMessage* pMsg) {
     const uint32_t index = NetSwap32(rec.dwIndex);
     rec.tData.wCallRate = NetSwap16(rec.tData.wCallRate);
     if (head.byNewFlag == 1) {
+        // The model refuses only a full book or a bad index; the pages rebuild from the model.
         (void)m_cAddrBook.AddAddrEntry(rec.tData, index);
         SendUIMessage(UI_ADD_ENTRY_NTY, index, reinterpret_cast<win32::LPARAM>(&rec.tData));
     } else {
+        // An entry the model does not hold is not changed; the pages rebuild from the model.
         (void)m_cAddrBook.ModifyAddrEntry(index, rec.tData);
         SendUIMessage(UI_ADDRBOOK_MODIFY, 1, static_cast<win32::LPARAM>(index));
     }
@@ -694,6 +709,7 @@ void CZelAddrbook::OnEntryDelNotif(CMessage* pMsg) {
     }
     m_bEntryChanged = m_bEntryChanged || m_bEntryLoading;
     for (uint32_t index : ReadIndexes(head, len, kMaxDelEntries)) {
+        // An entry the model does not hold has nothing to delete.
         (void)m_cAddrBook.DelAddrEntry(index);
         SendUIMessage(UI_ADDRBOOK_DELETE, 1, static_cast<win32::LPARAM>(index));
     }
@@ -718,6 +734,7 @@ void CZelAddrbook::OnGroupChangeNotif(CMessage* pMsg) {
         uint32_t num = 0;
         uint32_t entries[ADDR_MAX_GROUP_MEMBERS];
         ReadGroupRec(rec, index, data, num, entries);
+        // A group the model does not hold is not changed; the pages rebuild from the model.
         (void)m_cAddrBook.ModifyAddrMultiSetEntry(index, data, num, entries);
         SendUIMessage(UI_ADDRBOOK_MODIFY, 0, static_cast<win32::LPARAM>(index));
     }
@@ -732,6 +749,7 @@ void CZelAddrbook::OnGroupDelNotif(CMessage* pMsg) {
         return;
     }
     for (uint32_t index : ReadIndexes(head, len, kMaxDelEntries)) {
+        // A group the model does not hold has nothing to delete.
         (void)m_cAddrBook.DelAddrMultiSetEntry(index);
     }
     SendUIMessage(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
@@ -749,8 +767,10 @@ void CZelAddrbook::OnGroupRelationNotif(CMessage* pMsg) {
     const uint32_t low = NetSwap32(rec.dwLowGroup);
     const uint32_t up = NetSwap32(rec.dwUpGroup);
     if (head.byNewFlag == 1) {
+        // A relation the model refuses (unknown group, a loop) is left out.
         (void)m_cAddrBook.AddGroupToGroup(low, up);
     } else {
+        // A relation the model does not hold has nothing to delete.
         (void)m_cAddrBook.DeleteGroupFromGroup(low, up);
     }
     SendUIMessage(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);

@@ -19,5 +19,5 @@ public:
     [[nodiscard]] virtual uint16_t DelUser(CUserFullInfo* pUser) = 0;
     // True when the user of that name is listed and its stored digest equals the given one
     // (compared in constant time). The digests themselves never leave the controller.
-    virtual bool IsUserPassword(const char* szName, const char* szPasswordDigest) = 0;
+    [[nodiscard]] virtual bool IsUserPassword(const char* szName, const char* szPasswordDigest) = 0;
 };

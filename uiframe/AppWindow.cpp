@@ -137,7 +137,8 @@ LRESULT CAppWindow::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
         m_pm.AddMessageFilter(logic);
         m_pm.AddNotifier(logic);
     }
-    m_pm.SendNotify(m_pm.GetRoot(), L"windowcreate", 0, 0, false);
+    // The window's notices go to the root, which the handlers never remove.
+    (void)m_pm.SendNotify(m_pm.GetRoot(), L"windowcreate", 0, 0, false);
     InitWindow();
     bHandled = true;
     return 0;
@@ -149,14 +150,14 @@ LRESULT CAppWindow::OnClose(UINT, WPARAM, LPARAM, bool& bHandled) {
 }
 
 LRESULT CAppWindow::OnDestroy(UINT, WPARAM, LPARAM, bool& bHandled) {
-    m_pm.SendNotify(m_pm.GetRoot(), L"windowdestroy", 0, 0, false);
+    (void)m_pm.SendNotify(m_pm.GetRoot(), L"windowdestroy", 0, 0, false);  // root: never gone
     bHandled = false;
     return 0;
 }
 
 LRESULT CAppWindow::OnMove(UINT, WPARAM wParam, LPARAM lParam, bool&) {
     if (win32::IsWindowVisible(m_hWnd))
-        m_pm.SendNotify(m_pm.GetRoot(), L"windowmove", wParam, lParam, false);
+        (void)m_pm.SendNotify(m_pm.GetRoot(), L"windowmove", wParam, lParam, false);  // root
     return 0;
 }
 
@@ -171,7 +172,7 @@ LRESULT CAppWindow::OnSize(UINT, WPARAM wParam, LPARAM lParam, bool& bHandled) {
         if (region != nullptr) win32::SetWindowRgn(m_hWnd, region, TRUE);
     }
     if (win32::IsWindowVisible(m_hWnd))
-        m_pm.SendNotify(m_pm.GetRoot(), L"windowsize", wParam, lParam, false);
+        (void)m_pm.SendNotify(m_pm.GetRoot(), L"windowsize", wParam, lParam, false);  // root
     bHandled = false;
     return 0;
 }

@@ -1,48 +1,11 @@
-// The one-instance record of the console's process-wide objects: AppFrame's managers, the
-// pages' logic classes, the UI event bus, the terminal facade and the UI data. It is the only
-// way the tree writes a singleton.
-//
-// The constructor of a derived object makes it the instance; the destructor clears the
-// record only while it still names that object, so a newer object of the same class keeps
-// its place when an older one goes. GetInstance never creates: the record is null until an
-// object exists. The program makes its instances with CreateInstance, never with a bare new:
-// at start-up (AppFrame's managers, the bus), or on first use through a GetInstance of the
-// class's own (the terminal facade, the UI data). Logic objects are made by the logic factory.
+// AppFrame's name for the console's one-instance record (win32/singleton.h), which the pages'
+// logic classes, AppFrame's managers and the facades derive from.
 #pragma once
 
+#include "win32/singleton.h"
+
 namespace AppFrame {
-
-template <class T>
-class CSingleton {
-public:
-    // The derived object is whole by the time anyone asks, so the downcast is made here and
-    // not while the object is being built or taken down.
-    static T* GetInstance() {
-        return s_pInstance != nullptr ? static_cast<T*>(s_pInstance) : nullptr;
-    }
-
-    // The instance, made now as an object of TImpl (T itself unless given) when there is none.
-    // What it makes lives until someone deletes the instance (ExitAppFrame does for AppFrame's
-    // managers) or else until the process ends.
-    template <class TImpl = T>
-    static T* CreateInstance() {
-        if (s_pInstance == nullptr) new TImpl;  // registers itself
-        return GetInstance();
-    }
-
-protected:
-    CSingleton() { s_pInstance = this; }
-    virtual ~CSingleton() {
-        if (s_pInstance == this) s_pInstance = nullptr;
-    }
-    CSingleton(const CSingleton&) = delete;
-    CSingleton& operator=(const CSingleton&) = delete;
-
-private:
-    // UI thread only.
-    static inline CSingleton* s_pInstance = nullptr;
-};
-
+using ::CSingleton;
 }  // namespace AppFrame
 
 namespace AutoUIFactory {
@@ -50,6 +13,6 @@ namespace AutoUIFactory {
 // Logic classes derive from Singleton<themselves>: the instance is the object created last,
 // and it is cleared when that object is destroyed, so no page reaches a destroyed logic.
 template <class T>
-using Singleton = AppFrame::CSingleton<T>;
+using Singleton = CSingleton<T>;
 
 }  // namespace AutoUIFactory

@@ -75,7 +75,7 @@ protected:
     void Click(const wchar_t* button) {
         DuiLib::CControlUI* c = AppFrame::FindControl(Pm(), button);
         ASSERT_NE(c, nullptr);
-        Pm()->SendNotify(c, L"click");
+        (void)Pm()->SendNotify(c, L"click");
     }
     // A tap on a cell: the list selects it, as a finger's press does.
     void Tap(int cell) {

@@ -71,7 +71,7 @@ protected:
         if (m_withServer) m_server = std::make_unique<CCurlInterface>();
         m_login = std::make_unique<RecordingLoginServices>(m_facade.get());
         m_frame = std::make_unique<RecordingFrameServices>(m_facade.get(), m_server.get());
-        SetLoginServices(m_login.get());
+        apptest::LoginSlot().Set(m_login.get());
         ShellSlot().Set(m_frame.get());
     }
     void TearDown() override {
@@ -79,7 +79,7 @@ protected:
         drvtest::PumpUntil([] { return false; }, 50);
         Close();
         m_server.reset();
-        SetLoginServices(nullptr);
+        apptest::LoginSlot().Set(nullptr);
         DestroyAppWindows({kWndReconnectBox, kWndMainMenu, kWndZel});
         m_bus.reset();
         EndAppFrame();

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/ZelMsgManager.h"
+#include "tests/app/facade_ui_stub.h"
 #include "serverclient/urlsysctrl.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/win32/test_util.h"
@@ -25,13 +26,15 @@ void RecordPost(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam) {
 class CurlInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override { g_posted.clear(); }
-    void TearDown() override { CCurlInterface::SetBusPost(nullptr); }
+    void TearDown() override { CCurlInterface::SetFacadeUI(nullptr); }
+    apptest::FacadeUIStub m_recordUI{&RecordPost};
 };
 
 TEST_F(CurlInterfaceTest, EveryIdThatReachesCurlCommonGoesToTheBus) {
-    CCurlInterface::SetBusPost(&RecordPost);
+    CCurlInterface::SetFacadeUI(&m_recordUI);
     CCurlInterface facade;
     ASSERT_NE(facade.GetWnd(), nullptr);
+    EXPECT_EQ(CCurlInterface::GetInstance(), &facade) << "while it lives it is the instance";
     EXPECT_EQ(win32::FindWindow(L"Static", L"CurlCommon"), facade.GetWnd());
     for (uint32_t id : {0x0010u, 0x0400u, 0x0904u, 0x0A14u, 0x1F81u})
         EXPECT_EQ(win32::SendMessage(facade.GetWnd(), id, 7, 9), 0);
@@ -95,7 +98,8 @@ TEST_F(CurlInterfaceTest, LoginResultReachesThePagesAlsoDuringAModalLoop) {
     win32::SetWindowLongPtr(page, win32::GWLP_WNDPROC,
                             reinterpret_cast<win32::LONG_PTR>(&PageProc));
     bus.AddWindow(page);
-    CCurlInterface::SetBusPost(&PostToRealBus);
+    apptest::FacadeUIStub realBus{&PostToRealBus};
+    CCurlInterface::SetFacadeUI(&realBus);
     g_pageIds.clear();
     {
         CCurlInterface facade;

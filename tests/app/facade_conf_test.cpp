@@ -399,7 +399,7 @@ protected:
             auto* label = dynamic_cast<DuiLib::CLabelUI*>(AppFrame::FindControl(pm, names[i]));
             s_self->m_adwColors[i] = label != nullptr ? label->GetTextColor() : 0;
         }
-        pm->SendNotify(AppFrame::FindControl(pm, L"BtnOk2"), L"click");
+        (void)pm->SendNotify(AppFrame::FindControl(pm, L"BtnOk2"), L"click");
         return 0;
     }
 

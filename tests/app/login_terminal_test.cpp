@@ -74,7 +74,7 @@ protected:
         m_services = std::make_unique<PageServices>(m_facade.get());
 
         apptest::StartAppFrame();
-        SetLoginServices(m_services.get());
+        apptest::LoginSlot().Set(m_services.get());
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         ASSERT_TRUE(wm->ShowWindow(L"zel", true));
         AppFrame::CAppWindow* zel = wm->GetWindow(L"zel");
@@ -93,7 +93,7 @@ protected:
             std::lock_guard<std::mutex> lock(g_lock);
             g_hPage = nullptr;
         }
-        SetLoginServices(nullptr);
+        apptest::LoginSlot().Set(nullptr);
         apptest::DestroyAppWindows({L"MainMenu", L"zel"});
         apptest::EndAppFrame();
     }
@@ -101,7 +101,7 @@ protected:
         AppFrame::SetControlText(ip, m_pm, L"EdIp");
         AppFrame::SetControlText(user, m_pm, L"EdUserName");
         AppFrame::SetControlText(password, m_pm, L"EdPassword");
-        m_pm->SendNotify(AppFrame::FindControl(m_pm, L"BtnLogin"), L"click");
+        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm, L"BtnLogin"), L"click");
     }
     bool ButtonEnabled() { return AppFrame::FindControl(m_pm, L"BtnLogin")->IsEnabled(); }
     bool PageLoginVisible() { return AppFrame::FindControl(m_pm, L"PageLogin")->IsVisible(); }

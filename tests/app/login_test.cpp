@@ -189,24 +189,21 @@ protected:
         pm_.AttachDialog(root);
         logic_.SetPaintManager(&pm_);
         pm_.AddNotifier(&logic_);
-        SetLoginServices(&fake_);
     }
-    void TearDown() override {
-        SetLoginServices(nullptr);
-        DuiLib::CPaintManagerUI::SetResourcePath(L"");
-    }
+    void TearDown() override { DuiLib::CPaintManagerUI::SetResourcePath(L""); }
 
     DuiLib::CControlUI* Control(const wchar_t* name) { return AppFrame::FindControl(&pm_, name); }
     void Type(const wchar_t* edit, const wchar_t* text) {
         AppFrame::SetControlText(text, &pm_, edit);
-        if (std::wstring_view(edit) == L"EdUserName") pm_.SendNotify(Control(edit), L"textchanged");
+        if (std::wstring_view(edit) == L"EdUserName")
+            (void)pm_.SendNotify(Control(edit), L"textchanged");
     }
     void Fill(const wchar_t* ip, const wchar_t* user, const wchar_t* password) {
         AppFrame::SetControlText(ip, &pm_, L"EdIp");
         AppFrame::SetControlText(user, &pm_, L"EdUserName");
         AppFrame::SetControlText(password, &pm_, L"EdPassword");
     }
-    void Click() { pm_.SendNotify(Control(L"BtnLogin"), L"click"); }
+    void Click() { (void)pm_.SendNotify(Control(L"BtnLogin"), L"click"); }
     void Send(uint32_t msg, DuiLib::WPARAM w = 0, DuiLib::LPARAM l = 0) {
         bool handled = false;
         logic_.MessageHandler(msg, w, l, handled);
@@ -222,8 +219,8 @@ protected:
     win32_test::TempDir tmp_;
     win32_test::ScopedEnv xdg_{"XDG_CONFIG_HOME", tmp_.path()};
     DuiLib::CPaintManagerUI pm_;
-    CLoginLogic logic_;
     FakeLoginServices fake_;
+    CLoginLogic logic_{fake_};
 };
 
 TEST_F(LoginPageTest, LayoutHoldsThePageControls) {
@@ -246,7 +243,7 @@ TEST_F(LoginPageTest, ValidInputConnectsToTheNormalisedAddressAndWaits) {
     EXPECT_TRUE(fake_.boxes.empty());
     EXPECT_FALSE(LoginEnabled());
     // Enter while connecting does nothing.
-    pm_.SendNotify(Control(L"EdPassword"), L"return");
+    (void)pm_.SendNotify(Control(L"EdPassword"), L"return");
     EXPECT_EQ(fake_.connects.size(), 1u);
 }
 
@@ -310,11 +307,11 @@ TEST_F(LoginPageTest, EnterInEachEditActsAsTheButton) {
         fake_.connects.clear();
         AppFrame::SetControlEnabled(true, &pm_, L"BtnLogin");
         Fill(L"127.0.0.2", L"admin", L"admin123");
-        pm_.SendNotify(Control(edit), L"return");
+        (void)pm_.SendNotify(Control(edit), L"return");
         EXPECT_EQ(fake_.connects.size(), 1u) << edit;
         EXPECT_FALSE(LoginEnabled());
         // While the login runs the button is disabled: Enter again starts nothing.
-        pm_.SendNotify(Control(edit), L"return");
+        (void)pm_.SendNotify(Control(edit), L"return");
         EXPECT_EQ(fake_.connects.size(), 1u) << edit;
     }
 }
@@ -472,7 +469,7 @@ TEST(LoginStartWindow, LogicIsBoundToZelAndShowsTheMainMenu) {
     win32_test::ScopedEnv xdg("XDG_CONFIG_HOME", tmp.path());
     apptest::StartAppFrame();
     WindowLoginServices services;
-    SetLoginServices(&services);
+    apptest::LoginSlot().Set(&services);
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     ASSERT_TRUE(wm->ShowWindow(L"zel", true));
     CLoginLogic* logic = CLoginLogic::GetInstance();
@@ -493,7 +490,7 @@ TEST(LoginStartWindow, LogicIsBoundToZelAndShowsTheMainMenu) {
     win32::SendMessage(zel->GetHWND(), UI_DOV_LOGIN_TIMEOUT, 0, 0);
     EXPECT_EQ(services.boxes, std::vector<std::wstring>{L"连接超时"});
 
-    SetLoginServices(nullptr);
+    apptest::LoginSlot().Set(nullptr);
     apptest::DestroyAppWindows({L"MainMenu", L"zel"});
     apptest::EndAppFrame();
 }

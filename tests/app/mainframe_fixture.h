@@ -199,7 +199,6 @@ protected:
         DuiLib::CPaintManagerUI::SetResourcePath(std::wstring(skin.begin(), skin.end()));
         DuiLib::CCaseManager::Install();
         Rebuild();
-        SetLoginServices(&loginServices_);
         CUIDataMgr::GetInstance()->m_bPcVersion = 1;
         CUIDataMgr::GetInstance()->SetCurBackName(L"");
         CUIDataMgr::GetInstance()->m_strBackName2.clear();
@@ -213,7 +212,6 @@ protected:
         PageLinks().InitScreenList = [this] { fake_.Log(L"link InitScreenList"); };
     }
     void TearDown() override {
-        SetLoginServices(nullptr);
         PageLinks() = TPageLinks{};
         CUIDataMgr::GetInstance()->m_bPcVersion = 1;
         CUIDataMgr::GetInstance()->SetCurBackName(L"");
@@ -234,7 +232,7 @@ protected:
         pmObj_ = std::make_unique<DuiLib::CPaintManagerUI>();
         pm_ = pmObj_.get();
         frameObj_ = std::make_unique<CMainFrameLogic>(fake_);
-        loginObj_ = std::make_unique<CLoginLogic>();
+        loginObj_ = std::make_unique<CLoginLogic>(loginServices_);
         DuiLib::CDialogBuilder builder;
         DuiLib::CControlUI* root = builder.Create(L"zel.xml", {}, nullptr, pm_);
         ASSERT_NE(root, nullptr);
@@ -255,7 +253,7 @@ protected:
         loginObj_->MessageHandler(msg, w, l, handled);
     }
     void Click(const wchar_t* name, const wchar_t* type = L"click") {
-        pm_->SendNotify(Control(name), type);
+        (void)pm_->SendNotify(Control(name), type);
     }
     void Init() {
         DuiLib::TNotifyUI msg;

@@ -89,7 +89,7 @@ protected:
         return rc.left;
     }
     void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm, name), L"click");
+        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm, name), L"click");
     }
     bool LoggedInOnScreen() {
         return !Visible(L"PageLogin") && Visible(L"PageDovManage") && WindowVisible(L"MainMenu");
@@ -200,7 +200,7 @@ TEST_F(MainFrameTerminalTest, TabletShowsAndHidesTheConsoleAndCoversAReconnect) 
         wasUp = boxUp();
         AppFrame::CAppWindow* box =
             AppFrame::IWindowManager::GetInstance()->GetWindow(L"ReconnectBox");
-        box->GetPaintManager().SendNotify(
+        (void)box->GetPaintManager().SendNotify(
             AppFrame::FindControl(&box->GetPaintManager(), L"BtnExit"), L"click");
     });
     m_peer->Send("tablet overview");

@@ -172,7 +172,7 @@ protected:
         MenuWindowTest::TearDown();
         CUIDataMgr::GetInstance()->m_nCallState = 0;
     }
-    void ClickEndConf() { Pm()->SendNotify(Control(L"BtnEndConf"), L"click"); }
+    void ClickEndConf() { (void)Pm()->SendNotify(Control(L"BtnEndConf"), L"click"); }
 
     EndConfServices services_;
 };

@@ -289,7 +289,7 @@ public:
         return {id, L"(missing)", L""};
     }
     void Tap(uint32_t id, const wchar_t* button = L"BtnShortCutState") {
-        Pm()->SendNotify(Button(id, button), L"click");
+        (void)Pm()->SendNotify(Button(id, button), L"click");
     }
     // Every id on the list, in id order.
     void ListAll() {
@@ -802,13 +802,13 @@ TEST_F(ShortCutTest, TapWithoutAValidItemDoesNothing) {
     DuiLib::CButtonUI stray;
     stray.SetName(L"BtnShortCutState");
     calls_.clear();
-    Pm()->SendNotify(&stray, L"click");
+    (void)Pm()->SendNotify(&stray, L"click");
     DuiLib::CControlUI* item = Item(1);
     item->SetTag(15);
-    Pm()->SendNotify(Sub(item, L"BtnShortCutState"), L"click");
-    Pm()->SendNotify(Sub(item, L"BtnShortCutListSet"), L"click");
+    (void)Pm()->SendNotify(Sub(item, L"BtnShortCutState"), L"click");
+    (void)Pm()->SendNotify(Sub(item, L"BtnShortCutListSet"), L"click");
     item->SetTag(static_cast<win32::UINT_PTR>(-1));
-    Pm()->SendNotify(Sub(item, L"BtnShortCutState"), L"click");
+    (void)Pm()->SendNotify(Sub(item, L"BtnShortCutState"), L"click");
     EXPECT_TRUE(calls_.empty());
     EXPECT_TRUE(services_.boxes.empty());
 }
@@ -877,7 +877,7 @@ TEST_F(ShortCutTest, PauseButtonChangesTheServerPoll) {
         services_.confState = c.confState;
         urlSession_.conf.poll = c.poll;
         calls_.clear();
-        Pm()->SendNotify(pause, L"click");
+        (void)Pm()->SendNotify(pause, L"click");
         EXPECT_EQ(calls_, c.calls);
     }
     // The conference number is cut to the server's field.
@@ -885,7 +885,7 @@ TEST_F(ShortCutTest, PauseButtonChangesTheServerPoll) {
     urlSession_.conf.poll = 1;
     std::memset(services_.conf.m_achConfE164, '9', 64);
     calls_.clear();
-    Pm()->SendNotify(pause, L"click");
+    (void)Pm()->SendNotify(pause, L"click");
     EXPECT_EQ(calls_,
               std::vector<std::string>{"ChangeConfPoll " + std::string(48, '9') + "/ 1 11"});
 }
@@ -957,7 +957,7 @@ TEST_F(ShortCutTest, BarBackgroundClearsTheOverviewsScreenSelection) {
     Start();
     PageLinks().ClearScreenSel = [this] { calls_.push_back("ClearScreenSel"); };
     calls_.clear();
-    Pm()->SendNotify(Control(L"MainMenuInitLayout"), L"buttondown");
+    (void)Pm()->SendNotify(Control(L"MainMenuInitLayout"), L"buttondown");
     EXPECT_EQ(calls_, std::vector<std::string>{"ClearScreenSel"});
 }
 
@@ -982,7 +982,7 @@ TEST_F(ShortCutTest, ListIsSavedOnDisconnectAndQuitAndReadAtRestart) {
     Send(UI_SHORTCUT_NTY, 1, 1);
     DuiLib::CPaintManagerUI* zel = &Wm()->GetWindow(kWndZel)->GetPaintManager();
     calls_.clear();
-    zel->SendNotify(AppFrame::FindControl(zel, L"BtnQuit"), L"click");
+    (void)zel->SendNotify(AppFrame::FindControl(zel, L"BtnQuit"), L"click");
     EXPECT_EQ(calls_.back(), "quit");
     EXPECT_EQ(ReadConfShortCutList(), (std::vector<uint32_t>{2, 0, 1}));
 

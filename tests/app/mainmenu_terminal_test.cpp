@@ -52,7 +52,7 @@ protected:
         return &AppFrame::IWindowManager::GetInstance()->GetWindow(kWndMainMenu)->GetPaintManager();
     }
     void ClickMenu(const wchar_t* name) {
-        Menu()->SendNotify(AppFrame::FindControl(Menu(), name), L"click");
+        (void)Menu()->SendNotify(AppFrame::FindControl(Menu(), name), L"click");
     }
     int32_t ConfState() { return m_frame->GetConfState(); }
     // The terminal got the command (its "CMD <event>" line).

@@ -75,7 +75,7 @@ protected:
     }
     // A button's top on the screen.
     int ScreenTop(const wchar_t* name) { return Rect().top + Control(name)->GetPos().top; }
-    void Click(const wchar_t* name) { Pm()->SendNotify(Control(name), L"click"); }
+    void Click(const wchar_t* name) { (void)Pm()->SendNotify(Control(name), L"click"); }
     void Tick() { win32::AdvanceAndPump(clock_, kMainMenuSlideMs); }
 
     RecordingMenuServices services_;

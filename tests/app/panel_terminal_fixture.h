@@ -27,6 +27,7 @@
 #include "serverclient/curlsession.h"
 #include "session/qemconfctrlif.h"
 #include "tests/app/appframe_util.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -93,7 +94,7 @@ protected:
             CCurlInterface::GetInstance()->AttachSession(nullptr);
             delete m_curl;
             m_curl = nullptr;
-            CCurlInterface::SetBusPost(nullptr);
+            CCurlInterface::SetFacadeUI(nullptr);
         }
         Close();
         m_bus.reset();
@@ -203,7 +204,7 @@ private:
     void LogInToServer(const std::string& confs) {
         m_fake = std::make_unique<urltest::FakeServer>();
         m_fake->Confs(confs);
-        CCurlInterface::SetBusPost(&ToBus);
+        CCurlInterface::SetFacadeUI(&m_serverUI);
         m_curl = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_curl);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_fake->Addr(), "demo", "demo123"), 0);
@@ -212,6 +213,8 @@ private:
     }
 
     std::vector<std::unique_ptr<AppFrame::CNotifyUIImpl>> m_pages;
+    // The server client's ids go through the bus, as start-up wires them.
+    FacadeUIStub m_serverUI{&ToBus};
 };
 
 // The fixture of one tab: its logic with the console's services, boxes recorded.

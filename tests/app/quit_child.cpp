@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     CCommonInterface* facade = CCommonInterface::GetInstance();
     facade->InitSession();
     static CLoginServices loginServices(facade);
-    SetLoginServices(&loginServices);
+    apptest::LoginSlot().Set(&loginServices);
     static AnsweringServices services(std::string(argv[1]) == "ok");
     apptest::ShellSlot().Set(&services);
     CUIDataMgr::GetInstance()->m_bPcVersion = 1;
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         AppFrame::SetControlText(win32::Utf8ToWide(argv[3]), pm, L"EdIp");
         AppFrame::SetControlText(L"admin", pm, L"EdUserName");
         AppFrame::SetControlText(L"admin123", pm, L"EdPassword");
-        pm->SendNotify(AppFrame::FindControl(pm, L"BtnLogin"), L"click");
+        (void)pm->SendNotify(AppFrame::FindControl(pm, L"BtnLogin"), L"click");
     }
     std::printf("READY\n");
     std::fflush(stdout);
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         win32::PumpUntilIdle();
         Nap();
     }
-    pm->SendNotify(AppFrame::FindControl(pm, L"BtnQuit"), L"click");
+    (void)pm->SendNotify(AppFrame::FindControl(pm, L"BtnQuit"), L"click");
     std::printf("STILL RUNNING\n");
     std::fflush(stdout);
     for (;;) {

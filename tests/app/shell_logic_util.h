@@ -1,5 +1,6 @@
-// The shell's logic objects (the main frame, the main menu and the reconnect box) for windows
-// that a test, a demo or a benchmark builds through the window manager, with services it chooses.
+// The shell's logic objects (the main frame, the main menu, the reconnect box and the login page)
+// for windows that a test, a demo or a benchmark builds through the window manager, with
+// services it chooses.
 //
 // The logic factory hands each of them the console's services when a window first binds its
 // class; a harness makes them beforehand instead (PendingPageLogic), so that the windows take
@@ -12,6 +13,8 @@
 //   apptest::ShellSlot().Set(&services);   // from now on the shell asks these
 //   apptest::ShellSlot().Set(nullptr);     // before the services go
 //
+// The login page asks LoginSlot() in the same way (LoginSlot().Set(&loginServices)).
+//
 // UI thread only.
 #pragma once
 
@@ -20,12 +23,58 @@
 #include <string_view>
 
 #include "app/LogicRegistry.h"
+#include "app/LoginLogic.h"
 #include "app/MainFrameLogic.h"
 #include "app/MainMenuLogic.h"
 #include "app/ReconnectLogic.h"
 #include "session/zelerrors.h"
 
 namespace apptest {
+
+// The login page's services in a harness: every call goes on to the services the test sets; before
+// that (or after Set(nullptr)) a login does not start and no box shows.
+class CLoginServicesSlot : public ILoginServices {
+public:
+    // Where the calls go from now on; not owned; null for none.
+    void Set(ILoginServices* target) { m_pTarget = target; }
+
+    uint32_t Connect(uint32_t dwIp, const std::wstring& user,
+                     const std::wstring& password) override {
+        return m_pTarget != nullptr ? m_pTarget->Connect(dwIp, user, password)
+                                    : kLoginErrConnectFailed;
+    }
+    bool GetLoginResult(TLoginRet& ret) override {
+        return m_pTarget != nullptr && m_pTarget->GetLoginResult(ret);
+    }
+    std::string GetLoginUser() override {
+        return m_pTarget != nullptr ? m_pTarget->GetLoginUser() : std::string();
+    }
+    bool SetSelfInspection(bool bOn) override {
+        return m_pTarget != nullptr && m_pTarget->SetSelfInspection(bOn);
+    }
+    void ShowMessageBox(const std::wstring& text) override {
+        if (m_pTarget != nullptr) m_pTarget->ShowMessageBox(text);
+    }
+    bool IsMessageBoxVisible() override {
+        return m_pTarget != nullptr && m_pTarget->IsMessageBoxVisible();
+    }
+    void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+        if (m_pTarget != nullptr) m_pTarget->PostToAllWindows(msg, wParam, lParam);
+    }
+    void ShowWindow(std::wstring_view name, bool bShow) override {
+        if (m_pTarget != nullptr) m_pTarget->ShowWindow(name, bShow);
+    }
+    bool IsDesktopMode() override { return m_pTarget != nullptr && m_pTarget->IsDesktopMode(); }
+
+private:
+    ILoginServices* m_pTarget = nullptr;
+};
+
+// The login page's slot of the process (ShellSlot().Provide() hands it to the login page).
+inline CLoginServicesSlot& LoginSlot() {
+    static CLoginServicesSlot s_slot;
+    return s_slot;
+}
 
 class CShellServicesSlot : public IMainFrameServices {
 public:
@@ -35,18 +84,21 @@ public:
     // Objects that no window took are deleted.
     ~CShellServicesSlot() override = default;
 
-    // Makes the three logic objects with this slot, for the next windows of their classes.
+    // Makes the three logic objects with this slot and the login page with LoginSlot(), for the
+    // next windows of their classes.
     void Provide() {
         Withdraw();
         PendingPageLogic<CMainFrameLogic>() = new CMainFrameLogic(*this);
         PendingPageLogic<CMainMenuLogic>() = new CMainMenuLogic(*this);
         PendingPageLogic<CReconnectLogic>() = new CReconnectLogic(*this);
+        PendingPageLogic<CLoginLogic>() = new CLoginLogic(LoginSlot());
     }
     // Deletes the objects that no window took.
     static void Withdraw() {
         delete std::exchange(PendingPageLogic<CMainFrameLogic>(), nullptr);
         delete std::exchange(PendingPageLogic<CMainMenuLogic>(), nullptr);
         delete std::exchange(PendingPageLogic<CReconnectLogic>(), nullptr);
+        delete std::exchange(PendingPageLogic<CLoginLogic>(), nullptr);
     }
     // Where the calls go from now on; not owned; null for none.
     void Set(IMainFrameServices* target) { m_pTarget = target; }

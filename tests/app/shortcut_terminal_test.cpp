@@ -71,7 +71,7 @@ protected:
         return b->GetNormalImage();
     }
     void Tap(uint32_t id) {
-        Pm()->SendNotify(Pm()->FindSubControlByName(Item(id), L"BtnShortCutState"), L"click");
+        (void)Pm()->SendNotify(Pm()->FindSubControlByName(Item(id), L"BtnShortCutState"), L"click");
     }
     bool Visible(const wchar_t* name) { return AppFrame::FindControl(Pm(), name)->IsVisible(); }
 };

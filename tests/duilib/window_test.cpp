@@ -212,6 +212,24 @@ TEST_F(WindowTest, ControlsRemovedInAHandlerAreDeletedAfterTheDispatch) {
     Mouse(w->GetHWND(), win32::WM_MOUSEMOVE, 10, 50);  // nothing left pointing at it
 }
 
+// The sender's fate is the notification's result: a handler that removes it makes it "gone"
+// (it is deleted only once the dispatch has ended); a notification without sender is never gone.
+TEST_F(WindowTest, SendNotifyTellsWhetherTheSenderStillLives) {
+    TestWindow* w = Open();
+    auto* root = static_cast<CContainerUI*>(w->root);
+    CControlUI* btn = w->Find(L"btn");
+    ASSERT_NE(btn, nullptr);
+    w->onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == L"remove") root->Remove(msg.pSender);
+    };
+    using Result = CPaintManagerUI::EmSendResult;
+    EXPECT_EQ(w->pm.SendNotify(btn, L"stay"), Result::senderAlive);
+    EXPECT_EQ(w->pm.SendNotify(nullptr, L"stay"), Result::senderAlive);
+    EXPECT_EQ(w->pm.SendNotify(btn, L"remove"), Result::senderGone);
+    EXPECT_EQ(TrackedButton::destroyed, 1);
+    EXPECT_EQ(w->Find(L"btn"), nullptr);
+}
+
 TEST_F(WindowTest, PreMessageFiltersSeeQueuedMessagesFirst) {
     struct Filter : IPreMessageFilterUI, ITranslateAccelerator {
         std::vector<UINT> seen;

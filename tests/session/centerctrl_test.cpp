@@ -670,7 +670,7 @@ TEST_F(CenterTest, CountsAndNamesFromTheWireStayWithinTheirFields) {
     EXPECT_EQ(gotCur.byCurNum, 6);
     EXPECT_EQ(std::strlen(gotCur.tCenCurName[5].achCurName), 63u);
     TCenDownOrFlipScreenInfo gotDf;
-    m_centerIf->GetDFScreenInfo(gotDf);
+    (void)m_centerIf->GetDFScreenInfo(gotDf);
     EXPECT_EQ(gotDf.dwGroupNum, 5u);
     EXPECT_EQ(std::strlen(gotDf.tCenDownOrFlipScreenCfg[4].achGroupName), 16u);
 
@@ -685,7 +685,7 @@ TEST_F(CenterTest, CountsAndNamesFromTheWireStayWithinTheirFields) {
     Notice(ev_ZvSetMatrixScene_Ind, Bytes().raw(scenes, 257).i32(1).hex());
     Notice(ev_ZvSelMatrixScene_Ind, Bytes().raw(scenes, 257).i32(1).hex());
     Settle();
-    m_centerIf->GetDFScreenInfo(gotDf);
+    (void)m_centerIf->GetDFScreenInfo(gotDf);
     EXPECT_EQ(gotDf.dwGroupNum, 5u);
     EXPECT_EQ(std::strlen(gotDf.tCenDownOrFlipScreenCfg[0].achGroupName), 16u);
     EXPECT_EQ(std::strlen(m_centerIf->GetMatrixSceneInfo()[5].achSceneName), 255u);

@@ -297,7 +297,7 @@ TEST_F(SysCtrlTest, TheCameraReportMovesTheIndexButNotTheCurrentCamera) {
     EXPECT_EQ(m_sysIf->GetCurCameraIndex(), 3);
     EXPECT_EQ(m_sysIf->GetCameraGain(), 8);
     std::vector<TZvCameraCfg> list;
-    m_sysIf->GetCameraCfgList(list);
+    (void)m_sysIf->GetCameraCfgList(list);
     ASSERT_EQ(m_sysIf->GetCameraCfgList(list), 0);
     ASSERT_EQ(list.size(), 6u);
     EXPECT_EQ(list[2].emGain, 8);
@@ -324,7 +324,7 @@ TEST_F(SysCtrlTest, WithNoCurrentCameraIndicationsStoreNothingAndTheCopyIsLeftAl
     EXPECT_EQ(cfg.wZoom, 4321);
     EXPECT_EQ(cfg.emGain, 7);
     std::vector<TZvCameraCfg> list;
-    m_sysIf->GetCameraCfgList(list);
+    (void)m_sysIf->GetCameraCfgList(list);
     for (const TZvCameraCfg& t : list) EXPECT_NE(t.emGain, 6);
     EXPECT_TRUE(PumpUntil([] {
         return bextest::Output().find("m_pTZvCameraCfg is NULL! EmGain:6") != std::string::npos;
@@ -358,7 +358,7 @@ TEST_F(SysCtrlTest, LinkBreakZeroesEverythingAndALateOneOfAnOldLinkNothing) {
     EXPECT_EQ(m_sysIf->GetSysInfo().m_byCpuRate, 0);
     EXPECT_EQ(m_sysIf->GetCurCameraIndex(), 0);
     std::vector<TZvCameraCfg> list;
-    m_sysIf->GetCameraCfgList(list);
+    (void)m_sysIf->GetCameraCfgList(list);
     for (const TZvCameraCfg& t : list) EXPECT_EQ(t.wZoom, 0);
     EXPECT_EQ(m_sysIf->GetCameraZoom(), 0);
     CMsgPrint::GetInstance()->StopPrint();

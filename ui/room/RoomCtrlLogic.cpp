@@ -863,7 +863,9 @@ bool CRoomCtrlLogic::OnZvSetMicPowerRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lP
 
 void CRoomCtrlLogic::ReadDFScreenConfig() {
     TCenDownOrFlipScreenInfo tInfo{};
-    if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF()) pCenter->GetDFScreenInfo(tInfo);
+    // The call fills tInfo; what it answers is the same record.
+    if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
+        (void)pCenter->GetDFScreenInfo(tInfo);
     m_dwDFGroupNum = tInfo.dwGroupNum > kDFMaxGroups ? kDFMaxGroups : tInfo.dwGroupNum;
     m_byDFAllMask = 0;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();

@@ -238,8 +238,10 @@ void CConfCallCfgLogic::Select(std::wstring_view option, bool bSelected) {
     if (!bSelected) {
         p->SelectedNoMsg(false);
     } else if (p->IsSelected()) {
-        // Already selected: its handler still runs, as a refill expects.
-        if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) pm->SendNotify(p, L"selectchanged");
+        // Already selected: its handler still runs, as a refill expects; the option is not
+        // touched after it.
+        if (DuiLib::CPaintManagerUI* pm = GetPaintManager())
+            (void)pm->SendNotify(p, L"selectchanged");
     } else {
         p->Selected(true);
     }

@@ -101,11 +101,11 @@ public:
     // A press on a row, a tap on a row's control.
     void PressRow(int i) {
         DuiLib::CControlUI* row = Row(i);
-        Pm()->SendNotify(row, L"itemdown");
+        (void)Pm()->SendNotify(row, L"itemdown");
         bench.Pump();
     }
     void TapInRow(int i, std::wstring_view name) {
-        Pm()->SendNotify(InRow(i, name), L"click");
+        (void)Pm()->SendNotify(InRow(i, name), L"click");
         bench.Pump();
     }
     void Tick(int i, bool bOn) {

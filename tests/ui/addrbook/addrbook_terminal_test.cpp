@@ -58,7 +58,7 @@ protected:
     void OpenCallPage() {
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
-        menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
+        (void)menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
         ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; }, 10000));
         ASSERT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), kWndAddrBookDlg);
         // The page was made with the frame and drew the book when it arrived.
@@ -76,7 +76,8 @@ protected:
     }
     void CallRow(int i) {
         ASSERT_GE(i, 0);
-        Pm()->SendNotify(Pm()->FindSubControlByName(List()->GetItemAt(i), kBtnAddrCall), L"click");
+        (void)Pm()->SendNotify(Pm()->FindSubControlByName(List()->GetItemAt(i), kBtnAddrCall),
+                               L"click");
     }
     std::wstring Tip() { return AppFrame::GetControlText(Pm(), kLabelTip); }
     int CallState() { return CUIDataMgr::GetInstance()->m_nCallState; }
@@ -198,13 +199,12 @@ TEST_F(AddrBookTerminalTest, RowsTheDirectoryListsAreOnline) {
     };
     EXPECT_FALSE(online(Room0()));
     // The server client's ids reach the pages through the bus, as start-up wires them.
-    CCurlInterface::SetBusPost(
-        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    CCurlInterface::SetFacadeUI(&m_ui);
     CCurlInterface* cloud = CCurlInterface::GetInstance();
     cloud->InitSession();
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
     EXPECT_TRUE(PumpUntil([&] { return online(Room0()); }, 10000));
-    CCurlInterface::SetBusPost(nullptr);
+    CCurlInterface::SetFacadeUI(nullptr);
     EXPECT_FALSE(online(L"王张会议室1"));
     EXPECT_EQ(Page()->m_vecOnlineAddr.size(), 1u);
 }
@@ -217,8 +217,7 @@ TEST_F(AddrBookTerminalTest, RowsTheDirectoryListsAreOnline) {
 TEST_F(AddrBookTerminalTest, MultipointJoinAndItsResult) {
     BoxRecorder boxes;
     urltest::FakeServer server;
-    CCurlInterface::SetBusPost(
-        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    CCurlInterface::SetFacadeUI(&m_ui);
     CCurlInterface* cloud = CCurlInterface::GetInstance();
     cloud->InitSession();
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
@@ -239,7 +238,7 @@ TEST_F(AddrBookTerminalTest, MultipointJoinAndItsResult) {
     EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
     EXPECT_EQ(boxes.texts, std::vector<std::wstring>{L"加入会议失败！"});
     PageLinks().AddMsg = nullptr;
-    CCurlInterface::SetBusPost(nullptr);
+    CCurlInterface::SetFacadeUI(nullptr);
 }
 
 }  // namespace

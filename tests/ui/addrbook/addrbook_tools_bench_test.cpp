@@ -58,7 +58,7 @@ protected:
     void TapTick(std::wstring_view list, int i) {
         auto* tick = static_cast<DuiLib::COptionUI*>(
             b.Pm()->FindSubControlByName(ListOf(list)->GetItemAt(i), kBtnAddrSel));
-        b.Pm()->SendNotify(tick, L"click");
+        (void)b.Pm()->SendNotify(tick, L"click");
         tick->Selected(!tick->IsSelected());
         b.bench.Pump();
     }

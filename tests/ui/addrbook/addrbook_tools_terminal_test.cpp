@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         SetMessageBoxHook(nullptr);
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         ConsoleTerminalTest::TearDown();
     }
 
@@ -64,7 +64,7 @@ protected:
     void OpenCallPage(int rows) {
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
-        menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
+        (void)menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
         ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; }, 10000));
         ASSERT_EQ(List()->GetCount(), rows);
     }
@@ -86,7 +86,7 @@ protected:
         win32::PumpUntilIdle();
     }
     void Click(std::wstring_view control) {
-        Pm()->SendNotify(AppFrame::FindControl(Pm(), control), L"click");
+        (void)Pm()->SendNotify(AppFrame::FindControl(Pm(), control), L"click");
         win32::PumpUntilIdle();
     }
     void SetText(std::wstring_view control, const std::wstring& text) {
@@ -302,8 +302,7 @@ TEST_F(AddrToolsTerminalTest, ImportAddsTheDirectoryRoomsTheBookLacks) {
           {"quib": "d", "domain_quib": "hq", "e164": "0571888002", "name": "Imported 2", "ip": ""},
           {"quib": "e", "domain_quib": "hq", "e164": "", "name": "Imported 3",
            "ip": "10.8.8.3"}]}})");
-    CCurlInterface::SetBusPost(
-        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    CCurlInterface::SetFacadeUI(&m_ui);
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.14", "6,2,0", 8));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
     CCurlInterface* cloud = CCurlInterface::GetInstance();
@@ -339,8 +338,7 @@ TEST_F(AddrToolsTerminalTest, ImportOfAFewHundredRoomsInTwoDomains) {
           {"quib": "d", "domain_quib": "br", "e164": "", "name": "No number B", "ip": "10.6.0.2"},
           {"quib": "e", "domain_quib": "br", "e164": "0571777001", "name": "Branch 1", "ip": ""}]},
         "generate": {"quib": "hq", "count": 250}})");
-    CCurlInterface::SetBusPost(
-        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); });
+    CCurlInterface::SetFacadeUI(&m_ui);
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.17", "6,2,0", 8));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
     CCurlInterface* cloud = CCurlInterface::GetInstance();

@@ -125,11 +125,11 @@ public:
         return static_cast<DuiLib::COptionUI*>(InRow(i, nmAeBtnAddrSel, list))->IsSelected();
     }
     void PressRow(int i, EmAddrEditName list = nmAeAddrEditList) {
-        Pm()->SendNotify(Row(i, list), L"itemdown");
+        (void)Pm()->SendNotify(Row(i, list), L"itemdown");
         bench.Pump();
     }
     void TapInRow(int i, EmAddrEditName name, EmAddrEditName list = nmAeAddrEditList) {
-        Pm()->SendNotify(InRow(i, name, list), L"click");
+        (void)Pm()->SendNotify(InRow(i, name, list), L"click");
         bench.Pump();
     }
     void Check(const std::wstring& text, bool bOn = true, EmAddrEditName list = nmAeAddrEditList) {

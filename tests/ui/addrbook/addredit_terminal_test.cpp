@@ -75,13 +75,13 @@ protected:
         return Pm()->FindSubControlByName(List(list)->GetItemAt(i), Nm(name));
     }
     void Tap(EmAddrEditName control) {
-        Pm()->SendNotify(AppFrame::FindControl(Pm(), Nm(control)), L"click");
+        (void)Pm()->SendNotify(AppFrame::FindControl(Pm(), Nm(control)), L"click");
         PumpUntil([] { return false; }, 20);
     }
     void EnterGroup(const std::wstring& name) {
         const int i = RowOf(name);
         ASSERT_GE(i, 0);
-        Pm()->SendNotify(InRow(i, nmAeImgAddrLabel), L"click");
+        (void)Pm()->SendNotify(InRow(i, nmAeImgAddrLabel), L"click");
         PumpUntil([] { return false; }, 20);
     }
     void Check(const std::wstring& text, EmAddrEditName list = nmAeAddrEditList) {
@@ -91,8 +91,8 @@ protected:
         PumpUntil([] { return false; }, 20);
     }
     void Menu(int item) {
-        Pm()->SendNotify(AppFrame::FindControl(Pm(), Nm(nmAeComboMore)), L"itemselect",
-                         static_cast<DuiLib::WPARAM>(item));
+        (void)Pm()->SendNotify(AppFrame::FindControl(Pm(), Nm(nmAeComboMore)), L"itemselect",
+                               static_cast<DuiLib::WPARAM>(item));
     }
     void Form(const std::wstring& name, const std::wstring& e164 = L"") {
         AppFrame::SetControlText(name, Pm(), Nm(nmAeEditName));
@@ -189,7 +189,7 @@ TEST_F(AddrEditTerminalTest, TenMovedIntoTheFullGroupThenTheGroupDeleted) {
     Tap(nmAeBtnAddrMainPath);
     const int row = RowOf(L"大组");
     ASSERT_GE(row, 0);
-    Pm()->SendNotify(List()->GetItemAt(row), L"itemdown");
+    (void)Pm()->SendNotify(List()->GetItemAt(row), L"itemdown");
     PumpUntil([] { return false; }, 20);
     Tap(nmAeBtnDelete);
     EXPECT_TRUE(PumpUntil([&] { return Members(big) == -1; }, 10000));

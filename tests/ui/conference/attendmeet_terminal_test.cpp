@@ -31,8 +31,7 @@ protected:
     AttendMeetTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), true) {}
     void SetUp() override {
         ConsoleTerminalTest::SetUp();
-        CCurlInterface::SetBusPost(
-            [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(msg, w, l); });
+        CCurlInterface::SetFacadeUI(&m_ui);
         SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
             m_boxes.push_back(r.strText);
             return true;
@@ -40,7 +39,7 @@ protected:
     }
     void TearDown() override {
         SetMessageBoxHook({});
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         ConsoleTerminalTest::TearDown();
     }
 
@@ -71,7 +70,7 @@ protected:
         return m_page->FindSubControlByName(List()->GetItemAt(i), L"ConfShowName")->GetText();
     }
     void Click(DuiLib::CControlUI* control) {
-        m_page->SendNotify(control, L"click");
+        (void)m_page->SendNotify(control, L"click");
         win32::PumpUntilIdle();
     }
     void Join(int row) {

@@ -78,7 +78,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
         s_bClicked = true;
         DuiLib::CPaintManagerUI& pm = Wm()->GetWindow(L"MainMenu")->GetPaintManager();
         if (DuiLib::CControlUI* button = pm.FindControl(L"BtnConfCtrl"))
-            pm.SendNotify(button, L"click");
+            (void)pm.SendNotify(button, L"click");
         return 0;
     }
     AppFrame::CAppWindow* panel = Wm()->GetWindow(kPanel);
@@ -98,7 +98,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                                    : nullptr)
                 option->Selected(true, true);
         }
-        if (g_bRight) pm.SendNotify(pm.FindControl(L"btnGoRight"), L"click");
+        if (g_bRight) (void)pm.SendNotify(pm.FindControl(L"btnGoRight"), L"click");
         ShowTab(pm);
     }
     std::printf("RECT ConfCtrlDlg %ld %ld %ld %ld\nREADY\n", static_cast<long>(rc.left),

@@ -119,7 +119,7 @@ protected:
     void TapInRow(int i, const wchar_t* name, const wchar_t* type = L"click") {
         DuiLib::CControlUI* c = name != nullptr ? InRow(i, name) : Row(i);
         ASSERT_NE(c, nullptr);
-        Pm()->SendNotify(c, type);
+        (void)Pm()->SendNotify(c, type);
         m_bench.Pump();
     }
     // Checks (or clears) a row's check box as a tap.

@@ -93,7 +93,7 @@ protected:
     void TapSource(int row) {
         DuiLib::CControlUI* btn = InSource(row, L"btnSet");
         ASSERT_NE(btn, nullptr);
-        Pm()->SendNotify(btn, L"click");
+        (void)Pm()->SendNotify(btn, L"click");
         m_bench.Pump();
     }
     int32_t m_savedPc = 1;

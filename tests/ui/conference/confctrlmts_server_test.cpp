@@ -21,6 +21,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
 #include "tests/common/peer_process.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -83,7 +84,7 @@ protected:
         return -1;
     }
     void Tap(int row, const wchar_t* name) {
-        m_bench.Pm(kPanel)->SendNotify(InRow(row, name), L"click");
+        (void)m_bench.Pm(kPanel)->SendNotify(InRow(row, name), L"click");
         m_bench.Pump();
     }
     void Check(int row, bool bChecked = true) {

@@ -21,6 +21,7 @@
 #include "serverclient/curlsession.h"
 #include "tests/common/child_process.h"
 #include "tests/common/peer_process.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"

@@ -54,7 +54,7 @@ protected:
         return m_page->FindSubControlByName(List()->GetItemAt(i), L"ConfTempName")->GetText();
     }
     void Click(DuiLib::CControlUI* control) {
-        m_page->SendNotify(control, L"click");
+        (void)m_page->SendNotify(control, L"click");
         win32::PumpUntilIdle();
     }
     void Start(int row) {
@@ -73,7 +73,8 @@ TEST_F(ConfTempTerminalTest, ATapStartsTheTemplatesConferenceAndThePageSlidesAwa
 
     // The tap shows the notice at once: it is looked at before anything is pumped, as the
     // room may be in the conference by the next look.
-    m_page->SendNotify(m_page->FindSubControlByName(List()->GetItemAt(2), L"BtnTmpCall"), L"click");
+    (void)m_page->SendNotify(m_page->FindSubControlByName(List()->GetItemAt(2), L"BtnTmpCall"),
+                             L"click");
     EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
     ASSERT_TRUE(PumpUntil([] { return CUIDataMgr::GetInstance()->m_nCallState == 2; },
                           zel_test::kDeadlineMs));

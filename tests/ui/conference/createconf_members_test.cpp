@@ -192,15 +192,15 @@ TEST_F(CreateConfMembersTest, DetailsOfOneRowAtATime) {
     LoadBook();
     OpenMembers();
     // A tap on a row's label shows its details; a tap on another moves them there.
-    bench.Pm(kPage)->SendNotify(InRow(0, L"imgAddrLabel"), L"click");
+    (void)bench.Pm(kPage)->SendNotify(InRow(0, L"imgAddrLabel"), L"click");
     EXPECT_EQ(Page().GetInfoItemIndex(), 0);
     EXPECT_TRUE(InRow(0, L"LayoutAddrInfo")->IsVisible());
-    bench.Pm(kPage)->SendNotify(InRow(1, L"imgAddrLabel"), L"click");
+    (void)bench.Pm(kPage)->SendNotify(InRow(1, L"imgAddrLabel"), L"click");
     EXPECT_EQ(Page().GetInfoItemIndex(), 1);
     EXPECT_FALSE(InRow(0, L"LayoutAddrInfo")->IsVisible());
     EXPECT_TRUE(InRow(0, L"AddrShowText")->IsVisible());
     // Pressing the row that shows them hides them.
-    bench.Pm(kPage)->SendNotify(Row(1), L"itemdown");
+    (void)bench.Pm(kPage)->SendNotify(Row(1), L"itemdown");
     EXPECT_EQ(Page().GetInfoItemIndex(), -1);
     EXPECT_FALSE(InRow(1, L"LayoutAddrInfo")->IsVisible());
 }

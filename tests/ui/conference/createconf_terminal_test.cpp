@@ -53,8 +53,7 @@ protected:
     CreateConfTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), true) {}
     void SetUp() override {
         ConsoleTerminalTest::SetUp();
-        CCurlInterface::SetBusPost(
-            [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(msg, w, l); });
+        CCurlInterface::SetFacadeUI(&m_ui);
         SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
             m_boxes.push_back(r.strText);
             return true;
@@ -62,7 +61,7 @@ protected:
     }
     void TearDown() override {
         SetMessageBoxHook({});
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         if (g_nCreateConfTimer != 0) win32::KillTimer(nullptr, g_nCreateConfTimer);
         g_nCreateConfTimer = 0;
         ConsoleTerminalTest::TearDown();
@@ -105,7 +104,7 @@ protected:
             AppFrame::FindControl(pm, name)->GetInterface(L"Option"));
     }
     void Click(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* control) {
-        pm->SendNotify(control, L"click");
+        (void)pm->SendNotify(control, L"click");
         win32::PumpUntilIdle();
     }
     DuiLib::CControlUI* PersonRow(int i) {

@@ -130,7 +130,7 @@ int main() {
     logic.MessageHandler(0x91B, 0, 0, handled);  // the rooms online
     // The right screen tapped: selected, its options shown.
     auto* list = dynamic_cast<DuiLib::CListUI*>(AppFrame::FindControl(pm, L"DovScreenList"));
-    pm->SendNotify(list->GetItemAt(2), L"itemclick");
+    (void)pm->SendNotify(list->GetItemAt(2), L"itemclick");
     win32::PumpUntilIdle();
 
     for (int k = 0; k < list->GetCount(); ++k)

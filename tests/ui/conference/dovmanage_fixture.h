@@ -120,9 +120,9 @@ protected:
     bool Checked(int k, const wchar_t* name) { return Option(k, name)->IsSelected(); }
     // The option tapped (its "selectchanged" raised) to the new state.
     void Tap(int k, const wchar_t* name, bool bChecked) { Option(k, name)->Selected(bChecked); }
-    void ClickItem(int k) { pm_->SendNotify(Item(k), L"itemclick"); }
+    void ClickItem(int k) { (void)pm_->SendNotify(Item(k), L"itemclick"); }
     void Click(const wchar_t* name, DuiLib::CControlUI* parent = nullptr) {
-        pm_->SendNotify(Control(name, parent), L"click");
+        (void)pm_->SendNotify(Control(name, parent), L"click");
     }
     void Send(uint32_t msg, DuiLib::WPARAM w = 0, DuiLib::LPARAM l = 0) {
         bool handled = false;

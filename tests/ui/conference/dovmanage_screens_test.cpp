@@ -180,7 +180,7 @@ TEST_F(DovScreensTest, TapSelectsSecondTapUnselectsAnotherMoves) {
     EXPECT_FALSE(Visible(L"ScrActions", Item(2)));
     EXPECT_EQ(List()->GetCurSel(), -1);
     // Only screen items select.
-    pm_->SendNotify(Control(L"DovScreenList"), L"itemclick");
+    (void)pm_->SendNotify(Control(L"DovScreenList"), L"itemclick");
     EXPECT_EQ(logic_->GetSelScreen(), -1);
 }
 

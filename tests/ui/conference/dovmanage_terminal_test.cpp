@@ -47,7 +47,7 @@ protected:
         m_savedLinks = PageLinks();
         PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_msgs.push_back(text); };
         if (m_bWithServer) {
-            CCurlInterface::SetBusPost(&ToBus);
+            CCurlInterface::SetFacadeUI(&m_ui);
             m_server = std::make_unique<CCurlInterface>();
             m_server->InitSession();
         }
@@ -75,7 +75,7 @@ protected:
         m_pm.reset();
         m_services.reset();
         m_server.reset();
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         Close();
         m_bus.reset();
         PageLinks() = m_savedLinks;
@@ -123,7 +123,7 @@ protected:
         return dynamic_cast<DuiLib::COptionUI*>(AppFrame::FindControl(m_pm.get(), name, Item(k)));
     }
     void Select(int k) {
-        if (m_logic->GetSelScreen() != k) m_pm->SendNotify(Item(k), L"itemclick");
+        if (m_logic->GetSelScreen() != k) (void)m_pm->SendNotify(Item(k), L"itemclick");
         ASSERT_EQ(m_logic->GetSelScreen(), k);
     }
     void TapTo(int k, const wchar_t* name, bool bChecked) {
@@ -271,7 +271,7 @@ TEST_F(DovTerminalTest, TVWallWithTheCentreControlsDisplayConfiguration) {
 TEST_F(DovTerminalTest, SeatCommandAnsweredWithTheSpokesmanNotice) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.47.6", {}));
     ASSERT_NO_FATAL_FAILURE(Call());
-    m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat2"), L"click");
+    (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat2"), L"click");
     ASSERT_TRUE(Sent(qvxev::ev_ZvSetInnerSpeaker_Cmd));
     auto image = [&](const wchar_t* name) {
         return dynamic_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(m_pm.get(), name))
@@ -280,7 +280,7 @@ TEST_F(DovTerminalTest, SeatCommandAnsweredWithTheSpokesmanNotice) {
     ASSERT_TRUE(PumpUntil(
         [&] { return image(L"btnSpeakSeat2") == L"res/dovmanage/speakseaton.png"; }, 10000));
     EXPECT_EQ(image(L"btnSpeakSeat1"), L"res/dovmanage/speakseat.png");
-    m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat1"), L"click");
+    (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat1"), L"click");
     ASSERT_TRUE(PumpUntil(
         [&] { return image(L"btnSpeakSeat1") == L"res/dovmanage/speakseaton.png"; }, 10000));
     EXPECT_EQ(image(L"btnSpeakSeat2"), L"res/dovmanage/speakseat.png");

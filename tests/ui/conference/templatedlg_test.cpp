@@ -48,7 +48,7 @@ public:
         bench.Post(UI_FRESH_PERSONAL_TEMP_LIST_NTY, w);
     }
     void ClickIn(const wchar_t* list, int i, const wchar_t* button) {
-        bench.Pm(kPicker)->SendNotify(InPickerRow(list, i, button), L"click");
+        (void)bench.Pm(kPicker)->SendNotify(InPickerRow(list, i, button), L"click");
         bench.Pump();
     }
 };

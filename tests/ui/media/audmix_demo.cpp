@@ -49,7 +49,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 4:
             if (g_bSelect) {
-                pm.SendNotify(pm.FindControl(L"BtnAdd"), L"click");
+                (void)pm.SendNotify(pm.FindControl(L"BtnAdd"), L"click");
             } else {
                 Post(UI_SPEAKER_NTY, 7, 3);
             }

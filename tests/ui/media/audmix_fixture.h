@@ -124,7 +124,7 @@ protected:
     void TapInRow(int p, int r, const wchar_t* name, const wchar_t* type = L"click") {
         DuiLib::CControlUI* c = name != nullptr ? InRow(p, r, name) : Row(p, r);
         ASSERT_NE(c, nullptr);
-        Pm()->SendNotify(c, type);
+        (void)Pm()->SendNotify(c, type);
         m_bench.Pump();
     }
     void TapRow(int p, int r) { TapInRow(p, r, nullptr, L"itemclick"); }

@@ -88,7 +88,7 @@ protected:
         return m_pm->FindSubControlByName(page->GetItemAt(k % 6), name);
     }
     void TapMember(int k, const wchar_t* name) {
-        m_pm->SendNotify(MemberButton(k, name), L"click");
+        (void)m_pm->SendNotify(MemberButton(k, name), L"click");
     }
     // Checks the candidate rows of these names on the selection page, then confirms.
     void Pick(const std::vector<std::wstring>& names) {

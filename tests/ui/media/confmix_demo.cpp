@@ -52,7 +52,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             Post(UI_CLOUD_CONF_MIX_NTY);
             break;
         case 5:
-            if (g_bSelect) pm.SendNotify(pm.FindControl(L"BtnAddMix"), L"click");
+            if (g_bSelect) (void)pm.SendNotify(pm.FindControl(L"BtnAddMix"), L"click");
             break;
         case 7:
             if (g_bSelect) {

@@ -112,7 +112,7 @@ protected:
     }
     // A tap on a row of the mix list: its "itemselect" with the row's index.
     void PickRow(int row) {
-        m_pm->SendNotify(MixList(), L"itemselect", static_cast<win32::WPARAM>(row));
+        (void)m_pm->SendNotify(MixList(), L"itemselect", static_cast<win32::WPARAM>(row));
     }
 };
 

@@ -44,7 +44,7 @@ TUrlMtInfo Mt(const char* id, const std::string& alias, uint16_t online) {
 }
 
 void Click(DuiLib::CPaintManagerUI& pm, const wchar_t* name) {
-    if (DuiLib::CControlUI* c = pm.FindControl(name)) pm.SendNotify(c, L"click");
+    if (DuiLib::CControlUI* c = pm.FindControl(name)) (void)pm.SendNotify(c, L"click");
 }
 
 DuiLib::CListUI* RollList(DuiLib::CPaintManagerUI& pm) {
@@ -87,8 +87,8 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 10:
             if (g_bRoll) {
-                pm.SendNotify(pm.FindSubControlByName(RollList(pm)->GetItemAt(1), L"BtnAbsent"),
-                              L"click");
+                (void)pm.SendNotify(
+                    pm.FindSubControlByName(RollList(pm)->GetItemAt(1), L"BtnAbsent"), L"click");
             }
             break;
         case 14:

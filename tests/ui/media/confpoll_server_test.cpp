@@ -24,6 +24,7 @@
 #include "platform/bexinit.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "tests/ui/pagebench/PageBench.h"
@@ -194,9 +195,9 @@ TEST_F(ConfPollServerTest, RollCallOfThreeRooms) {
     m_bench.Advance(20);
     DuiLib::CListUI* list =
         static_cast<DuiLib::CListUI*>(m_bench.Find(kPanel, L"RollList")->GetInterface(L"List"));
-    m_bench.Pm(kPanel)->SendNotify(
+    (void)m_bench.Pm(kPanel)->SendNotify(
         m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAttend"), L"click");
-    m_bench.Pm(kPanel)->SendNotify(
+    (void)m_bench.Pm(kPanel)->SendNotify(
         m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAbsent"), L"click");
     const auto marks = m_bench.Fakes().conf.CallsOf("UpdateRollCallPresentState");
     ASSERT_EQ(marks.size(), 2u);

@@ -128,8 +128,8 @@ protected:
     }
     // A tap on a row of the roll list: its "itemselect" with the row and the one before.
     void SelectRow(int row) {
-        m_pm->SendNotify(RollRows(), L"itemselect", static_cast<win32::WPARAM>(row),
-                         static_cast<win32::LPARAM>(m_logic->GetSelIndex()));
+        (void)m_pm->SendNotify(RollRows(), L"itemselect", static_cast<win32::WPARAM>(row),
+                               static_cast<win32::LPARAM>(m_logic->GetSelIndex()));
     }
     void SetStart(bool bStart) {
         static_cast<DuiLib::COptionUI*>(
@@ -182,10 +182,10 @@ TEST_F(ConfRollTerminalTest, RollCallOfThreeRoomsWithAttendanceAtTheTerminal) {
     ASSERT_EQ(m_logic->GetCallIndex(), 2);
 
     // Attended and absent reach the terminal by its endpoint ids (Board 1, Room C 4).
-    m_pm->SendNotify(InRow(2, L"BtnAttend"), L"click");
+    (void)m_pm->SendNotify(InRow(2, L"BtnAttend"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 1 0");
     SelectRow(1);
-    m_pm->SendNotify(InRow(1, L"BtnAbsent"), L"click");
+    (void)m_pm->SendNotify(InRow(1, L"BtnAbsent"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 4 2");
     EXPECT_THAT(StateIcons(), ElementsAre(L"", kAbsent, kAttend));
     // The terminal's view of the attendance comes back to the rows.
@@ -241,7 +241,7 @@ TEST_F(ConfRollTerminalTest, TheTerminalsRollCallStateAttendanceAndResults) {
         10000));
 
     SelectRow(0);
-    m_pm->SendNotify(InRow(0, L"BtnAbsent"), L"click");
+    (void)m_pm->SendNotify(InRow(0, L"BtnAbsent"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 3 2");
     // The terminal announces what it recorded, and the row keeps the mark.
     ASSERT_TRUE(PumpUntil(

@@ -53,7 +53,8 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             if (g_strMode == "combo") Post(UI_BRD_MXR_NTY);
             break;
         case 8:
-            if (g_strMode == "style") pm.SendNotify(pm.FindControl(L"BtnChooseMixStyle"), L"click");
+            if (g_strMode == "style")
+                (void)pm.SendNotify(pm.FindControl(L"BtnChooseMixStyle"), L"click");
             if (g_strMode == "menu") {
                 auto* area = static_cast<DuiLib::CTileLayoutUI*>(
                     pm.FindControl(L"MixCfgList")->GetInterface(L"TileLayout"));
@@ -64,16 +65,16 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                 tap.sType = L"click";
                 tap.pSender = btn;
                 tap.ptMouse = DuiLib::POINT{rc.left, rc.bottom};
-                pm.SendNotify(tap);
+                (void)pm.SendNotify(tap);
             }
             if (g_strMode == "picker") {
                 auto* area = static_cast<DuiLib::CTileLayoutUI*>(
                     pm.FindControl(L"MixCfgList")->GetInterface(L"TileLayout"));
-                pm.SendNotify(pm.FindSubControlByName(area->GetItemAt(1), L"BtnVidMixAddDov"),
-                              L"click");
+                (void)pm.SendNotify(pm.FindSubControlByName(area->GetItemAt(1), L"BtnVidMixAddDov"),
+                                    L"click");
             }
             if (g_strMode == "combo")
-                pm.SendNotify(pm.FindControl(L"ComboSelMix"), L"itemselect", 0, -1);
+                (void)pm.SendNotify(pm.FindControl(L"ComboSelMix"), L"itemselect", 0, -1);
             break;
         case 10:
             if (g_strMode == "picker") {

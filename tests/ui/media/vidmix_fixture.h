@@ -128,7 +128,7 @@ protected:
     void TapInItem(int k, const wchar_t* name) {
         DuiLib::CControlUI* c = InItem(k, name);
         ASSERT_NE(c, nullptr);
-        Pm()->SendNotify(c, L"click");
+        (void)Pm()->SendNotify(c, L"click");
         m_bench.Pump();
     }
     // The channel menu closed (as a tap on one of its entries closes it).
@@ -145,7 +145,7 @@ protected:
         DuiLib::CControlUI entry;
         entry.SetName(kVmVideoMixMenuBut);
         entry.SetTag(static_cast<DuiLib::UINT_PTR>(tag));
-        Pm()->SendNotify(&entry, L"click");
+        (void)Pm()->SendNotify(&entry, L"click");
         m_bench.Pump();
     }
 

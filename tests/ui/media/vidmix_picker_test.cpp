@@ -326,14 +326,14 @@ TEST_F(VidMixPickerTest, ShowingScreensEnablesTheWatchButtons) {
     DuiLib::CControlUI* show =
         Pm()->FindSubControlByName(List()->GetItemAt(0), L"BtnMixShowScreen");
     const size_t before = m_bench.Cases().size();
-    Pm()->SendNotify(show, L"click");
+    (void)Pm()->SendNotify(show, L"click");
     m_bench.Pump();
     EXPECT_EQ(List()->GetCurSel(), 0);
     ASSERT_GT(m_bench.Cases().size(), before);
     EXPECT_EQ(m_bench.Cases().back().strCase, L"caseMixShowScreenOption");
     DuiLib::CControlUI* hide =
         Pm()->FindSubControlByName(List()->GetItemAt(0), L"BtnMixHideScreen");
-    Pm()->SendNotify(hide, L"click");
+    (void)Pm()->SendNotify(hide, L"click");
     m_bench.Pump();
     EXPECT_EQ(m_bench.Cases().back().strCase, L"caseMixHideScreenOption");
 }

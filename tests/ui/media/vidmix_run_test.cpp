@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VidMixRunTest, AStoppedReportFallsBackToTheAutomaticStyle) {
     SetMxr(Mxr(1, 8));
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
-    Pm()->SendNotify(
+    (void)Pm()->SendNotify(
         Pm()->FindSubControlByName(m_bench.Find(kPanel, L"MixStyleList"), L"VideoMixStyleItem"),
         L"itemclick");
     Fresh(Mxr(0, 0));
@@ -105,8 +105,8 @@ TEST_F(VidMixRunTest, StartSendsTheStyleTappedLast) {
     SetMxr(Mxr(1, 8));
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
     DuiLib::CControlUI* list = m_bench.Find(kPanel, L"MixStyleList");
-    Pm()->SendNotify(static_cast<DuiLib::CListUI*>(list->GetInterface(L"List"))->GetItemAt(9),
-                     L"itemclick");
+    (void)Pm()->SendNotify(static_cast<DuiLib::CListUI*>(list->GetInterface(L"List"))->GetItemAt(9),
+                           L"itemclick");
     m_bench.Click(kPanel, L"BtnVidMixStyleCancle");
     SetMxr(Mxr(0, 0));
     m_bench.Select(kPanel, L"CheckOpenVidMix", true);

@@ -20,6 +20,7 @@
 #include "app/ZelMsgManager.h"
 #include "platform/bexinit.h"
 #include "serverclient/curlsession.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "tests/ui/media/vidmix_fixture.h"
@@ -67,7 +68,7 @@ protected:
     }
     void Tap(DuiLib::CControlUI* c, const wchar_t* type = L"click") {
         ASSERT_NE(c, nullptr);
-        Pm()->SendNotify(c, type);
+        (void)Pm()->SendNotify(c, type);
         m_bench.Pump();
     }
     void TapInItem(int k, const wchar_t* name) {

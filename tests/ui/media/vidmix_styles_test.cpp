@@ -131,7 +131,7 @@ TEST_P(VidMixOkTest, OkSendsTheStyleOnlyWhenItChanges) {
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
     DuiLib::CControlUI* row = StyleList(Pm())->GetItemAt(c.tapped);
     ASSERT_NE(row, nullptr);
-    Pm()->SendNotify(row, L"itemclick");
+    (void)Pm()->SendNotify(row, L"itemclick");
     m_bench.Pump();
     EXPECT_EQ(Tab().GetSelStyle().wLayout, kExpected[c.tapped].layout);
     m_bench.Click(kPanel, L"BtnVidMixStyleOK");
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VidMixStylesTest, OkOutsideAConferenceHidesThePageAndSendsNothing) {
     SetMxr(Mxr(1, 8));
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
-    Pm()->SendNotify(StyleList(Pm())->GetItemAt(9), L"itemclick");
+    (void)Pm()->SendNotify(StyleList(Pm())->GetItemAt(9), L"itemclick");
     SetConf(0);
     m_bench.Click(kPanel, L"BtnVidMixStyleOK");
     EXPECT_FALSE(Visible(L"PageVidMixStyle"));
@@ -166,7 +166,7 @@ TEST_F(VidMixStylesTest, OkOutsideAConferenceHidesThePageAndSendsNothing) {
 TEST_F(VidMixStylesTest, CancelHidesThePageAndKeepsTheTappedStyle) {
     SetMxr(Mxr(1, 8));
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
-    Pm()->SendNotify(StyleList(Pm())->GetItemAt(14), L"itemclick");
+    (void)Pm()->SendNotify(StyleList(Pm())->GetItemAt(14), L"itemclick");
     m_bench.Click(kPanel, L"BtnVidMixStyleCancle");
     EXPECT_FALSE(Visible(L"PageVidMixStyle"));
     EXPECT_EQ(Tab().GetSelStyle().wLayout, 8);

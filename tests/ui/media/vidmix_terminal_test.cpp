@@ -67,7 +67,7 @@ TEST_F(VidMixTerminalTest, CompositorsListedChosenSavedAndRecalled) {
         10000));
     EXPECT_EQ(m_logic->GetSelMxr(), -1);
 
-    m_pm->SendNotify(Combo(), L"itemselect", 0);
+    (void)m_pm->SendNotify(Combo(), L"itemselect", 0);
     EXPECT_EQ(m_logic->GetSelMxr(), 0);
     EXPECT_TRUE(Checked(L"CheckOpenVidMix"));
     EXPECT_FALSE(Checked(L"CheckMixBroadcast"));

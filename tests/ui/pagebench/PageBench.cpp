@@ -190,7 +190,7 @@ CPageBench::~CPageBench() {
     if (win32::IsWindow(m_hBusRecorder)) win32::DestroyWindow(m_hBusRecorder);
     PumpKit();
     apptest::ShellSlot().Set(nullptr);
-    if (m_pLoginServices != nullptr) SetLoginServices(nullptr);
+    if (m_pLoginServices != nullptr) apptest::LoginSlot().Set(nullptr);
     if (m_bFakesAttached) {
         CCommonInterface::GetInstance()->AttachSession(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
@@ -272,7 +272,7 @@ void CPageBench::UseConsoleShell() {
                                                             CCurlInterface::GetInstance());
     m_pLoginServices = std::make_unique<CLoginServices>(CCommonInterface::GetInstance());
     apptest::ShellSlot().Set(m_pFrameServices.get());
-    SetLoginServices(m_pLoginServices.get());
+    apptest::LoginSlot().Set(m_pLoginServices.get());
 }
 
 // ---- drivers ----
@@ -295,7 +295,7 @@ bool CPageBench::Notify(std::wstring_view window, std::wstring_view control, std
     DuiLib::CPaintManagerUI* pm = Pm(window);
     DuiLib::CControlUI* c = pm != nullptr ? pm->FindControl(control) : nullptr;
     if (c == nullptr) return false;
-    pm->SendNotify(c, type, wParam, lParam);
+    (void)pm->SendNotify(c, type, wParam, lParam);
     PumpKit();
     return true;
 }
@@ -409,7 +409,7 @@ void CPageBench::TryClickRealBox() {
         DuiLib::CPaintManagerUI* pm = Pm(L"MessageBoxDlg");
         DuiLib::CControlUI* button = pm->FindControl(m_strBoxButton);
         m_strBoxButton.clear();
-        pm->SendNotify(button, L"click");
+        (void)pm->SendNotify(button, L"click");
         return;
     }
     // Not open yet: after what is queued now.

@@ -22,6 +22,7 @@
 #include "serverclient/curlsession.h"
 #include "tests/common/child_process.h"
 #include "tests/common/peer_process.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -39,7 +40,7 @@ protected:
         }
         EndPages();
         BexQuit();
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         CCurlInterface::GetInstance()->AttachSession(nullptr);
         delete m_session;
         m_session = nullptr;
@@ -71,7 +72,8 @@ protected:
 
     // The real server client logged in to the fake; its UI ids go to post (nowhere without one).
     void LogInToServer(void (*post)(uint32_t, win32::WPARAM, win32::LPARAM)) {
-        if (post != nullptr) CCurlInterface::SetBusPost(post);
+        m_serverUI.m_post = post;
+        CCurlInterface::SetFacadeUI(&m_serverUI);
         m_session = new CurlSession();
         CCurlInterface::GetInstance()->AttachSession(m_session);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
@@ -122,6 +124,8 @@ protected:
     CPageBench m_bench;
     TWQDovConfStatus m_status{};
     CurlSession* m_session = nullptr;
+    // The server client's ids go to the function LogInToServer names.
+    apptest::FacadeUIStub m_serverUI;
 };
 
 }  // namespace pagebench

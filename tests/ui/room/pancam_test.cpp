@@ -401,7 +401,7 @@ TEST_F(PanCamBench, NamingAPresetAndAFailedRenameRestoresTheOldName) {
     m_bench.Click(kRoom, N(nmPcBtnCamListRight));
     m_bench.Click(kRoom, N(nmPcBtnCamListRight));
     // Preset 13's rename button: page 2, position 1.
-    m_bench.Pm(kRoom)->SendNotify(Sub(2, 1, nmPcBtnSetPresetName), L"click");
+    (void)m_bench.Pm(kRoom)->SendNotify(Sub(2, 1, nmPcBtnSetPresetName), L"click");
     m_bench.Pump();
     EXPECT_EQ(Logic()->GetSelPreset(), 13);
     EXPECT_TRUE(Visible(nmPcPageNameSet));
@@ -453,7 +453,7 @@ TEST_F(PanCamBench, RecallNeedsANamedPresetAndDeleteAsksFirst) {
     EXPECT_EQ(BoxTexts().back(), L"当前选中预置位无效");
     EXPECT_EQ(Config().Count("PanCamPresetMove"), 0u);
     // Its rename button does nothing in recall mode.
-    m_bench.Pm(kRoom)->SendNotify(Sub(0, 1, nmPcBtnSetPresetName), L"click");
+    (void)m_bench.Pm(kRoom)->SendNotify(Sub(0, 1, nmPcBtnSetPresetName), L"click");
     m_bench.Pump();
     EXPECT_FALSE(Visible(nmPcPageNameSet));
 

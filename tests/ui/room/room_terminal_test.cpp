@@ -76,7 +76,7 @@ protected:
     bool Selected(EmCenterCtrlName id) { return AppFrame::IsOptionSelected(m_room, N(id)); }
     void Click(EmCenterCtrlName id) {
         ASSERT_NE(Find(id), nullptr) << N(id).size();
-        m_room->SendNotify(Find(id), L"click");
+        (void)m_room->SendNotify(Find(id), L"click");
         win32::PumpUntilIdle();
     }
     bool CommandArrives(uint16_t event) {

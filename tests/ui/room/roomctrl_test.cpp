@@ -561,13 +561,13 @@ TEST_F(RoomCtrlBench, PairedMicrophonesSwitchTogetherAndAMutedRoomIgnoresTheButt
         if (b != nullptr && b->GetTag() == 7) btn7 = b;
     }
     ASSERT_NE(btn7, nullptr);
-    m_bench.Pm(kRoom)->SendNotify(btn7, L"click");
+    (void)m_bench.Pm(kRoom)->SendNotify(btn7, L"click");
     m_bench.Pump();
     ASSERT_EQ(Conf().Count("SetMicPower"), 1u);
     EXPECT_EQ(Conf().Last("SetMicPower").Arg<uint8_t>(0), 7);
     EXPECT_EQ(Conf().Last("SetMicPower").Arg<uint32_t>(1), 0u);
     Conf().Set("IsMute", uint32_t{1});
-    m_bench.Pm(kRoom)->SendNotify(btn7, L"click");
+    (void)m_bench.Pm(kRoom)->SendNotify(btn7, L"click");
     m_bench.Pump();
     EXPECT_EQ(Conf().Count("SetMicPower"), 1u);
 }

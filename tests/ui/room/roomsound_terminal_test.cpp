@@ -97,7 +97,7 @@ protected:
     DuiLib::CControlUI* Find(EmPanCamName id) { return Find(PanCamName(id)); }
     void Click(DuiLib::CControlUI* c) {
         ASSERT_NE(c, nullptr);
-        m_room->SendNotify(c, L"click");
+        (void)m_room->SendNotify(c, L"click");
         win32::PumpUntilIdle();
     }
     // Brings a tab's page to the front and lets its slide end (a list on a page behind
@@ -146,7 +146,7 @@ TEST_F(RoomSoundTerminalTest, AReleasedSliderReachesTheTerminalAndItsAnswerMoves
     auto* slider = As<DuiLib::CSliderUI>(Find(nmRcSldSpeaker), L"Slider");
     ASSERT_NE(slider, nullptr);
     slider->SetValue(50);
-    m_room->SendNotify(slider, L"valuechanged");
+    (void)m_room->SendNotify(slider, L"valuechanged");
     // Moved away before anything is pumped (the answer may come while the command is awaited):
     // only the terminal's answer brings it back.
     slider->SetValue(0);

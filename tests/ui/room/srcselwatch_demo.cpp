@@ -96,7 +96,7 @@ int main() {
     pm->AddNotifier(&logic);
     bool handled = false;
     logic.MessageHandler(UI_CLOUD_SEL_VIEW_LOGIN_STATE_NTY, 0, 1, handled);
-    pm->SendNotify(AppFrame::FindControl(pm, L"SrcSelWatchLayout"), L"windowinit");
+    (void)pm->SendNotify(AppFrame::FindControl(pm, L"SrcSelWatchLayout"), L"windowinit");
     win32::PumpUntilIdle();
 
     auto* list = static_cast<DuiLib::CTouchListUI*>(

@@ -97,10 +97,10 @@ protected:
                 DuiLib::LPARAM l = 0, DuiLib::CControlUI* parent = nullptr) {
         DuiLib::CControlUI* c = Control(name, parent);
         ASSERT_NE(c, nullptr) << std::string(name.begin(), name.end());
-        pm->SendNotify(c, type, w, l);
+        (void)pm->SendNotify(c, type, w, l);
     }
     void NotifyControl(DuiLib::CControlUI* c, std::wstring_view type, DuiLib::WPARAM w = 0) {
-        pm->SendNotify(c, type, w, 0);
+        (void)pm->SendNotify(c, type, w, 0);
     }
     void Click(std::wstring_view name, DuiLib::CControlUI* parent = nullptr) {
         Notify(name, L"click", 0, 0, parent);
@@ -116,7 +116,8 @@ protected:
         SelectRow(row);
         NotifyControl(Row(row), L"dragstart");
         NotifyControl(Screen(screen), L"dragenter");
-        pm->SendNotify(Screen(screen), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(Row(row)), 0);
+        (void)pm->SendNotify(Screen(screen), L"dragdrop",
+                             reinterpret_cast<DuiLib::WPARAM>(Row(row)), 0);
         NotifyControl(Row(row), L"dragdone");
         NotifyControl(Screen(screen), L"dragdone");
     }

@@ -34,11 +34,10 @@ protected:
     SrcSelWatchPeersTest() : SettingsConsoleTest(std::chrono::seconds(90), true) {}
     void SetUp() override {
         SettingsConsoleTest::SetUp();
-        CCurlInterface::SetBusPost(
-            [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(msg, w, l); });
+        CCurlInterface::SetFacadeUI(&m_ui);
     }
     void TearDown() override {
-        CCurlInterface::SetBusPost(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
         SettingsConsoleTest::TearDown();
     }
 
@@ -110,7 +109,7 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     DuiLib::CControlUI* button =
         AppFrame::FindControl(m_pm, L"BtnScrSelWatch", screens->GetItemAt(0));
     ASSERT_NE(button, nullptr);
-    m_pm->SendNotify(button, L"click");
+    (void)m_pm->SendNotify(button, L"click");
     ASSERT_TRUE(PumpUntil([this] { return PageShown() && Page() != nullptr; }, 10000));
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"SrcSelWatchDlg");
     ASSERT_TRUE(PumpUntil([] { return Page()->Rows().size() == 17; }, 10000))
@@ -129,12 +128,12 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     auto* list = static_cast<DuiLib::CTouchListUI*>(
         AppFrame::FindControl(pm, L"ConfInfoList")->GetInterface(L"TouchList"));
     ASSERT_TRUE(list->SelectItem(row));
-    pm->SendNotify(list->GetItemAt(row), L"dragstart");
-    pm->SendNotify(ScreenItem(1), L"dragenter");
-    pm->SendNotify(ScreenItem(1), L"dragdrop",
-                   reinterpret_cast<DuiLib::WPARAM>(list->GetItemAt(row)), 0);
-    pm->SendNotify(list->GetItemAt(row), L"dragdone");
-    pm->SendNotify(ScreenItem(1), L"dragdone");
+    (void)pm->SendNotify(list->GetItemAt(row), L"dragstart");
+    (void)pm->SendNotify(ScreenItem(1), L"dragenter");
+    (void)pm->SendNotify(ScreenItem(1), L"dragdrop",
+                         reinterpret_cast<DuiLib::WPARAM>(list->GetItemAt(row)), 0);
+    (void)pm->SendNotify(list->GetItemAt(row), L"dragdone");
+    (void)pm->SendNotify(ScreenItem(1), L"dragdone");
 
     // The terminal opens its cloud view; the server streams to its receive address.
     auto monitors = [this] { return m_fake.ConfState()[kConf]["monitors"]; };

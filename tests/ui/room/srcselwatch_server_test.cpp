@@ -18,6 +18,7 @@
 #include "platform/bexinit.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/room/SrcSelWatchLogic.h"
@@ -132,8 +133,8 @@ TEST_F(SrcSelWatchServerTest, RoomWatchIsSetAndRemovedAtTheFake) {
     DuiLib::CControlUI* item = static_cast<DuiLib::CTouchListUI*>(
                                    m_bench.Find(kDlg, L"ConfInfoList")->GetInterface(L"TouchList"))
                                    ->GetItemAt(row);
-    m_bench.Pm(kDlg)->SendNotify(AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnRoomSel", item),
-                                 L"click");
+    (void)m_bench.Pm(kDlg)->SendNotify(AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnRoomSel", item),
+                                       L"click");
     ASSERT_TRUE(m_bench.Click(kDlg, L"BtnRoomWatch"));
     ASSERT_TRUE(PumpUntil([&] {
         const Json::Value i = Conf()["inspections"];

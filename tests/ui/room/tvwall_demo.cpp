@@ -110,10 +110,11 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 6:
             if (g_strMode == "picker") {
-                if (DuiLib::CControlUI* row = WallRow(pm, 0)) pm.SendNotify(row, L"itemclick");
+                if (DuiLib::CControlUI* row = WallRow(pm, 0))
+                    (void)pm.SendNotify(row, L"itemclick");
             } else if (g_strMode == "volume") {
                 if (DuiLib::CControlUI* row = WallRow(pm, 2))
-                    pm.SendNotify(pm.FindSubControlByName(row, L"BtnSetVoice"), L"click");
+                    (void)pm.SendNotify(pm.FindSubControlByName(row, L"BtnSetVoice"), L"click");
             }
             break;
         case 14:

@@ -52,7 +52,7 @@ protected:
             AppFrame::FindControl(m_pm.get(), name)->GetInterface(L"TouchList"));
     }
     void Send(DuiLib::CControlUI* c, const wchar_t* type) {
-        m_pm->SendNotify(c, type);
+        (void)m_pm->SendNotify(c, type);
         win32::PumpUntilIdle();
     }
     // Opens the picker on channel 0, selects the room of that name and confirms.

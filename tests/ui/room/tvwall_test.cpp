@@ -154,7 +154,7 @@ protected:
     std::wstring TextIn(int row, EmTvWallName name) { return In(Row(row), name)->GetText(); }
     bool ShownIn(int row, EmTvWallName name) { return In(Row(row), name)->IsVisible(); }
     void Send(DuiLib::CControlUI* c, const wchar_t* type) {
-        Pm()->SendNotify(c, type);
+        (void)Pm()->SendNotify(c, type);
         m_bench.Pump();
     }
     void ClickIn(int row, EmTvWallName name) { Send(In(Row(row), name), L"click"); }

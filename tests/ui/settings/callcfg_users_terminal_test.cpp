@@ -124,7 +124,8 @@ TEST_F(CallCfgUsersTerminalTest, UsersAreAddedChangedAndDeleted) {
         const int row = RowOf(pm, user);
         ASSERT_GE(row, 0);
         auto* list = dynamic_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, L"UserList"));
-        pm->SendNotify(AppFrame::FindControl(pm, L"BtnUserSet", list->GetItemAt(row)), L"click");
+        (void)pm->SendNotify(AppFrame::FindControl(pm, L"BtnUserSet", list->GetItemAt(row)),
+                             L"click");
         win32::PumpUntilIdle();
         Type(pm, L"edtOldUserPasswd", oldPw);
         Type(pm, L"edtNewUserPasswd", newPw);

@@ -83,7 +83,7 @@ protected:
     }
     void Click(const wchar_t* name) {
         ASSERT_NE(Find(name), nullptr) << name;
-        PagePm()->SendNotify(Find(name), L"click");
+        (void)PagePm()->SendNotify(Find(name), L"click");
         win32::PumpUntilIdle();
     }
     void Select(const wchar_t* name) {
@@ -168,13 +168,12 @@ protected:
     LocalRoomCfgAccountTest() : LocalRoomCfgTerminalTest(true) {}
     void SetUp() override {
         LocalRoomCfgTerminalTest::SetUp();
-        CCurlInterface::SetBusPost([](uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-            (void)PostUIMsg(m, w, l);  // the bus takes it or there is none
-        });
+        CCurlInterface::SetFacadeUI(&m_ui);
         CCurlInterface::GetInstance()->InitSession();
     }
     void TearDown() override {
         if (CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF()) sys->Logout();
+        CCurlInterface::SetFacadeUI(nullptr);
         LocalRoomCfgTerminalTest::TearDown();
     }
 };

@@ -35,13 +35,12 @@ protected:
 
     void SetUp() override {
         ConsoleTerminalTest::SetUp();
-        CCurlInterface::SetBusPost([](uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-            (void)PostUIMsg(m, w, l);  // the bus takes it or there is none
-        });
+        CCurlInterface::SetFacadeUI(&m_ui);
         CCurlInterface::GetInstance()->InitSession();
     }
     void TearDown() override {
         if (CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF()) sys->Logout();
+        CCurlInterface::SetFacadeUI(nullptr);
         ConsoleTerminalTest::TearDown();
     }
     // The terminal reporting the fake as its server; the console logs in to the terminal.

@@ -84,7 +84,7 @@ protected:
     static void Click(DuiLib::CPaintManagerUI* pm, std::wstring_view name) {
         DuiLib::CControlUI* c = AppFrame::FindControl(pm, name);
         ASSERT_NE(c, nullptr) << std::wstring(name);
-        pm->SendNotify(c, L"click");
+        (void)pm->SendNotify(c, L"click");
         win32::PumpUntilIdle();
     }
     static void Select(DuiLib::CPaintManagerUI* pm, std::wstring_view name) {

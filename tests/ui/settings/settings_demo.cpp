@@ -93,7 +93,7 @@ AppFrame::CNotifyUIImpl* MakeUserPage() {
 }
 
 void Notify(DuiLib::CPaintManagerUI* pm, const wchar_t* control, const wchar_t* type) {
-    if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, control)) pm->SendNotify(c, type);
+    if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, control)) (void)pm->SendNotify(c, type);
 }
 
 void Type(DuiLib::CPaintManagerUI* pm, const wchar_t* control, const wchar_t* text) {

@@ -84,7 +84,7 @@ protected:
     }
     void Click(const wchar_t* name) {
         ASSERT_NE(Control(name), nullptr) << name;
-        Pm()->SendNotify(Control(name), L"click");
+        (void)Pm()->SendNotify(Control(name), L"click");
         win32::PumpUntilIdle();
     }
     // A UI id as the bus delivers it to the page's window.

@@ -80,13 +80,12 @@ protected:
     void SetUp() override {
         win32::SetSystemTimeSource(&m_pcClock);
         SettingsConsoleTest::SetUp();
-        CCurlInterface::SetBusPost([](uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-            (void)PostUIMsg(m, w, l);  // the bus takes it or there is none
-        });
+        CCurlInterface::SetFacadeUI(&m_ui);
         CCurlInterface::GetInstance()->InitSession();
     }
     void TearDown() override {
         if (CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF()) sys->Logout();
+        CCurlInterface::SetFacadeUI(nullptr);
         SettingsConsoleTest::TearDown();
         SetTerminalFtpPort(kTerminalFtpDefaultPort);
         CFtpCtrl::SetTimeoutSeconds(0);

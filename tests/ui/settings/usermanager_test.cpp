@@ -167,12 +167,12 @@ protected:
         win32::PumpUntilIdle();
     }
     void ClickRow(int row, EmUserManagerName id) {
-        Pm()->SendNotify(RowControl(row, id), L"click");
+        (void)Pm()->SendNotify(RowControl(row, id), L"click");
         win32::PumpUntilIdle();
     }
     void Letter(int position) {
-        Pm()->SendNotify(Control(Nm(nmListIndex)), L"letterindexclk",
-                         static_cast<DuiLib::WPARAM>(position));
+        (void)Pm()->SendNotify(Control(Nm(nmListIndex)), L"letterindexclk",
+                               static_cast<DuiLib::WPARAM>(position));
         win32::PumpUntilIdle();
     }
     void OpenChange(int row) {
@@ -584,20 +584,20 @@ TEST_F(UserManagerTest, PasswordHints) {
         // Kill focus: the verdict and the confirmation hint.
         SetText(Nm(p.password), L"abc12345");
         SetText(Nm(p.confirm), L"abc1234");
-        Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
+        (void)Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
         EXPECT_TRUE(Visible((p.prefix + L"PwdVerdict").c_str()));
         EXPECT_EQ(Text((p.prefix + L"PwdVerdict").c_str()), L"密码符合规则");
         EXPECT_TRUE(Visible((p.prefix + L"CheckErr").c_str()));
         SetText(Nm(p.confirm), L"abc12345");
-        Pm()->SendNotify(Control(Nm(p.confirm)), L"killfocus");
+        (void)Pm()->SendNotify(Control(Nm(p.confirm)), L"killfocus");
         EXPECT_FALSE(Visible((p.prefix + L"CheckErr").c_str()));
         SetText(Nm(p.password), L"abcdefgh");
-        Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
+        (void)Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
         EXPECT_EQ(Text((p.prefix + L"PwdVerdict").c_str()), L"密码不符合规则");
         SetText(Nm(p.password), L"");
-        Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
+        (void)Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
         EXPECT_FALSE(Visible((p.prefix + L"PwdVerdict").c_str()));
-        Pm()->SendNotify(Control(Nm(p.password)), L"setfocus");
+        (void)Pm()->SendNotify(Control(Nm(p.password)), L"setfocus");
         EXPECT_TRUE(Visible((p.prefix + L"PwdHint").c_str()));
     }
 }
