@@ -150,7 +150,7 @@ protected:
         Option(name)->Selected(bChecked);
     }
     void Click(const wchar_t* name) {
-        m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
+        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
     }
     // Checks the rows of these names on a selection list (a row's name in its label nameLabel,
     // its check box box); false when a name has no row.

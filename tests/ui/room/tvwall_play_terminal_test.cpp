@@ -123,7 +123,7 @@ protected:
     }
     std::wstring Text(int tile, const wchar_t* name) { return In(tile, name)->GetText(); }
     void Send(DuiLib::CControlUI* c, const wchar_t* type) {
-        m_pm->SendNotify(c, type);
+        (void)m_pm->SendNotify(c, type);
         win32::PumpUntilIdle();
     }
     // Waits until the tile's control reads text (the terminal's next plan drawn).
