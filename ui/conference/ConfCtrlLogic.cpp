@@ -79,8 +79,6 @@ MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabPip), OnTabPIP)
 MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabSeatMotive), OnTabSeatMotive)
 MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabFeccCam), OnTabFeccCam)
 MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabConfInfo), OnTabConfInfo)
-MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabAudMix), OnTabAudMix)
-MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabConfRoll), OnTabConfRoll)
 MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabConfVideo), OnTabConfVideo)
 MSG_NOTIFY(L"click", ConfCtrlName(nmBtnSet), OnBtnVedioItemSel)
 MSG_NOTIFY(L"itemselect", ConfCtrlName(nmVedioSourceList), OnVedioItemSel)
@@ -166,6 +164,10 @@ MSG_WNDMSG(UI_SHOW_ERROR_MESSAGE, OnShowErrorMessgge)
 MSG_WNDMSG(UI_CONF_SWITCH_INFO_NTY, OnConfSwitchInfoNty)
 MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
 MSG_WNDMSG(UI_SEL_DEFAULT_DUAL_PORT_IND, OnSelDefaultDualPortInd)
+// The chair's discussion and roll-call tabs (after the map's own entries, so that theirs keep
+// their places).
+MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabAudMix), OnTabAudMix)
+MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabConfRoll), OnTabConfRoll)
 APPFRAME_END_MSG_MAP()
 
 CConfCtrlLogic::~CConfCtrlLogic() = default;

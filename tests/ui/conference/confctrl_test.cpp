@@ -166,6 +166,9 @@ TEST(ConfCtrlMapTest, NinetySevenEntriesInDispatchOrder) {
     for (const TEntry& t : ExpectedMap())
         want.push_back(std::wstring(t.type) + L" " + t.control + L" " + t.handler);
     ASSERT_EQ(want.size(), 97u);
+    // The discussion and roll-call tabs, which the chair's look shows, follow the 97.
+    want.push_back(L"selectchanged audmix OnTabAudMix");
+    want.push_back(L"selectchanged confroll OnTabConfRoll");
     EXPECT_EQ(got, want);
 }
 
