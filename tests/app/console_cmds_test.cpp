@@ -69,8 +69,9 @@ protected:
         StartTerminal(ip, extra);
         RegisterConsoleCmds();
         ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil(
-            [this] { return Book() != nullptr && Book()->GetAddrEntryNum() == 12; }, 10000));
+        ASSERT_TRUE(
+            PumpUntil([this] { return Book() != nullptr && Book()->GetAddrEntryNum() == 12; },
+                      zel_test::kDeadlineMs));
         ASSERT_TRUE(PumpUntil([this] { return m_facade->GetLocalAddrList().size() == 14; }));
     }
     void TearDown() override { Close(); }
@@ -267,8 +268,9 @@ TEST_F(ConsoleCmdsTest, TheRealTelnetClientDumpsTheBook) {
          L"--transcript", L"console_telnet_transcript.txt"},
         &pid));
     win32::DWORD code = 1;
-    EXPECT_TRUE(PumpUntil(
-        [&] { return win32::WaitForProcess(pid, 0, &code) != win32::WAIT_TIMEOUT; }, 30000));
+    EXPECT_TRUE(
+        PumpUntil([&] { return win32::WaitForProcess(pid, 0, &code) != win32::WAIT_TIMEOUT; },
+                  zel_test::kDeadlineMs));
     EXPECT_EQ(code, 0u) << "see console_telnet_transcript.txt";
     BexTelSetListen(INADDR_LOOPBACK, 0);
     BexTelAuthor(nullptr, nullptr);

@@ -144,7 +144,7 @@ TEST_F(CurlInterfaceTest, LoginResultReachesThePagesAlsoDuringAModalLoop) {
                     return 0;
                 }));
         win32::PostMessage(runner, win32::WM_APP + 1, 0, 0);
-        ASSERT_TRUE(drvtest::PumpUntil([&] { return seenInModal; }, 15000));
+        ASSERT_TRUE(drvtest::PumpUntil([&] { return seenInModal; }, zel_test::kDeadlineMs));
         EXPECT_EQ(g_pageIds, std::vector<uint32_t>{UI_CLOUD_LOGIN_IND});
         EXPECT_EQ(facade.GetSysCtrlIF()->IsLogin(), 1);
         BexQuit();

@@ -110,7 +110,7 @@ protected:
     }
     // Pumps until the page took the login's answer (the button is enabled again).
     bool AwaitAnswer() {
-        return PumpUntil([this] { return ButtonEnabled(); }, 10000);
+        return PumpUntil([this] { return ButtonEnabled(); }, zel_test::kDeadlineMs);
     }
 
     win32_test::TempDir m_tmp;
@@ -147,7 +147,8 @@ TEST_F(LoginTerminalTest, TheInstanceLoginAsksForTheSelfInspection) {
     ASSERT_TRUE(AwaitAnswer());
     ASSERT_EQ(m_session->LoginIns(4), 0);
     EXPECT_EQ(AwaitPeer("CMD 43859 "), "CMD 43859 4 00000000");
-    ASSERT_TRUE(PumpUntil([] { return BusCarried(UI_SELF_INSPECTION_IND); }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([] { return BusCarried(UI_SELF_INSPECTION_IND); }, zel_test::kDeadlineMs));
     {
         std::lock_guard<std::mutex> lock(g_lock);
         auto it = std::find_if(g_busPosts.begin(), g_busPosts.end(),
@@ -211,7 +212,7 @@ TEST_F(LoginTerminalTest, LostLinkIsReportedAndTheNextLoginConnectsAgain) {
 
     m_peer->Send("close");
     ASSERT_EQ(AwaitPeer("OK close"), "OK close");
-    ASSERT_TRUE(PumpUntil([] { return BusCarried(UI_BEX_DISCONNECT); }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return BusCarried(UI_BEX_DISCONNECT); }, zel_test::kDeadlineMs));
     EXPECT_FALSE(m_session->IsConnected());
     EXPECT_TRUE(m_services->boxes.empty());
 

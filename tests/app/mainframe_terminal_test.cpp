@@ -103,7 +103,8 @@ protected:
 TEST_F(MainFrameTerminalTest, RememberedLoginLogsInAtStart) {
     ASSERT_NO_FATAL_FAILURE(StartRemembered("127.0.28.10"));
     EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
-    ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(LoggedInOnScreen());
     EXPECT_TRUE(m_session->IsConnected());
     EXPECT_TRUE(m_login->boxes.empty());
@@ -120,7 +121,7 @@ TEST_F(MainFrameTerminalTest, WrongStoredPasswordShowsTheLoginPageWithoutMenu) {
         WriteConfLoginInfo(L"127.0.28.11", L"admin", L"wrong", TConfLoginChecks{true, true}));
     ShowConsole();
     EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 2");
-    ASSERT_TRUE(PumpUntil([this] { return !m_login->boxes.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return !m_login->boxes.empty(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(LoginPageOnScreen());
     EXPECT_EQ(AppFrame::GetControlText(m_pm, L"EdIp"), L"127.0.28.11");
     EXPECT_EQ(AppFrame::GetControlText(m_pm, L"EdUserName"), L"admin");
@@ -139,11 +140,11 @@ TEST_F(MainFrameTerminalTest, ExitLogsOutAndADroppedLinkShowsTheLoginPage) {
     EXPECT_TRUE(AppFrame::IsOptionSelected(m_pm, L"CheckRemPassWord"));
     Click(L"BtnLogin");
     ASSERT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
-    ASSERT_TRUE(PumpUntil([this] { return LoggedInOnScreen(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return LoggedInOnScreen(); }, zel_test::kDeadlineMs));
 
     Click(L"BtnExit");
     EXPECT_EQ(AwaitPeer("CLOSED"), "CLOSED");
-    ASSERT_TRUE(PumpUntil([this] { return LoginPageOnScreen(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return LoginPageOnScreen(); }, zel_test::kDeadlineMs));
     EXPECT_FALSE(m_session->IsConnected());
     EXPECT_FALSE(CMainFrameLogic::IsClockTimerRunning());
     // The remembered password stays for the next login.
@@ -151,9 +152,9 @@ TEST_F(MainFrameTerminalTest, ExitLogsOutAndADroppedLinkShowsTheLoginPage) {
 
     Click(L"BtnLogin");
     ASSERT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
-    ASSERT_TRUE(PumpUntil([this] { return LoggedInOnScreen(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return LoggedInOnScreen(); }, zel_test::kDeadlineMs));
     m_peer->Send("close");
-    ASSERT_TRUE(PumpUntil([this] { return LoginPageOnScreen(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return LoginPageOnScreen(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(m_login->boxes.empty());
 }
 
@@ -168,7 +169,7 @@ TEST_F(MainFrameTerminalTest, TabletShowsAndHidesTheConsoleAndCoversAReconnect) 
 
     // Show centre control: "zel" slides in from the left of the screen.
     m_peer->Send("tablet centre");
-    ASSERT_TRUE(PumpUntil([this] { return WindowVisible(L"zel"); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return WindowVisible(L"zel"); }, zel_test::kDeadlineMs));
     win32::AdvanceAndPump(m_clock, 2000);
     EXPECT_EQ(WindowLeft(L"zel"), 0);
     EXPECT_EQ(AppFrame::GetControlText(m_pm, L"StcTitleName"), L"中控管理");
@@ -191,7 +192,7 @@ TEST_F(MainFrameTerminalTest, TabletShowsAndHidesTheConsoleAndCoversAReconnect) 
         m_peer->Send("tablet loginok");
     });
     m_peer->Send("tablet disconnect 0");
-    ASSERT_TRUE(PumpUntil([&] { return step.Done() && !boxUp(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return step.Done() && !boxUp(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(wasUp);
     EXPECT_EQ(CReconnectLogic::GetLastResult(), kReconnectClosed);
 
@@ -204,13 +205,13 @@ TEST_F(MainFrameTerminalTest, TabletShowsAndHidesTheConsoleAndCoversAReconnect) 
             AppFrame::FindControl(&box->GetPaintManager(), L"BtnExit"), L"click");
     });
     m_peer->Send("tablet overview");
-    ASSERT_TRUE(PumpUntil([this] { return WindowVisible(L"zel"); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return WindowVisible(L"zel"); }, zel_test::kDeadlineMs));
     m_peer->Send("tablet disconnect 0");
     EXPECT_EQ(AwaitPeer("GOT 3217").substr(0, 8), "GOT 3217");
-    ASSERT_TRUE(PumpUntil([&] { return step.Done() && !boxUp(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return step.Done() && !boxUp(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(wasUp);
     EXPECT_EQ(CReconnectLogic::GetLastResult(), kReconnectGaveUp);
-    ASSERT_TRUE(PumpUntil([this] { return !WindowVisible(L"zel"); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return !WindowVisible(L"zel"); }, zel_test::kDeadlineMs));
 }
 
 }  // namespace

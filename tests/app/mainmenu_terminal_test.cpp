@@ -45,7 +45,8 @@ protected:
     void LogIn(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, {"--room", "Board"}));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
+        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
+                              zel_test::kDeadlineMs));
         ASSERT_TRUE(AppFrame::IWindowManager::GetInstance()->IsWindowVisible(kWndMainMenu));
     }
     DuiLib::CPaintManagerUI* Menu() {
@@ -59,7 +60,8 @@ protected:
     bool TerminalGot(uint16_t event) {
         const std::string prefix = "CMD " + std::to_string(event) + " ";
         bool got = false;
-        PumpUntil([&] { return got = !m_peer->ReadUntil(prefix, 10).empty(); }, 10000);
+        PumpUntil([&] { return got = !m_peer->ReadUntil(prefix, 10).empty(); },
+                  zel_test::kDeadlineMs);
         return got;
     }
 };
@@ -70,21 +72,21 @@ TEST_F(MainMenuTerminalTest, PointToPointCallEndsFromTheBarAndAfterTheServerResu
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.29.10"));
     const TMakeCallReq call{2, "Room A"};
     ASSERT_EQ(m_facade->MakeCall(call), 0);
-    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
 
     ClickMenu(L"BtnEndConf");
     EXPECT_EQ(m_frame->boxes,
               std::vector<std::wstring>{std::wstring(kMenuEndConfQuestion) + L" [cancel]"});
     EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, kMenuCallStateEnding);
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangUp_Cmd));
-    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
 
     ASSERT_EQ(m_facade->MakeCall(call), 0);
-    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
     PostUIMsg(UI_END_CONF_NTY, 51102, 0);
     PostUIMsg(UI_END_CONF_NTY, kMenuEndConfHangUpResult, 0);
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangUp_Cmd));
-    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_frame->boxes.size(), 1u);
 }
 
@@ -96,13 +98,14 @@ TEST_F(MainMenuTerminalTest, ChairedConferenceWithoutServerEndsOnTheTerminal) {
     std::strcpy(a.achAlias, "Room A");
     std::strcpy(b.achAlias, "Room B");
     ASSERT_EQ(m_facade->StartAdhocConf({a, b}), 0);
-    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2 && m_facade->IsChair(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2 && m_facade->IsChair(); },
+                          zel_test::kDeadlineMs));
 
     ClickMenu(L"BtnEndConf");
     EXPECT_EQ(m_frame->boxes,
               std::vector<std::wstring>{std::wstring(kMenuLeaveConfQuestion) + L" [cancel]"});
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangupConf_Cmd));
-    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
 }
 
 // "BtnAttendMeet" refuses while the server is not logged in, and opens the page once it is.
@@ -120,7 +123,8 @@ TEST_F(MainMenuTerminalTest, AttendMeetNeedsTheServerLogin) {
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"");
 
     ASSERT_EQ(m_server->UserLogin(server.Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([this] { return m_server->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return m_server->GetSysCtrlIF()->IsLogin() != 0; },
+                          zel_test::kDeadlineMs));
     ClickMenu(L"BtnAttendMeet");
     EXPECT_EQ(m_frame->boxes.size(), 1u);
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), kWndAttendMeetDlg);

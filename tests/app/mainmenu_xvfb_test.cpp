@@ -106,7 +106,7 @@ protected:
                     const std::function<bool(const Frame&)>& untouched = nullptr) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             Click(designX, designY, attempt);
-            if (WaitForFrame(done, kClickAgainMs)) return true;
+            if (WaitForFrame(done, ClickAgainMs())) return true;
             // A toggle that has started (a slide on a loaded machine) is not pressed again:
             // it is given the whole deadline to end.
             if (untouched != nullptr && !WaitForFrame(untouched, 500))
@@ -153,7 +153,8 @@ protected:
         return m;
     }
     // Presses Tab until the mark stands around another control than before (a key on a fresh
-    // Xvfb now and then never arrives); the mark's rectangle.
+    // Xvfb now and then never arrives; a key is pressed again only after the while a click
+    // is given); the mark's rectangle.
     Mark TabToNext(const Mark& before) {
         Mark now;
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -163,7 +164,7 @@ protected:
                         now = FindMark(f);
                         return now.Shown() && !(now == before);
                     },
-                    4000))
+                    ClickAgainMs()))
                 return now;
         }
         return Mark{};

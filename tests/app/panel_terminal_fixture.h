@@ -127,7 +127,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartTerminal(ip, args));
         for (const std::string& k : knobs) ASSERT_TRUE(Knob(k)) << k;
         ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(drvtest::PumpUntil([&] { return m_session->IsConnected(); }, 10000));
+        ASSERT_TRUE(
+            drvtest::PumpUntil([&] { return m_session->IsConnected(); }, zel_test::kDeadlineMs));
         ASSERT_EQ(m_session->LoginIns(1), 0);
         ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
     }
@@ -209,7 +210,8 @@ private:
         CCurlInterface::GetInstance()->AttachSession(m_curl);
         ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_fake->Addr(), "demo", "demo123"), 0);
         ASSERT_TRUE(drvtest::PumpUntil(
-            [] { return CCurlInterface::GetInstance()->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+            [] { return CCurlInterface::GetInstance()->GetSysCtrlIF()->IsLogin() != 0; },
+            zel_test::kDeadlineMs));
     }
 
     std::vector<std::unique_ptr<AppFrame::CNotifyUIImpl>> m_pages;

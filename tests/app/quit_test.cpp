@@ -33,7 +33,7 @@ protected:
         args.insert(args.begin() + 1, (dir / "go").string());
         args.insert(args.begin(), QUIT_CHILD);
         ASSERT_TRUE(child.Start(args, {"XDG_CONFIG_HOME=" + dir.string()}));
-        ASSERT_TRUE(child.WaitForText("READY", 20000)) << child.Output();
+        ASSERT_TRUE(child.WaitForText("READY", zel_test::kDeadlineMs)) << child.Output();
     }
     void Quit() { std::ofstream(dir / "go") << "go\n"; }
 

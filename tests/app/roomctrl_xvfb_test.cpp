@@ -73,7 +73,8 @@ TEST_F(RoomOnXvfb, PowerNoticeCountsDownAndTheTabsShowTheRoom) {
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
     std::string line;
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, 30000))
+    ASSERT_TRUE(
+        WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, zel_test::kDeadlineMs))
         << "no menu bar; saved as " << Shot("menu");
 
     ASSERT_TRUE(ClickUntil(kRoomButtonX, kMenuRowY, DigitsShown))
@@ -82,7 +83,8 @@ TEST_F(RoomOnXvfb, PowerNoticeCountsDownAndTheTabsShowTheRoom) {
 
     // The power button asks first; OK on the box sends the request and shows the notice.
     Click(190, kPageTop + 100, 0);
-    ASSERT_TRUE(WaitForFrame(QuestionShown, 6000)) << "no question; saved as " << Shot("ask");
+    ASSERT_TRUE(WaitForFrame(QuestionShown, zel_test::kDeadlineMs))
+        << "no question; saved as " << Shot("ask");
     Shot("ask");
     ASSERT_TRUE(ClickUntil(840, 713, NoticeShown)) << "no notice; saved as " << Shot("notice");
     Shot("notice");
@@ -97,11 +99,11 @@ TEST_F(RoomOnXvfb, PowerNoticeCountsDownAndTheTabsShowTheRoom) {
             const std::string now = CountdownPixels(f);
             return now.find('1') != std::string::npos && now != first;
         },
-        6000))
+        zel_test::kDeadlineMs))
         << "the countdown does not move; saved as " << Shot("countdown");
     Shot("countdown");
     // The notice closes by itself after the countdown (ten seconds for a shutdown).
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return !NoticeShown(f); }, 20000))
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return !NoticeShown(f); }, zel_test::kDeadlineMs))
         << "the notice stays; saved as " << Shot("closed");
 
     EXPECT_TRUE(ClickUntil(kAirconTabX, kTabsY, AirconRowsShown))

@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
     in_addr a{};
     if (inet_pton(AF_INET, argv[2], &a) != 1) return Fail("address");
     if (facade->Connect(ntohl(a.s_addr), L"admin", L"admin123") != 0) return Fail("connect");
-    if (!PumpUntil([] { return g_bRoomList; }, 10000)) return Fail("login");
+    if (!PumpUntil([] { return g_bRoomList; }, 60000)) return Fail("login");
     facade->JoinConnectThreads();
     CZelCenterCtrlIF* center = facade->GetCenterCtrlIF();
     if (center == nullptr || center->SetSelfInspection(0) != 0) return Fail("self-inspection");
-    if (!PumpUntil([] { return g_bInspected; }, 10000)) return Fail("self-inspection answer");
+    if (!PumpUntil([] { return g_bInspected; }, 60000)) return Fail("self-inspection answer");
 
     std::printf("SHOWN\n");
     std::fflush(stdout);

@@ -45,8 +45,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
         ASSERT_FALSE(AwaitPeer("LOGIN ").empty());
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        ASSERT_TRUE(PumpUntil(
-            [&] { return wm->IsWindowVisible(L"MainMenu") && Item(1) != nullptr; }, 10000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return wm->IsWindowVisible(L"MainMenu") && Item(1) != nullptr; },
+                      zel_test::kDeadlineMs));
     }
     DuiLib::CPaintManagerUI* Pm() {
         return &AppFrame::IWindowManager::GetInstance()->GetWindow(L"MainMenu")->GetPaintManager();
@@ -85,17 +86,17 @@ TEST_F(MenuTerminalTest, SpeakerItemFollowsTheTerminal) {
 
     Tap(1);
     EXPECT_FALSE(AwaitPeer("CMD " + std::to_string(qvxev::ev_wqpQuiet_Cmd) + " ").empty());
-    ASSERT_TRUE(PumpUntil([&] { return Text(1) == L"开启扬声器"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Text(1) == L"开启扬声器"; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Image(1), L"res\\mainmenu\\SilenceOn.png");
     EXPECT_TRUE(m_frame->boxes.empty());
 
     // And back.
     Tap(1);
-    ASSERT_TRUE(PumpUntil([&] { return Text(1) == L"关闭扬声器"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Text(1) == L"关闭扬声器"; }, zel_test::kDeadlineMs));
 
     // The terminal drops the link: the command fails at once.
     m_peer->Send("close");
-    ASSERT_TRUE(PumpUntil([&] { return !m_session->IsConnected(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_session->IsConnected(); }, zel_test::kDeadlineMs));
     PumpUntil([] { return false; }, 100);
     m_frame->boxes.clear();
     Tap(1);
@@ -110,19 +111,20 @@ TEST_F(MenuTerminalTest, ConferenceStartingChangesTheMenuCase) {
     EXPECT_FALSE(Visible(L"BtnEndConf"));
     EXPECT_TRUE(Visible(L"BtnAttendMeet"));
     PostUIMsg(UI_SHORTCUT_NTY, 5, 1);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return CMainMenuLogic::GetInstance()->GetShortCutList().size() == 5; }, 5000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return CMainMenuLogic::GetInstance()->GetShortCutList().size() == 5; },
+                  zel_test::kDeadlineMs));
     EXPECT_EQ(Item(5), nullptr);  // not in a conference
 
     TMakeCallReq req{1, "1234"};
     ASSERT_EQ(m_facade->MakeCall(req), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Visible(L"BtnEndConf"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Visible(L"BtnEndConf"); }, zel_test::kDeadlineMs));
     EXPECT_FALSE(Visible(L"BtnAttendMeet"));
     EXPECT_FALSE(Visible(L"BtnInviteDov"));
     EXPECT_NE(Item(5), nullptr);
 
     ASSERT_EQ(m_facade->GetConfCtrlIF()->HangUp(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return !Visible(L"BtnEndConf"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !Visible(L"BtnEndConf"); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(Visible(L"BtnAttendMeet"));
     EXPECT_EQ(Item(5), nullptr);
 }

@@ -43,7 +43,8 @@ TEST(ConsoleShell, TheRealTelnetClientLogsIntoTheHeadlessConsole) {
                               {"XDG_RUNTIME_DIR=" + dir.string(), "XDG_CONFIG_HOME=" + dir.string(),
                                "HOME=" + dir.string()},
                               1, ZEL_BINARY_DIR));
-    ASSERT_TRUE(console.WaitForText("wPort:" + std::to_string(kPort), 20000)) << console.Output();
+    ASSERT_TRUE(console.WaitForText("wPort:" + std::to_string(kPort), zel_test::kDeadlineMs))
+        << console.Output();
 
     const fs::path transcript = fs::path(ZEL_BINARY_DIR) / "telnet_console_transcript.txt";
     const std::string cmd = std::string("/usr/bin/python3 ") + ZEL_PEERS_DIR +

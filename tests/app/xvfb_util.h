@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -301,14 +303,22 @@ protected:
             [](const Frame& f) { return f.At(kCentreX / 2, kCardTop / 2 + 4) == 0x24364C; }));
     }
 
+    // How long a click's answer may take before the click counts as lost: 10 s on an idle
+    // machine, longer in proportion to the load per core (a loaded machine answers late, and a
+    // second click would undo a toggle that the first one started).
+    static int ClickAgainMs() {
+        double load = 0;
+        std::ifstream("/proc/loadavg") >> load;
+        const double cores = std::max(1u, std::thread::hardware_concurrency());
+        return static_cast<int>(10000 * std::clamp(load / cores, 1.0, 6.0));
+    }
     // Clicks until the screen shows what done looks for (a press now and then gets lost on a
     // fresh window): up to three times, a pixel further each time. A click is repeated only
     // after a while that a loaded machine's slowest answer does not reach.
-    static constexpr int kClickAgainMs = 10000;
     bool ClickUntil(int designX, int designY, const std::function<bool(const Frame&)>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             Click(designX, designY, attempt);
-            if (WaitForFrame(done, kClickAgainMs)) return true;
+            if (WaitForFrame(done, ClickAgainMs())) return true;
         }
         return false;
     }
@@ -336,7 +346,7 @@ protected:
         for (int attempt = 0; attempt < 5; ++attempt) {
             Click(kCentreX, designY, attempt);
             Child::Run({"/usr/bin/xdotool", "type", "--delay", "20", text}, display);
-            if (WaitForFrame(typed, kClickAgainMs)) return;
+            if (WaitForFrame(typed, ClickAgainMs())) return;
         }
         FAIL() << "the text typed into the edit at " << designY << " never showed";
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/bex.h"
+#include "tests/common/child_process.h"
 
 namespace bextest {
 
@@ -59,7 +60,7 @@ inline void ClearDelays() {
 }
 
 // Waits for another thread to make pred true; fails the test instead of hanging.
-inline bool WaitUntil(const std::function<bool()>& pred, int ms = 5000) {
+inline bool WaitUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -156,7 +156,7 @@ TEST_F(BexAppTest, FullMailboxDropsAndCounts) {
     std::atomic<bool> release{false};
     auto& app = Make<App1>();
     app.Inst(1).hook = [&](CRecInstance&, CMessage* m) {
-        if (m->event == 1) WaitUntil([&] { return release.load(); }, 10000);
+        if (m->event == 1) WaitUntil([&] { return release.load(); }, zel_test::kDeadlineMs);
     };
     Create(app, 50, "Slow", 4);
     ASSERT_EQ(Post(50, 1, 1), 0);
@@ -273,7 +273,7 @@ protected:
         };
         responder.Inst(1).hook = [this](CRecInstance& self, CMessage* m) {
             if (m->event != 10) return;
-            WaitUntil([&] { return !block.load(); }, 20000);
+            WaitUntil([&] { return !block.load(); }, zel_test::kDeadlineMs);
             if (!answer.empty())
                 self.SetSyncAck(answer.data(), static_cast<uint16_t>(answer.size()));
         };

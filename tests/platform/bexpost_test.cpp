@@ -458,7 +458,8 @@ TEST_F(BexNodeTest, BurstIntoAFullMailboxPausesTheNodeAndArrivesWholeInOrder) {
     // Well past the heartbeat's limit of two silent intervals, the paused node stays.
     EXPECT_EQ(TicksUntil([this] { return BexIsValidTcpNode(node) == 0; }, 6), -1);
     gate = true;
-    ASSERT_TRUE(WaitUntil([&] { return ReceivedCount() >= kCount; }, 20000)) << ReceivedCount();
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedCount() >= kCount; }, zel_test::kDeadlineMs))
+        << ReceivedCount();
     std::vector<Received> got = ReceivedCopy();
     ASSERT_EQ(got.size(), kCount);
     for (uint32_t i = 0; i < kCount; ++i) {
@@ -869,7 +870,7 @@ TEST_F(BexTwoProcessTest, PostsComeBackInOrder) {
                           node, MAKEIID(81, 1), 0, 2000),
                   0);
     }
-    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 200; }, 20000))
+    ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 200; }, zel_test::kDeadlineMs))
         << ReceivedCount() << " received, " << app.msgdropped.load() << " dropped, node "
         << BexIsValidTcpNode(node);
     std::vector<Received> got = ReceivedCopy();
@@ -987,7 +988,7 @@ TEST_F(BexReaderFuzzTest, MalformedStreamsLeaveThePlatformWorking) {
                 if (r.event == 0x7777 && r.ins == 3 && r.body == "ok") return true;
             return false;
         },
-        10000))
+        zel_test::kDeadlineMs))
         << ReceivedCount() - before;
     close(c);
     EXPECT_TRUE(BexAppExists(83));

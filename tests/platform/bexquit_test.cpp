@@ -35,7 +35,7 @@ TEST_F(BexQuitTest, ATaskStillBusyKeepsThePoolsItFreesInto) {
         if (m->event != 1) return;
         void* block = BexAllocMem(kBlock);
         busy = true;
-        WaitUntil([this] { return release.load(); }, 20000);
+        WaitUntil([this] { return release.load(); }, zel_test::kDeadlineMs);
         (void)BexFreeMem(block);
         freed = true;
     };

@@ -236,7 +236,7 @@ TEST_F(StatusTest, TheBannerCarriesTheListingsWhenTheStatusSwitchIsOn) {
             g_tick += 1000;
             return Count(Output(), "*****\n") >= 2;
         },
-        10000));
+        zel_test::kDeadlineMs));
     ASSERT_EQ(BexLogFlush(5000), 1);
     const std::string out = Output();
     const size_t star = out.find("\n*****");
@@ -264,7 +264,7 @@ TEST_F(StatusTest, TheBannerCarriesTheListingsWhenTheStatusSwitchIsOn) {
             g_tick += 1000;
             return Count(Output(), "Bex: current time and date:") >= 3;
         },
-        10000));
+        zel_test::kDeadlineMs));
     const std::string plain = Output();
     const size_t second = plain.find("Bex: current time and date:", plain.find("Bex: current"
                                                                                " time") +

@@ -45,7 +45,7 @@ inline size_t Count(const std::string& text, const std::string& what) {
 }
 
 // Pumps the calling (UI) thread until pred holds; false after ms of real time.
-inline bool PumpUntil(const std::function<bool()>& pred, int ms = 5000) {
+inline bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         win32::PumpUntilIdle();

@@ -266,7 +266,7 @@ TEST_F(ZelMsgDriverBurstTest, BurstOfAThousandIsDrainedInOrder) {
     m_driver->AddDispatcher(&mute);
     ASSERT_TRUE(m_peer->Command("burst 1000 " + std::to_string(kZelIID) + " " +
                                 std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
-    ASSERT_TRUE(PumpUntil([&] { return mute.received == 1000; }, 15000))
+    ASSERT_TRUE(PumpUntil([&] { return mute.received == 1000; }, zel_test::kDeadlineMs))
         << mute.received << " received, " << g_cZelLibApp.msgdropped.load()
         << " dropped by the platform";
     for (uint32_t i = 0; i < 1000; ++i) {

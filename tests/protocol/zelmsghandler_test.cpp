@@ -111,12 +111,15 @@ TEST_F(ZelMsgHandlerTest, FloodFasterThanTheUiIsHeldBackNotQueuedWithoutBound) {
     ASSERT_TRUE(m_peer->Command("burst 12000 " + std::to_string(kZelIID) + " " +
                                 std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
     // The UI does not pump: the platform thread fills the queue to its bound and waits.
-    ASSERT_TRUE(bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, 10000));
+    ASSERT_TRUE(
+        bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, zel_test::kDeadlineMs));
     CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
-    ASSERT_TRUE(bextest::WaitUntil(
-        [&] { return handler->QueuedCount() == CQvxMsgHandler::kMaxQueued; }, 5000));
+    ASSERT_TRUE(
+        bextest::WaitUntil([&] { return handler->QueuedCount() == CQvxMsgHandler::kMaxQueued; },
+                           zel_test::kDeadlineMs));
     EXPECT_EQ(handler->QueuedCount(), CQvxMsgHandler::kMaxQueued);
-    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == static_cast<int>(kCount); }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == static_cast<int>(kCount); },
+                          zel_test::kDeadlineMs))
         << m_ctrl.received;
     for (uint32_t i = 0; i < kCount; ++i) {
         uint32_t seq = 0;
@@ -142,8 +145,10 @@ TEST_F(ZelMsgHandlerTest, FloodOfLargeBodiesKeepsTheResidentSizeBounded) {
                  std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd) + " " +
                  std::to_string(kSize));
     CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
-    ASSERT_TRUE(bextest::WaitUntil([&] { return handler->WaitingForRoom(); }, 20000));
-    ASSERT_TRUE(bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, 10000));
+    ASSERT_TRUE(
+        bextest::WaitUntil([&] { return handler->WaitingForRoom(); }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(
+        bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, zel_test::kDeadlineMs));
     // The queue's 32 MiB, the application's mailbox of 300 and the node's buffers. (The
     // sanitizers keep freed memory and shadows of their own: the resident size says nothing
     // there, the back-pressure below still does.)
@@ -177,11 +182,14 @@ TEST_F(ZelMsgHandlerTest, ShutDownWhileTheQueueIsFullEndsTheApplication) {
     Connect(ZelLibAppData(), kZelAppId);
     ASSERT_TRUE(m_peer->Command("burst 12000 " + std::to_string(kZelIID) + " " +
                                 std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
-    ASSERT_TRUE(bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, 10000));
+    ASSERT_TRUE(
+        bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, zel_test::kDeadlineMs));
     CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
-    ASSERT_TRUE(bextest::WaitUntil([&] { return handler->WaitingForRoom(); }, 5000));
+    ASSERT_TRUE(
+        bextest::WaitUntil([&] { return handler->WaitingForRoom(); }, zel_test::kDeadlineMs));
     BexQuit();
-    EXPECT_TRUE(bextest::WaitUntil([&] { return !handler->WaitingForRoom(); }, 5000));
+    EXPECT_TRUE(
+        bextest::WaitUntil([&] { return !handler->WaitingForRoom(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(IsBexInitd(), 0);
     EXPECT_FALSE(BexAppExists(kZelAppId));
     ASSERT_EQ(BexLogFlush(1000), 1);

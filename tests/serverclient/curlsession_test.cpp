@@ -46,7 +46,7 @@ protected:
         return m_seen;
     }
     bool WaitSeen(size_t n) {
-        return bextest::WaitUntil([&] { return Seen().size() >= n; }, 20000);
+        return bextest::WaitUntil([&] { return Seen().size() >= n; }, zel_test::kDeadlineMs);
     }
 
     std::mutex m_lock;

@@ -187,7 +187,7 @@ protected:
             if (m.id == id) out.push_back(m);
         return out;
     }
-    bool WaitUi(uint32_t id, size_t n = 1, int ms = 10000) {
+    bool WaitUi(uint32_t id, size_t n = 1, int ms = zel_test::kDeadlineMs) {
         return Pump([&] { return Ui(id).size() >= n; }, ms);
     }
 

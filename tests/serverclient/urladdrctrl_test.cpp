@@ -24,7 +24,7 @@ protected:
     // Loads the directory and waits for its end; false when the pages were not told.
     bool LoadDirectory(size_t nNotices = 1) {
         EXPECT_EQ(m_addr->GetDoMains(), 0);
-        return WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, nNotices, 30000);
+        return WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, nNotices, zel_test::kDeadlineMs);
     }
     std::vector<TUrlTerminal> Terminals() {
         std::vector<TUrlTerminal> out;

@@ -68,7 +68,7 @@ protected:
     void Drain() {
         m_drained.store(false);
         ASSERT_EQ(m_session->PostRequest(kDrainEvent), 0);
-        ASSERT_TRUE(Pump([&] { return m_drained.load(); }, 30000));
+        ASSERT_TRUE(Pump([&] { return m_drained.load(); }, zel_test::kDeadlineMs));
         Pump([] { return false; }, 0);  // the UI ids sent meanwhile are all taken
         ASSERT_EQ(BexLogFlush(5000), 1);
     }

@@ -74,7 +74,7 @@ protected:
                 std::lock_guard<std::mutex> g(m_lock);
                 return m_seen.size() >= n;
             },
-            10000));
+            zel_test::kDeadlineMs));
         std::lock_guard<std::mutex> g(m_lock);
         std::vector<TSeen> out = m_seen;
         m_seen.clear();
@@ -261,7 +261,7 @@ TEST_F(ConfFrameTest, ChairmanConferenceIdAndEndConfEdgeCases) {
         [&] {
             return !static_cast<CUrlConfCtrl*>(m_conf)->IsReadWaiting(ev_Url_GetConfMts, "conf-5");
         },
-        10000));
+        zel_test::kDeadlineMs));
     ASSERT_EQ(m_conf->GetConfMts(Ids("", "")), 0);
     seen = WaitSeen(1);
     ASSERT_EQ(seen.size(), 1u);

@@ -109,7 +109,7 @@ protected:
         // The trace lines of what ran before have reached the captured output.
         ASSERT_EQ(BexLogFlush(5000), 1);
     }
-    bool WaitUiW(uint32_t id, win32::WPARAM w, int ms = 20000) {
+    bool WaitUiW(uint32_t id, win32::WPARAM w, int ms = zel_test::kDeadlineMs) {
         return Pump(
             [&] {
                 for (const urltest::UiMsg& m : Ui(id))

@@ -892,7 +892,8 @@ protected:
         StartTerminal(x, book.empty() ? std::vector<std::string>{}
                                       : std::vector<std::string>{"--addrbook", book});
         LoginOk();
-        ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, 20000)) << "the load did not end";
+        ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, zel_test::kDeadlineMs))
+            << "the load did not end";
     }
     static bool LoadDone() {
         return std::any_of(g_ui.begin(), g_ui.end(),
@@ -971,7 +972,8 @@ TEST_F(AddrbookTest, EntriesAddedWhileTheBookLoadsAreAllHeldInIndexOrder) {
     PeerCmd(holes);
     PeerCmd("abook grow-during-load 300 10");
     LoginOk();
-    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, 20000)) << "the load did not end";
+    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, zel_test::kDeadlineMs))
+        << "the load did not end";
     ASSERT_EQ(Book().GetAddrEntryNum(), 2800u);
     EXPECT_EQ(UiCount(UI_ADD_ENTRY_NTY), 300u);
     // Each index holds the terminal's entry: the new ones in the holes, the rest unchanged.
@@ -1098,7 +1100,7 @@ TEST_P(AddrbookPageFaultTest, ALyingPageNeitherOverrunsNorHangsTheLoad) {
     StartTerminal(GetParam().host, {"--addrbook", "60,2,1"});
     PeerCmd(std::string("abook fault ") + GetParam().fault);
     LoginOk();
-    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, 20000));
+    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(Book().GetAddrEntryNum(), GetParam().entries);
     EXPECT_EQ(Book().GetAddrMultiSetEntryNum(), 2u);
 }
@@ -1130,7 +1132,7 @@ TEST_F(AddrbookTest, AnUnansweredStepEndsTheLoadAndALoginLoadsAgain) {
     EXPECT_EQ(m_book->GetUIFlag(), 0);
     g_ui.clear();
     LoginOk();
-    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, 20000));
+    ASSERT_TRUE(PumpUntil([] { return LoadDone(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(Book().GetAddrEntryNum(), 5u);
 
     // Disconnect unregisters: the model is emptied and the pages are told. (Whether the

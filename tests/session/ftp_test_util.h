@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "session/ftpctrl.h"
+#include "tests/common/child_process.h"
 #include "tests/win32/test_util.h"
 #include "win32/pump.h"
 #include "win32/window.h"
@@ -49,7 +50,7 @@ inline win32::LRESULT ProgressProc(win32::HWND h, win32::UINT m, win32::WPARAM w
 }
 
 // Runs the test thread's messages until pred holds; waits on the queue, never on a timer.
-inline bool PumpUntil(const std::function<bool()>& pred, int ms = 20000) {
+inline bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         win32::PumpUntilIdle();

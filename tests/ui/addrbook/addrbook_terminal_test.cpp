@@ -51,15 +51,18 @@ protected:
     void LogIn(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, {"--room", "Board", "--addrbook", "6,2,0"}));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
-        ASSERT_TRUE(PumpUntil([this] { return m_facade->GetLocalAddrList().size() == 8; }, 10000));
+        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
+                              zel_test::kDeadlineMs));
+        ASSERT_TRUE(PumpUntil([this] { return m_facade->GetLocalAddrList().size() == 8; },
+                              zel_test::kDeadlineMs));
     }
     // The main menu's call button: the page slides in with the book's rows.
     void OpenCallPage() {
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
         (void)menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
-        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; }, 10000));
+        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; },
+                              zel_test::kDeadlineMs));
         ASSERT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), kWndAddrBookDlg);
         // The page was made with the frame and drew the book when it arrived.
         ASSERT_EQ(List()->GetCount(), 8);
@@ -84,7 +87,8 @@ protected:
     bool TerminalGot(uint16_t event) {
         const std::string prefix = "CMD " + std::to_string(event) + " ";
         bool got = false;
-        PumpUntil([&] { return got = !m_peer->ReadUntil(prefix, 10).empty(); }, 10000);
+        PumpUntil([&] { return got = !m_peer->ReadUntil(prefix, 10).empty(); },
+                  zel_test::kDeadlineMs);
         return got;
     }
     // The first room of the generated book and the first group.
@@ -98,7 +102,7 @@ TEST_F(AddrBookTerminalTest, IdleCallConnectsAndThePageLeaves) {
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
     CallRow(RowOf(Room0()));
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpMakeCall_Cmd));
-    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, zel_test::kDeadlineMs));
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"");
     EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
     EXPECT_EQ(g_nCallTimerID, 0u);
@@ -110,7 +114,7 @@ TEST_F(AddrBookTerminalTest, RefusalShowsItsReason) {
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
     ASSERT_TRUE(m_peer->Command("refuse on 5"));
     CallRow(RowOf(Room0()));
-    EXPECT_TRUE(PumpUntil([this] { return Tip() == L"对端忙"; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return Tip() == L"对端忙"; }, zel_test::kDeadlineMs));
     EXPECT_EQ(CallState(), 0);
     EXPECT_TRUE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
     EXPECT_EQ(g_nCallTimerID, 0u);
@@ -122,7 +126,7 @@ TEST_F(AddrBookTerminalTest, GroupStartsAnAdhocConference) {
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
     CallRow(RowOf(L"分组0"));
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpMakeCall_Cmd));
-    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, zel_test::kDeadlineMs));
     TQemConfInfo conf;
     ASSERT_EQ(m_facade->GetQemConfInfo(&conf), 1u);
     // The group's three rooms (0, 2 and 4) are in it.
@@ -136,7 +140,7 @@ TEST_F(AddrBookTerminalTest, GroupStartsAnAdhocConference) {
             (void)m_facade->GetQemConfInfo(&conf);
             return has(L"张张会议室0") && has(L"李张会议室2") && has(L"刘张会议室4");
         },
-        10000));
+        zel_test::kDeadlineMs));
     EXPECT_FALSE(has(L"王张会议室1"));
 }
 
@@ -148,11 +152,12 @@ TEST_F(AddrBookTerminalTest, PointToPointCallBecomesAServerConference) {
     CCurlInterface* cloud = CCurlInterface::GetInstance();
     cloud->InitSession();
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; },
+                          zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.44.13"));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
     CallRow(RowOf(Room0()));
-    ASSERT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return CallState() == 2; }, zel_test::kDeadlineMs));
 
     // The page again, for the second room.
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
@@ -164,20 +169,21 @@ TEST_F(AddrBookTerminalTest, PointToPointCallBecomesAServerConference) {
             creations = server.Requests("/api/v1/mc/confs");
             return !creations.empty();
         },
-        10000));
+        zel_test::kDeadlineMs));
     const std::string body = creations[0]["body"].asString();
     EXPECT_NE(body.find("invite_members"), std::string::npos);
     EXPECT_NE(body.find("0571000000"), std::string::npos);  // the peer's E164
     EXPECT_NE(body.find("0571000001"), std::string::npos);  // the new room's
     // The replaced call's end is no outcome: the page waits on.
-    EXPECT_TRUE(PumpUntil([this] { return m_facade->IsConnected() && CallState() == 1; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return m_facade->IsConnected() && CallState() == 1; },
+                          zel_test::kDeadlineMs));
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(CallState(), 1);
     EXPECT_TRUE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
     EXPECT_NE(g_nCallTimerID, 0u);
     // The terminal enters the server's conference.
     m_peer->Send("confstate 2");
-    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, zel_test::kDeadlineMs));
     EXPECT_EQ(g_nCallTimerID, 0u);
 }
 
@@ -203,7 +209,7 @@ TEST_F(AddrBookTerminalTest, RowsTheDirectoryListsAreOnline) {
     CCurlInterface* cloud = CCurlInterface::GetInstance();
     cloud->InitSession();
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
-    EXPECT_TRUE(PumpUntil([&] { return online(Room0()); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return online(Room0()); }, zel_test::kDeadlineMs));
     CCurlInterface::SetFacadeUI(nullptr);
     EXPECT_FALSE(online(L"王张会议室1"));
     EXPECT_EQ(Page()->m_vecOnlineAddr.size(), 1u);
@@ -221,11 +227,12 @@ TEST_F(AddrBookTerminalTest, MultipointJoinAndItsResult) {
     CCurlInterface* cloud = CCurlInterface::GetInstance();
     cloud->InitSession();
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; },
+                          zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.44.15"));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
     CallRow(RowOf(L"分组0"));
-    ASSERT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return CallState() == 2; }, zel_test::kDeadlineMs));
 
     std::vector<std::wstring> log;
     PageLinks().AddMsg = [&log](const std::wstring& text, bool) { log.push_back(text); };
@@ -233,7 +240,7 @@ TEST_F(AddrBookTerminalTest, MultipointJoinAndItsResult) {
     CallRow(RowOf(L"王张会议室1"));
     EXPECT_EQ(CallState(), 1);
     EXPECT_TRUE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
-    EXPECT_TRUE(PumpUntil([&] { return !log.empty(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !log.empty(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(log, std::vector<std::wstring>{L"加入会议失败！"});
     EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
     EXPECT_EQ(boxes.texts, std::vector<std::wstring>{L"加入会议失败！"});

@@ -58,14 +58,17 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
-        ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; }, 20000));
+        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
+                              zel_test::kDeadlineMs));
+        ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; },
+                              zel_test::kDeadlineMs));
     }
     void OpenCallPage(int rows) {
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
         (void)menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
-        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; }, 10000));
+        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; },
+                              zel_test::kDeadlineMs));
         ASSERT_EQ(List()->GetCount(), rows);
     }
     CAddrBookLogic* Page() { return CAddrBookLogic::GetInstance(); }
@@ -95,7 +98,8 @@ protected:
     bool TerminalGot(uint16_t event, std::string* line = nullptr) {
         const std::string prefix = "CMD " + std::to_string(event) + " ";
         std::string got;
-        PumpUntil([&] { return !(got = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
+        PumpUntil([&] { return !(got = m_peer->ReadUntil(prefix, 10)).empty(); },
+                  zel_test::kDeadlineMs);
         if (line != nullptr) *line = got;
         return !got.empty();
     }
@@ -153,11 +157,11 @@ TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsIdleStartOneConference) {
     EXPECT_EQ(AppFrame::GetControlText(Pm(), kLabSelCount), L"(3)");
     Click(kBtnInviteDov);
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpMakeCall_Cmd));
-    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return CallState() == 2; }, zel_test::kDeadlineMs));
     TQemConfInfo conf;
     EXPECT_TRUE(PumpUntil(
         [&] { return m_facade->GetQemConfInfo(&conf) == 1 && conf.m_vecDovList.size() >= 3; },
-        10000));
+        zel_test::kDeadlineMs));
     EXPECT_TRUE(Page()->m_vecSelItem.empty());  // a success clears the selection
 }
 
@@ -168,12 +172,13 @@ TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsInAPointToPointCallBecomeAServerCo
     CCurlInterface* cloud = CCurlInterface::GetInstance();
     cloud->InitSession();
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; },
+                          zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.15", "6,2,0", 8));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
     Tick(L"张张会议室0");
     Click(kBtnInviteDov);
-    ASSERT_TRUE(PumpUntil([this] { return CallState() == 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return CallState() == 2; }, zel_test::kDeadlineMs));
 
     ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
     Tick(L"王张会议室1");
@@ -187,7 +192,7 @@ TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsInAPointToPointCallBecomeAServerCo
             creations = server.Requests("/api/v1/mc/confs");
             return !creations.empty();
         },
-        10000));
+        zel_test::kDeadlineMs));
     const std::string body = creations[0]["body"].asString();
     for (const char* e164 : {"0571000000", "0571000001", "0571000002", "0571000003"})
         EXPECT_NE(body.find(e164), std::string::npos) << e164;
@@ -203,27 +208,29 @@ TEST_F(AddrToolsTerminalTest, MultipointConferenceJoinsTickedAndTypedRoomsAtTheS
     CCurlInterface* cloud = CCurlInterface::GetInstance();
     cloud->InitSession();
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; },
+                          zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.16", "6,2,0", 8,
                                   {"--cloud-server", server.Addr(), "--cloud-user", "demo"}));
     m_peer->Send("conference 5550001 Weekly");
     TQemConfInfo conf;
-    ASSERT_TRUE(PumpUntil([&] { return m_facade->GetQemConfInfo(&conf) == 1; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_facade->GetQemConfInfo(&conf) == 1; }, zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
     Tick(L"李张会议室2");
     Tick(L"张张会议室0");
     Tick(L"王张会议室1");
     Click(kBtnInviteDov);
     std::vector<std::string> joined;
-    EXPECT_TRUE(
-        PumpUntil([&] { return (joined = JoinedAccounts(server, "5550001")).size() == 3; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return (joined = JoinedAccounts(server, "5550001")).size() == 3; },
+                          zel_test::kDeadlineMs));
     EXPECT_EQ(joined, (std::vector<std::string>{"0571000002/5", "0571000000/5", "0571000001/5"}));
 
     CallPageLink(PageLinks().SetAddrBookInviteMode, true);
     SetText(kEditDialIP, L"10.7.7.7");
     Click(kBtnAddrInviteOther);
-    EXPECT_TRUE(
-        PumpUntil([&] { return (joined = JoinedAccounts(server, "5550001")).size() == 4; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return (joined = JoinedAccounts(server, "5550001")).size() == 4; },
+                          zel_test::kDeadlineMs));
     if (joined.size() == 4) {
         EXPECT_EQ(joined[3], "10.7.7.7/7");
     }
@@ -254,7 +261,8 @@ TEST_F(AddrToolsTerminalTest, EntriesCreatedChangedAndDeletedFollowTheBook) {
     SetText(kEditE164, L"0571999");
     SetText(kEditIp, L"10.9.9.9");
     Click(kBtnAddrOK);
-    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"新会场") >= 0; }, 10000)) << m_boxes.size();
+    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"新会场") >= 0; }, zel_test::kDeadlineMs))
+        << m_boxes.size();
     EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageEditAddr)->IsVisible());
 
     Tick(L"新会场");
@@ -262,14 +270,14 @@ TEST_F(AddrToolsTerminalTest, EntriesCreatedChangedAndDeletedFollowTheBook) {
     EXPECT_EQ(AppFrame::GetControlText(Pm(), kEditE164), L"0571999");
     SetText(kEditName, L"改名会场");
     Click(kBtnAddrOK);
-    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"改名会场") >= 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"改名会场") >= 0; }, zel_test::kDeadlineMs));
     EXPECT_EQ(RowOf(L"新会场"), -1);
 
     // The selection still holds the changed row (kept current by the book's notice).
     ASSERT_EQ(Page()->m_vecSelItem.size(), 1u);
     Click(kBtnDelete);
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"是否将所选条目从通讯录中删除"});
-    EXPECT_TRUE(PumpUntil([this] { return RowOf(L"改名会场") == -1; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return RowOf(L"改名会场") == -1; }, zel_test::kDeadlineMs));
     EXPECT_EQ(List()->GetCount(), 8);
 }
 
@@ -286,8 +294,8 @@ TEST_F(AddrToolsTerminalTest, ThousandDeletionsGoAs512And488) {
             while (!m_peer->ReadUntil("ABOOK 35014", 10).empty()) ++requests;
             return requests == 2;
         },
-        20000));
-    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 0; }, 20000));
+        zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 0; }, zel_test::kDeadlineMs));
     EXPECT_TRUE(m_facade->GetLocalAddrList().empty());
 }
 
@@ -310,7 +318,7 @@ TEST_F(AddrToolsTerminalTest, ImportAddsTheDirectoryRoomsTheBookLacks) {
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
     Click(kBtnImport);
     auto* online = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(Pm(), kAddrOnlineList));
-    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 5; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 5; }, zel_test::kDeadlineMs));
     Click(kBtnAddrAddAll);
     EXPECT_EQ(AppFrame::GetControlText(Pm(), kSelCountLeb), L"已选 5");
     Click(kBtnImportOK);
@@ -320,7 +328,7 @@ TEST_F(AddrToolsTerminalTest, ImportAddsTheDirectoryRoomsTheBookLacks) {
             return RowOf(L"Imported 1") >= 0 && RowOf(L"Imported 2") >= 0 &&
                    RowOf(L"Imported 3") >= 0;
         },
-        10000));
+        zel_test::kDeadlineMs));
     EXPECT_EQ(List()->GetCount(), 11);
 }
 
@@ -346,7 +354,8 @@ TEST_F(AddrToolsTerminalTest, ImportOfAFewHundredRoomsInTwoDomains) {
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
     Click(kBtnImport);
     auto* online = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(Pm(), kAddrOnlineList));
-    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 255; }, 20000)) << online->GetCount();
+    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 255; }, zel_test::kDeadlineMs))
+        << online->GetCount();
     Click(kBtnAddrAddAll);
     EXPECT_EQ(AppFrame::GetControlText(Pm(), kSelCountLeb), L"已选 254");
     Click(kBtnImportOK);

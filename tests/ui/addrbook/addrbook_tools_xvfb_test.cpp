@@ -102,7 +102,8 @@ TEST_F(AddrToolsOnXvfb, DialRefusalEditorImportAndTheNewRows) {
     std::string line;
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
         << terminalSeen;
-    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, 20000)) << "no menu; saved as " << Shot("menu");
+    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, zel_test::kDeadlineMs))
+        << "no menu; saved as " << Shot("menu");
 
     // 呼叫 on the menu bar, then the dial tab; a name with a blank is refused in the box.
     Click(132, kMenuTop + 64);

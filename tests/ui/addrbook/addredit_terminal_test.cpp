@@ -55,8 +55,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--addrbook", "200,2,0,185"}));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-        ASSERT_TRUE(
-            PumpUntil([this] { return Page() != nullptr && List()->GetCount() == 203; }, 10000));
+        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List()->GetCount() == 203; },
+                              zel_test::kDeadlineMs));
     }
     CAddrEditLogic* Page() { return CAddrEditLogic::GetInstance(); }
     DuiLib::CPaintManagerUI* Pm() { return Page()->GetPaintManager(); }
@@ -139,7 +139,7 @@ TEST_F(AddrEditTerminalTest, AnEntryMadeInAGroupLandsThere) {
     Form(L"新会场", L"9001");
     const std::string rec = AwaitPeer("ABOOKREC ");
     EXPECT_EQ(rec, "ABOOKREC " + GoldenOne(0, 200));
-    EXPECT_TRUE(PumpUntil([this] { return RowOf(L"新会场") >= 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([this] { return RowOf(L"新会场") >= 0; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Members(0), 101);
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -151,7 +151,7 @@ TEST_F(AddrEditTerminalTest, AGroupInAGroupAndNoThirdLevel) {
     ASSERT_NO_FATAL_FAILURE(EnterGroup(L"分组0"));
     Menu(2);
     Form(L"子组");
-    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"子组") >= 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return RowOf(L"子组") >= 0; }, zel_test::kDeadlineMs));
     CAddrMultiSetEntry found;
     ASSERT_EQ(Book()->GetAddrMultiSetEntryByName(win32::WideToGbk(L"子组").c_str(), &found, 1), 1u);
     EXPECT_EQ(Book()->FindUpGroupOfGroupByIndex(found.GetGroupIndex()), 0);
@@ -180,7 +180,7 @@ TEST_F(AddrEditTerminalTest, TenMovedIntoTheFullGroupThenTheGroupDeleted) {
     Tap(nmAeBtnCut);
     ASSERT_NO_FATAL_FAILURE(EnterGroup(L"大组"));
     Tap(nmAeBtnCut);
-    EXPECT_TRUE(PumpUntil([&] { return Members(big) == 192; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return Members(big) == 192; }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_log, std::vector<std::wstring>{L"分组中的会场最多192个"});
     CAddrEntry moved;
     (void)Book()->GetAddrEntry(&moved, 6);
@@ -192,8 +192,8 @@ TEST_F(AddrEditTerminalTest, TenMovedIntoTheFullGroupThenTheGroupDeleted) {
     (void)Pm()->SendNotify(List()->GetItemAt(row), L"itemdown");
     PumpUntil([] { return false; }, 20);
     Tap(nmAeBtnDelete);
-    EXPECT_TRUE(PumpUntil([&] { return Members(big) == -1; }, 10000));
-    EXPECT_TRUE(PumpUntil([&] { return Book()->GetAddrEntryNum() == 193; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return Members(big) == -1; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([&] { return Book()->GetAddrEntryNum() == 193; }, zel_test::kDeadlineMs));
     EXPECT_FALSE(Book()->IsAddrEntryValid(0));
     EXPECT_TRUE(Book()->IsAddrEntryValid(7));    // not moved: stays
     EXPECT_TRUE(Book()->IsAddrEntryValid(199));  // a member of the group: stays
@@ -207,7 +207,8 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.56.13"));
     Page()->SetCurTab(1);
     Tap(nmAeBtnRefresh);
-    ASSERT_TRUE(PumpUntil([this] { return List(nmAeOnlineAddrList)->GetCount() >= 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return List(nmAeOnlineAddrList)->GetCount() >= 3; },
+                          zel_test::kDeadlineMs));
     std::vector<std::wstring> rooms;
     for (int i = 0; i < List(nmAeOnlineAddrList)->GetCount(); ++i)
         rooms.push_back(InRow(i, nmAeAddrShowText, nmAeOnlineAddrList)->GetText());
@@ -216,14 +217,16 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
     ASSERT_NO_FATAL_FAILURE(Check(rooms[1], nmAeOnlineAddrList));
     Tap(nmAeBtnLoadToLocal);
     ASSERT_EQ(AwaitPeer("ABOOK 35008"), "ABOOK 35008");
-    ASSERT_TRUE(PumpUntil([this] { return Book()->GetAddrEntryNum() == 201; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([this] { return Book()->GetAddrEntryNum() == 201; }, zel_test::kDeadlineMs));
     PumpUntil([] { return false; }, 200);
     for (int i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(Check(rooms[static_cast<size_t>(i)], nmAeOnlineAddrList));
     Tap(nmAeBtnLoadToLocal);
     ASSERT_EQ(AwaitPeer("ABOOK 35008"), "ABOOK 35008");
     ASSERT_EQ(AwaitPeer("ABOOK 35008"), "ABOOK 35008");
-    EXPECT_TRUE(PumpUntil([this] { return Book()->GetAddrEntryNum() == 203; }, 10000));
+    EXPECT_TRUE(
+        PumpUntil([this] { return Book()->GetAddrEntryNum() == 203; }, zel_test::kDeadlineMs));
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(m_peer->ReadUntil("ABOOK 35008", 200), "");  // only two
     EXPECT_EQ(Page()->m_bLoading, 0);
@@ -240,11 +243,11 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
     // The click sent the first row's entry at once; the link ends before its answer is due.
     ASSERT_EQ(Page()->m_bLoading, 1);
     m_peer->Send("close");
-    ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 0; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Page()->m_bLoading, 0);
     EXPECT_EQ(List(nmAeOnlineAddrList)->GetCount(), 0);
     ASSERT_EQ(m_facade->Connect(0x7F00380D, L"admin", L"admin123"), 0);
-    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 206; }, 15000));
+    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 206; }, zel_test::kDeadlineMs));
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST_F(AddrEditOnXvfb, GroupsFirstPathFormPasteAndGlobalTab) {
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "home", false));
     std::string line;
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, 20000)) << "no menu; saved as " << Shot("menu");
+    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, zel_test::kDeadlineMs))
+        << "no menu; saved as " << Shot("menu");
 
     // 呼叫 on the menu bar, then 地址簿管理 on the call page: the book's eight rows.
     // NOTE: on a fresh Xvfb the first press now and then never reaches the window: the press
@@ -78,7 +79,7 @@ TEST_F(AddrEditOnXvfb, GroupsFirstPathFormPasteAndGlobalTab) {
     bool shown = false;
     for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
         Click(132, 1200 - 279 + 64, attempt);
-        shown = WaitForFrame(callPage, 5000);
+        shown = WaitForFrame(callPage, ClickAgainMs());
     }
     ASSERT_TRUE(shown) << "no call page; saved as " << Shot("call");
     Click(1803, 191);
@@ -135,7 +136,8 @@ TEST_F(AddrEditOnXvfb, GroupsFirstPathFormPasteAndGlobalTab) {
     // The frame's right title tab: the registered rooms after a refresh.
     Click(806, 40);
     Click(524, 119);
-    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return RowDrawn(f, 0, kGlobalRowTop); }, 15000))
+    EXPECT_TRUE(WaitForFrame([](const Frame& f) { return RowDrawn(f, 0, kGlobalRowTop); },
+                             zel_test::kDeadlineMs))
         << "no global rows; saved as " << Shot("global");
     Shot("global");
     console.Stop();

@@ -50,17 +50,19 @@ protected:
             StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
                                  "demo", "--control-port", "0"}));
         ASSERT_FALSE(AwaitPeer("LOGIN admin 0").empty());
-        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
+        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
+                              zel_test::kDeadlineMs));
         CCurlInterface* server = CCurlInterface::GetInstance();
         server->InitSession();
         ASSERT_EQ(server->UserLogin(m_fake.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([server] { return server->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+        ASSERT_TRUE(PumpUntil([server] { return server->GetSysCtrlIF()->IsLogin() != 0; },
+                              zel_test::kDeadlineMs));
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         wm->ShowWindow(kAttendMeetNames[nmAttendMeetDlg].strName, true);
         m_page = &wm->GetWindow(kAttendMeetNames[nmAttendMeetDlg].strName)->GetPaintManager();
         CUIDataMgr::GetInstance()->SetCurBackName(L"AttendMeetDlg");
         Click(AppFrame::FindControl(m_page, L"BtnRefresh"));
-        ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 2; }, 10000));
+        ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 2; }, zel_test::kDeadlineMs));
     }
     DuiLib::CTouchListUI* List() {
         return static_cast<DuiLib::CTouchListUI*>(
@@ -93,9 +95,9 @@ TEST_F(AttendMeetTerminalTest, AJoinBringsTheRoomIntoTheConference) {
             return m_facade->GetQemConfInfo(&conf) == 1 &&
                    std::string(conf.m_achConfE164) == "demo-conf";
         },
-        15000));
-    EXPECT_TRUE(
-        PumpUntil([] { return CUIDataMgr::GetInstance()->GetCurBackName().empty(); }, 5000));
+        zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([] { return CUIDataMgr::GetInstance()->GetCurBackName().empty(); },
+                          zel_test::kDeadlineMs));
     EXPECT_FALSE(AppFrame::FindControl(m_page, L"JoinNotice")->IsVisible());
     // The join is the one POST to the endpoints (the panel's refresh reads them with GET).
     std::vector<Json::Value> joins = m_fake.Requests("/api/v1/vc/confs/demo-conf/mts");
@@ -118,8 +120,9 @@ TEST_F(AttendMeetTerminalTest, ARefusedJoinShowsItsBox) {
     m_fake.Script(R"({"method": "POST", "path": "/api/v1/vc/confs/demo-booked/mts",
                       "json": "{\"success\": 0, \"error_code\": 20403}"})");
     Join(0);
-    ASSERT_TRUE(PumpUntil(
-        [this] { return !AppFrame::FindControl(m_page, L"JoinNotice")->IsVisible(); }, 15000));
+    ASSERT_TRUE(
+        PumpUntil([this] { return !AppFrame::FindControl(m_page, L"JoinNotice")->IsVisible(); },
+                  zel_test::kDeadlineMs));
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"加入会议失败！"});
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"AttendMeetDlg");
 }

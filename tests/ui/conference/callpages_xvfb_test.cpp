@@ -28,7 +28,7 @@ protected:
     void Run(const std::string& page) {
         ASSERT_TRUE(demo.Start({CALLPAGES_DEMO, "--page=" + page}, {display}));
         std::string line;
-        while (demo.ReadLine(line, 10000) && line != "READY") {
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         }
         ASSERT_EQ(line, "READY") << demo.Output();
     }

@@ -67,12 +67,12 @@ protected:
 TEST_F(ConfCtrlTerminalTest, OwnDualStreamStartedAndStoppedWithTheGuard) {
     ASSERT_NO_FATAL_FAILURE(
         Login("127.0.49.2", {"config-vga-result 2", "conference chair 0512001 Board"}));
-    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, zel_test::kDeadlineMs));
 
     Tap(L"CheckDovDual", true);
     EXPECT_FALSE(Enabled(L"CheckDovDual"));
-    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsDual() != 0; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsDual() != 0; }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, zel_test::kDeadlineMs));
     EXPECT_THAT(m_msgs, ElementsAre(L"开启投屏成功"));
     EXPECT_TRUE(Option(L"CheckDovDual")->IsSelected());
     win32::AdvanceAndPump(m_clock, 2999);
@@ -81,7 +81,7 @@ TEST_F(ConfCtrlTerminalTest, OwnDualStreamStartedAndStoppedWithTheGuard) {
     EXPECT_TRUE(Enabled(L"CheckDovDual"));
 
     Tap(L"CheckDovDual", false);
-    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsDual() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsDual() == 0; }, zel_test::kDeadlineMs));
     Settle();
     EXPECT_FALSE(Option(L"CheckDovDual")->IsSelected());
     EXPECT_THAT(m_msgs, ElementsAre(L"开启投屏成功"));
@@ -95,7 +95,7 @@ TEST_F(ConfCtrlTerminalTest, OwnDualStreamStartedAndStoppedWithTheGuard) {
 TEST_F(ConfCtrlTerminalTest, RefusedStartsAndStopsAreLoggedWithTheirReasons) {
     ASSERT_NO_FATAL_FAILURE(
         Login("127.0.49.3", {"config-vga-result 2", "conference chair 0512001 Board"}));
-    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, zel_test::kDeadlineMs));
     struct TCase {
         int reason;
         const wchar_t* text;
@@ -108,7 +108,7 @@ TEST_F(ConfCtrlTerminalTest, RefusedStartsAndStopsAreLoggedWithTheirReasons) {
         m_msgs.clear();
         ASSERT_TRUE(Knob("dual-reason " + std::to_string(c.reason)));
         Tap(L"CheckDovDual", true);
-        ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, zel_test::kDeadlineMs));
         EXPECT_THAT(m_msgs, ElementsAre(c.text));
         EXPECT_FALSE(Option(L"CheckDovDual")->IsSelected());
         EXPECT_EQ(Zel()->IsDual(), 0u);
@@ -117,7 +117,7 @@ TEST_F(ConfCtrlTerminalTest, RefusedStartsAndStopsAreLoggedWithTheirReasons) {
 
     ASSERT_TRUE(Knob("dual-reason 0"));
     Tap(L"CheckDovDual", true);
-    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsDual() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsDual() != 0; }, zel_test::kDeadlineMs));
     win32::AdvanceAndPump(m_clock, 3000);
     const TCase stops[] = {{3, L"关闭投屏失败：对端拒绝"}, {4, nullptr}, {6, nullptr}};
     for (const TCase& c : stops) {
@@ -126,7 +126,7 @@ TEST_F(ConfCtrlTerminalTest, RefusedStartsAndStopsAreLoggedWithTheirReasons) {
         ASSERT_TRUE(Knob("dual-reason " + std::to_string(c.reason)));
         Tap(L"CheckDovDual", false);
         if (c.text != nullptr) {
-            ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, zel_test::kDeadlineMs));
             EXPECT_THAT(m_msgs, ElementsAre(c.text));
             EXPECT_TRUE(Option(L"CheckDovDual")->IsSelected());
         } else {
@@ -145,44 +145,45 @@ TEST_F(ConfCtrlTerminalTest, AModelFiveTerminalsInputsAndASwitch) {
     ASSERT_NO_FATAL_FAILURE(
         Login("127.0.49.4", {"config-model 5", "config-vga 0,4,1 4", "config-vga-result 2",
                              "conference chair 0512001 Board"}));
-    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 3; }, zel_test::kDeadlineMs));
     EXPECT_EQ(SourceNames(), (std::vector<std::wstring>{L"Input 0", L"Input 4", L"Input 1"}));
     // The conference brought the endpoint tab forward; back on the dual tab the next report
     // selects the current input's row.
     Tap(L"confdual", true);
     ASSERT_TRUE(Knob("config-vga 0,4,1 4"));
-    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCurSel() == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCurSel() == 1; }, zel_test::kDeadlineMs));
 
     (void)Sources()->SelectItem(2, false);
     EXPECT_FALSE(Sources()->IsEnabled());
     ASSERT_TRUE(PumpUntil(
         [&] { return static_cast<int>(m_facade->GetConfigIF()->GetCurrentVgaType()) == 1; },
-        10000));
-    ASSERT_TRUE(PumpUntil([&] { return Sources()->IsEnabled(); }, 10000));
+        zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->IsEnabled(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(Sources()->GetCurSel(), 2);
 
     ASSERT_TRUE(Knob("config-vga-result 3"));
     (void)Sources()->SelectItem(0, false);
-    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, zel_test::kDeadlineMs));
     EXPECT_THAT(m_msgs, ElementsAre(L"当前投屏源无输入"));
     EXPECT_TRUE(Sources()->IsEnabled());
     EXPECT_EQ(Sources()->GetCurSel(), 2);
 
     // A later report renames the rows in place.
     ASSERT_TRUE(Knob("config-vga 0,4,2 2"));
-    ASSERT_TRUE(PumpUntil([&] { return SourceNames().back() == L"Input 2"; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return SourceNames().back() == L"Input 2"; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Sources()->GetCount(), 3);
 }
 
 // Outside a conference a tap names the default input instead.
 TEST_F(ConfCtrlTerminalTest, OutsideAConferenceATapNamesTheDefaultInput) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.49.5", {}));
-    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->GetCount() == 5; }, zel_test::kDeadlineMs));
     (void)Sources()->SelectItem(3, false);
     EXPECT_FALSE(Sources()->IsEnabled());
     EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 3 1");
     // The answer gives the list back (it stayed disabled for good before).
-    ASSERT_TRUE(PumpUntil([&] { return Sources()->IsEnabled(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Sources()->IsEnabled(); }, zel_test::kDeadlineMs));
     (void)Sources()->SelectItem(0, false);
     EXPECT_EQ(AwaitPeer("DUALPORTNAME "), "DUALPORTNAME 0 1");
     Settle();
@@ -193,11 +194,11 @@ TEST_F(ConfCtrlTerminalTest, OutsideAConferenceATapNamesTheDefaultInput) {
 TEST_F(ConfCtrlTerminalTest, PictureInPictureSwitchedOnAndOff) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.49.6", {"conference chair 0512001 Board"}));
     Tap(L"CheckPIP", true);
-    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsViewLocalPIP() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsViewLocalPIP() != 0; }, zel_test::kDeadlineMs));
     Settle();
     EXPECT_TRUE(Option(L"CheckPIP")->IsSelected());
     Tap(L"CheckPIP", false);
-    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsViewLocalPIP() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsViewLocalPIP() == 0; }, zel_test::kDeadlineMs));
     Settle();
     EXPECT_FALSE(Option(L"CheckPIP")->IsSelected());
     EXPECT_THAT(m_msgs, IsEmpty());
@@ -220,13 +221,13 @@ TEST_F(ConfCtrlTerminalTest, SeatVoiceActivationOutsideAndInAConference) {
             m_facade->GetConfStatus(status);
             return status.emState == em_CALL_CONNECTED;
         },
-        10000));
+        zel_test::kDeadlineMs));
     Tap(L"CheckSeatArouse", true);
-    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsMixUsed() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsMixUsed() != 0; }, zel_test::kDeadlineMs));
     Settle();
     EXPECT_TRUE(Option(L"CheckSeatArouse")->IsSelected());
     Tap(L"CheckSeatArouse", false);
-    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsMixUsed() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Zel()->IsMixUsed() == 0; }, zel_test::kDeadlineMs));
     Settle();
     EXPECT_FALSE(Option(L"CheckSeatArouse")->IsSelected());
     EXPECT_THAT(m_services.m_boxes, ElementsAre(L"不在会议中，不能开启"));

@@ -37,7 +37,7 @@ TEST_F(ConfCtrlOnXvfb, TheMainMenuOpensThePanelOnTheFarEndCamera) {
     ASSERT_TRUE(demo.Start({CONFCTRL_DEMO}, {display}));
     std::string line;
     int left = -1, top = -1;
-    while (demo.ReadLine(line, 10000) && line != "READY") {
+    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         std::istringstream in(line);
         std::string word, name;
         if (in >> word >> name && word == "RECT") in >> left >> top;
@@ -74,7 +74,7 @@ TEST_F(ConfCtrlOnXvfb, TheChairSeesTheEndpointsAndBothPagesOfTheStrip) {
         if (*page != 0) args.push_back(page);
         ASSERT_TRUE(demo.Start(args, {display}));
         std::string line;
-        while (demo.ReadLine(line, 10000) && line != "READY") {
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         }
         ASSERT_EQ(line, "READY") << demo.Output();
         const int listTop = 79 + 96 + 16 + 64 + 12;

@@ -26,7 +26,7 @@ protected:
     void Run(const char* tab) {
         ASSERT_TRUE(demo.Start({CONFCTRL_DEMO, "multipoint", tab}, {display}));
         std::string line;
-        while (demo.ReadLine(line, 10000) && line != "READY") {
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         }
         ASSERT_EQ(line, "READY") << demo.Output();
     }

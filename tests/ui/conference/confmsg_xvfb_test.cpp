@@ -34,7 +34,7 @@ TEST_F(ConfMsgOnXvfb, TheLogSlidesUpWithItsRowsNewestFirst) {
     ASSERT_TRUE(demo.Start({CONFMSG_DEMO}, {display}));
     std::string line;
     int left = -1, top = -1, right = -1, bottom = -1;
-    while (demo.ReadLine(line, 10000) && line != "READY") {
+    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         std::istringstream in(line);
         std::string word, name;
         if (in >> word >> name && word == "RECT") in >> left >> top >> right >> bottom;

@@ -75,12 +75,15 @@ protected:
             StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
                                  "demo", "--control-port", "0", "--addrbook", "3,0,0"}));
         ASSERT_FALSE(AwaitPeer("LOGIN admin 0").empty());
-        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
-        ASSERT_TRUE(PumpUntil([this] { return m_facade->GetLocalAddrList().size() == 3; }, 10000));
+        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
+                              zel_test::kDeadlineMs));
+        ASSERT_TRUE(PumpUntil([this] { return m_facade->GetLocalAddrList().size() == 3; },
+                              zel_test::kDeadlineMs));
         CCurlInterface* server = CCurlInterface::GetInstance();
         server->InitSession();
         ASSERT_EQ(server->UserLogin(m_fake.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([server] { return server->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+        ASSERT_TRUE(PumpUntil([server] { return server->GetSysCtrlIF()->IsLogin() != 0; },
+                              zel_test::kDeadlineMs));
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         wm->ShowWindow(CreateConfName(nmCreateConfDlg), true);
         m_page = &wm->GetWindow(CreateConfName(nmCreateConfDlg))->GetPaintManager();
@@ -97,7 +100,7 @@ protected:
                 return picker->GetPersonTemps().size() == 1 && !picker->IsPersonLocked() &&
                        picker->GetPubTemps().size() == 3 && !picker->IsPubLocked();
             },
-            10000));
+            zel_test::kDeadlineMs));
     }
     static DuiLib::COptionUI* Option(DuiLib::CPaintManagerUI* pm, const wchar_t* name) {
         return static_cast<DuiLib::COptionUI*>(
@@ -149,7 +152,8 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithARoomAddedStartsAndTheRoomEn
 
     Click(m_page, AppFrame::FindControl(m_page, L"BtnCall"));
     EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
-    ASSERT_TRUE(PumpUntil([this] { return !m_fake.Requests("/api/v1/mc/confs").empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([this] { return !m_fake.Requests("/api/v1/mc/confs").empty(); },
+                          zel_test::kDeadlineMs));
     std::vector<Json::Value> creations = m_fake.Requests("/api/v1/mc/confs");
     std::erase_if(creations, [](const Json::Value& r) { return r["method"].asString() != "POST"; });
     ASSERT_EQ(creations.size(), 1u);
@@ -168,10 +172,10 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithARoomAddedStartsAndTheRoomEn
             return m_facade->GetQemConfInfo(&conf) == 1 &&
                    std::string(conf.m_achConfE164) == "conf-1";
         },
-        15000))
+        zel_test::kDeadlineMs))
         << m_fake.Lines();
-    EXPECT_TRUE(
-        PumpUntil([] { return CUIDataMgr::GetInstance()->GetCurBackName().empty(); }, 5000));
+    EXPECT_TRUE(PumpUntil([] { return CUIDataMgr::GetInstance()->GetCurBackName().empty(); },
+                          zel_test::kDeadlineMs));
     EXPECT_FALSE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
     EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, 2);
     EXPECT_TRUE(m_boxes.empty());
@@ -184,8 +188,9 @@ TEST_F(CreateConfTerminalTest, ASaveOverwritesByNameAndADeletionReloads) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], L"该模板已存在，是否覆盖已有模板或重命名后保存为新模板？");
     // The change succeeds and the picker asks for the personal list again.
-    ASSERT_TRUE(PumpUntil(
-        [this] { return !m_fake.Requests("/api/v1/mc/personal_templates").empty(); }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([this] { return !m_fake.Requests("/api/v1/mc/personal_templates").empty(); },
+                  zel_test::kDeadlineMs));
     const std::vector<Json::Value> changes = m_fake.Requests("/api/v1/mc/personal_templates/per-7");
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes[0]["method"].asString(), "POST");
@@ -193,13 +198,14 @@ TEST_F(CreateConfTerminalTest, ASaveOverwritesByNameAndADeletionReloads) {
     EXPECT_EQ(params["name"].asString(), "周会");
     EXPECT_EQ(params["duration"].asInt(), 240);
     CTemplateDlgLogic* picker = CTemplateDlgLogic::GetInstance();
-    ASSERT_TRUE(PumpUntil([picker] { return !picker->IsPersonLocked(); }, 10000));
+    ASSERT_TRUE(PumpUntil([picker] { return !picker->IsPersonLocked(); }, zel_test::kDeadlineMs));
     ASSERT_EQ(picker->GetPersonTemps().size(), 1u);
 
     Click(m_picker, m_picker->FindSubControlByName(PersonRow(0), L"BtnPersonTmpDel"));
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[1], L"是否删除模板 \" 周会 \"?");
-    ASSERT_TRUE(PumpUntil([picker] { return picker->GetPersonTemps().empty(); }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([picker] { return picker->GetPersonTemps().empty(); }, zel_test::kDeadlineMs));
     EXPECT_FALSE(picker->IsPersonLocked());  // an empty list has no details to wait for
 }
 

@@ -28,7 +28,7 @@ protected:
     void Run(const std::string& view) {
         ASSERT_TRUE(demo.Start({CREATECONF_DEMO, "--view=" + view}, {display}));
         std::string line;
-        while (demo.ReadLine(line, 10000) && line != "READY") {
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         }
         ASSERT_EQ(line, "READY") << demo.Output();
     }

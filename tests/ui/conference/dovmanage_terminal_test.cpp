@@ -89,7 +89,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartTerminal(ip, args));
         for (const std::string& k : knobs) ASSERT_TRUE(Knob(k)) << k;
         ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected() && Text(2) != L""; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected() && Text(2) != L""; },
+                              zel_test::kDeadlineMs));
         // The console's instance on the terminal, from which the room's notices come.
         ASSERT_EQ(m_session->LoginIns(1), 0);
         ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
@@ -99,7 +100,7 @@ protected:
     void Call() {
         TMakeCallReq req{1, "1234"};
         ASSERT_EQ(m_facade->MakeCall(req), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_logic->IsInConf(); }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return m_logic->IsInConf(); }, zel_test::kDeadlineMs));
     }
     // The next command line of the terminal for that event.
     bool Sent(uint16_t ev) {
@@ -108,7 +109,7 @@ protected:
             [&] {
                 return !(line = m_peer->ReadUntil("CMD " + std::to_string(ev) + " ", 10)).empty();
             },
-            10000);
+            zel_test::kDeadlineMs);
         return !line.empty();
     }
 
@@ -131,7 +132,8 @@ protected:
         Option(k, name)->Selected(bChecked);
     }
     bool AwaitMsg(const std::wstring& text) {
-        return PumpUntil([&] { return !m_msgs.empty() && m_msgs.back() == text; }, 10000);
+        return PumpUntil([&] { return !m_msgs.empty() && m_msgs.back() == text; },
+                         zel_test::kDeadlineMs);
     }
 
     std::unique_ptr<CZelMsgManager> m_bus;
@@ -149,7 +151,8 @@ protected:
 
 TEST_F(DovTerminalTest, ScreensReportedOutOfOrderWithNames) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.47.2", {"screens 2,0,1 West Centre East"}));
-    ASSERT_TRUE(PumpUntil([&] { return Text(0) == L"West" && Text(1) == L"Centre"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Text(0) == L"West" && Text(1) == L"Centre"; },
+                          zel_test::kDeadlineMs));
     EXPECT_EQ(Text(2), L"East");
     // In a call each item keeps its own screen's name.
     ASSERT_NO_FATAL_FAILURE(Call());
@@ -170,7 +173,7 @@ TEST_F(DovTerminalTest, LocalEchoAnsweredWithSuccessAndEachFailure) {
             TScreenPosInfo s{};
             return m_facade->GetScreenInfo(1, s) == 0 && s.m_emPosPic == emPic_SelLocal;
         },
-        10000));
+        zel_test::kDeadlineMs));
     PumpUntil([] { return false; }, 50);
     EXPECT_TRUE(Option(1, L"BtnScrLocal")->IsSelected());
     EXPECT_TRUE(m_msgs.empty());
@@ -205,7 +208,7 @@ TEST_F(DovTerminalTest, DualStreamAnsweredInAndOutOfACall) {
             return Option(2, L"BtnScrDual")->IsSelected() &&
                    AppFrame::GetControlText(m_pm.get(), L"lbscreentip", Item(2)) == L"双流";
         },
-        10000));
+        zel_test::kDeadlineMs));
     ASSERT_TRUE(Knob("screen-result spare-dual 1"));
     Select(0);
     TapTo(0, L"BtnScrDual", true);
@@ -215,7 +218,7 @@ TEST_F(DovTerminalTest, DualStreamAnsweredInAndOutOfACall) {
     // In a call that receives another room's dual stream: the conference's dual stream.
     ASSERT_NO_FATAL_FAILURE(Call());
     ASSERT_TRUE(Knob("xml " + std::to_string(qvxev::ev_WqpIsRcvDual_Nty) + " 01000000 1"));
-    ASSERT_TRUE(PumpUntil([&] { return m_services->IsRcvDual(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_services->IsRcvDual(); }, zel_test::kDeadlineMs));
     Select(1);
     TapTo(1, L"BtnScrDual", true);
     ASSERT_TRUE(Sent(qvxev::ev_WqpSelDualView_Cmd));
@@ -225,7 +228,7 @@ TEST_F(DovTerminalTest, DualStreamAnsweredInAndOutOfACall) {
             return m_facade->GetScreenInfo(1, s) == 0 && s.m_emPosPic == emPic_SelDual &&
                    Option(1, L"BtnScrDual")->IsSelected();
         },
-        10000));
+        zel_test::kDeadlineMs));
     ASSERT_TRUE(Knob("screen-result cancel-dual 3"));
     TapTo(1, L"BtnScrDual", false);
     ASSERT_TRUE(AwaitMsg(L"中屏取消投屏失败"));
@@ -245,7 +248,7 @@ TEST_F(DovTerminalTest, TVWallWithTheCentreControlsDisplayConfiguration) {
     TapTo(0, L"BtnTVWall", true);
     EXPECT_FALSE(Option(0, L"BtnTVWall")->IsSelected());
     ASSERT_TRUE(Knob("display 1"));
-    ASSERT_TRUE(PumpUntil([&] { return m_services->IsTVWallConfigured(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_services->IsTVWallConfigured(); }, zel_test::kDeadlineMs));
     TapTo(0, L"BtnTVWall", true);
     ASSERT_TRUE(Sent(qvxev::ev_ZvSelTVSView_Cmd));
     EXPECT_FALSE(Option(0, L"BtnTVWall")->IsEnabled());
@@ -254,7 +257,7 @@ TEST_F(DovTerminalTest, TVWallWithTheCentreControlsDisplayConfiguration) {
             TScreenPosInfo s{};
             return m_facade->GetScreenInfo(0, s) == 0 && s.m_emPosPic == emPic_SelTVS;
         },
-        10000));
+        zel_test::kDeadlineMs));
     EXPECT_TRUE(m_msgs.empty());
     ASSERT_TRUE(Knob("screen-result tvs 0"));
     Select(2);
@@ -277,12 +280,14 @@ TEST_F(DovTerminalTest, SeatCommandAnsweredWithTheSpokesmanNotice) {
         return dynamic_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(m_pm.get(), name))
             ->GetNormalImage();
     };
-    ASSERT_TRUE(PumpUntil(
-        [&] { return image(L"btnSpeakSeat2") == L"res/dovmanage/speakseaton.png"; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return image(L"btnSpeakSeat2") == L"res/dovmanage/speakseaton.png"; },
+                  zel_test::kDeadlineMs));
     EXPECT_EQ(image(L"btnSpeakSeat1"), L"res/dovmanage/speakseat.png");
     (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat1"), L"click");
-    ASSERT_TRUE(PumpUntil(
-        [&] { return image(L"btnSpeakSeat1") == L"res/dovmanage/speakseaton.png"; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return image(L"btnSpeakSeat1") == L"res/dovmanage/speakseaton.png"; },
+                  zel_test::kDeadlineMs));
     EXPECT_EQ(image(L"btnSpeakSeat2"), L"res/dovmanage/speakseat.png");
 }
 
@@ -315,22 +320,26 @@ protected:
 
 TEST_F(DovServerTest, WatchesAndRoomsFromTheServersLists) {
     ASSERT_EQ(m_server->UserLogin(m_fake->Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([&] { return m_server->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_server->GetSysCtrlIF()->IsLogin() != 0; }, zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(
         Login("127.0.47.7", {}, {"--cloud-server", m_fake->Addr(), "--cloud-user", "05120001"}));
-    ASSERT_TRUE(PumpUntil([&] { return m_services->GetCloudUserName() == "05120001"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_services->GetCloudUserName() == "05120001"; },
+                          zel_test::kDeadlineMs));
     ASSERT_EQ(m_facade->StartAdhocConf({}), 0);
-    ASSERT_TRUE(PumpUntil([&] { return m_logic->IsInConf(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_logic->IsInConf(); }, zel_test::kDeadlineMs));
     // Screen 1's receive address, from the terminal's cloud view.
     ASSERT_EQ(m_facade->GetQemConfCtrlIF()->SelectCloudView(1, 1, emWQPriomVideoDecoder), 0);
-    ASSERT_TRUE(PumpUntil([&] { return m_services->GetCloudAVPort(1).m_dwPort == 7002; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_services->GetCloudAVPort(1).m_dwPort == 7002; },
+                          zel_test::kDeadlineMs));
     // The server's lists of the conference, as the conference pages have them read.
     TUrlConfMtId conf{};
     std::strcpy(conf.achConfId, "77001");
     CUrlConfCtrlIF* serverConf = m_server->GetConfCtrlIF();
     ASSERT_EQ(serverConf->GetConfMts(conf), 0);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return AppFrame::GetControlText(m_pm.get(), L"StcConfNum") == L"3/4"; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return AppFrame::GetControlText(m_pm.get(), L"StcConfNum") == L"3/4"; },
+                  zel_test::kDeadlineMs));
     ASSERT_EQ(serverConf->GetConfInspections(conf), 0);
     ASSERT_EQ(serverConf->GetConfMonitors(conf), 0);
     ASSERT_TRUE(PumpUntil(
@@ -338,10 +347,10 @@ TEST_F(DovServerTest, WatchesAndRoomsFromTheServersLists) {
             return !m_services->GetInspectionList().empty() &&
                    !m_services->GetMonitorList().empty();
         },
-        10000));
+        zel_test::kDeadlineMs));
     // The terminal's next state notice redraws the screens.
     ASSERT_TRUE(Knob("confstate 2"));
-    ASSERT_TRUE(PumpUntil([&] { return Text(1) == L"Room 3"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Text(1) == L"Room 3"; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Text(0), L"画面合成");
     EXPECT_EQ(Text(2), L"画面合成");
     EXPECT_EQ(AppFrame::FindControl(m_pm.get(), L"imgScreenPic", Item(1))->GetBkImage(),

@@ -43,7 +43,7 @@ protected:
 TEST_F(DovManageOnXvfb, ConferenceWithDualWatchingAndSelectedScreens) {
     ASSERT_TRUE(demo.Start({DOVMANAGE_DEMO}, {display}));
     std::string line;
-    while (demo.ReadLine(line, 10000) && line != "READY") {
+    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         std::istringstream in(line);
         std::string word, name;
         Rect r;
@@ -71,7 +71,7 @@ TEST_F(DovManageOnXvfb, ConferenceWithDualWatchingAndSelectedScreens) {
                     if (f.At(x, y) != first.At(x, y)) return true;
             return false;
         },
-        5000))
+        zel_test::kDeadlineMs))
         << Shot("clock");
     Shot("overview_later");
 }

@@ -77,7 +77,7 @@ protected:
     }
     // Waits until the tab's members are these ids.
     bool AwaitMembers(std::vector<uint16_t> ids) {
-        return PumpUntil([&] { return MemberIds() == ids; }, 10000);
+        return PumpUntil([&] { return MemberIds() == ids; }, zel_test::kDeadlineMs);
     }
     DuiLib::CControlUI* MemberButton(int k, const wchar_t* name) {
         auto* tab = static_cast<DuiLib::CSlideTabLayoutUI*>(
@@ -100,11 +100,12 @@ protected:
 TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.50.2", {"conference chair 0512001 Board"}));
     ASSERT_TRUE(PumpUntil(
-        [&] { return m_logic->GetCandidates().size() == 3 && Conf().GetChairEpID() == 1; }, 10000));
+        [&] { return m_logic->GetCandidates().size() == 3 && Conf().GetChairEpID() == 1; },
+        zel_test::kDeadlineMs));
 
     // Started with no members: the chair's room opens the discussion.
     Tap(L"CheckStartDicsuss", true);
-    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussStart != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussStart != 0; }, zel_test::kDeadlineMs));
     ASSERT_TRUE(AwaitMembers({1}));
     EXPECT_TRUE(Option(L"CheckStartDicsuss")->IsSelected());
     EXPECT_THAT(PageTrace(), ElementsAre("\n[CAudMixLogic::OnCheckStartDisc]:1 \n",
@@ -119,7 +120,8 @@ TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
     // Room B (third member) replaced by Room C: the whole list.
     TapMember(2, L"btnChange");
     Pick({L"Room C"});
-    ASSERT_TRUE(PumpUntil([&] { return Conf().m_tAuxMixList.m_awList[2] == 4; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Conf().m_tAuxMixList.m_awList[2] == 4; }, zel_test::kDeadlineMs));
     ASSERT_TRUE(AwaitMembers({1, 2, 4}));
     EXPECT_THAT(PageTrace(), ElementsAre(_, _, _, "\n[CAudMixLogic::UpdateAudMixLst]:begin \n",
                                          "\n[CAudMixLogic::UpdateAudMixLst]:end \n"));
@@ -133,27 +135,28 @@ TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
     // multipoint conference; the next one takes.
     PostUIMsg(UI_CONNECT_RSP, 1, 0);
     Tap(L"CheckAudioExcitation", true);
-    ASSERT_TRUE(PumpUntil([&] { return !m_logic->IsAfterConnect(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_logic->IsAfterConnect(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(m_msgs.empty());
     Tap(L"CheckAudioExcitation", true);
-    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussVacOn != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussVacOn != 0; }, zel_test::kDeadlineMs));
 
     // Room C appointed speaker (the command awaits the terminal's answer).
     TapMember(1, L"btnSpeaker");
-    ASSERT_TRUE(PumpUntil([&] { return m_logic->GetMembers()[1].m_bSpeaker; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_logic->GetMembers()[1].m_bSpeaker; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Conf().m_wSpeaker, 4);
 
     // A room the terminal refuses: the first failure is logged.
     ASSERT_TRUE(Knob("discuss-code 3 2"));
     Click(L"BtnAdd");
     Pick({L"Room B"});
-    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, zel_test::kDeadlineMs));
     EXPECT_THAT(m_msgs, ElementsAre(L"添加会议讨论失败：屏数不足"));
     EXPECT_EQ(MemberIds(), (std::vector<uint16_t>{1, 4}));
 
     // Stopped: the terminal's own list goes back with the flag off.
     Tap(L"CheckStartDicsuss", false);
-    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussStart == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_bDiscussStart == 0; }, zel_test::kDeadlineMs));
     PumpUntil([] { return false; }, 100);
     EXPECT_FALSE(Option(L"CheckStartDicsuss")->IsSelected());
     EXPECT_EQ(MemberIds(), (std::vector<uint16_t>{1, 4}));
@@ -170,7 +173,8 @@ TEST_F(AudMixTerminalTest, ASecondSpeakerGoesOutOnlyAfterTheFirstOnesWait) {
     ASSERT_NO_FATAL_FAILURE(
         Login("127.0.50.4", {"speaker withhold", "conference chair 0512001 Board"}));
     ASSERT_TRUE(PumpUntil(
-        [&] { return m_logic->GetCandidates().size() == 3 && Conf().GetChairEpID() == 1; }, 10000));
+        [&] { return m_logic->GetCandidates().size() == 3 && Conf().GetChairEpID() == 1; },
+        zel_test::kDeadlineMs));
     Tap(L"CheckStartDicsuss", true);
     ASSERT_TRUE(AwaitMembers({1}));
     Click(L"BtnAdd");
@@ -196,17 +200,18 @@ TEST_F(AudMixTerminalTest, ASecondSpeakerGoesOutOnlyAfterTheFirstOnesWait) {
     const std::string second = nextAppointment(10000);
     ASSERT_FALSE(second.empty()) << "the second appointment never went out";
     EXPECT_NE(first, second);
-    ASSERT_TRUE(PumpUntil([&] { return Conf().m_wSpeaker == 3; }, 10000));
-    EXPECT_TRUE(PumpUntil([&] { return m_logic->GetMembers()[2].m_bSpeaker; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Conf().m_wSpeaker == 3; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(
+        PumpUntil([&] { return m_logic->GetMembers()[2].m_bSpeaker; }, zel_test::kDeadlineMs));
     EXPECT_FALSE(m_logic->GetMembers()[1].m_bSpeaker);
 }
 
 TEST_F(AudMixTerminalTest, AStartTheTerminalRefusesIsLogged) {
     ASSERT_NO_FATAL_FAILURE(
         Login("127.0.50.3", {"discuss-refuse 5", "conference chair 0512001 Board"}));
-    ASSERT_TRUE(PumpUntil([&] { return Conf().GetChairEpID() == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Conf().GetChairEpID() == 1; }, zel_test::kDeadlineMs));
     Tap(L"CheckStartDicsuss", true);
-    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, zel_test::kDeadlineMs));
     EXPECT_THAT(m_msgs, ElementsAre(L"当前为会议点名模式，开启讨论失败"));
 }
 

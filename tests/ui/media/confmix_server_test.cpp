@@ -57,7 +57,7 @@ protected:
                 m_facade->GetConfStatus(s);
                 return s.emState == em_CALL_CONNECTED;
             },
-            10000));
+            zel_test::kDeadlineMs));
         // The panel's reads: the endpoints (then UI_REFRESH_DOV_LIST), the speaker, the mix.
         TUrlConfMtId id{};
         QvxSetText(id.achConfId, kConf);
@@ -65,7 +65,8 @@ protected:
         QvxSetText(text.achConfId, kConf);
         CUrlConfCtrlIF* server = CCurlInterface::GetInstance()->GetConfCtrlIF();
         ASSERT_EQ(server->GetConfMts(id), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_logic->GetConfMts().size() >= 4; }, 10000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return m_logic->GetConfMts().size() >= 4; }, zel_test::kDeadlineMs));
         ASSERT_EQ(server->GetConfSpeaker(text), 0);
         ASSERT_TRUE(PumpUntil(
             [&] {
@@ -73,7 +74,7 @@ protected:
                 server->GetSpeakerMt(&mt);
                 return QvxFieldText(mt.achMtId) == "mt-d";
             },
-            10000));
+            zel_test::kDeadlineMs));
     }
     // The fake's mix of the conference: "mode: id id ..." ("none" when none runs).
     std::string FakeMix() {
@@ -84,7 +85,7 @@ protected:
         return out;
     }
     bool AwaitFakeMix(const std::string& want) {
-        return PumpUntil([&] { return FakeMix() == want; }, 10000);
+        return PumpUntil([&] { return FakeMix() == want; }, zel_test::kDeadlineMs);
     }
     std::wstring StartImage() {
         return static_cast<DuiLib::CButtonUI*>(
@@ -121,12 +122,14 @@ TEST_F(ConfMixServerTest, SmartMixStartedAndItsStateBackOnTheTab) {
     ASSERT_TRUE(Option(L"OpAutoMix")->IsSelected());
     Click(L"BtnConfMixStart");
     ASSERT_TRUE(AwaitFakeMix("1:"));
-    ASSERT_TRUE(PumpUntil([&] { return StartImage() == kMixStopSelectImage; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return StartImage() == kMixStopSelectImage; }, zel_test::kDeadlineMs));
     EXPECT_FALSE(Option(L"OpManMix")->IsEnabled());
     // A second click ends it, and the tab shows the start again.
     Click(L"BtnConfMixStart");
     ASSERT_TRUE(AwaitFakeMix("none"));
-    ASSERT_TRUE(PumpUntil([&] { return StartImage() == kMixStartSelectImage; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return StartImage() == kMixStartSelectImage; }, zel_test::kDeadlineMs));
     EXPECT_TRUE(Option(L"OpManMix")->IsEnabled());
     EXPECT_THAT(m_services.m_boxes, ::testing::IsEmpty());
 }
@@ -139,7 +142,8 @@ TEST_F(ConfMixServerTest, CustomMixFromStartToEnd) {
     EXPECT_THAT(Rows(), ElementsAre(L"1 Alpha"));
     Click(L"BtnConfMixStart");
     ASSERT_TRUE(AwaitFakeMix("2: mt-d mt-a"));
-    ASSERT_TRUE(PumpUntil([&] { return StartImage() == kMixStopSelectImage; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return StartImage() == kMixStopSelectImage; }, zel_test::kDeadlineMs));
     EXPECT_THAT(Rows(), ElementsAre(L"1 Delta", L"2 Alpha"));
 
     // Two endpoints added while it runs, Delta a member already.
@@ -149,7 +153,7 @@ TEST_F(ConfMixServerTest, CustomMixFromStartToEnd) {
         [&] {
             return Rows() == std::vector<std::wstring>{L"1 Delta", L"2 Alpha", L"3 Bravo"};
         },
-        10000));
+        zel_test::kDeadlineMs));
 
     // One removed.
     PickRow(1);
@@ -159,12 +163,13 @@ TEST_F(ConfMixServerTest, CustomMixFromStartToEnd) {
         [&] {
             return Rows() == std::vector<std::wstring>{L"1 Delta", L"2 Bravo"};
         },
-        10000));
+        zel_test::kDeadlineMs));
 
     // Ended.
     Click(L"BtnConfMixStart");
     ASSERT_TRUE(AwaitFakeMix("none"));
-    ASSERT_TRUE(PumpUntil([&] { return StartImage() == kMixStartSelectImage; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return StartImage() == kMixStartSelectImage; }, zel_test::kDeadlineMs));
     EXPECT_THAT(m_services.m_boxes, ElementsAre(L"是否删除此会场"));
     EXPECT_THAT(m_msgs, ::testing::IsEmpty());
 }
@@ -174,15 +179,15 @@ TEST_F(ConfMixServerTest, RefusalsOfServerAndTerminalAreLogged) {
     m_fake->Script(R"({"method": "POST", "path": "/api/v1/vc/confs/0512051/mixs",
                        "json": {"success": 0, "error_code": 20317}})");
     Click(L"BtnConfMixStart");
-    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, zel_test::kDeadlineMs));
     EXPECT_THAT(m_msgs, ElementsAre(L"开启会议混音失败:语音激励与定制混音不能同时进行"));
     EXPECT_EQ(FakeMix(), "none");
 
     ASSERT_TRUE(Knob("audmix list-result 0 101 999"));
-    ASSERT_TRUE(PumpUntil([&] { return m_msgs.size() == 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_msgs.size() == 2; }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_msgs[1], L"混音列表操作部分失败");
     ASSERT_TRUE(Knob("audmix mode-result 1 205"));
-    ASSERT_TRUE(PumpUntil([&] { return m_msgs.size() == 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_msgs.size() == 3; }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_msgs[2], L"讨论已开启，开启混音失败，请关闭讨论");
 }
 
@@ -190,13 +195,15 @@ TEST_F(ConfMixServerTest, TheTerminalsModeNoticeIsDrawn) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.51.5"));
     Option(L"OpManMix")->Selected(true);
     ASSERT_TRUE(Knob("audmix mode 1 2 3"));
-    ASSERT_TRUE(PumpUntil([&] { return StartImage() == kMixStopSelectImage; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return StartImage() == kMixStopSelectImage; }, zel_test::kDeadlineMs));
     EXPECT_TRUE(Option(L"OpAutoMix")->IsSelected());
     EXPECT_FALSE(Option(L"OpAutoMix")->IsEnabled());
     EXPECT_EQ(static_cast<int>(m_logic->GetAudMixInfo().m_emMode), 1);
     EXPECT_EQ(m_logic->GetAudMixInfo().m_tMixList.m_wNum, 2);
     ASSERT_TRUE(Knob("audmix mode 0"));
-    ASSERT_TRUE(PumpUntil([&] { return StartImage() == kMixStartSelectImage; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return StartImage() == kMixStartSelectImage; }, zel_test::kDeadlineMs));
     EXPECT_TRUE(Option(L"OpManMix")->IsEnabled());
 }
 

@@ -31,7 +31,7 @@ protected:
         if (!mode.empty()) argv.push_back(mode);
         ASSERT_TRUE(demo.Start(argv, {display}));
         std::string line;
-        while (demo.ReadLine(line, 10000) && line != "READY") {
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         }
         ASSERT_EQ(line, "READY") << demo.Output();
     }

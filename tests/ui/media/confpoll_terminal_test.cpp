@@ -30,7 +30,8 @@ protected:
 TEST_F(ConfPollTerminalTest, OneHundredFiftyIdsPageByPageUpToTheTerminalsPoll) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.52.2", {"conference chair 0512001 Board"}));
     ASSERT_TRUE(Knob("media-poll 150 3 45"));
-    ASSERT_TRUE(PumpUntil([&] { return m_logic->GetSendPollList().size() == 150; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_logic->GetSendPollList().size() == 150; }, zel_test::kDeadlineMs));
     EXPECT_EQ(AppFrame::GetControlText(m_pm.get(), L"edtPollInterval"), L"45");
 
     ASSERT_TRUE(Knob("media-poll-ack 9"));
@@ -41,7 +42,7 @@ TEST_F(ConfPollTerminalTest, OneHundredFiftyIdsPageByPageUpToTheTerminalsPoll) {
         ASSERT_FALSE(line.empty());
     }
     EXPECT_FALSE(AwaitCommand(qvxev::ev_ZvStartPoll_Cmd).empty());
-    EXPECT_TRUE(PumpUntil([&] { return m_logic->IsFirstAck(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return m_logic->IsFirstAck(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_logic->GetPollListFlag(), 0);
     EXPECT_TRUE(m_msgs.empty());
     EXPECT_TRUE(m_services.m_boxes.empty());

@@ -56,7 +56,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PanelTerminalTest::Login(
             ip, {std::string("conference chair ") + kConf + " Roll review"},
             {"--cloud-server", m_fake->Addr(), "--room", "Board"}));
-        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() == 4; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() == 4; }, zel_test::kDeadlineMs));
         TUrlConfMtId id{};
         QvxSetText(id.achConfId, kConf);
         TUrlConfIdText text{};
@@ -69,10 +69,11 @@ protected:
                 server->GetConfMtList(&mts);
                 return mts.size() == 4;
             },
-            10000));
+            zel_test::kDeadlineMs));
         ASSERT_EQ(server->GetConfChairMan(text), 0);
-        ASSERT_TRUE(PumpUntil(
-            [&] { return QvxFieldText(m_logic->GetRollerMt().achMtId) == kBoard; }, 10000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return QvxFieldText(m_logic->GetRollerMt().achMtId) == kBoard; },
+                      zel_test::kDeadlineMs));
         m_fake->Clear();
     }
     // The fake's log: "METHOD path" of this conference's requests that change something.
@@ -90,7 +91,7 @@ protected:
         return out;
     }
     bool AwaitChanges(size_t n) {
-        return PumpUntil([&] { return Changes().size() >= n; }, 10000);
+        return PumpUntil([&] { return Changes().size() >= n; }, zel_test::kDeadlineMs);
     }
     Json::Value Conf() { return m_fake->ConfState()[kConf]; }
     // The fake's mix of the conference: "mode: id id ..." ("none" when none runs).
@@ -148,7 +149,7 @@ protected:
                 server->GetMixInfo(&known);
                 return known.wMode == mode;
             },
-            10000));
+            zel_test::kDeadlineMs));
     }
 };
 
@@ -194,7 +195,7 @@ TEST_F(ConfRollTerminalTest, RollCallOfThreeRoomsWithAttendanceAtTheTerminal) {
         [&] {
             return StateIcons() == std::vector<std::wstring>{L"", kAttend, kAbsent};
         },
-        10000));
+        zel_test::kDeadlineMs));
 
     // Stop, once the panel's refresh has read the new chair back (the roller: no chair request
     // again): the icons cleared, the mix ended.
@@ -207,7 +208,7 @@ TEST_F(ConfRollTerminalTest, RollCallOfThreeRoomsWithAttendanceAtTheTerminal) {
             CCurlInterface::GetInstance()->GetConfCtrlIF()->GetChairManMt(&chair);
             return QvxFieldText(chair.achMtId) == "mt-a";
         },
-        10000));
+        zel_test::kDeadlineMs));
     m_fake->Clear();
     SetStart(false);
     ASSERT_TRUE(AwaitChanges(2));
@@ -229,7 +230,7 @@ TEST_F(ConfRollTerminalTest, TheTerminalsRollCallStateAttendanceAndResults) {
         [&] {
             return RollNames() == std::vector<std::wstring>{L"Room B", L"Room C"};
         },
-        10000));
+        zel_test::kDeadlineMs));
     EXPECT_EQ(m_logic->GetCallIndex(), 1);
     EXPECT_EQ(AppFrame::GetControlText(m_pm.get(), L"lbRollerName"), L"Room A");
     EXPECT_THAT(m_msgs, ElementsAre(L"被点者掉线"));
@@ -238,7 +239,7 @@ TEST_F(ConfRollTerminalTest, TheTerminalsRollCallStateAttendanceAndResults) {
         [&] {
             return StateIcons() == std::vector<std::wstring>{kAttend, kAbsent};
         },
-        10000));
+        zel_test::kDeadlineMs));
 
     SelectRow(0);
     (void)m_pm->SendNotify(InRow(0, L"BtnAbsent"), L"click");
@@ -248,11 +249,11 @@ TEST_F(ConfRollTerminalTest, TheTerminalsRollCallStateAttendanceAndResults) {
         [&] {
             return StateIcons() == std::vector<std::wstring>{kAbsent, kAbsent};
         },
-        10000));
+        zel_test::kDeadlineMs));
 
     // Its roll call ended: the list empties.
     ASSERT_TRUE(Knob("roll-state 0 -1 -1 -"));
-    ASSERT_TRUE(PumpUntil([&] { return RollRows()->GetCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return RollRows()->GetCount() == 0; }, zel_test::kDeadlineMs));
     EXPECT_THAT(m_services.m_boxes, IsEmpty());
 }
 

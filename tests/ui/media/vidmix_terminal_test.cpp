@@ -39,7 +39,7 @@ protected:
     void Login(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(
             PanelTerminalTest::Login(ip, {"conference chair 0512054 Mix board"}));
-        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() == 4; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() == 4; }, zel_test::kDeadlineMs));
     }
     DuiLib::CComboUI* Combo() {
         return static_cast<DuiLib::CComboUI*>(
@@ -64,7 +64,7 @@ TEST_F(VidMixTerminalTest, CompositorsListedChosenSavedAndRecalled) {
         [&] {
             return ComboTexts() == std::vector<std::wstring>{L"Hall", L"Studio"};
         },
-        10000));
+        zel_test::kDeadlineMs));
     EXPECT_EQ(m_logic->GetSelMxr(), -1);
 
     (void)m_pm->SendNotify(Combo(), L"itemselect", 0);
@@ -95,7 +95,7 @@ TEST_F(VidMixTerminalTest, CompositorsListedChosenSavedAndRecalled) {
             (void)m_facade->GetQemConfCtrlIF()->GetMxrMemberCfg(cfg);
             return cfg.m_wConfID == 7;
         },
-        10000));
+        zel_test::kDeadlineMs));
     Click(L"BtnCallMxrCfg");
     EXPECT_EQ(AwaitPeer("MXRSET "),
               "MXRSET conf 7 eqp 3 style 5 speaker 0 dual 1 num 25 chans 0:1:0,1:2:1,2:3:2");
@@ -107,11 +107,11 @@ TEST_F(VidMixTerminalTest, CompositorsListedChosenSavedAndRecalled) {
         [&] {
             return ComboTexts() == std::vector<std::wstring>{L"Hall", L"Studio 2"};
         },
-        10000));
+        zel_test::kDeadlineMs));
     EXPECT_EQ(m_logic->GetSelMxr(), 0);
     ASSERT_TRUE(Knob("media-mxr del 4"));
-    ASSERT_TRUE(
-        PumpUntil([&] { return ComboTexts() == std::vector<std::wstring>{L"Hall"}; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ComboTexts() == std::vector<std::wstring>{L"Hall"}; },
+                          zel_test::kDeadlineMs));
     EXPECT_EQ(m_logic->GetSelMxr(), 0);
     EXPECT_THAT(m_services.m_boxes, IsEmpty());
 }

@@ -47,7 +47,7 @@ TEST_P(VidMixOnXvfb, TheTabIsDrawn) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     ASSERT_TRUE(demo.Start(argv, {display}));
     std::string line;
-    while (demo.ReadLine(line, 10000) && line != "READY") {
+    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
     }
     ASSERT_EQ(line, "READY") << demo.Output();
     const uint32_t colour = c.colour;

@@ -115,7 +115,7 @@ protected:
             if (conf->GetOrderConfList() == 0)
                 (void)PumpUntil(
                     [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; },
-                    30000);
+                    zel_test::kDeadlineMs);
         }
     }
 

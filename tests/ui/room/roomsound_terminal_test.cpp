@@ -167,11 +167,11 @@ TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) 
     ASSERT_TRUE(Knob("config-vga-result 2"));
     ASSERT_TRUE(Knob("conference chair 0512001 Board"));
     CRoomCtrlServices services;
-    ASSERT_TRUE(PumpUntil([&] { return services.IsInConf(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return services.IsInConf(); }, zel_test::kDeadlineMs));
     ShowTab(RoomCtrlName(nmRcMainVedio));
     auto* list = As<DuiLib::CListUI>(Find(nmRcVedioSourceList), L"List");
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return list->GetCount() == 5; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return list->GetCount() == 5; }, zel_test::kDeadlineMs));
     CRoomCtrlLogic* logic = CRoomCtrlLogic::GetInstance();
     ASSERT_NE(logic, nullptr);
     // The terminal's five inputs are types 0 to 4 in list order (5 is no input); the fourth
@@ -187,7 +187,7 @@ TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) 
     // waits no more, the list is given back on that row, and nothing is sent again.
     CZelConfigIF* config = m_facade->GetConfigIF();
     ASSERT_NE(config, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return !logic->IsVgaSwitching(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !logic->IsVgaSwitching(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(config->GetCurrentVgaType(), static_cast<EmVgaType>(3));
     EXPECT_EQ(logic->GetCurVgaType(), static_cast<EmVgaType>(3));
     EXPECT_TRUE(list->IsEnabled());
@@ -202,13 +202,14 @@ TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) 
 TEST_F(RoomSoundTerminalTest, ADesktopMicrophonePairIsSwitchedOnTogether) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.23"));
     ShowTab(RoomCtrlName(nmRcMic));
-    ASSERT_TRUE(PumpUntil([&] { return MicButton(nmRcSecondRowList, 4) != nullptr; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return MicButton(nmRcSecondRowList, 4) != nullptr; },
+                          zel_test::kDeadlineMs));
     ASSERT_EQ(MicImage(4), kRcMicOff);
     ASSERT_EQ(MicImage(5), kRcMicOff);
     Click(MicButton(nmRcSecondRowList, 4));
     EXPECT_EQ(AwaitPeer("MICPOWER "), "MICPOWER 4 1");
-    EXPECT_TRUE(
-        PumpUntil([&] { return MicImage(4) == kRcMicOn && MicImage(5) == kRcMicOn; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return MicImage(4) == kRcMicOn && MicImage(5) == kRcMicOn; },
+                          zel_test::kDeadlineMs));
     EXPECT_EQ(MicImage(7), kRcMicOff);
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -218,7 +219,7 @@ TEST_F(RoomSoundTerminalTest, ATickedLiftingScreenGroupIsRaised) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.24"));
     CRoomCtrlLogic* logic = CRoomCtrlLogic::GetInstance();
     ASSERT_NE(logic, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return logic->GetDFAllMask() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return logic->GetDFAllMask() != 0; }, zel_test::kDeadlineMs));
     ShowTab(RoomCtrlName(nmRcScreen));
     ASSERT_EQ(logic->GetDFSelMask(), 0);  // the terminal reports no group ticked
     AppFrame::SetOptionSelected(true, m_room, std::wstring(RoomCtrlName(nmRcOptIsControl1)));
@@ -248,7 +249,7 @@ TEST_F(RoomSoundTerminalTest, PresetEightSavedIsFetchedByteIdenticalAndShown) {
         [&] {
             return pancam->GetPanCamInfo().tPCamGroupName[0].tPanCamName[8].achPanCamName[0] != 0;
         },
-        10000));
+        zel_test::kDeadlineMs));
     ShowTab(PanCamName(nmPcCamera));
     ShowTab(PanCamName(nmPcOptionFullCam));
     const fs::path local = win32::WideToUtf8(pancam->SnapshotPath(L"pancam0_8.jpg"));
@@ -274,7 +275,7 @@ TEST_F(RoomSoundTerminalTest, PresetEightSavedIsFetchedByteIdenticalAndShown) {
             return pancam->GetSnapQueue().empty() && fs::exists(local, ec) &&
                    ReadAll(local) == ReadAll(remote);
         },
-        20000));
+        zel_test::kDeadlineMs));
     EXPECT_FALSE(ReadAll(local).empty());
 
     // The recall panel shows it on the preset's row.

@@ -81,7 +81,8 @@ TEST_F(SrcSelWatchConsoleOnXvfb, TheOverviewSlidesThePageInAndADropWatchesARoom)
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
     std::string line;
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, 30000))
+    ASSERT_TRUE(
+        WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, zel_test::kDeadlineMs))
         << "no menu bar; saved as " << Shot("menu");
     Shot("overview");
 

@@ -77,11 +77,13 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     ASSERT_NO_FATAL_FAILURE(
         LogIn("127.0.58.10", {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
                               "demo", "--control-port", "0"}));
-    ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, zel_test::kDeadlineMs));
     CCurlInterface* server = CCurlInterface::GetInstance();
     server->InitSession();
     ASSERT_EQ(server->UserLogin(m_fake.Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([server] { return server->GetSysCtrlIF()->IsLogin() != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([server] { return server->GetSysCtrlIF()->IsLogin() != 0; },
+                          zel_test::kDeadlineMs));
 
     // The room enters the server's demo conference.
     ASSERT_TRUE(Knob("conference demo-conf Weekly meeting"));
@@ -90,7 +92,7 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
             TQemConfInfo conf{};
             return m_facade->GetQemConfInfo(&conf) == 1 && std::string(conf.m_achConfE164) == kConf;
         },
-        15000));
+        zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(ReadConference());
     ASSERT_TRUE(PumpUntil(
         [server] {
@@ -98,21 +100,22 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
             server->GetConfCtrlIF()->GetConfMtList(&mts);
             return mts.size() == 21;  // twenty and the room
         },
-        10000));
+        zel_test::kDeadlineMs));
 
     // The overview's select-to-watch button on the first screen slides the page in: sixteen
     // sources (not the room, nor the offline ones, nor types 7 and 8) under the composition.
     DuiLib::CControlUI* overview = AppFrame::FindControl(m_pm, L"DovScreenList");
     ASSERT_NE(overview, nullptr);
     auto* screens = static_cast<DuiLib::CListUI*>(overview->GetInterface(L"List"));
-    ASSERT_TRUE(PumpUntil([screens] { return screens->GetCount() == 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([screens] { return screens->GetCount() == 3; }, zel_test::kDeadlineMs));
     DuiLib::CControlUI* button =
         AppFrame::FindControl(m_pm, L"BtnScrSelWatch", screens->GetItemAt(0));
     ASSERT_NE(button, nullptr);
     (void)m_pm->SendNotify(button, L"click");
-    ASSERT_TRUE(PumpUntil([this] { return PageShown() && Page() != nullptr; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([this] { return PageShown() && Page() != nullptr; }, zel_test::kDeadlineMs));
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"SrcSelWatchDlg");
-    ASSERT_TRUE(PumpUntil([] { return Page()->Rows().size() == 17; }, 10000))
+    ASSERT_TRUE(PumpUntil([] { return Page()->Rows().size() == 17; }, zel_test::kDeadlineMs))
         << Page()->Rows().size();
     EXPECT_EQ(Page()->Rows()[0].m_wMtType, srcselwatch::kMtTypeComposition);
     const auto& rows = Page()->Rows();
@@ -137,7 +140,8 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
 
     // The terminal opens its cloud view; the server streams to its receive address.
     auto monitors = [this] { return m_fake.ConfState()[kConf]["monitors"]; };
-    ASSERT_TRUE(PumpUntil([&] { return monitors().size() == 1; }, 15000)) << m_fake.Lines();
+    ASSERT_TRUE(PumpUntil([&] { return monitors().size() == 1; }, zel_test::kDeadlineMs))
+        << m_fake.Lines();
     const Json::Value monitor = monitors()[0];
     EXPECT_EQ(monitor["src"]["mt_id"].asString(), mtId);
     // The receive address the simulated terminal reports for screen 1.
@@ -152,7 +156,7 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     ASSERT_EQ(key.size(), 24u);
     // Earlier monitor lists handed screen 1 an empty key; this one hands it the stream's.
     EXPECT_EQ(AwaitPeer("CLOUDKEY 1 len 24"), "CLOUDKEY 1 len 24");
-    EXPECT_TRUE(PumpUntil([this] { return Label(1) == L"北京会场"; }, 5000))
+    EXPECT_TRUE(PumpUntil([this] { return Label(1) == L"北京会场"; }, zel_test::kDeadlineMs))
         << win32::WideToUtf8(Label(1));
     EXPECT_STREQ(Page()->m_atScreenWatch[1].m_achMtId, mtId.c_str());
     EXPECT_EQ(Printed().find(key), std::string::npos);
@@ -161,8 +165,8 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     // The conference ends at the server: the room is hung up, the page ends the monitor, resets
     // and gives the overview back.
     m_fake.Confs(R"({"end":"demo-conf"})");
-    ASSERT_TRUE(
-        PumpUntil([] { return CUIDataMgr::GetInstance()->GetCurBackName().empty(); }, 15000));
+    ASSERT_TRUE(PumpUntil([] { return CUIDataMgr::GetInstance()->GetCurBackName().empty(); },
+                          zel_test::kDeadlineMs));
     // The page slides out on the (virtual) animation clock.
     for (int i = 0; i < 20 && PageShown(); ++i) {
         m_clock.Advance(100);
@@ -172,7 +176,8 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     EXPECT_EQ(Label(1), srcselwatch::kTextNoWatch);
     EXPECT_TRUE(Page()->Rows().empty());
     const std::string ended = "/api/v1/vc/confs/demo-conf/monitors/127.0.22.11/7002";
-    EXPECT_TRUE(PumpUntil([&] { return !m_fake.Requests(ended).empty(); }, 5000)) << m_fake.Lines();
+    EXPECT_TRUE(PumpUntil([&] { return !m_fake.Requests(ended).empty(); }, zel_test::kDeadlineMs))
+        << m_fake.Lines();
 }
 
 }  // namespace

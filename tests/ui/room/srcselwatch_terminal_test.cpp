@@ -66,7 +66,7 @@ TEST_F(SrcSelWatchTerminalTest, StreamKeyReachesTheTerminalAndNoOutput) {
             }
             return false;
         },
-        10000))
+        zel_test::kDeadlineMs))
         << seen;
     EXPECT_EQ(line, "CLOUDKEY 2 len 24");
     // The terminal got the key's bytes; the console printed it in no form.

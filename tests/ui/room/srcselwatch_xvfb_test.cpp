@@ -56,7 +56,7 @@ protected:
 TEST_F(SrcSelWatchOnXvfb, SearchAndDragARowOntoAScreen) {
     ASSERT_TRUE(demo.Start({SRCSELWATCH_DEMO}, {display}));
     std::string line;
-    while (demo.ReadLine(line, 10000) && line != "READY") {
+    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         std::istringstream in(line);
         std::string word, name;
         Rect r;
@@ -102,7 +102,7 @@ TEST_F(SrcSelWatchOnXvfb, SearchAndDragARowOntoAScreen) {
     Shot("dragging");
     Xdo({"mouseup", "1"});
     bool assigned = false;
-    while (demo.ReadLine(line, 10000)) {
+    while (demo.ReadLine(line, zel_test::kDeadlineMs)) {
         if (line.rfind("CLOUDVIEW 2 ", 0) == 0) {
             assigned = true;
             break;
@@ -111,7 +111,8 @@ TEST_F(SrcSelWatchOnXvfb, SearchAndDragARowOntoAScreen) {
     EXPECT_TRUE(assigned) << demo.Output();
     EXPECT_EQ(line, "CLOUDVIEW 2 北京会场");
     const Frame dragged = frame;
-    EXPECT_TRUE(WaitForFrame([&](const Frame& f) { return Changed(dragged, f, dst) > 100; }, 3000))
+    EXPECT_TRUE(WaitForFrame([&](const Frame& f) { return Changed(dragged, f, dst) > 100; },
+                             zel_test::kDeadlineMs))
         << Shot("dropped_wait");
     Shot("dropped");
 }

@@ -99,10 +99,10 @@ protected:
                               "media-pvk-plan 8 4 5 6 7", "conference chair 0512001 Board"})
             ASSERT_TRUE(Knob(k)) << k;
         ASSERT_EQ(m_facade->Connect(apptest::HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, zel_test::kDeadlineMs));
         ASSERT_EQ(m_session->LoginIns(1), 0);
         ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-        ASSERT_TRUE(PumpUntil([&] { return Tiles()->GetCount() == 8; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return Tiles()->GetCount() == 8; }, zel_test::kDeadlineMs));
         // The conference's rooms, which the picker lists.
         ASSERT_TRUE(PumpUntil(
             [&] {
@@ -110,7 +110,7 @@ protected:
                 (void)m_facade->GetQemConfCtrlIF()->GetConfInfo(conf);
                 return conf.m_vecDovList.size() >= 4;
             },
-            10000));
+            zel_test::kDeadlineMs));
     }
 
     DuiLib::CTouchListUI* List(const wchar_t* name) {
@@ -128,7 +128,7 @@ protected:
     }
     // Waits until the tile's control reads text (the terminal's next plan drawn).
     bool TileReads(int tile, const wchar_t* name, const std::wstring& text) {
-        return PumpUntil([&] { return Text(tile, name) == text; }, 10000);
+        return PumpUntil([&] { return Text(tile, name) == text; }, zel_test::kDeadlineMs);
     }
     // The picker opened by the sender, the room of that name ticked and confirmed.
     void PlayRoom(DuiLib::CControlUI* sender, const wchar_t* type, const std::wstring& name) {
@@ -206,7 +206,7 @@ TEST_F(TvWallPlayTerminalTest, ARefusedPlayLeavesTheTileAndIsLogged) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.57.14"));
     ASSERT_TRUE(Knob("media-pvk-play-reason 6"));
     ASSERT_NO_FATAL_FAILURE(PlayRoom(Tiles()->GetItemAt(1), L"itemclick", L"Room A"));
-    ASSERT_TRUE(PumpUntil([&] { return !m_services.m_msgs.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_services.m_msgs.empty(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_services.m_msgs.back(), L"请求电视墙播放失败：上墙失败");
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(Text(1, L"TxtDescribe"), L"Decoder 1-1");

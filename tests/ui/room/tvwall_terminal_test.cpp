@@ -71,12 +71,13 @@ protected:
 
 TEST_F(TvWallTerminalTest, APlanDrawnAThreeScreenRoomSpreadAndARefusalLogged) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.57.2"));
-    ASSERT_TRUE(PumpUntil([&] { return List(L"TvWallList")->GetCount() == 8; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return List(L"TvWallList")->GetCount() == 8; }, zel_test::kDeadlineMs));
     EXPECT_EQ(List(L"TvWallList")->GetColumns(), 4);
     EXPECT_EQ(
         AppFrame::GetControlText(m_pm.get(), L"TxtDescribe", List(L"TvWallList")->GetItemAt(7)),
         L"不可用");
-    ASSERT_TRUE(PumpUntil([&] { return m_wall->GetPlan()[0].m_wNum == 8; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_wall->GetPlan()[0].m_wNum == 8; }, zel_test::kDeadlineMs));
 
     // Room B's three screens to channels 0, 1 and 2: three play requests reach the terminal.
     ASSERT_NO_FATAL_FAILURE(PlayRoom(L"Room B"));
@@ -88,7 +89,7 @@ TEST_F(TvWallTerminalTest, APlanDrawnAThreeScreenRoomSpreadAndARefusalLogged) {
     ASSERT_TRUE(Knob("media-pvk-play-reason 3"));
     ASSERT_NO_FATAL_FAILURE(PlayRoom(L"Room A"));
     EXPECT_FALSE(AwaitPeer(play).empty());
-    ASSERT_TRUE(PumpUntil([&] { return !m_wallServices.m_msgs.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !m_wallServices.m_msgs.empty(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_wallServices.m_msgs.back(), L"请求电视墙播放失败：电视墙未注册");
 }
 
@@ -100,7 +101,7 @@ TEST_F(TvWallTerminalTest, AHeldCameraButtonIsDecodedAtTheTerminal) {
             (void)m_facade->GetQemConfCtrlIF()->GetConfInfo(conf);
             return conf.m_vecDovList.size() >= 4;
         },
-        10000));
+        zel_test::kDeadlineMs));
     // The panel's selection of Room A's camera, then "btnCamLeft" held for a second.
     const TConfEpID ep{7, 2};
     ASSERT_EQ(m_facade->GetQemConfCtrlIF()->SelectFeccVidSrc(&ep), 0);

@@ -31,7 +31,7 @@ protected:
     void Run(const std::string& mode) {
         ASSERT_TRUE(demo.Start({TVWALL_DEMO, mode}, {display}));
         std::string line;
-        while (demo.ReadLine(line, 10000) && line != "READY") {
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         }
         ASSERT_EQ(line, "READY") << demo.Output();
     }

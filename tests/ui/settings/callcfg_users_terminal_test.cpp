@@ -60,7 +60,7 @@ TEST_F(CallCfgUsersTerminalTest, SavedCallSettingsArriveAtTheTerminal) {
     ASSERT_NE(pm, nullptr);
     Click(pm, L"BtnFixOrCancel");
     ASSERT_TRUE(PumpUntil([&] { return AppFrame::GetControlText(pm, L"edtSingleRate") == L"2048"; },
-                          10000));
+                          zel_test::kDeadlineMs));
     Type(pm, L"edtSingleRate", L"3000");
     Type(pm, L"edtDulRate", L"1024");
     Select(pm, L"op720");
@@ -86,10 +86,10 @@ TEST_F(CallCfgUsersTerminalTest, SavedCallSettingsArriveAtTheTerminal) {
     EXPECT_EQ(encrypt.substr(0, 2), "0e");
     EXPECT_EQ(encrypt.substr(2, key.size() * 2), Hex(key));
     // The terminal's answers reach the page.
-    EXPECT_TRUE(
-        PumpUntil([&] { return AppFrame::GetControlText(pm, L"lbSingleRate") == L"3008"; }, 10000));
-    EXPECT_TRUE(
-        PumpUntil([&] { return AppFrame::GetControlText(pm, L"lbMPEG4") == L"G.719"; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return AppFrame::GetControlText(pm, L"lbSingleRate") == L"3008"; },
+                          zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([&] { return AppFrame::GetControlText(pm, L"lbMPEG4") == L"G.719"; },
+                          zel_test::kDeadlineMs));
     // Nothing the console printed or logged holds the key.
     EXPECT_EQ(Printed().find(key), std::string::npos);
     if (CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance()) {
@@ -106,7 +106,7 @@ TEST_F(CallCfgUsersTerminalTest, UsersAreAddedChangedAndDeleted) {
     DuiLib::CPaintManagerUI* pm = Page(kWndUserManagerDlg);
     ASSERT_NE(pm, nullptr);
     // Logged in as "admin": it is listed (without a tick).
-    ASSERT_TRUE(PumpUntil([&] { return Rows(pm).size() == 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Rows(pm).size() == 3; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Rows(pm), (std::vector<std::wstring>{L"admin", L"user000", L"user001"}));
 
     // Add: the terminal's notice brings the user into the list.
@@ -116,7 +116,7 @@ TEST_F(CallCfgUsersTerminalTest, UsersAreAddedChangedAndDeleted) {
     Type(pm, L"edtCheckUserPasswdSet", L"guest_123");
     Click(pm, L"BtnSaveUserSet");
     EXPECT_FALSE(AwaitPeer("USERCMD " + std::to_string(ev_DOVAddUserReq) + " guest 1").empty());
-    EXPECT_TRUE(PumpUntil([&] { return RowOf(pm, L"guest") >= 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(pm, L"guest") >= 0; }, zel_test::kDeadlineMs));
 
     // A wrong old password sends nothing.
     auto change = [&](const std::wstring& user, const std::wstring& oldPw,
@@ -166,7 +166,7 @@ TEST_F(CallCfgUsersTerminalTest, UsersAreAddedChangedAndDeleted) {
     Click(pm, L"BtnDel");  // the confirmation is answered OK
     EXPECT_EQ(m_boxes.back(), L"是否删除此用户");
     EXPECT_FALSE(AwaitPeer("USERCMD " + std::to_string(ev_DOVDelUserReq) + " user001 1").empty());
-    EXPECT_TRUE(PumpUntil([&] { return RowOf(pm, L"user001") < 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(pm, L"user001") < 0; }, zel_test::kDeadlineMs));
     // No typed password reached the console's output.
     const std::string printed = Printed();
     for (const char* secret : {"guest_123", "fresh_123", "wrong_123"}) {
@@ -194,17 +194,17 @@ TEST_F(CallCfgUsersTerminalTest, RefusalsAndAFullTerminal) {
                 if (m.first == L"操作用户失败: 添加用户失败") return true;
             return false;
         },
-        10000));
+        zel_test::kDeadlineMs));
     EXPECT_LT(RowOf(pm, L"guest"), 0);
 
     ASSERT_TRUE(m_peer->Command("users 127"));
-    ASSERT_TRUE(PumpUntil([&] { return Rows(pm).size() == 127; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Rows(pm).size() == 127; }, zel_test::kDeadlineMs));
     m_boxes.clear();
     Click(pm, L"BtnAdd");
     EXPECT_TRUE(m_boxes.empty());
     Click(pm, L"BtnCancelUserSet");
     ASSERT_TRUE(m_peer->Command("users 128"));
-    ASSERT_TRUE(PumpUntil([&] { return Rows(pm).size() == 128; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Rows(pm).size() == 128; }, zel_test::kDeadlineMs));
     Click(pm, L"BtnAdd");
     EXPECT_EQ(m_boxes,
               std::vector<std::wstring>{L"用户个数已达到最大值 128 , 请删除冗余用户后再添加"});

@@ -68,8 +68,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
         auto* wm = AppFrame::IWindowManager::GetInstance();
-        ASSERT_TRUE(PumpUntil([wm] { return wm->ShowWindow(kPage, true); }, 10000));
-        ASSERT_TRUE(PumpUntil([this] { return Text(L"lbIP") == L"10.1.2.3"; }, 10000));
+        ASSERT_TRUE(PumpUntil([wm] { return wm->ShowWindow(kPage, true); }, zel_test::kDeadlineMs));
+        ASSERT_TRUE(
+            PumpUntil([this] { return Text(L"lbIP") == L"10.1.2.3"; }, zel_test::kDeadlineMs));
     }
     DuiLib::CPaintManagerUI* PagePm() {
         AppFrame::CAppWindow* w = AppFrame::IWindowManager::GetInstance()->GetWindow(kPage);
@@ -115,7 +116,8 @@ TEST_F(LocalRoomCfgTerminalTest, NameAndNetworkReachTheTerminalInOrder) {
     const std::string eth = Cmd(qvxev::ev_ZvCfgEthnet_Cmd);
     ASSERT_FALSE(eth.empty());
     EXPECT_NE(eth.find("0a0102fe"), std::string::npos) << eth;  // the gateway's bytes
-    EXPECT_TRUE(PumpUntil([this] { return Text(L"lbConfName") == L"Room2"; }, 10000));
+    EXPECT_TRUE(
+        PumpUntil([this] { return Text(L"lbConfName") == L"Room2"; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Text(L"lbGateWay"), L"10.1.2.254");
 }
 
@@ -128,8 +130,8 @@ TEST_F(LocalRoomCfgTerminalTest, ARefusalIsLoggedWithTheRoomsName) {
     Click(L"BtnFixOrCancel");
     SetText(L"edtConfName", L"Room3");
     Click(L"BtnOk");
-    EXPECT_TRUE(
-        PumpUntil([] { return Logged(L"会场 Room 1 注册服务器失败: 会场名称重复"); }, 10000));
+    EXPECT_TRUE(PumpUntil([] { return Logged(L"会场 Room 1 注册服务器失败: 会场名称重复"); },
+                          zel_test::kDeadlineMs));
     EXPECT_EQ(Text(L"lbConfName"), L"Room 1");
 }
 
@@ -189,7 +191,7 @@ TEST_F(LocalRoomCfgAccountTest, TheServerAccountsNameAndNumberAreTaken) {
             CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
             return sys != nullptr && sys->IsLogin() != 0;
         },
-        20000));
+        zel_test::kDeadlineMs));
     // The terminal reports its room record again (as after a change): the page asks the server
     // for the account and takes its name and number.
     m_peer->Send("config-report");
@@ -197,7 +199,8 @@ TEST_F(LocalRoomCfgAccountTest, TheServerAccountsNameAndNumberAreTaken) {
     ASSERT_FALSE(dov.empty());
     EXPECT_NE(dov.find(Hex("Demo Room")), std::string::npos) << dov;
     EXPECT_NE(dov.find(Hex("0512001")), std::string::npos) << dov;
-    EXPECT_TRUE(PumpUntil([this] { return Text(L"lbConfName") == L"Demo Room"; }, 10000));
+    EXPECT_TRUE(
+        PumpUntil([this] { return Text(L"lbConfName") == L"Demo Room"; }, zel_test::kDeadlineMs));
 }
 
 }  // namespace

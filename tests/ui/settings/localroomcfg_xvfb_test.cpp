@@ -79,7 +79,7 @@ protected:
             Click(kEditLeft + 400, designY, attempt);
             Child::Run({"/usr/bin/xdotool", "key", "--repeat", "16", "End", "BackSpace"}, display);
             Child::Run({"/usr/bin/xdotool", "type", "--delay", "20", text}, display);
-            if (WaitForFrame([&](const Frame& f) { return field(f) != before; }, kClickAgainMs))
+            if (WaitForFrame([&](const Frame& f) { return field(f) != before; }, ClickAgainMs()))
                 return true;
         }
         return false;

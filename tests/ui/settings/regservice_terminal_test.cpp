@@ -71,14 +71,14 @@ protected:
 TEST_F(RegServiceTerminalTest, TheReportedServerIsLoggedInAndKeptAlive) {
     urltest::FakeServer server;
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.1", server));
-    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, 20000));
-    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, zel_test::kDeadlineMs));
     EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
     CRegServiceLogic* page = CRegServiceLogic::GetInstance();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->IsCloudLogin());
-    EXPECT_TRUE(
-        PumpUntil([&] { return !server.Requests("/api5/ams/getAccountInfo").empty(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !server.Requests("/api5/ams/getAccountInfo").empty(); },
+                          zel_test::kDeadlineMs));
 
     // 29 minutes on: one heartbeat.
     EXPECT_TRUE(server.Requests("/api/v1/system/heartbeat").empty());
@@ -86,14 +86,14 @@ TEST_F(RegServiceTerminalTest, TheReportedServerIsLoggedInAndKeptAlive) {
     PumpUntil([] { return false; }, 200);
     EXPECT_TRUE(server.Requests("/api/v1/system/heartbeat").empty());
     m_clock.Advance(1);
-    EXPECT_TRUE(
-        PumpUntil([&] { return server.Requests("/api/v1/system/heartbeat").size() == 1; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return server.Requests("/api/v1/system/heartbeat").size() == 1; },
+                          zel_test::kDeadlineMs));
 }
 
 TEST_F(RegServiceTerminalTest, ARefusedLoginIsTriedFourTimesThenLogged) {
     urltest::FakeServer server({"--password", "other-password"});
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.2", server));
-    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, 30000));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, zel_test::kDeadlineMs));
     EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 4u);
     EXPECT_FALSE(ServerLoggedIn());
     int failures = 0;

@@ -119,7 +119,8 @@ TEST_F(SettingsLogsOnXvfb, TheServerLoginInTheLogAndALogDownloadDone) {
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
     std::string line;
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, 30000))
+    ASSERT_TRUE(
+        WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, zel_test::kDeadlineMs))
         << "no menu bar; saved as " << Shot("mainmenu");
 
     // The terminal reports its server; the console logs in to it, and the log says so.
@@ -139,7 +140,7 @@ TEST_F(SettingsLogsOnXvfb, TheServerLoginInTheLogAndALogDownloadDone) {
         << "no custom settings; saved as " << Shot("custom");
     ASSERT_TRUE(ClickUntil(kDownloadX, kDownloadY, NoticeShown))
         << "no notice panel; saved as " << Shot("notice");
-    ASSERT_TRUE(WaitForFrame(DownloadDone, 30000))
+    ASSERT_TRUE(WaitForFrame(DownloadDone, zel_test::kDeadlineMs))
         << "the download is not done; saved as " << Shot("download");
     Shot("download");
     console.Stop();

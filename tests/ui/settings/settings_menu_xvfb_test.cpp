@@ -71,7 +71,8 @@ TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
     ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
     std::string line;
     ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, 30000))
+    ASSERT_TRUE(
+        WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, zel_test::kDeadlineMs))
         << "no menu bar; saved as " << Shot("mainmenu");
 
     ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
@@ -106,7 +107,7 @@ TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
             const std::string now = SecondsPixels(f);
             return now.find('1') != std::string::npos && now != first;
         },
-        6000))
+        zel_test::kDeadlineMs))
         << "the clock does not tick; saved as " << Shot("custom_tick");
     Shot("custom_tick");
     console.Stop();

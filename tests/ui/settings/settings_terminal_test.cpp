@@ -102,7 +102,7 @@ protected:
                 CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
                 return sys != nullptr && sys->IsLogin() != 0;
             },
-            20000));
+            zel_test::kDeadlineMs));
     }
     // On the server page: a registrar and a new cloud password typed and saved; both arrive.
     void SaveRegistrarAndPassword() {
@@ -122,8 +122,9 @@ protected:
                     sip.find("632b007f") != std::string::npos)
             << sip;
         // The terminal's answer is what the page shows.
-        EXPECT_TRUE(PumpUntil(
-            [pm] { return AppFrame::GetControlText(pm, L"lbRigIp") == L"127.0.43.99"; }, 10000));
+        EXPECT_TRUE(
+            PumpUntil([pm] { return AppFrame::GetControlText(pm, L"lbRigIp") == L"127.0.43.99"; },
+                      zel_test::kDeadlineMs));
         EXPECT_TRUE(m_boxes.empty()) << win32::WideToUtf8(m_boxes.front());
     }
 
@@ -145,8 +146,9 @@ protected:
             ASSERT_FALSE(line.empty()) << name;
             remote[name] = line.substr(line.rfind(' ') + 1);
         }
-        EXPECT_TRUE(PumpUntil(
-            [pm] { return AppFrame::GetControlText(pm, L"LabelTip") == L"下载完成"; }, 30000))
+        EXPECT_TRUE(
+            PumpUntil([pm] { return AppFrame::GetControlText(pm, L"LabelTip") == L"下载完成"; },
+                      zel_test::kDeadlineMs))
             << win32::WideToUtf8(AppFrame::GetControlText(pm, L"LabelTip"));
         const fs::path folder =
             win32::WideToUtf8(ResolveConfigureFolder(kLogSection, kLogDefaultDir));
@@ -220,7 +222,7 @@ TEST_F(SettingsTerminalTest, TheConsoleAnswersWhileALogLookupWaitsOnASilentServe
     auto started = Clock::now();
     Click(pm, L"BtnDownloadSysLog");  // the terminal opens its service first
     EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500));
-    ASSERT_TRUE(PumpUntil([&] { return silent.Accepted() >= 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return silent.Accepted() >= 1; }, zel_test::kDeadlineMs));
 
     // The page answers: the hour steps up.
     started = Clock::now();
@@ -241,7 +243,7 @@ TEST_F(SettingsTerminalTest, TheConsoleAnswersWhileALogLookupWaitsOnASilentServe
         took = Clock::now() - sent;
         answered = true;
     });
-    EXPECT_TRUE(PumpUntil([&] { return answered.load(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return answered.load(); }, zel_test::kDeadlineMs));
     probe.join();
     EXPECT_LT(took, std::chrono::milliseconds(500));
     EXPECT_EQ(silent.Accepted(), 1);  // still the first file's login
@@ -253,7 +255,7 @@ TEST_F(SettingsTerminalTest, TheConsoleAnswersWhileALogLookupWaitsOnASilentServe
                 if (m.first == L"无日志") return true;
         return false;
     };
-    EXPECT_TRUE(PumpUntil(logged, 30000));
+    EXPECT_TRUE(PumpUntil(logged, zel_test::kDeadlineMs));
     EXPECT_EQ(silent.Accepted(), 4);
     DuiLib::CControlUI* notice = AppFrame::FindControl(pm, L"PageNotice");
     ASSERT_NE(notice, nullptr);

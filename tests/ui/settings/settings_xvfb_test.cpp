@@ -31,7 +31,7 @@ protected:
     void StartDemo(const std::string& mode) {
         ASSERT_TRUE(demo.Start({SETTINGS_DEMO, mode}, {display}));
         std::string line;
-        while (demo.ReadLine(line, 10000) && line != "READY") {
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
         }
         ASSERT_EQ(line, "READY") << demo.Output();
     }
