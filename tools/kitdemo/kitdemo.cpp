@@ -192,9 +192,13 @@ private:
         win32::KillTimer(m_hWnd, timer);
         if (timer == kKeyShotTimer)
             SaveShot(ShotName(std::to_string(++m_nKeyShots)));
-        else if (timer == kSlideMidTimer)
+        else if (timer == kSlideMidTimer) {
+            // The screen is presented when the queue runs dry, which a busy machine's slide
+            // ticks may not let happen before its end: paint and present the step now.
+            win32::UpdateWindow(m_hWnd);
+            if (m_sdl) m_sdl->Present({m_hWnd});
             SaveShot(ShotName("slide-mid"), sliding ? " sliding" : " still");
-        else
+        } else
             SaveShot(ShotName("slide-rest"));
     }
 

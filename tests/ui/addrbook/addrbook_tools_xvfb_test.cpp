@@ -106,8 +106,7 @@ TEST_F(AddrToolsOnXvfb, DialRefusalEditorImportAndTheNewRows) {
         << "no menu; saved as " << Shot("menu");
 
     // 呼叫 on the menu bar, then the dial tab; a name with a blank is refused in the box.
-    Click(132, kMenuTop + 64);
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return RowDrawn(f, 0); }))
+    ASSERT_TRUE(ClickUntil(132, kMenuTop + 64, [](const Frame& f) { return RowDrawn(f, 0); }))
         << "no call page; saved as " << Shot("page");
     Click(132, kTabY);
     Click(960, kDialNameY);
