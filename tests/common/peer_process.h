@@ -53,6 +53,14 @@ public:
         if (m_out >= 0) close(m_out);
     }
     bool Running() const { return m_pid > 0; }
+    // Holds the peer still (it answers nothing, its socket buffers what it is sent) until
+    // Resume: a test can look at what a page does while it waits for an answer.
+    void Pause() {
+        if (m_pid > 0) kill(m_pid, SIGSTOP);
+    }
+    void Resume() {
+        if (m_pid > 0) kill(m_pid, SIGCONT);
+    }
     void Send(const std::string& line) {
         std::string l = line + "\n";
         (void)!write(m_in, l.data(), l.size());

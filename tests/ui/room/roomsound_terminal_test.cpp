@@ -177,12 +177,15 @@ TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) 
     // The terminal's five inputs are types 0 to 4 in list order (5 is no input); the fourth
     // row's type 3 is not in force.
     ASSERT_NE(logic->GetCurVgaType(), static_cast<EmVgaType>(3));
+    // The terminal holds its answer until the page has been seen waiting for it.
+    m_peer->Pause();
     list->SelectItem(3);
     win32::PumpUntilIdle();
     EXPECT_TRUE(logic->IsVgaSwitching());
-    EXPECT_EQ(CommandBody(ev_WqpSelDualInputPort_Cmd).substr(0, 8), "03000000");
     // Waiting for the terminal's result: the list takes no choice meanwhile.
     EXPECT_FALSE(list->IsEnabled());
+    m_peer->Resume();
+    EXPECT_EQ(CommandBody(ev_WqpSelDualInputPort_Cmd).substr(0, 8), "03000000");
     // The terminal switches (result 2): the console's current input is type 3, the page
     // waits no more, the list is given back on that row, and nothing is sent again.
     CZelConfigIF* config = m_facade->GetConfigIF();
