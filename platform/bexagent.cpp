@@ -1,8 +1,6 @@
 // The test agent: its two applications and the message, timer and log tests of CBexAgtIns.
 #include "platform/bexagent.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -224,7 +222,7 @@ void CBexAgtIns::MsgConfig(CMessage* m) {
         // Only the controller's own address: the node the configuration came from, or this
         // host for a controller in this process.
         const uint32_t allowed = m->srcnode != 0 ? BexNodeIpGet(m->srcnode) : 0;
-        const bool local = m->srcnode == 0 && (ntohl(c.serverIp) >> 24) == 127;
+        const bool local = m->srcnode == 0 && (BexNtohl(c.serverIp) >> 24) == 127;
         if (!local && (allowed == 0 || allowed != c.serverIp)) {
             const auto* ip = reinterpret_cast<const uint8_t*>(&c.serverIp);
             log(1, "BexAgent: refused to connect to %u.%u.%u.%u, not the controller's address.\n",

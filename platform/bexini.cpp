@@ -3,18 +3,15 @@
 // cut, so a writer changes exactly the lines a reader sees.
 #include "platform/bexini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "win32/files.h"
 
 namespace {
 
@@ -130,27 +127,10 @@ std::optional<std::string> ReadFile(const char* path) {
     return data;
 }
 
-// Writes data beside path and renames it over path, keeping the file's mode.
+// Replaces the file's content as a whole, keeping its mode; the file must be there.
 bool ReplaceFile(const char* path, const std::string& data) {
-    struct stat st;
-    if (stat(path, &st) != 0) return false;
-    std::string tmp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t at = 0; ok && at < data.size();) {
-        ssize_t n = write(fd, data.data() + at, data.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            at += static_cast<size_t>(n);
-    }
-    ok = ok && fchmod(fd, st.st_mode & 07777) == 0 && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && std::rename(tmp.c_str(), path) == 0;
-    if (!ok) unlink(tmp.c_str());
-    return ok;
+    uint32_t mode = 0;
+    return win32::GetFileMode(path, &mode) && win32::ReplaceFileContent(path, data, mode);
 }
 
 // Adds "\r\n[section]\r\n" at the end; the header's line ends where the data ends.

@@ -8,10 +8,6 @@
 // for more than 500 ms.
 #include "platform/bexlog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -20,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -29,6 +26,7 @@
 #include "platform/bexapp.h"
 #include "platform/bexmem.h"
 #include "platform/bexos.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -116,32 +114,9 @@ void WriteFileHead(CBexLog& l) {
 // The log folder and its files keep what the console traced, which may name users and
 // rooms: they are the owner's only. Neither the folder nor a file is followed when it is a
 // symbolic link, so that another account cannot point the log at a file of its choosing.
-bool PrepareLogFolder() {
-    if (mkdir("log", 0700) != 0 && errno != EEXIST) return false;
-    struct stat st;
-    if (lstat("log", &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
-    return (st.st_mode & 077) == 0 || chmod("log", 0700) == 0;
-}
-
-// Opens a log file for writing ("a" appends, "w" empties it first), or for reading ("r").
+// A log file opens for writing ("a" appends, "w" empties it first), or for reading ("r").
 FILE* OpenLogFile(const std::string& path, const char* mode) {
-    int flags = O_NOFOLLOW | O_CLOEXEC;
-    if (mode[0] == 'r') {
-        flags |= O_RDONLY;
-    } else {
-        flags |= O_WRONLY | O_CREAT | (mode[0] == 'w' ? O_TRUNC : O_APPEND);
-    }
-    const int fd = open(path.c_str(), flags, 0600);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        (mode[0] != 'r' && (st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0)) {
-        close(fd);
-        return nullptr;
-    }
-    FILE* f = fdopen(fd, mode);
-    if (f == nullptr) close(fd);
-    return f;
+    return win32::OpenPrivateFile(path, mode);
 }
 
 void Rotate(CBexLog& l) {
@@ -155,8 +130,8 @@ void Rotate(CBexLog& l) {
                  l.curSize, l.maxFileSize, l.curFileNo, l.fileName.c_str());
     std::fflush(l.file);
     std::string saved = "log/" + std::to_string(l.curFileNo) + l.fileName;
-    struct stat st;
-    if (stat(saved.c_str(), &st) == 0 && std::remove(saved.c_str()) != 0)
+    std::error_code ec;
+    if (std::filesystem::exists(saved, ec) && std::remove(saved.c_str()) != 0)
         Console("Bex: could not remove old log file.\n");
     if (std::fclose(l.file) != 0) Console("Bex: could not close log file.\n");
     l.file = nullptr;
@@ -445,7 +420,7 @@ int BexOpenLogFile(const char* fileName, uint32_t maxSizeKB, uint32_t fileNum) {
     CBexLog& l = LogSystem();
     std::lock_guard<std::mutex> g(l.fileLock);
     if (l.fileOpen) return 0;
-    if (!PrepareLogFolder()) {
+    if (!win32::EnsurePrivateFolder("log")) {
         Console("Bex: the log folder is not a folder of this user, log system cannot continue!\n");
         return 0;
     }

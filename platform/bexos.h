@@ -116,6 +116,7 @@ int BEXSetSockBlock(SOCKHANDLE sock);    // 0 on success
 // byte order, ports in host order. Results are 1/0 unless said otherwise; after a failure
 // BEXGetSockError() tells why. Every socket is created close-on-exec.
 SOCKHANDLE SockTcpCreate();  // INVALID_SOCKET on failure
+SOCKHANDLE SockUdpCreate();  // a datagram socket; INVALID_SOCKET on failure
 // A connected pair of local stream sockets that no other process can reach (the wake-up pair).
 [[nodiscard]] int SockPairCreate(SOCKHANDLE* first, SOCKHANDLE* second);
 [[nodiscard]] int SockSetReuseAddr(SOCKHANDLE sock);
@@ -123,6 +124,8 @@ SOCKHANDLE SockTcpCreate();  // INVALID_SOCKET on failure
 [[nodiscard]] int SockSetNoLinger(SOCKHANDLE sock);
 // TCP no-delay alone (an interactive link: every echoed character goes out at once).
 [[nodiscard]] int SockSetNoDelay(SOCKHANDLE sock);
+// The send buffer's size alone.
+[[nodiscard]] int SockSetSendBuffer(SOCKHANDLE sock, uint32_t bytes);
 // TCP no-delay, send and receive buffers of bufBytes, keep-alive and a send time-out.
 [[nodiscard]] int SockSetNodeOptions(SOCKHANDLE sock, uint32_t bufBytes, uint32_t sendTimeoutMs);
 [[nodiscard]] int SockBind(SOCKHANDLE sock, uint32_t ip, uint16_t port);

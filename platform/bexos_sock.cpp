@@ -132,6 +132,11 @@ SOCKHANDLE SockTcpCreate() {
     return s < 0 ? INVALID_SOCKET : s;
 }
 
+SOCKHANDLE SockUdpCreate() {
+    SOCKHANDLE s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    return s < 0 ? INVALID_SOCKET : s;
+}
+
 int SockPairCreate(SOCKHANDLE* first, SOCKHANDLE* second) {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;
@@ -150,6 +155,10 @@ int SockSetNoLinger(SOCKHANDLE sock) {
 
 int SockSetNoDelay(SOCKHANDLE sock) {
     return SetOpt(sock, IPPROTO_TCP, TCP_NODELAY, 1);
+}
+
+int SockSetSendBuffer(SOCKHANDLE sock, uint32_t bytes) {
+    return SetOpt(sock, SOL_SOCKET, SO_SNDBUF, static_cast<int>(bytes));
 }
 
 int SockSetNodeOptions(SOCKHANDLE sock, uint32_t bufBytes, uint32_t sendTimeoutMs) {

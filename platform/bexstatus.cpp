@@ -3,8 +3,6 @@
 // application or node that is removed meanwhile (its counters may be a moment old).
 #include "platform/bexstatus.h"
 
-#include <arpa/inet.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "platform/bexapp.h"
 #include "platform/bexlog.h"
 #include "platform/bexnodepool_private.h"
+#include "platform/bexos.h"
 #include "platform/bextelnet.h"
 
 using namespace bexnode;
@@ -77,10 +76,8 @@ private:
 };
 
 std::string IpText(uint32_t netIp) {
-    char text[INET_ADDRSTRLEN] = "";
-    in_addr a{};
-    a.s_addr = netIp;
-    inet_ntop(AF_INET, &a, text, sizeof text);
+    char text[16] = "";
+    BexNtop(BEX_AF_INET, &netIp, text, sizeof text);
     return text;
 }
 

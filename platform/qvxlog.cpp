@@ -8,18 +8,18 @@
 // thread ever uses an output that is being closed.
 #include "platform/qvxlog.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/bexini.h"
 #include "platform/bexlog.h"
 #include "platform/qvxlog_private.h"
+#include "win32/codepage.h"
+#include "win32/paths.h"
 
 std::atomic<int> g_bLogLibInitOk{0};
 std::atomic<int> g_bLogEnabled{1};
@@ -106,9 +106,12 @@ uint16_t CLogCfgMgr::Init(const char* path, const char* section) {
     int32_t size = 32768;
     (void)GetRegKeyInt(p.c_str(), section, "BufferSize", 32768, &size);
     m_bufferSize = size > 0 ? static_cast<uint32_t>(size) : 0;
-    char exe[128] = "";
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    m_clientName = n > 0 ? std::string(exe, static_cast<size_t>(n)) : "";
+    // The program's path, as much of it as the registration carries.
+    win32::WCHAR exe[4096];
+    const win32::DWORD n = win32::GetModuleFileName(nullptr, exe, std::size(exe));
+    m_clientName = n > 0 && n < std::size(exe)
+                       ? win32::WideToUtf8(std::wstring_view(exe, n)).substr(0, 127)
+                       : "";
     return 0;
 }
 
@@ -119,8 +122,8 @@ uint16_t CLogSocket::Init(uint32_t serverIp, uint16_t serverPort) {
         BexConsolePrint("CLogSocket has been init success\n");
         return 0;
     }
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    const SOCKHANDLE fd = SockUdpCreate();
+    if (fd == INVALID_SOCKET) {
         BexConsolePrint("Create m_hSendSocket failed, last error is %u\n", errno);
         return 5;
     }
@@ -133,18 +136,18 @@ uint16_t CLogSocket::Init(uint32_t serverIp, uint16_t serverPort) {
         BexConsolePrint(
             "Client Socket bind port failed, lasterr is %d, and the port scale is from %u to %u\n",
             errno, base, static_cast<unsigned>(base + count - 1));
-        close(fd);
+        SockClose(fd);
         return 11;
     }
     if (!SockConnect(fd, serverIp, serverPort)) {
         char ip[32];
         BexNtop(BEX_AF_INET, &serverIp, ip, sizeof(ip));
         BexConsolePrint("qvxlog connect server[%s:%u] failed, err is %u\n", ip, serverPort, errno);
-        close(fd);
+        SockClose(fd);
         return 10;
     }
     for (int size = 512 * 1024; size >= 64 * 1024; size /= 2) {
-        if (setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size)) == 0) break;
+        if (SockSetSendBuffer(fd, static_cast<uint32_t>(size))) break;
         if (size / 2 < 64 * 1024)
             BexConsolePrint("Err, Set %s buffer size failed, last error is %u\n", "send", errno);
     }
@@ -155,12 +158,12 @@ uint16_t CLogSocket::Init(uint32_t serverIp, uint16_t serverPort) {
 
 void CLogSocket::Wake() {
     SOCKHANDLE fd = m_sock.load();
-    if (fd != INVALID_SOCKET) shutdown(fd, SHUT_RDWR);
+    if (fd != INVALID_SOCKET) SockShutdown(fd, 2);  // both ways
 }
 
 void CLogSocket::Close() {
     SOCKHANDLE fd = m_sock.exchange(INVALID_SOCKET);
-    if (fd != INVALID_SOCKET) close(fd);
+    if (fd != INVALID_SOCKET) SockClose(fd);
     m_localPort = 0;
 }
 
@@ -177,7 +180,7 @@ void CLogSocket::Send(uint16_t type, const void* data, uint32_t length) {
         PutU16(packet + 10, static_cast<uint16_t>(n));
         if (n > 0) std::memcpy(packet + kHeaderSize, bytes + at, n);
         // A failed send is not retried.
-        (void)!send(fd, packet, kHeaderSize + n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        SockSendNoWait(fd, packet, kHeaderSize + n);
         at += n;
     } while (at < length);
 }
@@ -318,12 +321,11 @@ void CLogSender::Run() {
     (void)BexSemGive(m_started);
     uint8_t buf[500];
     while (!s.bQuit.load()) {
-        ssize_t n = recv(fd, buf, sizeof(buf), 0);
+        const int32_t n = SockRecvOnce(fd, buf, sizeof(buf), false);
         if (s.bQuit.load()) break;
-        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A refused or reset datagram is the server not being there (yet).
-            int err = n < 0 ? errno : 0;
+            const int err = n < 0 ? BEXGetSockError() : 0;
             if (err != ECONNREFUSED && err != ECONNRESET && err != m_lastError) {
                 BexPrintf(1, 0, "CLogSocket recv faild, last error is %d(same error dont repeat)\n",
                           err);

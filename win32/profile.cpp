@@ -1,7 +1,6 @@
 #include "win32/profile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 #include <vector>
 
 #include "win32/codepage.h"
-#include "win32/errno_private.h"
+#include "win32/files.h"
 #include "win32/paths.h"
 #include "win32/user_private.h"
 
@@ -108,33 +107,10 @@ bool Save(const std::string& path, const Document& doc) {
         bytes += WideToUtf8(l.text);
         bytes += '\n';
     }
-    mode_t mode = 0600;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : detail::ErrorFromErrno(errno));
-        return false;
-    }
-    bool ok = fchmod(fd, mode) == 0;
-    size_t off = 0;
-    while (ok && off < bytes.size()) {
-        ssize_t w = write(fd, bytes.data() + off, bytes.size() - off);
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        off += static_cast<size_t>(w);
-    }
-    ok = ok && fsync(fd) == 0;
-    int saved = errno;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(tmp.c_str(), path.c_str()) == 0) return true;
-    if (errno == 0) errno = saved;
-    detail::SetLastErrorFromErrno();
-    unlink(tmp.c_str());
-    return false;
+    // A new file is the user's own; an existing one keeps its mode.
+    uint32_t mode = 0600;
+    (void)GetFileMode(path, &mode);
+    return ReplaceFileContent(path, bytes, mode) != FALSE;
 }
 
 bool Same(const std::wstring& a, LPCWSTR b) {

@@ -2,7 +2,6 @@
 // requests they send, and the placing of this form's new entries and groups into the group
 // being browsed once the terminal has confirmed them. Also the group member record.
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstring>
 #include <cwctype>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "app/UIUtility.h"
 #include "duilib/PaintManagerUI.h"
+#include "platform/bexos.h"
 #include "session/addrbook.h"
 #include "session/zelerrors.h"
 #include "ui/addrbook/AddrBookRows.h"
@@ -77,11 +77,11 @@ void FillEntry(CAddrEntry& entry, const std::string& name, const std::string& e1
 TAddrGroupMembers MakeGroupMembers(uint32_t dwGroup, const std::vector<uint32_t>& vecEntries) {
     TAddrGroupMembers rec;
     std::memset(static_cast<void*>(&rec), 0, sizeof rec);
-    rec.dwIndex = htonl(dwGroup);
+    rec.dwIndex = BexHtonl(dwGroup);
     const size_t count = std::min(vecEntries.size(), kAeMaxGroupMembers);
-    rec.dwEntryNum = htonl(static_cast<uint32_t>(count));
+    rec.dwEntryNum = BexHtonl(static_cast<uint32_t>(count));
     for (size_t i = 0; i < kAeMaxGroupMembers; ++i)
-        rec.adwEntryIndex[i] = i < count ? htonl(vecEntries[i]) : 0xFFFFFFFFu;
+        rec.adwEntryIndex[i] = i < count ? BexHtonl(vecEntries[i]) : 0xFFFFFFFFu;
     return rec;
 }
 

@@ -168,17 +168,8 @@ bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
                                [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
         if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
     }
-    const std::wstring caption =
-        AppFrame::GetControlText(GetPaintManager(), ConfPollName(nmCpBtnPSelAll));
-    if (m_vecCheckedMt.size() == from.size()) {
-        if (caption != L"取消全选") {
-            m_bSelectAll = true;
-            SetSelAllText(true);
-        }
-    } else if (caption != L"全 选") {
-        m_bSelectAll = false;
-        SetSelAllText(false);
-    }
+    FollowSelAllCaption(GetPaintManager(), ConfPollName(nmCpBtnPSelAll), m_vecCheckedMt.size(),
+                        from.size(), m_bSelectAll);
     return true;
 }
 

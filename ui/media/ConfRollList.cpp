@@ -171,17 +171,8 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
                                [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
         if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
     }
-    const std::wstring caption =
-        AppFrame::GetControlText(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll));
-    if (m_vecCheckedMt.size() == static_cast<size_t>(list->GetCount())) {
-        if (caption != L"取消全选") {
-            m_bSelectAll = true;
-            SetSelAllText(true);
-        }
-    } else if (caption != L"全 选") {
-        m_bSelectAll = false;
-        SetSelAllText(false);
-    }
+    FollowSelAllCaption(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll), m_vecCheckedMt.size(),
+                        static_cast<size_t>(list->GetCount()), m_bSelectAll);
     (void)AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));
     return true;
 }

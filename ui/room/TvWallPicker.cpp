@@ -1,7 +1,5 @@
 // The TV wall's source picker: the list of the conference's sources, its filter and letter
 // index, the screen choice of a three-screen room, and the play requests.
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -22,6 +20,7 @@
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
+#include "win32/inet.h"
 
 namespace {
 
@@ -80,12 +79,8 @@ void CTvWallLogic::UpdateDovLst() {
         std::string strName(QvxFieldText(room.m_achRoomName));
         if (strName.empty()) strName = QvxFieldText(room.m_achRoomE164);
         if (strName.empty()) {
-            char ip[INET_ADDRSTRLEN] = {};
-            in_addr addr{};
-            addr.s_addr = room.m_dwRoomIp;
-            if (inet_ntop(AF_INET, &addr, ip, sizeof ip) != nullptr &&
-                std::strcmp(ip, "0.0.0.0") != 0)
-                strName = ip;
+            const std::string ip = win32::InetNtop4(room.m_dwRoomIp);
+            if (ip != "0.0.0.0") strName = ip;
         }
         QvxSetText(item.achName, strName);
         m_vecAllSrc.push_back(item);

@@ -1,17 +1,14 @@
 #include "ui/settings/LocalRoomCfgBitmap.h"
 
 #include <cairo.h>
-#include <fcntl.h>
 #include <pango/pangocairo.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "duilib/RenderEngine.h"
 #include "win32/codepage.h"
+#include "win32/files.h"
 
 namespace {
 
@@ -52,17 +49,6 @@ void PutLe16(unsigned char* p, uint32_t v) {
 
 void PutLe32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-bool WriteAll(int fd, const unsigned char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 // Logo sizes by emSize (0 big, 1 mid, 2 little) for 1080p, 720p, 4CIF.
@@ -194,29 +180,15 @@ int SaveBitmapFile(const TTitleImage& image, const std::wstring& strPath) {
         }
     }
 
-    // A fresh file beside the target (never an existing one, never through a link), renamed
-    // over it once complete.
-    const std::string target = win32::WideToUtf8(strPath);
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return 0;
-    bool bOk = ::fchmod(fd, 0644) == 0 && WriteAll(fd, buf.data(), buf.size());
-    bOk = ::close(fd) == 0 && bOk;
-    if (bOk) bOk = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!bOk) {
-        (void)::unlink(temp.c_str());
-        return 0;
-    }
-    return 1;
+    // Replaced as a whole: a reader never sees half a picture.
+    const std::string_view bytes(reinterpret_cast<const char*>(buf.data()), buf.size());
+    return win32::ReplaceFileContent(win32::WideToUtf8(strPath), bytes, 0644) ? 1 : 0;
 }
 
 bool EnsureTitleFolder(const std::wstring& strFolder) {
     std::string path = win32::WideToUtf8(strFolder);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (path.empty()) return false;
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return win32::EnsureFolder(path, 0755) != FALSE;
 }
 
 TTitleDrawParams GetLogoDrawParams(const TWQShowLogo& tLogo, EmTitleRes emRes) {
