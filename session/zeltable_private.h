@@ -179,6 +179,7 @@ struct TNotice {
 //   TraceLine("text", values...), PollTraceLine("text", values...), TraceBy(pfn, kind)
 //                                       the trace line (of the poll kind), or its function
 // IfSet(part), IfClear(part), IfOne(part) make a store or the UI message depend on the result.
+// SetAnswer(store, ui, "text") is the common answer to a setting (see below).
 struct TOkPart {
     TArg tOk;
     bool bOnlyIfOk;
@@ -318,6 +319,26 @@ template <class Part>
 constexpr Part IfOne(Part p) {
     p.emWhen = EWhen::IfOne;
     return p;
+}
+
+// The answer to a setting: the result (4 bytes) then the value set (4 bytes at 4); the value is
+// stored when the result is set, the UI message (0: none) and the trace line get both.
+template <class Ctl>
+struct TSetAnswerPart {
+    TStorePart<Ctl> tStore;
+    uint32_t dwUiMsg;
+    const char* szTrace;
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        Ok(Field32(0)).SetIn(n);
+        IfSet(tStore).SetIn(n);
+        if (dwUiMsg != 0) Ui(dwUiMsg, Field32(0), Field32(4)).SetIn(n);
+        TraceLine(szTrace, Field32(0), Field32(4)).SetIn(n);
+    }
+};
+template <class Ctl>
+constexpr TSetAnswerPart<Ctl> SetAnswer(TStorePart<Ctl> tStore, uint32_t dwUiMsg,
+                                        const char* szTrace) {
+    return {tStore, dwUiMsg, szTrace};
 }
 
 // The row a Notice call writes; it becomes the TNotice of the table it stands in.
