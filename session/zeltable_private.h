@@ -354,6 +354,8 @@ struct TNoticeRow {
         return n;
     }
 };
+// A row that reads as much of the body as the buffer holds.
+constexpr uint16_t kWholeBody = 0;
 template <class... Parts>
 constexpr TNoticeRow<Parts...> Notice(uint16_t wEvent, uint16_t wRead, Parts... parts) {
     return {wEvent, wRead, {parts...}};
