@@ -38,9 +38,6 @@ int32_t I32(const uint8_t* p) {
     return v;
 }
 
-constexpr uint8_t kRecv = emPrintRecvDov;
-constexpr uint8_t kRecvPoll = emPrintRecvDovPoll;
-
 // The display text of the display configuration (the command's and the answer's).
 void TraceDisplay(uint16_t wEvent, uint8_t byKind, const TCentreDisplayCfg& t) {
     Trace().PrintMsg(
@@ -102,11 +99,11 @@ struct zeltable::TRowCode<CZelCenterCtrl> {
     // A field of the named camera (of its current preset) from the body at wOff.
     template <auto pField>
     static constexpr TStorePart<C> DCam(uint16_t wOff) {
-        return Store(DCamField<pField>, sizeof(typename TMemberOf<decltype(pField)>::Type), wOff);
+        return Store(DCamField<pField>, kSizeOf<pField>, wOff);
     }
     template <auto pField>
     static constexpr TStorePart<C> Preset(uint16_t wOff) {
-        return Store(PresetField<pField>, sizeof(typename TMemberOf<decltype(pField)>::Type), wOff);
+        return Store(PresetField<pField>, kSizeOf<pField>, wOff);
     }
     // The state notice carries its camera's index after the record, and adds the camera.
     static void* DCamOfNotice(C& c, const TBody& b) {

@@ -223,16 +223,17 @@ struct TMemberOf<T Owner::*> {
     using Class = Owner;
     using Type = T;
 };
+// The size of the member a member pointer names.
+template <auto pMember>
+constexpr uint16_t kSizeOf = sizeof(typename TMemberOf<decltype(pMember)>::Type);
 template <auto pMember>
 constexpr TStorePart<typename TMemberOf<decltype(pMember)>::Class> Store(uint16_t wOff = 0) {
-    using M = TMemberOf<decltype(pMember)>;
-    return {Into<pMember, typename M::Class>, sizeof(typename M::Type), wOff};
+    return {Into<pMember, typename TMemberOf<decltype(pMember)>::Class>, kSizeOf<pMember>, wOff};
 }
 template <auto pMember, auto pField>
 constexpr TStorePart<typename TMemberOf<decltype(pMember)>::Class> Store(uint16_t wOff = 0) {
-    using M = TMemberOf<decltype(pMember)>;
-    return {Into<pMember, pField, typename M::Class>,
-            sizeof(typename TMemberOf<decltype(pField)>::Type), wOff};
+    return {Into<pMember, pField, typename TMemberOf<decltype(pMember)>::Class>, kSizeOf<pField>,
+            wOff};
 }
 
 template <class Ctl>
