@@ -179,7 +179,8 @@ struct TNotice {
 //   TraceLine("text", values...), PollTraceLine("text", values...), TraceBy(pfn, kind)
 //                                       the trace line (of the poll kind), or its function
 // IfSet(part), IfClear(part), IfOne(part) make a store or the UI message depend on the result.
-// SetAnswer(store, ui, "text") is the common answer to a setting (see below).
+// SetAnswer(store, ui, "text") is the common answer to a setting (see below). A table of such
+// rows is defined constinit, so that the compiler makes the rows.
 struct TOkPart {
     TArg tOk;
     bool bOnlyIfOk;
