@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <type_traits>
 
 #include "protocol/msgprint.h"
@@ -136,10 +137,10 @@ void* Into(Ctl& c, const TBody&) {
 template <class Ctl>
 struct TRowCode;
 
-// One notice of controller Ctl, written with designated initializers; what a row leaves out
-// does not happen. In order: the body is decoded (wRead bytes, the rest zero), the store runs
-// when emStore holds, then the trace, then the UI message when emUi holds (the UI message
-// first when the controller asks for it).
+// One notice of controller Ctl, written with designated initializers or as one Notice call
+// (below); what a row leaves out does not happen. In order: the body is decoded (wRead bytes, the
+// rest zero), the store runs when emStore holds, then the trace, then the UI message when emUi
+// holds (the UI message first when the controller asks for it).
 template <class Ctl>
 struct TNotice {
     uint16_t wEvent;
@@ -164,6 +165,203 @@ struct TNotice {
     TArg atTrace[6] = {};
     void (*pfnTrace)(uint16_t wEvent, uint8_t byKind, TBody& b, Ctl& c) = nullptr;
 };
+
+// ---- A row in one call ----
+// Notice(event, wRead, parts...) is a row as one call that the formatter keeps to a few lines;
+// each part names what it sets and what a row leaves out does not happen, as above:
+//   Ok(result), OnlyIfOk(result)        tOk (and bOnlyIfOk)
+//   Store<&C::m>(off), Store<&C::m, &T::f>(off)
+//                                       the member (or its field) from the body at off, as
+//                                       many bytes as it holds
+//   Store(pfn, size, off)               where pfn points, size bytes from the body at off
+//   Apply(pfn)                          pfnApply
+//   Ui(id, w, l)                        the UI message and its parameters
+//   TraceLine("text", values...), PollTraceLine("text", values...), TraceBy(pfn, kind)
+//                                       the trace line (of the poll kind), or its function
+// IfSet(part), IfClear(part), IfOne(part) make a store or the UI message depend on the result.
+// SetAnswer(store, ui, "text") is the common answer to a setting (see below). A table of such
+// rows is defined constinit, so that the compiler makes the rows.
+struct TOkPart {
+    TArg tOk;
+    bool bOnlyIfOk;
+    template <class Ctl>
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        n.tOk = tOk;
+        n.bOnlyIfOk = bOnlyIfOk;
+    }
+};
+constexpr TOkPart Ok(TArg tResult) {
+    return {tResult, false};
+}
+constexpr TOkPart OnlyIfOk(TArg tResult) {
+    return {tResult, true};
+}
+
+template <class Ctl>
+struct TStorePart {
+    void* (*pfnStore)(Ctl&, const TBody&);
+    uint16_t wSize;
+    uint16_t wOff;
+    EWhen emWhen = EWhen::Always;
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        n.emStore = emWhen;
+        n.pfnStore = pfnStore;
+        n.wStoreOff = wOff;
+        n.wStoreSize = wSize;
+    }
+};
+template <class Ctl>
+constexpr TStorePart<Ctl> Store(void* (*pfnStore)(Ctl&, const TBody&), uint16_t wSize,
+                                uint16_t wOff = 0) {
+    return {pfnStore, wSize, wOff};
+}
+
+// The class and the type of a member pointer.
+template <class M>
+struct TMemberOf;
+template <class T, class Owner>
+struct TMemberOf<T Owner::*> {
+    using Class = Owner;
+    using Type = T;
+};
+// The size of the member a member pointer names.
+template <auto pMember>
+constexpr uint16_t kSizeOf = sizeof(typename TMemberOf<decltype(pMember)>::Type);
+template <auto pMember>
+constexpr TStorePart<typename TMemberOf<decltype(pMember)>::Class> Store(uint16_t wOff = 0) {
+    return {Into<pMember, typename TMemberOf<decltype(pMember)>::Class>, kSizeOf<pMember>, wOff};
+}
+template <auto pMember, auto pField>
+constexpr TStorePart<typename TMemberOf<decltype(pMember)>::Class> Store(uint16_t wOff = 0) {
+    return {Into<pMember, pField, typename TMemberOf<decltype(pMember)>::Class>, kSizeOf<pField>,
+            wOff};
+}
+
+template <class Ctl>
+struct TApplyPart {
+    void (*pfnApply)(Ctl&, const TBody&);
+    EWhen emWhen = EWhen::Always;
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        n.emStore = emWhen;
+        n.pfnApply = pfnApply;
+    }
+};
+template <class Ctl>
+constexpr TApplyPart<Ctl> Apply(void (*pfnApply)(Ctl&, const TBody&)) {
+    return {pfnApply};
+}
+
+struct TUiPart {
+    uint32_t dwUiMsg;
+    TArg tW;
+    TArg tL;
+    EWhen emWhen = EWhen::Always;
+    template <class Ctl>
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        n.dwUiMsg = dwUiMsg;
+        n.emUi = emWhen;
+        n.tW = tW;
+        n.tL = tL;
+    }
+};
+constexpr TUiPart Ui(uint32_t dwUiMsg, TArg tW = kNone, TArg tL = kNone) {
+    return {dwUiMsg, tW, tL};
+}
+
+struct TTracePart {
+    uint8_t byKind;
+    const char* szTrace;
+    TArg atTrace[6];
+    template <class Ctl>
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        n.byTraceKind = byKind;
+        n.szTrace = szTrace;
+        for (size_t i = 0; i < 6; ++i) n.atTrace[i] = atTrace[i];
+    }
+};
+template <class... Args>
+constexpr TTracePart TraceLine(const char* szText, Args... args) {
+    static_assert(sizeof...(Args) <= 6, "a trace line takes up to six numbers");
+    return {emPrintRecvDov, szText, {TArg(args)...}};
+}
+template <class... Args>
+constexpr TTracePart PollTraceLine(const char* szText, Args... args) {
+    TTracePart t = TraceLine(szText, args...);
+    t.byKind = emPrintRecvDovPoll;
+    return t;
+}
+
+template <class Ctl>
+struct TTraceFnPart {
+    void (*pfnTrace)(uint16_t wEvent, uint8_t byKind, TBody& b, Ctl& c);
+    uint8_t byKind;
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        n.pfnTrace = pfnTrace;
+        n.byTraceKind = byKind;
+    }
+};
+template <class Ctl>
+constexpr TTraceFnPart<Ctl> TraceBy(void (*pfnTrace)(uint16_t, uint8_t, TBody&, Ctl&),
+                                    uint8_t byKind = emPrintRecvDov) {
+    return {pfnTrace, byKind};
+}
+
+// A store or the UI message that happens only when the result holds.
+template <class Part>
+constexpr Part IfSet(Part p) {
+    p.emWhen = EWhen::IfSet;
+    return p;
+}
+template <class Part>
+constexpr Part IfClear(Part p) {
+    p.emWhen = EWhen::IfClear;
+    return p;
+}
+template <class Part>
+constexpr Part IfOne(Part p) {
+    p.emWhen = EWhen::IfOne;
+    return p;
+}
+
+// The answer to a setting: the result (4 bytes) then the value set (4 bytes at 4); the value is
+// stored when the result is set, the UI message (0: none) and the trace line get both.
+template <class Ctl>
+struct TSetAnswerPart {
+    TStorePart<Ctl> tStore;
+    uint32_t dwUiMsg;
+    const char* szTrace;
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        Ok(Field32(0)).SetIn(n);
+        IfSet(tStore).SetIn(n);
+        if (dwUiMsg != 0) Ui(dwUiMsg, Field32(0), Field32(4)).SetIn(n);
+        TraceLine(szTrace, Field32(0), Field32(4)).SetIn(n);
+    }
+};
+template <class Ctl>
+constexpr TSetAnswerPart<Ctl> SetAnswer(TStorePart<Ctl> tStore, uint32_t dwUiMsg,
+                                        const char* szTrace) {
+    return {tStore, dwUiMsg, szTrace};
+}
+
+// The row a Notice call writes; it becomes the TNotice of the table it stands in.
+template <class... Parts>
+struct TNoticeRow {
+    uint16_t wEvent;
+    uint16_t wRead;
+    std::tuple<Parts...> parts;
+    template <class Ctl>
+    constexpr operator TNotice<Ctl>() const {
+        TNotice<Ctl> n{.wEvent = wEvent, .wRead = wRead};
+        std::apply([&n](const Parts&... p) { (p.SetIn(n), ...); }, parts);
+        return n;
+    }
+};
+// A row that reads as much of the body as the buffer holds.
+constexpr uint16_t kWholeBody = 0;
+template <class... Parts>
+constexpr TNoticeRow<Parts...> Notice(uint16_t wEvent, uint16_t wRead, Parts... parts) {
+    return {wEvent, wRead, {parts...}};
+}
 
 template <class Ctl, size_t N>
 const TNotice<Ctl>* FindNotice(const TNotice<Ctl> (&rows)[N], uint16_t wEvent) {
