@@ -24,6 +24,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfctrlif.h"
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "protocol/uimsgid.h"
@@ -99,7 +100,7 @@ constexpr TPicker kVidMixPicker{nullptr, L"EdtVidMixSearch", L"VidMixDovConfList
 
 void Fill(const TPanel& panel, const TPicker& picker) {
     if (picker.open != nullptr) {
-        (void)panel.pm->SendNotify(panel.pm->FindControl(picker.open), L"click");
+        zel_test::NotifyMayRemove(*panel.pm, panel.pm->FindControl(picker.open), L"click");
         return;
     }
     bool handled = false;

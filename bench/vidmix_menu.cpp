@@ -27,6 +27,7 @@
 #include "platform/bexinit.h"
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/curlsession.h"
+#include "tests/common/notify.h"
 #include "tests/common/peer_process.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "ui/media/VideoMixLogic.h"
@@ -189,12 +190,12 @@ void MenuCommandBesideFloor(benchmark::State& state) {
     };
     auto menu = [&](int tag) {
         DuiLib::CControlUI* btn = pm.FindSubControlByName(area->GetItemAt(3), L"BtnVideoMixCfg");
-        (void)pm.SendNotify(btn, L"click");
+        zel_test::NotifyMayRemove(pm, btn, L"click");
         if (tab->GetMenuWnd() != nullptr) win32::DestroyWindow(tab->GetMenuWnd());
         DuiLib::CControlUI entry;
         entry.SetName(kVmVideoMixMenuBut);
         entry.SetTag(static_cast<DuiLib::UINT_PTR>(tag));
-        (void)pm.SendNotify(&entry, L"click");
+        zel_test::NotifyMayRemove(pm, &entry, L"click");
     };
 
     const std::string token = bare.LogIn();

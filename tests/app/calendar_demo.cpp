@@ -17,6 +17,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "duilib/WindowWnd.h"
+#include "tests/common/page_demo.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -30,38 +31,7 @@ namespace {
 
 constexpr win32::UINT kMsgCheckHidden = win32::WM_APP + 1;
 
-// The console's window under the picker.
-class CHostWnd : public DuiLib::CWindowWnd {
-protected:
-    const wchar_t* GetWindowClassName() const override { return L"CalendarDemoHost"; }
-    win32::LRESULT HandleMessage(win32::UINT uMsg, win32::WPARAM wParam,
-                                 win32::LPARAM lParam) override {
-        if (uMsg == win32::WM_CREATE) {
-            m_pm.Init(m_hWnd);
-            DuiLib::CDialogBuilder builder;
-            DuiLib::CControlUI* root = builder.Create(L"placeholder.xml", {}, nullptr, &m_pm);
-            if (root == nullptr) return -1;
-            m_pm.AttachDialog(root);
-            return 0;
-        }
-        win32::LRESULT lRes = 0;
-        if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-
-private:
-    DuiLib::CPaintManagerUI m_pm;
-};
-
-AppFrame::IWindowManager* Wm() {
-    return AppFrame::IWindowManager::GetInstance();
-}
-
-void PrintRect(const char* name, const win32::RECT& rc, int dx = 0, int dy = 0) {
-    std::printf("RECT %s %ld %ld %ld %ld\n", name, static_cast<long>(rc.left + dx),
-                static_cast<long>(rc.top + dy), static_cast<long>(rc.right + dx),
-                static_cast<long>(rc.bottom + dy));
-}
+using pagedemo::Wm;
 
 win32::LRESULT RecorderProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
                             win32::LPARAM lParam) {
@@ -115,10 +85,9 @@ int main() {
                                                  0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     CZelMsgManager::GetInstance()->AddWindow(recorder);
 
-    CHostWnd host;
-    if (host.Create(nullptr, L"zel", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 1920, 1200) ==
-        nullptr) {
-        std::fprintf(stderr, "calendar_demo: cannot create the host window\n");
+    // The console's window under the picker.
+    pagedemo::CHostWnd host(L"placeholder.xml");
+    if (!host.Show("calendar_demo", 1920, 1200)) {
         return 1;
     }
     // As in the console: the frame creates the picker hidden at start; the settings page
@@ -138,16 +107,16 @@ int main() {
     AppFrame::CAppWindow* window = Wm()->GetWindow(kWndCalendarDlg);
     win32::RECT rc{};
     win32::GetWindowRect(window->GetHWND(), &rc);
-    PrintRect("CalendarDlg", rc);
+    pagedemo::PrintRect("CalendarDlg", rc);
     DuiLib::CPaintManagerUI* pm = &window->GetPaintManager();
     for (const wchar_t* name : {L"BtnLast", L"BtnNext", L"lbYandM"}) {
         if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, name))
-            PrintRect(win32::WideToUtf8(name).c_str(), c->GetPos(), rc.left, rc.top);
+            pagedemo::PrintRect(win32::WideToUtf8(name), c->GetPos(), rc.left, rc.top);
     }
     auto* list = dynamic_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, L"DateList"));
     for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
         const std::string name = "cell" + std::to_string(i);
-        PrintRect(name.c_str(), list->GetItemAt(i)->GetPos(), rc.left, rc.top);
+        pagedemo::PrintRect(name, list->GetItemAt(i)->GetPos(), rc.left, rc.top);
     }
     std::printf("READY\n");
     std::fflush(stdout);

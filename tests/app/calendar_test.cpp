@@ -15,6 +15,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "tests/app/appframe_util.h"
+#include "tests/common/notify.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -75,7 +76,7 @@ protected:
     void Click(const wchar_t* button) {
         DuiLib::CControlUI* c = AppFrame::FindControl(Pm(), button);
         ASSERT_NE(c, nullptr);
-        (void)Pm()->SendNotify(c, L"click");
+        zel_test::Notify(*Pm(), c, L"click");
     }
     // A tap on a cell: the list selects it, as a finger's press does.
     void Tap(int cell) {

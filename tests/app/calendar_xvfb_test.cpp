@@ -4,8 +4,6 @@
 // date comes back and the picker is gone; a press outside it hides it too.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "tests/app/xvfb_util.h"
@@ -18,16 +16,6 @@ using namespace xvfbtest;
 
 constexpr uint32_t kCalendarBack = 0x22364D;
 constexpr uint32_t kTodayBlue = 0x0F6FC6;
-
-// A rectangle in design pixels, as the demo prints it.
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Area() const { return (right - left) * (bottom - top); }
-};
-
-int Count(const Frame& f, const Rect& r, const std::function<bool(uint32_t)>& pass) {
-    return CountPixels(f, r.left, r.top, r.right, r.bottom, pass);
-}
 
 // The brightest pixel of a cell: the core of its day number's strokes.
 uint32_t Brightest(const Frame& f, const Rect& r) {
@@ -45,39 +33,27 @@ int Blue(uint32_t p) {
     return static_cast<int>(p & 0xFF);
 }
 
-class CalendarOnXvfb : public XvfbScreenTest {
+class CalendarOnXvfb : public DemoOnXvfb {
 protected:
-    CalendarOnXvfb() : XvfbScreenTest("calendar_xvfb_") {}
+    CalendarOnXvfb() : DemoOnXvfb("calendar_xvfb_") {}
 
     void SetUp() override { StartScreen("zel-calendarx"); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
 
     // Starts the demo and reads where the picker and its controls are.
-    void StartDemo() {
-        ASSERT_TRUE(demo.Start({CALENDAR_DEMO}, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-            std::istringstream in(line);
-            std::string word, name;
-            Rect r;
-            if (in >> word >> name >> r.left >> r.top >> r.right >> r.bottom && word == "RECT")
-                rects[name] = r;
-        }
-        ASSERT_EQ(line, "READY");
+    void ShowPicker() {
+        ASSERT_NO_FATAL_FAILURE(StartDemo({CALENDAR_DEMO}));
         ASSERT_EQ(rects.count("cell41"), 1u);
         // The picker is drawn: its background fills much of its rectangle.
         const Rect box = rects["CalendarDlg"];
         ASSERT_TRUE(WaitForFrame([&](const Frame& f) {
-            return Count(f, box, [](uint32_t p) { return p == kCalendarBack; }) > box.Area() / 12;
+            return CountPixels(f, box, [](uint32_t p) { return p == kCalendarBack; }) >
+                   box.Area() / 12;
         }));
     }
     bool PickerGone() {
         const Rect box = rects["CalendarDlg"];
         return WaitForFrame([&](const Frame& f) {
-            return Count(f, box, [](uint32_t p) { return p == kCalendarBack; }) < 10;
+            return CountPixels(f, box, [](uint32_t p) { return p == kCalendarBack; }) < 10;
         });
     }
     // A press and release in the middle of a design rectangle.
@@ -88,17 +64,14 @@ protected:
                    display);
         Child::Run({"/usr/bin/xdotool", "click", "1"}, display);
     }
-
-    Child demo;
-    std::map<std::string, Rect> rects;
 };
 
 TEST_F(CalendarOnXvfb, PagedAndTappedTheDateComesBackAndThePickerHides) {
-    StartDemo();
+    ShowPicker();
     Shot("june");
     // June 2024 begins on a Saturday: cells 0 to 5 are 26 to 31 May; today, 20 June, is
     // cell 25 with its blue disc.
-    EXPECT_GT(Count(frame, rects["cell25"], [](uint32_t p) { return p == kTodayBlue; }), 100)
+    EXPECT_GT(CountPixels(frame, rects["cell25"], [](uint32_t p) { return p == kTodayBlue; }), 100)
         << Shot("june");
     // The other months' days are drawn in the grey-blue #D4DEEB (the text colour's alpha is
     // not applied to text, as on the original's renderer), this month's in white: 26 May
@@ -131,7 +104,7 @@ TEST_F(CalendarOnXvfb, PagedAndTappedTheDateComesBackAndThePickerHides) {
 }
 
 TEST_F(CalendarOnXvfb, APressOutsideThePickerHidesIt) {
-    StartDemo();
+    ShowPicker();
     const Rect box = rects["CalendarDlg"];
     // Below and left of the picker, on the console's window.
     ClickAt(std::max(box.left - 120, 10), std::min(box.bottom + 80, 2 * kScreenH - 10));

@@ -27,6 +27,7 @@
 #include "session/zelportdiagctrlif.h"
 #include "tests/app/appframe_util.h"
 #include "tests/app/terminal_session_util.h"
+#include "tests/common/notify.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -399,7 +400,7 @@ protected:
             auto* label = dynamic_cast<DuiLib::CLabelUI*>(AppFrame::FindControl(pm, names[i]));
             s_self->m_adwColors[i] = label != nullptr ? label->GetTextColor() : 0;
         }
-        (void)pm->SendNotify(AppFrame::FindControl(pm, L"BtnOk2"), L"click");
+        zel_test::Notify(*pm, AppFrame::FindControl(pm, L"BtnOk2"), L"click");
         return 0;
     }
 

@@ -22,6 +22,7 @@
 #include "protocol/uimsgid.h"
 #include "tests/app/appframe_util.h"
 #include "tests/app/terminal_session_util.h"
+#include "tests/common/notify.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -101,7 +102,7 @@ protected:
         AppFrame::SetControlText(ip, m_pm, L"EdIp");
         AppFrame::SetControlText(user, m_pm, L"EdUserName");
         AppFrame::SetControlText(password, m_pm, L"EdPassword");
-        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm, L"BtnLogin"), L"click");
+        zel_test::Notify(*m_pm, AppFrame::FindControl(m_pm, L"BtnLogin"), L"click");
     }
     bool ButtonEnabled() { return AppFrame::FindControl(m_pm, L"BtnLogin")->IsEnabled(); }
     bool PageLoginVisible() { return AppFrame::FindControl(m_pm, L"PageLogin")->IsVisible(); }

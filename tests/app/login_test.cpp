@@ -20,6 +20,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
 #include "tests/app/appframe_util.h"
+#include "tests/common/notify.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -196,14 +197,14 @@ protected:
     void Type(const wchar_t* edit, const wchar_t* text) {
         AppFrame::SetControlText(text, &pm_, edit);
         if (std::wstring_view(edit) == L"EdUserName")
-            (void)pm_.SendNotify(Control(edit), L"textchanged");
+            zel_test::Notify(pm_, Control(edit), L"textchanged");
     }
     void Fill(const wchar_t* ip, const wchar_t* user, const wchar_t* password) {
         AppFrame::SetControlText(ip, &pm_, L"EdIp");
         AppFrame::SetControlText(user, &pm_, L"EdUserName");
         AppFrame::SetControlText(password, &pm_, L"EdPassword");
     }
-    void Click() { (void)pm_.SendNotify(Control(L"BtnLogin"), L"click"); }
+    void Click() { zel_test::Notify(pm_, Control(L"BtnLogin"), L"click"); }
     void Send(uint32_t msg, DuiLib::WPARAM w = 0, DuiLib::LPARAM l = 0) {
         bool handled = false;
         logic_.MessageHandler(msg, w, l, handled);
@@ -243,7 +244,7 @@ TEST_F(LoginPageTest, ValidInputConnectsToTheNormalisedAddressAndWaits) {
     EXPECT_TRUE(fake_.boxes.empty());
     EXPECT_FALSE(LoginEnabled());
     // Enter while connecting does nothing.
-    (void)pm_.SendNotify(Control(L"EdPassword"), L"return");
+    zel_test::Notify(pm_, Control(L"EdPassword"), L"return");
     EXPECT_EQ(fake_.connects.size(), 1u);
 }
 
@@ -307,11 +308,11 @@ TEST_F(LoginPageTest, EnterInEachEditActsAsTheButton) {
         fake_.connects.clear();
         AppFrame::SetControlEnabled(true, &pm_, L"BtnLogin");
         Fill(L"127.0.0.2", L"admin", L"admin123");
-        (void)pm_.SendNotify(Control(edit), L"return");
+        zel_test::Notify(pm_, Control(edit), L"return");
         EXPECT_EQ(fake_.connects.size(), 1u) << edit;
         EXPECT_FALSE(LoginEnabled());
         // While the login runs the button is disabled: Enter again starts nothing.
-        (void)pm_.SendNotify(Control(edit), L"return");
+        zel_test::Notify(pm_, Control(edit), L"return");
         EXPECT_EQ(fake_.connects.size(), 1u) << edit;
     }
 }

@@ -28,6 +28,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
 #include "session/dovsessionctrlif.h"
+#include "tests/common/notify.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/CaseManager.h"
 #include "uiframe/ControlFunctions.h"
@@ -253,7 +254,7 @@ protected:
         loginObj_->MessageHandler(msg, w, l, handled);
     }
     void Click(const wchar_t* name, const wchar_t* type = L"click") {
-        (void)pm_->SendNotify(Control(name), type);
+        zel_test::Notify(*pm_, Control(name), type);
     }
     void Init() {
         DuiLib::TNotifyUI msg;

@@ -28,6 +28,7 @@
 #include "tests/app/appframe_util.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/app/terminal_session_util.h"
+#include "tests/common/notify.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -89,7 +90,7 @@ protected:
         return rc.left;
     }
     void Click(const wchar_t* name) {
-        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm, name), L"click");
+        zel_test::Notify(*m_pm, AppFrame::FindControl(m_pm, name), L"click");
     }
     bool LoggedInOnScreen() {
         return !Visible(L"PageLogin") && Visible(L"PageDovManage") && WindowVisible(L"MainMenu");
@@ -201,8 +202,8 @@ TEST_F(MainFrameTerminalTest, TabletShowsAndHidesTheConsoleAndCoversAReconnect) 
         wasUp = boxUp();
         AppFrame::CAppWindow* box =
             AppFrame::IWindowManager::GetInstance()->GetWindow(L"ReconnectBox");
-        (void)box->GetPaintManager().SendNotify(
-            AppFrame::FindControl(&box->GetPaintManager(), L"BtnExit"), L"click");
+        zel_test::Notify(box->GetPaintManager(),
+                         AppFrame::FindControl(&box->GetPaintManager(), L"BtnExit"), L"click");
     });
     m_peer->Send("tablet overview");
     ASSERT_TRUE(PumpUntil([this] { return WindowVisible(L"zel"); }, zel_test::kDeadlineMs));

@@ -20,6 +20,7 @@
 #include "session/zelconfctrl.h"
 #include "tests/app/appframe_util.h"
 #include "tests/app/menu_window_util.h"
+#include "tests/common/notify.h"
 #include "tests/protocol/print_capture.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
@@ -172,7 +173,7 @@ protected:
         MenuWindowTest::TearDown();
         CUIDataMgr::GetInstance()->m_nCallState = 0;
     }
-    void ClickEndConf() { (void)Pm()->SendNotify(Control(L"BtnEndConf"), L"click"); }
+    void ClickEndConf() { zel_test::Notify(*Pm(), Control(L"BtnEndConf"), L"click"); }
 
     EndConfServices services_;
 };

@@ -34,6 +34,7 @@
 #include "session/zelconfig.h"
 #include "tests/app/facade_addrbook_fakes.h"
 #include "tests/app/menu_window_util.h"
+#include "tests/common/notify.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -289,7 +290,7 @@ public:
         return {id, L"(missing)", L""};
     }
     void Tap(uint32_t id, const wchar_t* button = L"BtnShortCutState") {
-        (void)Pm()->SendNotify(Button(id, button), L"click");
+        zel_test::Notify(*Pm(), Button(id, button), L"click");
     }
     // Every id on the list, in id order.
     void ListAll() {
@@ -802,13 +803,14 @@ TEST_F(ShortCutTest, TapWithoutAValidItemDoesNothing) {
     DuiLib::CButtonUI stray;
     stray.SetName(L"BtnShortCutState");
     calls_.clear();
-    (void)Pm()->SendNotify(&stray, L"click");
+    // The button belongs to no window, so the kit takes it for gone.
+    zel_test::NotifyMayRemove(*Pm(), &stray, L"click");
     DuiLib::CControlUI* item = Item(1);
     item->SetTag(15);
-    (void)Pm()->SendNotify(Sub(item, L"BtnShortCutState"), L"click");
-    (void)Pm()->SendNotify(Sub(item, L"BtnShortCutListSet"), L"click");
+    zel_test::Notify(*Pm(), Sub(item, L"BtnShortCutState"), L"click");
+    zel_test::Notify(*Pm(), Sub(item, L"BtnShortCutListSet"), L"click");
     item->SetTag(static_cast<win32::UINT_PTR>(-1));
-    (void)Pm()->SendNotify(Sub(item, L"BtnShortCutState"), L"click");
+    zel_test::Notify(*Pm(), Sub(item, L"BtnShortCutState"), L"click");
     EXPECT_TRUE(calls_.empty());
     EXPECT_TRUE(services_.boxes.empty());
 }
@@ -877,7 +879,7 @@ TEST_F(ShortCutTest, PauseButtonChangesTheServerPoll) {
         services_.confState = c.confState;
         urlSession_.conf.poll = c.poll;
         calls_.clear();
-        (void)Pm()->SendNotify(pause, L"click");
+        zel_test::Notify(*Pm(), pause, L"click");
         EXPECT_EQ(calls_, c.calls);
     }
     // The conference number is cut to the server's field.
@@ -885,7 +887,7 @@ TEST_F(ShortCutTest, PauseButtonChangesTheServerPoll) {
     urlSession_.conf.poll = 1;
     std::memset(services_.conf.m_achConfE164, '9', 64);
     calls_.clear();
-    (void)Pm()->SendNotify(pause, L"click");
+    zel_test::Notify(*Pm(), pause, L"click");
     EXPECT_EQ(calls_,
               std::vector<std::string>{"ChangeConfPoll " + std::string(48, '9') + "/ 1 11"});
 }
@@ -957,7 +959,7 @@ TEST_F(ShortCutTest, BarBackgroundClearsTheOverviewsScreenSelection) {
     Start();
     PageLinks().ClearScreenSel = [this] { calls_.push_back("ClearScreenSel"); };
     calls_.clear();
-    (void)Pm()->SendNotify(Control(L"MainMenuInitLayout"), L"buttondown");
+    zel_test::Notify(*Pm(), Control(L"MainMenuInitLayout"), L"buttondown");
     EXPECT_EQ(calls_, std::vector<std::string>{"ClearScreenSel"});
 }
 
@@ -982,7 +984,7 @@ TEST_F(ShortCutTest, ListIsSavedOnDisconnectAndQuitAndReadAtRestart) {
     Send(UI_SHORTCUT_NTY, 1, 1);
     DuiLib::CPaintManagerUI* zel = &Wm()->GetWindow(kWndZel)->GetPaintManager();
     calls_.clear();
-    (void)zel->SendNotify(AppFrame::FindControl(zel, L"BtnQuit"), L"click");
+    zel_test::Notify(*zel, AppFrame::FindControl(zel, L"BtnQuit"), L"click");
     EXPECT_EQ(calls_.back(), "quit");
     EXPECT_EQ(ReadConfShortCutList(), (std::vector<uint32_t>{2, 0, 1}));
 

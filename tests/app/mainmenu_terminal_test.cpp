@@ -27,6 +27,7 @@
 #include "protocol/uimsgid.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/app/terminal_session_util.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -53,7 +54,7 @@ protected:
         return &AppFrame::IWindowManager::GetInstance()->GetWindow(kWndMainMenu)->GetPaintManager();
     }
     void ClickMenu(const wchar_t* name) {
-        (void)Menu()->SendNotify(AppFrame::FindControl(Menu(), name), L"click");
+        zel_test::Notify(*Menu(), AppFrame::FindControl(Menu(), name), L"click");
     }
     int32_t ConfState() { return m_frame->GetConfState(); }
     // The terminal got the command (its "CMD <event>" line).

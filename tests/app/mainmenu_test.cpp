@@ -17,6 +17,7 @@
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "tests/app/menu_window_util.h"
+#include "tests/common/notify.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -75,7 +76,7 @@ protected:
     }
     // A button's top on the screen.
     int ScreenTop(const wchar_t* name) { return Rect().top + Control(name)->GetPos().top; }
-    void Click(const wchar_t* name) { (void)Pm()->SendNotify(Control(name), L"click"); }
+    void Click(const wchar_t* name) { zel_test::Notify(*Pm(), Control(name), L"click"); }
     void Tick() { win32::AdvanceAndPump(clock_, kMainMenuSlideMs); }
 
     RecordingMenuServices services_;

@@ -29,6 +29,7 @@
 #include "tests/app/appframe_util.h"
 #include "tests/app/facade_ui_stub.h"
 #include "tests/app/terminal_session_util.h"
+#include "tests/common/notify.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/win32/test_util.h"
@@ -151,7 +152,7 @@ protected:
         Option(name)->Selected(bChecked);
     }
     void Click(const wchar_t* name) {
-        (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), name), L"click");
+        zel_test::Notify(*m_pm, AppFrame::FindControl(m_pm.get(), name), L"click");
     }
     // Checks the rows of these names on a selection list (a row's name in its label nameLabel,
     // its check box box); false when a name has no row.

@@ -16,6 +16,7 @@
 #include "app/UIDataMgr.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/PaintManagerUI.h"
+#include "tests/common/notify.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         AppFrame::SetControlText(win32::Utf8ToWide(argv[3]), pm, L"EdIp");
         AppFrame::SetControlText(L"admin", pm, L"EdUserName");
         AppFrame::SetControlText(L"admin123", pm, L"EdPassword");
-        (void)pm->SendNotify(AppFrame::FindControl(pm, L"BtnLogin"), L"click");
+        zel_test::NotifyMayRemove(*pm, AppFrame::FindControl(pm, L"BtnLogin"), L"click");
     }
     std::printf("READY\n");
     std::fflush(stdout);
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         win32::PumpUntilIdle();
         Nap();
     }
-    (void)pm->SendNotify(AppFrame::FindControl(pm, L"BtnQuit"), L"click");
+    zel_test::NotifyMayRemove(*pm, AppFrame::FindControl(pm, L"BtnQuit"), L"click");
     std::printf("STILL RUNNING\n");
     std::fflush(stdout);
     for (;;) {

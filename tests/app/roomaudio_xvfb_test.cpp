@@ -110,13 +110,7 @@ protected:
 
 TEST_F(RoomAudioOnXvfb, TheAudioVideoAndCameraTabsShowTheTerminalsRoom) {
     Child console;
-    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
-    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
-    std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
-        << terminalSeen;
-    ASSERT_TRUE(WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }))
-        << "no menu bar; saved as " << Shot("menu");
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console));
     ASSERT_TRUE(ClickUntil(kRoomButtonX, kMenuRowY, RoomShown))
         << "no room window; saved as " << Shot("room");
 

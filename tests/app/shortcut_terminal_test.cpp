@@ -28,6 +28,7 @@
 #include "session/zelconfctrlif.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/app/terminal_session_util.h"
+#include "tests/common/notify.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -72,7 +73,8 @@ protected:
         return b->GetNormalImage();
     }
     void Tap(uint32_t id) {
-        (void)Pm()->SendNotify(Pm()->FindSubControlByName(Item(id), L"BtnShortCutState"), L"click");
+        zel_test::Notify(*Pm(), Pm()->FindSubControlByName(Item(id), L"BtnShortCutState"),
+                         L"click");
     }
     bool Visible(const wchar_t* name) { return AppFrame::FindControl(Pm(), name)->IsVisible(); }
 };

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -233,6 +235,51 @@ protected:
     Frame frame;
 };
 
+// A rectangle in design pixels, as a demo prints a place: "RECT <name> <left> <top> <right>
+// <bottom>".
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int CenterX() const { return (left + right) / 2; }
+    int CenterY() const { return (top + bottom) / 2; }
+    int Area() const { return (right - left) * (bottom - top); }
+};
+
+// Pixels in a design-screen rectangle (halved onto the Xvfb screen) that pass the test.
+inline int CountPixels(const Frame& f, const Rect& r, const std::function<bool(uint32_t)>& pass) {
+    return CountPixels(f, r.left, r.top, r.right, r.bottom, pass);
+}
+
+// A screen test of a demo program (a page demo, the date picker's): the program started on the
+// test's screen, the places it prints before "READY" kept by name, the program ended with the
+// test.
+class DemoOnXvfb : public XvfbScreenTest {
+protected:
+    explicit DemoOnXvfb(std::string shotPrefix) : XvfbScreenTest(std::move(shotPrefix)) {}
+
+    void TearDown() override {
+        demo.Stop();
+        XvfbScreenTest::TearDown();
+    }
+
+    // Starts the demo (argv[0] the program) on the screen and reads its output up to "READY",
+    // the places it prints kept in rects.
+    void StartDemo(const std::vector<std::string>& argv) {
+        ASSERT_TRUE(demo.Start(argv, {display}));
+        std::string line;
+        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
+            std::istringstream in(line);
+            std::string word, name;
+            Rect r;
+            if (in >> word >> name >> r.left >> r.top >> r.right >> r.bottom && word == "RECT")
+                rects[name] = r;
+        }
+        ASSERT_EQ(line, "READY") << demo.Output();
+    }
+
+    Child demo;
+    std::map<std::string, Rect> rects;
+};
+
 class ConsoleOnXvfb : public XvfbScreenTest {
 protected:
     // The terminal's address and the prefix of the saved screens' names.
@@ -303,15 +350,19 @@ protected:
             [](const Frame& f) { return f.At(kCentreX / 2, kCardTop / 2 + 4) == 0x24364C; }));
     }
 
-    // How long a click's answer may take before the click counts as lost: 10 s on an idle
-    // machine, longer in proportion to the load per core (a loaded machine answers late, and a
-    // second click would undo a toggle that the first one started).
-    static int ClickAgainMs() {
-        double load = 0;
-        std::ifstream("/proc/loadavg") >> load;
-        const double cores = std::max(1u, std::thread::hardware_concurrency());
-        return static_cast<int>(10000 * std::clamp(load / cores, 1.0, 6.0));
+    // Starts a console in the folder home that logs in by itself (the login remembered there)
+    // and waits for the terminal to see it log in and for the main menu's bar; the screen is
+    // saved as <shot> when the bar does not come.
+    void StartLoggedInToMenu(Child& console, const std::string& home = "console",
+                             const std::string& shot = "menu") {
+        ASSERT_NO_FATAL_FAILURE(RememberLogin(home));
+        ASSERT_NO_FATAL_FAILURE(StartConsole(console, home, false));
+        std::string line;
+        ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
+            << terminalSeen;
+        ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace)) << "no menu bar; saved as " << Shot(shot);
     }
+
     // Clicks until the screen shows what done looks for (a press now and then gets lost on a
     // fresh window): up to three times, a pixel further each time. A click is repeated only
     // after a while that a loaded machine's slowest answer does not reach.

@@ -9,17 +9,20 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/LogicRegistry.h"
 #include "app/ZelMsgManager.h"
 #include "tests/app/shell_logic_util.h"
+#include "duilib/DialogBuilder.h"
 #include "duilib/DisplayChoice.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/SlideTabLayoutUI.h"
 #include "duilib/TouchListUI.h"
+#include "duilib/WindowWnd.h"
 #include "session/zelconfctrlif.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -128,6 +131,53 @@ inline win32::HWND StartWatch(win32::WNDPROC proc, unsigned periodMs = 50) {
                                               nullptr, nullptr, nullptr, nullptr);
     win32::SetTimer(watch, 1, periodMs, nullptr);
     return watch;
+}
+
+// The demo's own window in place of the console's frame: "zel" at the top left, showing one
+// skin file, its paint manager the demo's to fill and watch.
+class CHostWnd : public DuiLib::CWindowWnd {
+public:
+    explicit CHostWnd(const wchar_t* skin) : m_skin(skin) {}
+
+    // Shown width by height; false (the reason on stderr after the program's name) when the
+    // window or its skin cannot be built.
+    bool Show(const char* program, int width, int height) {
+        if (Create(nullptr, L"zel", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, width, height) !=
+            nullptr)
+            return true;
+        std::fprintf(stderr, "%s: cannot create the host window\n", program);
+        return false;
+    }
+
+    DuiLib::CPaintManagerUI m_pm;
+
+protected:
+    const wchar_t* GetWindowClassName() const override { return L"PageDemoHost"; }
+    win32::LRESULT HandleMessage(win32::UINT uMsg, win32::WPARAM wParam,
+                                 win32::LPARAM lParam) override {
+        if (uMsg == win32::WM_CREATE) {
+            m_pm.Init(m_hWnd);
+            DuiLib::CDialogBuilder builder;
+            DuiLib::CControlUI* root = builder.Create(m_skin, {}, nullptr, &m_pm);
+            if (root == nullptr) return -1;
+            m_pm.AttachDialog(root);
+            return 0;
+        }
+        win32::LRESULT lRes = 0;
+        if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
+        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+
+private:
+    const wchar_t* m_skin;
+};
+
+// A place on the screen for the screen test to find: "RECT <name> <left> <top> <right>
+// <bottom>", moved by dx, dy (a control's place in its window to the screen's).
+inline void PrintRect(std::string_view name, const win32::RECT& rc, int dx = 0, int dy = 0) {
+    std::printf("RECT %.*s %ld %ld %ld %ld\n", static_cast<int>(name.size()), name.data(),
+                static_cast<long>(rc.left + dx), static_cast<long>(rc.top + dy),
+                static_cast<long>(rc.right + dx), static_cast<long>(rc.bottom + dy));
 }
 
 // The message loop, as the console runs it; returns when the loop ends.

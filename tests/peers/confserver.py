@@ -470,22 +470,48 @@ def with_conf(func):
     return wrap
 
 
-def find_mt(conf, mt_id):
-    for mt in conf["mts"]:
-        if mt["mt_id"] == mt_id:
-            return mt
+def find_entry(entries, key, value):
+    """The first entry whose key holds value, or None."""
+    for entry in entries:
+        if entry[key] == value:
+            return entry
     return None
 
 
-def with_mt(func):
-    """Route wrapper: the conference and the terminal of the second group."""
-    @with_conf
-    def wrap(server, req, match, conf):
-        mt = find_mt(conf, unquote(match.group(2)))
-        if mt is None:
-            return refused(ERR_NO_MT)
-        return func(server, req, match, conf, mt)
-    return wrap
+def find_mt(conf, mt_id):
+    return find_entry(conf["mts"], "mt_id", mt_id)
+
+
+def find_recorder(conf, rec_id):
+    return find_entry(conf["recorders"], "rec_id", rec_id)
+
+
+def with_entry(find, error):
+    """Route wrapper: the conference and its entry named by the second group, found by
+    find(conf, name) (refused with error when it has none)."""
+    def wrapper(func):
+        @with_conf
+        def wrap(server, req, match, conf):
+            entry = find(conf, unquote(match.group(2)))
+            if entry is None:
+                return refused(error)
+            return func(server, req, match, conf, entry)
+        return wrap
+    return wrapper
+
+
+# Route wrappers: the conference and its terminal, or its recorder, of the second group.
+with_mt = with_entry(find_mt, ERR_NO_MT)
+with_recorder = with_entry(find_recorder, ERR_NO_RECORDER)
+
+
+def drop_where(conf, key, gone):
+    """Takes the entries of conf[key] for which gone holds; refused when there is none."""
+    kept = [entry for entry in conf[key] if not gone(entry)]
+    if len(kept) == len(conf[key]):
+        return refused(ERR_NO_MT)
+    conf[key] = kept
+    return ok()
 
 
 def conf_list(server, booked):
@@ -644,12 +670,8 @@ def start_inspection(server, req, match, conf):
 @with_conf
 def end_inspection(server, req, match, conf):
     dst, mode = unquote(match.group(2)), int(match.group(3))
-    kept = [i for i in conf["inspections"]
-            if not (i.get("dst", {}).get("mt_id") == dst and i.get("mode") == mode)]
-    if len(kept) == len(conf["inspections"]):
-        return refused(ERR_NO_MT)
-    conf["inspections"] = kept
-    return ok()
+    return drop_where(conf, "inspections",
+                      lambda i: i.get("dst", {}).get("mt_id") == dst and i.get("mode") == mode)
 
 
 @route("POST", "/api/v1/vc/confs/([^/]+)/monitors")
@@ -666,11 +688,7 @@ def start_monitor(server, req, match, conf):
 @with_conf
 def end_monitor(server, req, match, conf):
     dst = {"ip": unquote(match.group(2)), "port": int(match.group(3))}
-    kept = [m for m in conf["monitors"] if m.get("dst") != dst]
-    if len(kept) == len(conf["monitors"]):
-        return refused(ERR_NO_MT)
-    conf["monitors"] = kept
-    return ok()
+    return drop_where(conf, "monitors", lambda m: m.get("dst") == dst)
 
 
 @route("POST", "/api/v1/vc/confs/([^/]+)/neediframe/monitors")
@@ -797,36 +815,22 @@ def start_recorder(server, req, match, conf):
     return ok(rec_id=rec["rec_id"])
 
 
-def find_recorder(conf, rec_id):
-    for rec in conf["recorders"]:
-        if rec["rec_id"] == rec_id:
-            return rec
-    return None
-
-
 @route("GET", "/api/v1/vc/confs/([^/]+)/recorders/([^/]+)/state")
-@with_conf
-def recorder_state(server, req, match, conf):
-    rec = find_recorder(conf, unquote(match.group(2)))
-    return refused(ERR_NO_RECORDER) if rec is None else ok(state=rec["state"])
+@with_recorder
+def recorder_state(server, req, match, conf, rec):
+    return ok(state=rec["state"])
 
 
 @route("PUT", "/api/v1/vc/confs/([^/]+)/recorders/([^/]+)/state")
-@with_conf
-def change_recorder(server, req, match, conf):
-    rec = find_recorder(conf, unquote(match.group(2)))
-    if rec is None:
-        return refused(ERR_NO_RECORDER)
+@with_recorder
+def change_recorder(server, req, match, conf, rec):
     rec["state"] = (json_params(req) or {}).get("value", rec["state"])
     return ok()
 
 
 @route("DELETE", "/api/v1/vc/confs/([^/]+)/recorders/([^/]+)")
-@with_conf
-def stop_recorder(server, req, match, conf):
-    rec = find_recorder(conf, unquote(match.group(2)))
-    if rec is None:
-        return refused(ERR_NO_RECORDER)
+@with_recorder
+def stop_recorder(server, req, match, conf, rec):
     conf["recorders"].remove(rec)
     return ok()
 

@@ -87,6 +87,30 @@ public:
         r->parse(text.data(), text.data() + text.size(), &root, &err);
         return root;
     }
+    // "METHOD path" of the logged requests to one conference that change something, the path
+    // after the conference's own ("/api/v1/vc/confs/<id>"); a POST's "_method" field stands for
+    // PUT or DELETE.
+    std::vector<std::string> ConfChanges(const std::string& confId) {
+        std::vector<std::string> out;
+        const std::string prefix = "/api/v1/vc/confs/" + confId;
+        for (const Json::Value& r : Log()) {
+            const std::string method = r["params"].isObject() && r["params"].isMember("_method")
+                                           ? r["params"]["_method"].asString()
+                                           : r["method"].asString();
+            const std::string path = r["path"].asString();
+            if (method != "GET" && path.rfind(prefix, 0) == 0)
+                out.push_back(method + " " + path.substr(prefix.size()));
+        }
+        return out;
+    }
+    // The conference's mix: "mode: id id ..." ("none" when none runs).
+    std::string ConfMix(const std::string& confId) {
+        const Json::Value mix = ConfState()[confId]["mix"];
+        if (mix.isNull()) return "none";
+        std::string out = std::to_string(mix["mode"].asInt()) + ":";
+        for (const Json::Value& m : mix["members"]) out += " " + m["mt_id"].asString();
+        return out;
+    }
     // The peer's standard output so far (its lines are method and path only).
     std::string Lines() {
         std::string all;

@@ -15,6 +15,7 @@
 #include "protocol/uimsgid.h"
 #include "session/addrbook.h"
 #include "session/addrentry.h"
+#include "tests/common/notify.h"
 #include "tests/ui/addrbook/addrbook_fakes.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/addrbook/AddrBookLogic.h"
@@ -98,14 +99,14 @@ public:
         for (int i = 0; i < List()->GetCount(); ++i) looks.push_back(Look(i));
         return looks;
     }
-    // A press on a row, a tap on a row's control.
+    // A press on a row, a tap on a row's control (it may redraw the rows, its own with them).
     void PressRow(int i) {
         DuiLib::CControlUI* row = Row(i);
-        (void)Pm()->SendNotify(row, L"itemdown");
+        zel_test::NotifyMayRemove(*Pm(), row, L"itemdown");
         bench.Pump();
     }
     void TapInRow(int i, std::wstring_view name) {
-        (void)Pm()->SendNotify(InRow(i, name), L"click");
+        zel_test::NotifyMayRemove(*Pm(), InRow(i, name), L"click");
         bench.Pump();
     }
     void Tick(int i, bool bOn) {

@@ -18,8 +18,9 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
-#include "tests/app/console_terminal_util.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/addrbook/addrbook_console_fixture.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -43,54 +44,14 @@ struct BoxRecorder {
     std::vector<std::wstring> texts;
 };
 
-class AddrBookTerminalTest : public apptest::ConsoleTerminalTest {
+class AddrBookTerminalTest : public addrtest::AddrBookConsoleTest {
 protected:
-    AddrBookTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(120), false) {}
-
-    // The terminal with a book of six rooms and two groups; the console logs in by itself.
-    void LogIn(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, {"--room", "Board", "--addrbook", "6,2,0"}));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
-                              zel_test::kDeadlineMs));
-        ASSERT_TRUE(PumpUntil([this] { return m_facade->GetLocalAddrList().size() == 8; },
-                              zel_test::kDeadlineMs));
-    }
-    // The main menu's call button: the page slides in with the book's rows.
-    void OpenCallPage() {
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
-        (void)menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
-        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; },
-                              zel_test::kDeadlineMs));
-        ASSERT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), kWndAddrBookDlg);
-        // The page was made with the frame and drew the book when it arrived.
-        ASSERT_EQ(List()->GetCount(), 8);
-    }
-    CAddrBookLogic* Page() { return CAddrBookLogic::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return Page()->GetPaintManager(); }
-    DuiLib::CTouchListUI* List() { return Page() != nullptr ? Page()->m_pAddrList : nullptr; }
-    // The row showing the text (-1 when none does).
-    int RowOf(const std::wstring& text) {
-        for (int i = 0; i < List()->GetCount(); ++i)
-            if (Pm()->FindSubControlByName(List()->GetItemAt(i), kAddrShowText)->GetText() == text)
-                return i;
-        return -1;
-    }
     void CallRow(int i) {
         ASSERT_GE(i, 0);
-        (void)Pm()->SendNotify(Pm()->FindSubControlByName(List()->GetItemAt(i), kBtnAddrCall),
-                               L"click");
+        zel_test::Notify(*Pm(), Pm()->FindSubControlByName(List()->GetItemAt(i), kBtnAddrCall),
+                         L"click");
     }
     std::wstring Tip() { return AppFrame::GetControlText(Pm(), kLabelTip); }
-    int CallState() { return CUIDataMgr::GetInstance()->m_nCallState; }
-    bool TerminalGot(uint16_t event) {
-        const std::string prefix = "CMD " + std::to_string(event) + " ";
-        bool got = false;
-        PumpUntil([&] { return got = !m_peer->ReadUntil(prefix, 10).empty(); },
-                  zel_test::kDeadlineMs);
-        return got;
-    }
     // The first room of the generated book and the first group.
     static std::wstring Room0() { return L"张张会议室0"; }
 };

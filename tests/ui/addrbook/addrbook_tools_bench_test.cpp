@@ -11,6 +11,7 @@
 #include "duilib/EditUI.h"
 #include "duilib/OptionUI.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/ui/addrbook/addrbook_bench.h"
 
 namespace {
@@ -58,7 +59,7 @@ protected:
     void TapTick(std::wstring_view list, int i) {
         auto* tick = static_cast<DuiLib::COptionUI*>(
             b.Pm()->FindSubControlByName(ListOf(list)->GetItemAt(i), kBtnAddrSel));
-        (void)b.Pm()->SendNotify(tick, L"click");
+        zel_test::Notify(*b.Pm(), tick, L"click");
         tick->Selected(!tick->IsSelected());
         b.bench.Pump();
     }

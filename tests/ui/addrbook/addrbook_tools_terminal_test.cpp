@@ -20,8 +20,9 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
-#include "tests/app/console_terminal_util.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/addrbook/addrbook_console_fixture.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -33,10 +34,8 @@ namespace {
 
 using namespace drvtest;
 
-class AddrToolsTerminalTest : public apptest::ConsoleTerminalTest {
+class AddrToolsTerminalTest : public addrtest::AddrBookConsoleTest {
 protected:
-    AddrToolsTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(120), false) {}
-
     void SetUp() override {
         ConsoleTerminalTest::SetUp();
         // Boxes are answered OK and kept, never opened.
@@ -51,35 +50,6 @@ protected:
         ConsoleTerminalTest::TearDown();
     }
 
-    // The terminal with a generated book; the console logs in by itself.
-    void LogIn(const std::string& ip, const std::string& book, size_t rows,
-               const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args{"--room", "Board", "--addrbook", book};
-        args.insert(args.end(), extra.begin(), extra.end());
-        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-        ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
-                              zel_test::kDeadlineMs));
-        ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; },
-                              zel_test::kDeadlineMs));
-    }
-    void OpenCallPage(int rows) {
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
-        (void)menu->SendNotify(AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
-        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List() != nullptr; },
-                              zel_test::kDeadlineMs));
-        ASSERT_EQ(List()->GetCount(), rows);
-    }
-    CAddrBookLogic* Page() { return CAddrBookLogic::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return Page()->GetPaintManager(); }
-    DuiLib::CTouchListUI* List() { return Page() != nullptr ? Page()->m_pAddrList : nullptr; }
-    int RowOf(const std::wstring& text) {
-        for (int i = 0; i < List()->GetCount(); ++i)
-            if (Pm()->FindSubControlByName(List()->GetItemAt(i), kAddrShowText)->GetText() == text)
-                return i;
-        return -1;
-    }
     void Tick(const std::wstring& text) {
         const int i = RowOf(text);
         ASSERT_GE(i, 0) << win32::WideToGbk(text);
@@ -89,19 +59,11 @@ protected:
         win32::PumpUntilIdle();
     }
     void Click(std::wstring_view control) {
-        (void)Pm()->SendNotify(AppFrame::FindControl(Pm(), control), L"click");
+        zel_test::Notify(*Pm(), AppFrame::FindControl(Pm(), control), L"click");
         win32::PumpUntilIdle();
     }
     void SetText(std::wstring_view control, const std::wstring& text) {
         AppFrame::SetControlText(text, Pm(), control);
-    }
-    bool TerminalGot(uint16_t event, std::string* line = nullptr) {
-        const std::string prefix = "CMD " + std::to_string(event) + " ";
-        std::string got;
-        PumpUntil([&] { return !(got = m_peer->ReadUntil(prefix, 10)).empty(); },
-                  zel_test::kDeadlineMs);
-        if (line != nullptr) *line = got;
-        return !got.empty();
     }
     static std::string Hex(const std::string& bytes) {
         static const char* digits = "0123456789abcdef";
@@ -112,7 +74,6 @@ protected:
         }
         return out;
     }
-    int CallState() { return CUIDataMgr::GetInstance()->m_nCallState; }
     // The rooms the fake server was asked to add to a conference, as "account/account_type"
     // (its form body decoded).
     static std::vector<std::string> JoinedAccounts(urltest::FakeServer& server,

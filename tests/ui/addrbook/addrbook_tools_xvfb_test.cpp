@@ -96,14 +96,9 @@ protected:
 };
 
 TEST_F(AddrToolsOnXvfb, DialRefusalEditorImportAndTheNewRows) {
-    ASSERT_NO_FATAL_FAILURE(RememberLogin("home"));
     Child console;
-    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "home", false));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "home"));
     std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
-        << terminalSeen;
-    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, zel_test::kDeadlineMs))
-        << "no menu; saved as " << Shot("menu");
 
     // 呼叫 on the menu bar, then the dial tab; a name with a blank is refused in the box.
     ASSERT_TRUE(ClickUntil(132, kMenuTop + 64, [](const Frame& f) { return RowDrawn(f, 0); }))

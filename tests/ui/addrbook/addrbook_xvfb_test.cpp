@@ -58,13 +58,9 @@ protected:
 };
 
 TEST_F(AddrBookOnXvfb, RowsSearchCallNoticeAndOverview) {
-    ASSERT_NO_FATAL_FAILURE(RememberLogin("home"));
     Child console;
-    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "home", false));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "home"));
     std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, zel_test::kDeadlineMs, &terminalSeen))
-        << terminalSeen;
-    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace)) << "no menu; saved as " << Shot("menu");
 
     // 呼叫 on the menu bar: the page slides in with the book's eight rows (groups first).
     EXPECT_TRUE(ClickUntil(132, 1200 - 279 + 64,

@@ -19,6 +19,7 @@
 #include "protocol/uimsgid.h"
 #include "session/addrbook.h"
 #include "session/addrentry.h"
+#include "tests/common/notify.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/addrbook/AddrEditLogic.h"
 #include "win32/codepage.h"
@@ -124,12 +125,13 @@ public:
     bool Checked(int i, EmAddrEditName list = nmAeAddrEditList) {
         return static_cast<DuiLib::COptionUI*>(InRow(i, nmAeBtnAddrSel, list))->IsSelected();
     }
+    // A press on a row, a tap on a row's control (it may redraw the rows, its own with them).
     void PressRow(int i, EmAddrEditName list = nmAeAddrEditList) {
-        (void)Pm()->SendNotify(Row(i, list), L"itemdown");
+        zel_test::NotifyMayRemove(*Pm(), Row(i, list), L"itemdown");
         bench.Pump();
     }
     void TapInRow(int i, EmAddrEditName name, EmAddrEditName list = nmAeAddrEditList) {
-        (void)Pm()->SendNotify(InRow(i, name, list), L"click");
+        zel_test::NotifyMayRemove(*Pm(), InRow(i, name, list), L"click");
         bench.Pump();
     }
     void Check(const std::wstring& text, bool bOn = true, EmAddrEditName list = nmAeAddrEditList) {

@@ -17,6 +17,7 @@
 #include "session/addrbook.h"
 #include "session/zeladdrbookif.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/notify.h"
 #include "ui/addrbook/AddrEditLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
@@ -75,13 +76,14 @@ protected:
         return Pm()->FindSubControlByName(List(list)->GetItemAt(i), Nm(name));
     }
     void Tap(EmAddrEditName control) {
-        (void)Pm()->SendNotify(AppFrame::FindControl(Pm(), Nm(control)), L"click");
+        zel_test::Notify(*Pm(), AppFrame::FindControl(Pm(), Nm(control)), L"click");
         PumpUntil([] { return false; }, 20);
     }
     void EnterGroup(const std::wstring& name) {
         const int i = RowOf(name);
         ASSERT_GE(i, 0);
-        (void)Pm()->SendNotify(InRow(i, nmAeImgAddrLabel), L"click");
+        // Entering the group draws its rows in place of these.
+        zel_test::NotifyMayRemove(*Pm(), InRow(i, nmAeImgAddrLabel), L"click");
         PumpUntil([] { return false; }, 20);
     }
     void Check(const std::wstring& text, EmAddrEditName list = nmAeAddrEditList) {
@@ -91,8 +93,8 @@ protected:
         PumpUntil([] { return false; }, 20);
     }
     void Menu(int item) {
-        (void)Pm()->SendNotify(AppFrame::FindControl(Pm(), Nm(nmAeComboMore)), L"itemselect",
-                               static_cast<DuiLib::WPARAM>(item));
+        zel_test::Notify(*Pm(), AppFrame::FindControl(Pm(), Nm(nmAeComboMore)), L"itemselect",
+                         static_cast<DuiLib::WPARAM>(item));
     }
     void Form(const std::wstring& name, const std::wstring& e164 = L"") {
         AppFrame::SetControlText(name, Pm(), Nm(nmAeEditName));
@@ -189,7 +191,7 @@ TEST_F(AddrEditTerminalTest, TenMovedIntoTheFullGroupThenTheGroupDeleted) {
     Tap(nmAeBtnAddrMainPath);
     const int row = RowOf(L"大组");
     ASSERT_GE(row, 0);
-    (void)Pm()->SendNotify(List()->GetItemAt(row), L"itemdown");
+    zel_test::Notify(*Pm(), List()->GetItemAt(row), L"itemdown");
     PumpUntil([] { return false; }, 20);
     Tap(nmAeBtnDelete);
     EXPECT_TRUE(PumpUntil([&] { return Members(big) == -1; }, zel_test::kDeadlineMs));

@@ -62,13 +62,8 @@ protected:
 };
 
 TEST_F(AddrEditOnXvfb, GroupsFirstPathFormPasteAndGlobalTab) {
-    ASSERT_NO_FATAL_FAILURE(RememberLogin("home"));
     Child console;
-    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "home", false));
-    std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, zel_test::kDeadlineMs))
-        << "no menu; saved as " << Shot("menu");
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "home"));
 
     // 呼叫 on the menu bar, then 地址簿管理 on the call page: the book's eight rows.
     // NOTE: on a fresh Xvfb the first press now and then never reaches the window: the press

@@ -16,6 +16,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "ui/conference/AttendMeetLogic.h"
 #include "uiframe/AppFrame.h"
@@ -72,7 +73,7 @@ protected:
         return m_page->FindSubControlByName(List()->GetItemAt(i), L"ConfShowName")->GetText();
     }
     void Click(DuiLib::CControlUI* control) {
-        (void)m_page->SendNotify(control, L"click");
+        zel_test::Notify(*m_page, control, L"click");
         win32::PumpUntilIdle();
     }
     void Join(int row) {

@@ -17,22 +17,13 @@ using namespace xvfbtest;
 // The rows' background of both lists and the notice's layer over the page.
 constexpr uint32_t kRowBack = 0x22364D;
 
-class CallPagesOnXvfb : public XvfbScreenTest {
+class CallPagesOnXvfb : public DemoOnXvfb {
 protected:
-    CallPagesOnXvfb() : XvfbScreenTest("callpages_xvfb_") {}
+    CallPagesOnXvfb() : DemoOnXvfb("callpages_xvfb_") {}
     void SetUp() override { StartScreen("zel-callpagesx", false); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
     void Run(const std::string& page) {
-        ASSERT_TRUE(demo.Start({CALLPAGES_DEMO, "--page=" + page}, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
+        ASSERT_NO_FATAL_FAILURE(StartDemo({CALLPAGES_DEMO, "--page=" + page}));
     }
-    Child demo;
 };
 
 TEST_F(CallPagesOnXvfb, TheTemplateNoticeCoversThePage) {

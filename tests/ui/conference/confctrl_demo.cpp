@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
@@ -78,7 +79,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
         s_bClicked = true;
         DuiLib::CPaintManagerUI& pm = Wm()->GetWindow(L"MainMenu")->GetPaintManager();
         if (DuiLib::CControlUI* button = pm.FindControl(L"BtnConfCtrl"))
-            (void)pm.SendNotify(button, L"click");
+            zel_test::NotifyMayRemove(pm, button, L"click");
         return 0;
     }
     AppFrame::CAppWindow* panel = Wm()->GetWindow(kPanel);
@@ -98,12 +99,11 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                                    : nullptr)
                 option->Selected(true, true);
         }
-        if (g_bRight) (void)pm.SendNotify(pm.FindControl(L"btnGoRight"), L"click");
+        if (g_bRight) zel_test::NotifyMayRemove(pm, pm.FindControl(L"btnGoRight"), L"click");
         ShowTab(pm);
     }
-    std::printf("RECT ConfCtrlDlg %ld %ld %ld %ld\nREADY\n", static_cast<long>(rc.left),
-                static_cast<long>(rc.top), static_cast<long>(rc.right),
-                static_cast<long>(rc.bottom));
+    pagedemo::PrintRect("ConfCtrlDlg", rc);
+    std::printf("READY\n");
     std::fflush(stdout);
     if (g_strTab == "password") {
         // The join page's second request: the prompt opens modally over the panel.

@@ -18,6 +18,7 @@
 #include "app/UIMsgDef.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "win32/window.h"
@@ -119,7 +120,7 @@ protected:
     void TapInRow(int i, const wchar_t* name, const wchar_t* type = L"click") {
         DuiLib::CControlUI* c = name != nullptr ? InRow(i, name) : Row(i);
         ASSERT_NE(c, nullptr);
-        (void)Pm()->SendNotify(c, type);
+        zel_test::Notify(*Pm(), c, type);
         m_bench.Pump();
     }
     // Checks (or clears) a row's check box as a tap.

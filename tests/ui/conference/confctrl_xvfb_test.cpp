@@ -5,7 +5,6 @@
 // the build).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,29 +21,17 @@ constexpr uint32_t kTabBar = 0x22364D;
 constexpr uint32_t kSelectedTab = 0x2E7BD6;
 constexpr uint32_t kTitleBar = 0x0F4C81;
 
-class ConfCtrlOnXvfb : public XvfbScreenTest {
+class ConfCtrlOnXvfb : public DemoOnXvfb {
 protected:
-    ConfCtrlOnXvfb() : XvfbScreenTest("confctrl_xvfb_") {}
+    ConfCtrlOnXvfb() : DemoOnXvfb("confctrl_xvfb_") {}
     void SetUp() override { StartScreen("zel-confctrlx", false); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
-    Child demo;
 };
 
 TEST_F(ConfCtrlOnXvfb, TheMainMenuOpensThePanelOnTheFarEndCamera) {
-    ASSERT_TRUE(demo.Start({CONFCTRL_DEMO}, {display}));
-    std::string line;
-    int left = -1, top = -1;
-    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        std::istringstream in(line);
-        std::string word, name;
-        if (in >> word >> name && word == "RECT") in >> left >> top;
-    }
-    ASSERT_EQ(line, "READY") << demo.Output();
-    EXPECT_EQ(left, 0);
-    EXPECT_EQ(top, 79);
+    ASSERT_NO_FATAL_FAILURE(StartDemo({CONFCTRL_DEMO}));
+    ASSERT_EQ(rects.count("ConfCtrlDlg"), 1u);
+    EXPECT_EQ(rects["ConfCtrlDlg"].left, 0);
+    EXPECT_EQ(rects["ConfCtrlDlg"].top, 79);
     // The strip: 96 design pixels under the title bar, its selected tab blue.
     const bool shown = WaitForFrame([&](const Frame& f) {
         return CountPixels(f, 0, 79, 1920, 79 + 96, [](uint32_t p) { return p == kTabBar; }) >
@@ -72,11 +59,7 @@ TEST_F(ConfCtrlOnXvfb, TheChairSeesTheEndpointsAndBothPagesOfTheStrip) {
         SCOPED_TRACE(page);
         std::vector<std::string> args = {CONFCTRL_DEMO, "multipoint"};
         if (*page != 0) args.push_back(page);
-        ASSERT_TRUE(demo.Start(args, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
+        ASSERT_NO_FATAL_FAILURE(StartDemo(args));
         const int listTop = 79 + 96 + 16 + 64 + 12;
         const bool shown = WaitForFrame([&](const Frame& f) {
             return CountPixels(f, 0, listTop, 1920, listTop + 88 * 8,

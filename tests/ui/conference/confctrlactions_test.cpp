@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/PageServices.h"
+#include "tests/common/notify.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
 namespace {
@@ -497,7 +498,10 @@ TEST_F(ConfCtrlActionsTest, RefreshDuringTheRealBoxRunsOnceAfterItCloses) {
     pageservices::PostToAllWindows(UI_REFRESH_DOV_LIST, 0, 0);
     m_bench.ClickRealBox(true);
     Fakes().serverConf.ClearCalls();
-    TapInRow(1, L"BtnConfCall");
+    // The rows are rebuilt as the box closes, inside the tap: its button goes with them.
+    EXPECT_EQ(zel_test::NotifyMayRemove(*Pm(), InRow(1, L"BtnConfCall"), L"click"),
+              zel_test::EmSendResult::senderGone);
+    m_bench.Pump();
     EXPECT_THAT(BoxTexts(), ElementsAre(L"没有管理权不能呼叫终端"));
     // The refresh that came in the box held the rows; after the box they were rebuilt once
     // (a rebuild reads the speaker once).

@@ -10,6 +10,7 @@
 
 #include "app/UIDataMgr.h"
 #include "duilib/ContainerUI.h"
+#include "tests/common/notify.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
 namespace {
@@ -93,7 +94,7 @@ protected:
     void TapSource(int row) {
         DuiLib::CControlUI* btn = InSource(row, L"btnSet");
         ASSERT_NE(btn, nullptr);
-        (void)Pm()->SendNotify(btn, L"click");
+        zel_test::Notify(*Pm(), btn, L"click");
         m_bench.Pump();
     }
     int32_t m_savedPc = 1;

@@ -20,6 +20,7 @@
 #include "platform/bexinit.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "tests/common/notify.h"
 #include "tests/common/peer_process.h"
 #include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -84,7 +85,7 @@ protected:
         return -1;
     }
     void Tap(int row, const wchar_t* name) {
-        (void)m_bench.Pm(kPanel)->SendNotify(InRow(row, name), L"click");
+        zel_test::Notify(*m_bench.Pm(kPanel), InRow(row, name), L"click");
         m_bench.Pump();
     }
     void Check(int row, bool bChecked = true) {

@@ -14,26 +14,17 @@ namespace {
 
 using namespace xvfbtest;
 
-class ConfCtrlPagesOnXvfb : public XvfbScreenTest {
+class ConfCtrlPagesOnXvfb : public DemoOnXvfb {
 protected:
-    ConfCtrlPagesOnXvfb() : XvfbScreenTest("confctrlpages_xvfb_") {}
+    ConfCtrlPagesOnXvfb() : DemoOnXvfb("confctrlpages_xvfb_") {}
     void SetUp() override { StartScreen("zel-confpagesx", false); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
     // Starts the demo on the run's tab and waits until the panel is in.
     void Run(const char* tab) {
-        ASSERT_TRUE(demo.Start({CONFCTRL_DEMO, "multipoint", tab}, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
+        ASSERT_NO_FATAL_FAILURE(StartDemo({CONFCTRL_DEMO, "multipoint", tab}));
     }
     static auto Is(uint32_t colour) {
         return [colour](uint32_t p) { return p == colour; };
     }
-    Child demo;
 };
 
 // The five inputs in a row, the current one (the third) green with its button blue.

@@ -35,9 +35,8 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     win32::GetWindowRect(log->GetHWND(), &rc);
     if (rc.top != AppFrame::CAppWindow::HomeTop()) return 0;
     win32::KillTimer(hwnd, 1);
-    std::printf("RECT ConfMsgDlg %ld %ld %ld %ld\nREADY\n", static_cast<long>(rc.left),
-                static_cast<long>(rc.top), static_cast<long>(rc.right),
-                static_cast<long>(rc.bottom));
+    pagedemo::PrintRect("ConfMsgDlg", rc);
+    std::printf("READY\n");
     std::fflush(stdout);
     return 0;
 }

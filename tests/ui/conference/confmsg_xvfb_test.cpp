@@ -4,7 +4,6 @@
 // (confmsg_xvfb_log.png beside the build) and checked for the rows' band and their text.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "tests/app/xvfb_util.h"
@@ -19,29 +18,17 @@ using namespace xvfbtest;
 constexpr uint32_t kRowBack = 0x22364D;
 constexpr uint32_t kTitleBar = 0x0F4C81;
 
-class ConfMsgOnXvfb : public XvfbScreenTest {
+class ConfMsgOnXvfb : public DemoOnXvfb {
 protected:
-    ConfMsgOnXvfb() : XvfbScreenTest("confmsg_xvfb_") {}
+    ConfMsgOnXvfb() : DemoOnXvfb("confmsg_xvfb_") {}
     void SetUp() override { StartScreen("zel-confmsgx", false); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
-    Child demo;
 };
 
 TEST_F(ConfMsgOnXvfb, TheLogSlidesUpWithItsRowsNewestFirst) {
-    ASSERT_TRUE(demo.Start({CONFMSG_DEMO}, {display}));
-    std::string line;
-    int left = -1, top = -1, right = -1, bottom = -1;
-    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        std::istringstream in(line);
-        std::string word, name;
-        if (in >> word >> name && word == "RECT") in >> left >> top >> right >> bottom;
-    }
-    ASSERT_EQ(line, "READY") << demo.Output();
-    EXPECT_EQ(left, 0);
-    EXPECT_EQ(top, 79);
+    ASSERT_NO_FATAL_FAILURE(StartDemo({CONFMSG_DEMO}));
+    ASSERT_EQ(rects.count("ConfMsgDlg"), 1u);
+    EXPECT_EQ(rects["ConfMsgDlg"].left, 0);
+    EXPECT_EQ(rects["ConfMsgDlg"].top, 79);
     // Three rows of 84 design pixels from the list's top (79 + 40 inset + 56 title + 2 rule).
     const int rowsTop = 79 + 40 + 58;
     const bool shown = WaitForFrame([&](const Frame& f) {

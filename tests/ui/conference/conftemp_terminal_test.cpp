@@ -15,6 +15,7 @@
 #include "duilib/TouchListUI.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/common/child_process.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "ui/conference/ConfTempLogic.h"
 #include "uiframe/AppFrame.h"
@@ -54,7 +55,7 @@ protected:
         return m_page->FindSubControlByName(List()->GetItemAt(i), L"ConfTempName")->GetText();
     }
     void Click(DuiLib::CControlUI* control) {
-        (void)m_page->SendNotify(control, L"click");
+        zel_test::Notify(*m_page, control, L"click");
         win32::PumpUntilIdle();
     }
     void Start(int row) {
@@ -73,8 +74,8 @@ TEST_F(ConfTempTerminalTest, ATapStartsTheTemplatesConferenceAndThePageSlidesAwa
 
     // The tap shows the notice at once: it is looked at before anything is pumped, as the
     // room may be in the conference by the next look.
-    (void)m_page->SendNotify(m_page->FindSubControlByName(List()->GetItemAt(2), L"BtnTmpCall"),
-                             L"click");
+    zel_test::Notify(*m_page, m_page->FindSubControlByName(List()->GetItemAt(2), L"BtnTmpCall"),
+                     L"click");
     EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
     ASSERT_TRUE(PumpUntil([] { return CUIDataMgr::GetInstance()->m_nCallState == 2; },
                           zel_test::kDeadlineMs));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/UIMsgDef.h"
+#include "tests/common/notify.h"
 #include "tests/ui/conference/createconf_fixture.h"
 
 namespace createconftest {
@@ -192,15 +193,15 @@ TEST_F(CreateConfMembersTest, DetailsOfOneRowAtATime) {
     LoadBook();
     OpenMembers();
     // A tap on a row's label shows its details; a tap on another moves them there.
-    (void)bench.Pm(kPage)->SendNotify(InRow(0, L"imgAddrLabel"), L"click");
+    zel_test::Notify(*bench.Pm(kPage), InRow(0, L"imgAddrLabel"), L"click");
     EXPECT_EQ(Page().GetInfoItemIndex(), 0);
     EXPECT_TRUE(InRow(0, L"LayoutAddrInfo")->IsVisible());
-    (void)bench.Pm(kPage)->SendNotify(InRow(1, L"imgAddrLabel"), L"click");
+    zel_test::Notify(*bench.Pm(kPage), InRow(1, L"imgAddrLabel"), L"click");
     EXPECT_EQ(Page().GetInfoItemIndex(), 1);
     EXPECT_FALSE(InRow(0, L"LayoutAddrInfo")->IsVisible());
     EXPECT_TRUE(InRow(0, L"AddrShowText")->IsVisible());
     // Pressing the row that shows them hides them.
-    (void)bench.Pm(kPage)->SendNotify(Row(1), L"itemdown");
+    zel_test::Notify(*bench.Pm(kPage), Row(1), L"itemdown");
     EXPECT_EQ(Page().GetInfoItemIndex(), -1);
     EXPECT_FALSE(InRow(1, L"LayoutAddrInfo")->IsVisible());
 }

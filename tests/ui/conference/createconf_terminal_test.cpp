@@ -21,6 +21,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "ui/conference/CreateConfLogic.h"
 #include "ui/conference/TemplateDlgLogic.h"
@@ -107,7 +108,7 @@ protected:
             AppFrame::FindControl(pm, name)->GetInterface(L"Option"));
     }
     void Click(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* control) {
-        (void)pm->SendNotify(control, L"click");
+        zel_test::Notify(*pm, control, L"click");
         win32::PumpUntilIdle();
     }
     DuiLib::CControlUI* PersonRow(int i) {

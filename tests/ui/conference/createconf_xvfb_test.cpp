@@ -17,22 +17,13 @@ using namespace xvfbtest;
 constexpr uint32_t kPanel = 0x22364D;    // the picker's panel, the edits' background
 constexpr uint32_t kRowBack = 0x24364C;  // a row of the member view
 
-class CreateConfOnXvfb : public XvfbScreenTest {
+class CreateConfOnXvfb : public DemoOnXvfb {
 protected:
-    CreateConfOnXvfb() : XvfbScreenTest("createconf_xvfb_") {}
+    CreateConfOnXvfb() : DemoOnXvfb("createconf_xvfb_") {}
     void SetUp() override { StartScreen("zel-createconfx", false); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
     void Run(const std::string& view) {
-        ASSERT_TRUE(demo.Start({CREATECONF_DEMO, "--view=" + view}, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
+        ASSERT_NO_FATAL_FAILURE(StartDemo({CREATECONF_DEMO, "--view=" + view}));
     }
-    Child demo;
 };
 
 TEST_F(CreateConfOnXvfb, ThePickerStandsAtTheRightEdgeOverTheForm) {

@@ -13,6 +13,7 @@
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/WindowWnd.h"
+#include "tests/common/notify.h"
 #include "tests/ui/conference/dovmanage_fake.h"
 #include "tests/common/page_demo.h"
 #include "uiframe/AppFrame.h"
@@ -25,35 +26,6 @@
 namespace {
 
 dovtest::FakeDovServices g_fake;
-
-class CHostWnd : public DuiLib::CWindowWnd {
-public:
-    DuiLib::CPaintManagerUI m_pm;
-    CDovManageLogic* m_pLogic = nullptr;
-
-protected:
-    const wchar_t* GetWindowClassName() const override { return L"DovManageDemoHost"; }
-    win32::LRESULT HandleMessage(win32::UINT uMsg, win32::WPARAM wParam,
-                                 win32::LPARAM lParam) override {
-        if (uMsg == win32::WM_CREATE) {
-            m_pm.Init(m_hWnd);
-            DuiLib::CDialogBuilder builder;
-            DuiLib::CControlUI* root = builder.Create(L"zel.xml", {}, nullptr, &m_pm);
-            if (root == nullptr) return -1;
-            m_pm.AttachDialog(root);
-            return 0;
-        }
-        win32::LRESULT lRes = 0;
-        if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-};
-
-void PrintRect(const char* name, const win32::RECT& rc) {
-    std::printf("RECT %s %ld %ld %ld %ld\n", name, static_cast<long>(rc.left),
-                static_cast<long>(rc.top), static_cast<long>(rc.right),
-                static_cast<long>(rc.bottom));
-}
 
 TUrlInspection Watch(const char* src, const char* dst) {
     TUrlInspection i{};
@@ -97,10 +69,8 @@ int main() {
     // A select-view of another room, not of this one.
     g_fake.inspections = {Watch("5", "9")};
 
-    CHostWnd host;
-    if (host.Create(nullptr, L"zel", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 1920, 1200) ==
-        nullptr) {
-        std::fprintf(stderr, "dovmanage_demo: cannot create the host window\n");
+    pagedemo::CHostWnd host(L"zel.xml");
+    if (!host.Show("dovmanage_demo", 1920, 1200)) {
         return 1;
     }
     DuiLib::CPaintManagerUI* pm = &host.m_pm;
@@ -130,13 +100,13 @@ int main() {
     logic.MessageHandler(0x91B, 0, 0, handled);  // the rooms online
     // The right screen tapped: selected, its options shown.
     auto* list = dynamic_cast<DuiLib::CListUI*>(AppFrame::FindControl(pm, L"DovScreenList"));
-    (void)pm->SendNotify(list->GetItemAt(2), L"itemclick");
+    zel_test::NotifyMayRemove(*pm, list->GetItemAt(2), L"itemclick");
     win32::PumpUntilIdle();
 
     for (int k = 0; k < list->GetCount(); ++k)
-        PrintRect(("screen" + std::to_string(k)).c_str(), list->GetItemAt(k)->GetPos());
+        pagedemo::PrintRect("screen" + std::to_string(k), list->GetItemAt(k)->GetPos());
     for (const wchar_t* name : {L"StcConfTime", L"StcConfName", L"btnSpeakSeat2"})
-        PrintRect(win32::WideToUtf8(name).c_str(), AppFrame::FindControl(pm, name)->GetPos());
+        pagedemo::PrintRect(win32::WideToUtf8(name), AppFrame::FindControl(pm, name)->GetPos());
     std::printf("READY\n");
     std::fflush(stdout);
 

@@ -19,6 +19,7 @@
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "tests/app/appframe_util.h"
+#include "tests/common/notify.h"
 #include "tests/ui/conference/dovmanage_fake.h"
 #include "tests/win32/test_util.h"
 #include "ui/conference/DovManageLogic.h"
@@ -120,9 +121,9 @@ protected:
     bool Checked(int k, const wchar_t* name) { return Option(k, name)->IsSelected(); }
     // The option tapped (its "selectchanged" raised) to the new state.
     void Tap(int k, const wchar_t* name, bool bChecked) { Option(k, name)->Selected(bChecked); }
-    void ClickItem(int k) { (void)pm_->SendNotify(Item(k), L"itemclick"); }
+    void ClickItem(int k) { zel_test::Notify(*pm_, Item(k), L"itemclick"); }
     void Click(const wchar_t* name, DuiLib::CControlUI* parent = nullptr) {
-        (void)pm_->SendNotify(Control(name, parent), L"click");
+        zel_test::Notify(*pm_, Control(name, parent), L"click");
     }
     void Send(uint32_t msg, DuiLib::WPARAM w = 0, DuiLib::LPARAM l = 0) {
         bool handled = false;

@@ -5,6 +5,7 @@
 #include "duilib/ButtonUI.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/LabelUI.h"
+#include "tests/common/notify.h"
 
 namespace dovtest {
 namespace {
@@ -180,7 +181,7 @@ TEST_F(DovScreensTest, TapSelectsSecondTapUnselectsAnotherMoves) {
     EXPECT_FALSE(Visible(L"ScrActions", Item(2)));
     EXPECT_EQ(List()->GetCurSel(), -1);
     // Only screen items select.
-    (void)pm_->SendNotify(Control(L"DovScreenList"), L"itemclick");
+    zel_test::Notify(*pm_, Control(L"DovScreenList"), L"itemclick");
     EXPECT_EQ(logic_->GetSelScreen(), -1);
 }
 

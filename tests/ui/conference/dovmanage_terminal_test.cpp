@@ -10,6 +10,7 @@
 #include "protocol/qvxeventids.h"
 #include "session/zelconfctrlif.h"
 #include "tests/app/terminal_session_util.h"
+#include "tests/common/notify.h"
 #include "tests/protocol/msgdriver_test_util.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/conference/dovmanage_fixture.h"
@@ -124,7 +125,7 @@ protected:
         return dynamic_cast<DuiLib::COptionUI*>(AppFrame::FindControl(m_pm.get(), name, Item(k)));
     }
     void Select(int k) {
-        if (m_logic->GetSelScreen() != k) (void)m_pm->SendNotify(Item(k), L"itemclick");
+        if (m_logic->GetSelScreen() != k) zel_test::Notify(*m_pm, Item(k), L"itemclick");
         ASSERT_EQ(m_logic->GetSelScreen(), k);
     }
     void TapTo(int k, const wchar_t* name, bool bChecked) {
@@ -274,7 +275,7 @@ TEST_F(DovTerminalTest, TVWallWithTheCentreControlsDisplayConfiguration) {
 TEST_F(DovTerminalTest, SeatCommandAnsweredWithTheSpokesmanNotice) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.47.6", {}));
     ASSERT_NO_FATAL_FAILURE(Call());
-    (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat2"), L"click");
+    zel_test::Notify(*m_pm, AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat2"), L"click");
     ASSERT_TRUE(Sent(qvxev::ev_ZvSetInnerSpeaker_Cmd));
     auto image = [&](const wchar_t* name) {
         return dynamic_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(m_pm.get(), name))
@@ -284,10 +285,9 @@ TEST_F(DovTerminalTest, SeatCommandAnsweredWithTheSpokesmanNotice) {
         PumpUntil([&] { return image(L"btnSpeakSeat2") == L"res/dovmanage/speakseaton.png"; },
                   zel_test::kDeadlineMs));
     EXPECT_EQ(image(L"btnSpeakSeat1"), L"res/dovmanage/speakseat.png");
-    (void)m_pm->SendNotify(AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat1"), L"click");
-    ASSERT_TRUE(
-        PumpUntil([&] { return image(L"btnSpeakSeat1") == L"res/dovmanage/speakseaton.png"; },
-                  zel_test::kDeadlineMs));
+    zel_test::Notify(*m_pm, AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat1"), L"click");
+    ASSERT_TRUE(PumpUntil(
+        [&] { return image(L"btnSpeakSeat1") == L"res/dovmanage/speakseaton.png"; }, 10000));
     EXPECT_EQ(image(L"btnSpeakSeat2"), L"res/dovmanage/speakseat.png");
 }
 

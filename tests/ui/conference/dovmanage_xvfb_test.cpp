@@ -4,8 +4,6 @@
 // checked for the selection's frame and a running clock.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "tests/app/xvfb_util.h"
@@ -19,48 +17,24 @@ using namespace xvfbtest;
 constexpr uint32_t kSelectedFrame = 0x2E7BD6;
 constexpr uint32_t kItemBack = 0x263A52;
 
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-int Count(const Frame& f, const Rect& r, const std::function<bool(uint32_t)>& pass) {
-    return CountPixels(f, r.left, r.top, r.right, r.bottom, pass);
-}
-
-class DovManageOnXvfb : public XvfbScreenTest {
+class DovManageOnXvfb : public DemoOnXvfb {
 protected:
-    DovManageOnXvfb() : XvfbScreenTest("dovmanage_xvfb_") {}
+    DovManageOnXvfb() : DemoOnXvfb("dovmanage_xvfb_") {}
     void SetUp() override { StartScreen("zel-dovmanagex", false); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
-
-    Child demo;
-    std::map<std::string, Rect> rects;
 };
 
 TEST_F(DovManageOnXvfb, ConferenceWithDualWatchingAndSelectedScreens) {
-    ASSERT_TRUE(demo.Start({DOVMANAGE_DEMO}, {display}));
-    std::string line;
-    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        std::istringstream in(line);
-        std::string word, name;
-        Rect r;
-        if (in >> word >> name >> r.left >> r.top >> r.right >> r.bottom && word == "RECT")
-            rects[name] = r;
-    }
-    ASSERT_EQ(line, "READY") << demo.Output();
+    ASSERT_NO_FATAL_FAILURE(StartDemo({DOVMANAGE_DEMO}));
     ASSERT_EQ(rects.count("screen2"), 1u);
     const Rect sel = rects["screen2"];
     const Rect plain = rects["screen0"];
     // The screens are drawn; the selected one has its frame, the others none.
     ASSERT_TRUE(WaitForFrame([&](const Frame& f) {
-        return Count(f, plain, [](uint32_t p) { return p == kItemBack; }) > 1000 &&
-               Count(f, sel, [](uint32_t p) { return p == kSelectedFrame; }) > 200;
+        return CountPixels(f, plain, [](uint32_t p) { return p == kItemBack; }) > 1000 &&
+               CountPixels(f, sel, [](uint32_t p) { return p == kSelectedFrame; }) > 200;
     })) << Shot("first");
     Shot("overview");
-    EXPECT_LT(Count(frame, plain, [](uint32_t p) { return p == kSelectedFrame; }), 20);
+    EXPECT_LT(CountPixels(frame, plain, [](uint32_t p) { return p == kSelectedFrame; }), 20);
     // The clock runs: its text changes within a few seconds.
     const Rect clock = rects["StcConfTime"];
     const Frame first = frame;

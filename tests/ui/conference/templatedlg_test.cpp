@@ -11,6 +11,7 @@
 #include "app/PageLinks.h"
 #include "app/UIMsgDef.h"
 #include "duilib/ListUI.h"
+#include "tests/common/notify.h"
 #include "tests/ui/conference/createconf_fixture.h"
 
 namespace createconftest {
@@ -48,7 +49,7 @@ public:
         bench.Post(UI_FRESH_PERSONAL_TEMP_LIST_NTY, w);
     }
     void ClickIn(const wchar_t* list, int i, const wchar_t* button) {
-        (void)bench.Pm(kPicker)->SendNotify(InPickerRow(list, i, button), L"click");
+        zel_test::Notify(*bench.Pm(kPicker), InPickerRow(list, i, button), L"click");
         bench.Pump();
     }
 };

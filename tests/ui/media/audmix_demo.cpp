@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
@@ -49,7 +50,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 4:
             if (g_bSelect) {
-                (void)pm.SendNotify(pm.FindControl(L"BtnAdd"), L"click");
+                zel_test::NotifyMayRemove(pm, pm.FindControl(L"BtnAdd"), L"click");
             } else {
                 Post(UI_SPEAKER_NTY, 7, 3);
             }

@@ -20,6 +20,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/media/AudMixLogic.h"
@@ -124,7 +125,7 @@ protected:
     void TapInRow(int p, int r, const wchar_t* name, const wchar_t* type = L"click") {
         DuiLib::CControlUI* c = name != nullptr ? InRow(p, r, name) : Row(p, r);
         ASSERT_NE(c, nullptr);
-        (void)Pm()->SendNotify(c, type);
+        zel_test::Notify(*Pm(), c, type);
         m_bench.Pump();
     }
     void TapRow(int p, int r) { TapInRow(p, r, nullptr, L"itemclick"); }

@@ -18,6 +18,7 @@
 #include "session/qemconfctrl.h"
 #include "session/qemconfctrlif.h"
 #include "tests/app/panel_terminal_fixture.h"
+#include "tests/common/notify.h"
 #include "ui/media/AudMixLogic.h"
 #include "ui/media/AudMixServices.h"
 #include "uiframe/AppFrame.h"
@@ -88,7 +89,7 @@ protected:
         return m_pm->FindSubControlByName(page->GetItemAt(k % 6), name);
     }
     void TapMember(int k, const wchar_t* name) {
-        (void)m_pm->SendNotify(MemberButton(k, name), L"click");
+        zel_test::Notify(*m_pm, MemberButton(k, name), L"click");
     }
     // Checks the candidate rows of these names on the selection page, then confirms.
     void Pick(const std::vector<std::wstring>& names) {

@@ -20,23 +20,14 @@ constexpr uint32_t kAppointPlate = 0x2E4A69;
 // The search edit of the selection page.
 constexpr uint32_t kSearchEdit = 0xFFFFFF;
 
-class AudMixOnXvfb : public XvfbScreenTest {
+class AudMixOnXvfb : public DemoOnXvfb {
 protected:
-    AudMixOnXvfb() : XvfbScreenTest("audmix_xvfb_") {}
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
+    AudMixOnXvfb() : DemoOnXvfb("audmix_xvfb_") {}
     void Run(const std::string& mode) {
         std::vector<std::string> argv{AUDMIX_DEMO};
         if (!mode.empty()) argv.push_back(mode);
-        ASSERT_TRUE(demo.Start(argv, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
+        ASSERT_NO_FATAL_FAILURE(StartDemo(argv));
     }
-    Child demo;
 };
 
 TEST_F(AudMixOnXvfb, TheMembersOnTwoPagesWithTheSpeaker) {

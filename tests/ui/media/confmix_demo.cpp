@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
@@ -52,7 +53,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             Post(UI_CLOUD_CONF_MIX_NTY);
             break;
         case 5:
-            if (g_bSelect) (void)pm.SendNotify(pm.FindControl(L"BtnAddMix"), L"click");
+            if (g_bSelect) zel_test::NotifyMayRemove(pm, pm.FindControl(L"BtnAddMix"), L"click");
             break;
         case 7:
             if (g_bSelect) {

@@ -19,6 +19,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "tests/app/panel_terminal_fixture.h"
+#include "tests/common/notify.h"
 #include "ui/media/ConfMixLogic.h"
 #include "ui/media/ConfMixServices.h"
 #include "uiframe/AppFrame.h"
@@ -77,13 +78,7 @@ protected:
             zel_test::kDeadlineMs));
     }
     // The fake's mix of the conference: "mode: id id ..." ("none" when none runs).
-    std::string FakeMix() {
-        const Json::Value mix = m_fake->ConfState()[kConf]["mix"];
-        if (mix.isNull()) return "none";
-        std::string out = std::to_string(mix["mode"].asInt()) + ":";
-        for (const Json::Value& m : mix["members"]) out += " " + m["mt_id"].asString();
-        return out;
-    }
+    std::string FakeMix() { return m_fake->ConfMix(kConf); }
     bool AwaitFakeMix(const std::string& want) {
         return PumpUntil([&] { return FakeMix() == want; }, zel_test::kDeadlineMs);
     }
@@ -113,7 +108,7 @@ protected:
     }
     // A tap on a row of the mix list: its "itemselect" with the row's index.
     void PickRow(int row) {
-        (void)m_pm->SendNotify(MixList(), L"itemselect", static_cast<win32::WPARAM>(row));
+        zel_test::Notify(*m_pm, MixList(), L"itemselect", static_cast<win32::WPARAM>(row));
     }
 };
 

@@ -19,23 +19,14 @@ constexpr uint32_t kStopPlate = 0xB84444;
 constexpr uint32_t kOfflineRow = 0x40546C;
 constexpr uint32_t kSearchEdit = 0xFFFFFF;
 
-class ConfMixOnXvfb : public XvfbScreenTest {
+class ConfMixOnXvfb : public DemoOnXvfb {
 protected:
-    ConfMixOnXvfb() : XvfbScreenTest("confmix_xvfb_") {}
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
+    ConfMixOnXvfb() : DemoOnXvfb("confmix_xvfb_") {}
     void Run(const std::string& mode) {
         std::vector<std::string> argv{CONFMIX_DEMO};
         if (!mode.empty()) argv.push_back(mode);
-        ASSERT_TRUE(demo.Start(argv, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
+        ASSERT_NO_FATAL_FAILURE(StartDemo(argv));
     }
-    Child demo;
 };
 
 TEST_F(ConfMixOnXvfb, TheCustomListWithAMissingNumber) {

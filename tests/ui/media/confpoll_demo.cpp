@@ -20,6 +20,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "uiframe/AppFrame.h"
@@ -44,7 +45,7 @@ TUrlMtInfo Mt(const char* id, const std::string& alias, uint16_t online) {
 }
 
 void Click(DuiLib::CPaintManagerUI& pm, const wchar_t* name) {
-    if (DuiLib::CControlUI* c = pm.FindControl(name)) (void)pm.SendNotify(c, L"click");
+    if (DuiLib::CControlUI* c = pm.FindControl(name)) zel_test::NotifyMayRemove(pm, c, L"click");
 }
 
 DuiLib::CListUI* RollList(DuiLib::CPaintManagerUI& pm) {
@@ -87,8 +88,9 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 10:
             if (g_bRoll) {
-                (void)pm.SendNotify(
-                    pm.FindSubControlByName(RollList(pm)->GetItemAt(1), L"BtnAbsent"), L"click");
+                zel_test::NotifyMayRemove(
+                    pm, pm.FindSubControlByName(RollList(pm)->GetItemAt(1), L"BtnAbsent"),
+                    L"click");
             }
             break;
         case 14:

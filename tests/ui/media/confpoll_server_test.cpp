@@ -25,6 +25,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
 #include "tests/app/facade_ui_stub.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "tests/ui/pagebench/PageBench.h"
@@ -74,20 +75,7 @@ protected:
         PumpUntil([] { return false; }, 50);
     }
     // The fake's log: "METHOD path" of this conference's requests that change something.
-    std::vector<std::string> Changes() {
-        std::vector<std::string> out;
-        const std::string prefix = std::string("/api/v1/vc/confs/") + kConf;
-        for (const Json::Value& r : m_server.Log()) {
-            // A POST's "_method" field stands for PUT or DELETE.
-            const std::string method = r["params"].isObject() && r["params"].isMember("_method")
-                                           ? r["params"]["_method"].asString()
-                                           : r["method"].asString();
-            const std::string path = r["path"].asString();
-            if (method != "GET" && path.rfind(prefix, 0) == 0)
-                out.push_back(method + " " + path.substr(prefix.size()));
-        }
-        return out;
-    }
+    std::vector<std::string> Changes() { return m_server.ConfChanges(kConf); }
     Json::Value Conf() { return m_server.ConfState()[kConf]; }
     void Page(int index) {
         DuiLib::CControlUI* pages = m_bench.Find(kPanel, L"ConfCtrlSlideTab");
@@ -195,10 +183,12 @@ TEST_F(ConfPollServerTest, RollCallOfThreeRooms) {
     m_bench.Advance(20);
     DuiLib::CListUI* list =
         static_cast<DuiLib::CListUI*>(m_bench.Find(kPanel, L"RollList")->GetInterface(L"List"));
-    (void)m_bench.Pm(kPanel)->SendNotify(
-        m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAttend"), L"click");
-    (void)m_bench.Pm(kPanel)->SendNotify(
-        m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAbsent"), L"click");
+    zel_test::Notify(*m_bench.Pm(kPanel),
+                     m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAttend"),
+                     L"click");
+    zel_test::Notify(*m_bench.Pm(kPanel),
+                     m_bench.Pm(kPanel)->FindSubControlByName(list->GetItemAt(2), L"BtnAbsent"),
+                     L"click");
     const auto marks = m_bench.Fakes().conf.CallsOf("UpdateRollCallPresentState");
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0].Arg<TWqRollCallPresentStateMsg>(0).m_atEpState[0].m_wEpID, 4);  // Room 3

@@ -18,21 +18,10 @@ constexpr uint32_t kPolledRow = 0x379FDB;
 constexpr uint32_t kStopPlate = 0x9A3333;
 constexpr uint32_t kAbsentMark = 0xC04444;
 
-class ConfPollOnXvfb : public XvfbScreenTest {
+class ConfPollOnXvfb : public DemoOnXvfb {
 protected:
-    ConfPollOnXvfb() : XvfbScreenTest("confpoll_xvfb_") {}
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
-    void Run(const std::string& mode) {
-        ASSERT_TRUE(demo.Start({CONFPOLL_DEMO, mode}, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
-    }
-    Child demo;
+    ConfPollOnXvfb() : DemoOnXvfb("confpoll_xvfb_") {}
+    void Run(const std::string& mode) { ASSERT_NO_FATAL_FAILURE(StartDemo({CONFPOLL_DEMO, mode})); }
 };
 
 TEST_F(ConfPollOnXvfb, ThePollRunningWithThePolledRoomBlue) {

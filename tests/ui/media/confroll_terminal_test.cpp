@@ -21,6 +21,7 @@
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
 #include "tests/app/panel_terminal_fixture.h"
+#include "tests/common/notify.h"
 #include "ui/media/ConfRollLogic.h"
 #include "ui/media/ConfRollServices.h"
 #include "uiframe/AppFrame.h"
@@ -77,31 +78,13 @@ protected:
         m_fake->Clear();
     }
     // The fake's log: "METHOD path" of this conference's requests that change something.
-    std::vector<std::string> Changes() {
-        std::vector<std::string> out;
-        const std::string prefix = std::string("/api/v1/vc/confs/") + kConf;
-        for (const Json::Value& r : m_fake->Log()) {
-            const std::string method = r["params"].isObject() && r["params"].isMember("_method")
-                                           ? r["params"]["_method"].asString()
-                                           : r["method"].asString();
-            const std::string path = r["path"].asString();
-            if (method != "GET" && path.rfind(prefix, 0) == 0)
-                out.push_back(method + " " + path.substr(prefix.size()));
-        }
-        return out;
-    }
+    std::vector<std::string> Changes() { return m_fake->ConfChanges(kConf); }
     bool AwaitChanges(size_t n) {
         return PumpUntil([&] { return Changes().size() >= n; }, zel_test::kDeadlineMs);
     }
     Json::Value Conf() { return m_fake->ConfState()[kConf]; }
     // The fake's mix of the conference: "mode: id id ..." ("none" when none runs).
-    std::string FakeMix() {
-        const Json::Value mix = Conf()["mix"];
-        if (mix.isNull()) return "none";
-        std::string out = std::to_string(mix["mode"].asInt()) + ":";
-        for (const Json::Value& m : mix["members"]) out += " " + m["mt_id"].asString();
-        return out;
-    }
+    std::string FakeMix() { return m_fake->ConfMix(kConf); }
     DuiLib::CListUI* RollRows() {
         return static_cast<DuiLib::CListUI*>(
             AppFrame::FindControl(m_pm.get(), L"RollList")->GetInterface(L"List"));
@@ -129,8 +112,8 @@ protected:
     }
     // A tap on a row of the roll list: its "itemselect" with the row and the one before.
     void SelectRow(int row) {
-        (void)m_pm->SendNotify(RollRows(), L"itemselect", static_cast<win32::WPARAM>(row),
-                               static_cast<win32::LPARAM>(m_logic->GetSelIndex()));
+        zel_test::Notify(*m_pm, RollRows(), L"itemselect", static_cast<win32::WPARAM>(row),
+                         static_cast<win32::LPARAM>(m_logic->GetSelIndex()));
     }
     void SetStart(bool bStart) {
         static_cast<DuiLib::COptionUI*>(
@@ -183,10 +166,10 @@ TEST_F(ConfRollTerminalTest, RollCallOfThreeRoomsWithAttendanceAtTheTerminal) {
     ASSERT_EQ(m_logic->GetCallIndex(), 2);
 
     // Attended and absent reach the terminal by its endpoint ids (Board 1, Room C 4).
-    (void)m_pm->SendNotify(InRow(2, L"BtnAttend"), L"click");
+    zel_test::Notify(*m_pm, InRow(2, L"BtnAttend"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 1 0");
     SelectRow(1);
-    (void)m_pm->SendNotify(InRow(1, L"BtnAbsent"), L"click");
+    zel_test::Notify(*m_pm, InRow(1, L"BtnAbsent"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 4 2");
     EXPECT_THAT(StateIcons(), ElementsAre(L"", kAbsent, kAttend));
     // The terminal's view of the attendance comes back to the rows.
@@ -242,7 +225,7 @@ TEST_F(ConfRollTerminalTest, TheTerminalsRollCallStateAttendanceAndResults) {
         zel_test::kDeadlineMs));
 
     SelectRow(0);
-    (void)m_pm->SendNotify(InRow(0, L"BtnAbsent"), L"click");
+    zel_test::Notify(*m_pm, InRow(0, L"BtnAbsent"), L"click");
     EXPECT_EQ(AwaitPeer("ROLLPRESENT "), "ROLLPRESENT 3 2");
     // The terminal announces what it recorded, and the row keeps the mark.
     ASSERT_TRUE(PumpUntil(

@@ -8,6 +8,7 @@
 
 #include "app/GbkField.h"
 #include "app/PageLinks.h"
+#include "tests/common/notify.h"
 #include "ui/media/ConfRollLogic.h"
 #include "tests/ui/media/confpoll_fixture.h"
 
@@ -413,11 +414,11 @@ TEST_F(ConfRoll, AttendanceMarksTheRowAndTellsTheTerminal) {
     m_bench.Advance(20);
     ASSERT_EQ(RowControls(0), "C");
     DuiLib::CControlUI* attend = InRollRow(0, L"BtnAttend");
-    (void)Pm()->SendNotify(attend, L"click");
+    zel_test::Notify(*Pm(), attend, L"click");
     SelectRow(1);
     m_bench.Click(kPanel, L"BtnSelect");
     m_bench.Advance(20);
-    (void)Pm()->SendNotify(InRollRow(1, L"BtnAbsent"), L"click");
+    zel_test::Notify(*Pm(), InRollRow(1, L"BtnAbsent"), L"click");
     EXPECT_THAT(StateIcons(), ElementsAre(kAttend, kAbsent, L""));
     const auto sent = Fakes().conf.CallsOf("UpdateRollCallPresentState");
     ASSERT_EQ(sent.size(), 2u);
@@ -435,7 +436,7 @@ TEST_F(ConfRoll, AttendanceMarksTheRowAndTellsTheTerminal) {
     SelectRow(2);
     m_bench.Click(kPanel, L"BtnSelect");
     m_bench.Advance(20);
-    (void)Pm()->SendNotify(InRollRow(2, L"BtnAttend"), L"click");
+    zel_test::Notify(*Pm(), InRollRow(2, L"BtnAttend"), L"click");
     EXPECT_THAT(StateIcons(), ElementsAre(kAttend, kAbsent, kAttend));
     EXPECT_EQ(Fakes().conf.CallsOf("UpdateRollCallPresentState").size(), 2u);
     // The terminal's attendance comes back to the rows by their endpoint ids; an entry without

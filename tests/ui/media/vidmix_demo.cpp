@@ -25,6 +25,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "uiframe/AppFrame.h"
@@ -54,7 +55,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 8:
             if (g_strMode == "style")
-                (void)pm.SendNotify(pm.FindControl(L"BtnChooseMixStyle"), L"click");
+                zel_test::NotifyMayRemove(pm, pm.FindControl(L"BtnChooseMixStyle"), L"click");
             if (g_strMode == "menu") {
                 auto* area = static_cast<DuiLib::CTileLayoutUI*>(
                     pm.FindControl(L"MixCfgList")->GetInterface(L"TileLayout"));
@@ -65,16 +66,16 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                 tap.sType = L"click";
                 tap.pSender = btn;
                 tap.ptMouse = DuiLib::POINT{rc.left, rc.bottom};
-                (void)pm.SendNotify(tap);
+                zel_test::NotifyMayRemove(pm, tap);
             }
             if (g_strMode == "picker") {
                 auto* area = static_cast<DuiLib::CTileLayoutUI*>(
                     pm.FindControl(L"MixCfgList")->GetInterface(L"TileLayout"));
-                (void)pm.SendNotify(pm.FindSubControlByName(area->GetItemAt(1), L"BtnVidMixAddDov"),
-                                    L"click");
+                zel_test::NotifyMayRemove(
+                    pm, pm.FindSubControlByName(area->GetItemAt(1), L"BtnVidMixAddDov"), L"click");
             }
             if (g_strMode == "combo")
-                (void)pm.SendNotify(pm.FindControl(L"ComboSelMix"), L"itemselect", 0, -1);
+                zel_test::NotifyMayRemove(pm, pm.FindControl(L"ComboSelMix"), L"itemselect", 0, -1);
             break;
         case 10:
             if (g_strMode == "picker") {

@@ -21,6 +21,7 @@
 #include "duilib/TileLayoutUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/media/VideoMixLogic.h"
@@ -128,7 +129,7 @@ protected:
     void TapInItem(int k, const wchar_t* name) {
         DuiLib::CControlUI* c = InItem(k, name);
         ASSERT_NE(c, nullptr);
-        (void)Pm()->SendNotify(c, L"click");
+        zel_test::Notify(*Pm(), c, L"click");
         m_bench.Pump();
     }
     // The channel menu closed (as a tap on one of its entries closes it).
@@ -145,7 +146,8 @@ protected:
         DuiLib::CControlUI entry;
         entry.SetName(kVmVideoMixMenuBut);
         entry.SetTag(static_cast<DuiLib::UINT_PTR>(tag));
-        (void)Pm()->SendNotify(&entry, L"click");
+        // The entry belongs to no window, so the kit takes it for gone.
+        zel_test::NotifyMayRemove(*Pm(), &entry, L"click");
         m_bench.Pump();
     }
 

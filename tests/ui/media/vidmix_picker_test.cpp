@@ -11,6 +11,7 @@
 #include "app/GbkField.h"
 #include "duilib/ComboUI.h"
 #include "duilib/TouchListUI.h"
+#include "tests/common/notify.h"
 #include "tests/ui/media/vidmix_fixture.h"
 
 namespace {
@@ -326,14 +327,14 @@ TEST_F(VidMixPickerTest, ShowingScreensEnablesTheWatchButtons) {
     DuiLib::CControlUI* show =
         Pm()->FindSubControlByName(List()->GetItemAt(0), L"BtnMixShowScreen");
     const size_t before = m_bench.Cases().size();
-    (void)Pm()->SendNotify(show, L"click");
+    zel_test::Notify(*Pm(), show, L"click");
     m_bench.Pump();
     EXPECT_EQ(List()->GetCurSel(), 0);
     ASSERT_GT(m_bench.Cases().size(), before);
     EXPECT_EQ(m_bench.Cases().back().strCase, L"caseMixShowScreenOption");
     DuiLib::CControlUI* hide =
         Pm()->FindSubControlByName(List()->GetItemAt(0), L"BtnMixHideScreen");
-    (void)Pm()->SendNotify(hide, L"click");
+    zel_test::Notify(*Pm(), hide, L"click");
     m_bench.Pump();
     EXPECT_EQ(m_bench.Cases().back().strCase, L"caseMixHideScreenOption");
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/common/notify.h"
 #include "tests/ui/media/vidmix_fixture.h"
 #include "win32/window.h"
 
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VidMixRunTest, AStoppedReportFallsBackToTheAutomaticStyle) {
     SetMxr(Mxr(1, 8));
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
-    (void)Pm()->SendNotify(
+    zel_test::Notify(
+        *Pm(),
         Pm()->FindSubControlByName(m_bench.Find(kPanel, L"MixStyleList"), L"VideoMixStyleItem"),
         L"itemclick");
     Fresh(Mxr(0, 0));
@@ -105,8 +107,9 @@ TEST_F(VidMixRunTest, StartSendsTheStyleTappedLast) {
     SetMxr(Mxr(1, 8));
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
     DuiLib::CControlUI* list = m_bench.Find(kPanel, L"MixStyleList");
-    (void)Pm()->SendNotify(static_cast<DuiLib::CListUI*>(list->GetInterface(L"List"))->GetItemAt(9),
-                           L"itemclick");
+    zel_test::Notify(*Pm(),
+                     static_cast<DuiLib::CListUI*>(list->GetInterface(L"List"))->GetItemAt(9),
+                     L"itemclick");
     m_bench.Click(kPanel, L"BtnVidMixStyleCancle");
     SetMxr(Mxr(0, 0));
     m_bench.Select(kPanel, L"CheckOpenVidMix", true);

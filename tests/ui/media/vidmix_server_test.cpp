@@ -21,6 +21,7 @@
 #include "platform/bexinit.h"
 #include "serverclient/curlsession.h"
 #include "tests/app/facade_ui_stub.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "tests/ui/media/vidmix_fixture.h"
@@ -68,7 +69,7 @@ protected:
     }
     void Tap(DuiLib::CControlUI* c, const wchar_t* type = L"click") {
         ASSERT_NE(c, nullptr);
-        (void)Pm()->SendNotify(c, type);
+        zel_test::Notify(*Pm(), c, type);
         m_bench.Pump();
     }
     void TapInItem(int k, const wchar_t* name) {
@@ -82,7 +83,9 @@ protected:
         DuiLib::CControlUI entry;
         entry.SetName(kVmVideoMixMenuBut);
         entry.SetTag(static_cast<DuiLib::UINT_PTR>(tag));
-        Tap(&entry);
+        // The entry belongs to no window, so the kit takes it for gone.
+        zel_test::NotifyMayRemove(*Pm(), &entry, L"click");
+        m_bench.Pump();
     }
     bool Checked(const wchar_t* name) {
         auto* o =

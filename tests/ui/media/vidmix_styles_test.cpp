@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/common/notify.h"
 #include "tests/ui/media/vidmix_fixture.h"
 #include "ui/media/VideoMixServices.h"
 
@@ -131,7 +132,7 @@ TEST_P(VidMixOkTest, OkSendsTheStyleOnlyWhenItChanges) {
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
     DuiLib::CControlUI* row = StyleList(Pm())->GetItemAt(c.tapped);
     ASSERT_NE(row, nullptr);
-    (void)Pm()->SendNotify(row, L"itemclick");
+    zel_test::Notify(*Pm(), row, L"itemclick");
     m_bench.Pump();
     EXPECT_EQ(Tab().GetSelStyle().wLayout, kExpected[c.tapped].layout);
     m_bench.Click(kPanel, L"BtnVidMixStyleOK");
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VidMixStylesTest, OkOutsideAConferenceHidesThePageAndSendsNothing) {
     SetMxr(Mxr(1, 8));
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
-    (void)Pm()->SendNotify(StyleList(Pm())->GetItemAt(9), L"itemclick");
+    zel_test::Notify(*Pm(), StyleList(Pm())->GetItemAt(9), L"itemclick");
     SetConf(0);
     m_bench.Click(kPanel, L"BtnVidMixStyleOK");
     EXPECT_FALSE(Visible(L"PageVidMixStyle"));
@@ -166,7 +167,7 @@ TEST_F(VidMixStylesTest, OkOutsideAConferenceHidesThePageAndSendsNothing) {
 TEST_F(VidMixStylesTest, CancelHidesThePageAndKeepsTheTappedStyle) {
     SetMxr(Mxr(1, 8));
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
-    (void)Pm()->SendNotify(StyleList(Pm())->GetItemAt(14), L"itemclick");
+    zel_test::Notify(*Pm(), StyleList(Pm())->GetItemAt(14), L"itemclick");
     m_bench.Click(kPanel, L"BtnVidMixStyleCancle");
     EXPECT_FALSE(Visible(L"PageVidMixStyle"));
     EXPECT_EQ(Tab().GetSelStyle().wLayout, 8);

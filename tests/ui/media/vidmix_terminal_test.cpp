@@ -17,6 +17,7 @@
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
 #include "tests/app/panel_terminal_fixture.h"
+#include "tests/common/notify.h"
 #include "ui/media/VideoMixLogic.h"
 #include "ui/media/VideoMixServices.h"
 #include "uiframe/AppFrame.h"
@@ -67,7 +68,7 @@ TEST_F(VidMixTerminalTest, CompositorsListedChosenSavedAndRecalled) {
         zel_test::kDeadlineMs));
     EXPECT_EQ(m_logic->GetSelMxr(), -1);
 
-    (void)m_pm->SendNotify(Combo(), L"itemselect", 0);
+    zel_test::Notify(*m_pm, Combo(), L"itemselect", 0);
     EXPECT_EQ(m_logic->GetSelMxr(), 0);
     EXPECT_TRUE(Checked(L"CheckOpenVidMix"));
     EXPECT_FALSE(Checked(L"CheckMixBroadcast"));

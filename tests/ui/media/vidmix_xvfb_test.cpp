@@ -30,14 +30,9 @@ struct TScreenCase {
     int minPixels;
 };
 
-class VidMixOnXvfb : public XvfbScreenTest, public ::testing::WithParamInterface<TScreenCase> {
+class VidMixOnXvfb : public DemoOnXvfb, public ::testing::WithParamInterface<TScreenCase> {
 protected:
-    VidMixOnXvfb() : XvfbScreenTest("vidmix_xvfb_") {}
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
-    Child demo;
+    VidMixOnXvfb() : DemoOnXvfb("vidmix_xvfb_") {}
 };
 
 TEST_P(VidMixOnXvfb, TheTabIsDrawn) {
@@ -45,11 +40,7 @@ TEST_P(VidMixOnXvfb, TheTabIsDrawn) {
     StartScreen(std::string("zel-vidmix-") + c.name, false);
     std::vector<std::string> argv{VIDMIX_DEMO};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    ASSERT_TRUE(demo.Start(argv, {display}));
-    std::string line;
-    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-    }
-    ASSERT_EQ(line, "READY") << demo.Output();
+    ASSERT_NO_FATAL_FAILURE(StartDemo(argv));
     const uint32_t colour = c.colour;
     const bool shown = WaitForFrame([&](const Frame& f) {
         return CountPixels(f, 0, 0, 1920, 1200, [colour](uint32_t p) { return p == colour; }) >

@@ -22,6 +22,7 @@
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "tests/app/appframe_util.h"
+#include "tests/common/notify.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/CaseManager.h"
@@ -295,7 +296,8 @@ bool CPageBench::Notify(std::wstring_view window, std::wstring_view control, std
     DuiLib::CPaintManagerUI* pm = Pm(window);
     DuiLib::CControlUI* c = pm != nullptr ? pm->FindControl(control) : nullptr;
     if (c == nullptr) return false;
-    (void)pm->SendNotify(c, type, wParam, lParam);
+    // Any control by name: its handler may take it away (a picker's OK closes its rows).
+    zel_test::NotifyMayRemove(*pm, c, type, wParam, lParam);
     PumpKit();
     return true;
 }
@@ -409,7 +411,8 @@ void CPageBench::TryClickRealBox() {
         DuiLib::CPaintManagerUI* pm = Pm(L"MessageBoxDlg");
         DuiLib::CControlUI* button = pm->FindControl(m_strBoxButton);
         m_strBoxButton.clear();
-        (void)pm->SendNotify(button, L"click");
+        // The box closes on its button.
+        zel_test::NotifyMayRemove(*pm, button, L"click");
         return;
     }
     // Not open yet: after what is queued now.

@@ -28,6 +28,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "tests/common/child_process.h"
+#include "tests/common/notify.h"
 #include "tests/common/silent_server.h"
 #include "tests/common/peer_process.h"
 #include "tests/ui/pagebench/BenchFakes.h"
@@ -401,7 +402,7 @@ TEST_F(PanCamBench, NamingAPresetAndAFailedRenameRestoresTheOldName) {
     m_bench.Click(kRoom, N(nmPcBtnCamListRight));
     m_bench.Click(kRoom, N(nmPcBtnCamListRight));
     // Preset 13's rename button: page 2, position 1.
-    (void)m_bench.Pm(kRoom)->SendNotify(Sub(2, 1, nmPcBtnSetPresetName), L"click");
+    zel_test::Notify(*m_bench.Pm(kRoom), Sub(2, 1, nmPcBtnSetPresetName), L"click");
     m_bench.Pump();
     EXPECT_EQ(Logic()->GetSelPreset(), 13);
     EXPECT_TRUE(Visible(nmPcPageNameSet));
@@ -453,7 +454,7 @@ TEST_F(PanCamBench, RecallNeedsANamedPresetAndDeleteAsksFirst) {
     EXPECT_EQ(BoxTexts().back(), L"当前选中预置位无效");
     EXPECT_EQ(Config().Count("PanCamPresetMove"), 0u);
     // Its rename button does nothing in recall mode.
-    (void)m_bench.Pm(kRoom)->SendNotify(Sub(0, 1, nmPcBtnSetPresetName), L"click");
+    zel_test::Notify(*m_bench.Pm(kRoom), Sub(0, 1, nmPcBtnSetPresetName), L"click");
     m_bench.Pump();
     EXPECT_FALSE(Visible(nmPcPageNameSet));
 

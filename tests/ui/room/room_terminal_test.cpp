@@ -22,8 +22,9 @@
 #include "app/WindowNames.h"
 #include "duilib/ControlUI.h"
 #include "protocol/qvxeventids.h"
-#include "tests/app/console_terminal_util.h"
 #include "tests/common/free_port.h"
+#include "tests/common/notify.h"
+#include "tests/ui/room/room_console_fixture.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "ui/room/CenterCtrlLogic.h"
 #include "ui/room/CenterMonitorLogic.h"
@@ -44,39 +45,17 @@ std::wstring N(EmCenterCtrlName id) {
     return std::wstring(CenterCtrlName(id));
 }
 
-class RoomTerminalTest : public apptest::ConsoleTerminalTest {
+class RoomTerminalTest : public roomtest::RoomConsoleTest {
 protected:
     // Each wait may run to the deadline on a loaded machine; the limit leaves room for several.
-    RoomTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(300), false) {}
+    RoomTerminalTest() : RoomConsoleTest(std::chrono::seconds(300)) {}
 
-    void SetUp() override {
-        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
-            m_boxes.push_back(r.strText);
-            return true;
-        });
-        ConsoleTerminalTest::SetUp();
-    }
-    void TearDown() override {
-        ConsoleTerminalTest::TearDown();
-        SetMessageBoxHook({});
-        SetTerminalFtpPort(kTerminalFtpDefaultPort);
-        for (const std::filesystem::path& p : m_saved) std::filesystem::remove(p);
-    }
-    // Logs in and shows the room control window as the main menu's room button does.
-    void OpenRoom(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        ASSERT_TRUE(wm->ShowWindow(kWndRoomControlDlg, true));
-        win32::PumpUntilIdle();
-        m_room = &wm->GetWindow(kWndRoomControlDlg)->GetPaintManager();
-    }
     DuiLib::CControlUI* Find(EmCenterCtrlName id) { return AppFrame::FindControl(m_room, N(id)); }
     std::wstring Text(EmCenterCtrlName id) { return AppFrame::GetControlText(m_room, N(id)); }
     bool Selected(EmCenterCtrlName id) { return AppFrame::IsOptionSelected(m_room, N(id)); }
     void Click(EmCenterCtrlName id) {
         ASSERT_NE(Find(id), nullptr) << N(id).size();
-        (void)m_room->SendNotify(Find(id), L"click");
+        zel_test::Notify(*m_room, Find(id), L"click");
         win32::PumpUntilIdle();
     }
     bool CommandArrives(uint16_t event) {
@@ -96,10 +75,6 @@ protected:
                 if (m.first == text) return true;
         return false;
     }
-
-    DuiLib::CPaintManagerUI* m_room = nullptr;
-    std::vector<std::wstring> m_boxes;
-    std::vector<std::filesystem::path> m_saved;
 };
 
 // The terminal's system is on: the press asks, OK sends the power command, the indication
@@ -197,11 +172,6 @@ TEST_F(RoomTerminalTest, AnAirConditionersPowerReachesTheTerminalAndComesBack) {
     ASSERT_NE(check(), nullptr);
     EXPECT_NE(check()->IsSelected(), wasOn);
     EXPECT_TRUE(m_boxes.empty());
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Two snapshots of the current camera's preset: the first opens the closed FTP service and

@@ -17,6 +17,7 @@
 #include "duilib/SliderUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/room/PanCamLogic.h"
@@ -561,13 +562,13 @@ TEST_F(RoomCtrlBench, PairedMicrophonesSwitchTogetherAndAMutedRoomIgnoresTheButt
         if (b != nullptr && b->GetTag() == 7) btn7 = b;
     }
     ASSERT_NE(btn7, nullptr);
-    (void)m_bench.Pm(kRoom)->SendNotify(btn7, L"click");
+    zel_test::Notify(*m_bench.Pm(kRoom), btn7, L"click");
     m_bench.Pump();
     ASSERT_EQ(Conf().Count("SetMicPower"), 1u);
     EXPECT_EQ(Conf().Last("SetMicPower").Arg<uint8_t>(0), 7);
     EXPECT_EQ(Conf().Last("SetMicPower").Arg<uint32_t>(1), 0u);
     Conf().Set("IsMute", uint32_t{1});
-    (void)m_bench.Pm(kRoom)->SendNotify(btn7, L"click");
+    zel_test::Notify(*m_bench.Pm(kRoom), btn7, L"click");
     m_bench.Pump();
     EXPECT_EQ(Conf().Count("SetMicPower"), 1u);
 }

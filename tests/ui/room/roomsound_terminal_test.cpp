@@ -27,9 +27,10 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
 #include "session/zelconfigif.h"
-#include "tests/app/console_terminal_util.h"
 #include "tests/common/child_process.h"
 #include "tests/common/free_port.h"
+#include "tests/common/notify.h"
+#include "tests/ui/room/room_console_fixture.h"
 #include "ui/room/PanCamLogic.h"
 #include "ui/room/RoomCtrlLogic.h"
 #include "ui/room/RoomCtrlServices.h"
@@ -45,41 +46,10 @@ namespace fs = std::filesystem;
 using drvtest::PumpUntil;
 using namespace qvxev;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class RoomSoundTerminalTest : public apptest::ConsoleTerminalTest {
+class RoomSoundTerminalTest : public roomtest::RoomConsoleTest {
 protected:
-    RoomSoundTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), false) {}
+    RoomSoundTerminalTest() : RoomConsoleTest(std::chrono::seconds(90)) {}
 
-    void SetUp() override {
-        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
-            m_boxes.push_back(r.strText);
-            return true;
-        });
-        ConsoleTerminalTest::SetUp();
-    }
-    void TearDown() override {
-        ConsoleTerminalTest::TearDown();
-        SetMessageBoxHook({});
-        SetTerminalFtpPort(kTerminalFtpDefaultPort);
-        std::error_code ec;
-        for (const fs::path& p : m_saved) fs::remove(p, ec);
-    }
-    // Logs in (instance 1) and shows the room control window as the main menu's room button does.
-    void OpenRoom(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-        // The console's instance on the terminal, from which the room's own notices come.
-        ASSERT_EQ(m_session->LoginIns(1), 0);
-        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-        ASSERT_TRUE(wm->ShowWindow(kWndRoomControlDlg, true));
-        win32::PumpUntilIdle();
-        m_room = &wm->GetWindow(kWndRoomControlDlg)->GetPaintManager();
-    }
     // A command line of the terminal, acknowledged.
     bool Knob(const std::string& line) {
         m_peer->Send(line);
@@ -97,7 +67,7 @@ protected:
     DuiLib::CControlUI* Find(EmPanCamName id) { return Find(PanCamName(id)); }
     void Click(DuiLib::CControlUI* c) {
         ASSERT_NE(c, nullptr);
-        (void)m_room->SendNotify(c, L"click");
+        zel_test::Notify(*m_room, c, L"click");
         win32::PumpUntilIdle();
     }
     // Brings a tab's page to the front and lets its slide end (a list on a page behind
@@ -133,20 +103,16 @@ protected:
                                     : nullptr;
         return page != nullptr ? page->GetItemAt(nPos) : nullptr;
     }
-
-    DuiLib::CPaintManagerUI* m_room = nullptr;
-    std::vector<std::wstring> m_boxes;
-    std::vector<fs::path> m_saved;
 };
 
 // Released at 50 %: the terminal gets 15 of its 31; its answer comes back as the slider's 48 %.
 TEST_F(RoomSoundTerminalTest, AReleasedSliderReachesTheTerminalAndItsAnswerMovesIt) {
-    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.21"));
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.21", true));
     ShowTab(RoomCtrlName(nmRcSpeaker));
     auto* slider = As<DuiLib::CSliderUI>(Find(nmRcSldSpeaker), L"Slider");
     ASSERT_NE(slider, nullptr);
     slider->SetValue(50);
-    (void)m_room->SendNotify(slider, L"valuechanged");
+    zel_test::Notify(*m_room, slider, L"valuechanged");
     // Moved away before anything is pumped (the answer may come while the command is awaited):
     // only the terminal's answer brings it back.
     slider->SetValue(0);
@@ -163,7 +129,7 @@ TEST_F(RoomSoundTerminalTest, AReleasedSliderReachesTheTerminalAndItsAnswerMoves
 // is held while the page waits for the terminal's result; the terminal's answer makes it the
 // console's current input and ends the wait.
 TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) {
-    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.22"));
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.22", true));
     ASSERT_TRUE(Knob("config-vga-result 2"));
     ASSERT_TRUE(Knob("conference chair 0512001 Board"));
     CRoomCtrlServices services;
@@ -203,7 +169,7 @@ TEST_F(RoomSoundTerminalTest, AProjectionChangeInAConferenceReachesTheTerminal) 
 // Microphone 4 switched on: the terminal switches its pair partner 5 with it, and both buttons
 // show the microphone on.
 TEST_F(RoomSoundTerminalTest, ADesktopMicrophonePairIsSwitchedOnTogether) {
-    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.23"));
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.23", true));
     ShowTab(RoomCtrlName(nmRcMic));
     ASSERT_TRUE(PumpUntil([&] { return MicButton(nmRcSecondRowList, 4) != nullptr; },
                           zel_test::kDeadlineMs));
@@ -219,7 +185,7 @@ TEST_F(RoomSoundTerminalTest, ADesktopMicrophonePairIsSwitchedOnTogether) {
 
 // The first screen group ticked, then raised: the terminal gets the selection and the command.
 TEST_F(RoomSoundTerminalTest, ATickedLiftingScreenGroupIsRaised) {
-    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.24"));
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.24", true));
     CRoomCtrlLogic* logic = CRoomCtrlLogic::GetInstance();
     ASSERT_NE(logic, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return logic->GetDFAllMask() != 0; }, zel_test::kDeadlineMs));
@@ -243,7 +209,7 @@ TEST_F(RoomSoundTerminalTest, ATickedLiftingScreenGroupIsRaised) {
 TEST_F(RoomSoundTerminalTest, PresetEightSavedIsFetchedByteIdenticalAndShown) {
     const uint16_t port = testcommon::FreePort();
     SetTerminalFtpPort(port);
-    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.25"));
+    ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.59.25", true));
     ASSERT_TRUE(Knob("diag-ftp-port " + std::to_string(port)));
     ASSERT_TRUE(Knob("pancam-name 0 8 Seat"));
     CPanCamLogic* pancam = CPanCamLogic::GetInstance();

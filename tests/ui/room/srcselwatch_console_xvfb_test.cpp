@@ -77,13 +77,8 @@ protected:
 TEST_F(SrcSelWatchConsoleOnXvfb, TheOverviewSlidesThePageInAndADropWatchesARoom) {
     if (IsSkipped()) return;
     Child console;
-    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
-    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console));
     std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(
-        WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, zel_test::kDeadlineMs))
-        << "no menu bar; saved as " << Shot("menu");
     Shot("overview");
 
     // The first screen chosen shows its actions; select-to-watch slides the page in.

@@ -13,6 +13,7 @@
 #include "duilib/TouchListUI.h"
 #include "duilib/WindowWnd.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/room/srcselwatch_fake.h"
 #include "uiframe/AppFrame.h"
@@ -38,34 +39,6 @@ public:
 
 CDemoServices g_fake;
 
-class CHostWnd : public DuiLib::CWindowWnd {
-public:
-    DuiLib::CPaintManagerUI m_pm;
-
-protected:
-    const wchar_t* GetWindowClassName() const override { return L"SrcSelWatchDemoHost"; }
-    win32::LRESULT HandleMessage(win32::UINT uMsg, win32::WPARAM wParam,
-                                 win32::LPARAM lParam) override {
-        if (uMsg == win32::WM_CREATE) {
-            m_pm.Init(m_hWnd);
-            DuiLib::CDialogBuilder builder;
-            DuiLib::CControlUI* root = builder.Create(L"srcselwatch.xml", {}, nullptr, &m_pm);
-            if (root == nullptr) return -1;
-            m_pm.AttachDialog(root);
-            return 0;
-        }
-        win32::LRESULT lRes = 0;
-        if (m_pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-};
-
-void PrintRect(const std::string& name, const win32::RECT& rc) {
-    std::printf("RECT %s %ld %ld %ld %ld\n", name.c_str(), static_cast<long>(rc.left),
-                static_cast<long>(rc.top), static_cast<long>(rc.right),
-                static_cast<long>(rc.bottom));
-}
-
 }  // namespace
 
 int main() {
@@ -83,10 +56,8 @@ int main() {
     g_fake.avPorts[2] = sswtest::Port(127, 0, 22, 10, 7004);
     g_fake.monitors = {sswtest::Monitor(1, "4", "127.0.22.10", 7000)};
 
-    CHostWnd host;
-    if (host.Create(nullptr, L"zel", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 1920, 1121) ==
-        nullptr) {
-        std::fprintf(stderr, "srcselwatch_demo: cannot create the host window\n");
+    pagedemo::CHostWnd host(L"srcselwatch.xml");
+    if (!host.Show("srcselwatch_demo", 1920, 1121)) {
         return 1;
     }
     DuiLib::CPaintManagerUI* pm = &host.m_pm;
@@ -96,18 +67,18 @@ int main() {
     pm->AddNotifier(&logic);
     bool handled = false;
     logic.MessageHandler(UI_CLOUD_SEL_VIEW_LOGIN_STATE_NTY, 0, 1, handled);
-    (void)pm->SendNotify(AppFrame::FindControl(pm, L"SrcSelWatchLayout"), L"windowinit");
+    zel_test::NotifyMayRemove(*pm, AppFrame::FindControl(pm, L"SrcSelWatchLayout"), L"windowinit");
     win32::PumpUntilIdle();
 
     auto* list = static_cast<DuiLib::CTouchListUI*>(
         AppFrame::FindControl(pm, L"ConfInfoList")->GetInterface(L"TouchList"));
     for (int i = 0; i < list->GetCount(); ++i)
-        PrintRect("row" + std::to_string(i), list->GetItemAt(i)->GetPos());
+        pagedemo::PrintRect("row" + std::to_string(i), list->GetItemAt(i)->GetPos());
     auto* screens = static_cast<DuiLib::CListUI*>(
         AppFrame::FindControl(pm, L"SelConfInfoList")->GetInterface(L"List"));
     for (int i = 0; i < screens->GetCount(); ++i)
-        PrintRect("screen" + std::to_string(i), screens->GetItemAt(i)->GetPos());
-    PrintRect("EdtSearch", AppFrame::FindControl(pm, L"EdtSearch")->GetPos());
+        pagedemo::PrintRect("screen" + std::to_string(i), screens->GetItemAt(i)->GetPos());
+    pagedemo::PrintRect("EdtSearch", AppFrame::FindControl(pm, L"EdtSearch")->GetPos());
     std::printf("READY\n");
     std::fflush(stdout);
     return pagedemo::Loop();

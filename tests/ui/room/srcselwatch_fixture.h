@@ -21,6 +21,7 @@
 #include "app/PageLinks.h"
 #include "app/UIMsgDef.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/ui/room/srcselwatch_fake.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/room/SrcSelWatchLogic.h"
@@ -97,10 +98,10 @@ protected:
                 DuiLib::LPARAM l = 0, DuiLib::CControlUI* parent = nullptr) {
         DuiLib::CControlUI* c = Control(name, parent);
         ASSERT_NE(c, nullptr) << std::string(name.begin(), name.end());
-        (void)pm->SendNotify(c, type, w, l);
+        zel_test::Notify(*pm, c, type, w, l);
     }
     void NotifyControl(DuiLib::CControlUI* c, std::wstring_view type, DuiLib::WPARAM w = 0) {
-        (void)pm->SendNotify(c, type, w, 0);
+        zel_test::Notify(*pm, c, type, w, 0);
     }
     void Click(std::wstring_view name, DuiLib::CControlUI* parent = nullptr) {
         Notify(name, L"click", 0, 0, parent);
@@ -116,8 +117,8 @@ protected:
         SelectRow(row);
         NotifyControl(Row(row), L"dragstart");
         NotifyControl(Screen(screen), L"dragenter");
-        (void)pm->SendNotify(Screen(screen), L"dragdrop",
-                             reinterpret_cast<DuiLib::WPARAM>(Row(row)), 0);
+        zel_test::Notify(*pm, Screen(screen), L"dragdrop",
+                         reinterpret_cast<DuiLib::WPARAM>(Row(row)), 0);
         NotifyControl(Row(row), L"dragdone");
         NotifyControl(Screen(screen), L"dragdone");
     }

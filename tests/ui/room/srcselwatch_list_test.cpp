@@ -3,6 +3,7 @@
 // deferred by a drag, closing; and its names on the real skin.
 #include <gtest/gtest.h>
 
+#include "tests/common/notify.h"
 #include "tests/ui/room/srcselwatch_fixture.h"
 
 namespace sswtest {
@@ -174,7 +175,9 @@ TEST_F(SrcSelWatchTest, RebuildDuringADragWaitsForItsEnd) {
     fake.mts.push_back(Mt("11", L"包头", "127.0.22.31"));
     Send(UI_FRESH_CONF_CHAIRMAN_NTY, 1);
     EXPECT_EQ(List()->GetCount(), 4);
-    NotifyControl(Row(0), L"dragcancel");
+    // The drag's end rebuilds the list: the dragged row goes with it.
+    EXPECT_EQ(zel_test::NotifyMayRemove(*pm, Row(0), L"dragcancel"),
+              zel_test::EmSendResult::senderGone);
     EXPECT_EQ(List()->GetCount(), 5);
 }
 
@@ -191,7 +194,8 @@ TEST_F(SrcSelWatchTest, ResetDuringADragOnlyOnceTheConferenceHasEnded) {
     fake.inConf = false;
     Send(UI_CONF_STATE_NTY);
     EXPECT_EQ(List()->GetCount(), 4);
-    NotifyControl(Row(0), L"dragcancel");
+    EXPECT_EQ(zel_test::NotifyMayRemove(*pm, Row(0), L"dragcancel"),
+              zel_test::EmSendResult::senderGone);
     EXPECT_EQ(List()->GetCount(), 0);
     EXPECT_TRUE(logic->Rows().empty());
     EXPECT_EQ(Label(0), L"无选看");

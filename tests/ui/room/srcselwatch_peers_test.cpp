@@ -17,6 +17,7 @@
 #include "app/UIDataMgr.h"
 #include "duilib/ListUI.h"
 #include "duilib/TouchListUI.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/settings/settings_console_util.h"
 #include "ui/room/SrcSelWatchLogic.h"
@@ -111,9 +112,8 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     DuiLib::CControlUI* button =
         AppFrame::FindControl(m_pm, L"BtnScrSelWatch", screens->GetItemAt(0));
     ASSERT_NE(button, nullptr);
-    (void)m_pm->SendNotify(button, L"click");
-    ASSERT_TRUE(
-        PumpUntil([this] { return PageShown() && Page() != nullptr; }, zel_test::kDeadlineMs));
+    zel_test::Notify(*m_pm, button, L"click");
+    ASSERT_TRUE(PumpUntil([this] { return PageShown() && Page() != nullptr; }, 10000));
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"SrcSelWatchDlg");
     ASSERT_TRUE(PumpUntil([] { return Page()->Rows().size() == 17; }, zel_test::kDeadlineMs))
         << Page()->Rows().size();
@@ -131,12 +131,12 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     auto* list = static_cast<DuiLib::CTouchListUI*>(
         AppFrame::FindControl(pm, L"ConfInfoList")->GetInterface(L"TouchList"));
     ASSERT_TRUE(list->SelectItem(row));
-    (void)pm->SendNotify(list->GetItemAt(row), L"dragstart");
-    (void)pm->SendNotify(ScreenItem(1), L"dragenter");
-    (void)pm->SendNotify(ScreenItem(1), L"dragdrop",
-                         reinterpret_cast<DuiLib::WPARAM>(list->GetItemAt(row)), 0);
-    (void)pm->SendNotify(list->GetItemAt(row), L"dragdone");
-    (void)pm->SendNotify(ScreenItem(1), L"dragdone");
+    zel_test::Notify(*pm, list->GetItemAt(row), L"dragstart");
+    zel_test::Notify(*pm, ScreenItem(1), L"dragenter");
+    zel_test::Notify(*pm, ScreenItem(1), L"dragdrop",
+                     reinterpret_cast<DuiLib::WPARAM>(list->GetItemAt(row)), 0);
+    zel_test::Notify(*pm, list->GetItemAt(row), L"dragdone");
+    zel_test::Notify(*pm, ScreenItem(1), L"dragdone");
 
     // The terminal opens its cloud view; the server streams to its receive address.
     auto monitors = [this] { return m_fake.ConfState()[kConf]["monitors"]; };

@@ -3,6 +3,7 @@
 // buttons that end watches.
 #include <gtest/gtest.h>
 
+#include "tests/common/notify.h"
 #include "tests/ui/room/srcselwatch_fixture.h"
 
 namespace sswtest {
@@ -99,7 +100,7 @@ TEST_F(SrcSelWatchScreensTest, DropAssignsTheScreenAndHighlightsMidDrag) {
     NotifyControl(Screen(0), L"dragleave");
     EXPECT_EQ(Screen(0)->GetBkImage(), L"");
     NotifyControl(Screen(2), L"dragenter");
-    (void)pm->SendNotify(Screen(2), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(Row(bj)), 0);
+    zel_test::Notify(*pm, Screen(2), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(Row(bj)), 0);
     NotifyControl(Row(bj), L"dragdone");
     NotifyControl(Screen(2), L"dragdone");
     EXPECT_EQ(Screen(2)->GetBkImage(), L"");
@@ -118,7 +119,7 @@ TEST_F(SrcSelWatchScreensTest, DropWithADeferredRebuildRebuildsRightAfter) {
     fake.mts.push_back(Mt("13", L"上海", "127.0.22.33"));
     Send(UI_REFRESH_DOV_LIST);
     EXPECT_EQ(List()->GetCount(), 5);
-    (void)pm->SendNotify(Screen(0), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(Row(bj)), 0);
+    zel_test::Notify(*pm, Screen(0), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(Row(bj)), 0);
     EXPECT_EQ(List()->GetCount(), 6);
     EXPECT_STREQ(logic->m_atScreenWatch[0].m_achMtId, "3");
 }

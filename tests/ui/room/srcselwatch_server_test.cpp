@@ -19,6 +19,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
 #include "tests/app/facade_ui_stub.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/room/SrcSelWatchLogic.h"
@@ -133,8 +134,8 @@ TEST_F(SrcSelWatchServerTest, RoomWatchIsSetAndRemovedAtTheFake) {
     DuiLib::CControlUI* item = static_cast<DuiLib::CTouchListUI*>(
                                    m_bench.Find(kDlg, L"ConfInfoList")->GetInterface(L"TouchList"))
                                    ->GetItemAt(row);
-    (void)m_bench.Pm(kDlg)->SendNotify(AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnRoomSel", item),
-                                       L"click");
+    zel_test::Notify(*m_bench.Pm(kDlg),
+                     AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnRoomSel", item), L"click");
     ASSERT_TRUE(m_bench.Click(kDlg, L"BtnRoomWatch"));
     ASSERT_TRUE(PumpUntil([&] {
         const Json::Value i = Conf()["inspections"];

@@ -5,8 +5,6 @@
 // at each step and looked at by eye.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "tests/app/xvfb_util.h"
@@ -19,20 +17,10 @@ using namespace xvfbtest;
 
 constexpr uint32_t kRowBack = 0x1F3044;
 
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int CenterX() const { return (left + right) / 2; }
-    int CenterY() const { return (top + bottom) / 2; }
-};
-
-class SrcSelWatchOnXvfb : public XvfbScreenTest {
+class SrcSelWatchOnXvfb : public DemoOnXvfb {
 protected:
-    SrcSelWatchOnXvfb() : XvfbScreenTest("srcselwatch_xvfb_") {}
+    SrcSelWatchOnXvfb() : DemoOnXvfb("srcselwatch_xvfb_") {}
     void SetUp() override { StartScreen("zel-srcselwatchx", true); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
     void Xdo(std::vector<std::string> args) {
         args.insert(args.begin(), "/usr/bin/xdotool");
         Child::Run(args, display);
@@ -48,22 +36,10 @@ protected:
                 if (a.At(x, y) != b.At(x, y)) ++n;
         return n;
     }
-
-    Child demo;
-    std::map<std::string, Rect> rects;
 };
 
 TEST_F(SrcSelWatchOnXvfb, SearchAndDragARowOntoAScreen) {
-    ASSERT_TRUE(demo.Start({SRCSELWATCH_DEMO}, {display}));
-    std::string line;
-    while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        std::istringstream in(line);
-        std::string word, name;
-        Rect r;
-        if (in >> word >> name >> r.left >> r.top >> r.right >> r.bottom && word == "RECT")
-            rects[name] = r;
-    }
-    ASSERT_EQ(line, "READY") << demo.Output();
+    ASSERT_NO_FATAL_FAILURE(StartDemo({SRCSELWATCH_DEMO}));
     ASSERT_EQ(rects.count("row5"), 1u);  // the composition and five rooms
     const Rect row1 = rects["row1"];
     ASSERT_TRUE(WaitForFrame([&](const Frame& f) {
@@ -102,7 +78,8 @@ TEST_F(SrcSelWatchOnXvfb, SearchAndDragARowOntoAScreen) {
     Shot("dragging");
     Xdo({"mouseup", "1"});
     bool assigned = false;
-    while (demo.ReadLine(line, zel_test::kDeadlineMs)) {
+    std::string line;
+    while (demo.ReadLine(line, 10000)) {
         if (line.rfind("CLOUDVIEW 2 ", 0) == 0) {
             assigned = true;
             break;

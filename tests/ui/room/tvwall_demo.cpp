@@ -21,6 +21,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "ui/room/TvWallLogic.h"
@@ -111,10 +112,11 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
         case 6:
             if (g_strMode == "picker") {
                 if (DuiLib::CControlUI* row = WallRow(pm, 0))
-                    (void)pm.SendNotify(row, L"itemclick");
+                    zel_test::NotifyMayRemove(pm, row, L"itemclick");
             } else if (g_strMode == "volume") {
                 if (DuiLib::CControlUI* row = WallRow(pm, 2))
-                    (void)pm.SendNotify(pm.FindSubControlByName(row, L"BtnSetVoice"), L"click");
+                    zel_test::NotifyMayRemove(pm, pm.FindSubControlByName(row, L"BtnSetVoice"),
+                                              L"click");
             }
             break;
         case 14:

@@ -7,21 +7,16 @@
 // four-picture, 6 unregistered, 7 unusable). Only the message log and the boxes are recorded.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/PageLinks.h"
-#include "app/ZelMsgManager.h"
-#include "duilib/DialogBuilder.h"
 #include "duilib/OptionUI.h"
 #include "duilib/TabLayoutUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/qvxrecordutil.h"
-#include "session/qemconfctrlif.h"
-#include "tests/app/appframe_util.h"
-#include "tests/app/terminal_session_util.h"
+#include "tests/app/panel_terminal_fixture.h"
+#include "tests/common/notify.h"
 #include "ui/room/TvWallLogic.h"
 #include "ui/room/TvWallServices.h"
 #include "uiframe/ControlFunctions.h"
@@ -30,87 +25,32 @@ namespace {
 
 using namespace drvtest;
 
-CTvWallLogic* g_wall = nullptr;
-
-win32::LRESULT WallProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
-    bool handled = false;
-    if (g_wall != nullptr && msg >= 0x900) g_wall->MessageHandler(msg, w, l, handled);
-    return win32::DefWindowProc(hWnd, msg, w, l);
-}
-
-void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    PostUIMsg(m, w, l);
-}
-
+// The wall's services with the message log recorded (the boxes are, by the fixture).
 class CLoggedWallServices : public CTvWallServices {
 public:
-    bool ShowMessageBox(const std::wstring& text, bool, const std::wstring&,
-                        const std::wstring&) override {
-        m_boxes.push_back(text);
-        return true;
-    }
     void AddMsg(const std::wstring& text) override { m_msgs.push_back(text); }
-    std::vector<std::wstring> m_boxes;
     std::vector<std::wstring> m_msgs;
 };
 
-class TvWallPlayTerminalTest : public ::testing::Test, protected apptest::TerminalSession {
+class TvWallPlayTerminalTest
+    : public apptest::PanelTabTerminalTest<CTvWallLogic, CLoggedWallServices> {
 protected:
-    void SetUp() override {
-        apptest::StartAppFrame();
-        m_bus = std::make_unique<CZelMsgManager>();
-        Open(&ToBus);
-        if (HasFatalFailure()) return;
-        m_savedLinks = PageLinks();
-        m_pm = std::make_unique<DuiLib::CPaintManagerUI>();
-        DuiLib::CDialogBuilder builder;
-        DuiLib::CControlUI* root = builder.Create(L"confctrl.xml", {}, nullptr, m_pm.get());
-        ASSERT_NE(root, nullptr);
-        m_pm->AttachDialog(root);
+    void MakePages() override {
         // The wall's page in front, as when its tab is chosen.
         static_cast<DuiLib::CTabLayoutUI*>(
             AppFrame::FindControl(m_pm.get(), L"ConfCtrlSlideTab")->GetInterface(L"TabLayout"))
             ->SelectItem(kTwPanelPage);
-        m_wall = std::make_unique<CTvWallLogic>(m_services);
-        m_wall->SetPaintManager(m_pm.get());
-        m_pm->AddNotifier(m_wall.get());
-        g_wall = m_wall.get();
-        m_hWnd = apptest::CreateHelperWindow(L"TvWallPlayPage", &WallProc);
-        m_bus->AddWindow(m_hWnd);
-    }
-    void TearDown() override {
-        PumpUntil([] { return false; }, 50);
-        g_wall = nullptr;
-        if (m_bus && m_hWnd != nullptr) m_bus->RemoveWindow(m_hWnd);
-        if (m_hWnd != nullptr) win32::DestroyWindow(m_hWnd);
-        if (m_pm && m_wall) m_pm->RemoveNotifier(m_wall.get());
-        m_wall.reset();
-        m_pm.reset();
-        Close();
-        m_bus.reset();
-        PageLinks() = m_savedLinks;
-        apptest::EndAppFrame();
+        PanelTabTerminalTest::MakePages();
     }
 
     // Logged in to the terminal on ip, in the conference, the wall's 8 tiles drawn.
     void Login(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartTerminal(ip));
-        for (const char* k : {"room-screens 1 Room A", "room-screens 3 Room B",
-                              "media-pvk-plan 8 4 5 6 7", "conference chair 0512001 Board"})
-            ASSERT_TRUE(Knob(k)) << k;
-        ASSERT_EQ(m_facade->Connect(apptest::HostIp(ip), L"admin", L"admin123"), 0);
-        ASSERT_TRUE(PumpUntil([&] { return m_session->IsConnected(); }, zel_test::kDeadlineMs));
-        ASSERT_EQ(m_session->LoginIns(1), 0);
-        ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");
-        ASSERT_TRUE(PumpUntil([&] { return Tiles()->GetCount() == 8; }, zel_test::kDeadlineMs));
+        ASSERT_NO_FATAL_FAILURE(PanelTabTerminalTest::Login(
+            ip, {"room-screens 1 Room A", "room-screens 3 Room B", "media-pvk-plan 8 4 5 6 7",
+                 "conference chair 0512001 Board"}));
+        ASSERT_TRUE(PumpUntil([&] { return Tiles()->GetCount() == 8; }, 10000));
         // The conference's rooms, which the picker lists.
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                TQemConfInfo conf;
-                (void)m_facade->GetQemConfCtrlIF()->GetConfInfo(conf);
-                return conf.m_vecDovList.size() >= 4;
-            },
-            zel_test::kDeadlineMs));
+        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() >= 4; }, 10000));
     }
 
     DuiLib::CTouchListUI* List(const wchar_t* name) {
@@ -123,7 +63,7 @@ protected:
     }
     std::wstring Text(int tile, const wchar_t* name) { return In(tile, name)->GetText(); }
     void Send(DuiLib::CControlUI* c, const wchar_t* type) {
-        (void)m_pm->SendNotify(c, type);
+        zel_test::Notify(*m_pm, c, type);
         win32::PumpUntilIdle();
     }
     // Waits until the tile's control reads text (the terminal's next plan drawn).
@@ -147,14 +87,6 @@ protected:
         Send(AppFrame::FindControl(m_pm.get(), L"BtnConfirm"), L"click");
     }
     static std::string Cmd(uint16_t ev) { return "CMD " + std::to_string(ev) + " "; }
-
-    std::unique_ptr<CZelMsgManager> m_bus;
-    CLoggedWallServices m_services;
-    std::unique_ptr<DuiLib::CPaintManagerUI> m_pm;
-    std::unique_ptr<CTvWallLogic> m_wall;
-    win32::HWND m_hWnd = nullptr;
-    TPageLinks m_savedLinks;
-    win32_test::Watchdog m_watchdog{std::chrono::seconds(90)};
 };
 
 TEST_F(TvWallPlayTerminalTest, APlayedRoomShowsInItsTileAndAStopTakesItOff) {
@@ -164,7 +96,7 @@ TEST_F(TvWallPlayTerminalTest, APlayedRoomShowsInItsTileAndAStopTakesItOff) {
     ASSERT_NO_FATAL_FAILURE(PlayRoom(Tiles()->GetItemAt(0), L"itemclick", L"Room A"));
     EXPECT_FALSE(AwaitPeer(Cmd(qvxev::ev_WqDOV_QAL_PvkPlay_Req)).empty());
     ASSERT_TRUE(TileReads(0, L"TxtDescribe", L"Room A"));
-    const TWqPvkUnitPlayInfo& play = m_wall->GetPlan()[0].m_atUnits[0].m_atPlayInfo[0];
+    const TWqPvkUnitPlayInfo& play = m_logic->GetPlan()[0].m_atUnits[0].m_atPlayInfo[0];
     EXPECT_EQ(play.m_wDstID, 2);
     EXPECT_EQ(QvxFieldText(play.m_achAlias), "Room A");
     EXPECT_EQ(Text(1, L"TxtDescribe"), L"Decoder 1-1");  // the other tiles as they were
@@ -174,7 +106,7 @@ TEST_F(TvWallPlayTerminalTest, APlayedRoomShowsInItsTileAndAStopTakesItOff) {
     Send(In(0, L"BtnDelete"), L"click");
     EXPECT_FALSE(AwaitPeer(Cmd(qvxev::ev_WqDOV_QAL_PvkStopPlay_Req)).empty());
     EXPECT_TRUE(TileReads(0, L"TxtDescribe", L"Decoder 0-0"));
-    EXPECT_EQ(m_wall->GetPlan()[0].m_atUnits[0].m_atPlayInfo[0].m_wDstID, kTwNoSource);
+    EXPECT_EQ(m_logic->GetPlan()[0].m_atUnits[0].m_atPlayInfo[0].m_wDstID, kTwNoSource);
 }
 
 TEST_F(TvWallPlayTerminalTest, AThreeScreenRoomFillsThreeTilesWithTheirScreenLabels) {
@@ -199,7 +131,7 @@ TEST_F(TvWallPlayTerminalTest, APictureOfAFourPictureChannelAndBackToOnePicture)
     Send(In(5, L"BtnCancelMuteView"), L"click");
     EXPECT_FALSE(AwaitPeer(Cmd(qvxev::ev_WqPvkChangeChanMode_Req)).empty());
     ASSERT_TRUE(TileReads(5, L"TxtDescribe", L"Decoder 5-5"));
-    EXPECT_EQ(m_wall->GetPlan()[1].m_atUnits[1].m_byMxr, 0);
+    EXPECT_EQ(m_logic->GetPlan()[1].m_atUnits[1].m_byMxr, 0);
 }
 
 TEST_F(TvWallPlayTerminalTest, ARefusedPlayLeavesTheTileAndIsLogged) {

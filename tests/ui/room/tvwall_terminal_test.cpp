@@ -18,6 +18,7 @@
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
 #include "tests/app/panel_terminal_fixture.h"
+#include "tests/common/notify.h"
 #include "ui/room/CameraControlLogic.h"
 #include "ui/room/CameraControlServices.h"
 #include "ui/room/TvWallLogic.h"
@@ -52,7 +53,7 @@ protected:
             AppFrame::FindControl(m_pm.get(), name)->GetInterface(L"TouchList"));
     }
     void Send(DuiLib::CControlUI* c, const wchar_t* type) {
-        (void)m_pm->SendNotify(c, type);
+        zel_test::Notify(*m_pm, c, type);
         win32::PumpUntilIdle();
     }
     // Opens the picker on channel 0, selects the room of that name and confirms.

@@ -22,6 +22,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "session/uirecords.h"
+#include "tests/common/notify.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -154,7 +155,7 @@ protected:
     std::wstring TextIn(int row, EmTvWallName name) { return In(Row(row), name)->GetText(); }
     bool ShownIn(int row, EmTvWallName name) { return In(Row(row), name)->IsVisible(); }
     void Send(DuiLib::CControlUI* c, const wchar_t* type) {
-        (void)Pm()->SendNotify(c, type);
+        zel_test::Notify(*Pm(), c, type);
         m_bench.Pump();
     }
     void ClickIn(int row, EmTvWallName name) { Send(In(Row(row), name), L"click"); }

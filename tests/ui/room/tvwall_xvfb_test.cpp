@@ -21,27 +21,16 @@ constexpr uint32_t kSearchEdit = 0xFFFFFF;
 constexpr uint32_t kButtonPlate = 0x2E5A8A;
 constexpr uint32_t kVolumePanel = 0x22364D;
 
-class TvWallOnXvfb : public XvfbScreenTest {
+class TvWallOnXvfb : public DemoOnXvfb {
 protected:
-    TvWallOnXvfb() : XvfbScreenTest("tvwall_xvfb_") {}
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
-    void Run(const std::string& mode) {
-        ASSERT_TRUE(demo.Start({TVWALL_DEMO, mode}, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
-    }
+    TvWallOnXvfb() : DemoOnXvfb("tvwall_xvfb_") {}
+    void Run(const std::string& mode) { ASSERT_NO_FATAL_FAILURE(StartDemo({TVWALL_DEMO, mode})); }
     bool Shows(uint32_t colour, int atLeast) {
         return WaitForFrame([&](const Frame& f) {
             return CountPixels(f, 0, 0, 1920, 1200, [&](uint32_t p) { return p == colour; }) >
                    atLeast;
         });
     }
-    Child demo;
 };
 
 TEST_F(TvWallOnXvfb, TheCameraLayerWithFarEndSources) {

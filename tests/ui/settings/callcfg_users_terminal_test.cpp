@@ -18,6 +18,7 @@
 #include "protocol/qvxeventids.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/common/child_process.h"
+#include "tests/common/notify.h"
 #include "tests/ui/settings/settings_console_util.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "ui/settings/ConfCallCfgLogic.h"
@@ -124,8 +125,8 @@ TEST_F(CallCfgUsersTerminalTest, UsersAreAddedChangedAndDeleted) {
         const int row = RowOf(pm, user);
         ASSERT_GE(row, 0);
         auto* list = dynamic_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, L"UserList"));
-        (void)pm->SendNotify(AppFrame::FindControl(pm, L"BtnUserSet", list->GetItemAt(row)),
-                             L"click");
+        zel_test::Notify(*pm, AppFrame::FindControl(pm, L"BtnUserSet", list->GetItemAt(row)),
+                         L"click");
         win32::PumpUntilIdle();
         Type(pm, L"edtOldUserPasswd", oldPw);
         Type(pm, L"edtNewUserPasswd", newPw);

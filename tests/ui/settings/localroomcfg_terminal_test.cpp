@@ -20,6 +20,7 @@
 #include "duilib/OptionUI.h"
 #include "protocol/qvxeventids.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "ui/settings/LocalRoomCfgLogic.h"
@@ -84,7 +85,7 @@ protected:
     }
     void Click(const wchar_t* name) {
         ASSERT_NE(Find(name), nullptr) << name;
-        (void)PagePm()->SendNotify(Find(name), L"click");
+        zel_test::Notify(*PagePm(), Find(name), L"click");
         win32::PumpUntilIdle();
     }
     void Select(const wchar_t* name) {

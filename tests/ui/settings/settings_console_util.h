@@ -17,6 +17,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "platform/bexlog.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/common/notify.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -84,7 +85,7 @@ protected:
     static void Click(DuiLib::CPaintManagerUI* pm, std::wstring_view name) {
         DuiLib::CControlUI* c = AppFrame::FindControl(pm, name);
         ASSERT_NE(c, nullptr) << std::wstring(name);
-        (void)pm->SendNotify(c, L"click");
+        zel_test::Notify(*pm, c, L"click");
         win32::PumpUntilIdle();
     }
     static void Select(DuiLib::CPaintManagerUI* pm, std::wstring_view name) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/ControlUI.h"
@@ -93,7 +94,8 @@ AppFrame::CNotifyUIImpl* MakeUserPage() {
 }
 
 void Notify(DuiLib::CPaintManagerUI* pm, const wchar_t* control, const wchar_t* type) {
-    if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, control)) (void)pm->SendNotify(c, type);
+    if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, control))
+        zel_test::NotifyMayRemove(*pm, c, type);
 }
 
 void Type(DuiLib::CPaintManagerUI* pm, const wchar_t* control, const wchar_t* text) {

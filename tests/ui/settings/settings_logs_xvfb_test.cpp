@@ -115,13 +115,8 @@ protected:
 
 TEST_F(SettingsLogsOnXvfb, TheServerLoginInTheLogAndALogDownloadDone) {
     Child console;
-    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
-    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
     std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(
-        WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, zel_test::kDeadlineMs))
-        << "no menu bar; saved as " << Shot("mainmenu");
 
     // The terminal reports its server; the console logs in to it, and the log says so.
     for (int i = 0; i < 200 && server->Requests("/api/v1/system/login").empty(); ++i)

@@ -67,13 +67,7 @@ protected:
 
 TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
     Child console;
-    ASSERT_NO_FATAL_FAILURE(RememberLogin("console"));
-    ASSERT_NO_FATAL_FAILURE(StartConsole(console, "console", false));
-    std::string line;
-    ASSERT_TRUE(terminal.WaitFor("LOGIN ", line, 10000, &terminalSeen)) << terminalSeen;
-    ASSERT_TRUE(
-        WaitForFrame([](const Frame& f) { return MenuBarAtItsPlace(f); }, zel_test::kDeadlineMs))
-        << "no menu bar; saved as " << Shot("mainmenu");
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
 
     ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
         << "no settings menu; saved as " << Shot("menu");

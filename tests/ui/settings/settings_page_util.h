@@ -16,6 +16,7 @@
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "tests/app/appframe_util.h"
+#include "tests/common/notify.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -84,7 +85,7 @@ protected:
     }
     void Click(const wchar_t* name) {
         ASSERT_NE(Control(name), nullptr) << name;
-        (void)Pm()->SendNotify(Control(name), L"click");
+        zel_test::Notify(*Pm(), Control(name), L"click");
         win32::PumpUntilIdle();
     }
     // A UI id as the bus delivers it to the page's window.

@@ -20,28 +20,16 @@ constexpr uint32_t kPanelBack = 0x22364D;
 constexpr uint32_t kHintGreen = 0x3CC86E;
 constexpr uint32_t kLevelAmber = 0xF0B43C;
 
-class SettingsOnXvfb : public XvfbScreenTest {
+class SettingsOnXvfb : public DemoOnXvfb {
 protected:
-    SettingsOnXvfb() : XvfbScreenTest("settings_xvfb_") {}
+    SettingsOnXvfb() : DemoOnXvfb("settings_xvfb_") {}
     void SetUp() override { StartScreen("zel-settingsx", false); }
-    void TearDown() override {
-        demo.Stop();
-        XvfbScreenTest::TearDown();
-    }
-    void StartDemo(const std::string& mode) {
-        ASSERT_TRUE(demo.Start({SETTINGS_DEMO, mode}, {display}));
-        std::string line;
-        while (demo.ReadLine(line, zel_test::kDeadlineMs) && line != "READY") {
-        }
-        ASSERT_EQ(line, "READY") << demo.Output();
-    }
-    Child demo;
 };
 
 // Edit mode: the option groups, the rate fields (white) and the AES key row with its masked
 // field; the page sits below the frame's title bar.
 TEST_F(SettingsOnXvfb, CallSettingsInEditModeWithTheAesKey) {
-    ASSERT_NO_FATAL_FAILURE(StartDemo("callcfg"));
+    ASSERT_NO_FATAL_FAILURE(StartDemo({SETTINGS_DEMO, "callcfg"}));
     const bool shown = WaitForFrame([](const Frame& f) {
         return CountPixels(f, 0, 100, 1920, 1150, [](uint32_t p) { return p == kPageBack; }) >
                    960 * 500 / 3 &&
@@ -52,7 +40,7 @@ TEST_F(SettingsOnXvfb, CallSettingsInEditModeWithTheAesKey) {
 }
 
 TEST_F(SettingsOnXvfb, UserListWithLettersAndTheAddPanelsHints) {
-    ASSERT_NO_FATAL_FAILURE(StartDemo("users"));
+    ASSERT_NO_FATAL_FAILURE(StartDemo({SETTINGS_DEMO, "users"}));
     const bool shown = WaitForFrame([](const Frame& f) {
         return CountPixels(f, 460, 120, 1460, 880, [](uint32_t p) { return p == kPanelBack; }) >
                    1000 &&

@@ -17,6 +17,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/uimsgid.h"
 #include "session/zelevents.h"
+#include "tests/common/notify.h"
 #include "tests/ui/pagebench/FakePageServices.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "tests/ui/settings/settings_page_util.h"
@@ -167,12 +168,12 @@ protected:
         win32::PumpUntilIdle();
     }
     void ClickRow(int row, EmUserManagerName id) {
-        (void)Pm()->SendNotify(RowControl(row, id), L"click");
+        zel_test::Notify(*Pm(), RowControl(row, id), L"click");
         win32::PumpUntilIdle();
     }
     void Letter(int position) {
-        (void)Pm()->SendNotify(Control(Nm(nmListIndex)), L"letterindexclk",
-                               static_cast<DuiLib::WPARAM>(position));
+        zel_test::Notify(*Pm(), Control(Nm(nmListIndex)), L"letterindexclk",
+                         static_cast<DuiLib::WPARAM>(position));
         win32::PumpUntilIdle();
     }
     void OpenChange(int row) {
@@ -584,20 +585,20 @@ TEST_F(UserManagerTest, PasswordHints) {
         // Kill focus: the verdict and the confirmation hint.
         SetText(Nm(p.password), L"abc12345");
         SetText(Nm(p.confirm), L"abc1234");
-        (void)Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
+        zel_test::Notify(*Pm(), Control(Nm(p.password)), L"killfocus");
         EXPECT_TRUE(Visible((p.prefix + L"PwdVerdict").c_str()));
         EXPECT_EQ(Text((p.prefix + L"PwdVerdict").c_str()), L"密码符合规则");
         EXPECT_TRUE(Visible((p.prefix + L"CheckErr").c_str()));
         SetText(Nm(p.confirm), L"abc12345");
-        (void)Pm()->SendNotify(Control(Nm(p.confirm)), L"killfocus");
+        zel_test::Notify(*Pm(), Control(Nm(p.confirm)), L"killfocus");
         EXPECT_FALSE(Visible((p.prefix + L"CheckErr").c_str()));
         SetText(Nm(p.password), L"abcdefgh");
-        (void)Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
+        zel_test::Notify(*Pm(), Control(Nm(p.password)), L"killfocus");
         EXPECT_EQ(Text((p.prefix + L"PwdVerdict").c_str()), L"密码不符合规则");
         SetText(Nm(p.password), L"");
-        (void)Pm()->SendNotify(Control(Nm(p.password)), L"killfocus");
+        zel_test::Notify(*Pm(), Control(Nm(p.password)), L"killfocus");
         EXPECT_FALSE(Visible((p.prefix + L"PwdVerdict").c_str()));
-        (void)Pm()->SendNotify(Control(Nm(p.password)), L"setfocus");
+        zel_test::Notify(*Pm(), Control(Nm(p.password)), L"setfocus");
         EXPECT_TRUE(Visible((p.prefix + L"PwdHint").c_str()));
     }
 }

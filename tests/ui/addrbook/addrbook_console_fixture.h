@@ -1,0 +1,80 @@
+// The fixture of the call page's end-to-end tests: the console as start-up builds it with the
+// real session against the simulated room terminal and its generated book
+// (apptest::ConsoleTerminalTest), logged in by itself, the page opened by the main menu's call
+// button, its rows found by their text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/MainFrameLogic.h"
+#include "app/UIDataMgr.h"
+#include "app/WindowNames.h"
+#include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
+#include "tests/app/console_terminal_util.h"
+#include "tests/common/notify.h"
+#include "ui/addrbook/AddrBookLogic.h"
+#include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "uiframe/ControlFunctions.h"
+
+namespace addrtest {
+
+class AddrBookConsoleTest : public apptest::ConsoleTerminalTest {
+protected:
+    AddrBookConsoleTest() : ConsoleTerminalTest(std::chrono::seconds(120), false) {}
+
+    // The terminal with a generated book (the simulated terminal's "--addrbook" rooms, groups
+    // ...) of rows entries, started with more arguments; the console logs in by itself and has
+    // the book.
+    void LogIn(const std::string& ip, const std::string& book = "6,2,0", size_t rows = 8,
+               const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"--room", "Board", "--addrbook", book};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+        ASSERT_TRUE(
+            drvtest::PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
+        ASSERT_TRUE(
+            drvtest::PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; }, 20000));
+    }
+    // The main menu's call button: the page slides in with the book's rows (it was made with the
+    // frame and drew the book when it arrived).
+    void OpenCallPage(int rows = 8) {
+        AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
+        DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
+        zel_test::Notify(*menu, AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
+        ASSERT_TRUE(
+            drvtest::PumpUntil([this] { return Page() != nullptr && List() != nullptr; }, 10000));
+        ASSERT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), kWndAddrBookDlg);
+        ASSERT_EQ(List()->GetCount(), rows);
+    }
+
+    CAddrBookLogic* Page() { return CAddrBookLogic::GetInstance(); }
+    DuiLib::CPaintManagerUI* Pm() { return Page()->GetPaintManager(); }
+    DuiLib::CTouchListUI* List() { return Page() != nullptr ? Page()->m_pAddrList : nullptr; }
+    // The row showing the text (-1 when none does).
+    int RowOf(const std::wstring& text) {
+        for (int i = 0; i < List()->GetCount(); ++i)
+            if (Pm()->FindSubControlByName(List()->GetItemAt(i), kAddrShowText)->GetText() == text)
+                return i;
+        return -1;
+    }
+    int CallState() { return CUIDataMgr::GetInstance()->m_nCallState; }
+    // Whether the terminal got a command of the event (its line in line); false when none came
+    // in time.
+    bool TerminalGot(uint16_t event, std::string* line = nullptr) {
+        const std::string prefix = "CMD " + std::to_string(event) + " ";
+        std::string got;
+        drvtest::PumpUntil([&] { return !(got = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
+        if (line != nullptr) *line = got;
+        return !got.empty();
+    }
+};
+
+}  // namespace addrtest
