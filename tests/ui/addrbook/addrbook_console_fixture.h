@@ -38,10 +38,10 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
-        ASSERT_TRUE(
-            drvtest::PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, 10000));
-        ASSERT_TRUE(
-            drvtest::PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; }, 20000));
+        ASSERT_TRUE(drvtest::PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
+                                       zel_test::kDeadlineMs));
+        ASSERT_TRUE(drvtest::PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; },
+                                       zel_test::kDeadlineMs));
     }
     // The main menu's call button: the page slides in with the book's rows (it was made with the
     // frame and drew the book when it arrived).
@@ -49,8 +49,8 @@ protected:
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         DuiLib::CPaintManagerUI* menu = &wm->GetWindow(kWndMainMenu)->GetPaintManager();
         zel_test::Notify(*menu, AppFrame::FindControl(menu, L"BtnAddrBook"), L"click");
-        ASSERT_TRUE(
-            drvtest::PumpUntil([this] { return Page() != nullptr && List() != nullptr; }, 10000));
+        ASSERT_TRUE(drvtest::PumpUntil([this] { return Page() != nullptr && List() != nullptr; },
+                                       zel_test::kDeadlineMs));
         ASSERT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), kWndAddrBookDlg);
         ASSERT_EQ(List()->GetCount(), rows);
     }
@@ -71,7 +71,8 @@ protected:
     bool TerminalGot(uint16_t event, std::string* line = nullptr) {
         const std::string prefix = "CMD " + std::to_string(event) + " ";
         std::string got;
-        drvtest::PumpUntil([&] { return !(got = m_peer->ReadUntil(prefix, 10)).empty(); }, 10000);
+        drvtest::PumpUntil([&] { return !(got = m_peer->ReadUntil(prefix, 10)).empty(); },
+                           zel_test::kDeadlineMs);
         if (line != nullptr) *line = got;
         return !got.empty();
     }

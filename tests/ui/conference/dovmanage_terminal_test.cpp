@@ -286,8 +286,9 @@ TEST_F(DovTerminalTest, SeatCommandAnsweredWithTheSpokesmanNotice) {
                   zel_test::kDeadlineMs));
     EXPECT_EQ(image(L"btnSpeakSeat1"), L"res/dovmanage/speakseat.png");
     zel_test::Notify(*m_pm, AppFrame::FindControl(m_pm.get(), L"btnSpeakSeat1"), L"click");
-    ASSERT_TRUE(PumpUntil(
-        [&] { return image(L"btnSpeakSeat1") == L"res/dovmanage/speakseaton.png"; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return image(L"btnSpeakSeat1") == L"res/dovmanage/speakseaton.png"; },
+                  zel_test::kDeadlineMs));
     EXPECT_EQ(image(L"btnSpeakSeat2"), L"res/dovmanage/speakseat.png");
 }
 

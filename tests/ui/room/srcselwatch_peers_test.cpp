@@ -113,7 +113,8 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
         AppFrame::FindControl(m_pm, L"BtnScrSelWatch", screens->GetItemAt(0));
     ASSERT_NE(button, nullptr);
     zel_test::Notify(*m_pm, button, L"click");
-    ASSERT_TRUE(PumpUntil([this] { return PageShown() && Page() != nullptr; }, 10000));
+    ASSERT_TRUE(
+        PumpUntil([this] { return PageShown() && Page() != nullptr; }, zel_test::kDeadlineMs));
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"SrcSelWatchDlg");
     ASSERT_TRUE(PumpUntil([] { return Page()->Rows().size() == 17; }, zel_test::kDeadlineMs))
         << Page()->Rows().size();

@@ -79,7 +79,7 @@ TEST_F(SrcSelWatchOnXvfb, SearchAndDragARowOntoAScreen) {
     Xdo({"mouseup", "1"});
     bool assigned = false;
     std::string line;
-    while (demo.ReadLine(line, 10000)) {
+    while (demo.ReadLine(line, zel_test::kDeadlineMs)) {
         if (line.rfind("CLOUDVIEW 2 ", 0) == 0) {
             assigned = true;
             break;

@@ -48,9 +48,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PanelTabTerminalTest::Login(
             ip, {"room-screens 1 Room A", "room-screens 3 Room B", "media-pvk-plan 8 4 5 6 7",
                  "conference chair 0512001 Board"}));
-        ASSERT_TRUE(PumpUntil([&] { return Tiles()->GetCount() == 8; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return Tiles()->GetCount() == 8; }, zel_test::kDeadlineMs));
         // The conference's rooms, which the picker lists.
-        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() >= 4; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() >= 4; }, zel_test::kDeadlineMs));
     }
 
     DuiLib::CTouchListUI* List(const wchar_t* name) {
