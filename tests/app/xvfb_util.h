@@ -363,6 +363,15 @@ protected:
         ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace)) << "no menu bar; saved as " << Shot(shot);
     }
 
+    // How long a click's answer may take before the click counts as lost: 10 s on an idle
+    // machine, longer in proportion to the load per core (a loaded machine answers late, and a
+    // second click would undo a toggle that the first one started).
+    static int ClickAgainMs() {
+        double load = 0;
+        std::ifstream("/proc/loadavg") >> load;
+        const double cores = std::max(1u, std::thread::hardware_concurrency());
+        return static_cast<int>(10000 * std::clamp(load / cores, 1.0, 6.0));
+    }
     // Clicks until the screen shows what done looks for (a press now and then gets lost on a
     // fresh window): up to three times, a pixel further each time. A click is repeated only
     // after a while that a loaded machine's slowest answer does not reach.
