@@ -79,7 +79,7 @@ protected:
     }
     std::string NextCmd(uint16_t ev) {
         const std::string prefix = "CMD " + std::to_string(ev) + " ";
-        const std::string line = m_peer->ReadUntil(prefix, 5000);
+        const std::string line = m_peer->ReadUntil(prefix, zel_test::kDeadlineMs);
         return line.empty() ? "(none)" : line.substr(prefix.size());
     }
 

@@ -45,7 +45,7 @@ protected:
     // Starts the terminal, and the console that logs in to it by itself (remembered login).
     void LogIn(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, {"--room", "Board"}));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
                               zel_test::kDeadlineMs));
         ASSERT_TRUE(AppFrame::IWindowManager::GetInstance()->IsWindowVisible(kWndMainMenu));

@@ -56,13 +56,13 @@ TEST_F(QuitTest, OkEndsTheProcessWithStatusZeroAndTheTraceLine) {
 TEST_F(QuitTest, OkEndsTheProcessWhileALoginWaits) {
     PeerProcess terminal({"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host",
                           "127.0.28.30", "--port", "60002", "--no-login-answer"});
-    ASSERT_FALSE(terminal.ReadUntil("LISTENING ", 10000).empty());
+    ASSERT_FALSE(terminal.ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty());
     ASSERT_NO_FATAL_FAILURE(Start({"ok", "127.0.28.30"}));
-    ASSERT_EQ(terminal.ReadUntil("LOGIN ", 10000), "LOGIN admin unanswered");
+    ASSERT_EQ(terminal.ReadUntil("LOGIN ", zel_test::kDeadlineMs), "LOGIN admin unanswered");
     Quit();
     EXPECT_EQ(child.WaitForExit(kBoundMs), 0) << child.Output();
     EXPECT_NE(child.Output().find("[CCommonInterface::ShutDownYol]"), std::string::npos);
-    EXPECT_EQ(terminal.ReadUntil("CLOSED", 10000), "CLOSED");
+    EXPECT_EQ(terminal.ReadUntil("CLOSED", zel_test::kDeadlineMs), "CLOSED");
 }
 
 TEST_F(QuitTest, CancelLeavesItRunning) {

@@ -109,7 +109,7 @@ protected:
             std::vector<std::string>{"/usr/bin/python3", ZEL_PEERS_DIR "/ftpserver.py", "--host",
                                      host, "--port", "0", "--root", m_root.path(), "--user", kUser,
                                      "--password", kPassword, "--encoding", "gbk"});
-        const std::string line = m_peer->ReadUntil("LISTENING ", 10000);
+        const std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
         ASSERT_FALSE(line.empty());
         SetTerminalFtpPort(static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1))));
         m_services.m_dwLoginIp = 0x7F000000u | static_cast<uint32_t>(x);

@@ -137,7 +137,7 @@ protected:
     // millisecond after every pace messages it reads (0: never).
     void StartPeer(uint32_t count, uint32_t pace) {
         m_peer = std::make_unique<PeerProcess>(std::vector<std::string>{BEX_STREAM_PEER});
-        const std::string port = m_peer->ReadUntil("PORT ", 10000);
+        const std::string port = m_peer->ReadUntil("PORT ", zel_test::kDeadlineMs);
         ASSERT_FALSE(port.empty());
         m_node = BexConnectTcpNode(htonl(INADDR_LOOPBACK),
                                    static_cast<uint16_t>(std::stoi(port.substr(5))), 10, 3, 5000,

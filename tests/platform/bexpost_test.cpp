@@ -852,7 +852,7 @@ class BexTwoProcessTest : public BexNodeTest {
 protected:
     void ConnectEcho() {
         peer = std::make_unique<PeerProcess>(std::vector<std::string>{BEX_ECHO_PEER});
-        std::string portLine = peer->ReadUntil("PORT ", 10000);
+        std::string portLine = peer->ReadUntil("PORT ", zel_test::kDeadlineMs);
         ASSERT_FALSE(portLine.empty());
         node = BexConnectTcpNode(Loopback(), static_cast<uint16_t>(std::stoi(portLine.substr(5))),
                                  10, 3, 5000, nullptr, 0);

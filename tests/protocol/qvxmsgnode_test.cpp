@@ -42,7 +42,7 @@ protected:
         ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
         started = true;
         peer = std::make_unique<PeerProcess>(std::vector<std::string>{path});
-        const std::string portLine = peer->ReadUntil("PORT ", 10000);
+        const std::string portLine = peer->ReadUntil("PORT ", zel_test::kDeadlineMs);
         ASSERT_FALSE(portLine.empty());
         node = BexConnectTcpNode(htonl(INADDR_LOOPBACK),
                                  static_cast<uint16_t>(std::stoi(portLine.substr(5))), 10, 3, 5000,

@@ -42,7 +42,7 @@ public:
                                       "--port",           "0"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
-        const std::string line = m_peer->ReadUntil("LISTENING ", 10000);
+        const std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
         if (line.empty()) {
             ADD_FAILURE() << "the fake server does not listen";
             return;

@@ -132,8 +132,9 @@ TEST_F(CenterTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     // The conference light has no command: nothing travels.
     EXPECT_EQ(m_centerIf->SetSchMidLight(1), 1);
     EXPECT_EQ(m_centerIf->SelectTV(0), 0);
-    EXPECT_EQ(m_peer->ReadUntil("CMD ", 5000), "CMD " + std::to_string(ev_dov_centreselectTV_cmd) +
-                                                   " " + std::to_string(kInst) + " 00");
+    EXPECT_EQ(
+        m_peer->ReadUntil("CMD ", zel_test::kDeadlineMs),
+        "CMD " + std::to_string(ev_dov_centreselectTV_cmd) + " " + std::to_string(kInst) + " 00");
 }
 
 TEST(CenterCtrlNoSession, EveryCommandAnswers27501) {

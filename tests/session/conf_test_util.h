@@ -282,7 +282,7 @@ protected:
                                       "--room-ins",       std::to_string(kInst)};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
-        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
+        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty());
     }
     // Logs in to the started terminal and chooses the room instance.
     void LoginIns() {
@@ -350,7 +350,7 @@ protected:
     // "<dst inst> <body hex>" of the next command of that event the terminal received.
     std::string NextCmd(uint16_t ev) {
         const std::string prefix = "CMD " + std::to_string(ev) + " ";
-        const std::string line = m_peer->ReadUntil(prefix, 5000);
+        const std::string line = m_peer->ReadUntil(prefix, zel_test::kDeadlineMs);
         return line.empty() ? "(none)" : line.substr(prefix.size());
     }
 

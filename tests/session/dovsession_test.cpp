@@ -82,7 +82,7 @@ protected:
             "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", host, "--port", port};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
-        std::string line = m_peer->ReadUntil("LISTENING ", 10000);
+        std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
         ASSERT_FALSE(line.empty()) << "the simulated terminal does not listen on " << host << ":"
                                    << port << " (address or port taken?)";
         m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
@@ -106,7 +106,7 @@ protected:
             [] { return UiCount(UI_ZV_LIST_NTY) > 0 && UiCount(UI_REFRESH_USER_LIST) > 0; }));
     }
     bool PeerSays(const std::string& prefix) {
-        return m_peer->ReadUntil(prefix, 5000).rfind(prefix, 0) == 0;
+        return m_peer->ReadUntil(prefix, zel_test::kDeadlineMs).rfind(prefix, 0) == 0;
     }
     void PeerCmd(const std::string& line) { ASSERT_TRUE(m_peer->Command(line)) << line; }
     // Pumps until the peer's acknowledged commands have surely been delivered: a round trip
@@ -548,7 +548,7 @@ TEST_F(SessionTest, TabletHostOfAnotherUserIsRefused) {
         "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3",
         ZEL_PEERS_DIR "/simterminal.py", "--host", "127.0.0.1", "--port", std::to_string(port),
         "--tablet"});
-    ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", 10000).empty());
+    ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty());
     CMsgPrint::GetInstance()->StartPrint();
     EXPECT_EQ(m_if->ConnectNubo(NUBO_DEFAULT_IP, port, 1), ZEL_ERR_CONNECT);
     EXPECT_FALSE(m_if->IsConnected());

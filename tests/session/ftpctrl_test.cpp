@@ -36,7 +36,7 @@ public:
                                       "--password",       kPassword};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
-        std::string line = m_peer->ReadUntil("LISTENING ", 10000);
+        std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
         ASSERT_FALSE(line.empty()) << "the FTP server does not listen on " << m_host;
         m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
     }

@@ -34,7 +34,9 @@ protected:
     // True when no command of that event reached the terminal before the sentinel command
     // (which the caller has just sent).
     bool NoCmdBefore(uint16_t ev, uint16_t sentinel) {
-        if (m_peer->ReadUntil("CMD " + std::to_string(sentinel) + " ", 5000).empty()) return false;
+        if (m_peer->ReadUntil("CMD " + std::to_string(sentinel) + " ", zel_test::kDeadlineMs)
+                .empty())
+            return false;
         return m_peer->ReadUntil("CMD " + std::to_string(ev) + " ", 0).empty();
     }
 };

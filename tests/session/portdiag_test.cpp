@@ -548,13 +548,13 @@ std::string FtpLogin(const std::string& host, const std::string& port, const std
         "except Exception as e:\n"
         "    print('LOGIN FAILED', type(e).__name__, flush=True)\n";
     PeerProcess client({"/usr/bin/python3", "-c", script, host, port, user, pwd});
-    return client.ReadUntil("LOGIN ", 10000);
+    return client.ReadUntil("LOGIN ", zel_test::kDeadlineMs);
 }
 
 TEST_F(PortDiagTest, SetFtpOpensTheTerminalsServerForTheReportedUser) {
     LoginDiag(25);
     ASSERT_EQ(m_diagIf->SetFtp(Ftp(1, "svc", "ftppw-45")), 0);
-    const std::string listening = m_peer->ReadUntil("FTP LISTENING ", 10000);
+    const std::string listening = m_peer->ReadUntil("FTP LISTENING ", zel_test::kDeadlineMs);
     ASSERT_FALSE(listening.empty());
     ASSERT_TRUE(PumpUntil([] { return UiCount(UI_SET_ZV_FTP_RSP) > 0; }));
     TWQFtpInfo ftp{};
@@ -572,7 +572,7 @@ TEST_F(PortDiagTest, SetFtpOpensTheTerminalsServerForTheReportedUser) {
     // Closed again: nobody gets in.
     g_ui.clear();
     ASSERT_EQ(m_diagIf->SetFtp(Ftp(0, "svc", "ftppw-45")), 0);
-    ASSERT_FALSE(m_peer->ReadUntil("FTP CLOSED", 10000).empty());
+    ASSERT_FALSE(m_peer->ReadUntil("FTP CLOSED", zel_test::kDeadlineMs).empty());
     ASSERT_TRUE(PumpUntil([] { return UiCount(UI_SET_ZV_FTP_RSP) > 0; }));
     EXPECT_EQ(m_diagIf->GetFtpInfo(ftp).bOpen, 0);
     EXPECT_EQ(FtpLogin(host, port, "svc", "ftppw-45").rfind("LOGIN FAILED", 0), 0u);

@@ -55,7 +55,7 @@ protected:
     void LogIn(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--addrbook", "200,2,0,185"}));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", 10000).empty());
+        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List()->GetCount() == 203; },
                               zel_test::kDeadlineMs));
     }

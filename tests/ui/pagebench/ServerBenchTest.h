@@ -89,9 +89,9 @@ protected:
         m_terminal = std::make_unique<PeerProcess>(
             std::vector<std::string>{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host",
                                      host, "--port", "0", "--cloud-server", m_server.Addr()});
-        ASSERT_FALSE(m_terminal->ReadUntil("LISTENING ", 10000).empty());
+        ASSERT_FALSE(m_terminal->ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty());
         m_terminal->Send(std::string("conference chair ") + conf + " " + name);
-        ASSERT_FALSE(m_terminal->ReadUntil("OK conference", 10000).empty());
+        ASSERT_FALSE(m_terminal->ReadUntil("OK conference", zel_test::kDeadlineMs).empty());
     }
 
     // Pumps the bench (real time passes) until pred holds; false after ms.

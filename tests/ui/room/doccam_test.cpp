@@ -225,7 +225,7 @@ TEST_F(DocCamBench, SnapshotIsFetchedByteIdenticalUnderTheDatedNames) {
     PeerProcess server({"/usr/bin/python3", ZEL_PEERS_DIR "/ftpserver.py", "--host", "127.0.0.42",
                         "--port", "0", "--root", root.path(), "--user", "ftpadmin", "--password",
                         "Ftp_pw.1", "--encoding", "gbk"});
-    const std::string line = server.ReadUntil("LISTENING ", 10000);
+    const std::string line = server.ReadUntil("LISTENING ", zel_test::kDeadlineMs);
     ASSERT_FALSE(line.empty());
     SetTerminalFtpPort(static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1))));
     m_bench.Fakes().session.Set("GetLoginIP", uint32_t{0x7F00002A});

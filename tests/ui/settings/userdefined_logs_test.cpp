@@ -128,7 +128,7 @@ protected:
         server_ = std::make_unique<PeerProcess>(std::vector<std::string>{
             "/usr/bin/python3", ZEL_PEERS_DIR "/ftpserver.py", "--host", "127.0.0.1", "--port", "0",
             "--root", root_, "--user", "ftpadmin", "--password", "ftp-secret"});
-        const std::string line = server_->ReadUntil("LISTENING ", 10000);
+        const std::string line = server_->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
         ASSERT_FALSE(line.empty());
         s_.port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
     }
