@@ -340,7 +340,8 @@ uint32_t CCommonInterface::GetQemConfInfo(TQemConfInfo* pOut) {
     TWQDovConfStatus status;
     GetConfStatus(status);
     if (status.emState != em_CALL_CONNECTED) return 0;
-    if (pOut != nullptr && m_pQemConfCtrlIf != nullptr) m_pQemConfCtrlIf->GetConfInfo(*pOut);
+    // A copy of the controller's record: it always answers 0.
+    if (pOut != nullptr && m_pQemConfCtrlIf != nullptr) (void)m_pQemConfCtrlIf->GetConfInfo(*pOut);
     return 1;
 }
 
@@ -478,7 +479,8 @@ bool CCommonInterface::IsChair() {
     GetConfStatus(status);
     if (status.emState != em_CALL_CONNECTED) return false;
     TQemConfInfo conf;
-    m_pQemConfCtrlIf->GetConfInfo(conf);
+    // A copy of the controller's record: it always answers 0.
+    (void)m_pQemConfCtrlIf->GetConfInfo(conf);
     const char* chair = conf.m_tChairAlias.m_abyAlias;
     const size_t n = strnlen(chair, sizeof conf.m_tChairAlias.m_abyAlias);
     // An empty chair name names no room, not even a room without a name.

@@ -60,11 +60,11 @@ public:
     [[nodiscard]] uint16_t Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
                                    const char* szPassword, uint32_t bOpenLink) override;
     [[nodiscard]] uint16_t Disconnect() override;
-    bool IsConnected() override;
-    const TWQZvList* GetRoomList() override { return &m_tRoomList; }
+    [[nodiscard]] bool IsConnected() override;
+    [[nodiscard]] const TWQZvList* GetRoomList() override { return &m_tRoomList; }
     [[nodiscard]] uint16_t LoginIns(uint8_t byIns) override;
-    uint32_t GetLocalIP() override { return m_dwLocalIp; }
-    uint32_t GetLoginIP() override { return m_dwLoginIp; }
+    [[nodiscard]] uint32_t GetLocalIP() override { return m_dwLocalIp; }
+    [[nodiscard]] uint32_t GetLoginIP() override { return m_dwLoginIp; }
     [[nodiscard]] uint16_t GetLoginInfo(TDovLoginInfo& out) override;
     [[nodiscard]] uint16_t ConnectNubo(uint32_t dwIp, uint32_t dwPort,
                                        uint32_t bTabletMode) override;

@@ -71,11 +71,11 @@ public:
     [[nodiscard]] virtual uint16_t Connect(uint32_t dwIp, uint16_t wPort, const char* szUser,
                                            const char* szPassword, uint32_t bOpenLink) = 0;
     [[nodiscard]] virtual uint16_t Disconnect() = 0;
-    virtual bool IsConnected() = 0;
-    virtual const TWQZvList* GetRoomList() = 0;
+    [[nodiscard]] virtual bool IsConnected() = 0;
+    [[nodiscard]] virtual const TWQZvList* GetRoomList() = 0;
     [[nodiscard]] virtual uint16_t LoginIns(uint8_t byIns) = 0;
-    virtual uint32_t GetLocalIP() = 0;
-    virtual uint32_t GetLoginIP() = 0;
+    [[nodiscard]] virtual uint32_t GetLocalIP() = 0;
+    [[nodiscard]] virtual uint32_t GetLoginIP() = 0;
     [[nodiscard]] virtual uint16_t GetLoginInfo(TDovLoginInfo& out) = 0;
     [[nodiscard]] virtual uint16_t ConnectNubo(uint32_t dwIp, uint32_t dwPort,
                                                uint32_t bTabletMode) = 0;

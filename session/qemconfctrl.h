@@ -37,62 +37,65 @@ public:
 
     void OnTimeOut(uint16_t wEvent) override;
 
-    uint16_t GetConfInfo(TQemConfInfo& out) override;
-    uint16_t GetConfEpList(std::vector<TDovInfo>& out) override;
-    uint16_t GetAuxMixList(TAuxMixList& out) override;
-    uint16_t InviteDovByAlias(const TWqCallAddr* pAddr) override;
-    uint16_t InviteDovByEpId(const TConfEpID* pEp) override;
-    uint16_t HangupConf() override;
-    uint16_t SyncCloudMsg() override;
-    uint16_t HangupDov(const TConfEpID* pEp) override;
-    uint16_t SelectFeccVidSrc(const TConfEpID* pEp) override;
-    uint16_t GetFeccVidSrc(TConfEpID& out) override;
-    uint16_t FeccChangeSrc(uint8_t bySource) override;
-    uint16_t FeccCamPT(EmDirection emDirection, EmZvAction emAction) override;
-    uint16_t FeccCamZoom(EmZoom emZoom, EmZvAction emAction) override;
-    uint16_t FeccCamBackLight(EmPanCamBright emBright, EmZvAction emAction) override;
-    uint16_t FeccCamFocus(EmFocus emFocus, EmZvAction emAction) override;
-    uint16_t FeccCamAutoFocus() override;
-    uint16_t CheckSessionStub(uint32_t dwUnused) override;
-    uint16_t ApplySpeaker(const TConfEpID* pEp) override;
-    uint16_t SetConfQuiet(const TConfEpID* pEp, uint32_t bOn) override;
-    uint16_t SetConfMute(const TConfEpID* pEp, uint32_t bOn) override;
-    uint16_t SetConfDual(const TConfEpID* pEp, uint32_t bStart) override;
-    uint16_t UpdateAudMix(const TConfAuxMixInfo* pInfo) override;
-    uint16_t AudMixDisListOpr(const TDiscussListOpr* pOpr) override;
-    uint16_t SetAudMixVac(uint16_t wConfID, uint32_t bVacOn, uint16_t wOprRet) override;
-    uint16_t CheckSessionStub2(uint32_t dwUnused) override;
-    uint16_t CheckSessionStub3(uint32_t dwUnused) override;
-    uint16_t CheckSessionStub4(uint32_t dwUnused) override;
-    uint16_t CheckSessionStub5(uint32_t dwUnused) override;
-    uint16_t ZeroStub(uint32_t /*dwUnused*/) override { return 0; }
-    uint16_t SuspendPoll(const int32_t* pbPause) override;
-    uint16_t GetPollStat(TWqPollStat& out) override;
-    uint16_t UpdatePollList(const TWqPollListNtfy* pPage) override;
-    uint16_t GetPollList(std::vector<uint16_t>& out) override;
-    uint16_t ReserveBrdMxr(TRersvesEqpReq tReq) override;
-    uint16_t SetBrdMxr(TSetMxrInfoReq tReq) override;
-    uint16_t ReplyJoinConf(TWqConfEpInfo tInfo) override;
-    uint16_t BroadcastMxr(TBrdMxrReq tReq) override;
-    const std::vector<TBrdMxrResNtfy>& GetBrdMxrList() override { return m_vecBrdMxr; }
-    uint16_t SaveMxrCfg(const TBrdMxrResNtfy* pMix) override;
-    uint16_t CallMxrCfgReq(const TEqpInfo* pEqp) override;
-    uint16_t GetMxrMemberCfg(TMxrCfgList& out) override;
-    uint16_t GetSelViewNtfy(TWQSelViewNtfy& out) override;
-    uint16_t GetQalReason(TWQQalReasonInd& out) override;
-    uint16_t GetDiscussList(TDiscussListOpr& out) override;
-    uint16_t GetJoinConfReq(TWqConfEpInfo& out) override;
-    uint16_t ChangePvkChanMode(uint16_t wIndex, uint8_t byMode) override;
-    uint16_t SetPvkVolume(uint16_t wIndex, uint8_t byVolume, uint32_t bMute) override;
-    uint16_t StopPvkPlay(const TWqPvkPlayReq* pReq) override;
-    uint16_t StartPvkPlay(const TWqPvkPlayReq* pReq) override;
-    uint16_t SelectCloudView(uint8_t byIndex, uint32_t bSelect,
-                             EmWqCodecComponent emComponent) override;
-    uint16_t SetCloudViewEncryptKey(TCloudViewEncryptKey tKey) override;
-    uint16_t GetCloudAVPort(TCloudAVPort& out, uint8_t byComponent) override;
-    uint16_t ClearCloudAVPort() override;
-    uint8_t IsConfQuiet() override { return m_byRoomQuiet; }
-    uint8_t IsConfMute() override { return m_byRoomMute; }
+    [[nodiscard]] uint16_t GetConfInfo(TQemConfInfo& out) override;
+    [[nodiscard]] uint16_t GetConfEpList(std::vector<TDovInfo>& out) override;
+    [[nodiscard]] uint16_t GetAuxMixList(TAuxMixList& out) override;
+    [[nodiscard]] uint16_t InviteDovByAlias(const TWqCallAddr* pAddr) override;
+    [[nodiscard]] uint16_t InviteDovByEpId(const TConfEpID* pEp) override;
+    [[nodiscard]] uint16_t HangupConf() override;
+    [[nodiscard]] uint16_t SyncCloudMsg() override;
+    [[nodiscard]] uint16_t HangupDov(const TConfEpID* pEp) override;
+    [[nodiscard]] uint16_t SelectFeccVidSrc(const TConfEpID* pEp) override;
+    [[nodiscard]] uint16_t GetFeccVidSrc(TConfEpID& out) override;
+    [[nodiscard]] uint16_t FeccChangeSrc(uint8_t bySource) override;
+    [[nodiscard]] uint16_t FeccCamPT(EmDirection emDirection, EmZvAction emAction) override;
+    [[nodiscard]] uint16_t FeccCamZoom(EmZoom emZoom, EmZvAction emAction) override;
+    [[nodiscard]] uint16_t FeccCamBackLight(EmPanCamBright emBright, EmZvAction emAction) override;
+    [[nodiscard]] uint16_t FeccCamFocus(EmFocus emFocus, EmZvAction emAction) override;
+    [[nodiscard]] uint16_t FeccCamAutoFocus() override;
+    [[nodiscard]] uint16_t CheckSessionStub(uint32_t dwUnused) override;
+    [[nodiscard]] uint16_t ApplySpeaker(const TConfEpID* pEp) override;
+    [[nodiscard]] uint16_t SetConfQuiet(const TConfEpID* pEp, uint32_t bOn) override;
+    [[nodiscard]] uint16_t SetConfMute(const TConfEpID* pEp, uint32_t bOn) override;
+    [[nodiscard]] uint16_t SetConfDual(const TConfEpID* pEp, uint32_t bStart) override;
+    [[nodiscard]] uint16_t UpdateAudMix(const TConfAuxMixInfo* pInfo) override;
+    [[nodiscard]] uint16_t AudMixDisListOpr(const TDiscussListOpr* pOpr) override;
+    [[nodiscard]] uint16_t SetAudMixVac(uint16_t wConfID, uint32_t bVacOn,
+                                        uint16_t wOprRet) override;
+    [[nodiscard]] uint16_t CheckSessionStub2(uint32_t dwUnused) override;
+    [[nodiscard]] uint16_t CheckSessionStub3(uint32_t dwUnused) override;
+    [[nodiscard]] uint16_t CheckSessionStub4(uint32_t dwUnused) override;
+    [[nodiscard]] uint16_t CheckSessionStub5(uint32_t dwUnused) override;
+    [[nodiscard]] uint16_t ZeroStub(uint32_t /*dwUnused*/) override { return 0; }
+    [[nodiscard]] uint16_t SuspendPoll(const int32_t* pbPause) override;
+    [[nodiscard]] uint16_t GetPollStat(TWqPollStat& out) override;
+    [[nodiscard]] uint16_t UpdatePollList(const TWqPollListNtfy* pPage) override;
+    [[nodiscard]] uint16_t GetPollList(std::vector<uint16_t>& out) override;
+    [[nodiscard]] uint16_t ReserveBrdMxr(TRersvesEqpReq tReq) override;
+    [[nodiscard]] uint16_t SetBrdMxr(TSetMxrInfoReq tReq) override;
+    [[nodiscard]] uint16_t ReplyJoinConf(TWqConfEpInfo tInfo) override;
+    [[nodiscard]] uint16_t BroadcastMxr(TBrdMxrReq tReq) override;
+    [[nodiscard]] const std::vector<TBrdMxrResNtfy>& GetBrdMxrList() override {
+        return m_vecBrdMxr;
+    }
+    [[nodiscard]] uint16_t SaveMxrCfg(const TBrdMxrResNtfy* pMix) override;
+    [[nodiscard]] uint16_t CallMxrCfgReq(const TEqpInfo* pEqp) override;
+    [[nodiscard]] uint16_t GetMxrMemberCfg(TMxrCfgList& out) override;
+    [[nodiscard]] uint16_t GetSelViewNtfy(TWQSelViewNtfy& out) override;
+    [[nodiscard]] uint16_t GetQalReason(TWQQalReasonInd& out) override;
+    [[nodiscard]] uint16_t GetDiscussList(TDiscussListOpr& out) override;
+    [[nodiscard]] uint16_t GetJoinConfReq(TWqConfEpInfo& out) override;
+    [[nodiscard]] uint16_t ChangePvkChanMode(uint16_t wIndex, uint8_t byMode) override;
+    [[nodiscard]] uint16_t SetPvkVolume(uint16_t wIndex, uint8_t byVolume, uint32_t bMute) override;
+    [[nodiscard]] uint16_t StopPvkPlay(const TWqPvkPlayReq* pReq) override;
+    [[nodiscard]] uint16_t StartPvkPlay(const TWqPvkPlayReq* pReq) override;
+    [[nodiscard]] uint16_t SelectCloudView(uint8_t byIndex, uint32_t bSelect,
+                                           EmWqCodecComponent emComponent) override;
+    [[nodiscard]] uint16_t SetCloudViewEncryptKey(TCloudViewEncryptKey tKey) override;
+    [[nodiscard]] uint16_t GetCloudAVPort(TCloudAVPort& out, uint8_t byComponent) override;
+    [[nodiscard]] uint16_t ClearCloudAVPort() override;
+    [[nodiscard]] uint8_t IsConfQuiet() override { return m_byRoomQuiet; }
+    [[nodiscard]] uint8_t IsConfMute() override { return m_byRoomMute; }
 
     // The conference record as kept (no copy), for tests and the controller's own use.
     const TQemConfInfo& GetConf() const { return m_tConf; }

@@ -78,20 +78,20 @@ public:
     void OnTimeOut(uint16_t wEvent) override;
 
     // CZelAddrbookIF
-    CAddrBook* GetAddrBook() override { return &m_cAddrBook; }
-    uint16_t AddEntry(const CAddrEntry& cEntry) override;
-    uint16_t ModifyEntry(const CAddrEntry& cEntry) override;
-    uint16_t DelEntry(uint32_t dwIndex) override;
-    uint16_t AddGroup(const CAddrMultiSetEntry& cGroup) override;
-    uint16_t ModifyGroup(const CAddrMultiSetEntry& cGroup) override;
-    uint16_t DelGroup(uint32_t dwIndex) override;
-    uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) override;
-    uint16_t DelGroups(std::vector<uint32_t>& vecIndexes) override;
-    uint16_t AddEntryToGroup(const void* pGroupRec) override;
-    uint16_t DelEntryFromGroup(const void* pGroupRec) override;
-    uint16_t AddGroupToGroup(uint32_t dwLowGroup, uint32_t dwUpGroup) override;
-    uint16_t DelGroupFromGroup(uint32_t dwLowGroup, uint32_t dwUpGroup) override;
-    int32_t GetUIFlag() override { return m_nUIFlag; }
+    [[nodiscard]] CAddrBook* GetAddrBook() override { return &m_cAddrBook; }
+    [[nodiscard]] uint16_t AddEntry(const CAddrEntry& cEntry) override;
+    [[nodiscard]] uint16_t ModifyEntry(const CAddrEntry& cEntry) override;
+    [[nodiscard]] uint16_t DelEntry(uint32_t dwIndex) override;
+    [[nodiscard]] uint16_t AddGroup(const CAddrMultiSetEntry& cGroup) override;
+    [[nodiscard]] uint16_t ModifyGroup(const CAddrMultiSetEntry& cGroup) override;
+    [[nodiscard]] uint16_t DelGroup(uint32_t dwIndex) override;
+    [[nodiscard]] uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) override;
+    [[nodiscard]] uint16_t DelGroups(std::vector<uint32_t>& vecIndexes) override;
+    [[nodiscard]] uint16_t AddEntryToGroup(const void* pGroupRec) override;
+    [[nodiscard]] uint16_t DelEntryFromGroup(const void* pGroupRec) override;
+    [[nodiscard]] uint16_t AddGroupToGroup(uint32_t dwLowGroup, uint32_t dwUpGroup) override;
+    [[nodiscard]] uint16_t DelGroupFromGroup(uint32_t dwLowGroup, uint32_t dwUpGroup) override;
+    [[nodiscard]] int32_t GetUIFlag() override { return m_nUIFlag; }
     void SetUIFlag(int32_t nFlag) override { m_nUIFlag = nFlag; }
 
     // Used by the session.

@@ -22,58 +22,60 @@ public:
 
     void OnTimeOut(uint16_t /*wEvent*/) override {}
 
-    uint16_t MakeCall(const TWQDialParam* pParam) override;
-    uint16_t HangUp() override;
-    uint16_t SetInnerSpeaker(uint8_t bySeat) override;
-    uint16_t SetMute(uint32_t bMute) override;
-    uint16_t SetQuiet(uint32_t bQuiet) override;
-    uint16_t SetMicPower(uint8_t byIndex, uint32_t bState) override;
-    uint16_t SetInputVolume(uint8_t byVolume) override;
-    uint16_t SetOutputVolume(uint8_t byVolume) override;
-    uint16_t ClearScreenNames() override;
-    uint16_t SelView(TWQSelViewReq tReq) override;
-    uint16_t CancelSingleView(uint8_t byScreen) override;
-    uint16_t SetPoll(uint32_t bStart) override;
-    uint16_t UpdateRollCall(TWqConfRollCallInfo tInfo) override;
-    uint16_t RollCallNextEp(TWqRollCallNextEpInfo tInfo) override;
-    uint16_t UpdateRollCallPresentState(TWqRollCallPresentStateMsg tMsg) override;
-    uint16_t UpdateRollCallList(TWqUpdataRollCallList tList) override;
-    uint16_t SetAudMixMode(TWqAudMixInfo tInfo) override;
-    uint16_t SetAudMixList(TWqAudMixListCmd tCmd) override;
-    uint16_t SetDual(uint32_t bStart) override;
-    uint16_t AddDualRcvAddr(const TWQZvMediaTransPort* pVideo,
-                            const TWQZvMediaTransPort* pAudio) override;
-    uint16_t DelDualRcvAddr() override;
-    uint16_t ReqDualKeyFrame(uint32_t bOn) override;
-    uint16_t SelDualView(uint16_t wScreen) override;
-    uint16_t CancelSelDualView(uint16_t wScreen) override;
-    uint16_t SetShowDual(uint8_t byScreen, uint32_t bShow) override;
-    uint16_t ViewLocal(uint16_t wScreen) override;
-    uint16_t CancelViewLocal(uint16_t wScreen) override;
-    uint16_t SelTVSView(uint8_t byScreen) override;
-    uint16_t CancelSelTVSView(uint8_t byScreen) override;
-    uint16_t SetMixIsUsed(uint32_t bUsed) override;
+    [[nodiscard]] uint16_t MakeCall(const TWQDialParam* pParam) override;
+    [[nodiscard]] uint16_t HangUp() override;
+    [[nodiscard]] uint16_t SetInnerSpeaker(uint8_t bySeat) override;
+    [[nodiscard]] uint16_t SetMute(uint32_t bMute) override;
+    [[nodiscard]] uint16_t SetQuiet(uint32_t bQuiet) override;
+    [[nodiscard]] uint16_t SetMicPower(uint8_t byIndex, uint32_t bState) override;
+    [[nodiscard]] uint16_t SetInputVolume(uint8_t byVolume) override;
+    [[nodiscard]] uint16_t SetOutputVolume(uint8_t byVolume) override;
+    [[nodiscard]] uint16_t ClearScreenNames() override;
+    [[nodiscard]] uint16_t SelView(TWQSelViewReq tReq) override;
+    [[nodiscard]] uint16_t CancelSingleView(uint8_t byScreen) override;
+    [[nodiscard]] uint16_t SetPoll(uint32_t bStart) override;
+    [[nodiscard]] uint16_t UpdateRollCall(TWqConfRollCallInfo tInfo) override;
+    [[nodiscard]] uint16_t RollCallNextEp(TWqRollCallNextEpInfo tInfo) override;
+    [[nodiscard]] uint16_t UpdateRollCallPresentState(TWqRollCallPresentStateMsg tMsg) override;
+    [[nodiscard]] uint16_t UpdateRollCallList(TWqUpdataRollCallList tList) override;
+    [[nodiscard]] uint16_t SetAudMixMode(TWqAudMixInfo tInfo) override;
+    [[nodiscard]] uint16_t SetAudMixList(TWqAudMixListCmd tCmd) override;
+    [[nodiscard]] uint16_t SetDual(uint32_t bStart) override;
+    [[nodiscard]] uint16_t AddDualRcvAddr(const TWQZvMediaTransPort* pVideo,
+                                          const TWQZvMediaTransPort* pAudio) override;
+    [[nodiscard]] uint16_t DelDualRcvAddr() override;
+    [[nodiscard]] uint16_t ReqDualKeyFrame(uint32_t bOn) override;
+    [[nodiscard]] uint16_t SelDualView(uint16_t wScreen) override;
+    [[nodiscard]] uint16_t CancelSelDualView(uint16_t wScreen) override;
+    [[nodiscard]] uint16_t SetShowDual(uint8_t byScreen, uint32_t bShow) override;
+    [[nodiscard]] uint16_t ViewLocal(uint16_t wScreen) override;
+    [[nodiscard]] uint16_t CancelViewLocal(uint16_t wScreen) override;
+    [[nodiscard]] uint16_t SelTVSView(uint8_t byScreen) override;
+    [[nodiscard]] uint16_t CancelSelTVSView(uint8_t byScreen) override;
+    [[nodiscard]] uint16_t SetMixIsUsed(uint32_t bUsed) override;
 
-    const TWQDovConfStatus* GetDovConfStatus() override { return &m_tConfStatus; }
-    uint8_t GetInnerSpeaker() override { return m_bySpeakerSeat; }
-    uint32_t IsMute() override { return m_bMute; }
-    uint32_t IsQuiet() override { return m_bQuiet; }
-    uint8_t GetInputVolume() override { return m_byInputVolume; }
-    uint8_t GetOutputVolume() override { return m_byOutputVolume; }
-    const std::vector<TScreenPosInfo>& GetScreenList() override { return m_vecScreens; }
+    [[nodiscard]] const TWQDovConfStatus* GetDovConfStatus() override { return &m_tConfStatus; }
+    [[nodiscard]] uint8_t GetInnerSpeaker() override { return m_bySpeakerSeat; }
+    [[nodiscard]] uint32_t IsMute() override { return m_bMute; }
+    [[nodiscard]] uint32_t IsQuiet() override { return m_bQuiet; }
+    [[nodiscard]] uint8_t GetInputVolume() override { return m_byInputVolume; }
+    [[nodiscard]] uint8_t GetOutputVolume() override { return m_byOutputVolume; }
+    [[nodiscard]] const std::vector<TScreenPosInfo>& GetScreenList() override {
+        return m_vecScreens;
+    }
     void GetDualVideoRcvAddr(TWQZvMediaTransPort& out) override { out = m_tDualVideoAddr; }
     void GetDualAudioRcvAddr(TWQZvMediaTransPort& out) override { out = m_tDualAudioAddr; }
-    uint16_t ViewLocalPIP(uint8_t byScreen, uint32_t bOn) override;
-    uint32_t IsViewLocalPIP() override { return m_bLocalPIP; }
+    [[nodiscard]] uint16_t ViewLocalPIP(uint8_t byScreen, uint32_t bOn) override;
+    [[nodiscard]] uint32_t IsViewLocalPIP() override { return m_bLocalPIP; }
     void GetRollCallInfo(TWqConfRollCallInfo& out) override { out = m_tRollCall; }
     void GetRollCallPresentState(TWqRollCallPresentStateMsg& out) override { out = m_tRollPresent; }
     void GetAudMixInfo(TWqAudMixInfo& out) override { out = m_tAudMixInfo; }
     void GetAudMixList(TWqAudMixListCmdRes& out) override { out = m_tAudMixListRes; }
-    uint32_t IsRcvDual() override { return m_bRcvDual; }
-    uint32_t IsDual() override { return m_bDual; }
-    uint32_t GetClearedFlag() override { return m_dwReserved; }
-    uint32_t IsMixUsed() override { return m_bMixUsed; }
-    EmWQEndpointType GetEndPointType() override { return m_emEndpointType; }
+    [[nodiscard]] uint32_t IsRcvDual() override { return m_bRcvDual; }
+    [[nodiscard]] uint32_t IsDual() override { return m_bDual; }
+    [[nodiscard]] uint32_t GetClearedFlag() override { return m_dwReserved; }
+    [[nodiscard]] uint32_t IsMixUsed() override { return m_bMixUsed; }
+    [[nodiscard]] EmWQEndpointType GetEndPointType() override { return m_emEndpointType; }
     void GetConfSwInfo(WQConfSwInfo& out) override { out = m_tConfSwInfo; }
 
     // Beyond the interface, for the controller's own pages and tests.

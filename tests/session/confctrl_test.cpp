@@ -557,7 +557,7 @@ std::vector<NoticeRow> NoticeRows() {
          kInst, UI_AUD_MIX_DIS_LIST_OPR_IND, 0, 0,
          [](Z&, Q& q) {
              TDiscussListOpr d;
-             q.GetDiscussList(d);
+             EXPECT_EQ(q.GetDiscussList(d), 0);
              EXPECT_EQ(d.m_awEpId[0], 3);
          }},
         {"VacSwitchInd", ev_Zv_ConfAMixVacSwitch_Ind,
@@ -583,7 +583,7 @@ std::vector<NoticeRow> NoticeRows() {
          kInst, UI_QAL_REASON_IND, 0, 0,
          [](Z&, Q& q) {
              TWQQalReasonInd r;
-             q.GetQalReason(r);
+             EXPECT_EQ(q.GetQalReason(r), 0);
              EXPECT_EQ(r.m_dwReason, 12u);
          }},
     };

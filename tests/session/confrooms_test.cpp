@@ -365,10 +365,10 @@ TEST_F(ConfTest, LinkBreakEmptiesTheRecordsButKeepsWhatOutlivesALink) {
     EXPECT_EQ(Qem().GetConf().m_wConfID, 0xFFFF);
     EXPECT_EQ(m_qemIf->IsConfMute(), 0);
     TWQQalReasonInd reason;
-    m_qemIf->GetQalReason(reason);
+    EXPECT_EQ(m_qemIf->GetQalReason(reason), 0);
     EXPECT_EQ(reason.m_dwReason, 12u);  // kept
     TConfEpID fecc;
-    m_qemIf->GetFeccVidSrc(fecc);
+    EXPECT_EQ(m_qemIf->GetFeccVidSrc(fecc), 0);
     EXPECT_EQ(fecc.m_wEpID, 0xFFFF);
 }
 
@@ -431,13 +431,13 @@ TEST(ConfCtrlInitial, RecordsStartAsNoConference) {
     EXPECT_EQ(roll.m_emRet, 1000);
     CQemConfCtrl qem(nullptr);
     TWQQalReasonInd reason;
-    qem.GetQalReason(reason);
+    EXPECT_EQ(qem.GetQalReason(reason), 0);
     EXPECT_EQ(reason.m_wConfID, 0xFFFF);
     TWQSelViewNtfy sel;
-    qem.GetSelViewNtfy(sel);
+    EXPECT_EQ(qem.GetSelViewNtfy(sel), 0);
     EXPECT_EQ(sel.m_atSelView[2].m_wScreenIndx, 3);
     TCloudAVPort port{1, 2};
-    qem.GetCloudAVPort(port, 3);  // no such component: unchanged
+    EXPECT_EQ(qem.GetCloudAVPort(port, 3), 0);  // no such component: unchanged
     EXPECT_EQ(port.m_dwIP, 1u);
 }
 

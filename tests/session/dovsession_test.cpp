@@ -667,7 +667,7 @@ TEST_F(SessionTest, LoginAnswersAfterARefusalInTheSameWriteAreNotDelivered) {
     EXPECT_EQ(UiCount(UI_ZV_LIST_NTY), 0u);
     EXPECT_FALSE(m_if->IsConnected());
     TLoginRet ret{};
-    m_if->GetLoginResult(ret);
+    EXPECT_EQ(m_if->GetLoginResult(ret), 0);
     EXPECT_EQ(ntohl(static_cast<uint32_t>(ret.m_emRet)), 2u);
 }
 

@@ -196,11 +196,11 @@ TEST(MediaNoSession, EveryCommandAnswers27501AndLocalOperationsWork) {
     EXPECT_EQ(qem.GetCloudAVPort(port, 2), 0);
     EXPECT_EQ(port.m_dwIP, 0u);
     TMxrCfgList cfg;
-    qem.GetMxrMemberCfg(cfg);
+    EXPECT_EQ(qem.GetMxrMemberCfg(cfg), 0);
     EXPECT_EQ(cfg.m_wConfID, 0xFFFF);
     EXPECT_EQ(cfg.m_wSpeakerIndx, 0xFFFF);
     TWqConfEpInfo join;
-    qem.GetJoinConfReq(join);
+    EXPECT_EQ(qem.GetJoinConfReq(join), 0);
     EXPECT_EQ(join.m_wConfID, 0xFFFF);
     EXPECT_EQ(join.m_Index, 0xFFFF);
     EXPECT_EQ(qem.GetCurVidSrc().m_wEpID, 0xFFFF);
@@ -315,7 +315,7 @@ std::vector<NoticeRow> NoticeRows() {
         {"PollStatus", ev_ZvPollStatus_Nty, RecHex(pollStat), UI_POLL_STATUS_NTY, 0, 0,
          [](CQemConfCtrl& q, const UiMsg*) {
              TWqPollStat s;
-             q.GetPollStat(s);
+             EXPECT_EQ(q.GetPollStat(s), 0);
              EXPECT_EQ(s.m_wConfID, 7);
              EXPECT_EQ(s.m_emStat, 2);
          }},
@@ -326,7 +326,7 @@ std::vector<NoticeRow> NoticeRows() {
         {"JoinConfReq", ev_QalToZelJoinConf_Req, RecHex(join), UI_JOIN_CONF_REQ_CHAIR, 0, 0,
          [](CQemConfCtrl& q, const UiMsg*) {
              TWqConfEpInfo t;
-             q.GetJoinConfReq(t);
+             EXPECT_EQ(q.GetJoinConfReq(t), 0);
              EXPECT_EQ(t.m_Index, 2);
              EXPECT_EQ(std::strlen(t.m_tCallAddr.m_tAlias.m_abyAlias), 64u);  // terminated
          }},
@@ -358,7 +358,7 @@ std::vector<NoticeRow> NoticeRows() {
          UI_CLOUD_SEL_VIEW_IP_PORT_NTY, 1, 0,
          [](CQemConfCtrl& q, const UiMsg*) {
              TCloudAVPort p{};
-             q.GetCloudAVPort(p, 1);
+             EXPECT_EQ(q.GetCloudAVPort(p, 1), 0);
              EXPECT_EQ(p.m_dwIP, Port(9, 7002).m_tRtpPort.m_dwIP);
              EXPECT_EQ(p.m_dwPort, 7002u);
          }},
@@ -366,7 +366,7 @@ std::vector<NoticeRow> NoticeRows() {
          Bytes().u8(5).i32(0).hex() + RecHex(Port(8, 9000)), UI_CLOUD_SEL_VIEW_IP_PORT_NTY, 5, 0,
          [](CQemConfCtrl& q, const UiMsg*) {
              TCloudAVPort p{};
-             q.GetCloudAVPort(p, 1);
+             EXPECT_EQ(q.GetCloudAVPort(p, 1), 0);
              EXPECT_EQ(p.m_dwPort, 7002u);  // unchanged
          }},
         {"CloudViewNty", ev_ZvCloudView_Nty, Bytes().u8(2).i32(1).hex(),
@@ -376,7 +376,7 @@ std::vector<NoticeRow> NoticeRows() {
         {"SelViewNtfy", ev_QAL_ZEL_ByDOV_SelView_Ntfy, RecHex(sel), UI_ITEM_SEL_VIEW_NTY, 0, 0,
          [](CQemConfCtrl& q, const UiMsg*) {
              TWQSelViewNtfy t;
-             q.GetSelViewNtfy(t);
+             EXPECT_EQ(q.GetSelViewNtfy(t), 0);
              EXPECT_EQ(t.m_atSelView[0].m_wDstID, 4);
              EXPECT_EQ(q.GetConf().m_wSelViewEpID, 4);
          }},
@@ -501,13 +501,13 @@ TEST_F(MediaTest, PushedPagesBeyond25EntriesAreDroppedAndAFirstPageRestarts) {
     Notice(ev_Zv_SaveMxrCfg_Cmd, PushedPage(0, 1, "R"));  // entry 26: the page is dropped
     Settle();
     TMxrCfgList cfg;
-    m_qemIf->GetMxrMemberCfg(cfg);
+    EXPECT_EQ(m_qemIf->GetMxrMemberCfg(cfg), 0);
     EXPECT_STREQ(cfg.m_atChnl[23].m_tEpAlias.m_abyAlias, "P");
     EXPECT_STREQ(cfg.m_atChnl[24].m_tEpAlias.m_abyAlias, "Q");
     EXPECT_EQ(cfg.m_emStyle, 3);
     Notice(ev_Zv_SaveMxrCfg_Cmd, PushedPage(1, 2, "S"));
     Settle();
-    m_qemIf->GetMxrMemberCfg(cfg);
+    EXPECT_EQ(m_qemIf->GetMxrMemberCfg(cfg), 0);
     EXPECT_STREQ(cfg.m_atChnl[1].m_tEpAlias.m_abyAlias, "S");
     EXPECT_STREQ(cfg.m_atChnl[2].m_tEpAlias.m_abyAlias, "");
 }
@@ -537,12 +537,12 @@ TEST_F(MediaTest, PollPagesCompleteAtTheirTotalAndAChangedFlagRestarts) {
     ASSERT_EQ(UiCount(UI_POLL_LIST_NTY), 1u);
     EXPECT_EQ(UiLast(UI_POLL_LIST_NTY)->w, 20u);
     std::vector<uint16_t> list;
-    m_qemIf->GetPollList(list);
+    EXPECT_EQ(m_qemIf->GetPollList(list), 0);
     EXPECT_EQ(list, (std::vector<uint16_t>{5, 6, 7, 8}));
     // A complete list is replaced by the next page.
     Notice(ev_Zv_UpdateConfTurnlist_Nty, PollPage(2, 3, {9}));
     Settle();
-    m_qemIf->GetPollList(list);
+    EXPECT_EQ(m_qemIf->GetPollList(list), 0);
     EXPECT_EQ(list, (std::vector<uint16_t>{9}));
 }
 
@@ -556,13 +556,13 @@ TEST_F(MediaTest, PollPagesOvershootingTheTotalCompleteAndNeverGrowPastIt) {
     Settle();
     EXPECT_EQ(UiCount(UI_POLL_LIST_NTY), 1u);
     std::vector<uint16_t> list;
-    m_qemIf->GetPollList(list);
+    EXPECT_EQ(m_qemIf->GetPollList(list), 0);
     ASSERT_EQ(list.size(), 70u);
     EXPECT_EQ(list[69], 6);
     // The simulated terminal's own turn list: 130 ids in pages of 64.
     PeerCmd("media-poll 130 4 15");
     ASSERT_TRUE(PumpUntil([] { return UiCount(UI_POLL_STATUS_NTY) == 1; }));
-    m_qemIf->GetPollList(list);
+    EXPECT_EQ(m_qemIf->GetPollList(list), 0);
     EXPECT_EQ(list.size(), 130u);
     EXPECT_EQ(UiLast(UI_POLL_LIST_NTY)->w, 15u);
 }
@@ -741,30 +741,30 @@ TEST_F(MediaTest, TheConferenceEndAndTheLinkBreakClearTheMediaRecords) {
     EXPECT_TRUE(Qem().GetFeccSrcList().empty());
     EXPECT_TRUE(m_qemIf->GetBrdMxrList().empty());
     TMxrCfgList cfg;
-    m_qemIf->GetMxrMemberCfg(cfg);
+    EXPECT_EQ(m_qemIf->GetMxrMemberCfg(cfg), 0);
     EXPECT_EQ(cfg.m_emStyle, 0);
     EXPECT_STREQ(cfg.m_atChnl[0].m_tEpAlias.m_abyAlias, "");
     EXPECT_EQ(cfg.m_wConfID, 7);  // kept until the link breaks
     // The link breaks: everything but the current source and the cloud view's addresses.
     const TConfEpID target{7, 2};
-    m_qemIf->SelectFeccVidSrc(&target);
+    EXPECT_EQ(m_qemIf->SelectFeccVidSrc(&target), 0);
     PeerCmd("close");
     ASSERT_TRUE(PumpUntil([this] { return Qem().GetPvkPackNum() == 0; }));
     TConfEpID t{};
-    m_qemIf->GetFeccVidSrc(t);
+    EXPECT_EQ(m_qemIf->GetFeccVidSrc(t), 0);
     EXPECT_EQ(t.m_wEpID, 0xFFFF);
     std::vector<uint16_t> list;
-    m_qemIf->GetPollList(list);
+    EXPECT_EQ(m_qemIf->GetPollList(list), 0);
     EXPECT_TRUE(list.empty());
-    m_qemIf->GetMxrMemberCfg(cfg);
+    EXPECT_EQ(m_qemIf->GetMxrMemberCfg(cfg), 0);
     EXPECT_EQ(cfg.m_wConfID, 0xFFFF);
     TWqConfEpInfo join;
-    m_qemIf->GetJoinConfReq(join);
+    EXPECT_EQ(m_qemIf->GetJoinConfReq(join), 0);
     EXPECT_EQ(join.m_wConfID, 0xFFFF);
     EXPECT_STREQ(join.m_tCallAddr.m_tAlias.m_abyAlias, "");
     EXPECT_EQ(Qem().GetPvkPlan()[0].m_atUnits[0].m_wIndex, 0);  // zero bytes
     TCloudAVPort port{};
-    m_qemIf->GetCloudAVPort(port, 0);
+    EXPECT_EQ(m_qemIf->GetCloudAVPort(port, 0), 0);
     EXPECT_EQ(port.m_dwPort, 7000u);
 }
 

@@ -311,6 +311,7 @@ bool CConfCtrlLogic::OnBtnCancelSelView(DuiLib::TNotifyUI& /*msg*/) {
         if (bActive) {
             if (server == nullptr) continue;
             TCloudAVPort port{};
+            // A copy of the controller's record: it always answers 0.
             if (qem != nullptr) (void)qem->GetCloudAVPort(port, static_cast<uint8_t>(screen));
             TUrlMonitorId id{};
             QvxSetText(id.achConfId, text);
@@ -445,6 +446,7 @@ bool CConfCtrlLogic::OnCloudSelViewStateNotify(DuiLib::WPARAM wParam, DuiLib::LP
             TScreenPosInfo info{};
             if (zel != nullptr && m_services.GetScreenInfo(static_cast<uint8_t>(screen), info) &&
                 static_cast<uint32_t>(info.m_emPosPic) == kPicSelLocal)
+                // The terminal's notice updates the page; a lost post changes nothing here.
                 (void)zel->CancelViewLocal(static_cast<uint16_t>(screen));
         }
     }

@@ -228,6 +228,7 @@ TQemConfInfo CConfCtrlLogic::FetchConfInfo(TWQDovConfStatus& status) {
     m_services.GetConfStatus(status);
     TQemConfInfo conf;
     if (static_cast<int32_t>(status.emState) != kCallConnected) return conf;
+    // A copy of the controller's record: it always answers 0.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->GetConfInfo(conf);
     return conf;
 }
@@ -284,6 +285,7 @@ bool CConfCtrlLogic::OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam
         return true;
     }
     TQemConfInfo conf;
+    // A copy of the controller's record: it always answers 0.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->GetConfInfo(conf);
     DoCase(nmCaseP2PFeccCam);
     CZelConfCtrlIF* zel = m_services.ZelConfCtrl();
@@ -384,6 +386,7 @@ void CConfCtrlLogic::OnConfEnded() {
     }
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) {
         const TConfEpID none = FeccSource(kFeccSourceNone);
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)qem->SelectFeccVidSrc(&none);
     }
     SetControlVisible(nmConfroomCramerLayout, false);

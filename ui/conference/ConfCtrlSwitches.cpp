@@ -189,6 +189,7 @@ bool CConfCtrlLogic::OnSpokesManNotify(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 bool CConfCtrlLogic::OnCheckPIP(DuiLib::TNotifyUI& /*msg*/) {
     const bool bChecked = IsOptionSelected(nmCheckPIP);
     CZelConfCtrlIF* zel = m_services.ZelConfCtrl();
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (zel != nullptr && (zel->IsViewLocalPIP() != 0) != bChecked)
         (void)zel->ViewLocalPIP(1, bChecked ? 1 : 0);
     return true;
@@ -262,6 +263,7 @@ void CConfCtrlLogic::SetQuietOrMuteAll(const TQemConfInfo& conf, bool bMute) {
     CQemConfCtrlIF* qem = m_services.QemConfCtrl();
     const TConfEpID all{conf.m_wConfID, kAllEndpoints};
     if (qem == nullptr) return;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (bMute)
         (void)qem->SetConfMute(&all, qem->IsConfMute() != 0 ? 0 : 1);
     else

@@ -99,22 +99,27 @@ void CDovManageServices::ClearScreenNames() {
 
 // The commands' results are the post's: the terminal's answer tells the page the outcome.
 void CDovManageServices::ViewLocal(uint16_t wScreen) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* conf = ConfCtrl()) (void)conf->ViewLocal(wScreen);
 }
 
 void CDovManageServices::CancelViewLocal(uint16_t wScreen) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* conf = ConfCtrl()) (void)conf->CancelViewLocal(wScreen);
 }
 
 void CDovManageServices::SelDualView(uint16_t wScreen) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* conf = ConfCtrl()) (void)conf->SelDualView(wScreen);
 }
 
 void CDovManageServices::CancelSelDualView(uint16_t wScreen) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* conf = ConfCtrl()) (void)conf->CancelSelDualView(wScreen);
 }
 
 void CDovManageServices::SetShowDual(uint8_t byScreen, bool bShow) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* conf = ConfCtrl()) (void)conf->SetShowDual(byScreen, bShow ? 1 : 0);
 }
 
@@ -129,6 +134,7 @@ bool CDovManageServices::CancelSelTVSView(uint8_t byScreen) {
 }
 
 void CDovManageServices::SetInnerSpeaker(uint8_t bySeat) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* conf = ConfCtrl()) (void)conf->SetInnerSpeaker(bySeat);
 }
 

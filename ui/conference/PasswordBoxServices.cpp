@@ -16,6 +16,7 @@ bool CPasswordBoxServices::HangupDov(uint16_t wConfId, uint16_t wEpId) {
     CQemConfCtrlIF* qem = CCommonInterface::GetInstance()->GetQemConfCtrlIF();
     if (qem == nullptr) return false;
     const TConfEpID ep{wConfId, wEpId};
+    // The terminal's notice updates the page; a lost post changes nothing here.
     (void)qem->HangupDov(&ep);
     return true;
 }

@@ -322,6 +322,7 @@ bool CAudMixLogic::OnAudMixDisListOprInd(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
     CQemConfCtrlIF* qem = m_services.QemConfCtrl();
     if (qem == nullptr) return true;
     TDiscussListOpr opr{};
+    // A copy of the controller's record: it always answers 0.
     (void)qem->GetDiscussList(opr);
     TQemConfInfo conf;
     const bool bInConf = GetConf(conf);

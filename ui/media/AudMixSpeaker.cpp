@@ -155,6 +155,7 @@ bool CAudMixLogic::OnBtnSpeaker(DuiLib::TNotifyUI& msg) {
     TConfEpID ep{};
     ep.m_wConfID = conf.m_wConfID;
     ep.m_wEpID = static_cast<uint16_t>(msg.pSender->GetTag());
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->ApplySpeaker(&ep);
     return true;
 }

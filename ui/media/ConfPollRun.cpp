@@ -194,6 +194,7 @@ void CConfPollLogic::ShowDovPollList(const std::vector<uint16_t>& ids) {
 bool CConfPollLogic::OnPollListNty(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
                                    bool& /*bHandled*/) {
     m_vecDovPollList.clear();
+    // A copy of the controller's record: it always answers 0.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->GetPollList(m_vecDovPollList);
     ShowDovPollList(m_vecDovPollList);
     if (!m_bListModified) m_vecSendPollList = m_vecDovPollList;
@@ -265,6 +266,7 @@ void CConfPollLogic::SendPollListPage(size_t from) {
     page.m_wCurNum = static_cast<uint16_t>(count);
     std::copy_n(m_vecSendPollList.begin() + static_cast<std::ptrdiff_t>(from), count,
                 page.m_awList);
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->UpdatePollList(&page);
 }
 
@@ -287,6 +289,7 @@ bool CConfPollLogic::OnPollPauseInd(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lPar
     TWqPollStat stat{};
     stat.m_wConfID = 0xFFFF;
     stat.m_emStat = EmPollStat_Stop;
+    // A copy of the controller's record: it always answers 0.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->GetPollStat(stat);
     if (stat.m_emStat == EmPollStat_Start) {
         SetButtonImages(nmCpBtnCheckPause, kPauseImage, kPausePushed);

@@ -96,6 +96,7 @@ bool CConfRollLogic::InConf() {
 
 bool CConfRollLogic::GetConf(TQemConfInfo& conf) {
     if (!InConf()) return false;
+    // A copy of the controller's record: it always answers 0.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->GetConfInfo(conf);
     return true;
 }

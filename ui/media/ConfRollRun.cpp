@@ -238,6 +238,7 @@ void CConfRollLogic::SendRollPresentState(uint16_t wEpID, EmRollCallPresentState
     msg.m_wValidNum = 1;
     msg.m_atEpState[0].m_wEpID = wEpID;
     msg.m_atEpState[0].m_wEpState = static_cast<uint16_t>(state);
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* zel = m_services.ZelConfCtrl()) (void)zel->UpdateRollCallPresentState(msg);
 }
 

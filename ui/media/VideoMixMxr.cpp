@@ -137,6 +137,7 @@ bool CVideoMixLogic::OnBtnSaveMxrCfg(DuiLib::TNotifyUI& /*msg*/) {
     cfg.m_tEqpInfo = m_tCurMxr.m_tEqpInfo;
     cfg.m_tMxrStyle = m_tMxrStyle;
     if (m_bAutoMxr != 0) cfg.m_tMxrStyle.m_emMxrStyle = static_cast<EMMxrStyle>(0);
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->SaveMxrCfg(&cfg);
     return true;
 }
@@ -144,6 +145,7 @@ bool CVideoMixLogic::OnBtnSaveMxrCfg(DuiLib::TNotifyUI& /*msg*/) {
 bool CVideoMixLogic::OnBtnCallMxrCfg(DuiLib::TNotifyUI& /*msg*/) {
     if (!CheckMxrChosen()) return false;
     const TEqpInfo eqp = m_tCurMxr.m_tEqpInfo;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->CallMxrCfgReq(&eqp);
     return true;
 }

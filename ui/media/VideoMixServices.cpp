@@ -19,6 +19,7 @@ void CVideoMixServices::GetConfStatus(TWQDovConfStatus& out) {
 }
 
 void CVideoMixServices::GetConfInfo(TQemConfInfo& out) {
+    // A copy of the controller's record: it always answers 0.
     if (CQemConfCtrlIF* qem = CCommonInterface::GetInstance()->GetQemConfCtrlIF())
         (void)qem->GetConfInfo(out);
 }

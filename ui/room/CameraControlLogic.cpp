@@ -189,6 +189,7 @@ void CCameraControlLogic::SendTerminal(int nButton, int32_t nAction) {
     const auto emAction = static_cast<EmZvAction>(nAction);
     switch (b.emOp) {
         case EmFeccOp::pt:
+            // The terminal's notice updates the page; a lost post changes nothing here.
             (void)qem->FeccCamPT(static_cast<EmDirection>(b.nArg), emAction);
             break;
         case EmFeccOp::zoom:
@@ -198,6 +199,7 @@ void CCameraControlLogic::SendTerminal(int nButton, int32_t nAction) {
             (void)qem->FeccCamFocus(static_cast<EmFocus>(b.nArg), emAction);
             break;
         case EmFeccOp::bright:
+            // The terminal's notice updates the page; a lost post changes nothing here.
             (void)qem->FeccCamBackLight(static_cast<EmPanCamBright>(b.nArg), emAction);
             break;
     }
@@ -265,6 +267,7 @@ bool CCameraControlLogic::OnBtnFocusAuto(DuiLib::TNotifyUI&) {
     if (HasServerTarget(m_tFeccTarget)) {
         QueueServerFecc(kAutoFocus, false);
     } else if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)qem->FeccCamAutoFocus();
     }
     return true;
@@ -455,6 +458,7 @@ bool CCameraControlLogic::OnComboCamSel(DuiLib::TNotifyUI&) {
     if (static_cast<int32_t>(status.emState) != kCallConnected) return true;
     TQemConfInfo conf;
     CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    // A copy of the controller's record: it always answers 0.
     if (qem != nullptr) (void)qem->GetConfInfo(conf);
     std::lock_guard<std::recursive_mutex> lock(m_csFecc);
     DuiLib::CComboUI* pCombo = Combo();
@@ -463,6 +467,7 @@ bool CCameraControlLogic::OnComboCamSel(DuiLib::TNotifyUI&) {
     if (pItem == nullptr) return true;
     const auto bySource = static_cast<uint8_t>(pItem->GetTag() & 0xFF);
     if (static_cast<int32_t>(conf.m_emCallType) == kCallP2P) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         if (bySource != m_tVidFeccInfo.m_byVidno && qem != nullptr)
             (void)qem->FeccChangeSrc(bySource);
         return true;
@@ -483,6 +488,7 @@ void CCameraControlLogic::ClosePage(bool bDeselect) {
     }
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl(); qem != nullptr && bDeselect) {
         const TConfEpID none{kCamNoEp, kCamNoEp};
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)qem->SelectFeccVidSrc(&none);
     }
     AppFrame::SetControlVisible(false, GetPaintManager(), CameraControlName(nmCamLayout));

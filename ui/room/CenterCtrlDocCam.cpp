@@ -246,6 +246,7 @@ bool CCenterCtrlLogic::OnCheckCam(DuiLib::TNotifyUI&) {
     EnableDCamControls(bSelected);
     AppFrame::SetControlEnabled(false, pm, CenterCtrlName(nmCcCheckCam));
     if (pCenter != nullptr) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)pCenter->SetDCamPower(bSelected ? emDCamPowerOn
                                               : emDCamPowerOff);  // UI_DCAM_POWER_IND
     }
@@ -266,6 +267,7 @@ bool CCenterCtrlLogic::OnDCamPowerInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lPar
 void CCenterCtrlLogic::RecallPreset(int nPreset) {
     if (m_nDCamPreset == nPreset) return;
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF()) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)pCenter->RecallDCamPreset(static_cast<EmDCamRecallNum>(nPreset));
     }
 }
@@ -285,6 +287,7 @@ bool CCenterCtrlLogic::OnOppreposeA5(DuiLib::TNotifyUI&) {
 
 bool CCenterCtrlLogic::OnBtnSavePrepose(DuiLib::TNotifyUI&) {
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF()) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)pCenter->SetDCamPreset(static_cast<EmDCamPresetNum>(m_nDCamPreset));
     }
     return true;
@@ -305,16 +308,19 @@ bool CCenterCtrlLogic::OnDocCamPrePosSelInd(DuiLib::WPARAM wParam, DuiLib::LPARA
 }
 
 bool CCenterCtrlLogic::OnBtnCamPlusDown(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetDCamZoom(emDCamZoomTele, emZvStart);
     return true;
 }
 bool CCenterCtrlLogic::OnBtnCamMinusDown(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetDCamZoom(emDCamZoomWide, emZvStart);
     return true;
 }
 bool CCenterCtrlLogic::OnBtnCamPlus(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetDCamZoom(emDCamZoomTele, emZvStop);
     AppFrame::SetControlEnabled(false, GetPaintManager(), CenterCtrlName(nmCcBtnCamPlus));
@@ -322,6 +328,7 @@ bool CCenterCtrlLogic::OnBtnCamPlus(DuiLib::TNotifyUI&) {
     return true;
 }
 bool CCenterCtrlLogic::OnBtnCamMinus(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetDCamZoom(emDCamZoomWide, emZvStop);
     AppFrame::SetControlEnabled(false, GetPaintManager(), CenterCtrlName(nmCcBtnCamPlus));
@@ -335,11 +342,13 @@ bool CCenterCtrlLogic::OnDCamZoomInd(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CCenterCtrlLogic::OnBtnAutoFocus(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetDCamAFMode(emDCamAFOn);
     return true;
 }
 bool CCenterCtrlLogic::OnBtnAutoWB(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetDCamWBMode(emDcamWBAuto);
     return true;

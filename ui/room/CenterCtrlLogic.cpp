@@ -592,6 +592,7 @@ bool CCenterCtrlLogic::OnBtnSystemCheck(DuiLib::TNotifyUI&) {
 bool CCenterCtrlLogic::OnBtnSystemRecover(DuiLib::TNotifyUI&) {
     if (!m_services.ShowMessageBox(kCcAskRecover, true)) return true;
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF()) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)pCenter->RestoreVideoTypeDefault();
     }
     return true;

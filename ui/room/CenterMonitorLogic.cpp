@@ -233,6 +233,7 @@ bool CCenterMonitorLogic::OnCheckScreenSel(DuiLib::TNotifyUI& msg) {
     if ((it != m_mapMonitorPower.end() && it->second) == bOn) return true;
     m_mapMonitorPower[static_cast<uint16_t>(nRow)] = bOn;
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF()) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)pCenter->SetTVPowerMode(static_cast<uint8_t>(nRow), bOn ? emTVPowerON : emTVPowerOFF);
     }
     return true;
@@ -258,6 +259,7 @@ bool CCenterMonitorLogic::HasMonitor() {
 
 void CCenterMonitorLogic::SendPictureMode(EmTVAudVisMode emMode) {
     if (!HasMonitor()) return;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetTVAudVisMode(emMode);
     if (m_nSelMonitor >= 0 && m_nSelMonitor < 3)
@@ -266,6 +268,7 @@ void CCenterMonitorLogic::SendPictureMode(EmTVAudVisMode emMode) {
 
 void CCenterMonitorLogic::SendDisplayMode(EmTVDisplayMode emMode) {
     if (!HasMonitor()) return;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetTVDisMode(emMode);
     if (m_nSelMonitor >= 0 && m_nSelMonitor < 3) m_atMonitorCfg[m_nSelMonitor].emDisMode = emMode;
@@ -274,6 +277,7 @@ void CCenterMonitorLogic::SendDisplayMode(EmTVDisplayMode emMode) {
 void CCenterMonitorLogic::SendInput(EmTVInputSelect emInput) {
     if (!HasMonitor()) return;
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF()) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)pCenter->SetTVInpSelect(static_cast<uint8_t>(m_nSelMonitor), emInput);
     }
     if (m_nSelMonitor >= 0 && m_nSelMonitor < 3)
@@ -442,6 +446,7 @@ bool CCenterMonitorLogic::OnCheckAircon(DuiLib::TNotifyUI& msg) {
     if ((it != m_mapAirconPower.end() && it->second) == bOn) return true;
     m_mapAirconPower[static_cast<uint16_t>(nRow)] = bOn;
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF()) {
+        // The terminal's notice updates the page; a lost post changes nothing here.
         (void)pCenter->SetACPower(static_cast<uint8_t>(nRow),
                                   bOn ? emCenACPowerOn : emCenACPowerOff);
     }
@@ -458,26 +463,31 @@ bool CCenterMonitorLogic::OnAirPowerInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lP
 }
 
 bool CCenterMonitorLogic::OnOpWind(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetACMode(emCenACBlowIn);
     return true;
 }
 bool CCenterMonitorLogic::OnOpHot(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetACMode(emCenACheat);
     return true;
 }
 bool CCenterMonitorLogic::OnOpCold(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetACMode(emCenAcref);
     return true;
 }
 bool CCenterMonitorLogic::OnOpWet(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetACMode(emCenACdeh);
     return true;
 }
 bool CCenterMonitorLogic::OnBtnWindAuto(DuiLib::TNotifyUI&) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetACAirVol(emCenACVolAuto);
     return true;
@@ -507,6 +517,7 @@ void CCenterMonitorLogic::SendWind(bool bPlus) {
         if (nLevel == 0) nNext = 1;
     }
     if (nNext < 0) return;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetACAirVol(static_cast<EmCentreACAirVol>(nNext));
 }
@@ -516,6 +527,7 @@ void CCenterMonitorLogic::SendTemperature(bool bPlus) {
     if (pCfg == nullptr) return;
     if (bPlus ? pCfg->bySetTemp == 30 : pCfg->bySetTemp == 17) return;
     pCfg->bySetTemp = static_cast<uint8_t>(pCfg->bySetTemp + (bPlus ? 1 : -1));
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SetACTemp(pCfg->bySetTemp);
 }

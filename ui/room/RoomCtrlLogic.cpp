@@ -380,6 +380,7 @@ bool CRoomCtrlLogic::onSpeakerVolChanged(DuiLib::TNotifyUI& msg) {
     CZelConfCtrlIF* pConf = m_services.GetConfCtrlIF();
     const int nVolume = RoomVolumeFromPercent(nPercent);
     if (pConf == nullptr || nVolume == pConf->GetOutputVolume()) return true;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (pConf->IsQuiet() != 0) (void)pConf->SetQuiet(0);
     (void)pConf->SetOutputVolume(static_cast<uint8_t>(nVolume));
     return true;
@@ -391,6 +392,7 @@ bool CRoomCtrlLogic::onMicVolChanged(DuiLib::TNotifyUI& msg) {
     CZelConfCtrlIF* pConf = m_services.GetConfCtrlIF();
     const int nVolume = RoomVolumeFromPercent(nPercent);
     if (pConf == nullptr || nVolume == pConf->GetInputVolume()) return true;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (pConf->IsMute() != 0) (void)pConf->SetMute(0);
     (void)pConf->SetInputVolume(static_cast<uint8_t>(nVolume));
     return true;
@@ -424,12 +426,14 @@ bool CRoomCtrlLogic::OnMicVolNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 
 bool CRoomCtrlLogic::OnCheckSlient(DuiLib::TNotifyUI&) {
     const bool bOn = AppFrame::IsOptionSelected(GetPaintManager(), RoomCtrlName(nmRcCheckSlient));
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* pConf = m_services.GetConfCtrlIF()) (void)pConf->SetQuiet(bOn ? 1 : 0);
     return true;
 }
 
 bool CRoomCtrlLogic::OnCheckMute(DuiLib::TNotifyUI&) {
     const bool bOn = AppFrame::IsOptionSelected(GetPaintManager(), RoomCtrlName(nmRcCheckMute));
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* pConf = m_services.GetConfCtrlIF()) (void)pConf->SetMute(bOn ? 1 : 0);
     return true;
 }
@@ -846,6 +850,7 @@ bool CRoomCtrlLogic::OnBtnMicControl(DuiLib::TNotifyUI& msg) {
     if (pConf == nullptr || msg.pSender == nullptr || pConf->IsMute() != 0) return true;
     const auto nMic = static_cast<size_t>(msg.pSender->GetTag());
     if (nMic >= kMicCount) return true;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     (void)pConf->SetMicPower(static_cast<uint8_t>(nMic), m_abMicPower[nMic] != 0 ? 0 : 1);
     return true;
 }
@@ -945,6 +950,7 @@ bool CRoomCtrlLogic::OnCheckSrceenControl(DuiLib::TNotifyUI& msg) {
     } else {
         return true;
     }
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SelectDFScreen(m_byDFSelMask);
     return true;
@@ -952,6 +958,7 @@ bool CRoomCtrlLogic::OnCheckSrceenControl(DuiLib::TNotifyUI& msg) {
 
 void CRoomCtrlLogic::SendDFScreenCommand(EmCommandType emCommand) {
     if (m_byDFSelMask == 0) return;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelCenterCtrlIF* pCenter = m_services.GetCenterCtrlIF())
         (void)pCenter->SendDFScreenCommand(emCommand);
 }

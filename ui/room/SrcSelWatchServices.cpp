@@ -56,6 +56,7 @@ TCloudAVPort CSrcSelWatchServices::GetCloudAVPort(uint8_t byScreen) {
 // The commands' results are the post's: the terminal's and the server's answers tell the page
 // the outcome.
 void CSrcSelWatchServices::SelectCloudView(uint8_t byScreen, bool bSelect) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CQemConfCtrlIF* qem = Qem())
         (void)qem->SelectCloudView(byScreen, bSelect ? 1 : 0, emWQPriomVideoDecoder);
 }
@@ -64,15 +65,18 @@ void CSrcSelWatchServices::SetCloudViewEncryptKey(const TCloudViewEncryptKey& tK
     CQemConfCtrlIF* qem = Qem();
     if (qem == nullptr) return;
     TCloudViewEncryptKey key = tKey;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     (void)qem->SetCloudViewEncryptKey(key);
     win32::SecureZeroMemory(&key, sizeof key);
 }
 
 void CSrcSelWatchServices::ClearCloudAVPort() {
+    // Clearing the controller's copy sends nothing and always answers 0.
     if (CQemConfCtrlIF* qem = Qem()) (void)qem->ClearCloudAVPort();
 }
 
 void CSrcSelWatchServices::CancelViewLocal(uint16_t wScreen) {
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CZelConfCtrlIF* conf = Conf()) (void)conf->CancelViewLocal(wScreen);
 }
 

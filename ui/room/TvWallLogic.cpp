@@ -329,6 +329,7 @@ void CTvWallLogic::UpdateTvWallItem(DuiLib::CControlUI* pRow, const TWqPvkPlanUn
     const bool bInConf = InConf();
     TQemConfInfo conf;
     if (bInConf) {
+        // A copy of the controller's record: it always answers 0.
         if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->GetConfInfo(conf);
     }
 
@@ -437,6 +438,7 @@ bool CTvWallLogic::OnBtnSetTvWall(DuiLib::TNotifyUI& msg) {
 bool CTvWallLogic::OnBtnOpenMuteView(DuiLib::TNotifyUI& msg) {
     const int ch = RowChannel(OwnRow(msg.pSender, TvWallName(nmTwTvWallCfgItem)));
     CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (ch >= 0 && qem != nullptr) (void)qem->ChangePvkChanMode(static_cast<uint16_t>(ch), 1);
     return true;
 }
@@ -444,6 +446,7 @@ bool CTvWallLogic::OnBtnOpenMuteView(DuiLib::TNotifyUI& msg) {
 bool CTvWallLogic::OnBtnCloseMuteView(DuiLib::TNotifyUI& msg) {
     const int ch = RowChannel(OwnRow(msg.pSender, TvWallName(nmTwTvWallCfgItem)));
     CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (ch >= 0 && qem != nullptr) (void)qem->ChangePvkChanMode(static_cast<uint16_t>(ch), 0);
     return true;
 }
@@ -469,6 +472,7 @@ bool CTvWallLogic::OnBtnStopPlay(DuiLib::TNotifyUI& msg) {
     req.m_wIndex = static_cast<uint16_t>(ch);
     req.m_bySubIndex = static_cast<uint8_t>(nPicture);
     req.m_bMxr = pUnit->m_byMxr;
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->StopPvkPlay(&req);
     return true;
 }
@@ -591,6 +595,7 @@ bool CTvWallLogic::onPvkVolChanged(DuiLib::TNotifyUI& msg) {
     ClearSilentSilently();
     const int ch = SilentChannel();
     CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    // The terminal's notice updates the page; a lost post changes nothing here.
     if (ch >= 0 && qem != nullptr)
         (void)qem->SetPvkVolume(static_cast<uint16_t>(ch),
                                 static_cast<uint8_t>(TvWallVolumeOfSlider(pSlider->GetValue())), 0);
@@ -607,6 +612,7 @@ bool CTvWallLogic::OnCheckSlient(DuiLib::TNotifyUI&) {
         p != nullptr ? static_cast<DuiLib::CSliderUI*>(p->GetInterface(L"Slider")) : nullptr;
     const int nVolume = pSlider != nullptr ? TvWallVolumeOfSlider(pSlider->GetValue()) : 0;
     const bool bMute = AppFrame::IsOptionSelected(pm, TvWallName(nmTwCheckTvWallSlient));
+    // The terminal's notice updates the page; a lost post changes nothing here.
     (void)qem->SetPvkVolume(static_cast<uint16_t>(ch), static_cast<uint8_t>(nVolume),
                             bMute ? 1 : 0);
     return true;

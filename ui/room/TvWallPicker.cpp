@@ -66,6 +66,7 @@ void CTvWallLogic::UpdateDovLst() {
     }
     TQemConfInfo conf;
     CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    // A copy of the controller's record: it always answers 0.
     if (qem != nullptr) (void)qem->GetConfInfo(conf);
     m_vecAllSrc.clear();
     for (const TDovInfo& room : conf.m_vecDovList) {
@@ -378,6 +379,7 @@ void CTvWallLogic::PlaySelectedSource() {
     const TTvWallSrcItem item = m_vecShownSrc[static_cast<size_t>(m_nSelRoomRow)];
     TQemConfInfo conf;
     if (InConf()) {
+        // A copy of the controller's record: it always answers 0.
         if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) (void)qem->GetConfInfo(conf);
     }
     const bool bMxr = pUnit->m_byMxr != 0;
