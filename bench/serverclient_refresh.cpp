@@ -89,7 +89,8 @@ Road* Setup() {
     g_road->conf->m_hNotifyWnd = g_road->hWnd;
     g_road->sys->m_hNotifyWnd = g_road->hWnd;
     g_road->conf->RegisterHandler(kMarkEvent, [](CMessage*) { ++g_road->marks; });
-    g_road->sys->UserLogin(g_road->addr, "demo", "demo123");
+    // A lost login shows as the wait below running out.
+    (void)g_road->sys->UserLogin(g_road->addr, "demo", "demo123");
     const auto until = Clock::now() + std::chrono::seconds(10);
     while (!g_road->login && Clock::now() < until) win32::PumpUntilIdle();
     return g_road;
