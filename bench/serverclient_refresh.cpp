@@ -111,17 +111,18 @@ void Refresh(const char* szConfId) {
     TUrlConfIdText text{};
     std::strncpy(text.achConfId, szConfId, sizeof text.achConfId - 1);
     CUrlConfCtrlIF* c = g_road->conf;
-    c->GetConfInfo(id);
-    c->GetConfMts(id);
-    c->GetConfInspections(id);
-    c->GetConfMonitors(id);
-    c->GetConfMtMxrs(id);
-    c->GetConfMixInfo(id);
-    c->GetConfVadInfo(id);
-    c->GetConfChairMan(text);
-    c->GetConfSpeaker(text);
-    c->GetConfPoll(id);
-    c->GetConfVideoList(id);
+    // A lost post shows as the wait for the marker running out.
+    (void)c->GetConfInfo(id);
+    (void)c->GetConfMts(id);
+    (void)c->GetConfInspections(id);
+    (void)c->GetConfMonitors(id);
+    (void)c->GetConfMtMxrs(id);
+    (void)c->GetConfMixInfo(id);
+    (void)c->GetConfVadInfo(id);
+    (void)c->GetConfChairMan(text);
+    (void)c->GetConfSpeaker(text);
+    (void)c->GetConfPoll(id);
+    (void)c->GetConfVideoList(id);
 }
 
 double BareGets(const std::string& confId, int nGets) {
