@@ -99,74 +99,88 @@ uint16_t CCurlInterface::UserLogin(const std::string& strServer, const std::stri
 // controller answers is only whether the request was posted, and the server's outcome reaches the
 // pages as a UI id.
 uint16_t CCurlInterface::SetConfSpeaker(const TUrlConfMtId& tConf) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->SetConfSpeaker(tConf);
     return 0;
 }
 
 uint16_t CCurlInterface::SetConfChairMan(const TUrlConfMtId& tConf) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->SetConfChairMan(tConf);
     return 0;
 }
 
 uint16_t CCurlInterface::FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->FindStartConf(pOut, strConfId);
     return 0;
 }
 
 uint16_t CCurlInterface::JoinConf(std::vector<TUrlJoinMt> vecMts) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->JoinConf(std::move(vecMts));
     return 0;
 }
 
 uint16_t CCurlInterface::HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->HangUpMts(std::move(vecMts), wCallUp);
     return 0;
 }
 
 uint16_t CCurlInterface::FeccCam(const TUrlConfMtId& tConf, int32_t nType) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->FeccCam(tConf, 0, nType);
     return 0;
 }
 
 uint16_t CCurlInterface::StartConfPoll(const TUrlConfMtId& tConf, uint16_t wMode, uint16_t wNum,
                                        uint16_t wKeepTime, std::vector<std::string> vecMembers) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr)
         (void)m_pConfCtrlIf->StartConfPoll(tConf, wMode, wNum, wKeepTime, std::move(vecMembers));
     return 0;
 }
 
 uint16_t CCurlInterface::StartConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->StartConfMxrs(tConf, tMxr);
     return 0;
 }
 
 uint16_t CCurlInterface::ChangeConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->ChangeConfMxrs(tConf, tMxr);
     return 0;
 }
 
 uint16_t CCurlInterface::EndConfMxrs(const TUrlConfMtId& tConf) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->EndConfMxrs(tConf);
     return 0;
 }
 
 uint16_t CCurlInterface::StartConfVideo(const TUrlConfMtId& tConf, const TUrlRecordParam& tParam) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->StartConfVideo(tConf, tParam);
     return 0;
 }
 
 uint16_t CCurlInterface::StartConfMix(const TUrlConfMtId& tConf, const TUrlMixInfo& tMix) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->StartConfMix(tConf, tMix);
     return 0;
 }
 
 uint16_t CCurlInterface::EndConfMix(const TUrlConfMtId& tConf) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr) (void)m_pConfCtrlIf->EndConfMix(tConf);
     return 0;
 }
 
 uint16_t CCurlInterface::AddConfMixMembers(const TUrlConfMtId& tConf,
                                            std::vector<std::string> vecMembers) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr)
         (void)m_pConfCtrlIf->AddConfMixMembers(tConf, std::move(vecMembers));
     return 0;
@@ -174,6 +188,7 @@ uint16_t CCurlInterface::AddConfMixMembers(const TUrlConfMtId& tConf,
 
 uint16_t CCurlInterface::DelConfMixMembers(const TUrlConfMtId& tConf,
                                            std::vector<std::string> vecMembers) {
+    // The server's notices tell the pages; the facade answers 0 whatever the post did.
     if (m_pConfCtrlIf != nullptr)
         (void)m_pConfCtrlIf->DelConfMixMembers(tConf, std::move(vecMembers));
     return 0;

@@ -58,26 +58,28 @@ public:
     CUrlAddrCtrlIF* GetAddrCtrlIF() const { return m_pAddrCtrlIf; }
 
     // Texts are UTF-8. Answers 0; without the login controller it prints a line instead.
-    uint16_t UserLogin(const std::string& strServer, const std::string& strUser,
-                       const std::string& strPassword);
+    [[nodiscard]] uint16_t UserLogin(const std::string& strServer, const std::string& strUser,
+                                     const std::string& strPassword);
 
-    uint16_t SetConfSpeaker(const TUrlConfMtId& tConf);
-    uint16_t SetConfChairMan(const TUrlConfMtId& tConf);
-    uint16_t GetMixInfo(TUrlMixInfo* pOut);
-    uint16_t FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId);
-    uint16_t JoinConf(std::vector<TUrlJoinMt> vecMts);
-    uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp);
-    uint16_t FeccCam(const TUrlConfMtId& tConf, int32_t nType);
-    uint16_t StartConfPoll(const TUrlConfMtId& tConf, uint16_t wMode, uint16_t wNum,
-                           uint16_t wKeepTime, std::vector<std::string> vecMembers);
-    uint16_t StartConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr);
-    uint16_t ChangeConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr);
-    uint16_t EndConfMxrs(const TUrlConfMtId& tConf);
-    uint16_t StartConfVideo(const TUrlConfMtId& tConf, const TUrlRecordParam& tParam);
-    uint16_t StartConfMix(const TUrlConfMtId& tConf, const TUrlMixInfo& tMix);
-    uint16_t EndConfMix(const TUrlConfMtId& tConf);
-    uint16_t AddConfMixMembers(const TUrlConfMtId& tConf, std::vector<std::string> vecMembers);
-    uint16_t DelConfMixMembers(const TUrlConfMtId& tConf, std::vector<std::string> vecMembers);
+    [[nodiscard]] uint16_t SetConfSpeaker(const TUrlConfMtId& tConf);
+    [[nodiscard]] uint16_t SetConfChairMan(const TUrlConfMtId& tConf);
+    [[nodiscard]] uint16_t GetMixInfo(TUrlMixInfo* pOut);
+    [[nodiscard]] uint16_t FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId);
+    [[nodiscard]] uint16_t JoinConf(std::vector<TUrlJoinMt> vecMts);
+    [[nodiscard]] uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp);
+    [[nodiscard]] uint16_t FeccCam(const TUrlConfMtId& tConf, int32_t nType);
+    [[nodiscard]] uint16_t StartConfPoll(const TUrlConfMtId& tConf, uint16_t wMode, uint16_t wNum,
+                                         uint16_t wKeepTime, std::vector<std::string> vecMembers);
+    [[nodiscard]] uint16_t StartConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr);
+    [[nodiscard]] uint16_t ChangeConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr);
+    [[nodiscard]] uint16_t EndConfMxrs(const TUrlConfMtId& tConf);
+    [[nodiscard]] uint16_t StartConfVideo(const TUrlConfMtId& tConf, const TUrlRecordParam& tParam);
+    [[nodiscard]] uint16_t StartConfMix(const TUrlConfMtId& tConf, const TUrlMixInfo& tMix);
+    [[nodiscard]] uint16_t EndConfMix(const TUrlConfMtId& tConf);
+    [[nodiscard]] uint16_t AddConfMixMembers(const TUrlConfMtId& tConf,
+                                             std::vector<std::string> vecMembers);
+    [[nodiscard]] uint16_t DelConfMixMembers(const TUrlConfMtId& tConf,
+                                             std::vector<std::string> vecMembers);
 
 private:
     static win32::LRESULT CurlWndProc(win32::HWND hWnd, win32::UINT uMsg, win32::WPARAM wParam,

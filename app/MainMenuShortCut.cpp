@@ -304,7 +304,8 @@ bool IsOn(EmShortCut item, const TShortCutConf& c, IMainFrameServices& s) {
             CCurlInterface* server = s.GetServerFacade();
             if (server == nullptr || url == nullptr) return true;
             TUrlMixInfo mix{};
-            server->GetMixInfo(&mix);
+            // The facade answers 0 whatever it copied; without a controller the mix stays off.
+            (void)server->GetMixInfo(&mix);
             return mix.wMode != 0;
         }
         case EmShortCut::discussion:

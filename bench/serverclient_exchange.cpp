@@ -123,7 +123,10 @@ void BM_QueryUnchanged(benchmark::State& state) {
     road->lastReply.clear();
     for (auto _ : state) {
         const int before = road->handled.load();
-        road->conf->GetStartConfList();
+        if (road->conf->GetStartConfList() != 0) {
+            state.SkipWithError("the query was not posted");
+            break;
+        }
         while (road->handled.load() == before) win32::PumpUntilIdle();
     }
 }
@@ -137,7 +140,10 @@ void BM_QueryChanged(benchmark::State& state) {
             road->lastReply.clear();
         }
         const int before = road->uiIds;
-        road->conf->GetStartConfList();
+        if (road->conf->GetStartConfList() != 0) {
+            state.SkipWithError("the query was not posted");
+            break;
+        }
         while (road->uiIds == before) win32::PumpUntilIdle();
     }
 }

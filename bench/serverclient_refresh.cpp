@@ -89,7 +89,8 @@ Road* Setup() {
     g_road->conf->m_hNotifyWnd = g_road->hWnd;
     g_road->sys->m_hNotifyWnd = g_road->hWnd;
     g_road->conf->RegisterHandler(kMarkEvent, [](CMessage*) { ++g_road->marks; });
-    g_road->sys->UserLogin(g_road->addr, "demo", "demo123");
+    // A lost login shows as the wait below running out.
+    (void)g_road->sys->UserLogin(g_road->addr, "demo", "demo123");
     const auto until = Clock::now() + std::chrono::seconds(10);
     while (!g_road->login && Clock::now() < until) win32::PumpUntilIdle();
     return g_road;
@@ -110,17 +111,18 @@ void Refresh(const char* szConfId) {
     TUrlConfIdText text{};
     std::strncpy(text.achConfId, szConfId, sizeof text.achConfId - 1);
     CUrlConfCtrlIF* c = g_road->conf;
-    c->GetConfInfo(id);
-    c->GetConfMts(id);
-    c->GetConfInspections(id);
-    c->GetConfMonitors(id);
-    c->GetConfMtMxrs(id);
-    c->GetConfMixInfo(id);
-    c->GetConfVadInfo(id);
-    c->GetConfChairMan(text);
-    c->GetConfSpeaker(text);
-    c->GetConfPoll(id);
-    c->GetConfVideoList(id);
+    // A lost post shows as the wait for the marker running out.
+    (void)c->GetConfInfo(id);
+    (void)c->GetConfMts(id);
+    (void)c->GetConfInspections(id);
+    (void)c->GetConfMonitors(id);
+    (void)c->GetConfMtMxrs(id);
+    (void)c->GetConfMixInfo(id);
+    (void)c->GetConfVadInfo(id);
+    (void)c->GetConfChairMan(text);
+    (void)c->GetConfSpeaker(text);
+    (void)c->GetConfPoll(id);
+    (void)c->GetConfVideoList(id);
 }
 
 double BareGets(const std::string& confId, int nGets) {

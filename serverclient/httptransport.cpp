@@ -58,6 +58,7 @@ std::string OneLine(std::string str) {
 bool AppendHeader(SlistPtr& list, const std::string& strLine) {
     curl_slist* next = curl_slist_append(list.get(), strLine.c_str());
     if (next == nullptr) return false;
+    // The new head owns the old list now: only the pointer is given up.
     (void)list.release();
     list.reset(next);
     return true;
@@ -104,6 +105,7 @@ size_t GbkCut(const std::string& str, size_t nMax) {
 }  // namespace
 
 void UrlGlobalInit() {
+    // A failed set-up shows in every exchange's own result.
     (void)ZelCurlGlobalInit();
 }
 

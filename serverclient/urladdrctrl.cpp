@@ -181,6 +181,7 @@ void CUrlAddrCtrl::OnUrlGetDoMains(CMessage*) {
         m_setTerminalKeys.clear();
     }
     m_dwTerminalReqs = 0;
+    // A domain whose query is lost shows no terminals until the next directory read.
     for (const TUrlDomain& domain : vecDomain) (void)GetMainsTerminals(domain);
 }
 
@@ -219,6 +220,7 @@ void CUrlAddrCtrl::OnUrlGetMainsTerminals(CMessage* pMsg) {
                 dwPage + 1 < URL_MAX_TERMINAL_PAGES) {
                 TUrlDomain next = domain;
                 next.dwStart += URL_TERMINAL_PAGE;
+                // A lost page leaves the list short until the next directory read.
                 (void)GetMainsTerminals(next);
             }
             if (terminals.isArray()) {

@@ -131,6 +131,7 @@ void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex,
                                    win32::WPARAM wParam) {
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
+        // A lost refresh leaves the pages' state as it was until the next query.
         (void)(this->*pfnRefresh)(tConf);
     } else {
         SendUIMessage(dwRefused, wParam, 0);

@@ -129,66 +129,72 @@ public:
 
     // ---- CUrlConfCtrlIF ----
     void ClearConfData(bool bAll) override;
-    uint16_t GetOrderConfList() override;
-    uint16_t GetStartConfList() override;
-    uint16_t EndConf(const TUrlConfMtId* pConf) override;
-    uint16_t JoinConf(std::vector<TUrlJoinMt> vecMts) override;
-    uint16_t LeaveConf(std::vector<TUrlConfMtId> vecMts) override;
-    int FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId) override;
-    uint16_t GetConfInfo(TUrlConfMtId tConf) override;
-    uint16_t SetConfChairMan(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetOrderConfList() override;
+    [[nodiscard]] uint16_t GetStartConfList() override;
+    [[nodiscard]] uint16_t EndConf(const TUrlConfMtId* pConf) override;
+    [[nodiscard]] uint16_t JoinConf(std::vector<TUrlJoinMt> vecMts) override;
+    [[nodiscard]] uint16_t LeaveConf(std::vector<TUrlConfMtId> vecMts) override;
+    [[nodiscard]] int FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId) override;
+    [[nodiscard]] uint16_t GetConfInfo(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t SetConfChairMan(TUrlConfMtId tConf) override;
     void GetChairManMt(TUrlMtInfo* pOut) override;
-    uint16_t GetConfChairMan(const TUrlConfIdText& tConfId) override;
-    uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) override;
-    uint16_t GetConfMts(TUrlConfMtId tConf) override;
-    uint16_t GetConfMtsVideos(TUrlConfMtId tConf) override;
-    uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) override;
-    uint16_t GetConfInspections(TUrlConfMtId tConf) override;
-    uint16_t GetConfMonitors(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetConfChairMan(const TUrlConfIdText& tConfId) override;
+    [[nodiscard]] uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) override;
+    [[nodiscard]] uint16_t GetConfMts(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetConfMtsVideos(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) override;
+    [[nodiscard]] uint16_t GetConfInspections(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetConfMonitors(TUrlConfMtId tConf) override;
     void GetMxrsInfo(TUrlMxrInfo* pOut) override;
-    uint16_t GetConfMtMxrs(TUrlConfMtId tConf) override;
-    uint16_t SelViewMid(TUrlSelView tSelView, uint32_t dwOn) override;
-    uint16_t StartMonitor(TUrlMonitorReq tReq) override;
-    uint16_t EndMonitor(TUrlMonitorId tId, uint8_t byTag) override;
-    uint16_t ReqKeyFrame(TUrlMonitorId tId) override;
-    uint16_t MonitorHeartBeat(TUrlConfMtId tConf) override;
-    uint16_t FeccCam(TUrlConfMtId tConf, int32_t nState, int32_t nType) override;
-    uint16_t MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) override;
-    uint16_t MtsMute(TUrlConfMtId tConf, uint32_t dwState) override;
+    [[nodiscard]] uint16_t GetConfMtMxrs(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t SelViewMid(TUrlSelView tSelView, uint32_t dwOn) override;
+    [[nodiscard]] uint16_t StartMonitor(TUrlMonitorReq tReq) override;
+    [[nodiscard]] uint16_t EndMonitor(TUrlMonitorId tId, uint8_t byTag) override;
+    [[nodiscard]] uint16_t ReqKeyFrame(TUrlMonitorId tId) override;
+    [[nodiscard]] uint16_t MonitorHeartBeat(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t FeccCam(TUrlConfMtId tConf, int32_t nState, int32_t nType) override;
+    [[nodiscard]] uint16_t MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) override;
+    [[nodiscard]] uint16_t MtsMute(TUrlConfMtId tConf, uint32_t dwState) override;
     void GetSpeakerMt(TUrlMtInfo* pOut) override;
-    uint16_t GetConfSpeaker(const TUrlConfIdText& tConfId) override;
-    uint16_t SetConfSpeaker(TUrlConfMtId tConf) override;
-    uint16_t GetConfPoll(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetConfSpeaker(const TUrlConfIdText& tConfId) override;
+    [[nodiscard]] uint16_t SetConfSpeaker(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetConfPoll(TUrlConfMtId tConf) override;
     void GetPollInfo(TUrlPollInfo* pOut) override;
-    uint16_t ConfDual(TUrlConfMtId tConf, uint32_t dwOn) override;
-    uint16_t StartConfPoll(TUrlConfMtId tConf, uint16_t wMode, uint16_t wNum, uint16_t wKeepTime,
-                           std::vector<std::string> vecMembers) override;
-    uint16_t ChangeConfPoll(TUrlConfMtId tConf, uint16_t wValue, uint16_t wMode) override;
-    uint16_t StartConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) override;
-    uint16_t ChangeConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) override;
-    uint16_t EndConfMxrs(TUrlConfMtId tConf) override;
-    uint16_t GetConfVideoList(TUrlConfMtId tConf) override;
-    uint16_t GetConfVideoInfo(TUrlConfMtId tConf) override;
-    uint16_t ChangeConfVideoInfo(TUrlConfMtId tConf, uint16_t wValue,
-                                 uint16_t wRecorderMode) override;
-    uint16_t StartConfVideo(TUrlConfMtId tConf, const TUrlRecordParam& tParam) override;
-    uint16_t StopConfVideo(TUrlConfMtId tConf, uint16_t wRecorderMode) override;
+    [[nodiscard]] uint16_t ConfDual(TUrlConfMtId tConf, uint32_t dwOn) override;
+    [[nodiscard]] uint16_t StartConfPoll(TUrlConfMtId tConf, uint16_t wMode, uint16_t wNum,
+                                         uint16_t wKeepTime,
+                                         std::vector<std::string> vecMembers) override;
+    [[nodiscard]] uint16_t ChangeConfPoll(TUrlConfMtId tConf, uint16_t wValue,
+                                          uint16_t wMode) override;
+    [[nodiscard]] uint16_t StartConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) override;
+    [[nodiscard]] uint16_t ChangeConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) override;
+    [[nodiscard]] uint16_t EndConfMxrs(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetConfVideoList(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetConfVideoInfo(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t ChangeConfVideoInfo(TUrlConfMtId tConf, uint16_t wValue,
+                                               uint16_t wRecorderMode) override;
+    [[nodiscard]] uint16_t StartConfVideo(TUrlConfMtId tConf,
+                                          const TUrlRecordParam& tParam) override;
+    [[nodiscard]] uint16_t StopConfVideo(TUrlConfMtId tConf, uint16_t wRecorderMode) override;
     void GetRecorderInfo(TUrlRecorder* pOut) override;
     void GetMixInfo(TUrlMixInfo* pOut) override;
-    uint16_t GetConfMixInfo(TUrlConfMtId tConf) override;
-    uint16_t StartConfMix(TUrlConfMtId tConf, const TUrlMixInfo& tMix) override;
-    uint16_t EndConfMix(TUrlConfMtId tConf) override;
-    uint16_t AddConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) override;
-    uint16_t DelConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) override;
+    [[nodiscard]] uint16_t GetConfMixInfo(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t StartConfMix(TUrlConfMtId tConf, const TUrlMixInfo& tMix) override;
+    [[nodiscard]] uint16_t EndConfMix(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t AddConfMixMembers(TUrlConfMtId tConf,
+                                             std::vector<std::string> vecMembers) override;
+    [[nodiscard]] uint16_t DelConfMixMembers(TUrlConfMtId tConf,
+                                             std::vector<std::string> vecMembers) override;
     void GetVadState(TUrlVadInfo* pOut) override;
-    uint16_t GetConfVadInfo(TUrlConfMtId tConf) override;
-    uint16_t ChangeConfVadInfo(TUrlConfMtId tConf, uint16_t wState, uint16_t wInterval) override;
-    std::vector<TUrlConfInfo> GetOrderConfs() override;
-    std::vector<TUrlConfInfo> GetStartConfs() override;
+    [[nodiscard]] uint16_t GetConfVadInfo(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t ChangeConfVadInfo(TUrlConfMtId tConf, uint16_t wState,
+                                             uint16_t wInterval) override;
+    [[nodiscard]] std::vector<TUrlConfInfo> GetOrderConfs() override;
+    [[nodiscard]] std::vector<TUrlConfInfo> GetStartConfs() override;
     void GetConfMtList(std::vector<TUrlMtInfo>* pOut) override;
-    std::vector<TUrlInspection> GetInspectionList() override;
-    std::vector<TUrlMonitor> GetMonitorList() override;
-    std::vector<std::string> GetPollMemberList() override;
+    [[nodiscard]] std::vector<TUrlInspection> GetInspectionList() override;
+    [[nodiscard]] std::vector<TUrlMonitor> GetMonitorList() override;
+    [[nodiscard]] std::vector<std::string> GetPollMemberList() override;
 
     // ---- handlers ("CurlLib" thread) ----
 #define URL_CONF_DECLARE_HANDLER(name) void OnUrl##name(CMessage* pMsg);
@@ -230,13 +236,13 @@ protected:
     static bool IsRepeatedRead(uint16_t wEvent);
     // The conference id that leads the body: the text up to its first zero, at most nLen.
     static TReadKey ReadKey(uint16_t wEvent, const void* pBody, size_t nLen);
-    uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen);
+    [[nodiscard]] uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen);
     void EndRead(const TReadKey& key);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
-    uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
-                            std::initializer_list<uint16_t> awHead,
-                            const std::vector<std::string>& vecMembers);
+    [[nodiscard]] uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
+                                          std::initializer_list<uint16_t> awHead,
+                                          const std::vector<std::string>& vecMembers);
 
     std::mutex m_csMtList;
     CurlSession* m_pSession;  // not owned

@@ -125,6 +125,7 @@ void CUrlConfCtrl::ReadConfList(bool bBooked) {
         if (fresh[i].achConfId[0] == '\0') continue;
         TUrlConfMtId tConf{};
         std::memcpy(tConf.achConfId, fresh[i].achConfId, sizeof tConf.achConfId);
+        // A conference whose detail is lost keeps its list entry; the next list asks again.
         (void)GetConfInfo(tConf);
     }
     KeepReply(nIndex, std::move(strForm));

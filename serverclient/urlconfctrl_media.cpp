@@ -103,6 +103,7 @@ void CUrlConfCtrl::OnUrlChangeConfPoll(CMessage* pMsg) {
     ex.Path(kPollStatePattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
+    // A lost refresh leaves the pages' poll state as it was until the next query.
     if (ex.Parse() && ex.Accepted()) (void)GetConfPoll(tConf);
 }
 
@@ -160,6 +161,7 @@ void CUrlConfCtrl::OnUrlStartConfMxrs(CMessage* pMsg) {
     params["show_mt_name"] = 1;
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
+    // A lost refresh leaves the pages' discussion as it was until the next query.
     if (ex.Parse() && ex.Accepted()) (void)GetConfMtMxrs(tConf);
 }
 
@@ -188,6 +190,7 @@ void CUrlConfCtrl::OnUrlChangeConfMxrs(CMessage* pMsg) {
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
+        // A lost refresh leaves the pages' discussion as it was until the next query.
         (void)GetConfMtMxrs(tConf);
     } else if (JsonIsInt(ex.Root(), "error_code")) {
         SendUIMessage(UI_CHANGE_CONF_MXRS_RSP, 0,
@@ -255,6 +258,7 @@ void CUrlConfCtrl::OnUrlStartConfMix(CMessage* pMsg) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0 || !ex.Parse()) return;
     if (ex.Accepted()) {
+        // A lost refresh leaves the pages' mix as it was until the next query.
         (void)GetConfMixInfo(tConf);
     } else {
         SendUIMessage(UI_START_CONF_MIX_RSP, 0,
@@ -269,6 +273,7 @@ void CUrlConfCtrl::OnUrlEndConfMix(CMessage* pMsg) {
     ex.Path(kMixPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get("&_method=DELETE") != 0) return;
+    // A lost refresh leaves the pages' mix as it was until the next query.
     if (ex.Parse() && ex.Accepted()) (void)GetConfMixInfo(tConf);
 }
 

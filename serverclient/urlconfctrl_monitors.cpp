@@ -164,6 +164,7 @@ void CUrlConfCtrl::OnUrlStartMonitor(CMessage* pMsg) {
     std::memcpy(tId.achConfId, tReq.achConfId, sizeof tId.achConfId);
     tId.wDstPort = tReq.wDstPort;
     std::memcpy(tId.achDstIp, tReq.achDstIp, sizeof tId.achDstIp);
+    // A lost request only delays the picture until the next key frame the server sends.
     (void)ReqKeyFrame(tId);
 }
 

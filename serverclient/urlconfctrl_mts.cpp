@@ -68,6 +68,7 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     for (const TUrlMtInfo& mt : fresh) {
         TUrlConfMtId tVideo = tConf;
         std::memcpy(tVideo.achMtId, mt.achMtId, sizeof tVideo.achMtId);
+        // A lost query leaves that terminal's sources as they were; the next list asks again.
         (void)GetConfMtsVideos(tVideo);
     }
     TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));

@@ -78,6 +78,7 @@ void CUrlConfCtrl::OnUrlChangeConfVideoInfo(CMessage* pMsg) {
     ex.Path(kRecorderStatePattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
+    // A lost refresh leaves the pages' recordings as they were until the next query.
     if (ex.Parse() && ex.Accepted()) (void)GetConfVideoList(tConf);
 }
 

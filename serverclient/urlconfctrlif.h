@@ -14,67 +14,74 @@
 class CUrlConfCtrlIF : public CQvxDispEvent {
 public:
     virtual void ClearConfData(bool bAll) = 0;
-    virtual uint16_t GetOrderConfList() = 0;
-    virtual uint16_t GetStartConfList() = 0;
-    virtual uint16_t EndConf(const TUrlConfMtId* pConf) = 0;
+    [[nodiscard]] virtual uint16_t GetOrderConfList() = 0;
+    [[nodiscard]] virtual uint16_t GetStartConfList() = 0;
+    [[nodiscard]] virtual uint16_t EndConf(const TUrlConfMtId* pConf) = 0;
     // The list forms post one event per element in order and answer the first failure.
-    virtual uint16_t JoinConf(std::vector<TUrlJoinMt> vecMts) = 0;
-    virtual uint16_t LeaveConf(std::vector<TUrlConfMtId> vecMts) = 0;
+    [[nodiscard]] virtual uint16_t JoinConf(std::vector<TUrlJoinMt> vecMts) = 0;
+    [[nodiscard]] virtual uint16_t LeaveConf(std::vector<TUrlConfMtId> vecMts) = 0;
     // 0 and the conference copied to pOut when the ongoing list holds strConfId, else non-zero.
-    virtual int FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId) = 0;
-    virtual uint16_t GetConfInfo(TUrlConfMtId tConf) = 0;
-    virtual uint16_t SetConfChairMan(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual int FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId) = 0;
+    [[nodiscard]] virtual uint16_t GetConfInfo(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t SetConfChairMan(TUrlConfMtId tConf) = 0;
     virtual void GetChairManMt(TUrlMtInfo* pOut) = 0;
-    virtual uint16_t GetConfChairMan(const TUrlConfIdText& tConfId) = 0;
-    virtual uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) = 0;
-    virtual uint16_t GetConfMts(TUrlConfMtId tConf) = 0;
-    virtual uint16_t GetConfMtsVideos(TUrlConfMtId tConf) = 0;
-    virtual uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) = 0;
-    virtual uint16_t GetConfInspections(TUrlConfMtId tConf) = 0;
-    virtual uint16_t GetConfMonitors(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t GetConfChairMan(const TUrlConfIdText& tConfId) = 0;
+    [[nodiscard]] virtual uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts,
+                                             uint16_t wCallUp) = 0;
+    [[nodiscard]] virtual uint16_t GetConfMts(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t GetConfMtsVideos(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) = 0;
+    [[nodiscard]] virtual uint16_t GetConfInspections(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t GetConfMonitors(TUrlConfMtId tConf) = 0;
     virtual void GetMxrsInfo(TUrlMxrInfo* pOut) = 0;
-    virtual uint16_t GetConfMtMxrs(TUrlConfMtId tConf) = 0;
-    virtual uint16_t SelViewMid(TUrlSelView tSelView, uint32_t dwOn) = 0;
-    virtual uint16_t StartMonitor(TUrlMonitorReq tReq) = 0;
-    virtual uint16_t EndMonitor(TUrlMonitorId tId, uint8_t byTag) = 0;
-    virtual uint16_t ReqKeyFrame(TUrlMonitorId tId) = 0;
-    virtual uint16_t MonitorHeartBeat(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t GetConfMtMxrs(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t SelViewMid(TUrlSelView tSelView, uint32_t dwOn) = 0;
+    [[nodiscard]] virtual uint16_t StartMonitor(TUrlMonitorReq tReq) = 0;
+    [[nodiscard]] virtual uint16_t EndMonitor(TUrlMonitorId tId, uint8_t byTag) = 0;
+    [[nodiscard]] virtual uint16_t ReqKeyFrame(TUrlMonitorId tId) = 0;
+    [[nodiscard]] virtual uint16_t MonitorHeartBeat(TUrlConfMtId tConf) = 0;
     // The far-end camera request runs its exchange on the calling thread: 1 when it failed.
-    virtual uint16_t FeccCam(TUrlConfMtId tConf, int32_t nState, int32_t nType) = 0;
-    virtual uint16_t MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) = 0;
-    virtual uint16_t MtsMute(TUrlConfMtId tConf, uint32_t dwState) = 0;
+    [[nodiscard]] virtual uint16_t FeccCam(TUrlConfMtId tConf, int32_t nState, int32_t nType) = 0;
+    [[nodiscard]] virtual uint16_t MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) = 0;
+    [[nodiscard]] virtual uint16_t MtsMute(TUrlConfMtId tConf, uint32_t dwState) = 0;
     virtual void GetSpeakerMt(TUrlMtInfo* pOut) = 0;
-    virtual uint16_t GetConfSpeaker(const TUrlConfIdText& tConfId) = 0;
-    virtual uint16_t SetConfSpeaker(TUrlConfMtId tConf) = 0;
-    virtual uint16_t GetConfPoll(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t GetConfSpeaker(const TUrlConfIdText& tConfId) = 0;
+    [[nodiscard]] virtual uint16_t SetConfSpeaker(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t GetConfPoll(TUrlConfMtId tConf) = 0;
     virtual void GetPollInfo(TUrlPollInfo* pOut) = 0;
-    virtual uint16_t ConfDual(TUrlConfMtId tConf, uint32_t dwOn) = 0;
-    virtual uint16_t StartConfPoll(TUrlConfMtId tConf, uint16_t wMode, uint16_t wNum,
-                                   uint16_t wKeepTime, std::vector<std::string> vecMembers) = 0;
-    virtual uint16_t ChangeConfPoll(TUrlConfMtId tConf, uint16_t wValue, uint16_t wMode) = 0;
-    virtual uint16_t StartConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) = 0;
-    virtual uint16_t ChangeConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) = 0;
-    virtual uint16_t EndConfMxrs(TUrlConfMtId tConf) = 0;
-    virtual uint16_t GetConfVideoList(TUrlConfMtId tConf) = 0;
-    virtual uint16_t GetConfVideoInfo(TUrlConfMtId tConf) = 0;
-    virtual uint16_t ChangeConfVideoInfo(TUrlConfMtId tConf, uint16_t wValue,
-                                         uint16_t wRecorderMode) = 0;
-    virtual uint16_t StartConfVideo(TUrlConfMtId tConf, const TUrlRecordParam& tParam) = 0;
-    virtual uint16_t StopConfVideo(TUrlConfMtId tConf, uint16_t wRecorderMode) = 0;
+    [[nodiscard]] virtual uint16_t ConfDual(TUrlConfMtId tConf, uint32_t dwOn) = 0;
+    [[nodiscard]] virtual uint16_t StartConfPoll(TUrlConfMtId tConf, uint16_t wMode, uint16_t wNum,
+                                                 uint16_t wKeepTime,
+                                                 std::vector<std::string> vecMembers) = 0;
+    [[nodiscard]] virtual uint16_t ChangeConfPoll(TUrlConfMtId tConf, uint16_t wValue,
+                                                  uint16_t wMode) = 0;
+    [[nodiscard]] virtual uint16_t StartConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) = 0;
+    [[nodiscard]] virtual uint16_t ChangeConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) = 0;
+    [[nodiscard]] virtual uint16_t EndConfMxrs(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t GetConfVideoList(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t GetConfVideoInfo(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t ChangeConfVideoInfo(TUrlConfMtId tConf, uint16_t wValue,
+                                                       uint16_t wRecorderMode) = 0;
+    [[nodiscard]] virtual uint16_t StartConfVideo(TUrlConfMtId tConf,
+                                                  const TUrlRecordParam& tParam) = 0;
+    [[nodiscard]] virtual uint16_t StopConfVideo(TUrlConfMtId tConf, uint16_t wRecorderMode) = 0;
     virtual void GetRecorderInfo(TUrlRecorder* pOut) = 0;
     virtual void GetMixInfo(TUrlMixInfo* pOut) = 0;
-    virtual uint16_t GetConfMixInfo(TUrlConfMtId tConf) = 0;
-    virtual uint16_t StartConfMix(TUrlConfMtId tConf, const TUrlMixInfo& tMix) = 0;
-    virtual uint16_t EndConfMix(TUrlConfMtId tConf) = 0;
-    virtual uint16_t AddConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) = 0;
-    virtual uint16_t DelConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) = 0;
+    [[nodiscard]] virtual uint16_t GetConfMixInfo(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t StartConfMix(TUrlConfMtId tConf, const TUrlMixInfo& tMix) = 0;
+    [[nodiscard]] virtual uint16_t EndConfMix(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t AddConfMixMembers(TUrlConfMtId tConf,
+                                                     std::vector<std::string> vecMembers) = 0;
+    [[nodiscard]] virtual uint16_t DelConfMixMembers(TUrlConfMtId tConf,
+                                                     std::vector<std::string> vecMembers) = 0;
     virtual void GetVadState(TUrlVadInfo* pOut) = 0;
-    virtual uint16_t GetConfVadInfo(TUrlConfMtId tConf) = 0;
-    virtual uint16_t ChangeConfVadInfo(TUrlConfMtId tConf, uint16_t wState, uint16_t wInterval) = 0;
-    virtual std::vector<TUrlConfInfo> GetOrderConfs() = 0;
-    virtual std::vector<TUrlConfInfo> GetStartConfs() = 0;
+    [[nodiscard]] virtual uint16_t GetConfVadInfo(TUrlConfMtId tConf) = 0;
+    [[nodiscard]] virtual uint16_t ChangeConfVadInfo(TUrlConfMtId tConf, uint16_t wState,
+                                                     uint16_t wInterval) = 0;
+    [[nodiscard]] virtual std::vector<TUrlConfInfo> GetOrderConfs() = 0;
+    [[nodiscard]] virtual std::vector<TUrlConfInfo> GetStartConfs() = 0;
     virtual void GetConfMtList(std::vector<TUrlMtInfo>* pOut) = 0;
-    virtual std::vector<TUrlInspection> GetInspectionList() = 0;
-    virtual std::vector<TUrlMonitor> GetMonitorList() = 0;
-    virtual std::vector<std::string> GetPollMemberList() = 0;
+    [[nodiscard]] virtual std::vector<TUrlInspection> GetInspectionList() = 0;
+    [[nodiscard]] virtual std::vector<TUrlMonitor> GetMonitorList() = 0;
+    [[nodiscard]] virtual std::vector<std::string> GetPollMemberList() = 0;
 };

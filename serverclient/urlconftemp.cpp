@@ -342,6 +342,7 @@ void CUrlConfTemp::OnUrlGetConfTemp(CMessage*) {
         print->PrintMsg(emUrlRecv, ev_Url_GetConfTemp, kPubPath,
                         "\npublic_templates[%d]: name = %s", static_cast<int>(i),
                         vecList[i].tHead.achName);
+        // A template whose detail is lost keeps its head; the next list asks again.
         (void)GetPubTempDetail(&vecList[i]);
     }
     SendUIMessage(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 0, 0);
@@ -437,6 +438,7 @@ void CUrlConfTemp::OnUrlGetPersonTemp(CMessage*) {
         print->PrintMsg(emUrlRecv, ev_Url_GetPersonTemp, kPersonPath,
                         "\npersonal_templates[%d]: name = %s", static_cast<int>(i),
                         vecList[i].tHead.achName);
+        // A template whose detail is lost keeps its head; the next list asks again.
         (void)GetPersonTempDetail(vecList[i].tHead.achTemplateId);
     }
     SendUIMessage(UI_FRESH_PERSONAL_TEMP_LIST_NTY, 0, 0);

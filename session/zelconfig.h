@@ -27,73 +27,80 @@ public:
 
     void OnTimeOut(uint16_t /*wEvent*/) override {}
 
-    uint16_t RegisterSip(const TWQSipRegistrarCfg& tCfg) override;
-    uint16_t UnRegisterSip() override;
-    const TWQSipRegistrarCfg& GetSipRegCfg() override { return m_tSipCfg; }
-    const TWQEthnetInfo& GetEthnetInfo() override { return m_tEthnet; }
-    uint16_t RegisterGk(const TWQGKCfg& tCfg) override;
-    const TWQGKCfg& GetGkCfg() override { return m_tGkCfg; }
-    uint16_t SetEthnet(const TWQEthnetInfo& tInfo, EmWqIpNameNatSyn emSyn) override;
-    const TWQDovInfo& GetDovInfo() override { return m_tDovInfo; }
-    const std::vector<std::string>& GetExtraList() override { return m_vecExtra; }
-    uint16_t SetDovInfo(const TWQDovInfo& tInfo, uint8_t byOrigin, EmWqIpNameNatSyn emSyn) override;
-    uint16_t SetMainRoom(const char* szName) override;
-    const char* GetMainRoomName() override { return m_achMainRoom; }
-    uint16_t SetSysTime(const TWQTime& tTime) override;
-    uint16_t ReqSysTime() override;
-    const std::vector<TVgaInfo>& GetVgaInfoList() override { return m_vecVga; }
-    const TWQVgaMixInfo& GetVgaMixInfo() override { return m_tVgaMix; }
-    uint16_t SelDualInputPort(EmVgaType emType) override;
-    uint16_t SetDualInputPortName(const TVgaInfo& tInfo, uint32_t bDefault) override;
-    uint16_t SetNat(const TWQNatCfg& tCfg, EmWqIpNameNatSyn emSyn) override;
-    const TWQNatCfg& GetNatCfg() override { return m_tNat; }
-    uint16_t SetSleepInfo(const TCenDevSleepInfo& tInfo) override;
-    const TCenDevSleepInfo& GetSleepInfo() override { return m_tSleep; }
-    uint16_t AddNMServer(const TWQNMServerCfg& tCfg) override;
-    uint16_t ModifyNMServer(const TWQNMServerCfg& tCfg) override;
-    uint16_t DelNMServer(const TWQNMServerCfg& tCfg) override;
+    [[nodiscard]] uint16_t RegisterSip(const TWQSipRegistrarCfg& tCfg) override;
+    [[nodiscard]] uint16_t UnRegisterSip() override;
+    [[nodiscard]] const TWQSipRegistrarCfg& GetSipRegCfg() override { return m_tSipCfg; }
+    [[nodiscard]] const TWQEthnetInfo& GetEthnetInfo() override { return m_tEthnet; }
+    [[nodiscard]] uint16_t RegisterGk(const TWQGKCfg& tCfg) override;
+    [[nodiscard]] const TWQGKCfg& GetGkCfg() override { return m_tGkCfg; }
+    [[nodiscard]] uint16_t SetEthnet(const TWQEthnetInfo& tInfo, EmWqIpNameNatSyn emSyn) override;
+    [[nodiscard]] const TWQDovInfo& GetDovInfo() override { return m_tDovInfo; }
+    [[nodiscard]] const std::vector<std::string>& GetExtraList() override { return m_vecExtra; }
+    [[nodiscard]] uint16_t SetDovInfo(const TWQDovInfo& tInfo, uint8_t byOrigin,
+                                      EmWqIpNameNatSyn emSyn) override;
+    [[nodiscard]] uint16_t SetMainRoom(const char* szName) override;
+    [[nodiscard]] const char* GetMainRoomName() override { return m_achMainRoom; }
+    [[nodiscard]] uint16_t SetSysTime(const TWQTime& tTime) override;
+    [[nodiscard]] uint16_t ReqSysTime() override;
+    [[nodiscard]] const std::vector<TVgaInfo>& GetVgaInfoList() override { return m_vecVga; }
+    [[nodiscard]] const TWQVgaMixInfo& GetVgaMixInfo() override { return m_tVgaMix; }
+    [[nodiscard]] uint16_t SelDualInputPort(EmVgaType emType) override;
+    [[nodiscard]] uint16_t SetDualInputPortName(const TVgaInfo& tInfo, uint32_t bDefault) override;
+    [[nodiscard]] uint16_t SetNat(const TWQNatCfg& tCfg, EmWqIpNameNatSyn emSyn) override;
+    [[nodiscard]] const TWQNatCfg& GetNatCfg() override { return m_tNat; }
+    [[nodiscard]] uint16_t SetSleepInfo(const TCenDevSleepInfo& tInfo) override;
+    [[nodiscard]] const TCenDevSleepInfo& GetSleepInfo() override { return m_tSleep; }
+    [[nodiscard]] uint16_t AddNMServer(const TWQNMServerCfg& tCfg) override;
+    [[nodiscard]] uint16_t ModifyNMServer(const TWQNMServerCfg& tCfg) override;
+    [[nodiscard]] uint16_t DelNMServer(const TWQNMServerCfg& tCfg) override;
     std::vector<TWQNMServerCfg>& GetNMServerList(std::vector<TWQNMServerCfg>& out) override {
         out = m_vecNMServers;
         return out;
     }
-    uint16_t ReqRegInfo(EmGetRegInfoType emType) override;
-    const std::vector<TAddrEntryInfo>& GetDovRegList() override { return m_vecDovReg; }
-    const std::vector<TWQAlias>& GetQalRegList() override { return m_vecQalReg; }
-    uint16_t SetDataServerInfo(uint32_t dwIp) override;
-    const TWQDataConfInfo& GetDataConfInfo() override { return m_tDataConf; }
-    uint16_t SetVideoInfo(EmWQMtVideoPort emPort, uint8_t byId) override;
-    const std::map<uint8_t, EmWQMtVideoPort>& GetVideoPortMap() override { return m_mapVideo; }
-    const TWQVideoInfoTool& GetVideoInfoTool() override { return m_tVideoTool; }
-    const TPanCamInfo& GetPanCamInfo() override { return m_tPanCam; }
-    uint16_t SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) override;
-    uint16_t SelectPanCam(uint8_t byIndex) override;
-    uint32_t GetPanCamOpen() override { return m_bPanCamOpen; }
-    uint16_t PanCamPT(EmDirection emDir, EmZvAction emAction) override;
-    uint16_t PanCamZoom(EmZoom emZoom, EmZvAction emAction) override;
-    uint16_t PanCamBackLight(EmPanCamBright emBright, EmZvAction emAction) override;
-    uint16_t PanCamFocus(EmFocus emFocus, EmZvAction emAction) override;
-    uint16_t PanCamAutoFocus() override;
-    uint16_t PanCamSavePreset(uint8_t byId) override;
-    uint16_t PanCamPresetMove(uint8_t byId) override;
-    uint16_t PanCamPresetDelete(uint8_t byId) override;
-    uint16_t SetPanCamName(uint8_t byId, TPanCamName tName) override;
-    uint32_t GetVidCutLine() override { return m_bVidCutLine; }
-    uint16_t SetVidCutLine(uint32_t bOn) override;
-    uint16_t SetQtEncryptInfo(const TWqQtEncryptCfg& tCfg) override;
-    const TWqQtEncryptCfg& GetQtEncryptCfg() override { return m_tQtEncrypt; }
-    uint16_t SetNtpUsed(uint32_t bUsed) override;
-    uint16_t SetPasswordUpdateInfo(TWqPasswordUpdateInfo tInfo) override;
-    const TWqPasswordUpdateInfo& GetPasswordUpdateInfo() override { return m_tPwdUpdate; }
-    uint16_t SetSuperadmin(uint8_t byLockNumber, uint32_t dwLockTime) override;
-    const TWqSuperUser& GetSuperUser() override { return m_tSuperUser; }
-    uint16_t ClearSuperadmin() override;
-    uint16_t SetCloudPlatServerCfg(TWQCloudPlatServerCfg tCfg) override;
-    const TWQCloudPlatServerCfg& GetCloudPlatServerCfg() override { return m_tCloud; }
+    [[nodiscard]] uint16_t ReqRegInfo(EmGetRegInfoType emType) override;
+    [[nodiscard]] const std::vector<TAddrEntryInfo>& GetDovRegList() override {
+        return m_vecDovReg;
+    }
+    [[nodiscard]] const std::vector<TWQAlias>& GetQalRegList() override { return m_vecQalReg; }
+    [[nodiscard]] uint16_t SetDataServerInfo(uint32_t dwIp) override;
+    [[nodiscard]] const TWQDataConfInfo& GetDataConfInfo() override { return m_tDataConf; }
+    [[nodiscard]] uint16_t SetVideoInfo(EmWQMtVideoPort emPort, uint8_t byId) override;
+    [[nodiscard]] const std::map<uint8_t, EmWQMtVideoPort>& GetVideoPortMap() override {
+        return m_mapVideo;
+    }
+    [[nodiscard]] const TWQVideoInfoTool& GetVideoInfoTool() override { return m_tVideoTool; }
+    [[nodiscard]] const TPanCamInfo& GetPanCamInfo() override { return m_tPanCam; }
+    [[nodiscard]] uint16_t SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) override;
+    [[nodiscard]] uint16_t SelectPanCam(uint8_t byIndex) override;
+    [[nodiscard]] uint32_t GetPanCamOpen() override { return m_bPanCamOpen; }
+    [[nodiscard]] uint16_t PanCamPT(EmDirection emDir, EmZvAction emAction) override;
+    [[nodiscard]] uint16_t PanCamZoom(EmZoom emZoom, EmZvAction emAction) override;
+    [[nodiscard]] uint16_t PanCamBackLight(EmPanCamBright emBright, EmZvAction emAction) override;
+    [[nodiscard]] uint16_t PanCamFocus(EmFocus emFocus, EmZvAction emAction) override;
+    [[nodiscard]] uint16_t PanCamAutoFocus() override;
+    [[nodiscard]] uint16_t PanCamSavePreset(uint8_t byId) override;
+    [[nodiscard]] uint16_t PanCamPresetMove(uint8_t byId) override;
+    [[nodiscard]] uint16_t PanCamPresetDelete(uint8_t byId) override;
+    [[nodiscard]] uint16_t SetPanCamName(uint8_t byId, TPanCamName tName) override;
+    [[nodiscard]] uint32_t GetVidCutLine() override { return m_bVidCutLine; }
+    [[nodiscard]] uint16_t SetVidCutLine(uint32_t bOn) override;
+    [[nodiscard]] uint16_t SetQtEncryptInfo(const TWqQtEncryptCfg& tCfg) override;
+    [[nodiscard]] const TWqQtEncryptCfg& GetQtEncryptCfg() override { return m_tQtEncrypt; }
+    [[nodiscard]] uint16_t SetNtpUsed(uint32_t bUsed) override;
+    [[nodiscard]] uint16_t SetPasswordUpdateInfo(TWqPasswordUpdateInfo tInfo) override;
+    [[nodiscard]] const TWqPasswordUpdateInfo& GetPasswordUpdateInfo() override {
+        return m_tPwdUpdate;
+    }
+    [[nodiscard]] uint16_t SetSuperadmin(uint8_t byLockNumber, uint32_t dwLockTime) override;
+    [[nodiscard]] const TWqSuperUser& GetSuperUser() override { return m_tSuperUser; }
+    [[nodiscard]] uint16_t ClearSuperadmin() override;
+    [[nodiscard]] uint16_t SetCloudPlatServerCfg(TWQCloudPlatServerCfg tCfg) override;
+    [[nodiscard]] const TWQCloudPlatServerCfg& GetCloudPlatServerCfg() override { return m_tCloud; }
 
     // Beyond the interface, for the facade and the tests.
     EmZvModel GetModel() const { return m_emModel; }
-    EmVgaType GetDefaultVgaType() override { return m_emDefaultVga; }
-    EmVgaType GetCurrentVgaType() override { return m_emCurrentVga; }
+    [[nodiscard]] EmVgaType GetDefaultVgaType() override { return m_emDefaultVga; }
+    [[nodiscard]] EmVgaType GetCurrentVgaType() override { return m_emCurrentVga; }
     const TWQTime& GetTime() const { return m_tTime; }
     const TUCSipRegResult& GetGkRegResult() const { return m_tGkResult; }
     // The most servers the list keeps; further current-server notices are dropped.

@@ -21,37 +21,39 @@ class CZelConfigIF : public CQvxDispEvent {
 public:
     ~CZelConfigIF() override = default;
 
-    virtual uint16_t RegisterSip(const TWQSipRegistrarCfg& tCfg) = 0;
-    virtual uint16_t UnRegisterSip() = 0;
-    virtual const TWQSipRegistrarCfg& GetSipRegCfg() = 0;
-    virtual const TWQEthnetInfo& GetEthnetInfo() = 0;
-    virtual uint16_t RegisterGk(const TWQGKCfg& tCfg) = 0;
-    virtual const TWQGKCfg& GetGkCfg() = 0;
-    virtual uint16_t SetEthnet(const TWQEthnetInfo& tInfo, EmWqIpNameNatSyn emSyn) = 0;
-    virtual const TWQDovInfo& GetDovInfo() = 0;
+    [[nodiscard]] virtual uint16_t RegisterSip(const TWQSipRegistrarCfg& tCfg) = 0;
+    [[nodiscard]] virtual uint16_t UnRegisterSip() = 0;
+    [[nodiscard]] virtual const TWQSipRegistrarCfg& GetSipRegCfg() = 0;
+    [[nodiscard]] virtual const TWQEthnetInfo& GetEthnetInfo() = 0;
+    [[nodiscard]] virtual uint16_t RegisterGk(const TWQGKCfg& tCfg) = 0;
+    [[nodiscard]] virtual const TWQGKCfg& GetGkCfg() = 0;
+    [[nodiscard]] virtual uint16_t SetEthnet(const TWQEthnetInfo& tInfo,
+                                             EmWqIpNameNatSyn emSyn) = 0;
+    [[nodiscard]] virtual const TWQDovInfo& GetDovInfo() = 0;
     // Nothing fills it: the list stays empty.
-    virtual const std::vector<std::string>& GetExtraList() = 0;
-    virtual uint16_t SetDovInfo(const TWQDovInfo& tInfo, uint8_t byOrigin,
-                                EmWqIpNameNatSyn emSyn) = 0;
+    [[nodiscard]] virtual const std::vector<std::string>& GetExtraList() = 0;
+    [[nodiscard]] virtual uint16_t SetDovInfo(const TWQDovInfo& tInfo, uint8_t byOrigin,
+                                              EmWqIpNameNatSyn emSyn) = 0;
     // At most 64 characters of the name travel.
-    virtual uint16_t SetMainRoom(const char* szName) = 0;
-    virtual const char* GetMainRoomName() = 0;
-    virtual uint16_t SetSysTime(const TWQTime& tTime) = 0;
-    virtual uint16_t ReqSysTime() = 0;
-    virtual const std::vector<TVgaInfo>& GetVgaInfoList() = 0;
+    [[nodiscard]] virtual uint16_t SetMainRoom(const char* szName) = 0;
+    [[nodiscard]] virtual const char* GetMainRoomName() = 0;
+    [[nodiscard]] virtual uint16_t SetSysTime(const TWQTime& tTime) = 0;
+    [[nodiscard]] virtual uint16_t ReqSysTime() = 0;
+    [[nodiscard]] virtual const std::vector<TVgaInfo>& GetVgaInfoList() = 0;
     // The default and the current presentation input, as the input notifications last told.
-    virtual EmVgaType GetDefaultVgaType() = 0;
-    virtual EmVgaType GetCurrentVgaType() = 0;
-    virtual const TWQVgaMixInfo& GetVgaMixInfo() = 0;
-    virtual uint16_t SelDualInputPort(EmVgaType emType) = 0;
-    virtual uint16_t SetDualInputPortName(const TVgaInfo& tInfo, uint32_t bDefault) = 0;
-    virtual uint16_t SetNat(const TWQNatCfg& tCfg, EmWqIpNameNatSyn emSyn) = 0;
-    virtual const TWQNatCfg& GetNatCfg() = 0;
-    virtual uint16_t SetSleepInfo(const TCenDevSleepInfo& tInfo) = 0;
-    virtual const TCenDevSleepInfo& GetSleepInfo() = 0;
-    virtual uint16_t AddNMServer(const TWQNMServerCfg& tCfg) = 0;
-    virtual uint16_t ModifyNMServer(const TWQNMServerCfg& tCfg) = 0;
-    virtual uint16_t DelNMServer(const TWQNMServerCfg& tCfg) = 0;
+    [[nodiscard]] virtual EmVgaType GetDefaultVgaType() = 0;
+    [[nodiscard]] virtual EmVgaType GetCurrentVgaType() = 0;
+    [[nodiscard]] virtual const TWQVgaMixInfo& GetVgaMixInfo() = 0;
+    [[nodiscard]] virtual uint16_t SelDualInputPort(EmVgaType emType) = 0;
+    [[nodiscard]] virtual uint16_t SetDualInputPortName(const TVgaInfo& tInfo,
+                                                        uint32_t bDefault) = 0;
+    [[nodiscard]] virtual uint16_t SetNat(const TWQNatCfg& tCfg, EmWqIpNameNatSyn emSyn) = 0;
+    [[nodiscard]] virtual const TWQNatCfg& GetNatCfg() = 0;
+    [[nodiscard]] virtual uint16_t SetSleepInfo(const TCenDevSleepInfo& tInfo) = 0;
+    [[nodiscard]] virtual const TCenDevSleepInfo& GetSleepInfo() = 0;
+    [[nodiscard]] virtual uint16_t AddNMServer(const TWQNMServerCfg& tCfg) = 0;
+    [[nodiscard]] virtual uint16_t ModifyNMServer(const TWQNMServerCfg& tCfg) = 0;
+    [[nodiscard]] virtual uint16_t DelNMServer(const TWQNMServerCfg& tCfg) = 0;
     // Replaces the caller's list with a copy of the stored one and returns it.
     virtual std::vector<TWQNMServerCfg>& GetNMServerList(std::vector<TWQNMServerCfg>& out) = 0;
     // The rooms and servers registered with the terminal's registrar. ReqRegInfo asks for
@@ -59,37 +61,38 @@ public:
     // (2; empties nothing). The lists fill from the answer's pages;
     // UI_UPDATE_GLOBAL_ADDRBOOK tells that the room list is complete,
     // UI_REFRESH_CONFTEMP_LIST that the server list is.
-    virtual uint16_t ReqRegInfo(EmGetRegInfoType emType) = 0;
-    virtual const std::vector<TAddrEntryInfo>& GetDovRegList() = 0;
-    virtual const std::vector<TWQAlias>& GetQalRegList() = 0;
-    virtual uint16_t SetDataServerInfo(uint32_t dwIp) = 0;
-    virtual const TWQDataConfInfo& GetDataConfInfo() = 0;
-    virtual uint16_t SetVideoInfo(EmWQMtVideoPort emPort, uint8_t byId) = 0;
-    virtual const std::map<uint8_t, EmWQMtVideoPort>& GetVideoPortMap() = 0;
-    virtual const TWQVideoInfoTool& GetVideoInfoTool() = 0;
-    virtual const TPanCamInfo& GetPanCamInfo() = 0;
-    virtual uint16_t SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) = 0;
-    virtual uint16_t SelectPanCam(uint8_t byIndex) = 0;
-    virtual uint32_t GetPanCamOpen() = 0;
-    virtual uint16_t PanCamPT(EmDirection emDir, EmZvAction emAction) = 0;
-    virtual uint16_t PanCamZoom(EmZoom emZoom, EmZvAction emAction) = 0;
-    virtual uint16_t PanCamBackLight(EmPanCamBright emBright, EmZvAction emAction) = 0;
-    virtual uint16_t PanCamFocus(EmFocus emFocus, EmZvAction emAction) = 0;
-    virtual uint16_t PanCamAutoFocus() = 0;
-    virtual uint16_t PanCamSavePreset(uint8_t byId) = 0;
-    virtual uint16_t PanCamPresetMove(uint8_t byId) = 0;
-    virtual uint16_t PanCamPresetDelete(uint8_t byId) = 0;
-    virtual uint16_t SetPanCamName(uint8_t byId, TPanCamName tName) = 0;
-    virtual uint32_t GetVidCutLine() = 0;
-    virtual uint16_t SetVidCutLine(uint32_t bOn) = 0;
-    virtual uint16_t SetQtEncryptInfo(const TWqQtEncryptCfg& tCfg) = 0;
-    virtual const TWqQtEncryptCfg& GetQtEncryptCfg() = 0;
-    virtual uint16_t SetNtpUsed(uint32_t bUsed) = 0;
-    virtual uint16_t SetPasswordUpdateInfo(TWqPasswordUpdateInfo tInfo) = 0;
-    virtual const TWqPasswordUpdateInfo& GetPasswordUpdateInfo() = 0;
-    virtual uint16_t SetSuperadmin(uint8_t byLockNumber, uint32_t dwLockTime) = 0;
-    virtual const TWqSuperUser& GetSuperUser() = 0;
-    virtual uint16_t ClearSuperadmin() = 0;
-    virtual uint16_t SetCloudPlatServerCfg(TWQCloudPlatServerCfg tCfg) = 0;
-    virtual const TWQCloudPlatServerCfg& GetCloudPlatServerCfg() = 0;
+    [[nodiscard]] virtual uint16_t ReqRegInfo(EmGetRegInfoType emType) = 0;
+    [[nodiscard]] virtual const std::vector<TAddrEntryInfo>& GetDovRegList() = 0;
+    [[nodiscard]] virtual const std::vector<TWQAlias>& GetQalRegList() = 0;
+    [[nodiscard]] virtual uint16_t SetDataServerInfo(uint32_t dwIp) = 0;
+    [[nodiscard]] virtual const TWQDataConfInfo& GetDataConfInfo() = 0;
+    [[nodiscard]] virtual uint16_t SetVideoInfo(EmWQMtVideoPort emPort, uint8_t byId) = 0;
+    [[nodiscard]] virtual const std::map<uint8_t, EmWQMtVideoPort>& GetVideoPortMap() = 0;
+    [[nodiscard]] virtual const TWQVideoInfoTool& GetVideoInfoTool() = 0;
+    [[nodiscard]] virtual const TPanCamInfo& GetPanCamInfo() = 0;
+    [[nodiscard]] virtual uint16_t SetPanCamOpen(uint8_t byCamId, uint32_t bOpen) = 0;
+    [[nodiscard]] virtual uint16_t SelectPanCam(uint8_t byIndex) = 0;
+    [[nodiscard]] virtual uint32_t GetPanCamOpen() = 0;
+    [[nodiscard]] virtual uint16_t PanCamPT(EmDirection emDir, EmZvAction emAction) = 0;
+    [[nodiscard]] virtual uint16_t PanCamZoom(EmZoom emZoom, EmZvAction emAction) = 0;
+    [[nodiscard]] virtual uint16_t PanCamBackLight(EmPanCamBright emBright,
+                                                   EmZvAction emAction) = 0;
+    [[nodiscard]] virtual uint16_t PanCamFocus(EmFocus emFocus, EmZvAction emAction) = 0;
+    [[nodiscard]] virtual uint16_t PanCamAutoFocus() = 0;
+    [[nodiscard]] virtual uint16_t PanCamSavePreset(uint8_t byId) = 0;
+    [[nodiscard]] virtual uint16_t PanCamPresetMove(uint8_t byId) = 0;
+    [[nodiscard]] virtual uint16_t PanCamPresetDelete(uint8_t byId) = 0;
+    [[nodiscard]] virtual uint16_t SetPanCamName(uint8_t byId, TPanCamName tName) = 0;
+    [[nodiscard]] virtual uint32_t GetVidCutLine() = 0;
+    [[nodiscard]] virtual uint16_t SetVidCutLine(uint32_t bOn) = 0;
+    [[nodiscard]] virtual uint16_t SetQtEncryptInfo(const TWqQtEncryptCfg& tCfg) = 0;
+    [[nodiscard]] virtual const TWqQtEncryptCfg& GetQtEncryptCfg() = 0;
+    [[nodiscard]] virtual uint16_t SetNtpUsed(uint32_t bUsed) = 0;
+    [[nodiscard]] virtual uint16_t SetPasswordUpdateInfo(TWqPasswordUpdateInfo tInfo) = 0;
+    [[nodiscard]] virtual const TWqPasswordUpdateInfo& GetPasswordUpdateInfo() = 0;
+    [[nodiscard]] virtual uint16_t SetSuperadmin(uint8_t byLockNumber, uint32_t dwLockTime) = 0;
+    [[nodiscard]] virtual const TWqSuperUser& GetSuperUser() = 0;
+    [[nodiscard]] virtual uint16_t ClearSuperadmin() = 0;
+    [[nodiscard]] virtual uint16_t SetCloudPlatServerCfg(TWQCloudPlatServerCfg tCfg) = 0;
+    [[nodiscard]] virtual const TWQCloudPlatServerCfg& GetCloudPlatServerCfg() = 0;
 };

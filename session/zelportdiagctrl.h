@@ -23,56 +23,56 @@ public:
 
     void OnTimeOut(uint16_t /*wEvent*/) override {}
 
-    const TWqAudioPortInfo* GetAudioPortInfo() override { return m_atAudioPorts; }
-    uint16_t SetAudioPortInfoCmd(const TWqAudioPortInfo (&atInfo)[3]) override;
-    uint16_t DefaultAudioPortCmd(const TWqAudioPortInfo (&atInfo)[3]) override;
-    uint16_t ReqLostPacketInfo() override;
-    uint8_t GetLostPacketInfo() override { return m_byLostPacket; }
-    const TWQUpDownSpeedInfo& GetUpDownSpeed() override { return m_tUpDown; }
-    uint16_t SelAVMatrixProject(const TWQVgaMixInfo& tInfo) override;
-    const TWQVideoDiagInfo& GetVideoDiagInfo() override { return m_tDiag.tVideo; }
-    const TWQAudioDiagInfo& GetAudioDiagInfo() override { return m_tDiag.tAudio; }
-    uint16_t StopAVMatrixProjectReq() override;
-    const TWQNuboList& GetNuboList() override { return m_tNubo; }
-    uint16_t ReqNuboIpList() override;
-    uint16_t RebootDov() override;
-    uint16_t UpgradeDov(const TWQFTPFileInfo& tFile) override;
-    uint16_t RefreshDovTool() override;
-    uint16_t AudiotMixerCmd(const uint8_t (&abyMixer)[4]) override;
-    const uint8_t* GetAudioMixer() override { return m_abyMixer; }
-    uint16_t DefaultMixerCmd(const uint8_t (&abyMixer)[4]) override;
-    uint16_t AudioEqualizerCmd(const TWQEqualizer (&atEq)[3]) override;
-    const TWQEqualizer* GetAudioEqualizer() override { return m_atEqualizers; }
-    uint16_t DefaultEqCmd(const TWQEqualizer (&atEq)[3]) override;
-    uint16_t SetCallServerInfo(const TWQCallSerInfo& tInfo) override;
-    const TWQCallSerInfo& GetCallServerInfo() override { return m_tCallServer; }
-    uint16_t SetUpgradeServerInfo(const TWQUpgradeSer& tInfo) override;
-    const TWQUpgradeSer& GetUpgradeServerInfo() override { return m_tUpgradeServer; }
-    uint16_t SetBannerLogoCmd(uint32_t bShow, uint8_t byOrigin) override;
-    uint16_t SetVideoFormat(const TWQVidForamt& tFormat) override;
-    const TWQVidForamt& GetVideoFormat() override { return m_tVideoFormat; }
-    uint16_t SetDualVideoFormat(const TWQVidForamt& tFormat) override;
-    const TWQVidForamt& GetDualVideoFormat() override { return m_tDualVideoFormat; }
-    uint16_t SetCallRate(uint16_t wRate) override;
-    uint16_t GetCallRate() override { return m_wCallRate; }
-    uint16_t SetDualCallRate(uint16_t wRate) override;
-    uint16_t GetDualCallRate() override { return m_wDualCallRate; }
-    uint16_t SetConfPoll(const TWQPollInfo& tPoll) override;
-    const TWQPollInfo& GetConfPoll() override { return m_tPoll; }
-    uint16_t SetConfDis(uint32_t bDis) override;
-    const uint32_t& GetConfDis() override { return m_bConfDis; }
-    uint16_t SetAudioFormat(EmWqAudioFormat emFormat) override;
-    const EmWqAudioFormat& GetAudioFormat() override { return m_emAudioFormat; }
-    uint16_t GetEncryptInfo(TWqEncryptKey& out) override;
-    uint16_t SetEncryptInfo(const TWqEncryptKey& tKey) override;
-    const TWQLogoInfo& GetLogoInfo() override { return m_tLogos; }
-    const TWQBannerInfo& GetBannerInfo() override { return m_tBanners; }
-    uint16_t ShowLogo(const TWQLogo& tLogo) override;
-    uint16_t ShowBanner(const TWQBanner& tBanner) override;
-    uint16_t SetFtp(TWQFtpInfo tInfo) override;
+    [[nodiscard]] const TWqAudioPortInfo* GetAudioPortInfo() override { return m_atAudioPorts; }
+    [[nodiscard]] uint16_t SetAudioPortInfoCmd(const TWqAudioPortInfo (&atInfo)[3]) override;
+    [[nodiscard]] uint16_t DefaultAudioPortCmd(const TWqAudioPortInfo (&atInfo)[3]) override;
+    [[nodiscard]] uint16_t ReqLostPacketInfo() override;
+    [[nodiscard]] uint8_t GetLostPacketInfo() override { return m_byLostPacket; }
+    [[nodiscard]] const TWQUpDownSpeedInfo& GetUpDownSpeed() override { return m_tUpDown; }
+    [[nodiscard]] uint16_t SelAVMatrixProject(const TWQVgaMixInfo& tInfo) override;
+    [[nodiscard]] const TWQVideoDiagInfo& GetVideoDiagInfo() override { return m_tDiag.tVideo; }
+    [[nodiscard]] const TWQAudioDiagInfo& GetAudioDiagInfo() override { return m_tDiag.tAudio; }
+    [[nodiscard]] uint16_t StopAVMatrixProjectReq() override;
+    [[nodiscard]] const TWQNuboList& GetNuboList() override { return m_tNubo; }
+    [[nodiscard]] uint16_t ReqNuboIpList() override;
+    [[nodiscard]] uint16_t RebootDov() override;
+    [[nodiscard]] uint16_t UpgradeDov(const TWQFTPFileInfo& tFile) override;
+    [[nodiscard]] uint16_t RefreshDovTool() override;
+    [[nodiscard]] uint16_t AudiotMixerCmd(const uint8_t (&abyMixer)[4]) override;
+    [[nodiscard]] const uint8_t* GetAudioMixer() override { return m_abyMixer; }
+    [[nodiscard]] uint16_t DefaultMixerCmd(const uint8_t (&abyMixer)[4]) override;
+    [[nodiscard]] uint16_t AudioEqualizerCmd(const TWQEqualizer (&atEq)[3]) override;
+    [[nodiscard]] const TWQEqualizer* GetAudioEqualizer() override { return m_atEqualizers; }
+    [[nodiscard]] uint16_t DefaultEqCmd(const TWQEqualizer (&atEq)[3]) override;
+    [[nodiscard]] uint16_t SetCallServerInfo(const TWQCallSerInfo& tInfo) override;
+    [[nodiscard]] const TWQCallSerInfo& GetCallServerInfo() override { return m_tCallServer; }
+    [[nodiscard]] uint16_t SetUpgradeServerInfo(const TWQUpgradeSer& tInfo) override;
+    [[nodiscard]] const TWQUpgradeSer& GetUpgradeServerInfo() override { return m_tUpgradeServer; }
+    [[nodiscard]] uint16_t SetBannerLogoCmd(uint32_t bShow, uint8_t byOrigin) override;
+    [[nodiscard]] uint16_t SetVideoFormat(const TWQVidForamt& tFormat) override;
+    [[nodiscard]] const TWQVidForamt& GetVideoFormat() override { return m_tVideoFormat; }
+    [[nodiscard]] uint16_t SetDualVideoFormat(const TWQVidForamt& tFormat) override;
+    [[nodiscard]] const TWQVidForamt& GetDualVideoFormat() override { return m_tDualVideoFormat; }
+    [[nodiscard]] uint16_t SetCallRate(uint16_t wRate) override;
+    [[nodiscard]] uint16_t GetCallRate() override { return m_wCallRate; }
+    [[nodiscard]] uint16_t SetDualCallRate(uint16_t wRate) override;
+    [[nodiscard]] uint16_t GetDualCallRate() override { return m_wDualCallRate; }
+    [[nodiscard]] uint16_t SetConfPoll(const TWQPollInfo& tPoll) override;
+    [[nodiscard]] const TWQPollInfo& GetConfPoll() override { return m_tPoll; }
+    [[nodiscard]] uint16_t SetConfDis(uint32_t bDis) override;
+    [[nodiscard]] const uint32_t& GetConfDis() override { return m_bConfDis; }
+    [[nodiscard]] uint16_t SetAudioFormat(EmWqAudioFormat emFormat) override;
+    [[nodiscard]] const EmWqAudioFormat& GetAudioFormat() override { return m_emAudioFormat; }
+    [[nodiscard]] uint16_t GetEncryptInfo(TWqEncryptKey& out) override;
+    [[nodiscard]] uint16_t SetEncryptInfo(const TWqEncryptKey& tKey) override;
+    [[nodiscard]] const TWQLogoInfo& GetLogoInfo() override { return m_tLogos; }
+    [[nodiscard]] const TWQBannerInfo& GetBannerInfo() override { return m_tBanners; }
+    [[nodiscard]] uint16_t ShowLogo(const TWQLogo& tLogo) override;
+    [[nodiscard]] uint16_t ShowBanner(const TWQBanner& tBanner) override;
+    [[nodiscard]] uint16_t SetFtp(TWQFtpInfo tInfo) override;
     TWQFtpInfo& GetFtpInfo(TWQFtpInfo& out) override;
     TWQTelnetInfo& GetTelnetInfo(TWQTelnetInfo& out) override;
-    EmZvModel GetTerminalModel() override { return m_emModel; }
+    [[nodiscard]] EmZvModel GetTerminalModel() override { return m_emModel; }
 
 private:
     static const zeltable::TCmd s_atCmds[];

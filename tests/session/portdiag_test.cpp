@@ -377,7 +377,7 @@ std::vector<NoticeRow> NoticeRows() {
          UI_ENCRYPT_INFO_IND, 0, 0,
          [](D& c, const UiMsg*) {
              TWqEncryptKey k;
-             c.GetEncryptInfo(k);
+             EXPECT_EQ(0, c.GetEncryptInfo(k));
              EXPECT_EQ(k.byKey[0], 0);
          }},
         {"EncryptIndOk", ev_wqpSetEncryptInfo_Ind, RecHex(Key(0x30)) + flag(1), UI_ENCRYPT_INFO_IND,
@@ -390,7 +390,7 @@ std::vector<NoticeRow> NoticeRows() {
         {"EncryptNty", ev_wqpSetEncryptInfo_Nty, RecHex(Key(0x50)), UI_ENCRYPT_INFO_NTY, 0, 0,
          [](D& c, const UiMsg*) {
              TWqEncryptKey k;
-             c.GetEncryptInfo(k);
+             EXPECT_EQ(0, c.GetEncryptInfo(k));
              EXPECT_EQ(k.byKey[0], 0x50);
          }},
         {"TelnetNty", ev_ZvTelnetInfo_Nty, RecHex(Ftp(1, "tn", "tnpw-1")), 0, 0, 0,
@@ -469,13 +469,13 @@ TEST_F(PortDiagTest, CopiesAreTheCallersAndLinkBreakKeepsTheServices) {
     Notice(ev_wqpGetUpDownstreamRate_Nty, Bytes().u16(5).u16(6).hex());
     Settle();
     TWqEncryptKey key;
-    m_diagIf->GetEncryptInfo(key);
+    EXPECT_EQ(0, m_diagIf->GetEncryptInfo(key));
     key.byKey[0] = 0xEE;
     TWQFtpInfo ftp{};
     m_diagIf->GetFtpInfo(ftp).achUserName[0] = 'X';
     TWQTelnetInfo telnet{};
     m_diagIf->GetTelnetInfo(telnet).bOpen = 0;
-    m_diagIf->GetEncryptInfo(key);
+    EXPECT_EQ(0, m_diagIf->GetEncryptInfo(key));
     EXPECT_EQ(key.byKey[0], 0x10);
     EXPECT_STREQ(m_diagIf->GetFtpInfo(ftp).achUserName, "fu");
     EXPECT_EQ(m_diagIf->GetTelnetInfo(telnet).bOpen, 1);
@@ -496,7 +496,7 @@ TEST_F(PortDiagTest, CopiesAreTheCallersAndLinkBreakKeepsTheServices) {
     EXPECT_STREQ(m_diagIf->GetLogoInfo().tFirsLogoInfo.achLogoName, "");
     EXPECT_STREQ(m_diagIf->GetBannerInfo().tFirstBannerInfo.achBannerName, "");
     EXPECT_EQ(m_diagIf->GetTerminalModel(), 0);
-    m_diagIf->GetEncryptInfo(key);
+    EXPECT_EQ(0, m_diagIf->GetEncryptInfo(key));
     EXPECT_EQ(key.byKey[0], 0);
     // Kept: the audio format and the two services.
     EXPECT_EQ(m_diagIf->GetAudioFormat(), emWQAMpegAACLD);

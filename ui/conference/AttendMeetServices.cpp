@@ -34,6 +34,7 @@ void CAttendMeetServices::GetOrderConfList() {
 }
 
 void CAttendMeetServices::JoinConf(std::vector<TUrlJoinMt> vecMts) {
+    // The server's notices tell the page whether the terminals joined.
     (void)CCurlInterface::GetInstance()->JoinConf(std::move(vecMts));
 }
 

@@ -23,6 +23,7 @@ CUrlConfCtrlIF* CConfPollServices::ServerConfCtrl() {
 
 void CConfPollServices::StartConfPoll(const TUrlConfMtId& conf, uint16_t wMode, uint16_t wNum,
                                       uint16_t wKeepTime, std::vector<std::string> members) {
+    // The server's notices tell the page whether the poll started.
     (void)CCurlInterface::GetInstance()->StartConfPoll(conf, wMode, wNum, wKeepTime,
                                                        std::move(members));
 }

@@ -36,6 +36,7 @@ std::vector<TUrlMtInfo> CVideoMixServices::GetConfMtList() {
 }
 
 void CVideoMixServices::FindStartConf(TUrlConfInfo& out, const std::string& strConfId) {
+    // The facade answers 0 either way; a conference not in the list leaves out as it was.
     (void)CCurlInterface::GetInstance()->FindStartConf(&out, strConfId);
 }
 
@@ -50,14 +51,17 @@ std::vector<TUrlConfInfo> CVideoMixServices::GetStartConfs() {
 }
 
 void CVideoMixServices::StartConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr) {
+    // The server's notices tell the page how the discussion changed.
     (void)CCurlInterface::GetInstance()->StartConfMxrs(tConf, tMxr);
 }
 
 void CVideoMixServices::ChangeConfMxrs(const TUrlConfMtId& tConf, const TUrlMxrInfo& tMxr) {
+    // The server's notices tell the page how the discussion changed.
     (void)CCurlInterface::GetInstance()->ChangeConfMxrs(tConf, tMxr);
 }
 
 void CVideoMixServices::EndConfMxrs(const TUrlConfMtId& tConf) {
+    // The server's notices tell the page how the discussion changed.
     (void)CCurlInterface::GetInstance()->EndConfMxrs(tConf);
 }
 
