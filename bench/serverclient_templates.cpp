@@ -114,7 +114,10 @@ void BM_PersonalList(benchmark::State& state) {
     const int wDone = n == 0 ? 0 : 1;
     for (auto _ : state) {
         road->lastListW = -1;
-        road->temp->GetPersonTemp();
+        if (road->temp->GetPersonTemp() != 0) {
+            state.SkipWithError("the read was not posted");
+            break;
+        }
         while (road->lastListW != wDone) win32::PumpUntilIdle();
         const std::vector<TUrlPersonTemp> copy = road->temp->GetPersonTempList();
         if (static_cast<int>(copy.size()) != n) state.SkipWithError("list incomplete");
