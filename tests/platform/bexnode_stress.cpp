@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bex_stream.h"
+#include "tests/common/child_process.h"
 #include "tests/common/peer_process.h"
 #include "platform/bex.h"
 #include "platform/bexnode.h"
