@@ -21,6 +21,7 @@
 #include "protocol/msgprint.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/child_process.h"
 #include "tests/common/peer_process.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "tests/ui/pagebench/PageBench.h"

@@ -21,6 +21,7 @@
 #include "protocol/uimsgid.h"
 #include "session/ftpctrl.h"
 #include "tests/app/appframe_util.h"
+#include "tests/common/child_process.h"
 #include "tests/common/peer_process.h"
 #include "tests/common/silent_server.h"
 #include "tests/ui/pagebench/FakePageServices.h"
