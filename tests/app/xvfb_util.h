@@ -115,6 +115,12 @@ inline int CountPixels(const Frame& f, int left, int top, int right, int bottom,
     return n;
 }
 
+// The main frame's "返回" at the left of the title bar: shown over every page, never over the
+// overview (whose screen rows have the colour of many pages' tiles and rows).
+inline bool TitleBackShown(const Frame& f) {
+    return CountPixels(f, 24, 14, 144, 62, [](uint32_t p) { return p == 0x2E7BD6; }) > 600;
+}
+
 // Centres of the login controls on the design screen, from skin/zel.xml: the title bar is 79
 // high, the page's two stretching spacers share what the title, the 48 gap and the 640 card
 // leave, the card is 640 wide in the middle with a 48,40 inset and 20 between its children.

@@ -43,8 +43,9 @@ bool White(uint32_t p) {
 }
 // The logo tab: three screen rows in the list at the left.
 bool ScreenRowsShown(const Frame& f) {
-    return CountPixels(f, 80, kRowsTop, 500, kRowsTop + 340,
-                       [](uint32_t p) { return Near(p, 0x22364D); }) > 3 * 300 * 60 / 4;
+    return TitleBackShown(f) && CountPixels(f, 80, kRowsTop, 500, kRowsTop + 340, [](uint32_t p) {
+                                    return Near(p, 0x22364D);
+                                }) > 3 * 300 * 60 / 4;
 }
 // Edit mode: the name row's field is a white box.
 bool EditFieldsShown(const Frame& f) {
@@ -92,7 +93,8 @@ TEST_F(LocalRoomCfgOnXvfb, LogoTabEditModeAndTheGatewayQuestion) {
 
     ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY,
                            [](const Frame& f) {
-                               return CountPixels(f, 160, 175, 640, 535, [](uint32_t p) {
+                               return TitleBackShown(f) &&
+                                      CountPixels(f, 160, 175, 640, 535, [](uint32_t p) {
                                           return Near(p, 0x24364C);
                                       }) > 10000;
                            }))
@@ -101,7 +103,8 @@ TEST_F(LocalRoomCfgOnXvfb, LogoTabEditModeAndTheGatewayQuestion) {
         << "no logo tab with its screens; saved as " << Shot("logo");
     Shot("logo");
 
-    ASSERT_TRUE(ClickUntil(kParamTabX, kTabY, [](const Frame& f) { return !ScreenRowsShown(f); }))
+    ASSERT_TRUE(ClickUntil(kParamTabX, kTabY,
+                           [](const Frame& f) { return TitleBackShown(f) && !ScreenRowsShown(f); }))
         << "no parameter tab; saved as " << Shot("param");
     Shot("param");
     ASSERT_TRUE(ClickUntil(960, kButtonsY, EditFieldsShown))

@@ -60,7 +60,8 @@ int TextWidth(const Frame& f, int left, int top, int right, int bottom) {
 // The main menu's entry tiles.
 bool MenuShown(const Frame& f) {
     auto tile = [](uint32_t p) { return NearColour(p, 0x24364C); };
-    return CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8;
+    return TitleBackShown(f) &&
+           CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8;
 }
 // The log's first row: its band with a text of eight characters of 26 pixels ("登录云服务器成功").
 bool LoginLogged(const Frame& f) {

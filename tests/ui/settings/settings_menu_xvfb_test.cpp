@@ -37,7 +37,8 @@ constexpr int kSecondsLeft = 120 + 300 + 20 + 64 + 20 + 16 + 20 + 64 + 20 + 16 +
 // The six entry tiles of the menu, in both rows (counts are of the half-size screen's pixels).
 bool MenuShown(const Frame& f) {
     auto tile = [](uint32_t p) { return NearColour(p, 0x24364C); };
-    return CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8 &&
+    return TitleBackShown(f) &&
+           CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8 &&
            CountPixels(f, 160, kTitle + 520, 1760, kTitle + 880, tile) > 3 * 480 * 360 / 8;
 }
 // The server settings: the page's background over the menu's place, the grey captions.
