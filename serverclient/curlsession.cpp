@@ -38,6 +38,8 @@ CurlSession::CurlSession() {
 }
 
 CurlSession::~CurlSession() {
+    // Waits for a message "CurlLib" is handling with the controllers (a request ends within its
+    // time-out); later messages find no driver.
     if (GetUrlMsgDriver() == this) SetUrlMsgDriver(nullptr);
     delete m_pAddrCtrl;
     delete m_pConfTemp;

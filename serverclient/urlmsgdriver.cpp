@@ -1,7 +1,9 @@
 #include "serverclient/urlmsgdriver.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "platform/bexpost.h"
@@ -9,12 +11,25 @@
 #include "protocol/qvxdispevent.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/urlevents.h"
+#include "win32/window.h"
 
 namespace {
 
 std::atomic<CUrlMsgDriver*> g_pDriver{nullptr};
 std::atomic<CUrlMsgHandler*> g_pHandler{nullptr};
 thread_local bool t_bDispatching = false;
+// Held while one message is handed to the driver's controllers and while the driver changes:
+// a session taken down on another thread waits until its controllers are out of use (a request
+// under way ends within its time-out).
+std::timed_mutex g_driverInUse;
+
+// The UI messages other threads have sent to this one are answered: a handler may be waiting
+// for one of them while this thread waits for the handler.
+void AnswerSentMessages() {
+    win32::MSG msg{};
+    // Whether a posted message waits does not matter here: nothing is removed.
+    (void)win32::PeekMessage(&msg, nullptr, 0, 0, win32::PM_NOREMOVE);
+}
 
 constexpr uint32_t kPostTimeoutMs = 2000;
 constexpr uint32_t kUrlSrcIID = MAKEIID(0, INST_BY_ALIAS);
@@ -150,6 +165,13 @@ size_t CUrlMsgHandler::QueuedCount() {
 // ---- dispatch ------------------------------------------------------------------------------
 
 void SetUrlMsgDriver(CUrlMsgDriver* pDriver) {
+    // A handler that changes the driver holds the lock already.
+    if (t_bDispatching) {
+        g_pDriver.store(pDriver);
+        return;
+    }
+    std::unique_lock<std::timed_mutex> guard(g_driverInUse, std::defer_lock);
+    while (!guard.try_lock_for(std::chrono::milliseconds(1))) AnswerSentMessages();
     g_pDriver.store(pDriver);
 }
 
@@ -176,6 +198,7 @@ void DispatchUrlMsgs() {
             TRecvMsg msg = std::move(local.front());
             local.pop_front();
             msg.tHead.content = msg.abyBody.empty() ? nullptr : msg.abyBody.data();
+            std::lock_guard<std::timed_mutex> guard(g_driverInUse);
             CUrlMsgDriver* driver = g_pDriver.load();
             if (driver == nullptr) continue;
             DispatchOne(driver->GetDispatchers(), msg.tHead);

@@ -97,6 +97,7 @@ using CUrlLibApp = zTemplate<CUrlMsgHandler, 1, CUrlAppBase, 0>;
 CUrlLibApp& UrlLibApp();
 
 // The driver DispatchUrlMsgs hands messages to (the session sets it before "CurlLib" exists).
+// Setting it waits until no message is being handed to the previous driver's controllers.
 void SetUrlMsgDriver(CUrlMsgDriver* pDriver);
 CUrlMsgDriver* GetUrlMsgDriver();
 

@@ -152,6 +152,53 @@ TEST_F(CurlSessionTest, MessagesFromAnotherNodeAreDropped) {
     EXPECT_EQ(seen[0].event, ev_Url_GetStartConfList);
 }
 
+TEST_F(CurlSessionTest, TakingTheSessionDownWaitsForTheHandlerAtWork) {
+    // The platform keeps running, as in the console, where the session ends before it.
+    Open();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> deleted{false};
+    std::atomic<bool> stillWhole{false};
+    Record(ev_Url_GetOrderConfList, [&](CMessage*) {
+        entered = true;
+        while (!released) std::this_thread::yield();
+        // The controller whose handler this is must still be whole.
+        stillWhole = !deleted;
+    });
+    ASSERT_EQ(m_conf->GetOrderConfList(), 0);
+    ASSERT_TRUE(bextest::WaitUntil([&] { return entered.load(); }, zel_test::kDeadlineMs));
+    std::thread down([&] {
+        delete m_session;
+        deleted = true;
+    });
+    // Nothing may end the session while the handler runs.
+    EXPECT_FALSE(bextest::WaitUntil([&] { return deleted.load(); }, 200));
+    released = true;
+    down.join();
+    m_session = nullptr;
+    EXPECT_TRUE(stillWhole);
+}
+
+TEST_F(CurlSessionTest, AHandlerWaitingForTheUiThreadDoesNotHoldUpItsTeardown) {
+    Open();
+    constexpr uint32_t kAnswerMe = 0x950;
+    std::atomic<bool> entered{false};
+    std::atomic<win32::LRESULT> answered{-1};
+    // The handler sends the UI a message, as the controllers' answers do, and waits for it to be
+    // taken on the UI thread, which at that moment is taking the session down.
+    Record(ev_Url_GetOrderConfList, [&](CMessage*) {
+        entered = true;
+        answered = win32::SendMessage(m_hWnd, kAnswerMe, 7, 0);
+    });
+    ASSERT_EQ(m_conf->GetOrderConfList(), 0);
+    ASSERT_TRUE(bextest::WaitUntil([&] { return entered.load(); }, zel_test::kDeadlineMs));
+    delete m_session;
+    m_session = nullptr;
+    EXPECT_EQ(answered, 0);
+    ASSERT_EQ(Ui(kAnswerMe).size(), 1u);
+    EXPECT_EQ(Ui(kAnswerMe)[0].wParam, 7u);
+}
+
 TEST_F(CurlSessionTest, AThrowingHandlerDoesNotStopTheDispatch) {
     Open();
     m_conf->RegisterHandler(ev_Url_GetOrderConfList,
