@@ -66,13 +66,15 @@ void WipeFtpInfo(TWQFtpInfo& tInfo) {
 
 void CTerminalFtpServices::GetFtpInfo(TWQFtpInfo& tOut) {
     QvxZeroRecord(tOut);
-    CZelPortDiagCtrlIF* pDiag = m_pFacade == nullptr ? nullptr : m_pFacade->GetPortDiagCtrlIF();
+    CCommonInterface* pFacade = CCommonInterface::GetInstance();
+    CZelPortDiagCtrlIF* pDiag = pFacade == nullptr ? nullptr : pFacade->GetPortDiagCtrlIF();
     // Without the record the zeroed one stands for no FTP settings.
     if (pDiag != nullptr) (void)pDiag->GetFtpInfo(tOut);
 }
 
 void CTerminalFtpServices::SetFtp(const TWQFtpInfo& tInfo) {
-    CZelPortDiagCtrlIF* pDiag = m_pFacade == nullptr ? nullptr : m_pFacade->GetPortDiagCtrlIF();
+    CCommonInterface* pFacade = CCommonInterface::GetInstance();
+    CZelPortDiagCtrlIF* pDiag = pFacade == nullptr ? nullptr : pFacade->GetPortDiagCtrlIF();
     // The answer comes back as UI_SET_ZV_FTP_RSP; a refused post leaves the page waiting
     // as a lost answer would.
     if (pDiag != nullptr) (void)pDiag->SetFtp(tInfo);
@@ -80,7 +82,8 @@ void CTerminalFtpServices::SetFtp(const TWQFtpInfo& tInfo) {
 
 uint32_t CTerminalFtpServices::GetLoginIP() {
     uint32_t dwIp = 0;
-    if (m_pFacade != nullptr) (void)m_pFacade->GetLoginIP(dwIp);  // 0 without a session
+    CCommonInterface* pFacade = CCommonInterface::GetInstance();
+    if (pFacade != nullptr) (void)pFacade->GetLoginIP(dwIp);  // 0 without a session
     return dwIp;
 }
 

@@ -55,17 +55,14 @@ public:
     virtual uint32_t GetLoginIP() = 0;
 };
 
-// The console's: the facade's diagnostics controller and session.
+// The console's: the facade's diagnostics controller and session. The facade is looked up at
+// each call, so that the pages' shared services, which last as long as the process, never hold
+// one that has ended.
 class CTerminalFtpServices : public ITerminalFtpServices {
 public:
-    // The facade is not owned and outlives this object.
-    explicit CTerminalFtpServices(CCommonInterface* pFacade) : m_pFacade(pFacade) {}
     void GetFtpInfo(TWQFtpInfo& tOut) override;
     void SetFtp(const TWQFtpInfo& tInfo) override;
     uint32_t GetLoginIP() override;
-
-private:
-    CCommonInterface* m_pFacade;
 };
 
 // One page's request to open the terminal's FTP server.

@@ -104,7 +104,7 @@ public:
     const TWQZvList* GetRoomList() override { return nullptr; }
     uint16_t LoginIns(uint8_t) override { return 0; }
     uint32_t GetLocalIP() override { return 0; }
-    uint32_t GetLoginIP() override { return 0; }
+    uint32_t GetLoginIP() override { return m_dwLoginIp; }
     uint16_t GetLoginInfo(TDovLoginInfo&) override { return 0; }
     uint16_t ConnectNubo(uint32_t, uint32_t, uint32_t) override { return 0; }
     uint16_t NotifySysNameChanged() override { return 0; }
@@ -128,6 +128,7 @@ public:
     CZelConfCtrlIF* m_pConfCtrl = nullptr;
     CQemConfCtrlIF* m_pQemConfCtrl = nullptr;
     CZelAddrbookIF* m_pAddrbook = nullptr;
+    uint32_t m_dwLoginIp = 0;
 };
 
 }  // namespace facadetest

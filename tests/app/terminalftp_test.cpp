@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/CommonInterface.h"
 #include "app/zelApp.h"
 #include "protocol/qvxrecordutil.h"
+#include "tests/app/facade_addrbook_fakes.h"
 #include "tests/common/peer_process.h"
 #include "tests/session/ftp_test_util.h"
 
@@ -144,6 +146,29 @@ TEST_F(TerminalFtpTransfer, AClosedServerIsReportedAndTheClientNotGivenTheAccoun
                                 CFtpCtrl::kTypeBinary, kTerminalFtpAgent, FALSE));
     EXPECT_NE(WaitDone(), 0u);
     m_ftp->Close();
+}
+
+// The pages' shared services last as long as the process: they reach the facade of the moment
+// and never one that has ended.
+TEST(TerminalFtp, TheConsolesServicesFollowTheFacadeOfTheMoment) {
+    CTerminalFtpServices services;
+    EXPECT_EQ(services.GetLoginIP(), 0u);
+    facadetest::FakeSession first;
+    first.m_dwLoginIp = 0x7F000011;
+    facadetest::FakeSession second;
+    second.m_dwLoginIp = 0x7F000022;
+    {
+        CCommonInterface facade;
+        facade.AttachSession(&first);
+        EXPECT_EQ(services.GetLoginIP(), 0x7F000011u);
+    }
+    EXPECT_EQ(services.GetLoginIP(), 0u);
+    CCommonInterface facade;
+    facade.AttachSession(&second);
+    EXPECT_EQ(services.GetLoginIP(), 0x7F000022u);
+    TWQFtpInfo tInfo;
+    services.GetFtpInfo(tInfo);  // no diagnostics controller: the zeroed record
+    EXPECT_EQ(tInfo.bOpen, 0);
 }
 
 TEST(TerminalFtp, WipeClearsTheAccount) {

@@ -622,8 +622,6 @@ CZelCenterCtrlIF* CCenterCtrlServices::GetCenterCtrlIF() {
     return CCommonInterface::GetInstance()->GetCenterCtrlIF();
 }
 
-CCenterCtrlServices::CCenterCtrlServices() : m_ftp(CCommonInterface::GetInstance()) {}
-
 CZelConfigIF* CCenterCtrlServices::GetConfigIF() {
     return CCommonInterface::GetInstance()->GetConfigIF();
 }

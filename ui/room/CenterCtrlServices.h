@@ -32,7 +32,6 @@ public:
 
 class CCenterCtrlServices : public CPageServices<ICenterCtrlServices> {
 public:
-    CCenterCtrlServices();
     CZelCenterCtrlIF* GetCenterCtrlIF() override;
     CZelConfCtrlIF* GetConfCtrlIF() override;
     CZelConfigIF* GetConfigIF() override;

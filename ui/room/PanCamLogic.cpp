@@ -370,8 +370,6 @@ bool CPanCamLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 
 // ---- the console's services ----
 
-CPanCamServices::CPanCamServices() : m_ftp(CCommonInterface::GetInstance()) {}
-
 CZelConfigIF* CPanCamServices::GetConfigIF() {
     return CCommonInterface::GetInstance()->GetConfigIF();
 }

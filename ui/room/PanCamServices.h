@@ -32,7 +32,6 @@ public:
 
 class CPanCamServices : public CPageServices<IPanCamServices> {
 public:
-    CPanCamServices();
     CZelConfigIF* GetConfigIF() override;
     CZelCenterCtrlIF* GetCenterCtrlIF() override;
     bool IsInConf() override;

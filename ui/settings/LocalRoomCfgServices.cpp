@@ -31,15 +31,15 @@ CZelPortDiagCtrlIF* Diag() {
 }  // namespace
 
 void CLocalRoomCfgServices::GetFtpInfo(TWQFtpInfo& tOut) {
-    CTerminalFtpServices(CCommonInterface::GetInstance()).GetFtpInfo(tOut);
+    CTerminalFtpServices().GetFtpInfo(tOut);
 }
 
 void CLocalRoomCfgServices::SetFtp(const TWQFtpInfo& tInfo) {
-    CTerminalFtpServices(CCommonInterface::GetInstance()).SetFtp(tInfo);
+    CTerminalFtpServices().SetFtp(tInfo);
 }
 
 uint32_t CLocalRoomCfgServices::GetLoginIP() {
-    return CTerminalFtpServices(CCommonInterface::GetInstance()).GetLoginIP();
+    return CTerminalFtpServices().GetLoginIP();
 }
 
 bool CLocalRoomCfgServices::IsInConference() {
