@@ -50,6 +50,9 @@ public:
         m_port = line.substr(line.rfind(' ') + 1);
     }
     std::string Addr() const { return "127.0.0.1:" + m_port; }
+    // Holds the server still (requests wait unanswered) and lets it go on.
+    void Pause() { m_peer->Pause(); }
+    void Resume() { m_peer->Resume(); }
     std::string Url(const std::string& path) const { return "http://" + Addr() + path; }
 
     // Every request the server got (JSON array of objects).

@@ -151,8 +151,11 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithARoomAddedStartsAndTheRoomEn
     Click(m_page, AppFrame::FindControl(m_page, L"BtnOKAdd"));
     EXPECT_EQ(AppFrame::GetControlText(m_page, L"lbNumer"), L"2个");
 
+    // The server is held while the page is looked at: its answer would end the wait.
+    m_fake.Pause();
     Click(m_page, AppFrame::FindControl(m_page, L"BtnCall"));
     EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
+    m_fake.Resume();
     ASSERT_TRUE(PumpUntil([this] { return !m_fake.Requests("/api/v1/mc/confs").empty(); },
                           zel_test::kDeadlineMs));
     std::vector<Json::Value> creations = m_fake.Requests("/api/v1/mc/confs");
