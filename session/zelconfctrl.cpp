@@ -86,48 +86,46 @@ using zeltable::Const;
 using zeltable::Field16;
 using zeltable::Field32;
 using zeltable::Field8;
+using zeltable::kWholeBody;
+using zeltable::Notice;
+using zeltable::Relay;
 }  // namespace
 
-// A notice that only reaches the pages: its UI message with wParam and lParam, and the trace
-// formatted with the two.
-#define ZEL_RELAY(event, ui, w, l, fmt)                                                       \
-    {                                                                                         \
-        .wEvent = event, .dwUiMsg = ui, .tW = w, .tL = l, .szTrace = fmt, .atTrace = { w, l } \
-    }
-
-const zeltable::TNotice<CZelConfCtrl> CZelConfCtrl::s_atRelays[] = {
-    ZEL_RELAY(ev_WqpStartDual_Ind, UI_DOV_DUAL_RSP, Const(1), Field32(0),
-              "bStart: %d, emResult: %d "),
-    ZEL_RELAY(ev_WqpStopDual_Ind, UI_DOV_DUAL_RSP, Const(0), Field32(0),
-              "bStart: %d, emResult: %d "),
-    ZEL_RELAY(ev_ZvStartPoll_Ind, UI_START_POLL_RSP, Const(1), Field32(0),
-              "bStart: %d, emResult: %d "),
-    ZEL_RELAY(ev_ZvStopPoll_Ind, UI_START_POLL_RSP, Const(0), Field32(0),
-              "bStart: %d, emResult: %d "),
-    ZEL_RELAY(ev_WqpSelDualView_Ind, UI_SEL_DUAL_VIEW_RSP, Field16(0), Field32(2),
-              "scrnID: %d, result: %d"),
-    ZEL_RELAY(ev_WqpCancelSelDualView_Ind, UI_CANCEL_DUAL_VIEW_RSP, Field16(0), Field32(2),
-              "scrnID:%d, result: %d"),
-    ZEL_RELAY(ev_ZvViewLocal_Ind, UI_SEL_LOCAL_RSP, Field8(0), Field32(1),
-              "Screen: %d, errorCode: %d"),
-    ZEL_RELAY(ev_ZvCancelViewLocal_Ind, UI_CANCEL_SEL_LOCAL_RSP, Field8(0), Field32(1),
-              "Screen: %d, errorCode: %d"),
-    ZEL_RELAY(ev_wqZvRoomDualOffline_Nty, UI_DUAL_OFFLINE_NTY, Const(0), Const(0), ""),
-    ZEL_RELAY(ev_WqpDualRcvInterrupt_Nty, UI_DUAL_RCV_INTERRUPT_NTY, Field32(0), Const(0),
-              "reason:%d"),
-    ZEL_RELAY(ev_WqSrcOffLine_Nty, UI_SRC_OFFLINE_NTY, Const(0), Field8(0),
-              "wParam:%d, SrcIndex:%d"),
-    ZEL_RELAY(ev_ZvViewLocalPIP_Ind, UI_PIP_IND, Field8(0), Field32(1), "byScrnID:%d, emResult:%d"),
-    ZEL_RELAY(ev_ZvSelTVSView_Ind, UI_SEL_TVS_VIEW_RSP, Field8(0), Field32(1),
-              "Screen: %d, bSuccess: %d"),
-    ZEL_RELAY(ev_ZvCancelSelTVSView_Ind, UI_CANCEL_SEL_TVS_VIEW_RSP, Field8(0), Field32(1),
-              "Screen: %d, bSuccess: %d"),
-    ZEL_RELAY(ev_wqpSndKeyFrame_Req, UI_DOV_SEND_KEY_FRAME_REQ, Field16(0), Const(0), "wPos: %d"),
-    ZEL_RELAY(ev_ZvSetDesktopMicInfo_Nty, UI_ZV_DESKTOP_MIC_INFO_NTY, Field32(0), Const(0),
-              "bState:%d"),
+// The notices that only reach the pages.
+constinit const zeltable::TNotice<CZelConfCtrl> CZelConfCtrl::s_atRelays[] = {
+    Notice(ev_WqpStartDual_Ind, kWholeBody,
+           Relay(UI_DOV_DUAL_RSP, Const(1), Field32(0), "bStart: %d, emResult: %d ")),
+    Notice(ev_WqpStopDual_Ind, kWholeBody,
+           Relay(UI_DOV_DUAL_RSP, Const(0), Field32(0), "bStart: %d, emResult: %d ")),
+    Notice(ev_ZvStartPoll_Ind, kWholeBody,
+           Relay(UI_START_POLL_RSP, Const(1), Field32(0), "bStart: %d, emResult: %d ")),
+    Notice(ev_ZvStopPoll_Ind, kWholeBody,
+           Relay(UI_START_POLL_RSP, Const(0), Field32(0), "bStart: %d, emResult: %d ")),
+    Notice(ev_WqpSelDualView_Ind, kWholeBody,
+           Relay(UI_SEL_DUAL_VIEW_RSP, Field16(0), Field32(2), "scrnID: %d, result: %d")),
+    Notice(ev_WqpCancelSelDualView_Ind, kWholeBody,
+           Relay(UI_CANCEL_DUAL_VIEW_RSP, Field16(0), Field32(2), "scrnID:%d, result: %d")),
+    Notice(ev_ZvViewLocal_Ind, kWholeBody,
+           Relay(UI_SEL_LOCAL_RSP, Field8(0), Field32(1), "Screen: %d, errorCode: %d")),
+    Notice(ev_ZvCancelViewLocal_Ind, kWholeBody,
+           Relay(UI_CANCEL_SEL_LOCAL_RSP, Field8(0), Field32(1), "Screen: %d, errorCode: %d")),
+    Notice(ev_wqZvRoomDualOffline_Nty, kWholeBody,
+           Relay(UI_DUAL_OFFLINE_NTY, Const(0), Const(0), "")),
+    Notice(ev_WqpDualRcvInterrupt_Nty, kWholeBody,
+           Relay(UI_DUAL_RCV_INTERRUPT_NTY, Field32(0), Const(0), "reason:%d")),
+    Notice(ev_WqSrcOffLine_Nty, kWholeBody,
+           Relay(UI_SRC_OFFLINE_NTY, Const(0), Field8(0), "wParam:%d, SrcIndex:%d")),
+    Notice(ev_ZvViewLocalPIP_Ind, kWholeBody,
+           Relay(UI_PIP_IND, Field8(0), Field32(1), "byScrnID:%d, emResult:%d")),
+    Notice(ev_ZvSelTVSView_Ind, kWholeBody,
+           Relay(UI_SEL_TVS_VIEW_RSP, Field8(0), Field32(1), "Screen: %d, bSuccess: %d")),
+    Notice(ev_ZvCancelSelTVSView_Ind, kWholeBody,
+           Relay(UI_CANCEL_SEL_TVS_VIEW_RSP, Field8(0), Field32(1), "Screen: %d, bSuccess: %d")),
+    Notice(ev_wqpSndKeyFrame_Req, kWholeBody,
+           Relay(UI_DOV_SEND_KEY_FRAME_REQ, Field16(0), Const(0), "wPos: %d")),
+    Notice(ev_ZvSetDesktopMicInfo_Nty, kWholeBody,
+           Relay(UI_ZV_DESKTOP_MIC_INFO_NTY, Field32(0), Const(0), "bState:%d")),
 };
-
-#undef ZEL_RELAY
 
 TWQDovConfStatus CZelConfCtrl::InitialConfStatus() {
     TWQDovConfStatus t{};

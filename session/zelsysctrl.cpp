@@ -233,8 +233,36 @@ struct zeltable::TRowCode<CZelSysCtrl> {
         TZvCameraCfg* p = c.CurCamera();
         return p != nullptr ? &(p->*pField) : nullptr;
     }
+    // A field of the current camera from the body at wOff.
+    template <auto pField>
+    static constexpr TStorePart<C> CameraField(uint16_t wOff = 0) {
+        return Store(Camera<pField>, kSizeOf<pField>, wOff);
+    }
     // The row's own trace, which says so when no camera could take its value.
     static void TraceCamera(uint16_t ev, uint8_t k, TBody& b, C& c);
+    static constexpr TTraceFnPart<C> kCameraTrace = TraceBy(TraceCamera, kRecv);
+    // A camera indication: the value of the field's size and the success flag after it. The
+    // value is stored into the current camera's field whatever the flag says, the page gets the
+    // flag as lParam, the trace line both.
+    struct TCameraAnswer {
+        TStorePart<C> tStore;
+        uint32_t dwUiMsg;
+        const char* szTrace;
+        constexpr void SetIn(TNotice<C>& n) const {
+            const auto off = static_cast<int16_t>(tStore.wSize);
+            tStore.SetIn(n);
+            Ui(dwUiMsg, kNone, Field32(off)).SetIn(n);
+            PollTraceLine(szTrace, FieldOfSize(0, tStore.wSize), Field32(off)).SetIn(n);
+            kCameraTrace.SetIn(n);
+        }
+    };
+    template <auto pField>
+    static constexpr TCameraAnswer CameraAnswer(uint32_t dwUiMsg, const char* szTrace) {
+        return {CameraField<pField>(), dwUiMsg, szTrace};
+    }
+    static constexpr TArg FieldOfSize(int16_t off, int size) {
+        return size == 1 ? Field8(off) : size == 2 ? Field16(off) : Field32(off);
+    }
     static void TraceSysInfo(uint16_t ev, uint8_t k, TBody&, C& c) {
         const uint64_t ram =
             std::min<uint64_t>(C::RamPercent(c.m_tSysInfo), std::numeric_limits<uint32_t>::max());
@@ -258,107 +286,75 @@ struct zeltable::TRowCode<CZelSysCtrl> {
 namespace {
 using C = CZelSysCtrl;
 using Code = TRowCode<CZelSysCtrl>;
-constexpr TArg FieldOfSize(int16_t off, int size) {
-    return size == 1 ? Field8(off) : size == 2 ? Field16(off) : Field32(off);
-}
+using Cam = TZvCameraCfg;
 }  // namespace
 
-// A camera indication: a value of `size` bytes and the success flag after it, the value stored
-// into the current camera's field whatever the flag says.
-#define ZEL_CAMERA_ROW(event, field, size, ui, fmt)                                          \
-    {                                                                                        \
-        .wEvent = event, .pfnStore = Code::Camera<&TZvCameraCfg::field>, .wStoreSize = size, \
-        .dwUiMsg = ui, .tL = Field32(size), .byTraceKind = kRecv, .szTrace = fmt,            \
-        .atTrace = {FieldOfSize(0, size), Field32(size)}, .pfnTrace = Code::TraceCamera      \
-    }
-
-const TNotice<CZelSysCtrl> CZelSysCtrl::s_atNotices[] = {
-    {.wEvent = ev_wqpGetSysInfo_Rsp, .byTraceKind = kRecv, .szTrace = ""},
-    {.wEvent = ev_wqpGetSysInfo_Nty,
-     .pfnStore = Into<&C::m_tSysInfo>,
-     .wStoreSize = sizeof(TWQSysInfo),
-     .dwUiMsg = UI_SYS_INFO_NTY,
-     .byTraceKind = kRecv,
-     .pfnTrace = Code::TraceSysInfo},
-    {.wEvent = ev_wqpZvConfInfo_Nty,
-     .pfnStore = Into<&C::m_tConf>,
-     .wStoreSize = sizeof(TConf),
-     .dwUiMsg = UI_ZV_CONF_INFO_NTY,
-     .byTraceKind = kRecv,
-     .pfnTrace = Code::TraceConf},
+constinit const TNotice<CZelSysCtrl> CZelSysCtrl::s_atNotices[] = {
+    Notice(ev_wqpGetSysInfo_Rsp, kWholeBody, PollTraceLine("")),
+    Notice(ev_wqpGetSysInfo_Nty, kWholeBody, Store<&C::m_tSysInfo>(), Ui(UI_SYS_INFO_NTY),
+           TraceBy(Code::TraceSysInfo, kRecv)),
+    Notice(ev_wqpZvConfInfo_Nty, kWholeBody, Store<&C::m_tConf>(), Ui(UI_ZV_CONF_INFO_NTY),
+           TraceBy(Code::TraceConf, kRecv)),
     // EmZoom, the zoom, the flag: the zoom is stored.
-    {.wEvent = ev_Zv_CameraZoomInd,
-     .pfnStore = Code::Camera<&TZvCameraCfg::wZoom>,
-     .wStoreOff = 4,
-     .wStoreSize = 2,
-     .dwUiMsg = UI_CAMERA_ZOOM_IND,
-     .tL = Field32(6),
-     .byTraceKind = kRecv,
-     .szTrace = "EmZoom:%d, wZoom:%d, BOOL:%d",
-     .atTrace = {Field32(0), Field16(4), Field32(6)},
-     .pfnTrace = Code::TraceCamera},
-    ZEL_CAMERA_ROW(ev_Zv_SetCameraZoomInd, wZoom, 2, UI_CAMERA_ZOOM_IND, "u16:%d,BOOL:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraOSDShowInd, emOSDShow, 4, UI_CAMERA_OSD_SHOW_IND,
-                   "EmOSDShow:%d,BOOL:%d"),
-    {.wEvent = ev_Zv_CameraAutoFocusInd,
-     .dwUiMsg = UI_CAMERA_AUTO_FOCUS_IND,
-     .tW = Field32(0),
-     .tL = Field32(4),
-     .byTraceKind = kRecv,
-     .szTrace = "EmFocusMode:%d, BOOL:%d",
-     .atTrace = {Field32(0), Field32(4)}},
-    {.wEvent = ev_Zv_CameraFocusInd,
-     .dwUiMsg = UI_CAMERA_FOCUS_IND,
-     .tW = Field32(0),
-     .tL = Field32(4),
-     .byTraceKind = kRecv,
-     .szTrace = "EmFocus:%d, BOOL:%d",
-     .atTrace = {Field32(0), Field32(4)}},
-    {.wEvent = ev_Zv_CameraPersetSaveInd,
-     .dwUiMsg = UI_CAMERA_PRESET_SAVE_IND,
-     .tL = Field32(0),
-     .byTraceKind = kRecv,
-     .szTrace = "BOOL:%d",
-     .atTrace = {Field32(0)}},
-    ZEL_CAMERA_ROW(ev_Zv_CameraPresetInd, bUsed, 4, UI_CAMERA_PRESET_IND, "bUsed:%d,BOOL:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraAutoExposureInd, emExpMode, 4, UI_CAMERA_AUTO_EXPOSURE_IND,
-                   "EmExpMode:%d, AutoExposureInd:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraGainInd, emGain, 4, UI_CAMERA_GAIN_IND, "EmGain:%d, BOOL:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraShutSpdInd, emShutSpd, 4, UI_CAMERA_SHUT_SPD_IND,
-                   "EmShutSpd:%d, BOOL:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraApertureInd, byApt, 1, UI_CAMERA_APERTURE_IND,
-                   "CamApertureInd:%d, BOOL:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraAutoWBInd, emWBMode, 4, UI_CAMERA_AUTO_WB_IND,
-                   "EmWBMode:%d, CamAutoWBInd:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraRGainInd, wRGain, 2, UI_CAMERA_R_GAIN_IND,
-                   "wRGain:%d, bCamRGain:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraBGainInd, wBGain, 2, UI_CAMERA_B_GAIN_IND,
-                   "wBGain:%d, bCamBGain:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraPicSceneModeInd, emPicMode, 4, UI_CAMERA_PIC_SCENE_MODE_IND,
-                   "emPicSceMode:%d, bCamPicSceneMode:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraGammaInd, emGamma, 4, UI_CAMERA_GAMMA_IND,
-                   "emGamma:%d, bCamGamma:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraPicSceAptInd, byPicApt, 1, UI_CAMERA_PIC_SCE_APT_IND,
-                   "byPicSceApt:%d, bCamPicSceApt:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraContrastInd, wContrast, 2, UI_CAMERA_CONTRAST_IND,
-                   "wContrast:%d, bCamContrast:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraHueInd, wHue, 2, UI_CAMERA_HUE_IND, "wHue:%d, bCamHue:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraSaturatInd, wSaturat, 2, UI_CAMERA_SATURAT_IND,
-                   "wSaturat:%d, bCamSaturat:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraBrightInd, wBright, 2, UI_CAMERA_BRIGHT_IND,
-                   "wBright:%d, bCamBright:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_CameraNRStmCleanInd, emStmClean, 4, UI_CAMERA_NR_STM_CLEAN_IND,
-                   "emStmClean:%d, bCamNRStmClean:%d"),
-    ZEL_CAMERA_ROW(ev_Zv_Camera3DNRInd, em3DNR, 4, UI_CAMERA_3DNR_IND, "em3DNR:%d, bCam3DNR:%d"),
-    {.wEvent = ev_Zv_CameraPowerOnNty,
-     .dwUiMsg = UI_CAMERA_POWER_ON_NTY,
-     .tL = Field32(0),
-     .byTraceKind = kRecv,
-     .szTrace = "bLoginByOther:%d",
-     .atTrace = {Field32(0)}},
+    Notice(ev_Zv_CameraZoomInd, kWholeBody, Code::CameraField<&Cam::wZoom>(4),
+           Ui(UI_CAMERA_ZOOM_IND, kNone, Field32(6)),
+           PollTraceLine("EmZoom:%d, wZoom:%d, BOOL:%d", Field32(0), Field16(4), Field32(6)),
+           Code::kCameraTrace),
+    Notice(ev_Zv_SetCameraZoomInd, kWholeBody,
+           Code::CameraAnswer<&Cam::wZoom>(UI_CAMERA_ZOOM_IND, "u16:%d,BOOL:%d")),
+    Notice(ev_Zv_CameraOSDShowInd, kWholeBody,
+           Code::CameraAnswer<&Cam::emOSDShow>(UI_CAMERA_OSD_SHOW_IND, "EmOSDShow:%d,BOOL:%d")),
+    Notice(ev_Zv_CameraAutoFocusInd, kWholeBody,
+           Ui(UI_CAMERA_AUTO_FOCUS_IND, Field32(0), Field32(4)),
+           PollTraceLine("EmFocusMode:%d, BOOL:%d", Field32(0), Field32(4))),
+    Notice(ev_Zv_CameraFocusInd, kWholeBody, Ui(UI_CAMERA_FOCUS_IND, Field32(0), Field32(4)),
+           PollTraceLine("EmFocus:%d, BOOL:%d", Field32(0), Field32(4))),
+    Notice(ev_Zv_CameraPersetSaveInd, kWholeBody, Ui(UI_CAMERA_PRESET_SAVE_IND, kNone, Field32(0)),
+           PollTraceLine("BOOL:%d", Field32(0))),
+    Notice(ev_Zv_CameraPresetInd, kWholeBody,
+           Code::CameraAnswer<&Cam::bUsed>(UI_CAMERA_PRESET_IND, "bUsed:%d,BOOL:%d")),
+    Notice(ev_Zv_CameraAutoExposureInd, kWholeBody,
+           Code::CameraAnswer<&Cam::emExpMode>(UI_CAMERA_AUTO_EXPOSURE_IND,
+                                               "EmExpMode:%d, AutoExposureInd:%d")),
+    Notice(ev_Zv_CameraGainInd, kWholeBody,
+           Code::CameraAnswer<&Cam::emGain>(UI_CAMERA_GAIN_IND, "EmGain:%d, BOOL:%d")),
+    Notice(ev_Zv_CameraShutSpdInd, kWholeBody,
+           Code::CameraAnswer<&Cam::emShutSpd>(UI_CAMERA_SHUT_SPD_IND, "EmShutSpd:%d, BOOL:%d")),
+    Notice(ev_Zv_CameraApertureInd, kWholeBody,
+           Code::CameraAnswer<&Cam::byApt>(UI_CAMERA_APERTURE_IND, "CamApertureInd:%d, BOOL:%d")),
+    Notice(
+        ev_Zv_CameraAutoWBInd, kWholeBody,
+        Code::CameraAnswer<&Cam::emWBMode>(UI_CAMERA_AUTO_WB_IND, "EmWBMode:%d, CamAutoWBInd:%d")),
+    Notice(ev_Zv_CameraRGainInd, kWholeBody,
+           Code::CameraAnswer<&Cam::wRGain>(UI_CAMERA_R_GAIN_IND, "wRGain:%d, bCamRGain:%d")),
+    Notice(ev_Zv_CameraBGainInd, kWholeBody,
+           Code::CameraAnswer<&Cam::wBGain>(UI_CAMERA_B_GAIN_IND, "wBGain:%d, bCamBGain:%d")),
+    Notice(ev_Zv_CameraPicSceneModeInd, kWholeBody,
+           Code::CameraAnswer<&Cam::emPicMode>(UI_CAMERA_PIC_SCENE_MODE_IND,
+                                               "emPicSceMode:%d, bCamPicSceneMode:%d")),
+    Notice(ev_Zv_CameraGammaInd, kWholeBody,
+           Code::CameraAnswer<&Cam::emGamma>(UI_CAMERA_GAMMA_IND, "emGamma:%d, bCamGamma:%d")),
+    Notice(ev_Zv_CameraPicSceAptInd, kWholeBody,
+           Code::CameraAnswer<&Cam::byPicApt>(UI_CAMERA_PIC_SCE_APT_IND,
+                                              "byPicSceApt:%d, bCamPicSceApt:%d")),
+    Notice(ev_Zv_CameraContrastInd, kWholeBody,
+           Code::CameraAnswer<&Cam::wContrast>(UI_CAMERA_CONTRAST_IND,
+                                               "wContrast:%d, bCamContrast:%d")),
+    Notice(ev_Zv_CameraHueInd, kWholeBody,
+           Code::CameraAnswer<&Cam::wHue>(UI_CAMERA_HUE_IND, "wHue:%d, bCamHue:%d")),
+    Notice(
+        ev_Zv_CameraSaturatInd, kWholeBody,
+        Code::CameraAnswer<&Cam::wSaturat>(UI_CAMERA_SATURAT_IND, "wSaturat:%d, bCamSaturat:%d")),
+    Notice(ev_Zv_CameraBrightInd, kWholeBody,
+           Code::CameraAnswer<&Cam::wBright>(UI_CAMERA_BRIGHT_IND, "wBright:%d, bCamBright:%d")),
+    Notice(ev_Zv_CameraNRStmCleanInd, kWholeBody,
+           Code::CameraAnswer<&Cam::emStmClean>(UI_CAMERA_NR_STM_CLEAN_IND,
+                                                "emStmClean:%d, bCamNRStmClean:%d")),
+    Notice(ev_Zv_Camera3DNRInd, kWholeBody,
+           Code::CameraAnswer<&Cam::em3DNR>(UI_CAMERA_3DNR_IND, "em3DNR:%d, bCam3DNR:%d")),
+    Notice(ev_Zv_CameraPowerOnNty, kWholeBody, Ui(UI_CAMERA_POWER_ON_NTY, kNone, Field32(0)),
+           PollTraceLine("bLoginByOther:%d", Field32(0))),
 };
-
-#undef ZEL_CAMERA_ROW
 
 void TRowCode<CZelSysCtrl>::TraceCamera(uint16_t ev, uint8_t k, TBody& b, C& c) {
     const TNotice<C>* n = FindNotice(C::s_atNotices, ev);

@@ -137,10 +137,10 @@ void* Into(Ctl& c, const TBody&) {
 template <class Ctl>
 struct TRowCode;
 
-// One notice of controller Ctl, written with designated initializers or as one Notice call
-// (below); what a row leaves out does not happen. In order: the body is decoded (wRead bytes, the
-// rest zero), the store runs when emStore holds, then the trace, then the UI message when emUi
-// holds (the UI message first when the controller asks for it).
+// One notice of controller Ctl, written as one Notice call (below); what a row leaves out does
+// not happen. In order: the body is decoded (wRead bytes, the rest zero), the store runs when
+// emStore holds, then the trace, then the UI message when emUi holds (the UI message first when
+// the controller asks for it).
 template <class Ctl>
 struct TNotice {
     uint16_t wEvent;
@@ -179,8 +179,9 @@ struct TNotice {
 //   TraceLine("text", values...), PollTraceLine("text", values...), TraceBy(pfn, kind)
 //                                       the trace line (of the poll kind), or its function
 // IfSet(part), IfClear(part), IfOne(part) make a store or the UI message depend on the result.
-// SetAnswer(store, ui, "text") is the common answer to a setting (see below). A table of such
-// rows is defined constinit, so that the compiler makes the rows.
+// SetAnswer(store, ui, "text") is the common answer to a setting, Relay(ui, w, l, "text") a
+// notice that only reaches the pages (see below). A table of such rows is defined constinit, so
+// that the compiler makes the rows.
 struct TOkPart {
     TArg tOk;
     bool bOnlyIfOk;
@@ -341,6 +342,23 @@ template <class Ctl>
 constexpr TSetAnswerPart<Ctl> SetAnswer(TStorePart<Ctl> tStore, uint32_t dwUiMsg,
                                         const char* szTrace) {
     return {tStore, dwUiMsg, szTrace};
+}
+
+// A notice that only reaches the pages: the UI message with its two parameters, and the trace
+// line formatted with the same two.
+struct TRelayPart {
+    uint32_t dwUiMsg;
+    TArg tW;
+    TArg tL;
+    const char* szTrace;
+    template <class Ctl>
+    constexpr void SetIn(TNotice<Ctl>& n) const {
+        Ui(dwUiMsg, tW, tL).SetIn(n);
+        TraceLine(szTrace, tW, tL).SetIn(n);
+    }
+};
+constexpr TRelayPart Relay(uint32_t dwUiMsg, TArg tW, TArg tL, const char* szTrace) {
+    return {dwUiMsg, tW, tL, szTrace};
 }
 
 // The row a Notice call writes; it becomes the TNotice of the table it stands in.
