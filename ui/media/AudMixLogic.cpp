@@ -21,6 +21,7 @@
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
 #include "ui/media/AudMixServices.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -154,8 +155,7 @@ void CAudMixLogic::UpdateArrows() {
 }
 
 void CAudMixLogic::SetSelAllText(bool bUnselect) {
-    (void)AppFrame::SetControlText(bUnselect ? kUnselAllText : kSelAllText, GetPaintManager(),
-                                   AudMixName(nmAmBtnSelAll));
+    ShowSelAllCaption(GetPaintManager(), AudMixName(nmAmBtnSelAll), bUnselect);
 }
 
 void CAudMixLogic::ResetSearch() {

@@ -191,10 +191,8 @@ bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
 bool CAudMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return false;
-    const bool bWasSet = m_bSelAll;
-    m_bSelAll = !m_bSelAll;
-    SetSelAllText(!bWasSet);
-    ToggleAllRowChecks(GetPaintManager(), list, AudMixName(nmAmBtnConfDovSel), bWasSet);
+    PressSelAll(GetPaintManager(), list, AudMixName(nmAmBtnSelAll), AudMixName(nmAmBtnConfDovSel),
+                m_bSelAll);
     return true;
 }
 

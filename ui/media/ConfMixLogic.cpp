@@ -20,6 +20,7 @@
 #include "serverclient/urlconfctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "ui/media/ConfMixServices.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -144,8 +145,7 @@ void CConfMixLogic::ShowMixRunning(bool bRunning, bool bSmart) {
 }
 
 void CConfMixLogic::SetSelAllText(bool bUnselect) {
-    (void)AppFrame::SetControlText(bUnselect ? L"取消全选" : L"全 选", GetPaintManager(),
-                                   ConfMixName(nmCmBtnMixSelAll));
+    ShowSelAllCaption(GetPaintManager(), ConfMixName(nmCmBtnMixSelAll), bUnselect);
 }
 
 // ---- the mix list -----------------------------------------------------------------------------

@@ -193,10 +193,8 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfMixLogic::OnBtnMixSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = SelList();
     if (list == nullptr) return false;
-    const bool bWasSet = m_bSelAll;
-    m_bSelAll = !m_bSelAll;
-    SetSelAllText(!bWasSet);
-    ToggleAllRowChecks(GetPaintManager(), list, ConfMixName(nmCmBtnConfDovSel), bWasSet);
+    PressSelAll(GetPaintManager(), list, ConfMixName(nmCmBtnMixSelAll),
+                ConfMixName(nmCmBtnConfDovSel), m_bSelAll);
     return true;
 }
 

@@ -176,10 +176,8 @@ bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfPollLogic::OnBtnPSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return true;
-    const bool bWasSet = m_bSelectAll;
-    m_bSelectAll = !m_bSelectAll;
-    SetSelAllText(!bWasSet);
-    ToggleAllRowChecks(GetPaintManager(), list, ConfPollName(nmCpBtnConfDovSel), bWasSet);
+    PressSelAll(GetPaintManager(), list, ConfPollName(nmCpBtnPSelAll),
+                ConfPollName(nmCpBtnConfDovSel), m_bSelectAll);
     return true;
 }
 

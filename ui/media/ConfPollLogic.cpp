@@ -32,8 +32,6 @@ namespace {
 
 constexpr int32_t kCallConnected = 2;  // em_CALL_CONNECTED
 constexpr win32::WPARAM kShortCutPoll = 8;
-constexpr wchar_t kSelAllCaption[] = L"全 选";
-constexpr wchar_t kUnselAllCaption[] = L"取消全选";
 constexpr int kComboCustom = 3;
 
 }  // namespace
@@ -162,8 +160,7 @@ DuiLib::CTouchListUI* CConfPollLogic::CandidateList() {
 }
 
 void CConfPollLogic::SetSelAllText(bool bUnselect) {
-    (void)AppFrame::SetControlText(bUnselect ? kUnselAllCaption : kSelAllCaption, GetPaintManager(),
-                                   ConfPollName(nmCpBtnPSelAll));
+    ShowSelAllCaption(GetPaintManager(), ConfPollName(nmCpBtnPSelAll), bUnselect);
 }
 
 void CConfPollLogic::SetButtonImages(EmConfPollName button, const wchar_t* normal,

@@ -180,10 +180,8 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfRollLogic::OnBtnRollSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return true;
-    const bool bWasSet = m_bSelectAll;
-    m_bSelectAll = !m_bSelectAll;
-    SetSelAllText(!bWasSet);
-    ToggleAllRowChecks(GetPaintManager(), list, ConfRollName(nmCrBtnConfDovSel), bWasSet);
+    PressSelAll(GetPaintManager(), list, ConfRollName(nmCrBtnRollPSelAll),
+                ConfRollName(nmCrBtnConfDovSel), m_bSelectAll);
     return true;
 }
 

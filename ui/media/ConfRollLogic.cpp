@@ -151,8 +151,7 @@ void CConfRollLogic::SetStartChecked(bool bChecked) {
 }
 
 void CConfRollLogic::SetSelAllText(bool bUnselect) {
-    (void)AppFrame::SetControlText(bUnselect ? L"取消全选" : L"全 选", GetPaintManager(),
-                                   ConfRollName(nmCrBtnRollPSelAll));
+    ShowSelAllCaption(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll), bUnselect);
 }
 
 // ---- drawing ----------------------------------------------------------------------------------

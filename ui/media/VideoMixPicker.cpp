@@ -16,6 +16,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "ui/media/VideoMixLogic.h"
 #include "ui/media/VideoMixServices.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -55,8 +56,7 @@ DuiLib::CTouchListUI* CVideoMixLogic::PickerList() {
 
 void CVideoMixLogic::SetSelAll(bool bSet) {
     m_bSelAll = bSet;
-    (void)AppFrame::SetControlText(bSet ? kVidMixUnselAllText : kVidMixSelAllText,
-                                   GetPaintManager(), kVmBtnVidMixSelAll);
+    ShowSelAllCaption(GetPaintManager(), kVmBtnVidMixSelAll, bSet);
 }
 
 DuiLib::CControlUI* CVideoMixLogic::InItem(DuiLib::CControlUI* item, std::wstring_view name) {
@@ -215,16 +215,7 @@ bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
 bool CVideoMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = PickerList();
     if (list == nullptr) return false;
-    const bool bWasSet = m_bSelAll;
-    SetSelAll(!bWasSet);
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::COptionUI* box = AsOption(InItem(list->GetItemAt(i), kVmBtnMixRoomSel));
-        if (box == nullptr) continue;
-        if (bWasSet)
-            box->Selected(false, true);
-        else if (!box->IsSelected())
-            box->Selected(true, true);
-    }
+    PressSelAll(GetPaintManager(), list, kVmBtnVidMixSelAll, kVmBtnMixRoomSel, m_bSelAll);
     return true;
 }
 
