@@ -25,10 +25,10 @@ public:
 
     void OnTimeOut(uint16_t) override {}
 
-    uint16_t GetAddrCtrlIF(CUrlAddrCtrlIF*& pOut) override;
-    uint16_t GetConfTempIF(CUrlConfTempIF*& pOut) override;
-    uint16_t GetConfCtrlIF(CUrlConfCtrlIF*& pOut) override;
-    uint16_t GetSysCtrlIF(CUrlSysCtrlIF*& pOut) override;
+    [[nodiscard]] uint16_t GetAddrCtrlIF(CUrlAddrCtrlIF*& pOut) override;
+    [[nodiscard]] uint16_t GetConfTempIF(CUrlConfTempIF*& pOut) override;
+    [[nodiscard]] uint16_t GetConfCtrlIF(CUrlConfCtrlIF*& pOut) override;
+    [[nodiscard]] uint16_t GetSysCtrlIF(CUrlSysCtrlIF*& pOut) override;
 
     // Starts the platform when needed and creates "CurlLib": 0, or URL_ERR_START.
     static uint16_t StartCurlLib();

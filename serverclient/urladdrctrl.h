@@ -31,13 +31,13 @@ public:
 
     void OnTimeOut(uint16_t) override {}
 
-    uint16_t GetUlb() override;
-    std::vector<TUrlUlbInfo> GetUlbList() override;
-    uint16_t GetDoMains() override;
-    std::vector<TUrlDomain> GetDoMainList() override;
+    [[nodiscard]] uint16_t GetUlb() override;
+    [[nodiscard]] std::vector<TUrlUlbInfo> GetUlbList() override;
+    [[nodiscard]] uint16_t GetDoMains() override;
+    [[nodiscard]] std::vector<TUrlDomain> GetDoMainList() override;
     void GetTerminalList(std::vector<TUrlTerminal>& out) override;
-    TUrlAccountInfo GetAccountInfoData() override;
-    uint16_t GetAccountInfo(const char* szUser) override;
+    [[nodiscard]] TUrlAccountInfo GetAccountInfoData() override;
+    [[nodiscard]] uint16_t GetAccountInfo(const char* szUser) override;
 
     // Counts and posts one terminal page of the domain ("CurlLib" thread).
     uint16_t GetMainsTerminals(const TUrlDomain& tDomain);

@@ -44,17 +44,17 @@ public:
     void OnTimeOut(uint16_t) override {}
 
     // ---- CUrlConfTempIF (any thread) ----
-    uint16_t GetConfTemp() override;
-    uint16_t ModifyPubTemp(const TUrlPubTemp& tTemp) override;
-    uint16_t CreatePubTemp(const TUrlPubTemp& tTemp) override;
-    uint16_t GetPersonTemp() override;
-    uint16_t CreatePersonTemp(const TUrlPersonTemp& tTemp) override;
-    uint16_t ModifyPersonTemp(const TUrlPersonTemp& tTemp) override;
-    uint16_t DeletePersonTemp(const TUrlPersonTemp& tTemp) override;
-    uint16_t CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) override;
-    std::vector<TUrlPubTemp> GetPubTempList() override;
-    std::vector<TUrlPersonTemp> GetPersonTempList() override;
-    uint16_t GetPersonTempDetail(const char* szTemplateId) override;
+    [[nodiscard]] uint16_t GetConfTemp() override;
+    [[nodiscard]] uint16_t ModifyPubTemp(const TUrlPubTemp& tTemp) override;
+    [[nodiscard]] uint16_t CreatePubTemp(const TUrlPubTemp& tTemp) override;
+    [[nodiscard]] uint16_t GetPersonTemp() override;
+    [[nodiscard]] uint16_t CreatePersonTemp(const TUrlPersonTemp& tTemp) override;
+    [[nodiscard]] uint16_t ModifyPersonTemp(const TUrlPersonTemp& tTemp) override;
+    [[nodiscard]] uint16_t DeletePersonTemp(const TUrlPersonTemp& tTemp) override;
+    [[nodiscard]] uint16_t CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) override;
+    [[nodiscard]] std::vector<TUrlPubTemp> GetPubTempList() override;
+    [[nodiscard]] std::vector<TUrlPersonTemp> GetPersonTempList() override;
+    [[nodiscard]] uint16_t GetPersonTempDetail(const char* szTemplateId) override;
     // Posted by the public list handler for each listed template; null posts an empty body.
     uint16_t GetPubTempDetail(const TUrlPubTemp* pTemp);
 

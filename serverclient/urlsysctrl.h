@@ -44,11 +44,11 @@ public:
 
     void OnTimeOut(uint16_t) override {}
 
-    uint16_t UserLogin(const std::string& strServer, const std::string& strUser,
-                       const std::string& strPassword) override;
-    uint16_t Heartbeat() override;
+    [[nodiscard]] uint16_t UserLogin(const std::string& strServer, const std::string& strUser,
+                                     const std::string& strPassword) override;
+    [[nodiscard]] uint16_t Heartbeat() override;
     void Logout() override;
-    uint8_t IsLogin() override;
+    [[nodiscard]] uint8_t IsLogin() override;
 
     // Handlers ("CurlLib" thread), named for their events.
     void OnUrlLogin(CMessage* pMsg);

@@ -162,13 +162,13 @@ public:
 class FakeUrlSession : public CUrlSessionCtrlIF {
 public:
     void OnTimeOut(uint16_t) override {}
-    uint16_t GetAddrCtrlIF(CUrlAddrCtrlIF*& p) override { return None(p); }
-    uint16_t GetConfTempIF(CUrlConfTempIF*& p) override { return None(p); }
-    uint16_t GetConfCtrlIF(CUrlConfCtrlIF*& p) override {
+    [[nodiscard]] uint16_t GetAddrCtrlIF(CUrlAddrCtrlIF*& p) override { return None(p); }
+    [[nodiscard]] uint16_t GetConfTempIF(CUrlConfTempIF*& p) override { return None(p); }
+    [[nodiscard]] uint16_t GetConfCtrlIF(CUrlConfCtrlIF*& p) override {
         p = &conf;
         return 0;
     }
-    uint16_t GetSysCtrlIF(CUrlSysCtrlIF*& p) override { return None(p); }
+    [[nodiscard]] uint16_t GetSysCtrlIF(CUrlSysCtrlIF*& p) override { return None(p); }
     template <class T>
     static uint16_t None(T*& p) {
         p = nullptr;

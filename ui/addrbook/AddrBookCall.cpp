@@ -83,7 +83,7 @@ bool CAddrBookLogic::CallRow(const TAddrItem& item) {
     m_services.GetDovInfo(local);
     if ((!name.empty() && name == Field(local.m_achRoomName)) ||
         (!e164.empty() && e164 == Field(local.m_achE164))) {
-        (void)m_services.ShowMessageBox(kAddrCannotCallLocal);
+        m_services.ShowMessageBox(kAddrCannotCallLocal);
         return false;
     }
     TWQDovConfStatus status{};
@@ -94,7 +94,7 @@ bool CAddrBookLogic::CallRow(const TAddrItem& item) {
 
     if (item.IsGroup()) {
         if (m_services.GetCallServerIp() == 0) {
-            (void)m_services.ShowMessageBox(kAddrNoCallServer);
+            m_services.ShowMessageBox(kAddrNoCallServer);
             return false;
         }
         std::vector<TAddrEntryInfo> entries;
@@ -121,7 +121,7 @@ bool CAddrBookLogic::CallRow(const TAddrItem& item) {
         return true;
     }
     if (e164.empty() && ip.empty()) {
-        (void)m_services.ShowMessageBox(kAddrNoE164NoIp);
+        m_services.ShowMessageBox(kAddrNoE164NoIp);
         return false;
     }
     JoinCloudConf({MakeJoinMt(conf, e164, ip)});
@@ -212,6 +212,7 @@ void CAddrBookLogic::StartTempCloudConf(const std::vector<TAddrJoinPair>& vecPai
 
     // The call this replaces ends first; its hang-up is no outcome of the new conference.
     m_bReplacingCall = m_services.HangUp() == 0 ? 1 : 0;
+    // The conference's notices tell the page; a creation that cannot be posted starts nothing.
     (void)m_services.CreatConf(temp, kTempConfMinutes);
     // The creation answers nothing: the watchdog reports a conference that never comes.
     StartCallProgress(kAddrCallWatchdogMs);
@@ -235,6 +236,7 @@ void CAddrBookLogic::BeginGroupCall(bool bInConf, EmCallType emType, const TQemC
     TWqCallAddr addr;
     Put(addr.m_tAlias.m_abyAlias, Field(tLocal.m_achRoomName));
     Put(addr.m_tE164.m_abyAlias, Field(tLocal.m_achE164));
+    // The list was emptied for this call, so the room always fits.
     (void)tCall.tInvite.tList.Add(addr);
     tCall.vecAddr.push_back(self);
 }
@@ -276,6 +278,7 @@ void CAddrBookLogic::AddGroupCallEntries(const std::vector<TAddrEntryInfo>& vecE
 
 void CAddrBookLogic::SendGroupCall(bool bInConf, EmCallType emType, TAddrGroupCall& tCall) {
     if (bInConf && emType != emCallType_P2P) {
+        // The invitation's notices tell the page; one that cannot be posted invites nobody.
         (void)m_services.InviteDovList(tCall.tInvite);
         return;
     }

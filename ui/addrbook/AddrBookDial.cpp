@@ -49,7 +49,7 @@ bool CAddrBookLogic::DialRoom(const std::wstring& strName, const std::wstring& s
     const std::string e164Gbk = win32::WideToGbk(strE164);
     const std::string ipGbk = win32::WideToGbk(strIp);
     auto refuse = [this](const wchar_t* text) {
-        (void)m_services.ShowMessageBox(text);
+        m_services.ShowMessageBox(text);
         return false;
     };
 
@@ -58,6 +58,7 @@ bool CAddrBookLogic::DialRoom(const std::wstring& strName, const std::wstring& s
         if (const wchar_t* text = CheckTypedRoom(strName, e164Gbk, ipGbk)) return refuse(text);
         TZvAddr addr{};
         addr.emType = emWqUnknown;
+        // The field keeps the whole characters that fit; the typed text was checked above.
         (void)SetGbkField(addr.achAlias, kAddrDialTextBytes + 1, strName);
         Put(addr.achE164, e164Gbk, kAddrDialTextBytes);
         addr.dwIP = AddrNetAddress(ipGbk);

@@ -49,6 +49,7 @@ struct TEditFields {
 
 // The entry's data with the editor's fields written over it.
 void WriteFields(const TEditFields& f, TAddrEntryData& d) {
+    // The field keeps the whole characters that fit.
     (void)SetGbkField(d.achEntryName, f.strName);
     addrfield::Put(d.achE164, f.strE164);
     d.byTerType = f.byTerType;
@@ -61,6 +62,7 @@ CAddrEntry MakeEntry(const CAddrEntry& base, const TEditFields& f) {
     WriteFields(f, d);
     d.dwIpAddr = 0;
     entry.SetEntryData(d);
+    // The editor checked the address; a text it did not take leaves no address.
     if (!f.strIp.empty()) (void)entry.SetIPAddr(f.strIp.c_str());
     return entry;
 }
@@ -125,7 +127,7 @@ bool CAddrBookLogic::SaveEditEntry() {
 bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& strE164,
                                const std::wstring& strIp, uint8_t byTerType) {
     auto refuse = [this](const std::wstring& text) {
-        (void)m_services.ShowMessageBox(text);
+        m_services.ShowMessageBox(text);
         return false;
     };
     TEditFields f;
@@ -166,6 +168,7 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
                 return refuse(kAddrIpExists);
             if (book->GetAddrEntryNum() >= kAddrBookMaxEntries) return refuse(kAddrBookFull);
         }
+        // The book's notice redraws the list; a request that cannot be sent adds nothing.
         (void)m_services.AddEntry(MakeEntry(CAddrEntry(), f));
         return true;
     }
@@ -186,7 +189,9 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
     if (!nameChanged && !e164Changed && !ipChanged && f.byTerType == row.m_byTerType) return true;
     if (book == nullptr || row.m_nEntryIdx < 0) return true;  // nothing to change it in
     CAddrEntry stored;
+    // The index was checked against this copy of the book.
     (void)book->GetAddrEntry(&stored, static_cast<uint32_t>(row.m_nEntryIdx));
+    // The book's notice redraws the list; a request that cannot be sent changes nothing.
     (void)m_services.ModifyEntry(MakeEntry(stored, f));
     return true;
 }
@@ -206,10 +211,12 @@ void CAddrBookLogic::DeleteSelectedEntries() {
         if (item.m_tEntryInfo.m_nEntryIdx < 0) continue;
         batch.push_back(static_cast<uint32_t>(item.m_tEntryInfo.m_nEntryIdx));
         if (batch.size() == kAddrDeleteBatch) {
+            // The book's notices redraw the list; a batch that cannot be sent stays in the book.
             (void)m_services.DelEntries(batch);
             batch.clear();
         }
     }
+    // The book's notices redraw the list; a batch that cannot be sent stays in the book.
     if (batch.size() == 1)
         (void)m_services.DelEntry(batch.front());
     else if (!batch.empty())

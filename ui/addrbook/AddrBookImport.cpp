@@ -269,6 +269,7 @@ bool CAddrBookLogic::OnBtnImportOK(DuiLib::TNotifyUI& /*msg*/) {
         for (const TUrlTerminal& t : m_vecImportSel) {
             // The entry as the book would keep it (whole characters within its fields).
             TAddrEntryData d{};
+            // The field keeps the whole characters that fit.
             (void)SetGbkField(d.achEntryName, GbkFieldText(t.achName));
             addrfield::Put(d.achE164, Field(t.achE164));
             d.byTerType = kImportTerType;
@@ -276,9 +277,11 @@ bool CAddrBookLogic::OnBtnImportOK(DuiLib::TNotifyUI& /*msg*/) {
             CAddrEntry entry;
             entry.SetEntryData(d);
             const std::string ip(Field(t.achIp));
+            // An address the book does not take leaves the entry without one.
             if (!ip.empty()) (void)entry.SetIPAddr(ip.c_str());
             if (taken.Holds(entry)) continue;
             if (count >= kAddrBookMaxEntries) break;
+            // The book's notices redraw the list; an entry that cannot be sent is not imported.
             (void)m_services.AddEntry(entry);
             ++count;
             taken.Take(entry);

@@ -24,6 +24,7 @@ bool CAddrBookLogic::OnBtnInviteDov(DuiLib::TNotifyUI& /*msg*/) {
     m_services.GetConfStatus(status);
     const bool inConf = status.emState == em_CALL_CONNECTED;
     TQemConfInfo conf;
+    // Without the record the conference id stays empty.
     if (inConf) (void)m_services.GetConfInfo(conf);
 
     if (inConf && conf.m_emCallType == emCallType_P2P) {
@@ -54,7 +55,7 @@ bool CAddrBookLogic::OnBtnInviteDov(DuiLib::TNotifyUI& /*msg*/) {
         const std::string_view e164 = Field(e.m_achE164);
         if ((!name.empty() && name == Field(local.m_achRoomName)) ||
             (!e164.empty() && e164 == Field(local.m_achE164))) {
-            (void)m_services.ShowMessageBox(kAddrCannotCallLocal);
+            m_services.ShowMessageBox(kAddrCannotCallLocal);
             return false;
         }
         TZvAddr addr{};

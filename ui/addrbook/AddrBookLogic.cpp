@@ -133,7 +133,7 @@ bool CAddrBookLogic::OnBtnAddrConfig(DuiLib::TNotifyUI& /*msg*/) {
     m_services.SlideWindowLeft(kWndAddrEditDlg, true);
     m_services.SetFrameTitle(kAddrMgrTitle, kAddrMgrTitleImage);
     m_services.UpdateTitleTabs(kWndAddrEditDlg, true);
-    (void)m_services.DoCase(kWndZel, kCaseShowSubPage);
+    m_services.DoCase(kWndZel, kCaseShowSubPage);
     data->SetCurBackName(kWndAddrEditDlg);
     CallPageLink(PageLinks().StartAddrEditRefresh);
     return true;

@@ -66,7 +66,7 @@ void CAddrBookLogic::OnCallTimeout() {
 }
 
 void CAddrBookLogic::LeaveForOverview() {
-    (void)m_services.DoCase(kWndZel, kCaseShowDovManage);
+    m_services.DoCase(kWndZel, kCaseShowDovManage);
     CUIDataMgr::GetInstance()->SetCurBackName(L"");
 }
 

@@ -65,6 +65,7 @@ bool CAddrBookServices::GetBookEntry(uint32_t dwIndex, TAddrEntryInfo& out) {
     CAddrBook copy(*model);
     if (!copy.IsAddrEntryValid(dwIndex)) return false;
     CAddrEntry entry;
+    // The index was checked just above.
     (void)copy.GetAddrEntry(&entry, dwIndex);
     CCommonInterface::AddrEntryToEntryInfo(entry, out);
     out.m_nGroupIdx = -1;
@@ -78,6 +79,7 @@ bool CAddrBookServices::GetBookGroup(uint32_t dwIndex, TAddrGroupInfo& out) {
     CAddrBook copy(*model);
     if (!copy.IsAddrMultiSetEntryValid(dwIndex)) return false;
     CAddrMultiSetEntry group;
+    // The index was checked just above.
     (void)copy.GetAddrMultiSetEntry(&group, dwIndex);
     out.Clear();
     out.m_nGroupIdx = static_cast<int32_t>(dwIndex);
@@ -179,16 +181,19 @@ void CAddrBookServices::GetTerminalList(std::vector<TUrlTerminal>& out) {
 void CAddrBookServices::RequestDirectory() {
     CUrlAddrCtrlIF* addr = Server()->GetAddrCtrlIF();
     if (addr == nullptr) return;
+    // The directory arrives as notices; a read that cannot be posted leaves the lists as they are.
     (void)addr->GetDoMains();
     (void)addr->GetUlb();
 }
 
 void CAddrBookServices::RequestDomains() {
+    // The directory arrives as notices; a read that cannot be posted leaves the lists as they are.
     if (CUrlAddrCtrlIF* addr = Server()->GetAddrCtrlIF()) (void)addr->GetDoMains();
 }
 
 void CAddrBookServices::FindStartConf(TUrlConfInfo& out, const std::string& strConfId) {
     std::memset(static_cast<void*>(&out), 0, sizeof out);
+    // Not found leaves the record empty (cleared above).
     (void)Server()->FindStartConf(&out, strConfId);
 }
 

@@ -48,6 +48,7 @@ void CollectGroup(CAddrBook& book, uint32_t dwGroup, std::vector<uint32_t>& out)
 static void SendEntryDeletions(IAddrEditServices& services, const std::vector<uint32_t>& vecAll) {
     for (size_t first = 0; first < vecAll.size(); first += kAeMaxDelEntries) {
         const size_t n = std::min(kAeMaxDelEntries, vecAll.size() - first);
+        // The book's notices redraw the lists; a batch that cannot be sent stays in the book.
         if (n == 1) {
             (void)services.DelEntry(vecAll[first]);
         } else {
@@ -61,6 +62,7 @@ static void SendEntryDeletions(IAddrEditServices& services, const std::vector<ui
 static void SendGroupDeletions(IAddrEditServices& services, const std::vector<uint32_t>& vecAll) {
     for (size_t first = 0; first < vecAll.size(); first += kAeMaxGroups) {
         const size_t n = std::min<size_t>(kAeMaxGroups, vecAll.size() - first);
+        // The book's notices redraw the lists; a batch that cannot be sent stays in the book.
         if (n == 1) {
             (void)services.DelGroup(vecAll[first]);
         } else {
@@ -123,6 +125,7 @@ void CAddrEditLogic::Paste() {
             if (!move) continue;
             const int32_t group = row.m_tGroupInfo.m_nGroupIdx;
             const int32_t parent = row.m_tGroupInfo.m_nParentIdx;
+            // The book's notices redraw the lists; a move that cannot be sent is not made.
             if (target == -1 && parent != -1)
                 (void)m_services.DelGroupFromGroup(static_cast<uint32_t>(group),
                                                    static_cast<uint32_t>(parent));
@@ -140,7 +143,9 @@ void CAddrEditLogic::Paste() {
         const auto dwIndex = static_cast<uint32_t>(index);
         if (move && book != nullptr && book->IsAddrEntryValid(dwIndex)) {
             CAddrEntry entry;
+            // The index was checked just above.
             (void)book->GetAddrEntry(&entry, dwIndex);
+            // The book's notice redraws the lists; a change that cannot be sent is not made.
             if (source == -1 && GroupOnlyMark(entry) == 0) {
                 SetGroupOnlyMark(entry, 1);
                 (void)m_services.ModifyEntry(entry);
@@ -152,9 +157,11 @@ void CAddrEditLogic::Paste() {
         moved.push_back(dwIndex);
     }
     if (!moved.empty()) {
+        // The book's notices redraw the lists; a move that cannot be sent is not made.
         if (move && source != -1)
             (void)m_services.DelEntryFromGroup(
                 MakeGroupMembers(static_cast<uint32_t>(source), moved));
+        // The book's notices redraw the lists; a move that cannot be sent is not made.
         if (target != -1)
             (void)m_services.AddEntryToGroup(
                 MakeGroupMembers(static_cast<uint32_t>(target), moved));
@@ -174,6 +181,7 @@ bool CAddrEditLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
         if (m_services.ShowMessageBox(kAeAskDelGroup, true))
             DeleteHighlightedGroup(m_tSelItem.m_tGroupInfo.m_nGroupIdx);
     } else if (m_services.ShowMessageBox(kAeAskDelEntry, true)) {
+        // The book's notice redraws the lists; a deletion that cannot be sent is not made.
         (void)m_services.DelEntry(static_cast<uint32_t>(m_tSelItem.m_tEntryInfo.m_nEntryIdx));
     }
     m_tSelItem.Clear();
@@ -201,6 +209,7 @@ void CAddrEditLogic::DeleteCheckedRows() {
         }
         if (e.m_nGroupIdx == -1 || book == nullptr || !book->IsAddrEntryValid(index)) continue;
         CAddrEntry entry;
+        // The index was checked just above.
         (void)book->GetAddrEntry(&entry, index);
         if (GroupOnlyMark(entry) == 1)
             deleted.push_back(index);
@@ -211,6 +220,7 @@ void CAddrEditLogic::DeleteCheckedRows() {
     for (size_t first = 0; first < removed.size(); first += kAeMaxGroupMembers) {
         const auto from = removed.begin() + static_cast<std::ptrdiff_t>(first);
         const size_t n = std::min(kAeMaxGroupMembers, removed.size() - first);
+        // The book's notices redraw the lists; a removal that cannot be sent is not made.
         (void)m_services.DelEntryFromGroup(
             MakeGroupMembers(static_cast<uint32_t>(browsed),
                              std::vector<uint32_t>(from, from + static_cast<std::ptrdiff_t>(n))));
@@ -237,6 +247,7 @@ void CAddrEditLogic::DeleteHighlightedGroup(int32_t nGroup) {
             const uint32_t member = group.GetEntryIndex(i);
             if (!book->IsAddrEntryValid(member) || !seen.insert(member).second) continue;
             CAddrEntry entry;
+            // The index was checked just above.
             (void)book->GetAddrEntry(&entry, member);
             if (GroupOnlyMark(entry) != 0) entries.push_back(member);
         }

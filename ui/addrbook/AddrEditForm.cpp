@@ -88,6 +88,7 @@ TAddrGroupMembers MakeGroupMembers(uint32_t dwGroup, const std::vector<uint32_t>
 bool CAddrEditLogic::OnComboMore(DuiLib::TNotifyUI& msg) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     switch (msg.wParam) {
+        // A refresh already running or not sent leaves the list as it is.
         case 0:
             (void)RefreshGlobal();
             break;
@@ -162,7 +163,7 @@ bool CAddrEditLogic::SaveEntry() {
     else if (AppFrame::IsOptionSelected(pm, N(nmAeOpOrdinaryTer)))
         type = 2;
     auto refuse = [this](const wchar_t* text) {
-        (void)m_services.ShowMessageBox(text);
+        m_services.ShowMessageBox(text);
         return false;
     };
     if (type == 1) {
@@ -213,6 +214,7 @@ bool CAddrEditLogic::SaveEntry() {
     if (book->GetAddrEntry(&entry, static_cast<uint32_t>(old.m_nEntryIdx)) == ADDR_INVALID_INDEX)
         return true;
     FillEntry(entry, gbkName, gbkE164, gbkIp, type);
+    // The book's notice redraws the lists; a change that cannot be sent is not made.
     (void)m_services.ModifyEntry(entry);
     return true;
 }
@@ -220,7 +222,7 @@ bool CAddrEditLogic::SaveEntry() {
 bool CAddrEditLogic::SaveGroup() {
     const std::wstring name = Trim(GetText(nmAeEditName));
     if (name.empty()) {
-        (void)m_services.ShowMessageBox(kAeGroupNameEmpty);
+        m_services.ShowMessageBox(kAeGroupNameEmpty);
         return false;
     }
     const std::string gbkName = win32::WideToGbk(name);
@@ -228,15 +230,15 @@ bool CAddrEditLogic::SaveGroup() {
     if (book == nullptr) return false;  // no controller: nothing can be created
     if (m_nEditMode == 1) {
         if (m_vecGroupPath.size() > 1) {
-            (void)m_services.ShowMessageBox(kAeGroupTooDeep);
+            m_services.ShowMessageBox(kAeGroupTooDeep);
             return false;
         }
         if (HasGroupNamed(*book, gbkName)) {
-            (void)m_services.ShowMessageBox(kAeGroupExists);
+            m_services.ShowMessageBox(kAeGroupExists);
             return false;
         }
         if (book->GetAddrMultiSetEntryNum() >= kAeMaxGroups) {
-            (void)m_services.ShowMessageBox(kAeGroupLimit);
+            m_services.ShowMessageBox(kAeGroupLimit);
             return false;
         }
         CAddrMultiSetEntry group;
@@ -252,10 +254,11 @@ bool CAddrEditLogic::SaveGroup() {
         return false;
     if (gbkName == Field(m_tEditItem.m_tGroupInfo.m_achName)) return true;
     if (HasGroupNamed(*book, gbkName)) {
-        (void)m_services.ShowMessageBox(kAeGroupExists);
+        m_services.ShowMessageBox(kAeGroupExists);
         return false;
     }
     group.SetGroupName(gbkName.c_str());
+    // The book's notice redraws the lists; a change that cannot be sent is not made.
     (void)m_services.ModifyGroup(group);
     return true;
 }
@@ -274,6 +277,7 @@ bool CAddrEditLogic::OnAddEntryNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
     if (m_nCurTab == 0 && m_tCurGroup.m_nGroupIdx != -1) {
         const TAddrGroupMembers rec = MakeGroupMembers(
             static_cast<uint32_t>(m_tCurGroup.m_nGroupIdx), {static_cast<uint32_t>(wParam)});
+        // The book's notice redraws the lists; an addition that cannot be sent is not made.
         (void)m_services.AddEntryToGroup(rec);
     }
     return true;
@@ -287,6 +291,7 @@ bool CAddrEditLogic::OnAddGroupNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
         std::find(m_vecPendingGroups.begin(), m_vecPendingGroups.end(), Field(data->achGroupName));
     if (it == m_vecPendingGroups.end()) return true;
     m_vecPendingGroups.erase(it);
+    // The book's notice redraws the lists; an addition that cannot be sent is not made.
     if (m_nCurTab == 0 && m_tCurGroup.m_nGroupIdx != -1)
         (void)m_services.AddGroupToGroup(static_cast<uint32_t>(wParam),
                                          static_cast<uint32_t>(m_tCurGroup.m_nGroupIdx));

@@ -229,7 +229,7 @@ void CAddrEditLogic::LoadStep() {
     while (m_nLoadIndex < m_vecCheckedGlobal.size()) {
         const TAddrEntryInfo row = m_vecCheckedGlobal[m_nLoadIndex].m_tEntryInfo;
         if (book != nullptr && book->GetAddrEntryNum() >= kAeMaxEntries) {
-            (void)m_services.ShowMessageBox(kAeEntryLimit);
+            m_services.ShowMessageBox(kAeEntryLimit);
             EndLoad();  // the rows not yet handled stay checked
             return;
         }
@@ -242,6 +242,7 @@ void CAddrEditLogic::LoadStep() {
         ++m_nLoadIndex;
         if (!present) {
             m_bLoading = 1;
+            // The book's notice loads the next entry; one that cannot be sent ends the loading.
             (void)m_services.AddEntry(entry);
             break;
         }

@@ -383,6 +383,7 @@ bool CAddrEditLogic::OnBtnGroupPath1(DuiLib::TNotifyUI& msg) {
     if (book == nullptr || !book->IsAddrMultiSetEntryValid(static_cast<uint32_t>(index)))
         return true;
     CAddrMultiSetEntry group;
+    // The index was checked just above.
     (void)book->GetAddrMultiSetEntry(&group, static_cast<uint32_t>(index));
     m_tCurGroup.Clear();
     m_tCurGroup.m_nGroupIdx = index;
@@ -407,6 +408,7 @@ bool CAddrEditLogic::OnAddrBookModify(DuiLib::WPARAM wParam, DuiLib::LPARAM lPar
     std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
     if (book == nullptr || !book->IsAddrEntryValid(static_cast<uint32_t>(index))) return true;
     CAddrEntry entry;
+    // The index was checked just above.
     (void)book->GetAddrEntry(&entry, static_cast<uint32_t>(index));
     const int32_t group = it->m_tEntryInfo.m_nGroupIdx;
     CCommonInterface::AddrEntryToEntryInfo(entry, it->m_tEntryInfo);

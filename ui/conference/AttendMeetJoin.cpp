@@ -92,6 +92,6 @@ bool CAttendMeetLogic::OnEnterPasswordReq(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
         m_services.ShowWindow(AttendMeetName(nmAttendMeetDlg), false);
     g_strPasswordConfName = win32::GbkToWide(
         {m_tJoinConf.achName, strnlen(m_tJoinConf.achName, sizeof m_tJoinConf.achName)});
-    (void)m_services.DoModal(kPasswordBoxDlg, L"");
+    m_services.DoModal(kPasswordBoxDlg, L"");
     return true;
 }

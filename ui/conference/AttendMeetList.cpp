@@ -58,6 +58,7 @@ const TShowConf* ItemConf(DuiLib::CControlUI* item) {
 
 std::wstring AttendMeetTimeText(const char* szStart, const char* szEnd) {
     unsigned s[6] = {}, e[6] = {};
+    // A field the text lacks stays 0.
     (void)std::sscanf(szStart, "%u-%u-%uT%u:%u:%u+08:00", &s[0], &s[1], &s[2], &s[3], &s[4], &s[5]);
     (void)std::sscanf(szEnd, "%u-%u-%uT%u:%u:%u+08:00", &e[0], &e[1], &e[2], &e[3], &e[4], &e[5]);
     const size_t nStart = std::strlen(szStart);

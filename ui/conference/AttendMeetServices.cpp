@@ -26,10 +26,12 @@ std::vector<TUrlConfInfo> CAttendMeetServices::GetOrderConfs() {
 }
 
 void CAttendMeetServices::GetStartConfList() {
+    // The list arrives as a notice; a read that cannot be posted leaves the page's list as is.
     if (CUrlConfCtrlIF* conf = ServerConf()) (void)conf->GetStartConfList();
 }
 
 void CAttendMeetServices::GetOrderConfList() {
+    // The list arrives as a notice; a read that cannot be posted leaves the page's list as is.
     if (CUrlConfCtrlIF* conf = ServerConf()) (void)conf->GetOrderConfList();
 }
 

@@ -135,6 +135,7 @@ void CConfCtrlLogic::SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInf
     // Naming the holder again takes the role away (an empty mt_id).
     TUrlConfMtId id = MtAddress(conf, mt);
     if (SameMtId(mt, holder)) id.achMtId[0] = '\0';
+    // The server's role notice redraws the rows; a lost request leaves the roles as they are.
     if (bChair) {
         (void)server->SetConfChairMan(id);
     } else {
@@ -147,6 +148,7 @@ void CConfCtrlLogic::AskDual(const TUrlMtInfo& mt) {
     if (server == nullptr || !m_bCtrlPower) return;
     // The server's dual mode comes back as UI_DUAL_MODE_NTY and decides.
     m_tDualTarget = mt;
+    // A lost read leaves the dual target waiting for a later notice.
     (void)server->GetConfInfo(MtAddress(m_tConfInfo, mt));
 }
 
@@ -156,6 +158,7 @@ void CConfCtrlLogic::SetQuietOrMute(bool bMute) {
     const std::vector<TUrlMtInfo> checked = m_vecCheckedMt;
     auto state = [bMute](const TUrlMtInfo& mt) { return bMute ? mt.wMute : mt.wSilence; };
     auto send = [&](const TUrlMtInfo& mt, uint32_t dwOn) {
+        // The server's member notice redraws the rows; a lost request leaves that room as it is.
         if (bMute) {
             (void)server->MtsMute(MtAddress(m_tConfInfo, mt), dwOn);
         } else {
@@ -262,6 +265,7 @@ bool CConfCtrlLogic::OnBtnHungupDov(DuiLib::TNotifyUI& /*msg*/) {
         static_cast<int32_t>(m_tConfInfo.m_emCallType) == kCallP2P)
         return true;
     const std::vector<TUrlMtInfo> checked = m_vecCheckedMt;
+    // The server's member notice redraws the rows; a lost request leaves that room as it is.
     for (const TUrlMtInfo& mt : checked)
         if (mt.wOnline != 0) (void)server->HangUpMts({MtAddress(m_tConfInfo, mt)}, 0);
     return true;
@@ -317,6 +321,7 @@ bool CConfCtrlLogic::OnBtnCancelSelView(DuiLib::TNotifyUI& /*msg*/) {
             QvxSetText(id.achConfId, text);
             QvxSetText(id.achDstIp, ReceiveIpText(port.m_dwIP).substr(0, 15));
             id.wDstPort = static_cast<uint16_t>(port.m_dwPort);
+            // The screen is given back to the terminal whether or not the server hears of it.
             (void)server->EndMonitor(id, static_cast<uint8_t>(screen));
         } else if (PageLinks().HasSrcSelWatchSelView && PageLinks().HasSrcSelWatchSelView()) {
             CallPageLink(PageLinks().SrcSelWatchSelViewState, 1, 0);
@@ -335,8 +340,8 @@ bool CConfCtrlLogic::OnBtnItemSetCam(DuiLib::TNotifyUI& msg) {
     // The multipoint case first: it hides the camera page, which this press shows.
     DoCase(nmCaseMultyFeccCam);
     SetControlVisible(nmConfroomCramerLayout, true);
-    (void)AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(mt.achAlias)), GetPaintManager(),
-                                   ConfCtrlName(nmLabConfName));
+    AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(mt.achAlias)), GetPaintManager(),
+                             ConfCtrlName(nmLabConfName));
     return true;
 }
 
@@ -389,6 +394,7 @@ bool CConfCtrlLogic::OnBtnItemSetQuiet(DuiLib::TNotifyUI& msg) {
     TWQDovConfStatus status{};
     const TQemConfInfo conf = FetchConfInfo(status);
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
+    // The server's member notice redraws the row; a lost request leaves the room as it is.
     if (server != nullptr && m_bCtrlPower)
         (void)server->MtsQuiet(MtAddress(conf, mt), mt.wSilence != 0 ? 0 : 1);
     return true;
@@ -400,6 +406,7 @@ bool CConfCtrlLogic::OnBtnItemSetMute(DuiLib::TNotifyUI& msg) {
     TWQDovConfStatus status{};
     const TQemConfInfo conf = FetchConfInfo(status);
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
+    // The server's member notice redraws the row; a lost request leaves the room as it is.
     if (server != nullptr && m_bCtrlPower)
         (void)server->MtsMute(MtAddress(conf, mt), mt.wMute != 0 ? 0 : 1);
     return true;
@@ -412,6 +419,7 @@ bool CConfCtrlLogic::OnBtnItemHangUp(DuiLib::TNotifyUI& msg) {
     const TQemConfInfo conf = FetchConfInfo(status);
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     const auto callType = static_cast<int32_t>(m_tConfInfo.m_emCallType);
+    // The server's member notice redraws the row; a lost request leaves the room as it is.
     if (server != nullptr && m_bCtrlPower && (callType == kCallConf || callType == kCallInvalid))
         (void)server->HangUpMts({MtAddress(conf, mt)}, 0);
     return true;
@@ -431,6 +439,7 @@ bool CConfCtrlLogic::OnBtnItemCall(DuiLib::TNotifyUI& msg) {
         return true;
     }
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
+    // The server's member notice redraws the row; a lost request leaves the room as it is.
     if (server != nullptr && mt.wOnline == 0) (void)server->HangUpMts({MtAddress(conf, mt)}, 1);
     return true;
 }
@@ -453,8 +462,10 @@ bool CConfCtrlLogic::OnCloudSelViewStateNotify(DuiLib::WPARAM wParam, DuiLib::LP
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) {
         TUrlSelView view = m_tSelView;
         view.wMode = kSelViewModeBoth;
+        // The server's selection notice updates the page; a lost request changes nothing.
         (void)server->SelViewMid(view, 0);
         view.wMode = kSelViewModeVideo;
+        // The same for the video alone.
         (void)server->SelViewMid(view, static_cast<uint32_t>(lParam));
     }
     m_tSelView = TUrlSelView{};
@@ -469,6 +480,7 @@ bool CConfCtrlLogic::OnDualModeNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM, boo
         return true;
     }
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
+    // The server's dual notice updates the page; a lost request changes nothing.
     if (server != nullptr && m_bCtrlPower)
         (void)server->ConfDual(MtAddress(m_tConfInfo, target), target.wDual != 0 ? 0 : 1);
     return true;
@@ -482,7 +494,7 @@ void CConfCtrlLogic::UpdateCtrlButtons() {
     });
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     auto text = [pm](EmConfCtrlName control, const wchar_t* value) {
-        (void)AppFrame::SetControlText(value, pm, ConfCtrlName(control));
+        AppFrame::SetControlText(value, pm, ConfCtrlName(control));
     };
     const size_t count = m_vecCheckedMt.size();
     if (count == 0) {
@@ -522,6 +534,7 @@ bool CConfCtrlLogic::OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lPa
         if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) {
             TUrlConfMtId id{};
             QvxSetText(id.achConfId, QvxFieldText(m_tConfInfo.m_achConfE164).substr(0, 48));
+            // The member list arrives as a notice; a lost read keeps the rows shown.
             (void)server->GetConfMts(id);
         }
         return true;

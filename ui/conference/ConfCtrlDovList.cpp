@@ -161,18 +161,17 @@ void CConfCtrlLogic::FilterShowList(std::vector<TUrlMtInfo>& vecMts) {
 void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int nIndex,
                              const TUrlMtInfo& speaker, bool& bShared) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    (void)AppFrame::SetControlText(RowName(mt), pm, ConfCtrlName(nmConfDovName), row);
+    AppFrame::SetControlText(RowName(mt), pm, ConfCtrlName(nmConfDovName), row);
     if (mt.wType == kTypeGroupA || mt.wType == kTypeGroupB) {
         DoRowCase(row, nmCaseParentItem);
         if (mt.wOnline == 0) SetRowBkImage(row, kImgDisabled);
     } else {
         if (mt.wType != kTypePlain) DoRowCase(row, nmCaseOrdinary);
         if (mt.wOnline != 0) {
-            (void)AppFrame::SetControlVisible(SameMtId(mt, speaker), pm, ConfCtrlName(nmImgSpeaker),
-                                              row);
-            (void)AppFrame::SetControlVisible(mt.wSilence != 0, pm, ConfCtrlName(nmImgQuiet), row);
+            AppFrame::SetControlVisible(SameMtId(mt, speaker), pm, ConfCtrlName(nmImgSpeaker), row);
+            AppFrame::SetControlVisible(mt.wSilence != 0, pm, ConfCtrlName(nmImgQuiet), row);
             DoRowCase(row, mt.wSilence != 0 ? nmCaseQuiet : nmCaseSetQuiet);
-            (void)AppFrame::SetControlVisible(mt.wMute != 0, pm, ConfCtrlName(nmImgMute), row);
+            AppFrame::SetControlVisible(mt.wMute != 0, pm, ConfCtrlName(nmImgMute), row);
             DoRowCase(row, mt.wMute != 0 ? nmCaseMute : nmCaseSetMute);
             DoRowCase(row, mt.wDual != 0 ? nmCaseCancelDual : nmCaseDual);
             const bool bWatched =
@@ -189,7 +188,7 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
     for (TUrlMtInfo& checked : m_vecCheckedMt) {
         if (!(checked == mt)) continue;
         checked = mt;
-        (void)AppFrame::SetOptionSelected(true, pm, ConfCtrlName(nmBtnConfDovSel), row);
+        AppFrame::SetOptionSelected(true, pm, ConfCtrlName(nmBtnConfDovSel), row);
         SetRowBkImage(row, kImgSelSlash);
         break;
     }
@@ -202,8 +201,8 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
                 text = win32::GbkToWide(part);
                 break;
             }
-        (void)AppFrame::SetControlText(text.empty() ? std::wstring(L"未知") : text, pm,
-                                       ConfCtrlName(nmLbConfShare));
+        AppFrame::SetControlText(text.empty() ? std::wstring(L"未知") : text, pm,
+                                 ConfCtrlName(nmLbConfShare));
     }
 }
 
@@ -239,8 +238,7 @@ void CConfCtrlLogic::UpdateShowList() {
             break;
         }
     }
-    if (!bShared)
-        (void)AppFrame::SetControlText(L"无", GetPaintManager(), ConfCtrlName(nmLbConfShare));
+    if (!bShared) AppFrame::SetControlText(L"无", GetPaintManager(), ConfCtrlName(nmLbConfShare));
     BexLog(kLogDetail, "[CConfCtrlLogic::UpdateShowList() Over ]\n");
 }
 
@@ -250,8 +248,8 @@ void CConfCtrlLogic::UpdateGroupPath() {
         return;
     }
     SetControlVisible(nmLayoutGroupPath1, true);
-    (void)AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(m_tGroupDov.m_achRoomName)),
-                                   GetPaintManager(), ConfCtrlName(nmTxtGroupPath1));
+    AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(m_tGroupDov.m_achRoomName)),
+                             GetPaintManager(), ConfCtrlName(nmTxtGroupPath1));
 }
 
 // ---- the operator's notifications --------------------------------------------------------------
@@ -333,7 +331,7 @@ bool CConfCtrlLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
 bool CConfCtrlLogic::OnBtnListMainPath(DuiLib::TNotifyUI& /*msg*/) {
     m_tGroupDov = TDovInfo{};
     m_bSearching = false;
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfCtrlName(nmConfCtrlEdtSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfCtrlName(nmConfCtrlEdtSearch));
     UpdateShowList();
     UpdateGroupPath();
     return true;

@@ -145,7 +145,7 @@ void CConfCtrlLogic::SelectSourceRow(int nRow) {
     if (list == nullptr) return;
     // The terminal named this input: the row only moves, nothing is sent for it.
     m_bSelectingSrcRow = true;
-    (void)list->SelectItem(nRow, false);
+    list->SelectItem(nRow, false);
     m_bSelectingSrcRow = false;
 }
 
@@ -154,12 +154,11 @@ void CConfCtrlLogic::DrawSourceRow(int nRow, bool bSelected, const std::wstring*
     DuiLib::CControlUI* row = list != nullptr ? list->GetItemAt(nRow) : nullptr;
     if (row == nullptr) return;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    (void)AppFrame::SetControlBkImage(bSelected ? kImgRowBtnSelected : kImgRowBtnOther, pm,
-                                      ConfCtrlName(nmBtnSet), row);
-    (void)AppFrame::SetControlBkImage(bSelected ? kImgRowSelected : kImgRowNormal, pm,
-                                      ConfCtrlName(nmPicLayout), row);
-    if (pMarker != nullptr)
-        (void)AppFrame::SetControlText(*pMarker, pm, ConfCtrlName(nmLbVedioSrc), row);
+    AppFrame::SetControlBkImage(bSelected ? kImgRowBtnSelected : kImgRowBtnOther, pm,
+                                ConfCtrlName(nmBtnSet), row);
+    AppFrame::SetControlBkImage(bSelected ? kImgRowSelected : kImgRowNormal, pm,
+                                ConfCtrlName(nmPicLayout), row);
+    if (pMarker != nullptr) AppFrame::SetControlText(*pMarker, pm, ConfCtrlName(nmLbVedioSrc), row);
 }
 
 void CConfCtrlLogic::ApplySource(size_t nIndex) {
@@ -168,9 +167,11 @@ void CConfCtrlLogic::ApplySource(size_t nIndex) {
     if (IsInConf()) {
         m_bSwitchingSrc = true;
         SetControlEnabled(nmVedioSourceList, false);
+        // The terminal's notice enables the list again; a lost request changes nothing.
         if (config != nullptr) (void)config->SelDualInputPort(m_vecVgaInfo[nIndex].m_emVgaType);
     } else {
         SetControlEnabled(nmVedioSourceList, false);
+        // The terminal's notice enables the list again; a lost request changes nothing.
         if (config != nullptr) (void)config->SetDualInputPortName(m_vecVgaInfo[nIndex], 1);
     }
 }
@@ -193,9 +194,8 @@ void CConfCtrlLogic::UpdateVideoSourceList() {
         for (size_t i = 0; i < m_vecVgaInfo.size(); ++i) {
             DuiLib::CControlUI* row = list->GetItemAt(static_cast<int>(i));
             if (row == nullptr) break;
-            (void)AppFrame::SetControlText(
-                win32::GbkToWide(QvxFieldText(m_vecVgaInfo[i].m_achAlias)), pm,
-                ConfCtrlName(nmVedioItemName), row);
+            AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(m_vecVgaInfo[i].m_achAlias)), pm,
+                                     ConfCtrlName(nmVedioItemName), row);
         }
     } else {
         m_bSrcListBuilt = true;
@@ -209,9 +209,8 @@ void CConfCtrlLogic::UpdateVideoSourceList() {
                 delete row;
                 break;
             }
-            (void)AppFrame::SetControlText(
-                win32::GbkToWide(QvxFieldText(m_vecVgaInfo[i].m_achAlias)), pm,
-                ConfCtrlName(nmVedioItemName), row);
+            AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(m_vecVgaInfo[i].m_achAlias)), pm,
+                                     ConfCtrlName(nmVedioItemName), row);
             if (DuiLib::CControlUI* btn = AppFrame::FindControl(pm, ConfCtrlName(nmBtnSet), row))
                 btn->SetUserData(std::to_wstring(i));
         }
@@ -244,7 +243,7 @@ bool CConfCtrlLogic::OnBtnVedioItemSel(DuiLib::TNotifyUI& msg) {
     if (data.empty() || data.size() > 4 ||
         data.find_first_not_of(L"0123456789") != std::wstring::npos)
         return true;
-    (void)list->SelectItem(std::stoi(data), false);
+    list->SelectItem(std::stoi(data), false);
     return true;
 }
 

@@ -94,26 +94,25 @@ void CConfCtrlLogic::ShowConfInfo(const TUrlConfInfo& info) {
         if (HourMinute(start, h1, m1) && HourMinute(end, h2, m2))
             time = HourMinuteText(h1, m1) + L"-" + HourMinuteText(h2, m2);
     }
-    (void)AppFrame::SetControlText(time, pm, ConfCtrlName(nmLbConfTime));
-    (void)AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(info.achName)), pm,
-                                   ConfCtrlName(nmLbConfName));
-    (void)AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(info.achConfId)), pm,
-                                   ConfCtrlName(nmLbConfID));
-    (void)AppFrame::SetControlText(std::to_wstring(info.wBitrate), pm, ConfCtrlName(nmLbConfRate));
-    (void)AppFrame::SetControlText(info.wNeedPassword != 0 ? L"有" : L"无", pm,
-                                   ConfCtrlName(nmLbConfPW));
-    (void)AppFrame::SetControlText(win32::GbkToWide(DottedIpText(m_services.GetLoginIP())), pm,
-                                   ConfCtrlName(nmLbLocalIP));
-    (void)AppFrame::SetControlText(win32::GbkToWide(m_services.GetLoginUserName()), pm,
-                                   ConfCtrlName(nmLbLocalID));
+    AppFrame::SetControlText(time, pm, ConfCtrlName(nmLbConfTime));
+    AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(info.achName)), pm,
+                             ConfCtrlName(nmLbConfName));
+    AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(info.achConfId)), pm,
+                             ConfCtrlName(nmLbConfID));
+    AppFrame::SetControlText(std::to_wstring(info.wBitrate), pm, ConfCtrlName(nmLbConfRate));
+    AppFrame::SetControlText(info.wNeedPassword != 0 ? L"有" : L"无", pm, ConfCtrlName(nmLbConfPW));
+    AppFrame::SetControlText(win32::GbkToWide(DottedIpText(m_services.GetLoginIP())), pm,
+                             ConfCtrlName(nmLbLocalIP));
+    AppFrame::SetControlText(win32::GbkToWide(m_services.GetLoginUserName()), pm,
+                             ConfCtrlName(nmLbLocalID));
 }
 
 void CConfCtrlLogic::ClearConfInfo() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     for (EmConfCtrlName label : {nmLbConfTime, nmLbConfName, nmLbConfID, nmLbConfRate})
-        (void)AppFrame::SetControlText(L"", pm, ConfCtrlName(label));
+        AppFrame::SetControlText(L"", pm, ConfCtrlName(label));
     for (EmConfCtrlName label : {nmLbCtrlStaff, nmLbConfSpeaker, nmLbConfShare, nmLbConfPW})
-        (void)AppFrame::SetControlText(L"无", pm, ConfCtrlName(label));
+        AppFrame::SetControlText(L"无", pm, ConfCtrlName(label));
     // The next conference's recording page starts from its own default name.
     m_nShownVideoState = -1;
 }
@@ -143,8 +142,7 @@ bool CConfCtrlLogic::OnFreshConfInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lP
 
 bool CConfCtrlLogic::OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
     const TUrlMtInfo chair = ChairMt();
-    (void)AppFrame::SetControlText(EndpointLabel(chair), GetPaintManager(),
-                                   ConfCtrlName(nmLbCtrlStaff));
+    AppFrame::SetControlText(EndpointLabel(chair), GetPaintManager(), ConfCtrlName(nmLbCtrlStaff));
     TWQDovConfStatus status{};
     const TQemConfInfo conf = FetchConfInfo(status);
     const uint32_t dwLoginIp = m_services.GetLoginIP();
@@ -152,6 +150,7 @@ bool CConfCtrlLogic::OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARA
         if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) {
             TUrlConfIdText text{};
             QvxSetText(text.achConfId, QvxFieldText(conf.m_achConfE164).substr(0, kIdChars));
+            // The chairman arrives as a notice; a lost read keeps the label as it is.
             (void)server->GetConfChairMan(text);
         }
     } else if (wParam == 1) {
@@ -166,8 +165,8 @@ bool CConfCtrlLogic::OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARA
 }
 
 bool CConfCtrlLogic::OnFreshConfSpokenManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
-    (void)AppFrame::SetControlText(EndpointLabel(SpeakerMt()), GetPaintManager(),
-                                   ConfCtrlName(nmLbConfSpeaker));
+    AppFrame::SetControlText(EndpointLabel(SpeakerMt()), GetPaintManager(),
+                             ConfCtrlName(nmLbConfSpeaker));
     UpdateCtrlButtons();
     if (wParam == 0) {
         TWQDovConfStatus status{};
@@ -175,6 +174,7 @@ bool CConfCtrlLogic::OnFreshConfSpokenManNty(DuiLib::WPARAM wParam, DuiLib::LPAR
         if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) {
             TUrlConfIdText text{};
             QvxSetText(text.achConfId, QvxFieldText(conf.m_achConfE164).substr(0, kIdChars));
+            // The speaker arrives as a notice; a lost read keeps the label as it is.
             (void)server->GetConfSpeaker(text);
         }
     } else if (wParam == 1) {
@@ -208,6 +208,7 @@ bool CConfCtrlLogic::OnBtnCheckStartVideo(DuiLib::TNotifyUI& /*msg*/) {
         TUrlRecorder rec{};
         if (server != nullptr) server->GetRecorderInfo(&rec);
         QvxSetText(id.achMtId, QvxFieldText(rec.achRecId).substr(0, kIdChars));
+        // The recorder's notice turns the button; a lost request leaves the recording running.
         if (server != nullptr) (void)server->StopConfVideo(id, kRecorderMode);
         return true;
     }
@@ -235,6 +236,7 @@ bool CConfCtrlLogic::OnBtnCheckStartVideo(DuiLib::TNotifyUI& /*msg*/) {
     param.wMainStream = IsOptionSelected(nmOpMainstream) ? 1 : 0;
     param.wDualStream = IsOptionSelected(nmOpContentSharing) ? 1 : 0;
     QvxSetText(param.achUlbId, QvxFieldText(ulbs.front().achUlbId).substr(0, kIdChars));
+    // The recorder's notice turns the button; a lost request starts nothing.
     if (server != nullptr) (void)server->StartConfVideo(id, param);
     return true;
 }
@@ -252,6 +254,7 @@ bool CConfCtrlLogic::OnBtnCheckPauseVideo(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CControlUI* btn =
         AppFrame::FindControl(GetPaintManager(), ConfCtrlName(nmBtnCheckPauseVideo));
     const bool bPause = btn != nullptr && btn->GetTag() != 0;
+    // The recorder's notice turns the button; a lost request leaves the recording as it is.
     (void)server->ChangeConfVideoInfo(id, bPause ? kVideoPause : kVideoResume, kRecorderMode);
     return true;
 }
@@ -268,12 +271,12 @@ bool CConfCtrlLogic::OnFreshConfVideoNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) 
         SetCheckSilently(nmOpContentSharing, rec.wDualStream == 1);
         std::string name(QvxFieldText(rec.achVideoName));
         if (const size_t dot = name.find('.'); dot != std::string::npos) name.resize(dot);
-        (void)AppFrame::SetControlText(win32::Utf8ToWide(name), pm, ConfCtrlName(nmEdtVideoFile));
-        (void)AppFrame::SetControlText(ElapsedText(rec.dwCurrentProgress), pm,
-                                       ConfCtrlName(nmVideoTimeLab));
+        AppFrame::SetControlText(win32::Utf8ToWide(name), pm, ConfCtrlName(nmEdtVideoFile));
+        AppFrame::SetControlText(ElapsedText(rec.dwCurrentProgress), pm,
+                                 ConfCtrlName(nmVideoTimeLab));
         SetCheckSilently(nmOpOnDemand, rec.wPublishMode == 1);
         SetCheckSilently(nmCheckStartVideo, true);
-        (void)AppFrame::SetControlBkImage(kImgVideoOn, pm, ConfCtrlName(nmTabvedioLabel));
+        AppFrame::SetControlBkImage(kImgVideoOn, pm, ConfCtrlName(nmTabvedioLabel));
         SetControlVisible(nmPushControllayout, true);
         DoCase(rec.wState == kVideoPause ? nmCaseVideoPused : nmCaseVideoing);
         DoCase(nmCaseIsOnVideo);
@@ -295,13 +298,13 @@ bool CConfCtrlLogic::OnFreshConfVideoNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) 
         wchar_t stamp[64];
         std::swprintf(stamp, std::size(stamp), L"%d%02d%02d%02d%02d%02d", st.wYear, st.wMonth,
                       st.wDay, st.wHour, st.wMinute, st.wSecond);
-        (void)AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(conf.m_achConfName)) + stamp,
-                                       pm, ConfCtrlName(nmEdtVideoFile));
+        AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(conf.m_achConfName)) + stamp, pm,
+                                 ConfCtrlName(nmEdtVideoFile));
     }
-    (void)AppFrame::SetControlText(L"00:00:00", pm, ConfCtrlName(nmVideoTimeLab));
+    AppFrame::SetControlText(L"00:00:00", pm, ConfCtrlName(nmVideoTimeLab));
     SetCheckSilently(nmOpOnDemand, true);
     SetCheckSilently(nmCheckStartVideo, false);
-    (void)AppFrame::SetControlBkImage(kImgVideoOff, pm, ConfCtrlName(nmTabvedioLabel));
+    AppFrame::SetControlBkImage(kImgVideoOff, pm, ConfCtrlName(nmTabvedioLabel));
     SetControlVisible(nmPushControllayout, false);
     DoCase(nmCaseIsNotVideo);
     return true;

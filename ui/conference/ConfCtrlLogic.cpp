@@ -209,11 +209,11 @@ void CConfCtrlLogic::SetCheckSilently(EmConfCtrlName box, bool bChecked) {
 }
 
 void CConfCtrlLogic::SetControlVisible(EmConfCtrlName control, bool bVisible) {
-    (void)AppFrame::SetControlVisible(bVisible, GetPaintManager(), ConfCtrlName(control));
+    AppFrame::SetControlVisible(bVisible, GetPaintManager(), ConfCtrlName(control));
 }
 
 void CConfCtrlLogic::SetControlEnabled(EmConfCtrlName control, bool bEnabled) {
-    (void)AppFrame::SetControlEnabled(bEnabled, GetPaintManager(), ConfCtrlName(control));
+    AppFrame::SetControlEnabled(bEnabled, GetPaintManager(), ConfCtrlName(control));
 }
 
 void CConfCtrlLogic::SelectComboItem(EmConfCtrlName combo, int index) {
@@ -261,7 +261,7 @@ bool CConfCtrlLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
                 break;
             }
             item->SetText(text);
-            (void)AppFrame::SetControlText(text, pm, ConfCtrlName(nmItemText), item);
+            AppFrame::SetControlText(text, pm, ConfCtrlName(nmItemText), item);
         }
     }
     CallPageLink(PageLinks().InitMixStyleList);
@@ -271,7 +271,7 @@ bool CConfCtrlLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
     UpdateDovLst();
     UpdateShowList();
     bool bHandled = false;
-    (void)OnFreshConfVideoNty(0, 0, bHandled);
+    OnFreshConfVideoNty(0, 0, bHandled);
     return true;
 }
 
@@ -311,8 +311,8 @@ void CConfCtrlLogic::OnP2PConf(const TQemConfInfo& conf, uint32_t dwEndpointType
         const TConfEpID src = FeccSource(kFeccSourceFirst);
         if (qem != nullptr && qem->SelectFeccVidSrc(&src) == 0) {
             SetControlVisible(nmConfroomCramerLayout, true);
-            (void)AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(conf.m_achConfName)),
-                                           GetPaintManager(), ConfCtrlName(nmLabConfName));
+            AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(conf.m_achConfName)),
+                                     GetPaintManager(), ConfCtrlName(nmLabConfName));
             DoCase(nmCaseP2P323ConfCtrl);
         } else {
             m_services.ShowMessageBox(L"会场远摇失败");
@@ -341,12 +341,13 @@ void CConfCtrlLogic::OnMultipointConf(const TQemConfInfo& conf, DuiLib::WPARAM w
     RefreshServerConf();
     DoCase(nmCaseMultyFeccCam);
     bool bHandled = false;
-    (void)OnFreshConfChairManNty(wParam, lParam, bHandled);
+    OnFreshConfChairManNty(wParam, lParam, bHandled);
     UpdateDovLst();
     UpdateShowList();
     if (server != nullptr) {
         TUrlConfIdText text{};
         QvxSetText(text.achConfId, QvxFieldText(conf.m_achConfE164).substr(0, 48));
+        // The chairman arrives as a notice; a lost read keeps the label as it is.
         (void)server->GetConfChairMan(text);
     }
     if (IsOptionSelected(nmTabFeccCam)) SelectOption(nmTabConfDov);
@@ -364,7 +365,7 @@ void CConfCtrlLogic::OnConfEnded() {
     m_tGroupDov = TDovInfo{};
     UpdateGroupPath();
     m_bSearching = false;
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfCtrlName(nmConfCtrlEdtSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfCtrlName(nmConfCtrlEdtSearch));
 
     const std::wstring page = m_services.GetCurPageName();
     const std::wstring_view panel = ConfCtrlName(nmConfCtrlDlg);
@@ -451,7 +452,7 @@ bool CConfCtrlLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
         StopTimer(g_nDualCheckTimer);
         SetControlEnabled(nmCheckDovDual, true);
     }
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfCtrlName(nmConfCtrlEdtSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfCtrlName(nmConfCtrlEdtSearch));
     SelectComboItem(nmComboVoice, 0);
 
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->ClearConfData(true);

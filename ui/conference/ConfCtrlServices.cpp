@@ -32,6 +32,7 @@ bool CConfCtrlServices::GetScreenInfo(uint8_t byScreen, TScreenPosInfo& out) {
 
 TWQDovInfo CConfCtrlServices::GetDovInfo() {
     TWQDovInfo info{};
+    // Without the record the room's fields stay empty.
     (void)CCommonInterface::GetInstance()->GetDovInfo(info);
     return info;
 }
@@ -50,10 +51,12 @@ bool CConfCtrlServices::IsConnected() {
 }
 
 void CConfCtrlServices::Disconnect() {
+    // The link's state notice tells the pages; there is nothing more to do when it fails.
     (void)CCommonInterface::GetInstance()->Disconnect();
 }
 
 void CConfCtrlServices::WantExit() {
+    // Leaving goes on whether or not the tablet host heard it.
     (void)CCommonInterface::GetInstance()->WantExit();
 }
 

@@ -85,7 +85,7 @@ bool CConfCtrlLogic::OnCheckPTPVoiceArouse(DuiLib::TNotifyUI& msg) {
     if (!MayActOnConf()) {
         // Another room chairs: the box goes back to the server's state.
         bool bHandled = true;
-        (void)OnFreshConfVadNty(0, 0, bHandled);
+        OnFreshConfVadNty(0, 0, bHandled);
         return true;
     }
     TWQDovConfStatus status{};
@@ -93,6 +93,7 @@ bool CConfCtrlLogic::OnCheckPTPVoiceArouse(DuiLib::TNotifyUI& msg) {
     if (server != nullptr) {
         TUrlConfMtId id{};
         QvxSetText(id.achConfId, QvxFieldText(conf.m_achConfE164).substr(0, 48));
+        // The server's notice sets the switch; a lost request leaves it as it was.
         (void)server->ChangeConfVadInfo(id, wState, wInterval);
     }
     return true;
@@ -109,6 +110,7 @@ bool CConfCtrlLogic::OnShortCutVoiceAct(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) {
         TUrlConfMtId id{};
         QvxSetText(id.achConfId, QvxFieldText(conf.m_achConfE164).substr(0, 48));
+        // The server's notice sets the switch; a lost request leaves it as it was.
         (void)server->ChangeConfVadInfo(id, wState, wInterval);
     }
     return true;
@@ -148,6 +150,7 @@ bool CConfCtrlLogic::OnCheckPTPSeatArouse(DuiLib::TNotifyUI& /*msg*/) {
         return true;
     }
     TWQDovConfStatus status{};
+    // Only the status is wanted here.
     (void)FetchConfInfo(status);
     if (zel == nullptr || zel->SetMixIsUsed(bChecked ? 1 : 0) != 0) {
         m_services.ShowMessageBox(L"开启失败");

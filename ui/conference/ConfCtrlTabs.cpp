@@ -95,7 +95,7 @@ bool CConfCtrlLogic::SelectTabPage(int nPage, bool bHideTvWall) {
     if (auto* tabs = control != nullptr ? static_cast<DuiLib::CSlideTabLayoutUI*>(
                                               control->GetInterface(L"SlideTabLayout"))
                                         : nullptr)
-        (void)tabs->SelectItem(nPage);
+        tabs->SelectItem(nPage);
     if (bHideTvWall && m_services.GetCurPageName() == ConfCtrlName(nmTvWallChildDlg))
         m_services.PostToAllWindows(UI_HIDE_CHILD_WINDOW_NTY, 0, 0);
     return true;

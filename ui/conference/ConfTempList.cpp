@@ -133,6 +133,7 @@ bool CConfTempLogic::OnConfTempItemClick(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CConfTempLogic::OnBtnRefresh(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    // The lists arrive as notices; the refresh is asked for whether or not it goes.
     (void)m_services.ReqRegInfo();
     AppFrame::SetControlEnabled(false, pm, ConfTempName(nmConfTempRefresh));
     StartTimer(g_nConfTempRefreshTimer, kConfTempRefreshLockMs);

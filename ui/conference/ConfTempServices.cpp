@@ -13,6 +13,7 @@ void CConfTempServices::GetConfStatus(TWQDovConfStatus& out) {
 
 void CConfTempServices::GetDovInfo(TWQDovInfo& out) {
     std::memset(&out, 0, sizeof out);
+    // Without the record the room's fields stay empty (cleared above).
     (void)CCommonInterface::GetInstance()->GetDovInfo(out);
 }
 
@@ -27,6 +28,7 @@ uint16_t CConfTempServices::MakeCall(const TWQAlias& alias) {
 bool CConfTempServices::ReqRegInfo() {
     CZelConfigIF* config = CCommonInterface::GetInstance()->GetConfigIF();
     if (config == nullptr) return false;
+    // The lists arrive as notices; asking was all that could be checked here.
     (void)config->ReqRegInfo(emGetRegInfoType_QAL);
     return true;
 }

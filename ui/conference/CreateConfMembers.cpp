@@ -288,7 +288,7 @@ bool CCreateConfLogic::OnBtnCancelAdd(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CCreateConfLogic::OnBtnOKAdd(DuiLib::TNotifyUI& /*msg*/) {
     if (m_vecSelMember.size() > kCreateConfMaxRooms) {
-        (void)m_services.ShowConfMessageBox(kTooMany);
+        m_services.ShowConfMessageBox(kTooMany);
         return false;
     }
     m_vecMember = std::move(m_vecSelMember);

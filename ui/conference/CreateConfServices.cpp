@@ -18,6 +18,7 @@ CUrlConfTempIF* TempServer() {
 
 void CCreateConfServices::GetDovInfo(TWQDovInfo& out) {
     std::memset(&out, 0, sizeof out);
+    // Without the record the room's fields stay empty (cleared above).
     (void)CCommonInterface::GetInstance()->GetDovInfo(out);
 }
 
@@ -50,22 +51,27 @@ bool CCreateConfServices::HasTempServer() {
 }
 
 void CCreateConfServices::CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) {
+    // The server answers a creation with nothing; one that cannot be posted starts no conference.
     if (CUrlConfTempIF* temp = TempServer()) (void)temp->CreatConf(tTemp, dwDuration);
 }
 
 void CCreateConfServices::CreatePersonTemp(const TUrlPersonTemp& tTemp) {
+    // UI_MODIFY_TEMP_NTY answers the page; a request that cannot be posted changes nothing.
     if (CUrlConfTempIF* temp = TempServer()) (void)temp->CreatePersonTemp(tTemp);
 }
 
 void CCreateConfServices::ModifyPersonTemp(const TUrlPersonTemp& tTemp) {
+    // UI_MODIFY_TEMP_NTY answers the page; a request that cannot be posted changes nothing.
     if (CUrlConfTempIF* temp = TempServer()) (void)temp->ModifyPersonTemp(tTemp);
 }
 
 void CCreateConfServices::RequestPubTemps() {
+    // The list arrives as a notice; a read that cannot be posted leaves the page's list as is.
     if (CUrlConfTempIF* temp = TempServer()) (void)temp->GetConfTemp();
 }
 
 void CCreateConfServices::RequestPersonTemps() {
+    // The list arrives as a notice; a read that cannot be posted leaves the page's list as is.
     if (CUrlConfTempIF* temp = TempServer()) (void)temp->GetPersonTemp();
 }
 

@@ -238,7 +238,7 @@ bool CCreateConfLogic::ReadConfName(std::wstring& name) {
     name = AppFrame::GetControlText(Pm(), CreateConfName(nmCcEditName));
     const std::wstring refusal = ConfNameRefusal(name);
     if (refusal.empty()) return true;
-    (void)m_services.ShowConfMessageBox(refusal);
+    m_services.ShowConfMessageBox(refusal);
     return false;
 }
 
@@ -274,7 +274,7 @@ bool CCreateConfLogic::ReadDuration(uint32_t& dwMinutes) {
         dwMinutes = hours * 60 + minutes;
         return true;
     }
-    (void)m_services.ShowConfMessageBox(refusal);
+    m_services.ShowConfMessageBox(refusal);
     DuiLib::CControlUI* c = AppFrame::FindControl(pm, CreateConfName(nmCcEditHour));
     if (auto* hour =
             c != nullptr ? static_cast<DuiLib::CEditUI*>(c->GetInterface(L"Edit")) : nullptr) {

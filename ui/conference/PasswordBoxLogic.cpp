@@ -33,14 +33,14 @@ MSG_WNDMSG(UI_WINDOW_UPDATE_NTY, OnWindowUpdateNty)
 APPFRAME_END_MSG_MAP()
 
 void CPasswordBoxLogic::RefreshLabels() {
-    (void)AppFrame::SetControlText(g_strPasswordConfName, GetPaintManager(),
-                                   PasswordBoxName(nmLebConfName));
-    (void)AppFrame::SetControlVisible(g_nPasswordReqCount > 1, GetPaintManager(),
-                                      PasswordBoxName(nmLebPassWordError));
+    AppFrame::SetControlText(g_strPasswordConfName, GetPaintManager(),
+                             PasswordBoxName(nmLebConfName));
+    AppFrame::SetControlVisible(g_nPasswordReqCount > 1, GetPaintManager(),
+                                PasswordBoxName(nmLebPassWordError));
 }
 
 void CPasswordBoxLogic::Close() {
-    (void)m_services.CloseWindow(PasswordBoxName(nmPasswordBoxDlg), kPasswordBoxResult);
+    m_services.CloseWindow(PasswordBoxName(nmPasswordBoxDlg), kPasswordBoxResult);
 }
 
 bool CPasswordBoxLogic::OnCreate(DuiLib::TNotifyUI&) {
@@ -57,6 +57,7 @@ bool CPasswordBoxLogic::OnDestroy(DuiLib::TNotifyUI&) {
 }
 
 bool CPasswordBoxLogic::OnBtnCancel(DuiLib::TNotifyUI&) {
+    // The call's notices close the pages; a hang-up that cannot be sent leaves the call.
     (void)m_services.HangupDov(kNoConf, kNoEndpoint);
     Close();
     return true;

@@ -43,6 +43,7 @@ bool CTemplateDlgLogic::OnBtnPublicTmpEdit(DuiLib::TNotifyUI& msg) {
     const int n = RowIndexOf(m_pPubTempList, msg.pSender, &row);
     if (n < 0 || row == nullptr) return true;
     if (n != m_nSelPubTemp) {
+        // A row that is gone has no marker to show.
         (void)ShowMarker(m_pPubTempList, n, nmLbPublicTempSel, true);
         if (m_nSelPubTemp != -1)
             (void)ShowMarker(m_pPubTempList, m_nSelPubTemp, nmLbPublicTempSel, false);
@@ -65,6 +66,7 @@ bool CTemplateDlgLogic::OnBtnPersonTmpEdit(DuiLib::TNotifyUI& msg) {
     const int n = RowIndexOf(m_pPersonTempList, msg.pSender, &row);
     if (n < 0 || row == nullptr) return true;
     if (n != m_nSelPersonTemp) {
+        // A row that is gone has no marker to show.
         (void)ShowMarker(m_pPersonTempList, n, nmLbPersonTempSel, true);
         if (!ClearPubChoice()) return false;
         if (m_nSelPersonTemp != -1 &&

@@ -231,6 +231,7 @@ bool CTemplateDlgLogic::OnPublicTempSel(DuiLib::TNotifyUI& msg) {
     if (m_nSelPubTemp != -1 && !ShowMarker(m_pPubTempList, m_nSelPubTemp, nmLbPublicTempSel, false))
         return false;
     if (!ClearPersonChoice()) return false;
+    // The row was found just above.
     (void)ShowMarker(m_pPubTempList, n, nmLbPublicTempSel, true);
     m_nSelPubTemp = n;
     const auto* t = static_cast<const TUrlPubTemp*>(list->GetItemAt(n)->GetUserDataPtr());
@@ -252,6 +253,7 @@ bool CTemplateDlgLogic::OnCustomTempSel(DuiLib::TNotifyUI& msg) {
     if (m_nSelPersonTemp != -1 &&
         !ShowMarker(m_pPersonTempList, m_nSelPersonTemp, nmLbPersonTempSel, false))
         return false;
+    // The row was found just above.
     (void)ShowMarker(m_pPersonTempList, n, nmLbPersonTempSel, true);
     m_nSelPersonTemp = n;
     const auto* t = static_cast<const TUrlPersonTemp*>(list->GetItemAt(n)->GetUserDataPtr());

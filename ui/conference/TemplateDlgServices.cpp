@@ -35,10 +35,12 @@ std::vector<TUrlPersonTemp> CTemplateDlgServices::GetPersonTempList() {
 }
 
 void CTemplateDlgServices::DeletePersonTemp(const TUrlPersonTemp& tTemp) {
+    // UI_CLOUD_DEL_TEMP_NTY answers the page; a request that cannot be posted deletes nothing.
     if (CUrlConfTempIF* temp = TempServer()) (void)temp->DeletePersonTemp(tTemp);
 }
 
 void CTemplateDlgServices::RequestPersonTemps() {
+    // The list arrives as a notice; a read that cannot be posted leaves the page's list as is.
     if (CUrlConfTempIF* temp = TempServer()) (void)temp->GetPersonTemp();
 }
 

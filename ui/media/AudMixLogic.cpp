@@ -21,6 +21,7 @@
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
 #include "ui/media/AudMixServices.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -36,6 +37,7 @@ constexpr uint32_t kDiscussRetUnset = 1000;
 // The panel builds its tab pages when its window initialises.
 [[maybe_unused]] const bool g_linkedAudMix = [] {
     PageLinks().UpdateDiscussLst = [] {
+        // Without the tab or a conference there are no pages to rebuild; nothing else follows.
         if (CAudMixLogic* tab = CAudMixLogic::GetInstance()) (void)tab->UpdateDiscussLst();
     };
     return true;
@@ -147,21 +149,19 @@ void CAudMixLogic::SetSpeakerImages(DuiLib::CControlUI* row, bool bSpeaker) {
 
 void CAudMixLogic::UpdateArrows() {
     const size_t n = m_vecMember.size();
-    (void)AppFrame::SetControlEnabled(m_wCurPage != 0, GetPaintManager(),
-                                      AudMixName(nmAmBtnListLeft));
-    (void)AppFrame::SetControlEnabled(kDiscussPageRows * (m_wCurPage + 1u) <= n, GetPaintManager(),
-                                      AudMixName(nmAmBtnListRight));
+    AppFrame::SetControlEnabled(m_wCurPage != 0, GetPaintManager(), AudMixName(nmAmBtnListLeft));
+    AppFrame::SetControlEnabled(kDiscussPageRows * (m_wCurPage + 1u) <= n, GetPaintManager(),
+                                AudMixName(nmAmBtnListRight));
 }
 
 void CAudMixLogic::SetSelAllText(bool bUnselect) {
-    (void)AppFrame::SetControlText(bUnselect ? kUnselAllText : kSelAllText, GetPaintManager(),
-                                   AudMixName(nmAmBtnSelAll));
+    ShowSelAllCaption(GetPaintManager(), AudMixName(nmAmBtnSelAll), bUnselect);
 }
 
 void CAudMixLogic::ResetSearch() {
     m_bSearching = false;
     m_vecSearchResult.clear();
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), AudMixName(nmAmEdtConfSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), AudMixName(nmAmEdtConfSearch));
 }
 
 int CAudMixLogic::RowPlaceOf(DuiLib::CControlUI* control) {
@@ -199,8 +199,8 @@ bool CAudMixLogic::UpdateDiscussLst() {
     const size_t n = m_vecMember.size();
     const size_t pages = n / kDiscussPageRows + 1;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    (void)AppFrame::SetControlVisible(pages > 1, pm, AudMixName(nmAmBtnListLeft));
-    (void)AppFrame::SetControlVisible(pages > 1, pm, AudMixName(nmAmBtnListRight));
+    AppFrame::SetControlVisible(pages > 1, pm, AudMixName(nmAmBtnListLeft));
+    AppFrame::SetControlVisible(pages > 1, pm, AudMixName(nmAmBtnListRight));
 
     TQemConfInfo conf;
     if (!GetConf(conf)) return false;
@@ -229,7 +229,7 @@ bool CAudMixLogic::UpdateDiscussLst() {
             if (k < n) {
                 const TDiscussMember& m = m_vecMember[k];
                 m_nScreenTotal += m.m_wScreenNum;
-                (void)AppFrame::SetControlText(m.m_strName, pm, AudMixName(nmAmLbConfName), row);
+                AppFrame::SetControlText(m.m_strName, pm, AudMixName(nmAmLbConfName), row);
                 DuiLib::CControlUI* del = pm->FindSubControlByName(row, AudMixName(nmAmBtnDelDisc));
                 if (del != nullptr) {
                     del->SetTag(m.m_wEpId);
@@ -268,7 +268,7 @@ void CAudMixLogic::ChangePage(int step) {
         const int sel = list->GetCurSel() >= 0 ? list->GetCurSel() : m_nSelItem;
         if (sel >= 0 && kDiscussPageRows * m_wCurPage + sel < n)
             DoRowCase(list->GetItemAt(sel), nmAmCaseDiscListNormal);
-        (void)list->SelectItem(-1);
+        list->SelectItem(-1);
     }
     m_nSelItem = -1;
     // The disabled arrows keep the index within the pages.
@@ -349,6 +349,7 @@ bool CAudMixLogic::RefreshAudMixList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /
             m_vecMember.push_back(m);
         }
     }
+    // Without the tab or a conference there are no pages to rebuild; nothing else follows.
     (void)UpdateDiscussLst();
     return false;
 }
@@ -388,8 +389,8 @@ bool CAudMixLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lPar
                                 bool& /*bHandled*/) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     m_wCurPage = 0;
-    (void)AppFrame::SetControlEnabled(false, pm, AudMixName(nmAmBtnListLeft));
-    (void)AppFrame::SetControlEnabled(true, pm, AudMixName(nmAmBtnListRight));
+    AppFrame::SetControlEnabled(false, pm, AudMixName(nmAmBtnListLeft));
+    AppFrame::SetControlEnabled(true, pm, AudMixName(nmAmBtnListRight));
     m_nSelItem = -1;
     m_bSelAll = false;
     m_bDelPending = false;
@@ -398,12 +399,13 @@ bool CAudMixLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lPar
     m_bAfterConnect = false;
     m_bReplaceMode = false;
     m_nReplaceIndex = -1;
-    (void)AppFrame::SetControlVisible(false, pm, AudMixName(nmAmPageDiscSelConfList));
+    AppFrame::SetControlVisible(false, pm, AudMixName(nmAmPageDiscSelConfList));
     SetSelAllText(false);
     m_vecChecked.clear();
     m_vecMember.clear();
     m_vecCandidate.clear();
     UpdateSelRoomList();
+    // Without the tab or a conference there are no pages to rebuild; nothing else follows.
     (void)UpdateDiscussLst();
     return true;
 }
@@ -414,13 +416,14 @@ bool CAudMixLogic::OnConfStateNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     m_vecMember.clear();
     m_wCurPage = 0;
-    (void)AppFrame::SetControlEnabled(false, pm, AudMixName(nmAmBtnListLeft));
-    (void)AppFrame::SetControlEnabled(true, pm, AudMixName(nmAmBtnListRight));
+    AppFrame::SetControlEnabled(false, pm, AudMixName(nmAmBtnListLeft));
+    AppFrame::SetControlEnabled(true, pm, AudMixName(nmAmBtnListRight));
     m_bSelAll = false;
     SetSelAllText(false);
     m_nSelItem = -1;
     m_bDelPending = false;
     ResetSearch();
+    // Without the tab or a conference there are no pages to rebuild; nothing else follows.
     (void)UpdateDiscussLst();
     return false;
 }

@@ -133,10 +133,6 @@ inline constexpr int kDiscussMaxScreens = 27;
 inline constexpr size_t kDiscussMaxIds = 27;
 inline constexpr int kDiscussPageRows = 6;
 
-// The select-all button's two captions.
-inline constexpr wchar_t kSelAllText[] = L"全 选";
-inline constexpr wchar_t kUnselAllText[] = L"取消全选";
-
 // The speaker button's images: "appoint" on a member that is not the speaker, "cancel" on the
 // speaker.
 inline constexpr wchar_t kAppointNormalImage[] = L"res/confctrl/confdiscuss/appoint_normal.png";

@@ -73,8 +73,8 @@ void CAudMixLogic::AddCandidateRow(DuiLib::CTouchListUI* list, TDovInfo& dov) {
         delete row;
         return;
     }
-    (void)AppFrame::SetControlText(GbkFieldText(dov.m_achRoomName), GetPaintManager(),
-                                   AudMixName(nmAmConfDovName), row);
+    AppFrame::SetControlText(GbkFieldText(dov.m_achRoomName), GetPaintManager(),
+                             AudMixName(nmAmConfDovName), row);
     const auto type = static_cast<uint32_t>(dov.m_emEpType);
     if (type == kEpTypeGateway) {
         DoRowCase(row, nmAmCaseMonitor);
@@ -105,6 +105,7 @@ bool CAudMixLogic::OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam
                  std::back_inserter(m_vecCandidate), IsCandidate);
     if (m_bSearching) ResetSearch();
     UpdateSelRoomList();
+    // Only the redraw is wanted; the notice itself was handled above.
     (void)RefreshAudMixList(wParam, lParam, bHandled);
     return false;
 }
@@ -115,7 +116,7 @@ bool CAudMixLogic::OnBtnAddConf(DuiLib::TNotifyUI& /*msg*/) {
     UpdateSelRoomList();
     m_bReplaceMode = false;
     ResetSearch();
-    (void)AppFrame::SetControlVisible(true, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
+    AppFrame::SetControlVisible(true, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
     return true;
 }
 
@@ -126,13 +127,12 @@ bool CAudMixLogic::OnBtnChangeConf(DuiLib::TNotifyUI& msg) {
     UpdateSelRoomList();
     m_nReplaceIndex = kDiscussPageRows * m_wCurPage + place;
     m_bReplaceMode = true;
-    (void)AppFrame::SetControlVisible(true, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
+    AppFrame::SetControlVisible(true, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
     return true;
 }
 
 bool CAudMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      AudMixName(nmAmPageDiscSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
     m_bSelAll = false;
     SetSelAllText(false);
     m_vecChecked.clear();
@@ -173,7 +173,7 @@ bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
     if (box == nullptr || dov == nullptr) return true;
     if (box->IsSelected()) {
         if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))
-            (void)list->SelectItem(-1);
+            list->SelectItem(-1);
         row->SetBkImage(kImgSel);
         m_vecChecked.push_back(*dov);
     } else {
@@ -191,16 +191,14 @@ bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
 bool CAudMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return false;
-    const bool bWasSet = m_bSelAll;
-    m_bSelAll = !m_bSelAll;
-    SetSelAllText(!bWasSet);
-    ToggleAllRowChecks(GetPaintManager(), list, AudMixName(nmAmBtnConfDovSel), bWasSet);
+    PressSelAll(GetPaintManager(), list, AudMixName(nmAmBtnSelAll), AudMixName(nmAmBtnConfDovSel),
+                m_bSelAll);
     return true;
 }
 
 bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     if (m_vecChecked.empty()) {
-        (void)m_services.ShowMessageBox(m_bReplaceMode ? L"请选择替换的会场" : L"请选择添加的会场");
+        m_services.ShowMessageBox(m_bReplaceMode ? L"请选择替换的会场" : L"请选择添加的会场");
         return true;
     }
     auto isMember = [this](uint16_t id) {
@@ -209,11 +207,11 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     };
     if (m_bReplaceMode) {
         if (m_vecChecked.size() > 1) {
-            (void)m_services.ShowMessageBox(L"替换的会场不能多选");
+            m_services.ShowMessageBox(L"替换的会场不能多选");
             return true;
         }
         if (isMember(m_vecChecked.front().m_wEpID)) {
-            (void)m_services.ShowMessageBox(L"要替换的会场已在列表中，请重新选择");
+            m_services.ShowMessageBox(L"要替换的会场已在列表中，请重新选择");
             return true;
         }
     }
@@ -230,6 +228,7 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
             m.m_bSpeaker = dov.m_bIsSpeaker != 0;
             m.m_wScreenNum = dov.m_wSpeakerNum;
         }
+        // A refusal is logged there; the page keeps its list.
         (void)UpdateAudMixLst();
         m_bReplaceMode = false;
         m_nReplaceIndex = -1;
@@ -252,6 +251,7 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
                 TQemConfInfo conf;
                 if (!GetConf(conf)) return true;
                 opr.m_wConfId = conf.m_wConfID;
+                // A refusal is logged there; the page keeps its list.
                 (void)SendDiscussListOpr(opr);
             }
         } else {
@@ -260,13 +260,13 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
                 m.m_bSpeaker = dov->m_bIsSpeaker != 0;
                 m_vecMember.push_back(m);
             }
+            // A refusal is logged there; the page keeps its list.
             if (total != m_nScreenTotal) (void)UpdateAudMixLst();
         }
         if (total > kDiscussMaxScreens)
-            (void)m_services.ShowMessageBox(L"超过27个屏的部分，将不会添加到会议讨论");
+            m_services.ShowMessageBox(L"超过27个屏的部分，将不会添加到会议讨论");
     }
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      AudMixName(nmAmPageDiscSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
     m_bSelAll = false;
     SetSelAllText(false);
     m_vecChecked.clear();
@@ -351,6 +351,7 @@ bool CAudMixLogic::OnAudMixDisListOprInd(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
             if (it != m_vecMember.end()) m_vecMember.erase(it);
         }
     }
+    // Without the tab or a conference there are no pages to rebuild; nothing else follows.
     (void)UpdateDiscussLst();
     return true;
 }

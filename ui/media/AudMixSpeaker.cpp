@@ -39,8 +39,7 @@ bool CAudMixLogic::OnCheckStartDisc(DuiLib::TNotifyUI& msg) {
     char line[64];
     std::snprintf(line, sizeof line, "\n[CAudMixLogic::OnCheckStartDisc]:%d \n", bStart ? 1 : 0);
     m_services.Trace(line);
-    (void)AppFrame::SetControlEnabled(bStart, GetPaintManager(),
-                                      AudMixName(nmAmCheckAudioExcitation));
+    AppFrame::SetControlEnabled(bStart, GetPaintManager(), AudMixName(nmAmCheckAudioExcitation));
     TQemConfInfo conf;
     if (!GetConf(conf)) return false;
     if (bStart == (conf.m_bDiscussStart != 0)) return true;
@@ -61,6 +60,7 @@ bool CAudMixLogic::OnCheckStartDisc(DuiLib::TNotifyUI& msg) {
         return true;
     }
     if (!m_vecMember.empty()) {
+        // A refusal is logged there; the page keeps its list.
         (void)UpdateAudMixLst();
         return true;
     }
@@ -69,15 +69,15 @@ bool CAudMixLogic::OnCheckStartDisc(DuiLib::TNotifyUI& msg) {
     if (wFirst == kNoEp) wFirst = conf.GetChairEpID();
     const TDovInfo* dov = wFirst != kNoEp ? conf.FindDovByEpID(wFirst) : nullptr;
     if (dov == nullptr) {
-        (void)m_services.ShowMessageBox(L"当前不能开启会议讨论，没有主席");
+        m_services.ShowMessageBox(L"当前不能开启会议讨论，没有主席");
         if (box != nullptr) box->SelectedNoMsg(false);
-        (void)AppFrame::SetControlEnabled(false, GetPaintManager(),
-                                          AudMixName(nmAmCheckAudioExcitation));
+        AppFrame::SetControlEnabled(false, GetPaintManager(), AudMixName(nmAmCheckAudioExcitation));
         return true;
     }
     TDiscussMember first = MemberOf(*dov, kNoEp);
     first.m_bSpeaker = true;
     m_vecMember.insert(m_vecMember.begin(), first);
+    // A refusal is logged there; the page keeps its list.
     (void)UpdateAudMixLst();
     return true;
 }

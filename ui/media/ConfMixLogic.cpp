@@ -20,6 +20,7 @@
 #include "serverclient/urlconfctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "ui/media/ConfMixServices.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -122,6 +123,7 @@ TUrlVadInfo CConfMixLogic::ServerVad() {
 
 TUrlConfMtId CConfMixLogic::ConfAddress() {
     TQemConfInfo conf;
+    // Outside a conference the address stays empty and the server refuses it.
     (void)m_services.GetQemConfInfo(conf);
     TUrlConfMtId id;
     QvxZeroRecord(id);
@@ -139,13 +141,12 @@ void CConfMixLogic::ShowMixRunning(bool bRunning, bool bSmart) {
         btn->SetAttribute(L"pushedimage", bRunning ? kMixStopNormalImage : kMixStartNormalImage);
         btn->SetAttribute(L"normalimage", bRunning ? kMixStopSelectImage : kMixStartSelectImage);
     }
-    (void)AppFrame::SetControlEnabled(!bRunning, GetPaintManager(), ConfMixName(nmCmOpManMix));
-    (void)AppFrame::SetControlEnabled(!bRunning, GetPaintManager(), ConfMixName(nmCmOpAutoMix));
+    AppFrame::SetControlEnabled(!bRunning, GetPaintManager(), ConfMixName(nmCmOpManMix));
+    AppFrame::SetControlEnabled(!bRunning, GetPaintManager(), ConfMixName(nmCmOpAutoMix));
 }
 
 void CConfMixLogic::SetSelAllText(bool bUnselect) {
-    (void)AppFrame::SetControlText(bUnselect ? L"取消全选" : L"全 选", GetPaintManager(),
-                                   ConfMixName(nmCmBtnMixSelAll));
+    ShowSelAllCaption(GetPaintManager(), ConfMixName(nmCmBtnMixSelAll), bUnselect);
 }
 
 // ---- the mix list -----------------------------------------------------------------------------
@@ -175,9 +176,9 @@ void CConfMixLogic::UpdateMixLst(std::vector<std::string> vecIds) {
         if (mt->wOnline == 0) row->SetAttribute(L"bkcolor", kMixOfflineBkColor);
         (void)AppFrame::SetControlText(GbkFieldText(mt->achAlias), pm, ConfMixName(nmCmLbMixName),
                                        row);
-        (void)AppFrame::SetControlText(std::to_wstring(i + 1), pm, ConfMixName(nmCmLbMixNum), row);
+        AppFrame::SetControlText(std::to_wstring(i + 1), pm, ConfMixName(nmCmLbMixNum), row);
     }
-    (void)AppFrame::SetControlEnabled(!m_vecMixSel.empty(), pm, ConfMixName(nmCmBtnDelMix));
+    AppFrame::SetControlEnabled(!m_vecMixSel.empty(), pm, ConfMixName(nmCmBtnDelMix));
 }
 
 void CConfMixLogic::RefreshMixList() {
@@ -202,7 +203,7 @@ bool CConfMixLogic::OnMixListClick(DuiLib::TNotifyUI& msg) {
     }
     if (place == 0 || place > m_vecMixMember.size()) return false;
     m_vecMixSel.assign(1, m_vecMixMember[place - 1]);
-    (void)AppFrame::SetControlEnabled(true, GetPaintManager(), ConfMixName(nmCmBtnDelMix));
+    AppFrame::SetControlEnabled(true, GetPaintManager(), ConfMixName(nmCmBtnDelMix));
     return true;
 }
 
@@ -247,14 +248,14 @@ bool CConfMixLogic::OnConfMixNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*
 
 bool CConfMixLogic::OnOpManMix(DuiLib::TNotifyUI& /*msg*/) {
     if (GetPaintManager() != nullptr)
-        (void)GetPaintManager()->DoCase(ConfMixName(nmCmCaseShowListLayout));
+        GetPaintManager()->DoCase(ConfMixName(nmCmCaseShowListLayout));
     CallPageLink(PageLinks().UpdateConfMixShortCut);
     return true;
 }
 
 bool CConfMixLogic::OnOpAutoMix(DuiLib::TNotifyUI& /*msg*/) {
     if (GetPaintManager() != nullptr)
-        (void)GetPaintManager()->DoCase(ConfMixName(nmCmCaseShowNoListLayout));
+        GetPaintManager()->DoCase(ConfMixName(nmCmCaseShowNoListLayout));
     CallPageLink(PageLinks().UpdateConfMixShortCut);
     return true;
 }
@@ -286,7 +287,6 @@ void CConfMixLogic::ResetMixPage() {
     m_vecSearchMt.clear();
     ClearSelMtList();
     UpdateMixLst({});
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      ConfMixName(nmCmPageMixSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), ConfMixName(nmCmPageMixSelConfList));
     m_tAudMixInfo = TWqAudMixInfo();
 }

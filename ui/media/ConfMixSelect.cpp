@@ -58,8 +58,8 @@ void CConfMixLogic::AddSelRow(DuiLib::CTouchListUI* list, const TUrlMtInfo& mt, 
         delete row;
         return;
     }
-    (void)AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
-                                   ConfMixName(nmCmConfDovName), row);
+    AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
+                             ConfMixName(nmCmConfDovName), row);
     row->SetTag(index);
 }
 
@@ -97,7 +97,7 @@ void CConfMixLogic::ListSearchResults(const std::wstring& text) {
 void CConfMixLogic::ClearSearch() {
     m_bSearching = false;
     m_vecSearchMt.clear();
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfMixName(nmCmEdtMixSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfMixName(nmCmEdtMixSearch));
 }
 
 // ---- refresh, open, search --------------------------------------------------------------------
@@ -139,7 +139,7 @@ bool CConfMixLogic::OnBtnAddMix(DuiLib::TNotifyUI& /*msg*/) {
     SetSelAllText(false);
     UpdateSelMtList();
     RefreshMixList();
-    (void)AppFrame::SetControlVisible(true, GetPaintManager(), ConfMixName(nmCmPageMixSelConfList));
+    AppFrame::SetControlVisible(true, GetPaintManager(), ConfMixName(nmCmPageMixSelConfList));
     return true;
 }
 
@@ -174,7 +174,7 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
     const TUrlMtInfo mt = source[index];
     if (box->IsSelected()) {
         if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))
-            (void)list->SelectItem(-1);
+            list->SelectItem(-1);
         row->SetBkImage(kImgSel);
         m_vecCheckedMt.push_back(mt);
     } else {
@@ -193,16 +193,13 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfMixLogic::OnBtnMixSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = SelList();
     if (list == nullptr) return false;
-    const bool bWasSet = m_bSelAll;
-    m_bSelAll = !m_bSelAll;
-    SetSelAllText(!bWasSet);
-    ToggleAllRowChecks(GetPaintManager(), list, ConfMixName(nmCmBtnConfDovSel), bWasSet);
+    PressSelAll(GetPaintManager(), list, ConfMixName(nmCmBtnMixSelAll),
+                ConfMixName(nmCmBtnConfDovSel), m_bSelAll);
     return true;
 }
 
 bool CConfMixLogic::OnBtnMixSelCancel(DuiLib::TNotifyUI& /*msg*/) {
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      ConfMixName(nmCmPageMixSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), ConfMixName(nmCmPageMixSelConfList));
     m_bSelAll = false;
     SetSelAllText(false);
     return true;
@@ -212,13 +209,12 @@ bool CConfMixLogic::OnBtnMixSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CConfMixLogic::OnBtnMixSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     if (m_vecCheckedMt.empty()) {
-        (void)m_services.ShowMessageBox(L"请选择要添加的会场");
+        m_services.ShowMessageBox(L"请选择要添加的会场");
         return false;
     }
     const TUrlMixInfo mix = ServerMixInfo();
     m_vecMixSel.clear();
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      ConfMixName(nmCmPageMixSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), ConfMixName(nmCmPageMixSelConfList));
     if (mix.wMode != 0) {
         const size_t n = std::min<size_t>(mix.wMemberNum, URL_MAX_MEMBERS);
         for (const TUrlMtInfo& mt : m_vecCheckedMt) {

@@ -70,6 +70,7 @@ bool CConfMixLogic::OnBtnConfMixStart(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CConfMixLogic::OnShortCutConfMix(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                       bool& /*bHandled*/) {
+    // The shortcut has no answer to give; the page shows what was done.
     (void)StartOrStop();
     return true;
 }
@@ -91,7 +92,7 @@ bool CConfMixLogic::StartOrStop() {
         return true;
     }
     if (m_vecMixMember.empty()) {
-        (void)m_services.ShowMessageBox(L"定制混音时混音列表不能为空");
+        m_services.ShowMessageBox(L"定制混音时混音列表不能为空");
         return false;
     }
     // The state alone: the interval shares the record and may be set while voice activation
@@ -126,19 +127,19 @@ bool CConfMixLogic::StartOrStop() {
 bool CConfMixLogic::OnBtnMixDel(DuiLib::TNotifyUI& /*msg*/) {
     if (!InConf()) return false;
     if (m_vecMixSel.empty()) {
-        (void)m_services.ShowMessageBox(L"请先选择要删除的会场");
+        m_services.ShowMessageBox(L"请先选择要删除的会场");
         return false;
     }
     const bool bRunning = ServerMixInfo().wMode != 0;
     if (m_vecMixMember.size() == 1 && bRunning) {
-        (void)m_services.ShowMessageBox(L"定制混音的混音列表不能为空");
+        m_services.ShowMessageBox(L"定制混音的混音列表不能为空");
         return false;
     }
     if (!m_services.ShowMessageBox(L"是否删除此会场", true)) return true;
     const std::string speaker = MtIdOf(ServerSpeaker());
     for (const std::string& id : std::vector<std::string>(m_vecMixSel)) {
         if (bRunning && !speaker.empty() && id == speaker) {
-            (void)m_services.ShowMessageBox(L"发言会场必须参加混音");
+            m_services.ShowMessageBox(L"发言会场必须参加混音");
             RefreshMixList();
             return true;
         }

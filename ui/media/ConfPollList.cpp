@@ -41,9 +41,9 @@ DuiLib::CControlUI* CConfPollLogic::AddPollRow(DuiLib::CListUI* list, const std:
     DuiLib::CControlUI* row =
         factory != nullptr ? factory->CreateControl(ConfPollName(nmCpPolListItem)) : nullptr;
     if (row == nullptr) return nullptr;
-    (void)AppFrame::SetControlText(name, GetPaintManager(), ConfPollName(nmCpLbPollName), row);
-    (void)AppFrame::SetControlText(std::to_wstring(number), GetPaintManager(),
-                                   ConfPollName(nmCpLbPollNum), row);
+    AppFrame::SetControlText(name, GetPaintManager(), ConfPollName(nmCpLbPollName), row);
+    AppFrame::SetControlText(std::to_wstring(number), GetPaintManager(),
+                             ConfPollName(nmCpLbPollNum), row);
     if (!list->Add(row)) {
         delete row;
         return nullptr;
@@ -60,8 +60,8 @@ void CConfPollLogic::AddCandidateRow(DuiLib::CTouchListUI* list, TUrlMtInfo& mt)
         delete row;
         return;
     }
-    (void)AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
-                                   ConfPollName(nmCpConfDovName), row);
+    AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
+                             ConfPollName(nmCpConfDovName), row);
     if (mt.wOnline == 0 && GetPaintManager() != nullptr)
         GetPaintManager()->DoCase(ConfPollName(nmCpCaseListDisabled), row);
 }
@@ -82,20 +82,19 @@ void CConfPollLogic::ShowPollMtList(const std::vector<TUrlMtInfo>& list) {
 
 void CConfPollLogic::EnablePollMoveBtns(bool bEnable) {
     for (EmConfPollName name : {nmCpBtnTop, nmCpBtnUp, nmCpBtnDown, nmCpBtnBottom, nmCpBtnDel})
-        (void)AppFrame::SetControlEnabled(bEnable, GetPaintManager(), ConfPollName(name));
+        AppFrame::SetControlEnabled(bEnable, GetPaintManager(), ConfPollName(name));
 }
 
 // ---- candidates -------------------------------------------------------------------------------
 
 bool CConfPollLogic::OnBtnAddPoll(DuiLib::TNotifyUI& /*msg*/) {
     bool bHandled = false;
-    (void)OnRefreshDovLstNotify(0, 0, bHandled);
+    OnRefreshDovLstNotify(0, 0, bHandled);
     m_bSelectAll = false;
     SetSelAllText(false);
     m_bSearching = false;
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
-    (void)AppFrame::SetControlVisible(true, GetPaintManager(),
-                                      ConfPollName(nmCpPagePollSelConfList));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
+    AppFrame::SetControlVisible(true, GetPaintManager(), ConfPollName(nmCpPagePollSelConfList));
     return true;
 }
 
@@ -105,7 +104,7 @@ bool CConfPollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LP
     m_vecCheckedMt.clear();
     m_vecCandidateMt = ServerMts();
     DuiLib::TNotifyUI none{};
-    (void)OnSearchEditChange(none);
+    OnSearchEditChange(none);
     return false;
 }
 
@@ -159,7 +158,7 @@ bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
     if (index < 0 || index >= static_cast<int>(from.size())) return true;
     const TUrlMtInfo& mt = from[static_cast<size_t>(index)];
     if (box->IsSelected()) {
-        (void)list->SelectItem(-1);
+        list->SelectItem(-1);
         row->SetBkImage(kImgSel);
         m_vecCheckedMt.push_back(mt);
     } else {
@@ -176,26 +175,23 @@ bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfPollLogic::OnBtnPSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return true;
-    const bool bWasSet = m_bSelectAll;
-    m_bSelectAll = !m_bSelectAll;
-    SetSelAllText(!bWasSet);
-    ToggleAllRowChecks(GetPaintManager(), list, ConfPollName(nmCpBtnConfDovSel), bWasSet);
+    PressSelAll(GetPaintManager(), list, ConfPollName(nmCpBtnPSelAll),
+                ConfPollName(nmCpBtnConfDovSel), m_bSelectAll);
     return true;
 }
 
 bool CConfPollLogic::OnBtnPSelCancel(DuiLib::TNotifyUI& /*msg*/) {
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      ConfPollName(nmCpPagePollSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), ConfPollName(nmCpPagePollSelConfList));
     m_bSelectAll = false;
     SetSelAllText(false);
     m_bSearching = false;
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
     return true;
 }
 
 bool CConfPollLogic::OnBtnPSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     if (m_vecCheckedMt.empty()) {
-        (void)m_services.ShowMessageBox(L"请选择要添加的会场");
+        m_services.ShowMessageBox(L"请选择要添加的会场");
         return true;
     }
     m_bListModified = true;
@@ -207,12 +203,11 @@ bool CConfPollLogic::OnBtnPSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
         m_vecPollMt.push_back(mt);
     }
     ShowPollMtList(m_vecPollMt);
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      ConfPollName(nmCpPagePollSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), ConfPollName(nmCpPagePollSelConfList));
     if (DuiLib::CListUI* list = PollList(); list != nullptr && list->GetCount() > 0)
-        (void)list->SelectItem(list->GetCount() - 1);
+        list->SelectItem(list->GetCount() - 1);
     m_bSearching = false;
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
     return true;
 }
 
@@ -261,7 +256,7 @@ void CConfPollLogic::RefreshPollListAfterMove(int oldIndex, int newIndex, bool b
             newName->SetText(text);
         }
     }
-    if (list != nullptr) (void)list->SelectItem(m_nSelIndex);
+    if (list != nullptr) list->SelectItem(m_nSelIndex);
 }
 
 bool CConfPollLogic::MovePollSel(EmListMove move) {

@@ -32,8 +32,6 @@ namespace {
 
 constexpr int32_t kCallConnected = 2;  // em_CALL_CONNECTED
 constexpr win32::WPARAM kShortCutPoll = 8;
-constexpr wchar_t kSelAllCaption[] = L"全 选";
-constexpr wchar_t kUnselAllCaption[] = L"取消全选";
 constexpr int kComboCustom = 3;
 
 }  // namespace
@@ -162,8 +160,7 @@ DuiLib::CTouchListUI* CConfPollLogic::CandidateList() {
 }
 
 void CConfPollLogic::SetSelAllText(bool bUnselect) {
-    (void)AppFrame::SetControlText(bUnselect ? kUnselAllCaption : kSelAllCaption, GetPaintManager(),
-                                   ConfPollName(nmCpBtnPSelAll));
+    ShowSelAllCaption(GetPaintManager(), ConfPollName(nmCpBtnPSelAll), bUnselect);
 }
 
 void CConfPollLogic::SetButtonImages(EmConfPollName button, const wchar_t* normal,
@@ -194,13 +191,11 @@ bool CConfPollLogic::OnComboPollTime(DuiLib::TNotifyUI& msg) {
     static const wchar_t* const kPresets[] = {L"15", L"30", L"60"};
     const auto index = static_cast<int>(msg.wParam);
     if (index >= 0 && index < kComboCustom)
-        (void)AppFrame::SetControlText(kPresets[index], GetPaintManager(),
-                                       ConfPollName(nmCpEdtPollInterval));
+        AppFrame::SetControlText(kPresets[index], GetPaintManager(),
+                                 ConfPollName(nmCpEdtPollInterval));
     const bool bCustom = index == kComboCustom;
-    (void)AppFrame::SetControlVisible(bCustom, GetPaintManager(),
-                                      ConfPollName(nmCpEdtPollInterval));
-    (void)AppFrame::SetControlVisible(bCustom, GetPaintManager(),
-                                      ConfPollName(nmCpLabelPollInterval));
+    AppFrame::SetControlVisible(bCustom, GetPaintManager(), ConfPollName(nmCpEdtPollInterval));
+    AppFrame::SetControlVisible(bCustom, GetPaintManager(), ConfPollName(nmCpLabelPollInterval));
     return true;
 }
 
@@ -220,7 +215,7 @@ void CConfPollLogic::ResetState() {
     m_bSearching = false;
     m_nSelIndex = -1;
     m_bFirstAck = true;
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
     m_vecDovPollList.clear();
     m_vecSendPollList.clear();
     m_vecCandidateMt.clear();

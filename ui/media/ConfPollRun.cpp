@@ -46,19 +46,20 @@ void CConfPollLogic::StartOrStopPoll() {
     const TUrlPollInfo poll = ServerPoll();
     const TUrlConfMtId id = ConfMtId(conf);
     if (poll.wState != kPollIdle) {
+        // The server's poll notice turns the button; a lost request leaves the poll running.
         if (CUrlConfCtrlIF* url = m_services.ServerConfCtrl())
             (void)url->ChangeConfPoll(id, kStopValue, kServerPollMode);
         return;
     }
     const int interval = ReadInterval();
     if (interval < kPollIntervalMin || interval > kPollIntervalMax) {
-        (void)m_services.ShowMessageBox(L"轮询间隔范围为5s-7200s");
-        (void)AppFrame::SetControlText(interval < kPollIntervalMin ? L"5" : L"7200",
-                                       GetPaintManager(), ConfPollName(nmCpEdtPollInterval));
+        m_services.ShowMessageBox(L"轮询间隔范围为5s-7200s");
+        AppFrame::SetControlText(interval < kPollIntervalMin ? L"5" : L"7200", GetPaintManager(),
+                                 ConfPollName(nmCpEdtPollInterval));
         return;
     }
     if (m_vecPollMt.empty()) {
-        (void)m_services.ShowMessageBox(L"请添加轮询终端，再开启轮询");
+        m_services.ShowMessageBox(L"请添加轮询终端，再开启轮询");
         return;
     }
     std::vector<std::string> members;
@@ -89,18 +90,18 @@ bool CConfPollLogic::OnCloudRefreshPoll(DuiLib::WPARAM /*wParam*/, DuiLib::LPARA
     auto* combo =
         c != nullptr ? static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo")) : nullptr;
     if (poll.wState != kPollIdle) {
-        (void)AppFrame::SetControlText(std::to_wstring(poll.wKeepTime), pm,
-                                       ConfPollName(nmCpEdtPollInterval));
+        AppFrame::SetControlText(std::to_wstring(poll.wKeepTime), pm,
+                                 ConfPollName(nmCpEdtPollInterval));
         int item = 3;
         if (poll.wKeepTime == 15) item = 0;
         if (poll.wKeepTime == 30) item = 1;
         if (poll.wKeepTime == 60) item = 2;
-        if (combo != nullptr) (void)combo->SelectItem(item);
-        (void)AppFrame::SetOptionSelected(poll.wMode == kServerPollMode, pm,
-                                          ConfPollName(nmCpCheckConfPollVoice));
+        if (combo != nullptr) combo->SelectItem(item);
+        AppFrame::SetOptionSelected(poll.wMode == kServerPollMode, pm,
+                                    ConfPollName(nmCpCheckConfPollVoice));
     } else {
-        (void)AppFrame::SetControlText(L"30", pm, ConfPollName(nmCpEdtPollInterval));
-        if (combo != nullptr) (void)combo->SelectItem(1);
+        AppFrame::SetControlText(L"30", pm, ConfPollName(nmCpEdtPollInterval));
+        if (combo != nullptr) combo->SelectItem(1);
     }
     UpdatePollBtnState(poll);
 
@@ -122,7 +123,7 @@ void CConfPollLogic::UpdatePollBtnState(const TUrlPollInfo& poll) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (Find(nmCpBtnCheckPause) != nullptr && Find(nmCpBtnCheckConfPoll) != nullptr) {
         if (poll.wState == kPollRunning || poll.wState == kPollPaused) {
-            (void)AppFrame::SetControlVisible(true, pm, ConfPollName(nmCpPauseLayout));
+            AppFrame::SetControlVisible(true, pm, ConfPollName(nmCpPauseLayout));
             SetButtonImages(nmCpBtnCheckConfPoll, kStopImage, kStopPushed);
             if (poll.wState == kPollRunning) {
                 SetButtonImages(nmCpBtnCheckPause, kPauseImage, kPausePushed);
@@ -130,20 +131,20 @@ void CConfPollLogic::UpdatePollBtnState(const TUrlPollInfo& poll) {
                 SetButtonImages(nmCpBtnCheckPause, kRestartImage, kRestartPushed);
             }
         } else if (poll.wState == kPollIdle) {
-            (void)AppFrame::SetControlVisible(false, pm, ConfPollName(nmCpPauseLayout));
+            AppFrame::SetControlVisible(false, pm, ConfPollName(nmCpPauseLayout));
             SetButtonImages(nmCpBtnCheckConfPoll, kBeginImage, kBeginPushed);
         }
     }
     const bool bIdle = poll.wState == kPollIdle;
     for (EmConfPollName name :
          {nmCpBtnAddPoll, nmCpEdtPollInterval, nmCpComboPollTime, nmCpCheckConfPollVoice})
-        (void)AppFrame::SetControlEnabled(bIdle, pm, ConfPollName(name));
-    (void)AppFrame::SetControlEnabled(!bIdle, pm, ConfPollName(nmCpBtnCheckPause));
+        AppFrame::SetControlEnabled(bIdle, pm, ConfPollName(name));
+    AppFrame::SetControlEnabled(!bIdle, pm, ConfPollName(nmCpBtnCheckPause));
     if (bIdle) {
         if (m_nSelIndex != -1) EnablePollMoveBtns(true);
     } else {
         EnablePollMoveBtns(false);
-        (void)AppFrame::SetControlVisible(false, pm, ConfPollName(nmCpPagePollSelConfList));
+        AppFrame::SetControlVisible(false, pm, ConfPollName(nmCpPagePollSelConfList));
     }
 }
 
@@ -199,8 +200,8 @@ bool CConfPollLogic::OnPollListNty(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lPara
     ShowDovPollList(m_vecDovPollList);
     if (!m_bListModified) m_vecSendPollList = m_vecDovPollList;
     m_nSelIndex = -1;
-    (void)AppFrame::SetControlText(std::to_wstring(static_cast<uint32_t>(wParam)),
-                                   GetPaintManager(), ConfPollName(nmCpEdtPollInterval));
+    AppFrame::SetControlText(std::to_wstring(static_cast<uint32_t>(wParam)), GetPaintManager(),
+                             ConfPollName(nmCpEdtPollInterval));
     return true;
 }
 
@@ -234,7 +235,7 @@ bool CConfPollLogic::OnPollListInd(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM lPa
             CZelConfCtrlIF* zel = m_services.ZelConfCtrl();
             if (zel == nullptr || zel->SetPoll(1) != 0) AddLog(L"保存会议轮询设置请求发送失败");
         } else {
-            (void)m_services.ShowMessageBox(L"不在会议中，不可进行此操作");
+            m_services.ShowMessageBox(L"不在会议中，不可进行此操作");
         }
         return true;
     }
@@ -246,14 +247,14 @@ bool CConfPollLogic::OnPollListInd(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM lPa
 
 void CConfPollLogic::SendPollListPage(size_t from) {
     if (m_vecSendPollList.empty()) {
-        (void)m_services.ShowMessageBox(L"请先添加会议轮询列表");
+        m_services.ShowMessageBox(L"请先添加会议轮询列表");
         return;
     }
     TQemConfInfo conf;
     if (!GetConf(conf)) return;
     const int interval = ReadInterval();
     if (interval < kPollIntervalMin || interval > kPollIntervalMax) {
-        (void)m_services.ShowMessageBox(L"轮询间隔为 5 ~ 7200 间的整数");
+        m_services.ShowMessageBox(L"轮询间隔为 5 ~ 7200 间的整数");
         return;
     }
     if (from >= m_vecSendPollList.size()) return;

@@ -60,13 +60,13 @@ DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
 
 void CConfRollLogic::OpenSelPage(int mode) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    (void)AppFrame::SetControlText(L"", pm, ConfRollName(nmCrEdtRollPSearch));
+    AppFrame::SetControlText(L"", pm, ConfRollName(nmCrEdtRollPSearch));
     m_nSelPageMode = mode;
     m_bSearching = false;
     m_bSelectAll = false;
     UpdateRollMtList();
-    (void)AppFrame::SetControlVisible(true, pm, ConfRollName(nmCrPageRollSelConfList));
-    (void)AppFrame::SetControlVisible(mode == 2, pm, ConfRollName(nmCrBtnRollPSelAll));
+    AppFrame::SetControlVisible(true, pm, ConfRollName(nmCrPageRollSelConfList));
+    AppFrame::SetControlVisible(mode == 2, pm, ConfRollName(nmCrBtnRollPSelAll));
     if (mode == 2) SetSelAllText(false);
 }
 
@@ -90,8 +90,8 @@ void CConfRollLogic::AddCandidateRow(DuiLib::CTouchListUI* list, size_t index, b
         delete row;
         return;
     }
-    (void)AppFrame::SetControlText(GbkFieldText(from[index].achAlias), GetPaintManager(),
-                                   ConfRollName(nmCrConfDovName), row);
+    AppFrame::SetControlText(GbkFieldText(from[index].achAlias), GetPaintManager(),
+                             ConfRollName(nmCrConfDovName), row);
     if (bGroup)
         if (DuiLib::COptionUI* box = AsOption(InRow(row, nmCrBtnConfDovSel)))
             box->SetGroup(kRollerGroup);
@@ -162,7 +162,7 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
             m_vecCheckedMt.clear();
             for (int i = 0; i < list->GetCount(); ++i) list->GetItemAt(i)->SetBkImage(kImgNormal);
         }
-        (void)list->SelectItem(-1);
+        list->SelectItem(-1);
         row->SetBkImage(kImgSel);
         m_vecCheckedMt.push_back(mt);
     } else {
@@ -173,23 +173,20 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
     }
     FollowSelAllCaption(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll), m_vecCheckedMt.size(),
                         static_cast<size_t>(list->GetCount()), m_bSelectAll);
-    (void)AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));
+    AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));
     return true;
 }
 
 bool CConfRollLogic::OnBtnRollSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return true;
-    const bool bWasSet = m_bSelectAll;
-    m_bSelectAll = !m_bSelectAll;
-    SetSelAllText(!bWasSet);
-    ToggleAllRowChecks(GetPaintManager(), list, ConfRollName(nmCrBtnConfDovSel), bWasSet);
+    PressSelAll(GetPaintManager(), list, ConfRollName(nmCrBtnRollPSelAll),
+                ConfRollName(nmCrBtnConfDovSel), m_bSelectAll);
     return true;
 }
 
 bool CConfRollLogic::OnBtnRollSelCancel(DuiLib::TNotifyUI& /*msg*/) {
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      ConfRollName(nmCrPageRollSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), ConfRollName(nmCrPageRollSelConfList));
     m_bSelectAll = false;
     SetSelAllText(false);
     m_nSelPageMode = 0;
@@ -199,7 +196,7 @@ bool CConfRollLogic::OnBtnRollSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 bool CConfRollLogic::OnBtnRollSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     if (m_nSelPageMode == 0) return true;
     if (m_vecCheckedMt.empty()) {
-        (void)m_services.ShowMessageBox(L"请选择添加的会场");
+        m_services.ShowMessageBox(L"请选择添加的会场");
         return true;
     }
     TQemConfInfo conf;
@@ -213,16 +210,16 @@ bool CConfRollLogic::OnBtnRollSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     if (m_nSelPageMode == 1) {
         const TUrlMtInfo& roller = m_vecCheckedMt.front();
         if (listed(roller.achMtId)) {
-            (void)m_services.ShowMessageBox(
+            m_services.ShowMessageBox(
                 L"此被点名人已被加入到点名列表中，点名人和被点名人必须是不同会场，请重新选择");
             return true;
         }
         m_tRollerMt = roller;
         m_nSelPageMode = 0;
-        (void)AppFrame::SetControlText(GbkFieldText(m_tRollerMt.achAlias), pm,
-                                       ConfRollName(nmCrLbRollerName));
-        (void)AppFrame::SetControlEnabled(true, pm, ConfRollName(nmCrCheckStartConfroll));
-        (void)AppFrame::SetControlVisible(false, pm, ConfRollName(nmCrPageRollSelConfList));
+        AppFrame::SetControlText(GbkFieldText(m_tRollerMt.achAlias), pm,
+                                 ConfRollName(nmCrLbRollerName));
+        AppFrame::SetControlEnabled(true, pm, ConfRollName(nmCrCheckStartConfroll));
+        AppFrame::SetControlVisible(false, pm, ConfRollName(nmCrPageRollSelConfList));
         return true;
     }
     bool bRollerSkipped = false;
@@ -234,11 +231,11 @@ bool CConfRollLogic::OnBtnRollSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
         }
         m_vecRollList.push_back(ItemOf(mt));
     }
-    if (bRollerSkipped) (void)m_services.ShowMessageBox(L"被点名者中包含已选点名者，已自动去除");
+    if (bRollerSkipped) m_services.ShowMessageBox(L"被点名者中包含已选点名者，已自动去除");
     ShowRollList(m_vecRollList);
     UpdateRollBtnState(false);
     m_nSelIndex = -1;
-    (void)AppFrame::SetControlVisible(false, pm, ConfRollName(nmCrPageRollSelConfList));
+    AppFrame::SetControlVisible(false, pm, ConfRollName(nmCrPageRollSelConfList));
     m_nSelPageMode = 0;
     return true;
 }
@@ -344,8 +341,8 @@ void CConfRollLogic::UpdateRollListState() {
                                [&](const TUrlMtInfo& mt) { return (mt == m_tRollerMt) != 0; });
     if (roller != m_vecCandidateMt.end()) m_tRollerMt = *roller;
     if (m_tRollerMt.achE164[0] != '\0')
-        (void)AppFrame::SetControlBkColor(m_tRollerMt.wOnline != 0 ? L"" : kOfflineColor,
-                                          GetPaintManager(), ConfRollName(nmCrRollerbg));
+        AppFrame::SetControlBkColor(m_tRollerMt.wOnline != 0 ? L"" : kOfflineColor,
+                                    GetPaintManager(), ConfRollName(nmCrRollerbg));
     for (TRollListItem& item : m_vecRollList) {
         item.m_bOnline = 0;
         auto mt = std::find_if(

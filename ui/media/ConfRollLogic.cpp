@@ -151,8 +151,7 @@ void CConfRollLogic::SetStartChecked(bool bChecked) {
 }
 
 void CConfRollLogic::SetSelAllText(bool bUnselect) {
-    (void)AppFrame::SetControlText(bUnselect ? L"取消全选" : L"全 选", GetPaintManager(),
-                                   ConfRollName(nmCrBtnRollPSelAll));
+    ShowSelAllCaption(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll), bUnselect);
 }
 
 // ---- drawing ----------------------------------------------------------------------------------
@@ -167,8 +166,8 @@ void CConfRollLogic::ShowRollList(const std::vector<TRollListItem>& list) {
         DuiLib::CControlUI* row =
             factory != nullptr ? factory->CreateControl(ConfRollName(nmCrRollistItem)) : nullptr;
         if (row == nullptr) continue;
-        (void)AppFrame::SetControlText(GbkFieldText(item.m_achName), GetPaintManager(),
-                                       ConfRollName(nmCrLbRollName), row);
+        AppFrame::SetControlText(GbkFieldText(item.m_achName), GetPaintManager(),
+                                 ConfRollName(nmCrLbRollName), row);
         if (DuiLib::CControlUI* icon = InRow(row, nmCrLbStateIcon))
             icon->SetBkImage(item.m_nState == 1   ? kAttendImage
                              : item.m_nState == 2 ? kAbsentImage
@@ -181,6 +180,7 @@ void CConfRollLogic::ShowRollList(const std::vector<TRollListItem>& list) {
 
 void CConfRollLogic::StartReselect() {
     DuiLib::CControlUI* list = Find(nmCrRollList);
+    // Without the timer the list is not reselected; nothing else depends on it.
     if (list != nullptr && GetPaintManager() != nullptr)
         (void)GetPaintManager()->SetTimer(list, kRollReselectTimer, 1);
 }
@@ -189,6 +189,7 @@ bool CConfRollLogic::OnTimerRollList(DuiLib::TNotifyUI& msg) {
     if (msg.wParam != kRollReselectTimer) return true;
     DuiLib::CListUI* list = RollList();
     if (list == nullptr) return true;
+    // A timer already gone needs no killing.
     (void)GetPaintManager()->KillTimer(list, kRollReselectTimer);
     if (m_nSelIndex != -1) {
         // A row already selected is selected again, so that its controls are redrawn.
@@ -202,11 +203,9 @@ void CConfRollLogic::UpdateRollBtnState(bool bEnable) {
     const bool bStopped = m_nRollState == kRollStopped;
     for (EmConfRollName name :
          {nmCrBtnRollTop, nmCrBtnRollUp, nmCrBtnRollDown, nmCrBtnRollBottom, nmCrBtnRollDel})
-        (void)AppFrame::SetControlEnabled(bStopped && bEnable, GetPaintManager(),
-                                          ConfRollName(name));
+        AppFrame::SetControlEnabled(bStopped && bEnable, GetPaintManager(), ConfRollName(name));
     for (EmConfRollName name : {nmCrBtnPreConf, nmCrBtnNextConf})
-        (void)AppFrame::SetControlEnabled(!bStopped && bEnable, GetPaintManager(),
-                                          ConfRollName(name));
+        AppFrame::SetControlEnabled(!bStopped && bEnable, GetPaintManager(), ConfRollName(name));
 }
 
 void CConfRollLogic::ClearRollDovList() {
@@ -262,17 +261,16 @@ bool CConfRollLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     m_nSelPageMode = 0;
     m_bSearching = false;
     m_nCallIndex = -1;
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), ConfRollName(nmCrEdtRollPSearch));
+    AppFrame::SetControlText(L"", GetPaintManager(), ConfRollName(nmCrEdtRollPSearch));
     m_vecRollList.clear();
     ClearRollDovList();
     ShowRollList(m_vecRollList);
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      ConfRollName(nmCrPageRollSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), ConfRollName(nmCrPageRollSelConfList));
     m_tRollCallInfo = TWqConfRollCallInfo();
     m_tRoller = TDovInfo();
     SetStartChecked(false);
-    (void)AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnAddRoller));
-    (void)AppFrame::SetControlText(kNoRoller, GetPaintManager(), ConfRollName(nmCrLbRollerName));
+    AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnAddRoller));
+    AppFrame::SetControlText(kNoRoller, GetPaintManager(), ConfRollName(nmCrLbRollerName));
     m_vecCandidateMt.clear();
     m_vecCheckedMt.clear();
     m_vecSearchMt.clear();
@@ -287,10 +285,10 @@ bool CConfRollLogic::OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam
         DuiLib::CControlUI* c = Find(nmCrComboRollType);
         if (auto* combo =
                 c != nullptr ? static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo")) : nullptr)
-            (void)combo->SelectItem(0);
+            combo->SelectItem(0);
         return false;
     }
-    (void)OnDisconnect(wParam, lParam, bHandled);
+    OnDisconnect(wParam, lParam, bHandled);
     return false;
 }
 

@@ -27,9 +27,9 @@ void CConfRollLogic::SetRoller(const TDovInfo& room) {
     m_tRoller = room;
     m_tRoller.m_achRoomName[sizeof m_tRoller.m_achRoomName - 1] = '\0';
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    (void)AppFrame::SetControlText(GbkFieldText(m_tRoller.m_achRoomName), pm,
-                                   ConfRollName(nmCrLbRollerName));
-    (void)AppFrame::SetControlEnabled(true, pm, ConfRollName(nmCrCheckStartConfroll));
+    AppFrame::SetControlText(GbkFieldText(m_tRoller.m_achRoomName), pm,
+                             ConfRollName(nmCrLbRollerName));
+    AppFrame::SetControlEnabled(true, pm, ConfRollName(nmCrCheckStartConfroll));
 }
 
 // The conference's chair becomes the roller while none is known.
@@ -42,8 +42,7 @@ void CConfRollLogic::TakeChairAsRoller() {
     const TDovInfo* room = conf.FindDovByEpID(conf.FindEpIDByName(chair.c_str()));
     if (room == nullptr) return;
     SetRoller(*room);
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                      ConfRollName(nmCrPageRollSelConfList));
+    AppFrame::SetControlVisible(false, GetPaintManager(), ConfRollName(nmCrPageRollSelConfList));
 }
 
 bool CConfRollLogic::OnChairNty(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
@@ -53,6 +52,7 @@ bool CConfRollLogic::OnChairNty(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lPar
 }
 
 bool CConfRollLogic::OnRollStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled) {
+    // Without a session the record stays as it was.
     (void)m_services.GetRollCallInfo(m_tRollCallInfo);
     TQemConfInfo conf;
     if (!GetConf(conf)) {
@@ -88,11 +88,11 @@ bool CConfRollLogic::OnRollStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam
     SetStartChecked(m_tRollCallInfo.m_bStart != 0);
     if (m_tRollCallInfo.m_bStart != 0) {
         UpdateRollBtnState(false);
-        (void)AppFrame::SetControlEnabled(false, GetPaintManager(), ConfRollName(nmCrBtnAddRoller));
+        AppFrame::SetControlEnabled(false, GetPaintManager(), ConfRollName(nmCrBtnAddRoller));
     } else {
-        (void)AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnAddRoller));
+        AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnAddRoller));
     }
-    (void)OnRolleeAttendStateNty(wParam, lParam, bHandled);
+    OnRolleeAttendStateNty(wParam, lParam, bHandled);
 
     DuiLib::CListUI* rows = RollList();
     if (m_nSelIndex != -1 && rows != nullptr) {

@@ -48,7 +48,7 @@ bool CConfRollLogic::OnCheckConfRoll(DuiLib::TNotifyUI& msg) {
     const bool bStart = box != nullptr && box->IsSelected();
     TQemConfInfo conf;
     if (!GetConf(conf)) {
-        (void)m_services.ShowMessageBox(L"不在会议中，不能进行点名设置");
+        m_services.ShowMessageBox(L"不在会议中，不能进行点名设置");
         return true;
     }
     // The checks hold for a start; a stop always goes through.
@@ -64,7 +64,7 @@ bool CConfRollLogic::OnCheckConfRoll(DuiLib::TNotifyUI& msg) {
             refusal = L"请先设置点名人会场";
         }
         if (refusal != nullptr) {
-            (void)m_services.ShowMessageBox(refusal);
+            m_services.ShowMessageBox(refusal);
             SetStartChecked(false);
             return true;
         }
@@ -74,9 +74,11 @@ bool CConfRollLogic::OnCheckConfRoll(DuiLib::TNotifyUI& msg) {
         chair.achMtId[0] != '\0' && std::strcmp(chair.achMtId, m_tRollerMt.achMtId) == 0;
     if (IsRollerSet() && !bChairIsRoller) {
         const TUrlConfMtId roller = ConfMtId(conf, m_tRollerMt.achMtId);
+        // The server's notices redraw the page; a lost request leaves that part as it was.
         (void)m_services.Curl().SetConfChairMan(roller);
         (void)m_services.Curl().SetConfSpeaker(roller);
     }
+    // The server's notices redraw the page; a lost request leaves that part as it was.
     (void)m_services.Curl().EndConfMxrs(ConfMtId(conf));
     SetRollCall(box != nullptr && box->IsSelected());
     return true;
@@ -119,10 +121,12 @@ void CConfRollLogic::UpdateCloudRollCall(bool bCall) {
     if (!bCalled) return;
     const TRollListItem& item = m_vecRollList[static_cast<size_t>(m_nCallIndex)];
     if (!bCall) {
+        // The server's notices redraw the page; a lost request leaves that part as it was.
         (void)m_services.Curl().EndConfMix(ConfMtId(conf));
         m_strMixedMtId.clear();
         return;
     }
+    // The server's notices redraw the page; a lost request leaves that part as it was.
     if (item.m_achMtId[0] == '\0') return;  // a room the server does not know
     (void)m_services.Curl().SetConfSpeaker(ConfMtId(conf, item.m_achMtId));
     TUrlMixInfo mix{};
@@ -140,9 +144,11 @@ void CConfRollLogic::UpdateCloudRollCall(bool bCall) {
             m_strMixedMtId != item.m_achMtId &&
             std::find(others.begin(), others.end(), m_strMixedMtId) == others.end())
             others.push_back(m_strMixedMtId);
+        // The server's notices redraw the page; a lost request leaves that part as it was.
         (void)m_services.Curl().DelConfMixMembers(id, others);
         (void)m_services.Curl().AddConfMixMembers(id, {m_tRollerMt.achMtId, item.m_achMtId});
     } else {
+        // The server's notices redraw the page; a lost request leaves that part as it was.
         if (mix.wMode == kMixAuto) (void)m_services.Curl().EndConfMix(id);
         mix.wMode = kMixMembers;
         std::memset(mix.aachMtId[0], 0, sizeof mix.aachMtId[0]);
@@ -151,6 +157,7 @@ void CConfRollLogic::UpdateCloudRollCall(bool bCall) {
                     strnlen(m_tRollerMt.achMtId, sizeof mix.aachMtId[0] - 1));
         std::memcpy(mix.aachMtId[1], item.m_achMtId,
                     strnlen(item.m_achMtId, sizeof mix.aachMtId[1] - 1));
+        // The server's notices redraw the page; a lost request leaves that part as it was.
         (void)m_services.Curl().StartConfMix(id, mix);
     }
     m_strMixedMtId = item.m_achMtId;
@@ -265,10 +272,9 @@ bool CConfRollLogic::OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARA
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (chair.achMtId[0] != '\0') {
         m_tRollerMt = chair;
-        (void)AppFrame::SetControlText(GbkFieldText(chair.achAlias), pm,
-                                       ConfRollName(nmCrLbRollerName));
-        (void)AppFrame::SetControlEnabled(true, pm, ConfRollName(nmCrCheckStartConfroll));
-        (void)AppFrame::SetControlVisible(false, pm, ConfRollName(nmCrPageRollSelConfList));
+        AppFrame::SetControlText(GbkFieldText(chair.achAlias), pm, ConfRollName(nmCrLbRollerName));
+        AppFrame::SetControlEnabled(true, pm, ConfRollName(nmCrCheckStartConfroll));
+        AppFrame::SetControlVisible(false, pm, ConfRollName(nmCrPageRollSelConfList));
     }
     m_vecRollList.clear();
     m_nRollState = kRollStopped;

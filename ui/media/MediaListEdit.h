@@ -1,6 +1,6 @@
 // What the panel's media tabs share in editing their lists of endpoints: where a move button
 // takes the selected row, whether an endpoint matches the candidate search, and the pickers'
-// select-all button.
+// select-all button (its caption, its press, and its caption following the rows' checks).
 #pragma once
 
 #include <string_view>
@@ -38,6 +38,17 @@ inline bool MatchesEndpoint(std::wstring_view text, const TUrlMtInfo& mt) {
            IsMatch(text, GbkFieldText(mt.achIp));
 }
 
+// The select-all button's caption: "取消全选" while every row is checked (bAll), else "全 选".
+constexpr std::wstring_view SelAllCaption(bool bAll) {
+    return bAll ? L"取消全选" : L"全 选";
+}
+
+// Shows the select-all caption for bAll on the button.
+inline void ShowSelAllCaption(DuiLib::CPaintManagerUI* pm, std::wstring_view button, bool bAll) {
+    // A skin without the button has no caption to show; the picker works without it.
+    (void)AppFrame::SetControlText(SelAllCaption(bAll), pm, button);
+}
+
 // The select-all button of a picker: clears every row's check box named boxName when all were
 // ticked (bWasAll), else ticks the ones not ticked; each through its notification, so that the
 // page's check handler keeps its set of checked rows in step.
@@ -56,13 +67,23 @@ inline void ToggleAllRowChecks(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI
     }
 }
 
+// A press of a picker's select-all button: bAll turns over and the caption shows it, then every
+// row's check box named boxName follows (ToggleAllRowChecks), whose notifications reach the
+// page's check handler.
+inline void PressSelAll(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
+                        std::wstring_view button, std::wstring_view boxName, bool& bAll) {
+    const bool bWasAll = bAll;
+    bAll = !bWasAll;
+    ShowSelAllCaption(pm, button, bAll);
+    ToggleAllRowChecks(pm, list, boxName, bWasAll);
+}
+
 // After a row's check or uncheck in a picker: the select-all button's caption follows whether
-// all rows are checked ("取消全选" then, else "全 选"); when the caption changes, bAll follows it.
+// all rows are checked; when the caption changes, bAll follows it.
 inline void FollowSelAllCaption(DuiLib::CPaintManagerUI* pm, std::wstring_view button,
                                 size_t checked, size_t rows, bool& bAll) {
     const bool bNowAll = checked == rows;
-    const std::wstring_view caption = bNowAll ? L"取消全选" : L"全 选";
-    if (AppFrame::GetControlText(pm, button) == caption) return;
-    (void)AppFrame::SetControlText(caption, pm, button);
+    if (AppFrame::GetControlText(pm, button) == SelAllCaption(bNowAll)) return;
+    ShowSelAllCaption(pm, button, bNowAll);
     bAll = bNowAll;
 }

@@ -310,7 +310,7 @@ void CVideoMixLogic::Rebuild(const TMixArrangement& arrangement) {
         if (place.cy != 0) item->SetFixedHeight(place.cy);
         if (place.padTop != 0) item->SetPadding(DuiLib::RECT{0, place.padTop, 0, 0});
         if (place.emCase != nmVideoMixCount && pm != nullptr)
-            (void)pm->DoCase(VideoMixName(place.emCase), item);
+            pm->DoCase(VideoMixName(place.emCase), item);
         item->SetUserData(place.strUserData);
         if (auto* element = static_cast<DuiLib::IListItemUI*>(item->GetInterface(L"ListItem")))
             element->SetIndex(k);
@@ -342,7 +342,7 @@ void CVideoMixLogic::FillChannelContent(DuiLib::CControlUI* item, int k) {
     DuiLib::CControlUI* name = pm->FindSubControlByName(item, VideoMixName(nmVmTxtMixName));
     if (img == nullptr || name == nullptr) return;
     const TUrlMxrInfo mxr = ReadMxrs();
-    if (mxr.wMode == emMxrModeAuto) (void)pm->DoCase(VideoMixName(nmVmCaseAutoStyle), item);
+    if (mxr.wMode == emMxrModeAuto) pm->DoCase(VideoMixName(nmVmCaseAutoStyle), item);
     for (const TUrlMxrMember& m : mxr.atMember) {
         if (m.wMemberType == emMxrFree) break;
         if (m.wChnIdx != k) continue;
@@ -359,16 +359,16 @@ void CVideoMixLogic::FillChannelContent(DuiLib::CControlUI* item, int k) {
         };
         for (const TFollow& f : kFollow) {
             if (f.wType != m.wMemberType) continue;
-            (void)pm->DoCase(VideoMixName(nmVmCaseInfo), item);
+            pm->DoCase(VideoMixName(nmVmCaseInfo), item);
             img->SetBkImage(f.image);
             name->SetText(f.text);
             return;
         }
         if (m.achMtId[0] == '\0') {
-            (void)pm->DoCase(VideoMixName(nmVmCaseNormal), item);
+            pm->DoCase(VideoMixName(nmVmCaseNormal), item);
             return;
         }
-        (void)pm->DoCase(VideoMixName(nmVmCaseInfo), item);
+        pm->DoCase(VideoMixName(nmVmCaseInfo), item);
         for (const TUrlMtInfo& mt : m_services.GetConfMtList()) {
             if (QvxFieldText(mt.achMtId) != QvxFieldText(m.achMtId)) continue;
             name->SetText(GbkFieldText(mt.achAlias));

@@ -148,7 +148,7 @@ DuiLib::CControlUI* CVideoMixLogic::Find(EmVideoMixName name) {
 }
 
 void CVideoMixLogic::DoPageCase(EmVideoMixName name) {
-    if (GetPaintManager() != nullptr) (void)GetPaintManager()->DoCase(VideoMixName(name));
+    if (GetPaintManager() != nullptr) GetPaintManager()->DoCase(VideoMixName(name));
 }
 
 void CVideoMixLogic::SetChecksSilently(bool bOpen, bool bBroadcast) {
@@ -160,8 +160,8 @@ void CVideoMixLogic::SetChecksSilently(bool bOpen, bool bBroadcast) {
 }
 
 void CVideoMixLogic::ApplyBroadcastType(uint16_t wConfType) {
-    (void)AppFrame::SetControlEnabled(wConfType != kConfTypeNoBroadcast, GetPaintManager(),
-                                      VideoMixName(nmVmCheckMixBroadcast));
+    AppFrame::SetControlEnabled(wConfType != kConfTypeNoBroadcast, GetPaintManager(),
+                                VideoMixName(nmVmCheckMixBroadcast));
 }
 
 void CVideoMixLogic::UpdateBroadcastAvailability(const TQemConfInfo& conf) {
@@ -193,8 +193,8 @@ void CVideoMixLogic::ResetState(bool bDisconnect) {
     if (auto* c = combo != nullptr ? static_cast<DuiLib::CComboUI*>(combo->GetInterface(L"Combo"))
                                    : nullptr)
         c->RemoveAll();
-    (void)AppFrame::SetControlText(kVidMixAutoName, GetPaintManager(),
-                                   VideoMixName(nmVmBtnChooseMixStyle));
+    AppFrame::SetControlText(kVidMixAutoName, GetPaintManager(),
+                             VideoMixName(nmVmBtnChooseMixStyle));
     SetChecksSilently(false, false);
     m_services.SetVidMixOn(0);
 }
@@ -209,7 +209,7 @@ bool CVideoMixLogic::OnConfStateNty(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*
         return true;
     }
     ResetState(false);
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
+    AppFrame::SetControlVisible(false, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
     m_services.PostToAllWindows(UI_VID_MIX_STATUS_NTY, 0, 0);
     return true;
 }

@@ -274,8 +274,6 @@ inline constexpr std::wstring_view kVmCaseMixShowScreenOption =
     VideoMixName(nmVmCaseMixShowScreenOption);
 inline constexpr std::wstring_view kVmCaseMixHideScreenOption =
     VideoMixName(nmVmCaseMixHideScreenOption);
-inline constexpr wchar_t kVidMixSelAllText[] = L"全 选";
-inline constexpr wchar_t kVidMixUnselAllText[] = L"取消全选";
 // The characters of a compositor's alias.
 inline constexpr size_t kBrdMxrAliasChars = 32;
 

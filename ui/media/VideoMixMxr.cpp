@@ -53,15 +53,15 @@ void CVideoMixLogic::UpdateBrdMxrList() {
             delete row;
             break;
         }
-        (void)AppFrame::SetControlText(GbkFieldText(mxr.m_tEqpInfo.m_szEqpAlias, kBrdMxrAliasChars),
-                                       GetPaintManager(), kItemText, row);
+        AppFrame::SetControlText(GbkFieldText(mxr.m_tEqpInfo.m_szEqpAlias, kBrdMxrAliasChars),
+                                 GetPaintManager(), kItemText, row);
     }
     // The chosen compositor stays chosen by its equipment id; gone, nothing is chosen.
     const auto it = std::find_if(m_vecBrdMxr.begin(), m_vecBrdMxr.end(), [oldId](const auto& m) {
         return oldId >= 0 && m.m_tEqpInfo.m_byEqpID == oldId;
     });
     m_nSelMxr = it != m_vecBrdMxr.end() ? static_cast<int32_t>(it - m_vecBrdMxr.begin()) : -1;
-    if (m_nSelMxr >= 0) (void)combo->SelectItem(m_nSelMxr);
+    if (m_nSelMxr >= 0) combo->SelectItem(m_nSelMxr);
     DoPageCase(m_nSelMxr == -1 ? nmVmCaseVidMixNoSelMix : nmVmCaseVidMixSelMix);
 }
 
@@ -89,16 +89,16 @@ void CVideoMixLogic::UpdateMxrSwitches() {
     m_services.SetVidMixOn(bOn ? 1 : 0);
     m_services.PostToAllWindows(UI_VID_MIX_STATUS_NTY, 0, 0);
     if (m_tCurMxr.m_bMxrAuto != 0) {
-        (void)AppFrame::SetControlText(kVidMixAutoName, GetPaintManager(),
-                                       VideoMixName(nmVmBtnChooseMixStyle));
+        AppFrame::SetControlText(kVidMixAutoName, GetPaintManager(),
+                                 VideoMixName(nmVmBtnChooseMixStyle));
         return;
     }
     const auto it = std::find_if(m_vecMixStyle.begin(), m_vecMixStyle.end(), [this](const auto& s) {
         return s.emStyle == m_tCurMxr.m_tMxrStyle.m_emMxrStyle;
     });
     if (it != m_vecMixStyle.end())
-        (void)AppFrame::SetControlText(it->achName, GetPaintManager(),
-                                       VideoMixName(nmVmBtnChooseMixStyle));
+        AppFrame::SetControlText(it->achName, GetPaintManager(),
+                                 VideoMixName(nmVmBtnChooseMixStyle));
 }
 
 bool CVideoMixLogic::OnComboSelMix(DuiLib::TNotifyUI& msg) {
@@ -120,11 +120,11 @@ bool CVideoMixLogic::OnComboSelMix(DuiLib::TNotifyUI& msg) {
 
 bool CVideoMixLogic::CheckMxrChosen() {
     if (m_nSelMxr == -1) {
-        (void)m_services.ShowMessageBox(L"请先选择画面合成器");
+        m_services.ShowMessageBox(L"请先选择画面合成器");
         return false;
     }
     if (!Composing(m_tCurMxr)) {
-        (void)m_services.ShowMessageBox(L"请先开启画面合成器");
+        m_services.ShowMessageBox(L"请先开启画面合成器");
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "ui/media/VideoMixLogic.h"
 #include "ui/media/VideoMixServices.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -55,8 +56,7 @@ DuiLib::CTouchListUI* CVideoMixLogic::PickerList() {
 
 void CVideoMixLogic::SetSelAll(bool bSet) {
     m_bSelAll = bSet;
-    (void)AppFrame::SetControlText(bSet ? kVidMixUnselAllText : kVidMixSelAllText,
-                                   GetPaintManager(), kVmBtnVidMixSelAll);
+    ShowSelAllCaption(GetPaintManager(), kVmBtnVidMixSelAll, bSet);
 }
 
 DuiLib::CControlUI* CVideoMixLogic::InItem(DuiLib::CControlUI* item, std::wstring_view name) {
@@ -69,13 +69,13 @@ bool CVideoMixLogic::OnBtnVidMixAddDov(DuiLib::TNotifyUI& msg) {
     const int k = ChannelAbove(msg.pSender, kItemButtonLevels);
     if (k < 0) return true;
     m_nCurChnl = k;
-    (void)AppFrame::SetControlText(L"", GetPaintManager(), kVmEdtVidMixSearch);
-    (void)AppFrame::SetControlVisible(true, GetPaintManager(), kVmPageVidMixSelConfList);
+    AppFrame::SetControlText(L"", GetPaintManager(), kVmEdtVidMixSearch);
+    AppFrame::SetControlVisible(true, GetPaintManager(), kVmPageVidMixSelConfList);
     return true;
 }
 
 void CVideoMixLogic::ClosePicker() {
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(), kVmPageVidMixSelConfList);
+    AppFrame::SetControlVisible(false, GetPaintManager(), kVmPageVidMixSelConfList);
     m_vecSelMt.clear();
     UpdateShowMtList();
     SetSelAll(false);
@@ -88,7 +88,7 @@ bool CVideoMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CVideoMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     if (m_vecSelMt.empty()) {
-        (void)m_services.ShowMessageBox(L"请选择要添加的会场");
+        m_services.ShowMessageBox(L"请选择要添加的会场");
         return false;
     }
     TUrlMxrInfo mxr = ReadMxrs();
@@ -111,7 +111,7 @@ bool CVideoMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     SendChange(mxr);
     m_vecSelMt.clear();
     UpdateShowMtList();
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(), kVmPageVidMixSelConfList);
+    AppFrame::SetControlVisible(false, GetPaintManager(), kVmPageVidMixSelConfList);
     SetSelAll(false);
     return true;
 }
@@ -127,8 +127,8 @@ void CVideoMixLogic::AddMtItem(DuiLib::CTouchListUI* list, TUrlMtInfo& mt) {
         delete item;
         return;
     }
-    (void)AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
-                                   kVmMixAddrEntryName, item);
+    AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(), kVmMixAddrEntryName,
+                             item);
     item->SetUserDataPtr(&mt);
     const bool bChecked = std::any_of(m_vecSelMt.begin(), m_vecSelMt.end(),
                                       [&mt](const TUrlMtInfo& s) { return s == mt; });
@@ -185,6 +185,7 @@ bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM 
     if (InConf()) {
         m_vecSelMt.clear();
         m_vecMt = m_services.GetConfMtList();
+        // The list shows what matches; how many is not needed here.
         (void)SearchFill();
     }
     return true;
@@ -215,16 +216,7 @@ bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
 bool CVideoMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = PickerList();
     if (list == nullptr) return false;
-    const bool bWasSet = m_bSelAll;
-    SetSelAll(!bWasSet);
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::COptionUI* box = AsOption(InItem(list->GetItemAt(i), kVmBtnMixRoomSel));
-        if (box == nullptr) continue;
-        if (bWasSet)
-            box->Selected(false, true);
-        else if (!box->IsSelected())
-            box->Selected(true, true);
-    }
+    PressSelAll(GetPaintManager(), list, kVmBtnVidMixSelAll, kVmBtnMixRoomSel, m_bSelAll);
     return true;
 }
 
@@ -244,8 +236,8 @@ void CVideoMixLogic::UpdateDovScreenList() {
         DuiLib::CControlUI* item =
             factory != nullptr ? factory->CreateControl(kVmMixScreenSelWatchItem) : nullptr;
         if (item == nullptr) return;
-        (void)AppFrame::SetControlText(GbkFieldText(dov.m_achRoomName), GetPaintManager(),
-                                       kVmMixAddrEntryName, item);
+        AppFrame::SetControlText(GbkFieldText(dov.m_achRoomName), GetPaintManager(),
+                                 kVmMixAddrEntryName, item);
         if (DuiLib::CControlUI* pic = InItem(item, kVmMiximgAddrLabel)) {
             if (type == kEpTypeGateway)
                 pic->SetBkImage(kImgMonitor);
@@ -265,7 +257,7 @@ void CVideoMixLogic::UpdateDovScreenList() {
             continue;
         }
         if (dov.m_wSpeakerNum == kThreeScreens)
-            (void)GetPaintManager()->DoCase(kVmCaseMixHideScreenOption, item);
+            GetPaintManager()->DoCase(kVmCaseMixHideScreenOption, item);
         const bool bHasScreens =
             std::any_of(m_vecSelDovScreen.begin(), m_vecSelDovScreen.end(),
                         [&dov](const TMixDovScreen& s) { return s.tDov.m_wEpID == dov.m_wEpID; });
@@ -323,10 +315,10 @@ bool CVideoMixLogic::OnBtnMixShowScreen(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* item = msg.pSender != nullptr ? msg.pSender->GetParent() : nullptr;
     if (list == nullptr || item == nullptr) return false;
     const int index = list->GetItemIndex(item);
-    if (index >= 0) (void)list->SelectItem(index, false);
+    if (index >= 0) list->SelectItem(index, false);
     for (std::wstring_view name : {kVmBtnSetWatch1, kVmBtnSetWatch2, kVmBtnSetWatch3})
-        (void)AppFrame::SetControlEnabled(index >= 0, GetPaintManager(), name);
-    (void)GetPaintManager()->DoCase(kVmCaseMixShowScreenOption, item);
+        AppFrame::SetControlEnabled(index >= 0, GetPaintManager(), name);
+    GetPaintManager()->DoCase(kVmCaseMixShowScreenOption, item);
     return true;
 }
 
@@ -336,8 +328,8 @@ bool CVideoMixLogic::OnBtnMixHideScreen(DuiLib::TNotifyUI& msg) {
     if (list == nullptr || item == nullptr) return false;
     DuiLib::CTouchListUI* screens = AsTouchList(InItem(item, kVmMixScreenSlectList));
     if (screens == nullptr) return false;
-    (void)screens->SelectItem(-1, false);
-    (void)GetPaintManager()->DoCase(kVmCaseMixHideScreenOption, item);
+    screens->SelectItem(-1, false);
+    GetPaintManager()->DoCase(kVmCaseMixHideScreenOption, item);
     return true;
 }
 

@@ -76,7 +76,7 @@ bool CVideoMixLogic::OnCheckMixBroadcast(DuiLib::TNotifyUI& msg) {
         if (mxr.nBroadcast == 1) return true;
         if (mxr.wMode == emMxrModeOff) {
             box->SelectedNoMsg(false);
-            (void)m_services.ShowMessageBox(L"请先开启画面合成");
+            m_services.ShowMessageBox(L"请先开启画面合成");
             return true;
         }
         mxr.nBroadcast = 1;
@@ -109,14 +109,13 @@ void CVideoMixLogic::ApplyMxrState(const TUrlMxrInfo& mxr) {
     }
     m_services.PostToAllWindows(UI_VID_MIX_STATUS_NTY, 0, 0);
     if (mxr.wMode == emMxrModeAuto) {
-        (void)AppFrame::SetControlText(kVidMixAutoName, GetPaintManager(),
-                                       VideoMixName(nmVmBtnChooseMixStyle));
+        AppFrame::SetControlText(kVidMixAutoName, GetPaintManager(),
+                                 VideoMixName(nmVmBtnChooseMixStyle));
         DoPageCase(nmVmCaseVidMixAuto);
         return;
     }
     if (const auto name = StyleNameOfLayout(mxr.nLayout))
-        (void)AppFrame::SetControlText(*name, GetPaintManager(),
-                                       VideoMixName(nmVmBtnChooseMixStyle));
+        AppFrame::SetControlText(*name, GetPaintManager(), VideoMixName(nmVmBtnChooseMixStyle));
     DoPageCase(mxr.wMode == emMxrModeFixed ? nmVmCaseVidMixUserful : nmVmCaseVidMixAuto);
 }
 
@@ -217,7 +216,7 @@ bool CVideoMixLogic::OnBtnVideoMixCfg(DuiLib::TNotifyUI& msg) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (pm == nullptr) return true;
     win32::POINT pt = msg.ptMouse;
-    (void)win32::ClientToScreen(pm->GetPaintWindow(), &pt);
+    win32::ClientToScreen(pm->GetPaintWindow(), &pt);
     auto* menu = new DuiLib::CMenuWnd;
     // Init deletes the menu itself when it cannot be built.
     m_hMenu = menu->Init(kVideoMixMenuFile, pt, pm, DuiLib::eMenuAlignment_Top) ? menu->GetHWND()

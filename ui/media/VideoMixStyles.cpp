@@ -72,7 +72,7 @@ void CVideoMixLogic::InitMixStyleList() {
         std::wmemcpy(style.achName, row.strName.data(), n);
         style.dwChnlNum = row.dwChnlNum;
         if (item != nullptr)
-            (void)AppFrame::SetControlBkImage(
+            AppFrame::SetControlBkImage(
                 std::wstring(kVidMixStyleFolder) + std::wstring(row.strPicture), pm,
                 VideoMixName(nmVmMixStyleImg), item);
         m_vecMixStyle.push_back(style);
@@ -90,10 +90,10 @@ std::optional<std::wstring> CVideoMixLogic::StyleNameOfLayout(int32_t nLayout) c
 bool CVideoMixLogic::OnChooseMixStyle(DuiLib::TNotifyUI& /*msg*/) {
     const TUrlMxrInfo mxr = ReadMxrs();
     if (mxr.wMode == emMxrModeOff) {
-        (void)m_services.ShowMessageBox(L"请先开启画面合成");
+        m_services.ShowMessageBox(L"请先开启画面合成");
         return false;
     }
-    (void)AppFrame::SetControlVisible(true, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
+    AppFrame::SetControlVisible(true, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
     DuiLib::CControlUI* listCtl = Find(nmVmMixStyleList);
     auto* list = listCtl != nullptr ? static_cast<DuiLib::CListUI*>(listCtl->GetInterface(L"List"))
                                     : nullptr;
@@ -103,7 +103,7 @@ bool CVideoMixLogic::OnChooseMixStyle(DuiLib::TNotifyUI& /*msg*/) {
                 return s.emStyle == m_tCurMxr.m_tMxrStyle.m_emMxrStyle;
             });
         if (it != m_vecMixStyle.end())
-            (void)list->SelectItem(static_cast<int>(it - m_vecMixStyle.begin()), false);
+            list->SelectItem(static_cast<int>(it - m_vecMixStyle.begin()), false);
     }
     return true;
 }
@@ -120,8 +120,7 @@ bool CVideoMixLogic::OnVideoMixStyleClick(DuiLib::TNotifyUI& msg) {
 
 bool CVideoMixLogic::OnBtnVidMixStyleOK(DuiLib::TNotifyUI& /*msg*/) {
     if (!InConf()) {
-        (void)AppFrame::SetControlVisible(false, GetPaintManager(),
-                                          VideoMixName(nmVmPageVidMixStyle));
+        AppFrame::SetControlVisible(false, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
         return false;
     }
     TUrlMxrInfo mxr = ReadMxrs();
@@ -135,11 +134,11 @@ bool CVideoMixLogic::OnBtnVidMixStyleOK(DuiLib::TNotifyUI& /*msg*/) {
         }
         SendChange(mxr);
     }
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
+    AppFrame::SetControlVisible(false, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
     return true;
 }
 
 bool CVideoMixLogic::OnBtnVidMixStyleCancel(DuiLib::TNotifyUI& /*msg*/) {
-    (void)AppFrame::SetControlVisible(false, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
+    AppFrame::SetControlVisible(false, GetPaintManager(), VideoMixName(nmVmPageVidMixStyle));
     return true;
 }

@@ -305,6 +305,7 @@ void CCameraControlLogic::FeccWorker() {
         m_queJobs.pop_front();
         m_bSending = true;
         lock.unlock();
+        // The server's answer ends the job either way; the next job goes after it.
         (void)job.pServer->FeccCam(job.tTarget, 0, job.nType);
         lock.lock();
         m_bSending = false;
@@ -448,6 +449,7 @@ void CCameraControlLogic::OnRefreshTick() {
             HasServerTarget(m_tFeccTarget))
             SelectComboTag(pCombo, m_tFeccMt.wCurVideoIdx);
     }
+    // The sources arrive as a notice; a lost read keeps the list shown.
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl())
         (void)server->GetConfMtsVideos(s_tRefreshTarget);
 }
@@ -473,6 +475,7 @@ bool CCameraControlLogic::OnComboCamSel(DuiLib::TNotifyUI&) {
         return true;
     }
     if (bySource == m_tFeccMt.wCurVideoIdx || !HasServerTarget(m_tFeccTarget)) return true;
+    // The server's notice sets the source; a lost request leaves the old one.
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl())
         (void)server->SetConfMtsVideos(m_tFeccTarget, bySource);
     return true;

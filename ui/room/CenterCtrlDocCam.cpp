@@ -439,6 +439,7 @@ bool CCenterCtrlLogic::OnDownloadProgress(DuiLib::WPARAM wParam, DuiLib::LPARAM 
     m_tFtpCtrl.Close();
     if (lParam != 0) {
         std::wstring strError;
+        // An unknown code leaves the text empty and the generic message shows.
         (void)m_tFtpCtrl.GetFtpErrorText(static_cast<uint32_t>(lParam), strError);
         m_services.PrintScreen(L"文档摄像机快照下载出错，错误原因：" + strError);
         Log(L"文档摄像机快照下载出错");

@@ -228,6 +228,7 @@ bool CPanCamLogic::OnComboCamSel(DuiLib::TNotifyUI& msg) {
     const int nCam = static_cast<int>(msg.wParam);
     if (nCam != m_nCurCam && nCam >= 0) {
         m_nCurCam = nCam;
+        // The terminal's notice updates the page; a lost request changes nothing.
         if (CZelConfigIF* pConfig = m_services.GetConfigIF())
             (void)pConfig->SelectPanCam(static_cast<uint8_t>(nCam));
     }
@@ -256,6 +257,7 @@ bool CPanCamLogic::OnSelSelCamInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, 
 bool CPanCamLogic::OnCheckStartCam(DuiLib::TNotifyUI&) {
     const bool bOn = AppFrame::IsOptionSelected(GetPaintManager(), PanCamName(nmPcCheckStartCam));
     if (bOn == (m_tPanCamInfo.bPanCamOpen != 0)) return true;
+    // The terminal's notice updates the page; a lost request changes nothing.
     if (CZelConfigIF* pConfig = m_services.GetConfigIF())
         (void)pConfig->SetPanCamOpen(static_cast<uint8_t>(m_nCurCam), bOn ? 1 : 0);
     return true;
@@ -280,6 +282,7 @@ void CPanCamLogic::SendMove(DuiLib::TNotifyUI& msg, EmZvAction emAction) {
     if (pConfig == nullptr || msg.pSender == nullptr) return;
     const std::wstring& strName = msg.pSender->GetName();
     auto is = [&](EmPanCamName emName) { return strName == PanCamName(emName); };
+    // A camera move that cannot be sent is simply not made; the button can be pressed again.
     if (is(nmPcBtnCamUp)) (void)pConfig->PanCamPT(emUP, emAction);
     if (is(nmPcBtnCamDown)) (void)pConfig->PanCamPT(emDown, emAction);
     if (is(nmPcBtnCamLeft)) (void)pConfig->PanCamPT(emLeft, emAction);
@@ -314,6 +317,7 @@ ZEL_PANCAM_MOVE(OnBtnBrightMinusDown, OnBtnBrightMinus)
 #undef ZEL_PANCAM_MOVE
 
 bool CPanCamLogic::OnBtnFocusAuto(DuiLib::TNotifyUI&) {
+    // A camera move that cannot be sent is simply not made; the button can be pressed again.
     if (CZelConfigIF* pConfig = m_services.GetConfigIF()) (void)pConfig->PanCamAutoFocus();
     return true;
 }

@@ -82,7 +82,7 @@ bool CPanCamLogic::OnBtnSavePosSet(DuiLib::TNotifyUI&) {
 
 void CPanCamLogic::OpenPanel(int nMode) {
     if (m_nCurCam == -1) {
-        (void)m_services.ShowMessageBox(kPcNoCamera);
+        m_services.ShowMessageBox(kPcNoCamera);
         return;
     }
     m_nPresetMode = nMode;
@@ -236,7 +236,7 @@ bool CPanCamLogic::OnBtnSetPresetName(DuiLib::TNotifyUI& msg) {
 bool CPanCamLogic::OnBtnPresetAdd(DuiLib::TNotifyUI&) {
     if (!CanSavePanCamPreset()) return true;
     if (m_nSelItem == -1) {
-        (void)m_services.ShowMessageBox(kPcNoPresetSel);
+        m_services.ShowMessageBox(kPcNoPresetSel);
         return true;
     }
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
@@ -250,7 +250,7 @@ bool CPanCamLogic::OnBtnSavePanPresetNameSet(DuiLib::TNotifyUI&) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     const std::wstring strText = AppFrame::GetControlText(pm, PanCamName(nmPcEditName));
     if (strText.empty()) {
-        (void)m_services.ShowMessageBox(kPcNoName);
+        m_services.ShowMessageBox(kPcNoName);
         return true;
     }
     if (m_nSelItem < 0) return true;
@@ -263,6 +263,7 @@ bool CPanCamLogic::OnBtnSavePanPresetNameSet(DuiLib::TNotifyUI&) {
     m_vecPreset[static_cast<size_t>(nRow)].strName = strStored;
     m_strSelName = strStored;
     UpdatePresetItem(strStored, m_wPage, m_nSelItem);
+    // The terminal's notice updates the page; a lost request changes nothing.
     if (CZelConfigIF* pConfig = m_services.GetConfigIF())
         (void)pConfig->SetPanCamName(static_cast<uint8_t>(nRow), tName);
     AppFrame::SetControlVisible(false, pm, PanCamName(nmPcPageNameSet));
@@ -294,7 +295,7 @@ bool CPanCamLogic::OnPanCamSavePresetNameInd(DuiLib::WPARAM wParam, DuiLib::LPAR
 
 bool CPanCamLogic::CanSavePanCamPreset() {
     if (m_services.IsInConf()) {
-        (void)m_services.ShowMessageBox(kPcInConf);
+        m_services.ShowMessageBox(kPcInConf);
         return false;
     }
     CZelConfigIF* pConfig = m_services.GetConfigIF();
@@ -302,7 +303,7 @@ bool CPanCamLogic::CanSavePanCamPreset() {
         for (uint8_t byScreen = 0; byScreen < 3; ++byScreen) {
             const EMPosPic emPic = m_services.GetScreenPic(byScreen);
             if (emPic == emPic_Dual || emPic == emPic_SelDual) {
-                (void)m_services.ShowMessageBox(kPcPresenting);
+                m_services.ShowMessageBox(kPcPresenting);
                 return false;
             }
         }
@@ -312,7 +313,7 @@ bool CPanCamLogic::CanSavePanCamPreset() {
 
 bool CPanCamLogic::OnBtnPresetOk(DuiLib::TNotifyUI&) {
     if (m_nSelItem == -1) {
-        (void)m_services.ShowMessageBox(kPcNoPresetSel);
+        m_services.ShowMessageBox(kPcNoPresetSel);
         return true;
     }
     const int nRow = m_wPage * kPcPageRows + m_nSelItem;
@@ -322,19 +323,21 @@ bool CPanCamLogic::OnBtnPresetOk(DuiLib::TNotifyUI&) {
     if (m_nPresetMode == 0) {
         if (!CanSavePanCamPreset()) return true;
         if (row.strName.empty()) {
-            (void)m_services.ShowMessageBox(kPcSetNameFirst);
+            m_services.ShowMessageBox(kPcSetNameFirst);
             return true;
         }
         row = {m_strSelName, m_nSelCam, m_nSelPreset};
+        // The terminal's notice updates the page; a lost request changes nothing.
         if (pConfig != nullptr) (void)pConfig->PanCamSavePreset(static_cast<uint8_t>(nRow));
     } else if (m_nPresetMode == 1) {
         if (row.strName.empty()) {
-            (void)m_services.ShowMessageBox(kPcPresetInvalid);
+            m_services.ShowMessageBox(kPcPresetInvalid);
             return true;
         }
         m_strSelName = row.strName;
         m_nSelCam = row.nCam;
         m_nSelPreset = row.nPreset;
+        // The terminal's notice updates the page; a lost request changes nothing.
         if (pConfig != nullptr) (void)pConfig->PanCamPresetMove(static_cast<uint8_t>(nRow));
     }
     ClosePanel();
@@ -348,7 +351,7 @@ bool CPanCamLogic::BtnPresetCancel(DuiLib::TNotifyUI&) {
 
 bool CPanCamLogic::OnBtnPresetDel(DuiLib::TNotifyUI&) {
     if (m_nSelItem == -1) {
-        (void)m_services.ShowMessageBox(kPcNoDeleteSel);
+        m_services.ShowMessageBox(kPcNoDeleteSel);
         return true;
     }
     if (StoredName(m_nSelCam, m_nSelPreset).empty()) return true;
@@ -357,6 +360,7 @@ bool CPanCamLogic::OnBtnPresetDel(DuiLib::TNotifyUI&) {
     if (nRow >= static_cast<int>(m_vecPreset.size())) return true;
     m_vecPreset[static_cast<size_t>(nRow)].strName.clear();
     UpdatePresetItem(L"", m_wPage, m_nSelItem);
+    // The terminal's notice updates the page; a lost request changes nothing.
     if (CZelConfigIF* pConfig = m_services.GetConfigIF())
         (void)pConfig->PanCamPresetDelete(static_cast<uint8_t>(nRow));
     return true;
@@ -486,6 +490,7 @@ bool CPanCamLogic::OnDownloadProgress(DuiLib::WPARAM wParam, DuiLib::LPARAM lPar
     if (lParam != 0) {
         m_services.Trace(L"进行ftp后" + strName + L"传输失败！");
         std::wstring strError;
+        // An unknown code leaves the text empty and the generic message shows.
         (void)m_ftpCtrl.GetFtpErrorText(static_cast<uint32_t>(lParam), strError);
         m_services.Trace(L"导入文件出错，错误原因：" + strError + L"！", true);
     }

@@ -474,6 +474,7 @@ void CRoomCtrlLogic::ChooseMainVideo(int nOption) {
     if (!AppFrame::IsOptionSelected(GetPaintManager(), RoomCtrlName(opt.emOption))) return;
     if (PortOf(opt.byWindow) == opt.emPort) return;
     DoCase(opt.emCase);
+    // The terminal's notice updates the page; a lost request changes nothing.
     if (CZelConfigIF* pConfig = m_services.GetConfigIF())
         (void)pConfig->SetVideoInfo(opt.emPort, opt.byWindow);
 }
@@ -666,6 +667,7 @@ bool CRoomCtrlLogic::OnVedioItemSel(DuiLib::TNotifyUI& msg) {
     SetVgaItemsMouse(false);
     CZelConfigIF* pConfig = m_services.GetConfigIF();
     if (pConfig == nullptr) return true;
+    // The terminal's notice updates the page; a lost request changes nothing.
     if (m_services.IsInConf()) {
         (void)pConfig->SelDualInputPort(tInput.m_emVgaType);
     } else {
@@ -993,13 +995,13 @@ bool CRoomCtrlLogic::OnModifyDFScreenGroupInd(DuiLib::WPARAM wParam, DuiLib::LPA
         ReadDFScreenConfig();
         ReadDFScreenSelection();
     } else {
-        (void)m_services.ShowMessageBox(kRcDFGroupFailed);
+        m_services.ShowMessageBox(kRcDFGroupFailed);
     }
     return false;
 }
 
 bool CRoomCtrlLogic::OnCentreDFScreenCmdInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
-    if (wParam == 0) (void)m_services.ShowMessageBox(kRcDFCmdFailed);
+    if (wParam == 0) m_services.ShowMessageBox(kRcDFCmdFailed);
     return false;
 }
 
@@ -1007,7 +1009,7 @@ bool CRoomCtrlLogic::OnSelectDFScreenInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, 
     if (wParam != 0) {
         ReadDFScreenSelection();
     } else {
-        (void)m_services.ShowMessageBox(kRcDFSelectFailed);
+        m_services.ShowMessageBox(kRcDFSelectFailed);
     }
     return false;
 }

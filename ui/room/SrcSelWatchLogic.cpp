@@ -256,6 +256,7 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
         CopyField(row.m_achE164, QvxFieldText(mt.achE164), 48);
         m_vecRows.push_back(row);
     }
+    // The order alone is wanted.
     (void)SortByPinyinInitials(m_vecRows, [](const TSelWatchRecord& r) {
         return QvxFieldText(r.m_achName);
     });  // the keys are made again when a letter is touched
@@ -428,7 +429,7 @@ bool CSrcSelWatchLogic::OnBtnShowScreenOption(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* row = OwnRow(msg.pSender);
     if (list == nullptr || row == nullptr) return false;
     const int index = list->GetItemIndex(row);
-    (void)list->SelectItem(index, false);
+    list->SelectItem(index, false);
     SetWatchButtonsEnabled(index != -1);
     GetPaintManager()->DoCase(SswName(nmSswCaseShowScreeOption), row);
     return true;
@@ -441,7 +442,7 @@ bool CSrcSelWatchLogic::OnBtnHideScreenOption(DuiLib::TNotifyUI& msg) {
         c != nullptr ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
     if (screens == nullptr) return false;
     if (TSelWatchRecord* rec = CurRecord()) rec->m_wScreenSel = 3;
-    (void)screens->SelectItem(-1);
+    screens->SelectItem(-1);
     GetPaintManager()->DoCase(SswName(nmSswCaseHideScreeOption), row);
     return true;
 }
@@ -490,8 +491,8 @@ bool CSrcSelWatchLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
     if (auto* check = dynamic_cast<DuiLib::COptionUI*>(Find(nmSswCheckShowSel)))
         check->Selected(true);
     bool bHandled = false;
-    (void)OnRefreshInspectionLstNotify(0, 0, bHandled);
-    (void)OnCloudMonitorsNotify(0, 0, bHandled);
+    OnRefreshInspectionLstNotify(0, 0, bHandled);
+    OnCloudMonitorsNotify(0, 0, bHandled);
     return true;
 }
 
@@ -513,7 +514,7 @@ bool CSrcSelWatchLogic::OnBtnCancel(DuiLib::TNotifyUI& /*msg*/) {
     m_wCurRow = kNoRow;
     m_bScreenNamesLoaded = false;
     bool bHandled = false;
-    (void)OnRefreshInspectionLstNotify(0, 0, bHandled);
+    OnRefreshInspectionLstNotify(0, 0, bHandled);
     return true;
 }
 
@@ -544,13 +545,13 @@ bool CSrcSelWatchLogic::OnConfStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool& bHa
     for (int i = 0; i < kScreenCount; ++i)
         if (m_atScreenWatch[i].HasSource()) EndMonitor(i, m_atScreenWatch[i].m_achConfId);
     if (IsBackPage()) {
-        (void)m_services.SlideWindowLeft(SswName(nmSswDlg), false);
+        m_services.SlideWindowLeft(SswName(nmSswDlg), false);
         ShowOverview();
     }
     if (m_bDragging) {
         m_bResetPending = true;
     } else {
-        (void)OnDisconnect(0, 0, bHandled);
+        OnDisconnect(0, 0, bHandled);
     }
     return true;
 }

@@ -88,7 +88,7 @@ bool CSrcSelWatchLogic::OnBtnSetWatch(int nScreen) {
     const std::vector<TSelWatchRecord>& rows =
         !m_vecSearchRows.empty() ? m_vecSearchRows : m_vecRows;
     if (m_wCurRow == kNoRow || m_wCurRow >= rows.size()) {
-        (void)m_services.ShowMessageBox(kTextNoCurRow);
+        m_services.ShowMessageBox(kTextNoCurRow);
         return false;
     }
     if (!m_bScreenNamesLoaded) {
@@ -141,7 +141,7 @@ bool CSrcSelWatchLogic::OnDragDone(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr) return false;
     msg.pSender->SetBkImage(L"");
     if (DuiLib::CListUI* screens = ScreenList())
-        (void)screens->SelectItem(screens->GetItemIndex(msg.pSender), false);
+        screens->SelectItem(screens->GetItemIndex(msg.pSender), false);
     return false;
 }
 
@@ -176,7 +176,7 @@ bool CSrcSelWatchLogic::OnDragIsOver(DuiLib::TNotifyUI& /*msg*/) {
     if (m_bResetPending) {
         m_bResetPending = false;
         bool bHandled = false;
-        if (!m_services.IsInConf()) (void)OnDisconnect(0, 0, bHandled);
+        if (!m_services.IsInConf()) OnDisconnect(0, 0, bHandled);
     }
     return true;
 }
@@ -235,7 +235,7 @@ bool CSrcSelWatchLogic::OnGetSelItemInMainList(DuiLib::TNotifyUI& msg) {
         for (int i = 0; i < screens->GetCount(); ++i) {
             DuiLib::CControlUI* item = screens->GetItemAt(i);
             if (item != nullptr && Find(nmSswBtnShowSel, item) == msg.pSender) {
-                (void)screens->SelectItem(i, false);
+                screens->SelectItem(i, false);
                 break;
             }
         }
@@ -285,7 +285,7 @@ bool CSrcSelWatchLogic::OnBtnCancelCurWatch(DuiLib::TNotifyUI& msg) {
     for (int i = 0; i < screens->GetCount(); ++i) {
         DuiLib::CControlUI* item = screens->GetItemAt(i);
         if (item == nullptr || Find(nmSswBtnCancelCurWatch, item) != msg.pSender) continue;
-        (void)screens->SelectItem(i, false);
+        screens->SelectItem(i, false);
         EndScreenMonitor(i);
         break;
     }
@@ -294,16 +294,18 @@ bool CSrcSelWatchLogic::OnBtnCancelCurWatch(DuiLib::TNotifyUI& msg) {
 
 bool CSrcSelWatchLogic::OnBtnCancelWatch(DuiLib::TNotifyUI& /*msg*/) {
     for (int i = 0; i < kScreenCount; ++i) EndScreenMonitor(i);
+    // The server's notices update the page; a request that cannot be posted changes nothing.
     if (m_tRoomWatch.HasSource()) (void)CloudSelViewState(1, 0);
     return true;
 }
 
 bool CSrcSelWatchLogic::OnBtnRoomWatch(DuiLib::TNotifyUI& /*msg*/) {
     if (!m_tSelRoom.HasSource()) {
-        (void)m_services.ShowMessageBox(kTextNoMarkedRoom);
+        m_services.ShowMessageBox(kTextNoMarkedRoom);
         return false;
     }
     m_tRoomWatch = m_tSelRoom;
+    // The server's notices update the page; a request that cannot be posted changes nothing.
     (void)CloudSelViewState(1, 1);
     return true;
 }

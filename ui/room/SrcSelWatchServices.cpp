@@ -110,22 +110,27 @@ bool CSrcSelWatchServices::FindStartConf(const std::string& strConfId, TUrlConfI
 }
 
 void CSrcSelWatchServices::StartMonitor(const TUrlMonitorReq& tReq) {
+    // The server's notices update the page; a request that cannot be posted changes nothing.
     if (CUrlConfCtrlIF* server = Server()) (void)server->StartMonitor(tReq);
 }
 
 void CSrcSelWatchServices::EndMonitor(const TUrlMonitorId& tId, uint8_t byScreen) {
+    // The server's notices update the page; a request that cannot be posted changes nothing.
     if (CUrlConfCtrlIF* server = Server()) (void)server->EndMonitor(tId, byScreen);
 }
 
 void CSrcSelWatchServices::ReqKeyFrame(const TUrlMonitorId& tId) {
+    // A lost key-frame request is asked again by the next picture that needs it.
     if (CUrlConfCtrlIF* server = Server()) (void)server->ReqKeyFrame(tId);
 }
 
 void CSrcSelWatchServices::MonitorHeartBeat(const TUrlConfMtId& tConf) {
+    // A lost heartbeat is followed by the next one.
     if (CUrlConfCtrlIF* server = Server()) (void)server->MonitorHeartBeat(tConf);
 }
 
 void CSrcSelWatchServices::SelViewMid(const TUrlSelView& tSelView, uint32_t dwOn) {
+    // The server's notices update the page; a request that cannot be posted changes nothing.
     if (CUrlConfCtrlIF* server = Server()) (void)server->SelViewMid(tSelView, dwOn);
 }
 

@@ -501,7 +501,7 @@ void CTvWallLogic::OpenPicker(DuiLib::CControlUI* pRow, int nPicture,
                           ? static_cast<DuiLib::CComboUI*>(pKind->GetInterface(L"Combo"))
                           : nullptr;
         combo != nullptr && combo->GetCurSel() < 0)
-        (void)combo->SelectItem(0);
+        combo->SelectItem(0);
 }
 
 bool CTvWallLogic::OnBtnAddTvWall(DuiLib::TNotifyUI& msg) {
@@ -633,7 +633,7 @@ bool CTvWallLogic::OnTabTvWall(DuiLib::TNotifyUI&) {
     if (auto* pages = c != nullptr ? static_cast<DuiLib::CSlideTabLayoutUI*>(
                                          c->GetInterface(L"SlideTabLayout"))
                                    : nullptr)
-        (void)pages->SelectItem(kTwPanelPage);
+        pages->SelectItem(kTwPanelPage);
     return true;
 }
 

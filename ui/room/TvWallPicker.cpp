@@ -86,6 +86,7 @@ void CTvWallLogic::UpdateDovLst() {
         QvxSetText(item.achName, strName);
         m_vecAllSrc.push_back(item);
     }
+    // The order alone is wanted.
     (void)SortByPinyinInitials(m_vecAllSrc, [](const TTvWallSrcItem& t) {
         return std::string_view(t.achName, strnlen(t.achName, kTwNameChars));
     });
@@ -333,12 +334,12 @@ bool CTvWallLogic::OnRefreshDovList(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 bool CTvWallLogic::OnBtnConfirm(DuiLib::TNotifyUI& msg) {
     if (!InPicker(msg.pSender)) return false;
     if (m_nSelRoomRow < 0 || m_nSelRoomRow >= static_cast<int>(m_vecShownSrc.size())) {
-        (void)m_services.ShowMessageBox(kTwNoRoomSel);
+        m_services.ShowMessageBox(kTwNoRoomSel);
         return true;
     }
     if (ThreeScreenRoom(m_vecShownSrc[static_cast<size_t>(m_nSelRoomRow)]) &&
         m_vecSelScreens.empty()) {
-        (void)m_services.ShowMessageBox(kTwNoScreenSel);
+        m_services.ShowMessageBox(kTwNoScreenSel);
         return true;
     }
     PlaySelectedSource();

@@ -257,7 +257,7 @@ void CConfCallCfgLogic::SelectAll(std::wstring_view edit) {
 }
 
 void CConfCallCfgLogic::DoCase(std::wstring_view caseName) {
-    if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) (void)pm->DoCase(caseName);
+    if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) pm->DoCase(caseName);
 }
 
 bool CConfCallCfgLogic::RefuseInConference() {
@@ -476,16 +476,16 @@ bool CConfCallCfgLogic::SaveRates() {
     // Both are at most 8192 once corrected; an unchanged one equals its 16-bit stored value.
     const uint64_t sum = uint64_t{main} + dual;
     if (sum > kMaxCallRate || sum < kMinCallRate) {
-        (void)m_services.ShowMessageBox(sum > kMaxCallRate ? kSumMax : kSumMin);
+        m_services.ShowMessageBox(sum > kMaxCallRate ? kSumMax : kSumMin);
         SelectAll(N(nmEdtSingleRate));
         return false;
     }
     if (main != storedMain && m_services.SetCallRate(static_cast<uint16_t>(main)) != 0) {
-        (void)m_services.ShowMessageBox(kMainRateFailed);
+        m_services.ShowMessageBox(kMainRateFailed);
         return false;
     }
     if (dual != storedDual && m_services.SetDualCallRate(static_cast<uint16_t>(dual)) != 0) {
-        (void)m_services.ShowMessageBox(kDualRateFailed);
+        m_services.ShowMessageBox(kDualRateFailed);
         return false;
     }
     return true;
@@ -514,7 +514,7 @@ bool CConfCallCfgLogic::SaveVideoFormat() {
         static_cast<uint16_t>(SelectedValue(kMainFps, selected, m_tVidFormat.wVidFrameRate));
     if (SameFormat(m_tVidFormat, m_services.GetVideoFormat())) return true;
     if (m_services.SetVideoFormat(m_tVidFormat) != 0) {
-        (void)m_services.ShowMessageBox(kMainFormatFailed);
+        m_services.ShowMessageBox(kMainFormatFailed);
         return false;
     }
     return true;
@@ -528,7 +528,7 @@ bool CConfCallCfgLogic::SaveDualVideoFormat() {
         static_cast<uint16_t>(SelectedValue(kDualFps, selected, m_tDualVidFormat.wVidFrameRate));
     if (SameFormat(m_tDualVidFormat, m_services.GetDualVideoFormat())) return true;
     if (m_services.SetDualVideoFormat(m_tDualVidFormat) != 0) {
-        (void)m_services.ShowMessageBox(kDualFormatFailed);
+        m_services.ShowMessageBox(kDualFormatFailed);
         return false;
     }
     return true;
@@ -540,7 +540,7 @@ bool CConfCallCfgLogic::SaveAudioFormat() {
         static_cast<EmWqAudioFormat>(SelectedValue(kAudio, selected, m_emAudioFormat));
     if (m_emAudioFormat == m_services.GetAudioFormat()) return true;
     if (m_services.SetAudioFormat(m_emAudioFormat) != 0) {
-        (void)m_services.ShowMessageBox(kAudioFailed);
+        m_services.ShowMessageBox(kAudioFailed);
         return false;
     }
     return true;
@@ -586,7 +586,7 @@ bool CConfCallCfgLogic::SaveEncryption() {
     win32::SecureZeroMemory(&key, sizeof key);
     win32::SecureZeroMemory(&stored, sizeof stored);
     if (result != 0) {
-        (void)m_services.ShowMessageBox(kEncryptFailed);
+        m_services.ShowMessageBox(kEncryptFailed);
         return false;
     }
     return true;

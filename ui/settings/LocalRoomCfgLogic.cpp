@@ -111,6 +111,7 @@ std::string FieldBytes(const char* p, size_t n) {
 template <size_t N>
 void SetCutField(char (&field)[N], std::wstring_view text, size_t nMax) {
     std::memset(field, 0, N);
+    // The field keeps the whole characters that fit within nMax bytes.
     (void)SetGbkField(field, std::min(N, nMax + 1), text);
 }
 
@@ -239,7 +240,7 @@ void CLocalRoomCfgLogic::SelectAll(std::wstring_view edit) {
 }
 
 void CLocalRoomCfgLogic::DoCase(std::wstring_view caseName) {
-    if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) (void)pm->DoCase(caseName);
+    if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) pm->DoCase(caseName);
 }
 
 DuiLib::CListUI* CLocalRoomCfgLogic::List(std::wstring_view name) {
@@ -248,7 +249,7 @@ DuiLib::CListUI* CLocalRoomCfgLogic::List(std::wstring_view name) {
 
 bool CLocalRoomCfgLogic::RefuseInConference() {
     if (!m_services.IsInConference()) return false;
-    (void)m_services.ShowMessageBox(kInConf, false, {}, {});
+    m_services.ShowMessageBox(kInConf, false, {}, {});
     return true;
 }
 
@@ -316,6 +317,7 @@ bool CLocalRoomCfgLogic::OnMainRoomNotify(DuiLib::WPARAM, DuiLib::LPARAM, bool&)
 }
 
 bool CLocalRoomCfgLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
+    // Without the record the page shows empty fields.
     (void)m_services.GetDovInfo(m_tDovInfo);
     UpdateRoomNameInfo();
     ShowEthnetInfo();
@@ -433,7 +435,7 @@ int CLocalRoomCfgLogic::CheckRoomNameInput() {
             problem = bad.c_str();
         }
         if (problem != nullptr) {
-            (void)m_services.ShowMessageBox(problem, false, {}, {});
+            m_services.ShowMessageBox(problem, false, {}, {});
             SelectAll(LRC(nmLrcEdtConfName));
             return kInvalid;
         }
@@ -442,7 +444,7 @@ int CLocalRoomCfgLogic::CheckRoomNameInput() {
     const std::wstring e164 = Text(LRC(nmLrcEdtE64));
     if (win32::WideToGbk(e164) != FieldBytes(m_tDovInfo.m_achE164, sizeof m_tDovInfo.m_achE164)) {
         if (!e164.empty() && !IsValidE164(e164)) {
-            (void)m_services.ShowMessageBox(kE164Bad, false, {}, {});
+            m_services.ShowMessageBox(kE164Bad, false, {}, {});
             SelectAll(LRC(nmLrcEdtE64));
             return kInvalid;
         }
@@ -464,7 +466,7 @@ int CLocalRoomCfgLogic::CheckEthnetInput() {
     mask = Normalized(mask);
     gateway = Normalized(gateway);
     auto refuse = [this](const std::wstring& text, EmLocalRoomCfgName edit) {
-        (void)m_services.ShowMessageBox(text, false, {}, {});
+        m_services.ShowMessageBox(text, false, {}, {});
         SelectAll(LRC(edit));
         return kInvalid;
     };
@@ -510,7 +512,7 @@ int CLocalRoomCfgLogic::CheckNatInput() {
         else if (!IsValidAddressField(text) || !CheckUnicastIp(IpTextToHostOrder(text), nullptr, 0))
             problem = kNatBad;
         if (problem != nullptr) {
-            (void)m_services.ShowMessageBox(problem, false, {}, {});
+            m_services.ShowMessageBox(problem, false, {}, {});
             SelectAll(LRC(nmLrcEdtNATIp));
             return kInvalid;
         }
@@ -555,7 +557,7 @@ bool CLocalRoomCfgLogic::OnBtnSave(DuiLib::TNotifyUI& /*msg*/) {
         SetCutField(info.m_achRoomName, Text(LRC(nmLrcEdtConfName)), kRoomTextBytes);
         SetCutField(info.m_achE164, Text(LRC(nmLrcEdtE64)), kRoomTextBytes);
         if (m_services.SetDovInfo(info, syn) != 0) {
-            (void)m_services.ShowMessageBox(kSaveDovFailed, false, {}, {});
+            m_services.ShowMessageBox(kSaveDovFailed, false, {}, {});
             return true;
         }
     }
@@ -593,7 +595,7 @@ bool CLocalRoomCfgLogic::OnBtnSave(DuiLib::TNotifyUI& /*msg*/) {
         SetText(LRC(nmLrcLbSubnetMask), mask);
         SetText(LRC(nmLrcLbGateWay), gateway == kNoAddress ? std::wstring() : gateway);
         if (info.dwIP != dwOldIp) {
-            (void)m_services.ShowMessageBox(kIpChanging, false, {}, {});
+            m_services.ShowMessageBox(kIpChanging, false, {}, {});
             SetEnabled(LRC(nmLrcBtnFixOrCancel), false);
         }
     } else {
@@ -616,6 +618,7 @@ bool CLocalRoomCfgLogic::OnDovInfoNotify(DuiLib::WPARAM, DuiLib::LPARAM lParam, 
         if (!m_strAccountSentName.empty() || !m_strAccountSentE164.empty())
             m_bAccountRefused = true;
     }
+    // Without the record the page shows empty fields.
     (void)m_services.GetDovInfo(m_tDovInfo);
     UpdateRoomNameInfo();
     const std::string user = m_services.GetCloudUserName();
@@ -667,6 +670,7 @@ bool CLocalRoomCfgLogic::OnSetAccountInfo(DuiLib::WPARAM, DuiLib::LPARAM, bool&)
     m_strAccountSentName = sentName;
     m_strAccountSentE164 = sentE164;
     m_bAccountRefused = false;
+    // The terminal's notice shows the stored name; a lost request leaves the old one.
     (void)m_services.SetDovInfoFromAccount(info);
     return true;
 }
@@ -686,7 +690,7 @@ bool CLocalRoomCfgLogic::OnVidCutLineInd(DuiLib::WPARAM wParam, DuiLib::LPARAM l
 
 bool CLocalRoomCfgLogic::OnRestoreVideoTypeDefaultCfgInd(DuiLib::WPARAM wParam, DuiLib::LPARAM,
                                                          bool&) {
-    (void)m_services.ShowMessageBox(wParam != 0 ? kRestoreOk : kRestoreFailed, false, {}, {});
+    m_services.ShowMessageBox(wParam != 0 ? kRestoreOk : kRestoreFailed, false, {}, {});
     return true;
 }
 
@@ -694,7 +698,7 @@ bool CLocalRoomCfgLogic::OnRestoreVideoTypeDefaultCfgInd(DuiLib::WPARAM wParam, 
 
 bool CLocalRoomCfgLogic::OnSelfInspectionInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
     if (wParam == 0) {
-        (void)m_services.ShowMessageBox(kSwitchingSource, false, {}, {});
+        m_services.ShowMessageBox(kSwitchingSource, false, {}, {});
         return true;
     }
     if (lParam == 0) return true;
@@ -737,6 +741,7 @@ bool CLocalRoomCfgLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     DoCase(LRC(nmLrcCaseBannerSetUnSel));
     DoCase(LRC(nmLrcCaseLogoSetUnSel));
     SetEnabled(LRC(nmLrcBtnFixOrCancel), true);
+    // Without the record the page shows empty fields.
     (void)m_services.GetDovInfo(m_tDovInfo);
     UpdateRoomNameInfo();
     ShowEthnetInfo();

@@ -132,6 +132,7 @@ void CLocalRoomCfgServices::GetSelfInspectionInfo(TWQSelfInspectionInfo& out) {
 }
 
 void CLocalRoomCfgServices::GetAccountInfo(const std::string& strUser) {
+    // UI_SET_ACCOUNT_INFO answers the page; a lost read leaves the fields as they are.
     if (CUrlAddrCtrlIF* addr = CCurlInterface::GetInstance()->GetAddrCtrlIF())
         (void)addr->GetAccountInfo(strUser.c_str());
 }
@@ -150,7 +151,7 @@ bool CLocalRoomCfgServices::IsMainWindowAtLeft() {
 }
 
 void CLocalRoomCfgServices::ShowSelfInspectionBox() {
-    (void)::ShowSelfInspectionBox();
+    ::ShowSelfInspectionBox();
 }
 
 DuiLib::CControlUI* CLocalRoomCfgServices::CreateControl(std::wstring_view templateName) {

@@ -215,6 +215,7 @@ void CLocalRoomCfgLogic::BuildScreenList(std::wstring_view name) {
     for (int i = 0; i < kScreens; ++i) {
         DuiLib::CControlUI* row = m_services.CreateControl(kLrcItem);
         if (row == nullptr) return;
+        // A row the list refuses is simply not shown.
         (void)list->Add(row);
         AppFrame::SetControlText(ScreenText(i), GetPaintManager(), LRC(nmLrcLbScreenLogo), row);
     }
@@ -301,6 +302,7 @@ void CLocalRoomCfgLogic::StoreLogoTitle(int32_t nScreen) {
     if (text.empty() || nScreen < 0 || nScreen >= kScreens) return;
     TWQShowLogo& rec = m_mapLogo[static_cast<uint16_t>(nScreen)];
     std::memset(rec.achLogoName, 0, sizeof rec.achLogoName);
+    // The field keeps the whole characters that fit.
     (void)SetGbkField(rec.achLogoName, kLogoTitleBytes + 1, text);
 }
 
@@ -309,6 +311,7 @@ void CLocalRoomCfgLogic::StoreBannerTitle(int32_t nScreen) {
     if (text.empty() || nScreen < 0 || nScreen >= kScreens) return;
     TWQShowBanner& rec = m_mapBanner[static_cast<uint16_t>(nScreen)];
     std::memset(rec.achBannerName, 0, sizeof rec.achBannerName);
+    // The field keeps the whole characters that fit.
     (void)SetGbkField(rec.achBannerName, kBannerTitleBytes + 1, text);
 }
 
@@ -359,6 +362,8 @@ bool CLocalRoomCfgLogic::OnCheckScreenSel(DuiLib::TNotifyUI& msg) {
                 TWQLogo cmd{};
                 cmd.byIndex = static_cast<uint8_t>(index);
                 cmd.tLogoInfo = m_mapLogo[key];
+                // The terminal's notice updates the page; a lost request leaves the screen as it
+                // is.
                 (void)m_services.ShowLogo(cmd);
             }
         }
@@ -376,6 +381,8 @@ bool CLocalRoomCfgLogic::OnCheckScreenSel(DuiLib::TNotifyUI& msg) {
                 TWQBanner cmd{};
                 cmd.byIndex = static_cast<uint8_t>(index);
                 cmd.tBannerInfo = m_mapBanner[key];
+                // The terminal's notice updates the page; a lost request leaves the screen as it
+                // is.
                 (void)m_services.ShowBanner(cmd);
             }
         }
@@ -460,17 +467,18 @@ void CLocalRoomCfgLogic::SaveLogo() {
     if (!IsValidTitle(title)) {
         wchar_t buf[128];
         std::swprintf(buf, std::size(buf), kLogo.szBadTitle, kTitleBadChars);
-        (void)m_services.ShowMessageBox(buf, false, {}, {});
+        m_services.ShowMessageBox(buf, false, {}, {});
         SelectAll(LRC(nmLrcEdtLogo));
         return;
     }
     if (title.empty()) {
-        (void)m_services.ShowMessageBox(kLogo.szNoTitle, false, {}, {});
+        m_services.ShowMessageBox(kLogo.szNoTitle, false, {}, {});
         return;
     }
     if (m_nLogoScreen < 0 || m_nLogoScreen >= kScreens) return;
     StoreLogoTitle(m_nLogoScreen);
     const std::wstring folder = TitleFolder();
+    // A folder that cannot be made fails the bitmap's write below, which is reported.
     (void)EnsureTitleFolder(folder);
     const TWQShowLogo& rec = m_mapLogo[static_cast<uint16_t>(m_nLogoScreen)];
     const TWQShowLogo& now = LogoOf(terminal, m_nLogoScreen);
@@ -483,7 +491,7 @@ void CLocalRoomCfgLogic::SaveLogo() {
     for (const TTitleRes* res : {&kRes1080p, &kRes720p, &kRes4CIF}) {
         if (RenderTitle(GetLogoDrawParams(rec, res->emRes),
                         folder + FileName(kLogo.szFilePrefix, *res, m_nLogoScreen), text) == 0) {
-            (void)m_services.ShowMessageBox(res->szLogoFailed, false, {}, {});
+            m_services.ShowMessageBox(res->szLogoFailed, false, {}, {});
             return;
         }
     }
@@ -511,17 +519,18 @@ void CLocalRoomCfgLogic::SaveBanner() {
     if (!IsValidTitle(title)) {
         wchar_t buf[128];
         std::swprintf(buf, std::size(buf), kBanner.szBadTitle, kTitleBadChars);
-        (void)m_services.ShowMessageBox(buf, false, {}, {});
+        m_services.ShowMessageBox(buf, false, {}, {});
         SelectAll(LRC(nmLrcEdtBanner));
         return;
     }
     if (title.empty()) {
-        (void)m_services.ShowMessageBox(kBanner.szNoTitle, false, {}, {});
+        m_services.ShowMessageBox(kBanner.szNoTitle, false, {}, {});
         return;
     }
     if (m_nBannerScreen < 0 || m_nBannerScreen >= kScreens) return;
     StoreBannerTitle(m_nBannerScreen);
     const std::wstring folder = TitleFolder();
+    // A folder that cannot be made fails the bitmap's write below, which is reported.
     (void)EnsureTitleFolder(folder);
     const TWQShowBanner& rec = m_mapBanner[static_cast<uint16_t>(m_nBannerScreen)];
     const TWQShowBanner& now = BannerOf(terminal, m_nBannerScreen);
@@ -537,7 +546,7 @@ void CLocalRoomCfgLogic::SaveBanner() {
         if (RenderTitle(GetBannerDrawParams(rec, res->emRes),
                         folder + FileName(kBanner.szFilePrefix, *res, m_nBannerScreen),
                         text) == 0) {
-            (void)m_services.ShowMessageBox(res->szBannerFailed, false, {}, {});
+            m_services.ShowMessageBox(res->szBannerFailed, false, {}, {});
             return;
         }
     }
@@ -566,6 +575,7 @@ void CLocalRoomCfgLogic::RunSelfInspectionBannerUpload() {
     m_services.GetSelfInspectionInfo(info);
     m_tBannerBackupInfo = info.m_tBannerBackupInfo;
     const std::wstring folder = TitleFolder();
+    // A folder that cannot be made fails the bitmap's write below, which is reported.
     (void)EnsureTitleFolder(folder);
     std::deque<std::wstring> files;
     for (int32_t screen = 0; screen < kScreens; ++screen) {
@@ -575,7 +585,7 @@ void CLocalRoomCfgLogic::RunSelfInspectionBannerUpload() {
         for (const TTitleRes* res : {&kRes1080p, &kRes720p, &kRes4CIF, &kRes4K}) {
             if (RenderTitle(GetBannerDrawParams(rec, res->emRes),
                             folder + FileName(kBanner.szFilePrefix, *res, screen), text) == 0) {
-                (void)m_services.ShowMessageBox(res->szBannerFailed, false, {}, {});
+                m_services.ShowMessageBox(res->szBannerFailed, false, {}, {});
                 return;
             }
         }
@@ -666,6 +676,7 @@ void CLocalRoomCfgLogic::OnUploadProgress(EmTitleKind emKind, DuiLib::WPARAM wPa
     const auto code = static_cast<uint32_t>(lParam);
     if (code != 0) {
         std::wstring text;
+        // An unknown code leaves the text empty and the generic message shows.
         (void)ftp.GetFtpErrorText(code, text);
         wchar_t buf[512];
         std::swprintf(buf, std::size(buf), kind.szUploadFailedTrace, files.front().c_str(), code,
@@ -685,11 +696,13 @@ void CLocalRoomCfgLogic::OnUploadProgress(EmTitleKind emKind, DuiLib::WPARAM wPa
         TWQLogo cmd{};
         cmd.byIndex = static_cast<uint8_t>(m_nUploadLogoScreen);
         cmd.tLogoInfo = m_mapLogo[static_cast<uint16_t>(m_nUploadLogoScreen)];
+        // The terminal's notice updates the page; a lost request leaves the screen as is.
         (void)m_services.ShowLogo(cmd);
     } else if (emKind == EmTitleKind::banner) {
         TWQBanner cmd{};
         cmd.byIndex = static_cast<uint8_t>(m_nUploadBannerScreen);
         cmd.tBannerInfo = m_mapBanner[static_cast<uint16_t>(m_nUploadBannerScreen)];
+        // The terminal's notice updates the page; a lost request leaves the screen as is.
         (void)m_services.ShowBanner(cmd);
     } else {
         for (int32_t screen = 0; screen < kScreens; ++screen) {
@@ -697,6 +710,7 @@ void CLocalRoomCfgLogic::OnUploadProgress(EmTitleKind emKind, DuiLib::WPARAM wPa
             cmd.byIndex = static_cast<uint8_t>(screen);
             cmd.tBannerInfo = BannerOf(m_tBannerBackupInfo, screen);
             cmd.tBannerInfo.bIsShowBanner = 1;
+            // The terminal's notice updates the page; a lost request leaves the screen as is.
             (void)m_services.ShowBanner(cmd);
         }
     }
@@ -766,7 +780,7 @@ bool CLocalRoomCfgLogic::OnBannerNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CLocalRoomCfgLogic::OnLogoInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
-    if (wParam == 0) (void)m_services.ShowMessageBox(kLogo.szRefused, false, {}, {});
+    if (wParam == 0) m_services.ShowMessageBox(kLogo.szRefused, false, {}, {});
     if (lParam >= 0 && lParam < kScreens) {
         const auto screen = static_cast<int32_t>(lParam);
         const TWQLogoInfo info = m_services.GetLogoInfo();
@@ -777,7 +791,7 @@ bool CLocalRoomCfgLogic::OnLogoInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
 }
 
 bool CLocalRoomCfgLogic::OnBannerInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
-    if (wParam == 0) (void)m_services.ShowMessageBox(kBanner.szRefused, false, {}, {});
+    if (wParam == 0) m_services.ShowMessageBox(kBanner.szRefused, false, {}, {});
     if (lParam >= 0 && lParam < kScreens) {
         const auto screen = static_cast<int32_t>(lParam);
         const TWQBannerInfo info = m_services.GetBannerInfo();

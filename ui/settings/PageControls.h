@@ -34,7 +34,7 @@ protected:
         AppFrame::SetOptionSelected(bSelected, Pm(), check);
     }
     void DoCase(std::wstring_view caseName) {
-        if (DuiLib::CPaintManagerUI* pm = Pm()) (void)pm->DoCase(caseName);
+        if (DuiLib::CPaintManagerUI* pm = Pm()) pm->DoCase(caseName);
     }
     void SelectAll(std::wstring_view edit) {
         if (auto* p = dynamic_cast<DuiLib::CEditUI*>(AppFrame::FindControl(Pm(), edit)))

@@ -323,13 +323,13 @@ bool CRegServiceLogic::SaveCloudServer() {
         return true;
     const std::wstring address = Text(kEdt50Address);
     if (address.empty()) {
-        (void)m_services.ShowMessageBox(kCloudAddrEmpty);
+        m_services.ShowMessageBox(kCloudAddrEmpty);
         SelectAll(kEdt50Address);
         return false;
     }
     const std::wstring account = Text(kEdt50UserName);
     if (!IsValidCloudAccount(account)) {
-        (void)m_services.ShowMessageBox(kCloudAccountBad);
+        m_services.ShowMessageBox(kCloudAccountBad);
         SelectAll(kEdt50UserName);
         return false;
     }
@@ -337,7 +337,7 @@ bool CRegServiceLogic::SaveCloudServer() {
     const bool keepStored = password.empty() && m_bCloudPwdStored;
     if (!keepStored && !IsValidCloudPassword(password)) {
         win32::SecureZeroMemory(password.data(), password.size() * sizeof(wchar_t));
-        (void)m_services.ShowMessageBox(kCloudPasswordBad);
+        m_services.ShowMessageBox(kCloudPasswordBad);
         SelectAll(kEdt50PassWord);
         return false;
     }
@@ -354,6 +354,7 @@ bool CRegServiceLogic::SaveCloudServer() {
     std::memset(cfg.m_achUsrName, 0, sizeof cfg.m_achUsrName);
     cfg.m_bEnable = IsSelected(kCheckIsCloud) ? 1 : 0;
     cfg.m_wServerPort = 0;
+    // Cut at 64 bytes, as the address.
     (void)SetGbkField(cfg.m_achServerIP, kCloudFieldBytes + 1, address);  // cut at 64 bytes
     (void)SetGbkField(cfg.m_achUsrName, kCloudFieldBytes + 1, account);
     (void)m_services.SetCloudPlatServerCfg(cfg);  // the terminal's answer tells
@@ -366,13 +367,13 @@ bool CRegServiceLogic::SaveGk(bool bOn) {
     const std::wstring text = Text(kEdtGKIp);
     if (bOn) {
         if (text.empty()) {
-            (void)m_services.ShowMessageBox(kGkIpEmpty);
+            m_services.ShowMessageBox(kGkIpEmpty);
             SelectAll(kEdtGKIp);
             return false;
         }
         auto* edit = AppFrame::FindControl(GetPaintManager(), kEdtGKIp);
         if (edit->IsEnabled() && !IsValidIpString(win32::WideToGbk(text))) {
-            (void)m_services.ShowMessageBox(kGkIpBad);
+            m_services.ShowMessageBox(kGkIpBad);
             SelectAll(kEdtGKIp);
             return false;
         }
@@ -395,7 +396,7 @@ bool CRegServiceLogic::SaveRegistrar() {
     if (!Exists(kEdtRigIp)) return true;
     const std::wstring text = Text(kEdtRigIp);
     if (!text.empty() && !IsValidIpString(win32::WideToGbk(text))) {
-        (void)m_services.ShowMessageBox(kRegIpBad);
+        m_services.ShowMessageBox(kRegIpBad);
         SelectAll(kEdtRigIp);
         return false;
     }

@@ -89,12 +89,14 @@ void CRegServiceServices::RebootDov() {
 void CRegServiceServices::UserLogin(const std::string& strServer, const std::string& strUser,
                                     const std::string& strPassword) {
     std::string password = win32::WideToUtf8(win32::GbkToWide(strPassword));
+    // UI_CLOUD_LOGIN_IND answers the page; a login that cannot be posted is not made.
     (void)Server().UserLogin(win32::WideToUtf8(win32::GbkToWide(strServer)),
                              win32::WideToUtf8(win32::GbkToWide(strUser)), password);
     win32::SecureZeroMemory(password.data(), password.size());
 }
 
 void CRegServiceServices::Heartbeat() {
+    // A lost heartbeat is followed by the next one.
     if (CUrlSysCtrlIF* sys = Server().GetSysCtrlIF()) (void)sys->Heartbeat();
 }
 
@@ -103,6 +105,7 @@ void CRegServiceServices::Logout() {
 }
 
 void CRegServiceServices::GetAccountInfo(const std::string& strUser) {
+    // UI_SET_ACCOUNT_INFO answers the page; a lost read leaves the fields as they are.
     if (CUrlAddrCtrlIF* addr = Server().GetAddrCtrlIF())
         (void)addr->GetAccountInfo(strUser.c_str());
 }

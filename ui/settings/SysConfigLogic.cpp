@@ -40,11 +40,11 @@ bool CSysConfigLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
 // A page that does not exist yet does not slide; the other steps still run.
 void CSysConfigLogic::OpenPage(EmSysConfigName window) {
     const std::wstring_view name = SysConfigName(window);
-    (void)m_services.SlideWindowLeft(name, true);
+    m_services.SlideWindowLeft(name, true);
     const TPageTitle title = FramePageTitle(name);
     m_services.SetFrameTitle(title.strTitle, title.strImage);
     if (window == nmSysCfgAddrEditDlg) m_services.UpdateTitleTabs(name, true);
-    (void)m_services.DoCase(SysConfigName(nmSysCfgZel), kCaseShowSubPage);
+    m_services.DoCase(SysConfigName(nmSysCfgZel), kCaseShowSubPage);
     m_services.SetCurBackName(name);
     if (window == nmSysCfgUserDefinedDlg) m_services.ApplyLoginUserCase();
 }

@@ -10,8 +10,8 @@
 void CSysConfigServices::SetFrameTitle(std::wstring_view title, std::wstring_view image) {
     CMainFrameLogic* frame = CMainFrameLogic::GetInstance();
     if (frame == nullptr) return;
-    (void)AppFrame::SetControlText(title, frame->GetPaintManager(), L"StcTitleName");
-    (void)AppFrame::SetControlBkImage(image, frame->GetPaintManager(), L"StcTitleImg");
+    AppFrame::SetControlText(title, frame->GetPaintManager(), L"StcTitleName");
+    AppFrame::SetControlBkImage(image, frame->GetPaintManager(), L"StcTitleImg");
 }
 
 void CSysConfigServices::UpdateTitleTabs(std::wstring_view window, bool bShow) {

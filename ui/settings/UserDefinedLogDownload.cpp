@@ -109,6 +109,7 @@ bool CUserDefinedLogic::OnLogLookupDone(DuiLib::WPARAM wParam, DuiLib::LPARAM, b
     }
     (void)MakeDirectories(m_strLogPath);  // a folder that cannot be made fails the download
     m_wCurFile = 0;
+    // Whether the transfer goes is reported by its own progress notices.
     (void)DownloadCurrentFile();
     return true;
 }
@@ -179,6 +180,7 @@ bool CUserDefinedLogic::OnBtnCancelDownload(DuiLib::TNotifyUI& /*msg*/) {
     CancelLookup();
     m_vecLogFile.clear();
     m_wCurFile = 0;
+    // The download is given up; how the close went does not matter.
     (void)m_pFtp->Close();
     SetText(kLabelTip, kDownloading);
     SetVisible(kPageNotice, false);

@@ -354,6 +354,7 @@ bool CUserDefinedLogic::SaveSysName() {
     if (m_services.NotifySysNameChanged() != 0) {
         (void)m_services.ShowMessageBox(kSysNameFailed);  // a notice
         ShowSysName(stored);
+        // The stored name was read from this file; a failed write leaves it as it is.
         (void)WriteConfSysName(stored);
         return false;
     }

@@ -39,10 +39,12 @@ TCenDevSleepInfo CUserDefinedServices::GetSleepInfo() {
 }
 
 void CUserDefinedServices::SetSleepInfo(const TCenDevSleepInfo& info) {
+    // The terminal's notice updates the page; a setting that cannot be sent changes nothing.
     if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->SetSleepInfo(info);
 }
 
 void CUserDefinedServices::SetNtpUsed(bool bUsed) {
+    // The terminal's notice updates the page; a setting that cannot be sent changes nothing.
     if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->SetNtpUsed(bUsed ? 1 : 0);
 }
 
@@ -52,6 +54,7 @@ uint16_t CUserDefinedServices::SetSysTime(const TWQTime& time) {
 }
 
 void CUserDefinedServices::ReqSysTime() {
+    // The time arrives as a notice; a lost read leaves the page's time as it is.
     if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->ReqSysTime();
 }
 
@@ -61,6 +64,7 @@ TWqPasswordUpdateInfo CUserDefinedServices::GetPasswordUpdateInfo() {
 }
 
 void CUserDefinedServices::SetPasswordUpdateInfo(const TWqPasswordUpdateInfo& info) {
+    // The terminal's notice updates the page; a setting that cannot be sent changes nothing.
     if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->SetPasswordUpdateInfo(info);
 }
 
@@ -70,11 +74,13 @@ TWqSuperUser CUserDefinedServices::GetSuperUser() {
 }
 
 void CUserDefinedServices::SetSuperadmin(uint8_t byLockNumber, uint32_t dwLockTime) {
+    // The terminal's notice updates the page; a setting that cannot be sent changes nothing.
     if (CZelConfigIF* config = Facade().GetConfigIF())
         (void)config->SetSuperadmin(byLockNumber, dwLockTime);
 }
 
 void CUserDefinedServices::ClearSuperadmin() {
+    // The terminal's notice updates the page; a setting that cannot be sent changes nothing.
     if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->ClearSuperadmin();
 }
 
@@ -95,10 +101,12 @@ uint32_t CUserDefinedServices::GetLoginIP() {
 
 void CUserDefinedServices::GetFtpInfo(TWQFtpInfo& out) {
     out = TWQFtpInfo{};
+    // The copy always succeeds; out stays empty without the controller.
     if (CZelPortDiagCtrlIF* diag = Facade().GetPortDiagCtrlIF()) (void)diag->GetFtpInfo(out);
 }
 
 void CUserDefinedServices::SetFtp(const TWQFtpInfo& info) {
+    // The terminal's notice updates the page; a setting that cannot be sent changes nothing.
     if (CZelPortDiagCtrlIF* diag = Facade().GetPortDiagCtrlIF()) (void)diag->SetFtp(info);
 }
 
@@ -121,7 +129,7 @@ void CUserDefinedServices::RefreshLoginSysName() {
 void CUserDefinedServices::ShowCalendar(int x, int y, const win32::SYSTEMTIME& date) {
     if (CCalendarLogic* calendar = CCalendarLogic::GetInstance()) calendar->ShowAt(x, y, date);
     if (AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance())
-        (void)wm->ShowWindow(kWndCalendarDlg, true);
+        wm->ShowWindow(kWndCalendarDlg, true);
 }
 
 DuiLib::CControlUI* CUserDefinedServices::CreateControl(std::wstring_view templateName) {

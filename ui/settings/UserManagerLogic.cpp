@@ -208,7 +208,7 @@ bool CUserManagerLogic::IsSelected(std::wstring_view option) {
 }
 
 void CUserManagerLogic::DoCase(std::wstring_view caseName) {
-    if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) (void)pm->DoCase(caseName);
+    if (DuiLib::CPaintManagerUI* pm = GetPaintManager()) pm->DoCase(caseName);
 }
 
 void CUserManagerLogic::Refuse(const std::wstring& text, std::wstring_view field,
@@ -283,8 +283,10 @@ void CUserManagerLogic::UpdateUserList() {
     std::vector<CUserFullInfo> rows;
     rows.reserve(static_cast<size_t>(m_tUserList.GetCount()));
     for (int i = 0; i < m_tUserList.GetCount(); ++i) rows.push_back(*m_tUserList.GetAt(i));
+    // The order alone is wanted.
     (void)SortByPinyinInitials(rows, [](const CUserFullInfo& u) { return NameOf(u); });
     m_tUserList.RemoveAll();
+    // The rows came from this list, so each fits again.
     for (const CUserFullInfo& u : rows) (void)m_tUserList.Append(&u, 1);
     for (CUserFullInfo& u : rows) u.ZeroFill();
 
@@ -444,9 +446,10 @@ bool CUserManagerLogic::OnCheckItemSel(DuiLib::TNotifyUI& msg) {
         check->SelectedNoMsg(false);  // a row left from before a disconnect
         return true;
     }
-    if (list->GetCurSel() >= 0) (void)list->SelectItem(-1);
+    if (list->GetCurSel() >= 0) list->SelectItem(-1);
     if (check->IsSelected()) {
         const bool already = m_tSelUserList.FindByName(user->GetName()) >= 0;
+        // The selection holds at most the list's users.
         if (!already) (void)m_tSelUserList.Append(user, 1);
         row->SetBkImage(kItemSelImage);
         list->SetItemBkImage(kItemNormalImage);
@@ -454,6 +457,7 @@ bool CUserManagerLogic::OnCheckItemSel(DuiLib::TNotifyUI& msg) {
     } else {
         row->SetBkImage(L"");
         const int index = m_tSelUserList.FindByName(user->GetName());
+        // The index was found just above.
         if (index >= 0) (void)m_tSelUserList.RemoveAt(index, 1);
         if (m_bSelAll) {
             m_bSelAll = false;
@@ -510,13 +514,13 @@ bool CUserManagerLogic::OnCheckClearSel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CUserManagerLogic::OnBtnDel(DuiLib::TNotifyUI& /*msg*/) {
     if (m_tSelUserList.GetCount() == 0) {
-        (void)m_services.ShowMessageBox(kChooseToDelete);
+        m_services.ShowMessageBox(kChooseToDelete);
         return true;
     }
     if (!m_services.ShowMessageBox(kAskDelete, true)) return true;
     for (int i = 0; i < m_tSelUserList.GetCount(); ++i) {
         if (m_services.DelUser(*m_tSelUserList.GetAt(i)) != 0) {
-            (void)m_services.ShowMessageBox(kDeleteFailed);
+            m_services.ShowMessageBox(kDeleteFailed);
             return true;  // the requests sent stand
         }
     }
@@ -532,7 +536,7 @@ bool CUserManagerLogic::OnBtnAdd(DuiLib::TNotifyUI& /*msg*/) {
     if (users.GetCount() >= kMaxTerminalUsers) {
         wchar_t text[96];
         std::swprintf(text, std::size(text), kTooManyUsers, kMaxTerminalUsers);
-        (void)m_services.ShowMessageBox(text);
+        m_services.ShowMessageBox(text);
         return true;
     }
     m_tCurUser.Empty();
@@ -567,7 +571,7 @@ bool CUserManagerLogic::OnBtnSaveUserSet(DuiLib::TNotifyUI& /*msg*/) {
     } else if (password != confirm) {
         Refuse(kMismatch, N(nmEdtUserPasswdSet), true);
     } else if (!IsValidPassword(password)) {
-        (void)m_services.ShowMessageBox(kPasswordBad);
+        m_services.ShowMessageBox(kPasswordBad);
     } else {
         // A name longer than the field is cut at a whole character.
         const std::string cut = gbkName.substr(0, GbkWholeCharLength(gbkName, 64));
@@ -577,9 +581,9 @@ bool CUserManagerLogic::OnBtnSaveUserSet(DuiLib::TNotifyUI& /*msg*/) {
         Wipe(gbkPassword);
         const uint16_t result = m_services.AddUser(m_tCurUser);
         if (result == kUserExists) {
-            (void)m_services.ShowMessageBox(kUserExistsText);
+            m_services.ShowMessageBox(kUserExistsText);
         } else if (result != 0) {
-            (void)m_services.ShowMessageBox(kAddFailed);
+            m_services.ShowMessageBox(kAddFailed);
         } else {
             ClosePanel(nmUserNameSet);
         }
@@ -647,7 +651,7 @@ bool CUserManagerLogic::SaveUserPassword() {
         } else if (newText != confirm) {
             Refuse(kMismatch, N(nmEdtNewUserPasswd), true);
         } else if (!IsValidPassword(newText)) {
-            (void)m_services.ShowMessageBox(kPasswordBad);
+            m_services.ShowMessageBox(kPasswordBad);
         } else {
             CUserFullInfo request = m_tCurUser;
             request.SetEncryptedPassword(newDigest.c_str());
@@ -658,7 +662,7 @@ bool CUserManagerLogic::SaveUserPassword() {
                 request.dwReserved = 1;
             }
             if (m_services.ChangePWD(request) != 0) {
-                (void)m_services.ShowMessageBox(kChangeFailed);
+                m_services.ShowMessageBox(kChangeFailed);
             } else {
                 done = true;
                 TWqPasswordUpdateInfo info = m_services.GetPasswordUpdateInfo();

@@ -53,6 +53,7 @@ TWqPasswordUpdateInfo CUserManagerServices::GetPasswordUpdateInfo() {
 }
 
 void CUserManagerServices::SetPasswordUpdateInfo(const TWqPasswordUpdateInfo& info) {
+    // The terminal's notice updates the page; a setting that cannot be sent changes nothing.
     if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->SetPasswordUpdateInfo(info);
 }
 
