@@ -1,6 +1,7 @@
 #include "serverclient/curlsession.h"
 
-#include <new>
+#include <tuple>
+#include <type_traits>
 
 #include "platform/bexinit.h"
 #include "platform/bexlog.h"
@@ -27,24 +28,20 @@ CurlSession::CurlSession() {
     SetUrlMsgDriver(this);
     UrlGlobalInit();
     m_wStartResult = StartCurlLib();
-    m_pSysCtrl = new (std::nothrow) CUrlSysCtrl(this);
-    AddDispatcher(m_pSysCtrl);
-    m_pConfCtrl = new (std::nothrow) CUrlConfCtrl(this);
-    AddDispatcher(m_pConfCtrl);
-    m_pConfTemp = new (std::nothrow) CUrlConfTemp(this);
-    AddDispatcher(m_pConfTemp);
-    m_pAddrCtrl = new (std::nothrow) CUrlAddrCtrl(this);
-    AddDispatcher(m_pAddrCtrl);
+    std::apply(
+        [this](auto&... pCtrl) {
+            ((pCtrl = std::make_unique<typename std::decay_t<decltype(pCtrl)>::element_type>(this),
+              AddDispatcher(pCtrl.get())),
+             ...);
+        },
+        m_controllers);
 }
 
 CurlSession::~CurlSession() {
     // Waits for a message "CurlLib" is handling with the controllers (a request ends within its
     // time-out); later messages find no driver.
     if (GetUrlMsgDriver() == this) SetUrlMsgDriver(nullptr);
-    delete m_pAddrCtrl;
-    delete m_pConfTemp;
-    delete m_pConfCtrl;
-    delete m_pSysCtrl;
+    // The controllers go with the members, the last made first.
 }
 
 uint16_t CurlSession::StartCurlLib() {
@@ -61,17 +58,17 @@ uint16_t CurlSession::StartCurlLib() {
 }
 
 uint16_t CurlSession::GetAddrCtrlIF(CUrlAddrCtrlIF*& pOut) {
-    return GetCtrl(m_pAddrCtrl, pOut);
+    return GetCtrl(Ctrl<CUrlAddrCtrl>(), pOut);
 }
 
 uint16_t CurlSession::GetConfTempIF(CUrlConfTempIF*& pOut) {
-    return GetCtrl(m_pConfTemp, pOut);
+    return GetCtrl(Ctrl<CUrlConfTemp>(), pOut);
 }
 
 uint16_t CurlSession::GetConfCtrlIF(CUrlConfCtrlIF*& pOut) {
-    return GetCtrl(m_pConfCtrl, pOut);
+    return GetCtrl(Ctrl<CUrlConfCtrl>(), pOut);
 }
 
 uint16_t CurlSession::GetSysCtrlIF(CUrlSysCtrlIF*& pOut) {
-    return GetCtrl(m_pSysCtrl, pOut);
+    return GetCtrl(Ctrl<CUrlSysCtrl>(), pOut);
 }

@@ -4,11 +4,13 @@
 // them as the dispatchers of DispatchUrlMsgs (urlmsgdriver.h). It is itself the driver whose
 // one outgoing buffer every request method fills under the post lock.
 //
-// The session and its controllers live until the process ends: the "CurlLib" thread reads
-// them for every message. A test that ends a session stops the platform first.
+// Ending the session waits for the message "CurlLib" may be handling with the controllers;
+// messages after it find no driver.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <tuple>
 
 #include "serverclient/urlctrlif.h"
 #include "serverclient/urlmsgdriver.h"
@@ -36,9 +38,16 @@ public:
     uint16_t GetStartResult() const { return m_wStartResult; }
 
 private:
-    CUrlSysCtrl* m_pSysCtrl = nullptr;
-    CUrlConfCtrl* m_pConfCtrl = nullptr;
-    CUrlConfTemp* m_pConfTemp = nullptr;
-    CUrlAddrCtrl* m_pAddrCtrl = nullptr;
+    // The controller of that class.
+    template <class T>
+    T* Ctrl() const {
+        return std::get<std::unique_ptr<T>>(m_controllers).get();
+    }
+
     uint16_t m_wStartResult = 0;
+    // The controllers, owned, in the order they are made and offered each message. A new
+    // controller is one entry here and its getter.
+    std::tuple<std::unique_ptr<CUrlSysCtrl>, std::unique_ptr<CUrlConfCtrl>,
+               std::unique_ptr<CUrlConfTemp>, std::unique_ptr<CUrlAddrCtrl>>
+        m_controllers;
 };
