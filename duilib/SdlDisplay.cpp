@@ -66,6 +66,10 @@ win32::UINT VirtualKey(SDL_Keycode key) {
 }  // namespace
 
 CSdlDisplay::CSdlDisplay() {
+    // A tap that gives the window the focus is a tap too: SDL drops a press that comes within
+    // a few milliseconds of the window's focus by default, and on a busy machine the focus and
+    // the next tap are read together.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;
     int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
     int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
