@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/ConfIni.h"
 #include "app/LogicRegistry.h"
@@ -153,8 +154,8 @@ bool CMainMenuLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
     m_bExtended = false;
     m_pBtnMsg = AppFrame::FindControl(pm, kBtnMsg);
     m_pBtnSysCfg = AppFrame::FindControl(pm, kBtnSysCfg);
-    if (m_pBtnMsg != nullptr) m_rcBtnMsg = m_pBtnMsg->GetPos();
-    if (m_pBtnSysCfg != nullptr) m_rcBtnSysCfg = m_pBtnSysCfg->GetPos();
+    if (m_pBtnMsg != nullptr) m_szBtnMsgHome = m_pBtnMsg->GetFixedXY();
+    if (m_pBtnSysCfg != nullptr) m_szBtnSysCfgHome = m_pBtnSysCfg->GetFixedXY();
     // The pages tick the check boxes of the listed shortcuts.
     for (uint32_t id : m_vecShortCut) m_services.PostToAllWindows(UI_SET_SHORTCUT_CHECK, id, 0);
     UpdateShortCutList();
@@ -218,11 +219,23 @@ void CMainMenuLogic::SlideStep() {
 }
 
 void CMainMenuLogic::MoveTo(int y) {
-    const int dy = y - WindowTop();
     win32::SetWindowPos(m_hWnd, nullptr, 0, y, 0, 0,
                         win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
-    for (DuiLib::CControlUI* button : {m_pBtnMsg, m_pBtnSysCfg})
-        if (button != nullptr) button->SetPos(Shifted(button->GetPos(), -dy));
+    KeepButtonsStill(CUIDataMgr::GetInstance()->m_nScreenHeight - m_nMenuHeight - y);
+}
+
+// NOTE: moving the buttons' rectangles alone is not enough: the bar is laid out again whenever
+// its contents change (a shortcut item turning over, the extend button's case), and a layout
+// puts a floating control at its offset; the buttons then jumped with the window.
+void CMainMenuLogic::KeepButtonsStill(int risen) {
+    for (auto [button, home] :
+         {std::pair{m_pBtnMsg, m_szBtnMsgHome}, std::pair{m_pBtnSysCfg, m_szBtnSysCfgHome}}) {
+        if (button == nullptr) continue;
+        const int dy = home.cy + risen - button->GetFixedXY().cy;
+        button->SetFixedXYPixels(win32::SIZE{home.cx, home.cy + risen});
+        // In place now too, without waiting for the next layout.
+        button->SetPos(Shifted(button->GetPos(), dy));
+    }
 }
 
 // ---- pages ------------------------------------------------------------------------------
@@ -337,8 +350,7 @@ void CMainMenuLogic::PutHome() {
                         win32::SWP_NOSIZE | win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
     m_bExtended = false;
     GetPaintManager()->DoCase(kCaseMainMenuBack);
-    if (m_pBtnMsg != nullptr) m_pBtnMsg->SetPos(m_rcBtnMsg);
-    if (m_pBtnSysCfg != nullptr) m_pBtnSysCfg->SetPos(m_rcBtnSysCfg);
+    KeepButtonsStill(0);
 }
 
 bool CMainMenuLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandled*/) {

@@ -129,6 +129,9 @@ private:
     // Moves the window's top to y (parent's client coordinates) and the two still buttons the
     // other way by the same amount.
     void MoveTo(int y);
+    // Puts the two still buttons risen pixels lower in the window than their home, for good:
+    // their floating offset is set, so that every later layout of the bar keeps them there.
+    void KeepButtonsStill(int risen);
     int WindowTop() const;
     // The common steps of opening a page: the frame's title and its image, the slide (from
     // the left or the bottom), the frame's sub-page case, the current page.
@@ -170,8 +173,9 @@ private:
     int m_nMenuHeight = kMainMenuHeight;
     DuiLib::CControlUI* m_pBtnMsg = nullptr;
     DuiLib::CControlUI* m_pBtnSysCfg = nullptr;
-    win32::RECT m_rcBtnMsg{};
-    win32::RECT m_rcBtnSysCfg{};
+    // The still buttons' floating offsets (pixels) in the skin, with the bar at home.
+    win32::SIZE m_szBtnMsgHome{};
+    win32::SIZE m_szBtnSysCfgHome{};
     std::vector<uint32_t> m_vecShortCut;
     DuiLib::CControlUI* m_pFoundItem = nullptr;
     // Per shortcut id: a sent switch awaits its notice, and the state it asked for.

@@ -106,7 +106,11 @@ void CControlUI::SetPadding(RECT rc) {
 }
 
 void CControlUI::SetFixedXY(SIZE szXY) {
-    m_cXY = SIZE{CPaintManagerUI::ScaleX(szXY.cx), CPaintManagerUI::ScaleY(szXY.cy)};
+    SetFixedXYPixels(SIZE{CPaintManagerUI::ScaleX(szXY.cx), CPaintManagerUI::ScaleY(szXY.cy)});
+}
+
+void CControlUI::SetFixedXYPixels(SIZE szXY) {
+    m_cXY = szXY;
     if (!m_bFloat) return;
     NeedParentUpdate();
 }

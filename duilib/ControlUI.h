@@ -72,6 +72,8 @@ public:
     virtual void SetPadding(RECT rc);
     virtual SIZE GetFixedXY() const { return m_cXY; }
     virtual void SetFixedXY(SIZE szXY);
+    // The same offset in pixels, unscaled: for code that moves a floating control pixel by pixel.
+    void SetFixedXYPixels(SIZE szXY);
     virtual int GetFixedWidth() const { return m_cxyFixed.cx; }
     virtual void SetFixedWidth(int cx);
     virtual int GetFixedHeight() const { return m_cxyFixed.cy; }

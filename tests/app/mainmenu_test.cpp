@@ -203,6 +203,34 @@ TEST_F(MainMenuTest, SlidesUpAndBackTickByTick) {
     EXPECT_EQ(ticks, (height - 279 + step - 1) / step);
 }
 
+// The bar is laid out again whenever its contents change (a notice turning a shortcut item over,
+// the extend button's own case): "BtnMsg" and "BtnSysCfg" stay still on the screen through a
+// layout between any two ticks of the slide and after it, up and back.
+TEST_F(MainMenuTest, ALayoutDuringOrAfterTheSlideKeepsTheTwoButtonsStill) {
+    Start();
+    const int msgTop = ScreenTop(L"BtnMsg");
+    const int cfgTop = ScreenTop(L"BtnSysCfg");
+    auto layOut = [this] {
+        win32::RECT client{};
+        win32::GetClientRect(hMenu_, &client);
+        Pm()->UpdateLayout(client, true);
+    };
+    for (const char* way : {"up", "back"}) {
+        SCOPED_TRACE(way);
+        Click(L"BtnExtend");
+        for (int i = 0; i < 20 && CMainMenuLogic::IsSlideTimerRunning(); ++i) {
+            Tick();
+            layOut();
+            ASSERT_EQ(ScreenTop(L"BtnMsg"), msgTop) << "tick " << i;
+            ASSERT_EQ(ScreenTop(L"BtnSysCfg"), cfgTop) << "tick " << i;
+        }
+        layOut();
+        EXPECT_EQ(ScreenTop(L"BtnMsg"), msgTop);
+        EXPECT_EQ(ScreenTop(L"BtnSysCfg"), cfgTop);
+    }
+    EXPECT_EQ(Rect().top, 921);
+}
+
 TEST_F(MainMenuTest, SecondPressMidSlideStartsNoSecondTimer) {
     Start();
     const int height = Rect().bottom - Rect().top;
