@@ -228,16 +228,17 @@ struct TTakenTexts {
         e.GetEntryData(&d);
         if (const std::string_view name = Field(d.achEntryName); !name.empty()) names.emplace(name);
         if (const std::string_view e164 = Field(d.achE164); !e164.empty()) e164s.emplace(e164);
-        if (d.dwIpAddr != 0) ips.insert(d.dwIpAddr);
+        // The data is packed: the address is copied out before a reference is bound to it.
+        if (const uint32_t ip = d.dwIpAddr; ip != 0) ips.insert(ip);
     }
     bool Holds(const CAddrEntry& e) const {
         TAddrEntryData d{};
         e.GetEntryData(&d);
         const std::string name(Field(d.achEntryName));
         const std::string e164(Field(d.achE164));
+        const uint32_t ip = d.dwIpAddr;  // copied out of the packed data, as in Take
         return (!name.empty() && names.count(name) != 0) ||
-               (!e164.empty() && e164s.count(e164) != 0) ||
-               (d.dwIpAddr != 0 && ips.count(d.dwIpAddr) != 0);
+               (!e164.empty() && e164s.count(e164) != 0) || (ip != 0 && ips.count(ip) != 0);
     }
 };
 

@@ -501,7 +501,7 @@ TEST_F(UserManagerTest, ChangeKeepsTheTargetsRecord) {
     EXPECT_EQ(admin.GetActor(), 1);
     EXPECT_STREQ(admin.GetFullName(), "administrator");
     EXPECT_STREQ(admin.GetDiscription(), "Administrator");
-    EXPECT_EQ(admin.dwReserved, 1u);
+    EXPECT_EQ(uint32_t{admin.dwReserved}, 1u);  // copied: the record is packed
 
     // A refused request keeps the panel open; a closed reminder is left alone.
     s_.changeResult = 27501;
