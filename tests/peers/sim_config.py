@@ -41,7 +41,7 @@ Knobs (terminal command lines):
   pancam-open 0|1             whether the cameras are switched on (default 0), sent at once
   pancam-name <c> <n> <name>  names preset n of camera c, reported at once
 
-Panoramic cameras: after login the terminal reports two cameras, switched off, camera 0 current,
+Panoramic cameras: last after login the terminal reports two cameras, switched off, camera 0 current,
 with named presets (camera 0: 0 "门口" and 3 "讲台"; camera 1: 15 "后排"), whose snapshots it
 keeps as usr/snapshot/pancam<c>_<n>.jpg in the FTP service's folder. Choosing, switching,
 saving, recalling, deleting and naming are answered with their indications (config-fail makes
@@ -143,6 +143,12 @@ class Config(Area):
         on("ev_wqpCloudPlatServerCfgCmd", lambda c: self.notify(
             "ev_wqpCloudPlatServerCfgInd", c.fields[0], self.ok("ev_wqpCloudPlatServerCfgInd")))
 
+    def late_login(self):
+        # The cameras last, after the FTP service's state (Diag): the camera page fetches the
+        # presets' snapshots when the cameras are reported and the service is open, so on a
+        # busy machine an earlier report could find the service's state not yet read.
+        self.report_pancams()
+
     def on_login(self):
         self.notify("ev_ZvVerInfo_Nty", "V6.0.1", self.model)
         self.notify("ev_ZvCfgDovInfo_Ind", self.own, 1)
@@ -155,7 +161,6 @@ class Config(Area):
         self.notify("ev_Zv_SetSleepInfoInd", self.sleep, 1)
         self.notify("ev_ZvNuboPasswordUpdate_Nty", self.pwupdate)
         self.notify("ev_wqpSuperadmin_Nty", self.superuser)
-        self.report_pancams()
         for n in range(1, self.nm_count + 1):
             self.notify("ev_wqpCurAgtNMServerInfo_Nty",
                         {"bIsServerOn": 1, "dwNMServerIP": ip("10.9.0.%d" % (n % 250)),
@@ -362,6 +367,7 @@ class Config(Area):
             self.nm_count = int(args[0], 0)
         elif op == "config-report":
             self.on_login()
+            self.late_login()
         elif op == "config-reg-result":
             self.reg_result = (int(args[0], 0), args[1] if len(args) > 1 else None)
         elif op == "config-gk-result":

@@ -88,6 +88,10 @@ class ReplyTable:
     def login(self):
         for area in self.areas:
             area.on_login()
+        # What the console reads other areas' state for comes last (see Config.late_login).
+        for area in self.areas:
+            if hasattr(area, "late_login"):
+                area.late_login()
 
     def knob(self, words):
         return any(area.knob(words[0], words[1:]) for area in self.areas)
