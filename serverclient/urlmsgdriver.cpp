@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/bexpost.h"
@@ -21,7 +22,7 @@ thread_local bool t_bDispatching = false;
 // Held while one message is handed to the driver's controllers and while the driver changes:
 // a session taken down on another thread waits until its controllers are out of use (a request
 // under way ends within its time-out).
-std::timed_mutex g_driverInUse;
+std::mutex g_driverInUse;
 
 // The UI messages other threads have sent to this one are answered: a handler may be waiting
 // for one of them while this thread waits for the handler.
@@ -170,8 +171,13 @@ void SetUrlMsgDriver(CUrlMsgDriver* pDriver) {
         g_pDriver.store(pDriver);
         return;
     }
-    std::unique_lock<std::timed_mutex> guard(g_driverInUse, std::defer_lock);
-    while (!guard.try_lock_for(std::chrono::milliseconds(1))) AnswerSentMessages();
+    // NOTE: a plain mutex tried in a loop, not a timed one: the thread sanitizer of our
+    // compiler does not see a timed mutex taken and reports its release as a fault.
+    std::unique_lock<std::mutex> guard(g_driverInUse, std::defer_lock);
+    while (!guard.try_lock()) {
+        AnswerSentMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     g_pDriver.store(pDriver);
 }
 
@@ -198,7 +204,7 @@ void DispatchUrlMsgs() {
             TRecvMsg msg = std::move(local.front());
             local.pop_front();
             msg.tHead.content = msg.abyBody.empty() ? nullptr : msg.abyBody.data();
-            std::lock_guard<std::timed_mutex> guard(g_driverInUse);
+            std::lock_guard<std::mutex> guard(g_driverInUse);
             CUrlMsgDriver* driver = g_pDriver.load();
             if (driver == nullptr) continue;
             DispatchOne(driver->GetDispatchers(), msg.tHead);
