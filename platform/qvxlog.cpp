@@ -347,12 +347,14 @@ void HandleDatagram(const uint8_t* buf, size_t n) {
         case emRegisterAck: {
             // The datagram must hold the eight bytes it announces.
             if (dataLen != 8 || n < kHeaderSize + dataLen) break;
-            s.mgr.SwitchToDirect();
+            // The index is stored before the switch: a line printed as soon as the output is
+            // direct must already carry it (the server files lines of index 0 nowhere).
             uint16_t index = static_cast<uint16_t>(buf[16] | buf[17] << 8);
-            if (index != g_wLogClientIndex.load())
+            const bool changed = g_wLogClientIndex.exchange(index) != index;
+            s.mgr.SwitchToDirect();
+            if (changed)
                 BexPrintf(1, 0, "Warn, g_wLogClientIndex value changed to ACK value tick.%p\n",
                           reinterpret_cast<void*>(static_cast<uintptr_t>(BexTickGet())));
-            g_wLogClientIndex = index;
             break;
         }
         case emRegisterNack:
