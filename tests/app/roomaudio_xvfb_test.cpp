@@ -59,9 +59,10 @@ bool MicsShown(const Frame& f) {
 bool InputsShown(const Frame& f) {
     return CountPixels(f, 140, kPageTop + 470, 900, kPageTop + 470 + 350, White) > 150;
 }
-// The panoramic camera's buttons (blue), over the document camera's place.
+// The panoramic camera's fourth row of buttons (blue): the document camera's controls end with
+// their third row, whose blue buttons match the panoramic camera's second and third rows.
 bool PanCamShown(const Frame& f) {
-    return CountPixels(f, 40, kPageTop + 180, 900, kPageTop + 250,
+    return CountPixels(f, 40, kPageTop + 360, 900, kPageTop + 430,
                        [](uint32_t p) { return Near(p, 0x2E5A8A); }) > 2000;
 }
 // The preset panel's dark cover with its rows.
