@@ -127,9 +127,12 @@ TEST_F(RoomAudioOnXvfb, TheAudioVideoAndCameraTabsShowTheTerminalsRoom) {
         << "no projection inputs; saved as " << Shot("mainvideo");
     Settled();
     Shot("mainvideo");
-    // The camera tab: the document cameras first; the panoramic option brings the page.
+    // The camera tab: the document cameras first. The option shown offers the other view, so
+    // once the document camera's view is chosen (and its option hidden) the panoramic option
+    // stands in the first place; before the terminal's report both stand there, and a tap on
+    // the first chooses the document camera and brings the panoramic option to its place.
     EXPECT_TRUE(ClickUntil(kCameraTabX, kTabsY, [](const Frame& f) { return !InputsShown(f); }));
-    EXPECT_TRUE(ClickUntil(280 + 110, kPageTop + 35, PanCamShown))
+    EXPECT_TRUE(ClickUntil(40 + 110, kPageTop + 35, PanCamShown))
         << "no panoramic camera page; saved as " << Shot("pancam");
     Settled();
     Shot("pancam");
