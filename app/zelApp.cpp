@@ -18,6 +18,7 @@
 #include "app/TerminalFtp.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
+#include "platform/bexinit.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/DisplayChoice.h"
 #include "uiframe/AppFrame.h"
@@ -278,6 +279,10 @@ int CzelApp::ExitInstance() {
     // that have ended are joined as at the menu's quit; one still connecting is left to the
     // process's end.
     CCommonInterface::GetInstance()->JoinEndedConnectThreads();
+    // The platform stops here as at the menu's quit: its applications ("CurlLib", the
+    // terminal's) still handle messages with the controllers and the message printers, which
+    // are statics that the process's end destroys after this returns.
+    BexQuit();
     AppFrame::ExitAppFrame();
     if (win32::IsWindow(m_hMainWnd)) win32::RemoveProp(m_hMainWnd, m_strAppName.c_str());
     if (win32::IsWindow(m_hHelperWnd)) win32::DestroyWindow(m_hHelperWnd);

@@ -82,6 +82,20 @@ TEST_F(ConsoleProgram, StartsHeadlessAndShowsTheStartWindow) {
     EXPECT_EQ(BigEndian(&png[20]), 1200u);
 }
 
+// Ended by its message loop (here the quit after the picture; a window system's close or
+// SIGTERM likewise), the console stops the platform's applications before the process's end
+// destroys the statics that their threads use.
+TEST_F(ConsoleProgram, EndedByTheQuitMessageItStopsThePlatformFirst) {
+    fs::path shot = dir / "zel.png";
+    ConsoleProcess console(program, {"--snapshot", shot.string(), "--quit-after-snapshot"}, dir,
+                           1);
+    ASSERT_TRUE(console.Started());
+    EXPECT_EQ(console.WaitForExit(), 0) << console.Output();
+    const std::string out = console.Output();
+    EXPECT_NE(out.find("Bex: Bex quit success!\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("exit failed"), std::string::npos) << out;
+}
+
 TEST_F(ConsoleProgram, ASecondStartActivatesTheFirstAndEnds) {
     fs::path shot = dir / "first.png";
     ConsoleProcess first(program, {"--snapshot", shot.string()}, dir);
