@@ -626,7 +626,8 @@ TEST_F(BexNodeTest, RawLengthAboveTheCapClosesTheNode) {
     ASSERT_TRUE(peer->Command("rawhead 0xfffffff0"));
     ASSERT_TRUE(WaitUntil([] { return ReceivedCount() == 1; }));
     EXPECT_EQ(ReceivedCopy()[0].event, BEX_DISCONNECT);
-    EXPECT_EQ(BexIsValidTcpNode(node), 0);
+    // The notice is posted before the node closes.
+    EXPECT_TRUE(WaitUntil([this] { return BexIsValidTcpNode(node) == 0; }));
     EXPECT_EQ(rawcb::Count(), 0u);
 }
 

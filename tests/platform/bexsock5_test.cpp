@@ -159,7 +159,8 @@ TEST_F(BexSock5Test, NodeThroughMicrosocksCarriesPostsHeartbeatAndDisconnect) {
                              [](const Received& x) { return x.event == BEX_DISCONNECT; });
     };
     ASSERT_TRUE(WaitUntil([&] { return disconnects() == 1; }));
-    EXPECT_EQ(BexIsValidTcpNode(node), 0);
+    // The notices are posted before the node closes: the close follows.
+    EXPECT_TRUE(WaitUntil([node] { return BexIsValidTcpNode(node) == 0; }));
     EXPECT_EQ(BexLogFlush(2000), 1);
     EXPECT_EQ(disconnects(), 1);
 }
