@@ -169,6 +169,18 @@ protected:
         }
         return Mark{};
     }
+    // Clicks on a window's background at (designX, designY) until a Tab marks a control in the
+    // band [top, bottom) of the design screen: that window has the keyboard (a press on a
+    // fresh or loaded Xvfb now and then never arrives, and the keyboard stays where it was).
+    bool GiveKeyboard(int designX, int designY, int top, int bottom) {
+        Mark mark;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(designX, designY, attempt);
+            mark = TabToNext(mark);
+            if (mark.Shown() && mark.top >= top / 2 && mark.bottom < bottom / 2) return true;
+        }
+        return false;
+    }
     // Tabs through count controls, each drawn with its mark, each mark a ring (its inside not
     // in the mark's colour) around another control than the one before; the number of marks
     // that lie in the band [top, bottom) of the design screen.
@@ -248,7 +260,8 @@ TEST_F(FocusOnXvfb, TabMarksEachControlOfTheLoginPageAndTheMenuBar) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
     // The bar is a window of its own: a click on its background between "BtnExtend" and
     // "BtnMsg" gives it the keyboard.
-    Click(1370, kRowTop + 40);
+    EXPECT_TRUE(GiveKeyboard(1370, kRowTop + 40, kBarTop, 1200))
+        << "the bar did not take the keyboard; saved as " << Shot("menu_0");
     EXPECT_GE(WalkMarks("menu_", 8, kBarTop, 1200), 3);
     console.Stop();
 }
