@@ -161,9 +161,29 @@ POINT CSdlDisplay::ToScreen(int x, int y) const {
 
 bool CSdlDisplay::BeginHostMove() {
     if (m_pWindow == nullptr) return false;
-    SDL_GetGlobalMouseState(&m_nMoveMouseX, &m_nMoveMouseY);
     SDL_GetWindowPosition(m_pWindow, &m_nMoveWindowX, &m_nMoveWindowY);
+    if (!m_bPressKnown) {
+        SDL_GetGlobalMouseState(&m_nMoveMouseX, &m_nMoveMouseY);
+        m_bHostMove = true;
+        return true;
+    }
+    // The press that began the move: by the time it has been handled the pointer may be far
+    // along the drag, and anchoring where it is now would lose that part of it.
+    m_nMoveMouseX = m_nPressX;
+    m_nMoveMouseY = m_nPressY;
+    m_bPressKnown = false;  // one move for one press
+    if (!m_bLeftDown) {
+        // Released already: the drag is over, the window goes where it ended.
+        SDL_SetWindowPosition(m_pWindow, m_nMoveWindowX + m_nReleaseX - m_nPressX,
+                              m_nMoveWindowY + m_nReleaseY - m_nPressY);
+        return true;
+    }
     m_bHostMove = true;
+    // The motions taken before the press was handled: the window catches up with the pointer.
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_SetWindowPosition(m_pWindow, m_nMoveWindowX + x - m_nMoveMouseX,
+                          m_nMoveWindowY + y - m_nMoveMouseY);
     return true;
 }
 
@@ -187,6 +207,14 @@ bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                int wx = 0, wy = 0;
+                SDL_GetWindowPosition(m_pWindow, &wx, &wy);
+                (down ? m_nPressX : m_nReleaseX) = wx + event.button.x;
+                (down ? m_nPressY : m_nReleaseY) = wy + event.button.y;
+                m_bPressKnown = m_bPressKnown || down;
+                m_bLeftDown = down;
+            }
             win32::UINT msg = event.button.button == SDL_BUTTON_RIGHT
                                   ? (down ? win32::WM_RBUTTONDOWN : win32::WM_RBUTTONUP)
                               : event.button.button == SDL_BUTTON_MIDDLE

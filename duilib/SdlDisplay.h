@@ -48,6 +48,12 @@ private:
     // A drag of the whole screen: where the pointer and the window were on the desktop.
     bool m_bHostMove = false;
     int m_nMoveMouseX = 0, m_nMoveMouseY = 0, m_nMoveWindowX = 0, m_nMoveWindowY = 0;
+    // Where on the desktop the last left press and release were made, and whether the button
+    // is down: a move starts from the press, not from where the pointer is once the press has
+    // been handled, and a press handled after its release (a burst of events taken at once)
+    // still moves the window by the whole drag.
+    bool m_bPressKnown = false, m_bLeftDown = false;
+    int m_nPressX = 0, m_nPressY = 0, m_nReleaseX = 0, m_nReleaseY = 0;
 };
 
 }  // namespace DuiLib

@@ -136,15 +136,19 @@ TEST_F(FrameDragOnXvfb, ATitleDragMovesTheScreenAndNotTheFrameInsideIt) {
     std::string geometry;
     const auto [x0, y0] = WindowPosition(window, display, &geometry);
     ASSERT_GE(x0, 0) << window << ": " << geometry;
-    // Press in the title bar left of its controls and drag by 100, 80 screen pixels.
+    // Press in the title bar left of its controls and drag by 100, 80 screen pixels, the
+    // console held still meanwhile: a busy console handles the press when the pointer is
+    // already at the drag's end, and the drag must count from the press all the same.
     Child::Run({"/usr/bin/xdotool", "mousemove", "--sync", "--window", window, "300", "20"},
                display);
+    ASSERT_TRUE(console.Pause());
     Child::Run({"/usr/bin/xdotool", "mousedown", "1"}, display);
     for (int step = 1; step <= 4; ++step)
         Child::Run({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x0 + 300 + 25 * step),
                     std::to_string(y0 + 20 + 20 * step)},
                    display);
     Child::Run({"/usr/bin/xdotool", "mouseup", "1"}, display);
+    console.Resume();
     // The X window moved by the drag ...
     std::pair<int, int> moved{-1, -1};
     const auto deadline = std::chrono::steady_clock::now() + zel_test::ScaledWait(10000);

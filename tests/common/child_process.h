@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/process_stop.h"
+
 extern char** environ;
 
 namespace zel_test {
@@ -148,6 +150,16 @@ public:
         while (ReadLine(line, timeoutMs)) {
         }
         Stop();
+    }
+
+    // Holds the child still until Resume (see StopWholly); false when it had ended.
+    bool Pause() {
+        if (zel_test::StopWholly(m_pid)) return true;
+        m_pid = -1;
+        return false;
+    }
+    void Resume() {
+        if (m_pid > 0) kill(m_pid, SIGCONT);
     }
 
     // Ends the child: SIGTERM, and SIGKILL when it is still there after five seconds.

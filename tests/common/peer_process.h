@@ -8,10 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "tests/common/process_stop.h"
 
 extern char** environ;
 
@@ -56,17 +57,8 @@ public:
     bool Running() const { return m_pid > 0; }
     // Holds the peer still (it answers nothing, its socket buffers what it is sent) until
     // Resume: a test can look at what a page does while it waits for an answer.
-    // Returns once every thread of the peer has stopped: a stop signal stops a threaded
-    // program only as each of its threads comes to it, and on a busy machine one thread may
-    // still answer a message meanwhile.
     void Pause() {
-        if (m_pid <= 0 || kill(m_pid, SIGSTOP) != 0) return;
-        int status = 0;
-        pid_t got;
-        do {
-            got = waitpid(m_pid, &status, WUNTRACED);
-        } while (got < 0 && errno == EINTR);
-        if (got == m_pid && !WIFSTOPPED(status)) m_pid = -1;  // it had ended: reaped here
+        if (!zel_test::StopWholly(m_pid)) m_pid = -1;  // it had ended: reaped
     }
     void Resume() {
         if (m_pid > 0) kill(m_pid, SIGCONT);
