@@ -176,7 +176,16 @@ protected:
         Mark mark;
         for (int attempt = 0; attempt < 3; ++attempt) {
             Click(designX, designY, attempt);
-            mark = TabToNext(mark);
+            // One Tab, its mark awaited as long as a loaded machine needs: more Tabs would walk
+            // on when they all arrive.
+            const Mark before = mark;
+            Child::Run({"/usr/bin/xdotool", "key", "Tab"}, display);
+            (void)WaitForFrame(
+                [&](const Frame& f) {
+                    mark = FindMark(f);
+                    return mark.Shown() && !(mark == before);
+                },
+                zel_test::kDeadlineMs);
             if (mark.Shown() && mark.top >= top / 2 && mark.bottom < bottom / 2) return true;
         }
         return false;
