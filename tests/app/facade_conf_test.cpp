@@ -1,6 +1,6 @@
 // The facade's conference forwards with the real session against the simulated room terminal
 // (tests/peers/simterminal.py), and the real conference message box closing when a call the
-// facade placed connects. Each test listens on its own 127.0.0.<x> (160 to 169) and port
+// facade placed connects. Each test listens on its own 127.0.63.<x> and port
 // 60002.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -107,7 +107,7 @@ TEST_F(FacadeConfTest, BindsBothConferenceControllersToZelCommon) {
 }
 
 TEST_F(FacadeConfTest, ScreensCallsAndTheChairThroughTheFacade) {
-    Login("127.0.0.160");
+    Login("127.0.63.160");
     TScreenPosInfo screen{};
     ASSERT_EQ(m_facade->GetScreenInfo(1, screen), 0);
     EXPECT_EQ(screen.m_byScreenIndx, 1);
@@ -156,7 +156,7 @@ TEST_F(FacadeConfTest, ScreensCallsAndTheChairThroughTheFacade) {
 }
 
 TEST_F(FacadeConfTest, AChairNameOfAnotherRoomIsNotTheChair) {
-    Login("127.0.0.161");
+    Login("127.0.63.161");
     TMakeCallReq req{2, "Room A"};
     ASSERT_EQ(m_facade->MakeCall(req), 0);
     ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CONF_STATE_NTY) == 1; }));
@@ -165,7 +165,7 @@ TEST_F(FacadeConfTest, AChairNameOfAnotherRoomIsNotTheChair) {
 }
 
 TEST_F(FacadeConfTest, AnEmptyChairNameIsNobodyEvenForARoomWithoutAName) {
-    Login("127.0.0.163", "");
+    Login("127.0.63.163", "");
     ASSERT_EQ(m_facade->StartAdhocConf({TZvAddr{}}), 0);
     ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
     TQemConfInfo conf;
@@ -179,7 +179,7 @@ TEST_F(FacadeConfTest, AnEmptyChairNameIsNobodyEvenForARoomWithoutAName) {
 TEST_F(FacadeConfTest, ConfigurationForwardsAndTheOwnRoomName) {
     ASSERT_NE(m_facade->GetConfigIF(), nullptr);
     EXPECT_EQ(m_facade->GetConfigIF()->m_hNotifyWnd, m_facade->GetWnd());
-    Login("127.0.0.201");
+    Login("127.0.63.201");
     ASSERT_TRUE(
         PumpUntil([this] { return m_facade->GetConfigIF()->GetVgaInfoList().size() == 5; }));
     TWQDovInfo dov{};
@@ -414,7 +414,7 @@ protected:
 };
 
 TEST_F(FacadeBoxTest, TheConferenceBoxClosesWhenTheCallConnects) {
-    Login("127.0.0.162");
+    Login("127.0.63.162");
     win32::PostMessage(m_hCaller, kMsgCall, 0, 0);
     EXPECT_FALSE(ShowConfMessageBox(L"正在呼叫", true));
     EXPECT_EQ(m_nCallResult, 0);
@@ -426,7 +426,7 @@ TEST_F(FacadeBoxTest, TheConferenceBoxClosesWhenTheCallConnects) {
 
 // The self-inspection box with the real skin shows the sources the terminal reported.
 TEST_F(FacadeBoxTest, TheSelfInspectionBoxShowsTheTerminalsSources) {
-    Login("127.0.0.178");
+    Login("127.0.63.178");
     ASSERT_TRUE(m_peer->Command("missing 1,3"));
     ASSERT_NE(m_facade->GetCenterCtrlIF(), nullptr);
     ASSERT_EQ(m_facade->GetCenterCtrlIF()->SetSelfInspection(0), 0);

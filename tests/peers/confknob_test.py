@@ -13,7 +13,7 @@ import unittest
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TERMINAL_HOST = "127.0.0.41"
+TERMINAL_HOST = "127.0.62.41"
 
 
 def start(argv):
