@@ -87,8 +87,7 @@ TEST_F(ConsoleProgram, StartsHeadlessAndShowsTheStartWindow) {
 // destroys the statics that their threads use.
 TEST_F(ConsoleProgram, EndedByTheQuitMessageItStopsThePlatformFirst) {
     fs::path shot = dir / "zel.png";
-    ConsoleProcess console(program, {"--snapshot", shot.string(), "--quit-after-snapshot"}, dir,
-                           1);
+    ConsoleProcess console(program, {"--snapshot", shot.string(), "--quit-after-snapshot"}, dir, 1);
     ASSERT_TRUE(console.Started());
     EXPECT_EQ(console.WaitForExit(), 0) << console.Output();
     const std::string out = console.Output();
