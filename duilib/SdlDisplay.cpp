@@ -180,22 +180,21 @@ bool CSdlDisplay::BeginHostMove() {
     }
     m_bHostMove = true;
     // The motions taken before the press was handled: the window catches up with the pointer.
+    FollowPointer();
+    return true;
+}
+
+void CSdlDisplay::FollowPointer() {
+    // The pointer's place on the desktop, not in the window, which moves under it.
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     SDL_SetWindowPosition(m_pWindow, m_nMoveWindowX + x - m_nMoveMouseX,
                           m_nMoveWindowY + y - m_nMoveMouseY);
-    return true;
 }
 
 bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
     if (m_bHostMove) {
-        // The pointer's place on the desktop, not in the window, which moves under it.
-        if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONUP) {
-            int x = 0, y = 0;
-            SDL_GetGlobalMouseState(&x, &y);
-            SDL_SetWindowPosition(m_pWindow, m_nMoveWindowX + x - m_nMoveMouseX,
-                                  m_nMoveWindowY + y - m_nMoveMouseY);
-        }
+        if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONUP) FollowPointer();
         if (event.type == SDL_MOUSEMOTION) return true;
         if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
             m_bHostMove = false;

@@ -40,6 +40,8 @@ public:
 
 private:
     win32::POINT ToScreen(int x, int y) const;
+    // Moves the window along a screen drag to where the pointer is now.
+    void FollowPointer();
 
     SDL_Window* m_pWindow = nullptr;
     _cairo_surface* m_pScreen = nullptr;
