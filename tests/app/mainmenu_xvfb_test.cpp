@@ -152,40 +152,39 @@ protected:
         }
         return m;
     }
+    // Presses Tab once and waits up to ms for the mark to stand around another control than
+    // before; the last mark seen.
+    Mark TabOnce(const Mark& before, int ms) {
+        Mark now;
+        Child::Run({"/usr/bin/xdotool", "key", "Tab"}, display);
+        (void)WaitForFrame(
+            [&](const Frame& f) {
+                now = FindMark(f);
+                return now.Shown() && !(now == before);
+            },
+            ms);
+        return now;
+    }
     // Presses Tab until the mark stands around another control than before (a key on a fresh
     // Xvfb now and then never arrives; a key is pressed again only after the while a click
     // is given); the mark's rectangle.
     Mark TabToNext(const Mark& before) {
-        Mark now;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            Child::Run({"/usr/bin/xdotool", "key", "Tab"}, display);
-            if (WaitForFrame(
-                    [&](const Frame& f) {
-                        now = FindMark(f);
-                        return now.Shown() && !(now == before);
-                    },
-                    ClickAgainMs()))
-                return now;
+            const Mark now = TabOnce(before, ClickAgainMs());
+            if (now.Shown() && !(now == before)) return now;
         }
         return Mark{};
     }
     // Clicks on a window's background at (designX, designY) until a Tab marks a control in the
     // band [top, bottom) of the design screen: that window has the keyboard (a press on a
     // fresh or loaded Xvfb now and then never arrives, and the keyboard stays where it was).
+    // One Tab a click, its mark awaited as long as a loaded machine needs: more Tabs would
+    // walk on when they all arrive.
     bool GiveKeyboard(int designX, int designY, int top, int bottom) {
         Mark mark;
         for (int attempt = 0; attempt < 3; ++attempt) {
             Click(designX, designY, attempt);
-            // One Tab, its mark awaited as long as a loaded machine needs: more Tabs would walk
-            // on when they all arrive.
-            const Mark before = mark;
-            Child::Run({"/usr/bin/xdotool", "key", "Tab"}, display);
-            (void)WaitForFrame(
-                [&](const Frame& f) {
-                    mark = FindMark(f);
-                    return mark.Shown() && !(mark == before);
-                },
-                zel_test::kDeadlineMs);
+            mark = TabOnce(mark, zel_test::kDeadlineMs);
             if (mark.Shown() && mark.top >= top / 2 && mark.bottom < bottom / 2) return true;
         }
         return false;
