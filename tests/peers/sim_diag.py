@@ -166,7 +166,7 @@ class Diag(Area):
         self.notify("ev_ZvCfgConfPoll_Ind", {"bIsPoll": 1, "wPollExpire": 20})
         self.notify("ev_ZvCfgConfDis_Ind", 1)
         self.notify("ev_ZvCfgAudioFormat_Ind", 11)
-        self.notify("ev_ZvIsShowLogo_Nty", {"tFirsLogoInfo": {"achLogoName": "Logo 1",
+        self.notify("ev_ZvIsShowLogo_Nty", {"tFirsLogoInfo": {"achLogoName": "Logo1",
                                                               "bIsShowLogo": 1}})
         self.notify("ev_ZvIsShowBanner_Nty", {"tFirstBannerInfo": {"achBannerName": "Welcome",
                                                                    "bIsShowBanner": 1}})
