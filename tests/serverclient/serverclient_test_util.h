@@ -49,6 +49,11 @@ public:
         m_peer.reset();
         Launch();
     }
+    // The same with other options (a server that comes back with other data).
+    void Restart(std::vector<std::string> extra) {
+        m_extra = std::move(extra);
+        Restart();
+    }
     // Holds the server still (requests wait unanswered) and lets it go on.
     void Pause() { m_peer->Pause(); }
     void Resume() { m_peer->Resume(); }
