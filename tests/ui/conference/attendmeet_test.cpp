@@ -21,6 +21,7 @@
 #include "ui/conference/AttendMeetServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -251,6 +252,19 @@ TEST_F(AttendMeetTest, TwoLoginIndicationsGiveOneTenSecondTimerAndZeroStopsIt) {
     services.calls.clear();
     bench.Advance(30000);
     EXPECT_THAT(services.calls, IsEmpty());
+}
+
+// The second login indication kills the running timer: only the new one is left to fire.
+TEST_F(AttendMeetTest, ASecondLoginIndicationKillsTheRunningTimer) {
+    Send(UI_CLOUD_LOGIN_IND, 1);
+    const win32::UINT_PTR first = g_nAttendMeetTimer;
+    ASSERT_NE(first, 0u);
+    Send(UI_CLOUD_LOGIN_IND, 1);
+    ASSERT_NE(g_nAttendMeetTimer, 0u);
+    EXPECT_NE(g_nAttendMeetTimer, first);
+    EXPECT_FALSE(win32::KillTimer(nullptr, first)) << "the first timer still runs";
+    EXPECT_TRUE(win32::KillTimer(nullptr, g_nAttendMeetTimer));
+    g_nAttendMeetTimer = 0;
 }
 
 TEST_F(AttendMeetTest, DisconnectStopsTheTimerAndEmptiesTheList) {
