@@ -312,11 +312,11 @@ void CTouchListUI::SetBoundRows(IRowBinder* pBinder, int nEntries) {
         return;
     }
     // Rows of another binder are another page's template.
-    if (m_pBinder != pBinder) RemoveAll();
+    if (m_pBinder != pBinder || !pBinder->ReusesRows()) RemoveAll();
     m_pBinder = pBinder;
     m_nEntries = std::max(0, nEntries);
     m_iCurSel = -1;
-    std::fill(m_vecRowEntry.begin(), m_vecRowEntry.end(), -1);
+    ForgetRowEntries();
     m_szScrollPos = SIZE{};
     NeedUpdate();
     // The page reads its rows at once: they are made and bound now when the list has a place.
@@ -342,9 +342,14 @@ CControlUI* CTouchListUI::GetRowOfEntry(int nEntry) const {
 
 void CTouchListUI::RebindRows() {
     if (!HasBoundRows()) return;
-    std::fill(m_vecRowEntry.begin(), m_vecRowEntry.end(), -1);
+    ForgetRowEntries();
     NeedUpdate();
     if (!RectEmpty(m_rcItem)) SetPos(m_rcItem, false);
+}
+
+void CTouchListUI::ForgetRowEntries() {
+    for (int& entry : m_vecRowEntry)
+        if (entry != kFreshRow) entry = -1;
 }
 
 bool CTouchListUI::MakeBoundRow() {
@@ -355,7 +360,7 @@ bool CTouchListUI::MakeBoundRow() {
         return false;
     }
     if (IListItemUI* item = ListItemOf(row)) item->SetOwner(this);
-    m_vecRowEntry.push_back(-1);
+    m_vecRowEntry.push_back(kFreshRow);
     return true;
 }
 
@@ -406,7 +411,7 @@ void CTouchListUI::SetPosBound() {
         while (m_items.size() < rows && MakeBoundRow()) {
         }
         // Another number of rows puts the entries on other rows.
-        std::fill(m_vecRowEntry.begin(), m_vecRowEntry.end(), -1);
+        ForgetRowEntries();
     }
     if (m_items.empty()) return;
 
@@ -417,12 +422,22 @@ void CTouchListUI::SetPosBound() {
         const size_t slot = static_cast<size_t>(e) % m_items.size();
         CControlUI* row = m_items[slot];
         used[slot] = true;
-        IListItemUI* item = ListItemOf(row);
+        if (m_vecRowEntry[slot] != e && m_vecRowEntry[slot] != kFreshRow &&
+            !m_pBinder->ReusesRows()) {
+            // A row of another entry: a new one takes its place.
+            if (CControlUI* fresh = m_pBinder->MakeRow()) {
+                CContainerUI::RemoveAt(static_cast<int>(slot));
+                CContainerUI::AddAt(fresh, static_cast<int>(slot));
+                if (IListItemUI* item = ListItemOf(fresh)) item->SetOwner(this);
+                row = fresh;
+            }
+        }
         if (m_vecRowEntry[slot] != e) {
             m_vecRowEntry[slot] = e;
-            if (item != nullptr) item->SetIndex(e);
+            if (IListItemUI* item = ListItemOf(row)) item->SetIndex(e);
             m_pBinder->BindRow(row, e);
         }
+        IListItemUI* item = ListItemOf(row);
         if (item != nullptr && item->IsSelected() != (e == m_iCurSel)) item->Select(e == m_iCurSel);
         const SIZE sz = row->EstimateSize(SIZE{cellW, rowH});
         const RECT pad = row->GetPadding();
@@ -437,7 +452,7 @@ void CTouchListUI::SetPosBound() {
     }
     // Rows past the last entry show nothing and take no touch.
     for (size_t slot = 0; slot < m_items.size(); ++slot) {
-        if (used[slot]) continue;
+        if (used[slot] || m_vecRowEntry[slot] == kFreshRow) continue;
         m_vecRowEntry[slot] = -1;
         if (IListItemUI* item = ListItemOf(m_items[slot])) item->SetIndex(-1);
         m_items[slot]->SetPos(RECT{}, false);

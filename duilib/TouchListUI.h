@@ -34,19 +34,25 @@ public:
     virtual CControlUI* MakeRow() = 0;
     // Fills the row for the entry (0 to the count less 1): texts, cases, ticks.
     virtual void BindRow(CControlUI* pRow, int nEntry) = 0;
+    // False when a row may show one entry only (its drawing starts from the template's look):
+    // a row that comes into view for another entry is then made anew.
+    virtual bool ReusesRows() const { return true; }
 };
 
 // A binder made of two functions, for a page that keeps them beside its list.
 class CRowBinder : public IRowBinder {
 public:
-    CRowBinder(std::function<CControlUI*()> make, std::function<void(CControlUI*, int)> bind)
-        : m_make(std::move(make)), m_bind(std::move(bind)) {}
+    CRowBinder(std::function<CControlUI*()> make, std::function<void(CControlUI*, int)> bind,
+               bool bReuseRows = true)
+        : m_make(std::move(make)), m_bind(std::move(bind)), m_bReuseRows(bReuseRows) {}
     CControlUI* MakeRow() override { return m_make(); }
     void BindRow(CControlUI* pRow, int nEntry) override { m_bind(pRow, nEntry); }
+    bool ReusesRows() const override { return m_bReuseRows; }
 
 private:
     std::function<CControlUI*()> m_make;
     std::function<void(CControlUI*, int)> m_bind;
+    bool m_bReuseRows;
 };
 
 class CTouchListUI : public CTileLayoutUI, public CListOwnerUI {
@@ -81,7 +87,8 @@ public:
 
     // The list shows nEntries entries through the binder (not owned; it must outlive the
     // list or be replaced): the rows made before are kept and bound again, the selection is
-    // cleared and the view goes back to the top. A null binder or no entries empties the list.
+    // cleared and the view goes back to the top (a binder that does not reuse rows gets new
+    // ones). A null binder or no entries empties the list.
     // Adding an item or removing all ends the bound rows.
     void SetBoundRows(IRowBinder* pBinder, int nEntries);
     bool HasBoundRows() const { return m_pBinder != nullptr; }
@@ -108,15 +115,18 @@ protected:
     void SetPosBound();
     // The height of a bound row with its padding (from the first row made), 0 when none.
     int BoundRowHeight(int cellWidth);
+    // Every made row is to be bound again (a row never bound stays fresh).
+    void ForgetRowEntries();
     // Makes one more bound row at the end of the rows; false when the binder makes none.
     bool MakeBoundRow();
 
     bool m_bAutoLayout = true;
     IRowBinder* m_pBinder = nullptr;
     int m_nEntries = 0;
-    // The entry each made row shows (-1: none yet); a row shows the entries whose index
-    // modulo the number of rows is its own, so scrolling binds only the rows that come in.
+    // The entry each made row shows (-1: none, kFreshRow: none ever); a row shows the entries whose
+    // index modulo the number of rows is its own, so scrolling binds only the rows that come in.
     std::vector<int> m_vecRowEntry;
+    static constexpr int kFreshRow = -2;
     int m_nBoundColumns = 1;  // the columns and row stride of the last bound placement
     int m_nBoundStride = 0;
     int m_nPackedColumns = 1;  // the columns of the last packed placement

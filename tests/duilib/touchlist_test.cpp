@@ -379,3 +379,21 @@ TEST_F(TouchListTest, BoundRowsFillTheColumnsOfTheirLines) {
     list->ScrollToItem(7);
     EXPECT_EQ(list->GetScrollPos().cy, 60) << "as far as the last line allows";
 }
+
+TEST_F(TouchListTest, ABinderThatKeepsNoRowsGetsANewRowForEachEntryThatComesIntoView) {
+    OpenList(kEmptyList);
+    RecordingBinder counts;
+    CRowBinder binder([&counts] { return counts.MakeRow(); },
+                      [&counts](CControlUI* row, int entry) { counts.BindRow(row, entry); }, false);
+    list->SetBoundRows(&binder, 100);
+    EXPECT_EQ(counts.made, 4);
+    list->SetScrollPos(SIZE{0, 40});  // entry 4 comes into view, entry 0 leaves it
+    win32::PumpUntilIdle();
+    EXPECT_EQ(counts.made, 5);
+    EXPECT_EQ(Shown(list, 4), L"4");
+    EXPECT_EQ(Shown(list, 1), L"1");
+    EXPECT_EQ(list->GetCount(), 4);
+    list->SetBoundRows(&binder, 100);  // a rebuild: every row anew
+    EXPECT_EQ(counts.made, 9);
+    EXPECT_EQ(Shown(list, 0), L"0");
+}
