@@ -425,8 +425,8 @@ def make_conf(desc):
     conf_id = desc["conf_id"]
     conf = {key: 0 for key in CONF_SETTINGS}
     conf.update({"conf_id": conf_id, "name": conf_id, "booked": False, "bitrate": 2048,
-                 "encrypted_key": "", "start_time": "2026-12-14 09:00:00",
-                 "end_time": "2026-12-14 18:00:00",
+                 "encrypted_key": "", "start_time": "2026-12-14T09:00:00+08:00",
+                 "end_time": "2026-12-14T18:00:00+08:00",
                  "creator": {"name": "Operator", "account": "operator", "account_type": 1,
                              "mobile": "13800000000", "telephone": "051200000"},
                  "video_formats": [{"format": 5, "resolution": 13, "frame": 30,
