@@ -262,6 +262,12 @@ namespace {
 void SlideLeftBelowTitleBar(IMainFrameServices& services, std::wstring_view page) {
     services.ResetWindowPos(page);
     services.SlideWindowLeft(page, true);
+    // The page replaces the one that stood there: the address-book editor's title tabs go
+    // with it (the back button would have hidden them).
+    for (const wchar_t* tab : {L"titleTabLeft", L"titleTabRight"}) {
+        if (DuiLib::CControlUI* control = services.FindControl(kWndZel, tab))
+            control->SetVisible(false);
+    }
 }
 }  // namespace
 

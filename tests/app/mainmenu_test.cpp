@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -472,8 +473,17 @@ TEST_F(MainMenuTest, PageButtonsOpenTheirPagesOrRefuse) {
         CUIDataMgr::GetInstance()->SetCurBackName(L"");
         AppFrame::SetControlText(L"", zel, L"StcTitleName");
         AppFrame::SetControlBkImage(L"", zel, L"StcTitleImg");
+        // The address-book editor's title tabs, as the editor left them.
+        for (const wchar_t* tab : {L"titleTabLeft", L"titleTabRight"})
+            AppFrame::SetControlVisible(true, zel, tab);
         Click(c.button);
         EXPECT_EQ(services_.calls, c.calls);
+        // A page that slides in from the left takes the place of the editor and its tabs.
+        const bool leftPage = std::any_of(c.calls.begin(), c.calls.end(), [](const auto& call) {
+            return call.rfind(L"slideleft", 0) == 0;
+        });
+        EXPECT_EQ(AppFrame::FindControl(zel, L"titleTabLeft")->IsVisible(), !leftPage);
+        EXPECT_EQ(AppFrame::FindControl(zel, L"titleTabRight")->IsVisible(), !leftPage);
         EXPECT_EQ(AppFrame::GetControlText(zel, L"StcTitleName"), c.title);
         EXPECT_EQ(AppFrame::FindControl(zel, L"StcTitleImg")->GetBkImage(), c.image);
         EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), c.page);

@@ -63,6 +63,7 @@ MSG_WNDMSG(UI_ADD_GROUP_NTY, OnAddGroupNty)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 MSG_WNDMSG(UI_ADDRBOOK_MODIFY, OnAddrBookModify)
 MSG_WNDMSG(UI_ADDRBOOK_DELETE, OnAddrBookDelete)
+MSG_WNDMSG(UI_ADDRBOOK_OPR_FAIL, OnAddrBookOprFail)
 MSG_NOTIFY(L"letterindexclk", N(nmAeListIndex), OnLetterIndex)
 MSG_NOTIFY(L"letterindexclk", N(nmAeListIndex2), OnLetterIndex2)
 MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
@@ -144,6 +145,18 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
     UpdateLocalList();
     if (m_tCurGroup.m_nGroupIdx != -1) LoadGroupRows(m_tCurGroup.m_nGroupIdx);
     if (m_bSearching) RunLocalSearch();
+    return true;
+}
+
+bool CAddrEditLogic::OnAddrBookOprFail(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+                                       bool& /*bHandled*/) {
+    // A refused entry does not stop a load: the rooms after it are still sent.
+    if (m_bLoading) LoadStep();
+    // One box for the refusals of a burst (a load's refusals come one after another).
+    if (m_bRefusalShown) return true;
+    m_bRefusalShown = true;
+    m_services.ShowMessageBox(kAeChangeRefused);
+    m_bRefusalShown = false;
     return true;
 }
 

@@ -237,6 +237,8 @@ inline constexpr wchar_t kAeE164Exists[] = L"会场号码已存在";
 inline constexpr wchar_t kAeIpExists[] = L"IP地址已存在";
 inline constexpr wchar_t kAeIpExistsModify[] = L"Ip地址已存在";
 inline constexpr wchar_t kAeEntryLimit[] = L"会场条目已达到最大值5000个";
+// The terminal refused a change of the address book (this page or the call page's editor).
+inline constexpr wchar_t kAeChangeRefused[] = L"地址簿操作失败";
 inline constexpr wchar_t kAeGroupNameEmpty[] = L"分组名称不能为空";
 inline constexpr wchar_t kAeGroupTooDeep[] = L"无法建立三级以上分组";
 inline constexpr wchar_t kAeGroupExists[] = L"分组名称已存在";
@@ -308,6 +310,7 @@ public:
     bool OnBtnGroupPath1(DuiLib::TNotifyUI& msg);
     bool OnAddrBookModify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnAddrBookOprFail(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     void UpdateLocalList();
     void UpdateCheckDisplay();
     void LoadGroupRows(int32_t nGroup);
@@ -382,6 +385,8 @@ public:
     int32_t m_nClipMode = 0;
     int32_t m_nShowFilter = 0;
     int32_t m_bLoading = 0;
+    // A refusal's box is open (later refusals of the burst show no second one).
+    bool m_bRefusalShown = false;
     uint32_t m_nLoadIndex = 0;
 
     // The creations this page's form sent and whose notices are still due: the new entry's

@@ -329,6 +329,19 @@ TEST_F(AttendMeetTest, OutcomesEndTheCallingState) {
     EXPECT_FALSE(Calling());
 }
 
+TEST_F(AttendMeetTest, ARefusedJoinOfTheCallPageRaisesNoBoxHere) {
+    Lists({Conf("Weekly", "w1")}, {});
+    // No join of this page's is waiting: the call page's refusal is not this page's.
+    Send(UI_JOIN_CONF_NTY, 0);
+    EXPECT_THAT(services.calls, IsEmpty());
+    // Nor after this page's own join was given up.
+    Join(0);
+    Notify(L"BtnCancelJoin", L"click");
+    services.calls.clear();
+    Send(UI_JOIN_CONF_NTY, 0);
+    EXPECT_THAT(services.calls, IsEmpty());
+}
+
 TEST_F(AttendMeetTest, EnteringTheConferenceLeavesOnlyAsTheBackPage) {
     Lists({Conf("Weekly", "w1")}, {});
     struct Case {

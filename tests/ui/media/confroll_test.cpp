@@ -386,9 +386,12 @@ TEST_F(ConfRoll, CallingSetsTheSpeakerAndTheMix) {
         } else {
             const auto sent = Fakes().serverConf.Last("StartConfMix").Arg<TUrlMixInfo>(1);
             EXPECT_EQ(sent.wMode, 2);
+            // The roller and the called room only: the server's other slots are not sent back.
+            EXPECT_EQ(sent.wMemberNum, 2);
             EXPECT_STREQ(sent.aachMtId[0], "m0");
             EXPECT_STREQ(sent.aachMtId[1], "m2");
-            EXPECT_STREQ(sent.aachMtId[3], "m2");
+            EXPECT_STREQ(sent.aachMtId[3], "");
+            EXPECT_STREQ(sent.aachMtId[5], "");
         }
     }
 }
