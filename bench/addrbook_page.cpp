@@ -11,6 +11,9 @@
 // rebuild leaves in use, over the entries), and a keystroke of its two-pass
 // search beside the two IsMatch passes over the same rows ("keystroke_us", "ismatch_us").
 // The goal is one frame (16.7 ms) for either on two cores.
+// The management page's global list and the call page's directory import the same way: a
+// rebuild ("page_us", "floor_us", "heap_per_entry_bytes") and a keystroke ("keystroke_us",
+// "ismatch_us") of each; the call page's rebuild reports its heap per entry too.
 // The tools of the page, on a book model of 3,000 entries, each beside one copy of that model
 // (CAddrBook's copy constructor) timed in the same loop:
 //   - the import of 1,000 chosen directory rooms, none in the book ("import_us", "copy_us",
@@ -156,10 +159,20 @@ struct TPage {
     }
 };
 
+// The heap a call of f leaves in use, per entry.
+template <typename F>
+double HeapPerEntry(size_t entries, F&& f) {
+    const size_t before = mallinfo2().uordblks;
+    f();
+    return (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before)) /
+           static_cast<double>(entries);
+}
+
 void BM_UpdateAddrList(benchmark::State& state) {
     const int terminals = static_cast<int>(state.range(0));
     TPage p(terminals);
     const std::vector<TUrlTerminal> directory = Directory(p.book, terminals);
+    const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateAddrList(); });
     double pageNs = 0, floorNs = 0;
     size_t sink = 0;
     for (auto _ : state) {
@@ -171,6 +184,7 @@ void BM_UpdateAddrList(benchmark::State& state) {
     state.counters["page_us"] = pageNs / n / 1000.0;
     state.counters["floor_us"] = floorNs / n / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
+    state.counters["heap_per_entry_bytes"] = heapPerEntry;
 }
 
 void BM_SearchKeystroke(benchmark::State& state) {
@@ -310,10 +324,7 @@ size_t EditFloor(const std::vector<TAddrItem>& book) {
 void BM_EditUpdateLocalList(benchmark::State& state) {
     TEditPage p;
     // The heap the shown list takes per entry: its rows, its copy of the entries.
-    const size_t heapBefore = mallinfo2().uordblks;
-    p.page->UpdateLocalList();
-    const double heapPerEntry =
-        static_cast<double>(mallinfo2().uordblks - heapBefore) / static_cast<double>(p.book.size());
+    const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateLocalList(); });
     double pageNs = 0, floorNs = 0;
     size_t sink = 0;
     for (auto _ : state) {
@@ -326,6 +337,20 @@ void BM_EditUpdateLocalList(benchmark::State& state) {
     state.counters["floor_us"] = floorNs / n / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
     state.counters["heap_per_entry_bytes"] = heapPerEntry;
+}
+
+// The search of a list of book rows over their names, numbers and addresses with IsMatch.
+size_t IsMatchRows(const std::string& gbk, const std::vector<TAddrItem>& rows) {
+    size_t hits = 0;
+    for (const TAddrItem& row : rows) {
+        if (row.IsGroup()) {
+            hits += IsMatch(gbk, row.m_tGroupInfo.m_achName);
+            continue;
+        }
+        hits += IsMatch(gbk, row.m_tEntryInfo.m_achName) ||
+                IsMatch(gbk, row.m_tEntryInfo.m_achE164) || IsMatch(gbk, row.m_tEntryInfo.m_achIp);
+    }
+    return hits;
 }
 
 void BM_EditSearchKeystroke(benchmark::State& state) {
@@ -341,17 +366,7 @@ void BM_EditSearchKeystroke(benchmark::State& state) {
             DuiLib::TNotifyUI msg;
             p.page->OnSearchEditChange(msg);
         });
-        matchNs += TimeNs([&] {
-            for (const TAddrItem& row : p.book) {
-                if (row.IsGroup()) {
-                    sink += IsMatch(gbk, row.m_tGroupInfo.m_achName);
-                    continue;
-                }
-                sink += IsMatch(gbk, row.m_tEntryInfo.m_achName) ||
-                        IsMatch(gbk, row.m_tEntryInfo.m_achE164) ||
-                        IsMatch(gbk, row.m_tEntryInfo.m_achIp);
-            }
-        });
+        matchNs += TimeNs([&] { sink += IsMatchRows(gbk, p.book); });
     }
     benchmark::DoNotOptimize(sink);
     const auto n = static_cast<double>(state.iterations());
@@ -359,6 +374,106 @@ void BM_EditSearchKeystroke(benchmark::State& state) {
     state.counters["ismatch_us"] = matchNs / n / 1000.0;
     state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
     state.counters["shown"] = static_cast<double>(p.page->m_vecShownLocal.size());
+}
+
+// The management page's global list (the rooms registered with the terminal) with the book's
+// 5,064 rows: its rebuild beside the copy and sort it needs, and a keystroke of its search
+// beside IsMatch over the same rows.
+void BM_EditUpdateGlobalList(benchmark::State& state) {
+    TEditPage p;
+    p.page->m_vecGlobalRows = p.book;
+    const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateGlobalList(); });
+    double pageNs = 0, floorNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        pageNs += TimeNs([&] { p.page->UpdateGlobalList(); });
+        floorNs += TimeNs([&] { sink += EditFloor(p.book); });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["page_us"] = pageNs / n / 1000.0;
+    state.counters["floor_us"] = floorNs / n / 1000.0;
+    state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
+    state.counters["heap_per_entry_bytes"] = heapPerEntry;
+}
+
+void BM_EditGlobalSearchKeystroke(benchmark::State& state) {
+    TEditPage p;
+    p.page->m_vecGlobalRows = p.book;
+    DuiLib::CControlUI* edit = p.bench.Find(L"AddrEditDlg", AddrEditName(nmAeEdtSearch2));
+    const std::wstring text = L"王李";
+    const std::string gbk = win32::WideToGbk(text);
+    double keyNs = 0, matchNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        edit->SetText(text);
+        keyNs += TimeNs([&] {
+            DuiLib::TNotifyUI msg;
+            p.page->OnOnlineSearchEditChange(msg);
+        });
+        matchNs += TimeNs([&] { sink += IsMatchRows(gbk, p.book); });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["keystroke_us"] = keyNs / n / 1000.0;
+    state.counters["ismatch_us"] = matchNs / n / 1000.0;
+    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
+    state.counters["shown"] = static_cast<double>(p.page->m_vecShownGlobal.size());
+}
+
+// The call page's directory import with the server's directory of N terminals (every other
+// one named as a room of the book): the directory list's rebuild beside the copy of the directory
+// it shows, and a keystroke of its search beside IsMatch over the same three texts of every
+// terminal.
+void BM_ImportUpdateOnlineList(benchmark::State& state) {
+    const int terminals = static_cast<int>(state.range(0));
+    TPage p(0);
+    p.page->m_vecOnlineAddr = Directory(p.book, terminals);
+    const double heapPerEntry =
+        HeapPerEntry(static_cast<size_t>(terminals), [&] { p.page->UpdateOnlineList(); });
+    double pageNs = 0, floorNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        pageNs += TimeNs([&] { p.page->UpdateOnlineList(); });
+        floorNs += TimeNs([&] {
+            std::vector<TUrlTerminal> shown = p.page->m_vecOnlineAddr;
+            sink += shown.size();
+        });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["page_us"] = pageNs / n / 1000.0;
+    state.counters["floor_us"] = floorNs / n / 1000.0;
+    state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
+    state.counters["heap_per_entry_bytes"] = heapPerEntry;
+}
+
+void BM_ImportSearchKeystroke(benchmark::State& state) {
+    const int terminals = static_cast<int>(state.range(0));
+    TPage p(0);
+    p.page->m_vecOnlineAddr = Directory(p.book, terminals);
+    DuiLib::CControlUI* edit = p.bench.Find(L"AddrBookDlg", kEdtSearchOnlineAddr);
+    const std::wstring text = L"王李";
+    const std::string gbk = win32::WideToGbk(text);
+    double keyNs = 0, matchNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        edit->SetText(text);
+        keyNs += TimeNs([&] {
+            DuiLib::TNotifyUI msg;
+            p.page->OnSearchOnlineEditChange(msg);
+        });
+        matchNs += TimeNs([&] {
+            for (const TUrlTerminal& t : p.page->m_vecOnlineAddr)
+                sink += IsMatch(gbk, t.achName) || IsMatch(gbk, t.achE164) || IsMatch(gbk, t.achIp);
+        });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["keystroke_us"] = keyNs / n / 1000.0;
+    state.counters["ismatch_us"] = matchNs / n / 1000.0;
+    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
+    state.counters["shown"] = static_cast<double>(p.page->m_vecOnlineShow.size());
 }
 
 // ---- the load of registered rooms ----------------------------------------------------------
@@ -513,4 +628,8 @@ BENCHMARK(BM_EditUpdateLocalList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAddrList)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditUpdateGlobalList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditGlobalSearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportUpdateOnlineList)->Arg(2300)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSearchKeystroke)->Arg(2300)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

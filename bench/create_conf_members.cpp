@@ -1,15 +1,21 @@
 // The create-conference page's member view: UpdateAddrList of 250 to 5,000 local entries with 2,000
 // terminals in the server's directory, on the page test bench (the real layout and row
-// template), timed beside its floor in the same loop: removing the rows, building as many bare
-// rows from the same template and one look-up each in a hash set of the directory (counters
-// "page_us", "floor_us", "ratio"; the goal is under 100 ms on two cores), with the allocations
-// of each ("page_allocs", "floor_allocs").
+// template), timed beside its floor in the same loop: a sorted copy of the rooms and one
+// look-up each in a hash set of the directory, without controls (counters "page_us",
+// "floor_us", "ratio"; the goal is under 50 ms on two cores), with the allocations of each
+// ("page_allocs", "floor_allocs") and the heap a rebuild leaves in use per room
+// ("heap_per_entry_bytes").
+//
+// BM_SearchKeystroke: one keystroke of the view's search over the 5,000 rooms beside IsMatch
+// over the same names, numbers and addresses ("keystroke_us", "ismatch_us", "ratio").
 //
 // BM_DirectoryCopyPerRow measures, at a small size, what a copy of the whole directory for
 // every row would cost (the one read per rebuild the page makes instead): "per_row_us" for
 // 200 rows beside "once_us", the single copy.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -17,14 +23,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/HZPYSearch.h"
+#include "app/RecordOrder.h"
 #include "bench/alloc_counter.h"
-#include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/CreateConfLogic.h"
 #include "ui/conference/CreateConfServices.h"
 #include "ui/conference/TemplateDlgLogic.h"
-#include "uiframe/AppFrame.h"
 #include "win32/codepage.h"
 
 namespace {
@@ -107,49 +113,56 @@ public:
     std::vector<TUrlTerminal> directory;
 };
 
-// The least work the same rebuild needs: the rows gone, 5,000 bare rows of the template
-// added, and one hash look-up per row.
-size_t Floor(DuiLib::CContainerUI* list, const std::vector<TAddrItem>& book,
-             const std::vector<TUrlTerminal>& directory) {
-    list->RemoveAll();
+// The least work the same rebuild needs: a sorted copy of the rooms and one hash look-up per
+// room.
+size_t Floor(const std::vector<TAddrItem>& book, const std::vector<TUrlTerminal>& directory) {
     std::unordered_set<std::string> known;
     known.reserve(directory.size());
     for (const TUrlTerminal& t : directory) known.insert(std::string(t.achE164) + '\0' + t.achName);
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    std::vector<TAddrItem> shown(book);
+    std::stable_sort(shown.begin(), shown.end(), CompareAddrItem);
     size_t hits = 0;
-    for (const TAddrItem& row : book) {
+    for (const TAddrItem& row : shown)
         hits += known.count(std::string(row.m_tEntryInfo.m_achE164) + '\0' +
                             row.m_tEntryInfo.m_achName);
-        DuiLib::CControlUI* c = factory->CreateControl(L"AddrListItem");
-        if (!list->Add(c)) delete c;
-    }
     return hits;
 }
 
-void BM_UpdateAddrList(benchmark::State& state) {
+// The page on the bench with the book and the directory of its services.
+struct TMemberView {
     pagebench::CPageBench bench;
-    bench.AttachFakes();
-    bench.Open(L"CreateConfDlg");
     BenchServices services;
-    services.book = Book(static_cast<int>(state.range(0)));
-    services.directory = Directory(services.book, kTerminals);
-    CCreateConfLogic page(services);
-    page.SetPaintManager(bench.Pm(L"CreateConfDlg"));
-    DuiLib::TNotifyUI none;
-    page.OnCreate(none);
-    bool handled = false;
-    page.UpdateLocalAddrBook(0, 0, handled);
-    auto* list = static_cast<DuiLib::CContainerUI*>(
-        bench.Find(L"CreateConfDlg", L"AddrList")->GetInterface(L"Container"));
+    CCreateConfLogic page{services};
+
+    explicit TMemberView(int entries) {
+        bench.AttachFakes();
+        bench.Open(L"CreateConfDlg");
+        services.book = Book(entries);
+        services.directory = Directory(services.book, kTerminals);
+        page.SetPaintManager(bench.Pm(L"CreateConfDlg"));
+        DuiLib::TNotifyUI none;
+        page.OnCreate(none);
+        bool handled = false;
+        page.UpdateLocalAddrBook(0, 0, handled);
+    }
+};
+
+void BM_UpdateAddrList(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    TMemberView v(entries);
+    const size_t heapBefore = mallinfo2().uordblks;
+    v.page.UpdateAddrList();
+    const double heapPerEntry =
+        (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / entries;
     double pageNs = 0, floorNs = 0;
     uint64_t pageAllocs = 0, floorAllocs = 0;
     size_t sink = 0;
     for (auto _ : state) {
         uint64_t allocs = benchalloc::Allocations();
-        pageNs += TimeNs([&] { page.UpdateAddrList(); });
+        pageNs += TimeNs([&] { v.page.UpdateAddrList(); });
         pageAllocs += benchalloc::Allocations() - allocs;
         allocs = benchalloc::Allocations();
-        floorNs += TimeNs([&] { sink += Floor(list, services.book, services.directory); });
+        floorNs += TimeNs([&] { sink += Floor(v.services.book, v.services.directory); });
         floorAllocs += benchalloc::Allocations() - allocs;
     }
     benchmark::DoNotOptimize(sink);
@@ -159,6 +172,36 @@ void BM_UpdateAddrList(benchmark::State& state) {
     state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
     state.counters["page_allocs"] = static_cast<double>(pageAllocs) / n;
     state.counters["floor_allocs"] = static_cast<double>(floorAllocs) / n;
+    state.counters["heap_per_entry_bytes"] = heapPerEntry;
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    TMemberView v(kEntries);
+    DuiLib::CControlUI* edit = v.bench.Find(L"CreateConfDlg", L"EdtSearch");
+    const std::wstring text = L"王李";
+    const std::string gbk = win32::WideToGbk(text);
+    double keyNs = 0, matchNs = 0;
+    size_t sink = 0;
+    for (auto _ : state) {
+        edit->SetText(text);
+        keyNs += TimeNs([&] {
+            DuiLib::TNotifyUI msg;
+            v.page.OnSearchEditChange(msg);
+        });
+        matchNs += TimeNs([&] {
+            for (const TAddrItem& row : v.services.book) {
+                const TAddrEntryInfo& e = row.m_tEntryInfo;
+                sink += IsMatch(gbk, e.m_achName) || IsMatch(gbk, e.m_achE164) ||
+                        IsMatch(gbk, e.m_achIp);
+            }
+        });
+    }
+    benchmark::DoNotOptimize(sink);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["keystroke_us"] = keyNs / n / 1000.0;
+    state.counters["ismatch_us"] = matchNs / n / 1000.0;
+    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
+    state.counters["shown"] = static_cast<double>(v.page.GetSearchAddr().size());
 }
 
 void BM_DirectoryCopyPerRow(benchmark::State& state) {
@@ -188,5 +231,6 @@ void BM_DirectoryCopyPerRow(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_UpdateAddrList)->Arg(250)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryCopyPerRow)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

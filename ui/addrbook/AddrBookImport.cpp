@@ -1,10 +1,12 @@
 // Import from the server's directory into the local book: the directory and its search, the
 // ticks of both lists, choosing and unchoosing rooms, and the import itself.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "app/GbkField.h"
 #include "app/HZPYSearch.h"
@@ -77,29 +79,37 @@ bool CAddrBookLogic::OnBtnRefrsh(DuiLib::TNotifyUI& /*msg*/) {
 bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
                                                  DuiLib::LPARAM /*lParam*/, bool& /*bHandled*/) {
     m_services.GetTerminalList(m_vecOnlineAddr);
+    m_onlineKeys.Forget();
     UpdateOnlineList();
     UpdateAddrList();  // the online marks follow the directory
     return true;
 }
 
-// Rebuilds one import list from the rooms: a row of the template each, with the room's name;
-// calls drawn(row, room) for each row added.
-template <class F>
-static void DrawImportList(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
-                           const std::vector<TUrlTerminal>& rooms, F&& drawn) {
-    list->RemoveAll();
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    for (const TUrlTerminal& t : rooms) {
-        DuiLib::CControlUI* row =
-            factory != nullptr ? factory->CreateControl(kOnlineAddrListItem) : nullptr;
-        if (row == nullptr) break;
-        if (!list->Add(row)) {
-            delete row;
-            break;
-        }
-        AppFrame::SetControlText(GbkFieldText(t.achName), pm, kLbAddrName, row);
-        drawn(row, t);
-    }
+namespace {
+
+// A list of the import page with rows for the rooms in view only: the rows are made from the
+// template and bound by the page.
+DuiLib::IRowBinder* ImportRows(std::unique_ptr<DuiLib::IRowBinder>& binder,
+                               std::function<void(DuiLib::CControlUI*, int)> bind) {
+    if (binder == nullptr)
+        binder = std::make_unique<DuiLib::CRowBinder>(
+            []() -> DuiLib::CControlUI* {
+                AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+                return factory != nullptr ? factory->CreateControl(kOnlineAddrListItem) : nullptr;
+            },
+            std::move(bind));
+    return binder.get();
+}
+
+}  // namespace
+
+void CAddrBookLogic::BindImportRow(DuiLib::CControlUI* pRow, const TUrlTerminal& tRoom,
+                                   bool bTicked) {
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    AppFrame::SetControlText(GbkFieldText(tRoom.achName), pm, kLbAddrName, pRow);
+    // Silently: the page mirrors its own ticks.
+    if (auto* tick = static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, kBtnAddrSel, pRow)))
+        tick->SelectedNoMsg(bTicked);
 }
 
 void CAddrBookLogic::UpdateOnlineList() {
@@ -107,13 +117,14 @@ void CAddrBookLogic::UpdateOnlineList() {
     auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineList));
     if (list == nullptr) return;
     m_vecOnlineShow = m_bOnlineSearch ? m_vecOnlineSearch : m_vecOnlineAddr;
-    DrawImportList(pm, list, m_vecOnlineShow, [&](DuiLib::CControlUI* row, const TUrlTerminal& t) {
+    DuiLib::IRowBinder* rows = ImportRows(m_pOnlineRows, [this](DuiLib::CControlUI* row, int i) {
+        if (i < 0 || static_cast<size_t>(i) >= m_vecOnlineShow.size()) return;
+        const TUrlTerminal& t = m_vecOnlineShow[static_cast<size_t>(i)];
         auto same = [&t](const TUrlTerminal& o) { return SameTerminal(o, t); };
-        if (std::any_of(m_vecOnlineChecked.begin(), m_vecOnlineChecked.end(), same))
-            if (auto* tick =
-                    static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, kBtnAddrSel, row)))
-                tick->SelectedNoMsg(true);
+        BindImportRow(row, t,
+                      std::any_of(m_vecOnlineChecked.begin(), m_vecOnlineChecked.end(), same));
     });
+    list->SetBoundRows(rows, static_cast<int>(m_vecOnlineShow.size()));
 }
 
 void CAddrBookLogic::UpdateImportSelList() {
@@ -121,7 +132,13 @@ void CAddrBookLogic::UpdateImportSelList() {
     auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineSelList));
     if (list == nullptr) return;
     // The ticks are not drawn again: a redraw shows the chosen rooms unticked.
-    DrawImportList(pm, list, m_vecImportSel, [](DuiLib::CControlUI*, const TUrlTerminal&) {});
+    m_vecImportSelTicks.assign(m_vecImportSel.size(), 0);
+    DuiLib::IRowBinder* rows = ImportRows(m_pImportSelRows, [this](DuiLib::CControlUI* row, int i) {
+        if (i < 0 || static_cast<size_t>(i) >= m_vecImportSel.size()) return;
+        const size_t n = static_cast<size_t>(i);
+        BindImportRow(row, m_vecImportSel[n], m_vecImportSelTicks[n] != 0);
+    });
+    list->SetBoundRows(rows, static_cast<int>(m_vecImportSel.size()));
     AppFrame::SetControlText(kAddrImportCountPrefix + std::to_wstring(m_vecImportSel.size()), pm,
                              kSelCountLeb);
 }
@@ -142,13 +159,11 @@ bool CAddrBookLogic::OnSearchOnlineEditChange(DuiLib::TNotifyUI& /*msg*/) {
     }
     m_bOnlineSearch = 1;
     m_vecOnlineSearch.clear();
-    const std::string search = win32::WideToGbk(text);
-    auto match = [&search](std::string_view candidate) {
-        return !candidate.empty() && IsMatch(search, candidate);
-    };
-    for (const TUrlTerminal& t : m_vecOnlineAddr)
-        if (match(Field(t.achName)) || match(Field(t.achE164)) || match(Field(t.achIp)))
-            m_vecOnlineSearch.push_back(t);
+    // The search text is prepared once, the rooms' texts when the directory changed.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    m_onlineKeys.PrepareFor(m_vecOnlineAddr);
+    for (size_t i = 0; i < m_vecOnlineAddr.size(); ++i)
+        if (m_onlineKeys.Matches(i, search)) m_vecOnlineSearch.push_back(m_vecOnlineAddr[i]);
     UpdateOnlineList();
     return true;
 }
@@ -175,7 +190,7 @@ bool CAddrBookLogic::OnBtnAddrSel(DuiLib::TNotifyUI& msg) {
     } else {
         return false;
     }
-    const int index = static_cast<DuiLib::CTouchListUI*>(list)->GetItemIndex(row);
+    const int index = static_cast<DuiLib::CTouchListUI*>(list)->GetEntryOfRow(row);
     if (index < 0 || static_cast<size_t>(index) >= rows->size()) return true;
     const TUrlTerminal& t = (*rows)[static_cast<size_t>(index)];
     // The click comes before the option turns: an option not yet on is being ticked.
@@ -184,6 +199,8 @@ bool CAddrBookLogic::OnBtnAddrSel(DuiLib::TNotifyUI& msg) {
         AddByE164(*ticked, t);
     else
         RemoveByE164(*ticked, t);
+    if (rows == &m_vecImportSel && static_cast<size_t>(index) < m_vecImportSelTicks.size())
+        m_vecImportSelTicks[static_cast<size_t>(index)] = tick->IsSelected() ? 0 : 1;
     return true;
 }
 
@@ -299,6 +316,7 @@ bool CAddrBookLogic::OnBtnImportCancle(DuiLib::TNotifyUI& /*msg*/) {
 
 void CAddrBookLogic::LeaveImport() {
     m_vecOnlineAddr.clear();
+    m_onlineKeys.Forget();
     m_vecOnlineSearch.clear();
     m_vecOnlineShow.clear();
     m_vecImportSel.clear();

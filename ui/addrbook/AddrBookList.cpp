@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
@@ -94,6 +95,19 @@ bool CAddrBookLogic::IsOnlineEntry(const TAddrItem& tItem) {
     return fresh.IsOnline(tItem.m_tEntryInfo);
 }
 
+void ShowAddrRowTexts(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* pRow, const TAddrItem& item,
+                      const TAddrRowTextNames& names) {
+    const bool group = item.IsGroup();
+    const TAddrEntryInfo& e = item.m_tEntryInfo;
+    std::string_view shown = group ? Field(item.m_tGroupInfo.m_achName) : Field(e.m_achName);
+    if (!group && shown.empty()) shown = Field(e.m_achE164);
+    if (!group && shown.empty()) shown = Field(e.m_achIp);
+    AppFrame::SetControlText(Wide(shown), pm, names.shown, pRow);
+    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achName)), pm, names.name, pRow);
+    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achE164)), pm, names.e164, pRow);
+    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achIp)), pm, names.ip, pRow);
+}
+
 int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
     if (nLetter == 0 || vecRows.size() <= 1) return 0;
     const std::wstring letter(1, static_cast<wchar_t>(nLetter + 64));
@@ -130,6 +144,18 @@ void CAddrSearchKeys::PrepareFor(const std::vector<TAddrItem>& rows) {
             m_vecKeys.emplace_back(Field(e.m_achE164));
             m_vecKeys.emplace_back(Field(e.m_achIp));
         }
+    }
+}
+
+void CAddrSearchKeys::PrepareFor(const std::vector<TUrlTerminal>& rows) {
+    if (m_pRows == &rows && m_vecKeys.size() == 3 * rows.size()) return;
+    m_pRows = &rows;
+    m_vecKeys.clear();
+    m_vecKeys.reserve(3 * rows.size());
+    for (const TUrlTerminal& t : rows) {
+        m_vecKeys.emplace_back(Field(t.achName));
+        m_vecKeys.emplace_back(Field(t.achE164));
+        m_vecKeys.emplace_back(Field(t.achIp));
     }
 }
 
@@ -170,11 +196,6 @@ TAddrItem* CAddrBookLogic::ItemOf(DuiLib::CControlUI* pRow) {
     return pRow != nullptr ? static_cast<TAddrItem*>(GetRowRecord(pRow)) : nullptr;
 }
 
-void CAddrBookLogic::ApplyRestLook(DuiLib::CControlUI* pRow, const TAddrItem& tItem) {
-    bool offline = !tItem.IsGroup() && !IsOnlineEntry(tItem);
-    DoCase(offline ? kCaseListOffline : kCaseListNoSel, pRow);
-}
-
 void CAddrBookLogic::UpdateAddrList() {
     if (m_pAddrList == nullptr) return;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
@@ -206,50 +227,90 @@ void CAddrBookLogic::UpdateAddrList() {
         if (keep) m_vecShowItem.push_back(item);
     }
     std::stable_sort(m_vecShowItem.begin(), m_vecShowItem.end(), CompareAddrItem);
-
-    m_pAddrList->RemoveAll();
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    for (TAddrItem& item : m_vecShowItem) {
-        DuiLib::CControlUI* row =
-            factory != nullptr ? factory->CreateControl(kAddrListItem) : nullptr;
-        if (row == nullptr) break;
-        if (!m_pAddrList->Add(row)) {
-            delete row;
-            break;
-        }
-        if (item.IsGroup()) {
-            // Groups are drawn with a look of their own and are never offline.
-            AppFrame::SetControlText(Wide(Field(item.m_tGroupInfo.m_achName)), pm, kAddrShowText,
-                                     row);
-            DoCase(kCaseGroupItem, row);
-        } else {
-            const TAddrEntryInfo& e = item.m_tEntryInfo;
-            std::string_view shown = Field(e.m_achName);
-            if (shown.empty()) shown = Field(e.m_achE164);
-            if (shown.empty()) shown = Field(e.m_achIp);
-            AppFrame::SetControlText(Wide(Field(e.m_achName)), pm, kAddrName, row);
-            AppFrame::SetControlText(Wide(Field(e.m_achE164)), pm, kAddrE164, row);
-            AppFrame::SetControlText(Wide(Field(e.m_achIp)), pm, kAddrIP, row);
-            AppFrame::SetControlText(Wide(shown), pm, kAddrShowText, row);
-            if (!online.IsOnline(e))
-                DoCase(kCaseListOffline, row);
-            else if (e.m_dwEndpointType == 1)
-                DoCase(kCaseSipItem, row);
-            if (e.m_byTerType == 1)
-                DoCase(kCaseMonitorItem, row);
-            else if (e.m_byTerType == 2)
-                DoCase(kCaseOrdinaryItem, row);
-        }
-        SetRowRecord(row, &item);
-        if (std::find(m_vecSelItem.begin(), m_vecSelItem.end(), item) != m_vecSelItem.end()) {
-            // The page mirrors its own selection: silently, so that no handler runs.
-            if (auto* sel =
-                    static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, kBtnAddrSel, row)))
-                sel->SelectedNoMsg(true);
-            row->SetBkImage(kAddrSelImage);
-        }
+    // Groups are never offline.
+    m_vecShowOnline.resize(m_vecShowItem.size());
+    for (size_t i = 0; i < m_vecShowItem.size(); ++i) {
+        const TAddrItem& item = m_vecShowItem[i];
+        m_vecShowOnline[i] = item.IsGroup() || online.IsOnline(item.m_tEntryInfo) ? 1 : 0;
     }
     m_pOnlineIndex = nullptr;
+
+    m_nCurIndex = -1;
+    m_nHighlight = -1;
+    m_nInfoIndex = -1;
+    if (m_pAddrRows == nullptr)
+        m_pAddrRows = std::make_unique<DuiLib::CRowBinder>(
+            [this] { return MakeAddrRow(); },
+            [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); });
+    m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()));
+}
+
+DuiLib::CControlUI* CAddrBookLogic::MakeAddrRow() {
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    DuiLib::CControlUI* row = factory != nullptr ? factory->CreateControl(kAddrListItem) : nullptr;
+    if (row == nullptr || !m_strMarkImage.empty()) return row;
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (DuiLib::CControlUI* mark = AppFrame::FindControl(pm, kImgOnlineMark, row))
+        m_strMarkImage = mark->GetBkImage();
+    if (DuiLib::CControlUI* type = AppFrame::FindControl(pm, kImgTerType, row))
+        m_strTypeImage = type->GetBkImage();
+    if (auto* label =
+            static_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(pm, kImgAddrLabel, row)))
+        m_strLabelImage = label->GetNormalImage();
+    return row;
+}
+
+// A row shows one entry after another: everything an entry sets on it is set for every
+// entry, from the template's look.
+void CAddrBookLogic::BindAddrRow(DuiLib::CControlUI* pRow, int nEntry) {
+    if (nEntry < 0 || static_cast<size_t>(nEntry) >= m_vecShowItem.size()) return;
+    TAddrItem& item = m_vecShowItem[static_cast<size_t>(nEntry)];
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    const bool group = item.IsGroup();
+    const TAddrEntryInfo& e = item.m_tEntryInfo;
+    ShowAddrRowTexts(pm, pRow, item, {kAddrShowText, kAddrName, kAddrE164, kAddrIP});
+    SetRowRecord(pRow, &item);
+
+    // What the cases below may leave set from another entry: the template's look.
+    if (DuiLib::CControlUI* mark = AppFrame::FindControl(pm, kImgOnlineMark, pRow)) {
+        mark->SetVisible(true);
+        mark->SetBkImage(m_strMarkImage);
+    }
+    if (DuiLib::CControlUI* type = AppFrame::FindControl(pm, kImgTerType, pRow)) {
+        type->SetVisible(false);
+        type->SetBkImage(m_strTypeImage);
+    }
+    if (auto* label =
+            static_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(pm, kImgAddrLabel, pRow))) {
+        label->SetText(L"");
+        label->SetNormalImage(m_strLabelImage);
+    }
+
+    const bool online = m_vecShowOnline[static_cast<size_t>(nEntry)] != 0;
+    DoCase(online ? kCaseListNoSel : kCaseListOffline, pRow);
+    if (group) {
+        // Groups are drawn with a look of their own.
+        DoCase(kCaseGroupItem, pRow);
+    } else {
+        if (online && e.m_dwEndpointType == 1) DoCase(kCaseSipItem, pRow);
+        if (e.m_byTerType == 1)
+            DoCase(kCaseMonitorItem, pRow);
+        else if (e.m_byTerType == 2)
+            DoCase(kCaseOrdinaryItem, pRow);
+    }
+    if (nEntry == m_nHighlight) DoCase(kCaseListSel, pRow);
+    DoCase(nEntry == m_nInfoIndex ? kCaseItemShowInfo : kCaseItemShowLabel, pRow);
+    // The page mirrors its own selection: silently, so that no handler runs.
+    const bool ticked =
+        std::find(m_vecSelItem.begin(), m_vecSelItem.end(), item) != m_vecSelItem.end();
+    if (auto* sel = static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, kBtnAddrSel, pRow)))
+        sel->SelectedNoMsg(ticked);
+    if (ticked) pRow->SetBkImage(kAddrSelImage);
+}
+
+void CAddrBookLogic::RebindAddrRow(int nEntry) {
+    if (nEntry < 0 || m_pAddrList == nullptr) return;
+    if (DuiLib::CControlUI* row = m_pAddrList->GetRowOfEntry(nEntry)) BindAddrRow(row, nEntry);
 }
 
 bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
@@ -311,23 +372,24 @@ bool CAddrBookLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
     if (!IsRowOfList(row, m_pAddrList) || !m_vecSelItem.empty()) return false;
     TAddrItem* item = ItemOf(row);
     if (item == nullptr) return false;
-    if (!item->IsGroup()) DoCase(kCaseItemShowLabel, row);
-    int index = m_pAddrList->GetItemIndex(row);
+    const int index = m_pAddrList->GetEntryOfRow(row);
+    if (!item->IsGroup() && m_nInfoIndex == index) m_nInfoIndex = -1;
+    const int prev = m_nCurIndex;
     if (m_nCurIndex == -1) {
-        DoCase(kCaseListSel, row);
+        m_nHighlight = index;
         m_nCurIndex = index;
     } else if (m_nCurIndex == index) {
-        ApplyRestLook(row, *item);
+        m_nHighlight = -1;
         m_nCurIndex = -1;
     } else {
-        if (DuiLib::CControlUI* prev = m_pAddrList->GetItemAt(m_nCurIndex)) {
-            if (TAddrItem* prevItem = ItemOf(prev)) ApplyRestLook(prev, *prevItem);
-            if (!m_bCurIsGroup) DoCase(kCaseItemShowLabel, prev);
-        }
-        DoCase(kCaseListSel, row);
+        if (m_nHighlight == prev) m_nHighlight = -1;
+        if (!m_bCurIsGroup && m_nInfoIndex == prev) m_nInfoIndex = -1;
+        m_nHighlight = index;
         m_nCurIndex = index;
     }
     m_bCurIsGroup = item->IsGroup() ? 1 : 0;
+    if (prev != index) RebindAddrRow(prev);
+    BindAddrRow(row, index);
     return true;
 }
 
@@ -337,16 +399,17 @@ bool CAddrBookLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
     if (item == nullptr) return false;
     if (!item->IsGroup()) {
         if (!m_vecSelItem.empty()) return true;
-        DoCase(kCaseItemShowInfo, row);
-        int index = m_pAddrList->GetItemIndex(row);
-        if (m_nCurIndex != -1 && m_nCurIndex != index) {
-            if (DuiLib::CControlUI* prev = m_pAddrList->GetItemAt(m_nCurIndex)) {
-                if (TAddrItem* prevItem = ItemOf(prev)) ApplyRestLook(prev, *prevItem);
-                if (!m_bCurIsGroup) DoCase(kCaseItemShowLabel, prev);
-            }
+        const int index = m_pAddrList->GetEntryOfRow(row);
+        const int prev = m_nCurIndex;
+        const int prevInfo = std::exchange(m_nInfoIndex, index);
+        if (prevInfo != index) RebindAddrRow(prevInfo);
+        if (prev != -1 && prev != index) {
+            if (m_nHighlight == prev) m_nHighlight = -1;
+            RebindAddrRow(prev);
         }
         m_nCurIndex = index;
         m_bCurIsGroup = 0;
+        BindAddrRow(row, index);
         return true;
     }
     // Entering the group. The row's record goes with the redraw: take what is needed first.
@@ -379,19 +442,21 @@ bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
     TAddrItem* item = ItemOf(row);
     if (item == nullptr) return false;  // not a row of this page's list
     auto* option = static_cast<DuiLib::COptionUI*>(msg.pSender);
+    const int index = m_pAddrList->GetEntryOfRow(row);
     if (option->IsSelected()) {
+        // A tick ends the highlight (the details stay).
         if (m_nCurIndex != -1) {
-            if (DuiLib::CControlUI* prev = m_pAddrList->GetItemAt(m_nCurIndex))
-                if (TAddrItem* prevItem = ItemOf(prev)) ApplyRestLook(prev, *prevItem);
-            m_nCurIndex = -1;
+            const int prev = std::exchange(m_nCurIndex, -1);
+            if (m_nHighlight == prev) m_nHighlight = -1;
+            RebindAddrRow(prev);
         }
-        row->SetBkImage(kAddrSelImage);
         m_vecSelItem.push_back(*item);
     } else {
-        ApplyRestLook(row, *item);
+        if (m_nHighlight == index) m_nHighlight = -1;
         auto it = std::find(m_vecSelItem.begin(), m_vecSelItem.end(), *item);
         if (it != m_vecSelItem.end()) m_vecSelItem.erase(it);
     }
+    BindAddrRow(row, index);
     ShowSelCount();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     AppFrame::SetControlEnabled(m_vecSelItem.size() == 1, pm, kBtnModify);

@@ -72,6 +72,8 @@ MSG_WNDMSG(UI_CLOUD_LOGIN_IND, OnCloudLoginInd)
 MSG_WNDMSG(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, OnCloudRefrushOnlineAddrNty)
 APPFRAME_END_MSG_MAP()
 
+CAddrBookLogic::CAddrBookLogic(IAddrBookServices& services) : m_services(services) {}
+
 CAddrBookLogic::~CAddrBookLogic() {
     // The timer procedure reaches the page through its instance: none may outlive it.
     if (GetInstance() == this) {
@@ -145,6 +147,8 @@ bool CAddrBookLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     m_bSearch = 0;
     m_bOnlineSearch = 0;
     m_nCurIndex = -1;
+    m_nHighlight = -1;
+    m_nInfoIndex = -1;
     m_bReplacingCall = 0;  // no hang-up follows a lost link
     m_vecRootItem.clear();
     m_vecGroupItem.clear();
@@ -152,6 +156,7 @@ bool CAddrBookLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     m_vecSearchItem.clear();
     m_vecSelItem.clear();
     m_vecShowItem.clear();
+    m_vecShowOnline.clear();
     m_vecGroupPath.clear();
     m_tCurGroup.Clear();
     DoCase(kCaseAddrMainPath);

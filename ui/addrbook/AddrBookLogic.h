@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ class IAddrBookServices;
 namespace DuiLib {
 class CControlUI;
 class CTouchListUI;
+class IRowBinder;
 }  // namespace DuiLib
 
 // ---- names: the page's window, the controls of "CallLayout", its cases and its templates ----
@@ -107,6 +109,8 @@ enum EmAddrBookName : uint8_t {
     nmAddrIP,
     nmAddrShowText,
     nmImgAddrLabel,
+    nmImgOnlineMark,
+    nmImgTerType,
     nmBtnAddrSel,
     nmBtnAddrCall,
     nmOnlineAddrListItemTpl,
@@ -202,6 +206,8 @@ inline constexpr TPageName kAddrBookNames[] = {
     {nmAddrShowText, EmPageNameKind::control, L"AddrShowText", L"Label", L"AddrListItem"},
     {nmImgAddrLabel, EmPageNameKind::control, L"imgAddrLabel", L"Button", L"AddrListItem",
      L"AddrListItem"},
+    {nmImgOnlineMark, EmPageNameKind::control, L"imgOnlineMark", L"Control", L"AddrListItem"},
+    {nmImgTerType, EmPageNameKind::control, L"imgTerType", L"Control", L"AddrListItem"},
     {nmBtnAddrSel, EmPageNameKind::control, L"BtnAddrSel", L"Option", L"AddrListItem",
      L"AddrListItem"},
     {nmBtnAddrCall, EmPageNameKind::control, L"BtnAddrCall", L"Button", L"AddrListItem",
@@ -254,6 +260,8 @@ inline constexpr std::wstring_view kAddrE164 = AddrBookName(nmAddrE164);
 inline constexpr std::wstring_view kAddrIP = AddrBookName(nmAddrIP);
 inline constexpr std::wstring_view kAddrShowText = AddrBookName(nmAddrShowText);
 inline constexpr std::wstring_view kImgAddrLabel = AddrBookName(nmImgAddrLabel);
+inline constexpr std::wstring_view kImgOnlineMark = AddrBookName(nmImgOnlineMark);
+inline constexpr std::wstring_view kImgTerType = AddrBookName(nmImgTerType);
 inline constexpr std::wstring_view kBtnAddrSel = AddrBookName(nmBtnAddrSel);
 inline constexpr std::wstring_view kBtnAddrCall = AddrBookName(nmBtnAddrCall);
 inline constexpr std::wstring_view kListIndex = AddrBookName(nmListIndex);
@@ -417,7 +425,7 @@ class CAddrBookLogic : public AppFrame::CNotifyUIImpl,
 
 public:
     // The services are not owned and outlive the page.
-    explicit CAddrBookLogic(IAddrBookServices& services) : m_services(services) {}
+    explicit CAddrBookLogic(IAddrBookServices& services);
     ~CAddrBookLogic() override;
 
     // ---- frame ----
@@ -445,7 +453,9 @@ public:
     bool OnAddrBookModify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
-    // Redraws "AddrList" from the source rows, the filter, the search and the selection.
+    // Redraws "AddrList" from the source rows, the filter, the search and the selection: the
+    // rows are made for the entries in view only and bound to their entries as the list
+    // scrolls; the highlight and the details end.
     void UpdateAddrList();
     // True when the directory lists a terminal matching every non-empty text of the entry.
     bool IsOnlineEntry(const TAddrItem& tItem);
@@ -519,7 +529,8 @@ public:
     // Deletes the selected top-level entries (512 a request) and empties the selection.
     void DeleteSelectedEntries();
     // The import page's lists: the directory (or its search result) with its ticks, and the
-    // chosen rooms with their count; UpdateOnlineLists redraws both.
+    // chosen rooms with their count, each with rows for the rooms in view only;
+    // UpdateOnlineLists redraws both.
     void UpdateOnlineList();
     void UpdateImportSelList();
     void UpdateOnlineLists();
@@ -536,11 +547,14 @@ public:
     std::vector<TAddrItem> m_vecSelItem;
     std::vector<TAddrItem> m_vecSearchItem;
     std::vector<TAddrItem> m_vecShowItem;
+    std::vector<uint8_t> m_vecShowOnline;  // per shown row: 1 when not drawn offline
     std::vector<TAddrGroupInfo> m_vecGroupPath;
     int32_t m_bCurIsGroup = 0;
     int32_t m_bSearch = 0;
     int32_t m_bOnlineSearch = 0;
     int32_t m_nCurIndex = -1;
+    int32_t m_nHighlight = -1;  // the shown row drawn highlighted, -1 for none
+    int32_t m_nInfoIndex = -1;  // the shown row whose details are open, -1 for none
     TAddrGroupInfo m_tCurGroup;
     int32_t m_nEditType = 0;
     int32_t m_nShowType = 0;
@@ -551,14 +565,23 @@ public:
     std::vector<TUrlTerminal> m_vecImportSel;
     std::vector<TUrlTerminal> m_vecOnlineChecked;
     std::vector<TUrlTerminal> m_vecImportChecked;
+    CAddrSearchKeys m_onlineKeys;  // of m_vecOnlineAddr
+    // Per chosen room: 1 when its tick was turned on since the chosen list was last drawn.
+    std::vector<uint8_t> m_vecImportSelTicks;
 
 private:
     // The row element behind a control of a row of "AddrList" (its parent), or null.
     DuiLib::CControlUI* RowOf(DuiLib::CControlUI* pControl) const;
     // The record a drawn row carries.
     static TAddrItem* ItemOf(DuiLib::CControlUI* pRow);
-    // The look of a row that is neither highlighted nor ticked.
-    void ApplyRestLook(DuiLib::CControlUI* pRow, const TAddrItem& tItem);
+    // The rows of "AddrList": made from the template, each bound to its shown row with its
+    // texts, kind, online mark, highlight, details and tick; RebindAddrRow binds the row of a
+    // shown row again when it is in view.
+    DuiLib::CControlUI* MakeAddrRow();
+    void BindAddrRow(DuiLib::CControlUI* pRow, int nEntry);
+    void RebindAddrRow(int nEntry);
+    // A row of one of the import page's lists: the room's name and its tick.
+    void BindImportRow(DuiLib::CControlUI* pRow, const TUrlTerminal& tRoom, bool bTicked);
     // Applies a case to one row, or to the page's window when pRow is null.
     void DoCase(std::wstring_view caseName, DuiLib::CControlUI* pRow = nullptr);
     void ShowSelCount();
@@ -575,4 +598,12 @@ private:
     // The directory copy of one redraw (see IsOnlineEntry); empty between redraws.
     struct TOnlineIndex;
     TOnlineIndex* m_pOnlineIndex = nullptr;
+    std::unique_ptr<DuiLib::IRowBinder> m_pAddrRows;
+    std::unique_ptr<DuiLib::IRowBinder> m_pOnlineRows;     // the directory's list
+    std::unique_ptr<DuiLib::IRowBinder> m_pImportSelRows;  // the chosen rooms' list
+    // The template's online mark, terminal type and details images, put back on a row bound
+    // before.
+    std::wstring m_strMarkImage;
+    std::wstring m_strTypeImage;
+    std::wstring m_strLabelImage;
 };

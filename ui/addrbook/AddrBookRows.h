@@ -12,6 +12,7 @@
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "serverclient/urlctrlif.h"
 #include "session/uirecords.h"
 
 // True when the control is a row element whose list (its owner) is pList.
@@ -30,6 +31,19 @@ inline void* GetRowRecord(DuiLib::CControlUI* pRow) {
     return pRow->GetUserDataPtr();
 }
 
+// The names of a book row's texts in its template.
+struct TAddrRowTextNames {
+    std::wstring_view shown;
+    std::wstring_view name;
+    std::wstring_view e164;
+    std::wstring_view ip;
+};
+
+// Shows a book row's texts: the shown text (a group's name; an entry's name, else its number,
+// else its address) and an entry's name, number and address (empty for a group).
+void ShowAddrRowTexts(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* pRow, const TAddrItem& item,
+                      const TAddrRowTextNames& names);
+
 // The address (network order) of an IP text (GBK); 0 when the text is empty.
 uint32_t AddrNetAddress(std::string_view ip);
 
@@ -46,19 +60,20 @@ void ShowGroupPathButton(DuiLib::CPaintManagerUI* pm, std::wstring_view buttonNa
                          int nGroupIdx);
 
 // The search keys of one list of rows, prepared once for every keystroke that searches it: a
-// group row is found by its name, an entry row by its name, its number or its address, each
-// text a CPinyinName.
+// group row is found by its name, an entry row (or a directory terminal) by its name, its
+// number or its address, each text a CPinyinName.
 class CAddrSearchKeys {
 public:
     // Prepares the keys of the rows unless they are those of this very list already.
     void PrepareFor(const std::vector<TAddrItem>& rows);
+    void PrepareFor(const std::vector<TUrlTerminal>& rows);
     // The list's rows changed: the next search prepares them again.
     void Forget() { m_pRows = nullptr; }
     // Whether row nRow of the list prepared matches the search text.
     bool Matches(size_t nRow, const CPinyinName::CSearch& search) const;
 
 private:
-    const std::vector<TAddrItem>* m_pRows = nullptr;
+    const void* m_pRows = nullptr;
     std::vector<CPinyinName> m_vecKeys;  // three per row: name, E164, IP (a group: its name)
 };
 

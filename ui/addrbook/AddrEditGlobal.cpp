@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
@@ -17,6 +18,7 @@
 #include "ui/addrbook/AddrBookRows.h"
 #include "ui/addrbook/AddrEditLogic.h"
 #include "ui/addrbook/AddrEditServices.h"
+#include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
 
@@ -37,23 +39,55 @@ void CAddrEditLogic::UpdateGlobalList() {
     if (m_pOnlineAddrList == nullptr) return;
     m_vecShownGlobal = GetText(nmAeEdtSearch2).empty() ? m_vecGlobalRows : m_vecGlobalSearch;
     std::stable_sort(m_vecShownGlobal.begin(), m_vecShownGlobal.end(), CompareAddrItem);
-    m_pOnlineAddrList->RemoveAll();
-    DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    for (TAddrItem& item : m_vecShownGlobal) {
-        DuiLib::CControlUI* row = AddRow(m_pOnlineAddrList, item);
-        if (row == nullptr) break;
-        if (!item.IsGroup()) DoCase(nmAeCaseAddrOnlineItem, row);
-        if (item.m_tEntryInfo.m_dwEndpointType == 1) DoCase(nmAeCaseSipItem, row);
-        const bool checked =
-            std::any_of(m_vecCheckedGlobal.begin(), m_vecCheckedGlobal.end(),
-                        [&item](const TAddrItem& r) { return IsSameAddrRow(r, item); });
-        if (checked) {
-            if (auto* sel = static_cast<DuiLib::COptionUI*>(
-                    AppFrame::FindControl(pm, N(nmAeBtnAddrSel), row)))
-                sel->SelectedNoMsg(true);
-            row->SetBkImage(kAeSelImage);
-        }
+    // Rows are made for the entries in view only and bound as the list scrolls.
+    m_nSelGlobal = -1;
+    m_nHighlightGlobal = -1;
+    m_nInfoGlobal = -1;
+    m_pOnlineAddrList->SetBoundRows(m_pGlobalRows.get(), static_cast<int>(m_vecShownGlobal.size()));
+}
+
+DuiLib::CControlUI* CAddrEditLogic::MakeGlobalRow() {
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    DuiLib::CControlUI* row =
+        factory != nullptr ? factory->CreateControl(N(nmAeAddrListItemTpl)) : nullptr;
+    if (row != nullptr && m_strMarkImage.empty()) {
+        if (DuiLib::CControlUI* mark =
+                AppFrame::FindControl(GetPaintManager(), N(nmAeImgOnlineMark), row))
+            m_strMarkImage = mark->GetBkImage();
     }
+    return row;
+}
+
+// A row shows one entry after another: everything an entry sets on it is set for every entry.
+void CAddrEditLogic::BindGlobalRow(DuiLib::CControlUI* pRow, int nEntry) {
+    if (nEntry < 0 || static_cast<size_t>(nEntry) >= m_vecShownGlobal.size()) return;
+    TAddrItem& item = m_vecShownGlobal[static_cast<size_t>(nEntry)];
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    const TAddrEntryInfo& e = item.m_tEntryInfo;
+    const bool group = item.IsGroup();
+    ShowAddrRowTexts(pm, pRow, item,
+                     {N(nmAeAddrShowText), N(nmAeAddrName), N(nmAeAddrE164), N(nmAeAddrIP)});
+    SetRowRecord(pRow, &item);
+    if (DuiLib::CControlUI* mark = AppFrame::FindControl(pm, N(nmAeImgOnlineMark), pRow))
+        mark->SetBkImage(m_strMarkImage);
+    if (!group) DoCase(nmAeCaseAddrOnlineItem, pRow);
+    if (e.m_dwEndpointType == 1) DoCase(nmAeCaseSipItem, pRow);
+    DoCase(nEntry == m_nHighlightGlobal ? nmAeCaseListSel : nmAeCaseListNoSel, pRow);
+    DoCase(nEntry == m_nInfoGlobal ? nmAeCaseItemShowInfo : nmAeCaseItemShowLabel, pRow);
+    const bool checked =
+        std::any_of(m_vecCheckedGlobal.begin(), m_vecCheckedGlobal.end(),
+                    [&item](const TAddrItem& r) { return IsSameAddrRow(r, item); });
+    // The page mirrors its own checks: silently, so that no handler runs.
+    if (auto* sel =
+            static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, N(nmAeBtnAddrSel), pRow)))
+        sel->SelectedNoMsg(checked);
+    if (checked) pRow->SetBkImage(kAeSelImage);
+}
+
+void CAddrEditLogic::RebindGlobalRow(int nEntry) {
+    if (nEntry < 0 || m_pOnlineAddrList == nullptr) return;
+    if (DuiLib::CControlUI* row = m_pOnlineAddrList->GetRowOfEntry(nEntry))
+        BindGlobalRow(row, nEntry);
 }
 
 void CAddrEditLogic::UpdateGlobalCheckDisplay() {
@@ -91,6 +125,7 @@ bool CAddrEditLogic::UpdateGlobalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
         g_nAddrRefreshTimer = 0;
     }
     m_vecGlobalRows = m_services.GetGlobalAddrList();
+    m_globalKeys.Forget();
     // A search text stays in force: its results follow the new list.
     if (!GetText(nmAeEdtSearch2).empty()) {
         DuiLib::TNotifyUI again;
@@ -105,6 +140,7 @@ void CAddrEditLogic::OnRefreshTimeout() {
     AppFrame::SetControlEnabled(true, GetPaintManager(), N(nmAeBtnRefresh));
     m_services.EmptyGlobalAddrList();
     m_vecGlobalRows = m_services.GetGlobalAddrList();
+    m_globalKeys.Forget();
     m_vecGlobalSearch.clear();
     UpdateGlobalList();
 }
@@ -116,9 +152,11 @@ bool CAddrEditLogic::OnOnlineSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
         return false;
     }
     m_vecGlobalSearch.clear();
-    const std::string search = win32::WideToGbk(text);
-    for (const TAddrItem& row : m_vecGlobalRows)
-        if (AddrRowMatches(row, search)) m_vecGlobalSearch.push_back(row);
+    // The search text is prepared once, the rooms' texts when the list changed.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    m_globalKeys.PrepareFor(m_vecGlobalRows);
+    for (size_t i = 0; i < m_vecGlobalRows.size(); ++i)
+        if (m_globalKeys.Matches(i, search)) m_vecGlobalSearch.push_back(m_vecGlobalRows[i]);
     UpdateGlobalList();
     return true;
 }
@@ -136,39 +174,34 @@ bool CAddrEditLogic::OnLetterIndex2(DuiLib::TNotifyUI& msg) {
 bool CAddrEditLogic::OnGlobalItemClick(DuiLib::CControlUI* pRow) {
     TAddrItem* item = ItemOf(pRow);
     if (item == nullptr || !m_vecCheckedGlobal.empty()) return true;
-    if (!item->IsGroup()) DoCase(nmAeCaseItemShowLabel, pRow);
-    const int index = m_pOnlineAddrList->GetItemIndex(pRow);
-    if (m_nSelGlobal == -1) {
-        DoCase(nmAeCaseListSel, pRow);
-        m_nSelGlobal = index;
-    } else if (m_nSelGlobal == index) {
-        DoCase(nmAeCaseListNoSel, pRow);
+    const int index = m_pOnlineAddrList->GetEntryOfRow(pRow);
+    if (!item->IsGroup() && m_nInfoGlobal == index) m_nInfoGlobal = -1;
+    const int prev = m_nSelGlobal;
+    if (prev == index) {
+        m_nHighlightGlobal = -1;
         m_nSelGlobal = -1;
     } else {
-        if (DuiLib::CControlUI* prev = m_pOnlineAddrList->GetItemAt(m_nSelGlobal)) {
-            DoCase(nmAeCaseListNoSel, prev);
-            DoCase(nmAeCaseItemShowLabel, prev);
-        }
-        DoCase(nmAeCaseListSel, pRow);
+        if (prev != -1 && m_nInfoGlobal == prev) m_nInfoGlobal = -1;
+        m_nHighlightGlobal = index;
         m_nSelGlobal = index;
+        RebindGlobalRow(prev);
     }
+    BindGlobalRow(pRow, index);
     return true;
 }
 
 bool CAddrEditLogic::OnGlobalLabel(DuiLib::CControlUI* pRow) {
     TAddrItem* item = ItemOf(pRow);
     if (item == nullptr || item->IsGroup() || !m_vecCheckedGlobal.empty()) return true;
-    DoCase(nmAeCaseItemShowInfo, pRow);
-    const int index = m_pOnlineAddrList->GetItemIndex(pRow);
-    if (m_nSelGlobal == -1) {
-        m_nSelGlobal = index;
-    } else if (m_nSelGlobal != index) {
-        if (DuiLib::CControlUI* prev = m_pOnlineAddrList->GetItemAt(m_nSelGlobal)) {
-            DoCase(nmAeCaseListNoSel, prev);
-            DoCase(nmAeCaseItemShowLabel, prev);
-        }
-        m_nSelGlobal = index;
+    const int index = m_pOnlineAddrList->GetEntryOfRow(pRow);
+    const int prevInfo = std::exchange(m_nInfoGlobal, index);
+    if (prevInfo != index) RebindGlobalRow(prevInfo);
+    const int prev = std::exchange(m_nSelGlobal, index);
+    if (prev != -1 && prev != index) {
+        if (m_nHighlightGlobal == prev) m_nHighlightGlobal = -1;
+        RebindGlobalRow(prev);
     }
+    BindGlobalRow(pRow, index);
     return true;
 }
 
@@ -176,19 +209,19 @@ bool CAddrEditLogic::OnGlobalCheck(DuiLib::CControlUI* pRow, bool bChecked) {
     TAddrItem* item = ItemOf(pRow);
     if (item == nullptr) return true;
     if (bChecked) {
+        // A check ends the highlight (the details stay).
         if (m_nSelGlobal != -1) {
-            if (DuiLib::CControlUI* prev = m_pOnlineAddrList->GetItemAt(m_nSelGlobal))
-                DoCase(nmAeCaseListNoSel, prev);
-            m_nSelGlobal = -1;
+            const int prev = std::exchange(m_nSelGlobal, -1);
+            if (m_nHighlightGlobal == prev) m_nHighlightGlobal = -1;
+            RebindGlobalRow(prev);
         }
-        pRow->SetBkImage(kAeSelImage);
         m_vecCheckedGlobal.push_back(*item);
     } else {
-        pRow->SetBkImage(kAeNormalImage);
         auto it = std::find_if(m_vecCheckedGlobal.begin(), m_vecCheckedGlobal.end(),
                                [item](const TAddrItem& r) { return IsSameAddrRow(r, *item); });
         if (it != m_vecCheckedGlobal.end()) m_vecCheckedGlobal.erase(it);
     }
+    BindGlobalRow(pRow, m_pOnlineAddrList->GetEntryOfRow(pRow));
     UpdateGlobalCheckDisplay();
     return true;
 }

@@ -54,25 +54,7 @@ bool HoldsRow(const std::vector<TAddrItem>& rows, const TAddrItem& row) {
                        [&row](const TAddrItem& r) { return IsSameAddrRow(r, row); });
 }
 
-// The text a row shows: the name, else the number, else the address.
-std::string_view ShownText(const TAddrEntryInfo& e) {
-    std::string_view shown = Field(e.m_achName);
-    if (shown.empty()) shown = Field(e.m_achE164);
-    if (shown.empty()) shown = Field(e.m_achIp);
-    return shown;
-}
-
 }  // namespace
-
-// The search of both lists: a group on its name; an entry on its shown text, then on its
-// number and its address.
-bool AddrRowMatches(const TAddrItem& row, const std::string& search) {
-    if (row.IsGroup()) return IsMatch(search, Field(row.m_tGroupInfo.m_achName));
-    const TAddrEntryInfo& e = row.m_tEntryInfo;
-    if (IsMatch(search, ShownText(e))) return true;
-    if (e.m_achE164[0] != '\0' && IsMatch(search, Field(e.m_achE164))) return true;
-    return e.m_achIp[0] != '\0' && IsMatch(search, Field(e.m_achIp));
-}
 
 DuiLib::CControlUI* CAddrEditLogic::RowOf(DuiLib::CControlUI* pControl) const {
     DuiLib::CControlUI* list = m_nCurTab == 1 ? static_cast<DuiLib::CControlUI*>(m_pOnlineAddrList)
@@ -85,30 +67,6 @@ DuiLib::CControlUI* CAddrEditLogic::RowOf(DuiLib::CControlUI* pControl) const {
 
 TAddrItem* CAddrEditLogic::ItemOf(DuiLib::CControlUI* pRow) {
     return pRow != nullptr ? static_cast<TAddrItem*>(GetRowRecord(pRow)) : nullptr;
-}
-
-DuiLib::CControlUI* CAddrEditLogic::AddRow(DuiLib::CTouchListUI* pList, TAddrItem& tItem) {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row =
-        factory != nullptr ? factory->CreateControl(N(nmAeAddrListItemTpl)) : nullptr;
-    if (row == nullptr) return nullptr;
-    if (!pList->Add(row)) {
-        delete row;
-        return nullptr;
-    }
-    DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    if (tItem.IsGroup()) {
-        AppFrame::SetControlText(Wide(Field(tItem.m_tGroupInfo.m_achName)), pm, N(nmAeAddrShowText),
-                                 row);
-    } else {
-        const TAddrEntryInfo& e = tItem.m_tEntryInfo;
-        AppFrame::SetControlText(Wide(Field(e.m_achName)), pm, N(nmAeAddrName), row);
-        AppFrame::SetControlText(Wide(Field(e.m_achE164)), pm, N(nmAeAddrE164), row);
-        AppFrame::SetControlText(Wide(Field(e.m_achIp)), pm, N(nmAeAddrIP), row);
-        AppFrame::SetControlText(Wide(ShownText(e)), pm, N(nmAeAddrShowText), row);
-    }
-    SetRowRecord(row, &tItem);
-    return row;
 }
 
 void CAddrEditLogic::UpdateLocalList() {
@@ -175,11 +133,8 @@ void CAddrEditLogic::BindLocalRow(DuiLib::CControlUI* pRow, int nEntry) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     const bool group = item.IsGroup();
     const TAddrEntryInfo& e = item.m_tEntryInfo;
-    const std::wstring shown = Wide(group ? Field(item.m_tGroupInfo.m_achName) : ShownText(e));
-    AppFrame::SetControlText(shown, pm, N(nmAeAddrShowText), pRow);
-    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achName)), pm, N(nmAeAddrName), pRow);
-    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achE164)), pm, N(nmAeAddrE164), pRow);
-    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achIp)), pm, N(nmAeAddrIP), pRow);
+    ShowAddrRowTexts(pm, pRow, item,
+                     {N(nmAeAddrShowText), N(nmAeAddrName), N(nmAeAddrE164), N(nmAeAddrIP)});
     SetRowRecord(pRow, &item);
     TLocalLook& look = m_mapLocalLook[pRow];
     if (look.bBound) {

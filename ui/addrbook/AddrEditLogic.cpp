@@ -74,7 +74,10 @@ CAddrEditLogic::CAddrEditLogic(IAddrEditServices& services)
     : m_services(services),
       m_pLocalRows(std::make_unique<DuiLib::CRowBinder>(
           [this] { return MakeLocalRow(); },
-          [this](DuiLib::CControlUI* row, int entry) { BindLocalRow(row, entry); })) {
+          [this](DuiLib::CControlUI* row, int entry) { BindLocalRow(row, entry); })),
+      m_pGlobalRows(std::make_unique<DuiLib::CRowBinder>(
+          [this] { return MakeGlobalRow(); },
+          [this](DuiLib::CControlUI* row, int entry) { BindGlobalRow(row, entry); })) {
     m_tCurGroup.Clear();
 }
 
@@ -170,11 +173,14 @@ bool CAddrEditLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
           &m_vecCheckedGlobal})
         rows->clear();
     m_localKeys.Forget();
+    m_globalKeys.Forget();
     m_vecGroupPath.clear();
     m_nSelLocal = -1;
     m_nHighlightLocal = -1;
     m_nInfoLocal = -1;
     m_nSelGlobal = -1;
+    m_nHighlightGlobal = -1;
+    m_nInfoGlobal = -1;
     m_nCurTab = 0;
     m_bSearching = 0;
     m_tCurGroup.Clear();

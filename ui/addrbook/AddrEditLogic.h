@@ -95,6 +95,7 @@ enum EmAddrEditName : uint8_t {
     nmAeBtnAddrSel,
     nmAeImgAddrLabel,
     nmAeImgTerType,
+    nmAeImgOnlineMark,
     nmAeBtnAddrCall,
     nmAeComboItemTpl,
     nmAeItemText,
@@ -174,6 +175,7 @@ inline constexpr TPageName kAddrEditNames[] = {
     {nmAeImgAddrLabel, EmPageNameKind::control, L"imgAddrLabel", L"Button", L"AddrListItem",
      L"AddrListItem"},
     {nmAeImgTerType, EmPageNameKind::control, L"imgTerType", L"Control", L"AddrListItem"},
+    {nmAeImgOnlineMark, EmPageNameKind::control, L"imgOnlineMark", L"Control", L"AddrListItem"},
     {nmAeBtnAddrCall, EmPageNameKind::control, L"BtnAddrCall", L"Button", L"AddrListItem",
      L"AddrListItem"},
     {nmAeComboItemTpl, EmPageNameKind::templ, L"ComboItem"},
@@ -261,10 +263,6 @@ inline constexpr size_t kAeMaxDelEntries = CZelAddrbook::kMaxDelEntries;  // 512
 using TAddrGroupMembers = TAddrGroupRec;
 // The record of the group holding the indexes (at most 192 are taken; the rest are dropped).
 TAddrGroupMembers MakeGroupMembers(uint32_t dwGroup, const std::vector<uint32_t>& vecEntries);
-
-// The search of both lists (GBK search text): a group row on its name; an entry row on its
-// name (else its number, else its address), then on its number and on its address.
-bool AddrRowMatches(const TAddrItem& row, const std::string& search);
 
 // Rows are the same row when both are groups with the same name and index, or both are
 // entries with the same name, entry index, group index and type.
@@ -360,7 +358,8 @@ public:
     std::vector<TAddrItem> m_vecCheckedLocal;
     std::vector<TAddrItem> m_vecShownLocal;
     std::vector<TAddrItem> m_vecLocalSearch;
-    CAddrSearchKeys m_localKeys;  // of the list the local search runs over
+    CAddrSearchKeys m_localKeys;   // of the list the local search runs over
+    CAddrSearchKeys m_globalKeys;  // of m_vecGlobalRows
     std::vector<TAddrItem> m_vecClipboard;
     std::vector<TAddrItem> m_vecGlobalRows;
     std::vector<TAddrItem> m_vecShownGlobal;
@@ -373,7 +372,10 @@ public:
     int32_t m_nSelLocal = -1;
     int32_t m_nHighlightLocal = -1;
     int32_t m_nInfoLocal = -1;
+    // The global list's chosen entry, and its highlighted and detailed entries as above.
     int32_t m_nSelGlobal = -1;
+    int32_t m_nHighlightGlobal = -1;
+    int32_t m_nInfoGlobal = -1;
     int32_t m_bSelIsGroup = 0;
     TAddrItem m_tSelItem;
     TAddrItem m_tEditItem;
@@ -407,8 +409,6 @@ private:
     void DoCase(EmAddrEditName caseName, DuiLib::CControlUI* pRow = nullptr);
     void SetText(EmAddrEditName control, const std::wstring& text);
     std::wstring GetText(EmAddrEditName control);
-    // Creates one row control of a list for the record, texts set; null when none can be made.
-    DuiLib::CControlUI* AddRow(DuiLib::CTouchListUI* pList, TAddrItem& tItem);
     // The local list's rows: made for the entries in view only, each bound to its entry of
     // m_vecShownLocal with its texts, cases, highlight and check.
     DuiLib::CControlUI* MakeLocalRow();
@@ -422,9 +422,14 @@ private:
     bool OnGlobalItemClick(DuiLib::CControlUI* pRow);
     bool OnGlobalLabel(DuiLib::CControlUI* pRow);
     bool OnGlobalCheck(DuiLib::CControlUI* pRow, bool bChecked);
+    // The global list's rows, bound as the local list's: texts, kind, highlight, details, check.
+    DuiLib::CControlUI* MakeGlobalRow();
+    void BindGlobalRow(DuiLib::CControlUI* pRow, int nEntry);
+    void RebindGlobalRow(int nEntry);
 
     IAddrEditServices& m_services;
     std::unique_ptr<DuiLib::IRowBinder> m_pLocalRows;
+    std::unique_ptr<DuiLib::IRowBinder> m_pGlobalRows;
     // What a local row shows besides its entry's texts and kind, so that a row bound to another
     // entry changes only what differs.
     struct TLocalLook {
@@ -435,4 +440,5 @@ private:
     };
     std::unordered_map<const DuiLib::CControlUI*, TLocalLook> m_mapLocalLook;
     std::wstring m_strLabelImage;  // the details button's image in the row template
+    std::wstring m_strMarkImage;   // the online mark's image in the row template
 };

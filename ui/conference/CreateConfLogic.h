@@ -24,10 +24,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/HZPYSearch.h"
 #include "app/PageNames.h"
 #include "serverclient/urltemprecords.h"
 #include "session/uirecords.h"
@@ -73,6 +75,8 @@ enum EmCreateConfName : uint8_t {
     nmCcBtnAddrSel,
     nmCcBtnAddrCall,
     nmCcImgAddrLabel,
+    nmCcImgOnlineMark,
+    nmCcImgTerType,
     nmCcEdtSearch,
     nmCcCheckSelectRoom,
     nmCcBtnSelAll,
@@ -132,6 +136,8 @@ inline constexpr TPageName kCreateConfNames[] = {
     {nmCcBtnAddrSel, EmPageNameKind::control, L"BtnAddrSel", L"CheckBox", L"AddrListItem"},
     {nmCcBtnAddrCall, EmPageNameKind::control, L"BtnAddrCall", L"Button", L"AddrListItem"},
     {nmCcImgAddrLabel, EmPageNameKind::control, L"imgAddrLabel", L"Button", L"AddrListItem"},
+    {nmCcImgOnlineMark, EmPageNameKind::control, L"imgOnlineMark", L"Control", L"AddrListItem"},
+    {nmCcImgTerType, EmPageNameKind::control, L"imgTerType", L"Control", L"AddrListItem"},
     {nmCcEdtSearch, EmPageNameKind::control, L"EdtSearch", L"Edit"},
     {nmCcCheckSelectRoom, EmPageNameKind::control, L"CheckSelectRoom", L"Option"},
     {nmCcBtnSelAll, EmPageNameKind::control, L"BtnCreatConfSelAll", L"Button"},
@@ -200,12 +206,18 @@ bool IsSameAddrEntry(const TAddrItem& tA, const TAddrItem& tB);
 // else the IP text (type 7); a non-zero account type of the entry wins; protocol 1.
 TUrlInviteMember InviteMemberOf(const TAddrItem& item);
 
+namespace DuiLib {
+class CTouchListUI;
+class IRowBinder;
+}  // namespace DuiLib
+
 class CCreateConfLogic : public AppFrame::CNotifyUIImpl,
                          public AutoUIFactory::Singleton<CCreateConfLogic> {
     APPFRAME_DECLARE_MSG_MAP()
 public:
     // The services are not owned and outlive the logic.
     explicit CCreateConfLogic(ICreateConfServices& services);
+    ~CCreateConfLogic();
 
     // ---- operations of the main frame and the main menu ----
     // Prepares a new conference: default name, default template, 4 hours, the room alone.
@@ -221,6 +233,9 @@ public:
     void ShowTempSettings();
 
     // ---- member view ----
+    // Rebuilds "AddrList" from the book, the search or the chosen rooms (entries only): rows
+    // are made for the rooms in view only and bound to their rooms as the list scrolls; the
+    // open details end.
     void UpdateAddrList();
 
     // ---- handlers ----
@@ -281,10 +296,14 @@ private:
     // The name of "EditName" when it may be used; false after its refusal (shown).
     bool ReadConfName(std::wstring& name);
     void StartTimer();
-    // Checks the row against the directory: "caseListOffline" when unknown there.
-    void MarkOffline(DuiLib::CControlUI* pRow, const TAddrItem& item,
-                     const std::vector<TUrlTerminal>& directory);
-    DuiLib::CControlUI* AddrRow(int index);
+    // The member view's rows: made from the template, each bound to its shown room with its
+    // texts, kind, mark of a room the server does not know, details and check box.
+    DuiLib::CTouchListUI* AddrList() const;  // "AddrList", null when missing
+    DuiLib::CControlUI* MakeAddrRow();
+    void BindAddrRow(DuiLib::CControlUI* pRow, int nEntry);
+    void RebindAddrRow(int nEntry);
+    // The chosen rooms changed: the search over them prepares its keys again.
+    void SelMembersChanged() { m_pSearchKeysOf = nullptr; }
 
     ICreateConfServices& m_services;
     int m_nTempType = 0;
@@ -300,6 +319,18 @@ private:
     int32_t m_bShowSelOnly = 0;
     int32_t m_bSearching = 0;
     int m_nInfoItemIndex = -1;
+    // Per shown room: 1 when the directory knows it, 1 when its box is checked.
+    std::vector<uint8_t> m_vecShowKnown;
+    std::vector<uint8_t> m_vecShowChosen;
+    std::unique_ptr<DuiLib::IRowBinder> m_pAddrRows;
+    // The row template's look that the cases change: the online mark's and the terminal
+    // type's images and the shown text's colour.
+    std::wstring m_strMarkImage;
+    std::wstring m_strTypeImage;
+    uint32_t m_dwShowTextColor = 0;
+    // The search keys (name, E164, IP of each room) of the list the search last ran over.
+    std::vector<CPinyinName> m_vecSearchKeys;
+    const std::vector<TAddrItem>* m_pSearchKeysOf = nullptr;
     TAddrItem m_tLocalDovItem;
     // The personal template's own duration stands while the operator has not touched the
     // duration controls: the form cannot show every duration.

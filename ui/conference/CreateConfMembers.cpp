@@ -6,6 +6,8 @@
 // edit and the chosen-only box notify like taps, and are let pass while m_bQuiet is set.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -14,11 +16,12 @@
 #include "app/GbkField.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
-#include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
+#include "duilib/LabelUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
 #include "serverclient/urlctrlif.h"
 #include "ui/conference/CreateConfLogic.h"
 #include "ui/conference/CreateConfServices.h"
@@ -68,6 +71,31 @@ private:
     std::unordered_set<std::string> m_keys;
 };
 
+// The chosen rooms as the view tells a room chosen (see IsSameAddrEntry): one of them has its
+// non-empty name, E164 or IP text.
+class CChosen {
+public:
+    explicit CChosen(const std::vector<TAddrItem>& chosen) {
+        for (const TAddrItem& item : chosen) {
+            if (item.IsGroup()) continue;
+            const TAddrEntryInfo& e = item.m_tEntryInfo;
+            for (auto [set, text] :
+                 {std::pair{&m_names, Field(e.m_achName)}, std::pair{&m_e164s, Field(e.m_achE164)},
+                  std::pair{&m_ips, Field(e.m_achIp)}})
+                if (!text.empty()) set->insert(text);
+        }
+    }
+    bool Holds(const TAddrEntryInfo& e) const {
+        return m_names.count(Field(e.m_achName)) != 0 || m_e164s.count(Field(e.m_achE164)) != 0 ||
+               m_ips.count(Field(e.m_achIp)) != 0;
+    }
+
+private:
+    std::unordered_set<std::string_view> m_names;
+    std::unordered_set<std::string_view> m_e164s;
+    std::unordered_set<std::string_view> m_ips;
+};
+
 DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
     return c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
 }
@@ -110,11 +138,12 @@ TUrlInviteMember InviteMemberOf(const TAddrItem& item) {
     return m;
 }
 
-DuiLib::CControlUI* CCreateConfLogic::AddrRow(int index) {
-    auto* list = m_pAddrList != nullptr
-                     ? static_cast<DuiLib::CContainerUI*>(m_pAddrList->GetInterface(L"Container"))
-                     : nullptr;
-    return list != nullptr && index >= 0 ? list->GetItemAt(index) : nullptr;
+CCreateConfLogic::~CCreateConfLogic() = default;
+
+DuiLib::CTouchListUI* CCreateConfLogic::AddrList() const {
+    return m_pAddrList != nullptr
+               ? static_cast<DuiLib::CTouchListUI*>(m_pAddrList->GetInterface(L"TouchList"))
+               : nullptr;
 }
 
 void CCreateConfLogic::ShowSelCount() {
@@ -130,63 +159,117 @@ void CCreateConfLogic::ShowSelCount() {
 }
 
 void CCreateConfLogic::UpdateAddrList() {
-    if (m_pAddrList == nullptr) return;
-    auto* list = static_cast<DuiLib::CContainerUI*>(m_pAddrList->GetInterface(L"Container"));
+    DuiLib::CTouchListUI* list = AddrList();
     if (list == nullptr) return;
     ++m_nAddrListBuilds;
     DuiLib::CPaintManagerUI* pm = Pm();
     const bool searching = !AppFrame::GetControlText(pm, CreateConfName(nmCcEdtSearch)).empty();
-    m_vecShowAddr = searching ? m_vecSearchAddr : m_bShowSelOnly ? m_vecSelMember : m_vecLocalAddr;
+    const std::vector<TAddrItem>& source = searching        ? m_vecSearchAddr
+                                           : m_bShowSelOnly ? m_vecSelMember
+                                                            : m_vecLocalAddr;
+    // The view lists rooms only.
+    m_vecShowAddr.clear();
+    m_vecShowAddr.reserve(source.size());
+    std::copy_if(source.begin(), source.end(), std::back_inserter(m_vecShowAddr),
+                 [](const TAddrItem& item) { return !item.IsGroup(); });
     std::stable_sort(m_vecShowAddr.begin(), m_vecShowAddr.end(), CompareAddrItem);
 
-    list->RemoveAll();
     std::vector<TUrlTerminal> terminals;
     m_services.GetTerminalList(terminals);
     const CDirectory directory(terminals);
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    for (TAddrItem& item : m_vecShowAddr) {
-        if (item.IsGroup()) continue;
-        DuiLib::CControlUI* row =
-            factory != nullptr ? factory->CreateControl(CreateConfName(nmCcAddrListItem)) : nullptr;
-        if (row == nullptr) break;
-        AppFrame::SetControlVisible(false, pm, CreateConfName(nmCcBtnAddrCall), row);
-        const TAddrEntryInfo& e = item.m_tEntryInfo;
-        const std::wstring name = GbkFieldText(e.m_achName);
-        const std::wstring e164 = GbkFieldText(e.m_achE164);
-        const std::wstring ip = GbkFieldText(e.m_achIp);
-        AppFrame::SetControlText(name, pm, CreateConfName(nmCcAddrName), row);
-        AppFrame::SetControlText(e164, pm, CreateConfName(nmCcAddrE164), row);
-        AppFrame::SetControlText(ip, pm, CreateConfName(nmCcAddrIP), row);
-        // The row shows the name, else the number, else the address.
-        AppFrame::SetControlText(!name.empty()   ? name
-                                 : !e164.empty() ? e164
-                                                 : ip,
-                                 pm, CreateConfName(nmCcAddrShowText), row);
-        if (!directory.Knows(e)) DoCase(nmCcCaseListOffline, row);
-        if (e.m_dwEndpointType == kSipEndpoint) DoCase(nmCcCaseSipItem, row);
-        if (e.m_byTerType == 1)
-            DoCase(nmCcCaseMonitorItem, row);
-        else if (e.m_byTerType == 2)
-            DoCase(nmCcCaseOrdinaryItem, row);
-        const bool chosen =
-            std::any_of(m_vecSelMember.begin(), m_vecSelMember.end(),
-                        [&item](const TAddrItem& sel) { return IsSameAddrEntry(item, sel); });
-        if (chosen) {
-            // Checked before the row joins the list: no notification.
-            DuiLib::COptionUI* box =
-                AsOption(AppFrame::FindControl(pm, CreateConfName(nmCcBtnAddrSel), row));
-            if (box != nullptr) {
-                box->SelectedNoMsg(true);
-                if (IsSameAddrEntry(item, m_tLocalDovItem)) box->SetEnabled(false);
-            }
-        }
-        row->SetUserDataPtr(&item);
-        if (!list->Add(row)) {
-            delete row;
-            break;
-        }
+    const CChosen chosen(m_vecSelMember);
+    m_vecShowKnown.resize(m_vecShowAddr.size());
+    m_vecShowChosen.resize(m_vecShowAddr.size());
+    for (size_t i = 0; i < m_vecShowAddr.size(); ++i) {
+        m_vecShowKnown[i] = directory.Knows(m_vecShowAddr[i].m_tEntryInfo) ? 1 : 0;
+        m_vecShowChosen[i] = chosen.Holds(m_vecShowAddr[i].m_tEntryInfo) ? 1 : 0;
     }
+    m_nInfoItemIndex = -1;
+    if (m_pAddrRows == nullptr)
+        m_pAddrRows = std::make_unique<DuiLib::CRowBinder>(
+            [this] { return MakeAddrRow(); },
+            [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); });
+    list->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowAddr.size()));
     ShowSelCount();
+}
+
+DuiLib::CControlUI* CCreateConfLogic::MakeAddrRow() {
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    DuiLib::CControlUI* row =
+        factory != nullptr ? factory->CreateControl(CreateConfName(nmCcAddrListItem)) : nullptr;
+    if (row == nullptr) return nullptr;
+    DuiLib::CPaintManagerUI* pm = Pm();
+    AppFrame::SetControlVisible(false, pm, CreateConfName(nmCcBtnAddrCall), row);
+    if (m_strMarkImage.empty()) {
+        if (DuiLib::CControlUI* mark =
+                AppFrame::FindControl(pm, CreateConfName(nmCcImgOnlineMark), row))
+            m_strMarkImage = mark->GetBkImage();
+        if (DuiLib::CControlUI* type =
+                AppFrame::FindControl(pm, CreateConfName(nmCcImgTerType), row))
+            m_strTypeImage = type->GetBkImage();
+        if (auto* text = static_cast<DuiLib::CLabelUI*>(
+                AppFrame::FindControl(pm, CreateConfName(nmCcAddrShowText), row)))
+            m_dwShowTextColor = text->GetTextColor();
+    }
+    return row;
+}
+
+// A row shows one room after another: everything a room sets on it is set for every room,
+// from the template's look.
+void CCreateConfLogic::BindAddrRow(DuiLib::CControlUI* pRow, int nEntry) {
+    if (nEntry < 0 || static_cast<size_t>(nEntry) >= m_vecShowAddr.size()) return;
+    const size_t i = static_cast<size_t>(nEntry);
+    TAddrItem& item = m_vecShowAddr[i];
+    DuiLib::CPaintManagerUI* pm = Pm();
+    const TAddrEntryInfo& e = item.m_tEntryInfo;
+    const std::wstring name = GbkFieldText(e.m_achName);
+    const std::wstring e164 = GbkFieldText(e.m_achE164);
+    const std::wstring ip = GbkFieldText(e.m_achIp);
+    AppFrame::SetControlText(name, pm, CreateConfName(nmCcAddrName), pRow);
+    AppFrame::SetControlText(e164, pm, CreateConfName(nmCcAddrE164), pRow);
+    AppFrame::SetControlText(ip, pm, CreateConfName(nmCcAddrIP), pRow);
+    // The row shows the name, else the number, else the address.
+    AppFrame::SetControlText(!name.empty()   ? name
+                             : !e164.empty() ? e164
+                                             : ip,
+                             pm, CreateConfName(nmCcAddrShowText), pRow);
+    pRow->SetUserDataPtr(&item);
+
+    // What the cases below may leave set from another room: the template's look.
+    if (DuiLib::CControlUI* mark =
+            AppFrame::FindControl(pm, CreateConfName(nmCcImgOnlineMark), pRow)) {
+        mark->SetVisible(true);
+        mark->SetBkImage(m_strMarkImage);
+    }
+    if (auto* text = static_cast<DuiLib::CLabelUI*>(
+            AppFrame::FindControl(pm, CreateConfName(nmCcAddrShowText), pRow)))
+        text->SetTextColor(m_dwShowTextColor);
+    if (DuiLib::CControlUI* type =
+            AppFrame::FindControl(pm, CreateConfName(nmCcImgTerType), pRow)) {
+        type->SetVisible(false);
+        type->SetBkImage(m_strTypeImage);
+    }
+
+    if (m_vecShowKnown[i] == 0) DoCase(nmCcCaseListOffline, pRow);
+    if (e.m_dwEndpointType == kSipEndpoint) DoCase(nmCcCaseSipItem, pRow);
+    if (e.m_byTerType == 1)
+        DoCase(nmCcCaseMonitorItem, pRow);
+    else if (e.m_byTerType == 2)
+        DoCase(nmCcCaseOrdinaryItem, pRow);
+    DoCase(nEntry == m_nInfoItemIndex ? nmCcCaseItemShowInfo : nmCcCaseItemShowLabel, pRow);
+    // Checked silently: the page mirrors its own choice. The room itself stays chosen.
+    if (DuiLib::COptionUI* box =
+            AsOption(AppFrame::FindControl(pm, CreateConfName(nmCcBtnAddrSel), pRow))) {
+        const bool chosen = m_vecShowChosen[i] != 0;
+        box->SelectedNoMsg(chosen);
+        box->SetEnabled(!(chosen && IsSameAddrEntry(item, m_tLocalDovItem)));
+    }
+}
+
+void CCreateConfLogic::RebindAddrRow(int nEntry) {
+    DuiLib::CTouchListUI* list = AddrList();
+    if (list == nullptr || nEntry < 0) return;
+    if (DuiLib::CControlUI* row = list->GetRowOfEntry(nEntry)) BindAddrRow(row, nEntry);
 }
 
 bool CCreateConfLogic::OnBtnAddMember(DuiLib::TNotifyUI& /*msg*/) {
@@ -194,6 +277,7 @@ bool CCreateConfLogic::OnBtnAddMember(DuiLib::TNotifyUI& /*msg*/) {
     ResetTempSel();
     DoCase(nmCcCasePageAddMember);
     m_vecSelMember = m_vecMember;
+    SelMembersChanged();
     const bool quiet = std::exchange(m_bQuiet, true);
     AppFrame::SetControlText(L"", pm, CreateConfName(nmCcEdtSearch));
     m_bSearching = 0;
@@ -216,22 +300,26 @@ bool CCreateConfLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     }
     m_bSearching = 1;
     m_vecSearchAddr.clear();
-    const std::string search = win32::WideToGbk(text);
+    // The search text is prepared once; the rooms' name, E164 and IP keys when the list
+    // searched changed. A room matches on any of its non-empty texts.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
     const std::vector<TAddrItem>& source = m_bShowSelOnly ? m_vecSelMember : m_vecLocalAddr;
-    for (const TAddrItem& item : source) {
-        if (item.IsGroup()) continue;
-        const TAddrEntryInfo& e = item.m_tEntryInfo;
-        const std::string_view name = Field(e.m_achName);
-        const std::string_view e164 = Field(e.m_achE164);
-        const std::string_view ip = Field(e.m_achIp);
-        const std::string_view first = !name.empty() ? name : !e164.empty() ? e164 : ip;
-        bool match = IsMatch(search, first);
-        if (!match && (!name.empty() || !e164.empty())) {
-            // The name (or the number) failed: the number and the address are tried too.
-            match =
-                (!e164.empty() && IsMatch(search, e164)) || (!ip.empty() && IsMatch(search, ip));
+    if (m_pSearchKeysOf != &source || m_vecSearchKeys.size() != 3 * source.size()) {
+        m_pSearchKeysOf = &source;
+        m_vecSearchKeys.clear();
+        m_vecSearchKeys.reserve(3 * source.size());
+        for (const TAddrItem& item : source) {
+            const TAddrEntryInfo& e = item.m_tEntryInfo;
+            m_vecSearchKeys.emplace_back(Field(e.m_achName));
+            m_vecSearchKeys.emplace_back(Field(e.m_achE164));
+            m_vecSearchKeys.emplace_back(Field(e.m_achIp));
         }
-        if (match) m_vecSearchAddr.push_back(item);
+    }
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (source[i].IsGroup()) continue;
+        const CPinyinName* keys = &m_vecSearchKeys[3 * i];
+        if (keys[0].Match(search) || keys[1].Match(search) || keys[2].Match(search))
+            m_vecSearchAddr.push_back(source[i]);
     }
     UpdateAddrList();
     return true;
@@ -250,37 +338,44 @@ bool CCreateConfLogic::OnCheckSelectRoom(DuiLib::TNotifyUI& msg) {
 }
 
 bool CCreateConfLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
-    if (m_pAddrList == nullptr) return false;
+    DuiLib::CTouchListUI* list = AddrList();
+    if (list == nullptr) return false;
     DuiLib::CControlUI* row = RowOf(msg.pSender);
-    const auto* item =
-        row != nullptr ? static_cast<const TAddrItem*>(row->GetUserDataPtr()) : nullptr;
+    const int index = row != nullptr ? list->GetEntryOfRow(row) : -1;
     DuiLib::COptionUI* box = AsOption(msg.pSender);
-    if (item == nullptr || box == nullptr) return true;
+    if (index < 0 || static_cast<size_t>(index) >= m_vecShowAddr.size() || box == nullptr)
+        return true;
+    const TAddrItem& item = m_vecShowAddr[static_cast<size_t>(index)];
     if (box->IsSelected()) {
-        m_vecSelMember.push_back(*item);
+        m_vecSelMember.push_back(item);
     } else {
         auto it =
             std::find_if(m_vecSelMember.begin(), m_vecSelMember.end(),
-                         [item](const TAddrItem& sel) { return IsSameAddrEntry(sel, *item); });
+                         [&item](const TAddrItem& sel) { return IsSameAddrEntry(sel, item); });
         if (it != m_vecSelMember.end()) m_vecSelMember.erase(it);
     }
+    m_vecShowChosen[static_cast<size_t>(index)] = box->IsSelected() ? 1 : 0;
+    SelMembersChanged();
     ShowSelCount();
     return true;
 }
 
 bool CCreateConfLogic::OnBtnCreatConfSelAll(DuiLib::TNotifyUI& /*msg*/) {
-    DuiLib::CPaintManagerUI* pm = Pm();
-    for (int i = 0; DuiLib::CControlUI* row = AddrRow(i); ++i) {
-        // Each box that changes tells OnCheckAddrItem, as a tap would.
-        if (DuiLib::COptionUI* box =
-                AsOption(AppFrame::FindControl(pm, CreateConfName(nmCcBtnAddrSel), row)))
-            box->Selected(true);
+    // Each shown room not checked yet is chosen, as a tap on its box would.
+    for (size_t i = 0; i < m_vecShowAddr.size(); ++i) {
+        if (m_vecShowChosen[i] != 0) continue;
+        m_vecShowChosen[i] = 1;
+        m_vecSelMember.push_back(m_vecShowAddr[i]);
+        RebindAddrRow(static_cast<int>(i));
     }
+    SelMembersChanged();
+    ShowSelCount();
     return true;
 }
 
 bool CCreateConfLogic::OnBtnCancelAdd(DuiLib::TNotifyUI& /*msg*/) {
     m_vecSelMember.clear();
+    SelMembersChanged();
     DoCase(nmCcCasePageNormal);
     SetMemberCount();
     return true;
@@ -293,6 +388,7 @@ bool CCreateConfLogic::OnBtnOKAdd(DuiLib::TNotifyUI& /*msg*/) {
     }
     m_vecMember = std::move(m_vecSelMember);
     m_vecSelMember.clear();
+    SelMembersChanged();
     DoCase(nmCcCasePageNormal);
     SetMemberCount();
     const size_t count = std::min<size_t>(m_vecMember.size(), URL_TEMP_MAX_MEMBERS);
@@ -302,56 +398,32 @@ bool CCreateConfLogic::OnBtnOKAdd(DuiLib::TNotifyUI& /*msg*/) {
     return true;
 }
 
-void CCreateConfLogic::MarkOffline(DuiLib::CControlUI* pRow, const TAddrItem& item,
-                                   const std::vector<TUrlTerminal>& directory) {
-    if (!CDirectory(directory).Knows(item.m_tEntryInfo)) DoCase(nmCcCaseListOffline, pRow);
-}
-
 bool CCreateConfLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
+    DuiLib::CTouchListUI* list = AddrList();
     DuiLib::CControlUI* row = RowOf(msg.pSender);
-    const auto* item =
-        row != nullptr ? static_cast<const TAddrItem*>(row->GetUserDataPtr()) : nullptr;
-    auto* list = m_pAddrList != nullptr
-                     ? static_cast<DuiLib::CContainerUI*>(m_pAddrList->GetInterface(L"Container"))
-                     : nullptr;
-    if (item == nullptr || item->IsGroup() || list == nullptr) return true;
-    const int r = list->GetItemIndex(row);
+    if (list == nullptr || row == nullptr) return true;
+    const int r = list->GetEntryOfRow(row);
     if (r < 0) return true;
-    DoCase(nmCcCaseItemShowInfo, row);
-    if (m_nInfoItemIndex != -1 && m_nInfoItemIndex != r) {
-        if (DuiLib::CControlUI* previous = AddrRow(m_nInfoItemIndex)) {
-            DoCase(nmCcCaseItemShowLabel, previous);
-            if (const auto* p = static_cast<const TAddrItem*>(previous->GetUserDataPtr())) {
-                std::vector<TUrlTerminal> terminals;
-                m_services.GetTerminalList(terminals);
-                MarkOffline(previous, *p, terminals);
-            }
-        }
-    }
-    m_nInfoItemIndex = r;
+    const int previous = std::exchange(m_nInfoItemIndex, r);
+    if (previous != r) RebindAddrRow(previous);
+    BindAddrRow(row, r);
     return true;
 }
 
 bool CCreateConfLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
-    auto* list = m_pAddrList != nullptr
-                     ? static_cast<DuiLib::CContainerUI*>(m_pAddrList->GetInterface(L"Container"))
-                     : nullptr;
+    DuiLib::CTouchListUI* list = AddrList();
     if (list == nullptr || msg.pSender == nullptr) return true;
-    const int r = list->GetItemIndex(msg.pSender);
+    const int r = list->GetEntryOfRow(msg.pSender);
     if (r < 0 || r != m_nInfoItemIndex) return true;
     m_nInfoItemIndex = -1;
-    DoCase(nmCcCaseItemShowLabel, msg.pSender);
-    if (const auto* p = static_cast<const TAddrItem*>(msg.pSender->GetUserDataPtr())) {
-        std::vector<TUrlTerminal> terminals;
-        m_services.GetTerminalList(terminals);
-        MarkOffline(msg.pSender, *p, terminals);
-    }
+    BindAddrRow(msg.pSender, r);
     return true;
 }
 
 bool CCreateConfLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                            bool& /*bHandled*/) {
     m_vecLocalAddr = m_services.GetLocalAddrList();
+    m_pSearchKeysOf = nullptr;
     if (m_bSearching != 0) {
         DuiLib::TNotifyUI again;
         OnSearchEditChange(again);

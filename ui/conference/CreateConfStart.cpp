@@ -14,6 +14,7 @@
 #include "duilib/EditUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/uimsgid.h"
 #include "ui/conference/ConfStartNotice.h"
 #include "ui/conference/CreateConfLogic.h"

@@ -18,6 +18,7 @@
 #include "tests/common/notify.h"
 #include "tests/ui/addrbook/addrbook_fakes.h"
 #include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "win32/codepage.h"
 
@@ -69,7 +70,7 @@ public:
     DuiLib::CTouchListUI* List() {
         return static_cast<DuiLib::CTouchListUI*>(bench.Find(kPage, kAddrList));
     }
-    DuiLib::CControlUI* Row(int i) { return List()->GetItemAt(i); }
+    DuiLib::CControlUI* Row(int i) { return pagebench::RowOfEntry(List(), i); }
     DuiLib::CControlUI* InRow(int i, std::wstring_view name) {
         return Pm()->FindSubControlByName(Row(i), name);
     }
@@ -94,9 +95,17 @@ public:
         if (InRow(i, L"LayoutAddrInfo")->IsVisible()) look += L" info";
         return look;
     }
+    // The shown entry with that text (its name, else its number, else its address), or -1.
+    int Find(const std::wstring& text) {
+        const std::vector<TAddrItem>& shown = Page().m_vecShowItem;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (win32::GbkToWide(shown[i].m_tEntryInfo.m_achName) == text)
+                return static_cast<int>(i);
+        return -1;
+    }
     std::vector<std::wstring> Looks() {
         std::vector<std::wstring> looks;
-        for (int i = 0; i < List()->GetCount(); ++i) looks.push_back(Look(i));
+        for (int i = 0; i < List()->GetEntryCount(); ++i) looks.push_back(Look(i));
         return looks;
     }
     // A press on a row, a tap on a row's control (it may redraw the rows, its own with them).

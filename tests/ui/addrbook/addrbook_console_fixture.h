@@ -22,6 +22,7 @@
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace addrtest {
 
@@ -52,7 +53,7 @@ protected:
         ASSERT_TRUE(drvtest::PumpUntil([this] { return Page() != nullptr && List() != nullptr; },
                                        zel_test::kDeadlineMs));
         ASSERT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), kWndAddrBookDlg);
-        ASSERT_EQ(List()->GetCount(), rows);
+        ASSERT_EQ(List()->GetEntryCount(), rows);
     }
 
     CAddrBookLogic* Page() { return CAddrBookLogic::GetInstance(); }
@@ -60,8 +61,9 @@ protected:
     DuiLib::CTouchListUI* List() { return Page() != nullptr ? Page()->m_pAddrList : nullptr; }
     // The row showing the text (-1 when none does).
     int RowOf(const std::wstring& text) {
-        for (int i = 0; i < List()->GetCount(); ++i)
-            if (Pm()->FindSubControlByName(List()->GetItemAt(i), kAddrShowText)->GetText() == text)
+        for (int i = 0; i < List()->GetEntryCount(); ++i)
+            if (Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), i), kAddrShowText)
+                    ->GetText() == text)
                 return i;
         return -1;
     }

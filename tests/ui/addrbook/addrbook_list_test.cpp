@@ -203,7 +203,7 @@ TEST_F(AddrListTest, SearchByNameInitialsE164AndIp) {
         EXPECT_EQ(b.Page().m_bSearch, 1);
     }
     b.Type(L"");
-    EXPECT_EQ(b.List()->GetCount(), 6);
+    EXPECT_EQ(b.List()->GetEntryCount(), 6);
     EXPECT_EQ(b.Page().m_bSearch, 0);
 }
 
@@ -260,8 +260,70 @@ TEST_F(AddrListTest, DetailsOfAnEntryAndEnteringAGroup) {
 
     b.bench.Click(kPage, kBtnAddrMainPath);
     EXPECT_EQ(b.Page().m_tCurGroup.m_nGroupIdx, -1);
-    EXPECT_EQ(b.List()->GetCount(), 6);
+    EXPECT_EQ(b.List()->GetEntryCount(), 6);
     EXPECT_FALSE(b.Visible(L"LayoutGroupPath1"));
+}
+
+TEST_F(AddrListTest, ARedrawEndsTheHighlightSoThatTheNextPressHighlights) {
+    b.LoadBook();
+    b.PressRow(3);
+    EXPECT_EQ(b.Look(3), L"Alice offline sel");
+    b.Type(L"a");
+    b.Type(L"");
+    EXPECT_EQ(b.Look(3), L"Alice offline");
+    EXPECT_EQ(b.Page().m_nCurIndex, -1);
+    b.PressRow(3);
+    EXPECT_EQ(b.Look(3), L"Alice offline sel");
+}
+
+TEST_F(AddrListTest, ALargeBookHasRowsForTheViewOnlyAndEachEntryKeepsItsLookWhenScrolled) {
+    // 300 more rooms: every tenth a monitoring terminal, the even ones in the directory.
+    std::vector<TUrlTerminal> directory;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "R" + std::to_string(1000 + i);
+        const std::string e164 = std::to_string(50000 + i);
+        b.AddEntry(win32::GbkToWide(name), e164.c_str(), "", i % 10 == 0 ? 1 : 0);
+        if (i % 2 == 0) directory.push_back(Terminal(name.c_str(), e164.c_str(), ""));
+    }
+    b.SetDirectory(directory);
+    b.LoadBook();
+    DuiLib::CTouchListUI* list = b.List();
+    EXPECT_EQ(list->GetEntryCount(), 306);
+    EXPECT_LT(list->GetCount(), 30) << "rows are made for the view only";
+    // Rows shown for one room after another show each room's own look.
+    const std::vector<std::wstring> looks = b.Looks();
+    ASSERT_EQ(looks.size(), 306u);
+    int rooms = 0;
+    for (const std::wstring& look : looks) {
+        if (look.empty() || look[0] != L'R') continue;
+        const int i = std::stoi(look.substr(1, 4)) - 1000;
+        std::wstring expected = look.substr(0, 5);
+        if (i % 2 != 0) expected += L" offline";
+        if (i % 10 == 0) expected += L" monitor";
+        EXPECT_EQ(look, expected);
+        ++rooms;
+    }
+    EXPECT_EQ(rooms, 300);
+
+    // The highlight, the details and a tick stay with their entries, not with the rows.
+    const int alice = b.Find(L"Alice"), far = b.Find(L"R1250"), next = b.Find(L"R1251");
+    ASSERT_GE(alice, 0);
+    ASSERT_GT(far, 30);
+    b.PressRow(alice);
+    EXPECT_EQ(b.Look(far), L"R1250 monitor");
+    EXPECT_EQ(b.Look(alice), L"Alice offline sel");
+    b.TapInRow(far, kImgAddrLabel);
+    EXPECT_EQ(b.Look(far), L"R1250 monitor info");
+    EXPECT_EQ(b.InRow(far, kAddrE164)->GetText(), L"50250");
+    EXPECT_EQ(b.Look(alice), L"Alice offline");
+    EXPECT_EQ(b.Look(next), L"R1251 offline");
+    b.PressRow(far);  // the details end
+    b.Tick(next, true);
+    EXPECT_EQ(b.Look(alice), L"Alice offline");
+    EXPECT_EQ(b.Look(next), L"R1251 offline ticked");
+    EXPECT_EQ(b.Row(next)->GetBkImage(), kAddrSelImage);
+    EXPECT_EQ(b.Look(far), L"R1250 monitor");
+    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
 }
 
 TEST_F(AddrListTest, GroupPathIsSizedToTheNameInTheButtonsFont) {

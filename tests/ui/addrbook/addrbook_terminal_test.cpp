@@ -27,6 +27,7 @@
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
 #include "win32/pump.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ class AddrBookTerminalTest : public addrtest::AddrBookConsoleTest {
 protected:
     void CallRow(int i) {
         ASSERT_GE(i, 0);
-        zel_test::Notify(*Pm(), Pm()->FindSubControlByName(List()->GetItemAt(i), kBtnAddrCall),
+        zel_test::Notify(*Pm(),
+                         Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), i), kBtnAddrCall),
                          L"click");
     }
     std::wstring Tip() { return AppFrame::GetControlText(Pm(), kLabelTip); }
@@ -162,7 +164,8 @@ TEST_F(AddrBookTerminalTest, RowsTheDirectoryListsAreOnline) {
     auto online = [this](const std::wstring& text) {
         const int i = RowOf(text);
         return i >= 0 &&
-               Pm()->FindSubControlByName(List()->GetItemAt(i), L"imgOnlineMark")->IsVisible();
+               Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), i), L"imgOnlineMark")
+                   ->IsVisible();
     };
     EXPECT_FALSE(online(Room0()));
     // The server client's ids reach the pages through the bus, as start-up wires them.

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "protocol/uimsgid.h"
 #include "tests/common/notify.h"
 #include "tests/ui/addrbook/addrbook_bench.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace {
 
@@ -45,11 +47,11 @@ protected:
     std::vector<std::wstring> Rows(std::wstring_view list) {
         std::vector<std::wstring> rows;
         DuiLib::CTouchListUI* l = ListOf(list);
-        for (int i = 0; i < l->GetCount(); ++i) {
+        for (int i = 0; i < l->GetEntryCount(); ++i) {
             std::wstring row =
-                b.Pm()->FindSubControlByName(l->GetItemAt(i), kLbAddrName)->GetText();
+                b.Pm()->FindSubControlByName(pagebench::RowOfEntry(l, i), kLbAddrName)->GetText();
             auto* tick = static_cast<DuiLib::COptionUI*>(
-                b.Pm()->FindSubControlByName(l->GetItemAt(i), kBtnAddrSel));
+                b.Pm()->FindSubControlByName(pagebench::RowOfEntry(l, i), kBtnAddrSel));
             if (tick->IsSelected()) row += L" ticked";
             rows.push_back(row);
         }
@@ -58,7 +60,7 @@ protected:
     // A tap on a row's tick: the click comes before the option turns.
     void TapTick(std::wstring_view list, int i) {
         auto* tick = static_cast<DuiLib::COptionUI*>(
-            b.Pm()->FindSubControlByName(ListOf(list)->GetItemAt(i), kBtnAddrSel));
+            b.Pm()->FindSubControlByName(pagebench::RowOfEntry(ListOf(list), i), kBtnAddrSel));
         zel_test::Notify(*b.Pm(), tick, L"click");
         tick->Selected(!tick->IsSelected());
         b.bench.Pump();
@@ -202,6 +204,42 @@ TEST_F(AddrToolsBenchTest, ImportPageDrawsTheDirectoryAndKeepsTicksAcrossArrival
     b.bench.Click(kPage, kBtnRolldel);
     EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Delta"));
     EXPECT_EQ(b.Text(kSelCountLeb), L"已选 1");
+}
+
+TEST_F(AddrToolsBenchTest, ALargeDirectoryHasRowsForTheViewOnlyAndTicksStayWithTheirRooms) {
+    std::vector<TUrlTerminal> directory;
+    for (int i = 0; i < 300; ++i)
+        directory.push_back(Terminal("T" + std::to_string(1000 + i), std::to_string(7000 + i), ""));
+    b.SetDirectory(directory);
+    b.bench.Click(kPage, kBtnImport);
+    DuiLib::CTouchListUI* online = ListOf(kAddrOnlineList);
+    EXPECT_EQ(online->GetEntryCount(), 300);
+    EXPECT_LT(online->GetCount(), 30) << "rows are made for the view only";
+    TapTick(kAddrOnlineList, 250);
+    std::vector<std::wstring> rows = Rows(kAddrOnlineList);  // scrolled through, rows rebound
+    ASSERT_EQ(rows.size(), 300u);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(rows[static_cast<size_t>(i)],
+                  L"T" + std::to_wstring(1000 + i) + (i == 250 ? L" ticked" : L""));
+    b.bench.Click(kPage, kBtnRollAdd);
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"T1250"));
+
+    // The chosen list: a room ticked far down is the one removed.
+    b.bench.Click(kPage, kBtnAddrAddAll);
+    DuiLib::CTouchListUI* chosen = ListOf(kAddrOnlineSelList);
+    EXPECT_EQ(chosen->GetEntryCount(), 300);
+    EXPECT_LT(chosen->GetCount(), 30);
+    TapTick(kAddrOnlineSelList, 299);
+    rows = Rows(kAddrOnlineSelList);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::wstring& r) { return r.ends_with(L" ticked"); }),
+              1);
+    EXPECT_EQ(rows.back(), L"T1299 ticked");
+    b.bench.Click(kPage, kBtnRolldel);
+    rows = Rows(kAddrOnlineSelList);
+    EXPECT_EQ(rows.size(), 299u);
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), L"T1299"), rows.end());
+    EXPECT_EQ(b.Text(kSelCountLeb), L"已选 299");
 }
 
 TEST_F(AddrToolsBenchTest, DirectorySearchMatchesNameNumberOrAddressAndThePromptShowsAll) {

@@ -29,6 +29,7 @@
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
 #include "win32/pump.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
         const int i = RowOf(text);
         ASSERT_GE(i, 0) << win32::WideToGbk(text);
         static_cast<DuiLib::COptionUI*>(
-            Pm()->FindSubControlByName(List()->GetItemAt(i), kBtnAddrSel))
+            Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), i), kBtnAddrSel))
             ->Selected(true);
         win32::PumpUntilIdle();
     }
@@ -239,7 +240,7 @@ TEST_F(AddrToolsTerminalTest, EntriesCreatedChangedAndDeletedFollowTheBook) {
     Click(kBtnDelete);
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"是否将所选条目从通讯录中删除"});
     EXPECT_TRUE(PumpUntil([this] { return RowOf(L"改名会场") == -1; }, zel_test::kDeadlineMs));
-    EXPECT_EQ(List()->GetCount(), 8);
+    EXPECT_EQ(List()->GetEntryCount(), 8);
 }
 
 // A thousand ticked rows go in two requests, 512 and 488; the list empties as the book reports.
@@ -279,7 +280,7 @@ TEST_F(AddrToolsTerminalTest, ImportAddsTheDirectoryRoomsTheBookLacks) {
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
     Click(kBtnImport);
     auto* online = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(Pm(), kAddrOnlineList));
-    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 5; }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([&] { return online->GetEntryCount() == 5; }, zel_test::kDeadlineMs));
     Click(kBtnAddrAddAll);
     EXPECT_EQ(AppFrame::GetControlText(Pm(), kSelCountLeb), L"已选 5");
     Click(kBtnImportOK);
@@ -290,7 +291,7 @@ TEST_F(AddrToolsTerminalTest, ImportAddsTheDirectoryRoomsTheBookLacks) {
                    RowOf(L"Imported 3") >= 0;
         },
         zel_test::kDeadlineMs));
-    EXPECT_EQ(List()->GetCount(), 11);
+    EXPECT_EQ(List()->GetEntryCount(), 11);
 }
 
 // A directory of a few hundred terminals in two domains, two of them rooms of the book and two
@@ -315,14 +316,14 @@ TEST_F(AddrToolsTerminalTest, ImportOfAFewHundredRoomsInTwoDomains) {
     ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
     Click(kBtnImport);
     auto* online = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(Pm(), kAddrOnlineList));
-    ASSERT_TRUE(PumpUntil([&] { return online->GetCount() == 255; }, zel_test::kDeadlineMs))
-        << online->GetCount();
+    ASSERT_TRUE(PumpUntil([&] { return online->GetEntryCount() == 255; }, zel_test::kDeadlineMs))
+        << online->GetEntryCount();
     Click(kBtnAddrAddAll);
     EXPECT_EQ(AppFrame::GetControlText(Pm(), kSelCountLeb), L"已选 254");
     Click(kBtnImportOK);
     // 254 chosen, two of them in the book already: 252 new rows.
-    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 8 + 252; }, 60000))
-        << List()->GetCount();
+    EXPECT_TRUE(PumpUntil([this] { return List()->GetEntryCount() == 8 + 252; }, 60000))
+        << List()->GetEntryCount();
     EXPECT_GE(RowOf(L"No number A"), 0);
     EXPECT_EQ(RowOf(L"No number B"), -1);
     EXPECT_EQ(RowOf(L"x0"), -1);

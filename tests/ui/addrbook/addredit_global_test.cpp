@@ -54,6 +54,49 @@ TEST_F(AddrEditGlobalTest, RowsAndSip) {
     EXPECT_FALSE(b.InRow(1, nmAeBtnAddrCall, nmAeOnlineAddrList)->IsVisible());
 }
 
+TEST_F(AddrEditGlobalTest, ALargeListHasRowsForTheViewOnlyAndEachRoomKeepsItsLook) {
+    // 300 rooms, every tenth a SIP endpoint.
+    std::vector<TAddrEntryInfo> many;
+    for (int i = 0; i < 300; ++i) {
+        many.push_back(Room("G" + std::to_string(1000 + i), std::to_string(8000 + i), "",
+                            i % 10 == 0 ? 1 : 0));
+    }
+    // The global tab in front, as the frame's title tab puts it.
+    static_cast<DuiLib::CSlideTabLayoutUI*>(b.bench.Find(kEditWnd, Nm(nmAeSlideTab)))
+        ->SelectItem(1);
+    b.LoadRooms(many);
+    DuiLib::CTouchListUI* list = b.List(nmAeOnlineAddrList);
+    list->SetPos(list->GetPos());
+    EXPECT_EQ(list->GetEntryCount(), 300);
+    EXPECT_LT(list->GetCount(), 30) << "rows are made for the view only";
+    for (int i = 0; i < 300; i += 7) {
+        const std::wstring mark =
+            b.Pm()
+                ->FindSubControlByName(b.Row(i, nmAeOnlineAddrList), L"imgOnlineMark")
+                ->GetBkImage();
+        EXPECT_EQ(mark.find(L"sip") != std::wstring::npos, i % 10 == 0) << i;
+    }
+    // The highlight and a check stay with their rooms.
+    b.PressRow(5, nmAeOnlineAddrList);
+    EXPECT_EQ(b.Row(250, nmAeOnlineAddrList)->GetBkColor(), 0xFF24364Cu);
+    EXPECT_EQ(b.Row(5, nmAeOnlineAddrList)->GetBkColor(), 0xFF2E7BD6u);
+    b.TapInRow(250, nmAeImgAddrLabel, nmAeOnlineAddrList);
+    EXPECT_EQ(b.Page().m_nSelGlobal, 250);
+    auto details = [this](int i) {
+        return b.Pm()->FindSubControlByName(b.Row(i, nmAeOnlineAddrList), L"LayoutAddrInfo");
+    };
+    EXPECT_TRUE(details(250)->IsVisible());
+    EXPECT_EQ(b.Row(5, nmAeOnlineAddrList)->GetBkColor(), 0xFF24364Cu);
+    EXPECT_FALSE(details(5)->IsVisible());
+    b.Check(L"G1260", true, nmAeOnlineAddrList);
+    EXPECT_TRUE(b.Checked(260, nmAeOnlineAddrList));
+    EXPECT_EQ(b.Row(260, nmAeOnlineAddrList)->GetBkImage(), kAeSelImage);
+    EXPECT_FALSE(b.Checked(261, nmAeOnlineAddrList));
+    EXPECT_FALSE(b.Checked(5, nmAeOnlineAddrList));
+    EXPECT_TRUE(b.Checked(260, nmAeOnlineAddrList));
+    EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"(1)");
+}
+
 TEST_F(AddrEditGlobalTest, RefreshLocksForEightSecondsThenEmpties) {
     b.Type(nmAeEdtSearch2, L"r1");
     b.Click(nmAeBtnRefresh);

@@ -212,10 +212,10 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.56.13"));
     Page()->SetCurTab(1);
     Tap(nmAeBtnRefresh);
-    ASSERT_TRUE(PumpUntil([this] { return List(nmAeOnlineAddrList)->GetCount() >= 3; },
+    ASSERT_TRUE(PumpUntil([this] { return List(nmAeOnlineAddrList)->GetEntryCount() >= 3; },
                           zel_test::kDeadlineMs));
     std::vector<std::wstring> rooms;
-    for (int i = 0; i < List(nmAeOnlineAddrList)->GetCount(); ++i)
+    for (int i = 0; i < List(nmAeOnlineAddrList)->GetEntryCount(); ++i)
         rooms.push_back(InRow(i, nmAeAddrShowText, nmAeOnlineAddrList)->GetText());
     ASSERT_GE(rooms.size(), 3u);
     // The second first, alone.

@@ -27,6 +27,7 @@
 #include "ui/conference/TemplateDlgLogic.h"
 #include "win32/codepage.h"
 #include "win32/window.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace createconftest {
 
@@ -170,7 +171,7 @@ public:
     DuiLib::CTouchListUI* List() {
         return static_cast<DuiLib::CTouchListUI*>(bench.Find(kPage, L"AddrList"));
     }
-    DuiLib::CControlUI* Row(int i) { return List()->GetItemAt(i); }
+    DuiLib::CControlUI* Row(int i) { return pagebench::RowOfEntry(List(), i); }
     DuiLib::CControlUI* InRow(int i, const wchar_t* name) {
         return Pm()->FindSubControlByName(Row(i), name);
     }
@@ -179,14 +180,14 @@ public:
     }
     std::vector<std::wstring> Shown() {
         std::vector<std::wstring> out;
-        for (int i = 0; i < List()->GetCount(); ++i)
+        for (int i = 0; i < List()->GetEntryCount(); ++i)
             out.push_back(InRow(i, L"AddrShowText")->GetText());
         return out;
     }
     // The shown rows that carry the case "caseListOffline" (read as the mark it hides).
     std::vector<std::wstring> Offline() {
         std::vector<std::wstring> out;
-        for (int i = 0; i < List()->GetCount(); ++i)
+        for (int i = 0; i < List()->GetEntryCount(); ++i)
             if (!InRow(i, L"imgOnlineMark")->IsVisible())
                 out.push_back(InRow(i, L"AddrShowText")->GetText());
         return out;

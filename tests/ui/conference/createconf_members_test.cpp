@@ -91,7 +91,7 @@ TEST_F(CreateConfMembersTest, ChosenOnlyViewAndItsSearch) {
     EXPECT_THAT(Shown(), IsEmpty());
     // The room itself is shown checked and cannot be dropped.
     Search(L"");
-    for (int i = 0; i < List()->GetCount(); ++i) {
+    for (int i = 0; i < List()->GetEntryCount(); ++i) {
         EXPECT_TRUE(RowBox(i)->IsSelected());
         EXPECT_EQ(RowBox(i)->IsEnabled(), Shown()[i] != L"会议室A") << i;
     }
@@ -206,6 +206,48 @@ TEST_F(CreateConfMembersTest, DetailsOfOneRowAtATime) {
     EXPECT_FALSE(InRow(1, L"LayoutAddrInfo")->IsVisible());
 }
 
+TEST_F(CreateConfMembersTest, ALargeBookHasRowsForTheViewOnlyAndChoicesStayWithTheirRooms) {
+    // 300 rooms, the server knowing the even ones.
+    std::vector<TUrlTerminal> directory;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "room" + std::to_string(1000 + i);
+        const std::string e164 = std::to_string(2000 + i);
+        AddEntry(win32::GbkToWide(name), e164.c_str(), "");
+        if (i % 2 == 0) directory.push_back(Terminal(e164.c_str(), name.c_str()));
+    }
+    Fakes().serverAddr.Set("GetTerminalList", directory);
+    LoadBook();
+    OpenMembers();
+    EXPECT_EQ(List()->GetEntryCount(), 300);
+    EXPECT_LT(List()->GetCount(), 30) << "rows are made for the view only";
+    // Rows shown for one room after another carry each room's own mark.
+    const std::vector<std::wstring> offline = Offline();
+    ASSERT_EQ(offline.size(), 150u);
+    for (size_t k = 0; k < offline.size(); ++k)
+        EXPECT_EQ(offline[k], L"room" + std::to_wstring(1001 + 2 * k));
+
+    // A check and the details stay with their rooms wherever the list is scrolled.
+    const size_t chosenBefore = Page().GetSelMembers().size();
+    Tick(250, true);
+    zel_test::Notify(*bench.Pm(kPage), InRow(10, L"imgAddrLabel"), L"click");
+    EXPECT_TRUE(RowBox(250)->IsSelected());
+    EXPECT_FALSE(RowBox(249)->IsSelected());
+    EXPECT_FALSE(RowBox(10)->IsSelected());
+    EXPECT_FALSE(InRow(280, L"LayoutAddrInfo")->IsVisible());
+    EXPECT_TRUE(InRow(10, L"LayoutAddrInfo")->IsVisible());
+    EXPECT_FALSE(InRow(11, L"LayoutAddrInfo")->IsVisible());
+    EXPECT_EQ(Page().GetSelMembers().size(), chosenBefore + 1);
+
+    // Select all takes every room not checked yet, once, and shows them checked.
+    ASSERT_TRUE(bench.Click(kPage, L"BtnCreatConfSelAll"));
+    EXPECT_EQ(Page().GetSelMembers().size(), chosenBefore + 300);
+    for (int i : {0, 150, 250, 299}) EXPECT_TRUE(RowBox(i)->IsSelected()) << i;
+    Tick(150, false);
+    EXPECT_EQ(Page().GetSelMembers().size(), chosenBefore + 299);
+    EXPECT_FALSE(RowBox(150)->IsSelected());
+    EXPECT_TRUE(RowBox(0)->IsSelected());
+}
+
 TEST_F(CreateConfMembersTest, OneRebuildPerAction) {
     for (int i = 0; i < 20; ++i) AddEntry(L"room" + std::to_wstring(i), "", "");
     LoadBook();
@@ -231,7 +273,7 @@ TEST_F(CreateConfMembersTest, DisconnectEmptiesTheShownRows) {
     AddEntry(L"Alice", "1001", "");
     LoadBook();
     OpenMembers();
-    ASSERT_EQ(List()->GetCount(), 1);
+    ASSERT_EQ(List()->GetEntryCount(), 1);
     bench.Post(UI_DISCONNECT);
     EXPECT_EQ(List()->GetCount(), 0);
     EXPECT_THAT(Page().GetShowAddr(), IsEmpty());

@@ -29,6 +29,7 @@
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace {
 
@@ -144,9 +145,10 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithARoomAddedStartsAndTheRoomEn
     Click(m_page, AppFrame::FindControl(m_page, L"BtnAddMember"));
     auto* rooms = static_cast<DuiLib::CTouchListUI*>(
         AppFrame::FindControl(m_page, L"AddrList")->GetInterface(L"TouchList"));
-    ASSERT_EQ(rooms->GetCount(), 3);
+    ASSERT_EQ(rooms->GetEntryCount(), 3);
     static_cast<DuiLib::COptionUI*>(
-        m_page->FindSubControlByName(rooms->GetItemAt(0), L"BtnAddrSel")->GetInterface(L"Option"))
+        m_page->FindSubControlByName(pagebench::RowOfEntry(rooms, 0), L"BtnAddrSel")
+            ->GetInterface(L"Option"))
         ->Selected(true);
     Click(m_page, AppFrame::FindControl(m_page, L"BtnOKAdd"));
     EXPECT_EQ(AppFrame::GetControlText(m_page, L"lbNumer"), L"2个");
