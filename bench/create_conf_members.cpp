@@ -3,8 +3,8 @@
 // template), timed beside its floor in the same loop: a sorted copy of the rooms and one
 // look-up each in a hash set of the directory, without controls (counters "page_us",
 // "floor_us", "ratio"; the goal is under 50 ms on two cores), with the allocations of each
-// ("page_allocs", "floor_allocs") and the heap a rebuild leaves in use per room
-// ("heap_per_entry_bytes").
+// ("page_allocs", "floor_allocs") and the heap the first build (the book's arrival, with the
+// page's copy of the book) leaves in use per room ("heap_per_entry_bytes").
 //
 // BM_SearchKeystroke: one keystroke of the view's search over the 5,000 rooms beside IsMatch
 // over the same names, numbers and addresses ("keystroke_us", "ismatch_us", "ratio").
@@ -142,18 +142,19 @@ struct TMemberView {
         page.SetPaintManager(bench.Pm(L"CreateConfDlg"));
         DuiLib::TNotifyUI none;
         page.OnCreate(none);
+        // The book's arrival: the first build of the view.
+        const size_t heapBefore = mallinfo2().uordblks;
         bool handled = false;
         page.UpdateLocalAddrBook(0, 0, handled);
+        heapPerEntry =
+            (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / entries;
     }
+    double heapPerEntry = 0;  // the heap the first build left in use, per room
 };
 
 void BM_UpdateAddrList(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     TMemberView v(entries);
-    const size_t heapBefore = mallinfo2().uordblks;
-    v.page.UpdateAddrList();
-    const double heapPerEntry =
-        (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / entries;
     double pageNs = 0, floorNs = 0;
     uint64_t pageAllocs = 0, floorAllocs = 0;
     size_t sink = 0;
@@ -172,7 +173,7 @@ void BM_UpdateAddrList(benchmark::State& state) {
     state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
     state.counters["page_allocs"] = static_cast<double>(pageAllocs) / n;
     state.counters["floor_allocs"] = static_cast<double>(floorAllocs) / n;
-    state.counters["heap_per_entry_bytes"] = heapPerEntry;
+    state.counters["heap_per_entry_bytes"] = v.heapPerEntry;
 }
 
 void BM_SearchKeystroke(benchmark::State& state) {
