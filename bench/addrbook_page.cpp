@@ -168,16 +168,15 @@ double HeapPerEntry(size_t entries, F&& f) {
            static_cast<double>(entries);
 }
 
-void BM_UpdateAddrList(benchmark::State& state) {
-    const int terminals = static_cast<int>(state.range(0));
-    TPage p(terminals);
-    const std::vector<TUrlTerminal> directory = Directory(p.book, terminals);
-    const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateAddrList(); });
+// Times a list's rebuild beside its floor in the benchmark's loop: "page_us", "floor_us",
+// "ratio" and the heap per entry measured before.
+template <typename Page, typename Floor>
+void RebuildBesideFloor(benchmark::State& state, double heapPerEntry, Page&& page, Floor&& floor) {
     double pageNs = 0, floorNs = 0;
     size_t sink = 0;
     for (auto _ : state) {
-        pageNs += TimeNs([&] { p.page->UpdateAddrList(); });
-        floorNs += TimeNs([&] { sink += Floor(p.book, directory); });
+        pageNs += TimeNs(page);
+        floorNs += TimeNs([&] { sink += floor(); });
     }
     benchmark::DoNotOptimize(sink);
     const auto n = static_cast<double>(state.iterations());
@@ -187,31 +186,51 @@ void BM_UpdateAddrList(benchmark::State& state) {
     state.counters["heap_per_entry_bytes"] = heapPerEntry;
 }
 
-void BM_SearchKeystroke(benchmark::State& state) {
-    const int terminals = static_cast<int>(state.range(0));
-    TPage p(terminals);
-    DuiLib::CControlUI* edit = p.bench.Find(L"AddrBookDlg", kEdtSearch);
-    const std::wstring text = L"王李";
-    const std::string gbk = win32::WideToGbk(text);
+// Times one keystroke of a page's search (the edit's text set, then its handler) beside the
+// IsMatch pass over the same texts: "keystroke_us", "ismatch_us", "ratio".
+template <typename Key, typename Match>
+void KeystrokeBesideIsMatch(benchmark::State& state, DuiLib::CControlUI* edit,
+                            const std::wstring& text, Key&& key, Match&& match) {
     double keyNs = 0, matchNs = 0;
     size_t sink = 0;
     for (auto _ : state) {
+        edit->SetText(text);
         keyNs += TimeNs([&] {
-            edit->SetText(text);
             DuiLib::TNotifyUI msg;
-            p.page->OnSearchEditChange(msg);
+            key(msg);
         });
-        matchNs += TimeNs([&] {
-            for (const TAddrItem& row : p.book)
-                sink += IsMatch(
-                    gbk, row.IsGroup() ? row.m_tGroupInfo.m_achName : row.m_tEntryInfo.m_achName);
-        });
+        matchNs += TimeNs([&] { sink += match(); });
     }
     benchmark::DoNotOptimize(sink);
     const auto n = static_cast<double>(state.iterations());
     state.counters["keystroke_us"] = keyNs / n / 1000.0;
     state.counters["ismatch_us"] = matchNs / n / 1000.0;
     state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
+}
+
+void BM_UpdateAddrList(benchmark::State& state) {
+    const int terminals = static_cast<int>(state.range(0));
+    TPage p(terminals);
+    const std::vector<TUrlTerminal> directory = Directory(p.book, terminals);
+    const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateAddrList(); });
+    RebuildBesideFloor(
+        state, heapPerEntry, [&] { p.page->UpdateAddrList(); },
+        [&] { return Floor(p.book, directory); });
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    TPage p(static_cast<int>(state.range(0)));
+    const std::string gbk = win32::WideToGbk(L"王李");
+    KeystrokeBesideIsMatch(
+        state, p.bench.Find(L"AddrBookDlg", kEdtSearch), L"王李",
+        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchEditChange(msg); },
+        [&] {
+            size_t hits = 0;
+            for (const TAddrItem& row : p.book)
+                hits += IsMatch(
+                    gbk, row.IsGroup() ? row.m_tGroupInfo.m_achName : row.m_tEntryInfo.m_achName);
+            return hits;
+        });
     state.counters["shown"] = static_cast<double>(p.page->m_vecShowItem.size());
 }
 
@@ -325,18 +344,8 @@ void BM_EditUpdateLocalList(benchmark::State& state) {
     TEditPage p;
     // The heap the shown list takes per entry: its rows, its copy of the entries.
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateLocalList(); });
-    double pageNs = 0, floorNs = 0;
-    size_t sink = 0;
-    for (auto _ : state) {
-        pageNs += TimeNs([&] { p.page->UpdateLocalList(); });
-        floorNs += TimeNs([&] { sink += EditFloor(p.book); });
-    }
-    benchmark::DoNotOptimize(sink);
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["page_us"] = pageNs / n / 1000.0;
-    state.counters["floor_us"] = floorNs / n / 1000.0;
-    state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
-    state.counters["heap_per_entry_bytes"] = heapPerEntry;
+    RebuildBesideFloor(
+        state, heapPerEntry, [&] { p.page->UpdateLocalList(); }, [&] { return EditFloor(p.book); });
 }
 
 // The search of a list of book rows over their names, numbers and addresses with IsMatch.
@@ -355,24 +364,11 @@ size_t IsMatchRows(const std::string& gbk, const std::vector<TAddrItem>& rows) {
 
 void BM_EditSearchKeystroke(benchmark::State& state) {
     TEditPage p;
-    DuiLib::CControlUI* edit = p.bench.Find(L"AddrEditDlg", AddrEditName(nmAeEdtSearch));
-    const std::wstring text = L"王李";
-    const std::string gbk = win32::WideToGbk(text);
-    double keyNs = 0, matchNs = 0;
-    size_t sink = 0;
-    for (auto _ : state) {
-        edit->SetText(text);
-        keyNs += TimeNs([&] {
-            DuiLib::TNotifyUI msg;
-            p.page->OnSearchEditChange(msg);
-        });
-        matchNs += TimeNs([&] { sink += IsMatchRows(gbk, p.book); });
-    }
-    benchmark::DoNotOptimize(sink);
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["keystroke_us"] = keyNs / n / 1000.0;
-    state.counters["ismatch_us"] = matchNs / n / 1000.0;
-    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
+    const std::string gbk = win32::WideToGbk(L"王李");
+    KeystrokeBesideIsMatch(
+        state, p.bench.Find(L"AddrEditDlg", AddrEditName(nmAeEdtSearch)), L"王李",
+        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchEditChange(msg); },
+        [&] { return IsMatchRows(gbk, p.book); });
     state.counters["shown"] = static_cast<double>(p.page->m_vecShownLocal.size());
 }
 
@@ -383,41 +379,19 @@ void BM_EditUpdateGlobalList(benchmark::State& state) {
     TEditPage p;
     p.page->m_vecGlobalRows = p.book;
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateGlobalList(); });
-    double pageNs = 0, floorNs = 0;
-    size_t sink = 0;
-    for (auto _ : state) {
-        pageNs += TimeNs([&] { p.page->UpdateGlobalList(); });
-        floorNs += TimeNs([&] { sink += EditFloor(p.book); });
-    }
-    benchmark::DoNotOptimize(sink);
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["page_us"] = pageNs / n / 1000.0;
-    state.counters["floor_us"] = floorNs / n / 1000.0;
-    state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
-    state.counters["heap_per_entry_bytes"] = heapPerEntry;
+    RebuildBesideFloor(
+        state, heapPerEntry, [&] { p.page->UpdateGlobalList(); },
+        [&] { return EditFloor(p.book); });
 }
 
 void BM_EditGlobalSearchKeystroke(benchmark::State& state) {
     TEditPage p;
     p.page->m_vecGlobalRows = p.book;
-    DuiLib::CControlUI* edit = p.bench.Find(L"AddrEditDlg", AddrEditName(nmAeEdtSearch2));
-    const std::wstring text = L"王李";
-    const std::string gbk = win32::WideToGbk(text);
-    double keyNs = 0, matchNs = 0;
-    size_t sink = 0;
-    for (auto _ : state) {
-        edit->SetText(text);
-        keyNs += TimeNs([&] {
-            DuiLib::TNotifyUI msg;
-            p.page->OnOnlineSearchEditChange(msg);
-        });
-        matchNs += TimeNs([&] { sink += IsMatchRows(gbk, p.book); });
-    }
-    benchmark::DoNotOptimize(sink);
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["keystroke_us"] = keyNs / n / 1000.0;
-    state.counters["ismatch_us"] = matchNs / n / 1000.0;
-    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
+    const std::string gbk = win32::WideToGbk(L"王李");
+    KeystrokeBesideIsMatch(
+        state, p.bench.Find(L"AddrEditDlg", AddrEditName(nmAeEdtSearch2)), L"王李",
+        [&](DuiLib::TNotifyUI& msg) { p.page->OnOnlineSearchEditChange(msg); },
+        [&] { return IsMatchRows(gbk, p.book); });
     state.counters["shown"] = static_cast<double>(p.page->m_vecShownGlobal.size());
 }
 
@@ -431,48 +405,27 @@ void BM_ImportUpdateOnlineList(benchmark::State& state) {
     p.page->m_vecOnlineAddr = Directory(p.book, terminals);
     const double heapPerEntry =
         HeapPerEntry(static_cast<size_t>(terminals), [&] { p.page->UpdateOnlineList(); });
-    double pageNs = 0, floorNs = 0;
-    size_t sink = 0;
-    for (auto _ : state) {
-        pageNs += TimeNs([&] { p.page->UpdateOnlineList(); });
-        floorNs += TimeNs([&] {
+    RebuildBesideFloor(
+        state, heapPerEntry, [&] { p.page->UpdateOnlineList(); },
+        [&] {
             std::vector<TUrlTerminal> shown = p.page->m_vecOnlineAddr;
-            sink += shown.size();
+            return shown.size();
         });
-    }
-    benchmark::DoNotOptimize(sink);
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["page_us"] = pageNs / n / 1000.0;
-    state.counters["floor_us"] = floorNs / n / 1000.0;
-    state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
-    state.counters["heap_per_entry_bytes"] = heapPerEntry;
 }
 
 void BM_ImportSearchKeystroke(benchmark::State& state) {
-    const int terminals = static_cast<int>(state.range(0));
     TPage p(0);
-    p.page->m_vecOnlineAddr = Directory(p.book, terminals);
-    DuiLib::CControlUI* edit = p.bench.Find(L"AddrBookDlg", kEdtSearchOnlineAddr);
-    const std::wstring text = L"王李";
-    const std::string gbk = win32::WideToGbk(text);
-    double keyNs = 0, matchNs = 0;
-    size_t sink = 0;
-    for (auto _ : state) {
-        edit->SetText(text);
-        keyNs += TimeNs([&] {
-            DuiLib::TNotifyUI msg;
-            p.page->OnSearchOnlineEditChange(msg);
-        });
-        matchNs += TimeNs([&] {
+    p.page->m_vecOnlineAddr = Directory(p.book, static_cast<int>(state.range(0)));
+    const std::string gbk = win32::WideToGbk(L"王李");
+    KeystrokeBesideIsMatch(
+        state, p.bench.Find(L"AddrBookDlg", kEdtSearchOnlineAddr), L"王李",
+        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchOnlineEditChange(msg); },
+        [&] {
+            size_t hits = 0;
             for (const TUrlTerminal& t : p.page->m_vecOnlineAddr)
-                sink += IsMatch(gbk, t.achName) || IsMatch(gbk, t.achE164) || IsMatch(gbk, t.achIp);
+                hits += IsMatch(gbk, t.achName) || IsMatch(gbk, t.achE164) || IsMatch(gbk, t.achIp);
+            return hits;
         });
-    }
-    benchmark::DoNotOptimize(sink);
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["keystroke_us"] = keyNs / n / 1000.0;
-    state.counters["ismatch_us"] = matchNs / n / 1000.0;
-    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
     state.counters["shown"] = static_cast<double>(p.page->m_vecOnlineShow.size());
 }
 
