@@ -375,15 +375,12 @@ bool CAddrBookLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
     const int index = m_pAddrList->GetEntryOfRow(row);
     if (!item->IsGroup() && m_nInfoIndex == index) m_nInfoIndex = -1;
     const int prev = m_nCurIndex;
-    if (m_nCurIndex == -1) {
-        m_nHighlight = index;
-        m_nCurIndex = index;
-    } else if (m_nCurIndex == index) {
+    if (prev == index) {
         m_nHighlight = -1;
         m_nCurIndex = -1;
     } else {
-        if (m_nHighlight == prev) m_nHighlight = -1;
-        if (!m_bCurIsGroup && m_nInfoIndex == prev) m_nInfoIndex = -1;
+        // The highlight moves here; the details of the entry it leaves end.
+        if (prev != -1 && !m_bCurIsGroup && m_nInfoIndex == prev) m_nInfoIndex = -1;
         m_nHighlight = index;
         m_nCurIndex = index;
     }
