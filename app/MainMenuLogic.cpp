@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/CommonInterface.h"
 #include "app/ConfIni.h"
 #include "app/LogicRegistry.h"
 #include "app/MainFrameLogic.h"
@@ -19,6 +20,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/msgprint.h"
 #include "protocol/qvxrecordutil.h"
+#include "session/zelconfigif.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfctrlif.h"
 #include "session/qemconfctrlif.h"
@@ -372,6 +374,11 @@ bool CMainMenuLogic::OnBtnSysCfg(DuiLib::TNotifyUI& /*msg*/) {
 bool CMainMenuLogic::OnBtnConfTemp(DuiLib::TNotifyUI& /*msg*/) {
     ShowTitle(kWndConfTempDlg);
     SlidePageIn(kWndConfTempDlg, false);
+    // The page lists the templates the terminal's registrar offers: they are asked for as its
+    // "刷新" asks, so that the page does not open empty. The answer fills it.
+    if (CCommonInterface* facade = m_services.GetFacade())
+        if (CZelConfigIF* config = facade->GetConfigIF())
+            (void)config->ReqRegInfo(emGetRegInfoType_QAL);
     return true;
 }
 
