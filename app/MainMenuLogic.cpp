@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/CommonInterface.h"
 #include "app/ConfIni.h"
 #include "app/LogicRegistry.h"
 #include "app/MainFrameLogic.h"
@@ -19,6 +20,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/msgprint.h"
 #include "protocol/qvxrecordutil.h"
+#include "session/zelconfigif.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfctrlif.h"
 #include "session/qemconfctrlif.h"
@@ -256,10 +258,29 @@ void CMainMenuLogic::ShowTitle(std::wstring_view page) {
 }
 
 namespace {
+// The page that stood there goes, as the title bar's back would take it, with what stood under
+// it (the settings menu under a settings page, the call page under the address-book editor):
+// going home later shows the overview, not a page left behind. The message log alone lies
+// over the page it was opened from, which it gives back.
+void HideReplacedPage(IMainFrameServices& services, std::wstring_view page) {
+    std::wstring cur = CUIDataMgr::GetInstance()->GetCurBackName();
+    if (cur == kWndInviteDovDlg) cur = kWndAddrBookDlg;
+    if (page == kWndConfMsgDlg || cur.empty() || cur == page) return;
+    services.ShowWindow(cur, false);
+    if (cur == kWndAddrEditDlg) {
+        if (DuiLib::CControlUI* form = services.FindControl(kWndAddrEditDlg, L"PageEditAddr"))
+            form->SetVisible(false);
+        if (page != kWndAddrBookDlg) services.ShowWindow(kWndAddrBookDlg, false);
+    }
+    if (page != kWndSysConfigDlg && services.IsWindowVisible(kWndSysConfigDlg))
+        services.ShowWindow(kWndSysConfigDlg, false);
+}
+
 // NOTE: a page slides in from the left at the height where it stands, and the page set is
 // created at the frame's top; it is put at its home below the title bar first, so that the
 // title the menu sets stays in view above it.
 void SlideLeftBelowTitleBar(IMainFrameServices& services, std::wstring_view page) {
+    HideReplacedPage(services, page);
     services.ResetWindowPos(page);
     services.SlideWindowLeft(page, true);
     // The page replaces the one that stood there: the address-book editor's title tabs go
@@ -272,9 +293,10 @@ void SlideLeftBelowTitleBar(IMainFrameServices& services, std::wstring_view page
 }  // namespace
 
 void CMainMenuLogic::SlidePageIn(std::wstring_view page, bool bFromBottom) {
-    if (bFromBottom)
+    if (bFromBottom) {
+        HideReplacedPage(m_services, page);
         m_services.SlideWindowBottom(page, true);
-    else
+    } else
         SlideLeftBelowTitleBar(m_services, page);
     m_services.DoCase(kWndZel, kCaseShowSubPage);
     CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(page));
@@ -352,6 +374,11 @@ bool CMainMenuLogic::OnBtnSysCfg(DuiLib::TNotifyUI& /*msg*/) {
 bool CMainMenuLogic::OnBtnConfTemp(DuiLib::TNotifyUI& /*msg*/) {
     ShowTitle(kWndConfTempDlg);
     SlidePageIn(kWndConfTempDlg, false);
+    // The page lists the templates the terminal's registrar offers: they are asked for as its
+    // "刷新" asks, so that the page does not open empty. The answer fills it.
+    if (CCommonInterface* facade = m_services.GetFacade())
+        if (CZelConfigIF* config = facade->GetConfigIF())
+            (void)config->ReqRegInfo(emGetRegInfoType_QAL);
     return true;
 }
 

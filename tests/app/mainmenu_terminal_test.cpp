@@ -132,4 +132,13 @@ TEST_F(MainMenuTerminalTest, AttendMeetNeedsTheServerLogin) {
     EXPECT_EQ(AppFrame::GetControlText(zel, L"StcTitleName"), L"参加会议");
 }
 
+// "BtnConfTemp" asks the terminal for its registrar's templates as it opens their page, so that
+// the page does not open empty until its "刷新" is pressed.
+TEST_F(MainMenuTerminalTest, TheTemplatePageAsksForTheTemplatesAsItOpens) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.29.13"));
+    ClickMenu(L"BtnConfTemp");
+    EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), kWndConfTempDlg);
+    EXPECT_TRUE(TerminalGot(qvxev::ev_wqpGetRegInfo_Req));
+}
+
 }  // namespace

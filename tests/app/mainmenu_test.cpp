@@ -47,6 +47,16 @@ public:
         calls.push_back(L"box " + text + (bShowCancel ? L" [cancel]" : L""));
         return true;
     }
+    // Hidden windows are recorded apart (the page moves' order stays as it was); the settings
+    // menu is shown as the test says.
+    void ShowWindow(std::wstring_view name, bool bShow) override {
+        if (!bShow) hidden.emplace_back(name);
+        CMainFrameServices::ShowWindow(name, bShow);
+    }
+    bool IsWindowVisible(std::wstring_view name) override {
+        if (name == L"SysConfigDlg") return sysConfigShown;
+        return CMainFrameServices::IsWindowVisible(name);
+    }
     bool IsServerLogin() override { return serverLogin; }
     int32_t GetConfState() override { return confState; }
     bool GetConfInfo(TQemConfInfo& out) override {
@@ -55,6 +65,8 @@ public:
     }
 
     std::vector<std::wstring> calls;
+    std::vector<std::wstring> hidden;
+    bool sysConfigShown = false;
     bool serverLogin = false;
     int32_t confState = 0;
     EmCallType callType = emCallType_Invalid;
@@ -320,6 +332,39 @@ TEST_F(MainMenuTest, DisconnectMidSlideStopsTheSlide) {
 
 // Each page button with its precondition: the calls in order (links included), the title,
 // the current page, or the refusal alone.
+// A page opened from the menu takes the place of the page that stood there and of what stood
+// under it (the call page under the address-book editor, the settings menu under a settings
+// page): going home later shows the overview, not a page left behind. The message log lies over
+// its page.
+TEST_F(MainMenuTest, APageFromTheMenuHidesThePageItReplaces) {
+    struct TCase {
+        const wchar_t* cur;
+        bool sysConfigShown;
+        const wchar_t* button;
+        std::vector<std::wstring> hidden;
+    };
+    const TCase cases[] = {
+        {L"AddrEditDlg", false, L"BtnAddrBook", {L"AddrEditDlg"}},
+        {L"AddrEditDlg", false, L"BtnRoomCtrl", {L"AddrEditDlg", L"AddrBookDlg"}},
+        {L"AddrBookDlg", false, L"BtnRoomCtrl", {L"AddrBookDlg"}},
+        {L"InviteDovDlg", false, L"BtnSysCfg", {L"AddrBookDlg"}},
+        {L"UserManagerDlg", true, L"BtnAddrBook", {L"UserManagerDlg", L"SysConfigDlg"}},
+        {L"RoomControlDlg", false, L"BtnRoomCtrl", {}},
+        {L"AddrBookDlg", false, L"BtnMsg", {}},
+        {L"", false, L"BtnRoomCtrl", {}},
+    };
+    Start();
+    PageLinks().SetAddrBookInviteMode = [](bool) {};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::wstring(c.cur) + L" then " + c.button);
+        CUIDataMgr::GetInstance()->SetCurBackName(c.cur);
+        services_.sysConfigShown = c.sysConfigShown;
+        services_.hidden.clear();
+        Click(c.button);
+        EXPECT_EQ(services_.hidden, c.hidden);
+    }
+}
+
 TEST_F(MainMenuTest, PageButtonsOpenTheirPagesOrRefuse) {
     struct Case {
         const wchar_t* button;

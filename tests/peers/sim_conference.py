@@ -28,6 +28,12 @@ Knobs (terminal command lines):
                              information names the room)
   conference off             the room leaves that conference (idle state sent; the server
                              drops the room, and the conference when it made it)
+  conf-switches <mix> <poll> <mxr> <dis> <dual> <vac> <ulb> <ops>
+                             the conference's switches (0 or 1 each: audio mix, poll,
+                             composition, discussion, dual stream, voice activation,
+                             recording, ops), reported as a terminal does
+                             (ev_WqConfSwInfo_Nty) whenever a multipoint conference starts,
+                             after each login in one, and now when in one; none by default
   screens <order> [names]    the screens reported after login, in that order ("2,0,1"), with
                              the names given (default "Screen 1" to "Screen 3")
   screen <index> <pic>       reports one screen's picture state (EMPosPic) now
@@ -89,6 +95,9 @@ CONF_ID = 7
 PAGE = 3
 E164_ADDR = 4            # emWqE164Num
 SCREENS_BACK_MS = 500    # from a call's end to the screens' reports
+# The conference's switches (WQConfSwInfo) in the order of the "conf-switches" knob.
+SWITCHES = ("m_bConfAudioMixOn", "m_bConfPollOn", "m_bConfMxrOn", "m_bConfDisOn",
+            "m_bConfDualOn", "m_bConfVacOn", "m_bConfUlbOn", "m_bOpsOn")
 
 
 class Conference(Area):
@@ -109,6 +118,7 @@ class Conference(Area):
         self.disc_members, self.disc_started, self.disc_vac = [], 0, 0
         self.disc_codes, self.disc_refuse, self.vac_fail_next = {}, 0, False
         self.reported_state = 0   # the call state last sent
+        self.conf_switches = None  # the conference's switches reported, none by default
         self.reset_call()
         self.init_screens()
 
@@ -214,6 +224,7 @@ class Conference(Area):
         if self.server_conf is not None and self.state == 2:
             self.send_state()
             self.send_rooms(self.rooms, 0)
+            self.send_switches()
             if self.conf_chair:
                 self.send_chair()
 
@@ -242,6 +253,7 @@ class Conference(Area):
         self.rooms = [self.room(OWN_EP, self.term.args.room, 2)]
         self.rooms += [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(names)]
         self.send_rooms(self.rooms, 0, self.delay_ms)
+        self.send_switches(self.delay_ms)
         self.send_chair(self.delay_ms)
 
     def on_server_alias(self, alias):
@@ -498,6 +510,10 @@ class Conference(Area):
             self.knob_audmix(args)
         elif op == "dual-reason":
             self.dual_reason = int(args[0], 0)
+        elif op == "conf-switches":
+            self.conf_switches = [int(a, 0) for a in args[:len(SWITCHES)]]
+            self.conf_switches += [0] * (len(SWITCHES) - len(self.conf_switches))
+            self.send_switches()
         else:
             return False
         return True
@@ -569,9 +585,17 @@ class Conference(Area):
                                           "ip": self.term.args.host}}})
         self.send_state()
         self.send_rooms(self.rooms, 0)
+        self.send_switches()
         self.conf_chair = chair
         if chair:
             self.send_chair()
+
+    def send_switches(self, delay_ms=0):
+        """The conference's switches, when set, while the room is in a multipoint conference."""
+        if self.conf_switches is None or self.state != 2 or self.call_type != 2:
+            return
+        self.notify("ev_WqConfSwInfo_nty", dict(zip(SWITCHES, self.conf_switches)),
+                    delay_ms=delay_ms)
 
     def send_chair(self, delay_ms=0):
         """The chair information: the own room chairs."""

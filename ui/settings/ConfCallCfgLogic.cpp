@@ -414,7 +414,7 @@ bool CConfCallCfgLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CConfCallCfgLogic::OnBtnBack(DuiLib::TNotifyUI& /*msg*/) {
-    (void)m_services.SlideWindowLeft(N(nmConfCallCfgDlg), false);  // nothing without it
+    m_services.LeavePage();
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] virtual uint16_t SetDualCallRate(uint16_t wRate) = 0;
     [[nodiscard]] virtual uint16_t SetAudioFormat(EmWqAudioFormat format) = 0;
     [[nodiscard]] virtual uint16_t SetEncryptInfo(const TWqEncryptKey& key) = 0;
+    // Leaves the page as the title bar's back does (the settings menu's title comes back);
+    // without the main frame showing the page, the window only slides out.
+    virtual void LeavePage() = 0;
     // The conference message log, without opening it.
     virtual void AddMsg(const std::wstring& text) = 0;
 };

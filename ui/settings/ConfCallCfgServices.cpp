@@ -2,8 +2,10 @@
 
 #include "app/CommonInterface.h"
 #include "app/PageLinks.h"
+#include "app/WindowNames.h"
 #include "session/zelerrors.h"
 #include "session/zelportdiagctrlif.h"
+#include "ui/settings/LeaveSettingsPage.h"
 
 namespace {
 constexpr int32_t kCallConnected = 2;
@@ -78,6 +80,10 @@ uint16_t CConfCallCfgServices::SetAudioFormat(EmWqAudioFormat format) {
 
 uint16_t CConfCallCfgServices::SetEncryptInfo(const TWqEncryptKey& key) {
     return Facade().SetEncryptInfo(key);
+}
+
+void CConfCallCfgServices::LeavePage() {
+    settingspage::LeaveThroughTitleBack(kWndConfCallCfgDlg, *this);
 }
 
 void CConfCallCfgServices::AddMsg(const std::wstring& text) {

@@ -22,5 +22,6 @@ public:
     uint16_t SetDualCallRate(uint16_t wRate) override;
     uint16_t SetAudioFormat(EmWqAudioFormat format) override;
     uint16_t SetEncryptInfo(const TWqEncryptKey& key) override;
+    void LeavePage() override;
     void AddMsg(const std::wstring& text) override;
 };

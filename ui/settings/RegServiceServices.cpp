@@ -2,15 +2,14 @@
 
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
-#include "app/MainFrameLogic.h"
 #include "app/PageLinks.h"
-#include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
 #include "protocol/msgprint.h"
 #include "serverclient/urlctrlif.h"
 #include "session/zelconfigif.h"
 #include "session/zelerrors.h"
 #include "session/zelportdiagctrlif.h"
+#include "ui/settings/LeaveSettingsPage.h"
 #include "win32/codepage.h"
 #include "win32/securezero.h"
 
@@ -122,11 +121,5 @@ void CRegServiceServices::Trace(const std::string& line) {
 }
 
 void CRegServiceServices::LeavePage() {
-    CMainFrameLogic* frame = CMainFrameLogic::GetInstance();
-    if (frame != nullptr && CUIDataMgr::GetInstance()->GetCurBackName() == kWndRegServiceDlg) {
-        DuiLib::TNotifyUI msg;
-        (void)frame->OnBtnBack(msg);  // the title bar's back ends the page's showing
-        return;
-    }
-    (void)SlideWindowLeft(kWndRegServiceDlg, false);  // nothing to slide without it
+    settingspage::LeaveThroughTitleBack(kWndRegServiceDlg, *this);
 }

@@ -294,7 +294,7 @@ bool CUserDefinedLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CUserDefinedLogic::OnBtnBack(DuiLib::TNotifyUI& /*msg*/) {
-    (void)m_services.ShowWindow(UserDefinedName(nmUserDefinedDlg), false);  // none: nothing
+    m_services.LeavePage();
     return true;
 }
 

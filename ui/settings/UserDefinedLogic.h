@@ -62,6 +62,9 @@ public:
     // ---- shell ----
     virtual bool IsDesktopMode() = 0;
     virtual bool IsMainWindowAtLeft() = 0;
+    // Leaves the page as the title bar's back does (the settings menu's title comes back);
+    // without the main frame showing the page, the window only slides out.
+    virtual void LeavePage() = 0;
     // The conference message log, without opening it.
     virtual void AddMsg(const std::wstring& text) = 0;
     // The login page reads the system name again.

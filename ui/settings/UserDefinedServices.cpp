@@ -16,6 +16,7 @@
 #include "session/zelerrors.h"
 #include "session/zelportdiagctrlif.h"
 #include "session/zeluserctrlif.h"
+#include "ui/settings/LeaveSettingsPage.h"
 #include "uiframe/AppFrame.h"
 
 namespace {
@@ -116,6 +117,10 @@ bool CUserDefinedServices::IsDesktopMode() {
 
 bool CUserDefinedServices::IsMainWindowAtLeft() {
     return ::IsMainWindowAtLeft();
+}
+
+void CUserDefinedServices::LeavePage() {
+    settingspage::LeaveThroughTitleBack(kWndUserDefinedDlg, *this);
 }
 
 void CUserDefinedServices::AddMsg(const std::wstring& text) {

@@ -26,6 +26,7 @@ public:
 
     bool IsDesktopMode() override;
     bool IsMainWindowAtLeft() override;
+    void LeavePage() override;
     void AddMsg(const std::wstring& text) override;
     void RefreshLoginSysName() override;
     void ShowCalendar(int x, int y, const win32::SYSTEMTIME& date) override;

@@ -376,7 +376,7 @@ bool CUserManagerLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CUserManagerLogic::OnBtnBack(DuiLib::TNotifyUI& /*msg*/) {
-    (void)m_services.ShowWindow(N(nmUserManagerDlg), false);  // nothing without the window
+    m_services.LeavePage();
     return true;
 }
 

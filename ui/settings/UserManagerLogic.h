@@ -54,6 +54,9 @@ public:
     // Zero without a session.
     virtual TWqPasswordUpdateInfo GetPasswordUpdateInfo() = 0;
     virtual void SetPasswordUpdateInfo(const TWqPasswordUpdateInfo& info) = 0;
+    // Leaves the page as the title bar's back does (the settings menu's title comes back);
+    // without the main frame showing the page, the window only slides out.
+    virtual void LeavePage() = 0;
     // The conference message log, without opening it.
     virtual void AddMsg(const std::wstring& text) = 0;
 };

@@ -4,9 +4,11 @@
 
 #include "app/CommonInterface.h"
 #include "app/PageLinks.h"
+#include "app/WindowNames.h"
 #include "session/zelconfigif.h"
 #include "session/zelerrors.h"
 #include "session/zeluserctrlif.h"
+#include "ui/settings/LeaveSettingsPage.h"
 
 namespace {
 CCommonInterface& Facade() {
@@ -55,6 +57,10 @@ TWqPasswordUpdateInfo CUserManagerServices::GetPasswordUpdateInfo() {
 void CUserManagerServices::SetPasswordUpdateInfo(const TWqPasswordUpdateInfo& info) {
     // The terminal's notice updates the page; a setting that cannot be sent changes nothing.
     if (CZelConfigIF* config = Facade().GetConfigIF()) (void)config->SetPasswordUpdateInfo(info);
+}
+
+void CUserManagerServices::LeavePage() {
+    settingspage::LeaveThroughTitleBack(kWndUserManagerDlg, *this);
 }
 
 void CUserManagerServices::AddMsg(const std::wstring& text) {

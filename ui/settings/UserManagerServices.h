@@ -15,5 +15,6 @@ public:
     bool IsUserPassword(const std::string& name, const std::string& digest) override;
     TWqPasswordUpdateInfo GetPasswordUpdateInfo() override;
     void SetPasswordUpdateInfo(const TWqPasswordUpdateInfo& info) override;
+    void LeavePage() override;
     void AddMsg(const std::wstring& text) override;
 };

@@ -234,4 +234,21 @@ TEST_F(ConfCtrlTerminalTest, SeatVoiceActivationOutsideAndInAConference) {
     EXPECT_THAT(m_msgs, IsEmpty());
 }
 
+// The terminal reports the conference's switches when the room enters a conference: the facade
+// holds them and the panel shows the dual-stream tab of a conference whose dual switch is on.
+TEST_F(ConfCtrlTerminalTest, TheConferencesSwitchesReachThePanel) {
+    ASSERT_NO_FATAL_FAILURE(
+        Login("127.0.49.8", {"conf-switches 1 1 1 0 1 0 1 0", "conference chair 0512001 Board"}));
+    DuiLib::CControlUI* dual = AppFrame::FindControl(m_pm.get(), L"confdual");
+    ASSERT_NE(dual, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dual->IsVisible(); }, zel_test::kDeadlineMs));
+    WQConfSwInfo sw{};
+    Zel()->GetConfSwInfo(sw);
+    EXPECT_EQ(sw.m_bConfAudioMixOn, 1u);
+    EXPECT_EQ(sw.m_bConfMxrOn, 1u);
+    EXPECT_EQ(sw.m_bConfDisOn, 0u);
+    EXPECT_EQ(sw.m_bConfVacOn, 0u);
+    EXPECT_EQ(sw.m_bConfUlbOn, 1u);
+}
+
 }  // namespace

@@ -143,6 +143,7 @@ public:
         return true;
     }
     void AddMsg(const std::wstring& text) override { s_.msgs.push_back(text); }
+    void LeavePage() override { s_.calls.push_back("leave"); }
     bool SlideWindowLeft(std::wstring_view name, bool bIn) override {
         s_.calls.push_back("slide " + std::string(name.begin(), name.end()) + " " +
                            (bIn ? "in" : "out"));
@@ -595,12 +596,13 @@ TEST_F(ConfCallCfgTest, DisconnectLeavesEditModeAndForgetsTheValues) {
     EXPECT_TRUE(Visible(Nm(nmLbSingleRate)));
 }
 
-TEST_F(ConfCallCfgTest, BackSlidesThePageOutAndEditsAskForTheKeyboard) {
+// Both bottom buttons leave as the title bar's back does (only sliding the window out left the
+// page's title up).
+TEST_F(ConfCallCfgTest, BackLeavesThePageAsTheTitleBarsBackAndEditsAskForTheKeyboard) {
     Click(Nm(nmCcBtnExit));
     Click(Nm(nmCcBtnBack));
     Post(DuiLib::UI_EDIT_SET_FOCUS);
-    EXPECT_EQ(s_.calls, (std::vector<std::string>{"slide ConfCallCfgDlg out",
-                                                  "slide ConfCallCfgDlg out", "keyboard"}));
+    EXPECT_EQ(s_.calls, (std::vector<std::string>{"leave", "leave", "keyboard"}));
 }
 
 // The checklist: every window, control, template and case of the names table on the real skin.

@@ -58,6 +58,7 @@ public:
     uint16_t SetDualCallRate(uint16_t) override { return 0; }
     uint16_t SetAudioFormat(EmWqAudioFormat) override { return 0; }
     uint16_t SetEncryptInfo(const TWqEncryptKey&) override { return 0; }
+    void LeavePage() override {}
     void AddMsg(const std::wstring&) override {}
 };
 
@@ -79,6 +80,7 @@ public:
     bool IsUserPassword(const std::string&, const std::string&) override { return false; }
     TWqPasswordUpdateInfo GetPasswordUpdateInfo() override { return {}; }
     void SetPasswordUpdateInfo(const TWqPasswordUpdateInfo&) override {}
+    void LeavePage() override {}
     void AddMsg(const std::wstring&) override {}
 };
 

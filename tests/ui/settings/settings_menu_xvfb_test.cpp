@@ -3,7 +3,9 @@
 // the main menu's settings button slides up the menu with its six entries; the server entry
 // shows the server settings in view mode, "修 改" turns them into the edit fields; back on the
 // menu (the title bar's back button), the custom entry shows the custom settings with the clock
-// ticking. Each screen is saved as PNG beside the build (settings_menu_xvfb_*.png). Skipped, with
+// ticking. The bottom "返 回" of the user management, call settings and custom settings pages
+// takes the operator back to the menu with its title, so that the title bar's back then leads
+// home. Each screen is saved as PNG beside the build (settings_menu_xvfb_*.png). Skipped, with
 // the reason, where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
 
@@ -105,6 +107,68 @@ TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
         zel_test::kDeadlineMs))
         << "the clock does not tick; saved as " << Shot("custom_tick");
     Shot("custom_tick");
+    console.Stop();
+}
+
+// A settings page left through its own bottom "返 回": its tile on the menu, the button's place
+// (skin/usermanager.xml, confcallcfg.xml and userdefined.xml: the bottom row ends at the page's
+// inset, "返 回" left of "退 出").
+struct TBottomBack {
+    const char* name;
+    int tileX, tileY;
+    int backLeft, backWidth, rowTop;
+};
+constexpr int kTopRowY = kTitle + 96 + 180;
+constexpr TBottomBack kBottomBacks[] = {
+    {"users", 160 + 544 + 240, kTitle + 96 + 100, 1920 - 80 - 180 - 32 - 180, 180,
+     kTitle + 1121 - 24 - 72},
+    {"call", 160 + 2 * 544 + 240, kTopRowY, 1920 - 80 - 200 - 32 - 200, 200,
+     kTitle + 1121 - 24 - 72},
+    {"custom", kUserDefinedX, kEntryBottomRowY, 1920 - 120 - 200 - 32 - 200, 200,
+     kTitle + 1121 - 40 - 72},
+};
+
+// The settings menu's own "返 回" in its bottom row (skin/sysconfig.xml), which no page covers
+// with that blue; the list of a page has the tiles' colour, so the tiles alone do not tell.
+bool MenuBackShown(const Frame& f) {
+    constexpr int kLeft = 1920 - 160 - 200 - 32 - 200, kTop = kTitle + 1121 - 64 - 72;
+    return CountPixels(f, kLeft + 10, kTop + 10, kLeft + 190, kTop + 60,
+                       [](uint32_t p) { return NearColour(p, 0x2E7BD6); }) > 180 * 50 / 4 / 2;
+}
+
+class SettingsBottomBackOnXvfb : public ConsoleOnXvfb {
+protected:
+    SettingsBottomBackOnXvfb() : ConsoleOnXvfb("127.0.43.154", "settings_menu_xvfb_") {}
+};
+
+TEST_F(SettingsBottomBackOnXvfb, EachPagesBottomBackGivesTheMenuItsTitleBack) {
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
+    for (const TBottomBack& page : kBottomBacks) {
+        SCOPED_TRACE(page.name);
+        const std::string name = page.name;
+        ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
+            << "no settings menu; saved as " << Shot(name + "_menu");
+        auto pageShown = [&page](const Frame& f) {
+            const int area = (page.backWidth - 20) * 50 / 4;
+            return !MenuBackShown(f) && TitleBackShown(f) &&
+                   CountPixels(f, page.backLeft + 10, page.rowTop + 10,
+                               page.backLeft + page.backWidth - 10, page.rowTop + 60,
+                               [](uint32_t p) { return NearColour(p, 0x3C5A7A); }) > area / 2;
+        };
+        ASSERT_TRUE(ClickUntil(page.tileX, page.tileY, pageShown))
+            << "no page; saved as " << Shot(name);
+        Shot(name);
+        ASSERT_TRUE(ClickUntil(page.backLeft + page.backWidth / 2, page.rowTop + 36,
+                               [](const Frame& f) { return MenuShown(f) && MenuBackShown(f); }))
+            << "still on the page; saved as " << Shot(name + "_back");
+        Shot(name + "_back");
+        // The menu's title came back with it: one press of the title bar's back leads home
+        // (with the page's title left up, the first press only gave the menu its title back).
+        Click(kTitleBackX, kTitleBackY);
+        ASSERT_TRUE(WaitForFrame(MenuBarAtItsPlace, ClickAgainMs()))
+            << "not home; saved as " << Shot(name + "_home");
+    }
     console.Stop();
 }
 

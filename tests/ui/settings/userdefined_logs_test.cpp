@@ -64,6 +64,7 @@ public:
     bool IsDesktopMode() override { return true; }
     bool IsMainWindowAtLeft() override { return true; }
     void AddMsg(const std::wstring& text) override { s_.msgs.push_back(text); }
+    void LeavePage() override {}
     void RefreshLoginSysName() override {}
     void ShowCalendar(int, int, const win32::SYSTEMTIME&) override {}
     DuiLib::CControlUI* CreateControl(std::wstring_view name) override {

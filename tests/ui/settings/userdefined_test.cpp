@@ -95,6 +95,7 @@ public:
         return true;
     }
     void AddMsg(const std::wstring& text) override { s_.msgs.push_back(text); }
+    void LeavePage() override { s_.calls.push_back("Leave"); }
     void ShowTouchKeyboard() override { s_.calls.push_back("Keyboard"); }
     void RefreshLoginSysName() override { s_.calls.push_back("RefreshLoginName"); }
     void ShowCalendar(int, int, const win32::SYSTEMTIME& d) override {
@@ -204,6 +205,16 @@ TEST_F(UserDefinedTest, FirstShowFillsTheDisplays) {
     EXPECT_EQ(Text(L"lbDate"), L"2024年3月1日");
     EXPECT_EQ(Text(L"lbHour"), L"10");
     EXPECT_EQ(Text(L"lbMinute"), L"00");
+}
+
+// Both bottom buttons leave as the title bar's back does (only hiding the window left the
+// page's title up).
+TEST_F(UserDefinedTest, BackAndExitLeaveThePageAsTheTitleBarsBack) {
+    Start();
+    s_.calls.clear();
+    Click(L"BtnExit");
+    Click(L"BtnBack");
+    EXPECT_EQ(s_.calls, (std::vector<std::string>{"Leave", "Leave"}));
 }
 
 TEST_F(UserDefinedTest, OnlySuperadminGetsTheLockPolicy) {

@@ -101,6 +101,7 @@ public:
         return a;
     }
     void AddMsg(const std::wstring& text) override { s_.msgs.push_back(text); }
+    void LeavePage() override { s_.calls.push_back("leave"); }
     bool ShowWindow(std::wstring_view name, bool bShow) override {
         s_.calls.push_back("show " + win32::WideToGbk(name) + (bShow ? " 1" : " 0"));
         return true;
@@ -622,12 +623,13 @@ TEST_F(UserManagerTest, RowUsedAfterADisconnectDoesNothing) {
     EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
 }
 
-TEST_F(UserManagerTest, BackHidesThePage) {
+// Both bottom buttons leave as the title bar's back does (only hiding the window left the
+// page's title up).
+TEST_F(UserManagerTest, BackAndExitLeaveThePageAsTheTitleBarsBack) {
     Start();
     Click(Nm(nmUmBtnExit));
     Click(Nm(nmUmBtnBack));
-    EXPECT_EQ(s_.calls,
-              (std::vector<std::string>{"show UserManagerDlg 0", "show UserManagerDlg 0"}));
+    EXPECT_EQ(s_.calls, (std::vector<std::string>{"leave", "leave"}));
 }
 
 // The checklist: every window, control, template and case of the names table on the real skin.

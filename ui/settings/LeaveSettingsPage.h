@@ -1,0 +1,15 @@
+// Leaving a settings page from its own bottom buttons ("返 回", "退 出") as the title bar's back
+// leaves it: the page slides out and the settings menu's title, case and back name come back,
+// so that the next back leads home. Without the main frame showing the page (a page on its own,
+// the page bench) the window only slides out.
+//
+// UI thread only.
+#pragma once
+
+#include <string_view>
+
+class IPageServices;
+
+namespace settingspage {
+void LeaveThroughTitleBack(std::wstring_view page, IPageServices& services);
+}  // namespace settingspage
