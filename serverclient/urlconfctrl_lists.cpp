@@ -125,8 +125,9 @@ void CUrlConfCtrl::ReadConfList(bool bBooked) {
         if (fresh[i].achConfId[0] == '\0') continue;
         TUrlConfMtId tConf{};
         std::memcpy(tConf.achConfId, fresh[i].achConfId, sizeof tConf.achConfId);
-        // A conference whose detail is lost keeps its list entry; the next list asks again.
-        (void)GetConfInfo(tConf);
+        // The details go behind every other request; a conference whose detail is lost keeps
+        // its list entry, and the next changed list asks again.
+        (void)PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf, EmUrlLane::sweep);
     }
     KeepReply(nIndex, std::move(strForm));
     SendUIMessage(UI_REFRESH_CONF_LIST, 0, 0);
