@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <memory>
 #include <string>
@@ -39,6 +40,20 @@ inline win32::HWND CreateSinkWindow(win32::WNDPROC pfnProc) {
 inline size_t CollectReply(char* p, size_t s, size_t n, void* u) {
     static_cast<std::string*>(u)->append(p, s * n);
     return s * n;
+}
+
+// A POST of body to the fake server at addr ("host:port"), path one of its "/__fake/" controls.
+inline void PostToBenchServer(const std::string& addr, const std::string& path,
+                              const std::string& body) {
+    CURL* c = curl_easy_init();
+    const std::string url = "http://" + addr + path;
+    std::string reply;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+    curl_easy_perform(c);
+    curl_easy_cleanup(c);
 }
 
 // The benchmarks' main: runs them, then ends the fake server that serverAfterRun names once

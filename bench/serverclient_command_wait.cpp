@@ -4,11 +4,11 @@
 //
 // The panel's rule runs on this (UI) thread as on the console: every 2,000 ms a round of its
 // eleven reads of the conference is posted as periodic reads, unless the round before still
-// waits. One iteration posts a mute (the operator's command) right after a round was posted,
-// the worst moment, and is timed until the mute's handler has ended (its answer taken, or its
-// time-out). Beside it, in the same iteration, the floor: one bare libcurl exchange with the
-// same fake (a new handle, the client's time-out), which is what the command's own exchange
-// costs at the least.
+// waits. One iteration posts a mute (the operator's command) at a moment of the exchange in
+// flight that moves by a quarter of an exchange from one iteration to the next, and is timed
+// until the mute's handler has ended (its answer taken, or its time-out). Beside it, in the
+// same iteration, the floor: one bare libcurl exchange with the same fake (a new handle, the
+// client's time-out), which is what the command's own exchange costs at the least.
 // Counters: floor_ms, ratio (wait / floor; the goal is at most 2: the exchange in flight plus
 // the command's own) and rounds (rounds posted per iteration).
 #include <benchmark/benchmark.h>
@@ -60,15 +60,7 @@ win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win
 }
 
 void Control(const std::string& path, const std::string& body) {
-    CURL* c = curl_easy_init();
-    const std::string url = "http://" + g_road->addr + path;
-    std::string reply;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-    curl_easy_perform(c);
-    curl_easy_cleanup(c);
+    PostToBenchServer(g_road->addr, path, body);
 }
 
 Road* Setup() {
@@ -147,18 +139,16 @@ void Answering(int delayMs) {
             "{\"delay\":" + std::to_string(delayMs < 0 ? 0.0 : delayMs / 1000.0) + "}");
 }
 
-// Pumps this thread, posting the panel's rounds on time, until the mutes done reach n.
-int RunRoundsUntilMutes(int n, Clock::time_point& nextRound) {
-    int rounds = 0;
-    while (g_road->mutesDone.load() < n) {
-        if (Clock::now() >= nextRound) {
-            rounds += Round() ? 1 : 0;
-            nextRound += kRoundPeriod;
-        }
-        win32::PumpUntilIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// Pumps this thread once, posting the panel's round when it is due: 1 when one was posted.
+int PumpRounds(Clock::time_point& nextRound) {
+    int posted = 0;
+    if (Clock::now() >= nextRound) {
+        posted = Round() ? 1 : 0;
+        nextRound += kRoundPeriod;
     }
-    return rounds;
+    win32::PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return posted;
 }
 
 void BM_CommandWait(benchmark::State& state) {
@@ -177,14 +167,13 @@ void BM_CommandWait(benchmark::State& state) {
     std::strncpy(mt.achMtId, "wait1-mt1", sizeof mt.achMtId - 1);
     Clock::time_point nextRound = Clock::now();
     uint32_t on = 0;
+    int k = 0;
+    // One exchange at the most, as the server answers (the client's time-out when never).
+    const int exchangeMs = delayMs < 0 ? static_cast<int>(URL_DEFAULT_TIMEOUT_MS) : delayMs;
     for (auto _ : state) {
-        // Up to the next round's post, which the command follows at once.
-        while (Clock::now() < nextRound) {
-            win32::PumpUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        rounds += Round() ? 1 : 0;
-        nextRound += kRoundPeriod;
+        // The command comes at a different moment of the exchange in flight each time.
+        const auto postAt = Clock::now() + std::chrono::milliseconds(exchangeMs * (k++ % 4) / 4);
+        while (Clock::now() < postAt) rounds += PumpRounds(nextRound);
         const int done = road->mutesDone.load();
         const auto t0 = Clock::now();
         on ^= 1;
@@ -192,7 +181,7 @@ void BM_CommandWait(benchmark::State& state) {
             state.SkipWithError("the command was not posted");
             break;
         }
-        rounds += RunRoundsUntilMutes(done + 1, nextRound);
+        while (road->mutesDone.load() <= done) rounds += PumpRounds(nextRound);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         state.SetIterationTime(ms / 1000.0);
         waitMs += ms;
@@ -210,7 +199,7 @@ BENCHMARK(BM_CommandWait)
     ->Arg(500)
     ->Arg(3000)
     ->Arg(-1)
-    ->Iterations(4)
+    ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -63,15 +63,7 @@ win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win
 }
 
 void Control(const std::string& path, const std::string& body) {
-    CURL* c = curl_easy_init();
-    const std::string url = "http://" + g_road->addr + path;
-    std::string reply;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-    curl_easy_perform(c);
-    curl_easy_cleanup(c);
+    PostToBenchServer(g_road->addr, path, body);
 }
 
 Road* Setup() {

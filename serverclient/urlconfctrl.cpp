@@ -120,7 +120,6 @@ uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
     const TReadKey key = ReadKey(wEvent, pBody, nLen);
     if (!MayName(ConfOf(pBody, nLen), wEvent)) return 0;
     const size_t nLane = static_cast<size_t>(emLane);
-    bool bLaterQueued = false;
     bool bRepeat = false;
     {
         std::lock_guard<std::mutex> guard(m_csReads);
@@ -129,23 +128,13 @@ uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
             for (size_t i = 0; i <= nLane; ++i) bRepeat = bRepeat || w.anQueued[i] != 0;
             bRepeat = bRepeat || (w.bRunning && w.nChangesAtStart == m_nChanges);
         }
-        if (!bRepeat) {
-            for (size_t i = nLane + 1; i < URL_LANE_COUNT; ++i)
-                bLaterQueued = bLaterQueued || w.anQueued[i] != 0;
-            ++w.anQueued[nLane];
-        }
+        if (!bRepeat) ++w.anQueued[nLane];
     }
     if (bRepeat) {
         CUrlMsgPrint::GetInstance()->Printf(
             wEvent, "\nConf ID:%s: the same read still waits, this one is dropped.",
             ConfOfKey(key.second).c_str());
         return 0;
-    }
-    // The same read further back in the queue: this one answers for it.
-    if (bLaterQueued) {
-        WithdrawReads([&](EmUrlLane emAt, const TReadKey& at) {
-            return static_cast<size_t>(emAt) > nLane && at == key;
-        });
     }
     const uint16_t wResult =
         m_pSession->PostRequestIn(emLane, wEvent, {TUrlBodyPiece{pBody, nLen}});

@@ -22,10 +22,11 @@
 // every id its body names (conference and terminal). Of the reads posted in the periodic or
 // the sweep lane, a repeat is dropped (answered 0, as the read it stands for is on its way)
 // while the same read is queued in its lane or one before it, or runs and no change was posted
-// since it started; so that a slow or unreachable server never piles reads up. A read queued
-// in a later lane than a new one of the same key is taken out: the new one answers for it. A
-// read of the command lane is never dropped. m_csReads guards the reads' bookkeeping and the
-// change count; it is a leaf lock, held only to look up or update.
+// since it started; so that a slow or unreachable server never piles reads up. A read of the
+// command lane is never dropped, nor does it take the place of a read queued in a later lane
+// (which then still runs in its turn, after the reads its page asked for before it). m_csReads
+// guards the reads' bookkeeping and the change count; it is a leaf lock, held only to look up or
+// update.
 //
 // A conference left (ClearConfData with a current conference): the periodic and sweep reads of
 // it still queued are taken out, and a follow-up that names it is not posted, until the UI
