@@ -35,7 +35,9 @@ struct TTitleRow {
 constexpr TTitleRow kTitles[] = {
     {L"ConfMsgDlg", {L"消息提示", L"res/title/imgMessage.png"}},
     {L"RegServiceDlg", {L"服务器设置", L"res/title/imgServer.png"}},
-    {L"AddrBookDlg", {L"地址簿", L"res/title/imgAddrbook.png"}},
+    // The call page keeps the title the menu opened it with when the frame restores it (back
+    // from the editor or the message log), not the editor's icon.
+    {L"AddrBookDlg", {L"呼叫", L"res/title/imgCall.png"}},
     {L"AddrEditDlg", {L"地址簿管理", L"res/title/imgAddrbook.png"}},
     {L"InviteDovDlg", {L"邀请会场", L"res/title/imgInvite.png"}},
     {L"ConfTempDlg", {L"会议模板", L"res/title/imgConfTemp.png"}},

@@ -55,10 +55,8 @@ constexpr int32_t kMenuConfStateConnected = 2;
 
 }  // namespace
 
-// The page titles the menu shows: the frame's, but the call page is "呼叫" with its own image
-// and the two pages the frame does not title.
+// The page titles the menu shows: the frame's, and the two pages the frame does not title.
 TPageTitle MenuPageTitle(std::wstring_view page) {
-    if (page == kWndAddrBookDlg) return {L"呼叫", L"res/title/imgCall.png"};
     if (page == kWndAttendMeetDlg) return {L"参加会议", L"res/title/imgAttendConf.png"};
     if (page == kWndCreateConfDlg) return {L"创建会议", L"res/title/imgCreateconf.png"};
     return FramePageTitle(page);
@@ -81,6 +79,7 @@ MSG_NOTIFY(L"click", L"BtnConfCtrl", OnBtnConfCtrl)
 MSG_NOTIFY(L"click", L"BtnSysCfg", OnBtnSysCfg)
 MSG_NOTIFY(L"click", L"BtnInviteDov", OnBtnInviteDov)
 MSG_NOTIFY(L"click", L"BtnMsg", OnBtnMsg)
+MSG_NOTIFY(L"click", L"BtnConfTemp", OnBtnConfTemp)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 // Ending and leaving the conference.
 MSG_NOTIFY(L"click", L"BtnEndConf", OnBtnEndConf)
@@ -166,7 +165,13 @@ bool CMainMenuLogic::OnBtnExtend(DuiLib::TNotifyUI& /*msg*/) {
     if (m_hWnd == nullptr || win32::GetParent(m_hWnd) == nullptr) return true;
     if (g_uSlideTimer == 0)
         g_uSlideTimer = win32::SetTimer(nullptr, 0, kMainMenuSlideMs, &CALLBACK_SlideProc);
-    if (!m_bExtended) GetPaintManager()->DoCase(kCaseMainMenuExtend);
+    if (!m_bExtended) {
+        GetPaintManager()->DoCase(kCaseMainMenuExtend);
+        // The raised bar reaches over the page's bottom: above an open page, so that its band
+        // and "收起" stay in reach.
+        win32::SetWindowPos(m_hWnd, win32::HWND_TOP, 0, 0, 0, 0,
+                            win32::SWP_NOMOVE | win32::SWP_NOSIZE | win32::SWP_NOACTIVATE);
+    }
     return true;
 }
 
@@ -241,6 +246,8 @@ void CMainMenuLogic::KeepButtonsStill(int risen) {
 // ---- pages ------------------------------------------------------------------------------
 
 void CMainMenuLogic::ShowTitle(std::wstring_view page) {
+    // A page opened from the raised band finds the bar home, not over its bottom.
+    if (m_bExtended || g_uSlideTimer != 0) PutHome();
     TPageTitle title = MenuPageTitle(page);
     if (DuiLib::CControlUI* name = m_services.FindControl(kWndZel, kStcTitleName))
         name->SetText(std::wstring(title.strTitle));
@@ -255,6 +262,12 @@ namespace {
 void SlideLeftBelowTitleBar(IMainFrameServices& services, std::wstring_view page) {
     services.ResetWindowPos(page);
     services.SlideWindowLeft(page, true);
+    // The page replaces the one that stood there: the address-book editor's title tabs go
+    // with it (the back button would have hidden them).
+    for (const wchar_t* tab : {L"titleTabLeft", L"titleTabRight"}) {
+        if (DuiLib::CControlUI* control = services.FindControl(kWndZel, tab))
+            control->SetVisible(false);
+    }
 }
 }  // namespace
 
@@ -333,6 +346,12 @@ bool CMainMenuLogic::OnBtnConfCtrl(DuiLib::TNotifyUI& /*msg*/) {
 bool CMainMenuLogic::OnBtnSysCfg(DuiLib::TNotifyUI& /*msg*/) {
     ShowTitle(kWndSysConfigDlg);
     SlidePageIn(kWndSysConfigDlg, true);
+    return true;
+}
+
+bool CMainMenuLogic::OnBtnConfTemp(DuiLib::TNotifyUI& /*msg*/) {
+    ShowTitle(kWndConfTempDlg);
+    SlidePageIn(kWndConfTempDlg, false);
     return true;
 }
 

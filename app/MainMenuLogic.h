@@ -78,6 +78,8 @@ public:
     bool OnBtnSysCfg(DuiLib::TNotifyUI& msg);
     bool OnBtnInviteDov(DuiLib::TNotifyUI& msg);
     bool OnBtnMsg(DuiLib::TNotifyUI& msg);
+    // The template page's door, in the band the bar raises.
+    bool OnBtnConfTemp(DuiLib::TNotifyUI& msg);
     bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // Ending or leaving the conference.
@@ -133,8 +135,8 @@ private:
     // their floating offset is set, so that every later layout of the bar keeps them there.
     void KeepButtonsStill(int risen);
     int WindowTop() const;
-    // The common steps of opening a page: the frame's title and its image, the slide (from
-    // the left or the bottom), the frame's sub-page case, the current page.
+    // The common steps of opening a page: the bar home, the frame's title and its image, the
+    // slide (from the left or the bottom), the frame's sub-page case, the current page.
     void ShowTitle(std::wstring_view page);
     void SlidePageIn(std::wstring_view page, bool bFromBottom);
     // The call page for calling (false) or inviting (true).

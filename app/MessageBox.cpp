@@ -51,6 +51,7 @@ AppFrame::IWindowManager* Wm() {
 
 // Waits, dispatching messages, until the open box has closed. False when the program is quitting.
 bool WaitForOpenBox() {
+    const DuiLib::CPaintManagerUI::NestedLoopScope loop;
     while (IsMessageBoxOpen()) {
         MSG msg{};
         int got = GetMessage(&msg, nullptr, 0, 0);

@@ -30,6 +30,10 @@ void RemoveWindow(win32::HWND hWnd) {
     if (CZelMsgManager* bus = CZelMsgManager::GetInstance()) bus->RemoveWindow(hWnd);
 }
 
+void DeliverWhileHidden(win32::HWND hWnd) {
+    if (CZelMsgManager* bus = CZelMsgManager::GetInstance()) bus->DeliverWhileHidden(hWnd);
+}
+
 void PostToAllWindows(uint32_t msg, win32::WPARAM wParam, win32::LPARAM lParam) {
     // Without a bus there is nobody to tell.
     (void)PostUIMsg(msg, wParam, lParam);

@@ -24,6 +24,9 @@ public:
     // Registers (or takes out) a window for the UI ids posted to all windows.
     virtual void AddWindow(win32::HWND hWnd) = 0;
     virtual void RemoveWindow(win32::HWND hWnd) = 0;
+    // The page acts on the room-list refresh also while its window is hidden (the bus holds it
+    // for hidden pages otherwise, see app/ZelMsgManager.h).
+    virtual void DeliverWhileHidden(win32::HWND /*hWnd*/) {}
     // Posts the id to every window registered with the bus.
     virtual void PostToAllWindows(uint32_t msg, win32::WPARAM wParam, win32::LPARAM lParam) = 0;
 
@@ -60,6 +63,7 @@ public:
 namespace pageservices {
 void AddWindow(win32::HWND hWnd);
 void RemoveWindow(win32::HWND hWnd);
+void DeliverWhileHidden(win32::HWND hWnd);
 void PostToAllWindows(uint32_t msg, win32::WPARAM wParam, win32::LPARAM lParam);
 void ShowTouchKeyboard();
 // A watcher that takes the pages' keyboard requests in place of the facade (the page test bench
@@ -84,6 +88,7 @@ class CPageServices : public I {
 public:
     void AddWindow(win32::HWND hWnd) override { pageservices::AddWindow(hWnd); }
     void RemoveWindow(win32::HWND hWnd) override { pageservices::RemoveWindow(hWnd); }
+    void DeliverWhileHidden(win32::HWND hWnd) override { pageservices::DeliverWhileHidden(hWnd); }
     void PostToAllWindows(uint32_t msg, win32::WPARAM wParam, win32::LPARAM lParam) override {
         pageservices::PostToAllWindows(msg, wParam, lParam);
     }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/UIMsgPayload.h"
+#include "duilib/PaintManagerUI.h"
+#include "protocol/uimsgid.h"
 #include "win32/window.h"
 
 using namespace win32;
@@ -13,6 +15,13 @@ namespace {
 
 constexpr wchar_t kRelayClass[] = L"ZelMsgRelay";
 constexpr UINT kMsgRelay = WM_APP + 0x106;
+constexpr UINT kMsgRelayFolded = WM_APP + 0x107;
+
+DuiLib::CPaintManagerUI* PaintManagerOf(HWND hWnd) {
+    for (DuiLib::CPaintManagerUI* pm : DuiLib::CPaintManagerUI::GetPaintManagers())
+        if (pm != nullptr && pm->GetPaintWindow() == hWnd) return pm;
+    return nullptr;
+}
 
 // Copies what one parameter points to; the parameter then points to the copy.
 void CopyParam(const TPayloadParam& desc, win32::WPARAM& value, std::vector<unsigned char>& copy) {
@@ -39,6 +48,24 @@ struct CZelMsgManager::TOwnedMsg {
     std::vector<unsigned char> lCopy;
 };
 
+// Sees a page window shown among its paint manager's messages (by ShowWindow, or by a slide's
+// SetWindowPos, which sends no WM_SHOWWINDOW); handles nothing.
+class CZelMsgManager::CShowFilter : public DuiLib::IMessageFilterUI {
+public:
+    CShowFilter(CZelMsgManager* pBus, HWND hWnd) : m_pBus(pBus), m_hWnd(hWnd) {}
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& /*bHandled*/) override {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if ((uMsg == WM_SHOWWINDOW && wParam != 0) ||
+            (uMsg == WM_WINDOWPOSCHANGED && pos != nullptr && (pos->flags & SWP_SHOWWINDOW) != 0))
+            m_pBus->OnWindowShown(m_hWnd);
+        return 0;
+    }
+
+private:
+    CZelMsgManager* const m_pBus;
+    const HWND m_hWnd;
+};
+
 CZelMsgManager::CZelMsgManager() {
     static const ATOM atom = [] {
         WNDCLASSEX wc{};
@@ -57,6 +84,7 @@ CZelMsgManager::CZelMsgManager() {
 CZelMsgManager::~CZelMsgManager() {
     if (m_hRelayWnd != nullptr) DestroyWindow(m_hRelayWnd);
     m_pending.clear();
+    while (!m_showFilters.empty()) RemoveShowFilter(m_showFilters.begin()->first);
     // The message manager deletes what is still in its list; the window observers are ours and
     // the others their callers'.
     std::vector<AppFrame::IObserver<tagMsgParam>*> observers = m_msgManager.Observers();
@@ -72,8 +100,16 @@ void CZelMsgManager::SendMsg(const tagMsgParam* param) {
     if (param != nullptr) m_msgManager.SendToAll(param);
 }
 
+bool CZelMsgManager::IsFolded(uint32_t dwMsgId) {
+    return dwMsgId == UI_REFRESH_DOV_LIST;
+}
+
 void CZelMsgManager::PostMsg(const tagMsgParam* param) {
     if (param == nullptr) return;
+    if (IsFolded(param->uMsg) && m_hRelayWnd != nullptr) {
+        PostFolded(param);
+        return;
+    }
     std::optional<TUIMsgPayload> payload = FindUIMsgPayload(param->uMsg);
     bool needsCopy =
         payload && ((payload->tWParam.emKind != EmPayloadKind::kNone && param->wParam != 0) ||
@@ -96,10 +132,75 @@ void CZelMsgManager::PostMsg(const tagMsgParam* param) {
     }
 }
 
+void CZelMsgManager::PostFolded(const tagMsgParam* param) {
+    for (AppFrame::IObserver<tagMsgParam>* observer : m_msgManager.Observers()) {
+        if (observer == nullptr) continue;
+        const TFoldKey key{observer, param->uMsg};
+        TFolded& folded = m_folded[key];
+        folded.param = *param;
+        // A held one is queued again: the window may have been shown without a show message
+        // (a child window whose parent appeared).
+        if (!folded.bQueued && !QueueFolded(key)) m_folded.erase(key);
+    }
+}
+
+bool CZelMsgManager::QueueFolded(const TFoldKey& key) {
+    const uint64_t id = m_nNextItemId++;
+    if (!PostMessage(m_hRelayWnd, kMsgRelayFolded, static_cast<WPARAM>(id), 0)) return false;
+    m_foldedQueue[id] = key;
+    m_folded[key].bQueued = true;
+    return true;
+}
+
+void CZelMsgManager::DeliverFolded(const TFoldKey& key) {
+    auto it = m_folded.find(key);
+    if (it == m_folded.end()) return;
+    it->second.bQueued = false;
+    const HWND hHolder = HoldingWindow(key.first);
+    if (hHolder != nullptr && !IsWindowVisible(hHolder)) return;  // held until shown
+    const tagMsgParam param = it->second.param;
+    m_folded.erase(it);
+    key.first->Send(&param);
+}
+
+void CZelMsgManager::OnWindowShown(HWND hWnd) {
+    auto window = m_windows.find(hWnd);
+    if (window == m_windows.end()) return;
+    const AppFrame::IObserver<tagMsgParam>* observer = window->second.get();
+    std::vector<TFoldKey> held;
+    for (const auto& [key, folded] : m_folded)
+        if (key.first == observer && !folded.bQueued) held.push_back(key);
+    for (const TFoldKey& key : held)
+        if (!QueueFolded(key)) m_folded.erase(key);
+}
+
+HWND CZelMsgManager::HoldingWindow(const AppFrame::IObserver<tagMsgParam>* observer) const {
+    for (const auto& [hWnd, windowObserver] : m_windows)
+        if (windowObserver.get() == observer)
+            return m_showFilters.count(hWnd) != 0 ? hWnd : nullptr;
+    return nullptr;
+}
+
+void CZelMsgManager::RemoveShowFilter(HWND hWnd) {
+    auto it = m_showFilters.find(hWnd);
+    if (it == m_showFilters.end()) return;
+    if (DuiLib::CPaintManagerUI* pm = PaintManagerOf(hWnd))
+        pm->RemoveMessageFilter(it->second.get());
+    m_showFilters.erase(it);
+}
+
 LRESULT CZelMsgManager::RelayWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == kMsgRelay) {
-        if (auto* self = reinterpret_cast<CZelMsgManager*>(GetWindowLongPtr(hWnd, GWLP_USERDATA)))
-            self->Deliver(static_cast<uint64_t>(wParam));
+    if (uMsg == kMsgRelay || uMsg == kMsgRelayFolded) {
+        auto* self = reinterpret_cast<CZelMsgManager*>(GetWindowLongPtr(hWnd, GWLP_USERDATA));
+        if (self == nullptr) return 0;
+        const auto id = static_cast<uint64_t>(wParam);
+        if (uMsg == kMsgRelay) {
+            self->Deliver(id);
+        } else if (auto it = self->m_foldedQueue.find(id); it != self->m_foldedQueue.end()) {
+            const TFoldKey key = it->second;
+            self->m_foldedQueue.erase(it);
+            self->DeliverFolded(key);
+        }
         return 0;
     }
     return DefWindowProc(hWnd, uMsg, wParam, lParam);
@@ -117,6 +218,10 @@ void CZelMsgManager::Deliver(uint64_t itemId) {
 void CZelMsgManager::DropPending(const AppFrame::IObserver<tagMsgParam>* observer) {
     std::erase_if(m_pending,
                   [observer](const auto& entry) { return entry.second.pObserver == observer; });
+    std::erase_if(m_folded,
+                  [observer](const auto& entry) { return entry.first.first == observer; });
+    std::erase_if(m_foldedQueue,
+                  [observer](const auto& entry) { return entry.second.first == observer; });
 }
 
 void CZelMsgManager::AddObserver(AppFrame::IObserver<tagMsgParam>* observer) {
@@ -133,9 +238,19 @@ void CZelMsgManager::AddWindow(HWND hWnd) {
     auto observer = std::make_unique<AppFrame::CWndObserver>(hWnd);
     m_msgManager.AddObserver(observer.get());
     m_windows.emplace(hWnd, std::move(observer));
+    if (DuiLib::CPaintManagerUI* pm = PaintManagerOf(hWnd)) {
+        auto filter = std::make_unique<CShowFilter>(this, hWnd);
+        if (pm->AddMessageFilter(filter.get())) m_showFilters.emplace(hWnd, std::move(filter));
+    }
+}
+
+void CZelMsgManager::DeliverWhileHidden(HWND hWnd) {
+    RemoveShowFilter(hWnd);
+    OnWindowShown(hWnd);  // what it holds goes now
 }
 
 void CZelMsgManager::RemoveWindow(HWND hWnd) {
+    RemoveShowFilter(hWnd);
     auto it = m_windows.find(hWnd);
     if (it == m_windows.end()) return;
     m_msgManager.RemoveObserver(it->second.get());

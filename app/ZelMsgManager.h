@@ -17,6 +17,14 @@
 // in its turn in the thread's queue, and the copy lives until the last window has handled it,
 // even when a handler runs a modal loop before it reads the data.
 //
+// Ids that only say "read again" (UI_REFRESH_DOV_LIST, the room lists: whoever handles it
+// reads the lists as they are then) are folded: while one is queued for a window, further posts
+// of it only replace its parameters, so a burst of room notices gives each window one delivery,
+// with the last parameters. A page window (one with a paint manager) that is hidden when its
+// delivery comes keeps it until the window is shown again: a hidden page brings its lists up to
+// date when it appears, not at every notice. A window that must act on such an id while hidden
+// says so with DeliverWhileHidden.
+//
 // Threads: UI thread only, like the windows; the bus takes no lock. Created once at start-up
 // before either facade and never destroyed in the program (tests destroy theirs).
 #pragma once
@@ -25,6 +33,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "uiframe/MsgManager.h"
 #include "uiframe/Singleton.h"
@@ -44,6 +53,8 @@ public:
     // A handle already registered, or not registered, leaves everything as it is.
     virtual void AddWindow(win32::HWND hWnd) = 0;
     virtual void RemoveWindow(win32::HWND hWnd) = 0;
+    // The registered window gets folded ids also while it is hidden.
+    virtual void DeliverWhileHidden(win32::HWND hWnd) = 0;
 };
 
 class CZelMsgManager : public IZelMsgManager {
@@ -60,15 +71,29 @@ public:
     void RemoveObserver(AppFrame::IObserver<tagMsgParam>* observer) override;
     void AddWindow(win32::HWND hWnd) override;
     void RemoveWindow(win32::HWND hWnd) override;
+    void DeliverWhileHidden(win32::HWND hWnd) override;
+
+    // Ids folded while queued, and held for hidden page windows.
+    static bool IsFolded(uint32_t dwMsgId);
 
     bool IsWindowRegistered(win32::HWND hWnd) const { return m_windows.count(hWnd) != 0; }
     size_t GetWindowCount() const { return m_windows.size(); }
     size_t GetObserverCount() const { return m_msgManager.Observers().size(); }
     // Deliveries of copied records still waiting in the queue.
     size_t GetPendingCount() const { return m_pending.size(); }
+    // Folded ids queued or held for the windows.
+    size_t GetFoldedCount() const { return m_folded.size(); }
 
 private:
     struct TOwnedMsg;
+    class CShowFilter;
+    // One folded id of one observer: the parameters of its last post, queued to the relay
+    // window or held until the observer's window is shown.
+    struct TFolded {
+        tagMsgParam param{};
+        bool bQueued = false;
+    };
+    using TFoldKey = std::pair<AppFrame::IObserver<tagMsgParam>*, uint32_t>;
     struct TRelayItem {
         std::shared_ptr<TOwnedMsg> pMsg;
         AppFrame::IObserver<tagMsgParam>* pObserver = nullptr;
@@ -78,6 +103,14 @@ private:
                                        win32::LPARAM lParam);
     void Deliver(uint64_t itemId);
     void DropPending(const AppFrame::IObserver<tagMsgParam>* observer);
+    void PostFolded(const tagMsgParam* param);
+    bool QueueFolded(const TFoldKey& key);
+    void DeliverFolded(const TFoldKey& key);
+    // The window was shown: what it holds is queued for it.
+    void OnWindowShown(win32::HWND hWnd);
+    // The page window of the observer that holds folded ids while hidden; null for others.
+    win32::HWND HoldingWindow(const AppFrame::IObserver<tagMsgParam>* observer) const;
+    void RemoveShowFilter(win32::HWND hWnd);
 
     // The window registry: each handle's observer, owned by the bus.
     std::map<win32::HWND, std::unique_ptr<AppFrame::CWndObserver>> m_windows;
@@ -87,6 +120,11 @@ private:
     // Deliveries posted to the relay window and not yet made, by the id the relay message carries.
     std::map<uint64_t, TRelayItem> m_pending;
     uint64_t m_nNextItemId = 1;
+    // Folded ids by observer and id; the relay message of a queued one carries its key's slot.
+    std::map<TFoldKey, TFolded> m_folded;
+    std::map<uint64_t, TFoldKey> m_foldedQueue;
+    // Page windows that hold folded ids while hidden, with the filter that sees them shown.
+    std::map<win32::HWND, std::unique_ptr<CShowFilter>> m_showFilters;
 };
 
 // Posts a UI id that a page raises itself to every registered window. False only when the bus

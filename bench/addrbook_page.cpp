@@ -7,7 +7,8 @@
 //   - the keystroke beside IsMatch over the same names with the same text, and the redraw its
 //     matches need ("keystroke_us", "ismatch_us", "ratio").
 // The management page's local list the same way: its rebuild of the same book beside the copy,
-// filter and sort it needs ("page_us", "floor_us", "ratio"), and a keystroke of its two-pass
+// filter and sort it needs ("page_us", "floor_us", "ratio"; "heap_per_entry_bytes": the heap a
+// rebuild leaves in use, over the entries), and a keystroke of its two-pass
 // search beside the two IsMatch passes over the same rows ("keystroke_us", "ismatch_us").
 // The goal is one frame (16.7 ms) for either on two cores.
 // The tools of the page, on a book model of 3,000 entries, each beside one copy of that model
@@ -24,6 +25,7 @@
 // next). Both are timed in the same loop and put back to 4,900 entries between iterations
 // ("load_ms", "floor_ms", "ratio").
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -307,6 +309,11 @@ size_t EditFloor(const std::vector<TAddrItem>& book) {
 
 void BM_EditUpdateLocalList(benchmark::State& state) {
     TEditPage p;
+    // The heap the shown list takes per entry: its rows, its copy of the entries.
+    const size_t heapBefore = mallinfo2().uordblks;
+    p.page->UpdateLocalList();
+    const double heapPerEntry =
+        static_cast<double>(mallinfo2().uordblks - heapBefore) / static_cast<double>(p.book.size());
     double pageNs = 0, floorNs = 0;
     size_t sink = 0;
     for (auto _ : state) {
@@ -318,6 +325,7 @@ void BM_EditUpdateLocalList(benchmark::State& state) {
     state.counters["page_us"] = pageNs / n / 1000.0;
     state.counters["floor_us"] = floorNs / n / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
+    state.counters["heap_per_entry_bytes"] = heapPerEntry;
 }
 
 void BM_EditSearchKeystroke(benchmark::State& state) {

@@ -2,11 +2,26 @@
 // the same with the same items in the same run: SetPos of 5,000 items with packed and with
 // automatic placement, and one finger-scroll step of a window (scroll, layout, paint). The
 // counter "ratio" is the touch list's time over the tile layout's.
+//
+// Bound rows (a page's 5,000 entries held as data, rows made only for the view), with rows of
+// twelve controls like the address book's: one rebuild of the list shown and painted, made one
+// row per entry ("perentry_us"), with bound rows ("bound_us") and the floor ("floor_us": the
+// texts of one screen of rows set and the screen laid out and painted, the rows kept); "ratio"
+// is bound over floor. The heap the list holds per entry either way ("perentry_bytes",
+// "bound_bytes": bytes in use after a fill less before, over 5,000).
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "duilib/ButtonUI.h"
+#include "duilib/CheckBoxUI.h"
+#include "duilib/HorizontalLayoutUI.h"
+#include "duilib/LabelUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TileLayoutUI.h"
@@ -125,8 +140,140 @@ void BM_FingerScrollStep(benchmark::State& state) {
     win32::PumpUntilIdle();
 }
 
+// A row as the address book draws one: twelve controls, four of them texts.
+CControlUI* MakeBookRow() {
+    auto* row = new CListContainerElementUI;
+    row->SetFixedHeight(72);
+    auto* line = new CHorizontalLayoutUI;
+    row->Add(line);
+    line->Add(new CControlUI);
+    line->Add(new CControlUI);
+    line->Add(new CLabelUI);
+    auto* info = new CHorizontalLayoutUI;
+    line->Add(info);
+    for (int i = 0; i < 3; ++i) info->Add(new CLabelUI);
+    row->Add(new CCheckBoxUI);
+    row->Add(new CButtonUI);
+    row->Add(new CButtonUI);
+    return row;
+}
+
+struct TBookEntry {
+    std::wstring name, e164, ip;
+};
+
+std::vector<TBookEntry> BookEntries() {
+    std::vector<TBookEntry> entries;
+    for (int i = 0; i < kItems; ++i)
+        entries.push_back(
+            {L"\u4f1a\u8bae\u5ba4 " + std::to_wstring(i), L"0571" + std::to_wstring(100000 + i),
+             L"10.0." + std::to_wstring(i / 250) + L"." + std::to_wstring(i % 250 + 1)});
+    return entries;
+}
+
+void BindBookRow(CControlUI* row, const TBookEntry& e) {
+    auto* line = static_cast<CContainerUI*>(static_cast<CContainerUI*>(row)->GetItemAt(0));
+    line->GetItemAt(2)->SetText(e.name);
+    auto* info = static_cast<CContainerUI*>(line->GetItemAt(3));
+    info->GetItemAt(0)->SetText(e.name);
+    info->GetItemAt(1)->SetText(e.e164);
+    info->GetItemAt(2)->SetText(e.ip);
+}
+
+// Every row made and added, as the pages did.
+void FillPerEntry(CTouchListUI& list, const std::vector<TBookEntry>& entries) {
+    list.RemoveAll();
+    for (const TBookEntry& e : entries) {
+        CControlUI* row = MakeBookRow();
+        list.Add(row);
+        BindBookRow(row, e);
+    }
+}
+
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+void BM_RebuildOf5000Entries(benchmark::State& state) {
+    const std::vector<TBookEntry> entries = BookEntries();
+    CRowBinder binder(MakeBookRow, [&entries](CControlUI* row, int n) {
+        BindBookRow(row, entries[static_cast<size_t>(n)]);
+    });
+    auto* perEntry = new CTouchListUI;
+    auto* bound = new CTouchListUI;
+    auto* floor = new CTouchListUI;
+    BenchWindow perEntryWindow(perEntry), boundWindow(bound), floorWindow(floor);
+    for (BenchWindow* w : {&perEntryWindow, &boundWindow, &floorWindow})
+        w->Create(nullptr, L"bench", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 800, 600);
+    // The floor's screen of rows, made once: 600 pixels of rows of 72.
+    for (int i = 0; i < 9; ++i) floor->Add(MakeBookRow());
+    double perEntryNs = 0, boundNs = 0, floorNs = 0;
+    for (auto _ : state) {
+        perEntryNs += TimeNs([&] {
+            FillPerEntry(*perEntry, entries);
+            perEntryWindow.pm.PaintPending();
+        });
+        boundNs += TimeNs([&] {
+            bound->SetBoundRows(&binder, kItems);
+            boundWindow.pm.PaintPending();
+        });
+        floorNs += TimeNs([&] {
+            for (int i = 0; i < floor->GetCount(); ++i)
+                BindBookRow(floor->GetItemAt(i), entries[static_cast<size_t>(i)]);
+            floor->NeedUpdate();
+            floorWindow.pm.PaintPending();
+        });
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["perentry_us"] = perEntryNs / n / 1000.0;
+    state.counters["bound_us"] = boundNs / n / 1000.0;
+    state.counters["floor_us"] = floorNs / n / 1000.0;
+    state.counters["ratio"] = floorNs > 0 ? boundNs / floorNs : 0.0;
+    state.counters["bound_rows"] = bound->GetCount();
+    for (BenchWindow* w : {&perEntryWindow, &boundWindow, &floorWindow})
+        win32::DestroyWindow(w->GetHWND());
+    win32::PumpUntilIdle();
+}
+
+void BM_HeapPerEntry(benchmark::State& state) {
+    const std::vector<TBookEntry> entries = BookEntries();
+    CRowBinder binder(MakeBookRow, [&entries](CControlUI* row, int n) {
+        BindBookRow(row, entries[static_cast<size_t>(n)]);
+    });
+    double perEntryBytes = 0, boundBytes = 0;
+    for (auto _ : state) {
+        {
+            auto* list = new CTouchListUI;
+            BenchWindow w(list);
+            w.Create(nullptr, L"bench", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 800, 600);
+            const size_t before = HeapInUse();
+            FillPerEntry(*list, entries);
+            w.pm.PaintPending();
+            perEntryBytes += static_cast<double>(HeapInUse() - before) / kItems;
+            win32::DestroyWindow(w.GetHWND());
+            win32::PumpUntilIdle();
+        }
+        {
+            auto* list = new CTouchListUI;
+            BenchWindow w(list);
+            w.Create(nullptr, L"bench", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 800, 600);
+            const size_t before = HeapInUse();
+            list->SetBoundRows(&binder, kItems);
+            w.pm.PaintPending();
+            boundBytes += static_cast<double>(HeapInUse() - before) / kItems;
+            win32::DestroyWindow(w.GetHWND());
+            win32::PumpUntilIdle();
+        }
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["perentry_bytes"] = perEntryBytes / n;
+    state.counters["bound_bytes"] = boundBytes / n;
+}
+
 }  // namespace
 
+BENCHMARK(BM_RebuildOf5000Entries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapPerEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SetPosPacked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetPosAutomatic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FingerScrollStep)->Unit(benchmark::kMicrosecond);

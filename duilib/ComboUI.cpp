@@ -55,11 +55,13 @@ bool CComboWnd::Open() {
         cy += sz.cy > 0 ? sz.cy : 20;
     }
     RECT inset = m_pOwner->GetInset();
-    cy = std::min<int>(cy + inset.top + inset.bottom, box.cy);
+    int screenCy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+    // Without a height of its own the box shows every item, up to half the screen.
+    const int most = box.cy > 0 ? box.cy : std::max(screenCy / 2, 1);
+    cy = std::min<int>(cy + inset.top + inset.bottom, most);
     cy = std::max(cy, 1);
     POINT pt{rcCombo.left, rcCombo.bottom};
     win32::ClientToScreen(hwndOwner, &pt);
-    int screenCy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
     if (pt.y + cy > screenCy) {
         POINT top{rcCombo.left, rcCombo.top};
         win32::ClientToScreen(hwndOwner, &top);
@@ -357,7 +359,8 @@ void CComboUI::PaintStatusImage(HDC hDC) {
 }
 
 void CComboUI::PaintText(HDC hDC) {
-    std::wstring text = GetText();
+    // With nothing chosen the combo shows its own caption (its "text"), when it has one.
+    std::wstring text = m_iCurSel >= 0 ? GetText() : m_sText;
     if (text.empty()) return;
     RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};

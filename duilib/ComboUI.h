@@ -1,9 +1,10 @@
-// CComboUI: a closed list that shows its selected item and opens a drop-down window with
-// all items when pressed. The items (list elements, normally "ListLabelElement") belong to
-// the combo; while the drop-down is open they are lent to its window and come back when it
-// closes. Selecting, by code or by touching an item of the drop-down, follows the list's
-// rules and sends "itemselect" (wParam the new index, lParam the previous one) from the
-// combo when the selection changes; touching an item also closes the drop-down.
+// CComboUI: a closed list that shows its selected item (its own text, a caption, while none
+// is selected) and opens a drop-down window with all items when pressed. The items (list
+// elements, normally "ListLabelElement") belong to the combo; while the drop-down is open
+// they are lent to its window and come back when it closes. Selecting, by code or by
+// touching an item of the drop-down, follows the list's rules and sends "itemselect"
+// (wParam the new index, lParam the previous one) from the combo when the selection
+// changes; touching an item also closes the drop-down.
 #pragma once
 
 #include "duilib/ContainerUI.h"
@@ -44,7 +45,7 @@ public:
     void DoEvent(TEventUI& event) override;
 
     // Drop-box size in design pixels; a width of 0 takes the combo's width, the height is the
-    // most the box grows to.
+    // most the box grows to (0: every item shows, up to half the screen).
     SIZE GetDropBoxSize() const { return m_szDropBox; }
     void SetDropBoxSize(SIZE szDropBox);
     std::wstring GetDropBoxAttributeList() const { return m_sDropBoxAttributes; }
@@ -63,7 +64,7 @@ private:
     friend class CComboWnd;
 
     CComboWnd* m_pWindow = nullptr;
-    SIZE m_szDropBox{0, 150};
+    SIZE m_szDropBox{0, 0};
     RECT m_rcTextPadding{4, 0, 4, 0};
     std::wstring m_sDropBoxAttributes;
     std::wstring m_sDropBoxMosaicFolder;

@@ -5,6 +5,7 @@
 // parent; the parent owns it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -205,8 +206,16 @@ protected:
     bool m_bAlwaysChangeBk = false;
     bool m_bBkChanged = false;
 
+public:
+    // The order in which controls were made: a later control has a greater serial.
+    uint64_t GetSerial() const { return m_nSerial; }
+    // The serial of the last control made so far (UI thread only).
+    static uint64_t LastSerial() { return s_nLastSerial; }
+
 private:
     friend class CPaintManagerUI;
+    static inline uint64_t s_nLastSerial = 0;
+    const uint64_t m_nSerial = ++s_nLastSerial;
     // The control's place in its paint manager's name index (null while not registered): the
     // entry of the name it was registered under and its neighbours under the same name, so
     // that registering and removing it cost no allocation and no search.

@@ -278,6 +278,9 @@ void CListUI::EnsureVisible(int iIndex) {
     if (m_pList->IsUpdateNeeded() || control->IsUpdateNeeded())
         m_pList->SetPos(m_pList->GetPos(), false);
     RECT rcBody = m_pList->GetPos();
+    // NOTE: a body without height has not been laid out in its place (its page was hidden);
+    // measured against nothing every row would count as below it, so nothing is scrolled.
+    if (rcBody.bottom <= rcBody.top) return;
     RECT inset = m_pList->GetInset();
     rcBody.top += inset.top;
     rcBody.bottom -= inset.bottom;

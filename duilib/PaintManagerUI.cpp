@@ -458,10 +458,53 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {
     if (pControl == nullptr) return;
     ReapObjects(pControl);
-    if (m_nDispatchDepth > 0)
+    const bool bAtLoopLevel =
+        !m_loopFloors.empty() && m_nDispatchDepth == m_loopFloors.back().nDepth;
+    if (m_nDispatchDepth > 0 && !(bAtLoopLevel && IsLoopBorn(pControl)))
         m_aDelayedCleanup.push_back(pControl);
     else
         delete pControl;
+}
+
+bool CPaintManagerUI::IsLoopBorn(CControlUI* pControl) const {
+    if (m_loopFloors.empty()) return false;
+    const uint64_t nFloor = m_loopFloors.back().nSerial;
+    bool bBorn = true;
+    ForEachControl(pControl, [&bBorn, nFloor](CControlUI* p) {
+        if (p->GetSerial() <= nFloor) bBorn = false;
+    });
+    return bBorn;
+}
+
+void CPaintManagerUI::FlushLoopBorn() {
+    // What waited before the loop began is older than it: only the rest is looked at.
+    const size_t nFrom = std::min(m_loopFloors.back().nDelayedBefore, m_aDelayedCleanup.size());
+    std::vector<CControlUI*> batch;
+    const auto kept = std::remove_if(m_aDelayedCleanup.begin() + static_cast<std::ptrdiff_t>(nFrom),
+                                     m_aDelayedCleanup.end(), [this, &batch](CControlUI* p) {
+                                         if (!IsLoopBorn(p)) return false;
+                                         batch.push_back(p);
+                                         return true;
+                                     });
+    m_aDelayedCleanup.erase(kept, m_aDelayedCleanup.end());
+    for (CControlUI* p : batch) delete p;
+}
+
+namespace {
+uint64_t g_nLastLoopId = 0;
+}  // namespace
+
+CPaintManagerUI::NestedLoopScope::NestedLoopScope() : m_nLoopId(++g_nLastLoopId) {
+    const uint64_t nSerial = CControlUI::LastSerial();
+    for (CPaintManagerUI* pm : Managers())
+        pm->m_loopFloors.push_back(
+            TLoopFloor{m_nLoopId, pm->m_nDispatchDepth, nSerial, pm->m_aDelayedCleanup.size()});
+}
+
+CPaintManagerUI::NestedLoopScope::~NestedLoopScope() {
+    for (CPaintManagerUI* pm : Managers())
+        if (!pm->m_loopFloors.empty() && pm->m_loopFloors.back().nLoopId == m_nLoopId)
+            pm->m_loopFloors.pop_back();
 }
 
 void CPaintManagerUI::FlushDelayedCleanup() {

@@ -15,8 +15,10 @@
 //
 // Re-entrancy: a handler may remove controls (even the one being handled) or close the
 // window. Removed controls are not deleted while any dispatch of this manager runs; they
-// are deleted when the outermost dispatch returns. Pointers the manager keeps (hover,
-// capture, focus) are dropped as soon as their control leaves the tree.
+// are deleted when the outermost dispatch returns. A message loop run inside a dispatch (a
+// modal box) marks itself with NestedLoopScope: controls made inside it are deleted once the
+// dispatches above the loop return. Pointers the manager keeps (hover, capture, focus) are
+// dropped as soon as their control leaves the tree.
 //
 // Threads: UI thread only, like the windows.
 //
@@ -25,6 +27,8 @@
 // setters that take design pixels go through ScaleX/ScaleY.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -256,6 +260,25 @@ public:
     static void MessageLoop();
     static std::vector<CPaintManagerUI*> GetPaintManagers();
 
+    // Marks a message loop that runs inside a dispatch (a modal window, a wait for a box) for
+    // as long as it lives. The dispatches below the loop may still hold the controls that
+    // existed when it began, so those stay until the outermost dispatch returns, as always;
+    // but a control made inside the loop and removed again is deleted as soon as the
+    // dispatches above the loop have returned: else every list rebuilt while a box stays open
+    // would keep all its old rows until the box closes.
+    class NestedLoopScope {
+    public:
+        NestedLoopScope();
+        ~NestedLoopScope();
+        NestedLoopScope(const NestedLoopScope&) = delete;
+        NestedLoopScope& operator=(const NestedLoopScope&) = delete;
+
+    private:
+        const uint64_t m_nLoopId;
+    };
+    // Removed controls waiting for their deletion.
+    size_t GetDelayedCleanupCount() const { return m_aDelayedCleanup.size(); }
+
 private:
     struct TimerInfo {
         CControlUI* pSender;
@@ -267,7 +290,11 @@ private:
     public:
         explicit DispatchScope(CPaintManagerUI* pm) : m_pm(pm) { ++m_pm->m_nDispatchDepth; }
         ~DispatchScope() {
-            if (--m_pm->m_nDispatchDepth == 0) m_pm->FlushDelayedCleanup();
+            if (--m_pm->m_nDispatchDepth == 0)
+                m_pm->FlushDelayedCleanup();
+            else if (!m_pm->m_loopFloors.empty() &&
+                     m_pm->m_nDispatchDepth == m_pm->m_loopFloors.back().nDepth)
+                m_pm->FlushLoopBorn();
         }
         DispatchScope(const DispatchScope&) = delete;
         DispatchScope& operator=(const DispatchScope&) = delete;
@@ -287,6 +314,10 @@ private:
 
     bool PreMessageHandler(const win32::MSG* pMsg, LRESULT& lRes);
     void FlushDelayedCleanup();
+    // Deletes the removed controls made inside the innermost nested loop (whole subtrees
+    // only), at that loop's level.
+    void FlushLoopBorn();
+    bool IsLoopBorn(CControlUI* pControl) const;
     bool HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
     bool HandleKey(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void ClearHover();
@@ -313,6 +344,15 @@ private:
     POINT m_ptLastMousePos{-1, -1};
     int m_nDispatchDepth = 0;
     std::vector<CControlUI*> m_aDelayedCleanup;
+    // The nested loops running while this manager lives, innermost last: the dispatch depth
+    // the loop runs at and the last control serial before it began.
+    struct TLoopFloor {
+        uint64_t nLoopId;
+        int nDepth;
+        uint64_t nSerial;
+        size_t nDelayedBefore;  // removed controls already waiting when the loop began
+    };
+    std::vector<TLoopFloor> m_loopFloors;
 
     _cairo_surface* m_pSurface = nullptr;
     RECT m_rcInvalid{};  // pending repaint area in client coordinates

@@ -5,6 +5,7 @@
 
 #include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
+#include "win32/messages.h"
 
 namespace DuiLib {
 
@@ -13,6 +14,9 @@ using namespace std::string_view_literals;
 namespace {
 int Clamp(int x, int lo, int hi) {
     return std::max(lo, std::min(x, hi));
+}
+IListItemUI* ListItemOf(CControlUI* p) {
+    return p != nullptr ? static_cast<IListItemUI*>(p->GetInterface(L"ListItem")) : nullptr;
 }
 // A colour whose first character, whatever it is, is skipped; hexadecimal ARGB follows.
 DWORD ParseItemColor(std::wstring_view value) {
@@ -46,6 +50,7 @@ void* CTouchListUI::GetInterface(std::wstring_view name) {
 // --- items and selection -----------------------------------------------------------
 
 bool CTouchListUI::SetItemIndex(CControlUI* pControl, int iIndex) {
+    if (HasBoundRows()) return false;  // bound rows stand where their entries are
     int from = GetItemIndex(pControl);
     if (from < 0) return false;
     CControlUI* selected = GetItemAt(m_iCurSel);
@@ -60,6 +65,10 @@ bool CTouchListUI::Add(CControlUI* pControl) {
 }
 
 bool CTouchListUI::AddAt(CControlUI* pControl, int iIndex) {
+    if (HasBoundRows()) {
+        RemoveAll();
+        iIndex = 0;
+    }
     if (!CTileLayoutUI::AddAt(pControl, iIndex)) return false;
     AdoptListItem(this, *this, iIndex, m_iCurSel);
     return true;
@@ -71,6 +80,7 @@ bool CTouchListUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
 }
 
 bool CTouchListUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
+    if (HasBoundRows()) return false;  // the page changes its entries and binds them again
     if (!CTileLayoutUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
     RenumberListItems(*this, iIndex);
     int next = SelectionAfterRemove(*this, m_iCurSel, iIndex);
@@ -79,6 +89,9 @@ bool CTouchListUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
 }
 
 void CTouchListUI::RemoveAll() {
+    m_pBinder = nullptr;
+    m_nEntries = 0;
+    m_vecRowEntry.clear();
     m_iCurSel = -1;
     CTileLayoutUI::RemoveAll();
 }
@@ -86,9 +99,19 @@ void CTouchListUI::RemoveAll() {
 bool CTouchListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex == m_iCurSel) return true;
     int old = m_iCurSel;
-    if (!ChangeListSelection(*this, m_iCurSel, iIndex)) return false;
+    if (HasBoundRows()) {
+        // The rows show the selection as they are laid out.
+        const bool valid = iIndex >= 0 && iIndex < m_nEntries;
+        m_iCurSel = valid ? iIndex : -1;
+        if (!RectEmpty(m_rcItem)) SetPos(m_rcItem, false);
+        if (!valid) return false;
+    } else if (!ChangeListSelection(*this, m_iCurSel, iIndex)) {
+        return false;
+    }
     EnsureVisible(iIndex);
-    if (bTakeFocus) GetItemAt(iIndex)->SetFocus();
+    if (bTakeFocus) {
+        if (CControlUI* row = GetRowOfEntry(iIndex)) row->SetFocus();
+    }
     // The selection is made; nothing of the list is touched after the handlers.
     if (m_pManager != nullptr)
         (void)m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), old);
@@ -96,6 +119,23 @@ bool CTouchListUI::SelectItem(int iIndex, bool bTakeFocus) {
 }
 
 void CTouchListUI::EnsureVisible(int iIndex) {
+    if (HasBoundRows()) {
+        if (RectEmpty(m_rcItem)) return;
+        if (IsUpdateNeeded() || m_nBoundStride == 0) SetPos(m_rcItem, false);
+        if (m_nBoundStride == 0) return;
+        const RECT inner = GetInnerRect();
+        const int top = iIndex / m_nBoundColumns * m_nBoundStride;
+        const int bottom = top + m_nBoundStride - m_iChildPadding;
+        int y = m_szScrollPos.cy;
+        if (top < y)
+            y = top;
+        else if (bottom > y + (inner.bottom - inner.top))
+            y = bottom - (inner.bottom - inner.top);
+        if (y == m_szScrollPos.cy) return;
+        SetScrollPos(SIZE{m_szScrollPos.cx, y});
+        SetPos(m_rcItem, false);
+        return;
+    }
     CControlUI* control = GetItemAt(iIndex);
     if (control == nullptr || RectEmpty(m_rcItem)) return;
     // Items added just now have no place yet.
@@ -113,7 +153,7 @@ void CTouchListUI::EnsureVisible(int iIndex) {
 }
 
 int CTouchListUI::GetCurrentColumns() const {
-    if (!m_bAutoLayout) return m_nPackedColumns;
+    if (!m_bAutoLayout && !HasBoundRows()) return m_nPackedColumns;
     RECT inner = GetInnerRect();
     return TileColumns(inner.right - inner.left);
 }
@@ -121,6 +161,14 @@ int CTouchListUI::GetCurrentColumns() const {
 // NOTE: a row is the first item's height with its padding and the child padding, so that
 // the item's row lands at the top whatever spacing the layout has.
 void CTouchListUI::ScrollToItem(int iIndex) {
+    if (HasBoundRows()) {
+        if (iIndex < 0 || iIndex >= m_nEntries) return;
+        if ((IsUpdateNeeded() || m_nBoundStride == 0) && !RectEmpty(m_rcItem))
+            SetPos(m_rcItem, false);
+        if (m_nBoundStride > 0)
+            SetScrollPos(SIZE{m_szScrollPos.cx, iIndex / m_nBoundColumns * m_nBoundStride});
+        return;
+    }
     if (iIndex < 0 || iIndex >= static_cast<int>(m_items.size())) return;
     if (IsUpdateNeeded() && !RectEmpty(m_rcItem)) SetPos(m_rcItem, false);
     CControlUI* first = m_items.front();
@@ -140,6 +188,21 @@ void CTouchListUI::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
         case UIEVENT_KEYDOWN:
+            if (HasBoundRows()) {
+                // Bound rows: the neighbouring entry, or a page.
+                const auto key = event.wParam;
+                if (key == win32::VK_UP || key == win32::VK_DOWN) {
+                    const int step = key == win32::VK_UP ? -1 : 1;
+                    const int next = m_iCurSel < 0 ? 0 : m_iCurSel + step;
+                    SelectItem(Clamp(next, 0, m_nEntries - 1), true);
+                    return;
+                }
+                if (key == win32::VK_PRIOR || key == win32::VK_NEXT) {
+                    key == win32::VK_PRIOR ? PageUp() : PageDown();
+                    return;
+                }
+                break;
+            }
             if (HandleListKey(*this, *this, *this, event.wParam)) return;
             break;
         case UIEVENT_SCROLLWHEEL:
@@ -158,6 +221,11 @@ void CTouchListUI::DoEvent(TEventUI& event) {
 // --- placement -----------------------------------------------------------------------
 
 void CTouchListUI::SetPos(RECT rc, bool bNeedInvalidate) {
+    if (HasBoundRows()) {
+        CControlUI::SetPos(rc, bNeedInvalidate);
+        SetPosBound();
+        return;
+    }
     if (m_bAutoLayout) {
         CTileLayoutUI::SetPos(rc, bNeedInvalidate);
         return;
@@ -234,6 +302,161 @@ void CTouchListUI::SetPosPacked() {
         }
     }
     ProcessScrollBar(r, right - r.left + m_szScrollPos.cx, bottom - r.top + m_szScrollPos.cy);
+}
+
+// --- bound rows ------------------------------------------------------------------------
+
+void CTouchListUI::SetBoundRows(IRowBinder* pBinder, int nEntries) {
+    if (pBinder == nullptr) {
+        RemoveAll();
+        return;
+    }
+    // Rows of another binder are another page's template.
+    if (m_pBinder != pBinder || !pBinder->ReusesRows()) RemoveAll();
+    m_pBinder = pBinder;
+    m_nEntries = std::max(0, nEntries);
+    m_iCurSel = -1;
+    ForgetRowEntries();
+    m_szScrollPos = SIZE{};
+    NeedUpdate();
+    // The page reads its rows at once: they are made and bound now when the list has a place.
+    if (!RectEmpty(m_rcItem)) SetPos(m_rcItem, false);
+}
+
+int CTouchListUI::GetEntryCount() const {
+    return HasBoundRows() ? m_nEntries : GetCount();
+}
+
+int CTouchListUI::GetEntryOfRow(CControlUI* pRow) const {
+    const int slot = GetItemIndex(pRow);
+    if (!HasBoundRows() || slot < 0) return slot;
+    return m_vecRowEntry[static_cast<size_t>(slot)];
+}
+
+CControlUI* CTouchListUI::GetRowOfEntry(int nEntry) const {
+    if (!HasBoundRows()) return GetItemAt(nEntry);
+    if (nEntry < 0 || m_vecRowEntry.empty()) return nullptr;
+    const size_t slot = static_cast<size_t>(nEntry) % m_vecRowEntry.size();
+    return m_vecRowEntry[slot] == nEntry ? m_items[slot] : nullptr;
+}
+
+void CTouchListUI::RebindRows() {
+    if (!HasBoundRows()) return;
+    ForgetRowEntries();
+    NeedUpdate();
+    if (!RectEmpty(m_rcItem)) SetPos(m_rcItem, false);
+}
+
+void CTouchListUI::ForgetRowEntries() {
+    for (int& entry : m_vecRowEntry)
+        if (entry != kFreshRow) entry = -1;
+}
+
+bool CTouchListUI::MakeBoundRow() {
+    CControlUI* row = m_pBinder->MakeRow();
+    if (row == nullptr) return false;
+    if (!CContainerUI::AddAt(row, GetCount())) {
+        delete row;
+        return false;
+    }
+    if (IListItemUI* item = ListItemOf(row)) item->SetOwner(this);
+    m_vecRowEntry.push_back(kFreshRow);
+    return true;
+}
+
+int CTouchListUI::BoundRowHeight(int cellWidth) {
+    if (m_items.empty() && (m_nEntries == 0 || !MakeBoundRow())) return 0;
+    CControlUI* first = m_items.front();
+    const SIZE sz = first->EstimateSize(SIZE{cellWidth, 9999});
+    const RECT pad = first->GetPadding();
+    const int h =
+        sz.cy > 0 ? sz.cy : (m_szItem.cy > 0 ? m_szItem.cy : cellWidth - pad.top - pad.bottom);
+    return std::max<int>(m_szItem.cy, h + pad.top + pad.bottom);
+}
+
+// The cells of the automatic placement, for the entries in view only: the rows are as many as
+// the lines that fit plus one for a line cut at each end, row n showing the entries whose
+// index modulo the number of rows is n.
+void CTouchListUI::SetPosBound() {
+    RECT inner = GetInnerRect();
+    int width = inner.right - inner.left;
+    int columns = TileColumns(width);
+    int cellW = std::max(0, (width - (columns - 1) * m_iChildPadding) / columns);
+    const int rowH = m_nEntries > 0 ? BoundRowHeight(cellW) : 0;
+    if (rowH <= 0) {
+        for (size_t i = m_items.size(); i-- > 0;) CContainerUI::RemoveAt(static_cast<int>(i));
+        m_vecRowEntry.clear();
+        m_nBoundStride = 0;
+        ProcessScrollBar(inner, 0, 0);
+        return;
+    }
+    const int stride = rowH + m_iChildPadding;
+    const int lines = (m_nEntries + columns - 1) / columns;
+    ProcessScrollBar(inner, width, lines * stride - m_iChildPadding);
+    // A scroll bar that came or went changes the width.
+    inner = GetInnerRect();
+    width = inner.right - inner.left;
+    columns = TileColumns(width);
+    cellW = std::max(0, (width - (columns - 1) * m_iChildPadding) / columns);
+    m_nBoundColumns = columns;
+    m_nBoundStride = stride;
+
+    const int viewLines = std::max(0, inner.bottom - inner.top) / stride + 2;
+    const size_t rows = static_cast<size_t>(std::min(m_nEntries, viewLines * columns));
+    if (m_items.size() != rows) {
+        while (m_items.size() > rows) {
+            CContainerUI::RemoveAt(GetCount() - 1);
+            m_vecRowEntry.pop_back();
+        }
+        while (m_items.size() < rows && MakeBoundRow()) {
+        }
+        // Another number of rows puts the entries on other rows.
+        ForgetRowEntries();
+    }
+    if (m_items.empty()) return;
+
+    const int first = m_szScrollPos.cy / stride * columns;
+    const int end = std::min(m_nEntries, first + static_cast<int>(m_items.size()));
+    std::vector<bool> used(m_items.size(), false);
+    for (int e = first; e < end; ++e) {
+        const size_t slot = static_cast<size_t>(e) % m_items.size();
+        CControlUI* row = m_items[slot];
+        used[slot] = true;
+        if (m_vecRowEntry[slot] != e && m_vecRowEntry[slot] != kFreshRow &&
+            !m_pBinder->ReusesRows()) {
+            // A row of another entry: a new one takes its place.
+            if (CControlUI* fresh = m_pBinder->MakeRow()) {
+                CContainerUI::RemoveAt(static_cast<int>(slot));
+                CContainerUI::AddAt(fresh, static_cast<int>(slot));
+                if (IListItemUI* item = ListItemOf(fresh)) item->SetOwner(this);
+                row = fresh;
+            }
+        }
+        if (m_vecRowEntry[slot] != e) {
+            m_vecRowEntry[slot] = e;
+            if (IListItemUI* item = ListItemOf(row)) item->SetIndex(e);
+            m_pBinder->BindRow(row, e);
+        }
+        IListItemUI* item = ListItemOf(row);
+        if (item != nullptr && item->IsSelected() != (e == m_iCurSel)) item->Select(e == m_iCurSel);
+        const SIZE sz = row->EstimateSize(SIZE{cellW, rowH});
+        const RECT pad = row->GetPadding();
+        const int boxW = cellW - pad.left - pad.right, boxH = rowH - pad.top - pad.bottom;
+        const int w = Clamp(sz.cx > 0 ? sz.cx : boxW, row->GetMinWidth(), row->GetMaxWidth());
+        const int h = Clamp(sz.cy > 0 ? sz.cy : boxH, row->GetMinHeight(), row->GetMaxHeight());
+        const int left = inner.left - m_szScrollPos.cx + (e % columns) * (cellW + m_iChildPadding) +
+                         pad.left + (boxW - w) / 2;
+        const int top =
+            inner.top - m_szScrollPos.cy + e / columns * stride + pad.top + (boxH - h) / 2;
+        row->SetPos(RECT{left, top, left + w, top + h}, false);
+    }
+    // Rows past the last entry show nothing and take no touch.
+    for (size_t slot = 0; slot < m_items.size(); ++slot) {
+        if (used[slot] || m_vecRowEntry[slot] == kFreshRow) continue;
+        m_vecRowEntry[slot] = -1;
+        if (IListItemUI* item = ListItemOf(m_items[slot])) item->SetIndex(-1);
+        m_items[slot]->SetPos(RECT{}, false);
+    }
 }
 
 // --- attributes ------------------------------------------------------------------------

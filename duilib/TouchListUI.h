@@ -7,13 +7,53 @@
 // it, packed placement: every cell is as wide as its own item, each row as tall as its
 // tallest item. The wheel and keys scroll and select as in the kit's list; the wheel never
 // selects.
+//
+// Bound rows: a page with many entries hands the list their number and a binder in place of
+// one row per entry (SetBoundRows). The list then makes rows only for the entries in view
+// (automatic placement, every row as tall as the first) and binds a row to another entry as
+// it scrolls, so that filling a list of 5,000 entries makes as many rows as one of 20. The
+// selection, GetEntryOfRow and GetRowOfEntry count in entries; GetCount and GetItemAt still
+// count the rows made.
 #pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "duilib/FingerScroll.h"
 #include "duilib/ListUI.h"
 #include "duilib/TileLayoutUI.h"
 
 namespace DuiLib {
+
+// What a list with bound rows asks of its page.
+class IRowBinder {
+public:
+    virtual ~IRowBinder() = default;
+    // A new row (the page's row template), bound before it is shown.
+    virtual CControlUI* MakeRow() = 0;
+    // Fills the row for the entry (0 to the count less 1): texts, cases, ticks.
+    virtual void BindRow(CControlUI* pRow, int nEntry) = 0;
+    // False when a row may show one entry only (its drawing starts from the template's look):
+    // a row that comes into view for another entry is then made anew.
+    virtual bool ReusesRows() const { return true; }
+};
+
+// A binder made of two functions, for a page that keeps them beside its list.
+class CRowBinder : public IRowBinder {
+public:
+    CRowBinder(std::function<CControlUI*()> make, std::function<void(CControlUI*, int)> bind,
+               bool bReuseRows = true)
+        : m_make(std::move(make)), m_bind(std::move(bind)), m_bReuseRows(bReuseRows) {}
+    CControlUI* MakeRow() override { return m_make(); }
+    void BindRow(CControlUI* pRow, int nEntry) override { m_bind(pRow, nEntry); }
+    bool ReusesRows() const override { return m_bReuseRows; }
+
+private:
+    std::function<CControlUI*()> m_make;
+    std::function<void(CControlUI*, int)> m_bind;
+    bool m_bReuseRows;
+};
 
 class CTouchListUI : public CTileLayoutUI, public CListOwnerUI {
 public:
@@ -45,6 +85,23 @@ public:
     bool IsAutoLayout() const { return m_bAutoLayout; }
     void SetAutoLayout(bool bAuto);
 
+    // The list shows nEntries entries through the binder (not owned; it must outlive the
+    // list or be replaced): the rows made before are kept and bound again, the selection is
+    // cleared and the view goes back to the top (a binder that does not reuse rows gets new
+    // ones). A null binder or no entries empties the list.
+    // Adding an item or removing all ends the bound rows.
+    void SetBoundRows(IRowBinder* pBinder, int nEntries);
+    bool HasBoundRows() const { return m_pBinder != nullptr; }
+    // The entries bound, or the items when the rows are not bound.
+    int GetEntryCount() const;
+    // The entry a row shows (its item index when the rows are not bound), -1 for a control that
+    // is no row of the list.
+    int GetEntryOfRow(CControlUI* pRow) const;
+    // The row that shows the entry, null when it is out of view.
+    CControlUI* GetRowOfEntry(int nEntry) const;
+    // Binds the rows in view again (after the page changed what its entries show).
+    void RebindRows();
+
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
 
@@ -54,7 +111,24 @@ protected:
     // Scrolls vertically by exactly what makes the item wholly visible.
     void EnsureVisible(int iIndex);
 
+    // Bound rows: lays out the rows of the entries in view, binding those that changed entry.
+    void SetPosBound();
+    // The height of a bound row with its padding (from the first row made), 0 when none.
+    int BoundRowHeight(int cellWidth);
+    // Every made row is to be bound again (a row never bound stays fresh).
+    void ForgetRowEntries();
+    // Makes one more bound row at the end of the rows; false when the binder makes none.
+    bool MakeBoundRow();
+
     bool m_bAutoLayout = true;
+    IRowBinder* m_pBinder = nullptr;
+    int m_nEntries = 0;
+    // The entry each made row shows (-1: none, kFreshRow: none ever); a row shows the entries whose
+    // index modulo the number of rows is its own, so scrolling binds only the rows that come in.
+    std::vector<int> m_vecRowEntry;
+    static constexpr int kFreshRow = -2;
+    int m_nBoundColumns = 1;  // the columns and row stride of the last bound placement
+    int m_nBoundStride = 0;
     int m_nPackedColumns = 1;  // the columns of the last packed placement
     CFingerScroll m_finger{true};
 };

@@ -83,6 +83,7 @@ UINT CWindowWnd::ShowModal() {
     bool quit = false;
     WPARAM quitCode = 0;
     win32::MSG msg{};
+    const CPaintManagerUI::NestedLoopScope loop;
     while (win32::IsWindow(hWnd)) {
         int got = win32::GetMessage(&msg, nullptr, 0, 0);
         if (got == 0) {

@@ -404,10 +404,14 @@ void LogSysExit() {
     l.mt.Stop(item, 2000);
 }
 
+// NOTE: the lines queued after the call are not waited for, so that a flush ends while other
+// threads keep logging. A line counted at the call and then dropped (a full queue) takes its
+// count back, so the target never exceeds what is still queued.
 int BexLogFlush(uint32_t ms) {
     CBexLog& l = LogSystem();
+    const uint32_t target = l.msgIncome.load();
     uint32_t waited = 0;
-    while (l.running.load() && l.msgProcessed.load() < l.msgIncome.load()) {
+    while (l.running.load() && l.msgProcessed.load() < std::min(target, l.msgIncome.load())) {
         if (waited >= ms) return 0;
         BexTaskDelay(1);
         ++waited;

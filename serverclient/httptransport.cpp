@@ -10,12 +10,18 @@
 #include <mutex>
 #include <ostream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "serverclient/userdata50.h"
 #include "win32/codepage.h"
 
 namespace {
 
 std::atomic<long> g_nTimeoutMs{URL_DEFAULT_TIMEOUT_MS};
+std::atomic<PFN_UrlRenewSession> g_pfnRenew{nullptr};
+
+constexpr char kTokenField[] = "account_token=";
 
 // Stands between libcurl and the caller's write function: counts the reply and ends the
 // exchange when it passes URL_MAX_REPLY.
@@ -117,7 +123,9 @@ long GetUrlTimeoutMs() {
     return g_nTimeoutMs.load();
 }
 
-int HttpPost(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strBody,
+namespace {
+
+int PostOnce(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strBody,
              const std::string& strCookie, void* pUser, bool bHeader) {
     UrlGlobalInit();
     CurlPtr curl(curl_easy_init());
@@ -138,7 +146,7 @@ int HttpPost(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string
     return Perform(c, guard);
 }
 
-int HttpGet(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strQuery,
+int GetOnce(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strQuery,
             const std::string& strCookie, void* pUser, int nApiLevel) {
     UrlGlobalInit();
     CurlPtr curl(curl_easy_init());
@@ -157,6 +165,101 @@ int HttpGet(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string&
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     return Perform(c, guard);
+}
+
+// A reply kept apart in the pieces it came in, until it is judged.
+struct TKeptReply {
+    std::vector<std::string> pieces;
+
+    static size_t Keep(char* pData, size_t nSize, size_t nCount, void* pUser) {
+        const size_t n = nSize * nCount;
+        static_cast<TKeptReply*>(pUser)->pieces.emplace_back(pData, n);
+        return n;
+    }
+    std::string Whole() const {
+        std::string all;
+        for (const std::string& p : pieces) all += p;
+        return all;
+    }
+    // Hands the pieces to the caller's write function as libcurl would have.
+    int Deliver(PFN_UrlWrite pfnWrite, void* pUser) {
+        int res = CURLE_OK;
+        for (std::string& p : pieces) {
+            if (res == CURLE_OK && pfnWrite != nullptr &&
+                pfnWrite(p.data(), 1, p.size(), pUser) != p.size()) {
+                res = CURLE_WRITE_ERROR;
+            }
+            WipeString(p);
+        }
+        return res;
+    }
+};
+
+// The query or form with its first field, the account token, given the new token.
+std::string WithToken(const std::string& strForm, const std::string& strToken) {
+    const size_t amp = strForm.find('&');
+    return kTokenField + UrlEncode(strToken) +
+           (amp == std::string::npos ? std::string() : strForm.substr(amp));
+}
+
+// One exchange (once(write, user, form, cookie)) under the renewal rule of the header.
+template <class Once>
+int RenewingExchange(Once once, PFN_UrlWrite pfnWrite, void* pUser, const std::string& strForm,
+                     const std::string& strCookie) {
+    const PFN_UrlRenewSession pfnRenew = g_pfnRenew.load();
+    if (pfnRenew == nullptr || strForm.rfind(kTokenField, 0) != 0)
+        return once(pfnWrite, pUser, strForm, strCookie);
+    TKeptReply kept;
+    int res = once(&TKeptReply::Keep, &kept, strForm, strCookie);
+    if (res == CURLE_OK && IsSessionRefusal(kept.Whole())) {
+        std::string strToken;
+        std::string strNewCookie;
+        if (pfnRenew(strToken, strNewCookie)) {
+            std::string strNewForm = WithToken(strForm, strToken);
+            TKeptReply again;
+            res = once(&TKeptReply::Keep, &again, strNewForm, strNewCookie);
+            WipeString(strNewForm);
+            std::swap(kept, again);
+            (void)again.Deliver(nullptr, nullptr);  // only wiped
+        }
+        WipeString(strToken);
+        WipeString(strNewCookie);
+    }
+    const int delivered = kept.Deliver(pfnWrite, pUser);
+    return res != CURLE_OK ? res : delivered;
+}
+
+}  // namespace
+
+bool IsSessionRefusal(const std::string& strReply) {
+    Json::Value root;
+    return ParseJsonObject(strReply, root) && JsonIsInt(root, "success") &&
+           JsonInt(root, "success") == 0 && JsonIsInt(root, "error_code") &&
+           JsonInt(root, "error_code") == URL_ERROR_NOT_LOGGED_IN;
+}
+
+void SetUrlSessionRenewer(PFN_UrlRenewSession pfn) {
+    g_pfnRenew.store(pfn);
+}
+
+int HttpPost(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strBody,
+             const std::string& strCookie, void* pUser, bool bHeader) {
+    if (bHeader) return PostOnce(pfnWrite, strUrl, strBody, strCookie, pUser, true);
+    return RenewingExchange(
+        [&strUrl](PFN_UrlWrite w, void* u, const std::string& form, const std::string& cookie) {
+            return PostOnce(w, strUrl, form, cookie, u, false);
+        },
+        pfnWrite, pUser, strBody, strCookie);
+}
+
+int HttpGet(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strQuery,
+            const std::string& strCookie, void* pUser, int nApiLevel) {
+    return RenewingExchange(
+        [&strUrl, nApiLevel](PFN_UrlWrite w, void* u, const std::string& query,
+                             const std::string& cookie) {
+            return GetOnce(w, strUrl, query, cookie, u, nApiLevel);
+        },
+        pfnWrite, pUser, strQuery, strCookie);
 }
 
 size_t HttpPostWrite(char* pData, size_t nSize, size_t nCount, void* pUser) {

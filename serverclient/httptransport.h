@@ -40,9 +40,25 @@ void UrlGlobalInit();
 void SetUrlTimeoutMs(long nMs);
 long GetUrlTimeoutMs();
 
+// ---- a session the server no longer knows ----
+//
+// A server that restarted, or dropped the console's session, refuses every request with
+// "success" 0 and this error code. With a renewer set, an exchange whose query or form body
+// begins with the account token and whose reply is that refusal asks the renewer once for a new
+// session (a new login) and repeats the request with the new token and cookie; the write
+// function then sees only the repeated request's reply. Until the reply is judged, it is kept
+// apart and handed to the write function in its pieces afterwards.
+constexpr int URL_ERROR_NOT_LOGGED_IN = 10102;
+// True for a JSON object with "success" 0 and "error_code" URL_ERROR_NOT_LOGGED_IN.
+bool IsSessionRefusal(const std::string& strReply);
+// Logs in again and hands out the new session's token and cookie; false when no new session
+// was had (the refusal then stands).
+using PFN_UrlRenewSession = bool (*)(std::string& strToken, std::string& strCookie);
+void SetUrlSessionRenewer(PFN_UrlRenewSession pfn);
+
 // One POST: headers "Accept:application/json" and "Cookie: " + cookie; the body as form data;
-// with bHeader the response headers reach the write function ahead of the body. libcurl's
-// result code (0 success).
+// with bHeader the response headers reach the write function ahead of the body (such a request,
+// the login, is never repeated). libcurl's result code (0 success).
 int HttpPost(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strBody,
              const std::string& strCookie, void* pUser, bool bHeader);
 // One GET of url + "?" + query over HTTP/1.0 on a connection of its own; API level 1 adds

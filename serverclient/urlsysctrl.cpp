@@ -10,11 +10,23 @@
 #include "serverclient/curlsession.h"
 #include "serverclient/httptransport.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlmsgdriver.h"
 #include "serverclient/userdata50.h"
 
 namespace {
 
 std::atomic<PFN_UrlConsumerSource> g_pfnConsumer{nullptr};
+// The controller that renews a refused session, and whether this thread is logging in now (a
+// login's own exchanges renew nothing).
+std::atomic<CUrlSysCtrl*> g_pRenewer{nullptr};
+thread_local bool t_bLoggingIn = false;
+
+bool RenewRefusedSession(std::string& strToken, std::string& strCookie) {
+    CUrlSysCtrl* ctrl = g_pRenewer.load();
+    // Only the server client's own thread logs in: one login at a time, never on the UI thread.
+    if (ctrl == nullptr || t_bLoggingIn || !IsUrlDispatchThread()) return false;
+    return ctrl->RenewSession(strToken, strCookie);
+}
 
 constexpr char kCookieKey[] = "SSO_COOKIE_KEY=";
 constexpr size_t kMaxCookie = 255;
@@ -66,11 +78,19 @@ std::string CookieFromHeaderLine(const std::string& strLine) {
 CUrlSysCtrl::CUrlSysCtrl(CurlSession* pSession) : m_pSession(pSession) {
     RegisterHandler(ev_Url_Login, &CUrlSysCtrl::OnUrlLogin);
     RegisterHandler(ev_Url_Heartbeat, &CUrlSysCtrl::OnUrlHeartbeat);
+    g_pRenewer.store(this);
+    SetUrlSessionRenewer(&RenewRefusedSession);
+}
+
+CUrlSysCtrl::~CUrlSysCtrl() {
+    CUrlSysCtrl* self = this;
+    g_pRenewer.compare_exchange_strong(self, nullptr);
 }
 
 uint16_t CUrlSysCtrl::UserLogin(const std::string& strServer, const std::string& strUser,
                                 const std::string& strPassword) {
     CUserData50::GetInstance()->SetLogin(strServer, strUser, strPassword);
+    m_bRenewSpent.store(false);
     const uint16_t wResult = m_pSession->PostRequest(ev_Url_Login);
     CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "[CUrlSysCtrl::UserLogin]\n");
     return wResult;
@@ -126,6 +146,29 @@ size_t CUrlSysCtrl::ParseLoginRsp(char* pData, size_t nSize, size_t nCount, void
 void CUrlSysCtrl::OnUrlLogin(CMessage*) {
     CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI,
                                        "[CUrlSysCtrl::UserLogin(const CMessage& cMsg)]\n");
+    (void)LogIn();  // the UI hears of the result
+}
+
+bool CUrlSysCtrl::RenewSession(std::string& strToken, std::string& strCookie) {
+    CUserData50* data = CUserData50::GetInstance();
+    if (m_bRenewSpent.load() || data->GetServerAddr().empty() || data->GetUserName().empty())
+        return false;
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
+                                          "Session refused by the server: logging in again");
+    if (!LogIn()) {
+        m_bRenewSpent.store(true);
+        return false;
+    }
+    strToken = data->GetAccountToken();
+    strCookie = data->GetCookie();
+    return true;
+}
+
+bool CUrlSysCtrl::LogIn() {
+    struct TLoggingIn {
+        TLoggingIn() { t_bLoggingIn = true; }
+        ~TLoggingIn() { t_bLoggingIn = false; }
+    } scope;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     CUserData50* data = CUserData50::GetInstance();
     data->SetLoginFlag(0);
@@ -145,7 +188,7 @@ void CUrlSysCtrl::OnUrlLogin(CMessage*) {
         SendUIMessage(UI_CLOUD_LOGIN_IND, 0, 0);
         print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlTokenPath, "%s",
                         "Login error! Get token error!");
-        return;
+        return false;
     }
     Json::Value root;
     std::string strText = tokenReply.str();
@@ -174,13 +217,14 @@ void CUrlSysCtrl::OnUrlLogin(CMessage*) {
         SendUIMessage(UI_CLOUD_LOGIN_IND, 0, 0);
         print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
                         "Login error! User login error!");
-        return;
+        return false;
     }
     // The reply is judged once, whole, however the transfer cut it.
-    if (!ParseJsonObject(reply.strBody, root) || !JsonIsInt(root, "success")) return;
+    if (!ParseJsonObject(reply.strBody, root) || !JsonIsInt(root, "success")) return false;
     const int nSuccess = JsonInt(root, "success");
     if (nSuccess == 1) {
         data->SetLoginFlag(1);
+        m_bRenewSpent.store(false);
         SendUIMessage(UI_CLOUD_LOGIN_IND, 1, 0);
         print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s", "Login success!");
     } else if (nSuccess == 0) {
@@ -189,6 +233,7 @@ void CUrlSysCtrl::OnUrlLogin(CMessage*) {
         print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "Login error! error_code:%d",
                         nError);
     }
+    return nSuccess == 1;
 }
 
 void CUrlSysCtrl::OnUrlHeartbeat(CMessage*) {

@@ -8,6 +8,7 @@
 // the token, the cookie, the user name and the password never appear in a trace line.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,9 +39,15 @@ TUrlConsumer GetUrlConsumer();
 // sets none.
 std::string CookieFromHeaderLine(const std::string& strLine);
 
+// A session the server no longer knows (its refusal of any request, see httptransport.h) is
+// renewed on the "CurlLib" thread: the controller logs in again with the stored address and
+// credentials, once, and the request that was refused is repeated. The new login tells the UI
+// like any other (UI_CLOUD_LOGIN_IND). When that login fails, later refusals log in no more
+// until a login is asked for (UserLogin) or one succeeds: the page's slower retry takes over.
 class CUrlSysCtrl : public CUrlSysCtrlIF {
 public:
     explicit CUrlSysCtrl(CurlSession* pSession);
+    ~CUrlSysCtrl() override;
 
     void OnTimeOut(uint16_t) override {}
 
@@ -65,6 +72,14 @@ public:
         std::string strBody;
     };
 
+    // The renewal ("CurlLib" thread): true with the new session's token and cookie.
+    bool RenewSession(std::string& strToken, std::string& strCookie);
+
 private:
+    // The token request and the login proper; true when the console is logged in after it.
+    bool LogIn();
+
     CurlSession* m_pSession;  // not owned
+    // An automatic login failed; none is tried again until a login is asked for or succeeds.
+    std::atomic<bool> m_bRenewSpent{false};
 };

@@ -310,6 +310,8 @@ void CQemConfCtrl::ClearRooms(uint16_t wConfID) {
     m_tConf.m_vecDovList.clear();
     m_mapRoomPos.clear();
     m_wRoomsConfID = wConfID;
+    m_strRoomsConfKey.clear();
+    m_bRoomsConfKeyKnown = false;
 }
 
 // ---- notices ----------------------------------------------------------------------------
@@ -319,7 +321,14 @@ void CQemConfCtrl::OnConfState(CMessage* pMsg) {
     DecodeBody(pMsg, t);
     if (t.emState == em_CALL_CONNECTED) {
         // Another conference without an idle state between: the rooms of the one before go.
-        if (t.wConfID != m_wRoomsConfID) {
+        // The terminal may give the next conference the id of the one before; its number and
+        // name tell them apart then.
+        const std::string strConfKey =
+            ZelWireText(t.tCalledAddr.achE164, sizeof t.tCalledAddr.achE164) + '\n' +
+            ZelWireText(t.tCalledAddr.achAlias, sizeof t.tCalledAddr.achAlias);
+        const bool bOtherConf = t.wConfID != m_wRoomsConfID ||
+                                (m_bRoomsConfKeyKnown && strConfKey != m_strRoomsConfKey);
+        if (bOtherConf) {
             const bool bHadRooms = !m_tConf.m_vecDovList.empty();
             ClearRooms(t.wConfID);
             if (bHadRooms) {
@@ -327,6 +336,8 @@ void CQemConfCtrl::OnConfState(CMessage* pMsg) {
                 SendUIMessage(UI_REFRESH_DOV_LIST, t.wConfID, 0);
             }
         }
+        m_strRoomsConfKey = strConfKey;
+        m_bRoomsConfKeyKnown = true;
         m_tConf.m_wConfID = t.wConfID;
         m_tConf.m_emCallType = t.m_emCallType;
         ZelCopyWireText(m_tConf.m_achConfName, t.tCalledAddr.achAlias);

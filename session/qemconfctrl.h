@@ -16,6 +16,7 @@
 // UI thread only.
 #pragma once
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -188,6 +189,10 @@ private:
     // list holds the rooms of.
     std::unordered_map<uint16_t, size_t> m_mapRoomPos;
     uint16_t m_wRoomsConfID = 0xFFFF;
+    // The number and name (E164, a line break, the alias) of the conference whose connected
+    // state the list's rooms came under; known once such a state arrived.
+    std::string m_strRoomsConfKey;
+    bool m_bRoomsConfKeyKnown = false;
     uint8_t m_byRoomQuiet = 0;
     uint8_t m_byRoomMute = 0;
     TDiscussListOpr m_tDiscussOpr{};

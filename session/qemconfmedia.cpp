@@ -239,7 +239,10 @@ void CQemConfCtrl::OnFeccVidSrcInfo(CMessage* pMsg) {
             it->m_byVidno = in.m_byVidno;
             it->m_tVidSourceInfo = in.m_tVidSourceInfo;
             CapSources(it->m_tVidSourceInfo);
-        } else if (in.m_tVidSourceInfo.m_byNum <= kMaxVidSources) {
+        } else if (in.m_tVidSourceInfo.m_byNum <= kMaxVidSources &&
+                   FindRoom(in.m_wEpID) != nullptr) {
+            // Only rooms of the conference have sources to choose: the list never outgrows
+            // the room list, whatever ids a peer names.
             m_vecFeccSrc.push_back(in);
         }
     }

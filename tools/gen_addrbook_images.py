@@ -40,9 +40,9 @@ def icon(size, background, test, colour):
 
 
 def ticked_row(x, y):
-    """The ticked row: a blue field with a lighter edge."""
-    edge = x < 2 or y < 2 or x >= 30 or y >= 30
-    return (0x4F, 0x96, 0xE6, 255) if edge else (0x2E, 0x5E, 0x9C, 255)
+    """The ticked row: a plain blue field. The image is stretched over the whole row, so an
+    edge of its own would become a light band across the row's name."""
+    return (0x2E, 0x5E, 0x9C, 255)
 
 
 def main(root=ROOT):

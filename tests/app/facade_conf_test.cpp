@@ -267,10 +267,11 @@ TEST_F(FacadeConfTest, DiagnosticsForwardsAndTheAdhocConferenceSettings) {
     const TWQConfBaseInfo& c = p.tConfInfo;
     EXPECT_EQ(c.emWqVideoFormat, 4);
     EXPECT_EQ(c.emWqAudioFormat, emWQAMpegAACLD);
-    EXPECT_EQ(c.emWqResolution, 3);
+    // The terminal's preferred formats: 1080P at 30 fps for both streams.
+    EXPECT_EQ(c.emWqResolution, 13);
     EXPECT_EQ(c.byPriVidFps, 30);
-    EXPECT_EQ(c.emWqSecVidRes, 2);
-    EXPECT_EQ(c.bySecVidFps, 15);
+    EXPECT_EQ(c.emWqSecVidRes, 13);
+    EXPECT_EQ(c.bySecVidFps, 30);
     EXPECT_EQ(c.emPriVideoQualityLevel, 1);
     EXPECT_EQ(c.emDualVideoQualityLevel, 1);
     EXPECT_EQ(c.wCallRate, 2048);

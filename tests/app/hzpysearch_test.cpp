@@ -111,6 +111,7 @@ TEST(IsMatch, Cases) {
         {"g" + kHui + "y", kRoom, true, "mixed characters and initials"},
         {"hysa1", kHui + kYi + kShi + "A1", true, "initials then ASCII"},
         {"ROOM", "Meeting room 2", true, "ASCII letters ignore case"},
+        {"test", "TestRoom1", true, "small letters find capitals"},
         {"room 3", "Meeting room 2", false, "different text"},
         {"\xb0\xa1", "\xb1\xb0\xa1\xa2", false, "啊 is not in 卑、 though its bytes are"},
         {"\x81\x61", "\x81\x41", false, "trail bytes are not case-folded (乤 is not 丂)"},

@@ -89,7 +89,7 @@ TEST_F(MainFrameTest, BackAndExitBranches) {
          L"",
          false,
          true,
-         L"地址簿",
+         L"呼叫",
          {L"slideleft AddrEditDlg 0"},
          L"AddrBookDlg"},
         {L"BtnBack",
@@ -270,6 +270,17 @@ TEST_F(MainFrameTest, BackAndExitBranches) {
         // Leave the next row a clean frame.
         Send(UI_DISCONNECT);
     }
+}
+
+// Back from the address-book editor the call page keeps the title and image the menu opened
+// it with, not the editor's.
+TEST_F(MainFrameTest, BackFromTheEditorTitlesTheCallPageAsTheMenuOpenedIt) {
+    CUIDataMgr::GetInstance()->m_strBackName2 = L"";
+    Cur(L"AddrEditDlg");
+    Click(L"BtnBack");
+    EXPECT_EQ(Cur(), L"AddrBookDlg");
+    EXPECT_EQ(Text(L"StcTitleName"), L"呼叫");
+    EXPECT_EQ(AppFrame::FindControl(pm_, L"StcTitleImg")->GetBkImage(), L"res/title/imgCall.png");
 }
 
 TEST_F(MainFrameTest, TitleTabs) {

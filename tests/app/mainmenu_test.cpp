@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,10 @@ protected:
 
 TEST_F(MainMenuTest, LayoutHoldsTheButtonsAndCases) {
     Start();
-    for (const wchar_t* name : {L"BtnExtend", L"BtnAttendMeet", L"BtnAddrBook", L"BtnCreateConf",
-                                L"BtnRoomCtrl", L"BtnConfCtrl", L"BtnSysCfg", L"BtnInviteDov",
-                                L"BtnEndConf", L"BtnMsg", L"ShortCutList", L"MainMenuInitLayout"})
+    for (const wchar_t* name :
+         {L"BtnExtend", L"BtnAttendMeet", L"BtnAddrBook", L"BtnCreateConf", L"BtnRoomCtrl",
+          L"BtnConfCtrl", L"BtnSysCfg", L"BtnInviteDov", L"BtnEndConf", L"BtnMsg", L"ShortCutList",
+          L"MainMenuInitLayout", L"BtnConfTemp"})
         EXPECT_NE(Control(name), nullptr) << name;
     for (const wchar_t* c : {kCaseMainMenuExtend, kCaseMainMenuBack, kCaseMenuNotInConf,
                              kCaseMenuInP2PConf, kCaseMenuInConf, kCaseMenuInConfMultNoChair})
@@ -229,6 +231,41 @@ TEST_F(MainMenuTest, ALayoutDuringOrAfterTheSlideKeepsTheTwoButtonsStill) {
         EXPECT_EQ(ScreenTop(L"BtnSysCfg"), cfgTop);
     }
     EXPECT_EQ(Rect().top, 921);
+}
+
+// The raised bar reaches over the bottom of an open page: it comes above the page, so that
+// "收起" and the band stay in reach; a page opened from the band finds the bar home. Out of a
+// conference the band holds the template page's door, gone in a conference.
+TEST_F(MainMenuTest, TheRaisedBarStaysAbovePagesAndAPageOpensWithTheBarHome) {
+    Start();
+    win32::HWND parent = win32::GetParent(hMenu_);
+    ASSERT_NE(parent, nullptr);
+    // A sibling above the menu, as a page shown after it.
+    win32::HWND page =
+        win32::CreateWindowEx(0, L"Static", L"page", win32::WS_CHILD | win32::WS_VISIBLE, 0, 79,
+                              1920, 842, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    win32::SetWindowPos(page, win32::HWND_TOP, 0, 0, 0, 0,
+                        win32::SWP_NOMOVE | win32::SWP_NOSIZE | win32::SWP_NOACTIVATE);
+    ASSERT_EQ(win32::GetWindow(parent, win32::GW_CHILD), page);
+    Pm()->DoCase(kCaseMenuNotInConf);
+    EXPECT_TRUE(Control(L"BtnConfTemp")->IsVisible());
+    Click(L"BtnExtend");
+    EXPECT_EQ(win32::GetWindow(parent, win32::GW_CHILD), hMenu_);
+    for (int i = 0; i < 20 && CMainMenuLogic::IsSlideTimerRunning(); ++i) Tick();
+    ASSERT_TRUE(menu_->IsExtended());
+    // The door lies in the band, on the screen once the bar is raised.
+    const int doorTop = Rect().top + Control(L"BtnConfTemp")->GetPos().top;
+    EXPECT_GE(doorTop, 1200 - 200);
+    EXPECT_LE(Rect().top + Control(L"BtnConfTemp")->GetPos().bottom, 1200);
+    Click(L"BtnConfTemp");
+    EXPECT_FALSE(menu_->IsExtended());
+    EXPECT_FALSE(CMainMenuLogic::IsSlideTimerRunning());
+    EXPECT_EQ(Rect().top, 921);
+    EXPECT_EQ(Control(L"BtnExtend")->GetText(), L"更多");
+    Pm()->DoCase(kCaseMenuInConf);
+    EXPECT_FALSE(Control(L"BtnConfTemp")->IsVisible());
+    win32::DestroyWindow(page);
 }
 
 TEST_F(MainMenuTest, SecondPressMidSlideStartsNoSecondTimer) {
@@ -404,6 +441,15 @@ TEST_F(MainMenuTest, PageButtonsOpenTheirPagesOrRefuse) {
          L"消息提示",
          L"res/title/imgMessage.png",
          L"ConfMsgDlg"},
+        // The template page needs no server login: the terminal calls the template's alias.
+        {L"BtnConfTemp",
+         false,
+         0,
+         emCallType_Invalid,
+         {L"slideleft ConfTempDlg 1", L"case zel caseShowSubPage"},
+         L"会议模板",
+         L"res/title/imgConfTemp.png",
+         L"ConfTempDlg"},
     };
     Start();
     PageLinks().SetAddrBookInviteMode = [this](bool b) {
@@ -427,8 +473,17 @@ TEST_F(MainMenuTest, PageButtonsOpenTheirPagesOrRefuse) {
         CUIDataMgr::GetInstance()->SetCurBackName(L"");
         AppFrame::SetControlText(L"", zel, L"StcTitleName");
         AppFrame::SetControlBkImage(L"", zel, L"StcTitleImg");
+        // The address-book editor's title tabs, as the editor left them.
+        for (const wchar_t* tab : {L"titleTabLeft", L"titleTabRight"})
+            AppFrame::SetControlVisible(true, zel, tab);
         Click(c.button);
         EXPECT_EQ(services_.calls, c.calls);
+        // A page that slides in from the left takes the place of the editor and its tabs.
+        const bool leftPage = std::any_of(c.calls.begin(), c.calls.end(), [](const auto& call) {
+            return call.rfind(L"slideleft", 0) == 0;
+        });
+        EXPECT_EQ(AppFrame::FindControl(zel, L"titleTabLeft")->IsVisible(), !leftPage);
+        EXPECT_EQ(AppFrame::FindControl(zel, L"titleTabRight")->IsVisible(), !leftPage);
         EXPECT_EQ(AppFrame::GetControlText(zel, L"StcTitleName"), c.title);
         EXPECT_EQ(AppFrame::FindControl(zel, L"StcTitleImg")->GetBkImage(), c.image);
         EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), c.page);

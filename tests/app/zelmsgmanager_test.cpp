@@ -11,6 +11,7 @@
 #include "app/UIMsgDef.h"
 #include "app/UIMsgPayload.h"
 #include "app/ZelMsgManager.h"
+#include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/uimsgid.h"
 #include "win32/pump.h"
@@ -139,6 +140,107 @@ TEST_F(ZelMsgManagerTest, ADestroyedWindowMissesThePostAndTheOthersStillGetIt) {
     EXPECT_EQ(g_arrivals[0].hwnd, alive);
     EXPECT_EQ(g_arrivals[1].hwnd, alive);
     EXPECT_EQ(bus->GetPendingCount(), 0u);
+}
+
+// A burst of room-list refreshes: each window gets one, with the last parameters, and an id
+// posted between them is not folded.
+TEST_F(ZelMsgManagerTest, ABurstOfRoomListRefreshesReachesEachWindowOnceWithTheLastParameters) {
+    HWND first = Page();
+    HWND second = Page();
+    bus->AddWindow(first);
+    bus->AddWindow(second);
+    for (WPARAM i = 1; i <= 1000; ++i) {
+        EXPECT_TRUE(PostUIMsg(UI_REFRESH_DOV_LIST, i, 0));
+        if (i == 500) {
+            EXPECT_TRUE(PostUIMsg(UI_CONF_STATE_NTY, 1, 0));
+        }
+    }
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals, (std::vector<Arrival>{{first, UI_REFRESH_DOV_LIST, 1000, 0},
+                                                {second, UI_REFRESH_DOV_LIST, 1000, 0},
+                                                {first, UI_CONF_STATE_NTY, 1, 0},
+                                                {second, UI_CONF_STATE_NTY, 1, 0}}));
+    EXPECT_EQ(bus->GetFoldedCount(), 0u);
+    // A refresh posted while a window handles the last one reaches it again; the other window,
+    // whose delivery is still queued, gets the newer parameters once.
+    g_arrivals.clear();
+    g_onArrival = [](HWND, UINT msg, WPARAM w, LPARAM) {
+        if (msg == UI_REFRESH_DOV_LIST && w == 1) PostUIMsg(UI_REFRESH_DOV_LIST, 2, 0);
+    };
+    EXPECT_TRUE(PostUIMsg(UI_REFRESH_DOV_LIST, 1, 0));
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals, (std::vector<Arrival>{{first, UI_REFRESH_DOV_LIST, 1, 0},
+                                                {second, UI_REFRESH_DOV_LIST, 2, 0},
+                                                {first, UI_REFRESH_DOV_LIST, 2, 0}}));
+}
+
+// A page window (one with a paint manager) keeps the refresh while it is hidden and handles
+// it once it is shown; other ids reach it hidden as before, and so does the refresh after
+// DeliverWhileHidden.
+DuiLib::CPaintManagerUI* g_pagePm = nullptr;
+LRESULT PmPageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg >= 0x905 && msg < win32::WM_APP) return PageProc(hwnd, msg, wParam, lParam);
+    LRESULT lRes = 0;
+    if (g_pagePm != nullptr && g_pagePm->MessageHandler(msg, wParam, lParam, lRes)) return lRes;
+    return win32::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(ZelMsgManagerTest, AHiddenPageWindowGetsTheRoomListRefreshWhenShown) {
+    static const bool registered = [] {
+        win32::WNDCLASSEX wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &PmPageProc;
+        wc.lpszClassName = L"BusTestPmPage";
+        return win32::RegisterClassEx(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HWND page = win32::CreateWindowEx(0, L"BusTestPmPage", L"", win32::WS_POPUP, 0, 0, 10, 10,
+                                      nullptr, nullptr, nullptr, nullptr);
+    pages.push_back(page);
+    DuiLib::CPaintManagerUI pm;
+    pm.Init(page);
+    g_pagePm = &pm;
+    bus->AddWindow(page);
+    for (WPARAM i = 1; i <= 100; ++i) PostUIMsg(UI_REFRESH_DOV_LIST, i, 0);
+    PostUIMsg(UI_CONF_STATE_NTY, 1, 0);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals, (std::vector<Arrival>{{page, UI_CONF_STATE_NTY, 1, 0}}));
+    EXPECT_EQ(bus->GetFoldedCount(), 1u);
+
+    g_arrivals.clear();
+    win32::ShowWindow(page, win32::SW_SHOWNOACTIVATE);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals, (std::vector<Arrival>{{page, UI_REFRESH_DOV_LIST, 100, 0}}));
+    PostUIMsg(UI_REFRESH_DOV_LIST, 101, 0);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals.size(), 2u);  // shown: at once
+
+    // A slide shows a window by moving it: that counts too.
+    g_arrivals.clear();
+    win32::ShowWindow(page, win32::SW_HIDE);
+    PostUIMsg(UI_REFRESH_DOV_LIST, 102, 0);
+    win32::PumpUntilIdle();
+    EXPECT_TRUE(g_arrivals.empty());
+    win32::SetWindowPos(page, nullptr, 5, 5, 0, 0,
+                        win32::SWP_NOSIZE | win32::SWP_SHOWWINDOW | win32::SWP_NOACTIVATE);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals, (std::vector<Arrival>{{page, UI_REFRESH_DOV_LIST, 102, 0}}));
+
+    g_arrivals.clear();
+    win32::ShowWindow(page, win32::SW_HIDE);
+    PostUIMsg(UI_REFRESH_DOV_LIST, 103, 0);
+    win32::PumpUntilIdle();
+    EXPECT_TRUE(g_arrivals.empty());
+    bus->DeliverWhileHidden(page);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals, (std::vector<Arrival>{{page, UI_REFRESH_DOV_LIST, 103, 0}}));
+    PostUIMsg(UI_REFRESH_DOV_LIST, 104, 0);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals.size(), 2u);
+
+    bus->RemoveWindow(page);
+    EXPECT_EQ(bus->GetFoldedCount(), 0u);
+    g_pagePm = nullptr;
 }
 
 // An observer added by its caller: the bus hands it every record and never deletes it.

@@ -20,7 +20,8 @@ const wchar_t* kLayout =
     L"<Font name=\"Sans\" size=\"31\" bold=\"true\"/><VerticalLayout bkcolor=\"#FF000000\">"
     L"<Button name=\"btn\" height=\"40\" text=\"go\" bkcolor=\"#FF2E7BD6\" "
     L"disabledbkcolor=\"#FF3A4A5C\"/>"
-    L"<Combo name=\"dark\" height=\"30\" bkcolor=\"#FF24364C\" itemtextcolor=\"#FFFFFFFF\">"
+    L"<Combo name=\"dark\" text=\"All\" height=\"30\" bkcolor=\"#FF24364C\" "
+    L"itemtextcolor=\"#FFFFFFFF\">"
     L"<ListLabelElement text=\"a\" height=\"25\"/></Combo>"
     L"<Combo name=\"plain\" height=\"30\"><ListLabelElement text=\"b\" height=\"25\"/></Combo>"
     L"<Combo name=\"boxed\" height=\"30\" bkcolor=\"#FF24364C\" "
@@ -62,6 +63,27 @@ TEST_F(ControlColoursTest, ADisabledButtonShowsItsDisabledBackground) {
     w->Find(L"btn")->SetEnabled(true);
     win32::PumpUntilIdle();
     EXPECT_EQ(Corner(L"btn"), 0xFF2E7BD6u);
+}
+
+// A combo with nothing chosen shows its caption (its own text) in the items' text colour; a
+// choice shows the item, and clearing the choice brings the caption back.
+TEST_F(ControlColoursTest, ACombosCaptionShowsWhileNothingIsChosen) {
+    auto* combo = static_cast<CComboUI*>(w->Find(L"dark"));
+    const RECT rc = combo->GetPos();
+    auto white = [](uint32_t p) { return duilib_test::NearColour(p, 0xFFFFFFFFu, 80); };
+    auto textWidth = [&] {
+        win32::PumpUntilIdle();
+        const RECT box = duilib_test::PixelBounds(w->pm, rc, white);
+        return box.right > box.left ? box.right - box.left : 0;
+    };
+    const int caption = textWidth();
+    EXPECT_GT(caption, 0) << "no caption drawn";
+    ASSERT_TRUE(combo->SelectItem(0));
+    const int item = textWidth();
+    EXPECT_GT(item, 0);
+    EXPECT_LT(item, caption);  // "a" is narrower than "All"
+    combo->SelectItem(-1);
+    EXPECT_EQ(textWidth(), caption);
 }
 
 TEST_F(ControlColoursTest, TheDropDownTakesTheCombosBackgroundUnlessTheBoxHasOne) {

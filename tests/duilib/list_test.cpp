@@ -193,6 +193,28 @@ TEST_F(ComboTest, EscapeClosesTheDropDownWithoutSelecting) {
     EXPECT_TRUE(selects.empty());
 }
 
+// A combo without a drop-box height of its own shows every item: four filters of 56 pixels
+// each, the fourth as reachable as the others.
+TEST_F(ComboTest, WithoutABoxHeightTheDropDownShowsEveryItem) {
+    auto* w2 = Open(
+        L"<Window size=\"300,200\"><VerticalLayout><Combo name=\"four\" height=\"30\">"
+        L"<ListLabelElement text=\"a\" height=\"56\"/><ListLabelElement text=\"b\" "
+        L"height=\"56\"/><ListLabelElement text=\"c\" height=\"56\"/><ListLabelElement "
+        L"text=\"d\" height=\"56\"/></Combo><Control/></VerticalLayout></Window>",
+        300, 200);
+    auto* four = static_cast<CComboUI*>(w2->Find(L"four"));
+    ASSERT_NE(four, nullptr);
+    ClickAt(w2, four);
+    HWND hDrop = four->GetDropWindowHandle();
+    ASSERT_NE(hDrop, nullptr);
+    RECT rcDrop{};
+    win32::GetWindowRect(hDrop, &rcDrop);
+    EXPECT_EQ(rcDrop.bottom - rcDrop.top, 4 * 56);
+    // The fourth item, in the drop-down's own coordinates.
+    Click(hDrop, 10, 3 * 56 + 28);
+    EXPECT_EQ(four->GetText(), L"d");
+}
+
 TEST_F(ComboTest, SliderValueFollowsTheThumbAndIsFinalAtRelease) {
     auto* sld = static_cast<CSliderUI*>(w->Find(L"sld"));
     ASSERT_NE(sld, nullptr);

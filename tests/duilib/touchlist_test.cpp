@@ -270,3 +270,130 @@ TEST_F(TouchListTest, TouchingEndsWhenTheCaptureIsLost) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page's binder: rows of 40 pixels, each bound row carrying its entry as its text.
+struct RecordingBinder : IRowBinder {
+    CControlUI* MakeRow() override {
+        ++made;
+        auto* row = new CListContainerElementUI;
+        row->SetFixedHeight(40);
+        return row;
+    }
+    void BindRow(CControlUI* row, int entry) override {
+        ++bound;
+        row->SetUserData(std::to_wstring(entry));
+    }
+    int made = 0;
+    int bound = 0;
+};
+
+const wchar_t kEmptyList[] =
+    L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" height=\"100\" "
+    L"vscrollbar=\"false\"/><Control/></VerticalLayout></Window>";
+
+std::wstring Shown(CTouchListUI* list, int entry) {
+    CControlUI* row = list->GetRowOfEntry(entry);
+    return row != nullptr ? row->GetUserData() : L"(none)";
+}
+
+}  // namespace
+
+TEST_F(TouchListTest, BoundRowsAreMadeOnlyForTheEntriesInViewAndFollowTheScroll) {
+    OpenList(kEmptyList);
+    RecordingBinder binder;
+    list->SetBoundRows(&binder, 5000);
+    // 100 pixels of rows of 40: three lines in view, one more for a line cut at each end.
+    EXPECT_EQ(binder.made, 4);
+    EXPECT_EQ(list->GetCount(), 4);
+    EXPECT_EQ(list->GetEntryCount(), 5000);
+    EXPECT_EQ(Shown(list, 0), L"0");
+    EXPECT_EQ(Shown(list, 3), L"3");
+    EXPECT_EQ(list->GetRowOfEntry(4), nullptr);
+    EXPECT_EQ(list->GetScrollRange().cy, 5000 * 40 - 100);
+    EXPECT_EQ(list->GetRowOfEntry(1)->GetY() - list->GetY(), 40);
+
+    // Scrolling binds the rows that come into view, and only those.
+    list->ScrollToItem(2500);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(list->GetScrollPos().cy, 2500 * 40);
+    EXPECT_EQ(Shown(list, 2500), L"2500");
+    EXPECT_EQ(Shown(list, 2502), L"2502");
+    EXPECT_EQ(list->GetRowOfEntry(2500)->GetY(), list->GetY());
+    EXPECT_EQ(list->GetEntryOfRow(list->GetRowOfEntry(2501)), 2501);
+    EXPECT_EQ(list->GetRowOfEntry(0), nullptr);
+    const int bound = binder.bound;
+    list->SetScrollPos(SIZE{0, 2501 * 40});
+    win32::PumpUntilIdle();
+    EXPECT_EQ(binder.bound, bound + 1) << "one line came into view";
+    EXPECT_EQ(Shown(list, 2504), L"2504");
+    EXPECT_EQ(binder.made, 4);
+}
+
+TEST_F(TouchListTest, ARebuildOfBoundRowsKeepsTheRowsAndStartsAtTheTopWithoutSelection) {
+    OpenList(kEmptyList);
+    RecordingBinder binder;
+    list->SetBoundRows(&binder, 5000);
+    EXPECT_TRUE(list->SelectItem(1000));
+    EXPECT_EQ(selects, (std::vector<std::pair<int, int>>{{1000, -1}}));
+    CControlUI* selected = list->GetRowOfEntry(1000);
+    ASSERT_NE(selected, nullptr) << "the selection is brought into view";
+    EXPECT_TRUE(static_cast<CListContainerElementUI*>(selected)->IsSelected());
+    EXPECT_EQ(list->GetCurSel(), 1000);
+    // The row that showed the selection shows another entry: not as selected.
+    list->ScrollToItem(0);
+    win32::PumpUntilIdle();
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_FALSE(static_cast<CListContainerElementUI*>(Row(i))->IsSelected()) << i;
+
+    list->SetBoundRows(&binder, 3);
+    EXPECT_EQ(binder.made, 4) << "rows are bound again, not made again";
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+    EXPECT_EQ(Shown(list, 2), L"2");
+    EXPECT_FALSE(list->SelectItem(3)) << "past the last entry";
+    EXPECT_EQ(list->GetCurSel(), -1);
+
+    // Rows added by hand end the bound rows.
+    auto* row = new CListContainerElementUI;
+    ASSERT_TRUE(list->Add(row));
+    EXPECT_FALSE(list->HasBoundRows());
+    EXPECT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(list->GetEntryOfRow(row), 0);
+}
+
+TEST_F(TouchListTest, BoundRowsFillTheColumnsOfTheirLines) {
+    OpenList(
+        L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" height=\"100\" "
+        L"columns=\"3\" vscrollbar=\"false\"/><Control/></VerticalLayout></Window>");
+    RecordingBinder binder;
+    list->SetBoundRows(&binder, 10);
+    // Four lines of three hold all ten.
+    EXPECT_EQ(binder.made, 10);
+    ASSERT_NE(list->GetRowOfEntry(5), nullptr);
+    EXPECT_EQ(list->GetRowOfEntry(5)->GetX() - list->GetX(), 200);
+    EXPECT_EQ(list->GetRowOfEntry(5)->GetY() - list->GetY(), 40);
+    EXPECT_EQ(list->GetScrollRange().cy, 4 * 40 - 100);
+    list->ScrollToItem(7);
+    EXPECT_EQ(list->GetScrollPos().cy, 60) << "as far as the last line allows";
+}
+
+TEST_F(TouchListTest, ABinderThatKeepsNoRowsGetsANewRowForEachEntryThatComesIntoView) {
+    OpenList(kEmptyList);
+    RecordingBinder counts;
+    CRowBinder binder([&counts] { return counts.MakeRow(); },
+                      [&counts](CControlUI* row, int entry) { counts.BindRow(row, entry); }, false);
+    list->SetBoundRows(&binder, 100);
+    EXPECT_EQ(counts.made, 4);
+    list->SetScrollPos(SIZE{0, 40});  // entry 4 comes into view, entry 0 leaves it
+    win32::PumpUntilIdle();
+    EXPECT_EQ(counts.made, 5);
+    EXPECT_EQ(Shown(list, 4), L"4");
+    EXPECT_EQ(Shown(list, 1), L"1");
+    EXPECT_EQ(list->GetCount(), 4);
+    list->SetBoundRows(&binder, 100);  // a rebuild: every row anew
+    EXPECT_EQ(counts.made, 9);
+    EXPECT_EQ(Shown(list, 0), L"0");
+}

@@ -212,6 +212,63 @@ TEST_F(WindowTest, ControlsRemovedInAHandlerAreDeletedAfterTheDispatch) {
     Mouse(w->GetHWND(), win32::WM_MOUSEMOVE, 10, 50);  // nothing left pointing at it
 }
 
+// A box left open inside a window's dispatch (a modal loop run by a click handler) while the
+// window rebuilds a list again and again: the rows made and removed inside the loop are deleted
+// as each rebuild's dispatch ends, not kept until the box closes; the button that opened the
+// box, removed before the loop, lives until the click's dispatch has ended.
+TEST_F(WindowTest, RowsRebuiltWhileAModalLoopRunsAreDeletedWithoutWaitingForIt) {
+    TestWindow* w = Open();
+    auto* root = static_cast<CContainerUI*>(w->root);
+    auto* box = new TestWindow(L"layouts/buttons.xml", true);
+    box->Create(nullptr, L"box", win32::WS_POPUP, 0, 0, 0, 50, 50);
+    const HWND boxHwnd = box->GetHWND();
+    constexpr UINT kRebuild = win32::WM_USER + 2;
+    constexpr int kRebuilds = 20;
+    constexpr int kRows = 10;
+    std::vector<CControlUI*> rows;
+    int rebuilds = 0;
+    size_t mostDelayed = 0;
+    struct Rebuilder : IMessageFilterUI {
+        std::function<void()> run;
+        LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool& bHandled) override {
+            if (uMsg != kRebuild) return 0;
+            run();
+            bHandled = true;
+            return 0;
+        }
+    } rebuilder;
+    rebuilder.run = [&] {
+        mostDelayed = std::max(mostDelayed, w->pm.GetDelayedCleanupCount());
+        for (CControlUI* row : rows) root->Remove(row);
+        rows.clear();
+        for (int i = 0; i < kRows; ++i) {
+            rows.push_back(new TrackedButton);
+            root->Add(rows.back());
+        }
+        if (++rebuilds < kRebuilds)
+            w->PostMessage(kRebuild);
+        else
+            win32::PostMessage(boxHwnd, win32::WM_CLOSE, 1, 0);
+    };
+    w->pm.AddMessageFilter(&rebuilder);
+    int destroyedInLoop = -1;
+    w->onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType != L"click" || msg.pSender->GetName() != L"btn") return;
+        root->Remove(msg.pSender);
+        w->PostMessage(kRebuild);
+        EXPECT_EQ(box->ShowModal(), 1u);
+        destroyedInLoop = TrackedButton::destroyed;
+        EXPECT_EQ(msg.pSender->GetName(), L"btn");  // still readable inside the click
+    };
+    Click(w->GetHWND(), 30, 50);
+    w->pm.RemoveMessageFilter(&rebuilder);
+    EXPECT_EQ(rebuilds, kRebuilds);
+    // The rows of all rebuilds but the last, and the box's own button as the box closed.
+    EXPECT_EQ(destroyedInLoop, (kRebuilds - 1) * kRows + 1);
+    EXPECT_LE(mostDelayed, 1u) << "only the button that opened the box waits";
+    EXPECT_EQ(TrackedButton::destroyed, (kRebuilds - 1) * kRows + 2);
+}
+
 // The sender's fate is the notification's result: a handler that removes it makes it "gone"
 // (it is deleted only once the dispatch has ended); a notification without sender is never gone.
 TEST_F(WindowTest, SendNotifyTellsWhetherTheSenderStillLives) {

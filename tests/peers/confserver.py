@@ -45,12 +45,14 @@ Tests drive it through "/__fake/" (no authentication):
                         {"hold": false, "path"} lets them go; the others are answered
   POST /__fake/delay    {"delay": s}: every API answer goes out s seconds after its request
                         came (0: at once); a server that is slow throughout
-  POST /__fake/link     {"control": "host:port", "ip", "account", "room"}: the simulated
-                        terminal's control port, loopback address, account and room name
-                        (simterminal.py sends it after each login). From then on a join
-                        (POST .../mts) or a created conference that names the account adds
-                        the room as an online terminal at that address and tells the terminal
-                        to enter the conference ("enter-conf <conf_id> <name>").
+  POST /__fake/link     {"control": "host:port", "ip", "account", "room", "e164"}: the
+                        simulated terminal's control port, loopback address, account, room
+                        name and E164 number (simterminal.py sends it after each login). From
+                        then on a join (POST .../mts) or a created conference that names the
+                        account, the number or the address adds the room as an online
+                        terminal at that address and tells the terminal to enter the
+                        conference ("enter-conf <conf_id> <name>"); the room hung up by the
+                        server (DELETE .../online_mts) leaves its call ("conference off").
   POST /__fake/start_template  {"alias", "ip", "account", "room"}: the terminal called a
                         template's alias: the template whose name or id is the alias starts
                         as an ongoing conference with the room as member and chairman;
@@ -356,8 +358,9 @@ def conf_create(server, req, match):
     if params is None:
         return refused(ERR_BAD_PARAMS)
     with server.state.lock:
+        chair = (params.get("chairman") or {}).get("account") or None
         start_conference(server.state, conf_id, params.get("name", ""),
-                         params.get("invite_members", []))
+                         params.get("invite_members", []), chair_account=chair)
     return ok(conf_id=conf_id, name=params.get("name", ""))
 
 
@@ -442,8 +445,8 @@ def make_conf(desc):
     conf_id = desc["conf_id"]
     conf = {key: 0 for key in CONF_SETTINGS}
     conf.update({"conf_id": conf_id, "name": conf_id, "booked": False, "bitrate": 2048,
-                 "encrypted_key": "", "start_time": "2026-12-14 09:00:00",
-                 "end_time": "2026-12-14 18:00:00",
+                 "encrypted_key": "", "start_time": "2026-12-14T09:00:00+08:00",
+                 "end_time": "2026-12-14T18:00:00+08:00",
                  "creator": {"name": "Operator", "account": "operator", "account_type": 1,
                              "mobile": "13800000000", "telephone": "051200000"},
                  "video_formats": [{"format": 5, "resolution": 13, "frame": 30,
@@ -629,6 +632,10 @@ def online_mts(server, req, match, conf):
         if mt is None:
             return refused(ERR_NO_MT)
         mt["online"] = 1 if req.method == "POST" else 0
+        if req.method == "DELETE" and is_room(server.state, mt):
+            # Hung up by the server: the room's call ends.
+            say("HUNG UP %s" % conf["conf_id"])
+            tell_terminal(server.state, "conference off")
     return ok()
 
 
@@ -968,10 +975,6 @@ def demo_sources(conf):
 # The simulated terminal (simterminal.py with --control-port) links itself after each login;
 # the room is then brought into every conference that names its account.
 
-def room_account(state):
-    return state.data.get("link", {}).get("account")
-
-
 def tell_terminal(state, line):
     """Sends one knob line to the linked terminal's control port, off the request's thread
     (the terminal may be the one waiting for this server)."""
@@ -989,11 +992,20 @@ def tell_terminal(state, line):
     threading.Thread(target=send, daemon=True).start()
 
 
-def bring_room_in(state, conf, mt):
-    """A terminal of conf that carries the linked room's account is the room: online, at the
-    terminal's address, named after it, and the terminal enters the conference."""
+def is_room(state, mt):
+    """Whether a terminal of a conference is the linked room: the member names its account,
+    or the E164 number or address the room registered with."""
     link = state.data.get("link")
-    if not link or not mt.get("account") or mt["account"] != link.get("account"):
+    if not link or not mt.get("account"):
+        return False
+    return mt["account"] in {link.get(k) for k in ("account", "e164", "ip") if link.get(k)}
+
+
+def bring_room_in(state, conf, mt):
+    """A terminal of conf that is the linked room: online, at the terminal's address, named
+    after it, and the terminal enters the conference."""
+    link = state.data.get("link")
+    if not is_room(state, mt):
         return
     mt.update(online=1, ip=link.get("ip", ""), alias=link.get("room") or mt["alias"])
     say("ENTER %s" % conf["conf_id"])
@@ -1012,14 +1024,15 @@ def start_conference(state, conf_id, name, members, chair_account=None, tell=Tru
             conf["chairman"] = mt["mt_id"]
         if tell:
             bring_room_in(state, conf, mt)
-        elif mt["account"] == room_account(state):
+        elif is_room(state, mt):
             mt.update(online=1, ip=state.data["link"].get("ip", ""))
     state.confs[conf_id] = conf
     return conf
 
 
 def link_terminal(state, command):
-    state.data["link"] = {k: command.get(k, "") for k in ("control", "ip", "account", "room")}
+    state.data["link"] = {k: command.get(k, "")
+                          for k in ("control", "ip", "account", "room", "e164")}
     return {"success": 1}
 
 

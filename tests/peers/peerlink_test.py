@@ -69,10 +69,11 @@ class LinkTest(unittest.TestCase):
         with urllib.request.urlopen(self.base + "/__fake/confs", timeout=5) as r:
             return json.loads(r.read())
 
-    def link(self):
-        self.assertEqual(self.post("link", {"control": "127.0.0.1:%d" % self.control,
-                                            "ip": "127.0.0.1", "account": "room-acc",
-                                            "room": "Demo Room"}), {"success": 1})
+    def link(self, **more):
+        self.assertEqual(self.post("link", dict({"control": "127.0.0.1:%d" % self.control,
+                                                 "ip": "127.0.0.1", "account": "room-acc",
+                                                 "room": "Demo Room"}, **more)),
+                         {"success": 1})
 
     def test_control_port_takes_knob_lines(self):
         with socket.create_connection(("127.0.0.1", self.control), timeout=5) as c:
@@ -80,8 +81,9 @@ class LinkTest(unittest.TestCase):
             self.assertEqual(c.makefile().readline().strip(), "OK enter-conf")
         self.term.wait("ENTERED conf-9")
 
-    def api(self, path, params):
-        """An authorised POST of the server API (token, login, cookie), params as JSON."""
+    def api(self, path, params, method=None):
+        """An authorised POST of the server API (token, login, cookie), params as JSON; method
+        ("PUT", "DELETE") as the form's "_method"."""
         def call(p, form, cookie=None):
             req = urllib.request.Request(self.base + p, data=urllib.parse.urlencode(form).encode(),
                                          method="POST")
@@ -94,6 +96,8 @@ class LinkTest(unittest.TestCase):
         form = {"account_token": token["account_token"]}
         _, cookie = call("/api/v1/system/login", dict(form, username="demo", password="demo123"))
         cookie = cookie.split("=", 1)[1].split(";")[0]
+        if method:
+            form["_method"] = method
         return call(path, dict(form, params=json.dumps(params)), cookie)[0]
 
     def test_a_join_naming_the_account_brings_the_room_in(self):
@@ -149,6 +153,40 @@ class LinkTest(unittest.TestCase):
             self.assertTrue(self.term.cond.wait_for(
                 lambda: self.term.lines.count("OK conference") == 2, 10), self.term.lines)
         self.assertEqual(self.confs(), {})
+
+    def test_a_creation_naming_the_rooms_number_or_address_brings_it_in(self):
+        # The terminal links itself with its E164 number; a call turned into a temporary
+        # conference names the room by that number (or by its address without one).
+        self.link(e164="8001")
+        for n, account in enumerate(("8001", "127.0.0.1"), 1):
+            self.api("/api/v1/mc/confs", {"name": "Temp %d" % n, "invite_members": [
+                {"name": "Demo Room", "account": account, "account_type": 5},
+                {"name": "", "account": "", "account_type": 0}]})
+            self.term.wait("ENTERED conf-%d" % n)
+            room = self.confs()["conf-%d" % n]["mts"][0]
+            self.assertEqual((room["online"], room["ip"]), (1, "127.0.0.1"))
+
+    def test_the_room_hung_up_by_the_server_leaves_its_call(self):
+        self.link()
+        self.api("/api/v1/mc/confs", {"name": "TestConf", "invite_members": [
+            {"name": "Demo Room", "account": "room-acc", "account_type": 5}]})
+        self.term.wait("ENTERED conf-1")
+        mt_id = self.confs()["conf-1"]["mts"][0]["mt_id"]
+        self.api("/api/v1/vc/confs/conf-1/online_mts", {"mts": [{"mt_id": mt_id}]}, "DELETE")
+        self.server.wait("HUNG UP conf-1")
+        with self.term.cond:
+            self.assertTrue(self.term.cond.wait_for(
+                lambda: "OK conference" in self.term.lines, 10), self.term.lines)
+        self.assertEqual(self.confs()["conf-1"]["mts"], [])
+
+    def test_a_created_conference_chaired_by_the_room_names_it_chairman(self):
+        self.link()
+        self.api("/api/v1/mc/confs", {"name": "Chaired", "chairman": {"account": "room-acc"},
+                                      "invite_members": [{"name": "x", "account": "x-1"},
+                                                         {"name": "r", "account": "room-acc"}]})
+        self.term.wait("ENTERED conf-1")
+        conf = self.confs()["conf-1"]
+        self.assertEqual(conf["chairman"], conf["mts"][1]["mt_id"])
 
     def test_template_start_refusals_carry_a_reason(self):
         self.assertEqual(self.post("start_template", {"alias": "No such", "account": "a"}),

@@ -3,8 +3,9 @@ apart from the C++ code (standard library only).
 
 With --cloud-server HOST:PORT and --control-port the terminal tells the fake, after every
 login, where its control port is, which loopback address the room has, the account the
-terminal reports in its server settings and the room's name (POST /__fake/link). The fake
-then brings the room into the conferences that name that account: it sends the terminal
+terminal reports in its server settings, the room's name and its E164 number (POST
+/__fake/link). The fake then brings the room into the conferences that name that account, or
+the room's number or address: it sends the terminal
 the knob line "enter-conf <conf_id> <name>" (sim_conference.py) on the control port.
 
 The other way round, a call of one of the registrar's server aliases is a template start:
@@ -15,6 +16,8 @@ chair (POST /__fake/start_template) and enters it itself.
 import json
 import urllib.error
 import urllib.request
+
+import sim_config
 
 TIMEOUT_S = 3
 
@@ -40,7 +43,12 @@ def post(term, what, body):
 
 
 def room(term):
-    return {"ip": term.args.host, "account": term.args.cloud_user, "room": term.args.room}
+    """The room as the server knows it: its address, its account, its name and the E164 number
+    it registered with (a creation may name the room by that number)."""
+    config = term.area(sim_config.Config)
+    e164 = config.own.get("m_achE164", "") if config is not None else ""
+    return {"ip": term.args.host, "account": term.args.cloud_user, "room": term.args.room,
+            "e164": e164}
 
 
 def link(term, control_port):

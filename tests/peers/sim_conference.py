@@ -55,6 +55,9 @@ Knobs (terminal command lines):
   audmix list-result <n...>  the results of a list change, one code per endpoint (ids 2 up),
                              now (evConfAudMixList_Ind)
 
+When a call or conference ends (the idle state sent), each screen reports its state again,
+as after login.
+
 Desktop microphones: after login the terminal reports them present with all nine of power
 style 1 (three on the first row, three pairs on the second) and all switched off; a power
 command (ev_ZvSetMicPower_Cmd) switches the microphone and its pair partner (1-2, 4-5, 7-8) and
@@ -85,6 +88,7 @@ NO_ID = 0xFFFF
 CONF_ID = 7
 PAGE = 3
 E164_ADDR = 4            # emWqE164Num
+SCREENS_BACK_MS = 500    # from a call's end to the screens' reports
 
 
 class Conference(Area):
@@ -104,6 +108,7 @@ class Conference(Area):
         self.conf_chair = False   # the room chairs that conference
         self.disc_members, self.disc_started, self.disc_vac = [], 0, 0
         self.disc_codes, self.disc_refuse, self.vac_fail_next = {}, 0, False
+        self.reported_state = 0   # the call state last sent
         self.reset_call()
         self.init_screens()
 
@@ -132,6 +137,13 @@ class Conference(Area):
 
     def send_state(self, delay_ms=0):
         self.notify("ev_ZvConfState_Nty", self.status(), delay_ms=delay_ms)
+        # A call that ends gives the screens back to the room: each reports its state again,
+        # name and picture, once the call's pictures are gone (the console forgets the names a
+        # call showed when it sees the idle state).
+        if self.state == 0 and self.reported_state != 0:
+            for screen in self.screen_order:
+                self.send_screen(screen, delay_ms=delay_ms + SCREENS_BACK_MS)
+        self.reported_state = self.state
 
     def send_rooms(self, rooms, opr, delay_ms=0):
         for at in range(0, len(rooms), PAGE):
@@ -390,11 +402,11 @@ class Conference(Area):
         self.screen_results = {"local": 0, "cancel-local": 0, "dual": 0, "cancel-dual": 0,
                                "spare-dual": 2, "tvs": 1, "cancel-tvs": 1}
 
-    def send_screen(self, screen, pic=None):
+    def send_screen(self, screen, pic=None, delay_ms=0):
         if pic is not None:
             self.screen_pics[screen] = pic
         self.notify("ev_ZvPosAllStatus_Nty", screen, self.screen_pics[screen],
-                    self.screen_names[screen])
+                    self.screen_names[screen], delay_ms=delay_ms)
 
     def register_screens(self, on):
         # (command, answer, result knob, result that succeeds, picture state after success)

@@ -265,6 +265,10 @@ class Config(Area):
             self.own = cmd.fields[0]
         self.notify("ev_ZvCfgDovInfo_Ind", cmd.fields[0] if ok else self.own,
                     1 if ok else self.dov_refusal)
+        if ok:
+            # The server knows the room by its new name and number from now on.
+            import sim_cloud  # (imports this module)
+            sim_cloud.link(self.term, getattr(self.term, "control_port", None))
 
     def on_register_sip(self, cmd):
         if self.right_inst(cmd, ALL_INST):

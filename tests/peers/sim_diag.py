@@ -156,17 +156,18 @@ class Diag(Area):
         self.notify("ev_Zv_CameraCfgNty", self.cameras, 0)
         self.notify("ev_wqpSetCallServerInfo_Nty", self.call_server)
         self.notify("ev_wqpSetUpgradeServerInfo_Nty", {"dwSerIP": ip("10.1.2.51")})
+        # Formats a terminal offers: 1080P (emWQVHD1080p1920x1080) at 30 fps, both streams.
         self.notify("ev_ZvCfgVideoFormat_Ind", {"emWqVideoQualityLevel": 1,
-                                                "emWqVideoResolution": 3, "wVidFrameRate": 30})
+                                                "emWqVideoResolution": 13, "wVidFrameRate": 30})
         self.notify("ev_ZvCfgDualVideoFormat_Ind", {"emWqVideoQualityLevel": 2,
-                                                    "emWqVideoResolution": 2,
-                                                    "wVidFrameRate": 15})
+                                                    "emWqVideoResolution": 13,
+                                                    "wVidFrameRate": 30})
         self.notify("ev_ZvCfgCallRate_Ind", 2048)
         self.notify("ev_ZvCfgDualCallRate_Ind", 1024)
         self.notify("ev_ZvCfgConfPoll_Ind", {"bIsPoll": 1, "wPollExpire": 20})
         self.notify("ev_ZvCfgConfDis_Ind", 1)
         self.notify("ev_ZvCfgAudioFormat_Ind", 11)
-        self.notify("ev_ZvIsShowLogo_Nty", {"tFirsLogoInfo": {"achLogoName": "Logo 1",
+        self.notify("ev_ZvIsShowLogo_Nty", {"tFirsLogoInfo": {"achLogoName": "Logo1",
                                                               "bIsShowLogo": 1}})
         self.notify("ev_ZvIsShowBanner_Nty", {"tFirstBannerInfo": {"achBannerName": "Welcome",
                                                                    "bIsShowBanner": 1}})

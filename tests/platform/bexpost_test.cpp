@@ -6,12 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "bex_test_util.h"
 #include "tests/common/peer_process.h"
+#include "platform/bexlog.h"
 #include "platform/bexwire.h"
 
 namespace {
@@ -841,6 +844,25 @@ TEST_F(BexLogTest, LevelsDecideTheDestinations) {
     EXPECT_EQ(file.find("hidden line"), std::string::npos);
     EXPECT_NE(file.find("] shown line\n"), std::string::npos);
     EXPECT_NE(file.find("log while paused"), std::string::npos);
+}
+
+// A flush waits for the lines queued before it, not for a queue that other threads keep
+// filling: it ends while the log floods, and the line it waited for has been written.
+TEST_F(BexLogTest, AFlushEndsWhileAnotherThreadKeepsLogging) {
+    std::atomic<bool> stop{false};
+    std::thread flood([&stop] {
+        for (int i = 0; !stop.load(); ++i) BexPrintf(1, 0, "flood line %d\n", i);
+    });
+    while (Output().find("flood line") == std::string::npos) std::this_thread::yield();
+    // Written as the shell's own output, which waits for room rather than being dropped.
+    const char kAwaited[] = "the awaited line\n";
+    TeleCmdEcho(kAwaited, sizeof kAwaited - 1);
+    const int flushed = BexLogFlush(5000);
+    const bool written = Output().find("the awaited line") != std::string::npos;
+    stop = true;
+    flood.join();
+    EXPECT_EQ(flushed, 1);
+    EXPECT_TRUE(written);
 }
 
 }  // namespace

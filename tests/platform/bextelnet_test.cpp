@@ -425,9 +425,8 @@ void TelTestRows(int count) {
     for (int i = 0; i < count; ++i) BexPrintf(1, 0, "answer row %d .\n", i);
 }
 
-// TODO: the client sees every row and the prompt but not the end of the link after "bye" while
-// the flood goes on; disabled until that is found.
-TEST_F(TelnetTest, DISABLED_ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
+// The goodbye, queued behind the flood, is written to the client before the link is closed.
+TEST_F(TelnetTest, ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
     BexQuit();
     BexTelSetListen(0x7F000004, 0);
     ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bex.h"
@@ -36,20 +37,23 @@ using bextest::Output;
 // The fake server, listening on 127.0.0.1 and a free port.
 class FakeServer {
 public:
-    explicit FakeServer(std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py",
-                                      "--host",           "127.0.0.1",
-                                      "--port",           "0"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        m_peer = std::make_unique<PeerProcess>(argv);
-        const std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
-        if (line.empty()) {
-            ADD_FAILURE() << "the fake server does not listen";
-            return;
-        }
-        m_port = line.substr(line.rfind(' ') + 1);
+    explicit FakeServer(std::vector<std::string> extra = {}) : m_extra(std::move(extra)) {
+        Launch();
     }
     std::string Addr() const { return "127.0.0.1:" + m_port; }
+    // Ends the server's process: nothing answers on its port until Restart.
+    void Stop() { m_peer.reset(); }
+    // A new process on the same port with the same options: a server restarted, which knows
+    // no token or cookie it gave out before.
+    void Restart() {
+        m_peer.reset();
+        Launch();
+    }
+    // The same with other options (a server that comes back with other data).
+    void Restart(std::vector<std::string> extra) {
+        m_extra = std::move(extra);
+        Restart();
+    }
     // Holds the server still (requests wait unanswered) and lets it go on.
     void Pause() { m_peer->Pause(); }
     void Resume() { m_peer->Resume(); }
@@ -168,6 +172,21 @@ private:
         return out;
     }
 
+    void Launch() {
+        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/confserver.py",
+                                      "--host",           "127.0.0.1",
+                                      "--port",           m_port};
+        argv.insert(argv.end(), m_extra.begin(), m_extra.end());
+        m_peer = std::make_unique<PeerProcess>(argv);
+        const std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
+        if (line.empty()) {
+            ADD_FAILURE() << "the fake server does not listen";
+            return;
+        }
+        m_port = line.substr(line.rfind(' ') + 1);
+    }
+
+    std::vector<std::string> m_extra;
     std::unique_ptr<PeerProcess> m_peer;
     std::string m_port = "0";
 };

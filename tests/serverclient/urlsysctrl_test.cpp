@@ -115,6 +115,66 @@ TEST_F(LoginTest, CookieTextInTheBodyIsNotTaken) {
     EXPECT_EQ(CUserData50::GetInstance()->GetCookie(), "");
 }
 
+// A server restarted under a logged-in console knows none of its sessions: the first request
+// refused logs the console in again and is repeated with the new token and cookie; the UI
+// hears of the new login as of a first one.
+TEST_F(LoginTest, ARestartedServerIsLoggedInAgainByTheRefusedRequest) {
+    FakeServer server({"--demo"});
+    Open();
+    Login(server, "demo", "demo123");
+    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    server.Restart();
+    ASSERT_EQ(m_addr->GetDoMains(), 0);
+    ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
+    EXPECT_EQ(m_addr->GetDoMainList().size(), 2u);
+    EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
+    EXPECT_EQ(m_sys->IsLogin(), 1);
+    auto login = server.Requests("/api/v1/system/login");
+    ASSERT_EQ(login.size(), 1u);
+    auto domains = server.Requests("/api/v1/nms/domains");
+    ASSERT_EQ(domains.size(), 2u) << "the refused request and its repetition";
+    const std::string strToken = login[0]["params"]["account_token"].asString();
+    EXPECT_NE(domains[0]["params"]["account_token"].asString(), strToken);
+    EXPECT_EQ(domains[1]["params"]["account_token"].asString(), strToken);
+    EXPECT_EQ(FakeServer::Header(domains[1], "Cookie"), CUserData50::GetInstance()->GetCookie());
+    // The heartbeat is renewed the same way: no failure reaches the UI.
+    server.Restart();
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND, 3));
+    EXPECT_EQ(LoginInd(3), std::make_pair(1, 0));
+    ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/system/heartbeat").size() == 2; }));
+    Pump([] { return false; }, 200);
+    EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND).size(), 3u);
+    EXPECT_EQ(m_sys->IsLogin(), 1);
+}
+
+// A new login that fails is not tried again by the next refused request (no login storm);
+// a login asked for anew is renewed again.
+TEST_F(LoginTest, AFailedRenewalIsNotRepeatedUntilALoginIsAsked) {
+    FakeServer server({"--demo"});
+    Open();
+    Login(server, "demo", "demo123");
+    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    server.Restart();
+    server.Script(R"({"path":"/api/v1/system/login","json":{"success":0,"error_code":20101},
+                      "times":-1})");
+    ASSERT_EQ(m_addr->GetUlb(), 0);
+    EXPECT_EQ(LoginInd(2), std::make_pair(0, 20101));
+    ASSERT_EQ(m_addr->GetUlb(), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 2; }));
+    Pump([] { return false; }, 200);
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+    EXPECT_TRUE(m_addr->GetUlbList().empty());
+    // The operator's (or the page's) login clears the way: it and later renewals run.
+    server.Script(R"({"clear":true})");
+    Login(server, "demo", "demo123");
+    EXPECT_EQ(LoginInd(3), std::make_pair(1, 0));
+    server.Restart();
+    ASSERT_EQ(m_addr->GetUlb(), 0);
+    EXPECT_EQ(LoginInd(4), std::make_pair(1, 0));
+    ASSERT_TRUE(Pump([&] { return m_addr->GetUlbList().size() == 1; }));
+}
+
 TEST(CookieRuleTest, CookieFromHeaderLine) {
     const std::string longValue(300, 'v');
     const struct {

@@ -474,6 +474,28 @@ TEST_F(ConfTest, AnotherConferenceStartsFromAnEmptyRoomList) {
     EXPECT_EQ(rooms[1].m_wEpID, 41);
 }
 
+// The terminal replaces a 20-room conference by a 2-room one under the same conference id,
+// with no idle state between: the list follows its last report. The same conference reported
+// again (its state as after a login) keeps its rooms.
+TEST_F(ConfTest, AConferenceReplacedUnderTheSameIdListsOnlyItsOwnRooms) {
+    LoginQuietAt("127.0.176.1", {"remote-rooms 20"});
+    PeerCmd("conference chair 1234 TestConf");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
+    ASSERT_EQ(Qem().GetConf().m_vecDovList.size(), 21u);
+    PeerCmd("remote-rooms 2");
+    PeerCmd("conference chair 5678 Other");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CHAIR_CONF_INFO_NTY) == 2; }));
+    const std::vector<TDovInfo>& rooms = Qem().GetConf().m_vecDovList;
+    ASSERT_EQ(rooms.size(), 3u);
+    EXPECT_STREQ(rooms[2].m_achRoomName, "Room 2");
+    EXPECT_EQ(Qem().GetConf().FindDovByEpID(4), nullptr);
+    EXPECT_STREQ(Qem().GetConf().m_achConfE164, "5678");
+
+    PeerCmd("confstate 2");
+    Settle();
+    EXPECT_EQ(rooms.size(), 3u);
+}
+
 // Room pages of new rooms beyond the conference's capacity: the list stops there, and a room
 // already listed is still updated.
 TEST_F(ConfTest, RoomsBeyondTheCapacityAreRefused) {

@@ -5,6 +5,7 @@
 // peer may send. Each test's terminal listens on its own 127.0.22.<x> (20 to 59).
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -669,6 +670,21 @@ std::string FeccPage(int32_t opr, uint16_t num, std::vector<std::pair<uint16_t, 
     return RecHex(p);
 }
 
+// A page of conference rooms joining (ordinary rooms, online).
+std::string JoinPage(std::vector<uint16_t> eps) {
+    auto p = Zeroed<TConfDovInfo>();
+    p.m_emOpr = static_cast<EmWqOprType>(0);
+    p.m_wConfID = 7;
+    p.m_wNum = static_cast<uint16_t>(eps.size());
+    for (size_t i = 0; i < eps.size() && i < 3; ++i) {
+        p.m_tConfDovList[i].m_wEpID = eps[i];
+        p.m_tConfDovList[i].m_emEpType = static_cast<EmWQEndpointType>(1);
+        p.m_tConfDovList[i].m_bOnline = 1;
+        std::snprintf(p.m_tConfDovList[i].m_achRoomName, 65, "Room %u", eps[i]);
+    }
+    return RecHex(p);
+}
+
 TEST_F(MediaTest, FarEndCameraSourcesFollowTheTargetAndRefuseOversizedEntries) {
     Login22(30);
     StartConference();
@@ -683,6 +699,7 @@ TEST_F(MediaTest, FarEndCameraSourcesFollowTheTargetAndRefuseOversizedEntries) {
     // An update of the target's entry is told; an entry with 11 sources is not added, one
     // with 10 is; a count past the page's 3 entries walks 3.
     g_ui.clear();
+    Notice(ev_ZvConfEpList_Nty, JoinPage({20, 21}));  // rooms 20 and 21 join
     Notice(ev_SendFeccVidSrcInfo_Ind, FeccPage(2, 9, {{3, 4}, {20, 11}, {21, 10}}));
     Settle();
     EXPECT_EQ(UiCount(UI_H323_VIDEO_SOURCE_NTY), 1u);
@@ -696,6 +713,36 @@ TEST_F(MediaTest, FarEndCameraSourcesFollowTheTargetAndRefuseOversizedEntries) {
     Settle();
     EXPECT_EQ(Qem().GetCurVidSrc().m_tVidSourceInfo.m_byNum, 10);
     EXPECT_TRUE(Qem().GetFeccSrcList().empty());
+}
+
+// Source notices naming endpoints that are no rooms of the conference (a peer may name every
+// 16-bit id): none is kept, so the list never outgrows the room list. A room that joins gets
+// its sources; one that leaves takes them along.
+TEST_F(MediaTest, FarEndCameraSourcesKeepOnlyRoomsOfTheConference) {
+    LoginQuietAt("127.0.176.2");
+    StartConference();
+    PeerCmd("media-sources 2");
+    ASSERT_TRUE(PumpUntil([this] { return Qem().GetFeccSrcList().size() == 3; }));
+    for (uint16_t ep = 100; ep < 1000; ep += 3)
+        Notice(ev_SendFeccVidSrcInfo_Nty, FeccPage(2, 3,
+                                                   {{ep, 1},
+                                                    {static_cast<uint16_t>(ep + 1), 1},
+                                                    {static_cast<uint16_t>(ep + 2), 1}}));
+    Settle();
+    EXPECT_EQ(Qem().GetFeccSrcList().size(), 3u);
+    Notice(ev_ZvConfEpList_Nty, JoinPage({50}));
+    Notice(ev_SendFeccVidSrcInfo_Nty, FeccPage(2, 1, {{50, 2}}));
+    Settle();
+    ASSERT_EQ(Qem().GetFeccSrcList().size(), 4u);
+    EXPECT_EQ(Qem().GetFeccSrcList()[3].m_wEpID, 50);
+    auto left = Zeroed<TConfDovInfo>();
+    left.m_emOpr = static_cast<EmWqOprType>(1);
+    left.m_wConfID = 7;
+    left.m_wNum = 1;
+    left.m_tConfDovList[0].m_wEpID = 50;
+    Notice(ev_ZvConfEpList_Nty, RecHex(left));
+    Settle();
+    EXPECT_EQ(Qem().GetFeccSrcList().size(), 3u);
 }
 
 TEST_F(MediaTest, SelectingNoEndpointInAPointToPointCallClearsTheSourceAndTells) {

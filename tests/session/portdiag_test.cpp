@@ -436,7 +436,7 @@ TEST_F(PortDiagTest, TheTerminalsAnswersAndTheLoginReports) {
     EXPECT_EQ(m_diagIf->GetConfPoll().wPollExpire, 20);
     EXPECT_EQ(m_diagIf->GetConfDis(), 1u);
     EXPECT_EQ(m_diagIf->GetTerminalModel(), M815E);
-    EXPECT_STREQ(m_diagIf->GetLogoInfo().tFirsLogoInfo.achLogoName, "Logo 1");
+    EXPECT_STREQ(m_diagIf->GetLogoInfo().tFirsLogoInfo.achLogoName, "Logo1");
     // Packet loss: the low 8 bits of the terminal's first value.
     PeerCmd("diag-lost 300");
     ASSERT_EQ(m_diagIf->ReqLostPacketInfo(), 0);

@@ -114,6 +114,32 @@ int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
     return static_cast<int>(lo);
 }
 
+void CAddrSearchKeys::PrepareFor(const std::vector<TAddrItem>& rows) {
+    if (m_pRows == &rows && m_vecKeys.size() == 3 * rows.size()) return;
+    m_pRows = &rows;
+    m_vecKeys.clear();
+    m_vecKeys.reserve(3 * rows.size());
+    for (const TAddrItem& row : rows) {
+        if (row.IsGroup()) {
+            m_vecKeys.emplace_back(Field(row.m_tGroupInfo.m_achName));
+            m_vecKeys.emplace_back(std::string_view());
+            m_vecKeys.emplace_back(std::string_view());
+        } else {
+            const TAddrEntryInfo& e = row.m_tEntryInfo;
+            m_vecKeys.emplace_back(Field(e.m_achName));
+            m_vecKeys.emplace_back(Field(e.m_achE164));
+            m_vecKeys.emplace_back(Field(e.m_achIp));
+        }
+    }
+}
+
+// An empty text matches no search text.
+bool CAddrSearchKeys::Matches(size_t nRow, const CPinyinName::CSearch& search) const {
+    const size_t first = 3 * nRow;
+    return m_vecKeys[first].Match(search) || m_vecKeys[first + 1].Match(search) ||
+           m_vecKeys[first + 2].Match(search);
+}
+
 void ShowGroupPathButton(DuiLib::CPaintManagerUI* pm, std::wstring_view buttonName,
                          std::wstring_view layoutName, const std::wstring& groupName,
                          int nGroupIdx) {
@@ -229,6 +255,7 @@ void CAddrBookLogic::UpdateAddrList() {
 bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                          bool& /*bHandled*/) {
     m_vecRootItem = m_services.GetLocalAddrList();
+    m_searchKeys.Forget();
     UpdateAddrList();
     if (m_tCurGroup.m_nGroupIdx != -1) LoadGroupItems(m_tCurGroup.m_nGroupIdx);
     if (m_bSearch) {
@@ -240,6 +267,7 @@ bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
 
 void CAddrBookLogic::LoadGroupItems(int32_t nGroup) {
     m_vecGroupItem.clear();
+    m_searchKeys.Forget();
     m_services.GetAddrItemList(nGroup, m_vecGroupItem);
     UpdateAddrList();
 }
@@ -255,22 +283,12 @@ bool CAddrBookLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_vecSearchItem.clear();
     const std::vector<TAddrItem>& candidates =
         m_tCurGroup.m_nGroupIdx == -1 ? m_vecRootItem : m_vecGroupItem;
-    // The filter compares GBK text: the search text is converted once.
-    const std::string search = win32::WideToGbk(text);
-    auto match = [&search](std::string_view candidate) {
-        return !candidate.empty() && IsMatch(search, candidate);
-    };
-    for (const TAddrItem& item : candidates) {
-        bool keep = false;
-        if (item.IsGroup()) {
-            keep = match(Field(item.m_tGroupInfo.m_achName));
-        } else {
-            const TAddrEntryInfo& e = item.m_tEntryInfo;
-            keep =
-                match(Field(e.m_achName)) || match(Field(e.m_achE164)) || match(Field(e.m_achIp));
-        }
-        if (keep) m_vecSearchItem.push_back(item);
-    }
+    // The filter compares GBK text: the search text is converted and prepared once, the rows'
+    // texts when the list changed.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    m_searchKeys.PrepareFor(candidates);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (m_searchKeys.Matches(i, search)) m_vecSearchItem.push_back(candidates[i]);
     UpdateAddrList();
     return true;
 }

@@ -33,6 +33,7 @@
 #include "serverclient/urlconfrecords.h"
 #include "serverclient/urlctrlif.h"
 #include "session/uirecords.h"
+#include "ui/addrbook/AddrBookRows.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/window.h"
@@ -531,6 +532,7 @@ public:
     DuiLib::CTouchListUI* m_pAddrList = nullptr;
     std::vector<TAddrItem> m_vecRootItem;
     std::vector<TAddrItem> m_vecGroupItem;
+    CAddrSearchKeys m_searchKeys;  // of the list the search runs over
     std::vector<TAddrItem> m_vecSelItem;
     std::vector<TAddrItem> m_vecSearchItem;
     std::vector<TAddrItem> m_vecShowItem;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/HZPYSearch.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -43,6 +44,23 @@ int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter);
 void ShowGroupPathButton(DuiLib::CPaintManagerUI* pm, std::wstring_view buttonName,
                          std::wstring_view layoutName, const std::wstring& groupName,
                          int nGroupIdx);
+
+// The search keys of one list of rows, prepared once for every keystroke that searches it: a
+// group row is found by its name, an entry row by its name, its number or its address, each
+// text a CPinyinName.
+class CAddrSearchKeys {
+public:
+    // Prepares the keys of the rows unless they are those of this very list already.
+    void PrepareFor(const std::vector<TAddrItem>& rows);
+    // The list's rows changed: the next search prepares them again.
+    void Forget() { m_pRows = nullptr; }
+    // Whether row nRow of the list prepared matches the search text.
+    bool Matches(size_t nRow, const CPinyinName::CSearch& search) const;
+
+private:
+    const std::vector<TAddrItem>* m_pRows = nullptr;
+    std::vector<CPinyinName> m_vecKeys;  // three per row: name, E164, IP (a group: its name)
+};
 
 // Text fields of the records the page reads and fills (8-bit, GBK).
 namespace addrfield {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/UIUtility.h"
+#include "duilib/ComboUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "platform/bexos.h"
 #include "session/addrbook.h"
@@ -107,6 +108,10 @@ bool CAddrEditLogic::OnComboMore(DuiLib::TNotifyUI& msg) {
         default:
             break;
     }
+    // The box is a menu of actions: it keeps no choice, so that the same action can be
+    // chosen again and the box shows its caption.
+    if (auto* more = static_cast<DuiLib::CComboUI*>(AppFrame::FindControl(pm, N(nmAeComboMore))))
+        more->SelectItem(-1);
     return true;
 }
 
@@ -147,7 +152,9 @@ bool CAddrEditLogic::OnBtnSaveAddr(DuiLib::TNotifyUI& /*msg*/) {
         AppFrame::SetControlVisible(false, pm, N(nmAePageEditAddr));
         return true;
     }
-    if (SaveGroup()) m_nEditMode = 0;
+    // A refused name stays in the form for a correction, as an entry's does.
+    if (!SaveGroup()) return false;
+    m_nEditMode = 0;
     AppFrame::SetControlVisible(false, pm, N(nmAePageEditAddr));
     return true;
 }

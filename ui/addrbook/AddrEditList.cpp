@@ -141,30 +141,98 @@ void CAddrEditLogic::UpdateLocalList() {
     }
     std::stable_sort(m_vecShownLocal.begin(), m_vecShownLocal.end(), CompareAddrItem);
 
-    m_pAddrEditList->RemoveAll();
+    // Rows are made for the entries in view only and bound as the list scrolls.
     m_nSelLocal = -1;
-    DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    for (TAddrItem& item : m_vecShownLocal) {
-        DuiLib::CControlUI* row = AddRow(m_pAddrEditList, item);
-        if (row == nullptr) break;
-        if (item.IsGroup()) {
-            DoCase(nmAeCaseEditGroupItem, row);
-        } else {
-            DoCase(nmAeCaseAddrEditItem, row);
-            if (item.m_tEntryInfo.m_byTerType == 1)
-                DoCase(nmAeCaseMonitorItem, row);
-            else if (item.m_tEntryInfo.m_byTerType == 2)
-                DoCase(nmAeCaseOrdinaryItem, row);
-        }
-        if (HoldsRow(m_vecCheckedLocal, item)) {
-            // The page mirrors its own checks: silently, so that no handler runs.
-            if (auto* sel = static_cast<DuiLib::COptionUI*>(
-                    AppFrame::FindControl(pm, N(nmAeBtnAddrSel), row)))
-                sel->SelectedNoMsg(true);
-            row->SetBkImage(kAeSelImage);
-        }
-    }
+    m_nHighlightLocal = -1;
+    m_nInfoLocal = -1;
+    m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), static_cast<int>(m_vecShownLocal.size()));
     m_tSelItem.Clear();
+}
+
+DuiLib::CControlUI* CAddrEditLogic::MakeLocalRow() {
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    DuiLib::CControlUI* row =
+        factory != nullptr ? factory->CreateControl(N(nmAeAddrListItemTpl)) : nullptr;
+    if (row == nullptr) return nullptr;
+    // Looks of rows the list has let go of, then the new row's.
+    std::erase_if(m_mapLocalLook, [this](const auto& look) {
+        return m_pAddrEditList->GetItemIndex(const_cast<DuiLib::CControlUI*>(look.first)) < 0;
+    });
+    m_mapLocalLook[row] = TLocalLook{};
+    if (m_strLabelImage.empty()) {
+        if (auto* label = static_cast<DuiLib::CButtonUI*>(
+                AppFrame::FindControl(GetPaintManager(), N(nmAeImgAddrLabel), row)))
+            m_strLabelImage = label->GetNormalImage();
+    }
+    return row;
+}
+
+// A row is bound to one entry after another: everything an entry sets on its row is set for
+// every entry, starting from the template's look.
+void CAddrEditLogic::BindLocalRow(DuiLib::CControlUI* pRow, int nEntry) {
+    if (nEntry < 0 || static_cast<size_t>(nEntry) >= m_vecShownLocal.size()) return;
+    TAddrItem& item = m_vecShownLocal[static_cast<size_t>(nEntry)];
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    const bool group = item.IsGroup();
+    const TAddrEntryInfo& e = item.m_tEntryInfo;
+    const std::wstring shown = Wide(group ? Field(item.m_tGroupInfo.m_achName) : ShownText(e));
+    AppFrame::SetControlText(shown, pm, N(nmAeAddrShowText), pRow);
+    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achName)), pm, N(nmAeAddrName), pRow);
+    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achE164)), pm, N(nmAeAddrE164), pRow);
+    AppFrame::SetControlText(group ? L"" : Wide(Field(e.m_achIp)), pm, N(nmAeAddrIP), pRow);
+    SetRowRecord(pRow, &item);
+    TLocalLook& look = m_mapLocalLook[pRow];
+    if (look.bBound) {
+        // What the kind cases below may not set again: the template's look.
+        if (auto* label = static_cast<DuiLib::CButtonUI*>(
+                AppFrame::FindControl(pm, N(nmAeImgAddrLabel), pRow))) {
+            label->SetText(L"");
+            label->SetNormalImage(m_strLabelImage);
+        }
+        AppFrame::SetControlVisible(false, pm, N(nmAeImgTerType), pRow);
+    }
+    look.bBound = true;
+    if (group) {
+        DoCase(nmAeCaseEditGroupItem, pRow);
+    } else {
+        DoCase(nmAeCaseAddrEditItem, pRow);
+        if (e.m_byTerType == 1)
+            DoCase(nmAeCaseMonitorItem, pRow);
+        else if (e.m_byTerType == 2)
+            DoCase(nmAeCaseOrdinaryItem, pRow);
+    }
+    if (look.bInfo != (nEntry == m_nInfoLocal)) ShowLocalInfo(pRow, nEntry, nEntry == m_nInfoLocal);
+    if (look.bSel != (nEntry == m_nHighlightLocal))
+        ShowLocalSel(pRow, nEntry, nEntry == m_nHighlightLocal);
+    const bool checked = HoldsRow(m_vecCheckedLocal, item);
+    if (look.bChecked != checked) {
+        // The page mirrors its own checks: silently, so that no handler runs.
+        if (auto* sel =
+                static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, N(nmAeBtnAddrSel), pRow)))
+            sel->SelectedNoMsg(checked);
+        pRow->SetBkImage(checked ? kAeSelImage : kAeNormalImage);
+        look.bChecked = checked;
+    }
+}
+
+void CAddrEditLogic::ShowLocalInfo(DuiLib::CControlUI* pRow, int nEntry, bool bShowInfo) {
+    if (bShowInfo)
+        m_nInfoLocal = nEntry;
+    else if (m_nInfoLocal == nEntry)
+        m_nInfoLocal = -1;
+    if (pRow == nullptr) return;
+    DoCase(bShowInfo ? nmAeCaseItemShowInfo : nmAeCaseItemShowLabel, pRow);
+    m_mapLocalLook[pRow].bInfo = bShowInfo;
+}
+
+void CAddrEditLogic::ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSel) {
+    if (bSel)
+        m_nHighlightLocal = nEntry;
+    else if (m_nHighlightLocal == nEntry)
+        m_nHighlightLocal = -1;
+    if (pRow == nullptr) return;
+    DoCase(bSel ? nmAeCaseListSel : nmAeCaseListNoSel, pRow);
+    m_mapLocalLook[pRow].bSel = bSel;
 }
 
 void CAddrEditLogic::UpdateCheckDisplay() {
@@ -181,6 +249,7 @@ void CAddrEditLogic::UpdateCheckDisplay() {
 
 void CAddrEditLogic::LoadGroupRows(int32_t nGroup) {
     m_vecGroupRows.clear();
+    m_localKeys.Forget();
     m_services.GetAddrItemList(nGroup, m_vecGroupRows);
     UpdateLocalList();
 }
@@ -203,21 +272,20 @@ bool CAddrEditLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
     if (m_nCurTab == 1) return OnGlobalItemClick(row);
     TAddrItem* item = ItemOf(row);
     if (item == nullptr || !m_vecCheckedLocal.empty()) return true;
-    if (!item->IsGroup()) DoCase(nmAeCaseItemShowLabel, row);
-    const int index = m_pAddrEditList->GetItemIndex(row);
+    const int index = m_pAddrEditList->GetEntryOfRow(row);
+    if (!item->IsGroup()) ShowLocalInfo(row, index, false);
     if (m_nSelLocal == -1) {
-        DoCase(nmAeCaseListSel, row);
+        ShowLocalSel(row, index, true);
         m_nSelLocal = index;
         m_tSelItem = *item;
     } else if (m_nSelLocal == index) {
-        DoCase(nmAeCaseListNoSel, row);
+        ShowLocalSel(row, index, false);
         ClearSelLocal();
     } else {
-        if (DuiLib::CControlUI* prev = m_pAddrEditList->GetItemAt(m_nSelLocal)) {
-            DoCase(nmAeCaseListNoSel, prev);
-            if (!m_bSelIsGroup) DoCase(nmAeCaseItemShowLabel, prev);
-        }
-        DoCase(nmAeCaseListSel, row);
+        DuiLib::CControlUI* prev = m_pAddrEditList->GetRowOfEntry(m_nSelLocal);
+        ShowLocalSel(prev, m_nSelLocal, false);
+        if (!m_bSelIsGroup) ShowLocalInfo(prev, m_nSelLocal, false);
+        ShowLocalSel(row, index, true);
         m_nSelLocal = index;
         m_tSelItem = *item;
     }
@@ -243,16 +311,15 @@ bool CAddrEditLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
         return true;
     }
     if (!m_vecCheckedLocal.empty()) return true;
-    DoCase(nmAeCaseItemShowInfo, row);
-    const int index = m_pAddrEditList->GetItemIndex(row);
+    const int index = m_pAddrEditList->GetEntryOfRow(row);
+    ShowLocalInfo(row, index, true);
     if (m_nSelLocal == -1) {
         m_nSelLocal = index;
         m_tSelItem = *item;
     } else if (m_nSelLocal != index) {
-        if (DuiLib::CControlUI* prev = m_pAddrEditList->GetItemAt(m_nSelLocal)) {
-            DoCase(nmAeCaseListNoSel, prev);
-            if (!m_bSelIsGroup) DoCase(nmAeCaseItemShowLabel, prev);
-        }
+        DuiLib::CControlUI* prev = m_pAddrEditList->GetRowOfEntry(m_nSelLocal);
+        ShowLocalSel(prev, m_nSelLocal, false);
+        if (!m_bSelIsGroup) ShowLocalInfo(prev, m_nSelLocal, false);
         m_nSelLocal = index;
         m_tSelItem = *item;
     }
@@ -272,14 +339,15 @@ bool CAddrEditLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
     }
     if (checked) {
         if (m_nSelLocal != -1) {
-            if (DuiLib::CControlUI* prev = m_pAddrEditList->GetItemAt(m_nSelLocal))
-                DoCase(nmAeCaseListNoSel, prev);
+            ShowLocalSel(m_pAddrEditList->GetRowOfEntry(m_nSelLocal), m_nSelLocal, false);
             ClearSelLocal();
         }
         row->SetBkImage(kAeSelImage);
+        m_mapLocalLook[row].bChecked = true;
         m_vecCheckedLocal.push_back(*item);
     } else {
         row->SetBkImage(kAeNormalImage);
+        m_mapLocalLook[row].bChecked = false;
         auto it = std::find_if(m_vecCheckedLocal.begin(), m_vecCheckedLocal.end(),
                                [item](const TAddrItem& r) { return IsSameAddrRow(r, *item); });
         if (it != m_vecCheckedLocal.end()) m_vecCheckedLocal.erase(it);
@@ -327,10 +395,12 @@ bool CAddrEditLogic::RunLocalSearch() {
     m_vecLocalSearch.clear();
     const std::vector<TAddrItem>& candidates =
         m_tCurGroup.m_nGroupIdx == -1 ? m_vecLocalRows : m_vecGroupRows;
-    // The filter compares GBK text: the search text is converted once.
-    const std::string search = win32::WideToGbk(text);
-    for (const TAddrItem& row : candidates)
-        if (AddrRowMatches(row, search)) m_vecLocalSearch.push_back(row);
+    // The filter compares GBK text: the search text is converted and prepared once, the rows'
+    // texts when the list changed.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    m_localKeys.PrepareFor(candidates);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (m_localKeys.Matches(i, search)) m_vecLocalSearch.push_back(candidates[i]);
     UpdateLocalList();
     return true;
 }

@@ -63,12 +63,17 @@ MSG_WNDMSG(UI_ADD_GROUP_NTY, OnAddGroupNty)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 MSG_WNDMSG(UI_ADDRBOOK_MODIFY, OnAddrBookModify)
 MSG_WNDMSG(UI_ADDRBOOK_DELETE, OnAddrBookDelete)
+MSG_WNDMSG(UI_ADDRBOOK_OPR_FAIL, OnAddrBookOprFail)
 MSG_NOTIFY(L"letterindexclk", N(nmAeListIndex), OnLetterIndex)
 MSG_NOTIFY(L"letterindexclk", N(nmAeListIndex2), OnLetterIndex2)
 MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
 APPFRAME_END_MSG_MAP()
 
-CAddrEditLogic::CAddrEditLogic(IAddrEditServices& services) : m_services(services) {
+CAddrEditLogic::CAddrEditLogic(IAddrEditServices& services)
+    : m_services(services),
+      m_pLocalRows(std::make_unique<DuiLib::CRowBinder>(
+          [this] { return MakeLocalRow(); },
+          [this](DuiLib::CControlUI* row, int entry) { BindLocalRow(row, entry); })) {
     m_tCurGroup.Clear();
 }
 
@@ -129,6 +134,7 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
     }
     // The facade lists every group; the top level shows those that stand below no other.
     m_vecLocalRows = m_services.GetLocalAddrList();
+    m_localKeys.Forget();
     if (std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook()) {
         std::erase_if(m_vecLocalRows, [&book](const TAddrItem& row) {
             return row.IsGroup() && row.m_tGroupInfo.m_nGroupIdx >= 0 &&
@@ -142,6 +148,18 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
     return true;
 }
 
+bool CAddrEditLogic::OnAddrBookOprFail(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+                                       bool& /*bHandled*/) {
+    // A refused entry does not stop a load: the rooms after it are still sent.
+    if (m_bLoading) LoadStep();
+    // One box for the refusals of a burst (a load's refusals come one after another).
+    if (m_bRefusalShown) return true;
+    m_bRefusalShown = true;
+    m_services.ShowMessageBox(kAeChangeRefused);
+    m_bRefusalShown = false;
+    return true;
+}
+
 bool CAddrEditLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                   bool& /*bHandled*/) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
@@ -150,8 +168,11 @@ bool CAddrEditLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
           &m_vecClipboard, &m_vecGlobalRows, &m_vecShownGlobal, &m_vecGlobalSearch,
           &m_vecCheckedGlobal})
         rows->clear();
+    m_localKeys.Forget();
     m_vecGroupPath.clear();
     m_nSelLocal = -1;
+    m_nHighlightLocal = -1;
+    m_nInfoLocal = -1;
     m_nSelGlobal = -1;
     m_nCurTab = 0;
     m_bSearching = 0;

@@ -24,14 +24,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/PageNames.h"
 #include "session/addrentry.h"
 #include "session/uirecords.h"
 #include "session/zeladdrbook.h"
+#include "ui/addrbook/AddrBookRows.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/window.h"
@@ -42,6 +45,7 @@ class CAddrBook;
 namespace DuiLib {
 class CControlUI;
 class CTouchListUI;
+class IRowBinder;
 }  // namespace DuiLib
 
 // ---- names ----
@@ -90,6 +94,7 @@ enum EmAddrEditName : uint8_t {
     nmAeAddrIP,
     nmAeBtnAddrSel,
     nmAeImgAddrLabel,
+    nmAeImgTerType,
     nmAeBtnAddrCall,
     nmAeComboItemTpl,
     nmAeItemText,
@@ -168,6 +173,7 @@ inline constexpr TPageName kAddrEditNames[] = {
      L"AddrListItem"},
     {nmAeImgAddrLabel, EmPageNameKind::control, L"imgAddrLabel", L"Button", L"AddrListItem",
      L"AddrListItem"},
+    {nmAeImgTerType, EmPageNameKind::control, L"imgTerType", L"Control", L"AddrListItem"},
     {nmAeBtnAddrCall, EmPageNameKind::control, L"BtnAddrCall", L"Button", L"AddrListItem",
      L"AddrListItem"},
     {nmAeComboItemTpl, EmPageNameKind::templ, L"ComboItem"},
@@ -231,6 +237,8 @@ inline constexpr wchar_t kAeE164Exists[] = L"会场号码已存在";
 inline constexpr wchar_t kAeIpExists[] = L"IP地址已存在";
 inline constexpr wchar_t kAeIpExistsModify[] = L"Ip地址已存在";
 inline constexpr wchar_t kAeEntryLimit[] = L"会场条目已达到最大值5000个";
+// The terminal refused a change of the address book (this page or the call page's editor).
+inline constexpr wchar_t kAeChangeRefused[] = L"地址簿操作失败";
 inline constexpr wchar_t kAeGroupNameEmpty[] = L"分组名称不能为空";
 inline constexpr wchar_t kAeGroupTooDeep[] = L"无法建立三级以上分组";
 inline constexpr wchar_t kAeGroupExists[] = L"分组名称已存在";
@@ -302,6 +310,7 @@ public:
     bool OnBtnGroupPath1(DuiLib::TNotifyUI& msg);
     bool OnAddrBookModify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnAddrBookOprFail(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     void UpdateLocalList();
     void UpdateCheckDisplay();
     void LoadGroupRows(int32_t nGroup);
@@ -351,13 +360,19 @@ public:
     std::vector<TAddrItem> m_vecCheckedLocal;
     std::vector<TAddrItem> m_vecShownLocal;
     std::vector<TAddrItem> m_vecLocalSearch;
+    CAddrSearchKeys m_localKeys;  // of the list the local search runs over
     std::vector<TAddrItem> m_vecClipboard;
     std::vector<TAddrItem> m_vecGlobalRows;
     std::vector<TAddrItem> m_vecShownGlobal;
     std::vector<TAddrItem> m_vecGlobalSearch;
     std::vector<TAddrItem> m_vecCheckedGlobal;
     std::vector<TAddrGroupInfo> m_vecGroupPath;
+    // The shown local entry that is chosen (m_nSelLocal), the one whose row is highlighted and
+    // the one whose row shows its details in place of its shown text; -1 for none. Rows are
+    // bound from the last two.
     int32_t m_nSelLocal = -1;
+    int32_t m_nHighlightLocal = -1;
+    int32_t m_nInfoLocal = -1;
     int32_t m_nSelGlobal = -1;
     int32_t m_bSelIsGroup = 0;
     TAddrItem m_tSelItem;
@@ -370,6 +385,8 @@ public:
     int32_t m_nClipMode = 0;
     int32_t m_nShowFilter = 0;
     int32_t m_bLoading = 0;
+    // A refusal's box is open (later refusals of the burst show no second one).
+    bool m_bRefusalShown = false;
     uint32_t m_nLoadIndex = 0;
 
     // The creations this page's form sent and whose notices are still due: the new entry's
@@ -392,6 +409,14 @@ private:
     std::wstring GetText(EmAddrEditName control);
     // Creates one row control of a list for the record, texts set; null when none can be made.
     DuiLib::CControlUI* AddRow(DuiLib::CTouchListUI* pList, TAddrItem& tItem);
+    // The local list's rows: made for the entries in view only, each bound to its entry of
+    // m_vecShownLocal with its texts, cases, highlight and check.
+    DuiLib::CControlUI* MakeLocalRow();
+    void BindLocalRow(DuiLib::CControlUI* pRow, int nEntry);
+    // Shows the entry's row (null: out of view) with its shown text (bShowInfo false) or its
+    // details; shows a row highlighted or not.
+    void ShowLocalInfo(DuiLib::CControlUI* pRow, int nEntry, bool bShowInfo);
+    void ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSel);
     void ClearSelLocal();
     void EndLoad();
     bool OnGlobalItemClick(DuiLib::CControlUI* pRow);
@@ -399,4 +424,15 @@ private:
     bool OnGlobalCheck(DuiLib::CControlUI* pRow, bool bChecked);
 
     IAddrEditServices& m_services;
+    std::unique_ptr<DuiLib::IRowBinder> m_pLocalRows;
+    // What a local row shows besides its entry's texts and kind, so that a row bound to another
+    // entry changes only what differs.
+    struct TLocalLook {
+        bool bBound = false;
+        bool bSel = false;
+        bool bInfo = false;
+        bool bChecked = false;
+    };
+    std::unordered_map<const DuiLib::CControlUI*, TLocalLook> m_mapLocalLook;
+    std::wstring m_strLabelImage;  // the details button's image in the row template
 };

@@ -42,6 +42,7 @@ bool CAttendMeetLogic::OnBtnConfCall(DuiLib::TNotifyUI& msg) {
     mt.byProtocol = 1;
     mt.byForcedCall = 1;
     GetPaintManager()->DoCase(AttendMeetName(nmCaseCalling));
+    m_bJoinPending = true;
     // A new join starts the password requests afresh: the prompt's wrong-password line belongs
     // to a second request of the same join.
     g_nPasswordReqCount = 0;
@@ -50,6 +51,7 @@ bool CAttendMeetLogic::OnBtnConfCall(DuiLib::TNotifyUI& msg) {
 }
 
 bool CAttendMeetLogic::OnBtnCancelJoin(DuiLib::TNotifyUI& /*msg*/) {
+    m_bJoinPending = false;
     GetPaintManager()->DoCase(AttendMeetName(nmCaseNotCall));
     return true;
 }
@@ -57,6 +59,9 @@ bool CAttendMeetLogic::OnBtnCancelJoin(DuiLib::TNotifyUI& /*msg*/) {
 bool CAttendMeetLogic::OnJoinConfNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
                                         bool& /*bHandled*/) {
     if (wParam != 0) return true;
+    // The call page joins rooms through the server too: its refusals are its own.
+    if (!m_bJoinPending) return false;
+    m_bJoinPending = false;
     GetPaintManager()->DoCase(AttendMeetName(nmCaseNotCall));
     m_services.ShowMessageBox(kJoinFailed);
     return true;
@@ -64,6 +69,7 @@ bool CAttendMeetLogic::OnJoinConfNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM /*
 
 bool CAttendMeetLogic::OnHungupConfInd(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                        bool& /*bHandled*/) {
+    m_bJoinPending = false;
     GetPaintManager()->DoCase(AttendMeetName(nmCaseNotCall));
     return false;
 }
@@ -74,6 +80,7 @@ bool CAttendMeetLogic::OnConfStateNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
     m_services.GetConfStatus(status);
     if (status.emState != kCallConnected) return false;
     if (m_services.GetCurBackName() != AttendMeetName(nmAttendMeetDlg)) return false;
+    m_bJoinPending = false;
     GetPaintManager()->DoCase(AttendMeetName(nmCaseNotCall));
     m_services.DoCase(L"zel", L"caseShowDovManage");
     m_services.SlideWindowLeft(AttendMeetName(nmAttendMeetDlg), false);

@@ -178,4 +178,6 @@ private:
     std::vector<TUrlConfInfo> m_vecOrderConf;
     std::vector<TUrlConfInfo> m_vecStartConf;
     TUrlConfInfo m_tJoinConf{};
+    // This page's own join waits for the server's answer (the call page joins rooms too).
+    bool m_bJoinPending = false;
 };

@@ -96,7 +96,7 @@ bool CConfCtrlLogic::RowMt(DuiLib::CControlUI* row, TUrlMtInfo& out) {
 
 DuiLib::CControlUI* CConfCtrlLogic::RowAt(int nIndex) {
     if (m_pConfDovList == nullptr || nIndex < 0) return nullptr;
-    return m_pConfDovList->GetItemAt(nIndex);
+    return m_pConfDovList->GetRowOfEntry(nIndex);
 }
 
 void CConfCtrlLogic::DoRowCase(DuiLib::CControlUI* row, EmConfCtrlName caseName) {
@@ -159,7 +159,7 @@ void CConfCtrlLogic::FilterShowList(std::vector<TUrlMtInfo>& vecMts) {
 }
 
 void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int nIndex,
-                             const TUrlMtInfo& speaker, bool& bShared) {
+                             const TUrlMtInfo& speaker) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     AppFrame::SetControlText(RowName(mt), pm, ConfCtrlName(nmConfDovName), row);
     if (mt.wType == kTypeGroupA || mt.wType == kTypeGroupB) {
@@ -192,18 +192,6 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
         SetRowBkImage(row, kImgSelSlash);
         break;
     }
-    if (mt.wDual == 1) {
-        bShared = true;
-        std::wstring text;
-        for (std::string_view part :
-             {QvxFieldText(mt.achAlias), QvxFieldText(mt.achIp), QvxFieldText(mt.achE164)})
-            if (!part.empty()) {
-                text = win32::GbkToWide(part);
-                break;
-            }
-        AppFrame::SetControlText(text.empty() ? std::wstring(L"未知") : text, pm,
-                                 ConfCtrlName(nmLbConfShare));
-    }
 }
 
 void CConfCtrlLogic::UpdateShowList() {
@@ -224,21 +212,50 @@ void CConfCtrlLogic::UpdateShowList() {
     m_vecShowKeys = SortByPinyinInitials(
         m_vecShowMt, [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achAlias); });
 
-    m_pConfDovList->RemoveAll();
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    const TUrlMtInfo speaker = SpeakerMt();
-    bool bShared = false;
-    for (size_t i = 0; i < m_vecShowMt.size() && factory != nullptr; ++i) {
-        DuiLib::CControlUI* row = factory->CreateControl(ConfCtrlName(nmConfDovListItem));
-        if (row == nullptr) break;
-        DrawRow(row, m_vecShowMt[i], static_cast<int>(i), speaker, bShared);
-        row->SetUserDataPtr(&m_vecShowMt[i]);
-        if (!m_pConfDovList->Add(row)) {
-            delete row;
-            break;
-        }
+    // The shared source's name: that of the last shown endpoint that shares.
+    std::wstring shared = L"无";
+    for (const TUrlMtInfo& mt : m_vecShowMt) {
+        if (mt.wDual != 1) continue;
+        shared = L"未知";
+        for (std::string_view part :
+             {QvxFieldText(mt.achAlias), QvxFieldText(mt.achIp), QvxFieldText(mt.achE164)})
+            if (!part.empty()) {
+                shared = win32::GbkToWide(part);
+                break;
+            }
     }
-    if (!bShared) AppFrame::SetControlText(L"无", GetPaintManager(), ConfCtrlName(nmLbConfShare));
+    AppFrame::SetControlText(shared, GetPaintManager(), ConfCtrlName(nmLbConfShare));
+
+    // What drawing every row did for the endpoints out of view too: the checked copies follow
+    // their endpoints, and a highlighted endpoint that went offline loses the highlight.
+    for (TUrlMtInfo& checked : m_vecCheckedMt)
+        for (const TUrlMtInfo& mt : m_vecShowMt)
+            if (checked == mt) {
+                checked = mt;
+                break;
+            }
+    if (m_nSelItem >= 0 && static_cast<size_t>(m_nSelItem) < m_vecShowMt.size()) {
+        const TUrlMtInfo& sel = m_vecShowMt[static_cast<size_t>(m_nSelItem)];
+        if (sel.wType != kTypeGroupA && sel.wType != kTypeGroupB && sel.wOnline == 0)
+            m_nSelItem = -1;
+    }
+
+    // Rows are made for the endpoints in view only, each from the template.
+    if (m_pDovRows == nullptr)
+        m_pDovRows = std::make_unique<DuiLib::CRowBinder>(
+            [this]() -> DuiLib::CControlUI* {
+                AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+                return factory != nullptr ? factory->CreateControl(ConfCtrlName(nmConfDovListItem))
+                                          : nullptr;
+            },
+            [this](DuiLib::CControlUI* row, int entry) {
+                if (entry < 0 || static_cast<size_t>(entry) >= m_vecShowMt.size()) return;
+                DrawRow(row, m_vecShowMt[static_cast<size_t>(entry)], entry, m_tRowSpeaker);
+                row->SetUserDataPtr(&m_vecShowMt[static_cast<size_t>(entry)]);
+            },
+            false);
+    m_tRowSpeaker = SpeakerMt();
+    m_pConfDovList->SetBoundRows(m_pDovRows.get(), static_cast<int>(m_vecShowMt.size()));
     BexLog(kLogDetail, "[CConfCtrlLogic::UpdateShowList() Over ]\n");
 }
 
@@ -294,7 +311,7 @@ bool CConfCtrlLogic::OnConfDovItemClick(DuiLib::TNotifyUI& msg) {
     if (row == nullptr || row != msg.pSender) return false;
     TUrlMtInfo mt{};
     if (!RowMt(row, mt) || mt.wOnline == 0 || !m_vecCheckedMt.empty() || !m_bCtrlPower) return true;
-    const int index = m_pConfDovList->GetItemIndex(row);
+    const int index = m_pConfDovList->GetEntryOfRow(row);
     if (m_nSelItem == index) {
         DoRowCase(row, nmCaseListNoSel);
         m_nSelItem = -1;

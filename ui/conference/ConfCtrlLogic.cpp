@@ -170,6 +170,8 @@ MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabAudMix), OnTabAudMix)
 MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabConfRoll), OnTabConfRoll)
 APPFRAME_END_MSG_MAP()
 
+CConfCtrlLogic::CConfCtrlLogic(IConfCtrlServices& services) : m_services(services) {}
+
 CConfCtrlLogic::~CConfCtrlLogic() = default;
 
 // ---- small helpers -------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@
 
 namespace DuiLib {
 class CTouchListUI;
-}
+class IRowBinder;
+}  // namespace DuiLib
 class IConfCtrlServices;
 
 enum EmConfCtrlName : uint8_t {
@@ -352,7 +354,7 @@ class CConfCtrlLogic : public AppFrame::CNotifyUIImpl,
     APPFRAME_DECLARE_MSG_MAP()
 public:
     // The services are not owned and outlive the logic.
-    explicit CConfCtrlLogic(IConfCtrlServices& services) : m_services(services) {}
+    explicit CConfCtrlLogic(IConfCtrlServices& services);
     ~CConfCtrlLogic() override;
 
     // ---- the frame ----
@@ -567,9 +569,9 @@ private:
     DuiLib::CControlUI* RowAt(int nIndex);
     void DoRowCase(DuiLib::CControlUI* row, EmConfCtrlName caseName);
     void SetRowBkImage(DuiLib::CControlUI* row, std::wstring_view image);
-    // Fills one row from its endpoint (name, marks, cases, background).
+    // Fills one row made from the template from its endpoint (name, marks, cases, background).
     void DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int nIndex,
-                 const TUrlMtInfo& speaker, bool& bShared);
+                 const TUrlMtInfo& speaker);
     void FilterShowList(std::vector<TUrlMtInfo>& vecMts);
     // The buttons under the list and in the rows: the requests of one kind for endpoints.
     TUrlConfMtId MtAddress(const TQemConfInfo& conf, const TUrlMtInfo& mt);
@@ -586,6 +588,10 @@ private:
     IConfCtrlServices& m_services;
 
     DuiLib::CTouchListUI* m_pConfDovList = nullptr;  // not owned
+    // The list's rows: made for the endpoints in view only, each drawn from its entry of
+    // m_vecShowMt with the speaker of the last rebuild.
+    std::unique_ptr<DuiLib::IRowBinder> m_pDovRows;
+    TUrlMtInfo m_tRowSpeaker{};
     int32_t m_nShowFilter = 0;
     TQemConfInfo m_tConfInfo;
     int32_t m_nSelItem = -1;

@@ -124,14 +124,16 @@ MSG_NOTIFY(L"selectchanged", CreateConfName(nmCcBtnAddrSel), OnCheckAddrItem)
 MSG_NOTIFY(L"selectchanged", CreateConfName(nmCcBtnTempSel), OnBtnTempSel)
 MSG_NOTIFY(L"selectchanged", CreateConfName(nmCcCheckSelectRoom), OnCheckSelectRoom)
 MSG_NOTIFY(L"itemselect", CreateConfName(nmCcComboTime), OnComboTime)
-MSG_NOTIFY(L"itemselect", CreateConfName(nmCcComboMinute), OnDurationTouched)
-MSG_NOTIFY(L"textchanged", CreateConfName(nmCcEditHour), OnDurationTouched)
 MSG_NOTIFY(L"textchanged", CreateConfName(nmCcEdtSearch), OnSearchEditChange)
 MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNotify)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 MSG_WNDMSG(UI_UPDATE_LOCAL_ADDRBOOK, UpdateLocalAddrBook)
 MSG_WNDMSG(UI_DOV_INFO_NTY, OnDovInfoNotify)
+// Added after the page's own entries: a duration the operator sets replaces the one a personal
+// template brought (m_bTempDuration).
+MSG_NOTIFY(L"itemselect", CreateConfName(nmCcComboMinute), OnDurationTouched)
+MSG_NOTIFY(L"textchanged", CreateConfName(nmCcEditHour), OnDurationTouched)
 APPFRAME_END_MSG_MAP()
 
 CCreateConfLogic::CCreateConfLogic(ICreateConfServices& services) : m_services(services) {

@@ -151,8 +151,10 @@ void CConfRollLogic::UpdateCloudRollCall(bool bCall) {
         // The server's notices redraw the page; a lost request leaves that part as it was.
         if (mix.wMode == kMixAuto) (void)m_services.Curl().EndConfMix(id);
         mix.wMode = kMixMembers;
-        std::memset(mix.aachMtId[0], 0, sizeof mix.aachMtId[0]);
-        std::memset(mix.aachMtId[1], 0, sizeof mix.aachMtId[1]);
+        // The roller and the called room, and nobody else: the server's record may still list
+        // the members of the mix it ran before.
+        std::memset(mix.aachMtId, 0, sizeof mix.aachMtId);
+        mix.wMemberNum = 2;
         std::memcpy(mix.aachMtId[0], m_tRollerMt.achMtId,
                     strnlen(m_tRollerMt.achMtId, sizeof mix.aachMtId[0] - 1));
         std::memcpy(mix.aachMtId[1], item.m_achMtId,

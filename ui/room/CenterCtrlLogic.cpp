@@ -39,6 +39,23 @@ void CALLBACK_ShutdownTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR id, wi
     s_pShutdownOwner->OnShutdownTick();
 }
 
+// Each light group's answer watch: its timer, the object waiting and the state asked for.
+struct TLightWatch {
+    win32::UINT_PTR nTimer = 0;
+    CCenterCtrlLogic* pOwner = nullptr;
+    uint32_t dwAsked = 0;
+};
+TLightWatch s_atLightWatch[3];
+
+void CALLBACK_LightTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR id, win32::DWORD) {
+    for (int i = 0; i < 3; ++i) {
+        if (id == 0 || s_atLightWatch[i].nTimer != id || s_atLightWatch[i].pOwner == nullptr)
+            continue;
+        s_atLightWatch[i].pOwner->OnLightAnswerLost(i);
+        return;
+    }
+}
+
 constexpr EmCenterCtrlName kCurtainChecks[6] = {nmCcCurtain1, nmCcCurtain2, nmCcCurtain3,
                                                 nmCcCurtain4, nmCcCurtain5, nmCcCurtain6};
 constexpr EmCenterCtrlName kCurtainLabels[6] = {nmCcLbCurtain1, nmCcLbCurtain2, nmCcLbCurtain3,
@@ -151,6 +168,9 @@ CCenterCtrlLogic::CCenterCtrlLogic(ICenterCtrlServices& services) : m_services(s
 
 CCenterCtrlLogic::~CCenterCtrlLogic() {
     if (s_pShutdownOwner == this) KillPowerTimer();
+    for (int i = 0; i < 3; ++i) {
+        if (s_atLightWatch[i].pOwner == this) StopLightWatch(static_cast<EmLight>(i));
+    }
 }
 
 win32::UINT_PTR CCenterCtrlLogic::GetShutdownTimer() {
@@ -321,6 +341,26 @@ void CCenterCtrlLogic::OnCheckLight(EmLight emLight) {
         }
     }
     AppFrame::SetControlEnabled(false, pm, CenterCtrlName(emCheck));
+    // An answer that never comes (the conference lights have no command at all) must not keep
+    // the check disabled: the watch gives it back.
+    StopLightWatch(emLight);
+    TLightWatch& watch = s_atLightWatch[static_cast<int>(emLight)];
+    watch.nTimer = win32::SetTimer(nullptr, 0, kCcLightAnswerMs, CALLBACK_LightTimerProc);
+    watch.pOwner = watch.nTimer != 0 ? this : nullptr;
+    watch.dwAsked = bSelected ? 1u : 0u;
+}
+
+void CCenterCtrlLogic::StopLightWatch(EmLight emLight) {
+    TLightWatch& watch = s_atLightWatch[static_cast<int>(emLight)];
+    if (watch.nTimer != 0) win32::KillTimer(nullptr, watch.nTimer);
+    watch = TLightWatch{};
+}
+
+void CCenterCtrlLogic::OnLightAnswerLost(int nLight) {
+    const auto emLight = static_cast<EmLight>(nLight);
+    const uint32_t dwAsked = s_atLightWatch[nLight].dwAsked;
+    // A lost answer counts as a failure: the check comes back with the old state.
+    OnLightInd(emLight, 0, static_cast<DuiLib::LPARAM>(dwAsked));
 }
 
 bool CCenterCtrlLogic::OnCheckAllLight(DuiLib::TNotifyUI&) {
@@ -337,6 +377,7 @@ bool CCenterCtrlLogic::OnCheckBgLight(DuiLib::TNotifyUI&) {
 }
 
 void CCenterCtrlLogic::OnLightInd(EmLight emLight, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam) {
+    StopLightWatch(emLight);
     const EmCenterCtrlName emCheck = kLightChecks[static_cast<int>(emLight)];
     AppFrame::SetControlEnabled(true, GetPaintManager(), CenterCtrlName(emCheck));
     if (wParam != 0) return;
@@ -605,6 +646,8 @@ bool CCenterCtrlLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     m_nCountdown = 0;
     HideTemperature();
     KillPowerTimer();
+    // The link's state notice after the next login decides the light checks.
+    for (EmLight emLight : {EmLight::all, EmLight::conf, EmLight::bg}) StopLightWatch(emLight);
     AppFrame::SetControlVisible(false, GetPaintManager(), CenterCtrlName(nmCcPageNotice));
     m_byCurtainNum = 0;
     for (uint32_t& b : m_abCurtainSel) b = 0;

@@ -280,6 +280,9 @@ inline constexpr int32_t kCcWaitTicks = 10;
 inline constexpr int32_t kCcStartTicks = 60;
 inline constexpr int32_t kCcShutdownTicks = 20;
 
+// How long a light check waits for the terminal's answer before it is given back unchanged.
+inline constexpr win32::UINT kCcLightAnswerMs = 5000;
+
 // "剩余 %d秒" of the seconds left.
 std::wstring CenterCtrlRemainText(int32_t nSeconds);
 
@@ -382,6 +385,9 @@ public:
 
     // One tick of the power flow's timer (its callback calls it on the object that started it).
     void OnShutdownTick();
+    // The answer of light group nLight (0 all, 1 conference, 2 background) did not come in
+    // time (its watch's callback calls it on the object that asked).
+    void OnLightAnswerLost(int nLight);
 
     int32_t GetTickCount() const { return m_nTickCount; }
     int32_t GetCountdown() const { return m_nCountdown; }
@@ -394,6 +400,7 @@ private:
     enum class EmLight : uint8_t { all, conf, bg };
     void OnCheckLight(EmLight emLight);
     void OnLightInd(EmLight emLight, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
+    void StopLightWatch(EmLight emLight);
     void OnCurtainCheck(int nCurtain);
     void RefreshCurtains();
     void SendCurtains(EmCurAction emAction);

@@ -457,7 +457,11 @@ bool CSrcSelWatchLogic::OnScreenSlectListItemClick(DuiLib::TNotifyUI& msg) {
 // ---- opening, closing and resets -------------------------------------------------------------
 
 bool CSrcSelWatchLogic::OnCreate(DuiLib::TNotifyUI& /*msg*/) {
-    return PageOnCreate(GetPaintManager(), m_services);
+    const bool bHandled = PageOnCreate(GetPaintManager(), m_services);
+    // A screen watch of an endpoint that left ends whether the page shows or not.
+    if (DuiLib::CPaintManagerUI* pm = GetPaintManager())
+        m_services.DeliverWhileHidden(pm->GetPaintWindow());
+    return bHandled;
 }
 
 bool CSrcSelWatchLogic::OnEditSetFocus(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandled*/) {

@@ -357,7 +357,9 @@ private:
     void HideOverlays();
 
     // ---- picker ----
-    void BuildSourceRow(const TTvWallSrcItem& item, int nIndex);
+    // Adds the row of the item to the picker's list (found once by the caller: a search for it
+    // would walk every row already added).
+    void BuildSourceRow(DuiLib::CTouchListUI* pList, const TTvWallSrcItem& item, int nIndex);
     int ListRowOf(DuiLib::CControlUI* pControl, int nLevels);
     DuiLib::CControlUI* PickerRow(int nRow);
     void OnCheckSrceen(DuiLib::TNotifyUI& msg, int32_t nScreen);

@@ -116,8 +116,8 @@ void CTvWallLogic::ClearPickerRows() {
     m_vecSelScreens.clear();
 }
 
-void CTvWallLogic::BuildSourceRow(const TTvWallSrcItem& item, int nIndex) {
-    DuiLib::CTouchListUI* pList = List(nmTwConfList);
+void CTvWallLogic::BuildSourceRow(DuiLib::CTouchListUI* pList, const TTvWallSrcItem& item,
+                                  int nIndex) {
     AppFrame::IControlFactory* pFactory = AppFrame::IControlFactory::GetInstance();
     if (pList == nullptr || pFactory == nullptr) return;
     DuiLib::CControlUI* pRow = pFactory->CreateControl(TvWallName(nmTwScreenSelWatchItem));
@@ -158,7 +158,7 @@ void CTvWallLogic::ShowSourceList() {
     for (const TTvWallSrcItem& item : m_vecAllSrc) {
         m_vecShownSrc.push_back(item);
         const int nIndex = static_cast<int>(m_vecShownSrc.size()) - 1;
-        BuildSourceRow(item, nIndex);
+        BuildSourceRow(pList, item, nIndex);
         if (!m_strCurSrcName.empty() &&
             std::string_view(item.achName, strnlen(item.achName, kTwNameChars)) == m_strCurSrcName)
             pList->SelectItem(nIndex);
@@ -192,14 +192,15 @@ bool CTvWallLogic::OnSearchEditChange(DuiLib::TNotifyUI& msg) {
         ShowSourceList();
         return true;
     }
-    if (List(nmTwConfList) == nullptr) return true;
+    DuiLib::CTouchListUI* pList = List(nmTwConfList);
+    if (pList == nullptr) return true;
     ClearPickerRows();
     for (const TTvWallSrcItem& item : m_vecAllSrc) {
         const std::wstring name =
             win32::GbkToWide(std::string_view(item.achName, strnlen(item.achName, kTwNameChars)));
         if (!IsMatch(std::wstring_view(text), std::wstring_view(name))) continue;
         m_vecShownSrc.push_back(item);
-        BuildSourceRow(item, static_cast<int>(m_vecShownSrc.size()) - 1);
+        BuildSourceRow(pList, item, static_cast<int>(m_vecShownSrc.size()) - 1);
     }
     return true;
 }

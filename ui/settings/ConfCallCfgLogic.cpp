@@ -14,6 +14,7 @@
 #include "protocol/uimsgid.h"
 #include "ui/settings/ConfCallCfgServices.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 #include "win32/securezero.h"
 
 ZEL_PROVIDE_PAGE(CConfCallCfgLogic, CConfCallCfgServices)
@@ -567,13 +568,15 @@ bool CConfCallCfgLogic::SaveEncryption() {
     } else if (key.emWQEncryptType == emWQEncryptTypeAES) {
         std::wstring typed = Text(N(nmEdtAESPassword));
         if (!typed.empty()) {
-            if (typed.size() > kMaxAesKeyBytes) typed.resize(kMaxAesKeyBytes);
-            char bytes[kMaxAesKeyBytes + 1] = {};
-            const size_t len = SetGbkField(bytes, sizeof bytes, typed);
+            // The key is the text's first characters; the text stays whole until it is wiped
+            // below, so that no part of it is left in memory.
+            const std::wstring_view head(typed.data(), std::min(typed.size(), kMaxAesKeyBytes));
+            std::string gbk = win32::WideToGbk(head);
+            const size_t len = GbkWholeCharLength(gbk, kMaxAesKeyBytes);
             std::memset(key.byKey, 0, sizeof key.byKey);
-            std::memcpy(key.byKey, bytes, len);
+            std::memcpy(key.byKey, gbk.data(), len);
             key.byLen = static_cast<uint8_t>(len);
-            win32::SecureZeroMemory(bytes, sizeof bytes);
+            win32::SecureZeroMemory(gbk.data(), gbk.size());
             const size_t storedLen = std::min<size_t>(stored.byLen, kMaxAesKeyBytes);
             changed = changed || len != stored.byLen ||
                       std::memcmp(key.byKey, stored.byKey, storedLen) != 0;

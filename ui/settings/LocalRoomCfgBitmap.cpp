@@ -113,13 +113,20 @@ int RenderTextBitmap(int nPixelSize, const std::wstring& strPath, std::wstring_v
     pango_layout_set_font_description(layout, desc);
     const std::string utf8 = win32::WideToUtf8(strText);
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    PangoRectangle ink{};
     PangoRectangle logical{};
-    pango_layout_get_extents(layout, nullptr, &logical);
+    pango_layout_get_extents(layout, &ink, &logical);
     const double tw = static_cast<double>(logical.width) / PANGO_SCALE;
     const double th = static_cast<double>(logical.height) / PANGO_SCALE;
     double x = (w - tw) / 2;
-    if (nAlign == kTitleAlignLeft) x = 0;
-    if (nAlign == kTitleAlignRight) x = w - tw;
+    // A text at the left or right edge keeps its drawn letters and their outline (half the
+    // pen, the margin, and a pixel for the smoothed rim) inside the bitmap: flush with the
+    // edge the outline of the first or last letter was cut.
+    const double inkLeft = static_cast<double>(ink.x) / PANGO_SCALE;
+    const double inkRight = static_cast<double>(ink.x + ink.width) / PANGO_SCALE;
+    const double room = nMargin + 1.0;
+    if (nAlign == kTitleAlignLeft) x = room - inkLeft;
+    if (nAlign == kTitleAlignRight) x = w - room - inkRight;
     cairo_move_to(cr, x, (h - th) / 2);
     pango_cairo_layout_path(cr, layout);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

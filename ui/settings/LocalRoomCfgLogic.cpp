@@ -627,8 +627,9 @@ bool CLocalRoomCfgLogic::OnDovInfoNotify(DuiLib::WPARAM, DuiLib::LPARAM lParam, 
 }
 
 // NOTE: the account's name and number pass the same checks (spaces allowed in the name) and the
-// same 32-byte limit as typed ones (an invalid pair is traced, not sent), and a pair the terminal
-// refused is not sent again, which would otherwise loop through the refusal's notice.
+// same 32-byte limit as typed ones; each is checked on its own, so an invalid one is traced and
+// the room keeps its own while the other still goes. A pair the terminal refused is not sent
+// again, which would otherwise loop through the refusal's notice.
 bool CLocalRoomCfgLogic::OnSetAccountInfo(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     const TUrlAccountInfo account = m_services.GetAccountInfoData();
     const std::wstring name = GbkFieldText(account.achName);
@@ -641,21 +642,21 @@ bool CLocalRoomCfgLogic::OnSetAccountInfo(DuiLib::WPARAM, DuiLib::LPARAM, bool&)
         // name may not hold is refused here too.
         std::wstring unspaced = name;
         std::erase(unspaced, L' ');
-        if (!IsValidNameText(unspaced)) {
+        if (IsValidNameText(unspaced)) {
+            SetCutField(info.m_achRoomName, name, kRoomTextBytes);
+            bChanged = true;
+        } else {
             m_services.Trace("account name refused: not a valid room name");
-            return true;
         }
-        SetCutField(info.m_achRoomName, name, kRoomTextBytes);
-        bChanged = true;
     }
     if (!e164.empty() &&
         win32::WideToGbk(e164) != FieldBytes(m_tDovInfo.m_achE164, sizeof m_tDovInfo.m_achE164)) {
-        if (!IsValidE164(e164)) {
+        if (IsValidE164(e164)) {
+            SetCutField(info.m_achE164, e164, kRoomTextBytes);
+            bChanged = true;
+        } else {
             m_services.Trace("account number refused: not a valid E164 number");
-            return true;
         }
-        SetCutField(info.m_achE164, e164, kRoomTextBytes);
-        bChanged = true;
     }
     if (!bChanged) return true;
     const std::string sentName = FieldBytes(info.m_achRoomName, sizeof info.m_achRoomName);

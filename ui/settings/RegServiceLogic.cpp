@@ -118,13 +118,35 @@ const TRegReason& ReasonOf(uint32_t code) {
     return code < std::size(kRegReasons) ? kRegReasons[code] : kNone;
 }
 
-// The heartbeat timer and the page that started it; UI thread only.
-win32::UINT_PTR g_nHeartbeatTimer = 0;
-CRegServiceLogic* g_pHeartbeatPage = nullptr;
+// A thread timer of the page's session and the page that started it; UI thread only.
+struct TSessionTimer {
+    win32::UINT_PTR nId = 0;
+    CRegServiceLogic* pPage = nullptr;
+
+    void Start(CRegServiceLogic* page, win32::UINT nMs, win32::TIMERPROC proc) {
+        Stop();
+        pPage = page;
+        nId = win32::SetTimer(nullptr, 0, nMs, proc);
+    }
+    void Stop() {
+        if (nId != 0) win32::KillTimer(nullptr, nId);
+        nId = 0;
+        pPage = nullptr;
+    }
+    // The page whose timer ticked, or null for a stale id.
+    CRegServiceLogic* Ticked(win32::UINT_PTR idEvent) const {
+        return idEvent != 0 && idEvent == nId ? pPage : nullptr;
+    }
+};
+TSessionTimer g_heartbeat;
+TSessionTimer g_slowRetry;
 
 void HeartbeatTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR idEvent, win32::DWORD) {
-    if (idEvent == 0 || idEvent != g_nHeartbeatTimer || g_pHeartbeatPage == nullptr) return;
-    g_pHeartbeatPage->OnHeartbeatTimer();
+    if (CRegServiceLogic* page = g_heartbeat.Ticked(idEvent)) page->OnHeartbeatTimer();
+}
+
+void SlowRetryTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR idEvent, win32::DWORD) {
+    if (CRegServiceLogic* page = g_slowRetry.Ticked(idEvent)) page->OnSlowRetryTimer();
 }
 
 // The typed address (the field's text is not changed).
@@ -162,11 +184,16 @@ MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
 APPFRAME_END_MSG_MAP()
 
 CRegServiceLogic::~CRegServiceLogic() {
-    if (g_pHeartbeatPage == this) StopHeartbeat();
+    if (g_heartbeat.pPage == this) StopHeartbeat();
+    if (g_slowRetry.pPage == this) StopSlowRetry();
 }
 
 win32::UINT_PTR CRegServiceLogic::GetHeartbeatTimer() {
-    return g_nHeartbeatTimer;
+    return g_heartbeat.nId;
+}
+
+win32::UINT_PTR CRegServiceLogic::GetSlowRetryTimer() {
+    return g_slowRetry.nId;
 }
 
 // ---- control helpers ------------------------------------------------------------------
@@ -451,15 +478,18 @@ bool CRegServiceLogic::IsAnythingTyped() {
     return m_bGkUsed != (gk.bUsed != 0);
 }
 
+// NOTE: in view mode, too, Back leaves the page, as the title bar's back does: the operator is
+// not left with a dead button beside the title bar's working one.
 bool CRegServiceLogic::OnBtnBack(DuiLib::TNotifyUI& /*msg*/) {
-    if (!m_bEdit) return true;
-    if (IsAnythingTyped() && m_services.ShowMessageBox(kAskSave, true)) {
-        (void)Save();  // stopped or done, the page stays shown
-        return true;
+    if (m_bEdit) {
+        if (IsAnythingTyped() && m_services.ShowMessageBox(kAskSave, true)) {
+            (void)Save();  // stopped or done, the page stays shown
+            return true;
+        }
+        LeaveEdit();
     }
-    LeaveEdit();
     DoCase(kCaseSetCancel);
-    (void)m_services.SlideWindowLeft(kWndRegService, false);  // nothing to slide without it
+    m_services.LeavePage();
     return true;
 }
 
@@ -596,27 +626,48 @@ bool CRegServiceLogic::OnCloudServerInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, b
     m_services.GetCloudPlatServerCfg(cfg);
     win32::SecureZeroMemory(cfg.m_achPwd, sizeof cfg.m_achPwd);
     if (cfg.m_bEnable == 0) {
+        StopSlowRetry();
         m_services.Logout();
     } else if (wParam == 1) {
+        StopSlowRetry();
         LoginWithStoredSettings();
     }
     return true;
 }
 
 void CRegServiceLogic::StartHeartbeat() {
-    StopHeartbeat();
-    g_pHeartbeatPage = this;
-    g_nHeartbeatTimer = win32::SetTimer(nullptr, 0, kCloudHeartbeatMs, &HeartbeatTimerProc);
+    g_heartbeat.Start(this, kCloudHeartbeatMs, &HeartbeatTimerProc);
 }
 
 void CRegServiceLogic::StopHeartbeat() {
-    if (g_nHeartbeatTimer != 0) win32::KillTimer(nullptr, g_nHeartbeatTimer);
-    g_nHeartbeatTimer = 0;
-    g_pHeartbeatPage = nullptr;
+    g_heartbeat.Stop();
 }
 
 void CRegServiceLogic::OnHeartbeatTimer() {
     m_services.Heartbeat();
+}
+
+void CRegServiceLogic::StartSlowRetry() {
+    m_bSlowRetry = true;
+    g_slowRetry.Start(this, kCloudSlowRetryMs, &SlowRetryTimerProc);
+}
+
+void CRegServiceLogic::StopSlowRetry() {
+    g_slowRetry.Stop();
+    m_bSlowRetry = false;
+}
+
+// One login at a time: the timer runs again only once this login has failed.
+void CRegServiceLogic::OnSlowRetryTimer() {
+    g_slowRetry.Stop();
+    TWQCloudPlatServerCfg cfg{};
+    m_services.GetCloudPlatServerCfg(cfg);
+    win32::SecureZeroMemory(cfg.m_achPwd, sizeof cfg.m_achPwd);
+    if (cfg.m_bEnable == 0) {
+        m_bSlowRetry = false;  // the terminal no longer reports a server
+        return;
+    }
+    LoginWithStoredSettings();
 }
 
 bool CRegServiceLogic::OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
@@ -627,6 +678,7 @@ bool CRegServiceLogic::OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bo
         m_bCloudLogin = false;
     }
     if (wParam != 0) {
+        StopSlowRetry();
         StartHeartbeat();
         m_services.AddMsg(kCloudLoginOk);
         m_nCloudLoginRetry = 0;
@@ -640,9 +692,15 @@ bool CRegServiceLogic::OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bo
     }
     StopHeartbeat();
     m_services.Logout();
+    if (m_bSlowRetry) {
+        // The slow retry's login failed (or a late result came while it waits): wait again.
+        if (g_slowRetry.nId == 0) StartSlowRetry();
+        return true;
+    }
     if (m_nCloudLoginRetry >= kCloudLoginRetries) {
         m_nCloudLoginRetry = 0;
         m_services.AddMsg(kCloudLoginFailed);
+        StartSlowRetry();
         return true;
     }
     ++m_nCloudLoginRetry;
@@ -652,6 +710,7 @@ bool CRegServiceLogic::OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bo
 
 bool CRegServiceLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     StopHeartbeat();
+    StopSlowRetry();
     m_nCloudLoginRetry = 0;
     m_bCloudLogin = false;
     m_bEdit = false;

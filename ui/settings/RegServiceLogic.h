@@ -10,7 +10,10 @@
 // Whenever the terminal reports its conference management server switched on, the page logs
 // the console in to that server; a failed login is retried three times before
 // "登录云服务器失败" is logged, and a logged-in session is kept alive by a heartbeat every 29
-// minutes. A failed heartbeat ends the session and starts the retried login again.
+// minutes. A failed heartbeat ends the session and starts the retried login again. After the
+// last retry has failed, a slow retry logs in again every 30 seconds for as long as the
+// terminal reports the server switched on and its link stays up; a success there restores the
+// session as a first login does.
 //
 // The stored server password never reaches the screen: the password field stays empty with
 // the hint "已保存" while one is stored, and a save that leaves it empty keeps the stored one.
@@ -62,6 +65,9 @@ public:
     virtual void GetAccountInfo(const std::string& strUser) = 0;
 
     // ---- shell ----
+    // Leaves the page as the title bar's back does (the settings menu's title comes back);
+    // without the main frame showing the page, the window only slides out.
+    virtual void LeavePage() = 0;
     // The conference message log, without opening it.
     virtual void AddMsg(const std::wstring& text) = 0;
     // One line of the message trace (always printed).
@@ -153,6 +159,8 @@ inline constexpr wchar_t kRegServiceMask[] = L"******";
 inline constexpr win32::UINT kCloudHeartbeatMs = 1740000;
 // Retries after a failed login before the failure is logged.
 inline constexpr uint32_t kCloudLoginRetries = 3;
+// The slow retry's period after the last retry failed: 30 seconds.
+inline constexpr win32::UINT kCloudSlowRetryMs = 30000;
 
 class CRegServiceLogic : public AppFrame::CNotifyUIImpl,
                          public AutoUIFactory::Singleton<CRegServiceLogic>,
@@ -192,12 +200,15 @@ public:
 
     // The heartbeat timer's tick (the timer procedure calls it for the kept id).
     void OnHeartbeatTimer();
+    // The slow retry's tick.
+    void OnSlowRetryTimer();
 
     // State, for the tests.
     bool IsEditing() const { return m_bEdit; }
     bool IsCloudLogin() const { return m_bCloudLogin; }
     uint32_t GetCloudLoginRetry() const { return m_nCloudLoginRetry; }
     static win32::UINT_PTR GetHeartbeatTimer();
+    static win32::UINT_PTR GetSlowRetryTimer();
 
 private:
     // Showing the stored values (each writes the edit field and the view label).
@@ -222,6 +233,8 @@ private:
     void LoginWithStoredSettings();
     void StartHeartbeat();
     void StopHeartbeat();
+    void StartSlowRetry();
+    void StopSlowRetry();
 
     // Refuses with the box while the room is in a conference.
     bool RefuseInConference();
@@ -229,6 +242,8 @@ private:
     IRegServiceServices& m_services;
     uint32_t m_nCloudLoginRetry = 0;
     bool m_bCloudLogin = false;
+    // The login under way is a slow retry's: its failure only waits for the next one.
+    bool m_bSlowRetry = false;
     bool m_bEdit = false;
     bool m_bGkUsed = false;
     // A server password is stored at the terminal (the field shows the hint, not the text).

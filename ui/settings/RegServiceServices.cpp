@@ -2,7 +2,10 @@
 
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
+#include "app/MainFrameLogic.h"
 #include "app/PageLinks.h"
+#include "app/UIDataMgr.h"
+#include "app/WindowNames.h"
 #include "protocol/msgprint.h"
 #include "serverclient/urlctrlif.h"
 #include "session/zelconfigif.h"
@@ -116,4 +119,14 @@ void CRegServiceServices::AddMsg(const std::wstring& text) {
 
 void CRegServiceServices::Trace(const std::string& line) {
     if (CMsgPrint* print = CMsgPrint::GetInstance()) print->PrintMsg(0, 6, "%s", line.c_str());
+}
+
+void CRegServiceServices::LeavePage() {
+    CMainFrameLogic* frame = CMainFrameLogic::GetInstance();
+    if (frame != nullptr && CUIDataMgr::GetInstance()->GetCurBackName() == kWndRegServiceDlg) {
+        DuiLib::TNotifyUI msg;
+        (void)frame->OnBtnBack(msg);  // the title bar's back ends the page's showing
+        return;
+    }
+    (void)SlideWindowLeft(kWndRegServiceDlg, false);  // nothing to slide without it
 }

@@ -26,6 +26,7 @@ public:
     void Logout() override;
     void GetAccountInfo(const std::string& strUser) override;
 
+    void LeavePage() override;
     void AddMsg(const std::wstring& text) override;
     void Trace(const std::string& line) override;
 };

@@ -204,7 +204,8 @@ TEST_F(AddrBookTerminalTest, MultipointJoinAndItsResult) {
     EXPECT_TRUE(PumpUntil([&] { return !log.empty(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(log, std::vector<std::wstring>{L"加入会议失败！"});
     EXPECT_FALSE(AppFrame::FindControl(Pm(), kPageNotice)->IsVisible());
-    EXPECT_EQ(boxes.texts, std::vector<std::wstring>{L"加入会议失败！"});
+    // The call page's refusal is logged; the join page, which asked nothing, raises no box.
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.size();
     PageLinks().AddMsg = nullptr;
     CCurlInterface::SetFacadeUI(nullptr);
 }

@@ -20,6 +20,7 @@
 #include "session/addrbook.h"
 #include "session/addrentry.h"
 #include "tests/common/notify.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/addrbook/AddrEditLogic.h"
 #include "win32/codepage.h"
@@ -103,7 +104,7 @@ public:
         return static_cast<DuiLib::CTouchListUI*>(bench.Find(kEditWnd, Nm(list)));
     }
     DuiLib::CControlUI* Row(int i, EmAddrEditName list = nmAeAddrEditList) {
-        return List(list)->GetItemAt(i);
+        return pagebench::RowOfEntry(List(list), i);
     }
     DuiLib::CControlUI* InRow(int i, EmAddrEditName name, EmAddrEditName list = nmAeAddrEditList) {
         return Pm()->FindSubControlByName(Row(i, list), Nm(name));
@@ -111,7 +112,7 @@ public:
     // The shown texts of a list's rows, in order.
     std::vector<std::wstring> Shown(EmAddrEditName list = nmAeAddrEditList) {
         std::vector<std::wstring> out;
-        for (int i = 0; i < List(list)->GetCount(); ++i)
+        for (int i = 0; i < List(list)->GetEntryCount(); ++i)
             out.push_back(InRow(i, nmAeAddrShowText, list)->GetText());
         return out;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "duilib/ComboUI.h"
 #include "tests/ui/addrbook/addredit_bench.h"
 
 namespace {
@@ -159,10 +160,16 @@ TEST_F(AddrEditFormTest, ModifyChecksOnlyWhatChanged) {
 
 TEST_F(AddrEditFormTest, GroupChecks) {
     EXPECT_EQ(SaveGroup(L"   "), L"分组名称不能为空");
-    EXPECT_FALSE(b.Visible(nmAePageEditAddr));  // a group form closes either way
+    // The refused group form stays open with what was typed, as a refused entry form does.
+    EXPECT_TRUE(b.Visible(nmAePageEditAddr));
+    EXPECT_EQ(b.Text(nmAeEditName), L"   ");
+    b.Type(nmAeEditName, L"Crew");
+    b.Click(nmAeBtnAddrOK);
+    EXPECT_FALSE(b.Visible(nmAePageEditAddr));
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("AddGroup"), 1u);
     EXPECT_EQ(SaveGroup(L"Team"), L"分组名称已存在");
     EXPECT_EQ(SaveGroup(L"  Board "), L"");
-    ASSERT_EQ(b.bench.Fakes().addrbook.Count("AddGroup"), 1u);
+    ASSERT_EQ(b.bench.Fakes().addrbook.Count("AddGroup"), 2u);
     char name[33] = {};
     b.bench.Fakes().addrbook.Last("AddGroup").Arg<CAddrMultiSetEntry>(0).GetGroupName(name, 33);
     EXPECT_STREQ(name, "Board");
@@ -171,13 +178,29 @@ TEST_F(AddrEditFormTest, GroupChecks) {
     EXPECT_EQ(SaveGroup(L"Inner"), L"");
     b.EnterGroup(L"Sub");
     EXPECT_EQ(SaveGroup(L"Third"), L"无法建立三级以上分组");
-    EXPECT_EQ(b.bench.Fakes().addrbook.Count("AddGroup"), 2u);
+    b.Click(nmAeBtnAddrCancle);
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("AddGroup"), 3u);
     // The 65th group.
     b.Click(nmAeBtnAddrMainPath);
     for (int i = static_cast<int>(b.book.GetAddrMultiSetEntryNum()); i < 64; ++i)
         b.AddGroup(L"G" + std::to_wstring(i));
     EXPECT_EQ(SaveGroup(L"More"), L"会场分组已达到最大值64个");
-    EXPECT_EQ(b.bench.Fakes().addrbook.Count("AddGroup"), 2u);
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("AddGroup"), 3u);
+}
+
+// The action box is a menu: the same action chosen twice acts twice, and between choices the
+// box shows its caption rather than an empty field.
+TEST_F(AddrEditFormTest, TheActionBoxActsOnEveryChoiceAndShowsItsCaption) {
+    auto* more = static_cast<DuiLib::CComboUI*>(b.bench.Find(kEditWnd, Nm(nmAeComboMore)));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->DuiLib::CControlUI::GetText(), L"更多操作");
+    for (int round = 0; round < 2; ++round) {
+        more->SelectItem(2);
+        EXPECT_TRUE(b.Visible(nmAePageEditAddr)) << round;
+        EXPECT_EQ(more->GetCurSel(), -1) << round;
+        b.Click(nmAeBtnAddrCancle);
+        EXPECT_FALSE(b.Visible(nmAePageEditAddr)) << round;
+    }
 }
 
 TEST_F(AddrEditFormTest, GroupRename) {

@@ -158,6 +158,28 @@ TEST_F(AddrEditGlobalTest, ThreeRoomsTheSecondPresentLoadOneByOne) {
     EXPECT_GE(b.Find(L"R3"), 0);  // the local list reloads again
 }
 
+TEST_F(AddrEditGlobalTest, ARefusedRoomIsReportedAndTheLoadGoesOn) {
+    for (const wchar_t* r : {L"R1", L"R3", L"6000"}) b.Check(r, true, nmAeOnlineAddrList);
+    b.Click(nmAeBtnLoadToLocal);
+    ASSERT_EQ(AddedNames().size(), 1u);
+    // The terminal refuses the first room: the box says so and the next room is sent.
+    b.bench.Post(UI_ADDRBOOK_OPR_FAIL, 0, 3);
+    EXPECT_THAT(b.Boxes(), ElementsAre(kAeChangeRefused));
+    ASSERT_EQ(AddedNames().size(), 2u);
+    EXPECT_EQ(b.Page().m_bLoading, 1);
+    b.bench.Post(UI_ADDRBOOK_OPR_FAIL, 0, 3);
+    EXPECT_EQ(AddedNames().size(), 3u);
+    // The last room was sent: the load ends with the checks cleared.
+    EXPECT_EQ(b.Page().m_bLoading, 0);
+    EXPECT_THAT(b.Page().m_vecCheckedGlobal, IsEmpty());
+}
+
+TEST_F(AddrEditGlobalTest, ARefusedChangeOutsideALoadIsReported) {
+    b.bench.Post(UI_ADDRBOOK_OPR_FAIL, 0, 1);
+    EXPECT_THAT(b.Boxes(), ElementsAre(kAeChangeRefused));
+    EXPECT_THAT(AddedNames(), IsEmpty());
+}
+
 TEST_F(AddrEditGlobalTest, TheLimitEndsTheLoadAndKeepsTheChecks) {
     for (int i = static_cast<int>(b.book.GetAddrEntryNum()); i < 4999; ++i)
         b.AddEntry(L"E" + std::to_wstring(i), "", "");

@@ -264,6 +264,41 @@ TEST_F(AddrEditListTest, HighlightDetailsAndChecks) {
     EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
 }
 
+TEST_F(AddrEditListTest, ALargeBookHasRowsForTheViewOnlyAndEachEntryKeepsItsLookWhenScrolled) {
+    for (int i = 0; i < 300; ++i) {
+        std::wstring name = std::to_wstring(1000 + i);
+        name[0] = L'R';
+        b.AddEntry(name, std::to_string(50000 + i).c_str(), "");
+    }
+    b.LoadBook();
+    DuiLib::CTouchListUI* list = b.List();
+    EXPECT_EQ(list->GetEntryCount(), 307);  // with five entries and two groups
+    EXPECT_LT(list->GetCount(), 30) << "rows are made for the view only";
+    const int alice = b.Find(L"Alice"), far = b.Find(L"R250");
+    ASSERT_GE(alice, 0);
+    ASSERT_GE(far, 0);
+    EXPECT_EQ(b.InRow(far, nmAeAddrE164)->GetText(), L"50250");
+
+    // The highlight stays with its entry, not with the row that showed it.
+    b.PressRow(alice);
+    EXPECT_EQ(b.Row(far)->GetBkColor(), 0xFF24364Cu);
+    EXPECT_EQ(b.Row(alice)->GetBkColor(), 0xFF2E7BD6u);
+    b.TapInRow(far, nmAeImgAddrLabel);  // details of another entry: the highlight moves
+    EXPECT_EQ(b.Page().m_nSelLocal, far);
+    EXPECT_TRUE(b.Pm()->FindSubControlByName(b.Row(far), L"LayoutAddrInfo")->IsVisible());
+    EXPECT_EQ(b.Row(alice)->GetBkColor(), 0xFF24364Cu);
+    EXPECT_FALSE(b.Pm()->FindSubControlByName(b.Row(alice), L"LayoutAddrInfo")->IsVisible());
+
+    // A tick too: the ticked entry shows it wherever it is scrolled to, its neighbours do not.
+    b.Check(L"R250");
+    EXPECT_TRUE(b.Checked(far));
+    EXPECT_EQ(b.Row(far)->GetBkImage(), L"res\\list\\item_sel.png");
+    EXPECT_FALSE(b.Checked(far + 1));
+    EXPECT_FALSE(b.Checked(alice));
+    EXPECT_TRUE(b.Checked(far));
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"(1)");
+}
+
 TEST_F(AddrEditListTest, SelectAllChecksEntriesOnly) {
     struct Case {
         std::wstring search;

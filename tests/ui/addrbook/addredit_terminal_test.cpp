@@ -17,6 +17,7 @@
 #include "session/addrbook.h"
 #include "session/zeladdrbookif.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/common/notify.h"
 #include "ui/addrbook/AddrEditLogic.h"
 #include "uiframe/AppFrame.h"
@@ -56,8 +57,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--addrbook", "200,2,0,185"}));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
-        ASSERT_TRUE(PumpUntil([this] { return Page() != nullptr && List()->GetCount() == 203; },
-                              zel_test::kDeadlineMs));
+        ASSERT_TRUE(
+            PumpUntil([this] { return Page() != nullptr && List()->GetEntryCount() == 203; },
+                      zel_test::kDeadlineMs));
     }
     CAddrEditLogic* Page() { return CAddrEditLogic::GetInstance(); }
     DuiLib::CPaintManagerUI* Pm() { return Page()->GetPaintManager(); }
@@ -66,14 +68,15 @@ protected:
     }
     CAddrBook* Book() { return m_facade->GetAddrbookIF()->GetAddrBook(); }
     int RowOf(const std::wstring& text, EmAddrEditName list = nmAeAddrEditList) {
-        for (int i = 0; i < List(list)->GetCount(); ++i)
-            if (Pm()->FindSubControlByName(List(list)->GetItemAt(i), Nm(nmAeAddrShowText))
+        for (int i = 0; i < List(list)->GetEntryCount(); ++i)
+            if (Pm()->FindSubControlByName(pagebench::RowOfEntry(List(list), i),
+                                           Nm(nmAeAddrShowText))
                     ->GetText() == text)
                 return i;
         return -1;
     }
     DuiLib::CControlUI* InRow(int i, EmAddrEditName name, EmAddrEditName list = nmAeAddrEditList) {
-        return Pm()->FindSubControlByName(List(list)->GetItemAt(i), Nm(name));
+        return Pm()->FindSubControlByName(pagebench::RowOfEntry(List(list), i), Nm(name));
     }
     void Tap(EmAddrEditName control) {
         zel_test::Notify(*Pm(), AppFrame::FindControl(Pm(), Nm(control)), L"click");
@@ -191,7 +194,7 @@ TEST_F(AddrEditTerminalTest, TenMovedIntoTheFullGroupThenTheGroupDeleted) {
     Tap(nmAeBtnAddrMainPath);
     const int row = RowOf(L"大组");
     ASSERT_GE(row, 0);
-    zel_test::Notify(*Pm(), List()->GetItemAt(row), L"itemdown");
+    zel_test::Notify(*Pm(), pagebench::RowOfEntry(List(), row), L"itemdown");
     PumpUntil([] { return false; }, 20);
     Tap(nmAeBtnDelete);
     EXPECT_TRUE(PumpUntil([&] { return Members(big) == -1; }, zel_test::kDeadlineMs));
@@ -245,11 +248,12 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
     // The click sent the first row's entry at once; the link ends before its answer is due.
     ASSERT_EQ(Page()->m_bLoading, 1);
     m_peer->Send("close");
-    ASSERT_TRUE(PumpUntil([this] { return List()->GetCount() == 0; }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([this] { return List()->GetEntryCount() == 0; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Page()->m_bLoading, 0);
     EXPECT_EQ(List(nmAeOnlineAddrList)->GetCount(), 0);
     ASSERT_EQ(m_facade->Connect(0x7F00380D, L"admin", L"admin123"), 0);
-    EXPECT_TRUE(PumpUntil([this] { return List()->GetCount() == 206; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(
+        PumpUntil([this] { return List()->GetEntryCount() == 206; }, zel_test::kDeadlineMs));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ui/conference/AttendMeetServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -253,6 +254,19 @@ TEST_F(AttendMeetTest, TwoLoginIndicationsGiveOneTenSecondTimerAndZeroStopsIt) {
     EXPECT_THAT(services.calls, IsEmpty());
 }
 
+// The second login indication kills the running timer: only the new one is left to fire.
+TEST_F(AttendMeetTest, ASecondLoginIndicationKillsTheRunningTimer) {
+    Send(UI_CLOUD_LOGIN_IND, 1);
+    const win32::UINT_PTR first = g_nAttendMeetTimer;
+    ASSERT_NE(first, 0u);
+    Send(UI_CLOUD_LOGIN_IND, 1);
+    ASSERT_NE(g_nAttendMeetTimer, 0u);
+    EXPECT_NE(g_nAttendMeetTimer, first);
+    EXPECT_FALSE(win32::KillTimer(nullptr, first)) << "the first timer still runs";
+    EXPECT_TRUE(win32::KillTimer(nullptr, g_nAttendMeetTimer));
+    g_nAttendMeetTimer = 0;
+}
+
 TEST_F(AttendMeetTest, DisconnectStopsTheTimerAndEmptiesTheList) {
     Lists({Conf("Weekly", "w1")}, {});
     Send(UI_CLOUD_LOGIN_IND, 1);
@@ -313,6 +327,19 @@ TEST_F(AttendMeetTest, OutcomesEndTheCallingState) {
     Join(0);
     Notify(L"BtnCancelJoin", L"click");
     EXPECT_FALSE(Calling());
+}
+
+TEST_F(AttendMeetTest, ARefusedJoinOfTheCallPageRaisesNoBoxHere) {
+    Lists({Conf("Weekly", "w1")}, {});
+    // No join of this page's is waiting: the call page's refusal is not this page's.
+    Send(UI_JOIN_CONF_NTY, 0);
+    EXPECT_THAT(services.calls, IsEmpty());
+    // Nor after this page's own join was given up.
+    Join(0);
+    Notify(L"BtnCancelJoin", L"click");
+    services.calls.clear();
+    Send(UI_JOIN_CONF_NTY, 0);
+    EXPECT_THAT(services.calls, IsEmpty());
 }
 
 TEST_F(AttendMeetTest, EnteringTheConferenceLeavesOnlyAsTheBackPage) {

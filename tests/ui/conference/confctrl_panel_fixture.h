@@ -19,6 +19,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "tests/common/notify.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "win32/window.h"
@@ -94,8 +95,8 @@ protected:
         return c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList"))
                             : nullptr;
     }
-    int RowCount() { return List() != nullptr ? List()->GetCount() : -1; }
-    DuiLib::CControlUI* Row(int i) { return List()->GetItemAt(i); }
+    int RowCount() { return List() != nullptr ? List()->GetEntryCount() : -1; }
+    DuiLib::CControlUI* Row(int i) { return pagebench::RowOfEntry(List(), i); }
     DuiLib::CControlUI* InRow(int i, const wchar_t* name) {
         return Pm()->FindSubControlByName(Row(i), name);
     }

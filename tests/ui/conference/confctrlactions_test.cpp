@@ -8,6 +8,7 @@
 
 #include "app/PageServices.h"
 #include "tests/common/notify.h"
+#include "tests/common/param_name.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
 namespace {
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TDualCase{"any may send: start", 1, 1, false, 0, 1, false},
                       TDualCase{"any may send: stop", 1, 1, false, 1, 0, false},
                       TDualCase{"speaker only, not the speaker", 1, 0, false, 0, -1, true},
-                      TDualCase{"speaker only, the speaker", 1, 0, true, 0, 1, false}));
+                      TDualCase{"speaker only, the speaker", 1, 0, true, 0, 1, false}),
+    zel_test::NameBy(&TDualCase::what));
 
 // ---- hang up and call back -------------------------------------------------------------------
 
@@ -473,7 +475,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TResultCase{UI_CALL_OFF_DOV_IND, 0, 27537, L"呼叫失败：接入模块掉线"},
                       TResultCase{UI_CALL_OFF_DOV_IND, 0, 27538, L"呼叫失败：会议已存在"},
                       TResultCase{UI_CALL_OFF_DOV_IND, 0, 27539, L"呼叫失败：未知原因"},
-                      TResultCase{UI_CALL_OFF_DOV_IND, 0, 27540, L""}));
+                      TResultCase{UI_CALL_OFF_DOV_IND, 0, 27540, L""}),
+    [](const ::testing::TestParamInfo<TResultCase>& info) {
+        const char* id = GetUiMsgIdName(info.param.id);
+        return zel_test::CaseName(id != nullptr ? id : "unknown") + "_w" +
+               std::to_string(info.param.wParam) + "_l" + std::to_string(info.param.lParam);
+    });
 
 TEST_F(ConfCtrlActionsTest, SuccessAsksForTheEndpointsAndVoiceActivationRefusalBoxes) {
     Fakes().serverConf.ClearCalls();

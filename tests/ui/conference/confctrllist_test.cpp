@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "duilib/RenderEngine.h"
+#include "tests/common/param_name.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 #include "win32/codepage.h"
 
@@ -47,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TFilterCase{2, true, {L"Bravo", L"Delta"}},
                       TFilterCase{3, true, {L"Charlie"}},
                       // No speaker: an empty mt_id matches no endpoint.
-                      TFilterCase{3, false, {}}));
+                      TFilterCase{3, false, {}}),
+    [](const ::testing::TestParamInfo<TFilterCase>& info) {
+        return "filter" + std::to_string(info.param.filter) +
+               (info.param.speaker ? "_with_speaker" : "");
+    });
 
 TEST_F(ConfCtrlListTest, RowsSortByPinyinInitialsAndNamesFallBack) {
     const std::string zhang = win32::WideToGbk(L"张三");
@@ -234,7 +239,8 @@ const TRowCase kRowCases[] = {
      0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ConfCtrlRowTest, ::testing::ValuesIn(kRowCases));
+INSTANTIATE_TEST_SUITE_P(Table, ConfCtrlRowTest, ::testing::ValuesIn(kRowCases),
+                         zel_test::NameBy(&TRowCase::what));
 
 // ---- highlight and checks ----------------------------------------------------------------------
 
@@ -324,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfCtrlSearchTest,
                                            TSearchCase{L"168.7", {L"192.168.7.7"}},
                                            TSearchCase{L"zs", {L"张三"}},
                                            TSearchCase{L"nothing", {}},
-                                           TSearchCase{L"", {L"192.168.7.7", L"Board", L"张三"}}));
+                                           TSearchCase{L"", {L"192.168.7.7", L"Board", L"张三"}}),
+                         zel_test::NameBy(&TSearchCase::text));
 
 TEST_F(ConfCtrlListTest, SearchWithLParamOneDoesNotRebuild) {
     SetMts({Mt({"1", "Alpha"}), Mt({"2", "Bravo"})});
@@ -388,7 +395,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TShareCase{{"2", "", 1, "10.0.0.2", "0512", 2, 0, 0, 1}, L"10.0.0.2"},
                       TShareCase{{"2", "", 1, "", "0512", 2, 0, 0, 1}, L"0512"},
                       TShareCase{{"2", "", 1, "", "", 2, 0, 0, 1}, L"未知"},
-                      TShareCase{{"2", "Nobody", 1, "", "", 2, 0, 0, 0}, L"无"}));
+                      TShareCase{{"2", "Nobody", 1, "", "", 2, 0, 0, 0}, L"无"}),
+    ([](const ::testing::TestParamInfo<TShareCase>& info) {
+        // The sender shown by its name, address, number; unknown; none sends.
+        static const char* const kNames[] = {"name", "address", "number", "unknown", "nobody"};
+        return std::string(kNames[info.index]);
+    }));
 
 // ---- the state notice ------------------------------------------------------------------------
 
@@ -462,7 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   L"caseHavenotCtrlpower", L"caseMultyConfCtrl"},
                                  0},
                       TChairCase{"fill 0 asks again", kLoginIpText, 0, false, {}, 1},
-                      TChairCase{"other fill: the label only", kLoginIpText, 5, false, {}, 0}));
+                      TChairCase{"other fill: the label only", kLoginIpText, 5, false, {}, 0}),
+    zel_test::NameBy(&TChairCase::what));
 
 TEST_F(ConfCtrlListTest, SpeakerAnswerLabelsAndAsksOrRebuilds) {
     SetSpeaker(Mt({"3", "", 1, "", "0533"}));

@@ -21,6 +21,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
 #include "tests/common/notify.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/common/peer_process.h"
 #include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -75,9 +76,9 @@ protected:
         return c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList"))
                             : nullptr;
     }
-    int RowCount() { return List() != nullptr ? List()->GetCount() : -1; }
+    int RowCount() { return List() != nullptr ? List()->GetEntryCount() : -1; }
     DuiLib::CControlUI* InRow(int i, const wchar_t* name) {
-        return m_bench.Pm(kPanel)->FindSubControlByName(List()->GetItemAt(i), name);
+        return m_bench.Pm(kPanel)->FindSubControlByName(pagebench::RowOfEntry(List(), i), name);
     }
     int RowOf(const std::wstring& name) {
         for (int i = 0; i < RowCount(); ++i)

@@ -157,6 +157,8 @@ TEST_F(ConfCtrlRecordServerTest, InformationTabShowsTheFakesConferenceAndChair) 
     RefreshRound();
     ASSERT_TRUE(PumpUntil([&] { return m_bench.Text(kPanel, L"lbConfID") == L"0512949"; }));
     EXPECT_EQ(m_bench.Text(kPanel, L"lbConfName"), L"Weekly review");
+    // The server's times as it writes them, with the zone.
+    EXPECT_EQ(m_bench.Text(kPanel, L"lbConfTime"), L"09:00-18:00");
     EXPECT_EQ(m_bench.Text(kPanel, L"lbLocalIP"), L"127.0.0.149");
     EXPECT_NE(m_bench.Text(kPanel, L"lbCtrlStaff"), L"无");
 }

@@ -15,6 +15,7 @@
 #include "duilib/ComboUI.h"
 #include "duilib/OptionUI.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/param_name.h"
 #include "tests/ui/pagebench/PanelBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "uiframe/AppWindow.h"
@@ -262,7 +263,8 @@ const TStateCase kStateCases[] = {
      1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ConfStateTableTest, ::testing::ValuesIn(kStateCases));
+INSTANTIATE_TEST_SUITE_P(Table, ConfStateTableTest, ::testing::ValuesIn(kStateCases),
+                         zel_test::NameBy(&TStateCase::what));
 
 // ---- the server refresh ---------------------------------------------------------------------
 
@@ -372,7 +374,8 @@ const TLeaveCase kLeaveCases[] = {
     {"hidden", false, L"ConfCtrlDlg", true, false, L"ConfCtrlDlg", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ConfLeaveTest, ::testing::ValuesIn(kLeaveCases));
+INSTANTIATE_TEST_SUITE_P(Table, ConfLeaveTest, ::testing::ValuesIn(kLeaveCases),
+                         zel_test::NameBy(&TLeaveCase::what));
 
 // ---- the lost link --------------------------------------------------------------------------
 

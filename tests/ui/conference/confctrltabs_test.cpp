@@ -8,6 +8,7 @@
 
 #include "duilib/ContainerUI.h"
 #include "duilib/SlideTabLayoutUI.h"
+#include "tests/common/param_name.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
 namespace {
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfCtrlStripTest,
                                                       {},
                                                       {0, 6, 7, 9},
                                                       false,
-                                                      false}));
+                                                      false}),
+                         zel_test::NameBy(&TStripCase::what));
 
 TEST_F(ConfCtrlTabsTest, ArrowsPageTheTenTabs) {
     Switches({true, true, true, true, true, true});
@@ -211,7 +213,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfCtrlShowTabTest,
                                            TShowCase{9, L"confMix", L"confMix", false},
                                            TShowCase{10, nullptr, L"audmix", false},
                                            TShowCase{11, nullptr, L"confroll", false},
-                                           TShowCase{12, nullptr, L"tvwall", false}));
+                                           TShowCase{12, nullptr, L"tvwall", false}),
+                         [](const ::testing::TestParamInfo<TShowCase>& info) {
+                             return "type" + std::to_string(info.param.type);
+                         });
 
 TEST(ConfCtrlTabsInitTest, ChairsRequestBeforeWindowInitWaitsForIt) {
     pagebench::CPageBench bench;

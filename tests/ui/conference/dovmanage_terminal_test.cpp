@@ -160,6 +160,12 @@ TEST_F(DovTerminalTest, ScreensReportedOutOfOrderWithNames) {
     EXPECT_EQ(Text(0), L"West");
     EXPECT_EQ(Text(1), L"Centre");
     EXPECT_EQ(Text(2), L"East");
+    // The call's end clears the names; the screens, given back to the room, report them again.
+    ASSERT_EQ(m_facade->GetConfCtrlIF()->HangUp(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !m_logic->IsInConf(); }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Text(0) == L"West" && Text(2) == L"East"; }, zel_test::kDeadlineMs));
+    EXPECT_EQ(Text(1), L"Centre");
 }
 
 TEST_F(DovTerminalTest, LocalEchoAnsweredWithSuccessAndEachFailure) {

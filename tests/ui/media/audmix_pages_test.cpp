@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/common/param_name.h"
 #include "tests/ui/media/audmix_fixture.h"
 
 namespace {
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         TPagesCase{"five", 5, 1, false, {6}, false, false, 5},
         TPagesCase{"six: a second page of empty slots", 6, 1, false, {6, 6}, true, true, 6},
         TPagesCase{"seven, running", 7, 1, true, {6, 6}, true, true, 7},
-        TPagesCase{"nine of three screens: no empty slot", 9, 3, false, {6, 3}, true, true, 27}));
+        TPagesCase{"nine of three screens: no empty slot", 9, 3, false, {6, 3}, true, true, 27}),
+    zel_test::NameBy(&TPagesCase::what));
 
 TEST_F(AudMixPagesTest, OneMemberRunningCannotBeRemoved) {
     Members(1, true);

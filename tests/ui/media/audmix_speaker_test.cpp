@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/common/param_name.h"
 #include "tests/ui/media/audmix_fixture.h"
 
 namespace {
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AudMixFirstMemberTest,
                          ::testing::Values(TFirstCase{"the speaker", 4, "R2", {4}},
                                            TFirstCase{"the chair's room", 0xFFFF, "R2", {2}},
                                            TFirstCase{"no chair", 0xFFFF, "", {}},
-                                           TFirstCase{"a chair no room has", 0xFFFF, "Far", {}}));
+                                           TFirstCase{"a chair no room has", 0xFFFF, "Far", {}}),
+                         zel_test::NameBy(&TFirstCase::what));
 
 TEST_F(AudMixSpeakerTest, AlreadyStartedSendsNothing) {
     Members(2, true);
@@ -167,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AudMixVacResultTest,
     ::testing::Values(TVacCase{"multipoint after a connect", 2, true, {false, true, true}},
                       TVacCase{"multipoint", 2, false, {true, true, true}},
-                      TVacCase{"point-to-point after a connect", 1, true, {true, true, true}}));
+                      TVacCase{"point-to-point after a connect", 1, true, {true, true, true}}),
+    zel_test::NameBy(&TVacCase::what));
 
 // ---- speaker -----------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/common/param_name.h"
 #include "tests/ui/media/confmix_fixture.h"
 
 namespace {
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     true,
                     false}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    zel_test::NameBy(&TNoticeCase::what));
 
 TEST_F(ConfMixFixture, ServerNoticeTakesTheMembersUpToTheFirstEmptySlot) {
     SetMts(FourMts());

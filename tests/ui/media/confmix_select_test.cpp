@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/common/param_name.h"
 #include "tests/ui/media/confmix_fixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfMixSearchTest,
                                            TSearchCase{L"1004", {L"Delta"}},
                                            TSearchCase{L"10.0.0.2", {L"Bravo"}},
                                            TSearchCase{L"zzz", {}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         zel_test::NameBy(&TSearchCase::text));
 
 TEST_F(ConfMixFixture, ACheckInTheSearchResultsPicksThatEndpoint) {
     SetMts(FourMts(), false);

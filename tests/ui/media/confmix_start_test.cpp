@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/common/param_name.h"
 #include "tests/ui/media/confmix_fixture.h"
 
 namespace {
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"mt-x1", "mt-x2", "mt-x3"},
                     nullptr,
                     {"mt-b"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    zel_test::NameBy(&TCustomCase::what));
 
 TEST_F(ConfMixFixture, TheSpeakerPutFirstIsDrawnFirst) {
     SetMts(FourMts());
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfMixRemoveTest,
                                                        {L"是否删除此会场"},
                                                        {"mt-a", "mt-b"},
                                                        {}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         zel_test::NameBy(&TRemoveCase::what));
 
 TEST_F(ConfMixFixture, LocalRemovalRedrawsAtOnce) {
     SetMts(FourMts());
@@ -295,7 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
                                L"混音操作失败:开启混音，没有权限，操作无效, 上级qal和主席才能操作"},
                       TLogCase{UI_CONF_MIX_IND, 1, 300, L"混音操作失败:系统异常，请检查"},
                       TLogCase{UI_CONF_MIX_IND, 1, 999, nullptr}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<TLogCase>& info) {
+        const char* id = GetUiMsgIdName(info.param.msg);
+        return zel_test::CaseName(id != nullptr ? id : "unknown") + "_w" +
+               std::to_string(info.param.wParam) + "_l" + std::to_string(info.param.lParam);
+    });
 
 struct TFixCase {
     const char* what;
@@ -331,6 +336,6 @@ INSTANTIATE_TEST_SUITE_P(
                                60000,
                                {0, 0, 206},
                                L"点名已开启，开启混音失败，请关闭点名"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    zel_test::NameBy(&TFixCase::what));
 
 }  // namespace

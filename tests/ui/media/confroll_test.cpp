@@ -176,6 +176,50 @@ TEST_F(ConfRoll, AddingSkipsDuplicatesAndRemovesTheRoller) {
     EXPECT_EQ(BoxTexts().back(), L"请选择添加的会场");
 }
 
+// The poll and roll-call pickers' rows carry check boxes of one name in one window, so each
+// tick reaches both tabs: each tab takes only the rows of its own picker, and takes the very
+// row ticked.
+TEST_F(ConfRoll, ATickInOneTabsPickerChangesOnlyThatTabsChoice) {
+    m_bench.Click(kPanel, L"BtnRollAdd");
+    m_bench.Click(kPanel, L"BtnAddPoll");
+    ASSERT_GE(Candidates()->GetCount(), 3);
+    ASSERT_GE(RollCandidates()->GetCount(), 3);
+    CConfPollLogic& poll = *CConfPollLogic::GetInstance();
+    auto names = [](const std::vector<TUrlMtInfo>& mts) {
+        std::vector<std::string> out;
+        for (const TUrlMtInfo& mt : mts) out.emplace_back(mt.achAlias);
+        return out;
+    };
+    auto rowOf = [this](DuiLib::CTouchListUI* list, const wchar_t* name) {
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (Pm()->FindSubControlByName(list->GetItemAt(i), L"ConfDovName")->GetText() == name)
+                return i;
+        return -1;
+    };
+    const int pollAlpha = rowOf(Candidates(), L"Alpha");
+    const int pollBeta = rowOf(Candidates(), L"Beta");
+    const int rollBeta = rowOf(RollCandidates(), L"Beta");
+    ASSERT_GE(pollAlpha, 0);
+    ASSERT_GE(pollBeta, 0);
+    ASSERT_GE(rollBeta, 0);
+
+    Check(pollAlpha, true);
+    EXPECT_THAT(names(poll.GetChecked()), ElementsAre("Alpha"));
+    EXPECT_THAT(Roll().GetChecked(), IsEmpty());
+    CheckRoll(rollBeta, true);
+    EXPECT_THAT(names(Roll().GetChecked()), ElementsAre("Beta"));
+    EXPECT_THAT(names(poll.GetChecked()), ElementsAre("Alpha"));
+    Check(pollBeta, true);
+    EXPECT_THAT(names(poll.GetChecked()), ElementsAre("Alpha", "Beta"));
+    EXPECT_THAT(names(Roll().GetChecked()), ElementsAre("Beta"));
+    Check(pollAlpha, false);
+    EXPECT_THAT(names(poll.GetChecked()), ElementsAre("Beta"));
+    EXPECT_THAT(names(Roll().GetChecked()), ElementsAre("Beta"));
+    CheckRoll(rollBeta, false);
+    EXPECT_THAT(Roll().GetChecked(), IsEmpty());
+    EXPECT_THAT(names(poll.GetChecked()), ElementsAre("Beta"));
+}
+
 TEST_F(ConfRoll, DrawingShowsIconsOfflineColourAndNothingOutsideAConference) {
     Prepare();
     SetServer({Mt("m0", "Chair"), Mt("m1", "Alpha"), Mt("m2", "Beta", 0), Mt("m4", "Delta")},
@@ -342,9 +386,12 @@ TEST_F(ConfRoll, CallingSetsTheSpeakerAndTheMix) {
         } else {
             const auto sent = Fakes().serverConf.Last("StartConfMix").Arg<TUrlMixInfo>(1);
             EXPECT_EQ(sent.wMode, 2);
+            // The roller and the called room only: the server's other slots are not sent back.
+            EXPECT_EQ(sent.wMemberNum, 2);
             EXPECT_STREQ(sent.aachMtId[0], "m0");
             EXPECT_STREQ(sent.aachMtId[1], "m2");
-            EXPECT_STREQ(sent.aachMtId[3], "m2");
+            EXPECT_STREQ(sent.aachMtId[3], "");
+            EXPECT_STREQ(sent.aachMtId[5], "");
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/common/param_name.h"
 #include "tests/ui/media/vidmix_fixture.h"
 
 namespace {
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Table, VidMixAvailTest,
                                            TAvailCase{"multipoint, type 2", 2, 2, false, true},
                                            TAvailCase{"point to point keeps it", 1, 1, true, true},
                                            TAvailCase{"point to point keeps it off", 1, 0, false,
-                                                      false}));
+                                                      false}),
+                         zel_test::NameBy(&TAvailCase::what));
 
 TEST_F(VidMixFrameTest, ConferenceDetailsNamingTheConferenceSetTheBroadcastBox) {
     TUrlConfInfo other{};

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "tests/common/param_name.h"
 #include "tests/ui/media/vidmix_fixture.h"
 
 // Readable arrangements in the failure messages.
@@ -427,7 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                      L"发言人跟随",
                      L"res\\confctrl\\videomix\\imgFolSpk.png",
                      L"caseVidMixInfo"},
-        TContentCase{"no entry", {{2, 0}}, 3, L"", L"", L"caseVidMixInfo"}));
+        TContentCase{"no entry", {{2, 0}}, 3, L"", L"", L"caseVidMixInfo"}),
+    zel_test::NameBy(&TContentCase::what));
 
 TEST_F(VidMixAreaTest, TheAutomaticModeMarksEveryItem) {
     Fresh(Mxr(2, 5));

@@ -12,6 +12,7 @@
 #include "duilib/ComboUI.h"
 #include "duilib/TouchListUI.h"
 #include "tests/common/notify.h"
+#include "tests/common/param_name.h"
 #include "tests/ui/media/vidmix_fixture.h"
 
 namespace {
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, VidMixSearchTest,
     ::testing::Values(TSearchCase{L"alp", {L"Alpha"}}, TSearchCase{L"062", {L"Beta"}},
                       TSearchCase{L"10.0.0.1", {L"Alpha"}}, TSearchCase{L"0511", {L"Alpha"}},
-                      TSearchCase{L"zzz", {}}, TSearchCase{L"", {L"Alpha", L"Beta"}}));
+                      TSearchCase{L"zzz", {}}, TSearchCase{L"", {L"Alpha", L"Beta"}}),
+    zel_test::NameBy(&TSearchCase::text));
 
 TEST_F(VidMixPickerTest, ChecksAreKeptAcrossRefilters) {
     SetMtList({{"m1", L"Alpha"}, {"m2", L"Beta"}});
@@ -464,7 +466,11 @@ INSTANTIATE_TEST_SUITE_P(
         TChoiceCase{2, wq_MxrStyle_FOUR, 0, true, false, L"caseVidMixOn", 1, L"四画面"},
         TChoiceCase{3, wq_MxrStyle_FOUR, 1, true, true, L"caseVidMixOn", 1, L"自动"},
         TChoiceCase{1, wq_MxrStyle_FOUR, 0, false, false, L"caseVidMixOff", 0, L"四画面"},
-        TChoiceCase{4, wq_MxrStyle_TEN, 0, false, false, L"caseVidMixOff", 0, L"old"}));
+        TChoiceCase{4, wq_MxrStyle_TEN, 0, false, false, L"caseVidMixOff", 0, L"old"}),
+    [](const ::testing::TestParamInfo<TChoiceCase>& info) {
+        return "state" + std::to_string(info.param.stat) + "_style" +
+               std::to_string(info.param.style) + (info.param.bAuto != 0 ? "_auto" : "");
+    });
 
 TEST_F(VidMixMxrTest, SaveAndRecallNeedAComposingCompositor) {
     m_bench.Click(kPanel, L"BtnSaveMxrCfg");

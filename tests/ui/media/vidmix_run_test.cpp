@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/notify.h"
+#include "tests/common/param_name.h"
 #include "tests/ui/media/vidmix_fixture.h"
 #include "win32/window.h"
 
@@ -63,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         TStateCase{1, 3, 1, true, true, {L"caseVidMixOn", L"caseVidMixUserful"}, L"二画面4", 1},
         TStateCase{1, 99, 0, true, false, {L"caseVidMixOn", L"caseVidMixUserful"}, L"old", 1},
         TStateCase{2, 5, 0, true, false, {L"caseVidMixOn", L"caseVidMixAuto"}, L"自动", 1},
-        TStateCase{2, 5, 1, true, true, {L"caseVidMixOn", L"caseVidMixAuto"}, L"自动", 1}));
+        TStateCase{2, 5, 1, true, true, {L"caseVidMixOn", L"caseVidMixAuto"}, L"自动", 1}),
+    [](const ::testing::TestParamInfo<TStateCase>& info) {
+        return "mode" + std::to_string(info.param.mode) + "_layout" +
+               std::to_string(info.param.layout) + (info.param.broadcast != 0 ? "_broadcast" : "");
+    });
 
 TEST_F(VidMixRunTest, AStoppedReportFallsBackToTheAutomaticStyle) {
     SetMxr(Mxr(1, 8));
@@ -178,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Table, VidMixBroadcastTest,
                                            TBroadcastCase{"on", 1, 0, true, 1, false},
                                            TBroadcastCase{"on, already", 1, 1, true, -1, false},
                                            TBroadcastCase{"off", 2, 1, false, 0, false},
-                                           TBroadcastCase{"off, already", 1, 0, false, -1, false}));
+                                           TBroadcastCase{"off, already", 1, 0, false, -1, false}),
+                         zel_test::NameBy(&TBroadcastCase::what));
 
 // ---- the main menu's shortcut ------------------------------------------------------------------
 
@@ -303,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TMenuCase{"chair on an empty channel", {{1, 0, "a"}}, 5, 3, 1, 3, 5},
                       TMenuCase{"remove on an empty channel", {{1, 0, "a"}}, 5, 0, -1, 0, 0},
                       TMenuCase{"tag 1 on an empty channel", {{1, 0, "a"}}, 5, 1, -1, 0, 0},
-                      TMenuCase{"speaker on an empty channel 0", {}, 0, 2, 0, 2, 0}));
+                      TMenuCase{"speaker on an empty channel 0", {}, 0, 2, 0, 2, 0}),
+    zel_test::NameBy(&TMenuCase::what));
 
 TEST_F(VidMixRunTest, MenuFollowWithEveryEntryUsedSendsNothing) {
     TUrlMxrInfo full = Mxr(1, 8);

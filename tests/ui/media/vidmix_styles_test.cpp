@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/notify.h"
+#include "tests/common/param_name.h"
 #include "tests/ui/media/vidmix_fixture.h"
 #include "ui/media/VideoMixServices.h"
 
@@ -96,7 +97,12 @@ TEST_P(VidMixInitTest, InitStopsWithoutItsLists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, VidMixInitTest,
-                         ::testing::Values(L"", L"MixCfgList", L"MixStyleList"));
+                         ::testing::Values(L"", L"MixCfgList", L"MixStyleList"),
+                         [](const ::testing::TestParamInfo<const wchar_t*>& info) {
+                             const std::wstring_view removed = info.param;
+                             return removed.empty() ? std::string("nothing_missing")
+                                                    : "missing_" + zel_test::CaseName(removed);
+                         });
 
 TEST_F(VidMixStylesTest, StyleButtonWithoutACompositionShowsTheBoxAndNoPage) {
     m_bench.Click(kPanel, L"BtnChooseMixStyle");
@@ -112,6 +118,32 @@ TEST_F(VidMixStylesTest, StyleButtonOpensThePageWithTheTerminalStylePreselected)
     EXPECT_TRUE(Visible(L"PageVidMixStyle"));
     // No terminal compositor chosen: its style 0 selects "自动".
     EXPECT_EQ(StyleList(Pm())->GetCurSel(), 0);
+}
+
+// The page opens on its list as laid out on the screen: the chosen row, here the first
+// ("自动"), whole in view and every row below it in order, nothing scrolled away.
+TEST_F(VidMixStylesTest, TheStylePageOpensWithTheChosenRowWholeInView) {
+    SetMxr(Mxr(1, 8));
+    m_bench.Click(kPanel, L"BtnChooseMixStyle");
+    m_bench.Pump();
+    DuiLib::CListUI* list = StyleList(Pm());
+    ASSERT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+    const DuiLib::RECT area = list->GetPos();
+    ASSERT_GT(area.bottom - area.top, 0);
+    int top = area.top;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const DuiLib::RECT row = list->GetItemAt(i)->GetPos();
+        if (row.top >= area.bottom) break;
+        EXPECT_GE(row.top, top) << i;
+        if (i == 0) {
+            EXPECT_LE(row.bottom, area.bottom);
+        }
+        top = row.bottom;
+    }
+    const DuiLib::RECT first = list->GetItemAt(0)->GetPos();
+    EXPECT_LT(first.top - area.top, first.bottom - first.top) << "the first row is out of view";
+    EXPECT_GE(first.top, area.top);
 }
 
 struct TOkCase {
@@ -152,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                               1, 5},
                       TOkCase{"another fixed style", 1, 8, 9, true, 1, 5},
                       TOkCase{"二画面4 carries layout 3", 1, 63, 6, true, 1, 3},
-                      TOkCase{"automatic on automatic", 2, 0, 0, false, 0, 0}));
+                      TOkCase{"automatic on automatic", 2, 0, 0, false, 0, 0}),
+    zel_test::NameBy(&TOkCase::what));
 
 TEST_F(VidMixStylesTest, OkOutsideAConferenceHidesThePageAndSendsNothing) {
     SetMxr(Mxr(1, 8));

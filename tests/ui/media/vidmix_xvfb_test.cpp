@@ -18,7 +18,7 @@ using namespace xvfbtest;
 
 // The channel item's plate, the first channel of a style picture, the menu's plate.
 constexpr uint32_t kChannelPlate = 0x1F3044;
-constexpr uint32_t kStyleFirst = 0x2E7BD6;
+constexpr uint32_t kStyleFirst = 0x2E7BD6;  // the selected row of the style list
 constexpr uint32_t kMenuPlate = 0x22364D;
 // The room picker's list.
 constexpr uint32_t kPickerPlate = 0x1F3044;
@@ -28,6 +28,9 @@ struct TScreenCase {
     std::vector<std::string> args;
     uint32_t colour;
     int minPixels;
+    // Where the colour is counted, in design pixels (the whole screen unless a case names a
+    // part).
+    int left = 0, top = 0, right = 1920, bottom = 1200;
 };
 
 class VidMixOnXvfb : public DemoOnXvfb, public ::testing::WithParamInterface<TScreenCase> {
@@ -43,8 +46,8 @@ TEST_P(VidMixOnXvfb, TheTabIsDrawn) {
     ASSERT_NO_FATAL_FAILURE(StartDemo(argv));
     const uint32_t colour = c.colour;
     const bool shown = WaitForFrame([&](const Frame& f) {
-        return CountPixels(f, 0, 0, 1920, 1200, [colour](uint32_t p) { return p == colour; }) >
-               c.minPixels;
+        return CountPixels(f, c.left, c.top, c.right, c.bottom,
+                           [colour](uint32_t p) { return p == colour; }) > c.minPixels;
     });
     const std::string shot = Shot(c.name);
     ASSERT_TRUE(shown) << c.name << " is not on the screen; saved as " << shot;
@@ -58,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TScreenCase{"twentyfive", {"layout", "27"}, kChannelPlate, 100000},
                       TScreenCase{"layout51", {"layout", "51"}, kChannelPlate, 100000},
                       TScreenCase{"auto", {"auto"}, kChannelPlate, 100000},
-                      TScreenCase{"style", {"style"}, kStyleFirst, 2000},
+                      // The chosen first row ("自动") whole at the top of the style list, not
+                      // the style button of the same blue.
+                      TScreenCase{"style", {"style"}, kStyleFirst, 15000, 600, 356, 1500, 440},
                       TScreenCase{"menu", {"menu"}, kMenuPlate, 5000},
                       TScreenCase{"picker", {"picker"}, kPickerPlate, 100000},
                       TScreenCase{"combo", {"combo"}, kChannelPlate, 100000}),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -83,4 +84,38 @@ TEST(SkinLint, EveryTemplateBuildsWithoutAFault) {
         EXPECT_NE(row, nullptr) << name;
         EXPECT_EQ(FaultLines(log), "") << name;
     }
+}
+
+namespace {
+
+// Every element of that tag in the file, with its "name" ("" when it has none), depth first.
+void CollectTagged(const TiXmlElement* e, const char* tag, std::vector<const TiXmlElement*>& out) {
+    for (; e != nullptr; e = e->NextSiblingElement()) {
+        if (std::string(e->Value()) == tag) out.push_back(e);
+        CollectTagged(e->FirstChildElement(), tag, out);
+    }
+}
+
+}  // namespace
+
+// A letter strip draws a letter itself only under the finger: its background image shows the
+// letters, so that the strip is no blank bar before the first press.
+TEST(SkinLint, EveryLetterStripShowsItsLetters) {
+    int strips = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kSkin)) {
+        if (entry.path().extension() != ".xml") continue;
+        TiXmlDocument doc(entry.path().string().c_str());
+        ASSERT_TRUE(doc.LoadFile()) << entry.path();
+        std::vector<const TiXmlElement*> found;
+        CollectTagged(doc.RootElement(), "LetterIndex", found);
+        for (const TiXmlElement* strip : found) {
+            ++strips;
+            const char* image = strip->Attribute("bkimage");
+            const char* name = strip->Attribute("name");
+            EXPECT_TRUE(image != nullptr &&
+                        std::string(image).find("letters.png") != std::string::npos)
+                << entry.path().filename() << " " << (name != nullptr ? name : "");
+        }
+    }
+    EXPECT_GE(strips, 10);
 }

@@ -304,6 +304,55 @@ TEST_F(CenterCtrlBench, TheMidLightStaysDisabledUntilTheStateComesWithThePowerOn
     EXPECT_TRUE(Selected(nmCcCheckConfLight));
 }
 
+TEST_F(CenterCtrlBench, ALostLightAnswerGivesTheCheckBackUnchangedAndLogsTheFailure) {
+    const TLightCase cases[] = {
+        {nmCcCheckAllLight, true, 0, "SetSchLight", UI_ALL_LIGHT_IND, L"开启所有灯光操作失败"},
+        {nmCcCheckBgLight, false, 1, "SetSchScrLight", UI_BG_LIGHT_IND, L"关闭背景墙灯失败"},
+        // The conference lights have no command: no answer ever comes.
+        {nmCcCheckConfLight, true, 0, "SetSchMidLight", UI_CONF_LIGHT_IND, nullptr},
+    };
+    for (const TLightCase& c : cases) {
+        SCOPED_TRACE(N(c.emCheck).size());
+        TCentreSchCfg cfg{};
+        cfg.emSchPower = emSchPowerOn;
+        cfg.emSchLight = static_cast<EmSchLight>(c.nState);
+        cfg.emSchScrLight = static_cast<EmSchScrLight>(c.nState);
+        cfg.emSchMidLight = static_cast<EmSchMidLight>(c.nState);
+        Center().Set("GetCentreSchCfg", cfg);
+        m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
+        m_bench.SelectSilently(kRoom, N(c.emCheck), !c.bCheck);
+        m_bench.Select(kRoom, N(c.emCheck), c.bCheck);
+        const size_t nLogged = m_bench.LinkCalls().size();
+        m_bench.Advance(kCcLightAnswerMs - 1);
+        EXPECT_FALSE(Enabled(c.emCheck));
+        m_bench.Advance(1);
+        EXPECT_TRUE(Enabled(c.emCheck));
+        EXPECT_EQ(Selected(c.emCheck), !c.bCheck);
+        EXPECT_EQ(m_bench.LinkCalls().size(), nLogged + (c.szFailText != nullptr ? 1 : 0));
+        if (c.szFailText != nullptr) {
+            EXPECT_EQ(m_bench.LinkCalls().back().rfind(std::wstring(L"AddMsg ") + c.szFailText, 0),
+                      0u);
+        }
+        // The check can be pressed again.
+        Center().ClearCalls();
+        m_bench.Select(kRoom, N(c.emCheck), c.bCheck);
+        EXPECT_EQ(Center().Count(c.szOp), 1u);
+        m_bench.Post(c.msgInd, 1, c.bCheck ? 1 : 0);
+    }
+}
+
+TEST_F(CenterCtrlBench, AnAnswerInTimeEndsTheLightWatch) {
+    SetState(emSchPowerOn, emSchLightOff, emSchScrLightOff, 20);
+    m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
+    m_bench.Select(kRoom, N(nmCcCheckAllLight), true);
+    m_bench.Post(UI_ALL_LIGHT_IND, 1, 1);
+    const size_t nLogged = m_bench.LinkCalls().size();
+    m_bench.Advance(2 * kCcLightAnswerMs);
+    EXPECT_TRUE(Enabled(nmCcCheckAllLight));
+    EXPECT_TRUE(Selected(nmCcCheckAllLight));
+    EXPECT_EQ(m_bench.LinkCalls().size(), nLogged);
+}
+
 // ---- state and temperature ----
 
 TEST_F(CenterCtrlBench, PowerOffHidesTheDigitsAndPowerOnShowsThemAgain) {

@@ -62,6 +62,11 @@ TEST_F(CallCfgUsersTerminalTest, SavedCallSettingsArriveAtTheTerminal) {
     Click(pm, L"BtnFixOrCancel");
     ASSERT_TRUE(PumpUntil([&] { return AppFrame::GetControlText(pm, L"edtSingleRate") == L"2048"; },
                           zel_test::kDeadlineMs));
+    // The terminal's preferred formats show (no label left empty).
+    EXPECT_EQ(AppFrame::GetControlText(pm, L"lb1080"), L"1080P");
+    EXPECT_EQ(AppFrame::GetControlText(pm, L"lb60fps"), L"30fps");
+    EXPECT_EQ(AppFrame::GetControlText(pm, L"lbN1080"), L"1080P");
+    EXPECT_EQ(AppFrame::GetControlText(pm, L"lbN60fps"), L"30fps");
     Type(pm, L"edtSingleRate", L"3000");
     Type(pm, L"edtDulRate", L"1024");
     Select(pm, L"op720");

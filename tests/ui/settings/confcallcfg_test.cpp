@@ -8,8 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,59 @@
 #include "tests/ui/pagebench/FakePageServices.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "tests/ui/settings/settings_page_util.h"
+
+// ---- a watch over freed memory --------------------------------------------------------------
+// While armed, every block given back through operator delete is searched for the watched
+// texts (as 8-bit and as wide characters) before it is freed: a secret found there was left in
+// memory unwiped. The program's operator new and delete are replaced for this (plain malloc and
+// free); disarmed, the watch costs one load per delete.
+namespace freedwatch {
+
+std::atomic<bool> g_armed{false};
+std::vector<std::string> g_texts;   // written only while disarmed
+std::vector<std::wstring> g_wides;  // the same texts in wide characters
+std::atomic<int> g_hits{0};
+
+void Check(void* p) {
+    if (p == nullptr || !g_armed.load(std::memory_order_acquire)) return;
+    const size_t n = malloc_usable_size(p);
+    for (size_t i = 0; i < g_texts.size(); ++i) {
+        if (memmem(p, n, g_texts[i].data(), g_texts[i].size()) != nullptr ||
+            memmem(p, n, g_wides[i].data(), g_wides[i].size() * sizeof(wchar_t)) != nullptr)
+            ++g_hits;
+    }
+}
+
+// Arms the watch for its life.
+class Watch {
+public:
+    explicit Watch(std::vector<std::string> texts) {
+        g_texts = std::move(texts);
+        g_wides.clear();
+        for (const std::string& t : g_texts) g_wides.emplace_back(t.begin(), t.end());
+        g_hits = 0;
+        g_armed = true;
+    }
+    ~Watch() { g_armed = false; }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    int Hits() const { return g_hits.load(); }
+};
+
+}  // namespace freedwatch
+
+void* operator new(size_t n) {
+    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    freedwatch::Check(p);
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    freedwatch::Check(p);
+    std::free(p);
+}
 
 namespace {
 
@@ -465,6 +523,23 @@ TEST_F(ConfCallCfgTest, AesKeyIsCutCountedInBytesAndSentOnlyWhenChanged) {
     ASSERT_EQ(s_.sentKeys.size(), 2u);
     EXPECT_EQ(s_.sentKeys[1].byLen, 126);
     EXPECT_EQ(s_.sentKeys[1].byKey[126], 0);
+}
+
+// A key longer than the 127 that are sent: no copy of any part of it, the cut tail included,
+// is given back to the heap unwiped while the page saves it.
+TEST_F(ConfCallCfgTest, ASavedAesKeyLeavesNoPartOfItInFreedMemory) {
+    Edit();
+    SetAesKey(L"HEADMARK" + std::wstring(140, L'k') + L"TAILMARK" + std::wstring(44, L'k'));
+    int hits = 0;
+    {
+        freedwatch::Watch watch({"HEADMARK", "TAILMARK"});
+        Save();
+        hits = watch.Hits();
+    }
+    ASSERT_EQ(s_.sentKeys.size(), 1u);
+    EXPECT_EQ(s_.sentKeys[0].byLen, 127);
+    EXPECT_EQ(std::memcmp(s_.sentKeys[0].byKey, "HEADMARK", 8), 0);
+    EXPECT_EQ(hits, 0);
 }
 
 TEST_F(ConfCallCfgTest, QuantumFrequencyChangeIsSent) {

@@ -339,3 +339,26 @@ TEST_F(TitleBitmapTest, MissingFolderOrEmptyImageGivesZero) {
 }
 
 }  // namespace
+
+// A logo at the left or right of the picture keeps its letters and their outline inside the
+// bitmap: the edge columns hold only the white background, at every resolution.
+TEST_F(TitleBitmapTest, AnAlignedLogoKeepsItsOutlineInsideTheBitmap) {
+    for (const EmTitleRes res : {EmTitleRes::res1080p, EmTitleRes::res720p, EmTitleRes::res4CIF}) {
+        for (const int style : {0, 4}) {  // left up, right up
+            TWQShowLogo l{};
+            l.emColor = static_cast<decltype(l.emColor)>(2);  // yellow, black outline
+            l.emStyle = static_cast<decltype(l.emStyle)>(style);
+            const TTitleDrawParams t = GetLogoDrawParams(l, res);
+            for (const wchar_t* text : {L"Logo1", L"Hall", L"显示器01"}) {
+                ASSERT_EQ(RenderTitle(t, WPath("a.bmp"), text), 1);
+                const TBmp bmp = Decode(ReadAll(Path("a.bmp")));
+                for (int y = 0; y < bmp.cy; ++y) {
+                    ASSERT_EQ(bmp.At(0, y), 0xFFFFFFFFu)
+                        << static_cast<int>(res) << " style " << style << " row " << y;
+                    ASSERT_EQ(bmp.At(bmp.cx - 1, y), 0xFFFFFFFFu)
+                        << static_cast<int>(res) << " style " << style << " row " << y;
+                }
+            }
+        }
+    }
+}

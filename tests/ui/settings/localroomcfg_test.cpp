@@ -333,29 +333,39 @@ TEST_F(LocalRoomCfgTest, AccountGivesNameAndNumberCheckedCutAndNotResentAfterARe
     Post(UI_SET_ACCOUNT_INFO);
     EXPECT_THAT(s_.cmds, IsEmpty());
 
-    // Checked like typed ones; 40 bytes cut to 32 at a whole character.
+    // Checked like typed ones, each on its own: an invalid one keeps the room's own while the
+    // other still goes; 40 bytes cut to 32 at a whole character.
+    const std::string ownName = win32::WideToGbk(L"会场A");
     struct TCase {
         std::wstring name, e164;
         bool sent;
-        std::string sentName;
+        std::string sentName, sentE164;
     };
     const TCase cases[] = {
-        {L"Room/A", L"1001", false, ""},
-        {L"Room A", L"1001", true, "Room A"},
-        {L"RoomD", L"10x1", false, ""},
-        {L"a" + std::wstring(20, L'会'), L"", true,
-         "a" + win32::WideToGbk(std::wstring(15, L'会'))},
+        {L"Room/A", L"1001", false, "", ""},
+        {L"Room/A", L"2002", true, ownName, "2002"},
+        {L"Room A", L"1001", true, "Room A", "1001"},
+        {L"RoomD", L"10x1", true, "RoomD", "1001"},
+        {L"Room/D", L"10x1", false, "", ""},
+        {L"a" + std::wstring(20, L'会'), L"", true, "a" + win32::WideToGbk(std::wstring(15, L'会')),
+         "1001"},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(win32::WideToUtf8(c.name + L" " + c.e164));
         s_.cmds.clear();
         s_.sentDov.clear();
+        s_.traces.clear();
         Put(s_.account.achName, win32::WideToGbk(c.name));
         Put(s_.account.achE164, win32::WideToGbk(c.e164));
         Post(UI_SET_ACCOUNT_INFO);
         EXPECT_EQ(s_.cmds.size(), c.sent ? 1u : 0u);
         if (c.sent) {
             EXPECT_EQ(std::string(s_.sentDov[0].m_achRoomName), c.sentName);
+            EXPECT_EQ(std::string(s_.sentDov[0].m_achE164), c.sentE164);
         }
+        const bool badName = c.name.find(L'/') != std::wstring::npos;
+        const bool badNumber = c.e164.find(L'x') != std::wstring::npos;
+        EXPECT_EQ(s_.traces.size(), (badName ? 1u : 0u) + (badNumber ? 1u : 0u));
     }
 }
 

@@ -176,6 +176,51 @@ TEST_F(TitlesTest, ABannerSaveUploadsFourFilesWithTheFixedSizes) {
     }
 }
 
+// Each upload's progress, as its FTP client reports it: the size, the running count and a
+// failed size query move nothing; each end traces the files still to go, and the last one the
+// end of the chain.
+TEST_F(TitlesTest, TheProgressOfAnUploadMovesNothingItsEndTracesWhatIsLeft) {
+    struct Case {
+        bool logo;
+        uint32_t msg;
+        size_t files;
+        const char* command;
+    };
+    const Case cases[] = {{true, UI_UPLOAD_LOGO_PROGRESS, 3, "ShowLogo 1"},
+                          {false, UI_UPLOAD_BANNER_PROGRESS, 4, "ShowBanner 1"}};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logo ? "logo" : "banner");
+        if (c.logo) {
+            ShowLogoTab(1, L"Room");
+            Click(L"BtnSaveLogo");
+        } else {
+            ShowBannerTab(1, L"Welcome");
+            Click(L"BtnSaveBanner");
+        }
+        auto left = [&] { return (c.logo ? page_->LogoFiles() : page_->BannerFiles()).size(); };
+        ASSERT_EQ(left(), c.files);
+        s_.traces.clear();
+        s_.cmds.clear();
+        const size_t uploads = s_.uploads.size();
+        std::vector<std::string> want;
+        for (size_t i = 0; i < c.files; ++i) {
+            Post(c.msg, CFtpCtrl::kPhaseTotal, 5000);
+            Post(c.msg, CFtpCtrl::kPhaseProgress, 2500);
+            Post(c.msg, CFtpCtrl::kPhaseProgress, 5000);
+            Post(c.msg, CFtpCtrl::kPhaseSizeFailed, 12009);
+            EXPECT_EQ(left(), c.files - i);
+            EXPECT_EQ(s_.uploads.size(), uploads + i);
+            Finish(c.msg, 0);
+            want.push_back("此时待传输文件个数：" + std::to_string(c.files - i - 1));
+        }
+        want.push_back("图片上传完毕");
+        EXPECT_EQ(s_.traces, want);
+        EXPECT_THAT(s_.msgs, IsEmpty());
+        EXPECT_EQ(std::count(s_.cmds.begin(), s_.cmds.end(), c.command), 1);
+    }
+}
+
 TEST_F(TitlesTest, TheHintTextIsDrawnAsTheScreensName) {
     Open();
     ShowBannerTab(1, L"请输入横幅内容");

@@ -2,8 +2,8 @@
 // builds it with the real session against the simulated room terminal (own process,
 // 127.0.43.x) and the real server client against the fake conference server (own process). The
 // terminal reports the fake as the room's server after the login; the server settings page logs
-// the console in, keeps the session alive after 29 minutes of the virtual clock and retries a
-// refused login.
+// the console in, keeps the session alive after 29 minutes of the virtual clock, retries a
+// refused login, and gets its session back from a server that restarts, is down or answers late.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "duilib/ControlUI.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
+#include "serverclient/httptransport.h"
 #include "serverclient/urlctrlif.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override {
         if (CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF()) sys->Logout();
         CCurlInterface::SetFacadeUI(nullptr);
+        SetUrlTimeoutMs(URL_DEFAULT_TIMEOUT_MS);
         ConsoleTerminalTest::TearDown();
     }
     // The terminal reporting the fake as its server; the console logs in to the terminal.
@@ -99,6 +101,57 @@ TEST_F(RegServiceTerminalTest, ARefusedLoginIsTriedFourTimesThenLogged) {
     int failures = 0;
     for (const std::wstring& t : LogTexts()) failures += t == L"登录云服务器失败" ? 1 : 0;
     EXPECT_EQ(failures, 1);
+}
+
+// The server restarted under the logged-in console (and back with its directory): the next
+// request logs in again and its list comes.
+TEST_F(RegServiceTerminalTest, ARestartedServerIsLoggedInAgainByTheNextRequest) {
+    urltest::FakeServer server;
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.3", server));
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
+    server.Restart({"--demo"});
+    CUrlAddrCtrlIF* addr = CCurlInterface::GetInstance()->GetAddrCtrlIF();
+    ASSERT_NE(addr, nullptr);
+    ASSERT_EQ(addr->GetDoMains(), 0);
+    EXPECT_TRUE(
+        PumpUntil([&] { return addr->GetDoMainList().size() == 2; }, zel_test::kDeadlineMs));
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+    EXPECT_TRUE(ServerLoggedIn());
+    EXPECT_TRUE(CRegServiceLogic::GetInstance()->IsCloudLogin());
+}
+
+// The server down when the terminal reports it and up 15 seconds later: after the four quick
+// attempts, the slow retry logs the console in within its period.
+TEST_F(RegServiceTerminalTest, AServerDownAtTheReportIsLoggedInWithinTheRetryPeriod) {
+    urltest::FakeServer server;
+    server.Stop();
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.4", server));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, zel_test::kDeadlineMs));
+    m_clock.Advance(15000);
+    PumpUntil([] { return false; }, 100);
+    server.Restart();
+    EXPECT_FALSE(ServerLoggedIn());
+    m_clock.Advance(kCloudSlowRetryMs - 15000);
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(CRegServiceLogic::GetInstance()->IsCloudLogin());
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+}
+
+// Answers held past the time-outs at the login, then released: the same.
+TEST_F(RegServiceTerminalTest, AServerTooSlowAtTheLoginIsLoggedInWithinTheRetryPeriod) {
+    urltest::FakeServer server;
+    SetUrlTimeoutMs(300);
+    server.Hold(true);
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.5", server));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, zel_test::kDeadlineMs));
+    EXPECT_EQ(server.Requests("/api/v1/system/token").size(), 4u);
+    server.Hold(false);
+    EXPECT_FALSE(ServerLoggedIn());
+    m_clock.Advance(kCloudSlowRetryMs);
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, zel_test::kDeadlineMs));
+    EXPECT_EQ(server.Requests("/api/v1/system/token").size(), 5u);
 }
 
 }  // namespace

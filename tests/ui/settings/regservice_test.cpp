@@ -94,10 +94,7 @@ public:
         return a;
     }
     void AddMsg(const std::wstring& text) override { s_.msgs.push_back(text); }
-    bool SlideWindowLeft(std::wstring_view name, bool bIn) override {
-        if (name == L"RegServiceDlg" && !bIn) s_.calls.push_back("SlideOut");
-        return true;
-    }
+    void LeavePage() override { s_.calls.push_back("LeavePage"); }
     void ShowTouchKeyboard() override { s_.calls.push_back("Keyboard"); }
     void Trace(const std::string& line) override { s_.calls.push_back("Trace " + line); }
 
@@ -416,12 +413,14 @@ TEST_F(RegServiceTest, RegistrationFailureToSendRefillsAndLogs) {
 
 TEST_F(RegServiceTest, BackAsksOnlyWhenSomethingWasTyped) {
     Start();
-    Click(L"BtnBack");  // view mode: nothing
-    EXPECT_EQ(Count("SlideOut"), 0u);
+    Click(L"BtnBack");  // view mode: the page is left without a question
+    EXPECT_TRUE(s_.boxes.empty());
+    EXPECT_EQ(Count("LeavePage"), 1u);
+    s_.calls.clear();
     Edit();
     Click(L"BtnBack");
     EXPECT_TRUE(s_.boxes.empty());
-    EXPECT_EQ(Count("SlideOut"), 1u);
+    EXPECT_EQ(Count("LeavePage"), 1u);
     EXPECT_FALSE(page_logic_->IsEditing());
     // 10.1.02.100 is the stored address, yet it was typed: Back asks; Cancel leaves.
     Edit();
@@ -430,7 +429,7 @@ TEST_F(RegServiceTest, BackAsksOnlyWhenSomethingWasTyped) {
     Click(L"BtnBack");
     ASSERT_EQ(s_.boxes.size(), 1u);
     EXPECT_EQ(s_.boxes[0], L"是否对编辑进行保存 [cancel]");
-    EXPECT_EQ(Count("SlideOut"), 1u);
+    EXPECT_EQ(Count("LeavePage"), 1u);
     EXPECT_EQ(Count("RegisterSip"), 0u);
     // OK saves and the page stays.
     Edit();
@@ -440,7 +439,7 @@ TEST_F(RegServiceTest, BackAsksOnlyWhenSomethingWasTyped) {
     Click(L"BtnBack");
     EXPECT_EQ(s_.boxes.size(), 1u);
     EXPECT_EQ(Count("SetCloud"), 1u);
-    EXPECT_EQ(Count("SlideOut"), 0u);
+    EXPECT_EQ(Count("LeavePage"), 0u);
     EXPECT_FALSE(page_logic_->IsEditing());
 }
 
@@ -583,6 +582,71 @@ TEST_F(RegServiceTest, AFailedHeartbeatLogsInAgain) {
     Post(UI_CLOUD_LOGIN_IND, 1);
     EXPECT_TRUE(page_logic_->IsCloudLogin());
     EXPECT_NE(CRegServiceLogic::GetHeartbeatTimer(), 0u);
+}
+
+// After the last retry failed, the login is tried again every 30 seconds, one at a time, until
+// it succeeds; a success restores the session as a first login does.
+TEST_F(RegServiceTest, AfterTheLastRetryTheLoginIsRetriedEvery30Seconds) {
+    Start();
+    Post(UI_CLOUD_SERVER_IND, 1);
+    for (int i = 0; i < 4; ++i) Post(UI_CLOUD_LOGIN_IND, 0);
+    ASSERT_EQ(Count("UserLogin"), 4u);
+    EXPECT_NE(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+    Advance(kCloudSlowRetryMs - 1);
+    EXPECT_EQ(Count("UserLogin"), 4u);
+    Advance(1);
+    EXPECT_EQ(Count("UserLogin"), 5u);
+    // No second login while this one is under way, however long it takes.
+    EXPECT_EQ(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+    Advance(3 * kCloudSlowRetryMs);
+    EXPECT_EQ(Count("UserLogin"), 5u);
+    // A failed slow retry waits for the next one, quietly: no fast retries, no new message.
+    Post(UI_CLOUD_LOGIN_IND, 0);
+    EXPECT_EQ(Count("UserLogin"), 5u);
+    EXPECT_EQ(s_.msgs, std::vector<std::wstring>{L"登录云服务器失败"});
+    Advance(kCloudSlowRetryMs);
+    EXPECT_EQ(Count("UserLogin"), 6u);
+    EXPECT_EQ(Count("UserLogin 127.0.0.1:8080 8001 demo123"), 6u);
+    Post(UI_CLOUD_LOGIN_IND, 1);
+    EXPECT_TRUE(page_logic_->IsCloudLogin());
+    EXPECT_EQ(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+    EXPECT_NE(CRegServiceLogic::GetHeartbeatTimer(), 0u);
+    EXPECT_EQ(Count("GetAccountInfo 8001"), 1u);
+    EXPECT_EQ(s_.msgs.back(), L"登录云服务器成功");
+    Advance(kCloudSlowRetryMs);
+    EXPECT_EQ(Count("UserLogin"), 6u);
+    // A later loss starts the whole round again: four quick attempts, then the slow retry.
+    Post(UI_CLOUD_LOGIN_IND, 0);
+    for (int i = 0; i < 3; ++i) Post(UI_CLOUD_LOGIN_IND, 0);
+    EXPECT_EQ(Count("UserLogin"), 9u);
+    Post(UI_CLOUD_LOGIN_IND, 0);
+    EXPECT_EQ(Count("UserLogin"), 9u);
+    EXPECT_NE(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+}
+
+// The slow retry lasts only while the terminal reports a server: the switch turned off, the
+// link lost or a tick after the server was switched off end it.
+TEST_F(RegServiceTest, TheSlowRetryEndsWithTheReportedServer) {
+    Start();
+    const auto failFourTimes = [this] {
+        Post(UI_CLOUD_SERVER_IND, 1);
+        for (int i = 0; i < 4; ++i) Post(UI_CLOUD_LOGIN_IND, 0);
+        ASSERT_NE(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+    };
+    failFourTimes();
+    s_.cloud.m_bEnable = 0;
+    Post(UI_CLOUD_SERVER_IND, 1);
+    EXPECT_EQ(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+    s_.cloud.m_bEnable = 1;
+    failFourTimes();
+    Post(UI_DISCONNECT);
+    EXPECT_EQ(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+    failFourTimes();
+    s_.cloud.m_bEnable = 0;  // stored without a notice yet
+    const size_t logins = Count("UserLogin");
+    Advance(kCloudSlowRetryMs);
+    EXPECT_EQ(Count("UserLogin"), logins);
+    EXPECT_EQ(CRegServiceLogic::GetSlowRetryTimer(), 0u);
 }
 
 TEST_F(RegServiceTest, DisconnectLeavesEditModeAndKeepsTheShownValues) {

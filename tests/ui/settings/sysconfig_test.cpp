@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/UIMsgDef.h"
+#include "duilib/LabelUI.h"
 #include "tests/ui/pagebench/FakePageServices.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "tests/ui/settings/settings_page_util.h"
@@ -107,6 +108,20 @@ TEST_F(SysConfigTest, EachEntryOpensItsPage) {
         if (std::wstring(c.window) == L"UserDefinedDlg") want.push_back(L"usercase");
         EXPECT_EQ(calls_, want) << c.button;
     }
+}
+
+// The six captions stand on one line per row: user management's own caption button sits where
+// the text of the entries beside it does.
+TEST_F(SysConfigTest, TheUserManagementCaptionIsLevelWithTheOthers) {
+    auto textMiddle = [this](const wchar_t* name) {
+        auto* label = static_cast<DuiLib::CLabelUI*>(Control(name));
+        const win32::RECT rc = label->GetPos();
+        const win32::RECT pad = label->GetTextPadding();
+        return (rc.top + pad.top + rc.bottom - pad.bottom) / 2;
+    };
+    ASSERT_NE(Control(L"lbUserManager"), nullptr);
+    EXPECT_EQ(textMiddle(L"lbUserManager"), textMiddle(L"BtnAddrManager"));
+    EXPECT_EQ(textMiddle(L"lbUserManager"), textMiddle(L"BtnrConfCallCfg"));
 }
 
 TEST_F(SysConfigTest, BackAndExitOnlySlideTheMenuDown) {

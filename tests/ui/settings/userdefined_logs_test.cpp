@@ -149,6 +149,20 @@ protected:
         }
         return done();
     }
+    // Pumps one message at a time, calling each after every one, until done holds (real time).
+    bool PumpEach(const std::function<bool()>& done, const std::function<void()>& each,
+                  int ms = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            while (win32::PumpUntilIdle(nullptr, 1) == 1) {
+                each();
+                if (done()) return true;
+            }
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
     bool RunDone() {
         return PumpFor([this] {
             return !page_logic_->IsLookupRunning() && page_logic_->GetCurFile() == 0 &&
@@ -197,6 +211,43 @@ TEST_F(UserDefinedLogsTest, FetchesTheFilesThatExistInOrder) {
         EXPECT_FALSE(Visible(L"PageNotice"));
         server_.reset();
     }
+}
+
+// While a file arrives, the progress names the run's file count, the file's place in it and
+// its share; the end empties it.
+TEST_F(UserDefinedLogsTest, TheProgressNamesTheFileOfTheRunAndItsShare) {
+    ASSERT_NO_FATAL_FAILURE(Serve({{"qvxlog_1.txt", 300000}}));
+    Start();
+    Click(L"BtnDownloadSysLog");
+    std::vector<std::wstring> shown;
+    ASSERT_TRUE(PumpEach([this] { return Text(L"LabelTip") == L"下载完成"; },
+                         [&] {
+                             const std::wstring t = Text(L"LbProcess");
+                             if (!t.empty() && (shown.empty() || shown.back() != t))
+                                 shown.push_back(t);
+                         }));
+    ASSERT_FALSE(shown.empty());
+    for (const std::wstring& t : shown)
+        EXPECT_EQ(t.rfind(L"共有文件1个，第1个文件已下载：", 0), 0u) << win32::WideToUtf8(t);
+    EXPECT_EQ(shown.back(), L"共有文件1个，第1个文件已下载：100%");
+    EXPECT_EQ(Text(L"LbProcess"), L"");
+}
+
+// Closing the panel ends the run: the transfer under way ends, and its end starts no next file.
+TEST_F(UserDefinedLogsTest, ClosingThePanelEndsTheRun) {
+    ASSERT_NO_FATAL_FAILURE(Serve({{"qvxlog.txt", 200000}, {"qvxlog_0.txt", 100}}));
+    Start();
+    Click(L"BtnDownloadSysLog");
+    // The lookup's answer has started the first file's transfer; its end is yet to come.
+    ASSERT_TRUE(PumpEach([this] { return page_logic_->GetLogFiles().size() == 2u; }, [] {}));
+    Click(L"BtnNoticeBack");
+    EXPECT_FALSE(Visible(L"PageNotice"));
+    PumpFor([] { return false; }, 500);
+    EXPECT_TRUE(page_logic_->GetLogFiles().empty());
+    EXPECT_EQ(page_logic_->GetCurFile(), 0);
+    EXPECT_EQ(Text(L"LabelTip"), L"正在下载，请稍后");
+    EXPECT_FALSE(std::filesystem::exists(logs_ + "/qvxlog_0.txt"));
+    EXPECT_TRUE(s_.msgs.empty());
 }
 
 TEST_F(UserDefinedLogsTest, NoLogFilesHidesThePanel) {

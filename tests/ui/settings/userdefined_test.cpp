@@ -410,8 +410,20 @@ TEST_F(UserDefinedTest, TheTerminalsTimeSetsThePcClockWhenItIsReal) {
         {WqTime(2025, 5, 6, 7, 8, 60), false}, {WqTime(2025, 5, 6, 7, 8, 9), true},
     };
     int sets = 0;
+    const std::wstring dateBefore = Text(L"lbDate");
     for (const Case& c : cases) {
-        Post(UI_SYS_TIME_RSP, reinterpret_cast<uintptr_t>(&c.time));
+        // A time that names no real moment is the page's to ignore: no word of a failed
+        // setting, now or deferred (panel mode), and the date stays.
+        for (const bool panel : {false, true}) {
+            if (c.applied && panel) continue;
+            s_.desktop = !panel;
+            s_.atLeft = !panel;
+            Post(UI_SYS_TIME_RSP, reinterpret_cast<uintptr_t>(&c.time));
+            if (c.applied) continue;
+            EXPECT_TRUE(s_.boxes.empty()) << int(c.time.m_byMonth) << "/" << int(c.time.m_byMDay);
+            EXPECT_EQ(g_nSysTimeFailTimer, 0u) << int(c.time.m_byMonth);
+            EXPECT_EQ(Text(L"lbDate"), dateBefore);
+        }
         sets += c.applied ? 1 : 0;
         EXPECT_EQ(clock_pc_.SetCount(), sets)
             << int(c.time.m_byMonth) << "/" << int(c.time.m_byMDay);

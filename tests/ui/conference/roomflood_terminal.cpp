@@ -1,0 +1,165 @@
+// The pages that list the terminal's rooms against a 1,024-room conference and a flood of room
+// notices from the simulated room terminal (tests/peers/simterminal.py, its own process on
+// 127.0.176.x): the conference control panel, the TV-wall picker and the discussion's room
+// choice on the panel's shipped skin, with their real services over the real session and
+// facade; the UI ids reach them through the real UI event bus. All the while a probe posted to
+// the UI thread measures how long it waits for its turn, the time the console is deaf.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "duilib/TouchListUI.h"
+#include "tests/app/panel_terminal_fixture.h"
+#include "tests/common/proc_status.h"
+#include "ui/conference/ConfCtrlLogic.h"
+#include "ui/conference/ConfCtrlServices.h"
+#include "ui/media/AudMixLogic.h"
+#include "ui/media/AudMixServices.h"
+#include "ui/room/TvWallLogic.h"
+#include "ui/room/TvWallServices.h"
+#include "uiframe/ControlFunctions.h"
+#include "win32/window.h"
+
+namespace {
+
+using namespace drvtest;
+using Clock = std::chrono::steady_clock;
+
+// The probe: another thread posts one every few milliseconds with the time it was posted, as a
+// window manager pings a window; the UI thread notes the longest any of them waited for its
+// turn, the longest time the console did not look at its events.
+int64_t g_slowestMs = 0;
+win32::LRESULT ProbeProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
+    if (m != win32::WM_APP + 1) return win32::DefWindowProc(h, m, w, l);
+    const auto posted = Clock::time_point(Clock::duration(static_cast<int64_t>(l)));
+    g_slowestMs = std::max<int64_t>(
+        g_slowestMs,
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count());
+    return 0;
+}
+
+class RoomFloodTerminalTest : public apptest::PanelTerminalTest {
+protected:
+    void MakePages() override {
+        AddPage(std::make_unique<CConfCtrlLogic>(m_panelServices));
+        AddPage(std::make_unique<CTvWallLogic>(m_wallServices));
+        AddPage(std::make_unique<CAudMixLogic>(m_audServices));
+    }
+    void StopPages() override {
+        for (win32::UINT_PTR* id : {&g_nDualCheckTimer, &g_nConfRefreshTimer}) {
+            if (*id != 0) win32::KillTimer(nullptr, *id);
+            *id = 0;
+        }
+        if (m_probe != nullptr) win32::DestroyWindow(m_probe);
+        m_probe = nullptr;
+    }
+
+    // Sends the terminal a command line and pumps, probed, until the terminal acknowledged it
+    // (m_acked: when) and done holds; false when that did not come within the seconds.
+    bool ProbeWhile(const std::string& line, const std::function<bool()>& done, int seconds) {
+        if (m_probe == nullptr) {
+            m_probe = win32::CreateWindowEx(0, L"Static", L"Probe", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                            nullptr, nullptr);
+            win32::SetWindowLongPtr(m_probe, win32::GWLP_WNDPROC,
+                                    reinterpret_cast<win32::LONG_PTR>(&ProbeProc));
+        }
+        std::atomic<bool> stop{false};
+        const win32::HWND probe = m_probe;
+        std::thread pinger([&stop, probe] {
+            while (!stop) {
+                const auto now = Clock::now().time_since_epoch().count();
+                win32::PostMessage(probe, win32::WM_APP + 1, 0, static_cast<win32::LPARAM>(now));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        m_peer->Send(line);
+        const std::string ack = "OK " + line.substr(0, line.find(' '));
+        bool acked = false;
+        Clock::time_point lastRead;
+        const bool ok = PumpUntil(
+            [&] {
+                // The terminal's output is read now and then: the read waits a little.
+                if (!acked && Clock::now() - lastRead > std::chrono::milliseconds(50)) {
+                    lastRead = Clock::now();
+                    if (!m_peer->ReadUntil(ack, 5).empty()) {
+                        acked = true;
+                        m_acked = Clock::now();
+                    }
+                }
+                return acked && done();
+            },
+            seconds * 1000);
+        stop = true;
+        pinger.join();
+        PumpUntil([] { return false; }, 20);  // the last probes
+        return ok;
+    }
+
+    // Rows of the TV-wall picker's source list (the wall takes the ordinary rooms).
+    int PickerRows() {
+        DuiLib::CControlUI* picker = AppFrame::FindControl(m_pm.get(), L"PageSelConfList");
+        DuiLib::CControlUI* list =
+            picker != nullptr ? m_pm->FindSubControlByName(picker, L"ConfList") : nullptr;
+        auto* rows = list != nullptr
+                         ? static_cast<DuiLib::CTouchListUI*>(list->GetInterface(L"TouchList"))
+                         : nullptr;
+        return rows != nullptr ? rows->GetCount() : -1;
+    }
+
+    apptest::RecordingServices<CConfCtrlServices> m_panelServices;
+    apptest::RecordingServices<CTvWallServices> m_wallServices;
+    apptest::RecordingServices<CAudMixServices> m_audServices;
+    win32::HWND m_probe = nullptr;
+    Clock::time_point m_acked;
+};
+
+// NOTE: the bounds on wall time are generous (a loaded 2-core machine: the pages rebuild their
+// whole lists once a burst); the figures measured are printed for the record. Pages that
+// rebuilt at every notice left the console deaf for many seconds here.
+constexpr int64_t kDeafMs = 2000;
+constexpr int64_t kShownMs = 3000;
+constexpr long kGrowthKb = 64 * 1024;
+
+TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswering) {
+    ASSERT_NO_FATAL_FAILURE(Login("127.0.176.3", {"remote-rooms 1023"}));
+
+    // The conference: its state, then 1,024 rooms in 342 pages of three, then the chair.
+    ASSERT_TRUE(ProbeWhile(
+        "conference chair 1234 TestConf", [&] { return PickerRows() == 1023; }, 120))
+        << "rows: " << PickerRows() << ", rooms: " << ConfEndpoints();
+    const int64_t shownMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_acked).count();
+    const int64_t conferenceDeafMs = g_slowestMs;
+    EXPECT_EQ(ConfEndpoints(), 1024u);
+
+    // The conference ends; a new one floods the console with 100,000 notices of a new room
+    // each: the list fills to its capacity, then stays there. The end of the next conference,
+    // sent after the flood, tells when the console has handled all of it.
+    g_slowestMs = 0;
+    ASSERT_TRUE(ProbeWhile(
+        "conference off", [&] { return ConfEndpoints() == 0; }, 60));
+    const long rssBefore = testcommon::ProcStatusKb("VmRSS");
+    ASSERT_TRUE(ProbeWhile(
+        "flood-rooms 100000", [&] { return ConfEndpoints() == 1024; }, 300));
+    ASSERT_TRUE(ProbeWhile(
+        "conference off", [&] { return ConfEndpoints() == 0; }, 300));
+    const long rssAfter = testcommon::ProcStatusKb("VmRSS");
+    std::printf(
+        "conference: deaf at most %lld ms, shown %lld ms after its last notice; "
+        "flood: deaf at most %lld ms; resident %ld KiB -> %ld KiB\n",
+        static_cast<long long>(conferenceDeafMs), static_cast<long long>(shownMs),
+        static_cast<long long>(g_slowestMs), rssBefore, rssAfter);
+    EXPECT_LT(conferenceDeafMs, kDeafMs);
+    EXPECT_LT(shownMs, kShownMs);
+    EXPECT_LT(g_slowestMs, kDeafMs);
+    EXPECT_LT(rssAfter - rssBefore, kGrowthKb);
+}
+
+}  // namespace
