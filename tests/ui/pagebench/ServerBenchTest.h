@@ -52,6 +52,9 @@ protected:
     // that E164; info holds what else the terminal knows of the conference.
     void InConference(const char* conf, TQemConfInfo info = TQemConfInfo()) {
         m_bench.AttachFakes();
+        // A room in a call is linked to the console: the overview page, which clears the
+        // server's conference data when the link is down, leaves it alone.
+        m_bench.Fakes().session.Set("IsConnected", true);
         m_status.emState = em_CALL_CONNECTED;
         m_status.m_emCallType = emCallType_Conf;
         m_bench.Fakes().conf.Set("GetDovConfStatus",
