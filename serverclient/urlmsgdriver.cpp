@@ -20,8 +20,6 @@ std::atomic<CUrlMsgDriver*> g_pDriver{nullptr};
 std::atomic<CUrlMsgHandler*> g_pHandler{nullptr};
 thread_local bool t_bDispatching = false;
 thread_local EmUrlLane t_emLane = EmUrlLane::command;
-// Set while a wake waits in the mailbox of "CurlLib": one is enough for any number of requests.
-std::atomic<bool> g_bWakeWaiting{false};
 // Held while one message is handed to the driver's controllers and while the driver changes:
 // a session taken down on another thread waits until its controllers are out of use (a request
 // under way ends within its time-out).
@@ -37,8 +35,8 @@ void AnswerSentMessages() {
 
 constexpr uint32_t kPostTimeoutMs = 2000;
 constexpr uint32_t kUrlSrcIID = MAKEIID(0, INST_BY_ALIAS);
-// The message that wakes "CurlLib" for the requests queued from other threads; outside the
-// event set of the server client and below the platform's own events.
+// The message that wakes "CurlLib" for a request queued from another thread, one per request;
+// outside the event set of the server client and below the platform's own events.
 constexpr uint16_t kUrlWakeEvent = 200;
 
 const char* EventName(uint16_t wEvent) {
@@ -95,12 +93,13 @@ uint16_t CUrlMsgDriver::PostMsg(uint32_t bPost) {
         bOutside ? CUrlMsgHandler::EmFrom::otherThread : CUrlMsgHandler::EmFrom::followUp;
     uint64_t nSeq = 0;
     if (!handler->Enqueue(head, m_cMsg.m_abyBody, emLane, emFrom, &nSeq)) return BEX_ERROR;
-    if (!bOutside || g_bWakeWaiting.exchange(true)) return 0;
+    if (!bOutside) return 0;
+    // Queued first, then woken: whatever the wake finds, this request is in the queue or ran.
     const int res = BexPost(MAKEIID(URL_APP_ID, INST_ANY_IDLE), kUrlWakeEvent, nullptr, 0, 0,
                             kUrlSrcIID, 0, kPostTimeoutMs);
     if (res == 0) return 0;
-    g_bWakeWaiting.store(false);
-    // Nothing will wake "CurlLib": the request is taken back unless a dispatch took it.
+    // Refused by the platform, as the request itself was refused before: taken back unless a
+    // dispatch took it already.
     if (!handler->Withdraw(nSeq)) return 0;
     return static_cast<uint16_t>(res & 0xFFFF);
 }
@@ -163,15 +162,11 @@ void CUrlMsgHandler::InstanceEntry(CMessage* pMsg) {
         // Requests come only from this process; a message from a node is not ours to run.
         CMsgPrint::GetInstance()->Printf("[UrlLib]: 消息:%s(%d)来自节点%u,已丢弃.\n",
                                          EventName(pMsg->event), pMsg->event, pMsg->srcnode);
-        return;
-    }
-    if (pMsg->event == kUrlWakeEvent) {
-        // Cleared before the queue is read: a request queued from now on wakes again.
-        g_bWakeWaiting.store(false);
-    } else {
+    } else if (pMsg->event != kUrlWakeEvent) {
         // A message posted to "CurlLib" by other means; the mailbox bounded it already.
         (void)Enqueue(*pMsg, pMsg->content, EmUrlLane::command, EmFrom::mailbox);
     }
+    // Every message resumes the dispatch: it may have stopped for this one (see below).
     if (!IsUrlDispatchThread()) DispatchUrlMsgs();
 }
 
@@ -254,11 +249,9 @@ void SetUrlMsgDriver(CUrlMsgDriver* pDriver) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     g_pDriver.store(pDriver);
-    // The requests of the session before are not this one's, and a wake posted to an
-    // application that has gone never arrives.
+    // The requests of the session before are not this one's.
     if (CUrlMsgHandler* handler = g_pHandler.load())
         (void)handler->WithdrawIf([](EmUrlLane, const TRecvMsg&) { return true; });
-    g_bWakeWaiting.store(false);
 }
 
 CUrlMsgDriver* GetUrlMsgDriver() {
@@ -298,13 +291,8 @@ void DispatchUrlMsgs() {
             CUrlMsgDriver* driver = g_pDriver.load();
             if (driver != nullptr) DispatchOne(driver->GetDispatchers(), msg.tHead);
         }
-        if (handler->QueuedCount() == 0) return;
-        // The mailbox goes first (the platform's quit, say): a wake behind what it holds brings
-        // this thread back to the rest. Without room for it, the rest runs now.
-        if (g_bWakeWaiting.exchange(true)) return;
-        if (BexPost(MAKEIID(URL_APP_ID, INST_ANY_IDLE), kUrlWakeEvent, nullptr, 0, 0, kUrlSrcIID, 0,
-                    0) == 0)
-            return;
-        g_bWakeWaiting.store(false);
+        // The mailbox goes first (the platform's quit, say, and the wakes, which would
+        // otherwise pile up behind a long run): the next message it delivers resumes the rest.
+        if (UrlLibApp().GetMsgWaitingNum() != 0) return;
     }
 }

@@ -6,14 +6,18 @@
 //   caller (UI thread, or "CurlLib" itself for follow-ups): a controller's request method calls
 //     PostRequest, which under m_postLock zeroes the one outgoing buffer, fills event and body
 //     and posts it into the handler's queue, in the lane the request belongs to. A caller on
-//     another thread then wakes "CurlLib" with one message through its mailbox (one wake waits
-//     there at most); a follow-up needs none.
+//     another thread then posts one wake message through the mailbox of "CurlLib", after the
+//     request is queued; a follow-up needs none.
 //   "CurlLib" thread: InstanceEntry takes the wake (or any other message, queued in the
 //     command lane) and, unless a dispatch is already running on this thread, runs
 //     DispatchUrlMsgs, which takes one message at a time, the oldest of the first lane that
 //     holds one, and offers it to every dispatcher whose table holds its event, until the
-//     queue stays empty. Each handler runs its whole HTTP exchange and sends its UI id before
-//     the next message starts.
+//     queue is empty or a message waits in the mailbox; the platform then delivers that one,
+//     and its InstanceEntry resumes the dispatch. Each handler runs its whole HTTP exchange and
+//     sends its UI id before the next message starts.
+//   Hence no request waits unseen: one queued from another thread has a wake behind it, and a
+//   dispatch stops only with the queue empty or with a message ahead in the mailbox (the only
+//   messages "CurlLib" gets are wakes, requests and the platform's quit).
 // Lanes: the operator's requests first, then the pages' periodic reads, then the sweep of
 // details a conference list asks for. A request posted while others wait is thus sent after
 // the exchange in flight and the requests of its own lane and those before it. A follow-up
