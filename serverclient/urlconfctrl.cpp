@@ -295,6 +295,8 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
         m_vecStartConf.clear();
         m_tSpeaker = TUrlMtInfo{};
         m_tChairMan = TUrlMtInfo{};
+        m_strSpeakerId.clear();
+        m_strChairManId.clear();
         m_tMixInfo = TUrlMixInfo{};
         m_tMxrInfo = TUrlMxrInfo{};
     }

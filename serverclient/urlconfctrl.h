@@ -242,6 +242,12 @@ protected:
     // when none), copied under m_csMtList, then kept under m_csCache when it differs from the
     // record kept (by its ids and addresses). True when it changed.
     bool UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept);
+    // The same, the id kept as well (under m_csCache): a terminal list read after the chairman
+    // or speaker (the operator's reads go first) still finds its record.
+    bool KeepRole(const std::string& strMtId, TUrlMtInfo& tKept, std::string& strKeptId);
+    // After a new terminal list: the chairman and speaker named last matched against it; the
+    // UI is told of each record that changed.
+    void RematchRoles();
 
     // The end of a change a query refreshes: nothing unless the reply is a JSON object; then
     // the refresh of tConf is posted when the server accepted the change, else dwRefused (with
@@ -298,6 +304,9 @@ protected:
     TUrlVadInfo m_tVadInfo{};
     TUrlMtInfo m_tChairMan{};
     TUrlMtInfo m_tSpeaker{};
+    // Guarded by m_csCache: the terminal ids the server named last as chairman and speaker.
+    std::string m_strChairManId;
+    std::string m_strSpeakerId;
     TUrlPollInfo m_tPollInfo{};
     std::vector<std::string> m_vecPollMember;
     std::array<std::string, emRspCount> m_astrLastRsp;

@@ -194,5 +194,36 @@ TEST_F(ConfQueueTest, NothingNamesAConferenceLeftWhileItsReadsWait) {
     EXPECT_EQ(m_server.Requests("/api/v1/vc/confs/c1/monitors").size(), 1u);
 }
 
+// The operator's chairman and speaker reads go ahead of the round and can run before any
+// endpoint list: the ids they name find their endpoints when the list comes.
+TEST_F(ConfQueueTest, AChairmanAndSpeakerReadBeforeTheEndpointListFindTheirEndpointsInIt) {
+    ASSERT_EQ(m_conf->SetConfChairMan(Ids("c1", "c1-mt2")), 0);
+    ASSERT_EQ(m_conf->SetConfSpeaker(Ids("c1", "c1-mt1")), 0);
+    ASSERT_EQ(m_conf->GetConfChairMan(ConfText("c1")), 0);
+    ASSERT_EQ(m_conf->GetConfSpeaker(ConfText("c1")), 0);
+    Drain();
+    TUrlMtInfo chair{};
+    TUrlMtInfo speaker{};
+    m_conf->GetChairManMt(&chair);
+    m_conf->GetSpeakerMt(&speaker);
+    ASSERT_STREQ(chair.achMtId, "") << "no list yet";
+    ASSERT_STREQ(speaker.achMtId, "");
+    (void)TakeUi();
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    m_conf->GetChairManMt(&chair);
+    m_conf->GetSpeakerMt(&speaker);
+    EXPECT_STREQ(chair.achMtId, "c1-mt2");
+    EXPECT_STREQ(speaker.achMtId, "c1-mt1");
+    const std::vector<UiMsg> ui = TakeUi();
+    const auto told = [&](uint32_t id) {
+        for (const UiMsg& m : ui)
+            if (m.id == id && m.wParam == 1) return true;
+        return false;
+    };
+    EXPECT_TRUE(told(UI_FRESH_CONF_CHAIRMAN_NTY)) << Text(ui);
+    EXPECT_TRUE(told(UI_FRESH_CONF_SPOKESMAN_NTY)) << Text(ui);
+}
+
 }  // namespace
 }  // namespace conftest
