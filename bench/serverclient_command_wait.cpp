@@ -4,18 +4,21 @@
 //
 // The panel's rule runs on this (UI) thread as on the console: every 2,000 ms a round of its
 // eleven reads of the conference is posted as periodic reads, unless the round before still
-// waits. One iteration posts a mute (the operator's command) at a moment of the exchange in
-// flight that moves by a quarter of an exchange from one iteration to the next, and is timed
-// until the mute's handler has ended (its answer taken, or its time-out). Beside it, in the
-// same iteration, the floor: one bare libcurl exchange with the same fake (a new handle, the
-// client's time-out), which is what the command's own exchange costs at the least.
-// Counters: floor_ms, ratio (wait / floor; the goal is at most 2: the exchange in flight plus
-// the command's own) and rounds (rounds posted per iteration).
+// waits. One iteration posts a mute (the operator's command) at a moment spread over the time a
+// round takes to run (its eleven exchanges): iteration k waits the fraction k * 0.618 (modulo 1)
+// of it after the previous command ended, so that the moments fall all over the round and over
+// the exchange in flight, none twice. The mute is timed until its handler has ended (its answer
+// taken, or its time-out). Beside it, in the same iteration, the floor: one bare libcurl
+// exchange with the same fake (a new handle, the client's time-out), which is what the
+// command's own exchange costs at the least.
+// Counters: floor_ms, max_ms (the longest wait), ratio (mean wait / floor; the goal is at most
+// 2: the exchange in flight plus the command's own) and rounds (rounds posted per iteration).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -168,11 +171,18 @@ void BM_CommandWait(benchmark::State& state) {
     Clock::time_point nextRound = Clock::now();
     uint32_t on = 0;
     int k = 0;
+    double maxMs = 0;
     // One exchange at the most, as the server answers (the client's time-out when never).
     const int exchangeMs = delayMs < 0 ? static_cast<int>(URL_DEFAULT_TIMEOUT_MS) : delayMs;
+    constexpr int kRoundReads = 11;
+    const double roundMs = static_cast<double>(kRoundReads) * exchangeMs;
     for (auto _ : state) {
-        // The command comes at a different moment of the exchange in flight each time.
-        const auto postAt = Clock::now() + std::chrono::milliseconds(exchangeMs * (k++ % 4) / 4);
+        // The command comes at another moment of the round each time.
+        const double fraction = static_cast<double>(++k) * 0.6180339887;
+        const auto postAt =
+            Clock::now() +
+            std::chrono::milliseconds(static_cast<int64_t>(
+                (fraction - static_cast<double>(static_cast<int64_t>(fraction))) * roundMs));
         while (Clock::now() < postAt) rounds += PumpRounds(nextRound);
         const int done = road->mutesDone.load();
         const auto t0 = Clock::now();
@@ -185,10 +195,12 @@ void BM_CommandWait(benchmark::State& state) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         state.SetIterationTime(ms / 1000.0);
         waitMs += ms;
+        if (ms > maxMs) maxMs = ms;
         floorMs += BareExchange();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floorMs / n;
+    state.counters["max_ms"] = maxMs;
     state.counters["ratio"] = waitMs / floorMs;
     state.counters["rounds"] = rounds / n;
     // What waits is let go before the next setting.

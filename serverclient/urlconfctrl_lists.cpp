@@ -222,8 +222,7 @@ bool CUrlConfCtrl::UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept)
     return true;
 }
 
-bool CUrlConfCtrl::KeepRole(const std::string& strMtId, TUrlMtInfo& tKept,
-                            std::string& strKeptId) {
+bool CUrlConfCtrl::KeepRole(const std::string& strMtId, TUrlMtInfo& tKept, std::string& strKeptId) {
     {
         std::lock_guard<std::mutex> guard(m_csCache);
         strKeptId = strMtId;

@@ -272,8 +272,8 @@ TEST_F(CurlSessionTest, RequestsPostedAsADispatchRunsAndEndsAreAllHandled) {
     std::thread other([&] {
         for (int round = 1; round <= kRounds && !failed; ++round) {
             // Spun, not polled: the post must land within the few instructions of the end.
-            const auto deadline = std::chrono::steady_clock::now() +
-                                  std::chrono::milliseconds(zel_test::kDeadlineMs);
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(zel_test::kDeadlineMs);
             while (started.load() < round && !failed) {
                 if (std::chrono::steady_clock::now() > deadline) failed = true;
                 std::this_thread::yield();
