@@ -63,10 +63,11 @@ MSG_WNDMSG(UI_ADD_GROUP_NTY, OnAddGroupNty)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 MSG_WNDMSG(UI_ADDRBOOK_MODIFY, OnAddrBookModify)
 MSG_WNDMSG(UI_ADDRBOOK_DELETE, OnAddrBookDelete)
-MSG_WNDMSG(UI_ADDRBOOK_OPR_FAIL, OnAddrBookOprFail)
 MSG_NOTIFY(L"letterindexclk", N(nmAeListIndex), OnLetterIndex)
 MSG_NOTIFY(L"letterindexclk", N(nmAeListIndex2), OnLetterIndex2)
 MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
+// Added: a change the terminal refused is told to the operator.
+MSG_WNDMSG(UI_ADDRBOOK_OPR_FAIL, OnAddrBookOprFail)
 APPFRAME_END_MSG_MAP()
 
 CAddrEditLogic::CAddrEditLogic(IAddrEditServices& services)

@@ -163,9 +163,10 @@ TEST_F(DovTerminalTest, ScreensReportedOutOfOrderWithNames) {
     // The call's end clears the names; the screens, given back to the room, report them again.
     ASSERT_EQ(m_facade->GetConfCtrlIF()->HangUp(), 0);
     ASSERT_TRUE(PumpUntil([&] { return !m_logic->IsInConf(); }, zel_test::kDeadlineMs));
-    ASSERT_TRUE(
-        PumpUntil([&] { return Text(0) == L"West" && Text(2) == L"East"; }, zel_test::kDeadlineMs));
-    EXPECT_EQ(Text(1), L"Centre");
+    EXPECT_TRUE(
+        PumpUntil([&] { return Text(0) == L"West" && Text(1) == L"Centre" && Text(2) == L"East"; },
+                  zel_test::kDeadlineMs))
+        << "screens after the call: " << Text(0) << " / " << Text(1) << " / " << Text(2);
 }
 
 TEST_F(DovTerminalTest, LocalEchoAnsweredWithSuccessAndEachFailure) {

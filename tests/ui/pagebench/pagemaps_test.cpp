@@ -349,7 +349,7 @@ const TPageMap kPageMaps[] = {
          {DuiLib::UI_EDIT_SET_FOCUS, ""},
      },
      {
-
+         {UI_ADDRBOOK_OPR_FAIL, ""},
      }},
     {L"CAudMixLogic",
      {

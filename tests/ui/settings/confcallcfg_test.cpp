@@ -68,11 +68,12 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n != 0 ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+// Not inlined: GCC would see the replaced new's block handed to free() and warn of a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     freedwatch::Check(p);
     std::free(p);
 }
-void operator delete(void* p, size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
     freedwatch::Check(p);
     std::free(p);
 }
