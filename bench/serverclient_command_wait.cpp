@@ -111,30 +111,6 @@ bool Round() {
     return true;
 }
 
-// One bare exchange with the fake, as the client makes it.
-double BareExchange() {
-    const std::string url =
-        "http://" + g_road->addr + "/api/v1/vc/confs/" + kConf +
-        "?account_token=" + UrlEncode(CUserData50::GetInstance()->GetAccountToken());
-    const std::string cookie = "Cookie: " + CUserData50::GetInstance()->GetCookie();
-    const auto t0 = Clock::now();
-    std::string reply;
-    CURL* c = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, cookie.c_str());
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, URL_DEFAULT_TIMEOUT_MS);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_perform(c);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(c);
-    benchmark::DoNotOptimize(reply);
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
 // The fake answering after delayMs (0 at once, -1 never).
 void Answering(int delayMs) {
     Control("/__fake/hold", delayMs < 0 ? R"({"hold":true})" : R"({"hold":false})");
@@ -196,7 +172,7 @@ void BM_CommandWait(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
         waitMs += ms;
         if (ms > maxMs) maxMs = ms;
-        floorMs += BareExchange();
+        floorMs += BareConfGets(g_road->addr, kConf, 1);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floorMs / n;
