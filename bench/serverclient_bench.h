@@ -4,12 +4,16 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/bex.h"
+#include "serverclient/httptransport.h"
+#include "serverclient/userdata50.h"
 #include "tests/common/peer_process.h"
 #include "win32/window.h"
 
@@ -39,6 +43,47 @@ inline win32::HWND CreateSinkWindow(win32::WNDPROC pfnProc) {
 inline size_t CollectReply(char* p, size_t s, size_t n, void* u) {
     static_cast<std::string*>(u)->append(p, s * n);
     return s * n;
+}
+
+// nGets bare GETs of the conference confId from the fake server at addr, each on a new handle
+// as the client makes it (its token, cookie, HTTP/1.0 and time-out: a reply the fake drops
+// costs both sides the same); the milliseconds they took.
+inline double BareConfGets(const std::string& addr, const std::string& confId, int nGets) {
+    const std::string url = "http://" + addr + "/api/v1/vc/confs/" + confId + "?account_token=" +
+                            UrlEncode(CUserData50::GetInstance()->GetAccountToken());
+    const std::string cookie = "Cookie: " + CUserData50::GetInstance()->GetCookie();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < nGets; ++i) {
+        std::string reply;
+        CURL* c = curl_easy_init();
+        curl_slist* headers = curl_slist_append(nullptr, cookie.c_str());
+        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, URL_DEFAULT_TIMEOUT_MS);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_perform(c);
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(c);
+        benchmark::DoNotOptimize(reply);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A POST of body to the fake server at addr ("host:port"), path one of its "/__fake/" controls.
+inline void PostToBenchServer(const std::string& addr, const std::string& path,
+                              const std::string& body) {
+    CURL* c = curl_easy_init();
+    const std::string url = "http://" + addr + path;
+    std::string reply;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+    curl_easy_perform(c);
+    curl_easy_cleanup(c);
 }
 
 // The benchmarks' main: runs them, then ends the fake server that serverAfterRun names once

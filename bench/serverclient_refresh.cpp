@@ -63,15 +63,7 @@ win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win
 }
 
 void Control(const std::string& path, const std::string& body) {
-    CURL* c = curl_easy_init();
-    const std::string url = "http://" + g_road->addr + path;
-    std::string reply;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-    curl_easy_perform(c);
-    curl_easy_cleanup(c);
+    PostToBenchServer(g_road->addr, path, body);
 }
 
 Road* Setup() {
@@ -125,32 +117,6 @@ void Refresh(const char* szConfId) {
     (void)c->GetConfVideoList(id);
 }
 
-double BareGets(const std::string& confId, int nGets) {
-    const std::string url =
-        "http://" + g_road->addr + "/api/v1/vc/confs/" + confId +
-        "?account_token=" + UrlEncode(CUserData50::GetInstance()->GetAccountToken());
-    const std::string cookie = "Cookie: " + CUserData50::GetInstance()->GetCookie();
-    const auto t0 = Clock::now();
-    for (int i = 0; i < nGets; ++i) {
-        std::string reply;
-        CURL* c = curl_easy_init();
-        curl_slist* headers = curl_slist_append(nullptr, cookie.c_str());
-        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
-        curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-        // The client's own time-out: a reply the fake drops costs both sides the same.
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, URL_DEFAULT_TIMEOUT_MS);
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_perform(c);
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(c);
-        benchmark::DoNotOptimize(reply);
-    }
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
 void BM_Refresh(benchmark::State& state) {
     Road* road = Setup();
     if (!road->login) {
@@ -178,7 +144,7 @@ void BM_Refresh(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
         cycleMs += ms;
         uiIds += road->uiIds - uiBefore;
-        bareMs += BareGets(confId, nExchanges);
+        bareMs += BareConfGets(g_road->addr, confId, nExchanges);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["exchanges"] = nExchanges;

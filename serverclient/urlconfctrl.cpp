@@ -1,5 +1,7 @@
 #include "serverclient/urlconfctrl.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "protocol/urlmsgprint.h"
@@ -35,7 +37,33 @@ void CUrlConfCtrl::BuildEventsMap() {
 #undef URL_CONF_REGISTER
 }
 
-// ---- repeated reads ------------------------------------------------------------------------
+// ---- the request queue ----------------------------------------------------------------------
+
+namespace {
+
+// Set on a thread between BeginPeriodicReads and EndPeriodicReads.
+thread_local bool t_bPeriodicReads = false;
+
+constexpr size_t kConfIdChars = sizeof(TUrlConfMtId::achConfId) - 1;
+
+// The conference id that leads a request body.
+std::string ConfOf(const void* pBody, size_t nLen) {
+    if (pBody == nullptr) return {};
+    const char* text = static_cast<const char*>(pBody);
+    return std::string(text, strnlen(text, std::min(nLen, kConfIdChars)));
+}
+
+std::string ConfOfKey(const std::string& strKey) {
+    return strKey.substr(0, strKey.find('\0'));
+}
+
+// Reads, and the requests that change nothing on the server.
+bool ChangesNothing(uint16_t wEvent) {
+    return wEvent == ev_Url_GetConfVideoInfo || wEvent == ev_Url_MonitorHeartBeat ||
+           wEvent == ev_Url_ReqKeyFrame;
+}
+
+}  // namespace
 
 bool CUrlConfCtrl::IsRepeatedRead(uint16_t wEvent) {
     switch (wEvent) {
@@ -49,34 +77,139 @@ bool CUrlConfCtrl::IsRepeatedRead(uint16_t wEvent) {
 }
 
 CUrlConfCtrl::TReadKey CUrlConfCtrl::ReadKey(uint16_t wEvent, const void* pBody, size_t nLen) {
-    const char* text = static_cast<const char*>(pBody);
-    return {wEvent, text == nullptr ? std::string() : std::string(text, strnlen(text, nLen))};
+    std::string strKey = ConfOf(pBody, nLen);
+    strKey.push_back('\0');
+    if (pBody != nullptr && nLen >= sizeof(TUrlConfMtId) && wEvent != ev_Url_GetConfChairMan &&
+        wEvent != ev_Url_GetConfSpeaker) {
+        const char* mt = static_cast<const char*>(pBody) + offsetof(TUrlConfMtId, achMtId);
+        strKey.append(mt, strnlen(mt, sizeof(TUrlConfMtId::achMtId) - 1));
+    }
+    return {wEvent, strKey};
 }
 
-uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen) {
-    const TReadKey key = ReadKey(wEvent, pBody, nLen);
+bool CUrlConfCtrl::MayName(const std::string& strConfId, uint16_t wEvent) {
     {
         std::lock_guard<std::mutex> guard(m_csReads);
-        if (!m_setReadsWaiting.insert(key).second) {
-            CUrlMsgPrint::GetInstance()->Printf(
-                wEvent, "\nConf ID:%s: the same read still waits, this one is dropped.",
-                key.second.c_str());
-            return 0;
+        if (m_strLeftConf.empty() || strConfId != m_strLeftConf) return true;
+        // The UI names the conference again: it is the room's again.
+        if (!IsUrlDispatchThread()) {
+            m_strLeftConf.clear();
+            return true;
         }
     }
-    const uint16_t wResult = m_pSession->PostRequest(wEvent, {TUrlBodyPiece{pBody, nLen}});
-    if (wResult != 0) EndRead(key);
+    CUrlMsgPrint::GetInstance()->Printf(
+        wEvent, "\nConf ID:%s: the conference was left, this request is not sent.",
+        strConfId.c_str());
+    return false;
+}
+
+uint16_t CUrlConfCtrl::Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces) {
+    const TUrlBodyPiece* first = pieces.size() != 0 ? pieces.begin() : nullptr;
+    if (!MayName(first != nullptr ? ConfOf(first->pData, first->nLen) : std::string(), wEvent))
+        return 0;
+    if (!IsRepeatedRead(wEvent) && !ChangesNothing(wEvent)) {
+        std::lock_guard<std::mutex> guard(m_csReads);
+        ++m_nChanges;
+    }
+    return m_pSession->PostRequest(wEvent, pieces);
+}
+
+uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen, EmUrlLane emLane) {
+    if (emLane == EmUrlLane::inherit)
+        emLane = t_bPeriodicReads ? EmUrlLane::periodic : CurrentUrlLane();
+    const TReadKey key = ReadKey(wEvent, pBody, nLen);
+    if (!MayName(ConfOf(pBody, nLen), wEvent)) return 0;
+    const size_t nLane = static_cast<size_t>(emLane);
+    bool bRepeat = false;
+    {
+        std::lock_guard<std::mutex> guard(m_csReads);
+        TReadWait& w = m_mapReads[key];
+        if (emLane != EmUrlLane::command) {
+            for (size_t i = 0; i <= nLane; ++i) bRepeat = bRepeat || w.anQueued[i] != 0;
+            bRepeat = bRepeat || (w.bRunning && w.nChangesAtStart == m_nChanges);
+        }
+        if (!bRepeat) ++w.anQueued[nLane];
+    }
+    if (bRepeat) {
+        CUrlMsgPrint::GetInstance()->Printf(
+            wEvent, "\nConf ID:%s: the same read still waits, this one is dropped.",
+            ConfOfKey(key.second).c_str());
+        return 0;
+    }
+    const uint16_t wResult =
+        m_pSession->PostRequestIn(emLane, wEvent, {TUrlBodyPiece{pBody, nLen}});
+    if (wResult != 0) Unqueue(key, emLane);
     return wResult;
+}
+
+void CUrlConfCtrl::WithdrawReads(const std::function<bool(EmUrlLane, const TReadKey&)>& pred) {
+    CUrlMsgHandler* handler = GetUrlMsgHandler();
+    if (handler == nullptr) return;
+    std::vector<std::pair<EmUrlLane, TReadKey>> taken;
+    (void)handler->WithdrawIf([&](EmUrlLane emLane, const TRecvMsg& msg) {
+        if (!IsRepeatedRead(msg.tHead.event)) return false;
+        TReadKey key = ReadKey(msg.tHead.event, msg.abyBody.data(), msg.abyBody.size());
+        if (!pred(emLane, key)) return false;
+        taken.emplace_back(emLane, std::move(key));
+        return true;
+    });
+    for (const auto& [emLane, key] : taken) Unqueue(key, emLane);
+}
+
+void CUrlConfCtrl::Unqueue(const TReadKey& key, EmUrlLane emLane) {
+    std::lock_guard<std::mutex> guard(m_csReads);
+    auto it = m_mapReads.find(key);
+    if (it == m_mapReads.end()) return;
+    uint32_t& nQueued = it->second.anQueued[static_cast<size_t>(emLane)];
+    if (nQueued != 0) --nQueued;
+    if (!it->second.bRunning && it->second.anQueued == decltype(it->second.anQueued){})
+        m_mapReads.erase(it);
+}
+
+void CUrlConfCtrl::StartRead(const TReadKey& key, EmUrlLane emLane) {
+    std::lock_guard<std::mutex> guard(m_csReads);
+    TReadWait& w = m_mapReads[key];
+    uint32_t& nQueued = w.anQueued[static_cast<size_t>(emLane)];
+    if (nQueued != 0) --nQueued;
+    w.bRunning = true;
+    w.emRunning = emLane;
+    w.nChangesAtStart = m_nChanges;
 }
 
 void CUrlConfCtrl::EndRead(const TReadKey& key) {
     std::lock_guard<std::mutex> guard(m_csReads);
-    m_setReadsWaiting.erase(key);
+    auto it = m_mapReads.find(key);
+    if (it == m_mapReads.end()) return;
+    it->second.bRunning = false;
+    if (it->second.anQueued == decltype(it->second.anQueued){}) m_mapReads.erase(it);
 }
 
-bool CUrlConfCtrl::IsReadWaiting(uint16_t wEvent, const std::string& strConfId) {
+bool CUrlConfCtrl::IsReadWaiting(uint16_t wEvent, const std::string& strConfId,
+                                 const std::string& strMtId) {
+    std::string strKey = strConfId;
+    strKey.push_back('\0');
+    strKey += strMtId;
     std::lock_guard<std::mutex> guard(m_csReads);
-    return m_setReadsWaiting.count(TReadKey{wEvent, strConfId}) != 0;
+    return m_mapReads.count(TReadKey{wEvent, strKey}) != 0;
+}
+
+void CUrlConfCtrl::BeginPeriodicReads() {
+    t_bPeriodicReads = true;
+}
+
+void CUrlConfCtrl::EndPeriodicReads() {
+    t_bPeriodicReads = false;
+}
+
+bool CUrlConfCtrl::PeriodicReadsWaiting(const std::string& strConfId) {
+    constexpr size_t kPeriodic = static_cast<size_t>(EmUrlLane::periodic);
+    std::lock_guard<std::mutex> guard(m_csReads);
+    for (const auto& [key, w] : m_mapReads) {
+        if (ConfOfKey(key.second) != strConfId) continue;
+        if (w.anQueued[kPeriodic] != 0 || (w.bRunning && w.emRunning == EmUrlLane::periodic))
+            return true;
+    }
+    return false;
 }
 
 void CUrlConfCtrl::DispEvent(CMessage* pMsg) {
@@ -84,11 +217,13 @@ void CUrlConfCtrl::DispEvent(CMessage* pMsg) {
         CUrlConfCtrlIF::DispEvent(pMsg);
         return;
     }
+    const TReadKey key = ReadKey(pMsg->event, pMsg->content, pMsg->length);
+    StartRead(key, CurrentUrlLane());
     struct TEndRead {
         CUrlConfCtrl* self;
-        TReadKey key;
+        const TReadKey& key;
         ~TEndRead() { self->EndRead(key); }
-    } end{this, ReadKey(pMsg->event, pMsg->content, pMsg->length)};
+    } end{this, key};
     CUrlConfCtrlIF::DispEvent(pMsg);
 }
 
@@ -141,7 +276,18 @@ void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex,
 // ---- clearing and copy-outs ----------------------------------------------------------------
 
 void CUrlConfCtrl::ClearConfData(bool bAll) {
-    CUserData50::GetInstance()->ClearConfInfo();
+    CUserData50* data = CUserData50::GetInstance();
+    const std::string strLeft = data->GetConfID();
+    data->ClearConfInfo();
+    if (!strLeft.empty()) {
+        {
+            std::lock_guard<std::mutex> guard(m_csReads);
+            m_strLeftConf = strLeft;
+        }
+        WithdrawReads([&](EmUrlLane emLane, const TReadKey& key) {
+            return emLane != EmUrlLane::command && ConfOfKey(key.second) == strLeft;
+        });
+    }
     std::lock_guard<std::mutex> guard(m_csCache);
     if (bAll) {
         for (size_t i : {emRspOrderConf, emRspStartConf, emRspMtList}) m_astrLastRsp[i].clear();
@@ -149,6 +295,8 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
         m_vecStartConf.clear();
         m_tSpeaker = TUrlMtInfo{};
         m_tChairMan = TUrlMtInfo{};
+        m_strSpeakerId.clear();
+        m_strChairManId.clear();
         m_tMixInfo = TUrlMixInfo{};
         m_tMxrInfo = TUrlMxrInfo{};
     }
@@ -209,43 +357,45 @@ void CUrlConfCtrl::GetConfMtList(std::vector<TUrlMtInfo>* pOut) {
 // ---- requests ------------------------------------------------------------------------------
 
 uint16_t CUrlConfCtrl::GetOrderConfList() {
-    return m_pSession->PostRequest(ev_Url_GetOrderConfList);
+    return PostRead(ev_Url_GetOrderConfList, nullptr, 0);
 }
 
 uint16_t CUrlConfCtrl::GetStartConfList() {
-    return m_pSession->PostRequest(ev_Url_GetStartConfList);
+    return PostRead(ev_Url_GetStartConfList, nullptr, 0);
 }
 
 uint16_t CUrlConfCtrl::EndConf(const TUrlConfMtId* pConf) {
-    if (pConf == nullptr) return m_pSession->PostRequest(ev_Url_EndConf);
-    return m_pSession->PostRequest(ev_Url_EndConf, {Piece(*pConf)});
+    if (pConf == nullptr) return Post(ev_Url_EndConf);
+    return Post(ev_Url_EndConf, {Piece(*pConf)});
 }
 
 uint16_t CUrlConfCtrl::JoinConf(std::vector<TUrlJoinMt> vecMts) {
     uint16_t wResult = 0;
     for (const TUrlJoinMt& mt : vecMts)
-        wResult = FirstFailure(wResult, m_pSession->PostRequest(ev_Url_JoinConf, {Piece(mt)}));
+        wResult = FirstFailure(wResult, Post(ev_Url_JoinConf, {Piece(mt)}));
     return wResult;
 }
 
 uint16_t CUrlConfCtrl::LeaveConf(std::vector<TUrlConfMtId> vecMts) {
     uint16_t wResult = 0;
     for (const TUrlConfMtId& mt : vecMts)
-        wResult = FirstFailure(wResult, m_pSession->PostRequest(ev_Url_LeaveConf, {Piece(mt)}));
+        wResult = FirstFailure(wResult, Post(ev_Url_LeaveConf, {Piece(mt)}));
     return wResult;
 }
 
 uint16_t CUrlConfCtrl::HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) {
     uint16_t wResult = 0;
     for (const TUrlConfMtId& mt : vecMts) {
-        wResult = FirstFailure(
-            wResult, m_pSession->PostRequest(ev_Url_HangUpMts, {Piece(mt), Piece(wCallUp)}));
+        wResult = FirstFailure(wResult, Post(ev_Url_HangUpMts, {Piece(mt), Piece(wCallUp)}));
     }
     return wResult;
 }
 
 uint16_t CUrlConfCtrl::GetConfInfo(TUrlConfMtId tConf) {
-    return PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf);
+    // Naming a terminal asks for that terminal's answer (the dual mode): the caller waits for it.
+    const bool bForCaller = tConf.achMtId[0] != '\0';
+    return PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf,
+                    bForCaller ? EmUrlLane::command : EmUrlLane::inherit);
 }
 
 uint16_t CUrlConfCtrl::SetConfChairMan(TUrlConfMtId tConf) {
@@ -255,7 +405,7 @@ uint16_t CUrlConfCtrl::SetConfChairMan(TUrlConfMtId tConf) {
         if (std::strncmp(tConf.achMtId, m_tChairMan.achMtId, sizeof tConf.achMtId) == 0)
             std::memset(tConf.achMtId, 0, sizeof tConf.achMtId);
     }
-    return m_pSession->PostRequest(ev_Url_SetConfChairMan, {Piece(tConf)});
+    return Post(ev_Url_SetConfChairMan, {Piece(tConf)});
 }
 
 uint16_t CUrlConfCtrl::GetConfChairMan(const TUrlConfIdText& tConfId) {
@@ -274,11 +424,10 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
     return PostRead(ev_Url_GetConfMts, &tConf, sizeof tConf);
 }
 
-#define URL_CONF_POST_RECORD(name, event)                      \
-    uint16_t CUrlConfCtrl::name(TUrlConfMtId tConf) {          \
-        return m_pSession->PostRequest(event, {Piece(tConf)}); \
+#define URL_CONF_POST_RECORD(name, event)             \
+    uint16_t CUrlConfCtrl::name(TUrlConfMtId tConf) { \
+        return Post(event, {Piece(tConf)});           \
     }
-URL_CONF_POST_RECORD(GetConfMtsVideos, ev_Url_GetConfMtsVideos)
 URL_CONF_POST_RECORD(MonitorHeartBeat, ev_Url_MonitorHeartBeat)
 URL_CONF_POST_RECORD(SetConfSpeaker, ev_Url_SetConfSpeaker)
 URL_CONF_POST_RECORD(EndConfMxrs, ev_Url_EndConfMxrs)
@@ -290,6 +439,7 @@ URL_CONF_POST_RECORD(EndConfMix, ev_Url_EndConfMix)
     uint16_t CUrlConfCtrl::name(TUrlConfMtId tConf) { \
         return PostRead(event, &tConf, sizeof tConf); \
     }
+URL_CONF_POST_READ(GetConfMtsVideos, ev_Url_GetConfMtsVideos)
 URL_CONF_POST_READ(GetConfInspections, ev_Url_GetConfInspections)
 URL_CONF_POST_READ(GetConfMonitors, ev_Url_GetConfMonitors)
 URL_CONF_POST_READ(GetConfMtMxrs, ev_Url_GetConfMtMxrs)
@@ -300,31 +450,31 @@ URL_CONF_POST_READ(GetConfVadInfo, ev_Url_GetConfVadInfo)
 #undef URL_CONF_POST_READ
 
 uint16_t CUrlConfCtrl::SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) {
-    return m_pSession->PostRequest(ev_Url_SetConfMtsVideos, {Piece(tConf), Piece(wVideoIdx)});
+    return Post(ev_Url_SetConfMtsVideos, {Piece(tConf), Piece(wVideoIdx)});
 }
 
 uint16_t CUrlConfCtrl::SelViewMid(TUrlSelView tSelView, uint32_t dwOn) {
-    return m_pSession->PostRequest(ev_Url_SelViewMid, {Piece(tSelView), Piece(dwOn)});
+    return Post(ev_Url_SelViewMid, {Piece(tSelView), Piece(dwOn)});
 }
 
 uint16_t CUrlConfCtrl::StartMonitor(TUrlMonitorReq tReq) {
-    return m_pSession->PostRequest(ev_Url_StartMonitor, {Piece(tReq)});
+    return Post(ev_Url_StartMonitor, {Piece(tReq)});
 }
 
 uint16_t CUrlConfCtrl::EndMonitor(TUrlMonitorId tId, uint8_t byTag) {
-    return m_pSession->PostRequest(ev_Url_EndMonitor, {Piece(tId), Piece(byTag)});
+    return Post(ev_Url_EndMonitor, {Piece(tId), Piece(byTag)});
 }
 
 uint16_t CUrlConfCtrl::ReqKeyFrame(TUrlMonitorId tId) {
-    return m_pSession->PostRequest(ev_Url_ReqKeyFrame, {Piece(tId)});
+    return Post(ev_Url_ReqKeyFrame, {Piece(tId)});
 }
 
 uint16_t CUrlConfCtrl::MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) {
-    return m_pSession->PostRequest(ev_Url_MtsQuiet, {Piece(tConf), Piece(dwState)});
+    return Post(ev_Url_MtsQuiet, {Piece(tConf), Piece(dwState)});
 }
 
 uint16_t CUrlConfCtrl::MtsMute(TUrlConfMtId tConf, uint32_t dwState) {
-    return m_pSession->PostRequest(ev_Url_MtsMute, {Piece(tConf), Piece(dwState)});
+    return Post(ev_Url_MtsMute, {Piece(tConf), Piece(dwState)});
 }
 
 uint16_t CUrlConfCtrl::GetConfSpeaker(const TUrlConfIdText& tConfId) {
@@ -332,7 +482,7 @@ uint16_t CUrlConfCtrl::GetConfSpeaker(const TUrlConfIdText& tConfId) {
 }
 
 uint16_t CUrlConfCtrl::ConfDual(TUrlConfMtId tConf, uint32_t dwOn) {
-    return m_pSession->PostRequest(ev_Url_ConfDual, {Piece(tConf), Piece(dwOn)});
+    return Post(ev_Url_ConfDual, {Piece(tConf), Piece(dwOn)});
 }
 
 uint16_t CUrlConfCtrl::PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
@@ -355,7 +505,7 @@ uint16_t CUrlConfCtrl::PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf
         std::strncpy(reinterpret_cast<char*>(body.data() + nAt + sizeof wCount + i * kIdLen),
                      vecMembers[i].c_str(), kIdLen - 1);
     }
-    return m_pSession->PostRequest(wEvent, {TUrlBodyPiece{body.data(), body.size()}});
+    return Post(wEvent, {TUrlBodyPiece{body.data(), body.size()}});
 }
 
 uint16_t CUrlConfCtrl::StartConfPoll(TUrlConfMtId tConf, uint16_t wMode, uint16_t wNum,
@@ -364,34 +514,32 @@ uint16_t CUrlConfCtrl::StartConfPoll(TUrlConfMtId tConf, uint16_t wMode, uint16_
 }
 
 uint16_t CUrlConfCtrl::ChangeConfPoll(TUrlConfMtId tConf, uint16_t wValue, uint16_t wMode) {
-    return m_pSession->PostRequest(ev_Url_ChangeConfPoll,
-                                   {Piece(tConf), Piece(wValue), Piece(wMode)});
+    return Post(ev_Url_ChangeConfPoll, {Piece(tConf), Piece(wValue), Piece(wMode)});
 }
 
 uint16_t CUrlConfCtrl::StartConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) {
-    return m_pSession->PostRequest(ev_Url_StartConfMxrs, {Piece(tConf), Piece(tMxr)});
+    return Post(ev_Url_StartConfMxrs, {Piece(tConf), Piece(tMxr)});
 }
 
 uint16_t CUrlConfCtrl::ChangeConfMxrs(TUrlConfMtId tConf, const TUrlMxrInfo& tMxr) {
-    return m_pSession->PostRequest(ev_Url_ChangeConfMxrs, {Piece(tConf), Piece(tMxr)});
+    return Post(ev_Url_ChangeConfMxrs, {Piece(tConf), Piece(tMxr)});
 }
 
 uint16_t CUrlConfCtrl::ChangeConfVideoInfo(TUrlConfMtId tConf, uint16_t wValue,
                                            uint16_t wRecorderMode) {
-    return m_pSession->PostRequest(ev_Url_ChangeConfVideoInfo,
-                                   {Piece(tConf), Piece(wValue), Piece(wRecorderMode)});
+    return Post(ev_Url_ChangeConfVideoInfo, {Piece(tConf), Piece(wValue), Piece(wRecorderMode)});
 }
 
 uint16_t CUrlConfCtrl::StartConfVideo(TUrlConfMtId tConf, const TUrlRecordParam& tParam) {
-    return m_pSession->PostRequest(ev_Url_StartConfVideo, {Piece(tConf), Piece(tParam)});
+    return Post(ev_Url_StartConfVideo, {Piece(tConf), Piece(tParam)});
 }
 
 uint16_t CUrlConfCtrl::StopConfVideo(TUrlConfMtId tConf, uint16_t wRecorderMode) {
-    return m_pSession->PostRequest(ev_Url_StopConfVideo, {Piece(tConf), Piece(wRecorderMode)});
+    return Post(ev_Url_StopConfVideo, {Piece(tConf), Piece(wRecorderMode)});
 }
 
 uint16_t CUrlConfCtrl::StartConfMix(TUrlConfMtId tConf, const TUrlMixInfo& tMix) {
-    return m_pSession->PostRequest(ev_Url_StartConfMix, {Piece(tConf), Piece(tMix)});
+    return Post(ev_Url_StartConfMix, {Piece(tConf), Piece(tMix)});
 }
 
 uint16_t CUrlConfCtrl::AddConfMixMembers(TUrlConfMtId tConf, std::vector<std::string> vecMembers) {
@@ -403,6 +551,5 @@ uint16_t CUrlConfCtrl::DelConfMixMembers(TUrlConfMtId tConf, std::vector<std::st
 }
 
 uint16_t CUrlConfCtrl::ChangeConfVadInfo(TUrlConfMtId tConf, uint16_t wState, uint16_t wInterval) {
-    return m_pSession->PostRequest(ev_Url_ChangeConfVadInfo,
-                                   {Piece(tConf), Piece(wState), Piece(wInterval)});
+    return Post(ev_Url_ChangeConfVadInfo, {Piece(tConf), Piece(wState), Piece(wInterval)});
 }

@@ -15,28 +15,39 @@
 //
 // FeccCam alone runs its exchange on the caller's thread; it reads only CUserData50.
 //
-// Repeated reads: the conference panel asks for the same eleven reads of its conference every
-// round (URL_CONF_REPEATED_READS). At most one read of each kind and conference waits in the
-// client, queued or running: a repeat posted meanwhile is dropped (answered 0, as the read it
-// stands for is on its way), so that a slow or unreachable server never fills the mailbox
-// with reads that the operator's own requests would queue behind. A read stops waiting when
-// its handler returns (or throws) or its post fails. m_csReads guards the waiting set; it is a
-// leaf lock, held only to look up, add or remove.
+// The request queue (see urlmsgdriver.h for its lanes): every change, and every read the
+// operator's touch asks for, goes in the command lane; the reads a page repeats on its timer,
+// posted between BeginPeriodicReads and EndPeriodicReads, go in the periodic lane; the detail
+// of each conference a list names goes in the sweep lane. A read is known by its event and
+// every id its body names (conference and terminal). Of the reads posted in the periodic or
+// the sweep lane, a repeat is dropped (answered 0, as the read it stands for is on its way)
+// while the same read is queued in its lane or one before it, or runs and no change was posted
+// since it started; so that a slow or unreachable server never piles reads up. A read of the
+// command lane is never dropped, nor does it take the place of a read queued in a later lane
+// (which then still runs in its turn, after the reads its page asked for before it). m_csReads
+// guards the reads' bookkeeping and the change count; it is a leaf lock, held only to look up or
+// update.
+//
+// A conference left (ClearConfData with a current conference): the periodic and sweep reads of
+// it still queued are taken out, and a follow-up that names it is not posted, until the UI
+// names it again.
 //
 // The handlers live in files by topic; each is named for its event (OnUrlGetConfMts handles
 // ev_Url_GetConfMts); URL_CONF_HANDLERS lists them in registration order.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "serverclient/urlconfctrlif.h"
+#include "serverclient/urlmsgdriver.h"
 
 class CurlSession;
 class CUrlConfExchange;
@@ -87,10 +98,13 @@ class CUrlConfExchange;
     X(GetConfVadInfo)        \
     X(ChangeConfVadInfo)
 
-// The reads that run at most once at a time per conference (see above).
+// The reads whose repeats the queue folds (see above).
 #define URL_CONF_REPEATED_READS(X) \
+    X(GetOrderConfList)            \
+    X(GetStartConfList)            \
     X(GetConfInfo)                 \
     X(GetConfMts)                  \
+    X(GetConfMtsVideos)            \
     X(GetConfInspections)          \
     X(GetConfMonitors)             \
     X(GetConfMtMxrs)               \
@@ -124,8 +138,12 @@ public:
     void OnTimeOut(uint16_t) override {}
     // Runs the event's handler; a repeated read then stops waiting (also when it throws).
     void DispEvent(CMessage* pMsg) override;
-    // True while a read of that event and conference id waits (tests and the trace).
-    bool IsReadWaiting(uint16_t wEvent, const std::string& strConfId);
+    // True while a read of that event, conference id and terminal id waits (tests).
+    bool IsReadWaiting(uint16_t wEvent, const std::string& strConfId,
+                       const std::string& strMtId = {});
+    void BeginPeriodicReads() override;
+    void EndPeriodicReads() override;
+    [[nodiscard]] bool PeriodicReadsWaiting(const std::string& strConfId) override;
 
     // ---- CUrlConfCtrlIF ----
     void ClearConfData(bool bAll) override;
@@ -224,6 +242,12 @@ protected:
     // when none), copied under m_csMtList, then kept under m_csCache when it differs from the
     // record kept (by its ids and addresses). True when it changed.
     bool UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept);
+    // The same, the id kept as well (under m_csCache): a terminal list read after the chairman
+    // or speaker (the operator's reads go first) still finds its record.
+    bool KeepRole(const std::string& strMtId, TUrlMtInfo& tKept, std::string& strKeptId);
+    // After a new terminal list: the chairman and speaker named last matched against it; the
+    // UI is told of each record that changed.
+    void RematchRoles();
 
     // The end of a change a query refreshes: nothing unless the reply is a JSON object; then
     // the refresh of tConf is posted when the server accepted the change, else dwRefused (with
@@ -231,13 +255,31 @@ protected:
     void RefreshOrRefuse(CUrlConfExchange& ex, uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
                          const TUrlConfMtId& tConf, uint32_t dwRefused, win32::WPARAM wParam);
 
-    // A repeated read: posted unless one of its kind and conference waits (then 0).
+    // A read's key: its event, then its conference id and terminal id, each ended by a zero.
     using TReadKey = std::pair<uint16_t, std::string>;
     static bool IsRepeatedRead(uint16_t wEvent);
-    // The conference id that leads the body: the text up to its first zero, at most nLen.
     static TReadKey ReadKey(uint16_t wEvent, const void* pBody, size_t nLen);
-    [[nodiscard]] uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen);
+    // A read in its lane (EmUrlLane::inherit: the periodic lane inside BeginPeriodicReads, else
+    // the lane of the handler that posts it, else the command lane); 0 when dropped as a repeat.
+    [[nodiscard]] uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
+                                    EmUrlLane emLane = EmUrlLane::inherit);
+    // Any other request: posted in the lane of its poster, counted as a change unless a read.
+    [[nodiscard]] uint16_t Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces = {});
+    // The left-conference rule for a request naming strConfId: false when it must not be posted.
+    bool MayName(const std::string& strConfId, uint16_t wEvent);
+    // The queued reads the predicate holds for (by lane and key) taken out of the queue.
+    void WithdrawReads(const std::function<bool(EmUrlLane, const TReadKey&)>& pred);
+
+    // Where a read of a key stands: queued per lane, and the one running.
+    struct TReadWait {
+        std::array<uint32_t, URL_LANE_COUNT> anQueued{};
+        bool bRunning = false;
+        EmUrlLane emRunning = EmUrlLane::command;
+        uint64_t nChangesAtStart = 0;
+    };
+    void StartRead(const TReadKey& key, EmUrlLane emLane);
     void EndRead(const TReadKey& key);
+    void Unqueue(const TReadKey& key, EmUrlLane emLane);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
     [[nodiscard]] uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
@@ -262,12 +304,18 @@ protected:
     TUrlVadInfo m_tVadInfo{};
     TUrlMtInfo m_tChairMan{};
     TUrlMtInfo m_tSpeaker{};
+    // Guarded by m_csCache: the terminal ids the server named last as chairman and speaker.
+    std::string m_strChairManId;
+    std::string m_strSpeakerId;
     TUrlPollInfo m_tPollInfo{};
     std::vector<std::string> m_vecPollMember;
     std::array<std::string, emRspCount> m_astrLastRsp;
-    // Guarded by m_csReads: the repeated reads queued or running.
+    // Guarded by m_csReads: the reads queued or running, the changes posted so far and the
+    // conference left last.
     std::mutex m_csReads;
-    std::set<TReadKey> m_setReadsWaiting;
+    std::map<TReadKey, TReadWait> m_mapReads;
+    uint64_t m_nChanges = 0;
+    std::string m_strLeftConf;
     // The join request being processed; "CurlLib" thread only.
     TUrlJoinMt m_tJoinMt{};
 };

@@ -125,8 +125,9 @@ void CUrlConfCtrl::ReadConfList(bool bBooked) {
         if (fresh[i].achConfId[0] == '\0') continue;
         TUrlConfMtId tConf{};
         std::memcpy(tConf.achConfId, fresh[i].achConfId, sizeof tConf.achConfId);
-        // A conference whose detail is lost keeps its list entry; the next list asks again.
-        (void)GetConfInfo(tConf);
+        // The details go behind every other request; a conference whose detail is lost keeps
+        // its list entry, and the next changed list asks again.
+        (void)PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf, EmUrlLane::sweep);
     }
     KeepReply(nIndex, std::move(strForm));
     SendUIMessage(UI_REFRESH_CONF_LIST, 0, 0);
@@ -193,7 +194,7 @@ void CUrlConfCtrl::OnUrlGetConfChairMan(CMessage* pMsg) {
     ex.Trace("%s", "");
     if (!ex.GetOrTrace()) return;
     if (!ex.Parse() || !ex.Accepted() || !JsonMember(ex.Root(), "mt_id").isString()) return;
-    if (UpdateMtRecord(JsonMember(ex.Root(), "mt_id").asString(), m_tChairMan)) {
+    if (KeepRole(JsonMember(ex.Root(), "mt_id").asString(), m_tChairMan, m_strChairManId)) {
         SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
     }
 }
@@ -219,6 +220,28 @@ bool CUrlConfCtrl::UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept)
     if (tFound == tKept) return false;
     tKept = tFound;
     return true;
+}
+
+bool CUrlConfCtrl::KeepRole(const std::string& strMtId, TUrlMtInfo& tKept, std::string& strKeptId) {
+    {
+        std::lock_guard<std::mutex> guard(m_csCache);
+        strKeptId = strMtId;
+    }
+    return UpdateMtRecord(strMtId, tKept);
+}
+
+void CUrlConfCtrl::RematchRoles() {
+    std::string strChairMan;
+    std::string strSpeaker;
+    {
+        std::lock_guard<std::mutex> guard(m_csCache);
+        strChairMan = m_strChairManId;
+        strSpeaker = m_strSpeakerId;
+    }
+    if (!strChairMan.empty() && UpdateMtRecord(strChairMan, m_tChairMan))
+        SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
+    if (!strSpeaker.empty() && UpdateMtRecord(strSpeaker, m_tSpeaker))
+        SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
 }
 
 void CUrlConfCtrl::OnUrlSetConfChairMan(CMessage* pMsg) {

@@ -72,6 +72,7 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
         (void)GetConfMtsVideos(tVideo);
     }
     TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
+    RematchRoles();
 }
 
 void CUrlConfCtrl::OnUrlGetConfMtsVideos(CMessage* pMsg) {
@@ -173,7 +174,8 @@ void CUrlConfCtrl::OnUrlGetConfSpeaker(CMessage* pMsg) {
     if (ex.Get() != 0 || !ex.Parse() || !ex.Accepted()) return;
     const Json::Value& id = JsonMember(ex.Root(), "mt_id");
     if (!id.isString()) return;
-    if (UpdateMtRecord(id.asString(), m_tSpeaker)) SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
+    if (KeepRole(id.asString(), m_tSpeaker, m_strSpeakerId))
+        SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
 }
 
 void CUrlConfCtrl::OnUrlSetConfSpeaker(CMessage* pMsg) {

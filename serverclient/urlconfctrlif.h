@@ -84,4 +84,12 @@ public:
     [[nodiscard]] virtual std::vector<TUrlInspection> GetInspectionList() = 0;
     [[nodiscard]] virtual std::vector<TUrlMonitor> GetMonitorList() = 0;
     [[nodiscard]] virtual std::vector<std::string> GetPollMemberList() = 0;
+
+    // The reads posted on this thread between these two calls are a page's periodic reads:
+    // they go behind the operator's requests, and one that repeats a read still waiting is
+    // dropped.
+    virtual void BeginPeriodicReads() = 0;
+    virtual void EndPeriodicReads() = 0;
+    // True while a periodic read of the conference waits, queued or running.
+    [[nodiscard]] virtual bool PeriodicReadsWaiting(const std::string& strConfId) = 0;
 };

@@ -19,6 +19,7 @@ namespace {
 std::atomic<CUrlMsgDriver*> g_pDriver{nullptr};
 std::atomic<CUrlMsgHandler*> g_pHandler{nullptr};
 thread_local bool t_bDispatching = false;
+thread_local EmUrlLane t_emLane = EmUrlLane::command;
 // Held while one message is handed to the driver's controllers and while the driver changes:
 // a session taken down on another thread waits until its controllers are out of use (a request
 // under way ends within its time-out).
@@ -34,6 +35,9 @@ void AnswerSentMessages() {
 
 constexpr uint32_t kPostTimeoutMs = 2000;
 constexpr uint32_t kUrlSrcIID = MAKEIID(0, INST_BY_ALIAS);
+// The message that wakes "CurlLib" for a request queued from another thread, one per request;
+// outside the event set of the server client and below the platform's own events.
+constexpr uint16_t kUrlWakeEvent = 200;
 
 const char* EventName(uint16_t wEvent) {
     const char* name = CUrlMsgPrint::GetInstance()->GetMsgName(wEvent);
@@ -74,26 +78,44 @@ CUrlMsgDriver::~CUrlMsgDriver() = default;
 
 uint16_t CUrlMsgDriver::PostMsg(uint32_t bPost) {
     if (bPost != 1) return 0;
-    if (IsUrlDispatchThread()) {
-        // A follow-up of a running handler: straight into the handler's queue.
-        CUrlMsgHandler* handler = g_pHandler.load();
-        if (handler == nullptr) return BEX_ERROR;
-        CMessage head{};
-        head.dstid = MAKEIID(URL_APP_ID, INST_ANY_IDLE);
-        head.srcid = kUrlSrcIID;
-        head.type = MSG_TYPE_POST;
-        head.event = m_cMsg.m_wEvent;
-        head.length = m_cMsg.m_wBodyLen;
-        handler->Enqueue(head, m_cMsg.m_abyBody);
-        return 0;
-    }
-    const int res = BexPost(MAKEIID(URL_APP_ID, INST_ANY_IDLE), m_cMsg.m_wEvent, m_cMsg.m_abyBody,
-                            m_cMsg.m_wBodyLen, 0, kUrlSrcIID, 0, kPostTimeoutMs);
+    CUrlMsgHandler* handler = g_pHandler.load();
+    if (handler == nullptr) return BEX_ERROR;
+    CMessage head{};
+    head.dstid = MAKEIID(URL_APP_ID, INST_ANY_IDLE);
+    head.srcid = kUrlSrcIID;
+    head.type = MSG_TYPE_POST;
+    head.event = m_cMsg.m_wEvent;
+    head.length = m_cMsg.m_wBodyLen;
+    const EmUrlLane emLane = m_emLane == EmUrlLane::inherit ? CurrentUrlLane() : m_emLane;
+    // A follow-up of a running handler needs no wake: the dispatch under way takes it.
+    const bool bOutside = !IsUrlDispatchThread();
+    const auto emFrom =
+        bOutside ? CUrlMsgHandler::EmFrom::otherThread : CUrlMsgHandler::EmFrom::followUp;
+    uint64_t nSeq = 0;
+    if (!handler->Enqueue(head, m_cMsg.m_abyBody, emLane, emFrom, &nSeq)) return BEX_ERROR;
+    if (!bOutside) return 0;
+    // Queued first, then woken: whatever the wake finds, this request is in the queue or ran.
+    const int res = BexPost(MAKEIID(URL_APP_ID, INST_ANY_IDLE), kUrlWakeEvent, nullptr, 0, 0,
+                            kUrlSrcIID, 0, kPostTimeoutMs);
+    if (res == 0) return 0;
+    // Refused by the platform, as the request itself was refused before: taken back unless a
+    // dispatch took it already.
+    if (!handler->Withdraw(nSeq)) return 0;
     return static_cast<uint16_t>(res & 0xFFFF);
 }
 
 uint16_t CUrlMsgDriver::PostRequest(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces,
                                     size_t nLimit) {
+    return PostIn(EmUrlLane::inherit, wEvent, pieces, nLimit);
+}
+
+uint16_t CUrlMsgDriver::PostRequestIn(EmUrlLane emLane, uint16_t wEvent,
+                                      std::initializer_list<TUrlBodyPiece> pieces) {
+    return PostIn(emLane, wEvent, pieces, URL_MAX_BODY);
+}
+
+uint16_t CUrlMsgDriver::PostIn(EmUrlLane emLane, uint16_t wEvent,
+                               std::initializer_list<TUrlBodyPiece> pieces, size_t nLimit) {
     if (nLimit > URL_MAX_BODY) nLimit = URL_MAX_BODY;
     std::lock_guard<std::mutex> guard(m_postLock);
     m_cMsg.Clear();
@@ -106,7 +128,10 @@ uint16_t CUrlMsgDriver::PostRequest(uint16_t wEvent, std::initializer_list<TUrlB
         nLen += piece.nLen;
     }
     m_cMsg.m_wBodyLen = static_cast<uint16_t>(nLen);
-    return PostMsg(1);
+    m_emLane = emLane;
+    const uint16_t wResult = PostMsg(1);
+    m_emLane = EmUrlLane::inherit;
+    return wResult;
 }
 
 // ---- the application and its instance ------------------------------------------------------
@@ -137,30 +162,75 @@ void CUrlMsgHandler::InstanceEntry(CMessage* pMsg) {
         // Requests come only from this process; a message from a node is not ours to run.
         CMsgPrint::GetInstance()->Printf("[UrlLib]: 消息:%s(%d)来自节点%u,已丢弃.\n",
                                          EventName(pMsg->event), pMsg->event, pMsg->srcnode);
-        return;
+    } else if (pMsg->event != kUrlWakeEvent) {
+        // A message posted to "CurlLib" by other means; the mailbox bounded it already.
+        (void)Enqueue(*pMsg, pMsg->content, EmUrlLane::command, EmFrom::mailbox);
     }
-    Enqueue(*pMsg, pMsg->content);
+    // Every message resumes the dispatch: it may have stopped for this one (see below).
     if (!IsUrlDispatchThread()) DispatchUrlMsgs();
 }
 
-void CUrlMsgHandler::Enqueue(const CMessage& head, const void* pBody) {
+bool CUrlMsgHandler::Enqueue(const CMessage& head, const void* pBody, EmUrlLane emLane,
+                             EmFrom emFrom, uint64_t* pSeq) {
+    if (emLane == EmUrlLane::inherit) emLane = EmUrlLane::command;
+    const bool bOutside = emFrom == EmFrom::otherThread;
     TRecvMsg copy = CopyRecvMsg(head, pBody);
     std::lock_guard<std::mutex> guard(m_lock);
-    m_queue.push_back(std::move(copy));
+    if (bOutside && m_nOutside >= URL_APP_MAILBOX) return false;
+    const uint64_t nSeq = m_nNextSeq++;
+    if (pSeq != nullptr) *pSeq = nSeq;
+    if (bOutside) ++m_nOutside;
+    const size_t nAt = static_cast<size_t>(emLane) * 2 + (emFrom == EmFrom::followUp ? 0 : 1);
+    m_lanes[nAt].push_back(TQueued{std::move(copy), nSeq, bOutside});
+    return true;
 }
 
-void CUrlMsgHandler::TakeMsgs(TRecvQueue& out) {
-    TRecvQueue taken;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        taken.swap(m_queue);
+bool CUrlMsgHandler::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (size_t i = 0; i < m_lanes.size(); ++i) {
+        if (m_lanes[i].empty()) continue;
+        TQueued& front = m_lanes[i].front();
+        if (front.bOutside) --m_nOutside;
+        out = std::move(front.msg);
+        emLane = static_cast<EmUrlLane>(i / 2);
+        m_lanes[i].pop_front();
+        return true;
     }
-    for (TRecvMsg& m : taken) out.push_back(std::move(m));
+    return false;
+}
+
+bool CUrlMsgHandler::Withdraw(uint64_t nSeq) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& lane : m_lanes) {
+        for (auto it = lane.begin(); it != lane.end(); ++it) {
+            if (it->nSeq != nSeq) continue;
+            if (it->bOutside) --m_nOutside;
+            lane.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t CUrlMsgHandler::WithdrawIf(const std::function<bool(EmUrlLane, const TRecvMsg&)>& pred) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    size_t nRemoved = 0;
+    for (size_t i = 0; i < m_lanes.size(); ++i) {
+        std::erase_if(m_lanes[i], [&](const TQueued& q) {
+            if (!pred(static_cast<EmUrlLane>(i / 2), q.msg)) return false;
+            if (q.bOutside) --m_nOutside;
+            ++nRemoved;
+            return true;
+        });
+    }
+    return nRemoved;
 }
 
 size_t CUrlMsgHandler::QueuedCount() {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_queue.size();
+    size_t n = 0;
+    for (const auto& lane : m_lanes) n += lane.size();
+    return n;
 }
 
 // ---- dispatch ------------------------------------------------------------------------------
@@ -179,6 +249,9 @@ void SetUrlMsgDriver(CUrlMsgDriver* pDriver) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     g_pDriver.store(pDriver);
+    // The requests of the session before are not this one's.
+    if (CUrlMsgHandler* handler = g_pHandler.load())
+        (void)handler->WithdrawIf([](EmUrlLane, const TRecvMsg&) { return true; });
 }
 
 CUrlMsgDriver* GetUrlMsgDriver() {
@@ -189,25 +262,37 @@ bool IsUrlDispatchThread() {
     return t_bDispatching;
 }
 
+EmUrlLane CurrentUrlLane() {
+    return t_bDispatching ? t_emLane : EmUrlLane::command;
+}
+
+CUrlMsgHandler* GetUrlMsgHandler() {
+    return g_pHandler.load();
+}
+
 void DispatchUrlMsgs() {
     CUrlMsgHandler* handler = g_pHandler.load();
     if (handler == nullptr || t_bDispatching) return;
     struct TDispatchScope {
         TDispatchScope() { t_bDispatching = true; }
-        ~TDispatchScope() { t_bDispatching = false; }
+        ~TDispatchScope() {
+            t_bDispatching = false;
+            t_emLane = EmUrlLane::command;
+        }
     } scope;
-    TRecvQueue local;
-    for (;;) {
-        handler->TakeMsgs(local);
-        if (local.empty()) return;
-        while (!local.empty()) {
-            TRecvMsg msg = std::move(local.front());
-            local.pop_front();
-            msg.tHead.content = msg.abyBody.empty() ? nullptr : msg.abyBody.data();
+    // One message at a time: a request queued meanwhile in an earlier lane goes next.
+    TRecvMsg msg;
+    EmUrlLane emLane = EmUrlLane::command;
+    while (handler->TakeNext(msg, emLane)) {
+        msg.tHead.content = msg.abyBody.empty() ? nullptr : msg.abyBody.data();
+        t_emLane = emLane;
+        {
             std::lock_guard<std::mutex> guard(g_driverInUse);
             CUrlMsgDriver* driver = g_pDriver.load();
-            if (driver == nullptr) continue;
-            DispatchOne(driver->GetDispatchers(), msg.tHead);
+            if (driver != nullptr) DispatchOne(driver->GetDispatchers(), msg.tHead);
         }
+        // The mailbox goes first (the platform's quit, say, and the wakes, which would
+        // otherwise pile up behind a long run): the next message it delivers resumes the rest.
+        if (UrlLibApp().GetMsgWaitingNum() != 0) return;
     }
 }

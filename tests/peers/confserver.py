@@ -40,6 +40,11 @@ Tests drive it through "/__fake/" (no authentication):
                         then on (each logged when it arrives) until {"hold": false} lets them
                         all go (a held request waits at most a minute): a slow server whose
                         answers tests release when they choose
+                        With a "path" (and optionally "method" and "times", default every
+                        one): only the requests of that path are held, until
+                        {"hold": false, "path"} lets them go; the others are answered
+  POST /__fake/delay    {"delay": s}: every API answer goes out s seconds after its request
+                        came (0: at once); a server that is slow throughout
   POST /__fake/link     {"control": "host:port", "ip", "account", "room", "e164"}: the
                         simulated terminal's control port, loopback address, account, room
                         name and E164 number (simterminal.py sends it after each login). From
@@ -116,6 +121,21 @@ class State:
         self.confs = {}
         self.gate = threading.Event()  # set: API answers go out; clear: they are held
         self.gate.set()
+        # "/__fake/hold" with a path: (method or None, path) -> [event, count left (-1 every)]
+        self.path_holds = {}
+        self.delay = 0.0  # "/__fake/delay": seconds before every API answer
+
+    def take_path_hold(self, method, path):
+        """The event a request of this method and path waits for, or None."""
+        with self.lock:
+            for key in ((method, path), (None, path)):
+                hold = self.path_holds.get(key)
+                if hold is None or hold[1] == 0:
+                    continue
+                if hold[1] > 0:
+                    hold[1] -= 1
+                return hold[0]
+        return None
 
     def take_script(self, method, path):
         with self.lock:
@@ -1089,6 +1109,11 @@ class Handler(BaseHTTPRequestHandler):
                 "body": body.decode("latin-1"), "params": req.params})
         if not self.server.state.gate.is_set():
             self.server.state.gate.wait(60)
+        held = self.server.state.take_path_hold(req.method, req.path)
+        if held is not None:
+            held.wait(60)
+        if self.server.state.delay > 0:
+            time.sleep(self.server.state.delay)
         script = self.server.state.take_script(req.method, req.path)
         if script is not None:
             return self.scripted(script)
@@ -1183,11 +1208,20 @@ class Handler(BaseHTTPRequestHandler):
                     state.scripts.append(command)
             elif what == "confs":
                 fake_confs(state, command)
+            elif what == "hold" and "path" in command:
+                # A new hold of a path, or its end, lets what the path held before go.
+                for key in [k for k in state.path_holds if k[1] == command["path"]]:
+                    state.path_holds.pop(key)[0].set()
+                if command.get("hold"):
+                    key = (command.get("method"), command["path"])
+                    state.path_holds[key] = [threading.Event(), int(command.get("times", -1))]
             elif what == "hold":
                 if command.get("hold"):
                     state.gate.clear()
                 else:
                     state.gate.set()
+            elif what == "delay":
+                state.delay = float(command.get("delay", 0))
             elif what in FAKE_POSTS:
                 return self.answer(200, FAKE_POSTS[what](state, command))
             elif what == "data":

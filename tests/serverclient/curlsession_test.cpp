@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -249,6 +250,49 @@ TEST_F(CurlSessionTest, FollowUpsBeyondTheMailboxAreAllHandledInOrder) {
     }
     EXPECT_EQ(next, kFollowUps);
     EXPECT_EQ(chair, kUiPosts);
+}
+
+// Requests posted from other threads while a dispatch runs and just as it returns: the client
+// never sleeps on a request it holds. Each round, one request is posted from the test's thread
+// and, once its handler is at work, another from a second thread: in even rounds while the
+// handler still runs, in odd rounds as it returns.
+TEST_F(CurlSessionTest, RequestsPostedAsADispatchRunsAndEndsAreAllHandled) {
+    Open();
+    constexpr int kRounds = 1000;
+    std::atomic<int> started{0};
+    std::atomic<int> posted{0};
+    Record(ev_Url_GetStartConfList, [&](CMessage*) {
+        const int round = started.fetch_add(1) + 1;
+        if (round % 2 == 0) {
+            while (posted.load() < round) std::this_thread::yield();
+        }
+    });
+    Record(ev_Url_GetOrderConfList);
+    std::atomic<bool> failed{false};
+    std::thread other([&] {
+        for (int round = 1; round <= kRounds && !failed; ++round) {
+            // Spun, not polled: the post must land within the few instructions of the end.
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(zel_test::kDeadlineMs);
+            while (started.load() < round && !failed) {
+                if (std::chrono::steady_clock::now() > deadline) failed = true;
+                std::this_thread::yield();
+            }
+            if (m_conf->GetOrderConfList() != 0) failed = true;
+            posted = round;
+        }
+    });
+    for (int round = 1; round <= kRounds && !failed; ++round) {
+        ASSERT_EQ(m_conf->GetStartConfList(), 0);
+        if (!WaitSeen(static_cast<size_t>(2 * round))) {
+            failed = true;
+            ADD_FAILURE() << "round " << round << ": " << Seen().size() << " of " << 2 * round
+                          << " handled";
+        }
+    }
+    other.join();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(Seen().size(), static_cast<size_t>(2 * kRounds));
 }
 
 }  // namespace

@@ -85,6 +85,21 @@ public:
     void Hold(bool bHold) {
         Call("POST", "/__fake/hold", bHold ? R"({"hold":true})" : R"({"hold":false})");
     }
+    // Holds the answers of one path only (of that method when given; times: how many requests,
+    // -1 every one) until HoldPath(path, false) lets them go.
+    void HoldPath(const std::string& path, bool bHold, const std::string& method = {},
+                  int times = -1) {
+        Json::Value cmd(Json::objectValue);
+        cmd["hold"] = bHold;
+        cmd["path"] = path;
+        if (!method.empty()) cmd["method"] = method;
+        cmd["times"] = times;
+        Call("POST", "/__fake/hold", Json::FastWriter().write(cmd));
+    }
+    // A server slow throughout: every answer goes out that many seconds after its request.
+    void Delay(double seconds) {
+        Call("POST", "/__fake/delay", "{\"delay\":" + std::to_string(seconds) + "}");
+    }
     Json::Value ConfState() {
         Json::Value root;
         Json::CharReaderBuilder b;

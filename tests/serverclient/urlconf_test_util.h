@@ -12,6 +12,7 @@
 #include "platform/bexlog.h"
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlmsgdriver.h"
 #include "tests/serverclient/serverclient_test_util.h"
 
 namespace conftest {
@@ -49,7 +50,15 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         Open();
-        m_conf->RegisterHandler(kDrainEvent, [this](CMessage*) { m_drained.store(true); });
+        m_conf->RegisterHandler(kDrainEvent, [this](CMessage*) {
+            // Requests that went ahead of the marker's lane, or were posted by those that ran
+            // before it, may still wait: the marker goes behind them again.
+            CUrlMsgHandler* handler = GetUrlMsgHandler();
+            if (handler != nullptr && handler->QueuedCount() != 0 &&
+                m_session->PostRequestIn(EmUrlLane::sweep, kDrainEvent) == 0)
+                return;
+            m_drained.store(true);
+        });
         ASSERT_EQ(m_sys->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
         ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND));
         ASSERT_EQ(m_sys->IsLogin(), 1);
@@ -67,7 +76,7 @@ protected:
     // their trace lines have reached the captured output.
     void Drain() {
         m_drained.store(false);
-        ASSERT_EQ(m_session->PostRequest(kDrainEvent), 0);
+        ASSERT_EQ(m_session->PostRequestIn(EmUrlLane::sweep, kDrainEvent), 0);
         ASSERT_TRUE(Pump([&] { return m_drained.load(); }, zel_test::kDeadlineMs));
         Pump([] { return false; }, 0);  // the UI ids sent meanwhile are all taken
         ASSERT_EQ(BexLogFlush(5000), 1);

@@ -30,8 +30,10 @@ TEST_F(ConfMtsTest, TerminalCountsBringOneVideoQueryEach) {
         m_ui.clear();
         ASSERT_EQ(m_conf->GetConfMts(Ids(id.c_str())), 0);
         // UI requests posted while the video queries run are still served; the repeats of a
-        // read that still waits are dropped.
+        // periodic read that still waits are dropped.
+        m_conf->BeginPeriodicReads();
         for (int i = 0; i < 5; ++i) ASSERT_EQ(m_conf->GetConfVadInfo(Ids(id.c_str())), 0);
+        m_conf->EndPeriodicReads();
         Drain();
         EXPECT_EQ(CUserData50::GetInstance()->GetConfID(), id);
         const auto mts = Mts();

@@ -1,6 +1,7 @@
 // The conference reads that the panel repeats every round: against a server that does not
 // answer yet, at most one read of each kind and conference waits in the client; a repeat is
-// dropped, and the next round goes out once the read has run.
+// dropped, and the next round goes out once the read has run. The operator's requests are
+// never dropped.
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,8 +50,11 @@ const std::vector<TRead>& Round() {
 class ConfReadsTest : public ConfTest {
 protected:
     CUrlConfCtrl* Ctrl() { return static_cast<CUrlConfCtrl*>(m_conf); }
+    // The panel's round: periodic reads.
     void PostRound(const char* conf) {
+        m_conf->BeginPeriodicReads();
         for (const TRead& r : Round()) EXPECT_EQ(r.post(m_conf, conf), 0) << r.name;
+        m_conf->EndPeriodicReads();
     }
     // The requests of the fake's log to exactly this path.
     size_t Count(const std::string& path) { return m_server.Requests(path).size(); }

@@ -75,7 +75,7 @@ std::wstring AttendMeetTimeText(const char* szStart, const char* szEnd) {
 void AttendMeetTimerProc(win32::HWND /*hWnd*/, win32::UINT /*uMsg*/, win32::UINT_PTR id,
                          win32::DWORD /*dwTime*/) {
     if (id == 0 || id != g_nAttendMeetTimer) return;
-    if (CAttendMeetLogic* logic = CAttendMeetLogic::GetInstance()) logic->RequestLists();
+    if (CAttendMeetLogic* logic = CAttendMeetLogic::GetInstance()) logic->RequestLists(true);
 }
 
 CAttendMeetLogic::CAttendMeetLogic(IAttendMeetServices& services) : m_services(services) {
@@ -106,9 +106,11 @@ MSG_WNDMSG(UI_FRESH_CONF_INFO_NTY, OnFreshSingleConfInfoNty)
 MSG_WNDMSG(UI_ENTER_PASSWORD_REQ, OnEnterPasswordReq)
 APPFRAME_END_MSG_MAP()
 
-void CAttendMeetLogic::RequestLists() {
+void CAttendMeetLogic::RequestLists(bool bPeriodic) {
+    if (bPeriodic) m_services.BeginPeriodicReads();
     m_services.GetStartConfList();
     m_services.GetOrderConfList();
+    if (bPeriodic) m_services.EndPeriodicReads();
 }
 
 void CAttendMeetLogic::SetItemTexts(DuiLib::CControlUI* item, const TShowConf& conf) {

@@ -154,7 +154,8 @@ public:
     bool OnEnterPasswordReq(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // Asks the server for both lists (the timer's work).
-    void RequestLists();
+    // bPeriodic: the page's timer asks, not the operator.
+    void RequestLists(bool bPeriodic = false);
 
     int32_t GetSelConfIndex() const { return m_nSelConfIndex; }
     int32_t GetShowConfType() const { return m_nShowConfType; }

@@ -35,6 +35,14 @@ void CAttendMeetServices::GetOrderConfList() {
     if (CUrlConfCtrlIF* conf = ServerConf()) (void)conf->GetOrderConfList();
 }
 
+void CAttendMeetServices::BeginPeriodicReads() {
+    if (CUrlConfCtrlIF* conf = ServerConf()) conf->BeginPeriodicReads();
+}
+
+void CAttendMeetServices::EndPeriodicReads() {
+    if (CUrlConfCtrlIF* conf = ServerConf()) conf->EndPeriodicReads();
+}
+
 void CAttendMeetServices::JoinConf(std::vector<TUrlJoinMt> vecMts) {
     // The server's notices tell the page whether the terminals joined.
     (void)CCurlInterface::GetInstance()->JoinConf(std::move(vecMts));

@@ -21,6 +21,10 @@ public:
     // Ask the server for fresh lists; nothing without the server client.
     virtual void GetStartConfList() = 0;
     virtual void GetOrderConfList() = 0;
+    // The lists asked for between these two calls are the page's periodic reads, which go
+    // behind the operator's requests to the server.
+    virtual void BeginPeriodicReads() {}
+    virtual void EndPeriodicReads() {}
     virtual void JoinConf(std::vector<TUrlJoinMt> vecMts) = 0;
     // The room's account on the conference server (GBK); empty without the configuration.
     virtual std::string GetCloudUserName() = 0;
@@ -39,6 +43,8 @@ public:
     std::vector<TUrlConfInfo> GetOrderConfs() override;
     void GetStartConfList() override;
     void GetOrderConfList() override;
+    void BeginPeriodicReads() override;
+    void EndPeriodicReads() override;
     void JoinConf(std::vector<TUrlJoinMt> vecMts) override;
     std::string GetCloudUserName() override;
     uint16_t GetCallRate() override;

@@ -349,8 +349,11 @@ void CConfCtrlLogic::OnMultipointConf(const TQemConfInfo& conf, DuiLib::WPARAM w
     if (server != nullptr) {
         TUrlConfIdText text{};
         QvxSetText(text.achConfId, QvxFieldText(conf.m_achConfE164).substr(0, 48));
-        // The chairman arrives as a notice; a lost read keeps the label as it is.
+        // The chairman arrives as a notice; a lost read keeps the label as it is. The room's
+        // state asks, not the operator: a read like the round's.
+        server->BeginPeriodicReads();
         (void)server->GetConfChairMan(text);
+        server->EndPeriodicReads();
     }
     if (IsOptionSelected(nmTabFeccCam)) SelectOption(nmTabConfDov);
 }
@@ -405,8 +408,12 @@ void CConfCtrlLogic::RefreshServerConf() {
     QvxSetText(id.achConfId, e164);
     TUrlConfIdText text{};
     QvxSetText(text.achConfId, e164);
+    // A round whose reads still wait is not followed by another: the operator's requests go
+    // ahead of them, and a slow server would only pile them up.
+    if (server->PeriodicReadsWaiting(std::string(e164))) return;
     // The replies come back as UI ids to this panel and the tab pages; a read of a kind that
     // still waits in the server client is dropped there.
+    server->BeginPeriodicReads();
     (void)server->GetConfInfo(id);
     (void)server->GetConfMts(id);
     (void)server->GetConfInspections(id);
@@ -418,6 +425,7 @@ void CConfCtrlLogic::RefreshServerConf() {
     (void)server->GetConfSpeaker(text);
     (void)server->GetConfPoll(id);
     (void)server->GetConfVideoList(id);
+    server->EndPeriodicReads();
 }
 
 bool CConfCtrlLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {

@@ -1,7 +1,8 @@
 // The conference control panel against the fake conference server through the real server
 // client: the simulated terminal's knob puts the room into a conference the fake holds, the
 // panel (on the page test bench, the room's conference state from the bench's fakes) reads it
-// every 2,000 ms of virtual time, and a server that holds its answers never piles up reads.
+// every 2,000 ms of virtual time, and a server that holds its answers never piles up reads: a
+// round starts only when the one before has run.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -102,6 +103,19 @@ TEST_F(ConfCtrlServerTest, TwentyRoundsAgainstAServerThatHoldsItsAnswersLeaveOne
     m_server.Hold(false);
     Drain();
     EXPECT_EQ(Reads(), RoundPaths()) << "each read once, the repeats dropped while one waited";
+}
+
+// A round half run when the next is due: the panel waits for it rather than asking again for
+// what it read already (which would queue behind the rest and never let a round end).
+TEST_F(ConfCtrlServerTest, NoRoundStartsWhileThePreviousRoundsReadsWait) {
+    const std::string mix = std::string("/api/v1/vc/confs/") + kConf + "/mixs/1";
+    m_server.HoldPath(mix, true, "GET", 1);
+    m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !m_server.Requests(mix).empty(); }));
+    for (int i = 0; i < 3; ++i) m_bench.Advance(kConfRefreshMs);
+    m_server.HoldPath(mix, false);
+    Drain();
+    EXPECT_EQ(Reads(), RoundPaths());
 }
 
 }  // namespace

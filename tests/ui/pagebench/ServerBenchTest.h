@@ -52,6 +52,9 @@ protected:
     // that E164; info holds what else the terminal knows of the conference.
     void InConference(const char* conf, TQemConfInfo info = TQemConfInfo()) {
         m_bench.AttachFakes();
+        // A room in a call is linked to the console: the overview page, which clears the
+        // server's conference data when the link is down, leaves it alone.
+        m_bench.Fakes().session.Set("IsConnected", true);
         m_status.emState = em_CALL_CONNECTED;
         m_status.m_emCallType = emCallType_Conf;
         m_bench.Fakes().conf.Set("GetDovConfStatus",
@@ -99,20 +102,20 @@ protected:
         return m_bench.PumpUntil(pred, ms);
     }
     // Everything the client was asked before this has run: a read of the (empty) booked list
-    // posted now reaches the fake after all of it (the client runs its requests one at a time,
-    // in order).
+    // posted now in the last lane reaches the fake after all of it (the client runs its
+    // requests one at a time, lane by lane, each lane in order).
     void Drain() {
         const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-        ASSERT_EQ(CCurlInterface::GetInstance()->GetConfCtrlIF()->GetOrderConfList(), 0);
+        ASSERT_EQ(m_session->PostRequestIn(EmUrlLane::sweep, ev_Url_GetOrderConfList), 0);
         ASSERT_TRUE(PumpUntil(
             [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; }));
     }
     // The client finishes what it was asked before the platform stops: a read of the booked
     // list posted now is its last (for EndPages).
     void FinishRequests() {
-        if (CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF()) {
+        if (m_session != nullptr) {
             const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-            if (conf->GetOrderConfList() == 0)
+            if (m_session->PostRequestIn(EmUrlLane::sweep, ev_Url_GetOrderConfList) == 0)
                 (void)PumpUntil(
                     [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; },
                     zel_test::kDeadlineMs);

@@ -1,0 +1,229 @@
+// The request queue against the fake server with answers held: the operator's requests are never
+// folded into the panel's reads, a read asked for after a change describes the conference after
+// it, a command goes right after the exchange in flight whatever reads and details wait, and
+// nothing names a conference the room has left.
+#include <string>
+#include <vector>
+
+#include "tests/serverclient/urlconf_test_util.h"
+
+namespace conftest {
+namespace {
+
+constexpr char kConfPath[] = "/api/v1/vc/confs/c1";
+
+class ConfQueueTest : public ConfTest {
+protected:
+    void SetUp() override {
+        ConfTest::SetUp();
+        // A held answer is awaited, not timed out.
+        SetUrlTimeoutMs(zel_test::kDeadlineMs);
+    }
+    void TearDown() override {
+        m_server.Hold(false);
+        ConfTest::TearDown();
+    }
+
+    // The panel's round of reads of c1.
+    void PostRound() {
+        const TUrlConfMtId id = Ids("c1");
+        const TUrlConfIdText text = ConfText("c1");
+        m_conf->BeginPeriodicReads();
+        for (uint16_t w :
+             {m_conf->GetConfInfo(id), m_conf->GetConfMts(id), m_conf->GetConfInspections(id),
+              m_conf->GetConfMonitors(id), m_conf->GetConfMtMxrs(id), m_conf->GetConfMixInfo(id),
+              m_conf->GetConfVadInfo(id), m_conf->GetConfChairMan(text),
+              m_conf->GetConfSpeaker(text), m_conf->GetConfPoll(id),
+              m_conf->GetConfVideoList(id)}) {
+            EXPECT_EQ(w, 0);
+        }
+        m_conf->EndPeriodicReads();
+    }
+    // "METHOD path" of every request the fake got, "_method" applied, in order.
+    std::vector<std::string> Lines() {
+        std::vector<std::string> out;
+        for (const Json::Value& r : m_server.Log()) {
+            const std::string method = r["params"].isObject() && r["params"].isMember("_method")
+                                           ? r["params"]["_method"].asString()
+                                           : r["method"].asString();
+            out.push_back(method + " " + r["path"].asString());
+        }
+        return out;
+    }
+    // Waits until the fake has got a request of that line (the client is then at it).
+    bool WaitSent(const std::string& line) {
+        return Pump(
+            [&] {
+                for (const std::string& l : Lines())
+                    if (l == line) return true;
+                return false;
+            },
+            zel_test::kDeadlineMs);
+    }
+    static size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == line) return i;
+        return lines.size();
+    }
+};
+
+// The dual button reads the conference naming the endpoint and waits for its own answer.
+TEST_F(ConfQueueTest, TheDualAskedWhileTheRoundsConferenceReadIsHeldIsAnsweredAndStartsTheDual) {
+    m_server.Confs(R"({"confs":[{"conf_id":"c1","name":"One","mt_count":3,"dual_mode":1}]})");
+    m_server.HoldPath(kConfPath, true, "GET", 1);
+    PostRound();
+    ASSERT_TRUE(WaitSent(std::string("GET ") + kConfPath));
+    ASSERT_EQ(m_conf->GetConfInfo(Ids("c1", "c1-mt2")), 0);
+    m_server.HoldPath(kConfPath, false);
+    ASSERT_TRUE(WaitUi(UI_DUAL_MODE_NTY)) << Text(m_ui);
+    EXPECT_EQ(Ui(UI_DUAL_MODE_NTY)[0].wParam, 1u);
+    // What the panel does with a dual mode of 1.
+    ASSERT_EQ(m_conf->ConfDual(Ids("c1", "c1-mt2"), 1), 0);
+    Drain();
+    EXPECT_EQ(m_server.ConfState()["c1"]["mts"][2]["dual"].asInt(), 1);
+}
+
+// Read speaker, set speaker, read speaker, all waiting behind a held exchange.
+TEST_F(ConfQueueTest, ASpeakerChangeAndItsReReadWhileTheRoundWaitsShowTheNewSpeaker) {
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    m_server.HoldPath(kConfPath, true, "GET", 1);
+    PostRound();
+    ASSERT_TRUE(WaitSent(std::string("GET ") + kConfPath));
+    ASSERT_EQ(m_conf->SetConfSpeaker(Ids("c1", "c1-mt2")), 0);
+    // The panel's re-read after the change.
+    ASSERT_EQ(m_conf->GetConfSpeaker(ConfText("c1")), 0);
+    m_server.HoldPath(kConfPath, false);
+    Drain();
+    TUrlMtInfo speaker{};
+    m_conf->GetSpeakerMt(&speaker);
+    EXPECT_STREQ(speaker.achMtId, "c1-mt2");
+    const std::vector<std::string> lines = Lines();
+    const size_t set = IndexOf(lines, "PUT /api/v1/vc/confs/c1/speaker");
+    ASSERT_LT(set, lines.size());
+    EXPECT_LT(IndexOf(std::vector<std::string>(lines.begin() + static_cast<long>(set), lines.end()),
+                      "GET /api/v1/vc/confs/c1/speaker"),
+              lines.size() - set);
+}
+
+// A periodic read that repeats one in flight is sent again when a change came in between.
+TEST_F(ConfQueueTest, ARepeatOfAReadInFlightIsSentOnlyWhenAChangeCameAfterIt) {
+    const std::string speaker = "GET /api/v1/vc/confs/c1/speaker";
+    auto count = [&] {
+        size_t n = 0;
+        for (const std::string& l : Lines()) n += l == speaker ? 1 : 0;
+        return n;
+    };
+    for (bool bChange : {false, true}) {
+        m_server.Clear();
+        m_server.HoldPath("/api/v1/vc/confs/c1/speaker", true, "GET", 1);
+        m_conf->BeginPeriodicReads();
+        ASSERT_EQ(m_conf->GetConfSpeaker(ConfText("c1")), 0);
+        m_conf->EndPeriodicReads();
+        ASSERT_TRUE(WaitSent(speaker));
+        if (bChange) {
+            ASSERT_EQ(m_conf->SetConfSpeaker(Ids("c1", "c1-mt1")), 0);
+        }
+        m_conf->BeginPeriodicReads();
+        ASSERT_EQ(m_conf->GetConfSpeaker(ConfText("c1")), 0);
+        m_conf->EndPeriodicReads();
+        m_server.HoldPath("/api/v1/vc/confs/c1/speaker", false);
+        Drain();
+        EXPECT_EQ(count(), bChange ? 2u : 1u) << "change " << bChange;
+    }
+}
+
+// Ten thousand conferences listed: their details wait behind the operator's request, which goes
+// right after the detail in flight, ahead of the held round too.
+TEST_F(ConfQueueTest, ACommandPostedBehindAHeldRoundAndAHeldSweepIsSentNext) {
+    std::string list = R"({"success":1,"total":10000,"confs":[)";
+    for (int i = 0; i < 10000; ++i) {
+        list += (i == 0 ? "" : ",") + std::string(R"({"conf_id":"s)") + std::to_string(i) +
+                R"(","name":"S"})";
+    }
+    list += "]}";
+    ScriptBody("/api/v1/vc/confs", list);
+    m_server.HoldPath("/api/v1/vc/confs/s0", true, "GET", 1);
+    // The sweep stops again at its third detail while the test looks.
+    m_server.HoldPath("/api/v1/vc/confs/s2", true, "GET", 1);
+    m_conf->BeginPeriodicReads();
+    ASSERT_EQ(m_conf->GetStartConfList(), 0);
+    m_conf->EndPeriodicReads();
+    ASSERT_TRUE(WaitSent("GET /api/v1/vc/confs/s0"));
+    PostRound();
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+    m_server.HoldPath("/api/v1/vc/confs/s0", false);
+    const std::string mute = "PUT /api/v1/vc/confs/c1/mts/c1-mt1/mute";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(Pump(
+        [&] {
+            lines = Lines();
+            return lines.size() > IndexOf(lines, "GET /api/v1/vc/confs/s0") + 1;
+        },
+        zel_test::kDeadlineMs));
+    EXPECT_EQ(lines[IndexOf(lines, "GET /api/v1/vc/confs/s0") + 1], mute);
+    // The round goes before the rest of the details.
+    ASSERT_TRUE(WaitSent("GET /api/v1/vc/confs/s2"));
+    lines = Lines();
+    EXPECT_LT(IndexOf(lines, "GET /api/v1/vc/confs/c1/recorders"),
+              IndexOf(lines, "GET /api/v1/vc/confs/s1"));
+    // The rest of the sweep is not this test's: it would only fill the fake's output.
+    (void)GetUrlMsgHandler()->WithdrawIf(
+        [](EmUrlLane emLane, const TRecvMsg&) { return emLane == EmUrlLane::sweep; });
+    m_server.HoldPath("/api/v1/vc/confs/s2", false);
+}
+
+// The reads of a conference still queued when the room leaves it are not sent, nor what a
+// read under way would ask for next about it.
+TEST_F(ConfQueueTest, NothingNamesAConferenceLeftWhileItsReadsWait) {
+    m_server.HoldPath("/api/v1/vc/confs/c1/mts", true, "GET", 1);
+    PostRound();
+    ASSERT_TRUE(WaitSent("GET /api/v1/vc/confs/c1/mts"));
+    m_conf->ClearConfData(true);
+    m_server.HoldPath("/api/v1/vc/confs/c1/mts", false);
+    Drain();
+    std::vector<std::string> c1;
+    for (const std::string& l : Lines())
+        if (l.find("/confs/c1") != std::string::npos) c1.push_back(l);
+    EXPECT_EQ(c1,
+              (std::vector<std::string>{"GET /api/v1/vc/confs/c1", "GET /api/v1/vc/confs/c1/mts"}));
+    // The room names it again: it is read again.
+    m_server.Clear();
+    PostRound();
+    Drain();
+    EXPECT_EQ(m_server.Requests("/api/v1/vc/confs/c1/monitors").size(), 1u);
+}
+
+// The operator's chairman and speaker reads go ahead of the round and can run before any
+// endpoint list: the ids they name find their endpoints when the list comes.
+TEST_F(ConfQueueTest, AChairmanAndSpeakerReadBeforeTheEndpointListFindTheirEndpointsInIt) {
+    ASSERT_EQ(m_conf->SetConfChairMan(Ids("c1", "c1-mt2")), 0);
+    ASSERT_EQ(m_conf->SetConfSpeaker(Ids("c1", "c1-mt1")), 0);
+    ASSERT_EQ(m_conf->GetConfChairMan(ConfText("c1")), 0);
+    ASSERT_EQ(m_conf->GetConfSpeaker(ConfText("c1")), 0);
+    Drain();
+    TUrlMtInfo chair{};
+    TUrlMtInfo speaker{};
+    m_conf->GetChairManMt(&chair);
+    m_conf->GetSpeakerMt(&speaker);
+    ASSERT_STREQ(chair.achMtId, "") << "no list yet";
+    ASSERT_STREQ(speaker.achMtId, "");
+    (void)TakeUi();
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    m_conf->GetChairManMt(&chair);
+    m_conf->GetSpeakerMt(&speaker);
+    EXPECT_STREQ(chair.achMtId, "c1-mt2");
+    EXPECT_STREQ(speaker.achMtId, "c1-mt1");
+    const std::vector<UiMsg> ui = TakeUi();
+    const auto told = [&](uint32_t id) {
+        for (const UiMsg& m : ui)
+            if (m.id == id && m.wParam == 1) return true;
+        return false;
+    };
+    EXPECT_TRUE(told(UI_FRESH_CONF_CHAIRMAN_NTY)) << Text(ui);
+    EXPECT_TRUE(told(UI_FRESH_CONF_SPOKESMAN_NTY)) << Text(ui);
+}
+
+}  // namespace
+}  // namespace conftest
