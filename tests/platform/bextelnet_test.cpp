@@ -271,6 +271,30 @@ TEST_F(TelnetTest, ByeClosesTheClientAndAsksForThePause) {
     again.Login();
 }
 
+// A client that reads nothing while the log floods keeps the log's queue full behind it; its
+// "bye" still gets the goodbye before the link ends.
+TEST_F(TelnetTest, AStalledClientsByeGetsTheGoodbyeWhileTheLogFloods) {
+    const BexOutputSink screen = BexGetScreenSink();
+    CClient c(m_port);
+    c.Login();
+    std::atomic<bool> stop{false};
+    std::thread flood([&stop] {
+        const std::string line(4000, 'f');
+        while (!stop.load()) BexPrintf(1, 0, "%s\n", line.c_str());
+    });
+    // The client's socket is full: the log's writer waits on it.
+    EXPECT_TRUE(WaitUntil([] { return BexLogFlush(50) == 0; }));
+    c.Send("bye\r\n");
+    // The shell gives the screen back to the log; the client reads from then on.
+    EXPECT_TRUE(WaitUntil([&] { return BexGetScreenSink() == screen; }));
+    stop = true;
+    flood.join();
+    EXPECT_TRUE(c.ReadToEnd());
+    const std::string& in = c.All();
+    EXPECT_NE(in.find("\n\r  bye......\n\r"), std::string::npos) << in.size() << " bytes";
+    EXPECT_EQ(Delays().back(), 500u);
+}
+
 TEST_F(TelnetTest, ASecondClientTakesOverAndMustLogIn) {
     CClient first(m_port);
     first.Login();
@@ -425,10 +449,8 @@ void TelTestRows(int count) {
     for (int i = 0; i < count; ++i) BexPrintf(1, 0, "answer row %d .\n", i);
 }
 
-// The goodbye, queued behind the flood, is written to the client before the link is closed.
-// TODO: passes alone and beside busy loops, but failed twice in a row (the client saw the link
-// end early) inside a whole-suite run; disabled until that cause is found.
-TEST_F(TelnetTest, DISABLED_ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
+// The goodbye too reaches the client before the link is closed.
+TEST_F(TelnetTest, ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
     BexQuit();
     BexTelSetListen(0x7F000004, 0);
     ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
