@@ -239,6 +239,46 @@ void CloseClient(CTelShell& s) {
     WipeLine(s.strLine);
 }
 
+// Ends the link after the goodbye as a client expects: the end of the output follows what is
+// still on its way, and what the client sends meanwhile is read and dropped until it closes (up
+// to kGoodbyeWaitMs; a new client or BexTeleStop ends the wait too). Closing at once would reset
+// a link with unread input, and the reset drops the output still on its way, the goodbye too.
+void CloseAfterGoodbye(CTelShell& s) {
+    SOCKHANDLE fd;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        fd = s.clientFd;
+    }
+    if (fd != INVALID_SOCKET) {
+        (void)SockShutdown(fd, 1);  // a link already gone ends the wait below at once
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  end - std::chrono::steady_clock::now())
+                                  .count();
+            const SOCKHANDLE fds[3] = {s.wakeFd, s.listenFd, fd};
+            uint8_t ready[3] = {};
+            if (left <= 0 || SockWaitReadable(fds, ready, 3, static_cast<int32_t>(left)) <= 0 ||
+                ready[0] != 0 || ready[1] != 0) {
+                break;
+            }
+            uint8_t buf[256];
+            const int32_t n = SockRecvOnce(fd, buf, sizeof buf, true);
+            if (n == 0) {
+                break;  // the client closed its end
+            }
+            if (n < 0) {
+                const int err = BEXGetSockError();
+                if (!SockErrWouldBlock(err) && err != EINTR) {
+                    break;
+                }
+            }
+        }
+    }
+    CloseClient(s);
+}
+
 bool PasswordMatches(const CTelShell& s, const std::string& typed) {
     if (!s.strHash.empty()) {
         return BexCryptMatches(typed.c_str(), s.strHash.c_str()) == 1;
@@ -303,7 +343,7 @@ void RunLine(CTelShell& s, std::string& line) {
         (void)BexLogFlush(1000);
         DetachClient(s, "\n  bye......\n", false);
         Delay(500);
-        CloseClient(s);
+        CloseAfterGoodbye(s);
         return;
     }
     const CBexShellAnswer answer;
