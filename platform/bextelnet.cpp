@@ -26,6 +26,8 @@ constexpr uint16_t kFirstPort = 2500;
 constexpr uint16_t kLastPort = 7999;
 constexpr size_t kMaxCredential = 19;
 constexpr uint32_t kLoopbackHostOrder = 0x7F000001;
+// How long the goodbye waits for room on a client that reads slowly.
+constexpr int32_t kGoodbyeWaitMs = 10000;
 
 void RealDelay(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -71,7 +73,8 @@ void WakeTask(const CTelShell& s) {
 }
 
 // Writes to the client (lock held); each line feed goes out as line feed and carriage return.
-void SendToClient(CTelShell& s, const char* text, uint32_t length) {
+// A client without room for waitMs drops the rest of the text.
+void SendToClient(CTelShell& s, const char* text, uint32_t length, int32_t waitMs = 1000) {
     if (s.clientFd < 0) {
         return;
     }
@@ -92,7 +95,7 @@ void SendToClient(CTelShell& s, const char* text, uint32_t length) {
             if (n < 0 && err == EINTR) {
                 continue;
             }
-            if (n < 0 && SockErrWouldBlock(err) && SockWaitWritable(s.clientFd, 1000) > 0) {
+            if (n < 0 && SockErrWouldBlock(err) && SockWaitWritable(s.clientFd, waitMs) > 0) {
                 continue;
             }
             return;  // a failed send stops it
@@ -204,15 +207,13 @@ void WipeLine(std::string& line) {
     line.reserve(TEL_MAX_LINE + 1);
 }
 
-// Closes the client (shell task, or BexTeleStop after the task ended).
-void CloseClient(CTelShell& s) {
+// The screen stops reaching the client (the log's sink as before the login); then, with the
+// lock held, the last words (may be null) go to the client directly and the client is closed
+// when close is set.
+void DetachClient(CTelShell& s, const char* lastWords, bool close) {
     bool wasAdmitted;
     {
         std::lock_guard<std::mutex> g(s.lock);
-        if (s.clientFd != INVALID_SOCKET) {
-            SockClose(s.clientFd);
-        }
-        s.clientFd = INVALID_SOCKET;
         wasAdmitted = s.bAdmitted;
         s.bAdmitted = false;
     }
@@ -220,9 +221,62 @@ void CloseClient(CTelShell& s) {
         BexSetScreenSink(s.pfnSavedSink);
         BexResumeScrnLog();
     }
+    std::lock_guard<std::mutex> g(s.lock);
+    if (lastWords != nullptr) {
+        SendToClient(s, lastWords, static_cast<uint32_t>(std::strlen(lastWords)), kGoodbyeWaitMs);
+    }
+    if (close && s.clientFd != INVALID_SOCKET) {
+        SockClose(s.clientFd);
+        s.clientFd = INVALID_SOCKET;
+    }
+}
+
+// Closes the client (shell task, or BexTeleStop after the task ended).
+void CloseClient(CTelShell& s) {
+    DetachClient(s, nullptr, true);
     s.nLoginState = 1;
     s.bUserMatched = false;
     WipeLine(s.strLine);
+}
+
+// Ends the link after the goodbye as a client expects: the end of the output follows what is
+// still on its way, and what the client sends meanwhile is read and dropped until it closes (up
+// to kGoodbyeWaitMs; a new client or BexTeleStop ends the wait too). Closing at once would reset
+// a link with unread input, and the reset drops the output still on its way, the goodbye too.
+void CloseAfterGoodbye(CTelShell& s) {
+    SOCKHANDLE fd;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        fd = s.clientFd;
+    }
+    if (fd != INVALID_SOCKET) {
+        (void)SockShutdown(fd, 1);  // a link already gone ends the wait below at once
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  end - std::chrono::steady_clock::now())
+                                  .count();
+            const SOCKHANDLE fds[3] = {s.wakeFd, s.listenFd, fd};
+            uint8_t ready[3] = {};
+            if (left <= 0 || SockWaitReadable(fds, ready, 3, static_cast<int32_t>(left)) <= 0 ||
+                ready[0] != 0 || ready[1] != 0) {
+                break;
+            }
+            uint8_t buf[256];
+            const int32_t n = SockRecvOnce(fd, buf, sizeof buf, true);
+            if (n == 0) {
+                break;  // the client closed its end
+            }
+            if (n < 0) {
+                const int err = BEXGetSockError();
+                if (!SockErrWouldBlock(err) && err != EINTR) {
+                    break;
+                }
+            }
+        }
+    }
+    CloseClient(s);
 }
 
 bool PasswordMatches(const CTelShell& s, const std::string& typed) {
@@ -283,10 +337,13 @@ void RunLine(CTelShell& s, std::string& line) {
     }
     const TBexCmdLine parsed = BexParseCmdLine(line.substr(start, TEL_MAX_LINE));
     if (parsed.bOk && parsed.strName == "bye") {
-        Echo("\n  bye......\n");
+        // What is queued for the screen goes first while it can (the echo of the line); the
+        // goodbye then goes to the client directly, since a flooded log may hold the queue far
+        // longer than the flush waits.
         (void)BexLogFlush(1000);
+        DetachClient(s, "\n  bye......\n", false);
         Delay(500);
-        CloseClient(s);
+        CloseAfterGoodbye(s);
         return;
     }
     const CBexShellAnswer answer;

@@ -20,6 +20,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
 #include "tests/app/appframe_util.h"
+#include "tests/common/param_name.h"
 #include "tests/win32/test_util.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -193,7 +194,8 @@ TEST_P(Answer, TheOperatorsButtonIsTheCallersAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, Answer,
                          ::testing::Values(AnswerCase{L"BtnOk", true},
-                                           AnswerCase{L"BtnCancel", false}));
+                                           AnswerCase{L"BtnCancel", false}),
+                         zel_test::NameBy(&AnswerCase::button));
 
 // As any dialog box: Enter answers OK, Escape Cancel, also for a notice without Cancel.
 TEST_F(MessageBoxTest, EnterIsOkAndEscapeIsCancel) {
@@ -246,6 +248,7 @@ TEST_F(MessageBoxTest, AConferenceQuestionClosesWhenTheRoomEntersAConferenceAPla
 }
 
 struct AutoCloseCase {
+    const char* what;
     const wchar_t* text;
     uint32_t id;
     int confState;
@@ -269,16 +272,24 @@ TEST_P(AutoClose, NotificationsCloseOnlyWhatTheyMakeMoot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoClose,
-    ::testing::Values(AutoCloseCase{L"是否要结束会议", UI_CONF_STATE_NTY, 0, true},
-                      AutoCloseCase{L"是否要退出会议", UI_CONF_STATE_NTY, 0, true},
-                      AutoCloseCase{L"是否要结束会议", UI_CONF_STATE_NTY, 2, false},
-                      AutoCloseCase{L"是否要删除会议", UI_CONF_STATE_NTY, 0, false},
-                      AutoCloseCase{L"登录失败:账号被锁定", UI_DISCONNECT, 0, false},
-                      AutoCloseCase{L"连接超时", UI_DISCONNECT, 0, false},
-                      AutoCloseCase{L"操作失败", UI_DISCONNECT, 0, true},
-                      AutoCloseCase{L"双流视频源掉线，视频源重新连接中！", UI_ZV_CALL_ONLINE_NTY, 0,
-                                    true},
-                      AutoCloseCase{L"操作失败", UI_ZV_CALL_ONLINE_NTY, 0, false}));
+    ::testing::Values(
+        AutoCloseCase{"end conference out of conference", L"是否要结束会议", UI_CONF_STATE_NTY, 0,
+                      true},
+        AutoCloseCase{"leave conference out of conference", L"是否要退出会议", UI_CONF_STATE_NTY, 0,
+                      true},
+        AutoCloseCase{"end conference still in conference", L"是否要结束会议", UI_CONF_STATE_NTY, 2,
+                      false},
+        AutoCloseCase{"other conference question stays", L"是否要删除会议", UI_CONF_STATE_NTY, 0,
+                      false},
+        AutoCloseCase{"locked account stays at disconnect", L"登录失败:账号被锁定", UI_DISCONNECT,
+                      0, false},
+        AutoCloseCase{"time out stays at disconnect", L"连接超时", UI_DISCONNECT, 0, false},
+        AutoCloseCase{"other notice closes at disconnect", L"操作失败", UI_DISCONNECT, 0, true},
+        AutoCloseCase{"source reconnecting closes when online",
+                      L"双流视频源掉线，视频源重新连接中！", UI_ZV_CALL_ONLINE_NTY, 0, true},
+        AutoCloseCase{"other notice stays when online", L"操作失败", UI_ZV_CALL_ONLINE_NTY, 0,
+                      false}),
+    zel_test::NameBy(&AutoCloseCase::what));
 
 TEST_F(MessageBoxTest, TheGrabbedLoginNoticeReplacesAnOpenQuestionInPlace) {
     HWND first = nullptr;

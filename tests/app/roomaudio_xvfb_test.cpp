@@ -14,18 +14,16 @@
 #include <vector>
 
 #include "tests/app/xvfb_util.h"
+#include "tests/common/console_screen.h"
 
 #ifdef ZEL_BINARY_DIR
 
 namespace {
 
 using namespace xvfbtest;
+using namespace console_screen;
 
-// Design places (skin/roomctrl.xml and roomctrl/*.xml under the title bar's 79 pixels).
-constexpr int kTabsY = 79 + 16 + 30;
-constexpr int kRoomButtonX = 704 + 100;  // the main menu's "BtnRoomCtrl"
-constexpr int kMenuRowY = 1200 - 279 + 24 + 40;
-constexpr int kPageTop = 79 + 90 + 2 + 30;
+// Design places (skin/roomctrl.xml and roomctrl/*.xml under the title bar).
 constexpr int kCameraTabX = 176 + 65;
 constexpr int kSpeakerTabX = 322 + 65;
 constexpr int kMicTabX = 458 + 65;
@@ -47,27 +45,27 @@ bool RoomShown(const Frame& f) {
 }
 // The loudspeaker's slider bar (page inset 60,40; its label, then the bar).
 bool SliderShown(const Frame& f) {
-    return CountPixels(f, 100, kPageTop + 40 + 110, 1300, kPageTop + 40 + 130,
+    return CountPixels(f, 100, kRoomPageTop + 40 + 110, 1300, kRoomPageTop + 40 + 130,
                        [](uint32_t p) { return Near(p, 0x22364D) || Near(p, 0x2E7BD6); }) > 500 * 8;
 }
 // The desktop microphones' first row: three grey microphone buttons.
 bool MicsShown(const Frame& f) {
-    return CountPixels(f, 100, kPageTop + 380, 740, kPageTop + 560,
+    return CountPixels(f, 100, kRoomPageTop + 380, 740, kRoomPageTop + 560,
                        [](uint32_t p) { return Near(p, 0x5A6B7D); }) > 3 * 400;
 }
 // The projection list's rows with their names in white.
 bool InputsShown(const Frame& f) {
-    return CountPixels(f, 140, kPageTop + 470, 900, kPageTop + 470 + 350, White) > 150;
+    return CountPixels(f, 140, kRoomPageTop + 470, 900, kRoomPageTop + 470 + 350, White) > 150;
 }
 // The panoramic camera's fourth row of buttons (blue): the document camera's controls end with
 // their third row, whose blue buttons match the panoramic camera's second and third rows.
 bool PanCamShown(const Frame& f) {
-    return CountPixels(f, 40, kPageTop + 360, 900, kPageTop + 430,
+    return CountPixels(f, 40, kRoomPageTop + 360, 900, kRoomPageTop + 430,
                        [](uint32_t p) { return Near(p, 0x2E5A8A); }) > 2000;
 }
 // The preset panel's dark cover with its rows.
 bool PresetsShown(const Frame& f) {
-    return CountPixels(f, 180, kPageTop + 162, 1800, kPageTop + 500,
+    return CountPixels(f, 180, kRoomPageTop + 162, 1800, kRoomPageTop + 500,
                        [](uint32_t p) { return Near(p, 0x22364D); }) > 20000;
 }
 
@@ -75,7 +73,7 @@ bool PresetsShown(const Frame& f) {
 // dark empty frames.
 bool ThumbnailsShown(const Frame& f) {
     return PresetsShown(f) &&
-           CountPixels(f, 190, kPageTop + 172, 710, kPageTop + 400, [](uint32_t p) {
+           CountPixels(f, 190, kRoomPageTop + 172, 710, kRoomPageTop + 400, [](uint32_t p) {
                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
                return r > 90 && std::abs(r - g) < 12 && std::abs(r - b) < 12;
            }) > 20000;
@@ -112,34 +110,32 @@ protected:
 TEST_F(RoomAudioOnXvfb, TheAudioVideoAndCameraTabsShowTheTerminalsRoom) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console));
-    ASSERT_TRUE(ClickUntil(kRoomButtonX, kMenuRowY, RoomShown))
-        << "no room window; saved as " << Shot("room");
+    ASSERT_TRUE(ClickTo(kRoomCtrlX, kMenuRowY, RoomShown, "room", "no room window"));
 
-    EXPECT_TRUE(ClickUntil(kSpeakerTabX, kTabsY, SliderShown))
-        << "no loudspeaker slider; saved as " << Shot("speaker");
+    EXPECT_TRUE(ClickTo(kSpeakerTabX, kRoomTabsY, SliderShown, "speaker", "no loudspeaker slider"));
     Settled();
     Shot("speaker");
-    EXPECT_TRUE(ClickUntil(kMicTabX, kTabsY, MicsShown))
-        << "no desktop microphones; saved as " << Shot("mic");
+    EXPECT_TRUE(ClickTo(kMicTabX, kRoomTabsY, MicsShown, "mic", "no desktop microphones"));
     Settled();
     Shot("mic");
-    EXPECT_TRUE(ClickUntil(kMainVideoTabX, kTabsY, InputsShown))
-        << "no projection inputs; saved as " << Shot("mainvideo");
+    EXPECT_TRUE(
+        ClickTo(kMainVideoTabX, kRoomTabsY, InputsShown, "mainvideo", "no projection inputs"));
     Settled();
     Shot("mainvideo");
     // The camera tab: the document cameras first. The option shown offers the other view, so
     // once the document camera's view is chosen (and its option hidden) the panoramic option
     // stands in the first place; before the terminal's report both stand there, and a tap on
     // the first chooses the document camera and brings the panoramic option to its place.
-    EXPECT_TRUE(ClickUntil(kCameraTabX, kTabsY, [](const Frame& f) { return !InputsShown(f); }));
-    EXPECT_TRUE(ClickUntil(40 + 110, kPageTop + 35, PanCamShown))
-        << "no panoramic camera page; saved as " << Shot("pancam");
+    EXPECT_TRUE(
+        ClickUntil(kCameraTabX, kRoomTabsY, [](const Frame& f) { return !InputsShown(f); }));
+    EXPECT_TRUE(
+        ClickTo(40 + 110, kRoomPageTop + 35, PanCamShown, "pancam", "no panoramic camera page"));
     Settled();
     Shot("pancam");
     // The preset button opens the panel (a second tap would close it); the snapshots come over
     // FTP afterwards.
-    EXPECT_TRUE(ClickUntil(140, kPageTop + 70 + 20 + 3 * 90 + 35, PresetsShown))
-        << "no preset panel; saved as " << Shot("presets");
+    EXPECT_TRUE(ClickTo(140, kRoomPageTop + 70 + 20 + 3 * 90 + 35, PresetsShown, "presets",
+                        "no preset panel"));
     EXPECT_TRUE(WaitForFrame(ThumbnailsShown))
         << "no snapshots in the preset panel; saved as " << Shot("presets");
     Settled();

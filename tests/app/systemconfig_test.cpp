@@ -9,6 +9,7 @@
 #include "app/SystemConfig.h"
 #include "app/UIDataMgr.h"
 #include "duilib/PaintManagerUI.h"
+#include "tests/common/param_name.h"
 #include "uiframe/AppFrame.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,7 @@ TEST_F(SystemConfig, AbsentFileMeansPanelModeDefaultSkinAndDesignSize) {
 }
 
 struct ResolutionCase {
+    const char* what;
     const char* resolution;
     bool scaled;
     int width, height;
@@ -82,14 +84,16 @@ TEST_P(DesktopResolution, ScalesAgainstTheDesignScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DesktopResolution,
-                         ::testing::Values(ResolutionCase{"1920x1200", false, 1920, 1200},
-                                           ResolutionCase{"1280*800", true, 1280, 800},
-                                           ResolutionCase{"1024", false, 1920, 1200},
-                                           ResolutionCase{"1024**768", false, 1920, 1200},
-                                           ResolutionCase{"1366,768", true, 1366, 768},
-                                           ResolutionCase{"-1280*800", false, 1920, 1200},
-                                           ResolutionCase{"", false, 1920, 1200}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DesktopResolution,
+    ::testing::Values(ResolutionCase{"design size", "1920x1200", false, 1920, 1200},
+                      ResolutionCase{"star", "1280*800", true, 1280, 800},
+                      ResolutionCase{"width only", "1024", false, 1920, 1200},
+                      ResolutionCase{"two stars", "1024**768", false, 1920, 1200},
+                      ResolutionCase{"comma", "1366,768", true, 1366, 768},
+                      ResolutionCase{"negative width", "-1280*800", false, 1920, 1200},
+                      ResolutionCase{"empty", "", false, 1920, 1200}),
+    zel_test::NameBy(&ResolutionCase::what));
 
 TEST_F(SystemConfig, CapitalTrueSelectsPanelModeWhichReadsTheResolutionTwoFoldersAboveTheSkin) {
     Write(run / "system.xml", "<System pcversion=\"True\" Resolution=\"1024*600\" />");

@@ -389,6 +389,16 @@ protected:
         return false;
     }
 
+    // Clicks until the screen shows what done looks for and saves it as <name>.png; when it
+    // never does, the test fails with what is missing and where the screen was saved.
+    bool ClickTo(int designX, int designY, const std::function<bool(const Frame&)>& done,
+                 const std::string& name, const std::string& missing) {
+        const bool shown = ClickUntil(designX, designY, done);
+        const std::string path = Shot(name);
+        EXPECT_TRUE(shown) << missing << "; saved as " << path;
+        return shown;
+    }
+
     void Click(int designX, int designY, int nudge = 0) {
         // SDL may replace its X window once it draws: the newest one counts.
         std::vector<std::string> windows = Child::Run(

@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/param_name.h"
 #include "win32/pump.h"
 #include "win32/window.h"
 
@@ -46,17 +49,22 @@ LRESULT PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return win32::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-HWND MakePage() {
-    static const bool registered = [] {
+// A hidden popup window of the class, which is registered with its procedure on first use.
+HWND MakeWindow(const wchar_t* szClass, win32::WNDPROC proc) {
+    static std::set<std::wstring> registered;
+    if (registered.insert(szClass).second) {
         win32::WNDCLASSEX wc{};
         wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &PageProc;
-        wc.lpszClassName = L"BusTestPage";
-        return win32::RegisterClassEx(&wc) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return win32::CreateWindowEx(0, L"BusTestPage", L"", win32::WS_POPUP, 0, 0, 10, 10, nullptr,
-                                 nullptr, nullptr, nullptr);
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = szClass;
+        EXPECT_NE(win32::RegisterClassEx(&wc), 0);
+    }
+    return win32::CreateWindowEx(0, szClass, L"", win32::WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+}
+
+HWND MakePage() {
+    return MakeWindow(L"BusTestPage", &PageProc);
 }
 
 class ZelMsgManagerTest : public ::testing::Test {
@@ -186,16 +194,8 @@ LRESULT PmPageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(ZelMsgManagerTest, AHiddenPageWindowGetsTheRoomListRefreshWhenShown) {
-    static const bool registered = [] {
-        win32::WNDCLASSEX wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &PmPageProc;
-        wc.lpszClassName = L"BusTestPmPage";
-        return win32::RegisterClassEx(&wc) != 0;
-    }();
-    ASSERT_TRUE(registered);
-    HWND page = win32::CreateWindowEx(0, L"BusTestPmPage", L"", win32::WS_POPUP, 0, 0, 10, 10,
-                                      nullptr, nullptr, nullptr, nullptr);
+    HWND page = MakeWindow(L"BusTestPmPage", &PmPageProc);
+    ASSERT_NE(page, nullptr);
     pages.push_back(page);
     DuiLib::CPaintManagerUI pm;
     pm.Init(page);
@@ -396,6 +396,7 @@ TEST_F(ZelMsgManagerTest, TextAndRecordCopiesHoldWhatTheSenderPassed) {
 namespace {
 
 struct PayloadCase {
+    const char* what;
     uint32_t id;
     EmPayloadKind wKind;
     size_t wSize;
@@ -418,15 +419,17 @@ TEST_P(Payload, DescribesWhatTheSenderPoints) {
 
 constexpr auto kNone = EmPayloadKind::kNone;
 constexpr auto kBytes = EmPayloadKind::kBytes;
-INSTANTIATE_TEST_SUITE_P(Ids, Payload,
-                         ::testing::Values(PayloadCase{UI_SEL_VIEW_IND, kBytes, 28, kNone, 0},
-                                           PayloadCase{UI_HUNGUP_CONF_IND, kNone, 0, kBytes, 248},
-                                           PayloadCase{UI_POLL_LIST_IND, kNone, 0, kBytes, 12},
-                                           PayloadCase{UI_ROOM_OFFLINE_NTY, kBytes, 65, kNone, 0},
-                                           PayloadCase{UI_ADD_ENTRY_NTY, kNone, 0, kBytes, 138},
-                                           PayloadCase{UI_ADD_GROUP_NTY, kNone, 0, kBytes, 300},
-                                           PayloadCase{UI_CALENDAR_DATE_SEL,
-                                                       EmPayloadKind::kWideText, 64, kNone, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Ids, Payload,
+    ::testing::Values(PayloadCase{"select watch answer", UI_SEL_VIEW_IND, kBytes, 28, kNone, 0},
+                      PayloadCase{"hang up answer", UI_HUNGUP_CONF_IND, kNone, 0, kBytes, 248},
+                      PayloadCase{"poll list answer", UI_POLL_LIST_IND, kNone, 0, kBytes, 12},
+                      PayloadCase{"room offline", UI_ROOM_OFFLINE_NTY, kBytes, 65, kNone, 0},
+                      PayloadCase{"entry added", UI_ADD_ENTRY_NTY, kNone, 0, kBytes, 138},
+                      PayloadCase{"group added", UI_ADD_GROUP_NTY, kNone, 0, kBytes, 300},
+                      PayloadCase{"calendar date", UI_CALENDAR_DATE_SEL, EmPayloadKind::kWideText,
+                                  64, kNone, 0}),
+    zel_test::NameBy(&PayloadCase::what));
 
 TEST(PayloadTable, PlainValueIdsAndDataThatLivesOnAreNotCopied) {
     for (uint32_t id : {UI_CONF_STATE_NTY, UI_DISCONNECT, UI_CONNECT_RSP, UI_H323_VIDEO_SOURCE_NTY,

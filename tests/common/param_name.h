@@ -47,4 +47,13 @@ auto NameBy(M P::*member) {
         [member](const ::testing::TestParamInfo<P>& info) { return CaseName(info.param.*member); };
 }
 
+// The same after a prefix, for a member whose text may be a bare number (a searched "1004"),
+// which would read as a case's index: NameBy(&TSearchCase::text, "search") gives "search_1004".
+template <class P, class M>
+auto NameBy(M P::*member, std::string prefix) {
+    return [member, prefix](const ::testing::TestParamInfo<P>& info) {
+        return prefix + "_" + CaseName(info.param.*member);
+    };
+}
+
 }  // namespace zel_test

@@ -271,6 +271,39 @@ TEST_F(TelnetTest, ByeClosesTheClientAndAsksForThePause) {
     again.Login();
 }
 
+// A client that reads nothing while the log floods keeps the log's queue full behind it; its
+// "bye" still gets the goodbye, then the end of the link.
+TEST_F(TelnetTest, AStalledClientsByeGetsTheGoodbyeWhileTheLogFloods) {
+    const BexOutputSink screen = BexGetScreenSink();
+    CClient c(m_port);
+    c.Login();
+    std::atomic<bool> stop{false};
+    std::thread flood([&stop] {
+        const std::string line(4000, 'f');
+        while (!stop.load()) BexPrintf(1, 0, "%s\n", line.c_str());
+    });
+    // The shell's socket to the client has no room left, and the log's writer waits on it with
+    // lines queued behind.
+    int toClient = -1;
+    BexTelSockets(nullptr, &toClient);
+    ASSERT_GE(toClient, 0);
+    EXPECT_TRUE(WaitUntil([toClient] {
+        pollfd p{toClient, POLLOUT, 0};
+        return poll(&p, 1, 0) == 0 && BexLogFlush(50) == 0;
+    }));
+    c.Send("bye\r\n");
+    // The shell gives the screen back to the log; the client types on (input the shell leaves
+    // unread must not reset the link under the goodbye) and reads from then on.
+    EXPECT_TRUE(WaitUntil([&] { return BexGetScreenSink() == screen; }));
+    c.Send("more");
+    stop = true;
+    flood.join();
+    EXPECT_TRUE(c.ReadToEnd());
+    const std::string& in = c.All();
+    EXPECT_NE(in.find("\n\r  bye......\n\r"), std::string::npos) << in.size() << " bytes";
+    EXPECT_EQ(Delays().back(), 500u);
+}
+
 TEST_F(TelnetTest, ASecondClientTakesOverAndMustLogIn) {
     CClient first(m_port);
     first.Login();
@@ -419,16 +452,44 @@ TEST_F(TelnetTest, TheRealTelnetClientLogsInAndRunsACommand) {
     BexTelSetListen(INADDR_LOOPBACK, 0);
 }
 
-// A command's answer of 5,000 lines reaches the real telnet client whole, then the prompt,
-// while another thread floods the log (whose lines are dropped once the queue is full).
+// A command's answer of 5,000 lines reaches the client whole, in order, then the prompt, while
+// another thread floods the log (whose lines are dropped once the queue is full); the goodbye
+// too arrives before the link ends.
 void TelTestRows(int count) {
     for (int i = 0; i < count; ++i) BexPrintf(1, 0, "answer row %d .\n", i);
 }
 
-// The goodbye, queued behind the flood, is written to the client before the link is closed.
-// TODO: passes alone and beside busy loops, but failed twice in a row (the client saw the link
-// end early) inside a whole-suite run; disabled until that cause is found.
-TEST_F(TelnetTest, DISABLED_ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
+TEST_F(TelnetTest, ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
+    BexRegisterCmd("TelTestRows", &TelTestRows);
+    CClient c(m_port);
+    c.Login();
+    std::atomic<bool> stop{false};
+    std::thread flood([&stop] {
+        for (int i = 0; !stop.load(); ++i) BexPrintf(1, 0, "flood line %d\n", i);
+    });
+    const std::string out = c.Run("TelTestRows 5000");
+    size_t at = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string row = "answer row " + std::to_string(i) + " .\n\r";
+        const size_t next = out.find(row, at);
+        ASSERT_NE(next, std::string::npos) << "row " << i << " missing";
+        at = next + row.size();
+    }
+    EXPECT_EQ(out.find("answer row 0 .", out.find("answer row 0 .") + 1), std::string::npos);
+    const size_t mark = c.Mark();
+    c.Send("bye\r\n");
+    EXPECT_TRUE(c.ReadToEnd());
+    EXPECT_NE(c.Since(mark).find("\n\r  bye......\n\r"), std::string::npos);
+    stop = true;
+    flood.join();
+}
+
+// The same through the system's telnet client, driven by pexpect.
+// TODO: the goodbye's two faults are mended (it waited behind the flood, and closing with the
+// client's input unread reset the link under it), yet inside a -j8 run of this program's tests
+// the client still sees the link end now and then (EOF after the prompt, before the echo of its
+// "bye"; or a TIMEOUT): 4 of 16 rounds after the mends. Disabled until that cause is found.
+TEST_F(TelnetTest, DISABLED_ACommandsAnswerReachesTheRealTelnetClientWholeWhileTheLogFloods) {
     BexQuit();
     BexTelSetListen(0x7F000004, 0);
     ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);

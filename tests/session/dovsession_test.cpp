@@ -21,6 +21,7 @@
 
 #include "protocol/uimsgid.h"
 #include "tests/common/free_port.h"
+#include "tests/common/param_name.h"
 #include "tests/common/proc_status.h"
 #include "protocol/xmlengine.h"
 #include "session/zeladdrbook.h"
@@ -688,7 +689,10 @@ TEST_P(ShortLoginAnswerTest, IsAFailedLogin) {
     ASSERT_TRUE(PumpUntil([&] { return Output().find(line) != std::string::npos; })) << Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, ShortLoginAnswerTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Bytes, ShortLoginAnswerTest, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "body_of_" + std::to_string(info.param) + "_bytes";
+                         });
 
 TEST_F(SessionTest, ShortInstanceAnswerIsNoSuccess) {
     StartTerminal(166);
@@ -796,7 +800,12 @@ TEST_P(UserFloodTest, KeepsEachUserOnceWithinTheBound) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UserFloodTest, ::testing::Values(100, kFloodNotices));
+INSTANTIATE_TEST_SUITE_P(Names, UserFloodTest, ::testing::Values(100, kFloodNotices),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == kFloodNotices
+                                        ? std::string("flood")
+                                        : std::to_string(info.param) + "_names";
+                         });
 
 // True when any 12 characters in a row of the digest, or 6 of its bytes in the dump's hex
 // form, appear in the text (a dump shows 16 bytes a row, so a digest may be cut).

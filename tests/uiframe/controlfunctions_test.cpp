@@ -9,6 +9,7 @@
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "uiframe/ControlFunctions.h"
+#include "tests/common/param_name.h"
 #include "test_support.h"
 
 using namespace AppFrame;
@@ -18,6 +19,7 @@ using DuiLib::CPaintManagerUI;
 namespace {
 
 struct SplitCase {
+    const char* what;
     const wchar_t* text;
     const wchar_t* separators;
     std::vector<std::wstring> pieces;
@@ -33,13 +35,15 @@ TEST_P(Split, GivesEveryPieceIncludingEmptyOnes) {
     EXPECT_EQ(out, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Split,
-                         ::testing::Values(SplitCase{L"CLoginLogic", L"|", {L"CLoginLogic"}},
-                                           SplitCase{L"", L"|", {L""}},
-                                           SplitCase{L"A|B", L"|", {L"A", L"B"}},
-                                           SplitCase{L"A||B|", L"|", {L"A", L"", L"B", L""}},
-                                           SplitCase{L"/a/b", L"/", {L"", L"a", L"b"}},
-                                           SplitCase{L"a,b;c", L",;", {L"a", L"b", L"c"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Split,
+    ::testing::Values(SplitCase{"no separator", L"CLoginLogic", L"|", {L"CLoginLogic"}},
+                      SplitCase{"empty", L"", L"|", {L""}},
+                      SplitCase{"two pieces", L"A|B", L"|", {L"A", L"B"}},
+                      SplitCase{"empty pieces", L"A||B|", L"|", {L"A", L"", L"B", L""}},
+                      SplitCase{"leading separator", L"/a/b", L"/", {L"", L"a", L"b"}},
+                      SplitCase{"two separators", L"a,b;c", L",;", {L"a", L"b", L"c"}}),
+    zel_test::NameBy(&SplitCase::what));
 
 // A window's tree built on a paint manager without a window.
 class ControlFunctions : public ::testing::Test {

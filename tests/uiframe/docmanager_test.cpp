@@ -4,6 +4,7 @@
 #include "duilib/ControlUI.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/LogicFactory.h"
+#include "tests/common/param_name.h"
 #include "test_support.h"
 
 using namespace AppFrame;
@@ -13,6 +14,7 @@ using uiframe_test::TempFolder;
 namespace {
 
 struct PathCase {
+    const char* what;
     const wchar_t* path;
     const wchar_t* attr;
     bool found;
@@ -33,15 +35,16 @@ TEST_P(DocumentPaths, ReachTheElementTheyName) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DocumentPaths,
     ::testing::Values(
-        PathCase{L"", L"top", true, L"root-value"},     // empty path: the root
-        PathCase{L"/", L"top", true, L"root-value"},    // a lone separator too
-        PathCase{L"Windows", L"kind", true, L"first"},  // the first of two
-        PathCase{L"//Windows//LoginDlg/", L"file", true, L"login.xml"},
-        PathCase{L"Windows/LoginDlg", L"empty", false, L""},   // present but empty
-        PathCase{L"Windows/LoginDlg", L"absent", false, L""},  // absent reads as empty
-        PathCase{L"windows", L"kind", false, L"untouched"},    // steps are case-sensitive
-        PathCase{L"Windows/Nobody", L"file", false, L"untouched"},
-        PathCase{L"名称", L"text", true, L"中文"}));
+        PathCase{"empty path is the root", L"", L"top", true, L"root-value"},
+        PathCase{"lone separator is the root", L"/", L"top", true, L"root-value"},
+        PathCase{"first of two", L"Windows", L"kind", true, L"first"},
+        PathCase{"doubled separators", L"//Windows//LoginDlg/", L"file", true, L"login.xml"},
+        PathCase{"empty attribute", L"Windows/LoginDlg", L"empty", false, L""},
+        PathCase{"absent attribute", L"Windows/LoginDlg", L"absent", false, L""},
+        PathCase{"steps are case sensitive", L"windows", L"kind", false, L"untouched"},
+        PathCase{"absent element", L"Windows/Nobody", L"file", false, L"untouched"},
+        PathCase{"chinese names", L"名称", L"text", true, L"中文"}),
+    zel_test::NameBy(&PathCase::what));
 
 TEST(DocManager, MissingDocumentIsNotCachedAndLoadedDocumentIsNeverReloaded) {
     TempFolder folder;

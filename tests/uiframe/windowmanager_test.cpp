@@ -10,6 +10,7 @@
 #include "uiframe/ControlFunctions.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/WindowManager.h"
+#include "tests/common/param_name.h"
 #include "test_support.h"
 #include "win32/clock.h"
 #include "win32/pump.h"
@@ -251,6 +252,7 @@ TEST_F(WindowManagerTest, HidingAnUnknownWindowLogsAndFails) {
 }
 
 struct ModalCase {
+    const char* what;
     win32::UINT result;
     bool expected;
 };
@@ -269,7 +271,9 @@ TEST_P(Modal, ReportsTrueExactlyForResultOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, Modal,
-                         ::testing::Values(ModalCase{1, true}, ModalCase{2, false}));
+                         ::testing::Values(ModalCase{"result one", 1, true},
+                                           ModalCase{"result two", 2, false}),
+                         zel_test::NameBy(&ModalCase::what));
 
 TEST_F(WindowManagerTest, CloseThenShowMakesASecondWindowWhileTheFirstIsClosing) {
     ASSERT_TRUE(wm->ShowWindow(L"Main"));

@@ -161,7 +161,6 @@ MSG_NOTIFY(L"valuechanged", TvWallName(nmTwSldTvWallVol), onPvkVolChanged)
 MSG_NOTIFY(L"valuechanging", TvWallName(nmTwSldTvWallVol), onPvkVolChanging)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckTvWallSlient), OnCheckSlient)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckTvWallShot), OnCheckTvWallShortCut)
-MSG_NOTIFY(L"selectchanged", TvWallName(nmTwTabTvWall), OnTabTvWall)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckSrceen1), OnCheckSrceen1)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckSrceen2), OnCheckSrceen2)
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwCheckSrceen3), OnCheckSrceen3)
@@ -177,6 +176,8 @@ MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNty)
 MSG_WNDMSG(UI_PVK_PLAY_IND, onPvkPlayInd)
+// Added after the tab's own entries: the panel's "tvwall" tab brings the wall's page up.
+MSG_NOTIFY(L"selectchanged", TvWallName(nmTwTabTvWall), OnTabTvWall)
 APPFRAME_END_MSG_MAP()
 
 CTvWallLogic::CTvWallLogic(ITvWallServices& services) : m_services(services) {

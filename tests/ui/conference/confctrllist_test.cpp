@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfCtrlSearchTest,
                                            TSearchCase{L"zs", {L"张三"}},
                                            TSearchCase{L"nothing", {}},
                                            TSearchCase{L"", {L"192.168.7.7", L"Board", L"张三"}}),
-                         zel_test::NameBy(&TSearchCase::text));
+                         zel_test::NameBy(&TSearchCase::text, "search"));
 
 TEST_F(ConfCtrlListTest, SearchWithLParamOneDoesNotRebuild) {
     SetMts({Mt({"1", "Alpha"}), Mt({"2", "Bravo"})});

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfMixSearchTest,
                                            TSearchCase{L"1004", {L"Delta"}},
                                            TSearchCase{L"10.0.0.2", {L"Bravo"}},
                                            TSearchCase{L"zzz", {}}),
-                         zel_test::NameBy(&TSearchCase::text));
+                         zel_test::NameBy(&TSearchCase::text, "search"));
 
 TEST_F(ConfMixFixture, ACheckInTheSearchResultsPicksThatEndpoint) {
     SetMts(FourMts(), false);

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TSearchCase{L"alp", {L"Alpha"}}, TSearchCase{L"062", {L"Beta"}},
                       TSearchCase{L"10.0.0.1", {L"Alpha"}}, TSearchCase{L"0511", {L"Alpha"}},
                       TSearchCase{L"zzz", {}}, TSearchCase{L"", {L"Alpha", L"Beta"}}),
-    zel_test::NameBy(&TSearchCase::text));
+    zel_test::NameBy(&TSearchCase::text, "search"));
 
 TEST_F(VidMixPickerTest, ChecksAreKeptAcrossRefilters) {
     SetMtList({{"m1", L"Alpha"}, {"m2", L"Beta"}});

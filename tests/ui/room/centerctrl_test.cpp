@@ -38,6 +38,15 @@ std::wstring N(EmCenterCtrlName id) {
     return std::wstring(CenterCtrlName(id));
 }
 
+struct TLightCase {
+    EmCenterCtrlName emCheck;
+    bool bCheck;       // the operator's new state
+    int nState;        // the state field the terminal reported
+    const char* szOp;  // the command expected, or null
+    uint32_t msgInd;
+    const wchar_t* szFailText;  // logged when the result fails, or null
+};
+
 class CenterCtrlBench : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,6 +84,20 @@ protected:
         cfg.emSchScrLight = bg;
         cfg.wSchTem = temperature;
         Center().Set("GetCentreSchCfg", cfg);
+    }
+    // The terminal reports the power on and the case's light state, the check shows the other
+    // state, then the operator turns it to the case's (the calls counted from there).
+    void PressLight(const TLightCase& c) {
+        TCentreSchCfg cfg{};
+        cfg.emSchPower = emSchPowerOn;
+        cfg.emSchLight = static_cast<EmSchLight>(c.nState);
+        cfg.emSchScrLight = static_cast<EmSchScrLight>(c.nState);
+        cfg.emSchMidLight = static_cast<EmSchMidLight>(c.nState);
+        Center().Set("GetCentreSchCfg", cfg);
+        m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
+        m_bench.SelectSilently(kRoom, N(c.emCheck), !c.bCheck);
+        Center().ClearCalls();
+        m_bench.Select(kRoom, N(c.emCheck), c.bCheck);
     }
     // Presses the power button; the question is answered with bOk.
     void PressPower(bool bOk = true) {
@@ -234,15 +257,6 @@ TEST_F(CenterCtrlBench, ASecondRequestLeavesOneTimer) {
 
 // ---- lights ----
 
-struct TLightCase {
-    EmCenterCtrlName emCheck;
-    bool bCheck;       // the operator's new state
-    int nState;        // the state field the terminal reported
-    const char* szOp;  // the command expected, or null
-    uint32_t msgInd;
-    const wchar_t* szFailText;  // logged when the result fails, or null
-};
-
 TEST_F(CenterCtrlBench, LightsCommandDisableRevertSilentlyAndLog) {
     const TLightCase cases[] = {
         {nmCcCheckAllLight, true, 0, "SetSchLight", UI_ALL_LIGHT_IND, L"开启所有灯光操作失败"},
@@ -256,16 +270,7 @@ TEST_F(CenterCtrlBench, LightsCommandDisableRevertSilentlyAndLog) {
     };
     for (const TLightCase& c : cases) {
         SCOPED_TRACE(testing::Message() << N(c.emCheck).size() << " " << c.bCheck << c.nState);
-        TCentreSchCfg cfg{};
-        cfg.emSchPower = emSchPowerOn;
-        cfg.emSchLight = static_cast<EmSchLight>(c.nState);
-        cfg.emSchScrLight = static_cast<EmSchScrLight>(c.nState);
-        cfg.emSchMidLight = static_cast<EmSchMidLight>(c.nState);
-        Center().Set("GetCentreSchCfg", cfg);
-        m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
-        m_bench.SelectSilently(kRoom, N(c.emCheck), !c.bCheck);
-        Center().ClearCalls();
-        m_bench.Select(kRoom, N(c.emCheck), c.bCheck);
+        PressLight(c);
         if (c.szOp == nullptr) {
             EXPECT_EQ(Center().Count("SetSchLight") + Center().Count("SetSchScrLight") +
                           Center().Count("SetSchMidLight"),
@@ -313,15 +318,7 @@ TEST_F(CenterCtrlBench, ALostLightAnswerGivesTheCheckBackUnchangedAndLogsTheFail
     };
     for (const TLightCase& c : cases) {
         SCOPED_TRACE(N(c.emCheck).size());
-        TCentreSchCfg cfg{};
-        cfg.emSchPower = emSchPowerOn;
-        cfg.emSchLight = static_cast<EmSchLight>(c.nState);
-        cfg.emSchScrLight = static_cast<EmSchScrLight>(c.nState);
-        cfg.emSchMidLight = static_cast<EmSchMidLight>(c.nState);
-        Center().Set("GetCentreSchCfg", cfg);
-        m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
-        m_bench.SelectSilently(kRoom, N(c.emCheck), !c.bCheck);
-        m_bench.Select(kRoom, N(c.emCheck), c.bCheck);
+        PressLight(c);
         const size_t nLogged = m_bench.LinkCalls().size();
         m_bench.Advance(kCcLightAnswerMs - 1);
         EXPECT_FALSE(Enabled(c.emCheck));

@@ -11,20 +11,20 @@
 #include <string>
 
 #include "tests/app/xvfb_util.h"
+#include "tests/common/console_screen.h"
 
 #ifdef ZEL_BINARY_DIR
 
 namespace {
 
 using namespace xvfbtest;
+using namespace console_screen;
 
 // Design places: the menu's settings button, the settings page's "本会场设置", the page's tab
 // row, its parameter rows (the edits' column) and its buttons (skin/localroomcfg.xml under the
 // title bar's 79 pixels).
-constexpr int kMenuRowY = 1200 - 279 + 24 + 40;
-constexpr int kSysCfgX = 1688 + 100;
-constexpr int kRoomCfgX = 160 + 240;
-constexpr int kRoomCfgY = 79 + 96 + 360 + 64 + 180;
+constexpr int kRoomCfgX = EntryX(0);
+constexpr int kRoomCfgY = kEntryBottomRowY;
 constexpr int kTabY = 79 + 40;
 constexpr int kParamTabX = 40 + 110;
 constexpr int kRowsTop = 79 + 82 + 40;

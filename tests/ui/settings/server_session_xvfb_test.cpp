@@ -13,25 +13,19 @@
 #include <memory>
 #include <string>
 
-#include "tests/app/xvfb_util.h"
-#include "tests/serverclient/serverclient_test_util.h"
+#include "tests/common/console_screen.h"
+#include "tests/ui/settings/server_console_xvfb.h"
 
 #if defined(ZEL_BINARY_DIR) && defined(ZEL_PEERS_DIR)
 
 namespace {
 
 using namespace xvfbtest;
+using namespace console_screen;
 
-// Design places (skin/mainmenu.xml, sysconfig.xml, regservice.xml, attendmeet.xml and the
-// conference item of subcontrol.xml; the pages sit below the title bar's 79 pixels).
-constexpr int kTitle = 79;
-constexpr int kMenuRowY = 1200 - 279 + 64;
-constexpr int kAttendX = 256 + 100;
-constexpr int kSysCfgX = 1688 + 100;
-constexpr int kTitleBackX = 84;
-constexpr int kTitleBackY = 38;
-constexpr int kRegServiceX = 160 + 544 + 240;
-constexpr int kEntryBottomRowY = kTitle + 96 + 360 + 64 + 180;
+// Design places (skin/regservice.xml, attendmeet.xml and the conference item of subcontrol.xml;
+// the pages sit below the title bar).
+constexpr int kRegServiceX = EntryX(1);
 // The server settings page's bottom row: "修 改" and "返 回", 200 wide, ending 120 from the right.
 constexpr int kRegRowTop = kTitle + 1121 - 40 - 72;
 constexpr int kRegBackLeft = 1920 - 120 - 200;
@@ -39,16 +33,10 @@ constexpr int kRegFixLeft = kRegBackLeft - 32 - 200;
 // The join page's first conference item (below its search row).
 constexpr int kFirstItemTop = kTitle + 30 + 64 + 24;
 
-// The settings menu's entry tiles.
-bool MenuShown(const Frame& f) {
-    return TitleBackShown(f) &&
-           CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456,
-                       [](uint32_t p) { return NearColour(p, 0x24364C); }) > 3 * 480 * 360 / 8;
-}
 // The server settings page: its bottom buttons in their colours, the menu's tiles gone.
 bool RegServiceShown(const Frame& f) {
     const int area = 180 * 50 / 4;
-    return !MenuShown(f) &&
+    return !SettingsMenuShown(f) &&
            CountPixels(f, kRegFixLeft + 10, kRegRowTop + 10, kRegFixLeft + 190, kRegRowTop + 60,
                        [](uint32_t p) { return NearColour(p, 0x2E7BD6); }) > area / 2 &&
            CountPixels(f, kRegBackLeft + 10, kRegRowTop + 10, kRegBackLeft + 190, kRegRowTop + 60,
@@ -61,29 +49,10 @@ bool ConferenceListed(const Frame& f) {
            CountPixels(f, 100, kFirstItemTop + 12, 900, kFirstItemTop + 84, NearWhite) > 20;
 }
 
-class ServerSessionOnXvfb : public ConsoleOnXvfb {
+class ServerSessionOnXvfb : public settingstest::ServerConsoleOnXvfb {
 protected:
     explicit ServerSessionOnXvfb(const std::string& ip)
-        : ConsoleOnXvfb(ip, "server_session_xvfb_") {}
-
-    void SetUp() override {
-        server = std::make_unique<urltest::FakeServer>();
-        terminalExtraArgs = {"--cloud-server", server->Addr()};
-        ConsoleOnXvfb::SetUp();
-    }
-    void TearDown() override {
-        ConsoleOnXvfb::TearDown();
-        server.reset();
-    }
-    // Starts the console logged in to the terminal and waits for its server login.
-    void StartLoggedIn(Child& console) {
-        ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "menu"));
-        for (int i = 0; i < 300 && server->Requests("/api/v1/system/login").empty(); ++i)
-            usleep(100 * 1000);  // the server's log is read, no timer waited for
-        ASSERT_FALSE(server->Requests("/api/v1/system/login").empty()) << "no server login";
-    }
-
-    std::unique_ptr<urltest::FakeServer> server;
+        : ServerConsoleOnXvfb(ip, "server_session_xvfb_") {}
 };
 
 class ServerRestartOnXvfb : public ServerSessionOnXvfb {
@@ -93,12 +62,10 @@ protected:
 
 TEST_F(ServerRestartOnXvfb, TheJoinPageListsTheRestartedServersConferences) {
     Child console;
-    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToServer(console, "menu"));
     // Back with its conferences: the console had none to list before.
     server->Restart({"--demo"});
-    ASSERT_TRUE(ClickUntil(kAttendX, kMenuRowY, ConferenceListed))
-        << "no conference listed; saved as " << Shot("join");
-    Shot("join");
+    ASSERT_TRUE(ClickTo(kAttendX, kMenuRowY, ConferenceListed, "join", "no conference listed"));
     // One new server login, no new terminal login.
     EXPECT_EQ(server->Requests("/api/v1/system/login").size(), 1u);
     std::string line;
@@ -113,19 +80,14 @@ protected:
 
 TEST_F(RegServiceBackOnXvfb, TheBottomBackLeavesThePageInViewMode) {
     Child console;
-    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
-    ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
-        << "no settings menu; saved as " << Shot("menu");
-    ASSERT_TRUE(ClickUntil(kRegServiceX, kEntryBottomRowY, RegServiceShown))
-        << "no server settings; saved as " << Shot("regservice");
-    Shot("regservice");
-    ASSERT_TRUE(ClickUntil(kRegBackLeft + 100, kRegRowTop + 36, MenuShown))
-        << "still on the server settings; saved as " << Shot("back");
-    Shot("back");
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToServer(console, "menu"));
+    ASSERT_TRUE(ClickTo(kSysCfgX, kMenuRowY, SettingsMenuShown, "menu", "no settings menu"));
+    ASSERT_TRUE(ClickTo(kRegServiceX, kEntryBottomRowY, RegServiceShown, "regservice",
+                        "no server settings"));
+    ASSERT_TRUE(ClickTo(kRegBackLeft + 100, kRegRowTop + 36, SettingsMenuShown, "back",
+                        "still on the server settings"));
     // The menu's title is back with it: the title bar's back now leads home.
-    ASSERT_TRUE(ClickUntil(kTitleBackX, kTitleBackY, MenuBarAtItsPlace))
-        << "not home; saved as " << Shot("home");
-    Shot("home");
+    ASSERT_TRUE(ClickTo(kTitleBackX, kTitleBackY, MenuBarAtItsPlace, "home", "not home"));
     console.Stop();
 }
 

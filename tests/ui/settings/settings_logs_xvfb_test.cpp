@@ -14,26 +14,20 @@
 #include <memory>
 #include <string>
 
-#include "tests/app/xvfb_util.h"
+#include "tests/common/console_screen.h"
 #include "tests/common/free_port.h"
-#include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/settings/server_console_xvfb.h"
 
 #if defined(ZEL_BINARY_DIR) && defined(ZEL_PEERS_DIR)
 
 namespace {
 
 using namespace xvfbtest;
+using namespace console_screen;
 
-// Design places (skin/mainmenu.xml, sysconfig.xml, userdefined.xml, confmsg.xml and the message
-// row of subcontrol.xml; the pages sit below the title bar's 79 pixels).
-constexpr int kTitle = 79;
-constexpr int kMenuRowY = 1200 - 279 + 64;
-constexpr int kMsgX = 1456 + 100;
-constexpr int kSysCfgX = 1688 + 100;
-constexpr int kTitleBackX = 84;
-constexpr int kTitleBackY = 38;
-constexpr int kEntryBottomRowY = kTitle + 96 + 360 + 64 + 180;
-constexpr int kUserDefinedX = 160 + 2 * 544 + 240;
+// Design places (skin/userdefined.xml, confmsg.xml and the message row of subcontrol.xml; the
+// pages sit below the title bar).
+constexpr int kUserDefinedX = EntryX(2);
 // The custom page's log row: the sixth row (the lock policy is hidden for "admin").
 constexpr int kDownloadX = 120 + 300 + 20 + 120;
 constexpr int kDownloadY = kTitle + 48 + 5 * 72 + 31;
@@ -57,12 +51,6 @@ int TextWidth(const Frame& f, int left, int top, int right, int bottom) {
     return first < 0 ? 0 : (last - first + 1) * 2;
 }
 
-// The main menu's entry tiles.
-bool MenuShown(const Frame& f) {
-    auto tile = [](uint32_t p) { return NearColour(p, 0x24364C); };
-    return TitleBackShown(f) &&
-           CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8;
-}
 // The log's first row: its band with a text of eight characters of 26 pixels ("登录云服务器成功").
 bool LoginLogged(const Frame& f) {
     const int width = TextWidth(f, kRowLeft, kRowsTop + 10, kRowRight, kRowsTop + 74);
@@ -72,7 +60,7 @@ bool LoginLogged(const Frame& f) {
 }
 // The custom page's time row is drawn (white digits).
 bool CustomPageShown(const Frame& f) {
-    return !MenuShown(f) &&
+    return !SettingsMenuShown(f) &&
            CountPixels(f, 420, kTitle + 48 + 144, 1000, kTitle + 48 + 206, NearWhite) > 20;
 }
 bool NoticeShown(const Frame& f) {
@@ -86,56 +74,42 @@ bool DownloadDone(const Frame& f) {
     return NoticeShown(f) && width > 3 * 28 && width < 6 * 28;
 }
 
-class SettingsLogsOnXvfb : public ConsoleOnXvfb {
+class SettingsLogsOnXvfb : public settingstest::ServerConsoleOnXvfb {
 protected:
-    SettingsLogsOnXvfb() : ConsoleOnXvfb("127.0.43.151", "settings_logs_xvfb_") {}
+    SettingsLogsOnXvfb() : ServerConsoleOnXvfb("127.0.43.151", "settings_logs_xvfb_") {}
 
     void SetUp() override {
-        server = std::make_unique<urltest::FakeServer>();
-        if (server->Addr().empty()) return;
         // The terminal's FTP service on a port of its own, with two log files.
         ftpPort = std::to_string(testcommon::FreePort());
         script = fs::temp_directory_path() / ("zel-logsx-" + std::to_string(getpid()) + ".cmds");
         std::ofstream(script) << "diag-ftp-port " << ftpPort << "\n"
                               << "diag-logs qvxlog.txt:20000,qvxlog_1.txt:8000\n";
-        terminalExtraArgs = {"--script", script.string(), "--cloud-server", server->Addr()};
+        terminalExtraArgs = {"--script", script.string()};
         consoleExtraArgs = {"--terminal-ftp-port", ftpPort};
-        ConsoleOnXvfb::SetUp();
+        ServerConsoleOnXvfb::SetUp();
     }
     void TearDown() override {
-        ConsoleOnXvfb::TearDown();
-        server.reset();
+        ServerConsoleOnXvfb::TearDown();
         std::error_code ec;
         fs::remove(script, ec);
     }
 
-    std::unique_ptr<urltest::FakeServer> server;
     std::string ftpPort;
     fs::path script;
 };
 
 TEST_F(SettingsLogsOnXvfb, TheServerLoginInTheLogAndALogDownloadDone) {
     Child console;
-    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
-    std::string line;
-
     // The terminal reports its server; the console logs in to it, and the log says so.
-    for (int i = 0; i < 200 && server->Requests("/api/v1/system/login").empty(); ++i)
-        usleep(100 * 1000);  // the server's log is read, no timer waited for
-    ASSERT_FALSE(server->Requests("/api/v1/system/login").empty()) << "no server login";
-    ASSERT_TRUE(ClickUntil(kMsgX, kMenuRowY, LoginLogged))
-        << "no login line in the log; saved as " << Shot("log");
-    Shot("log");
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToServer(console, "mainmenu"));
+    ASSERT_TRUE(ClickTo(kMsgX, kMenuRowY, LoginLogged, "log", "no login line in the log"));
 
     // Back home, the settings menu, the custom page and its log download.
-    ASSERT_TRUE(ClickUntil(kTitleBackX, kTitleBackY, MenuBarAtItsPlace))
-        << "not home again; saved as " << Shot("home");
-    ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
-        << "no settings menu; saved as " << Shot("menu");
-    ASSERT_TRUE(ClickUntil(kUserDefinedX, kEntryBottomRowY, CustomPageShown))
-        << "no custom settings; saved as " << Shot("custom");
-    ASSERT_TRUE(ClickUntil(kDownloadX, kDownloadY, NoticeShown))
-        << "no notice panel; saved as " << Shot("notice");
+    ASSERT_TRUE(ClickTo(kTitleBackX, kTitleBackY, MenuBarAtItsPlace, "home", "not home again"));
+    ASSERT_TRUE(ClickTo(kSysCfgX, kMenuRowY, SettingsMenuShown, "menu", "no settings menu"));
+    ASSERT_TRUE(
+        ClickTo(kUserDefinedX, kEntryBottomRowY, CustomPageShown, "custom", "no custom settings"));
+    ASSERT_TRUE(ClickTo(kDownloadX, kDownloadY, NoticeShown, "notice", "no notice panel"));
     ASSERT_TRUE(WaitForFrame(DownloadDone, zel_test::kDeadlineMs))
         << "the download is not done; saved as " << Shot("download");
     Shot("download");

@@ -12,36 +12,30 @@
 #include <string>
 
 #include "tests/app/xvfb_util.h"
+#include "tests/common/console_screen.h"
 
 #if defined(ZEL_BINARY_DIR) && defined(ZEL_PEERS_DIR)
 
 namespace {
 
 using namespace xvfbtest;
+using namespace console_screen;
 
-// Design places: the main menu's "BtnSysCfg" (skin/mainmenu.xml at the bottom of the screen),
-// the settings windows below the title bar's 79 pixels (skin/sysconfig.xml, regservice.xml and
-// userdefined.xml).
-constexpr int kTitle = 79;
-constexpr int kSysCfgX = 1688 + 100;
-constexpr int kMenuRowY = 1200 - 279 + 64;
-constexpr int kEntryBottomRowY = kTitle + 96 + 360 + 64 + 180;
-constexpr int kRegServiceX = 160 + 544 + 240;
-constexpr int kUserDefinedX = 160 + 2 * 544 + 240;
+// Design places: the settings windows below the title bar (skin/sysconfig.xml, regservice.xml
+// and userdefined.xml).
+constexpr int kRegServiceX = EntryX(1);
+constexpr int kUserDefinedX = EntryX(2);
 constexpr int kPageButtonsY = kTitle + 1121 - 40 - 36;
 constexpr int kFixOrCancelX = 1920 - 120 - 200 - 32 - 100;
-constexpr int kTitleBackX = 84;  // the main frame's "返回"
-constexpr int kTitleBackY = 38;
 // The custom page's time row and its seconds' label (after the hour, the minute and two colons).
 constexpr int kTimeRowTop = kTitle + 48 + 2 * 72;
 constexpr int kSecondsLeft = 120 + 300 + 20 + 64 + 20 + 16 + 20 + 64 + 20 + 16 + 20;
 
 // The six entry tiles of the menu, in both rows (counts are of the half-size screen's pixels).
 bool MenuShown(const Frame& f) {
-    auto tile = [](uint32_t p) { return NearColour(p, 0x24364C); };
-    return TitleBackShown(f) &&
-           CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8 &&
-           CountPixels(f, 160, kTitle + 520, 1760, kTitle + 880, tile) > 3 * 480 * 360 / 8;
+    return SettingsMenuShown(f) &&
+           CountPixels(f, 160, kTitle + 520, 1760, kTitle + 880,
+                       [](uint32_t p) { return NearColour(p, 0x24364C); }) > 3 * 480 * 360 / 8;
 }
 // The server settings: the page's background over the menu's place, the grey captions.
 bool ServerPageShown(const Frame& f) {
@@ -72,24 +66,19 @@ TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
 
-    ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
-        << "no settings menu; saved as " << Shot("menu");
-    Shot("menu");
+    ASSERT_TRUE(ClickTo(kSysCfgX, kMenuRowY, MenuShown, "menu", "no settings menu"));
 
-    ASSERT_TRUE(ClickUntil(kRegServiceX, kEntryBottomRowY, ServerPageShown))
-        << "no server settings; saved as " << Shot("server");
-    Shot("server");
+    ASSERT_TRUE(
+        ClickTo(kRegServiceX, kEntryBottomRowY, ServerPageShown, "server", "no server settings"));
     EXPECT_FALSE(ServerEditShown(frame)) << "edit fields in view mode";
-    ASSERT_TRUE(ClickUntil(kFixOrCancelX, kPageButtonsY, ServerEditShown))
-        << "no edit fields; saved as " << Shot("server_edit");
-    Shot("server_edit");
+    ASSERT_TRUE(
+        ClickTo(kFixOrCancelX, kPageButtonsY, ServerEditShown, "server_edit", "no edit fields"));
     // "取 消" leaves edit mode; the title bar's "返回" slides the menu in again (the page's own
     // Back does nothing in view mode).
     ASSERT_TRUE(ClickUntil(kFixOrCancelX, kPageButtonsY,
                            [](const Frame& f) { return !ServerEditShown(f); }))
         << "still in edit mode; saved as " << Shot("server_view");
-    ASSERT_TRUE(ClickUntil(kTitleBackX, kTitleBackY, MenuShown))
-        << "no menu after back; saved as " << Shot("menu_again");
+    ASSERT_TRUE(ClickTo(kTitleBackX, kTitleBackY, MenuShown, "menu_again", "no menu after back"));
 
     ASSERT_TRUE(ClickUntil(kUserDefinedX, kEntryBottomRowY,
                            [](const Frame& f) {
