@@ -177,6 +177,19 @@ TEST_F(ConfRoll, AddingSkipsDuplicatesAndRemovesTheRoller) {
     EXPECT_EQ(BoxTexts().back(), L"请选择添加的会场");
 }
 
+// A room-list notice during a search lists every online room again: a tick then takes the room
+// of the row ticked, not the search's match of the same place.
+TEST_F(ConfRoll, ATickAfterARefreshDuringASearchTakesTheRowsRoom) {
+    m_bench.Click(kPanel, L"BtnRollAdd");
+    m_bench.SetText(kPanel, L"EdtRollPSearch", L"del");
+    ASSERT_EQ(RollCandidates()->GetEntryCount(), 1);
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    ASSERT_EQ(RollCandidates()->GetEntryCount(), 4);  // Chair, Alpha, Beta, Delta
+    CheckRoll(1, true);
+    ASSERT_EQ(Roll().GetChecked().size(), 1u);
+    EXPECT_STREQ(Roll().GetChecked()[0].achAlias, "Alpha");
+}
+
 // The poll and roll-call pickers' rows carry check boxes of one name in one window, so each
 // tick reaches both tabs: each tab takes only the rows of its own picker, and takes the very
 // row ticked.
