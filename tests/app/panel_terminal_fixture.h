@@ -26,6 +26,7 @@
 #include "duilib/TouchListUI.h"
 #include "serverclient/curlsession.h"
 #include "session/qemconfctrlif.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/app/appframe_util.h"
 #include "tests/app/facade_ui_stub.h"
 #include "tests/app/terminal_session_util.h"
@@ -164,8 +165,10 @@ protected:
         bool all = true;
         for (const std::wstring& name : names) {
             bool found = false;
-            for (int i = 0; i < rows->GetCount(); ++i) {
-                DuiLib::CControlUI* row = rows->GetItemAt(i);
+            // A list may make rows for the entries in view only: each entry's row is brought in.
+            for (int i = 0; i < rows->GetEntryCount(); ++i) {
+                DuiLib::CControlUI* row = pagebench::RowOfEntry(rows, i);
+                if (row == nullptr) continue;
                 if (AppFrame::GetControlText(m_pm.get(), nameLabel, row) != name) continue;
                 static_cast<DuiLib::COptionUI*>(
                     m_pm->FindSubControlByName(row, box)->GetInterface(L"Option"))

@@ -15,6 +15,7 @@
 #include "app/CurlInterface.h"
 #include "app/LogicRegistry.h"
 #include "app/ZelMsgManager.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/app/shell_logic_util.h"
 #include "duilib/DialogBuilder.h"
 #include "duilib/DisplayChoice.h"
@@ -111,10 +112,15 @@ inline void CheckRows(DuiLib::CPaintManagerUI& pm, const wchar_t* list,
                       std::initializer_list<int> rows) {
     auto* touch =
         static_cast<DuiLib::CTouchListUI*>(pm.FindControl(list)->GetInterface(L"TouchList"));
+    // A list shown just now is laid out first: it may make rows for the entries in view only.
+    if (touch->HasBoundRows() && pm.GetRoot() != nullptr)
+        pm.GetRoot()->SetPos(pm.GetRoot()->GetPos(), false);
     for (int i : rows) {
-        if (i >= touch->GetCount()) continue;
+        DuiLib::CControlUI* row =
+            i < touch->GetEntryCount() ? pagebench::RowOfEntry(touch, i) : nullptr;
+        if (row == nullptr) continue;
         static_cast<DuiLib::COptionUI*>(
-            pm.FindSubControlByName(touch->GetItemAt(i), L"BtnConfDovSel")->GetInterface(L"Option"))
+            pm.FindSubControlByName(row, L"BtnConfDovSel")->GetInterface(L"Option"))
             ->Selected(true);
     }
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "app/PageNames.h"
 #include "protocol/qvxrecords.h"
 #include "session/uirecords.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
@@ -232,13 +234,18 @@ private:
     // its page; -1 when the control is no member row's.
     int RowPlaceOf(DuiLib::CControlUI* control);
     TDiscussMember MemberOf(const TDovInfo& dov, uint16_t wSpeaker) const;
-    void AddCandidateRow(DuiLib::CTouchListUI* list, TDovInfo& dov);
+    // The candidates' rows, made for the rooms in view (the search's matches while searching).
+    void ShowCandidates();
+    void BindCandidateRow(DuiLib::CControlUI* row, int entry);
+    bool IsCandidateChecked(const TDovInfo& dov) const;
 
     IAudMixServices& m_services;
     std::vector<TDovInfo> m_vecCandidate;
     std::vector<TDiscussMember> m_vecMember;
     std::vector<TDovInfo> m_vecChecked;
     std::vector<TDovInfo> m_vecSearchResult;
+    CPickerSearchKeys m_searchKeys;  // of m_vecCandidate
+    std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
     int32_t m_nSelItem = -1;
     uint16_t m_wCurPage = 0;
     bool m_bSelAll = false;

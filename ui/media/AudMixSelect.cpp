@@ -18,6 +18,7 @@
 #include "ui/media/AudMixServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 
 namespace {
 
@@ -64,15 +65,10 @@ DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
 
 // ---- candidates -------------------------------------------------------------------------------
 
-void CAudMixLogic::AddCandidateRow(DuiLib::CTouchListUI* list, TDovInfo& dov) {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row =
-        factory != nullptr ? factory->CreateControl(AudMixName(nmAmConfDovListItem)) : nullptr;
-    if (row == nullptr) return;
-    if (!list->Add(row)) {
-        delete row;
-        return;
-    }
+void CAudMixLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
+    std::vector<TDovInfo>& shown = m_bSearching ? m_vecSearchResult : m_vecCandidate;
+    if (entry < 0 || static_cast<size_t>(entry) >= shown.size()) return;
+    TDovInfo& dov = shown[static_cast<size_t>(entry)];
     AppFrame::SetControlText(GbkFieldText(dov.m_achRoomName), GetPaintManager(),
                              AudMixName(nmAmConfDovName), row);
     const auto type = static_cast<uint32_t>(dov.m_emEpType);
@@ -84,17 +80,32 @@ void CAudMixLogic::AddCandidateRow(DuiLib::CTouchListUI* list, TDovInfo& dov) {
         DoRowCase(row, nmAmCaseOrdinary);
     }
     row->SetUserDataPtr(&dov);
+    ShowRowChecked(GetPaintManager(), row, AudMixName(nmAmBtnConfDovSel), IsCandidateChecked(dov));
+}
+
+bool CAudMixLogic::IsCandidateChecked(const TDovInfo& dov) const {
+    return std::any_of(m_vecChecked.begin(), m_vecChecked.end(),
+                       [&](const TDovInfo& d) { return d.m_wEpID == dov.m_wEpID; });
+}
+
+void CAudMixLogic::ShowCandidates() {
+    DuiLib::CTouchListUI* list = CandidateList();
+    if (list == nullptr) return;
+    if (m_pCandidateRows == nullptr)
+        m_pCandidateRows = MakePickerRows(
+            AudMixName(nmAmConfDovListItem),
+            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
+    const size_t n = m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size();
+    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(n));
 }
 
 void CAudMixLogic::UpdateSelRoomList() {
     m_bSelAll = false;
     m_vecChecked.clear();
     SetSelAllText(false);
-    DuiLib::CTouchListUI* list = CandidateList();
-    if (list == nullptr) return;
-    list->RemoveAll();
     std::stable_sort(m_vecCandidate.begin(), m_vecCandidate.end(), CompareDovByPinyin);
-    for (TDovInfo& dov : m_vecCandidate) AddCandidateRow(list, dov);
+    m_searchKeys.Forget();
+    ShowCandidates();
 }
 
 bool CAudMixLogic::OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled) {
@@ -153,14 +164,12 @@ bool CAudMixLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_bSearching = true;
     m_vecChecked.clear();
     SetSelAllText(false);
-    if (DuiLib::CTouchListUI* list = CandidateList()) {
-        list->RemoveAll();
-        for (TDovInfo& dov : m_vecCandidate) {
-            if (!IsMatch(text, GbkFieldText(dov.m_achRoomName))) continue;
-            m_vecSearchResult.push_back(dov);
-            AddCandidateRow(list, dov);
-        }
-    }
+    // The rooms' names are prepared once per list, the text once per keystroke.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    m_searchKeys.PrepareFor(m_vecCandidate);
+    for (size_t i = 0; i < m_vecCandidate.size(); ++i)
+        if (m_searchKeys.Matches(i, search)) m_vecSearchResult.push_back(m_vecCandidate[i]);
+    ShowCandidates();
     return false;
 }
 
@@ -191,8 +200,19 @@ bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
 bool CAudMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return false;
-    PressSelAll(GetPaintManager(), list, AudMixName(nmAmBtnSelAll), AudMixName(nmAmBtnConfDovSel),
-                m_bSelAll);
+    std::vector<TDovInfo>& shown = m_bSearching ? m_vecSearchResult : m_vecCandidate;
+    PressSelAllEntries(
+        GetPaintManager(), list, AudMixName(nmAmBtnSelAll), m_bSelAll,
+        [&](int e) { return IsCandidateChecked(shown[static_cast<size_t>(e)]); },
+        [&](int e, bool bChecked) {
+            const TDovInfo& dov = shown[static_cast<size_t>(e)];
+            if (bChecked) {
+                m_vecChecked.push_back(dov);
+                return;
+            }
+            std::erase_if(m_vecChecked,
+                          [&](const TDovInfo& d) { return d.m_wEpID == dov.m_wEpID; });
+        });
     return true;
 }
 

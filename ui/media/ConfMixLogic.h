@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
@@ -200,7 +202,11 @@ private:
     void FetchConfMts();
     // Rebuilds the rows from the endpoints of m_vecConfMt that match the text.
     void ListSearchResults(const std::wstring& text);
-    void AddSelRow(DuiLib::CTouchListUI* list, const TUrlMtInfo& mt, size_t index);
+    // The selection rows, made for the entries in view: m_vecSelRows holds each entry's place in
+    // the list it shows (the search's matches while searching, else the fetched endpoints).
+    void ShowSelRows();
+    void BindSelRow(DuiLib::CControlUI* row, int entry);
+    bool IsCheckedMt(const TUrlMtInfo& mt) const;
 
     IConfMixServices& m_services;
     TWqAudMixInfo m_tAudMixInfo;
@@ -209,6 +215,9 @@ private:
     std::vector<TUrlMtInfo> m_vecConfMt;
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
+    std::vector<size_t> m_vecSelRows;
+    CPickerSearchKeys m_searchKeys;  // of m_vecConfMt
+    std::unique_ptr<DuiLib::CRowBinder> m_pSelRows;
     bool m_bSelAll = false;
     bool m_bSearching = false;
 };

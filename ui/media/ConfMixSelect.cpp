@@ -19,6 +19,7 @@
 #include "ui/media/ConfMixServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ constexpr wchar_t kImgNormal[] = L"res\\list\\item_normal.png";
 bool SameMt(const TUrlMtInfo& a, const TUrlMtInfo& b) {
     return QvxSameText(a.achMtId, b.achMtId) && QvxSameText(a.achAlias, b.achAlias) &&
            QvxSameText(a.achE164, b.achE164) && QvxSameText(a.achIp, b.achIp);
-}
-
-bool Matches(const std::wstring& text, const TUrlMtInfo& mt) {
-    return IsMatch(text, GbkFieldText(mt.achAlias)) || IsMatch(text, GbkFieldText(mt.achE164)) ||
-           IsMatch(text, GbkFieldText(mt.achIp));
 }
 
 DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
@@ -46,36 +42,50 @@ DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
 void CConfMixLogic::FetchConfMts() {
     m_vecCheckedMt.clear();
     m_vecConfMt.clear();
+    m_searchKeys.Forget();
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetConfMtList(&m_vecConfMt);
 }
 
-void CConfMixLogic::AddSelRow(DuiLib::CTouchListUI* list, const TUrlMtInfo& mt, size_t index) {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row =
-        factory != nullptr ? factory->CreateControl(ConfMixName(nmCmConfDovListItem)) : nullptr;
-    if (row == nullptr) return;
-    if (!list->Add(row)) {
-        delete row;
-        return;
-    }
+bool CConfMixLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
+    return std::any_of(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
+                       [&](const TUrlMtInfo& m) { return SameMt(m, mt); });
+}
+
+void CConfMixLogic::BindSelRow(DuiLib::CControlUI* row, int entry) {
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    if (entry < 0 || static_cast<size_t>(entry) >= m_vecSelRows.size()) return;
+    const size_t index = m_vecSelRows[static_cast<size_t>(entry)];
+    if (index >= source.size()) return;
+    const TUrlMtInfo& mt = source[index];
     AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
                              ConfMixName(nmCmConfDovName), row);
     row->SetTag(index);
+    ShowRowChecked(GetPaintManager(), row, ConfMixName(nmCmBtnConfDovSel), IsCheckedMt(mt));
+}
+
+void CConfMixLogic::ShowSelRows() {
+    DuiLib::CTouchListUI* list = SelList();
+    if (list == nullptr) return;
+    if (m_pSelRows == nullptr)
+        m_pSelRows =
+            MakePickerRows(ConfMixName(nmCmConfDovListItem),
+                           [this](DuiLib::CControlUI* row, int entry) { BindSelRow(row, entry); });
+    list->SetBoundRows(m_pSelRows.get(), static_cast<int>(m_vecSelRows.size()));
 }
 
 void CConfMixLogic::UpdateSelMtList() {
     if (!InConf()) return;
     FetchConfMts();
-    DuiLib::CTouchListUI* list = SelList();
-    if (list == nullptr) return;
-    list->RemoveAll();
+    m_vecSelRows.clear();
     for (size_t i = 0; i < m_vecConfMt.size(); ++i)
-        if (m_vecConfMt[i].wOnline != 0) AddSelRow(list, m_vecConfMt[i], i);
+        if (m_vecConfMt[i].wOnline != 0) m_vecSelRows.push_back(i);
+    ShowSelRows();
     m_bSelAll = false;
     SetSelAllText(false);
 }
 
 void CConfMixLogic::ClearSelMtList() {
+    m_vecSelRows.clear();
     DuiLib::CTouchListUI* list = SelList();
     if (list == nullptr) return;
     list->RemoveAll();
@@ -84,14 +94,16 @@ void CConfMixLogic::ClearSelMtList() {
 }
 
 void CConfMixLogic::ListSearchResults(const std::wstring& text) {
-    DuiLib::CTouchListUI* list = SelList();
-    if (list == nullptr) return;
-    list->RemoveAll();
-    for (const TUrlMtInfo& mt : m_vecConfMt) {
-        if (mt.wOnline == 0 || !Matches(text, mt)) continue;
-        m_vecSearchMt.push_back(mt);
-        AddSelRow(list, mt, m_vecSearchMt.size() - 1);
+    // The endpoints' texts are prepared once per fetch, the text once per keystroke.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    m_searchKeys.PrepareFor(m_vecConfMt);
+    m_vecSelRows.clear();
+    for (size_t i = 0; i < m_vecConfMt.size(); ++i) {
+        if (m_vecConfMt[i].wOnline == 0 || !m_searchKeys.Matches(i, search)) continue;
+        m_vecSelRows.push_back(m_vecSearchMt.size());
+        m_vecSearchMt.push_back(m_vecConfMt[i]);
     }
+    ShowSelRows();
 }
 
 void CConfMixLogic::ClearSearch() {
@@ -184,7 +196,7 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
         if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
     }
     DuiLib::CTouchListUI* list = SelList();
-    const size_t rows = list != nullptr ? static_cast<size_t>(list->GetCount()) : 0;
+    const size_t rows = list != nullptr ? static_cast<size_t>(list->GetEntryCount()) : 0;
     FollowSelAllCaption(GetPaintManager(), ConfMixName(nmCmBtnMixSelAll), m_vecCheckedMt.size(),
                         rows, m_bSelAll);
     return true;
@@ -193,8 +205,21 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfMixLogic::OnBtnMixSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = SelList();
     if (list == nullptr) return false;
-    PressSelAll(GetPaintManager(), list, ConfMixName(nmCmBtnMixSelAll),
-                ConfMixName(nmCmBtnConfDovSel), m_bSelAll);
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    auto mtOf = [&](int e) -> const TUrlMtInfo& {
+        return source[m_vecSelRows[static_cast<size_t>(e)]];
+    };
+    PressSelAllEntries(
+        GetPaintManager(), list, ConfMixName(nmCmBtnMixSelAll), m_bSelAll,
+        [&](int e) { return IsCheckedMt(mtOf(e)); },
+        [&](int e, bool bChecked) {
+            const TUrlMtInfo& mt = mtOf(e);
+            if (bChecked) {
+                m_vecCheckedMt.push_back(mt);
+                return;
+            }
+            std::erase_if(m_vecCheckedMt, [&](const TUrlMtInfo& m) { return SameMt(m, mt); });
+        });
     return true;
 }
 

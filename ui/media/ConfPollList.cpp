@@ -16,6 +16,7 @@
 #include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 
 namespace {
 
@@ -51,19 +52,31 @@ DuiLib::CControlUI* CConfPollLogic::AddPollRow(DuiLib::CListUI* list, const std:
     return row;
 }
 
-void CConfPollLogic::AddCandidateRow(DuiLib::CTouchListUI* list, TUrlMtInfo& mt) {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row =
-        factory != nullptr ? factory->CreateControl(ConfPollName(nmCpConfDovListItem)) : nullptr;
-    if (row == nullptr) return;
-    if (!list->Add(row)) {
-        delete row;
-        return;
-    }
+bool CConfPollLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
+    return std::any_of(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
+                       [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
+}
+
+void CConfPollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
+    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+    if (entry < 0 || static_cast<size_t>(entry) >= from.size()) return;
+    const TUrlMtInfo& mt = from[static_cast<size_t>(entry)];
     AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
                              ConfPollName(nmCpConfDovName), row);
     if (mt.wOnline == 0 && GetPaintManager() != nullptr)
         GetPaintManager()->DoCase(ConfPollName(nmCpCaseListDisabled), row);
+    ShowRowChecked(GetPaintManager(), row, ConfPollName(nmCpBtnConfDovSel), IsCheckedMt(mt));
+}
+
+void CConfPollLogic::ShowCandidates() {
+    DuiLib::CTouchListUI* list = CandidateList();
+    if (list == nullptr) return;
+    if (m_pCandidateRows == nullptr)
+        m_pCandidateRows = MakePickerRows(
+            ConfPollName(nmCpConfDovListItem),
+            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
+    const size_t n = m_bSearching ? m_vecSearchMt.size() : m_vecCandidateMt.size();
+    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(n));
 }
 
 void CConfPollLogic::ShowPollMtList(const std::vector<TUrlMtInfo>& list) {
@@ -103,6 +116,7 @@ bool CConfPollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LP
     if (!InConf()) return false;
     m_vecCheckedMt.clear();
     m_vecCandidateMt = ServerMts();
+    m_searchKeys.Forget();
     DuiLib::TNotifyUI none{};
     OnSearchEditChange(none);
     return false;
@@ -121,27 +135,24 @@ bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_bSearching = true;
     m_bSelectAll = false;
     SetSelAllText(false);
-    DuiLib::CTouchListUI* list = CandidateList();
-    if (list != nullptr) list->RemoveAll();
-    for (const TUrlMtInfo& mt : m_vecCandidateMt) {
-        if (MatchesEndpoint(text, mt)) m_vecSearchMt.push_back(mt);
-    }
-    // The rows are made once the list of matches stands, so that each keeps its record.
-    if (list != nullptr)
-        for (TUrlMtInfo& mt : m_vecSearchMt) AddCandidateRow(list, mt);
+    // The endpoints' texts are prepared once per fetch, the text once per keystroke.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    m_searchKeys.PrepareFor(m_vecCandidateMt);
+    for (size_t i = 0; i < m_vecCandidateMt.size(); ++i)
+        if (m_searchKeys.Matches(i, search)) m_vecSearchMt.push_back(m_vecCandidateMt[i]);
+    ShowCandidates();
     return true;
 }
 
 void CConfPollLogic::UpdateConfMtList() {
     if (!InConf()) return;
     m_vecCandidateMt = ServerMts();
+    m_searchKeys.Forget();
     m_vecCheckedMt.clear();
-    DuiLib::CTouchListUI* list = CandidateList();
-    if (list == nullptr) return;
-    list->RemoveAll();
+    if (CandidateList() == nullptr) return;
     const TUrlMtInfo chair = ChairMt();
     std::erase_if(m_vecCandidateMt, [&](const TUrlMtInfo& mt) { return SameMt(mt, chair); });
-    for (TUrlMtInfo& mt : m_vecCandidateMt) AddCandidateRow(list, mt);
+    ShowCandidates();
     m_bSelectAll = false;
     SetSelAllText(false);
 }
@@ -154,7 +165,7 @@ bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
     auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList"));
     if (box == nullptr || list == nullptr) return true;
     const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
-    const int index = list->GetItemIndex(row);
+    const int index = list->GetEntryOfRow(row);
     if (index < 0 || index >= static_cast<int>(from.size())) return true;
     const TUrlMtInfo& mt = from[static_cast<size_t>(index)];
     if (box->IsSelected()) {
@@ -175,8 +186,20 @@ bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfPollLogic::OnBtnPSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return true;
-    PressSelAll(GetPaintManager(), list, ConfPollName(nmCpBtnPSelAll),
-                ConfPollName(nmCpBtnConfDovSel), m_bSelectAll);
+    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+    PressSelAllEntries(
+        GetPaintManager(), list, ConfPollName(nmCpBtnPSelAll), m_bSelectAll,
+        [&](int e) { return IsCheckedMt(from[static_cast<size_t>(e)]); },
+        [&](int e, bool bChecked) {
+            const TUrlMtInfo& mt = from[static_cast<size_t>(e)];
+            if (bChecked) {
+                m_vecCheckedMt.push_back(mt);
+                return;
+            }
+            auto it = std::find_if(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
+                                   [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
+            if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
+        });
     return true;
 }
 

@@ -219,6 +219,7 @@ void CConfPollLogic::ResetState() {
     m_vecDovPollList.clear();
     m_vecSendPollList.clear();
     m_vecCandidateMt.clear();
+    m_searchKeys.Forget();
     m_vecCheckedMt.clear();
     m_vecSearchMt.clear();
     m_vecCloudPollMt.clear();

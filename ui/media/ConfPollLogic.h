@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,7 +216,11 @@ private:
     DuiLib::CListUI* PollList();
     DuiLib::CTouchListUI* CandidateList();
     DuiLib::CControlUI* AddPollRow(DuiLib::CListUI* list, const std::wstring& name, int number);
-    void AddCandidateRow(DuiLib::CTouchListUI* list, TUrlMtInfo& mt);
+    // The candidates' rows, made for the endpoints in view (the search's matches while
+    // searching).
+    void ShowCandidates();
+    void BindCandidateRow(DuiLib::CControlUI* row, int entry);
+    bool IsCheckedMt(const TUrlMtInfo& mt) const;
     void SetSelAllText(bool bUnselect);
     void SetButtonImages(EmConfPollName button, const wchar_t* normal, const wchar_t* pushed);
     int ReadInterval();
@@ -234,6 +239,8 @@ private:
     std::vector<TUrlMtInfo> m_vecCandidateMt;
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
+    CPickerSearchKeys m_searchKeys;  // of m_vecCandidateMt
+    std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
     std::vector<TUrlMtInfo> m_vecCloudPollMt;
     std::vector<TUrlMtInfo> m_vecPollMt;
 };

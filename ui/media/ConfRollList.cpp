@@ -17,6 +17,7 @@
 #include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 
 namespace {
 
@@ -80,22 +81,35 @@ bool CConfRollLogic::OnBtnAdd(DuiLib::TNotifyUI& /*msg*/) {
     return true;
 }
 
-void CConfRollLogic::AddCandidateRow(DuiLib::CTouchListUI* list, size_t index, bool bGroup) {
+bool CConfRollLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
+    return std::any_of(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
+                       [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
+}
+
+void CConfRollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
     const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row =
-        factory != nullptr ? factory->CreateControl(ConfRollName(nmCrConfDovListItem)) : nullptr;
-    if (row == nullptr) return;
-    if (!list->Add(row)) {
-        delete row;
-        return;
-    }
+    if (entry < 0 || static_cast<size_t>(entry) >= m_vecRollRows.size()) return;
+    const size_t index = m_vecRollRows[static_cast<size_t>(entry)];
+    if (index >= from.size()) return;
     AppFrame::SetControlText(GbkFieldText(from[index].achAlias), GetPaintManager(),
                              ConfRollName(nmCrConfDovName), row);
-    if (bGroup)
+    if (m_bRollRowsGrouped)
         if (DuiLib::COptionUI* box = AsOption(InRow(row, nmCrBtnConfDovSel)))
             box->SetGroup(kRollerGroup);
     row->SetTag(index);
+    ShowRowChecked(GetPaintManager(), row, ConfRollName(nmCrBtnConfDovSel),
+                   IsCheckedMt(from[index]));
+}
+
+void CConfRollLogic::ShowCandidates(bool bGroup) {
+    DuiLib::CTouchListUI* list = CandidateList();
+    if (list == nullptr) return;
+    if (m_pCandidateRows == nullptr)
+        m_pCandidateRows = MakePickerRows(
+            ConfRollName(nmCrConfDovListItem),
+            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
+    m_bRollRowsGrouped = bGroup;
+    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(m_vecRollRows.size()));
 }
 
 void CConfRollLogic::UpdateRollMtList() {
@@ -109,15 +123,14 @@ void CConfRollLogic::UpdateRollMtList() {
         mt.achIp[sizeof mt.achIp - 1] = '\0';
         mt.achE164[sizeof mt.achE164 - 1] = '\0';
     }
+    m_searchKeys.Forget();
     m_vecCheckedMt.clear();
-    if (DuiLib::CTouchListUI* list = CandidateList()) {
-        list->RemoveAll();
-        const bool bSearching = m_bSearching;
-        m_bSearching = false;
-        for (size_t i = 0; i < m_vecCandidateMt.size(); ++i)
-            if (m_vecCandidateMt[i].wOnline != 0) AddCandidateRow(list, i, m_nSelPageMode == 1);
-        m_bSearching = bSearching;
-    }
+    // The rows show every online endpoint, searching or not.
+    m_bSearching = false;
+    m_vecRollRows.clear();
+    for (size_t i = 0; i < m_vecCandidateMt.size(); ++i)
+        if (m_vecCandidateMt[i].wOnline != 0) m_vecRollRows.push_back(i);
+    ShowCandidates(m_nSelPageMode == 1);
     m_bSelectAll = false;
     SetSelAllText(false);
 }
@@ -136,14 +149,16 @@ bool CConfRollLogic::OnRollSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_bSelectAll = false;
     m_vecCheckedMt.clear();
     SetSelAllText(false);
-    DuiLib::CTouchListUI* list = CandidateList();
-    if (list != nullptr) list->RemoveAll();
-    for (const TUrlMtInfo& mt : m_vecCandidateMt) {
-        if (mt.wOnline == 0) continue;
-        if (MatchesEndpoint(text, mt)) m_vecSearchMt.push_back(mt);
+    // The endpoints' texts are prepared once per fetch, the text once per keystroke.
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    m_searchKeys.PrepareFor(m_vecCandidateMt);
+    m_vecRollRows.clear();
+    for (size_t i = 0; i < m_vecCandidateMt.size(); ++i) {
+        if (m_vecCandidateMt[i].wOnline == 0 || !m_searchKeys.Matches(i, search)) continue;
+        m_vecRollRows.push_back(m_vecSearchMt.size());
+        m_vecSearchMt.push_back(m_vecCandidateMt[i]);
     }
-    if (list != nullptr)
-        for (size_t i = 0; i < m_vecSearchMt.size(); ++i) AddCandidateRow(list, i, false);
+    ShowCandidates(false);
     return true;
 }
 
@@ -172,7 +187,7 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
         if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
     }
     FollowSelAllCaption(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll), m_vecCheckedMt.size(),
-                        static_cast<size_t>(list->GetCount()), m_bSelectAll);
+                        static_cast<size_t>(list->GetEntryCount()), m_bSelectAll);
     AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));
     return true;
 }
@@ -180,8 +195,26 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfRollLogic::OnBtnRollSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return true;
-    PressSelAll(GetPaintManager(), list, ConfRollName(nmCrBtnRollPSelAll),
-                ConfRollName(nmCrBtnConfDovSel), m_bSelectAll);
+    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+    auto mtOf = [&](int e) -> const TUrlMtInfo& {
+        return from[m_vecRollRows[static_cast<size_t>(e)]];
+    };
+    const bool bChanged = PressSelAllEntries(
+        GetPaintManager(), list, ConfRollName(nmCrBtnRollPSelAll), m_bSelectAll,
+        [&](int e) { return IsCheckedMt(mtOf(e)); },
+        [&](int e, bool bChecked) {
+            const TUrlMtInfo& mt = mtOf(e);
+            if (bChecked) {
+                m_vecCheckedMt.push_back(mt);
+                return;
+            }
+            auto it = std::find_if(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
+                                   [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
+            if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
+        });
+    // A changed check offers the confirmation, as a tap on a row's box does.
+    if (bChanged)
+        AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));
     return true;
 }
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -246,7 +247,12 @@ private:
     void OpenSelPage(int mode);
     void UpdateRollMtList();
     void UpdateRollListState();
-    void AddCandidateRow(DuiLib::CTouchListUI* list, size_t index, bool bGroup);
+    // The candidates' rows, made for the entries in view: m_vecRollRows holds each entry's place
+    // in the list it shows (the search's matches while searching, else the fetched endpoints);
+    // bGroup makes the rows' boxes one radio group (the roller's choice).
+    void ShowCandidates(bool bGroup);
+    void BindCandidateRow(DuiLib::CControlUI* row, int entry);
+    bool IsCheckedMt(const TUrlMtInfo& mt) const;
     void MoveRoll(int to, bool bRedraw);
     bool MoveRollRow(EmListMove move);
     void MoveRollSel(bool bNext);
@@ -290,4 +296,8 @@ private:
     std::vector<TUrlMtInfo> m_vecCandidateMt;
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
+    std::vector<size_t> m_vecRollRows;
+    bool m_bRollRowsGrouped = false;
+    CPickerSearchKeys m_searchKeys;  // of m_vecCandidateMt
+    std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
 };

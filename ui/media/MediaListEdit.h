@@ -1,15 +1,20 @@
 // What the panel's media tabs share in editing their lists of endpoints: where a move button
-// takes the selected row, whether an endpoint matches the candidate search, and the pickers'
-// select-all button (its caption, its press, and its caption following the rows' checks).
+// takes the selected row, whether an endpoint matches the candidate search, the pickers' prepared
+// search keys and rows made for the entries in view, and the pickers' select-all button (its
+// caption, its press, and its caption following the rows' checks).
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/GbkField.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "app/HZPYSearch.h"
+#include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -37,6 +42,44 @@ inline bool MatchesEndpoint(std::wstring_view text, const TUrlMtInfo& mt) {
     return IsMatch(text, GbkFieldText(mt.achAlias)) || IsMatch(text, GbkFieldText(mt.achE164)) ||
            IsMatch(text, GbkFieldText(mt.achIp));
 }
+
+// The search keys of a picker's entries, prepared once for every keystroke that searches them:
+// an endpoint is found by its alias, E164 or IP text, a room by its name.
+class CPickerSearchKeys {
+public:
+    // Prepares the keys of the entries unless they are those of this very list already.
+    void PrepareFor(const std::vector<TUrlMtInfo>& mts);
+    void PrepareFor(const std::vector<TDovInfo>& rooms);
+    // The list's entries changed: the next search prepares them again.
+    void Forget() { m_pEntries = nullptr; }
+    // Whether entry n of the list prepared matches the search text.
+    bool Matches(size_t n, const CPinyinName::CSearch& search) const;
+
+private:
+    const void* m_pEntries = nullptr;
+    size_t m_nPerEntry = 1;
+    std::vector<CPinyinName> m_vecKeys;
+};
+
+// The rows of a picker's list: made from the row template for the entries in view only, each
+// bound once (bind(row, entry) draws it from the template's look), a new one for each entry
+// that comes into view.
+std::unique_ptr<DuiLib::CRowBinder> MakePickerRows(
+    std::wstring_view templateName, std::function<void(DuiLib::CControlUI*, int)> bind);
+
+// The select-all button of a picker whose rows are bound to its entries: bAll turns over and the
+// caption shows it; then every entry's check follows as a tap on its box would (cleared where
+// all were ticked, else ticked where it was not) through setChecked(entry, bChecked), which keeps
+// the page's checked entries; the rows in view are drawn again. True when a check changed.
+bool PressSelAllEntries(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
+                        std::wstring_view button, bool& bAll,
+                        const std::function<bool(int)>& isChecked,
+                        const std::function<void(int, bool)>& setChecked);
+
+// Shows a bound row's check: its box ticked silently and the row's selected background, or
+// nothing for an entry not checked (a new row has the template's look).
+void ShowRowChecked(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* row, std::wstring_view box,
+                    bool bChecked);
 
 // The select-all button's caption: "取消全选" while every row is checked (bAll), else "全 选".
 constexpr std::wstring_view SelAllCaption(bool bAll) {

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
+#include "ui/media/MediaListEdit.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
@@ -478,7 +480,10 @@ private:
     DuiLib::CControlUI* InItem(DuiLib::CControlUI* item, std::wstring_view name);
     void SetSelAll(bool bSet);
     void ClosePicker();
-    void AddMtItem(DuiLib::CTouchListUI* list, TUrlMtInfo& mt);
+    // The endpoints' rows, made for the endpoints of m_vecShowMt in view.
+    void ShowMtRows();
+    void BindMtRow(DuiLib::CControlUI* row, int entry);
+    bool IsSelMt(const TUrlMtInfo& mt) const;
     // The full fill of the endpoints, the search fill and the terminal rooms' fill.
     void UpdateShowMtList();
     bool SearchFill();
@@ -507,5 +512,7 @@ private:
     std::vector<TUrlMtInfo> m_vecMt;
     std::vector<TUrlMtInfo> m_vecShowMt;
     std::vector<TUrlMtInfo> m_vecSelMt;
+    CPickerSearchKeys m_searchKeys;  // of m_vecMt
+    std::unique_ptr<DuiLib::CRowBinder> m_pMtRows;
     win32::HWND m_hMenu = nullptr;
 };

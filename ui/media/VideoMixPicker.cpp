@@ -19,6 +19,7 @@
 #include "ui/media/MediaListEdit.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 
 namespace {
 
@@ -118,38 +119,45 @@ bool CVideoMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
 
 // ---- the endpoint list ------------------------------------------------------------------------
 
-void CVideoMixLogic::AddMtItem(DuiLib::CTouchListUI* list, TUrlMtInfo& mt) {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* item =
-        factory != nullptr ? factory->CreateControl(kVmMixScreenSelWatchItem) : nullptr;
-    if (item == nullptr) return;
-    if (!list->Add(item)) {
-        delete item;
-        return;
-    }
+bool CVideoMixLogic::IsSelMt(const TUrlMtInfo& mt) const {
+    return std::any_of(m_vecSelMt.begin(), m_vecSelMt.end(),
+                       [&mt](const TUrlMtInfo& s) { return s == mt; });
+}
+
+void CVideoMixLogic::BindMtRow(DuiLib::CControlUI* row, int entry) {
+    if (entry < 0 || static_cast<size_t>(entry) >= m_vecShowMt.size()) return;
+    TUrlMtInfo& mt = m_vecShowMt[static_cast<size_t>(entry)];
     AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(), kVmMixAddrEntryName,
-                             item);
-    item->SetUserDataPtr(&mt);
-    const bool bChecked = std::any_of(m_vecSelMt.begin(), m_vecSelMt.end(),
-                                      [&mt](const TUrlMtInfo& s) { return s == mt; });
-    if (bChecked) {
-        if (DuiLib::COptionUI* box = AsOption(InItem(item, kVmBtnMixRoomSel)))
-            box->Selected(true, true);
-    }
+                             row);
+    row->SetUserDataPtr(&mt);
+    ShowRowChecked(GetPaintManager(), row, kVmBtnMixRoomSel, IsSelMt(mt));
+}
+
+// The rows of m_vecShowMt, made for the endpoints in view; the select-all caption follows the
+// endpoints checked before.
+void CVideoMixLogic::ShowMtRows() {
+    DuiLib::CTouchListUI* list = PickerList();
+    if (list == nullptr) return;
+    if (m_pMtRows == nullptr)
+        m_pMtRows =
+            MakePickerRows(kVmMixScreenSelWatchItem,
+                           [this](DuiLib::CControlUI* row, int entry) { BindMtRow(row, entry); });
+    list->SetBoundRows(m_pMtRows.get(), static_cast<int>(m_vecShowMt.size()));
+    const bool bAll = !m_vecShowMt.empty() && m_vecSelMt.size() == m_vecShowMt.size() &&
+                      std::all_of(m_vecShowMt.begin(), m_vecShowMt.end(),
+                                  [this](const TUrlMtInfo& mt) { return IsSelMt(mt); });
+    if (bAll) SetSelAll(true);
 }
 
 void CVideoMixLogic::UpdateShowMtList() {
     if (!InConf()) return;
     m_vecMt = m_services.GetConfMtList();
+    m_searchKeys.Forget();
     m_vecShowMt.clear();
-    DuiLib::CTouchListUI* list = PickerList();
-    if (list == nullptr) return;
-    list->RemoveAll();
-    for (TUrlMtInfo& mt : m_vecMt) {
-        if (mt.wOnline == 0) continue;
-        m_vecShowMt.push_back(mt);
-        AddMtItem(list, mt);
-    }
+    if (PickerList() == nullptr) return;
+    for (const TUrlMtInfo& mt : m_vecMt)
+        if (mt.wOnline != 0) m_vecShowMt.push_back(mt);
+    ShowMtRows();
 }
 
 bool CVideoMixLogic::SearchFill() {
@@ -160,19 +168,15 @@ bool CVideoMixLogic::SearchFill() {
         UpdateShowMtList();
         return false;
     }
-    const std::wstring text = edit->GetText();
-    DuiLib::CTouchListUI* list = PickerList();
-    if (list == nullptr) return false;
-    list->RemoveAll();
+    if (PickerList() == nullptr) return false;
     m_vecShowMt.clear();
-    for (TUrlMtInfo& mt : m_vecMt) {
-        if (mt.wOnline == 0) continue;
-        if (!IsMatch(text, GbkFieldText(mt.achAlias)) && !IsMatch(text, GbkFieldText(mt.achE164)) &&
-            !IsMatch(text, GbkFieldText(mt.achIp)))
-            continue;
-        m_vecShowMt.push_back(mt);
-        AddMtItem(list, mt);
-    }
+    // The endpoints' texts are prepared once per fetch, the text once per keystroke.
+    const CPinyinName::CSearch search(win32::WideToGbk(edit->GetText()));
+    m_searchKeys.PrepareFor(m_vecMt);
+    for (size_t i = 0; i < m_vecMt.size(); ++i)
+        if (m_vecMt[i].wOnline != 0 && m_searchKeys.Matches(i, search))
+            m_vecShowMt.push_back(m_vecMt[i]);
+    ShowMtRows();
     return true;
 }
 
@@ -185,6 +189,7 @@ bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM 
     if (InConf()) {
         m_vecSelMt.clear();
         m_vecMt = m_services.GetConfMtList();
+        m_searchKeys.Forget();
         // The list shows what matches; how many is not needed here.
         (void)SearchFill();
     }
@@ -216,7 +221,22 @@ bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
 bool CVideoMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = PickerList();
     if (list == nullptr) return false;
-    PressSelAll(GetPaintManager(), list, kVmBtnVidMixSelAll, kVmBtnMixRoomSel, m_bSelAll);
+    if (!list->HasBoundRows()) {
+        // The terminal rooms' rows.
+        PressSelAll(GetPaintManager(), list, kVmBtnVidMixSelAll, kVmBtnMixRoomSel, m_bSelAll);
+        return true;
+    }
+    PressSelAllEntries(
+        GetPaintManager(), list, kVmBtnVidMixSelAll, m_bSelAll,
+        [this](int e) { return IsSelMt(m_vecShowMt[static_cast<size_t>(e)]); },
+        [this](int e, bool bChecked) {
+            const TUrlMtInfo& mt = m_vecShowMt[static_cast<size_t>(e)];
+            if (bChecked) {
+                m_vecSelMt.push_back(mt);
+                return;
+            }
+            std::erase_if(m_vecSelMt, [&mt](const TUrlMtInfo& s) { return s == mt; });
+        });
     return true;
 }
 
@@ -314,7 +334,7 @@ bool CVideoMixLogic::OnBtnMixShowScreen(DuiLib::TNotifyUI& msg) {
     DuiLib::CTouchListUI* list = PickerList();
     DuiLib::CControlUI* item = msg.pSender != nullptr ? msg.pSender->GetParent() : nullptr;
     if (list == nullptr || item == nullptr) return false;
-    const int index = list->GetItemIndex(item);
+    const int index = list->GetEntryOfRow(item);
     if (index >= 0) list->SelectItem(index, false);
     for (std::wstring_view name : {kVmBtnSetWatch1, kVmBtnSetWatch2, kVmBtnSetWatch3})
         AppFrame::SetControlEnabled(index >= 0, GetPaintManager(), name);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/media/audmix_fixture.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace {
 
@@ -18,17 +19,17 @@ protected:
         return static_cast<DuiLib::CTouchListUI*>(
             m_bench.Find(kPanel, L"OnlinDovConfList")->GetInterface(L"TouchList"));
     }
+    // The row of candidate i (the page makes rows for the candidates in view only).
+    DuiLib::CControlUI* Candidate(int i) { return pagebench::RowOfEntry(Candidates(), i); }
     std::vector<std::wstring> CandidateNames() {
         std::vector<std::wstring> out;
-        for (int i = 0; i < Candidates()->GetCount(); ++i)
-            out.push_back(
-                Pm()->FindSubControlByName(Candidates()->GetItemAt(i), L"ConfDovName")->GetText());
+        for (int i = 0; i < Candidates()->GetEntryCount(); ++i)
+            out.push_back(Pm()->FindSubControlByName(Candidate(i), L"ConfDovName")->GetText());
         return out;
     }
     DuiLib::COptionUI* Box(int i) {
         return static_cast<DuiLib::COptionUI*>(
-            Pm()->FindSubControlByName(Candidates()->GetItemAt(i), L"BtnConfDovSel")
-                ->GetInterface(L"Option"));
+            Pm()->FindSubControlByName(Candidate(i), L"BtnConfDovSel")->GetInterface(L"Option"));
     }
     // Checks (or clears) the candidate row whose name is `name`, as a tap.
     void Check(const std::wstring& name, bool bChecked = true) {
@@ -78,6 +79,7 @@ TEST_F(AudMixSelectTest, CandidatesAreTheOnlineRoomsInNameOrder) {
                 {7, "Charlie", 1, 1, 3}});
     const size_t from = m_bench.Cases().size();
     m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    m_bench.Click(kPanel, L"BtnAdd");  // the rows are drawn as the page shows them
     EXPECT_THAT(CandidateNames(), ElementsAre(L"Bravo", L"Charlie", L"Gate", L"Rec"));
     std::vector<std::wstring> rowCases;
     for (const std::wstring& c : TabCases(from))
@@ -123,10 +125,11 @@ TEST_F(AudMixSelectTest, SelectAllCaptionsFollowTheChecks) {
 
 TEST_F(AudMixSelectTest, OtherListsCheckBoxesAreNotOurs) {
     Setup(3, 0);
+    m_bench.Click(kPanel, L"BtnAdd");
     // A check box of the same name outside "OnlinDovConfList" (the panel's endpoint rows).
     DuiLib::CControlUI* box = m_bench.Find(kPanel, L"BtnConfDovSel");
     ASSERT_NE(box, nullptr);
-    DuiLib::CControlUI* row = Candidates()->GetItemAt(0);
+    DuiLib::CControlUI* row = Candidate(0);
     DuiLib::TNotifyUI msg{};
     msg.pSender = row;  // its grandparent is the candidate page, not the list
     msg.sType = L"selectchanged";

@@ -3,8 +3,9 @@
 // a chair and four rooms with Chinese names (the terminal's and the server's controllers are the
 // page test bench's recording fakes). "poll": the poll tab while the server polls three rooms at
 // 45 s, the second (offline) being polled. "roll": the roll-call tab with a roller and three
-// rooms, the roll call started, the second room called and marked absent. It prints "READY" once
-// the page is drawn.
+// rooms, the roll call started, the second room called and marked absent. "pollpick" and
+// "rollpick": the tab's candidate page open with its first and third rooms ticked. It prints
+// "READY" once the page is drawn.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,7 @@ namespace {
 
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 bool g_bRoll = false;
+bool g_bPick = false;  // the candidate page, not the running tab
 
 using pagedemo::Post;
 using pagedemo::Wm;
@@ -61,10 +63,14 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     switch (++s_nTick) {
         case 1:
             pagedemo::ShowPanelTab(pm, g_bRoll ? 11 : 3);
-            if (!g_bRoll) Post(UI_CLOUD_REFRESH_POLL);
+            if (!g_bRoll && !g_bPick) Post(UI_CLOUD_REFRESH_POLL);
             break;
         case 4:
-            if (g_bRoll) {
+            if (g_bPick) {
+                const wchar_t* list = g_bRoll ? L"RollDovConfList" : L"PollDovConfList";
+                Click(pm, g_bRoll ? L"BtnRollAdd" : L"BtnAddPoll");
+                pagedemo::CheckRows(pm, list, {0, 2});
+            } else if (g_bRoll) {
                 Click(pm, L"BtnAddRoller");
                 pagedemo::CheckRows(pm, L"RollDovConfList", {0});
                 Click(pm, L"BtnRollPSelOK");
@@ -74,20 +80,20 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             }
             break;
         case 6:
-            if (g_bRoll) {
+            if (g_bRoll && !g_bPick) {
                 static_cast<DuiLib::COptionUI*>(
                     pm.FindControl(L"CheckStartConfroll")->GetInterface(L"Option"))
                     ->Selected(true, true);
             }
             break;
         case 8:
-            if (g_bRoll) {
+            if (g_bRoll && !g_bPick) {
                 (void)RollList(pm)->SelectItem(1);
                 Click(pm, L"BtnSelect");
             }
             break;
         case 10:
-            if (g_bRoll) {
+            if (g_bRoll && !g_bPick) {
                 zel_test::NotifyMayRemove(
                     pm, pm.FindSubControlByName(RollList(pm)->GetItemAt(1), L"BtnAbsent"),
                     L"click");
@@ -105,7 +111,9 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_bRoll = argc > 1 && std::strcmp(argv[1], "roll") == 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    g_bRoll = mode == "roll" || mode == "rollpick";
+    g_bPick = mode == "pollpick" || mode == "rollpick";
     std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("confpoll_demo");
     if (display == nullptr) return 1;
     pagedemo::UseConsolePages();

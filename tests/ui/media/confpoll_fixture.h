@@ -24,6 +24,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfrecords.h"
 #include "tests/ui/pagebench/PanelBenchTest.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/media/ConfPollLogic.h"
 #include "win32/window.h"
@@ -103,16 +104,16 @@ protected:
         DuiLib::CControlUI* c = m_bench.Find(kPanel, L"PollDovConfList");
         return static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList"));
     }
+    // The row of candidate i (the page makes rows for the candidates in view only).
+    DuiLib::CControlUI* Candidate(int i) { return pagebench::RowOfEntry(Candidates(), i); }
     std::vector<std::wstring> CandidateNames() {
         std::vector<std::wstring> out;
-        for (int i = 0; i < Candidates()->GetCount(); ++i)
-            out.push_back(
-                Pm()->FindSubControlByName(Candidates()->GetItemAt(i), L"ConfDovName")->GetText());
+        for (int i = 0; i < Candidates()->GetEntryCount(); ++i)
+            out.push_back(Pm()->FindSubControlByName(Candidate(i), L"ConfDovName")->GetText());
         return out;
     }
     void Check(int row, bool bChecked) {
-        DuiLib::CControlUI* c =
-            Pm()->FindSubControlByName(Candidates()->GetItemAt(row), L"BtnConfDovSel");
+        DuiLib::CControlUI* c = Pm()->FindSubControlByName(Candidate(row), L"BtnConfDovSel");
         ASSERT_NE(c, nullptr);
         static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option"))->Selected(bChecked, true);
         m_bench.Pump();

@@ -1,6 +1,7 @@
 // The poll and roll-call tabs on a real X server: confpoll_demo (SDL display) shows the poll tab
 // while the server polls three rooms, the polled one blue; and the roll-call tab with the called
-// room's controls and its absent mark. The screens are saved as PNG (confpoll_xvfb_*.png beside
+// room's controls and its absent mark; and each tab's candidate page with two rooms ticked. The
+// screens are saved as PNG (confpoll_xvfb_*.png beside
 // the build).
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using namespace xvfbtest;
 constexpr uint32_t kPolledRow = 0x379FDB;
 constexpr uint32_t kStopPlate = 0x9A3333;
 constexpr uint32_t kAbsentMark = 0xC04444;
+constexpr uint32_t kSearchEdit = 0xFFFFFF;
 
 class ConfPollOnXvfb : public DemoOnXvfb {
 protected:
@@ -46,6 +48,25 @@ TEST_F(ConfPollOnXvfb, TheRollCallWithTheCalledRoomsControls) {
     const std::string shot = Shot("roll");
     ASSERT_TRUE(shown) << "no absent mark on the screen; saved as " << shot;
 }
+
+// The candidate page over the tab: its rooms in two columns, the first and third ticked.
+class ConfPollPickOnXvfb : public ConfPollOnXvfb,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConfPollPickOnXvfb, TheCandidatePageWithTwoRoomsTicked) {
+    StartScreen(std::string("zel-") + GetParam(), false);
+    ASSERT_NO_FATAL_FAILURE(Run(GetParam()));
+    const bool shown = WaitForFrame([&](const Frame& f) {
+        return CountPixels(f, 0, 0, 1920, 1200, [](uint32_t p) { return p == kSearchEdit; }) > 4000;
+    });
+    const std::string shot = Shot(GetParam());
+    ASSERT_TRUE(shown) << "the candidate page is not on the screen; saved as " << shot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, ConfPollPickOnXvfb, ::testing::Values("pollpick", "rollpick"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
 

@@ -81,8 +81,8 @@ protected:
         return out;
     }
     void CheckRoll(int row, bool bChecked) {
-        DuiLib::CControlUI* c =
-            Pm()->FindSubControlByName(RollCandidates()->GetItemAt(row), L"BtnConfDovSel");
+        DuiLib::CControlUI* c = Pm()->FindSubControlByName(
+            pagebench::RowOfEntry(RollCandidates(), row), L"BtnConfDovSel");
         ASSERT_NE(c, nullptr);
         static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option"))->Selected(bChecked, true);
         m_bench.Pump();
@@ -140,13 +140,14 @@ TEST_F(ConfRoll, RollerPageIsARadioGroupAndTheListTakesOnlineRooms) {
     m_bench.Click(kPanel, L"BtnAddRoller");
     EXPECT_EQ(Roll().GetSelPageMode(), 1);
     EXPECT_FALSE(Visible(L"BtnRollPSelAll"));
-    ASSERT_EQ(RollCandidates()->GetCount(), 4);  // Gamma is offline
+    ASSERT_EQ(RollCandidates()->GetEntryCount(), 4);  // Gamma is offline
     CheckRoll(1, true);
     CheckRoll(2, true);
-    EXPECT_FALSE(static_cast<DuiLib::COptionUI*>(
-                     Pm()->FindSubControlByName(RollCandidates()->GetItemAt(1), L"BtnConfDovSel")
-                         ->GetInterface(L"Option"))
-                     ->IsSelected());
+    EXPECT_FALSE(
+        static_cast<DuiLib::COptionUI*>(
+            Pm()->FindSubControlByName(pagebench::RowOfEntry(RollCandidates(), 1), L"BtnConfDovSel")
+                ->GetInterface(L"Option"))
+            ->IsSelected());
     ASSERT_EQ(Roll().GetChecked().size(), 1u);
     EXPECT_STREQ(Roll().GetChecked()[0].achMtId, "m2");
     m_bench.Click(kPanel, L"BtnRollPSelOK");
@@ -176,14 +177,29 @@ TEST_F(ConfRoll, AddingSkipsDuplicatesAndRemovesTheRoller) {
     EXPECT_EQ(BoxTexts().back(), L"请选择添加的会场");
 }
 
+// A room-list notice during a search lists every online room again: a tick then takes the room
+// of the row ticked, not the search's match of the same place.
+TEST_F(ConfRoll, ATickAfterARefreshDuringASearchTakesTheRowsRoom) {
+    m_bench.Click(kPanel, L"BtnRollAdd");
+    m_bench.SetText(kPanel, L"EdtRollPSearch", L"del");
+    ASSERT_EQ(RollCandidates()->GetEntryCount(), 1);
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    ASSERT_EQ(RollCandidates()->GetEntryCount(), 4);  // Chair, Alpha, Beta, Delta
+    CheckRoll(1, true);
+    ASSERT_EQ(Roll().GetChecked().size(), 1u);
+    EXPECT_STREQ(Roll().GetChecked()[0].achAlias, "Alpha");
+}
+
 // The poll and roll-call pickers' rows carry check boxes of one name in one window, so each
 // tick reaches both tabs: each tab takes only the rows of its own picker, and takes the very
 // row ticked.
 TEST_F(ConfRoll, ATickInOneTabsPickerChangesOnlyThatTabsChoice) {
     m_bench.Click(kPanel, L"BtnRollAdd");
+    // The poll's tab in front: its picker's rows are made as it shows them.
+    ShowTab(confpoll_test::kPollPage);
     m_bench.Click(kPanel, L"BtnAddPoll");
-    ASSERT_GE(Candidates()->GetCount(), 3);
-    ASSERT_GE(RollCandidates()->GetCount(), 3);
+    ASSERT_GE(Candidates()->GetEntryCount(), 3);
+    ASSERT_GE(RollCandidates()->GetEntryCount(), 3);
     CConfPollLogic& poll = *CConfPollLogic::GetInstance();
     auto names = [](const std::vector<TUrlMtInfo>& mts) {
         std::vector<std::string> out;
@@ -191,8 +207,9 @@ TEST_F(ConfRoll, ATickInOneTabsPickerChangesOnlyThatTabsChoice) {
         return out;
     };
     auto rowOf = [this](DuiLib::CTouchListUI* list, const wchar_t* name) {
-        for (int i = 0; i < list->GetCount(); ++i)
-            if (Pm()->FindSubControlByName(list->GetItemAt(i), L"ConfDovName")->GetText() == name)
+        for (int i = 0; i < list->GetEntryCount(); ++i)
+            if (Pm()->FindSubControlByName(pagebench::RowOfEntry(list, i), L"ConfDovName")
+                    ->GetText() == name)
                 return i;
         return -1;
     };

@@ -13,6 +13,7 @@
 #include "duilib/TouchListUI.h"
 #include "tests/common/notify.h"
 #include "tests/common/param_name.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/ui/media/vidmix_fixture.h"
 
 namespace {
@@ -48,16 +49,17 @@ protected:
         return static_cast<DuiLib::CTouchListUI*>(
             m_bench.Find(kPanel, L"VidMixDovConfList")->GetInterface(L"TouchList"));
     }
+    // The row of entry i (the picker makes rows for the entries in view only).
+    DuiLib::CControlUI* Row(int i) { return pagebench::RowOfEntry(List(), i); }
     std::vector<std::wstring> Names() {
         std::vector<std::wstring> out;
-        for (int i = 0; i < List()->GetCount(); ++i)
-            out.push_back(
-                Pm()->FindSubControlByName(List()->GetItemAt(i), L"MixAddrEntryName")->GetText());
+        for (int i = 0; i < List()->GetEntryCount(); ++i)
+            out.push_back(Pm()->FindSubControlByName(Row(i), L"MixAddrEntryName")->GetText());
         return out;
     }
     DuiLib::COptionUI* Box(int i, const wchar_t* name = L"BtnMixRoomSel") {
         return static_cast<DuiLib::COptionUI*>(
-            Pm()->FindSubControlByName(List()->GetItemAt(i), name)->GetInterface(L"Option"));
+            Pm()->FindSubControlByName(Row(i), name)->GetInterface(L"Option"));
     }
     void Check(int i, bool bOn, const wchar_t* name = L"BtnMixRoomSel") {
         Box(i, name)->Selected(bOn, true);
@@ -76,7 +78,11 @@ protected:
         Screen(i, s)->Selected(bOn, true);
         m_bench.Pump();
     }
-    void Refresh() { m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0); }
+    // The room-list notice, the picker open (as a channel's "+" opens it).
+    void Refresh() {
+        m_bench.Find(kPanel, L"PageVidMixSelConfList")->SetVisible(true);
+        m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    }
     std::vector<std::string> SelIds() {
         std::vector<std::string> out;
         for (const TUrlMtInfo& mt : Tab().GetSelMts()) out.emplace_back(QvxFieldText(mt.achMtId));
@@ -144,11 +150,11 @@ TEST_F(VidMixPickerTest, TheToggleFollowsTheChecks) {
     Check(2, true);
     EXPECT_EQ(Text(L"BtnVidMixSelAll"), L"取消全选");
     EXPECT_TRUE(Tab().IsSelAll());
-    EXPECT_EQ(List()->GetItemAt(2)->GetBkImage(), L"res\\list\\item_sel.png");
+    EXPECT_EQ(Row(2)->GetBkImage(), L"res\\list\\item_sel.png");
     Check(1, false);
     EXPECT_EQ(Text(L"BtnVidMixSelAll"), L"全 选");
     EXPECT_FALSE(Tab().IsSelAll());
-    EXPECT_EQ(List()->GetItemAt(1)->GetBkImage(), L"res\\list\\item_normal.png");
+    EXPECT_EQ(Row(1)->GetBkImage(), L"res\\list\\item_normal.png");
     EXPECT_THAT(SelIds(), ElementsAre("m1", "m3"));
 }
 

@@ -1,0 +1,183 @@
+// The room pickers of the panel's media tabs over a conference of 1,024 rooms, on the page test
+// bench: the discussion's, the audio mix's, the poll's, the roll call's and the composition's.
+// Each makes rows for the rooms in view only; what a row shows (its name in the list's order,
+// its tick) follows its room when the list scrolls; select all and the search reach the rooms
+// out of view.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "duilib/OptionUI.h"
+#include "duilib/TouchListUI.h"
+#include "protocol/qvxrecordutil.h"
+#include "protocol/uimsgid.h"
+#include "tests/common/param_name.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
+#include "ui/media/AudMixLogic.h"
+#include "ui/media/ConfMixLogic.h"
+#include "ui/media/ConfPollLogic.h"
+#include "ui/media/ConfRollLogic.h"
+#include "ui/media/VideoMixLogic.h"
+
+namespace {
+
+constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+constexpr int kRooms = 1024;
+
+// Room i (0-based) is named "Room0001" on: the names sort as the rooms are numbered.
+std::string RoomName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Room%04d", i + 1);
+    return name;
+}
+
+std::vector<TUrlMtInfo> ServerRooms() {
+    std::vector<TUrlMtInfo> mts;
+    for (int i = 0; i < kRooms; ++i) {
+        TUrlMtInfo mt{};
+        QvxSetText(mt.achMtId, std::to_string(5000 + i));
+        QvxSetText(mt.achAlias, RoomName(i));
+        QvxSetText(mt.achE164, "0512" + std::to_string(100000 + i));
+        mt.wOnline = 1;
+        mts.push_back(mt);
+    }
+    return mts;
+}
+
+TQemConfInfo TerminalRooms() {
+    TQemConfInfo conf;
+    conf.m_wConfID = 7;
+    QvxSetText(conf.m_achConfE164, "0512001");
+    // Listed backwards: the discussion's picker sorts them by name.
+    for (int i = kRooms; i-- > 0;) {
+        TDovInfo dov{};
+        dov.m_wEpID = static_cast<uint16_t>(i + 1);
+        QvxSetText(dov.m_achRoomName, RoomName(i));
+        dov.m_wSpeakerNum = 1;
+        dov.m_bOnline = 1;
+        dov.m_emEpType = static_cast<EmWQEndpointType>(1);
+        conf.m_vecDovList.push_back(dov);
+    }
+    for (uint16_t& id : conf.m_tAuxMixList.m_awList) id = 0xFFFF;
+    return conf;
+}
+
+struct TPickerCase {
+    const wchar_t* what;
+    int tab;                          // the panel's page
+    const wchar_t* open;              // the button that opens the picker; null: its page is shown
+    const wchar_t* page;              // the picker's page
+    const wchar_t* list;              // its rows
+    const wchar_t* name;              // a row's name label
+    const wchar_t* box;               // a row's check box
+    const wchar_t* selAll;            // the select-all button
+    const wchar_t* search;            // the search box
+    std::function<size_t()> checked;  // how many rooms the tab holds checked
+};
+
+const TPickerCase kPickers[] = {
+    {L"discussion", 10, L"BtnAdd", L"PageDiscSelConfList", L"OnlinDovConfList", L"ConfDovName",
+     L"BtnConfDovSel", L"BtnSelAll", L"EdtConfSearch",
+     [] { return CAudMixLogic::GetInstance()->GetChecked().size(); }},
+    {L"audio mix", 1, L"BtnAddMix", L"PageMixSelConfList", L"MixDovConfList", L"ConfDovName",
+     L"BtnConfDovSel", L"BtnMixSelAll", L"EdtMixSearch",
+     [] { return CConfMixLogic::GetInstance()->GetCheckedMts().size(); }},
+    {L"poll", 3, L"BtnAddPoll", L"PagePollSelConfList", L"PollDovConfList", L"ConfDovName",
+     L"BtnConfDovSel", L"BtnPSelAll", L"EdtPSearch",
+     [] { return CConfPollLogic::GetInstance()->GetChecked().size(); }},
+    {L"roll call", 11, L"BtnRollAdd", L"PageRollSelConfList", L"RollDovConfList", L"ConfDovName",
+     L"BtnConfDovSel", L"BtnRollPSelAll", L"EdtRollPSearch",
+     [] { return CConfRollLogic::GetInstance()->GetChecked().size(); }},
+    {L"composition", 2, nullptr, L"PageVidMixSelConfList", L"VidMixDovConfList",
+     L"MixAddrEntryName", L"BtnMixRoomSel", L"BtnVidMixSelAll", L"EdtVidMixSearch",
+     [] { return CVideoMixLogic::GetInstance()->GetSelMts().size(); }},
+};
+
+void PrintTo(const TPickerCase& c, std::ostream* os) {
+    *os << zel_test::CaseName(c.what);
+}
+
+class MediaPickersTest : public pagebench::PanelBenchTest,
+                         public ::testing::WithParamInterface<TPickerCase> {
+protected:
+    void SetUp() override {
+        PanelBenchTest::SetUp();
+        RecordLog();
+        SetCall(2, TerminalRooms());
+        Fakes().serverConf.Set("GetConfMtList", ServerRooms());
+        m_bench.Open(kPanel);
+        ASSERT_NO_FATAL_FAILURE(ShowTab(GetParam().tab));
+        // The room-list notice, then the picker opened.
+        m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+        if (GetParam().open != nullptr) {
+            ASSERT_TRUE(m_bench.Click(kPanel, GetParam().open));
+        } else {
+            m_bench.Find(kPanel, GetParam().page)->SetVisible(true);
+            m_bench.Pump();
+        }
+        ASSERT_TRUE(Visible(GetParam().page));
+    }
+
+    DuiLib::CTouchListUI* List() {
+        return static_cast<DuiLib::CTouchListUI*>(
+            m_bench.Find(kPanel, GetParam().list)->GetInterface(L"TouchList"));
+    }
+    DuiLib::CControlUI* Row(int entry) { return pagebench::RowOfEntry(List(), entry); }
+    std::wstring Name(int entry) {
+        DuiLib::CControlUI* row = Row(entry);
+        return row != nullptr ? Pm()->FindSubControlByName(row, GetParam().name)->GetText()
+                              : L"(no row)";
+    }
+    DuiLib::COptionUI* Box(int entry) {
+        DuiLib::CControlUI* row = Row(entry);
+        return row != nullptr
+                   ? static_cast<DuiLib::COptionUI*>(
+                         Pm()->FindSubControlByName(row, GetParam().box)->GetInterface(L"Option"))
+                   : nullptr;
+    }
+    bool Ticked(int entry) { return Box(entry) != nullptr && Box(entry)->IsSelected(); }
+};
+
+TEST_P(MediaPickersTest, ALargeConferenceHasRowsForTheViewOnlyAndEachRoomKeepsItsTick) {
+    EXPECT_EQ(List()->GetEntryCount(), kRooms);
+    EXPECT_GT(List()->GetCount(), 0);
+    EXPECT_LE(List()->GetCount(), 32) << "rows for the rooms in view only";
+    EXPECT_EQ(Name(0), L"Room0001");
+
+    ASSERT_NE(Box(2), nullptr);
+    Box(2)->Selected(true, true);  // a tap on the third room's box
+    m_bench.Pump();
+    EXPECT_EQ(GetParam().checked(), 1u);
+    EXPECT_EQ(Name(1000), L"Room1001");
+    EXPECT_FALSE(Ticked(1000));
+    EXPECT_TRUE(Ticked(2)) << "the tick comes back with its room";
+    EXPECT_FALSE(Ticked(3));
+    EXPECT_LE(List()->GetCount(), 32);
+}
+
+TEST_P(MediaPickersTest, SelectAllAndTheSearchReachTheRoomsOutOfView) {
+    ASSERT_TRUE(m_bench.Click(kPanel, GetParam().selAll));
+    EXPECT_EQ(GetParam().checked(), static_cast<size_t>(kRooms));
+    EXPECT_EQ(Text(GetParam().selAll), L"取消全选");
+    EXPECT_TRUE(Ticked(1023));
+    EXPECT_TRUE(Ticked(0));
+    ASSERT_TRUE(m_bench.Click(kPanel, GetParam().selAll));
+    EXPECT_EQ(GetParam().checked(), 0u);
+    EXPECT_FALSE(Ticked(1023));
+
+    // "room10" matches Room1000 to Room1024.
+    ASSERT_TRUE(m_bench.SetText(kPanel, GetParam().search, L"room10"));
+    ASSERT_EQ(List()->GetEntryCount(), 25);
+    EXPECT_EQ(Name(0), L"Room1000");
+    EXPECT_EQ(Name(24), L"Room1024");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, MediaPickersTest, ::testing::ValuesIn(kPickers),
+                         zel_test::NameBy(&TPickerCase::what));
+
+}  // namespace
