@@ -1,5 +1,6 @@
 #include "serverclient/httptransport.h"
 
+#include "platform/bexinit.h"
 #include "platform/curlglobal.h"
 
 #include <curl/curl.h>
@@ -79,7 +80,15 @@ bool BuildHeaders(SlistPtr& list, const std::string& strCookie, bool bApiLevel) 
     return true;
 }
 
+// Ends an exchange once the platform shuts down: the quit gives the client's thread a short
+// wait only, and an unanswered request would otherwise hold it until its time-out.
+int AbortWhenQuitting(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return BexIsQuitting() ? 1 : 0;
+}
+
 int Perform(CURL* pCurl, TWriteGuard& guard) {
+    curl_easy_setopt(pCurl, CURLOPT_XFERINFOFUNCTION, &AbortWhenQuitting);
+    curl_easy_setopt(pCurl, CURLOPT_NOPROGRESS, 0L);
     CURLcode res = curl_easy_perform(pCurl);
     if (guard.bTooLarge) return CURLE_FILESIZE_EXCEEDED;
     return static_cast<int>(res);

@@ -8,7 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
+
+#include "platform/bexinit.h"
 
 #include "tests/serverclient/serverclient_test_util.h"
 
@@ -125,6 +130,31 @@ TEST_F(TransportTest, OutcomesOfTheTransfer) {
         EXPECT_LE(out.str().size(), URL_MAX_REPLY);
     }
     m_server.Script(R"({"clear":true})");
+}
+
+// The quit waits only briefly for the client's thread: an exchange the server never answers
+// must end when the shut-down begins, not at its time-out.
+TEST_F(TransportTest, AnUnansweredExchangeEndsWhenThePlatformQuits) {
+    ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
+    SetUrlTimeoutMs(120000);
+    m_server.Script(R"({"path":"/api/v1/vc/ulb","mode":"noanswer","hold":120})");
+    std::atomic<int> result{-1};
+    std::ostringstream out;
+    std::thread exchange([&] {
+        result =
+            HttpGet(&HttpGetWrite, m_server.Url("/api/v1/vc/ulb"), "account_token=t", "", &out, 0);
+    });
+    const bool bArrived = bextest::WaitUntil(
+        [&] { return !m_server.Requests("/api/v1/vc/ulb").empty(); }, zel_test::kDeadlineMs);
+    const auto quitAt = std::chrono::steady_clock::now();
+    BexQuit();
+    exchange.join();
+    const auto took = std::chrono::steady_clock::now() - quitAt;
+    m_server.Script(R"({"clear":true})");
+    ASSERT_TRUE(bArrived);
+    EXPECT_EQ(result.load(), static_cast<int>(CURLE_ABORTED_BY_CALLBACK));
+    // Well inside the held answer and the time-out; libcurl looks at least once a second.
+    EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST_F(TransportTest, ReplyOf500IsJudgedLikeAnyReply) {
