@@ -110,7 +110,7 @@ protected:
         auto* rows = list != nullptr
                          ? static_cast<DuiLib::CTouchListUI*>(list->GetInterface(L"TouchList"))
                          : nullptr;
-        return rows != nullptr ? rows->GetCount() : -1;
+        return rows != nullptr ? rows->GetEntryCount() : -1;
     }
 
     apptest::RecordingServices<CConfCtrlServices> m_panelServices;
