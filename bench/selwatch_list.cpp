@@ -1,8 +1,9 @@
-// The select-to-watch page's list, headless on its real layout: UpdateConfInfoList over 300
-// endpoints with GBK (Chinese) names, beside the least work the same job needs in the same loop,
-// a std::sort of the ready keys; and one search keystroke over 500 rows, beside a plain
-// byte-substring scan of the same names. Counters: each form's and its floor's time, their
-// ratio, and the form against a 16.7 ms frame.
+// The select-to-watch page's list, headless on its real layout (rows made for the entries in
+// view only): UpdateConfInfoList over 1,024 endpoints with GBK (Chinese) names, beside the least
+// work the same job needs in the same loop, a std::sort of the ready keys; and one search
+// keystroke over the 1,024 rows, beside a plain byte-substring scan of the same names.
+// Counters: each form's and its floor's time, their ratio, the form against a 16.7 ms frame,
+// and the rows the list made.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "app/HZPYSearch.h"
 #include "duilib/DialogBuilder.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "tests/ui/room/srcselwatch_fake.h"
 #include "uiframe/AppFrame.h"
@@ -24,6 +26,15 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr double kFrameNs = 16.7e6;
+constexpr int kRooms = 1024;
+
+// The rows "ConfInfoList" holds as controls.
+int MadeRows(DuiLib::CPaintManagerUI& pm) {
+    DuiLib::CControlUI* c = AppFrame::FindControl(&pm, L"ConfInfoList");
+    auto* list =
+        c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList")) : nullptr;
+    return list != nullptr ? list->GetCount() : -1;
+}
 
 double Ns(SteadyClock::time_point start) {
     return static_cast<double>(
@@ -56,7 +67,9 @@ struct TPage {
             win32::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/skin/"));
         AppFrame::InitAppFrame(nullptr);
         DuiLib::CDialogBuilder builder;
-        pm.AttachDialog(builder.Create(L"srcselwatch.xml", {}, nullptr, &pm));
+        DuiLib::CControlUI* root = builder.Create(L"srcselwatch.xml", {}, nullptr, &pm);
+        pm.AttachDialog(root);
+        root->SetPos(win32::RECT{0, 0, 1920, 1121}, false);
         fake.mts = Endpoints(endpoints);
         fake.loginIp = 0x7F000001;
         logic = std::make_unique<CSrcSelWatchLogic>(fake);
@@ -65,7 +78,7 @@ struct TPage {
 };
 
 void UpdateConfInfoListBesideSort(benchmark::State& state) {
-    TPage page(300);
+    TPage page(kRooms);
     std::vector<std::wstring> keys;
     for (const TUrlMtInfo& mt : page.fake.mts)
         keys.push_back(GetPinyinInitials(QvxFieldText(mt.achAlias)));
@@ -88,11 +101,12 @@ void UpdateConfInfoListBesideSort(benchmark::State& state) {
     state.counters["ratio"] = floor > 0 ? rebuild / floor : 0.0;
     state.counters["of_frame"] = rebuild / n / kFrameNs;
     state.counters["rows"] = static_cast<double>(page.logic->Rows().size());
+    state.counters["made_rows"] = static_cast<double>(MadeRows(page.pm));
 }
 BENCHMARK(UpdateConfInfoListBesideSort)->Unit(benchmark::kMillisecond);
 
 void SearchKeystrokeBesideSubstring(benchmark::State& state) {
-    TPage page(500);
+    TPage page(kRooms);
     page.logic->UpdateConfInfoList();
     std::vector<std::string> names;
     for (const TSelWatchRecord& r : page.logic->Rows()) names.emplace_back(r.m_achName);
