@@ -7,12 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/HZPYSearch.h"
+#include "bench/beside_floor.h"
 #include "duilib/DialogBuilder.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
@@ -24,8 +24,6 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-constexpr double kFrameNs = 16.7e6;
 constexpr int kRooms = 1024;
 
 // The rows "ConfInfoList" holds as controls.
@@ -34,11 +32,6 @@ int MadeRows(DuiLib::CPaintManagerUI& pm) {
     auto* list =
         c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList")) : nullptr;
     return list != nullptr ? list->GetCount() : -1;
-}
-
-double Ns(SteadyClock::time_point start) {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
 }
 
 std::vector<TUrlMtInfo> Endpoints(int count) {
@@ -82,24 +75,13 @@ void UpdateConfInfoListBesideSort(benchmark::State& state) {
     std::vector<std::wstring> keys;
     for (const TUrlMtInfo& mt : page.fake.mts)
         keys.push_back(GetPinyinInitials(QvxFieldText(mt.achAlias)));
-    double rebuild = 0;
-    double floor = 0;
-    for (auto _ : state) {
-        auto start = SteadyClock::now();
-        page.logic->UpdateConfInfoList();
-        rebuild += Ns(start);
-
-        start = SteadyClock::now();
-        std::vector<std::wstring> sorted = keys;
-        std::sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted.data());
-        floor += Ns(start);
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["rebuild_us"] = rebuild / n / 1000.0;
-    state.counters["floor_us"] = floor / n / 1000.0;
-    state.counters["ratio"] = floor > 0 ? rebuild / floor : 0.0;
-    state.counters["of_frame"] = rebuild / n / kFrameNs;
+    bench::TimeBesideFloor(
+        state, "rebuild", [&] { page.logic->UpdateConfInfoList(); },
+        [&] {
+            std::vector<std::wstring> sorted = keys;
+            std::sort(sorted.begin(), sorted.end());
+            benchmark::DoNotOptimize(sorted.data());
+        });
     state.counters["rows"] = static_cast<double>(page.logic->Rows().size());
     state.counters["made_rows"] = static_cast<double>(MadeRows(page.pm));
 }
@@ -113,28 +95,15 @@ void SearchKeystrokeBesideSubstring(benchmark::State& state) {
     const std::wstring text = L"会议";
     const std::string gbk = win32::WideToGbk(text);
     DuiLib::TNotifyUI msg;
-    double search = 0;
-    double floor = 0;
-    size_t found = 0;
-    for (auto _ : state) {
-        AppFrame::SetControlText(text, &page.pm, L"EdtSearch");
-        auto start = SteadyClock::now();
-        (void)page.logic->OnSearchEditChange(msg);
-        search += Ns(start);
-        found = page.logic->SearchRows().size();
-
-        start = SteadyClock::now();
-        size_t hits = 0;
-        for (const std::string& name : names) hits += name.find(gbk) != std::string::npos;
-        benchmark::DoNotOptimize(hits);
-        floor += Ns(start);
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["search_us"] = search / n / 1000.0;
-    state.counters["floor_us"] = floor / n / 1000.0;
-    state.counters["ratio"] = floor > 0 ? search / floor : 0.0;
-    state.counters["of_frame"] = search / n / kFrameNs;
-    state.counters["matches"] = static_cast<double>(found);
+    bench::TimeBesideFloor(
+        state, "search", [&] { (void)page.logic->OnSearchEditChange(msg); },
+        [&] {
+            size_t hits = 0;
+            for (const std::string& name : names) hits += name.find(gbk) != std::string::npos;
+            benchmark::DoNotOptimize(hits);
+        },
+        [&] { AppFrame::SetControlText(text, &page.pm, L"EdtSearch"); });
+    state.counters["matches"] = static_cast<double>(page.logic->SearchRows().size());
 }
 BENCHMARK(SearchKeystrokeBesideSubstring)->Unit(benchmark::kMillisecond);
 

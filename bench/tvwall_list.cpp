@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "app/HZPYSearch.h"
+#include "bench/beside_floor.h"
 #include "duilib/TabLayoutUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
@@ -25,15 +25,8 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-constexpr double kFrameNs = 16.7e6;
 constexpr int kRooms = 1024;
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
-
-double Ns(SteadyClock::time_point start) {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
-}
 
 std::vector<TDovInfo> Rooms() {
     const wchar_t* const family[] = {L"张", L"李", L"王", L"赵", L"陈", L"刘", L"杨", L"黄"};
@@ -92,25 +85,17 @@ void PickerRebuildBesideSort(benchmark::State& state) {
     TWall wall;
     wall.Page().UpdateDovLst();
     const std::vector<std::wstring> keys = Keys(wall.Page().GetAllSources());
-    double rebuild = 0;
-    double floor = 0;
-    for (auto _ : state) {
-        auto start = SteadyClock::now();
-        wall.Page().UpdateDovLst();
-        wall.Page().ShowSourceList();
-        rebuild += Ns(start);
-
-        start = SteadyClock::now();
-        std::vector<std::wstring> sorted = keys;
-        std::sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted.data());
-        floor += Ns(start);
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["rebuild_us"] = rebuild / n / 1000.0;
-    state.counters["floor_us"] = floor / n / 1000.0;
-    state.counters["ratio"] = floor > 0 ? rebuild / floor : 0.0;
-    state.counters["of_frame"] = rebuild / n / kFrameNs;
+    bench::TimeBesideFloor(
+        state, "rebuild",
+        [&] {
+            wall.Page().UpdateDovLst();
+            wall.Page().ShowSourceList();
+        },
+        [&] {
+            std::vector<std::wstring> sorted = keys;
+            std::sort(sorted.begin(), sorted.end());
+            benchmark::DoNotOptimize(sorted.data());
+        });
     state.counters["rows"] = static_cast<double>(wall.Page().GetShownSources().size());
     state.counters["made_rows"] = static_cast<double>(wall.MadeRows());
 }
@@ -127,25 +112,14 @@ void PickerSearchKeystrokeBesideSubstring(benchmark::State& state) {
     DuiLib::CControlUI* edit = wall.bench.Find(kPanel, L"ConfListSearch");
     DuiLib::TNotifyUI msg;
     msg.pSender = edit;
-    double search = 0;
-    double floor = 0;
-    for (auto _ : state) {
-        edit->SetText(text);
-        auto start = SteadyClock::now();
-        (void)wall.Page().OnSearchEditChange(msg);
-        search += Ns(start);
-
-        start = SteadyClock::now();
-        size_t hits = 0;
-        for (const std::string& name : names) hits += name.find(gbk) != std::string::npos;
-        benchmark::DoNotOptimize(hits);
-        floor += Ns(start);
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["search_us"] = search / n / 1000.0;
-    state.counters["floor_us"] = floor / n / 1000.0;
-    state.counters["ratio"] = floor > 0 ? search / floor : 0.0;
-    state.counters["of_frame"] = search / n / kFrameNs;
+    bench::TimeBesideFloor(
+        state, "search", [&] { (void)wall.Page().OnSearchEditChange(msg); },
+        [&] {
+            size_t hits = 0;
+            for (const std::string& name : names) hits += name.find(gbk) != std::string::npos;
+            benchmark::DoNotOptimize(hits);
+        },
+        [&] { edit->SetText(text); });
     state.counters["matches"] = static_cast<double>(wall.Page().GetShownSources().size());
     state.counters["made_rows"] = static_cast<double>(wall.MadeRows());
 }
