@@ -1,19 +1,21 @@
-// The select-to-watch page's list, headless on its real layout: UpdateConfInfoList over 300
-// endpoints with GBK (Chinese) names, beside the least work the same job needs in the same loop,
-// a std::sort of the ready keys; and one search keystroke over 500 rows, beside a plain
-// byte-substring scan of the same names. Counters: each form's and its floor's time, their
-// ratio, and the form against a 16.7 ms frame.
+// The select-to-watch page's list, headless on its real layout (rows made for the entries in
+// view only): UpdateConfInfoList over 1,024 endpoints with GBK (Chinese) names, beside the least
+// work the same job needs in the same loop, a std::sort of the ready keys; and one search
+// keystroke over the 1,024 rows, beside a plain byte-substring scan of the same names.
+// Counters: each form's and its floor's time, their ratio, the form against a 16.7 ms frame,
+// and the rows the list made.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/HZPYSearch.h"
+#include "bench/beside_floor.h"
 #include "duilib/DialogBuilder.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "tests/ui/room/srcselwatch_fake.h"
 #include "uiframe/AppFrame.h"
@@ -22,12 +24,14 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-constexpr double kFrameNs = 16.7e6;
+constexpr int kRooms = 1024;
 
-double Ns(SteadyClock::time_point start) {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
+// The rows "ConfInfoList" holds as controls.
+int MadeRows(DuiLib::CPaintManagerUI& pm) {
+    DuiLib::CControlUI* c = AppFrame::FindControl(&pm, L"ConfInfoList");
+    auto* list =
+        c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList")) : nullptr;
+    return list != nullptr ? list->GetCount() : -1;
 }
 
 std::vector<TUrlMtInfo> Endpoints(int count) {
@@ -56,7 +60,9 @@ struct TPage {
             win32::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/skin/"));
         AppFrame::InitAppFrame(nullptr);
         DuiLib::CDialogBuilder builder;
-        pm.AttachDialog(builder.Create(L"srcselwatch.xml", {}, nullptr, &pm));
+        DuiLib::CControlUI* root = builder.Create(L"srcselwatch.xml", {}, nullptr, &pm);
+        pm.AttachDialog(root);
+        root->SetPos(win32::RECT{0, 0, 1920, 1121}, false);
         fake.mts = Endpoints(endpoints);
         fake.loginIp = 0x7F000001;
         logic = std::make_unique<CSrcSelWatchLogic>(fake);
@@ -65,62 +71,39 @@ struct TPage {
 };
 
 void UpdateConfInfoListBesideSort(benchmark::State& state) {
-    TPage page(300);
+    TPage page(kRooms);
     std::vector<std::wstring> keys;
     for (const TUrlMtInfo& mt : page.fake.mts)
         keys.push_back(GetPinyinInitials(QvxFieldText(mt.achAlias)));
-    double rebuild = 0;
-    double floor = 0;
-    for (auto _ : state) {
-        auto start = SteadyClock::now();
-        page.logic->UpdateConfInfoList();
-        rebuild += Ns(start);
-
-        start = SteadyClock::now();
-        std::vector<std::wstring> sorted = keys;
-        std::sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted.data());
-        floor += Ns(start);
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["rebuild_us"] = rebuild / n / 1000.0;
-    state.counters["floor_us"] = floor / n / 1000.0;
-    state.counters["ratio"] = floor > 0 ? rebuild / floor : 0.0;
-    state.counters["of_frame"] = rebuild / n / kFrameNs;
+    bench::TimeBesideFloor(
+        state, "rebuild", [&] { page.logic->UpdateConfInfoList(); },
+        [&] {
+            std::vector<std::wstring> sorted = keys;
+            std::sort(sorted.begin(), sorted.end());
+            benchmark::DoNotOptimize(sorted.data());
+        });
     state.counters["rows"] = static_cast<double>(page.logic->Rows().size());
+    state.counters["made_rows"] = static_cast<double>(MadeRows(page.pm));
 }
 BENCHMARK(UpdateConfInfoListBesideSort)->Unit(benchmark::kMillisecond);
 
 void SearchKeystrokeBesideSubstring(benchmark::State& state) {
-    TPage page(500);
+    TPage page(kRooms);
     page.logic->UpdateConfInfoList();
     std::vector<std::string> names;
     for (const TSelWatchRecord& r : page.logic->Rows()) names.emplace_back(r.m_achName);
     const std::wstring text = L"会议";
     const std::string gbk = win32::WideToGbk(text);
     DuiLib::TNotifyUI msg;
-    double search = 0;
-    double floor = 0;
-    size_t found = 0;
-    for (auto _ : state) {
-        AppFrame::SetControlText(text, &page.pm, L"EdtSearch");
-        auto start = SteadyClock::now();
-        (void)page.logic->OnSearchEditChange(msg);
-        search += Ns(start);
-        found = page.logic->SearchRows().size();
-
-        start = SteadyClock::now();
-        size_t hits = 0;
-        for (const std::string& name : names) hits += name.find(gbk) != std::string::npos;
-        benchmark::DoNotOptimize(hits);
-        floor += Ns(start);
-    }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["search_us"] = search / n / 1000.0;
-    state.counters["floor_us"] = floor / n / 1000.0;
-    state.counters["ratio"] = floor > 0 ? search / floor : 0.0;
-    state.counters["of_frame"] = search / n / kFrameNs;
-    state.counters["matches"] = static_cast<double>(found);
+    bench::TimeBesideFloor(
+        state, "search", [&] { (void)page.logic->OnSearchEditChange(msg); },
+        [&] {
+            size_t hits = 0;
+            for (const std::string& name : names) hits += name.find(gbk) != std::string::npos;
+            benchmark::DoNotOptimize(hits);
+        },
+        [&] { AppFrame::SetControlText(text, &page.pm, L"EdtSearch"); });
+    state.counters["matches"] = static_cast<double>(page.logic->SearchRows().size());
 }
 BENCHMARK(SearchKeystrokeBesideSubstring)->Unit(benchmark::kMillisecond);
 

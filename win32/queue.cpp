@@ -3,7 +3,9 @@
 //
 // A thread's queue holds three lists and two generated kinds. Taking a message first runs every
 // message sent from other threads (those never come out of GetMessage), then looks in order at
-// posted messages, the quit flag, input, windows that need painting and due timers. A thread
+// posted messages, the quit flag, input, windows that need painting and due timers; posted
+// messages that keep coming without a pause give the display (read without waiting), input,
+// paint and timers a turn every kStreamTurnMs, so that a flood does not freeze the screen. A thread
 // that finds nothing presents to its display backend (if it has one) and waits on its condition
 // variable, or in the backend, until woken or until its next timer is due. Senders wait the same
 // way and keep running messages sent to them meanwhile, so two threads sending to each other
@@ -24,6 +26,9 @@ namespace detail {
 namespace {
 
 thread_local int t_inSend = 0;
+// How long a stream of posted messages runs before the display, input, paint and timers get a
+// turn: a frame or so, so that the operator sees and is heard while a flood is handled.
+constexpr uint64_t kStreamTurnMs = 20;
 thread_local MSG t_lastMsg{};
 
 // Ends the thread's use of windows: its windows are destroyed (as Windows does when a thread
@@ -144,17 +149,8 @@ HWND WindowToPaint(ThreadQueue& q, HWND filter) {
     return nullptr;
 }
 
-bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, UINT flags) {
-    while (ServeOneSent(lk, q)) {
-    }
-    const bool remove = (flags & PM_REMOVE) != 0;
-    if (TakeFrom(q.posted, out, filter, min, max, remove)) return true;
-    if (q.quit && InRange(WM_QUIT, min, max) && MatchesWindow(nullptr, filter)) {
-        *out = MSG{nullptr, WM_QUIT,        static_cast<WPARAM>(q.quitCode),
-                   0,       GetTickCount(), WindowState().cursor};
-        if (remove) q.quit = false;
-        return true;
-    }
+// Input, then a window to paint, then a due timer.
+bool FetchInputPaintTimer(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     if (TakeFrom(q.input, out, filter, min, max, remove)) {
         if (remove) TrackKeyState(q.keys, out->message, out->wParam);
         return true;
@@ -179,6 +175,51 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
         }
     }
     return false;
+}
+
+bool PresentIfDirty(Lock& lk, ThreadQueue& q);
+
+// True when posted messages have come without a pause for kStreamTurnMs: then the display is
+// read without waiting (its native input handed on, a window manager's ping answered) and what
+// changed on screen presented, before input, paint and due timers get their turn.
+bool StreamTurn(Lock& lk, ThreadQueue& q) {
+    const uint64_t now = GetClock().NowMs();
+    if (!q.inStream || now - q.streamSinceMs < kStreamTurnMs) return false;
+    q.streamSinceMs = now;
+    if (q.backend != nullptr) {
+        DisplayBackend* backend = q.backend;
+        lk.unlock();
+        backend->Wait(0);
+        lk.lock();
+    }
+    PresentIfDirty(lk, q);
+    return true;
+}
+
+bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, UINT flags) {
+    while (ServeOneSent(lk, q)) {
+    }
+    const bool remove = (flags & PM_REMOVE) != 0;
+    // A stream of posted messages (a flood of notices handled a slice at a time) does not keep
+    // the operator's input, the paint and the timers waiting until it ends.
+    if (remove && !q.posted.empty() && StreamTurn(lk, q) &&
+        FetchInputPaintTimer(q, out, filter, min, max, remove))
+        return true;
+    if (TakeFrom(q.posted, out, filter, min, max, remove)) {
+        if (remove && !q.inStream) {
+            q.inStream = true;
+            q.streamSinceMs = GetClock().NowMs();
+        }
+        return true;
+    }
+    q.inStream = false;
+    if (q.quit && InRange(WM_QUIT, min, max) && MatchesWindow(nullptr, filter)) {
+        *out = MSG{nullptr, WM_QUIT,        static_cast<WPARAM>(q.quitCode),
+                   0,       GetTickCount(), WindowState().cursor};
+        if (remove) q.quit = false;
+        return true;
+    }
+    return FetchInputPaintTimer(q, out, filter, min, max, remove);
 }
 
 // Presents to the thread's backend when something on screen changed. True when it presented

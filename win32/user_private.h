@@ -48,6 +48,10 @@ struct ThreadQueue {
     bool quit = false;
     int quitCode = 0;
     DisplayBackend* backend = nullptr;
+    // The owner has taken posted messages without finding none since streamSinceMs (its
+    // clock): a stream of them gives the display's input, paint and timers a turn now and then.
+    bool inStream = false;
+    uint64_t streamSinceMs = 0;
     // Key state as of the last input message this thread took (GetKeyState), as opposed to
     // the state of the devices (GetAsyncKeyState).
     bool keys[256] = {};

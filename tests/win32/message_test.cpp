@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -75,6 +76,50 @@ TEST_F(MessageTest, DeliveryOrderPostedQuitInputPaintTimer) {
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_QUIT, WM_LBUTTONDOWN, WM_PAINT,
                                         WM_TIMER}));
     KillTimer(hwnd_, 9);
+}
+
+// A display whose native input is one press at (5, 5), handed on the first time it is read.
+class CPressAtFirstLook : public HeadlessDisplay {
+public:
+    void Wait(DWORD timeoutMs) override {
+        if (!m_bPressed) {
+            m_bPressed = true;
+            InjectMouse(WM_LBUTTONDOWN, POINT{5, 5});
+        }
+        HeadlessDisplay::Wait(timeoutMs);
+    }
+
+private:
+    bool m_bPressed = false;
+};
+
+// A stream of posted messages, each working 5 ms and posting the next (a flood of notices
+// handled a slice at a time): the display is read, and the press and the paint come in, while
+// the stream still runs, not after its hundredth message.
+TEST_F(MessageTest, AStreamOfPostedMessagesLetsTheDisplayInputAndPaintIn) {
+    CPressAtFirstLook display;
+    SetDisplayBackend(&display);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    PostMessage(hwnd_, WM_USER + 9, 0, 0);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessage(&msg);
+        if (msg.message == WM_USER + 9 && msg.wParam < 100) {
+            clock_.Advance(5);
+            PostMessage(hwnd_, WM_USER + 9, msg.wParam + 1, 0);
+        }
+    }
+    SetDisplayBackend(nullptr);
+    const auto at = [&](UINT message) {
+        const auto it = std::find_if(seen_.begin(), seen_.end(),
+                                     [&](const auto& m) { return m.first == message; });
+        return it - seen_.begin();
+    };
+    EXPECT_LT(at(WM_LBUTTONDOWN), 10);
+    EXPECT_LT(at(WM_PAINT), 10);
+    EXPECT_EQ(std::count_if(seen_.begin(), seen_.end(),
+                            [](const auto& m) { return m.first == WM_USER + 9; }),
+              101);
 }
 
 TEST_F(MessageTest, FiltersByWindowAndRange) {

@@ -4,6 +4,7 @@
 #include "ui/room/SrcSelWatchLogic.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "app/GbkField.h"
@@ -237,6 +238,8 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
     const std::string_view ownIp = QvxFieldText(own.achIp);
 
     m_vecRows.clear();
+    m_searchKeys.Forget();
+    m_bCurScreensOpen = false;
     for (const TUrlMtInfo& mt : mts) {
         if (mt.wType == kMtTypeLeftOut1 || mt.wType == kMtTypeLeftOut2 || mt.wOnline == 0 ||
             QvxFieldText(mt.achIp) == ownIp)
@@ -284,21 +287,31 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
         (void)OnSearchEditChange(msg);  // fills the list with the matches
         return;
     }
-    for (const TSelWatchRecord& row : m_vecRows) AddRow(row, true);
+    list->SetBoundRows(&m_rowBinder, static_cast<int>(m_vecRows.size()));
     ReselectMarkedRoom(m_vecRows);
 }
 
-void CSrcSelWatchLogic::AddRow(const TSelWatchRecord& row, bool bCompositionImage) {
-    DuiLib::CTouchListUI* list = ConfInfoList();
+DuiLib::CControlUI* CSrcSelWatchLogic::MakeRow() {
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    if (list == nullptr || factory == nullptr) return;
-    DuiLib::CControlUI* item = factory->CreateControl(SswName(nmSswSelWatchItem));
-    if (item == nullptr) return;
-    if (bCompositionImage && row.m_dwSrcKind == kSrcComposition)
-        AppFrame::SetControlBkImage(kImgComposition, GetPaintManager(), SswName(nmSswImgAddrLabel),
-                                    item);
-    Present(item, row);
-    if (!list->Add(item)) delete item;
+    return factory != nullptr ? factory->CreateControl(SswName(nmSswSelWatchItem)) : nullptr;
+}
+
+void CSrcSelWatchLogic::BindRow(DuiLib::CControlUI* pRow, int nEntry) {
+    const std::vector<TSelWatchRecord>& rows = ShownRows();
+    if (pRow == nullptr || nEntry < 0 || static_cast<size_t>(nEntry) >= rows.size()) return;
+    const TSelWatchRecord& row = rows[static_cast<size_t>(nEntry)];
+    Present(pRow, row);
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    if (row.m_dwSrcKind == kSrcEndpoint && m_tSelRoom.HasSource() &&
+        QvxFieldText(row.m_achIp) == QvxFieldText(m_tSelRoom.m_achIp))
+        AppFrame::SetOptionSelected(true, pm, SswName(nmSswBtnRoomSel), pRow);
+    if (nEntry != m_wCurRow || !m_bCurScreensOpen || row.m_wScreenNum != 3) return;
+    pm->DoCase(SswName(nmSswCaseShowScreeOption), pRow);
+    DuiLib::CControlUI* c = Find(nmSswScreenSlectList, pRow);
+    auto* screens =
+        c != nullptr ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
+    if (screens != nullptr && row.m_wScreenSel >= 0 && row.m_wScreenSel < kScreenCount)
+        (void)screens->SelectItem(row.m_wScreenSel, false);  // the same choice again
 }
 
 void CSrcSelWatchLogic::Present(DuiLib::CControlUI* pRow, const TSelWatchRecord& row) {
@@ -320,16 +333,9 @@ void CSrcSelWatchLogic::ReselectMarkedRoom(const std::vector<TSelWatchRecord>& r
         for (size_t i = 0; i < rows.size(); ++i) {
             if (QvxFieldText(rows[i].m_achIp) != ip) continue;
             m_wCurRow = static_cast<uint16_t>(i);
-            DuiLib::CTouchListUI* list = ConfInfoList();
-            DuiLib::CControlUI* row =
-                list != nullptr ? list->GetItemAt(static_cast<int>(i)) : nullptr;
-            if (row != nullptr) {
-                DuiLib::CControlUI* btn = Find(nmSswBtnRoomSel, row);
-                if (btn != nullptr && btn->IsVisible())
-                    AppFrame::SetOptionSelected(true, GetPaintManager(), SswName(nmSswBtnRoomSel),
-                                                row);
+            // Its row shows the mark when it is bound (BindRow).
+            if (DuiLib::CTouchListUI* list = ConfInfoList())
                 (void)list->SelectItem(static_cast<int>(i), false);  // false: already selected
-            }
             return;
         }
     }
@@ -350,18 +356,18 @@ bool CSrcSelWatchLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
         return false;
     }
     m_bSearching = true;
+    m_bCurScreensOpen = false;
     DuiLib::CTouchListUI* list = ConfInfoList();
     if (list == nullptr) return false;
     list->RemoveAll();
-    const std::string search = win32::WideToGbk(text);
-    for (const TSelWatchRecord& row : m_vecRows) {
-        if (!IsMatch(search, QvxFieldText(row.m_achName)) &&
-            !IsMatch(search, QvxFieldText(row.m_achE164)) &&
-            !IsMatch(search, QvxFieldText(row.m_achIp)))
-            continue;
-        m_vecSearchRows.push_back(row);
-        AddRow(row, false);
-    }
+    m_searchKeys.PrepareFor(m_vecRows, [](const TSelWatchRecord& row) {
+        return std::array<std::string_view, 3>{
+            QvxFieldText(row.m_achName), QvxFieldText(row.m_achE164), QvxFieldText(row.m_achIp)};
+    });
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    for (size_t i = 0; i < m_vecRows.size(); ++i)
+        if (m_searchKeys.Matches(i, search)) m_vecSearchRows.push_back(m_vecRows[i]);
+    list->SetBoundRows(&m_rowBinder, static_cast<int>(m_vecSearchRows.size()));
     ReselectMarkedRoom(m_vecSearchRows);
     return false;
 }
@@ -390,19 +396,23 @@ bool CSrcSelWatchLogic::OnDovInfoListItemClick(DuiLib::TNotifyUI& msg) {
     SetWatchButtonsEnabled(true);
     const auto nNew = static_cast<uint16_t>(static_cast<int>(msg.wParam));
     if (nNew == m_wCurRow) return true;
-    DuiLib::CControlUI* row = m_wCurRow != kNoRow ? list->GetItemAt(m_wCurRow) : nullptr;
+    // The old current row is folded and unmarked, in its entry and, when in view, on its row.
+    DuiLib::CControlUI* row = m_wCurRow != kNoRow ? list->GetRowOfEntry(m_wCurRow) : nullptr;
     TSelWatchRecord* rec = CurRecord();
-    if (row != nullptr && rec != nullptr && rec->m_dwSrcKind == kSrcEndpoint) {
+    m_bCurScreensOpen = false;
+    if (rec != nullptr && rec->m_dwSrcKind == kSrcEndpoint) {
         DuiLib::CPaintManagerUI* pm = GetPaintManager();
         if (rec->m_wScreenNum == 3) {
-            DuiLib::CControlUI* c = Find(nmSswScreenSlectList, row);
+            rec->m_wScreenSel = 3;
+            DuiLib::CControlUI* c = row != nullptr ? Find(nmSswScreenSlectList, row) : nullptr;
             auto* screens =
                 c != nullptr ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
             if (screens != nullptr) (void)screens->SelectItem(-1);  // only clears
-            rec->m_wScreenSel = 3;
-            pm->DoCase(SswName(nmSswCaseHideScreeOption), row);
+            if (row != nullptr) pm->DoCase(SswName(nmSswCaseHideScreeOption), row);
         }
-        if (auto* btn = dynamic_cast<DuiLib::COptionUI*>(Find(nmSswBtnRoomSel, row)))
+        if (auto* btn = row != nullptr
+                            ? dynamic_cast<DuiLib::COptionUI*>(Find(nmSswBtnRoomSel, row))
+                            : nullptr)
             btn->SelectedNoMsg(false);
         m_tSelRoom.Clear();
     }
@@ -414,7 +424,7 @@ bool CSrcSelWatchLogic::OnListBtnRoomSel(DuiLib::TNotifyUI& msg) {
     DuiLib::CTouchListUI* list = ConfInfoList();
     DuiLib::CControlUI* row = OwnRow(msg.pSender);
     if (list == nullptr || row == nullptr) return false;
-    (void)list->SelectItem(list->GetItemIndex(row), false);  // its itemselect makes it current
+    (void)list->SelectItem(list->GetEntryOfRow(row), false);  // its itemselect makes it current
     auto* btn = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
     if (btn != nullptr && btn->IsSelected()) {
         m_tSelRoom.Clear();
@@ -428,10 +438,13 @@ bool CSrcSelWatchLogic::OnBtnShowScreenOption(DuiLib::TNotifyUI& msg) {
     DuiLib::CTouchListUI* list = ConfInfoList();
     DuiLib::CControlUI* row = OwnRow(msg.pSender);
     if (list == nullptr || row == nullptr) return false;
-    const int index = list->GetItemIndex(row);
+    const int index = list->GetEntryOfRow(row);
     list->SelectItem(index, false);
     SetWatchButtonsEnabled(index != -1);
-    GetPaintManager()->DoCase(SswName(nmSswCaseShowScreeOption), row);
+    m_bCurScreensOpen = index != -1 && index == m_wCurRow;
+    // The selection may have scrolled the row: it is looked up again.
+    if ((row = list->GetRowOfEntry(index)) != nullptr)
+        GetPaintManager()->DoCase(SswName(nmSswCaseShowScreeOption), row);
     return true;
 }
 
@@ -442,6 +455,7 @@ bool CSrcSelWatchLogic::OnBtnHideScreenOption(DuiLib::TNotifyUI& msg) {
         c != nullptr ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
     if (screens == nullptr) return false;
     if (TSelWatchRecord* rec = CurRecord()) rec->m_wScreenSel = 3;
+    m_bCurScreensOpen = false;
     screens->SelectItem(-1);
     GetPaintManager()->DoCase(SswName(nmSswCaseHideScreeOption), row);
     return true;
@@ -536,6 +550,7 @@ bool CSrcSelWatchLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHa
     m_bDragging = false;
     m_bRefreshPending = false;
     m_wCurRow = kNoRow;
+    m_bCurScreensOpen = false;
     g_bSelWatchBusy = false;
     if (auto* check = dynamic_cast<DuiLib::COptionUI*>(Find(nmSswCheckShowSel)))
         check->Selected(true);

@@ -29,11 +29,13 @@
 
 #include "app/PageNames.h"
 #include "app/PageServices.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/qemconfctrlif.h"
 #include "session/uirecords.h"
+#include "ui/room/RoomSearchKeys.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
@@ -332,7 +334,10 @@ private:
     TSelWatchRecord* CurRecord();
     // The row control (a list element) that holds the control; null when none.
     DuiLib::CControlUI* OwnRow(DuiLib::CControlUI* pControl);
-    void AddRow(const TSelWatchRecord& row, bool bCompositionImage);
+    // A fresh row from the template, and its presentation for entry nEntry of the shown rows
+    // with the marks the page holds for it (the marked room, the current row's screen options).
+    static DuiLib::CControlUI* MakeRow();
+    void BindRow(DuiLib::CControlUI* pRow, int nEntry);
     void Present(DuiLib::CControlUI* pRow, const TSelWatchRecord& row);
     void ReselectMarkedRoom(const std::vector<TSelWatchRecord>& rows);
     void SetWatchButtonsEnabled(bool bEnabled);
@@ -352,6 +357,12 @@ private:
     ISrcSelWatchServices& m_services;
     std::vector<TSelWatchRecord> m_vecRows;
     std::vector<TSelWatchRecord> m_vecSearchRows;
+    // "ConfInfoList" makes rows only for the shown rows in view.
+    DuiLib::CRowBinder m_rowBinder{
+        [] { return MakeRow(); },
+        [this](DuiLib::CControlUI* pRow, int nEntry) { BindRow(pRow, nEntry); }, false};
+    CRoomSearchKeys m_searchKeys;    // of m_vecRows
+    bool m_bCurScreensOpen = false;  // the current row shows its screen options
     TSelWatchRecord m_atLastScreenWatch[3];
     TSelWatchRecord m_tSelRoom;
     TQemConfInfo m_tConfInfo{};

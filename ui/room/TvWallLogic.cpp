@@ -314,6 +314,15 @@ const wchar_t* CTvWallLogic::ScreenLabel(const TQemConfInfo& conf,
     return kTwScreenLabels[tPlay.m_wScreenNum];
 }
 
+namespace {
+// The channel's name as a row shows it: its alias and its index.
+std::wstring ChannelTitle(const TWqPvkPlanUnit& tUnit) {
+    wchar_t index[16];
+    std::swprintf(index, std::size(index), L"-%d", tUnit.m_byChanIndex);
+    return win32::GbkToWide(QvxFieldText(tUnit.m_achAlias)) + index;
+}
+}  // namespace
+
 void CTvWallLogic::UpdateTvWallItem(DuiLib::CControlUI* pRow, const TWqPvkPlanUnit& tUnit) {
     if (pRow == nullptr) return;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
@@ -336,6 +345,8 @@ void CTvWallLogic::UpdateTvWallItem(DuiLib::CControlUI* pRow, const TWqPvkPlanUn
 
     if (bMxr) {
         RowCase(pRow, nFlag != 0 ? nmTwCaseMuteViewCfg : nmTwCaseMuteView);
+        // The four pictures stand under the channel's name.
+        AppFrame::SetControlText(ChannelTitle(tUnit), pm, TvWallName(nmTwTxtMuteTitle), pRow);
         for (int p = 0; p < 4; ++p) {
             const TWqPvkUnitPlayInfo& play = tUnit.m_atPlayInfo[p];
             if (play.m_wDstID == kTwNoSource) {
@@ -392,10 +403,7 @@ void CTvWallLogic::UpdateTvWallItem(DuiLib::CControlUI* pRow, const TWqPvkPlanUn
         }
         return;
     }
-    wchar_t index[16];
-    std::swprintf(index, std::size(index), L"-%d", tUnit.m_byChanIndex);
-    AppFrame::SetControlText(win32::GbkToWide(QvxFieldText(tUnit.m_achAlias)) + index, pm,
-                             TvWallName(nmTwTxtDescribe), pRow);
+    AppFrame::SetControlText(ChannelTitle(tUnit), pm, TvWallName(nmTwTxtDescribe), pRow);
     RowCase(pRow, nmTwCaseSrceenIndexHide);
 }
 

@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "app/PageNames.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/qvxrecords.h"
+#include "ui/room/RoomSearchKeys.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 
@@ -77,6 +79,7 @@ enum EmTvWallName : uint8_t {
     nmTwLebSrceen2,
     nmTwLebSrceen3,
     nmTwLebSrceen4,
+    nmTwTxtMuteTitle,
     // the picker's row
     nmTwScreenSelWatchItem,
     nmTwAddrEntryName,
@@ -172,6 +175,7 @@ inline constexpr TPageName kTvWallNames[] = {
     {nmTwLebSrceen2, EmPageNameKind::control, L"LebSrceen2", L"Label", L"TvWallCfgItem"},
     {nmTwLebSrceen3, EmPageNameKind::control, L"LebSrceen3", L"Label", L"TvWallCfgItem"},
     {nmTwLebSrceen4, EmPageNameKind::control, L"LebSrceen4", L"Label", L"TvWallCfgItem"},
+    {nmTwTxtMuteTitle, EmPageNameKind::control, L"TxtMuteTitle", L"Label", L"TvWallCfgItem"},
     {nmTwScreenSelWatchItem, EmPageNameKind::templ, L"ScreenSelWatchItem"},
     {nmTwAddrEntryName, EmPageNameKind::control, L"AddrEntryName", L"Label", L"ScreenSelWatchItem"},
     {nmTwImgAddrLabel, EmPageNameKind::control, L"imgAddrLabel", {}, L"ScreenSelWatchItem"},
@@ -256,6 +260,7 @@ struct TTvWallSrcItem {
     char achName[kTwNameChars + 1] = {};
     uint16_t wScreenNum = 0;  // 0xFFFF for a video mix
     int32_t nEpType = 0;
+    bool bScreensOpen = false;  // the picker row shows its screen boxes
 };
 inline constexpr int32_t kTwKindRoom = 1;
 inline constexpr int32_t kTwKindMix = 2;
@@ -357,9 +362,12 @@ private:
     void HideOverlays();
 
     // ---- picker ----
-    // Adds the row of the item to the picker's list (found once by the caller: a search for it
-    // would walk every row already added).
-    void BuildSourceRow(DuiLib::CTouchListUI* pList, const TTvWallSrcItem& item, int nIndex);
+    // Presents a row of the picker's list (a fresh one from the template) for the shown source
+    // at nIndex, with the selection and screen choice the logic holds for it.
+    static DuiLib::CControlUI* MakeSourceRow();
+    void BindSourceRow(DuiLib::CControlUI* pRow, int nIndex);
+    // Shows m_vecShownSrc in the picker's list: rows only for the sources in view.
+    void BindShownSources(DuiLib::CTouchListUI* pList);
     int ListRowOf(DuiLib::CControlUI* pControl, int nLevels);
     DuiLib::CControlUI* PickerRow(int nRow);
     void OnCheckSrceen(DuiLib::TNotifyUI& msg, int32_t nScreen);
@@ -377,6 +385,11 @@ private:
     // ---- picker ----
     std::vector<TTvWallSrcItem> m_vecAllSrc;
     std::vector<TTvWallSrcItem> m_vecShownSrc;
+    // The picker's rows: made only for the sources in view, each from the row template.
+    DuiLib::CRowBinder m_sourceRows{
+        [] { return MakeSourceRow(); },
+        [this](DuiLib::CControlUI* pRow, int nIndex) { BindSourceRow(pRow, nIndex); }, false};
+    CRoomSearchKeys m_searchKeys;  // of m_vecAllSrc
     int m_nSelRoomRow = -1;
     std::vector<int32_t> m_vecSelScreens;
 };

@@ -1,6 +1,7 @@
 // The TV wall's source picker: the list of the conference's sources, its filter and letter
 // index, the screen choice of a three-screen room, and the play requests.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ void CTvWallLogic::UpdateDovLst() {
     // A copy of the controller's record: it always answers 0.
     if (qem != nullptr) (void)qem->GetConfInfo(conf);
     m_vecAllSrc.clear();
+    m_searchKeys.Forget();
     for (const TDovInfo& room : conf.m_vecDovList) {
         if (room.m_bOnline == 0 || !WallEndpoint(static_cast<int32_t>(room.m_emEpType))) continue;
         TTvWallSrcItem item;
@@ -116,12 +118,15 @@ void CTvWallLogic::ClearPickerRows() {
     m_vecSelScreens.clear();
 }
 
-void CTvWallLogic::BuildSourceRow(DuiLib::CTouchListUI* pList, const TTvWallSrcItem& item,
-                                  int nIndex) {
+DuiLib::CControlUI* CTvWallLogic::MakeSourceRow() {
     AppFrame::IControlFactory* pFactory = AppFrame::IControlFactory::GetInstance();
-    if (pList == nullptr || pFactory == nullptr) return;
-    DuiLib::CControlUI* pRow = pFactory->CreateControl(TvWallName(nmTwScreenSelWatchItem));
-    if (pRow == nullptr) return;
+    return pFactory != nullptr ? pFactory->CreateControl(TvWallName(nmTwScreenSelWatchItem))
+                               : nullptr;
+}
+
+void CTvWallLogic::BindSourceRow(DuiLib::CControlUI* pRow, int nIndex) {
+    if (pRow == nullptr || nIndex < 0 || nIndex >= static_cast<int>(m_vecShownSrc.size())) return;
+    const TTvWallSrcItem& item = m_vecShownSrc[static_cast<size_t>(nIndex)];
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     AppFrame::SetControlText(
         win32::GbkToWide(std::string_view(item.achName, strnlen(item.achName, kTwNameChars))), pm,
@@ -139,29 +144,42 @@ void CTvWallLogic::BuildSourceRow(DuiLib::CTouchListUI* pList, const TTvWallSrcI
     if (image != nullptr)
         AppFrame::SetControlBkImage(image, pm, TvWallName(nmTwImgAddrLabel), pRow);
     pRow->SetTag(static_cast<DuiLib::UINT_PTR>(nIndex));
-    if (!pList->Add(pRow)) {
-        delete pRow;
-        return;
-    }
-    if (ThreeScreenRoom(item)) {
-        pm->DoCase(TvWallName(nmTwCaseHideScreenOption), pRow);
+    const bool bThree = ThreeScreenRoom(item);
+    if (bThree) {
+        pm->DoCase(
+            TvWallName(item.bScreensOpen ? nmTwCaseShowScreenOption : nmTwCaseHideScreenOption),
+            pRow);
     } else {
         AppFrame::SetControlVisible(false, pm, TvWallName(nmTwBtnScreenOption), pRow);
     }
     AppFrame::SetControlVisible(true, pm, TvWallName(nmTwBtnRoomSel), pRow);
+    // The selection the logic holds for this source, as the handlers drew it on its row.
+    const bool bSelRow = nIndex == m_nSelRoomRow;
+    const bool bMarked = bSelRow && (!bThree || m_vecSelScreens.size() == 3);
+    if (DuiLib::COptionUI* p = Option(pm, nmTwBtnRoomSel, pRow)) p->SelectedNoMsg(bMarked);
+    pRow->SetBkImage(bMarked ? kItemSel : kItemNormal);
+    if (!bThree) return;
+    for (int32_t s = 0; s < 3; ++s)
+        if (DuiLib::COptionUI* p = Option(pm, kChecks[s], pRow))
+            p->SelectedNoMsg(bSelRow && std::find(m_vecSelScreens.begin(), m_vecSelScreens.end(),
+                                                  s) != m_vecSelScreens.end());
+}
+
+void CTvWallLogic::BindShownSources(DuiLib::CTouchListUI* pList) {
+    pList->SetBoundRows(&m_sourceRows, static_cast<int>(m_vecShownSrc.size()));
 }
 
 void CTvWallLogic::ShowSourceList() {
     DuiLib::CTouchListUI* pList = List(nmTwConfList);
     if (pList == nullptr) return;
     ClearPickerRows();
-    for (const TTvWallSrcItem& item : m_vecAllSrc) {
-        m_vecShownSrc.push_back(item);
-        const int nIndex = static_cast<int>(m_vecShownSrc.size()) - 1;
-        BuildSourceRow(pList, item, nIndex);
-        if (!m_strCurSrcName.empty() &&
-            std::string_view(item.achName, strnlen(item.achName, kTwNameChars)) == m_strCurSrcName)
-            pList->SelectItem(nIndex);
+    m_vecShownSrc = m_vecAllSrc;
+    BindShownSources(pList);
+    if (m_strCurSrcName.empty()) return;
+    for (size_t i = 0; i < m_vecShownSrc.size(); ++i) {
+        const TTvWallSrcItem& item = m_vecShownSrc[i];
+        if (std::string_view(item.achName, strnlen(item.achName, kTwNameChars)) == m_strCurSrcName)
+            pList->SelectItem(static_cast<int>(i));
     }
 }
 
@@ -169,15 +187,15 @@ int CTvWallLogic::ListRowOf(DuiLib::CControlUI* pControl, int) {
     DuiLib::CTouchListUI* pList = List(nmTwConfList);
     DuiLib::CControlUI* pRow = OwnRow(pControl, TvWallName(nmTwScreenSelWatchItem));
     if (pList == nullptr || pRow == nullptr) return -1;
-    const int nRow = pList->GetItemIndex(pRow);
+    const int nRow = pList->GetEntryOfRow(pRow);
     if (nRow < 0 || nRow >= static_cast<int>(m_vecShownSrc.size())) return -1;
     return nRow;
 }
 
 DuiLib::CControlUI* CTvWallLogic::PickerRow(int nRow) {
     DuiLib::CTouchListUI* pList = List(nmTwConfList);
-    if (pList == nullptr || nRow < 0 || nRow >= pList->GetCount()) return nullptr;
-    return pList->GetItemAt(nRow);
+    if (pList == nullptr || nRow < 0 || nRow >= pList->GetEntryCount()) return nullptr;
+    return pList->GetRowOfEntry(nRow);
 }
 
 // ---- filter and letters ----
@@ -195,13 +213,14 @@ bool CTvWallLogic::OnSearchEditChange(DuiLib::TNotifyUI& msg) {
     DuiLib::CTouchListUI* pList = List(nmTwConfList);
     if (pList == nullptr) return true;
     ClearPickerRows();
-    for (const TTvWallSrcItem& item : m_vecAllSrc) {
-        const std::wstring name =
-            win32::GbkToWide(std::string_view(item.achName, strnlen(item.achName, kTwNameChars)));
-        if (!IsMatch(std::wstring_view(text), std::wstring_view(name))) continue;
-        m_vecShownSrc.push_back(item);
-        BuildSourceRow(pList, item, static_cast<int>(m_vecShownSrc.size()) - 1);
-    }
+    m_searchKeys.PrepareFor(m_vecAllSrc, [](const TTvWallSrcItem& item) {
+        return std::array<std::string_view, 1>{
+            std::string_view(item.achName, strnlen(item.achName, kTwNameChars))};
+    });
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    for (size_t i = 0; i < m_vecAllSrc.size(); ++i)
+        if (m_searchKeys.Matches(i, search)) m_vecShownSrc.push_back(m_vecAllSrc[i]);
+    BindShownSources(pList);
     return true;
 }
 
@@ -229,11 +248,15 @@ bool CTvWallLogic::OnLetterIndex(DuiLib::TNotifyUI& msg) {
 void CTvWallLogic::ClearRoomSel(int nRow) {
     if (List(nmTwConfList) == nullptr || nRow == m_nSelRoomRow) return;
     m_vecSelScreens.clear();
+    const bool bThree = m_nSelRoomRow >= 0 &&
+                        m_nSelRoomRow < static_cast<int>(m_vecShownSrc.size()) &&
+                        ThreeScreenRoom(m_vecShownSrc[static_cast<size_t>(m_nSelRoomRow)]);
+    if (bThree) m_vecShownSrc[static_cast<size_t>(m_nSelRoomRow)].bScreensOpen = false;
+    // A row out of view is drawn from that state when it comes back.
     DuiLib::CControlUI* pOld = PickerRow(m_nSelRoomRow);
     if (pOld == nullptr) return;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    if (m_nSelRoomRow < static_cast<int>(m_vecShownSrc.size()) &&
-        ThreeScreenRoom(m_vecShownSrc[static_cast<size_t>(m_nSelRoomRow)])) {
+    if (bThree) {
         pm->DoCase(TvWallName(nmTwCaseHideScreenOption), pOld);
         for (EmTvWallName check : kChecks)
             if (DuiLib::COptionUI* p = Option(pm, check, pOld)) p->SelectedNoMsg(false);
@@ -297,14 +320,19 @@ bool CTvWallLogic::OnBtnShowScreenOption(DuiLib::TNotifyUI& msg) {
     const int nRow = ListRowOf(msg.pSender, 0);
     DuiLib::CControlUI* pRow = PickerRow(nRow);
     if (pRow == nullptr) return true;
+    m_vecShownSrc[static_cast<size_t>(nRow)].bScreensOpen = true;
     List(nmTwConfList)->SelectItem(nRow);
-    GetPaintManager()->DoCase(TvWallName(nmTwCaseShowScreenOption), pRow);
+    // The selection may have scrolled the row: it is looked up again.
+    if ((pRow = PickerRow(nRow)) != nullptr)
+        GetPaintManager()->DoCase(TvWallName(nmTwCaseShowScreenOption), pRow);
     return true;
 }
 
 bool CTvWallLogic::OnBtnHideScreenOption(DuiLib::TNotifyUI& msg) {
-    DuiLib::CControlUI* pRow = PickerRow(ListRowOf(msg.pSender, 0));
+    const int nRow = ListRowOf(msg.pSender, 0);
+    DuiLib::CControlUI* pRow = PickerRow(nRow);
     if (pRow == nullptr) return true;
+    m_vecShownSrc[static_cast<size_t>(nRow)].bScreensOpen = false;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     DuiLib::CControlUI* pScreens = AppFrame::FindControl(pm, TvWallName(nmTwScreenSlectList), pRow);
     if (auto* pOwner = pScreens != nullptr ? static_cast<DuiLib::IListOwnerUI*>(
@@ -375,9 +403,8 @@ void CTvWallLogic::PlaySelectedSource() {
     const int ch = m_nChosenChannel;
     const TWqPvkPlanUnit* pUnit = Unit(ch);
     if (pUnit == nullptr || ChannelRow(ch) == nullptr || pUnit->m_byValid == 0) return;
-    if (m_nSelRoomRow < 0 || m_nSelRoomRow >= static_cast<int>(m_vecShownSrc.size()) ||
-        PickerRow(m_nSelRoomRow) == nullptr)
-        return;
+    // The ticked source plays though its row may have scrolled out of view.
+    if (m_nSelRoomRow < 0 || m_nSelRoomRow >= static_cast<int>(m_vecShownSrc.size())) return;
     const TTvWallSrcItem item = m_vecShownSrc[static_cast<size_t>(m_nSelRoomRow)];
     TQemConfInfo conf;
     if (InConf()) {

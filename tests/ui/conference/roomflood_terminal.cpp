@@ -110,7 +110,7 @@ protected:
         auto* rows = list != nullptr
                          ? static_cast<DuiLib::CTouchListUI*>(list->GetInterface(L"TouchList"))
                          : nullptr;
-        return rows != nullptr ? rows->GetCount() : -1;
+        return rows != nullptr ? rows->GetEntryCount() : -1;
     }
 
     apptest::RecordingServices<CConfCtrlServices> m_panelServices;
@@ -120,11 +120,14 @@ protected:
     Clock::time_point m_acked;
 };
 
-// NOTE: the bounds on wall time are generous (a loaded 2-core machine: the pages rebuild their
-// whole lists once a burst); the figures measured are printed for the record. Pages that
-// rebuilt at every notice left the console deaf for many seconds here.
-constexpr int64_t kDeafMs = 2000;
-constexpr int64_t kShownMs = 3000;
+// NOTE: the bounds on wall time hold on a loaded 2-core machine, where the probe's wait also
+// counts the time the UI thread (or the probe's own thread) is not scheduled at all; the
+// figures measured are printed for the record. The whole conference is shown within a second
+// of its last notice. Pages that rebuilt at every notice left the console deaf for many seconds
+// here.
+constexpr int64_t kConferenceDeafMs = 1000;
+constexpr int64_t kFloodDeafMs = 1500;
+constexpr int64_t kShownMs = 1000;
 constexpr long kGrowthKb = 64 * 1024;
 
 TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswering) {
@@ -156,9 +159,9 @@ TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswerin
         "flood: deaf at most %lld ms; resident %ld KiB -> %ld KiB\n",
         static_cast<long long>(conferenceDeafMs), static_cast<long long>(shownMs),
         static_cast<long long>(g_slowestMs), rssBefore, rssAfter);
-    EXPECT_LT(conferenceDeafMs, kDeafMs);
+    EXPECT_LT(conferenceDeafMs, kConferenceDeafMs);
     EXPECT_LT(shownMs, kShownMs);
-    EXPECT_LT(g_slowestMs, kDeafMs);
+    EXPECT_LT(g_slowestMs, kFloodDeafMs);
     EXPECT_LT(rssAfter - rssBefore, kGrowthKb);
 }
 

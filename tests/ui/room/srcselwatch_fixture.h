@@ -21,6 +21,7 @@
 #include "app/PageLinks.h"
 #include "app/UIMsgDef.h"
 #include "protocol/uimsgid.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/common/notify.h"
 #include "tests/ui/room/srcselwatch_fake.h"
 #include "tests/ui/pagebench/PageBench.h"
@@ -43,6 +44,8 @@ protected:
         DuiLib::CControlUI* root = builder.Create(L"srcselwatch.xml", {}, nullptr, pm);
         ASSERT_NE(root, nullptr);
         pm->AttachDialog(root);
+        // Laid out on the window's size: the list makes rows for the entries in view.
+        root->SetPos(win32::RECT{0, 0, 1920, 1121}, false);
         logic = std::make_unique<CSrcSelWatchLogic>(fake);
         logic->SetPaintManager(pm);
         pm->AddNotifier(logic.get());
@@ -77,12 +80,12 @@ protected:
     DuiLib::CListUI* Screens() {
         return static_cast<DuiLib::CListUI*>(Control(L"SelConfInfoList")->GetInterface(L"List"));
     }
-    DuiLib::CControlUI* Row(int i) { return List()->GetItemAt(i); }
+    DuiLib::CControlUI* Row(int i) { return pagebench::RowOfEntry(List(), i); }
     DuiLib::CControlUI* Screen(int i) { return Screens()->GetItemAt(i); }
     std::wstring RowName(int i) { return AppFrame::GetControlText(pm, L"AddrEntryName", Row(i)); }
     std::vector<std::wstring> RowNames() {
         std::vector<std::wstring> out;
-        for (int i = 0; i < List()->GetCount(); ++i) out.push_back(RowName(i));
+        for (int i = 0; i < List()->GetEntryCount(); ++i) out.push_back(RowName(i));
         return out;
     }
     std::wstring Label(int i) { return AppFrame::GetControlText(pm, L"lbName", Screen(i)); }
@@ -123,7 +126,7 @@ protected:
         NotifyControl(Screen(screen), L"dragdone");
     }
     int Index(const std::wstring& name) {
-        for (int i = 0; i < List()->GetCount(); ++i)
+        for (int i = 0; i < List()->GetEntryCount(); ++i)
             if (RowName(i) == name) return i;
         return -1;
     }

@@ -3,6 +3,9 @@
 // deferred by a drag, closing; and its names on the real skin.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "tests/common/notify.h"
 #include "tests/ui/room/srcselwatch_fixture.h"
 
@@ -50,11 +53,11 @@ TEST_F(SrcSelWatchTest, LongServerAliasIsCutAtAWholeCharacter) {
 TEST_F(SrcSelWatchTest, NotInConferenceKeepsTheRows) {
     StandardMts();
     Init();
-    ASSERT_EQ(List()->GetCount(), 4);
+    ASSERT_EQ(List()->GetEntryCount(), 4);
     fake.inConf = false;
     fake.mts.clear();
     logic->UpdateConfInfoList();
-    EXPECT_EQ(List()->GetCount(), 4);
+    EXPECT_EQ(List()->GetEntryCount(), 4);
 }
 
 struct TSearchCase {
@@ -82,7 +85,7 @@ TEST_F(SrcSelWatchTest, SearchByNameInitialsE164AndAddress) {
     AppFrame::SetControlText(L"", pm, L"EdtSearch");
     Notify(L"EdtSearch", L"textchanged");
     EXPECT_FALSE(logic->IsSearching());
-    EXPECT_EQ(List()->GetCount(), 5);
+    EXPECT_EQ(List()->GetEntryCount(), 5);
 }
 
 struct TLetterCase {
@@ -133,6 +136,35 @@ TEST_F(SrcSelWatchTest, MarkedRoomFollowsItsAddressAcrossRebuilds) {
     EXPECT_EQ(logic->CurRow(), 0xFFFF);
 }
 
+// 1,024 sources: rows are made for those in view only; the marked room keeps its mark while its
+// row is scrolled away and made again, and a search finds a source out of view.
+TEST_F(SrcSelWatchTest, ALargeConferenceHasRowsForTheViewOnlyAndKeepsTheMarkedRoom) {
+    for (int i = 1; i <= 1024; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Room %04d", i);
+        const std::string ip =
+            "127.1." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1);
+        fake.mts.push_back(Mt(std::to_string(100 + i).c_str(), Text(name), ip.c_str()));
+    }
+    Init();
+    ASSERT_EQ(List()->GetEntryCount(), 1024);
+    EXPECT_LT(List()->GetCount(), 30);
+    const int room = Index(L"Room 0700");
+    ASSERT_EQ(room, 699);
+    SelectRow(room);
+    Click(L"BtnRoomSel", Row(room));
+    Option(L"BtnRoomSel", Row(room))->SelectedNoMsg(true);  // the click's own toggle
+    ASSERT_STREQ(logic->SelRoom().m_achIp, "127.1.3.101");
+    Row(0);  // scrolled back to the top: the marked room's row is gone
+    EXPECT_EQ(List()->GetRowOfEntry(room), nullptr);
+    EXPECT_TRUE(Option(L"BtnRoomSel", Row(room))->IsSelected());
+    EXPECT_FALSE(Option(L"BtnRoomSel", Row(room + 1))->IsSelected());
+    EXPECT_EQ(logic->CurRow(), room);
+    AppFrame::SetControlText(L"1000", pm, L"EdtSearch");
+    Notify(L"EdtSearch", L"textchanged");
+    EXPECT_EQ(RowNames(), std::vector<std::wstring>{L"Room 1000"});
+}
+
 TEST_F(SrcSelWatchTest, CheckButtonTwiceMarksThenUnmarks) {
     StandardMts();
     Init();
@@ -174,11 +206,11 @@ TEST_F(SrcSelWatchTest, RebuildDuringADragWaitsForItsEnd) {
     NotifyControl(Row(0), L"dragstart");
     fake.mts.push_back(Mt("11", L"包头", "127.0.22.31"));
     Send(UI_FRESH_CONF_CHAIRMAN_NTY, 1);
-    EXPECT_EQ(List()->GetCount(), 4);
+    EXPECT_EQ(List()->GetEntryCount(), 4);
     // The drag's end rebuilds the list: the dragged row goes with it.
     EXPECT_EQ(zel_test::NotifyMayRemove(*pm, Row(0), L"dragcancel"),
               zel_test::EmSendResult::senderGone);
-    EXPECT_EQ(List()->GetCount(), 5);
+    EXPECT_EQ(List()->GetEntryCount(), 5);
 }
 
 TEST_F(SrcSelWatchTest, ResetDuringADragOnlyOnceTheConferenceHasEnded) {
@@ -188,15 +220,15 @@ TEST_F(SrcSelWatchTest, ResetDuringADragOnlyOnceTheConferenceHasEnded) {
     NotifyControl(Row(0), L"dragstart");
     Send(UI_DISCONNECT);
     NotifyControl(Row(0), L"dragcancel");
-    EXPECT_EQ(List()->GetCount(), 4);
+    EXPECT_EQ(List()->GetEntryCount(), 4);
     // Ended meanwhile: emptied at the drag's end, not before.
     NotifyControl(Row(0), L"dragstart");
     fake.inConf = false;
     Send(UI_CONF_STATE_NTY);
-    EXPECT_EQ(List()->GetCount(), 4);
+    EXPECT_EQ(List()->GetEntryCount(), 4);
     EXPECT_EQ(zel_test::NotifyMayRemove(*pm, Row(0), L"dragcancel"),
               zel_test::EmSendResult::senderGone);
-    EXPECT_EQ(List()->GetCount(), 0);
+    EXPECT_EQ(List()->GetEntryCount(), 0);
     EXPECT_TRUE(logic->Rows().empty());
     EXPECT_EQ(Label(0), L"无选看");
 }
@@ -226,7 +258,7 @@ TEST_F(SrcSelWatchTest, LinksReachThePage) {
     StandardMts();
     Init();
     CallPageLink(PageLinks().UpdateSrcSelWatchConfInfoList);
-    EXPECT_EQ(List()->GetCount(), 4);
+    EXPECT_EQ(List()->GetEntryCount(), 4);
     SelectRow(Index(L"北京"));
     Click(L"BtnSetWatch1");
     std::string conf;

@@ -237,7 +237,7 @@ TEST_F(SrcSelWatchMonitorTest, ConferenceEndEndsTheMonitorsAndLeavesThePage) {
               std::vector<std::wstring>{L"endmonitor 1 0512100 127.0.22.10:7002"});
     EXPECT_EQ(fake.With(L"slideleft"), std::vector<std::wstring>{L"slideleft SrcSelWatchDlg 0"});
     EXPECT_EQ(fake.With(L"case"), std::vector<std::wstring>{L"case zel caseShowDovManage"});
-    EXPECT_EQ(List()->GetCount(), 0);
+    EXPECT_EQ(List()->GetEntryCount(), 0);
 }
 
 struct TLinkLossCase {

@@ -17,6 +17,7 @@
 #include "app/UIDataMgr.h"
 #include "duilib/ListUI.h"
 #include "duilib/TouchListUI.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/settings/settings_console_util.h"
@@ -132,11 +133,11 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     auto* list = static_cast<DuiLib::CTouchListUI*>(
         AppFrame::FindControl(pm, L"ConfInfoList")->GetInterface(L"TouchList"));
     ASSERT_TRUE(list->SelectItem(row));
-    zel_test::Notify(*pm, list->GetItemAt(row), L"dragstart");
+    DuiLib::CControlUI* dragged = pagebench::RowOfEntry(list, row);
+    zel_test::Notify(*pm, dragged, L"dragstart");
     zel_test::Notify(*pm, ScreenItem(1), L"dragenter");
-    zel_test::Notify(*pm, ScreenItem(1), L"dragdrop",
-                     reinterpret_cast<DuiLib::WPARAM>(list->GetItemAt(row)), 0);
-    zel_test::Notify(*pm, list->GetItemAt(row), L"dragdone");
+    zel_test::Notify(*pm, ScreenItem(1), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(dragged), 0);
+    zel_test::Notify(*pm, dragged, L"dragdone");
     zel_test::Notify(*pm, ScreenItem(1), L"dragdone");
 
     // The terminal opens its cloud view; the server streams to its receive address.

@@ -118,9 +118,9 @@ TEST_F(SrcSelWatchScreensTest, DropWithADeferredRebuildRebuildsRightAfter) {
     NotifyControl(Row(bj), L"dragstart");
     fake.mts.push_back(Mt("13", L"上海", "127.0.22.33"));
     Send(UI_REFRESH_DOV_LIST);
-    EXPECT_EQ(List()->GetCount(), 5);
+    EXPECT_EQ(List()->GetEntryCount(), 5);
     zel_test::Notify(*pm, Screen(0), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(Row(bj)), 0);
-    EXPECT_EQ(List()->GetCount(), 6);
+    EXPECT_EQ(List()->GetEntryCount(), 6);
     EXPECT_STREQ(logic->m_atScreenWatch[0].m_achMtId, "3");
 }
 

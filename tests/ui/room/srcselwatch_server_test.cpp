@@ -18,6 +18,7 @@
 #include "platform/bexinit.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/app/facade_ui_stub.h"
 #include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -65,9 +66,9 @@ protected:
     int RowOf(const std::wstring& name) {
         auto* list = static_cast<DuiLib::CTouchListUI*>(
             m_bench.Find(kDlg, L"ConfInfoList")->GetInterface(L"TouchList"));
-        for (int i = 0; i < list->GetCount(); ++i)
-            if (AppFrame::GetControlText(m_bench.Pm(kDlg), L"AddrEntryName", list->GetItemAt(i)) ==
-                name)
+        for (int i = 0; i < list->GetEntryCount(); ++i)
+            if (AppFrame::GetControlText(m_bench.Pm(kDlg), L"AddrEntryName",
+                                         pagebench::RowOfEntry(list, i)) == name)
                 return i;
         return -1;
     }
@@ -131,9 +132,10 @@ TEST_F(SrcSelWatchServerTest, ScreenWatchMonitorKeyHeartbeatAndLinkLoss) {
 TEST_F(SrcSelWatchServerTest, RoomWatchIsSetAndRemovedAtTheFake) {
     const int row = RowOf(L"Room 2");
     ASSERT_GE(row, 0);
-    DuiLib::CControlUI* item = static_cast<DuiLib::CTouchListUI*>(
-                                   m_bench.Find(kDlg, L"ConfInfoList")->GetInterface(L"TouchList"))
-                                   ->GetItemAt(row);
+    DuiLib::CControlUI* item =
+        pagebench::RowOfEntry(static_cast<DuiLib::CTouchListUI*>(
+                                  m_bench.Find(kDlg, L"ConfInfoList")->GetInterface(L"TouchList")),
+                              row);
     zel_test::Notify(*m_bench.Pm(kDlg),
                      AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnRoomSel", item), L"click");
     ASSERT_TRUE(m_bench.Click(kDlg, L"BtnRoomWatch"));

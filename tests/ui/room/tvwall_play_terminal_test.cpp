@@ -15,6 +15,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/qvxrecordutil.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/app/panel_terminal_fixture.h"
 #include "tests/common/notify.h"
 #include "ui/room/TvWallLogic.h"
@@ -75,8 +76,8 @@ protected:
         Send(sender, type);
         DuiLib::CTouchListUI* list = List(L"ConfList");
         bool found = false;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            DuiLib::CControlUI* row = list->GetItemAt(i);
+        for (int i = 0; i < list->GetEntryCount(); ++i) {
+            DuiLib::CControlUI* row = pagebench::RowOfEntry(list, i);
             if (AppFrame::GetControlText(m_pm.get(), L"AddrEntryName", row) != name) continue;
             static_cast<DuiLib::COptionUI*>(
                 m_pm->FindSubControlByName(row, L"BtnRoomSel")->GetInterface(L"Option"))

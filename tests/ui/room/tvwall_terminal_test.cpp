@@ -17,6 +17,7 @@
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
 #include "session/qemconfctrlif.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/app/panel_terminal_fixture.h"
 #include "tests/common/notify.h"
 #include "ui/room/CameraControlLogic.h"
@@ -59,8 +60,16 @@ protected:
     // Opens the picker on channel 0, selects the room of that name and confirms.
     void PlayRoom(const std::wstring& name) {
         Send(List(L"TvWallList")->GetItemAt(0), L"itemclick");
-        ASSERT_TRUE(CheckRows(L"ConfList", {name}, L"AddrEntryName", L"BtnRoomSel"))
-            << "no source row";
+        DuiLib::CTouchListUI* sources = List(L"ConfList");
+        DuiLib::CControlUI* row = nullptr;
+        for (int i = 0; i < sources->GetEntryCount() && row == nullptr; ++i) {
+            row = pagebench::RowOfEntry(sources, i);
+            if (AppFrame::GetControlText(m_pm.get(), L"AddrEntryName", row) != name) row = nullptr;
+        }
+        ASSERT_NE(row, nullptr) << "no source row";
+        static_cast<DuiLib::COptionUI*>(
+            m_pm->FindSubControlByName(row, L"BtnRoomSel")->GetInterface(L"Option"))
+            ->Selected(true);
         Send(AppFrame::FindControl(m_pm.get(), L"BtnConfirm"), L"click");
     }
 

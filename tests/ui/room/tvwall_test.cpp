@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "session/uirecords.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/common/notify.h"
 #include "tests/ui/pagebench/BenchFakes.h"
 #include "tests/ui/pagebench/PageBench.h"
@@ -162,8 +164,8 @@ protected:
     bool Shown(EmTvWallName name) { return m_bench.Find(kPanel, N(name))->IsVisible(); }
 
     // The picker's rows.
-    DuiLib::CControlUI* PickRow(int i) { return List(nmTwConfList)->GetItemAt(i); }
-    int PickCount() { return List(nmTwConfList)->GetCount(); }
+    DuiLib::CControlUI* PickRow(int i) { return pagebench::RowOfEntry(List(nmTwConfList), i); }
+    int PickCount() { return List(nmTwConfList)->GetEntryCount(); }
     std::vector<std::wstring> PickNames() {
         std::vector<std::wstring> out;
         for (int i = 0; i < PickCount(); ++i)
@@ -343,6 +345,47 @@ TEST_F(TvWallBench, FourPicturePresentation) {
     EXPECT_TRUE(In(Row(0), nmTwBtnDelView1)->IsEnabled());
     EXPECT_FALSE(In(Row(0), nmTwBtnDelView2)->IsEnabled());
     EXPECT_TRUE(ShownIn(0, nmTwBtnCancelMuteView));
+}
+
+// A four-picture channel laid out on its row: its name above the four tiles, and no control of
+// the row's bottom band (quiet mark, volume, configuration, back to one picture) over a tile,
+// shown or configured.
+TEST_F(TvWallBench, FourPicturesStandUnderTheirTitleAndClearOfTheButtons) {
+    std::vector<TChan> chans(1);
+    chans[0].mxr = true;
+    chans[0].mute = true;
+    chans[0].alias = "Decoder";
+    chans[0].chanIndex = 6;
+    chans[0].pics[0] = {11, "Room A", 0};
+    SendPlan(1, 1, 1, chans);
+    for (bool bCfg : {false, true}) {
+        if (bCfg) ClickIn(0, nmTwBtnTvWallSet);
+        DuiLib::CControlUI* row = Row(0);
+        row->SetPos(row->GetPos(), false);  // the case's controls placed
+        DuiLib::CControlUI* title = In(row, nmTwTxtMuteTitle);
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->IsVisible()) << bCfg;
+        EXPECT_EQ(title->GetText(), L"Decoder-6") << bCfg;
+        const win32::RECT t = title->GetPos();
+        EXPECT_GT(t.bottom - t.top, 20) << bCfg;
+        for (EmTvWallName tile : {nmTwBtnAdd1, nmTwBtnAdd2, nmTwBtnAdd3, nmTwBtnAdd4}) {
+            DuiLib::CControlUI* pTile = In(row, tile);
+            ASSERT_TRUE(pTile->IsVisible()) << bCfg;
+            const win32::RECT r = pTile->GetPos();
+            EXPECT_GE(r.top, t.bottom) << "tile " << static_cast<int>(tile) << " under the title";
+            EXPECT_GT(r.bottom - r.top, 40) << "tile " << static_cast<int>(tile);
+            for (EmTvWallName band : {nmTwImgTvWallQuiet, nmTwBtnSetVoice, nmTwBtnTvWallSet,
+                                      nmTwBtnCancelMuteView, nmTwBtnMuteView}) {
+                DuiLib::CControlUI* c = In(row, band);
+                if (c == nullptr || !c->IsVisible()) continue;
+                const win32::RECT b = c->GetPos();
+                const bool bOverlap =
+                    b.left < r.right && r.left < b.right && b.top < r.bottom && r.top < b.bottom;
+                EXPECT_FALSE(bOverlap) << "control " << static_cast<int>(band) << " over tile "
+                                       << static_cast<int>(tile) << (bCfg ? " (configured)" : "");
+            }
+        }
+    }
 }
 
 TEST_F(TvWallBench, StopRequestsAndPictureMode) {
@@ -596,6 +639,42 @@ TEST_F(TvWallBench, SourcesFilteredAndOrdered) {
     ASSERT_EQ(Plays().size(), 1u);
     EXPECT_EQ(Plays()[0], (TPlay{1, 2, "Alpha", 1, 0, 0, 0}));
     EXPECT_FALSE(Shown(nmTwPageSelConfList));
+}
+
+// A conference of 1,024 rooms: the picker makes rows for the rooms in view only, and what was
+// chosen on a row (the room, two of its three screens) is kept by the room while its row is
+// scrolled away and made again, and is what the confirmation plays.
+TEST_F(TvWallBench, ALargeConferencesPickerHasRowsForTheViewOnlyAndKeepsTheChoice) {
+    std::vector<TDovInfo> rooms;
+    for (int i = 1; i <= 1024; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Room %04d", i);
+        rooms.push_back(Room(static_cast<uint16_t>(i), name, i == 600 ? 3 : 1));
+    }
+    InConf(true, rooms);
+    SendPlan(4, 4, 1, std::vector<TChan>(4));
+    Send(Row(0), L"itemclick");
+    ASSERT_EQ(PickCount(), 1024);
+    EXPECT_LT(List(nmTwConfList)->GetCount(), 30);
+    EXPECT_EQ(In(PickRow(1023), nmTwAddrEntryName)->GetText(), L"Room 1024");
+    CheckScreen(599, 0, true);
+    CheckScreen(599, 2, true);
+    EXPECT_EQ(Page().GetSelRoomRow(), 599);
+    PickRow(0);  // scrolled back to the top: the room's row is gone
+    EXPECT_EQ(List(nmTwConfList)->GetRowOfEntry(599), nullptr);
+    DuiLib::CControlUI* again = PickRow(599);
+    EXPECT_EQ(In(again, nmTwAddrEntryName)->GetText(), L"Room 0600");
+    EXPECT_TRUE(PickOption(599, nmTwCheckSrceen1)->IsSelected());
+    EXPECT_FALSE(PickOption(599, nmTwCheckSrceen2)->IsSelected());
+    EXPECT_TRUE(PickOption(599, nmTwCheckSrceen3)->IsSelected());
+    EXPECT_FALSE(PickOption(599, nmTwBtnRoomSel)->IsSelected());
+    PickRow(0);
+    Confirm();
+    const auto plays = Plays();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].dst, 600);
+    EXPECT_EQ(plays[0].screen, 0);
+    EXPECT_EQ(plays[1].screen, 2);
 }
 
 TEST_F(TvWallBench, ConfirmWithoutSelectionAsksAndStaysOpen) {

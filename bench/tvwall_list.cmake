@@ -1,0 +1,6 @@
+if(TARGET pagebench)
+  zel_add_bench(tvwall_list SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tvwall_list.cpp)
+  zel_link_pages(tvwall_list)
+  target_link_libraries(tvwall_list PRIVATE pagebench)
+  set_property(TARGET tvwall_list PROPERTY LINK_LIBRARY_OVERRIDE_app WHOLE_ARCHIVE)
+endif()
