@@ -31,10 +31,10 @@ constexpr int kSpeakerTabX = 322 + 65;
 constexpr int kMicTabX = 458 + 65;
 constexpr int kMainVideoTabX = 594 + 65;
 
-bool White(uint32_t p) {
+bool RoomaudioXvfbWhite(uint32_t p) {
     return ((p >> 16) & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && (p & 0xFF) > 220;
 }
-bool Near(uint32_t p, uint32_t colour) {
+bool RoomaudioXvfbNear(uint32_t p, uint32_t colour) {
     for (int shift : {0, 8, 16})
         if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
                      static_cast<int>((colour >> shift) & 0xFF)) > 12)
@@ -43,32 +43,34 @@ bool Near(uint32_t p, uint32_t colour) {
 }
 
 bool RoomShown(const Frame& f) {
-    return CountPixels(f, 20, 95, 1400, 165, [](uint32_t p) { return Near(p, 0x22364D); }) > 5000;
+    return CountPixels(f, 20, 95, 1400, 165,
+                       [](uint32_t p) { return RoomaudioXvfbNear(p, 0x22364D); }) > 5000;
 }
 // The loudspeaker's slider bar (page inset 60,40; its label, then the bar).
 bool SliderShown(const Frame& f) {
-    return CountPixels(f, 100, kPageTop + 40 + 110, 1300, kPageTop + 40 + 130,
-                       [](uint32_t p) { return Near(p, 0x22364D) || Near(p, 0x2E7BD6); }) > 500 * 8;
+    return CountPixels(f, 100, kPageTop + 40 + 110, 1300, kPageTop + 40 + 130, [](uint32_t p) {
+               return RoomaudioXvfbNear(p, 0x22364D) || RoomaudioXvfbNear(p, 0x2E7BD6);
+           }) > 500 * 8;
 }
 // The desktop microphones' first row: three grey microphone buttons.
 bool MicsShown(const Frame& f) {
     return CountPixels(f, 100, kPageTop + 380, 740, kPageTop + 560,
-                       [](uint32_t p) { return Near(p, 0x5A6B7D); }) > 3 * 400;
+                       [](uint32_t p) { return RoomaudioXvfbNear(p, 0x5A6B7D); }) > 3 * 400;
 }
 // The projection list's rows with their names in white.
 bool InputsShown(const Frame& f) {
-    return CountPixels(f, 140, kPageTop + 470, 900, kPageTop + 470 + 350, White) > 150;
+    return CountPixels(f, 140, kPageTop + 470, 900, kPageTop + 470 + 350, RoomaudioXvfbWhite) > 150;
 }
 // The panoramic camera's fourth row of buttons (blue): the document camera's controls end with
 // their third row, whose blue buttons match the panoramic camera's second and third rows.
 bool PanCamShown(const Frame& f) {
     return CountPixels(f, 40, kPageTop + 360, 900, kPageTop + 430,
-                       [](uint32_t p) { return Near(p, 0x2E5A8A); }) > 2000;
+                       [](uint32_t p) { return RoomaudioXvfbNear(p, 0x2E5A8A); }) > 2000;
 }
 // The preset panel's dark cover with its rows.
 bool PresetsShown(const Frame& f) {
     return CountPixels(f, 180, kPageTop + 162, 1800, kPageTop + 500,
-                       [](uint32_t p) { return Near(p, 0x22364D); }) > 20000;
+                       [](uint32_t p) { return RoomaudioXvfbNear(p, 0x22364D); }) > 20000;
 }
 
 // The preset panel's first row with the terminal's snapshots (grey pictures) in place of the

@@ -18,29 +18,31 @@ using namespace xvfbtest;
 
 // Design places (skin/roomctrl.xml and roomctrl/*.xml under the title bar's 79 pixels): the tab
 // options' row, the pages' top left, the power button, the temperature digits, the power notice.
-constexpr int kTabsY = 79 + 16 + 30;
-constexpr int kRoomButtonX = 704 + 100;  // the main menu's "BtnRoomCtrl"
-constexpr int kMenuRowY = 1200 - 279 + 24 + 40;
+constexpr int kRoomctrlXvfbTabsY = 79 + 16 + 30;
+constexpr int kRoomctrlXvfbRoomButtonX = 704 + 100;  // the main menu's "BtnRoomCtrl"
+constexpr int kRoomctrlXvfbMenuRowY = 1200 - 279 + 24 + 40;
 constexpr int kPageLeft = 40;
-constexpr int kPageTop = 79 + 90 + 2 + 30;
+constexpr int kRoomctrlXvfbPageTop = 79 + 90 + 2 + 30;
 constexpr int kAirconTabX = 1198 + 60;
 constexpr int kMatrixTabX = 730 + 60;
 
 // The two digits of the temperature, white on the read-out's box.
 bool DigitsShown(const Frame& f) {
-    return CountPixels(f, 400, kPageTop + 50, 480, kPageTop + 114, NearWhite) > 60;
+    return CountPixels(f, 400, kRoomctrlXvfbPageTop + 50, 480, kRoomctrlXvfbPageTop + 114,
+                       NearWhite) > 60;
 }
 // The power notice over the switch page, its texts in white.
 bool NoticeShown(const Frame& f) {
-    return CountPixels(f, 650, kPageTop + 200, 1270, kPageTop + 560,
+    return CountPixels(f, 650, kRoomctrlXvfbPageTop + 200, 1270, kRoomctrlXvfbPageTop + 560,
                        [](uint32_t p) { return NearColour(p, 0x111B25); }) > 40000 &&
-           CountPixels(f, 650, kPageTop + 300, 1270, kPageTop + 410, NearWhite) > 40;
+           CountPixels(f, 650, kRoomctrlXvfbPageTop + 300, 1270, kRoomctrlXvfbPageTop + 410,
+                       NearWhite) > 40;
 }
 // The notice's countdown line ("LabelTip", light grey-blue text), as pixels to compare between
 // two frames.
 std::string CountdownPixels(const Frame& f) {
     std::string s;
-    for (int y = (kPageTop + 392) / 2; y < (kPageTop + 432) / 2; ++y)
+    for (int y = (kRoomctrlXvfbPageTop + 392) / 2; y < (kRoomctrlXvfbPageTop + 432) / 2; ++y)
         for (int x = 650 / 2; x < 1270 / 2; ++x)
             s.push_back(((f.At(x, y) >> 16) & 0xFF) > 110 ? '1' : '0');
     return s;
@@ -54,12 +56,13 @@ bool QuestionShown(const Frame& f) {
                200 * 36 * 9 / 10;
 }
 bool AirconRowsShown(const Frame& f) {
-    return CountPixels(f, kPageLeft, kPageTop, kPageLeft + 1060, kPageTop + 230,
+    return CountPixels(f, kPageLeft, kRoomctrlXvfbPageTop, kPageLeft + 1060,
+                       kRoomctrlXvfbPageTop + 230,
                        [](uint32_t p) { return NearColour(p, 0x22364D); }) > 20000;
 }
 bool SceneNamesShown(const Frame& f) {
-    return CountPixels(f, kPageLeft + 116, kPageTop, kPageLeft + 416, kPageTop + 430, NearWhite) >
-           300;
+    return CountPixels(f, kPageLeft + 116, kRoomctrlXvfbPageTop, kPageLeft + 416,
+                       kRoomctrlXvfbPageTop + 430, NearWhite) > 300;
 }
 
 class RoomOnXvfb : public ConsoleOnXvfb {
@@ -72,12 +75,12 @@ TEST_F(RoomOnXvfb, PowerNoticeCountsDownAndTheTabsShowTheRoom) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console));
     std::string line;
 
-    ASSERT_TRUE(ClickUntil(kRoomButtonX, kMenuRowY, DigitsShown))
+    ASSERT_TRUE(ClickUntil(kRoomctrlXvfbRoomButtonX, kRoomctrlXvfbMenuRowY, DigitsShown))
         << "no room page with the temperature; saved as " << Shot("room");
     Shot("room");
 
     // The power button asks first; OK on the box sends the request and shows the notice.
-    Click(190, kPageTop + 100, 0);
+    Click(190, kRoomctrlXvfbPageTop + 100, 0);
     ASSERT_TRUE(WaitForFrame(QuestionShown, zel_test::kDeadlineMs))
         << "no question; saved as " << Shot("ask");
     Shot("ask");
@@ -101,10 +104,10 @@ TEST_F(RoomOnXvfb, PowerNoticeCountsDownAndTheTabsShowTheRoom) {
     EXPECT_TRUE(WaitForFrame([](const Frame& f) { return !NoticeShown(f); }, zel_test::kDeadlineMs))
         << "the notice stays; saved as " << Shot("closed");
 
-    EXPECT_TRUE(ClickUntil(kAirconTabX, kTabsY, AirconRowsShown))
+    EXPECT_TRUE(ClickUntil(kAirconTabX, kRoomctrlXvfbTabsY, AirconRowsShown))
         << "no air conditioners; saved as " << Shot("aircon");
     Shot("aircon");
-    EXPECT_TRUE(ClickUntil(kMatrixTabX, kTabsY, SceneNamesShown))
+    EXPECT_TRUE(ClickUntil(kMatrixTabX, kRoomctrlXvfbTabsY, SceneNamesShown))
         << "no scene names; saved as " << Shot("matrix");
     Shot("matrix");
     console.Stop();

@@ -37,7 +37,7 @@ std::vector<Arrival> g_arrivals;
 // Called by a page window when a UI id arrives, after it was recorded.
 void (*g_onArrival)(HWND, UINT, WPARAM, LPARAM) = nullptr;
 
-LRESULT PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT ZelmsgmanagerPageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg >= 0x905 && msg < win32::WM_APP) {
         g_arrivals.push_back({hwnd, msg, wParam, lParam});
         if (g_onArrival != nullptr) g_onArrival(hwnd, msg, wParam, lParam);
@@ -50,7 +50,7 @@ HWND MakePage() {
     static const bool registered = [] {
         win32::WNDCLASSEX wc{};
         wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = &PageProc;
+        wc.lpfnWndProc = &ZelmsgmanagerPageProc;
         wc.lpszClassName = L"BusTestPage";
         return win32::RegisterClassEx(&wc) != 0;
     }();
@@ -179,7 +179,8 @@ TEST_F(ZelMsgManagerTest, ABurstOfRoomListRefreshesReachesEachWindowOnceWithTheL
 // DeliverWhileHidden.
 DuiLib::CPaintManagerUI* g_pagePm = nullptr;
 LRESULT PmPageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg >= 0x905 && msg < win32::WM_APP) return PageProc(hwnd, msg, wParam, lParam);
+    if (msg >= 0x905 && msg < win32::WM_APP)
+        return ZelmsgmanagerPageProc(hwnd, msg, wParam, lParam);
     LRESULT lRes = 0;
     if (g_pagePm != nullptr && g_pagePm->MessageHandler(msg, wParam, lParam, lRes)) return lRes;
     return win32::DefWindowProc(hwnd, msg, wParam, lParam);

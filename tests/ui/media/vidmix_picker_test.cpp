@@ -97,13 +97,13 @@ TEST_F(VidMixPickerTest, TheFullFillListsOnlineEndpointsInTheServersOrder) {
     EXPECT_THAT(Names(), ElementsAre(L"北京", L"广州"));
 }
 
-struct TSearchCase {
+struct VidmixPickerTSearchCase {
     const wchar_t* text;
     std::vector<std::wstring> names;
 };
 
 class VidMixSearchTest : public VidMixPickerTest,
-                         public ::testing::WithParamInterface<TSearchCase> {};
+                         public ::testing::WithParamInterface<VidmixPickerTSearchCase> {};
 
 TEST_P(VidMixSearchTest, ASearchMatchesAliasE164OrIp) {
     SetMtList({{"m1", L"Alpha", 1, "0511", "10.0.0.1"},
@@ -114,12 +114,14 @@ TEST_P(VidMixSearchTest, ASearchMatchesAliasE164OrIp) {
     EXPECT_EQ(Names(), GetParam().names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VidMixSearchTest,
-    ::testing::Values(TSearchCase{L"alp", {L"Alpha"}}, TSearchCase{L"062", {L"Beta"}},
-                      TSearchCase{L"10.0.0.1", {L"Alpha"}}, TSearchCase{L"0511", {L"Alpha"}},
-                      TSearchCase{L"zzz", {}}, TSearchCase{L"", {L"Alpha", L"Beta"}}),
-    zel_test::NameBy(&TSearchCase::text));
+INSTANTIATE_TEST_SUITE_P(Table, VidMixSearchTest,
+                         ::testing::Values(VidmixPickerTSearchCase{L"alp", {L"Alpha"}},
+                                           VidmixPickerTSearchCase{L"062", {L"Beta"}},
+                                           VidmixPickerTSearchCase{L"10.0.0.1", {L"Alpha"}},
+                                           VidmixPickerTSearchCase{L"0511", {L"Alpha"}},
+                                           VidmixPickerTSearchCase{L"zzz", {}},
+                                           VidmixPickerTSearchCase{L"", {L"Alpha", L"Beta"}}),
+                         zel_test::NameBy(&VidmixPickerTSearchCase::text));
 
 TEST_F(VidMixPickerTest, ChecksAreKeptAcrossRefilters) {
     SetMtList({{"m1", L"Alpha"}, {"m2", L"Beta"}});

@@ -25,9 +25,9 @@ using namespace xvfbtest;
 // Design places (skin/mainmenu.xml, sysconfig.xml, regservice.xml, attendmeet.xml and the
 // conference item of subcontrol.xml; the pages sit below the title bar's 79 pixels).
 constexpr int kTitle = 79;
-constexpr int kMenuRowY = 1200 - 279 + 64;
+constexpr int kServerSessionXvfbMenuRowY = 1200 - 279 + 64;
 constexpr int kAttendX = 256 + 100;
-constexpr int kSysCfgX = 1688 + 100;
+constexpr int kServerSessionXvfbSysCfgX = 1688 + 100;
 constexpr int kTitleBackX = 84;
 constexpr int kTitleBackY = 38;
 constexpr int kRegServiceX = 160 + 544 + 240;
@@ -96,7 +96,7 @@ TEST_F(ServerRestartOnXvfb, TheJoinPageListsTheRestartedServersConferences) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
     // Back with its conferences: the console had none to list before.
     server->Restart({"--demo"});
-    ASSERT_TRUE(ClickUntil(kAttendX, kMenuRowY, ConferenceListed))
+    ASSERT_TRUE(ClickUntil(kAttendX, kServerSessionXvfbMenuRowY, ConferenceListed))
         << "no conference listed; saved as " << Shot("join");
     Shot("join");
     // One new server login, no new terminal login.
@@ -114,7 +114,7 @@ protected:
 TEST_F(RegServiceBackOnXvfb, TheBottomBackLeavesThePageInViewMode) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn(console));
-    ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
+    ASSERT_TRUE(ClickUntil(kServerSessionXvfbSysCfgX, kServerSessionXvfbMenuRowY, MenuShown))
         << "no settings menu; saved as " << Shot("menu");
     ASSERT_TRUE(ClickUntil(kRegServiceX, kEntryBottomRowY, RegServiceShown))
         << "no server settings; saved as " << Shot("regservice");

@@ -26,22 +26,22 @@ using namespace xvfbtest;
 
 // Design places (skin/mainmenu.xml, sysconfig.xml, userdefined.xml, confmsg.xml and the message
 // row of subcontrol.xml; the pages sit below the title bar's 79 pixels).
-constexpr int kTitle = 79;
-constexpr int kMenuRowY = 1200 - 279 + 64;
+constexpr int kSettingsLogsXvfbTitle = 79;
+constexpr int kSettingsLogsXvfbMenuRowY = 1200 - 279 + 64;
 constexpr int kMsgX = 1456 + 100;
-constexpr int kSysCfgX = 1688 + 100;
-constexpr int kTitleBackX = 84;
-constexpr int kTitleBackY = 38;
-constexpr int kEntryBottomRowY = kTitle + 96 + 360 + 64 + 180;
+constexpr int kSettingsLogsXvfbSysCfgX = 1688 + 100;
+constexpr int kSettingsLogsXvfbTitleBackX = 84;
+constexpr int kSettingsLogsXvfbTitleBackY = 38;
+constexpr int kSettingsLogsXvfbEntryBottomRowY = kSettingsLogsXvfbTitle + 96 + 360 + 64 + 180;
 constexpr int kUserDefinedX = 160 + 2 * 544 + 240;
 // The custom page's log row: the sixth row (the lock policy is hidden for "admin").
 constexpr int kDownloadX = 120 + 300 + 20 + 120;
-constexpr int kDownloadY = kTitle + 48 + 5 * 72 + 31;
+constexpr int kDownloadY = kSettingsLogsXvfbTitle + 48 + 5 * 72 + 31;
 // The notice panel and its state text (font 28, centred).
-constexpr int kNoticeLeft = 560, kNoticeTop = kTitle + 300, kNoticeRight = 1360;
+constexpr int kNoticeLeft = 560, kNoticeTop = kSettingsLogsXvfbTitle + 300, kNoticeRight = 1360;
 constexpr int kTipTop = kNoticeTop + 40 + 96 + 20, kTipBottom = kTipTop + 48;
 // The message log's first row (newest) and its text.
-constexpr int kRowsTop = kTitle + 40 + 58;
+constexpr int kSettingsLogsXvfbRowsTop = kSettingsLogsXvfbTitle + 40 + 58;
 constexpr int kRowLeft = 80 + 16, kRowRight = 1840 - 16 - 400;
 
 // Width in design pixels of the white text inside a band of the screen (0 when none).
@@ -58,22 +58,24 @@ int TextWidth(const Frame& f, int left, int top, int right, int bottom) {
 }
 
 // The main menu's entry tiles.
-bool MenuShown(const Frame& f) {
+bool SettingsLogsXvfbMenuShown(const Frame& f) {
     auto tile = [](uint32_t p) { return NearColour(p, 0x24364C); };
-    return TitleBackShown(f) &&
-           CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8;
+    return TitleBackShown(f) && CountPixels(f, 160, kSettingsLogsXvfbTitle + 96, 1760,
+                                            kSettingsLogsXvfbTitle + 456, tile) > 3 * 480 * 360 / 8;
 }
 // The log's first row: its band with a text of eight characters of 26 pixels ("登录云服务器成功").
 bool LoginLogged(const Frame& f) {
-    const int width = TextWidth(f, kRowLeft, kRowsTop + 10, kRowRight, kRowsTop + 74);
-    return CountPixels(f, 80, kRowsTop, 1840, kRowsTop + 78,
+    const int width = TextWidth(f, kRowLeft, kSettingsLogsXvfbRowsTop + 10, kRowRight,
+                                kSettingsLogsXvfbRowsTop + 74);
+    return CountPixels(f, 80, kSettingsLogsXvfbRowsTop, 1840, kSettingsLogsXvfbRowsTop + 78,
                        [](uint32_t p) { return NearColour(p, 0x22364D); }) > 1760 * 78 / 4 / 2 &&
            width > 6 * 26 && width < 10 * 26;
 }
 // The custom page's time row is drawn (white digits).
 bool CustomPageShown(const Frame& f) {
-    return !MenuShown(f) &&
-           CountPixels(f, 420, kTitle + 48 + 144, 1000, kTitle + 48 + 206, NearWhite) > 20;
+    return !SettingsLogsXvfbMenuShown(f) &&
+           CountPixels(f, 420, kSettingsLogsXvfbTitle + 48 + 144, 1000,
+                       kSettingsLogsXvfbTitle + 48 + 206, NearWhite) > 20;
 }
 bool NoticeShown(const Frame& f) {
     return CountPixels(f, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeTop + 440,
@@ -123,16 +125,18 @@ TEST_F(SettingsLogsOnXvfb, TheServerLoginInTheLogAndALogDownloadDone) {
     for (int i = 0; i < 200 && server->Requests("/api/v1/system/login").empty(); ++i)
         usleep(100 * 1000);  // the server's log is read, no timer waited for
     ASSERT_FALSE(server->Requests("/api/v1/system/login").empty()) << "no server login";
-    ASSERT_TRUE(ClickUntil(kMsgX, kMenuRowY, LoginLogged))
+    ASSERT_TRUE(ClickUntil(kMsgX, kSettingsLogsXvfbMenuRowY, LoginLogged))
         << "no login line in the log; saved as " << Shot("log");
     Shot("log");
 
     // Back home, the settings menu, the custom page and its log download.
-    ASSERT_TRUE(ClickUntil(kTitleBackX, kTitleBackY, MenuBarAtItsPlace))
+    ASSERT_TRUE(
+        ClickUntil(kSettingsLogsXvfbTitleBackX, kSettingsLogsXvfbTitleBackY, MenuBarAtItsPlace))
         << "not home again; saved as " << Shot("home");
-    ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
+    ASSERT_TRUE(
+        ClickUntil(kSettingsLogsXvfbSysCfgX, kSettingsLogsXvfbMenuRowY, SettingsLogsXvfbMenuShown))
         << "no settings menu; saved as " << Shot("menu");
-    ASSERT_TRUE(ClickUntil(kUserDefinedX, kEntryBottomRowY, CustomPageShown))
+    ASSERT_TRUE(ClickUntil(kUserDefinedX, kSettingsLogsXvfbEntryBottomRowY, CustomPageShown))
         << "no custom settings; saved as " << Shot("custom");
     ASSERT_TRUE(ClickUntil(kDownloadX, kDownloadY, NoticeShown))
         << "no notice panel; saved as " << Shot("notice");

@@ -20,37 +20,40 @@ using namespace xvfbtest;
 // Design places: the main menu's "BtnSysCfg" (skin/mainmenu.xml at the bottom of the screen),
 // the settings windows below the title bar's 79 pixels (skin/sysconfig.xml, regservice.xml and
 // userdefined.xml).
-constexpr int kTitle = 79;
-constexpr int kSysCfgX = 1688 + 100;
-constexpr int kMenuRowY = 1200 - 279 + 64;
-constexpr int kEntryBottomRowY = kTitle + 96 + 360 + 64 + 180;
-constexpr int kRegServiceX = 160 + 544 + 240;
-constexpr int kUserDefinedX = 160 + 2 * 544 + 240;
-constexpr int kPageButtonsY = kTitle + 1121 - 40 - 36;
+constexpr int kSettingsMenuXvfbTitle = 79;
+constexpr int kSettingsMenuXvfbSysCfgX = 1688 + 100;
+constexpr int kSettingsMenuXvfbMenuRowY = 1200 - 279 + 64;
+constexpr int kSettingsMenuXvfbEntryBottomRowY = kSettingsMenuXvfbTitle + 96 + 360 + 64 + 180;
+constexpr int kSettingsMenuXvfbRegServiceX = 160 + 544 + 240;
+constexpr int kSettingsMenuXvfbUserDefinedX = 160 + 2 * 544 + 240;
+constexpr int kPageButtonsY = kSettingsMenuXvfbTitle + 1121 - 40 - 36;
 constexpr int kFixOrCancelX = 1920 - 120 - 200 - 32 - 100;
-constexpr int kTitleBackX = 84;  // the main frame's "返回"
-constexpr int kTitleBackY = 38;
+constexpr int kSettingsMenuXvfbTitleBackX = 84;  // the main frame's "返回"
+constexpr int kSettingsMenuXvfbTitleBackY = 38;
 // The custom page's time row and its seconds' label (after the hour, the minute and two colons).
-constexpr int kTimeRowTop = kTitle + 48 + 2 * 72;
+constexpr int kTimeRowTop = kSettingsMenuXvfbTitle + 48 + 2 * 72;
 constexpr int kSecondsLeft = 120 + 300 + 20 + 64 + 20 + 16 + 20 + 64 + 20 + 16 + 20;
 
 // The six entry tiles of the menu, in both rows (counts are of the half-size screen's pixels).
-bool MenuShown(const Frame& f) {
+bool SettingsMenuXvfbMenuShown(const Frame& f) {
     auto tile = [](uint32_t p) { return NearColour(p, 0x24364C); };
     return TitleBackShown(f) &&
-           CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456, tile) > 3 * 480 * 360 / 8 &&
-           CountPixels(f, 160, kTitle + 520, 1760, kTitle + 880, tile) > 3 * 480 * 360 / 8;
+           CountPixels(f, 160, kSettingsMenuXvfbTitle + 96, 1760, kSettingsMenuXvfbTitle + 456,
+                       tile) > 3 * 480 * 360 / 8 &&
+           CountPixels(f, 160, kSettingsMenuXvfbTitle + 520, 1760, kSettingsMenuXvfbTitle + 880,
+                       tile) > 3 * 480 * 360 / 8;
 }
 // The server settings: the page's background over the menu's place, the grey captions.
 bool ServerPageShown(const Frame& f) {
-    return CountPixels(f, 160, kTitle + 96, 1760, kTitle + 456,
+    return CountPixels(f, 160, kSettingsMenuXvfbTitle + 96, 1760, kSettingsMenuXvfbTitle + 456,
                        [](uint32_t p) { return NearColour(p, 0x24364C); }) < 1000 &&
-           CountPixels(f, 120, kTitle + 40, 480, kTitle + 800,
+           CountPixels(f, 120, kSettingsMenuXvfbTitle + 40, 480, kSettingsMenuXvfbTitle + 800,
                        [](uint32_t p) { return NearColour(p, 0xB8C7D9); }) > 200;
 }
 // Edit mode: the white edit fields beside the captions.
 bool ServerEditShown(const Frame& f) {
-    return CountPixels(f, 504, kTitle + 40, 1064, kTitle + 800, NearWhite) > 560 * 62 * 3 / 4;
+    return CountPixels(f, 504, kSettingsMenuXvfbTitle + 40, 1064, kSettingsMenuXvfbTitle + 800,
+                       NearWhite) > 560 * 62 * 3 / 4;
 }
 // The custom settings: the seconds' label, its pixels to compare between two frames.
 std::string SecondsPixels(const Frame& f) {
@@ -70,11 +73,13 @@ TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
 
-    ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY, MenuShown))
+    ASSERT_TRUE(
+        ClickUntil(kSettingsMenuXvfbSysCfgX, kSettingsMenuXvfbMenuRowY, SettingsMenuXvfbMenuShown))
         << "no settings menu; saved as " << Shot("menu");
     Shot("menu");
 
-    ASSERT_TRUE(ClickUntil(kRegServiceX, kEntryBottomRowY, ServerPageShown))
+    ASSERT_TRUE(
+        ClickUntil(kSettingsMenuXvfbRegServiceX, kSettingsMenuXvfbEntryBottomRowY, ServerPageShown))
         << "no server settings; saved as " << Shot("server");
     Shot("server");
     EXPECT_FALSE(ServerEditShown(frame)) << "edit fields in view mode";
@@ -86,12 +91,13 @@ TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
     ASSERT_TRUE(ClickUntil(kFixOrCancelX, kPageButtonsY,
                            [](const Frame& f) { return !ServerEditShown(f); }))
         << "still in edit mode; saved as " << Shot("server_view");
-    ASSERT_TRUE(ClickUntil(kTitleBackX, kTitleBackY, MenuShown))
+    ASSERT_TRUE(ClickUntil(kSettingsMenuXvfbTitleBackX, kSettingsMenuXvfbTitleBackY,
+                           SettingsMenuXvfbMenuShown))
         << "no menu after back; saved as " << Shot("menu_again");
 
-    ASSERT_TRUE(ClickUntil(kUserDefinedX, kEntryBottomRowY,
+    ASSERT_TRUE(ClickUntil(kSettingsMenuXvfbUserDefinedX, kSettingsMenuXvfbEntryBottomRowY,
                            [](const Frame& f) {
-                               return !MenuShown(f) &&
+                               return !SettingsMenuXvfbMenuShown(f) &&
                                       SecondsPixels(f).find('1') != std::string::npos;
                            }))
         << "no custom settings with the time; saved as " << Shot("custom");
