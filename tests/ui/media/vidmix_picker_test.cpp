@@ -97,13 +97,13 @@ TEST_F(VidMixPickerTest, TheFullFillListsOnlineEndpointsInTheServersOrder) {
     EXPECT_THAT(Names(), ElementsAre(L"北京", L"广州"));
 }
 
-struct VidmixPickerTSearchCase {
+struct TVidMixSearchCase {
     const wchar_t* text;
     std::vector<std::wstring> names;
 };
 
 class VidMixSearchTest : public VidMixPickerTest,
-                         public ::testing::WithParamInterface<VidmixPickerTSearchCase> {};
+                         public ::testing::WithParamInterface<TVidMixSearchCase> {};
 
 TEST_P(VidMixSearchTest, ASearchMatchesAliasE164OrIp) {
     SetMtList({{"m1", L"Alpha", 1, "0511", "10.0.0.1"},
@@ -115,13 +115,13 @@ TEST_P(VidMixSearchTest, ASearchMatchesAliasE164OrIp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VidMixSearchTest,
-                         ::testing::Values(VidmixPickerTSearchCase{L"alp", {L"Alpha"}},
-                                           VidmixPickerTSearchCase{L"062", {L"Beta"}},
-                                           VidmixPickerTSearchCase{L"10.0.0.1", {L"Alpha"}},
-                                           VidmixPickerTSearchCase{L"0511", {L"Alpha"}},
-                                           VidmixPickerTSearchCase{L"zzz", {}},
-                                           VidmixPickerTSearchCase{L"", {L"Alpha", L"Beta"}}),
-                         zel_test::NameBy(&VidmixPickerTSearchCase::text));
+                         ::testing::Values(TVidMixSearchCase{L"alp", {L"Alpha"}},
+                                           TVidMixSearchCase{L"062", {L"Beta"}},
+                                           TVidMixSearchCase{L"10.0.0.1", {L"Alpha"}},
+                                           TVidMixSearchCase{L"0511", {L"Alpha"}},
+                                           TVidMixSearchCase{L"zzz", {}},
+                                           TVidMixSearchCase{L"", {L"Alpha", L"Beta"}}),
+                         zel_test::NameBy(&TVidMixSearchCase::text));
 
 TEST_F(VidMixPickerTest, ChecksAreKeptAcrossRefilters) {
     SetMtList({{"m1", L"Alpha"}, {"m2", L"Beta"}});
