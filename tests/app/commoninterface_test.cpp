@@ -42,7 +42,7 @@ struct BusMsg {
 std::mutex g_busLock;
 std::vector<BusMsg> g_bus;
 
-void RecordBusPost(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
+void CommoninterfaceRecordBusPost(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
     std::lock_guard<std::mutex> lock(g_busLock);
     g_bus.push_back({m, w, l});
 }
@@ -123,7 +123,7 @@ protected:
         CCommonInterface::SetFacadeUI(&m_ui);
     }
     void TearDown() override { CCommonInterface::SetFacadeUI(nullptr); }
-    apptest::FacadeUIStub m_ui{RecordBusPost};
+    apptest::FacadeUIStub m_ui{CommoninterfaceRecordBusPost};
 };
 
 TEST_F(FacadeTest, WithoutSessionEveryForwardAnswers27501) {

@@ -30,24 +30,24 @@ namespace {
 
 using namespace drvtest;
 
-struct BusMsg {
+struct ConsoleCmdsBusMsg {
     uint32_t msg;
     win32::WPARAM w;
 };
-std::mutex g_lock;
-std::vector<BusMsg> g_bus;
+std::mutex g_consoleCmds_lock;
+std::vector<ConsoleCmdsBusMsg> g_consoleCmds_bus;
 
-void RecordBusPost(uint32_t m, win32::WPARAM w, win32::LPARAM) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_bus.push_back({m, w});
+void ConsoleCmdsRecordBusPost(uint32_t m, win32::WPARAM w, win32::LPARAM) {
+    std::lock_guard<std::mutex> lock(g_consoleCmds_lock);
+    g_consoleCmds_bus.push_back({m, w});
 }
-std::vector<BusMsg> Bus() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_bus;
+std::vector<ConsoleCmdsBusMsg> ConsoleCmdsBus() {
+    std::lock_guard<std::mutex> lock(g_consoleCmds_lock);
+    return g_consoleCmds_bus;
 }
 void ClearBus() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_bus.clear();
+    std::lock_guard<std::mutex> lock(g_consoleCmds_lock);
+    g_consoleCmds_bus.clear();
 }
 
 using apptest::HostIp;
@@ -64,7 +64,7 @@ protected:
     // groups) loaded.
     void LogIn(const char* ip, std::vector<std::string> extra = {}) {
         ClearBus();
-        Open(RecordBusPost);
+        Open(ConsoleCmdsRecordBusPost);
         extra.insert(extra.end(), {"--addrbook", "12,2,1"});
         StartTerminal(ip, extra);
         RegisterConsoleCmds();
@@ -134,7 +134,7 @@ TEST_F(ConsoleCmdsTest, HelpVersionAndTheCommandsThatDoNothing) {
     EXPECT_EQ(Run("hangupep 1 2"), "Return value: 0\n");
     EXPECT_EQ(Run("hangupconf 1"), "Return value: 0\n");
     PumpUntil([] { return false; }, 50);
-    EXPECT_TRUE(Bus().empty());
+    EXPECT_TRUE(ConsoleCmdsBus().empty());
     EXPECT_EQ(Book()->GetAddrEntryNum(), 12u);
 }
 
@@ -205,8 +205,8 @@ TEST_F(ConsoleCmdsTest, ConferenceRoomAndScreenDumpsOutsideAConference) {
 
     ClearBus();
     (void)Run("freshconf");
-    ASSERT_TRUE(PumpUntil([] { return Bus().size() >= 4; }));
-    std::vector<BusMsg> bus = Bus();
+    ASSERT_TRUE(PumpUntil([] { return ConsoleCmdsBus().size() >= 4; }));
+    std::vector<ConsoleCmdsBusMsg> bus = ConsoleCmdsBus();
     EXPECT_EQ(bus[0].msg, UI_CONF_STATE_NTY);
     for (win32::WPARAM s = 0; s < 3; ++s) {
         EXPECT_EQ(bus[s + 1].msg, UI_SCREEN_STATE_NTY);
@@ -220,7 +220,7 @@ TEST_F(ConsoleCmdsTest, ConferenceDumpsInsideAConference) {
     ASSERT_EQ(m_session->LoginIns(4), 0);
     ASSERT_TRUE(PumpUntil([] {
         size_t n = 0;
-        for (const BusMsg& m : Bus()) n += m.msg == UI_SCREEN_STATE_NTY;
+        for (const ConsoleCmdsBusMsg& m : ConsoleCmdsBus()) n += m.msg == UI_SCREEN_STATE_NTY;
         return n == 3;
     }));
     TZvAddr a{}, b{};

@@ -29,17 +29,17 @@ namespace {
 
 using namespace facadetest;
 
-struct BusMsg {
+struct FacadeAddrbookBusMsg {
     uint32_t msg;
     win32::WPARAM w;
     win32::LPARAM l;
 };
-std::vector<BusMsg> g_bus;
+std::vector<FacadeAddrbookBusMsg> g_facadeAddrbook_bus;
 
 class RecordingUI : public IFacadeUI {
 public:
     void PostToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) override {
-        g_bus.push_back({m, w, l});
+        g_facadeAddrbook_bus.push_back({m, w, l});
     }
     bool AskQuestion(const wchar_t*, bool) override { return false; }
 };
@@ -71,7 +71,7 @@ uint32_t AddGroup(CAddrBook& book, const std::string& name, std::vector<uint32_t
 class FacadeAddrbookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_bus.clear();
+        g_facadeAddrbook_bus.clear();
         CCommonInterface::SetFacadeUI(&m_ui);
         m_session.m_pConfig = &m_config;
         m_session.m_pAddrbook = &m_addrbook;
@@ -93,7 +93,7 @@ protected:
     }
     std::vector<uint32_t> BusIds() const {
         std::vector<uint32_t> ids;
-        for (const BusMsg& m : g_bus) ids.push_back(m.msg);
+        for (const FacadeAddrbookBusMsg& m : g_facadeAddrbook_bus) ids.push_back(m.msg);
         return ids;
     }
     const TAddrItem* LocalRow(const char* name) const {
@@ -120,10 +120,10 @@ TEST_F(FacadeAddrbookTest, LocalListHoldsEntriesInBookOrderThenGroupsWithTheirKe
     Attach();
     Send(UI_UPDATE_LOCAL_ADDRBOOK, 1, 42);
 
-    ASSERT_EQ(g_bus.size(), 1u);
-    EXPECT_EQ(g_bus[0].msg, UI_UPDATE_LOCAL_ADDRBOOK);
-    EXPECT_EQ(g_bus[0].w, 1u);
-    EXPECT_EQ(g_bus[0].l, 42);
+    ASSERT_EQ(g_facadeAddrbook_bus.size(), 1u);
+    EXPECT_EQ(g_facadeAddrbook_bus[0].msg, UI_UPDATE_LOCAL_ADDRBOOK);
+    EXPECT_EQ(g_facadeAddrbook_bus[0].w, 1u);
+    EXPECT_EQ(g_facadeAddrbook_bus[0].l, 42);
 
     const auto& rows = m_facade.GetLocalAddrList();
     ASSERT_EQ(rows.size(), 5u);
@@ -197,12 +197,12 @@ TEST_F(FacadeAddrbookTest, MissingControllersStopTheRebuildAndTheNotice) {
     Attach();
     EXPECT_EQ(m_facade.OnUpdateLocalAddrBook(0, 0), ZEL_ERR_NO_SESSION);
     Send(UI_UPDATE_LOCAL_ADDRBOOK);
-    EXPECT_TRUE(g_bus.empty());
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
     // A global update without the address book: the global id only.
     Send(UI_UPDATE_GLOBAL_ADDRBOOK, 5, 6);
     ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_GLOBAL_ADDRBOOK});
-    EXPECT_EQ(g_bus[0].w, 5u);
-    EXPECT_EQ(g_bus[0].l, 6);
+    EXPECT_EQ(g_facadeAddrbook_bus[0].w, 5u);
+    EXPECT_EQ(g_facadeAddrbook_bus[0].l, 6);
     std::vector<TAddrItem> items(2);
     m_facade.GetAddrItemList(0, items);
     EXPECT_TRUE(items.empty());
@@ -213,12 +213,12 @@ TEST_F(FacadeAddrbookTest, MissingControllersStopTheRebuildAndTheNotice) {
     EXPECT_EQ(m_facade.AddEntry(e), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(m_facade.ModifyEntry(e), ZEL_ERR_NO_SESSION);
 
-    g_bus.clear();
+    g_facadeAddrbook_bus.clear();
     m_session.m_pConfig = nullptr;
     m_session.m_pAddrbook = &m_addrbook;
     Attach();
     EXPECT_EQ(m_facade.OnUpdateGlobalAddrBook(0, 0), ZEL_ERR_NO_SESSION);
-    EXPECT_TRUE(g_bus.empty());
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
     // Without the configuration the local rows are built with nobody online.
     (void)AddEntry(m_addrbook.m_book, "solo", "", "");
     Send(UI_UPDATE_LOCAL_ADDRBOOK);
@@ -242,7 +242,7 @@ TEST_F(FacadeAddrbookTest, GlobalUpdateRebuildsBothListsAndPostsBothIds) {
     Send(UI_UPDATE_GLOBAL_ADDRBOOK, 7, 8);
     EXPECT_EQ(BusIds(),
               (std::vector<uint32_t>{UI_UPDATE_GLOBAL_ADDRBOOK, UI_UPDATE_LOCAL_ADDRBOOK}));
-    for (const BusMsg& m : g_bus) {
+    for (const FacadeAddrbookBusMsg& m : g_facadeAddrbook_bus) {
         EXPECT_EQ(m.w, 7u);
         EXPECT_EQ(m.l, 8);
     }
@@ -423,12 +423,12 @@ TEST_F(FacadeAddrbookTest, ABurstOfLocalNoticesCostsOneRebuildWithTheLastParamet
         (void)AddEntry(book, "room" + std::to_string(i), "", "");
         SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, i);
     }
-    EXPECT_TRUE(g_bus.empty());
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
     EXPECT_TRUE(m_facade.GetLocalAddrList().empty());
     Pump();
     ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
-    EXPECT_EQ(g_bus[0].w, 1u);
-    EXPECT_EQ(g_bus[0].l, 4);
+    EXPECT_EQ(g_facadeAddrbook_bus[0].w, 1u);
+    EXPECT_EQ(g_facadeAddrbook_bus[0].l, 4);
     const std::vector<TAddrItem> burst = m_facade.GetLocalAddrList();
     ASSERT_EQ(burst.size(), 6u);
     ASSERT_EQ(m_facade.OnUpdateLocalAddrBook(1, 0), 0);
@@ -439,7 +439,7 @@ TEST_F(FacadeAddrbookTest, ABurstOfLocalNoticesCostsOneRebuildWithTheLastParamet
         EXPECT_EQ(burst[i].m_strIndexKey, direct[i].m_strIndexKey);
     }
     // Nothing is left queued: a later notice rebuilds again.
-    g_bus.clear();
+    g_facadeAddrbook_bus.clear();
     Send(UI_UPDATE_LOCAL_ADDRBOOK, 0, 0);
     EXPECT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
 }
@@ -451,16 +451,16 @@ TEST_F(FacadeAddrbookTest, RowsStaleForTheirLimitAreRebuiltAtTheNextNotice) {
     SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
     clock.Advance(CCommonInterface::kLocalStaleMaxMs - 1);
     SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
-    EXPECT_TRUE(g_bus.empty());
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
     clock.Advance(1);
     (void)AddEntry(m_addrbook.m_book, "late", "", "");
     SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 5);
     ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
-    EXPECT_EQ(g_bus[0].l, 5);
+    EXPECT_EQ(g_facadeAddrbook_bus[0].l, 5);
     EXPECT_EQ(m_facade.GetLocalAddrList().size(), 1u);
     // The queued rebuild finds nothing stale any more.
     Pump();
-    EXPECT_EQ(g_bus.size(), 1u);
+    EXPECT_EQ(g_facadeAddrbook_bus.size(), 1u);
     win32::SetClock(nullptr);
 }
 
@@ -476,7 +476,7 @@ TEST_F(FacadeAddrbookTest, AGlobalUpdateServesALocalUpdateStillWaiting) {
 // thread keeps answering probes posted among them; the rows end as a rebuild per notice leaves
 // them.
 TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
-    g_bus.clear();
+    g_facadeAddrbook_bus.clear();
     RecordingUI ui;
     CCommonInterface::SetFacadeUI(&ui);
     FakeConfig config;
@@ -592,7 +592,8 @@ TEST(FacadeAddrbookBurst, TheUiAnswersThroughoutAndTheRowsEndRight) {
     EXPECT_EQ(driver.notices, 5000);
     // About one rebuild per hundred notices, the last one after the last notice.
     size_t posts = 0;
-    for (const BusMsg& m : g_bus) posts += m.msg == UI_UPDATE_LOCAL_ADDRBOOK ? 1 : 0;
+    for (const FacadeAddrbookBusMsg& m : g_facadeAddrbook_bus)
+        posts += m.msg == UI_UPDATE_LOCAL_ADDRBOOK ? 1 : 0;
     EXPECT_GE(posts, 1u);
     EXPECT_LE(posts, 100u);
     const std::vector<TAddrItem> burst = facade.GetLocalAddrList();

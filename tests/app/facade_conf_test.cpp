@@ -37,21 +37,21 @@ namespace {
 
 using namespace drvtest;
 
-std::mutex g_lock;
-std::vector<uint32_t> g_bus;
+std::mutex g_facadeConf_lock;
+std::vector<uint32_t> g_facadeConf_bus;
 
-void RecordBusPost(uint32_t m, win32::WPARAM, win32::LPARAM) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_bus.push_back(m);
+void FacadeConfRecordBusPost(uint32_t m, win32::WPARAM, win32::LPARAM) {
+    std::lock_guard<std::mutex> lock(g_facadeConf_lock);
+    g_facadeConf_bus.push_back(m);
 }
 size_t BusCount(uint32_t m) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_facadeConf_lock);
     size_t n = 0;
-    for (uint32_t b : g_bus) n += b == m ? 1 : 0;
+    for (uint32_t b : g_facadeConf_bus) n += b == m ? 1 : 0;
     return n;
 }
 
-uint32_t HostIp(const std::string& dotted) {
+uint32_t FacadeConfHostIp(const std::string& dotted) {
     in_addr a{};
     inet_pton(AF_INET, dotted.c_str(), &a);
     return ntohl(a.s_addr);
@@ -61,17 +61,17 @@ class FacadeConfTest : public ::testing::Test, protected apptest::TerminalSessio
 protected:
     void SetUp() override {
         {
-            std::lock_guard<std::mutex> lock(g_lock);
-            g_bus.clear();
+            std::lock_guard<std::mutex> lock(g_facadeConf_lock);
+            g_facadeConf_bus.clear();
         }
-        Open(RecordBusPost);
+        Open(FacadeConfRecordBusPost);
     }
     void TearDown() override { Close(); }
 
     // Starts the terminal (room "Board", instance 4), logs in and chooses the instance.
     void Login(const std::string& ip, const std::string& room = "Board") {
         StartTerminal(ip, {"--room", room, "--room-ins", "4"});
-        ASSERT_EQ(m_facade->Connect(HostIp(ip), L"admin", L"admin123"), 0);
+        ASSERT_EQ(m_facade->Connect(FacadeConfHostIp(ip), L"admin", L"admin123"), 0);
         ASSERT_TRUE(PumpUntil([] { return BusCount(UI_ZV_LIST_NTY) > 0; }));
         m_facade->JoinConnectThreads();
         ASSERT_EQ(m_session->LoginIns(4), 0);
@@ -370,7 +370,7 @@ protected:
         apptest::EndAppFrame();
     }
     static void ToBus(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-        RecordBusPost(m, w, l);
+        FacadeConfRecordBusPost(m, w, l);
         PostUIMsg(m, w, l);
     }
     // Places the call from inside the box's modal loop.

@@ -32,7 +32,7 @@ namespace {
 
 using namespace drvtest;
 
-std::mutex g_lock;
+std::mutex g_loginTerminal_lock;
 std::vector<uint32_t> g_busIds;  // every id the facade handed to the bus
 win32::HWND g_hPage = nullptr;   // the start window, set and cleared on the UI thread only
 struct BusPost {
@@ -43,13 +43,13 @@ struct BusPost {
 std::vector<BusPost> g_busPosts;  // the same with their parameters
 
 void PostToPage(uint32_t m, win32::WPARAM w, win32::LPARAM l) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_loginTerminal_lock);
     g_busIds.push_back(m);
     g_busPosts.push_back({m, w, l});
     if (g_hPage != nullptr) win32::PostMessage(g_hPage, m, w, l);
 }
 bool BusCarried(uint32_t id) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_loginTerminal_lock);
     return std::find(g_busIds.begin(), g_busIds.end(), id) != g_busIds.end();
 }
 
@@ -66,7 +66,7 @@ class LoginTerminalTest : public ::testing::Test, protected apptest::TerminalSes
 protected:
     void SetUp() override {
         {
-            std::lock_guard<std::mutex> lock(g_lock);
+            std::lock_guard<std::mutex> lock(g_loginTerminal_lock);
             g_busIds.clear();
             g_busPosts.clear();
         }
@@ -83,7 +83,7 @@ protected:
         m_pm = &zel->GetPaintManager();
         // Drawn (the main frame fills the login page at its first paint) before anyone types.
         win32::PumpUntilIdle();
-        std::lock_guard<std::mutex> lock(g_lock);
+        std::lock_guard<std::mutex> lock(g_loginTerminal_lock);
         g_hPage = zel->GetHWND();
     }
     void TearDown() override {
@@ -91,7 +91,7 @@ protected:
         PumpUntil([] { return false; }, 50);
         Close();
         {
-            std::lock_guard<std::mutex> lock(g_lock);
+            std::lock_guard<std::mutex> lock(g_loginTerminal_lock);
             g_hPage = nullptr;
         }
         apptest::LoginSlot().Set(nullptr);
@@ -151,7 +151,7 @@ TEST_F(LoginTerminalTest, TheInstanceLoginAsksForTheSelfInspection) {
     ASSERT_TRUE(
         PumpUntil([] { return BusCarried(UI_SELF_INSPECTION_IND); }, zel_test::kDeadlineMs));
     {
-        std::lock_guard<std::mutex> lock(g_lock);
+        std::lock_guard<std::mutex> lock(g_loginTerminal_lock);
         auto it = std::find_if(g_busPosts.begin(), g_busPosts.end(),
                                [](const BusPost& p) { return p.m == UI_SELF_INSPECTION_IND; });
         ASSERT_NE(it, g_busPosts.end());

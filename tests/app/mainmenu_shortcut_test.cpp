@@ -117,9 +117,9 @@ public:
 };
 
 // The terminal session with the three fake controllers the bar reads.
-class FakeSession : public facadetest::FakeSession {
+class MainmenuShortcutFakeSession : public facadetest::FakeSession {
 public:
-    FakeSession() {
+    MainmenuShortcutFakeSession() {
         m_pConfCtrl = &conf;
         m_pQemConfCtrl = &qem;
         m_pConfig = &config;
@@ -322,7 +322,7 @@ public:
 
     CCommonInterface facade_;
     CCurlInterface server_;
-    FakeSession session_;
+    MainmenuShortcutFakeSession session_;
     FakeUrlSession urlSession_;
     ShortCutServices services_{&facade_, &server_};
     std::vector<std::string> calls_;

@@ -47,7 +47,7 @@ bool Near(uint32_t p, uint32_t colour) {
     }
     return true;
 }
-bool White(uint32_t p) {
+bool MainmenuXvfbWhite(uint32_t p) {
     return Near(p, 0xFFFFFF);
 }
 
@@ -56,8 +56,8 @@ bool White(uint32_t p) {
 bool ButtonDrawn(const Frame& f, int left, int top, int width, uint32_t colour) {
     return CountPixels(f, left, top, left + width, top + 80,
                        [colour](uint32_t p) { return p == colour; }) > width * 40 / 8 &&
-           CountPixels(f, left + 20, top + 20, left + 60, top + 60, White) > 12 &&
-           CountPixels(f, left + 64, top, left + width, top + 80, White) > 30;
+           CountPixels(f, left + 20, top + 20, left + 60, top + 60, MainmenuXvfbWhite) > 12 &&
+           CountPixels(f, left + 64, top, left + width, top + 80, MainmenuXvfbWhite) > 30;
 }
 
 // The bar with its buttons, raised by rise design pixels; "BtnMsg" and "BtnSysCfg" at home.
@@ -77,7 +77,7 @@ bool BarDrawn(const Frame& f, int rise) {
 bool PageShown(const Frame& f, uint32_t iconColour) {
     return CountPixels(f, kTitleImgLeft, 15, kTitleImgLeft + 48, 63,
                        [iconColour](uint32_t p) { return Near(p, iconColour); }) > 200 &&
-           CountPixels(f, kTitleNameLeft, 10, kTitleNameLeft + 280, 70, White) > 40 &&
+           CountPixels(f, kTitleNameLeft, 10, kTitleNameLeft + 280, 70, MainmenuXvfbWhite) > 40 &&
            CountPixels(f, 64, 143, 300, 191, [](uint32_t p) { return Near(p, 0xB8C7D9); }) == 0 &&
            CountPixels(f, 0, kBarTop, 1920, 1200, [](uint32_t p) { return p == 0x0F4C81; }) == 0;
 }

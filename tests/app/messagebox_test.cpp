@@ -131,7 +131,7 @@ struct KickingBus : CZelMsgManager {
     }
 };
 
-struct FakeSession : IMessageBoxSession {
+struct MessageboxFakeSession : IMessageBoxSession {
     void GetConfStatus(TWQDovConfStatus& status) override {
         status.emState = static_cast<EmCALLSTATE>(state);
     }
@@ -168,7 +168,7 @@ protected:
     // A modal loop that nobody answers would wait for ever: fail instead.
     win32_test::Watchdog watchdog;
     win32::VirtualClock clock;
-    FakeSession session;
+    MessageboxFakeSession session;
     CZelMsgManager* bus = nullptr;
 };
 

@@ -12,12 +12,12 @@
 namespace {
 
 // GBK bytes (GB2312 code table) and the initial of each.
-const std::string kZhong = "\xd6\xd0";  // 中 Z
-const std::string kGuo = "\xb9\xfa";    // 国 G
-const std::string kHui = "\xbb\xe1";    // 会 H
-const std::string kYi = "\xd2\xe9";     // 议 Y
-const std::string kShi = "\xca\xd2";    // 室 S
-const std::string kA = "\xb0\xa1";      // 啊 A
+const std::string kRecordorderZhong = "\xd6\xd0";  // 中 Z
+const std::string kRecordorderGuo = "\xb9\xfa";    // 国 G
+const std::string kRecordorderHui = "\xbb\xe1";    // 会 H
+const std::string kRecordorderYi = "\xd2\xe9";     // 议 Y
+const std::string kRecordorderShi = "\xca\xd2";    // 室 S
+const std::string kA = "\xb0\xa1";                 // 啊 A
 
 template <size_t N>
 void Set(char (&ach)[N], const std::string& str) {
@@ -49,22 +49,23 @@ TEST(PinyinLessTest, ComparesInitialsNotBytes) {
         std::string strA, strB;
         bool bLess;
     } const aCases[] = {
-        {kHui + kYi + kShi, kZhong + kGuo, true},  // HYS < ZG
-        {kZhong + kGuo, kHui + kYi, false},
-        {kHui, "i", true},      // H < I: Chinese and Latin interleave
-        {"z", kA, false},       // Z > A, though 'z' < 0xB0 as bytes
-        {"abc", "ABD", true},   // letters are upper-cased
-        {"abc", "ABC", false},  // equal keys
+        {kRecordorderHui + kRecordorderYi + kRecordorderShi, kRecordorderZhong + kRecordorderGuo,
+         true},  // HYS < ZG
+        {kRecordorderZhong + kRecordorderGuo, kRecordorderHui + kRecordorderYi, false},
+        {kRecordorderHui, "i", true},  // H < I: Chinese and Latin interleave
+        {"z", kA, false},              // Z > A, though 'z' < 0xB0 as bytes
+        {"abc", "ABD", true},          // letters are upper-cased
+        {"abc", "ABC", false},         // equal keys
         {"", "a", true},
-        {kZhong, kZhong + kGuo, true},  // a prefix first
+        {kRecordorderZhong, kRecordorderZhong + kRecordorderGuo, true},  // a prefix first
     };
     for (const Case& c : aCases)
         EXPECT_EQ(PinyinLess(c.strA, c.strB), c.bLess) << c.strA << " / " << c.strB;
 }
 
 TEST(CompareDovByPinyinTest, ServersAndMcusSortAfterRooms) {
-    ExpectOrder(CompareDovByPinyin, Room(1, kHui + kYi), Room(2, kZhong + kGuo), true, false,
-                "HY before ZG");
+    ExpectOrder(CompareDovByPinyin, Room(1, kRecordorderHui + kRecordorderYi),
+                Room(2, kRecordorderZhong + kRecordorderGuo), true, false, "HY before ZG");
     ExpectOrder(CompareDovByPinyin, Room(1, "zzz"), Room(2, "aaa", emWQEndpointTypeQAL), true,
                 false, "a conference server after every room");
     ExpectOrder(CompareDovByPinyin, Room(1, "zzz"), Room(2, "aaa", emWQEndpointH323MCU), true,
@@ -76,8 +77,9 @@ TEST(CompareDovByPinyinTest, ServersAndMcusSortAfterRooms) {
     ExpectOrder(CompareDovByPinyin, Room(7, "a"), Room(7, "b"), false, false,
                 "same endpoint id is equal");
 
-    std::vector<TDovInfo> v = {Room(1, "mcu", emWQEndpointH323MCU), Room(2, kZhong + kGuo),
-                               Room(3, "abc"), Room(4, kHui + kYi + kShi)};
+    std::vector<TDovInfo> v = {Room(1, "mcu", emWQEndpointH323MCU),
+                               Room(2, kRecordorderZhong + kRecordorderGuo), Room(3, "abc"),
+                               Room(4, kRecordorderHui + kRecordorderYi + kRecordorderShi)};
     std::sort(v.begin(), v.end(), CompareDovByPinyin);
     std::vector<uint16_t> ids;
     for (const TDovInfo& t : v) ids.push_back(t.m_wEpID);
@@ -86,7 +88,7 @@ TEST(CompareDovByPinyinTest, ServersAndMcusSortAfterRooms) {
 
 TEST(CompareUserByPinyinTest, ByUserName) {
     CUserFullInfo a, b;
-    a.SetName((kZhong + "1").c_str());
+    a.SetName((kRecordorderZhong + "1").c_str());
     b.SetName("admin");
     ExpectOrder(CompareUserByPinyin, a, b, false, true, "Z1 after ADMIN");
     b.SetName("z1");
@@ -130,8 +132,8 @@ TEST(CompareAddrItemTest, KeysOrderRowsButEqualPartsAreEqual) {
 
 TEST(CompareZvAddrByPinyinTest, ByAlias) {
     TZvAddr a{}, b{};
-    Set(a.achAlias, kGuo + kA);  // GA
-    Set(b.achAlias, "gb");       // GB
+    Set(a.achAlias, kRecordorderGuo + kA);  // GA
+    Set(b.achAlias, "gb");                  // GB
     Set(a.achE164, "9");
     ExpectOrder(CompareZvAddrByPinyin, a, b, true, false, "GA before GB");
     // An alias without its terminator is read as its 65 bytes.
@@ -168,7 +170,7 @@ TEST(CompareMtByPinyinTest, ByAliasWithTheRecordsOwnEquality) {
     TMtLike a{}, b{};
     Set(a.achMtId, "1");
     Set(b.achMtId, "2");
-    Set(a.achAlias, kShi);
+    Set(a.achAlias, kRecordorderShi);
     Set(b.achAlias, "t");
     ExpectOrder(CompareMtByPinyin<TMtLike>, a, b, true, false, "S before T");
     Set(b.achMtId, "1");

@@ -40,7 +40,7 @@ constexpr int ItemLeft(int index) {
 constexpr int kIconTop = kItemTop + 4;
 constexpr int kNameTop = kItemTop + 80;
 
-bool Near(uint32_t p, uint32_t colour) {
+bool ShortcutXvfbNear(uint32_t p, uint32_t colour) {
     for (int shift : {0, 8, 16}) {
         int a = static_cast<int>((p >> shift) & 0xFF),
             b = static_cast<int>((colour >> shift) & 0xFF);
@@ -53,12 +53,12 @@ bool Near(uint32_t p, uint32_t colour) {
 int IconPixels(const Frame& f, int index, uint32_t colour) {
     const int left = ItemLeft(index) + 56;
     return CountPixels(f, left, kIconTop, left + 72, kIconTop + 72,
-                       [colour](uint32_t p) { return Near(p, colour); });
+                       [colour](uint32_t p) { return ShortcutXvfbNear(p, colour); });
 }
 // White pixels of the item's name.
 int NamePixels(const Frame& f, int index) {
     return CountPixels(f, ItemLeft(index), kNameTop, ItemLeft(index) + 156, kNameTop + 36,
-                       [](uint32_t p) { return Near(p, 0xFFFFFF); });
+                       [](uint32_t p) { return ShortcutXvfbNear(p, 0xFFFFFF); });
 }
 
 constexpr uint32_t kOffGround = 0x5A6B7D;
@@ -89,7 +89,8 @@ protected:
 bool DefaultItemsDrawn(const Frame& f) {
     // The frame drawn over the whole screen, the bar's top at its place.
     if (f.At(kCentreX / 2, 20) == 0 || f.At(kCentreX / 2, 100) == 0 ||
-        f.At(kCentreX / 2, 300) == 0 || !Near(f.At(kCentreX / 2, (1200 - 279) / 2 + 2), 0x0F4C81))
+        f.At(kCentreX / 2, 300) == 0 ||
+        !ShortcutXvfbNear(f.At(kCentreX / 2, (1200 - 279) / 2 + 2), 0x0F4C81))
         return false;
     for (int i = 0; i < 3; ++i)
         if (IconPixels(f, i, kOffGround) < 300 || NamePixels(f, i) < 20) return false;
@@ -204,9 +205,9 @@ constexpr TMoreItem kMoreItems[] = {
 };
 
 // The bar's items slid up: the first row 200 higher, the second row where the first was.
-constexpr int kRise = 479 - 279;
+constexpr int kShortcutXvfbRise = 479 - 279;
 int ItemTop(size_t place, bool extended) {
-    return kItemTop + (place >= 9 ? 143 + 8 : 0) - (extended ? kRise : 0);
+    return kItemTop + (place >= 9 ? 143 + 8 : 0) - (extended ? kShortcutXvfbRise : 0);
 }
 int ItemColumnLeft(size_t place) {
     return ItemLeft(static_cast<int>(place % 9));
@@ -214,12 +215,12 @@ int ItemColumnLeft(size_t place) {
 int IconPixelsAt(const Frame& f, size_t place, bool extended, uint32_t colour) {
     const int left = ItemColumnLeft(place) + 56, top = ItemTop(place, extended) + 4;
     return CountPixels(f, left, top, left + 72, top + 72,
-                       [colour](uint32_t p) { return Near(p, colour); });
+                       [colour](uint32_t p) { return ShortcutXvfbNear(p, colour); });
 }
 int NamePixelsAt(const Frame& f, size_t place, bool extended) {
     const int top = ItemTop(place, extended) + 80;
     return CountPixels(f, ItemColumnLeft(place), top, ItemColumnLeft(place) + 156, top + 36,
-                       [](uint32_t p) { return Near(p, 0xFFFFFF); });
+                       [](uint32_t p) { return ShortcutXvfbNear(p, 0xFFFFFF); });
 }
 // An item drawn at its place: its icon on either ground and its name.
 bool ItemDrawn(const Frame& f, size_t place, bool extended) {
@@ -235,7 +236,7 @@ bool IsOnGround(const Frame& f, size_t place, bool extended) {
 // The menu of a multipoint conference the console chairs: "BtnEndConf" (red) fifth.
 bool ChairMenuShown(const Frame& f) {
     return CountPixels(f, 928, kItemTop - 128 + 24, 1128, kItemTop - 128 + 104,
-                       [](uint32_t p) { return Near(p, 0xC0392B); }) > 200 * 80 / 4 / 2;
+                       [](uint32_t p) { return ShortcutXvfbNear(p, 0xC0392B); }) > 200 * 80 / 4 / 2;
 }
 // The panel's strip under the title bar.
 bool StripShown(const Frame& f) {

@@ -8,7 +8,7 @@ using duilib_test::TestWindow;
 
 namespace {
 
-const wchar_t* kLayout =
+const wchar_t* kEditLayout =
     L"<Window size=\"400,300\"><VerticalLayout>"
     L"<Edit name=\"ed\" height=\"30\" maxchar=\"8\" tipvalue=\"input here\"/>"
     L"<Edit name=\"pw\" height=\"30\" password=\"true\"/>"
@@ -19,7 +19,7 @@ const wchar_t* kLayout =
 class EditTest : public duilib_test::ControlsTestBase {
 protected:
     void SetUp() override {
-        w = Open(kLayout);
+        w = Open(kEditLayout);
         w->onMessage = [this](UINT msg, WPARAM wp, LPARAM lp, LRESULT&) {
             if (msg == UI_EDIT_SET_FOCUS) posts.push_back({wp, lp});
             return false;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kMark = 0xFFFF00FF;
 
-const wchar_t* kLayout =
+const wchar_t* kFocusmarkLayout =
     L"<Window size=\"400,300\" focusmarkcolor=\"#FFFF00FF\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
     L"<Button name=\"first\" height=\"40\" text=\"first\"/>"
     L"<Edit name=\"ed\" height=\"40\"/>"
@@ -23,7 +23,7 @@ const wchar_t* kLayout =
 
 class FocusMarkTest : public duilib_test::ControlsTestBase {
 protected:
-    void SetUp() override { w = Open(kLayout); }
+    void SetUp() override { w = Open(kFocusmarkLayout); }
     // The top-left corner of a control: the ring's colour while it is drawn.
     uint32_t Corner(const wchar_t* name) {
         RECT rc = w->Find(name)->GetPos();

@@ -19,8 +19,8 @@ using duilib_test::TestWindow;
 
 namespace {
 
-constexpr uint32_t kBlue = 0xFF0000FF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
-constexpr uint32_t kCyan = 0xFF00FFFF, kYellow = 0xFFFFFF00, kMagenta = 0xFFFF00FF;
+constexpr uint32_t kMosaicBlue = 0xFF0000FF, kMosaicRed = 0xFFFF0000, kGreen = 0xFF00FF00;
+constexpr uint32_t kCyan = 0xFF00FFFF, kMosaicYellow = 0xFFFFFF00, kMagenta = 0xFFFF00FF;
 
 struct Probe {
     int x, y;
@@ -60,16 +60,16 @@ TEST_F(MosaicTest, VerticalScrollBarDrawsItsBackgroundAndACentredThumbOnly) {
     // Button 1 takes 12 at the top; the thumb runs 29 from there (88 * 100 / 300).
     EXPECT_TRUE(bar->GetThumbRect() == (RECT{88, 12, 100, 41}));
     ExpectPixels(w,
-                 {{94, 2, kBlue},      // background start
-                  {94, 9, kRed},       // under button 1: only the background
-                  {89, 20, kRed},      // beside the thumb
-                  {98, 20, kRed},      //
-                  {94, 14, kCyan},     // thumb start, 3 in from each side
-                  {91, 25, kYellow},   //
-                  {96, 25, kYellow},   //
-                  {94, 39, kMagenta},  // thumb end
-                  {94, 60, kRed},      //
-                  {94, 97, kGreen}},   // background end
+                 {{94, 2, kMosaicBlue},     // background start
+                  {94, 9, kMosaicRed},      // under button 1: only the background
+                  {89, 20, kMosaicRed},     // beside the thumb
+                  {98, 20, kMosaicRed},     //
+                  {94, 14, kCyan},          // thumb start, 3 in from each side
+                  {91, 25, kMosaicYellow},  //
+                  {96, 25, kMosaicYellow},  //
+                  {94, 39, kMagenta},       // thumb end
+                  {94, 60, kMosaicRed},     //
+                  {94, 97, kGreen}},        // background end
                  "vertical bar");
 }
 
@@ -87,12 +87,12 @@ TEST_F(MosaicTest, HorizontalScrollBarUsesTheHImagesAndHidesMissingButtons) {
     EXPECT_FALSE(bar->IsButton2Shown());
     EXPECT_TRUE(bar->GetThumbRect() == (RECT{0, 90, 33, 100}));
     ExpectPixels(w,
-                 {{2, 91, kBlue},
+                 {{2, 91, kMosaicBlue},
                   {2, 95, kCyan},
-                  {20, 94, kYellow},
-                  {20, 91, kRed},
+                  {20, 94, kMosaicYellow},
+                  {20, 91, kMosaicRed},
                   {31, 95, kMagenta},
-                  {60, 95, kRed},
+                  {60, 95, kMosaicRed},
                   {97, 95, kGreen}},
                  "horizontal bar");
 }
@@ -108,8 +108,8 @@ TEST_F(MosaicTest, EditsDrawTheRowOfTheirState) {
     w->Find(L"focused")->SetFocus();
     win32::PumpUntilIdle();
     ExpectPixels(w,
-                 {{50, 4, kRed},
-                  {5, 4, kBlue},
+                 {{50, 4, kMosaicRed},
+                  {5, 4, kMosaicBlue},
                   {95, 4, kGreen},
                   {50, 34, 0xFF808080},
                   {5, 34, 0xFF404040},
@@ -126,10 +126,10 @@ TEST_F(MosaicTest, VerticalMosaicRunsAlongTheHeightFromTheBackgroundFolder) {
         50, 100);
     // 10 at the top, a gap of 80 (two whole middles of 30, then 20 squeezed), 10 at the bottom.
     ExpectPixels(w,
-                 {{3, 5, kBlue},
-                  {3, 15, kRed},
-                  {3, 75, kRed},
-                  {7, 89, kRed},
+                 {{3, 5, kMosaicBlue},
+                  {3, 15, kMosaicRed},
+                  {3, 75, kMosaicRed},
+                  {7, 89, kMosaicRed},
                   {3, 90, kGreen},
                   {3, 99, kGreen},
                   {20, 50, 0}},  // the images' own width across
@@ -160,8 +160,8 @@ TEST_F(MosaicTest, ComboDropBoxGetsTheVerticalMosaicItsInsetAndSize) {
     EXPECT_EQ(layout->GetFixedHeight(), 90);
     drop->PaintPending();
     auto at = [&](int x, int y) { return duilib_test::SurfacePixel(*drop, x, y); };
-    EXPECT_TRUE(NearColour(at(1, 5), kBlue)) << std::hex << at(1, 5);
-    EXPECT_TRUE(NearColour(at(1, 45), kRed)) << std::hex << at(1, 45);
+    EXPECT_TRUE(NearColour(at(1, 5), kMosaicBlue)) << std::hex << at(1, 5);
+    EXPECT_TRUE(NearColour(at(1, 45), kMosaicRed)) << std::hex << at(1, 45);
     EXPECT_TRUE(NearColour(at(1, 85), kGreen)) << std::hex << at(1, 85);
     Key(win32::VK_ESCAPE);
 }
@@ -186,7 +186,7 @@ TEST_F(MosaicTest, AlwaysChangeBkShowsARewrittenFileAndTheCacheOtherwise) {
     struct Case {
         const wchar_t* attribute;
         uint32_t afterRewrite;
-    } cases[] = {{L"true", kGreen}, {L"false", kRed}};
+    } cases[] = {{L"true", kGreen}, {L"false", kMosaicRed}};
     for (const Case& c : cases) {
         WriteSolidPng(dir + "/a.png", 1, 0, 0);
         WriteSolidPng(dir + "/b.png", 0, 0, 1);
@@ -195,10 +195,10 @@ TEST_F(MosaicTest, AlwaysChangeBkShowsARewrittenFileAndTheCacheOtherwise) {
                                  c.attribute + L"\"/></Window>",
                              20, 20);
         CControlUI* control = w->Find(L"c");
-        ExpectPixels(w, {{10, 10, kRed}}, "first");
+        ExpectPixels(w, {{10, 10, kMosaicRed}}, "first");
         WriteSolidPng(dir + "/a.png", 0, 1, 0);
         control->SetBkImage(L"b.png");
-        ExpectPixels(w, {{10, 10, kBlue}}, "other file");
+        ExpectPixels(w, {{10, 10, kMosaicBlue}}, "other file");
         control->SetBkImage(L"a.png");
         ExpectPixels(w, {{10, 10, c.afterRewrite}}, "back to the rewritten file");
         // The name it already holds: nothing is read again.

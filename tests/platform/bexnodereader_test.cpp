@@ -287,7 +287,8 @@ TEST(BexNodeReader, MalformedStreamsGiveTheSameEventsHoweverCut) {
                     std::string body(rnd(300), 'b');
                     Bytes h = MessageFrame(rnd(0xFFFFFFFF), rnd(0xFFFFFFFF), rnd(8), rnd(65536),
                                            body, std::string(rnd(3), 'a'));
-                    h.resize(h.size() - rnd(static_cast<uint32_t>(h.size())));  // maybe cut short
+                    h.erase(h.end() - rnd(static_cast<uint32_t>(h.size())),
+                            h.end());  // maybe cut short
                     stream.insert(stream.end(), h.begin(), h.end());
                     break;
                 }

@@ -14,7 +14,7 @@ namespace {
 
 using namespace drvtest;
 
-constexpr uint16_t kMuteInd = 42419;
+constexpr uint16_t kZelmsghandlerMuteInd = 42419;
 
 bool WaitQueued(size_t n) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -41,14 +41,14 @@ protected:
         ClearZelMsgHandlerQueue();
     }
     void Post(uint32_t seq) {
-        ASSERT_EQ(BexPost(kZelIID, kMuteInd, &seq, 4, 0, kTerminalIID, 0, 2000), 0);
+        ASSERT_EQ(BexPost(kZelIID, kZelmsghandlerMuteInd, &seq, 4, 0, kTerminalIID, 0, 2000), 0);
     }
     void MakeDriver() {
         m_driver = std::make_unique<CZelMsgDriver>();
         m_driver->AddDispatcher(&m_ctrl);
     }
     std::unique_ptr<CZelMsgDriver> m_driver;
-    CRecCtrl m_ctrl{"ctrl", {kMuteInd}};
+    CRecCtrl m_ctrl{"ctrl", {kZelmsghandlerMuteInd}};
 };
 
 // Messages that arrive while no usable window is published wait in the queue; publishing
@@ -109,7 +109,8 @@ TEST_F(ZelMsgHandlerTest, FloodFasterThanTheUiIsHeldBackNotQueuedWithoutBound) {
     Connect(ZelLibAppData(), kZelAppId);
     const uint32_t kCount = 12000;  // more than the queue, the mailbox and a read together
     ASSERT_TRUE(m_peer->Command("burst 12000 " + std::to_string(kZelIID) + " " +
-                                std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
+                                std::to_string(kTerminalIID) + " " +
+                                std::to_string(kZelmsghandlerMuteInd)));
     // The UI does not pump: the platform thread fills the queue to its bound and waits.
     ASSERT_TRUE(
         bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, zel_test::kDeadlineMs));
@@ -142,7 +143,7 @@ TEST_F(ZelMsgHandlerTest, FloodOfLargeBodiesKeepsTheResidentSizeBounded) {
     const long before = testcommon::ProcStatusKb("VmRSS");
     // The peer's write blocks until the console reads: its acknowledgement comes at the end.
     m_peer->Send("burst " + std::to_string(kCount) + " " + std::to_string(kZelIID) + " " +
-                 std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd) + " " +
+                 std::to_string(kTerminalIID) + " " + std::to_string(kZelmsghandlerMuteInd) + " " +
                  std::to_string(kSize));
     CQvxMsgHandler* handler = ZelLibAppData().GetHandler();
     ASSERT_TRUE(
@@ -181,7 +182,8 @@ TEST_F(ZelMsgHandlerTest, ShutDownWhileTheQueueIsFullEndsTheApplication) {
     ZelLibAppData().SetDriverWnd(m_driver->GetWnd());
     Connect(ZelLibAppData(), kZelAppId);
     ASSERT_TRUE(m_peer->Command("burst 12000 " + std::to_string(kZelIID) + " " +
-                                std::to_string(kTerminalIID) + " " + std::to_string(kMuteInd)));
+                                std::to_string(kTerminalIID) + " " +
+                                std::to_string(kZelmsghandlerMuteInd)));
     ASSERT_TRUE(
         bextest::WaitUntil([&] { return BexIsNodePaused(m_node) == 1; }, zel_test::kDeadlineMs));
     CQvxMsgHandler* handler = ZelLibAppData().GetHandler();

@@ -19,7 +19,7 @@ std::string Bytes(const T& v) {
     return std::string(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-TUrlConfMtId Ids(const char* conf, const char* mt) {
+TUrlConfMtId UrlconfctrlIds(const char* conf, const char* mt) {
     TUrlConfMtId id{};
     std::strncpy(id.achConfId, conf, sizeof id.achConfId - 1);
     std::strncpy(id.achMtId, mt, sizeof id.achMtId - 1);
@@ -94,7 +94,7 @@ TEST_F(ConfFrameTest, FortyThreeHandlersAndNoneForTheUnpostedIds) {
 }
 
 TEST_F(ConfFrameTest, EachOperationPostsItsEventAndBodyToCurlLib) {
-    const TUrlConfMtId id = Ids("conf-1", "mt-7");
+    const TUrlConfMtId id = UrlconfctrlIds("conf-1", "mt-7");
     TUrlConfIdText text{};
     std::strcpy(text.achConfId, "conf-1");
     TUrlSelView sel{};
@@ -197,7 +197,7 @@ TEST_F(ConfFrameTest, EachOperationPostsItsEventAndBodyToCurlLib) {
 
 TEST_F(ConfFrameTest, BodiesStopAt65532Bytes) {
     std::vector<std::string> many(2000, "member");
-    ASSERT_EQ(m_conf->StartConfPoll(Ids("c", ""), 11, 0, 30, many), 0);
+    ASSERT_EQ(m_conf->StartConfPoll(UrlconfctrlIds("c", ""), 11, 0, 30, many), 0);
     auto seen = WaitSeen(1);
     ASSERT_EQ(seen.size(), 1u);
     const std::string& body = seen[0].body;
@@ -212,7 +212,7 @@ TEST_F(ConfFrameTest, BodiesStopAt65532Bytes) {
         char bytes[65530];
     };
     static TBig big{};
-    TUrlConfMtId id = Ids("c", "");
+    TUrlConfMtId id = UrlconfctrlIds("c", "");
     ASSERT_EQ(m_session->PostRequest(ev_Url_StartConfMix, {{&id, sizeof id}, {&big, sizeof big}}),
               0);
     seen = WaitSeen(1);
@@ -223,7 +223,9 @@ TEST_F(ConfFrameTest, ListOperationsPostEachElementAndReportTheFirstFailure) {
     EXPECT_EQ(m_conf->JoinConf({}), 0);
     EXPECT_EQ(m_conf->LeaveConf({}), 0);
     EXPECT_EQ(m_conf->HangUpMts({}, 0), 0);
-    ASSERT_EQ(m_conf->LeaveConf({Ids("c", "1"), Ids("c", "2"), Ids("c", "3")}), 0);
+    ASSERT_EQ(m_conf->LeaveConf(
+                  {UrlconfctrlIds("c", "1"), UrlconfctrlIds("c", "2"), UrlconfctrlIds("c", "3")}),
+              0);
     auto seen = WaitSeen(3);
     ASSERT_EQ(seen.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -233,15 +235,15 @@ TEST_F(ConfFrameTest, ListOperationsPostEachElementAndReportTheFirstFailure) {
     }
     BexQuit();  // every post fails from here on
     EXPECT_NE(m_conf->JoinConf({TUrlJoinMt{}, TUrlJoinMt{}}), 0);
-    EXPECT_NE(m_conf->LeaveConf({Ids("c", "1")}), 0);
-    EXPECT_NE(m_conf->HangUpMts({Ids("c", "1")}, 1), 0);
+    EXPECT_NE(m_conf->LeaveConf({UrlconfctrlIds("c", "1")}), 0);
+    EXPECT_NE(m_conf->HangUpMts({UrlconfctrlIds("c", "1")}, 1), 0);
 }
 
 TEST_F(ConfFrameTest, ChairmanConferenceIdAndEndConfEdgeCases) {
     CTestConfCtrl ctrl(m_session);
     ctrl.SetChairMan("mt-9");
     // This controller posts; the session's controller records what arrives.
-    ASSERT_EQ(ctrl.SetConfChairMan(Ids("conf", "mt-9")), 0);
+    ASSERT_EQ(ctrl.SetConfChairMan(UrlconfctrlIds("conf", "mt-9")), 0);
     auto seen = WaitSeen(1);
     TUrlConfMtId got{};
     std::memcpy(&got, seen[0].body.data(), sizeof got);
@@ -249,11 +251,11 @@ TEST_F(ConfFrameTest, ChairmanConferenceIdAndEndConfEdgeCases) {
     EXPECT_STREQ(got.achConfId, "conf");
 
     CUserData50::GetInstance()->SetConfID("");
-    ASSERT_EQ(m_conf->GetConfMts(Ids("", "")), 0);
+    ASSERT_EQ(m_conf->GetConfMts(UrlconfctrlIds("", "")), 0);
     seen = WaitSeen(1);
     std::memcpy(&got, seen[0].body.data(), sizeof got);
     EXPECT_STREQ(got.achConfId, "");
-    ASSERT_EQ(m_conf->GetConfMts(Ids("conf-5", "")), 0);
+    ASSERT_EQ(m_conf->GetConfMts(UrlconfctrlIds("conf-5", "")), 0);
     EXPECT_EQ(CUserData50::GetInstance()->GetConfID(), "conf-5");
     // The same read is asked again only once the first has run: a repeat would be dropped.
     WaitSeen(1);
@@ -262,7 +264,7 @@ TEST_F(ConfFrameTest, ChairmanConferenceIdAndEndConfEdgeCases) {
             return !static_cast<CUrlConfCtrl*>(m_conf)->IsReadWaiting(ev_Url_GetConfMts, "conf-5");
         },
         zel_test::kDeadlineMs));
-    ASSERT_EQ(m_conf->GetConfMts(Ids("", "")), 0);
+    ASSERT_EQ(m_conf->GetConfMts(UrlconfctrlIds("", "")), 0);
     seen = WaitSeen(1);
     ASSERT_EQ(seen.size(), 1u);
     std::memcpy(&got, seen[0].body.data(), sizeof got);

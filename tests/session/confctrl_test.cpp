@@ -21,7 +21,7 @@ std::string ZeroBody(size_t n) {
     return Bytes().zeros(n).hex();
 }
 
-using CmdRow = CmdRowOf<CZelConfCtrlIF, CQemConfCtrlIF>;
+using ConfctrlCmdRow = CmdRowOf<CZelConfCtrlIF, CQemConfCtrlIF>;
 
 TWQDialParam DialParam() {
     auto t = Zeroed<TWQDialParam>();
@@ -70,7 +70,7 @@ TWqConfRollCallInfo RollCall() {
     return t;
 }
 
-std::vector<CmdRow> CommandRows() {
+std::vector<ConfctrlCmdRow> ConfctrlCommandRows() {
     const TWQDialParam dial = DialParam();
     const TWQSelViewReq sel = SelViewReq();
     const TWQZvMediaTransPort video = Port(5, 7000), audio = Port(6, 7002);
@@ -208,7 +208,7 @@ std::vector<CmdRow> CommandRows() {
 TEST_F(ConfTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     Login(130, {"--script", "/dev/null"});
     PeerCmd("speaker withhold");  // the one awaited command stays pending: nothing else waits
-    ExpectEveryCommand(CommandRows(), *m_confIf, *m_qemIf);
+    ExpectEveryCommand(ConfctrlCommandRows(), *m_confIf, *m_qemIf);
     // Local: the names go, the screens stay.
     EXPECT_EQ(m_confIf->ClearScreenNames(), 3);
     ASSERT_EQ(Conf().GetScreenList().size(), 3u);
@@ -236,7 +236,7 @@ TEST_F(ConfTest, ACommandMayNameItsDestinationInstance) {
 TEST(ConfCtrlNoSession, EveryCommandAnswers27501AndSendsNothing) {
     CZelConfCtrl conf(nullptr);
     CQemConfCtrl qem(nullptr);
-    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, conf, qem);
+    ExpectEveryCallAnswers(ConfctrlCommandRows(), ZEL_ERR_NO_SESSION, conf, qem);
     EXPECT_EQ(conf.DelDualRcvAddr(), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.CheckSessionStub(0), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.CheckSessionStub5(0), ZEL_ERR_NO_SESSION);
@@ -279,7 +279,7 @@ TEST_F(ConfTest, CommandsWithoutALinkReturnThePostFailure) {
 
 // ---- notices ----------------------------------------------------------------------------
 
-struct NoticeRow {
+struct ConfctrlNoticeRow {
     const char* name;
     uint16_t wEvent;
     std::string hex;
@@ -290,7 +290,7 @@ struct NoticeRow {
     std::function<void(CZelConfCtrl&, CQemConfCtrl&)> after;  // getters afterwards
 };
 
-std::vector<NoticeRow> NoticeRows() {
+std::vector<ConfctrlNoticeRow> ConfctrlNoticeRows() {
     auto status = Zeroed<TWQDovConfStatus>();
     status.emState = em_CALL_CONNECTED;
     status.wConfID = 9;
@@ -591,7 +591,7 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(ConfTest, EveryNoticeReachesRecordsAndPagesAsSpecified) {
     Login(131);
-    ExpectEveryNotice(NoticeRows(), [this](const NoticeRow& row, const UiMsg*) {
+    ExpectEveryNotice(ConfctrlNoticeRows(), [this](const ConfctrlNoticeRow& row, const UiMsg*) {
         if (row.after) row.after(Conf(), Qem());
     });
 }

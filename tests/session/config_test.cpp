@@ -61,7 +61,7 @@ TWQCloudPlatServerCfg Cloud(const char* server, const char* pwd, uint32_t enable
     return t;
 }
 
-std::vector<CmdRow> CommandRows() {
+std::vector<CmdRow> ConfigCommandRows() {
     auto sip = Zeroed<TWQSipRegistrarCfg>();
     sip.bUsed = 1;
     sip.dwRegIP = Ip(10, 1, 2, 100);
@@ -189,12 +189,12 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(ConfigTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     LoginConfig(190);
-    ExpectEveryCommand(CommandRows(), *m_cfgIf);
+    ExpectEveryCommand(ConfigCommandRows(), *m_cfgIf);
 }
 
 TEST(ConfigNoSession, EveryCommandAnswers27501) {
     CZelConfig cfg(nullptr);
-    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, cfg);
+    ExpectEveryCallAnswers(ConfigCommandRows(), ZEL_ERR_NO_SESSION, cfg);
     EXPECT_EQ(cfg.ReqRegInfo(emGetRegInfoType_ALL), ZEL_ERR_NO_SESSION);
     EXPECT_TRUE(cfg.GetDovRegList().empty());
     EXPECT_TRUE(cfg.GetQalRegList().empty());
@@ -204,7 +204,7 @@ TEST(ConfigNoSession, EveryCommandAnswers27501) {
 
 // ---- notices ----------------------------------------------------------------------------
 
-struct NoticeRow {
+struct ConfigNoticeRow {
     const char* name;
     uint16_t wEvent;
     std::string hex;
@@ -213,7 +213,7 @@ struct NoticeRow {
     std::function<void(CZelConfig&, const UiMsg*)> check;
 };
 
-std::vector<NoticeRow> NoticeRows() {
+std::vector<ConfigNoticeRow> ConfigNoticeRows() {
     auto dov = Zeroed<TWQDovInfo>();
     std::strcpy(dov.m_achRoomName, "Renamed");
     std::strcpy(dov.m_achE164, "8009");
@@ -369,8 +369,8 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(ConfigTest, EveryNoticeReachesThePagesAndTheGetters) {
     LoginConfig(191);
-    ExpectEveryNotice(NoticeRows(),
-                      [this](const NoticeRow& row, const UiMsg* u) { row.check(Cfg(), u); });
+    ExpectEveryNotice(ConfigNoticeRows(),
+                      [this](const ConfigNoticeRow& row, const UiMsg* u) { row.check(Cfg(), u); });
 }
 
 // ---- algorithms -------------------------------------------------------------------------

@@ -78,11 +78,11 @@ TBrdMxrStyle Style(std::initializer_list<std::pair<int, TBrdMxrChnl>> chnls) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-using CmdRow = CmdRowOf<CQemConfCtrlIF>;
+using MediaCmdRow = CmdRowOf<CQemConfCtrlIF>;
 
 const TConfEpID kTarget{7, 3};
 
-std::vector<CmdRow> CommandRows() {
+std::vector<MediaCmdRow> MediaCommandRows() {
     const int32_t pause = 1;
     auto poll = Zeroed<TWqPollListNtfy>();
     poll.m_wConfID = 7;
@@ -181,12 +181,12 @@ TEST_F(MediaTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     TConfEpID target{};
     EXPECT_EQ(m_qemIf->GetFeccVidSrc(target), 0);
     EXPECT_EQ(target.m_wEpID, 3);
-    ExpectEveryCommand(CommandRows(), *m_qemIf);
+    ExpectEveryCommand(MediaCommandRows(), *m_qemIf);
 }
 
 TEST(MediaNoSession, EveryCommandAnswers27501AndLocalOperationsWork) {
     CQemConfCtrl qem(nullptr);
-    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, qem);
+    ExpectEveryCallAnswers(MediaCommandRows(), ZEL_ERR_NO_SESSION, qem);
     auto mix = Zeroed<TBrdMxrResNtfy>();
     EXPECT_EQ(qem.SaveMxrCfg(&mix), ZEL_ERR_NO_SESSION);
     EXPECT_EQ(qem.SelectFeccVidSrc(&kTarget), 0);
@@ -209,13 +209,13 @@ TEST(MediaNoSession, EveryCommandAnswers27501AndLocalOperationsWork) {
 }
 
 // A session whose posts fail with the code given.
-struct CFailingSession : CDovSession {
+struct CMediaFailingSession : CDovSession {
     uint16_t PostMsg(bool) override { return m_code; }
     uint16_t m_code = 0;
 };
 
 TEST(MediaPostFailures, FeccChangeSrcAndStartPvkPlayReturnThePostsCode) {
-    CFailingSession session;
+    CMediaFailingSession session;
     CQemConfCtrlIF* qem = nullptr;
     ASSERT_EQ(session.GetQemConfCtrlIF(qem), 0);
     session.m_code = 7;
@@ -229,7 +229,7 @@ TEST(MediaPostFailures, FeccChangeSrcAndStartPvkPlayReturnThePostsCode) {
 
 // ---- notices ----------------------------------------------------------------------------
 
-struct NoticeRow {
+struct MediaNoticeRow {
     const char* name;
     uint16_t wEvent;
     std::string hex;
@@ -239,7 +239,7 @@ struct NoticeRow {
     std::function<void(CQemConfCtrl&, const UiMsg*)> after;
 };
 
-TWQZvMediaTransPort Port(uint8_t last, uint16_t port) {
+TWQZvMediaTransPort MediaPort(uint8_t last, uint16_t port) {
     auto t = Zeroed<TWQZvMediaTransPort>();
     const uint8_t ip[4] = {127, 0, 22, last};
     std::memcpy(&t.m_tRtpPort.m_dwIP, ip, 4);
@@ -248,7 +248,7 @@ TWQZvMediaTransPort Port(uint8_t last, uint16_t port) {
     return t;
 }
 
-std::vector<NoticeRow> NoticeRows() {
+std::vector<MediaNoticeRow> MediaNoticeRows() {
     auto sources = Zeroed<TVidSourceInfo>();
     sources.m_byNum = 2;
     std::strcpy(sources.m_atVidInfo[1].m_abyAlias, "Doc cam");
@@ -355,16 +355,17 @@ std::vector<NoticeRow> NoticeRows() {
              EXPECT_EQ(reinterpret_cast<const TWqPvkBaseInfo*>(u->w)->m_bySubIndex, 1);
              EXPECT_EQ(*reinterpret_cast<const int32_t*>(u->l), 4);
          }},
-        {"AVPortInfo", ev_ZvAVPortInfo_Nty, Bytes().u8(1).i32(2).hex() + RecHex(Port(9, 7002)),
+        {"AVPortInfo", ev_ZvAVPortInfo_Nty, Bytes().u8(1).i32(2).hex() + RecHex(MediaPort(9, 7002)),
          UI_CLOUD_SEL_VIEW_IP_PORT_NTY, 1, 0,
          [](CQemConfCtrl& q, const UiMsg*) {
              TCloudAVPort p{};
              EXPECT_EQ(q.GetCloudAVPort(p, 1), 0);
-             EXPECT_EQ(p.m_dwIP, Port(9, 7002).m_tRtpPort.m_dwIP);
+             EXPECT_EQ(p.m_dwIP, MediaPort(9, 7002).m_tRtpPort.m_dwIP);
              EXPECT_EQ(p.m_dwPort, 7002u);
          }},
         {"AVPortInfoOtherIndex", ev_ZvAVPortInfo_Nty,
-         Bytes().u8(5).i32(0).hex() + RecHex(Port(8, 9000)), UI_CLOUD_SEL_VIEW_IP_PORT_NTY, 5, 0,
+         Bytes().u8(5).i32(0).hex() + RecHex(MediaPort(8, 9000)), UI_CLOUD_SEL_VIEW_IP_PORT_NTY, 5,
+         0,
          [](CQemConfCtrl& q, const UiMsg*) {
              TCloudAVPort p{};
              EXPECT_EQ(q.GetCloudAVPort(p, 1), 0);
@@ -386,7 +387,7 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(MediaTest, EveryNoticeReachesThePagesAndTheGetters) {
     Login22(21);
-    ExpectEveryNotice(NoticeRows(), [this](const NoticeRow& row, const UiMsg* u) {
+    ExpectEveryNotice(MediaNoticeRows(), [this](const MediaNoticeRow& row, const UiMsg* u) {
         if (row.ui != 0 && row.after) row.after(Qem(), u);
     });
 }
@@ -778,7 +779,7 @@ TEST_F(MediaTest, TheConferenceEndAndTheLinkBreakClearTheMediaRecords) {
     PeerCmd("media-join Guest");
     PeerCmd("media-poll 3");
     Notice(ev_Zv_BrdMxr_Ntfy, MixNotice(1, 0, 9, "Mixer 9"));
-    Notice(ev_ZvAVPortInfo_Nty, Bytes().u8(0).i32(0).hex() + RecHex(Port(9, 7000)));
+    Notice(ev_ZvAVPortInfo_Nty, Bytes().u8(0).i32(0).hex() + RecHex(MediaPort(9, 7000)));
     Settle();
     ASSERT_FALSE(Qem().GetFeccSrcList().empty());
     ASSERT_EQ(m_qemIf->GetBrdMxrList().size(), 1u);

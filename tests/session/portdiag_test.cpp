@@ -67,9 +67,9 @@ TWQBanner Banner(uint8_t index, const char* name) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-using CmdRow = CmdRowOf<CZelPortDiagCtrlIF>;
+using PortdiagCmdRow = CmdRowOf<CZelPortDiagCtrlIF>;
 
-std::vector<CmdRow> CommandRows() {
+std::vector<PortdiagCmdRow> PortdiagCommandRows() {
     TWqAudioPortInfo ports[3];
     std::memset(ports, 0, sizeof ports);
     for (uint8_t i = 0; i < 3; ++i) {
@@ -182,19 +182,19 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(PortDiagTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     LoginDiag(20);
-    ExpectEveryCommand(CommandRows(), *m_diagIf);
+    ExpectEveryCommand(PortdiagCommandRows(), *m_diagIf);
 }
 
 TEST(PortDiagNoSession, EveryCommandAnswers27501) {
     CZelPortDiagCtrl diag(nullptr);
-    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, diag);
+    ExpectEveryCallAnswers(PortdiagCommandRows(), ZEL_ERR_NO_SESSION, diag);
     EXPECT_EQ(diag.GetTerminalModel(), 0);
     EXPECT_EQ(diag.GetCallServerInfo().dwCallServiceIP, 0u);
 }
 
 // ---- notices ----------------------------------------------------------------------------
 
-struct NoticeRow {
+struct PortdiagNoticeRow {
     const char* name;
     uint16_t wEvent;
     std::string hex;
@@ -209,7 +209,7 @@ int32_t PointedI32(uint64_t p) {
     return v;
 }
 
-std::vector<NoticeRow> NoticeRows() {
+std::vector<PortdiagNoticeRow> PortdiagNoticeRows() {
     using D = CZelPortDiagCtrl;
     TWqAudioPortInfo ports[3];
     std::memset(ports, 0, sizeof ports);
@@ -422,8 +422,9 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(PortDiagTest, EveryNoticeReachesThePagesAndTheGetters) {
     LoginDiag(21);
-    ExpectEveryNotice(NoticeRows(),
-                      [this](const NoticeRow& row, const UiMsg* u) { row.check(Diag(), u); });
+    ExpectEveryNotice(PortdiagNoticeRows(), [this](const PortdiagNoticeRow& row, const UiMsg* u) {
+        row.check(Diag(), u);
+    });
 }
 
 // ---- through the terminal ---------------------------------------------------------------

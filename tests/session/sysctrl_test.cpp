@@ -46,14 +46,14 @@ std::string Cameras(uint8_t index, uint16_t base = 100) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-using CmdRow = CmdRowOf<CZelSysCtrlIF>;
+using SysctrlCmdRow = CmdRowOf<CZelSysCtrlIF>;
 
 template <class E>
 E En(int v) {
     return static_cast<E>(v);
 }
 
-std::vector<CmdRow> CommandRows() {
+std::vector<SysctrlCmdRow> SysctrlCommandRows() {
     using C = CZelSysCtrlIF;
     const auto i32 = [](int v) { return Bytes().i32(v).hex(); };
     const auto u16 = [](int v) { return Bytes().u16(static_cast<uint32_t>(v)).hex(); };
@@ -121,12 +121,12 @@ std::vector<CmdRow> CommandRows() {
 
 TEST_F(SysCtrlTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
     LoginSys(1);
-    ExpectEveryCommand(CommandRows(), *m_sysIf);
+    ExpectEveryCommand(SysctrlCommandRows(), *m_sysIf);
 }
 
 TEST(SysCtrlNoSession, EveryCommandAnswers27501AndTheStartValues) {
     CZelSysCtrl sys(nullptr);
-    ExpectEveryCallAnswers(CommandRows(), ZEL_ERR_NO_SESSION, sys);
+    ExpectEveryCallAnswers(SysctrlCommandRows(), ZEL_ERR_NO_SESSION, sys);
     EXPECT_EQ(sys.GetDovConfStatus().wConfID, 0xFFFF);
     EXPECT_EQ(sys.GetDovConfStatus().m_bMixMotive, 1);
     // Before any report: every camera getter 0, the index 0.
@@ -152,7 +152,7 @@ TEST(SysCtrlRam, ThePercentageIn64BitsAnd0ForNoTotal) {
 
 // ---- notices ----------------------------------------------------------------------------
 
-struct NoticeRow {
+struct SysctrlNoticeRow {
     const char* name;
     uint16_t wEvent;
     std::string hex;
@@ -161,7 +161,7 @@ struct NoticeRow {
     std::function<void(CZelSysCtrl&)> check;
 };
 
-std::vector<NoticeRow> NoticeRows() {
+std::vector<SysctrlNoticeRow> SysctrlNoticeRows() {
     using S = CZelSysCtrl;
     auto status = Zeroed<TWQDovConfStatus>();
     status.wConfID = 9;
@@ -267,8 +267,8 @@ TEST_F(SysCtrlTest, EveryNoticeReachesTheWindowAndTheGetters) {
     LoginSys(2);
     Notice(ev_Zv_CameraCfgNty, Cameras(0));
     Settle();
-    ExpectEveryNotice(NoticeRows(),
-                      [this](const NoticeRow& row, const UiMsg*) { row.check(Sys()); });
+    ExpectEveryNotice(SysctrlNoticeRows(),
+                      [this](const SysctrlNoticeRow& row, const UiMsg*) { row.check(Sys()); });
 }
 
 // ---- the current camera -----------------------------------------------------------------

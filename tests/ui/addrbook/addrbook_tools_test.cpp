@@ -23,7 +23,7 @@ using namespace addrbooktest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::string Text(const char* field) {
+std::string AddrbookToolsText(const char* field) {
     return field;
 }
 
@@ -94,8 +94,8 @@ TEST_F(AddrToolsTest, OneIdleRowDialsItsAliasWithoutWatchdog) {
         ASSERT_EQ(m_services.calledAddrs.size(), 1u);
         const TZvAddr& a = m_services.calledAddrs[0];
         EXPECT_EQ(a.emType, emWqAlias);
-        EXPECT_EQ(Text(a.achAlias), Text(c.entry.m_achName));
-        EXPECT_EQ(Text(a.achE164), Text(c.entry.m_achE164));
+        EXPECT_EQ(AddrbookToolsText(a.achAlias), AddrbookToolsText(c.entry.m_achName));
+        EXPECT_EQ(AddrbookToolsText(a.achE164), AddrbookToolsText(c.entry.m_achE164));
         EXPECT_EQ(a.dwIP, c.dwIp);
         EXPECT_EQ(a.bCallByIPAndAlias, c.bMonitor);
         EXPECT_EQ(CallState(), 1);
@@ -122,14 +122,14 @@ TEST_F(AddrToolsTest, SeveralIdleRowsStartAnAdhocConferenceLocalRoomFirst) {
     ASSERT_EQ(m_services.adhocs.size(), 1u);
     const std::vector<TZvAddr>& addrs = m_services.adhocs[0];
     ASSERT_EQ(addrs.size(), 4u);
-    EXPECT_EQ(Text(addrs[0].achAlias), "Local");
-    EXPECT_EQ(Text(addrs[0].achE164), "1000");
-    EXPECT_EQ(Text(addrs[1].achE164), "3001");
+    EXPECT_EQ(AddrbookToolsText(addrs[0].achAlias), "Local");
+    EXPECT_EQ(AddrbookToolsText(addrs[0].achE164), "1000");
+    EXPECT_EQ(AddrbookToolsText(addrs[1].achE164), "3001");
     EXPECT_EQ(addrs[1].emType, emWqE164Num);
-    EXPECT_EQ(Text(addrs[2].achAlias), "B");
+    EXPECT_EQ(AddrbookToolsText(addrs[2].achAlias), "B");
     EXPECT_EQ(addrs[2].emType, emWqAlias);
     EXPECT_EQ(addrs[2].dwIP, 0x0200000Au);
-    EXPECT_EQ(Text(addrs[3].achE164), "3003");
+    EXPECT_EQ(AddrbookToolsText(addrs[3].achE164), "3003");
     EXPECT_EQ(CallState(), 1);
     EXPECT_EQ(g_nCallTimerID, 0u);
 }
@@ -144,7 +144,7 @@ TEST_F(AddrToolsTest, PointToPointRowsBecomeATemporaryServerConference) {
     const char* accounts[] = {"1000", "2000", "3001", "10.0.0.2", "3003"};
     const uint8_t types[] = {5, 5, 5, 7, 5};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Text(t.atInviteMember[i].achAccount), accounts[i]);
+        EXPECT_EQ(AddrbookToolsText(t.atInviteMember[i].achAccount), accounts[i]);
         EXPECT_EQ(t.atInviteMember[i].byAccountType, types[i]);
     }
     EXPECT_EQ(CallState(), 1);
@@ -164,9 +164,9 @@ TEST_F(AddrToolsTest, MultipointRowsJoinInSelectionOrder) {
     const char* accounts[] = {"10.0.0.1", "3002", "3003"};
     const uint8_t types[] = {7, 5, 5};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(Text(mts[i].achAccount), accounts[i]);
+        EXPECT_EQ(AddrbookToolsText(mts[i].achAccount), accounts[i]);
         EXPECT_EQ(mts[i].byAccountType, types[i]);
-        EXPECT_EQ(Text(mts[i].achConfId), "5550001");
+        EXPECT_EQ(AddrbookToolsText(mts[i].achConfId), "5550001");
         EXPECT_EQ(mts[i].wBitrate, 4096);
         EXPECT_EQ(mts[i].byProtocol, 1);
         EXPECT_EQ(mts[i].byForcedCall, 1);
@@ -242,10 +242,10 @@ TEST_F(AddrToolsTest, CallModeDialsTheTypedRoom) {
     const TZvAddr& a = m_services.calledAddrs[0];
     EXPECT_EQ(a.emType, emWqUnknown);
     EXPECT_EQ(win32::GbkToWide(a.achAlias), L"会议室");
-    EXPECT_EQ(Text(a.achE164), "");
+    EXPECT_EQ(AddrbookToolsText(a.achE164), "");
     EXPECT_EQ(a.dwIP, 0u);
     EXPECT_TRUE(m_logic.DialRoom(L"", L"3001", L"192.168.1.20"));
-    EXPECT_EQ(Text(m_services.calledAddrs[1].achE164), "3001");
+    EXPECT_EQ(AddrbookToolsText(m_services.calledAddrs[1].achE164), "3001");
     EXPECT_EQ(m_services.calledAddrs[1].dwIP, 0x1401A8C0u);
     EXPECT_EQ(CallState(), 1);
     EXPECT_NE(g_nCallTimerID, 0u);
@@ -278,7 +278,7 @@ TEST_F(AddrToolsTest, InviteModeJoinsOrBuildsATemporaryConference) {
     m_services.serverBitrate = 1024;
     EXPECT_TRUE(m_logic.DialRoom(L"", L"", L"10.0.0.9"));
     ASSERT_EQ(m_services.joins.size(), 1u);
-    EXPECT_EQ(Text(m_services.joins[0][0].achAccount), "10.0.0.9");
+    EXPECT_EQ(AddrbookToolsText(m_services.joins[0][0].achAccount), "10.0.0.9");
     EXPECT_EQ(m_services.joins[0][0].byAccountType, 7);
     EXPECT_EQ(m_services.joins[0][0].wBitrate, 1024);
 
@@ -288,7 +288,7 @@ TEST_F(AddrToolsTest, InviteModeJoinsOrBuildsATemporaryConference) {
     EXPECT_THAT(m_services.calls, ElementsAre(L"hangup", L"creatconf"));
     const TUrlPersonTemp& t = m_services.creations.at(0);
     ASSERT_EQ(t.wInviteMemberNum, 3);
-    EXPECT_EQ(Text(t.atInviteMember[2].achAccount), "3001");
+    EXPECT_EQ(AddrbookToolsText(t.atInviteMember[2].achAccount), "3001");
     EXPECT_NE(g_nCallTimerID, 0u);
 }
 
@@ -474,8 +474,8 @@ TEST_F(AddrToolsTest, ChooseAllTakesTheFirstOfEqualE164s) {
     DuiLib::TNotifyUI msg;
     m_logic.OnBtnAddAll(msg);
     ASSERT_EQ(m_logic.m_vecImportSel.size(), 2u);
-    EXPECT_EQ(Text(m_logic.m_vecImportSel[0].achName), "A");
-    EXPECT_EQ(Text(m_logic.m_vecImportSel[1].achName), "NoNumber1");
+    EXPECT_EQ(AddrbookToolsText(m_logic.m_vecImportSel[0].achName), "A");
+    EXPECT_EQ(AddrbookToolsText(m_logic.m_vecImportSel[1].achName), "NoNumber1");
 }
 
 TEST_F(AddrToolsTest, ChooseTickedAndUnchoose) {
@@ -490,7 +490,7 @@ TEST_F(AddrToolsTest, ChooseTickedAndUnchoose) {
     m_logic.m_vecImportChecked = {c, a};
     m_logic.OnBtnDelSel(msg);
     ASSERT_EQ(m_logic.m_vecImportSel.size(), 1u);
-    EXPECT_EQ(Text(m_logic.m_vecImportSel[0].achName), "B");
+    EXPECT_EQ(AddrbookToolsText(m_logic.m_vecImportSel[0].achName), "B");
     EXPECT_THAT(m_logic.m_vecImportChecked, IsEmpty());
     m_logic.m_vecImportChecked = {b};
     m_logic.OnBtnDelAll(msg);

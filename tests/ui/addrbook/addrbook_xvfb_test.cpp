@@ -22,9 +22,9 @@ namespace {
 using namespace xvfbtest;
 
 // Design places of the call page (window at y 79, list rows 72 high from y 283).
-constexpr int kRowTop = 283;
-constexpr int kRowHeight = 72;
-constexpr uint32_t kRowBack = 0x24364C;
+constexpr int kAddrbookXvfbRowTop = 283;
+constexpr int kAddrbookXvfbRowHeight = 72;
+constexpr uint32_t kAddrbookXvfbRowBack = 0x24364C;
 constexpr uint32_t kNoticeText = 0xFFFFFF;
 
 class AddrBookOnXvfb : public ConsoleOnXvfb {
@@ -48,10 +48,10 @@ protected:
     // Row i's band: the rows' background over most of it and its text at its left (light
     // pixels; offline rows are grey).
     static bool RowDrawn(const Frame& f, int i) {
-        const int top = kRowTop + i * kRowHeight;
-        return CountPixels(f, 200, top + 4, 1300, top + kRowHeight - 4,
-                           [](uint32_t p) { return p == kRowBack; }) > 5000 &&
-               CountPixels(f, 60, top + 4, 700, top + kRowHeight - 4, [](uint32_t p) {
+        const int top = kAddrbookXvfbRowTop + i * kAddrbookXvfbRowHeight;
+        return CountPixels(f, 200, top + 4, 1300, top + kAddrbookXvfbRowHeight - 4,
+                           [](uint32_t p) { return p == kAddrbookXvfbRowBack; }) > 5000 &&
+               CountPixels(f, 60, top + 4, 700, top + kAddrbookXvfbRowHeight - 4, [](uint32_t p) {
                    return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) > 0x60;
                }) > 20;
     }
@@ -80,7 +80,7 @@ TEST_F(AddrBookOnXvfb, RowsSearchCallNoticeAndOverview) {
     Shot("search");
 
     // The row's call button: the notice while the call connects, then the room overview.
-    Click(1696, kRowTop + 36);
+    Click(1696, kAddrbookXvfbRowTop + 36);
     ASSERT_TRUE(terminal.WaitFor("CMD ", line, zel_test::kDeadlineMs, &terminalSeen))
         << terminalSeen;
     EXPECT_TRUE(WaitForFrame([](const Frame& f) {

@@ -22,12 +22,12 @@ using namespace xvfbtest;
 
 // Design places of the page (window at y 79): the local list's rows 72 high from y 211 (the
 // global list's from y 157), the path row at y 157 to 201, the bottom buttons at y 845 to 909.
-constexpr int kRowTop = 211;
+constexpr int kAddreditXvfbRowTop = 211;
 constexpr int kGlobalRowTop = 157;
-constexpr int kRowHeight = 72;
-constexpr uint32_t kRowBack = 0x24364C;
+constexpr int kAddreditXvfbRowHeight = 72;
+constexpr uint32_t kAddreditXvfbRowBack = 0x24364C;
 constexpr int kRowCentre(int i) {
-    return kRowTop + i * kRowHeight + kRowHeight / 2;
+    return kAddreditXvfbRowTop + i * kAddreditXvfbRowHeight + kAddreditXvfbRowHeight / 2;
 }
 
 class AddrEditOnXvfb : public ConsoleOnXvfb {
@@ -47,11 +47,11 @@ protected:
     }
 
     // Row i's band: the rows' background over most of it and light text at its left.
-    static bool RowDrawn(const Frame& f, int i, int listTop = kRowTop) {
-        const int top = listTop + i * kRowHeight;
-        return CountPixels(f, 200, top + 4, 1300, top + kRowHeight - 4,
-                           [](uint32_t p) { return p == kRowBack; }) > 5000 &&
-               CountPixels(f, 60, top + 4, 700, top + kRowHeight - 4, [](uint32_t p) {
+    static bool RowDrawn(const Frame& f, int i, int listTop = kAddreditXvfbRowTop) {
+        const int top = listTop + i * kAddreditXvfbRowHeight;
+        return CountPixels(f, 200, top + 4, 1300, top + kAddreditXvfbRowHeight - 4,
+                           [](uint32_t p) { return p == kAddreditXvfbRowBack; }) > 5000 &&
+               CountPixels(f, 60, top + 4, 700, top + kAddreditXvfbRowHeight - 4, [](uint32_t p) {
                    return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) > 0x60;
                }) > 20;
     }

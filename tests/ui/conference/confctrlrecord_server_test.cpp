@@ -32,7 +32,7 @@ namespace {
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 constexpr char kConf[] = "0512949";
 constexpr char kTerminalHost[] = "127.0.0.149";
-constexpr uint32_t kTerminalIp = 0x7F000095;
+constexpr uint32_t kConfctrlrecordServerTerminalIp = 0x7F000095;
 
 class ConfCtrlRecordServerTest : public pagebench::ServerBenchTest {
 protected:
@@ -44,7 +44,7 @@ protected:
         TQemConfInfo info;
         std::strcpy(info.m_achConfName, "Weekly review");
         InConference(kConf, info);
-        m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
+        m_bench.Fakes().session.Set("GetLoginIP", kConfctrlrecordServerTerminalIp);
         // The server client's ids reach the pages through the UI event bus.
         ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToAllWindows));
         // The recording devices, as the console reads them after its login.

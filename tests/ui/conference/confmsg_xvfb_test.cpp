@@ -15,8 +15,8 @@ namespace {
 using namespace xvfbtest;
 
 // The rows' background in "ConfMsgListItem" and the title bar's blue.
-constexpr uint32_t kRowBack = 0x22364D;
-constexpr uint32_t kTitleBar = 0x0F4C81;
+constexpr uint32_t kConfmsgXvfbRowBack = 0x22364D;
+constexpr uint32_t kConfmsgXvfbTitleBar = 0x0F4C81;
 
 class ConfMsgOnXvfb : public DemoOnXvfb {
 protected:
@@ -33,18 +33,20 @@ TEST_F(ConfMsgOnXvfb, TheLogSlidesUpWithItsRowsNewestFirst) {
     const int rowsTop = 79 + 40 + 58;
     const bool shown = WaitForFrame([&](const Frame& f) {
         return CountPixels(f, 80, rowsTop, 1840, rowsTop + 3 * 84,
-                           [](uint32_t p) { return p == kRowBack; }) > 3 * 84 * 1760 / 4 / 2 &&
+                           [](uint32_t p) { return p == kConfmsgXvfbRowBack; }) >
+                   3 * 84 * 1760 / 4 / 2 &&
                CountPixels(f, 80, rowsTop, 1200, rowsTop + 84,
                            [](uint32_t p) { return p == 0xFFFFFF; }) > 30;
     });
     const std::string shot = Shot("log");
     ASSERT_TRUE(shown) << "the log's rows are not on the screen; saved as " << shot;
     // The title bar of the frame stays above the log.
-    EXPECT_GT(CountPixels(frame, 0, 0, 1920, 79, [](uint32_t p) { return p == kTitleBar; }),
-              1920 * 79 / 4 / 2);
+    EXPECT_GT(
+        CountPixels(frame, 0, 0, 1920, 79, [](uint32_t p) { return p == kConfmsgXvfbTitleBar; }),
+        1920 * 79 / 4 / 2);
     // Below the third row the list is empty: no row band.
     EXPECT_LT(CountPixels(frame, 80, rowsTop + 3 * 84 + 8, 1840, rowsTop + 4 * 84,
-                          [](uint32_t p) { return p == kRowBack; }),
+                          [](uint32_t p) { return p == kConfmsgXvfbRowBack; }),
               100);
 }
 

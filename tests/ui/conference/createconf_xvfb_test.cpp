@@ -14,8 +14,8 @@ namespace {
 
 using namespace xvfbtest;
 
-constexpr uint32_t kPanel = 0x22364D;    // the picker's panel, the edits' background
-constexpr uint32_t kRowBack = 0x24364C;  // a row of the member view
+constexpr uint32_t kCreateconfXvfbPanel = 0x22364D;    // the picker's panel, the edits' background
+constexpr uint32_t kCreateconfXvfbRowBack = 0x24364C;  // a row of the member view
 
 class CreateConfOnXvfb : public DemoOnXvfb {
 protected:
@@ -31,9 +31,11 @@ TEST_F(CreateConfOnXvfb, ThePickerStandsAtTheRightEdgeOverTheForm) {
     // The panel fills the right 640 pixels below the title bar; the form's left part keeps
     // the page's darker background.
     const bool shown = WaitForFrame([](const Frame& f) {
-        return CountPixels(f, 1290, 700, 1910, 1100, [](uint32_t p) { return p == kPanel; }) >
+        return CountPixels(f, 1290, 700, 1910, 1100,
+                           [](uint32_t p) { return p == kCreateconfXvfbPanel; }) >
                    620 * 400 / 4 * 8 / 10 &&
-               CountPixels(f, 20, 600, 200, 1100, [](uint32_t p) { return p == kPanel; }) == 0;
+               CountPixels(f, 20, 600, 200, 1100,
+                           [](uint32_t p) { return p == kCreateconfXvfbPanel; }) == 0;
     });
     const std::string shot = Shot("picker");
     EXPECT_TRUE(shown) << "the picker is not on the screen; saved as " << shot;
@@ -44,8 +46,9 @@ TEST_F(CreateConfOnXvfb, TheMemberViewListsTheRooms) {
     // Six rows of 72 pixels below the search line.
     const int listTop = 79 + 30 + 64 + 20;
     const bool shown = WaitForFrame([&](const Frame& f) {
-        return CountPixels(f, 100, listTop, 1800, listTop + 6 * 72,
-                           [](uint32_t p) { return p == kRowBack; }) > 1700 * 6 * 72 / 4 / 2;
+        return CountPixels(f, 100, listTop, 1800, listTop + 6 * 72, [](uint32_t p) {
+                   return p == kCreateconfXvfbRowBack;
+               }) > 1700 * 6 * 72 / 4 / 2;
     });
     const std::string shot = Shot("members");
     EXPECT_TRUE(shown) << "the rooms are not on the screen; saved as " << shot;
@@ -56,7 +59,8 @@ TEST_F(CreateConfOnXvfb, TheSettingsViewMasksThePassword) {
     // The password edit (second line of the view) holds white mask characters.
     const int top = 79 + 60 + 64 + 28;
     const bool shown = WaitForFrame([&](const Frame& f) {
-        return CountPixels(f, 480, top, 980, top + 64, [](uint32_t p) { return p == kPanel; }) >
+        return CountPixels(f, 480, top, 980, top + 64,
+                           [](uint32_t p) { return p == kCreateconfXvfbPanel; }) >
                    500 * 64 / 4 / 2 &&
                CountPixels(f, 480, top, 980, top + 64, [](uint32_t p) { return p == 0xFFFFFF; }) >
                    10;

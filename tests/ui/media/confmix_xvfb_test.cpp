@@ -17,7 +17,7 @@ using namespace xvfbtest;
 // The stop button's plate, the offline member's row and the search edit of the selection page.
 constexpr uint32_t kStopPlate = 0xB84444;
 constexpr uint32_t kOfflineRow = 0x40546C;
-constexpr uint32_t kSearchEdit = 0xFFFFFF;
+constexpr uint32_t kConfmixXvfbSearchEdit = 0xFFFFFF;
 
 class ConfMixOnXvfb : public DemoOnXvfb {
 protected:
@@ -45,7 +45,8 @@ TEST_F(ConfMixOnXvfb, TheSelectionPageWithCheckedEndpoints) {
     StartScreen("zel-confmixx2", false);
     ASSERT_NO_FATAL_FAILURE(Run("select"));
     const bool shown = WaitForFrame([&](const Frame& f) {
-        return CountPixels(f, 0, 0, 1920, 1200, [](uint32_t p) { return p == kSearchEdit; }) > 4000;
+        return CountPixels(f, 0, 0, 1920, 1200,
+                           [](uint32_t p) { return p == kConfmixXvfbSearchEdit; }) > 4000;
     });
     const std::string shot = Shot("select");
     ASSERT_TRUE(shown) << "the selection page is not on the screen; saved as " << shot;

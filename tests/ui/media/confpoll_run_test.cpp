@@ -17,10 +17,10 @@ using confpoll_test::Poll;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr uint32_t kOffline = 0xFF40546C;
-constexpr uint32_t kPolled = 0xFF379FDB;
+constexpr uint32_t kConfpollRunOffline = 0xFF40546C;
+constexpr uint32_t kConfpollRunPolled = 0xFF379FDB;
 
-std::vector<TUrlMtInfo> ServerRooms() {
+std::vector<TUrlMtInfo> ConfpollRunServerRooms() {
     return {Mt("m0", "Chair"), Mt("m1", "Alpha"), Mt("m2", "Beta", 0), Mt("m3", "Gamma")};
 }
 
@@ -28,7 +28,7 @@ class ConfPollRun : public ConfPollFixture {
 protected:
     void SetUp() override {
         ConfPollFixture::SetUp();
-        SetServer(ServerRooms(), ServerRooms()[0]);
+        SetServer(ConfpollRunServerRooms(), ConfpollRunServerRooms()[0]);
     }
     std::vector<pagebench::TFakeCall> Starts() {
         return Fakes().serverConf.CallsOf("StartConfPoll");
@@ -153,10 +153,10 @@ TEST_F(ConfPollRun, ServerStateDrawsTheMembersThePolledRoomBlueEvenOffline) {
     m_bench.Post(UI_CLOUD_REFRESH_POLL);
     EXPECT_THAT(RowNames(), ElementsAre(L"Gamma", L"Beta", L"Alpha"));
     EXPECT_THAT(RowNumbers(), ElementsAre(L"1", L"2", L"3"));
-    EXPECT_THAT(RowColors(), ElementsAre(0u, kPolled, 0u));
+    EXPECT_THAT(RowColors(), ElementsAre(0u, kConfpollRunPolled, 0u));
     SetPoll(Poll(1, 30, 11, "m3"), {"m3", "gone", "m2", "m1"});
     m_bench.Post(UI_CLOUD_REFRESH_POLL);
-    EXPECT_THAT(RowColors(), ElementsAre(kPolled, kOffline, 0u));
+    EXPECT_THAT(RowColors(), ElementsAre(kConfpollRunPolled, kConfpollRunOffline, 0u));
     EXPECT_EQ(Tab().GetPollMt().size(), 3u);
     EXPECT_EQ(Tab().GetCloudPollMt().size(), 3u);
 }
@@ -209,7 +209,7 @@ TEST_F(ConfPollRun, TerminalListShowsRoomsItKnowsNumberedByPlace) {
     m_bench.Post(UI_POLL_LIST_NTY, 60, 0);
     EXPECT_THAT(RowNames(), ElementsAre(L"R4", L"R3", L"R1"));
     EXPECT_THAT(RowNumbers(), ElementsAre(L"1", L"3", L"4"));
-    EXPECT_THAT(RowColors(), ElementsAre(0u, kOffline, 0u));
+    EXPECT_THAT(RowColors(), ElementsAre(0u, kConfpollRunOffline, 0u));
     EXPECT_EQ(Text(L"edtPollInterval"), L"60");
     EXPECT_THAT(Tab().GetSendPollList(), ElementsAre(4, 9, 3, 1));
 }

@@ -16,7 +16,7 @@ namespace {
 using namespace xvfbtest;
 
 constexpr uint32_t kPolledRow = 0x379FDB;
-constexpr uint32_t kStopPlate = 0x9A3333;
+constexpr uint32_t kConfpollXvfbStopPlate = 0x9A3333;
 constexpr uint32_t kAbsentMark = 0xC04444;
 constexpr uint32_t kSearchEdit = 0xFFFFFF;
 
@@ -35,7 +35,8 @@ TEST_F(ConfPollOnXvfb, ThePollRunningWithThePolledRoomBlue) {
     const std::string shot = Shot("poll");
     ASSERT_TRUE(shown) << "no polled row on the screen; saved as " << shot;
     // The stop button in place of the start button.
-    EXPECT_GT(CountPixels(frame, 0, 0, 1920, 1200, [](uint32_t p) { return p == kStopPlate; }),
+    EXPECT_GT(CountPixels(frame, 0, 0, 1920, 1200,
+                          [](uint32_t p) { return p == kConfpollXvfbStopPlate; }),
               1500);
 }
 

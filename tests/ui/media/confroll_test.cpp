@@ -20,12 +20,12 @@ using confpoll_test::Mt;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr uint32_t kOffline = 0xFF40546C;
+constexpr uint32_t kConfrollOffline = 0xFF40546C;
 constexpr wchar_t kAttend[] = L"res/confctrl/confroll/attend.png";
 constexpr wchar_t kAbsent[] = L"res/confctrl/confroll/absent.png";
 
 // The chair "m0" and four rooms, "m3" offline.
-std::vector<TUrlMtInfo> ServerRooms() {
+std::vector<TUrlMtInfo> ConfrollServerRooms() {
     return {Mt("m0", "Chair", 1, "7000"), Mt("m1", "Alpha", 1, "7101"), Mt("m2", "Beta", 1, "7102"),
             Mt("m3", "Gamma", 0, "7103"), Mt("m4", "Delta", 1, "7104")};
 }
@@ -35,7 +35,7 @@ protected:
     ConfRoll() { m_nPage = confpoll_test::kRollPage; }
     void SetUp() override {
         ConfPollFixture::SetUp();
-        SetServer(ServerRooms(), ServerRooms()[0]);
+        SetServer(ConfrollServerRooms(), ConfrollServerRooms()[0]);
     }
     CConfRollLogic& Roll() { return *CConfRollLogic::GetInstance(); }
     DuiLib::CListUI* RollRows() {
@@ -242,7 +242,7 @@ TEST_F(ConfRoll, DrawingShowsIconsOfflineColourAndNothingOutsideAConference) {
     SetServer({Mt("m0", "Chair"), Mt("m1", "Alpha"), Mt("m2", "Beta", 0), Mt("m4", "Delta")},
               Mt("m0", "Chair"));
     m_bench.Post(UI_REFRESH_DOV_LIST);
-    EXPECT_THAT(RollColors(), ElementsAre(0u, kOffline, 0u));
+    EXPECT_THAT(RollColors(), ElementsAre(0u, kConfrollOffline, 0u));
     SelectRow(0);
     EXPECT_TRUE(Enabled(L"BtnRollDown"));
     EXPECT_FALSE(Enabled(L"BtnNextConf"));  // calls wait for the start
@@ -558,7 +558,7 @@ TEST_F(ConfRoll, ServerChairChangeStopsTheRollCallUnlessItIsTheRoller) {
     m_bench.Post(UI_FRESH_CONF_CHAIRMAN_NTY, 1);  // the chair is the roller
     EXPECT_EQ(Roll().GetRollList().size(), 3u);
     EXPECT_EQ(Roll().GetRollState(), kRollRunning);
-    SetServer(ServerRooms(), ServerRooms()[4]);
+    SetServer(ConfrollServerRooms(), ConfrollServerRooms()[4]);
     // The answer to a chair request of the console: the chair held is not yet the new one.
     m_bench.Post(UI_FRESH_CONF_CHAIRMAN_NTY, 0);
     EXPECT_EQ(Roll().GetRollList().size(), 3u);
@@ -580,7 +580,7 @@ TEST_F(ConfRoll, OnlineRefreshRedrawsTheSelectedRow) {
     SetServer({Mt("m0", "Chair"), Mt("m1", "Alpha"), Mt("m2", "Beta", 0), Mt("m4", "Delta")},
               Mt("m0", "Chair"));
     m_bench.Post(UI_REFRESH_DOV_LIST);
-    EXPECT_THAT(RollColors(), ElementsAre(0u, kOffline, 0u));
+    EXPECT_THAT(RollColors(), ElementsAre(0u, kConfrollOffline, 0u));
     EXPECT_EQ(RowControls(1), "P");
 }
 

@@ -41,7 +41,7 @@ namespace {
 using drvtest::PumpUntil;
 using namespace qvxev;
 
-std::wstring N(EmCenterCtrlName id) {
+std::wstring RoomTerminalN(EmCenterCtrlName id) {
     return std::wstring(CenterCtrlName(id));
 }
 
@@ -50,11 +50,17 @@ protected:
     // Each wait may run to the deadline on a loaded machine; the limit leaves room for several.
     RoomTerminalTest() : RoomConsoleTest(std::chrono::seconds(300)) {}
 
-    DuiLib::CControlUI* Find(EmCenterCtrlName id) { return AppFrame::FindControl(m_room, N(id)); }
-    std::wstring Text(EmCenterCtrlName id) { return AppFrame::GetControlText(m_room, N(id)); }
-    bool Selected(EmCenterCtrlName id) { return AppFrame::IsOptionSelected(m_room, N(id)); }
+    DuiLib::CControlUI* Find(EmCenterCtrlName id) {
+        return AppFrame::FindControl(m_room, RoomTerminalN(id));
+    }
+    std::wstring Text(EmCenterCtrlName id) {
+        return AppFrame::GetControlText(m_room, RoomTerminalN(id));
+    }
+    bool Selected(EmCenterCtrlName id) {
+        return AppFrame::IsOptionSelected(m_room, RoomTerminalN(id));
+    }
     void Click(EmCenterCtrlName id) {
-        ASSERT_NE(Find(id), nullptr) << N(id).size();
+        ASSERT_NE(Find(id), nullptr) << RoomTerminalN(id).size();
         zel_test::Notify(*m_room, Find(id), L"click");
         win32::PumpUntilIdle();
     }
@@ -100,7 +106,7 @@ TEST_F(RoomTerminalTest, ARefusedLightCommandIsLoggedAndTheCheckGoesBack) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.22"));
     ASSERT_TRUE(PumpUntil([&] { return Selected(nmCcCheckAllLight); }, zel_test::kDeadlineMs));
     ASSERT_TRUE(m_peer->Command("center-result 0"));
-    AppFrame::SetOptionSelected(false, m_room, N(nmCcCheckAllLight));
+    AppFrame::SetOptionSelected(false, m_room, RoomTerminalN(nmCcCheckAllLight));
     win32::PumpUntilIdle();
     ASSERT_TRUE(CommandArrives(ev_Zv_Sch_Light_Cmd));
     EXPECT_TRUE(PumpUntil([] { return Logged(L"关闭所有灯光操作失败"); }, zel_test::kDeadlineMs));
@@ -111,7 +117,7 @@ TEST_F(RoomTerminalTest, ARefusedLightCommandIsLoggedAndTheCheckGoesBack) {
 // A scene renamed in the editor goes to the terminal, which answers with the new name.
 TEST_F(RoomTerminalTest, ARenamedSceneComesBackAsItsLabel) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.23"));
-    AppFrame::SetOptionSelected(true, m_room, N(nmCcMatrix));
+    AppFrame::SetOptionSelected(true, m_room, RoomTerminalN(nmCcMatrix));
     win32::PumpUntilIdle();
     ASSERT_TRUE(
         PumpUntil([&] { return AppFrame::GetControlText(m_room, L"txtMatrixName3") == L"Scene 3"; },
@@ -131,7 +137,7 @@ TEST_F(RoomTerminalTest, ARenamedSceneComesBackAsItsLabel) {
 TEST_F(RoomTerminalTest, ACurtainCommandReachesTheTerminal) {
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.25"));
     ASSERT_TRUE(PumpUntil([&] { return Find(nmCcCurtain2)->IsEnabled(); }, zel_test::kDeadlineMs));
-    AppFrame::SetOptionSelected(true, m_room, N(nmCcCurtain2));
+    AppFrame::SetOptionSelected(true, m_room, RoomTerminalN(nmCcCurtain2));
     win32::PumpUntilIdle();
     Click(nmCcBtnCurtainDown);
     const std::string body = AwaitPeer("CMD " + std::to_string(ev_Zv_centreCurActCmd) + " ");

@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using drvtest::PumpUntil;
 
-std::string Hex(const std::string& s) {
+std::string LocalroomcfgTerminalHex(const std::string& s) {
     static const char* d = "0123456789abcdef";
     std::string out;
     for (unsigned char c : s) {
@@ -113,7 +113,7 @@ TEST_F(LocalRoomCfgTerminalTest, NameAndNetworkReachTheTerminalInOrder) {
     Click(L"BtnOk");
     const std::string dov = Cmd(qvxev::ev_ZvCfgDovInfo_Cmd);
     ASSERT_FALSE(dov.empty());
-    EXPECT_NE(dov.find(Hex("Room2")), std::string::npos) << dov;
+    EXPECT_NE(dov.find(LocalroomcfgTerminalHex("Room2")), std::string::npos) << dov;
     const std::string eth = Cmd(qvxev::ev_ZvCfgEthnet_Cmd);
     ASSERT_FALSE(eth.empty());
     EXPECT_NE(eth.find("0a0102fe"), std::string::npos) << eth;  // the gateway's bytes
@@ -198,8 +198,8 @@ TEST_F(LocalRoomCfgAccountTest, TheServerAccountsNameAndNumberAreTaken) {
     m_peer->Send("config-report");
     const std::string dov = Cmd(qvxev::ev_ZvCfgDovInfo_Cmd);
     ASSERT_FALSE(dov.empty());
-    EXPECT_NE(dov.find(Hex("Demo Room")), std::string::npos) << dov;
-    EXPECT_NE(dov.find(Hex("0512001")), std::string::npos) << dov;
+    EXPECT_NE(dov.find(LocalroomcfgTerminalHex("Demo Room")), std::string::npos) << dov;
+    EXPECT_NE(dov.find(LocalroomcfgTerminalHex("0512001")), std::string::npos) << dov;
     EXPECT_TRUE(
         PumpUntil([this] { return Text(L"lbConfName") == L"Demo Room"; }, zel_test::kDeadlineMs));
 }

@@ -16,7 +16,7 @@ using lrctest::Put;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<unsigned char> ReadAll(const std::string& path) {
+std::vector<unsigned char> LocalroomcfgTitlesReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -129,13 +129,13 @@ TEST_F(TitlesTest, ALogoSaveDrawsThreeFilesUploadsThemInOrderThenShows) {
     EXPECT_EQ(s_.uploads[0].local, win32::Utf8ToWide(Temp("logoname720p2.bmp")));
     EXPECT_EQ(s_.uploads[0].msg, UI_UPLOAD_LOGO_PROGRESS);
     for (const char* f : {"logoname1080p2.bmp", "logoname720p2.bmp", "logoname4CIF2.bmp"}) {
-        const auto b = ReadAll(Temp(f));
+        const auto b = LocalroomcfgTitlesReadAll(Temp(f));
         ASSERT_GT(b.size(), 54u) << f;
         EXPECT_EQ(b[0], 'B');
     }
     // The 1080p logo is drawn bigger than the 4CIF one.
-    EXPECT_GT(ReadAll(Temp("logoname1080p2.bmp")).size(),
-              ReadAll(Temp("logoname4CIF2.bmp")).size());
+    EXPECT_GT(LocalroomcfgTitlesReadAll(Temp("logoname1080p2.bmp")).size(),
+              LocalroomcfgTitlesReadAll(Temp("logoname4CIF2.bmp")).size());
     Finish(UI_UPLOAD_LOGO_PROGRESS, 0);
     Finish(UI_UPLOAD_LOGO_PROGRESS, 0);
     EXPECT_THAT(s_.cmds, ElementsAre("Upload", "Upload", "Upload"));
@@ -170,7 +170,7 @@ TEST_F(TitlesTest, ABannerSaveUploadsFourFilesWithTheFixedSizes) {
                            {"bannername1080p0.bmp", 1920, 132},
                            {"bannername720p0.bmp", 1280, 88},
                            {"bannername4CIF0.bmp", 720, 72}}) {
-        const auto b = ReadAll(Temp(t.file));
+        const auto b = LocalroomcfgTitlesReadAll(Temp(t.file));
         ASSERT_EQ(b.size(), 54 + BitmapRowBytes(static_cast<int>(t.cx)) * t.cy) << t.file;
         EXPECT_EQ(b[18] | (b[19] << 8), static_cast<int>(t.cx));
     }
@@ -233,7 +233,8 @@ TEST_F(TitlesTest, TheHintTextIsDrawnAsTheScreensName) {
     ASSERT_EQ(RenderTitle(GetBannerDrawParams(rec, EmTitleRes::res720p), win32::Utf8ToWide(expect),
                           L"显示器02"),
               1);
-    EXPECT_EQ(ReadAll(Temp("bannername720p1.bmp")), ReadAll(expect));
+    EXPECT_EQ(LocalroomcfgTitlesReadAll(Temp("bannername720p1.bmp")),
+              LocalroomcfgTitlesReadAll(expect));
 }
 
 TEST_F(TitlesTest, ChangeTestUnchangedSendsNothingTransparencyAloneSends) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
+uint32_t RegserviceIp(unsigned a, unsigned b, unsigned c, unsigned d) {
     uint32_t v = 0;
     auto* p = reinterpret_cast<unsigned char*>(&v);
     p[0] = static_cast<unsigned char>(a);
@@ -102,10 +102,10 @@ private:
     TRegState& s_;
 };
 
-FakeRegServices* g_fake = nullptr;
+FakeRegServices* g_regservice_fake = nullptr;
 
-AppFrame::CNotifyUIImpl* MakePage() {
-    return new CRegServiceLogic(*g_fake);
+AppFrame::CNotifyUIImpl* RegserviceMakePage() {
+    return new CRegServiceLogic(*g_regservice_fake);
 }
 
 void SetCloud(TWQCloudPlatServerCfg& c, int enable, const char* ip, const char* user,
@@ -122,19 +122,19 @@ protected:
     void SetUp() override {
         SettingsPageTest::SetUp();
         fake_ = std::make_unique<FakeRegServices>(s_);
-        g_fake = fake_.get();
-        s_.sip.dwRegIP = Ip(10, 1, 2, 100);
+        g_regservice_fake = fake_.get();
+        s_.sip.dwRegIP = RegserviceIp(10, 1, 2, 100);
         s_.gk.bUsed = 0;
-        s_.callIp = Ip(10, 1, 2, 50);
-        s_.upIp = Ip(10, 1, 2, 51);
+        s_.callIp = RegserviceIp(10, 1, 2, 50);
+        s_.upIp = RegserviceIp(10, 1, 2, 51);
         SetCloud(s_.cloud, 1, "127.0.0.1:8080", "8001", "demo123");
     }
     void TearDown() override {
         SettingsPageTest::TearDown();
-        g_fake = nullptr;
+        g_regservice_fake = nullptr;
     }
     void Start() {
-        StartPage(kWndRegServiceDlg, L"CRegServiceLogic", &MakePage);
+        StartPage(kWndRegServiceDlg, L"CRegServiceLogic", &RegserviceMakePage);
         page_logic_ = CRegServiceLogic::GetInstance();
         ASSERT_NE(page_logic_, nullptr);
     }
@@ -184,7 +184,7 @@ TEST(RegServiceBenchTest, NamesHoldOnTheSkin) {
 TEST_F(RegServiceTest, ShowsStoredAddressesWithZeroEmptyAndNeverThePassword) {
     s_.sip.dwRegIP = 0;
     s_.gk.bUsed = 1;
-    s_.gk.dwGKIP = Ip(10, 9, 8, 7);
+    s_.gk.dwGKIP = RegserviceIp(10, 9, 8, 7);
     s_.qt.m_dwQtID = 0;
     Start();
     EXPECT_EQ(Text(L"lbRigIp"), L"");
@@ -374,7 +374,7 @@ TEST_F(RegServiceTest, SaveSendsTheRecordsAndKeepsTheStoredPassword) {
     EXPECT_EQ(s_.sentCloud[0].m_wServerPort, 0);
     ASSERT_EQ(s_.sentSip.size(), 1u);
     EXPECT_EQ(s_.sentSip[0].bUsed, 1);
-    EXPECT_EQ(s_.sentSip[0].dwRegIP, Ip(10, 1, 2, 1));
+    EXPECT_EQ(s_.sentSip[0].dwRegIP, RegserviceIp(10, 1, 2, 1));
     EXPECT_EQ(s_.sentSip[0].wRegPort, 5060);
     EXPECT_EQ(s_.sentSip[0].wExpire, 40);
     // Without a stored password the empty field is refused.

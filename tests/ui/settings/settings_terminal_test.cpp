@@ -59,7 +59,7 @@ constexpr char kFtpPassword[] = "Ftp_pw4303";
 
 using settingstest::Hex;
 
-std::string ReadAll(const fs::path& path) {
+std::string SettingsTerminalReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -154,9 +154,9 @@ protected:
             win32::WideToUtf8(ResolveConfigureFolder(kLogSection, kLogDefaultDir));
         for (const auto& [name, path] : remote) {
             m_downloaded.push_back(folder / name);
-            const std::string local = ReadAll(folder / name);
+            const std::string local = SettingsTerminalReadAll(folder / name);
             EXPECT_FALSE(local.empty()) << name;
-            EXPECT_EQ(local, ReadAll(path)) << name;
+            EXPECT_EQ(local, SettingsTerminalReadAll(path)) << name;
         }
     }
 
@@ -284,7 +284,7 @@ TEST_F(SettingsTerminalTest, NoPasswordInPrintsLogOrSavedFiles) {
          {fs::path(m_tmp.path()),
           fs::path(win32::WideToUtf8(ResolveConfigureFolder(kLogSection, kLogDefaultDir)))})
         for (const auto& entry : fs::recursive_directory_iterator(root))
-            if (entry.is_regular_file()) saved += ReadAll(entry.path());
+            if (entry.is_regular_file()) saved += SettingsTerminalReadAll(entry.path());
     std::string logged;
     if (CConfMsgDlgLogic* log = CConfMsgDlgLogic::GetInstance())
         for (const auto& m : log->GetMsgList()) logged += win32::WideToUtf8(m.first) + "\n";

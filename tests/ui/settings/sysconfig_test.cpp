@@ -46,10 +46,10 @@ private:
     static void Add(const std::wstring& s) { g_calls->push_back(s); }
 };
 
-FakeSysConfigServices* g_fake = nullptr;
+FakeSysConfigServices* g_sysconfig_fake = nullptr;
 
 AppFrame::CNotifyUIImpl* MakeMenu() {
-    return new CSysConfigLogic(*g_fake);
+    return new CSysConfigLogic(*g_sysconfig_fake);
 }
 
 class SysConfigTest : public settingstest::SettingsPageTest {
@@ -57,13 +57,13 @@ protected:
     void SetUp() override {
         SettingsPageTest::SetUp();
         g_calls = &calls_;
-        g_fake = &fake_;
+        g_sysconfig_fake = &fake_;
         StartPage(kWndSysConfigDlg, L"CSysConfigLogic", &MakeMenu);
     }
     void TearDown() override {
         SettingsPageTest::TearDown();
         g_calls = nullptr;
-        g_fake = nullptr;
+        g_sysconfig_fake = nullptr;
     }
     std::vector<std::wstring> calls_;
     FakeSysConfigServices fake_;

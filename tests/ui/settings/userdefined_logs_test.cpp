@@ -81,10 +81,10 @@ private:
     TLogState& s_;
 };
 
-FakeLogServices* g_fake = nullptr;
+FakeLogServices* g_userdefinedLogs_fake = nullptr;
 
-AppFrame::CNotifyUIImpl* MakePage() {
-    return new CUserDefinedLogic(*g_fake);
+AppFrame::CNotifyUIImpl* UserdefinedLogsMakePage() {
+    return new CUserDefinedLogic(*g_userdefinedLogs_fake);
 }
 
 // Bytes of a log file of that name and size.
@@ -107,7 +107,7 @@ protected:
     void SetUp() override {
         SettingsPageTest::SetUp();
         fake_ = std::make_unique<FakeLogServices>(s_);
-        g_fake = fake_.get();
+        g_userdefinedLogs_fake = fake_.get();
         root_ = std::string(tmp_.path()) + "/ftproot";
         logs_ = std::string(tmp_.path()) + "/logs";
         std::filesystem::create_directories(root_ + "/usr/qvxlog/log");
@@ -118,7 +118,7 @@ protected:
     }
     void TearDown() override {
         SettingsPageTest::TearDown();
-        g_fake = nullptr;
+        g_userdefinedLogs_fake = nullptr;
         server_.reset();
     }
     // The terminal's log folder holds these files; the FTP server serves it.
@@ -135,7 +135,7 @@ protected:
         s_.port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
     }
     void Start() {
-        StartPage(kWndUserDefinedDlg, L"CUserDefinedLogic", &MakePage);
+        StartPage(kWndUserDefinedDlg, L"CUserDefinedLogic", &UserdefinedLogsMakePage);
         page_logic_ = CUserDefinedLogic::GetInstance();
         ASSERT_NE(page_logic_, nullptr);
     }

@@ -113,10 +113,10 @@ private:
     TUserDefState& s_;
 };
 
-FakeUserDefServices* g_fake = nullptr;
+FakeUserDefServices* g_userdefined_fake = nullptr;
 
-AppFrame::CNotifyUIImpl* MakePage() {
-    return new CUserDefinedLogic(*g_fake);
+AppFrame::CNotifyUIImpl* UserdefinedMakePage() {
+    return new CUserDefinedLogic(*g_userdefined_fake);
 }
 
 win32::SYSTEMTIME Time(int y, int mo, int d, int h, int mi, int s) {
@@ -146,7 +146,7 @@ protected:
     void SetUp() override {
         SettingsPageTest::SetUp();
         fake_ = std::make_unique<FakeUserDefServices>(s_);
-        g_fake = fake_.get();
+        g_userdefined_fake = fake_.get();
         win32::SetSystemTimeSource(&clock_pc_);
         s_.sleep = {1, 600};
         s_.superUser.m_byLockNumber = 5;
@@ -156,10 +156,10 @@ protected:
         StopSysTimeFailTimer();
         SettingsPageTest::TearDown();
         win32::SetSystemTimeSource(nullptr);
-        g_fake = nullptr;
+        g_userdefined_fake = nullptr;
     }
     void Start() {
-        StartPage(kWndUserDefinedDlg, L"CUserDefinedLogic", &MakePage);
+        StartPage(kWndUserDefinedDlg, L"CUserDefinedLogic", &UserdefinedMakePage);
         page_logic_ = CUserDefinedLogic::GetInstance();
         ASSERT_NE(page_logic_, nullptr);
         // The session's reports as they come after a login.

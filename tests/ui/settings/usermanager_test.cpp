@@ -111,10 +111,10 @@ private:
     TUserState& s_;
 };
 
-FakeUserServices* g_fake = nullptr;
+FakeUserServices* g_usermanager_fake = nullptr;
 
-AppFrame::CNotifyUIImpl* MakePage() {
-    return new CUserManagerLogic(*g_fake);
+AppFrame::CNotifyUIImpl* UsermanagerMakePage() {
+    return new CUserManagerLogic(*g_usermanager_fake);
 }
 
 const wchar_t* Nm(EmUserManagerName id) {
@@ -126,12 +126,12 @@ protected:
     void SetUp() override {
         SettingsPageTest::SetUp();
         fake_ = std::make_unique<FakeUserServices>(s_);
-        g_fake = fake_.get();
+        g_usermanager_fake = fake_.get();
     }
     void TearDown() override {
         SettingsPageTest::TearDown();
         win32::SetSystemTimeSource(nullptr);
-        g_fake = nullptr;
+        g_usermanager_fake = nullptr;
     }
     void SetLocalTimeForTest() { win32::SetSystemTimeSource(&time_); }
     // The strength case last applied to the panel, read from its bars.
@@ -144,7 +144,7 @@ protected:
         return prefix + L"NoLevelCase";
     }
     void Start() {
-        StartPage(kWndUserManagerDlg, L"CUserManagerLogic", &MakePage);
+        StartPage(kWndUserManagerDlg, L"CUserManagerLogic", &UsermanagerMakePage);
         page_logic_ = CUserManagerLogic::GetInstance();
         ASSERT_NE(page_logic_, nullptr);
     }
