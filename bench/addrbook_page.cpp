@@ -41,6 +41,7 @@
 #include "app/CommonInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
+#include "bench/page_keystroke.h"
 #include "app/ZelMsgManager.h"
 #include "bench/addrbook_raw.h"
 #include "platform/bex.h"
@@ -66,13 +67,8 @@ constexpr int kEntries = 5000;
 constexpr int kGroups = 64;
 const char* const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
 
-template <typename F>
-double TimeNs(F&& f) {
-    auto start = SteadyClock::now();
-    f();
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
-}
+using bench::KeystrokeBesideIsMatch;
+using bench::TimeNs;
 
 template <size_t N>
 void Put(char (&field)[N], const std::string& text) {
@@ -184,28 +180,6 @@ void RebuildBesideFloor(benchmark::State& state, double heapPerEntry, Page&& pag
     state.counters["floor_us"] = floorNs / n / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
     state.counters["heap_per_entry_bytes"] = heapPerEntry;
-}
-
-// Times one keystroke of a page's search (the edit's text set, then its handler) beside the
-// IsMatch pass over the same texts: "keystroke_us", "ismatch_us", "ratio".
-template <typename Key, typename Match>
-void KeystrokeBesideIsMatch(benchmark::State& state, DuiLib::CControlUI* edit,
-                            const std::wstring& text, Key&& key, Match&& match) {
-    double keyNs = 0, matchNs = 0;
-    size_t sink = 0;
-    for (auto _ : state) {
-        edit->SetText(text);
-        keyNs += TimeNs([&] {
-            DuiLib::TNotifyUI msg;
-            key(msg);
-        });
-        matchNs += TimeNs([&] { sink += match(); });
-    }
-    benchmark::DoNotOptimize(sink);
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["keystroke_us"] = keyNs / n / 1000.0;
-    state.counters["ismatch_us"] = matchNs / n / 1000.0;
-    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
 }
 
 void BM_UpdateAddrList(benchmark::State& state) {

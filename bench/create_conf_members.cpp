@@ -26,6 +26,7 @@
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
 #include "bench/alloc_counter.h"
+#include "bench/page_keystroke.h"
 #include "duilib/ControlUI.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/CreateConfLogic.h"
@@ -41,13 +42,7 @@ constexpr int kEntries = 5000;
 constexpr int kTerminals = 2000;
 const char* const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
 
-template <typename F>
-double TimeNs(F&& f) {
-    auto start = SteadyClock::now();
-    f();
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
-}
+using bench::TimeNs;
 
 template <size_t N>
 void Put(char (&field)[N], const std::string& text) {
@@ -181,27 +176,17 @@ void BM_SearchKeystroke(benchmark::State& state) {
     DuiLib::CControlUI* edit = v.bench.Find(L"CreateConfDlg", L"EdtSearch");
     const std::wstring text = L"王李";
     const std::string gbk = win32::WideToGbk(text);
-    double keyNs = 0, matchNs = 0;
-    size_t sink = 0;
-    for (auto _ : state) {
-        edit->SetText(text);
-        keyNs += TimeNs([&] {
-            DuiLib::TNotifyUI msg;
-            v.page.OnSearchEditChange(msg);
-        });
-        matchNs += TimeNs([&] {
+    bench::KeystrokeBesideIsMatch(
+        state, edit, text, [&](DuiLib::TNotifyUI& msg) { v.page.OnSearchEditChange(msg); },
+        [&] {
+            size_t n = 0;
             for (const TAddrItem& row : v.services.book) {
                 const TAddrEntryInfo& e = row.m_tEntryInfo;
-                sink += IsMatch(gbk, e.m_achName) || IsMatch(gbk, e.m_achE164) ||
-                        IsMatch(gbk, e.m_achIp);
+                n += IsMatch(gbk, e.m_achName) || IsMatch(gbk, e.m_achE164) ||
+                     IsMatch(gbk, e.m_achIp);
             }
+            return n;
         });
-    }
-    benchmark::DoNotOptimize(sink);
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["keystroke_us"] = keyNs / n / 1000.0;
-    state.counters["ismatch_us"] = matchNs / n / 1000.0;
-    state.counters["ratio"] = matchNs > 0 ? keyNs / matchNs : 0.0;
     state.counters["shown"] = static_cast<double>(v.page.GetSearchAddr().size());
 }
 

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "platform/bex.h"
+#include "serverclient/curlsession.h"
+#include "serverclient/urlconfctrlif.h"
+#include "serverclient/urlctrlif.h"
 #include "serverclient/httptransport.h"
 #include "serverclient/userdata50.h"
 #include "tests/common/peer_process.h"
+#include "win32/pump.h"
 #include "win32/window.h"
 
 // Quiets the trace sinks, starts the fake server in server and returns its "127.0.0.1:port".
@@ -98,4 +102,38 @@ inline int RunBenchmarksThenStopServer(int argc, char** argv,
     if (std::unique_ptr<PeerProcess>* server = serverAfterRun()) server->reset();
     if (bQuitPlatform) BexQuit();
     return 0;
+}
+
+// What every server client benchmark drives: the fake server, a session whose conference and
+// system controllers notify the window hWnd, and whether the login came (set by the window's
+// procedure, on this thread).
+struct TBenchRoad {
+    std::unique_ptr<PeerProcess> server;
+    std::string addr;
+    CurlSession* session = nullptr;
+    CUrlConfCtrlIF* conf = nullptr;
+    CUrlSysCtrlIF* sys = nullptr;
+    win32::HWND hWnd = nullptr;
+    bool login = false;
+};
+
+// Starts the fake server serving the conferences of confsJson (its "/__fake/confs" body) and a
+// session whose notices go to a window with the procedure pfnProc.
+inline void StartBenchRoad(TBenchRoad& road, const std::string& confsJson, win32::WNDPROC pfnProc) {
+    road.addr = StartBenchConfServer(road.server);
+    PostToBenchServer(road.addr, "/__fake/confs", confsJson);
+    road.session = new CurlSession();
+    road.session->GetConfCtrlIF(road.conf);
+    road.session->GetSysCtrlIF(road.sys);
+    road.hWnd = CreateSinkWindow(pfnProc);
+    road.conf->m_hNotifyWnd = road.hWnd;
+    road.sys->m_hNotifyWnd = road.hWnd;
+}
+
+// Logs in to the fake server and waits up to 10 s for the login's notice; a lost login shows
+// as the benchmark's own waits running out.
+inline void LogInBenchRoad(TBenchRoad& road) {
+    (void)road.sys->UserLogin(road.addr, "demo", "demo123");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!road.login && std::chrono::steady_clock::now() < until) win32::PumpUntilIdle();
 }

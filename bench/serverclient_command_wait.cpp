@@ -44,15 +44,8 @@ using Clock = std::chrono::steady_clock;
 constexpr char kConf[] = "wait1";
 constexpr auto kRoundPeriod = std::chrono::milliseconds(2000);
 
-struct Road {
-    std::unique_ptr<PeerProcess> server;
-    std::string addr;
-    CurlSession* session = nullptr;
-    CUrlConfCtrl* conf = nullptr;
-    CUrlSysCtrlIF* sys = nullptr;
-    win32::HWND hWnd = nullptr;
+struct Road : TBenchRoad {
     std::atomic<int> mutesDone{0};
-    bool login = false;  // this thread only
 };
 
 Road* g_road = nullptr;
@@ -66,28 +59,20 @@ void Control(const std::string& path, const std::string& body) {
     PostToBenchServer(g_road->addr, path, body);
 }
 
+CUrlConfCtrl* Conf() {
+    return static_cast<CUrlConfCtrl*>(g_road->conf);
+}
+
 Road* Setup() {
     if (g_road != nullptr) return g_road;
     g_road = new Road();
-    g_road->addr = StartBenchConfServer(g_road->server);
-    Control("/__fake/confs", R"({"confs":[{"conf_id":"wait1","mt_count":8}]})");
-    g_road->session = new CurlSession();
-    CUrlConfCtrlIF* conf = nullptr;
-    g_road->session->GetConfCtrlIF(conf);
-    g_road->conf = static_cast<CUrlConfCtrl*>(conf);
-    g_road->session->GetSysCtrlIF(g_road->sys);
-    g_road->hWnd = CreateSinkWindow(&SinkProc);
-    g_road->conf->m_hNotifyWnd = g_road->hWnd;
-    g_road->sys->m_hNotifyWnd = g_road->hWnd;
+    StartBenchRoad(*g_road, R"({"confs":[{"conf_id":"wait1","mt_count":8}]})", &SinkProc);
     // The mute's own handler, then its end marked.
-    g_road->conf->RegisterHandler(ev_Url_MtsMute, [](CMessage* pMsg) {
-        g_road->conf->OnUrlMtsMute(pMsg);
+    Conf()->RegisterHandler(ev_Url_MtsMute, [](CMessage* pMsg) {
+        Conf()->OnUrlMtsMute(pMsg);
         ++g_road->mutesDone;
     });
-    // A lost login shows as the wait below running out.
-    (void)g_road->sys->UserLogin(g_road->addr, "demo", "demo123");
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    while (!g_road->login && Clock::now() < until) win32::PumpUntilIdle();
+    LogInBenchRoad(*g_road);
     return g_road;
 }
 

@@ -42,16 +42,9 @@ using Clock = std::chrono::steady_clock;
 constexpr uint16_t kMarkEvent = ev_Url_GetConfMtsInfo;
 constexpr double kPeriodMs = 2000.0;
 
-struct Road {
-    std::unique_ptr<PeerProcess> server;
-    std::string addr;
-    CurlSession* session = nullptr;
-    CUrlConfCtrlIF* conf = nullptr;
-    CUrlSysCtrlIF* sys = nullptr;
-    win32::HWND hWnd = nullptr;
+struct Road : TBenchRoad {
     std::atomic<int> marks{0};
-    int uiIds = 0;       // this thread only
-    bool login = false;  // this thread only
+    int uiIds = 0;  // this thread only
 };
 
 Road* g_road = nullptr;
@@ -62,29 +55,16 @@ win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win
     return 0;
 }
 
-void Control(const std::string& path, const std::string& body) {
-    PostToBenchServer(g_road->addr, path, body);
-}
-
 Road* Setup() {
     if (g_road != nullptr) return g_road;
     g_road = new Road();
-    g_road->addr = StartBenchConfServer(g_road->server);
-    Control("/__fake/confs", R"({"confs":[{"conf_id":"bench0","mt_count":0},)"
-                             R"({"conf_id":"bench50","mt_count":50},)"
-                             R"({"conf_id":"bench192","mt_count":192}]})");
-
-    g_road->session = new CurlSession();
-    g_road->session->GetConfCtrlIF(g_road->conf);
-    g_road->session->GetSysCtrlIF(g_road->sys);
-    g_road->hWnd = CreateSinkWindow(&SinkProc);
-    g_road->conf->m_hNotifyWnd = g_road->hWnd;
-    g_road->sys->m_hNotifyWnd = g_road->hWnd;
+    StartBenchRoad(*g_road,
+                   R"({"confs":[{"conf_id":"bench0","mt_count":0},)"
+                   R"({"conf_id":"bench50","mt_count":50},)"
+                   R"({"conf_id":"bench192","mt_count":192}]})",
+                   &SinkProc);
     g_road->conf->RegisterHandler(kMarkEvent, [](CMessage*) { ++g_road->marks; });
-    // A lost login shows as the wait below running out.
-    (void)g_road->sys->UserLogin(g_road->addr, "demo", "demo123");
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    while (!g_road->login && Clock::now() < until) win32::PumpUntilIdle();
+    LogInBenchRoad(*g_road);
     return g_road;
 }
 
