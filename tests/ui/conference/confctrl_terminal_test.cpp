@@ -241,8 +241,15 @@ TEST_F(ConfCtrlTerminalTest, TheConferencesSwitchesReachThePanel) {
         Login("127.0.49.8", {"conf-switches 1 1 1 0 1 0 1 0", "conference chair 0512001 Board"}));
     DuiLib::CControlUI* dual = AppFrame::FindControl(m_pm.get(), L"confdual");
     ASSERT_NE(dual, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dual->IsVisible(); }, zel_test::kDeadlineMs));
+    // The switches come in a notice of their own, after the conference's state.
     WQConfSwInfo sw{};
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            Zel()->GetConfSwInfo(sw);
+            return sw.m_bConfAudioMixOn == 1u;
+        },
+        zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([&] { return dual->IsVisible(); }, zel_test::kDeadlineMs));
     Zel()->GetConfSwInfo(sw);
     EXPECT_EQ(sw.m_bConfAudioMixOn, 1u);
     EXPECT_EQ(sw.m_bConfMxrOn, 1u);
