@@ -15,7 +15,7 @@
 namespace {
 
 template <class T>
-std::string Bytes(const T& v) {
+std::string RecordBytes(const T& v) {
     return std::string(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
@@ -111,8 +111,8 @@ TEST_F(ConfFrameTest, EachOperationPostsItsEventAndBodyToCurlLib) {
     std::strcpy(rec.achVideoName, "v");
     TUrlJoinMt join{};
     std::strcpy(join.achAccount, "acc");
-    auto u16 = [](uint16_t v) { return Bytes(v); };
-    auto u32 = [](uint32_t v) { return Bytes(v); };
+    auto u16 = [](uint16_t v) { return RecordBytes(v); };
+    auto u32 = [](uint32_t v) { return RecordBytes(v); };
     const std::string members = u16(2) + Member("a") + Member("b");
     const struct {
         const char* name;
@@ -122,67 +122,69 @@ TEST_F(ConfFrameTest, EachOperationPostsItsEventAndBodyToCurlLib) {
     } cases[] = {
         {"GetOrderConfList", [&] { return m_conf->GetOrderConfList(); }, 2, ""},
         {"GetStartConfList", [&] { return m_conf->GetStartConfList(); }, 3, ""},
-        {"EndConf", [&] { return m_conf->EndConf(&id); }, 20, Bytes(id)},
-        {"JoinConf", [&] { return m_conf->JoinConf({join}); }, 7, Bytes(join)},
-        {"LeaveConf", [&] { return m_conf->LeaveConf({id}); }, 8, Bytes(id)},
-        {"GetConfInfo", [&] { return m_conf->GetConfInfo(id); }, 4, Bytes(id)},
-        {"SetConfChairMan", [&] { return m_conf->SetConfChairMan(id); }, 6, Bytes(id)},
-        {"GetConfChairMan", [&] { return m_conf->GetConfChairMan(text); }, 5, Bytes(text)},
-        {"HangUpMts", [&] { return m_conf->HangUpMts({id}, 1); }, 9, Bytes(id) + u16(1)},
-        {"GetConfMts", [&] { return m_conf->GetConfMts(id); }, 21, Bytes(id)},
-        {"GetConfMtsVideos", [&] { return m_conf->GetConfMtsVideos(id); }, 23, Bytes(id)},
+        {"EndConf", [&] { return m_conf->EndConf(&id); }, 20, RecordBytes(id)},
+        {"JoinConf", [&] { return m_conf->JoinConf({join}); }, 7, RecordBytes(join)},
+        {"LeaveConf", [&] { return m_conf->LeaveConf({id}); }, 8, RecordBytes(id)},
+        {"GetConfInfo", [&] { return m_conf->GetConfInfo(id); }, 4, RecordBytes(id)},
+        {"SetConfChairMan", [&] { return m_conf->SetConfChairMan(id); }, 6, RecordBytes(id)},
+        {"GetConfChairMan", [&] { return m_conf->GetConfChairMan(text); }, 5, RecordBytes(text)},
+        {"HangUpMts", [&] { return m_conf->HangUpMts({id}, 1); }, 9, RecordBytes(id) + u16(1)},
+        {"GetConfMts", [&] { return m_conf->GetConfMts(id); }, 21, RecordBytes(id)},
+        {"GetConfMtsVideos", [&] { return m_conf->GetConfMtsVideos(id); }, 23, RecordBytes(id)},
         {"SetConfMtsVideos", [&] { return m_conf->SetConfMtsVideos(id, 3); }, 24,
-         Bytes(id) + u16(3)},
-        {"GetConfInspections", [&] { return m_conf->GetConfInspections(id); }, 25, Bytes(id)},
-        {"GetConfMonitors", [&] { return m_conf->GetConfMonitors(id); }, 26, Bytes(id)},
-        {"GetConfMtMxrs", [&] { return m_conf->GetConfMtMxrs(id); }, 38, Bytes(id)},
-        {"SelViewMid", [&] { return m_conf->SelViewMid(sel, 1); }, 27, Bytes(sel) + u32(1)},
-        {"StartMonitor", [&] { return m_conf->StartMonitor(mon); }, 28, Bytes(mon)},
+         RecordBytes(id) + u16(3)},
+        {"GetConfInspections", [&] { return m_conf->GetConfInspections(id); }, 25, RecordBytes(id)},
+        {"GetConfMonitors", [&] { return m_conf->GetConfMonitors(id); }, 26, RecordBytes(id)},
+        {"GetConfMtMxrs", [&] { return m_conf->GetConfMtMxrs(id); }, 38, RecordBytes(id)},
+        {"SelViewMid", [&] { return m_conf->SelViewMid(sel, 1); }, 27, RecordBytes(sel) + u32(1)},
+        {"StartMonitor", [&] { return m_conf->StartMonitor(mon); }, 28, RecordBytes(mon)},
         {"EndMonitor", [&] { return m_conf->EndMonitor(monId, 9); }, 29,
-         Bytes(monId) + std::string(1, '\x09')},
-        {"ReqKeyFrame", [&] { return m_conf->ReqKeyFrame(monId); }, 30, Bytes(monId)},
-        {"MonitorHeartBeat", [&] { return m_conf->MonitorHeartBeat(id); }, 31, Bytes(id)},
-        {"MtsQuiet", [&] { return m_conf->MtsQuiet(id, 1); }, 33, Bytes(id) + u32(1)},
-        {"MtsMute", [&] { return m_conf->MtsMute(id, 0); }, 34, Bytes(id) + u32(0)},
-        {"GetConfSpeaker", [&] { return m_conf->GetConfSpeaker(text); }, 35, Bytes(text)},
-        {"SetConfSpeaker", [&] { return m_conf->SetConfSpeaker(id); }, 36, Bytes(id)},
-        {"GetConfPoll", [&] { return m_conf->GetConfPoll(id); }, 43, Bytes(id)},
-        {"ConfDual", [&] { return m_conf->ConfDual(id, 1); }, 37, Bytes(id) + u32(1)},
+         RecordBytes(monId) + std::string(1, '\x09')},
+        {"ReqKeyFrame", [&] { return m_conf->ReqKeyFrame(monId); }, 30, RecordBytes(monId)},
+        {"MonitorHeartBeat", [&] { return m_conf->MonitorHeartBeat(id); }, 31, RecordBytes(id)},
+        {"MtsQuiet", [&] { return m_conf->MtsQuiet(id, 1); }, 33, RecordBytes(id) + u32(1)},
+        {"MtsMute", [&] { return m_conf->MtsMute(id, 0); }, 34, RecordBytes(id) + u32(0)},
+        {"GetConfSpeaker", [&] { return m_conf->GetConfSpeaker(text); }, 35, RecordBytes(text)},
+        {"SetConfSpeaker", [&] { return m_conf->SetConfSpeaker(id); }, 36, RecordBytes(id)},
+        {"GetConfPoll", [&] { return m_conf->GetConfPoll(id); }, 43, RecordBytes(id)},
+        {"ConfDual", [&] { return m_conf->ConfDual(id, 1); }, 37, RecordBytes(id) + u32(1)},
         {"StartConfPoll",
          [&] {
              return m_conf->StartConfPoll(id, 11, 0, 30, {"a", "b"});
          },
-         44, Bytes(id) + u16(11) + u16(0) + u16(30) + members},
+         44, RecordBytes(id) + u16(11) + u16(0) + u16(30) + members},
         {"ChangeConfPoll", [&] { return m_conf->ChangeConfPoll(id, 2, 11); }, 45,
-         Bytes(id) + u16(2) + u16(11)},
+         RecordBytes(id) + u16(2) + u16(11)},
         {"StartConfMxrs", [&] { return m_conf->StartConfMxrs(id, mxr); }, 46,
-         Bytes(id) + Bytes(mxr)},
+         RecordBytes(id) + RecordBytes(mxr)},
         {"ChangeConfMxrs", [&] { return m_conf->ChangeConfMxrs(id, mxr); }, 47,
-         Bytes(id) + Bytes(mxr)},
-        {"EndConfMxrs", [&] { return m_conf->EndConfMxrs(id); }, 48, Bytes(id)},
-        {"GetConfVideoList", [&] { return m_conf->GetConfVideoList(id); }, 49, Bytes(id)},
-        {"GetConfVideoInfo", [&] { return m_conf->GetConfVideoInfo(id); }, 50, Bytes(id)},
+         RecordBytes(id) + RecordBytes(mxr)},
+        {"EndConfMxrs", [&] { return m_conf->EndConfMxrs(id); }, 48, RecordBytes(id)},
+        {"GetConfVideoList", [&] { return m_conf->GetConfVideoList(id); }, 49, RecordBytes(id)},
+        {"GetConfVideoInfo", [&] { return m_conf->GetConfVideoInfo(id); }, 50, RecordBytes(id)},
         {"ChangeConfVideoInfo", [&] { return m_conf->ChangeConfVideoInfo(id, 1, 2); }, 51,
-         Bytes(id) + u16(1) + u16(2)},
+         RecordBytes(id) + u16(1) + u16(2)},
         {"StartConfVideo", [&] { return m_conf->StartConfVideo(id, rec); }, 52,
-         Bytes(id) + Bytes(rec)},
-        {"StopConfVideo", [&] { return m_conf->StopConfVideo(id, 1); }, 53, Bytes(id) + u16(1)},
-        {"GetConfMixInfo", [&] { return m_conf->GetConfMixInfo(id); }, 54, Bytes(id)},
-        {"StartConfMix", [&] { return m_conf->StartConfMix(id, mix); }, 55, Bytes(id) + Bytes(mix)},
-        {"EndConfMix", [&] { return m_conf->EndConfMix(id); }, 56, Bytes(id)},
+         RecordBytes(id) + RecordBytes(rec)},
+        {"StopConfVideo", [&] { return m_conf->StopConfVideo(id, 1); }, 53,
+         RecordBytes(id) + u16(1)},
+        {"GetConfMixInfo", [&] { return m_conf->GetConfMixInfo(id); }, 54, RecordBytes(id)},
+        {"StartConfMix", [&] { return m_conf->StartConfMix(id, mix); }, 55,
+         RecordBytes(id) + RecordBytes(mix)},
+        {"EndConfMix", [&] { return m_conf->EndConfMix(id); }, 56, RecordBytes(id)},
         {"AddConfMixMembers",
          [&] {
              return m_conf->AddConfMixMembers(id, {"a", "b"});
          },
-         57, Bytes(id) + members},
+         57, RecordBytes(id) + members},
         {"DelConfMixMembers",
          [&] {
              return m_conf->DelConfMixMembers(id, {"a", "b"});
          },
-         58, Bytes(id) + members},
-        {"GetConfVadInfo", [&] { return m_conf->GetConfVadInfo(id); }, 59, Bytes(id)},
+         58, RecordBytes(id) + members},
+        {"GetConfVadInfo", [&] { return m_conf->GetConfVadInfo(id); }, 59, RecordBytes(id)},
         {"ChangeConfVadInfo", [&] { return m_conf->ChangeConfVadInfo(id, 1, 5); }, 60,
-         Bytes(id) + u16(1) + u16(5)},
+         RecordBytes(id) + u16(1) + u16(5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +218,7 @@ TEST_F(ConfFrameTest, BodiesStopAt65532Bytes) {
     ASSERT_EQ(m_session->PostRequest(ev_Url_StartConfMix, {{&id, sizeof id}, {&big, sizeof big}}),
               0);
     seen = WaitSeen(1);
-    EXPECT_EQ(seen[0].body, Bytes(id));
+    EXPECT_EQ(seen[0].body, RecordBytes(id));
 }
 
 TEST_F(ConfFrameTest, ListOperationsPostEachElementAndReportTheFirstFailure) {

@@ -25,7 +25,7 @@ void Set(char (&field)[N], const std::string& text) {
 }
 
 // The fake logs bodies as Latin-1 text, which the log's JSON carries as UTF-8: the bytes back.
-std::string Bytes(const std::string& logged) {
+std::string LoggedBytes(const std::string& logged) {
     std::string out;
     for (size_t i = 0; i < logged.size(); ++i) {
         const auto c = static_cast<unsigned char>(logged[i]);
@@ -142,7 +142,8 @@ protected:
     // The JSON text of the last request's "params".
     std::string LastParams() {
         const auto reqs = TempRequests();
-        return reqs.empty() ? std::string() : Bytes(reqs.back()["params"]["params"].asString());
+        return reqs.empty() ? std::string()
+                            : LoggedBytes(reqs.back()["params"]["params"].asString());
     }
     Json::Value Stored() {
         Json::Value root;
@@ -429,7 +430,7 @@ TEST_F(TempTest, PublicBodyKeysInOrderWithoutIdPasswordOrResolution) {
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0]["method"].asString(), "POST");
     EXPECT_EQ(reqs[0]["path"].asString(), "/api/v1/mc/public_templates");
-    const std::string body = Bytes(reqs[0]["body"].asString());
+    const std::string body = LoggedBytes(reqs[0]["body"].asString());
     EXPECT_EQ(body.rfind("account_token=" + m_token + "&params=", 0), 0u) << body;
     EXPECT_EQ(body.find("_method"), std::string::npos);
     const std::string params = LastParams();
@@ -459,8 +460,9 @@ TEST_F(TempTest, PublicBodyKeysInOrderWithoutIdPasswordOrResolution) {
     reqs = TempRequests();
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0]["path"].asString(), "/api/v1/mc/public_templates/pub-9");
-    EXPECT_EQ(Bytes(reqs[0]["body"].asString()).rfind("account_token=" + m_token + "&params=", 0),
-              0u);
+    EXPECT_EQ(
+        LoggedBytes(reqs[0]["body"].asString()).rfind("account_token=" + m_token + "&params=", 0),
+        0u);
     EXPECT_EQ(LastParams(), params);
 }
 

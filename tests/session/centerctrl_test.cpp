@@ -46,9 +46,9 @@ TWQDisplayType DisplayType(int a, int b) {
 
 // ---- commands ---------------------------------------------------------------------------
 
-using CmdRow = CmdRowOf<CZelCenterCtrlIF>;
+using CenterCmdRow = CmdRowOf<CZelCenterCtrlIF>;
 
-std::vector<CmdRow> CommandRows() {
+std::vector<CenterCmdRow> CommandRows() {
     using C = CZelCenterCtrlIF;
     const TWQMatrixSceneInfo scene = Scene(3, "Lecture");
     const TWQDisplayType t1 = DisplayType(1, 2), t3 = DisplayType(5, 7);
@@ -145,7 +145,7 @@ TEST(CenterCtrlNoSession, EveryCommandAnswers27501) {
 
 // ---- notices ----------------------------------------------------------------------------
 
-struct NoticeRow {
+struct CenterNoticeRow {
     const char* name;
     uint16_t wEvent;
     std::string hex;
@@ -174,7 +174,7 @@ TCentreSchCfg Sch(CZelCenterCtrl& c) {
     return t;
 }
 
-std::vector<NoticeRow> NoticeRows() {
+std::vector<CenterNoticeRow> NoticeRows() {
     auto sch = Zeroed<TCentreSchCfg>();
     sch.emSchPower = Em<EmSchPower>(1);
     sch.emSchLight = Em<EmSchLight>(1);
@@ -462,7 +462,7 @@ std::vector<NoticeRow> NoticeRows() {
 
 TEST_F(CenterTest, EveryNoticeReachesRecordsAndPagesAsSpecified) {
     Login(171);
-    ExpectEveryNotice(NoticeRows(), [this](const NoticeRow& row, const UiMsg*) {
+    ExpectEveryNotice(NoticeRows(), [this](const CenterNoticeRow& row, const UiMsg*) {
         if (row.after) row.after(Center());
     });
 }

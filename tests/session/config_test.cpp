@@ -31,7 +31,7 @@ protected:
 
 // ---- commands ---------------------------------------------------------------------------
 
-struct CmdRow {
+struct ConfigCmdRow {
     const char* name;
     std::function<uint16_t(CZelConfigIF&)> call;
     uint16_t wEvent;
@@ -61,7 +61,7 @@ TWQCloudPlatServerCfg Cloud(const char* server, const char* pwd, uint32_t enable
     return t;
 }
 
-std::vector<CmdRow> ConfigCommandRows() {
+std::vector<ConfigCmdRow> ConfigCommandRows() {
     auto sip = Zeroed<TWQSipRegistrarCfg>();
     sip.bUsed = 1;
     sip.dwRegIP = Ip(10, 1, 2, 100);

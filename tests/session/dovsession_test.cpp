@@ -33,7 +33,6 @@
 namespace {
 
 using namespace drvtest;
-using namespace zelev;
 
 // Digests computed apart from the console (Python's hashlib).
 constexpr const char* kDigestAdmin123 = "0192023a7bbd73250516f069df18b500";
@@ -46,7 +45,7 @@ using conftest::UiLast;
 using conftest::UiMsg;
 TNuboLoginInfo g_nuboInfo{};
 
-win32::LRESULT UiProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
+win32::LRESULT SessionUiProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
     if (m >= UI_MSG_ID_BAND1_FIRST && m <= UI_MSG_ID_BAND2_LAST) {
         g_ui.push_back({m, w, l, {}});
         if (m == UI_NUBO_LOGIN_INFO_NTY)
@@ -61,7 +60,7 @@ using testcommon::FreePort;
 class SessionTest : public conftest::UiSessionTest {
 protected:
     void SetUp() override {
-        OpenSession(L"SessionTestUi", UiProc);
+        OpenSession(L"SessionTestUi", SessionUiProc);
         if (HasFatalFailure()) return;
         ASSERT_EQ(m_if->GetUserCtrlIF(m_userIf), 0);
         m_userIf->m_hNotifyWnd = m_hUi;
@@ -205,7 +204,7 @@ TEST_F(SessionTest, UnansweredLoginTimesOutAfter3000Ms) {
     EXPECT_TRUE(m_if->IsConnected());
     win32::AdvanceAndPump(m_clock, 1);
     ASSERT_EQ(UiCount(UI_DOV_LOGIN_TIMEOUT), 1u);
-    EXPECT_EQ(UiLast(UI_DOV_LOGIN_TIMEOUT)->w, ev_ZvLogin_Req);
+    EXPECT_EQ(UiLast(UI_DOV_LOGIN_TIMEOUT)->w, zelev::ev_ZvLogin_Req);
     EXPECT_FALSE(m_if->IsConnected());
     EXPECT_TRUE(PeerSays("CLOSED"));
     // The platform's own notice of the closed node changes nothing more.
@@ -306,9 +305,10 @@ TEST_F(SessionTest, RoomNoticesStayInsideTheOneRoomRecord) {
     size_t lists = UiCount(UI_ZV_LIST_NTY);
     char name[65] = "Second room";
     const std::string nameHex = ToHex(name, sizeof name);
-    PeerCmd("xml " + std::to_string(ev_wqRoomOnline_Nty) + " " + nameHex +
+    PeerCmd("xml " + std::to_string(zelev::ev_wqRoomOnline_Nty) + " " + nameHex +
             " 5 0");  // a second room
-    PeerCmd("xml " + std::to_string(ev_wqRoomOffline_Nty) + " " + nameHex + " 6 0");  // not listed
+    PeerCmd("xml " + std::to_string(zelev::ev_wqRoomOffline_Nty) + " " + nameHex +
+            " 6 0");  // not listed
     Settle();
     EXPECT_EQ(UiCount(UI_ZV_LIST_NTY), lists);
     EXPECT_EQ(m_if->GetRoomList()->wNum, 1);
@@ -320,15 +320,15 @@ TEST_F(SessionTest, RoomNoticesStayInsideTheOneRoomRecord) {
     big.tZv.byInsId = 2;
     std::strcpy(big.tZv.achName, "Hall");
     CMsgPrint::GetInstance()->StartPrint();
-    PeerCmd("xml " + std::to_string(ev_ZvList_Nty) + " " + ToHex(&big, sizeof big));
+    PeerCmd("xml " + std::to_string(zelev::ev_ZvList_Nty) + " " + ToHex(&big, sizeof big));
     ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ZV_LIST_NTY) == lists + 1; }));
     EXPECT_EQ(m_if->GetRoomList()->wNum, 1);
     EXPECT_STREQ(m_if->GetRoomList()->tZv.achName, "Hall");
 
-    PeerCmd("xml " + std::to_string(ev_wqRoomOffline_Nty) + " " + nameHex + " 2 0");
+    PeerCmd("xml " + std::to_string(zelev::ev_wqRoomOffline_Nty) + " " + nameHex + " 2 0");
     ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ZV_LIST_NTY) == lists + 2; }));
     EXPECT_EQ(m_if->GetRoomList()->wNum, 0);
-    PeerCmd("xml " + std::to_string(ev_wqRoomOnline_Nty) + " " + nameHex + " 5 0");
+    PeerCmd("xml " + std::to_string(zelev::ev_wqRoomOnline_Nty) + " " + nameHex + " 5 0");
     ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_ZV_LIST_NTY) == lists + 3; }));
     EXPECT_EQ(m_if->GetRoomList()->wNum, 1);
     EXPECT_EQ(m_if->GetRoomList()->tZv.byInsId, 5);
@@ -360,9 +360,9 @@ TEST_F(SessionTest, UserCommandsAddChangeAndDeleteRawRecords) {
     user.SetPassword("secret");
     user.SetFullName("Guest User");
     ASSERT_EQ(m_userIf->AddUser(&user), 0);
-    EXPECT_TRUE(PeerSays("USERCMD " + std::to_string(ev_DOVAddUserReq) + " guest 1"));
+    EXPECT_TRUE(PeerSays("USERCMD " + std::to_string(zelev::ev_DOVAddUserReq) + " guest 1"));
     ASSERT_TRUE(PumpUntil([&] { return UserCtrl().GetList().GetCount() == 2; }));
-    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, ev_DOVAddUserRet);
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, zelev::ev_DOVAddUserRet);
     EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->l, 1);
     CUserFullInfo stored = *UserCtrl().GetList().GetAt(1);
     EXPECT_STREQ(stored.GetPassword(), kDigestSecret);
@@ -392,14 +392,14 @@ TEST_F(SessionTest, UserCommandsAddChangeAndDeleteRawRecords) {
     size_t refresh = UiCount(UI_REFRESH_USER_LIST);
     ASSERT_EQ(m_userIf->ChangePWD(&user), 0);
     ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_REFRESH_USER_LIST) > refresh; }));
-    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, ev_DOVChangePWDRet);
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, zelev::ev_DOVChangePWDRet);
     CUserFullInfo changed = *UserCtrl().GetList().GetAt(1);
     EXPECT_STREQ(changed.GetPassword(), kDigestAdmin123);
 
     refresh = UiCount(UI_REFRESH_USER_LIST);
     ASSERT_EQ(m_userIf->DelUser(&user), 0);
     ASSERT_TRUE(PumpUntil([&] { return UiCount(UI_REFRESH_USER_LIST) > refresh; }));
-    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, ev_DOVDelUserRet);
+    EXPECT_EQ(UiLast(UI_USER_MODIFY_RSP)->w, zelev::ev_DOVDelUserRet);
     ASSERT_EQ(UserCtrl().GetList().GetCount(), 1);
     CUserFullInfo left = *UserCtrl().GetList().GetAt(0);
     EXPECT_STREQ(left.GetName(), "admin");
@@ -417,9 +417,10 @@ TEST_F(SessionTest, ShortRawBodiesAreReadOnlyAsFarAsTheyGo) {
     // A user notice of 100 bytes: the name reaches into it, the rest stays as built.
     std::string rec(100, '\0');
     std::memcpy(&rec[92], "tiny", 4);
-    PeerCmd("raw " + std::to_string(ev_DOVAddUser_Notify) + " " + ToHex(rec.data(), rec.size()));
+    PeerCmd("raw " + std::to_string(zelev::ev_DOVAddUser_Notify) + " " +
+            ToHex(rec.data(), rec.size()));
     // A result word of two bytes, and a login reply of three.
-    PeerCmd("raw " + std::to_string(ev_DOVAddUserRet) + " 0000");
+    PeerCmd("raw " + std::to_string(zelev::ev_DOVAddUserRet) + " 0000");
     Settle();
     ASSERT_EQ(UserCtrl().GetList().GetCount(), 2);
     CUserFullInfo tiny = *UserCtrl().GetList().GetAt(1);
@@ -441,9 +442,9 @@ std::string UserHex(const std::string& name, const std::string& digest, size_t n
 TEST_F(SessionTest, UserNoticesReplaceTheListedUserAndMatchNamesAt64Characters) {
     StartTerminal(15);
     LoginOk();
-    const std::string add = "raw " + std::to_string(ev_DOVAddUser_Notify) + " ";
-    const std::string upd = "raw " + std::to_string(ev_DOVUpdateUser_Notify) + " ";
-    const std::string del = "raw " + std::to_string(ev_DOVDelUser_Notify) + " ";
+    const std::string add = "raw " + std::to_string(zelev::ev_DOVAddUser_Notify) + " ";
+    const std::string upd = "raw " + std::to_string(zelev::ev_DOVUpdateUser_Notify) + " ";
+    const std::string del = "raw " + std::to_string(zelev::ev_DOVDelUser_Notify) + " ";
     PeerCmd(add + UserHex("twin", kDigestSecret));
     PeerCmd(add + UserHex("twin", kDigestAdmin123));  // listed already: replaces the first
     const std::string longName(65, 'n');              // 65 bytes, no terminator
@@ -571,11 +572,11 @@ TEST_F(SessionTest, TabletNoticesReachThePages) {
     std::memset(info.tLoginInfo.achUserName, 'u',
                 sizeof info.tLoginInfo.achUserName);  // no terminator
     std::strcpy(info.tLoginInfo.achPassword, kDigestSecret);
-    PeerCmd("raw " + std::to_string(ev_NuboLoginInfo_Nty) + " " + ToHex(&info, sizeof info));
-    PeerCmd("raw " + std::to_string(ev_NuboHomeKey_Nty) + " -");
-    PeerCmd("raw " + std::to_string(ev_WBConfStateNty) + " 01");
-    PeerCmd("raw " + std::to_string(ev_DovDisconnect_Nty) + " 01000000");
-    PeerCmd("raw " + std::to_string(ev_OpenDovManage_Nty) + " -");
+    PeerCmd("raw " + std::to_string(zelev::ev_NuboLoginInfo_Nty) + " " + ToHex(&info, sizeof info));
+    PeerCmd("raw " + std::to_string(zelev::ev_NuboHomeKey_Nty) + " -");
+    PeerCmd("raw " + std::to_string(zelev::ev_WBConfStateNty) + " 01");
+    PeerCmd("raw " + std::to_string(zelev::ev_DovDisconnect_Nty) + " 01000000");
+    PeerCmd("raw " + std::to_string(zelev::ev_OpenDovManage_Nty) + " -");
     ASSERT_TRUE(PumpUntil([] { return UiCount(UI_NUBO_SHOW_DOV_MANAGE_NTY) == 1; }));
 
     ASSERT_EQ(UiCount(UI_NUBO_LOGIN_INFO_NTY), 1u);
@@ -591,7 +592,7 @@ TEST_F(SessionTest, TabletNoticesReachThePages) {
     EXPECT_EQ(UiLast(UI_DOV_DISCONNECT_NTY)->w, 1u);
 
     // A refused login does not close the tablet link.
-    PeerCmd("raw " + std::to_string(ev_ZvLogin_Rsp) + " 00000001000000000000000000000000");
+    PeerCmd("raw " + std::to_string(zelev::ev_ZvLogin_Rsp) + " 00000001000000000000000000000000");
     ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_RSP) == 1; }));
     EXPECT_EQ(UiLast(UI_CONNECT_RSP)->l, 27514);
     EXPECT_TRUE(m_if->IsConnected());
@@ -600,16 +601,16 @@ TEST_F(SessionTest, TabletNoticesReachThePages) {
     ASSERT_EQ(m_if->NotifySelView(1), 0);
     EXPECT_TRUE(PeerSays("SELVIEW 01000000"));
     EXPECT_EQ(m_if->PostNuboNotice(), 0);
-    EXPECT_TRUE(PeerSays("GOT " + std::to_string(ev_ZelNuboNotice_Nty)));
+    EXPECT_TRUE(PeerSays("GOT " + std::to_string(zelev::ev_ZelNuboNotice_Nty)));
     ASSERT_EQ(m_if->WantExit(), 0);
-    EXPECT_TRUE(PeerSays("GOT " + std::to_string(ev_ZelWantDisconnect_Nty)));
+    EXPECT_TRUE(PeerSays("GOT " + std::to_string(zelev::ev_ZelWantDisconnect_Nty)));
 }
 
 TEST_F(SessionTest, TabletNoticesFromTheTerminalAreIgnored) {
     StartTerminal(14);
     LoginOk();
-    PeerCmd("raw " + std::to_string(ev_NuboHomeKey_Nty) + " -");
-    PeerCmd("raw " + std::to_string(ev_OpenCenterCtrl_Nty) + " -");
+    PeerCmd("raw " + std::to_string(zelev::ev_NuboHomeKey_Nty) + " -");
+    PeerCmd("raw " + std::to_string(zelev::ev_OpenCenterCtrl_Nty) + " -");
     Settle();
     EXPECT_EQ(UiCount(UI_NUBO_HOME_KEY_NTY), 0u);
     EXPECT_EQ(UiCount(UI_NUBO_SHOW_CENTER_CTRL_NTY), 0u);
@@ -638,14 +639,14 @@ TEST_F(SessionTest, DeeplyNestedXmlIsRefusedWithoutBloatingTheConsole) {
     const long peakBefore = testcommon::ProcStatusKb("VmHWM");
     for (const char* name : {"deep_charref_quote.bin", "deep_charref_hidden_close.bin",
                              "deep_declaration_value.bin", "deep_plain.bin"}) {
-        PeerCmd("file " + std::to_string(ev_ZvList_Nty) + " " + CorpusPath("xml/") + name);
+        PeerCmd("file " + std::to_string(zelev::ev_ZvList_Nty) + " " + CorpusPath("xml/") + name);
     }
     // A room list after them still arrives and is read.
     std::string room(68, '\0');
     room[0] = 1;
     room[2] = 7;
     std::memcpy(&room[3], "Safe room", 9);
-    PeerCmd("xml " + std::to_string(ev_ZvList_Nty) + " " + ToHex(room.data(), room.size()));
+    PeerCmd("xml " + std::to_string(zelev::ev_ZvList_Nty) + " " + ToHex(room.data(), room.size()));
     ASSERT_TRUE(PumpUntil([&] {
         return std::string(m_if->GetRoomList()->tZv.achName) == "Safe room";
     })) << m_if->GetRoomList()->tZv.achName;
@@ -699,7 +700,7 @@ TEST_F(SessionTest, ShortInstanceAnswerIsNoSuccess) {
     LoginOk();
     const size_t before = UiCount(UI_CONNECT_INS_RSP);
     // The codec prefix alone (source instance 0): no result at all.
-    PeerCmd("nopfx " + std::to_string(ev_ZvLoginIns_Rsp) + " 00000000");
+    PeerCmd("nopfx " + std::to_string(zelev::ev_ZvLoginIns_Rsp) + " 00000000");
     // The terminal's real answer (source instance 4) follows it on the link.
     ASSERT_EQ(m_if->LoginIns(4), 0);
     EXPECT_TRUE(PeerSays("LOGININS 4"));
@@ -751,8 +752,8 @@ protected:
         std::memcpy(&rec[92], "admin", 5);
         std::memcpy(&rec[157], digest.data(), digest.size());
         rec[222] = 1;
-        const std::string cmd =
-            "raw " + std::to_string(ev_DOVUpdateUser_Notify) + " " + ToHex(rec.data(), rec.size());
+        const std::string cmd = "raw " + std::to_string(zelev::ev_DOVUpdateUser_Notify) + " " +
+                                ToHex(rec.data(), rec.size());
         auto updated = [&] {
             const CUserInfoArray& list = UserCtrl().GetList();
             const int i = list.FindByName("admin");

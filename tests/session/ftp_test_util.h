@@ -50,7 +50,7 @@ inline win32::LRESULT ProgressProc(win32::HWND h, win32::UINT m, win32::WPARAM w
 }
 
 // Runs the test thread's messages until pred holds; waits on the queue, never on a timer.
-inline bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
+inline bool PumpFtpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         win32::PumpUntilIdle();
@@ -73,7 +73,7 @@ inline const Step* LastOf(uint32_t phase) {
 
 // Waits for phase 3 and gives its code.
 inline uint32_t WaitDone(int ms = 20000) {
-    bool done = PumpUntil([] { return LastOf(CFtpCtrl::kPhaseDone) != nullptr; }, ms);
+    bool done = PumpFtpUntil([] { return LastOf(CFtpCtrl::kPhaseDone) != nullptr; }, ms);
     EXPECT_TRUE(done) << "no phase 3";
     return done ? LastOf(CFtpCtrl::kPhaseDone)->value : 0xDEADBEEF;
 }

@@ -437,7 +437,7 @@ TEST_F(FtpCtrlTest, CloseDuringATransferAbortsJoinsAndTheClientIsReusable) {
     m_server.Put("snap/small.jpg", "small");
     WriteFile(LocalPath("big.bin"), "old");
     ASSERT_TRUE(m_ftp->Download(L"/snap/big.bin", Local("big.bin").c_str(), 2, nullptr, FALSE));
-    ASSERT_TRUE(PumpUntil([] { return LastOf(2) != nullptr; }));
+    ASSERT_TRUE(PumpFtpUntil([] { return LastOf(2) != nullptr; }));
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(m_ftp->Close());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -458,7 +458,7 @@ TEST_F(FtpCtrlTest, DestructorDuringATransferAbortsAndJoins) {
     m_server.Put("snap/big.bin", RandomBytes(1000000));
     WriteFile(LocalPath("up.bin"), RandomBytes(1000000, 2));
     ASSERT_TRUE(m_ftp->Upload(L"/snap/up.bin", Local("up.bin").c_str(), 2, nullptr, FALSE));
-    ASSERT_TRUE(PumpUntil([] { return LastOf(2) != nullptr; }));
+    ASSERT_TRUE(PumpFtpUntil([] { return LastOf(2) != nullptr; }));
     size_t seen = m_observer.Steps().size();
     auto start = std::chrono::steady_clock::now();
     m_ftp.reset();
@@ -471,7 +471,7 @@ TEST_F(FtpCtrlTest, DestructorDuringATransferAbortsAndJoins) {
     Posted().clear();
     ASSERT_TRUE(m_ftp->SetServerInfo(m_server.Host().c_str(), kUserW, kPasswordW, m_server.Port()));
     ASSERT_TRUE(m_ftp->Download(L"/snap/big.bin", Local("big.bin").c_str(), 2, nullptr, FALSE));
-    ASSERT_TRUE(PumpUntil([] { return LastOf(2) != nullptr; }));
+    ASSERT_TRUE(PumpFtpUntil([] { return LastOf(2) != nullptr; }));
     m_ftp.reset();
     EXPECT_EQ(Leftovers(m_local.path(), {"up.bin"}), std::vector<std::string>{});
 }

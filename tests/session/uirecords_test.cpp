@@ -9,7 +9,7 @@
 
 namespace {
 
-TDovInfo Room(uint16_t wEpID, const char* szName, int32_t bOnline = 0) {
+TDovInfo RoomInfo(uint16_t wEpID, const char* szName, int32_t bOnline = 0) {
     TDovInfo t;
     t.m_wEpID = wEpID;
     std::strcpy(t.m_achRoomName, szName);
@@ -56,7 +56,8 @@ TQemConfInfo BusyConference() {
     std::strcpy(t.m_tDualAlias.m_abyAlias, "dual");
     std::strcpy(t.m_tChairAlias.m_abyAlias, "chair room");
     t.m_wSelViewEpID = 12;
-    t.m_vecDovList = {Room(10, "chair room", 1), Room(11, "room b"), Room(12, "room c", 1)};
+    t.m_vecDovList = {RoomInfo(10, "chair room", 1), RoomInfo(11, "room b"),
+                      RoomInfo(12, "room c", 1)};
     return t;
 }
 
@@ -136,7 +137,7 @@ TEST(TQemConfInfoTest, CopyTakesEveryMemberAndItsOwnRooms) {
 
 TEST(TQemConfInfoTest, FindsRoomsByIdAndByName) {
     TQemConfInfo t = BusyConference();
-    t.m_vecDovList.push_back(Room(13, "room b"));  // a second room of that name
+    t.m_vecDovList.push_back(RoomInfo(13, "room b"));  // a second room of that name
 
     ASSERT_NE(t.FindDovByEpID(12), nullptr);
     EXPECT_STREQ(t.FindDovByEpID(12)->m_achRoomName, "room c");
@@ -157,7 +158,7 @@ TEST(TQemConfInfoTest, ChairEpIDFollowsTheChairAlias) {
     EXPECT_EQ(t.GetChairEpID(), 0xFFFF);
 
     // An empty chair name finds nothing, not even a room without a name.
-    t.m_vecDovList.push_back(Room(20, ""));
+    t.m_vecDovList.push_back(RoomInfo(20, ""));
     EXPECT_EQ(t.FindEpIDByName(""), 20);
     std::memset(t.m_tChairAlias.m_abyAlias, 0, sizeof(t.m_tChairAlias.m_abyAlias));
     EXPECT_EQ(t.GetChairEpID(), 0xFFFF);
@@ -180,7 +181,7 @@ TEST(TQemConfInfoTest, ChairSpeakerAndDualNamesComeFromTheRooms) {
 }
 
 TEST(IsRoomOnlineTest, TellsTheFirstRoomOfThatName) {
-    const std::vector<TDovInfo> v = {Room(1, "a", 0), Room(2, "b", 1), Room(3, "a", 1)};
+    const std::vector<TDovInfo> v = {RoomInfo(1, "a", 0), RoomInfo(2, "b", 1), RoomInfo(3, "a", 1)};
     EXPECT_FALSE(IsRoomOnline(v, "a"));
     EXPECT_TRUE(IsRoomOnline(v, "b"));
     EXPECT_FALSE(IsRoomOnline(v, "c"));
@@ -192,7 +193,7 @@ TEST(IsRoomOnlineTest, TellsTheFirstRoomOfThatName) {
 
 namespace {
 
-TAddrEntryInfo Entry(int32_t nIdx, const char* szName, const char* szE164, const char* szIp) {
+TAddrEntryInfo EntryInfo(int32_t nIdx, const char* szName, const char* szE164, const char* szIp) {
     TAddrEntryInfo t;
     t.m_nEntryIdx = nIdx;
     std::strcpy(t.m_achName, szName);
@@ -235,7 +236,7 @@ TEST(TAddrEntryInfoTest, LayoutAndClear) {
     EXPECT_EQ(offsetof(TAddrEntryInfo, m_bOnline), 176u);
     EXPECT_EQ(offsetof(TAddrEntryInfo, m_dwEndpointType), 180u);
 
-    TAddrEntryInfo t = Entry(4, "name", "123", "10.0.0.1");
+    TAddrEntryInfo t = EntryInfo(4, "name", "123", "10.0.0.1");
     std::strcpy(t.m_achAccount, "acc");
     t.m_nGroupIdx = 2;
     t.m_byTerType = 2;
@@ -247,7 +248,7 @@ TEST(TAddrEntryInfoTest, LayoutAndClear) {
 }
 
 TEST(TAddrEntryInfoTest, EqualByNameIndicesAndType) {
-    const TAddrEntryInfo tBase = Entry(1, "room", "100", "10.0.0.1");
+    const TAddrEntryInfo tBase = EntryInfo(1, "room", "100", "10.0.0.1");
     TAddrEntryInfo t = tBase;
     EXPECT_TRUE(t == tBase);
     std::strcpy(t.m_achE164, "200");  // not compared
@@ -293,7 +294,7 @@ TEST(TAddrItemTest, NewAndClearedRowsAreEmptyEntryRows) {
     t.m_tGroupInfo.m_dwMemberNum = 3;
     t.m_tGroupInfo.m_adwMemberIdx[0] = 9;
     t.m_tGroupInfo.m_dwSubGroupNum = 1;
-    t.m_tEntryInfo = Entry(1, "x", "", "");
+    t.m_tEntryInfo = EntryInfo(1, "x", "", "");
     t.m_strIndexKey = L"  G";
     t.Clear();
     auto expectClear = [](const TAddrItem& r) {
@@ -313,7 +314,7 @@ TEST(TAddrItemTest, NewAndClearedRowsAreEmptyEntryRows) {
 }
 
 TEST(TAddrItemTest, IsEmptyLooksAtTheRowsOwnIndex) {
-    TAddrItem tEntry = EntryRow(Entry(0, "a", "", ""));
+    TAddrItem tEntry = EntryRow(EntryInfo(0, "a", "", ""));
     EXPECT_FALSE(tEntry.IsEmpty());
     tEntry.m_tEntryInfo.m_nEntryIdx = -1;
     tEntry.m_tGroupInfo.m_nGroupIdx = 5;
@@ -327,19 +328,19 @@ TEST(TAddrItemTest, IsEmptyLooksAtTheRowsOwnIndex) {
 }
 
 TEST(TAddrItemTest, RowEquality) {
-    const TAddrItem tRoom = EntryRow(Entry(1, "room", "100", "10.0.0.1"));
+    const TAddrItem tRoom = EntryRow(EntryInfo(1, "room", "100", "10.0.0.1"));
     struct Case {
         const char* szWhat;
         TAddrItem tOther;
         bool bEqual;
     };
-    TAddrItem tOtherIdx = EntryRow(Entry(7, "room", "100", "10.0.0.1"));
+    TAddrItem tOtherIdx = EntryRow(EntryInfo(7, "room", "100", "10.0.0.1"));
     tOtherIdx.m_strIndexKey = L"R";
     const Case aCases[] = {
         {"same texts, other index and key", tOtherIdx, true},
-        {"other IP", EntryRow(Entry(1, "room", "100", "10.0.0.2")), false},
-        {"other E164", EntryRow(Entry(1, "room", "101", "10.0.0.1")), false},
-        {"other name", EntryRow(Entry(1, "room2", "100", "10.0.0.1")), false},
+        {"other IP", EntryRow(EntryInfo(1, "room", "100", "10.0.0.2")), false},
+        {"other E164", EntryRow(EntryInfo(1, "room", "101", "10.0.0.1")), false},
+        {"other name", EntryRow(EntryInfo(1, "room2", "100", "10.0.0.1")), false},
         {"a group of that name", GroupRow(1, "room"), false},
     };
     for (const Case& c : aCases) EXPECT_EQ(tRoom == c.tOther, c.bEqual) << c.szWhat;

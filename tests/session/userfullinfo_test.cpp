@@ -11,14 +11,14 @@ namespace {
 
 constexpr char kDigestAbc[] = "900150983cd24fb0d6963f7d28e17f72";
 
-const unsigned char* Bytes(const CUserFullInfo& u) {
+const unsigned char* UserBytes(const CUserFullInfo& u) {
     return reinterpret_cast<const unsigned char*>(&u);
 }
 
 TEST(CUserFullInfoTest, NewRecordIsZeroWithActorTwo) {
     CUserFullInfo u;
     for (size_t i = 0; i < sizeof(u); ++i) {
-        EXPECT_EQ(Bytes(u)[i], i == 222 ? 2 : 0) << "byte " << i;
+        EXPECT_EQ(UserBytes(u)[i], i == 222 ? 2 : 0) << "byte " << i;
     }
     EXPECT_EQ(u.GetActor(), 2);
     EXPECT_TRUE(u.IsEmpty());
@@ -48,7 +48,7 @@ TEST(CUserFullInfoTest, RawBytesFromThePeerReadAtTheirOffsets) {
     built.SetActor(1);
     built.SetFullName("Alice Liddell");
     built.SetDiscription("room operator");
-    EXPECT_EQ(std::memcmp(Bytes(built), raw, sizeof(raw)), 0);
+    EXPECT_EQ(std::memcmp(UserBytes(built), raw, sizeof(raw)), 0);
 }
 
 TEST(CUserFullInfoTest, TextSettersCutToCapacityAndIgnoreNull) {
@@ -93,7 +93,7 @@ TEST(CUserFullInfoTest, SetPasswordStoresTheLowerCaseDigestOnly) {
     const std::string bytes(reinterpret_cast<const char*>(&u), sizeof(u));
     EXPECT_EQ(bytes.find("abc"), std::string::npos);
     const unsigned char zero[92] = {};
-    EXPECT_EQ(std::memcmp(Bytes(u), zero, sizeof(zero)), 0);
+    EXPECT_EQ(std::memcmp(UserBytes(u), zero, sizeof(zero)), 0);
 
     u.SetPassword(nullptr);
     EXPECT_STREQ(u.GetPassword(), kDigestAbc);
