@@ -28,7 +28,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr wchar_t kDlg[] = L"AttendMeetDlg";
+constexpr wchar_t kJoinPage[] = L"AttendMeetDlg";
 
 TUrlConfInfo Conf(const char* name, const char* id) {
     TUrlConfInfo c{};
@@ -69,8 +69,8 @@ public:
 class AttendMeetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bench.Open(kDlg);
-        pm = bench.Pm(kDlg);
+        bench.Open(kJoinPage);
+        pm = bench.Pm(kJoinPage);
         pLogic = std::make_unique<CAttendMeetLogic>(services);
         Logic().SetPaintManager(pm);
         g_nAttendMeetTimer = 0;
@@ -82,7 +82,7 @@ protected:
                 DuiLib::CControlUI* sender = nullptr) {
         DuiLib::TNotifyUI msg;
         msg.sType = type;
-        msg.pSender = sender != nullptr ? sender : bench.Find(kDlg, control);
+        msg.pSender = sender != nullptr ? sender : bench.Find(kJoinPage, control);
         msg.wParam = w;
         AppFrame::DispatchNotify(pLogic.get(), Logic().GetMessageMap(), msg);
     }
@@ -101,7 +101,7 @@ protected:
     }
     DuiLib::CTouchListUI* List() {
         return static_cast<DuiLib::CTouchListUI*>(
-            bench.Find(kDlg, L"ConfList")->GetInterface(L"TouchList"));
+            bench.Find(kJoinPage, L"ConfList")->GetInterface(L"TouchList"));
     }
     DuiLib::CControlUI* Item(int i) { return List()->GetItemAt(i); }
     std::wstring ItemText(int i, const wchar_t* label) {
@@ -113,7 +113,7 @@ protected:
         return names;
     }
     bool Unfolded(int i) { return pm->FindSubControlByName(Item(i), L"ItemInfo")->IsVisible(); }
-    bool Calling() { return bench.Find(kDlg, L"JoinNotice")->IsVisible(); }
+    bool Calling() { return bench.Find(kJoinPage, L"JoinNotice")->IsVisible(); }
     void Join(int i) {
         Notify(L"BtnConfCall", L"click", 0, pm->FindSubControlByName(Item(i), L"BtnConfCall"));
     }
@@ -192,7 +192,7 @@ TEST_F(AttendMeetTest, SearchByNumberAndForUnnamedConferencesHitsStayOverNewList
     Lists({}, {});
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L""}));
     Notify(L"BtnRefresh", L"click");
-    EXPECT_EQ(bench.Text(kDlg, L"EdtSearch"), L"");
+    EXPECT_EQ(bench.Text(kJoinPage, L"EdtSearch"), L"");
     EXPECT_THAT(Names(), IsEmpty());
     EXPECT_EQ(services.calls.back(), L"getorder");
 }
@@ -370,7 +370,7 @@ TEST_F(AttendMeetTest, EnteringTheConferenceLeavesOnlyAsTheBackPage) {
 TEST_F(AttendMeetTest, PasswordRequestsOpenThePromptOnceAndCountFromTheJoin) {
     Lists({Conf("Weekly", "w1")}, {});
     Join(0);
-    services.visible.insert(kDlg);
+    services.visible.insert(kJoinPage);
     services.calls.clear();
     Send(UI_ENTER_PASSWORD_REQ);
     EXPECT_THAT(services.calls,
@@ -396,8 +396,8 @@ TEST(AttendMeetBenchTest, NamesHoldOnTheSkin) {
 
 TEST(AttendMeetBenchTest, InitFillsTheKindFilter) {
     pagebench::CPageBench bench;
-    bench.Open(kDlg);
-    DuiLib::CControlUI* combo = bench.Find(kDlg, L"ComboShowEx");
+    bench.Open(kJoinPage);
+    DuiLib::CControlUI* combo = bench.Find(kJoinPage, L"ComboShowEx");
     auto* items = static_cast<DuiLib::CContainerUI*>(combo->GetInterface(L"Container"));
     ASSERT_EQ(items->GetCount(), 3);
     EXPECT_EQ(items->GetItemAt(0)->GetText(), L"全  部");

@@ -17,6 +17,7 @@
 #include "serverclient/curlsession.h"
 #include "tests/common/peer_process.h"
 #include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "win32/clock.h"
@@ -24,13 +25,13 @@
 
 namespace {
 
-constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
-constexpr char kConf[] = "0512777";
-constexpr char kTerminalHost[] = "127.0.0.43";
+using pagebench::kPanelWindow;
+constexpr char kPanelConf[] = "0512777";
+constexpr char kPanelTerminalHost[] = "127.0.0.43";
 
-// The paths of the panel's eleven reads of kConf, in the round's order.
+// The paths of the panel's eleven reads of kPanelConf, in the round's order.
 std::vector<std::string> RoundPaths() {
-    const std::string c = std::string("/api/v1/vc/confs/") + kConf;
+    const std::string c = std::string("/api/v1/vc/confs/") + kPanelConf;
     return {c,
             c + "/mts",
             c + "/inspections",
@@ -48,16 +49,17 @@ class ConfCtrlServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         // The room enters the conference: the terminal tells the fake server.
-        ASSERT_NO_FATAL_FAILURE(StartChairingTerminal(kTerminalHost, kConf, "Weekly review"));
-        const Json::Value conf = m_server.ConfState()[kConf];
+        ASSERT_NO_FATAL_FAILURE(
+            StartChairingTerminal(kPanelTerminalHost, kPanelConf, "Weekly review"));
+        const Json::Value conf = m_server.ConfState()[kPanelConf];
         ASSERT_EQ(conf["name"].asString(), "Weekly review");
         ASSERT_FALSE(conf["chairman"].asString().empty());
 
-        // The room's side as the bench's fakes report it: a multipoint conference of kConf.
-        InConference(kConf);
+        // The room's side as the bench's fakes report it: a multipoint conference of kPanelConf.
+        InConference(kPanelConf);
         // The real server client, logged in to the fake.
         ASSERT_NO_FATAL_FAILURE(LogInToServer(nullptr));
-        m_bench.Open(kPanel);
+        m_bench.Open(kPanelWindow);
         m_server.Clear();
     }
     void EndPages() override { m_server.Hold(false); }
@@ -108,7 +110,7 @@ TEST_F(ConfCtrlServerTest, TwentyRoundsAgainstAServerThatHoldsItsAnswersLeaveOne
 // A round half run when the next is due: the panel waits for it rather than asking again for
 // what it read already (which would queue behind the rest and never let a round end).
 TEST_F(ConfCtrlServerTest, NoRoundStartsWhileThePreviousRoundsReadsWait) {
-    const std::string mix = std::string("/api/v1/vc/confs/") + kConf + "/mixs/1";
+    const std::string mix = std::string("/api/v1/vc/confs/") + kPanelConf + "/mixs/1";
     m_server.HoldPath(mix, true, "GET", 1);
     m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
     ASSERT_TRUE(PumpUntil([&] { return !m_server.Requests(mix).empty(); }));

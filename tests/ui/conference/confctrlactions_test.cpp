@@ -11,11 +11,11 @@
 #include "tests/common/param_name.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
+namespace confctrl_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using namespace confctrl_test;
 
 class ConfCtrlActionsTest : public PanelFixture {
 protected:
@@ -518,3 +518,4 @@ TEST_F(ConfCtrlActionsTest, RefreshDuringTheRealBoxRunsOnceAfterItCloses) {
 }
 
 }  // namespace
+}  // namespace confctrl_test

@@ -13,9 +13,9 @@
 #include "tests/common/notify.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
+namespace confctrl_test {
 namespace {
 
-using namespace confctrl_test;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -399,3 +399,4 @@ TEST(ConfCtrlPagesNames, HoldOnTheSkin) {
 }
 
 }  // namespace
+}  // namespace confctrl_test

@@ -12,9 +12,9 @@
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 #include "win32/codepage.h"
 
+namespace confctrl_test {
 namespace {
 
-using namespace confctrl_test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -284,3 +284,4 @@ TEST_F(InfoTest, RefusedRecordingIsLogged) {
 }
 
 }  // namespace
+}  // namespace confctrl_test

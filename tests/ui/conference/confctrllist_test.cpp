@@ -13,11 +13,11 @@
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 #include "win32/codepage.h"
 
+namespace confctrl_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using namespace confctrl_test;
 
 class ConfCtrlListTest : public PanelFixture {};
 
@@ -558,3 +558,4 @@ TEST(ConfCtrlListNamesTest, ListActionAndStripNamesHoldOnTheSkin) {
 }
 
 }  // namespace
+}  // namespace confctrl_test

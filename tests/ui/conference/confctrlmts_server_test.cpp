@@ -25,32 +25,33 @@
 #include "tests/common/peer_process.h"
 #include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
+#include "tests/ui/pagebench/PanelBenchTest.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "win32/window.h"
 
 namespace {
 
-constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
-constexpr char kConf[] = "0512888";
-constexpr char kTerminalHost[] = "127.0.0.145";
+using pagebench::kPanelWindow;
+constexpr char kBigConf[] = "0512888";
+constexpr char kBigConfTerminalHost[] = "127.0.0.145";
 constexpr uint32_t kTerminalIp = 0x7F000091;  // the console's login address: the terminal's
 
 class ConfCtrlMtsServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
         // 190 endpoints and one with a "/" in its id; then the room joins as chair.
-        m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kConf +
+        m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kBigConf +
                        R"(","name":"Big","mt_count":190}]})");
-        m_server.Confs(std::string(R"({"join":{"conf_id":")") + kConf +
+        m_server.Confs(std::string(R"({"join":{"conf_id":")") + kBigConf +
                        R"(","mt":{"mt_id":"mt/7","alias":"Slash room","ip":"10.9.9.7"}}})");
-        ASSERT_NO_FATAL_FAILURE(StartChairingTerminal(kTerminalHost, kConf, "Big"));
-        InConference(kConf);
+        ASSERT_NO_FATAL_FAILURE(StartChairingTerminal(kBigConfTerminalHost, kBigConf, "Big"));
+        InConference(kBigConf);
         m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
         // The server client's ids reach the pages through the UI event bus.
         ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToAllWindows));
         PageLinks().AddMsg = [this](const std::wstring& text, bool) { m_log.push_back(text); };
-        m_bench.Open(kPanel);
+        m_bench.Open(kPanelWindow);
         m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
         ASSERT_TRUE(PumpUntil([&] { return RowCount() == 192; })) << RowCount();
         ASSERT_TRUE(PumpUntil([] { return CConfCtrlLogic::GetInstance()->HasCtrlPower(); }));
@@ -60,10 +61,10 @@ protected:
     // One refresh round of the panel (2,000 ms of virtual time), its answers pumped in.
     void NextRound() {
         const size_t before =
-            m_server.Requests(std::string("/api/v1/vc/confs/") + kConf + "/recorders").size();
+            m_server.Requests(std::string("/api/v1/vc/confs/") + kBigConf + "/recorders").size();
         m_bench.Advance(kConfRefreshMs);
         ASSERT_TRUE(PumpUntil([&] {
-            return m_server.Requests(std::string("/api/v1/vc/confs/") + kConf + "/recorders")
+            return m_server.Requests(std::string("/api/v1/vc/confs/") + kBigConf + "/recorders")
                        .size() > before;
         }));
         for (int i = 0; i < 20; ++i) {
@@ -72,13 +73,14 @@ protected:
         }
     }
     DuiLib::CTouchListUI* List() {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, L"ConfDovList");
+        DuiLib::CControlUI* c = m_bench.Find(kPanelWindow, L"ConfDovList");
         return c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList"))
                             : nullptr;
     }
     int RowCount() { return List() != nullptr ? List()->GetEntryCount() : -1; }
     DuiLib::CControlUI* InRow(int i, const wchar_t* name) {
-        return m_bench.Pm(kPanel)->FindSubControlByName(pagebench::RowOfEntry(List(), i), name);
+        return m_bench.Pm(kPanelWindow)
+            ->FindSubControlByName(pagebench::RowOfEntry(List(), i), name);
     }
     int RowOf(const std::wstring& name) {
         for (int i = 0; i < RowCount(); ++i)
@@ -86,7 +88,7 @@ protected:
         return -1;
     }
     void Tap(int row, const wchar_t* name) {
-        zel_test::Notify(*m_bench.Pm(kPanel), InRow(row, name), L"click");
+        zel_test::Notify(*m_bench.Pm(kPanelWindow), InRow(row, name), L"click");
         m_bench.Pump();
     }
     void Check(int row, bool bChecked = true) {
@@ -96,7 +98,7 @@ protected:
     }
     Json::Value Mt(const std::string& id) {
         const Json::Value state = m_server.ConfState();
-        for (const Json::Value& mt : state[kConf]["mts"])
+        for (const Json::Value& mt : state[kBigConf]["mts"])
             if (mt["mt_id"].asString() == id) return mt;
         return Json::Value();
     }
@@ -112,45 +114,47 @@ protected:
 };
 
 TEST_F(ConfCtrlMtsServerTest, QuietReachesTheFakeAndComesBackAsAMark) {
-    const std::string id = std::string(kConf) + "-mt5";
+    const std::string id = std::string(kBigConf) + "-mt5";
     const int row = RowOf(L"Room 5");
     ASSERT_GE(row, 0);
     EXPECT_FALSE(InRow(row, L"imgQuiet")->IsVisible());
     Check(row);
-    ASSERT_TRUE(m_bench.Click(kPanel, L"BtnSetQuiet"));
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, L"BtnSetQuiet"));
     ASSERT_TRUE(PumpUntil([&] { return Mt(id)["silence"].asInt() == 1; }));
     // The success asks for the endpoints again; the rebuild shows the mark.
     ASSERT_TRUE(PumpUntil([&] {
         const int r = RowOf(L"Room 5");
         return r >= 0 && InRow(r, L"imgQuiet")->IsVisible();
     }));
-    EXPECT_EQ(m_bench.Text(kPanel, L"BtnSetQuiet"), L"开启扬声器");
+    EXPECT_EQ(m_bench.Text(kPanelWindow, L"BtnSetQuiet"), L"开启扬声器");
 }
 
 TEST_F(ConfCtrlMtsServerTest, HangUpCallBackAndSelectViewReachTheFake) {
     m_server.Clear();
     Tap(RowOf(L"Room 9"), L"ListBtnHangUp");
-    ASSERT_TRUE(PumpUntil([&] { return Mt(std::string(kConf) + "-mt9")["online"].asInt() == 0; }))
-        << m_server.Lines();
+    ASSERT_TRUE(PumpUntil([&] {
+        return Mt(std::string(kBigConf) + "-mt9")["online"].asInt() == 0;
+    })) << m_server.Lines();
     NextRound();
     const int offline = RowOf(L"Room 9");
     ASSERT_GE(offline, 0);
     ASSERT_TRUE(InRow(offline, L"BtnConfCall")->IsVisible());
     Tap(offline, L"BtnConfCall");
-    ASSERT_TRUE(PumpUntil([&] { return Mt(std::string(kConf) + "-mt9")["online"].asInt() == 1; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Mt(std::string(kBigConf) + "-mt9")["online"].asInt() == 1; }));
 
     m_server.Clear();
     Tap(RowOf(L"Room 12"), L"ListBtnSelectPlay");
-    ASSERT_TRUE(PumpUntil([&] { return !m_server.ConfState()[kConf]["inspections"].empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !m_server.ConfState()[kBigConf]["inspections"].empty(); }));
     NextRound();
     Tap(RowOf(L"Room 12"), L"ListBtnSelectPlay");
-    ASSERT_TRUE(PumpUntil([&] { return m_server.ConfState()[kConf]["inspections"].empty(); }))
+    ASSERT_TRUE(PumpUntil([&] { return m_server.ConfState()[kBigConf]["inspections"].empty(); }))
         << m_server.Lines();
 }
 
 TEST_F(ConfCtrlMtsServerTest, ScriptedRefusalIsLogged) {
     const std::string path =
-        std::string("/api/v1/vc/confs/") + kConf + "/mts/" + kConf + "-mt3/mute";
+        std::string("/api/v1/vc/confs/") + kBigConf + "/mts/" + kBigConf + "-mt3/mute";
     m_server.Script(R"({"method":"PUT","path":")" + path +
                     R"(","json":{"success":0,"error_code":20401}})");
     Tap(RowOf(L"Room 3"), L"ListBtnSetMute");
@@ -171,18 +175,19 @@ TEST_F(ConfCtrlMtsServerTest, SlashInAnMtIdTravelsAsOneSegment) {
 }
 
 TEST_F(ConfCtrlMtsServerTest, GivingTheChairAwayTakesTheRightsAndTheTabs) {
-    EXPECT_TRUE(m_bench.Find(kPanel, L"BtnSetCtrl")->IsVisible());
+    EXPECT_TRUE(m_bench.Find(kPanelWindow, L"BtnSetCtrl")->IsVisible());
     Check(RowOf(L"Room 1"));
-    ASSERT_TRUE(m_bench.Click(kPanel, L"BtnSetCtrl"));
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, L"BtnSetCtrl"));
     ASSERT_TRUE(PumpUntil([&] {
-        return m_server.ConfState()[kConf]["chairman"].asString() == std::string(kConf) + "-mt1";
+        return m_server.ConfState()[kBigConf]["chairman"].asString() ==
+               std::string(kBigConf) + "-mt1";
     }));
     NextRound();
     ASSERT_TRUE(PumpUntil([] { return !CConfCtrlLogic::GetInstance()->HasCtrlPower(); }));
-    EXPECT_FALSE(m_bench.Find(kPanel, L"BtnSetCtrl")->IsVisible());
-    EXPECT_FALSE(m_bench.Find(kPanel, L"confpoll")->IsVisible());
-    EXPECT_TRUE(m_bench.Find(kPanel, L"ConfInfo")->IsVisible());
-    EXPECT_EQ(m_bench.Text(kPanel, L"lbCtrlStaff"), L"Room 1");
+    EXPECT_FALSE(m_bench.Find(kPanelWindow, L"BtnSetCtrl")->IsVisible());
+    EXPECT_FALSE(m_bench.Find(kPanelWindow, L"confpoll")->IsVisible());
+    EXPECT_TRUE(m_bench.Find(kPanelWindow, L"ConfInfo")->IsVisible());
+    EXPECT_EQ(m_bench.Text(kPanelWindow, L"lbCtrlStaff"), L"Room 1");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+using pagebench::kPanelWindow;
 
 // The eleven reads of a refresh round, in order.
 const std::vector<std::string> kRound = {"GetConfInfo",     "GetConfMts",      "GetConfInspections",
@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         PanelBenchTest::SetUp();
         Script(TConfScript{0});
-        m_bench.Open(kPanel);
+        m_bench.Open(kPanelWindow);
         // The terminal offers the dual stream (its switch notice came before the call).
         WQConfSwInfo sw{};
         sw.m_bConfDualOn = 1;
@@ -130,7 +130,7 @@ class ConfStateTableTest : public ConfCtrlBench,
 TEST_P(ConfStateTableTest, NoticeSetsCasesCameraTabsTimerAndCache) {
     const TStateCase& c = GetParam();
     if (c.tabBefore != nullptr) {
-        ASSERT_TRUE(m_bench.Select(kPanel, c.tabBefore, true));
+        ASSERT_TRUE(m_bench.Select(kPanelWindow, c.tabBefore, true));
     }
     Script(c.conf);
     const size_t casesBefore = m_bench.Cases().size();
@@ -149,7 +149,7 @@ TEST_P(ConfStateTableTest, NoticeSetsCasesCameraTabsTimerAndCache) {
     }
     EXPECT_EQ(Visible(L"ConfroomCramerLayout"), c.camera);
     if (c.camera) {
-        EXPECT_EQ(m_bench.Text(kPanel, L"LabConfName"), L"Room Nine");
+        EXPECT_EQ(m_bench.Text(kPanelWindow, L"LabConfName"), L"Room Nine");
     }
     EXPECT_EQ(Visible(L"seatmotive"), c.seat);
     EXPECT_TRUE(Selected(c.tabAfter)) << c.what;
@@ -344,7 +344,7 @@ TEST_P(ConfLeaveTest, TheEndHidesThePanelOnlyWhenItIsThePageShown) {
     const TLeaveCase& c = GetParam();
     Script(TConfScript{});
     m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
-    if (!c.bShown) m_bench.Window(kPanel)->ShowWindow(false);
+    if (!c.bShown) m_bench.Window(kPanelWindow)->ShowWindow(false);
     m_bench.Pump();
     CUIDataMgr::GetInstance()->SetCurBackName(c.page);
     const size_t casesBefore = m_bench.Cases().size();
@@ -353,7 +353,7 @@ TEST_P(ConfLeaveTest, TheEndHidesThePanelOnlyWhenItIsThePageShown) {
     Script(TConfScript{0});
     m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
 
-    EXPECT_EQ(!m_bench.IsVisible(kPanel), c.bHidden);
+    EXPECT_EQ(!m_bench.IsVisible(kPanelWindow), c.bHidden);
     bool bZelCase = false;
     for (size_t i = casesBefore; i < m_bench.Cases().size(); ++i)
         bZelCase = bZelCase || m_bench.Cases()[i].strCase == L"caseShowDovManage";
@@ -384,12 +384,12 @@ TEST_F(ConfCtrlBench, DisconnectResetsThePanelAndSendsNothingToTheTerminal) {
     m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
     ASSERT_NE(g_nConfRefreshTimer, 0u);
     auto* combo = static_cast<DuiLib::CComboUI*>(
-        m_bench.Find(kPanel, L"ComboConfCtrlShowEx")->GetInterface(L"Combo"));
+        m_bench.Find(kPanelWindow, L"ComboConfCtrlShowEx")->GetInterface(L"Combo"));
     ASSERT_TRUE(combo->SelectItem(2));
-    ASSERT_TRUE(m_bench.Select(kPanel, L"pip", true));
+    ASSERT_TRUE(m_bench.Select(kPanelWindow, L"pip", true));
     for (const wchar_t* box : {L"CheckPIP", L"CheckDovDual", L"CheckVoiceArouse"})
-        ASSERT_TRUE(m_bench.SelectSilently(kPanel, box, true));
-    m_bench.Find(kPanel, L"ConfCtrlEdtSearch")->SetText(L"room");
+        ASSERT_TRUE(m_bench.SelectSilently(kPanelWindow, box, true));
+    m_bench.Find(kPanelWindow, L"ConfCtrlEdtSearch")->SetText(L"room");
     Fakes().qem.ClearCalls();
     Fakes().conf.ClearCalls();
     Fakes().session.ClearCalls();
@@ -405,7 +405,7 @@ TEST_F(ConfCtrlBench, DisconnectResetsThePanelAndSendsNothingToTheTerminal) {
     EXPECT_TRUE(Fakes().serverConf.Last("ClearConfData").Arg<bool>(0));
     EXPECT_EQ(g_nConfRefreshTimer, 0u);
     EXPECT_EQ(combo->GetCurSel(), 0);
-    EXPECT_EQ(m_bench.Text(kPanel, L"ConfCtrlEdtSearch"), L"");
+    EXPECT_EQ(m_bench.Text(kPanelWindow, L"ConfCtrlEdtSearch"), L"");
     for (const wchar_t* box : {L"CheckPIP", L"CheckDovDual", L"CheckVoiceArouse"})
         EXPECT_FALSE(Selected(box)) << box;
     EXPECT_TRUE(Selected(L"confdov"));
@@ -419,24 +419,24 @@ TEST(ConfCtrlInitTest, FilterItemsAndATabAskedForBeforeWindowInit) {
     pagebench::CPageBench bench;
     bench.AttachFakes();
     bench.Open(L"zel");
-    bench.Open(kPanel, false);
+    bench.Open(kPanelWindow, false);
     CConfCtrlLogic* panel = CConfCtrlLogic::GetInstance();
     ASSERT_NE(panel, nullptr);
     ASSERT_FALSE(panel->IsInited());
     bench.Post(UI_SET_TAB_SHOW, 6, 0);
     EXPECT_EQ(panel->GetPendingTab(), 6);
     auto selected = [&](const wchar_t* name) {
-        auto* o =
-            static_cast<DuiLib::COptionUI*>(bench.Find(kPanel, name)->GetInterface(L"Option"));
+        auto* o = static_cast<DuiLib::COptionUI*>(
+            bench.Find(kPanelWindow, name)->GetInterface(L"Option"));
         return o->IsSelected();
     };
     EXPECT_FALSE(selected(L"pip"));
 
-    bench.Open(kPanel, true);
+    bench.Open(kPanelWindow, true);
     EXPECT_TRUE(panel->IsInited());
     EXPECT_TRUE(selected(L"pip"));
     auto* combo = static_cast<DuiLib::CComboUI*>(
-        bench.Find(kPanel, L"ComboConfCtrlShowEx")->GetInterface(L"Combo"));
+        bench.Find(kPanelWindow, L"ComboConfCtrlShowEx")->GetInterface(L"Combo"));
     ASSERT_EQ(combo->GetCount(), 4);
     std::vector<std::wstring> texts;
     for (int i = 0; i < combo->GetCount(); ++i) texts.push_back(combo->GetItemAt(i)->GetText());

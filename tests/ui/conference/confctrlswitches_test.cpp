@@ -13,9 +13,9 @@
 #include "duilib/LabelUI.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
+namespace confctrl_test {
 namespace {
 
-using namespace confctrl_test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -326,3 +326,4 @@ TEST_F(SwitchesTest, QuietAndMuteAllToggleOnTheConferenceRooms) {
 }
 
 }  // namespace
+}  // namespace confctrl_test

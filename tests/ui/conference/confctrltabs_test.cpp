@@ -11,12 +11,12 @@
 #include "tests/common/param_name.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
 
+namespace confctrl_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using namespace confctrl_test;
 
 // Tab ids 0 to 9 by option.
 const wchar_t* const kTabs[] = {L"confdov",  L"confMix", L"vidmix",     L"confpoll",  L"mixmotive",
@@ -268,3 +268,4 @@ TEST_F(ConfCtrlTabsTest, LeavingTheChairOnTheAudioMixTabFallsBackToTheEndpoints)
 }
 
 }  // namespace
+}  // namespace confctrl_test

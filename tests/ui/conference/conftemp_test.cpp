@@ -28,7 +28,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr wchar_t kDlg[] = L"ConfTempDlg";
+constexpr wchar_t kTemplateCallPage[] = L"ConfTempDlg";
 
 TWQAlias Alias(const std::string& text, int type = 2) {
     TWQAlias a{};
@@ -68,8 +68,8 @@ public:
 class ConfTempTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bench.Open(kDlg);
-        pm = bench.Pm(kDlg);
+        bench.Open(kTemplateCallPage);
+        pm = bench.Pm(kTemplateCallPage);
         pLogic = std::make_unique<CConfTempLogic>(services);
         Logic().SetPaintManager(pm);
         std::strcpy(services.room.m_achRoomName, "Room 1");
@@ -81,7 +81,7 @@ protected:
                           DuiLib::CControlUI* sender = nullptr) {
         DuiLib::TNotifyUI msg;
         msg.sType = type;
-        msg.pSender = sender != nullptr ? sender : bench.Find(kDlg, control);
+        msg.pSender = sender != nullptr ? sender : bench.Find(kTemplateCallPage, control);
         msg.wParam = w;
         return msg;
     }
@@ -111,7 +111,7 @@ protected:
     std::vector<std::wstring> Rows() {
         std::vector<std::wstring> rows;
         auto* list = static_cast<DuiLib::CTouchListUI*>(
-            bench.Find(kDlg, L"ConfTempList")->GetInterface(L"TouchList"));
+            bench.Find(kTemplateCallPage, L"ConfTempList")->GetInterface(L"TouchList"));
         for (int i = 0; i < list->GetCount(); ++i)
             rows.push_back(
                 pm->FindSubControlByName(list->GetItemAt(i), L"ConfTempName")->GetText());
@@ -119,12 +119,12 @@ protected:
     }
     DuiLib::CControlUI* CallButton(int row) {
         auto* list = static_cast<DuiLib::CTouchListUI*>(
-            bench.Find(kDlg, L"ConfTempList")->GetInterface(L"TouchList"));
+            bench.Find(kTemplateCallPage, L"ConfTempList")->GetInterface(L"TouchList"));
         return pm->FindSubControlByName(list->GetItemAt(row), L"BtnTmpCall");
     }
-    bool NoticeShown() { return bench.Find(kDlg, L"PageNotice")->IsVisible(); }
-    std::wstring Tip() { return bench.Text(kDlg, L"LabelTip"); }
-    bool RefreshEnabled() { return bench.Find(kDlg, L"BtnRefresh")->IsEnabled(); }
+    bool NoticeShown() { return bench.Find(kTemplateCallPage, L"PageNotice")->IsVisible(); }
+    std::wstring Tip() { return bench.Text(kTemplateCallPage, L"LabelTip"); }
+    bool RefreshEnabled() { return bench.Find(kTemplateCallPage, L"BtnRefresh")->IsEnabled(); }
 
     pagebench::CPageBench bench;
     DuiLib::CPaintManagerUI* pm = nullptr;
@@ -165,7 +165,7 @@ TEST_F(ConfTempTest, SearchHitsStayWhileTheTextStandsAndRefreshShowsTheWholeList
     Search(L"bo");
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"bob"}));
     Notify(L"BtnRefresh", L"click");
-    EXPECT_EQ(bench.Text(kDlg, L"EdtSearch"), L"");
+    EXPECT_EQ(bench.Text(kTemplateCallPage, L"EdtSearch"), L"");
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"bob", L"长沙"}));
 }
 
@@ -212,7 +212,7 @@ TEST_F(ConfTempTest, DisconnectEmptiesThePage) {
     EXPECT_THAT(Rows(), IsEmpty());
     EXPECT_THAT(Logic().GetConfTemp(), IsEmpty());
     EXPECT_THAT(Logic().GetSearchTemp(), IsEmpty());
-    EXPECT_EQ(bench.Text(kDlg, L"EdtSearch"), L"");
+    EXPECT_EQ(bench.Text(kTemplateCallPage, L"EdtSearch"), L"");
     EXPECT_TRUE(RefreshEnabled());
     EXPECT_FALSE(NoticeShown());
     EXPECT_EQ(Tip(), L"正在呼叫..");
@@ -381,8 +381,8 @@ TEST(ConfTempBenchTest, NamesHoldOnTheSkin) {
 
 TEST(ConfTempBenchTest, OpensWithTheNoticeHidden) {
     pagebench::CPageBench bench;
-    bench.Open(kDlg);
-    EXPECT_FALSE(bench.Find(kDlg, L"PageNotice")->IsVisible());
+    bench.Open(kTemplateCallPage);
+    EXPECT_FALSE(bench.Find(kTemplateCallPage, L"PageNotice")->IsVisible());
 }
 
 }  // namespace

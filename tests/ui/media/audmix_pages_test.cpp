@@ -7,12 +7,12 @@
 #include "tests/common/param_name.h"
 #include "tests/ui/media/audmix_fixture.h"
 
+namespace audmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using namespace audmix_test;
 
 // ---- members -> pages --------------------------------------------------------------------------
 
@@ -245,3 +245,4 @@ TEST(AudMixNames, EveryNameIsOnTheSkin) {
 }
 
 }  // namespace
+}  // namespace audmix_test

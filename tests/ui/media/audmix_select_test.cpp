@@ -7,11 +7,11 @@
 #include "tests/ui/media/audmix_fixture.h"
 #include "tests/ui/pagebench/RowOfEntry.h"
 
+namespace audmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using namespace audmix_test;
 
 class AudMixSelectTest : public AudMixFixture {
 protected:
@@ -329,3 +329,4 @@ TEST_F(AudMixSelectTest, CancelClosesThePage) {
 }
 
 }  // namespace
+}  // namespace audmix_test

@@ -7,11 +7,11 @@
 #include "tests/common/param_name.h"
 #include "tests/ui/media/audmix_fixture.h"
 
+namespace audmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using namespace audmix_test;
 
 class AudMixSpeakerTest : public AudMixFixture {};
 
@@ -241,3 +241,4 @@ TEST_F(AudMixSpeakerTest, ShortcutPostsTheDiscussionItem) {
 }
 
 }  // namespace
+}  // namespace audmix_test

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/app/xvfb_util.h"
+#include "tests/ui/media/media_xvfb.h"
 
 #if defined(ZEL_BINARY_DIR) && defined(AUDMIX_DEMO)
 
@@ -17,8 +18,6 @@ using namespace xvfbtest;
 // The speaker button's plate: "cancel" (the speaker) green, "appoint" blue-grey.
 constexpr uint32_t kCancelPlate = 0x2F7D57;
 constexpr uint32_t kAppointPlate = 0x2E4A69;
-// The search edit of the selection page.
-constexpr uint32_t kSearchEdit = 0xFFFFFF;
 
 class AudMixOnXvfb : public DemoOnXvfb {
 protected:
@@ -46,9 +45,7 @@ TEST_F(AudMixOnXvfb, TheMembersOnTwoPagesWithTheSpeaker) {
 TEST_F(AudMixOnXvfb, TheSelectionPageWithCheckedRooms) {
     StartScreen("zel-audmixx2", false);
     ASSERT_NO_FATAL_FAILURE(Run("select"));
-    const bool shown = WaitForFrame([&](const Frame& f) {
-        return CountPixels(f, 0, 0, 1920, 1200, [](uint32_t p) { return p == kSearchEdit; }) > 4000;
-    });
+    const bool shown = WaitForFrame([&](const Frame& f) { return SelectionPageShown(f); });
     const std::string shot = Shot("select");
     ASSERT_TRUE(shown) << "the selection page is not on the screen; saved as " << shot;
 }

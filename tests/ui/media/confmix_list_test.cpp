@@ -7,11 +7,11 @@
 #include "tests/common/param_name.h"
 #include "tests/ui/media/confmix_fixture.h"
 
+namespace confmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using namespace confmix_test;
 
 TEST(ConfMixBenchTest, NamesHoldOnTheSkin) {
     pagebench::CPageBench bench;
@@ -243,3 +243,4 @@ TEST_F(ConfMixFixture, ConferenceEndResetsThePage) {
 }
 
 }  // namespace
+}  // namespace confmix_test

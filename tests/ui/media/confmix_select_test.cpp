@@ -7,12 +7,12 @@
 #include "tests/common/param_name.h"
 #include "tests/ui/media/confmix_fixture.h"
 
+namespace confmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using namespace confmix_test;
 
 TEST_F(ConfMixFixture, OfflineEndpointsAreNeverListed) {
     SetMts(FourMts(), false);
@@ -209,3 +209,4 @@ TEST_F(ConfMixFixture, ARefreshOutsideAConferenceDoesNothing) {
 }
 
 }  // namespace
+}  // namespace confmix_test

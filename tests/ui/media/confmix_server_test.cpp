@@ -30,7 +30,7 @@ namespace {
 using namespace drvtest;
 using ::testing::ElementsAre;
 
-constexpr char kConf[] = "0512051";
+constexpr char kMixConf[] = "0512051";
 
 class ConfMixServerTest : public apptest::PanelTabTerminalTest<CConfMixLogic, CConfMixServices> {
 protected:
@@ -49,9 +49,9 @@ protected:
 
     // The terminal on ip, logged in, the room the conference's chair.
     void Login(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(
-            PanelTerminalTest::Login(ip, {std::string("conference chair ") + kConf + " Mix review"},
-                                     {"--cloud-server", m_fake->Addr()}));
+        ASSERT_NO_FATAL_FAILURE(PanelTerminalTest::Login(
+            ip, {std::string("conference chair ") + kMixConf + " Mix review"},
+            {"--cloud-server", m_fake->Addr()}));
         ASSERT_TRUE(PumpUntil(
             [&] {
                 TWQDovConfStatus s{};
@@ -61,9 +61,9 @@ protected:
             zel_test::kDeadlineMs));
         // The panel's reads: the endpoints (then UI_REFRESH_DOV_LIST), the speaker, the mix.
         TUrlConfMtId id{};
-        QvxSetText(id.achConfId, kConf);
+        QvxSetText(id.achConfId, kMixConf);
         TUrlConfIdText text{};
-        QvxSetText(text.achConfId, kConf);
+        QvxSetText(text.achConfId, kMixConf);
         CUrlConfCtrlIF* server = CCurlInterface::GetInstance()->GetConfCtrlIF();
         ASSERT_EQ(server->GetConfMts(id), 0);
         ASSERT_TRUE(
@@ -78,7 +78,7 @@ protected:
             zel_test::kDeadlineMs));
     }
     // The fake's mix of the conference: "mode: id id ..." ("none" when none runs).
-    std::string FakeMix() { return m_fake->ConfMix(kConf); }
+    std::string FakeMix() { return m_fake->ConfMix(kMixConf); }
     bool AwaitFakeMix(const std::string& want) {
         return PumpUntil([&] { return FakeMix() == want; }, zel_test::kDeadlineMs);
     }

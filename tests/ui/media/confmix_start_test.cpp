@@ -6,12 +6,12 @@
 #include "tests/common/param_name.h"
 #include "tests/ui/media/confmix_fixture.h"
 
+namespace confmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using namespace confmix_test;
 
 std::string ConfIdOf(const pagebench::TFakeCall& call) {
     return std::string(QvxFieldText(call.Arg<TUrlConfMtId>(0).achConfId));
@@ -339,3 +339,4 @@ INSTANTIATE_TEST_SUITE_P(
     zel_test::NameBy(&TFixCase::what));
 
 }  // namespace
+}  // namespace confmix_test

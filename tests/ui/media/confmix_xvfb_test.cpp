@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/app/xvfb_util.h"
+#include "tests/ui/media/media_xvfb.h"
 
 #if defined(ZEL_BINARY_DIR) && defined(CONFMIX_DEMO)
 
@@ -14,10 +15,9 @@ namespace {
 
 using namespace xvfbtest;
 
-// The stop button's plate, the offline member's row and the search edit of the selection page.
+// The stop button's plate and the offline member's row.
 constexpr uint32_t kStopPlate = 0xB84444;
 constexpr uint32_t kOfflineRow = 0x40546C;
-constexpr uint32_t kConfmixXvfbSearchEdit = 0xFFFFFF;
 
 class ConfMixOnXvfb : public DemoOnXvfb {
 protected:
@@ -44,10 +44,7 @@ TEST_F(ConfMixOnXvfb, TheCustomListWithAMissingNumber) {
 TEST_F(ConfMixOnXvfb, TheSelectionPageWithCheckedEndpoints) {
     StartScreen("zel-confmixx2", false);
     ASSERT_NO_FATAL_FAILURE(Run("select"));
-    const bool shown = WaitForFrame([&](const Frame& f) {
-        return CountPixels(f, 0, 0, 1920, 1200,
-                           [](uint32_t p) { return p == kConfmixXvfbSearchEdit; }) > 4000;
-    });
+    const bool shown = WaitForFrame([&](const Frame& f) { return SelectionPageShown(f); });
     const std::string shot = Shot("select");
     ASSERT_TRUE(shown) << "the selection page is not on the screen; saved as " << shot;
 }

@@ -34,6 +34,9 @@ namespace confpoll_test {
 inline constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 inline constexpr int kPollPage = 3;
 inline constexpr int kRollPage = 11;
+// The background of a room's row: offline, and the room being polled (0: the list's own).
+inline constexpr uint32_t kOfflineRowColour = 0xFF40546C;
+inline constexpr uint32_t kPolledRowColour = 0xFF379FDB;
 
 // A server endpoint: mt_id, alias, online, E164, IP.
 inline TUrlMtInfo Mt(const char* id, const char* alias, uint16_t online = 1, const char* e164 = "",

@@ -6,17 +6,11 @@
 
 #include "tests/ui/media/confpoll_fixture.h"
 
+namespace confpoll_test {
 namespace {
 
-using confpoll_test::ConfPollFixture;
-using confpoll_test::kPanel;
-using confpoll_test::Mt;
-using confpoll_test::Poll;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-constexpr uint32_t kOffline = 0xFF40546C;
-constexpr uint32_t kPolled = 0xFF379FDB;
 
 // Three rooms and the chair: the chair "m0", "m2" offline.
 std::vector<TUrlMtInfo> ServerRooms() {
@@ -136,7 +130,7 @@ TEST_F(ConfPollList, AddSkipsDuplicatesAndTheChair) {
     EXPECT_THAT(PollIds(), ElementsAre("m3", "m1", "m2"));
     EXPECT_THAT(RowNames(), ElementsAre(L"Gamma", L"Alpha", L"Beta"));
     EXPECT_THAT(RowNumbers(), ElementsAre(L"1", L"2", L"3"));
-    EXPECT_THAT(RowColors(), ElementsAre(0u, 0u, kOffline));
+    EXPECT_THAT(RowColors(), ElementsAre(0u, 0u, kOfflineRowColour));
     EXPECT_TRUE(Tab().IsListModified());
     // The last row is selected, and the move buttons follow the selection.
     EXPECT_EQ(Tab().GetSelIndex(), 2);
@@ -191,7 +185,7 @@ TEST_F(ConfPollList, UpOnTheThirdRowSwapsNamesAndColoursNumbersStay) {
     m_bench.Click(kPanel, L"BtnUp");
     EXPECT_THAT(RowNames(), ElementsAre(L"Alpha", L"Beta", L"Gamma"));
     EXPECT_THAT(RowNumbers(), ElementsAre(L"1", L"2", L"3"));
-    EXPECT_THAT(RowColors(), ElementsAre(0u, kOffline, 0u));
+    EXPECT_THAT(RowColors(), ElementsAre(0u, kOfflineRowColour, 0u));
     // The rows are the same controls: nothing was redrawn.
     EXPECT_EQ(List()->GetItemAt(1), second);
     EXPECT_EQ(Tab().GetSelIndex(), 1);
@@ -264,3 +258,4 @@ TEST_F(ConfPollList, OutsideAConferenceNothingIsListed) {
 }
 
 }  // namespace
+}  // namespace confpoll_test

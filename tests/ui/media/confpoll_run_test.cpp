@@ -8,17 +8,11 @@
 
 #include "tests/ui/media/confpoll_fixture.h"
 
+namespace confpoll_test {
 namespace {
 
-using confpoll_test::ConfPollFixture;
-using confpoll_test::kPanel;
-using confpoll_test::Mt;
-using confpoll_test::Poll;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-constexpr uint32_t kConfpollRunOffline = 0xFF40546C;
-constexpr uint32_t kConfpollRunPolled = 0xFF379FDB;
 
 std::vector<TUrlMtInfo> ConfpollRunServerRooms() {
     return {Mt("m0", "Chair"), Mt("m1", "Alpha"), Mt("m2", "Beta", 0), Mt("m3", "Gamma")};
@@ -153,10 +147,10 @@ TEST_F(ConfPollRun, ServerStateDrawsTheMembersThePolledRoomBlueEvenOffline) {
     m_bench.Post(UI_CLOUD_REFRESH_POLL);
     EXPECT_THAT(RowNames(), ElementsAre(L"Gamma", L"Beta", L"Alpha"));
     EXPECT_THAT(RowNumbers(), ElementsAre(L"1", L"2", L"3"));
-    EXPECT_THAT(RowColors(), ElementsAre(0u, kConfpollRunPolled, 0u));
+    EXPECT_THAT(RowColors(), ElementsAre(0u, kPolledRowColour, 0u));
     SetPoll(Poll(1, 30, 11, "m3"), {"m3", "gone", "m2", "m1"});
     m_bench.Post(UI_CLOUD_REFRESH_POLL);
-    EXPECT_THAT(RowColors(), ElementsAre(kConfpollRunPolled, kConfpollRunOffline, 0u));
+    EXPECT_THAT(RowColors(), ElementsAre(kPolledRowColour, kOfflineRowColour, 0u));
     EXPECT_EQ(Tab().GetPollMt().size(), 3u);
     EXPECT_EQ(Tab().GetCloudPollMt().size(), 3u);
 }
@@ -209,7 +203,7 @@ TEST_F(ConfPollRun, TerminalListShowsRoomsItKnowsNumberedByPlace) {
     m_bench.Post(UI_POLL_LIST_NTY, 60, 0);
     EXPECT_THAT(RowNames(), ElementsAre(L"R4", L"R3", L"R1"));
     EXPECT_THAT(RowNumbers(), ElementsAre(L"1", L"3", L"4"));
-    EXPECT_THAT(RowColors(), ElementsAre(0u, kConfpollRunOffline, 0u));
+    EXPECT_THAT(RowColors(), ElementsAre(0u, kOfflineRowColour, 0u));
     EXPECT_EQ(Text(L"edtPollInterval"), L"60");
     EXPECT_THAT(Tab().GetSendPollList(), ElementsAre(4, 9, 3, 1));
 }
@@ -341,3 +335,4 @@ TEST_F(ConfPollRun, FailedPauseRedrawsThePauseButtonFromTheTerminalState) {
 }
 
 }  // namespace
+}  // namespace confpoll_test

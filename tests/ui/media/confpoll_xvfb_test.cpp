@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/app/xvfb_util.h"
+#include "tests/ui/media/media_xvfb.h"
 
 #if defined(ZEL_BINARY_DIR) && defined(CONFPOLL_DEMO)
 
@@ -18,7 +19,6 @@ using namespace xvfbtest;
 constexpr uint32_t kPolledRow = 0x379FDB;
 constexpr uint32_t kConfpollXvfbStopPlate = 0x9A3333;
 constexpr uint32_t kAbsentMark = 0xC04444;
-constexpr uint32_t kSearchEdit = 0xFFFFFF;
 
 class ConfPollOnXvfb : public DemoOnXvfb {
 protected:
@@ -57,9 +57,7 @@ class ConfPollPickOnXvfb : public ConfPollOnXvfb,
 TEST_P(ConfPollPickOnXvfb, TheCandidatePageWithTwoRoomsTicked) {
     StartScreen(std::string("zel-") + GetParam(), false);
     ASSERT_NO_FATAL_FAILURE(Run(GetParam()));
-    const bool shown = WaitForFrame([&](const Frame& f) {
-        return CountPixels(f, 0, 0, 1920, 1200, [](uint32_t p) { return p == kSearchEdit; }) > 4000;
-    });
+    const bool shown = WaitForFrame([&](const Frame& f) { return SelectionPageShown(f); });
     const std::string shot = Shot(GetParam());
     ASSERT_TRUE(shown) << "the candidate page is not on the screen; saved as " << shot;
 }

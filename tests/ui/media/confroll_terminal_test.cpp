@@ -33,7 +33,7 @@ using namespace drvtest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr char kConf[] = "0512052";
+constexpr char kRollConf[] = "0512052";
 constexpr char kBoard[] = "0512052-mt3";  // the room itself, as the fake adds it
 constexpr wchar_t kAttend[] = L"res/confctrl/confroll/attend.png";
 constexpr wchar_t kAbsent[] = L"res/confctrl/confroll/absent.png";
@@ -55,13 +55,13 @@ protected:
     // chair read, which makes the chair the roller.
     void Login(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(PanelTerminalTest::Login(
-            ip, {std::string("conference chair ") + kConf + " Roll review"},
+            ip, {std::string("conference chair ") + kRollConf + " Roll review"},
             {"--cloud-server", m_fake->Addr(), "--room", "Board"}));
         ASSERT_TRUE(PumpUntil([&] { return ConfEndpoints() == 4; }, zel_test::kDeadlineMs));
         TUrlConfMtId id{};
-        QvxSetText(id.achConfId, kConf);
+        QvxSetText(id.achConfId, kRollConf);
         TUrlConfIdText text{};
-        QvxSetText(text.achConfId, kConf);
+        QvxSetText(text.achConfId, kRollConf);
         CUrlConfCtrlIF* server = CCurlInterface::GetInstance()->GetConfCtrlIF();
         ASSERT_EQ(server->GetConfMts(id), 0);
         ASSERT_TRUE(PumpUntil(
@@ -78,13 +78,13 @@ protected:
         m_fake->Clear();
     }
     // The fake's log: "METHOD path" of this conference's requests that change something.
-    std::vector<std::string> Changes() { return m_fake->ConfChanges(kConf); }
+    std::vector<std::string> Changes() { return m_fake->ConfChanges(kRollConf); }
     bool AwaitChanges(size_t n) {
         return PumpUntil([&] { return Changes().size() >= n; }, zel_test::kDeadlineMs);
     }
-    Json::Value Conf() { return m_fake->ConfState()[kConf]; }
+    Json::Value Conf() { return m_fake->ConfState()[kRollConf]; }
     // The fake's mix of the conference: "mode: id id ..." ("none" when none runs).
-    std::string FakeMix() { return m_fake->ConfMix(kConf); }
+    std::string FakeMix() { return m_fake->ConfMix(kRollConf); }
     DuiLib::CListUI* RollRows() {
         return static_cast<DuiLib::CListUI*>(
             AppFrame::FindControl(m_pm.get(), L"RollList")->GetInterface(L"List"));
@@ -123,7 +123,7 @@ protected:
     // Reads the server's mix back into the client, as the panel's refresh does.
     void ReadMixBack(uint16_t mode) {
         TUrlConfMtId id{};
-        QvxSetText(id.achConfId, kConf);
+        QvxSetText(id.achConfId, kRollConf);
         CUrlConfCtrlIF* server = CCurlInterface::GetInstance()->GetConfCtrlIF();
         ASSERT_EQ(server->GetConfMixInfo(id), 0);
         ASSERT_TRUE(PumpUntil(
@@ -183,7 +183,7 @@ TEST_F(ConfRollTerminalTest, RollCallOfThreeRoomsWithAttendanceAtTheTerminal) {
     // Stop, once the panel's refresh has read the new chair back (the roller: no chair request
     // again): the icons cleared, the mix ended.
     TUrlConfIdText text{};
-    QvxSetText(text.achConfId, kConf);
+    QvxSetText(text.achConfId, kRollConf);
     ASSERT_EQ(CCurlInterface::GetInstance()->GetConfCtrlIF()->GetConfChairMan(text), 0);
     ASSERT_TRUE(PumpUntil(
         [&] {

@@ -12,15 +12,12 @@
 #include "ui/media/ConfRollLogic.h"
 #include "tests/ui/media/confpoll_fixture.h"
 
+namespace confpoll_test {
 namespace {
 
-using confpoll_test::ConfPollFixture;
-using confpoll_test::kPanel;
-using confpoll_test::Mt;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr uint32_t kConfrollOffline = 0xFF40546C;
 constexpr wchar_t kAttend[] = L"res/confctrl/confroll/attend.png";
 constexpr wchar_t kAbsent[] = L"res/confctrl/confroll/absent.png";
 
@@ -32,7 +29,7 @@ std::vector<TUrlMtInfo> ConfrollServerRooms() {
 
 class ConfRoll : public ConfPollFixture {
 protected:
-    ConfRoll() { m_nPage = confpoll_test::kRollPage; }
+    ConfRoll() { m_nPage = kRollPage; }
     void SetUp() override {
         ConfPollFixture::SetUp();
         SetServer(ConfrollServerRooms(), ConfrollServerRooms()[0]);
@@ -196,7 +193,7 @@ TEST_F(ConfRoll, ATickAfterARefreshDuringASearchTakesTheRowsRoom) {
 TEST_F(ConfRoll, ATickInOneTabsPickerChangesOnlyThatTabsChoice) {
     m_bench.Click(kPanel, L"BtnRollAdd");
     // The poll's tab in front: its picker's rows are made as it shows them.
-    ShowTab(confpoll_test::kPollPage);
+    ShowTab(kPollPage);
     m_bench.Click(kPanel, L"BtnAddPoll");
     ASSERT_GE(Candidates()->GetEntryCount(), 3);
     ASSERT_GE(RollCandidates()->GetEntryCount(), 3);
@@ -242,7 +239,7 @@ TEST_F(ConfRoll, DrawingShowsIconsOfflineColourAndNothingOutsideAConference) {
     SetServer({Mt("m0", "Chair"), Mt("m1", "Alpha"), Mt("m2", "Beta", 0), Mt("m4", "Delta")},
               Mt("m0", "Chair"));
     m_bench.Post(UI_REFRESH_DOV_LIST);
-    EXPECT_THAT(RollColors(), ElementsAre(0u, kConfrollOffline, 0u));
+    EXPECT_THAT(RollColors(), ElementsAre(0u, kOfflineRowColour, 0u));
     SelectRow(0);
     EXPECT_TRUE(Enabled(L"BtnRollDown"));
     EXPECT_FALSE(Enabled(L"BtnNextConf"));  // calls wait for the start
@@ -580,7 +577,7 @@ TEST_F(ConfRoll, OnlineRefreshRedrawsTheSelectedRow) {
     SetServer({Mt("m0", "Chair"), Mt("m1", "Alpha"), Mt("m2", "Beta", 0), Mt("m4", "Delta")},
               Mt("m0", "Chair"));
     m_bench.Post(UI_REFRESH_DOV_LIST);
-    EXPECT_THAT(RollColors(), ElementsAre(0u, kConfrollOffline, 0u));
+    EXPECT_THAT(RollColors(), ElementsAre(0u, kOfflineRowColour, 0u));
     EXPECT_EQ(RowControls(1), "P");
 }
 
@@ -767,3 +764,4 @@ TEST_F(ConfRoll, DisconnectResetsTheTab) {
 }
 
 }  // namespace
+}  // namespace confpoll_test

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,7 @@
 
 namespace {
 
-constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
+using pagebench::kPanelWindow;
 constexpr int kRooms = 1024;
 
 // Room i (0-based) is named "Room0001" on: the names sort as the rooms are numbered.
@@ -67,35 +66,38 @@ TQemConfInfo TerminalRooms() {
     return conf;
 }
 
+// How many rooms a tab holds checked: the size of its logic's list of them.
+template <class Logic, auto kList>
+size_t CheckedOf() {
+    return (Logic::GetInstance()->*kList)().size();
+}
+
 struct TPickerCase {
     const wchar_t* what;
-    int tab;                          // the panel's page
-    const wchar_t* open;              // the button that opens the picker; null: its page is shown
-    const wchar_t* page;              // the picker's page
-    const wchar_t* list;              // its rows
-    const wchar_t* name;              // a row's name label
-    const wchar_t* box;               // a row's check box
-    const wchar_t* selAll;            // the select-all button
-    const wchar_t* search;            // the search box
-    std::function<size_t()> checked;  // how many rooms the tab holds checked
+    int tab;                // the panel's page
+    const wchar_t* open;    // the button that opens the picker; null: its page is shown
+    const wchar_t* page;    // the picker's page
+    const wchar_t* list;    // its rows
+    const wchar_t* selAll;  // the select-all button
+    const wchar_t* search;  // the search box
+    size_t (*checked)();    // how many rooms the tab holds checked
+    // A row's name label and check box: the panel's room row unless the tab has its own.
+    const wchar_t* name = L"ConfDovName";
+    const wchar_t* box = L"BtnConfDovSel";
 };
 
 const TPickerCase kPickers[] = {
-    {L"discussion", 10, L"BtnAdd", L"PageDiscSelConfList", L"OnlinDovConfList", L"ConfDovName",
-     L"BtnConfDovSel", L"BtnSelAll", L"EdtConfSearch",
-     [] { return CAudMixLogic::GetInstance()->GetChecked().size(); }},
-    {L"audio mix", 1, L"BtnAddMix", L"PageMixSelConfList", L"MixDovConfList", L"ConfDovName",
-     L"BtnConfDovSel", L"BtnMixSelAll", L"EdtMixSearch",
-     [] { return CConfMixLogic::GetInstance()->GetCheckedMts().size(); }},
-    {L"poll", 3, L"BtnAddPoll", L"PagePollSelConfList", L"PollDovConfList", L"ConfDovName",
-     L"BtnConfDovSel", L"BtnPSelAll", L"EdtPSearch",
-     [] { return CConfPollLogic::GetInstance()->GetChecked().size(); }},
-    {L"roll call", 11, L"BtnRollAdd", L"PageRollSelConfList", L"RollDovConfList", L"ConfDovName",
-     L"BtnConfDovSel", L"BtnRollPSelAll", L"EdtRollPSearch",
-     [] { return CConfRollLogic::GetInstance()->GetChecked().size(); }},
-    {L"composition", 2, nullptr, L"PageVidMixSelConfList", L"VidMixDovConfList",
-     L"MixAddrEntryName", L"BtnMixRoomSel", L"BtnVidMixSelAll", L"EdtVidMixSearch",
-     [] { return CVideoMixLogic::GetInstance()->GetSelMts().size(); }},
+    {L"discussion", 10, L"BtnAdd", L"PageDiscSelConfList", L"OnlinDovConfList", L"BtnSelAll",
+     L"EdtConfSearch", CheckedOf<CAudMixLogic, &CAudMixLogic::GetChecked>},
+    {L"audio mix", 1, L"BtnAddMix", L"PageMixSelConfList", L"MixDovConfList", L"BtnMixSelAll",
+     L"EdtMixSearch", CheckedOf<CConfMixLogic, &CConfMixLogic::GetCheckedMts>},
+    {L"poll", 3, L"BtnAddPoll", L"PagePollSelConfList", L"PollDovConfList", L"BtnPSelAll",
+     L"EdtPSearch", CheckedOf<CConfPollLogic, &CConfPollLogic::GetChecked>},
+    {L"roll call", 11, L"BtnRollAdd", L"PageRollSelConfList", L"RollDovConfList", L"BtnRollPSelAll",
+     L"EdtRollPSearch", CheckedOf<CConfRollLogic, &CConfRollLogic::GetChecked>},
+    {L"composition", 2, nullptr, L"PageVidMixSelConfList", L"VidMixDovConfList", L"BtnVidMixSelAll",
+     L"EdtVidMixSearch", CheckedOf<CVideoMixLogic, &CVideoMixLogic::GetSelMts>, L"MixAddrEntryName",
+     L"BtnMixRoomSel"},
 };
 
 void PrintTo(const TPickerCase& c, std::ostream* os) {
@@ -110,14 +112,14 @@ protected:
         RecordLog();
         SetCall(2, TerminalRooms());
         Fakes().serverConf.Set("GetConfMtList", ServerRooms());
-        m_bench.Open(kPanel);
+        m_bench.Open(kPanelWindow);
         ASSERT_NO_FATAL_FAILURE(ShowTab(GetParam().tab));
         // The room-list notice, then the picker opened.
         m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
         if (GetParam().open != nullptr) {
-            ASSERT_TRUE(m_bench.Click(kPanel, GetParam().open));
+            ASSERT_TRUE(m_bench.Click(kPanelWindow, GetParam().open));
         } else {
-            m_bench.Find(kPanel, GetParam().page)->SetVisible(true);
+            m_bench.Find(kPanelWindow, GetParam().page)->SetVisible(true);
             m_bench.Pump();
         }
         ASSERT_TRUE(Visible(GetParam().page));
@@ -125,7 +127,7 @@ protected:
 
     DuiLib::CTouchListUI* List() {
         return static_cast<DuiLib::CTouchListUI*>(
-            m_bench.Find(kPanel, GetParam().list)->GetInterface(L"TouchList"));
+            m_bench.Find(kPanelWindow, GetParam().list)->GetInterface(L"TouchList"));
     }
     DuiLib::CControlUI* Row(int entry) { return pagebench::RowOfEntry(List(), entry); }
     std::wstring Name(int entry) {
@@ -161,17 +163,17 @@ TEST_P(MediaPickersTest, ALargeConferenceHasRowsForTheViewOnlyAndEachRoomKeepsIt
 }
 
 TEST_P(MediaPickersTest, SelectAllAndTheSearchReachTheRoomsOutOfView) {
-    ASSERT_TRUE(m_bench.Click(kPanel, GetParam().selAll));
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, GetParam().selAll));
     EXPECT_EQ(GetParam().checked(), static_cast<size_t>(kRooms));
     EXPECT_EQ(Text(GetParam().selAll), L"取消全选");
     EXPECT_TRUE(Ticked(1023));
     EXPECT_TRUE(Ticked(0));
-    ASSERT_TRUE(m_bench.Click(kPanel, GetParam().selAll));
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, GetParam().selAll));
     EXPECT_EQ(GetParam().checked(), 0u);
     EXPECT_FALSE(Ticked(1023));
 
     // "room10" matches Room1000 to Room1024.
-    ASSERT_TRUE(m_bench.SetText(kPanel, GetParam().search, L"room10"));
+    ASSERT_TRUE(m_bench.SetText(kPanelWindow, GetParam().search, L"room10"));
     ASSERT_EQ(List()->GetEntryCount(), 25);
     EXPECT_EQ(Name(0), L"Room1000");
     EXPECT_EQ(Name(24), L"Room1024");

@@ -7,11 +7,11 @@
 #include "tests/common/param_name.h"
 #include "tests/ui/media/vidmix_fixture.h"
 
+namespace vidmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using namespace vidmix_test;
 
 class VidMixFrameTest : public VidMixFixture {};
 
@@ -166,3 +166,4 @@ TEST_F(VidMixFrameTest, TheShortcutSwitchPostsItsChoice) {
 }
 
 }  // namespace
+}  // namespace vidmix_test

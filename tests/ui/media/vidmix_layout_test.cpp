@@ -20,10 +20,10 @@ void PrintTo(const TMixArrangement& a, std::ostream* os) {
     *os << "columns " << a.nColumns << " " << ::testing::PrintToString(a.vecItems);
 }
 
+namespace vidmix_test {
 namespace {
 
 using ::testing::ElementsAre;
-using namespace vidmix_test;
 
 constexpr EmVideoMixName kNo = nmVideoMixCount;
 
@@ -441,3 +441,4 @@ TEST_F(VidMixAreaTest, TheAutomaticModeMarksEveryItem) {
 }
 
 }  // namespace
+}  // namespace vidmix_test

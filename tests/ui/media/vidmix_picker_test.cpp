@@ -16,10 +16,10 @@
 #include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/ui/media/vidmix_fixture.h"
 
+namespace vidmix_test {
 namespace {
 
 using ::testing::ElementsAre;
-using namespace vidmix_test;
 
 struct TMt {
     const char* id;
@@ -510,3 +510,4 @@ TEST_F(VidMixMxrTest, SaveSendsTheStyleAndRecallTheEquipment) {
 }
 
 }  // namespace
+}  // namespace vidmix_test

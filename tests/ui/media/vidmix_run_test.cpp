@@ -9,11 +9,11 @@
 #include "tests/ui/media/vidmix_fixture.h"
 #include "win32/window.h"
 
+namespace vidmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using namespace vidmix_test;
 
 class VidMixRunTest : public VidMixFixture {};
 
@@ -371,3 +371,4 @@ TEST_F(VidMixRunTest, RefusedChangesAreLoggedByTheirCode) {
 }
 
 }  // namespace
+}  // namespace vidmix_test

@@ -27,9 +27,8 @@
 #include "tests/ui/media/vidmix_fixture.h"
 #include "win32/window.h"
 
+namespace vidmix_test {
 namespace {
-
-using namespace vidmix_test;
 
 constexpr char kConf[] = "0512953";
 
@@ -216,3 +215,4 @@ TEST_F(VidMixServerTest, AConferenceOfType1DisablesBroadcast) {
 }
 
 }  // namespace
+}  // namespace vidmix_test

@@ -8,11 +8,11 @@
 #include "tests/ui/media/vidmix_fixture.h"
 #include "ui/media/VideoMixServices.h"
 
+namespace vidmix_test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using namespace vidmix_test;
 
 class VidMixStylesTest : public VidMixFixture {};
 
@@ -208,3 +208,4 @@ TEST_F(VidMixStylesTest, CancelHidesThePageAndKeepsTheTappedStyle) {
 }
 
 }  // namespace
+}  // namespace vidmix_test
