@@ -28,6 +28,9 @@ constexpr int kEntryBottomRowY = kTitle + 96 + 360 + 64 + 180;
 constexpr int EntryX(int column) {
     return 160 + column * 544 + 240;
 }
+// The bottom row's server settings ("RegService") and custom settings ("UserDefined") entries.
+constexpr int kRegServiceX = EntryX(1);
+constexpr int kUserDefinedX = EntryX(2);
 
 // The room window (skin/roomctrl.xml): its tab options' row and its pages' top.
 constexpr int kRoomTabsY = kTitle + 16 + 30;

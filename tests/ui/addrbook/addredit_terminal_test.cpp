@@ -17,6 +17,7 @@
 #include "session/addrbook.h"
 #include "session/zeladdrbookif.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/ui/addrbook/addredit_bench.h"
 #include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/common/notify.h"
 #include "ui/addrbook/AddrEditLogic.h"
@@ -28,10 +29,7 @@
 namespace {
 
 using namespace drvtest;
-
-std::wstring_view Nm(EmAddrEditName id) {
-    return AddrEditName(id);
-}
+using addredittest::Nm;
 
 class AddrEditTerminalTest : public apptest::ConsoleTerminalTest {
 protected:

@@ -11,6 +11,7 @@
 #include "duilib/ComboUI.h"
 #include "duilib/ControlUI.h"
 #include "app/UIMsgDef.h"
+#include "app/WindowNames.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "session/uirecords.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
-
-std::wstring N(EmCameraControlName id) {
+std::wstring CamName(EmCameraControlName id) {
     return std::wstring(CameraControlName(id));
 }
 
@@ -71,7 +70,7 @@ protected:
     void SetUp() override {
         m_bench.AttachFakes();
         InCall(emCallType_P2P);
-        m_bench.Open(kPanel);
+        m_bench.Open(kWndConfCtrlDlg);
         ShowLayout();  // the page open, as the panel leaves it
         ClearCalls();
     }
@@ -103,9 +102,9 @@ protected:
     // The terminal session's far-end selection (kCamNoEp: none).
     void Selection(uint16_t ep) { Fakes().qem.Set("GetFeccVidSrc", TConfEpID{1, ep}); }
 
-    void Down(EmCameraControlName b) { m_bench.Notify(kPanel, N(b), L"buttondown"); }
+    void Down(EmCameraControlName b) { m_bench.Notify(kWndConfCtrlDlg, CamName(b), L"buttondown"); }
     void Up(EmCameraControlName b, const wchar_t* how = L"click") {
-        m_bench.Notify(kPanel, N(b), how);
+        m_bench.Notify(kWndConfCtrlDlg, CamName(b), how);
     }
     // Steps the clock by 200 ms at a time, letting the worker send what each tick handed it.
     void Hold(uint64_t ms) {
@@ -116,7 +115,7 @@ protected:
     }
 
     DuiLib::CComboUI* Combo() {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, N(nmCamComboCamSel));
+        DuiLib::CControlUI* c = m_bench.Find(kWndConfCtrlDlg, CamName(nmCamComboCamSel));
         return c != nullptr ? static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo")) : nullptr;
     }
     std::vector<std::wstring> Items() {
@@ -125,7 +124,9 @@ protected:
             out.push_back(Combo()->GetItemAt(i)->GetText());
         return out;
     }
-    bool Enabled(EmCameraControlName b) { return m_bench.Find(kPanel, N(b))->IsEnabled(); }
+    bool Enabled(EmCameraControlName b) {
+        return m_bench.Find(kWndConfCtrlDlg, CamName(b))->IsEnabled();
+    }
     bool AllEnabled(bool bEnabled) {
         for (EmCameraControlName b :
              {nmCamComboCamSel, nmCamBtnUp, nmCamBtnDown, nmCamBtnLeft, nmCamBtnRight,
@@ -138,8 +139,8 @@ protected:
         m_info = info;
         m_bench.Post(UI_H323_VIDEO_SOURCE_NTY, reinterpret_cast<win32::WPARAM>(&m_info), 0);
     }
-    void ShowLayout() { m_bench.Find(kPanel, N(nmCamLayout))->SetVisible(true); }
-    bool LayoutShown() { return m_bench.Find(kPanel, N(nmCamLayout))->IsVisible(); }
+    void ShowLayout() { m_bench.Find(kWndConfCtrlDlg, CamName(nmCamLayout))->SetVisible(true); }
+    bool LayoutShown() { return m_bench.Find(kWndConfCtrlDlg, CamName(nmCamLayout))->IsVisible(); }
     std::vector<int32_t> ServerTypes() {
         std::vector<int32_t> out;
         for (const auto& c : Fakes().serverConf.CallsOf("FeccCam")) {
@@ -284,12 +285,13 @@ TEST_F(CameraBench, TerminalSourceLists) {
 
 TEST_F(CameraBench, SourceChangeOnTerminalPath) {
     TerminalList(TerminalSources(3, 0, true));
-    ASSERT_TRUE(m_bench.SelectItem(kPanel, N(nmCamComboCamSel), 2));
+    ASSERT_TRUE(m_bench.SelectItem(kWndConfCtrlDlg, CamName(nmCamComboCamSel), 2));
     EXPECT_EQ(Fakes().qem.Last("FeccChangeSrc").Arg<uint8_t>(0), 2);
-    ASSERT_TRUE(m_bench.SelectItem(kPanel, N(nmCamComboCamSel), 0));  // the current one
+    ASSERT_TRUE(
+        m_bench.SelectItem(kWndConfCtrlDlg, CamName(nmCamComboCamSel), 0));  // the current one
     EXPECT_EQ(Fakes().qem.Count("FeccChangeSrc"), 1u);
     InCall(emCallType_Invalid);
-    ASSERT_TRUE(m_bench.SelectItem(kPanel, N(nmCamComboCamSel), 1));
+    ASSERT_TRUE(m_bench.SelectItem(kWndConfCtrlDlg, CamName(nmCamComboCamSel), 1));
     EXPECT_EQ(Fakes().qem.Count("FeccChangeSrc"), 1u);
     EXPECT_EQ(Fakes().serverConf.Count("SetConfMtsVideos"), 0u);
 }
@@ -359,7 +361,7 @@ TEST_F(CameraBench, ServerSourceListsAndRefresh) {
     ASSERT_EQ(Fakes().serverConf.Count("GetConfMtsVideos"), 2u);
     EXPECT_STREQ(Fakes().serverConf.Last("GetConfMtsVideos").Arg<TUrlConfMtId>(0).achMtId, "7");
     // A source change goes to the server.
-    ASSERT_TRUE(m_bench.SelectItem(kPanel, N(nmCamComboCamSel), 0));
+    ASSERT_TRUE(m_bench.SelectItem(kWndConfCtrlDlg, CamName(nmCamComboCamSel), 0));
     EXPECT_EQ(Fakes().serverConf.Last("SetConfMtsVideos").Arg<uint16_t>(1), 1);
 }
 
@@ -379,7 +381,7 @@ TEST_F(CameraBench, DisconnectStopsTheRefreshAndCloses) {
 
 TEST_F(CameraBench, BackButtonCloses) {
     ShowLayout();
-    m_bench.Click(kPanel, N(nmCamBtnBack));
+    m_bench.Click(kWndConfCtrlDlg, CamName(nmCamBtnBack));
     EXPECT_FALSE(LayoutShown());
     const TConfEpID none = Fakes().qem.Last("SelectFeccVidSrc").Arg<TConfEpID>(0);
     EXPECT_EQ(none.m_wConfID, kCamNoEp);
@@ -416,7 +418,7 @@ TEST_F(CameraBench, RefreshListRuleOnBothPaths) {
 TEST_F(CameraBench, SourcesFilledWhileHiddenShowTheCurrentOneOnceShown) {
     // The panel hands the target over, then shows the layout: the hidden box selected nothing.
     InCall(emCallType_Conf);
-    m_bench.Find(kPanel, N(nmCamLayout))->SetVisible(false);
+    m_bench.Find(kWndConfCtrlDlg, CamName(nmCamLayout))->SetVisible(false);
     Fakes().serverConf.Set("GetConfMtList",
                            std::vector<TUrlMtInfo>{ServerMt("7", 1, {"main", "doc", "wide"}, 2)});
     CallPageLink(PageLinks().SetFeccTarget, Target("0512001", "7"));
@@ -426,7 +428,7 @@ TEST_F(CameraBench, SourcesFilledWhileHiddenShowTheCurrentOneOnceShown) {
     EXPECT_EQ(Combo()->GetText(), L"doc");
     EXPECT_EQ(Fakes().serverConf.Count("SetConfMtsVideos"), 0u);  // the current one
     // A choice of the operator's stays.
-    ASSERT_TRUE(m_bench.SelectItem(kPanel, N(nmCamComboCamSel), 2));
+    ASSERT_TRUE(m_bench.SelectItem(kWndConfCtrlDlg, CamName(nmCamComboCamSel), 2));
     m_bench.Advance(500);
     EXPECT_EQ(Combo()->GetCurSel(), 2);
 }

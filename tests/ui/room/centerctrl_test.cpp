@@ -13,6 +13,7 @@
 
 #include "app/PageLinks.h"
 #include "app/UIMsgDef.h"
+#include "app/WindowNames.h"
 #include "app/ZelMsgManager.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
@@ -32,9 +33,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr wchar_t kRoom[] = L"RoomControlDlg";
-
-std::wstring N(EmCenterCtrlName id) {
+std::wstring CcName(EmCenterCtrlName id) {
     return std::wstring(CenterCtrlName(id));
 }
 
@@ -52,13 +51,15 @@ protected:
     void SetUp() override {
         m_bench.AttachFakes();
         m_bench.RecordLink(&TPageLinks::AddMsg, L"AddMsg");
-        m_bench.Open(kRoom);
+        m_bench.Open(kWndRoomControlDlg);
         Center().ClearCalls();
     }
 
     pagebench::FakeZelCenterCtrlIF& Center() { return m_bench.Fakes().center; }
-    DuiLib::CControlUI* Find(EmCenterCtrlName id) { return m_bench.Find(kRoom, N(id)); }
-    std::wstring Text(EmCenterCtrlName id) { return m_bench.Text(kRoom, N(id)); }
+    DuiLib::CControlUI* Find(EmCenterCtrlName id) {
+        return m_bench.Find(kWndRoomControlDlg, CcName(id));
+    }
+    std::wstring Text(EmCenterCtrlName id) { return m_bench.Text(kWndRoomControlDlg, CcName(id)); }
     bool Visible(EmCenterCtrlName id) {
         DuiLib::CControlUI* c = Find(id);
         return c != nullptr && c->IsVisible();
@@ -95,14 +96,14 @@ protected:
         cfg.emSchMidLight = static_cast<EmSchMidLight>(c.nState);
         Center().Set("GetCentreSchCfg", cfg);
         m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
-        m_bench.SelectSilently(kRoom, N(c.emCheck), !c.bCheck);
+        m_bench.SelectSilently(kWndRoomControlDlg, CcName(c.emCheck), !c.bCheck);
         Center().ClearCalls();
-        m_bench.Select(kRoom, N(c.emCheck), c.bCheck);
+        m_bench.Select(kWndRoomControlDlg, CcName(c.emCheck), c.bCheck);
     }
     // Presses the power button; the question is answered with bOk.
     void PressPower(bool bOk = true) {
         m_bench.ScriptBoxAnswers({bOk});
-        m_bench.Click(kRoom, N(nmCcBtnShutdownSys));
+        m_bench.Click(kWndRoomControlDlg, CcName(nmCcBtnShutdownSys));
     }
     void Ticks(int n) { m_bench.Advance(static_cast<uint64_t>(n) * kCcPowerTickMs); }
     int SlideTabPage() {
@@ -125,19 +126,19 @@ TEST(CenterCtrlNames, HoldOnTheSkin) {
 }
 
 TEST_F(CenterCtrlBench, TheWindowIsOnTheBusAtItsHomePlaceWithThreeDisplayRows) {
-    EXPECT_TRUE(
-        CZelMsgManager::GetInstance()->IsWindowRegistered(m_bench.Window(kRoom)->GetHWND()));
-    EXPECT_EQ(m_bench.Rect(kRoom).top, AppFrame::CAppWindow::HomeTop());
+    EXPECT_TRUE(CZelMsgManager::GetInstance()->IsWindowRegistered(
+        m_bench.Window(kWndRoomControlDlg)->GetHWND()));
+    EXPECT_EQ(m_bench.Rect(kWndRoomControlDlg).top, AppFrame::CAppWindow::HomeTop());
     auto* list =
         static_cast<DuiLib::CContainerUI*>(Find(nmCcMonitorList)->GetInterface(L"Container"));
     ASSERT_EQ(list->GetCount(), 3);
-    DuiLib::CPaintManagerUI* pm = m_bench.Pm(kRoom);
+    DuiLib::CPaintManagerUI* pm = m_bench.Pm(kWndRoomControlDlg);
     for (int i = 0; i < 3; ++i) {
         DuiLib::CControlUI* row = list->GetItemAt(i);
-        EXPECT_EQ(pm->FindSubControlByName(row, N(nmCcLbScreenLogo))->GetText(),
+        EXPECT_EQ(pm->FindSubControlByName(row, CcName(nmCcLbScreenLogo))->GetText(),
                   L"显示器0" + std::to_wstring(i + 1));
-        EXPECT_FALSE(pm->FindSubControlByName(row, N(nmCcLbScreenBanner))->IsVisible());
-        EXPECT_EQ(pm->FindSubControlByName(row, N(nmCcCheckScreen))->GetTag(),
+        EXPECT_FALSE(pm->FindSubControlByName(row, CcName(nmCcLbScreenBanner))->IsVisible());
+        EXPECT_EQ(pm->FindSubControlByName(row, CcName(nmCcCheckScreen))->GetTag(),
                   static_cast<DuiLib::UINT_PTR>(i + 1));
     }
     EXPECT_FALSE(Visible(nmCcPageNotice));
@@ -232,7 +233,7 @@ TEST_F(CenterCtrlBench, CancelSendsNothingAndBackEndsTheNotice) {
     EXPECT_EQ(m_bench.Boxes()[0].strText, kCcAskShutdown);
 
     PressPower();
-    m_bench.Click(kRoom, N(nmCcBtnNoticeBack));
+    m_bench.Click(kWndRoomControlDlg, CcName(nmCcBtnNoticeBack));
     EXPECT_FALSE(Visible(nmCcPageNotice));
     EXPECT_EQ(CCenterCtrlLogic::GetShutdownTimer(), 0u);
 }
@@ -269,7 +270,7 @@ TEST_F(CenterCtrlBench, LightsCommandDisableRevertSilentlyAndLog) {
         {nmCcCheckConfLight, true, 0, "SetSchMidLight", UI_CONF_LIGHT_IND, nullptr},
     };
     for (const TLightCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << N(c.emCheck).size() << " " << c.bCheck << c.nState);
+        SCOPED_TRACE(testing::Message() << CcName(c.emCheck).size() << " " << c.bCheck << c.nState);
         PressLight(c);
         if (c.szOp == nullptr) {
             EXPECT_EQ(Center().Count("SetSchLight") + Center().Count("SetSchScrLight") +
@@ -300,7 +301,7 @@ TEST_F(CenterCtrlBench, LightsCommandDisableRevertSilentlyAndLog) {
 TEST_F(CenterCtrlBench, TheMidLightStaysDisabledUntilTheStateComesWithThePowerOn) {
     SetState(emSchPowerOn, emSchLightOff, emSchScrLightOff, 20);
     m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
-    m_bench.Select(kRoom, N(nmCcCheckConfLight), true);
+    m_bench.Select(kWndRoomControlDlg, CcName(nmCcCheckConfLight), true);
     EXPECT_EQ(Center().Last("SetSchMidLight").Arg<uint32_t>(0), 1u);
     EXPECT_FALSE(Enabled(nmCcCheckConfLight));
     m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
@@ -317,7 +318,7 @@ TEST_F(CenterCtrlBench, ALostLightAnswerGivesTheCheckBackUnchangedAndLogsTheFail
         {nmCcCheckConfLight, true, 0, "SetSchMidLight", UI_CONF_LIGHT_IND, nullptr},
     };
     for (const TLightCase& c : cases) {
-        SCOPED_TRACE(N(c.emCheck).size());
+        SCOPED_TRACE(CcName(c.emCheck).size());
         PressLight(c);
         const size_t nLogged = m_bench.LinkCalls().size();
         m_bench.Advance(kCcLightAnswerMs - 1);
@@ -332,7 +333,7 @@ TEST_F(CenterCtrlBench, ALostLightAnswerGivesTheCheckBackUnchangedAndLogsTheFail
         }
         // The check can be pressed again.
         Center().ClearCalls();
-        m_bench.Select(kRoom, N(c.emCheck), c.bCheck);
+        m_bench.Select(kWndRoomControlDlg, CcName(c.emCheck), c.bCheck);
         EXPECT_EQ(Center().Count(c.szOp), 1u);
         m_bench.Post(c.msgInd, 1, c.bCheck ? 1 : 0);
     }
@@ -341,7 +342,7 @@ TEST_F(CenterCtrlBench, ALostLightAnswerGivesTheCheckBackUnchangedAndLogsTheFail
 TEST_F(CenterCtrlBench, AnAnswerInTimeEndsTheLightWatch) {
     SetState(emSchPowerOn, emSchLightOff, emSchScrLightOff, 20);
     m_bench.Post(UI_CENTER_STATE_NTY, 0, 0);
-    m_bench.Select(kRoom, N(nmCcCheckAllLight), true);
+    m_bench.Select(kWndRoomControlDlg, CcName(nmCcCheckAllLight), true);
     m_bench.Post(UI_ALL_LIGHT_IND, 1, 1);
     const size_t nLogged = m_bench.LinkCalls().size();
     m_bench.Advance(2 * kCcLightAnswerMs);
@@ -433,32 +434,32 @@ TEST_F(CenterCtrlBench, CurtainsListChooseAndCommand) {
         EXPECT_FALSE(Enabled(nmCcBtnCurtainUp));
         if (c.byNum == 0) {
             // 0 of 0 counts as all: clearing "opAll" runs the refresh, which sets it again.
-            m_bench.SelectSilently(kRoom, N(nmCcOpAll), true);
-            m_bench.Select(kRoom, N(nmCcOpAll), false);
+            m_bench.SelectSilently(kWndRoomControlDlg, CcName(nmCcOpAll), true);
+            m_bench.Select(kWndRoomControlDlg, CcName(nmCcOpAll), false);
             EXPECT_TRUE(Selected(nmCcOpAll));
             EXPECT_FALSE(Enabled(nmCcBtnCurtainUp));
             continue;
         }
 
-        m_bench.Select(kRoom, N(nmCcCurtain2), true);
+        m_bench.Select(kWndRoomControlDlg, CcName(nmCcCurtain2), true);
         EXPECT_TRUE(Enabled(nmCcBtnCurtainUp));
         EXPECT_FALSE(Selected(nmCcOpAll));
         Center().ClearCalls();
-        m_bench.Click(kRoom, N(nmCcBtnCurtainDown));
+        m_bench.Click(kWndRoomControlDlg, CcName(nmCcBtnCurtainDown));
         ASSERT_EQ(Center().Count("SetCurtainState"), 1u);
         EXPECT_EQ((Center().Last("SetCurtainState").Arg<std::array<uint32_t, 6>>(0)),
                   (std::array<uint32_t, 6>{0, 1, 0, 0, 0, 0}));
         EXPECT_EQ(Center().Last("SetCurtainState").Arg<EmCurAction>(1), emCurDown);
 
-        m_bench.Select(kRoom, N(nmCcOpAll), true);
+        m_bench.Select(kWndRoomControlDlg, CcName(nmCcOpAll), true);
         for (int i = 0; i < c.byNum; ++i) EXPECT_TRUE(Selected(checks[i])) << i;
-        m_bench.Click(kRoom, N(nmCcBtnCurtainStop));
+        m_bench.Click(kWndRoomControlDlg, CcName(nmCcBtnCurtainStop));
         std::array<uint32_t, 6> all{};
         for (int i = 0; i < c.byNum; ++i) all[static_cast<size_t>(i)] = 1;
         EXPECT_EQ((Center().Last("SetCurtainState").Arg<std::array<uint32_t, 6>>(0)), all);
         EXPECT_EQ(Center().Last("SetCurtainState").Arg<EmCurAction>(1), emCurStop);
 
-        m_bench.Select(kRoom, N(nmCcOpAll), false);
+        m_bench.Select(kWndRoomControlDlg, CcName(nmCcOpAll), false);
         EXPECT_FALSE(Enabled(nmCcBtnCurtainUp));
         EXPECT_FALSE(Selected(nmCcCurtain1));
     }
@@ -471,16 +472,16 @@ TEST_F(CenterCtrlBench, TabsSlideAndAHiddenSelectedTabFallsBackToSwitch) {
     } const tabs[] = {{nmCcMatrix, 5}, {nmCcScreen, 6},  {nmCcMonitor, 7},
                       {nmCcAircon, 8}, {nmCcCurtain, 9}, {nmCcRecover, 10}};
     for (const auto& t : tabs) {
-        m_bench.Select(kRoom, N(t.emTab), true);
+        m_bench.Select(kWndRoomControlDlg, CcName(t.emTab), true);
         m_bench.Advance(200);
-        EXPECT_EQ(SlideTabPage(), t.nPage) << N(t.emTab).size();
-        m_bench.Select(kRoom, N(nmCcSwitch), true);
+        EXPECT_EQ(SlideTabPage(), t.nPage) << CcName(t.emTab).size();
+        m_bench.Select(kWndRoomControlDlg, CcName(nmCcSwitch), true);
         m_bench.Advance(200);
         EXPECT_EQ(SlideTabPage(), 0);
     }
 
     // The curtain tab goes with a terminal without curtains.
-    m_bench.Select(kRoom, N(nmCcCurtain), true);
+    m_bench.Select(kWndRoomControlDlg, CcName(nmCcCurtain), true);
     m_bench.Advance(200);
     SetCurtains(Center(), false, 0);
     m_bench.Post(UI_CURTAIN_STATE_NTY, 0, 0);
@@ -491,7 +492,7 @@ TEST_F(CenterCtrlBench, TabsSlideAndAHiddenSelectedTabFallsBackToSwitch) {
     EXPECT_EQ(SlideTabPage(), 0);
 
     // The recover tab with the conference switches.
-    m_bench.Select(kRoom, N(nmCcRecover), true);
+    m_bench.Select(kWndRoomControlDlg, CcName(nmCcRecover), true);
     m_bench.Advance(200);
     WQConfSwInfo sw{};
     m_bench.Fakes().conf.Set("GetConfSwInfo", sw);
@@ -518,7 +519,7 @@ TEST_F(CenterCtrlBench, HiddenCameraAndMatrixTabsFallBackToSwitch) {
                       {nmCcMatrix, nmCcCtlMatrix, UI_RQF_MATRIX_CFG_NTY}};
     for (const auto& t : tabs) {
         SCOPED_TRACE(static_cast<int>(t.emTab));
-        m_bench.Select(kRoom, N(t.emTab), true);
+        m_bench.Select(kWndRoomControlDlg, CcName(t.emTab), true);
         m_bench.Advance(200);
         ASSERT_TRUE(Selected(t.emTab));
         m_bench.Post(t.dwHideMsg, 0, 0);
@@ -532,7 +533,7 @@ TEST_F(CenterCtrlBench, HiddenCameraAndMatrixTabsFallBackToSwitch) {
 }
 
 TEST_F(CenterCtrlBench, DisplayChecksHideForTheFirstThreeModels) {
-    m_bench.Select(kRoom, N(nmCcMonitor), true);
+    m_bench.Select(kWndRoomControlDlg, CcName(nmCcMonitor), true);
     m_bench.Advance(200);
     for (int model = 0; model <= 6; ++model) {
         static TCentreTVCfg tv[3];
@@ -542,8 +543,8 @@ TEST_F(CenterCtrlBench, DisplayChecksHideForTheFirstThreeModels) {
         auto* list =
             static_cast<DuiLib::CContainerUI*>(Find(nmCcMonitorList)->GetInterface(L"Container"));
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(m_bench.Pm(kRoom)
-                          ->FindSubControlByName(list->GetItemAt(i), N(nmCcCheckScreen))
+            EXPECT_EQ(m_bench.Pm(kWndRoomControlDlg)
+                          ->FindSubControlByName(list->GetItemAt(i), CcName(nmCcCheckScreen))
                           ->IsVisible(),
                       model > 2)
                 << model;
@@ -552,12 +553,12 @@ TEST_F(CenterCtrlBench, DisplayChecksHideForTheFirstThreeModels) {
 }
 
 TEST_F(CenterCtrlBench, CheckAndRestore) {
-    m_bench.Click(kRoom, N(nmCcBtnSystemCheck));
+    m_bench.Click(kWndRoomControlDlg, CcName(nmCcBtnSystemCheck));
     EXPECT_EQ(Center().Last("SetSelfInspection").Arg<uint32_t>(0), 1u);
     m_bench.ScriptBoxAnswers({false, true});
-    m_bench.Click(kRoom, N(nmCcBtnSystemRecover));
+    m_bench.Click(kWndRoomControlDlg, CcName(nmCcBtnSystemRecover));
     EXPECT_EQ(Center().Count("RestoreVideoTypeDefault"), 0u);
-    m_bench.Click(kRoom, N(nmCcBtnSystemRecover));
+    m_bench.Click(kWndRoomControlDlg, CcName(nmCcBtnSystemRecover));
     EXPECT_EQ(Center().Count("RestoreVideoTypeDefault"), 1u);
     EXPECT_EQ(m_bench.Boxes().back().strText, kCcAskRecover);
 }

@@ -10,6 +10,7 @@
 
 #include "app/PageLinks.h"
 #include "app/UIMsgDef.h"
+#include "app/WindowNames.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -23,9 +24,7 @@ namespace {
 
 using ::testing::IsEmpty;
 
-constexpr wchar_t kRoom[] = L"RoomControlDlg";
-
-std::wstring N(EmCenterMonitorName id) {
+std::wstring CmName(EmCenterMonitorName id) {
     return std::wstring(CenterMonitorName(id));
 }
 
@@ -44,25 +43,25 @@ protected:
     void SetUp() override {
         m_bench.AttachFakes();
         m_bench.RecordLink(&TPageLinks::AddMsg, L"AddMsg");
-        m_bench.Open(kRoom);
+        m_bench.Open(kWndRoomControlDlg);
         Center().ClearCalls();
     }
     // Slides to the tab, so that its list's rows can be selected.
     void ShowTab(EmCenterMonitorName tab) {
-        m_bench.Select(kRoom, N(tab), true);
+        m_bench.Select(kWndRoomControlDlg, CmName(tab), true);
         m_bench.Advance(200);
         Center().ClearCalls();
     }
     pagebench::FakeZelCenterCtrlIF& Center() { return m_bench.Fakes().center; }
     DuiLib::CTouchListUI* List(EmCenterMonitorName id) {
-        DuiLib::CControlUI* c = m_bench.Find(kRoom, N(id));
+        DuiLib::CControlUI* c = m_bench.Find(kWndRoomControlDlg, CmName(id));
         return c != nullptr ? static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList"))
                             : nullptr;
     }
     DuiLib::CControlUI* InRow(EmCenterMonitorName list, int row, EmCenterMonitorName id) {
         DuiLib::CTouchListUI* l = List(list);
         if (l == nullptr || row >= l->GetCount()) return nullptr;
-        return m_bench.Pm(kRoom)->FindSubControlByName(l->GetItemAt(row), N(id));
+        return m_bench.Pm(kWndRoomControlDlg)->FindSubControlByName(l->GetItemAt(row), CmName(id));
     }
     bool Checked(DuiLib::CControlUI* c) {
         auto* o =
@@ -70,7 +69,7 @@ protected:
         return o != nullptr && o->IsSelected();
     }
     bool Visible(EmCenterMonitorName id) {
-        DuiLib::CControlUI* c = m_bench.Find(kRoom, N(id));
+        DuiLib::CControlUI* c = m_bench.Find(kWndRoomControlDlg, CmName(id));
         return c != nullptr && c->IsVisible();
     }
     void SetAircons(std::vector<TCentreACCfg> list) {
@@ -114,12 +113,12 @@ TEST_F(CenterMonitorBench, DisplayRowsFollowThePowerModes) {
     EXPECT_TRUE(Visible(nmCmMonitor));
     List(nmCmMonitorList)->SelectItem(1);
     m_bench.Pump();
-    EXPECT_EQ(m_bench.Text(kRoom, N(nmCmLbMonitor)), L"显示器 调节");
+    EXPECT_EQ(m_bench.Text(kWndRoomControlDlg, CmName(nmCmLbMonitor)), L"显示器 调节");
     tv[0].emTvModle = emKeShi70GH01A;
     m_bench.Post(UI_MONITOR_STATE_NTY, 0, 0);
     List(nmCmMonitorList)->SelectItem(2);
     m_bench.Pump();
-    EXPECT_EQ(m_bench.Text(kRoom, N(nmCmLbMonitor)), L"显示器03 调节");
+    EXPECT_EQ(m_bench.Text(kWndRoomControlDlg, CmName(nmCmLbMonitor)), L"显示器03 调节");
 }
 
 TEST_F(CenterMonitorBench, TogglingAnotherRowSelectsItFirstThenSwitchesItsPower) {
@@ -148,20 +147,20 @@ TEST_F(CenterMonitorBench, TogglingAnotherRowSelectsItFirstThenSwitchesItsPower)
 
 TEST_F(CenterMonitorBench, ModesAndInputsNeedASelectedDisplay) {
     ShowTab(nmCmMonitor);
-    m_bench.Click(kRoom, N(nmCmBtnHDMI2));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmBtnHDMI2));
     EXPECT_EQ(Center().Count("SetTVInpSelect"), 0u);
     ASSERT_EQ(m_bench.Boxes().size(), 1u);
     EXPECT_EQ(m_bench.Boxes()[0].strText, kCmNoMonitor);
 
     m_bench.Post(UI_SELECT_MONITOR_IND, 2, 1);
-    m_bench.Click(kRoom, N(nmCmBtnHDMI2));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmBtnHDMI2));
     EXPECT_EQ(Center().Last("SetTVInpSelect").Arg<uint8_t>(0), 2);
     EXPECT_EQ(Center().Last("SetTVInpSelect").Arg<EmTVInputSelect>(1), emTVHDMI2);
-    m_bench.Click(kRoom, N(nmCmBtnVPC));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmBtnVPC));
     EXPECT_EQ(Center().Last("SetTVAudVisMode").Arg<EmTVAudVisMode>(0), emTVAVComputerMode);
-    m_bench.Click(kRoom, N(nmCmBtnPTP));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmBtnPTP));
     EXPECT_EQ(Center().Last("SetTVDisMode").Arg<EmTVDisplayMode>(0), emTVDisPointMode);
-    m_bench.Click(kRoom, N(nmCmBtnSVIDEO));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmBtnSVIDEO));
     EXPECT_EQ(Center().Last("SetTVInpSelect").Arg<EmTVInputSelect>(1), emTVS_VIDEO);
 
     // A refused selection goes back to the confirmed row and is logged.
@@ -198,13 +197,13 @@ TEST_F(CenterMonitorBench, AirconRowsAreRebuiltOrUpdatedInPlaceAndNoneHidesTheTa
                 Aircon(22, emCenACVol4, emCenAcref)});
     EXPECT_EQ(list->GetCount(), 2);
 
-    m_bench.Select(kRoom, N(nmCmAircon), true);
+    m_bench.Select(kWndRoomControlDlg, CmName(nmCmAircon), true);
     SetAircons({});
     EXPECT_FALSE(Visible(nmCmAircon));
     EXPECT_FALSE(Visible(nmCmAirlayout));
     EXPECT_FALSE(Visible(nmCmCtlAir));
-    EXPECT_TRUE(m_bench.Find(kRoom, N(nmCmSwitch)) != nullptr &&
-                Checked(m_bench.Find(kRoom, N(nmCmSwitch))));
+    EXPECT_TRUE(m_bench.Find(kWndRoomControlDlg, CmName(nmCmSwitch)) != nullptr &&
+                Checked(m_bench.Find(kWndRoomControlDlg, CmName(nmCmSwitch))));
 }
 
 TEST_F(CenterMonitorBench, TemperatureAndWindSteps) {
@@ -231,7 +230,7 @@ TEST_F(CenterMonitorBench, TemperatureAndWindSteps) {
         SelectAircon(0);
         Center().ClearCalls();
         std::string button = c.szButton;
-        m_bench.Click(kRoom, std::wstring(button.begin(), button.end()));
+        m_bench.Click(kWndRoomControlDlg, std::wstring(button.begin(), button.end()));
         if (c.szOp == nullptr) {
             EXPECT_EQ(Center().Count("SetACTemp") + Center().Count("SetACAirVol"), 0u);
         } else if (std::string(c.szOp) == "SetACTemp") {
@@ -245,12 +244,12 @@ TEST_F(CenterMonitorBench, TemperatureAndWindSteps) {
 
 TEST_F(CenterMonitorBench, WithoutASelectionModesStillSendAndStepsAsk) {
     SetAircons({Aircon(24, emCenACVol2, emCenACheat)});
-    m_bench.Click(kRoom, N(nmCmBtnWindAuto));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmBtnWindAuto));
     EXPECT_EQ(Center().Last("SetACAirVol").Arg<EmCentreACAirVol>(0), emCenACVolAuto);
-    m_bench.Click(kRoom, N(nmCmOpWet));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmOpWet));
     EXPECT_EQ(Center().Last("SetACMode").Arg<EmCentreACMode>(0), emCenACdeh);
-    m_bench.Click(kRoom, N(nmCmBtnWetPlus));
-    m_bench.Click(kRoom, N(nmCmBtnWindMinus));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmBtnWetPlus));
+    m_bench.Click(kWndRoomControlDlg, CmName(nmCmBtnWindMinus));
     EXPECT_EQ(Center().Count("SetACTemp"), 0u);
     ASSERT_EQ(m_bench.Boxes().size(), 2u);
     EXPECT_EQ(m_bench.Boxes()[1].strText, kCmNoAircon);
@@ -274,14 +273,14 @@ TEST_F(CenterMonitorBench, AirconPowerAndItsRefusal) {
 }
 
 TEST_F(CenterMonitorBench, DisplayShowAndDisconnect) {
-    m_bench.Select(kRoom, N(nmCmMonitor), true);
+    m_bench.Select(kWndRoomControlDlg, CmName(nmCmMonitor), true);
     m_bench.Post(UI_DISPLAY_SHOW_NTY, 0, 0);
     EXPECT_FALSE(Visible(nmCmMonitor));
-    EXPECT_TRUE(Checked(m_bench.Find(kRoom, N(nmCmSwitch))));
+    EXPECT_TRUE(Checked(m_bench.Find(kWndRoomControlDlg, CmName(nmCmSwitch))));
     m_bench.Post(UI_SELECT_MONITOR_IND, 1, 1);
     m_bench.Post(UI_DISCONNECT, 0, 0);
     EXPECT_EQ(CCenterMonitorLogic::GetInstance()->GetSelMonitor(), -1);
-    EXPECT_EQ(m_bench.Text(kRoom, N(nmCmLbMonitor)), L"显示器 调节");
+    EXPECT_EQ(m_bench.Text(kWndRoomControlDlg, CmName(nmCmLbMonitor)), L"显示器 调节");
     m_bench.Post(UI_DISPLAY_SHOW_NTY, 1, 0);
     EXPECT_TRUE(Visible(nmCmMonitor));
 }

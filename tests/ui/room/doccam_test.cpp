@@ -13,6 +13,7 @@
 #include "app/ConfigureIni.h"
 #include "app/TerminalFtp.h"
 #include "app/UIMsgDef.h"
+#include "app/WindowNames.h"
 #include "duilib/ComboUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
@@ -35,8 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-constexpr wchar_t kRoom[] = L"RoomControlDlg";
-
 std::wstring DoccamN(EmCenterCtrlName id) {
     return std::wstring(CenterCtrlName(id));
 }
@@ -56,10 +55,11 @@ protected:
     void SetUp() override {
         m_bench.AttachFakes();
         m_bench.RecordLink(&TPageLinks::AddMsg, L"AddMsg");
-        m_bench.Open(kRoom);
+        m_bench.Open(kWndRoomControlDlg);
         // The camera page in front (its tab belongs to the room's sound and pictures page).
         auto* tab = static_cast<DuiLib::CSlideTabLayoutUI*>(
-            m_bench.Find(kRoom, DoccamN(nmCcSlideTab))->GetInterface(L"SlideTabLayout"));
+            m_bench.Find(kWndRoomControlDlg, DoccamN(nmCcSlideTab))
+                ->GetInterface(L"SlideTabLayout"));
         tab->SelectItem(1);
         m_bench.Advance(200);
     }
@@ -75,7 +75,7 @@ protected:
         m_bench.Post(UI_DCAM_STATE_NTY, 0, 0);
     }
     DuiLib::CComboUI* Combo() {
-        DuiLib::CControlUI* c = m_bench.Find(kRoom, DoccamN(nmCcComboDCamSel));
+        DuiLib::CControlUI* c = m_bench.Find(kWndRoomControlDlg, DoccamN(nmCcComboDCamSel));
         return c != nullptr ? static_cast<DuiLib::CComboUI*>(c->GetInterface(L"Combo")) : nullptr;
     }
     std::vector<std::wstring> Rows() {
@@ -83,19 +83,20 @@ protected:
         DuiLib::CComboUI* combo = Combo();
         for (int i = 0; combo != nullptr && i < combo->GetCount(); ++i) {
             DuiLib::CControlUI* text =
-                m_bench.Pm(kRoom)->FindSubControlByName(combo->GetItemAt(i), DoccamN(nmCcItemText));
+                m_bench.Pm(kWndRoomControlDlg)
+                    ->FindSubControlByName(combo->GetItemAt(i), DoccamN(nmCcItemText));
             rows.push_back(text != nullptr ? text->GetText() : L"?");
         }
         return rows;
     }
     bool Selected(EmCenterCtrlName id) {
-        DuiLib::CControlUI* c = m_bench.Find(kRoom, DoccamN(id));
+        DuiLib::CControlUI* c = m_bench.Find(kWndRoomControlDlg, DoccamN(id));
         auto* o =
             c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
         return o != nullptr && o->IsSelected();
     }
     bool Enabled(EmCenterCtrlName id) {
-        DuiLib::CControlUI* c = m_bench.Find(kRoom, DoccamN(id));
+        DuiLib::CControlUI* c = m_bench.Find(kWndRoomControlDlg, DoccamN(id));
         return c != nullptr && c->IsEnabled();
     }
     std::wstring LastLog() {
@@ -146,7 +147,7 @@ TEST_F(DocCamBench, APelcoCameraReportedOffCountsAsOn) {
     EXPECT_TRUE(Enabled(nmCcBtnSnapShot));
     EXPECT_TRUE(Selected(nmCcPreposeA4));
     EXPECT_EQ(CCenterCtrlLogic::GetInstance()->GetDCamPreset(), 1);
-    EXPECT_FALSE(m_bench.Find(kRoom, DoccamN(nmCcBtnAutoWB))->IsVisible());
+    EXPECT_FALSE(m_bench.Find(kWndRoomControlDlg, DoccamN(nmCcBtnAutoWB))->IsVisible());
     // Selecting the check compared with the reported power (off) asks for power on.
     EXPECT_EQ(Center().Last("SetDCamPower").Arg<EmDCamPower>(0), emDCamPowerOn);
 }
@@ -166,17 +167,17 @@ TEST_F(DocCamBench, PowerAndPresetResults) {
 
     // Presets: a recall only when it differs; a failure logged and the option put back.
     Center().ClearCalls();
-    m_bench.Select(kRoom, DoccamN(nmCcPreposeA5), true);
+    m_bench.Select(kWndRoomControlDlg, DoccamN(nmCcPreposeA5), true);
     EXPECT_EQ(Center().Last("RecallDCamPreset").Arg<EmDCamRecallNum>(0), emDCamRecallThree);
     m_bench.Post(UI_DOC_CAM_PREPOS_SEL_IND, 0, 2);
     EXPECT_EQ(LastLog().rfind(L"AddMsg 文档摄像机预置位A5设置失败", 0), 0u);
     EXPECT_TRUE(Selected(nmCcPreposeA3));
-    m_bench.Click(kRoom, DoccamN(nmCcBtnSavePrepose));
+    m_bench.Click(kWndRoomControlDlg, DoccamN(nmCcBtnSavePrepose));
     EXPECT_EQ(Center().Last("SetDCamPreset").Arg<EmDCamPresetNum>(0), 0);
 }
 
 TEST_F(DocCamBench, SnapshotWithoutAPresetAsksAndWithFtpClosedOpensItAndSendsAtOnce) {
-    m_bench.Click(kRoom, DoccamN(nmCcBtnSnapShot));
+    m_bench.Click(kWndRoomControlDlg, DoccamN(nmCcBtnSnapShot));
     ASSERT_EQ(m_bench.Boxes().size(), 1u);
     EXPECT_EQ(m_bench.Boxes()[0].strText, L"请先设置文档摄像机预置位");
     EXPECT_EQ(Center().Count("SetDocSetSnapShotCmd"), 0u);
@@ -186,7 +187,7 @@ TEST_F(DocCamBench, SnapshotWithoutAPresetAsksAndWithFtpClosedOpensItAndSendsAtO
     TWQFtpInfo ftp{};
     QvxSetText(ftp.achUserName, "ftpadmin");
     m_bench.Fakes().diag.Set("GetFtpInfo", ftp);
-    m_bench.Click(kRoom, DoccamN(nmCcBtnSnapShot));
+    m_bench.Click(kWndRoomControlDlg, DoccamN(nmCcBtnSnapShot));
     ASSERT_EQ(m_bench.Fakes().diag.Count("SetFtp"), 1u);
     EXPECT_EQ(m_bench.Fakes().diag.Last("SetFtp").Arg<TWQFtpInfo>(0).bOpen, 1);
     EXPECT_EQ(Center().Count("SetDocSetSnapShotCmd"), 1u);
@@ -245,7 +246,7 @@ TEST_F(DocCamBench, SnapshotIsFetchedByteIdenticalUnderTheDatedNames) {
     for (const wchar_t* name : {L"快照_20261214_2345.jpg", L"快照_20261214_2345_1.jpg"}) {
         const std::string utf8Name = win32::WideToUtf8(name);
         const size_t before = m_bench.LinkCalls().size();
-        m_bench.Click(kRoom, DoccamN(nmCcBtnSnapShot));
+        m_bench.Click(kWndRoomControlDlg, DoccamN(nmCcBtnSnapShot));
         m_bench.Post(UI_DOC_SNAPSHOT_IND, 1, 2);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (m_bench.LinkCalls().size() == before && std::chrono::steady_clock::now() < end) {

@@ -14,6 +14,7 @@
 #include "app/CurlInterface.h"
 #include "app/PageLinks.h"
 #include "app/PageServices.h"
+#include "app/WindowNames.h"
 #include "duilib/ComboUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "platform/bexinit.h"
@@ -29,19 +30,18 @@
 
 namespace {
 
-constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
-constexpr char kConf[] = "0512777";
+constexpr char kFeccConfId[] = "0512777";
 constexpr char kMt[] = "0512777-mt1";
 
 class FeccServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
-        m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kConf +
+        m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kFeccConfId +
                        R"(","name":"Cams","mt_count":3}]})");
-        InConference(kConf);
+        InConference(kFeccConfId);
         m_bench.Fakes().qem.Set("GetFeccVidSrc", TConfEpID{0xFFFF, 0xFFFF});
         ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToAllWindows));
-        m_bench.Open(kPanel);
+        m_bench.Open(kWndConfCtrlDlg);
         m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
         // The endpoints with their sources in the client's list.
         ASSERT_TRUE(PumpUntil([] {
@@ -49,7 +49,7 @@ protected:
             CCurlInterface::GetInstance()->GetConfCtrlIF()->GetConfMtList(&mts);
             return mts.size() == 3 && mts[1].wVideoNum == 2;
         }));
-        m_bench.Find(kPanel, L"ConfroomCramerLayout")->SetVisible(true);
+        m_bench.Find(kWndConfCtrlDlg, L"ConfroomCramerLayout")->SetVisible(true);
     }
     void EndPages() override {
         if (CCameraControlLogic* page = CCameraControlLogic::GetInstance()) page->WaitFeccIdle();
@@ -62,13 +62,13 @@ protected:
     }
     DuiLib::CComboUI* Combo() {
         return static_cast<DuiLib::CComboUI*>(
-            m_bench.Find(kPanel, L"ComboCamSel")->GetInterface(L"Combo"));
+            m_bench.Find(kWndConfCtrlDlg, L"ComboCamSel")->GetInterface(L"Combo"));
     }
 };
 
 TEST_F(FeccServerTest, SourcesAChangeAndAPressThatDoesNotHoldTheUiThread) {
     TUrlConfMtId target{};
-    QvxSetText(target.achConfId, kConf);
+    QvxSetText(target.achConfId, kFeccConfId);
     QvxSetText(target.achMtId, kMt);
     CallPageLink(PageLinks().SetFeccTarget, target);
     ASSERT_EQ(Combo()->GetCount(), 2);
@@ -78,22 +78,23 @@ TEST_F(FeccServerTest, SourcesAChangeAndAPressThatDoesNotHoldTheUiThread) {
 
     // The second source chosen: the fake's endpoint takes it, as the page's next refresh
     // reads back into the client's list.
-    ASSERT_TRUE(m_bench.SelectItem(kPanel, L"ComboCamSel", 1));
+    ASSERT_TRUE(m_bench.SelectItem(kWndConfCtrlDlg, L"ComboCamSel", 1));
     ASSERT_TRUE(PumpUntil([&] {
         m_bench.Advance(kCamRefreshMs);
         return CacheCur() == 2;
     })) << m_server.Lines();
 
     // The fake answers camera requests after 300 ms; the press returns at once.
-    m_server.Script(std::string(R"({"method":"POST","path":"/api/v1/vc/confs/)") + kConf + "/mts/" +
-                    kMt + R"(/camera","delay":0.3,"times":-1})");
+    m_server.Script(std::string(R"({"method":"POST","path":"/api/v1/vc/confs/)") + kFeccConfId +
+                    "/mts/" + kMt + R"(/camera","delay":0.3,"times":-1})");
     const auto t0 = std::chrono::steady_clock::now();
-    m_bench.Notify(kPanel, L"btnCamLeft", L"buttondown");
+    m_bench.Notify(kWndConfCtrlDlg, L"btnCamLeft", L"buttondown");
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_LT(took, std::chrono::milliseconds(200));
-    m_bench.Notify(kPanel, L"btnCamLeft", L"click");
+    m_bench.Notify(kWndConfCtrlDlg, L"btnCamLeft", L"click");
     // The scripted late answer stands in for the fake's own: the request is read from its log.
-    const std::string path = std::string("/api/v1/vc/confs/") + kConf + "/mts/" + kMt + "/camera";
+    const std::string path =
+        std::string("/api/v1/vc/confs/") + kFeccConfId + "/mts/" + kMt + "/camera";
     ASSERT_TRUE(PumpUntil([&] { return !m_server.Requests(path).empty(); })) << m_server.Lines();
     const std::string params = m_server.Requests(path)[0]["params"]["params"].asString();
     EXPECT_NE(params.find("\"type\":3"), std::string::npos) << params;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/WindowNames.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -21,8 +22,6 @@ namespace {
 
 using ::testing::IsEmpty;
 
-constexpr wchar_t kRoom[] = L"RoomControlDlg";
-
 std::wstring C(EmCenterCtrlName id) {
     return std::wstring(CenterCtrlName(id));
 }
@@ -34,9 +33,9 @@ class MatrixBench : public ::testing::Test {
 protected:
     void SetUp() override {
         m_bench.AttachFakes();
-        m_bench.Open(kRoom);
+        m_bench.Open(kWndRoomControlDlg);
         // The "Matrix" page in front, so that its editor shows.
-        m_bench.Select(kRoom, C(nmCcMatrix), true);
+        m_bench.Select(kWndRoomControlDlg, C(nmCcMatrix), true);
         m_bench.Advance(200);
         for (int i = 0; i < 6; ++i) {
             m_scenes[i].bySceneId = static_cast<uint8_t>(i + 1);
@@ -50,16 +49,18 @@ protected:
         Center().ClearCalls();
     }
     pagebench::FakeZelCenterCtrlIF& Center() { return m_bench.Fakes().center; }
-    std::wstring Label(int n) { return m_bench.Text(kRoom, L"txtMatrixName" + std::to_wstring(n)); }
+    std::wstring Label(int n) {
+        return m_bench.Text(kWndRoomControlDlg, L"txtMatrixName" + std::to_wstring(n));
+    }
     bool EditorShown() {
-        DuiLib::CControlUI* c = m_bench.Find(kRoom, C(nmCcPageEditMatrix));
+        DuiLib::CControlUI* c = m_bench.Find(kWndRoomControlDlg, C(nmCcPageEditMatrix));
         return c != nullptr && c->IsVisible();
     }
     void Type(const std::wstring& text) {
-        m_bench.Find(kRoom, C(nmCcEditMatrixName))->SetText(text);
+        m_bench.Find(kWndRoomControlDlg, C(nmCcEditMatrixName))->SetText(text);
     }
     int Rows(EmMatrixName list) {
-        DuiLib::CControlUI* c = m_bench.Find(kRoom, M(list));
+        DuiLib::CControlUI* c = m_bench.Find(kWndRoomControlDlg, M(list));
         auto* l = c != nullptr ? static_cast<DuiLib::CContainerUI*>(c->GetInterface(L"Container"))
                                : nullptr;
         return l != nullptr ? l->GetCount() : -1;
@@ -91,16 +92,16 @@ TEST_F(MatrixBench, LabelsShowTheNamesEmptyAndTheEmptyMarkAsTheMarkAndSkipOtherN
     EXPECT_EQ(Label(6), L"Scene 6");
 
     // The editor shows the raw name: empty stays empty, the mark stays the mark.
-    m_bench.Click(kRoom, C(nmCcBtnEditMatrix2));
+    m_bench.Click(kWndRoomControlDlg, C(nmCcBtnEditMatrix2));
     EXPECT_TRUE(EditorShown());
-    EXPECT_EQ(m_bench.Text(kRoom, C(nmCcLbMatrixNoName)), L"预案2");
-    EXPECT_EQ(m_bench.Text(kRoom, C(nmCcEditMatrixName)), L"");
-    m_bench.Click(kRoom, C(nmCcBtnEditMatrix3));
-    EXPECT_EQ(m_bench.Text(kRoom, C(nmCcEditMatrixName)), L"空");
+    EXPECT_EQ(m_bench.Text(kWndRoomControlDlg, C(nmCcLbMatrixNoName)), L"预案2");
+    EXPECT_EQ(m_bench.Text(kWndRoomControlDlg, C(nmCcEditMatrixName)), L"");
+    m_bench.Click(kWndRoomControlDlg, C(nmCcBtnEditMatrix3));
+    EXPECT_EQ(m_bench.Text(kWndRoomControlDlg, C(nmCcEditMatrixName)), L"空");
 }
 
 TEST_F(MatrixBench, ApplySendsTheRecordAtThePosition) {
-    m_bench.Click(kRoom, C(nmCcBtnApplication4));
+    m_bench.Click(kWndRoomControlDlg, C(nmCcBtnApplication4));
     ASSERT_EQ(Center().Count("SelMatrixScene"), 1u);
     EXPECT_EQ(Center().Last("SelMatrixScene").Arg<TWQMatrixSceneInfo>(0).bySceneId, 4);
 }
@@ -122,10 +123,10 @@ TEST_F(MatrixBench, EditorConfirmCases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.strTyped.substr(0, 8)));
         Report();
-        m_bench.Click(kRoom, C(nmCcBtnEditMatrix3));
+        m_bench.Click(kWndRoomControlDlg, C(nmCcBtnEditMatrix3));
         Type(c.strTyped);
         const size_t nBoxes = m_bench.Boxes().size();
-        m_bench.Click(kRoom, C(nmCcBtnMatrixOK));
+        m_bench.Click(kWndRoomControlDlg, C(nmCcBtnMatrixOK));
         EXPECT_EQ(EditorShown(), c.bOpen);
         EXPECT_EQ(m_bench.Boxes().size(), nBoxes + (c.bOpen ? 1u : 0u));
         if (c.bOpen) {
@@ -141,8 +142,8 @@ TEST_F(MatrixBench, EditorConfirmCases) {
         const std::wstring back = win32::GbkToWide(QvxFieldText(sent.achSceneName));
         EXPECT_EQ(c.strTyped.rfind(back, 0), 0u);
     }
-    m_bench.Click(kRoom, C(nmCcBtnEditMatrix1));
-    m_bench.Click(kRoom, C(nmCcBtnMatrixCancle));
+    m_bench.Click(kWndRoomControlDlg, C(nmCcBtnEditMatrix1));
+    m_bench.Click(kWndRoomControlDlg, C(nmCcBtnMatrixCancle));
     EXPECT_FALSE(EditorShown());
 }
 
@@ -153,28 +154,28 @@ TEST_F(MatrixBench, AClearedNameComingBackShowsTheMark) {
 }
 
 TEST_F(MatrixBench, TheMatrixTabFollowsTheConfiguration) {
-    m_bench.Select(kRoom, C(nmCcMatrix), true);
+    m_bench.Select(kWndRoomControlDlg, C(nmCcMatrix), true);
     m_bench.Post(UI_RQF_MATRIX_CFG_NTY, 0, 0);
-    EXPECT_FALSE(m_bench.Find(kRoom, C(nmCcMatrix))->IsVisible());
-    EXPECT_FALSE(m_bench.Find(kRoom, C(nmCcCtlMatrix))->IsVisible());
+    EXPECT_FALSE(m_bench.Find(kWndRoomControlDlg, C(nmCcMatrix))->IsVisible());
+    EXPECT_FALSE(m_bench.Find(kWndRoomControlDlg, C(nmCcCtlMatrix))->IsVisible());
     m_bench.Post(UI_RQF_MATRIX_CFG_NTY, 1, 0);
-    EXPECT_TRUE(m_bench.Find(kRoom, C(nmCcMatrix))->IsVisible());
+    EXPECT_TRUE(m_bench.Find(kWndRoomControlDlg, C(nmCcMatrix))->IsVisible());
 }
 
 TEST_F(MatrixBench, PreplanListsGrowByTwentyEachPressAndCasesSwitchTheBars) {
-    m_bench.Click(kRoom, M(nmMxBtnApplyPreplan));
+    m_bench.Click(kWndRoomControlDlg, M(nmMxBtnApplyPreplan));
     EXPECT_EQ(Rows(nmMxInputList), 20);
     EXPECT_EQ(Rows(nmMxOutputList), 20);
-    m_bench.Click(kRoom, M(nmMxBtnApplyPreplan));
+    m_bench.Click(kWndRoomControlDlg, M(nmMxBtnApplyPreplan));
     EXPECT_EQ(Rows(nmMxInputList), 40);
     EXPECT_EQ(Rows(nmMxOutputList), 40);
 
     // Only the cases these presses apply (the console's other pages apply theirs as they start).
     const size_t before = m_bench.Cases().size();
-    m_bench.Click(kRoom, M(nmMxBtnEditPreplan));
-    m_bench.Click(kRoom, M(nmMxBtnEditUICancel));
-    m_bench.Click(kRoom, M(nmMxBtnSavePreplan));
-    m_bench.Click(kRoom, M(nmMxBtnSaveUICancel));
+    m_bench.Click(kWndRoomControlDlg, M(nmMxBtnEditPreplan));
+    m_bench.Click(kWndRoomControlDlg, M(nmMxBtnEditUICancel));
+    m_bench.Click(kWndRoomControlDlg, M(nmMxBtnSavePreplan));
+    m_bench.Click(kWndRoomControlDlg, M(nmMxBtnSaveUICancel));
     std::vector<std::wstring> cases;
     for (size_t i = before; i < m_bench.Cases().size(); ++i)
         cases.push_back(m_bench.Cases()[i].strCase);

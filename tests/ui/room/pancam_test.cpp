@@ -18,6 +18,7 @@
 
 #include "app/TerminalFtp.h"
 #include "app/UIMsgDef.h"
+#include "app/WindowNames.h"
 #include "duilib/ComboUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
@@ -42,9 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr wchar_t kRoom[] = L"RoomControlDlg";
-
-std::wstring N(EmPanCamName id) {
+std::wstring PcName(EmPanCamName id) {
     return std::wstring(PanCamName(id));
 }
 
@@ -53,12 +52,12 @@ protected:
     void SetUp() override {
         m_bench.AttachFakes();
         m_bench.RecordLink(&TPageLinks::AddMsg, L"AddMsg");
-        m_bench.Open(kRoom);
+        m_bench.Open(kWndRoomControlDlg);
         SetInConf(false);
         // The camera tab in front with the panoramic view (a page behind shows nothing and
         // its lists select nothing).
-        m_bench.Select(kRoom, N(nmPcCamera), true);
-        m_bench.Select(kRoom, N(nmPcOptionFullCam), true);
+        m_bench.Select(kWndRoomControlDlg, PcName(nmPcCamera), true);
+        m_bench.Select(kWndRoomControlDlg, PcName(nmPcOptionFullCam), true);
         m_bench.Advance(1000);
     }
     void TearDown() override { SetTerminalFtpPort(kTerminalFtpDefaultPort); }
@@ -66,7 +65,9 @@ protected:
     pagebench::FakeZelCenterCtrlIF& Center() { return m_bench.Fakes().center; }
     pagebench::FakeZelPortDiagCtrlIF& Diag() { return m_bench.Fakes().diag; }
     CPanCamLogic* Logic() { return CPanCamLogic::GetInstance(); }
-    DuiLib::CControlUI* Find(EmPanCamName id) { return m_bench.Find(kRoom, N(id)); }
+    DuiLib::CControlUI* Find(EmPanCamName id) {
+        return m_bench.Find(kWndRoomControlDlg, PcName(id));
+    }
     bool Selected(EmPanCamName id) {
         DuiLib::CControlUI* c = Find(id);
         auto* o =
@@ -90,7 +91,9 @@ protected:
     DuiLib::CControlUI* Sub(int nPage, int nPos, EmPanCamName id) {
         DuiLib::CTouchListUI* page = Page(nPage);
         DuiLib::CControlUI* item = page != nullptr ? page->GetItemAt(nPos) : nullptr;
-        return item != nullptr ? m_bench.Pm(kRoom)->FindSubControlByName(item, N(id)) : nullptr;
+        return item != nullptr
+                   ? m_bench.Pm(kWndRoomControlDlg)->FindSubControlByName(item, PcName(id))
+                   : nullptr;
     }
     std::wstring LastLog() {
         return m_bench.LinkCalls().empty() ? L"" : m_bench.LinkCalls().back();
@@ -152,8 +155,8 @@ TEST_F(PanCamBench, AConfigurationFillsTheComboAndFollowsThePower) {
     Configure(2, 1, true);
     ASSERT_EQ(Combo()->GetCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        DuiLib::CControlUI* text =
-            m_bench.Pm(kRoom)->FindSubControlByName(Combo()->GetItemAt(i), L"ItemText");
+        DuiLib::CControlUI* text = m_bench.Pm(kWndRoomControlDlg)
+                                       ->FindSubControlByName(Combo()->GetItemAt(i), L"ItemText");
         EXPECT_EQ(text->GetText(), L"全景摄像机" + std::to_wstring(i + 1));
     }
     EXPECT_EQ(Combo()->GetCurSel(), 1);
@@ -162,14 +165,14 @@ TEST_F(PanCamBench, AConfigurationFillsTheComboAndFollowsThePower) {
     EXPECT_TRUE(Selected(nmPcCheckStartCam));
     EXPECT_TRUE(Enabled(nmPcComboCamSel));
     for (EmPanCamName b : {nmPcBtnCamLeft, nmPcBtnFocusAuto, nmPcBtnPosSet, nmPcBtnSaveSet})
-        EXPECT_TRUE(Enabled(b)) << N(b);
+        EXPECT_TRUE(Enabled(b)) << PcName(b);
     EXPECT_EQ(Config().Count("SelectPanCam"), 0u);
     // Switched off: the buttons and the combo go grey.
     Configure(2, 0, false);
     EXPECT_FALSE(Selected(nmPcCheckStartCam));
     EXPECT_FALSE(Enabled(nmPcComboCamSel));
     for (EmPanCamName b : {nmPcBtnCamLeft, nmPcBtnFocusAuto, nmPcBtnPosSet, nmPcBtnSaveSet})
-        EXPECT_FALSE(Enabled(b)) << N(b);
+        EXPECT_FALSE(Enabled(b)) << PcName(b);
     // A current index outside the cameras changes nothing but the copy.
     Configure(2, 3, true);
     EXPECT_EQ(Logic()->GetCurCam(), 0);
@@ -180,7 +183,7 @@ TEST_F(PanCamBench, AConfigurationFillsTheComboAndFollowsThePower) {
 TEST_F(PanCamBench, WithoutCamerasTheDocumentCameraOrNoCameraTabRemains) {
     SetDocCamera(true);
     Configure(2);
-    m_bench.Select(kRoom, N(nmPcCheckCamShortCut), true);
+    m_bench.Select(kWndRoomControlDlg, PcName(nmPcCheckCamShortCut), true);
     m_bench.ClearPosts();
     Configure(0);
     EXPECT_TRUE(Selected(nmPcOptionFileCam));
@@ -198,7 +201,7 @@ TEST_F(PanCamBench, WithoutCamerasTheDocumentCameraOrNoCameraTabRemains) {
 
     // Without a document camera the camera tab goes, and the first tab comes when it was shown.
     SetDocCamera(false);
-    m_bench.Select(kRoom, N(nmPcCamera), true);
+    m_bench.Select(kWndRoomControlDlg, PcName(nmPcCamera), true);
     Configure(0);
     EXPECT_FALSE(Visible(nmPcCamera));
     EXPECT_FALSE(Visible(nmPcCtlCam));
@@ -207,9 +210,9 @@ TEST_F(PanCamBench, WithoutCamerasTheDocumentCameraOrNoCameraTabRemains) {
 
 TEST_F(PanCamBench, ChoosingACameraAndItsResult) {
     Configure(3, 0);
-    m_bench.SelectItem(kRoom, N(nmPcComboCamSel), 0);
+    m_bench.SelectItem(kWndRoomControlDlg, PcName(nmPcComboCamSel), 0);
     EXPECT_EQ(Config().Count("SelectPanCam"), 0u);
-    m_bench.SelectItem(kRoom, N(nmPcComboCamSel), 2);
+    m_bench.SelectItem(kWndRoomControlDlg, PcName(nmPcComboCamSel), 2);
     ASSERT_EQ(Config().Count("SelectPanCam"), 1u);
     EXPECT_EQ(Config().Last("SelectPanCam").Arg<uint8_t>(0), 2);
     EXPECT_EQ(Logic()->GetSelCam(), 2);
@@ -226,7 +229,7 @@ TEST_F(PanCamBench, ChoosingACameraAndItsResult) {
 
 TEST_F(PanCamBench, SwitchingOnAndOffAndAFailedSwitchOn) {
     Configure(2, 1, false);
-    m_bench.Select(kRoom, N(nmPcCheckStartCam), true);
+    m_bench.Select(kWndRoomControlDlg, PcName(nmPcCheckStartCam), true);
     ASSERT_EQ(Config().Count("SetPanCamOpen"), 1u);
     EXPECT_EQ(Config().Last("SetPanCamOpen").Arg<uint8_t>(0), 1);
     EXPECT_EQ(Config().Last("SetPanCamOpen").Arg<uint32_t>(1), 1u);
@@ -245,8 +248,8 @@ TEST_F(PanCamBench, SwitchingOnAndOffAndAFailedSwitchOn) {
     EXPECT_EQ(LastLog(), L"AddMsg 摄像机关闭失败 false");
     // The box at the state already reported sends nothing.
     const size_t sent = Config().Count("SetPanCamOpen");
-    m_bench.SelectSilently(kRoom, N(nmPcCheckStartCam), false);
-    m_bench.Select(kRoom, N(nmPcCheckStartCam), true);
+    m_bench.SelectSilently(kWndRoomControlDlg, PcName(nmPcCheckStartCam), false);
+    m_bench.Select(kWndRoomControlDlg, PcName(nmPcCheckStartCam), true);
     EXPECT_EQ(Config().Count("SetPanCamOpen"), sent);
 }
 
@@ -269,11 +272,11 @@ TEST_F(PanCamBench, PressReleaseAndLeaveSendStartAndStopOnce) {
         {nmPcBtnBrightMinus, "PanCamBackLight", 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(N(c.emButton));
+        SCOPED_TRACE(PcName(c.emButton));
         Config().ClearCalls();
-        m_bench.Notify(kRoom, N(c.emButton), L"buttondown");
-        m_bench.Notify(kRoom, N(c.emButton), L"click");
-        m_bench.Notify(kRoom, N(c.emButton), L"mouseleave");
+        m_bench.Notify(kWndRoomControlDlg, PcName(c.emButton), L"buttondown");
+        m_bench.Notify(kWndRoomControlDlg, PcName(c.emButton), L"click");
+        m_bench.Notify(kWndRoomControlDlg, PcName(c.emButton), L"mouseleave");
         const auto calls = Config().CallsOf(c.szOp);
         ASSERT_EQ(calls.size(), 3u);
         const int actions[] = {0, 1, 1};
@@ -288,8 +291,8 @@ TEST_F(PanCamBench, PressReleaseAndLeaveSendStartAndStopOnce) {
         }
     }
     Config().ClearCalls();
-    m_bench.Notify(kRoom, N(nmPcBtnFocusAuto), L"click");
-    m_bench.Notify(kRoom, N(nmPcBtnFocusAuto), L"mouseleave");
+    m_bench.Notify(kWndRoomControlDlg, PcName(nmPcBtnFocusAuto), L"click");
+    m_bench.Notify(kWndRoomControlDlg, PcName(nmPcBtnFocusAuto), L"mouseleave");
     EXPECT_EQ(Config().Count("PanCamAutoFocus"), 2u);
 }
 
@@ -303,7 +306,7 @@ TEST_F(PanCamBench, TheShortcutBoxAndTheMenusCheck) {
     m_bench.Post(UI_SET_SHORTCUT_CHECK, 0, 0);
     EXPECT_TRUE(Selected(nmPcCheckCamShortCut));
     EXPECT_EQ(m_bench.PostCount(UI_SHORTCUT_NTY), 0);
-    m_bench.Select(kRoom, N(nmPcCheckCamShortCut), false);
+    m_bench.Select(kWndRoomControlDlg, PcName(nmPcCheckCamShortCut), false);
     ASSERT_EQ(m_bench.PostCount(UI_SHORTCUT_NTY), 1);
     EXPECT_EQ(m_bench.Posts().back().lParam, 0);
     // No camera: the menu's check is answered with the removal.
@@ -319,10 +322,10 @@ TEST_F(PanCamBench, TheShortcutBoxAndTheMenusCheck) {
 // ---- preset panel ----
 
 TEST_F(PanCamBench, OpeningThePanelNeedsACameraAndSavingIsRefusedInConferenceOrPresenting) {
-    m_bench.Click(kRoom, N(nmPcBtnPosSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPosSet));
     EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"请先选择配置的摄像机"});
     SetInConf(true);
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
     EXPECT_EQ(BoxTexts().back(), L"会议中，不能进行预置位保存");
     EXPECT_FALSE(Visible(nmPcPagePresetList));
     SetInConf(false);
@@ -332,24 +335,24 @@ TEST_F(PanCamBench, OpeningThePanelNeedsACameraAndSavingIsRefusedInConferenceOrP
     m_bench.Fakes().conf.Set(
         "GetScreenList",
         std::vector<TScreenPosInfo>{{0, "", {}, emPic_Local}, {1, "", {}, emPic_SelDual}});
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
     EXPECT_EQ(BoxTexts().back(), L"开启投屏时不能进行预置位保存");
     EXPECT_FALSE(Visible(nmPcPagePresetList));
     // The panoramic camera itself in force: allowed.
     Config().Set("GetCurrentVgaType", emVgaTypeFullScreenCamera);
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
     EXPECT_TRUE(Visible(nmPcPagePresetList));
     EXPECT_EQ(Logic()->GetPresetMode(), 0);
     EXPECT_TRUE(Visible(nmPcBtnPresetAdd));
-    m_bench.Click(kRoom, N(nmPcBtnPresetCancel));
-    m_bench.Click(kRoom, N(nmPcBtnPosSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetCancel));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPosSet));
     EXPECT_EQ(Logic()->GetPresetMode(), 1);
     EXPECT_FALSE(Visible(nmPcBtnPresetAdd));
 }
 
 TEST_F(PanCamBench, SixteenPresetsMakeThreePagesAndTurningClearsTheSelection) {
     Configure(1, 0, true, Sixteen());
-    m_bench.Click(kRoom, N(nmPcBtnPosSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPosSet));
     ASSERT_EQ(Pages()->GetCount(), 3);
     EXPECT_EQ(Page(0)->GetCount(), 6);
     EXPECT_EQ(Page(1)->GetCount(), 6);
@@ -366,9 +369,9 @@ TEST_F(PanCamBench, SixteenPresetsMakeThreePagesAndTurningClearsTheSelection) {
         {1, {true, true}}, {2, {true, false}}, {1, {true, true}}, {0, {false, true}}};
     for (const auto& [page, arrows] : steps) {
         if (page > Logic()->GetPage()) {
-            m_bench.Click(kRoom, N(nmPcBtnCamListRight));
+            m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnCamListRight));
         } else {
-            m_bench.Click(kRoom, N(nmPcBtnCamListLeft));
+            m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnCamListLeft));
         }
         EXPECT_EQ(Logic()->GetPage(), page);
         EXPECT_EQ(Logic()->GetSelItem(), -1);
@@ -379,40 +382,40 @@ TEST_F(PanCamBench, SixteenPresetsMakeThreePagesAndTurningClearsTheSelection) {
 
 TEST_F(PanCamBench, PresetEightIsSavedAsEightFromPageOnePositionTwo) {
     Configure(1, 0, true, Sixteen());
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
-    m_bench.Click(kRoom, N(nmPcBtnCamListRight));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnCamListRight));
     Page(1)->SelectItem(2);
     m_bench.Pump();
     EXPECT_EQ(Logic()->GetSelPreset(), 8);
-    m_bench.Click(kRoom, N(nmPcBtnPresetOk));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetOk));
     ASSERT_EQ(Config().Count("PanCamSavePreset"), 1u);
     EXPECT_EQ(Config().Last("PanCamSavePreset").Arg<uint8_t>(0), 8);
     EXPECT_FALSE(Visible(nmPcPagePresetList));
     EXPECT_EQ(Logic()->GetPage(), 0);
     // Nothing selected: asked first.
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
-    m_bench.Click(kRoom, N(nmPcBtnPresetOk));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetOk));
     EXPECT_EQ(BoxTexts().back(), L"请先选择需要设置的预置位");
     EXPECT_TRUE(Visible(nmPcPagePresetList));
 }
 
 TEST_F(PanCamBench, NamingAPresetAndAFailedRenameRestoresTheOldName) {
     Configure(1, 0, true, Sixteen());
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
-    m_bench.Click(kRoom, N(nmPcBtnCamListRight));
-    m_bench.Click(kRoom, N(nmPcBtnCamListRight));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnCamListRight));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnCamListRight));
     // Preset 13's rename button: page 2, position 1.
-    zel_test::Notify(*m_bench.Pm(kRoom), Sub(2, 1, nmPcBtnSetPresetName), L"click");
+    zel_test::Notify(*m_bench.Pm(kWndRoomControlDlg), Sub(2, 1, nmPcBtnSetPresetName), L"click");
     m_bench.Pump();
     EXPECT_EQ(Logic()->GetSelPreset(), 13);
     EXPECT_TRUE(Visible(nmPcPageNameSet));
-    EXPECT_EQ(m_bench.Text(kRoom, N(nmPcEditName)), L"Preset 13");
-    m_bench.SetText(kRoom, N(nmPcEditName), L"");
-    m_bench.Click(kRoom, N(nmPcBtnSet));
+    EXPECT_EQ(m_bench.Text(kWndRoomControlDlg, PcName(nmPcEditName)), L"Preset 13");
+    m_bench.SetText(kWndRoomControlDlg, PcName(nmPcEditName), L"");
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSet));
     EXPECT_EQ(BoxTexts().back(), L"请填写预置位名");
     EXPECT_TRUE(Visible(nmPcPageNameSet));
-    m_bench.SetText(kRoom, N(nmPcEditName), L"讲台");
-    m_bench.Click(kRoom, N(nmPcBtnSet));
+    m_bench.SetText(kWndRoomControlDlg, PcName(nmPcEditName), L"讲台");
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSet));
     ASSERT_EQ(Config().Count("SetPanCamName"), 1u);
     EXPECT_EQ(Config().Last("SetPanCamName").Arg<uint8_t>(0), 13);
     EXPECT_STREQ(Config().Last("SetPanCamName").Arg<TPanCamName>(1).achPanCamName,
@@ -424,8 +427,8 @@ TEST_F(PanCamBench, NamingAPresetAndAFailedRenameRestoresTheOldName) {
     EXPECT_EQ(Sub(2, 1, nmPcPresetName)->GetText(), L"Preset 13");
     EXPECT_EQ(Logic()->GetPresets()[13].strName, L"Preset 13");
     // A success stores the name.
-    m_bench.SetText(kRoom, N(nmPcEditName), L"Lectern");
-    m_bench.Click(kRoom, N(nmPcBtnSet));
+    m_bench.SetText(kWndRoomControlDlg, PcName(nmPcEditName), L"Lectern");
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSet));
     m_bench.Post(UI_PAN_CAM_PRESET_NAME_IND, 1, 13);
     EXPECT_STREQ(Logic()->GetPanCamInfo().tPCamGroupName[0].tPanCamName[13].achPanCamName,
                  "Lectern");
@@ -433,13 +436,13 @@ TEST_F(PanCamBench, NamingAPresetAndAFailedRenameRestoresTheOldName) {
 
 TEST_F(PanCamBench, ALongNameIsCutAtAWholeCharacterWithin254Bytes) {
     Configure(1, 0, true, Sixteen());
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
     Page(0)->SelectItem(0);
     m_bench.Pump();
-    m_bench.Click(kRoom, N(nmPcBtnPresetAdd));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetAdd));
     // 127 double-byte characters are 254 bytes; "x" first leaves room for 126 and one byte.
-    m_bench.SetText(kRoom, N(nmPcEditName), L"x" + std::wstring(127, L'讲'));
-    m_bench.Click(kRoom, N(nmPcBtnSet));
+    m_bench.SetText(kWndRoomControlDlg, PcName(nmPcEditName), L"x" + std::wstring(127, L'讲'));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSet));
     const TPanCamName name = Config().Last("SetPanCamName").Arg<TPanCamName>(1);
     EXPECT_EQ(std::string(name.achPanCamName).size(), 253u);
     EXPECT_EQ(Logic()->GetPresets()[0].strName, L"x" + std::wstring(126, L'讲'));
@@ -447,29 +450,29 @@ TEST_F(PanCamBench, ALongNameIsCutAtAWholeCharacterWithin254Bytes) {
 
 TEST_F(PanCamBench, RecallNeedsANamedPresetAndDeleteAsksFirst) {
     Configure(1, 0, true, {{{0, 0}, "Door"}, {{0, 2}, "Table"}});
-    m_bench.Click(kRoom, N(nmPcBtnPosSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPosSet));
     Page(0)->SelectItem(1);
     m_bench.Pump();
-    m_bench.Click(kRoom, N(nmPcBtnPresetOk));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetOk));
     EXPECT_EQ(BoxTexts().back(), L"当前选中预置位无效");
     EXPECT_EQ(Config().Count("PanCamPresetMove"), 0u);
     // Its rename button does nothing in recall mode.
-    zel_test::Notify(*m_bench.Pm(kRoom), Sub(0, 1, nmPcBtnSetPresetName), L"click");
+    zel_test::Notify(*m_bench.Pm(kWndRoomControlDlg), Sub(0, 1, nmPcBtnSetPresetName), L"click");
     m_bench.Pump();
     EXPECT_FALSE(Visible(nmPcPageNameSet));
 
     // Delete: nothing selected, Cancel, OK.
-    m_bench.Click(kRoom, N(nmPcBtnPresetCancel));
-    m_bench.Click(kRoom, N(nmPcBtnPosSet));
-    m_bench.Click(kRoom, N(nmPcBtnPresetDel));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetCancel));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPosSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetDel));
     EXPECT_EQ(BoxTexts().back(), L"请先选择删除项");
     Page(0)->SelectItem(2);
     m_bench.Pump();
     m_bench.ScriptBoxAnswers({false, true});
-    m_bench.Click(kRoom, N(nmPcBtnPresetDel));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetDel));
     EXPECT_EQ(BoxTexts().back(), L"确定要删除此预置位");
     EXPECT_EQ(Config().Count("PanCamPresetDelete"), 0u);
-    m_bench.Click(kRoom, N(nmPcBtnPresetDel));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetDel));
     ASSERT_EQ(Config().Count("PanCamPresetDelete"), 1u);
     EXPECT_EQ(Config().Last("PanCamPresetDelete").Arg<uint8_t>(0), 2);
     EXPECT_EQ(Sub(0, 2, nmPcPresetName)->GetText(), L"");
@@ -481,7 +484,7 @@ TEST_F(PanCamBench, RecallNeedsANamedPresetAndDeleteAsksFirst) {
     // Recall of the named one.
     Page(0)->SelectItem(0);
     m_bench.Pump();
-    m_bench.Click(kRoom, N(nmPcBtnPresetOk));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetOk));
     EXPECT_EQ(Config().Last("PanCamPresetMove").Arg<uint8_t>(0), 0);
     m_bench.Post(UI_PAN_CAM_PRESET_IMPLE_NTY, 0, 0);
     EXPECT_EQ(LastLog(), L"AddMsg 调用预置位失败 false");
@@ -500,10 +503,10 @@ TEST_F(PanCamBench, ASaveWithFtpClosedOpensItAndFetchesOnlyAfterTheAnswer) {
     m_bench.Fakes().session.Set("GetLoginIP", server.Address());
     Configure(1, 0, true, Sixteen());
     SetFtp(false);
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
     Page(0)->SelectItem(4);
     m_bench.Pump();
-    m_bench.Click(kRoom, N(nmPcBtnPresetOk));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetOk));
     m_bench.Post(UI_PAN_CAM_PRESET_SAVE_NTY, 1, 4);
     ASSERT_EQ(Diag().Count("SetFtp"), 1u);
     EXPECT_EQ(Diag().Last("SetFtp").Arg<TWQFtpInfo>(0).bOpen, 1);
@@ -575,7 +578,7 @@ private:
     uint16_t m_wPort = 0;
 };
 
-std::string ReadAll(const fs::path& path) {
+std::string ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -622,7 +625,7 @@ TEST_F(PanCamBench, TheQueuedSnapshotsAreFetchedAndAMissingOneDoesNotStopTheRest
         EXPECT_TRUE(std::equal(queue.begin(), queue.end(), all.end() - queue.size()));
     }
     ASSERT_TRUE(PumpUntil([&] { return Logic()->GetSnapQueue().empty(); }));
-    for (const auto& [name, bytes] : files) EXPECT_EQ(ReadAll(temp / name), bytes) << name;
+    for (const auto& [name, bytes] : files) EXPECT_EQ(ReadFileBytes(temp / name), bytes) << name;
     EXPECT_FALSE(fs::exists(temp / "pancam1_15.jpg", ec) &&
                  fs::file_size(temp / "pancam1_15.jpg", ec) > 0);
 }
@@ -640,17 +643,17 @@ TEST_F(PanCamBench, ASavedPresetsSnapshotIsFetchedByteIdenticalAndShown) {
     const fs::path local = fs::path(win32::WideToUtf8(GetModuleDir())) / "temp/pancam1_8.jpg";
     std::error_code ec;
     fs::remove(local, ec);
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
-    m_bench.Click(kRoom, N(nmPcBtnCamListRight));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnCamListRight));
     Page(1)->SelectItem(2);
     m_bench.Pump();
-    m_bench.Click(kRoom, N(nmPcBtnPresetOk));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPresetOk));
     SetFtp(true);
     m_bench.Post(UI_PAN_CAM_PRESET_SAVE_NTY, 1, 8);
     ASSERT_TRUE(PumpUntil([&] { return Logic()->GetSnapQueue().empty(); }));
-    EXPECT_EQ(ReadAll(local), image);
+    EXPECT_EQ(ReadFileBytes(local), image);
     // The panel built again shows it.
-    m_bench.Click(kRoom, N(nmPcBtnPosSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnPosSet));
     EXPECT_EQ(Sub(1, 2, nmPcPresetListShotPic)->GetBkImage(),
               Logic()->SnapshotPath(L"pancam1_8.jpg"));
 }
@@ -677,8 +680,8 @@ TEST_F(PanCamBench, AConfigurationDuringATransferKeepsTheRunningNameFirst) {
 
 TEST_F(PanCamBench, ALinkLossClosesThePanelAndTheTransfer) {
     Configure(1, 0, true, Sixteen());
-    m_bench.Click(kRoom, N(nmPcBtnSaveSet));
-    m_bench.Click(kRoom, N(nmPcBtnCamListRight));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnSaveSet));
+    m_bench.Click(kWndRoomControlDlg, PcName(nmPcBtnCamListRight));
     m_bench.Post(UI_DISCONNECT);
     EXPECT_EQ(Logic()->GetCurCam(), -1);
     EXPECT_EQ(Logic()->GetPage(), 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/UIMsgDef.h"
+#include "app/WindowNames.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-constexpr wchar_t kRoom[] = L"RoomControlDlg";
-
-std::wstring N(EmRoomCtrlName id) {
+std::wstring RcName(EmRoomCtrlName id) {
     return std::wstring(RoomCtrlName(id));
 }
 
@@ -43,7 +42,7 @@ protected:
     void SetUp() override {
         m_bench.AttachFakes();
         m_bench.RecordLink(&TPageLinks::AddMsg, L"AddMsg");
-        m_bench.Open(kRoom);
+        m_bench.Open(kWndRoomControlDlg);
         Conf().ClearCalls();
         Config().ClearCalls();
         Center().ClearCalls();
@@ -52,7 +51,9 @@ protected:
     pagebench::FakeZelConfigIF& Config() { return m_bench.Fakes().config; }
     pagebench::FakeZelCenterCtrlIF& Center() { return m_bench.Fakes().center; }
     CRoomCtrlLogic* Logic() { return CRoomCtrlLogic::GetInstance(); }
-    DuiLib::CControlUI* Find(EmRoomCtrlName id) { return m_bench.Find(kRoom, N(id)); }
+    DuiLib::CControlUI* Find(EmRoomCtrlName id) {
+        return m_bench.Find(kWndRoomControlDlg, RcName(id));
+    }
     bool Selected(EmRoomCtrlName id) {
         DuiLib::CControlUI* c = Find(id);
         auto* o =
@@ -61,7 +62,7 @@ protected:
     }
     bool Enabled(EmRoomCtrlName id) { return Find(id) != nullptr && Find(id)->IsEnabled(); }
     bool Visible(EmRoomCtrlName id) { return Find(id) != nullptr && Find(id)->IsVisible(); }
-    std::wstring Text(EmRoomCtrlName id) { return m_bench.Text(kRoom, N(id)); }
+    std::wstring Text(EmRoomCtrlName id) { return m_bench.Text(kWndRoomControlDlg, RcName(id)); }
     DuiLib::CSliderUI* Slider(EmRoomCtrlName id) {
         DuiLib::CControlUI* c = Find(id);
         return c != nullptr ? static_cast<DuiLib::CSliderUI*>(c->GetInterface(L"Slider")) : nullptr;
@@ -69,7 +70,7 @@ protected:
     // The operator lets go of the thumb at the value.
     void Release(EmRoomCtrlName id, int nValue) {
         Slider(id)->SetValue(nValue);
-        m_bench.Notify(kRoom, N(id), L"valuechanged");
+        m_bench.Notify(kWndRoomControlDlg, RcName(id), L"valuechanged");
     }
     DuiLib::CListUI* VgaList() {
         DuiLib::CControlUI* c = Find(nmRcVedioSourceList);
@@ -86,7 +87,8 @@ protected:
         DuiLib::CContainerUI* row = Row(id);
         for (int i = 0; row != nullptr && i < row->GetCount(); ++i) {
             DuiLib::CControlUI* btn =
-                m_bench.Pm(kRoom)->FindSubControlByName(row->GetItemAt(i), N(nmRcMicControlBtn));
+                m_bench.Pm(kWndRoomControlDlg)
+                    ->FindSubControlByName(row->GetItemAt(i), RcName(nmRcMicControlBtn));
             text += btn != nullptr ? std::to_wstring(btn->GetTag()) : L"|";
         }
         return text;
@@ -111,7 +113,7 @@ protected:
     // Brings a tab's page to the front (controls of a page behind are not visible, and a list
     // there selects nothing).
     void ShowTab(EmRoomCtrlName emTab) {
-        m_bench.Select(kRoom, N(emTab), true);
+        m_bench.Select(kWndRoomControlDlg, RcName(emTab), true);
         m_bench.Advance(1000);
     }
     void SetInConf(bool bIn) {
@@ -197,9 +199,9 @@ TEST_F(RoomCtrlBench, AVolumeNoticeMovesTheSliderWithoutAnEcho) {
 }
 
 TEST_F(RoomCtrlBench, QuietAndMuteBoxesSendAndFollowTheTerminalSilently) {
-    m_bench.Select(kRoom, N(nmRcCheckSlient), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcCheckSlient), true);
     EXPECT_EQ(Conf().Last("SetQuiet").Arg<uint32_t>(0), 1u);
-    m_bench.Select(kRoom, N(nmRcCheckMute), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcCheckMute), true);
     EXPECT_EQ(Conf().Last("SetMute").Arg<uint32_t>(0), 1u);
     Conf().ClearCalls();
     m_bench.Post(UI_MUTE_OR_SILENCE_NTY, 1, 0);
@@ -226,8 +228,8 @@ TEST_F(RoomCtrlBench, ShortcutBoxesTellTheMenuAndTheMenuTicksThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.wId));
         m_bench.ClearPosts();
-        m_bench.Select(kRoom, N(c.emBox), true);
-        m_bench.Select(kRoom, N(c.emBox), false);
+        m_bench.Select(kWndRoomControlDlg, RcName(c.emBox), true);
+        m_bench.Select(kWndRoomControlDlg, RcName(c.emBox), false);
         std::vector<std::pair<win32::WPARAM, win32::LPARAM>> posts;
         for (const auto& p : m_bench.Posts())
             if (p.msg == UI_SHORTCUT_NTY) posts.emplace_back(p.wParam, p.lParam);
@@ -246,15 +248,15 @@ TEST_F(RoomCtrlBench, ShortcutBoxesTellTheMenuAndTheMenuTicksThem) {
 // ---- main video ----
 
 TEST_F(RoomCtrlBench, AWindowTheTerminalNeverReportedCountsAsPortZero) {
-    m_bench.Select(kRoom, N(nmRcVedio1Op1), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcVedio1Op1), true);
     EXPECT_EQ(Config().Count("SetVideoInfo"), 0u);
-    m_bench.Select(kRoom, N(nmRcVedio1Op2), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcVedio1Op2), true);
     ASSERT_EQ(Config().Count("SetVideoInfo"), 1u);
     EXPECT_EQ(Config().Last("SetVideoInfo").Arg<EmWQMtVideoPort>(0), emWQC2Vid);
     EXPECT_EQ(Config().Last("SetVideoInfo").Arg<uint8_t>(1), 0);
     EXPECT_EQ(CaseCount(L"caseNull1"), 1u);
     // Window 2's third option sends port 6.
-    m_bench.Select(kRoom, N(nmRcVedio2Op3), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcVedio2Op3), true);
     EXPECT_EQ(Config().Last("SetVideoInfo").Arg<EmWQMtVideoPort>(0), emWQC7Vid);
     EXPECT_EQ(Config().Last("SetVideoInfo").Arg<uint8_t>(1), 1);
     EXPECT_EQ(CaseCount(L"caseNull2"), 1u);
@@ -271,7 +273,7 @@ TEST_F(RoomCtrlBench, AMainVideoResultSelectsTheMatchingOptionWithoutSending) {
         {2, emWQC6Vid, nmRcVedio3Op2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(N(c.emOption));
+        SCOPED_TRACE(RcName(c.emOption));
         Config().Set("GetVideoPortMap", std::map<uint8_t, EmWQMtVideoPort>{{c.byWindow, c.emPort}});
         m_bench.Post(UI_MAIN_VIDEO_SET_IND, 1, c.byWindow);
         EXPECT_TRUE(Selected(c.emOption));
@@ -297,13 +299,13 @@ TEST_F(RoomCtrlBench, TheSignalLabelFollowsTheWindowsPort) {
                                          nmRcLbVedio2Op2, nmRcLbVedio2Op3, nmRcLbVedio3Op1,
                                          nmRcLbVedio3Op2};
     for (const auto& c : cases) {
-        SCOPED_TRACE(N(c.emLabel));
-        for (EmRoomCtrlName l : labels) m_bench.SetText(kRoom, N(l), L"");
+        SCOPED_TRACE(RcName(c.emLabel));
+        for (EmRoomCtrlName l : labels) m_bench.SetText(kWndRoomControlDlg, RcName(l), L"");
         Config().Set("GetVideoPortMap", std::map<uint8_t, EmWQMtVideoPort>{{c.byWindow, c.emPort}});
         m_bench.Post(UI_MAIN_VIDEO_SET_IND, 1, c.byWindow);
         m_bench.Post(UI_VID_SRC_NTY, c.bSignal ? 1 : 0, c.byWindow);
         for (EmRoomCtrlName l : labels)
-            EXPECT_EQ(Text(l), l == c.emLabel ? (c.bSignal ? L"[有源]" : L"空") : L"") << N(l);
+            EXPECT_EQ(Text(l), l == c.emLabel ? (c.bSignal ? L"[有源]" : L"空") : L"") << RcName(l);
     }
 }
 
@@ -365,7 +367,7 @@ TEST_F(RoomCtrlBench, TheListIsBuiltOnceAndSelectsTheCurrentInputWithoutSending)
     ReportVga(kFiveInputs, emVgaType001, emVgaTypeDocCamera, M815E_4K);
     ASSERT_EQ(VgaList()->GetCount(), 5);
     EXPECT_EQ(VgaList()->GetCurSel(), 1);
-    EXPECT_EQ(m_bench.Pm(kRoom)
+    EXPECT_EQ(m_bench.Pm(kWndRoomControlDlg)
                   ->FindSubControlByName(VgaList()->GetItemAt(3), L"vedioItemName")
                   ->GetText(),
               L"PC 2");
@@ -377,7 +379,9 @@ TEST_F(RoomCtrlBench, TheListIsBuiltOnceAndSelectsTheCurrentInputWithoutSending)
     QvxSetText(renamed[0].m_achAlias, "Wide");
     ReportVga(renamed, emVgaType001, emVgaType002, M815E_4K);
     EXPECT_EQ(VgaList()->GetItemAt(0), first);
-    EXPECT_EQ(m_bench.Pm(kRoom)->FindSubControlByName(first, L"vedioItemName")->GetText(), L"Wide");
+    EXPECT_EQ(
+        m_bench.Pm(kWndRoomControlDlg)->FindSubControlByName(first, L"vedioItemName")->GetText(),
+        L"Wide");
     EXPECT_EQ(Config().Count("SelDualInputPort") + Config().Count("SetDualInputPortName"), 0u);
     // After a link loss the list is built anew.
     m_bench.Post(UI_DISCONNECT);
@@ -390,19 +394,19 @@ TEST_F(RoomCtrlBench, AChangeWaitsForItsResultAndMeanwhileOnlyTheLookChanges) {
     SetInConf(true);
     ReportVga(kTypeOrder, emVgaType001, emVgaType001);
     EXPECT_EQ(VgaList()->GetCurSel(), 1);
-    m_bench.SelectItem(kRoom, N(nmRcVedioSourceList), 3);
+    m_bench.SelectItem(kWndRoomControlDlg, RcName(nmRcVedioSourceList), 3);
     ASSERT_EQ(Config().Count("SelDualInputPort"), 1u);
     EXPECT_EQ(Config().Last("SelDualInputPort").Arg<EmVgaType>(0), emVgaType003);
     EXPECT_TRUE(Logic()->IsVgaSwitching());
     EXPECT_FALSE(VgaList()->IsEnabled());
     // Another item while the change waits: its look only.
-    m_bench.SelectItem(kRoom, N(nmRcVedioSourceList), 4);
+    m_bench.SelectItem(kWndRoomControlDlg, RcName(nmRcVedioSourceList), 4);
     DuiLib::CControlUI* btn4 =
-        m_bench.Pm(kRoom)->FindSubControlByName(VgaList()->GetItemAt(4), L"btnSet");
+        m_bench.Pm(kWndRoomControlDlg)->FindSubControlByName(VgaList()->GetItemAt(4), L"btnSet");
     EXPECT_EQ(btn4->GetBkImage(), kRcVgaBtnSel);
     EXPECT_EQ(Config().Count("SelDualInputPort"), 1u);
     // "btnSet" is idle too.
-    m_bench.Notify(kRoom, L"btnSet", L"click");
+    m_bench.Notify(kWndRoomControlDlg, L"btnSet", L"click");
     EXPECT_EQ(VgaList()->GetCurSel(), 4);
     EXPECT_EQ(Config().Count("SelDualInputPort"), 1u);
 }
@@ -411,7 +415,7 @@ TEST_F(RoomCtrlBench, OutsideAConferenceTheChoiceBecomesTheDefault) {
     ShowTab(nmRcMainVedio);
     SetInConf(false);
     ReportVga(kTypeOrder, emVgaType001, emVgaType001);
-    m_bench.SelectItem(kRoom, N(nmRcVedioSourceList), 4);
+    m_bench.SelectItem(kWndRoomControlDlg, RcName(nmRcVedioSourceList), 4);
     ASSERT_EQ(Config().Count("SetDualInputPortName"), 1u);
     EXPECT_EQ(Config().Last("SetDualInputPortName").Arg<TVgaInfo>(0).m_emVgaType,
               emVgaTypeDocCamera);
@@ -423,7 +427,7 @@ TEST_F(RoomCtrlBench, OutsideAConferenceTheChoiceBecomesTheDefault) {
     EXPECT_TRUE(VgaList()->IsEnabled());
     EXPECT_EQ(Logic()->GetCurVgaType(), emVgaTypeDocCamera);
     // Failure: logged and the list goes back to the input in force.
-    m_bench.SelectItem(kRoom, N(nmRcVedioSourceList), 3);
+    m_bench.SelectItem(kWndRoomControlDlg, RcName(nmRcVedioSourceList), 3);
     m_bench.Post(UI_SEL_DEFAULT_DUAL_PORT_IND, 0, 0);
     EXPECT_EQ(LastLog(), L"AddMsg 切换投屏源失败 false");
     EXPECT_EQ(VgaList()->GetCurSel(), 4);  // the document camera's place on this model
@@ -447,7 +451,7 @@ TEST_F(RoomCtrlBench, InConferenceResultsAreLoggedAndTheInputInForceIsReselected
     for (const auto& c : cases) {
         SCOPED_TRACE(c.emResult);
         const size_t logs = m_bench.LinkCalls().size();
-        m_bench.SelectItem(kRoom, N(nmRcVedioSourceList), 4);
+        m_bench.SelectItem(kWndRoomControlDlg, RcName(nmRcVedioSourceList), 4);
         EXPECT_TRUE(Logic()->IsVgaSwitching());
         m_bench.Post(UI_SEL_DUAL_PORT_IND, emVgaType003, c.emResult);
         EXPECT_FALSE(Logic()->IsVgaSwitching());
@@ -461,7 +465,7 @@ TEST_F(RoomCtrlBench, InConferenceResultsAreLoggedAndTheInputInForceIsReselected
     }
     // No input in force (5): the default's place.
     Config().Set("GetCurrentVgaType", emVgaTypeInValid);
-    m_bench.SelectItem(kRoom, N(nmRcVedioSourceList), 4);
+    m_bench.SelectItem(kWndRoomControlDlg, RcName(nmRcVedioSourceList), 4);
     m_bench.Post(UI_SEL_DUAL_PORT_IND, emVgaType003, em_VgaSwitchSucc);
     EXPECT_EQ(VgaList()->GetCurSel(), 2);
 }
@@ -471,7 +475,8 @@ TEST_F(RoomCtrlBench, TheProjectionSignalMarksTheCurrentInput) {
     ReportVga(kTypeOrder, emVgaType001, emVgaType002);
     m_bench.Post(UI_VID_SRC_NTY, 1, 3);
     auto sub = [&](int row, const wchar_t* name) {
-        return m_bench.Pm(kRoom)->FindSubControlByName(VgaList()->GetItemAt(row), name);
+        return m_bench.Pm(kWndRoomControlDlg)
+            ->FindSubControlByName(VgaList()->GetItemAt(row), name);
     };
     EXPECT_EQ(sub(2, L"lbvediosrc")->GetText(), L"[有源]");
     EXPECT_EQ(sub(2, L"picLayout")->GetBkImage(), kRcVgaPicSel);
@@ -515,11 +520,11 @@ TEST_F(RoomCtrlBench, MicrophoneRowsFollowThePowerStyles) {
                       (std::wstring(c.szCase) == L"caseSixMic" ? six : three) + 1);
         }
         DuiLib::CContainerUI* first = Row(nmRcFirstRowList);
-        EXPECT_TRUE(m_bench.Pm(kRoom)
-                        ->FindSubControlByName(first->GetItemAt(0), N(nmRcMicControlBtn))
+        EXPECT_TRUE(m_bench.Pm(kWndRoomControlDlg)
+                        ->FindSubControlByName(first->GetItemAt(0), RcName(nmRcMicControlBtn))
                         ->IsEnabled());
-        EXPECT_FALSE(m_bench.Pm(kRoom)
-                         ->FindSubControlByName(first->GetItemAt(2), N(nmRcMicControlBtn))
+        EXPECT_FALSE(m_bench.Pm(kWndRoomControlDlg)
+                         ->FindSubControlByName(first->GetItemAt(2), RcName(nmRcMicControlBtn))
                          ->IsEnabled());
     }
 }
@@ -533,8 +538,9 @@ TEST_F(RoomCtrlBench, PairedMicrophonesSwitchTogetherAndAMutedRoomIgnoresTheButt
         for (EmRoomCtrlName r : {nmRcFirstRowList, nmRcSecondRowList}) {
             DuiLib::CContainerUI* row = Row(r);
             for (int i = 0; i < row->GetCount(); ++i) {
-                DuiLib::CControlUI* b = m_bench.Pm(kRoom)->FindSubControlByName(
-                    row->GetItemAt(i), N(nmRcMicControlBtn));
+                DuiLib::CControlUI* b =
+                    m_bench.Pm(kWndRoomControlDlg)
+                        ->FindSubControlByName(row->GetItemAt(i), RcName(nmRcMicControlBtn));
                 if (b != nullptr && static_cast<int>(b->GetTag()) == nMic) return b->GetBkImage();
             }
         }
@@ -558,17 +564,18 @@ TEST_F(RoomCtrlBench, PairedMicrophonesSwitchTogetherAndAMutedRoomIgnoresTheButt
     DuiLib::CControlUI* btn7 = nullptr;
     for (int i = 0; i < row->GetCount(); ++i) {
         DuiLib::CControlUI* b =
-            m_bench.Pm(kRoom)->FindSubControlByName(row->GetItemAt(i), N(nmRcMicControlBtn));
+            m_bench.Pm(kWndRoomControlDlg)
+                ->FindSubControlByName(row->GetItemAt(i), RcName(nmRcMicControlBtn));
         if (b != nullptr && b->GetTag() == 7) btn7 = b;
     }
     ASSERT_NE(btn7, nullptr);
-    zel_test::Notify(*m_bench.Pm(kRoom), btn7, L"click");
+    zel_test::Notify(*m_bench.Pm(kWndRoomControlDlg), btn7, L"click");
     m_bench.Pump();
     ASSERT_EQ(Conf().Count("SetMicPower"), 1u);
     EXPECT_EQ(Conf().Last("SetMicPower").Arg<uint8_t>(0), 7);
     EXPECT_EQ(Conf().Last("SetMicPower").Arg<uint32_t>(1), 0u);
     Conf().Set("IsMute", uint32_t{1});
-    zel_test::Notify(*m_bench.Pm(kRoom), btn7, L"click");
+    zel_test::Notify(*m_bench.Pm(kWndRoomControlDlg), btn7, L"click");
     m_bench.Pump();
     EXPECT_EQ(Conf().Count("SetMicPower"), 1u);
 }
@@ -619,7 +626,7 @@ TEST_F(RoomCtrlBench, AConfigurationOfThreeGroupsShowsThreeLayouts) {
     EXPECT_EQ(Text(nmRcScreen), L"翻转屏控制");
     EXPECT_EQ(CaseCount(L"caseIsFlipSrceen"), 1u);
     // No screens: the tab goes, and when it was in front the room's first tab comes.
-    m_bench.Select(kRoom, N(nmRcScreen), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcScreen), true);
     Center().Set("GetDFScreenInfo", TCenDownOrFlipScreenInfo{});
     m_bench.Post(UI_CENTRE_DF_SCREEN_CONFIG_NTY);
     EXPECT_FALSE(Visible(nmRcScreen));
@@ -630,12 +637,12 @@ TEST_F(RoomCtrlBench, AConfigurationOfThreeGroupsShowsThreeLayouts) {
 TEST_F(RoomCtrlBench, TickingEveryGroupTicksAllAndCommandsNeedATick) {
     Center().Set("GetDFScreenInfo", Screens(3));
     m_bench.Post(UI_CENTRE_DF_SCREEN_CONFIG_NTY);
-    m_bench.Click(kRoom, N(nmRcBtnLiftSrceenUp));
+    m_bench.Click(kWndRoomControlDlg, RcName(nmRcBtnLiftSrceenUp));
     EXPECT_EQ(Center().Count("SendDFScreenCommand"), 0u);
     const EmRoomCtrlName boxes[] = {nmRcOptIsControl1, nmRcOptIsControl2, nmRcOptIsControl3};
     const uint8_t masks[] = {0x01, 0x03, 0x07};
     for (int i = 0; i < 3; ++i) {
-        m_bench.Select(kRoom, N(boxes[i]), true);
+        m_bench.Select(kWndRoomControlDlg, RcName(boxes[i]), true);
         EXPECT_EQ(Center().Last("SelectDFScreen").Arg<uint8_t>(0), masks[i]);
         EXPECT_EQ(Selected(nmRcOptIsControlAll), i == 2);
     }
@@ -648,19 +655,19 @@ TEST_F(RoomCtrlBench, TickingEveryGroupTicksAllAndCommandsNeedATick) {
         {nmRcBtnLiftSrceenStop, emScrrenStop}, {nmRcBtnFlipSrceenStop, emScrrenStop},
     };
     for (const auto& c : commands) {
-        m_bench.Click(kRoom, N(c.emButton));
+        m_bench.Click(kWndRoomControlDlg, RcName(c.emButton));
         EXPECT_EQ(Center().Last("SendDFScreenCommand").Arg<EmCommandType>(0), c.emCommand);
     }
-    m_bench.Select(kRoom, N(nmRcOptIsControl2), false);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptIsControl2), false);
     EXPECT_FALSE(Selected(nmRcOptIsControlAll));
     EXPECT_EQ(Logic()->GetDFSelMask(), 0x05);
-    m_bench.Select(kRoom, N(nmRcOptIsControlAll), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptIsControlAll), true);
     EXPECT_EQ(Center().Last("SelectDFScreen").Arg<uint8_t>(0), 0x07);
-    m_bench.Select(kRoom, N(nmRcOptIsControlAll), false);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptIsControlAll), false);
     EXPECT_EQ(Center().Last("SelectDFScreen").Arg<uint8_t>(0), 0x00);
     EXPECT_FALSE(Selected(nmRcOptIsControl1));
     const size_t sent = Center().Count("SendDFScreenCommand");
-    m_bench.Click(kRoom, N(nmRcBtnLiftSrceenStop));
+    m_bench.Click(kWndRoomControlDlg, RcName(nmRcBtnLiftSrceenStop));
     EXPECT_EQ(Center().Count("SendDFScreenCommand"), sent);
 }
 
@@ -702,9 +709,9 @@ TEST_F(RoomCtrlBench, TabsSlideToTheirPagesAndTheMenuNamesOne) {
         int nPage;
     } const cases[] = {{nmRcCamera, 1}, {nmRcSpeaker, 2}, {nmRcMic, 3}, {nmRcMainVedio, 4}};
     for (const auto& c : cases) {
-        m_bench.Select(kRoom, N(c.emTab), true);
+        m_bench.Select(kWndRoomControlDlg, RcName(c.emTab), true);
         m_bench.Advance(1000);
-        EXPECT_EQ(tab->GetCurSel(), c.nPage) << N(c.emTab);
+        EXPECT_EQ(tab->GetCurSel(), c.nPage) << RcName(c.emTab);
     }
     m_bench.Post(UI_SET_TAB_SHOW, 1, 0);
     EXPECT_TRUE(Selected(nmRcSpeaker));
@@ -723,23 +730,23 @@ TEST_F(RoomCtrlBench, TheVisibleCameraOptionOffersTheOtherView) {
     TPanCamInfo pan{};
     pan.byPanCamNum = 0;
     Config().Set("GetPanCamInfo", pan);
-    m_bench.Select(kRoom, N(nmRcOptionFullCam), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptionFullCam), true);
     EXPECT_EQ(CaseCount(L"caseFullCameraSel"), 1u);
     EXPECT_FALSE(Visible(nmRcOptionFullCam));
     TCentreDCamCfg cam{};
     cam.bDCamUsed = 1;
     Center().Set("GetDCamMap", std::map<uint8_t, TCentreDCamCfg>{{0, cam}});
-    m_bench.Select(kRoom, N(nmRcOptionFullCam), false);
-    m_bench.Select(kRoom, N(nmRcOptionFullCam), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptionFullCam), false);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptionFullCam), true);
     EXPECT_TRUE(Visible(nmRcOptionFileCam));
-    m_bench.Select(kRoom, N(nmRcOptionFileCam), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptionFileCam), true);
     EXPECT_EQ(CaseCount(L"caseFileCameraSel"), 1u);
     EXPECT_FALSE(Visible(nmRcOptionFileCam));
     EXPECT_FALSE(Visible(nmRcOptionFullCam));  // no panoramic camera
     pan.byPanCamNum = 2;
     Config().Set("GetPanCamInfo", pan);
-    m_bench.Select(kRoom, N(nmRcOptionFileCam), false);
-    m_bench.Select(kRoom, N(nmRcOptionFileCam), true);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptionFileCam), false);
+    m_bench.Select(kWndRoomControlDlg, RcName(nmRcOptionFileCam), true);
     EXPECT_TRUE(Visible(nmRcOptionFullCam));
 }
 
@@ -758,8 +765,8 @@ TEST(RoomArrowThreshold, ScaledWithTheScreenHeight) {
 
 TEST_F(RoomCtrlBench, ABarThatFitsShowsNoArrows) {
     const size_t before = CaseCount(L"caseMultyIni");
-    m_bench.Notify(kRoom, N(nmRcRoomCtrlOptLayout), L"ctrlsize");
-    m_bench.Click(kRoom, N(nmRcBtnGoRight));
+    m_bench.Notify(kWndRoomControlDlg, RcName(nmRcRoomCtrlOptLayout), L"ctrlsize");
+    m_bench.Click(kWndRoomControlDlg, RcName(nmRcBtnGoRight));
     EXPECT_EQ(CaseCount(L"caseMultyIni"), before + 2);
     EXPECT_FALSE(Visible(nmRcBtnGoLeft));
     EXPECT_FALSE(Visible(nmRcBtnGoRight));
@@ -774,16 +781,16 @@ TEST(RoomCtrlInit, ATabAskedForBeforeTheInitIsShownAtTheInit) {
         SCOPED_TRACE(static_cast<int>(c.wTab));
         pagebench::CPageBench bench;
         bench.AttachFakes();
-        bench.Open(kRoom, false);
+        bench.Open(kWndRoomControlDlg, false);
         bench.Post(UI_SET_TAB_SHOW, c.wTab, 0);
         CRoomCtrlLogic* logic = CRoomCtrlLogic::GetInstance();
         ASSERT_NE(logic, nullptr);
         EXPECT_FALSE(logic->IsInited());
-        bench.Open(kRoom);
+        bench.Open(kWndRoomControlDlg);
         EXPECT_TRUE(logic->IsInited());
-        DuiLib::CControlUI* c2 = bench.Find(kRoom, N(c.emSelected));
+        DuiLib::CControlUI* c2 = bench.Find(kWndRoomControlDlg, RcName(c.emSelected));
         EXPECT_TRUE(static_cast<DuiLib::COptionUI*>(c2->GetInterface(L"Option"))->IsSelected());
-        EXPECT_FALSE(bench.Find(kRoom, N(nmRcPagePresetList))->IsVisible());
+        EXPECT_FALSE(bench.Find(kWndRoomControlDlg, RcName(nmRcPagePresetList))->IsVisible());
     }
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 using drvtest::PumpUntil;
 
-constexpr char kConf[] = "demo-conf";
+constexpr char kDemoConfId[] = "demo-conf";
 
 class SrcSelWatchPeersTest : public settingstest::SettingsConsoleTest {
 protected:
@@ -47,7 +47,7 @@ protected:
     void ReadConference() {
         CUrlConfCtrlIF* server = CCurlInterface::GetInstance()->GetConfCtrlIF();
         TUrlConfMtId id{};
-        std::strcpy(id.achConfId, kConf);
+        std::strcpy(id.achConfId, kDemoConfId);
         ASSERT_EQ(server->GetConfMts(id), 0);
         ASSERT_EQ(server->GetConfMtMxrs(id), 0);
         ASSERT_EQ(server->GetConfInspections(id), 0);
@@ -92,7 +92,8 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     ASSERT_TRUE(PumpUntil(
         [this] {
             TQemConfInfo conf{};
-            return m_facade->GetQemConfInfo(&conf) == 1 && std::string(conf.m_achConfE164) == kConf;
+            return m_facade->GetQemConfInfo(&conf) == 1 &&
+                   std::string(conf.m_achConfE164) == kDemoConfId;
         },
         zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(ReadConference());
@@ -141,7 +142,7 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
     zel_test::Notify(*pm, ScreenItem(1), L"dragdone");
 
     // The terminal opens its cloud view; the server streams to its receive address.
-    auto monitors = [this] { return m_fake.ConfState()[kConf]["monitors"]; };
+    auto monitors = [this] { return m_fake.ConfState()[kDemoConfId]["monitors"]; };
     ASSERT_TRUE(PumpUntil([&] { return monitors().size() == 1; }, zel_test::kDeadlineMs))
         << m_fake.Lines();
     const Json::Value monitor = monitors()[0];
@@ -152,7 +153,7 @@ TEST_F(SrcSelWatchPeersTest, ADropOntoScreenOneWatchedUntilTheConferenceEnds) {
 
     // The server's monitor list labels screen 1 and hands its key to the terminal.
     TUrlConfMtId id{};
-    std::strcpy(id.achConfId, kConf);
+    std::strcpy(id.achConfId, kDemoConfId);
     ASSERT_EQ(server->GetConfCtrlIF()->GetConfMonitors(id), 0);
     const std::string key = monitor["src"]["encrypt"]["key"].asString();
     ASSERT_EQ(key.size(), 24u);

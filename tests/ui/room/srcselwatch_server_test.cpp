@@ -30,17 +30,17 @@
 namespace {
 
 constexpr wchar_t kDlg[] = L"SrcSelWatchDlg";
-constexpr char kConf[] = "0512777";
+constexpr char kWatchedConfId[] = "0512777";
 constexpr uint32_t kTerminalIp = 0x7F000093;  // 127.0.0.147, the console's login address
 
 class SrcSelWatchServerTest : public pagebench::ServerBenchTest {
 protected:
     void SetUp() override {
-        m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kConf +
+        m_server.Confs(std::string(R"({"confs":[{"conf_id":")") + kWatchedConfId +
                        R"(","name":"Watch","mt_count":3}]})");
-        m_server.Confs(std::string(R"({"join":{"conf_id":")") + kConf +
+        m_server.Confs(std::string(R"({"join":{"conf_id":")") + kWatchedConfId +
                        R"(","mt":{"mt_id":"own","alias":"Own room","ip":"127.0.0.147"}}})");
-        InConference(kConf);
+        InConference(kWatchedConfId);
         m_bench.Fakes().session.Set("GetLoginIP", kTerminalIp);
         // Every screen receives at the room's address, port 7004.
         TCloudAVPort port{};
@@ -59,10 +59,10 @@ protected:
     static CUrlConfCtrlIF* Server() { return CCurlInterface::GetInstance()->GetConfCtrlIF(); }
     static TUrlConfMtId ConfId() {
         TUrlConfMtId id{};
-        std::strcpy(id.achConfId, kConf);
+        std::strcpy(id.achConfId, kWatchedConfId);
         return id;
     }
-    Json::Value Conf() { return m_server.ConfState()[kConf]; }
+    Json::Value Conf() { return m_server.ConfState()[kWatchedConfId]; }
     int RowOf(const std::wstring& name) {
         auto* list = static_cast<DuiLib::CTouchListUI*>(
             m_bench.Find(kDlg, L"ConfInfoList")->GetInterface(L"TouchList"));
@@ -98,7 +98,7 @@ TEST_F(SrcSelWatchServerTest, ScreenWatchMonitorKeyHeartbeatAndLinkLoss) {
     const Json::Value monitor = Conf()["monitors"][0];
     EXPECT_EQ(monitor["dst"]["ip"].asString(), "127.0.0.147");
     EXPECT_EQ(monitor["dst"]["port"].asInt(), 7004);
-    EXPECT_EQ(monitor["src"]["mt_id"].asString(), std::string(kConf) + "-mt1");
+    EXPECT_EQ(monitor["src"]["mt_id"].asString(), std::string(kWatchedConfId) + "-mt1");
 
     // The server's list labels screen 2 and hands its key to the terminal.
     ASSERT_EQ(Server()->GetConfMonitors(ConfId()), 0);
@@ -115,7 +115,8 @@ TEST_F(SrcSelWatchServerTest, ScreenWatchMonitorKeyHeartbeatAndLinkLoss) {
     };
     ASSERT_TRUE(PumpUntil(keyed)) << m_server.Lines();
     EXPECT_EQ(Label(2), L"Room 1");
-    EXPECT_STREQ(Page()->m_atScreenWatch[2].m_achMtId, (std::string(kConf) + "-mt1").c_str());
+    EXPECT_STREQ(Page()->m_atScreenWatch[2].m_achMtId,
+                 (std::string(kWatchedConfId) + "-mt1").c_str());
 
     // The heartbeat: one at once, the next 10 s later.
     ASSERT_TRUE(PumpUntil([&] { return Conf()["monitor_beats"].asInt() >= 1; }));
@@ -143,7 +144,8 @@ TEST_F(SrcSelWatchServerTest, RoomWatchIsSetAndRemovedAtTheFake) {
         const Json::Value i = Conf()["inspections"];
         return i.size() == 1 && i[0]["dst"]["mt_id"].asString() == "own";
     })) << m_server.Lines();
-    EXPECT_EQ(Conf()["inspections"][0]["src"]["mt_id"].asString(), std::string(kConf) + "-mt2");
+    EXPECT_EQ(Conf()["inspections"][0]["src"]["mt_id"].asString(),
+              std::string(kWatchedConfId) + "-mt2");
     EXPECT_EQ(Conf()["inspections"][0]["mode"].asInt(), 1);
     ASSERT_TRUE(Server()->GetConfInspections(ConfId()) == 0);
     ASSERT_TRUE(PumpUntil([] { return Page()->m_tRoomWatch.HasSource(); }));

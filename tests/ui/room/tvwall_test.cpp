@@ -11,6 +11,7 @@
 
 #include "app/UIDataMgr.h"
 #include "app/UIMsgDef.h"
+#include "app/WindowNames.h"
 #include "duilib/ButtonUI.h"
 #include "duilib/ComboUI.h"
 #include "duilib/ContainerUI.h"
@@ -33,10 +34,9 @@
 
 namespace {
 
-constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 constexpr uint16_t kConfId = 7;
 
-std::wstring N(EmTvWallName id) {
+std::wstring TwName(EmTvWallName id) {
     return std::wstring(TvWallName(id));
 }
 
@@ -86,10 +86,10 @@ protected:
         m_bench.AttachFakes();
         m_bench.RecordLink(&TPageLinks::AddMsg, L"AddMsg");
         InConf(true, {});
-        m_bench.Open(kPanel);
+        m_bench.Open(kWndConfCtrlDlg);
         // The TV wall's page in front, as when its tab is chosen.
         auto* tabs = static_cast<DuiLib::CTabLayoutUI*>(
-            m_bench.Find(kPanel, L"ConfCtrlSlideTab")->GetInterface(L"TabLayout"));
+            m_bench.Find(kWndConfCtrlDlg, L"ConfCtrlSlideTab")->GetInterface(L"TabLayout"));
         tabs->SelectItem(12);
         m_bench.Advance(1000);
         Fakes().qem.ClearCalls();
@@ -104,7 +104,7 @@ protected:
 
     pagebench::TBenchFakes& Fakes() { return m_bench.Fakes(); }
     CTvWallLogic& Page() { return *CTvWallLogic::GetInstance(); }
-    DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kPanel); }
+    DuiLib::CPaintManagerUI* Pm() { return m_bench.Pm(kWndConfCtrlDlg); }
 
     void InConf(bool bIn, std::vector<TDovInfo> rooms, std::vector<TBrdMxrResNtfy> mixes = {}) {
         m_status = TWQDovConfStatus{};
@@ -147,12 +147,12 @@ protected:
     }
 
     DuiLib::CTouchListUI* List(EmTvWallName name) {
-        DuiLib::CControlUI* c = m_bench.Find(kPanel, N(name));
+        DuiLib::CControlUI* c = m_bench.Find(kWndConfCtrlDlg, TwName(name));
         return static_cast<DuiLib::CTouchListUI*>(c->GetInterface(L"TouchList"));
     }
     DuiLib::CControlUI* Row(int i) { return List(nmTwTvWallList)->GetItemAt(i); }
     DuiLib::CControlUI* In(DuiLib::CControlUI* row, EmTvWallName name) {
-        return Pm()->FindSubControlByName(row, N(name));
+        return Pm()->FindSubControlByName(row, TwName(name));
     }
     std::wstring TextIn(int row, EmTvWallName name) { return In(Row(row), name)->GetText(); }
     bool ShownIn(int row, EmTvWallName name) { return In(Row(row), name)->IsVisible(); }
@@ -161,7 +161,9 @@ protected:
         m_bench.Pump();
     }
     void ClickIn(int row, EmTvWallName name) { Send(In(Row(row), name), L"click"); }
-    bool Shown(EmTvWallName name) { return m_bench.Find(kPanel, N(name))->IsVisible(); }
+    bool Shown(EmTvWallName name) {
+        return m_bench.Find(kWndConfCtrlDlg, TwName(name))->IsVisible();
+    }
 
     // The picker's rows.
     DuiLib::CControlUI* PickRow(int i) { return pagebench::RowOfEntry(List(nmTwConfList), i); }
@@ -185,7 +187,7 @@ protected:
         PickOption(row, kChecks[screen])->Selected(bOn);
         m_bench.Pump();
     }
-    void Confirm() { m_bench.Click(kPanel, N(nmTwBtnConfirm)); }
+    void Confirm() { m_bench.Click(kWndConfCtrlDlg, TwName(nmTwBtnConfirm)); }
 
     struct TPlay {
         int type;
@@ -431,24 +433,24 @@ TEST_F(TvWallBench, VolumePanel) {
     SendPlan(3, 3, 1, chans);
     ClickIn(2, nmTwBtnSetVoice);
     auto* slider = static_cast<DuiLib::CSliderUI*>(
-        m_bench.Find(kPanel, N(nmTwSldTvWallVol))->GetInterface(L"Slider"));
+        m_bench.Find(kWndConfCtrlDlg, TwName(nmTwSldTvWallVol))->GetInterface(L"Slider"));
     EXPECT_EQ(slider->GetValue(), 48);
-    EXPECT_EQ(m_bench.Text(kPanel, N(nmTwLbTvWallvol)), L"48%");
+    EXPECT_EQ(m_bench.Text(kWndConfCtrlDlg, TwName(nmTwLbTvWallvol)), L"48%");
     EXPECT_TRUE(Shown(nmTwPageVolCtrl));
     EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"TvWallChildDlg");
     auto* mute = static_cast<DuiLib::COptionUI*>(
-        m_bench.Find(kPanel, N(nmTwCheckTvWallSlient))->GetInterface(L"Option"));
+        m_bench.Find(kWndConfCtrlDlg, TwName(nmTwCheckTvWallSlient))->GetInterface(L"Option"));
     EXPECT_TRUE(mute->IsSelected());
     EXPECT_EQ(Fakes().qem.Count("SetPvkVolume"), 0u);  // set silently
     slider->SetValue(50);
-    m_bench.Notify(kPanel, N(nmTwSldTvWallVol), L"valuechanged");
+    m_bench.Notify(kWndConfCtrlDlg, TwName(nmTwSldTvWallVol), L"valuechanged");
     auto v = Fakes().qem.Last("SetPvkVolume");
     EXPECT_EQ(v.Arg<uint16_t>(0), 2);
     EXPECT_EQ(v.Arg<uint8_t>(1), 15);
     EXPECT_EQ(v.Arg<uint32_t>(2), 0u);
     EXPECT_FALSE(mute->IsSelected());
     slider->SetValue(100);
-    m_bench.Select(kPanel, N(nmTwCheckTvWallSlient), true);
+    m_bench.Select(kWndConfCtrlDlg, TwName(nmTwCheckTvWallSlient), true);
     v = Fakes().qem.Last("SetPvkVolume");
     EXPECT_EQ(v.Arg<uint8_t>(1), 31);
     EXPECT_EQ(v.Arg<uint32_t>(2), 1u);
@@ -472,7 +474,7 @@ TEST_F(TvWallBench, VolumePanel) {
                  reinterpret_cast<win32::LPARAM>(&res));
     EXPECT_EQ(Logs().back(), L"AddMsg 设置电视墙音量失败：多画面合成模式不能调节音量 false");
     EXPECT_EQ(slider->GetValue(), 48);
-    EXPECT_EQ(m_bench.Text(kPanel, N(nmTwLbTvWallvol)), L"48%");
+    EXPECT_EQ(m_bench.Text(kWndConfCtrlDlg, TwName(nmTwLbTvWallvol)), L"48%");
     // The mute box went back to off, as a user's change: the restored values go again.
     EXPECT_FALSE(mute->IsSelected());
     EXPECT_EQ(Fakes().qem.Count("SetPvkVolume"), sent + 1);
@@ -544,7 +546,7 @@ TEST_F(TvWallBench, ResultTexts) {
 
 TEST_F(TvWallBench, ShortcutResetHideAndDisconnect) {
     m_bench.ClearPosts();
-    m_bench.Select(kPanel, N(nmTwCheckTvWallShot), true);
+    m_bench.Select(kWndConfCtrlDlg, TwName(nmTwCheckTvWallShot), true);
     ASSERT_EQ(m_bench.PostCount(UI_SHORTCUT_NTY), 1);
     for (const auto& p : m_bench.Posts()) {
         if (p.msg != UI_SHORTCUT_NTY) continue;
@@ -571,7 +573,7 @@ TEST_F(TvWallBench, ShortcutResetHideAndDisconnect) {
 // (no shortcut echoed back); other numbers leave it, and nothing clears it.
 TEST_F(TvWallBench, MenuShortcutTwelveTicksTheWallsBoxSilently) {
     auto* box = static_cast<DuiLib::COptionUI*>(
-        m_bench.Find(kPanel, N(nmTwCheckTvWallShot))->GetInterface(L"Option"));
+        m_bench.Find(kWndConfCtrlDlg, TwName(nmTwCheckTvWallShot))->GetInterface(L"Option"));
     ASSERT_NE(box, nullptr);
     m_bench.ClearPosts();
     for (int sw : {0, 2, 11, 13}) m_bench.Post(UI_SET_SHORTCUT_CHECK, sw, 0);
@@ -582,7 +584,7 @@ TEST_F(TvWallBench, MenuShortcutTwelveTicksTheWallsBoxSilently) {
     EXPECT_TRUE(box->IsSelected());
     EXPECT_EQ(m_bench.PostCount(UI_SHORTCUT_NTY), 0);
     // Unticked by the operator afterwards, it takes the shortcut off the bar.
-    m_bench.Select(kPanel, N(nmTwCheckTvWallShot), false);
+    m_bench.Select(kWndConfCtrlDlg, TwName(nmTwCheckTvWallShot), false);
     ASSERT_EQ(m_bench.PostCount(UI_SHORTCUT_NTY), 1);
     EXPECT_EQ(m_bench.Posts().back().wParam, 12u);
     EXPECT_EQ(m_bench.Posts().back().lParam, 0);
@@ -592,8 +594,8 @@ TEST_F(TvWallBench, MenuShortcutTwelveTicksTheWallsBoxSilently) {
 // bar's item 12 also does, brings the wall's page to the front.
 TEST_F(TvWallBench, TheWallsTabBringsItsPageForward) {
     auto* pages = static_cast<DuiLib::CTabLayoutUI*>(
-        m_bench.Find(kPanel, L"ConfCtrlSlideTab")->GetInterface(L"TabLayout"));
-    DuiLib::CControlUI* tab = m_bench.Find(kPanel, N(nmTwTabTvWall));
+        m_bench.Find(kWndConfCtrlDlg, L"ConfCtrlSlideTab")->GetInterface(L"TabLayout"));
+    DuiLib::CControlUI* tab = m_bench.Find(kWndConfCtrlDlg, TwName(nmTwTabTvWall));
     ASSERT_NE(tab, nullptr);
     for (const wchar_t* look : {L"caseMultyConfCtrl", L"caseMultyConfChairCtrl"}) {
         ASSERT_TRUE(Pm()->DoCase(look));
@@ -602,10 +604,10 @@ TEST_F(TvWallBench, TheWallsTabBringsItsPageForward) {
     (void)pages->SelectItem(0);
     m_bench.Advance(1000);
     ASSERT_EQ(pages->GetCurSel(), 0);
-    m_bench.Select(kPanel, N(nmTwTabTvWall), true);
+    m_bench.Select(kWndConfCtrlDlg, TwName(nmTwTabTvWall), true);
     EXPECT_EQ(pages->GetCurSel(), kTwPanelPage);
     // Leaving it for another tab does not bring the wall back.
-    m_bench.Select(kPanel, L"ConfInfo", true);
+    m_bench.Select(kWndConfCtrlDlg, L"ConfInfo", true);
     EXPECT_EQ(pages->GetCurSel(), 9);
 }
 
@@ -628,11 +630,11 @@ TEST_F(TvWallBench, SourcesFilteredAndOrdered) {
     EXPECT_EQ(In(PickRow(0), nmTwImgAddrLabel)->GetBkImage(), L"res/list/imgVidMix.png");
     EXPECT_EQ(In(PickRow(4), nmTwImgAddrLabel)->GetBkImage(), L"res/list/imgMonitor.png");
     // Keystrokes filter; confirming the first row plays it.
-    m_bench.SetText(kPanel, N(nmTwConfListSearch), L"z");
+    m_bench.SetText(kWndConfCtrlDlg, TwName(nmTwConfListSearch), L"z");
     EXPECT_EQ(PickNames(), (std::vector<std::wstring>{L"Zulu"}));
-    m_bench.LetterClick(kPanel, N(nmTwConfIndexletter), 26);  // over the shown rows
-    m_bench.LetterClick(kPanel, N(nmTwConfIndexletter), 0);
-    m_bench.SetText(kPanel, N(nmTwConfListSearch), L"al");
+    m_bench.LetterClick(kWndConfCtrlDlg, TwName(nmTwConfIndexletter), 26);  // over the shown rows
+    m_bench.LetterClick(kWndConfCtrlDlg, TwName(nmTwConfIndexletter), 0);
+    m_bench.SetText(kWndConfCtrlDlg, TwName(nmTwConfListSearch), L"al");
     EXPECT_EQ(PickNames(), (std::vector<std::wstring>{L"Alpha"}));
     Pick(0);
     Confirm();
@@ -686,7 +688,7 @@ TEST_F(TvWallBench, ConfirmWithoutSelectionAsksAndStaysOpen) {
     EXPECT_EQ(m_bench.Boxes()[0].strText, L"请先选择会场");
     // The kind box shows its first entry, not an empty field.
     auto* kind = static_cast<DuiLib::CComboUI*>(
-        m_bench.Find(kPanel, N(nmTwComboConfCtrlShowType))->GetInterface(L"Combo"));
+        m_bench.Find(kWndConfCtrlDlg, TwName(nmTwComboConfCtrlShowType))->GetInterface(L"Combo"));
     EXPECT_EQ(kind->GetCurSel(), 0);
     EXPECT_EQ(kind->GetText(), L"全部");
     EXPECT_EQ(PickCount(), 1);
@@ -814,9 +816,9 @@ TEST_F(TvWallBench, ConfirmAfterConferenceEndOrCancel) {
     InConf(true, {Room(1, "Alpha"), Room(2, "Beta")});
     Send(Row(0), L"itemclick");
     Pick(1);
-    m_bench.Click(kPanel, N(nmTwBtnCancel));
+    m_bench.Click(kWndConfCtrlDlg, TwName(nmTwBtnCancel));
     InConf(true, {Room(3, "Gamma")});
-    m_bench.Click(kPanel, N(nmTwBtnCancel));
+    m_bench.Click(kWndConfCtrlDlg, TwName(nmTwBtnCancel));
     Confirm();
     InConf(true, {Room(1, "Alpha"), Room(2, "Beta")});
     Confirm();
@@ -829,7 +831,7 @@ TEST_F(TvWallBench, AnotherPagesConfirmIsNotThePickers) {
     auto* other = new DuiLib::CButtonUI;
     other->SetName(L"BtnConfirm");
     static_cast<DuiLib::CContainerUI*>(
-        m_bench.Find(kPanel, L"PageTvWall")->GetInterface(L"Container"))
+        m_bench.Find(kWndConfCtrlDlg, L"PageTvWall")->GetInterface(L"Container"))
         ->Add(other);
     Send(other, L"click");
     EXPECT_TRUE(m_bench.Boxes().empty());

@@ -165,7 +165,7 @@ AppFrame::CNotifyUIImpl* MakePage() {
     return new CConfCallCfgLogic(*g_fake);
 }
 
-const wchar_t* Nm(EmConfCallCfgName id) {
+const wchar_t* CallCfgNm(EmConfCallCfgName id) {
     return ConfCallCfgName(id).data();  // the table's literals end with their terminator
 }
 
@@ -184,14 +184,14 @@ protected:
         g_fake = nullptr;
     }
     void Edit() {
-        Click(Nm(nmCcBtnFixOrCancel));
+        Click(CallCfgNm(nmCcBtnFixOrCancel));
         ASSERT_TRUE(page_logic_->IsEditing());
     }
-    void Save() { Click(Nm(nmCcBtnOk)); }
+    void Save() { Click(CallCfgNm(nmCcBtnOk)); }
     void SetAesKey(const std::wstring& typed) {
-        Select(Nm(nmOpAESEncrypt), true);
-        Select(Nm(nmCheckIsAESPassword), true);
-        SetText(Nm(nmEdtAESPassword), typed);
+        Select(CallCfgNm(nmOpAESEncrypt), true);
+        Select(CallCfgNm(nmCheckIsAESPassword), true);
+        SetText(CallCfgNm(nmEdtAESPassword), typed);
     }
 
     TCallState s_;
@@ -210,7 +210,7 @@ TEST_F(ConfCallCfgTest, NamesHoldOnTheShippedSkin) {
         if (row.emKind == EmPageNameKind::uicase) {
             EXPECT_TRUE(Pm()->DoCase(row.strName)) << std::wstring(row.strName);
         }
-    EXPECT_FALSE(Visible(Nm(nmCcBtnOk)));
+    EXPECT_FALSE(Visible(CallCfgNm(nmCcBtnOk)));
 }
 
 // Each stored value shows its label and selects its option; an unknown one selects nothing.
@@ -230,18 +230,18 @@ TEST_F(ConfCallCfgTest, ShowsEachStoredValue) {
     for (const TCase& c : cases) {
         s_.main = {emWQH264HP, c.res, c.fps};
         Post(UI_UPDATE_VIDEO_FORMAT);
-        EXPECT_EQ(Text(Nm(nmLb1080)), c.resLabel);
-        EXPECT_EQ(Text(Nm(nmLb60fps)), c.fpsLabel);
-        EXPECT_TRUE(Selected(Nm(c.resOption))) << c.resLabel;
-        EXPECT_TRUE(Selected(Nm(c.fpsOption))) << c.fpsLabel;
+        EXPECT_EQ(Text(CallCfgNm(nmLb1080)), c.resLabel);
+        EXPECT_EQ(Text(CallCfgNm(nmLb60fps)), c.fpsLabel);
+        EXPECT_TRUE(Selected(CallCfgNm(c.resOption))) << c.resLabel;
+        EXPECT_TRUE(Selected(CallCfgNm(c.fpsOption))) << c.fpsLabel;
     }
     s_.main = {emWQH264HP, emWQVGA1024x768, 15};  // neither is offered for the main stream
     Post(UI_UPDATE_VIDEO_FORMAT);
-    EXPECT_EQ(Text(Nm(nmLb1080)), L"");
-    EXPECT_EQ(Text(Nm(nmLb60fps)), L"");
+    EXPECT_EQ(Text(CallCfgNm(nmLb1080)), L"");
+    EXPECT_EQ(Text(CallCfgNm(nmLb60fps)), L"");
     for (EmConfCallCfgName o :
          {nmOp1080, nmOp720, nmOp4CIF, nmOp4K, nmOp60fps, nmOp50fps, nmOp30fps, nmOp25fps}) {
-        EXPECT_FALSE(Selected(Nm(o))) << Nm(o);
+        EXPECT_FALSE(Selected(CallCfgNm(o))) << CallCfgNm(o);
     }
 
     const std::pair<EmWqAudioFormat, const wchar_t*> audio[] = {
@@ -257,9 +257,9 @@ TEST_F(ConfCallCfgTest, ShowsEachStoredValue) {
     for (const auto& [format, label] : audio) {
         s_.audio = format;
         Post(UI_UPDATE_AUDIO_FORMAT);
-        EXPECT_EQ(Text(Nm(nmLbMPEG4)), label);
+        EXPECT_EQ(Text(CallCfgNm(nmLbMPEG4)), label);
     }
-    EXPECT_FALSE(Selected(Nm(nmOpG711A)));
+    EXPECT_FALSE(Selected(CallCfgNm(nmOpG711A)));
 
     s_.rate = 3072;
     s_.dualRate = 0;
@@ -269,14 +269,14 @@ TEST_F(ConfCallCfgTest, ShowsEachStoredValue) {
     Post(UI_UPDATE_DUAL_CALL_RATE);
     Post(UI_UPDATE_CONF_POLL);
     Post(UI_UPDATE_CONF_DIS);
-    EXPECT_EQ(Text(Nm(nmLbSingleRate)), L"3072");
-    EXPECT_EQ(Text(Nm(nmEdtSingleRate)), L"3072");
-    EXPECT_EQ(Text(Nm(nmLbDulRate)), L"0");
-    EXPECT_EQ(Text(Nm(nmLbPollTime)), L"45");
-    EXPECT_EQ(Text(Nm(nmLbIsPoll)), L"关");
-    EXPECT_FALSE(Enabled(Nm(nmEdtPollTime)));
-    EXPECT_EQ(Text(Nm(nmLbIsConfDisc)), L"开");
-    EXPECT_TRUE(Selected(Nm(nmCheckIsConfDisc)));
+    EXPECT_EQ(Text(CallCfgNm(nmLbSingleRate)), L"3072");
+    EXPECT_EQ(Text(CallCfgNm(nmEdtSingleRate)), L"3072");
+    EXPECT_EQ(Text(CallCfgNm(nmLbDulRate)), L"0");
+    EXPECT_EQ(Text(CallCfgNm(nmLbPollTime)), L"45");
+    EXPECT_EQ(Text(CallCfgNm(nmLbIsPoll)), L"关");
+    EXPECT_FALSE(Enabled(CallCfgNm(nmEdtPollTime)));
+    EXPECT_EQ(Text(CallCfgNm(nmLbIsConfDisc)), L"开");
+    EXPECT_TRUE(Selected(CallCfgNm(nmCheckIsConfDisc)));
 }
 
 // The frame rates a resolution allows, and the one it picks.
@@ -302,15 +302,15 @@ TEST_F(ConfCallCfgTest, FrameRatesFollowTheResolution) {
          nmConfCallCfgCount},
     };
     for (const TCase& c : cases) {
-        Select(Nm(c.res), true);
+        Select(CallCfgNm(c.res), true);
         for (EmConfCallCfgName o : c.enabled) {
-            EXPECT_TRUE(Enabled(Nm(o))) << Nm(c.res) << " " << Nm(o);
+            EXPECT_TRUE(Enabled(CallCfgNm(o))) << CallCfgNm(c.res) << " " << CallCfgNm(o);
         }
         for (EmConfCallCfgName o : c.disabled) {
-            EXPECT_FALSE(Enabled(Nm(o))) << Nm(c.res) << " " << Nm(o);
+            EXPECT_FALSE(Enabled(CallCfgNm(o))) << CallCfgNm(c.res) << " " << CallCfgNm(o);
         }
         if (c.picked != nmConfCallCfgCount) {
-            EXPECT_TRUE(Selected(Nm(c.picked))) << Nm(c.res);
+            EXPECT_TRUE(Selected(CallCfgNm(c.picked))) << CallCfgNm(c.res);
         }
     }
 }
@@ -320,9 +320,9 @@ TEST_F(ConfCallCfgTest, StoredFrameRateWinsOnARefill) {
     s_.main = {emWQH264HP, emWQVRes3840x2160, 25};
     s_.dual = {emWQH264BP, emWQVRes3840x2160, 25};
     Edit();
-    EXPECT_TRUE(Selected(Nm(nmOp25fps)));
-    EXPECT_FALSE(Selected(Nm(nmOp30fps)));
-    EXPECT_TRUE(Selected(Nm(nmOpN25fps)));
+    EXPECT_TRUE(Selected(CallCfgNm(nmOp25fps)));
+    EXPECT_FALSE(Selected(CallCfgNm(nmOp30fps)));
+    EXPECT_TRUE(Selected(CallCfgNm(nmOpN25fps)));
     Save();
     EXPECT_EQ(s_.sent, std::vector<std::string>{});  // nothing changed, nothing sent
     EXPECT_FALSE(page_logic_->IsEditing());
@@ -330,25 +330,25 @@ TEST_F(ConfCallCfgTest, StoredFrameRateWinsOnARefill) {
 
 TEST_F(ConfCallCfgTest, EditModeIsRefusedInAConferenceButLeavingIsAllowed) {
     s_.inConf = true;
-    Click(Nm(nmCcBtnFixOrCancel));
+    Click(CallCfgNm(nmCcBtnFixOrCancel));
     EXPECT_FALSE(page_logic_->IsEditing());
     EXPECT_EQ(s_.boxes, std::vector<std::wstring>{L"会议中，不能进行会议呼叫设置"});
-    EXPECT_EQ(Text(Nm(nmCcBtnFixOrCancel)), L"修 改");
+    EXPECT_EQ(Text(CallCfgNm(nmCcBtnFixOrCancel)), L"修 改");
 
     s_.inConf = false;
     Edit();
-    EXPECT_TRUE(Visible(Nm(nmCcBtnOk)));
-    EXPECT_EQ(Text(Nm(nmCcBtnFixOrCancel)), L"取 消");
-    EXPECT_TRUE(Visible(Nm(nmEdtSingleRate)));
-    EXPECT_FALSE(Visible(Nm(nmLbSingleRate)));
+    EXPECT_TRUE(Visible(CallCfgNm(nmCcBtnOk)));
+    EXPECT_EQ(Text(CallCfgNm(nmCcBtnFixOrCancel)), L"取 消");
+    EXPECT_TRUE(Visible(CallCfgNm(nmEdtSingleRate)));
+    EXPECT_FALSE(Visible(CallCfgNm(nmLbSingleRate)));
     s_.inConf = true;
     Save();
     EXPECT_EQ(s_.boxes.size(), 2u);
     EXPECT_TRUE(s_.sent.empty());
-    Click(Nm(nmCcBtnFixOrCancel));
+    Click(CallCfgNm(nmCcBtnFixOrCancel));
     EXPECT_FALSE(page_logic_->IsEditing());
-    EXPECT_FALSE(Visible(Nm(nmCcBtnOk)));
-    EXPECT_TRUE(Visible(Nm(nmLbSingleRate)));
+    EXPECT_FALSE(Visible(CallCfgNm(nmCcBtnOk)));
+    EXPECT_TRUE(Visible(CallCfgNm(nmLbSingleRate)));
 }
 
 // Typed rates, as saved: the value sent (none when unchanged), the log entries and the box.
@@ -386,8 +386,8 @@ TEST_F(ConfCallCfgTest, RatesAreCorrectedOrRefused) {
         s_.msgs.clear();
         s_.boxes.clear();
         if (!page_logic_->IsEditing()) Edit();
-        SetText(Nm(nmEdtSingleRate), c.main);
-        SetText(Nm(nmEdtDulRate), c.dual);
+        SetText(CallCfgNm(nmEdtSingleRate), c.main);
+        SetText(CallCfgNm(nmEdtDulRate), c.dual);
         Save();
         EXPECT_EQ(s_.sent, c.sent) << c.main << " + " << c.dual;
         EXPECT_EQ(s_.msgs, c.msgs) << c.main << " + " << c.dual;
@@ -397,17 +397,17 @@ TEST_F(ConfCallCfgTest, RatesAreCorrectedOrRefused) {
         } else {
             EXPECT_EQ(s_.boxes, std::vector<std::wstring>{c.box}) << c.main;
             EXPECT_TRUE(page_logic_->IsEditing()) << c.main;
-            EXPECT_EQ(Text(Nm(nmEdtSingleRate)), c.mainShown) << c.main;
-            EXPECT_EQ(Text(Nm(nmEdtDulRate)), c.dualShown) << c.main;
+            EXPECT_EQ(Text(CallCfgNm(nmEdtSingleRate)), c.mainShown) << c.main;
+            EXPECT_EQ(Text(CallCfgNm(nmEdtDulRate)), c.dualShown) << c.main;
         }
     }
 }
 
 TEST_F(ConfCallCfgTest, TheMinusStepAt1024ShowsZeroWhichSavesAs64) {
     Edit();
-    SetText(Nm(nmEdtSingleRate), L"1024");
-    Click(Nm(nmBtnSingleRateMinus));
-    EXPECT_EQ(Text(Nm(nmEdtSingleRate)), L"0");
+    SetText(CallCfgNm(nmEdtSingleRate), L"1024");
+    Click(CallCfgNm(nmBtnSingleRateMinus));
+    EXPECT_EQ(Text(CallCfgNm(nmEdtSingleRate)), L"0");
     Save();
     EXPECT_EQ(s_.sent, std::vector<std::string>{"rate 64"});
     EXPECT_EQ(s_.msgs, std::vector<std::wstring>{L"单屏码率最小为64"});
@@ -437,21 +437,21 @@ TEST_F(ConfCallCfgTest, RateStepTables) {
         {nmBtnPollTimeAdd, nmEdtPollTime, L"7199", L"7200"},
     };
     for (const TCase& c : cases) {
-        SetText(Nm(c.edit), c.before);
-        Click(Nm(c.button));
-        EXPECT_EQ(Text(Nm(c.edit)), c.after) << Nm(c.button) << " at " << c.before;
+        SetText(CallCfgNm(c.edit), c.before);
+        Click(CallCfgNm(c.button));
+        EXPECT_EQ(Text(CallCfgNm(c.edit)), c.after) << CallCfgNm(c.button) << " at " << c.before;
     }
 }
 
 // The five steps in order; changed formats go out, unchanged ones do not.
 TEST_F(ConfCallCfgTest, SaveSendsTheChangedStepsInOrder) {
     Edit();
-    SetText(Nm(nmEdtSingleRate), L"4096");
-    Select(Nm(nmOp4CIF), true);
-    Select(Nm(nmOpXGA), true);
-    Select(Nm(nmOpG719), true);
-    Select(Nm(nmOpQTEncrypt), true);
-    Select(Nm(nmOpQTEveryMinute), true);
+    SetText(CallCfgNm(nmEdtSingleRate), L"4096");
+    Select(CallCfgNm(nmOp4CIF), true);
+    Select(CallCfgNm(nmOpXGA), true);
+    Select(CallCfgNm(nmOpG719), true);
+    Select(CallCfgNm(nmOpQTEncrypt), true);
+    Select(CallCfgNm(nmOpQTEveryMinute), true);
     Save();
     EXPECT_EQ(s_.sent, (std::vector<std::string>{"rate 4096", "format 1/5/25", "dualformat 0/18/5",
                                                  "audio 9", "encrypt 4 1 0"}));
@@ -476,14 +476,14 @@ TEST_F(ConfCallCfgTest, TheFirstFailingStepEndsTheSave) {
     for (const TCase& c : cases) {
         s_ = TCallState{};
         s_.*c.result = 27501;
-        if (page_logic_->IsEditing()) Click(Nm(nmCcBtnFixOrCancel));
+        if (page_logic_->IsEditing()) Click(CallCfgNm(nmCcBtnFixOrCancel));
         Edit();
-        SetText(Nm(nmEdtSingleRate), L"1024");
-        SetText(Nm(nmEdtDulRate), L"2048");
-        Select(Nm(nmOp720), true);
-        Select(Nm(nmOpN720), true);
-        Select(Nm(nmOpMP3), true);
-        Select(Nm(nmOpNoEncrypt), true);
+        SetText(CallCfgNm(nmEdtSingleRate), L"1024");
+        SetText(CallCfgNm(nmEdtDulRate), L"2048");
+        Select(CallCfgNm(nmOp720), true);
+        Select(CallCfgNm(nmOpN720), true);
+        Select(CallCfgNm(nmOpMP3), true);
+        Select(CallCfgNm(nmOpNoEncrypt), true);
         s_.key.emWQEncryptType = emWQEncryptTypeAES;
         Save();
         EXPECT_EQ(s_.boxes, std::vector<std::wstring>{c.box});
@@ -503,7 +503,7 @@ TEST_F(ConfCallCfgTest, AesKeyIsCutCountedInBytesAndSentOnlyWhenChanged) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s_.sentKeys[0].byKey)),
               std::string(127, 'k'));
     EXPECT_EQ(s_.sentKeys[0].byKey[127], 0);
-    EXPECT_EQ(Text(Nm(nmEdtAESPassword)), L"");  // the typed key left the field
+    EXPECT_EQ(Text(CallCfgNm(nmEdtAESPassword)), L"");  // the typed key left the field
     EXPECT_EQ(page_logic_->GetEncryptKey().byLen, 0);
 
     s_.key = s_.sentKeys[0];  // the terminal took it
@@ -514,7 +514,7 @@ TEST_F(ConfCallCfgTest, AesKeyIsCutCountedInBytesAndSentOnlyWhenChanged) {
 
     // An untouched field keeps the stored key.
     Edit();
-    Select(Nm(nmOpAESEncrypt), true);
+    Select(CallCfgNm(nmOpAESEncrypt), true);
     Save();
     EXPECT_EQ(s_.sentKeys.size(), 1u);
 
@@ -548,15 +548,15 @@ TEST_F(ConfCallCfgTest, QuantumFrequencyChangeIsSent) {
     s_.key.emWQEncryptType = emWQEncryptTypeQt;
     s_.key.emQtKeyFrequency = emQtFrequencyEverySeconds;
     Post(UI_ENCRYPT_INFO_NTY);
-    EXPECT_EQ(Text(Nm(nmLbEncryptType)), L"量子加密");
-    EXPECT_EQ(Text(Nm(nmLbQTEncryptLevel)), L"一秒一密");
+    EXPECT_EQ(Text(CallCfgNm(nmLbEncryptType)), L"量子加密");
+    EXPECT_EQ(Text(CallCfgNm(nmLbQTEncryptLevel)), L"一秒一密");
     Edit();
     EXPECT_TRUE(Visible(L"layQTRow"));
     EXPECT_FALSE(Visible(L"layAESKey"));
     Save();
     EXPECT_TRUE(s_.sent.empty());
     Edit();
-    Select(Nm(nmOpQTEveryConf), true);
+    Select(CallCfgNm(nmOpQTEveryConf), true);
     Save();
     EXPECT_EQ(s_.sent, std::vector<std::string>{"encrypt 4 2 0"});
 }
@@ -565,22 +565,22 @@ TEST_F(ConfCallCfgTest, EncryptionResultAndSwitches) {
     s_.key.emWQEncryptType = emWQEncryptTypeAES;
     Post(UI_ENCRYPT_INFO_IND, 1);
     EXPECT_TRUE(s_.msgs.empty());
-    EXPECT_EQ(Text(Nm(nmLbEncryptType)), L"AES加密");
+    EXPECT_EQ(Text(CallCfgNm(nmLbEncryptType)), L"AES加密");
     s_.key.emWQEncryptType = emWQEncryptTypeNone;
     Post(UI_ENCRYPT_INFO_IND, 0);
     EXPECT_EQ(s_.msgs, std::vector<std::wstring>{L"加密方式设置失败"});
-    EXPECT_EQ(Text(Nm(nmLbEncryptType)), L"不加密");
-    EXPECT_TRUE(Selected(Nm(nmOpNoEncrypt)));
+    EXPECT_EQ(Text(CallCfgNm(nmLbEncryptType)), L"不加密");
+    EXPECT_TRUE(Selected(CallCfgNm(nmOpNoEncrypt)));
 
     Edit();
-    Select(Nm(nmOpAESEncrypt), true);
+    Select(CallCfgNm(nmOpAESEncrypt), true);
     EXPECT_TRUE(Visible(L"layAESKey"));
-    EXPECT_FALSE(Enabled(Nm(nmEdtAESPassword)));
-    Select(Nm(nmCheckIsAESPassword), true);
-    EXPECT_TRUE(Enabled(Nm(nmEdtAESPassword)));
-    Select(Nm(nmCheckIsPoll), false);
-    EXPECT_FALSE(Enabled(Nm(nmBtnPollTimeAdd)));
-    EXPECT_FALSE(Enabled(Nm(nmEdtPollTime)));
+    EXPECT_FALSE(Enabled(CallCfgNm(nmEdtAESPassword)));
+    Select(CallCfgNm(nmCheckIsAESPassword), true);
+    EXPECT_TRUE(Enabled(CallCfgNm(nmEdtAESPassword)));
+    Select(CallCfgNm(nmCheckIsPoll), false);
+    EXPECT_FALSE(Enabled(CallCfgNm(nmBtnPollTimeAdd)));
+    EXPECT_FALSE(Enabled(CallCfgNm(nmEdtPollTime)));
 }
 
 TEST_F(ConfCallCfgTest, DisconnectLeavesEditModeAndForgetsTheValues) {
@@ -588,19 +588,19 @@ TEST_F(ConfCallCfgTest, DisconnectLeavesEditModeAndForgetsTheValues) {
     SetAesKey(L"secret-key");
     Post(UI_DISCONNECT);
     EXPECT_FALSE(page_logic_->IsEditing());
-    EXPECT_FALSE(Visible(Nm(nmCcBtnOk)));
-    EXPECT_EQ(Text(Nm(nmCcBtnFixOrCancel)), L"修 改");
-    EXPECT_EQ(Text(Nm(nmEdtAESPassword)), L"");
+    EXPECT_FALSE(Visible(CallCfgNm(nmCcBtnOk)));
+    EXPECT_EQ(Text(CallCfgNm(nmCcBtnFixOrCancel)), L"修 改");
+    EXPECT_EQ(Text(CallCfgNm(nmEdtAESPassword)), L"");
     EXPECT_EQ(page_logic_->GetVidFormat().emWqVideoResolution, 0);
     EXPECT_EQ(page_logic_->GetAudioFormat(), emWQAEnd);
-    EXPECT_TRUE(Visible(Nm(nmLbSingleRate)));
+    EXPECT_TRUE(Visible(CallCfgNm(nmLbSingleRate)));
 }
 
 // Both bottom buttons leave as the title bar's back does (only sliding the window out left the
 // page's title up).
 TEST_F(ConfCallCfgTest, BackLeavesThePageAsTheTitleBarsBackAndEditsAskForTheKeyboard) {
-    Click(Nm(nmCcBtnExit));
-    Click(Nm(nmCcBtnBack));
+    Click(CallCfgNm(nmCcBtnExit));
+    Click(CallCfgNm(nmCcBtnBack));
     Post(DuiLib::UI_EDIT_SET_FOCUS);
     EXPECT_EQ(s_.calls, (std::vector<std::string>{"leave", "leave", "keyboard"}));
 }

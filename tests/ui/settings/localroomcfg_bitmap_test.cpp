@@ -26,7 +26,7 @@ uint32_t Le16(const std::vector<unsigned char>& b, size_t at) {
     return b[at] | (b[at + 1] << 8);
 }
 
-std::vector<unsigned char> ReadAll(const std::string& path) {
+std::vector<unsigned char> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -95,7 +95,7 @@ TEST_F(TitleBitmapTest, HeadersAndSizeForWidthsThatNeedPadding) {
         img.cy = c.cy;
         for (int i = 0; i < c.cx * c.cy; ++i) img.adwPixels.push_back(0xFF102030u + i);
         ASSERT_EQ(SaveBitmapFile(img, WPath("a.bmp")), 1);
-        const auto b = ReadAll(Path("a.bmp"));
+        const auto b = ReadBytes(Path("a.bmp"));
         const uint32_t image = c.row * c.cy;
         ASSERT_EQ(b.size(), 54 + image) << c.cx;
         EXPECT_EQ(b[0], 'B');
@@ -135,7 +135,7 @@ TEST_F(TitleBitmapTest, LogoBoxAddsTheMarginAndRoundsToFour) {
                   1);
         EXPECT_EQ(img.cx, c.cx) << c.mw;
         EXPECT_EQ(img.cy, c.cy) << c.mh;
-        const TBmp bmp = Decode(ReadAll(Path("l.bmp")));
+        const TBmp bmp = Decode(ReadBytes(Path("l.bmp")));
         EXPECT_EQ(bmp.cx, c.cx);
         EXPECT_EQ(bmp.cy, c.cy);
     }
@@ -279,7 +279,7 @@ TEST_F(TitleBitmapTest, ColoursLandInTheTextAndTheBackground) {
             t = GetLogoDrawParams(l, EmTitleRes::res1080p);
         }
         ASSERT_EQ(RenderTitle(t, WPath("c.bmp"), L"国国国"), 1);
-        const TBmp bmp = Decode(ReadAll(Path("c.bmp")));
+        const TBmp bmp = Decode(ReadBytes(Path("c.bmp")));
         EXPECT_EQ(bmp.At(0, 0), c.back | 0xFF000000u) << c.value;
         EXPECT_EQ(bmp.At(bmp.cx - 1, bmp.cy - 1), c.back | 0xFF000000u) << c.value;
         EXPECT_GT(bmp.Count(c.text), 50u) << c.banner << c.value;
@@ -301,11 +301,11 @@ TEST_F(TitleBitmapTest, BannerOutlineIsAHairline) {
         return n;
     };
     ASSERT_EQ(RenderTitle(t, WPath("h.bmp"), L"会议"), 1);
-    const size_t hair = dark(Decode(ReadAll(Path("h.bmp"))));
+    const size_t hair = dark(Decode(ReadBytes(Path("h.bmp"))));
     t.nMargin = 2;
     t.nFixedWidth = 1280;
     ASSERT_EQ(RenderTitle(t, WPath("w.bmp"), L"会议"), 1);
-    const size_t wide = dark(Decode(ReadAll(Path("w.bmp"))));
+    const size_t wide = dark(Decode(ReadBytes(Path("w.bmp"))));
     EXPECT_GT(hair, 0u);
     EXPECT_GT(wide, hair * 2);
 }
@@ -315,7 +315,7 @@ TEST_F(TitleBitmapTest, ReplacesAFileAndALinkWithoutWritingThroughIt) {
     TTitleImage big{8, 2, std::vector<uint32_t>(16, 0xFF00FF00u)};
     ASSERT_EQ(SaveBitmapFile(big, WPath("r.bmp")), 1);
     ASSERT_EQ(SaveBitmapFile(small, WPath("r.bmp")), 1);
-    EXPECT_EQ(ReadAll(Path("r.bmp")).size(), 58u);
+    EXPECT_EQ(ReadBytes(Path("r.bmp")).size(), 58u);
 
     { std::ofstream(Path("victim.txt")) << "keep"; }
     ASSERT_EQ(::symlink(Path("victim.txt").c_str(), Path("link.bmp").c_str()), 0);
@@ -323,7 +323,7 @@ TEST_F(TitleBitmapTest, ReplacesAFileAndALinkWithoutWritingThroughIt) {
     struct stat st {};
     ASSERT_EQ(::lstat(Path("link.bmp").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    const auto victim = ReadAll(Path("victim.txt"));
+    const auto victim = ReadBytes(Path("victim.txt"));
     EXPECT_EQ(std::string(victim.begin(), victim.end()), "keep");
 }
 
@@ -351,7 +351,7 @@ TEST_F(TitleBitmapTest, AnAlignedLogoKeepsItsOutlineInsideTheBitmap) {
             const TTitleDrawParams t = GetLogoDrawParams(l, res);
             for (const wchar_t* text : {L"Logo1", L"Hall", L"显示器01"}) {
                 ASSERT_EQ(RenderTitle(t, WPath("a.bmp"), text), 1);
-                const TBmp bmp = Decode(ReadAll(Path("a.bmp")));
+                const TBmp bmp = Decode(ReadBytes(Path("a.bmp")));
                 for (int y = 0; y < bmp.cy; ++y) {
                     ASSERT_EQ(bmp.At(0, y), 0xFFFFFFFFu)
                         << static_cast<int>(res) << " style " << style << " row " << y;

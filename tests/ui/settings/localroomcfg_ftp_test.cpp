@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using lrctest::Put;
 
-std::string ReadAll(const fs::path& path) {
+std::string ReadFileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -108,9 +108,9 @@ TEST_F(TitlesFtpTest, ALogoSavePutsItsThreeBitmapsOnTheServerThenShows) {
     Click(L"BtnSaveLogo");
     ASSERT_TRUE(WaitFor("ShowLogo 1")) << (s_.msgs.empty() ? L"" : s_.msgs[0]);
     for (const char* f : {"logoname720p1.bmp", "logoname1080p1.bmp", "logoname4CIF1.bmp"}) {
-        const std::string sent = ReadAll(Remote(f));
+        const std::string sent = ReadFileText(Remote(f));
         EXPECT_GT(sent.size(), 54u) << f;
-        EXPECT_EQ(sent, ReadAll(Local(f))) << f;
+        EXPECT_EQ(sent, ReadFileText(Local(f))) << f;
         EXPECT_TRUE(BitmapToPng(sent, std::string(ZEL_BINARY_DIR) + "/localroomcfg_" + f + ".png"));
     }
     EXPECT_TRUE(page_->LogoFiles().empty());
@@ -137,7 +137,7 @@ TEST_F(TitlesFtpTest, ABannerSaveAfterOpeningTheServerPutsFourBitmaps) {
                            {"bannername1080p0.bmp", 1920, 132},
                            {"bannername720p0.bmp", 1280, 88},
                            {"bannername4CIF0.bmp", 720, 72}}) {
-        const std::string sent = ReadAll(Remote(f.name));
+        const std::string sent = ReadFileText(Remote(f.name));
         EXPECT_EQ(sent.size(), 54 + BitmapRowBytes(static_cast<int>(f.cx)) * f.cy) << f.name;
         EXPECT_TRUE(
             BitmapToPng(sent, std::string(ZEL_BINARY_DIR) + "/localroomcfg_" + f.name + ".png"));

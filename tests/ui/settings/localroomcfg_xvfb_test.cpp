@@ -27,7 +27,7 @@ constexpr int kRoomCfgX = EntryX(0);
 constexpr int kRoomCfgY = kEntryBottomRowY;
 constexpr int kTabY = 79 + 40;
 constexpr int kParamTabX = 40 + 110;
-constexpr int kRowsTop = 79 + 82 + 40;
+constexpr int kParamRowsTop = 79 + 82 + 40;
 constexpr int kEditLeft = 80 + 360 + 24;
 constexpr int kButtonsY = 79 + 1121 - 40 - 36;
 
@@ -43,14 +43,14 @@ bool White(uint32_t p) {
 }
 // The logo tab: three screen rows in the list at the left.
 bool ScreenRowsShown(const Frame& f) {
-    return TitleBackShown(f) && CountPixels(f, 80, kRowsTop, 500, kRowsTop + 340, [](uint32_t p) {
-                                    return Near(p, 0x22364D);
-                                }) > 3 * 300 * 60 / 4;
+    return TitleBackShown(f) &&
+           CountPixels(f, 80, kParamRowsTop, 500, kParamRowsTop + 340,
+                       [](uint32_t p) { return Near(p, 0x22364D); }) > 3 * 300 * 60 / 4;
 }
 // Edit mode: the name row's field is a white box.
 bool EditFieldsShown(const Frame& f) {
-    return CountPixels(f, kEditLeft, kRowsTop + 4, kEditLeft + 560, kRowsTop + 58, White) >
-           400 * 40 / 4;
+    return CountPixels(f, kEditLeft, kParamRowsTop + 4, kEditLeft + 560, kParamRowsTop + 58,
+                       White) > 400 * 40 / 4;
 }
 // The question box in the middle of the dimmed screen.
 bool QuestionShown(const Frame& f) {
@@ -112,7 +112,7 @@ TEST_F(LocalRoomCfgOnXvfb, LogoTabEditModeAndTheGatewayQuestion) {
     Shot("edit");
 
     // The gateway (fifth row) outside 10.1.2.0/24, then save: the question.
-    const int gatewayY = kRowsTop + 4 * 70 + 31;
+    const int gatewayY = kParamRowsTop + 4 * 70 + 31;
     ASSERT_TRUE(ReplaceText(gatewayY, "10.9.9.1"))
         << "the gateway kept its text; saved as " << Shot("gateway_typed");
     ASSERT_TRUE(ClickUntil(830, kButtonsY, QuestionShown))

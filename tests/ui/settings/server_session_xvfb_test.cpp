@@ -25,7 +25,6 @@ using namespace console_screen;
 
 // Design places (skin/regservice.xml, attendmeet.xml and the conference item of subcontrol.xml;
 // the pages sit below the title bar).
-constexpr int kRegServiceX = EntryX(1);
 // The server settings page's bottom row: "修 改" and "返 回", 200 wide, ending 120 from the right.
 constexpr int kRegRowTop = kTitle + 1121 - 40 - 72;
 constexpr int kRegBackLeft = 1920 - 120 - 200;

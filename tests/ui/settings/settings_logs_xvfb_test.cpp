@@ -27,7 +27,6 @@ using namespace console_screen;
 
 // Design places (skin/userdefined.xml, confmsg.xml and the message row of subcontrol.xml; the
 // pages sit below the title bar).
-constexpr int kUserDefinedX = EntryX(2);
 // The custom page's log row: the sixth row (the lock policy is hidden for "admin").
 constexpr int kDownloadX = 120 + 300 + 20 + 120;
 constexpr int kDownloadY = kTitle + 48 + 5 * 72 + 31;
@@ -35,7 +34,7 @@ constexpr int kDownloadY = kTitle + 48 + 5 * 72 + 31;
 constexpr int kNoticeLeft = 560, kNoticeTop = kTitle + 300, kNoticeRight = 1360;
 constexpr int kTipTop = kNoticeTop + 40 + 96 + 20, kTipBottom = kTipTop + 48;
 // The message log's first row (newest) and its text.
-constexpr int kRowsTop = kTitle + 40 + 58;
+constexpr int kLogRowsTop = kTitle + 40 + 58;
 constexpr int kRowLeft = 80 + 16, kRowRight = 1840 - 16 - 400;
 
 // Width in design pixels of the white text inside a band of the screen (0 when none).
@@ -53,8 +52,8 @@ int TextWidth(const Frame& f, int left, int top, int right, int bottom) {
 
 // The log's first row: its band with a text of eight characters of 26 pixels ("登录云服务器成功").
 bool LoginLogged(const Frame& f) {
-    const int width = TextWidth(f, kRowLeft, kRowsTop + 10, kRowRight, kRowsTop + 74);
-    return CountPixels(f, 80, kRowsTop, 1840, kRowsTop + 78,
+    const int width = TextWidth(f, kRowLeft, kLogRowsTop + 10, kRowRight, kLogRowsTop + 74);
+    return CountPixels(f, 80, kLogRowsTop, 1840, kLogRowsTop + 78,
                        [](uint32_t p) { return NearColour(p, 0x22364D); }) > 1760 * 78 / 4 / 2 &&
            width > 6 * 26 && width < 10 * 26;
 }

@@ -23,8 +23,6 @@ using namespace console_screen;
 
 // Design places: the settings windows below the title bar (skin/sysconfig.xml, regservice.xml
 // and userdefined.xml).
-constexpr int kRegServiceX = EntryX(1);
-constexpr int kUserDefinedX = EntryX(2);
 constexpr int kPageButtonsY = kTitle + 1121 - 40 - 36;
 constexpr int kFixOrCancelX = 1920 - 120 - 200 - 32 - 100;
 // The custom page's time row and its seconds' label (after the hour, the minute and two colons).
@@ -59,7 +57,8 @@ std::string SecondsPixels(const Frame& f) {
 
 class SettingsMenuOnXvfb : public ConsoleOnXvfb {
 protected:
-    SettingsMenuOnXvfb() : ConsoleOnXvfb("127.0.43.150", "settings_menu_xvfb_") {}
+    explicit SettingsMenuOnXvfb(const char* ip = "127.0.43.150")
+        : ConsoleOnXvfb(ip, "settings_menu_xvfb_") {}
 };
 
 TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
@@ -125,9 +124,10 @@ bool MenuBackShown(const Frame& f) {
                        [](uint32_t p) { return NearColour(p, 0x2E7BD6); }) > 180 * 50 / 4 / 2;
 }
 
-class SettingsBottomBackOnXvfb : public ConsoleOnXvfb {
+// Its own terminal address, so that the two tests may run at once.
+class SettingsBottomBackOnXvfb : public SettingsMenuOnXvfb {
 protected:
-    SettingsBottomBackOnXvfb() : ConsoleOnXvfb("127.0.43.154", "settings_menu_xvfb_") {}
+    SettingsBottomBackOnXvfb() : SettingsMenuOnXvfb("127.0.43.154") {}
 };
 
 TEST_F(SettingsBottomBackOnXvfb, EachPagesBottomBackGivesTheMenuItsTitleBack) {

@@ -117,7 +117,7 @@ AppFrame::CNotifyUIImpl* UsermanagerMakePage() {
     return new CUserManagerLogic(*g_usermanager_fake);
 }
 
-const wchar_t* Nm(EmUserManagerName id) {
+const wchar_t* UserMgrNm(EmUserManagerName id) {
     return UserManagerName(id).data();
 }
 
@@ -149,10 +149,10 @@ protected:
         ASSERT_NE(page_logic_, nullptr);
     }
     DuiLib::CTouchListUI* List() {
-        return dynamic_cast<DuiLib::CTouchListUI*>(Control(Nm(nmUserList)));
+        return dynamic_cast<DuiLib::CTouchListUI*>(Control(UserMgrNm(nmUserList)));
     }
     DuiLib::CControlUI* RowControl(int row, EmUserManagerName id) {
-        return AppFrame::FindControl(Pm(), Nm(id), List()->GetItemAt(row));
+        return AppFrame::FindControl(Pm(), UserMgrNm(id), List()->GetItemAt(row));
     }
     // The names of the rows, with "[ ]" after the ones whose tick is shown.
     std::vector<std::string> Rows() {
@@ -165,7 +165,8 @@ protected:
         return out;
     }
     void Tick(int row, bool bOn) {
-        AppFrame::SetOptionSelected(bOn, Pm(), Nm(nmCheckBoxItemSel), List()->GetItemAt(row));
+        AppFrame::SetOptionSelected(bOn, Pm(), UserMgrNm(nmCheckBoxItemSel),
+                                    List()->GetItemAt(row));
         win32::PumpUntilIdle();
     }
     void ClickRow(int row, EmUserManagerName id) {
@@ -173,19 +174,19 @@ protected:
         win32::PumpUntilIdle();
     }
     void Letter(int position) {
-        zel_test::Notify(*Pm(), Control(Nm(nmListIndex)), L"letterindexclk",
+        zel_test::Notify(*Pm(), Control(UserMgrNm(nmListIndex)), L"letterindexclk",
                          static_cast<DuiLib::WPARAM>(position));
         win32::PumpUntilIdle();
     }
     void OpenChange(int row) {
         ClickRow(row, nmBtnUserSet);
-        ASSERT_TRUE(Visible(Nm(nmUserNameModify)));
+        ASSERT_TRUE(Visible(UserMgrNm(nmUserNameModify)));
     }
     void FillChange(const std::wstring& oldPw, const std::wstring& newPw,
                     const std::wstring& confirm) {
-        SetText(Nm(nmEdtOldUserPasswd), oldPw);
-        SetText(Nm(nmEdtNewUserPasswd), newPw);
-        SetText(Nm(nmEdtCheckUserPasswd), confirm);
+        SetText(UserMgrNm(nmEdtOldUserPasswd), oldPw);
+        SetText(UserMgrNm(nmEdtNewUserPasswd), newPw);
+        SetText(UserMgrNm(nmEdtCheckUserPasswd), confirm);
     }
 
     TUserState s_;
@@ -206,14 +207,14 @@ TEST_F(UserManagerTest, NamesHoldOnTheShippedSkin) {
         }
     }
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    std::unique_ptr<DuiLib::CControlUI> item(factory->CreateControl(Nm(nmUserListItem)));
+    std::unique_ptr<DuiLib::CControlUI> item(factory->CreateControl(UserMgrNm(nmUserListItem)));
     ASSERT_NE(item, nullptr);
     for (EmUserManagerName id : {nmUserItemName, nmBtnUserSet, nmCheckBoxItemSel}) {
-        EXPECT_NE(AppFrame::FindControl(Pm(), Nm(id), item.get()), nullptr) << Nm(id);
+        EXPECT_NE(AppFrame::FindControl(Pm(), UserMgrNm(id), item.get()), nullptr) << UserMgrNm(id);
     }
-    EXPECT_FALSE(Visible(Nm(nmUserNameSet)));
-    EXPECT_FALSE(Visible(Nm(nmUserNameModify)));
-    EXPECT_TRUE(Visible(Nm(nmBtnNotice)));
+    EXPECT_FALSE(Visible(UserMgrNm(nmUserNameSet)));
+    EXPECT_FALSE(Visible(UserMgrNm(nmUserNameModify)));
+    EXPECT_TRUE(Visible(UserMgrNm(nmBtnNotice)));
 }
 
 // Sorted stably by pinyin initials; "Superadmin" never, "admin" only for an administrator's
@@ -244,12 +245,12 @@ TEST_F(UserManagerTest, SortAndVisibility) {
     Start();
     for (const TCase& c : cases) {
         s_.login = c.login;
-        Click(Nm(nmBtnRefresh));
+        Click(UserMgrNm(nmBtnRefresh));
         EXPECT_EQ(Rows(), c.rows) << c.login;
-        SetText(Nm(nmEdtSearch), L"a");
+        SetText(UserMgrNm(nmEdtSearch), L"a");
         EXPECT_TRUE(page_logic_->IsSearching());
         EXPECT_EQ(Rows(), c.search) << c.login;
-        SetText(Nm(nmEdtSearch), L"");
+        SetText(UserMgrNm(nmEdtSearch), L"");
         EXPECT_FALSE(page_logic_->IsSearching());
         EXPECT_EQ(Rows(), c.rows) << c.login;
     }
@@ -268,9 +269,9 @@ TEST_F(UserManagerTest, SearchByNameAndInitials) {
         {std::wstring(65, L'a'), {}},
     };
     for (const auto& [text, rows] : cases) {
-        SetText(Nm(nmEdtSearch), text);
+        SetText(UserMgrNm(nmEdtSearch), text);
         EXPECT_EQ(Rows(), rows) << text;
-        EXPECT_EQ(Enabled(Nm(nmBtnSelAll)), !rows.empty()) << text;
+        EXPECT_EQ(Enabled(UserMgrNm(nmBtnSelAll)), !rows.empty()) << text;
     }
 }
 
@@ -298,24 +299,24 @@ TEST_F(UserManagerTest, SelectAllThenClearingOneRow) {
     s_.Add("bob", "pass1234");
     s_.Add("carl", "pass1234");
     Start();
-    Click(Nm(nmBtnSelAll));
+    Click(UserMgrNm(nmBtnSelAll));
     EXPECT_TRUE(page_logic_->IsSelAll());
-    EXPECT_EQ(Text(Nm(nmBtnSelAll)), L"取消全选");
+    EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"取消全选");
     EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 2);  // "admin" has no tick
-    EXPECT_EQ(Text(Nm(nmLbSelCount)), L"(2)");
-    EXPECT_TRUE(Selected(Nm(nmCheckShowSel)));
+    EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"(2)");
+    EXPECT_TRUE(Selected(UserMgrNm(nmCheckShowSel)));
     Tick(2, false);
     EXPECT_FALSE(page_logic_->IsSelAll());
-    EXPECT_EQ(Text(Nm(nmBtnSelAll)), L"全 选");
-    EXPECT_EQ(Text(Nm(nmLbSelCount)), L"(1)");
+    EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"全 选");
+    EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"(1)");
     // Ticking it again selects all once more: the shown rows count, not the table.
     Tick(2, true);
     EXPECT_TRUE(page_logic_->IsSelAll());
-    Click(Nm(nmBtnSelAll));
+    Click(UserMgrNm(nmBtnSelAll));
     EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
-    EXPECT_FALSE(Selected(Nm(nmCheckShowSel)));
-    EXPECT_FALSE(Enabled(Nm(nmCheckShowSel)));
-    EXPECT_EQ(Text(Nm(nmLbSelCount)), L"");
+    EXPECT_FALSE(Selected(UserMgrNm(nmCheckShowSel)));
+    EXPECT_FALSE(Enabled(UserMgrNm(nmCheckShowSel)));
+    EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"");
 }
 
 TEST_F(UserManagerTest, UntickingShowSelectedClearsTheSelection) {
@@ -323,28 +324,28 @@ TEST_F(UserManagerTest, UntickingShowSelectedClearsTheSelection) {
     s_.Add("carl", "pass1234");
     Start();
     Tick(0, true);
-    ASSERT_TRUE(Selected(Nm(nmCheckShowSel)));
+    ASSERT_TRUE(Selected(UserMgrNm(nmCheckShowSel)));
     const int reloads = s_.reloads;
-    Select(Nm(nmCheckShowSel), false);
+    Select(UserMgrNm(nmCheckShowSel), false);
     EXPECT_EQ(s_.reloads, reloads + 1);
     EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
-    EXPECT_FALSE(Enabled(Nm(nmCheckShowSel)));
-    EXPECT_EQ(Text(Nm(nmLbSelCount)), L"");
-    EXPECT_FALSE(Selected(Nm(nmCheckBoxItemSel)));  // the rows were made again
+    EXPECT_FALSE(Enabled(UserMgrNm(nmCheckShowSel)));
+    EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"");
+    EXPECT_FALSE(Selected(UserMgrNm(nmCheckBoxItemSel)));  // the rows were made again
 }
 
 TEST_F(UserManagerTest, DeleteStopsAtTheFirstFailure) {
     for (const char* n : {"amy", "bob", "carl"}) s_.Add(n, "pass1234");
     Start();
-    Click(Nm(nmBtnDel));
+    Click(UserMgrNm(nmBtnDel));
     EXPECT_EQ(s_.boxes, std::vector<std::wstring>{L"请选择删除用户"});
     for (int i = 0; i < 3; ++i) Tick(i, true);
     s_.boxes.clear();
     s_.answers = {false};
-    Click(Nm(nmBtnDel));
+    Click(UserMgrNm(nmBtnDel));
     EXPECT_TRUE(s_.calls.empty());
     s_.delResults = {0, 27501};
-    Click(Nm(nmBtnDel));
+    Click(UserMgrNm(nmBtnDel));
     EXPECT_EQ(s_.calls, (std::vector<std::string>{"del amy", "del bob"}));
     EXPECT_EQ(s_.boxes, (std::vector<std::wstring>{L"是否删除此用户 [cancel]",
                                                    L"是否删除此用户 [cancel]", L"删除失败"}));
@@ -379,25 +380,25 @@ TEST_F(UserManagerTest, AddChecks) {
     for (const TCase& c : cases) {
         s_.boxes.clear();
         s_.calls.clear();
-        Click(Nm(nmBtnAdd));
-        ASSERT_TRUE(Visible(Nm(nmUserNameSet)));
-        SetText(Nm(nmEditName), c.name);
-        SetText(Nm(nmEdtUserPasswdSet), c.password);
-        SetText(Nm(nmEdtCheckUserPasswdSet), c.confirm);
-        Click(Nm(nmBtnSaveUserSet));
+        Click(UserMgrNm(nmBtnAdd));
+        ASSERT_TRUE(Visible(UserMgrNm(nmUserNameSet)));
+        SetText(UserMgrNm(nmEditName), c.name);
+        SetText(UserMgrNm(nmEdtUserPasswdSet), c.password);
+        SetText(UserMgrNm(nmEdtCheckUserPasswdSet), c.confirm);
+        Click(UserMgrNm(nmBtnSaveUserSet));
         if (c.box.empty()) {
             EXPECT_TRUE(s_.boxes.empty()) << c.name;
             ASSERT_EQ(s_.calls.size(), 1u) << c.name;
             EXPECT_EQ(s_.calls[0], "add " + win32::WideToGbk(c.name) + " " +
                                        Digest(win32::WideToGbk(c.password)));
-            EXPECT_FALSE(Visible(Nm(nmUserNameSet))) << c.name;
-            EXPECT_EQ(Text(Nm(nmEdtUserPasswdSet)), L"");
+            EXPECT_FALSE(Visible(UserMgrNm(nmUserNameSet))) << c.name;
+            EXPECT_EQ(Text(UserMgrNm(nmEdtUserPasswdSet)), L"");
             EXPECT_EQ(page_logic_->GetCurUser().GetActor(), 2);
         } else {
             EXPECT_EQ(s_.boxes, std::vector<std::wstring>{c.box}) << c.name << "/" << c.password;
             EXPECT_TRUE(s_.calls.empty()) << c.name;
-            EXPECT_TRUE(Visible(Nm(nmUserNameSet)));
-            Click(Nm(nmBtnCancelUserSet));
+            EXPECT_TRUE(Visible(UserMgrNm(nmUserNameSet)));
+            Click(UserMgrNm(nmBtnCancelUserSet));
         }
     }
 }
@@ -405,12 +406,12 @@ TEST_F(UserManagerTest, AddChecks) {
 TEST_F(UserManagerTest, AddRefusedAt128UsersAndTheAnswersOfTheFacade) {
     for (int i = 0; i < 127; ++i) s_.Add("user" + std::to_string(i), "pass1234");
     Start();
-    Click(Nm(nmBtnAdd));
-    EXPECT_TRUE(Visible(Nm(nmUserNameSet)));
-    Click(Nm(nmBtnCancelUserSet));
+    Click(UserMgrNm(nmBtnAdd));
+    EXPECT_TRUE(Visible(UserMgrNm(nmUserNameSet)));
+    Click(UserMgrNm(nmBtnCancelUserSet));
     s_.Add("user127", "pass1234");
-    Click(Nm(nmBtnAdd));
-    EXPECT_FALSE(Visible(Nm(nmUserNameSet)));
+    Click(UserMgrNm(nmBtnAdd));
+    EXPECT_FALSE(Visible(UserMgrNm(nmUserNameSet)));
     EXPECT_EQ(s_.boxes,
               std::vector<std::wstring>{L"用户个数已达到最大值 128 , 请删除冗余用户后再添加"});
 
@@ -420,13 +421,13 @@ TEST_F(UserManagerTest, AddRefusedAt128UsersAndTheAnswersOfTheFacade) {
     for (const auto& [result, box] : answers) {
         s_.boxes.clear();
         s_.addResult = result;
-        Click(Nm(nmBtnAdd));
-        SetText(Nm(nmEditName), L"user1");
-        SetText(Nm(nmEdtUserPasswdSet), L"abc12345");
-        SetText(Nm(nmEdtCheckUserPasswdSet), L"abc12345");
-        Click(Nm(nmBtnSaveUserSet));
+        Click(UserMgrNm(nmBtnAdd));
+        SetText(UserMgrNm(nmEditName), L"user1");
+        SetText(UserMgrNm(nmEdtUserPasswdSet), L"abc12345");
+        SetText(UserMgrNm(nmEdtCheckUserPasswdSet), L"abc12345");
+        Click(UserMgrNm(nmBtnSaveUserSet));
         EXPECT_EQ(s_.boxes, std::vector<std::wstring>{box});
-        EXPECT_TRUE(Visible(Nm(nmUserNameSet)));
+        EXPECT_TRUE(Visible(UserMgrNm(nmUserNameSet)));
     }
 }
 
@@ -448,20 +449,20 @@ TEST_F(UserManagerTest, ChangeChecks) {
     for (const TCase& c : cases) {
         s_.boxes.clear();
         OpenChange(0);
-        EXPECT_EQ(Text(Nm(nmEdtuserName)), L"bob");
-        EXPECT_FALSE(Enabled(Nm(nmEdtuserName)));
+        EXPECT_EQ(Text(UserMgrNm(nmEdtuserName)), L"bob");
+        EXPECT_FALSE(Enabled(UserMgrNm(nmEdtuserName)));
         FillChange(c.oldPw, c.newPw, c.confirm);
-        Click(Nm(nmBtnSaveUserPasswd));
+        Click(UserMgrNm(nmBtnSaveUserPasswd));
         EXPECT_EQ(s_.boxes, std::vector<std::wstring>{c.box}) << c.oldPw << "/" << c.newPw;
-        EXPECT_TRUE(Visible(Nm(nmUserNameModify)));
-        Click(Nm(nmBtnCancelUserPasswd));
-        EXPECT_EQ(Text(Nm(nmEdtOldUserPasswd)), L"");
+        EXPECT_TRUE(Visible(UserMgrNm(nmUserNameModify)));
+        Click(UserMgrNm(nmBtnCancelUserPasswd));
+        EXPECT_EQ(Text(UserMgrNm(nmEdtOldUserPasswd)), L"");
     }
     EXPECT_TRUE(s_.changed.empty());
     // All three empty: the panel closes and nothing is sent.
     OpenChange(0);
-    Click(Nm(nmBtnSaveUserPasswd));
-    EXPECT_FALSE(Visible(Nm(nmUserNameModify)));
+    Click(UserMgrNm(nmBtnSaveUserPasswd));
+    EXPECT_FALSE(Visible(UserMgrNm(nmUserNameModify)));
     EXPECT_TRUE(s_.changed.empty());
 }
 
@@ -477,7 +478,7 @@ TEST_F(UserManagerTest, ChangeKeepsTheTargetsRecord) {
     ASSERT_EQ(Rows(), (std::vector<std::string>{"admin", "bob [ ]"}));
     OpenChange(1);
     FillChange(L"old12345", L"new12345", L"new12345");
-    Click(Nm(nmBtnSaveUserPasswd));
+    Click(UserMgrNm(nmBtnSaveUserPasswd));
     ASSERT_EQ(s_.changed.size(), 1u);
     CUserFullInfo& bob = s_.changed[0];
     EXPECT_STREQ(bob.GetName(), "bob");
@@ -486,8 +487,8 @@ TEST_F(UserManagerTest, ChangeKeepsTheTargetsRecord) {
     EXPECT_STREQ(bob.GetDiscription(), "about bob");
     EXPECT_EQ(bob.dwReserved, 0u);
     EXPECT_EQ(std::string(bob.GetPassword()), Digest("new12345"));
-    EXPECT_FALSE(Visible(Nm(nmUserNameModify)));
-    EXPECT_EQ(Text(Nm(nmEdtNewUserPasswd)), L"");
+    EXPECT_FALSE(Visible(UserMgrNm(nmUserNameModify)));
+    EXPECT_EQ(Text(UserMgrNm(nmEdtNewUserPasswd)), L"");
     // The reminder's age restarts now.
     EXPECT_EQ(s_.age.m_bOpen, 1);
     EXPECT_EQ(s_.age.m_emUpdateFrequency, 2);
@@ -496,7 +497,7 @@ TEST_F(UserManagerTest, ChangeKeepsTheTargetsRecord) {
 
     OpenChange(0);
     FillChange(L"adm12345", L"adm_2345", L"adm_2345");
-    Click(Nm(nmBtnSaveUserPasswd));
+    Click(UserMgrNm(nmBtnSaveUserPasswd));
     ASSERT_EQ(s_.changed.size(), 2u);
     CUserFullInfo& admin = s_.changed[1];
     EXPECT_EQ(admin.GetActor(), 1);
@@ -510,9 +511,9 @@ TEST_F(UserManagerTest, ChangeKeepsTheTargetsRecord) {
     s_.calls.clear();
     OpenChange(1);
     FillChange(L"old12345", L"new99999a", L"new99999a");
-    Click(Nm(nmBtnSaveUserPasswd));
+    Click(UserMgrNm(nmBtnSaveUserPasswd));
     EXPECT_EQ(s_.boxes.back(), L"修改密码失败");
-    EXPECT_TRUE(Visible(Nm(nmUserNameModify)));
+    EXPECT_TRUE(Visible(UserMgrNm(nmUserNameModify)));
     EXPECT_EQ(s_.calls, std::vector<std::string>{"change bob"});
 }
 
@@ -532,13 +533,13 @@ TEST_F(UserManagerTest, TerminalAnswers) {
         EXPECT_EQ(s_.msgs, std::vector<std::wstring>{text});
         EXPECT_EQ(s_.reloads, reloads + 1);
     }
-    Click(Nm(nmBtnSelAll));
+    Click(UserMgrNm(nmBtnSelAll));
     ASSERT_TRUE(page_logic_->IsSelAll());
     s_.msgs.clear();
     Post(UI_USER_MODIFY_RSP, zelev::ev_DOVAddUserRet, 1);
     EXPECT_TRUE(s_.msgs.empty());
     EXPECT_FALSE(page_logic_->IsSelAll());
-    EXPECT_EQ(Text(Nm(nmBtnSelAll)), L"全 选");
+    EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"全 选");
 }
 
 // Strength cases and the rule marks while typing, and the kill-focus verdicts, on both panels.
@@ -571,35 +572,35 @@ TEST_F(UserManagerTest, PasswordHints) {
         {L"ab 1", L"LowerCase", {kNo, kNo, kYes}},
         {L"", L"NoLevelCase", {kNormal, kNormal, kNormal}},
     };
-    Click(Nm(nmBtnAdd));
+    Click(UserMgrNm(nmBtnAdd));
     for (const TPanel& p : panels) {
         if (!p.prefix.empty()) OpenChange(0);
         for (const TCase& c : cases) {
-            SetText(Nm(p.password), c.text);
+            SetText(UserMgrNm(p.password), c.text);
             const EmUserManagerName labels[3] = {p.length, p.range, p.type};
             for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(Control(Nm(labels[i]))->GetBkImage(), c.marks[i])
+                EXPECT_EQ(Control(UserMgrNm(labels[i]))->GetBkImage(), c.marks[i])
                     << p.prefix << " " << c.text << " " << i;
             }
             EXPECT_EQ(LastLevel(p.prefix), p.prefix + c.level) << c.text;
         }
         // Kill focus: the verdict and the confirmation hint.
-        SetText(Nm(p.password), L"abc12345");
-        SetText(Nm(p.confirm), L"abc1234");
-        zel_test::Notify(*Pm(), Control(Nm(p.password)), L"killfocus");
+        SetText(UserMgrNm(p.password), L"abc12345");
+        SetText(UserMgrNm(p.confirm), L"abc1234");
+        zel_test::Notify(*Pm(), Control(UserMgrNm(p.password)), L"killfocus");
         EXPECT_TRUE(Visible((p.prefix + L"PwdVerdict").c_str()));
         EXPECT_EQ(Text((p.prefix + L"PwdVerdict").c_str()), L"密码符合规则");
         EXPECT_TRUE(Visible((p.prefix + L"CheckErr").c_str()));
-        SetText(Nm(p.confirm), L"abc12345");
-        zel_test::Notify(*Pm(), Control(Nm(p.confirm)), L"killfocus");
+        SetText(UserMgrNm(p.confirm), L"abc12345");
+        zel_test::Notify(*Pm(), Control(UserMgrNm(p.confirm)), L"killfocus");
         EXPECT_FALSE(Visible((p.prefix + L"CheckErr").c_str()));
-        SetText(Nm(p.password), L"abcdefgh");
-        zel_test::Notify(*Pm(), Control(Nm(p.password)), L"killfocus");
+        SetText(UserMgrNm(p.password), L"abcdefgh");
+        zel_test::Notify(*Pm(), Control(UserMgrNm(p.password)), L"killfocus");
         EXPECT_EQ(Text((p.prefix + L"PwdVerdict").c_str()), L"密码不符合规则");
-        SetText(Nm(p.password), L"");
-        zel_test::Notify(*Pm(), Control(Nm(p.password)), L"killfocus");
+        SetText(UserMgrNm(p.password), L"");
+        zel_test::Notify(*Pm(), Control(UserMgrNm(p.password)), L"killfocus");
         EXPECT_FALSE(Visible((p.prefix + L"PwdVerdict").c_str()));
-        zel_test::Notify(*Pm(), Control(Nm(p.password)), L"setfocus");
+        zel_test::Notify(*Pm(), Control(UserMgrNm(p.password)), L"setfocus");
         EXPECT_TRUE(Visible((p.prefix + L"PwdHint").c_str()));
     }
 }
@@ -609,17 +610,17 @@ TEST_F(UserManagerTest, RowUsedAfterADisconnectDoesNothing) {
     s_.Add("bob", "old12345");
     Start();
     OpenChange(0);
-    SetText(Nm(nmEdtOldUserPasswd), L"old12345");
+    SetText(UserMgrNm(nmEdtOldUserPasswd), L"old12345");
     Post(UI_DISCONNECT);
-    EXPECT_FALSE(Visible(Nm(nmUserNameModify)));
-    EXPECT_EQ(Text(Nm(nmEdtOldUserPasswd)), L"");
+    EXPECT_FALSE(Visible(UserMgrNm(nmUserNameModify)));
+    EXPECT_EQ(Text(UserMgrNm(nmEdtOldUserPasswd)), L"");
     EXPECT_EQ(page_logic_->GetUserList().GetCount(), 0);
     EXPECT_EQ(page_logic_->GetCurUser().achName[0], '\0');
     ASSERT_EQ(List()->GetCount(), 1);  // the rows stay until the next rebuild
     ClickRow(0, nmBtnUserSet);
-    EXPECT_FALSE(Visible(Nm(nmUserNameModify)));
+    EXPECT_FALSE(Visible(UserMgrNm(nmUserNameModify)));
     Tick(0, true);
-    EXPECT_FALSE(Selected(Nm(nmCheckBoxItemSel)));
+    EXPECT_FALSE(Selected(UserMgrNm(nmCheckBoxItemSel)));
     EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
 }
 
@@ -627,8 +628,8 @@ TEST_F(UserManagerTest, RowUsedAfterADisconnectDoesNothing) {
 // page's title up).
 TEST_F(UserManagerTest, BackAndExitLeaveThePageAsTheTitleBarsBack) {
     Start();
-    Click(Nm(nmUmBtnExit));
-    Click(Nm(nmUmBtnBack));
+    Click(UserMgrNm(nmUmBtnExit));
+    Click(UserMgrNm(nmUmBtnBack));
     EXPECT_EQ(s_.calls, (std::vector<std::string>{"leave", "leave"}));
 }
 
