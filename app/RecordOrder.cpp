@@ -1,5 +1,8 @@
 #include "app/RecordOrder.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 std::wstring DovKey(const TDovInfo& tDov) {
@@ -18,6 +21,28 @@ bool PinyinLess(std::string_view strA, std::string_view strB) {
 bool CompareDovByPinyin(const TDovInfo& tA, const TDovInfo& tB) {
     if (tA.m_wEpID == tB.m_wEpID) return false;
     return DovKey(tA) < DovKey(tB);
+}
+
+void SortDovsByPinyin(std::vector<TDovInfo>& vecDov) {
+    struct TKeyed {
+        std::wstring strKey;
+        decltype(TDovInfo::m_wEpID) wEpID;
+        size_t nAt;
+    };
+    std::vector<TKeyed> vecKeyed;
+    vecKeyed.reserve(vecDov.size());
+    for (size_t i = 0; i < vecDov.size(); ++i)
+        vecKeyed.push_back({DovKey(vecDov[i]), vecDov[i].m_wEpID, i});
+    // The same answers as CompareDovByPinyin, so the same order.
+    std::stable_sort(vecKeyed.begin(), vecKeyed.end(), [](const TKeyed& tA, const TKeyed& tB) {
+        if (tA.wEpID == tB.wEpID) return false;
+        return tA.strKey < tB.strKey;
+    });
+    std::vector<TDovInfo> vecSorted;
+    vecSorted.reserve(vecDov.size());
+    for (const TKeyed& t : vecKeyed) vecSorted.push_back(std::move(vecDov[t.nAt]));
+    // Back into the same storage, as a sort in place leaves it.
+    std::move(vecSorted.begin(), vecSorted.end(), vecDov.begin());
 }
 
 bool CompareUserByPinyin(const CUserFullInfo& tA, const CUserFullInfo& tB) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/HZPYSearch.h"
 #include "protocol/qvxrecords.h"
@@ -23,6 +24,10 @@ bool PinyinLess(std::string_view strA, std::string_view strB);
 // (type 5) are keyed "}" and their initials, so they sort after every other room. Two
 // rooms with the same endpoint id are equal.
 bool CompareDovByPinyin(const TDovInfo& tA, const TDovInfo& tB);
+
+// Stable-sorts rooms in the order of CompareDovByPinyin, with each room's key worked out once
+// rather than at every comparison.
+void SortDovsByPinyin(std::vector<TDovInfo>& vecDov);
 
 // Users by user name.
 bool CompareUserByPinyin(const CUserFullInfo& tA, const CUserFullInfo& tB);

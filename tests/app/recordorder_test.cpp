@@ -86,6 +86,42 @@ TEST(CompareDovByPinyinTest, ServersAndMcusSortAfterRooms) {
     EXPECT_EQ(ids, (std::vector<uint16_t>{3, 4, 2, 1}));
 }
 
+// The sort with keys prepared once keeps the comparator's order, ties and all: rooms of equal
+// keys stay in their order, and two records of one endpoint id are equal whatever their names.
+TEST(CompareDovByPinyinTest, ThePreparedSortKeepsTheComparatorsOrder) {
+    const std::vector<std::vector<TDovInfo>> lists = {
+        {},
+        {Room(1, "a")},
+        {Room(1, "mcu", emWQEndpointH323MCU), Room(2, kRecordorderZhong + kRecordorderGuo),
+         Room(3, "abc"), Room(4, kRecordorderHui + kRecordorderYi + kRecordorderShi), Room(5, "ZG"),
+         Room(6, "qal", emWQEndpointTypeQAL), Room(7, "zg"), Room(8, "")},
+        {Room(7, "c"), Room(9, "b"), Room(7, "a"), Room(3, "b"), Room(7, "b"), Room(1, "")},
+    };
+    for (const std::vector<TDovInfo>& list : lists) {
+        std::vector<TDovInfo> byComparator = list;
+        std::stable_sort(byComparator.begin(), byComparator.end(), CompareDovByPinyin);
+        std::vector<TDovInfo> prepared = list;
+        SortDovsByPinyin(prepared);
+        ASSERT_EQ(prepared.size(), byComparator.size());
+        for (size_t i = 0; i < prepared.size(); ++i) {
+            EXPECT_EQ(prepared[i].m_wEpID, byComparator[i].m_wEpID) << i;
+            EXPECT_EQ(QvxFieldText(prepared[i].m_achRoomName),
+                      QvxFieldText(byComparator[i].m_achRoomName))
+                << i;
+        }
+    }
+    // Many rooms, a few names each, ids unique: the order is by key, ties in their first order.
+    std::vector<TDovInfo> many;
+    const std::string names[] = {"b", kRecordorderZhong, "a", "B", kA, "mcu"};
+    for (uint16_t id = 0; id < 300; ++id)
+        many.push_back(
+            Room(id, names[id % 6], id % 6 == 5 ? emWQEndpointH323MCU : emWQEndpointTypeDOV));
+    std::vector<TDovInfo> byComparator = many;
+    std::stable_sort(byComparator.begin(), byComparator.end(), CompareDovByPinyin);
+    SortDovsByPinyin(many);
+    for (size_t i = 0; i < many.size(); ++i) EXPECT_EQ(many[i].m_wEpID, byComparator[i].m_wEpID);
+}
+
 TEST(CompareUserByPinyinTest, ByUserName) {
     CUserFullInfo a, b;
     a.SetName((kRecordorderZhong + "1").c_str());

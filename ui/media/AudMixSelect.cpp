@@ -103,7 +103,7 @@ void CAudMixLogic::UpdateSelRoomList() {
     m_bSelAll = false;
     m_vecChecked.clear();
     SetSelAllText(false);
-    std::stable_sort(m_vecCandidate.begin(), m_vecCandidate.end(), CompareDovByPinyin);
+    SortDovsByPinyin(m_vecCandidate);
     m_searchKeys.Forget();
     ShowCandidates();
 }
@@ -165,10 +165,7 @@ bool CAudMixLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_vecChecked.clear();
     SetSelAllText(false);
     // The rooms' names are prepared once per list, the text once per keystroke.
-    const CPinyinName::CSearch search(win32::WideToGbk(text));
-    m_searchKeys.PrepareFor(m_vecCandidate);
-    for (size_t i = 0; i < m_vecCandidate.size(); ++i)
-        if (m_searchKeys.Matches(i, search)) m_vecSearchResult.push_back(m_vecCandidate[i]);
+    ListMatches(text, m_vecCandidate, m_searchKeys, m_vecSearchResult);
     ShowCandidates();
     return false;
 }

@@ -95,14 +95,7 @@ void CConfMixLogic::ClearSelMtList() {
 
 void CConfMixLogic::ListSearchResults(const std::wstring& text) {
     // The endpoints' texts are prepared once per fetch, the text once per keystroke.
-    const CPinyinName::CSearch search(win32::WideToGbk(text));
-    m_searchKeys.PrepareFor(m_vecConfMt);
-    m_vecSelRows.clear();
-    for (size_t i = 0; i < m_vecConfMt.size(); ++i) {
-        if (m_vecConfMt[i].wOnline == 0 || !m_searchKeys.Matches(i, search)) continue;
-        m_vecSelRows.push_back(m_vecSearchMt.size());
-        m_vecSearchMt.push_back(m_vecConfMt[i]);
-    }
+    ListOnlineMatches(text, m_vecConfMt, m_searchKeys, m_vecSearchMt, m_vecSelRows);
     ShowSelRows();
 }
 

@@ -52,11 +52,6 @@ DuiLib::CControlUI* CConfPollLogic::AddPollRow(DuiLib::CListUI* list, const std:
     return row;
 }
 
-bool CConfPollLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
-    return std::any_of(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
-                       [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
-}
-
 void CConfPollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
     const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
     if (entry < 0 || static_cast<size_t>(entry) >= from.size()) return;
@@ -65,7 +60,8 @@ void CConfPollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
                              ConfPollName(nmCpConfDovName), row);
     if (mt.wOnline == 0 && GetPaintManager() != nullptr)
         GetPaintManager()->DoCase(ConfPollName(nmCpCaseListDisabled), row);
-    ShowRowChecked(GetPaintManager(), row, ConfPollName(nmCpBtnConfDovSel), IsCheckedMt(mt));
+    ShowRowChecked(GetPaintManager(), row, ConfPollName(nmCpBtnConfDovSel),
+                   IsCheckedMt(m_vecCheckedMt, mt));
 }
 
 void CConfPollLogic::ShowCandidates() {
@@ -136,10 +132,7 @@ bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_bSelectAll = false;
     SetSelAllText(false);
     // The endpoints' texts are prepared once per fetch, the text once per keystroke.
-    const CPinyinName::CSearch search(win32::WideToGbk(text));
-    m_searchKeys.PrepareFor(m_vecCandidateMt);
-    for (size_t i = 0; i < m_vecCandidateMt.size(); ++i)
-        if (m_searchKeys.Matches(i, search)) m_vecSearchMt.push_back(m_vecCandidateMt[i]);
+    ListMatches(text, m_vecCandidateMt, m_searchKeys, m_vecSearchMt);
     ShowCandidates();
     return true;
 }
@@ -174,9 +167,7 @@ bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
         m_vecCheckedMt.push_back(mt);
     } else {
         row->SetBkImage(mt.wOnline == 0 ? kImgDisabled : kImgNormal);
-        auto it = std::find_if(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
-                               [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
-        if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
+        SetMtChecked(m_vecCheckedMt, mt, false);
     }
     FollowSelAllCaption(GetPaintManager(), ConfPollName(nmCpBtnPSelAll), m_vecCheckedMt.size(),
                         from.size(), m_bSelectAll);
@@ -189,16 +180,9 @@ bool CConfPollLogic::OnBtnPSelAll(DuiLib::TNotifyUI& /*msg*/) {
     const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
     PressSelAllEntries(
         GetPaintManager(), list, ConfPollName(nmCpBtnPSelAll), m_bSelectAll,
-        [&](int e) { return IsCheckedMt(from[static_cast<size_t>(e)]); },
+        [&](int e) { return IsCheckedMt(m_vecCheckedMt, from[static_cast<size_t>(e)]); },
         [&](int e, bool bChecked) {
-            const TUrlMtInfo& mt = from[static_cast<size_t>(e)];
-            if (bChecked) {
-                m_vecCheckedMt.push_back(mt);
-                return;
-            }
-            auto it = std::find_if(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
-                                   [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
-            if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
+            SetMtChecked(m_vecCheckedMt, from[static_cast<size_t>(e)], bChecked);
         });
     return true;
 }

@@ -220,7 +220,6 @@ private:
     // searching).
     void ShowCandidates();
     void BindCandidateRow(DuiLib::CControlUI* row, int entry);
-    bool IsCheckedMt(const TUrlMtInfo& mt) const;
     void SetSelAllText(bool bUnselect);
     void SetButtonImages(EmConfPollName button, const wchar_t* normal, const wchar_t* pushed);
     int ReadInterval();

@@ -81,11 +81,6 @@ bool CConfRollLogic::OnBtnAdd(DuiLib::TNotifyUI& /*msg*/) {
     return true;
 }
 
-bool CConfRollLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
-    return std::any_of(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
-                       [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
-}
-
 void CConfRollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
     const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
     if (entry < 0 || static_cast<size_t>(entry) >= m_vecRollRows.size()) return;
@@ -98,7 +93,7 @@ void CConfRollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
             box->SetGroup(kRollerGroup);
     row->SetTag(index);
     ShowRowChecked(GetPaintManager(), row, ConfRollName(nmCrBtnConfDovSel),
-                   IsCheckedMt(from[index]));
+                   IsCheckedMt(m_vecCheckedMt, from[index]));
 }
 
 void CConfRollLogic::ShowCandidates(bool bGroup) {
@@ -150,14 +145,7 @@ bool CConfRollLogic::OnRollSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_vecCheckedMt.clear();
     SetSelAllText(false);
     // The endpoints' texts are prepared once per fetch, the text once per keystroke.
-    const CPinyinName::CSearch search(win32::WideToGbk(text));
-    m_searchKeys.PrepareFor(m_vecCandidateMt);
-    m_vecRollRows.clear();
-    for (size_t i = 0; i < m_vecCandidateMt.size(); ++i) {
-        if (m_vecCandidateMt[i].wOnline == 0 || !m_searchKeys.Matches(i, search)) continue;
-        m_vecRollRows.push_back(m_vecSearchMt.size());
-        m_vecSearchMt.push_back(m_vecCandidateMt[i]);
-    }
+    ListOnlineMatches(text, m_vecCandidateMt, m_searchKeys, m_vecSearchMt, m_vecRollRows);
     ShowCandidates(false);
     return true;
 }
@@ -182,9 +170,7 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
         m_vecCheckedMt.push_back(mt);
     } else {
         row->SetBkImage(kImgNormal);
-        auto it = std::find_if(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
-                               [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
-        if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
+        SetMtChecked(m_vecCheckedMt, mt, false);
     }
     FollowSelAllCaption(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll), m_vecCheckedMt.size(),
                         static_cast<size_t>(list->GetEntryCount()), m_bSelectAll);
@@ -201,17 +187,8 @@ bool CConfRollLogic::OnBtnRollSelAll(DuiLib::TNotifyUI& /*msg*/) {
     };
     const bool bChanged = PressSelAllEntries(
         GetPaintManager(), list, ConfRollName(nmCrBtnRollPSelAll), m_bSelectAll,
-        [&](int e) { return IsCheckedMt(mtOf(e)); },
-        [&](int e, bool bChecked) {
-            const TUrlMtInfo& mt = mtOf(e);
-            if (bChecked) {
-                m_vecCheckedMt.push_back(mt);
-                return;
-            }
-            auto it = std::find_if(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
-                                   [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
-            if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
-        });
+        [&](int e) { return IsCheckedMt(m_vecCheckedMt, mtOf(e)); },
+        [&](int e, bool bChecked) { SetMtChecked(m_vecCheckedMt, mtOf(e), bChecked); });
     // A changed check offers the confirmation, as a tap on a row's box does.
     if (bChanged)
         AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));

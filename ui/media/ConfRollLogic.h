@@ -252,7 +252,6 @@ private:
     // bGroup makes the rows' boxes one radio group (the roller's choice).
     void ShowCandidates(bool bGroup);
     void BindCandidateRow(DuiLib::CControlUI* row, int entry);
-    bool IsCheckedMt(const TUrlMtInfo& mt) const;
     void MoveRoll(int to, bool bRedraw);
     bool MoveRollRow(EmListMove move);
     void MoveRollSel(bool bNext);

@@ -1,8 +1,25 @@
 #include "ui/media/MediaListEdit.h"
 
+#include <algorithm>
+
 #include "duilib/OptionUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "uiframe/AppFrame.h"
+#include "win32/codepage.h"
+
+namespace {
+
+// Appends the entries that match the text and pass keep to found.
+template <class TEntry, class TKeep>
+void AppendMatches(std::wstring_view text, const std::vector<TEntry>& from, CPickerSearchKeys& keys,
+                   TKeep keep, std::vector<TEntry>& found) {
+    const CPinyinName::CSearch search(win32::WideToGbk(text));
+    keys.PrepareFor(from);
+    for (size_t i = 0; i < from.size(); ++i)
+        if (keep(from[i]) && keys.Matches(i, search)) found.push_back(from[i]);
+}
+
+}  // namespace
 
 void CPickerSearchKeys::PrepareFor(const std::vector<TUrlMtInfo>& mts) {
     if (m_pEntries == &mts && m_nPerEntry == 3 && m_vecKeys.size() == 3 * mts.size()) return;
@@ -31,6 +48,43 @@ bool CPickerSearchKeys::Matches(size_t n, const CPinyinName::CSearch& search) co
     for (size_t i = first; i < first + m_nPerEntry && i < m_vecKeys.size(); ++i)
         if (m_vecKeys[i].Match(search)) return true;
     return false;
+}
+
+void ListMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mts,
+                 CPickerSearchKeys& keys, std::vector<TUrlMtInfo>& found) {
+    AppendMatches(
+        text, mts, keys, [](const TUrlMtInfo&) { return true; }, found);
+}
+
+void ListMatches(std::wstring_view text, const std::vector<TDovInfo>& rooms,
+                 CPickerSearchKeys& keys, std::vector<TDovInfo>& found) {
+    AppendMatches(
+        text, rooms, keys, [](const TDovInfo&) { return true; }, found);
+}
+
+void ListOnlineMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mts,
+                       CPickerSearchKeys& keys, std::vector<TUrlMtInfo>& found,
+                       std::vector<size_t>& rows) {
+    const size_t first = found.size();
+    AppendMatches(
+        text, mts, keys, [](const TUrlMtInfo& mt) { return mt.wOnline != 0; }, found);
+    rows.clear();
+    for (size_t i = first; i < found.size(); ++i) rows.push_back(i);
+}
+
+bool IsCheckedMt(const std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt) {
+    return std::any_of(checked.begin(), checked.end(),
+                       [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
+}
+
+void SetMtChecked(std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt, bool bChecked) {
+    if (bChecked) {
+        checked.push_back(mt);
+        return;
+    }
+    auto it = std::find_if(checked.begin(), checked.end(),
+                           [&](const TUrlMtInfo& c) { return (c == mt) != 0; });
+    if (it != checked.end()) checked.erase(it);
 }
 
 std::unique_ptr<DuiLib::CRowBinder> MakePickerRows(

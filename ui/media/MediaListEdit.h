@@ -61,6 +61,23 @@ private:
     std::vector<CPinyinName> m_vecKeys;
 };
 
+// A picker's search rows, the text prepared once per keystroke and the entries' keys once per
+// list (in keys): the entries that match are appended to found, in their order.
+void ListMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mts,
+                 CPickerSearchKeys& keys, std::vector<TUrlMtInfo>& found);
+void ListMatches(std::wstring_view text, const std::vector<TDovInfo>& rooms,
+                 CPickerSearchKeys& keys, std::vector<TDovInfo>& found);
+// The same for a picker that offers online endpoints only: the online ones that match are
+// appended to found, and rows becomes their places in found.
+void ListOnlineMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mts,
+                       CPickerSearchKeys& keys, std::vector<TUrlMtInfo>& found,
+                       std::vector<size_t>& rows);
+
+// Whether mt is among the checked endpoints (by the record's own equality).
+bool IsCheckedMt(const std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt);
+// A tick on mt's box: mt is added to the checked endpoints, or its first record taken out.
+void SetMtChecked(std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt, bool bChecked);
+
 // The rows of a picker's list: made from the row template for the entries in view only, each
 // bound once (bind(row, entry) draws it from the template's look), a new one for each entry
 // that comes into view.

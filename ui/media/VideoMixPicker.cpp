@@ -247,7 +247,7 @@ void CVideoMixLogic::UpdateDovScreenList() {
     if (list == nullptr) return;
     list->RemoveAll();
     SetSelAll(false);
-    std::stable_sort(m_vecDov.begin(), m_vecDov.end(), CompareDovByPinyin);
+    SortDovsByPinyin(m_vecDov);
     m_vecShowDov = m_vecDov;
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
     for (TDovInfo& dov : m_vecDov) {

@@ -2,8 +2,9 @@
 // notices from the simulated room terminal (tests/peers/simterminal.py, its own process on
 // 127.0.176.x): the conference control panel, the TV-wall picker and the discussion's room
 // choice on the panel's shipped skin, with their real services over the real session and
-// facade; the UI ids reach them through the real UI event bus. All the while a probe posted to
-// the UI thread measures how long it waits for its turn, the time the console is deaf.
+// facade; the UI ids reach them through the real UI event bus. All the while the UI thread's
+// own processor time is taken around each message it dispatches (the longest time it is busy
+// with one), and a probe posted to it measures how long it waits for its turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <time.h>
 
 #include "duilib/TouchListUI.h"
 #include "tests/app/panel_terminal_fixture.h"
@@ -45,6 +48,48 @@ win32::LRESULT ProbeProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::L
     return 0;
 }
 
+// The calling thread's own processor time: what it spent running, not waiting to be scheduled.
+int64_t ThreadCpuUs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// The most processor time the UI thread spent on one message (taking it from the queue, which
+// also runs what was sent to it from other threads, and dispatching it), and which message.
+int64_t g_busiestUs = 0;
+win32::UINT g_busiestMsg = 0;
+
+// Takes and dispatches the UI thread's ready messages, as win32::PumpUntilIdle does, with each
+// one's processor time noted.
+void PumpTimed() {
+    win32::MSG msg;
+    for (int count = 0; count < 100000; ++count) {
+        if (win32::PeekMessage(&msg, nullptr, win32::WM_QUIT, win32::WM_QUIT, win32::PM_NOREMOVE))
+            return;
+        const int64_t start = ThreadCpuUs();
+        if (!win32::PeekMessage(&msg, nullptr, 0, 0, win32::PM_REMOVE)) return;
+        win32::TranslateMessage(&msg);
+        win32::DispatchMessage(&msg);
+        const int64_t used = ThreadCpuUs() - start;
+        if (used > g_busiestUs) {
+            g_busiestUs = used;
+            g_busiestMsg = msg.message;
+        }
+    }
+}
+
+// Pumps, timed, until done holds; false after ms of real time.
+bool PumpTimedUntil(const std::function<bool()>& done, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        PumpTimed();
+        if (done()) return true;
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 class RoomFloodTerminalTest : public apptest::PanelTerminalTest {
 protected:
     void MakePages() override {
@@ -61,8 +106,9 @@ protected:
         m_probe = nullptr;
     }
 
-    // Sends the terminal a command line and pumps, probed, until the terminal acknowledged it
-    // (m_acked: when) and done holds; false when that did not come within the seconds.
+    // Sends the terminal a command line and pumps, timed and probed, until the terminal
+    // acknowledged it (m_acked: when) and done holds; false when that did not come within the
+    // seconds.
     bool ProbeWhile(const std::string& line, const std::function<bool()>& done, int seconds) {
         if (m_probe == nullptr) {
             m_probe = win32::CreateWindowEx(0, L"Static", L"Probe", 0, 0, 0, 0, 0, nullptr, nullptr,
@@ -83,7 +129,7 @@ protected:
         const std::string ack = "OK " + line.substr(0, line.find(' '));
         bool acked = false;
         Clock::time_point lastRead;
-        const bool ok = PumpUntil(
+        const bool ok = PumpTimedUntil(
             [&] {
                 // The terminal's output is read now and then: the read waits a little.
                 if (!acked && Clock::now() - lastRead > std::chrono::milliseconds(50)) {
@@ -98,7 +144,7 @@ protected:
             seconds * 1000);
         stop = true;
         pinger.join();
-        PumpUntil([] { return false; }, 20);  // the last probes
+        PumpTimedUntil([] { return false; }, 20);  // the last probes
         return ok;
     }
 
@@ -120,11 +166,12 @@ protected:
     Clock::time_point m_acked;
 };
 
-// NOTE: the bounds on wall time hold on a loaded 2-core machine, where the probe's wait also
-// counts the time the UI thread (or the probe's own thread) is not scheduled at all; the
-// figures measured are printed for the record. The whole conference is shown within a second
-// of its last notice. Pages that rebuilt at every notice left the console deaf for many seconds
-// here.
+// The UI thread is busy at most 100 ms with any one message, on its own processor time, over
+// the whole conference and the whole flood; the whole conference is shown within a second of its
+// last notice; memory stays flat. Pages that rebuilt at every notice kept it busy for seconds.
+// The probe's wait is bounded more loosely: on a loaded machine it also counts the time the UI
+// thread (or the probe's own thread) is not scheduled at all. The figures are printed.
+constexpr int64_t kBusyUs = 100 * 1000;
 constexpr int64_t kConferenceDeafMs = 1000;
 constexpr int64_t kFloodDeafMs = 1500;
 constexpr int64_t kShownMs = 1000;
@@ -134,17 +181,22 @@ TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswerin
     ASSERT_NO_FATAL_FAILURE(Login("127.0.176.3", {"remote-rooms 1023"}));
 
     // The conference: its state, then 1,024 rooms in 342 pages of three, then the chair.
+    g_busiestUs = 0;
+    g_slowestMs = 0;
     ASSERT_TRUE(ProbeWhile(
         "conference chair 1234 TestConf", [&] { return PickerRows() == 1023; }, 120))
         << "rows: " << PickerRows() << ", rooms: " << ConfEndpoints();
     const int64_t shownMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_acked).count();
+    const int64_t conferenceBusyUs = g_busiestUs;
+    const win32::UINT conferenceBusyMsg = g_busiestMsg;
     const int64_t conferenceDeafMs = g_slowestMs;
     EXPECT_EQ(ConfEndpoints(), 1024u);
 
     // The conference ends; a new one floods the console with 100,000 notices of a new room
     // each: the list fills to its capacity, then stays there. The end of the next conference,
     // sent after the flood, tells when the console has handled all of it.
+    g_busiestUs = 0;
     g_slowestMs = 0;
     ASSERT_TRUE(ProbeWhile(
         "conference off", [&] { return ConfEndpoints() == 0; }, 60));
@@ -155,12 +207,17 @@ TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswerin
         "conference off", [&] { return ConfEndpoints() == 0; }, 300));
     const long rssAfter = testcommon::ProcStatusKb("VmRSS");
     std::printf(
-        "conference: deaf at most %lld ms, shown %lld ms after its last notice; "
-        "flood: deaf at most %lld ms; resident %ld KiB -> %ld KiB\n",
+        "conference: busy at most %.1f ms with one message (0x%x), deaf at most %lld ms, shown "
+        "%lld ms after its last notice; flood: busy at most %.1f ms with one message (0x%x), "
+        "deaf at most %lld ms; resident %ld KiB -> %ld KiB\n",
+        static_cast<double>(conferenceBusyUs) / 1000.0, conferenceBusyMsg,
         static_cast<long long>(conferenceDeafMs), static_cast<long long>(shownMs),
+        static_cast<double>(g_busiestUs) / 1000.0, g_busiestMsg,
         static_cast<long long>(g_slowestMs), rssBefore, rssAfter);
-    EXPECT_LT(conferenceDeafMs, kConferenceDeafMs);
+    EXPECT_LT(conferenceBusyUs, kBusyUs);
+    EXPECT_LT(g_busiestUs, kBusyUs);
     EXPECT_LT(shownMs, kShownMs);
+    EXPECT_LT(conferenceDeafMs, kConferenceDeafMs);
     EXPECT_LT(g_slowestMs, kFloodDeafMs);
     EXPECT_LT(rssAfter - rssBefore, kGrowthKb);
 }
