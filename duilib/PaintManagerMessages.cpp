@@ -343,10 +343,8 @@ void CPaintManagerUI::DeliverPendingPress() {
     CControlUI* control = press.pControl;
     m_pEventClick = control;
     control->SetFocus();
-    if (!IsControlAlive(control)) {
-        if (m_pEventClick == control) m_pEventClick = nullptr;
-        return;
-    }
+    // A focus handler that removed the control has released it (ReapObjects).
+    if (!IsControlAlive(control)) return;
     SendEvent(control, press.nType, press.pt, press.wParam);
 }
 
