@@ -348,6 +348,8 @@ inline constexpr wchar_t kAddrPeerHungUp[] = L"对端挂断";
 inline constexpr wchar_t kAddrCannotCallLocal[] = L"不能呼叫本地会场";
 inline constexpr wchar_t kAddrNoE164NoIp[] = L"呼叫失败：会场号码和IP不能全为空";
 inline constexpr wchar_t kAddrNoCallServer[] = L"呼叫失败：未配置呼叫服务器";
+// The ticked groups hold no room to call (empty, or only the local room).
+inline constexpr wchar_t kAddrGroupNoRoom[] = L"呼叫失败：所选分组中没有可呼叫的会场";
 inline constexpr wchar_t kAddrRoomExists[] = L"会场已存在";
 inline constexpr wchar_t kAddrConfFull[] = L"会议最大支持191个会场";
 // The manual dial's and the entry editor's refusals.
@@ -498,6 +500,10 @@ public:
 
     // ---- handlers of the invitation, the dial, the editor and the import ----
     bool OnBtnInviteDov(DuiLib::TNotifyUI& msg);
+    // The rooms of a selection: the ticked entries, in selection order, and the member
+    // entries of the ticked groups (as the group's call button reads them), each room once.
+    void SelectedRooms(const std::vector<TAddrItem>& vecSel, std::vector<TAddrEntryInfo>& vecTicked,
+                       std::vector<TAddrEntryInfo>& vecOfGroups);
     bool OnBtnAddrInviteOther(DuiLib::TNotifyUI& msg);
     bool OnBtnCreate(DuiLib::TNotifyUI& msg);
     bool OnBtnModify(DuiLib::TNotifyUI& msg);
