@@ -534,6 +534,8 @@ public:
     bool SaveEditEntry();
     // Deletes the selected top-level entries (512 a request) and empties the selection.
     void DeleteSelectedEntries();
+    // The terminal's new entry: one the editor made while a group was browsed joins it.
+    bool OnAddEntryNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     // The import page's lists: the directory (or its search result) with its ticks, and the
     // chosen rooms with their count, each with rows for the rooms in view only;
     // UpdateOnlineLists redraws both.
@@ -574,6 +576,14 @@ public:
     CAddrSearchKeys m_onlineKeys;  // of m_vecOnlineAddr
     // Per chosen room: 1 when its tick was turned on since the chosen list was last drawn.
     std::vector<uint8_t> m_vecImportSelTicks;
+    // Entries the editor sent while a group was browsed, until the terminal reports them: the
+    // name and E164 as stored (GBK) and the group they join.
+    struct TNewEntryInGroup {
+        std::string strName;
+        std::string strE164;
+        int32_t nGroupIdx;
+    };
+    std::vector<TNewEntryInGroup> m_vecNewInGroup;
 
 private:
     // The row element behind a control of a row of "AddrList" (its parent), or null.
