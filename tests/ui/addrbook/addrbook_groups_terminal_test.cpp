@@ -32,40 +32,8 @@ namespace addrbook_groups_terminal {
 
 using drvtest::PumpUntil;
 
-class TickedGroupTerminalTest : public addrtest::AddrBookConsoleTest {
+class TickedGroupTerminalTest : public addrtest::AddrBookBoxedConsoleTest {
 protected:
-    void SetUp() override {
-        ConsoleTerminalTest::SetUp();
-        // Boxes are answered OK and kept, never opened.
-        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
-            m_boxes.push_back(r.strText);
-            return true;
-        });
-    }
-    void TearDown() override {
-        SetMessageBoxHook(nullptr);
-        CCurlInterface::SetFacadeUI(nullptr);
-        ConsoleTerminalTest::TearDown();
-    }
-    void LogInToServer(urltest::FakeServer& server) {
-        CCurlInterface* cloud = CCurlInterface::GetInstance();
-        cloud->InitSession();
-        ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; },
-                              zel_test::kDeadlineMs));
-    }
-    void Tick(const std::wstring& text) {
-        const int i = RowOf(text);
-        ASSERT_GE(i, 0) << win32::WideToGbk(text);
-        static_cast<DuiLib::COptionUI*>(
-            Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), i), kBtnAddrSel))
-            ->Selected(true);
-        win32::PumpUntilIdle();
-    }
-    void Press(std::wstring_view control) {
-        zel_test::Notify(*Pm(), AppFrame::FindControl(Pm(), control), L"click");
-        win32::PumpUntilIdle();
-    }
     // A row's own call button.
     void CallRowButtonOf(const std::wstring& text) {
         const int i = RowOf(text);
@@ -98,15 +66,13 @@ protected:
             if (rooms.count(room) == 0) return false;
         return true;
     }
-
-    std::vector<std::wstring> m_boxes;
 };
 
 TEST_F(TickedGroupTerminalTest, IdleGroupStartsAConferenceOfItsRooms) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.186.10"));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
     Tick(L"分组0");
-    Press(kBtnInviteDov);
+    Click(kBtnInviteDov);
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpMakeCall_Cmd));
     EXPECT_TRUE(
         PumpUntil([this] { return CallState() == 2 && HasGroupRooms(); }, zel_test::kDeadlineMs));
@@ -125,15 +91,9 @@ TEST_F(TickedGroupTerminalTest, GroupDuringACallGivesTheServerConferenceItsRooms
 
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
     Tick(L"分组0");
-    Press(kBtnInviteDov);
+    Click(kBtnInviteDov);
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangUp_Cmd));
-    std::vector<Json::Value> creations;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            creations = server.Requests("/api/v1/mc/confs");
-            return !creations.empty();
-        },
-        zel_test::kDeadlineMs));
+    const std::vector<Json::Value> creations = Creations(server);
     ASSERT_EQ(creations.size(), 1u);
     // The members: the local room, the peer (room 1) and the group's three rooms, each with
     // its number.
@@ -157,7 +117,7 @@ TEST_F(TickedGroupTerminalTest, GroupInAServerConferenceIsInvited) {
     ASSERT_TRUE(PumpUntil([this] { return !ConfRooms().empty(); }, zel_test::kDeadlineMs));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage());
     Tick(L"分组0");
-    Press(kBtnInviteDov);
+    Click(kBtnInviteDov);
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpInviteDovByAlias_Cmd));
     EXPECT_TRUE(PumpUntil([this] { return HasGroupRooms(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(m_boxes.empty());
