@@ -78,6 +78,10 @@ voice-activation switch after each login fails (m_wOprRet 0xFFFF).
 A call of one of the registrar's server aliases (sim_registrar.py) starts that template's
 conference on the linked server (sim_cloud.py) and enters it as its chairman; a refusal ends
 the call with the server's reason.
+
+A call (not a conference) to an address with nothing to dial (no number, no IP, no alias for
+the registrar) is refused, as a terminal refuses it: calling, then ev_WqpHangUp_Ind with reason
+4 (dstnotfind) and idle; the terminal prints "CALL REFUSED no address".
 """
 
 import time
@@ -94,6 +98,7 @@ NO_ID = 0xFFFF
 CONF_ID = 7
 PAGE = 3
 E164_ADDR = 4            # emWqE164Num
+NO_ADDRESS_REASON = 4    # EmDovCallReason dstnotfind: a call with nothing to dial
 SCREENS_BACK_MS = 500    # from a call's end to the screens' reports
 # The conference's switches (WQConfSwInfo) in the order of the "conf-switches" knob.
 SWITCHES = ("m_bConfAudioMixOn", "m_bConfPollOn", "m_bConfMxrOn", "m_bConfDisOn",
@@ -239,6 +244,12 @@ class Conference(Area):
         if not conference and self.on_server_alias(dial["tCalledAddr"]["achAlias"]):
             return
         self.send_state()
+        if not conference and not self.dialable(dial["tCalledAddr"]):
+            say("CALL REFUSED no address")
+            self.notify("ev_WqpHangUp_Ind", NO_ADDRESS_REASON)
+            self.reset_call()
+            self.send_state()
+            return
         if self.refuse:
             self.notify("ev_WqpHangUp_Ind", self.refuse_reason, delay_ms=self.delay_ms)
             self.reset_call()
@@ -255,6 +266,13 @@ class Conference(Area):
         self.send_rooms(self.rooms, 0, self.delay_ms)
         self.send_switches(self.delay_ms)
         self.send_chair(self.delay_ms)
+
+    @staticmethod
+    def dialable(addr):
+        """Whether an address names something to dial: a number, an IP or an alias (which the
+        terminal's registrar resolves)."""
+        return (bool(addr.get("achE164")) or bool(addr.get("achAlias")) or
+                int(addr.get("dwIP") or 0) != 0)
 
     def on_server_alias(self, alias):
         """A call of a server alias of the registrar: the template's conference on the linked

@@ -1,6 +1,7 @@
 // The entry editor of the call page: a new entry, a change of the one selected entry, and the
 // deletion of the selected entries, all as requests to the terminal; the list follows the
 // book's notices.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -169,7 +170,11 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
             if (book->GetAddrEntryNum() >= kAddrBookMaxEntries) return refuse(kAddrBookFull);
         }
         // The book's notice redraws the list; a request that cannot be sent adds nothing.
-        (void)m_services.AddEntry(MakeEntry(CAddrEntry(), f));
+        const bool sent = m_services.AddEntry(MakeEntry(CAddrEntry(), f)) == 0;
+        // Made while a group is browsed (its rows or a search among them): the entry joins
+        // that group once the terminal reports it.
+        if (sent && m_tCurGroup.m_nGroupIdx != -1)
+            m_vecNewInGroup.push_back({f.strNameGbk, f.strE164, m_tCurGroup.m_nGroupIdx});
         return true;
     }
 
@@ -224,4 +229,21 @@ void CAddrBookLogic::DeleteSelectedEntries() {
     // The rows go when the book reports the deletions; the ticks go now.
     ClearSelection();
     DoCase(kCaseAddrCannotModify);
+}
+
+bool CAddrBookLogic::OnAddEntryNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
+                                   bool& /*bHandled*/) {
+    // lParam is the bus's copy of the new entry's data; only this editor's creations are placed.
+    const auto* data = reinterpret_cast<const TAddrEntryData*>(lParam);
+    if (data == nullptr) return true;
+    auto it = std::find_if(
+        m_vecNewInGroup.begin(), m_vecNewInGroup.end(), [data](const TNewEntryInGroup& p) {
+            return p.strName == Field(data->achEntryName) && p.strE164 == Field(data->achE164);
+        });
+    if (it == m_vecNewInGroup.end()) return true;
+    const int32_t group = it->nGroupIdx;
+    m_vecNewInGroup.erase(it);
+    // The book's notice redraws the group's rows; an addition that cannot be sent is not made.
+    (void)m_services.AddEntryToGroup(static_cast<uint32_t>(group), static_cast<uint32_t>(wParam));
+    return true;
 }

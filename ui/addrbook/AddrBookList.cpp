@@ -432,6 +432,9 @@ void CAddrBookLogic::ShowSelCount() {
         AppFrame::SetControlText(L"(" + std::to_wstring(m_vecSelItem.size()) + L")", pm,
                                  kLabSelCount);
     }
+    // The editor's buttons follow the selection: one row to modify, any to delete.
+    AppFrame::SetControlEnabled(m_vecSelItem.size() == 1, pm, kBtnModify);
+    AppFrame::SetControlEnabled(!m_vecSelItem.empty(), pm, kBtnDelete);
 }
 
 bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
@@ -455,16 +458,12 @@ bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
     }
     BindAddrRow(row, index);
     ShowSelCount();
-    DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    AppFrame::SetControlEnabled(m_vecSelItem.size() == 1, pm, kBtnModify);
-    AppFrame::SetControlEnabled(!m_vecSelItem.empty(), pm, kBtnDelete);
     return true;
 }
 
 void CAddrBookLogic::ClearSelection() {
     m_vecSelItem.clear();
-    DoCase(kCaseDovNoSel);
-    AppFrame::SetControlText(L"", GetPaintManager(), kLabSelCount);
+    ShowSelCount();
     UpdateAddrList();
 }
 
@@ -495,8 +494,7 @@ bool CAddrBookLogic::OnBtnAddrMainPath(DuiLib::TNotifyUI& /*msg*/) {
     m_vecGroupPath.clear();
     if (!m_vecSelItem.empty()) {
         m_vecSelItem.clear();
-        DoCase(kCaseDovNoSel);
-        AppFrame::SetControlText(L"", GetPaintManager(), kLabSelCount);
+        ShowSelCount();
     }
     UpdateAddrList();
     UpdateGroupPath();

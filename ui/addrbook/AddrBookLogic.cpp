@@ -70,6 +70,7 @@ MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
 MSG_NOTIFY(L"letterindexclk", kListIndex, OnLetterIndex)
 MSG_WNDMSG(UI_CLOUD_LOGIN_IND, OnCloudLoginInd)
 MSG_WNDMSG(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, OnCloudRefrushOnlineAddrNty)
+MSG_WNDMSG(UI_ADD_ENTRY_NTY, OnAddEntryNty)
 APPFRAME_END_MSG_MAP()
 
 CAddrBookLogic::CAddrBookLogic(IAddrBookServices& services) : m_services(services) {}
@@ -174,6 +175,8 @@ bool CAddrBookLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     LeaveImport();
     AppFrame::SetControlEnabled(false, pm, kBtnModify);
     AppFrame::SetControlEnabled(false, pm, kBtnDelete);
+    // Creations still unconfirmed never will be: the link is gone.
+    m_vecNewInGroup.clear();
     return true;
 }
 

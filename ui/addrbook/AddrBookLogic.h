@@ -348,6 +348,8 @@ inline constexpr wchar_t kAddrPeerHungUp[] = L"对端挂断";
 inline constexpr wchar_t kAddrCannotCallLocal[] = L"不能呼叫本地会场";
 inline constexpr wchar_t kAddrNoE164NoIp[] = L"呼叫失败：会场号码和IP不能全为空";
 inline constexpr wchar_t kAddrNoCallServer[] = L"呼叫失败：未配置呼叫服务器";
+// The ticked groups hold no room to call (empty, or only the local room).
+inline constexpr wchar_t kAddrGroupNoRoom[] = L"呼叫失败：所选分组中没有可呼叫的会场";
 inline constexpr wchar_t kAddrRoomExists[] = L"会场已存在";
 inline constexpr wchar_t kAddrConfFull[] = L"会议最大支持191个会场";
 // The manual dial's and the entry editor's refusals.
@@ -498,6 +500,10 @@ public:
 
     // ---- handlers of the invitation, the dial, the editor and the import ----
     bool OnBtnInviteDov(DuiLib::TNotifyUI& msg);
+    // The rooms of a selection: the ticked entries, in selection order, and the member
+    // entries of the ticked groups (as the group's call button reads them), each room once.
+    void SelectedRooms(const std::vector<TAddrItem>& vecSel, std::vector<TAddrEntryInfo>& vecTicked,
+                       std::vector<TAddrEntryInfo>& vecOfGroups);
     bool OnBtnAddrInviteOther(DuiLib::TNotifyUI& msg);
     bool OnBtnCreate(DuiLib::TNotifyUI& msg);
     bool OnBtnModify(DuiLib::TNotifyUI& msg);
@@ -528,6 +534,8 @@ public:
     bool SaveEditEntry();
     // Deletes the selected top-level entries (512 a request) and empties the selection.
     void DeleteSelectedEntries();
+    // The terminal's new entry: one the editor made while a group was browsed joins it.
+    bool OnAddEntryNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     // The import page's lists: the directory (or its search result) with its ticks, and the
     // chosen rooms with their count, each with rows for the rooms in view only;
     // UpdateOnlineLists redraws both.
@@ -568,6 +576,14 @@ public:
     CAddrSearchKeys m_onlineKeys;  // of m_vecOnlineAddr
     // Per chosen room: 1 when its tick was turned on since the chosen list was last drawn.
     std::vector<uint8_t> m_vecImportSelTicks;
+    // Entries the editor sent while a group was browsed, until the terminal reports them: the
+    // name and E164 as stored (GBK) and the group they join.
+    struct TNewEntryInGroup {
+        std::string strName;
+        std::string strE164;
+        int32_t nGroupIdx;
+    };
+    std::vector<TNewEntryInGroup> m_vecNewInGroup;
 
 private:
     // The row element behind a control of a row of "AddrList" (its parent), or null.

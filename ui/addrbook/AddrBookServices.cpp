@@ -11,6 +11,7 @@
 #include "session/zelconfctrlif.h"
 #include "session/zelconfigif.h"
 #include "session/zelportdiagctrlif.h"
+#include "ui/addrbook/AddrEditLogic.h"
 #include "uiframe/AppFrame.h"
 #include "win32/securezero.h"
 
@@ -170,6 +171,13 @@ uint16_t CAddrBookServices::DelEntry(uint32_t dwIndex) {
 uint16_t CAddrBookServices::DelEntries(std::vector<uint32_t>& vecIndexes) {
     CZelAddrbookIF* addrbook = Facade()->GetAddrbookIF();
     return addrbook != nullptr ? addrbook->DelEntries(vecIndexes) : ZEL_ERR_NO_SESSION;
+}
+
+uint16_t CAddrBookServices::AddEntryToGroup(uint32_t dwGroup, uint32_t dwEntry) {
+    CZelAddrbookIF* addrbook = Facade()->GetAddrbookIF();
+    if (addrbook == nullptr) return ZEL_ERR_NO_SESSION;
+    const TAddrGroupMembers rec = MakeGroupMembers(dwGroup, {dwEntry});
+    return addrbook->AddEntryToGroup(&rec);
 }
 
 void CAddrBookServices::GetTerminalList(std::vector<TUrlTerminal>& out) {

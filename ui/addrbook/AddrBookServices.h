@@ -67,6 +67,8 @@ public:
     virtual uint16_t ModifyEntry(const CAddrEntry& cEntry) = 0;
     virtual uint16_t DelEntry(uint32_t dwIndex) = 0;
     virtual uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) = 0;
+    // Puts the entry into the group as well.
+    virtual uint16_t AddEntryToGroup(uint32_t dwGroup, uint32_t dwEntry) = 0;
 
     // ---- the conference management server ----
     virtual void GetTerminalList(std::vector<TUrlTerminal>& out) = 0;
@@ -111,6 +113,7 @@ public:
     uint16_t ModifyEntry(const CAddrEntry& cEntry) override;
     uint16_t DelEntry(uint32_t dwIndex) override;
     uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) override;
+    uint16_t AddEntryToGroup(uint32_t dwGroup, uint32_t dwEntry) override;
 
     void GetTerminalList(std::vector<TUrlTerminal>& out) override;
     void RequestDirectory() override;

@@ -185,7 +185,13 @@ bool CAddrEditLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
         (void)m_services.DelEntry(static_cast<uint32_t>(m_tSelItem.m_tEntryInfo.m_nEntryIdx));
     }
     m_tSelItem.Clear();
+    ShowDeleteState();
     return true;
+}
+
+void CAddrEditLogic::ShowDeleteState() {
+    AppFrame::SetControlEnabled(!m_vecCheckedLocal.empty() || !m_tSelItem.IsEmpty(),
+                                GetPaintManager(), N(nmAeBtnDelete));
 }
 
 void CAddrEditLogic::DeleteCheckedRows() {

@@ -105,6 +105,7 @@ void CAddrEditLogic::UpdateLocalList() {
     m_nInfoLocal = -1;
     m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), static_cast<int>(m_vecShownLocal.size()));
     m_tSelItem.Clear();
+    ShowDeleteState();
 }
 
 DuiLib::CControlUI* CAddrEditLogic::MakeLocalRow() {
@@ -200,6 +201,7 @@ void CAddrEditLogic::UpdateCheckDisplay() {
         DoCase(nmAeCaseDovHasSel);
         SetText(nmAeLabSelCount, L"(" + std::to_wstring(m_vecCheckedLocal.size()) + L")");
     }
+    ShowDeleteState();
 }
 
 void CAddrEditLogic::LoadGroupRows(int32_t nGroup) {
@@ -220,6 +222,7 @@ bool CAddrEditLogic::OnComboShowEx(DuiLib::TNotifyUI& msg) {
 void CAddrEditLogic::ClearSelLocal() {
     m_nSelLocal = -1;
     m_tSelItem.Clear();
+    ShowDeleteState();
 }
 
 bool CAddrEditLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
@@ -245,6 +248,7 @@ bool CAddrEditLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
         m_tSelItem = *item;
     }
     m_bSelIsGroup = item->IsGroup() ? 1 : 0;
+    ShowDeleteState();
     return true;
 }
 
@@ -279,6 +283,7 @@ bool CAddrEditLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
         m_tSelItem = *item;
     }
     m_bSelIsGroup = 0;
+    ShowDeleteState();
     return true;
 }
 

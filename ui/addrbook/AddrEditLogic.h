@@ -333,6 +333,9 @@ public:
     void Paste();
     void DeleteCheckedRows();
     void DeleteHighlightedGroup(int32_t nGroup);
+    // "BtnDelete" is enabled while there is something to delete: ticked rows, or the row
+    // highlighted or opened for its details.
+    void ShowDeleteState();
 
     // ---- global list ----
     bool OnRefreshAddr(DuiLib::TNotifyUI& msg);

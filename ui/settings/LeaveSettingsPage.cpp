@@ -6,14 +6,18 @@
 
 namespace settingspage {
 
-void LeaveThroughTitleBack(std::wstring_view page, IPageServices& services) {
+void LeaveThroughTitleBack(std::wstring_view page, IPageServices& services, bool bSlidesDown) {
     CMainFrameLogic* frame = CMainFrameLogic::GetInstance();
     if (frame != nullptr && CUIDataMgr::GetInstance()->GetCurBackName() == page) {
         DuiLib::TNotifyUI msg;
         (void)frame->OnBtnBack(msg);  // the title bar's back ends the page's showing
         return;
     }
-    (void)services.SlideWindowLeft(page, false);  // nothing to slide without the window
+    // Nothing to slide without the window.
+    if (bSlidesDown)
+        (void)services.SlideWindowBottom(page, false);
+    else
+        (void)services.SlideWindowLeft(page, false);
 }
 
 }  // namespace settingspage

@@ -23,9 +23,10 @@ MSG_NOTIFY(L"click", SysConfigName(nmBtnUserDefined), OnBtnUserDefined)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 APPFRAME_END_MSG_MAP()
 
-// Back and exit: only the menu slides down; title, case and back-page name stay.
+// Back and exit: the menu goes as the title bar's back takes it, with the frame's title and
+// case, so that nothing of the menu stays above the overview.
 bool CSysConfigLogic::OnBtnBack(DuiLib::TNotifyUI& /*msg*/) {
-    (void)m_services.SlideWindowBottom(SysConfigName(nmSysConfigDlg), false);  // none: nothing
+    m_services.LeaveMenu();
     return true;
 }
 

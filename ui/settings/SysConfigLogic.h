@@ -29,6 +29,9 @@ public:
     virtual void SetCurBackName(std::wstring_view window) = 0;
     // The custom settings page applies the case of the logged-in user.
     virtual void ApplyLoginUserCase() = 0;
+    // Leaves the menu as the title bar's back does while the menu is the frame's page: the
+    // overview comes back with the frame's title; else the menu only slides down.
+    virtual void LeaveMenu() = 0;
 };
 
 // The windows the menu opens come first: the page's own window is the last window row.

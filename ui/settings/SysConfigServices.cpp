@@ -4,6 +4,7 @@
 
 #include "app/MainFrameLogic.h"
 #include "app/UIDataMgr.h"
+#include "ui/settings/LeaveSettingsPage.h"
 #include "ui/settings/UserDefinedLogic.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -25,4 +26,8 @@ void CSysConfigServices::SetCurBackName(std::wstring_view window) {
 
 void CSysConfigServices::ApplyLoginUserCase() {
     if (CUserDefinedLogic* page = CUserDefinedLogic::GetInstance()) page->ApplyLoginUserCase();
+}
+
+void CSysConfigServices::LeaveMenu() {
+    settingspage::LeaveThroughTitleBack(SysConfigName(nmSysConfigDlg), *this, true);
 }

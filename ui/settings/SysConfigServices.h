@@ -10,4 +10,5 @@ public:
     void UpdateTitleTabs(std::wstring_view window, bool bShow) override;
     void SetCurBackName(std::wstring_view window) override;
     void ApplyLoginUserCase() override;
+    void LeaveMenu() override;
 };

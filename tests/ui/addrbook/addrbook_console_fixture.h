@@ -8,20 +8,27 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CurlInterface.h"
 #include "app/MainFrameLogic.h"
+#include "app/MessageBox.h"
 #include "app/UIDataMgr.h"
 #include "app/WindowNames.h"
+#include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/common/notify.h"
+#include "tests/serverclient/serverclient_test_util.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
+#include "win32/pump.h"
 #include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace addrtest {
@@ -78,6 +85,58 @@ protected:
         if (line != nullptr) *line = got;
         return !got.empty();
     }
+};
+
+// The same console with the server client at hand: the boxes the pages ask for are answered OK
+// and kept (m_boxes), never opened; rows are ticked by their text.
+class AddrBookBoxedConsoleTest : public AddrBookConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTerminalTest::SetUp();
+        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
+            m_boxes.push_back(r.strText);
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHook(nullptr);
+        CCurlInterface::SetFacadeUI(nullptr);
+        ConsoleTerminalTest::TearDown();
+    }
+    void Tick(const std::wstring& text) {
+        const int i = RowOf(text);
+        ASSERT_GE(i, 0) << win32::WideToGbk(text);
+        static_cast<DuiLib::COptionUI*>(
+            Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), i), kBtnAddrSel))
+            ->Selected(true);
+        win32::PumpUntilIdle();
+    }
+
+    void Click(std::wstring_view control) {
+        zel_test::Notify(*Pm(), AppFrame::FindControl(Pm(), control), L"click");
+        win32::PumpUntilIdle();
+    }
+    // The server client logged in to the fake server.
+    void LogInToServer(urltest::FakeServer& server) {
+        CCurlInterface* cloud = CCurlInterface::GetInstance();
+        cloud->InitSession();
+        ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(drvtest::PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; },
+                                       zel_test::kDeadlineMs));
+    }
+    // The conference creations the fake server got, once there is one (none in time: empty).
+    static std::vector<Json::Value> Creations(urltest::FakeServer& server) {
+        std::vector<Json::Value> creations;
+        drvtest::PumpUntil(
+            [&] {
+                creations = server.Requests("/api/v1/mc/confs");
+                return !creations.empty();
+            },
+            zel_test::kDeadlineMs);
+        return creations;
+    }
+
+    std::vector<std::wstring> m_boxes;
 };
 
 }  // namespace addrtest

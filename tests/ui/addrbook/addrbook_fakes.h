@@ -110,6 +110,11 @@ public:
         Log(L"delentries");
         return 0;
     }
+    uint16_t AddEntryToGroup(uint32_t dwGroup, uint32_t dwEntry) override {
+        groupAdds.push_back({dwGroup, dwEntry});
+        Log(L"addtogroup");
+        return 0;
+    }
 
     void GetTerminalList(std::vector<TUrlTerminal>& out) override {
         ++directoryReads;
@@ -171,7 +176,8 @@ public:
     int bookCopies = 0;
     std::vector<CAddrEntry> added;
     std::vector<CAddrEntry> modified;
-    std::vector<std::vector<uint32_t>> deleted;  // one list per request
+    std::vector<std::vector<uint32_t>> deleted;            // one list per request
+    std::vector<std::pair<uint32_t, uint32_t>> groupAdds;  // group, entry
 };
 
 // Copies a text into a record's field (cut to fit).

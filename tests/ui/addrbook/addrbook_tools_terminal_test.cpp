@@ -35,34 +35,8 @@ namespace {
 
 using namespace drvtest;
 
-class AddrToolsTerminalTest : public addrtest::AddrBookConsoleTest {
+class AddrToolsTerminalTest : public addrtest::AddrBookBoxedConsoleTest {
 protected:
-    void SetUp() override {
-        ConsoleTerminalTest::SetUp();
-        // Boxes are answered OK and kept, never opened.
-        SetMessageBoxHook([this](const TMessageBoxRequest& r) -> std::optional<bool> {
-            m_boxes.push_back(r.strText);
-            return true;
-        });
-    }
-    void TearDown() override {
-        SetMessageBoxHook(nullptr);
-        CCurlInterface::SetFacadeUI(nullptr);
-        ConsoleTerminalTest::TearDown();
-    }
-
-    void Tick(const std::wstring& text) {
-        const int i = RowOf(text);
-        ASSERT_GE(i, 0) << win32::WideToGbk(text);
-        static_cast<DuiLib::COptionUI*>(
-            Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), i), kBtnAddrSel))
-            ->Selected(true);
-        win32::PumpUntilIdle();
-    }
-    void Click(std::wstring_view control) {
-        zel_test::Notify(*Pm(), AppFrame::FindControl(Pm(), control), L"click");
-        win32::PumpUntilIdle();
-    }
     void SetText(std::wstring_view control, const std::wstring& text) {
         AppFrame::SetControlText(text, Pm(), control);
     }
@@ -104,8 +78,6 @@ protected:
         }
         return out;
     }
-
-    std::vector<std::wstring> m_boxes;
 };
 
 // Three ticked rooms while idle: one ad-hoc conference of the local room and the three, which
@@ -131,11 +103,7 @@ TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsIdleStartOneConference) {
 // creation listing the local room, the peer and the three rooms.
 TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsInAPointToPointCallBecomeAServerConference) {
     urltest::FakeServer server;
-    CCurlInterface* cloud = CCurlInterface::GetInstance();
-    cloud->InitSession();
-    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; },
-                          zel_test::kDeadlineMs));
+    ASSERT_NO_FATAL_FAILURE(LogInToServer(server));
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.15", "6,2,0", 8));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage(8));
     Tick(L"张张会议室0");
@@ -148,13 +116,8 @@ TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsInAPointToPointCallBecomeAServerCo
     Tick(L"赵张会议室3");
     Click(kBtnInviteDov);
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangUp_Cmd));
-    std::vector<Json::Value> creations;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            creations = server.Requests("/api/v1/mc/confs");
-            return !creations.empty();
-        },
-        zel_test::kDeadlineMs));
+    const std::vector<Json::Value> creations = Creations(server);
+    ASSERT_FALSE(creations.empty());
     const std::string body = creations[0]["body"].asString();
     for (const char* e164 : {"0571000000", "0571000001", "0571000002", "0571000003"})
         EXPECT_NE(body.find(e164), std::string::npos) << e164;
@@ -167,11 +130,7 @@ TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsInAPointToPointCallBecomeAServerCo
 // selection; in the invite mode a typed address joins it with account type 7.
 TEST_F(AddrToolsTerminalTest, MultipointConferenceJoinsTickedAndTypedRoomsAtTheServer) {
     urltest::FakeServer server;
-    CCurlInterface* cloud = CCurlInterface::GetInstance();
-    cloud->InitSession();
-    ASSERT_EQ(cloud->UserLogin(server.Addr(), "demo", "demo123"), 0);
-    ASSERT_TRUE(PumpUntil([cloud] { return cloud->GetSysCtrlIF()->IsLogin() != 0; },
-                          zel_test::kDeadlineMs));
+    ASSERT_NO_FATAL_FAILURE(LogInToServer(server));
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.16", "6,2,0", 8,
                                   {"--cloud-server", server.Addr(), "--cloud-user", "demo"}));
     m_peer->Send("conference 5550001 Weekly");

@@ -176,11 +176,11 @@ TEST_F(AddrToolsTest, MultipointRowsJoinInSelectionOrder) {
     EXPECT_EQ(g_nCallTimerID, 0u);
 }
 
-TEST_F(AddrToolsTest, MultipointRowsWithoutNumbersSendNothing) {
+TEST_F(AddrToolsTest, MultipointRowsWithoutNumbersSendNothingAndSayWhy) {
     InConf(emCallType_Conf);
     Select({Entry(1, "A", "", ""), Entry(2, "B", "", "")});
-    EXPECT_TRUE(Invite());
-    EXPECT_THAT(m_services.calls, IsEmpty());
+    EXPECT_FALSE(Invite());
+    EXPECT_THAT(m_services.calls, ElementsAre(L"box 呼叫失败：会场号码和IP不能全为空"));
     EXPECT_EQ(CallState(), 0);
 }
 

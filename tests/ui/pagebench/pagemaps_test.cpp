@@ -313,7 +313,8 @@ const TPageMap kPageMaps[] = {
          {UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, ""},
      },
      {
-
+         // Added: an entry the editor made while a group was browsed joins that group.
+         {UI_ADD_ENTRY_NTY, ""},
      }},
     {L"CAddrEditLogic",
      {

@@ -161,6 +161,42 @@ TEST_F(SettingsBottomBackOnXvfb, EachPagesBottomBackGivesTheMenuItsTitleBack) {
     console.Stop();
 }
 
+// The menu's own bottom buttons, "返 回" and "退 出" (skin/sysconfig.xml: 200 wide, 32 apart,
+// ending 160 from the right): each leads home with the frame's home title bar, no "返回 系统设置"
+// left above the overview.
+class SettingsMenuButtonsOnXvfb : public SettingsMenuOnXvfb {
+protected:
+    SettingsMenuButtonsOnXvfb() : SettingsMenuOnXvfb("127.0.186.40") {}
+};
+
+TEST_F(SettingsMenuButtonsOnXvfb, TheMenusOwnBackAndExitLeadHomeWithTheHomeTitle) {
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
+    constexpr int kRowY = kTitle + 1121 - 64 - 72 + 36;
+    const struct {
+        const char* name;
+        int x;
+    } buttons[] = {{"own_back", 1920 - 160 - 200 - 32 - 100}, {"own_exit", 1920 - 160 - 100}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        const std::string name = button.name;
+        ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY,
+                               [](const Frame& f) { return MenuShown(f) && MenuBackShown(f); }))
+            << "no settings menu; saved as " << Shot(name + "_menu");
+        Shot(name + "_menu");
+        // One press: a second one would land on the overview's menu bar.
+        Click(button.x, kRowY);
+        ASSERT_TRUE(WaitForFrame(
+            [](const Frame& f) {
+                return MenuBarAtItsPlace(f) && !TitleBackShown(f) && !MenuShown(f);
+            },
+            ClickAgainMs()))
+            << "not home with the home title; saved as " << Shot(name + "_home");
+        Shot(name + "_home");
+    }
+    console.Stop();
+}
+
 }  // namespace
 
 #endif

@@ -41,6 +41,7 @@ public:
     }
     void SetCurBackName(std::wstring_view w) override { Add(L"back " + std::wstring(w)); }
     void ApplyLoginUserCase() override { Add(L"usercase"); }
+    void LeaveMenu() override { Add(L"leave"); }
 
 private:
     static void Add(const std::wstring& s) { g_calls->push_back(s); }
@@ -124,11 +125,13 @@ TEST_F(SysConfigTest, TheUserManagementCaptionIsLevelWithTheOthers) {
     EXPECT_EQ(textMiddle(L"lbUserManager"), textMiddle(L"BtnrConfCallCfg"));
 }
 
-TEST_F(SysConfigTest, BackAndExitOnlySlideTheMenuDown) {
+// Back and exit leave the menu as the title bar's back does (the frame's title with it), and
+// touch nothing else.
+TEST_F(SysConfigTest, BackAndExitLeaveTheMenuAsTheTitleBarsBack) {
     for (const wchar_t* button : {L"BtnBack", L"BtnExit"}) {
         calls_.clear();
         Click(button);
-        EXPECT_EQ(calls_, std::vector<std::wstring>{L"slidedown SysConfigDlg"}) << button;
+        EXPECT_EQ(calls_, std::vector<std::wstring>{L"leave"}) << button;
     }
     calls_.clear();
     Post(UI_DISCONNECT);
