@@ -41,6 +41,9 @@ POINT PointOf(LPARAM lParam) {
     return POINT{win32::GET_X_LPARAM(lParam), win32::GET_Y_LPARAM(lParam)};
 }
 
+// The area the last Paint painted, in its window's client coordinates (UI thread only).
+RECT g_rcPainted{};
+
 // Window timer ids the kit must leave alone: slides and drag and drop.
 bool IsReservedTimerId(UINT id) {
     return id < 17 || id == 4096 || id == 4097;
@@ -86,9 +89,13 @@ void CPaintManagerUI::UnionInvalid(const RECT& rcItem) {
     }
 }
 
-// Lays out what changed and paints the invalid area into the backing surface. The first
-// layout of a visible window is followed by "windowinit" from the root, once.
+// Lays out what changed and paints the invalid area into the backing surface, noting the
+// area painted (client coordinates, empty when none) in g_rcPainted. The first layout of a
+// visible window is followed by "windowinit" from the root, once. What the painting itself
+// invalidates (a control that settles its looks while drawn) is painted in one further round,
+// so that the area noted is all that changed.
 void CPaintManagerUI::Paint() {
+    g_rcPainted = RECT{};
     RECT rc = ClientRect();
     if (RectEmpty(rc) || m_pRoot == nullptr) return;
     DispatchScope scope(this);
@@ -104,17 +111,32 @@ void CPaintManagerUI::Paint() {
         if (m_pRoot == nullptr) return;
         UpdateLayout(rc);  // the handlers usually change the controls
     }
-    RECT paint;
-    if (!IntersectRect(paint, m_rcInvalid, rc)) return;
-    m_rcInvalid = RECT{};
-    cairo_t* cr = cairo_create(m_pSurface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top);
-    cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    PaintTo(cr, rc, paint);
-    cairo_destroy(cr);
+    RECT painted{};
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds && m_pRoot != nullptr; ++round) {
+        if (round > 0) UpdateLayout(rc);
+        RECT paint;
+        if (!IntersectRect(paint, m_rcInvalid, rc)) break;
+        m_rcInvalid = RECT{};
+        cairo_t* cr = cairo_create(m_pSurface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_rectangle(cr, paint.left, paint.top, paint.right - paint.left,
+                        paint.bottom - paint.top);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        PaintTo(cr, rc, paint);
+        cairo_destroy(cr);
+        if (RectEmpty(painted)) {
+            painted = paint;
+        } else {
+            painted.left = std::min(painted.left, paint.left);
+            painted.top = std::min(painted.top, paint.top);
+            painted.right = std::max(painted.right, paint.right);
+            painted.bottom = std::max(painted.bottom, paint.bottom);
+        }
+    }
     cairo_surface_flush(m_pSurface);
+    g_rcPainted = painted;
 }
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
@@ -136,7 +158,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             win32::PAINTSTRUCT ps{};
             win32::BeginPaint(m_hWndPaint, &ps);
             UnionInvalid(ps.rcPaint);
+            // The screen shows anew what was painted, which may be more than was asked for.
             Paint();
+            ps.rcPaint = g_rcPainted;
             win32::EndPaint(m_hWndPaint, &ps);
             lRes = 0;
             return true;
