@@ -44,6 +44,19 @@ POINT PointOf(LPARAM lParam) {
 // The area the last Paint painted, in its window's client coordinates (UI thread only).
 RECT g_rcPainted{};
 
+// Grows into to hold rc too (an empty rectangle adds nothing).
+void UnionInto(RECT& into, const RECT& rc) {
+    if (RectEmpty(rc)) return;
+    if (RectEmpty(into)) {
+        into = rc;
+        return;
+    }
+    into.left = std::min(into.left, rc.left);
+    into.top = std::min(into.top, rc.top);
+    into.right = std::max(into.right, rc.right);
+    into.bottom = std::max(into.bottom, rc.bottom);
+}
+
 // Window timer ids the kit must leave alone: slides and drag and drop.
 bool IsReservedTimerId(UINT id) {
     return id < 17 || id == 4096 || id == 4097;
@@ -78,15 +91,7 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
 }
 
 void CPaintManagerUI::UnionInvalid(const RECT& rcItem) {
-    if (RectEmpty(rcItem)) return;
-    if (RectEmpty(m_rcInvalid)) {
-        m_rcInvalid = rcItem;
-    } else {
-        m_rcInvalid.left = std::min(m_rcInvalid.left, rcItem.left);
-        m_rcInvalid.top = std::min(m_rcInvalid.top, rcItem.top);
-        m_rcInvalid.right = std::max(m_rcInvalid.right, rcItem.right);
-        m_rcInvalid.bottom = std::max(m_rcInvalid.bottom, rcItem.bottom);
-    }
+    UnionInto(m_rcInvalid, rcItem);
 }
 
 // Lays out what changed and paints the invalid area into the backing surface, noting the
@@ -126,14 +131,7 @@ void CPaintManagerUI::Paint() {
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         PaintTo(cr, rc, paint);
         cairo_destroy(cr);
-        if (RectEmpty(painted)) {
-            painted = paint;
-        } else {
-            painted.left = std::min(painted.left, paint.left);
-            painted.top = std::min(painted.top, paint.top);
-            painted.right = std::max(painted.right, paint.right);
-            painted.bottom = std::max(painted.bottom, paint.bottom);
-        }
+        UnionInto(painted, paint);
     }
     cairo_surface_flush(m_pSurface);
     g_rcPainted = painted;

@@ -91,6 +91,18 @@ protected:
         w->Create(nullptr, L"w", win32::WS_POPUP | win32::WS_VISIBLE, exStyle, x, y, cx, cy);
         return w;
     }
+    // The display on SDL, the page, the block over its tip and the dim window at dimAt;
+    // false when SDL cannot open its window here.
+    bool Start(RECT dimAt, win32::DWORD dimExStyle) {
+        display = std::make_unique<CSdlDisplay>();
+        if (!display->IsOpen()) return false;
+        win32::SetDisplayBackend(display.get());
+        page = Open(kPage, 0, 0, 300, 200);
+        block = Open(kBlock, 270, 0, 100, 100);
+        dim = Open(kDim, dimAt.left, dimAt.top, dimAt.right - dimAt.left, dimAt.bottom - dimAt.top,
+                   dimExStyle);
+        return true;
+    }
     std::vector<win32::HWND> Windows() const {
         return {page->GetHWND(), block->GetHWND(), dim->GetHWND()};
     }
@@ -110,12 +122,8 @@ protected:
 };
 
 TEST_P(PartialPresent, ShowsWhatAWholePresentShowsAfterEachChange) {
-    display = std::make_unique<CSdlDisplay>();
-    if (!display->IsOpen()) GTEST_SKIP() << "SDL has no video driver here";
-    win32::SetDisplayBackend(display.get());
-    page = Open(kPage, 0, 0, 300, 200);
-    block = Open(kBlock, 270, 0, 100, 100);
-    dim = Open(kDim, 150, 120, 120, 80, win32::WS_EX_LAYERED);
+    if (!Start(RECT{150, 120, 270, 200}, win32::WS_EX_LAYERED))
+        GTEST_SKIP() << "SDL has no video driver here";
     win32::SetLayeredWindowAttributes(dim->GetHWND(), 0, 128, win32::LWA_ALPHA);
     win32::PumpUntilIdle();
     ExpectSameAsWhole("the first frame");
@@ -152,12 +160,7 @@ class PartialUpload : public PartialPresent {};
 // Only the tip's rectangle is uploaded: a pixel scribbled into the SDL window elsewhere stays,
 // while the tip shows its new colour where the block does not cover it.
 TEST_P(PartialUpload, UploadsTheChangedRectangleAlone) {
-    display = std::make_unique<CSdlDisplay>();
-    if (!display->IsOpen()) GTEST_SKIP() << "SDL has no video driver here";
-    win32::SetDisplayBackend(display.get());
-    page = Open(kPage, 0, 0, 300, 200);
-    block = Open(kBlock, 270, 0, 100, 100);
-    dim = Open(kDim, 0, 250, 120, 40);
+    if (!Start(RECT{0, 250, 120, 290}, 0)) GTEST_SKIP() << "SDL has no video driver here";
     win32::PumpUntilIdle();
     SDL_Window* window = display->GetWindow();
     const uint32_t pageColour = PixelOf(window, 5, 150);

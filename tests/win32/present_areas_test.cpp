@@ -106,22 +106,21 @@ TEST_F(PresentAreas, APaintShowsItsOwnPartAtItsScreenPlace) {
 }
 
 TEST_F(PresentAreas, FarApartChangesStayApartAndMeetingOnesJoin) {
-    RECT tip{180, 0, 200, 10}, clock{0, 180, 40, 200};
-    InvalidateRect(left_, &tip, FALSE);
-    InvalidateRect(right_, &clock, FALSE);
-    UpdateWindow(left_);
-    UpdateWindow(right_);
-    EXPECT_EQ(Presented(), "{280,50,300,60} {1000,780,1040,800}");
+    // Both painted before the one present that follows.
+    auto paintBoth = [this](RECT inLeft, RECT inRight) {
+        InvalidateRect(left_, &inLeft, FALSE);
+        InvalidateRect(right_, &inRight, FALSE);
+        UpdateWindow(left_);
+        UpdateWindow(right_);
+        return Presented();
+    };
+    EXPECT_EQ(paintBoth(RECT{180, 0, 200, 10}, RECT{0, 180, 40, 200}),
+              "{280,50,300,60} {1000,780,1040,800}");
 
     // The left window's right edge touches a part of the right window moved next to it.
     SetWindowPos(right_, nullptr, 300, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Presented();
-    RECT edge{190, 0, 200, 10}, next{0, 0, 10, 10};
-    InvalidateRect(left_, &edge, FALSE);
-    InvalidateRect(right_, &next, FALSE);
-    UpdateWindow(left_);
-    UpdateWindow(right_);
-    EXPECT_EQ(Presented(), "{290,50,310,60}");
+    EXPECT_EQ(paintBoth(RECT{190, 0, 200, 10}, RECT{0, 0, 10, 10}), "{290,50,310,60}");
 }
 
 TEST_F(PresentAreas, AMoveShowsWhereTheWindowWasAndWhereItIs) {
