@@ -43,6 +43,22 @@ POINT PointOf(LPARAM lParam) {
     return POINT{win32::GET_X_LPARAM(lParam), win32::GET_Y_LPARAM(lParam)};
 }
 
+// The area the last Paint painted, in its window's client coordinates (UI thread only).
+RECT g_rcPainted{};
+
+// Grows into to hold rc too (an empty rectangle adds nothing).
+void UnionInto(RECT& into, const RECT& rc) {
+    if (RectEmpty(rc)) return;
+    if (RectEmpty(into)) {
+        into = rc;
+        return;
+    }
+    into.left = std::min(into.left, rc.left);
+    into.top = std::min(into.top, rc.top);
+    into.right = std::max(into.right, rc.right);
+    into.bottom = std::max(into.bottom, rc.bottom);
+}
+
 // Window timer ids the kit must leave alone: slides and drag and drop.
 bool IsReservedTimerId(UINT id) {
     return id < 17 || id == 4096 || id == 4097;
@@ -77,20 +93,16 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
 }
 
 void CPaintManagerUI::UnionInvalid(const RECT& rcItem) {
-    if (RectEmpty(rcItem)) return;
-    if (RectEmpty(m_rcInvalid)) {
-        m_rcInvalid = rcItem;
-    } else {
-        m_rcInvalid.left = std::min(m_rcInvalid.left, rcItem.left);
-        m_rcInvalid.top = std::min(m_rcInvalid.top, rcItem.top);
-        m_rcInvalid.right = std::max(m_rcInvalid.right, rcItem.right);
-        m_rcInvalid.bottom = std::max(m_rcInvalid.bottom, rcItem.bottom);
-    }
+    UnionInto(m_rcInvalid, rcItem);
 }
 
-// Lays out what changed and paints the invalid area into the backing surface. The first
-// layout of a visible window is followed by "windowinit" from the root, once.
+// Lays out what changed and paints the invalid area into the backing surface, noting the
+// area painted (client coordinates, empty when none) in g_rcPainted. The first layout of a
+// visible window is followed by "windowinit" from the root, once. What the painting itself
+// invalidates (a control that settles its looks while drawn) is painted in one further round,
+// so that the area noted is all that changed.
 void CPaintManagerUI::Paint() {
+    g_rcPainted = RECT{};
     RECT rc = ClientRect();
     if (RectEmpty(rc) || m_pRoot == nullptr) return;
     DispatchScope scope(this);
@@ -106,17 +118,25 @@ void CPaintManagerUI::Paint() {
         if (m_pRoot == nullptr) return;
         UpdateLayout(rc);  // the handlers usually change the controls
     }
-    RECT paint;
-    if (!IntersectRect(paint, m_rcInvalid, rc)) return;
-    m_rcInvalid = RECT{};
-    cairo_t* cr = cairo_create(m_pSurface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top);
-    cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    PaintTo(cr, rc, paint);
-    cairo_destroy(cr);
+    RECT painted{};
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds && m_pRoot != nullptr; ++round) {
+        if (round > 0) UpdateLayout(rc);
+        RECT paint;
+        if (!IntersectRect(paint, m_rcInvalid, rc)) break;
+        m_rcInvalid = RECT{};
+        cairo_t* cr = cairo_create(m_pSurface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_rectangle(cr, paint.left, paint.top, paint.right - paint.left,
+                        paint.bottom - paint.top);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        PaintTo(cr, rc, paint);
+        cairo_destroy(cr);
+        UnionInto(painted, paint);
+    }
     cairo_surface_flush(m_pSurface);
+    g_rcPainted = painted;
 }
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
@@ -138,7 +158,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             win32::PAINTSTRUCT ps{};
             win32::BeginPaint(m_hWndPaint, &ps);
             UnionInvalid(ps.rcPaint);
+            // The screen shows anew what was painted, which may be more than was asked for.
             Paint();
+            ps.rcPaint = g_rcPainted;
             win32::EndPaint(m_hWndPaint, &ps);
             lRes = 0;
             return true;

@@ -4,6 +4,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -70,6 +72,11 @@ CSdlDisplay::CSdlDisplay() {
     // a few milliseconds of the window's focus by default, and on a busy machine the focus and
     // the next tap are read together.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window's pixels go to the desktop as they are, only the changed parts: through a GL
+    // texture every upload would also draw the whole window again, which a panel without a
+    // GPU driver does in software (SDL_FRAMEBUFFER_ACCELERATION in the environment still
+    // decides otherwise).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;
     int cx = win32::GetSystemMetrics(win32::SM_CXSCREEN);
     int cy = win32::GetSystemMetrics(win32::SM_CYSCREEN);
@@ -104,28 +111,118 @@ CSdlDisplay::~CSdlDisplay() {
     }
 }
 
-void CSdlDisplay::Present(const std::vector<win32::HWND>& windows) {
+void CSdlDisplay::Present(const std::vector<win32::HWND>& windows,
+                          const std::vector<win32::RECT>& changed) {
     if (m_pWindow == nullptr) return;
+    const RECT screen{0, 0, cairo_image_surface_get_width(m_pScreen),
+                      cairo_image_surface_get_height(m_pScreen)};
+    std::vector<RECT> areas;
+    for (const RECT& r : changed) {
+        RECT a;
+        if (IntersectRect(a, r, screen)) areas.push_back(a);
+    }
+    if (areas.empty()) return;
+    // The screen below the areas is composed again from the windows' surfaces, bottom first;
+    // the rest of it keeps what it shows.
     cairo_t* cr = cairo_create(m_pScreen);
+    for (const RECT& a : areas)
+        cairo_rectangle(cr, a.left, a.top, a.right - a.left, a.bottom - a.top);
+    cairo_clip(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     CPaintManagerUI::ComposeWindows(cr, windows);
     cairo_destroy(cr);
     cairo_surface_flush(m_pScreen);
+    Upload(std::move(areas));
+}
+
+void CSdlDisplay::Present(const std::vector<win32::HWND>& windows) {
+    if (m_pWindow == nullptr) return;
+    Present(windows, {RECT{0, 0, cairo_image_surface_get_width(m_pScreen),
+                           cairo_image_surface_get_height(m_pScreen)}});
+}
+
+namespace {
+// Both hold a pixel as 0xAARRGGBB (or 0xXXRRGGBB) in one 32-bit word.
+bool SameWordLayout(const SDL_Surface* target) {
+    return target->format->BytesPerPixel == 4 && target->format->Rmask == 0x00FF0000 &&
+           target->format->Gmask == 0x0000FF00 && target->format->Bmask == 0x000000FF;
+}
+
+// Fills the target's rectangle d from the screen by nearest sampling: the target pixel x
+// shows the screen pixel under its centre. Each target pixel depends on its own place only,
+// so areas scaled one by one meet without a seam.
+void ScaleArea(cairo_surface_t* screen, SDL_Surface* target, const SDL_Rect& d) {
+    const int sw = cairo_image_surface_get_width(screen);
+    const int sh = cairo_image_surface_get_height(screen);
+    const double fx = static_cast<double>(sw) / target->w;
+    const double fy = static_cast<double>(sh) / target->h;
+    const unsigned char* src = cairo_image_surface_get_data(screen);
+    const int srcStride = cairo_image_surface_get_stride(screen);
+    std::vector<int> columns(static_cast<size_t>(d.w));
+    for (int x = 0; x < d.w; ++x)
+        columns[static_cast<size_t>(x)] = std::min(sw - 1, static_cast<int>((d.x + x + 0.5) * fx));
+    auto* dst = static_cast<unsigned char*>(target->pixels);
+    for (int y = d.y; y < d.y + d.h; ++y) {
+        const int sy = std::min(sh - 1, static_cast<int>((y + 0.5) * fy));
+        const auto* from = reinterpret_cast<const uint32_t*>(src + sy * srcStride);
+        auto* to = reinterpret_cast<uint32_t*>(dst + y * target->pitch) + d.x;
+        for (int x = 0; x < d.w; ++x) to[x] = from[columns[static_cast<size_t>(x)]];
+    }
+}
+}  // namespace
+
+void CSdlDisplay::Upload(std::vector<RECT> areas) {
     SDL_Surface* target = SDL_GetWindowSurface(m_pWindow);
     if (target == nullptr) return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        cairo_image_surface_get_data(m_pScreen), cairo_image_surface_get_width(m_pScreen),
-        cairo_image_surface_get_height(m_pScreen), 32, cairo_image_surface_get_stride(m_pScreen),
-        SDL_PIXELFORMAT_ARGB8888);
-    if (source != nullptr) {
-        if (m_fScale < 1.0)
-            SDL_BlitScaled(source, nullptr, target, nullptr);
-        else
-            SDL_BlitSurface(source, nullptr, target, nullptr);
-        SDL_FreeSurface(source);
+    const int sw = cairo_image_surface_get_width(m_pScreen);
+    const int sh = cairo_image_surface_get_height(m_pScreen);
+    const bool scaled = target->w != sw || target->h != sh;
+    if (target != m_pUploadedTo || (scaled && !SameWordLayout(target))) {
+        // A new window surface holds nothing yet; a scaled one of another layout is filled
+        // whole by SDL.
+        m_pUploadedTo = target;
+        areas.assign(1, RECT{0, 0, sw, sh});
     }
-    SDL_UpdateWindowSurface(m_pWindow);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        cairo_image_surface_get_data(m_pScreen), sw, sh, 32,
+        cairo_image_surface_get_stride(m_pScreen), SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr) return;
+    std::vector<SDL_Rect> shown;
+    if (scaled && !SameWordLayout(target)) {
+        SDL_BlitScaled(source, nullptr, target, nullptr);
+        shown.push_back(SDL_Rect{0, 0, target->w, target->h});
+    } else if (scaled) {
+        const double fx = static_cast<double>(target->w) / sw;
+        const double fy = static_cast<double>(target->h) / sh;
+        const bool lock = SDL_MUSTLOCK(target);
+        if (!lock || SDL_LockSurface(target) == 0) {
+            for (const RECT& a : areas) {
+                // Every target pixel whose sample may lie in the area, a pixel to spare.
+                const int left = std::max(0, static_cast<int>(a.left * fx) - 1);
+                const int top = std::max(0, static_cast<int>(a.top * fy) - 1);
+                const int right =
+                    std::min(target->w, static_cast<int>(std::ceil(a.right * fx)) + 1);
+                const int bottom =
+                    std::min(target->h, static_cast<int>(std::ceil(a.bottom * fy)) + 1);
+                if (right <= left || bottom <= top) continue;
+                const SDL_Rect d{left, top, right - left, bottom - top};
+                ScaleArea(m_pScreen, target, d);
+                shown.push_back(d);
+            }
+            if (lock) SDL_UnlockSurface(target);
+        }
+    } else {
+        for (const RECT& a : areas) {
+            SDL_Rect from{a.left, a.top, a.right - a.left, a.bottom - a.top};
+            SDL_Rect to = from;
+            if (SDL_BlitSurface(source, &from, target, &to) == 0 && to.w > 0 && to.h > 0)
+                shown.push_back(to);
+        }
+    }
+    SDL_FreeSurface(source);
+    if (!shown.empty())
+        SDL_UpdateWindowSurfaceRects(m_pWindow, shown.data(), static_cast<int>(shown.size()));
 }
 
 void CSdlDisplay::Wait(win32::DWORD timeoutMs) {
@@ -247,6 +344,13 @@ bool CSdlDisplay::HandleEvent(const SDL_Event& event) {
             win32::PostQuitMessage(0);
             return true;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // The desktop lost what the window showed (it was covered): shown again whole,
+                // from the screen as last composed.
+                m_pUploadedTo = nullptr;
+                Upload({});
+                return true;
+            }
             // Another application took the input: none of ours is the foreground window.
             if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
             win32::SetActiveWindow(nullptr);

@@ -1,5 +1,7 @@
 // CSdlDisplay: the display backend that shows the console. One SDL window is the screen;
-// every visible top-level window is drawn into it from its backing surface, in z-order.
+// every visible top-level window is drawn into it from its backing surface, in z-order. Only
+// the parts of the screen that changed are composed again and uploaded to the SDL window: a
+// blinking tip costs its own few pixels, not a frame.
 // SDL's mouse, touch (as mouse), key and text events become injected window input, and
 // the UI thread waits for them in SDL. Other threads wake it with an SDL user event.
 // On a desktop smaller than the screen the window is the screen scaled down to fit, and
@@ -26,7 +28,12 @@ public:
 
     // False when SDL could not open its window (no display); nothing is shown then.
     bool IsOpen() const { return m_pWindow != nullptr; }
-    void Present(const std::vector<win32::HWND>& windows) override;
+    // The SDL window that is the screen; null when not open.
+    SDL_Window* GetWindow() const { return m_pWindow; }
+    void Present(const std::vector<win32::HWND>& windows,
+                 const std::vector<win32::RECT>& changed) override;
+    // Composes and uploads the whole screen.
+    void Present(const std::vector<win32::HWND>& windows);
     void Wait(win32::DWORD timeoutMs) override;
     void Wake() override;
     // Moves the SDL window with the pointer until the left button is released.
@@ -40,11 +47,16 @@ public:
 
 private:
     win32::POINT ToScreen(int x, int y) const;
+    // Copies the areas (screen coordinates) of the composed screen to the SDL window, scaled
+    // when it is, and shows them.
+    void Upload(std::vector<win32::RECT> areas);
     // Moves the window along a screen drag to where the pointer is now.
     void FollowPointer();
 
     SDL_Window* m_pWindow = nullptr;
     _cairo_surface* m_pScreen = nullptr;
+    // The SDL window's surface the last upload went to: a new one holds nothing yet.
+    const void* m_pUploadedTo = nullptr;
     uint32_t m_uWakeEvent = 0;
     double m_fScale = 1.0;
     // A drag of the whole screen: where the pointer and the window were on the desktop.

@@ -4,10 +4,11 @@
 
 namespace win32 {
 
-void HeadlessDisplay::Present(const std::vector<HWND>& windows) {
+void HeadlessDisplay::Present(const std::vector<HWND>& windows, const std::vector<RECT>& changed) {
     std::lock_guard<std::mutex> lk(lock_);
     ++presentCount_;
     lastPresented_ = windows;
+    lastChanged_ = changed;
 }
 
 void HeadlessDisplay::Wait(DWORD timeoutMs) {
@@ -36,6 +37,11 @@ int HeadlessDisplay::PresentCount() const {
 std::vector<HWND> HeadlessDisplay::LastPresented() const {
     std::lock_guard<std::mutex> lk(lock_);
     return lastPresented_;
+}
+
+std::vector<RECT> HeadlessDisplay::LastChanged() const {
+    std::lock_guard<std::mutex> lk(lock_);
+    return lastChanged_;
 }
 
 }  // namespace win32

@@ -14,10 +14,13 @@ namespace win32 {
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
-    // The visible top-level windows from the bottom of the z-order to the top. Called on the
-    // backend's thread, with no lock held, when windows were shown, hidden, moved, restacked or
-    // painted since the last call and the thread is about to wait.
-    virtual void Present(const std::vector<HWND>& windows) = 0;
+    // The visible top-level windows from the bottom of the z-order to the top, and the parts of
+    // the screen that changed (screen coordinates, within the screen, none of them empty): the
+    // rest of the screen still shows what was presented last. Called on the backend's thread,
+    // with no lock held, when windows were shown, hidden, moved, restacked or painted since the
+    // last call and the thread is about to wait. The first call after the backend is installed
+    // names the whole screen.
+    virtual void Present(const std::vector<HWND>& windows, const std::vector<RECT>& changed) = 0;
     // Waits up to timeoutMs (INFINITE: no limit) for native input or Wake. Native input is
     // handed on with InjectMouse, InjectKey and InjectChar before it returns.
     virtual void Wait(DWORD timeoutMs) = 0;
@@ -35,12 +38,14 @@ void SetDisplayBackend(DisplayBackend* backend);
 
 class HeadlessDisplay : public DisplayBackend {
 public:
-    void Present(const std::vector<HWND>& windows) override;
+    void Present(const std::vector<HWND>& windows, const std::vector<RECT>& changed) override;
     void Wait(DWORD timeoutMs) override;
     void Wake() override;
 
     int PresentCount() const;
     std::vector<HWND> LastPresented() const;
+    // The parts of the screen the last present named.
+    std::vector<RECT> LastChanged() const;
 
 private:
     mutable std::mutex lock_;
@@ -48,6 +53,7 @@ private:
     bool woken_ = false;               // under lock_
     int presentCount_ = 0;             // under lock_
     std::vector<HWND> lastPresented_;  // under lock_
+    std::vector<RECT> lastChanged_;    // under lock_
 };
 
 }  // namespace win32

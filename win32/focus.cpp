@@ -17,7 +17,8 @@ void ActivateImpl(HWND hwnd, WORD how) {
         if (old == hwnd) return;
         WindowState().active = hwnd;
         // The active window comes to the top of its band.
-        if (hwnd != nullptr && RestackLocked(Find(hwnd), HWND_TOP)) MarkDisplayDirtyLocked();
+        if (hwnd != nullptr && RestackLocked(Find(hwnd), HWND_TOP))
+            MarkWindowDirtyLocked(Find(hwnd));
     }
     if (old != nullptr && IsWindow(old)) {
         SendMessage(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(hwnd));

@@ -225,8 +225,17 @@ bool Fetch(Lock& lk, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, 
 // Presents to the thread's backend when something on screen changed. True when it presented
 // (the lock was released meanwhile, so the caller looks at the queue again).
 bool PresentIfDirty(Lock& lk, ThreadQueue& q) {
-    if (q.backend == nullptr || !WindowState().displayDirty) return false;
-    WindowState().displayDirty = false;
+    State& s = WindowState();
+    if (q.backend == nullptr || !s.displayDirty) return false;
+    std::vector<RECT> changed;
+    if (s.displayWhole)
+        changed.push_back(RECT{0, 0, s.screenWidth, s.screenHeight});
+    else
+        changed.swap(s.displayAreas);
+    s.displayDirty = false;
+    s.displayWhole = false;
+    s.displayAreas.clear();
+    if (changed.empty()) return false;
     std::vector<HWND> shown;
     Wnd* desktop = Find(WindowState().desktop);
     for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
@@ -237,7 +246,7 @@ bool PresentIfDirty(Lock& lk, ThreadQueue& q) {
     }
     DisplayBackend* backend = q.backend;
     lk.unlock();
-    backend->Present(shown);
+    backend->Present(shown, changed);
     lk.lock();
     return true;
 }
@@ -304,7 +313,65 @@ void WakeAll() {
 }
 
 void MarkDisplayDirtyLocked() {
-    WindowState().displayDirty = true;
+    State& s = WindowState();
+    s.displayDirty = true;
+    s.displayWhole = true;
+    s.displayAreas.clear();
+}
+
+void MarkScreenAreaDirtyLocked(const RECT& area) {
+    State& s = WindowState();
+    const RECT screen{0, 0, s.screenWidth, s.screenHeight};
+    RECT r;
+    if (!IntersectRect(&r, &area, &screen)) return;
+    s.displayDirty = true;
+    if (s.displayWhole) return;
+    // Kept apart while they do not meet, so that a tip in one corner and a clock in another
+    // stay two small areas; a rectangle that meets others takes them in.
+    std::vector<RECT>& areas = s.displayAreas;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = areas.begin(); it != areas.end(); ++it) {
+            if (it->left > r.right || r.left > it->right || it->top > r.bottom ||
+                r.top > it->bottom)
+                continue;
+            UnionRect(&r, &r, &*it);
+            areas.erase(it);
+            grew = true;
+            break;
+        }
+    }
+    areas.push_back(r);
+    // Many scattered areas cost more to present one by one than their bounds at once.
+    constexpr size_t kMostAreas = 16;
+    if (areas.size() > kMostAreas) {
+        RECT all = areas.front();
+        for (const RECT& a : areas) UnionRect(&all, &all, &a);
+        areas.assign(1, all);
+    }
+}
+
+RECT TreeScreenRectLocked(const Wnd* w) {
+    RECT all{};
+    if (w == nullptr || !IsVisibleLocked(w)) return all;
+    // Children are drawn where they are, even outside their parent.
+    std::vector<const Wnd*> todo{w};
+    while (!todo.empty()) {
+        const Wnd* cur = todo.back();
+        todo.pop_back();
+        const RECT r = ScreenRectLocked(cur);
+        if (r.right > r.left && r.bottom > r.top) UnionRect(&all, &all, &r);
+        for (HWND c : cur->children) {
+            const Wnd* cw = Find(c);
+            if (cw != nullptr && (cw->style & WS_VISIBLE)) todo.push_back(cw);
+        }
+    }
+    return all;
+}
+
+void MarkWindowDirtyLocked(const Wnd* w) {
+    const RECT r = TreeScreenRectLocked(w);
+    if (r.right > r.left && r.bottom > r.top) MarkScreenAreaDirtyLocked(r);
 }
 
 bool OwnedByCurrentThread(HWND hwnd) {
@@ -660,7 +727,7 @@ void SetDisplayBackend(DisplayBackend* backend) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     Lock lk(WindowState().lock);
     q->backend = backend;
-    WindowState().displayDirty = true;
+    MarkDisplayDirtyLocked();
 }
 
 int PumpUntilIdle(bool* quit, int maxMessages) {

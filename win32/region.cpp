@@ -59,7 +59,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     if (w == nullptr) return 0;
     w->hasRegion = region != nullptr;
     w->region = shape;
-    if (redraw) detail::MarkDisplayDirtyLocked();
+    if (redraw) detail::MarkWindowDirtyLocked(w);
     return 1;
 }
 

@@ -129,7 +129,11 @@ struct State {
     int screenHeight = 1200;
     POINT cursor{};
     bool keys[256] = {};
+    // What changed on screen since the last present: nothing, the whole screen, or the
+    // rectangles of displayAreas (screen coordinates, within the screen, none overlapping).
     bool displayDirty = false;
+    bool displayWhole = false;
+    std::vector<RECT> displayAreas;
     // Caption drag started by DefWindowProc(WM_NCLBUTTONDOWN, HTCAPTION).
     HWND moving = nullptr;
     POINT moveAnchor{};
@@ -164,7 +168,14 @@ std::shared_ptr<ThreadQueue> CurrentQueue();
 DWORD CurrentTid();
 void Wake(ThreadQueue& q);
 void WakeAll();
+// The whole screen is to be presented again.
 void MarkDisplayDirtyLocked();
+// A part of the screen (screen coordinates) is to be presented again.
+void MarkScreenAreaDirtyLocked(const RECT& area);
+// The screen area a visible window and its visible descendants cover (empty when hidden).
+RECT TreeScreenRectLocked(const Wnd* w);
+// The area of a window that is visible, or was: TreeScreenRectLocked, marked.
+void MarkWindowDirtyLocked(const Wnd* w);
 // Records the key or button state an input message carries, when the thread takes it.
 void TrackKeyState(bool* keys, UINT message, WPARAM wParam);
 

@@ -112,11 +112,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
     RECT old;
+    RECT oldArea;  // where the window and its children were on screen
     {
         Lock lk(WindowState().lock);
         Wnd* w = FindOrError(hwnd);
         if (w == nullptr) return FALSE;
         old = w->rect;
+        oldArea = TreeScreenRectLocked(w);
         if (flags & SWP_NOMOVE) {
             wp.x = old.left;
             wp.y = old.top;
@@ -152,7 +154,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
         visibleNow = IsVisibleLocked(w);
         if (visibleNow && (shown || sized)) InvalidateTreeLocked(w);
-        if (moved || sized || restacked || shown || hidden) MarkDisplayDirtyLocked();
+        if (moved || sized || hidden) MarkScreenAreaDirtyLocked(oldArea);
+        if (moved || sized || restacked || shown) MarkWindowDirtyLocked(w);
         topLevel = w->parent == WindowState().desktop;
         canActivate = !(w->style & (WS_DISABLED | WS_MINIMIZE));
     }
@@ -463,9 +466,20 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) {
+// What was painted (rcPaint, client coordinates) is what the screen shows anew.
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     Lock lk(WindowState().lock);
-    MarkDisplayDirtyLocked();
+    Wnd* w = Find(hwnd);
+    if (w == nullptr || !IsVisibleLocked(w)) return TRUE;
+    if (paint == nullptr) {
+        MarkWindowDirtyLocked(w);
+        return TRUE;
+    }
+    const RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    RECT r;
+    if (!IntersectRect(&r, &paint->rcPaint, &client)) return TRUE;
+    const POINT o = ScreenOriginLocked(w);
+    MarkScreenAreaDirtyLocked(RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y});
     return TRUE;
 }
 

@@ -1,0 +1,122 @@
+// A conference start on the real console's main page: the console (build/zel) on a virtual
+// screen beside the demo peers, logged in and left on the main page, driven by
+// bench/conf_start_probe.py. Each iteration has the simulated terminal start a conference of
+// 1,024 rooms with the room as its chair (the rooms reported in pages of three), then end it
+// (untimed). Counters, means over the iterations:
+//   longest_ms        the longest a window manager's ping waited for the console's UI thread
+//                     while the conference started (what the operator feels as a stall);
+//   ui_ms             the UI thread's processor time for the start;
+//   floor_longest_ms, floor_ui_ms   the same for a command the console never hears of, timed
+//                     in the same iteration: the least a step costs here;
+//   ratio             ui_ms over floor_ui_ms.
+// Run by hand after building the console: build/bench/conf_start [--benchmark_min_time=...].
+// ZEL_BENCH_ADDRESS chooses the peers' loopback address (default 127.0.188.1).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The probe program, its standard input and output as pipes.
+class Probe {
+public:
+    Probe() {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const char* address = std::getenv("ZEL_BENCH_ADDRESS");
+        std::vector<std::string> args{"python3", ZEL_SOURCE_DIR "/bench/conf_start_probe.py",
+                                      ZEL_BINARY_DIR, address != nullptr ? address : "127.0.188.1"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        m_to = fdopen(in[1], "w");
+        m_from = fdopen(out[0], "r");
+    }
+    ~Probe() {
+        if (m_to != nullptr) fclose(m_to);  // the end of its input ends it
+        if (m_from != nullptr) fclose(m_from);
+        if (m_pid != 0) waitpid(m_pid, nullptr, 0);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    // The probe's next line of output; empty when it ended.
+    std::string Line() {
+        char buf[512];
+        if (m_from == nullptr || fgets(buf, sizeof buf, m_from) == nullptr) return {};
+        std::string line(buf);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        return line;
+    }
+    // Runs one step; false when the probe did not answer with its three figures.
+    bool Step(const std::string& commands, double& longestMs, double& uiMs) {
+        if (m_to == nullptr) return false;
+        std::fprintf(m_to, "%s\n", commands.c_str());
+        std::fflush(m_to);
+        double settled = 0;
+        return std::sscanf(Line().c_str(), "%lf %lf %lf", &longestMs, &uiMs, &settled) == 3;
+    }
+
+private:
+    pid_t m_pid = 0;
+    FILE* m_to = nullptr;
+    FILE* m_from = nullptr;
+};
+
+void BM_ConferenceStart(benchmark::State& state) {
+    Probe probe;
+    const std::string ready = probe.Line();
+    if (ready != "READY") {
+        state.SkipWithError(("the console did not come up: " + ready).c_str());
+        return;
+    }
+    double longest = 0, ui = 0, floorLongest = 0, floorUi = 0;
+    for (auto _ : state) {
+        double l = 0, u = 0, fl = 0, fu = 0;
+        if (!probe.Step("remote-rooms 1023;conference chair 1234 TestConf", l, u) ||
+            !probe.Step("silent off", fl, fu)) {
+            state.SkipWithError("the probe failed");
+            return;
+        }
+        longest += l;
+        ui += u;
+        floorLongest += fl;
+        floorUi += fu;
+        state.PauseTiming();
+        double ol = 0, ou = 0;
+        if (!probe.Step("conference off", ol, ou))
+            state.SkipWithError("the conference did not end");
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["longest_ms"] = longest / n;
+    state.counters["ui_ms"] = ui / n;
+    state.counters["floor_longest_ms"] = floorLongest / n;
+    state.counters["floor_ui_ms"] = floorUi / n;
+    state.counters["ratio"] = floorUi > 0 ? ui / floorUi : 0;
+}
+BENCHMARK(BM_ConferenceStart)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
