@@ -249,6 +249,7 @@ void BM_FacadeRebuildBothLists(benchmark::State& state) {
                       benchmark::DoNotOptimize(globalCopy.data());
                   }}});
     state.counters["rows"] = static_cast<double>(local.size() + globalRows.size());
+    if (local.empty() || globalRows.empty()) state.SkipWithError("a rebuild listed no row");
 }
 BENCHMARK(BM_FacadeRebuildBothLists)->UseManualTime()->Unit(benchmark::kMillisecond);
 

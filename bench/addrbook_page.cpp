@@ -4,16 +4,17 @@
 // beside its floor in the same loop:
 //   - the redraw beside the same work without controls (copy, online test against an index of
 //     the directory, sort by key), counters "page_us", "floor_us", "ratio";
-//   - the keystroke beside IsMatch over the same names with the same text, and the redraw its
-//     matches need ("keystroke_us", "ismatch_us", "ratio").
+//   - the keystroke beside the search of the same rows by their keys prepared beforehand (as
+//     the page keeps them) with the same text ("keystroke_us", "floor_us", "ratio"; the rows
+//     each found, "shown" and "found", are the same, else the benchmark fails).
 // The management page's local list the same way: its rebuild of the same book beside the copy,
 // filter and sort it needs ("page_us", "floor_us", "ratio"; "heap_per_entry_bytes": the heap a
-// rebuild leaves in use, over the entries), and a keystroke of its two-pass
-// search beside the two IsMatch passes over the same rows ("keystroke_us", "ismatch_us").
+// rebuild leaves in use, over the entries), and a keystroke of its search beside the floor's
+// search of the same rows, as above.
 // The goal is one frame (16.7 ms) for either on two cores.
 // The management page's global list and the call page's directory import the same way: a
 // rebuild ("page_us", "floor_us", "heap_per_entry_bytes") and a keystroke ("keystroke_us",
-// "ismatch_us") of each; the call page's rebuild reports its heap per entry too.
+// "floor_us") of each; the call page's rebuild reports its heap per entry too.
 // The tools of the page, on a book model of 3,000 entries, each beside one copy of that model
 // (CAddrBook's copy constructor) timed in the same loop:
 //   - the import of 1,000 chosen directory rooms, none in the book ("import_us", "copy_us",
@@ -67,7 +68,9 @@ constexpr int kEntries = 5000;
 constexpr int kGroups = 64;
 const char* const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
 
-using bench::KeystrokeBesideIsMatch;
+using bench::AddBookRows;
+using bench::CPreparedRows;
+using bench::KeystrokeBesideFloor;
 using bench::TimeNs;
 
 template <size_t N>
@@ -122,12 +125,12 @@ std::vector<TUrlTerminal> Directory(const std::vector<TAddrItem>& book, int coun
     return out;
 }
 
-// The least work a redraw needs: copy, online test against an index, sort.
+// The least work a redraw needs: a sorted copy, the online test against an index.
 size_t Floor(const std::vector<TAddrItem>& book, const std::vector<TUrlTerminal>& directory) {
     std::unordered_multimap<std::string_view, size_t> byE164;
     byE164.reserve(directory.size());
     for (size_t i = 0; i < directory.size(); ++i) byE164.emplace(directory[i].achE164, i);
-    std::vector<TAddrItem> shown(book);
+    const std::vector<TAddrItem> shown = bench::SortedCopy(book);
     size_t online = 0;
     for (const TAddrItem& row : shown) {
         auto [a, b] = byE164.equal_range(row.m_tEntryInfo.m_achE164);
@@ -137,7 +140,6 @@ size_t Floor(const std::vector<TAddrItem>& book, const std::vector<TUrlTerminal>
                 break;
             }
     }
-    std::stable_sort(shown.begin(), shown.end(), CompareAddrItem);
     return online + shown.size();
 }
 
@@ -165,9 +167,11 @@ double HeapPerEntry(size_t entries, F&& f) {
 }
 
 // Times a list's rebuild beside its floor in the benchmark's loop: "page_us", "floor_us",
-// "ratio" and the heap per entry measured before.
-template <typename Page, typename Floor>
-void RebuildBesideFloor(benchmark::State& state, double heapPerEntry, Page&& page, Floor&& floor) {
+// "ratio" and the heap per entry measured before; "shown", the rows the page lists, which must
+// be expected, else the page did not do the job timed and the benchmark fails.
+template <typename Page, typename Floor, typename Shown>
+void RebuildBesideFloor(benchmark::State& state, double heapPerEntry, Page&& page, Floor&& floor,
+                        Shown&& shown, size_t expected) {
     double pageNs = 0, floorNs = 0;
     size_t sink = 0;
     for (auto _ : state) {
@@ -180,6 +184,9 @@ void RebuildBesideFloor(benchmark::State& state, double heapPerEntry, Page&& pag
     state.counters["floor_us"] = floorNs / n / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? pageNs / floorNs : 0.0;
     state.counters["heap_per_entry_bytes"] = heapPerEntry;
+    state.counters["shown"] = static_cast<double>(shown());
+    if (shown() != expected || sink == 0)
+        state.SkipWithError("the page did not list the rows, or the floor did nothing");
 }
 
 void BM_UpdateAddrList(benchmark::State& state) {
@@ -189,23 +196,18 @@ void BM_UpdateAddrList(benchmark::State& state) {
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateAddrList(); });
     RebuildBesideFloor(
         state, heapPerEntry, [&] { p.page->UpdateAddrList(); },
-        [&] { return Floor(p.book, directory); });
+        [&] { return Floor(p.book, directory); }, [&] { return p.page->m_vecShowItem.size(); },
+        p.book.size());
 }
 
 void BM_SearchKeystroke(benchmark::State& state) {
     TPage p(static_cast<int>(state.range(0)));
-    const std::string gbk = win32::WideToGbk(L"王李");
-    KeystrokeBesideIsMatch(
+    CPreparedRows rows;
+    AddBookRows(rows, p.book);
+    KeystrokeBesideFloor(
         state, p.bench.Find(L"AddrBookDlg", kEdtSearch), L"王李",
-        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchEditChange(msg); },
-        [&] {
-            size_t hits = 0;
-            for (const TAddrItem& row : p.book)
-                hits += IsMatch(
-                    gbk, row.IsGroup() ? row.m_tGroupInfo.m_achName : row.m_tEntryInfo.m_achName);
-            return hits;
-        });
-    state.counters["shown"] = static_cast<double>(p.page->m_vecShowItem.size());
+        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchEditChange(msg); }, rows,
+        [&] { return p.page->m_vecShowItem.size(); });
 }
 
 constexpr int kModelEntries = 3000;
@@ -309,9 +311,7 @@ struct TEditPage {
 };
 
 size_t EditFloor(const std::vector<TAddrItem>& book) {
-    std::vector<TAddrItem> shown(book);
-    std::stable_sort(shown.begin(), shown.end(), CompareAddrItem);
-    return shown.size();
+    return bench::SortedCopy(book).size();
 }
 
 void BM_EditUpdateLocalList(benchmark::State& state) {
@@ -319,60 +319,47 @@ void BM_EditUpdateLocalList(benchmark::State& state) {
     // The heap the shown list takes per entry: its rows, its copy of the entries.
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateLocalList(); });
     RebuildBesideFloor(
-        state, heapPerEntry, [&] { p.page->UpdateLocalList(); }, [&] { return EditFloor(p.book); });
-}
-
-// The search of a list of book rows over their names, numbers and addresses with IsMatch.
-size_t IsMatchRows(const std::string& gbk, const std::vector<TAddrItem>& rows) {
-    size_t hits = 0;
-    for (const TAddrItem& row : rows) {
-        if (row.IsGroup()) {
-            hits += IsMatch(gbk, row.m_tGroupInfo.m_achName);
-            continue;
-        }
-        hits += IsMatch(gbk, row.m_tEntryInfo.m_achName) ||
-                IsMatch(gbk, row.m_tEntryInfo.m_achE164) || IsMatch(gbk, row.m_tEntryInfo.m_achIp);
-    }
-    return hits;
+        state, heapPerEntry, [&] { p.page->UpdateLocalList(); }, [&] { return EditFloor(p.book); },
+        [&] { return p.page->m_vecShownLocal.size(); }, p.book.size());
 }
 
 void BM_EditSearchKeystroke(benchmark::State& state) {
     TEditPage p;
-    const std::string gbk = win32::WideToGbk(L"王李");
-    KeystrokeBesideIsMatch(
+    CPreparedRows rows;
+    AddBookRows(rows, p.book);
+    KeystrokeBesideFloor(
         state, p.bench.Find(L"AddrEditDlg", AddrEditName(nmAeEdtSearch)), L"王李",
-        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchEditChange(msg); },
-        [&] { return IsMatchRows(gbk, p.book); });
-    state.counters["shown"] = static_cast<double>(p.page->m_vecShownLocal.size());
+        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchEditChange(msg); }, rows,
+        [&] { return p.page->m_vecShownLocal.size(); });
 }
 
 // The management page's global list (the rooms registered with the terminal) with the book's
 // 5,064 rows: its rebuild beside the copy and sort it needs, and a keystroke of its search
-// beside IsMatch over the same rows.
+// beside the floor's search of the same rows.
 void BM_EditUpdateGlobalList(benchmark::State& state) {
     TEditPage p;
     p.page->m_vecGlobalRows = p.book;
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateGlobalList(); });
     RebuildBesideFloor(
-        state, heapPerEntry, [&] { p.page->UpdateGlobalList(); },
-        [&] { return EditFloor(p.book); });
+        state, heapPerEntry, [&] { p.page->UpdateGlobalList(); }, [&] { return EditFloor(p.book); },
+        [&] { return p.page->m_vecShownGlobal.size(); }, p.book.size());
 }
 
 void BM_EditGlobalSearchKeystroke(benchmark::State& state) {
     TEditPage p;
     p.page->m_vecGlobalRows = p.book;
-    const std::string gbk = win32::WideToGbk(L"王李");
-    KeystrokeBesideIsMatch(
+    CPreparedRows rows;
+    AddBookRows(rows, p.book);
+    KeystrokeBesideFloor(
         state, p.bench.Find(L"AddrEditDlg", AddrEditName(nmAeEdtSearch2)), L"王李",
-        [&](DuiLib::TNotifyUI& msg) { p.page->OnOnlineSearchEditChange(msg); },
-        [&] { return IsMatchRows(gbk, p.book); });
-    state.counters["shown"] = static_cast<double>(p.page->m_vecShownGlobal.size());
+        [&](DuiLib::TNotifyUI& msg) { p.page->OnOnlineSearchEditChange(msg); }, rows,
+        [&] { return p.page->m_vecShownGlobal.size(); });
 }
 
 // The call page's directory import with the server's directory of N terminals (every other
 // one named as a room of the book): the directory list's rebuild beside the copy of the directory
-// it shows, and a keystroke of its search beside IsMatch over the same three texts of every
-// terminal.
+// it shows, and a keystroke of its search beside the floor's search of the same three texts
+// of every terminal.
 void BM_ImportUpdateOnlineList(benchmark::State& state) {
     const int terminals = static_cast<int>(state.range(0));
     TPage p(0);
@@ -384,23 +371,20 @@ void BM_ImportUpdateOnlineList(benchmark::State& state) {
         [&] {
             std::vector<TUrlTerminal> shown = p.page->m_vecOnlineAddr;
             return shown.size();
-        });
+        },
+        [&] { return p.page->m_vecOnlineShow.size(); }, static_cast<size_t>(terminals));
 }
 
 void BM_ImportSearchKeystroke(benchmark::State& state) {
     TPage p(0);
     p.page->m_vecOnlineAddr = Directory(p.book, static_cast<int>(state.range(0)));
-    const std::string gbk = win32::WideToGbk(L"王李");
-    KeystrokeBesideIsMatch(
+    CPreparedRows rows;
+    for (const TUrlTerminal& t : p.page->m_vecOnlineAddr)
+        rows.Add({QvxFieldText(t.achName), QvxFieldText(t.achE164), QvxFieldText(t.achIp)});
+    KeystrokeBesideFloor(
         state, p.bench.Find(L"AddrBookDlg", kEdtSearchOnlineAddr), L"王李",
-        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchOnlineEditChange(msg); },
-        [&] {
-            size_t hits = 0;
-            for (const TUrlTerminal& t : p.page->m_vecOnlineAddr)
-                hits += IsMatch(gbk, t.achName) || IsMatch(gbk, t.achE164) || IsMatch(gbk, t.achIp);
-            return hits;
-        });
-    state.counters["shown"] = static_cast<double>(p.page->m_vecOnlineShow.size());
+        [&](DuiLib::TNotifyUI& msg) { p.page->OnSearchOnlineEditChange(msg); }, rows,
+        [&] { return p.page->m_vecOnlineShow.size(); });
 }
 
 // ---- the load of registered rooms ----------------------------------------------------------

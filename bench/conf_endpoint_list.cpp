@@ -1,8 +1,10 @@
 // The conference control panel's rebuild of its endpoint list: UpdateShowList over 192 endpoints
 // of a server conference (half online, Chinese aliases), headless, beside the least work the
-// same job needs in the same loop: a stable sort of 192 kept keys and 192 bare rows made and
+// same job needs in the same loop: a stable sort of 192 kept keys and as many bare rows as the
+// page makes (those in view, "rows"; the page binds rows to the entries in view only) made and
 // added to a list. Counters: the rebuild's and the floor's time and allocations, their ratios,
-// and the rebuild against a 16.7 ms frame.
+// and the rebuild against a 16.7 ms frame. A rebuild that lists fewer than the 192 endpoints or
+// makes no row fails the benchmark.
 //
 // The rows come from the control factory, which builds them from the template it read once.
 // In the same loop the rebuild runs again with every row parsed from the template's document
@@ -28,6 +30,7 @@
 #include "duilib/DialogBuilder.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
@@ -91,7 +94,18 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
         state.SkipWithError("ConfCtrlDlg cannot be built");
         return;
     }
-    // The floor's list and keys, kept.
+    // The floor's list and keys, kept; it makes as many rows as the page's list holds after a
+    // rebuild (the entries in view).
+    DuiLib::CControlUI* found = window->GetPaintManager().FindControl(ConfCtrlName(nmConfDovList));
+    auto* pageList = found != nullptr
+                         ? static_cast<DuiLib::CTouchListUI*>(found->GetInterface(L"TouchList"))
+                         : nullptr;
+    panel->UpdateShowList();
+    const size_t rows = pageList != nullptr ? static_cast<size_t>(pageList->GetCount()) : 0;
+    if (rows == 0 || panel->GetShowList().size() != mts.size()) {
+        state.SkipWithError("the rebuild made no row or did not list every endpoint");
+        return;
+    }
     DuiLib::CListUI floorList;
     std::vector<std::wstring> keys;
     for (const TUrlMtInfo& mt : mts) keys.push_back(GetPinyinInitials(QvxFieldText(mt.achAlias)));
@@ -126,9 +140,9 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return keys[a] < keys[b]; });
         floorList.RemoveAll();
-        for (size_t i : order) {
+        for (size_t r = 0; r < rows; ++r) {
             auto* row = new DuiLib::CListContainerElementUI();
-            row->SetUserDataPtr(const_cast<TUrlMtInfo*>(&mts[i]));
+            row->SetUserDataPtr(const_cast<TUrlMtInfo*>(&mts[order[r]]));
             floorList.Add(row);
         }
         benchmark::DoNotOptimize(floorList.GetCount());
@@ -148,7 +162,8 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
     state.counters["parsed_us"] = parsed / n / 1000.0;
     state.counters["parsed_allocs"] = static_cast<double>(parsedAllocs) / n;
     state.counters["parsed_ratio"] = rebuild > 0 ? parsed / rebuild : 0.0;
-    state.counters["rows"] = static_cast<double>(panel->GetShowList().size());
+    state.counters["entries"] = static_cast<double>(panel->GetShowList().size());
+    state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(UpdateShowListBesideFloor)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,16 @@
 // The create-conference page's member view: UpdateAddrList of 250 to 5,000 local entries with 2,000
 // terminals in the server's directory, on the page test bench (the real layout and row
 // template), timed beside its floor in the same loop: a sorted copy of the rooms and one
-// look-up each in a hash set of the directory, without controls (counters "page_us",
+// look-up each in a hash set of the directory's (E164, name) pairs, the texts read where they
+// are, without controls (counters "page_us",
 // "floor_us", "ratio"; the goal is under 50 ms on two cores), with the allocations of each
 // ("page_allocs", "floor_allocs") and the heap the first build (the book's arrival, with the
 // page's copy of the book) leaves in use per room ("heap_per_entry_bytes").
 //
-// BM_SearchKeystroke: one keystroke of the view's search over the 5,000 rooms beside IsMatch
-// over the same names, numbers and addresses ("keystroke_us", "ismatch_us", "ratio").
+// BM_SearchKeystroke: one keystroke of the view's search over the 5,000 rooms beside the search
+// of the same names, numbers and addresses by keys prepared beforehand, as the view keeps them
+// ("keystroke_us", "floor_us", "ratio"; the rooms each found, "shown" and "found", are the same,
+// else the benchmark fails).
 //
 // BM_DirectoryCopyPerRow measures, at a small size, what a copy of the whole directory for
 // every row would cost (the one read per rebuild the page makes instead): "per_row_us" for
@@ -20,7 +23,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/HZPYSearch.h"
@@ -28,6 +33,7 @@
 #include "bench/alloc_counter.h"
 #include "bench/page_keystroke.h"
 #include "duilib/ControlUI.h"
+#include "protocol/qvxrecordutil.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/CreateConfLogic.h"
 #include "ui/conference/CreateConfServices.h"
@@ -108,18 +114,28 @@ public:
     std::vector<TUrlTerminal> directory;
 };
 
+// A directory terminal or a room as the view tells them apart: its E164 and its name, read in
+// place.
+using TKnownKey = std::pair<std::string_view, std::string_view>;
+struct CKnownKeyHash {
+    size_t operator()(const TKnownKey& k) const {
+        const std::hash<std::string_view> hash;
+        return hash(k.first) * 31 + hash(k.second);
+    }
+};
+
 // The least work the same rebuild needs: a sorted copy of the rooms and one hash look-up per
-// room.
+// room, no text copied. The result is the rooms the directory knows.
 size_t Floor(const std::vector<TAddrItem>& book, const std::vector<TUrlTerminal>& directory) {
-    std::unordered_set<std::string> known;
+    std::unordered_set<TKnownKey, CKnownKeyHash> known;
     known.reserve(directory.size());
-    for (const TUrlTerminal& t : directory) known.insert(std::string(t.achE164) + '\0' + t.achName);
-    std::vector<TAddrItem> shown(book);
-    std::stable_sort(shown.begin(), shown.end(), CompareAddrItem);
+    for (const TUrlTerminal& t : directory)
+        known.emplace(QvxFieldText(t.achE164), QvxFieldText(t.achName));
+    const std::vector<TAddrItem> shown = bench::SortedCopy(book);
     size_t hits = 0;
     for (const TAddrItem& row : shown)
-        hits += known.count(std::string(row.m_tEntryInfo.m_achE164) + '\0' +
-                            row.m_tEntryInfo.m_achName);
+        hits += known.count(
+            {QvxFieldText(row.m_tEntryInfo.m_achE164), QvxFieldText(row.m_tEntryInfo.m_achName)});
     return hits;
 }
 
@@ -169,25 +185,19 @@ void BM_UpdateAddrList(benchmark::State& state) {
     state.counters["page_allocs"] = static_cast<double>(pageAllocs) / n;
     state.counters["floor_allocs"] = static_cast<double>(floorAllocs) / n;
     state.counters["heap_per_entry_bytes"] = v.heapPerEntry;
+    // Both did the whole job: the page listed every room, the floor found the known ones.
+    if (v.page.GetShowAddr().size() != static_cast<size_t>(entries) || sink == 0)
+        state.SkipWithError("the view did not list the book, or the floor found no room known");
 }
 
 void BM_SearchKeystroke(benchmark::State& state) {
     TMemberView v(kEntries);
-    DuiLib::CControlUI* edit = v.bench.Find(L"CreateConfDlg", L"EdtSearch");
-    const std::wstring text = L"王李";
-    const std::string gbk = win32::WideToGbk(text);
-    bench::KeystrokeBesideIsMatch(
-        state, edit, text, [&](DuiLib::TNotifyUI& msg) { v.page.OnSearchEditChange(msg); },
-        [&] {
-            size_t n = 0;
-            for (const TAddrItem& row : v.services.book) {
-                const TAddrEntryInfo& e = row.m_tEntryInfo;
-                n += IsMatch(gbk, e.m_achName) || IsMatch(gbk, e.m_achE164) ||
-                     IsMatch(gbk, e.m_achIp);
-            }
-            return n;
-        });
-    state.counters["shown"] = static_cast<double>(v.page.GetSearchAddr().size());
+    bench::CPreparedRows rows;
+    bench::AddBookRows(rows, v.services.book);
+    bench::KeystrokeBesideFloor(
+        state, v.bench.Find(L"CreateConfDlg", L"EdtSearch"), L"王李",
+        [&](DuiLib::TNotifyUI& msg) { v.page.OnSearchEditChange(msg); }, rows,
+        [&] { return v.page.GetSearchAddr().size(); });
 }
 
 void BM_DirectoryCopyPerRow(benchmark::State& state) {

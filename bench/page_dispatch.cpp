@@ -132,6 +132,8 @@ void PostBesideMapLookups(benchmark::State& state) {
     state.counters["post_ns"] = postNs / n;
     state.counters["floor_ns"] = floorNs / n;
     state.counters["ratio"] = floorNs > 0 ? postNs / floorNs : 0.0;
+    if (world.pages.empty() || world.tables.empty())
+        state.SkipWithError("no page was built to take the message");
 }
 BENCHMARK(PostBesideMapLookups);
 

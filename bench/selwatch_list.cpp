@@ -84,6 +84,8 @@ void UpdateConfInfoListBesideSort(benchmark::State& state) {
         });
     state.counters["rows"] = static_cast<double>(page.logic->Rows().size());
     state.counters["made_rows"] = static_cast<double>(MadeRows(page.pm));
+    if (page.logic->Rows().empty() || MadeRows(page.pm) == 0)
+        state.SkipWithError("the page listed no room or made no row");
 }
 BENCHMARK(UpdateConfInfoListBesideSort)->Unit(benchmark::kMillisecond);
 
@@ -104,6 +106,7 @@ void SearchKeystrokeBesideSubstring(benchmark::State& state) {
         },
         [&] { AppFrame::SetControlText(text, &page.pm, L"EdtSearch"); });
     state.counters["matches"] = static_cast<double>(page.logic->SearchRows().size());
+    if (page.logic->SearchRows().empty()) state.SkipWithError("the search found nothing");
 }
 BENCHMARK(SearchKeystrokeBesideSubstring)->Unit(benchmark::kMillisecond);
 

@@ -230,6 +230,8 @@ void BM_RebuildOf5000Entries(benchmark::State& state) {
     state.counters["floor_us"] = floorNs / n / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? boundNs / floorNs : 0.0;
     state.counters["bound_rows"] = bound->GetCount();
+    if (bound->GetCount() == 0 || perEntry->GetCount() != kItems)
+        state.SkipWithError("the bound list made no row, or the other did not list every entry");
     for (BenchWindow* w : {&perEntryWindow, &boundWindow, &floorWindow})
         win32::DestroyWindow(w->GetHWND());
     win32::PumpUntilIdle();

@@ -98,6 +98,8 @@ void PickerRebuildBesideSort(benchmark::State& state) {
         });
     state.counters["rows"] = static_cast<double>(wall.Page().GetShownSources().size());
     state.counters["made_rows"] = static_cast<double>(wall.MadeRows());
+    if (wall.Page().GetShownSources().empty() || wall.MadeRows() == 0)
+        state.SkipWithError("the picker listed no source or made no row");
 }
 BENCHMARK(PickerRebuildBesideSort)->Unit(benchmark::kMillisecond);
 
@@ -122,6 +124,8 @@ void PickerSearchKeystrokeBesideSubstring(benchmark::State& state) {
         [&] { edit->SetText(text); });
     state.counters["matches"] = static_cast<double>(wall.Page().GetShownSources().size());
     state.counters["made_rows"] = static_cast<double>(wall.MadeRows());
+    if (wall.Page().GetShownSources().empty() || wall.MadeRows() == 0)
+        state.SkipWithError("the search found nothing or made no row");
 }
 BENCHMARK(PickerSearchKeystrokeBesideSubstring)->Unit(benchmark::kMillisecond);
 

@@ -15,7 +15,7 @@
 #include "tests/win32/test_util.h"
 #include "win32/pump.h"
 
-namespace {
+namespace curlinterface {
 
 std::vector<urltest::UiMsg> g_posted;  // UI thread only
 
@@ -154,4 +154,4 @@ TEST_F(CurlInterfaceTest, LoginResultReachesThePagesAlsoDuringAModalLoop) {
     win32::DestroyWindow(page);
 }
 
-}  // namespace
+}  // namespace curlinterface

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace gbkfield {
 
 std::wstring Text(const std::wstring& head, int nZhong) {
     return head + std::wstring(static_cast<size_t>(nZhong), L'中');
@@ -83,4 +83,4 @@ TEST(GbkField, WholeCharacterLengthOfGbkBytes) {
     EXPECT_EQ(GbkWholeCharLength(str, 10), 4u);
 }
 
-}  // namespace
+}  // namespace gbkfield

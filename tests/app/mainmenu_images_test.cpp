@@ -13,7 +13,7 @@
 #include "app/WindowNames.h"
 #include "tests/win32/test_util.h"
 
-namespace {
+namespace mainmenu_images {
 
 namespace fs = std::filesystem;
 
@@ -76,4 +76,4 @@ TEST(MainMenuImagesTest, ImageScriptRedrawsTheShippedImages) {
     EXPECT_EQ(files, 15 + 2 + 1 + 11 + 10 + 1 + 6);
 }
 
-}  // namespace
+}  // namespace mainmenu_images

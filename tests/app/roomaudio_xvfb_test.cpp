@@ -18,7 +18,7 @@
 
 #ifdef ZEL_BINARY_DIR
 
-namespace {
+namespace roomaudio_xvfb {
 
 using namespace xvfbtest;
 using namespace console_screen;
@@ -143,6 +143,6 @@ TEST_F(RoomAudioOnXvfb, TheAudioVideoAndCameraTabsShowTheTerminalsRoom) {
     console.Stop();
 }
 
-}  // namespace
+}  // namespace roomaudio_xvfb
 
 #endif  // ZEL_BINARY_DIR

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace bexnodereader {
 
 using Step = CBexNodeReader::EmStep;
 using Status = CBexNodeReader::EmStatus;
@@ -315,4 +315,4 @@ TEST(BexNodeReader, MalformedStreamsGiveTheSameEventsHoweverCut) {
     }
 }
 
-}  // namespace
+}  // namespace bexnodereader

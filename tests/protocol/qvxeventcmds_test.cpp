@@ -17,7 +17,7 @@
 #include "print_capture.h"
 #include "protocol/qvxmsgcatalogue.h"
 
-namespace {
+namespace qvxeventcmds {
 
 using print_capture::Screen;
 
@@ -165,4 +165,4 @@ TEST_F(QvxEventCmdsTest, TheCommandsAreRegistered) {
     EXPECT_EQ(g_dwQvxShowMsg.load(), 2u);
 }
 
-}  // namespace
+}  // namespace qvxeventcmds
