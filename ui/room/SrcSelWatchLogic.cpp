@@ -238,7 +238,6 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
     const std::string_view ownIp = QvxFieldText(own.achIp);
 
     m_vecRows.clear();
-    m_searchKeys.Forget();
     m_bCurScreensOpen = false;
     for (const TUrlMtInfo& mt : mts) {
         if (mt.wType == kMtTypeLeftOut1 || mt.wType == kMtTypeLeftOut2 || mt.wOnline == 0 ||
@@ -291,11 +290,6 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
     ReselectMarkedRoom(m_vecRows);
 }
 
-DuiLib::CControlUI* CSrcSelWatchLogic::MakeRow() {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    return factory != nullptr ? factory->CreateControl(SswName(nmSswSelWatchItem)) : nullptr;
-}
-
 void CSrcSelWatchLogic::BindRow(DuiLib::CControlUI* pRow, int nEntry) {
     const std::vector<TSelWatchRecord>& rows = ShownRows();
     if (pRow == nullptr || nEntry < 0 || static_cast<size_t>(nEntry) >= rows.size()) return;
@@ -303,13 +297,21 @@ void CSrcSelWatchLogic::BindRow(DuiLib::CControlUI* pRow, int nEntry) {
     Present(pRow, row);
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (row.m_dwSrcKind == kSrcEndpoint && m_tSelRoom.HasSource() &&
-        QvxFieldText(row.m_achIp) == QvxFieldText(m_tSelRoom.m_achIp))
+        QvxFieldText(row.m_achIp) == QvxFieldText(m_tSelRoom.m_achIp)) {
         AppFrame::SetOptionSelected(true, pm, SswName(nmSswBtnRoomSel), pRow);
-    if (nEntry != m_wCurRow || !m_bCurScreensOpen || row.m_wScreenNum != 3) return;
-    pm->DoCase(SswName(nmSswCaseShowScreeOption), pRow);
+    } else if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, SswName(nmSswBtnRoomSel), pRow)) {
+        // The mark of the source the row showed before goes silently.
+        if (auto* mark = static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")))
+            mark->SelectedNoMsg(false);
+    }
     DuiLib::CControlUI* c = Find(nmSswScreenSlectList, pRow);
     auto* screens =
         c != nullptr ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
+    if (nEntry != m_wCurRow || !m_bCurScreensOpen || row.m_wScreenNum != 3) {
+        if (screens != nullptr) (void)screens->SelectItem(-1, false);
+        return;
+    }
+    pm->DoCase(SswName(nmSswCaseShowScreeOption), pRow);
     if (screens != nullptr && row.m_wScreenSel >= 0 && row.m_wScreenSel < kScreenCount)
         (void)screens->SelectItem(row.m_wScreenSel, false);  // the same choice again
 }

@@ -191,6 +191,8 @@ TEST_F(AddrListTest, SearchByNameInitialsE164AndIp) {
     };
     const Case cases[] = {
         {L"ali", {L"Alice offline"}},
+        {L"ALI", {L"Alice offline"}},  // upper and lower case alike
+        {L"bOB", {L"Bob offline monitor"}},
         {L"zs", {L"张三 offline"}},  // pinyin initials
         {L"300", {L"3003 offline", L"Alice offline", L"Bob offline monitor"}},
         {L"10.0.0.4", {L"10.0.0.4 offline ordinary"}},  // only its IP
@@ -205,6 +207,27 @@ TEST_F(AddrListTest, SearchByNameInitialsE164AndIp) {
     b.Type(L"");
     EXPECT_EQ(b.List()->GetEntryCount(), 6);
     EXPECT_EQ(b.Page().m_bSearch, 0);
+}
+
+TEST_F(AddrListTest, ASearchAfterARenameFindsTheEntryByItsNewNameOnly) {
+    b.LoadBook();
+    b.Type(L"ali");
+    ASSERT_EQ(b.Looks(), std::vector<std::wstring>{L"Alice offline"});
+    // Alice becomes Carol: the book keeps its number of entries.
+    CAddrEntry carol;
+    carol.SetEntryName("Carol");
+    carol.SetE164("3001");
+    carol.SetIPAddr("10.0.0.1");
+    TAddrEntryData data;
+    carol.GetEntryData(&data);
+    ASSERT_TRUE(b.book.ModifyAddrEntry(m_alice, data));
+    b.LoadBook();  // the search in the box runs again over the new book
+    EXPECT_EQ(b.Text(kEdtSearch), L"ali");
+    EXPECT_EQ(b.Looks(), std::vector<std::wstring>{});
+    b.Type(L"car");
+    EXPECT_EQ(b.Looks(), std::vector<std::wstring>{L"Carol offline"});
+    b.Type(L"ali");
+    EXPECT_EQ(b.Looks(), std::vector<std::wstring>{});
 }
 
 TEST(AddrLetterTest, PositionOfALetter) {
