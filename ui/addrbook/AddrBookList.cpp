@@ -129,6 +129,15 @@ int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
     return static_cast<int>(lo);
 }
 
+std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows) {
+    std::vector<std::string> ids;
+    ids.reserve(rows.size());
+    for (const TAddrItem& row : rows)
+        ids.push_back(row.IsGroup() ? "g" + std::to_string(row.m_tGroupInfo.m_nGroupIdx)
+                                    : "e" + std::to_string(row.m_tEntryInfo.m_nEntryIdx));
+    return ids;
+}
+
 std::array<std::string_view, 3> TAddrSearchTexts::operator()(const TAddrItem& row) const {
     if (row.IsGroup()) return {Field(row.m_tGroupInfo.m_achName), {}, {}};
     const TAddrEntryInfo& e = row.m_tEntryInfo;
@@ -216,7 +225,12 @@ void CAddrBookLogic::UpdateAddrList() {
             kAddrListItem, [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); },
             AppFrame::EmRowReset::byBind,
             [this](DuiLib::CControlUI* row) { ReadAddrRowLook(row); });
-    m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()));
+    // A notice that redraws the same choice of entries keeps the operator's place.
+    std::wstring choice = AppFrame::GetControlText(pm, kEdtSearch);
+    choice +=
+        L'\n' + std::to_wstring(m_tCurGroup.m_nGroupIdx) + L'\n' + std::to_wstring(m_nShowType);
+    m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()),
+                              m_addrPlace.Next(std::move(choice), AddrRowIds(m_vecShowItem)));
 }
 
 void CAddrBookLogic::ReadAddrRowLook(DuiLib::CControlUI* row) {

@@ -35,6 +35,7 @@
 #include "serverclient/urlctrlif.h"
 #include "session/uirecords.h"
 #include "app/ListSearchKeys.h"
+#include "duilib/TouchListUI.h"
 #include "ui/addrbook/AddrBookRows.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
@@ -544,7 +545,8 @@ public:
     DuiLib::CTouchListUI* m_pAddrList = nullptr;
     std::vector<TAddrItem> m_vecRootItem;
     std::vector<TAddrItem> m_vecGroupItem;
-    CListSearchKeys m_searchKeys;  // of the list the search runs over
+    CListSearchKeys m_searchKeys;     // of the list the search runs over
+    DuiLib::CBoundPlace m_addrPlace;  // of "AddrList"
     std::vector<TAddrItem> m_vecSelItem;
     std::vector<TAddrItem> m_vecSearchItem;
     std::vector<TAddrItem> m_vecShowItem;

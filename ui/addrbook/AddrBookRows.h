@@ -66,6 +66,10 @@ struct TAddrSearchTexts {
     std::array<std::string_view, 3> operator()(const TUrlTerminal& room) const;
 };
 
+// The identities of book rows in their order (a group's index, an entry's index), for the place
+// a list keeps when it is given its rows again.
+std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows);
+
 // Text fields of the records the page reads and fills (8-bit, GBK).
 namespace addrfield {
 

@@ -16,6 +16,7 @@
 #include "app/HZPYSearch.h"
 #include "app/ListSearchKeys.h"
 #include "protocol/qvxrecords.h"
+#include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfrecords.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -74,7 +75,7 @@ DuiLib::EmBoundKeep NextPickerPlace(DuiLib::CBoundPlace& place, std::wstring cho
                                     TMtAt mtAt) {
     std::vector<std::string> ids;
     ids.reserve(n);
-    for (size_t i = 0; i < n; ++i) ids.emplace_back(GbkFieldText(mtAt(i).achMtId));
+    for (size_t i = 0; i < n; ++i) ids.emplace_back(QvxFieldText(mtAt(i).achMtId));
     return place.Next(std::move(choice), std::move(ids));
 }
 

@@ -280,14 +280,23 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
 
     DuiLib::CTouchListUI* list = ConfInfoList();
     if (list == nullptr) return;
-    list->RemoveAll();
     if (m_bSearching) {
         DuiLib::TNotifyUI msg;
         (void)OnSearchEditChange(msg);  // fills the list with the matches
         return;
     }
-    list->SetBoundRows(&m_rowBinder, static_cast<int>(m_vecRows.size()));
+    ShowRows(list, L"", m_vecRows);
     ReselectMarkedRoom(m_vecRows);
+}
+
+void CSrcSelWatchLogic::ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,
+                                 const std::vector<TSelWatchRecord>& rows) {
+    // A notice that changes the sources keeps the operator's place in the list.
+    std::vector<std::string> ids;
+    ids.reserve(rows.size());
+    for (const TSelWatchRecord& row : rows) ids.emplace_back(QvxFieldText(row.m_achMtId));
+    list->SetBoundRows(&m_rowBinder, static_cast<int>(rows.size()),
+                       m_rowPlace.Next(std::move(choice), std::move(ids)));
 }
 
 void CSrcSelWatchLogic::BindRow(DuiLib::CControlUI* pRow, int nEntry) {
@@ -361,7 +370,6 @@ bool CSrcSelWatchLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_bCurScreensOpen = false;
     DuiLib::CTouchListUI* list = ConfInfoList();
     if (list == nullptr) return false;
-    list->RemoveAll();
     m_searchKeys.PrepareFor(m_vecRows, [](const TSelWatchRecord& row) {
         return std::array<std::string_view, 3>{
             QvxFieldText(row.m_achName), QvxFieldText(row.m_achE164), QvxFieldText(row.m_achIp)};
@@ -369,7 +377,7 @@ bool CSrcSelWatchLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     const CPinyinName::CSearch search(win32::WideToGbk(text));
     for (size_t i = 0; i < m_vecRows.size(); ++i)
         if (m_searchKeys.Matches(i, search)) m_vecSearchRows.push_back(m_vecRows[i]);
-    list->SetBoundRows(&m_rowBinder, static_cast<int>(m_vecSearchRows.size()));
+    ShowRows(list, text, m_vecSearchRows);
     ReselectMarkedRoom(m_vecSearchRows);
     return false;
 }

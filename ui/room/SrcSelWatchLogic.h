@@ -338,6 +338,9 @@ private:
     // A row's presentation for entry nEntry of the shown rows with the marks the page holds for
     // it (the marked room, the current row's screen options).
     void BindRow(DuiLib::CControlUI* pRow, int nEntry);
+    // Shows the rows (those of the search text choice, empty for all) in the list.
+    void ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,
+                  const std::vector<TSelWatchRecord>& rows);
     void Present(DuiLib::CControlUI* pRow, const TSelWatchRecord& row);
     void ReselectMarkedRoom(const std::vector<TSelWatchRecord>& rows);
     void SetWatchButtonsEnabled(bool bEnabled);
@@ -361,7 +364,8 @@ private:
     AppFrame::CTemplateRowBinder m_rowBinder{
         SswName(nmSswSelWatchItem),
         [this](DuiLib::CControlUI* pRow, int nEntry) { BindRow(pRow, nEntry); }};
-    CListSearchKeys m_searchKeys;    // of m_vecRows
+    CListSearchKeys m_searchKeys;  // of m_vecRows
+    DuiLib::CBoundPlace m_rowPlace;
     bool m_bCurScreensOpen = false;  // the current row shows its screen options
     TSelWatchRecord m_atLastScreenWatch[3];
     TSelWatchRecord m_tSelRoom;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,30 @@ TEST_F(AddrListTest, TheServersLoginFetchesTheDirectoryWhoseArrivalRedrawsTheRow
     b.bench.Post(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY);
     EXPECT_EQ(b.Look(3), L"Alice");
     EXPECT_EQ(b.Page().m_vecOnlineAddr.size(), 1u);
+}
+
+// The directory's arrival redraws the rows: the operator stays where the list was scrolled to,
+// and a new search starts at the top.
+TEST(AddrPlaceTest, ARedrawForANoticeKeepsThePlaceInTheList) {
+    CAddrBench b;
+    for (int i = 0; i < 200; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", i);
+        b.AddEntry(L"Room" + std::to_wstring(1000 + i), number, "");
+    }
+    b.Open();
+    b.LoadBook();
+    ASSERT_EQ(b.List()->GetEntryCount(), 200);
+    b.List()->SetScrollPos(win32::SIZE{0, 3000});
+    b.bench.Pump();
+    const int y = b.List()->GetScrollPos().cy;
+    ASSERT_GT(y, 0);
+    b.SetDirectory({Terminal("Room1100", "0100", "")});
+    b.bench.Post(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY);
+    EXPECT_EQ(b.List()->GetScrollPos().cy, y);
+    b.Type(L"room11");
+    EXPECT_EQ(b.List()->GetScrollPos().cy, 0);
+    EXPECT_EQ(b.List()->GetEntryCount(), 100);
 }
 
 TEST_F(AddrListTest, AFilterOutOfRangeIsIgnored) {

@@ -130,7 +130,7 @@ TEST_F(AudMixSelectTest, ARoomNoticeKeepsThePlaceAndTheSearchAndTheChecksOfTheSa
     m_bench.SetText(kPanel, L"EdtConfSearch", L"r");
     Check(L"R12");
     ASSERT_EQ(Candidates()->GetEntryCount(), 40);
-    Candidates()->SetScrollPos(SIZE{0, 300});
+    Candidates()->SetScrollPos(win32::SIZE{0, 300});
     m_bench.Pump();
     const int y = Candidates()->GetScrollPos().cy;
     ASSERT_GT(y, 0);
