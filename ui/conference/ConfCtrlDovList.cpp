@@ -188,17 +188,19 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
     }
     // Without the control rights the row offers no action on the endpoint.
     if (!m_bCtrlPower) DoRowCase(row, nmCaseHavenotCtrlpower);
-    // The check of the endpoint the row showed before goes silently.
-    if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, ConfCtrlName(nmBtnConfDovSel), row))
-        if (auto* box = static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")))
-            box->SelectedNoMsg(false);
+    // The page mirrors its own checks silently: the row may have shown another endpoint.
+    DuiLib::CControlUI* c = AppFrame::FindControl(pm, ConfCtrlName(nmBtnConfDovSel), row);
+    auto* box =
+        c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+    bool bChecked = false;
     for (TUrlMtInfo& checked : m_vecCheckedMt) {
         if (!(checked == mt)) continue;
         checked = mt;
-        AppFrame::SetOptionSelected(true, pm, ConfCtrlName(nmBtnConfDovSel), row);
+        bChecked = true;
         SetRowBkImage(row, kImgSelSlash);
         break;
     }
+    if (box != nullptr) box->SelectedNoMsg(bChecked);
 }
 
 void CConfCtrlLogic::UpdateShowList() {
