@@ -121,6 +121,35 @@ CControlUI* CControlTemplate::BuildLevel(const std::vector<TElement>& elements, 
     return first;
 }
 
+void CControlTemplate::Reset(CControlUI* pRoot) const {
+    if (pRoot == nullptr) return;
+    for (const TElement& e : m_elements) {
+        if (e.kind != EKind::control) continue;
+        // The first control element is the root a build returns.
+        ResetLevel(e, pRoot);
+        return;
+    }
+}
+
+void CControlTemplate::ResetLevel(const TElement& element, CControlUI* pControl) {
+    if (CPaintManagerUI* pm = pControl->GetManager()) {
+        const std::wstring defaults = pm->GetDefaultAttributeList(element.tag);
+        if (!defaults.empty()) pControl->ApplyAttributeList(defaults);
+    }
+    for (const auto& [name, value] : element.attributes) pControl->SetAttribute(name, value);
+    if (element.children.empty()) return;
+    auto* container = static_cast<IContainerUI*>(pControl->GetInterface(L"IContainer"));
+    if (container == nullptr) return;
+    std::vector<const TElement*> controls;
+    for (const TElement& child : element.children) {
+        if (child.kind == EKind::include) return;  // its controls are another file's
+        if (child.kind == EKind::control) controls.push_back(&child);
+    }
+    if (static_cast<int>(controls.size()) != container->GetCount()) return;
+    for (size_t i = 0; i < controls.size(); ++i)
+        ResetLevel(*controls[i], container->GetItemAt(static_cast<int>(i)));
+}
+
 void CControlTemplate::LogFault(int line, const std::wstring& text) const {
     if (m_bFaultsLogged) return;
     const std::wstring file = m_sFile.empty() ? std::wstring(L"(layout text)") : m_sFile;

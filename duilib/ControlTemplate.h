@@ -34,6 +34,14 @@ public:
     CControlUI* Build(CControlUI* pParent = nullptr, CPaintManagerUI* pManager = nullptr,
                       IDialogBuilderCallback* pCallback = nullptr) const;
 
+    // Gives a tree built by Build (pRoot its first control) the template's look again: every
+    // control that has its element gets the manager's defaults and the element's attributes
+    // once more, so that what cases or code changed of those attributes is undone. Children are
+    // matched to their elements in order; a level whose children no longer match its elements
+    // (an included file, a child added or removed since) keeps its children as they are.
+    // State that is no attribute (a check box's check, a list's selection) stays.
+    void Reset(CControlUI* pRoot) const;
+
     // True when the node had no element a control could be built of.
     bool IsEmpty() const { return m_elements.empty(); }
 
@@ -57,6 +65,7 @@ private:
     CControlUI* BuildLevel(const std::vector<TElement>& elements, CControlUI* pParent,
                            CPaintManagerUI* pManager, IDialogBuilderCallback* pCallback) const;
     void ResolveCreators(const std::vector<TElement>& elements) const;
+    static void ResetLevel(const TElement& element, CControlUI* pControl);
     void LogFault(int line, const std::wstring& text) const;
 
     std::vector<TElement> m_elements;

@@ -1,10 +1,13 @@
 #include "duilib/TouchListUI.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
+#include <utility>
 
 #include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
+#include "duilib/UIUtils.h"
 #include "win32/messages.h"
 
 namespace DuiLib {
@@ -49,8 +52,15 @@ void* CTouchListUI::GetInterface(std::wstring_view name) {
 
 // --- items and selection -----------------------------------------------------------
 
+bool CTouchListUI::RefuseOnBoundRows(const char* operation) const {
+    std::fprintf(stderr, "duilib: TouchList \"%s\": %s refused: its rows are bound to entries\n",
+                 WideToUtf8(GetName()).c_str(), operation);
+    return false;
+}
+
 bool CTouchListUI::SetItemIndex(CControlUI* pControl, int iIndex) {
-    if (HasBoundRows()) return false;  // bound rows stand where their entries are
+    // Bound rows stand where their entries are.
+    if (HasBoundRows()) return RefuseOnBoundRows("SetItemIndex");
     int from = GetItemIndex(pControl);
     if (from < 0) return false;
     CControlUI* selected = GetItemAt(m_iCurSel);
@@ -65,22 +75,21 @@ bool CTouchListUI::Add(CControlUI* pControl) {
 }
 
 bool CTouchListUI::AddAt(CControlUI* pControl, int iIndex) {
-    if (HasBoundRows()) {
-        RemoveAll();
-        iIndex = 0;
-    }
+    // The page changes its entries and gives their number again.
+    if (HasBoundRows()) return RefuseOnBoundRows("AddAt");
     if (!CTileLayoutUI::AddAt(pControl, iIndex)) return false;
     AdoptListItem(this, *this, iIndex, m_iCurSel);
     return true;
 }
 
 bool CTouchListUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
+    if (HasBoundRows()) return RefuseOnBoundRows("Remove");
     int i = GetItemIndex(pControl);
     return i >= 0 && RemoveAt(i, bDoNotDestroy);
 }
 
 bool CTouchListUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
-    if (HasBoundRows()) return false;  // the page changes its entries and binds them again
+    if (HasBoundRows()) return RefuseOnBoundRows("RemoveAt");
     if (!CTileLayoutUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
     RenumberListItems(*this, iIndex);
     int next = SelectionAfterRemove(*this, m_iCurSel, iIndex);
@@ -89,7 +98,11 @@ bool CTouchListUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
 }
 
 void CTouchListUI::RemoveAll() {
-    m_pBinder = nullptr;
+    if (m_pBinder != nullptr) {
+        // The binder hears of every row it made before the rows go.
+        IRowBinder* binder = std::exchange(m_pBinder, nullptr);
+        for (CControlUI* row : m_items) binder->ReleaseRow(row);
+    }
     m_nEntries = 0;
     m_vecRowEntry.clear();
     m_iCurSel = -1;
@@ -303,18 +316,22 @@ void CTouchListUI::SetPosPacked() {
 
 // --- bound rows ------------------------------------------------------------------------
 
-void CTouchListUI::SetBoundRows(IRowBinder* pBinder, int nEntries) {
+void CTouchListUI::SetBoundRows(IRowBinder* pBinder, int nEntries, EmBoundKeep keep) {
     if (pBinder == nullptr) {
         RemoveAll();
         return;
     }
-    // Rows of another binder are another page's template.
+    // Rows of another binder are another page's template, and another list.
+    if (m_pBinder != pBinder) keep = EmBoundKeep::nothing;
+    const SIZE scroll = keep == EmBoundKeep::nothing ? SIZE{} : m_szScrollPos;
+    const int sel = keep == EmBoundKeep::placeAndSelection && m_iCurSel < nEntries ? m_iCurSel : -1;
     if (m_pBinder != pBinder || !pBinder->ReusesRows()) RemoveAll();
     m_pBinder = pBinder;
     m_nEntries = std::max(0, nEntries);
-    m_iCurSel = -1;
+    m_iCurSel = sel;
     ForgetRowEntries();
-    m_szScrollPos = SIZE{};
+    // A shorter list is scrolled no further than its end by the placement.
+    m_szScrollPos = scroll;
     NeedUpdate();
     // The page reads its rows at once: they are made and bound now when the list has a place.
     if (!RectEmpty(m_rcItem)) SetPos(m_rcItem, false);
@@ -361,6 +378,12 @@ bool CTouchListUI::MakeBoundRow() {
     return true;
 }
 
+void CTouchListUI::DropBoundRow(int iSlot) {
+    m_pBinder->ReleaseRow(m_items[static_cast<size_t>(iSlot)]);
+    CContainerUI::RemoveAt(iSlot);
+    m_vecRowEntry.erase(m_vecRowEntry.begin() + iSlot);
+}
+
 int CTouchListUI::BoundRowHeight(int cellWidth) {
     if (m_items.empty() && (m_nEntries == 0 || !MakeBoundRow())) return 0;
     CControlUI* first = m_items.front();
@@ -381,8 +404,7 @@ void CTouchListUI::SetPosBound() {
     int cellW = std::max(0, (width - (columns - 1) * m_iChildPadding) / columns);
     const int rowH = m_nEntries > 0 ? BoundRowHeight(cellW) : 0;
     if (rowH <= 0) {
-        for (size_t i = m_items.size(); i-- > 0;) CContainerUI::RemoveAt(static_cast<int>(i));
-        m_vecRowEntry.clear();
+        while (!m_items.empty()) DropBoundRow(GetCount() - 1);
         m_nBoundStride = 0;
         ProcessScrollBar(inner, 0, 0);
         return;
@@ -401,10 +423,7 @@ void CTouchListUI::SetPosBound() {
     const int viewLines = std::max(0, inner.bottom - inner.top) / stride + 2;
     const size_t rows = static_cast<size_t>(std::min(m_nEntries, viewLines * columns));
     if (m_items.size() != rows) {
-        while (m_items.size() > rows) {
-            CContainerUI::RemoveAt(GetCount() - 1);
-            m_vecRowEntry.pop_back();
-        }
+        while (m_items.size() > rows) DropBoundRow(GetCount() - 1);
         while (m_items.size() < rows && MakeBoundRow()) {
         }
         // Another number of rows puts the entries on other rows.
@@ -423,6 +442,7 @@ void CTouchListUI::SetPosBound() {
             !m_pBinder->ReusesRows()) {
             // A row of another entry: a new one takes its place.
             if (CControlUI* fresh = m_pBinder->MakeRow()) {
+                m_pBinder->ReleaseRow(row);
                 CContainerUI::RemoveAt(static_cast<int>(slot));
                 CContainerUI::AddAt(fresh, static_cast<int>(slot));
                 if (IListItemUI* item = ListItemOf(fresh)) item->SetOwner(this);

@@ -13,10 +13,13 @@
 // (automatic placement, every row as tall as the first) and binds a row to another entry as
 // it scrolls, so that filling a list of 5,000 entries makes as many rows as one of 20. The
 // selection, GetEntryOfRow and GetRowOfEntry count in entries; GetCount and GetItemAt still
-// count the rows made.
+// count the rows made. The rows belong to the list while they are bound: adding, inserting,
+// moving or removing single items is refused (and reported on stderr); RemoveAll or a null
+// binder ends the bound rows.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,8 +35,12 @@ public:
     virtual ~IRowBinder() = default;
     // A new row (the page's row template), bound before it is shown.
     virtual CControlUI* MakeRow() = 0;
-    // Fills the row for the entry (0 to the count less 1): texts, cases, ticks.
+    // Fills the row for the entry (0 to the count less 1): texts, cases, ticks. A row shows one
+    // entry after another, so the bind sets everything an entry may change on it.
     virtual void BindRow(CControlUI* pRow, int nEntry) = 0;
+    // The row is about to be destroyed by the list (not called when the list itself goes): the
+    // page drops what it keeps about it.
+    virtual void ReleaseRow(CControlUI* /*pRow*/) {}
     // False when a row may show one entry only (its drawing starts from the template's look):
     // a row that comes into view for another entry is then made anew.
     virtual bool ReusesRows() const { return true; }
@@ -47,12 +54,48 @@ public:
         : m_make(std::move(make)), m_bind(std::move(bind)), m_bReuseRows(bReuseRows) {}
     CControlUI* MakeRow() override { return m_make(); }
     void BindRow(CControlUI* pRow, int nEntry) override { m_bind(pRow, nEntry); }
+    void ReleaseRow(CControlUI* pRow) override {
+        if (m_release) m_release(pRow);
+    }
     bool ReusesRows() const override { return m_bReuseRows; }
+    // The function told of a row about to be destroyed.
+    void SetRelease(std::function<void(CControlUI*)> release) { m_release = std::move(release); }
 
 private:
     std::function<CControlUI*()> m_make;
     std::function<void(CControlUI*, int)> m_bind;
+    std::function<void(CControlUI*)> m_release;
     bool m_bReuseRows;
+};
+
+// What a list given its bound rows again keeps of what the operator sees.
+enum class EmBoundKeep {
+    nothing,            // another list: back to the top, no selection
+    place,              // the list changed: the scroll position stays (within the new end)
+    placeAndSelection,  // the same entries again: the scroll position and the selection stay
+};
+
+// What a page's list keeps each time the page gives its rows again: the operator's place while
+// the page shows the same choice of entries (the same search text, the same filter), so that a
+// notice that changes the entries does not send the operator back to the top; the selection
+// too while the entries are the same ones in the same order. Another choice starts at the top.
+class CBoundPlace {
+public:
+    // choice names what the page shows; entries are the shown entries' identities in order.
+    EmBoundKeep Next(std::wstring choice, std::vector<std::string> entries) {
+        EmBoundKeep keep = EmBoundKeep::nothing;
+        if (m_bGiven && choice == m_strChoice)
+            keep = entries == m_vecEntries ? EmBoundKeep::placeAndSelection : EmBoundKeep::place;
+        m_bGiven = true;
+        m_strChoice = std::move(choice);
+        m_vecEntries = std::move(entries);
+        return keep;
+    }
+
+private:
+    bool m_bGiven = false;
+    std::wstring m_strChoice;
+    std::vector<std::string> m_vecEntries;
 };
 
 class CTouchListUI : public CTileLayoutUI, public CListOwnerUI {
@@ -86,11 +129,11 @@ public:
     void SetAutoLayout(bool bAuto);
 
     // The list shows nEntries entries through the binder (not owned; it must outlive the
-    // list or be replaced): the rows made before are kept and bound again, the selection is
-    // cleared and the view goes back to the top (a binder that does not reuse rows gets new
-    // ones). A null binder or no entries empties the list.
-    // Adding an item or removing all ends the bound rows.
-    void SetBoundRows(IRowBinder* pBinder, int nEntries);
+    // list or be replaced): the rows made before are kept and bound again (a binder that does
+    // not reuse rows gets new ones). By default the selection is cleared and the view goes back
+    // to the top; a page that shows the same list again keeps the operator's place (keep). A
+    // null binder or no entries empties the list; removing all ends the bound rows.
+    void SetBoundRows(IRowBinder* pBinder, int nEntries, EmBoundKeep keep = EmBoundKeep::nothing);
     bool HasBoundRows() const { return m_pBinder != nullptr; }
     // The entries bound, or the items when the rows are not bound.
     int GetEntryCount() const;
@@ -119,6 +162,10 @@ protected:
     void ForgetRowEntries();
     // Makes one more bound row at the end of the rows; false when the binder makes none.
     bool MakeBoundRow();
+    // Destroys the bound row at the slot, telling the binder first.
+    void DropBoundRow(int iSlot);
+    // An item operation on bound rows: refused, and said so on stderr.
+    bool RefuseOnBoundRows(const char* operation) const;
 
     bool m_bAutoLayout = true;
     IRowBinder* m_pBinder = nullptr;

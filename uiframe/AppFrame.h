@@ -76,6 +76,12 @@ public:
     // A new control tree built from the template of that name in "subcontrol.xml"; the
     // caller owns it. Null when there is no such template.
     virtual DuiLib::CControlUI* CreateControl(std::wstring_view templateName) = 0;
+    // Gives a tree that CreateControl built from that template the template's look again (the
+    // template's attributes once more); false when the factory cannot.
+    virtual bool ResetControl(std::wstring_view /*templateName*/,
+                              DuiLib::CControlUI* /*pControl*/) {
+        return false;
+    }
 };
 
 // Windows by name, created from their entries of "index.xml". Operations on a name that is

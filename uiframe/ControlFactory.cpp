@@ -3,6 +3,19 @@
 namespace AppFrame {
 
 DuiLib::CControlUI* CControlFactory::CreateControl(std::wstring_view templateName) {
+    const DuiLib::CControlTemplate* form = Template(templateName);
+    // Only the template's first top-level control is handed back; the rest are dropped.
+    return form != nullptr ? form->Build() : nullptr;
+}
+
+bool CControlFactory::ResetControl(std::wstring_view templateName, DuiLib::CControlUI* pControl) {
+    const DuiLib::CControlTemplate* form = Template(templateName);
+    if (form == nullptr || pControl == nullptr) return false;
+    form->Reset(pControl);
+    return true;
+}
+
+const DuiLib::CControlTemplate* CControlFactory::Template(std::wstring_view templateName) {
     IDocManager* docs = IDocManager::GetInstance();
     if (docs == nullptr) return nullptr;
     if (docs != m_pDocs) {
@@ -19,8 +32,7 @@ DuiLib::CControlUI* CControlFactory::CreateControl(std::wstring_view templateNam
                           std::make_unique<DuiLib::CControlTemplate>(node))
                  .first;
     }
-    // Only the template's first top-level control is handed back; the rest are dropped.
-    return it->second->Build();
+    return it->second.get();
 }
 
 }  // namespace AppFrame

@@ -17,8 +17,12 @@ namespace AppFrame {
 class CControlFactory : public IControlFactory {
 public:
     DuiLib::CControlUI* CreateControl(std::wstring_view templateName) override;
+    bool ResetControl(std::wstring_view templateName, DuiLib::CControlUI* pControl) override;
 
 private:
+    // The kept form of the template, read now when it is not kept yet; null when unreadable.
+    const DuiLib::CControlTemplate* Template(std::wstring_view templateName);
+
     // The templates read so far, by name, and the document manager they were read from: a
     // new document manager means new documents, so the kept forms are dropped.
     std::map<std::wstring, std::unique_ptr<DuiLib::CControlTemplate>, std::less<>> m_templates;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "duilib/SystemControls.h"
 #include "duilib/TouchListUI.h"
 #include "duilib/VerticalLayoutUI.h"
@@ -356,12 +358,131 @@ TEST_F(TouchListTest, ARebuildOfBoundRowsKeepsTheRowsAndStartsAtTheTopWithoutSel
     EXPECT_FALSE(list->SelectItem(3)) << "past the last entry";
     EXPECT_EQ(list->GetCurSel(), -1);
 
-    // Rows added by hand end the bound rows.
+    // Removing all ends the bound rows; rows may then be added by hand.
+    list->RemoveAll();
+    EXPECT_FALSE(list->HasBoundRows());
     auto* row = new CListContainerElementUI;
     ASSERT_TRUE(list->Add(row));
-    EXPECT_FALSE(list->HasBoundRows());
     EXPECT_EQ(list->GetCount(), 1);
     EXPECT_EQ(list->GetEntryOfRow(row), 0);
+}
+
+TEST_F(TouchListTest, ItemOperationsOnBoundRowsAreRefusedAndLeaveTheRowsAsTheyWere) {
+    OpenList(kEmptyList);
+    RecordingBinder binder;
+    list->SetBoundRows(&binder, 10);
+    ASSERT_EQ(list->GetCount(), 4);
+    CControlUI* first = Row(0);
+    auto* stranger = new CListContainerElementUI;
+    struct Case {
+        const char* what;
+        std::function<bool()> op;
+    };
+    const Case cases[] = {
+        {"Add", [&] { return list->Add(stranger); }},
+        {"AddAt", [&] { return list->AddAt(stranger, 1); }},
+        {"Remove", [&] { return list->Remove(first); }},
+        {"RemoveAt", [&] { return list->RemoveAt(0); }},
+        {"SetItemIndex", [&] { return list->SetItemIndex(first, 2); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.op()) << c.what;
+        EXPECT_TRUE(list->HasBoundRows()) << c.what;
+        EXPECT_EQ(list->GetCount(), 4) << c.what;
+        EXPECT_EQ(list->GetEntryCount(), 10) << c.what;
+        EXPECT_EQ(Row(0), first) << c.what;
+        EXPECT_EQ(Shown(list, 3), L"3") << c.what;
+    }
+    delete stranger;  // never the list's
+}
+
+namespace {
+// A binder that records the rows it is told of before the list destroys them.
+struct TouchListReleasingBinder : RecordingBinder {
+    void ReleaseRow(CControlUI* row) override { released.push_back(row); }
+    std::vector<CControlUI*> released;
+};
+}  // namespace
+
+TEST_F(TouchListTest, TheBinderHearsOfEveryRowTheListDestroys) {
+    OpenList(kEmptyList);
+    TouchListReleasingBinder binder;
+    list->SetBoundRows(&binder, 100);
+    ASSERT_EQ(list->GetCount(), 4);
+    CControlUI* last = Row(3);
+    list->SetBoundRows(&binder, 2);  // two rows are enough now
+    EXPECT_EQ(list->GetCount(), 2);
+    ASSERT_EQ(binder.released.size(), 2u);
+    EXPECT_EQ(binder.released[0], last);
+    std::vector<CControlUI*> kept{Row(0), Row(1)};
+    binder.released.clear();
+    list->RemoveAll();
+    EXPECT_EQ(binder.released, kept);
+
+    // A binder that makes a row for each entry hears of the row each new one replaces.
+    CRowBinder fresh([&binder] { return binder.MakeRow(); },
+                     [&binder](CControlUI* row, int entry) { binder.BindRow(row, entry); }, false);
+    std::vector<CControlUI*> gone;
+    fresh.SetRelease([&gone](CControlUI* row) { gone.push_back(row); });
+    list->SetBoundRows(&fresh, 100);
+    CControlUI* top = list->GetRowOfEntry(0);
+    list->SetScrollPos(SIZE{0, 40});  // entry 4 takes the row of entry 0
+    win32::PumpUntilIdle();
+    EXPECT_EQ(gone, std::vector<CControlUI*>{top});
+    list->SetBoundRows(nullptr, 0);
+    EXPECT_EQ(gone.size(), 5u);
+}
+
+TEST_F(TouchListTest, BoundRowsGivenAgainKeepThePlaceAndTheSelectionAsAsked) {
+    OpenList(kEmptyList);
+    RecordingBinder binder;
+    list->SetBoundRows(&binder, 5000);
+    list->SetScrollPos(SIZE{0, 2500 * 40 + 10});
+    win32::PumpUntilIdle();
+    ASSERT_TRUE(list->SelectItem(2501));
+    const int y = list->GetScrollPos().cy;
+    selects.clear();
+
+    // The same entries again: nothing of what the operator sees moves.
+    list->SetBoundRows(&binder, 5000, EmBoundKeep::placeAndSelection);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(list->GetScrollPos().cy, y);
+    EXPECT_EQ(list->GetCurSel(), 2501);
+    ASSERT_NE(list->GetRowOfEntry(2501), nullptr);
+    EXPECT_TRUE(static_cast<CListContainerElementUI*>(list->GetRowOfEntry(2501))->IsSelected());
+    EXPECT_EQ(Shown(list, 2501), L"2501");
+    EXPECT_TRUE(selects.empty()) << "the page is not told of a selection it kept";
+
+    // A changed list: the place stays, the selection (which may be another entry now) goes.
+    list->SetBoundRows(&binder, 4999, EmBoundKeep::place);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(list->GetScrollPos().cy, y);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_FALSE(static_cast<CListContainerElementUI*>(Row(i))->IsSelected()) << i;
+
+    // A list that ends above the place: scrolled to its end.
+    list->SetBoundRows(&binder, 10, EmBoundKeep::place);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(list->GetScrollPos().cy, 10 * 40 - 100);
+    EXPECT_EQ(Shown(list, 9), L"9");
+
+    // A selection past the new end is not kept.
+    ASSERT_TRUE(list->SelectItem(9));
+    list->SetBoundRows(&binder, 5, EmBoundKeep::placeAndSelection);
+    EXPECT_EQ(list->GetCurSel(), -1);
+
+    // Another list: back to the top.
+    list->SetBoundRows(&binder, 5000);
+    list->SetScrollPos(SIZE{0, 400});
+    list->SetBoundRows(&binder, 5000, EmBoundKeep::nothing);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+
+    // Another binder is another list whatever is asked.
+    RecordingBinder other;
+    list->SetScrollPos(SIZE{0, 400});
+    list->SetBoundRows(&other, 5000, EmBoundKeep::placeAndSelection);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
 }
 
 TEST_F(TouchListTest, BoundRowsFillTheColumnsOfTheirLines) {

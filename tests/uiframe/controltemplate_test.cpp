@@ -213,6 +213,41 @@ TEST(ControlTemplate, RowCasesChangeKeptRowsAsParsedRows) {
     }
 }
 
+// A row that every case of its page changed, given the template's look again, is a new row again:
+// in its attributes and its pixels. The selection border of the panel's rows is no attribute
+// of the template (the panel's rows take it off with "caseListNoSel").
+TEST(ControlTemplate, ARowGivenTheTemplatesLookAgainIsAsNew) {
+    AppFrameScope scope(SkinDir());
+    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
+    const std::pair<const wchar_t*, const wchar_t*> pairs[] = {
+        {L"confctrl/dovlist.xml", L"ConfDovListItem"},
+        {L"confctrl/discuss.xml", L"ConfDovListItem"},
+        {L"confctrl/confpoll.xml", L"ConfDovListItem"},
+        {L"confctrl/tvwall.xml", L"ScreenSelWatchItem"},
+        {L"confctrl/vidmix.xml", L"MixScreenSelWatchItem"},
+        {L"srcselwatch.xml", L"SelWatchItem"},
+    };
+    for (const auto& [file, templ] : pairs) {
+        SCOPED_TRACE(std::wstring(file).size());
+        LayoutPm layout(file);
+        CControlUI* fresh = factory->CreateControl(templ);
+        CControlUI* used = factory->CreateControl(templ);
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_NE(used, nullptr);
+        if (!fresh->GetBkImage().empty()) used->SetBkImage(L"res/list/item_sel.png");
+        for (const std::wstring& c : layout.cases)
+            if (c != L"caseListSel") layout.pm.DoCase(c, used);
+        ASSERT_NE(Describe(used), Describe(fresh)) << "the cases change the row";
+        EXPECT_TRUE(factory->ResetControl(templ, used));
+        EXPECT_EQ(Describe(used), Describe(fresh));
+        const std::vector<uint32_t> pixels = Paint(layout.pm, fresh);
+        EXPECT_EQ(Paint(layout.pm, used), pixels);
+    }
+    CControlUI* row = factory->CreateControl(L"ConfDovListItem");
+    EXPECT_FALSE(factory->ResetControl(L"NoSuchTemplate", row));
+    delete row;
+}
+
 // A tag registered after a template was kept is built with its new creator, as parsing would.
 TEST(ControlTemplate, FollowsTheRegisteredCreators) {
     DuiLib::CMarkup doc(

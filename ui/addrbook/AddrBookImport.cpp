@@ -24,6 +24,7 @@
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
+#include "uiframe/TemplateRowBinder.h"
 
 using addrfield::Field;
 
@@ -79,7 +80,6 @@ bool CAddrBookLogic::OnBtnRefrsh(DuiLib::TNotifyUI& /*msg*/) {
 bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
                                                  DuiLib::LPARAM /*lParam*/, bool& /*bHandled*/) {
     m_services.GetTerminalList(m_vecOnlineAddr);
-    m_onlineKeys.Forget();
     UpdateOnlineList();
     UpdateAddrList();  // the online marks follow the directory
     return true;
@@ -92,12 +92,8 @@ namespace {
 DuiLib::IRowBinder* ImportRows(std::unique_ptr<DuiLib::IRowBinder>& binder,
                                std::function<void(DuiLib::CControlUI*, int)> bind) {
     if (binder == nullptr)
-        binder = std::make_unique<DuiLib::CRowBinder>(
-            []() -> DuiLib::CControlUI* {
-                AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-                return factory != nullptr ? factory->CreateControl(kOnlineAddrListItem) : nullptr;
-            },
-            std::move(bind));
+        binder = std::make_unique<AppFrame::CTemplateRowBinder>(
+            kOnlineAddrListItem, std::move(bind), AppFrame::EmRowReset::byBind);
     return binder.get();
 }
 
@@ -161,7 +157,7 @@ bool CAddrBookLogic::OnSearchOnlineEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_vecOnlineSearch.clear();
     // The search text is prepared once, the rooms' texts when the directory changed.
     const CPinyinName::CSearch search(win32::WideToGbk(text));
-    m_onlineKeys.PrepareFor(m_vecOnlineAddr);
+    m_onlineKeys.PrepareFor(m_vecOnlineAddr, TAddrSearchTexts{});
     for (size_t i = 0; i < m_vecOnlineAddr.size(); ++i)
         if (m_onlineKeys.Matches(i, search)) m_vecOnlineSearch.push_back(m_vecOnlineAddr[i]);
     UpdateOnlineList();
@@ -316,7 +312,6 @@ bool CAddrBookLogic::OnBtnImportCancle(DuiLib::TNotifyUI& /*msg*/) {
 
 void CAddrBookLogic::LeaveImport() {
     m_vecOnlineAddr.clear();
-    m_onlineKeys.Forget();
     m_vecOnlineSearch.clear();
     m_vecOnlineShow.clear();
     m_vecImportSel.clear();

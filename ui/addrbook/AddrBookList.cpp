@@ -26,6 +26,7 @@
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
+#include "uiframe/TemplateRowBinder.h"
 
 using addrfield::Field;
 
@@ -128,42 +129,23 @@ int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
     return static_cast<int>(lo);
 }
 
-void CAddrSearchKeys::PrepareFor(const std::vector<TAddrItem>& rows) {
-    if (m_pRows == &rows && m_vecKeys.size() == 3 * rows.size()) return;
-    m_pRows = &rows;
-    m_vecKeys.clear();
-    m_vecKeys.reserve(3 * rows.size());
-    for (const TAddrItem& row : rows) {
-        if (row.IsGroup()) {
-            m_vecKeys.emplace_back(Field(row.m_tGroupInfo.m_achName));
-            m_vecKeys.emplace_back(std::string_view());
-            m_vecKeys.emplace_back(std::string_view());
-        } else {
-            const TAddrEntryInfo& e = row.m_tEntryInfo;
-            m_vecKeys.emplace_back(Field(e.m_achName));
-            m_vecKeys.emplace_back(Field(e.m_achE164));
-            m_vecKeys.emplace_back(Field(e.m_achIp));
-        }
-    }
+std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows) {
+    std::vector<std::string> ids;
+    ids.reserve(rows.size());
+    for (const TAddrItem& row : rows)
+        ids.push_back(row.IsGroup() ? "g" + std::to_string(row.m_tGroupInfo.m_nGroupIdx)
+                                    : "e" + std::to_string(row.m_tEntryInfo.m_nEntryIdx));
+    return ids;
 }
 
-void CAddrSearchKeys::PrepareFor(const std::vector<TUrlTerminal>& rows) {
-    if (m_pRows == &rows && m_vecKeys.size() == 3 * rows.size()) return;
-    m_pRows = &rows;
-    m_vecKeys.clear();
-    m_vecKeys.reserve(3 * rows.size());
-    for (const TUrlTerminal& t : rows) {
-        m_vecKeys.emplace_back(Field(t.achName));
-        m_vecKeys.emplace_back(Field(t.achE164));
-        m_vecKeys.emplace_back(Field(t.achIp));
-    }
+std::array<std::string_view, 3> TAddrSearchTexts::operator()(const TAddrItem& row) const {
+    if (row.IsGroup()) return {Field(row.m_tGroupInfo.m_achName), {}, {}};
+    const TAddrEntryInfo& e = row.m_tEntryInfo;
+    return {Field(e.m_achName), Field(e.m_achE164), Field(e.m_achIp)};
 }
 
-// An empty text matches no search text.
-bool CAddrSearchKeys::Matches(size_t nRow, const CPinyinName::CSearch& search) const {
-    const size_t first = 3 * nRow;
-    return m_vecKeys[first].Match(search) || m_vecKeys[first + 1].Match(search) ||
-           m_vecKeys[first + 2].Match(search);
+std::array<std::string_view, 3> TAddrSearchTexts::operator()(const TUrlTerminal& room) const {
+    return {Field(room.achName), Field(room.achE164), Field(room.achIp)};
 }
 
 void ShowGroupPathButton(DuiLib::CPaintManagerUI* pm, std::wstring_view buttonName,
@@ -239,16 +221,20 @@ void CAddrBookLogic::UpdateAddrList() {
     m_nHighlight = -1;
     m_nInfoIndex = -1;
     if (m_pAddrRows == nullptr)
-        m_pAddrRows = std::make_unique<DuiLib::CRowBinder>(
-            [this] { return MakeAddrRow(); },
-            [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); });
-    m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()));
+        m_pAddrRows = std::make_unique<AppFrame::CTemplateRowBinder>(
+            kAddrListItem, [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); },
+            AppFrame::EmRowReset::byBind,
+            [this](DuiLib::CControlUI* row) { ReadAddrRowLook(row); });
+    // A notice that redraws the same choice of entries keeps the operator's place.
+    std::wstring choice = AppFrame::GetControlText(pm, kEdtSearch);
+    choice +=
+        L'\n' + std::to_wstring(m_tCurGroup.m_nGroupIdx) + L'\n' + std::to_wstring(m_nShowType);
+    m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()),
+                              m_addrPlace.Next(std::move(choice), AddrRowIds(m_vecShowItem)));
 }
 
-DuiLib::CControlUI* CAddrBookLogic::MakeAddrRow() {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row = factory != nullptr ? factory->CreateControl(kAddrListItem) : nullptr;
-    if (row == nullptr || !m_strMarkImage.empty()) return row;
+void CAddrBookLogic::ReadAddrRowLook(DuiLib::CControlUI* row) {
+    if (!m_strMarkImage.empty()) return;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (DuiLib::CControlUI* mark = AppFrame::FindControl(pm, kImgOnlineMark, row))
         m_strMarkImage = mark->GetBkImage();
@@ -257,7 +243,6 @@ DuiLib::CControlUI* CAddrBookLogic::MakeAddrRow() {
     if (auto* label =
             static_cast<DuiLib::CButtonUI*>(AppFrame::FindControl(pm, kImgAddrLabel, row)))
         m_strLabelImage = label->GetNormalImage();
-    return row;
 }
 
 // A row shows one entry after another: everything an entry sets on it is set for every
@@ -316,7 +301,6 @@ void CAddrBookLogic::RebindAddrRow(int nEntry) {
 bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                          bool& /*bHandled*/) {
     m_vecRootItem = m_services.GetLocalAddrList();
-    m_searchKeys.Forget();
     UpdateAddrList();
     if (m_tCurGroup.m_nGroupIdx != -1) LoadGroupItems(m_tCurGroup.m_nGroupIdx);
     if (m_bSearch) {
@@ -328,7 +312,6 @@ bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
 
 void CAddrBookLogic::LoadGroupItems(int32_t nGroup) {
     m_vecGroupItem.clear();
-    m_searchKeys.Forget();
     m_services.GetAddrItemList(nGroup, m_vecGroupItem);
     UpdateAddrList();
 }
@@ -347,7 +330,7 @@ bool CAddrBookLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     // The filter compares GBK text: the search text is converted and prepared once, the rows'
     // texts when the list changed.
     const CPinyinName::CSearch search(win32::WideToGbk(text));
-    m_searchKeys.PrepareFor(candidates);
+    m_searchKeys.PrepareFor(candidates, TAddrSearchTexts{});
     for (size_t i = 0; i < candidates.size(); ++i)
         if (m_searchKeys.Matches(i, search)) m_vecSearchItem.push_back(candidates[i]);
     UpdateAddrList();

@@ -153,7 +153,6 @@ bool CAddrBookLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     m_bReplacingCall = 0;  // no hang-up follows a lost link
     m_vecRootItem.clear();
     m_vecGroupItem.clear();
-    m_searchKeys.Forget();
     m_vecSearchItem.clear();
     m_vecSelItem.clear();
     m_vecShowItem.clear();

@@ -34,6 +34,8 @@
 #include "serverclient/urlconfrecords.h"
 #include "serverclient/urlctrlif.h"
 #include "session/uirecords.h"
+#include "app/ListSearchKeys.h"
+#include "duilib/TouchListUI.h"
 #include "ui/addrbook/AddrBookRows.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
@@ -551,7 +553,8 @@ public:
     DuiLib::CTouchListUI* m_pAddrList = nullptr;
     std::vector<TAddrItem> m_vecRootItem;
     std::vector<TAddrItem> m_vecGroupItem;
-    CAddrSearchKeys m_searchKeys;  // of the list the search runs over
+    CListSearchKeys m_searchKeys;     // of the list the search runs over
+    DuiLib::CBoundPlace m_addrPlace;  // of "AddrList"
     std::vector<TAddrItem> m_vecSelItem;
     std::vector<TAddrItem> m_vecSearchItem;
     std::vector<TAddrItem> m_vecShowItem;
@@ -573,7 +576,7 @@ public:
     std::vector<TUrlTerminal> m_vecImportSel;
     std::vector<TUrlTerminal> m_vecOnlineChecked;
     std::vector<TUrlTerminal> m_vecImportChecked;
-    CAddrSearchKeys m_onlineKeys;  // of m_vecOnlineAddr
+    CListSearchKeys m_onlineKeys;  // of m_vecOnlineAddr
     // Per chosen room: 1 when its tick was turned on since the chosen list was last drawn.
     std::vector<uint8_t> m_vecImportSelTicks;
     // Entries the editor sent while a group was browsed, until the terminal reports them: the
@@ -593,7 +596,8 @@ private:
     // The rows of "AddrList": made from the template, each bound to its shown row with its
     // texts, kind, online mark, highlight, details and tick; RebindAddrRow binds the row of a
     // shown row again when it is in view.
-    DuiLib::CControlUI* MakeAddrRow();
+    // The template's own look, read from the first row made.
+    void ReadAddrRowLook(DuiLib::CControlUI* row);
     void BindAddrRow(DuiLib::CControlUI* pRow, int nEntry);
     void RebindAddrRow(int nEntry);
     // A row of one of the import page's lists: the room's name and its tick.

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/HZPYSearch.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -59,23 +59,16 @@ void ShowGroupPathButton(DuiLib::CPaintManagerUI* pm, std::wstring_view buttonNa
                          std::wstring_view layoutName, const std::wstring& groupName,
                          int nGroupIdx);
 
-// The search keys of one list of rows, prepared once for every keystroke that searches it: a
-// group row is found by its name, an entry row (or a directory terminal) by its name, its
-// number or its address, each text a CPinyinName.
-class CAddrSearchKeys {
-public:
-    // Prepares the keys of the rows unless they are those of this very list already.
-    void PrepareFor(const std::vector<TAddrItem>& rows);
-    void PrepareFor(const std::vector<TUrlTerminal>& rows);
-    // The list's rows changed: the next search prepares them again.
-    void Forget() { m_pRows = nullptr; }
-    // Whether row nRow of the list prepared matches the search text.
-    bool Matches(size_t nRow, const CPinyinName::CSearch& search) const;
-
-private:
-    const void* m_pRows = nullptr;
-    std::vector<CPinyinName> m_vecKeys;  // three per row: name, E164, IP (a group: its name)
+// The texts a book row is found by in a search: a group row by its name, an entry row (or a
+// directory terminal) by its name, its number and its address.
+struct TAddrSearchTexts {
+    std::array<std::string_view, 3> operator()(const TAddrItem& row) const;
+    std::array<std::string_view, 3> operator()(const TUrlTerminal& room) const;
 };
+
+// The identities of book rows in their order (a group's index, an entry's index), for the place
+// a list keeps when it is given its rows again.
+std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows);
 
 // Text fields of the records the page reads and fills (8-bit, GBK).
 namespace addrfield {

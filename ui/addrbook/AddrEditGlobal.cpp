@@ -46,16 +46,11 @@ void CAddrEditLogic::UpdateGlobalList() {
     m_pOnlineAddrList->SetBoundRows(m_pGlobalRows.get(), static_cast<int>(m_vecShownGlobal.size()));
 }
 
-DuiLib::CControlUI* CAddrEditLogic::MakeGlobalRow() {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row =
-        factory != nullptr ? factory->CreateControl(N(nmAeAddrListItemTpl)) : nullptr;
-    if (row != nullptr && m_strMarkImage.empty()) {
-        if (DuiLib::CControlUI* mark =
-                AppFrame::FindControl(GetPaintManager(), N(nmAeImgOnlineMark), row))
-            m_strMarkImage = mark->GetBkImage();
-    }
-    return row;
+void CAddrEditLogic::GlobalRowMade(DuiLib::CControlUI* row) {
+    if (!m_strMarkImage.empty()) return;
+    if (DuiLib::CControlUI* mark =
+            AppFrame::FindControl(GetPaintManager(), N(nmAeImgOnlineMark), row))
+        m_strMarkImage = mark->GetBkImage();
 }
 
 // A row shows one entry after another: everything an entry sets on it is set for every entry.
@@ -125,7 +120,6 @@ bool CAddrEditLogic::UpdateGlobalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
         g_nAddrRefreshTimer = 0;
     }
     m_vecGlobalRows = m_services.GetGlobalAddrList();
-    m_globalKeys.Forget();
     // A search text stays in force: its results follow the new list.
     if (!GetText(nmAeEdtSearch2).empty()) {
         DuiLib::TNotifyUI again;
@@ -140,7 +134,6 @@ void CAddrEditLogic::OnRefreshTimeout() {
     AppFrame::SetControlEnabled(true, GetPaintManager(), N(nmAeBtnRefresh));
     m_services.EmptyGlobalAddrList();
     m_vecGlobalRows = m_services.GetGlobalAddrList();
-    m_globalKeys.Forget();
     m_vecGlobalSearch.clear();
     UpdateGlobalList();
 }
@@ -154,7 +147,7 @@ bool CAddrEditLogic::OnOnlineSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_vecGlobalSearch.clear();
     // The search text is prepared once, the rooms' texts when the list changed.
     const CPinyinName::CSearch search(win32::WideToGbk(text));
-    m_globalKeys.PrepareFor(m_vecGlobalRows);
+    m_globalKeys.PrepareFor(m_vecGlobalRows, TAddrSearchTexts{});
     for (size_t i = 0; i < m_vecGlobalRows.size(); ++i)
         if (m_globalKeys.Matches(i, search)) m_vecGlobalSearch.push_back(m_vecGlobalRows[i]);
     UpdateGlobalList();

@@ -108,22 +108,13 @@ void CAddrEditLogic::UpdateLocalList() {
     ShowDeleteState();
 }
 
-DuiLib::CControlUI* CAddrEditLogic::MakeLocalRow() {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row =
-        factory != nullptr ? factory->CreateControl(N(nmAeAddrListItemTpl)) : nullptr;
-    if (row == nullptr) return nullptr;
-    // Looks of rows the list has let go of, then the new row's.
-    std::erase_if(m_mapLocalLook, [this](const auto& look) {
-        return m_pAddrEditList->GetItemIndex(const_cast<DuiLib::CControlUI*>(look.first)) < 0;
-    });
+void CAddrEditLogic::LocalRowMade(DuiLib::CControlUI* row) {
     m_mapLocalLook[row] = TLocalLook{};
     if (m_strLabelImage.empty()) {
         if (auto* label = static_cast<DuiLib::CButtonUI*>(
                 AppFrame::FindControl(GetPaintManager(), N(nmAeImgAddrLabel), row)))
             m_strLabelImage = label->GetNormalImage();
     }
-    return row;
 }
 
 // A row is bound to one entry after another: everything an entry sets on its row is set for
@@ -206,7 +197,6 @@ void CAddrEditLogic::UpdateCheckDisplay() {
 
 void CAddrEditLogic::LoadGroupRows(int32_t nGroup) {
     m_vecGroupRows.clear();
-    m_localKeys.Forget();
     m_services.GetAddrItemList(nGroup, m_vecGroupRows);
     UpdateLocalList();
 }
@@ -358,7 +348,7 @@ bool CAddrEditLogic::RunLocalSearch() {
     // The filter compares GBK text: the search text is converted and prepared once, the rows'
     // texts when the list changed.
     const CPinyinName::CSearch search(win32::WideToGbk(text));
-    m_localKeys.PrepareFor(candidates);
+    m_localKeys.PrepareFor(candidates, TAddrSearchTexts{});
     for (size_t i = 0; i < candidates.size(); ++i)
         if (m_localKeys.Matches(i, search)) m_vecLocalSearch.push_back(candidates[i]);
     UpdateLocalList();

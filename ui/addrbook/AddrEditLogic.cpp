@@ -18,6 +18,7 @@
 #include "ui/addrbook/AddrEditServices.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
+#include "uiframe/TemplateRowBinder.h"
 
 ZEL_PROVIDE_PAGE(CAddrEditLogic, CAddrEditServices)
 
@@ -72,12 +73,15 @@ APPFRAME_END_MSG_MAP()
 
 CAddrEditLogic::CAddrEditLogic(IAddrEditServices& services)
     : m_services(services),
-      m_pLocalRows(std::make_unique<DuiLib::CRowBinder>(
-          [this] { return MakeLocalRow(); },
-          [this](DuiLib::CControlUI* row, int entry) { BindLocalRow(row, entry); })),
-      m_pGlobalRows(std::make_unique<DuiLib::CRowBinder>(
-          [this] { return MakeGlobalRow(); },
-          [this](DuiLib::CControlUI* row, int entry) { BindGlobalRow(row, entry); })) {
+      m_pLocalRows(std::make_unique<AppFrame::CTemplateRowBinder>(
+          N(nmAeAddrListItemTpl),
+          [this](DuiLib::CControlUI* row, int entry) { BindLocalRow(row, entry); },
+          AppFrame::EmRowReset::byBind, [this](DuiLib::CControlUI* row) { LocalRowMade(row); })),
+      m_pGlobalRows(std::make_unique<AppFrame::CTemplateRowBinder>(
+          N(nmAeAddrListItemTpl),
+          [this](DuiLib::CControlUI* row, int entry) { BindGlobalRow(row, entry); },
+          AppFrame::EmRowReset::byBind, [this](DuiLib::CControlUI* row) { GlobalRowMade(row); })) {
+    m_pLocalRows->SetRelease([this](DuiLib::CControlUI* row) { m_mapLocalLook.erase(row); });
     m_tCurGroup.Clear();
 }
 
@@ -138,7 +142,6 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
     }
     // The facade lists every group; the top level shows those that stand below no other.
     m_vecLocalRows = m_services.GetLocalAddrList();
-    m_localKeys.Forget();
     if (std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook()) {
         std::erase_if(m_vecLocalRows, [&book](const TAddrItem& row) {
             return row.IsGroup() && row.m_tGroupInfo.m_nGroupIdx >= 0 &&
@@ -172,8 +175,6 @@ bool CAddrEditLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
           &m_vecClipboard, &m_vecGlobalRows, &m_vecShownGlobal, &m_vecGlobalSearch,
           &m_vecCheckedGlobal})
         rows->clear();
-    m_localKeys.Forget();
-    m_globalKeys.Forget();
     m_vecGroupPath.clear();
     m_nSelLocal = -1;
     m_nHighlightLocal = -1;

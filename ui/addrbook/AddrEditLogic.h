@@ -34,9 +34,11 @@
 #include "session/addrentry.h"
 #include "session/uirecords.h"
 #include "session/zeladdrbook.h"
+#include "app/ListSearchKeys.h"
 #include "ui/addrbook/AddrBookRows.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
+#include "uiframe/TemplateRowBinder.h"
 #include "win32/window.h"
 
 class IAddrEditServices;
@@ -361,8 +363,8 @@ public:
     std::vector<TAddrItem> m_vecCheckedLocal;
     std::vector<TAddrItem> m_vecShownLocal;
     std::vector<TAddrItem> m_vecLocalSearch;
-    CAddrSearchKeys m_localKeys;   // of the list the local search runs over
-    CAddrSearchKeys m_globalKeys;  // of m_vecGlobalRows
+    CListSearchKeys m_localKeys;   // of the list the local search runs over
+    CListSearchKeys m_globalKeys;  // of m_vecGlobalRows
     std::vector<TAddrItem> m_vecClipboard;
     std::vector<TAddrItem> m_vecGlobalRows;
     std::vector<TAddrItem> m_vecShownGlobal;
@@ -414,7 +416,9 @@ private:
     std::wstring GetText(EmAddrEditName control);
     // The local list's rows: made for the entries in view only, each bound to its entry of
     // m_vecShownLocal with its texts, cases, highlight and check.
-    DuiLib::CControlUI* MakeLocalRow();
+    // A new row's look starts as the template's (the first row shows its label image); a row
+    // the list destroys leaves its look behind.
+    void LocalRowMade(DuiLib::CControlUI* row);
     void BindLocalRow(DuiLib::CControlUI* pRow, int nEntry);
     // Shows the entry's row (null: out of view) with its shown text (bShowInfo false) or its
     // details; shows a row highlighted or not.
@@ -426,13 +430,13 @@ private:
     bool OnGlobalLabel(DuiLib::CControlUI* pRow);
     bool OnGlobalCheck(DuiLib::CControlUI* pRow, bool bChecked);
     // The global list's rows, bound as the local list's: texts, kind, highlight, details, check.
-    DuiLib::CControlUI* MakeGlobalRow();
+    void GlobalRowMade(DuiLib::CControlUI* row);
     void BindGlobalRow(DuiLib::CControlUI* pRow, int nEntry);
     void RebindGlobalRow(int nEntry);
 
     IAddrEditServices& m_services;
-    std::unique_ptr<DuiLib::IRowBinder> m_pLocalRows;
-    std::unique_ptr<DuiLib::IRowBinder> m_pGlobalRows;
+    std::unique_ptr<AppFrame::CTemplateRowBinder> m_pLocalRows;
+    std::unique_ptr<AppFrame::CTemplateRowBinder> m_pGlobalRows;
     // What a local row shows besides its entry's texts and kind, so that a row bound to another
     // entry changes only what differs.
     struct TLocalLook {

@@ -20,6 +20,7 @@
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
+#include "uiframe/TemplateRowBinder.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
     AppFrame::SetControlText(RowName(mt), pm, ConfCtrlName(nmConfDovName), row);
     if (mt.wType == kTypeGroupA || mt.wType == kTypeGroupB) {
         DoRowCase(row, nmCaseParentItem);
+        DoRowCase(row, nmCaseListNoSel);
         if (mt.wOnline == 0) SetRowBkImage(row, kImgDisabled);
     } else {
         if (mt.wType != kTypePlain) DoRowCase(row, nmCaseOrdinary);
@@ -179,19 +181,26 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
             DoRowCase(row, bWatched ? nmCaseCancelSelectPlay : nmCaseSelectPlay);
             DoRowCase(row, nIndex == m_nSelItem && m_bCtrlPower ? nmCaseListSel : nmCaseListNoSel);
         } else {
+            DoRowCase(row, nmCaseListNoSel);
             DoRowCase(row, nmCaseListDisabled);
             if (nIndex == m_nSelItem) m_nSelItem = -1;
         }
     }
     // Without the control rights the row offers no action on the endpoint.
     if (!m_bCtrlPower) DoRowCase(row, nmCaseHavenotCtrlpower);
+    // The page mirrors its own checks silently: the row may have shown another endpoint.
+    DuiLib::CControlUI* c = AppFrame::FindControl(pm, ConfCtrlName(nmBtnConfDovSel), row);
+    auto* box =
+        c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
+    bool bChecked = false;
     for (TUrlMtInfo& checked : m_vecCheckedMt) {
         if (!(checked == mt)) continue;
         checked = mt;
-        AppFrame::SetOptionSelected(true, pm, ConfCtrlName(nmBtnConfDovSel), row);
+        bChecked = true;
         SetRowBkImage(row, kImgSelSlash);
         break;
     }
+    if (box != nullptr) box->SelectedNoMsg(bChecked);
 }
 
 void CConfCtrlLogic::UpdateShowList() {
@@ -200,12 +209,25 @@ void CConfCtrlLogic::UpdateShowList() {
         m_bRefreshPending = true;
         return;
     }
+    // The highlight stays with its endpoint, wherever the rebuild puts it.
+    std::string highlighted;
+    if (m_nSelItem >= 0 && static_cast<size_t>(m_nSelItem) < m_vecShowMt.size())
+        highlighted = QvxFieldText(m_vecShowMt[static_cast<size_t>(m_nSelItem)].achMtId);
+    const std::vector<TUrlMtInfo> before = std::move(m_vecShowMt);
     m_vecConfMt = ServerMtList();
     for (TUrlMtInfo& found : m_vecSearchMt)
         for (const TUrlMtInfo& mt : m_vecConfMt)
             if (SameMtId(found, mt)) found = mt;
     m_vecShowMt = m_bSearching ? m_vecSearchMt : m_vecConfMt;
     FilterShowList(m_vecShowMt);
+    if (m_nSelItem >= 0) {
+        auto it = std::find_if(m_vecShowMt.begin(), m_vecShowMt.end(), [&](const TUrlMtInfo& mt) {
+            return QvxFieldText(mt.achMtId) == highlighted;
+        });
+        m_nSelItem = highlighted.empty() || it == m_vecShowMt.end()
+                         ? -1
+                         : static_cast<int32_t>(it - m_vecShowMt.begin());
+    }
     if (m_pConfDovList == nullptr) return;
 
     // The keys are computed once per rebuild; the rows keep them for the letter index.
@@ -240,22 +262,29 @@ void CConfCtrlLogic::UpdateShowList() {
             m_nSelItem = -1;
     }
 
-    // Rows are made for the endpoints in view only, each from the template.
+    // Rows are made for the endpoints in view only, from the template, and given its look again
+    // before they show another endpoint.
     if (m_pDovRows == nullptr)
-        m_pDovRows = std::make_unique<DuiLib::CRowBinder>(
-            [this]() -> DuiLib::CControlUI* {
-                AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-                return factory != nullptr ? factory->CreateControl(ConfCtrlName(nmConfDovListItem))
-                                          : nullptr;
-            },
-            [this](DuiLib::CControlUI* row, int entry) {
+        m_pDovRows = std::make_unique<AppFrame::CTemplateRowBinder>(
+            ConfCtrlName(nmConfDovListItem), [this](DuiLib::CControlUI* row, int entry) {
                 if (entry < 0 || static_cast<size_t>(entry) >= m_vecShowMt.size()) return;
                 DrawRow(row, m_vecShowMt[static_cast<size_t>(entry)], entry, m_tRowSpeaker);
                 row->SetUserDataPtr(&m_vecShowMt[static_cast<size_t>(entry)]);
-            },
-            false);
+            });
     m_tRowSpeaker = SpeakerMt();
-    m_pConfDovList->SetBoundRows(m_pDovRows.get(), static_cast<int>(m_vecShowMt.size()));
+    // A rebuild for a notice keeps the operator's place; the list's selection stays while the
+    // endpoints are the same ones in the same order.
+    TShownChoice choice{m_bSearching, m_nShowFilter, {}};
+    if (m_bSearching)
+        for (const TUrlMtInfo& mt : m_vecSearchMt)
+            choice.vecFoundIds.emplace_back(QvxFieldText(mt.achMtId));
+    const bool bSameMts =
+        std::equal(before.begin(), before.end(), m_vecShowMt.begin(), m_vecShowMt.end(), SameMtId);
+    DuiLib::EmBoundKeep keep = DuiLib::EmBoundKeep::nothing;
+    if (choice == m_tShownChoice)
+        keep = bSameMts ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place;
+    m_tShownChoice = std::move(choice);
+    m_pConfDovList->SetBoundRows(m_pDovRows.get(), static_cast<int>(m_vecShowMt.size()), keep);
     BexLog(kLogDetail, "[CConfCtrlLogic::UpdateShowList() Over ]\n");
 }
 

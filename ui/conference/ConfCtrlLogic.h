@@ -591,6 +591,15 @@ private:
     // The list's rows: made for the endpoints in view only, each drawn from its entry of
     // m_vecShowMt with the speaker of the last rebuild.
     std::unique_ptr<DuiLib::IRowBinder> m_pDovRows;
+    // The choice of endpoints the list showed last (found or all, the filter): a rebuild of the
+    // same choice keeps the operator's place in the list.
+    struct TShownChoice {
+        bool bSearching = false;
+        int32_t nFilter = 0;
+        std::vector<std::string> vecFoundIds;
+        bool operator==(const TShownChoice&) const = default;
+    };
+    TShownChoice m_tShownChoice;
     TUrlMtInfo m_tRowSpeaker{};
     int32_t m_nShowFilter = 0;
     TQemConfInfo m_tConfInfo;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/HZPYSearch.h"
+#include "app/ListSearchKeys.h"
 #include "app/PageNames.h"
 #include "serverclient/urltemprecords.h"
 #include "session/uirecords.h"
@@ -299,11 +300,10 @@ private:
     // The member view's rows: made from the template, each bound to its shown room with its
     // texts, kind, mark of a room the server does not know, details and check box.
     DuiLib::CTouchListUI* AddrList() const;  // "AddrList", null when missing
-    DuiLib::CControlUI* MakeAddrRow();
+    // A new row: it hides the call button; the first shows the template's own look.
+    void ReadAddrRowLook(DuiLib::CControlUI* row);
     void BindAddrRow(DuiLib::CControlUI* pRow, int nEntry);
     void RebindAddrRow(int nEntry);
-    // The chosen rooms changed: the search over them prepares its keys again.
-    void SelMembersChanged() { m_pSearchKeysOf = nullptr; }
 
     ICreateConfServices& m_services;
     int m_nTempType = 0;
@@ -328,9 +328,7 @@ private:
     std::wstring m_strMarkImage;
     std::wstring m_strTypeImage;
     uint32_t m_dwShowTextColor = 0;
-    // The search keys (name, E164, IP of each room) of the list the search last ran over.
-    std::vector<CPinyinName> m_vecSearchKeys;
-    const std::vector<TAddrItem>* m_pSearchKeysOf = nullptr;
+    CListSearchKeys m_searchKeys;  // of the list the search runs over
     TAddrItem m_tLocalDovItem;
     // The personal template's own duration stands while the operator has not touched the
     // duration controls: the form cannot show every duration.

@@ -5,6 +5,7 @@
 // The view rebuilds "AddrList" once per operator action: the page's own changes of the search
 // edit and the chosen-only box notify like taps, and are let pass while m_bQuiet is set.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
+#include "uiframe/TemplateRowBinder.h"
 
 namespace {
 
@@ -186,18 +188,16 @@ void CCreateConfLogic::UpdateAddrList() {
     }
     m_nInfoItemIndex = -1;
     if (m_pAddrRows == nullptr)
-        m_pAddrRows = std::make_unique<DuiLib::CRowBinder>(
-            [this] { return MakeAddrRow(); },
-            [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); });
+        m_pAddrRows = std::make_unique<AppFrame::CTemplateRowBinder>(
+            CreateConfName(nmCcAddrListItem),
+            [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); },
+            AppFrame::EmRowReset::byBind,
+            [this](DuiLib::CControlUI* row) { ReadAddrRowLook(row); });
     list->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowAddr.size()));
     ShowSelCount();
 }
 
-DuiLib::CControlUI* CCreateConfLogic::MakeAddrRow() {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    DuiLib::CControlUI* row =
-        factory != nullptr ? factory->CreateControl(CreateConfName(nmCcAddrListItem)) : nullptr;
-    if (row == nullptr) return nullptr;
+void CCreateConfLogic::ReadAddrRowLook(DuiLib::CControlUI* row) {
     DuiLib::CPaintManagerUI* pm = Pm();
     AppFrame::SetControlVisible(false, pm, CreateConfName(nmCcBtnAddrCall), row);
     if (m_strMarkImage.empty()) {
@@ -211,7 +211,6 @@ DuiLib::CControlUI* CCreateConfLogic::MakeAddrRow() {
                 AppFrame::FindControl(pm, CreateConfName(nmCcAddrShowText), row)))
             m_dwShowTextColor = text->GetTextColor();
     }
-    return row;
 }
 
 // A row shows one room after another: everything a room sets on it is set for every room,
@@ -277,7 +276,6 @@ bool CCreateConfLogic::OnBtnAddMember(DuiLib::TNotifyUI& /*msg*/) {
     ResetTempSel();
     DoCase(nmCcCasePageAddMember);
     m_vecSelMember = m_vecMember;
-    SelMembersChanged();
     const bool quiet = std::exchange(m_bQuiet, true);
     AppFrame::SetControlText(L"", pm, CreateConfName(nmCcEdtSearch));
     m_bSearching = 0;
@@ -300,27 +298,18 @@ bool CCreateConfLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     }
     m_bSearching = 1;
     m_vecSearchAddr.clear();
-    // The search text is prepared once; the rooms' name, E164 and IP keys when the list
-    // searched changed. A room matches on any of its non-empty texts.
+    // The search text is prepared once; the rooms' name, E164 and IP keys where they changed.
+    // A room matches on any of its non-empty texts.
     const CPinyinName::CSearch search(win32::WideToGbk(text));
     const std::vector<TAddrItem>& source = m_bShowSelOnly ? m_vecSelMember : m_vecLocalAddr;
-    if (m_pSearchKeysOf != &source || m_vecSearchKeys.size() != 3 * source.size()) {
-        m_pSearchKeysOf = &source;
-        m_vecSearchKeys.clear();
-        m_vecSearchKeys.reserve(3 * source.size());
-        for (const TAddrItem& item : source) {
-            const TAddrEntryInfo& e = item.m_tEntryInfo;
-            m_vecSearchKeys.emplace_back(Field(e.m_achName));
-            m_vecSearchKeys.emplace_back(Field(e.m_achE164));
-            m_vecSearchKeys.emplace_back(Field(e.m_achIp));
-        }
-    }
-    for (size_t i = 0; i < source.size(); ++i) {
-        if (source[i].IsGroup()) continue;
-        const CPinyinName* keys = &m_vecSearchKeys[3 * i];
-        if (keys[0].Match(search) || keys[1].Match(search) || keys[2].Match(search))
+    m_searchKeys.PrepareFor(source, [](const TAddrItem& item) {
+        const TAddrEntryInfo& e = item.m_tEntryInfo;
+        return std::array<std::string_view, 3>{Field(e.m_achName), Field(e.m_achE164),
+                                               Field(e.m_achIp)};
+    });
+    for (size_t i = 0; i < source.size(); ++i)
+        if (!source[i].IsGroup() && m_searchKeys.Matches(i, search))
             m_vecSearchAddr.push_back(source[i]);
-    }
     UpdateAddrList();
     return true;
 }
@@ -355,7 +344,6 @@ bool CCreateConfLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
         if (it != m_vecSelMember.end()) m_vecSelMember.erase(it);
     }
     m_vecShowChosen[static_cast<size_t>(index)] = box->IsSelected() ? 1 : 0;
-    SelMembersChanged();
     ShowSelCount();
     return true;
 }
@@ -368,14 +356,12 @@ bool CCreateConfLogic::OnBtnCreatConfSelAll(DuiLib::TNotifyUI& /*msg*/) {
         m_vecSelMember.push_back(m_vecShowAddr[i]);
         RebindAddrRow(static_cast<int>(i));
     }
-    SelMembersChanged();
     ShowSelCount();
     return true;
 }
 
 bool CCreateConfLogic::OnBtnCancelAdd(DuiLib::TNotifyUI& /*msg*/) {
     m_vecSelMember.clear();
-    SelMembersChanged();
     DoCase(nmCcCasePageNormal);
     SetMemberCount();
     return true;
@@ -388,7 +374,6 @@ bool CCreateConfLogic::OnBtnOKAdd(DuiLib::TNotifyUI& /*msg*/) {
     }
     m_vecMember = std::move(m_vecSelMember);
     m_vecSelMember.clear();
-    SelMembersChanged();
     DoCase(nmCcCasePageNormal);
     SetMemberCount();
     const size_t count = std::min<size_t>(m_vecMember.size(), URL_TEMP_MAX_MEMBERS);
@@ -423,7 +408,6 @@ bool CCreateConfLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
 bool CCreateConfLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                            bool& /*bHandled*/) {
     m_vecLocalAddr = m_services.GetLocalAddrList();
-    m_pSearchKeysOf = nullptr;
     if (m_bSearching != 0) {
         DuiLib::TNotifyUI again;
         OnSearchEditChange(again);

@@ -235,7 +235,7 @@ private:
     int RowPlaceOf(DuiLib::CControlUI* control);
     TDiscussMember MemberOf(const TDovInfo& dov, uint16_t wSpeaker) const;
     // The candidates' rows, made for the rooms in view (the search's matches while searching).
-    void ShowCandidates();
+    void ShowCandidates(DuiLib::EmBoundKeep keep = DuiLib::EmBoundKeep::nothing);
     void BindCandidateRow(DuiLib::CControlUI* row, int entry);
     bool IsCandidateChecked(const TDovInfo& dov) const;
 
@@ -244,7 +244,7 @@ private:
     std::vector<TDiscussMember> m_vecMember;
     std::vector<TDovInfo> m_vecChecked;
     std::vector<TDovInfo> m_vecSearchResult;
-    CPickerSearchKeys m_searchKeys;  // of m_vecCandidate
+    CListSearchKeys m_searchKeys;  // of m_vecCandidate
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
     int32_t m_nSelItem = -1;
     uint16_t m_wCurPage = 0;

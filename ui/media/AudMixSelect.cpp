@@ -88,7 +88,20 @@ bool CAudMixLogic::IsCandidateChecked(const TDovInfo& dov) const {
                        [&](const TDovInfo& d) { return d.m_wEpID == dov.m_wEpID; });
 }
 
-void CAudMixLogic::ShowCandidates() {
+namespace {
+
+// The same rooms as the rows show, with the same names and kinds.
+bool SameCandidates(const std::vector<TDovInfo>& a, const std::vector<TDovInfo>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const TDovInfo& x, const TDovInfo& y) {
+                          return x.m_wEpID == y.m_wEpID && x.m_emEpType == y.m_emEpType &&
+                                 GbkFieldText(x.m_achRoomName) == GbkFieldText(y.m_achRoomName);
+                      });
+}
+
+}  // namespace
+
+void CAudMixLogic::ShowCandidates(DuiLib::EmBoundKeep keep) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return;
     if (m_pCandidateRows == nullptr)
@@ -96,7 +109,7 @@ void CAudMixLogic::ShowCandidates() {
             AudMixName(nmAmConfDovListItem),
             [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
     const size_t n = m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size();
-    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(n));
+    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(n), keep);
 }
 
 void CAudMixLogic::UpdateSelRoomList() {
@@ -104,18 +117,31 @@ void CAudMixLogic::UpdateSelRoomList() {
     m_vecChecked.clear();
     SetSelAllText(false);
     SortDovsByPinyin(m_vecCandidate);
-    m_searchKeys.Forget();
     ShowCandidates();
 }
 
 bool CAudMixLogic::OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled) {
     TQemConfInfo conf;
     if (!GetConf(conf)) return false;
-    m_vecCandidate.clear();
-    std::copy_if(conf.m_vecDovList.begin(), conf.m_vecDovList.end(),
-                 std::back_inserter(m_vecCandidate), IsCandidate);
-    if (m_bSearching) ResetSearch();
-    UpdateSelRoomList();
+    std::vector<TDovInfo> fresh;
+    std::copy_if(conf.m_vecDovList.begin(), conf.m_vecDovList.end(), std::back_inserter(fresh),
+                 IsCandidate);
+    SortDovsByPinyin(fresh);
+    // The operator keeps the place and the search while the rooms change; the checks stay only
+    // while the rooms are the same, so that a check never passes to another room.
+    const bool bSame = SameCandidates(fresh, m_vecCandidate);
+    m_vecCandidate = std::move(fresh);
+    if (!bSame) {
+        m_bSelAll = false;
+        m_vecChecked.clear();
+        SetSelAllText(false);
+    }
+    if (m_bSearching) {
+        m_vecSearchResult.clear();
+        if (DuiLib::CControlUI* edit = Find(nmAmEdtConfSearch))
+            ListMatches(edit->GetText(), m_vecCandidate, m_searchKeys, m_vecSearchResult);
+    }
+    ShowCandidates(bSame ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place);
     // Only the redraw is wanted; the notice itself was handled above.
     (void)RefreshAudMixList(wParam, lParam, bHandled);
     return false;

@@ -216,7 +216,8 @@ private:
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
     std::vector<size_t> m_vecSelRows;
-    CPickerSearchKeys m_searchKeys;  // of m_vecConfMt
+    CListSearchKeys m_searchKeys;  // of m_vecConfMt
+    DuiLib::CBoundPlace m_selPlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pSelRows;
     bool m_bSelAll = false;
     bool m_bSearching = false;

@@ -42,7 +42,6 @@ DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
 void CConfMixLogic::FetchConfMts() {
     m_vecCheckedMt.clear();
     m_vecConfMt.clear();
-    m_searchKeys.Forget();
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetConfMtList(&m_vecConfMt);
 }
 
@@ -70,7 +69,15 @@ void CConfMixLogic::ShowSelRows() {
         m_pSelRows =
             MakePickerRows(ConfMixName(nmCmConfDovListItem),
                            [this](DuiLib::CControlUI* row, int entry) { BindSelRow(row, entry); });
-    list->SetBoundRows(m_pSelRows.get(), static_cast<int>(m_vecSelRows.size()));
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    static const TUrlMtInfo none{};
+    const DuiLib::EmBoundKeep keep = NextPickerPlace(
+        m_selPlace, AppFrame::GetControlText(GetPaintManager(), ConfMixName(nmCmEdtMixSearch)),
+        m_vecSelRows.size(), [&](size_t i) -> const TUrlMtInfo& {
+            const size_t index = m_vecSelRows[i];
+            return index < source.size() ? source[index] : none;
+        });
+    list->SetBoundRows(m_pSelRows.get(), static_cast<int>(m_vecSelRows.size()), keep);
 }
 
 void CConfMixLogic::UpdateSelMtList() {

@@ -71,8 +71,12 @@ void CConfPollLogic::ShowCandidates() {
         m_pCandidateRows = MakePickerRows(
             ConfPollName(nmCpConfDovListItem),
             [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
-    const size_t n = m_bSearching ? m_vecSearchMt.size() : m_vecCandidateMt.size();
-    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(n));
+    const std::vector<TUrlMtInfo>& shown = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+    DuiLib::CControlUI* edit = Find(nmCpEdtPSearch);
+    const DuiLib::EmBoundKeep keep =
+        NextPickerPlace(m_candidatePlace, edit != nullptr ? edit->GetText() : L"", shown.size(),
+                        [&](size_t i) -> const TUrlMtInfo& { return shown[i]; });
+    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(shown.size()), keep);
 }
 
 void CConfPollLogic::ShowPollMtList(const std::vector<TUrlMtInfo>& list) {
@@ -112,7 +116,6 @@ bool CConfPollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LP
     if (!InConf()) return false;
     m_vecCheckedMt.clear();
     m_vecCandidateMt = ServerMts();
-    m_searchKeys.Forget();
     DuiLib::TNotifyUI none{};
     OnSearchEditChange(none);
     return false;
@@ -140,7 +143,6 @@ bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
 void CConfPollLogic::UpdateConfMtList() {
     if (!InConf()) return;
     m_vecCandidateMt = ServerMts();
-    m_searchKeys.Forget();
     m_vecCheckedMt.clear();
     if (CandidateList() == nullptr) return;
     const TUrlMtInfo chair = ChairMt();

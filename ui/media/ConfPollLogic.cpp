@@ -219,7 +219,6 @@ void CConfPollLogic::ResetState() {
     m_vecDovPollList.clear();
     m_vecSendPollList.clear();
     m_vecCandidateMt.clear();
-    m_searchKeys.Forget();
     m_vecCheckedMt.clear();
     m_vecSearchMt.clear();
     m_vecCloudPollMt.clear();

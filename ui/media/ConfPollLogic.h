@@ -238,7 +238,8 @@ private:
     std::vector<TUrlMtInfo> m_vecCandidateMt;
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
-    CPickerSearchKeys m_searchKeys;  // of m_vecCandidateMt
+    CListSearchKeys m_searchKeys;  // of m_vecCandidateMt
+    DuiLib::CBoundPlace m_candidatePlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
     std::vector<TUrlMtInfo> m_vecCloudPollMt;
     std::vector<TUrlMtInfo> m_vecPollMt;

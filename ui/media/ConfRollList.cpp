@@ -88,9 +88,9 @@ void CConfRollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
     if (index >= from.size()) return;
     AppFrame::SetControlText(GbkFieldText(from[index].achAlias), GetPaintManager(),
                              ConfRollName(nmCrConfDovName), row);
-    if (m_bRollRowsGrouped)
-        if (DuiLib::COptionUI* box = AsOption(InRow(row, nmCrBtnConfDovSel)))
-            box->SetGroup(kRollerGroup);
+    // A reused row may come from the other kind of list.
+    if (DuiLib::COptionUI* box = AsOption(InRow(row, nmCrBtnConfDovSel)))
+        box->SetGroup(m_bRollRowsGrouped ? kRollerGroup : L"");
     row->SetTag(index);
     ShowRowChecked(GetPaintManager(), row, ConfRollName(nmCrBtnConfDovSel),
                    IsCheckedMt(m_vecCheckedMt, from[index]));
@@ -104,7 +104,19 @@ void CConfRollLogic::ShowCandidates(bool bGroup) {
             ConfRollName(nmCrConfDovListItem),
             [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
     m_bRollRowsGrouped = bGroup;
-    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(m_vecRollRows.size()));
+    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+    static const TUrlMtInfo none{};
+    // The roller's list and the roll list's are other choices.
+    std::wstring choice =
+        AppFrame::GetControlText(GetPaintManager(), ConfRollName(nmCrEdtRollPSearch));
+    choice += bGroup ? L"\n1" : L"\n0";
+    const DuiLib::EmBoundKeep keep =
+        NextPickerPlace(m_candidatePlace, std::move(choice), m_vecRollRows.size(),
+                        [&](size_t i) -> const TUrlMtInfo& {
+                            const size_t index = m_vecRollRows[i];
+                            return index < from.size() ? from[index] : none;
+                        });
+    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(m_vecRollRows.size()), keep);
 }
 
 void CConfRollLogic::UpdateRollMtList() {
@@ -118,7 +130,6 @@ void CConfRollLogic::UpdateRollMtList() {
         mt.achIp[sizeof mt.achIp - 1] = '\0';
         mt.achE164[sizeof mt.achE164 - 1] = '\0';
     }
-    m_searchKeys.Forget();
     m_vecCheckedMt.clear();
     // The rows show every online endpoint, searching or not.
     m_bSearching = false;

@@ -272,7 +272,6 @@ bool CConfRollLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnAddRoller));
     AppFrame::SetControlText(kNoRoller, GetPaintManager(), ConfRollName(nmCrLbRollerName));
     m_vecCandidateMt.clear();
-    m_searchKeys.Forget();
     m_vecCheckedMt.clear();
     m_vecSearchMt.clear();
     m_vecRollRows.clear();

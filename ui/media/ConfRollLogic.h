@@ -297,6 +297,7 @@ private:
     std::vector<TUrlMtInfo> m_vecSearchMt;
     std::vector<size_t> m_vecRollRows;
     bool m_bRollRowsGrouped = false;
-    CPickerSearchKeys m_searchKeys;  // of m_vecCandidateMt
+    CListSearchKeys m_searchKeys;  // of m_vecCandidateMt
+    DuiLib::CBoundPlace m_candidatePlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
 };

@@ -1,6 +1,6 @@
 // What the panel's media tabs share in editing their lists of endpoints: where a move button
-// takes the selected row, whether an endpoint matches the candidate search, the pickers' prepared
-// search keys and rows made for the entries in view, and the pickers' select-all button (its
+// takes the selected row, whether an endpoint matches the candidate search, the pickers' searches
+// and rows made for the entries in view, and the pickers' select-all button (its
 // caption, its press, and its caption following the rows' checks).
 #pragma once
 
@@ -14,7 +14,9 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "app/HZPYSearch.h"
+#include "app/ListSearchKeys.h"
 #include "protocol/qvxrecords.h"
+#include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfrecords.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -43,34 +45,17 @@ inline bool MatchesEndpoint(std::wstring_view text, const TUrlMtInfo& mt) {
            IsMatch(text, GbkFieldText(mt.achIp));
 }
 
-// The search keys of a picker's entries, prepared once for every keystroke that searches them:
-// an endpoint is found by its alias, E164 or IP text, a room by its name.
-class CPickerSearchKeys {
-public:
-    // Prepares the keys of the entries unless they are those of this very list already.
-    void PrepareFor(const std::vector<TUrlMtInfo>& mts);
-    void PrepareFor(const std::vector<TDovInfo>& rooms);
-    // The list's entries changed: the next search prepares them again.
-    void Forget() { m_pEntries = nullptr; }
-    // Whether entry n of the list prepared matches the search text.
-    bool Matches(size_t n, const CPinyinName::CSearch& search) const;
-
-private:
-    const void* m_pEntries = nullptr;
-    size_t m_nPerEntry = 1;
-    std::vector<CPinyinName> m_vecKeys;
-};
-
-// A picker's search rows, the text prepared once per keystroke and the entries' keys once per
-// list (in keys): the entries that match are appended to found, in their order.
-void ListMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mts,
-                 CPickerSearchKeys& keys, std::vector<TUrlMtInfo>& found);
-void ListMatches(std::wstring_view text, const std::vector<TDovInfo>& rooms,
-                 CPickerSearchKeys& keys, std::vector<TDovInfo>& found);
+// A picker's search rows, the text prepared once per keystroke and the entries' keys where their
+// texts changed (in keys): an endpoint is found by its alias, E164 or IP text, a room by its name:
+// the entries that match are appended to found, in their order.
+void ListMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mts, CListSearchKeys& keys,
+                 std::vector<TUrlMtInfo>& found);
+void ListMatches(std::wstring_view text, const std::vector<TDovInfo>& rooms, CListSearchKeys& keys,
+                 std::vector<TDovInfo>& found);
 // The same for a picker that offers online endpoints only: the online ones that match are
 // appended to found, and rows becomes their places in found.
 void ListOnlineMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mts,
-                       CPickerSearchKeys& keys, std::vector<TUrlMtInfo>& found,
+                       CListSearchKeys& keys, std::vector<TUrlMtInfo>& found,
                        std::vector<size_t>& rows);
 
 // Whether mt is among the checked endpoints (by the record's own equality).
@@ -78,11 +63,21 @@ bool IsCheckedMt(const std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt);
 // A tick on mt's box: mt is added to the checked endpoints, or its first record taken out.
 void SetMtChecked(std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt, bool bChecked);
 
-// The rows of a picker's list: made from the row template for the entries in view only, each
-// bound once (bind(row, entry) draws it from the template's look), a new one for each entry
-// that comes into view.
+// The rows of a picker's list: made from the row template for the entries in view only; a row
+// that shows another entry gets the template's look back before bind(row, entry) draws it.
 std::unique_ptr<DuiLib::CRowBinder> MakePickerRows(
     std::wstring_view templateName, std::function<void(DuiLib::CControlUI*, int)> bind);
+
+// What a picker's list keeps when it is given its endpoints again (DuiLib::CBoundPlace): the
+// choice is the search text, an endpoint is known by its id; mtAt(i) gives the i-th shown of n.
+template <class TMtAt>
+DuiLib::EmBoundKeep NextPickerPlace(DuiLib::CBoundPlace& place, std::wstring choice, size_t n,
+                                    TMtAt mtAt) {
+    std::vector<std::string> ids;
+    ids.reserve(n);
+    for (size_t i = 0; i < n; ++i) ids.emplace_back(QvxFieldText(mtAt(i).achMtId));
+    return place.Next(std::move(choice), std::move(ids));
+}
 
 // The select-all button of a picker whose rows are bound to its entries: bAll turns over and the
 // caption shows it; then every entry's check follows as a tap on its box would (cleared where
@@ -93,8 +88,8 @@ bool PressSelAllEntries(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
                         const std::function<bool(int)>& isChecked,
                         const std::function<void(int, bool)>& setChecked);
 
-// Shows a bound row's check: its box ticked silently and the row's selected background, or
-// nothing for an entry not checked (a new row has the template's look).
+// Shows a bound row's check: its box ticked or cleared silently, and the row's selected
+// background for a checked entry (the template's background otherwise).
 void ShowRowChecked(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* row, std::wstring_view box,
                     bool bChecked);
 

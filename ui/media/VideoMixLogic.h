@@ -512,7 +512,8 @@ private:
     std::vector<TUrlMtInfo> m_vecMt;
     std::vector<TUrlMtInfo> m_vecShowMt;
     std::vector<TUrlMtInfo> m_vecSelMt;
-    CPickerSearchKeys m_searchKeys;  // of m_vecMt
+    CListSearchKeys m_searchKeys;  // of m_vecMt
+    DuiLib::CBoundPlace m_mtPlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pMtRows;
     win32::HWND m_hMenu = nullptr;
 };

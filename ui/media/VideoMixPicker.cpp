@@ -142,7 +142,10 @@ void CVideoMixLogic::ShowMtRows() {
         m_pMtRows =
             MakePickerRows(kVmMixScreenSelWatchItem,
                            [this](DuiLib::CControlUI* row, int entry) { BindMtRow(row, entry); });
-    list->SetBoundRows(m_pMtRows.get(), static_cast<int>(m_vecShowMt.size()));
+    const DuiLib::EmBoundKeep keep = NextPickerPlace(
+        m_mtPlace, AppFrame::GetControlText(GetPaintManager(), kVmEdtVidMixSearch),
+        m_vecShowMt.size(), [this](size_t i) -> const TUrlMtInfo& { return m_vecShowMt[i]; });
+    list->SetBoundRows(m_pMtRows.get(), static_cast<int>(m_vecShowMt.size()), keep);
     const bool bAll = !m_vecShowMt.empty() && m_vecSelMt.size() == m_vecShowMt.size() &&
                       std::all_of(m_vecShowMt.begin(), m_vecShowMt.end(),
                                   [this](const TUrlMtInfo& mt) { return IsSelMt(mt); });
@@ -152,7 +155,6 @@ void CVideoMixLogic::ShowMtRows() {
 void CVideoMixLogic::UpdateShowMtList() {
     if (!InConf()) return;
     m_vecMt = m_services.GetConfMtList();
-    m_searchKeys.Forget();
     m_vecShowMt.clear();
     if (PickerList() == nullptr) return;
     for (const TUrlMtInfo& mt : m_vecMt)
@@ -170,12 +172,9 @@ bool CVideoMixLogic::SearchFill() {
     }
     if (PickerList() == nullptr) return false;
     m_vecShowMt.clear();
-    // The endpoints' texts are prepared once per fetch, the text once per keystroke.
-    const CPinyinName::CSearch search(win32::WideToGbk(edit->GetText()));
-    m_searchKeys.PrepareFor(m_vecMt);
-    for (size_t i = 0; i < m_vecMt.size(); ++i)
-        if (m_vecMt[i].wOnline != 0 && m_searchKeys.Matches(i, search))
-            m_vecShowMt.push_back(m_vecMt[i]);
+    // The endpoints' texts are prepared where they changed, the text once per keystroke.
+    std::vector<size_t> places;
+    ListOnlineMatches(edit->GetText(), m_vecMt, m_searchKeys, m_vecShowMt, places);
     ShowMtRows();
     return true;
 }
@@ -189,7 +188,6 @@ bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM 
     if (InConf()) {
         m_vecSelMt.clear();
         m_vecMt = m_services.GetConfMtList();
-        m_searchKeys.Forget();
         // The list shows what matches; how many is not needed here.
         (void)SearchFill();
     }

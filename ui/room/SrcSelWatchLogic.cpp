@@ -238,7 +238,6 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
     const std::string_view ownIp = QvxFieldText(own.achIp);
 
     m_vecRows.clear();
-    m_searchKeys.Forget();
     m_bCurScreensOpen = false;
     for (const TUrlMtInfo& mt : mts) {
         if (mt.wType == kMtTypeLeftOut1 || mt.wType == kMtTypeLeftOut2 || mt.wOnline == 0 ||
@@ -281,19 +280,23 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
 
     DuiLib::CTouchListUI* list = ConfInfoList();
     if (list == nullptr) return;
-    list->RemoveAll();
     if (m_bSearching) {
         DuiLib::TNotifyUI msg;
         (void)OnSearchEditChange(msg);  // fills the list with the matches
         return;
     }
-    list->SetBoundRows(&m_rowBinder, static_cast<int>(m_vecRows.size()));
+    ShowRows(list, L"", m_vecRows);
     ReselectMarkedRoom(m_vecRows);
 }
 
-DuiLib::CControlUI* CSrcSelWatchLogic::MakeRow() {
-    AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    return factory != nullptr ? factory->CreateControl(SswName(nmSswSelWatchItem)) : nullptr;
+void CSrcSelWatchLogic::ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,
+                                 const std::vector<TSelWatchRecord>& rows) {
+    // A notice that changes the sources keeps the operator's place in the list.
+    std::vector<std::string> ids;
+    ids.reserve(rows.size());
+    for (const TSelWatchRecord& row : rows) ids.emplace_back(QvxFieldText(row.m_achMtId));
+    list->SetBoundRows(&m_rowBinder, static_cast<int>(rows.size()),
+                       m_rowPlace.Next(std::move(choice), std::move(ids)));
 }
 
 void CSrcSelWatchLogic::BindRow(DuiLib::CControlUI* pRow, int nEntry) {
@@ -303,13 +306,21 @@ void CSrcSelWatchLogic::BindRow(DuiLib::CControlUI* pRow, int nEntry) {
     Present(pRow, row);
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (row.m_dwSrcKind == kSrcEndpoint && m_tSelRoom.HasSource() &&
-        QvxFieldText(row.m_achIp) == QvxFieldText(m_tSelRoom.m_achIp))
+        QvxFieldText(row.m_achIp) == QvxFieldText(m_tSelRoom.m_achIp)) {
         AppFrame::SetOptionSelected(true, pm, SswName(nmSswBtnRoomSel), pRow);
-    if (nEntry != m_wCurRow || !m_bCurScreensOpen || row.m_wScreenNum != 3) return;
-    pm->DoCase(SswName(nmSswCaseShowScreeOption), pRow);
+    } else if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, SswName(nmSswBtnRoomSel), pRow)) {
+        // The mark of the source the row showed before goes silently.
+        if (auto* mark = static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")))
+            mark->SelectedNoMsg(false);
+    }
     DuiLib::CControlUI* c = Find(nmSswScreenSlectList, pRow);
     auto* screens =
         c != nullptr ? static_cast<DuiLib::CListUI*>(c->GetInterface(L"List")) : nullptr;
+    if (nEntry != m_wCurRow || !m_bCurScreensOpen || row.m_wScreenNum != 3) {
+        if (screens != nullptr) (void)screens->SelectItem(-1, false);
+        return;
+    }
+    pm->DoCase(SswName(nmSswCaseShowScreeOption), pRow);
     if (screens != nullptr && row.m_wScreenSel >= 0 && row.m_wScreenSel < kScreenCount)
         (void)screens->SelectItem(row.m_wScreenSel, false);  // the same choice again
 }
@@ -359,7 +370,6 @@ bool CSrcSelWatchLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     m_bCurScreensOpen = false;
     DuiLib::CTouchListUI* list = ConfInfoList();
     if (list == nullptr) return false;
-    list->RemoveAll();
     m_searchKeys.PrepareFor(m_vecRows, [](const TSelWatchRecord& row) {
         return std::array<std::string_view, 3>{
             QvxFieldText(row.m_achName), QvxFieldText(row.m_achE164), QvxFieldText(row.m_achIp)};
@@ -367,7 +377,7 @@ bool CSrcSelWatchLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     const CPinyinName::CSearch search(win32::WideToGbk(text));
     for (size_t i = 0; i < m_vecRows.size(); ++i)
         if (m_searchKeys.Matches(i, search)) m_vecSearchRows.push_back(m_vecRows[i]);
-    list->SetBoundRows(&m_rowBinder, static_cast<int>(m_vecSearchRows.size()));
+    ShowRows(list, text, m_vecSearchRows);
     ReselectMarkedRoom(m_vecSearchRows);
     return false;
 }

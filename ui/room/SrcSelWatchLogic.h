@@ -35,10 +35,11 @@
 #include "serverclient/urlconfrecords.h"
 #include "session/qemconfctrlif.h"
 #include "session/uirecords.h"
-#include "ui/room/RoomSearchKeys.h"
+#include "app/ListSearchKeys.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
+#include "uiframe/TemplateRowBinder.h"
 
 namespace DuiLib {
 class CControlUI;
@@ -334,10 +335,12 @@ private:
     TSelWatchRecord* CurRecord();
     // The row control (a list element) that holds the control; null when none.
     DuiLib::CControlUI* OwnRow(DuiLib::CControlUI* pControl);
-    // A fresh row from the template, and its presentation for entry nEntry of the shown rows
-    // with the marks the page holds for it (the marked room, the current row's screen options).
-    static DuiLib::CControlUI* MakeRow();
+    // A row's presentation for entry nEntry of the shown rows with the marks the page holds for
+    // it (the marked room, the current row's screen options).
     void BindRow(DuiLib::CControlUI* pRow, int nEntry);
+    // Shows the rows (those of the search text choice, empty for all) in the list.
+    void ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,
+                  const std::vector<TSelWatchRecord>& rows);
     void Present(DuiLib::CControlUI* pRow, const TSelWatchRecord& row);
     void ReselectMarkedRoom(const std::vector<TSelWatchRecord>& rows);
     void SetWatchButtonsEnabled(bool bEnabled);
@@ -358,10 +361,11 @@ private:
     std::vector<TSelWatchRecord> m_vecRows;
     std::vector<TSelWatchRecord> m_vecSearchRows;
     // "ConfInfoList" makes rows only for the shown rows in view.
-    DuiLib::CRowBinder m_rowBinder{
-        [] { return MakeRow(); },
-        [this](DuiLib::CControlUI* pRow, int nEntry) { BindRow(pRow, nEntry); }, false};
-    CRoomSearchKeys m_searchKeys;    // of m_vecRows
+    AppFrame::CTemplateRowBinder m_rowBinder{
+        SswName(nmSswSelWatchItem),
+        [this](DuiLib::CControlUI* pRow, int nEntry) { BindRow(pRow, nEntry); }};
+    CListSearchKeys m_searchKeys;  // of m_vecRows
+    DuiLib::CBoundPlace m_rowPlace;
     bool m_bCurScreensOpen = false;  // the current row shows its screen options
     TSelWatchRecord m_atLastScreenWatch[3];
     TSelWatchRecord m_tSelRoom;

@@ -28,9 +28,10 @@
 #include "app/PageNames.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecords.h"
-#include "ui/room/RoomSearchKeys.h"
+#include "app/ListSearchKeys.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
+#include "uiframe/TemplateRowBinder.h"
 
 class ITvWallServices;
 struct TQemConfInfo;
@@ -364,10 +365,14 @@ private:
     // ---- picker ----
     // Presents a row of the picker's list (a fresh one from the template) for the shown source
     // at nIndex, with the selection and screen choice the logic holds for it.
-    static DuiLib::CControlUI* MakeSourceRow();
     void BindSourceRow(DuiLib::CControlUI* pRow, int nIndex);
     // Shows m_vecShownSrc in the picker's list: rows only for the sources in view.
-    void BindShownSources(DuiLib::CTouchListUI* pList);
+    void BindShownSources(DuiLib::CTouchListUI* pList,
+                          DuiLib::EmBoundKeep keep = DuiLib::EmBoundKeep::nothing);
+    // The shown sources become those of the list of all sources that match the text.
+    void ShowMatchingSources(const std::wstring& text);
+    // Selects the row of the current source (by its name), if any.
+    void SelectCurrentSource(DuiLib::CTouchListUI* pList);
     int ListRowOf(DuiLib::CControlUI* pControl, int nLevels);
     DuiLib::CControlUI* PickerRow(int nRow);
     void OnCheckSrceen(DuiLib::TNotifyUI& msg, int32_t nScreen);
@@ -386,10 +391,10 @@ private:
     std::vector<TTvWallSrcItem> m_vecAllSrc;
     std::vector<TTvWallSrcItem> m_vecShownSrc;
     // The picker's rows: made only for the sources in view, each from the row template.
-    DuiLib::CRowBinder m_sourceRows{
-        [] { return MakeSourceRow(); },
-        [this](DuiLib::CControlUI* pRow, int nIndex) { BindSourceRow(pRow, nIndex); }, false};
-    CRoomSearchKeys m_searchKeys;  // of m_vecAllSrc
+    AppFrame::CTemplateRowBinder m_sourceRows{
+        TvWallName(nmTwScreenSelWatchItem),
+        [this](DuiLib::CControlUI* pRow, int nIndex) { BindSourceRow(pRow, nIndex); }};
+    CListSearchKeys m_searchKeys;  // of m_vecAllSrc
     int m_nSelRoomRow = -1;
     std::vector<int32_t> m_vecSelScreens;
 };

@@ -25,6 +25,17 @@
 
 namespace {
 
+bool SameSources(const std::vector<TTvWallSrcItem>& a, const std::vector<TTvWallSrcItem>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const TTvWallSrcItem& x, const TTvWallSrcItem& y) {
+                          return x.wConfID == y.wConfID && x.wDstID == y.wDstID &&
+                                 x.nKind == y.nKind && x.wScreenNum == y.wScreenNum &&
+                                 x.nEpType == y.nEpType &&
+                                 std::string_view(x.achName, strnlen(x.achName, kTwNameChars)) ==
+                                     std::string_view(y.achName, strnlen(y.achName, kTwNameChars));
+                      });
+}
+
 constexpr wchar_t kBackConfCtrl[] = L"ConfCtrlDlg";
 constexpr wchar_t kItemSel[] = L"res/list/item_sel.png";
 constexpr wchar_t kItemNormal[] = L"res/list/item_normal.png";
@@ -70,7 +81,6 @@ void CTvWallLogic::UpdateDovLst() {
     // A copy of the controller's record: it always answers 0.
     if (qem != nullptr) (void)qem->GetConfInfo(conf);
     m_vecAllSrc.clear();
-    m_searchKeys.Forget();
     for (const TDovInfo& room : conf.m_vecDovList) {
         if (room.m_bOnline == 0 || !WallEndpoint(static_cast<int32_t>(room.m_emEpType))) continue;
         TTvWallSrcItem item;
@@ -118,12 +128,6 @@ void CTvWallLogic::ClearPickerRows() {
     m_vecSelScreens.clear();
 }
 
-DuiLib::CControlUI* CTvWallLogic::MakeSourceRow() {
-    AppFrame::IControlFactory* pFactory = AppFrame::IControlFactory::GetInstance();
-    return pFactory != nullptr ? pFactory->CreateControl(TvWallName(nmTwScreenSelWatchItem))
-                               : nullptr;
-}
-
 void CTvWallLogic::BindSourceRow(DuiLib::CControlUI* pRow, int nIndex) {
     if (pRow == nullptr || nIndex < 0 || nIndex >= static_cast<int>(m_vecShownSrc.size())) return;
     const TTvWallSrcItem& item = m_vecShownSrc[static_cast<size_t>(nIndex)];
@@ -145,13 +149,11 @@ void CTvWallLogic::BindSourceRow(DuiLib::CControlUI* pRow, int nIndex) {
         AppFrame::SetControlBkImage(image, pm, TvWallName(nmTwImgAddrLabel), pRow);
     pRow->SetTag(static_cast<DuiLib::UINT_PTR>(nIndex));
     const bool bThree = ThreeScreenRoom(item);
-    if (bThree) {
+    AppFrame::SetControlVisible(bThree, pm, TvWallName(nmTwBtnScreenOption), pRow);
+    if (bThree)
         pm->DoCase(
             TvWallName(item.bScreensOpen ? nmTwCaseShowScreenOption : nmTwCaseHideScreenOption),
             pRow);
-    } else {
-        AppFrame::SetControlVisible(false, pm, TvWallName(nmTwBtnScreenOption), pRow);
-    }
     AppFrame::SetControlVisible(true, pm, TvWallName(nmTwBtnRoomSel), pRow);
     // The selection the logic holds for this source, as the handlers drew it on its row.
     const bool bSelRow = nIndex == m_nSelRoomRow;
@@ -165,8 +167,8 @@ void CTvWallLogic::BindSourceRow(DuiLib::CControlUI* pRow, int nIndex) {
                                                   s) != m_vecSelScreens.end());
 }
 
-void CTvWallLogic::BindShownSources(DuiLib::CTouchListUI* pList) {
-    pList->SetBoundRows(&m_sourceRows, static_cast<int>(m_vecShownSrc.size()));
+void CTvWallLogic::BindShownSources(DuiLib::CTouchListUI* pList, DuiLib::EmBoundKeep keep) {
+    pList->SetBoundRows(&m_sourceRows, static_cast<int>(m_vecShownSrc.size()), keep);
 }
 
 void CTvWallLogic::ShowSourceList() {
@@ -175,6 +177,10 @@ void CTvWallLogic::ShowSourceList() {
     ClearPickerRows();
     m_vecShownSrc = m_vecAllSrc;
     BindShownSources(pList);
+    SelectCurrentSource(pList);
+}
+
+void CTvWallLogic::SelectCurrentSource(DuiLib::CTouchListUI* pList) {
     if (m_strCurSrcName.empty()) return;
     for (size_t i = 0; i < m_vecShownSrc.size(); ++i) {
         const TTvWallSrcItem& item = m_vecShownSrc[i];
@@ -213,15 +219,18 @@ bool CTvWallLogic::OnSearchEditChange(DuiLib::TNotifyUI& msg) {
     DuiLib::CTouchListUI* pList = List(nmTwConfList);
     if (pList == nullptr) return true;
     ClearPickerRows();
-    m_searchKeys.PrepareFor(m_vecAllSrc, [](const TTvWallSrcItem& item) {
-        return std::array<std::string_view, 1>{
-            std::string_view(item.achName, strnlen(item.achName, kTwNameChars))};
-    });
-    const CPinyinName::CSearch search(win32::WideToGbk(text));
-    for (size_t i = 0; i < m_vecAllSrc.size(); ++i)
-        if (m_searchKeys.Matches(i, search)) m_vecShownSrc.push_back(m_vecAllSrc[i]);
+    ShowMatchingSources(text);
     BindShownSources(pList);
     return true;
+}
+
+void CTvWallLogic::ShowMatchingSources(const std::wstring& text) {
+    m_vecShownSrc.clear();
+    for (size_t i : m_searchKeys.Find(text, m_vecAllSrc, [](const TTvWallSrcItem& item) {
+             return std::array<std::string_view, 1>{
+                 std::string_view(item.achName, strnlen(item.achName, kTwNameChars))};
+         }))
+        m_vecShownSrc.push_back(m_vecAllSrc[i]);
 }
 
 bool CTvWallLogic::OnLetterIndex(DuiLib::TNotifyUI& msg) {
@@ -353,8 +362,26 @@ bool CTvWallLogic::OnComboShowEx(DuiLib::TNotifyUI& msg) {
 
 bool CTvWallLogic::OnRefreshDovList(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     if (!InConf()) return false;
+    const std::vector<TTvWallSrcItem> before = m_vecAllSrc;
     UpdateDovLst();
-    ShowSourceList();
+    // The same sources: the picker stays as the operator left it.
+    if (SameSources(before, m_vecAllSrc)) return false;
+    DuiLib::CTouchListUI* pList = List(nmTwConfList);
+    if (pList == nullptr || m_vecAllSrc.empty()) return false;
+    // Other sources: the choice ends (a row may now show another source), while the place in
+    // the list and the search whose text the box still shows stay.
+    const std::wstring text =
+        AppFrame::GetControlText(GetPaintManager(), TvWallName(nmTwConfListSearch), Picker());
+    m_nSelRoomRow = -1;
+    m_vecSelScreens.clear();
+    if (!text.empty()) {
+        ShowMatchingSources(text);
+        BindShownSources(pList, DuiLib::EmBoundKeep::place);
+        return false;
+    }
+    m_vecShownSrc = m_vecAllSrc;
+    BindShownSources(pList, DuiLib::EmBoundKeep::place);
+    SelectCurrentSource(pList);
     return false;
 }
 

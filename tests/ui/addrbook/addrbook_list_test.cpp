@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,30 @@ TEST_F(AddrListTest, TheServersLoginFetchesTheDirectoryWhoseArrivalRedrawsTheRow
     EXPECT_EQ(b.Page().m_vecOnlineAddr.size(), 1u);
 }
 
+// The directory's arrival redraws the rows: the operator stays where the list was scrolled to,
+// and a new search starts at the top.
+TEST(AddrPlaceTest, ARedrawForANoticeKeepsThePlaceInTheList) {
+    CAddrBench b;
+    for (int i = 0; i < 200; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", i);
+        b.AddEntry(L"Room" + std::to_wstring(1000 + i), number, "");
+    }
+    b.Open();
+    b.LoadBook();
+    ASSERT_EQ(b.List()->GetEntryCount(), 200);
+    b.List()->SetScrollPos(win32::SIZE{0, 3000});
+    b.bench.Pump();
+    const int y = b.List()->GetScrollPos().cy;
+    ASSERT_GT(y, 0);
+    b.SetDirectory({Terminal("Room1100", "0100", "")});
+    b.bench.Post(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY);
+    EXPECT_EQ(b.List()->GetScrollPos().cy, y);
+    b.Type(L"room11");
+    EXPECT_EQ(b.List()->GetScrollPos().cy, 0);
+    EXPECT_EQ(b.List()->GetEntryCount(), 100);
+}
+
 TEST_F(AddrListTest, AFilterOutOfRangeIsIgnored) {
     b.LoadBook();
     b.bench.Notify(kPage, kComboAddrShowEx, L"itemselect", 1);
@@ -191,6 +216,8 @@ TEST_F(AddrListTest, SearchByNameInitialsE164AndIp) {
     };
     const Case cases[] = {
         {L"ali", {L"Alice offline"}},
+        {L"ALI", {L"Alice offline"}},  // upper and lower case alike
+        {L"bOB", {L"Bob offline monitor"}},
         {L"zs", {L"张三 offline"}},  // pinyin initials
         {L"300", {L"3003 offline", L"Alice offline", L"Bob offline monitor"}},
         {L"10.0.0.4", {L"10.0.0.4 offline ordinary"}},  // only its IP
@@ -205,6 +232,27 @@ TEST_F(AddrListTest, SearchByNameInitialsE164AndIp) {
     b.Type(L"");
     EXPECT_EQ(b.List()->GetEntryCount(), 6);
     EXPECT_EQ(b.Page().m_bSearch, 0);
+}
+
+TEST_F(AddrListTest, ASearchAfterARenameFindsTheEntryByItsNewNameOnly) {
+    b.LoadBook();
+    b.Type(L"ali");
+    ASSERT_EQ(b.Looks(), std::vector<std::wstring>{L"Alice offline"});
+    // Alice becomes Carol: the book keeps its number of entries.
+    CAddrEntry carol;
+    carol.SetEntryName("Carol");
+    carol.SetE164("3001");
+    carol.SetIPAddr("10.0.0.1");
+    TAddrEntryData data;
+    carol.GetEntryData(&data);
+    ASSERT_TRUE(b.book.ModifyAddrEntry(m_alice, data));
+    b.LoadBook();  // the search in the box runs again over the new book
+    EXPECT_EQ(b.Text(kEdtSearch), L"ali");
+    EXPECT_EQ(b.Looks(), std::vector<std::wstring>{});
+    b.Type(L"car");
+    EXPECT_EQ(b.Looks(), std::vector<std::wstring>{L"Carol offline"});
+    b.Type(L"ali");
+    EXPECT_EQ(b.Looks(), std::vector<std::wstring>{});
 }
 
 TEST(AddrLetterTest, PositionOfALetter) {

@@ -106,6 +106,56 @@ TEST_F(AudMixSelectTest, SearchListsTheMatchesAndEmptyTextListsAllAgain) {
     EXPECT_EQ(Text(L"BtnSelAll"), L"全 选");
 }
 
+TEST_F(AudMixSelectTest, ASearchAfterARoomIsRenamedFindsItByItsNewNameOnly) {
+    SetConf(2, {{1, "Alice"}, {2, "Bob"}});
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    m_bench.Click(kPanel, L"BtnAdd");
+    m_bench.SetText(kPanel, L"EdtConfSearch", L"ali");
+    ASSERT_THAT(CandidateNames(), ElementsAre(L"Alice"));
+    // Alice becomes Carol: as many rooms as before, Bob now first.
+    SetConf(2, {{1, "Carol"}, {2, "Bob"}});
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    EXPECT_EQ(Text(L"EdtConfSearch"), L"ali");
+    EXPECT_TRUE(Tab().IsSearching());
+    EXPECT_THAT(CandidateNames(), IsEmpty());
+    m_bench.SetText(kPanel, L"EdtConfSearch", L"car");
+    EXPECT_THAT(CandidateNames(), ElementsAre(L"Carol"));
+    m_bench.SetText(kPanel, L"EdtConfSearch", L"ALI");
+    EXPECT_THAT(CandidateNames(), IsEmpty());
+}
+
+TEST_F(AudMixSelectTest, ARoomNoticeKeepsThePlaceAndTheSearchAndTheChecksOfTheSameRooms) {
+    Setup(40, 0);
+    m_bench.Click(kPanel, L"BtnAdd");
+    m_bench.SetText(kPanel, L"EdtConfSearch", L"r");
+    Check(L"R12");
+    ASSERT_EQ(Candidates()->GetEntryCount(), 40);
+    Candidates()->SetScrollPos(win32::SIZE{0, 300});
+    m_bench.Pump();
+    const int y = Candidates()->GetScrollPos().cy;
+    ASSERT_GT(y, 0);
+
+    // The same rooms again.
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    EXPECT_EQ(Candidates()->GetScrollPos().cy, y);
+    EXPECT_EQ(Text(L"EdtConfSearch"), L"r");
+    EXPECT_EQ(Candidates()->GetEntryCount(), 40);
+    ASSERT_EQ(Tab().GetChecked().size(), 1u);
+    EXPECT_EQ(Tab().GetChecked()[0].m_wEpID, 12);
+
+    // A room goes offline: the checks end, as a check must never pass to another room; the
+    // place and the search stay.
+    std::vector<TRoom> rooms = Rooms(40);
+    rooms[39].online = 0;
+    SetConf(2, rooms);
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    EXPECT_EQ(Candidates()->GetScrollPos().cy, y);
+    EXPECT_EQ(Text(L"EdtConfSearch"), L"r");
+    EXPECT_EQ(Candidates()->GetEntryCount(), 39);
+    EXPECT_THAT(Tab().GetChecked(), IsEmpty());
+    for (int i = 0; i < Candidates()->GetEntryCount(); ++i) EXPECT_FALSE(Box(i)->IsSelected()) << i;
+}
+
 TEST_F(AudMixSelectTest, SelectAllCaptionsFollowTheChecks) {
     Setup(3, 0);
     m_bench.Click(kPanel, L"BtnAdd");

@@ -207,10 +207,10 @@ TEST_F(SrcSelWatchTest, RebuildDuringADragWaitsForItsEnd) {
     fake.mts.push_back(Mt("11", L"包头", "127.0.22.31"));
     Send(UI_FRESH_CONF_CHAIRMAN_NTY, 1);
     EXPECT_EQ(List()->GetEntryCount(), 4);
-    // The drag's end rebuilds the list: the dragged row goes with it.
-    EXPECT_EQ(zel_test::NotifyMayRemove(*pm, Row(0), L"dragcancel"),
-              zel_test::EmSendResult::senderGone);
+    // The drag's end rebuilds the list; the dragged row stays a row of the list, bound again.
+    (void)zel_test::NotifyMayRemove(*pm, Row(0), L"dragcancel");
     EXPECT_EQ(List()->GetEntryCount(), 5);
+    EXPECT_EQ(List()->GetEntryOfRow(Row(0)), 0);
 }
 
 TEST_F(SrcSelWatchTest, ResetDuringADragOnlyOnceTheConferenceHasEnded) {

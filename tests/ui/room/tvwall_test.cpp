@@ -679,6 +679,54 @@ TEST_F(TvWallBench, ALargeConferencesPickerHasRowsForTheViewOnlyAndKeepsTheChoic
     EXPECT_EQ(plays[1].screen, 2);
 }
 
+// Rooms that change while the picker is open: the search whose text the box shows goes on
+// filtering, the place in the list stays, and a choice stays only while the sources are the
+// same, so that confirming never plays a source the operator did not choose.
+TEST_F(TvWallBench, ARoomNoticeKeepsTheSearchThePlaceAndOnlyTheSameSourcesChoice) {
+    std::vector<TDovInfo> rooms;
+    for (int i = 1; i <= 60; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Room %02d", i);
+        rooms.push_back(Room(static_cast<uint16_t>(i), name));
+    }
+    rooms.push_back(Room(99, "Zeta"));
+    InConf(true, rooms);
+    SendPlan(1, 1, 1, std::vector<TChan>(1));
+    Send(Row(0), L"itemclick");
+    ASSERT_EQ(PickCount(), 61);
+    m_bench.SetText(kWndConfCtrlDlg, TwName(nmTwConfListSearch), L"room");
+    ASSERT_EQ(PickCount(), 60);
+    Pick(40);  // Room 41
+    DuiLib::CTouchListUI* list = List(nmTwConfList);
+    list->SetScrollPos(win32::SIZE{0, 900});
+    m_bench.Pump();
+    const int y = list->GetScrollPos().cy;
+    ASSERT_GT(y, 0);
+
+    // The same sources: nothing moves, the choice stays.
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    EXPECT_EQ(list->GetScrollPos().cy, y);
+    EXPECT_EQ(PickCount(), 60);
+    EXPECT_EQ(Page().GetSelRoomRow(), 40);
+
+    // A room leaves: still the search's rooms at the same place, and no choice.
+    rooms.erase(rooms.begin());
+    InConf(true, rooms);
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    EXPECT_EQ(list->GetScrollPos().cy, y);
+    EXPECT_EQ(m_bench.Text(kWndConfCtrlDlg, TwName(nmTwConfListSearch)), L"room");
+    EXPECT_EQ(PickCount(), 59);
+    EXPECT_EQ(Page().GetSelRoomRow(), -1);
+    for (int i = 0; i < PickCount(); ++i) {
+        EXPECT_FALSE(PickOption(i, nmTwBtnRoomSel)->IsSelected()) << i;
+        EXPECT_NE(In(PickRow(i), nmTwAddrEntryName)->GetText(), L"Zeta") << i;
+    }
+    Confirm();
+    ASSERT_EQ(m_bench.Boxes().size(), 1u);
+    EXPECT_EQ(m_bench.Boxes()[0].strText, L"请先选择会场");
+    EXPECT_TRUE(Plays().empty());
+}
+
 TEST_F(TvWallBench, ConfirmWithoutSelectionAsksAndStaysOpen) {
     InConf(true, {Room(1, "Three", 3)});
     SendPlan(1, 1, 1, std::vector<TChan>(1));
