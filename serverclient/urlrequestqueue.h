@@ -1,0 +1,150 @@
+// CUrlRequestQueue: the requests of the server client waiting for "CurlLib", and the one rule
+// that decides what happens to each of them. The client runs one exchange at a time, so every
+// request that is posted meets this rule twice: when it is offered (Admit) and when the thread
+// asks for the next one (TakeNext).
+//
+// Lanes: the operator's requests (command), the pages' timer requests (timer: the periodic
+// reads and the monitor heartbeat), and the detail of each listed conference (sweep).
+//
+// Admit, for one request:
+//   refused   another thread has URL_APP_MAILBOX requests queued already;
+//   change    (no read key) queued at the end of its lane, and counted as a change;
+//   read      (a read key: its event and every id it names)
+//     dropped   the same read runs now, it was posted outside the command lane, and no change
+//               came since it started: the answer on its way stands for this one;
+//     folded    the same read waits and no change came since it was queued: the waiting one
+//               answers both; it moves up to this one's lane when that is served sooner;
+//     replaces  the same read waits but a change came since: the waiting one is taken out and
+//               this one queued, so that one read goes, after that change;
+//     queued    otherwise.
+//   A read that waits in the timer lane keeps that lane when it folds with or is replaced by
+//   the same read of another lane: the timer lane has a share of the exchanges (below), so a
+//   read in it is never starved by a steady row of commands, which the command lane's order
+//   would do to a read that every new change sends to the back.
+// Where a request goes in its lane: a follow-up (posted by the handler now at work) goes ahead
+// of the lane's other posts, after the follow-ups before it, as it runs in its parent's stead;
+// anything else at the end.
+//
+// TakeNext, the next exchange:
+//   the command lane's oldest, unless the timer lane has waited while kCommandsPerTimerTurn
+//   commands in a row went ahead of it: then the timer lane's oldest; with no command waiting,
+//   the timer lane's oldest; with neither, the sweep's oldest.
+// So a command waits for the exchange in flight, the commands ahead of it and one timer
+// exchange per kCommandsPerTimerTurn of them; a page's timer read waits for the timer requests
+// ahead of it and at most kCommandsPerTimerTurn commands for each.
+//
+// Thread-safe: one lock, held only inside these functions.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "protocol/zelmsghandler.h"
+#include "serverclient/urlevents.h"
+
+// The lanes of the request queue.
+enum class EmUrlLane : uint8_t {
+    command = 0,   // what the operator asks for, and what it asks for in turn
+    periodic = 1,  // the timer requests of the pages: their periodic reads, the heartbeat
+    sweep = 2,     // the detail of each conference a list names
+};
+constexpr size_t URL_LANE_COUNT = 3;
+
+// What a request is to the queue.
+struct TUrlRequestInfo {
+    // Its lane; none: the lane of whom posts it (see CUrlRequestQueue::LaneOfPoster).
+    std::optional<EmUrlLane> emLane;
+    // A read's key (its event and ids); empty for anything else.
+    std::string strReadKey;
+    // The conference it names (empty when none).
+    std::string strConfId;
+    // A request that changes something on the server (a read or a heartbeat does not).
+    bool bChange = false;
+    // Delivered by the mailbox of "CurlLib" (which bounded it already), not posted here.
+    bool bFromMailbox = false;
+};
+
+class CUrlRequestQueue {
+public:
+    static constexpr uint32_t kCommandsPerTimerTurn = 2;
+
+    enum class EmAdmit : uint8_t { refused, queued, replaced, folded, dropped };
+
+    // Offers one request (header and body copied). *pSeq tells it apart for Withdraw.
+    EmAdmit Admit(const CMessage& head, const void* pBody, const TUrlRequestInfo& info,
+                  uint64_t* pSeq = nullptr);
+    // The next request to run (see above), now the running one until Finish; false when none.
+    bool TakeNext(TRecvMsg& out, EmUrlLane& emLane);
+    void Finish();
+
+    // Removes the queued request of that number; false when it was taken already.
+    bool Withdraw(uint64_t nSeq);
+    // Removes every queued request the predicate holds for; their count.
+    size_t WithdrawIf(const std::function<bool(EmUrlLane, const TRecvMsg&)>& pred);
+    size_t QueuedCount();
+
+    // The thread that runs the requests: set while it dispatches.
+    void SetDispatchThread(bool bDispatching);
+    bool IsDispatchThread();
+    // The lane of the request running now (the command lane when none).
+    EmUrlLane RunningLane();
+
+    // The timer scope of a thread: its posts go in the timer lane while one is open.
+    void OpenTimerScope();
+    void CloseTimerScope();
+    // The lane of a request posted now by this thread without a lane of its own: the running
+    // request's on the dispatch thread, the timer lane inside a timer scope, else the command
+    // lane.
+    EmUrlLane LaneOfPoster();
+
+    // True while a read of that key waits or runs.
+    bool IsReadWaiting(const std::string& strReadKey);
+    // True while a request of the timer lane naming the conference waits or runs.
+    bool TimerRequestsWaiting(const std::string& strConfId);
+
+private:
+    struct TQueued {
+        TRecvMsg msg;
+        uint64_t nSeq = 0;
+        bool bOutside = false;
+        bool bFollowUp = false;
+        std::string strReadKey;
+        std::string strConfId;
+        uint64_t nChangesBefore = 0;
+    };
+    struct TRunning {
+        bool bRunning = false;
+        EmUrlLane emLane = EmUrlLane::command;
+        std::string strReadKey;
+        std::string strConfId;
+        uint64_t nChangesAtStart = 0;
+    };
+    using TLane = std::deque<TQueued>;
+
+    // Callers hold m_lock.
+    void Insert(EmUrlLane emLane, TQueued item);
+    void Erase(EmUrlLane emLane, size_t nAt);
+    bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt);
+    EmUrlLane NextLane();
+    EmUrlLane PosterLane(std::thread::id self) const;
+
+    std::mutex m_lock;
+    std::array<TLane, URL_LANE_COUNT> m_lanes;
+    // Per lane: how many follow-ups lead it.
+    std::array<size_t, URL_LANE_COUNT> m_anFollowUps{};
+    uint64_t m_nNextSeq = 1;
+    size_t m_nOutside = 0;
+    uint64_t m_nChanges = 0;
+    uint32_t m_nCommandsInRow = 0;
+    TRunning m_running;
+    std::thread::id m_idDispatch;
+    std::thread::id m_idTimerScope;
+    uint32_t m_nTimerScopeDepth = 0;
+};
