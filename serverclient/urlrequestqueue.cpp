@@ -10,9 +10,8 @@ constexpr size_t LaneIndex(EmUrlLane emLane) {
 }
 
 // The lane a read takes when it meets the same read waiting in qLane (see the header).
-EmUrlLane FoldedLane(EmUrlLane qLane, EmUrlLane emLane, bool bReplaced) {
-    if (qLane == EmUrlLane::periodic) return qLane;
-    if (bReplaced && emLane == EmUrlLane::periodic) return emLane;
+EmUrlLane FoldedLane(EmUrlLane qLane, EmUrlLane emLane) {
+    if (qLane == EmUrlLane::periodic || emLane == EmUrlLane::periodic) return EmUrlLane::periodic;
     return std::min(qLane, emLane);
 }
 
@@ -42,7 +41,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
         size_t nAt = 0;
         if (FindRead(item.strReadKey, qLane, nAt)) {
             const bool bChangeSince = m_lanes[LaneIndex(qLane)][nAt].nChangesBefore != m_nChanges;
-            emTarget = FoldedLane(qLane, emLane, bChangeSince);
+            emTarget = FoldedLane(qLane, emLane);
             if (!bChangeSince) {
                 if (pSeq != nullptr) *pSeq = 0;
                 if (emTarget == qLane) return EmAdmit::folded;
@@ -52,6 +51,16 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
                 moved.bFollowUp = item.bFollowUp;
                 Insert(emTarget, std::move(moved));
                 return EmAdmit::folded;
+            }
+            if (qLane == EmUrlLane::periodic) {
+                // The timer lane is not held to the command lane's order: the waiting read keeps
+                // its place and is this one now (a read sent to the back by each change would
+                // never go while the operator works).
+                TQueued& kept = m_lanes[LaneIndex(qLane)][nAt];
+                kept.msg = std::move(item.msg);
+                kept.nChangesBefore = m_nChanges;
+                if (pSeq != nullptr) *pSeq = 0;
+                return EmAdmit::replaced;
             }
             if (m_lanes[LaneIndex(qLane)][nAt].bOutside) --m_nOutside;
             Erase(qLane, nAt);
@@ -71,12 +80,13 @@ bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     std::lock_guard<std::mutex> guard(m_lock);
     const bool bCommand = !m_lanes[LaneIndex(EmUrlLane::command)].empty();
     const bool bTimer = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
-    if (bCommand && (!bTimer || m_nCommandsInRow < kCommandsPerTimerTurn)) {
+    if (!bTimer) m_nTimerTurnsOwed = 0;
+    if (bCommand && m_nTimerTurnsOwed == 0) {
         emLane = EmUrlLane::command;
-        m_nCommandsInRow = bTimer ? m_nCommandsInRow + 1 : 0;
+        if (bTimer) m_nTimerTurnsOwed = kTimerTurnsPerCommand;
     } else if (bTimer) {
         emLane = EmUrlLane::periodic;
-        m_nCommandsInRow = 0;
+        if (m_nTimerTurnsOwed != 0) --m_nTimerTurnsOwed;
     } else if (!m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) {
         emLane = EmUrlLane::sweep;
     } else {
@@ -131,6 +141,11 @@ size_t CUrlRequestQueue::QueuedCount() {
     size_t n = 0;
     for (const TLane& lane : m_lanes) n += lane.size();
     return n;
+}
+
+size_t CUrlRequestQueue::QueuedIn(EmUrlLane emLane) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_lanes[LaneIndex(emLane)].size();
 }
 
 void CUrlRequestQueue::SetDispatchThread(bool bDispatching) {

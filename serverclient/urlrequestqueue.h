@@ -13,25 +13,27 @@
 //     dropped   the same read runs now, it was posted outside the command lane, and no change
 //               came since it started: the answer on its way stands for this one;
 //     folded    the same read waits and no change came since it was queued: the waiting one
-//               answers both; it moves up to this one's lane when that is served sooner;
+//               answers both; it moves to this one's lane when that is the timer lane or is
+//               served sooner;
 //     replaces  the same read waits but a change came since: the waiting one is taken out and
-//               this one queued, so that one read goes, after that change;
+//               this one queued, so that one read goes, after that change; in the timer lane,
+//               whose reads pass commands anyway, this one takes the waiting one's place;
 //     queued    otherwise.
-//   A read that waits in the timer lane keeps that lane when it folds with or is replaced by
-//   the same read of another lane: the timer lane has a share of the exchanges (below), so a
-//   read in it is never starved by a steady row of commands, which the command lane's order
-//   would do to a read that every new change sends to the back.
+//   Two reads of which one is in the timer lane go on in the timer lane: it has a share of the
+//   exchanges (below), so a read in it is never starved by a steady row of commands, which the
+//   command lane's order would do to a read that every new change sends to the back.
 // Where a request goes in its lane: a follow-up (posted by the handler now at work) goes ahead
 // of the lane's other posts, after the follow-ups before it, as it runs in its parent's stead;
 // anything else at the end.
 //
 // TakeNext, the next exchange:
-//   the command lane's oldest, unless the timer lane has waited while kCommandsPerTimerTurn
-//   commands in a row went ahead of it: then the timer lane's oldest; with no command waiting,
-//   the timer lane's oldest; with neither, the sweep's oldest.
-// So a command waits for the exchange in flight, the commands ahead of it and one timer
-// exchange per kCommandsPerTimerTurn of them; a page's timer read waits for the timer requests
-// ahead of it and at most kCommandsPerTimerTurn commands for each.
+//   the command lane's oldest, unless timer turns are owed: then the timer lane's oldest. Each
+//   command taken while the timer lane waits owes it kTimerTurnsPerCommand turns; with no
+//   command waiting the timer lane goes on, with no timer request waiting nothing is owed;
+//   with neither waiting, the sweep's oldest.
+// So a command waits for the exchange in flight, the commands ahead of it and at most
+// kTimerTurnsPerCommand timer exchanges beside each; a page's timer read waits for the timer
+// requests ahead of it and at most one command per kTimerTurnsPerCommand of them.
 //
 // Thread-safe: one lock, held only inside these functions.
 #pragma once
@@ -73,7 +75,10 @@ struct TUrlRequestInfo {
 
 class CUrlRequestQueue {
 public:
-    static constexpr uint32_t kCommandsPerTimerTurn = 2;
+    // Timer exchanges after each command while both wait: the pages' rounds keep two thirds
+    // of the exchanges, so that none takes more than half again as long as with no command
+    // waiting, and a command waits for at most this many timer exchanges per command ahead.
+    static constexpr uint32_t kTimerTurnsPerCommand = 2;
 
     enum class EmAdmit : uint8_t { refused, queued, replaced, folded, dropped };
 
@@ -89,6 +94,7 @@ public:
     // Removes every queued request the predicate holds for; their count.
     size_t WithdrawIf(const std::function<bool(EmUrlLane, const TRecvMsg&)>& pred);
     size_t QueuedCount();
+    size_t QueuedIn(EmUrlLane emLane);
 
     // The thread that runs the requests: set while it dispatches.
     void SetDispatchThread(bool bDispatching);
@@ -142,7 +148,7 @@ private:
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
-    uint32_t m_nCommandsInRow = 0;
+    uint32_t m_nTimerTurnsOwed = 0;
     TRunning m_running;
     std::thread::id m_idDispatch;
     std::thread::id m_idTimerScope;
