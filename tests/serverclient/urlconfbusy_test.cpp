@@ -27,9 +27,8 @@ protected:
 // flight, the commands ahead of it and its own, each with the timer turns beside it.
 TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
     urlbusy::TBusyCase c;
-    // Half the presses and two quiet rounds keep the test short; the queue fills all the same.
+    // Half the presses keep the test short; the queue fills all the same.
     c.nPresses = 30;
-    c.dQuietMs = 2 * 14 * 3000;
     m_server.Delay(c.dServerMs * c.dScale / 1000);
     urlbusy::CBusyPanel panel(Ctrl(), "c1", "c1-mt1");
     size_t nSeen = 0;
