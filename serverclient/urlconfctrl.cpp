@@ -162,7 +162,7 @@ void CUrlConfCtrl::EndPeriodicReads() {
 
 bool CUrlConfCtrl::PeriodicReadsWaiting(const std::string& strConfId) {
     CUrlMsgHandler* handler = GetUrlMsgHandler();
-    return handler != nullptr && handler->Queue().TimerRequestsWaiting(strConfId);
+    return handler != nullptr && handler->Queue().RoundReadsWaiting(strConfId);
 }
 
 // ---- cached replies ------------------------------------------------------------------------

@@ -64,15 +64,12 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csMtList);
         m_vecMtList = fresh;
     }
-    // One video-source query per terminal, in list order. They are the pages' to show, not
-    // what the operator waits for: they go with the timer reads, whichever lane the list came
-    // in, so that an endpoint list read again after a command puts nothing ahead of the
-    // commands that wait.
+    // One video-source query per terminal; they run after this handler, in list order.
     for (const TUrlMtInfo& mt : fresh) {
         TUrlConfMtId tVideo = tConf;
         std::memcpy(tVideo.achMtId, mt.achMtId, sizeof tVideo.achMtId);
         // A lost query leaves that terminal's sources as they were; the next list asks again.
-        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, EmUrlLane::periodic);
+        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo);
     }
     TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
     RematchRoles();

@@ -91,7 +91,8 @@ public:
     // them with a CUrlPeriodicReads scope.
     virtual void BeginPeriodicReads() = 0;
     virtual void EndPeriodicReads() = 0;
-    // True while a periodic read of the conference waits, queued or running.
+    // True while a periodic read of the conference waits, queued or running (not the reads
+    // those posted in turn, such as each terminal's sources).
     [[nodiscard]] virtual bool PeriodicReadsWaiting(const std::string& strConfId) = 0;
 };
 

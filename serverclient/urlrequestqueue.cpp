@@ -27,6 +27,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     std::lock_guard<std::mutex> guard(m_lock);
     const EmUrlLane emLane = info.emLane.value_or(PosterLane(self));
     item.bFollowUp = self == m_idDispatch;
+    item.bRound = !item.bFollowUp && m_nTimerScopeDepth != 0 && self == m_idTimerScope;
     item.bOutside = !item.bFollowUp && !info.bFromMailbox;
     if (item.bOutside && m_nOutside >= URL_APP_MAILBOX) return EmAdmit::refused;
 
@@ -42,6 +43,8 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
         if (FindRead(item.strReadKey, qLane, nAt)) {
             const bool bChangeSince = m_lanes[LaneIndex(qLane)][nAt].nChangesBefore != m_nChanges;
             emTarget = FoldedLane(qLane, emLane);
+            // The read that stays is the round's when either was.
+            m_lanes[LaneIndex(qLane)][nAt].bRound |= item.bRound;
             if (!bChangeSince) {
                 if (pSeq != nullptr) *pSeq = 0;
                 if (emTarget == qLane) return EmAdmit::folded;
@@ -62,6 +65,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
                 if (pSeq != nullptr) *pSeq = 0;
                 return EmAdmit::replaced;
             }
+            item.bRound = m_lanes[LaneIndex(qLane)][nAt].bRound;
             if (m_lanes[LaneIndex(qLane)][nAt].bOutside) --m_nOutside;
             Erase(qLane, nAt);
             emResult = EmAdmit::replaced;
@@ -95,8 +99,9 @@ bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     TQueued& front = m_lanes[LaneIndex(emLane)].front();
     if (front.bOutside) --m_nOutside;
     out = std::move(front.msg);
-    m_running =
-        TRunning{true, emLane, std::move(front.strReadKey), std::move(front.strConfId), m_nChanges};
+    m_running = TRunning{
+        true,      emLane, front.bRound, std::move(front.strReadKey), std::move(front.strConfId),
+        m_nChanges};
     Erase(emLane, 0);
     return true;
 }
@@ -192,15 +197,14 @@ bool CUrlRequestQueue::IsReadWaiting(const std::string& strReadKey) {
     return FindRead(strReadKey, emLane, nAt);
 }
 
-bool CUrlRequestQueue::TimerRequestsWaiting(const std::string& strConfId) {
+bool CUrlRequestQueue::RoundReadsWaiting(const std::string& strConfId) {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_running.bRunning && m_running.emLane == EmUrlLane::periodic &&
-        m_running.strConfId == strConfId) {
-        return true;
+    if (m_running.bRunning && m_running.bRound && m_running.strConfId == strConfId) return true;
+    for (const TLane& lane : m_lanes) {
+        for (const TQueued& q : lane)
+            if (q.bRound && q.strConfId == strConfId) return true;
     }
-    const TLane& lane = m_lanes[LaneIndex(EmUrlLane::periodic)];
-    return std::any_of(lane.begin(), lane.end(),
-                       [&](const TQueued& q) { return q.strConfId == strConfId; });
+    return false;
 }
 
 void CUrlRequestQueue::Insert(EmUrlLane emLane, TQueued item) {

@@ -112,8 +112,9 @@ public:
 
     // True while a read of that key waits or runs.
     bool IsReadWaiting(const std::string& strReadKey);
-    // True while a request of the timer lane naming the conference waits or runs.
-    bool TimerRequestsWaiting(const std::string& strConfId);
+    // True while a read that a timer scope posted naming the conference (a page's round, not
+    // what its reads posted in turn) waits or runs.
+    bool RoundReadsWaiting(const std::string& strConfId);
 
 private:
     struct TQueued {
@@ -121,6 +122,7 @@ private:
         uint64_t nSeq = 0;
         bool bOutside = false;
         bool bFollowUp = false;
+        bool bRound = false;  // posted inside a timer scope
         std::string strReadKey;
         std::string strConfId;
         uint64_t nChangesBefore = 0;
@@ -128,6 +130,7 @@ private:
     struct TRunning {
         bool bRunning = false;
         EmUrlLane emLane = EmUrlLane::command;
+        bool bRound = false;
         std::string strReadKey;
         std::string strConfId;
         uint64_t nChangesAtStart = 0;

@@ -126,18 +126,22 @@ TEST(UrlRequestQueueTest, TheTimerLaneHasTwoTurnsAfterEachCommandAndTheSweepWait
 
 TEST(UrlRequestQueueTest, ARepeatOfTheRunningReadIsDroppedUnlessTheOperatorAsksOrAChangeCame) {
     CUrlRequestQueue q;
+    q.OpenTimerScope();
     ASSERT_EQ(Offer(q, {1, kTimer, "a", false}), EmAdmit::queued);
+    q.CloseTimerScope();
+    ASSERT_EQ(Offer(q, {7, kTimer, "b", false}), EmAdmit::queued);
     TRecvMsg msg;
     EmUrlLane emLane;
     ASSERT_TRUE(q.TakeNext(msg, emLane));
     EXPECT_TRUE(q.IsReadWaiting("a")) << "it runs";
-    EXPECT_TRUE(q.TimerRequestsWaiting("c1"));
-    EXPECT_FALSE(q.TimerRequestsWaiting("c2"));
+    EXPECT_TRUE(q.RoundReadsWaiting("c1"));
+    EXPECT_FALSE(q.RoundReadsWaiting("c2"));
     EXPECT_EQ(Offer(q, {2, kTimer, "a", false}), EmAdmit::dropped);
     EXPECT_EQ(Offer(q, {3, kSweep, "a", false}), EmAdmit::dropped);
     EXPECT_EQ(Offer(q, {4, kCmd, "a", false}), EmAdmit::queued) << "the operator's own read";
     q.Finish();
-    EXPECT_EQ(Drain(q), "0:4 ");
+    EXPECT_FALSE(q.RoundReadsWaiting("c1")) << "a timer read posted outside a round";
+    EXPECT_EQ(Drain(q), "0:4 1:7 ");
     ASSERT_EQ(Offer(q, {1, kTimer, "a", false}), EmAdmit::queued);
     ASSERT_TRUE(q.TakeNext(msg, emLane));
     ASSERT_EQ(Offer(q, {9, kCmd, nullptr, true}), EmAdmit::queued);

@@ -25,6 +25,18 @@ protected:
         const urltest::UiMsg m = Ui(UI_CLOUD_LOGIN_IND)[n - 1];
         return {static_cast<int>(m.wParam), static_cast<int>(m.lParam)};
     }
+    // Logs in, restarts the server and reads the domains: the refused read logs in again and
+    // is repeated, and the domains arrive.
+    void RestartUnderALogin(FakeServer& server) {
+        Open();
+        Login(server, "demo", "demo123");
+        ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+        server.Restart();
+        ASSERT_EQ(m_addr->GetDoMains(), 0);
+        ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
+        EXPECT_EQ(m_addr->GetDoMainList().size(), 2u);
+        EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
+    }
 };
 
 TEST_F(LoginTest, LoginThenHeartbeatCarryTokenAndCookie) {
@@ -122,14 +134,7 @@ TEST_F(LoginTest, CookieTextInTheBodyIsNotTaken) {
 // hears of the new login as of a first one.
 TEST_F(LoginTest, ARestartedServerIsLoggedInAgainByTheRefusedRequest) {
     FakeServer server({"--demo"});
-    Open();
-    Login(server, "demo", "demo123");
-    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
-    server.Restart();
-    ASSERT_EQ(m_addr->GetDoMains(), 0);
-    ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
-    EXPECT_EQ(m_addr->GetDoMainList().size(), 2u);
-    EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
+    RestartUnderALogin(server);
     EXPECT_EQ(m_sys->IsLogin(), 1);
     auto login = server.Requests("/api/v1/system/login");
     ASSERT_EQ(login.size(), 1u);
@@ -185,14 +190,7 @@ TEST_F(LoginTest, ARestartedServerIsLoggedInAgainWhateverCodeItRefusesWith) {
         SCOPED_TRACE(code);
         m_ui.clear();
         FakeServer server({"--demo", "--session-error", code});
-        Open();
-        Login(server, "demo", "demo123");
-        ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
-        server.Restart();
-        ASSERT_EQ(m_addr->GetDoMains(), 0);
-        ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
-        EXPECT_EQ(m_addr->GetDoMainList().size(), 2u);
-        EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
+        RestartUnderALogin(server);
         ASSERT_EQ(m_addr->GetUlb(), 0);
         ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 1; }));
         EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
