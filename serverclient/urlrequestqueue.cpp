@@ -29,6 +29,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     item.bFollowUp = self == m_idDispatch;
     item.bRound = !item.bFollowUp && m_nTimerScopeDepth != 0 && self == m_idTimerScope;
     item.bOutside = !item.bFollowUp && !info.bFromMailbox;
+    item.tQueued = item.bFollowUp && m_running.bRunning ? m_running.tQueued : m_now();
     if (item.bOutside && m_nOutside >= URL_APP_MAILBOX) return EmAdmit::refused;
 
     EmAdmit emResult = EmAdmit::queued;
@@ -82,15 +83,19 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
 
 bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     std::lock_guard<std::mutex> guard(m_lock);
-    const bool bCommand = !m_lanes[LaneIndex(EmUrlLane::command)].empty();
-    const bool bTimer = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
-    if (!bTimer) m_nTimerTurnsOwed = 0;
-    if (bCommand && m_nTimerTurnsOwed == 0) {
-        emLane = EmUrlLane::command;
-        if (bTimer) m_nTimerTurnsOwed = kTimerTurnsPerCommand;
-    } else if (bTimer) {
+    const TLane& timer = m_lanes[LaneIndex(EmUrlLane::periodic)];
+    bool bTimerDue = false;
+    if (!timer.empty()) {
+        const Clock::time_point tDue = m_now() - m_timerShareAfter;
+        bTimerDue = std::any_of(timer.begin(), timer.end(),
+                                [tDue](const TQueued& q) { return q.tQueued <= tDue; });
+    }
+    if (bTimerDue) {
         emLane = EmUrlLane::periodic;
-        if (m_nTimerTurnsOwed != 0) --m_nTimerTurnsOwed;
+    } else if (!m_lanes[LaneIndex(EmUrlLane::command)].empty()) {
+        emLane = EmUrlLane::command;
+    } else if (!timer.empty()) {
+        emLane = EmUrlLane::periodic;
     } else if (!m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) {
         emLane = EmUrlLane::sweep;
     } else {
@@ -99,9 +104,13 @@ bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     TQueued& front = m_lanes[LaneIndex(emLane)].front();
     if (front.bOutside) --m_nOutside;
     out = std::move(front.msg);
-    m_running = TRunning{
-        true,      emLane, front.bRound, std::move(front.strReadKey), std::move(front.strConfId),
-        m_nChanges};
+    m_running = TRunning{true,
+                         emLane,
+                         front.bRound,
+                         std::move(front.strReadKey),
+                         std::move(front.strConfId),
+                         m_nChanges,
+                         front.tQueued};
     Erase(emLane, 0);
     return true;
 }
@@ -151,6 +160,21 @@ size_t CUrlRequestQueue::QueuedCount() {
 size_t CUrlRequestQueue::QueuedIn(EmUrlLane emLane) {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_lanes[LaneIndex(emLane)].size();
+}
+
+void CUrlRequestQueue::SetTimerShareAfter(Clock::duration share) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_timerShareAfter = share;
+}
+
+CUrlRequestQueue::Clock::duration CUrlRequestQueue::TimerShareAfter() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_timerShareAfter;
+}
+
+void CUrlRequestQueue::SetClock(std::function<Clock::time_point()> now) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_now = std::move(now);
 }
 
 void CUrlRequestQueue::SetDispatchThread(bool bDispatching) {

@@ -19,26 +19,30 @@
 //               this one queued, so that one read goes, after that change; in the timer lane,
 //               whose reads pass commands anyway, this one takes the waiting one's place;
 //     queued    otherwise.
-//   Two reads of which one is in the timer lane go on in the timer lane: it has a share of the
-//   exchanges (below), so a read in it is never starved by a steady row of commands, which the
-//   command lane's order would do to a read that every new change sends to the back.
+//   Two reads of which one is in the timer lane go on in the timer lane: a read there is never
+//   starved by a steady row of commands (below), which the command lane's order would do to a
+//   read that every new change sends to the back.
 // Where a request goes in its lane: a follow-up (posted by the handler now at work) goes ahead
-// of the lane's other posts, after the follow-ups before it, as it runs in its parent's stead;
-// anything else at the end.
+// of the lane's other posts, after the follow-ups before it, as it runs in its parent's stead
+// (and has waited as long as its parent); anything else at the end.
 //
 // TakeNext, the next exchange:
-//   the command lane's oldest, unless timer turns are owed: then the timer lane's oldest. Each
-//   command taken while the timer lane waits owes it kTimerTurnsPerCommand turns; with no
-//   command waiting the timer lane goes on, with no timer request waiting nothing is owed;
-//   with neither waiting, the sweep's oldest.
-// So a command waits for the exchange in flight, the commands ahead of it and at most
-// kTimerTurnsPerCommand timer exchanges beside each; a page's timer read waits for the timer
-// requests ahead of it and at most one command per kTimerTurnsPerCommand of them.
+//   the timer lane's first, when a timer request has waited the share time (TimerShareAfter)
+//   or longer; else the command lane's first; with no command waiting, the timer lane's first;
+//   with neither waiting, the sweep's first.
+// So commands go first, and a timer request waits for the timer requests ahead of it and at
+// most the share time and the exchange in flight beside. A round of a page's reads is posted
+// at once, so once due its reads go together, and what they post in turn with them (a follow-up
+// has waited as long as its parent): while the operator works, a list ages by at most the share
+// time and one exchange beyond its age with nobody pressing. A command waits for the exchange
+// in flight, the commands ahead of it and the rounds that fall due meanwhile: the page posts its
+// next round only once the last has run, so one per round and share time at most.
 //
 // Thread-safe: one lock, held only inside these functions.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -75,10 +79,12 @@ struct TUrlRequestInfo {
 
 class CUrlRequestQueue {
 public:
-    // Timer exchanges after each command while both wait: the pages' rounds keep two thirds
-    // of the exchanges, so that none takes more than half again as long as with no command
-    // waiting, and a command waits for at most this many timer exchanges per command ahead.
-    static constexpr uint32_t kTimerTurnsPerCommand = 2;
+    using Clock = std::chrono::steady_clock;
+    // How long a timer request waits for commands before it goes ahead of them: two thirds of
+    // what a round of a page's reads takes against a loaded server (about fourteen 3-second
+    // exchanges), so that a list gets at most about one and two thirds as old as with nobody
+    // pressing; a longer time serves the commands sooner and the lists later.
+    static constexpr Clock::duration kTimerShareAfter = std::chrono::seconds(30);
 
     enum class EmAdmit : uint8_t { refused, queued, replaced, folded, dropped };
 
@@ -95,6 +101,11 @@ public:
     size_t WithdrawIf(const std::function<bool(EmUrlLane, const TRecvMsg&)>& pred);
     size_t QueuedCount();
     size_t QueuedIn(EmUrlLane emLane);
+
+    // The share time (kTimerShareAfter unless set) and the clock the waits are measured by.
+    void SetTimerShareAfter(Clock::duration share);
+    Clock::duration TimerShareAfter();
+    void SetClock(std::function<Clock::time_point()> now);
 
     // The thread that runs the requests: set while it dispatches.
     void SetDispatchThread(bool bDispatching);
@@ -126,6 +137,7 @@ private:
         std::string strReadKey;
         std::string strConfId;
         uint64_t nChangesBefore = 0;
+        Clock::time_point tQueued;  // when it began to wait
     };
     struct TRunning {
         bool bRunning = false;
@@ -134,6 +146,7 @@ private:
         std::string strReadKey;
         std::string strConfId;
         uint64_t nChangesAtStart = 0;
+        Clock::time_point tQueued;
     };
     using TLane = std::deque<TQueued>;
 
@@ -151,7 +164,8 @@ private:
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
-    uint32_t m_nTimerTurnsOwed = 0;
+    Clock::duration m_timerShareAfter = kTimerShareAfter;
+    std::function<Clock::time_point()> m_now = [] { return Clock::now(); };
     TRunning m_running;
     std::thread::id m_idDispatch;
     std::thread::id m_idTimerScope;

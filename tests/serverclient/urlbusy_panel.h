@@ -38,6 +38,9 @@ struct TBusyCase {
     double dRoundMs = 2000;           // the panel's refresh timer
     double dHeartbeatMs = 10000;      // the monitor heartbeat's timer
     double dQuietMs = 3 * 14 * 3000;  // before the first press: about three rounds
+    // How long a timer read waits for commands (the queue's share time).
+    double dShareMs =
+        std::chrono::duration<double, std::milli>(CUrlRequestQueue::kTimerShareAfter).count();
 };
 
 struct TMute {
@@ -134,18 +137,12 @@ public:
         int nPressed = 0;
         uint32_t dwOn = 0;
         CUrlRequestQueue& queue = GetUrlMsgHandler()->Queue();
+        const CUrlRequestQueue::Clock::duration shareBefore = queue.TimerShareAfter();
+        queue.SetTimerShareAfter(ms(c.dShareMs));
         const Clock::time_point deadline = firstPress + ms(c.dPressMs * c.nPresses * 6 + 60000);
         for (;;) {
             const Clock::time_point now = Clock::now();
             if (now >= nextRound) {
-                if (getenv("BUSY_DIAG") && m_pConf->PeriodicReadsWaiting(m_strConf))
-                    std::printf("T %lld round skipped q=%zu/%zu\n",
-                                (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    now.time_since_epoch())
-                                        .count() %
-                                    100000,
-                                queue.QueuedIn(EmUrlLane::command),
-                                queue.QueuedIn(EmUrlLane::periodic));
                 if (!m_pConf->PeriodicReadsWaiting(m_strConf)) {
                     if (now < firstPress) elsewhere();
                     PostRound();
@@ -176,6 +173,7 @@ public:
             if (now > deadline) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        queue.SetTimerShareAfter(shareBefore);
         std::lock_guard<std::mutex> guard(m_lock);
         for (size_t i = 0; i < m_mutesDone.size() && i < out.mutes.size(); ++i) {
             out.mutes[i].dWaitMs =

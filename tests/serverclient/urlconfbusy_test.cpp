@@ -2,6 +2,7 @@
 // as a loaded server answers: the pages' lists stay fresh, each command waits only for what
 // goes ahead of it, every terminal's sources are read, and a listed conference the room left
 // keeps its detail read.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,13 @@ protected:
 };
 
 // A mute every 2 s against a server that answers in 3 s (at a thirtieth of the time), with
-// the monitor heartbeat every 10 s and the panel's re-read after each mute: the
-// presses outpace the server, so commands queue; yet no list of the panel grows older than
-// twice what it is with nobody pressing, and each mute waits at most for the exchange in
-// flight, the commands ahead of it and its own, each with the timer turns beside it.
+// the monitor heartbeat every 10 s and the panel's re-read after each mute: the presses outpace
+// the server, so commands queue; yet no list of the panel grows older than twice what it is with
+// nobody pressing. Each mute waits for the exchange in flight, the commands ahead of it and its
+// own, and beside them only for the panel's rounds that fell due meanwhile: one at the start and
+// then at most one per share time and round (a round taking at most a list's age with nobody
+// pressing), so with C the commands' time, P that age and S the share time the wait is at most
+// C + P + (wait / (S + P)) P, that is (C + P) (S + P) / S.
 TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
     urlbusy::TBusyCase c;
     // Half the presses keep the test short; the queue fills all the same.
@@ -51,13 +55,17 @@ TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
     Drain();  // what the panel posted has run before the panel goes
     ASSERT_EQ(f.mutes.size(), static_cast<size_t>(c.nPresses));
     const double exchangeMs = f.dLongestExchangeMs;
+    double periodMs = 0;
+    for (const auto& entry : f.periodMs) periodMs = std::max(periodMs, entry.second);
+    const double shareMs = c.dShareMs * c.dScale;
+    double mostOfBound = 0;
     for (size_t i = 0; i < f.mutes.size(); ++i) {
         const urlbusy::TMute& m = f.mutes[i];
         ASSERT_GE(m.dWaitMs, 0) << "mute " << i << " not handled";
-        // The exchange in flight, the commands ahead with the timer turns beside each, its own.
-        const double turns = 1.0 + CUrlRequestQueue::kTimerTurnsPerCommand;
-        EXPECT_LE(m.dWaitMs, (turns * static_cast<double>(m.nAhead + 1) + 1) * exchangeMs)
-            << "mute " << i << " with " << m.nAhead << " commands ahead";
+        const double commandsMs = static_cast<double>(m.nAhead + 2) * exchangeMs;
+        const double boundMs = (commandsMs + periodMs) * (shareMs + periodMs) / shareMs;
+        EXPECT_LE(m.dWaitMs, boundMs) << "mute " << i << " with " << m.nAhead << " commands ahead";
+        mostOfBound = std::max(mostOfBound, m.dWaitMs / boundMs);
     }
     EXPECT_GT(f.MostWaitMs(), 4 * exchangeMs) << "the presses did outpace the server";
     for (const auto& [ev, periodMs] : f.periodMs) {
@@ -68,6 +76,7 @@ TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
     EXPECT_EQ(f.periodMs.size(), urlbusy::RoundReads().size());
     RecordProperty("mean_wait_ms", std::to_string(f.MeanWaitMs()));
     RecordProperty("most_stale", std::to_string(f.MostStale().second));
+    RecordProperty("most_wait_of_bound", std::to_string(mostOfBound));
 }
 
 // The endpoint list of a round asks for each terminal's sources: reads that differ only in the

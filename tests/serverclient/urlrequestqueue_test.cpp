@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace urlrequestqueue_test {
@@ -112,16 +114,87 @@ TEST(UrlRequestQueueTest, IdenticalReadsFoldIntoOneSentAfterTheLastChangeBeforeT
     }
 }
 
-TEST(UrlRequestQueueTest, TheTimerLaneHasTwoTurnsAfterEachCommandAndTheSweepWaitsForBoth) {
+// A queue on a clock the test moves: ms since the start.
+struct TClockedQueue {
     CUrlRequestQueue q;
-    for (uint16_t e : {1, 2, 3}) ASSERT_EQ(Offer(q, {e, kCmd, nullptr, true}), EmAdmit::queued);
-    for (uint16_t e : {11, 12, 13, 14})
-        ASSERT_EQ(Offer(q, {e, kTimer, nullptr, false}), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {21, kSweep, nullptr, false}), EmAdmit::queued);
-    EXPECT_EQ(Drain(q), "0:1 1:11 1:12 0:2 1:13 1:14 0:3 2:21 ");
-    // With no timer request waiting, commands go one after the other.
-    for (uint16_t e : {1, 2, 3}) ASSERT_EQ(Offer(q, {e, kCmd, nullptr, true}), EmAdmit::queued);
-    EXPECT_EQ(Drain(q), "0:1 0:2 0:3 ");
+    int64_t nNowMs = 0;
+    TClockedQueue() {
+        q.SetClock([this] {
+            return CUrlRequestQueue::Clock::time_point(std::chrono::milliseconds(nNowMs));
+        });
+    }
+};
+
+constexpr int64_t kShareMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(CUrlRequestQueue::kTimerShareAfter)
+        .count();
+
+TEST(UrlRequestQueueTest, CommandsGoFirstUntilATimerRequestHasWaitedTheShareTime) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int64_t, TOffer>> offers;  // at ms
+        int64_t nDrainAtMs;
+        std::string order;
+    } cases[] = {
+        {"a command goes before a young timer read",
+         {{0, {1, kTimer, "a", false}}, {0, {9, kCmd, nullptr, true}}},
+         kShareMs - 1,
+         "0:9 1:1 "},
+        {"an old timer read goes before a command",
+         {{0, {1, kTimer, "a", false}}, {kShareMs, {9, kCmd, nullptr, true}}},
+         kShareMs,
+         "1:1 0:9 "},
+        {"with no command waiting a timer read goes at once",
+         {{0, {1, kTimer, "a", false}}, {0, {2, kTimer, "b", false}}},
+         0,
+         "1:1 1:2 "},
+        {"the due timer requests go, then the commands, then the young ones",
+         {{0, {1, kTimer, "a", false}},
+          {0, {2, kTimer, "b", false}},
+          {1, {9, kCmd, nullptr, true}},
+          {2, {3, kTimer, "c", false}}},
+         kShareMs,
+         "1:1 1:2 0:9 1:3 "},
+        {"an operator read taken to the timer lane has waited since it was posted",
+         {{0, {1, kCmd, "a", false}},
+          {0, {9, kCmd, nullptr, false}},
+          {kShareMs, {2, kTimer, "a", false}}},
+         kShareMs,
+         "1:1 0:9 "},
+        {"the sweep waits for both, however old",
+         {{0, {21, kSweep, "d", false}},
+          {kShareMs, {9, kCmd, nullptr, true}},
+          {kShareMs, {1, kTimer, "a", false}}},
+         kShareMs,
+         "0:9 1:1 2:21 "},
+    };
+    for (const auto& c : cases) {
+        TClockedQueue cq;
+        for (const auto& [nAtMs, offer] : c.offers) {
+            cq.nNowMs = nAtMs;
+            ASSERT_NE(Offer(cq.q, offer), EmAdmit::refused) << c.name;
+        }
+        cq.nNowMs = c.nDrainAtMs;
+        EXPECT_EQ(Drain(cq.q), c.order) << c.name;
+    }
+}
+
+// What a due timer read posts in turn (an endpoint list's sources) has waited as long as it, so
+// the round goes on before the commands.
+TEST(UrlRequestQueueTest, AFollowUpOfADueTimerReadGoesBeforeTheCommands) {
+    TClockedQueue cq;
+    ASSERT_EQ(Offer(cq.q, {1, kTimer, "mts", false}), EmAdmit::queued);
+    cq.nNowMs = kShareMs;
+    ASSERT_EQ(Offer(cq.q, {9, kCmd, nullptr, true}), EmAdmit::queued);
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    ASSERT_TRUE(cq.q.TakeNext(msg, emLane));
+    ASSERT_EQ(emLane, kTimer);
+    cq.q.SetDispatchThread(true);
+    ASSERT_EQ(Offer(cq.q, {3, kTimer, "videos m1", false}), EmAdmit::queued);
+    cq.q.Finish();
+    cq.q.SetDispatchThread(false);
+    EXPECT_EQ(Drain(cq.q), "1:3 0:9 ");
 }
 
 TEST(UrlRequestQueueTest, ARepeatOfTheRunningReadIsDroppedUnlessTheOperatorAsksOrAChangeCame) {
