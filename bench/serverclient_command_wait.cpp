@@ -84,7 +84,7 @@ bool Round() {
     std::strncpy(id.achConfId, kConf, sizeof id.achConfId - 1);
     TUrlConfIdText text{};
     std::strncpy(text.achConfId, kConf, sizeof text.achConfId - 1);
-    c->BeginPeriodicReads();
+    CUrlPeriodicReads scope(c);
     // A lost post shows as a round less in the counters.
     for (uint16_t w : {c->GetConfInfo(id), c->GetConfMts(id), c->GetConfInspections(id),
                        c->GetConfMonitors(id), c->GetConfMtMxrs(id), c->GetConfMixInfo(id),
@@ -92,7 +92,6 @@ bool Round() {
                        c->GetConfPoll(id), c->GetConfVideoList(id)}) {
         benchmark::DoNotOptimize(w);
     }
-    c->EndPeriodicReads();
     return true;
 }
 

@@ -35,13 +35,15 @@ CurlSession::CurlSession() {
              ...);
         },
         m_controllers);
+    if (CUrlSysCtrl* sys = Ctrl<CUrlSysCtrl>())
+        m_pRenewal = std::make_unique<CUrlSessionRenewal>(sys);
 }
 
 CurlSession::~CurlSession() {
     // Waits for a message "CurlLib" is handling with the controllers (a request ends within its
     // time-out); later messages find no driver.
     if (GetUrlMsgDriver() == this) SetUrlMsgDriver(nullptr);
-    // The controllers go with the members, the last made first.
+    // The renewal and the controllers go with the members, the last made first.
 }
 
 uint16_t CurlSession::StartCurlLib() {

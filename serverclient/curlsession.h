@@ -2,7 +2,8 @@
 // it registers the event names, starts the platform when nothing has started it, creates the
 // application "CurlLib" (id 100, one instance, mailbox 300), builds the controllers and lists
 // them as the dispatchers of DispatchUrlMsgs (urlmsgdriver.h). It is itself the driver whose
-// one outgoing buffer every request method fills under the post lock.
+// one outgoing buffer every request method fills under the post lock, and it owns the renewal
+// of a session the server refuses (urlsessionrenewal.h).
 //
 // Ending the session waits for the message "CurlLib" may be handling with the controllers;
 // messages after it find no driver.
@@ -14,6 +15,7 @@
 
 #include "serverclient/urlctrlif.h"
 #include "serverclient/urlmsgdriver.h"
+#include "serverclient/urlsessionrenewal.h"
 
 class CUrlSysCtrl;
 class CUrlConfCtrl;
@@ -37,6 +39,10 @@ public:
     // The result of the start made by the constructor.
     uint16_t GetStartResult() const { return m_wStartResult; }
 
+    // The renewal of a session the server refused (null without a login controller).
+    CUrlSessionRenewal* Renewal() { return m_pRenewal.get(); }
+    IUrlSessionRenewer* SessionRenewer() override { return m_pRenewal.get(); }
+
 private:
     // The controller of that class.
     template <class T>
@@ -50,4 +56,6 @@ private:
     std::tuple<std::unique_ptr<CUrlSysCtrl>, std::unique_ptr<CUrlConfCtrl>,
                std::unique_ptr<CUrlConfTemp>, std::unique_ptr<CUrlAddrCtrl>>
         m_controllers;
+    // Made after the controllers; it logs in through the login controller.
+    std::unique_ptr<CUrlSessionRenewal> m_pRenewal;
 };

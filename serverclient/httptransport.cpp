@@ -20,7 +20,6 @@
 namespace {
 
 std::atomic<long> g_nTimeoutMs{URL_DEFAULT_TIMEOUT_MS};
-std::atomic<PFN_UrlRenewSession> g_pfnRenew{nullptr};
 
 constexpr char kTokenField[] = "account_token=";
 
@@ -214,16 +213,18 @@ std::string WithToken(const std::string& strForm, const std::string& strToken) {
 // One exchange (once(write, user, form, cookie)) under the renewal rule of the header.
 template <class Once>
 int RenewingExchange(Once once, PFN_UrlWrite pfnWrite, void* pUser, const std::string& strForm,
-                     const std::string& strCookie) {
-    const PFN_UrlRenewSession pfnRenew = g_pfnRenew.load();
-    if (pfnRenew == nullptr || strForm.rfind(kTokenField, 0) != 0)
+                     const std::string& strCookie, IUrlSessionRenewer* pRenewer) {
+    if (pRenewer == nullptr || strForm.rfind(kTokenField, 0) != 0)
         return once(pfnWrite, pUser, strForm, strCookie);
     TKeptReply kept;
     int res = once(&TKeptReply::Keep, &kept, strForm, strCookie);
-    if (res == CURLE_OK && IsSessionRefusal(kept.Whole())) {
+    if (res == CURLE_OK) {
         std::string strToken;
         std::string strNewCookie;
-        if (pfnRenew(strToken, strNewCookie)) {
+        std::string strReply = kept.Whole();
+        const bool bRenewed = pRenewer->RenewAfter(strReply, strToken, strNewCookie);
+        WipeString(strReply);
+        if (bRenewed) {
             std::string strNewForm = WithToken(strForm, strToken);
             TKeptReply again;
             res = once(&TKeptReply::Keep, &again, strNewForm, strNewCookie);
@@ -240,35 +241,26 @@ int RenewingExchange(Once once, PFN_UrlWrite pfnWrite, void* pUser, const std::s
 
 }  // namespace
 
-bool IsSessionRefusal(const std::string& strReply) {
-    Json::Value root;
-    return ParseJsonObject(strReply, root) && JsonIsInt(root, "success") &&
-           JsonInt(root, "success") == 0 && JsonIsInt(root, "error_code") &&
-           JsonInt(root, "error_code") == URL_ERROR_NOT_LOGGED_IN;
-}
-
-void SetUrlSessionRenewer(PFN_UrlRenewSession pfn) {
-    g_pfnRenew.store(pfn);
-}
-
 int HttpPost(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strBody,
-             const std::string& strCookie, void* pUser, bool bHeader) {
+             const std::string& strCookie, void* pUser, bool bHeader,
+             IUrlSessionRenewer* pRenewer) {
     if (bHeader) return PostOnce(pfnWrite, strUrl, strBody, strCookie, pUser, true);
     return RenewingExchange(
         [&strUrl](PFN_UrlWrite w, void* u, const std::string& form, const std::string& cookie) {
             return PostOnce(w, strUrl, form, cookie, u, false);
         },
-        pfnWrite, pUser, strBody, strCookie);
+        pfnWrite, pUser, strBody, strCookie, pRenewer);
 }
 
 int HttpGet(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strQuery,
-            const std::string& strCookie, void* pUser, int nApiLevel) {
+            const std::string& strCookie, void* pUser, int nApiLevel,
+            IUrlSessionRenewer* pRenewer) {
     return RenewingExchange(
         [&strUrl, nApiLevel](PFN_UrlWrite w, void* u, const std::string& query,
                              const std::string& cookie) {
             return GetOnce(w, strUrl, query, cookie, u, nApiLevel);
         },
-        pfnWrite, pUser, strQuery, strCookie);
+        pfnWrite, pUser, strQuery, strCookie, pRenewer);
 }
 
 size_t HttpPostWrite(char* pData, size_t nSize, size_t nCount, void* pUser) {

@@ -42,29 +42,35 @@ long GetUrlTimeoutMs();
 
 // ---- a session the server no longer knows ----
 //
-// A server that restarted, or dropped the console's session, refuses every request with
-// "success" 0 and this error code. With a renewer set, an exchange whose query or form body
-// begins with the account token and whose reply is that refusal asks the renewer once for a new
-// session (a new login) and repeats the request with the new token and cookie; the write
-// function then sees only the repeated request's reply. Until the reply is judged, it is kept
-// apart and handed to the write function in its pieces afterwards.
+// A server that restarted, or dropped the console's session, refuses the requests that carry
+// it with "success" 0 and an error code of its own choosing. An exchange given a renewer, whose
+// query or form body begins with the account token, keeps the reply apart until it is judged:
+// the renewer sees it whole and, when it was a refusal that a new login cured, hands out the
+// new session's token and cookie; the request is then repeated once with them and the write
+// function sees only the repeated request's reply. Otherwise the reply is handed to the write
+// function in the pieces it came in.
+// The code the console's own server gives a request without a valid session.
 constexpr int URL_ERROR_NOT_LOGGED_IN = 10102;
-// True for a JSON object with "success" 0 and "error_code" URL_ERROR_NOT_LOGGED_IN.
-bool IsSessionRefusal(const std::string& strReply);
-// Logs in again and hands out the new session's token and cookie; false when no new session
-// was had (the refusal then stands).
-using PFN_UrlRenewSession = bool (*)(std::string& strToken, std::string& strCookie);
-void SetUrlSessionRenewer(PFN_UrlRenewSession pfn);
+class IUrlSessionRenewer {
+public:
+    virtual ~IUrlSessionRenewer() = default;
+    // The whole reply of a request that carried the session; true, with the new token and
+    // cookie, when a new session was had for it.
+    virtual bool RenewAfter(const std::string& strReply, std::string& strToken,
+                            std::string& strCookie) = 0;
+};
 
 // One POST: headers "Accept:application/json" and "Cookie: " + cookie; the body as form data;
 // with bHeader the response headers reach the write function ahead of the body (such a request,
-// the login, is never repeated). libcurl's result code (0 success).
+// the login, is never repeated). libcurl's result code (0 success). pRenewer: see above.
 int HttpPost(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strBody,
-             const std::string& strCookie, void* pUser, bool bHeader);
+             const std::string& strCookie, void* pUser, bool bHeader,
+             IUrlSessionRenewer* pRenewer = nullptr);
 // One GET of url + "?" + query over HTTP/1.0 on a connection of its own; API level 1 adds
 // "API-level:1".
 int HttpGet(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strQuery,
-            const std::string& strCookie, void* pUser, int nApiLevel);
+            const std::string& strCookie, void* pUser, int nApiLevel,
+            IUrlSessionRenewer* pRenewer = nullptr);
 
 // Collectors; the user pointer is a std::ostream. HttpPostWrite adds a line feed after each
 // piece, HttpGetWrite appends the piece alone.

@@ -8,6 +8,7 @@
 #include "serverclient/curlsession.h"
 #include "serverclient/httptransport.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlmsgdriver.h"
 #include "serverclient/userdata50.h"
 
 namespace {
@@ -38,8 +39,9 @@ std::string TokenQuery() {
 int GetJson(const std::string& strPath, const std::string& strParams, std::string& out) {
     CUserData50* data = CUserData50::GetInstance();
     std::ostringstream reply;
-    const int res = HttpGet(&HttpGetWrite, "http://" + data->GetServerAddr() + strPath,
-                            TokenQuery() + strParams, data->GetCookie(), &reply, 0);
+    const int res =
+        HttpGet(&HttpGetWrite, "http://" + data->GetServerAddr() + strPath,
+                TokenQuery() + strParams, data->GetCookie(), &reply, 0, CurrentUrlSessionRenewer());
     out = reply.str();
     return res;
 }
@@ -258,7 +260,7 @@ void CUrlAddrCtrl::OnUrlGetAccountInfo(CMessage* pMsg) {
     std::string strBody = TokenQuery() + "&username=" + UrlEncode(achUser);
     std::ostringstream reply;
     const int res = HttpPost(&HttpGetWrite, "http://" + data->GetServerAddr() + kAccountPath,
-                             strBody, data->GetCookie(), &reply, false);
+                             strBody, data->GetCookie(), &reply, false, CurrentUrlSessionRenewer());
     WipeString(strBody);
     if (res != 0) return;
     // Names keep their blanks ("Room A" stays as it is).

@@ -41,9 +41,6 @@ void CUrlConfCtrl::BuildEventsMap() {
 
 namespace {
 
-// Set on a thread between BeginPeriodicReads and EndPeriodicReads.
-thread_local bool t_bPeriodicReads = false;
-
 constexpr size_t kConfIdChars = sizeof(TUrlConfMtId::achConfId) - 1;
 
 // The conference id that leads a request body.
@@ -53,11 +50,25 @@ std::string ConfOf(const void* pBody, size_t nLen) {
     return std::string(text, strnlen(text, std::min(nLen, kConfIdChars)));
 }
 
-std::string ConfOfKey(const std::string& strKey) {
-    return strKey.substr(0, strKey.find('\0'));
+// A read's key: its event, its conference id and, but for the chairman and the speaker (read
+// per conference), the terminal id, each ended by a zero.
+std::string KeyOf(uint16_t wEvent, const std::string& strConfId, const std::string& strMtId) {
+    std::string strKey(reinterpret_cast<const char*>(&wEvent), sizeof wEvent);
+    strKey += strConfId;
+    strKey.push_back('\0');
+    if (wEvent != ev_Url_GetConfChairMan && wEvent != ev_Url_GetConfSpeaker) strKey += strMtId;
+    strKey.push_back('\0');
+    return strKey;
 }
 
-// Reads, and the requests that change nothing on the server.
+// The terminal id of a body that holds a TUrlConfMtId.
+std::string MtOf(const void* pBody, size_t nLen) {
+    if (pBody == nullptr || nLen < sizeof(TUrlConfMtId)) return {};
+    const char* mt = static_cast<const char*>(pBody) + offsetof(TUrlConfMtId, achMtId);
+    return std::string(mt, strnlen(mt, sizeof(TUrlConfMtId::achMtId) - 1));
+}
+
+// Requests that change nothing on the server besides the reads.
 bool ChangesNothing(uint16_t wEvent) {
     return wEvent == ev_Url_GetConfVideoInfo || wEvent == ev_Url_MonitorHeartBeat ||
            wEvent == ev_Url_ReqKeyFrame;
@@ -76,155 +87,82 @@ bool CUrlConfCtrl::IsRepeatedRead(uint16_t wEvent) {
     }
 }
 
-CUrlConfCtrl::TReadKey CUrlConfCtrl::ReadKey(uint16_t wEvent, const void* pBody, size_t nLen) {
-    std::string strKey = ConfOf(pBody, nLen);
-    strKey.push_back('\0');
-    if (pBody != nullptr && nLen >= sizeof(TUrlConfMtId) && wEvent != ev_Url_GetConfChairMan &&
-        wEvent != ev_Url_GetConfSpeaker) {
-        const char* mt = static_cast<const char*>(pBody) + offsetof(TUrlConfMtId, achMtId);
-        strKey.append(mt, strnlen(mt, sizeof(TUrlConfMtId::achMtId) - 1));
-    }
-    return {wEvent, strKey};
+TUrlRequestInfo CUrlConfCtrl::RequestInfo(uint16_t wEvent, const void* pBody, size_t nLen) {
+    TUrlRequestInfo info;
+    info.strConfId = ConfOf(pBody, nLen);
+    // The monitor heartbeat repeats on its page's timer: it goes with the timer reads, and one
+    // waiting stands for the next.
+    if (wEvent == ev_Url_MonitorHeartBeat) info.emLane = EmUrlLane::periodic;
+    if (IsRepeatedRead(wEvent) || wEvent == ev_Url_MonitorHeartBeat)
+        info.strReadKey = KeyOf(wEvent, info.strConfId, MtOf(pBody, nLen));
+    info.bChange = !IsRepeatedRead(wEvent) && !ChangesNothing(wEvent);
+    return info;
 }
 
-bool CUrlConfCtrl::MayName(const std::string& strConfId, uint16_t wEvent) {
-    {
-        std::lock_guard<std::mutex> guard(m_csReads);
-        if (m_strLeftConf.empty() || strConfId != m_strLeftConf) return true;
-        // The UI names the conference again: it is the room's again.
-        if (!IsUrlDispatchThread()) {
-            m_strLeftConf.clear();
-            return true;
-        }
+bool CUrlConfCtrl::IsLeftConf(const std::string& strConfId) {
+    std::lock_guard<std::mutex> guard(m_csLeft);
+    return !m_strLeftConf.empty() && strConfId == m_strLeftConf;
+}
+
+void CUrlConfCtrl::ForgetLeftConf(const std::string& strConfId) {
+    std::lock_guard<std::mutex> guard(m_csLeft);
+    if (strConfId == m_strLeftConf) m_strLeftConf.clear();
+}
+
+uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
+                            std::initializer_list<TUrlBodyPiece> pieces) {
+    // The conference left: the UI naming it makes it the room's again; what a handler would
+    // post about it is not sent, but for a list's details, which are the join page's.
+    if (!IsUrlDispatchThread()) {
+        ForgetLeftConf(info.strConfId);
+    } else if (info.emLane != EmUrlLane::sweep && IsLeftConf(info.strConfId)) {
+        CUrlMsgPrint::GetInstance()->Printf(
+            wEvent, "\nConf ID:%s: the conference was left, this request is not sent.",
+            info.strConfId.c_str());
+        return 0;
     }
-    CUrlMsgPrint::GetInstance()->Printf(
-        wEvent, "\nConf ID:%s: the conference was left, this request is not sent.",
-        strConfId.c_str());
-    return false;
+    CUrlRequestQueue::EmAdmit emAdmit = CUrlRequestQueue::EmAdmit::refused;
+    const uint16_t wResult = m_pSession->PostRequestAs(info, wEvent, pieces, &emAdmit);
+    if (emAdmit == CUrlRequestQueue::EmAdmit::folded ||
+        emAdmit == CUrlRequestQueue::EmAdmit::dropped) {
+        CUrlMsgPrint::GetInstance()->Printf(
+            wEvent, "\nConf ID:%s: the same read still waits, this one goes with it.",
+            info.strConfId.c_str());
+    }
+    return wResult;
 }
 
 uint16_t CUrlConfCtrl::Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces) {
     const TUrlBodyPiece* first = pieces.size() != 0 ? pieces.begin() : nullptr;
-    if (!MayName(first != nullptr ? ConfOf(first->pData, first->nLen) : std::string(), wEvent))
-        return 0;
-    if (!IsRepeatedRead(wEvent) && !ChangesNothing(wEvent)) {
-        std::lock_guard<std::mutex> guard(m_csReads);
-        ++m_nChanges;
-    }
-    return m_pSession->PostRequest(wEvent, pieces);
+    return Send(first != nullptr ? RequestInfo(wEvent, first->pData, first->nLen)
+                                 : RequestInfo(wEvent, nullptr, 0),
+                wEvent, pieces);
 }
 
-uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen, EmUrlLane emLane) {
-    if (emLane == EmUrlLane::inherit)
-        emLane = t_bPeriodicReads ? EmUrlLane::periodic : CurrentUrlLane();
-    const TReadKey key = ReadKey(wEvent, pBody, nLen);
-    if (!MayName(ConfOf(pBody, nLen), wEvent)) return 0;
-    const size_t nLane = static_cast<size_t>(emLane);
-    bool bRepeat = false;
-    {
-        std::lock_guard<std::mutex> guard(m_csReads);
-        TReadWait& w = m_mapReads[key];
-        if (emLane != EmUrlLane::command) {
-            for (size_t i = 0; i <= nLane; ++i) bRepeat = bRepeat || w.anQueued[i] != 0;
-            bRepeat = bRepeat || (w.bRunning && w.nChangesAtStart == m_nChanges);
-        }
-        if (!bRepeat) ++w.anQueued[nLane];
-    }
-    if (bRepeat) {
-        CUrlMsgPrint::GetInstance()->Printf(
-            wEvent, "\nConf ID:%s: the same read still waits, this one is dropped.",
-            ConfOfKey(key.second).c_str());
-        return 0;
-    }
-    const uint16_t wResult =
-        m_pSession->PostRequestIn(emLane, wEvent, {TUrlBodyPiece{pBody, nLen}});
-    if (wResult != 0) Unqueue(key, emLane);
-    return wResult;
-}
-
-void CUrlConfCtrl::WithdrawReads(const std::function<bool(EmUrlLane, const TReadKey&)>& pred) {
-    CUrlMsgHandler* handler = GetUrlMsgHandler();
-    if (handler == nullptr) return;
-    std::vector<std::pair<EmUrlLane, TReadKey>> taken;
-    (void)handler->WithdrawIf([&](EmUrlLane emLane, const TRecvMsg& msg) {
-        if (!IsRepeatedRead(msg.tHead.event)) return false;
-        TReadKey key = ReadKey(msg.tHead.event, msg.abyBody.data(), msg.abyBody.size());
-        if (!pred(emLane, key)) return false;
-        taken.emplace_back(emLane, std::move(key));
-        return true;
-    });
-    for (const auto& [emLane, key] : taken) Unqueue(key, emLane);
-}
-
-void CUrlConfCtrl::Unqueue(const TReadKey& key, EmUrlLane emLane) {
-    std::lock_guard<std::mutex> guard(m_csReads);
-    auto it = m_mapReads.find(key);
-    if (it == m_mapReads.end()) return;
-    uint32_t& nQueued = it->second.anQueued[static_cast<size_t>(emLane)];
-    if (nQueued != 0) --nQueued;
-    if (!it->second.bRunning && it->second.anQueued == decltype(it->second.anQueued){})
-        m_mapReads.erase(it);
-}
-
-void CUrlConfCtrl::StartRead(const TReadKey& key, EmUrlLane emLane) {
-    std::lock_guard<std::mutex> guard(m_csReads);
-    TReadWait& w = m_mapReads[key];
-    uint32_t& nQueued = w.anQueued[static_cast<size_t>(emLane)];
-    if (nQueued != 0) --nQueued;
-    w.bRunning = true;
-    w.emRunning = emLane;
-    w.nChangesAtStart = m_nChanges;
-}
-
-void CUrlConfCtrl::EndRead(const TReadKey& key) {
-    std::lock_guard<std::mutex> guard(m_csReads);
-    auto it = m_mapReads.find(key);
-    if (it == m_mapReads.end()) return;
-    it->second.bRunning = false;
-    if (it->second.anQueued == decltype(it->second.anQueued){}) m_mapReads.erase(it);
+uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
+                                std::optional<EmUrlLane> emLane) {
+    TUrlRequestInfo info = RequestInfo(wEvent, pBody, nLen);
+    if (emLane) info.emLane = emLane;
+    return Send(info, wEvent, {TUrlBodyPiece{pBody, nLen}});
 }
 
 bool CUrlConfCtrl::IsReadWaiting(uint16_t wEvent, const std::string& strConfId,
                                  const std::string& strMtId) {
-    std::string strKey = strConfId;
-    strKey.push_back('\0');
-    strKey += strMtId;
-    std::lock_guard<std::mutex> guard(m_csReads);
-    return m_mapReads.count(TReadKey{wEvent, strKey}) != 0;
+    CUrlMsgHandler* handler = GetUrlMsgHandler();
+    return handler != nullptr && handler->Queue().IsReadWaiting(KeyOf(wEvent, strConfId, strMtId));
 }
 
 void CUrlConfCtrl::BeginPeriodicReads() {
-    t_bPeriodicReads = true;
+    if (CUrlMsgHandler* handler = GetUrlMsgHandler()) handler->Queue().OpenTimerScope();
 }
 
 void CUrlConfCtrl::EndPeriodicReads() {
-    t_bPeriodicReads = false;
+    if (CUrlMsgHandler* handler = GetUrlMsgHandler()) handler->Queue().CloseTimerScope();
 }
 
 bool CUrlConfCtrl::PeriodicReadsWaiting(const std::string& strConfId) {
-    constexpr size_t kPeriodic = static_cast<size_t>(EmUrlLane::periodic);
-    std::lock_guard<std::mutex> guard(m_csReads);
-    for (const auto& [key, w] : m_mapReads) {
-        if (ConfOfKey(key.second) != strConfId) continue;
-        if (w.anQueued[kPeriodic] != 0 || (w.bRunning && w.emRunning == EmUrlLane::periodic))
-            return true;
-    }
-    return false;
-}
-
-void CUrlConfCtrl::DispEvent(CMessage* pMsg) {
-    if (pMsg == nullptr || !IsRepeatedRead(pMsg->event)) {
-        CUrlConfCtrlIF::DispEvent(pMsg);
-        return;
-    }
-    const TReadKey key = ReadKey(pMsg->event, pMsg->content, pMsg->length);
-    StartRead(key, CurrentUrlLane());
-    struct TEndRead {
-        CUrlConfCtrl* self;
-        const TReadKey& key;
-        ~TEndRead() { self->EndRead(key); }
-    } end{this, key};
-    CUrlConfCtrlIF::DispEvent(pMsg);
+    CUrlMsgHandler* handler = GetUrlMsgHandler();
+    return handler != nullptr && handler->Queue().RoundReadsWaiting(strConfId);
 }
 
 // ---- cached replies ------------------------------------------------------------------------
@@ -281,12 +219,16 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
     data->ClearConfInfo();
     if (!strLeft.empty()) {
         {
-            std::lock_guard<std::mutex> guard(m_csReads);
+            std::lock_guard<std::mutex> guard(m_csLeft);
             m_strLeftConf = strLeft;
         }
-        WithdrawReads([&](EmUrlLane emLane, const TReadKey& key) {
-            return emLane != EmUrlLane::command && ConfOfKey(key.second) == strLeft;
-        });
+        // The timer requests of it still queued go; the details of the conference lists stay.
+        if (CUrlMsgHandler* handler = GetUrlMsgHandler()) {
+            (void)handler->WithdrawIf([&](EmUrlLane emLane, const TRecvMsg& msg) {
+                return emLane == EmUrlLane::periodic &&
+                       ConfOf(msg.abyBody.data(), msg.abyBody.size()) == strLeft;
+            });
+        }
     }
     std::lock_guard<std::mutex> guard(m_csCache);
     if (bAll) {
@@ -395,7 +337,7 @@ uint16_t CUrlConfCtrl::GetConfInfo(TUrlConfMtId tConf) {
     // Naming a terminal asks for that terminal's answer (the dual mode): the caller waits for it.
     const bool bForCaller = tConf.achMtId[0] != '\0';
     return PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf,
-                    bForCaller ? EmUrlLane::command : EmUrlLane::inherit);
+                    bForCaller ? std::optional<EmUrlLane>(EmUrlLane::command) : std::nullopt);
 }
 
 uint16_t CUrlConfCtrl::SetConfChairMan(TUrlConfMtId tConf) {
@@ -428,7 +370,6 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
     uint16_t CUrlConfCtrl::name(TUrlConfMtId tConf) { \
         return Post(event, {Piece(tConf)});           \
     }
-URL_CONF_POST_RECORD(MonitorHeartBeat, ev_Url_MonitorHeartBeat)
 URL_CONF_POST_RECORD(SetConfSpeaker, ev_Url_SetConfSpeaker)
 URL_CONF_POST_RECORD(EndConfMxrs, ev_Url_EndConfMxrs)
 URL_CONF_POST_RECORD(GetConfVideoInfo, ev_Url_GetConfVideoInfo)
@@ -439,6 +380,7 @@ URL_CONF_POST_RECORD(EndConfMix, ev_Url_EndConfMix)
     uint16_t CUrlConfCtrl::name(TUrlConfMtId tConf) { \
         return PostRead(event, &tConf, sizeof tConf); \
     }
+URL_CONF_POST_READ(MonitorHeartBeat, ev_Url_MonitorHeartBeat)
 URL_CONF_POST_READ(GetConfMtsVideos, ev_Url_GetConfMtsVideos)
 URL_CONF_POST_READ(GetConfInspections, ev_Url_GetConfInspections)
 URL_CONF_POST_READ(GetConfMonitors, ev_Url_GetConfMonitors)

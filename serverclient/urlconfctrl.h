@@ -15,34 +15,28 @@
 //
 // FeccCam alone runs its exchange on the caller's thread; it reads only CUserData50.
 //
-// The request queue (see urlmsgdriver.h for its lanes): every change, and every read the
+// The request queue (urlrequestqueue.h holds its one rule): every change, and every read the
 // operator's touch asks for, goes in the command lane; the reads a page repeats on its timer,
-// posted between BeginPeriodicReads and EndPeriodicReads, go in the periodic lane; the detail
-// of each conference a list names goes in the sweep lane. A read is known by its event and
-// every id its body names (conference and terminal). Of the reads posted in the periodic or
-// the sweep lane, a repeat is dropped (answered 0, as the read it stands for is on its way)
-// while the same read is queued in its lane or one before it, or runs and no change was posted
-// since it started; so that a slow or unreachable server never piles reads up. A read of the
-// command lane is never dropped, nor does it take the place of a read queued in a later lane
-// (which then still runs in its turn, after the reads its page asked for before it). m_csReads
-// guards the reads' bookkeeping and the change count; it is a leaf lock, held only to look up or
-// update.
+// posted inside a CUrlPeriodicReads scope, and the monitor heartbeat go in the timer lane; the
+// detail of each conference a list names goes in the sweep lane. A read is known to the queue
+// by its event and every id its body names (conference and terminal), so that identical reads
+// fold and the reads of different terminals never do; a request is a change unless it reads,
+// keeps monitors alive or asks for a key frame.
 //
-// A conference left (ClearConfData with a current conference): the periodic and sweep reads of
-// it still queued are taken out, and a follow-up that names it is not posted, until the UI
-// names it again.
+// A conference left (ClearConfData with a current conference): its timer requests still
+// queued are taken out, and a follow-up that names it is not posted, until the UI names it
+// again; the details of the conference lists are read whatever the room left.
 //
 // The handlers live in files by topic; each is named for its event (OnUrlGetConfMts handles
 // ev_Url_GetConfMts); URL_CONF_HANDLERS lists them in registration order.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <mutex>
 #include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -136,9 +130,7 @@ public:
     ~CUrlConfCtrl() override;
 
     void OnTimeOut(uint16_t) override {}
-    // Runs the event's handler; a repeated read then stops waiting (also when it throws).
-    void DispEvent(CMessage* pMsg) override;
-    // True while a read of that event, conference id and terminal id waits (tests).
+    // True while a read of that event, conference id and terminal id waits or runs (tests).
     bool IsReadWaiting(uint16_t wEvent, const std::string& strConfId,
                        const std::string& strMtId = {});
     void BeginPeriodicReads() override;
@@ -255,31 +247,21 @@ protected:
     void RefreshOrRefuse(CUrlConfExchange& ex, uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
                          const TUrlConfMtId& tConf, uint32_t dwRefused, win32::WPARAM wParam);
 
-    // A read's key: its event, then its conference id and terminal id, each ended by a zero.
-    using TReadKey = std::pair<uint16_t, std::string>;
     static bool IsRepeatedRead(uint16_t wEvent);
-    static TReadKey ReadKey(uint16_t wEvent, const void* pBody, size_t nLen);
-    // A read in its lane (EmUrlLane::inherit: the periodic lane inside BeginPeriodicReads, else
-    // the lane of the handler that posts it, else the command lane); 0 when dropped as a repeat.
+    // What the queue is to know of a request of this event and body.
+    static TUrlRequestInfo RequestInfo(uint16_t wEvent, const void* pBody, size_t nLen);
+    // A read, in the lane of its poster unless emLane names one; 0 also when it went with the
+    // same read waiting.
     [[nodiscard]] uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
-                                    EmUrlLane emLane = EmUrlLane::inherit);
-    // Any other request: posted in the lane of its poster, counted as a change unless a read.
+                                    std::optional<EmUrlLane> emLane = std::nullopt);
+    // Any other request, in the lane of its poster.
     [[nodiscard]] uint16_t Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces = {});
-    // The left-conference rule for a request naming strConfId: false when it must not be posted.
-    bool MayName(const std::string& strConfId, uint16_t wEvent);
-    // The queued reads the predicate holds for (by lane and key) taken out of the queue.
-    void WithdrawReads(const std::function<bool(EmUrlLane, const TReadKey&)>& pred);
-
-    // Where a read of a key stands: queued per lane, and the one running.
-    struct TReadWait {
-        std::array<uint32_t, URL_LANE_COUNT> anQueued{};
-        bool bRunning = false;
-        EmUrlLane emRunning = EmUrlLane::command;
-        uint64_t nChangesAtStart = 0;
-    };
-    void StartRead(const TReadKey& key, EmUrlLane emLane);
-    void EndRead(const TReadKey& key);
-    void Unqueue(const TReadKey& key, EmUrlLane emLane);
+    // Both: the left-conference rule, then the queue.
+    [[nodiscard]] uint16_t Send(const TUrlRequestInfo& info, uint16_t wEvent,
+                                std::initializer_list<TUrlBodyPiece> pieces);
+    // The conference the room left last, until the UI names it again.
+    bool IsLeftConf(const std::string& strConfId);
+    void ForgetLeftConf(const std::string& strConfId);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
     [[nodiscard]] uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
@@ -310,11 +292,8 @@ protected:
     TUrlPollInfo m_tPollInfo{};
     std::vector<std::string> m_vecPollMember;
     std::array<std::string, emRspCount> m_astrLastRsp;
-    // Guarded by m_csReads: the reads queued or running, the changes posted so far and the
-    // conference left last.
-    std::mutex m_csReads;
-    std::map<TReadKey, TReadWait> m_mapReads;
-    uint64_t m_nChanges = 0;
+    // Guarded by m_csLeft (a leaf lock): the conference left last.
+    std::mutex m_csLeft;
     std::string m_strLeftConf;
     // The join request being processed; "CurlLib" thread only.
     TUrlJoinMt m_tJoinMt{};

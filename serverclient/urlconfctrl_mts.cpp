@@ -69,7 +69,7 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
         TUrlConfMtId tVideo = tConf;
         std::memcpy(tVideo.achMtId, mt.achMtId, sizeof tVideo.achMtId);
         // A lost query leaves that terminal's sources as they were; the next list asks again.
-        (void)GetConfMtsVideos(tVideo);
+        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo);
     }
     TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
     RematchRoles();

@@ -86,10 +86,29 @@ public:
     [[nodiscard]] virtual std::vector<std::string> GetPollMemberList() = 0;
 
     // The reads posted on this thread between these two calls are a page's periodic reads:
-    // they go behind the operator's requests, and one that repeats a read still waiting is
-    // dropped.
+    // they go in the timer lane, which has its share of the exchanges while the operator's
+    // requests wait, and one that repeats a read still waiting goes with it. Open and close
+    // them with a CUrlPeriodicReads scope.
     virtual void BeginPeriodicReads() = 0;
     virtual void EndPeriodicReads() = 0;
-    // True while a periodic read of the conference waits, queued or running.
+    // True while a periodic read of the conference waits, queued or running (not the reads
+    // those posted in turn, such as each terminal's sources).
     [[nodiscard]] virtual bool PeriodicReadsWaiting(const std::string& strConfId) = 0;
+};
+
+// The periodic mode of a page's round: the reads posted on this thread while it lives are the
+// page's timer reads (a null controller: nothing).
+class CUrlPeriodicReads {
+public:
+    explicit CUrlPeriodicReads(CUrlConfCtrlIF* pConf) : m_pConf(pConf) {
+        if (m_pConf != nullptr) m_pConf->BeginPeriodicReads();
+    }
+    ~CUrlPeriodicReads() {
+        if (m_pConf != nullptr) m_pConf->EndPeriodicReads();
+    }
+    CUrlPeriodicReads(const CUrlPeriodicReads&) = delete;
+    CUrlPeriodicReads& operator=(const CUrlPeriodicReads&) = delete;
+
+private:
+    CUrlConfCtrlIF* m_pConf;
 };

@@ -7,6 +7,7 @@
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
 #include "serverclient/urlconfrecords.h"
+#include "serverclient/urlmsgdriver.h"
 #include "serverclient/userdata50.h"
 
 namespace {
@@ -68,9 +69,11 @@ int CUrlConfExchange::Exchange(bool bPost, const std::string& strTail, int nApiL
     const std::string strUrl = "http://" + data->GetServerAddr() + m_strPath;
     std::string strForm = TokenField() + strTail;
     std::ostringstream reply;
+    IUrlSessionRenewer* renewer = CurrentUrlSessionRenewer();
     const int res =
-        bPost ? HttpPost(&HttpGetWrite, strUrl, strForm, data->GetCookie(), &reply, false)
-              : HttpGet(&HttpGetWrite, strUrl, strForm, data->GetCookie(), &reply, nApiLevel);
+        bPost ? HttpPost(&HttpGetWrite, strUrl, strForm, data->GetCookie(), &reply, false, renewer)
+              : HttpGet(&HttpGetWrite, strUrl, strForm, data->GetCookie(), &reply, nApiLevel,
+                        renewer);
     WipeString(strForm);
     if (res == 0) m_strReply = reply.str();
     return res;

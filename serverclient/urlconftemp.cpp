@@ -12,6 +12,7 @@
 #include "serverclient/httptransport.h"
 #include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlmsgdriver.h"
 #include "serverclient/userdata50.h"
 
 namespace {
@@ -47,7 +48,8 @@ std::string ServerUrl(const std::string& strPath) {
 bool GetSucceeded(const std::string& strPath, const std::string& strParams, Json::Value& root) {
     std::ostringstream reply;
     if (HttpGet(&HttpGetWrite, ServerUrl(strPath), TokenField() + strParams,
-                CUserData50::GetInstance()->GetCookie(), &reply, 0) != 0) {
+                CUserData50::GetInstance()->GetCookie(), &reply, 0,
+                CurrentUrlSessionRenewer()) != 0) {
         return false;
     }
     return ParseJsonObject(reply.str(), root) && JsonInt(root, "success") == 1;
@@ -59,7 +61,8 @@ int PostForm(const std::string& strPath, std::string strFields, std::string& out
     WipeString(strFields);
     std::ostringstream reply;
     const int res = HttpPost(&HttpGetWrite, ServerUrl(strPath), strBody,
-                             CUserData50::GetInstance()->GetCookie(), &reply, false);
+                             CUserData50::GetInstance()->GetCookie(), &reply, false,
+                             CurrentUrlSessionRenewer());
     WipeString(strBody);
     out = reply.str();
     return res;

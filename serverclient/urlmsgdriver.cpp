@@ -18,8 +18,6 @@ namespace {
 
 std::atomic<CUrlMsgDriver*> g_pDriver{nullptr};
 std::atomic<CUrlMsgHandler*> g_pHandler{nullptr};
-thread_local bool t_bDispatching = false;
-thread_local EmUrlLane t_emLane = EmUrlLane::command;
 // Held while one message is handed to the driver's controllers and while the driver changes:
 // a session taken down on another thread waits until its controllers are out of use (a request
 // under way ends within its time-out).
@@ -78,44 +76,61 @@ CUrlMsgDriver::~CUrlMsgDriver() = default;
 
 uint16_t CUrlMsgDriver::PostMsg(uint32_t bPost) {
     if (bPost != 1) return 0;
+    return PostBuffer(TUrlRequestInfo{}, nullptr);
+}
+
+uint16_t CUrlMsgDriver::PostBuffer(const TUrlRequestInfo& info, CUrlRequestQueue::EmAdmit* pAdmit) {
+    using EmAdmit = CUrlRequestQueue::EmAdmit;
+    if (pAdmit != nullptr) *pAdmit = EmAdmit::refused;
     CUrlMsgHandler* handler = g_pHandler.load();
     if (handler == nullptr) return BEX_ERROR;
+    CUrlRequestQueue& queue = handler->Queue();
     CMessage head{};
     head.dstid = MAKEIID(URL_APP_ID, INST_ANY_IDLE);
     head.srcid = kUrlSrcIID;
     head.type = MSG_TYPE_POST;
     head.event = m_cMsg.m_wEvent;
     head.length = m_cMsg.m_wBodyLen;
-    const EmUrlLane emLane = m_emLane == EmUrlLane::inherit ? CurrentUrlLane() : m_emLane;
-    // A follow-up of a running handler needs no wake: the dispatch under way takes it.
-    const bool bOutside = !IsUrlDispatchThread();
-    const auto emFrom =
-        bOutside ? CUrlMsgHandler::EmFrom::otherThread : CUrlMsgHandler::EmFrom::followUp;
     uint64_t nSeq = 0;
-    if (!handler->Enqueue(head, m_cMsg.m_abyBody, emLane, emFrom, &nSeq)) return BEX_ERROR;
-    if (!bOutside) return 0;
+    const EmAdmit emAdmit = queue.Admit(head, m_cMsg.m_abyBody, info, &nSeq);
+    if (pAdmit != nullptr) *pAdmit = emAdmit;
+    if (emAdmit == EmAdmit::refused) return BEX_ERROR;
+    // Folded or dropped: the request it joined is queued or running already. A follow-up of a
+    // running handler needs no wake: the dispatch under way takes it.
+    if (emAdmit == EmAdmit::folded || emAdmit == EmAdmit::dropped || queue.IsDispatchThread())
+        return 0;
     // Queued first, then woken: whatever the wake finds, this request is in the queue or ran.
     const int res = BexPost(MAKEIID(URL_APP_ID, INST_ANY_IDLE), kUrlWakeEvent, nullptr, 0, 0,
                             kUrlSrcIID, 0, kPostTimeoutMs);
     if (res == 0) return 0;
     // Refused by the platform, as the request itself was refused before: taken back unless a
     // dispatch took it already.
-    if (!handler->Withdraw(nSeq)) return 0;
+    if (!queue.Withdraw(nSeq)) return 0;
+    if (pAdmit != nullptr) *pAdmit = EmAdmit::refused;
     return static_cast<uint16_t>(res & 0xFFFF);
 }
 
 uint16_t CUrlMsgDriver::PostRequest(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces,
                                     size_t nLimit) {
-    return PostIn(EmUrlLane::inherit, wEvent, pieces, nLimit);
+    return PostIn(TUrlRequestInfo{}, wEvent, pieces, nLimit, nullptr);
+}
+
+uint16_t CUrlMsgDriver::PostRequestAs(const TUrlRequestInfo& info, uint16_t wEvent,
+                                      std::initializer_list<TUrlBodyPiece> pieces,
+                                      CUrlRequestQueue::EmAdmit* pAdmit) {
+    return PostIn(info, wEvent, pieces, URL_MAX_BODY, pAdmit);
 }
 
 uint16_t CUrlMsgDriver::PostRequestIn(EmUrlLane emLane, uint16_t wEvent,
                                       std::initializer_list<TUrlBodyPiece> pieces) {
-    return PostIn(emLane, wEvent, pieces, URL_MAX_BODY);
+    TUrlRequestInfo info;
+    info.emLane = emLane;
+    return PostIn(info, wEvent, pieces, URL_MAX_BODY, nullptr);
 }
 
-uint16_t CUrlMsgDriver::PostIn(EmUrlLane emLane, uint16_t wEvent,
-                               std::initializer_list<TUrlBodyPiece> pieces, size_t nLimit) {
+uint16_t CUrlMsgDriver::PostIn(const TUrlRequestInfo& info, uint16_t wEvent,
+                               std::initializer_list<TUrlBodyPiece> pieces, size_t nLimit,
+                               CUrlRequestQueue::EmAdmit* pAdmit) {
     if (nLimit > URL_MAX_BODY) nLimit = URL_MAX_BODY;
     std::lock_guard<std::mutex> guard(m_postLock);
     m_cMsg.Clear();
@@ -128,10 +143,7 @@ uint16_t CUrlMsgDriver::PostIn(EmUrlLane emLane, uint16_t wEvent,
         nLen += piece.nLen;
     }
     m_cMsg.m_wBodyLen = static_cast<uint16_t>(nLen);
-    m_emLane = emLane;
-    const uint16_t wResult = PostMsg(1);
-    m_emLane = EmUrlLane::inherit;
-    return wResult;
+    return PostBuffer(info, pAdmit);
 }
 
 // ---- the application and its instance ------------------------------------------------------
@@ -164,80 +176,20 @@ void CUrlMsgHandler::InstanceEntry(CMessage* pMsg) {
                                          EventName(pMsg->event), pMsg->event, pMsg->srcnode);
     } else if (pMsg->event != kUrlWakeEvent) {
         // A message posted to "CurlLib" by other means; the mailbox bounded it already.
-        (void)Enqueue(*pMsg, pMsg->content, EmUrlLane::command, EmFrom::mailbox);
+        TUrlRequestInfo info;
+        info.emLane = EmUrlLane::command;
+        info.bFromMailbox = true;
+        (void)m_queue.Admit(*pMsg, pMsg->content, info);
     }
     // Every message resumes the dispatch: it may have stopped for this one (see below).
-    if (!IsUrlDispatchThread()) DispatchUrlMsgs();
-}
-
-bool CUrlMsgHandler::Enqueue(const CMessage& head, const void* pBody, EmUrlLane emLane,
-                             EmFrom emFrom, uint64_t* pSeq) {
-    if (emLane == EmUrlLane::inherit) emLane = EmUrlLane::command;
-    const bool bOutside = emFrom == EmFrom::otherThread;
-    TRecvMsg copy = CopyRecvMsg(head, pBody);
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (bOutside && m_nOutside >= URL_APP_MAILBOX) return false;
-    const uint64_t nSeq = m_nNextSeq++;
-    if (pSeq != nullptr) *pSeq = nSeq;
-    if (bOutside) ++m_nOutside;
-    const size_t nAt = static_cast<size_t>(emLane) * 2 + (emFrom == EmFrom::followUp ? 0 : 1);
-    m_lanes[nAt].push_back(TQueued{std::move(copy), nSeq, bOutside});
-    return true;
-}
-
-bool CUrlMsgHandler::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    for (size_t i = 0; i < m_lanes.size(); ++i) {
-        if (m_lanes[i].empty()) continue;
-        TQueued& front = m_lanes[i].front();
-        if (front.bOutside) --m_nOutside;
-        out = std::move(front.msg);
-        emLane = static_cast<EmUrlLane>(i / 2);
-        m_lanes[i].pop_front();
-        return true;
-    }
-    return false;
-}
-
-bool CUrlMsgHandler::Withdraw(uint64_t nSeq) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    for (auto& lane : m_lanes) {
-        for (auto it = lane.begin(); it != lane.end(); ++it) {
-            if (it->nSeq != nSeq) continue;
-            if (it->bOutside) --m_nOutside;
-            lane.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-size_t CUrlMsgHandler::WithdrawIf(const std::function<bool(EmUrlLane, const TRecvMsg&)>& pred) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    size_t nRemoved = 0;
-    for (size_t i = 0; i < m_lanes.size(); ++i) {
-        std::erase_if(m_lanes[i], [&](const TQueued& q) {
-            if (!pred(static_cast<EmUrlLane>(i / 2), q.msg)) return false;
-            if (q.bOutside) --m_nOutside;
-            ++nRemoved;
-            return true;
-        });
-    }
-    return nRemoved;
-}
-
-size_t CUrlMsgHandler::QueuedCount() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    size_t n = 0;
-    for (const auto& lane : m_lanes) n += lane.size();
-    return n;
+    if (!m_queue.IsDispatchThread()) DispatchUrlMsgs();
 }
 
 // ---- dispatch ------------------------------------------------------------------------------
 
 void SetUrlMsgDriver(CUrlMsgDriver* pDriver) {
     // A handler that changes the driver holds the lock already.
-    if (t_bDispatching) {
+    if (IsUrlDispatchThread()) {
         g_pDriver.store(pDriver);
         return;
     }
@@ -259,38 +211,48 @@ CUrlMsgDriver* GetUrlMsgDriver() {
 }
 
 bool IsUrlDispatchThread() {
-    return t_bDispatching;
+    CUrlMsgHandler* handler = g_pHandler.load();
+    return handler != nullptr && handler->Queue().IsDispatchThread();
 }
 
 EmUrlLane CurrentUrlLane() {
-    return t_bDispatching ? t_emLane : EmUrlLane::command;
+    CUrlMsgHandler* handler = g_pHandler.load();
+    if (handler == nullptr || !handler->Queue().IsDispatchThread()) return EmUrlLane::command;
+    return handler->Queue().RunningLane();
 }
 
 CUrlMsgHandler* GetUrlMsgHandler() {
     return g_pHandler.load();
 }
 
+IUrlSessionRenewer* CurrentUrlSessionRenewer() {
+    if (!IsUrlDispatchThread()) return nullptr;
+    // The dispatch holds g_driverInUse while a request runs: the driver stays.
+    CUrlMsgDriver* driver = g_pDriver.load();
+    return driver != nullptr ? driver->SessionRenewer() : nullptr;
+}
+
 void DispatchUrlMsgs() {
     CUrlMsgHandler* handler = g_pHandler.load();
-    if (handler == nullptr || t_bDispatching) return;
+    if (handler == nullptr) return;
+    CUrlRequestQueue& queue = handler->Queue();
+    if (queue.IsDispatchThread()) return;
     struct TDispatchScope {
-        TDispatchScope() { t_bDispatching = true; }
-        ~TDispatchScope() {
-            t_bDispatching = false;
-            t_emLane = EmUrlLane::command;
-        }
-    } scope;
-    // One message at a time: a request queued meanwhile in an earlier lane goes next.
+        CUrlRequestQueue& queue;
+        explicit TDispatchScope(CUrlRequestQueue& q) : queue(q) { queue.SetDispatchThread(true); }
+        ~TDispatchScope() { queue.SetDispatchThread(false); }
+    } scope(queue);
+    // One request at a time: the queue's rule names the next one when this one has ended.
     TRecvMsg msg;
     EmUrlLane emLane = EmUrlLane::command;
-    while (handler->TakeNext(msg, emLane)) {
+    while (queue.TakeNext(msg, emLane)) {
         msg.tHead.content = msg.abyBody.empty() ? nullptr : msg.abyBody.data();
-        t_emLane = emLane;
         {
             std::lock_guard<std::mutex> guard(g_driverInUse);
             CUrlMsgDriver* driver = g_pDriver.load();
             if (driver != nullptr) DispatchOne(driver->GetDispatchers(), msg.tHead);
         }
+        queue.Finish();
         // The mailbox goes first (the platform's quit, say, and the wakes, which would
         // otherwise pile up behind a long run): the next message it delivers resumes the rest.
         if (UrlLibApp().GetMsgWaitingNum() != 0) return;

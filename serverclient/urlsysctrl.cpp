@@ -11,23 +11,12 @@
 #include "serverclient/httptransport.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlmsgdriver.h"
+#include "serverclient/urlsessionrenewal.h"
 #include "serverclient/userdata50.h"
 
 namespace {
 
 std::atomic<PFN_UrlConsumerSource> g_pfnConsumer{nullptr};
-// The controller that renews a refused session, and whether this thread is logging in now (a
-// login's own exchanges renew nothing).
-std::atomic<CUrlSysCtrl*> g_pRenewer{nullptr};
-thread_local bool t_bLoggingIn = false;
-
-bool RenewRefusedSession(std::string& strToken, std::string& strCookie) {
-    CUrlSysCtrl* ctrl = g_pRenewer.load();
-    // Only the server client's own thread logs in: one login at a time, never on the UI thread.
-    if (ctrl == nullptr || t_bLoggingIn || !IsUrlDispatchThread()) return false;
-    return ctrl->RenewSession(strToken, strCookie);
-}
-
 constexpr char kCookieKey[] = "SSO_COOKIE_KEY=";
 constexpr size_t kMaxCookie = 255;
 
@@ -78,19 +67,14 @@ std::string CookieFromHeaderLine(const std::string& strLine) {
 CUrlSysCtrl::CUrlSysCtrl(CurlSession* pSession) : m_pSession(pSession) {
     RegisterHandler(ev_Url_Login, &CUrlSysCtrl::OnUrlLogin);
     RegisterHandler(ev_Url_Heartbeat, &CUrlSysCtrl::OnUrlHeartbeat);
-    g_pRenewer.store(this);
-    SetUrlSessionRenewer(&RenewRefusedSession);
 }
 
-CUrlSysCtrl::~CUrlSysCtrl() {
-    CUrlSysCtrl* self = this;
-    g_pRenewer.compare_exchange_strong(self, nullptr);
-}
+CUrlSysCtrl::~CUrlSysCtrl() = default;
 
 uint16_t CUrlSysCtrl::UserLogin(const std::string& strServer, const std::string& strUser,
                                 const std::string& strPassword) {
     CUserData50::GetInstance()->SetLogin(strServer, strUser, strPassword);
-    m_bRenewSpent.store(false);
+    if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->Allow();
     const uint16_t wResult = m_pSession->PostRequest(ev_Url_Login);
     CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "[CUrlSysCtrl::UserLogin]\n");
     return wResult;
@@ -149,26 +133,7 @@ void CUrlSysCtrl::OnUrlLogin(CMessage*) {
     (void)LogIn();  // the UI hears of the result
 }
 
-bool CUrlSysCtrl::RenewSession(std::string& strToken, std::string& strCookie) {
-    CUserData50* data = CUserData50::GetInstance();
-    if (m_bRenewSpent.load() || data->GetServerAddr().empty() || data->GetUserName().empty())
-        return false;
-    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
-                                          "Session refused by the server: logging in again");
-    if (!LogIn()) {
-        m_bRenewSpent.store(true);
-        return false;
-    }
-    strToken = data->GetAccountToken();
-    strCookie = data->GetCookie();
-    return true;
-}
-
 bool CUrlSysCtrl::LogIn() {
-    struct TLoggingIn {
-        TLoggingIn() { t_bLoggingIn = true; }
-        ~TLoggingIn() { t_bLoggingIn = false; }
-    } scope;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     CUserData50* data = CUserData50::GetInstance();
     data->SetLoginFlag(0);
@@ -224,7 +189,7 @@ bool CUrlSysCtrl::LogIn() {
     const int nSuccess = JsonInt(root, "success");
     if (nSuccess == 1) {
         data->SetLoginFlag(1);
-        m_bRenewSpent.store(false);
+        if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->Allow();
         SendUIMessage(UI_CLOUD_LOGIN_IND, 1, 0);
         print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s", "Login success!");
     } else if (nSuccess == 0) {
@@ -244,8 +209,10 @@ void CUrlSysCtrl::OnUrlHeartbeat(CMessage*) {
     WipeString(strToken);
     print->PrintMsg(emUrlPost, ev_Url_Heartbeat, kUrlHeartbeatPath, "%s", "");
     std::ostringstream out;
-    const int res = HttpPost(&HttpPostWrite, ServerUrl(kUrlHeartbeatPath), strBody,
-                             data->GetCookie(), &out, false);
+    CUrlSessionRenewal* renewal = m_pSession->Renewal();
+    const int res =
+        HttpPost(&HttpPostWrite, ServerUrl(kUrlHeartbeatPath), strBody, data->GetCookie(), &out,
+                 false, renewal != nullptr ? renewal->ForHeartbeat() : nullptr);
     WipeString(strBody);
     if (res != 0) return;
     const std::string strText = out.str();

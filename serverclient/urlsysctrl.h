@@ -39,11 +39,8 @@ TUrlConsumer GetUrlConsumer();
 // sets none.
 std::string CookieFromHeaderLine(const std::string& strLine);
 
-// A session the server no longer knows (its refusal of any request, see httptransport.h) is
-// renewed on the "CurlLib" thread: the controller logs in again with the stored address and
-// credentials, once, and the request that was refused is repeated. The new login tells the UI
-// like any other (UI_CLOUD_LOGIN_IND). When that login fails, later refusals log in no more
-// until a login is asked for (UserLogin) or one succeeds: the page's slower retry takes over.
+// A session the server no longer knows is renewed by the session (urlsessionrenewal.h), which
+// logs in again through LogIn; a login asked for, or one that succeeds, lets it renew again.
 class CUrlSysCtrl : public CUrlSysCtrlIF {
 public:
     explicit CUrlSysCtrl(CurlSession* pSession);
@@ -72,14 +69,10 @@ public:
         std::string strBody;
     };
 
-    // The renewal ("CurlLib" thread): true with the new session's token and cookie.
-    bool RenewSession(std::string& strToken, std::string& strCookie);
-
-private:
-    // The token request and the login proper; true when the console is logged in after it.
+    // The token request and the login proper ("CurlLib" thread); true when the console is
+    // logged in after it. Its exchanges renew nothing.
     bool LogIn();
 
+private:
     CurlSession* m_pSession;  // not owned
-    // An automatic login failed; none is tried again until a login is asked for or succeeds.
-    std::atomic<bool> m_bRenewSpent{false};
 };

@@ -45,6 +45,8 @@ Tests drive it through "/__fake/" (no authentication):
                         {"hold": false, "path"} lets them go; the others are answered
   POST /__fake/delay    {"delay": s}: every API answer goes out s seconds after its request
                         came (0: at once); a server that is slow throughout
+  POST /__fake/session_error  {"error_code": n}: the code every API request without a valid
+                        token and cookie is refused with (default 10102, as --session-error)
   POST /__fake/link     {"control": "host:port", "ip", "account", "room", "e164"}: the
                         simulated terminal's control port, loopback address, account, room
                         name and E164 number (simterminal.py sends it after each login). From
@@ -124,6 +126,8 @@ class State:
         # "/__fake/hold" with a path: (method or None, path) -> [event, count left (-1 every)]
         self.path_holds = {}
         self.delay = 0.0  # "/__fake/delay": seconds before every API answer
+        # "/__fake/session_error": the code of a request without a valid session
+        self.session_error = args.session_error
 
     def take_path_hold(self, method, path):
         """The event a request of this method and path waits for, or None."""
@@ -1123,7 +1127,7 @@ class Handler(BaseHTTPRequestHandler):
             if m is None or rmethod != req.method:
                 continue
             if auth and not self.authorised(req):
-                return self.answer(*refused(ERR_NOT_LOGGED_IN))
+                return self.answer(*refused(self.server.state.session_error))
             return self.answer(*func(self.server, req, m))
         return self.answer(404, {"success": 0, "error_code": ERR_NO_ROUTE})
 
@@ -1222,6 +1226,8 @@ class Handler(BaseHTTPRequestHandler):
                     state.gate.set()
             elif what == "delay":
                 state.delay = float(command.get("delay", 0))
+            elif what == "session_error":
+                state.session_error = int(command.get("error_code", ERR_NOT_LOGGED_IN))
             elif what in FAKE_POSTS:
                 return self.answer(200, FAKE_POSTS[what](state, command))
             elif what == "data":
@@ -1260,6 +1266,8 @@ def main():
                    help="with --demo: about twenty endpoints of every kind and a picture "
                         "composition in the ongoing demo conference")
     p.add_argument("--quiet", action="store_true", help="no line per request on stdout")
+    p.add_argument("--session-error", type=int, default=ERR_NOT_LOGGED_IN,
+                   help="the error code of a request without a valid session")
     args = p.parse_args()
     server = Server((args.host, args.port), Handler)
     server.quiet = args.quiet

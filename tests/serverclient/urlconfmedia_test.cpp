@@ -219,8 +219,10 @@ TEST_F(ConfMediaTest, RecordingsAndVoiceActivation) {
     m_server.Clear();
     ASSERT_EQ(m_conf->GetConfVideoInfo(Ids(conf48.c_str(), rec48.c_str())), 0);
     Drain();
-    ASSERT_EQ(m_server.Log().size(), 1u);
-    EXPECT_EQ(m_server.Log()[0]["path"].asString(),
+    // The fake knows no such conference: its refusal may be followed by a probe of the session.
+    const auto stateReads = Sent("/recorders/");
+    ASSERT_EQ(stateReads.size(), 1u);
+    EXPECT_EQ(stateReads[0]["path"].asString(),
               "/api/v1/vc/confs/" + conf48 + "/recorders/" + rec48 + "/state");
 
     const std::string vad = "/api/v1/vc/confs/c1/vad";

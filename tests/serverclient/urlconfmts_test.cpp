@@ -102,8 +102,11 @@ TEST_F(ConfMtsTest, TerminalFieldsNamesAndVideoSources) {
     m_server.Script("{" + path + R"(,"json":{"success":1,"cur_video_idx":"4","mt_videos":[]}})");
     m_server.Script("{" + path + R"(,"json":{"success":1,"cur_video_idx":4,"mt_videos":[7,"x"]}})");
     m_ui.clear();
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(m_conf->GetConfMtsVideos(Ids("c1", "m1")), 0);
-    Drain();
+    // One after the other: the same read asked again while it waits would go with it.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(m_conf->GetConfMtsVideos(Ids("c1", "m1")), 0);
+        Drain();
+    }
     const TUrlMtInfo mt = Mts()[0];
     EXPECT_EQ(Text(m_ui), "2592(0,0) 2592(0,0) 2592(0,0) ")
         << "changed, unchanged, changed, not taken, changed";

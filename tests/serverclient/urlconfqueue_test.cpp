@@ -39,10 +39,13 @@ protected:
         }
         m_conf->EndPeriodicReads();
     }
-    // "METHOD path" of every request the fake got, "_method" applied, in order.
+    // "METHOD path" of every request the fake got, "_method" applied, in order; the probes of
+    // the session that follow a refusal the client does not know (the fake refuses a detail of
+    // a conference it does not hold) are part of the refused exchange and left out.
     std::vector<std::string> Lines() {
         std::vector<std::string> out;
         for (const Json::Value& r : m_server.Log()) {
+            if (r["path"].asString() == "/api/v1/system/heartbeat") continue;
             const std::string method = r["params"].isObject() && r["params"].isMember("_method")
                                            ? r["params"]["_method"].asString()
                                            : r["method"].asString();

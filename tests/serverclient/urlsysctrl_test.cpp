@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/serverclient/serverclient_test_util.h"
 
 namespace {
@@ -22,6 +24,18 @@ protected:
         }
         const urltest::UiMsg m = Ui(UI_CLOUD_LOGIN_IND)[n - 1];
         return {static_cast<int>(m.wParam), static_cast<int>(m.lParam)};
+    }
+    // Logs in, restarts the server and reads the domains: the refused read logs in again and
+    // is repeated, and the domains arrive.
+    void RestartUnderALogin(FakeServer& server) {
+        Open();
+        Login(server, "demo", "demo123");
+        ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+        server.Restart();
+        ASSERT_EQ(m_addr->GetDoMains(), 0);
+        ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
+        EXPECT_EQ(m_addr->GetDoMainList().size(), 2u);
+        EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
     }
 };
 
@@ -120,14 +134,7 @@ TEST_F(LoginTest, CookieTextInTheBodyIsNotTaken) {
 // hears of the new login as of a first one.
 TEST_F(LoginTest, ARestartedServerIsLoggedInAgainByTheRefusedRequest) {
     FakeServer server({"--demo"});
-    Open();
-    Login(server, "demo", "demo123");
-    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
-    server.Restart();
-    ASSERT_EQ(m_addr->GetDoMains(), 0);
-    ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
-    EXPECT_EQ(m_addr->GetDoMainList().size(), 2u);
-    EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
+    RestartUnderALogin(server);
     EXPECT_EQ(m_sys->IsLogin(), 1);
     auto login = server.Requests("/api/v1/system/login");
     ASSERT_EQ(login.size(), 1u);
@@ -173,6 +180,70 @@ TEST_F(LoginTest, AFailedRenewalIsNotRepeatedUntilALoginIsAsked) {
     ASSERT_EQ(m_addr->GetUlb(), 0);
     EXPECT_EQ(LoginInd(4), std::make_pair(1, 0));
     ASSERT_TRUE(Pump([&] { return m_addr->GetUlbList().size() == 1; }));
+}
+
+// A restarted server that names a lost session with a code of its own: the refused request
+// probes the session, finds it refused too, logs in once and is repeated; later requests go
+// with the new session.
+TEST_F(LoginTest, ARestartedServerIsLoggedInAgainWhateverCodeItRefusesWith) {
+    for (const char* code : {"10002", "10003"}) {
+        SCOPED_TRACE(code);
+        m_ui.clear();
+        FakeServer server({"--demo", "--session-error", code});
+        RestartUnderALogin(server);
+        ASSERT_EQ(m_addr->GetUlb(), 0);
+        ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 1; }));
+        EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+        EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), 1u) << "the one probe";
+        EXPECT_EQ(server.Requests("/api/v1/nms/domains").size(), 2u);
+        EXPECT_EQ(m_sys->IsLogin(), 1);
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+    }
+}
+
+// A login refused after such a restart is not tried again by the requests that follow.
+TEST_F(LoginTest, AnUnknownCodesFailedRenewalIsNotRepeated) {
+    FakeServer server({"--demo", "--session-error", "10003"});
+    Open();
+    Login(server, "demo", "demo123");
+    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    server.Restart();
+    server.Script(R"({"path":"/api/v1/system/login","json":{"success":0,"error_code":20101},
+                      "times":-1})");
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(m_addr->GetUlb(), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 5; }));
+    EXPECT_EQ(LoginInd(2), std::make_pair(0, 20101));
+    Pump([] { return false; }, 200);
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+    EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), 1u);
+}
+
+// Business refusals log nobody in: ending another user's conference (51103) at once; a code
+// the client does not know after one probe of the session, which finds it alive, and never
+// again for that code.
+TEST_F(LoginTest, ABusinessRefusalTriggersNoLogin) {
+    FakeServer server({"--demo"});
+    Open();
+    Login(server, "demo", "demo123");
+    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    server.Clear();
+    server.Script(R"({"path":"/api/v1/mc/confs/c9","json":{"success":0,"error_code":51103}})");
+    TUrlConfMtId conf{};
+    std::strncpy(conf.achConfId, "c9", sizeof conf.achConfId - 1);
+    ASSERT_EQ(m_conf->EndConf(&conf), 0);
+    ASSERT_TRUE(WaitUi(UI_END_CONF_NTY));
+    EXPECT_EQ(Ui(UI_END_CONF_NTY)[0].wParam, 51103u);
+    server.Script(R"({"path":"/api/v1/vc/ulb","json":{"success":0,"error_code":20999},"times":2})");
+    ASSERT_EQ(m_addr->GetUlb(), 0);
+    ASSERT_EQ(m_addr->GetUlb(), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 2; }));
+    Pump([] { return false; }, 200);
+    EXPECT_TRUE(server.Requests("/api/v1/system/login").empty());
+    EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), 1u) << "one probe for 20999";
+    EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND).size(), 1u);
+    EXPECT_EQ(m_sys->IsLogin(), 1);
 }
 
 TEST(CookieRuleTest, CookieFromHeaderLine) {

@@ -1,0 +1,72 @@
+// CUrlSessionRenewal: the session's rule for a server that no longer knows the console's
+// session. It is the renewer of every request the controllers send on "CurlLib"
+// (httptransport.h) and judges each reply that carried the session:
+//
+//   not refused                      nothing to do;
+//   a business refusal               the server refused what was asked (ending another user's
+//                                    conference, a chairman it will not take ...): nothing, a
+//                                    login would not change the answer;
+//   the code of a lost session       log in again;
+//   any other refusal                probe the session with a heartbeat: refused (or not
+//                                    readable), the session is lost: log in again; answered,
+//                                    the session lives and the code is a business refusal from
+//                                    now on (until the next login); not answered, nothing.
+//
+// A login again runs once for the refused request, which is then repeated with the new token
+// and cookie; the UI hears of it as of any login (UI_CLOUD_LOGIN_IND). When that login fails,
+// none is tried again until a login is asked for or one succeeds (Allow): the settings page's
+// slower retry takes over. The login's own exchanges carry no renewer, so a login never starts
+// another, and the heartbeat the UI asks for is itself the probe: only the code of a lost
+// session renews it (ForHeartbeat); any other refusal of it ends the login as the heartbeat's
+// rule says.
+//
+// All on the "CurlLib" thread but Allow, which the UI thread calls too.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "serverclient/httptransport.h"
+
+class CUrlSysCtrl;
+
+class CUrlSessionRenewal : public IUrlSessionRenewer {
+public:
+    explicit CUrlSessionRenewal(CUrlSysCtrl* pSys);
+
+    bool RenewAfter(const std::string& strReply, std::string& strToken,
+                    std::string& strCookie) override;
+    // The renewer of the heartbeat (see above).
+    IUrlSessionRenewer* ForHeartbeat() { return &m_heartbeat; }
+    // A login was asked for or succeeded: renewals run again and the codes learnt are
+    // forgotten.
+    void Allow();
+
+    enum class EmRefusal : uint8_t { none, business, lostSession, unknown };
+    // What a reply says of the session, by the codes known so far; *pCode its error code.
+    EmRefusal Judge(const std::string& strReply, int* pCode = nullptr);
+
+private:
+    class CHeartbeatRenewer : public IUrlSessionRenewer {
+    public:
+        explicit CHeartbeatRenewer(CUrlSessionRenewal& owner) : m_owner(owner) {}
+        bool RenewAfter(const std::string& strReply, std::string& strToken,
+                        std::string& strCookie) override;
+
+    private:
+        CUrlSessionRenewal& m_owner;
+    };
+
+    enum class EmProbe : uint8_t { alive, lost, unanswered };
+    EmProbe ProbeSession();
+    bool LogInAgain(std::string& strToken, std::string& strCookie);
+
+    CUrlSysCtrl* m_pSys;  // not owned
+    CHeartbeatRenewer m_heartbeat{*this};
+    // A login again failed: none runs until Allow.
+    std::atomic<bool> m_bSpent{false};
+    std::mutex m_lock;
+    std::set<int> m_setLearnt;  // guarded by m_lock: codes a live session was refused with
+};

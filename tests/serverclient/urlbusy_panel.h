@@ -1,0 +1,250 @@
+// A busy operator at the conference panel, played against the server client on the thread that
+// calls Run (the console's UI thread): the panel's round of eleven reads on its timer (not while
+// the round before still waits), the select-to-watch page's monitor heartbeat on its timer, a
+// mute pressed at a steady pace, and the panel's re-read of the endpoints after each mute the
+// server took. The periods are the console's scaled by one factor, so that the test and the
+// benchmark run the same case in a few seconds.
+//
+// What it measures: each mute's wait (posted to handled), the commands ahead of it when it was
+// posted, and for each list of the round the age of what the pages hold (the time since its
+// read last ended) before the first press (the period) and while the operator works.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/uimsgid.h"
+#include "serverclient/urlconfctrl.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/urlmsgdriver.h"
+
+namespace urlbusy {
+
+using Clock = std::chrono::steady_clock;
+
+// The console's periods, in its milliseconds.
+struct TBusyCase {
+    double dScale = 1.0 / 30;         // of every period below
+    double dServerMs = 3000;          // each answer's delay
+    double dPressMs = 2000;           // one mute every
+    int nPresses = 60;                //
+    double dRoundMs = 2000;           // the panel's refresh timer
+    double dHeartbeatMs = 10000;      // the monitor heartbeat's timer
+    double dQuietMs = 3 * 14 * 3000;  // before the first press: about three rounds
+    // How long a timer read waits for commands (the queue's share time).
+    double dShareMs =
+        std::chrono::duration<double, std::milli>(CUrlRequestQueue::kTimerShareAfter).count();
+};
+
+struct TMute {
+    double dWaitMs = -1;  // -1: not handled
+    size_t nAhead = 0;    // commands queued or running when it was posted
+};
+
+struct TBusyFigures {
+    std::vector<TMute> mutes;
+    std::map<uint16_t, double> periodMs;  // per list: the most age before the first press
+    std::map<uint16_t, double> busyMs;    // per list: the most age from the first press on
+    double dLongestExchangeMs = 0;
+    int nRounds = 0;
+    int nHeartbeats = 0;
+    double MeanWaitMs() const {
+        double sum = 0;
+        for (const TMute& m : mutes) sum += m.dWaitMs;
+        return mutes.empty() ? 0 : sum / static_cast<double>(mutes.size());
+    }
+    double MostWaitMs() const {
+        double most = 0;
+        for (const TMute& m : mutes) most = std::max(most, m.dWaitMs);
+        return most;
+    }
+    // The list whose age grew most against its period: (event, age / period).
+    std::pair<uint16_t, double> MostStale() const {
+        std::pair<uint16_t, double> most{0, 0};
+        for (const auto& [ev, ms] : busyMs) {
+            const double p = periodMs.count(ev) != 0 ? periodMs.at(ev) : 0;
+            if (p > 0 && ms / p > most.second) most = {ev, ms / p};
+        }
+        return most;
+    }
+};
+
+using PFN_Handler = void (CUrlConfCtrl::*)(CMessage*);
+
+// The lists of the panel's round and their handlers.
+inline const std::vector<std::pair<uint16_t, PFN_Handler>>& RoundReads() {
+#define URL_BUSY_READ(name) \
+    { ev_Url_##name, &CUrlConfCtrl::OnUrl##name }
+    static const std::vector<std::pair<uint16_t, PFN_Handler>> reads{
+        URL_BUSY_READ(GetConfInfo),        URL_BUSY_READ(GetConfMts),
+        URL_BUSY_READ(GetConfInspections), URL_BUSY_READ(GetConfMonitors),
+        URL_BUSY_READ(GetConfMtMxrs),      URL_BUSY_READ(GetConfMixInfo),
+        URL_BUSY_READ(GetConfVadInfo),     URL_BUSY_READ(GetConfChairMan),
+        URL_BUSY_READ(GetConfSpeaker),     URL_BUSY_READ(GetConfPoll),
+        URL_BUSY_READ(GetConfVideoList)};
+#undef URL_BUSY_READ
+    return reads;
+}
+
+class CBusyPanel {
+public:
+    CBusyPanel(CUrlConfCtrl* pConf, std::string strConf, std::string strMt)
+        : m_pConf(pConf), m_strConf(std::move(strConf)), m_strMt(std::move(strMt)) {
+        // Each handler as it is, its end noted.
+        for (const auto& [ev, pfn] : RoundReads()) Hook(ev, pfn);
+        Hook(ev_Url_MtsMute, &CUrlConfCtrl::OnUrlMtsMute);
+    }
+
+    // The controller's own handlers back. Its requests must all have run (the caller drains
+    // the queue first): the hooks name this object.
+    ~CBusyPanel() {
+        for (const auto& [ev, pfn] : RoundReads()) m_pConf->RegisterHandler(ev, pfn);
+        m_pConf->RegisterHandler(ev_Url_MtsMute, &CUrlConfCtrl::OnUrlMtsMute);
+    }
+    CBusyPanel(const CBusyPanel&) = delete;
+    CBusyPanel& operator=(const CBusyPanel&) = delete;
+
+    // The notice of a mute the server took: the panel reads the endpoints again (call it from
+    // the window procedure that gets the controller's UI ids).
+    void OnUi(uint32_t uMsg, int64_t lParam) {
+        if (uMsg == UI_FRESH_CONF_MTS_NTY && lParam == 1) (void)m_pConf->GetConfMts(Conf());
+    }
+
+    // Plays the case; pump runs the calling thread's messages once; elsewhere changes the
+    // conference as another user would, after each round before the first press (so that the
+    // period is measured with the work a changing conference gives each round: the endpoint
+    // list that changed asks for every terminal's sources).
+    template <class Pump, class Elsewhere>
+    TBusyFigures Run(const TBusyCase& c, Pump pump, Elsewhere elsewhere) {
+        const auto ms = [&](double d) {
+            return std::chrono::microseconds(static_cast<int64_t>(d * c.dScale * 1000));
+        };
+        TBusyFigures out;
+        out.mutes.resize(static_cast<size_t>(c.nPresses));
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point firstPress = start + ms(c.dQuietMs);
+        Clock::time_point nextRound = start;
+        Clock::time_point nextBeat = start;
+        Clock::time_point nextPress = firstPress;
+        std::vector<Clock::time_point> posted(out.mutes.size());
+        int nPressed = 0;
+        uint32_t dwOn = 0;
+        CUrlRequestQueue& queue = GetUrlMsgHandler()->Queue();
+        const CUrlRequestQueue::Clock::duration shareBefore = queue.TimerShareAfter();
+        queue.SetTimerShareAfter(ms(c.dShareMs));
+        const Clock::time_point deadline = firstPress + ms(c.dPressMs * c.nPresses * 6 + 60000);
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            if (now >= nextRound) {
+                if (!m_pConf->PeriodicReadsWaiting(m_strConf)) {
+                    if (now < firstPress) elsewhere();
+                    PostRound();
+                    ++out.nRounds;
+                }
+                nextRound += ms(c.dRoundMs);
+            }
+            if (now >= nextBeat) {
+                (void)m_pConf->MonitorHeartBeat(Conf());
+                ++out.nHeartbeats;
+                nextBeat += ms(c.dHeartbeatMs);
+            }
+            if (nPressed < c.nPresses && now >= nextPress) {
+                TMute& m = out.mutes[static_cast<size_t>(nPressed)];
+                m.nAhead = queue.QueuedIn(EmUrlLane::command) +
+                           (queue.RunningLane() == EmUrlLane::command ? 1 : 0);
+                posted[static_cast<size_t>(nPressed)] = Clock::now();
+                dwOn ^= 1;
+                TUrlConfMtId mt = Conf();
+                std::strncpy(mt.achMtId, m_strMt.c_str(), sizeof mt.achMtId - 1);
+                if (m_pConf->MtsMute(mt, dwOn) != 0) break;
+                ++nPressed;
+                nextPress += ms(c.dPressMs);
+            }
+            Sample(now, now < firstPress ? out.periodMs : out.busyMs, start);
+            pump();
+            if (nPressed == c.nPresses && m_nMutesDone.load() == c.nPresses) break;
+            if (now > deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        queue.SetTimerShareAfter(shareBefore);
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (size_t i = 0; i < m_mutesDone.size() && i < out.mutes.size(); ++i) {
+            out.mutes[i].dWaitMs =
+                std::chrono::duration<double, std::milli>(m_mutesDone[i] - posted[i]).count();
+        }
+        out.dLongestExchangeMs = m_dLongestMs;
+        return out;
+    }
+
+private:
+    TUrlConfMtId Conf() const {
+        TUrlConfMtId id{};
+        std::strncpy(id.achConfId, m_strConf.c_str(), sizeof id.achConfId - 1);
+        return id;
+    }
+
+    void PostRound() {
+        const TUrlConfMtId id = Conf();
+        TUrlConfIdText text{};
+        std::strncpy(text.achConfId, m_strConf.c_str(), sizeof text.achConfId - 1);
+        CUrlPeriodicReads scope(m_pConf);
+        // A read not posted shows as a list that grows old.
+        for (uint16_t w :
+             {m_pConf->GetConfInfo(id), m_pConf->GetConfMts(id), m_pConf->GetConfInspections(id),
+              m_pConf->GetConfMonitors(id), m_pConf->GetConfMtMxrs(id), m_pConf->GetConfMixInfo(id),
+              m_pConf->GetConfVadInfo(id), m_pConf->GetConfChairMan(text),
+              m_pConf->GetConfSpeaker(text), m_pConf->GetConfPoll(id),
+              m_pConf->GetConfVideoList(id)}) {
+            (void)w;
+        }
+    }
+
+    void Hook(uint16_t wEvent, PFN_Handler pfn) {
+        m_pConf->RegisterHandler(wEvent, [this, wEvent, pfn](CMessage* pMsg) {
+            const Clock::time_point t0 = Clock::now();
+            (m_pConf->*pfn)(pMsg);
+            const Clock::time_point t1 = Clock::now();
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_dLongestMs =
+                std::max(m_dLongestMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (wEvent == ev_Url_MtsMute) {
+                m_mutesDone.push_back(t1);
+                ++m_nMutesDone;
+            }
+            m_lastDone[wEvent] = t1;
+        });
+    }
+
+    // The age of each list now, the most kept in most (a list not read yet counts from start).
+    void Sample(Clock::time_point now, std::map<uint16_t, double>& most, Clock::time_point start) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const auto& read : RoundReads()) {
+            const uint16_t ev = read.first;
+            const auto it = m_lastDone.find(ev);
+            // Before the first read of a list there is no age to keep.
+            if (it == m_lastDone.end()) continue;
+            const double age =
+                std::chrono::duration<double, std::milli>(now - std::max(it->second, start))
+                    .count();
+            most[ev] = std::max(most[ev], age);
+        }
+    }
+
+    CUrlConfCtrl* m_pConf;
+    std::string m_strConf;
+    std::string m_strMt;
+    std::mutex m_lock;
+    std::map<uint16_t, Clock::time_point> m_lastDone;  // guarded by m_lock
+    std::vector<Clock::time_point> m_mutesDone;        // guarded by m_lock
+    double m_dLongestMs = 0;                           // guarded by m_lock
+    std::atomic<int> m_nMutesDone{0};
+};
+
+}  // namespace urlbusy
