@@ -103,6 +103,13 @@ bool CUrlConfCtrl::MayName(const std::string& strConfId, uint16_t wEvent) {
     return false;
 }
 
+bool CUrlConfCtrl::IsOtherConf(const char* szConfId) {
+    const std::string strCurrent = CUserData50::GetInstance()->GetConfID();
+    if (!strCurrent.empty() && strCurrent != szConfId) return true;
+    std::lock_guard<std::mutex> guard(m_csReads);
+    return !m_strLeftConf.empty() && m_strLeftConf == szConfId;
+}
+
 uint16_t CUrlConfCtrl::Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces) {
     const TUrlBodyPiece* first = pieces.size() != 0 ? pieces.begin() : nullptr;
     if (!MayName(first != nullptr ? ConfOf(first->pData, first->nLen) : std::string(), wEvent))
@@ -288,6 +295,10 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
             return emLane != EmUrlLane::command && ConfOfKey(key.second) == strLeft;
         });
     }
+    if (bAll) {
+        std::lock_guard<std::mutex> guard(m_csMtList);
+        m_vecMtList.clear();
+    }
     std::lock_guard<std::mutex> guard(m_csCache);
     if (bAll) {
         for (size_t i : {emRspOrderConf, emRspStartConf, emRspMtList}) m_astrLastRsp[i].clear();
@@ -419,6 +430,11 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
         const std::string strConfId = data->GetConfID();
         std::strncpy(tConf.achConfId, strConfId.c_str(), sizeof tConf.achConfId - 1);
     } else {
+        if (data->GetConfID() != tConf.achConfId) {
+            // The endpoints of the conference named before are not this one's.
+            std::lock_guard<std::mutex> guard(m_csMtList);
+            m_vecMtList.clear();
+        }
         data->SetConfID(tConf.achConfId);
     }
     return PostRead(ev_Url_GetConfMts, &tConf, sizeof tConf);
