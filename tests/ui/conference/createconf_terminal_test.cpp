@@ -36,35 +36,14 @@ namespace {
 using drvtest::PumpUntil;
 
 // The operator's personal template: it invites the room by its server account.
-constexpr char kPersonalTemplates[] = R"({"personal_templates": [{
-    "template_id": "per-7", "name": "周会", "duration": 90, "password": "",
-    "bitrate": 2048, "closed_conf": 0, "safe_conf": 0, "encrypted_type": 0, "conf_type": 0,
-    "public_conf": 1, "mute": 0, "silence": 0, "video_quality": 1, "one_reforming": 0,
-    "encrypted_key": "", "dual_mode": 1, "voice_activity_detection": 0, "resolution": 13,
-    "max_join_mt": 192, "call_mode": 2, "call_times": 3, "call_interval": 20, "vacinterval": 5,
-    "cascade_mode": 0, "cascade_upload": 0, "cascade_return": 0, "cascade_return_para": 0,
-    "auto_end": 1, "preoccpuy_resource": 0, "dcs": {"mode": 0},
-    "video_formats": [{"format": 4, "resolution": 13, "frame": 60, "bitrate": 2048}],
-    "speaker": {"name": "", "account": "", "account_type": 0},
-    "chairman": {"name": "", "account": "", "account_type": 0},
-    "invite_members": [{"name": "Board", "account": "demo", "account_type": 5, "protocol": 1}]
-}]})";
+const std::string kPersonalTemplates = urltest::PersonalTemplateData(
+    "per-7", "周会", 90,
+    R"([{"name": "Board", "account": "demo", "account_type": 5, "protocol": 1}])");
 
 // A personal template of another room's conference: it does not invite this room.
-constexpr char kTemplateWithoutRoom[] = R"({"personal_templates": [{
-    "template_id": "per-8", "name": "分会", "duration": 60, "password": "",
-    "bitrate": 2048, "closed_conf": 0, "safe_conf": 0, "encrypted_type": 0, "conf_type": 0,
-    "public_conf": 1, "mute": 0, "silence": 0, "video_quality": 1, "one_reforming": 0,
-    "encrypted_key": "", "dual_mode": 1, "voice_activity_detection": 0, "resolution": 13,
-    "max_join_mt": 192, "call_mode": 2, "call_times": 3, "call_interval": 20, "vacinterval": 5,
-    "cascade_mode": 0, "cascade_upload": 0, "cascade_return": 0, "cascade_return_para": 0,
-    "auto_end": 1, "preoccpuy_resource": 0, "dcs": {"mode": 0},
-    "video_formats": [{"format": 4, "resolution": 13, "frame": 60, "bitrate": 2048}],
-    "speaker": {"name": "", "account": "", "account_type": 0},
-    "chairman": {"name": "", "account": "", "account_type": 0},
-    "invite_members": [{"name": "Branch", "account": "05710001", "account_type": 5,
-                        "protocol": 1}]
-}]})";
+const std::string kTemplateWithoutRoom = urltest::PersonalTemplateData(
+    "per-8", "分会", 60,
+    R"([{"name": "Branch", "account": "05710001", "account_type": 5, "protocol": 1}])");
 
 class CreateConfTerminalTest : public apptest::ConsoleTerminalTest {
 protected:
@@ -87,7 +66,7 @@ protected:
 
     // The terminal (linked with the server, three rooms in its book), the console logged in
     // to both, the create page opened as the main menu opens it, the picker's lists loaded.
-    void StartLinked(const std::string& ip, const char* templates = kPersonalTemplates) {
+    void StartLinked(const std::string& ip, const std::string& templates = kPersonalTemplates) {
         m_fake.Data(templates);
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
@@ -239,20 +218,19 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithoutTheRoomIsToldAndNotStarte
     // Back on the form, started again: pointed to the running conference, none made.
     Click(m_page, AppFrame::FindControl(m_page, L"BtnNoticeBack"));
     EXPECT_FALSE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
-    m_fake.Clear();
+    // The room's record, when it came after the choice, put the room's name in the form.
+    AppFrame::SetControlText(L"分会", m_page, L"EditName");
     Click(m_page, AppFrame::FindControl(m_page, L"BtnCall"));
     EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
     EXPECT_EQ(tip(), kCreateConfStartedWithoutRoom);
-    // The page asks for the ongoing list again (one ended meanwhile is started anew); a
-    // creation would have gone before that read.
-    EXPECT_TRUE(PumpUntil([this] { return !m_fake.Requests("/api/v1/vc/confs").empty(); },
-                          zel_test::kDeadlineMs));
-    EXPECT_TRUE(m_fake.Requests("/api/v1/mc/confs").empty());
+    EXPECT_EQ(g_nCreateConfTimer, 0u) << "no start waits";
+    win32::PumpUntilIdle();
+    EXPECT_EQ(creations(), 1u);
     EXPECT_EQ(started(), 1u);
     TWQDovConfStatus status{};
     m_facade->GetConfStatus(status);
     EXPECT_NE(status.emState, 2) << "the room was not brought in";
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : win32::WideToUtf8(m_boxes[0]));
 }
 
 TEST_F(CreateConfTerminalTest, ASaveOverwritesByNameAndADeletionReloads) {
