@@ -105,9 +105,7 @@ bool CUrlConfCtrl::MayName(const std::string& strConfId, uint16_t wEvent) {
 
 bool CUrlConfCtrl::IsOtherConf(const char* szConfId) {
     const std::string strCurrent = CUserData50::GetInstance()->GetConfID();
-    if (!strCurrent.empty() && strCurrent != szConfId) return true;
-    std::lock_guard<std::mutex> guard(m_csReads);
-    return !m_strLeftConf.empty() && m_strLeftConf == szConfId;
+    return !strCurrent.empty() && strCurrent != szConfId;
 }
 
 uint16_t CUrlConfCtrl::Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces) {

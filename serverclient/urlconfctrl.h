@@ -31,8 +31,8 @@
 // A conference left (ClearConfData with a current conference): the periodic and sweep reads of
 // it still queued are taken out, and a follow-up that names it is not posted, until the UI
 // names it again. The endpoint list holds the room's conference only: ClearConfData with bAll
-// empties it, so does naming another conference, and a list that arrives for a conference no
-// longer the room's is dropped.
+// empties it, so does naming another conference, and a list that arrives for a conference
+// other than the one named last is dropped.
 //
 // The handlers live in files by topic; each is named for its event (OnUrlGetConfMts handles
 // ev_Url_GetConfMts); URL_CONF_HANDLERS lists them in registration order.
@@ -269,8 +269,8 @@ protected:
     [[nodiscard]] uint16_t Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces = {});
     // The left-conference rule for a request naming strConfId: false when it must not be posted.
     bool MayName(const std::string& strConfId, uint16_t wEvent);
-    // True when the endpoint list of that conference no longer belongs to the room's: it was
-    // left, or the UI has named another conference since.
+    // True when the endpoint list of that conference is not the room's: the UI has named
+    // another conference since.
     bool IsOtherConf(const char* szConfId);
     // The queued reads the predicate holds for (by lane and key) taken out of the queue.
     void WithdrawReads(const std::function<bool(EmUrlLane, const TReadKey&)>& pred);

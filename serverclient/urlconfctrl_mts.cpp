@@ -61,7 +61,7 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     fresh.reserve(mts.size());
     for (const Json::Value& e : mts) fresh.push_back(ReadMt(e));
     if (IsOtherConf(tConf.achConfId)) {
-        // The room left that conference while its list was on the way.
+        // The room went on to another conference while this list was on the way.
         ex.Trace("%s", "the conference is no longer the room's, its list is dropped");
         return;
     }
