@@ -132,6 +132,11 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
     return wResult;
 }
 
+bool CUrlConfCtrl::IsOtherConf(const char* szConfId) {
+    const std::string strCurrent = CUserData50::GetInstance()->GetConfID();
+    return !strCurrent.empty() && strCurrent != szConfId;
+}
+
 uint16_t CUrlConfCtrl::Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces) {
     const TUrlBodyPiece* first = pieces.size() != 0 ? pieces.begin() : nullptr;
     return Send(first != nullptr ? RequestInfo(wEvent, first->pData, first->nLen)
@@ -229,6 +234,10 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
                        ConfOf(msg.abyBody.data(), msg.abyBody.size()) == strLeft;
             });
         }
+    }
+    if (bAll) {
+        std::lock_guard<std::mutex> guard(m_csMtList);
+        m_vecMtList.clear();
     }
     std::lock_guard<std::mutex> guard(m_csCache);
     if (bAll) {
@@ -361,6 +370,11 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
         const std::string strConfId = data->GetConfID();
         std::strncpy(tConf.achConfId, strConfId.c_str(), sizeof tConf.achConfId - 1);
     } else {
+        if (data->GetConfID() != tConf.achConfId) {
+            // The endpoints of the conference named before are not this one's.
+            std::lock_guard<std::mutex> guard(m_csMtList);
+            m_vecMtList.clear();
+        }
         data->SetConfID(tConf.achConfId);
     }
     return PostRead(ev_Url_GetConfMts, &tConf, sizeof tConf);

@@ -25,7 +25,10 @@
 //
 // A conference left (ClearConfData with a current conference): its timer requests still
 // queued are taken out, and a follow-up that names it is not posted, until the UI names it
-// again; the details of the conference lists are read whatever the room left.
+// again; the details of the conference lists are read whatever the room left. The endpoint
+// list holds the room's conference only: ClearConfData with bAll empties it, so does naming
+// another conference, and a list that arrives for a conference other than the one named last
+// is dropped.
 //
 // The handlers live in files by topic; each is named for its event (OnUrlGetConfMts handles
 // ev_Url_GetConfMts); URL_CONF_HANDLERS lists them in registration order.
@@ -262,6 +265,9 @@ protected:
     // The conference the room left last, until the UI names it again.
     bool IsLeftConf(const std::string& strConfId);
     void ForgetLeftConf(const std::string& strConfId);
+    // True when the endpoint list of that conference is not the room's: the UI has named
+    // another conference since.
+    bool IsOtherConf(const char* szConfId);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
     [[nodiscard]] uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,

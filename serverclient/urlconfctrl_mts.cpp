@@ -60,6 +60,11 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     std::vector<TUrlMtInfo> fresh;
     fresh.reserve(mts.size());
     for (const Json::Value& e : mts) fresh.push_back(ReadMt(e));
+    if (IsOtherConf(tConf.achConfId)) {
+        // The room went on to another conference while this list was on the way.
+        ex.Trace("%s", "the conference is no longer the room's, its list is dropped");
+        return;
+    }
     {
         std::lock_guard<std::mutex> guard(m_csMtList);
         m_vecMtList = fresh;

@@ -1,6 +1,7 @@
 #include "session/qemconfctrl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -316,18 +317,31 @@ void CQemConfCtrl::ClearRooms(uint16_t wConfID) {
 
 // ---- notices ----------------------------------------------------------------------------
 
+bool CQemConfCtrl::RunningTimeBeganAgain(const TWQDovConfStatus& t,
+                                         std::chrono::steady_clock::time_point now) const {
+    // Measured on the steady clock: setting the wall clock (from the terminal's time) must
+    // not look like a restart.
+    const int64_t elapsed =
+        std::chrono::duration_cast<std::chrono::seconds>(now - m_tRoomsRunningAt).count();
+    const int64_t expected = static_cast<int64_t>(m_dwRoomsRunning) + elapsed;
+    return static_cast<int64_t>(t.m_dwStartTime) + kRestartSlackSec < expected;
+}
+
 void CQemConfCtrl::OnConfState(CMessage* pMsg) {
     TWQDovConfStatus t;
     DecodeBody(pMsg, t);
     if (t.emState == em_CALL_CONNECTED) {
         // Another conference without an idle state between: the rooms of the one before go.
         // The terminal may give the next conference the id of the one before; its number and
-        // name tell them apart then.
+        // name tell them apart then, and a conference restarted under the same id, number and
+        // name tells itself by its running time, which began again.
         const std::string strConfKey =
             ZelWireText(t.tCalledAddr.achE164, sizeof t.tCalledAddr.achE164) + '\n' +
             ZelWireText(t.tCalledAddr.achAlias, sizeof t.tCalledAddr.achAlias);
+        const auto now = std::chrono::steady_clock::now();
         const bool bOtherConf = t.wConfID != m_wRoomsConfID ||
-                                (m_bRoomsConfKeyKnown && strConfKey != m_strRoomsConfKey);
+                                (m_bRoomsConfKeyKnown && (strConfKey != m_strRoomsConfKey ||
+                                                          RunningTimeBeganAgain(t, now)));
         if (bOtherConf) {
             const bool bHadRooms = !m_tConf.m_vecDovList.empty();
             ClearRooms(t.wConfID);
@@ -338,6 +352,8 @@ void CQemConfCtrl::OnConfState(CMessage* pMsg) {
         }
         m_strRoomsConfKey = strConfKey;
         m_bRoomsConfKeyKnown = true;
+        m_dwRoomsRunning = t.m_dwStartTime;
+        m_tRoomsRunningAt = now;
         m_tConf.m_wConfID = t.wConfID;
         m_tConf.m_emCallType = t.m_emCallType;
         ZelCopyWireText(m_tConf.m_achConfName, t.tCalledAddr.achAlias);

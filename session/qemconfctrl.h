@@ -16,6 +16,7 @@
 // UI thread only.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -164,6 +165,10 @@ private:
     void RemoveRoom(uint16_t wEpID);
     // Empties the list for the conference `wConfID` (0xFFFF: none).
     void ClearRooms(uint16_t wConfID);
+    // Whether a connected state of the conference the rooms came under reports a running
+    // time that began again.
+    bool RunningTimeBeganAgain(const TWQDovConfStatus& t,
+                               std::chrono::steady_clock::time_point now) const;
 
     void OnConfState(CMessage* pMsg);
     void OnUpdateConfDovListNotify(CMessage* pMsg);
@@ -193,6 +198,13 @@ private:
     // state the list's rooms came under; known once such a state arrived.
     std::string m_strRoomsConfKey;
     bool m_bRoomsConfKeyKnown = false;
+    // The running time that conference reported last and when it came. A running time short
+    // of what it should be by now by more than kRestartSlackSec is the conference restarted:
+    // it is whole seconds and its notices take a moment, so the same conference may read a
+    // second or two short.
+    uint32_t m_dwRoomsRunning = 0;
+    std::chrono::steady_clock::time_point m_tRoomsRunningAt{};
+    static constexpr int64_t kRestartSlackSec = 2;
     uint8_t m_byRoomQuiet = 0;
     uint8_t m_byRoomMute = 0;
     TDiscussListOpr m_tDiscussOpr{};

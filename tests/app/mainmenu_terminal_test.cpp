@@ -25,6 +25,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
+#include "serverclient/urlconfctrlif.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/common/notify.h"
@@ -42,9 +43,11 @@ class MainMenuTerminalTest : public apptest::ConsoleTerminalTest {
 protected:
     MainMenuTerminalTest() : ConsoleTerminalTest(std::chrono::seconds(90), true) {}
 
-    // Starts the terminal, and the console that logs in to it by itself (remembered login).
-    void LogIn(const std::string& ip) {
-        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, {"--room", "Board"}));
+    // Starts the terminal (room "Board", these arguments more), and the console that logs in
+    // to it by itself (remembered login).
+    void LogIn(const std::string& ip, std::vector<std::string> extra = {}) {
+        extra.insert(extra.begin(), {"--room", "Board"});
+        ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, extra));
         ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
                               zel_test::kDeadlineMs));
@@ -57,6 +60,16 @@ protected:
         zel_test::Notify(*Menu(), AppFrame::FindControl(Menu(), name), L"click");
     }
     int32_t ConfState() { return m_frame->GetConfState(); }
+    // The terminal's own multipoint conference of the room, "Room A" and "Room B", which the
+    // room chairs.
+    void StartGroupConference() {
+        TZvAddr a{}, b{};
+        std::strcpy(a.achAlias, "Room A");
+        std::strcpy(b.achAlias, "Room B");
+        ASSERT_EQ(m_facade->StartAdhocConf({a, b}), 0);
+        ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2 && m_facade->IsChair(); },
+                              zel_test::kDeadlineMs));
+    }
     // The terminal got the command (its "CMD <event>" line).
     bool TerminalGot(uint16_t event) {
         const std::string prefix = "CMD " + std::to_string(event) + " ";
@@ -95,18 +108,66 @@ TEST_F(MainMenuTerminalTest, PointToPointCallEndsFromTheBarAndAfterTheServerResu
 // names no chair), and OK ends the conference on the terminal as its chair.
 TEST_F(MainMenuTerminalTest, ChairedConferenceWithoutServerEndsOnTheTerminal) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.29.11"));
-    TZvAddr a{}, b{};
-    std::strcpy(a.achAlias, "Room A");
-    std::strcpy(b.achAlias, "Room B");
-    ASSERT_EQ(m_facade->StartAdhocConf({a, b}), 0);
-    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2 && m_facade->IsChair(); },
-                          zel_test::kDeadlineMs));
+    ASSERT_NO_FATAL_FAILURE(StartGroupConference());
 
     ClickMenu(L"BtnEndConf");
     EXPECT_EQ(m_frame->boxes,
               std::vector<std::wstring>{std::wstring(kMenuLeaveConfQuestion) + L" [cancel]"});
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangupConf_Cmd));
     EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+}
+
+// After a server conference the room chaired and ended from the bar, a conference the terminal
+// makes itself (a group's rooms called): "BtnEndConf" ends it on the terminal, as on a fresh
+// console. The test reads the server's endpoints and clears the conference's data as the
+// conference panel does when the conference starts and ends.
+TEST_F(MainMenuTerminalTest, AGroupConferenceAfterAServerConferenceEndsOnTheTerminal) {
+    urltest::FakeServer server;
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.29.14", {"--cloud-server", server.Addr(), "--cloud-user",
+                                                  "demo", "--control-port", "0"}));
+    m_server->InitSession();
+    ASSERT_EQ(m_server->UserLogin(server.Addr(), "demo", "demo123"), 0);
+    ASSERT_TRUE(PumpUntil([this] { return m_server->GetSysCtrlIF()->IsLogin() != 0; },
+                          zel_test::kDeadlineMs));
+    CUrlConfCtrlIF* conf = m_server->GetConfCtrlIF();
+    auto serverMts = [conf] {
+        std::vector<TUrlMtInfo> mts;
+        conf->GetConfMtList(&mts);
+        return mts.size();
+    };
+
+    // The server conference of four rooms, the room its chairman; ended from the bar.
+    ASSERT_TRUE(Knob("conference chair 0512001 Weekly"));
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
+    TUrlConfMtId id{};
+    std::strcpy(id.achConfId, "0512001");
+    ASSERT_EQ(conf->GetConfMts(id), 0);
+    TUrlConfIdText text{};
+    std::strcpy(text.achConfId, "0512001");
+    ASSERT_EQ(conf->GetConfChairMan(text), 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            TUrlMtInfo chair{};
+            conf->GetChairManMt(&chair);
+            return serverMts() == 4 && chair.achMtId[0] != '\0';
+        },
+        zel_test::kDeadlineMs));
+    ClickMenu(L"BtnEndConf");
+    EXPECT_EQ(m_frame->boxes,
+              std::vector<std::wstring>{std::wstring(kMenuEndConfQuestion) + L" [cancel]"});
+    ASSERT_TRUE(PumpUntil([&] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    conf->ClearConfData(true);
+    EXPECT_EQ(serverMts(), 0u) << "the ended conference's endpoints are forgotten";
+
+    // The group's conference: the terminal's own, which the server does not know.
+    ASSERT_NO_FATAL_FAILURE(StartGroupConference());
+    m_frame->boxes.clear();
+    ClickMenu(L"BtnEndConf");
+    EXPECT_EQ(m_frame->boxes.size(), 1u);
+    EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangupConf_Cmd));
+    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    // The server login is the process's: the next test starts without it.
+    m_server->GetSysCtrlIF()->Logout();
 }
 
 // "BtnAttendMeet" refuses while the server is not logged in, and opens the page once it is.

@@ -284,20 +284,7 @@ protected:
     }
     // A command line on the terminal's control port, acknowledged.
     bool Knob(const std::string& command) {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(m_controlPort));
-        inet_pton(AF_INET, terminalIp.c_str(), &addr.sin_addr);
-        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        const std::string text = command + "\n";
-        ok = ok &&
-             send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-        std::string answer;
-        char c = 0;
-        while (ok && recv(fd, &c, 1, 0) == 1 && c != '\n') answer += c;
-        close(fd);
-        return ok && answer.rfind("OK", 0) == 0;
+        return TerminalControlCommand(terminalIp, m_controlPort, command);
     }
     // Taps a tab of the panel until it is the selected one.
     bool SelectTab(int x) {

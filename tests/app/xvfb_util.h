@@ -3,9 +3,11 @@
 // as PNG.
 #pragma once
 
+#include <arpa/inet.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -178,6 +180,25 @@ inline bool DimmedAroundTheBox(const Frame& f) {
 
 // Starts Xvfb on a free display with its framebuffer file in fbDir; display becomes
 // "DISPLAY=:<n>", or stays empty when Xvfb could not start here. False when it was not run.
+// A command line on the simulated terminal's control port (its "--control-port"), at its
+// loopback address ip: true when the terminal acknowledged it.
+inline bool TerminalControlCommand(const std::string& ip, int port, const std::string& command) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, ip.c_str(), &addr.sin_addr);
+    bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    const std::string text = command + "\n";
+    ok =
+        ok && send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    std::string answer;
+    char c = 0;
+    while (ok && recv(fd, &c, 1, 0) == 1 && c != '\n') answer += c;
+    if (fd >= 0) close(fd);
+    return ok && answer.rfind("OK", 0) == 0;
+}
+
 inline bool StartXvfb(Child& xvfb, const fs::path& fbDir, std::string& display) {
     if (!xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
                      std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-fbdir",

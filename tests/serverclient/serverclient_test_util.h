@@ -34,6 +34,26 @@ namespace urltest {
 
 using bextest::Output;
 
+// The fake server's data ("/__fake/data") of one personal template of 2M 1080P with these id,
+// name (UTF-8), duration and invited members (a JSON array of {"name", "account",
+// "account_type", "protocol"}).
+inline std::string PersonalTemplateData(const std::string& id, const std::string& name,
+                                        int duration, const std::string& members) {
+    return R"({"personal_templates": [{"template_id": ")" + id + R"(", "name": ")" + name +
+           R"(", "duration": )" + std::to_string(duration) + R"(, "password": "",
+    "bitrate": 2048, "closed_conf": 0, "safe_conf": 0, "encrypted_type": 0, "conf_type": 0,
+    "public_conf": 1, "mute": 0, "silence": 0, "video_quality": 1, "one_reforming": 0,
+    "encrypted_key": "", "dual_mode": 1, "voice_activity_detection": 0, "resolution": 13,
+    "max_join_mt": 192, "call_mode": 2, "call_times": 3, "call_interval": 20, "vacinterval": 5,
+    "cascade_mode": 0, "cascade_upload": 0, "cascade_return": 0, "cascade_return_para": 0,
+    "auto_end": 1, "preoccpuy_resource": 0, "dcs": {"mode": 0},
+    "video_formats": [{"format": 4, "resolution": 13, "frame": 60, "bitrate": 2048}],
+    "speaker": {"name": "", "account": "", "account_type": 0},
+    "chairman": {"name": "", "account": "", "account_type": 0},
+    "invite_members": )" +
+           members + "}]}";
+}
+
 // The fake server, listening on 127.0.0.1 and a free port.
 class FakeServer {
 public:

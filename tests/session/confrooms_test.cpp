@@ -32,14 +32,15 @@ std::string Page(int opr, uint16_t confId, std::vector<TDovInfo> rooms, int num 
     return RecHex(p);
 }
 
-std::string State(int state, uint32_t dwStartTime = 0, uint16_t confId = 7) {
+std::string State(int state, uint32_t dwStartTime = 0, uint16_t confId = 7,
+                  const char* szName = "Weekly", const char* szE164 = "1234") {
     auto s = Zeroed<TWQDovConfStatus>();
     s.emState = static_cast<EmCALLSTATE>(state);
     s.wConfID = confId;
     s.m_dwStartTime = dwStartTime;
     s.m_emCallType = emCallType_Conf;
-    std::strcpy(s.tCalledAddr.achAlias, "Weekly");
-    std::strcpy(s.tCalledAddr.achE164, "1234");
+    std::strcpy(s.tCalledAddr.achAlias, szName);
+    std::strcpy(s.tCalledAddr.achE164, szE164);
     return RecHex(s);
 }
 
@@ -494,6 +495,67 @@ TEST_F(ConfTest, AConferenceReplacedUnderTheSameIdListsOnlyItsOwnRooms) {
     PeerCmd("confstate 2");
     Settle();
     EXPECT_EQ(rooms.size(), 3u);
+}
+
+// A connected state under the same conference id, after 20 rooms, with one thing changed:
+// another number, another name, or a running time that began again (the conference restarted
+// with no idle state between) empties the list at once, before any room of the new one comes;
+// the same conference reported again, its running time gone on, keeps its rooms.
+TEST_F(ConfTest, AConnectedStateOfAnotherOrARestartedConferenceEmptiesTheRooms) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* e164;
+        uint32_t running;
+        size_t rooms;
+    };
+    const Case cases[] = {
+        {"another number", "Weekly", "5678", 660, 0},
+        {"another name", "Monthly", "1234", 660, 0},
+        {"the same, reported again", "Weekly", "1234", 660, 21},
+        {"restarted", "Weekly", "1234", 0, 0},
+    };
+    Login(154, {"--script", "/dev/null"});
+    for (const Case& c : cases) {
+        Notice(ev_ZvConfState_Nty, State(0));
+        Notice(ev_ZvConfState_Nty, State(2, 600));
+        for (uint16_t ep = 1; ep <= 21; ep += 3) {
+            Notice(ev_ZvConfEpList_Nty,
+                   Page(0, 7, {Room(ep, "A"), Room(ep + 1, "B"), Room(ep + 2, "C")}));
+        }
+        Settle();
+        ASSERT_EQ(Qem().GetConf().m_vecDovList.size(), 21u) << c.what;
+
+        g_ui.clear();
+        Notice(ev_ZvConfState_Nty, State(2, c.running, 7, c.name, c.e164));
+        Settle();
+        EXPECT_EQ(Qem().GetConf().m_vecDovList.size(), c.rooms) << c.what;
+        EXPECT_EQ(UiCount(UI_REFRESH_DOV_LIST), c.rooms == 0 ? 1u : 0u) << c.what;
+        EXPECT_STREQ(Qem().GetConf().m_achConfName, c.name) << c.what;
+    }
+    // The restarted conference's own rooms make its list.
+    Notice(ev_ZvConfEpList_Nty, Page(0, 7, {Room(1, "A"), Room(30, "Y")}));
+    Settle();
+    ASSERT_EQ(Qem().GetConf().m_vecDovList.size(), 2u);
+    EXPECT_EQ(Qem().GetConf().m_vecDovList[1].m_wEpID, 30);
+}
+
+// End to end: the terminal restarts the conference under the same id, number and name with
+// two rooms where it had twenty: the list holds what it reports last.
+TEST_F(ConfTest, AConferenceRestartedUnderTheSameIdNumberAndNameListsOnlyItsNewRooms) {
+    LoginQuietAt("127.0.176.4", {"remote-rooms 20", "ran-for 600"});
+    PeerCmd("conference chair 1234 TestConf");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
+    ASSERT_EQ(Qem().GetConf().m_vecDovList.size(), 21u);
+    PeerCmd("ran-for 0");
+    PeerCmd("remote-rooms 2");
+    PeerCmd("conference chair 1234 TestConf");
+    ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CHAIR_CONF_INFO_NTY) == 2; }));
+    const std::vector<TDovInfo>& rooms = Qem().GetConf().m_vecDovList;
+    ASSERT_EQ(rooms.size(), 3u);
+    EXPECT_STREQ(rooms[2].m_achRoomName, "Room 2");
+    EXPECT_EQ(Qem().GetConf().FindDovByEpID(4), nullptr);
+    EXPECT_STREQ(Qem().GetConf().m_achConfName, "TestConf");
 }
 
 // Room pages of new rooms beyond the conference's capacity: the list stops there, and a room

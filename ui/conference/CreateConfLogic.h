@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/HZPYSearch.h"
@@ -173,6 +174,9 @@ constexpr std::wstring_view CreateConfName(EmCreateConfName id) {
 }
 
 inline constexpr uint32_t kCreateConfStartTimeoutMs = 35000;
+// The notice's text when the server started a conference that does not invite the room.
+inline constexpr wchar_t kCreateConfStartedWithoutRoom[] =
+    L"会议已开启，但本会场不在会议中，请在“参加会议”中加入";
 // Rooms a conference takes, the room itself included.
 inline constexpr size_t kCreateConfMaxRooms = 191;
 
@@ -268,6 +272,9 @@ public:
 
     // The start's time-out ran out (its timer already stopped).
     void OnStartTimeout();
+    // The server's ongoing conferences changed: a conference started without the room is
+    // found there.
+    bool OnRefreshConfList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // ---- state, read by the picker and the tests ----
     int GetTempType() const { return m_nTempType; }
@@ -297,6 +304,12 @@ private:
     // The name of "EditName" when it may be used; false after its refusal (shown).
     bool ReadConfName(std::wstring& name);
     void StartTimer();
+    // Whether the record's members name the room (its server account, E164 or address).
+    bool InvitesTheRoom(const TUrlPersonTemp& tConf);
+    // The conference of that name this page started without the room, when the server still
+    // lists it; empty otherwise.
+    std::string StartedWithoutRoom(const std::wstring& name);
+    void ShowStartedWithoutRoom();
     // The member view's rows: made from the template, each bound to its shown room with its
     // texts, kind, mark of a room the server does not know, details and check box.
     DuiLib::CTouchListUI* AddrList() const;  // "AddrList", null when missing
@@ -336,4 +349,12 @@ private:
     // Set while the page changes its own controls, whose notifications then do nothing.
     bool m_bQuiet = false;
     int m_nAddrListBuilds = 0;
+    // A start whose conference does not invite the room: its name, and the ongoing
+    // conferences the server listed before it (the new one is the one not among them). Empty
+    // name when no such start waits.
+    std::wstring m_strStartWithoutRoom;
+    std::vector<std::string> m_vecConfsBeforeStart;
+    // The conferences (id, name) this page started without the room, while the server lists
+    // them: starting the same again only points the operator to them.
+    std::vector<std::pair<std::string, std::wstring>> m_vecStartedWithoutRoom;
 };

@@ -5,6 +5,7 @@
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/UIDataMgr.h"
+#include "serverclient/urlconfctrlif.h"
 #include "ui/conference/TemplateDlgLogic.h"
 
 namespace {
@@ -73,6 +74,18 @@ void CCreateConfServices::RequestPubTemps() {
 void CCreateConfServices::RequestPersonTemps() {
     // The list arrives as a notice; a read that cannot be posted leaves the page's list as is.
     if (CUrlConfTempIF* temp = TempServer()) (void)temp->GetPersonTemp();
+}
+
+void CCreateConfServices::RequestStartConfs() {
+    CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF();
+    // The list arrives as a notice; a read that cannot be posted leaves the page waiting for
+    // its time-out.
+    if (conf != nullptr) (void)conf->GetStartConfList();
+}
+
+std::vector<TUrlConfInfo> CCreateConfServices::GetStartConfs() {
+    CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF();
+    return conf != nullptr ? conf->GetStartConfs() : std::vector<TUrlConfInfo>{};
 }
 
 std::vector<TUrlPersonTemp> CCreateConfServices::GetPersonTempList() {

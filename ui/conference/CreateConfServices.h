@@ -11,6 +11,7 @@
 
 #include "app/PageServices.h"
 #include "protocol/qvxrecords.h"
+#include "serverclient/urlconfrecords.h"
 #include "serverclient/urlctrlif.h"
 #include "serverclient/urltemprecords.h"
 #include "session/uirecords.h"
@@ -36,6 +37,13 @@ public:
     virtual void RequestPubTemps() = 0;
     virtual void RequestPersonTemps() = 0;
     virtual std::vector<TUrlPersonTemp> GetPersonTempList() = 0;
+
+    // ---- the server's ongoing conferences ----
+    // Ask for the list; UI_REFRESH_CONF_LIST tells when it changed. Nothing without the
+    // server client's conference interface.
+    virtual void RequestStartConfs() = 0;
+    // The list as the server client keeps it; empty without the interface.
+    virtual std::vector<TUrlConfInfo> GetStartConfs() = 0;
 
     // ---- rooms ----
     // The local address book's rows as the terminal facade keeps them.
@@ -65,6 +73,8 @@ public:
     void RequestPubTemps() override;
     void RequestPersonTemps() override;
     std::vector<TUrlPersonTemp> GetPersonTempList() override;
+    void RequestStartConfs() override;
+    std::vector<TUrlConfInfo> GetStartConfs() override;
     std::vector<TAddrItem> GetLocalAddrList() override;
     void GetTerminalList(std::vector<TUrlTerminal>& out) override;
     TUrlPubTemp GetDefaultTemp() override;

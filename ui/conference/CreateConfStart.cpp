@@ -1,5 +1,6 @@
 // The create-conference page's frame: its opening and reset, the checks of the name and the
 // duration, the start on the server with its notice and time-out, and the outcome.
+#include <algorithm>
 #include <cstring>
 #include <cwctype>
 
@@ -8,6 +9,7 @@
 #include "app/PageHandlers.h"
 #include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
+#include "app/UIUtility.h"
 #include "app/UIMsgDef.h"
 #include "duilib/ComboUI.h"
 #include "duilib/ControlUI.h"
@@ -15,7 +17,9 @@
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
+#include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "session/netorder.h"
 #include "ui/conference/ConfStartNotice.h"
 #include "ui/conference/CreateConfLogic.h"
 #include "ui/conference/CreateConfServices.h"
@@ -135,6 +139,8 @@ MSG_WNDMSG(UI_DOV_INFO_NTY, OnDovInfoNotify)
 // template brought (m_bTempDuration).
 MSG_NOTIFY(L"itemselect", CreateConfName(nmCcComboMinute), OnDurationTouched)
 MSG_NOTIFY(L"textchanged", CreateConfName(nmCcEditHour), OnDurationTouched)
+// A conference started without the room shows up in the server's ongoing list.
+MSG_WNDMSG(UI_REFRESH_CONF_LIST, OnRefreshConfList)
 APPFRAME_END_MSG_MAP()
 
 CCreateConfLogic::CCreateConfLogic(ICreateConfServices& services) : m_services(services) {
@@ -300,17 +306,97 @@ bool CCreateConfLogic::OnBtnCall(DuiLib::TNotifyUI& /*msg*/) {
     uint32_t dwDuration = 0;
     if (!ReadDuration(dwDuration)) return false;
     SetGbkField(m_tConfTemp.tHead.achName, name);
+    const bool bWithoutRoom = !InvitesTheRoom(m_tConfTemp);
+    if (bWithoutRoom && !StartedWithoutRoom(name).empty()) {
+        // That conference runs already: a second one would only be a copy the room is not in
+        // either. The list is asked again, so that one ended meanwhile is forgotten.
+        m_services.RequestStartConfs();
+        ShowStartedWithoutRoom();
+        return true;
+    }
+    m_strStartWithoutRoom.clear();
     if (m_services.HasTempServer()) {
         // The server takes every text in UTF-8; the page keeps its record in GBK.
         m_services.CreatConf(ServerCopy(m_tConfTemp, name), dwDuration);
+        if (bWithoutRoom) {
+            // The server will not bring the room in: the conference is looked for in its
+            // ongoing list instead, read after the creation.
+            m_strStartWithoutRoom = name;
+            m_vecConfsBeforeStart.clear();
+            for (const TUrlConfInfo& conf : m_services.GetStartConfs())
+                m_vecConfsBeforeStart.emplace_back(QvxFieldText(conf.achConfId));
+            m_services.RequestStartConfs();
+        }
     }
     m_services.SetCallState(1);
+    AppFrame::SetControlText(kNoticeCalling, Pm(), CreateConfName(nmCcLabelTip));
     AppFrame::SetControlVisible(true, Pm(), CreateConfName(nmCcPageNotice));
     StartTimer();
     return true;
 }
 
+bool CCreateConfLogic::InvitesTheRoom(const TUrlPersonTemp& tConf) {
+    TWQDovInfo room{};
+    m_services.GetDovInfo(room);
+    std::vector<std::string> ids{m_services.GetCloudUserName(),
+                                 std::string(QvxFieldText(room.m_achE164))};
+    if (room.m_adwIP[0] != 0) ids.push_back(DottedIpText(NetSwap32(room.m_adwIP[0])));
+    std::erase_if(ids, [](const std::string& id) { return id.empty(); });
+    const uint16_t wCount = std::min(tConf.wInviteMemberNum, URL_TEMP_MAX_MEMBERS);
+    for (uint16_t i = 0; i < wCount; ++i) {
+        const std::string_view account = QvxFieldText(tConf.atInviteMember[i].achAccount);
+        if (std::find(ids.begin(), ids.end(), account) != ids.end()) return true;
+    }
+    return false;
+}
+
+std::string CCreateConfLogic::StartedWithoutRoom(const std::wstring& name) {
+    for (const auto& [id, started] : m_vecStartedWithoutRoom) {
+        if (started != name) continue;
+        for (const TUrlConfInfo& conf : m_services.GetStartConfs())
+            if (QvxFieldText(conf.achConfId) == id) return id;
+    }
+    return {};
+}
+
+void CCreateConfLogic::ShowStartedWithoutRoom() {
+    AppFrame::SetControlText(kCreateConfStartedWithoutRoom, Pm(), CreateConfName(nmCcLabelTip));
+    AppFrame::SetControlVisible(true, Pm(), CreateConfName(nmCcPageNotice));
+}
+
+bool CCreateConfLogic::OnRefreshConfList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
+                                         bool& /*bHandled*/) {
+    const std::vector<TUrlConfInfo> confs = m_services.GetStartConfs();
+    auto listed = [&confs](std::string_view id) {
+        return std::any_of(confs.begin(), confs.end(), [id](const TUrlConfInfo& conf) {
+            return QvxFieldText(conf.achConfId) == id;
+        });
+    };
+    // Conferences that ended are started again as any other.
+    std::erase_if(m_vecStartedWithoutRoom,
+                  [&listed](const auto& started) { return !listed(started.first); });
+    if (m_strStartWithoutRoom.empty() || g_nCreateConfTimer == 0) return false;
+    for (const TUrlConfInfo& conf : confs) {
+        const std::string id(QvxFieldText(conf.achConfId));
+        if (win32::GbkToWide(QvxFieldText(conf.achName)) != m_strStartWithoutRoom ||
+            std::find(m_vecConfsBeforeStart.begin(), m_vecConfsBeforeStart.end(), id) !=
+                m_vecConfsBeforeStart.end())
+            continue;
+        // The server started it; the room will not enter it by itself.
+        win32::KillTimer(nullptr, g_nCreateConfTimer);
+        g_nCreateConfTimer = 0;
+        m_vecStartedWithoutRoom.emplace_back(id, m_strStartWithoutRoom);
+        m_strStartWithoutRoom.clear();
+        DuiLib::CControlUI* notice = AppFrame::FindControl(Pm(), CreateConfName(nmCcPageNotice));
+        if (notice != nullptr && notice->IsVisible()) ShowStartedWithoutRoom();
+        break;
+    }
+    // The join page reads the same list.
+    return false;
+}
+
 void CCreateConfLogic::OnStartTimeout() {
+    m_strStartWithoutRoom.clear();
     DuiLib::CControlUI* tip = AppFrame::FindControl(Pm(), CreateConfName(nmCcLabelTip));
     if (tip != nullptr && tip->IsVisible()) tip->SetText(kStartFailed);
 }

@@ -73,10 +73,29 @@ void CDovManageLogic::EnterConf() {
     TQemConfInfo conf;
     m_services.GetConfInfo(conf);
     if (conf.m_emCallType == emCallType_Conf) {
-        if (AppFrame::GetControlText(pm, kConfName) == kTextNoConf)
-            AppFrame::SetControlText(L"", pm, kConfName);
+        // The terminal names the conference at once (the address it called, or for a
+        // conference it made itself the name it gave it); the server's list, when it knows
+        // the conference, names it afterwards. Another conference than the one the header
+        // shows (no idle state between) is named and counted afresh.
+        std::string name(Bounded(conf.m_achConfName, sizeof conf.m_achConfName));
+        if (name.empty()) {
+            TWQDovConfStatus status{};
+            m_services.GetConfStatus(status);
+            name = Bounded(status.achConfName, sizeof status.achConfName);
+        }
+        const std::string key =
+            std::string(Bounded(conf.m_achConfE164, sizeof conf.m_achConfE164)) + '\n' + name;
+        const std::wstring shown = AppFrame::GetControlText(pm, kConfName);
+        if (key != m_strHeaderConf) {
+            AppFrame::SetControlText(win32::GbkToWide(name), pm, kConfName);
+            AppFrame::SetControlText(L"", pm, kConfNum);
+        } else if (shown == kTextNoConf || shown.empty()) {
+            AppFrame::SetControlText(win32::GbkToWide(name), pm, kConfName);
+        }
+        m_strHeaderConf = key;
         CountConfRooms();
     } else {
+        m_strHeaderConf.clear();
         AppFrame::SetControlText(L"", pm, kConfName);
         AppFrame::SetControlText(kTextP2PNum, pm, kConfNum);
     }
@@ -125,6 +144,9 @@ void CDovManageLogic::LeaveConf() {
     DoPageCase(kCaseDovNotInConf);
     AppFrame::SetControlVisible(false, pm, kLocalMix);
     AppFrame::SetControlText(kTextNoConf, pm, kConfName);
+    // The count belongs to the conference that ended: the next one counts its own rooms.
+    AppFrame::SetControlText(L"", pm, kConfNum);
+    m_strHeaderConf.clear();
 
     if (m_nSelScreen != -1) {
         if (FindScreenList() == nullptr) return;
@@ -160,6 +182,19 @@ void CDovManageLogic::CountConfRooms() {
         if (mt.wType != 1) continue;
         ++total;
         if (mt.wOnline != 0) ++online;
+    }
+    if (total == 0) {
+        // A conference the server does not list (the terminal's own multipoint conference):
+        // the rooms the terminal reports, itself among them.
+        TQemConfInfo conf;
+        m_services.GetConfInfo(conf);
+        if (conf.m_emCallType != emCallType_Conf) return;
+        for (const TDovInfo& room : conf.m_vecDovList) {
+            if (room.m_emEpType != emWQEndpointTypeDOV && room.m_emEpType != emWQEndpointTypeQAL)
+                continue;
+            ++total;
+            if (room.m_bOnline != 0) ++online;
+        }
     }
     if (total == 0) return;
     wchar_t text[32];

@@ -327,6 +327,7 @@ bool CDovManageLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*l
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     AppFrame::SetControlText(L"", pm, kConfNum);
     AppFrame::SetControlText(L"", pm, kConfName);
+    m_strHeaderConf.clear();
     // The conference is gone with the link: its clock stops with it.
     StopConfTimer();
     if (FindScreenList() == nullptr) return true;

@@ -415,6 +415,9 @@ private:
     bool m_bInConf = false;
     int64_t m_tConfStartTime = 0;
     int64_t m_nConfElapsed = 0;
+    // The multipoint conference the header names (its E164, a line break, its name); empty
+    // outside one.
+    std::string m_strHeaderConf;
 };
 
 // The room overview's links in app/PageLinks.h, filled while the logic lives.

@@ -174,6 +174,35 @@ TEST_F(ConfCtrlMtsServerTest, SlashInAnMtIdTravelsAsOneSegment) {
     EXPECT_NE(posts.back().find("/mts/mt%2F7/silence"), std::string::npos) << posts.back();
 }
 
+// The speaker named from a row: its mark moves to the new row at once (no refresh round runs
+// meanwhile), and no moment shows two.
+TEST_F(ConfCtrlMtsServerTest, TheSpeakersMarkMovesAtOnceAndNeverShowsTwice) {
+    auto marked = [this] {
+        std::vector<std::wstring> rows;
+        for (int i = 0; i < RowCount(); ++i) {
+            DuiLib::CControlUI* row = pagebench::RowOfEntry(List(), i);
+            if (row == nullptr) continue;
+            DuiLib::CControlUI* mark =
+                m_bench.Pm(kPanelWindow)->FindSubControlByName(row, L"imgSpeaker");
+            if (mark != nullptr && mark->IsVisible())
+                rows.push_back(InRow(i, L"ConfDovName")->GetText());
+        }
+        return rows;
+    };
+    Tap(RowOf(L"Room 1"), L"ListBtnSetSpeaker");
+    ASSERT_TRUE(PumpUntil([&] { return marked() == std::vector<std::wstring>{L"Room 1"}; }))
+        << marked().size();
+    bool twice = false;
+    Tap(RowOf(L"Room 2"), L"ListBtnSetSpeaker");
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<std::wstring> now = marked();
+        twice = twice || now.size() > 1;
+        return now == std::vector<std::wstring>{L"Room 2"};
+    })) << marked().size();
+    EXPECT_FALSE(twice);
+    EXPECT_EQ(m_server.ConfState()[kBigConf]["speaker"].asString(), std::string(kBigConf) + "-mt2");
+}
+
 TEST_F(ConfCtrlMtsServerTest, GivingTheChairAwayTakesTheRightsAndTheTabs) {
     EXPECT_TRUE(m_bench.Find(kPanelWindow, L"BtnSetCtrl")->IsVisible());
     Check(RowOf(L"Room 1"));

@@ -96,6 +96,8 @@ public:
     void RequestPubTemps() override {}
     void RequestPersonTemps() override {}
     std::vector<TUrlPersonTemp> GetPersonTempList() override { return {}; }
+    void RequestStartConfs() override {}
+    std::vector<TUrlConfInfo> GetStartConfs() override { return {}; }
     std::vector<TAddrItem> GetLocalAddrList() override {
         return {Room(L"北京会议室", "0571000001"),    Room(L"上海会议室", "0571000002"),
                 Room(L"广州会议室", "0571000003", 1), Room(L"深圳会议室", "0571000004"),

@@ -36,19 +36,14 @@ namespace {
 using drvtest::PumpUntil;
 
 // The operator's personal template: it invites the room by its server account.
-constexpr char kPersonalTemplates[] = R"({"personal_templates": [{
-    "template_id": "per-7", "name": "周会", "duration": 90, "password": "",
-    "bitrate": 2048, "closed_conf": 0, "safe_conf": 0, "encrypted_type": 0, "conf_type": 0,
-    "public_conf": 1, "mute": 0, "silence": 0, "video_quality": 1, "one_reforming": 0,
-    "encrypted_key": "", "dual_mode": 1, "voice_activity_detection": 0, "resolution": 13,
-    "max_join_mt": 192, "call_mode": 2, "call_times": 3, "call_interval": 20, "vacinterval": 5,
-    "cascade_mode": 0, "cascade_upload": 0, "cascade_return": 0, "cascade_return_para": 0,
-    "auto_end": 1, "preoccpuy_resource": 0, "dcs": {"mode": 0},
-    "video_formats": [{"format": 4, "resolution": 13, "frame": 60, "bitrate": 2048}],
-    "speaker": {"name": "", "account": "", "account_type": 0},
-    "chairman": {"name": "", "account": "", "account_type": 0},
-    "invite_members": [{"name": "Board", "account": "demo", "account_type": 5, "protocol": 1}]
-}]})";
+const std::string kPersonalTemplates = urltest::PersonalTemplateData(
+    "per-7", "周会", 90,
+    R"([{"name": "Board", "account": "demo", "account_type": 5, "protocol": 1}])");
+
+// A personal template of another room's conference: it does not invite this room.
+const std::string kTemplateWithoutRoom = urltest::PersonalTemplateData(
+    "per-8", "分会", 60,
+    R"([{"name": "Branch", "account": "05710001", "account_type": 5, "protocol": 1}])");
 
 class CreateConfTerminalTest : public apptest::ConsoleTerminalTest {
 protected:
@@ -71,8 +66,8 @@ protected:
 
     // The terminal (linked with the server, three rooms in its book), the console logged in
     // to both, the create page opened as the main menu opens it, the picker's lists loaded.
-    void StartLinked(const std::string& ip) {
-        m_fake.Data(kPersonalTemplates);
+    void StartLinked(const std::string& ip, const std::string& templates = kPersonalTemplates) {
+        m_fake.Data(templates);
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
                                  "demo", "--control-port", "0", "--addrbook", "3,0,0"}));
@@ -186,6 +181,58 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithARoomAddedStartsAndTheRoomEn
     EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, 2);
     EXPECT_TRUE(m_boxes.empty());
 }
+// A personal template that does not invite the room: the server starts its conference, which
+// the room does not enter. The notice says so (not a failure after the time-out), and starting
+// again makes no second conference while that one runs.
+TEST_F(CreateConfTerminalTest, APersonalTemplateWithoutTheRoomIsToldAndNotStartedTwice) {
+    ASSERT_NO_FATAL_FAILURE(StartLinked("127.0.48.12", kTemplateWithoutRoom));
+    auto* persons = static_cast<DuiLib::CListUI*>(
+        AppFrame::FindControl(m_picker, L"CustomTempList")->GetInterface(L"List"));
+    ASSERT_TRUE(persons->SelectItem(0));
+    win32::PumpUntilIdle();
+    ASSERT_EQ(AppFrame::GetControlText(m_page, L"EditName"), L"分会");
+    auto creations = [this] {
+        std::vector<Json::Value> posts = m_fake.Requests("/api/v1/mc/confs");
+        std::erase_if(posts, [](const Json::Value& r) { return r["method"].asString() != "POST"; });
+        return posts.size();
+    };
+    auto tip = [this] { return AppFrame::GetControlText(m_page, L"LabelTip"); };
+
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnCall"));
+    EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
+    ASSERT_TRUE(
+        PumpUntil([&] { return tip() == kCreateConfStartedWithoutRoom; }, zel_test::kDeadlineMs))
+        << win32::WideToUtf8(tip()) << "\n"
+        << m_fake.Lines();
+    EXPECT_EQ(creations(), 1u);
+    EXPECT_EQ(g_nCreateConfTimer, 0u) << "no failure follows";
+    auto started = [] {
+        size_t n = 0;
+        for (const TUrlConfInfo& conf :
+             CCurlInterface::GetInstance()->GetConfCtrlIF()->GetStartConfs())
+            if (win32::GbkToWide(conf.achName) == L"分会") ++n;
+        return n;
+    };
+    EXPECT_EQ(started(), 1u);
+
+    // Back on the form, started again: pointed to the running conference, none made.
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnNoticeBack"));
+    EXPECT_FALSE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
+    // The room's record, when it came after the choice, put the room's name in the form.
+    AppFrame::SetControlText(L"分会", m_page, L"EditName");
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnCall"));
+    EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
+    EXPECT_EQ(tip(), kCreateConfStartedWithoutRoom);
+    EXPECT_EQ(g_nCreateConfTimer, 0u) << "no start waits";
+    win32::PumpUntilIdle();
+    EXPECT_EQ(creations(), 1u);
+    EXPECT_EQ(started(), 1u);
+    TWQDovConfStatus status{};
+    m_facade->GetConfStatus(status);
+    EXPECT_NE(status.emState, 2) << "the room was not brought in";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : win32::WideToUtf8(m_boxes[0]));
+}
+
 TEST_F(CreateConfTerminalTest, ASaveOverwritesByNameAndADeletionReloads) {
     ASSERT_NO_FATAL_FAILURE(StartLinked("127.0.48.11"));
     AppFrame::SetControlText(L"周会", m_page, L"EditName");

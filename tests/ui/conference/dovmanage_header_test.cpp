@@ -51,7 +51,8 @@ TEST_F(DovHeaderTest, PointToPointShowsNoNameAndTwoOfTwo) {
 TEST_F(DovHeaderTest, MultipointNameComesFromTheServersList) {
     EXPECT_EQ(Text(L"StcConfName"), L"无会议");
     Enter();
-    EXPECT_EQ(Text(L"StcConfName"), L"");
+    // The terminal's name at once; the server's list names it afterwards.
+    EXPECT_EQ(Text(L"StcConfName"), L"Weekly");
     // "周会" in GBK.
     fake_.confLists[1] = {ServerConf("051200", "Other"), ServerConf("0512001 ", "Near"),
                           ServerConf("0512001", "\xD6\xDC\xBB\xE1")};
@@ -61,13 +62,13 @@ TEST_F(DovHeaderTest, MultipointNameComesFromTheServersList) {
         DuiLib::LPARAM index;
         const wchar_t* name;
     } rows[] = {
-        {1, 0, L""},       // another number
-        {1, 1, L""},       // the number with a blank more
-        {1, 3, L""},       // past the list
-        {1, -1, L""},      // before it
-        {2, 2, L""},       // no such list
-        {1, 2, L"周会"},   // the conference's entry
-        {0, 0, L"Booked"}  // the booked list names it as well
+        {1, 0, L"Weekly"},   // another number
+        {1, 1, L"Weekly"},   // the number with a blank more
+        {1, 3, L"Weekly"},   // past the list
+        {1, -1, L"Weekly"},  // before it
+        {2, 2, L"Weekly"},   // no such list
+        {1, 2, L"周会"},     // the conference's entry
+        {0, 0, L"Booked"}    // the booked list names it as well
     };
     for (const auto& r : rows) {
         Send(kFreshConfInfo, r.list, r.index);
@@ -79,6 +80,51 @@ TEST_F(DovHeaderTest, MultipointNameComesFromTheServersList) {
     Leave();
     Send(kFreshConfInfo, 1, 2);
     EXPECT_EQ(Text(L"StcConfName"), L"无会议");
+}
+
+// A conference the server does not list (one the terminal made, a group's): named by the
+// terminal (the name it gave it when its record has none) and counted from the rooms it
+// reports. The count goes with its conference: after the end, and when another conference
+// follows with no idle state between, nothing of the one before stays.
+TEST_F(DovHeaderTest, ATerminalsOwnConferenceIsNamedAndCountedFromTheTerminal) {
+    fake_.conf.m_achConfName[0] = '\0';
+    fake_.conf.m_achConfE164[0] = '\0';
+    std::strcpy(fake_.status.achConfName, "Board group");
+    TDovInfo own{}, a{}, b{}, mcu{};
+    own.m_emEpType = emWQEndpointTypeQAL;
+    own.m_bOnline = 1;
+    a.m_emEpType = emWQEndpointTypeDOV;
+    a.m_bOnline = 1;
+    b.m_emEpType = emWQEndpointTypeDOV;
+    b.m_bOnline = 0;
+    mcu.m_emEpType = static_cast<EmWQEndpointType>(5);
+    mcu.m_bOnline = 1;
+    fake_.conf.m_vecDovList = {own, a, b, mcu};
+    Enter();
+    EXPECT_EQ(Text(L"StcConfName"), L"Board group");
+    EXPECT_EQ(Text(L"StcConfNum"), L"2/3");
+
+    Leave();
+    EXPECT_EQ(Text(L"StcConfNum"), L"");
+    fake_.conf.m_vecDovList.clear();
+    Enter();
+    EXPECT_EQ(Text(L"StcConfNum"), L"") << "no rooms reported yet: no count of the one before";
+
+    // The server's conference with its endpoints, then the terminal's own with no idle between.
+    std::strcpy(fake_.conf.m_achConfName, "Weekly");
+    std::strcpy(fake_.conf.m_achConfE164, "0512001");
+    fake_.mts = {Mt("1", "a", "", 1, 1), Mt("2", "b", "", 1, 1), Mt("3", "c", "", 1, 1),
+                 Mt("4", "d", "", 1, 1)};
+    Send(0x942);
+    EXPECT_EQ(Text(L"StcConfName"), L"Weekly");
+    EXPECT_EQ(Text(L"StcConfNum"), L"4/4");
+    fake_.conf.m_achConfName[0] = '\0';
+    fake_.conf.m_achConfE164[0] = '\0';
+    fake_.conf.m_vecDovList = {own, a};
+    fake_.mts.clear();
+    Send(0x942);
+    EXPECT_EQ(Text(L"StcConfName"), L"Board group");
+    EXPECT_EQ(Text(L"StcConfNum"), L"2/2");
 }
 
 TEST_F(DovHeaderTest, RoomsCountedFromTheServersEndpoints) {
