@@ -42,10 +42,13 @@ constexpr auto kHoldLimit = std::chrono::seconds(10);
 // Nesting of CBexShellAnswer on this thread, and whether its answer gave up waiting.
 thread_local int t_shellAnswer = 0;
 thread_local bool t_answerGaveUp = false;
+// Set while the screen sink writes a held line (of the shell's own) on this thread.
+thread_local bool t_writingHeld = false;
 constexpr const char* kVersion = "BEX.1.8.0.20140303";
 
 struct TLogQueueItem {
     uint8_t kind;  // 0 log line, 1 print line
+    bool held;     // a line of the shell's own
     uint32_t screen;
     uint32_t file;
     uint32_t length;  // 0: the end item
@@ -172,10 +175,14 @@ void WriteFileLine(CBexLog& l, const char* text, uint32_t length) {
 }
 
 void Output(CBexLog& l, uint8_t kind, uint32_t screen, uint32_t file, const char* text,
-            uint32_t length) {
+            uint32_t length, bool held) {
     if (screen) {
         ++l.scrnLogNum;
-        if (l.scrnLogEnable.load() || kind == 1) l.screenSink.load()(text, length);
+        if (l.scrnLogEnable.load() || kind == 1) {
+            t_writingHeld = held;
+            l.screenSink.load()(text, length);
+            t_writingHeld = false;
+        }
     }
     if (file) WriteFileLine(l, text, length);
 }
@@ -200,7 +207,7 @@ void* LogTask(void*) {
         else if (item->length >= kMaxText + 1)
             Console("Bex: LogQueOut logLen too long.\n");
         else
-            Output(l, item->kind, item->screen, item->file, item->text, item->length);
+            Output(l, item->kind, item->screen, item->file, item->text, item->length, item->held);
         BexFreeMem(item);
         ++l.msgProcessed;
     }
@@ -230,7 +237,7 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
     std::shared_lock<std::shared_mutex> gate(l.gate);
     if (!l.running.load()) {
         std::lock_guard<std::mutex> g(l.writeLock);
-        Output(l, kind, screen, file, text, length);
+        Output(l, kind, screen, file, text, length, held);
         return;
     }
     auto* item = static_cast<TLogQueueItem*>(
@@ -240,6 +247,7 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
         return;
     }
     item->kind = kind;
+    item->held = held;
     item->screen = screen;
     item->file = file;
     item->length = length;
@@ -356,6 +364,10 @@ void BexMsgTrace(uint32_t screen, uint32_t file, const char* text, uint32_t leng
 void TeleCmdEcho(const char* bytes, uint32_t length) {
     if (bytes == nullptr) return;
     LogQueWrite(1, 1, 0, bytes, length, true);
+}
+
+bool BexSinkWritesHeldLine() {
+    return t_writingHeld;
 }
 
 CBexShellAnswer::CBexShellAnswer() {

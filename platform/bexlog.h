@@ -105,6 +105,9 @@ void bexver();
 // Where screen lines and console lines go. The default writes to standard output; the
 // telnet shell and tests replace it. Called on the log task (screen) or the caller (console).
 using BexOutputSink = void (*)(const char* text, uint32_t length);
+// Inside the screen sink: whether the text is a held line (an answer, the shell's echo or
+// prompt), which the sink should not drop for a slow reader as readily as a log line.
+bool BexSinkWritesHeldLine();
 void BexSetScreenSink(BexOutputSink sink);
 BexOutputSink BexGetScreenSink();
 void BexSetConsoleSink(BexOutputSink sink);
