@@ -48,8 +48,8 @@ struct CTelShell {
     std::atomic<void (*)(uint32_t)> pfnDelay{RealDelay};
     std::thread task;
     int shellPid = -1;
-    bool bAdmitted = false;                // the client logged in: the screen reaches it
-    bool bStalled = false;  // the shell's own output gave up on the client: it waits no longer
+    bool bAdmitted = false;  // the client logged in: the screen reaches it
+    bool bStalled = false;   // the shell's own output gave up on the client: it waits no longer
     BexOutputSink pfnSavedSink = nullptr;  // the screen sink before the login
 
     // Shell task only.
@@ -265,8 +265,7 @@ void CloseAfterGoodbye(CTelShell& s) {
     }
     if (fd != INVALID_SOCKET) {
         (void)SockShutdown(fd, 1);  // a link already gone ends the wait below at once
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kShellWaitMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShellWaitMs);
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   end - std::chrono::steady_clock::now())

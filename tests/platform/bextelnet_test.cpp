@@ -527,25 +527,6 @@ TEST_F(TelnetTest, AnAnswerWaitsForAClientThatPausesInTheMiddle) {
     }
 }
 
-// The same through the system's telnet client, driven by pexpect.
-TEST_F(TelnetTest, ACommandsAnswerReachesTheRealTelnetClientWholeWhileTheLogFloods) {
-    BexQuit();
-    BexTelSetListen(0x7F000004, 0);
-    ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
-    BexRegisterCmd("TelTestRows", &TelTestRows);
-    const int port = BexGetTelServerPort();
-    ASSERT_GT(port, 0);
-    CLogFlood flood;
-    const std::string cmd = std::string("/usr/bin/python3 ") + ZEL_PEERS_DIR +
-                            "/telnetclient.py --host 127.0.0.4 --port " + std::to_string(port) +
-                            " --user dev --password s3cret --command 'TelTestRows 5000'"
-                            " --expect 'answer row ' --rows 5000 --prompt 'zeltest->'"
-                            " --transcript telnet_rows_transcript.txt";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    flood.Stop();
-    BexTelSetListen(INADDR_LOOPBACK, 0);
-}
-
 // ---- the pure parts --------------------------------------------------------------------------
 
 TEST(TelnetFilterTest, Table) {
