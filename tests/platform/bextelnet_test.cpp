@@ -513,13 +513,14 @@ TEST_F(TelnetTest, AnAnswerWaitsForAClientThatPausesInTheMiddle) {
     CClient c(m_port, "127.0.0.1", 4096);
     c.Login();
     const size_t mark = c.Mark();
-    // Far more than the socket buffers hold: the writer finds no room while the client rests.
-    c.Send("TelTestRows 40000\r\n");
+    // Some 5.6 MB, more than the socket buffers hold (4 MB at most): the writer finds no room
+    // while the client rests.
+    c.Send("TelTestRows 300000\r\n");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(c.ReadUntil("zeltest->"));
     const std::string out = c.Since(mark);
     size_t at = 0;
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 300000; ++i) {
         const std::string row = "answer row " + std::to_string(i) + " .\n\r";
         const size_t next = out.find(row, at);
         ASSERT_NE(next, std::string::npos) << "row " << i << " missing";
