@@ -35,8 +35,8 @@ constexpr uint32_t kMaxWaiting = 1024;
 // Places of the queue that log lines leave to the shell's answers: a log flood cannot take
 // them all.
 constexpr uint32_t kShellReserve = 128;
-// Longest an answer's line waits for the writer before the rest of the answer is dropped (a
-// client that reads nothing must not hold the command's thread for ever).
+// Longest an answer's line waits for a writer that takes no line before the rest of the answer
+// is dropped (a client that reads nothing must not hold the command's thread for ever).
 constexpr auto kHoldLimit = std::chrono::seconds(10);
 
 // Nesting of CBexShellAnswer on this thread, and whether its answer gave up waiting.
@@ -255,14 +255,21 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
     item->text[length] = '\0';
     uint32_t in = ++l.msgIncome;
     if (held) {
-        // The answer to a command goes out whole: it waits for the writer instead.
-        const auto start = std::chrono::steady_clock::now();
-        while (in - l.msgProcessed.load() > kMaxWaiting) {
-            if (!l.running.load() || std::chrono::steady_clock::now() - start > kHoldLimit) {
+        // The answer to a command goes out whole: it waits for the writer instead, as long as
+        // the writer takes lines (a loaded machine gives the low-priority writer little time).
+        uint32_t seen = l.msgProcessed.load();
+        auto progress = std::chrono::steady_clock::now();
+        while (in - seen > kMaxWaiting) {
+            if (!l.running.load() || std::chrono::steady_clock::now() - progress > kHoldLimit) {
                 t_answerGaveUp = t_shellAnswer > 0;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const uint32_t now = l.msgProcessed.load();
+            if (now != seen) {
+                seen = now;
+                progress = std::chrono::steady_clock::now();
+            }
         }
     }
     if (in - l.msgProcessed.load() > (held ? kMaxWaiting : kMaxWaiting - kShellReserve)) {

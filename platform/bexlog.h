@@ -25,9 +25,9 @@ void BexLog(uint8_t level, const char* format, ...) __attribute__((format(printf
 
 // While one lives on a thread, what the thread prints is the answer to a command of the debug
 // shell: it reaches the screen whole, each line waiting for room in the queue (for the writer)
-// instead of being dropped as log lines are when the queue is full. A line that waits more
-// than 10 s gives up, and the rest of the answer is dropped. The shell's echo and prompt are
-// held the same way.
+// instead of being dropped as log lines are when the queue is full. A line that waits while
+// the writer takes no line for 10 s gives up, and the rest of the answer is dropped. The
+// shell's echo and prompt are held the same way.
 class CBexShellAnswer {
 public:
     CBexShellAnswer();

@@ -467,6 +467,18 @@ TEST_F(TelnetTest, TheRealTelnetClientLogsInAndRunsACommand) {
 void TelTestRows(int count) {
     for (int i = 0; i < count; ++i) BexPrintf(1, 0, "answer row %d .\n", i);
 }
+// The first of the count rows of TelTestRows that out lacks (after the rows before it); -1 when
+// all came in order.
+int FirstMissingRow(const std::string& out, int count) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string row = "answer row " + std::to_string(i) + " .\n\r";
+        at = out.find(row, at);
+        if (at == std::string::npos) return i;
+        at += row.size();
+    }
+    return -1;
+}
 
 // Another thread floods the log for as long as it lives.
 class CLogFlood {
@@ -492,13 +504,7 @@ TEST_F(TelnetTest, ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
     c.Login();
     CLogFlood flood;
     const std::string out = c.Run("TelTestRows 5000");
-    size_t at = 0;
-    for (int i = 0; i < 5000; ++i) {
-        const std::string row = "answer row " + std::to_string(i) + " .\n\r";
-        const size_t next = out.find(row, at);
-        ASSERT_NE(next, std::string::npos) << "row " << i << " missing";
-        at = next + row.size();
-    }
+    ASSERT_EQ(FirstMissingRow(out, 5000), -1);
     EXPECT_EQ(out.find("answer row 0 .", out.find("answer row 0 .") + 1), std::string::npos);
     const size_t mark = c.Mark();
     c.Send("bye\r\n");
@@ -519,13 +525,7 @@ TEST_F(TelnetTest, AnAnswerWaitsForAClientThatPausesInTheMiddle) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(c.ReadUntil("zeltest->"));
     const std::string out = c.Since(mark);
-    size_t at = 0;
-    for (int i = 0; i < 300000; ++i) {
-        const std::string row = "answer row " + std::to_string(i) + " .\n\r";
-        const size_t next = out.find(row, at);
-        ASSERT_NE(next, std::string::npos) << "row " << i << " missing";
-        at = next + row.size();
-    }
+    EXPECT_EQ(FirstMissingRow(out, 300000), -1);
 }
 
 // ---- the pure parts --------------------------------------------------------------------------
