@@ -223,6 +223,15 @@ void* LogTask(void*) {
     return nullptr;
 }
 
+// The lines before the one numbered in that the writer has not taken yet. The counts of lines
+// dropped are taken back while others are counted, so the writer may have taken more lines than
+// a line's number says: none are waiting then (the difference read unsigned would be huge, and
+// the line would wait for ever or be dropped).
+uint32_t Backlog(uint32_t in, uint32_t processed) {
+    const auto waiting = static_cast<int32_t>(in - processed);
+    return waiting > 0 ? static_cast<uint32_t>(waiting) : 0;
+}
+
 // `held`: a line of the shell's own (echo, prompt, a command's answer), which waits for room
 // in the queue rather than being dropped.
 void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text, uint32_t length,
@@ -259,7 +268,7 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
         // the writer takes lines (a loaded machine gives the low-priority writer little time).
         uint32_t seen = l.msgProcessed.load();
         auto progress = std::chrono::steady_clock::now();
-        while (in - seen > kMaxWaiting) {
+        while (Backlog(in, seen) > kMaxWaiting) {
             if (!l.running.load() || std::chrono::steady_clock::now() - progress > kHoldLimit) {
                 t_answerGaveUp = t_shellAnswer > 0;
                 break;
@@ -272,7 +281,7 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
             }
         }
     }
-    if (in - l.msgProcessed.load() > (held ? kMaxWaiting : kMaxWaiting - kShellReserve)) {
+    if (Backlog(in, l.msgProcessed.load()) > (held ? kMaxWaiting : kMaxWaiting - kShellReserve)) {
         BexFreeMem(item);
         ++l.msgDropped;
         --l.msgIncome;
