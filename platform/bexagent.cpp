@@ -149,8 +149,7 @@ void CBexAgtIns::StartTest(CMessage* m) {
             NextState(kMsgTest);
             return;
         case AGT_TEST_LOG:
-            m_fileBefore = BexFileLogNum();
-            m_scrnBefore = BexScrnLogNum();
+            RememberLogCounts();
             NextState(kLogTest);
             return;
         default:
@@ -443,6 +442,14 @@ void CBexAgtIns::LogConfig(CMessage* m) {
     NextState(kIdle);
 }
 
+// The log's own thread counts the lines as it writes them: the counts are taken once it has
+// written those queued before, which would otherwise count as the test's.
+void CBexAgtIns::RememberLogCounts() {
+    (void)BexLogFlush(2000);
+    m_fileBefore = BexFileLogNum();
+    m_scrnBefore = BexScrnLogNum();
+}
+
 void CBexAgtIns::LogTest() {
     const TLogCfg& c = m_log;
     if (c.scope > 1) return;
@@ -453,8 +460,7 @@ void CBexAgtIns::LogTest() {
         BexSetScrnLogLevel(where, c.level);
     if (c.target == 0 && !BexOpenLogFile("BexAgent.log", c.sizeKB, c.files))
         log(1, "BexAgent: log file not opened.\n");
-    m_fileBefore = BexFileLogNum();
-    m_scrnBefore = BexScrnLogNum();
+    RememberLogCounts();
     for (uint32_t i = 0; i < c.lines; ++i) {
         if (c.scope == 0)
             BexLog(c.lineLevel, "Hello, world\n");

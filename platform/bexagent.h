@@ -98,6 +98,7 @@ private:
     void TimerExpiry(uint32_t timerNo);
     void LogConfig(CMessage* m);
     void LogTest();
+    void RememberLogCounts();
 
     TMsgCfg m_msg;
     TMsgResults m_res;

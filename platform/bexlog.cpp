@@ -35,17 +35,20 @@ constexpr uint32_t kMaxWaiting = 1024;
 // Places of the queue that log lines leave to the shell's answers: a log flood cannot take
 // them all.
 constexpr uint32_t kShellReserve = 128;
-// Longest an answer's line waits for the writer before the rest of the answer is dropped (a
-// client that reads nothing must not hold the command's thread for ever).
+// Longest an answer's line waits for a writer that takes no line before the rest of the answer
+// is dropped (a client that reads nothing must not hold the command's thread for ever).
 constexpr auto kHoldLimit = std::chrono::seconds(10);
 
 // Nesting of CBexShellAnswer on this thread, and whether its answer gave up waiting.
 thread_local int t_shellAnswer = 0;
 thread_local bool t_answerGaveUp = false;
+// Set while the screen sink writes a held line (of the shell's own) on this thread.
+thread_local bool t_writingHeld = false;
 constexpr const char* kVersion = "BEX.1.8.0.20140303";
 
 struct TLogQueueItem {
     uint8_t kind;  // 0 log line, 1 print line
+    bool held;     // a line of the shell's own
     uint32_t screen;
     uint32_t file;
     uint32_t length;  // 0: the end item
@@ -172,10 +175,14 @@ void WriteFileLine(CBexLog& l, const char* text, uint32_t length) {
 }
 
 void Output(CBexLog& l, uint8_t kind, uint32_t screen, uint32_t file, const char* text,
-            uint32_t length) {
+            uint32_t length, bool held) {
     if (screen) {
         ++l.scrnLogNum;
-        if (l.scrnLogEnable.load() || kind == 1) l.screenSink.load()(text, length);
+        if (l.scrnLogEnable.load() || kind == 1) {
+            t_writingHeld = held;
+            l.screenSink.load()(text, length);
+            t_writingHeld = false;
+        }
     }
     if (file) WriteFileLine(l, text, length);
 }
@@ -200,7 +207,7 @@ void* LogTask(void*) {
         else if (item->length >= kMaxText + 1)
             Console("Bex: LogQueOut logLen too long.\n");
         else
-            Output(l, item->kind, item->screen, item->file, item->text, item->length);
+            Output(l, item->kind, item->screen, item->file, item->text, item->length, item->held);
         BexFreeMem(item);
         ++l.msgProcessed;
     }
@@ -214,6 +221,15 @@ void* LogTask(void*) {
     }
     BexTaskUnRegist(BexTaskSelfID());
     return nullptr;
+}
+
+// The lines before the one numbered in that the writer has not taken yet. The counts of lines
+// dropped are taken back while others are counted, so the writer may have taken more lines than
+// a line's number says: none are waiting then (the difference read unsigned would be huge, and
+// the line would wait for ever or be dropped).
+uint32_t Backlog(uint32_t in, uint32_t processed) {
+    const auto waiting = static_cast<int32_t>(in - processed);
+    return waiting > 0 ? static_cast<uint32_t>(waiting) : 0;
 }
 
 // `held`: a line of the shell's own (echo, prompt, a command's answer), which waits for room
@@ -230,7 +246,7 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
     std::shared_lock<std::shared_mutex> gate(l.gate);
     if (!l.running.load()) {
         std::lock_guard<std::mutex> g(l.writeLock);
-        Output(l, kind, screen, file, text, length);
+        Output(l, kind, screen, file, text, length, held);
         return;
     }
     auto* item = static_cast<TLogQueueItem*>(
@@ -240,6 +256,7 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
         return;
     }
     item->kind = kind;
+    item->held = held;
     item->screen = screen;
     item->file = file;
     item->length = length;
@@ -247,17 +264,24 @@ void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text,
     item->text[length] = '\0';
     uint32_t in = ++l.msgIncome;
     if (held) {
-        // The answer to a command goes out whole: it waits for the writer instead.
-        const auto start = std::chrono::steady_clock::now();
-        while (in - l.msgProcessed.load() > kMaxWaiting) {
-            if (!l.running.load() || std::chrono::steady_clock::now() - start > kHoldLimit) {
+        // The answer to a command goes out whole: it waits for the writer instead, as long as
+        // the writer takes lines (a loaded machine gives the low-priority writer little time).
+        uint32_t seen = l.msgProcessed.load();
+        auto progress = std::chrono::steady_clock::now();
+        while (Backlog(in, seen) > kMaxWaiting) {
+            if (!l.running.load() || std::chrono::steady_clock::now() - progress > kHoldLimit) {
                 t_answerGaveUp = t_shellAnswer > 0;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const uint32_t now = l.msgProcessed.load();
+            if (now != seen) {
+                seen = now;
+                progress = std::chrono::steady_clock::now();
+            }
         }
     }
-    if (in - l.msgProcessed.load() > (held ? kMaxWaiting : kMaxWaiting - kShellReserve)) {
+    if (Backlog(in, l.msgProcessed.load()) > (held ? kMaxWaiting : kMaxWaiting - kShellReserve)) {
         BexFreeMem(item);
         ++l.msgDropped;
         --l.msgIncome;
@@ -356,6 +380,10 @@ void BexMsgTrace(uint32_t screen, uint32_t file, const char* text, uint32_t leng
 void TeleCmdEcho(const char* bytes, uint32_t length) {
     if (bytes == nullptr) return;
     LogQueWrite(1, 1, 0, bytes, length, true);
+}
+
+bool BexSinkWritesHeldLine() {
+    return t_writingHeld;
 }
 
 CBexShellAnswer::CBexShellAnswer() {

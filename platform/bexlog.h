@@ -25,9 +25,9 @@ void BexLog(uint8_t level, const char* format, ...) __attribute__((format(printf
 
 // While one lives on a thread, what the thread prints is the answer to a command of the debug
 // shell: it reaches the screen whole, each line waiting for room in the queue (for the writer)
-// instead of being dropped as log lines are when the queue is full. A line that waits more
-// than 10 s gives up, and the rest of the answer is dropped. The shell's echo and prompt are
-// held the same way.
+// instead of being dropped as log lines are when the queue is full. A line that waits while
+// the writer takes no line for 10 s gives up, and the rest of the answer is dropped. The
+// shell's echo and prompt are held the same way.
 class CBexShellAnswer {
 public:
     CBexShellAnswer();
@@ -105,6 +105,9 @@ void bexver();
 // Where screen lines and console lines go. The default writes to standard output; the
 // telnet shell and tests replace it. Called on the log task (screen) or the caller (console).
 using BexOutputSink = void (*)(const char* text, uint32_t length);
+// Inside the screen sink: whether the text is a held line (an answer, the shell's echo or
+// prompt), which the sink should not drop for a slow reader as readily as a log line.
+bool BexSinkWritesHeldLine();
 void BexSetScreenSink(BexOutputSink sink);
 BexOutputSink BexGetScreenSink();
 void BexSetConsoleSink(BexOutputSink sink);

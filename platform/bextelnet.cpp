@@ -26,8 +26,10 @@ constexpr uint16_t kFirstPort = 2500;
 constexpr uint16_t kLastPort = 7999;
 constexpr size_t kMaxCredential = 19;
 constexpr uint32_t kLoopbackHostOrder = 0x7F000001;
-// How long the goodbye waits for room on a client that reads slowly.
-constexpr int32_t kGoodbyeWaitMs = 10000;
+// How long the shell's own output (a command's answer, the echo, the prompt, the goodbye)
+// waits for room on a client that reads slowly; a log line waits a second.
+constexpr int32_t kShellWaitMs = 10000;
+constexpr int32_t kLogLineWaitMs = 1000;
 
 void RealDelay(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -46,7 +48,8 @@ struct CTelShell {
     std::atomic<void (*)(uint32_t)> pfnDelay{RealDelay};
     std::thread task;
     int shellPid = -1;
-    bool bAdmitted = false;                // the client logged in: the screen reaches it
+    bool bAdmitted = false;  // the client logged in: the screen reaches it
+    bool bStalled = false;   // the shell's own output gave up on the client: it waits no longer
     BexOutputSink pfnSavedSink = nullptr;  // the screen sink before the login
 
     // Shell task only.
@@ -73,10 +76,11 @@ void WakeTask(const CTelShell& s) {
 }
 
 // Writes to the client (lock held); each line feed goes out as line feed and carriage return.
-// A client without room for waitMs drops the rest of the text.
-void SendToClient(CTelShell& s, const char* text, uint32_t length, int32_t waitMs = 1000) {
+// A client without room for waitMs drops the rest of the text (false).
+bool SendToClient(CTelShell& s, const char* text, uint32_t length,
+                  int32_t waitMs = kLogLineWaitMs) {
     if (s.clientFd < 0) {
-        return;
+        return false;
     }
     std::string out;
     out.reserve(length + 16);
@@ -98,18 +102,27 @@ void SendToClient(CTelShell& s, const char* text, uint32_t length, int32_t waitM
             if (n < 0 && SockErrWouldBlock(err) && SockWaitWritable(s.clientFd, waitMs) > 0) {
                 continue;
             }
-            return;  // a failed send stops it
+            return false;  // a failed send stops it
         }
         sent += static_cast<size_t>(n);
     }
+    return true;
 }
 
-// The screen sink while a logged-in client is connected.
+// The screen sink while a logged-in client is connected. The shell's own lines wait for a
+// client that reads slowly (on a loaded machine it may not read for a second) as long as the
+// queue holds them for the writer, so that an answer arrives whole; a client that read nothing
+// for that long gets the ordinary wait until it takes a line again.
 void ClientSink(const char* text, uint32_t length) {
     CTelShell& s = Shell();
     std::lock_guard<std::mutex> g(s.lock);
     if (s.bAdmitted) {
-        SendToClient(s, text, length);
+        const bool held = BexSinkWritesHeldLine();
+        const bool sent =
+            SendToClient(s, text, length, held && !s.bStalled ? kShellWaitMs : kLogLineWaitMs);
+        if (held || sent) {
+            s.bStalled = !sent;
+        }
     }
 }
 
@@ -223,7 +236,8 @@ void DetachClient(CTelShell& s, const char* lastWords, bool close) {
     }
     std::lock_guard<std::mutex> g(s.lock);
     if (lastWords != nullptr) {
-        SendToClient(s, lastWords, static_cast<uint32_t>(std::strlen(lastWords)), kGoodbyeWaitMs);
+        (void)SendToClient(s, lastWords, static_cast<uint32_t>(std::strlen(lastWords)),
+                           kShellWaitMs);
     }
     if (close && s.clientFd != INVALID_SOCKET) {
         SockClose(s.clientFd);
@@ -241,7 +255,7 @@ void CloseClient(CTelShell& s) {
 
 // Ends the link after the goodbye as a client expects: the end of the output follows what is
 // still on its way, and what the client sends meanwhile is read and dropped until it closes (up
-// to kGoodbyeWaitMs; a new client or BexTeleStop ends the wait too). Closing at once would reset
+// to kShellWaitMs; a new client or BexTeleStop ends the wait too). Closing at once would reset
 // a link with unread input, and the reset drops the output still on its way, the goodbye too.
 void CloseAfterGoodbye(CTelShell& s) {
     SOCKHANDLE fd;
@@ -251,8 +265,7 @@ void CloseAfterGoodbye(CTelShell& s) {
     }
     if (fd != INVALID_SOCKET) {
         (void)SockShutdown(fd, 1);  // a link already gone ends the wait below at once
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoodbyeWaitMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShellWaitMs);
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   end - std::chrono::steady_clock::now())
@@ -451,6 +464,7 @@ void AcceptClient(CTelShell& s) {
     {
         std::lock_guard<std::mutex> g(s.lock);
         s.clientFd = fd;
+        s.bStalled = false;
     }
     const uint8_t options[] = {TEL_IAC, TEL_DO,   1, TEL_IAC, TEL_DO,   34, TEL_IAC, TEL_DO, 33,
                                TEL_IAC, TEL_WILL, 1, TEL_IAC, TEL_WILL, 3};

@@ -1,15 +1,44 @@
 # Run by CTest before the tests (see zel_add_test): lists the suites of one GoogleTest program
-# and writes one CTest test per suite into ZEL_SUITES_FILE. Inputs: ZEL_PROGRAM, ZEL_WORKDIR,
-# ZEL_SUITES_FILE, ZEL_TIMEOUT (seconds for a suite of one test), ZEL_PROPERTIES (the
-# program's own test properties, a list of name and value), ZEL_ISOLATED (the suites whose
-# tests each run in a process of their own: one CTest test per test).
+# and writes its CTest tests into ZEL_SUITES_FILE: one per suite, run by ZEL_RUNNER (each test
+# of the suite with its own time-out; a crash or a hang is named and the rest of the suite still
+# runs), or one per test for the suites named in ZEL_ISOLATED (all of them when ZEL_EACH is on).
+# Inputs: ZEL_NAME (the program's target), ZEL_PROGRAM, ZEL_WORKDIR, ZEL_SUITES_FILE,
+# ZEL_TIMEOUT (seconds for one test), ZEL_PROPERTIES (the program's own test properties, a list
+# of name and value), ZEL_ISOLATED, ZEL_EACH, ZEL_PYTHON and ZEL_RUNNER.
+# Nothing here stops CTest: a listing that fails, or an ISOLATED name that is no suite of the
+# program, becomes a test that fails with what went wrong, and the other tests still run.
+set(script "")
+
+macro(add_one name timeout)
+  string(APPEND script "add_test([==[${name}]==]")
+  foreach(arg ${ARGN})
+    string(APPEND script " [==[${arg}]==]")
+  endforeach()
+  string(APPEND script ")\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ZEL_WORKDIR}]==]"
+    " TIMEOUT ${timeout} ${ZEL_PROPERTIES})\n")
+endmacro()
+
+# A test that fails with the message.
+macro(add_failing name message)
+  string(REPLACE "]==]" "] ==]" text "${message}")
+  string(REPLACE ";" "," text "${text}")
+  add_one("${name}" 60 /bin/sh -c "printf '%s\\n' \"$0\" && exit 1" "${text}")
+endmacro()
+
 execute_process(COMMAND "${ZEL_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${ZEL_WORKDIR}"
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
                 TIMEOUT 60)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${ZEL_PROGRAM} --gtest_list_tests failed (${result}):\n${errors}")
+  add_failing("${ZEL_NAME}_NOT_LISTED" "${ZEL_PROGRAM} --gtest_list_tests failed (${result}), \
+none of its tests ran:\n${errors}")
+  # Listed again at the next run, not only once the program changes.
+  string(APPEND script "set(ZEL_LISTING_FAILED TRUE)\n")
+  file(WRITE "${ZEL_SUITES_FILE}" "${script}")
+  return()
 endif()
+
 # Only the suite and test names are read: the comments that follow a parameterised name may
 # hold any character, also those that separate a CMake list.
 string(REGEX REPLACE "[][;\\\\]" "_" listing "${listing}")
@@ -32,23 +61,28 @@ foreach(line IN LISTS lines)
     endif()
   endif()
 endforeach()
-set(script "")
-macro(add_one name filter timeout)
-  string(APPEND script
-    "add_test([==[${name}]==] [==[${ZEL_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ZEL_WORKDIR}]==]"
-    " TIMEOUT ${timeout} ${ZEL_PROPERTIES})\n")
-endmacro()
+
+foreach(name IN LISTS ZEL_ISOLATED)
+  if(NOT DEFINED count_${name})
+    list(JOIN suites ", " known)
+    add_failing("${ZEL_NAME}.ISOLATED.${name}"
+                "ISOLATED names ${name}, which is no suite of ${ZEL_NAME} (its suites: ${known})")
+  endif()
+endforeach()
+
 foreach(suite IN LISTS suites)
   list(FIND ZEL_ISOLATED "${suite}" isolated)
-  if(isolated GREATER -1)
+  if(ZEL_EACH OR isolated GREATER -1)
     foreach(test IN LISTS tests_${suite})
-      add_one("${suite}.${test}" "${suite}.${test}" ${ZEL_TIMEOUT})
+      add_one("${suite}.${test}" ${ZEL_TIMEOUT}
+              "${ZEL_PROGRAM}" "--gtest_filter=${suite}.${test}")
     endforeach()
   else()
-    # A suite may take its tests' time one after the other: its time-out grows with its size.
-    math(EXPR timeout "${ZEL_TIMEOUT} + 30 * (${count_${suite}} - 1)")
-    add_one("${suite}.*" "${suite}.*" ${timeout})
+    # The runner ends a test that overruns its time-out and goes on with the others: CTest's
+    # own limit is only there should the runner itself not end.
+    math(EXPR timeout "${ZEL_TIMEOUT} * ${count_${suite}} + 60")
+    add_one("${suite}.*" ${timeout}
+            "${ZEL_PYTHON}" "${ZEL_RUNNER}" --timeout ${ZEL_TIMEOUT} "${ZEL_PROGRAM}" "${suite}.*")
   endif()
 endforeach()
 file(WRITE "${ZEL_SUITES_FILE}" "${script}")

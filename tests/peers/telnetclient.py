@@ -21,9 +21,6 @@ def main():
     p.add_argument("--expect", required=True)
     p.add_argument("--prompt", default="->")
     p.add_argument("--transcript", required=True)
-    p.add_argument("--rows", type=int, default=0,
-                   help="the command's answer holds '<expect><i> ' for i from 0 up to this, in "
-                        "order, each once")
     a = p.parse_args()
 
     with open(a.transcript, "w", encoding="utf-8") as log:
@@ -40,14 +37,7 @@ def main():
                 print("the password was echoed", file=sys.stderr)
                 return 1
             child.send(a.command + "\r")
-            if a.rows:
-                for i in range(a.rows):
-                    child.expect_exact("%s%d " % (a.expect, i))
-                    if ("%s%d " % (a.expect, i - 1)) in child.before:
-                        print("row %d came twice" % (i - 1), file=sys.stderr)
-                        return 1
-            else:
-                child.expect_exact(a.expect)
+            child.expect_exact(a.expect)
             child.expect_exact(a.prompt)
             child.send("bye\r")
             child.expect_exact("bye......")

@@ -353,6 +353,8 @@ TEST_F(AgentTest, TimerAndLogTestsBeyondTheirCapsAreRefused) {
         EXPECT_EQ(Results(kClient1, AGT_TEST_TIMER)[0], 0u);
         EXPECT_EQ(TimersHandled(121), before);
     }
+    // The lines of the refusals above count once the log's thread has written them.
+    ASSERT_EQ(BexLogFlush(5000), 1);
     const uint32_t screenBefore = BexScrnLogNum();
     Request(kClient1, AGT_EV_START, KindBody(AGT_TEST_LOG));
     Request(kClient1, AGT_EV_CONFIG, LogCfg(1, 0, AGT_MAX_LOG_LINES + 1, 5, 1));

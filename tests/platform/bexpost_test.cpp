@@ -853,7 +853,8 @@ TEST_F(BexLogTest, AFlushEndsWhileAnotherThreadKeepsLogging) {
     std::thread flood([&stop] {
         for (int i = 0; !stop.load(); ++i) BexPrintf(1, 0, "flood line %d\n", i);
     });
-    while (Output().find("flood line") == std::string::npos) std::this_thread::yield();
+    const bool flooding =
+        WaitUntil([] { return Output().find("flood line") != std::string::npos; });
     // Written as the shell's own output, which waits for room rather than being dropped.
     const char kAwaited[] = "the awaited line\n";
     TeleCmdEcho(kAwaited, sizeof kAwaited - 1);
@@ -861,6 +862,7 @@ TEST_F(BexLogTest, AFlushEndsWhileAnotherThreadKeepsLogging) {
     const bool written = Output().find("the awaited line") != std::string::npos;
     stop = true;
     flood.join();
+    EXPECT_TRUE(flooding);
     EXPECT_EQ(flushed, 1);
     EXPECT_TRUE(written);
 }

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +56,11 @@ int TelTestByte(uint8_t b) {
 // A raw telnet client on a loopback address.
 class CClient {
 public:
-    explicit CClient(int port, const char* ip = "127.0.0.1") {
+    // receiveBuffer: the socket's receive buffer in bytes (0: the system's, which grows).
+    explicit CClient(int port, const char* ip = "127.0.0.1", int receiveBuffer = 0) {
         m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0)
+            setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
@@ -70,13 +75,17 @@ public:
         ASSERT_EQ(send(m_fd, text.data(), text.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(text.size()));
     }
-    // Reads until the text arrived (true), the peer closed or 5 s passed (false).
+    // Reads until the text arrived (true), the peer closed or nothing came for the deadline
+    // (false). Each read is searched once, with the end of what came before it.
     bool ReadUntil(const std::string& text) {
+        size_t from = m_pos;
         for (;;) {
-            if (m_in.find(text, m_pos) != std::string::npos) {
-                m_pos = m_in.find(text, m_pos) + text.size();
+            const size_t at = m_in.find(text, from);
+            if (at != std::string::npos) {
+                m_pos = at + text.size();
                 return true;
             }
+            from = std::max(from, m_in.size() >= text.size() ? m_in.size() - text.size() + 1 : 0);
             if (!ReadSome()) return false;
         }
     }
@@ -112,7 +121,7 @@ public:
 private:
     bool ReadSome() {
         pollfd p{m_fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) return false;
+        if (poll(&p, 1, zel_test::kDeadlineMs) <= 0) return false;
         char buf[4096];
         const ssize_t n = recv(m_fd, buf, sizeof buf, 0);
         if (n <= 0) {
@@ -458,57 +467,65 @@ TEST_F(TelnetTest, TheRealTelnetClientLogsInAndRunsACommand) {
 void TelTestRows(int count) {
     for (int i = 0; i < count; ++i) BexPrintf(1, 0, "answer row %d .\n", i);
 }
+// The first of the count rows of TelTestRows that out lacks (after the rows before it); -1 when
+// all came in order.
+int FirstMissingRow(const std::string& out, int count) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string row = "answer row " + std::to_string(i) + " .\n\r";
+        at = out.find(row, at);
+        if (at == std::string::npos) return i;
+        at += row.size();
+    }
+    return -1;
+}
+
+// Another thread floods the log for as long as it lives.
+class CLogFlood {
+public:
+    CLogFlood()
+        : m_thread([this] {
+              for (int i = 0; !m_stop.load(); ++i) BexPrintf(1, 0, "flood line %d\n", i);
+          }) {}
+    ~CLogFlood() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 TEST_F(TelnetTest, ACommandsAnswerReachesTheClientWholeWhileTheLogFloods) {
     BexRegisterCmd("TelTestRows", &TelTestRows);
     CClient c(m_port);
     c.Login();
-    std::atomic<bool> stop{false};
-    std::thread flood([&stop] {
-        for (int i = 0; !stop.load(); ++i) BexPrintf(1, 0, "flood line %d\n", i);
-    });
+    CLogFlood flood;
     const std::string out = c.Run("TelTestRows 5000");
-    size_t at = 0;
-    for (int i = 0; i < 5000; ++i) {
-        const std::string row = "answer row " + std::to_string(i) + " .\n\r";
-        const size_t next = out.find(row, at);
-        ASSERT_NE(next, std::string::npos) << "row " << i << " missing";
-        at = next + row.size();
-    }
+    ASSERT_EQ(FirstMissingRow(out, 5000), -1);
     EXPECT_EQ(out.find("answer row 0 .", out.find("answer row 0 .") + 1), std::string::npos);
     const size_t mark = c.Mark();
     c.Send("bye\r\n");
     EXPECT_TRUE(c.ReadToEnd());
     EXPECT_NE(c.Since(mark).find("\n\r  bye......\n\r"), std::string::npos);
-    stop = true;
-    flood.join();
 }
 
-// The same through the system's telnet client, driven by pexpect.
-// TODO: the goodbye's two faults are mended (it waited behind the flood, and closing with the
-// client's input unread reset the link under it), yet inside a -j8 run of this program's tests
-// the client still sees the link end now and then (EOF after the prompt, before the echo of its
-// "bye"; or a TIMEOUT): 4 of 16 rounds after the mends. Disabled until that cause is found.
-TEST_F(TelnetTest, DISABLED_ACommandsAnswerReachesTheRealTelnetClientWholeWhileTheLogFloods) {
-    BexQuit();
-    BexTelSetListen(0x7F000004, 0);
-    ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
+// A client that reads nothing for a few seconds (a loaded machine's) in the middle of a long
+// answer still gets all of it: the shell's own lines wait for it longer than log lines do.
+TEST_F(TelnetTest, AnAnswerWaitsForAClientThatPausesInTheMiddle) {
     BexRegisterCmd("TelTestRows", &TelTestRows);
-    const int port = BexGetTelServerPort();
-    ASSERT_GT(port, 0);
-    std::atomic<bool> stop{false};
-    std::thread flood([&stop] {
-        for (int i = 0; !stop.load(); ++i) BexPrintf(1, 0, "flood line %d\n", i);
-    });
-    const std::string cmd = std::string("/usr/bin/python3 ") + ZEL_PEERS_DIR +
-                            "/telnetclient.py --host 127.0.0.4 --port " + std::to_string(port) +
-                            " --user dev --password s3cret --command 'TelTestRows 5000'"
-                            " --expect 'answer row ' --rows 5000 --prompt 'zeltest->'"
-                            " --transcript telnet_rows_transcript.txt";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    stop = true;
-    flood.join();
-    BexTelSetListen(INADDR_LOOPBACK, 0);
+    CClient c(m_port, "127.0.0.1", 4096);
+    c.Login();
+    const size_t mark = c.Mark();
+    // Some 5.6 MB, more than the socket buffers hold (4 MB at most): the writer finds no room
+    // while the client rests.
+    c.Send("TelTestRows 300000\r\n");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(c.ReadUntil("zeltest->"));
+    const std::string out = c.Since(mark);
+    EXPECT_EQ(FirstMissingRow(out, 300000), -1);
 }
 
 // ---- the pure parts --------------------------------------------------------------------------

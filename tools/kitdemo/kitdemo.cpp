@@ -190,15 +190,18 @@ private:
         bool sliding = tabs != nullptr && tabs->IsSliding();
         if (timer == kSlideRestTimer && sliding) return;  // again at the next tick
         win32::KillTimer(m_hWnd, timer);
-        if (timer == kKeyShotTimer)
+        if (timer == kKeyShotTimer) {
             SaveShot(ShotName(std::to_string(++m_nKeyShots)));
-        else if (timer == kSlideMidTimer) {
-            // The screen is presented when the queue runs dry, which a busy machine's slide
-            // ticks may not let happen before its end: paint and present the step now.
-            win32::UpdateWindow(m_hWnd);
-            if (m_sdl) m_sdl->Present({m_hWnd});
+            return;
+        }
+        // The screen is presented when the queue runs dry, which a busy machine's slide ticks
+        // may not let happen before the slide's end, nor its last step before the shot at rest:
+        // paint and present the step now.
+        win32::UpdateWindow(m_hWnd);
+        if (m_sdl) m_sdl->Present({m_hWnd});
+        if (timer == kSlideMidTimer)
             SaveShot(ShotName("slide-mid"), sliding ? " sliding" : " still");
-        } else
+        else
             SaveShot(ShotName("slide-rest"));
     }
 

@@ -31,12 +31,19 @@ TEST_F(ConfMsgOnXvfb, TheLogSlidesUpWithItsRowsNewestFirst) {
     EXPECT_EQ(rects["ConfMsgDlg"].top, 79);
     // Three rows of 84 design pixels from the list's top (79 + 40 inset + 56 title + 2 rule).
     const int rowsTop = 79 + 40 + 58;
+    // Below the third row the list is empty: no row band.
+    const auto belowRows = [rowsTop](const Frame& f) {
+        return CountPixels(f, 80, rowsTop + 3 * 84 + 8, 1840, rowsTop + 4 * 84,
+                           [](uint32_t p) { return p == kConfmsgXvfbRowBack; });
+    };
+    // The log at rest: while it slides up its rows stand lower.
     const bool shown = WaitForFrame([&](const Frame& f) {
         return CountPixels(f, 80, rowsTop, 1840, rowsTop + 3 * 84,
                            [](uint32_t p) { return p == kConfmsgXvfbRowBack; }) >
                    3 * 84 * 1760 / 4 / 2 &&
                CountPixels(f, 80, rowsTop, 1200, rowsTop + 84,
-                           [](uint32_t p) { return p == 0xFFFFFF; }) > 30;
+                           [](uint32_t p) { return p == 0xFFFFFF; }) > 30 &&
+               belowRows(f) < 100;
     });
     const std::string shot = Shot("log");
     ASSERT_TRUE(shown) << "the log's rows are not on the screen; saved as " << shot;
@@ -44,10 +51,7 @@ TEST_F(ConfMsgOnXvfb, TheLogSlidesUpWithItsRowsNewestFirst) {
     EXPECT_GT(
         CountPixels(frame, 0, 0, 1920, 79, [](uint32_t p) { return p == kConfmsgXvfbTitleBar; }),
         1920 * 79 / 4 / 2);
-    // Below the third row the list is empty: no row band.
-    EXPECT_LT(CountPixels(frame, 80, rowsTop + 3 * 84 + 8, 1840, rowsTop + 4 * 84,
-                          [](uint32_t p) { return p == kConfmsgXvfbRowBack; }),
-              100);
+    EXPECT_LT(belowRows(frame), 100);
 }
 
 }  // namespace

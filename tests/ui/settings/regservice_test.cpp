@@ -633,15 +633,15 @@ TEST_F(RegServiceTest, TheSlowRetryEndsWithTheReportedServer) {
         for (int i = 0; i < 4; ++i) Post(UI_CLOUD_LOGIN_IND, 0);
         ASSERT_NE(CRegServiceLogic::GetSlowRetryTimer(), 0u);
     };
-    failFourTimes();
+    ASSERT_NO_FATAL_FAILURE(failFourTimes());
     s_.cloud.m_bEnable = 0;
     Post(UI_CLOUD_SERVER_IND, 1);
     EXPECT_EQ(CRegServiceLogic::GetSlowRetryTimer(), 0u);
     s_.cloud.m_bEnable = 1;
-    failFourTimes();
+    ASSERT_NO_FATAL_FAILURE(failFourTimes());
     Post(UI_DISCONNECT);
     EXPECT_EQ(CRegServiceLogic::GetSlowRetryTimer(), 0u);
-    failFourTimes();
+    ASSERT_NO_FATAL_FAILURE(failFourTimes());
     s_.cloud.m_bEnable = 0;  // stored without a notice yet
     const size_t logins = Count("UserLogin");
     Advance(kCloudSlowRetryMs);
