@@ -109,6 +109,8 @@ public:
     void GetTerminalList(std::vector<TUrlTerminal>& out) override { out = directory; }
     TUrlPubTemp GetDefaultTemp() override { return MakeDefaultPubTemp(); }
     void SetPickerPubSel(int) override {}
+    void RequestStartConfs() override {}
+    std::vector<TUrlConfInfo> GetStartConfs() override { return {}; }
 
     std::vector<TAddrItem> book;
     std::vector<TUrlTerminal> directory;
