@@ -370,8 +370,10 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
         const std::string strConfId = data->GetConfID();
         std::strncpy(tConf.achConfId, strConfId.c_str(), sizeof tConf.achConfId - 1);
     } else {
-        if (data->GetConfID() != tConf.achConfId) {
-            // The endpoints of the conference named before are not this one's.
+        const std::string strNamed = data->GetConfID();
+        if (!strNamed.empty() && strNamed != tConf.achConfId) {
+            // The endpoints of the conference named before are not this one's. With none named
+            // (a conference state kept the list while it forgot the id) the list stays.
             std::lock_guard<std::mutex> guard(m_csMtList);
             m_vecMtList.clear();
         }

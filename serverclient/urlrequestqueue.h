@@ -71,8 +71,10 @@ struct TUrlRequestInfo {
     std::string strReadKey;
     // The conference it names (empty when none).
     std::string strConfId;
-    // A request that changes something on the server (a read or a heartbeat does not).
-    bool bChange = false;
+    // A request that may change something on the server: every request that its poster does
+    // not know to leave the server as it was (a read or a heartbeat), so that a read posted
+    // after a conference is created by another controller is never taken for a repeat.
+    bool bChange = true;
     // Delivered by the mailbox of "CurlLib" (which bounded it already), not posted here.
     bool bFromMailbox = false;
 };

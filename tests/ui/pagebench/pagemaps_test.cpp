@@ -92,6 +92,8 @@ const TPageMap kPageMaps[] = {
      {
          {0, "itemselect ComboMinute"},
          {0, "textchanged EditHour"},
+         // Added: a start whose record leaves the room out is told once the server lists it.
+         {UI_REFRESH_CONF_LIST, ""},
      }},
     {L"CConfCallCfgLogic",
      {
