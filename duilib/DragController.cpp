@@ -7,6 +7,7 @@
 
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
+#include "duilib/FingerScroll.h"
 #include "duilib/RenderEngine.h"
 #include "win32/win32.h"
 
@@ -236,7 +237,10 @@ CControlUI* CDragController::FindSource(POINT pt) {
     if (pm == nullptr) return nullptr;
     POINT client = pt;
     win32::ScreenToClient(hwnd, &client);
-    CControlUI* control = pm->FindControl(client);
+    return SourceOf(pm->FindControl(client));
+}
+
+CControlUI* CDragController::SourceOf(CControlUI* control) {
     if (control == nullptr || !control->IsEnabled()) return nullptr;
     for (const wchar_t* name : {L"Button", L"Option", L"Edit", L"RichEdit", L"Combo", L"ScrollBar"})
         if (control->GetInterface(name) != nullptr) return nullptr;
@@ -284,9 +288,10 @@ LRESULT CDragController::PreTranslateMessage(const win32::MSG* pMsg) {
         case win32::WM_LBUTTONDOWN:
         case win32::WM_LBUTTONDBLCLK: {  // a quick second press is a press too
             POINT pt = ScreenPointOf(pMsg);
-            if (!m_bDragging && FindSource(pt) != nullptr) {
+            if (CControlUI* source = m_bDragging ? nullptr : FindSource(pt)) {
                 m_bPending = true;
                 m_ptPress = pt;
+                m_bSourceInList = FingerScrollerOf(source) != nullptr;
             }
             break;
         }
@@ -294,8 +299,16 @@ LRESULT CDragController::PreTranslateMessage(const win32::MSG* pMsg) {
             POINT pt = ScreenPointOf(pMsg);
             if (m_bDragging)
                 MoveTo(pt);
-            else if (m_bPending && (pt.x != m_ptPress.x || pt.y != m_ptPress.y))
+            else if (m_bPending && m_bSourceInList) {
+                // A row of a list goes sideways to be dragged; up or down the list scrolls.
+                const EmFingerMove move = FingerMoveOf(m_ptPress, pt, true);
+                if (move == EmFingerMove::sideways)
+                    StartDrag(pt);
+                else if (move == EmFingerMove::scroll)
+                    m_bPending = false;
+            } else if (m_bPending && (pt.x != m_ptPress.x || pt.y != m_ptPress.y)) {
                 StartDrag(pt);
+            }
             break;
         }
         case win32::WM_TIMER:

@@ -2,7 +2,8 @@
 //
 // CDragController watches every queued message (the kit's queued-message hook): a press on
 // a control with "drag" enabled arms it, the first move away from the press point starts
-// the drag, and the release drops on the drop target under the pointer. Pages follow it
+// the drag (for a row of a list that scrolls with the finger, only a move sideways: up or down
+// the list scrolls), and the release drops on the drop target under the pointer. Pages follow it
 // through the notifications "dragstart", "dragenter", "dragover", "dragleave",
 // "dragscroll", "dragdrop", "dragdone" and "dragcancel", and controls through the events
 // 1001 to 1003 (see CDuiDragControlUI). CDragWnd is the half-transparent copy of the
@@ -119,6 +120,8 @@ public:
     // The drag source at a screen point: null when the control there refuses to start a
     // drag or no control up from it has drag enabled.
     static CControlUI* FindSource(POINT pt);
+    // The drag source a press on the control would start, as FindSource.
+    static CControlUI* SourceOf(CControlUI* control);
 
 private:
     CControlUI* FindTarget(POINT pt);
@@ -136,6 +139,9 @@ private:
     bool m_bPending = false;
     bool m_bDragging = false;
     bool m_bSourceLost = false;
+    // The pending source is a row of a list that scrolls with the finger: it starts its drag
+    // only sideways (FingerMoveOf).
+    bool m_bSourceInList = false;
     POINT m_ptPress{};
     POINT m_ptOffset{};
     HWND m_hSourceWnd = nullptr;

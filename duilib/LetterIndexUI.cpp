@@ -36,9 +36,17 @@ std::wstring CLetterIndexUI::LetterOf(int row) {
     return std::wstring(1, static_cast<wchar_t>(L'A' + std::min(row, kRows - 1) - 1));
 }
 
+// The letters are drawn from the top in rows of the design height, squeezed together on a
+// strip too short for all of them.
+float CLetterIndexUI::GetDrawnRowHeight() const {
+    const int height = m_rcItem.bottom - m_rcItem.top;
+    if (height <= 0) return m_fRowHeight;
+    return std::min(m_fRowHeight, static_cast<float>(height) / static_cast<float>(kRows));
+}
+
 // The text changes without a redraw of its own: the caller redraws.
 void CLetterIndexUI::PickRow(POINT pt) {
-    int row = static_cast<int>(static_cast<float>(pt.y - m_rcItem.top) / m_fRowHeight);
+    int row = static_cast<int>(static_cast<float>(pt.y - m_rcItem.top) / GetDrawnRowHeight());
     m_nRow = std::clamp(row, 0, kRows - 1);
     m_sText = LetterOf(m_nRow);
 }
@@ -87,9 +95,10 @@ void CLetterIndexUI::DoEvent(TEventUI& event) {
 
 void CLetterIndexUI::PaintText(HDC hDC) {
     if ((m_uButtonState & UISTATE_PUSHED) == 0 || !IsEnabled()) return;
-    int top = m_rcItem.top + static_cast<int>(static_cast<float>(m_nRow) * m_fRowHeight);
+    const float rowHeight = GetDrawnRowHeight();
+    int top = m_rcItem.top + static_cast<int>(static_cast<float>(m_nRow) * rowHeight);
     RECT rc{m_rcItem.left, top, m_rcItem.right,
-            static_cast<int>(static_cast<float>(top) + m_fRowHeight)};
+            static_cast<int>(static_cast<float>(top) + rowHeight)};
     CRenderEngine::DrawText(hDC, m_pManager, rc, m_sText, ResolveTextColor(m_dwTextColor), m_iFont,
                             m_uTextStyle);
 }

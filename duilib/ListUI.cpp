@@ -334,12 +334,10 @@ void CListUI::DoEvent(TEventUI& event) {
             HandleListKey(*this, *this, *m_pList, event.wParam);
             return;
         case UIEVENT_SCROLLWHEEL:
-            if (event.wParam == SB_LINEUP)
-                LineUp();
-            else
-                LineDown();
+            WheelByRow(this, nullptr, event.wParam == SB_LINEUP);
             return;
         default:
+            if (m_finger.DoEvent(this, event)) return;
             CVerticalLayoutUI::DoEvent(event);
     }
 }

@@ -15,6 +15,7 @@
 // click or Enter.
 #pragma once
 
+#include "duilib/FingerScroll.h"
 #include "duilib/HorizontalLayoutUI.h"
 #include "duilib/LabelUI.h"
 #include "duilib/ListOwnerUI.h"
@@ -132,6 +133,8 @@ public:
 protected:
     CListHeaderUI* m_pHeader;
     CListBodyUI* m_pList;
+    // The rows scroll with the finger (the body follows a drag) and the wheel moves a row.
+    CFingerScroll m_finger{false};
 };
 
 // A row made of any controls. Its look comes from the owner's TListInfoUI.

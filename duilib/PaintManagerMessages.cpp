@@ -8,6 +8,8 @@
 
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
+#include "duilib/DragController.h"
+#include "duilib/FingerScroll.h"
 #include "duilib/PaintManagerUI.h"
 #include "win32/input.h"
 #include "win32/region.h"
@@ -167,10 +169,13 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             // Nothing stays hot, pushed or focused in a window that goes away.
             ClearHover();
             m_pEventClick = nullptr;
+            m_pendingPress = {};
             SetFocus(nullptr);
             return false;
         case win32::WM_CAPTURECHANGED:
+            // A press still waiting loses its release with the capture: it is dropped.
             m_bMouseCapture = false;
+            m_pendingPress = {};
             return false;
         case win32::WM_MOUSEMOVE:
         case win32::WM_LBUTTONDOWN:
@@ -194,6 +199,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 // Pointer input. The control that takes a press holds it (an implicit grab): it gets the
 // moves and the release wherever the pointer goes, and no other control turns hot until
 // the release. Otherwise the control under the pointer gets enter, leave and moves.
+//
+// A press inside a list that scrolls with the finger waits (m_pendingPress): nothing is sent
+// and nothing turns hot until the finger is released (a tap: the control gets the press, then
+// the release) or moves further up or down than the drag distance (a drag: the list gets the
+// press at its first point and the move, and holds the rest; the control hears nothing). So a
+// finger that only means to scroll selects, ticks, expands, chooses and presses nothing.
 bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     POINT pt = PointOf(lParam);
     switch (uMsg) {
@@ -206,6 +217,26 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 track.dwFlags = win32::TME_LEAVE;
                 track.hwndTrack = m_hWndPaint;
                 m_bMouseTracking = win32::TrackMouseEvent(&track) != FALSE;
+            }
+            if (m_pendingPress.pControl != nullptr) {
+                if ((wParam & win32::MK_LBUTTON) == 0) {
+                    // The release went elsewhere: neither a tap nor a drag.
+                    m_pendingPress = {};
+                    ReleaseCapture();
+                } else {
+                    const EmFingerMove move =
+                        FingerMoveOf(m_pendingPress.pt, pt, m_pendingPress.bDragSource);
+                    if (move == EmFingerMove::scroll) {
+                        StartListDrag(pt, wParam);
+                    } else if (move == EmFingerMove::sideways) {
+                        // A row dragged away: it holds the press as it did before lists
+                        // waited (the drag controller takes the drag itself).
+                        DeliverPendingPress();
+                        if (m_pEventClick != nullptr)
+                            SendEvent(m_pEventClick, UIEVENT_MOUSEMOVE, pt, wParam);
+                    }
+                    return true;
+                }
             }
             CControlUI* hover = FindControl(pt);
             if (m_pEventClick != nullptr) {
@@ -239,17 +270,25 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             win32::SetFocus(m_hWndPaint);
             CControlUI* control = FindControl(pt);
             if (control == nullptr) return false;
+            const int type = uMsg == win32::WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK;
+            m_pendingPress = {};
+            CContainerUI* list = FingerScrollerOf(control);
+            if (list != nullptr && list != control) {
+                m_pendingPress = TPendingPress{
+                    control, list, pt, type, wParam, CDragController::SourceOf(control) != nullptr};
+                SetCapture();
+                return true;
+            }
             m_pEventClick = control;
             SetCapture();
             control->SetFocus();
             if (!IsControlAlive(control)) return true;
-            SendEvent(control,
-                      uMsg == win32::WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt,
-                      wParam);
+            SendEvent(control, type, pt, wParam);
             return true;
         }
         case win32::WM_LBUTTONUP: {
             m_ptLastMousePos = pt;
+            if (m_pendingPress.pControl != nullptr) DeliverPendingPress();
             CControlUI* control = m_pEventClick;
             m_pEventClick = nullptr;
             ReleaseCapture();
@@ -280,6 +319,11 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             CControlUI* control = FindControl(cpt);
             if (control == nullptr) return false;
             int delta = static_cast<short>(win32::HIWORD(wParam));
+            // Over a list the wheel moves the list by a row, whatever part of a row it is over.
+            if (CContainerUI* list = FingerScrollerOf(control)) {
+                if (list->IsEnabled()) WheelByRow(list, control, delta >= 0);
+                return true;
+            }
             SendEvent(control, UIEVENT_SCROLLWHEEL, cpt, delta < 0 ? SB_LINEDOWN : SB_LINEUP);
             return true;
         }
@@ -291,6 +335,32 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         default:
             return false;
     }
+}
+
+void CPaintManagerUI::DeliverPendingPress() {
+    const TPendingPress press = m_pendingPress;
+    m_pendingPress = {};
+    CControlUI* control = press.pControl;
+    m_pEventClick = control;
+    control->SetFocus();
+    // A focus handler that removed the control has released it (ReapObjects).
+    if (!IsControlAlive(control)) return;
+    SendEvent(control, press.nType, press.pt, press.wParam);
+}
+
+void CPaintManagerUI::StartListDrag(POINT pt, WPARAM wParam) {
+    const TPendingPress press = m_pendingPress;
+    m_pendingPress = {};
+    CControlUI* list = press.pList;
+    // Nothing under the finger stays hot while the list moves.
+    ClearHover();
+    if (!IsControlAlive(list)) {
+        ReleaseCapture();
+        return;
+    }
+    m_pEventClick = list;
+    SendEvent(list, UIEVENT_BUTTONDOWN, press.pt, press.wParam);
+    if (m_pEventClick == list) SendEvent(list, UIEVENT_MOUSEMOVE, pt, wParam);
 }
 
 void CPaintManagerUI::ClearHover() {

@@ -440,6 +440,9 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     if (pControl == nullptr) return;
     if (IQueuedMessageHookUI* hook = QueuedMessageHook()) hook->OnControlRemoved(pControl);
     if (IsInSubtree(m_pEventClick, pControl)) m_pEventClick = nullptr;
+    if (IsInSubtree(m_pendingPress.pControl, pControl) ||
+        IsInSubtree(m_pendingPress.pList, pControl))
+        m_pendingPress = {};
     if (IsInSubtree(m_pEventHover, pControl)) m_pEventHover = nullptr;
     if (IsInSubtree(m_pFocus, pControl)) m_pFocus = nullptr;
     ForEachControl(pControl, [this](CControlUI* p) {

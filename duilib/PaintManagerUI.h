@@ -336,6 +336,23 @@ private:
     CControlUI* m_pEventHover = nullptr;
     CControlUI* m_pEventClick = nullptr;
     bool m_bMouseCapture = false;
+    // A press on a control inside a list that scrolls with the finger waits for what the finger
+    // does next: released close by it is a tap (the control gets the press and the release as
+    // they came); moved up or down it is a drag (FingerMoveOf), which the list takes from the
+    // press on, and the control never hears of the press.
+    struct TPendingPress {
+        CControlUI* pControl = nullptr;  // under the finger
+        CControlUI* pList = nullptr;     // takes a drag
+        POINT pt{};
+        int nType = 0;  // UIEVENT_BUTTONDOWN or UIEVENT_DBLCLICK
+        WPARAM wParam = 0;
+        bool bDragSource = false;  // a row that can be dragged away (sideways)
+    };
+    TPendingPress m_pendingPress;
+    // Ends a pending press as a tap: the control gets its press now.
+    void DeliverPendingPress();
+    // Hands a pending press to its list as the start of a drag that has reached pt.
+    void StartListDrag(POINT pt, WPARAM wParam);
     bool m_bPainting = false;
     bool m_bMouseTracking = false;
     bool m_bUpdateNeeded = false;

@@ -219,10 +219,7 @@ void CTouchListUI::DoEvent(TEventUI& event) {
             if (HandleListKey(*this, *this, *this, event.wParam)) return;
             break;
         case UIEVENT_SCROLLWHEEL:
-            if (event.wParam == SB_LINEUP)
-                LineUp();
-            else
-                LineDown();
+            WheelByRow(this, nullptr, event.wParam == SB_LINEUP);
             return;
         default:
             if (m_finger.DoEvent(this, event)) return;

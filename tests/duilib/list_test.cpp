@@ -77,14 +77,30 @@ TEST_F(ListTest, PressAndReleaseOnARowSendItemdownThenItemclick) {
     EXPECT_EQ(list->GetCurSel(), 0);
 }
 
+// Sideways off the row: the press stays a tap, the release away from the row no click.
 TEST_F(ListTest, ReleaseAwayFromThePressedRowIsNoClick) {
+    POINT a = Centre(Row(0));
+    Mouse(w->GetHWND(), win32::WM_LBUTTONDOWN, a.x, a.y);
+    Mouse(w->GetHWND(), win32::WM_MOUSEMOVE, 320, a.y);
+    Mouse(w->GetHWND(), win32::WM_LBUTTONUP, 320, a.y);
+    EXPECT_TRUE(w->Log({L"itemclick"}).empty());
+    EXPECT_EQ(w->Log({L"itemdown"}).size(), 1u);
+}
+
+// Onto the next row: the finger dragged the list, and the row heard nothing of the press.
+TEST_F(ListTest, AFingerMovedOntoAnotherRowDragsTheListInstead) {
     POINT a = Centre(Row(0));
     POINT b = Centre(Row(1));
     Mouse(w->GetHWND(), win32::WM_LBUTTONDOWN, a.x, a.y);
     Mouse(w->GetHWND(), win32::WM_MOUSEMOVE, b.x, b.y);
     Mouse(w->GetHWND(), win32::WM_LBUTTONUP, b.x, b.y);
-    EXPECT_TRUE(w->Log({L"itemclick"}).empty());
-    EXPECT_EQ(w->Log({L"itemdown"}).size(), 1u);
+    EXPECT_EQ(list->GetScrollPos().cy, 0);                 // down at the top: it stays there
+    Mouse(w->GetHWND(), win32::WM_LBUTTONDOWN, b.x, b.y);  // up from row 1
+    Mouse(w->GetHWND(), win32::WM_MOUSEMOVE, b.x, b.y - 40);
+    Mouse(w->GetHWND(), win32::WM_LBUTTONUP, b.x, b.y - 40);
+    EXPECT_EQ(list->GetScrollPos().cy, 40);
+    EXPECT_TRUE(w->Log({L"itemdown", L"itemclick", L"itemselect"}).empty());
+    EXPECT_EQ(list->GetCurSel(), -1);
 }
 
 TEST_F(ListTest, KeysMoveTheSelectionOverDisabledRows) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -337,13 +338,16 @@ TEST_F(TouchPageOnXvfb, ADragBegunOnAPassingButtonScrollsItsSlideableLayout) {
     ASSERT_TRUE(after.Ok());
     EXPECT_EQ(after.At(layout.x + 5, layout.y + 5), 0x6A1B9Au)
         << std::hex << after.At(layout.x + 5, layout.y + 5);
-    EXPECT_NE(seen.find("notify buttondown BtnRow1"), std::string::npos) << seen;
+    // The finger dragged the layout: the button under it heard nothing of the press.
+    EXPECT_EQ(seen.find("notify buttondown BtnRow1"), std::string::npos) << seen;
 }
 
 TEST_F(TouchPageOnXvfb, PressingAndDraggingAlongTheLetterIndexShowsTheLetterUnderTheFinger) {
     Place index = places["liIndex"];
-    auto rowTop = [&](int row) { return index.y + row * 30; };
-    Press(index.x + 20, rowTop(5) + 15);  // row 5, held
+    // The strip is shorter than 27 rows of 30 pixels: the rows share its height.
+    const double rowHeight = std::min(30.0, index.cy / 27.0);
+    auto rowTop = [&](int row) { return index.y + static_cast<int>(row * rowHeight); };
+    Press(index.x + 20, rowTop(5) + 10);  // row 5, held
     std::string line;
     ASSERT_TRUE(
         demo.WaitFor("notify letterindexclk liIndex 5 0", line, zel_test::kDeadlineMs, &seen))
@@ -354,7 +358,7 @@ TEST_F(TouchPageOnXvfb, PressingAndDraggingAlongTheLetterIndexShowsTheLetterUnde
         EXPECT_GT(pressed.RedPixels(index.x, rowTop(5), index.x + index.cx, rowTop(6)), 10);
         EXPECT_EQ(pressed.RedPixels(index.x, rowTop(0), index.x + index.cx, rowTop(5)), 0);
     }
-    MoveInSteps(index.x + 20, rowTop(5) + 15, 0, 30, 5);  // down to row 10
+    MoveInSteps(index.x + 20, rowTop(5) + 10, 0, (rowTop(10) - rowTop(5)) / 5, 5);  // to row 10
     {
         auto lit = [&](const Shot& s) {
             return s.RedPixels(index.x, rowTop(10), index.x + index.cx, rowTop(11)) > 10;

@@ -190,7 +190,7 @@ TEST_F(TouchListTest, KeysSelectAndPageAndTheWheelOnlyScrolls) {
         win32::InjectMouse(win32::WM_MOUSEWHEEL, ScreenPoint(w->GetHWND(), pt.x, pt.y),
                            -win32::WHEEL_DELTA);
     win32::PumpUntilIdle();
-    EXPECT_EQ(list->GetScrollPos().cy, 3 * list->GetScrollLineSize());
+    EXPECT_EQ(list->GetScrollPos().cy, 3 * 40);  // a row of 40 pixels a notch
     EXPECT_EQ(list->GetCurSel(), -1);
 }
 

@@ -522,11 +522,13 @@ TEST_F(WindowTest, ADragStartedOnAPassingButtonScrollsASlideableLayout) {
     Mouse(h, win32::WM_LBUTTONUP, 50, 20);
     EXPECT_EQ(list->GetScrollPos().cy, 30);
     EXPECT_EQ(w->Find(L"row1")->GetPos().top, 30);
-    // A button without "passmove" keeps the drag to itself.
+    // A button without "passmove" drags the layout just as well, and is not pressed.
+    w->log.clear();
     Mouse(h, win32::WM_LBUTTONDOWN, 50, 50);  // row1, now at 30-90
-    Mouse(h, win32::WM_MOUSEMOVE, 50, 10);
-    Mouse(h, win32::WM_LBUTTONUP, 50, 10);
-    EXPECT_EQ(list->GetScrollPos().cy, 30);
+    Mouse(h, win32::WM_MOUSEMOVE, 50, 30);
+    Mouse(h, win32::WM_LBUTTONUP, 50, 30);
+    EXPECT_EQ(list->GetScrollPos().cy, 50);
+    EXPECT_EQ(w->Log({L"buttondown", L"click"}), std::vector<std::wstring>{});
     // A press on the layout's own area (row2 is a plain control, events reach the layout).
     Mouse(h, win32::WM_LBUTTONDOWN, 50, 95);
     Mouse(h, win32::WM_MOUSEMOVE, 50, 45);

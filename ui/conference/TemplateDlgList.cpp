@@ -240,6 +240,8 @@ bool CTemplateDlgLogic::OnPublicTempSel(DuiLib::TNotifyUI& msg) {
     m_services.DoCase(CreateConfName(nmCreateConfDlg), CreateConfName(nmCcCasePageNormal));
     m_services.SetPublicTemp(copy);
     m_services.UpdateTempInfo();
+    // The choice is made: the picker slides out and the form shows it.
+    m_services.ResetTempSel();
     return true;
 }
 
@@ -262,6 +264,8 @@ bool CTemplateDlgLogic::OnCustomTempSel(DuiLib::TNotifyUI& msg) {
     m_services.DoCase(CreateConfName(nmCreateConfDlg), CreateConfName(nmCcCasePageNormal));
     m_services.SetPersonTemp(copy);
     m_services.UpdateTempInfo();
+    // The choice is made: the picker slides out and the form shows it.
+    m_services.ResetTempSel();
     return true;
 }
 

@@ -3,6 +3,8 @@
 // page's own whose services hand it a demo world in place of the facades.
 //   --page=notice  the template call page with three templates, a start pending: the notice
 //   --page=join    the join page with an ongoing and a booked conference, the second unfolded
+//   --page=finger  the join page with forty ongoing conferences, none unfolded, for a finger's
+//                  screen test of its list (tests/common/finger_demo.h)
 // It prints "READY" once the page is drawn at its place.
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/finger_demo.h"
 #include "tests/common/page_demo.h"
 #include "app/LogicRegistry.h"
 #include "app/ZelMsgManager.h"
@@ -74,8 +77,16 @@ TUrlConfInfo Conf(const char* name, const char* id, const char* start, const cha
 class DemoJoinServices : public CPageServices<IAttendMeetServices> {
 public:
     std::vector<TUrlConfInfo> GetStartConfs() override {
-        return {Conf("Weekly meeting", "demo-conf", "2026-12-14T09:00:00+08:00", "")};
+        std::vector<TUrlConfInfo> confs{
+            Conf("Weekly meeting", "demo-conf", "2026-12-14T09:00:00+08:00", "")};
+        for (int i = 2; m_bMany && i <= 40; ++i) {
+            const std::string n = std::to_string(i);
+            confs.push_back(Conf(("Meeting " + n).c_str(), ("conf-" + n).c_str(),
+                                 "2026-12-14T09:00:00+08:00", ""));
+        }
+        return confs;
     }
+    bool m_bMany = false;
     std::vector<TUrlConfInfo> GetOrderConfs() override {
         return {Conf("Board review", "demo-booked", "2026-12-15T14:00:00+08:00",
                      "2026-12-15T15:30:00+08:00")};
@@ -92,6 +103,7 @@ public:
 };
 
 std::wstring g_strPage;
+bool g_bFinger = false;
 
 win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
                          win32::LPARAM lParam) {
@@ -99,6 +111,11 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     AppFrame::CAppWindow* page = Wm()->GetWindow(g_strPage);
     if (page == nullptr || !Wm()->IsWindowVisible(g_strPage)) return 0;
     pagedemo::Ready(hwnd);
+    if (g_bFinger) {
+        static fingerdemo::CFingerWatch watch(
+            page->GetPaintManager(), L"ConfList",
+            {{"name", L"ConfShowName"}, {"time", L"ConfShowTime"}});
+    }
     return 0;
 }
 
@@ -109,13 +126,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("callpages_demo");
     if (display == nullptr) return 1;
     pagedemo::UseConsolePages();
-    g_strPage = mode == "--page=join" ? L"AttendMeetDlg" : L"ConfTempDlg";
+    g_bFinger = mode == "--page=finger";
+    g_strPage = mode == "--page=join" || g_bFinger ? L"AttendMeetDlg" : L"ConfTempDlg";
     if (!pagedemo::ShowOverStart("callpages_demo", g_strPage.c_str())) return 1;
     // "windowinit" first: the page's own logic hides the notice there.
     win32::PumpUntilIdle();
     DuiLib::CPaintManagerUI* pm = &Wm()->GetWindow(g_strPage)->GetPaintManager();
     DemoTempServices tempServices;
     DemoJoinServices joinServices;
+    joinServices.m_bMany = g_bFinger;
     std::unique_ptr<CConfTempLogic> temp;
     std::unique_ptr<CAttendMeetLogic> join;
     bool handled = false;
@@ -138,7 +157,7 @@ int main(int argc, char** argv) {
         DuiLib::TNotifyUI tap;
         tap.sType = L"itemdown";
         tap.pSender = list->GetItemAt(1);
-        join->OnConfItemClick(tap);
+        if (!g_bFinger) join->OnConfItemClick(tap);
     }
 
     pagedemo::StartWatch(&WatchProc);

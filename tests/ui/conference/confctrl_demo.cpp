@@ -10,13 +10,15 @@
 // With "multipoint dual" the dual-stream tab shows the room's five inputs, the third one with
 // a signal; with "multipoint video" the recording tab shows a recording running for 1 h 2 min
 // 3 s; with "multipoint password" the conference password prompt shows over the panel, as on
-// a second request.
+// a second request; with "multipoint finger" the demo tells a finger's screen test about the
+// endpoint list (tests/common/finger_demo.h).
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/common/finger_demo.h"
 #include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "app/CommonInterface.h"
@@ -105,6 +107,11 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     pagedemo::PrintRect("ConfCtrlDlg", rc);
     std::printf("READY\n");
     std::fflush(stdout);
+    if (g_strTab == "finger") {
+        static fingerdemo::CFingerWatch watch(
+            panel->GetPaintManager(), L"ConfDovList",
+            {{"name", L"ConfDovName"}, {"tick", L"BtnConfDovSel"}});
+    }
     if (g_strTab == "password") {
         // The join page's second request: the prompt opens modally over the panel.
         g_strPasswordConfName = L"Weekly board";

@@ -4,6 +4,8 @@
 //   --view=picker    the form with the picker open (public and personal templates)
 //   --view=members   the member view: six rooms of the book, two chosen, one unknown to the server
 //   --view=settings  the settings view of a personal template with a password (masked)
+//   --view=finger    the picker open with forty public templates, for a finger's screen test
+//                    of its list (tests/common/finger_demo.h)
 // It prints "READY" once the windows are drawn at their places.
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/finger_demo.h"
 #include "tests/common/page_demo.h"
 #include "app/LogicRegistry.h"
 #include "app/ZelMsgManager.h"
@@ -117,8 +120,13 @@ public:
     explicit DemoPickerServices(CCreateConfLogic& page) : m_page(page) {}
     bool HasTempServer() override { return false; }
     std::vector<TUrlPubTemp> GetPubTempList() override {
-        return {Pub(L"周例会", {4, 12, 30, 1024}), Pub(L"全员大会", {4, 15, 25, 512})};
+        std::vector<TUrlPubTemp> temps{Pub(L"周例会", {4, 12, 30, 1024}),
+                                       Pub(L"全员大会", {4, 15, 25, 512})};
+        for (int i = 3; m_bMany && i <= 40; ++i)
+            temps.push_back(Pub((L"模板" + std::to_wstring(i)).c_str(), {4, 12, 30, 1024}));
+        return temps;
     }
+    bool m_bMany = false;
     std::vector<TUrlPersonTemp> GetPersonTempList() override {
         return {Person(L"项目周会", 90), Person(L"董事会", 120)};
     }
@@ -138,6 +146,7 @@ private:
 };
 
 std::vector<std::wstring> g_vecWindows;
+bool g_bFinger = false;
 
 win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam,
                          win32::LPARAM lParam) {
@@ -145,13 +154,20 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
     for (const std::wstring& name : g_vecWindows)
         if (Wm()->GetWindow(name) == nullptr || !Wm()->IsWindowVisible(name)) return 0;
     pagedemo::Ready(hwnd);
+    if (g_bFinger) {
+        static fingerdemo::CFingerWatch watch(
+            Wm()->GetWindow(L"TemplateDlg")->GetPaintManager(), L"TempBoxLayout",
+            {{"name", L"PublicTempName"}, {"button", L"BtnPublicTmpEdit"}}, 1, L"PubTempList");
+    }
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc > 1 ? argv[1] : "--view=picker";
+    std::string mode = argc > 1 ? argv[1] : "--view=picker";
+    g_bFinger = mode == "--view=finger";
+    if (g_bFinger) mode = "--view=picker";
     std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("createconf_demo");
     if (display == nullptr) return 1;
     pagedemo::UseConsolePages();
@@ -176,6 +192,7 @@ int main(int argc, char** argv) {
     page.UpdateLocalAddrBook(0, 0, handled);
 
     DemoPickerServices pickerServices(page);
+    pickerServices.m_bMany = g_bFinger;
     std::unique_ptr<CTemplateDlgLogic> picker;
     if (mode == "--view=picker") {
         DuiLib::CPaintManagerUI* ppm = &Wm()->GetWindow(L"TemplateDlg")->GetPaintManager();

@@ -129,6 +129,24 @@ TEST_F(TemplateDlgTest, APersonalTapClearsThePublicChoice) {
     EXPECT_EQ(Picker().GetSelPersonTemp(), 0);
 }
 
+TEST_F(TemplateDlgTest, AChoiceClosesThePicker) {
+    for (const wchar_t* list : {L"PubTempList", L"CustomTempList"}) {
+        SCOPED_TRACE(list);
+        ASSERT_TRUE(bench.Select(kPage, L"BtnTempSel", true));
+        PubList({PubTemp(L"周会")});
+        PersonList({PersonTemp(L"甲", 60)});
+        ASSERT_TRUE(Checked(L"BtnTempSel"));
+        ASSERT_TRUE(bench.SelectItem(kPicker, list, std::wstring(list) == L"PubTempList" ? 1 : 0));
+        EXPECT_FALSE(Checked(L"BtnTempSel"));
+    }
+    // A tap held by the lock chooses nothing and leaves the picker open.
+    ASSERT_TRUE(bench.Select(kPage, L"BtnTempSel", true));
+    bench.Post(UI_REFRESH_PUBLIC_TEMP);
+    PubList({PubTemp(L"周会"), PubTemp(L"月会")}, 0);
+    ASSERT_TRUE(bench.SelectItem(kPicker, L"PubTempList", 2));
+    EXPECT_TRUE(Checked(L"BtnTempSel"));
+}
+
 TEST_F(TemplateDlgTest, EditingTheChosenRowKeepsTheEdits) {
     PersonList({});
     PubList({PubTemp(L"周会")});

@@ -4,8 +4,11 @@
 // page test bench's recording fakes). "poll": the poll tab while the server polls three rooms at
 // 45 s, the second (offline) being polled. "roll": the roll-call tab with a roller and three
 // rooms, the roll call started, the second room called and marked absent. "pollpick" and
-// "rollpick": the tab's candidate page open with its first and third rooms ticked. It prints
-// "READY" once the page is drawn.
+// "rollpick": the tab's candidate page open with its first and third rooms ticked.
+// "pollfinger" and "rollfinger": the poll tab polling forty rooms, and the roll-call tab with
+// forty rooms and the roll call started; "pickfinger": the poll's candidate page of forty rooms;
+// each for a finger's screen test of the list (tests/common/finger_demo.h). It prints "READY" once
+// the page is drawn.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/finger_demo.h"
 #include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
@@ -33,7 +37,9 @@ namespace {
 
 constexpr wchar_t kPanel[] = L"ConfCtrlDlg";
 bool g_bRoll = false;
-bool g_bPick = false;  // the candidate page, not the running tab
+bool g_bPick = false;    // the candidate page, not the running tab
+bool g_bFinger = false;  // forty rooms, the list watched
+constexpr int kFingerRooms = 40;
 
 using pagedemo::Post;
 using pagedemo::Wm;
@@ -75,7 +81,12 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
                 pagedemo::CheckRows(pm, L"RollDovConfList", {0});
                 Click(pm, L"BtnRollPSelOK");
                 Click(pm, L"BtnRollAdd");
-                pagedemo::CheckRows(pm, L"RollDovConfList", {1, 2, 3});
+                if (g_bFinger) {
+                    for (int i = 1; i <= kFingerRooms; ++i)
+                        pagedemo::CheckRows(pm, L"RollDovConfList", {i});
+                } else {
+                    pagedemo::CheckRows(pm, L"RollDovConfList", {1, 2, 3});
+                }
                 Click(pm, L"BtnRollPSelOK");
             }
             break;
@@ -87,13 +98,13 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             }
             break;
         case 8:
-            if (g_bRoll && !g_bPick) {
+            if (g_bRoll && !g_bPick && !g_bFinger) {
                 (void)RollList(pm)->SelectItem(1);
                 Click(pm, L"BtnSelect");
             }
             break;
         case 10:
-            if (g_bRoll && !g_bPick) {
+            if (g_bRoll && !g_bPick && !g_bFinger) {
                 zel_test::NotifyMayRemove(
                     pm, pm.FindSubControlByName(RollList(pm)->GetItemAt(1), L"BtnAbsent"),
                     L"click");
@@ -101,6 +112,16 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 14:
             pagedemo::Ready(hwnd);
+            if (g_bFinger && g_bPick) {
+                static fingerdemo::CFingerWatch watch(
+                    pm, L"PollDovConfList", {{"name", L"ConfDovName"}, {"tick", L"BtnConfDovSel"}});
+            } else if (g_bFinger && g_bRoll) {
+                static fingerdemo::CFingerWatch watch(
+                    pm, L"RollList", {{"name", L"lbRollName"}, {"icon", L"lbicom"}});
+            } else if (g_bFinger) {
+                static fingerdemo::CFingerWatch watch(
+                    pm, L"PollList", {{"name", L"lbPollName"}, {"number", L"lbPollNum"}});
+            }
             break;
         default:
             break;
@@ -112,8 +133,9 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    g_bRoll = mode == "roll" || mode == "rollpick";
-    g_bPick = mode == "pollpick" || mode == "rollpick";
+    g_bFinger = mode == "pollfinger" || mode == "rollfinger" || mode == "pickfinger";
+    g_bRoll = mode == "roll" || mode == "rollpick" || mode == "rollfinger";
+    g_bPick = mode == "pollpick" || mode == "rollpick" || mode == "pickfinger";
     std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("confpoll_demo");
     if (display == nullptr) return 1;
     pagedemo::UseConsolePages();
@@ -129,10 +151,11 @@ int main(int argc, char** argv) {
 
     // "第n会议室" in GBK; room 0 chairs, room 2 is offline.
     std::vector<TUrlMtInfo> mts;
-    for (int i = 0; i <= 4; ++i) {
+    const int rooms = g_bFinger ? kFingerRooms : 4;
+    for (int i = 0; i <= rooms; ++i) {
         const std::string id = "mt" + std::to_string(i);
         mts.push_back(Mt(id.c_str(), "\xB5\xDA" + std::to_string(i) + "\xBB\xE1\xD2\xE9\xCA\xD2",
-                         i == 2 ? 0 : 1));
+                         i == 2 && !g_bFinger ? 0 : 1));
     }
     fakes.serverConf.Set("GetConfMtList", mts);
     fakes.serverConf.Set("GetChairManMt", mts[0]);
@@ -142,7 +165,9 @@ int main(int argc, char** argv) {
     poll.wKeepTime = 45;
     std::strcpy(poll.achCurMtId, "mt2");
     fakes.serverConf.Set("GetPollInfo", poll);
-    fakes.serverConf.Set("GetPollMemberList", std::vector<std::string>{"mt1", "mt2", "mt3"});
+    std::vector<std::string> polled{"mt1", "mt2", "mt3"};
+    for (int i = 4; g_bFinger && i <= kFingerRooms; ++i) polled.push_back("mt" + std::to_string(i));
+    fakes.serverConf.Set("GetPollMemberList", polled);
 
     if (!pagedemo::ShowOverStart("confpoll_demo", kPanel)) return 1;
     pagedemo::StartWatch(&WatchProc, 100);

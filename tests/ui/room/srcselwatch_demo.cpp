@@ -3,7 +3,8 @@
 // rooms with Chinese names and a picture composition; screen 0 already watches a room by the
 // server's monitor list. It prints where the rows, the screen items and the search box are in
 // design pixels ("RECT <name> left top right bottom"), "READY", and "CLOUDVIEW <screen> <row
-// name>" whenever a screen is assigned.
+// name>" whenever a screen is assigned. With the argument "finger" the conference has forty
+// rooms and the demo tells a finger's screen test about "ConfInfoList" (finger_demo.h).
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "duilib/TouchListUI.h"
 #include "duilib/WindowWnd.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/finger_demo.h"
 #include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/room/srcselwatch_fake.h"
@@ -41,7 +43,8 @@ CDemoServices g_fake;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool finger = argc > 1 && std::string(argv[1]) == "finger";
     std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("srcselwatch_demo");
     if (display == nullptr) return 1;
 
@@ -50,6 +53,11 @@ int main() {
     g_fake.mts = {Mt("1", L"本会场", "127.0.22.10", "0512001"), Mt("2", L"北京会场", "127.0.22.2"),
                   Mt("3", L"成都会场", "127.0.22.3"),           Mt("4", L"上海会场", "127.0.22.4"),
                   Mt("5", L"赵县会场", "127.0.22.5"),           Mt("6", L"安徽会场", "127.0.22.6")};
+    for (int i = 7; finger && i <= 40; ++i) {
+        const std::string n = std::to_string(i);
+        g_fake.mts.push_back(
+            Mt(n.c_str(), L"会场" + std::to_wstring(i), ("127.0.22." + n).c_str()));
+    }
     g_fake.mxrMode = 1;
     g_fake.avPorts[0] = sswtest::Port(127, 0, 22, 10, 7000);
     g_fake.avPorts[1] = sswtest::Port(127, 0, 22, 10, 7002);
@@ -81,5 +89,8 @@ int main() {
     pagedemo::PrintRect("EdtSearch", AppFrame::FindControl(pm, L"EdtSearch")->GetPos());
     std::printf("READY\n");
     std::fflush(stdout);
+    if (!finger) return pagedemo::Loop();
+    fingerdemo::CFingerWatch watch(*pm, L"ConfInfoList",
+                                   {{"name", L"AddrEntryName"}, {"tick", L"BtnRoomSel"}});
     return pagedemo::Loop();
 }

@@ -6,7 +6,9 @@
 //           (channel 2 plays a three-screen room's middle screen, 5 is four-picture, 6
 //           unregistered, 7 invalid);
 //   picker  the same, with the source picker opened on channel 0;
-//   volume  the same, with the volume panel of channel 2.
+//   volume  the same, with the volume panel of channel 2;
+//   finger  the picker over forty three-screen rooms, for a finger's screen test of its list
+//           (tests/common/finger_demo.h).
 // It prints "READY" once the page is drawn.
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/finger_demo.h"
 #include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "tests/ui/pagebench/BenchFakes.h"
@@ -110,7 +113,7 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             PostToPanel(UI_PVK_PLAN_NTY, g_atPlan.data());
             break;
         case 6:
-            if (g_strMode == "picker") {
+            if (g_strMode == "picker" || g_strMode == "finger") {
                 if (DuiLib::CControlUI* row = WallRow(pm, 0))
                     zel_test::NotifyMayRemove(pm, row, L"itemclick");
             } else if (g_strMode == "volume") {
@@ -121,6 +124,11 @@ win32::LRESULT WatchProc(win32::HWND hwnd, win32::UINT msg, win32::WPARAM wParam
             break;
         case 14:
             pagedemo::Ready(hwnd);
+            if (g_strMode == "finger") {
+                static fingerdemo::CFingerWatch watch(
+                    pm, L"ConfList",
+                    {{"name", L"AddrEntryName"}, {"button", L"BtnShowScreenOption"}});
+            }
             break;
         default:
             break;
@@ -157,6 +165,11 @@ int main(int argc, char** argv) {
     std::strcpy(conf.m_achConfName, "Board");
     conf.m_vecDovList = {Room(1, "Alpha", 1), Room(2, "Bravo", 1), Room(3, "Board room", 3),
                          Room(4, "Delta", 1), Room(5, "Echo", 1),  Room(6, "Zulu", 1)};
+    if (g_strMode == "finger") {
+        conf.m_vecDovList.clear();
+        for (uint16_t i = 1; i <= 40; ++i)
+            conf.m_vecDovList.push_back(Room(i, ("Room " + std::to_string(i)).c_str(), 3));
+    }
     fakes.qem.Set("GetConfInfo", conf);
     TBrdMxrResNtfy mix{};
     mix.m_wConfID = 7;

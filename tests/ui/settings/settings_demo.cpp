@@ -2,13 +2,16 @@
 // tests under Xvfb, with services that answer as a terminal would:
 //   settings_demo callcfg   the call settings in edit mode, AES chosen and a key typed (masked);
 //   settings_demo users     the user list (logged in as "admin") with its letter index, the add
-//                           panel open and a password typed, its live hints shown.
+//                           panel open and a password typed, its live hints shown;
+//   settings_demo fingers   the user list of forty users, for a finger's screen test of the list
+//                           (tests/common/finger_demo.h).
 // It prints "READY" once the page is drawn in its place.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "tests/common/finger_demo.h"
 #include "tests/common/notify.h"
 #include "tests/common/page_demo.h"
 #include "app/ZelMsgManager.h"
@@ -72,7 +75,13 @@ public:
             u.SetName(name);
             (void)out.Append(&u, 1);
         }
+        for (int i = 12; m_bMany && i <= 40; ++i) {
+            CUserFullInfo u;
+            u.SetName(("user" + std::to_string(i)).c_str());
+            (void)out.Append(&u, 1);
+        }
     }
+    bool m_bMany = false;
     std::string GetLoginUserName() override { return "admin"; }
     uint16_t AddUser(CUserFullInfo&) override { return 0; }
     uint16_t ChangePWD(CUserFullInfo&) override { return 0; }
@@ -107,7 +116,9 @@ void Type(DuiLib::CPaintManagerUI* pm, const wchar_t* control, const wchar_t* te
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool users = argc > 1 && std::strcmp(argv[1], "users") == 0;
+    const bool finger = argc > 1 && std::strcmp(argv[1], "fingers") == 0;
+    const bool users = finger || (argc > 1 && std::strcmp(argv[1], "users") == 0);
+    g_users.m_bMany = finger;
     std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("settings_demo");
     if (display == nullptr) return 1;
     AppFrame::ILogicFactory::GetInstance()->RegisterLogic(L"CConfCallCfgLogic", &MakeCallPage);
@@ -118,14 +129,14 @@ int main(int argc, char** argv) {
     if (!pagedemo::ShowOverStart("settings_demo", window)) return 1;
     win32::PumpUntilIdle();
     DuiLib::CPaintManagerUI* pm = &Wm()->GetWindow(window)->GetPaintManager();
-    if (users) {
+    if (users && !finger) {
         Notify(pm, L"BtnAdd", L"click");
         Type(pm, L"EditName", L"guest2");
         Notify(pm, L"edtUserPasswdSet", L"setfocus");
         Type(pm, L"edtUserPasswdSet", L"abc_1234");  // its "textchanged" gives the hints
         Type(pm, L"edtCheckUserPasswdSet", L"abc_12");
         Notify(pm, L"edtCheckUserPasswdSet", L"killfocus");
-    } else {
+    } else if (!users) {
         Notify(pm, L"BtnFixOrCancel", L"click");
         AppFrame::SetOptionSelected(true, pm, L"CheckIsAESPassword");
         Type(pm, L"edtAESPassword", L"SecretKey");
@@ -133,6 +144,8 @@ int main(int argc, char** argv) {
     win32::PumpUntilIdle();
     std::printf("READY\n");
     std::fflush(stdout);
-
+    if (!finger) return pagedemo::Loop();
+    fingerdemo::CFingerWatch watch(*pm, L"UserList",
+                                   {{"name", L"UserItemName"}, {"tick", L"CheckBoxItemSel"}});
     return pagedemo::Loop();
 }

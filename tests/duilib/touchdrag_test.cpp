@@ -1,0 +1,272 @@
+// A finger on the kit's lists whose rows take input as the pages' rows do (a name, a tick box
+// and a button in each row): a press that moves up or down is a drag of the list and nothing
+// else; a press released where it began is a tap and does what a tap does. The wheel moves
+// the lists by rows, and the letter index picks the letter drawn under the finger on a strip
+// of any height.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "duilib/CheckBoxUI.h"
+#include "duilib/LetterIndexUI.h"
+#include "duilib/ListUI.h"
+#include "duilib/SystemControls.h"
+#include "duilib/TouchListUI.h"
+#include "kit2_support.h"
+#include "pixel_support.h"
+
+using namespace DuiLib;
+using duilib_test::TestWindow;
+
+namespace touchdrag {
+
+// Eight rows of 40 pixels in a list 300 wide and 100 high (so 220 pixels to scroll), each row
+// with a name (x 0 to 100), a tick box (120 to 160) and a button (200 to 280); the list starts
+// `above` pixels down the window.
+std::wstring RowsLayout(const std::wstring& listTag, int above = 0) {
+    std::wstring xml = L"<Window size=\"300,200\"><VerticalLayout>";
+    if (above > 0) xml += L"<Control height=\"" + std::to_wstring(above) + L"\"/>";
+    xml += L"<" + listTag + L" name=\"list\" height=\"100\" vscrollbar=\"false\">";
+    for (int i = 0; i < 8; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        xml += L"<ListContainerElement name=\"r" + n +
+               L"\" width=\"300\" height=\"40\"><HorizontalLayout><Label name=\"n" + n +
+               L"\" text=\"row\" width=\"100\"/><Control width=\"20\"/><CheckBox name=\"t" + n +
+               L"\" width=\"40\"/><Control width=\"40\"/><Button name=\"b" + n +
+               L"\" text=\"call\" width=\"80\"/><Control/></HorizontalLayout>"
+               L"</ListContainerElement>";
+    }
+    const std::wstring closing = listTag.substr(0, listTag.find(L' '));
+    return xml + L"</" + closing + L"><Control/></VerticalLayout></Window>";
+}
+
+struct ListKind {
+    const char* name;
+    const wchar_t* tag;
+};
+const ListKind kKinds[] = {{"touch list", L"TouchList columns=\"1\""},
+                           {"packed touch list", L"TouchList columns=\"1\" autolayout=\"false\""},
+                           {"kit list", L"List"}};
+
+// Where in row 1 (y 40 to 80) a finger starts.
+struct Start {
+    const char* name;
+    int x;
+};
+const Start kStarts[] = {{"name", 50}, {"tick box", 140}, {"button", 240}, {"blank", 290}};
+
+class TouchDragTest : public duilib_test::ControlsTestBase {
+protected:
+    TouchDragTest() { RegisterSystemControls(); }
+
+    void OpenKind(const ListKind& kind, int above = 0) {
+        w = Open(RowsLayout(kind.tag, above), 300, 200 + above);
+        list = static_cast<CContainerUI*>(w->Find(L"list")->GetInterface(L"Container"));
+        owner = static_cast<IListOwnerUI*>(w->Find(L"list")->GetInterface(L"IListOwner"));
+        ASSERT_NE(list, nullptr);
+        w->log.clear();
+    }
+    void Finger(UINT message, int x, int y) { Mouse(w->GetHWND(), message, x, y); }
+    // What the pages hear from a row and its parts.
+    std::vector<std::wstring> Acts() const {
+        return w->Log({L"itemdown", L"itemselect", L"itemclick", L"itemactivate", L"click",
+                       L"buttondown", L"selectchanged"});
+    }
+    bool Ticked(int row) {
+        return static_cast<CCheckBoxUI*>(w->Find((L"t" + std::to_wstring(row)).c_str()))
+            ->GetCheck();
+    }
+    int ScrollY() const { return list->GetScrollPos().cy; }
+
+    TestWindow* w = nullptr;
+    CContainerUI* list = nullptr;
+    IListOwnerUI* owner = nullptr;
+};
+
+TEST_F(TouchDragTest, ADragFromAnyPartOfARowMovesTheListWithTheFingerAndActsOnNothing) {
+    for (const ListKind& kind : kKinds) {
+        for (const Start& start : kStarts) {
+            SCOPED_TRACE(std::string(kind.name) + ", from the " + start.name);
+            OpenKind(kind);
+            CControlUI* focus = w->pm.GetFocus();
+            const int x = start.x;
+            Finger(win32::WM_MOUSEMOVE, x, 60);
+            Finger(win32::WM_LBUTTONDOWN, x, 60);
+            Finger(win32::WM_MOUSEMOVE, x, 56);  // within the drag distance: nothing yet
+            EXPECT_EQ(ScrollY(), 0);
+            Finger(win32::WM_MOUSEMOVE, x, 20);  // the content follows from the first point
+            EXPECT_EQ(ScrollY(), 40);
+            Finger(win32::WM_MOUSEMOVE, x + 30, 0);
+            EXPECT_EQ(ScrollY(), 60);
+            Finger(win32::WM_MOUSEMOVE, x, 90);  // down past the top: it stops there
+            EXPECT_EQ(ScrollY(), 0);
+            Finger(win32::WM_MOUSEMOVE, x, 10);
+            EXPECT_EQ(ScrollY(), 80);
+            Finger(win32::WM_LBUTTONUP, x, 10);
+            Finger(win32::WM_MOUSEMOVE, x, 60);  // released: the list stays
+            EXPECT_EQ(ScrollY(), 80);
+            EXPECT_EQ(Acts(), std::vector<std::wstring>{});
+            EXPECT_EQ(owner->GetCurSel(), -1);
+            EXPECT_FALSE(Ticked(1));
+            EXPECT_EQ(w->pm.GetFocus(), focus);
+            EXPECT_NE(w->pm.GetCapture(), list);
+        }
+    }
+}
+
+TEST_F(TouchDragTest, ALongDragOfAShortListIsClampedAtBothEnds) {
+    OpenKind(kKinds[0], 400);  // the list at 400 to 500
+    Finger(win32::WM_LBUTTONDOWN, 240, 490);
+    Finger(win32::WM_MOUSEMOVE, 240, 470);
+    Finger(win32::WM_MOUSEMOVE, 240, 90);  // 400 pixels up, far above the list
+    EXPECT_EQ(ScrollY(), 220);
+    Finger(win32::WM_MOUSEMOVE, 240, 490);
+    EXPECT_EQ(ScrollY(), 0);
+    Finger(win32::WM_LBUTTONUP, 240, 490);
+    EXPECT_EQ(Acts(), std::vector<std::wstring>{});
+}
+
+TEST_F(TouchDragTest, ATapDoesWhatATapDid) {
+    struct Case {
+        int x;
+        int dy;  // the finger's wobble before the release, within the drag distance
+        std::vector<std::wstring> acts;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {50, 0, {L"itemdown:r1", L"itemselect:list", L"itemclick:r1"}, false},
+        {50, -6, {L"itemdown:r1", L"itemselect:list", L"itemclick:r1"}, false},
+        {140, 5, {L"buttondown:t1", L"click:t1", L"selectchanged:t1"}, true},
+        {240, 0, {L"buttondown:b1", L"click:b1"}, false},
+    };
+    for (const ListKind& kind : kKinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(c.x));
+            OpenKind(kind);
+            Finger(win32::WM_MOUSEMOVE, c.x, 60);
+            Finger(win32::WM_LBUTTONDOWN, c.x, 60);
+            // Nothing acts before the finger is lifted.
+            EXPECT_EQ(Acts(), std::vector<std::wstring>{});
+            if (c.dy != 0) Finger(win32::WM_MOUSEMOVE, c.x + 20, 60 + c.dy);
+            Finger(win32::WM_LBUTTONUP, c.x, 60 + c.dy);
+            EXPECT_EQ(Acts(), c.acts);
+            EXPECT_EQ(Ticked(1), c.ticked);
+            EXPECT_EQ(ScrollY(), 0);
+            EXPECT_EQ(owner->GetCurSel(), c.x == 50 ? 1 : -1);
+        }
+    }
+}
+
+// A double tap on a row still activates it.
+TEST_F(TouchDragTest, ADoubleTapActivatesTheRow) {
+    OpenKind(kKinds[0]);
+    Finger(win32::WM_LBUTTONDOWN, 50, 60);
+    Finger(win32::WM_LBUTTONUP, 50, 60);
+    Finger(win32::WM_LBUTTONDBLCLK, 50, 60);
+    Finger(win32::WM_LBUTTONUP, 50, 60);
+    EXPECT_EQ(w->Log({L"itemactivate"}), std::vector<std::wstring>{L"itemactivate:r1"});
+}
+
+// The rows rebuilt under a waiting finger (a room notice refreshing the list): the press is
+// dropped, and neither the release nor a move acts on anything or fails.
+TEST_F(TouchDragTest, RowsRemovedUnderAWaitingFingerTakeNothing) {
+    for (int y : {60, 20}) {
+        SCOPED_TRACE(y);
+        OpenKind(kKinds[0]);
+        Finger(win32::WM_LBUTTONDOWN, 240, 60);
+        list->RemoveAll();
+        win32::PumpUntilIdle();
+        Finger(win32::WM_MOUSEMOVE, 240, y);
+        Finger(win32::WM_LBUTTONUP, 240, y);
+        EXPECT_EQ(Acts(), std::vector<std::wstring>{});
+        EXPECT_EQ(w->pm.GetCapture(), nullptr);
+        EXPECT_FALSE(w->pm.IsCaptured());
+    }
+}
+
+TEST_F(TouchDragTest, TheWheelMovesTheListByARowOverAnyPartOfARow) {
+    for (const ListKind& kind : kKinds) {
+        for (const Start& start : kStarts) {
+            SCOPED_TRACE(std::string(kind.name) + ", over the " + start.name);
+            OpenKind(kind);
+            auto notch = [&](int delta) {
+                win32::InjectMouse(win32::WM_MOUSEWHEEL, ScreenPoint(w->GetHWND(), start.x, 60),
+                                   delta);
+                win32::PumpUntilIdle();
+            };
+            notch(-win32::WHEEL_DELTA);
+            EXPECT_EQ(ScrollY(), 40);
+            notch(-win32::WHEEL_DELTA);
+            EXPECT_EQ(ScrollY(), 80);
+            notch(win32::WHEEL_DELTA);
+            EXPECT_EQ(ScrollY(), 40);
+            EXPECT_EQ(owner->GetCurSel(), -1);
+            EXPECT_EQ(Acts(), std::vector<std::wstring>{});
+        }
+    }
+}
+
+// Rows spaced apart: a notch is a row with the space below it.
+TEST_F(TouchDragTest, AWheelNotchCountsTheSpaceBetweenRows) {
+    w = Open(
+        L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" columns=\"2\" "
+        L"childpadding=\"10\" height=\"100\" vscrollbar=\"false\">" +
+            [] {
+                std::wstring rows;
+                for (int i = 0; i < 10; ++i)
+                    rows +=
+                        L"<ListContainerElement height=\"40\"><Button/>"
+                        L"</ListContainerElement>";
+                return rows;
+            }() +
+            L"</TouchList><Control/></VerticalLayout></Window>",
+        300, 200);
+    list = static_cast<CContainerUI*>(w->Find(L"list")->GetInterface(L"Container"));
+    win32::InjectMouse(win32::WM_MOUSEWHEEL, ScreenPoint(w->GetHWND(), 220, 20),
+                       -win32::WHEEL_DELTA);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(ScrollY(), 50);
+}
+
+// --- letter index --------------------------------------------------------------------------
+
+// A strip of 550 pixels, as beside the call page's book: the 27 letters share its height.
+TEST_F(TouchDragTest, TheLetterIndexPicksTheLetterDrawnUnderTheFingerOnAShortStrip) {
+    TestWindow* win = Open(
+        L"<Window size=\"100,600\"><HorizontalLayout><LetterIndex name=\"idx\" width=\"40\" "
+        L"height=\"550\" textcolor=\"#FFFF0000\" font=\"-1\"/><Control/></HorizontalLayout>"
+        L"</Window>",
+        100, 600);
+    auto* idx = static_cast<CLetterIndexUI*>(win->Find(L"idx"));
+    ASSERT_NE(idx, nullptr);
+    const float row = 550.0f / 27.0f;
+    EXPECT_FLOAT_EQ(idx->GetDrawnRowHeight(), row);
+    std::vector<int> sent;
+    win->onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == L"letterindexclk") sent.push_back(static_cast<int>(msg.wParam));
+    };
+    struct Case {
+        int y;
+        const wchar_t* letter;
+    } cases[] = {{0, L"#"}, {19, L"#"}, {21, L"A"}, {170, L"H"}, {540, L"Z"}, {549, L"Z"}};
+    for (const Case& c : cases) {
+        sent.clear();
+        Mouse(win->GetHWND(), win32::WM_LBUTTONDOWN, 20, c.y);
+        EXPECT_EQ(idx->GetText(), c.letter) << c.y;
+        // The picked letter is drawn in its own cell of the strip.
+        const int top = static_cast<int>(static_cast<float>(idx->GetPickedRow()) * row);
+        EXPECT_FALSE(RectEmpty(duilib_test::PixelBounds(
+            win->pm, RECT{0, top, 40, top + static_cast<int>(row)}, duilib_test::Reddish)))
+            << c.y;
+        Mouse(win->GetHWND(), win32::WM_LBUTTONUP, 20, c.y);
+        EXPECT_EQ(sent, std::vector<int>{idx->GetPickedRow()}) << c.y;
+    }
+    // Dragging along the strip follows the letters too.
+    Mouse(win->GetHWND(), win32::WM_LBUTTONDOWN, 20, 5);
+    Mouse(win->GetHWND(), win32::WM_MOUSEMOVE, 20, 530);
+    EXPECT_EQ(idx->GetText(), L"Z");
+    Mouse(win->GetHWND(), win32::WM_LBUTTONUP, 20, 530);
+}
+
+}  // namespace touchdrag

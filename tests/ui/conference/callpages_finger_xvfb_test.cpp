@@ -1,0 +1,30 @@
+// A finger on the join page's conference list on a real X server: callpages_demo
+// ("--page=finger": forty ongoing conferences, SDL display at half the design size) under
+// xdotool. Drags of 400 pixels from a conference's name or its time move the list by the
+// finger's distance, stopping at the top, and unfold nothing; a tap on a name still unfolds the
+// conference. The screens are saved as PNG (callpages_finger_*.png beside the build) and looked
+// at by eye.
+#include <gtest/gtest.h>
+
+#include "tests/common/finger_xvfb.h"
+
+#if defined(ZEL_BINARY_DIR) && defined(CALLPAGES_DEMO)
+
+namespace callpages_finger_xvfb {
+
+class JoinFingerOnXvfb : public fingerxvfb::FingerOnXvfb {
+protected:
+    JoinFingerOnXvfb() : FingerOnXvfb("callpages_finger_") {}
+    void SetUp() override { StartScreen("zel-joinfinger", true); }
+};
+
+TEST_F(JoinFingerOnXvfb, ADragScrollsTheConferencesAndATapStillUnfolds) {
+    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({CALLPAGES_DEMO, "--page=finger"}));
+    ASSERT_GE(range, 800);
+    // The tap unfolds its row, which moves the rows below it: no second tap.
+    DragsAndTaps("name", "time", {"itemdown ConfListItem"}, {});
+}
+
+}  // namespace callpages_finger_xvfb
+
+#endif
