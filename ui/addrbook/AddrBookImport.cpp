@@ -80,7 +80,12 @@ bool CAddrBookLogic::OnBtnRefrsh(DuiLib::TNotifyUI& /*msg*/) {
 bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
                                                  DuiLib::LPARAM /*lParam*/, bool& /*bHandled*/) {
     m_services.GetTerminalList(m_vecOnlineAddr);
-    UpdateOnlineList();
+    // A search text in the box stays in force: its results follow the new directory.
+    DuiLib::TNotifyUI again;
+    if (m_bOnlineSearch != 0)
+        OnSearchOnlineEditChange(again);
+    else
+        UpdateOnlineList();
     UpdateAddrList();  // the online marks follow the directory
     return true;
 }
@@ -120,7 +125,11 @@ void CAddrBookLogic::UpdateOnlineList() {
         BindImportRow(row, t,
                       std::any_of(m_vecOnlineChecked.begin(), m_vecOnlineChecked.end(), same));
     });
-    list->SetBoundRows(rows, static_cast<int>(m_vecOnlineShow.size()));
+    // A directory that gives the same choice of rooms again keeps the operator's place.
+    std::wstring choice =
+        m_bOnlineSearch != 0 ? AppFrame::GetControlText(pm, kEdtSearchOnlineAddr) : std::wstring();
+    list->SetBoundRows(rows, static_cast<int>(m_vecOnlineShow.size()),
+                       m_onlinePlace.Next(std::move(choice), AddrRowIds(m_vecOnlineShow)));
 }
 
 void CAddrBookLogic::UpdateImportSelList() {
@@ -134,7 +143,8 @@ void CAddrBookLogic::UpdateImportSelList() {
         const size_t n = static_cast<size_t>(i);
         BindImportRow(row, m_vecImportSel[n], m_vecImportSelTicks[n] != 0);
     });
-    list->SetBoundRows(rows, static_cast<int>(m_vecImportSel.size()));
+    list->SetBoundRows(rows, static_cast<int>(m_vecImportSel.size()),
+                       m_importSelPlace.Next(L"", AddrRowIds(m_vecImportSel)));
     AppFrame::SetControlText(kAddrImportCountPrefix + std::to_wstring(m_vecImportSel.size()), pm,
                              kSelCountLeb);
 }

@@ -129,13 +129,34 @@ int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
     return static_cast<int>(lo);
 }
 
-std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows) {
+namespace {
+
+// A row's identity: its kind and index, then the texts it is found by, so that a row renamed or
+// another room at the same index reads as another row.
+template <class TRow>
+std::vector<std::string> RowIds(const std::vector<TRow>& rows,
+                                std::string (*kindAndIndex)(const TRow&)) {
     std::vector<std::string> ids;
     ids.reserve(rows.size());
-    for (const TAddrItem& row : rows)
-        ids.push_back(row.IsGroup() ? "g" + std::to_string(row.m_tGroupInfo.m_nGroupIdx)
-                                    : "e" + std::to_string(row.m_tEntryInfo.m_nEntryIdx));
+    for (const TRow& row : rows) {
+        std::string id = kindAndIndex(row);
+        for (std::string_view text : TAddrSearchTexts{}(row)) (id += '\0') += text;
+        ids.push_back(std::move(id));
+    }
     return ids;
+}
+
+}  // namespace
+
+std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows) {
+    return RowIds<TAddrItem>(rows, [](const TAddrItem& row) {
+        return row.IsGroup() ? "g" + std::to_string(row.m_tGroupInfo.m_nGroupIdx)
+                             : "e" + std::to_string(row.m_tEntryInfo.m_nEntryIdx);
+    });
+}
+
+std::vector<std::string> AddrRowIds(const std::vector<TUrlTerminal>& rooms) {
+    return RowIds<TUrlTerminal>(rooms, [](const TUrlTerminal&) { return std::string("t"); });
 }
 
 std::array<std::string_view, 3> TAddrSearchTexts::operator()(const TAddrItem& row) const {

@@ -621,6 +621,8 @@ private:
     std::unique_ptr<DuiLib::IRowBinder> m_pAddrRows;
     std::unique_ptr<DuiLib::IRowBinder> m_pOnlineRows;     // the directory's list
     std::unique_ptr<DuiLib::IRowBinder> m_pImportSelRows;  // the chosen rooms' list
+    DuiLib::CBoundPlace m_onlinePlace;                     // of the directory's list
+    DuiLib::CBoundPlace m_importSelPlace;                  // of the chosen rooms' list
     // The template's online mark, terminal type and details images, put back on a row bound
     // before.
     std::wstring m_strMarkImage;

@@ -66,9 +66,11 @@ struct TAddrSearchTexts {
     std::array<std::string_view, 3> operator()(const TUrlTerminal& room) const;
 };
 
-// The identities of book rows in their order (a group's index, an entry's index), for the place
-// a list keeps when it is given its rows again.
+// The identities of book rows (or directory rooms) in their order: a group's or an entry's
+// index and the texts the row is found by, for the place a list keeps when it is given its rows
+// again (DuiLib::CBoundPlace).
 std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows);
+std::vector<std::string> AddrRowIds(const std::vector<TUrlTerminal>& rooms);
 
 // Text fields of the records the page reads and fills (8-bit, GBK).
 namespace addrfield {

@@ -39,11 +39,18 @@ void CAddrEditLogic::UpdateGlobalList() {
     if (m_pOnlineAddrList == nullptr) return;
     m_vecShownGlobal = GetText(nmAeEdtSearch2).empty() ? m_vecGlobalRows : m_vecGlobalSearch;
     std::stable_sort(m_vecShownGlobal.begin(), m_vecShownGlobal.end(), CompareAddrItem);
-    // Rows are made for the entries in view only and bound as the list scrolls.
-    m_nSelGlobal = -1;
-    m_nHighlightGlobal = -1;
-    m_nInfoGlobal = -1;
-    m_pOnlineAddrList->SetBoundRows(m_pGlobalRows.get(), static_cast<int>(m_vecShownGlobal.size()));
+    // Rows are made for the entries in view only and bound as the list scrolls. A directory
+    // that gives the same choice of rooms again keeps the operator's place, and the same rooms
+    // keep their highlight and details.
+    const DuiLib::EmBoundKeep keep =
+        m_globalPlace.Next(GetText(nmAeEdtSearch2), AddrRowIds(m_vecShownGlobal));
+    if (keep != DuiLib::EmBoundKeep::placeAndSelection) {
+        m_nSelGlobal = -1;
+        m_nHighlightGlobal = -1;
+        m_nInfoGlobal = -1;
+    }
+    m_pOnlineAddrList->SetBoundRows(m_pGlobalRows.get(), static_cast<int>(m_vecShownGlobal.size()),
+                                    keep);
 }
 
 void CAddrEditLogic::GlobalRowMade(DuiLib::CControlUI* row) {

@@ -99,12 +99,24 @@ void CAddrEditLogic::UpdateLocalList() {
     }
     std::stable_sort(m_vecShownLocal.begin(), m_vecShownLocal.end(), CompareAddrItem);
 
-    // Rows are made for the entries in view only and bound as the list scrolls.
-    m_nSelLocal = -1;
-    m_nHighlightLocal = -1;
-    m_nInfoLocal = -1;
-    m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), static_cast<int>(m_vecShownLocal.size()));
-    m_tSelItem.Clear();
+    // Rows are made for the entries in view only and bound as the list scrolls. A notice that
+    // gives the same choice of entries again keeps the operator's place, and the same entries
+    // keep their highlight and details.
+    std::wstring choice = GetText(nmAeEdtSearch);
+    for (int32_t n : {m_tCurGroup.m_nGroupIdx, m_nShowFilter}) choice += L'\n' + std::to_wstring(n);
+    const DuiLib::EmBoundKeep keep =
+        m_localPlace.Next(std::move(choice), AddrRowIds(m_vecShownLocal));
+    if (keep == DuiLib::EmBoundKeep::placeAndSelection && m_nSelLocal >= 0 &&
+        static_cast<size_t>(m_nSelLocal) < m_vecShownLocal.size()) {
+        m_tSelItem = m_vecShownLocal[static_cast<size_t>(m_nSelLocal)];
+    } else if (keep != DuiLib::EmBoundKeep::placeAndSelection) {
+        m_nSelLocal = -1;
+        m_nHighlightLocal = -1;
+        m_nInfoLocal = -1;
+        m_tSelItem.Clear();
+    }
+    m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), static_cast<int>(m_vecShownLocal.size()),
+                                  keep);
     ShowDeleteState();
 }
 

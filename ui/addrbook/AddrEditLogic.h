@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/PageNames.h"
+#include "duilib/TouchListUI.h"
 #include "session/addrentry.h"
 #include "session/uirecords.h"
 #include "session/zeladdrbook.h"
@@ -437,6 +438,8 @@ private:
     IAddrEditServices& m_services;
     std::unique_ptr<AppFrame::CTemplateRowBinder> m_pLocalRows;
     std::unique_ptr<AppFrame::CTemplateRowBinder> m_pGlobalRows;
+    DuiLib::CBoundPlace m_localPlace;   // of the local list
+    DuiLib::CBoundPlace m_globalPlace;  // of the global list
     // What a local row shows besides its entry's texts and kind, so that a row bound to another
     // entry changes only what differs.
     struct TLocalLook {

@@ -33,6 +33,7 @@
 #include "app/HZPYSearch.h"
 #include "app/ListSearchKeys.h"
 #include "app/PageNames.h"
+#include "duilib/TouchListUI.h"
 #include "serverclient/urltemprecords.h"
 #include "session/uirecords.h"
 #include "uiframe/NotifyUIImpl.h"
@@ -336,6 +337,7 @@ private:
     std::vector<uint8_t> m_vecShowKnown;
     std::vector<uint8_t> m_vecShowChosen;
     std::unique_ptr<DuiLib::IRowBinder> m_pAddrRows;
+    DuiLib::CBoundPlace m_addrPlace;  // of "AddrList"
     // The row template's look that the cases change: the online mark's and the terminal
     // type's images and the shown text's colour.
     std::wstring m_strMarkImage;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "app/GbkField.h"
 #include "app/HZPYSearch.h"
@@ -109,6 +110,20 @@ DuiLib::CControlUI* RowOf(DuiLib::CControlUI* c) {
     return nullptr;
 }
 
+// The rooms shown, each by its entry and its texts: a list whose rooms all read as before.
+std::vector<std::string> RoomIds(const std::vector<TAddrItem>& rooms) {
+    std::vector<std::string> ids;
+    ids.reserve(rooms.size());
+    for (const TAddrItem& room : rooms) {
+        const TAddrEntryInfo& e = room.m_tEntryInfo;
+        std::string id = std::to_string(e.m_nEntryIdx);
+        for (std::string_view text : {Field(e.m_achName), Field(e.m_achE164), Field(e.m_achIp)})
+            (id += '\0') += text;
+        ids.push_back(std::move(id));
+    }
+    return ids;
+}
+
 }  // namespace
 
 bool IsSameAddrEntry(const TAddrItem& tA, const TAddrItem& tB) {
@@ -186,14 +201,19 @@ void CCreateConfLogic::UpdateAddrList() {
         m_vecShowKnown[i] = directory.Knows(m_vecShowAddr[i].m_tEntryInfo) ? 1 : 0;
         m_vecShowChosen[i] = chosen.Holds(m_vecShowAddr[i].m_tEntryInfo) ? 1 : 0;
     }
-    m_nInfoItemIndex = -1;
     if (m_pAddrRows == nullptr)
         m_pAddrRows = std::make_unique<AppFrame::CTemplateRowBinder>(
             CreateConfName(nmCcAddrListItem),
             [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); },
             AppFrame::EmRowReset::byBind,
             [this](DuiLib::CControlUI* row) { ReadAddrRowLook(row); });
-    list->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowAddr.size()));
+    // A notice that gives the same choice of rooms again keeps the operator's place; the same
+    // rooms keep their opened details too.
+    std::wstring choice = AppFrame::GetControlText(pm, CreateConfName(nmCcEdtSearch));
+    choice += L'\n' + std::to_wstring(m_bShowSelOnly);
+    const DuiLib::EmBoundKeep keep = m_addrPlace.Next(std::move(choice), RoomIds(m_vecShowAddr));
+    if (keep != DuiLib::EmBoundKeep::placeAndSelection) m_nInfoItemIndex = -1;
+    list->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowAddr.size()), keep);
     ShowSelCount();
 }
 
@@ -284,6 +304,7 @@ bool CCreateConfLogic::OnBtnAddMember(DuiLib::TNotifyUI& /*msg*/) {
         m_bShowSelOnly = 0;
     }
     m_bQuiet = quiet;
+    m_addrPlace = {};  // the page opens at the top
     UpdateAddrList();
     return true;
 }

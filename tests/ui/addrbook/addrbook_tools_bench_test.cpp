@@ -242,6 +242,53 @@ TEST_F(AddrToolsBenchTest, ALargeDirectoryHasRowsForTheViewOnlyAndTicksStayWithT
     EXPECT_EQ(b.Text(kSelCountLeb), L"已选 299");
 }
 
+// The directory arrives again while the operator is scrolled down the import page: both lists
+// stay where they were, with their ticks, and a search whose text is in the box stays in force
+// over the new directory.
+TEST_F(AddrToolsBenchTest, TheDirectoryAgainKeepsThePlaceTicksAndSearchOfTheImportLists) {
+    std::vector<TUrlTerminal> directory;
+    for (int i = 0; i < 200; ++i)
+        directory.push_back(Terminal("T" + std::to_string(1000 + i), std::to_string(7000 + i), ""));
+    b.SetDirectory(directory);
+    b.bench.Click(kPage, kBtnImport);
+    b.bench.Click(kPage, kBtnAddrAddAll);
+    for (std::wstring_view name : {kAddrOnlineList, kAddrOnlineSelList}) {
+        SCOPED_TRACE(std::wstring(name));
+        DuiLib::CTouchListUI* list = ListOf(name);
+        ASSERT_EQ(list->GetEntryCount(), 200);
+        list->SetScrollPos(win32::SIZE{0, 3000});
+        b.bench.Pump();
+        const int y = list->GetScrollPos().cy;
+        ASSERT_GT(y, 0);
+        b.bench.Post(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY);
+        b.bench.Click(kPage, kBtnAddrAddAll);  // the chosen rooms all over again
+        EXPECT_EQ(list->GetScrollPos().cy, y);
+    }
+    // A tick in view stays with its room.
+    DuiLib::CTouchListUI* online = ListOf(kAddrOnlineList);
+    int first = online->GetEntryCount();
+    for (int i = 0; i < online->GetCount(); ++i)
+        if (const int e = online->GetEntryOfRow(online->GetItemAt(i)); e >= 0)
+            first = std::min(first, e);
+    TapTick(kAddrOnlineList, first + 1);
+    const int y = online->GetScrollPos().cy;
+    b.bench.Post(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY);
+    EXPECT_EQ(online->GetScrollPos().cy, y);
+    EXPECT_EQ(Rows(kAddrOnlineList)[static_cast<size_t>(first + 1)],
+              L"T" + std::to_wstring(1001 + first) + L" ticked");
+
+    b.bench.SetText(kPage, kEdtSearchOnlineAddr, L"T119");
+    EXPECT_THAT(Rows(kAddrOnlineList), ::testing::SizeIs(10));
+    directory.push_back(Terminal("T1199x", "7999", ""));
+    directory.push_back(Terminal("Other", "8000", ""));
+    b.SetDirectory(directory);
+    b.bench.Post(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY);
+    EXPECT_EQ(b.Text(kEdtSearchOnlineAddr), L"T119");
+    const std::vector<std::wstring> rows = Rows(kAddrOnlineList);
+    EXPECT_EQ(rows.size(), 11u);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), L"T1199x"), 1);
+}
+
 TEST_F(AddrToolsBenchTest, DirectorySearchMatchesNameNumberOrAddressAndThePromptShowsAll) {
     b.SetDirectory({Terminal("Alpha", "3001", ""), Terminal("Beta", "4002", ""),
                     Terminal("Gamma", "5003", "10.0.0.3"),

@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/PageLinks.h"
 #include "duilib/ComboUI.h"
 #include "duilib/LabelUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/SlideTabLayoutUI.h"
 #include "tests/ui/addrbook/addredit_bench.h"
 #include "ui/settings/MeasureText.h"
 
@@ -414,3 +417,78 @@ TEST_F(AddrEditListTest, ModifyAndDeleteNoticesFollowTheChecks) {
 }
 
 }  // namespace
+
+namespace addredit_list_place {
+
+using namespace addredittest;
+
+// The first entry whose row is in view (rows out of view are not read: reading one scrolls).
+int FirstInView(DuiLib::CTouchListUI* list) {
+    int first = list->GetEntryCount();
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (const int e = list->GetEntryOfRow(list->GetItemAt(i)); e >= 0)
+            first = std::min(first, e);
+    return first;
+}
+
+// The book's and the directory's notices give both lists the same entries again: each stays
+// where the operator scrolled it, with its search (the text still in the box) and its checks.
+TEST(AddrEditPlaceTest, NoticesWithTheSameEntriesKeepThePlaceSearchAndChecks) {
+    CEditBench b;
+    std::vector<TAddrEntryInfo> rooms;
+    for (int i = 0; i < 200; ++i) {
+        b.AddEntry(L"room" + std::to_wstring(1000 + i), std::to_string(2000 + i).c_str(), "");
+        rooms.push_back(Room("site" + std::to_string(1000 + i), std::to_string(5000 + i)));
+    }
+    b.Open();
+    b.LoadBook();
+    b.LoadRooms(rooms);
+    auto* tabs = static_cast<DuiLib::CSlideTabLayoutUI*>(b.bench.Find(kEditWnd, Nm(nmAeSlideTab)));
+    struct TCase {
+        EmAddrEditName list;
+        EmAddrEditName search;
+        int tab;
+        const wchar_t* text;
+    };
+    for (const TCase& c : {TCase{nmAeAddrEditList, nmAeEdtSearch, 0, L"room11"},
+                           TCase{nmAeOnlineAddrList, nmAeEdtSearch2, 1, L"site11"}}) {
+        SCOPED_TRACE(c.tab);
+        tabs->SelectItem(c.tab);
+        b.Page().SetCurTab(c.tab);
+        DuiLib::CTouchListUI* list = b.List(c.list);
+        list->SetPos(list->GetPos());
+        ASSERT_EQ(list->GetEntryCount(), 200);
+        list->SetScrollPos(win32::SIZE{0, 3000});
+        b.bench.Pump();
+        const int first = FirstInView(list);
+        ASSERT_GT(first, 0);
+        static_cast<DuiLib::COptionUI*>(b.InRow(first + 2, nmAeBtnAddrSel, c.list))->Selected(true);
+        b.bench.Pump();
+        const int y = list->GetScrollPos().cy;
+        ASSERT_GT(y, 0);
+        b.LoadBook();
+        b.LoadRooms(rooms);
+        EXPECT_EQ(list->GetScrollPos().cy, y);
+        EXPECT_EQ(list->GetEntryCount(), 200);
+        EXPECT_TRUE(b.Checked(first + 2, c.list));
+        EXPECT_FALSE(b.Checked(first + 1, c.list));
+        EXPECT_EQ(list->GetScrollPos().cy, y);
+
+        b.Type(c.search, c.text);
+        EXPECT_EQ(list->GetScrollPos().cy, 0);
+        const int found = list->GetEntryCount();
+        ASSERT_GT(found, 20);
+        list->SetScrollPos(win32::SIZE{0, 600});
+        b.bench.Pump();
+        const int ySearch = list->GetScrollPos().cy;
+        ASSERT_GT(ySearch, 0);
+        b.LoadBook();
+        b.LoadRooms(rooms);
+        EXPECT_EQ(b.Text(c.search), c.text);
+        EXPECT_EQ(list->GetEntryCount(), found);
+        EXPECT_EQ(list->GetScrollPos().cy, ySearch);
+        b.Type(c.search, L"");
+    }
+}
+
+}  // namespace addredit_list_place

@@ -1,6 +1,8 @@
 // The create-conference page and the template picker on the SDL display for their screen tests
-// under Xvfb: the console's start window "zel" with the page over it, driven by logics of the
-// page's own whose services hand them a demo world in place of the facades.
+// under Xvfb: the console's start window "zel" with the page over it. The windows are bound to
+// their logics as the console binds them (by the logic factory), the logics' services handing
+// them a demo world in place of the facades: a tap on a control reaches the page as it would in
+// the console.
 //   --view=picker    the form with the picker open (public and personal templates)
 //   --view=members   the member view: six rooms of the book, two chosen, one unknown to the server
 //   --view=settings  the settings view of a personal template with a password (masked)
@@ -117,9 +119,9 @@ public:
     void SetPickerPubSel(int) override {}
 };
 
+// The picker's services reach the page as the console's do: the page's logic of the moment.
 class DemoPickerServices : public CPageServices<ITemplateDlgServices> {
 public:
-    explicit DemoPickerServices(CCreateConfLogic& page) : m_page(page) {}
     bool HasTempServer() override { return false; }
     std::vector<TUrlPubTemp> GetPubTempList() override {
         std::vector<TUrlPubTemp> temps{Pub(L"周例会", {4, 12, 30, 1024}),
@@ -135,17 +137,28 @@ public:
     void DeletePersonTemp(const TUrlPersonTemp&) override {}
     void RequestPersonTemps() override {}
     void AddMsg(const std::wstring&) override {}
-    std::string ChosenPubName() override { return m_page.GetPubTemp().tHead.achName; }
-    std::string ChosenPersonName() override { return m_page.GetPersonTemp().tHead.achName; }
-    void SetPublicTemp(const TUrlPubTemp& t) override { m_page.SetPublicTemp(t); }
-    void SetPersonTemp(const TUrlPersonTemp& t) override { m_page.SetPersonTemp(t); }
-    void UpdateTempInfo() override { m_page.UpdateTempInfo(); }
-    void ShowTempSettings() override { m_page.ShowTempSettings(); }
-    void ResetTempSel() override { m_page.ResetTempSel(); }
+    std::string ChosenPubName() override { return Page().GetPubTemp().tHead.achName; }
+    std::string ChosenPersonName() override { return Page().GetPersonTemp().tHead.achName; }
+    void SetPublicTemp(const TUrlPubTemp& t) override { Page().SetPublicTemp(t); }
+    void SetPersonTemp(const TUrlPersonTemp& t) override { Page().SetPersonTemp(t); }
+    void UpdateTempInfo() override { Page().UpdateTempInfo(); }
+    void ShowTempSettings() override { Page().ShowTempSettings(); }
+    void ResetTempSel() override { Page().ResetTempSel(); }
 
 private:
-    CCreateConfLogic& m_page;
+    static CCreateConfLogic& Page() { return *CCreateConfLogic::GetInstance(); }
 };
+
+DemoPageServices g_pageServices;
+DemoPickerServices g_pickerServices;
+
+AppFrame::CNotifyUIImpl* MakePage() {
+    return new CCreateConfLogic(g_pageServices);
+}
+
+AppFrame::CNotifyUIImpl* MakePicker() {
+    return new CTemplateDlgLogic(g_pickerServices);
+}
 
 std::vector<std::wstring> g_vecWindows;
 bool g_bFinger = false;
@@ -172,6 +185,9 @@ int main(int argc, char** argv) {
     if (g_bFinger) mode = "--view=picker";
     std::unique_ptr<win32::DisplayBackend> display = pagedemo::Open("createconf_demo");
     if (display == nullptr) return 1;
+    // The demo's logics first: the first creator registered for a name stays.
+    AppFrame::ILogicFactory::GetInstance()->RegisterLogic(L"CCreateConfLogic", &MakePage);
+    AppFrame::ILogicFactory::GetInstance()->RegisterLogic(L"CTemplateDlgLogic", &MakePicker);
     pagedemo::UseConsolePages();
     g_vecWindows = {L"zel", L"CreateConfDlg"};
     if (mode == "--view=picker") g_vecWindows.push_back(L"TemplateDlg");
@@ -184,27 +200,20 @@ int main(int argc, char** argv) {
     // "windowinit" first: the page's own logic fills its combo boxes there.
     win32::PumpUntilIdle();
     DuiLib::CPaintManagerUI* pm = &Wm()->GetWindow(L"CreateConfDlg")->GetPaintManager();
-    DemoPageServices pageServices;
-    CCreateConfLogic page(pageServices);
-    page.SetPaintManager(pm);
-    DuiLib::TNotifyUI none;
-    page.OnCreate(none);
+    // The windows' own logics, created with them ("windowcreate" and "windowinit" handled).
+    CCreateConfLogic& page = *CCreateConfLogic::GetInstance();
     page.InitPage();
     bool handled = false;
     page.UpdateLocalAddrBook(0, 0, handled);
 
-    DemoPickerServices pickerServices(page);
-    pickerServices.m_bMany = g_bFinger;
-    std::unique_ptr<CTemplateDlgLogic> picker;
+    g_pickerServices.m_bMany = g_bFinger;
+    DuiLib::TNotifyUI none;
     if (mode == "--view=picker") {
-        DuiLib::CPaintManagerUI* ppm = &Wm()->GetWindow(L"TemplateDlg")->GetPaintManager();
-        picker = std::make_unique<CTemplateDlgLogic>(pickerServices);
-        picker->SetPaintManager(ppm);
-        picker->OnCreate(none);
+        CTemplateDlgLogic& picker = *CTemplateDlgLogic::GetInstance();
         page.SetPersonTemp(Person(L"项目周会", 90));
         page.UpdateTempInfo();
-        picker->OnFreshPublicTempListNotify(1, 0, handled);
-        picker->OnFreshPersionTempListNotify(1, 0, handled);
+        picker.OnFreshPublicTempListNotify(1, 0, handled);
+        picker.OnFreshPersionTempListNotify(1, 0, handled);
         if (auto* sel = static_cast<DuiLib::COptionUI*>(
                 AppFrame::FindControl(pm, L"BtnTempSel")->GetInterface(L"Option")))
             sel->SelectedNoMsg(true);

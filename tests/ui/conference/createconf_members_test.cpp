@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,54 @@ TEST_F(CreateConfMembersTest, OneRebuildPerAction) {
     EXPECT_EQ(Page().GetAddrListBuilds(), before + 5);
     OpenMembers();  // the chosen-only box is unchecked without a second rebuild
     EXPECT_EQ(Page().GetAddrListBuilds(), before + 6);
+}
+
+// The book's notice gives the same rooms again: the operator stays where the list was scrolled
+// to, with the search, the checks and the opened details; the view opened again starts at the top.
+TEST_F(CreateConfMembersTest, ABookNoticeWithTheSameRoomsKeepsThePlaceSearchAndChoices) {
+    for (int i = 0; i < 200; ++i)
+        AddEntry(L"room" + std::to_wstring(1000 + i), std::to_string(2000 + i).c_str(), "");
+    LoadBook();
+    OpenMembers();
+    ASSERT_EQ(List()->GetEntryCount(), 200);
+    List()->SetScrollPos(win32::SIZE{0, 3000});
+    bench.Pump();
+    // The rows in view only are read below: reading a row out of view would scroll to it.
+    int first = List()->GetEntryCount();
+    for (int i = 0; i < List()->GetCount(); ++i)
+        if (const int e = List()->GetEntryOfRow(List()->GetItemAt(i)); e >= 0)
+            first = std::min(first, e);
+    ASSERT_GT(first, 0);
+    Tick(first + 2, true);
+    zel_test::Notify(*bench.Pm(kPage), InRow(first + 3, L"imgAddrLabel"), L"click");
+    const int y = List()->GetScrollPos().cy;
+    ASSERT_GT(y, 0);
+    LoadBook();
+    EXPECT_EQ(List()->GetScrollPos().cy, y);
+    EXPECT_EQ(List()->GetEntryCount(), 200);
+    EXPECT_EQ(InRow(first, L"AddrShowText")->GetText(), L"room" + std::to_wstring(1000 + first));
+    EXPECT_TRUE(RowBox(first + 2)->IsSelected());
+    EXPECT_FALSE(RowBox(first + 1)->IsSelected());
+    EXPECT_EQ(Page().GetInfoItemIndex(), first + 3);
+    EXPECT_EQ(List()->GetScrollPos().cy, y);
+
+    Search(L"room11");
+    EXPECT_EQ(List()->GetScrollPos().cy, 0);
+    const int found = List()->GetEntryCount();
+    ASSERT_GT(found, 20);
+    List()->SetScrollPos(win32::SIZE{0, 600});
+    bench.Pump();
+    const int ySearch = List()->GetScrollPos().cy;
+    ASSERT_GT(ySearch, 0);
+    LoadBook();
+    EXPECT_EQ(Get(L"EdtSearch"), L"room11");
+    EXPECT_EQ(List()->GetEntryCount(), found);
+    EXPECT_EQ(List()->GetScrollPos().cy, ySearch);
+
+    ASSERT_TRUE(bench.Click(kPage, L"BtnCancelAdd"));
+    OpenMembers();
+    EXPECT_EQ(List()->GetScrollPos().cy, 0);
+    EXPECT_EQ(List()->GetEntryCount(), 200);
 }
 
 TEST_F(CreateConfMembersTest, DisconnectEmptiesTheShownRows) {
