@@ -48,7 +48,6 @@ constexpr int kStartY = 79 + 1121 - 40 - 36;
 constexpr int kNoticeTop = 79 + (1121 - 80 - 112) / 2;
 constexpr int kNoticeBottom = kNoticeTop + 80;
 constexpr int kNoticeBackY = kNoticeBottom + 40 + 36;
-constexpr uint32_t kPickerRowSel = 0x2E4A6B;
 
 bool Light(uint32_t p) {
     return ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90;
@@ -255,10 +254,10 @@ TEST_F(WithoutTheRoomOnXvfb, TheNoticeSaysTheConferenceRunsWithoutTheRoomAndNone
         << "no personal template in the picker; saved as " << Shot("picker");
     Shot("picker");
     Click(kPersonRowX, kPersonRowY);
-    // The row chosen (the picker staying open is no matter here: the start is clear of it).
+    // The row chosen: the picker closes over the form.
     EXPECT_TRUE(WaitForFrame([](const Frame& f) {
-        return xvfbtest::CountPixels(f, 1300, kPersonRowY - 20, 1900, kPersonRowY + 20,
-                                     [](uint32_t p) { return p == kPickerRowSel; }) > 1000;
+        return xvfbtest::CountPixels(f, 1300, kPersonRowY - 30, 1900, kPersonRowY + 30, Light) <=
+               30;
     })) << "the template is not chosen; saved as "
         << Shot("picked");
     Shot("picked");

@@ -43,9 +43,10 @@ TEST_F(AddrEditDeleteTest, DeleteIsEnabledOnlyWithSomethingToDelete) {
     // The details of an entry.
     b.TapInRow(ben, nmAeImgAddrLabel);
     EXPECT_TRUE(DeleteOn());
-    // A redraw of the list ends the highlight and the details.
+    // A redraw with the same entries keeps the highlight and the details.
     b.LoadBook();
-    EXPECT_FALSE(DeleteOn());
+    EXPECT_TRUE(DeleteOn());
+    b.PressRow(ben);
     // 清空选择 after ticks; and a deletion of the ticked rows (confirmed) empties them.
     b.Check(L"Ann");
     b.Click(nmAeBtnDovIsSel);
