@@ -42,7 +42,7 @@ bool CUrlSessionRenewal::RenewAfter(const std::string& strReply, std::string& st
                                     std::string& strCookie) {
     int nCode = 0;
     const EmRefusal emRefusal = Judge(strReply, &nCode);
-    if (emRefusal == EmRefusal::none || emRefusal == EmRefusal::business || m_bSpent.load())
+    if (emRefusal == EmRefusal::none || emRefusal == EmRefusal::business || !MayRenew())
         return false;
     if (emRefusal == EmRefusal::unknown) {
         const EmProbe emProbe = ProbeSession();
@@ -80,6 +80,10 @@ CUrlSessionRenewal::EmProbe CUrlSessionRenewal::ProbeSession() {
     return EmProbe::lost;
 }
 
+bool CUrlSessionRenewal::MayRenew() const {
+    return !m_bSpent.load() && CUserData50::GetInstance()->GetLoginFlag() != 0;
+}
+
 bool CUrlSessionRenewal::LogInAgain(std::string& strToken, std::string& strCookie) {
     CUserData50* data = CUserData50::GetInstance();
     if (m_pSys == nullptr || data->GetServerAddr().empty() || data->GetUserName().empty())
@@ -96,7 +100,7 @@ bool CUrlSessionRenewal::LogInAgain(std::string& strToken, std::string& strCooki
 bool CUrlSessionRenewal::CHeartbeatRenewer::RenewAfter(const std::string& strReply,
                                                        std::string& strToken,
                                                        std::string& strCookie) {
-    if (m_owner.Judge(strReply) != EmRefusal::lostSession || m_owner.m_bSpent.load()) return false;
+    if (m_owner.Judge(strReply) != EmRefusal::lostSession || !m_owner.MayRenew()) return false;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Heartbeat, kUrlLoginPath, "%s",
                                           "Session refused by the server: logging in again");
     return m_owner.LogInAgain(strToken, strCookie);

@@ -12,6 +12,10 @@
 //                                    the session lives and the code is a business refusal from
 //                                    now on (until the next login); not answered, nothing.
 //
+// Only a session the console holds is renewed: while it is not logged in (its own login
+// refused, or not yet answered) a refused request is left refused, so that a read sent meanwhile
+// adds no login of its own to the ones the settings page counts.
+//
 // A login again runs once for the refused request, which is then repeated with the new token
 // and cookie; the UI hears of it as of any login (UI_CLOUD_LOGIN_IND). When that login fails,
 // none is tried again until a login is asked for or one succeeds (Allow): the settings page's
@@ -62,6 +66,8 @@ private:
     enum class EmProbe : uint8_t { alive, lost, unanswered };
     EmProbe ProbeSession();
     bool LogInAgain(std::string& strToken, std::string& strCookie);
+    // The console holds a session and the last renewal did not fail.
+    bool MayRenew() const;
 
     CUrlSysCtrl* m_pSys;  // not owned
     CHeartbeatRenewer m_heartbeat{*this};

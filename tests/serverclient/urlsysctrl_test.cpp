@@ -325,4 +325,26 @@ TEST_F(LoginTest, ConsumerValuesComeFromTheirSetting) {
     SetUrlConsumerSource(nullptr);
 }
 
+// While the console holds no session (its own login refused), a refused read is left refused:
+// it logs in on its own neither the page's way (a login result the settings page would count as
+// one of its attempts) nor at all, and the heartbeat likewise.
+TEST_F(LoginTest, ARefusedRequestWithoutASessionLogsInNoMore) {
+    FakeServer server({"--demo"});
+    Open();
+    Login(server, "demo", "wrong-password");
+    ASSERT_EQ(LoginInd(), std::make_pair(0, 20101));
+    ASSERT_EQ(m_addr->GetUlb(), 0);
+    // The requests run one after another: once the next has arrived, the refused read's outcome
+    // is known.
+    ASSERT_EQ(m_addr->GetDoMains(), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/nms/domains").size() == 1; }));
+    // The heartbeat refused ends the login (its own rule) and logs in no more either.
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    EXPECT_EQ(LoginInd(2), std::make_pair(0, 10102));
+    EXPECT_EQ(server.Requests("/api/v1/vc/ulb").size(), 1u);
+    EXPECT_EQ(server.Requests("/api/v1/system/token").size(), 1u);
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+    for (const urltest::UiMsg& m : Ui(UI_CLOUD_LOGIN_IND)) EXPECT_EQ(m.wParam, 0u);
+}
+
 }  // namespace
