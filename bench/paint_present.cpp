@@ -28,10 +28,8 @@
 #include <vector>
 
 #include "duilib/ControlUI.h"
-#include "duilib/DialogBuilder.h"
-#include "duilib/PaintManagerUI.h"
 #include "duilib/SdlDisplay.h"
-#include "duilib/WindowWnd.h"
+#include "tests/common/page_demo.h"
 #include "win32/pump.h"
 #include "win32/win32.h"
 
@@ -89,26 +87,6 @@ std::wstring PageLayout() {
     return xml;
 }
 
-class PageWindow : public DuiLib::CWindowWnd {
-public:
-    DuiLib::CPaintManagerUI pm;
-
-protected:
-    const wchar_t* GetWindowClassName() const override { return L"ZelBenchPage"; }
-    win32::LRESULT HandleMessage(win32::UINT uMsg, win32::WPARAM wParam,
-                                 win32::LPARAM lParam) override {
-        if (uMsg == win32::WM_CREATE) {
-            pm.Init(m_hWnd);
-            DuiLib::CDialogBuilder builder;
-            pm.AttachDialog(builder.Create(PageLayout(), {}, nullptr, &pm));
-            return 0;
-        }
-        win32::LRESULT lRes = 0;
-        if (pm.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-};
-
 double Us(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::micro>(to - from).count();
 }
@@ -136,10 +114,15 @@ void BM_PresentSmallChange(benchmark::State& state) {
     }
     DuiLib::CSdlDisplay& display = *screen;
     win32::SetDisplayBackend(&display);
-    PageWindow page;
-    page.Create(nullptr, L"page", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 1920, 1200);
+    const std::wstring layout = PageLayout();
+    pagedemo::CHostWnd page(layout.c_str());
+    if (!page.Show("paint_present", 1920, 1200)) {
+        win32::SetDisplayBackend(nullptr);
+        state.SkipWithError("the page cannot be built");
+        return;
+    }
     win32::PumpUntilIdle();
-    DuiLib::CControlUI* tip = page.pm.FindControl(L"tip");
+    DuiLib::CControlUI* tip = page.m_pm.FindControl(L"tip");
     SDL_Window* window = display.GetWindow();
     const win32::RECT rc = tip->GetPos();
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;

@@ -140,7 +140,8 @@ inline win32::HWND StartWatch(win32::WNDPROC proc, unsigned periodMs = 50) {
 }
 
 // The demo's own window in place of the console's frame: "zel" at the top left, showing one
-// skin file, its paint manager the demo's to fill and watch.
+// skin file (or a layout's XML text, which the window does not copy), its paint manager the
+// demo's to fill and watch.
 class CHostWnd : public DuiLib::CWindowWnd {
 public:
     explicit CHostWnd(const wchar_t* skin) : m_skin(skin) {}

@@ -25,13 +25,32 @@ protected:
         const urltest::UiMsg m = Ui(UI_CLOUD_LOGIN_IND)[n - 1];
         return {static_cast<int>(m.wParam), static_cast<int>(m.lParam)};
     }
-    // Logs in, restarts the server and reads the domains: the refused read logs in again and
-    // is repeated, and the domains arrive.
-    void RestartUnderALogin(FakeServer& server) {
+    // The session opened and logged in as demo, the UI told of the login.
+    void LogIn(FakeServer& server) {
         Open();
         Login(server, "demo", "demo123");
         ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    }
+    // The (wParam, lParam) of a login as demo to a server that first takes the script.
+    std::pair<int, int> ScriptedLoginInd(FakeServer& server, const std::string& script) {
+        server.Script(script);
+        Open();
+        if (!HasFatalFailure()) Login(server, "demo", "demo123");
+        return HasFatalFailure() ? std::make_pair(-1, -1) : LoginInd();
+    }
+    // Logs in and restarts the server, which then knows none of the console's sessions; with
+    // refuseLogins it refuses every login from then on (20101).
+    void RestartAfterALogin(FakeServer& server, bool refuseLogins = false) {
+        ASSERT_NO_FATAL_FAILURE(LogIn(server));
         server.Restart();
+        if (refuseLogins)
+            server.Script(R"({"path":"/api/v1/system/login","json":{"success":0,"error_code":20101},
+                              "times":-1})");
+    }
+    // Logs in, restarts the server and reads the domains: the refused read logs in again and
+    // is repeated, and the domains arrive.
+    void RestartUnderALogin(FakeServer& server) {
+        ASSERT_NO_FATAL_FAILURE(RestartAfterALogin(server));
         ASSERT_EQ(m_addr->GetDoMains(), 0);
         ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
         EXPECT_EQ(m_addr->GetDoMainList().size(), 2u);
@@ -91,19 +110,15 @@ TEST_F(LoginTest, RefusedLoginReportsTheServersCode) {
 
 TEST_F(LoginTest, TokenExchangeFailureEndsTheLogin) {
     FakeServer server;
-    server.Script(R"({"path":"/api/v1/system/token","mode":"close"})");
-    Open();
-    Login(server, "demo", "demo123");
-    EXPECT_EQ(LoginInd(), std::make_pair(0, 0));
+    EXPECT_EQ(ScriptedLoginInd(server, R"({"path":"/api/v1/system/token","mode":"close"})"),
+              std::make_pair(0, 0));
     EXPECT_TRUE(server.Requests("/api/v1/system/login").empty());
 }
 
 TEST_F(LoginTest, TokenReplyWithoutTokenStillSendsTheLogin) {
     FakeServer server;
-    server.Script(R"({"path":"/api/v1/system/token","json":{"success":1}})");
-    Open();
-    Login(server, "demo", "demo123");
-    EXPECT_EQ(LoginInd(), std::make_pair(0, 10102));
+    EXPECT_EQ(ScriptedLoginInd(server, R"({"path":"/api/v1/system/token","json":{"success":1}})"),
+              std::make_pair(0, 10102));
     auto login = server.Requests("/api/v1/system/login");
     ASSERT_EQ(login.size(), 1u);
     EXPECT_EQ(login[0]["body"].asString().rfind("account_token=&username=demo", 0), 0u);
@@ -111,21 +126,21 @@ TEST_F(LoginTest, TokenReplyWithoutTokenStillSendsTheLogin) {
 
 TEST_F(LoginTest, LoginReplyInPiecesIsJudgedWhole) {
     FakeServer server;
-    server.Script(
-        R"({"path":"/api/v1/system/login","mode":"pieces","pieces":3,"body":"{\"success\": 1, \"error_code\": 0}","headers":[["Set-Cookie","SSO_COOKIE_KEY=piece; Path=/"]]})");
-    Open();
-    Login(server, "demo", "demo123");
-    EXPECT_EQ(LoginInd(), std::make_pair(1, 0));
+    EXPECT_EQ(
+        ScriptedLoginInd(
+            server,
+            R"({"path":"/api/v1/system/login","mode":"pieces","pieces":3,"body":"{\"success\": 1, \"error_code\": 0}","headers":[["Set-Cookie","SSO_COOKIE_KEY=piece; Path=/"]]})"),
+        std::make_pair(1, 0));
     EXPECT_EQ(CUserData50::GetInstance()->GetCookie(), "SSO_COOKIE_KEY=piece;");
 }
 
 TEST_F(LoginTest, CookieTextInTheBodyIsNotTaken) {
     FakeServer server;
-    server.Script(
-        R"({"path":"/api/v1/system/login","body":"{\"success\":1,\"x\":\"SSO_COOKIE_KEY=evil;\"}"})");
-    Open();
-    Login(server, "demo", "demo123");
-    EXPECT_EQ(LoginInd(), std::make_pair(1, 0));
+    EXPECT_EQ(
+        ScriptedLoginInd(
+            server,
+            R"({"path":"/api/v1/system/login","body":"{\"success\":1,\"x\":\"SSO_COOKIE_KEY=evil;\"}"})"),
+        std::make_pair(1, 0));
     EXPECT_EQ(CUserData50::GetInstance()->GetCookie(), "");
 }
 
@@ -134,7 +149,7 @@ TEST_F(LoginTest, CookieTextInTheBodyIsNotTaken) {
 // hears of the new login as of a first one.
 TEST_F(LoginTest, ARestartedServerIsLoggedInAgainByTheRefusedRequest) {
     FakeServer server({"--demo"});
-    RestartUnderALogin(server);
+    ASSERT_NO_FATAL_FAILURE(RestartUnderALogin(server));
     EXPECT_EQ(m_sys->IsLogin(), 1);
     auto login = server.Requests("/api/v1/system/login");
     ASSERT_EQ(login.size(), 1u);
@@ -159,12 +174,7 @@ TEST_F(LoginTest, ARestartedServerIsLoggedInAgainByTheRefusedRequest) {
 // a login asked for anew is renewed again.
 TEST_F(LoginTest, AFailedRenewalIsNotRepeatedUntilALoginIsAsked) {
     FakeServer server({"--demo"});
-    Open();
-    Login(server, "demo", "demo123");
-    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
-    server.Restart();
-    server.Script(R"({"path":"/api/v1/system/login","json":{"success":0,"error_code":20101},
-                      "times":-1})");
+    ASSERT_NO_FATAL_FAILURE(RestartAfterALogin(server, true));
     ASSERT_EQ(m_addr->GetUlb(), 0);
     EXPECT_EQ(LoginInd(2), std::make_pair(0, 20101));
     ASSERT_EQ(m_addr->GetUlb(), 0);
@@ -190,7 +200,7 @@ TEST_F(LoginTest, ARestartedServerIsLoggedInAgainWhateverCodeItRefusesWith) {
         SCOPED_TRACE(code);
         m_ui.clear();
         FakeServer server({"--demo", "--session-error", code});
-        RestartUnderALogin(server);
+        ASSERT_NO_FATAL_FAILURE(RestartUnderALogin(server));
         ASSERT_EQ(m_addr->GetUlb(), 0);
         ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 1; }));
         EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
@@ -206,12 +216,7 @@ TEST_F(LoginTest, ARestartedServerIsLoggedInAgainWhateverCodeItRefusesWith) {
 // A login refused after such a restart is not tried again by the requests that follow.
 TEST_F(LoginTest, AnUnknownCodesFailedRenewalIsNotRepeated) {
     FakeServer server({"--demo", "--session-error", "10003"});
-    Open();
-    Login(server, "demo", "demo123");
-    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
-    server.Restart();
-    server.Script(R"({"path":"/api/v1/system/login","json":{"success":0,"error_code":20101},
-                      "times":-1})");
+    ASSERT_NO_FATAL_FAILURE(RestartAfterALogin(server, true));
     for (int i = 0; i < 5; ++i) ASSERT_EQ(m_addr->GetUlb(), 0);
     ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 5; }));
     EXPECT_EQ(LoginInd(2), std::make_pair(0, 20101));
@@ -225,9 +230,7 @@ TEST_F(LoginTest, AnUnknownCodesFailedRenewalIsNotRepeated) {
 // again for that code.
 TEST_F(LoginTest, ABusinessRefusalTriggersNoLogin) {
     FakeServer server({"--demo"});
-    Open();
-    Login(server, "demo", "demo123");
-    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
     server.Clear();
     server.Script(R"({"path":"/api/v1/mc/confs/c9","json":{"success":0,"error_code":51103}})");
     TUrlConfMtId conf{};
@@ -264,9 +267,7 @@ TEST(CookieRuleTest, CookieFromHeaderLine) {
 
 TEST_F(LoginTest, HeartbeatOutcomes) {
     FakeServer server;
-    Open();
-    Login(server, "demo", "demo123");
-    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
     // Unreachable: nothing changes and nothing is said.
     server.Script(R"({"path":"/api/v1/system/heartbeat","mode":"close"})");
     ASSERT_EQ(m_sys->Heartbeat(), 0);
@@ -281,9 +282,7 @@ TEST_F(LoginTest, HeartbeatOutcomes) {
 
 TEST_F(LoginTest, UnreadableHeartbeatLogsOutAndWipesTheSecrets) {
     FakeServer server;
-    Open();
-    Login(server, "demo", "demo123");
-    ASSERT_EQ(LoginInd(), std::make_pair(1, 0));
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
     server.Script(R"({"path":"/api/v1/system/heartbeat","body":"<html>gateway</html>"})");
     ASSERT_EQ(m_sys->Heartbeat(), 0);
     EXPECT_EQ(LoginInd(2), std::make_pair(0, 0));

@@ -16,6 +16,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/uimsgid.h"
+#include "serverclient/urlconfctrlif.h"
 #include "ui/conference/AttendMeetLogic.h"
 #include "ui/conference/AttendMeetServices.h"
 #include "uiframe/AppFrame.h"
@@ -107,10 +108,9 @@ MSG_WNDMSG(UI_ENTER_PASSWORD_REQ, OnEnterPasswordReq)
 APPFRAME_END_MSG_MAP()
 
 void CAttendMeetLogic::RequestLists(bool bPeriodic) {
-    if (bPeriodic) m_services.BeginPeriodicReads();
+    const CUrlPeriodicReads reads(bPeriodic ? m_services.ServerConfCtrl() : nullptr);
     m_services.GetStartConfList();
     m_services.GetOrderConfList();
-    if (bPeriodic) m_services.EndPeriodicReads();
 }
 
 void CAttendMeetLogic::SetItemTexts(DuiLib::CControlUI* item, const TShowConf& conf) {

@@ -35,12 +35,8 @@ void CAttendMeetServices::GetOrderConfList() {
     if (CUrlConfCtrlIF* conf = ServerConf()) (void)conf->GetOrderConfList();
 }
 
-void CAttendMeetServices::BeginPeriodicReads() {
-    if (CUrlConfCtrlIF* conf = ServerConf()) conf->BeginPeriodicReads();
-}
-
-void CAttendMeetServices::EndPeriodicReads() {
-    if (CUrlConfCtrlIF* conf = ServerConf()) conf->EndPeriodicReads();
+CUrlConfCtrlIF* CAttendMeetServices::ServerConfCtrl() {
+    return ServerConf();
 }
 
 void CAttendMeetServices::JoinConf(std::vector<TUrlJoinMt> vecMts) {

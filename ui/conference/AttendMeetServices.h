@@ -13,6 +13,8 @@
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 
+class CUrlConfCtrlIF;
+
 class IAttendMeetServices : public IPageServices {
 public:
     // The server client's cached lists; empty without it.
@@ -21,10 +23,10 @@ public:
     // Ask the server for fresh lists; nothing without the server client.
     virtual void GetStartConfList() = 0;
     virtual void GetOrderConfList() = 0;
-    // The lists asked for between these two calls are the page's periodic reads, which go
-    // behind the operator's requests to the server.
-    virtual void BeginPeriodicReads() {}
-    virtual void EndPeriodicReads() {}
+    // The server client's conference controller, for the CUrlPeriodicReads scope of the
+    // page's periodic reads (which go behind the operator's requests to the server); null
+    // without it.
+    virtual CUrlConfCtrlIF* ServerConfCtrl() { return nullptr; }
     virtual void JoinConf(std::vector<TUrlJoinMt> vecMts) = 0;
     // The room's account on the conference server (GBK); empty without the configuration.
     virtual std::string GetCloudUserName() = 0;
@@ -43,8 +45,7 @@ public:
     std::vector<TUrlConfInfo> GetOrderConfs() override;
     void GetStartConfList() override;
     void GetOrderConfList() override;
-    void BeginPeriodicReads() override;
-    void EndPeriodicReads() override;
+    CUrlConfCtrlIF* ServerConfCtrl() override;
     void JoinConf(std::vector<TUrlJoinMt> vecMts) override;
     std::string GetCloudUserName() override;
     uint16_t GetCallRate() override;

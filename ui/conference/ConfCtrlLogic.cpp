@@ -351,9 +351,8 @@ void CConfCtrlLogic::OnMultipointConf(const TQemConfInfo& conf, DuiLib::WPARAM w
         QvxSetText(text.achConfId, QvxFieldText(conf.m_achConfE164).substr(0, 48));
         // The chairman arrives as a notice; a lost read keeps the label as it is. The room's
         // state asks, not the operator: a read like the round's.
-        server->BeginPeriodicReads();
+        const CUrlPeriodicReads reads(server);
         (void)server->GetConfChairMan(text);
-        server->EndPeriodicReads();
     }
     if (IsOptionSelected(nmTabFeccCam)) SelectOption(nmTabConfDov);
 }
@@ -413,7 +412,7 @@ void CConfCtrlLogic::RefreshServerConf() {
     if (server->PeriodicReadsWaiting(std::string(e164))) return;
     // The replies come back as UI ids to this panel and the tab pages; a read of a kind that
     // still waits in the server client is dropped there.
-    server->BeginPeriodicReads();
+    const CUrlPeriodicReads reads(server);
     (void)server->GetConfInfo(id);
     (void)server->GetConfMts(id);
     (void)server->GetConfInspections(id);
@@ -425,7 +424,6 @@ void CConfCtrlLogic::RefreshServerConf() {
     (void)server->GetConfSpeaker(text);
     (void)server->GetConfPoll(id);
     (void)server->GetConfVideoList(id);
-    server->EndPeriodicReads();
 }
 
 bool CConfCtrlLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {

@@ -11,57 +11,44 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/xvfb_util.h"
+#include "tests/common/finger_xvfb.h"
 
 #ifdef ZEL_BINARY_DIR
 
 namespace addrbook_finger_xvfb {
 
 using namespace xvfbtest;
+using fingerxvfb::kBookRowHeight;
+using fingerxvfb::kBookRowTop;
 
-// Design places of the call page (list rows 72 high from y 283, seven whole rows shown).
-constexpr int kRowTop = 283;
-constexpr int kRowHeight = 72;
+// The call page shows seven whole rows.
 constexpr int kRowsShown = 7;
-constexpr uint32_t kRowBack = 0x24364C;
 
-class AddrBookFingerOnXvfb : public ConsoleOnXvfb {
+class AddrBookFingerOnXvfb : public fingerxvfb::BookOnXvfb {
 protected:
-    AddrBookFingerOnXvfb() : ConsoleOnXvfb("127.0.44.31", "addrbook_finger_") {
-        terminalExtraArgs = {"--room", "Board", "--addrbook", "60,0,0"};
-    }
+    AddrBookFingerOnXvfb() : BookOnXvfb("127.0.44.31", "addrbook_finger_", "60,0,0") {}
 
-    void Xdo(std::vector<std::string> args) {
-        args.insert(args.begin(), "/usr/bin/xdotool");
-        Child::Run(args, display);
-    }
-    // A finger pressed at a design point, moved by dy in steps of 40, released.
+    // A finger pressed at a design point on the console's window, moved by dy in steps of 40,
+    // released.
     void Drag(int x, int y, int dy) {
         std::vector<std::string> windows = Child::Run(
             {"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^zel$"}, display);
         if (!windows.empty()) window = windows.back();
-        auto move = [&](int at) {
-            Xdo({"mousemove", "--sync", "--window", window, std::to_string(x / 2),
-                 std::to_string(at / 2)});
-        };
-        move(y);
-        Xdo({"mousedown", "1"});
-        const int steps = std::abs(dy) / 40;
-        for (int i = 1; i <= steps; ++i) move(y + dy * i / steps);
-        Xdo({"mouseup", "1"});
+        fingerxvfb::PressMoveRelease(display, window, x, y, dy);
     }
     // The rows of after are those of before moved up by dy design pixels (names, tick boxes,
     // call buttons: design x 60 to 1720), pixel for pixel.
     static bool Moved(const Frame& before, const Frame& after, int dy) {
-        const int top = kRowTop / 2, bottom = (kRowTop + kRowsShown * kRowHeight) / 2;
+        const int top = kBookRowTop / 2, bottom = (kBookRowTop + kRowsShown * kBookRowHeight) / 2;
         for (int y = top; y + dy / 2 < bottom; ++y)
             for (int x = 30; x < 860; ++x)
                 if (after.At(x, y) != before.At(x, y + dy / 2)) return false;
         return true;
     }
     static bool RowsDrawn(const Frame& f) {
-        return CountPixels(f, 200, kRowTop + 4, 1300, kRowTop + kRowsShown * kRowHeight - 4,
-                           [](uint32_t p) { return p == kRowBack; }) > 5000 * kRowsShown;
+        return CountPixels(
+                   f, 200, kBookRowTop + 4, 1300, kBookRowTop + kRowsShown * kBookRowHeight - 4,
+                   [](uint32_t p) { return p == fingerxvfb::kRowPlate; }) > 5000 * kRowsShown;
     }
 };
 
@@ -69,8 +56,7 @@ TEST_F(AddrBookFingerOnXvfb, ADragMovesTheBookByTheFingersDistanceAndCallsNobody
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "home"));
     // 呼叫 on the menu bar: the page slides in with its rows; the screen standing still.
-    ASSERT_TRUE(ClickUntil(132, 1200 - 279 + 64, RowsDrawn))
-        << "no rows; saved as " << Shot("rows");
+    ASSERT_TRUE(PressCall(RowsDrawn)) << "no rows; saved as " << Shot("rows");
     Frame before;
     do {
         before = frame;
@@ -78,22 +64,22 @@ TEST_F(AddrBookFingerOnXvfb, ADragMovesTheBookByTheFingersDistanceAndCallsNobody
     Shot("rows");
 
     // Up from a row's name: the rows follow the finger, pixel for pixel.
-    Drag(300, kRowTop + 2 * kRowHeight + 36, -400);
+    Drag(300, fingerxvfb::BookRowY(2), -400);
     EXPECT_TRUE(WaitForFrame([&](const Frame& f) { return Moved(before, f, 400); }))
         << "the book did not move by 400 pixels; saved as " << Shot("dragged");
     Shot("dragged");
 
     // Down from a tick box (400 pixels bring the book back, 400 more leave it at its top).
     const int tickX = 1474;
-    const int shift = 400 % kRowHeight;  // the rows' offset now
-    Drag(tickX, kRowTop - shift + 3 * kRowHeight + 36, 400);
-    Drag(tickX, kRowTop + 2 * kRowHeight + 36, 400);
+    const int shift = 400 % kBookRowHeight;  // the rows' offset now
+    Drag(tickX, fingerxvfb::BookRowY(3) - shift, 400);
+    Drag(tickX, fingerxvfb::BookRowY(2), 400);
     EXPECT_TRUE(WaitForFrame([&](const Frame& f) { return Moved(before, f, 0); }))
         << "the book is not back as it was; saved as " << Shot("back");
     Shot("back");
 
     // A tap on the first row's call button still calls.
-    Click(1696, kRowTop + 36);
+    Click(1696, fingerxvfb::BookRowY(0));
     std::string line;
     EXPECT_TRUE(terminal.WaitFor("CMD ", line, zel_test::kDeadlineMs, &terminalSeen))
         << terminalSeen;

@@ -10,28 +10,27 @@
 #include <string>
 
 #include "protocol/qvxeventids.h"
-#include "tests/app/xvfb_util.h"
+#include "tests/common/finger_xvfb.h"
 
 #ifdef ZEL_BINARY_DIR
 
 namespace addrbook_groups_xvfb {
 
 using namespace xvfbtest;
+using fingerxvfb::BookRowBack;
+using fingerxvfb::BookRowY;
 
 // Design places of the call page (skin/addrbook.xml; window at y 79, 842 high): the tool row,
-// the list's rows (72 high from y 283, each with its tick at x 1424..1460 of the row, the list
-// 32 in) and the bottom row (清空选择 and 呼叫, 64 high, ending 32 from the right).
+// the list's rows (each with its tick at x 1424..1460 of the row, the list 32 in) and the
+// bottom row (清空选择 and 呼叫, 64 high, ending 32 from the right).
 constexpr int kWndTop = 79;
 constexpr int kToolY = kWndTop + 72 + 12 + 28;
 constexpr int kModifyX = 1888 - 170 - 12 - 110 - 12 - 110 - 12 - 55;
 constexpr int kDeleteX = 1888 - 170 - 12 - 110 - 12 - 55;
-constexpr int kRowTop = 283;
-constexpr int kRowHeight = 72;
 constexpr int kTickX = 32 + 1442;
 constexpr int kBottomY = kWndTop + 842 - 12 - 32;
 constexpr int kClearX = 1888 - 220 - 16 - 90;
 constexpr int kCallX = 1888 - 110;
-constexpr uint32_t kRowBack = 0x24364C;
 constexpr uint32_t kButtonBlue = 0x2E7BD6;
 constexpr uint32_t kButtonGrey = 0x3A4A5C;
 
@@ -44,14 +43,6 @@ bool ToolButtonIs(const Frame& f, int centreX, uint32_t colour) {
 bool EditButtonsAre(const Frame& f, uint32_t colour) {
     return ToolButtonIs(f, kModifyX, colour) && ToolButtonIs(f, kDeleteX, colour);
 }
-bool RowDrawn(const Frame& f, int i) {
-    const int top = kRowTop + i * kRowHeight;
-    return CountPixels(f, 200, top + 4, 1300, top + kRowHeight - 4,
-                       [](uint32_t p) { return p == kRowBack; }) > 5000;
-}
-int RowY(int i) {
-    return kRowTop + i * kRowHeight + kRowHeight / 2;
-}
 std::string Hex(const std::string& bytes) {
     static const char* digits = "0123456789abcdef";
     std::string out;
@@ -62,22 +53,9 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-class TickedGroupOnXvfb : public ConsoleOnXvfb {
+class TickedGroupOnXvfb : public fingerxvfb::BookOnXvfb {
 protected:
-    TickedGroupOnXvfb() : ConsoleOnXvfb("127.0.186.30", "addrbook_groups_xvfb_") {}
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpScreen());
-        if (IsSkipped()) return;
-        ASSERT_TRUE(
-            terminal.Start({"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py",
-                            "--host", terminalIp, "--port", "60002", "--user", "admin",
-                            "--password", "admin123", "--room", "Board", "--addrbook", "6,2,0"},
-                           {}));
-        std::string line;
-        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, zel_test::kDeadlineMs, &terminalSeen))
-            << terminalSeen;
-    }
+    TickedGroupOnXvfb() : BookOnXvfb("127.0.186.30", "addrbook_groups_xvfb_", "6,2,0") {}
 };
 
 TEST_F(TickedGroupOnXvfb, ATickedGroupIsCalledAndTheEditButtonsFollowTheTicks) {
@@ -85,15 +63,13 @@ TEST_F(TickedGroupOnXvfb, ATickedGroupIsCalledAndTheEditButtonsFollowTheTicks) {
     ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "home"));
 
     // 呼叫 on the menu bar: the rows, the editing buttons grey with nothing ticked.
-    ASSERT_TRUE(ClickUntil(132, kMenuTop + 64,
-                           [](const Frame& f) {
-                               return RowDrawn(f, 0) && RowDrawn(f, 6) &&
-                                      EditButtonsAre(f, kButtonGrey);
-                           }))
-        << "no call page; saved as " << Shot("page");
+    ASSERT_TRUE(PressCall([](const Frame& f) {
+        return BookRowBack(f, 0) && BookRowBack(f, 6) && EditButtonsAre(f, kButtonGrey);
+    })) << "no call page; saved as "
+        << Shot("page");
     // The group's tick (the first row): 修改 and 删除 light up.
-    ASSERT_TRUE(
-        ClickUntil(kTickX, RowY(0), [](const Frame& f) { return EditButtonsAre(f, kButtonBlue); }))
+    ASSERT_TRUE(ClickUntil(kTickX, BookRowY(0),
+                           [](const Frame& f) { return EditButtonsAre(f, kButtonBlue); }))
         << "no tick; saved as " << Shot("ticked");
     Shot("ticked");
 
@@ -108,18 +84,18 @@ TEST_F(TickedGroupOnXvfb, ATickedGroupIsCalledAndTheEditButtonsFollowTheTicks) {
     // The overview: the frame's back button is gone with the page.
     EXPECT_TRUE(WaitForFrame([](const Frame& f) {
         return CountPixels(f, 24, 12, 144, 64, [](uint32_t p) { return p == kButtonBlue; }) < 50 &&
-               !RowDrawn(f, 0);
+               !BookRowBack(f, 0);
     })) << "no overview; saved as "
         << Shot("overview");
     Shot("overview");
 
     // Back on the page: two ticked rooms, then 清空选择; 修改 and 删除 go grey with the ticks.
-    ASSERT_TRUE(ClickUntil(132, kMenuTop + 64, [](const Frame& f) { return RowDrawn(f, 6); }))
+    ASSERT_TRUE(PressCall([](const Frame& f) { return BookRowBack(f, 6); }))
         << "no call page again; saved as " << Shot("page_again");
-    ASSERT_TRUE(
-        ClickUntil(kTickX, RowY(2), [](const Frame& f) { return EditButtonsAre(f, kButtonBlue); }))
+    ASSERT_TRUE(ClickUntil(kTickX, BookRowY(2),
+                           [](const Frame& f) { return EditButtonsAre(f, kButtonBlue); }))
         << "no tick; saved as " << Shot("two_ticked");
-    Click(kTickX, RowY(3));
+    Click(kTickX, BookRowY(3));
     ASSERT_TRUE(WaitForFrame([](const Frame& f) {
         return ToolButtonIs(f, kModifyX, kButtonGrey) && ToolButtonIs(f, kDeleteX, kButtonBlue);
     })) << "the second tick did not count; saved as "

@@ -7,53 +7,31 @@
 // Skipped, with the reason, where Xvfb or xdotool cannot run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "tests/app/xvfb_util.h"
+#include "tests/common/finger_xvfb.h"
 
 #ifdef ZEL_BINARY_DIR
 
-namespace fs = std::filesystem;
-
-namespace {
+namespace addredit_xvfb {
 
 using namespace xvfbtest;
 
-// Design places of the page (window at y 79): the local list's rows 72 high from y 211 (the
-// global list's from y 157), the path row at y 157 to 201, the bottom buttons at y 845 to 909.
-constexpr int kAddreditXvfbRowTop = 211;
+// Design places of the page (window at y 79): the local list's rows from y 211 (the global
+// list's from y 157), the path row at y 157 to 201, the bottom buttons at y 845 to 909.
+constexpr int kLocalRowTop = 211;
 constexpr int kGlobalRowTop = 157;
-constexpr int kAddreditXvfbRowHeight = 72;
-constexpr uint32_t kAddreditXvfbRowBack = 0x24364C;
 constexpr int kRowCentre(int i) {
-    return kAddreditXvfbRowTop + i * kAddreditXvfbRowHeight + kAddreditXvfbRowHeight / 2;
+    return fingerxvfb::BookRowY(i, kLocalRowTop);
 }
 
-class AddrEditOnXvfb : public ConsoleOnXvfb {
+class AddrEditOnXvfb : public fingerxvfb::BookOnXvfb {
 protected:
-    AddrEditOnXvfb() : ConsoleOnXvfb("127.0.56.30", "addredit_xvfb_") {}
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpScreen());
-        if (IsSkipped()) return;
-        ASSERT_TRUE(
-            terminal.Start({"/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/simterminal.py",
-                            "--host", terminalIp, "--port", "60002", "--user", "admin",
-                            "--password", "admin123", "--room", "Board", "--addrbook", "6,2,0"},
-                           {}));
-        std::string line;
-        ASSERT_TRUE(terminal.WaitFor("LISTENING", line, 10000, &terminalSeen)) << terminalSeen;
-    }
+    AddrEditOnXvfb() : BookOnXvfb("127.0.56.30", "addredit_xvfb_", "6,2,0") {}
 
     // Row i's band: the rows' background over most of it and light text at its left.
-    static bool RowDrawn(const Frame& f, int i, int listTop = kAddreditXvfbRowTop) {
-        const int top = listTop + i * kAddreditXvfbRowHeight;
-        return CountPixels(f, 200, top + 4, 1300, top + kAddreditXvfbRowHeight - 4,
-                           [](uint32_t p) { return p == kAddreditXvfbRowBack; }) > 5000 &&
-               CountPixels(f, 60, top + 4, 700, top + kAddreditXvfbRowHeight - 4, [](uint32_t p) {
-                   return ((p >> 16) & 0xFF) > 0x60 && ((p >> 8) & 0xFF) > 0x60;
-               }) > 20;
+    static bool RowDrawn(const Frame& f, int i, int listTop = kLocalRowTop) {
+        return fingerxvfb::BookRowDrawn(f, i, listTop);
     }
     // Light-blue text of the group path in the band right of "地址簿".
     static int PathPixels(const Frame& f) {
@@ -71,12 +49,7 @@ TEST_F(AddrEditOnXvfb, GroupsFirstPathFormPasteAndGlobalTab) {
     auto callPage = [](const Frame& f) {
         return CountPixels(f, 1720, 165, 1886, 217, [](uint32_t p) { return p == 0x2E7BD6; }) > 500;
     };
-    bool shown = false;
-    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
-        Click(132, 1200 - 279 + 64, attempt);
-        shown = WaitForFrame(callPage, ClickAgainMs());
-    }
-    ASSERT_TRUE(shown) << "no call page; saved as " << Shot("call");
+    ASSERT_TRUE(PressCall(callPage, 4)) << "no call page; saved as " << Shot("call");
     Click(1803, 191);
     EXPECT_TRUE(WaitForFrame([](const Frame& f) {
         for (int i = 0; i < 8; ++i)
@@ -138,6 +111,6 @@ TEST_F(AddrEditOnXvfb, GroupsFirstPathFormPasteAndGlobalTab) {
     console.Stop();
 }
 
-}  // namespace
+}  // namespace addredit_xvfb
 
 #endif

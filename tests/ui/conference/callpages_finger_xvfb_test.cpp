@@ -12,17 +12,12 @@
 
 namespace callpages_finger_xvfb {
 
-class JoinFingerOnXvfb : public fingerxvfb::FingerOnXvfb {
-protected:
-    JoinFingerOnXvfb() : FingerOnXvfb("callpages_finger_") {}
-    void SetUp() override { StartScreen("zel-joinfinger", true); }
-};
+using JoinFingerOnXvfb = fingerxvfb::FingerOnXvfb;
 
 TEST_F(JoinFingerOnXvfb, ADragScrollsTheConferencesAndATapStillUnfolds) {
-    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({CALLPAGES_DEMO, "--page=finger"}));
-    ASSERT_GE(range, 800);
     // The tap unfolds its row, which moves the rows below it: no second tap.
-    DragsAndTaps("name", "time", {"itemdown ConfListItem"}, {});
+    DragsAndTaps({"zel-joinfinger", "callpages_finger_", {CALLPAGES_DEMO, "--page=finger"}}, "name",
+                 "time", {"itemdown ConfListItem"}, {});
 }
 
 }  // namespace callpages_finger_xvfb

@@ -12,16 +12,11 @@
 
 namespace confctrl_finger_xvfb {
 
-class PanelFingerOnXvfb : public fingerxvfb::FingerOnXvfb {
-protected:
-    PanelFingerOnXvfb() : FingerOnXvfb("confctrl_finger_") {}
-    void SetUp() override { StartScreen("zel-panelfinger", true); }
-};
+using PanelFingerOnXvfb = fingerxvfb::FingerOnXvfb;
 
 TEST_F(PanelFingerOnXvfb, ADragScrollsTheEndpointsAndATapStillActs) {
-    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({CONFCTRL_DEMO, "multipoint", "finger"}));
-    ASSERT_GE(range, 800);
-    DragsAndTaps("name", "tick", {"itemclick ConfDovListItem"}, {"selectchanged BtnConfDovSel"});
+    DragsAndTaps({"zel-panelfinger", "confctrl_finger_", {CONFCTRL_DEMO, "multipoint", "finger"}},
+                 "name", "tick", {"itemclick ConfDovListItem"}, {"selectchanged BtnConfDovSel"});
 }
 
 }  // namespace confctrl_finger_xvfb

@@ -21,7 +21,6 @@ protected:
 
 TEST_F(CreateConfFingerOnXvfb, ADragScrollsThePickerAndATapStillChoosesAndClosesIt) {
     ASSERT_NO_FATAL_FAILURE(StartFingerDemo({CREATECONF_DEMO, "--view=finger"}));
-    ASSERT_GE(range, 800);
     // The column of the rows' 编辑 buttons, down the whole list, in the buttons' colour.
     const Rect& button = parts["button"];
     const Rect column{button.left, parts["list"].top, button.right, parts["list"].bottom};

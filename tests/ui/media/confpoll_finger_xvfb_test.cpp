@@ -12,37 +12,22 @@
 
 namespace confpoll_finger_xvfb {
 
-class ConfPollFingerOnXvfb : public fingerxvfb::FingerOnXvfb {
-protected:
-    ConfPollFingerOnXvfb() : FingerOnXvfb("confpoll_finger_") {}
-};
+using ConfPollFingerOnXvfb = fingerxvfb::FingerOnXvfb;
 
 TEST_F(ConfPollFingerOnXvfb, ADragScrollsThePollListAndATapStillSelects) {
-    StartScreen("zel-pollfinger", true);
-    if (IsSkipped()) return;
-    shotPrefix = "confpoll_finger_poll_";
-    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({CONFPOLL_DEMO, "pollfinger"}));
-    ASSERT_GE(range, 800);
-    DragsAndTaps("name", "number", {"itemselect PollList"}, {"itemselect PollList"});
+    DragsAndTaps({"zel-pollfinger", "confpoll_finger_poll_", {CONFPOLL_DEMO, "pollfinger"}}, "name",
+                 "number", {"itemselect PollList"}, {"itemselect PollList"});
 }
 
 TEST_F(ConfPollFingerOnXvfb, ADragScrollsTheRollCallListAndATapStillSelects) {
-    StartScreen("zel-rollfinger", true);
-    if (IsSkipped()) return;
-    shotPrefix = "confpoll_finger_roll_";
-    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({CONFPOLL_DEMO, "rollfinger"}));
-    ASSERT_GE(range, 800);
-    DragsAndTaps("name", "icon", {"itemselect RollList"}, {"itemselect RollList"});
+    DragsAndTaps({"zel-rollfinger", "confpoll_finger_roll_", {CONFPOLL_DEMO, "rollfinger"}}, "name",
+                 "icon", {"itemselect RollList"}, {"itemselect RollList"});
 }
 
 // The media pickers: the poll's candidate page, two rooms a line.
 TEST_F(ConfPollFingerOnXvfb, ADragScrollsTheCandidatesAndATapStillTicks) {
-    StartScreen("zel-pickfinger", true);
-    if (IsSkipped()) return;
-    shotPrefix = "confpoll_finger_pick_";
-    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({CONFPOLL_DEMO, "pickfinger"}));
-    ASSERT_GE(range, 800);
-    DragsAndTaps("name", "tick", {"itemselect PollDovConfList"}, {"selectchanged BtnConfDovSel"});
+    DragsAndTaps({"zel-pickfinger", "confpoll_finger_pick_", {CONFPOLL_DEMO, "pickfinger"}}, "name",
+                 "tick", {"itemselect PollDovConfList"}, {"selectchanged BtnConfDovSel"});
 }
 
 }  // namespace confpoll_finger_xvfb

@@ -12,16 +12,11 @@
 
 namespace srcselwatch_finger_xvfb {
 
-class SrcSelWatchFingerOnXvfb : public fingerxvfb::FingerOnXvfb {
-protected:
-    SrcSelWatchFingerOnXvfb() : FingerOnXvfb("srcselwatch_finger_") {}
-    void SetUp() override { StartScreen("zel-sswfinger", true); }
-};
+using SrcSelWatchFingerOnXvfb = fingerxvfb::FingerOnXvfb;
 
 TEST_F(SrcSelWatchFingerOnXvfb, ADragScrollsTheRoomsAndATapStillActs) {
-    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({SRCSELWATCH_DEMO, "finger"}));
-    ASSERT_GE(range, 800);
-    DragsAndTaps("name", "tick", {"itemselect ConfInfoList"}, {"selectchanged BtnRoomSel"});
+    DragsAndTaps({"zel-sswfinger", "srcselwatch_finger_", {SRCSELWATCH_DEMO, "finger"}}, "name",
+                 "tick", {"itemselect ConfInfoList"}, {"selectchanged BtnRoomSel"});
 }
 
 }  // namespace srcselwatch_finger_xvfb

@@ -12,16 +12,11 @@
 
 namespace tvwall_finger_xvfb {
 
-class TvWallFingerOnXvfb : public fingerxvfb::FingerOnXvfb {
-protected:
-    TvWallFingerOnXvfb() : FingerOnXvfb("tvwall_finger_") {}
-    void SetUp() override { StartScreen("zel-tvwallfinger", true); }
-};
+using TvWallFingerOnXvfb = fingerxvfb::FingerOnXvfb;
 
 TEST_F(TvWallFingerOnXvfb, ADragScrollsThePickerAndATapStillActs) {
-    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({TVWALL_DEMO, "finger"}));
-    ASSERT_GE(range, 800);
-    DragsAndTaps("name", "button", {"itemselect ConfList"}, {"click BtnShowScreenOption"});
+    DragsAndTaps({"zel-tvwallfinger", "tvwall_finger_", {TVWALL_DEMO, "finger"}}, "name", "button",
+                 {"itemselect ConfList"}, {"click BtnShowScreenOption"});
 }
 
 }  // namespace tvwall_finger_xvfb

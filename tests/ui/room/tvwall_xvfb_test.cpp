@@ -4,67 +4,38 @@
 // (tvwall_xvfb_*.png beside the build).
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "tests/app/xvfb_util.h"
+#include "tests/common/finger_xvfb.h"
 
 #if defined(ZEL_BINARY_DIR) && defined(TVWALL_DEMO)
 
-namespace {
+namespace tvwall_xvfb {
 
-using namespace xvfbtest;
-
-// The channel row's plate, the picker's search edit, the camera buttons' plate (enabled) and
-// the unregistered channel's background.
-constexpr uint32_t kRowPlate = 0x24364C;
-constexpr uint32_t kSearchEdit = 0xFFFFFF;
-constexpr uint32_t kButtonPlate = 0x2E5A8A;
-constexpr uint32_t kVolumePanel = 0x22364D;
-
-class TvWallOnXvfb : public DemoOnXvfb {
+class TvWallOnXvfb : public fingerxvfb::DemoModeOnXvfb {
 protected:
-    TvWallOnXvfb() : DemoOnXvfb("tvwall_xvfb_") {}
-    void Run(const std::string& mode) { ASSERT_NO_FATAL_FAILURE(StartDemo({TVWALL_DEMO, mode})); }
-    bool Shows(uint32_t colour, int atLeast) {
-        return WaitForFrame([&](const Frame& f) {
-            return CountPixels(f, 0, 0, 1920, 1200, [&](uint32_t p) { return p == colour; }) >
-                   atLeast;
-        });
-    }
+    TvWallOnXvfb() : DemoModeOnXvfb("tvwall_xvfb_", TVWALL_DEMO) {}
 };
 
 TEST_F(TvWallOnXvfb, TheCameraLayerWithFarEndSources) {
-    StartScreen("zel-tvwallx1", false);
-    ASSERT_NO_FATAL_FAILURE(Run("camera"));
-    const bool shown = Shows(kButtonPlate, 10 * 400);  // ten enabled buttons
-    const std::string shot = Shot("camera");
-    ASSERT_TRUE(shown) << "the camera buttons are not enabled on the screen; saved as " << shot;
+    // The camera buttons' plate (enabled): ten buttons.
+    Shows("zel-tvwallx1", "camera", 0x2E5A8A, 10 * 400,
+          "the camera buttons are not enabled on the screen");
 }
 
 TEST_F(TvWallOnXvfb, TheWallOfEightChannelsInFourColumns) {
-    StartScreen("zel-tvwallx2", false);
-    ASSERT_NO_FATAL_FAILURE(Run("wall"));
-    const bool shown = Shows(kRowPlate, 6 * 4000);
-    const std::string shot = Shot("wall");
-    ASSERT_TRUE(shown) << "the channel rows are not on the screen; saved as " << shot;
+    // The channel rows' plate.
+    Shows("zel-tvwallx2", "wall", fingerxvfb::kRowPlate, 6 * 4000,
+          "the channel rows are not on the screen");
 }
 
 TEST_F(TvWallOnXvfb, ThePickerWithItsLetters) {
-    StartScreen("zel-tvwallx3", false);
-    ASSERT_NO_FATAL_FAILURE(Run("picker"));
-    const bool shown = Shows(kSearchEdit, 4000);
-    const std::string shot = Shot("picker");
-    ASSERT_TRUE(shown) << "the picker is not on the screen; saved as " << shot;
+    // The picker's search edit.
+    Shows("zel-tvwallx3", "picker", 0xFFFFFF, 4000, "the picker is not on the screen");
 }
 
 TEST_F(TvWallOnXvfb, TheVolumePanel) {
-    StartScreen("zel-tvwallx4", false);
-    ASSERT_NO_FATAL_FAILURE(Run("volume"));
-    const bool shown = Shows(kVolumePanel, 20000);
-    const std::string shot = Shot("volume");
-    ASSERT_TRUE(shown) << "the volume panel is not on the screen; saved as " << shot;
+    Shows("zel-tvwallx4", "volume", 0x22364D, 20000, "the volume panel is not on the screen");
 }
 
-}  // namespace
+}  // namespace tvwall_xvfb
 
 #endif

@@ -11,16 +11,11 @@
 
 namespace settings_finger_xvfb {
 
-class UsersFingerOnXvfb : public fingerxvfb::FingerOnXvfb {
-protected:
-    UsersFingerOnXvfb() : FingerOnXvfb("settings_finger_") {}
-    void SetUp() override { StartScreen("zel-usersfinger", true); }
-};
+using UsersFingerOnXvfb = fingerxvfb::FingerOnXvfb;
 
 TEST_F(UsersFingerOnXvfb, ADragScrollsTheUsersAndATapStillActs) {
-    ASSERT_NO_FATAL_FAILURE(StartFingerDemo({SETTINGS_DEMO, "fingers"}));
-    ASSERT_GE(range, 800);
-    DragsAndTaps("name", "tick", {"itemselect UserList"}, {"selectchanged CheckBoxItemSel"});
+    DragsAndTaps({"zel-usersfinger", "settings_finger_", {SETTINGS_DEMO, "fingers"}}, "name",
+                 "tick", {"itemselect UserList"}, {"selectchanged CheckBoxItemSel"});
 }
 
 }  // namespace settings_finger_xvfb
