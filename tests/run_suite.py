@@ -53,6 +53,13 @@ class Suite:
             except ProcessLookupError:
                 pass
 
+    def kill_group(self):
+        """Ends what is left of the ended program's process group."""
+        try:
+            os.killpg(self.child.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+
     def run_once(self):
         """Runs the tests not run yet in one process; True when another process must go on."""
         lines = queue.Queue()
@@ -70,14 +77,23 @@ class Suite:
         current = None
         deadline = time.monotonic() + self.timeout
         hung = False
+        ended = False
         while True:
             try:
                 line = lines.get(timeout=min(1.0, max(0.0, deadline - time.monotonic())))
             except queue.Empty:
+                if ended:
+                    if time.monotonic() >= deadline:
+                        break  # a process outside its group holds the output open
+                    continue
                 if self.child.poll() is not None:
-                    # Ended, yet a process it started still holds its output open: what the
-                    # program itself wrote has been read by now.
-                    break
+                    # Ended, yet its output is still open: a process it started (a peer) holds
+                    # it, or the reader has not caught up, as on a starved machine. Its group
+                    # goes with it, and what the program wrote is read to the end.
+                    ended = True
+                    self.kill_group()
+                    deadline = time.monotonic() + 30
+                    continue
                 if time.monotonic() >= deadline:
                     hung = True
                     self.kill()

@@ -21,7 +21,8 @@ LISTING = os.path.join(HERE, "SuiteTests.cmake")
 
 # A GoogleTest program's output for its tests, the tests and their fates from TESTS (a name per
 # line: Suite.Name). Names that hold Crash end the program by a signal, Exit by exit(3), Hang
-# sleep, Fail fail; each started test is also written to the file STARTED, and LIST=fail makes
+# sleep, Fail fail, Linger pass and leave a process behind that holds the output open and writes
+# its pid to LINGER; each started test is also written to the file STARTED, and LIST=fail makes
 # the listing fail.
 FAKE = textwrap.dedent("""\
     #!/usr/bin/env python3
@@ -58,6 +59,11 @@ FAKE = textwrap.dedent("""\
             os._exit(3)
         if "Hang" in t:
             time.sleep(1000)
+        if "Linger" in t and os.fork() == 0:
+            with open(os.path.join(here, "LINGER"), "w") as f:
+                f.write(str(os.getpid()))
+            time.sleep(1000)
+            os._exit(0)
         if "Fail" in t:
             print("x_test.cpp:1: Failure", flush=True)
             print("[  FAILED  ] %s (0 ms)" % t, flush=True)
@@ -137,6 +143,25 @@ class RunSuiteTest(Fixture):
                          ["[ run_suite ] FAILED S.Hang: still running after 10 s: ended"])
         self.assertEqual(self.started(), ["S.A", "S.Hang", "S.B", "S.C"])
         self.assertLess(took, 60)
+
+    def test_a_process_left_holding_the_output_costs_nothing_and_is_ended(self):
+        self.plan("S.Linger", "S.A", "S.B")
+        code, out, took = self.run_suite()
+        self.assertEqual(code, 0, out)
+        self.assertEqual(self.started(), ["S.Linger", "S.A", "S.B"])
+        self.assertIn("[       OK ] S.B", out)
+        self.assertLess(took, 20)
+        with open(os.path.join(self.dir.name, "LINGER")) as f:
+            pid = int(f.read())
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            try:
+                os.kill(pid, 0)
+            except ProcessLookupError:
+                break
+            time.sleep(0.05)
+        else:
+            self.fail("the process left behind still runs")
 
     def test_a_pattern_that_matches_no_test_fails(self):
         self.plan("S.A")
