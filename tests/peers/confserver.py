@@ -21,7 +21,8 @@ speaks the server API as the console uses it:
 
 Tests drive it through "/__fake/" (no authentication):
   GET  /__fake/log      every request so far, whole: method, path, query, version, client
-                        port, headers, body, params (JSON list)
+                        port, headers, body, params (JSON list); ?path=<path as sent> only the
+                        requests of that path
   POST /__fake/clear    forgets the log
   POST /__fake/script   {"method", "path", then any of: "status", "body" (text), "body_hex",
                         "json", "headers" [[name, value]], "delay" (s), "mode" ("answer",
@@ -1188,8 +1189,11 @@ class Handler(BaseHTTPRequestHandler):
         state = self.server.state
         what = req.raw_path[len("/__fake/"):]
         if what == "log":
+            # ?path=<path as sent>: only that path's requests (a test that polls for one path
+            # then costs the server a few entries a poll, not its whole history).
+            only = req.params.get("path")
             with state.lock:
-                return self.answer(200, list(state.log))
+                return self.answer(200, [r for r in state.log if only is None or r["path"] == only])
         if what in FAKE_VIEWS:
             with state.lock:
                 return self.answer(200, FAKE_VIEWS[what](state))

@@ -80,20 +80,15 @@ public:
     std::string Url(const std::string& path) const { return "http://" + Addr() + path; }
 
     // Every request the server got (JSON array of objects).
-    Json::Value Log() {
-        Json::Value root;
-        Json::CharReaderBuilder b;
-        std::string err;
-        std::unique_ptr<Json::CharReader> r(b.newCharReader());
-        const std::string text = Call("GET", "/__fake/log", "");
-        r->parse(text.data(), text.data() + text.size(), &root, &err);
-        return root;
-    }
-    // The requests of one path.
+    Json::Value Log() { return GetJson("/__fake/log"); }
+    // The requests of one path (as sent), filtered by the server: a test polling for one path
+    // does not fetch the whole history at every poll.
     std::vector<Json::Value> Requests(const std::string& path) {
         std::vector<Json::Value> out;
-        for (const Json::Value& r : Log())
-            if (r["path"].asString() == path) out.push_back(r);
+        char* escaped = curl_easy_escape(nullptr, path.c_str(), static_cast<int>(path.size()));
+        const std::string query = escaped != nullptr ? escaped : "";
+        curl_free(escaped);
+        for (const Json::Value& r : GetJson("/__fake/log?path=" + query)) out.push_back(r);
         return out;
     }
     void Clear() { Call("POST", "/__fake/clear", ""); }
@@ -120,15 +115,7 @@ public:
     void Delay(double seconds) {
         Call("POST", "/__fake/delay", "{\"delay\":" + std::to_string(seconds) + "}");
     }
-    Json::Value ConfState() {
-        Json::Value root;
-        Json::CharReaderBuilder b;
-        std::string err;
-        std::unique_ptr<Json::CharReader> r(b.newCharReader());
-        const std::string text = Call("GET", "/__fake/confs", "");
-        r->parse(text.data(), text.data() + text.size(), &root, &err);
-        return root;
-    }
+    Json::Value ConfState() { return GetJson("/__fake/confs"); }
     // "METHOD path" of the logged requests to one conference that change something, the path
     // after the conference's own ("/api/v1/vc/confs/<id>"); a POST's "_method" field stands for
     // PUT or DELETE.
@@ -176,6 +163,15 @@ private:
     static size_t Collect(char* p, size_t s, size_t n, void* u) {
         static_cast<std::string*>(u)->append(p, s * n);
         return s * n;
+    }
+    Json::Value GetJson(const std::string& route) {
+        Json::Value root;
+        Json::CharReaderBuilder b;
+        std::string err;
+        std::unique_ptr<Json::CharReader> r(b.newCharReader());
+        const std::string text = Call("GET", route, "");
+        r->parse(text.data(), text.data() + text.size(), &root, &err);
+        return root;
     }
     std::string Call(const char* method, const std::string& path, const std::string& body) {
         std::string out;
