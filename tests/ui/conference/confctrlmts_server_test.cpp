@@ -62,7 +62,7 @@ protected:
     void NextRound() {
         const size_t before =
             m_server.Requests(std::string("/api/v1/vc/confs/") + kBigConf + "/recorders").size();
-        m_bench.Advance(kConfRefreshMs);
+        ASSERT_NO_FATAL_FAILURE(AdvanceRefreshRound(kBigConf));
         ASSERT_TRUE(PumpUntil([&] {
             return m_server.Requests(std::string("/api/v1/vc/confs/") + kBigConf + "/recorders")
                        .size() > before;
@@ -135,7 +135,7 @@ TEST_F(ConfCtrlMtsServerTest, HangUpCallBackAndSelectViewReachTheFake) {
     ASSERT_TRUE(PumpUntil([&] {
         return Mt(std::string(kBigConf) + "-mt9")["online"].asInt() == 0;
     })) << m_server.Lines();
-    NextRound();
+    ASSERT_NO_FATAL_FAILURE(NextRound());
     const int offline = RowOf(L"Room 9");
     ASSERT_GE(offline, 0);
     ASSERT_TRUE(InRow(offline, L"BtnConfCall")->IsVisible());
@@ -146,7 +146,7 @@ TEST_F(ConfCtrlMtsServerTest, HangUpCallBackAndSelectViewReachTheFake) {
     m_server.Clear();
     Tap(RowOf(L"Room 12"), L"ListBtnSelectPlay");
     ASSERT_TRUE(PumpUntil([&] { return !m_server.ConfState()[kBigConf]["inspections"].empty(); }));
-    NextRound();
+    ASSERT_NO_FATAL_FAILURE(NextRound());
     Tap(RowOf(L"Room 12"), L"ListBtnSelectPlay");
     ASSERT_TRUE(PumpUntil([&] { return m_server.ConfState()[kBigConf]["inspections"].empty(); }))
         << m_server.Lines();
@@ -211,7 +211,7 @@ TEST_F(ConfCtrlMtsServerTest, GivingTheChairAwayTakesTheRightsAndTheTabs) {
         return m_server.ConfState()[kBigConf]["chairman"].asString() ==
                std::string(kBigConf) + "-mt1";
     }));
-    NextRound();
+    ASSERT_NO_FATAL_FAILURE(NextRound());
     ASSERT_TRUE(PumpUntil([] { return !CConfCtrlLogic::GetInstance()->HasCtrlPower(); }));
     EXPECT_FALSE(m_bench.Find(kPanelWindow, L"BtnSetCtrl")->IsVisible());
     EXPECT_FALSE(m_bench.Find(kPanelWindow, L"confpoll")->IsVisible());

@@ -66,7 +66,7 @@ protected:
         return PumpUntil([&] { return pred(m_server.ConfState()[kRecordedConf]); });
     }
     // A refresh round of virtual time, and its answers on the page.
-    void RefreshRound() { m_bench.Advance(kConfRefreshMs); }
+    void RefreshRound() { ASSERT_NO_FATAL_FAILURE(AdvanceRefreshRound(kRecordedConf)); }
     bool Selected(const wchar_t* option) {
         DuiLib::CControlUI* c = m_bench.Find(kPanelWindow, option);
         auto* o =
@@ -95,7 +95,7 @@ TEST_F(ConfCtrlRecordServerTest, VoiceActivationChangedAndRefreshed) {
         return c["vad"]["voice_activity_detection"].asInt() == 1 &&
                c["vad"]["vacinterval"].asInt() == 30;
     })) << m_server.ConfState()[kRecordedConf]["vad"];
-    RefreshRound();
+    ASSERT_NO_FATAL_FAILURE(RefreshRound());
     EXPECT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 2 && !combo->IsEnabled(); }))
         << combo->GetCurSel();
     EXPECT_TRUE(Selected(L"CheckVoiceArouse"));
@@ -118,7 +118,7 @@ TEST_F(ConfCtrlRecordServerTest, RecordingStartedPausedResumedAndStopped) {
     })) << m_server.ConfState()[kRecordedConf];
     EXPECT_EQ(m_server.ConfState()[kRecordedConf]["recorders"][0]["video_name"].asString(),
               "Weekly1");
-    RefreshRound();
+    ASSERT_NO_FATAL_FAILURE(RefreshRound());
     ASSERT_TRUE(PumpUntil([&] { return Visible(L"PushControllayout"); }));
     EXPECT_TRUE(Selected(L"CheckStartVideo"));
 
@@ -132,7 +132,7 @@ TEST_F(ConfCtrlRecordServerTest, RecordingStartedPausedResumedAndStopped) {
         ASSERT_TRUE(ConfUntil([&](const Json::Value& c) {
             return c["recorders"].size() == 1 && c["recorders"][0]["state"].asInt() == s.state;
         })) << m_server.ConfState()[kRecordedConf];
-        RefreshRound();
+        ASSERT_NO_FATAL_FAILURE(RefreshRound());
         const wchar_t* caseName = s.state == 2 ? L"caseVideoPused" : L"caseVideoing";
         ASSERT_TRUE(PumpUntil([&] {
             const auto& cases = m_bench.Cases();
@@ -146,7 +146,7 @@ TEST_F(ConfCtrlRecordServerTest, RecordingStartedPausedResumedAndStopped) {
     m_bench.Select(kPanelWindow, L"CheckStartVideo", false);
     ASSERT_TRUE(ConfUntil([](const Json::Value& c) { return c["recorders"].empty(); }))
         << m_server.ConfState()[kRecordedConf];
-    RefreshRound();
+    ASSERT_NO_FATAL_FAILURE(RefreshRound());
     ASSERT_TRUE(PumpUntil([&] { return !Visible(L"PushControllayout"); }));
     EXPECT_EQ(m_bench.Text(kPanelWindow, L"VideoTimeLab"), L"00:00:00");
 }
@@ -157,7 +157,7 @@ TEST_F(ConfCtrlRecordServerTest, InformationTabShowsTheFakesConferenceAndChair) 
     CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF();
     ASSERT_EQ(conf->GetStartConfList(), 0);
     ASSERT_TRUE(PumpUntil([conf] { return !conf->GetStartConfs().empty(); }));
-    RefreshRound();
+    ASSERT_NO_FATAL_FAILURE(RefreshRound());
     ASSERT_TRUE(PumpUntil([&] { return m_bench.Text(kPanelWindow, L"lbConfID") == L"0512949"; }));
     EXPECT_EQ(m_bench.Text(kPanelWindow, L"lbConfName"), L"Weekly review");
     // The server's times as it writes them, with the zone.

@@ -101,6 +101,15 @@ protected:
     bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
         return m_bench.PumpUntil(pred, ms);
     }
+    // One refresh period of virtual time, once the conference's last round of reads has been
+    // answered: the panel starts no round while one of those still waits (a slow or loaded
+    // server), so the period would otherwise pass without a round.
+    void AdvanceRefreshRound(const std::string& confId) {
+        CUrlConfCtrlIF* conf = CCurlInterface::GetInstance()->GetConfCtrlIF();
+        ASSERT_NE(conf, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !conf->PeriodicReadsWaiting(confId); }));
+        m_bench.Advance(kConfRefreshMs);
+    }
     // Everything the client was asked before this has run: a read of the (empty) booked list
     // posted now in the last lane reaches the fake after all of it (the client runs its
     // requests one at a time, lane by lane, each lane in order).
