@@ -1,5 +1,10 @@
 // Runs a peer program as a separate process with pipes to its standard input and output;
 // reads its lines with a deadline and kills it when the test ends.
+//
+// A thread of the test's reads the peer's output all the time, whether the test asks for lines
+// or not: a peer that writes a line per request it serves (the fake server) would otherwise
+// fill the pipe after some thousand requests and stop dead in its next write, every request
+// of it unanswered from then on.
 #pragma once
 
 #include <poll.h>
@@ -9,7 +14,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/common/process_stop.h"
@@ -45,6 +53,7 @@ public:
         close(out[1]);
         m_in = in[1];
         m_out = out[0];
+        if (m_pid > 0) m_reader = std::thread([this] { Drain(); });
     }
     ~PeerProcess() {
         if (m_in >= 0) close(m_in);
@@ -52,8 +61,15 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        if (m_reader.joinable()) m_reader.join();
         if (m_out >= 0) close(m_out);
     }
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
     bool Running() const { return m_pid > 0; }
     // Holds the peer still (it answers nothing, its socket buffers what it is sent) until
     // Resume: a test can look at what a page does while it waits for an answer.
@@ -69,25 +85,17 @@ public:
     }
     // The next line, or "" after ms without one.
     std::string ReadLine(int ms = 5000) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            size_t nl = m_buf.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = m_buf.substr(0, nl);
-                m_buf.erase(0, nl + 1);
-                return line;
-            }
-            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            end - std::chrono::steady_clock::now())
-                                            .count());
-            if (left <= 0) return "";
-            pollfd p{m_out, POLLIN, 0};
-            if (poll(&p, 1, left) <= 0) continue;
-            char buf[4096];
-            ssize_t n = read(m_out, buf, sizeof(buf));
-            if (n <= 0) return "";
-            m_buf.append(buf, static_cast<size_t>(n));
-        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        size_t nl = std::string::npos;
+        m_arrived.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            nl = m_buf.find('\n');
+            return nl != std::string::npos || m_ended;
+        });
+        if (nl == std::string::npos) nl = m_buf.find('\n');
+        if (nl == std::string::npos) return "";
+        std::string line = m_buf.substr(0, nl);
+        m_buf.erase(0, nl + 1);
+        return line;
     }
     // The next line that starts with prefix; lines that do not match are kept for later
     // calls. "" on time-out.
@@ -119,8 +127,35 @@ public:
     }
 
 private:
+    // The reading thread: keeps what the peer writes until its output ends or the peer is
+    // killed. It looks at the stop flag between short polls, so the destructor never waits on
+    // a descendant of the peer that still holds the pipe open.
+    void Drain() {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_stop) break;
+            }
+            pollfd p{m_out, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = read(m_out, buf, sizeof(buf));
+            if (n <= 0) break;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_buf.append(buf, static_cast<size_t>(n));
+            m_arrived.notify_all();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        m_arrived.notify_all();
+    }
+
     pid_t m_pid = -1;
     int m_in = -1, m_out = -1;
-    std::string m_buf;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    bool m_stop = false, m_ended = false;
+    std::string m_buf;  // read and not yet taken, guarded by m_mutex
     std::vector<std::string> m_stash;
 };

@@ -1,6 +1,7 @@
 #include "protocol/tinyxmlwrapper.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -456,7 +457,8 @@ TEST(TinyXMLWrapper, LoadTakesTheTerminalsTextsOfTheCorpus) {
 
 // Texts of a message's size in the shapes that cost TinyXML most per byte load in milliseconds,
 // far from the seconds a deep text or one element of thousands of attributes held the parser
-// (the best of a few runs against a generous bound: a loaded machine may stall any one).
+// (the best of a few runs of the thread's own processor time against a generous bound: the
+// wall clock counts the time other programs of a loaded machine run instead).
 TEST(TinyXMLWrapper, LoadOfAFullSizeTextTakesMilliseconds) {
     auto fill = [](const std::string& head, const std::string& unit, const std::string& tail) {
         std::string text = head;
@@ -484,15 +486,19 @@ TEST(TinyXMLWrapper, LoadOfAFullSizeTextTakesMilliseconds) {
         {oneElement, false},
         {fill("", "<a>", ""), false},
     };
-    using Clock = std::chrono::steady_clock;
+    auto threadTime = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
     for (const auto& c : cases) {
         ASSERT_LE(c.text.size(), 65535u);
-        auto best = Clock::duration::max();
+        auto best = std::chrono::nanoseconds::max();
         for (int run = 0; run < 5; ++run) {
             CTinyXMLWrapper doc;
-            const auto start = Clock::now();
+            const auto start = threadTime();
             EXPECT_EQ(doc.Load(c.text.c_str()), c.loads) << c.text.substr(0, 60);
-            best = std::min(best, Clock::now() - start);
+            best = std::min(best, threadTime() - start);
         }
         EXPECT_LT(best, zel_test::ScaledWait(100)) << c.text.substr(0, 60);
     }

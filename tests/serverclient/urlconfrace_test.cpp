@@ -24,35 +24,43 @@ TEST_F(ConfRaceTest, ReaderCopiesEveryCacheWhileHandlersRebuildThem) {
         "recorders":[{"rec_id":"r1","recorder_type":1,"state":1}]}]})");
     std::atomic<bool> stop{false};
     std::atomic<int> copies{0};
-    std::thread reader([&] {
-        while (!stop.load()) {
-            std::vector<TUrlMtInfo> mts;
-            m_conf->GetConfMtList(&mts);
-            TUrlMtInfo mt{};
-            m_conf->GetChairManMt(&mt);
-            m_conf->GetSpeakerMt(&mt);
-            TUrlPollInfo poll{};
-            m_conf->GetPollInfo(&poll);
-            auto mxr = std::make_unique<TUrlMxrInfo>();
-            m_conf->GetMxrsInfo(mxr.get());
-            auto mix = std::make_unique<TUrlMixInfo>();
-            m_conf->GetMixInfo(mix.get());
-            TUrlRecorder rec{};
-            m_conf->GetRecorderInfo(&rec);
-            TUrlVadInfo vad{};
-            m_conf->GetVadState(&vad);
-            TUrlConfInfo conf{};
-            (void)m_conf->FindStartConf(&conf, "c1");
-            (void)m_conf->GetOrderConfs();
-            (void)m_conf->GetStartConfs();
-            (void)m_conf->GetInspectionList();
-            (void)m_conf->GetMonitorList();
-            (void)m_conf->GetPollMemberList();
-            // Clearing forgets the kept replies, so that the next round rebuilds.
-            m_conf->ClearConfData(copies.fetch_add(1) % 2 == 0);
-            std::this_thread::yield();
+    // Stops and joins the reader however the test leaves (a failed assertion included).
+    struct Joined {
+        std::atomic<bool>& stop;
+        std::thread thread;
+        ~Joined() {
+            stop.store(true);
+            if (thread.joinable()) thread.join();
         }
-    });
+    } reader{stop, std::thread([&] {
+                 while (!stop.load()) {
+                     std::vector<TUrlMtInfo> mts;
+                     m_conf->GetConfMtList(&mts);
+                     TUrlMtInfo mt{};
+                     m_conf->GetChairManMt(&mt);
+                     m_conf->GetSpeakerMt(&mt);
+                     TUrlPollInfo poll{};
+                     m_conf->GetPollInfo(&poll);
+                     auto mxr = std::make_unique<TUrlMxrInfo>();
+                     m_conf->GetMxrsInfo(mxr.get());
+                     auto mix = std::make_unique<TUrlMixInfo>();
+                     m_conf->GetMixInfo(mix.get());
+                     TUrlRecorder rec{};
+                     m_conf->GetRecorderInfo(&rec);
+                     TUrlVadInfo vad{};
+                     m_conf->GetVadState(&vad);
+                     TUrlConfInfo conf{};
+                     (void)m_conf->FindStartConf(&conf, "c1");
+                     (void)m_conf->GetOrderConfs();
+                     (void)m_conf->GetStartConfs();
+                     (void)m_conf->GetInspectionList();
+                     (void)m_conf->GetMonitorList();
+                     (void)m_conf->GetPollMemberList();
+                     // Clearing forgets the kept replies, so that the next round rebuilds.
+                     m_conf->ClearConfData(copies.fetch_add(1) % 2 == 0);
+                     std::this_thread::yield();
+                 }
+             })};
     const TUrlConfMtId id = Ids("c1");
     for (int round = 0; round < 8; ++round) {
         ASSERT_EQ(m_conf->GetStartConfList(), 0);
@@ -78,7 +86,7 @@ TEST_F(ConfRaceTest, ReaderCopiesEveryCacheWhileHandlersRebuildThem) {
                            "}]}");
     }
     stop.store(true);
-    reader.join();
+    reader.thread.join();
     EXPECT_GT(copies.load(), 0);
     EXPECT_FALSE(Ui(UI_REFRESH_DOV_LIST).empty());
     EXPECT_FALSE(Ui(UI_CLOUD_REFRESH_POLL).empty());

@@ -169,7 +169,7 @@ protected:
 };
 
 TEST_F(RegServiceTest, PlacedOnTheBusWithAMaskedPasswordField) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     auto* pwd = dynamic_cast<DuiLib::CEditUI*>(Control(L"edt50PassWord"));
     ASSERT_NE(pwd, nullptr);
     EXPECT_TRUE(pwd->IsPasswordMode());
@@ -186,7 +186,7 @@ TEST_F(RegServiceTest, ShowsStoredAddressesWithZeroEmptyAndNeverThePassword) {
     s_.gk.bUsed = 1;
     s_.gk.dwGKIP = RegserviceIp(10, 9, 8, 7);
     s_.qt.m_dwQtID = 0;
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(Text(L"lbRigIp"), L"");
     EXPECT_EQ(Text(L"lbGKIp"), L"10.9.8.7");
     EXPECT_EQ(Text(L"lbsGk"), L"开启");
@@ -211,7 +211,7 @@ TEST_F(RegServiceTest, ShowsStoredAddressesWithZeroEmptyAndNeverThePassword) {
 }
 
 TEST_F(RegServiceTest, EditModeIsRefusedInAConference) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     s_.inConf = true;
     Click(L"BtnFixOrCancel");
     EXPECT_FALSE(page_logic_->IsEditing());
@@ -337,10 +337,10 @@ TEST_F(RegServiceTest, SaveChecksInOrderAndStopsEarly) {
          nullptr,
          {"SetCloud", "RegisterGk"}},
     };
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Edit();
+        ASSERT_NO_FATAL_FAILURE(Edit());
         s_.boxes.clear();
         SetText(L"edt50UserName", c.account);
         SetText(L"edt50PassWord", c.password);
@@ -363,8 +363,8 @@ TEST_F(RegServiceTest, SaveChecksInOrderAndStopsEarly) {
 }
 
 TEST_F(RegServiceTest, SaveSendsTheRecordsAndKeepsTheStoredPassword) {
-    Start();
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Edit());
     SetText(L"edtRigIp", L"10.1.2.1");
     Click(L"BtnOk");
     ASSERT_EQ(s_.sentCloud.size(), 1u);
@@ -379,22 +379,22 @@ TEST_F(RegServiceTest, SaveSendsTheRecordsAndKeepsTheStoredPassword) {
     EXPECT_EQ(s_.sentSip[0].wExpire, 40);
     // Without a stored password the empty field is refused.
     SetCloud(s_.cloud, 1, "127.0.0.1:8080", "8001", "");
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Edit());
     Click(L"BtnOk");
     ASSERT_EQ(s_.boxes.size(), 1u);
     EXPECT_EQ(s_.boxes[0], L"云密码错误");
 }
 
 TEST_F(RegServiceTest, LongServerTextsAreCutTo64Bytes) {
-    Start();
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Edit());
     SetText(L"edt50Address", std::wstring(70, L'a'));
     SetText(L"edt50PassWord", std::wstring(32, L'p'));
     Click(L"BtnOk");
     ASSERT_EQ(s_.sentCloud.size(), 1u);
     EXPECT_EQ(std::strlen(s_.sentCloud[0].m_achServerIP), 64u);
     // A double-byte character across the limit is left out whole.
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Edit());
     SetText(L"edt50Address", std::wstring(63, L'a') + L"会");
     Click(L"BtnOk");
     ASSERT_EQ(s_.sentCloud.size(), 2u);
@@ -402,8 +402,8 @@ TEST_F(RegServiceTest, LongServerTextsAreCutTo64Bytes) {
 }
 
 TEST_F(RegServiceTest, RegistrationFailureToSendRefillsAndLogs) {
-    Start();
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Edit());
     s_.sipResult = 27501;
     SetText(L"edtRigIp", L"10.1.2.7");
     Click(L"BtnOk");
@@ -412,18 +412,18 @@ TEST_F(RegServiceTest, RegistrationFailureToSendRefillsAndLogs) {
 }
 
 TEST_F(RegServiceTest, BackAsksOnlyWhenSomethingWasTyped) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     Click(L"BtnBack");  // view mode: the page is left without a question
     EXPECT_TRUE(s_.boxes.empty());
     EXPECT_EQ(Count("LeavePage"), 1u);
     s_.calls.clear();
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Edit());
     Click(L"BtnBack");
     EXPECT_TRUE(s_.boxes.empty());
     EXPECT_EQ(Count("LeavePage"), 1u);
     EXPECT_FALSE(page_logic_->IsEditing());
     // 10.1.02.100 is the stored address, yet it was typed: Back asks; Cancel leaves.
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Edit());
     SetText(L"edtRigIp", L"10.1.02.100");
     s_.answers = {false};
     Click(L"BtnBack");
@@ -432,7 +432,7 @@ TEST_F(RegServiceTest, BackAsksOnlyWhenSomethingWasTyped) {
     EXPECT_EQ(Count("LeavePage"), 1u);
     EXPECT_EQ(Count("RegisterSip"), 0u);
     // OK saves and the page stays.
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Edit());
     s_.boxes.clear();
     SetText(L"edtCallIp", L"10.1.2.99");
     s_.answers = {true};
@@ -444,7 +444,7 @@ TEST_F(RegServiceTest, BackAsksOnlyWhenSomethingWasTyped) {
 }
 
 TEST_F(RegServiceTest, ResultTextsGoToTheLog) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     struct Case {
         uint32_t id;
         uint32_t code;
@@ -492,7 +492,7 @@ TEST_F(RegServiceTest, ResultTextsGoToTheLog) {
 }
 
 TEST_F(RegServiceTest, DisplayServerFailuresAndTheRebootQuestion) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     Post(UI_CALL_SERVER_IND, 0);
     Post(UI_CALL_SERVER_IND, 1);
     Post(UI_UPGRADE_SERVER_IND, 0, 0);
@@ -515,7 +515,7 @@ TEST_F(RegServiceTest, DisplayServerFailuresAndTheRebootQuestion) {
 }
 
 TEST_F(RegServiceTest, FourFailedLoginsLogOneFailureThenTheNextLoginTriesAgain) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     Post(UI_CLOUD_SERVER_IND, 1);
     EXPECT_EQ(Count("UserLogin 127.0.0.1:8080 8001 demo123"), 1u);
     EXPECT_EQ(Count("Trace [CurlComInterface->UserLogin(127.0.0.1:8080, 8001)]"), 1u);
@@ -537,7 +537,7 @@ TEST_F(RegServiceTest, FourFailedLoginsLogOneFailureThenTheNextLoginTriesAgain) 
 }
 
 TEST_F(RegServiceTest, ASuccessfulLoginKeepsTheSessionAliveEvery29Minutes) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     Post(UI_CLOUD_SERVER_IND, 1);
     Post(UI_CLOUD_LOGIN_IND, 1);
     EXPECT_TRUE(page_logic_->IsCloudLogin());
@@ -568,7 +568,7 @@ TEST_F(RegServiceTest, ASuccessfulLoginKeepsTheSessionAliveEvery29Minutes) {
 
 // A failed heartbeat ends the dead session: the timer stops and the retried login starts.
 TEST_F(RegServiceTest, AFailedHeartbeatLogsInAgain) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     Post(UI_CLOUD_SERVER_IND, 1);
     Post(UI_CLOUD_LOGIN_IND, 1);
     Advance(1740000);
@@ -587,7 +587,7 @@ TEST_F(RegServiceTest, AFailedHeartbeatLogsInAgain) {
 // After the last retry failed, the login is tried again every 30 seconds, one at a time, until
 // it succeeds; a success restores the session as a first login does.
 TEST_F(RegServiceTest, AfterTheLastRetryTheLoginIsRetriedEvery30Seconds) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     Post(UI_CLOUD_SERVER_IND, 1);
     for (int i = 0; i < 4; ++i) Post(UI_CLOUD_LOGIN_IND, 0);
     ASSERT_EQ(Count("UserLogin"), 4u);
@@ -627,7 +627,7 @@ TEST_F(RegServiceTest, AfterTheLastRetryTheLoginIsRetriedEvery30Seconds) {
 // The slow retry lasts only while the terminal reports a server: the switch turned off, the
 // link lost or a tick after the server was switched off end it.
 TEST_F(RegServiceTest, TheSlowRetryEndsWithTheReportedServer) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const auto failFourTimes = [this] {
         Post(UI_CLOUD_SERVER_IND, 1);
         for (int i = 0; i < 4; ++i) Post(UI_CLOUD_LOGIN_IND, 0);
@@ -650,8 +650,8 @@ TEST_F(RegServiceTest, TheSlowRetryEndsWithTheReportedServer) {
 }
 
 TEST_F(RegServiceTest, DisconnectLeavesEditModeAndKeepsTheShownValues) {
-    Start();
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Edit());
     Post(UI_DISCONNECT);
     EXPECT_FALSE(page_logic_->IsEditing());
     EXPECT_FALSE(Visible(L"BtnOk"));
