@@ -48,10 +48,15 @@ void CMainFrameLogic::CALLBACK_TimerProc(win32::HWND, win32::UINT, win32::UINT_P
     }
 }
 
+// The blink and the clock are set together whenever either starts: their ticks then fall
+// together (the clock's period is two of the blink's), and a panel idling with its tip
+// blinking wakes twice a second, not three times.
 void CMainFrameLogic::StartTipTimer() {
     if (g_uTipTimer != 0) return;
     m_bTipDown = true;
     g_uTipTimer = win32::SetTimer(nullptr, 0, kFrameTipBlinkMs, &CALLBACK_TimerProc);
+    if (g_uClockTimer != 0)
+        g_uClockTimer = win32::SetTimer(nullptr, g_uClockTimer, kFrameClockMs, &CALLBACK_TimerProc);
 }
 
 void CMainFrameLogic::StopTipTimer() {
@@ -62,6 +67,8 @@ void CMainFrameLogic::StartClockTimers() {
     StopClockTimers();
     g_uClockTimer = win32::SetTimer(nullptr, 0, kFrameClockMs, &CALLBACK_TimerProc);
     g_uRefreshTimer = win32::SetTimer(nullptr, 0, kFrameRefreshMs, &CALLBACK_TimerProc);
+    if (g_uTipTimer != 0)
+        g_uTipTimer = win32::SetTimer(nullptr, g_uTipTimer, kFrameTipBlinkMs, &CALLBACK_TimerProc);
 }
 
 void CMainFrameLogic::StopClockTimers() {

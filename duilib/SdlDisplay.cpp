@@ -1,6 +1,9 @@
 #include "duilib/SdlDisplay.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -94,10 +97,22 @@ CSdlDisplay::CSdlDisplay() {
     }
     m_pScreen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
     m_uWakeEvent = SDL_RegisterEvents(1);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    XWindowAttributes attrs{};
+    if (SDL_GetWindowWMInfo(m_pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display != nullptr &&
+        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attrs) != 0) {
+        m_pX11Display = info.info.x11.display;
+        m_pX11Visual = attrs.visual;
+        m_nX11Depth = attrs.depth;
+    }
     SDL_StartTextInput();
 }
 
 CSdlDisplay::~CSdlDisplay() {
+    if (m_pX11Gc != nullptr)
+        XFreeGC(static_cast<Display*>(m_pX11Display), static_cast<GC>(m_pX11Gc));
     if (m_pScreen) cairo_surface_destroy(m_pScreen);
     if (m_pWindow) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -221,8 +236,40 @@ void CSdlDisplay::Upload(std::vector<RECT> areas) {
         }
     }
     SDL_FreeSurface(source);
-    if (!shown.empty())
+    if (!shown.empty() && !PutToX11(target, shown))
         SDL_UpdateWindowSurfaceRects(m_pWindow, shown.data(), static_cast<int>(shown.size()));
+}
+
+bool CSdlDisplay::PutToX11(const SDL_Surface* target, const std::vector<SDL_Rect>& areas) {
+    // Up to this many pixels go as images; more (a page change) through SDL's shared memory.
+    constexpr long kMostPixels = 256 * 1024;
+    if (m_pX11Display == nullptr || target->format->BytesPerPixel != 4) return false;
+    auto* visual = static_cast<Visual*>(m_pX11Visual);
+    if (visual->red_mask != target->format->Rmask || visual->green_mask != target->format->Gmask ||
+        visual->blue_mask != target->format->Bmask)
+        return false;
+    long pixels = 0;
+    for (const SDL_Rect& a : areas) pixels += static_cast<long>(a.w) * a.h;
+    if (pixels > kMostPixels) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_pWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    auto* display = static_cast<Display*>(m_pX11Display);
+    if (m_pX11Gc == nullptr) m_pX11Gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
+    // The image names the surface's pixels; Xlib copies the areas into its requests at once.
+    XImage* image =
+        XCreateImage(display, visual, static_cast<unsigned>(m_nX11Depth), ZPixmap, 0,
+                     static_cast<char*>(target->pixels), static_cast<unsigned>(target->w),
+                     static_cast<unsigned>(target->h), 32, target->pitch);
+    if (image == nullptr) return false;
+    for (const SDL_Rect& a : areas)
+        XPutImage(display, info.info.x11.window, static_cast<GC>(m_pX11Gc), image, a.x, a.y, a.x,
+                  a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h));
+    image->data = nullptr;  // the surface's, not the image's
+    XDestroyImage(image);
+    XFlush(display);
+    return true;
 }
 
 void CSdlDisplay::Wait(win32::DWORD timeoutMs) {

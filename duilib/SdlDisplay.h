@@ -1,7 +1,10 @@
 // CSdlDisplay: the display backend that shows the console. One SDL window is the screen;
 // every visible top-level window is drawn into it from its backing surface, in z-order. Only
 // the parts of the screen that changed are composed again and uploaded to the SDL window: a
-// blinking tip costs its own few pixels, not a frame.
+// blinking tip costs its own few pixels, not a frame. On an X display small changes go to
+// the window as plain images (sent and done), not through SDL's shared memory, after which
+// SDL waits for the server's answer: an idle panel's blink then costs no round trip to the
+// server and no second wake of the UI thread.
 // SDL's mouse, touch (as mouse), key and text events become injected window input, and
 // the UI thread waits for them in SDL. Other threads wake it with an SDL user event.
 // On a desktop smaller than the screen the window is the screen scaled down to fit, and
@@ -14,6 +17,8 @@
 #include "win32/display.h"
 
 struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Rect;
 struct _cairo_surface;
 union SDL_Event;
 
@@ -52,12 +57,21 @@ private:
     void Upload(std::vector<win32::RECT> areas);
     // Moves the window along a screen drag to where the pointer is now.
     void FollowPointer();
+    // Sends small areas of the window surface (its coordinates) to the X window as images;
+    // false when it does not (no X display, a large area): SDL shows them then.
+    bool PutToX11(const SDL_Surface* target, const std::vector<SDL_Rect>& areas);
 
     SDL_Window* m_pWindow = nullptr;
     _cairo_surface* m_pScreen = nullptr;
     // The SDL window's surface the last upload went to: a new one holds nothing yet.
     const void* m_pUploadedTo = nullptr;
     uint32_t m_uWakeEvent = 0;
+    // On an X display: the connection, the window's visual and depth, and a graphics context
+    // made at the first small upload (null elsewhere).
+    void* m_pX11Display = nullptr;
+    void* m_pX11Visual = nullptr;
+    int m_nX11Depth = 0;
+    void* m_pX11Gc = nullptr;
     double m_fScale = 1.0;
     // A drag of the whole screen: where the pointer and the window were on the desktop.
     bool m_bHostMove = false;

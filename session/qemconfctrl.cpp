@@ -115,12 +115,26 @@ uint16_t CQemConfCtrl::InvitationCode(int32_t emReason) {
 
 // ---- getters ----------------------------------------------------------------------------
 
+namespace {
+// Makes room in a page's copy of the room list for as many rooms as the list itself has room
+// for. A page that keeps its copy and reads it again at each notice while a conference's rooms
+// come in then gets a new block only when the list's own block has doubled, not at each notice
+// (each a fresh block of up to 1,024 rooms, 455 KB, that the system maps and clears).
+void ReserveRooms(const std::vector<TDovInfo>& rooms, std::vector<TDovInfo>& out) {
+    if (out.capacity() >= rooms.size()) return;
+    out.clear();
+    out.reserve(rooms.capacity());
+}
+}  // namespace
+
 uint16_t CQemConfCtrl::GetConfInfo(TQemConfInfo& out) {
+    ReserveRooms(m_tConf.m_vecDovList, out.m_vecDovList);
     out = m_tConf;
     return 0;
 }
 
 uint16_t CQemConfCtrl::GetConfEpList(std::vector<TDovInfo>& out) {
+    ReserveRooms(m_tConf.m_vecDovList, out);
     out = m_tConf.m_vecDovList;
     return 0;
 }

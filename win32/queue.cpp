@@ -129,10 +129,26 @@ bool ServeOneSent(Lock& lk, ThreadQueue& q) {
     return true;
 }
 
+// On the real clock a timer keeps its phase (its next time is the first whole number of
+// periods after the last one that lies ahead) and counts as due a little before its time, a
+// sixteenth of its period and 8 ms at most: timers whose periods divide one another and that
+// were set together (a blinking tip and the clock beside it) then share the thread's wakes, for
+// good, instead of each waking it on its own. The tests' virtual clock keeps exact times.
+uint64_t TimerSlackMs(const Timer& t) {
+    return GetClock().IsVirtual() ? 0 : std::min<uint64_t>(t.elapse / 16, 8);
+}
+
+uint64_t NextTimerDue(const Timer& t, uint64_t now) {
+    if (GetClock().IsVirtual() || t.elapse == 0) return now + t.elapse;
+    if (now < t.due) return t.due + t.elapse;  // taken a little early
+    return t.due + t.elapse * ((now - t.due) / t.elapse + 1);
+}
+
 Timer* NextDueTimer(ThreadQueue& q, HWND filter, uint64_t now) {
     Timer* best = nullptr;
     for (Timer& t : WindowState().timers) {
-        if (t.tid != q.tid || t.due > now || !MatchesWindow(t.hwnd, filter)) continue;
+        if (t.tid != q.tid || t.due > now + TimerSlackMs(t) || !MatchesWindow(t.hwnd, filter))
+            continue;
         if (best == nullptr || t.due < best->due) best = &t;
     }
     return best;
@@ -170,7 +186,7 @@ bool FetchInputPaintTimer(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT 
                        reinterpret_cast<LPARAM>(t->proc),
                        static_cast<DWORD>(now),
                        WindowState().cursor};
-            if (remove) t->due = now + t->elapse;
+            if (remove) t->due = NextTimerDue(*t, now);
             return true;
         }
     }

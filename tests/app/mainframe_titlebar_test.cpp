@@ -327,6 +327,26 @@ TEST_F(MainFrameTest, TenTipsMakeOneBlinkingTimer) {
     EXPECT_FALSE(CMainFrameLogic::IsTipTimerRunning());
 }
 
+// The blink and the clock are set together when the tip starts blinking after a login: the
+// clock's next tick falls on the blink's second, a second after the message, not a second
+// after the login; and so on, every other blink.
+TEST_F(MainFrameTest, TheClockTicksWithTheBlinkOnceTheTipBlinks) {
+    Send(UI_CONNECT_RSP, 1, 0);
+    win32::AdvanceAndPump(clock_, 300);
+    Send(UI_SHOW_MSG_NTY);
+    win32::AdvanceAndPump(clock_, 999);
+    EXPECT_EQ(timeLabels_, 0);
+    EXPECT_EQ(Control(L"BtnTip")->GetBkImage(), kFrameTipDown);
+    win32::AdvanceAndPump(clock_, 1);
+    EXPECT_EQ(timeLabels_, 1);
+    EXPECT_EQ(Control(L"BtnTip")->GetBkImage(), kFrameTipNormal);
+    win32::AdvanceAndPump(clock_, 999);
+    EXPECT_EQ(timeLabels_, 1);
+    win32::AdvanceAndPump(clock_, 1);
+    EXPECT_EQ(timeLabels_, 2);
+    EXPECT_EQ(Control(L"BtnTip")->GetBkImage(), kFrameTipNormal);
+}
+
 TEST_F(MainFrameTest, QuitAsksThenSavesAndEnds) {
     fake_.boxAnswer = false;
     Click(L"BtnQuit");

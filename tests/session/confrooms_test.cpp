@@ -584,6 +584,43 @@ TEST_F(ConfTest, RoomsBeyondTheCapacityAreRefused) {
     EXPECT_EQ(rooms.back().m_wEpID, last + 1);
 }
 
+// A page keeps its copy of the conference record and reads it again after each page of rooms
+// as a conference of the most rooms comes in: the copy is always the whole list, and it moves
+// to a new block only as often as the list's own block grows, not at every page.
+TEST_F(ConfTest, AKeptCopyOfTheRoomsMovesOnlyAsOftenAsTheListGrowsItsBlock) {
+    Login(155, {"--script", "/dev/null"});
+    Notice(ev_ZvConfState_Nty, State(2));
+    TQemConfInfo conf;
+    std::vector<TDovInfo> rooms;
+    const TDovInfo* confBlock = nullptr;
+    const TDovInfo* roomBlock = nullptr;
+    int confMoves = 0, roomMoves = 0;
+    for (uint16_t ep = 1; ep <= CQemConfCtrl::kMaxConfRooms; ep += 3) {
+        const size_t listed = std::min<size_t>(ep + 2u, CQemConfCtrl::kMaxConfRooms);
+        Notice(ev_ZvConfEpList_Nty,
+               Page(0, 7, {Room(ep, "A"), Room(ep + 1, "B"), Room(ep + 2, "C")}));
+        ASSERT_TRUE(PumpUntil([&] { return Qem().GetConf().m_vecDovList.size() == listed; }));
+        ASSERT_EQ(m_qemIf->GetConfInfo(conf), 0);
+        ASSERT_EQ(m_qemIf->GetConfEpList(rooms), 0);
+        ASSERT_EQ(conf.m_vecDovList.size(), listed);
+        ASSERT_EQ(rooms.size(), listed);
+        EXPECT_EQ(conf.m_vecDovList.back().m_wEpID, listed);
+        EXPECT_EQ(rooms.back().m_wEpID, listed);
+        if (conf.m_vecDovList.data() != confBlock) ++confMoves;
+        if (rooms.data() != roomBlock) ++roomMoves;
+        confBlock = conf.m_vecDovList.data();
+        roomBlock = rooms.data();
+    }
+    EXPECT_STREQ(conf.m_vecDovList[1].m_achRoomName, "B");
+    // 342 pages; the list's block doubles up to 1,024 rooms from the first page's 3.
+    EXPECT_LE(confMoves, 10);
+    EXPECT_LE(roomMoves, 10);
+    // A fresh record gets the whole list too.
+    TQemConfInfo fresh;
+    ASSERT_EQ(m_qemIf->GetConfInfo(fresh), 0);
+    EXPECT_EQ(fresh.m_vecDovList.size(), CQemConfCtrl::kMaxConfRooms);
+}
+
 // A flood of room notices, each naming a room not yet listed: the list stops at its capacity,
 // and the UI thread answers a posted probe quickly all through the flood. ThreadSanitizer
 // runs the console some ten times slower, so a tenth of them there.

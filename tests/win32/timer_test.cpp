@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,3 +174,55 @@ TEST_F(TimerTest, VirtualClockWakesABlockedGetMessage) {
 }
 
 }  // namespace
+
+// On the real clock (the behaviour is the real clock's: the virtual one keeps exact times).
+namespace timer_shared_wakes {
+
+// Counts the thread's waits for work.
+class CWaitCounter : public HeadlessDisplay {
+public:
+    void Wait(DWORD timeoutMs) override {
+        ++waits;
+        HeadlessDisplay::Wait(timeoutMs);
+    }
+    int waits = 0;
+};
+
+int g_fastTicks = 0;
+int g_slowTicks = 0;
+
+void CALLBACK_FastTick(HWND, UINT, UINT_PTR, DWORD) {
+    ++g_fastTicks;
+}
+
+// The third slow tick holds the thread up past the fast timer's next time.
+void CALLBACK_SlowTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (++g_slowTicks != 3) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+// Two thread timers, of 32 and 64 ms, set a millisecond apart: every slow tick comes in a wake
+// of the fast timer, also after the thread was held up once; the thread waits about once per
+// fast tick, not once per tick of either.
+TEST(TimerRealClock, TimersOfDividingPeriodsSetTogetherShareTheThreadsWakes) {
+    CWaitCounter display;
+    SetDisplayBackend(&display);
+    g_fastTicks = 0;
+    g_slowTicks = 0;
+    const UINT_PTR fast = SetTimer(nullptr, 0, 32, &CALLBACK_FastTick);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() == start) {
+    }
+    const UINT_PTR slow = SetTimer(nullptr, 0, 64, &CALLBACK_SlowTick);
+    MSG msg;
+    while (g_slowTicks < 10 && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    KillTimer(nullptr, fast);
+    KillTimer(nullptr, slow);
+    SetDisplayBackend(nullptr);
+    EXPECT_LT(display.waits, g_fastTicks + g_slowTicks / 2)
+        << g_fastTicks << " fast and " << g_slowTicks << " slow ticks";
+}
+
+}  // namespace timer_shared_wakes
