@@ -16,7 +16,10 @@ one ReplyTable with every area of AREAS and hands it every XML command it receiv
 Python 3 standard library only.
 """
 
+import heapq
+import itertools
 import threading
+import time
 
 
 class Command:
@@ -57,11 +60,49 @@ class Area:
         def send():
             self.term.send_xml(ev.id, body, inst, 0)
         if delay_ms > 0:
-            timer = threading.Timer(delay_ms / 1000.0, send)
-            timer.daemon = True
-            timer.start()
+            later_sender(self.term).put(delay_ms, send)
         else:
             send()
+
+
+class LaterSender:
+    """Sends what is given a delay from one thread, in the order of the times and, at one
+    time, in the order given: a terminal answers its commands in turn, where a timer thread
+    per notice lets a busy machine wake them in any order."""
+
+    def __init__(self):
+        self._cond = threading.Condition()
+        self._due = []   # (time, sequence, send)
+        self._seq = itertools.count()
+        threading.Thread(target=self._run, daemon=True).start()
+
+    def put(self, delay_ms, send):
+        with self._cond:
+            heapq.heappush(self._due, (time.monotonic() + delay_ms / 1000.0, next(self._seq), send))
+            self._cond.notify()
+
+    def _run(self):
+        while True:
+            with self._cond:
+                while not self._due or self._due[0][0] > time.monotonic():
+                    self._cond.wait(self._due[0][0] - time.monotonic() if self._due else None)
+                send = heapq.heappop(self._due)[2]
+            try:
+                send()
+            except OSError:
+                pass   # a closed link: the notices after it still have their turn
+
+
+_senders_lock = threading.Lock()
+
+
+def later_sender(term):
+    """The terminal's one LaterSender, made at its first delayed notice."""
+    with _senders_lock:
+        sender = getattr(term, "later_sender", None)
+        if sender is None:
+            sender = term.later_sender = LaterSender()
+        return sender
 
 
 class ReplyTable:
