@@ -351,11 +351,11 @@ bool CCreateConfLogic::InvitesTheRoom(const TUrlPersonTemp& tConf) {
 }
 
 std::string CCreateConfLogic::StartedWithoutRoom(const std::wstring& name) {
-    for (const auto& [id, started] : m_vecStartedWithoutRoom) {
-        if (started != name) continue;
-        for (const TUrlConfInfo& conf : m_services.GetStartConfs())
-            if (QvxFieldText(conf.achConfId) == id) return id;
-    }
+    // The record holds until a list read lacks the conference (OnRefreshConfList): the server
+    // client's copy of the list is emptied whenever the room's own conference state says "none",
+    // which says nothing of a conference the room is not in.
+    for (const auto& [id, started] : m_vecStartedWithoutRoom)
+        if (started == name) return id;
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/MessageBox.h"
 #include "app/PageLinks.h"
@@ -20,6 +21,7 @@
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
+#include "protocol/uimsgid.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -214,6 +216,11 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithoutTheRoomIsToldAndNotStarte
         return n;
     };
     EXPECT_EQ(started(), 1u);
+    // The room's state says it is in no conference (as after the login, late on a busy
+    // machine): the conference panel empties the server lists it keeps. The conference runs on.
+    CCommonInterface::PostToBus(UI_CONF_STATE_NTY, 0, 0);
+    win32::PumpUntilIdle();
+    ASSERT_EQ(started(), 0u) << "the kept lists were not emptied";
 
     // Back on the form, started again: pointed to the running conference, none made.
     Click(m_page, AppFrame::FindControl(m_page, L"BtnNoticeBack"));
@@ -224,9 +231,14 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithoutTheRoomIsToldAndNotStarte
     EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
     EXPECT_EQ(tip(), kCreateConfStartedWithoutRoom);
     EXPECT_EQ(g_nCreateConfTimer, 0u) << "no start waits";
+    // The list asked again still holds the conference, and the page keeps it.
+    EXPECT_TRUE(PumpUntil([&] { return started() == 1; }, zel_test::kDeadlineMs));
+    EXPECT_EQ(creations(), 1u);
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnNoticeBack"));
+    Click(m_page, AppFrame::FindControl(m_page, L"BtnCall"));
+    EXPECT_EQ(tip(), kCreateConfStartedWithoutRoom);
     win32::PumpUntilIdle();
     EXPECT_EQ(creations(), 1u);
-    EXPECT_EQ(started(), 1u);
     TWQDovConfStatus status{};
     m_facade->GetConfStatus(status);
     EXPECT_NE(status.emState, 2) << "the room was not brought in";
