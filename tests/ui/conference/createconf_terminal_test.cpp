@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
 #include "app/MessageBox.h"
 #include "app/PageLinks.h"
@@ -218,7 +217,7 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithoutTheRoomIsToldAndNotStarte
     EXPECT_EQ(started(), 1u);
     // The room's state says it is in no conference (as after the login, late on a busy
     // machine): the conference panel empties the server lists it keeps. The conference runs on.
-    CCommonInterface::PostToBus(UI_CONF_STATE_NTY, 0, 0);
+    m_ui.PostToBus(UI_CONF_STATE_NTY, 0, 0);
     win32::PumpUntilIdle();
     ASSERT_EQ(started(), 0u) << "the kept lists were not emptied";
 
