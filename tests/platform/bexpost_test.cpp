@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bex_test_util.h"
+#include "tests/common/hex_text.h"
 #include "tests/common/peer_process.h"
 #include "platform/bexlog.h"
 #include "platform/bexwire.h"
@@ -21,16 +22,7 @@ namespace {
 
 using namespace bextest;
 using App = zTemplate<CRecInstance, 3>;
-
-std::string Hex(const std::string& bytes) {
-    static const char* d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += d[c >> 4];
-        out += d[c & 15];
-    }
-    return out;
-}
+using zel_test::Hex;
 
 uint32_t Loopback() {
     return htonl(INADDR_LOOPBACK);

@@ -10,21 +10,13 @@
 #include "protocol/qvxmsg.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/tinyxmlwrapper.h"
+#include "tests/common/hex_text.h"
 #include "tests/common/peer_process.h"
 #include "tests/protocol/body_filler.h"
 
 namespace {
 
-std::string Hex(const uint8_t* data, size_t n) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        out.push_back(digits[data[i] >> 4]);
-        out.push_back(digits[data[i] & 15]);
-    }
-    return out;
-}
+using zel_test::Hex;
 
 std::string Unhex(const std::string& hex) {
     std::string out;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "protocol/qvxeventids.h"
+#include "tests/common/hex_text.h"
 #include "tests/common/finger_xvfb.h"
 
 #ifdef ZEL_BINARY_DIR
@@ -43,15 +44,8 @@ bool ToolButtonIs(const Frame& f, int centreX, uint32_t colour) {
 bool EditButtonsAre(const Frame& f, uint32_t colour) {
     return ToolButtonIs(f, kModifyX, colour) && ToolButtonIs(f, kDeleteX, colour);
 }
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+
+using zel_test::Hex;
 
 class TickedGroupOnXvfb : public fingerxvfb::BookOnXvfb {
 protected:

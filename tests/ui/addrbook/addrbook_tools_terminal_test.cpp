@@ -21,6 +21,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxeventids.h"
 #include "tests/common/notify.h"
+#include "tests/common/hex_text.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/addrbook/addrbook_console_fixture.h"
 #include "ui/addrbook/AddrBookLogic.h"
@@ -34,20 +35,12 @@
 namespace {
 
 using namespace drvtest;
+using zel_test::Hex;
 
 class AddrToolsTerminalTest : public addrtest::AddrBookBoxedConsoleTest {
 protected:
     void SetText(std::wstring_view control, const std::wstring& text) {
         AppFrame::SetControlText(text, Pm(), control);
-    }
-    static std::string Hex(const std::string& bytes) {
-        static const char* digits = "0123456789abcdef";
-        std::string out;
-        for (unsigned char c : bytes) {
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-        return out;
     }
     // The rooms the fake server was asked to add to a conference, as "account/account_type"
     // (its form body decoded).

@@ -20,6 +20,7 @@
 #include "tests/ui/addrbook/addredit_bench.h"
 #include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/common/notify.h"
+#include "tests/common/hex_text.h"
 #include "ui/addrbook/AddrEditLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
@@ -109,15 +110,6 @@ protected:
         (void)Book()->GetAddrMultiSetEntry(&g, group);
         return static_cast<int>(g.GetEntryNum());
     }
-    std::string Hex(const std::vector<uint8_t>& bytes) {
-        static const char* digits = "0123456789abcdef";
-        std::string out;
-        for (uint8_t b : bytes) {
-            out += digits[b >> 4];
-            out += digits[b & 15];
-        }
-        return out;
-    }
     // The golden body of a group member record: the group, one entry.
     std::string GoldenOne(uint32_t group, uint32_t entry) {
         std::vector<uint8_t> b = {0, 0, 0, static_cast<uint8_t>(group)};
@@ -126,7 +118,7 @@ protected:
             0, 0, 0, 1, 0, 0, static_cast<uint8_t>(entry >> 8), static_cast<uint8_t>(entry)};
         b.insert(b.end(), std::begin(tail), std::end(tail));
         b.resize(1076, 0xFF);
-        return Hex(b);
+        return zel_test::Hex(b.data(), b.size());
     }
 
     std::vector<std::wstring> m_boxes;

@@ -18,6 +18,7 @@
 #include "platform/bexlog.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/common/notify.h"
+#include "tests/common/hex_text.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
@@ -26,16 +27,7 @@
 
 namespace settingstest {
 
-// Lower-case hex of the bytes, as the terminal prints command bodies.
-inline std::string Hex(const std::string& text) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
+using zel_test::Hex;
 
 class SettingsConsoleTest : public apptest::ConsoleTerminalTest {
 protected:
