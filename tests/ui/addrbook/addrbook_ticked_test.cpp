@@ -12,6 +12,7 @@
 #include "app/UIDataMgr.h"
 #include "protocol/uimsgid.h"
 #include "tests/ui/addrbook/addrbook_bench.h"
+#include "tests/ui/addrbook/addrbook_notices.h"
 #include "tests/ui/addrbook/addrbook_logic_fixture.h"
 #include "ui/addrbook/AddrBookLogic.h"
 
@@ -218,12 +219,7 @@ TEST_F(TickedBenchTest, AnEntryMadeInsideAGroupWhileSearchingJoinsTheGroup) {
         b.bench.Click(kPage, kBtnAddrOK);
     };
     auto reported = [this](uint32_t index, const char* name, const char* e164) {
-        CAddrEntry e;
-        e.SetEntryName(name);
-        e.SetE164(e164);
-        TAddrEntryData d;
-        e.GetEntryData(&d);
-        b.bench.Post(UI_ADD_ENTRY_NTY, index, reinterpret_cast<win32::LPARAM>(&d));
+        addrbooktest::PostEntryNotice(b.bench, index, name, e164);
     };
     create(L"Dave", L"3004");
     ASSERT_EQ(b.bench.Fakes().addrbook.Count("AddEntry"), 1u);

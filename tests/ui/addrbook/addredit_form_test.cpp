@@ -9,6 +9,7 @@
 
 #include "duilib/ComboUI.h"
 #include "tests/ui/addrbook/addredit_bench.h"
+#include "tests/ui/addrbook/addrbook_notices.h"
 
 namespace {
 
@@ -245,12 +246,7 @@ TEST_F(AddrEditFormTest, OnlyThisFormsCreationsArePlaced) {
     EXPECT_EQ(SaveEntry(L"Dave", L"4001", L"", 0), L"");
     EXPECT_EQ(SaveGroup(L"Inner"), L"");
     auto entryNotice = [this](uint32_t index, const char* name, const char* e164) {
-        CAddrEntry e;
-        e.SetEntryName(name);
-        e.SetE164(e164);
-        TAddrEntryData d;
-        e.GetEntryData(&d);
-        b.bench.Post(UI_ADD_ENTRY_NTY, index, reinterpret_cast<win32::LPARAM>(&d));
+        addrbooktest::PostEntryNotice(b.bench, index, name, e164);
     };
     auto groupNotice = [this](uint32_t index, const char* name) {
         TAddrGroupData g{};
