@@ -26,6 +26,7 @@
 
 #include "app/ConfIni.h"
 #include "tests/common/child_process.h"
+#include "tests/common/xvfb_server.h"
 #include "tests/win32/test_util.h"
 
 #ifdef ZEL_BINARY_DIR
@@ -200,16 +201,11 @@ inline bool TerminalControlCommand(const std::string& ip, int port, const std::s
 }
 
 inline bool StartXvfb(Child& xvfb, const fs::path& fbDir, std::string& display) {
-    if (!xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                     std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "-fbdir",
-                     fbDir.string(), "-nolisten", "tcp"},
-                    {}, 3))
-        return false;
     std::string number;
-    display.clear();
-    if (xvfb.ReadLine(number, zel_test::kDeadlineMs) && !number.empty())
-        display = "DISPLAY=:" + number;
-    return true;
+    const bool started =
+        zel_test::StartXvfb(xvfb, kScreenW, kScreenH, number, {"-fbdir", fbDir.string()});
+    display = number.empty() ? std::string() : "DISPLAY=:" + number;
+    return started;
 }
 
 // A test on its own Xvfb screen: the screen started in a folder of the test, its frames read

@@ -25,6 +25,7 @@
 #include "duilib/SdlDisplay.h"
 #include "kit2_support.h"
 #include "tests/common/child_process.h"
+#include "tests/common/xvfb_server.h"
 #include "win32/messages.h"
 
 extern char** environ;
@@ -46,12 +47,8 @@ public:
             *why = "Xvfb or xdotool is not installed (Debian xvfb, xdotool)";
             return false;
         }
-        // -displayfd 3: the server picks a free display number and writes it there when ready.
         std::string number;
-        if (!m_xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24",
-                           "-nolisten", "tcp"},
-                          {}, 3) ||
-            !m_xvfb.ReadLine(number, zel_test::kDeadlineMs) || number.empty()) {
+        if (!zel_test::StartXvfb(m_xvfb, 1280, 800, number) || number.empty()) {
             *why = "Xvfb could not start here";
             return false;
         }

@@ -21,6 +21,7 @@
 
 #include "duilib/SdlDisplay.h"
 #include "tests/common/child_process.h"
+#include "tests/common/xvfb_server.h"
 #include "window_support.h"
 
 namespace x11_present_xvfb {
@@ -61,10 +62,7 @@ protected:
             return false;
         }
         std::string number;
-        if (!xvfb.Start({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24",
-                         "-nolisten", "tcp"},
-                        {}, 3) ||
-            !xvfb.ReadLine(number, zel_test::kDeadlineMs) || number.empty()) {
+        if (!zel_test::StartXvfb(xvfb, 1280, 800, number) || number.empty()) {
             *why = "Xvfb could not start here";
             return false;
         }
