@@ -54,7 +54,8 @@ public:
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
         ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty())
-            << "the simulated terminal does not listen on " << ip;
+            << "the simulated terminal does not listen on " << ip << ":\n"
+            << m_peer->Said();
     }
 
     // The terminal's next output line starting with prefix, the UI pumped meanwhile ("" when

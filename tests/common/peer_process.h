@@ -119,6 +119,14 @@ public:
         }
         return "";
     }
+    // What the peer said and no read has taken (the lines ReadUntil passed over first), for a
+    // failure's message: a peer that could not start says why.
+    std::string Said() {
+        std::string said;
+        for (const std::string& line : m_stash) said += line + "\n";
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return said + m_buf + (m_ended ? "(the peer's output ended)" : "");
+    }
     // Sends a command and waits for its acknowledgement.
     bool Command(const std::string& line, int ms = 5000) {
         Send(line);

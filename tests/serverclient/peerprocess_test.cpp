@@ -1,6 +1,7 @@
 // The tests' peers in processes of their own: a peer that writes far more than a pipe holds
 // while the test reads none of it goes on working (the fake server writes a line for every
-// request it serves), and every line it wrote is still there, in order, when the test reads.
+// request it serves), and every line it wrote is still there, in order, when the test reads; a
+// peer that ends early ends a wait, and what it said is kept for the failure's message.
 #include "tests/common/peer_process.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,22 @@ TEST(PeerProcessTest, APeerThatWritesMoreThanAPipeHoldsIsNotHeldUp) {
     std::filesystem::remove(done);
     for (int i = 0; i < lines; ++i)
         ASSERT_EQ(peer.ReadLine(), "line " + std::to_string(i) + " of a peer that talks a lot");
+}
+
+// A peer that ends before the line a test waits for (a terminal whose address is taken): the
+// wait ends with the peer, not at its deadline, and what the peer said is there for the
+// failure's message.
+TEST(PeerProcessTest, APeerThatEndsEarlyEndsTheWaitAndItsWordsAreKept) {
+    PeerProcess peer({"/usr/bin/python3", "-c",
+                      "print('starting')\n"
+                      "print('ERROR cannot listen on 127.0.0.170:60002: address in use')\n"});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(peer.ReadUntil("LISTENING ", zel_test::kDeadlineMs), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    const std::string said = peer.Said();
+    EXPECT_NE(said.find("starting\nERROR cannot listen on 127.0.0.170:60002"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("output ended"), std::string::npos) << said;
 }
 
 }  // namespace peerprocess_test

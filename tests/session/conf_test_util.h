@@ -282,7 +282,8 @@ protected:
                                       "--room-ins",       std::to_string(kInst)};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
-        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty());
+        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty())
+            << m_peer->Said();
     }
     // Logs in to the started terminal and chooses the room instance.
     void LoginIns() {

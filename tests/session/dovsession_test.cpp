@@ -83,8 +83,9 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
         std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
-        ASSERT_FALSE(line.empty()) << "the simulated terminal does not listen on " << host << ":"
-                                   << port << " (address or port taken?)";
+        ASSERT_FALSE(line.empty())
+            << "the simulated terminal does not listen on " << host << ":" << port << ":\n"
+            << m_peer->Said();
         m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
     }
     uint16_t Connect(const char* user = "admin", const char* password = "admin123") {
