@@ -44,9 +44,10 @@ inline size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Pumps the calling (UI) thread until pred holds; false after ms of real time.
+// Pumps the calling (UI) thread until pred holds; false after ms of real time (times the wait
+// scale).
 inline bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto end = std::chrono::steady_clock::now() + zel_test::ScaledWait(ms);
     for (;;) {
         win32::PumpUntilIdle();
         if (pred()) return true;

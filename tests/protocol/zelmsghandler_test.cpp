@@ -17,7 +17,7 @@ using namespace drvtest;
 constexpr uint16_t kZelmsghandlerMuteInd = 42419;
 
 bool WaitQueued(size_t n) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + zel_test::ScaledWait(zel_test::kDeadlineMs);
     while (ZelLibAppData().GetHandler()->QueuedCount() != n) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
