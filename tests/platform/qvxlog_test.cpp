@@ -12,6 +12,7 @@
 
 #include "bex_test_util.h"
 #include "tests/common/peer_process.h"
+#include "tests/common/sched_clock.h"
 #include "platform/bexcmd.h"
 #include "platform/bexini.h"
 #include "platform/qvxlog.h"
@@ -251,9 +252,9 @@ TEST_F(QvxLogTest, RingOfPacksWrapsAndFlushSendsTheNewest) {
 TEST_F(QvxLogTest, QuitWakesTheReceiver) {
     Start("127.0.18.17", 31700);
     ASSERT_EQ(LogInit(m_cfg.c_str()), 0);
-    auto start = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock start;
     LogQuit();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(start.Elapsed(), std::chrono::seconds(2));
     EXPECT_EQ(g_bLogLibInitOk.load(), 0);
     // It starts again.
     ASSERT_EQ(LogInit(m_cfg.c_str()), 0);
