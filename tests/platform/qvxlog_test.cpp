@@ -48,7 +48,7 @@ protected:
                int32_t bufferSize = 0) {
         m_server = std::make_unique<PeerProcess>(std::vector<std::string>{
             "/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/logserver.py", "--host", ip});
-        ASSERT_FALSE(m_server->ReadUntil("READY ").empty());
+        ASSERT_FALSE(m_server->ReadUntil("READY ", zel_test::kDeadlineMs).empty());
         ASSERT_TRUE(m_server->Command(std::string("reply ") + reply));
         std::filesystem::create_directories(m_dir + "/conf");
         std::ofstream(m_cfg) << "[LogClientConfInfo]\r\nLogServerIp = " << ip << "\r\n";

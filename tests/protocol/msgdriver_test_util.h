@@ -56,6 +56,17 @@ inline bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDea
     }
 }
 
+// Pumps while messages keep coming until count() reaches want; false once none came for ms (a
+// flood's whole length is the machine's, a stall is the fault).
+inline bool PumpWhileComing(const std::function<int()>& count, int want,
+                            int ms = zel_test::kDeadlineMs) {
+    for (;;) {
+        const int before = count();
+        if (before >= want) return true;
+        if (!PumpUntil([&] { return count() != before; }, ms)) return false;
+    }
+}
+
 struct Delivery {
     std::string who;
     uint16_t event;
