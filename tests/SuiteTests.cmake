@@ -9,6 +9,8 @@
 # program, becomes a test that fails with what went wrong, and the other tests still run.
 set(script "")
 
+# Every test knows the time-out of one test (ZEL_TEST_TIMEOUT, which the runner sets too): the
+# tests' own hang guards leave a hung test to it.
 macro(add_one name timeout)
   string(APPEND script "add_test([==[${name}]==]")
   foreach(arg ${ARGN})
@@ -16,7 +18,8 @@ macro(add_one name timeout)
   endforeach()
   string(APPEND script ")\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ZEL_WORKDIR}]==]"
-    " TIMEOUT ${timeout} ${ZEL_PROPERTIES})\n")
+    " TIMEOUT ${timeout} ENVIRONMENT_MODIFICATION ZEL_TEST_TIMEOUT=set:${ZEL_TIMEOUT}"
+    " ${ZEL_PROPERTIES})\n")
 endmacro()
 
 # A test that fails with the message.

@@ -8,6 +8,7 @@ and end get as long). A test that runs longer is ended with its program, a test 
 ends under it (a crash, an abort, an exit) is counted as failed, and either way the suite goes on
 in a new process with the tests that have not run yet. The last lines name every test that
 failed and why; the exit status is 0 only when every test passed and the program ended well.
+The program runs with ZEL_TEST_TIMEOUT set to SECONDS.
 """
 
 import argparse
@@ -156,6 +157,8 @@ def main():
     parser.add_argument("filter", help="the suite's tests, e.g. Suite.*")
     args = parser.parse_args()
     suite = Suite(args.program, args.filter, args.timeout)
+    # The tests' own hang guards (tests/common/watchdog.h) leave a hung test to this time-out.
+    os.environ["ZEL_TEST_TIMEOUT"] = f"{args.timeout:g}"
 
     def stop(signum, _frame):
         suite.kill()

@@ -16,25 +16,11 @@
 #include <vector>
 
 #include "tests/common/process_stop.h"
+#include "tests/common/wait_scale.h"
 
 extern char** environ;
 
 namespace zel_test {
-
-// The deadline of a wait for something that is to come (a line, a frame, an exit): generous, so
-// that a loaded machine is slow but green. The waits poll, so an early answer returns at once.
-inline constexpr int kDeadlineMs = 60000;
-
-// A wait for another process's output or screen, times ZEL_TEST_WAIT_SCALE (a whole number from
-// 1 to 20, 1 when unset): the sanitized builds run the programs several times slower.
-inline std::chrono::milliseconds ScaledWait(int timeoutMs) {
-    static const int scale = [] {
-        const char* text = std::getenv("ZEL_TEST_WAIT_SCALE");
-        const int n = text != nullptr ? std::atoi(text) : 1;
-        return n >= 1 && n <= 20 ? n : 1;
-    }();
-    return std::chrono::milliseconds(timeoutMs) * scale;
-}
 
 // A child process with its stdout (and, for Xvfb, the -displayfd pipe) read by the test.
 class Child {

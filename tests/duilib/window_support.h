@@ -19,6 +19,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/WindowWnd.h"
 #include "test_support.h"
+#include "tests/common/watchdog.h"
 #include "win32/win32.h"
 
 namespace duilib_test {
@@ -30,33 +31,7 @@ using win32::POINT;
 using win32::UINT;
 using win32::WPARAM;
 
-// Ends the process when a test's loop does not come back in time.
-class Watchdog {
-public:
-    explicit Watchdog(int seconds = 20) {
-        thread_ = std::thread([this, seconds] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-                std::fprintf(stderr, "watchdog: the test's message loop hung\n");
-                std::abort();
-            }
-        });
-    }
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
+using zel_test::Watchdog;
 
 // A button that says when it is destroyed.
 class TrackedButton : public DuiLib::CButtonUI {

@@ -172,7 +172,7 @@ TEST_P(X11Present, ASmallChangeIsPresentedWithoutWaitingForTheServer) {
     // waits for the server (then the test fails rather than hangs).
     std::thread release([&] {
         std::unique_lock<std::mutex> hold(lock);
-        inTime = changed.wait_for(hold, std::chrono::milliseconds(zel_test::kDeadlineMs / 4),
+        inTime = changed.wait_for(hold, zel_test::ScaledWait(zel_test::kDeadlineMs / 4),
                                   [&] { return presented; });
         XUngrabServer(reader);
         XSync(reader, False);

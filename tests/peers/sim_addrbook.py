@@ -23,9 +23,13 @@ A generated book: --addrbook N,G,R[,B] (N entries with Chinese GBK names, G grou
 members, R relations; B > 0 adds the group "大组" of the last B entries and leaves every entry's
 last field, the group-only mark, at 0). A group member request is traced as
 "ABOOKREC <record hex>".
+
+The terminal serves the console on one thread and takes its commands on others: the book is
+held by one lock, so a change typed while a page is being made waits for that page.
 """
 import bisect
 import struct
+import threading
 
 HEAD = struct.Struct(">BIBIH")
 LIST_INDEX = 0xFEFEFEFE
@@ -92,6 +96,7 @@ class AddrBook:
         self._sorted = {}    # "entries"/"groups" -> their sorted keys, until an edit
         self.last_group_rec = None  # the last group member record received (for the trace)
         self.grow_left, self.grow_per = 0, 10  # entries still to add during a load, per page
+        self.lock = threading.Lock()  # taken by handle() and command(), the two ways in
         if shape:
             nums = [int(x) for x in shape.split(",")]
             self.generate(*nums)
@@ -124,6 +129,10 @@ class AddrBook:
 
     # ---- the application's answers: a list of (event, payload) -------------------------
     def handle(self, event, data):
+        with self.lock:
+            return self._handle(event, data)
+
+    def _handle(self, event, data):
         if self.fault == "silent":
             self.fault = None
             return []
@@ -261,6 +270,10 @@ class AddrBook:
         return [(EV["DELENTRY_NOTIF"], self.del_notice(idxs))]
 
     def command(self, words):
+        with self.lock:
+            return self._command(words)
+
+    def _command(self, words):
         op = words[0]
         if op == "nack":
             self.nacks[int(words[1], 0)] = int(words[2], 0)

@@ -59,9 +59,10 @@ inline void ClearDelays() {
     g_delays.clear();
 }
 
-// Waits for another thread to make pred true; fails the test instead of hanging.
+// Waits for another thread to make pred true; fails the test instead of hanging (after ms
+// times the wait scale).
 inline bool WaitUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto end = std::chrono::steady_clock::now() + zel_test::ScaledWait(ms);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/bexos.h"
+#include "tests/common/sched_clock.h"
 
 namespace {
 
@@ -101,9 +102,9 @@ TEST_F(BexSerialTest, ReadEndsAtItsTotalTimeOutWithWhatArrived) {
     t = TBexCommTimeouts{0, 0, 5000, 0, 0};
     ASSERT_EQ(BexSetCommTimeouts(m_h, &t), 1);
     FarEndSends("1234");
-    start = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock full;
     ASSERT_EQ(BexSerialRead(m_h, buf, 4, &n), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(full.Elapsed(), std::chrono::seconds(2));
     EXPECT_EQ(std::string(buf, n), "1234");
 }
 

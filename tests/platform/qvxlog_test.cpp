@@ -12,6 +12,7 @@
 
 #include "bex_test_util.h"
 #include "tests/common/peer_process.h"
+#include "tests/common/sched_clock.h"
 #include "platform/bexcmd.h"
 #include "platform/bexini.h"
 #include "platform/qvxlog.h"
@@ -47,7 +48,7 @@ protected:
                int32_t bufferSize = 0) {
         m_server = std::make_unique<PeerProcess>(std::vector<std::string>{
             "/usr/bin/python3", std::string(ZEL_PEERS_DIR) + "/logserver.py", "--host", ip});
-        ASSERT_FALSE(m_server->ReadUntil("READY ").empty());
+        ASSERT_FALSE(m_server->ReadUntil("READY ", zel_test::kDeadlineMs).empty());
         ASSERT_TRUE(m_server->Command(std::string("reply ") + reply));
         std::filesystem::create_directories(m_dir + "/conf");
         std::ofstream(m_cfg) << "[LogClientConfInfo]\r\nLogServerIp = " << ip << "\r\n";
@@ -251,9 +252,9 @@ TEST_F(QvxLogTest, RingOfPacksWrapsAndFlushSendsTheNewest) {
 TEST_F(QvxLogTest, QuitWakesTheReceiver) {
     Start("127.0.18.17", 31700);
     ASSERT_EQ(LogInit(m_cfg.c_str()), 0);
-    auto start = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock start;
     LogQuit();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(start.Elapsed(), std::chrono::seconds(2));
     EXPECT_EQ(g_bLogLibInitOk.load(), 0);
     // It starts again.
     ASSERT_EQ(LogInit(m_cfg.c_str()), 0);

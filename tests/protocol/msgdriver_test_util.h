@@ -44,14 +44,26 @@ inline size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Pumps the calling (UI) thread until pred holds; false after ms of real time.
+// Pumps the calling (UI) thread until pred holds; false after ms of real time (times the wait
+// scale).
 inline bool PumpUntil(const std::function<bool()>& pred, int ms = zel_test::kDeadlineMs) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto end = std::chrono::steady_clock::now() + zel_test::ScaledWait(ms);
     for (;;) {
         win32::PumpUntilIdle();
         if (pred()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// Pumps while messages keep coming until count() reaches want; false once none came for ms (a
+// flood's whole length is the machine's, a stall is the fault).
+inline bool PumpWhileComing(const std::function<int()>& count, int want,
+                            int ms = zel_test::kDeadlineMs) {
+    for (;;) {
+        const int before = count();
+        if (before >= want) return true;
+        if (!PumpUntil([&] { return count() != before; }, ms)) return false;
     }
 }
 

@@ -17,7 +17,7 @@ using namespace drvtest;
 constexpr uint16_t kZelmsghandlerMuteInd = 42419;
 
 bool WaitQueued(size_t n) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto end = std::chrono::steady_clock::now() + zel_test::ScaledWait(zel_test::kDeadlineMs);
     while (ZelLibAppData().GetHandler()->QueuedCount() != n) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -119,9 +119,9 @@ TEST_F(ZelMsgHandlerTest, FloodFasterThanTheUiIsHeldBackNotQueuedWithoutBound) {
         bextest::WaitUntil([&] { return handler->QueuedCount() == CQvxMsgHandler::kMaxQueued; },
                            zel_test::kDeadlineMs));
     EXPECT_EQ(handler->QueuedCount(), CQvxMsgHandler::kMaxQueued);
-    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == static_cast<int>(kCount); },
-                          zel_test::kDeadlineMs))
+    ASSERT_TRUE(PumpWhileComing([&] { return m_ctrl.received; }, static_cast<int>(kCount)))
         << m_ctrl.received;
+    EXPECT_EQ(m_ctrl.received, static_cast<int>(kCount));
     for (uint32_t i = 0; i < kCount; ++i) {
         uint32_t seq = 0;
         ASSERT_EQ(g_deliveries[i].body.size(), 8u);
@@ -168,8 +168,9 @@ TEST_F(ZelMsgHandlerTest, FloodOfLargeBodiesKeepsTheResidentSizeBounded) {
         ++next;
         g_deliveries.clear();  // the bodies are checked here, not kept
     };
-    ASSERT_TRUE(PumpUntil([&] { return m_ctrl.received == static_cast<int>(kCount); }, 60000))
+    ASSERT_TRUE(PumpWhileComing([&] { return m_ctrl.received; }, static_cast<int>(kCount)))
         << m_ctrl.received;
+    EXPECT_EQ(m_ctrl.received, static_cast<int>(kCount));
     EXPECT_EQ(m_peer->ReadUntil("OK burst"), "OK burst");
     EXPECT_TRUE(whole);
     EXPECT_EQ(BexIsValidTcpNode(m_node), 1);

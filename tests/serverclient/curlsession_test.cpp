@@ -273,7 +273,7 @@ TEST_F(CurlSessionTest, RequestsPostedAsADispatchRunsAndEndsAreAllHandled) {
         for (int round = 1; round <= kRounds && !failed; ++round) {
             // Spun, not polled: the post must land within the few instructions of the end.
             const auto deadline =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(zel_test::kDeadlineMs);
+                std::chrono::steady_clock::now() + zel_test::ScaledWait(zel_test::kDeadlineMs);
             while (started.load() < round && !failed) {
                 if (std::chrono::steady_clock::now() > deadline) failed = true;
                 std::this_thread::yield();

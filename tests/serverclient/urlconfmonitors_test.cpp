@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "tests/serverclient/urlconf_test_util.h"
+#include "tests/common/sched_clock.h"
 
 namespace {
 
@@ -193,9 +194,9 @@ TEST_F(ConfMonitorTest, FeccCamRunsOnTheCallingThread) {
     m_server.Script(R"({"path":"/api/v1/vc/confs/c1/vad","json":{"success":1},"delay":3})");
     ASSERT_EQ(m_conf->GetConfVadInfo(Ids("c1")), 0);
     ASSERT_TRUE(Pump([&] { return !Sent("/vad").empty(); }));
-    const auto t0 = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock t0;
     EXPECT_EQ(m_conf->FeccCam(Ids("c1", "c1-mt0"), 0, 11), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+    EXPECT_LT(t0.Elapsed(), std::chrono::milliseconds(2000));
     EXPECT_TRUE(Ui(UI_FRESH_CONF_VAD_NTY).empty()) << "the slow handler is still running";
     const auto cam = Sent("/camera");
     ASSERT_EQ(cam.size(), 1u);
@@ -215,9 +216,9 @@ TEST_F(ConfMonitorTest, FeccCamRunsOnTheCallingThread) {
     CUserData50::GetInstance()->SetLogin(addr, "demo", "demo123");
     m_server.Script(
         R"({"path":"/api/v1/vc/confs/c1/mts/c1-mt0/camera","mode":"noanswer","hold":2})");
-    const auto t1 = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock t1;
     EXPECT_EQ(m_conf->FeccCam(Ids("c1", "c1-mt0"), 0, 1), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::milliseconds(1500));
+    EXPECT_LT(t1.Elapsed(), std::chrono::milliseconds(1500));
     Drain();
 }
 

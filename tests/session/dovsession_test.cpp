@@ -966,9 +966,12 @@ TEST_F(AddrbookTest, ABookBeyondTheLimitIsAskedOnlyUntilTheModelIsFull) {
     EXPECT_TRUE(Book().IsAddrEntryValid(ADDR_MAX_ENTRY_LIMIT - 1));
     // Refreshes after 1,000 to 4,000 entries and the end, as for a book of 5,000.
     EXPECT_EQ(UiCount(UI_UPDATE_LOCAL_ADDRBOOK), 5u);
-    // 200 pages of 25, not the 2,000 the terminal could serve.
+    // 200 pages of 25, not the 2,000 the terminal could serve. The terminal says each request
+    // before it answers it, and a command's acknowledgement after the requests it answered, so
+    // once the load is done every page asked was said before that acknowledgement.
+    PeerCmd("silent off");
     size_t pages = 0;
-    while (!m_peer->ReadUntil("ABOOK 35035", 300).empty()) ++pages;
+    while (!m_peer->ReadUntil("ABOOK 35035", 0).empty()) ++pages;
     EXPECT_EQ(pages, ADDR_MAX_ENTRY_LIMIT / CZelAddrbook::kEntryPage);
 }
 

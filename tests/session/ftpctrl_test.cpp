@@ -12,6 +12,7 @@
 
 #include "tests/common/peer_process.h"
 #include "tests/session/ftp_test_util.h"
+#include "tests/common/sched_clock.h"
 
 namespace {
 
@@ -438,9 +439,9 @@ TEST_F(FtpCtrlTest, CloseDuringATransferAbortsJoinsAndTheClientIsReusable) {
     WriteFile(LocalPath("big.bin"), "old");
     ASSERT_TRUE(m_ftp->Download(L"/snap/big.bin", Local("big.bin").c_str(), 2, nullptr, FALSE));
     ASSERT_TRUE(PumpFtpUntil([] { return LastOf(2) != nullptr; }));
-    auto start = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock start;
     EXPECT_TRUE(m_ftp->Close());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(start.Elapsed(), std::chrono::seconds(5));
     EXPECT_FALSE(m_ftp->IsBusy());
     EXPECT_EQ(WaitDone(), 12000u + 42);  // aborted
     EXPECT_EQ(ReadFile(LocalPath("big.bin")), "old");
@@ -460,9 +461,9 @@ TEST_F(FtpCtrlTest, DestructorDuringATransferAbortsAndJoins) {
     ASSERT_TRUE(m_ftp->Upload(L"/snap/up.bin", Local("up.bin").c_str(), 2, nullptr, FALSE));
     ASSERT_TRUE(PumpFtpUntil([] { return LastOf(2) != nullptr; }));
     size_t seen = m_observer.Steps().size();
-    auto start = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock start;
     m_ftp.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(start.Elapsed(), std::chrono::seconds(5));
     // Nothing reaches the observer once the client is going.
     EXPECT_LE(m_observer.Steps().size(), seen + 2);
 

@@ -56,41 +56,11 @@ private:
 
 }  // namespace win32_test
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
+#include "tests/common/watchdog.h"
 
 namespace win32_test {
 
-// Fails a test that hangs instead of blocking the run: aborts the process after the limit.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(20))
-        : thread_([this, limit] {
-              std::unique_lock<std::mutex> lk(lock_);
-              if (!cv_.wait_for(lk, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "watchdog: test hung\n");
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lk(lock_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
+using zel_test::Watchdog;
 
 }  // namespace win32_test
 

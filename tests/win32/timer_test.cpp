@@ -178,18 +178,28 @@ TEST_F(TimerTest, VirtualClockWakesABlockedGetMessage) {
 // On the real clock (the behaviour is the real clock's: the virtual one keeps exact times).
 namespace timer_shared_wakes {
 
-// Counts the thread's waits for work.
-class CWaitCounter : public HeadlessDisplay {
-public:
-    void Wait(DWORD timeoutMs) override {
-        ++waits;
-        HeadlessDisplay::Wait(timeoutMs);
-    }
-    int waits = 0;
-};
-
 int g_fastTicks = 0;
 int g_slowTicks = 0;
+
+// Notes the ticks that came between the thread's waits for work: one wake's ticks each.
+class CWakeRecorder : public HeadlessDisplay {
+public:
+    void Wait(DWORD timeoutMs) override {
+        Close();
+        HeadlessDisplay::Wait(timeoutMs);
+    }
+    // Ends the wake under way (the last one, once the loop is done).
+    void Close() {
+        wakes.push_back({g_fastTicks - fastSeen, g_slowTicks - slowSeen});
+        fastSeen = g_fastTicks;
+        slowSeen = g_slowTicks;
+    }
+    struct Wake {
+        int fast, slow;
+    };
+    std::vector<Wake> wakes;
+    int fastSeen = 0, slowSeen = 0;
+};
 
 void CALLBACK_FastTick(HWND, UINT, UINT_PTR, DWORD) {
     ++g_fastTicks;
@@ -204,10 +214,12 @@ void CALLBACK_SlowTick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // Two thread timers, of 32 and 64 ms, set a millisecond apart: every slow tick comes in a wake
-// of the fast timer, also after the thread was held up once; the thread waits about once per
-// fast tick, not once per tick of either.
+// of the fast timer, also after the thread was held up once, so the slow timer costs the thread
+// no wake of its own. (However late a loaded machine wakes the thread, a slow tick still finds
+// the fast one due with it; only a slow tick taken apart from the fast one, a millisecond after
+// it, comes alone.)
 TEST(TimerRealClock, TimersOfDividingPeriodsSetTogetherShareTheThreadsWakes) {
-    CWaitCounter display;
+    CWakeRecorder display;
     SetDisplayBackend(&display);
     g_fastTicks = 0;
     g_slowTicks = 0;
@@ -218,11 +230,17 @@ TEST(TimerRealClock, TimersOfDividingPeriodsSetTogetherShareTheThreadsWakes) {
     const UINT_PTR slow = SetTimer(nullptr, 0, 64, &CALLBACK_SlowTick);
     MSG msg;
     while (g_slowTicks < 10 && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    display.Close();
     KillTimer(nullptr, fast);
     KillTimer(nullptr, slow);
     SetDisplayBackend(nullptr);
-    EXPECT_LT(display.waits, g_fastTicks + g_slowTicks / 2)
-        << g_fastTicks << " fast and " << g_slowTicks << " slow ticks";
+    int slowAlone = 0, slowShared = 0;
+    for (const CWakeRecorder::Wake& w : display.wakes) {
+        slowAlone += w.fast == 0 ? w.slow : 0;
+        slowShared += w.fast > 0 ? w.slow : 0;
+    }
+    EXPECT_EQ(slowAlone, 0) << slowShared << " slow ticks in wakes of the fast timer";
+    EXPECT_EQ(slowShared, 10);
 }
 
 }  // namespace timer_shared_wakes

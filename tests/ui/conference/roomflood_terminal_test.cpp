@@ -21,6 +21,7 @@
 #include "duilib/TouchListUI.h"
 #include "tests/app/panel_terminal_fixture.h"
 #include "tests/common/proc_status.h"
+#include "tests/common/sched_clock.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/conference/ConfCtrlServices.h"
 #include "ui/media/AudMixLogic.h"
@@ -35,16 +36,15 @@ namespace {
 using namespace drvtest;
 using Clock = std::chrono::steady_clock;
 
-// The probe: another thread posts one every few milliseconds with the time it was posted, as a
-// window manager pings a window; the UI thread notes the longest any of them waited for its
-// turn, the longest time the console did not look at its events.
+// The probe: another thread posts one every few milliseconds with the time it was posted, read on
+// the UI thread's own clock, as a window manager pings a window; the UI thread notes the longest
+// any of them waited for its turn, the longest time the console did not look at its events.
 int64_t g_slowestMs = 0;
 win32::LRESULT ProbeProc(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
     if (m != win32::WM_APP + 1) return win32::DefWindowProc(h, m, w, l);
-    const auto posted = Clock::time_point(Clock::duration(static_cast<int64_t>(l)));
+    // Both readings are of the UI thread's own clock: its waits for a processor left out.
     g_slowestMs = std::max<int64_t>(
-        g_slowestMs,
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - posted).count());
+        g_slowestMs, (zel_test::UnqueuedNowNs() - static_cast<int64_t>(l)) / 1000000);
     return 0;
 }
 
@@ -118,9 +118,10 @@ protected:
         }
         std::atomic<bool> stop{false};
         const win32::HWND probe = m_probe;
-        std::thread pinger([&stop, probe] {
+        const pid_t ui = zel_test::ThisThreadId();
+        std::thread pinger([&stop, probe, ui] {
             while (!stop) {
-                const auto now = Clock::now().time_since_epoch().count();
+                const int64_t now = zel_test::UnqueuedNowNs(ui);
                 win32::PostMessage(probe, win32::WM_APP + 1, 0, static_cast<win32::LPARAM>(now));
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
@@ -136,7 +137,7 @@ protected:
                     lastRead = Clock::now();
                     if (!m_peer->ReadUntil(ack, 5).empty()) {
                         acked = true;
-                        m_acked = Clock::now();
+                        m_acked = zel_test::UnqueuedNowNs();
                     }
                 }
                 return acked && done();
@@ -163,14 +164,15 @@ protected:
     apptest::RecordingServices<CTvWallServices> m_wallServices;
     apptest::RecordingServices<CAudMixServices> m_audServices;
     win32::HWND m_probe = nullptr;
-    Clock::time_point m_acked;
+    int64_t m_acked = 0;  // on the UI thread's own clock (zel_test::UnqueuedNowNs)
 };
 
 // The UI thread is busy at most 100 ms with any one message, on its own processor time, over
 // the whole conference and the whole flood; the whole conference is shown within a second of its
 // last notice; memory stays flat. Pages that rebuilt at every notice kept it busy for seconds.
-// The probe's wait is bounded more loosely: on a loaded machine it also counts the time the UI
-// thread (or the probe's own thread) is not scheduled at all. The figures are printed.
+// The probe's wait and the time to show are on the UI thread's own clock, which leaves out the
+// UI thread's waits for a processor on a loaded machine; the probe's wait is bounded more loosely
+// (it also counts the probe thread's turns). The figures are printed.
 constexpr int64_t kBusyUs = 100 * 1000;
 constexpr int64_t kConferenceDeafMs = 1000;
 constexpr int64_t kFloodDeafMs = 1500;
@@ -186,8 +188,7 @@ TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswerin
     ASSERT_TRUE(ProbeWhile(
         "conference chair 1234 TestConf", [&] { return PickerRows() == 1023; }, 120))
         << "rows: " << PickerRows() << ", rooms: " << ConfEndpoints();
-    const int64_t shownMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_acked).count();
+    const int64_t shownMs = (zel_test::UnqueuedNowNs() - m_acked) / 1000000;
     const int64_t conferenceBusyUs = g_busiestUs;
     const win32::UINT conferenceBusyMsg = g_busiestMsg;
     const int64_t conferenceDeafMs = g_slowestMs;

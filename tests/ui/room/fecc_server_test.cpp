@@ -24,6 +24,7 @@
 #include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
+#include "tests/common/sched_clock.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/room/CameraControlLogic.h"
 #include "win32/window.h"
@@ -84,13 +85,13 @@ TEST_F(FeccServerTest, SourcesAChangeAndAPressThatDoesNotHoldTheUiThread) {
         return CacheCur() == 2;
     })) << m_server.Lines();
 
-    // The fake answers camera requests after 300 ms; the press returns at once.
+    // The fake answers camera requests after 300 ms; the press returns at once (in the time of
+    // the UI thread that a loaded machine does not stretch).
     m_server.Script(std::string(R"({"method":"POST","path":"/api/v1/vc/confs/)") + kFeccConfId +
                     "/mts/" + kMt + R"(/camera","delay":0.3,"times":-1})");
-    const auto t0 = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock t0;
     m_bench.Notify(kWndConfCtrlDlg, L"btnCamLeft", L"buttondown");
-    const auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_LT(took, std::chrono::milliseconds(200));
+    EXPECT_LT(t0.Elapsed(), std::chrono::milliseconds(200));
     m_bench.Notify(kWndConfCtrlDlg, L"btnCamLeft", L"click");
     // The scripted late answer stands in for the fake's own: the request is read from its log.
     const std::string path =

@@ -81,7 +81,7 @@ protected:
     // Runs the page's loop until the command went out or the deadline passed.
     bool WaitFor(const std::string& cmd) {
         const auto end =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(zel_test::kDeadlineMs);
+            std::chrono::steady_clock::now() + zel_test::ScaledWait(zel_test::kDeadlineMs);
         while (std::chrono::steady_clock::now() < end) {
             for (const auto& c : s_.cmds)
                 if (c == cmd) return true;

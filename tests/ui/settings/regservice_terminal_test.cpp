@@ -128,7 +128,10 @@ TEST_F(RegServiceTerminalTest, AServerDownAtTheReportIsLoggedInWithinTheRetryPer
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.4", server));
     ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, zel_test::kDeadlineMs));
     m_clock.Advance(15000);
-    PumpUntil([] { return false; }, 100);
+    // Halfway through the period the page still waits for its slow retry: the server comes up
+    // while no login is under way.
+    ASSERT_TRUE(PumpUntil([] { return CRegServiceLogic::GetSlowRetryTimer() != 0; }));
+    win32::PumpUntilIdle();
     server.Restart();
     EXPECT_FALSE(ServerLoggedIn());
     m_clock.Advance(kCloudSlowRetryMs - 15000);

@@ -38,7 +38,7 @@ protected:
     void StartLoggedInToServer(xvfbtest::Child& console, const std::string& shotName) {
         ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", shotName));
         const auto end =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(zel_test::kDeadlineMs);
+            std::chrono::steady_clock::now() + zel_test::ScaledWait(zel_test::kDeadlineMs);
         while (server->Requests("/api/v1/system/login").empty() &&
                std::chrono::steady_clock::now() < end)
             usleep(100 * 1000);

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@
 #include "tests/common/silent_server.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/settings/settings_console_util.h"
+#include "tests/common/sched_clock.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
@@ -219,28 +221,32 @@ TEST_F(SettingsTerminalTest, TheConsoleAnswersWhileALogLookupWaitsOnASilentServe
     CFtpCtrl::SetTimeoutSeconds(2);
     DuiLib::CPaintManagerUI* pm = Page(kWndUserDefinedDlg, L"lbHour");
     ASSERT_NE(pm, nullptr);
-    auto started = Clock::now();
+    // Each bound is on the time of the UI thread (and the probe's) that a loaded machine does not
+    // stretch: the wall-clock time less what the threads waited for a processor.
+    std::optional<zel_test::UnqueuedClock> started;
+    started.emplace();
     Click(pm, L"BtnDownloadSysLog");  // the terminal opens its service first
-    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_LT(started->Elapsed(), std::chrono::milliseconds(500));
     ASSERT_TRUE(PumpUntil([&] { return silent.Accepted() >= 1; }, zel_test::kDeadlineMs));
 
     // The page answers: the hour steps up.
-    started = Clock::now();
+    started.emplace();
     Click(pm, L"BtnFixOrCancel");
     const int hour = std::stoi(AppFrame::GetControlText(pm, L"lbHour"));
     Click(pm, L"BtnHAdd");
     EXPECT_EQ(AppFrame::GetControlText(pm, L"lbHour"), std::to_wstring((hour + 1) % 24));
     Click(pm, L"BtnFixOrCancel");
-    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_LT(started->Elapsed(), std::chrono::milliseconds(500));
     // The console's window answers a message sent to it from another thread.
     AppFrame::CAppWindow* zel = AppFrame::IWindowManager::GetInstance()->GetWindow(kWndZel);
     ASSERT_NE(zel, nullptr);
     std::atomic<bool> answered{false};
     Clock::duration took{};
+    const pid_t uiThread = zel_test::ThisThreadId();
     std::thread probe([&] {
-        const auto sent = Clock::now();
+        const zel_test::UnqueuedClock sent, ui(uiThread);
         (void)win32::SendMessage(zel->GetHWND(), win32::WM_NULL, 0, 0);
-        took = Clock::now() - sent;
+        took = sent.Elapsed() - ui.Queued();
         answered = true;
     });
     EXPECT_TRUE(PumpUntil([&] { return answered.load(); }, zel_test::kDeadlineMs));

@@ -26,6 +26,7 @@
 #include "tests/common/silent_server.h"
 #include "tests/ui/pagebench/FakePageServices.h"
 #include "tests/ui/settings/settings_page_util.h"
+#include "tests/common/sched_clock.h"
 #include "ui/settings/LogLookup.h"
 #include "ui/settings/UserDefinedLogic.h"
 #include "win32/codepage.h"
@@ -318,9 +319,9 @@ TEST_F(UserDefinedLogsTest, ThePageAnswersWhileALookupWaitsAndACancelVoidsIt) {
     getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
     s_.port = ntohs(addr.sin_port);
     Start();
-    const auto before = std::chrono::steady_clock::now();
+    const zel_test::UnqueuedClock before;
     Click(L"BtnDownloadSysLog");
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_LT(before.Elapsed(), std::chrono::seconds(2));
     EXPECT_TRUE(page_logic_->IsLookupRunning());
     // The page still answers.
     Click(L"BtnFixOrCancel");
@@ -387,7 +388,7 @@ TEST_F(LogLookupTest, ACancelOrThePagesEndStopsTheWaitAtOnce) {
         const int before = silent_.Accepted();
         std::unique_ptr<CLogLookup> lookup = Start(destroyed ? 1 : 2);
         ASSERT_TRUE(PumpFor([&] { return silent_.Accepted() > before; }, 10000));
-        const auto asked = std::chrono::steady_clock::now();
+        const zel_test::UnqueuedClock asked;
         if (destroyed) {
             lookup.reset();
         } else {
@@ -396,7 +397,7 @@ TEST_F(LogLookupTest, ACancelOrThePagesEndStopsTheWaitAtOnce) {
             EXPECT_TRUE(lookup->Found().empty());
             lookup.reset();
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+        EXPECT_LT(asked.Elapsed(), std::chrono::seconds(5));
         PumpFor([] { return false; }, 200);
         EXPECT_EQ(silent_.Accepted(), before + 1);
         g_lookupAnswers.clear();
