@@ -322,19 +322,23 @@ void CAddrBookLogic::RebindAddrRow(int nEntry) {
 bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                          bool& /*bHandled*/) {
     m_vecRootItem = m_services.GetLocalAddrList();
-    UpdateAddrList();
-    if (m_tCurGroup.m_nGroupIdx != -1) LoadGroupItems(m_tCurGroup.m_nGroupIdx);
-    if (m_bSearch) {
-        DuiLib::TNotifyUI again;
-        OnSearchEditChange(again);
-    }
+    // The level being browsed is shown again, with the search in the box.
+    if (m_tCurGroup.m_nGroupIdx != -1)
+        LoadGroupItems(m_tCurGroup.m_nGroupIdx);
+    else
+        ShowLevelRows();
     return true;
 }
 
 void CAddrBookLogic::LoadGroupItems(int32_t nGroup) {
     m_vecGroupItem.clear();
     m_services.GetAddrItemList(nGroup, m_vecGroupItem);
-    UpdateAddrList();
+    ShowLevelRows();
+}
+
+void CAddrBookLogic::ShowLevelRows() {
+    DuiLib::TNotifyUI again;
+    OnSearchEditChange(again);
 }
 
 bool CAddrBookLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
@@ -436,8 +440,10 @@ void CAddrBookLogic::ShowSelCount() {
         AppFrame::SetControlText(L"(" + std::to_wstring(m_vecSelItem.size()) + L")", pm,
                                  kLabSelCount);
     }
-    // The editor's buttons follow the selection: one row to modify, any to delete.
-    AppFrame::SetControlEnabled(m_vecSelItem.size() == 1, pm, kBtnModify);
+    // The editor's buttons follow the selection: one room to modify (a group is changed on the
+    // address-book editing page), any rows to delete.
+    AppFrame::SetControlEnabled(m_vecSelItem.size() == 1 && !m_vecSelItem.front().IsGroup(), pm,
+                                kBtnModify);
     AppFrame::SetControlEnabled(!m_vecSelItem.empty(), pm, kBtnDelete);
 }
 
@@ -500,7 +506,7 @@ bool CAddrBookLogic::OnBtnAddrMainPath(DuiLib::TNotifyUI& /*msg*/) {
         m_vecSelItem.clear();
         ShowSelCount();
     }
-    UpdateAddrList();
+    ShowLevelRows();
     UpdateGroupPath();
     return true;
 }
