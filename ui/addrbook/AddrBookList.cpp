@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/HZPYSearch.h"
+#include "app/PinyinList.h"
 #include "app/RecordOrder.h"
 #include "app/UIDataMgr.h"
 #include "duilib/ButtonUI.h"
@@ -110,23 +111,10 @@ void ShowAddrRowTexts(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* pRow, con
 }
 
 int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
-    if (nLetter == 0 || vecRows.size() <= 1) return 0;
-    const std::wstring letter(1, static_cast<wchar_t>(nLetter + 64));
-    size_t lo = 0;
-    size_t hi = vecRows.size();
-    size_t last = SIZE_MAX;  // no midpoint yet
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (mid == last) break;
-        last = mid;
-        const std::wstring& key = vecRows[mid].m_strIndexKey;
-        if (key == letter) return static_cast<int>(mid);
-        if (letter < key)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return static_cast<int>(lo);
+    std::vector<std::wstring> keys;
+    keys.reserve(vecRows.size());
+    for (const TAddrItem& row : vecRows) keys.push_back(row.m_strIndexKey);
+    return static_cast<int>(FindLetterIndexRow(keys, nLetter));
 }
 
 namespace {
