@@ -87,6 +87,13 @@ protected:
         m_bench.Find(kPanel, L"PageVidMixSelConfList")->SetVisible(true);
         m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
     }
+    // A list of the panel's tab, in front, after the room-list notice.
+    DuiLib::CTouchListUI* RefreshedList(int tab, const wchar_t* name) {
+        ShowTab(tab);
+        Refresh();
+        return static_cast<DuiLib::CTouchListUI*>(
+            m_bench.Find(kPanel, name)->GetInterface(L"TouchList"));
+    }
     std::vector<std::string> SelIds() {
         std::vector<std::string> out;
         for (const TUrlMtInfo& mt : Tab().GetSelMts()) out.emplace_back(QvxFieldText(mt.achMtId));
@@ -316,10 +323,8 @@ TEST_F(VidMixPickerTest, EachLetterStripOfThePanelJumpsToTheFirstShownEndpointOf
     };
     for (const TStrip& strip : strips) {
         SCOPED_TRACE(win32::WideToUtf8(strip.index));
-        ASSERT_NO_FATAL_FAILURE(ShowTab(strip.tab));
-        Refresh();
-        auto* list = static_cast<DuiLib::CTouchListUI*>(
-            m_bench.Find(kPanel, strip.list)->GetInterface(L"TouchList"));
+        DuiLib::CTouchListUI* list = nullptr;
+        ASSERT_NO_FATAL_FAILURE(list = RefreshedList(strip.tab, strip.list));
         ASSERT_EQ(list->GetEntryCount(), 75);
         // The panel laid out as the next paint lays it out (the picker's page was hidden).
         const DuiLib::RECT client = Pm()->GetRoot()->GetPos();
@@ -390,10 +395,8 @@ TEST_F(VidMixPickerTest, ARowShowingAnotherEndpointTakesTheTemplatesLookFirst) {
     };
     for (const TList& l : lists) {
         SCOPED_TRACE(win32::WideToUtf8(l.name));
-        ASSERT_NO_FATAL_FAILURE(ShowTab(l.tab));
-        Refresh();
-        auto* list = static_cast<DuiLib::CTouchListUI*>(
-            m_bench.Find(kPanel, l.name)->GetInterface(L"TouchList"));
+        DuiLib::CTouchListUI* list = nullptr;
+        ASSERT_NO_FATAL_FAILURE(list = RefreshedList(l.tab, l.name));
         ASSERT_GT(list->GetEntryCount(), 20);
         if (l.tab == 2) {
             Check(0, true);
