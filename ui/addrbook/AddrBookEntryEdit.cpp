@@ -86,6 +86,10 @@ bool CAddrBookLogic::OnBtnCreate(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CAddrBookLogic::OnBtnModify(DuiLib::TNotifyUI& /*msg*/) {
     if (m_pAddrList == nullptr || m_vecSelItem.size() != 1) return false;
+    if (m_vecSelItem.front().IsGroup()) {
+        m_services.ShowMessageBox(kAddrGroupModifyInMgr);
+        return true;
+    }
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     const TAddrEntryInfo& e = m_vecSelItem.front().m_tEntryInfo;
     DoCase(kCaseModifyAddr);
@@ -169,16 +173,18 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
                 return refuse(kAddrIpExists);
             if (book->GetAddrEntryNum() >= kAddrBookMaxEntries) return refuse(kAddrBookFull);
         }
-        // The book's notice redraws the list; a request that cannot be sent adds nothing.
-        const bool sent = m_services.AddEntry(MakeEntry(CAddrEntry(), f)) == 0;
+        // The book's notice redraws the list.
+        if (m_services.AddEntry(MakeEntry(CAddrEntry(), f)) != 0) return refuse(kAddrSaveNotSent);
         // Made while a group is browsed (its rows or a search among them): the entry joins
         // that group once the terminal reports it.
-        if (sent && m_tCurGroup.m_nGroupIdx != -1)
+        if (m_tCurGroup.m_nGroupIdx != -1)
             m_vecNewInGroup.push_back({f.strNameGbk, f.strE164, m_tCurGroup.m_nGroupIdx});
         return true;
     }
 
-    if (m_pAddrList == nullptr || m_vecSelItem.size() != 1) return false;
+    // The ticks may have changed under the editor: it changes the one ticked room only.
+    if (m_pAddrList == nullptr || m_vecSelItem.size() != 1) return refuse(kAddrModifyOneRoom);
+    if (m_vecSelItem.front().IsGroup()) return refuse(kAddrGroupModifyInMgr);
     const TAddrEntryInfo& row = m_vecSelItem.front().m_tEntryInfo;
     const bool nameChanged = f.strNameGbk != Field(row.m_achName);
     const bool e164Changed = f.strE164 != Field(row.m_achE164);
@@ -192,12 +198,13 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
             return refuse(kAddrIpExistsOnModify);
     }
     if (!nameChanged && !e164Changed && !ipChanged && f.byTerType == row.m_byTerType) return true;
-    if (book == nullptr || row.m_nEntryIdx < 0) return true;  // nothing to change it in
+    // Without the book (no address-book controller) nothing can be sent.
+    if (book == nullptr || row.m_nEntryIdx < 0) return refuse(kAddrSaveNotSent);
     CAddrEntry stored;
     // The index was checked against this copy of the book.
     (void)book->GetAddrEntry(&stored, static_cast<uint32_t>(row.m_nEntryIdx));
-    // The book's notice redraws the list; a request that cannot be sent changes nothing.
-    (void)m_services.ModifyEntry(MakeEntry(stored, f));
+    // The book's notice redraws the list.
+    if (m_services.ModifyEntry(MakeEntry(stored, f)) != 0) return refuse(kAddrSaveNotSent);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/HZPYSearch.h"
+#include "app/PinyinList.h"
 #include "app/RecordOrder.h"
 #include "app/UIDataMgr.h"
 #include "duilib/ButtonUI.h"
@@ -110,23 +111,10 @@ void ShowAddrRowTexts(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* pRow, con
 }
 
 int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter) {
-    if (nLetter == 0 || vecRows.size() <= 1) return 0;
-    const std::wstring letter(1, static_cast<wchar_t>(nLetter + 64));
-    size_t lo = 0;
-    size_t hi = vecRows.size();
-    size_t last = SIZE_MAX;  // no midpoint yet
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (mid == last) break;
-        last = mid;
-        const std::wstring& key = vecRows[mid].m_strIndexKey;
-        if (key == letter) return static_cast<int>(mid);
-        if (letter < key)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return static_cast<int>(lo);
+    std::vector<std::wstring> keys;
+    keys.reserve(vecRows.size());
+    for (const TAddrItem& row : vecRows) keys.push_back(row.m_strIndexKey);
+    return static_cast<int>(FindLetterIndexRow(keys, nLetter));
 }
 
 namespace {
@@ -322,19 +310,23 @@ void CAddrBookLogic::RebindAddrRow(int nEntry) {
 bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                          bool& /*bHandled*/) {
     m_vecRootItem = m_services.GetLocalAddrList();
-    UpdateAddrList();
-    if (m_tCurGroup.m_nGroupIdx != -1) LoadGroupItems(m_tCurGroup.m_nGroupIdx);
-    if (m_bSearch) {
-        DuiLib::TNotifyUI again;
-        OnSearchEditChange(again);
-    }
+    // The level being browsed is shown again, with the search in the box.
+    if (m_tCurGroup.m_nGroupIdx != -1)
+        LoadGroupItems(m_tCurGroup.m_nGroupIdx);
+    else
+        ShowLevelRows();
     return true;
 }
 
 void CAddrBookLogic::LoadGroupItems(int32_t nGroup) {
     m_vecGroupItem.clear();
     m_services.GetAddrItemList(nGroup, m_vecGroupItem);
-    UpdateAddrList();
+    ShowLevelRows();
+}
+
+void CAddrBookLogic::ShowLevelRows() {
+    DuiLib::TNotifyUI again;
+    OnSearchEditChange(again);
 }
 
 bool CAddrBookLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
@@ -436,8 +428,10 @@ void CAddrBookLogic::ShowSelCount() {
         AppFrame::SetControlText(L"(" + std::to_wstring(m_vecSelItem.size()) + L")", pm,
                                  kLabSelCount);
     }
-    // The editor's buttons follow the selection: one row to modify, any to delete.
-    AppFrame::SetControlEnabled(m_vecSelItem.size() == 1, pm, kBtnModify);
+    // The editor's buttons follow the selection: one room to modify (a group is changed on the
+    // address-book editing page), any rows to delete.
+    AppFrame::SetControlEnabled(m_vecSelItem.size() == 1 && !m_vecSelItem.front().IsGroup(), pm,
+                                kBtnModify);
     AppFrame::SetControlEnabled(!m_vecSelItem.empty(), pm, kBtnDelete);
 }
 
@@ -500,7 +494,7 @@ bool CAddrBookLogic::OnBtnAddrMainPath(DuiLib::TNotifyUI& /*msg*/) {
         m_vecSelItem.clear();
         ShowSelCount();
     }
-    UpdateAddrList();
+    ShowLevelRows();
     UpdateGroupPath();
     return true;
 }

@@ -370,6 +370,11 @@ inline constexpr wchar_t kAddrE164Exists[] = L"会场号码已存在";
 inline constexpr wchar_t kAddrIpExists[] = L"IP地址已存在";
 inline constexpr wchar_t kAddrIpExistsOnModify[] = L"Ip地址已存在";
 inline constexpr wchar_t kAddrBookFull[] = L"会场条目已达到最大值5000个";
+// The editor changes one ticked room; a group is changed on the address-book editing page.
+inline constexpr wchar_t kAddrModifyOneRoom[] = L"请勾选一个要修改的会场";
+inline constexpr wchar_t kAddrGroupModifyInMgr[] = L"分组请在地址簿管理中修改";
+// A save whose request could not go to the terminal.
+inline constexpr wchar_t kAddrSaveNotSent[] = L"保存失败：无法发送到终端";
 inline constexpr wchar_t kAddrAskDelete[] = L"是否将所选条目从通讯录中删除";
 // The import page's count of chosen rooms ("已选 %d").
 inline constexpr wchar_t kAddrImportCountPrefix[] = L"已选 ";
@@ -463,7 +468,11 @@ public:
     void UpdateAddrList();
     // True when the directory lists a terminal matching every non-empty text of the entry.
     bool IsOnlineEntry(const TAddrItem& tItem);
+    // Fills the rows of a group and shows them (ShowLevelRows).
     void LoadGroupItems(int32_t nGroup);
+    // Shows the rows of the level being browsed: the search in the box runs over them, so that
+    // the box and the list agree after every change of level.
+    void ShowLevelRows();
     void UpdateGroupPath();
     // Empties the selection, its count and its look, and redraws.
     void ClearSelection();
@@ -532,7 +541,7 @@ public:
     bool SaveEntry(const std::wstring& strName, const std::wstring& strE164,
                    const std::wstring& strIp, uint8_t byTerType);
     // Checks the editor's fields against a copy of the book and sends the new or changed
-    // entry; false when it refused with a message (or the modified row is gone).
+    // entry; false when it refused with a message.
     bool SaveEditEntry();
     // Deletes the selected top-level entries (512 a request) and empties the selection.
     void DeleteSelectedEntries();

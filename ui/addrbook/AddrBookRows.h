@@ -47,9 +47,8 @@ void ShowAddrRowTexts(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* pRow, con
 // The address (network order) of an IP text (GBK); 0 when the text is empty.
 uint32_t AddrNetAddress(std::string_view ip);
 
-// The list position the letter jump scrolls to: 0 for the top (0) or a list of at most one
-// row; else the row whose key is the letter (1 "A" to 26 "Z") found by halving, or the first
-// row whose key does not sort before it (the count when none).
+// The list position the letter jump scrolls to: the console's one letter rule
+// (FindLetterIndexRow) over the rows' sort keys.
 int AddrLetterPosition(const std::vector<TAddrItem>& vecRows, int nLetter);
 
 // Shows one level of the group path on its button: the group's name, the button sized to the

@@ -511,6 +511,8 @@ private:
     uint16_t m_wMaxChnl = 0;
     std::vector<TUrlMtInfo> m_vecMt;
     std::vector<TUrlMtInfo> m_vecShowMt;
+    // The pinyin initials of the picker's rows, in list order: the letter index's keys.
+    std::vector<std::wstring> m_vecShowKeys;
     std::vector<TUrlMtInfo> m_vecSelMt;
     CListSearchKeys m_searchKeys;  // of m_vecMt
     DuiLib::CBoundPlace m_mtPlace;

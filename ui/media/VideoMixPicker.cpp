@@ -8,6 +8,7 @@
 
 #include "app/GbkField.h"
 #include "app/HZPYSearch.h"
+#include "app/PinyinList.h"
 #include "app/RecordOrder.h"
 #include "duilib/ControlUI.h"
 #include "duilib/OptionUI.h"
@@ -138,6 +139,9 @@ void CVideoMixLogic::BindMtRow(DuiLib::CControlUI* row, int entry) {
 void CVideoMixLogic::ShowMtRows() {
     DuiLib::CTouchListUI* list = PickerList();
     if (list == nullptr) return;
+    // Sorted by the initials of their aliases, as the panel's endpoint list, for the letter index.
+    m_vecShowKeys = SortByPinyinInitials(
+        m_vecShowMt, [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achAlias); });
     if (m_pMtRows == nullptr)
         m_pMtRows =
             MakePickerRows(kVmMixScreenSelWatchItem,
@@ -247,6 +251,7 @@ void CVideoMixLogic::UpdateDovScreenList() {
     SetSelAll(false);
     SortDovsByPinyin(m_vecDov);
     m_vecShowDov = m_vecDov;
+    m_vecShowKeys.clear();
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
     for (TDovInfo& dov : m_vecDov) {
         const auto type = static_cast<uint32_t>(dov.m_emEpType);
@@ -274,6 +279,7 @@ void CVideoMixLogic::UpdateDovScreenList() {
             delete item;
             continue;
         }
+        m_vecShowKeys.push_back(GetPinyinInitials(QvxFieldText(dov.m_achRoomName)));
         if (dov.m_wSpeakerNum == kThreeScreens)
             GetPaintManager()->DoCase(kVmCaseMixHideScreenOption, item);
         const bool bHasScreens =
@@ -354,26 +360,7 @@ bool CVideoMixLogic::OnBtnMixHideScreen(DuiLib::TNotifyUI& msg) {
 bool CVideoMixLogic::OnLetterIndex(DuiLib::TNotifyUI& msg) {
     DuiLib::CTouchListUI* list = PickerList();
     if (list == nullptr) return false;
-    const auto n = static_cast<int>(msg.wParam);
-    if (n < 1 || n > 26) {
-        list->ScrollToItem(0);
-        return true;
-    }
-    const std::wstring letter(1, static_cast<wchar_t>(L'A' + n - 1));
-    size_t lo = 0;
-    size_t hi = m_vecDov.size();
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        const std::wstring initials = GetPinyinInitials(QvxFieldText(m_vecDov[mid].m_achRoomName));
-        if (initials == letter) {
-            lo = mid;
-            break;
-        }
-        if (initials < letter)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    list->ScrollToItem(static_cast<int>(lo));
+    list->ScrollToItem(
+        static_cast<int>(FindLetterIndexRow(m_vecShowKeys, static_cast<int>(msg.wParam))));
     return true;
 }

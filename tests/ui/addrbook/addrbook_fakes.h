@@ -93,12 +93,12 @@ public:
     uint16_t AddEntry(const CAddrEntry& cEntry) override {
         added.push_back(cEntry);
         Log(L"addentry");
-        return 0;
+        return entryResult;
     }
     uint16_t ModifyEntry(const CAddrEntry& cEntry) override {
         modified.push_back(cEntry);
         Log(L"modifyentry");
-        return 0;
+        return entryResult;
     }
     uint16_t DelEntry(uint32_t dwIndex) override {
         deleted.push_back({dwIndex});
@@ -155,6 +155,7 @@ public:
     EmWQEncryptType encrypt = emWQEncryptTypeNone;
     uint16_t callResult = 0;
     uint16_t hangUpResult = 0;
+    uint16_t entryResult = 0;  // of an entry's addition or change
     std::vector<TUrlTerminal> directory;
     std::string serverConfId;
     uint16_t serverBitrate = 0;

@@ -61,9 +61,12 @@ TEST_F(TickedGroupOnXvfb, ATickedGroupIsCalledAndTheEditButtonsFollowTheTicks) {
         return BookRowBack(f, 0) && BookRowBack(f, 6) && EditButtonsAre(f, kButtonGrey);
     })) << "no call page; saved as "
         << Shot("page");
-    // The group's tick (the first row): 修改 and 删除 light up.
+    // The group's tick (the first row): 删除 lights up, 修改 stays grey (a group is no room).
     ASSERT_TRUE(ClickUntil(kTickX, BookRowY(0),
-                           [](const Frame& f) { return EditButtonsAre(f, kButtonBlue); }))
+                           [](const Frame& f) {
+                               return ToolButtonIs(f, kModifyX, kButtonGrey) &&
+                                      ToolButtonIs(f, kDeleteX, kButtonBlue);
+                           }))
         << "no tick; saved as " << Shot("ticked");
     Shot("ticked");
 

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -310,6 +311,35 @@ TEST_F(AddrListTest, DetailsOfAnEntryAndEnteringAGroup) {
     EXPECT_EQ(b.Page().m_tCurGroup.m_nGroupIdx, -1);
     EXPECT_EQ(b.List()->GetEntryCount(), 6);
     EXPECT_FALSE(b.Visible(L"LayoutGroupPath1"));
+}
+
+TEST_F(AddrListTest, TheSearchInTheBoxRunsAtEachLevelTheListGoesTo) {
+    const uint32_t sub = b.AddGroup(L"Sub", {});
+    ASSERT_TRUE(b.book.AddGroupToGroup(sub, m_team));
+    b.LoadBook();
+    auto enter = [this](const std::wstring& group) {
+        const std::vector<std::wstring> looks = b.Looks();
+        const auto it = std::find(looks.begin(), looks.end(), group + L" group");
+        ASSERT_NE(it, looks.end()) << win32::WideToUtf8(group);
+        b.TapInRow(static_cast<int>(it - looks.begin()), kImgAddrLabel);
+    };
+    enter(L"Team");
+    b.Type(L"bo");  // nothing of Team's
+    EXPECT_THAT(b.Looks(), IsEmpty());
+    b.bench.Click(kPage, kBtnAddrMainPath);  // up to the book: Bob matches there
+    EXPECT_EQ(b.Text(kEdtSearch), L"bo");
+    EXPECT_THAT(b.Looks(), ElementsAre(L"Bob offline monitor"));
+
+    b.Type(L"");
+    enter(L"Team");
+    enter(L"Sub");
+    b.Type(L"a");  // Sub is empty
+    EXPECT_THAT(b.Looks(), IsEmpty());
+    b.bench.Click(kPage, L"BtnGroupPath1");  // up to Team: Alice matches there
+    EXPECT_EQ(b.Page().m_tCurGroup.m_nGroupIdx, static_cast<int32_t>(m_team));
+    EXPECT_THAT(b.Looks(), ElementsAre(L"Alice offline"));
+    b.Type(L"");  // the box cleared: all of Team
+    EXPECT_THAT(b.Looks(), ElementsAre(L"Sub group", L"Alice offline"));
 }
 
 TEST_F(AddrListTest, ARedrawEndsTheHighlightSoThatTheNextPressHighlights) {

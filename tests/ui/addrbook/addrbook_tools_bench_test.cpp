@@ -159,6 +159,33 @@ TEST_F(AddrToolsBenchTest, ModifyFillsTheEditorFromTheOneTickedRow) {
     EXPECT_FALSE(b.Visible(kPageEditAddr));
 }
 
+TEST_F(AddrToolsBenchTest, ATickedGroupIsNoRoomToModify) {
+    const uint32_t room = b.AddEntry(L"Room", "3002", "");
+    b.AddGroup(L"Team", {room});
+    b.LoadBook();
+    ASSERT_EQ(b.Look(0), L"Team group");
+    b.Tick(0, true);
+    EXPECT_FALSE(b.Enabled(kBtnModify));  // grey for a group row
+    EXPECT_TRUE(b.Enabled(kBtnDelete));
+    // A press that still arrives opens no room form: the page says where groups are changed.
+    b.bench.Click(kPage, kBtnModify);
+    EXPECT_FALSE(b.Visible(kPageEditAddr));
+    EXPECT_THAT(BoxTexts(), ElementsAre(L"分组请在地址簿管理中修改"));
+    // An editor left open for a room whose tick went to the group: its save says why it sends
+    // nothing and stays open.
+    b.Tick(0, false);
+    b.Tick(1, true);
+    b.bench.Click(kPage, kBtnModify);
+    ASSERT_TRUE(b.Visible(kPageEditAddr));
+    b.Tick(1, false);
+    b.Tick(0, true);
+    b.bench.Find(kPage, kEditName)->SetText(L"Renamed");
+    b.bench.Click(kPage, kBtnAddrOK);
+    EXPECT_TRUE(b.Visible(kPageEditAddr));
+    EXPECT_EQ(BoxTexts().back(), L"分组请在地址簿管理中修改");
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("ModifyEntry"), 0u);
+}
+
 TEST_F(AddrToolsBenchTest, DeleteEmptiesTheSelectionAndLocksTheButtons) {
     b.AddEntry(L"A", "3001", "");
     b.AddEntry(L"B", "3002", "");

@@ -405,11 +405,69 @@ TEST_F(AddrToolsTest, ModifyChecksOnlyWhatChanged) {
 
 TEST_F(AddrToolsTest, ModifyNeedsExactlyOneSelectedRowAndOtherModesSendNothing) {
     m_logic.m_nEditType = 2;
-    // No list on this page: the modify has no row.
+    // No list on this page: the modify has no row, and says so.
     EXPECT_FALSE(m_logic.SaveEntry(L"Bob", L"3002", L"", 0));
+    EXPECT_THAT(m_services.calls, ElementsAre(L"box 请勾选一个要修改的会场"));
+    m_services.calls.clear();
     m_logic.m_nEditType = 0;
     EXPECT_TRUE(m_logic.SaveEntry(L"Bob", L"3002", L"", 0));
     EXPECT_THAT(m_services.calls, IsEmpty());
+}
+
+TEST_F(AddrToolsTest, ASaveThatSendsNothingBecauseItCannotSaysWhy) {
+    const uint32_t bob = BookEntry("Bob", "3002", "");
+    TAddrEntryInfo bobRow = Entry(static_cast<int32_t>(bob), "Bob", "3002", "");
+    bobRow.m_nGroupIdx = -1;
+    DuiLib::CTouchListUI list;
+    m_logic.m_pAddrList = &list;
+    struct Case {
+        const char* what;
+        int editType;
+        std::vector<TAddrItem> ticked;
+        bool withBook;
+        uint16_t sendResult;
+        std::vector<std::wstring> calls;
+    };
+    const Case cases[] = {
+        {"no row ticked", 2, {}, true, 0, {L"box 请勾选一个要修改的会场"}},
+        {"two rows ticked",
+         2,
+         {EntryRow(bobRow, L"BOB"), EntryRow(bobRow, L"BOB")},
+         true,
+         0,
+         {L"box 请勾选一个要修改的会场"}},
+        {"a group row ticked",
+         2,
+         {GroupRow(0, "Team", L"  TEAM")},
+         true,
+         0,
+         {L"box 分组请在地址簿管理中修改"}},
+        {"no book", 2, {EntryRow(bobRow, L"BOB")}, false, 0, {L"box 保存失败：无法发送到终端"}},
+        {"the change not sent",
+         2,
+         {EntryRow(bobRow, L"BOB")},
+         true,
+         27501,
+         {L"modifyentry", L"box 保存失败：无法发送到终端"}},
+        {"the new entry not sent",
+         1,
+         {},
+         true,
+         27501,
+         {L"addentry", L"box 保存失败：无法发送到终端"}},
+        {"the change sent", 2, {EntryRow(bobRow, L"BOB")}, true, 0, {L"modifyentry"}},
+    };
+    for (const Case& c : cases) {
+        m_services.calls.clear();
+        m_logic.m_nEditType = c.editType;
+        m_logic.m_vecSelItem = c.ticked;
+        m_services.book = c.withBook ? &m_book : nullptr;
+        m_services.entryResult = c.sendResult;
+        const bool saved = m_logic.SaveEntry(L"Bobby", L"3009", L"", 0);
+        EXPECT_EQ(saved, c.calls.back().rfind(L"box ", 0) != 0) << c.what;
+        EXPECT_EQ(m_services.calls, c.calls) << c.what;
+    }
+    m_logic.m_pAddrList = nullptr;
 }
 
 // ---- deletion ----

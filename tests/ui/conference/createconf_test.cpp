@@ -161,6 +161,46 @@ TEST_F(CreateConfTest, NoticeAndTimeOut) {
     EXPECT_EQ(Get(L"LabelTip"), kNoticeCalling);
 }
 
+TEST_F(CreateConfTest, APersonalTemplateNamesTheRoomByItsAccountNumberOrAddress) {
+    // The room: account "room-acc", E164 10001, address 10.0.2.3.
+    struct TCase {
+        const char* account;
+        uint8_t accountType;
+        bool withRoom;
+    };
+    const TCase cases[] = {
+        {"room-acc", 1, true},  {"10001", 5, true},     {"10.0.2.3", 7, true},
+        {"10.0.2.4", 7, false}, {"3.2.0.10", 7, false},  // the address's bytes the other way round
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.account);
+        TUrlPersonTemp p = PersonTemp(L"周会", 90);
+        p.wInviteMemberNum = 1;
+        Put(p.atInviteMember[0].achName, "member");
+        Put(p.atInviteMember[0].achAccount, c.account);
+        p.atInviteMember[0].byAccountType = c.accountType;
+        Page().SetPersonTemp(p);
+        Page().UpdateTempInfo();
+        const std::wstring name = L"分会" + std::to_wstring(++n);
+        Type(L"EditName", name);
+        Fakes().serverConf.Set("GetStartConfs", std::vector<TUrlConfInfo>{});
+        Call();
+        // The server lists the new conference while the room is being called in.
+        TUrlConfInfo started{};
+        Put(started.achConfId, "c" + std::to_string(n));
+        Put(started.achName, win32::WideToGbk(name));
+        Fakes().serverConf.Set("GetStartConfs", std::vector<TUrlConfInfo>{started});
+        bench.Post(UI_REFRESH_CONF_LIST);
+        EXPECT_EQ(Get(L"LabelTip"),
+                  c.withRoom ? std::wstring(kNoticeCalling) : kCreateConfStartedWithoutRoom);
+        EXPECT_EQ(g_nCreateConfTimer != 0, c.withRoom) << "the start waits for the room";
+        if (g_nCreateConfTimer != 0) win32::KillTimer(nullptr, g_nCreateConfTimer);
+        g_nCreateConfTimer = 0;
+        (void)bench.Click(kPage, L"BtnNoticeBack");
+    }
+}
+
 TEST_F(CreateConfTest, ASecondStartRestartsTheTimeOut) {
     Call();
     bench.Advance(20000);

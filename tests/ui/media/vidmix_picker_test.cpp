@@ -5,16 +5,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/GbkField.h"
 #include "duilib/ComboUI.h"
+#include "duilib/ContainerUI.h"
 #include "duilib/TouchListUI.h"
 #include "tests/common/notify.h"
 #include "tests/common/param_name.h"
 #include "tests/ui/pagebench/RowOfEntry.h"
 #include "tests/ui/media/vidmix_fixture.h"
+#include "win32/codepage.h"
 
 namespace vidmix_test {
 namespace {
@@ -83,6 +87,13 @@ protected:
         m_bench.Find(kPanel, L"PageVidMixSelConfList")->SetVisible(true);
         m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
     }
+    // A list of the panel's tab, in front, after the room-list notice.
+    DuiLib::CTouchListUI* RefreshedList(int tab, const wchar_t* name) {
+        ShowTab(tab);
+        Refresh();
+        return static_cast<DuiLib::CTouchListUI*>(
+            m_bench.Find(kPanel, name)->GetInterface(L"TouchList"));
+    }
     std::vector<std::string> SelIds() {
         std::vector<std::string> out;
         for (const TUrlMtInfo& mt : Tab().GetSelMts()) out.emplace_back(QvxFieldText(mt.achMtId));
@@ -92,8 +103,8 @@ protected:
 
 // ---- fills ------------------------------------------------------------------------------------
 
-TEST_F(VidMixPickerTest, TheFullFillListsOnlineEndpointsInTheServersOrder) {
-    SetMtList({{"m1", L"北京"}, {"m2", L"上海", 0}, {"m3", L"广州"}});
+TEST_F(VidMixPickerTest, TheFullFillListsOnlineEndpointsByTheirInitials) {
+    SetMtList({{"m1", L"广州"}, {"m2", L"上海", 0}, {"m3", L"北京"}});
     Refresh();
     EXPECT_THAT(Names(), ElementsAre(L"北京", L"广州"));
     // Outside a conference nothing is reloaded.
@@ -280,6 +291,135 @@ TEST_F(VidMixPickerTest, CancelClosesAndReopeningKeepsTheListButClearsTheSearch)
     EXPECT_EQ(Text(L"EdtVidMixSearch"), L"");
     // The list is refilled by the cleared search text from the endpoints it already holds.
     EXPECT_THAT(Names(), ElementsAre(L"Gamma"));
+}
+
+// ---- the panel's letter strips ----------------------------------------------------------------
+
+TEST_F(VidMixPickerTest, EachLetterStripOfThePanelJumpsToTheFirstShownEndpointOfTheLetter) {
+    // Fifteen endpoints a letter, in the server's order, which is not by name.
+    std::vector<std::string> ids;
+    std::vector<std::wstring> aliases;
+    for (wchar_t letter : {L'C', L'Z', L'A', L'E', L'B'})
+        for (int i = 0; i < 15; ++i) {
+            ids.push_back(std::to_string(ids.size() + 1));
+            aliases.push_back(std::wstring(1, letter) + std::to_wstring(10 + i));
+        }
+    std::vector<TMt> mts;
+    for (size_t i = 0; i < ids.size(); ++i) mts.push_back({ids[i].c_str(), aliases[i].c_str()});
+    SetMtList(mts);
+    struct TStrip {
+        const wchar_t* index;
+        const wchar_t* list;
+        int tab;
+        std::function<const std::vector<TUrlMtInfo>&()> shown;
+    };
+    const TStrip strips[] = {
+        {L"ConfDovListIndex", L"ConfDovList", 0,
+         []() -> const std::vector<TUrlMtInfo>& {
+             return CConfCtrlLogic::GetInstance()->GetShowList();
+         }},
+        {L"VidMixListIndex", L"VidMixDovConfList", 2,
+         [this]() -> const std::vector<TUrlMtInfo>& { return Tab().GetShowMts(); }},
+    };
+    for (const TStrip& strip : strips) {
+        SCOPED_TRACE(win32::WideToUtf8(strip.index));
+        DuiLib::CTouchListUI* list = nullptr;
+        ASSERT_NO_FATAL_FAILURE(list = RefreshedList(strip.tab, strip.list));
+        ASSERT_EQ(list->GetEntryCount(), 75);
+        // The panel laid out as the next paint lays it out (the picker's page was hidden).
+        const DuiLib::RECT client = Pm()->GetRoot()->GetPos();
+        Pm()->UpdateLayout(client, true);
+        // The list's columns and a row's height with its spacing: the first entry that
+        // scrolls the list when brought to the top begins the second row.
+        int columns = 1;
+        while (columns < 75 && (list->ScrollToItem(columns), list->GetScrollPos().cy == 0))
+            ++columns;
+        const int stride = list->GetScrollPos().cy;
+        ASSERT_GT(stride, 0);
+        m_bench.LetterClick(kPanel, strip.index, 0);
+        ASSERT_EQ(list->GetScrollPos().cy, 0);
+        // D has no endpoint: the first E comes up.
+        for (int cell : {2, 5, 1, 4, 3, 0}) {
+            const std::vector<TUrlMtInfo>& shown = strip.shown();
+            const char letter = cell == 0 ? '\0' : static_cast<char>('A' + cell - 1);
+            const auto first = std::find_if(shown.begin(), shown.end(), [letter](const auto& mt) {
+                return mt.achAlias[0] >= letter;
+            });
+            m_bench.LetterClick(kPanel, strip.index, cell);
+            EXPECT_EQ(list->GetScrollPos().cy, (first - shown.begin()) / columns * stride)
+                << "cell " << cell;
+        }
+    }
+}
+
+// ---- rows shown again -------------------------------------------------------------------------
+
+// A row's look without its texts: each control's visibility, background and tick, in order.
+std::wstring LookOf(DuiLib::CControlUI* c) {
+    std::wstring look = c->IsVisible() ? L"+" : L"-";
+    look += c->GetBkImage();
+    if (auto* option = static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")))
+        look += option->IsSelected() ? L"[x]" : L"[ ]";
+    if (auto* box = static_cast<DuiLib::CContainerUI*>(c->GetInterface(L"Container"))) {
+        look += L"(";
+        for (int i = 0; i < box->GetCount(); ++i) look += LookOf(box->GetItemAt(i)) + L",";
+        look += L")";
+    }
+    return look;
+}
+
+TEST_F(VidMixPickerTest, ARowShowingAnotherEndpointTakesTheTemplatesLookFirst) {
+    // Seventy-five endpoints; in the panel's list every seventh is offline.
+    std::vector<TUrlMtInfo> mts;
+    for (int i = 0; i < 75; ++i) {
+        TUrlMtInfo mt{};
+        mt.wOnline = i % 7 == 0 ? 0 : 1;
+        QvxSetText(mt.achMtId, std::to_string(100 + i));
+        QvxSetText(mt.achAlias, "A" + std::to_string(100 + i));
+        mts.push_back(mt);
+    }
+    Fakes().serverConf.Set("GetConfMtList", mts);
+    struct TList {
+        const wchar_t* name;
+        int tab;
+        // Whether entry e is drawn with the other look (offline, or ticked).
+        std::function<bool(int)> other;
+    };
+    const TList lists[] = {
+        {L"ConfDovList", 0,
+         [](int e) {
+             return CConfCtrlLogic::GetInstance()->GetShowList()[static_cast<size_t>(e)].wOnline ==
+                    0;
+         }},
+        {L"VidMixDovConfList", 2, [](int e) { return e == 0 || e == 3; }},
+    };
+    for (const TList& l : lists) {
+        SCOPED_TRACE(win32::WideToUtf8(l.name));
+        DuiLib::CTouchListUI* list = nullptr;
+        ASSERT_NO_FATAL_FAILURE(list = RefreshedList(l.tab, l.name));
+        ASSERT_GT(list->GetEntryCount(), 20);
+        if (l.tab == 2) {
+            Check(0, true);
+            Check(3, true);
+        }
+        // The looks of rows made for their entries, before any row shows another.
+        std::wstring fresh[2];
+        for (int e = 0; e < 6; ++e) {
+            ASSERT_NE(list->GetRowOfEntry(e), nullptr);
+            fresh[l.other(e) ? 1 : 0] = LookOf(list->GetRowOfEntry(e));
+        }
+        ASSERT_FALSE(fresh[0].empty());
+        ASSERT_FALSE(fresh[1].empty());
+        ASSERT_NE(fresh[0], fresh[1]);
+        // Down the list and back: the rows go from entry to entry.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < list->GetEntryCount(); ++i) {
+                const int e = pass == 0 ? i : list->GetEntryCount() - 1 - i;
+                DuiLib::CControlUI* row = pagebench::RowOfEntry(list, e);
+                ASSERT_NE(row, nullptr);
+                EXPECT_EQ(LookOf(row), fresh[l.other(e) ? 1 : 0]) << "entry " << e;
+            }
+    }
 }
 
 // ---- the terminal rooms -----------------------------------------------------------------------
