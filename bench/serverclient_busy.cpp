@@ -1,23 +1,28 @@
 // A busy operator at the conference panel, through the server client's whole road, against the
-// fake server (tests/peers/confserver.py) answering every request in 3 s: a mute every 2 s,
-// 60 of them, with the panel's round of eleven reads on its 2-second timer, the monitor
-// heartbeat every 10 s and the panel's re-read of the endpoints after each mute the server
-// took; all at a thirtieth of the time (tests/serverclient/urlbusy_panel.h plays it). The
-// presses outpace the server, so commands queue.
+// fake server (tests/peers/confserver.py) answering every request in 3 s, or never (the
+// client's own 5 s time-out ends each exchange): a mute pressed at a steady pace, with the
+// panel's round of eleven reads on its 2-second timer, the monitor heartbeat every 10 s and the
+// panel's re-read of the endpoints after each mute the server took; all at a thirtieth of the
+// time (tests/serverclient/urlbusy_panel.h plays it). Three cases: a mute every 10 s for 2
+// minutes (slower than one per two answers), every 2 s for 2 minutes (the presses outpace the
+// server), and a lone mute every 37 s for 10 minutes against the silent server.
 // Beside it, in the same iteration, the floor: one bare libcurl exchange with the same fake (a
 // new handle, the client's time-out), which is what each mute's own exchange costs at the
 // least. The iteration checks that every mute was handled.
-// Counters (in the console's time, the scale undone): wait_mean_s and wait_most_s (a mute's
-// press to its handler's end), floor_s, stale_x (the largest age of a panel list while the
-// operator works over its age with nobody pressing; the goal is under 2), stale_s (that
-// list's largest age), rounds.
+// Counters (in the console's time, the scale undone): sent_mean_s and sent_most_s (a press to
+// its request at the server, the exchange that carries it begun), wait_mean_s and wait_most_s
+// (a press to its handler's end), floor_s, stale_x (the largest age of a panel list while the
+// operator works over its age with nobody pressing; the goal is about 2 at most), stale_s
+// (that list's largest age), rounds.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "bench/serverclient_bench.h"
+#include "serverclient/httptransport.h"
 #include "serverclient/urlconfctrl.h"
 #include "tests/serverclient/urlbusy_panel.h"
 #include "win32/pump.h"
@@ -64,10 +69,22 @@ void BM_BusyOperator(benchmark::State& state) {
         state.SkipWithError("no login to the fake server");
         return;
     }
-    const urlbusy::TBusyCase c;
-    PostToBenchServer(road->addr, "/__fake/delay",
-                      "{\"delay\":" + std::to_string(c.dServerMs * c.dScale / 1000) + "}");
+    urlbusy::TBusyCase c;
+    c.dPressMs = static_cast<double>(state.range(0));
+    const bool bSilent = state.range(1) == 0;
+    const double pressingMs = bSilent ? 600000 : 120000;
+    c.nPresses = static_cast<int>(pressingMs / c.dPressMs);
+    if (bSilent) {
+        // Every exchange ends at the client's time-out, at the same scale.
+        SetUrlTimeoutMs(static_cast<long>(URL_DEFAULT_TIMEOUT_MS * c.dScale));
+        PostToBenchServer(road->addr, "/__fake/hold", R"({"hold":true})");
+    } else {
+        PostToBenchServer(road->addr, "/__fake/delay",
+                          "{\"delay\":" + std::to_string(c.dServerMs * c.dScale / 1000) + "}");
+    }
     const double unscale = 1.0 / c.dScale / 1000;  // measured ms to the console's seconds
+    double sentMeanS = 0;
+    double sentMostS = 0;
     double meanS = 0;
     double mostS = 0;
     double floorS = 0;
@@ -82,6 +99,8 @@ void BM_BusyOperator(benchmark::State& state) {
             if (m.dWaitMs < 0) state.SkipWithError("a mute was not handled");
         }
         const auto stale = f.MostStale();
+        sentMeanS += f.MeanAtServerMs() * unscale;
+        sentMostS = std::max(sentMostS, f.MostAtServerMs() * unscale);
         meanS += f.MeanWaitMs() * unscale;
         mostS = std::max(mostS, f.MostWaitMs() * unscale);
         staleX = std::max(staleX, stale.second);
@@ -90,15 +109,27 @@ void BM_BusyOperator(benchmark::State& state) {
         floorS += BareConfGets(road->addr, kConf, 1) * unscale;
     }
     const double iterations = static_cast<double>(state.iterations());
+    state.counters["sent_mean_s"] = sentMeanS / iterations;
+    state.counters["sent_most_s"] = sentMostS;
     state.counters["wait_mean_s"] = meanS / iterations;
     state.counters["wait_most_s"] = mostS;
     state.counters["floor_s"] = floorS / iterations;
     state.counters["stale_x"] = staleX;
     state.counters["stale_s"] = staleS;
     state.counters["rounds"] = rounds / iterations;
+    if (bSilent) {
+        PostToBenchServer(road->addr, "/__fake/hold", R"({"hold":false})");
+        SetUrlTimeoutMs(URL_DEFAULT_TIMEOUT_MS);
+    }
     PostToBenchServer(road->addr, "/__fake/delay", R"({"delay":0})");
 }
-BENCHMARK(BM_BusyOperator)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BusyOperator)
+    ->ArgNames({"press_ms", "answers"})
+    ->Args({10000, 1})
+    ->Args({2000, 1})
+    ->Args({37000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/curlsession.h"
 #include "serverclient/httptransport.h"
@@ -92,9 +93,12 @@ TUrlRequestInfo CUrlConfCtrl::RequestInfo(uint16_t wEvent, const void* pBody, si
     info.strConfId = ConfOf(pBody, nLen);
     // The monitor heartbeat repeats on its page's timer: it goes with the timer reads, and one
     // waiting stands for the next.
-    if (wEvent == ev_Url_MonitorHeartBeat) info.emLane = EmUrlLane::periodic;
+    if (wEvent == ev_Url_MonitorHeartBeat) info.emOrigin = EmUrlOrigin::timer;
     if (IsRepeatedRead(wEvent) || wEvent == ev_Url_MonitorHeartBeat)
         info.strReadKey = KeyOf(wEvent, info.strConfId, MtOf(pBody, nLen));
+    // A room's quiet or mute: the last press of it decides while its command waits.
+    if (wEvent == ev_Url_MtsQuiet || wEvent == ev_Url_MtsMute)
+        info.strSwitchKey = KeyOf(wEvent, info.strConfId, MtOf(pBody, nLen));
     info.bChange = !IsRepeatedRead(wEvent) && !ChangesNothing(wEvent);
     return info;
 }
@@ -115,7 +119,8 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
     // post about it is not sent, but for a list's details, which are the join page's.
     if (!IsUrlDispatchThread()) {
         ForgetLeftConf(info.strConfId);
-    } else if (info.emLane != EmUrlLane::sweep && IsLeftConf(info.strConfId)) {
+    } else if (!(info.emOrigin == EmUrlOrigin::sweep && wEvent == ev_Url_GetConfInfo) &&
+               IsLeftConf(info.strConfId)) {
         CUrlMsgPrint::GetInstance()->Printf(
             wEvent, "\nConf ID:%s: the conference was left, this request is not sent.",
             info.strConfId.c_str());
@@ -145,9 +150,9 @@ uint16_t CUrlConfCtrl::Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece
 }
 
 uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
-                                std::optional<EmUrlLane> emLane) {
+                                std::optional<EmUrlOrigin> emOrigin) {
     TUrlRequestInfo info = RequestInfo(wEvent, pBody, nLen);
-    if (emLane) info.emLane = emLane;
+    if (emOrigin) info.emOrigin = emOrigin;
     return Send(info, wEvent, {TUrlBodyPiece{pBody, nLen}});
 }
 
@@ -203,6 +208,28 @@ void CUrlConfCtrl::TellAndKeep(uint32_t dwUiId, size_t nIndex, std::string strFo
     KeepReply(nIndex, std::move(strForm));
 }
 
+void CUrlConfCtrl::TellMtsAnswer(const TUrlConfMtId& tConf, win32::WPARAM wWhat, bool bAccepted) {
+    CUrlMsgHandler* handler = GetUrlMsgHandler();
+    uint32_t nPresses = handler != nullptr ? handler->Queue().RunningPresses() : 0;
+    // Run outside the dispatch (as a test does): the one press it is.
+    if (nPresses == 0) nPresses = 1;
+    if (bAccepted && handler != nullptr) {
+        // Each notice has the pages read the endpoints again: those reads show what this did.
+        const std::string strConfId(tConf.achConfId, strnlen(tConf.achConfId, kConfIdChars));
+        handler->Queue().Answered(KeyOf(ev_Url_GetConfMts, strConfId, {}), nPresses);
+    }
+    for (uint32_t i = 0; i < nPresses; ++i)
+        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, bAccepted ? 1 : 0);
+}
+
+uint16_t CUrlConfCtrl::PostPress(win32::WPARAM wWhat, uint16_t wEvent,
+                                 std::initializer_list<TUrlBodyPiece> pieces) {
+    const uint16_t wResult = Post(wEvent, pieces);
+    // A press that cannot be queued ends in its refusal all the same, which the pages show.
+    if (wResult != 0 && !IsUrlDispatchThread()) SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 0);
+    return wResult;
+}
+
 void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex,
                                    uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
                                    const TUrlConfMtId& tConf, uint32_t dwRefused,
@@ -227,10 +254,12 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
             std::lock_guard<std::mutex> guard(m_csLeft);
             m_strLeftConf = strLeft;
         }
-        // The timer requests of it still queued go; the details of the conference lists stay.
+        // The timer requests of it still queued go, and its endpoints' sources; the details of
+        // the conference lists stay.
         if (CUrlMsgHandler* handler = GetUrlMsgHandler()) {
             (void)handler->WithdrawIf([&](EmUrlLane emLane, const TRecvMsg& msg) {
-                return emLane == EmUrlLane::periodic &&
+                return (emLane == EmUrlLane::periodic ||
+                        msg.tHead.event == ev_Url_GetConfMtsVideos) &&
                        ConfOf(msg.abyBody.data(), msg.abyBody.size()) == strLeft;
             });
         }
@@ -337,7 +366,8 @@ uint16_t CUrlConfCtrl::LeaveConf(std::vector<TUrlConfMtId> vecMts) {
 uint16_t CUrlConfCtrl::HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) {
     uint16_t wResult = 0;
     for (const TUrlConfMtId& mt : vecMts) {
-        wResult = FirstFailure(wResult, Post(ev_Url_HangUpMts, {Piece(mt), Piece(wCallUp)}));
+        wResult = FirstFailure(wResult, PostPress(wCallUp == 0 ? 2 : 3, ev_Url_HangUpMts,
+                                                  {Piece(mt), Piece(wCallUp)}));
     }
     return wResult;
 }
@@ -346,7 +376,7 @@ uint16_t CUrlConfCtrl::GetConfInfo(TUrlConfMtId tConf) {
     // Naming a terminal asks for that terminal's answer (the dual mode): the caller waits for it.
     const bool bForCaller = tConf.achMtId[0] != '\0';
     return PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf,
-                    bForCaller ? std::optional<EmUrlLane>(EmUrlLane::command) : std::nullopt);
+                    bForCaller ? std::optional<EmUrlOrigin>(EmUrlOrigin::command) : std::nullopt);
 }
 
 uint16_t CUrlConfCtrl::SetConfChairMan(TUrlConfMtId tConf) {
@@ -428,11 +458,11 @@ uint16_t CUrlConfCtrl::ReqKeyFrame(TUrlMonitorId tId) {
 }
 
 uint16_t CUrlConfCtrl::MtsQuiet(TUrlConfMtId tConf, uint32_t dwState) {
-    return Post(ev_Url_MtsQuiet, {Piece(tConf), Piece(dwState)});
+    return PostPress(0, ev_Url_MtsQuiet, {Piece(tConf), Piece(dwState)});
 }
 
 uint16_t CUrlConfCtrl::MtsMute(TUrlConfMtId tConf, uint32_t dwState) {
-    return Post(ev_Url_MtsMute, {Piece(tConf), Piece(dwState)});
+    return PostPress(1, ev_Url_MtsMute, {Piece(tConf), Piece(dwState)});
 }
 
 uint16_t CUrlConfCtrl::GetConfSpeaker(const TUrlConfIdText& tConfId) {

@@ -127,7 +127,7 @@ void CUrlConfCtrl::ReadConfList(bool bBooked) {
         std::memcpy(tConf.achConfId, fresh[i].achConfId, sizeof tConf.achConfId);
         // The details go behind every other request; a conference whose detail is lost keeps
         // its list entry, and the next changed list asks again.
-        (void)PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf, EmUrlLane::sweep);
+        (void)PostRead(ev_Url_GetConfInfo, &tConf, sizeof tConf, EmUrlOrigin::sweep);
     }
     KeepReply(nIndex, std::move(strForm));
     SendUIMessage(UI_REFRESH_CONF_LIST, 0, 0);
@@ -321,10 +321,7 @@ void CUrlConfCtrl::OnUrlHangUpMts(CMessage* pMsg) {
     if (ex.Post(CUrlConfExchange::Params(szTail, params)) != 0 || !ex.Parse()) return;
     // The panel reads 2 as a hang-up and 3 as a call.
     const win32::WPARAM wWhat = wCallUp == 0 ? 2 : 3;
-    if (ex.Accepted()) {
+    if (ex.Accepted())
         ex.TraceAs(emUrlRecv, "%s", wCallUp == 0 ? "Hang up success!" : "Call up success!");
-        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 1);
-    } else {
-        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 0);
-    }
+    TellMtsAnswer(tConf, wWhat, ex.Accepted());
 }

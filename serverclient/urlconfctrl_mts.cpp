@@ -1,6 +1,7 @@
 // Terminals of the current conference and their video sources, quiet and mute, the speaker,
 // dual stream, and ending the conference.
 #include <cstring>
+#include <optional>
 
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
@@ -69,12 +70,18 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csMtList);
         m_vecMtList = fresh;
     }
-    // One video-source query per terminal; they run after this handler, in list order.
+    // One video-source query per terminal, in list order, after this handler. A list read on a
+    // command (the row's re-read after a change) leaves them to the moments nothing else waits,
+    // as the details of a conference list, unless a round's list asks for them first: they are
+    // the camera page's to show, not what the operator or the pages' lists wait for.
+    const std::optional<EmUrlOrigin> emSources =
+        CurrentUrlLane() == EmUrlLane::command ? std::optional<EmUrlOrigin>(EmUrlOrigin::sweep)
+                                               : std::nullopt;
     for (const TUrlMtInfo& mt : fresh) {
         TUrlConfMtId tVideo = tConf;
         std::memcpy(tVideo.achMtId, mt.achMtId, sizeof tVideo.achMtId);
         // A lost query leaves that terminal's sources as they were; the next list asks again.
-        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo);
+        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, emSources);
     }
     TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
     RematchRoles();
@@ -152,13 +159,8 @@ void CUrlConfCtrl::QuietOrMute(CMessage* pMsg, bool bMute) {
     ex.Trace("Conf ID:%s Mt ID:%s state:%d.", tConf.achConfId, tConf.achMtId, nState);
     if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
         return;
-    const win32::WPARAM wWhat = bMute ? 1 : 0;
-    if (ex.Accepted()) {
-        ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
-        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 1);
-    } else {
-        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 0);
-    }
+    if (ex.Accepted()) ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
+    TellMtsAnswer(tConf, bMute ? 1 : 0, ex.Accepted());
 }
 
 void CUrlConfCtrl::OnUrlMtsQuiet(CMessage* pMsg) {

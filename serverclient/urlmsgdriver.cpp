@@ -91,8 +91,12 @@ uint16_t CUrlMsgDriver::PostBuffer(const TUrlRequestInfo& info, CUrlRequestQueue
     head.type = MSG_TYPE_POST;
     head.event = m_cMsg.m_wEvent;
     head.length = m_cMsg.m_wBodyLen;
+    // The origin goes with the request; a poster that names none posts from where it is.
+    TUrlRequestInfo posted = info;
+    if (!posted.emOrigin) posted.emOrigin = queue.OriginOfPoster(&posted.bRound);
+    posted.bByHandler = queue.IsDispatchThread();
     uint64_t nSeq = 0;
-    const EmAdmit emAdmit = queue.Admit(head, m_cMsg.m_abyBody, info, &nSeq);
+    const EmAdmit emAdmit = queue.Admit(head, m_cMsg.m_abyBody, posted, &nSeq);
     if (pAdmit != nullptr) *pAdmit = emAdmit;
     if (emAdmit == EmAdmit::refused) return BEX_ERROR;
     // Folded or dropped: the request it joined is queued or running already. A follow-up of a
@@ -121,10 +125,10 @@ uint16_t CUrlMsgDriver::PostRequestAs(const TUrlRequestInfo& info, uint16_t wEve
     return PostIn(info, wEvent, pieces, URL_MAX_BODY, pAdmit);
 }
 
-uint16_t CUrlMsgDriver::PostRequestIn(EmUrlLane emLane, uint16_t wEvent,
-                                      std::initializer_list<TUrlBodyPiece> pieces) {
+uint16_t CUrlMsgDriver::PostRequestFrom(EmUrlOrigin emOrigin, uint16_t wEvent,
+                                        std::initializer_list<TUrlBodyPiece> pieces) {
     TUrlRequestInfo info;
-    info.emLane = emLane;
+    info.emOrigin = emOrigin;
     return PostIn(info, wEvent, pieces, URL_MAX_BODY, nullptr);
 }
 
@@ -177,7 +181,7 @@ void CUrlMsgHandler::InstanceEntry(CMessage* pMsg) {
     } else if (pMsg->event != kUrlWakeEvent) {
         // A message posted to "CurlLib" by other means; the mailbox bounded it already.
         TUrlRequestInfo info;
-        info.emLane = EmUrlLane::command;
+        info.emOrigin = EmUrlOrigin::command;
         info.bFromMailbox = true;
         (void)m_queue.Admit(*pMsg, pMsg->content, info);
     }

@@ -65,18 +65,18 @@ public:
     virtual uint16_t PostMsg(uint32_t bPost);
 
     // The request pattern of every controller: one event with its body built from pieces in
-    // order, each appended only while the body stays within nLimit bytes; in the lane of whom
-    // posts it (CUrlRequestQueue::LaneOfPoster).
+    // order, each appended only while the body stays within nLimit bytes; its origin where it
+    // is posted from (CUrlRequestQueue::OriginOfPoster).
     uint16_t PostRequest(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces = {},
                          size_t nLimit = URL_MAX_BODY);
-    // The same as the queue is to see it (lane, read key, conference, change); *pAdmit tells
+    // The same as the queue is to see it (origin, read key, conference, change); *pAdmit tells
     // what the queue did with it (refused when the post failed).
     uint16_t PostRequestAs(const TUrlRequestInfo& info, uint16_t wEvent,
                            std::initializer_list<TUrlBodyPiece> pieces,
                            CUrlRequestQueue::EmAdmit* pAdmit = nullptr);
-    // The same in a lane of the caller's choice.
-    uint16_t PostRequestIn(EmUrlLane emLane, uint16_t wEvent,
-                           std::initializer_list<TUrlBodyPiece> pieces = {});
+    // The same from an origin of the caller's choice.
+    uint16_t PostRequestFrom(EmUrlOrigin emOrigin, uint16_t wEvent,
+                             std::initializer_list<TUrlBodyPiece> pieces = {});
 
     // What renews the session when the server refuses a request of this driver's controllers
     // (none here).

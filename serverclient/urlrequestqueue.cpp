@@ -21,56 +21,58 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
                                                   const TUrlRequestInfo& info, uint64_t* pSeq) {
     TQueued item;
     item.msg = CopyRecvMsg(head, pBody);
+    item.bRound = info.bRound;
     item.strReadKey = info.strReadKey;
+    item.strSwitchKey = info.strSwitchKey;
     item.strConfId = info.strConfId;
-    const std::thread::id self = std::this_thread::get_id();
+    const EmUrlOrigin emOrigin = info.emOrigin.value_or(EmUrlOrigin::command);
     std::lock_guard<std::mutex> guard(m_lock);
-    const EmUrlLane emLane = info.emLane.value_or(PosterLane(self));
-    item.bFollowUp = self == m_idDispatch;
-    item.bRound = !item.bFollowUp && m_nTimerScopeDepth != 0 && self == m_idTimerScope;
-    item.bOutside = !item.bFollowUp && !info.bFromMailbox;
-    item.tQueued = item.bFollowUp && m_running.bRunning ? m_running.tQueued : m_now();
+    const bool bFollowUp = emOrigin == EmUrlOrigin::followUp;
+    item.bOutside = !bFollowUp && !info.bByHandler && !info.bFromMailbox;
     if (item.bOutside && m_nOutside >= URL_APP_MAILBOX) return EmAdmit::refused;
+    if (pSeq != nullptr) *pSeq = 0;
+
+    EmUrlLane emLane = EmUrlLane::command;
+    switch (emOrigin) {
+        case EmUrlOrigin::command:
+            break;
+        case EmUrlOrigin::timer:
+            emLane = EmUrlLane::periodic;
+            break;
+        case EmUrlOrigin::sweep:
+            emLane = EmUrlLane::sweep;
+            break;
+        case EmUrlOrigin::followUp:
+            if (m_running.bRunning) emLane = m_running.emLane;
+            break;
+    }
+    item.bFollowUp = bFollowUp;
+    if (emOrigin == EmUrlOrigin::command && !item.strReadKey.empty()) {
+        // The page's read of what an answered change did goes as that answer's follow-up.
+        const auto it = m_mapReReads.find(item.strReadKey);
+        if (it != m_mapReReads.end()) {
+            item.bFollowUp = true;
+            item.bReRead = true;
+            if (--it->second == 0) m_mapReReads.erase(it);
+        }
+    }
+    if (!item.strSwitchKey.empty() && emOrigin == EmUrlOrigin::command) {
+        // The same switch pressed again while its command waits: the last press decides.
+        for (TQueued& q : m_lanes[LaneIndex(EmUrlLane::command)]) {
+            if (q.strSwitchKey != item.strSwitchKey) continue;
+            q.msg = std::move(item.msg);
+            ++q.nPresses;
+            return EmAdmit::replaced;
+        }
+    }
 
     EmAdmit emResult = EmAdmit::queued;
     EmUrlLane emTarget = emLane;
     if (!item.strReadKey.empty()) {
-        if (m_running.bRunning && m_running.strReadKey == item.strReadKey &&
-            emLane != EmUrlLane::command && m_running.nChangesAtStart == m_nChanges) {
-            return EmAdmit::dropped;
-        }
-        EmUrlLane qLane = EmUrlLane::command;
-        size_t nAt = 0;
-        if (FindRead(item.strReadKey, qLane, nAt)) {
-            const bool bChangeSince = m_lanes[LaneIndex(qLane)][nAt].nChangesBefore != m_nChanges;
-            emTarget = FoldedLane(qLane, emLane);
-            // The read that stays is the round's when either was.
-            m_lanes[LaneIndex(qLane)][nAt].bRound |= item.bRound;
-            if (!bChangeSince) {
-                if (pSeq != nullptr) *pSeq = 0;
-                if (emTarget == qLane) return EmAdmit::folded;
-                // The waiting read moves to the lane that is served sooner.
-                TQueued moved = std::move(m_lanes[LaneIndex(qLane)][nAt]);
-                Erase(qLane, nAt);
-                moved.bFollowUp = item.bFollowUp;
-                Insert(emTarget, std::move(moved));
-                return EmAdmit::folded;
-            }
-            if (qLane == EmUrlLane::periodic) {
-                // The timer lane is not held to the command lane's order: the waiting read keeps
-                // its place and is this one now (a read sent to the back by each change would
-                // never go while the operator works).
-                TQueued& kept = m_lanes[LaneIndex(qLane)][nAt];
-                kept.msg = std::move(item.msg);
-                kept.nChangesBefore = m_nChanges;
-                if (pSeq != nullptr) *pSeq = 0;
-                return EmAdmit::replaced;
-            }
-            item.bRound = m_lanes[LaneIndex(qLane)][nAt].bRound;
-            if (m_lanes[LaneIndex(qLane)][nAt].bOutside) --m_nOutside;
-            Erase(qLane, nAt);
-            emResult = EmAdmit::replaced;
-        }
+        bool bReplaces = false;
+        const std::optional<EmAdmit> emDone = AdmitRead(item, emTarget, bReplaces);
+        if (emDone) return *emDone;
+        if (bReplaces) emResult = EmAdmit::replaced;
     }
     item.nSeq = m_nNextSeq++;
     item.nChangesBefore = m_nChanges;
@@ -81,43 +83,117 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     return emResult;
 }
 
+std::optional<CUrlRequestQueue::EmAdmit> CUrlRequestQueue::AdmitRead(TQueued& item,
+                                                                     EmUrlLane& emTarget,
+                                                                     bool& bReplaces) {
+    const EmUrlLane emLane = emTarget;
+    // A re-read of an answered change is served before the commands, as a timer read is.
+    const bool bServedFirst = emLane != EmUrlLane::command || item.bFollowUp;
+    if (m_running.bRunning && m_running.strReadKey == item.strReadKey && bServedFirst &&
+        m_running.nChangesAtStart == m_nChanges) {
+        return EmAdmit::dropped;
+    }
+    EmUrlLane qLane = EmUrlLane::command;
+    size_t nAt = 0;
+    if (!FindRead(item.strReadKey, qLane, nAt)) return std::nullopt;
+    TQueued& waiting = m_lanes[LaneIndex(qLane)][nAt];
+    const bool bChangeSince = waiting.nChangesBefore != m_nChanges;
+    if (waiting.bFollowUp) {
+        // It is served soonest: this one goes with it, unless a change came since.
+        if (bChangeSince) return std::nullopt;
+        waiting.bRound |= item.bRound;
+        return EmAdmit::folded;
+    }
+    if (item.bFollowUp && emLane == EmUrlLane::command) {
+        // A re-read of an answered change takes the waiting read's place at the head.
+        item.bRound |= waiting.bRound;
+        if (waiting.bOutside) --m_nOutside;
+        Erase(qLane, nAt);
+        bReplaces = true;
+        return std::nullopt;
+    }
+    emTarget = FoldedLane(qLane, emLane);
+    // The read that stays is the round's when either was.
+    waiting.bRound |= item.bRound;
+    if (!bChangeSince) {
+        if (emTarget == qLane) return EmAdmit::folded;
+        // The waiting read moves to the lane that is served sooner.
+        TQueued moved = std::move(waiting);
+        Erase(qLane, nAt);
+        moved.bFollowUp = item.bFollowUp;
+        Insert(emTarget, std::move(moved));
+        return EmAdmit::folded;
+    }
+    if (qLane == EmUrlLane::periodic) {
+        // The timer lane is not held to the command lane's order: the waiting read keeps its
+        // place and is this one now (a read sent to the back by each change would never go
+        // while the operator works).
+        waiting.msg = std::move(item.msg);
+        waiting.nChangesBefore = m_nChanges;
+        return EmAdmit::replaced;
+    }
+    item.bRound = waiting.bRound;
+    if (waiting.bOutside) --m_nOutside;
+    Erase(qLane, nAt);
+    bReplaces = true;
+    return std::nullopt;
+}
+
 bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     std::lock_guard<std::mutex> guard(m_lock);
-    const TLane& timer = m_lanes[LaneIndex(EmUrlLane::periodic)];
-    bool bTimerDue = false;
-    if (!timer.empty()) {
-        const Clock::time_point tDue = m_now() - m_timerShareAfter;
-        bTimerDue = std::any_of(timer.begin(), timer.end(),
-                                [tDue](const TQueued& q) { return q.tQueued <= tDue; });
-    }
-    if (bTimerDue) {
-        emLane = EmUrlLane::periodic;
-    } else if (!m_lanes[LaneIndex(EmUrlLane::command)].empty()) {
-        emLane = EmUrlLane::command;
-    } else if (!timer.empty()) {
-        emLane = EmUrlLane::periodic;
-    } else if (!m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) {
-        emLane = EmUrlLane::sweep;
-    } else {
-        return false;
-    }
+    if (!NextLane(emLane)) return false;
     TQueued& front = m_lanes[LaneIndex(emLane)].front();
     if (front.bOutside) --m_nOutside;
     out = std::move(front.msg);
     m_running = TRunning{true,
                          emLane,
                          front.bRound,
+                         front.nPresses,
                          std::move(front.strReadKey),
                          std::move(front.strConfId),
-                         m_nChanges,
-                         front.tQueued};
+                         m_nChanges};
     Erase(emLane, 0);
+    return true;
+}
+
+bool CUrlRequestQueue::NextLane(EmUrlLane& emLane) {
+    const TLane& commands = m_lanes[LaneIndex(EmUrlLane::command)];
+    const bool bCommands = !commands.empty();
+    const bool bTimer = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
+    if (bCommands && commands.front().bReRead) {
+        // An answer's re-read runs as part of the command answered: the timer's turn, owed or
+        // not, stays as it is.
+        emLane = EmUrlLane::command;
+    } else if (bCommands && !(bTimer && m_bTimerTurn)) {
+        emLane = EmUrlLane::command;
+        // The timer requests passed over have the next turn.
+        m_bTimerTurn = bTimer;
+    } else if (bTimer) {
+        emLane = EmUrlLane::periodic;
+        m_bTimerTurn = false;
+    } else if (!m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) {
+        emLane = EmUrlLane::sweep;
+    } else {
+        return false;
+    }
     return true;
 }
 
 void CUrlRequestQueue::Finish() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_running = TRunning{};
+}
+
+uint32_t CUrlRequestQueue::RunningPresses() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_running.bRunning ? m_running.nPresses : 0;
+}
+
+void CUrlRequestQueue::Answered(const std::string& strReadKey, uint32_t nReads) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    // A page that never reads leaves a few owed, no more: each press has at most one.
+    uint32_t& nOwed = m_mapReReads[strReadKey];
+    nOwed = std::min<uint32_t>(nOwed + nReads, URL_APP_MAILBOX);
 }
 
 bool CUrlRequestQueue::Withdraw(uint64_t nSeq) {
@@ -162,21 +238,6 @@ size_t CUrlRequestQueue::QueuedIn(EmUrlLane emLane) {
     return m_lanes[LaneIndex(emLane)].size();
 }
 
-void CUrlRequestQueue::SetTimerShareAfter(Clock::duration share) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_timerShareAfter = share;
-}
-
-CUrlRequestQueue::Clock::duration CUrlRequestQueue::TimerShareAfter() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_timerShareAfter;
-}
-
-void CUrlRequestQueue::SetClock(std::function<Clock::time_point()> now) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_now = std::move(now);
-}
-
 void CUrlRequestQueue::SetDispatchThread(bool bDispatching) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_idDispatch = bDispatching ? std::this_thread::get_id() : std::thread::id();
@@ -208,9 +269,16 @@ void CUrlRequestQueue::CloseTimerScope() {
     if (--m_nTimerScopeDepth == 0) m_idTimerScope = std::thread::id();
 }
 
-EmUrlLane CUrlRequestQueue::LaneOfPoster() {
+EmUrlOrigin CUrlRequestQueue::OriginOfPoster(bool* pRound) {
     std::lock_guard<std::mutex> guard(m_lock);
-    return PosterLane(std::this_thread::get_id());
+    const std::thread::id self = std::this_thread::get_id();
+    if (pRound != nullptr) *pRound = false;
+    if (self == m_idDispatch) return EmUrlOrigin::followUp;
+    if (m_nTimerScopeDepth != 0 && self == m_idTimerScope) {
+        if (pRound != nullptr) *pRound = true;
+        return EmUrlOrigin::timer;
+    }
+    return EmUrlOrigin::command;
 }
 
 bool CUrlRequestQueue::IsReadWaiting(const std::string& strReadKey) {
@@ -250,20 +318,16 @@ void CUrlRequestQueue::Erase(EmUrlLane emLane, size_t nAt) {
 }
 
 bool CUrlRequestQueue::FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) {
+    bool bFound = false;
     for (size_t l = 0; l < URL_LANE_COUNT; ++l) {
         const TLane& lane = m_lanes[l];
         for (size_t i = 0; i < lane.size(); ++i) {
-            if (lane[i].strReadKey != strKey) continue;
+            if (lane[i].strReadKey != strKey || (bFound && lane[i].bFollowUp)) continue;
             emLane = static_cast<EmUrlLane>(l);
             nAt = i;
-            return true;
+            if (!lane[i].bFollowUp) return true;
+            bFound = true;
         }
     }
-    return false;
-}
-
-EmUrlLane CUrlRequestQueue::PosterLane(std::thread::id self) const {
-    if (self == m_idDispatch) return m_running.bRunning ? m_running.emLane : EmUrlLane::command;
-    if (m_nTimerScopeDepth != 0 && self == m_idTimerScope) return EmUrlLane::periodic;
-    return EmUrlLane::command;
+    return bFound;
 }

@@ -3,50 +3,69 @@
 // request that is posted meets this rule twice: when it is offered (Admit) and when the thread
 // asks for the next one (TakeNext).
 //
-// Lanes: the operator's requests (command), the pages' timer requests (timer: the periodic
-// reads and the monitor heartbeat), and the detail of each listed conference (sweep).
+// Origin: whoever posts a request names where it comes from (TUrlRequestInfo::emOrigin): the
+// operator's touch (command), a page's timer (timer: its periodic reads, the monitor
+// heartbeat), the detail of a conference a list names (sweep), or the handler at work posting
+// in its stead (follow-up). The driver names it for posters that do not (OriginOfPoster); the
+// rule itself never looks at the thread that posts.
+//
+// Lanes: command, timer and sweep, one per origin; a follow-up joins the running request's lane.
 //
 // Admit, for one request:
-//   refused   another thread has URL_APP_MAILBOX requests queued already;
-//   change    (no read key) queued at the end of its lane, and counted as a change;
+//   refused   other threads than the handler's have URL_APP_MAILBOX requests queued already
+//             (the poster tells the operator: a refused press ends in its refused notice);
+//   change    (no read key) queued at the end of its lane, and counted as a change; a switch
+//             (a switch key: the quiet or mute of one room) pressed again while its command
+//             still waits replaces that command's body in its place, and the press is counted
+//             on it: the last press decides, and the handler answers each press counted
+//             (RunningPresses);
 //   read      (a read key: its event and every id it names)
-//     dropped   the same read runs now, it was posted outside the command lane, and no change
-//               came since it started: the answer on its way stands for this one;
+//     re-read   a command read whose key an answered change named (Answered): the page reads
+//               what the change did; it goes as that answer's follow-up, at the head of the
+//               command lane, and the same read waiting elsewhere goes with it;
+//     dropped   the same read runs now, it was posted outside the command lane (or is a
+//               re-read), and no change came since it started: the answer on its way stands for
+//               this one;
 //     folded    the same read waits and no change came since it was queued: the waiting one
 //               answers both; it moves to this one's lane when that is the timer lane or is
-//               served sooner;
+//               served sooner, unless it waits as a follow-up, which is served soonest;
 //     replaces  the same read waits but a change came since: the waiting one is taken out and
 //               this one queued, so that one read goes, after that change; in the timer lane,
-//               whose reads pass commands anyway, this one takes the waiting one's place;
+//               whose reads pass commands anyway, this one takes the waiting one's place; a
+//               follow-up waiting stays, and this one is queued beside it;
 //     queued    otherwise.
 //   Two reads of which one is in the timer lane go on in the timer lane: a read there is never
 //   starved by a steady row of commands (below), which the command lane's order would do to a
 //   read that every new change sends to the back.
-// Where a request goes in its lane: a follow-up (posted by the handler now at work) goes ahead
-// of the lane's other posts, after the follow-ups before it, as it runs in its parent's stead
-// (and has waited as long as its parent); anything else at the end.
+// Where a request goes in its lane: a follow-up goes ahead of the lane's other posts, after the
+// follow-ups before it, as it runs in its parent's stead; anything else at the end.
 //
-// TakeNext, the next exchange:
-//   the timer lane's first, when a timer request has waited the share time (TimerShareAfter)
-//   or longer; else the command lane's first; with no command waiting, the timer lane's first;
-//   with neither waiting, the sweep's first.
-// So commands go first, and a timer request waits for the timer requests ahead of it and at
-// most the share time and the exchange in flight beside. A round of a page's reads is posted
-// at once, so once due its reads go together, and what they post in turn with them (a follow-up
-// has waited as long as its parent): while the operator works, a list ages by at most the share
-// time and one exchange beyond its age with nobody pressing. A command waits for the exchange
-// in flight, the commands ahead of it and the rounds that fall due meanwhile: the page posts its
-// next round only once the last has run, so one per round and share time at most.
+// TakeNext, the next exchange: the command lane and the timer lane take turns while both wait:
+// after a command that went while timer requests waited, the timer lane's first goes, then a
+// command again; an answer's re-read leading the command lane goes at once as part of its
+// command, neither waiting for the timer's turn nor earning one (any other follow-up of a
+// command takes turns as a command: a directory load that posts page after page does not hold
+// the pages' reads back). With only one lane
+// waiting it goes; with neither, the sweep's first.
+// So while the operator works the commands get at least every other exchange and the pages'
+// timer requests one beside each command: a round of a page's reads takes at most about twice
+// as long as with nobody pressing (an endpoint list re-read on a command leaves its sources to
+// the sweep, so a round carries no more than it does then), and a list grows at most about
+// twice as old. A command waits for the exchange in flight, the commands ahead of it (each with
+// its re-read) and one timer exchange beside each of them: a press that finds no command ahead
+// goes after the exchange in flight and at most one timer exchange. A waiting switch takes every
+// later press of it, so the commands ahead stay few however fast the operator presses. An answered
+// change's re-read goes after at most the exchange in flight when the page asks for it.
 //
 // Thread-safe: one lock, held only inside these functions.
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -63,12 +82,25 @@ enum class EmUrlLane : uint8_t {
 };
 constexpr size_t URL_LANE_COUNT = 3;
 
+// Where a request comes from (see the essay above).
+enum class EmUrlOrigin : uint8_t {
+    command,   // the operator's touch, and what a page asks for on it
+    timer,     // a page's timer: its periodic reads, the monitor heartbeat
+    sweep,     // the detail of a conference a list names
+    followUp,  // posted by the handler at work, in its stead
+};
+
 // What a request is to the queue.
 struct TUrlRequestInfo {
-    // Its lane; none: the lane of whom posts it (see CUrlRequestQueue::LaneOfPoster).
-    std::optional<EmUrlLane> emLane;
+    // Where it comes from; none: the driver names it (CUrlRequestQueue::OriginOfPoster).
+    std::optional<EmUrlOrigin> emOrigin;
+    // A read of a page's round (posted inside a timer scope).
+    bool bRound = false;
     // A read's key (its event and ids); empty for anything else.
     std::string strReadKey;
+    // A switch's key (its event and ids): a later press of the same switch replaces the
+    // command still waiting; empty for anything else.
+    std::string strSwitchKey;
     // The conference it names (empty when none).
     std::string strConfId;
     // A request that may change something on the server: every request that its poster does
@@ -77,25 +109,28 @@ struct TUrlRequestInfo {
     bool bChange = true;
     // Delivered by the mailbox of "CurlLib" (which bounded it already), not posted here.
     bool bFromMailbox = false;
+    // Posted by the handler at work on "CurlLib" (the mailbox never bounded those).
+    bool bByHandler = false;
 };
 
 class CUrlRequestQueue {
 public:
-    using Clock = std::chrono::steady_clock;
-    // How long a timer request waits for commands before it goes ahead of them: two thirds of
-    // what a round of a page's reads takes against a loaded server (about fourteen 3-second
-    // exchanges), so that a list gets at most about one and two thirds as old as with nobody
-    // pressing; a longer time serves the commands sooner and the lists later.
-    static constexpr Clock::duration kTimerShareAfter = std::chrono::seconds(30);
-
     enum class EmAdmit : uint8_t { refused, queued, replaced, folded, dropped };
 
-    // Offers one request (header and body copied). *pSeq tells it apart for Withdraw.
+    // Offers one request (header and body copied). *pSeq tells it apart for Withdraw (0 when
+    // it went with a request queued before).
     EmAdmit Admit(const CMessage& head, const void* pBody, const TUrlRequestInfo& info,
                   uint64_t* pSeq = nullptr);
     // The next request to run (see above), now the running one until Finish; false when none.
     bool TakeNext(TRecvMsg& out, EmUrlLane& emLane);
     void Finish();
+
+    // The presses the running request answers (1 but for a switch pressed again while it
+    // waited; 0 when none runs).
+    uint32_t RunningPresses();
+    // A change was answered and its page reads what it did with nReads reads of that key: each
+    // goes as the answer's follow-up (see above).
+    void Answered(const std::string& strReadKey, uint32_t nReads = 1);
 
     // Removes the queued request of that number; false when it was taken already.
     bool Withdraw(uint64_t nSeq);
@@ -104,24 +139,18 @@ public:
     size_t QueuedCount();
     size_t QueuedIn(EmUrlLane emLane);
 
-    // The share time (kTimerShareAfter unless set) and the clock the waits are measured by.
-    void SetTimerShareAfter(Clock::duration share);
-    Clock::duration TimerShareAfter();
-    void SetClock(std::function<Clock::time_point()> now);
-
     // The thread that runs the requests: set while it dispatches.
     void SetDispatchThread(bool bDispatching);
     bool IsDispatchThread();
     // The lane of the request running now (the command lane when none).
     EmUrlLane RunningLane();
 
-    // The timer scope of a thread: its posts go in the timer lane while one is open.
+    // The timer scope of a thread: its posts come from the timer while one is open.
     void OpenTimerScope();
     void CloseTimerScope();
-    // The lane of a request posted now by this thread without a lane of its own: the running
-    // request's on the dispatch thread, the timer lane inside a timer scope, else the command
-    // lane.
-    EmUrlLane LaneOfPoster();
+    // The origin of a request posted now by this thread that names none: a follow-up on the
+    // dispatch thread, the timer inside a timer scope (*pRound then true), else a command.
+    EmUrlOrigin OriginOfPoster(bool* pRound = nullptr);
 
     // True while a read of that key waits or runs.
     bool IsReadWaiting(const std::string& strReadKey);
@@ -135,29 +164,35 @@ private:
         uint64_t nSeq = 0;
         bool bOutside = false;
         bool bFollowUp = false;
-        bool bRound = false;  // posted inside a timer scope
+        bool bRound = false;   // posted inside a timer scope
+        bool bReRead = false;  // a page's re-read of an answered change
+        uint32_t nPresses = 1;
         std::string strReadKey;
+        std::string strSwitchKey;
         std::string strConfId;
         uint64_t nChangesBefore = 0;
-        Clock::time_point tQueued;  // when it began to wait
     };
     struct TRunning {
         bool bRunning = false;
         EmUrlLane emLane = EmUrlLane::command;
         bool bRound = false;
+        uint32_t nPresses = 0;
         std::string strReadKey;
         std::string strConfId;
         uint64_t nChangesAtStart = 0;
-        Clock::time_point tQueued;
     };
     using TLane = std::deque<TQueued>;
 
     // Callers hold m_lock.
+    // Admit's rule for a read (see above): its result when it is not to be queued; else none,
+    // the lane it goes to in emTarget, and bReplaces when it takes a waiting read's place.
+    std::optional<EmAdmit> AdmitRead(TQueued& item, EmUrlLane& emTarget, bool& bReplaces);
     void Insert(EmUrlLane emLane, TQueued item);
     void Erase(EmUrlLane emLane, size_t nAt);
+    // The waiting read of that key: one not waiting as a follow-up first.
     bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt);
-    EmUrlLane NextLane();
-    EmUrlLane PosterLane(std::thread::id self) const;
+    // The lane of the next exchange (see above); false when none waits.
+    bool NextLane(EmUrlLane& emLane);
 
     std::mutex m_lock;
     std::array<TLane, URL_LANE_COUNT> m_lanes;
@@ -166,8 +201,10 @@ private:
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
-    Clock::duration m_timerShareAfter = kTimerShareAfter;
-    std::function<Clock::time_point()> m_now = [] { return Clock::now(); };
+    // A command went while timer requests waited: the timer lane's turn is next.
+    bool m_bTimerTurn = false;
+    // Per read key: the re-reads that answered changes are owed.
+    std::map<std::string, uint32_t> m_mapReReads;
     TRunning m_running;
     std::thread::id m_idDispatch;
     std::thread::id m_idTimerScope;

@@ -5,9 +5,10 @@
 // server took. The periods are the console's scaled by one factor, so that the test and the
 // benchmark run the same case in a few seconds.
 //
-// What it measures: each mute's wait (posted to handled), the commands ahead of it when it was
-// posted, and for each list of the round the age of what the pages hold (the time since its
-// read last ended) before the first press (the period) and while the operator works.
+// What it measures: each mute's wait (posted to handled, and posted to its exchange's start:
+// at the server; a mute pressed again while it waited answers every press), the commands ahead
+// of it when it was posted, and for each list of the round the age of what the pages hold (the time
+// since its read last ended) before the first press (the period) and while the operator works.
 #pragma once
 
 #include <algorithm>
@@ -38,14 +39,12 @@ struct TBusyCase {
     double dRoundMs = 2000;           // the panel's refresh timer
     double dHeartbeatMs = 10000;      // the monitor heartbeat's timer
     double dQuietMs = 3 * 14 * 3000;  // before the first press: about three rounds
-    // How long a timer read waits for commands (the queue's share time).
-    double dShareMs =
-        std::chrono::duration<double, std::milli>(CUrlRequestQueue::kTimerShareAfter).count();
 };
 
 struct TMute {
-    double dWaitMs = -1;  // -1: not handled
-    size_t nAhead = 0;    // commands queued or running when it was posted
+    double dWaitMs = -1;      // -1: not handled
+    double dAtServerMs = -1;  // until the exchange that carries it began
+    size_t nAhead = 0;        // commands queued or running when it was posted
 };
 
 struct TBusyFigures {
@@ -63,6 +62,16 @@ struct TBusyFigures {
     double MostWaitMs() const {
         double most = 0;
         for (const TMute& m : mutes) most = std::max(most, m.dWaitMs);
+        return most;
+    }
+    double MeanAtServerMs() const {
+        double sum = 0;
+        for (const TMute& m : mutes) sum += m.dAtServerMs;
+        return mutes.empty() ? 0 : sum / static_cast<double>(mutes.size());
+    }
+    double MostAtServerMs() const {
+        double most = 0;
+        for (const TMute& m : mutes) most = std::max(most, m.dAtServerMs);
         return most;
     }
     // The list whose age grew most against its period: (event, age / period).
@@ -128,6 +137,15 @@ public:
         };
         TBusyFigures out;
         out.mutes.resize(static_cast<size_t>(c.nPresses));
+        {
+            // What a run before noted is not this run's.
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_lastDone.clear();
+            m_mutesSent.clear();
+            m_mutesDone.clear();
+            m_dLongestMs = 0;
+            m_nMutesDone.store(0);
+        }
         const Clock::time_point start = Clock::now();
         const Clock::time_point firstPress = start + ms(c.dQuietMs);
         Clock::time_point nextRound = start;
@@ -137,8 +155,6 @@ public:
         int nPressed = 0;
         uint32_t dwOn = 0;
         CUrlRequestQueue& queue = GetUrlMsgHandler()->Queue();
-        const CUrlRequestQueue::Clock::duration shareBefore = queue.TimerShareAfter();
-        queue.SetTimerShareAfter(ms(c.dShareMs));
         const Clock::time_point deadline = firstPress + ms(c.dPressMs * c.nPresses * 6 + 60000);
         for (;;) {
             const Clock::time_point now = Clock::now();
@@ -169,15 +185,16 @@ public:
             }
             Sample(now, now < firstPress ? out.periodMs : out.busyMs, start);
             pump();
-            if (nPressed == c.nPresses && m_nMutesDone.load() == c.nPresses) break;
+            if (nPressed == c.nPresses && m_nMutesDone.load() >= c.nPresses) break;
             if (now > deadline) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        queue.SetTimerShareAfter(shareBefore);
         std::lock_guard<std::mutex> guard(m_lock);
         for (size_t i = 0; i < m_mutesDone.size() && i < out.mutes.size(); ++i) {
             out.mutes[i].dWaitMs =
                 std::chrono::duration<double, std::milli>(m_mutesDone[i] - posted[i]).count();
+            out.mutes[i].dAtServerMs =
+                std::chrono::duration<double, std::milli>(m_mutesSent[i] - posted[i]).count();
         }
         out.dLongestExchangeMs = m_dLongestMs;
         return out;
@@ -208,6 +225,9 @@ private:
 
     void Hook(uint16_t wEvent, PFN_Handler pfn) {
         m_pConf->RegisterHandler(wEvent, [this, wEvent, pfn](CMessage* pMsg) {
+            // A mute answers every press of its switch made while it waited.
+            const uint32_t nPresses =
+                std::max<uint32_t>(1, GetUrlMsgHandler()->Queue().RunningPresses());
             const Clock::time_point t0 = Clock::now();
             (m_pConf->*pfn)(pMsg);
             const Clock::time_point t1 = Clock::now();
@@ -215,8 +235,11 @@ private:
             m_dLongestMs =
                 std::max(m_dLongestMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
             if (wEvent == ev_Url_MtsMute) {
-                m_mutesDone.push_back(t1);
-                ++m_nMutesDone;
+                for (uint32_t i = 0; i < nPresses; ++i) {
+                    m_mutesSent.push_back(t0);
+                    m_mutesDone.push_back(t1);
+                    ++m_nMutesDone;
+                }
             }
             m_lastDone[wEvent] = t1;
         });
@@ -242,6 +265,7 @@ private:
     std::string m_strMt;
     std::mutex m_lock;
     std::map<uint16_t, Clock::time_point> m_lastDone;  // guarded by m_lock
+    std::vector<Clock::time_point> m_mutesSent;        // guarded by m_lock
     std::vector<Clock::time_point> m_mutesDone;        // guarded by m_lock
     double m_dLongestMs = 0;                           // guarded by m_lock
     std::atomic<int> m_nMutesDone{0};

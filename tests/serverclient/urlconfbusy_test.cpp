@@ -23,12 +23,12 @@ protected:
 
 // A mute every 2 s against a server that answers in 3 s (at a thirtieth of the time), with
 // the monitor heartbeat every 10 s and the panel's re-read after each mute: the presses outpace
-// the server, so commands queue; yet no list of the panel grows older than twice what it is with
-// nobody pressing. Each mute waits for the exchange in flight, the commands ahead of it and its
-// own, and beside them only for the panel's rounds that fell due meanwhile: one at the start and
-// then at most one per share time and round (a round taking at most a list's age with nobody
-// pressing), so with C the commands' time, P that age and S the share time the wait is at most
-// C + P + (wait / (S + P)) P, that is (C + P) (S + P) / S.
+// the server, so commands queue (the waiting mute takes the later presses of its switch); yet
+// no list of the panel grows older than about twice what it is with nobody pressing, since the
+// timer reads have every other exchange while commands wait. Each press is at the server after
+// at most the exchange in flight, the commands ahead of it with one timer exchange beside each,
+// and the re-read of the answer before it, which goes at the head, with its own: with A the
+// commands ahead, 2 (A + 1) + 2 exchanges.
 TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
     urlbusy::TBusyCase c;
     // Half the presses keep the test short; the queue fills all the same.
@@ -55,19 +55,18 @@ TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
     Drain();  // what the panel posted has run before the panel goes
     ASSERT_EQ(f.mutes.size(), static_cast<size_t>(c.nPresses));
     const double exchangeMs = f.dLongestExchangeMs;
-    double periodMs = 0;
-    for (const auto& entry : f.periodMs) periodMs = std::max(periodMs, entry.second);
-    const double shareMs = c.dShareMs * c.dScale;
     double mostOfBound = 0;
+    bool bQueued = false;
     for (size_t i = 0; i < f.mutes.size(); ++i) {
         const urlbusy::TMute& m = f.mutes[i];
         ASSERT_GE(m.dWaitMs, 0) << "mute " << i << " not handled";
-        const double commandsMs = static_cast<double>(m.nAhead + 2) * exchangeMs;
-        const double boundMs = (commandsMs + periodMs) * (shareMs + periodMs) / shareMs;
-        EXPECT_LE(m.dWaitMs, boundMs) << "mute " << i << " with " << m.nAhead << " commands ahead";
-        mostOfBound = std::max(mostOfBound, m.dWaitMs / boundMs);
+        const double boundMs = static_cast<double>(2 * (m.nAhead + 1) + 2) * exchangeMs;
+        EXPECT_LE(m.dAtServerMs, boundMs)
+            << "mute " << i << " with " << m.nAhead << " commands ahead";
+        mostOfBound = std::max(mostOfBound, m.dAtServerMs / boundMs);
+        bQueued |= m.nAhead != 0;
     }
-    EXPECT_GT(f.MostWaitMs(), 4 * exchangeMs) << "the presses did outpace the server";
+    EXPECT_TRUE(bQueued) << "the presses did outpace the server";
     for (const auto& [ev, periodMs] : f.periodMs) {
         ASSERT_EQ(f.busyMs.count(ev), 1u) << ev;
         EXPECT_LT(f.busyMs.at(ev), 2 * periodMs)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/uimsgid.h"
+
 #include "tests/serverclient/urlconf_test_util.h"
 
 namespace conftest {
@@ -174,6 +176,73 @@ TEST_F(ConfQueueTest, ACommandPostedBehindAHeldRoundAndAHeldSweepIsSentNext) {
     (void)GetUrlMsgHandler()->WithdrawIf(
         [](EmUrlLane emLane, const TRecvMsg&) { return emLane == EmUrlLane::sweep; });
     m_server.HoldPath("/api/v1/vc/confs/s2", false);
+}
+
+// The panel's re-read of the endpoints after an answered mute goes right after the exchange
+// in flight when it is posted, ahead of the presses made meanwhile, and the mute pressed again
+// while it waited is sent once, answering both presses.
+TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesAheadOfTheLaterPresses) {
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    m_server.Clear();
+    m_ui.clear();
+    const std::string mute = "/api/v1/vc/confs/c1/mts/c1-mt1/mute";
+    m_server.HoldPath(mute, true, "POST", 1);
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+    ASSERT_TRUE(WaitSent("PUT " + mute));
+    PostRound();
+    // Pressed while the first mute is at the server: the speaker of mt2, mt1 twice more.
+    ASSERT_EQ(m_conf->MtsQuiet(Ids("c1", "c1-mt2"), 1), 0);
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 0), 0);
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+    m_server.HoldPath(mute, false);
+    // What the panel does with each answer it hears of.
+    size_t nSeen = 0;
+    const auto panel = [&] {
+        for (; nSeen < m_ui.size(); ++nSeen) {
+            if (m_ui[nSeen].id == UI_FRESH_CONF_MTS_NTY && m_ui[nSeen].lParam == 1) {
+                EXPECT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+            }
+        }
+        return Ui(UI_FRESH_CONF_MTS_NTY).size() == 4;
+    };
+    ASSERT_TRUE(Pump(panel, zel_test::kDeadlineMs)) << Text(m_ui);
+    Drain();
+    const std::vector<std::string> lines = Lines();
+    size_t nMutes = 0;
+    // Between each answer and its re-read at most the exchange in flight went.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("PUT ", 0) != 0) continue;
+        nMutes += lines[i] == "PUT " + mute ? 1 : 0;
+        const size_t reread =
+            IndexOf(std::vector<std::string>(lines.begin() + static_cast<long>(i), lines.end()),
+                    "GET /api/v1/vc/confs/c1/mts");
+        EXPECT_LE(reread, 2u) << lines[i] << " at " << i;
+    }
+    EXPECT_EQ(nMutes, 2u) << "the mute pressed twice while it waited went once";
+    for (const UiMsg& m : Ui(UI_FRESH_CONF_MTS_NTY)) EXPECT_EQ(m.lParam, 1) << Text(m_ui);
+    EXPECT_EQ(m_server.ConfState()["c1"]["mts"][1]["mute"].asInt(), 1) << "the last press";
+}
+
+// A press that finds the queue full is refused at once, with the notice its page shows as the
+// operation's failure; nothing is queued for it.
+TEST_F(ConfQueueTest, APressRefusedAtTheQueuesCapEndsInItsRefusedNotice) {
+    m_server.Hold(true);
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    ASSERT_TRUE(WaitSent("GET /api/v1/vc/confs/c1/mts"));
+    // Other rooms' switches fill the queue.
+    for (size_t i = 0; i < URL_APP_MAILBOX; ++i) {
+        const std::string mt = "c1-mt" + std::to_string(10 + i);
+        ASSERT_EQ(m_conf->MtsQuiet(Ids("c1", mt.c_str()), 1), 0) << i;
+    }
+    m_ui.clear();
+    EXPECT_NE(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+    EXPECT_NE(m_conf->HangUpMts({Ids("c1", "c1-mt2")}, 0), 0);
+    Pump([] { return false; }, 0);
+    EXPECT_EQ(Text(m_ui), Text({{UI_FRESH_CONF_MTS_NTY, 1, 0}, {UI_FRESH_CONF_MTS_NTY, 2, 0}}));
+    EXPECT_EQ(GetUrlMsgHandler()->QueuedCount(), URL_APP_MAILBOX);
+    (void)GetUrlMsgHandler()->WithdrawIf([](EmUrlLane, const TRecvMsg&) { return true; });
+    m_server.Hold(false);
 }
 
 // The reads of a conference still queued when the room leaves it are not sent, nor what a

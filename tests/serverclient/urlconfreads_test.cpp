@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/uimsgid.h"
 #include "tests/serverclient/urlconf_test_util.h"
 
 namespace conftest {
@@ -105,16 +106,20 @@ TEST_F(ConfReadsTest, ReadsOfAnotherConferenceAreNotDropped) {
     }
 }
 
+// Every change is sent; a room's mute pressed again while its command waits is sent once with
+// the last press, and every press is answered.
 TEST_F(ConfReadsTest, RequestsThatChangeTheConferenceAreNeverDropped) {
     m_server.Hold(true);
     PostRound("c1");
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+        EXPECT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), i % 2 == 0 ? 1 : 0), 0);
         EXPECT_EQ(m_conf->ChangeConfVadInfo(Ids("c1"), 1, 5), 0);
     }
     m_server.Hold(false);
     Drain();
-    EXPECT_EQ(Changes("/api/v1/vc/confs/c1/mts/c1-mt1/mute"), 3u);
+    EXPECT_EQ(Changes("/api/v1/vc/confs/c1/mts/c1-mt1/mute"), 1u);
+    EXPECT_EQ(m_server.ConfState()["c1"]["mts"][1]["mute"].asInt(), 1) << "the last press";
+    EXPECT_EQ(Ui(UI_FRESH_CONF_MTS_NTY).size(), 3u);
     EXPECT_EQ(Changes("/api/v1/vc/confs/c1/vad"), 3u);
     EXPECT_FALSE(Ctrl()->IsReadWaiting(ev_Url_GetConfVadInfo, "c1"));
 }

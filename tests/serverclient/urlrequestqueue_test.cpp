@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,11 +21,23 @@ struct TOffer {
     bool bChange;
 };
 
-EmAdmit Offer(CUrlRequestQueue& q, const TOffer& o) {
+EmUrlOrigin OriginOf(EmUrlLane emLane) {
+    switch (emLane) {
+        case EmUrlLane::periodic:
+            return EmUrlOrigin::timer;
+        case EmUrlLane::sweep:
+            return EmUrlOrigin::sweep;
+        default:
+            return EmUrlOrigin::command;
+    }
+}
+
+EmAdmit Offer(CUrlRequestQueue& q, const TOffer& o, bool bRound = false) {
     CMessage head{};
     head.event = o.wEvent;
     TUrlRequestInfo info;
-    info.emLane = o.emLane;
+    info.emOrigin = OriginOf(o.emLane);
+    info.bRound = bRound;
     info.strReadKey = o.key != nullptr ? o.key : "";
     info.strConfId = "c1";
     info.bChange = o.bChange;
@@ -114,94 +125,93 @@ TEST(UrlRequestQueueTest, IdenticalReadsFoldIntoOneSentAfterTheLastChangeBeforeT
     }
 }
 
-// A queue on a clock the test moves: ms since the start.
-struct TClockedQueue {
-    CUrlRequestQueue q;
-    int64_t nNowMs = 0;
-    TClockedQueue() {
-        q.SetClock([this] {
-            return CUrlRequestQueue::Clock::time_point(std::chrono::milliseconds(nNowMs));
-        });
-    }
-};
-
-constexpr int64_t kShareMs =
-    std::chrono::duration_cast<std::chrono::milliseconds>(CUrlRequestQueue::kTimerShareAfter)
-        .count();
-
-TEST(UrlRequestQueueTest, CommandsGoFirstUntilATimerRequestHasWaitedTheShareTime) {
+TEST(UrlRequestQueueTest, CommandsAndTimerRequestsTakeTurnsWhileBothWait) {
     const struct {
         const char* name;
-        std::vector<std::pair<int64_t, TOffer>> offers;  // at ms
-        int64_t nDrainAtMs;
+        std::vector<TOffer> offers;
         std::string order;
     } cases[] = {
-        {"a command goes before a young timer read",
-         {{0, {1, kTimer, "a", false}}, {0, {9, kCmd, nullptr, true}}},
-         kShareMs - 1,
-         "0:9 1:1 "},
-        {"an old timer read goes before a command",
-         {{0, {1, kTimer, "a", false}}, {kShareMs, {9, kCmd, nullptr, true}}},
-         kShareMs,
-         "1:1 0:9 "},
-        {"with no command waiting a timer read goes at once",
-         {{0, {1, kTimer, "a", false}}, {0, {2, kTimer, "b", false}}},
-         0,
+        {"a command goes first, then they alternate",
+         {{1, kTimer, "a", false},
+          {2, kTimer, "b", false},
+          {3, kTimer, "c", false},
+          {7, kCmd, nullptr, true},
+          {8, kCmd, nullptr, true},
+          {9, kCmd, nullptr, true}},
+         "0:7 1:1 0:8 1:2 0:9 1:3 "},
+        {"with no command waiting the timer requests go",
+         {{1, kTimer, "a", false}, {2, kTimer, "b", false}},
          "1:1 1:2 "},
-        {"the due timer requests go, then the commands, then the young ones",
-         {{0, {1, kTimer, "a", false}},
-          {0, {2, kTimer, "b", false}},
-          {1, {9, kCmd, nullptr, true}},
-          {2, {3, kTimer, "c", false}}},
-         kShareMs,
-         "1:1 1:2 0:9 1:3 "},
-        {"an operator read taken to the timer lane has waited since it was posted",
-         {{0, {1, kCmd, "a", false}},
-          {0, {9, kCmd, nullptr, false}},
-          {kShareMs, {2, kTimer, "a", false}}},
-         kShareMs,
-         "1:1 0:9 "},
-        {"the sweep waits for both, however old",
-         {{0, {21, kSweep, "d", false}},
-          {kShareMs, {9, kCmd, nullptr, true}},
-          {kShareMs, {1, kTimer, "a", false}}},
-         kShareMs,
-         "0:9 1:1 2:21 "},
+        {"with no timer request waiting the commands go",
+         {{7, kCmd, nullptr, true}, {8, kCmd, nullptr, true}, {1, kTimer, "a", false}},
+         "0:7 1:1 0:8 "},
+        {"the sweep waits for both",
+         {{21, kSweep, "d", false}, {7, kCmd, nullptr, true}, {1, kTimer, "a", false}},
+         "0:7 1:1 2:21 "},
     };
     for (const auto& c : cases) {
-        TClockedQueue cq;
-        for (const auto& [nAtMs, offer] : c.offers) {
-            cq.nNowMs = nAtMs;
-            ASSERT_NE(Offer(cq.q, offer), EmAdmit::refused) << c.name;
-        }
-        cq.nNowMs = c.nDrainAtMs;
-        EXPECT_EQ(Drain(cq.q), c.order) << c.name;
+        CUrlRequestQueue q;
+        for (const TOffer& o : c.offers) ASSERT_NE(Offer(q, o), EmAdmit::refused) << c.name;
+        EXPECT_EQ(Drain(q), c.order) << c.name;
     }
 }
 
-// What a due timer read posts in turn (an endpoint list's sources) has waited as long as it, so
-// the round goes on before the commands.
-TEST(UrlRequestQueueTest, AFollowUpOfADueTimerReadGoesBeforeTheCommands) {
-    TClockedQueue cq;
-    ASSERT_EQ(Offer(cq.q, {1, kTimer, "mts", false}), EmAdmit::queued);
-    cq.nNowMs = kShareMs;
-    ASSERT_EQ(Offer(cq.q, {9, kCmd, nullptr, true}), EmAdmit::queued);
+// A timer turn is owed only for timer requests a command passed: a command that went while
+// none waited leaves the next press to go first.
+TEST(UrlRequestQueueTest, APressThatFindsNoCommandAheadWaitsForAtMostOneTimerExchange) {
+    CUrlRequestQueue q;
     TRecvMsg msg;
     EmUrlLane emLane;
-    ASSERT_TRUE(cq.q.TakeNext(msg, emLane));
+    ASSERT_EQ(Offer(q, {7, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    q.Finish();
+    for (uint16_t ev = 1; ev <= 4; ++ev)
+        ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));  // in flight when the operator presses
+    ASSERT_EQ(Offer(q, {8, kCmd, nullptr, true}), EmAdmit::queued);
+    q.Finish();
+    EXPECT_EQ(Drain(q), "0:8 1:2 1:3 1:4 ") << "no timer turn was owed";
+    // A press while a command runs and timer requests wait: one timer exchange, then it.
+    ASSERT_EQ(Offer(q, {1, kTimer, "a", false}), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {2, kTimer, "b", false}), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {7, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(emLane, kCmd);
+    ASSERT_EQ(Offer(q, {8, kCmd, nullptr, true}), EmAdmit::queued);
+    q.Finish();
+    EXPECT_EQ(Drain(q), "1:1 0:8 1:2 ");
+}
+
+// What a running timer read posts in turn (an endpoint list's sources) takes the timer's turns
+// ahead of the timer lane's other reads.
+TEST(UrlRequestQueueTest, AFollowUpGoesInItsParentsLaneAheadOfTheLanesOtherPosts) {
+    CUrlRequestQueue q;
+    ASSERT_EQ(Offer(q, {1, kTimer, "mts", false}), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {2, kTimer, "vad", false}), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {9, kCmd, nullptr, true}), EmAdmit::queued);
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(emLane, kCmd);
+    q.Finish();
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
     ASSERT_EQ(emLane, kTimer);
-    cq.q.SetDispatchThread(true);
-    ASSERT_EQ(Offer(cq.q, {3, kTimer, "videos m1", false}), EmAdmit::queued);
-    cq.q.Finish();
-    cq.q.SetDispatchThread(false);
-    EXPECT_EQ(Drain(cq.q), "1:3 0:9 ");
+    ASSERT_EQ(Offer(q, {8, kCmd, nullptr, true}), EmAdmit::queued);
+    for (uint16_t ev : {3, 4}) {
+        CMessage head{};
+        head.event = ev;
+        TUrlRequestInfo info;
+        info.emOrigin = EmUrlOrigin::followUp;
+        info.strReadKey = "videos " + std::to_string(ev);
+        ASSERT_EQ(q.Admit(head, nullptr, info), EmAdmit::queued);
+    }
+    q.Finish();
+    EXPECT_EQ(Drain(q), "0:8 1:3 1:4 1:2 ");
 }
 
 TEST(UrlRequestQueueTest, ARepeatOfTheRunningReadIsDroppedUnlessTheOperatorAsksOrAChangeCame) {
     CUrlRequestQueue q;
-    q.OpenTimerScope();
-    ASSERT_EQ(Offer(q, {1, kTimer, "a", false}), EmAdmit::queued);
-    q.CloseTimerScope();
+    ASSERT_EQ(Offer(q, {1, kTimer, "a", false}, true), EmAdmit::queued);
     ASSERT_EQ(Offer(q, {7, kTimer, "b", false}), EmAdmit::queued);
     TRecvMsg msg;
     EmUrlLane emLane;
@@ -237,31 +247,111 @@ TEST(UrlRequestQueueTest, OtherThreadsQueueAtMostTheMailboxesWorth) {
     EXPECT_EQ(q.QueuedIn(kCmd), URL_APP_MAILBOX);
 }
 
-TEST(UrlRequestQueueTest, TheTimerScopeAndTheDispatchThreadNameThePostersLane) {
+TEST(UrlRequestQueueTest, TheTimerScopeAndTheDispatchThreadNameThePostersOrigin) {
     CUrlRequestQueue q;
-    EXPECT_EQ(q.LaneOfPoster(), kCmd);
+    bool bRound = true;
+    EXPECT_EQ(q.OriginOfPoster(&bRound), EmUrlOrigin::command);
+    EXPECT_FALSE(bRound);
     q.OpenTimerScope();
     q.OpenTimerScope();
     q.CloseTimerScope();
-    EXPECT_EQ(q.LaneOfPoster(), kTimer) << "still inside the outer scope";
+    EXPECT_EQ(q.OriginOfPoster(&bRound), EmUrlOrigin::timer) << "still inside the outer scope";
+    EXPECT_TRUE(bRound);
     q.CloseTimerScope();
-    EXPECT_EQ(q.LaneOfPoster(), kCmd);
-    // A handler at work posts in its own request's lane, ahead of the lane's other posts.
-    ASSERT_EQ(Offer(q, {1, kSweep, nullptr, false}), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {2, kSweep, nullptr, false}), EmAdmit::queued);
-    TRecvMsg msg;
-    EmUrlLane emLane;
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    EXPECT_EQ(q.OriginOfPoster(), EmUrlOrigin::command);
     q.SetDispatchThread(true);
-    EXPECT_EQ(q.LaneOfPoster(), kSweep);
+    EXPECT_EQ(q.OriginOfPoster(), EmUrlOrigin::followUp);
+    q.SetDispatchThread(false);
+    // The rule itself goes by the origin given: a request naming none is a command, wherever
+    // it is posted from.
+    q.SetDispatchThread(true);
+    ASSERT_EQ(Offer(q, {1, kTimer, "a", false}), EmAdmit::queued);
     CMessage head{};
     head.event = 3;
     ASSERT_EQ(q.Admit(head, nullptr, TUrlRequestInfo{}), EmAdmit::queued);
-    head.event = 4;
-    ASSERT_EQ(q.Admit(head, nullptr, TUrlRequestInfo{}), EmAdmit::queued);
-    q.Finish();
     q.SetDispatchThread(false);
-    EXPECT_EQ(Drain(q), "2:3 2:4 2:2 ");
+    EXPECT_EQ(Drain(q), "0:3 1:1 ");
+}
+
+// The same switch pressed again while its command waits: one command, the last press's body,
+// in the first press's place, answering every press.
+TEST(UrlRequestQueueTest, ASwitchPressedAgainWhileItWaitsIsSentOnceWithTheLastPress) {
+    CUrlRequestQueue q;
+    const auto press = [&](const char* key, uint32_t dwOn) {
+        CMessage head{};
+        head.event = 34;
+        head.length = sizeof dwOn;
+        TUrlRequestInfo info;
+        info.emOrigin = EmUrlOrigin::command;
+        info.strSwitchKey = key;
+        return q.Admit(head, &dwOn, info);
+    };
+    ASSERT_EQ(press("mute mt1", 1), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {9, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_EQ(press("mute mt2", 1), EmAdmit::queued) << "another room's switch";
+    ASSERT_EQ(press("mute mt1", 0), EmAdmit::replaced);
+    ASSERT_EQ(press("mute mt1", 1), EmAdmit::replaced);
+    EXPECT_EQ(q.QueuedIn(kCmd), 3u);
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    EXPECT_EQ(msg.tHead.event, 34);
+    EXPECT_EQ(q.RunningPresses(), 3u);
+    ASSERT_EQ(msg.abyBody.size(), sizeof(uint32_t));
+    EXPECT_EQ(msg.abyBody[0], 1) << "the last press decides";
+    EXPECT_EQ(press("mute mt1", 0), EmAdmit::queued) << "the one running is not replaced";
+    q.Finish();
+    EXPECT_EQ(q.RunningPresses(), 0u);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    EXPECT_EQ(msg.tHead.event, 9);
+    EXPECT_EQ(q.RunningPresses(), 1u);
+    q.Finish();
+}
+
+// The page's re-read of an answered change goes at the head of the commands, takes the same
+// read waiting in the timer lane with it, and stays there whatever is pressed meanwhile; a later
+// change has its own.
+TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeIsNeverPushedBehindLaterPresses) {
+    CUrlRequestQueue q;
+    ASSERT_EQ(Offer(q, {25, kTimer, "insp", false}, true), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}, true), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(msg.tHead.event, 34);
+    q.Answered("mts");
+    // Later presses, before the page hears of the answer.
+    ASSERT_EQ(Offer(q, {33, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {36, kCmd, nullptr, true}), EmAdmit::queued);
+    q.Finish();
+    ASSERT_TRUE(q.TakeNext(msg, emLane));  // the timer's turn, in flight
+    ASSERT_EQ(msg.tHead.event, 25);
+    EXPECT_EQ(Offer(q, {21, kCmd, "mts", false}), EmAdmit::replaced)
+        << "the page's re-read takes the round's read with it";
+    EXPECT_TRUE(q.RoundReadsWaiting("c1"));
+    ASSERT_EQ(Offer(q, {37, kCmd, nullptr, true}), EmAdmit::queued);
+    EXPECT_EQ(Offer(q, {22, kTimer, "mts", false}), EmAdmit::queued)
+        << "a timer read after a later change does not fold into the re-read before it";
+    EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::folded)
+        << "the operator's own read goes with that timer read";
+    q.Finish();
+    EXPECT_EQ(Drain(q), "0:21 0:33 1:22 0:36 0:37 ") << "the re-read is part of its command";
+    // A re-read that finds the same read started after the answer goes with it.
+    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    q.Answered("mts");
+    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}), EmAdmit::queued);
+    q.Finish();
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(msg.tHead.event, 21);
+    EXPECT_EQ(Offer(q, {21, kCmd, "mts", false}), EmAdmit::dropped);
+    q.Finish();
+    // The re-read owed once is spent: the same read again is the operator's own.
+    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {21, kCmd, "mts", false}), EmAdmit::replaced);
+    EXPECT_EQ(Drain(q), "0:34 1:21 ");
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// The request queue's share of the exchanges between the operator's presses and the pages'
+// timer reads, played on a virtual clock (urlqueue_sim.h) against a server that answers every
+// request in 3 s, beside the conference panel's rounds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/serverclient/urlqueue_sim.h"
+
+namespace urlqueueshare {
+namespace {
+
+using urlqueuesim::CQueueSim;
+using urlqueuesim::TSimCase;
+using urlqueuesim::TSimFigures;
+
+std::string Figures(const TSimFigures& f) {
+    return "press wait mean " + std::to_string(TSimFigures::Mean(f.pressWaitS)) + " s, most " +
+           std::to_string(TSimFigures::Most(f.pressWaitS)) + " s; stalest list " +
+           std::to_string(f.StalestMultiple()) + " x its period; answer shown after at most " +
+           std::to_string(TSimFigures::Most(f.answerShownS)) + " s";
+}
+
+// Slower than one press per two answers: each press is at the server after at most the exchange
+// in flight and one timer exchange (it finds no command ahead), and each answered mute's row
+// is read again after at most one further exchange.
+TEST(UrlQueueShareTest, APressEveryTenSecondsIsSentAfterAtMostTwoExchanges) {
+    TSimCase c;
+    c.dPressS = 10;
+    const TSimFigures f = CQueueSim(c).Run();
+    ASSERT_EQ(f.pressWaitS.size(), 12u) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.pressWaitS), 2 * c.dAnswerS) << Figures(f);
+    EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 6.0) << Figures(f);
+    ASSERT_EQ(f.answerShownS.size(), 12u) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.answerShownS), c.dAnswerS) << Figures(f);
+    EXPECT_LT(f.StalestMultiple(), 2.0) << Figures(f);
+}
+
+// Faster than the server: every press is answered (the waiting mute takes the later presses of
+// its switch), the commands get at least every other exchange while they wait, no list grows
+// older than about twice its age with nobody pressing, and the rows still follow each answer.
+TEST(UrlQueueShareTest, APressEveryTwoSecondsKeepsTheListsUnderAboutTwiceTheirPeriod) {
+    TSimCase c;
+    c.dPressS = 2;
+    const TSimFigures f = CQueueSim(c).Run();
+    ASSERT_EQ(f.pressWaitS.size(), 60u) << Figures(f);
+    EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 90.0) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.pressWaitS), 4 * c.dAnswerS) << Figures(f);
+    EXPECT_GE(f.nCommandTurns, f.nOtherTurns) << Figures(f);
+    EXPECT_GT(f.nCommandTurns, 0);
+    // A round is eleven reads and eight sources against the heartbeat and the re-reads' own
+    // sources beside it: about twice, not more.
+    EXPECT_LE(f.StalestMultiple(), 2.2) << Figures(f);
+    EXPECT_EQ(f.quietAgeS.size(), urlqueuesim::SimRoundReads().size());
+    EXPECT_LE(TSimFigures::Most(f.answerShownS), c.dAnswerS) << Figures(f);
+}
+
+// A server that never answers: every exchange ends at the client's 5-second time-out. A lone
+// press goes after the exchange in flight and at most one timer exchange.
+TEST(UrlQueueShareTest, ALoneCommandAgainstASilentServerIsSentWithinTenSeconds) {
+    TSimCase c;
+    c.dAnswerS = 5;
+    c.bAnswers = false;
+    c.dPressS = 37;  // far apart, and at another moment of the rounds each time
+    c.dPressingS = 600;
+    const TSimFigures f = CQueueSim(c).Run();
+    ASSERT_EQ(f.pressWaitS.size(), 17u) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.pressWaitS), 2 * c.dAnswerS) << Figures(f);
+}
+
+}  // namespace
+}  // namespace urlqueueshare
