@@ -29,6 +29,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/MainFrameServices.h"
 #include "uiframe/NotifyUIImpl.h"
@@ -67,6 +68,23 @@ struct TPageTitle {
     std::wstring_view strImage;
 };
 TPageTitle FramePageTitle(std::wstring_view page);
+
+// Which page lies under which (app/MainFramePages.cpp). A page is named as CUIDataMgr's current
+// page names it; "InviteDovDlg" is the call page's window in its invite mode.
+std::wstring_view FramePageWindow(std::wstring_view page);
+// The page that a page was opened over and that comes back when it leaves, empty for the room
+// overview: the settings menu under a settings page, the page that opened the address-book
+// editor (the call page in either mode, or the settings menu), the conference panel under the
+// TV wall's child page, and under the message log the page it was opened over (logPrevPage,
+// empty when it was opened over the overview or from the main menu).
+std::wstring FramePageUnder(std::wstring_view page, std::wstring_view logPrevPage);
+// The windows on screen while cur is the current page: its own first, then each page under it.
+std::vector<std::wstring> FramePagesOnScreen(std::wstring_view cur, std::wstring_view logPrevPage);
+// Hides every page on screen but keep, the pages under the current page first (the editor with
+// its form closed), then any other page of the page set that still shows: a page opened from
+// the main menu takes the place of all of them.
+void FrameHidePagesBut(IMainFrameServices& services, std::wstring_view keep,
+                       std::wstring_view logPrevPage);
 
 // The message-log text of a server reason: code, the room name when the reason names one.
 // Empty for a code without text.
@@ -130,6 +148,14 @@ public:
     // Stops the tip blinking: hides "BtnTip", disables "BtnTipBg" (also the main menu's
     // message button).
     void StopTip();
+    // A page's own back or exit, or the settings menu's showing below the shorter address-book
+    // editor over it: while the page is on screen (the current page or one under it) the
+    // current page leaves as the title bar's back leaves it. False, with nothing done, when the
+    // page is not on the frame's screen.
+    bool LeavePage(std::wstring_view page);
+    // The message log opens over the current page (the tip, the main menu's message button):
+    // its back brings that page up again.
+    void KeepPageUnderLog();
 
     // State, for the tests and the main menu.
     const std::wstring& GetPrevPage() const { return m_strPrevPage; }
@@ -158,6 +184,17 @@ private:
     void SelectTab(std::wstring_view window, std::wstring_view tab, int index);
     // A tablet host's page over the room overview, without the menu, with its title.
     void ShowTabletPage(std::wstring_view page);
+
+    // Leaving pages (MainFramePages.cpp). The page comes up as the current page with its
+    // title, image, title tabs and case when leaving goes; empty: the overview.
+    void ComeBackTo(std::wstring_view page, std::wstring_view leaving);
+    // Hides the pages of the page set that still show but are not on screen under the current
+    // page, the leaving window (which slides out) aside.
+    void HideLeftBehind(std::wstring_view leaving);
+    // The title bar's back: the current page slides out and the page under it comes up.
+    void LeaveCurrentPage();
+    // Every page on screen goes and the overview comes up (panel mode's exit).
+    void LeaveAllPages();
 
     // The timers (MainFrameTimers.cpp). The tip's blink starts with the next image tip_down
     // (nothing when it blinks already); the clock and the refresh start again.

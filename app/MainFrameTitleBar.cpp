@@ -18,16 +18,6 @@ using namespace mainframe;
 
 namespace {
 
-// The settings pages that the back button returns to the settings menu from.
-constexpr std::wstring_view kSettingsPages[] = {
-    L"UserManagerDlg", L"ConfCallCfgDlg", L"RegServiceDlg", L"LocalRoomCfgDlg", L"UserDefinedDlg"};
-
-bool IsSettingsPage(std::wstring_view page) {
-    for (std::wstring_view p : kSettingsPages)
-        if (p == page) return true;
-    return false;
-}
-
 struct TTitleRow {
     std::wstring_view strPage;
     TPageTitle tTitle;
@@ -146,35 +136,14 @@ bool CMainFrameLogic::OnBtnExit(DuiLib::TNotifyUI& /*msg*/) {
         m_services.ShowWindow(kWndMainMenu, true);
         m_bTabletPage = false;
     }
-    std::wstring cur = CurPage();
-    if (!cur.empty()) {
-        if (cur == kWndConfMsgDlg && !m_strPrevPage.empty()) {
-            m_services.ShowWindow(m_strPrevPage, false);
-            m_strPrevPage.clear();
-        }
-        if (IsSettingsPage(cur)) m_services.ShowWindow(kWndSysConfigDlg, false);
-        if (cur == kWndInviteDovDlg) cur = kWndAddrBookDlg;
-        UpdateTitleTabs({}, false);
-        if (cur == kWndAddrEditDlg) {
-            m_services.ShowWindow(kWndAddrBookDlg, false);
-            if (DuiLib::CControlUI* page = m_services.FindControl(kWndAddrEditDlg, kPageEditAddr))
-                page->SetVisible(false);
-        }
-        if (cur == kWndTvWallChildDlg) {
-            CallPageLink(PageLinks().ResetTvWallPage);
-            m_services.ShowWindow(kWndConfCtrlDlg, false);
-        }
-        m_services.DoCase(kWndZel, kCaseShowDovManage);
-        m_services.ShowWindow(cur, false);
-        SetCurPage({});
-    }
+    LeaveAllPages();
     m_services.SlideWindowScreenLeft(kWndZel, false);
     m_services.WantExit();
     return true;
 }
 
 bool CMainFrameLogic::OnBtnBack(DuiLib::TNotifyUI& /*msg*/) {
-    std::wstring cur = CurPage();
+    const std::wstring cur = CurPage();
     if (m_bTabletPage && (cur == kWndCenterControlDlg || cur == kWndSysConfigDlg) &&
         !m_services.IsDesktopMode()) {
         m_bTabletPage = false;
@@ -189,50 +158,7 @@ bool CMainFrameLogic::OnBtnBack(DuiLib::TNotifyUI& /*msg*/) {
         m_services.PostToAllWindows(UI_HIDE_CHILD_WINDOW_NTY, 0, 0);
         return true;
     }
-    if (cur != kWndConfMsgDlg && cur != kWndSysConfigDlg) {
-        if (cur == kWndInviteDovDlg) {
-            UpdateTitleTabs({}, false);
-            cur = kWndAddrBookDlg;
-        }
-        if (cur == kWndAddrEditDlg) {
-            if (CUIDataMgr::GetInstance()->GetBackName2() == kWndInviteDovDlg) {
-                SetTitle(kWndInviteDovDlg);
-                UpdateTitleTabs(kWndInviteDovDlg, true);
-                SetCurPage(kWndInviteDovDlg);
-            } else {
-                UpdateTitleTabs({}, false);
-                SetTitle(kWndAddrBookDlg);
-                SetCurPage(kWndAddrBookDlg);
-            }
-            if (DuiLib::CControlUI* page = m_services.FindControl(kWndAddrEditDlg, kPageEditAddr))
-                page->SetVisible(false);
-            m_services.SlideWindowLeft(kWndAddrEditDlg, false);
-            return true;
-        }
-        if (IsSettingsPage(cur)) {
-            SetTitle(kWndSysConfigDlg);
-            m_services.DoCase(kWndZel, kCaseShowConfCtrl);
-            SetCurPage(kWndSysConfigDlg);
-            m_services.SlideWindowLeft(cur, false);
-            return true;
-        }
-        if (cur == kWndCreateConfDlg) CallPageLink(PageLinks().ResetTempSel);
-        m_services.DoCase(kWndZel, kCaseShowDovManage);
-        m_services.SlideWindowLeft(cur, false);
-        SetCurPage({});
-        return true;
-    }
-    if (cur == kWndConfMsgDlg && !m_strPrevPage.empty()) {
-        SetTitle(m_strPrevPage);
-        SetCurPage(m_strPrevPage);
-        m_strPrevPage.clear();
-        m_services.DoCase(kWndZel, kCaseShowSubPage);
-        m_services.SlideWindowBottom(kWndConfMsgDlg, false);
-        return true;
-    }
-    m_services.DoCase(kWndZel, kCaseShowDovManage);
-    m_services.SlideWindowBottom(cur, false);
-    SetCurPage({});
+    LeaveCurrentPage();
     return true;
 }
 
@@ -252,7 +178,10 @@ bool CMainFrameLogic::OnShowMsgNotify(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 
 bool CMainFrameLogic::OnBtnTip(DuiLib::TNotifyUI& /*msg*/) {
     if (IsTipTimerRunning()) StopTip();
-    m_strPrevPage = CurPage();
+    KeepPageUnderLog();
+    // The log has no title tabs; its back shows the page's again with the list they showed.
+    AppFrame::SetControlVisible(false, GetPaintManager(), kTitleTabLeft);
+    AppFrame::SetControlVisible(false, GetPaintManager(), kTitleTabRight);
     SetTitle(kWndConfMsgDlg);
     m_services.DoCase(kWndZel, kCaseShowSubPage);
     SetCurPage(kWndConfMsgDlg);

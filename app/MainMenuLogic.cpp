@@ -256,22 +256,19 @@ void CMainMenuLogic::ShowTitle(std::wstring_view page) {
 }
 
 namespace {
-// The page that stood there goes, as the title bar's back would take it, with what stood under
-// it (the settings menu under a settings page, the call page under the address-book editor):
-// going home later shows the overview, not a page left behind. The message log alone lies
-// over the page it was opened from, which it gives back.
+// Every page that stood there goes (the settings menu under a settings page, the call page or
+// the settings menu under the address-book editor, whatever else still shows): the page opened
+// is then the one on screen, and going home later shows the overview, not a page left behind.
+// The message log alone lies over the page it was opened over. The address-book editor's title
+// tabs go in either case (the log's back shows them again with the list they showed).
 void HideReplacedPage(IMainFrameServices& services, std::wstring_view page) {
-    std::wstring cur = CUIDataMgr::GetInstance()->GetCurBackName();
-    if (cur == kWndInviteDovDlg) cur = kWndAddrBookDlg;
-    if (page == kWndConfMsgDlg || cur.empty() || cur == page) return;
-    services.ShowWindow(cur, false);
-    if (cur == kWndAddrEditDlg) {
-        if (DuiLib::CControlUI* form = services.FindControl(kWndAddrEditDlg, L"PageEditAddr"))
-            form->SetVisible(false);
-        if (page != kWndAddrBookDlg) services.ShowWindow(kWndAddrBookDlg, false);
+    for (const wchar_t* tab : {L"titleTabLeft", L"titleTabRight"}) {
+        if (DuiLib::CControlUI* control = services.FindControl(kWndZel, tab))
+            control->SetVisible(false);
     }
-    if (page != kWndSysConfigDlg && services.IsWindowVisible(kWndSysConfigDlg))
-        services.ShowWindow(kWndSysConfigDlg, false);
+    if (page == kWndConfMsgDlg) return;
+    const CMainFrameLogic* frame = CMainFrameLogic::GetInstance();
+    FrameHidePagesBut(services, page, frame != nullptr ? frame->GetPrevPage() : std::wstring());
 }
 
 // NOTE: a page slides in from the left at the height where it stands, and the page set is
@@ -281,12 +278,6 @@ void SlideLeftBelowTitleBar(IMainFrameServices& services, std::wstring_view page
     HideReplacedPage(services, page);
     services.ResetWindowPos(page);
     services.SlideWindowLeft(page, true);
-    // The page replaces the one that stood there: the address-book editor's title tabs go
-    // with it (the back button would have hidden them).
-    for (const wchar_t* tab : {L"titleTabLeft", L"titleTabRight"}) {
-        if (DuiLib::CControlUI* control = services.FindControl(kWndZel, tab))
-            control->SetVisible(false);
-    }
 }
 }  // namespace
 
@@ -381,9 +372,12 @@ bool CMainMenuLogic::OnBtnConfTemp(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CMainMenuLogic::OnBtnMsg(DuiLib::TNotifyUI& /*msg*/) {
+    CMainFrameLogic* frame = CMainFrameLogic::GetInstance();
+    // Its back brings the page up again, title and all, as from the tip.
+    if (frame != nullptr) frame->KeepPageUnderLog();
     ShowTitle(kWndConfMsgDlg);
     SlidePageIn(kWndConfMsgDlg, true);
-    if (CMainFrameLogic* frame = CMainFrameLogic::GetInstance()) frame->StopTip();
+    if (frame != nullptr) frame->StopTip();
     return true;
 }
 

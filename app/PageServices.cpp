@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/CommonInterface.h"
+#include "app/MainFrameLogic.h"
 #include "app/MessageBox.h"
 #include "app/ZelMsgManager.h"
 #include "uiframe/AppFrame.h"
@@ -95,6 +96,11 @@ bool SlideWindowScreenLeft(std::wstring_view name, bool bIn) {
 bool DoCase(std::wstring_view window, std::wstring_view caseName) {
     AppFrame::IWindowManager* wm = Windows();
     return wm != nullptr && wm->DoCase(window, caseName);
+}
+
+bool LeaveOnFrame(std::wstring_view name) {
+    CMainFrameLogic* frame = CMainFrameLogic::GetInstance();
+    return frame != nullptr && frame->LeavePage(name);
 }
 
 }  // namespace pageservices

@@ -55,6 +55,15 @@ public:
     virtual bool SlideWindowScreenLeft(std::wstring_view name, bool bIn) = 0;
     // Applies a case of the named window's layout.
     virtual bool DoCase(std::wstring_view window, std::wstring_view caseName) = 0;
+
+    // ---- leaving ----
+    // A page's own back or exit: while the page is on the main frame's screen it leaves as the
+    // title bar's back leaves the current page (the page under it comes up with its title and
+    // nothing stays behind); otherwise its window only slides out, to the left or down
+    // (bSlidesDown). Without the frame (a page on its own) the window slides out.
+    virtual bool LeaveAsTitleBack(std::wstring_view name, bool bSlidesDown = false) {
+        return bSlidesDown ? SlideWindowBottom(name, false) : SlideWindowLeft(name, false);
+    }
 };
 
 // The shared part as the running console has it: the bus, the terminal facade's keyboard,
@@ -80,6 +89,9 @@ bool SlideWindowLeft(std::wstring_view name, bool bIn);
 bool SlideWindowRight(std::wstring_view name, bool bIn);
 bool SlideWindowScreenLeft(std::wstring_view name, bool bIn);
 bool DoCase(std::wstring_view window, std::wstring_view caseName);
+// The main frame leaves the page as its title bar's back does; false when there is no frame or
+// the page is not on its screen.
+bool LeaveOnFrame(std::wstring_view name);
 }  // namespace pageservices
 
 // The console's answer to the shared part of a page's interface I.
@@ -122,5 +134,8 @@ public:
     }
     bool DoCase(std::wstring_view window, std::wstring_view caseName) override {
         return pageservices::DoCase(window, caseName);
+    }
+    bool LeaveAsTitleBack(std::wstring_view name, bool bSlidesDown = false) override {
+        return pageservices::LeaveOnFrame(name) || I::LeaveAsTitleBack(name, bSlidesDown);
     }
 };

@@ -342,10 +342,13 @@ TEST_F(MainMenuTest, APageFromTheMenuHidesThePageItReplaces) {
         bool sysConfigShown;
         const wchar_t* button;
         std::vector<std::wstring> hidden;
+        const wchar_t* editorOpener = L"";  // the page the address-book editor was opened from
     };
     const TCase cases[] = {
         {L"AddrEditDlg", false, L"BtnAddrBook", {L"AddrEditDlg"}},
         {L"AddrEditDlg", false, L"BtnRoomCtrl", {L"AddrEditDlg", L"AddrBookDlg"}},
+        {L"AddrEditDlg", true, L"BtnRoomCtrl", {L"AddrEditDlg", L"SysConfigDlg"}, L"SysConfigDlg"},
+        {L"AddrEditDlg", true, L"BtnSysCfg", {L"AddrEditDlg"}, L"SysConfigDlg"},
         {L"AddrBookDlg", false, L"BtnRoomCtrl", {L"AddrBookDlg"}},
         {L"InviteDovDlg", false, L"BtnSysCfg", {L"AddrBookDlg"}},
         {L"UserManagerDlg", true, L"BtnAddrBook", {L"UserManagerDlg", L"SysConfigDlg"}},
@@ -358,7 +361,11 @@ TEST_F(MainMenuTest, APageFromTheMenuHidesThePageItReplaces) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::wstring(c.cur) + L" then " + c.button);
         CUIDataMgr::GetInstance()->SetCurBackName(c.cur);
+        CUIDataMgr::GetInstance()->m_strBackName2 = c.editorOpener;
         services_.sysConfigShown = c.sysConfigShown;
+        // Only the row's pages stand there (a page the last row opened is gone).
+        for (const wchar_t* page : kFramePageSet)
+            if (Wm()->IsWindowVisible(page)) Wm()->ShowWindow(page, false);
         services_.hidden.clear();
         Click(c.button);
         EXPECT_EQ(services_.hidden, c.hidden);
@@ -523,12 +530,11 @@ TEST_F(MainMenuTest, PageButtonsOpenTheirPagesOrRefuse) {
             AppFrame::SetControlVisible(true, zel, tab);
         Click(c.button);
         EXPECT_EQ(services_.calls, c.calls);
-        // A page that slides in from the left takes the place of the editor and its tabs.
-        const bool leftPage = std::any_of(c.calls.begin(), c.calls.end(), [](const auto& call) {
-            return call.rfind(L"slideleft", 0) == 0;
-        });
-        EXPECT_EQ(AppFrame::FindControl(zel, L"titleTabLeft")->IsVisible(), !leftPage);
-        EXPECT_EQ(AppFrame::FindControl(zel, L"titleTabRight")->IsVisible(), !leftPage);
+        // A page opened takes the place of the editor and its tabs (the message log gives them
+        // back when it leaves); a refusal leaves them.
+        const bool opened = std::wstring_view(c.page).size() > 0;
+        EXPECT_EQ(AppFrame::FindControl(zel, L"titleTabLeft")->IsVisible(), !opened);
+        EXPECT_EQ(AppFrame::FindControl(zel, L"titleTabRight")->IsVisible(), !opened);
         EXPECT_EQ(AppFrame::GetControlText(zel, L"StcTitleName"), c.title);
         EXPECT_EQ(AppFrame::FindControl(zel, L"StcTitleImg")->GetBkImage(), c.image);
         EXPECT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), c.page);

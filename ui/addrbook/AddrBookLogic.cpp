@@ -132,7 +132,9 @@ bool CAddrBookLogic::OnTabAddrBook(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CAddrBookLogic::OnBtnAddrConfig(DuiLib::TNotifyUI& /*msg*/) {
     CUIDataMgr* data = CUIDataMgr::GetInstance();
-    data->m_strBackName2 = data->GetCurBackName();
+    // The page the editor gives back: in the invite mode the invite page, with its own title.
+    data->m_strBackName2 =
+        m_nPageType == 1 ? std::wstring(kWndInviteDovDlg) : data->GetCurBackName();
     m_services.SlideWindowLeft(kWndAddrEditDlg, true);
     m_services.SetFrameTitle(kAddrMgrTitle, kAddrMgrTitleImage);
     m_services.UpdateTitleTabs(kWndAddrEditDlg, true);

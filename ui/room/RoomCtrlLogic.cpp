@@ -200,13 +200,15 @@ bool CRoomCtrlLogic::OnInit(DuiLib::TNotifyUI&) {
     return false;
 }
 
+// The page's own back and exit leave as the title bar's back does, so that the overview comes
+// up with its own title rather than under the page's.
 bool CRoomCtrlLogic::OnBtnBack(DuiLib::TNotifyUI&) {
-    m_services.SlideWindowLeft(RoomCtrlName(nmRcRoomControlDlg), false);
+    (void)m_services.LeaveAsTitleBack(RoomCtrlName(nmRcRoomControlDlg));
     return true;
 }
 
 bool CRoomCtrlLogic::OnBtnExit(DuiLib::TNotifyUI&) {
-    m_services.SlideWindowLeft(RoomCtrlName(nmRcRoomControlDlg), false);
+    (void)m_services.LeaveAsTitleBack(RoomCtrlName(nmRcRoomControlDlg));
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "app/WindowNames.h"
 #include "session/zelerrors.h"
 #include "session/zelportdiagctrlif.h"
-#include "ui/settings/LeaveSettingsPage.h"
 
 namespace {
 constexpr int32_t kCallConnected = 2;
@@ -83,7 +82,7 @@ uint16_t CConfCallCfgServices::SetEncryptInfo(const TWqEncryptKey& key) {
 }
 
 void CConfCallCfgServices::LeavePage() {
-    settingspage::LeaveThroughTitleBack(kWndConfCallCfgDlg, *this);
+    (void)LeaveAsTitleBack(kWndConfCallCfgDlg);
 }
 
 void CConfCallCfgServices::AddMsg(const std::wstring& text) {

@@ -9,7 +9,6 @@
 #include "session/zelconfigif.h"
 #include "session/zelerrors.h"
 #include "session/zelportdiagctrlif.h"
-#include "ui/settings/LeaveSettingsPage.h"
 #include "win32/codepage.h"
 #include "win32/securezero.h"
 
@@ -121,5 +120,5 @@ void CRegServiceServices::Trace(const std::string& line) {
 }
 
 void CRegServiceServices::LeavePage() {
-    settingspage::LeaveThroughTitleBack(kWndRegServiceDlg, *this);
+    (void)LeaveAsTitleBack(kWndRegServiceDlg);
 }

@@ -4,8 +4,9 @@
 // page's title and image, put the frame in its sub-page look and record the page as the one
 // the frame's Back button leaves; the address-book entry also shows the frame's two address-
 // book tabs, and the custom-settings entry lets that page apply the logged-in user's case.
-// "BtnBack" and "BtnExit" slide the menu down and change nothing else. The menu keeps no
-// state of its own.
+// "BtnBack" and "BtnExit" leave as the title bar's back does: the menu (or the shorter
+// address-book editor over it, below which they show) goes and the page under it comes up with
+// its title. The menu keeps no state of its own.
 //
 // Names: kSysConfigNames (the checklist). Services: ISysConfigServices, the console's
 // CSysConfigServices. UI thread only.
@@ -26,11 +27,14 @@ public:
     // The frame's "StcTitleName" and "StcTitleImg" (a missing control is skipped).
     virtual void SetFrameTitle(std::wstring_view title, std::wstring_view image) = 0;
     virtual void UpdateTitleTabs(std::wstring_view window, bool bShow) = 0;
+    // The page becomes the frame's current page; the address-book editor remembers the menu as
+    // the page it comes back to.
     virtual void SetCurBackName(std::wstring_view window) = 0;
     // The custom settings page applies the case of the logged-in user.
     virtual void ApplyLoginUserCase() = 0;
-    // Leaves the menu as the title bar's back does while the menu is the frame's page: the
-    // overview comes back with the frame's title; else the menu only slides down.
+    // Leaves as the title bar's back does while the menu is on the frame's screen (the menu,
+    // or the address-book editor over it, goes and the page under it comes up with its title);
+    // else the menu only slides down.
     virtual void LeaveMenu() = 0;
 };
 

@@ -4,7 +4,6 @@
 
 #include "app/MainFrameLogic.h"
 #include "app/UIDataMgr.h"
-#include "ui/settings/LeaveSettingsPage.h"
 #include "ui/settings/UserDefinedLogic.h"
 #include "uiframe/ControlFunctions.h"
 
@@ -21,7 +20,11 @@ void CSysConfigServices::UpdateTitleTabs(std::wstring_view window, bool bShow) {
 }
 
 void CSysConfigServices::SetCurBackName(std::wstring_view window) {
-    CUIDataMgr::GetInstance()->SetCurBackName(std::wstring(window));
+    CUIDataMgr* data = CUIDataMgr::GetInstance();
+    // The address-book editor opened from the menu comes back to it, as the call page records
+    // itself when it opens the editor.
+    if (window == SysConfigName(nmSysCfgAddrEditDlg)) data->m_strBackName2 = data->GetCurBackName();
+    data->SetCurBackName(std::wstring(window));
 }
 
 void CSysConfigServices::ApplyLoginUserCase() {
@@ -29,5 +32,5 @@ void CSysConfigServices::ApplyLoginUserCase() {
 }
 
 void CSysConfigServices::LeaveMenu() {
-    settingspage::LeaveThroughTitleBack(SysConfigName(nmSysConfigDlg), *this, true);
+    (void)LeaveAsTitleBack(SysConfigName(nmSysConfigDlg), true);
 }

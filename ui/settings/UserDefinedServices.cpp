@@ -16,7 +16,6 @@
 #include "session/zelerrors.h"
 #include "session/zelportdiagctrlif.h"
 #include "session/zeluserctrlif.h"
-#include "ui/settings/LeaveSettingsPage.h"
 #include "uiframe/AppFrame.h"
 
 namespace {
@@ -120,7 +119,7 @@ bool CUserDefinedServices::IsMainWindowAtLeft() {
 }
 
 void CUserDefinedServices::LeavePage() {
-    settingspage::LeaveThroughTitleBack(kWndUserDefinedDlg, *this);
+    (void)LeaveAsTitleBack(kWndUserDefinedDlg);
 }
 
 void CUserDefinedServices::AddMsg(const std::wstring& text) {

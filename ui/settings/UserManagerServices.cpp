@@ -8,7 +8,6 @@
 #include "session/zelconfigif.h"
 #include "session/zelerrors.h"
 #include "session/zeluserctrlif.h"
-#include "ui/settings/LeaveSettingsPage.h"
 
 namespace {
 CCommonInterface& Facade() {
@@ -60,7 +59,7 @@ void CUserManagerServices::SetPasswordUpdateInfo(const TWqPasswordUpdateInfo& in
 }
 
 void CUserManagerServices::LeavePage() {
-    settingspage::LeaveThroughTitleBack(kWndUserManagerDlg, *this);
+    (void)LeaveAsTitleBack(kWndUserManagerDlg);
 }
 
 void CUserManagerServices::AddMsg(const std::wstring& text) {

@@ -5,11 +5,13 @@
 // menu (the title bar's back button), the custom entry shows the custom settings with the clock
 // ticking. The bottom "返 回" of the user management, call settings and custom settings pages
 // takes the operator back to the menu with its title, so that the title bar's back then leads
-// home. Each screen is saved as PNG beside the build (settings_menu_xvfb_*.png). Skipped, with
-// the reason, where Xvfb or xdotool cannot run.
+// home; so do the three doors of the address-book editor opened from the menu. Each screen is
+// saved as PNG beside the build (settings_menu_xvfb_*.png). Skipped, with the reason, where Xvfb
+// or xdotool cannot run.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/app/xvfb_util.h"
 #include "tests/common/console_screen.h"
@@ -59,6 +61,19 @@ class SettingsMenuOnXvfb : public ConsoleOnXvfb {
 protected:
     explicit SettingsMenuOnXvfb(const char* ip = "127.0.43.150")
         : ConsoleOnXvfb(ip, "settings_menu_xvfb_") {}
+
+    // One press at (x, y) leads home with the home title bar: no "返回" left above the overview,
+    // no menu. The screen is saved as <name>_home.
+    void PressToHome(int x, int y, const std::string& name) {
+        Click(x, y);
+        ASSERT_TRUE(WaitForFrame(
+            [](const Frame& f) {
+                return MenuBarAtItsPlace(f) && !TitleBackShown(f) && !MenuShown(f);
+            },
+            ClickAgainMs()))
+            << "not home with the home title; saved as " << Shot(name + "_home");
+        Shot(name + "_home");
+    }
 };
 
 TEST_F(SettingsMenuOnXvfb, MenuServerSettingsInBothModesAndTheTickingClock) {
@@ -185,14 +200,67 @@ TEST_F(SettingsMenuButtonsOnXvfb, TheMenusOwnBackAndExitLeadHomeWithTheHomeTitle
             << "no settings menu; saved as " << Shot(name + "_menu");
         Shot(name + "_menu");
         // One press: a second one would land on the overview's menu bar.
-        Click(button.x, kRowY);
+        ASSERT_NO_FATAL_FAILURE(PressToHome(button.x, kRowY, name));
+    }
+    console.Stop();
+}
+
+// The address-book editor opened from the menu (skin/addredit.xml: 842 high, so that the menu's
+// bottom row still shows below it): the title bar's "返回" and the "返 回" and "退 出" below the
+// editor each give the menu back with its own title bar (as the menu first showed it: "系统设置"
+// with its image, not the call page's) and the editor gone; one more press of the title bar's
+// back leads home.
+class SettingsEditorDoorsOnXvfb : public SettingsMenuOnXvfb {
+protected:
+    SettingsEditorDoorsOnXvfb() : SettingsMenuOnXvfb("127.0.186.44") {}
+};
+
+// The editor: its "更多操作" combo at the top right, where the menu shows its background.
+bool EditorShown(const Frame& f) {
+    return TitleBackShown(f) &&
+           CountPixels(f, 1920 - 32 - 190, kTitle + 20, 1920 - 42, kTitle + 56,
+                       [](uint32_t p) { return NearColour(p, 0x2E7BD6); }) > 150 * 36 / 4 / 2;
+}
+// The title bar's back, icon and title text.
+std::vector<uint32_t> TitlePixels(const Frame& f) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kTitle / 2; ++y)
+        for (int x = 0; x < 520 / 2; ++x) pixels.push_back(f.At(x, y));
+    return pixels;
+}
+
+TEST_F(SettingsEditorDoorsOnXvfb, EachDoorOfTheEditorGivesTheMenuItsOwnTitle) {
+    Child console;
+    ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
+    constexpr int kAddrTileX = 160 + 240, kAddrTileY = kTitle + 96 + 180;
+    constexpr int kRowY = kTitle + 1121 - 64 - 72 + 36;
+    const struct {
+        const char* name;
+        int x, y;
+    } doors[] = {{"editor_title_back", kTitleBackX, kTitleBackY},
+                 {"editor_bottom_back", 1920 - 160 - 200 - 32 - 100, kRowY},
+                 {"editor_bottom_exit", 1920 - 160 - 100, kRowY}};
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.name);
+        const std::string name = door.name;
+        ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY,
+                               [](const Frame& f) { return MenuShown(f) && MenuBackShown(f); }))
+            << "no settings menu; saved as " << Shot(name + "_menu");
+        const std::vector<uint32_t> menuTitle = TitlePixels(frame);
+        ASSERT_TRUE(ClickUntil(kAddrTileX, kAddrTileY, EditorShown))
+            << "no editor; saved as " << Shot(name + "_editor");
+        Shot(name + "_editor");
+        // One press: a second one would reach the menu's tile or the overview.
+        Click(door.x, door.y);
         ASSERT_TRUE(WaitForFrame(
-            [](const Frame& f) {
-                return MenuBarAtItsPlace(f) && !TitleBackShown(f) && !MenuShown(f);
+            [&menuTitle](const Frame& f) {
+                return MenuShown(f) && MenuBackShown(f) && !EditorShown(f) &&
+                       TitlePixels(f) == menuTitle;
             },
             ClickAgainMs()))
-            << "not home with the home title; saved as " << Shot(name + "_home");
-        Shot(name + "_home");
+            << "not the menu with its title; saved as " << Shot(name);
+        Shot(name);
+        ASSERT_NO_FATAL_FAILURE(PressToHome(kTitleBackX, kTitleBackY, name));
     }
     console.Stop();
 }
