@@ -221,10 +221,9 @@ void CConfCtrlLogic::SortShowList() {
         for (size_t i : order) m_vecShowKeys.push_back(std::move(keys[i]));
         m_tShowOrder = {std::move(aliases), std::move(order)};
     }
-    std::vector<TUrlMtInfo> sorted;
-    sorted.reserve(m_vecShowMt.size());
-    for (size_t i : m_tShowOrder.vecOrder) sorted.push_back(m_vecShowMt[i]);
-    m_vecShowMt = std::move(sorted);
+    m_vecSortScratch.clear();
+    for (size_t i : m_tShowOrder.vecOrder) m_vecSortScratch.push_back(m_vecShowMt[i]);
+    m_vecShowMt.swap(m_vecSortScratch);
 }
 
 void CConfCtrlLogic::UpdateShowList() {
@@ -237,12 +236,17 @@ void CConfCtrlLogic::UpdateShowList() {
     std::string highlighted;
     if (m_nSelItem >= 0 && static_cast<size_t>(m_nSelItem) < m_vecShowMt.size())
         highlighted = QvxFieldText(m_vecShowMt[static_cast<size_t>(m_nSelItem)].achMtId);
-    const std::vector<TUrlMtInfo> before = std::move(m_vecShowMt);
+    // The rows shown so far stay beside the new ones for the comparison below; the three
+    // buffers of the rows (these, the new ones, the sort's) are kept and reused, so that a
+    // rebuild allocates no list-sized memory that the C library would give back and take again.
+    m_vecShownBefore.swap(m_vecShowMt);
+    const std::vector<TUrlMtInfo>& before = m_vecShownBefore;
     m_pConfMt = ServerMtList();
     for (TUrlMtInfo& found : m_vecSearchMt)
         for (const TUrlMtInfo& mt : *m_pConfMt)
             if (SameMtId(found, mt)) found = mt;
-    m_vecShowMt = m_bSearching ? m_vecSearchMt : *m_pConfMt;
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
+    m_vecShowMt.assign(source.begin(), source.end());
     FilterShowList(m_vecShowMt);
     if (m_nSelItem >= 0) {
         auto it = std::find_if(m_vecShowMt.begin(), m_vecShowMt.end(), [&](const TUrlMtInfo& mt) {

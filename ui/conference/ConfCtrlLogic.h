@@ -613,6 +613,9 @@ private:
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
     std::vector<TUrlMtInfo> m_vecShowMt;
+    // The rows of the rebuild before, and the sort's buffer (see UpdateShowList).
+    std::vector<TUrlMtInfo> m_vecShownBefore;
+    std::vector<TUrlMtInfo> m_vecSortScratch;
     TUrlMtInfo m_tLocalMt{};
     TUrlInspection m_tLocalInspection{};
     bool m_bSearching = false;
