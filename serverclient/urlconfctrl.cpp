@@ -314,13 +314,7 @@ TUrlMtListSnapshot CUrlConfCtrl::GetConfMtSnapshot() {
 
 bool CUrlConfCtrl::FindConfMt(std::string_view strMtId, TUrlMtInfo* pOut) {
     std::lock_guard<std::mutex> guard(m_csMtList);
-    for (const TUrlMtInfo& mt : *m_pMtList) {
-        if (std::string_view(mt.achMtId, ::strnlen(mt.achMtId, sizeof mt.achMtId)) != strMtId)
-            continue;
-        if (pOut != nullptr) *pOut = mt;
-        return true;
-    }
-    return false;
+    return CopyMtById(*m_pMtList, strMtId, pOut);
 }
 
 std::vector<TUrlMtInfo>& CUrlConfCtrl::WritableMtList() {

@@ -96,7 +96,13 @@ public:
     // (pOut untouched) when the list has none.
     virtual bool FindConfMt(std::string_view strMtId, TUrlMtInfo* pOut) {
         const TUrlMtListSnapshot list = GetConfMtSnapshot();
-        for (const TUrlMtInfo& mt : *list) {
+        return CopyMtById(*list, strMtId, pOut);
+    }
+    // The first endpoint of vecList with that terminal id copied into pOut (when not null);
+    // false when there is none.
+    static bool CopyMtById(const std::vector<TUrlMtInfo>& vecList, std::string_view strMtId,
+                           TUrlMtInfo* pOut) {
+        for (const TUrlMtInfo& mt : vecList) {
             if (std::string_view(mt.achMtId, ::strnlen(mt.achMtId, sizeof mt.achMtId)) != strMtId)
                 continue;
             if (pOut != nullptr) *pOut = mt;
