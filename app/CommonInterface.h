@@ -205,6 +205,13 @@ public:
     static constexpr win32::UINT kFlushLocalAddrMsg = win32::WM_APP + 0x11;
     void MarkLocalAddrBookStale(win32::WPARAM wParam, win32::LPARAM lParam);
     void FlushLocalAddrBook();
+    // A page that changes many entries one after another (each after the terminal confirmed
+    // the last) holds the local rows: while held, the book's notices only mark them stale, and
+    // the release rebuilds them once and tells the pages, when a notice came meanwhile. A hold
+    // that has kept the rows for kLocalHeldMaxMs lets the next notice rebuild them (and starts
+    // its time again), so that rows held by a load that stalls do not stay stale.
+    static constexpr uint32_t kLocalHeldMaxMs = 1000;
+    void HoldLocalAddrBook(bool bHold);
     uint16_t OnUpdateGlobalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam);
     // Rows of the local book: every entry in the book's order, then every group (parent -1).
     // An entry is online while a registered room matches it in each of its non-empty texts.
@@ -301,12 +308,17 @@ private:
     bool m_bLocalStale = false;
     bool m_bLocalFlushPosted = false;
     uint32_t m_dwLocalStaleSince = 0;
+    // Held by a page (HoldLocalAddrBook); since when, or since the hold's last rebuild.
+    bool m_bLocalHeld = false;
+    uint32_t m_dwLocalHeldSince = 0;
     win32::WPARAM m_wLocalStale = 0;
     win32::LPARAM m_lLocalStale = 0;
     // The registered rooms as address-book entries (empty without the configuration).
     std::vector<TAddrEntryInfo> RegisteredRooms() const;
     void RebuildLocalAddrList();
     void RebuildGlobalAddrList();
+    // The rows rebuilt and the pages told, when a notice marked them stale.
+    void RebuildStaleLocalAddrBook();
 
     std::mutex m_lockThreads;
     std::vector<TConnectWorker> m_aConnectThreads;

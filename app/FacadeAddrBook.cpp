@@ -238,6 +238,13 @@ void CCommonInterface::MarkLocalAddrBookStale(win32::WPARAM wParam, win32::LPARA
     m_bLocalStale = true;
     m_wLocalStale = wParam;
     m_lLocalStale = lParam;
+    if (m_bLocalHeld) {
+        if (now - m_dwLocalHeldSince >= kLocalHeldMaxMs) {
+            m_dwLocalHeldSince = now;
+            RebuildStaleLocalAddrBook();
+        }
+        return;
+    }
     if (now - m_dwLocalStaleSince >= kLocalStaleMaxMs) {
         FlushLocalAddrBook();
         return;
@@ -252,10 +259,22 @@ void CCommonInterface::MarkLocalAddrBookStale(win32::WPARAM wParam, win32::LPARA
 
 void CCommonInterface::FlushLocalAddrBook() {
     m_bLocalFlushPosted = false;
+    // Held rows wait for their release.
+    if (!m_bLocalHeld) RebuildStaleLocalAddrBook();
+}
+
+void CCommonInterface::RebuildStaleLocalAddrBook() {
     if (!m_bLocalStale) return;
     m_bLocalStale = false;
     // Without the address book nothing was marked stale, so nothing is lost.
     (void)OnUpdateLocalAddrBook(m_wLocalStale, m_lLocalStale);
+}
+
+void CCommonInterface::HoldLocalAddrBook(bool bHold) {
+    if (bHold == m_bLocalHeld) return;
+    m_bLocalHeld = bHold;
+    m_dwLocalHeldSince = win32::GetTickCount();
+    if (!bHold) FlushLocalAddrBook();
 }
 
 uint16_t CCommonInterface::OnUpdateGlobalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam) {

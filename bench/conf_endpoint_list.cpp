@@ -6,6 +6,12 @@
 // and the rebuild against a 16.7 ms frame. A rebuild that lists fewer than the 192 endpoints or
 // makes no row fails the benchmark.
 //
+// The server client's list reaches the panel shared, as the console's server client hands it
+// out (no copy per read). The rebuild keeps and reuses its list-sized buffers: the two modes
+// this benchmark used to show (0.2 ms or 2-4 ms a run) were the C library's heap, which gave
+// the memory of the rebuild's transient list copies (184 KB each here) back to the system when
+// they lay at the top of the heap and took it again, page by page, at the next rebuild.
+//
 // The rows come from the control factory, which builds them from the template it read once.
 // In the same loop the rebuild runs again with every row parsed from the template's document
 // (the factory's former way): "parsed_us", "parsed_allocs" and "parsed_ratio" (parsed against
@@ -70,6 +76,14 @@ private:
     AppFrame::IControlFactory* m_pKept;
 };
 
+// The server client's conference controller with its endpoint list shared, as the console's
+// hands it out.
+class CSharedListConf : public pagebench::FakeUrlConfCtrlIF {
+public:
+    TUrlMtListSnapshot GetConfMtSnapshot() override { return m_pList; }
+    TUrlMtListSnapshot m_pList;
+};
+
 void UpdateShowListBesideFloor(benchmark::State& state) {
     DuiLib::CPaintManagerUI::SetResourcePath(
         win32::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/skin/"));
@@ -82,7 +96,11 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
     static pagebench::TBenchFakes fakes;
     pagedemo::AttachFakesInCall(fakes);
     const std::vector<TUrlMtInfo> mts = BenchConfEndpoints(kEndpoints);
-    fakes.serverConf.Set("GetConfMtList", mts);
+    static CSharedListConf shared;
+    shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(mts);
+    shared.Set("GetConfMtList", mts);
+    fakes.server.Set("GetConfCtrlIF", static_cast<CUrlConfCtrlIF*>(&shared));
+    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     wm->ShowWindow(L"zel", true);
     win32::PumpUntilIdle();
@@ -122,7 +140,7 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
         panel->UpdateShowList();
         rebuild += Ns(start);
         rebuildAllocs += benchalloc::Allocations() - allocs;
-        fakes.serverConf.ClearCalls();
+        shared.ClearCalls();
 
         factory->bParse = true;
         allocs = benchalloc::Allocations();
@@ -131,7 +149,7 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
         parsed += Ns(start);
         parsedAllocs += benchalloc::Allocations() - allocs;
         factory->bParse = false;
-        fakes.serverConf.ClearCalls();
+        shared.ClearCalls();
 
         allocs = benchalloc::Allocations();
         start = SteadyClock::now();

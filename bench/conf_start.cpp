@@ -5,10 +5,15 @@
 // (untimed). Counters, means over the iterations:
 //   longest_ms        the longest a window manager's ping waited for the console's UI thread
 //                     while the conference started (what the operator feels as a stall);
+//   longest_max_ms    the same, the largest of the iterations;
 //   ui_ms             the UI thread's processor time for the start;
 //   floor_longest_ms, floor_ui_ms   the same for a command the console never hears of, timed
 //                     in the same iteration: the least a step costs here;
 //   ratio             ui_ms over floor_ui_ms.
+// BM_ConferenceStartPanelOpen: the same start with the conference control panel open, from a
+// small conference of the server (three rooms) in which the panel was opened from the menu; each
+// iteration goes back to that conference untimed, the panel still open (the probe checks it
+// after every step). The goal: a longest wait of at most 100 ms.
 // Run by hand after building the console: build/bench/conf_start [--benchmark_min_time=...].
 // ZEL_BENCH_ADDRESS chooses the peers' loopback address (default 127.0.188.1).
 #include <benchmark/benchmark.h>
@@ -17,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +35,7 @@ namespace {
 // The probe program, its standard input and output as pipes.
 class Probe {
 public:
-    Probe() {
+    explicit Probe(const char* mode = nullptr) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -41,6 +47,7 @@ public:
         const char* address = std::getenv("ZEL_BENCH_ADDRESS");
         std::vector<std::string> args{"python3", ZEL_SOURCE_DIR "/bench/conf_start_probe.py",
                                       ZEL_BINARY_DIR, address != nullptr ? address : "127.0.188.1"};
+        if (mode != nullptr) args.emplace_back(mode);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -83,14 +90,15 @@ private:
     FILE* m_from = nullptr;
 };
 
-void BM_ConferenceStart(benchmark::State& state) {
-    Probe probe;
+// Each iteration: the start, timed beside the floor, then the untimed way back (commands).
+void ConferenceStarts(benchmark::State& state, const char* mode, const char* back) {
+    Probe probe(mode);
     const std::string ready = probe.Line();
     if (ready != "READY") {
         state.SkipWithError(("the console did not come up: " + ready).c_str());
         return;
     }
-    double longest = 0, ui = 0, floorLongest = 0, floorUi = 0;
+    double longest = 0, longestMax = 0, ui = 0, floorLongest = 0, floorUi = 0;
     for (auto _ : state) {
         double l = 0, u = 0, fl = 0, fu = 0;
         if (!probe.Step("remote-rooms 1023;conference chair 1234 TestConf", l, u) ||
@@ -99,23 +107,32 @@ void BM_ConferenceStart(benchmark::State& state) {
             return;
         }
         longest += l;
+        longestMax = std::max(longestMax, l);
         ui += u;
         floorLongest += fl;
         floorUi += fu;
         state.PauseTiming();
         double ol = 0, ou = 0;
-        if (!probe.Step("conference off", ol, ou))
-            state.SkipWithError("the conference did not end");
+        if (!probe.Step(back, ol, ou)) state.SkipWithError("the conference did not end");
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["longest_ms"] = longest / n;
+    state.counters["longest_max_ms"] = longestMax;
     state.counters["ui_ms"] = ui / n;
     state.counters["floor_longest_ms"] = floorLongest / n;
     state.counters["floor_ui_ms"] = floorUi / n;
     state.counters["ratio"] = floorUi > 0 ? ui / floorUi : 0;
 }
+void BM_ConferenceStart(benchmark::State& state) {
+    ConferenceStarts(state, nullptr, "conference off");
+}
 BENCHMARK(BM_ConferenceStart)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_ConferenceStartPanelOpen(benchmark::State& state) {
+    ConferenceStarts(state, "panel", "remote-rooms 2;conference chair 1000 Small");
+}
+BENCHMARK(BM_ConferenceStartPanelOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The real console for bench/conf_start: on a virtual screen (Xvfb) beside the demo peers,
 logged in to the simulated terminal and left on the main page, with scripts/uiflood's probe
-pinging its window. Prints "READY" once there; then, for each line of standard input (terminal
-commands separated by ";"), sends them on the terminal's control port, waits until the console
-answers pings at once again, and prints one line:
+pinging its window. With "panel" the room is first put in a small conference of the server
+(three rooms, "1000 Small") and the conference control panel opened from the menu, and it
+must still show after every line. Prints "READY" once there; then, for each line of standard
+input (terminal commands separated by ";"), sends them on the terminal's control port, waits
+until the console answers pings at once again, and prints one line:
 
   <longest wait for a ping, ms> <UI thread's processor time, ms> <settled after the last ack, ms>
 
-Ends at the end of its input.  conf_start_probe.py BUILD_DIR ADDRESS
+Ends at the end of its input.  conf_start_probe.py BUILD_DIR ADDRESS [panel]
 """
 
 import os
@@ -33,8 +35,25 @@ def thread_cpu_ms(pid):
         return int(f.read().split()[0]) / 1e6
 
 
+def open_panel(screen, shots, control):
+    """A small conference of the server, then "会议管理" (the button left of "结束会议")."""
+    control.send("remote-rooms 2")
+    control.send("conference chair 1000 Small")
+    screen.wait_screen(shots.in_conference, "conference (the menu's \"结束会议\")")
+    screen.settle()
+    buttons = shots.menu_buttons(screen.frame)
+    end = [i for i, (_, _, c) in enumerate(buttons) if c == shots.END_CONF][0]
+    if end == 0:
+        raise shots.Failure("no button before \"结束会议\"")
+    left, right, _ = buttons[end - 1]
+    screen.click_until((left + right) // 2, shots.MENU_BUTTON_TOP + 40, shots.title_back_shown,
+                       "conference control panel")
+    screen.settle()
+
+
 def main():
     build_dir, address = os.path.abspath(sys.argv[1]), sys.argv[2]
+    panel = len(sys.argv) > 3 and sys.argv[3] == "panel"
     flood = load("uiflood")
     shots = flood.shots
     import tempfile
@@ -60,6 +79,8 @@ def main():
         probe.window = probe.find_window()
         probe.start()
         control = flood.Control(address, port)
+        if panel:
+            open_panel(screen, shots, control)
         flood.step(screen, probe, control, [], quiet=2.0)
         print("READY", flush=True)
         pid = screen.console.pid
@@ -67,6 +88,8 @@ def main():
             commands = [c.strip() for c in line.split(";") if c.strip()]
             before = thread_cpu_ms(pid)
             longest, settled, _ = flood.step(screen, probe, control, commands, quiet=1.0)
+            if panel and not (screen.read() is not None and shots.title_back_shown(screen.frame)):
+                raise shots.Failure("the conference control panel is no longer shown")
             print("%.1f %.1f %.1f" % (longest * 1000, thread_cpu_ms(pid) - before,
                                       settled * 1000), flush=True)
     except shots.Failure as e:

@@ -26,7 +26,8 @@ uint16_t FirstFailure(uint16_t wFirst, uint16_t wNext) {
 
 }  // namespace
 
-CUrlConfCtrl::CUrlConfCtrl(CurlSession* pSession) : m_pSession(pSession) {
+CUrlConfCtrl::CUrlConfCtrl(CurlSession* pSession)
+    : m_pSession(pSession), m_pMtList(std::make_shared<std::vector<TUrlMtInfo>>()) {
     BuildEventsMap();
 }
 
@@ -266,7 +267,7 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
     }
     if (bAll) {
         std::lock_guard<std::mutex> guard(m_csMtList);
-        m_vecMtList.clear();
+        ReplaceMtList({});
     }
     std::lock_guard<std::mutex> guard(m_csCache);
     if (bAll) {
@@ -331,7 +332,31 @@ URL_CONF_LIST_OUT(GetPollMemberList, std::string, m_vecPollMember)
 void CUrlConfCtrl::GetConfMtList(std::vector<TUrlMtInfo>* pOut) {
     if (pOut == nullptr) return;
     std::lock_guard<std::mutex> guard(m_csMtList);
-    *pOut = m_vecMtList;
+    *pOut = *m_pMtList;
+}
+
+TUrlMtListSnapshot CUrlConfCtrl::GetConfMtSnapshot() {
+    std::lock_guard<std::mutex> guard(m_csMtList);
+    m_bMtListShared = true;
+    return m_pMtList;
+}
+
+bool CUrlConfCtrl::FindConfMt(std::string_view strMtId, TUrlMtInfo* pOut) {
+    std::lock_guard<std::mutex> guard(m_csMtList);
+    return CopyMtById(*m_pMtList, strMtId, pOut);
+}
+
+std::vector<TUrlMtInfo>& CUrlConfCtrl::WritableMtList() {
+    if (m_bMtListShared) {
+        m_pMtList = std::make_shared<std::vector<TUrlMtInfo>>(*m_pMtList);
+        m_bMtListShared = false;
+    }
+    return *m_pMtList;
+}
+
+void CUrlConfCtrl::ReplaceMtList(std::vector<TUrlMtInfo>&& vecList) {
+    m_pMtList = std::make_shared<std::vector<TUrlMtInfo>>(std::move(vecList));
+    m_bMtListShared = false;
 }
 
 // ---- requests ------------------------------------------------------------------------------
@@ -405,7 +430,7 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
             // The endpoints of the conference named before are not this one's. With none named
             // (a conference state kept the list while it forgot the id) the list stays.
             std::lock_guard<std::mutex> guard(m_csMtList);
-            m_vecMtList.clear();
+            ReplaceMtList({});
         }
         data->SetConfID(tConf.achConfId);
     }

@@ -4,9 +4,12 @@
 // composition, mix, recording, voice activation) and runs one handler per event on the
 // "CurlLib" thread, each doing one HTTP exchange and sending one UI id.
 //
-// Locks: m_csMtList guards m_vecMtList; m_csCache guards every other cache and the last reply
-// texts. Both are leaf locks of this controller: handlers fill a local copy, then swap it in
-// under the lock; getters copy out under it. Neither is held while a UI id is sent, an
+// Locks: m_csMtList guards the endpoint list (m_pMtList, m_bMtListShared); m_csCache guards
+// every other cache and the last reply texts. Both are leaf locks of this controller: handlers
+// fill a local copy, then swap it in under the lock; getters copy out under it. The endpoint
+// list alone is also handed out shared (GetConfMtSnapshot): once handed out it is never written
+// again, and a handler that changes it writes a copy, which becomes the list (see
+// WritableMtList). Neither is held while a UI id is sent, an
 // exchange runs or a follow-up is posted, and neither is taken while the other is held.
 //
 // Follow-ups: a handler posts further requests of this controller from "CurlLib" (a detail
@@ -42,6 +45,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <optional>
@@ -210,6 +214,8 @@ public:
     [[nodiscard]] std::vector<TUrlConfInfo> GetOrderConfs() override;
     [[nodiscard]] std::vector<TUrlConfInfo> GetStartConfs() override;
     void GetConfMtList(std::vector<TUrlMtInfo>* pOut) override;
+    [[nodiscard]] TUrlMtListSnapshot GetConfMtSnapshot() override;
+    bool FindConfMt(std::string_view strMtId, TUrlMtInfo* pOut) override;
     [[nodiscard]] std::vector<TUrlInspection> GetInspectionList() override;
     [[nodiscard]] std::vector<TUrlMonitor> GetMonitorList() override;
     [[nodiscard]] std::vector<std::string> GetPollMemberList() override;
@@ -287,11 +293,19 @@ protected:
                                           std::initializer_list<uint16_t> awHead,
                                           const std::vector<std::string>& vecMembers);
 
+    // The endpoint list to write, under m_csMtList: the list itself, or, when it was handed
+    // out, a copy of it that replaces it.
+    std::vector<TUrlMtInfo>& WritableMtList();
+    // Under m_csMtList: the list becomes vecList (moved in).
+    void ReplaceMtList(std::vector<TUrlMtInfo>&& vecList);
+
     std::mutex m_csMtList;
     CurlSession* m_pSession;  // not owned
 
-    // Guarded by m_csMtList.
-    std::vector<TUrlMtInfo> m_vecMtList;
+    // Guarded by m_csMtList: the endpoint list (never null), and whether a snapshot of it was
+    // handed out, which makes it read-only from then on.
+    std::shared_ptr<std::vector<TUrlMtInfo>> m_pMtList;
+    bool m_bMtListShared = false;
 
     // Guarded by m_csCache.
     std::mutex m_csCache;

@@ -209,7 +209,7 @@ bool CUrlConfCtrl::UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept)
     tFound.Clear();
     {
         std::lock_guard<std::mutex> guard(m_csMtList);
-        for (const TUrlMtInfo& mt : m_vecMtList) {
+        for (const TUrlMtInfo& mt : *m_pMtList) {
             if (std::strcmp(mt.achMtId, tKey.achMtId) == 0) {
                 tFound = mt;
                 break;

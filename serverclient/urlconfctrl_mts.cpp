@@ -1,5 +1,6 @@
 // Terminals of the current conference and their video sources, quiet and mute, the speaker,
 // dual stream, and ending the conference.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -66,20 +67,21 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
         ex.Trace("%s", "the conference is no longer the room's, its list is dropped");
         return;
     }
+    std::vector<TUrlConfMtId> vecVideoReads(fresh.size(), tConf);
+    for (size_t i = 0; i < fresh.size(); ++i)
+        std::memcpy(vecVideoReads[i].achMtId, fresh[i].achMtId, sizeof tConf.achMtId);
     {
         std::lock_guard<std::mutex> guard(m_csMtList);
-        m_vecMtList = fresh;
+        ReplaceMtList(std::move(fresh));
     }
-    // One video-source query per terminal, in list order, after this handler. A list read on a
-    // command (the row's re-read after a change) leaves them to the moments nothing else waits,
-    // as the details of a conference list, unless a round's list asks for them first: they are
-    // the camera page's to show, not what the operator or the pages' lists wait for.
+    // The video-source queries, one per terminal, in list order, after this handler. A list read
+    // on a command (the row's re-read after a change) leaves them to the moments nothing else
+    // waits, as the details of a conference list, unless a round's list asks for them first: they
+    // are the camera page's to show, not what the operator or the pages' lists wait for.
     const std::optional<EmUrlOrigin> emSources =
         CurrentUrlLane() == EmUrlLane::command ? std::optional<EmUrlOrigin>(EmUrlOrigin::sweep)
                                                : std::nullopt;
-    for (const TUrlMtInfo& mt : fresh) {
-        TUrlConfMtId tVideo = tConf;
-        std::memcpy(tVideo.achMtId, mt.achMtId, sizeof tVideo.achMtId);
+    for (const TUrlConfMtId& tVideo : vecVideoReads) {
         // A lost query leaves that terminal's sources as they were; the next list asks again.
         (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, emSources);
     }
@@ -104,27 +106,29 @@ void CUrlConfCtrl::OnUrlGetConfMtsVideos(CMessage* pMsg) {
         atFresh[i].wVideoIdx = JsonU16(videos[i], "video_idx");
         JsonText(videos[i], "video_alise", atFresh[i].achVideoAlias);
     }
+    const uint16_t wCurVideoIdx = JsonU16(root, "cur_video_idx");
     bool bChanged = false;
     {
         std::lock_guard<std::mutex> guard(m_csMtList);
-        TUrlMtInfo* pMt = nullptr;
-        for (TUrlMtInfo& mt : m_vecMtList) {
-            if (std::strcmp(mt.achMtId, tConf.achMtId) == 0) {
-                pMt = &mt;
-                break;
-            }
-        }
-        if (pMt == nullptr) return;
-        pMt->wCurVideoIdx = JsonU16(root, "cur_video_idx");
-        pMt->wVideoNum = static_cast<uint16_t>(nVideos);
+        const std::vector<TUrlMtInfo>& list = *m_pMtList;
+        const auto it = std::find_if(list.begin(), list.end(), [&](const TUrlMtInfo& mt) {
+            return std::strcmp(mt.achMtId, tConf.achMtId) == 0;
+        });
+        if (it == list.end()) return;
         for (size_t i = 0; i < nVideos; ++i) {
-            TUrlMtVideo& kept = pMt->atVideo[i];
+            const TUrlMtVideo& kept = it->atVideo[i];
             if (kept.wVideoIdx != atFresh[i].wVideoIdx ||
                 std::strcmp(kept.achVideoAlias, atFresh[i].achVideoAlias) != 0) {
                 bChanged = true;
             }
-            kept = atFresh[i];
         }
+        // Sources as they were write nothing, so a list handed out is not copied for them.
+        if (!bChanged && it->wCurVideoIdx == wCurVideoIdx && it->wVideoNum == nVideos) return;
+        const auto nAt = static_cast<size_t>(it - list.begin());
+        TUrlMtInfo& mt = WritableMtList()[nAt];
+        mt.wCurVideoIdx = wCurVideoIdx;
+        mt.wVideoNum = static_cast<uint16_t>(nVideos);
+        std::copy(atFresh, atFresh + nVideos, mt.atVideo);
     }
     if (bChanged) SendUIMessage(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
 }

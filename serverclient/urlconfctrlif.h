@@ -1,11 +1,16 @@
 // CUrlConfCtrlIF: the conference controller of the server client as the UI sees it. Request
 // operations post one event to "CurlLib" and return the post result (0 posted); the handler
 // answers with a UI id and the pages then copy the caches out with the getters, which hand
-// out copies taken under the controller's locks.
+// out copies taken under the controller's locks. The endpoint list is also handed out shared
+// (GetConfMtSnapshot) and looked up in place (FindConfMt), so that a reader of a large
+// conference copies nothing or one endpoint.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/qvxdispevent.h"
@@ -81,6 +86,30 @@ public:
     [[nodiscard]] virtual std::vector<TUrlConfInfo> GetOrderConfs() = 0;
     [[nodiscard]] virtual std::vector<TUrlConfInfo> GetStartConfs() = 0;
     virtual void GetConfMtList(std::vector<TUrlMtInfo>* pOut) = 0;
+    // The endpoint list, shared. A controller that keeps no shared list hands out a copy.
+    [[nodiscard]] virtual TUrlMtListSnapshot GetConfMtSnapshot() {
+        auto list = std::make_shared<std::vector<TUrlMtInfo>>();
+        GetConfMtList(list.get());
+        return list;
+    }
+    // The first endpoint of the list whose terminal id is strMtId, copied into pOut; false
+    // (pOut untouched) when the list has none.
+    virtual bool FindConfMt(std::string_view strMtId, TUrlMtInfo* pOut) {
+        const TUrlMtListSnapshot list = GetConfMtSnapshot();
+        return CopyMtById(*list, strMtId, pOut);
+    }
+    // The first endpoint of vecList with that terminal id copied into pOut (when not null);
+    // false when there is none.
+    static bool CopyMtById(const std::vector<TUrlMtInfo>& vecList, std::string_view strMtId,
+                           TUrlMtInfo* pOut) {
+        for (const TUrlMtInfo& mt : vecList) {
+            if (std::string_view(mt.achMtId, ::strnlen(mt.achMtId, sizeof mt.achMtId)) != strMtId)
+                continue;
+            if (pOut != nullptr) *pOut = mt;
+            return true;
+        }
+        return false;
+    }
     [[nodiscard]] virtual std::vector<TUrlInspection> GetInspectionList() = 0;
     [[nodiscard]] virtual std::vector<TUrlMonitor> GetMonitorList() = 0;
     [[nodiscard]] virtual std::vector<std::string> GetPollMemberList() = 0;

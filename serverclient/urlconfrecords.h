@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
+#include <vector>
 
 // Member tables of the cached records hold at most this many entries.
 constexpr uint16_t URL_MAX_MEMBERS = 192;
@@ -114,6 +116,10 @@ struct TUrlMtInfo {
         return *this;
     }
 };
+
+// The endpoint list as it stood when taken: never written again (a new or changed list
+// replaces the controller's own), so holding it needs no lock and costs no copy. Never null.
+using TUrlMtListSnapshot = std::shared_ptr<const std::vector<TUrlMtInfo>>;
 
 // 1 when id, alias, E.164 and IP texts are all equal; nothing else is compared.
 inline int operator==(const TUrlMtInfo& a, const TUrlMtInfo& b) {

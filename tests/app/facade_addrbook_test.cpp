@@ -464,6 +464,56 @@ TEST_F(FacadeAddrbookTest, RowsStaleForTheirLimitAreRebuiltAtTheNextNotice) {
     win32::SetClock(nullptr);
 }
 
+// Held rows: the notices of a page's run of changes wait for its release, which rebuilds them
+// once with the last notice's parameters; a release after no notice tells nothing.
+TEST_F(FacadeAddrbookTest, HeldRowsAreRebuiltOnceAtTheRelease) {
+    Attach();
+    m_facade.HoldLocalAddrBook(true);
+    for (int i = 0; i < 20; ++i) {
+        (void)AddEntry(m_addrbook.m_book, "room" + std::to_string(i), "", "");
+        Send(UI_UPDATE_LOCAL_ADDRBOOK, 1, i);
+    }
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
+    EXPECT_TRUE(m_facade.GetLocalAddrList().empty());
+    m_facade.HoldLocalAddrBook(false);
+    ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
+    EXPECT_EQ(g_facadeAddrbook_bus[0].l, 19);
+    EXPECT_EQ(m_facade.GetLocalAddrList().size(), 20u);
+    Pump();
+    EXPECT_EQ(g_facadeAddrbook_bus.size(), 1u) << "nothing left queued";
+    g_facadeAddrbook_bus.clear();
+    m_facade.HoldLocalAddrBook(true);
+    m_facade.HoldLocalAddrBook(false);
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
+    // Released, a notice rebuilds as before.
+    Send(UI_UPDATE_LOCAL_ADDRBOOK, 0, 0);
+    EXPECT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
+}
+
+// A hold that has kept the rows for its limit (a run of changes that stalls or crawls) lets the
+// next notice rebuild them, then holds again for as long.
+TEST_F(FacadeAddrbookTest, RowsHeldForTheirLimitAreRebuiltAtTheNextNotice) {
+    win32::VirtualClock clock;
+    win32::SetClock(&clock);
+    Attach();
+    m_facade.HoldLocalAddrBook(true);
+    clock.Advance(CCommonInterface::kLocalHeldMaxMs - 1);
+    Send(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
+    clock.Advance(1);
+    (void)AddEntry(m_addrbook.m_book, "late", "", "");
+    Send(UI_UPDATE_LOCAL_ADDRBOOK, 1, 5);
+    ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
+    EXPECT_EQ(g_facadeAddrbook_bus[0].l, 5);
+    EXPECT_EQ(m_facade.GetLocalAddrList().size(), 1u);
+    clock.Advance(CCommonInterface::kLocalHeldMaxMs - 1);
+    Send(UI_UPDATE_LOCAL_ADDRBOOK, 1, 6);
+    EXPECT_EQ(g_facadeAddrbook_bus.size(), 1u);
+    m_facade.HoldLocalAddrBook(false);
+    EXPECT_EQ(g_facadeAddrbook_bus.size(), 2u);
+    win32::SetClock(nullptr);
+}
+
 TEST_F(FacadeAddrbookTest, AGlobalUpdateServesALocalUpdateStillWaiting) {
     Attach();
     SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);

@@ -2,6 +2,8 @@
 // stream and ending the conference, against the fake server's conference state.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/serverclient/urlconf_test_util.h"
 
 namespace {
@@ -114,6 +116,47 @@ TEST_F(ConfMtsTest, TerminalFieldsNamesAndVideoSources) {
     EXPECT_EQ(mt.wCurVideoIdx, 4);
     EXPECT_STREQ(mt.atVideo[0].achVideoAlias, "") << "a non-object source reads as empty";
     EXPECT_STREQ(mt.atVideo[9].achVideoAlias, "Src 9") << "entries past the reply keep theirs";
+}
+
+// The shared list: a reader keeps the list it took while sources and lists change after it;
+// what it did not see comes with the next one, and a reply that changes nothing copies nothing.
+TEST_F(ConfMtsTest, ASharedListStaysAsTakenAndTheNextShowsTheChanges) {
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    const TUrlMtListSnapshot taken = m_conf->GetConfMtSnapshot();
+    const std::vector<TUrlMtInfo> before = *taken;
+    ASSERT_GE(before.size(), 3u);
+    const std::string path = R"("path":"/api/v1/vc/confs/c1/mts/c1-mt1/videos")";
+    const std::string renamed = "{" + path +
+                                R"(,"json":{"success":1,"cur_video_idx":1,"mt_videos":[)"
+                                R"({"video_idx":0,"video_alise":"Renamed"}]}})";
+    m_server.Script(renamed);
+    m_server.Script(renamed);
+    ASSERT_EQ(m_conf->GetConfMtsVideos(Ids("c1", "c1-mt1")), 0);
+    Drain();
+    ASSERT_EQ(taken->size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(std::memcmp(&(*taken)[i], &before[i], sizeof before[i]), 0) << i;
+    const TUrlMtListSnapshot next = m_conf->GetConfMtSnapshot();
+    EXPECT_STREQ((*next)[1].atVideo[0].achVideoAlias, "Renamed");
+    EXPECT_EQ(Mts()[1].wCurVideoIdx, 1);
+    TUrlMtInfo found{};
+    ASSERT_TRUE(m_conf->FindConfMt("c1-mt1", &found));
+    EXPECT_EQ(std::memcmp(&found, &(*next)[1], sizeof found), 0);
+    // The same sources again: the list handed out is still the list.
+    ASSERT_EQ(m_conf->GetConfMtsVideos(Ids("c1", "c1-mt1")), 0);
+    Drain();
+    EXPECT_EQ(m_conf->GetConfMtSnapshot(), next);
+    // Not in the list: false, the record left as it was.
+    found.wOnline = 7;
+    EXPECT_FALSE(m_conf->FindConfMt("c1-mt", &found));
+    EXPECT_FALSE(m_conf->FindConfMt("", &found));
+    EXPECT_EQ(found.wOnline, 7);
+    // The room leaves: a new empty list; the one held keeps its endpoints.
+    m_conf->ClearConfData(true);
+    EXPECT_TRUE(m_conf->GetConfMtSnapshot()->empty());
+    EXPECT_EQ(next->size(), before.size());
+    EXPECT_FALSE(m_conf->FindConfMt("c1-mt1", &found));
 }
 
 TEST_F(ConfMtsTest, VideoSourceChoiceQuietMuteSpeakerAndDual) {

@@ -1,5 +1,6 @@
-// A reader on its own thread copies every cache of the conference controller, and clears
-// them, while the handlers on "CurlLib" rebuild them (run under ThreadSanitizer too).
+// A reader on its own thread copies every cache of the conference controller (and reads the
+// shared endpoint list), and clears them, while the handlers on "CurlLib" rebuild them (run
+// under ThreadSanitizer too).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +25,7 @@ TEST_F(ConfRaceTest, ReaderCopiesEveryCacheWhileHandlersRebuildThem) {
         "recorders":[{"rec_id":"r1","recorder_type":1,"state":1}]}]})");
     std::atomic<bool> stop{false};
     std::atomic<int> copies{0};
+    std::atomic<uint32_t> sourcesSeen{0};
     // Stops and joins the reader however the test leaves (a failed assertion included).
     struct Joined {
         std::atomic<bool>& stop;
@@ -36,7 +38,13 @@ TEST_F(ConfRaceTest, ReaderCopiesEveryCacheWhileHandlersRebuildThem) {
                  while (!stop.load()) {
                      std::vector<TUrlMtInfo> mts;
                      m_conf->GetConfMtList(&mts);
+                     // A shared list is read whole, without the controller's lock.
+                     const TUrlMtListSnapshot shared = m_conf->GetConfMtSnapshot();
+                     uint32_t sources = 0;
+                     for (const TUrlMtInfo& one : *shared) sources += one.wVideoNum;
+                     sourcesSeen.fetch_add(sources);
                      TUrlMtInfo mt{};
+                     (void)m_conf->FindConfMt("c1-mt1", &mt);
                      m_conf->GetChairManMt(&mt);
                      m_conf->GetSpeakerMt(&mt);
                      TUrlPollInfo poll{};

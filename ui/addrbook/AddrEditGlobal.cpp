@@ -246,6 +246,8 @@ bool CAddrEditLogic::OnBtnLoadToLocal(DuiLib::TNotifyUI& /*msg*/) {
     if (!m_vecCheckedGlobal.empty()) {
         m_nLoadIndex = 0;
         m_bLoading = 0;
+        // The book's notices of the load rebuild the local rows once, when it ends.
+        m_services.HoldLocalAddrList(true);
         LoadStep();
     }
     return true;
@@ -254,11 +256,23 @@ bool CAddrEditLogic::OnBtnLoadToLocal(DuiLib::TNotifyUI& /*msg*/) {
 void CAddrEditLogic::EndLoad() {
     m_nLoadIndex = 0;
     m_bLoading = 0;
+    m_services.HoldLocalAddrList(false);
+}
+
+bool CAddrEditLogic::IsLoadEntry(const TAddrEntryData& tData) const {
+    const TAddrEntryData& sent = m_cLoadEntry.Data();
+    return Text(tData.achEntryName) == Text(sent.achEntryName) &&
+           Text(tData.achE164) == Text(sent.achE164) && tData.dwIpAddr == sent.dwIpAddr;
+}
+
+bool CAddrEditLogic::LoadEntryInBook() {
+    CAddrBook* book = m_services.AddrBook();
+    return book != nullptr && book->FindAddrEntry(m_cLoadEntry.Data()) != ADDR_INVALID_INDEX;
 }
 
 void CAddrEditLogic::LoadStep() {
-    // One copy of the book serves the rows skipped in a row.
-    std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
+    // The model is read where it is, the entries this load added among it.
+    CAddrBook* book = m_services.AddrBook();
     while (m_nLoadIndex < m_vecCheckedGlobal.size()) {
         const TAddrEntryInfo row = m_vecCheckedGlobal[m_nLoadIndex].m_tEntryInfo;
         if (book != nullptr && book->GetAddrEntryNum() >= kAeMaxEntries) {
@@ -275,6 +289,7 @@ void CAddrEditLogic::LoadStep() {
         ++m_nLoadIndex;
         if (!present) {
             m_bLoading = 1;
+            m_cLoadEntry = entry;
             // The book's notice loads the next entry; one that cannot be sent ends the loading.
             (void)m_services.AddEntry(entry);
             break;

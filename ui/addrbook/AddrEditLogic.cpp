@@ -137,7 +137,7 @@ bool CAddrEditLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
 bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                          bool& /*bHandled*/) {
     if (m_bLoading) {
-        LoadStep();
+        if (LoadEntryInBook()) LoadStep();
         return false;
     }
     // The facade lists every group; the top level shows those that stand below no other.
@@ -187,8 +187,7 @@ bool CAddrEditLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     m_tCurGroup.Clear();
     m_tSelItem.Clear();
     // A load cannot go on without the link: its confirmations never come.
-    m_bLoading = 0;
-    m_nLoadIndex = 0;
+    EndLoad();
     m_vecPendingEntries.clear();
     m_vecPendingGroups.clear();
     DoCase(nmAeCaseAddrMainPath);

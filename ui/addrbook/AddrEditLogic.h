@@ -351,6 +351,10 @@ public:
     void UpdateGlobalList();
     void UpdateGlobalCheckDisplay();
     void LoadStep();
+    // The entry a load sent last: the notice of a new entry with its name, E164 number and
+    // address confirms it; so does a book notice after which the model holds it.
+    bool IsLoadEntry(const TAddrEntryData& tData) const;
+    bool LoadEntryInBook();
     // The refresh request and its lock (the button and item 0 of "ComboMore").
     bool RefreshGlobal();
 
@@ -396,6 +400,7 @@ public:
     // A refusal's box is open (later refusals of the burst show no second one).
     bool m_bRefusalShown = false;
     uint32_t m_nLoadIndex = 0;
+    CAddrEntry m_cLoadEntry;
 
     // The creations this page's form sent and whose notices are still due: the new entry's
     // name and E164 number, the new group's name (8-bit). A notice that matches one places the

@@ -36,10 +36,18 @@ void CAddrEditServices::EmptyGlobalAddrList() {
 }
 
 std::unique_ptr<CAddrBook> CAddrEditServices::CopyAddrBook() {
-    CZelAddrbookIF* addrbook = Addrbook();
-    CAddrBook* model = addrbook != nullptr ? addrbook->GetAddrBook() : nullptr;
+    CAddrBook* model = AddrBook();
     if (model == nullptr) return nullptr;
     return std::make_unique<CAddrBook>(*model);
+}
+
+CAddrBook* CAddrEditServices::AddrBook() {
+    CZelAddrbookIF* addrbook = Addrbook();
+    return addrbook != nullptr ? addrbook->GetAddrBook() : nullptr;
+}
+
+void CAddrEditServices::HoldLocalAddrList(bool bHold) {
+    Facade()->HoldLocalAddrBook(bHold);
 }
 
 uint16_t CAddrEditServices::AddEntry(const CAddrEntry& cEntry) {

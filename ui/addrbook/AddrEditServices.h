@@ -29,6 +29,12 @@ public:
     // ---- the address-book controller ----
     // A copy of the controller's model; null without the controller.
     virtual std::unique_ptr<CAddrBook> CopyAddrBook() = 0;
+    // The controller's model itself, to read on this thread (the controller changes it here,
+    // between the page's handlers); null without the controller.
+    virtual CAddrBook* AddrBook() = 0;
+    // Holds the facade's local rows while the page adds entries one after another (see
+    // CCommonInterface::HoldLocalAddrBook); the release rebuilds them once.
+    virtual void HoldLocalAddrList(bool bHold) = 0;
     // Requests: 0 when sent; a missing controller answers ZEL_ERR_NO_SESSION.
     virtual uint16_t AddEntry(const CAddrEntry& cEntry) = 0;
     virtual uint16_t ModifyEntry(const CAddrEntry& cEntry) = 0;
@@ -59,6 +65,8 @@ public:
     std::vector<TAddrItem> GetGlobalAddrList() override;
     void EmptyGlobalAddrList() override;
     std::unique_ptr<CAddrBook> CopyAddrBook() override;
+    CAddrBook* AddrBook() override;
+    void HoldLocalAddrList(bool bHold) override;
     uint16_t AddEntry(const CAddrEntry& cEntry) override;
     uint16_t ModifyEntry(const CAddrEntry& cEntry) override;
     uint16_t DelEntry(uint32_t dwIndex) override;

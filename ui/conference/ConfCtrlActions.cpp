@@ -178,7 +178,8 @@ void CConfCtrlLogic::SetQuietOrMute(bool bMute) {
 
 bool CConfCtrlLogic::FindLocalMt(TUrlMtInfo& out) {
     const std::string strLoginIp = DottedIpText(m_services.GetLoginIP());
-    for (const TUrlMtInfo& mt : ServerMtList()) {
+    const TUrlMtListSnapshot list = ServerMtList();
+    for (const TUrlMtInfo& mt : *list) {
         if (QvxFieldText(mt.achIp) == strLoginIp) {
             out = mt;
             return true;
@@ -487,9 +488,9 @@ bool CConfCtrlLogic::OnDualModeNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM, boo
 }
 
 void CConfCtrlLogic::UpdateCtrlButtons() {
-    const std::vector<TUrlMtInfo> list = ServerMtList();
+    const TUrlMtListSnapshot list = ServerMtList();
     std::erase_if(m_vecCheckedMt, [&](const TUrlMtInfo& mt) {
-        return std::none_of(list.begin(), list.end(),
+        return std::none_of(list->begin(), list->end(),
                             [&](const TUrlMtInfo& m) { return SameMtId(m, mt); });
     });
     DuiLib::CPaintManagerUI* pm = GetPaintManager();

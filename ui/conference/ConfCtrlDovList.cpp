@@ -3,6 +3,7 @@
 // aliases); each row's user data points at its entry of m_vecShowMt, which the handlers copy.
 // Checked rows survive a rebuild by record equality, the highlight by row index.
 #include <algorithm>
+#include <numeric>
 
 #include "app/HZPYSearch.h"
 #include "app/PinyinList.h"
@@ -72,10 +73,9 @@ TUrlMtInfo CConfCtrlLogic::ChairMt() {
     return mt;
 }
 
-std::vector<TUrlMtInfo> CConfCtrlLogic::ServerMtList() {
-    std::vector<TUrlMtInfo> list;
-    if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetConfMtList(&list);
-    return list;
+TUrlMtListSnapshot CConfCtrlLogic::ServerMtList() {
+    if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) return server->GetConfMtSnapshot();
+    return std::make_shared<const std::vector<TUrlMtInfo>>();
 }
 
 DuiLib::CControlUI* CConfCtrlLogic::OwnRow(DuiLib::CControlUI* control) {
@@ -120,9 +120,9 @@ void CConfCtrlLogic::UpdateDovLst() {
     TWQDovConfStatus status{};
     m_tConfInfo = FetchConfInfo(status);
     const std::string strLoginIp = DottedIpText(m_services.GetLoginIP());
-    m_vecConfMt = ServerMtList();
+    m_pConfMt = ServerMtList();
     m_tLocalInspection = TUrlInspection{};
-    for (const TUrlMtInfo& mt : m_vecConfMt) {
+    for (const TUrlMtInfo& mt : *m_pConfMt) {
         if (QvxFieldText(mt.achIp) != strLoginIp) continue;
         m_tLocalMt = mt;
         if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) {
@@ -203,6 +203,29 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
     if (box != nullptr) box->SelectedNoMsg(bChecked);
 }
 
+void CConfCtrlLogic::SortShowList() {
+    std::vector<std::string> aliases;
+    aliases.reserve(m_vecShowMt.size());
+    for (const TUrlMtInfo& mt : m_vecShowMt) aliases.emplace_back(QvxFieldText(mt.achAlias));
+    if (aliases != m_tShowOrder.vecAliases) {
+        // The keys are computed once per sort; the rows keep them for the letter index.
+        std::vector<std::wstring> keys;
+        keys.reserve(aliases.size());
+        for (const std::string& alias : aliases) keys.push_back(GetPinyinInitials(alias));
+        std::vector<size_t> order(aliases.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        m_vecShowKeys.clear();
+        m_vecShowKeys.reserve(keys.size());
+        for (size_t i : order) m_vecShowKeys.push_back(std::move(keys[i]));
+        m_tShowOrder = {std::move(aliases), std::move(order)};
+    }
+    m_vecSortScratch.clear();
+    for (size_t i : m_tShowOrder.vecOrder) m_vecSortScratch.push_back(m_vecShowMt[i]);
+    m_vecShowMt.swap(m_vecSortScratch);
+}
+
 void CConfCtrlLogic::UpdateShowList() {
     BexLog(kLogDetail, "[CConfCtrlLogic::UpdateShowList() ... ]\n");
     if (m_bHoldRefresh) {
@@ -213,12 +236,17 @@ void CConfCtrlLogic::UpdateShowList() {
     std::string highlighted;
     if (m_nSelItem >= 0 && static_cast<size_t>(m_nSelItem) < m_vecShowMt.size())
         highlighted = QvxFieldText(m_vecShowMt[static_cast<size_t>(m_nSelItem)].achMtId);
-    const std::vector<TUrlMtInfo> before = std::move(m_vecShowMt);
-    m_vecConfMt = ServerMtList();
+    // The rows shown so far stay beside the new ones for the comparison below; the three
+    // buffers of the rows (these, the new ones, the sort's) are kept and reused, so that a
+    // rebuild allocates no list-sized memory that the C library would give back and take again.
+    m_vecShownBefore.swap(m_vecShowMt);
+    const std::vector<TUrlMtInfo>& before = m_vecShownBefore;
+    m_pConfMt = ServerMtList();
     for (TUrlMtInfo& found : m_vecSearchMt)
-        for (const TUrlMtInfo& mt : m_vecConfMt)
+        for (const TUrlMtInfo& mt : *m_pConfMt)
             if (SameMtId(found, mt)) found = mt;
-    m_vecShowMt = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
+    m_vecShowMt.assign(source.begin(), source.end());
     FilterShowList(m_vecShowMt);
     if (m_nSelItem >= 0) {
         auto it = std::find_if(m_vecShowMt.begin(), m_vecShowMt.end(), [&](const TUrlMtInfo& mt) {
@@ -230,9 +258,7 @@ void CConfCtrlLogic::UpdateShowList() {
     }
     if (m_pConfDovList == nullptr) return;
 
-    // The keys are computed once per rebuild; the rows keep them for the letter index.
-    m_vecShowKeys = SortByPinyinInitials(
-        m_vecShowMt, [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achAlias); });
+    SortShowList();
 
     // The shared source's name: that of the last shown endpoint that shares.
     std::wstring shared = L"无";
@@ -319,7 +345,7 @@ bool CConfCtrlLogic::OnSearchEditChange(DuiLib::TNotifyUI& msg) {
     m_bSearching = true;
     m_vecSearchMt.clear();
     const std::string search = win32::WideToGbk(text);
-    for (const TUrlMtInfo& mt : m_vecConfMt) {
+    for (const TUrlMtInfo& mt : *m_pConfMt) {
         if (IsMatch(search, QvxFieldText(mt.achAlias)) ||
             IsMatch(search, QvxFieldText(mt.achE164)) || IsMatch(search, QvxFieldText(mt.achIp)))
             m_vecSearchMt.push_back(mt);
@@ -405,10 +431,10 @@ bool CConfCtrlLogic::OnItemSelViewNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 }
 
 bool CConfCtrlLogic::OnFreshConfMtStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
-    const std::vector<TUrlMtInfo> list = ServerMtList();
+    const TUrlMtListSnapshot list = ServerMtList();
     // An index outside the client's list names no endpoint.
-    if (wParam >= list.size()) return true;
-    const TUrlMtInfo& fresh = list[wParam];
+    if (wParam >= list->size()) return true;
+    const TUrlMtInfo& fresh = (*list)[wParam];
     for (size_t i = 0; i < m_vecShowMt.size(); ++i) {
         if (!(m_vecShowMt[i] == fresh)) continue;
         m_vecShowMt[i] = fresh;

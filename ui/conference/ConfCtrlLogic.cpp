@@ -170,7 +170,8 @@ MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabAudMix), OnTabAudMix)
 MSG_NOTIFY(L"selectchanged", ConfCtrlName(nmTabConfRoll), OnTabConfRoll)
 APPFRAME_END_MSG_MAP()
 
-CConfCtrlLogic::CConfCtrlLogic(IConfCtrlServices& services) : m_services(services) {}
+CConfCtrlLogic::CConfCtrlLogic(IConfCtrlServices& services)
+    : m_services(services), m_pConfMt(std::make_shared<const std::vector<TUrlMtInfo>>()) {}
 
 CConfCtrlLogic::~CConfCtrlLogic() = default;
 
@@ -364,7 +365,7 @@ void CConfCtrlLogic::OnConfEnded() {
     m_bCtrlPower = false;
     BlankConfInfoLabels();
     m_tConfInfo.Reset();
-    m_vecConfMt.clear();
+    m_pConfMt = std::make_shared<const std::vector<TUrlMtInfo>>();
     m_vecCheckedMt.clear();
     m_tGroupDov = TDovInfo{};
     UpdateGroupPath();
@@ -434,7 +435,7 @@ bool CConfCtrlLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     m_bSearching = false;
     m_vecSearchMt.clear();
     m_vecShowMt.clear();
-    m_vecConfMt.clear();
+    m_pConfMt = std::make_shared<const std::vector<TUrlMtInfo>>();
     m_vecCheckedMt.clear();
     m_tGroupDov = TDovInfo{};
     m_vecVgaInfo.clear();

@@ -560,7 +560,8 @@ private:
     bool IsInConf();
     TUrlMtInfo SpeakerMt();
     TUrlMtInfo ChairMt();
-    std::vector<TUrlMtInfo> ServerMtList();
+    // The server client's endpoint list, shared (an empty one without the server client).
+    TUrlMtListSnapshot ServerMtList();
     // The row of "ConfDovList" that holds the control (the row itself or one of its children),
     // null when there is none.
     DuiLib::CControlUI* OwnRow(DuiLib::CControlUI* control);
@@ -573,6 +574,8 @@ private:
     void DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int nIndex,
                  const TUrlMtInfo& speaker);
     void FilterShowList(std::vector<TUrlMtInfo>& vecMts);
+    // Puts m_vecShowMt in pinyin order and m_vecShowKeys beside it (see m_tShowOrder).
+    void SortShowList();
     // The buttons under the list and in the rows: the requests of one kind for endpoints.
     TUrlConfMtId MtAddress(const TQemConfInfo& conf, const TUrlMtInfo& mt);
     void SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInfo& mt, bool bChair);
@@ -605,10 +608,14 @@ private:
     TQemConfInfo m_tConfInfo;
     int32_t m_nSelItem = -1;
     TDovInfo m_tGroupDov{};
-    std::vector<TUrlMtInfo> m_vecConfMt;
+    // All endpoints as last fetched: the server client's list, shared, never null.
+    TUrlMtListSnapshot m_pConfMt;
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
     std::vector<TUrlMtInfo> m_vecShowMt;
+    // The rows of the rebuild before, and the sort's buffer (see UpdateShowList).
+    std::vector<TUrlMtInfo> m_vecShownBefore;
+    std::vector<TUrlMtInfo> m_vecSortScratch;
     TUrlMtInfo m_tLocalMt{};
     TUrlInspection m_tLocalInspection{};
     bool m_bSearching = false;
@@ -632,4 +639,12 @@ private:
     std::vector<uint32_t> m_vecTabs;
     // The rows' sort keys (pinyin initials of the aliases), in row order.
     std::vector<std::wstring> m_vecShowKeys;
+    // The last pinyin sort of the shown endpoints: their aliases before it, in that order, and
+    // the order it gave. Shown endpoints with the same aliases in the same order take that
+    // order again and keep m_vecShowKeys, with no keys computed and no sort.
+    struct TShowOrder {
+        std::vector<std::string> vecAliases;
+        std::vector<size_t> vecOrder;
+    };
+    TShowOrder m_tShowOrder;
 };

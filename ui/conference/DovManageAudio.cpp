@@ -101,7 +101,8 @@ bool CDovManageLogic::OnConfMixNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM 
     // The room's endpoint: the first one at the terminal's address.
     const std::string ip = DottedHostIp(m_services.GetLoginIP());
     std::string room;
-    for (const TUrlMtInfo& mt : m_services.GetConfMtList())
+    const TUrlMtListSnapshot mts = m_services.GetConfMtList();
+    for (const TUrlMtInfo& mt : *mts)
         if (Bounded(mt.achIp, sizeof mt.achIp) == ip) {
             room = Bounded(mt.achMtId, sizeof mt.achMtId);
             break;

@@ -178,7 +178,8 @@ void CDovManageLogic::CountConfRooms() {
     if (!IsConnectedConf()) return;
     int total = 0;
     int online = 0;
-    for (const TUrlMtInfo& mt : m_services.GetConfMtList()) {
+    const TUrlMtListSnapshot mts = m_services.GetConfMtList();
+    for (const TUrlMtInfo& mt : *mts) {
         if (mt.wType != 1) continue;
         ++total;
         if (mt.wOnline != 0) ++online;

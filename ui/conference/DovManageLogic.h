@@ -298,7 +298,8 @@ public:
 
     // ---- the conference server client (empty lists without it) ----
     virtual void ClearServerConfData() = 0;
-    virtual std::vector<TUrlMtInfo> GetConfMtList() = 0;
+    // Shared, not copied.
+    virtual TUrlMtListSnapshot GetConfMtList() = 0;
     virtual std::vector<TUrlInspection> GetInspectionList() = 0;
     virtual std::vector<TUrlMonitor> GetMonitorList() = 0;
     virtual void GetMixInfo(TUrlMixInfo& out) = 0;

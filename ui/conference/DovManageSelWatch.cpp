@@ -108,7 +108,7 @@ void CDovManageLogic::UpdateScreenWatch() {
     if (conf.m_emCallType == emCallType_P2P) return;
 
     std::array<std::wstring, 3> watch;
-    std::vector<TUrlMtInfo> mts = m_services.GetConfMtList();
+    TUrlMtListSnapshot mts = m_services.GetConfMtList();
     const std::string account = m_services.GetCloudUserName();
     auto alias = [](const TUrlMtInfo& mt) {
         return win32::GbkToWide(Bounded(mt.achAlias, sizeof mt.achAlias));
@@ -116,7 +116,7 @@ void CDovManageLogic::UpdateScreenWatch() {
 
     // The room's own endpoint and the select-view it receives.
     const TUrlMtInfo* own = nullptr;
-    for (const TUrlMtInfo& mt : mts)
+    for (const TUrlMtInfo& mt : *mts)
         if (Bounded(mt.achE164, sizeof mt.achE164) == account) {
             own = &mt;
             break;
@@ -129,7 +129,7 @@ void CDovManageLogic::UpdateScreenWatch() {
                 watch.fill(kTextComposition);
             } else {
                 const std::string_view src = Bounded(insp.achSrcMtId, sizeof insp.achSrcMtId);
-                for (const TUrlMtInfo& mt : mts)
+                for (const TUrlMtInfo& mt : *mts)
                     if (Bounded(mt.achMtId, sizeof mt.achMtId) == src) {
                         watch.fill(alias(mt));
                         break;
@@ -157,7 +157,7 @@ void CDovManageLogic::UpdateScreenWatch() {
                 continue;
             }
             const std::string_view src = Bounded(found->achSrcMtId, sizeof found->achSrcMtId);
-            for (const TUrlMtInfo& mt : mts)
+            for (const TUrlMtInfo& mt : *mts)
                 if (Bounded(mt.achMtId, sizeof mt.achMtId) == src) watch[k] = alias(mt);
         }
     }

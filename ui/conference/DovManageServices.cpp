@@ -142,10 +142,9 @@ void CDovManageServices::ClearServerConfData() {
     if (CUrlConfCtrlIF* server = ServerConf()) server->ClearConfData(true);
 }
 
-std::vector<TUrlMtInfo> CDovManageServices::GetConfMtList() {
-    std::vector<TUrlMtInfo> out;
-    if (CUrlConfCtrlIF* server = ServerConf()) server->GetConfMtList(&out);
-    return out;
+TUrlMtListSnapshot CDovManageServices::GetConfMtList() {
+    if (CUrlConfCtrlIF* server = ServerConf()) return server->GetConfMtSnapshot();
+    return std::make_shared<const std::vector<TUrlMtInfo>>();
 }
 
 std::vector<TUrlInspection> CDovManageServices::GetInspectionList() {

@@ -45,7 +45,7 @@ public:
     void SetInnerSpeaker(uint8_t bySeat) override;
 
     void ClearServerConfData() override;
-    std::vector<TUrlMtInfo> GetConfMtList() override;
+    TUrlMtListSnapshot GetConfMtList() override;
     std::vector<TUrlInspection> GetInspectionList() override;
     std::vector<TUrlMonitor> GetMonitorList() override;
     void GetMixInfo(TUrlMixInfo& out) override;

@@ -369,7 +369,8 @@ void CVideoMixLogic::FillChannelContent(DuiLib::CControlUI* item, int k) {
             return;
         }
         pm->DoCase(VideoMixName(nmVmCaseInfo), item);
-        for (const TUrlMtInfo& mt : m_services.GetConfMtList()) {
+        const TUrlMtListSnapshot mts = m_services.GetConfMtList();
+        for (const TUrlMtInfo& mt : *mts) {
             if (QvxFieldText(mt.achMtId) != QvxFieldText(m.achMtId)) continue;
             name->SetText(GbkFieldText(mt.achAlias));
             break;

@@ -158,7 +158,7 @@ void CVideoMixLogic::ShowMtRows() {
 
 void CVideoMixLogic::UpdateShowMtList() {
     if (!InConf()) return;
-    m_vecMt = m_services.GetConfMtList();
+    m_vecMt = *m_services.GetConfMtList();
     m_vecShowMt.clear();
     if (PickerList() == nullptr) return;
     for (const TUrlMtInfo& mt : m_vecMt)
@@ -191,7 +191,7 @@ bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM 
                                       bool& /*bHandled*/) {
     if (InConf()) {
         m_vecSelMt.clear();
-        m_vecMt = m_services.GetConfMtList();
+        m_vecMt = *m_services.GetConfMtList();
         // The list shows what matches; how many is not needed here.
         (void)SearchFill();
     }

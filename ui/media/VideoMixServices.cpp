@@ -29,10 +29,9 @@ void CVideoMixServices::GetMxrsInfo(TUrlMxrInfo& out) {
     if (CUrlConfCtrlIF* conf = ServerConf()) conf->GetMxrsInfo(&out);
 }
 
-std::vector<TUrlMtInfo> CVideoMixServices::GetConfMtList() {
-    std::vector<TUrlMtInfo> out;
-    if (CUrlConfCtrlIF* conf = ServerConf()) conf->GetConfMtList(&out);
-    return out;
+TUrlMtListSnapshot CVideoMixServices::GetConfMtList() {
+    if (CUrlConfCtrlIF* conf = ServerConf()) return conf->GetConfMtSnapshot();
+    return std::make_shared<const std::vector<TUrlMtInfo>>();
 }
 
 void CVideoMixServices::FindStartConf(TUrlConfInfo& out, const std::string& strConfId) {

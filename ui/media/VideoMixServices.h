@@ -24,8 +24,8 @@ public:
 
     // The server client's cached composition; the cleared record without a conference interface.
     virtual void GetMxrsInfo(TUrlMxrInfo& out) = 0;
-    // The server's endpoints of the conference (empty without a conference interface).
-    virtual std::vector<TUrlMtInfo> GetConfMtList() = 0;
+    // The server's endpoints of the conference, shared (empty without a conference interface).
+    virtual TUrlMtListSnapshot GetConfMtList() = 0;
     // The ongoing server conference with that id; out untouched when none.
     virtual void FindStartConf(TUrlConfInfo& out, const std::string& strConfId) = 0;
     // The booked and the ongoing conferences of the server.
@@ -50,7 +50,7 @@ public:
     void GetConfStatus(TWQDovConfStatus& out) override;
     void GetConfInfo(TQemConfInfo& out) override;
     void GetMxrsInfo(TUrlMxrInfo& out) override;
-    std::vector<TUrlMtInfo> GetConfMtList() override;
+    TUrlMtListSnapshot GetConfMtList() override;
     void FindStartConf(TUrlConfInfo& out, const std::string& strConfId) override;
     std::vector<TUrlConfInfo> GetOrderConfs() override;
     std::vector<TUrlConfInfo> GetStartConfs() override;

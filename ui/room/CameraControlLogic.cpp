@@ -393,17 +393,15 @@ bool CCameraControlLogic::On323VedioSourceNty(DuiLib::WPARAM wParam, DuiLib::LPA
     return false;
 }
 
+bool CCameraControlLogic::FindServerMt(TUrlMtInfo& out) {
+    CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
+    return server != nullptr && server->FindConfMt(QvxFieldText(m_tFeccTarget.achMtId), &out);
+}
+
 void CCameraControlLogic::UpdateServerSources() {
     m_tFeccMt.Clear();
-    std::vector<TUrlMtInfo> mts;
-    if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetConfMtList(&mts);
-    for (const TUrlMtInfo& mt : mts) {
-        if (std::strncmp(mt.achMtId, m_tFeccTarget.achMtId, sizeof m_tFeccTarget.achMtId) == 0 &&
-            mt.wOnline != 0) {
-            m_tFeccMt = mt;
-            break;
-        }
-    }
+    TUrlMtInfo mt{};
+    if (FindServerMt(mt) && mt.wOnline != 0) m_tFeccMt = mt;
     DuiLib::CComboUI* pCombo = Combo();
     if (pCombo == nullptr) return;
     const uint16_t wNum = m_tFeccMt.wVideoNum;
@@ -516,10 +514,8 @@ bool CCameraControlLogic::OnRefreshDovLstNotify(DuiLib::WPARAM, DuiLib::LPARAM, 
     // Only a server endpoint is looked for in the server's list: a point-to-point call's far
     // end is not there.
     if (!HasServerTarget(m_tFeccTarget)) return false;
-    std::vector<TUrlMtInfo> mts;
-    if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetConfMtList(&mts);
-    for (const TUrlMtInfo& mt : mts)
-        if ((mt == m_tFeccMt) != 0 && mt.wOnline != 0) return false;
+    TUrlMtInfo mt{};
+    if (FindServerMt(mt) && (mt == m_tFeccMt) != 0 && mt.wOnline != 0) return false;
     ClosePage(true);
     return false;
 }

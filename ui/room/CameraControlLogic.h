@@ -228,6 +228,8 @@ private:
     void SelectComboTag(DuiLib::CComboUI* pCombo, uint16_t wTag);
     // Steps 2 to 5 of the server-path source list for the current target (lock held).
     void UpdateServerSources();
+    // The server's record of the far-end camera's endpoint, found by its terminal id.
+    bool FindServerMt(TUrlMtInfo& out);
     // Clears the target, hides the layout and stops the refresh; bDeselect also ends the
     // session's far-end selection.
     void ClosePage(bool bDeselect);

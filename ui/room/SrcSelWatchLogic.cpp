@@ -233,7 +233,8 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
     }
     m_services.GetConfInfo(m_tConfInfo);
     const std::string_view confId = QvxFieldText(m_tConfInfo.m_achConfE164);
-    const std::vector<TUrlMtInfo> mts = m_services.GetConfMtList();
+    const TUrlMtListSnapshot shared = m_services.GetConfMtList();
+    const std::vector<TUrlMtInfo>& mts = *shared;
     const TUrlMtInfo own = OwnEndpoint(mts);
     const std::string_view ownIp = QvxFieldText(own.achIp);
 

@@ -212,7 +212,8 @@ public:
     virtual void CancelViewLocal(uint16_t wScreen) = 0;
 
     // ---- the conference server client ----
-    virtual std::vector<TUrlMtInfo> GetConfMtList() = 0;
+    // The server's endpoints, shared (an empty list without the server client).
+    virtual TUrlMtListSnapshot GetConfMtList() = 0;
     virtual void GetMxrsInfo(TUrlMxrInfo& out) = 0;
     virtual std::vector<TUrlMonitor> GetMonitorList() = 0;
     virtual std::vector<TUrlInspection> GetInspectionList() = 0;

@@ -129,7 +129,8 @@ bool CSrcSelWatchLogic::OnCloudMonitorsNotify(DuiLib::WPARAM, DuiLib::LPARAM, bo
         for (int i = 0; i < kScreenCount; ++i) m_atLastScreenWatch[i] = m_atScreenWatch[i];
         StartHeartBeat();
         if (ScreenList() == nullptr) return false;
-        const std::vector<TUrlMtInfo> mts = m_services.GetConfMtList();
+        const TUrlMtListSnapshot shared = m_services.GetConfMtList();
+        const std::vector<TUrlMtInfo>& mts = *shared;
         const std::string_view confId = QvxFieldText(m_tConfInfo.m_achConfE164);
         for (int i = 0; i < kScreenCount; ++i) {
             const TCloudAVPort port = m_services.GetCloudAVPort(static_cast<uint8_t>(i));
@@ -255,7 +256,8 @@ bool CSrcSelWatchLogic::OnRefreshInspectionLstNotify(DuiLib::WPARAM, DuiLib::LPA
         TQemConfInfo info{};
         m_services.GetConfInfo(info);
         const std::string_view confId = QvxFieldText(info.m_achConfE164);
-        const std::vector<TUrlMtInfo> mts = m_services.GetConfMtList();
+        const TUrlMtListSnapshot shared = m_services.GetConfMtList();
+        const std::vector<TUrlMtInfo>& mts = *shared;
         const TUrlMtInfo own = OwnEndpoint(mts);
         const std::string_view ownId = QvxFieldText(own.achMtId);
         const std::vector<TUrlInspection> inspections = m_services.GetInspectionList();
@@ -301,7 +303,8 @@ bool CSrcSelWatchLogic::OnRefreshInspectionLstNotify(DuiLib::WPARAM, DuiLib::LPA
 
 bool CSrcSelWatchLogic::OnRefreshDovInfoList(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandled*/) {
     UpdateConfInfoList();
-    const std::vector<TUrlMtInfo> mts = m_services.GetConfMtList();
+    const TUrlMtListSnapshot shared = m_services.GetConfMtList();
+    const std::vector<TUrlMtInfo>& mts = *shared;
     for (int i = 0; i < kScreenCount; ++i) {
         const TSelWatchRecord& now = m_atScreenWatch[i];
         const TSelWatchRecord& last = m_atLastScreenWatch[i];

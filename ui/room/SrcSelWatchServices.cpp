@@ -80,10 +80,9 @@ void CSrcSelWatchServices::CancelViewLocal(uint16_t wScreen) {
     if (CZelConfCtrlIF* conf = Conf()) (void)conf->CancelViewLocal(wScreen);
 }
 
-std::vector<TUrlMtInfo> CSrcSelWatchServices::GetConfMtList() {
-    std::vector<TUrlMtInfo> out;
-    if (CUrlConfCtrlIF* server = Server()) server->GetConfMtList(&out);
-    return out;
+TUrlMtListSnapshot CSrcSelWatchServices::GetConfMtList() {
+    if (CUrlConfCtrlIF* server = Server()) return server->GetConfMtSnapshot();
+    return std::make_shared<const std::vector<TUrlMtInfo>>();
 }
 
 void CSrcSelWatchServices::GetMxrsInfo(TUrlMxrInfo& out) {

@@ -23,7 +23,7 @@ public:
     void ClearCloudAVPort() override;
     void CancelViewLocal(uint16_t wScreen) override;
 
-    std::vector<TUrlMtInfo> GetConfMtList() override;
+    TUrlMtListSnapshot GetConfMtList() override;
     void GetMxrsInfo(TUrlMxrInfo& out) override;
     std::vector<TUrlMonitor> GetMonitorList() override;
     std::vector<TUrlInspection> GetInspectionList() override;

@@ -14,6 +14,7 @@
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
+#include "protocol/uimsgid.h"
 #include "session/addrbook.h"
 #include "session/zeladdrbookif.h"
 #include "tests/app/console_terminal_util.h"
@@ -26,6 +27,7 @@
 #include "uiframe/ControlFunctions.h"
 #include "win32/codepage.h"
 #include "win32/pump.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -193,6 +195,68 @@ TEST_F(AddrEditTerminalTest, TenMovedIntoTheFullGroupThenTheGroupDeleted) {
     EXPECT_TRUE(Book()->IsAddrEntryValid(7));    // not moved: stays
     EXPECT_TRUE(Book()->IsAddrEntryValid(199));  // a member of the group: stays
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"是否删除所选分组"});
+}
+
+// The local-book notices that reach the pages (UI_UPDATE_LOCAL_ADDRBOOK): each is one rebuild
+// of the facade's rows.
+int g_addrEditTerminal_localUpdates = 0;
+win32::LRESULT CountLocalUpdates(win32::HWND h, win32::UINT m, win32::WPARAM w, win32::LPARAM l) {
+    if (m == UI_UPDATE_LOCAL_ADDRBOOK) ++g_addrEditTerminal_localUpdates;
+    return win32::DefWindowProc(h, m, w, l);
+}
+
+// Forty registered rooms checked and loaded: every one reaches the book, one after the other,
+// and the rows are rebuilt for the load at most twice (when the last room is sent and when it
+// is confirmed), not once a room.
+TEST_F(AddrEditTerminalTest, ALoadOfRegisteredRoomsRebuildsTheRowsOnce) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.56.14"));
+    m_peer->Send("reg-rooms 40");
+    ASSERT_EQ(AwaitPeer("OK reg-rooms"), "OK reg-rooms");
+    m_peer->Send("reg-gk 0");  // the rooms alone, no gatekeeper's
+    ASSERT_EQ(AwaitPeer("OK reg-gk"), "OK reg-gk");
+    Page()->SetCurTab(1);
+    Tap(nmAeBtnRefresh);
+    ASSERT_TRUE(PumpUntil([this] { return List(nmAeOnlineAddrList)->GetEntryCount() == 40; },
+                          zel_test::kDeadlineMs));
+    Tap(nmAeBtnOnlineAllSel);
+    ASSERT_EQ(Page()->m_vecCheckedGlobal.size(), 40u);
+    std::vector<CAddrEntry> rooms;
+    for (const TAddrItem& row : Page()->m_vecCheckedGlobal) {
+        CAddrEntry e;
+        e.SetEntryName(std::string(row.m_tEntryInfo.m_achName).c_str());
+        e.SetE164(std::string(row.m_tEntryInfo.m_achE164).c_str());
+        e.SetIPAddr(std::string(row.m_tEntryInfo.m_achIp).c_str());
+        rooms.push_back(e);
+    }
+    win32::HWND sink = win32::CreateWindowEx(0, L"Static", L"LocalUpdates", 0, 0, 0, 0, 0, nullptr,
+                                             nullptr, nullptr, nullptr);
+    win32::SetWindowLongPtr(sink, win32::GWLP_WNDPROC,
+                            reinterpret_cast<win32::LONG_PTR>(&CountLocalUpdates));
+    m_bus->AddWindow(sink);
+    g_addrEditTerminal_localUpdates = 0;
+    const int shownBefore = List()->GetEntryCount();
+    const uint32_t entriesBefore = Book()->GetAddrEntryNum();
+
+    Tap(nmAeBtnLoadToLocal);
+    auto allIn = [&] {
+        for (const CAddrEntry& e : rooms)
+            if (Book()->FindAddrEntry(e.Data()) == ADDR_INVALID_INDEX) return false;
+        return true;
+    };
+    const bool loaded = PumpUntil(
+        [&] {
+            return Page()->m_bLoading == 0 && allIn() &&
+                   List()->GetEntryCount() ==
+                       shownBefore + static_cast<int>(Book()->GetAddrEntryNum() - entriesBefore);
+        },
+        zel_test::kDeadlineMs);
+    m_bus->RemoveWindow(sink);
+    win32::DestroyWindow(sink);
+    ASSERT_TRUE(loaded);
+    EXPECT_GT(Book()->GetAddrEntryNum(), entriesBefore + 30);
+    EXPECT_GE(g_addrEditTerminal_localUpdates, 1);
+    EXPECT_LE(g_addrEditTerminal_localUpdates, 2);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 // The registered rooms, three of them, the second already in the book: two requests, the third

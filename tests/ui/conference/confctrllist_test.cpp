@@ -64,6 +64,35 @@ TEST_F(ConfCtrlListTest, RowsSortByPinyinInitialsAndNamesFallBack) {
     EXPECT_THAT(RowNames(), ElementsAre(L"0510", L"10.1.1.9", L"abc", L"李四", L"张三"));
 }
 
+// A rebuild keeps the order of the last sort while the names stand as they did, each row with
+// its endpoint's fresh fields; a new name, or the server's own order changed among equal keys,
+// sorts anew.
+TEST_F(ConfCtrlListTest, RebuildsOfTheSameNamesKeepTheOrderWithFreshFields) {
+    auto ids = [this] {
+        std::vector<std::string> out;
+        for (const TUrlMtInfo& mt : Panel().GetShowList()) out.emplace_back(mt.achMtId);
+        return out;
+    };
+    SetMts({Mt({"1", "Delta"}), Mt({"2", "echo"}), Mt({"3", "Bravo"}), Mt({"4", "echo"})});
+    Refresh();
+    ASSERT_THAT(ids(), ElementsAre("3", "1", "2", "4"));
+    SetMts({Mt({"1", "Delta"}), Mt({"2", "echo", 1, "", "", 2, 0, 1}), Mt({"3", "Bravo", 0}),
+            Mt({"4", "echo"})});
+    Refresh();
+    ASSERT_THAT(ids(), ElementsAre("3", "1", "2", "4"));
+    EXPECT_EQ(Panel().GetShowList()[0].wOnline, 0);
+    EXPECT_EQ(Panel().GetShowList()[2].wMute, 1);
+    EXPECT_TRUE(ShownInRow(2, L"imgMute"));
+    // The two "echo" the other way round: they follow the server's order.
+    SetMts({Mt({"1", "Delta"}), Mt({"4", "echo"}), Mt({"3", "Bravo"}), Mt({"2", "echo"})});
+    Refresh();
+    EXPECT_THAT(ids(), ElementsAre("3", "1", "4", "2"));
+    SetMts({Mt({"1", "Alpha"}), Mt({"4", "echo"}), Mt({"3", "Bravo"}), Mt({"2", "echo"})});
+    Refresh();
+    EXPECT_THAT(ids(), ElementsAre("1", "3", "4", "2"));
+    EXPECT_THAT(RowNames(), ElementsAre(L"Alpha", L"Bravo", L"echo", L"echo"));
+}
+
 // ---- one table: endpoint fields to the row's look --------------------------------------------
 
 struct TRowCase {

@@ -75,7 +75,9 @@ public:
     void SetInnerSpeaker(uint8_t seatIn) override { Log("seat " + std::to_string(seatIn)); }
 
     void ClearServerConfData() override { Log("clearserver"); }
-    std::vector<TUrlMtInfo> GetConfMtList() override { return mts; }
+    TUrlMtListSnapshot GetConfMtList() override {
+        return std::make_shared<const std::vector<TUrlMtInfo>>(mts);
+    }
     std::vector<TUrlInspection> GetInspectionList() override { return inspections; }
     std::vector<TUrlMonitor> GetMonitorList() override { return monitors; }
     void GetMixInfo(TUrlMixInfo& out) override { out = mix; }

@@ -98,7 +98,9 @@ public:
     void CancelViewLocal(uint16_t wScreen) override {
         Log(L"cancelviewlocal " + std::to_wstring(wScreen));
     }
-    std::vector<TUrlMtInfo> GetConfMtList() override { return mts; }
+    TUrlMtListSnapshot GetConfMtList() override {
+        return std::make_shared<const std::vector<TUrlMtInfo>>(mts);
+    }
     void GetMxrsInfo(TUrlMxrInfo& out) override {
         out = TUrlMxrInfo{};
         out.wMode = mxrMode;
