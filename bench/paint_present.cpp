@@ -4,73 +4,35 @@
 //   changed_us  the console's way: the tip (56 by 56) of a full-screen page of 240 labelled
 //               rooms changes its background, the page paints it, the display composes and
 //               uploads what changed;
-//   floor_us    the least work the same job needs here: that rectangle alone, ready, copied
-//               to the SDL window and uploaded;
+//   floor_us    the least work the same job needs here: that rectangle alone, ready as an
+//               image of the window's format, put to the X window with XPutImage and flushed,
+//               without waiting for the server (as the display sends small areas);
 //   whole_us    the same change with the whole screen composed and uploaded, as every change
 //               once was.
 // Each iteration checks that the tip shows its new colour on the SDL window. Counters: the
 // three times, "ratio" (changed over floor) and "whole_ratio" (whole over changed).
 // Run by hand: build/bench/paint_present.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/own_xvfb.h"
 #include "duilib/ControlUI.h"
 #include "duilib/SdlDisplay.h"
 #include "tests/common/page_demo.h"
 #include "win32/pump.h"
 #include "win32/win32.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// An X server for the run when there is no display: Xvfb of the console's screen size.
-class OwnXvfb {
-public:
-    OwnXvfb() {
-        const char* display = std::getenv("DISPLAY");
-        if (display != nullptr && *display != '\0') return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd",   fd,          "-screen",
-                                      "0",    "1920x1200x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) m_pid = 0;
-        close(fds[1]);
-        char number[16] = {};
-        ssize_t n = m_pid != 0 ? read(fds[0], number, sizeof number - 1) : 0;
-        close(fds[0]);
-        if (n > 0) setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
-    }
-    ~OwnXvfb() {
-        if (m_pid == 0) return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    OwnXvfb(const OwnXvfb&) = delete;
-    OwnXvfb& operator=(const OwnXvfb&) = delete;
-
-private:
-    pid_t m_pid = 0;
-};
 
 // The page: 240 rooms with their names over a background, and the tip in the title bar.
 std::wstring PageLayout() {
@@ -100,14 +62,7 @@ uint32_t WindowPixel(SDL_Window* window, int x, int y) {
 }
 
 void BM_PresentSmallChange(benchmark::State& state) {
-    // A new X server may still show SDL a desktop of another size for a moment.
-    std::unique_ptr<DuiLib::CSdlDisplay> screen;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        screen = std::make_unique<DuiLib::CSdlDisplay>();
-        if (screen->IsOpen() && screen->GetScale() == 1.0) break;
-        screen.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    std::unique_ptr<DuiLib::CSdlDisplay> screen = bench::OpenScreen<DuiLib::CSdlDisplay>();
     if (screen == nullptr) {
         state.SkipWithError("no X display of 1920 by 1200");
         return;
@@ -126,11 +81,29 @@ void BM_PresentSmallChange(benchmark::State& state) {
     SDL_Window* window = display.GetWindow();
     const win32::RECT rc = tip->GetPos();
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    // The floor's source: the tip's pixels, ready in a surface of the window's format.
+    // The floor's source: the tip's pixels, ready in a surface of the window's format, as an
+    // image of the X window's visual.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    XWindowAttributes attrs{};
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attrs) == 0) {
+        win32::DestroyWindow(page.GetHWND());
+        win32::PumpUntilIdle();
+        win32::SetDisplayBackend(nullptr);
+        state.SkipWithError("the SDL window is no X window");
+        return;
+    }
+    Display* x11 = info.info.x11.display;
+    const Window xwindow = info.info.x11.window;
     SDL_Surface* target = SDL_GetWindowSurface(window);
     SDL_Surface* ready = SDL_CreateRGBSurfaceWithFormat(0, cx, cy, 32, target->format->format);
     SDL_Rect from{rc.left, rc.top, cx, cy};
     SDL_BlitSurface(target, &from, ready, nullptr);
+    XImage* image = XCreateImage(x11, attrs.visual, static_cast<unsigned>(attrs.depth), ZPixmap, 0,
+                                 static_cast<char*>(ready->pixels), static_cast<unsigned>(cx),
+                                 static_cast<unsigned>(cy), 32, ready->pitch);
+    GC gc = XCreateGC(x11, xwindow, 0, nullptr);
     const std::vector<win32::HWND> windows{page.GetHWND()};
     const uint32_t colours[2] = {0x00C000, 0xC0C000};
     double changedUs = 0, floorUs = 0, wholeUs = 0;
@@ -144,10 +117,10 @@ void BM_PresentSmallChange(benchmark::State& state) {
         if (WindowPixel(window, rc.left + cx / 2, rc.top + cy / 2) != colours[turn % 2])
             state.SkipWithError("the tip's change is not on the screen");
         ++turn;
-        // The floor: the rectangle alone, ready, copied and uploaded.
-        SDL_Rect to{rc.left, rc.top, cx, cy};
-        SDL_BlitSurface(ready, nullptr, SDL_GetWindowSurface(window), &to);
-        SDL_UpdateWindowSurfaceRects(window, &to, 1);
+        // The floor: the rectangle alone, ready, put to the window and sent.
+        XPutImage(x11, xwindow, gc, image, 0, 0, rc.left, rc.top, static_cast<unsigned>(cx),
+                  static_cast<unsigned>(cy));
+        XFlush(x11);
         auto t2 = Clock::now();
         // The whole screen composed and uploaded after the same change.
         tip->SetBkColor(0xFF000000 | colours[turn % 2]);
@@ -162,6 +135,9 @@ void BM_PresentSmallChange(benchmark::State& state) {
         floorUs += Us(t1, t2);
         wholeUs += Us(t2, t3);
     }
+    XFreeGC(x11, gc);
+    image->data = nullptr;  // the surface's, not the image's
+    XDestroyImage(image);
     SDL_FreeSurface(ready);
     win32::DestroyWindow(page.GetHWND());
     win32::PumpUntilIdle();
@@ -178,9 +154,5 @@ BENCHMARK(BM_PresentSmallChange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    OwnXvfb xvfb;  // started before any benchmark runs, ended after the last
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOnOwnXvfb(argc, argv);
 }

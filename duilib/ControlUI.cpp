@@ -94,10 +94,13 @@ bool CControlUI::DrawImage(HDC hDC, std::wstring_view image) {
 void CControlUI::SetPos(RECT rc, bool bNeedInvalidate) {
     if (rc.right < rc.left) rc.right = rc.left;
     if (rc.bottom < rc.top) rc.bottom = rc.top;
-    if (bNeedInvalidate && !(m_rcItem == rc)) Invalidate();
+    // A control that moves or changes its size is painted anew at its old and its new place,
+    // whoever places it; one that stays is painted again only when asked.
+    const bool bMoved = !(m_rcItem == rc);
+    if (bMoved) Invalidate();
     m_rcItem = rc;
     m_bUpdateNeeded = false;
-    if (bNeedInvalidate) Invalidate();
+    if (bMoved || bNeedInvalidate) Invalidate();
 }
 
 void CControlUI::SetPadding(RECT rc) {

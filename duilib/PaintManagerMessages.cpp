@@ -59,6 +59,14 @@ void UnionInto(RECT& into, const RECT& rc) {
     into.bottom = std::max(into.bottom, rc.bottom);
 }
 
+// The layout pass running now (UI thread only): whose it is and the area that what it moved
+// covers, old places and new.
+struct TLayoutPass {
+    CPaintManagerUI* pm;
+    RECT rcMoved;
+};
+TLayoutPass* g_pLayoutPass = nullptr;
+
 // Window timer ids the kit must leave alone: slides and drag and drop.
 bool IsReservedTimerId(UINT id) {
     return id < 17 || id == 4096 || id == 4097;
@@ -87,6 +95,10 @@ RECT CPaintManagerUI::ClientRect() const {
 
 void CPaintManagerUI::Invalidate(const RECT& rcItem) {
     if (RectEmpty(rcItem)) return;
+    if (g_pLayoutPass != nullptr && g_pLayoutPass->pm == this) {
+        UnionInto(g_pLayoutPass->rcMoved, rcItem);
+        return;
+    }
     UnionInvalid(rcItem);
     // What changes while the manager lays out and paints is painted in the same pass.
     if (m_hWndPaint != nullptr && !m_bPainting) win32::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
@@ -94,6 +106,29 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
 
 void CPaintManagerUI::UnionInvalid(const RECT& rcItem) {
     UnionInto(m_rcInvalid, rcItem);
+}
+
+// Each control that the pass moves or resizes invalidates its old and its new place (see
+// CControlUI::SetPos); the window is asked once, at the end, for a paint of all of it. What
+// stays in place is not painted again, so a list that scrolls costs its own area.
+void CPaintManagerUI::UpdateLayout(const RECT& rcClient, bool bForce) {
+    if (m_pRoot == nullptr || RectEmpty(rcClient)) return;
+    if (!bForce && !m_bUpdateNeeded && !m_pRoot->IsUpdateNeeded() && m_pRoot->GetPos() == rcClient)
+        return;
+    m_bUpdateNeeded = false;
+    TLayoutPass pass{this, RECT{}};
+    TLayoutPass* outer = g_pLayoutPass;
+    g_pLayoutPass = &pass;
+    // Setting positions may ask for another round (a control that changes its size while
+    // laid out); a few rounds settle every layout the skin has.
+    for (int round = 0; round < 4; ++round) {
+        m_pRoot->SetPos(rcClient, false);
+        // cppcheck-suppress knownConditionTrueFalse ; SetPos may call NeedUpdate and set it
+        if (!m_bUpdateNeeded) break;
+        m_bUpdateNeeded = false;
+    }
+    g_pLayoutPass = outer;
+    Invalidate(pass.rcMoved);
 }
 
 // Lays out what changed and paints the invalid area into the backing surface, noting the

@@ -233,22 +233,6 @@ void CPaintManagerUI::SetWindowAttribute(std::wstring_view name, std::wstring_vi
     }
 }
 
-void CPaintManagerUI::UpdateLayout(const RECT& rcClient, bool bForce) {
-    if (m_pRoot == nullptr || RectEmpty(rcClient)) return;
-    if (!bForce && !m_bUpdateNeeded && !m_pRoot->IsUpdateNeeded() && m_pRoot->GetPos() == rcClient)
-        return;
-    m_bUpdateNeeded = false;
-    // Setting positions may ask for another round (a control that changes its size while
-    // laid out); a few rounds settle every layout the skin has.
-    for (int round = 0; round < 4; ++round) {
-        m_pRoot->SetPos(rcClient, false);
-        // cppcheck-suppress knownConditionTrueFalse ; SetPos may call NeedUpdate and set it
-        if (!m_bUpdateNeeded) break;
-        m_bUpdateNeeded = false;
-    }
-    Invalidate(rcClient);
-}
-
 void CPaintManagerUI::PaintTo(HDC hDC, const RECT& rcClient, const RECT& rcPaint) {
     if (m_pRoot == nullptr || hDC == nullptr) return;
     UpdateLayout(rcClient);

@@ -104,6 +104,7 @@ CSdlDisplay::CSdlDisplay() {
         info.info.x11.display != nullptr &&
         XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attrs) != 0) {
         m_pX11Display = info.info.x11.display;
+        m_uX11Window = info.info.x11.window;
         m_pX11Visual = attrs.visual;
         m_nX11Depth = attrs.depth;
     }
@@ -251,12 +252,9 @@ bool CSdlDisplay::PutToX11(const SDL_Surface* target, const std::vector<SDL_Rect
     long pixels = 0;
     for (const SDL_Rect& a : areas) pixels += static_cast<long>(a.w) * a.h;
     if (pixels > kMostPixels) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(m_pWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return false;
     auto* display = static_cast<Display*>(m_pX11Display);
-    if (m_pX11Gc == nullptr) m_pX11Gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
+    const auto window = static_cast<Window>(m_uX11Window);
+    if (m_pX11Gc == nullptr) m_pX11Gc = XCreateGC(display, window, 0, nullptr);
     // The image names the surface's pixels; Xlib copies the areas into its requests at once.
     XImage* image =
         XCreateImage(display, visual, static_cast<unsigned>(m_nX11Depth), ZPixmap, 0,
@@ -264,8 +262,8 @@ bool CSdlDisplay::PutToX11(const SDL_Surface* target, const std::vector<SDL_Rect
                      static_cast<unsigned>(target->h), 32, target->pitch);
     if (image == nullptr) return false;
     for (const SDL_Rect& a : areas)
-        XPutImage(display, info.info.x11.window, static_cast<GC>(m_pX11Gc), image, a.x, a.y, a.x,
-                  a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h));
+        XPutImage(display, window, static_cast<GC>(m_pX11Gc), image, a.x, a.y, a.x, a.y,
+                  static_cast<unsigned>(a.w), static_cast<unsigned>(a.h));
     image->data = nullptr;  // the surface's, not the image's
     XDestroyImage(image);
     XFlush(display);

@@ -66,9 +66,10 @@ private:
     // The SDL window's surface the last upload went to: a new one holds nothing yet.
     const void* m_pUploadedTo = nullptr;
     uint32_t m_uWakeEvent = 0;
-    // On an X display: the connection, the window's visual and depth, and a graphics context
-    // made at the first small upload (null elsewhere).
+    // On an X display: the connection, the window, its visual and depth, all as the window was
+    // made, and a graphics context made at the first small upload (null elsewhere).
     void* m_pX11Display = nullptr;
+    unsigned long m_uX11Window = 0;
     void* m_pX11Visual = nullptr;
     int m_nX11Depth = 0;
     void* m_pX11Gc = nullptr;
