@@ -20,6 +20,10 @@
 // dispatches above the loop return. Pointers the manager keeps (hover, capture, focus) are
 // dropped as soon as their control leaves the tree.
 //
+// Repainting: a layout pass invalidates only the controls it moves or resizes, at their old
+// and new places, so a list that scrolls repaints its own visible area, not the window around
+// it. The whole window is invalidated only where it all changes (attached, resized, shown).
+//
 // Threads: UI thread only, like the windows.
 //
 // Layout scaling: when the skin's design screen (1920 by 1200) differs from the screen the
