@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -212,8 +213,9 @@ std::string WithToken(const std::string& strForm, const std::string& strToken) {
 
 // One exchange (once(write, user, form, cookie)) under the renewal rule of the header.
 template <class Once>
-int RenewingExchange(Once once, PFN_UrlWrite pfnWrite, void* pUser, const std::string& strForm,
-                     const std::string& strCookie, IUrlSessionRenewer* pRenewer) {
+int RenewingExchange(Once once, PFN_UrlWrite pfnWrite, void* pUser, const std::string& strUrl,
+                     const std::string& strForm, const std::string& strCookie,
+                     IUrlSessionRenewer* pRenewer) {
     if (pRenewer == nullptr || strForm.rfind(kTokenField, 0) != 0)
         return once(pfnWrite, pUser, strForm, strCookie);
     TKeptReply kept;
@@ -222,7 +224,10 @@ int RenewingExchange(Once once, PFN_UrlWrite pfnWrite, void* pUser, const std::s
         std::string strToken;
         std::string strNewCookie;
         std::string strReply = kept.Whole();
-        const bool bRenewed = pRenewer->RenewAfter(strReply, strToken, strNewCookie);
+        const size_t amp = strForm.find('&');
+        const size_t nRequest = std::hash<std::string>{}(
+            strUrl + (amp == std::string::npos ? std::string() : strForm.substr(amp)));
+        const bool bRenewed = pRenewer->RenewAfter(nRequest, strReply, strToken, strNewCookie);
         WipeString(strReply);
         if (bRenewed) {
             std::string strNewForm = WithToken(strForm, strToken);
@@ -249,7 +254,7 @@ int HttpPost(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string
         [&strUrl](PFN_UrlWrite w, void* u, const std::string& form, const std::string& cookie) {
             return PostOnce(w, strUrl, form, cookie, u, false);
         },
-        pfnWrite, pUser, strBody, strCookie, pRenewer);
+        pfnWrite, pUser, strUrl, strBody, strCookie, pRenewer);
 }
 
 int HttpGet(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string& strQuery,
@@ -260,7 +265,7 @@ int HttpGet(PFN_UrlWrite pfnWrite, const std::string& strUrl, const std::string&
                              const std::string& cookie) {
             return GetOnce(w, strUrl, query, cookie, u, nApiLevel);
         },
-        pfnWrite, pUser, strQuery, strCookie, pRenewer);
+        pfnWrite, pUser, strUrl, strQuery, strCookie, pRenewer);
 }
 
 size_t HttpPostWrite(char* pData, size_t nSize, size_t nCount, void* pUser) {

@@ -55,8 +55,10 @@ class IUrlSessionRenewer {
 public:
     virtual ~IUrlSessionRenewer() = default;
     // The whole reply of a request that carried the session; true, with the new token and
-    // cookie, when a new session was had for it.
-    virtual bool RenewAfter(const std::string& strReply, std::string& strToken,
+    // cookie, when a new session was had for it. nRequest tells requests apart: a hash of the
+    // URL and of the parameters after the token (the same request gives the same value; no
+    // secret of the session goes into it).
+    virtual bool RenewAfter(size_t nRequest, const std::string& strReply, std::string& strToken,
                             std::string& strCookie) = 0;
 };
 

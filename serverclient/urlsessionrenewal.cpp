@@ -1,6 +1,7 @@
 #include "serverclient/urlsessionrenewal.h"
 
 #include <sstream>
+#include <utility>
 
 #include "protocol/urlmsgprint.h"
 #include "serverclient/urlevents.h"
@@ -21,6 +22,12 @@ void CUrlSessionRenewal::Allow() {
     m_bSpent.store(false);
     std::lock_guard<std::mutex> guard(m_lock);
     m_setLearnt.clear();
+    m_nRowRequest.reset();
+}
+
+void CUrlSessionRenewal::SetClock(std::function<Clock::time_point()> now) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_now = std::move(now);
 }
 
 CUrlSessionRenewal::EmRefusal CUrlSessionRenewal::Judge(const std::string& strReply, int* pCode) {
@@ -35,21 +42,41 @@ CUrlSessionRenewal::EmRefusal CUrlSessionRenewal::Judge(const std::string& strRe
     for (int nKnown : kBusinessRefusals)
         if (nCode == nKnown) return EmRefusal::business;
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_setLearnt.count(nCode) != 0 ? EmRefusal::business : EmRefusal::unknown;
+    return m_setLearnt.count(nCode) != 0 ? EmRefusal::learnt : EmRefusal::unknown;
 }
 
-bool CUrlSessionRenewal::RenewAfter(const std::string& strReply, std::string& strToken,
-                                    std::string& strCookie) {
+bool CUrlSessionRenewal::ProbeAgain(size_t nRequest) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const bool bRow = m_nRowRequest.has_value() && *m_nRowRequest != nRequest;
+    m_nRowRequest = nRequest;
+    const Clock::time_point tNow = m_now();
+    if (!bRow || (m_tLastProbe.has_value() && tNow - *m_tLastProbe < kProbeEvery)) return false;
+    m_tLastProbe = tNow;
+    return true;
+}
+
+bool CUrlSessionRenewal::RenewAfter(size_t nRequest, const std::string& strReply,
+                                    std::string& strToken, std::string& strCookie) {
     int nCode = 0;
     const EmRefusal emRefusal = Judge(strReply, &nCode);
-    if (emRefusal == EmRefusal::none || emRefusal == EmRefusal::business || !MayRenew())
+    if (emRefusal == EmRefusal::none || emRefusal == EmRefusal::business) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_nRowRequest.reset();
         return false;
+    }
+    if (!MayRenew()) return false;
+    if (emRefusal == EmRefusal::learnt && !ProbeAgain(nRequest)) return false;
     if (emRefusal == EmRefusal::unknown) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_tLastProbe = m_now();
+    }
+    if (emRefusal != EmRefusal::lostSession) {
         const EmProbe emProbe = ProbeSession();
         if (emProbe == EmProbe::unanswered) return false;
         if (emProbe == EmProbe::alive) {
             std::lock_guard<std::mutex> guard(m_lock);
             m_setLearnt.insert(nCode);
+            m_nRowRequest = nRequest;
             return false;
         }
     }
@@ -88,16 +115,17 @@ bool CUrlSessionRenewal::LogInAgain(std::string& strToken, std::string& strCooki
     CUserData50* data = CUserData50::GetInstance();
     if (m_pSys == nullptr || data->GetServerAddr().empty() || data->GetUserName().empty())
         return false;
-    if (!m_pSys->LogIn()) {
-        m_bSpent.store(true);
-        return false;
-    }
+    // Spent until the login succeeds (its success allows renewals again), so that a login the
+    // UI asks for while this one fails is never overtaken by the failure.
+    m_bSpent.store(true);
+    if (!m_pSys->LogIn()) return false;
     strToken = data->GetAccountToken();
     strCookie = data->GetCookie();
     return true;
 }
 
-bool CUrlSessionRenewal::CHeartbeatRenewer::RenewAfter(const std::string& strReply,
+bool CUrlSessionRenewal::CHeartbeatRenewer::RenewAfter(size_t /*nRequest*/,
+                                                       const std::string& strReply,
                                                        std::string& strToken,
                                                        std::string& strCookie) {
     if (m_owner.Judge(strReply) != EmRefusal::lostSession || !m_owner.MayRenew()) return false;

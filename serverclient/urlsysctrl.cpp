@@ -184,9 +184,12 @@ bool CUrlSysCtrl::LogIn() {
                         "Login error! User login error!");
         return false;
     }
-    // The reply is judged once, whole, however the transfer cut it.
-    if (!ParseJsonObject(reply.strBody, root) || !JsonIsInt(root, "success")) return false;
-    const int nSuccess = JsonInt(root, "success");
+    // The reply is judged once, whole, however the transfer cut it. Anything but the expected
+    // answer (a proxy's error page, an empty or cut body, an HTTP error status without it) is a
+    // failed login like a refusal, so that the UI hears of it and its retries run: left unsaid,
+    // the console would stay without a session and without a retry.
+    const bool bRead = ParseJsonObject(reply.strBody, root) && JsonIsInt(root, "success");
+    const int nSuccess = bRead ? JsonInt(root, "success") : -1;
     if (nSuccess == 1) {
         data->SetLoginFlag(1);
         if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->Allow();
@@ -197,6 +200,10 @@ bool CUrlSysCtrl::LogIn() {
         SendUIMessage(UI_CLOUD_LOGIN_IND, 0, static_cast<win32::LPARAM>(nError));
         print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "Login error! error_code:%d",
                         nError);
+    } else {
+        SendUIMessage(UI_CLOUD_LOGIN_IND, 0, 0);
+        print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
+                        "Login error! Unreadable login reply!");
     }
     return nSuccess == 1;
 }

@@ -2,7 +2,8 @@
 """The simulated terminal's "conference" knob and the fake conference server agree: the
 conference the room enters is held by the server under its E164 with the room's terminal at
 the terminal's address (as chairman when asked); leaving drops the room, and the conference
-when the knob made it; an answer hold keeps requests logged but unanswered until released."""
+when the knob made it; an answer hold keeps requests logged but unanswered until released; a
+bad gateway answers its path (or every path) with an HTML 502 page until switched off."""
 
 import json
 import os
@@ -10,6 +11,7 @@ import subprocess
 import sys
 import threading
 import unittest
+import urllib.error
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -111,6 +113,29 @@ class ConferenceKnob(unittest.TestCase):
         asker.join(10)
         self.assertEqual(len(answers), 1)
         self.assertEqual(answers[0]["error_code"], 10102)  # no login: refused, but answered
+
+    def test_a_bad_gateway_answers_its_path_with_an_html_page_until_off(self):
+        def status_and_body(path):
+            try:
+                with urllib.request.urlopen(urllib.request.Request(self.base + path, data=b""),
+                                            timeout=10) as answer:
+                    return answer.status, answer.read().decode()
+            except urllib.error.HTTPError as error:
+                return error.code, error.read().decode()
+
+        self.call("/__fake/bad_gateway", {"path": "/api/v1/system/login", "on": True})
+        status, body = status_and_body("/api/v1/system/login")
+        self.assertEqual(status, 502)
+        self.assertIn("<html>", body)
+        self.assertEqual(status_and_body("/api/v1/system/token")[0], 200)
+        logged = [r["path"] for r in self.call("/__fake/log")]
+        self.assertIn("/api/v1/system/login", logged)
+        self.call("/__fake/bad_gateway", {"on": True})
+        self.assertEqual(status_and_body("/api/v1/system/token")[0], 502)
+        self.call("/__fake/bad_gateway", {"on": False})
+        status, body = status_and_body("/api/v1/system/login")
+        self.assertEqual(status, 200)
+        self.assertEqual(json.loads(body)["success"], 0)
 
 
 if __name__ == "__main__":

@@ -48,6 +48,10 @@ Tests drive it through "/__fake/" (no authentication):
                         came (0: at once); a server that is slow throughout
   POST /__fake/session_error  {"error_code": n}: the code every API request without a valid
                         token and cookie is refused with (default 10102, as --session-error)
+  POST /__fake/bad_gateway  {"path", "on"}: while on, the requests of that path (every API
+                        request without a path) are logged and answered by a proxy in front of a
+                        server that is down: HTTP 502 with an HTML page; {"on": false} without
+                        a path ends them all (as --bad-gateway PATH, which may be repeated)
   POST /__fake/link     {"control": "host:port", "ip", "account", "room", "e164"}: the
                         simulated terminal's control port, loopback address, account, room
                         name and E164 number (simterminal.py sends it after each login). From
@@ -85,6 +89,10 @@ ERR_NOT_LOGGED_IN = 10102
 ERR_BAD_CONSUMER = 10101
 ERR_BAD_PASSWORD = 20101
 ERR_NO_ROUTE = 40400
+# What a proxy in front of a server that is down or restarting answers (with HTTP 502).
+BAD_GATEWAY_PAGE = ("<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
+                    "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>proxy</center>\r\n"
+                    "</body>\r\n</html>\r\n")
 
 ROUTES = []
 # Further "/__fake/data" keys (f(state, command), under the state lock) and "/__fake/<name>"
@@ -129,6 +137,12 @@ class State:
         self.delay = 0.0  # "/__fake/delay": seconds before every API answer
         # "/__fake/session_error": the code of a request without a valid session
         self.session_error = args.session_error
+        # "/__fake/bad_gateway": the paths answered by the proxy's error page (None: every one)
+        self.bad_gateway = set(args.bad_gateway or [])
+
+    def behind_bad_gateway(self, path):
+        with self.lock:
+            return None in self.bad_gateway or path in self.bad_gateway
 
     def take_path_hold(self, method, path):
         """The event a request of this method and path waits for, or None."""
@@ -1112,6 +1126,10 @@ class Handler(BaseHTTPRequestHandler):
                 "version": self.request_version, "client_port": self.client_address[1],
                 "headers": [[k, v] for k, v in self.headers.items()],
                 "body": body.decode("latin-1"), "params": req.params})
+        if self.server.state.behind_bad_gateway(req.path):
+            self.close_connection = True  # as such a proxy does
+            return self.answer(502, BAD_GATEWAY_PAGE.encode("utf-8"),
+                               ctype="text/html; charset=utf-8")
         if not self.server.state.gate.is_set():
             self.server.state.gate.wait(60)
         held = self.server.state.take_path_hold(req.method, req.path)
@@ -1137,13 +1155,14 @@ class Handler(BaseHTTPRequestHandler):
             return (req.params.get("account_token") in self.server.state.tokens and
                     req.cookie() in self.server.state.cookies)
 
-    def answer(self, status, body, headers=(), pieces=1):
+    def answer(self, status, body, headers=(), pieces=1, ctype=None):
         if isinstance(body, (dict, list)):
-            data, ctype = json.dumps(body, ensure_ascii=False).encode("utf-8"), "application/json"
+            data, kind = json.dumps(body, ensure_ascii=False).encode("utf-8"), "application/json"
         elif isinstance(body, str):
-            data, ctype = body.encode("utf-8"), "text/plain; charset=utf-8"
+            data, kind = body.encode("utf-8"), "text/plain; charset=utf-8"
         else:
-            data, ctype = body, "application/json"
+            data, kind = body, "application/json"
+        ctype = ctype or kind
         self.send_response(status)
         self.send_header("Content-Type", ctype)
         self.send_header("Content-Length", str(len(data)))
@@ -1230,6 +1249,13 @@ class Handler(BaseHTTPRequestHandler):
                     state.gate.set()
             elif what == "delay":
                 state.delay = float(command.get("delay", 0))
+            elif what == "bad_gateway":
+                if command.get("on", True):
+                    state.bad_gateway.add(command.get("path"))
+                elif "path" in command:
+                    state.bad_gateway.discard(command["path"])
+                else:
+                    state.bad_gateway.clear()
             elif what == "session_error":
                 state.session_error = int(command.get("error_code", ERR_NOT_LOGGED_IN))
             elif what in FAKE_POSTS:
@@ -1272,6 +1298,8 @@ def main():
     p.add_argument("--quiet", action="store_true", help="no line per request on stdout")
     p.add_argument("--session-error", type=int, default=ERR_NOT_LOGGED_IN,
                    help="the error code of a request without a valid session")
+    p.add_argument("--bad-gateway", action="append", metavar="PATH",
+                   help="answer this path with a proxy's HTML 502 page (see /__fake/bad_gateway)")
     args = p.parse_args()
     server = Server((args.host, args.port), Handler)
     server.quiet = args.quiet

@@ -111,6 +111,14 @@ public:
         cmd["times"] = times;
         Call("POST", "/__fake/hold", Json::FastWriter().write(cmd));
     }
+    // A proxy in front of the server answers the requests of that path (every request when the
+    // path is empty) with HTTP 502 and an HTML page while on.
+    void BadGateway(const std::string& path, bool bOn) {
+        Json::Value cmd(Json::objectValue);
+        cmd["on"] = bOn;
+        if (!path.empty()) cmd["path"] = path;
+        Call("POST", "/__fake/bad_gateway", Json::FastWriter().write(cmd));
+    }
     // A server slow throughout: every answer goes out that many seconds after its request.
     void Delay(double seconds) {
         Call("POST", "/__fake/delay", "{\"delay\":" + std::to_string(seconds) + "}");

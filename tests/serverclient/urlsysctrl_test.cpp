@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "serverclient/urlsessionrenewal.h"
 #include "tests/serverclient/serverclient_test_util.h"
 
 namespace {
@@ -56,6 +61,29 @@ protected:
         EXPECT_EQ(m_addr->GetDoMainList().size(), 2u);
         EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
     }
+    // The renewal's probes spaced by the test's clock (advanced by hand).
+    void InjectClock() {
+        ASSERT_NE(m_session, nullptr);
+        m_session->Renewal()->SetClock([this] {
+            ++m_clockReads;
+            return CUrlSessionRenewal::Clock::time_point(std::chrono::milliseconds(m_clockMs));
+        });
+    }
+    void AdvanceClock(std::chrono::milliseconds ms) { m_clockMs += ms.count(); }
+    // Reads the recorders (even n) or the domains (odd n) and waits until the read has reached
+    // the server, whose log then holds that path count times: the reads run one at a time, so
+    // the one before it has been judged whole. A different request each time, none folded.
+    void ReadAndWait(FakeServer& server, int n, size_t count) {
+        const bool bUlb = n % 2 == 0;
+        ASSERT_EQ(bUlb ? m_addr->GetUlb() : m_addr->GetDoMains(), 0);
+        const std::string path = bUlb ? "/api/v1/vc/ulb" : "/api/v1/nms/domains";
+        ASSERT_TRUE(Pump([&] { return server.Requests(path).size() >= count; })) << path;
+    }
+
+    std::atomic<int64_t> m_clockMs{0};
+    // How often the renewal read the clock: once for each refusal with a code it learnt or
+    // probes for, when it judges it.
+    std::atomic<int> m_clockReads{0};
 };
 
 TEST_F(LoginTest, LoginThenHeartbeatCarryTokenAndCookie) {
@@ -247,6 +275,116 @@ TEST_F(LoginTest, ABusinessRefusalTriggersNoLogin) {
     EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), 1u) << "one probe for 20999";
     EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND).size(), 1u);
     EXPECT_EQ(m_sys->IsLogin(), 1);
+}
+
+// A code learnt as a business refusal of a live session does not keep a dead one from being
+// renewed: a read refused once with 10002 while the session lives is probed and 10002 learnt;
+// the server then restarts and refuses everything of the old session with 10002. Refusals of
+// different reads in a row probe again, at most once per 30 s, and the session is had again
+// with one login; no login follows.
+TEST_F(LoginTest, ALearntCodeStillRenewsASessionThatRefusalsKeepRefusing) {
+    FakeServer server({"--demo", "--session-error", "10002"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    ASSERT_NO_FATAL_FAILURE(InjectClock());
+    server.Script(R"({"path":"/api/v1/vc/ulb","json":{"success":0,"error_code":10002}})");
+    ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, 0, 1));
+    ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, 1, 1));  // answered: the row ends
+    ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));
+    EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), 1u) << "the probe that learnt";
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+    EXPECT_EQ(m_clockReads, 1);
+
+    server.Restart();
+    // Refusals of different reads in a row within 30 s of the last probe: no probe yet.
+    const size_t within[] = {1, 1, 2, 2};  // the count of each read's path once it is sent
+    for (int n = 0; n < 4; ++n) ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, n, within[n]));
+    ASSERT_TRUE(Pump([&] { return m_clockReads == 5; })) << "every refusal judged";
+    EXPECT_TRUE(server.Requests("/api/v1/system/heartbeat").empty());
+    EXPECT_TRUE(server.Requests("/api/v1/system/login").empty());
+    EXPECT_EQ(m_sys->IsLogin(), 1);
+    // 30 s on, the next refusal in the row probes, finds the session lost and logs in; the
+    // refused read is repeated.
+    AdvanceClock(std::chrono::seconds(30));
+    ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, 4, 4));
+    EXPECT_EQ(LoginInd(2), std::make_pair(1, 0));
+    ASSERT_TRUE(Pump([&] { return m_addr->GetUlbList().size() == 1; }));
+    // The new session serves what follows: no probe and no login more, however long.
+    const size_t after[] = {3, 5, 4, 6, 5};
+    for (int n = 5; n < 10; ++n) {
+        AdvanceClock(std::chrono::seconds(30));
+        ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, n, after[n - 5]));
+    }
+    EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), 1u) << "the one probe";
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+    EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND).size(), 2u);
+    EXPECT_EQ(m_sys->IsLogin(), 1);
+}
+
+// The business refusals are never the session's: refused reads and monitor heartbeats in a row,
+// however long they go on, send neither a probe nor a login.
+TEST_F(LoginTest, BusinessRefusalsInARowProbeNothing) {
+    for (const char* code : {"51103", "20432", "20434"}) {
+        SCOPED_TRACE(code);
+        m_ui.clear();
+        FakeServer server({"--demo"});
+        ASSERT_NO_FATAL_FAILURE(LogIn(server));
+        ASSERT_NO_FATAL_FAILURE(InjectClock());
+        const std::string refusal =
+            std::string(R"(,"json":{"success":0,"error_code":)") + code + R"(},"times":-1})";
+        for (const char* path :
+             {"/api/v1/vc/ulb", "/api/v1/nms/domains", "/api/v1/vc/confs/c9/monitors_heartbeat"})
+            server.Script(std::string(R"({"path":")") + path + '"' + refusal);
+        TUrlConfMtId conf{};
+        std::strncpy(conf.achConfId, "c9", sizeof conf.achConfId - 1);
+        for (int n = 0; n < 6; ++n) {
+            ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, n, n / 2 + 1));
+            ASSERT_EQ(m_conf->MonitorHeartBeat(conf), 0);
+            ASSERT_TRUE(Pump([&] {
+                return server.Requests("/api/v1/vc/confs/c9/monitors_heartbeat").size() ==
+                       static_cast<size_t>(n + 1);
+            }));
+            AdvanceClock(std::chrono::seconds(30));
+        }
+        ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, 6, 4));
+        EXPECT_TRUE(server.Requests("/api/v1/system/heartbeat").empty());
+        EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u) << "the first login only";
+        EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND).size(), 1u);
+        EXPECT_EQ(m_sys->IsLogin(), 1);
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+    }
+}
+
+// A login answered by anything but the expected JSON is a failed login the UI hears of: a
+// proxy's HTML error page, an HTTP error status without a body, an empty or a cut body, JSON
+// without "success".
+TEST_F(LoginTest, ALoginAnsweredByAnythingButItsJsonFails) {
+    const std::vector<std::string> answers = {
+        "bad gateway",
+        R"({"path":"/api/v1/system/login","status":503,"body":""})",
+        R"({"path":"/api/v1/system/login","body":""})",
+        R"({"path":"/api/v1/system/login","body":"{\"success\":1,\"error_co"})",
+        R"({"path":"/api/v1/system/login","json":{"result":"ok"}})",
+    };
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer);
+        m_ui.clear();
+        FakeServer server;
+        if (answer == "bad gateway") {
+            server.BadGateway("/api/v1/system/login", true);
+            Open();
+            ASSERT_NO_FATAL_FAILURE(Login(server, "demo", "demo123"));
+            EXPECT_EQ(LoginInd(), std::make_pair(0, 0));
+        } else {
+            EXPECT_EQ(ScriptedLoginInd(server, answer), std::make_pair(0, 0));
+        }
+        EXPECT_EQ(m_sys->IsLogin(), 0);
+        EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+    }
 }
 
 TEST(CookieRuleTest, CookieFromHeaderLine) {

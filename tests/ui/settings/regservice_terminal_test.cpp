@@ -157,4 +157,61 @@ TEST_F(RegServiceTerminalTest, AServerTooSlowAtTheLoginIsLoggedInWithinTheRetryP
     EXPECT_EQ(server.Requests("/api/v1/system/token").size(), 5u);
 }
 
+// A proxy answers the console's first login with an HTML 502 page (the server behind it not up
+// yet): a failed login the page hears of, tried four times and logged, then every 30 s; once
+// the server answers, one login has the session.
+TEST_F(RegServiceTerminalTest, ALoginMetByABadGatewayPageAtTheStartIsRetriedUntilItSucceeds) {
+    urltest::FakeServer server({"--bad-gateway", "/api/v1/system/login"});
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.6", server));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, zel_test::kDeadlineMs));
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 4u);
+    EXPECT_FALSE(ServerLoggedIn());
+    // Still behind the proxy at the next slow retry: one login more, and the wait again.
+    m_clock.Advance(kCloudSlowRetryMs);
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/api/v1/system/login").size() == 5; },
+                          zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([] { return CRegServiceLogic::GetSlowRetryTimer() != 0; },
+                          zel_test::kDeadlineMs));
+    server.BadGateway("", false);
+    EXPECT_FALSE(ServerLoggedIn());
+    m_clock.Advance(kCloudSlowRetryMs);
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(CRegServiceLogic::GetInstance()->IsCloudLogin());
+    m_clock.Advance(kCloudSlowRetryMs);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 6u) << "one login once answered";
+}
+
+// The server restarted behind a proxy that answers the login with an HTML 502 page for a while:
+// the renewal's login fails and the page hears of it, so its retries run (the renewal's login
+// and three more, then every 30 s); once the server answers, one login has the session again
+// and the reads are served.
+TEST_F(RegServiceTerminalTest, ARenewalMetByABadGatewayPageIsRetriedUntilItSucceeds) {
+    urltest::FakeServer server;
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.7", server));
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, zel_test::kDeadlineMs));
+    server.Restart({"--demo", "--bad-gateway", "/api/v1/system/login"});
+    CUrlAddrCtrlIF* addr = CCurlInterface::GetInstance()->GetAddrCtrlIF();
+    ASSERT_NE(addr, nullptr);
+    ASSERT_EQ(addr->GetDoMains(), 0);
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, zel_test::kDeadlineMs));
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 4u);
+    EXPECT_FALSE(ServerLoggedIn());
+    EXPECT_FALSE(CRegServiceLogic::GetInstance()->IsCloudLogin());
+    EXPECT_NE(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+    server.BadGateway("", false);
+    m_clock.Advance(kCloudSlowRetryMs);
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([] { return CRegServiceLogic::GetInstance()->IsCloudLogin(); },
+                          zel_test::kDeadlineMs));
+    ASSERT_EQ(addr->GetDoMains(), 0);
+    EXPECT_TRUE(
+        PumpUntil([&] { return addr->GetDoMainList().size() == 2; }, zel_test::kDeadlineMs));
+    m_clock.Advance(kCloudSlowRetryMs);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 5u) << "one login once answered";
+}
+
 }  // namespace
