@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/display.h"
 #include "window_support.h"
 
 namespace duilib_test {
@@ -47,5 +48,21 @@ protected:
 
     std::vector<std::unique_ptr<TestWindow>> windows;
 };
+
+// Keeps the changed areas of every present (screen coordinates).
+class AreaRecorder : public win32::HeadlessDisplay {
+public:
+    void Present(const std::vector<win32::HWND>& windows,
+                 const std::vector<win32::RECT>& changed) override {
+        HeadlessDisplay::Present(windows, changed);
+        areas.insert(areas.end(), changed.begin(), changed.end());
+    }
+    std::vector<win32::RECT> areas;
+};
+
+inline std::string AreaText(const win32::RECT& r) {
+    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + "}";
+}
 
 }  // namespace duilib_test

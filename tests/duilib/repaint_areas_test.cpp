@@ -26,21 +26,8 @@ using DuiLib::CContainerUI;
 using DuiLib::CControlUI;
 using win32::RECT;
 
-// Keeps the changed areas of every present (screen coordinates).
-class AreaRecorder : public win32::HeadlessDisplay {
-public:
-    void Present(const std::vector<win32::HWND>& windows,
-                 const std::vector<win32::RECT>& changed) override {
-        HeadlessDisplay::Present(windows, changed);
-        areas.insert(areas.end(), changed.begin(), changed.end());
-    }
-    std::vector<win32::RECT> areas;
-};
-
-std::string Text(const RECT& r) {
-    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-           std::to_string(r.right) + "," + std::to_string(r.bottom) + "}";
-}
+using duilib_test::AreaRecorder;
+using duilib_test::AreaText;
 
 bool Inside(const RECT& inner, const RECT& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -164,7 +151,8 @@ TEST_F(RepaintAreas, AScrollStepPresentsTheListAlone) {
         EXPECT_GT(list->GetScrollPos().cy, 0);
         ASSERT_FALSE(presented.empty());
         for (const RECT& r : presented)
-            EXPECT_TRUE(Inside(r, area)) << Text(r) << " lies outside the list " << Text(area);
+            EXPECT_TRUE(Inside(r, area))
+                << AreaText(r) << " lies outside the list " << AreaText(area);
         EXPECT_EQ(StalePixels(w), "");
     }
 }
@@ -215,10 +203,10 @@ TEST_F(RepaintAreas, AControlMovedByALayoutPassIsPaintedAtItsOldAndNewPlace) {
         const RECT before = moved->GetPos();
         const std::vector<RECT> presented = PresentedBy([&] { c.change(w); });
         const RECT after = moved->GetPos();
-        EXPECT_NE(Text(before), Text(after));
+        EXPECT_NE(AreaText(before), AreaText(after));
         ASSERT_FALSE(presented.empty());
         for (const RECT& r : presented)
-            EXPECT_TRUE(Inside(r, row)) << Text(r) << " lies outside the row " << Text(row);
+            EXPECT_TRUE(Inside(r, row)) << AreaText(r) << " lies outside the row " << AreaText(row);
         EXPECT_EQ(StalePixels(w), "");
     }
 }

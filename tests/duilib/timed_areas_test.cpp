@@ -16,21 +16,8 @@ namespace timed_areas {
 
 using DuiLib::CControlUI;
 
-// Keeps the changed areas of every present.
-class AreaRecorder : public win32::HeadlessDisplay {
-public:
-    void Present(const std::vector<win32::HWND>& windows,
-                 const std::vector<win32::RECT>& changed) override {
-        HeadlessDisplay::Present(windows, changed);
-        areas.insert(areas.end(), changed.begin(), changed.end());
-    }
-    std::vector<win32::RECT> areas;
-};
-
-std::string Text(const win32::RECT& r) {
-    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-           std::to_string(r.right) + "," + std::to_string(r.bottom) + "}";
-}
+using duilib_test::AreaRecorder;
+using duilib_test::AreaText;
 
 class TimedAreas : public duilib_test::ControlsTestBase {
 protected:
@@ -46,14 +33,14 @@ protected:
     // The control's rectangle on screen (the windows open at 50, 50).
     static std::string OnScreen(CControlUI* c) {
         win32::RECT r = c->GetPos();
-        return Text(win32::RECT{r.left + 50, r.top + 50, r.right + 50, r.bottom + 50});
+        return AreaText(win32::RECT{r.left + 50, r.top + 50, r.right + 50, r.bottom + 50});
     }
     // The areas presented while the clock moves on by ms.
     std::vector<std::string> PresentedOver(uint64_t ms) {
         display.areas.clear();
         win32::AdvanceAndPump(clock, ms);
         std::vector<std::string> out;
-        for (const win32::RECT& r : display.areas) out.push_back(Text(r));
+        for (const win32::RECT& r : display.areas) out.push_back(AreaText(r));
         return out;
     }
 
