@@ -93,6 +93,12 @@ uint16_t CUrlAddrCtrl::GetDoMains() {
     return m_pSession->PostRequest(ev_Url_GetDoMains);
 }
 
+uint16_t CUrlAddrCtrl::ReloadDirectory() {
+    const uint16_t wDomains = m_pSession->PostRequestFrom(EmUrlOrigin::reload, ev_Url_GetDoMains);
+    const uint16_t wUlb = m_pSession->PostRequestFrom(EmUrlOrigin::reload, ev_Url_GetUlb);
+    return wDomains != 0 ? wDomains : wUlb;
+}
+
 uint16_t CUrlAddrCtrl::GetAccountInfo(const char* szUser) {
     if (szUser == nullptr) return m_pSession->PostRequest(ev_Url_GetAccountInfo);
     char achUser[65] = {};

@@ -34,6 +34,7 @@ public:
     [[nodiscard]] uint16_t GetUlb() override;
     [[nodiscard]] std::vector<TUrlUlbInfo> GetUlbList() override;
     [[nodiscard]] uint16_t GetDoMains() override;
+    [[nodiscard]] uint16_t ReloadDirectory() override;
     [[nodiscard]] std::vector<TUrlDomain> GetDoMainList() override;
     void GetTerminalList(std::vector<TUrlTerminal>& out) override;
     [[nodiscard]] TUrlAccountInfo GetAccountInfoData() override;

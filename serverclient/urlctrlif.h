@@ -73,6 +73,9 @@ public:
     // Reads the domains and then every domain's terminals; UI_CLOUD_REFRESH_ONLINE_ADDR_NTY
     // tells when the terminal list is complete.
     [[nodiscard]] virtual uint16_t GetDoMains() = 0;
+    // The domains (with their terminals) and the recording servers read again on a login: the
+    // pages' reads waiting then, and their next round, go first.
+    [[nodiscard]] virtual uint16_t ReloadDirectory() = 0;
     [[nodiscard]] virtual std::vector<TUrlDomain> GetDoMainList() = 0;
     virtual void GetTerminalList(std::vector<TUrlTerminal>& out) = 0;
     [[nodiscard]] virtual TUrlAccountInfo GetAccountInfoData() = 0;

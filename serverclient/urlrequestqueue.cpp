@@ -45,8 +45,16 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
         case EmUrlOrigin::followUp:
             if (m_running.bRunning) emLane = m_running.emLane;
             break;
+        case EmUrlOrigin::reload:
+            emLane = EmUrlLane::sweep;
+            break;
     }
-    item.bFollowUp = bFollowUp;
+    // What a reload posts in turn is a reload too: it waits for the pages' reads as its parent
+    // did, instead of leading a lane.
+    item.bReload =
+        emOrigin == EmUrlOrigin::reload || (bFollowUp && m_running.bRunning && m_running.bReload);
+    if (item.bReload) emLane = EmUrlLane::sweep;
+    item.bFollowUp = bFollowUp && !item.bReload;
     if (emOrigin == EmUrlOrigin::command && !item.strReadKey.empty()) {
         // The page's read of what an answered change did goes as that answer's follow-up.
         const auto it = m_mapReReads.find(item.strReadKey);
@@ -142,12 +150,15 @@ std::optional<CUrlRequestQueue::EmAdmit> CUrlRequestQueue::AdmitRead(TQueued& it
 bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!NextLane(emLane)) return false;
+    if (emLane == EmUrlLane::periodic)
+        ReloadsJoinTheTimerLane(m_lanes[LaneIndex(emLane)].front().nSeq);
     TQueued& front = m_lanes[LaneIndex(emLane)].front();
     if (front.bOutside) --m_nOutside;
     out = std::move(front.msg);
     m_running = TRunning{true,
                          emLane,
                          front.bRound,
+                         front.bReload,
                          front.nPresses,
                          std::move(front.strReadKey),
                          std::move(front.strConfId),
@@ -177,6 +188,19 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane) {
         return false;
     }
     return true;
+}
+
+void CUrlRequestQueue::ReloadsJoinTheTimerLane(uint64_t nSeq) {
+    TLane& sweep = m_lanes[LaneIndex(EmUrlLane::sweep)];
+    for (size_t i = 0; i < sweep.size();) {
+        if (!sweep[i].bReload || sweep[i].nSeq > nSeq) {
+            ++i;
+            continue;
+        }
+        TQueued moved = std::move(sweep[i]);
+        Erase(EmUrlLane::sweep, i);
+        Insert(EmUrlLane::periodic, std::move(moved));
+    }
 }
 
 void CUrlRequestQueue::Finish() {

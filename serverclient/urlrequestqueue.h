@@ -5,11 +5,18 @@
 //
 // Origin: whoever posts a request names where it comes from (TUrlRequestInfo::emOrigin): the
 // operator's touch (command), a page's timer (timer: its periodic reads, the monitor
-// heartbeat), the detail of a conference a list names (sweep), or the handler at work posting
-// in its stead (follow-up). The driver names it for posters that do not (OriginOfPoster); the
-// rule itself never looks at the thread that posts.
+// heartbeat), the detail of a conference a list names (sweep), the handler at work posting
+// in its stead (follow-up), or what a page loads again on a login (reload: the address book's
+// directory). The driver names it for posters that do not (OriginOfPoster); the rule itself
+// never looks at the thread that posts.
 //
 // Lanes: command, timer and sweep, one per origin; a follow-up joins the running request's lane.
+// A reload waits in the sweep lane, and what it posts in turn is a reload too (a directory's
+// pages do not lead a lane as follow-ups): it goes when nothing else waits, or, once a timer
+// request posted after it is taken (the pages' next round has begun), at the timer lane's end.
+// So the pages' reads waiting when the session is renewed, and their next round, go before the
+// directory (but for the one exchange in flight when the round comes), and a timer lane that
+// never empties holds a reload back for at most one round.
 //
 // Admit, for one request:
 //   refused   other threads than the handler's have URL_APP_MAILBOX requests queued already
@@ -88,6 +95,7 @@ enum class EmUrlOrigin : uint8_t {
     timer,     // a page's timer: its periodic reads, the monitor heartbeat
     sweep,     // the detail of a conference a list names
     followUp,  // posted by the handler at work, in its stead
+    reload,    // what a page loads again on a login (the address book's directory)
 };
 
 // What a request is to the queue.
@@ -166,6 +174,7 @@ private:
         bool bFollowUp = false;
         bool bRound = false;   // posted inside a timer scope
         bool bReRead = false;  // a page's re-read of an answered change
+        bool bReload = false;  // a reload, or what one posted in turn
         uint32_t nPresses = 1;
         std::string strReadKey;
         std::string strSwitchKey;
@@ -176,6 +185,7 @@ private:
         bool bRunning = false;
         EmUrlLane emLane = EmUrlLane::command;
         bool bRound = false;
+        bool bReload = false;
         uint32_t nPresses = 0;
         std::string strReadKey;
         std::string strConfId;
@@ -193,6 +203,9 @@ private:
     bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt);
     // The lane of the next exchange (see above); false when none waits.
     bool NextLane(EmUrlLane& emLane);
+    // A timer request posted after nSeq is taken: the reloads posted before it join the timer
+    // lane's end.
+    void ReloadsJoinTheTimerLane(uint64_t nSeq);
 
     std::mutex m_lock;
     std::array<TLane, URL_LANE_COUNT> m_lanes;

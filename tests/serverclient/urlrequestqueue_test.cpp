@@ -354,5 +354,63 @@ TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeIsNeverPushedBehindLaterPre
     EXPECT_EQ(Drain(q), "0:34 1:21 ");
 }
 
+// What the address book loads again on a login goes after the pages' reads waiting then and
+// after their next round, and so do the directory pages it posts in turn; with nobody reading
+// it goes at once, and a timer lane that never empties does not starve it.
+TEST(UrlRequestQueueTest, AReloadOnALoginGoesAfterThePagesReadsWithoutBeingStarved) {
+    const auto post = [](CUrlRequestQueue& q, uint16_t ev, EmUrlOrigin emOrigin) {
+        CMessage head{};
+        head.event = ev;
+        TUrlRequestInfo info;
+        info.emOrigin = emOrigin;
+        return q.Admit(head, nullptr, info);
+    };
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    {
+        CUrlRequestQueue q;
+        // The rest of the panel's round when the session was renewed, then the reload.
+        ASSERT_EQ(Offer(q, {1, kTimer, "info", false}, true), EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {2, kTimer, "mts", false}, true), EmAdmit::queued);
+        ASSERT_EQ(post(q, 51, EmUrlOrigin::reload), EmAdmit::queued);
+        ASSERT_EQ(post(q, 52, EmUrlOrigin::reload), EmAdmit::queued);
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        EXPECT_EQ(msg.tHead.event, 1);
+        q.Finish();
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        EXPECT_EQ(msg.tHead.event, 2);
+        q.Finish();
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(msg.tHead.event, 51) << "nothing else waits";
+        // The domain's terminals it posts in turn, and the panel's next round meanwhile.
+        ASSERT_EQ(post(q, 53, EmUrlOrigin::followUp), EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {3, kTimer, "info", false}, true), EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {4, kTimer, "mts", false}, true), EmAdmit::queued);
+        q.Finish();
+        EXPECT_EQ(Drain(q), "1:3 1:4 1:52 1:53 ");
+    }
+    {
+        CUrlRequestQueue q;
+        ASSERT_EQ(post(q, 51, EmUrlOrigin::reload), EmAdmit::queued);
+        EXPECT_EQ(Drain(q), "2:51 ") << "no page reads";
+    }
+    {
+        // A slow server: the timer lane never empties, each read taken is followed by another.
+        CUrlRequestQueue q;
+        ASSERT_EQ(Offer(q, {1, kTimer, "1", false}, true), EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {2, kTimer, "2", false}, true), EmAdmit::queued);
+        ASSERT_EQ(post(q, 51, EmUrlOrigin::reload), EmAdmit::queued);
+        std::string order;
+        for (uint16_t next = 3; next < 10 && q.TakeNext(msg, emLane); ++next) {
+            order += std::to_string(msg.tHead.event) + " ";
+            ASSERT_EQ(Offer(q, {next, kTimer, std::to_string(next).c_str(), false}, true),
+                      EmAdmit::queued);
+            q.Finish();
+        }
+        EXPECT_EQ(order, "1 2 3 4 51 5 6 ")
+            << "after the first read posted after it, at the timer lane's end";
+    }
+}
+
 }  // namespace
 }  // namespace urlrequestqueue_test

@@ -190,8 +190,7 @@ void CAddrBookServices::RequestDirectory() {
     CUrlAddrCtrlIF* addr = Server()->GetAddrCtrlIF();
     if (addr == nullptr) return;
     // The directory arrives as notices; a read that cannot be posted leaves the lists as they are.
-    (void)addr->GetDoMains();
-    (void)addr->GetUlb();
+    (void)addr->ReloadDirectory();
 }
 
 void CAddrBookServices::RequestDomains() {

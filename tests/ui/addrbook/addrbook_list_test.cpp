@@ -155,10 +155,9 @@ TEST_F(AddrListTest, RowsByDirectoryAndFilter) {
 TEST_F(AddrListTest, TheServersLoginFetchesTheDirectoryWhoseArrivalRedrawsTheRows) {
     b.LoadBook();
     b.bench.Post(UI_CLOUD_LOGIN_IND, 0);
-    EXPECT_EQ(b.bench.Fakes().serverAddr.Count("GetDoMains"), 0u);
+    EXPECT_EQ(b.bench.Fakes().serverAddr.Count("ReloadDirectory"), 0u);
     b.bench.Post(UI_CLOUD_LOGIN_IND, 1);
-    EXPECT_EQ(b.bench.Fakes().serverAddr.Count("GetDoMains"), 1u);
-    EXPECT_EQ(b.bench.Fakes().serverAddr.Count("GetUlb"), 1u);
+    EXPECT_EQ(b.bench.Fakes().serverAddr.Count("ReloadDirectory"), 1u);
     EXPECT_EQ(b.Look(3), L"Alice offline");
     b.SetDirectory({Terminal("Alice", "3001", "10.0.0.1")});
     b.bench.Post(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY);
