@@ -2,8 +2,8 @@
 """The simulated terminal's "conference" knob and the fake conference server agree: the
 conference the room enters is held by the server under its E164 with the room's terminal at
 the terminal's address (as chairman when asked); leaving drops the room, and the conference
-when the knob made it; an answer hold keeps requests logged but unanswered until released; a
-bad gateway answers its path (or every path) with an HTML 502 page until switched off."""
+when the knob made it; an answer hold keeps requests logged but unanswered until released (all
+of them, or those held so far); a bad gateway answers its path (or every path) with an HTML 502 page until switched off."""
 
 import json
 import os
@@ -113,6 +113,32 @@ class ConferenceKnob(unittest.TestCase):
         asker.join(10)
         self.assertEqual(len(answers), 1)
         self.assertEqual(answers[0]["error_code"], 10102)  # no login: refused, but answered
+
+    def test_a_release_lets_the_held_answers_go_and_holds_the_later_ones(self):
+        self.call("/__fake/hold", {"hold": True})
+        path = "/api/v1/vc/confs"
+        answers = []
+
+        def ask():
+            logged = len(self.call("/__fake/log"))
+            asker = threading.Thread(target=lambda: answers.append(self.call(path)))
+            asker.start()
+            for _ in range(200):
+                if len(self.call("/__fake/log")) > logged:
+                    break
+                asker.join(0.01)
+            return asker
+
+        first = ask()
+        self.call("/__fake/release", {})
+        first.join(10)
+        self.assertEqual(len(answers), 1)
+        second = ask()
+        second.join(0.2)
+        self.assertTrue(second.is_alive(), "held after the release")
+        self.call("/__fake/hold", {"hold": False})
+        second.join(10)
+        self.assertEqual(len(answers), 2)
 
     def test_a_bad_gateway_answers_its_path_with_an_html_page_until_off(self):
         def status_and_body(path):

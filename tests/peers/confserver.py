@@ -44,6 +44,8 @@ Tests drive it through "/__fake/" (no authentication):
                         With a "path" (and optionally "method" and "times", default every
                         one): only the requests of that path are held, until
                         {"hold": false, "path"} lets them go; the others are answered
+  POST /__fake/release  while every answer is held: lets the requests held so far go, and holds
+                        those received after (a test steps the server one exchange at a time)
   POST /__fake/delay    {"delay": s}: every API answer goes out s seconds after its request
                         came (0: at once); a server that is slow throughout
   POST /__fake/session_error  {"error_code": n}: the code every API request without a valid
@@ -130,7 +132,9 @@ class State:
         self.scripts = []
         self.data = {"ulb": [], "domains": [], "terminals": {}, "accounts": {}}
         self.confs = {}
-        self.gate = threading.Event()  # set: API answers go out; clear: they are held
+        # Set: API answers go out; clear: they are held. A request waits for the gate it met
+        # when it was logged; "/__fake/release" lets those go and puts a new gate up.
+        self.gate = threading.Event()
         self.gate.set()
         # "/__fake/hold" with a path: (method or None, path) -> [event, count left (-1 every)]
         self.path_holds = {}
@@ -1121,6 +1125,7 @@ class Handler(BaseHTTPRequestHandler):
         if req.raw_path.startswith("/__fake/"):
             return self.fake(req)
         with self.server.state.lock:
+            gate = self.server.state.gate
             self.server.state.log.append({
                 "method": method, "path": req.raw_path, "query": req.query,
                 "version": self.request_version, "client_port": self.client_address[1],
@@ -1130,8 +1135,8 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True  # as such a proxy does
             return self.answer(502, BAD_GATEWAY_PAGE.encode("utf-8"),
                                ctype="text/html; charset=utf-8")
-        if not self.server.state.gate.is_set():
-            self.server.state.gate.wait(60)
+        if not gate.is_set():
+            gate.wait(60)
         held = self.server.state.take_path_hold(req.method, req.path)
         if held is not None:
             held.wait(60)
@@ -1247,6 +1252,10 @@ class Handler(BaseHTTPRequestHandler):
                     state.gate.clear()
                 else:
                     state.gate.set()
+            elif what == "release":
+                if not state.gate.is_set():
+                    held, state.gate = state.gate, threading.Event()
+                    held.set()
             elif what == "delay":
                 state.delay = float(command.get("delay", 0))
             elif what == "bad_gateway":

@@ -100,6 +100,8 @@ public:
     void Hold(bool bHold) {
         Call("POST", "/__fake/hold", bHold ? R"({"hold":true})" : R"({"hold":false})");
     }
+    // While Hold(true) holds the answers: lets those held so far go and holds the later ones.
+    void ReleaseHeld() { Call("POST", "/__fake/release", "{}"); }
     // Holds the answers of one path only (of that method when given; times: how many requests,
     // -1 every one) until HoldPath(path, false) lets them go.
     void HoldPath(const std::string& path, bool bHold, const std::string& method = {},

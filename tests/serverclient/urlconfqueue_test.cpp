@@ -180,7 +180,9 @@ TEST_F(ConfQueueTest, ACommandPostedBehindAHeldRoundAndAHeldSweepIsSentNext) {
 
 // The panel's re-read of the endpoints after an answered mute goes right after the exchange
 // in flight when it is posted, ahead of the presses made meanwhile, and the mute pressed again
-// while it waited is sent once, answering both presses.
+// while it waited is sent once, answering both presses. The server answers one exchange at a
+// time, each once the panel has heard of the answers before it: a panel slow to post its re-read
+// (a loaded machine) does not let the next exchanges go first.
 TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesAheadOfTheLaterPresses) {
     ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
     Drain();
@@ -195,8 +197,11 @@ TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesAheadOfTheLaterPresses
     ASSERT_EQ(m_conf->MtsQuiet(Ids("c1", "c1-mt2"), 1), 0);
     ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 0), 0);
     ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+    m_server.Hold(true);
     m_server.HoldPath(mute, false);
-    // What the panel does with each answer it hears of.
+    // What the panel does with each answer it hears of. An answer's notice reaches it before
+    // the next request leaves (the handler waits for the panel to take it), so a request held
+    // now is let go only once the re-reads of the notices before it are posted.
     size_t nSeen = 0;
     const auto panel = [&] {
         for (; nSeen < m_ui.size(); ++nSeen) {
@@ -204,9 +209,12 @@ TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesAheadOfTheLaterPresses
                 EXPECT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
             }
         }
-        return Ui(UI_FRESH_CONF_MTS_NTY).size() == 4;
+        if (Ui(UI_FRESH_CONF_MTS_NTY).size() == 4) return true;
+        m_server.ReleaseHeld();
+        return false;
     };
     ASSERT_TRUE(Pump(panel, zel_test::kDeadlineMs)) << Text(m_ui);
+    m_server.Hold(false);
     Drain();
     const std::vector<std::string> lines = Lines();
     size_t nMutes = 0;
