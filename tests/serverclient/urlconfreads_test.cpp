@@ -107,10 +107,12 @@ TEST_F(ConfReadsTest, ReadsOfAnotherConferenceAreNotDropped) {
 }
 
 // Every change is sent; a room's mute pressed again while its command waits is sent once with
-// the last press, and every press is answered.
+// the last press, and every press is answered. The presses come while the round's first read is
+// at the server (a first press taken before it would be running, not waiting, at the next).
 TEST_F(ConfReadsTest, RequestsThatChangeTheConferenceAreNeverDropped) {
     m_server.Hold(true);
     PostRound("c1");
+    ASSERT_TRUE(Pump([&] { return Count(Path("c1", Round()[0])) == 1; }, zel_test::kDeadlineMs));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), i % 2 == 0 ? 1 : 0), 0);
         EXPECT_EQ(m_conf->ChangeConfVadInfo(Ids("c1"), 1, 5), 0);
