@@ -71,7 +71,7 @@ Road* Setup() {
 // Posts the marker and waits, taking the UI ids, until it has run.
 void WaitMark() {
     const int before = g_road->marks.load();
-    g_road->session->PostRequest(kMarkEvent);
+    g_road->session->PostRequest(EmUrlOrigin::command, kMarkEvent);
     while (g_road->marks.load() == before) win32::PumpUntilIdle();
     win32::PumpUntilIdle();
 }

@@ -86,24 +86,26 @@ CUrlAddrCtrl::CUrlAddrCtrl(CurlSession* pSession) : m_pSession(pSession) {
 // ---- requests and getters (UI thread) ------------------------------------------------------
 
 uint16_t CUrlAddrCtrl::GetUlb() {
-    return m_pSession->PostRequest(ev_Url_GetUlb);
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetUlb);
 }
 
 uint16_t CUrlAddrCtrl::GetDoMains() {
-    return m_pSession->PostRequest(ev_Url_GetDoMains);
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetDoMains);
 }
 
 uint16_t CUrlAddrCtrl::ReloadDirectory() {
-    const uint16_t wDomains = m_pSession->PostRequestFrom(EmUrlOrigin::reload, ev_Url_GetDoMains);
-    const uint16_t wUlb = m_pSession->PostRequestFrom(EmUrlOrigin::reload, ev_Url_GetUlb);
+    const uint16_t wDomains = m_pSession->PostRequest(EmUrlOrigin::reload, ev_Url_GetDoMains);
+    const uint16_t wUlb = m_pSession->PostRequest(EmUrlOrigin::reload, ev_Url_GetUlb);
     return wDomains != 0 ? wDomains : wUlb;
 }
 
 uint16_t CUrlAddrCtrl::GetAccountInfo(const char* szUser) {
-    if (szUser == nullptr) return m_pSession->PostRequest(ev_Url_GetAccountInfo);
+    if (szUser == nullptr)
+        return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetAccountInfo);
     char achUser[65] = {};
     std::strncpy(achUser, szUser, sizeof achUser - 1);
-    return m_pSession->PostRequest(ev_Url_GetAccountInfo, {TUrlBodyPiece{achUser, sizeof achUser}});
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetAccountInfo,
+                                   {TUrlBodyPiece{achUser, sizeof achUser}});
 }
 
 std::vector<TUrlUlbInfo> CUrlAddrCtrl::GetUlbList() {
@@ -128,8 +130,8 @@ TUrlAccountInfo CUrlAddrCtrl::GetAccountInfoData() {
 
 uint16_t CUrlAddrCtrl::GetMainsTerminals(const TUrlDomain& tDomain) {
     ++m_dwTerminalReqs;
-    const uint16_t wResult = m_pSession->PostRequest(ev_Url_GetMainsTerminals,
-                                                     {TUrlBodyPiece{&tDomain, sizeof tDomain}});
+    const uint16_t wResult = m_pSession->PostRequest(
+        EmUrlOrigin::followUp, ev_Url_GetMainsTerminals, {TUrlBodyPiece{&tDomain, sizeof tDomain}});
     // A request that never went out must not hold the load open.
     if (wResult != 0) EndTerminalRequest();
     return wResult;

@@ -89,8 +89,9 @@ bool CUrlConfCtrl::IsRepeatedRead(uint16_t wEvent) {
     }
 }
 
-TUrlRequestInfo CUrlConfCtrl::RequestInfo(uint16_t wEvent, const void* pBody, size_t nLen) {
-    TUrlRequestInfo info;
+TUrlRequestInfo CUrlConfCtrl::RequestInfo(EmUrlOrigin emOrigin, uint16_t wEvent, const void* pBody,
+                                          size_t nLen) {
+    TUrlRequestInfo info(emOrigin);
     info.strConfId = ConfOf(pBody, nLen);
     // The monitor heartbeat repeats on its page's timer: it goes with the timer reads, and one
     // waiting stands for the next.
@@ -143,18 +144,36 @@ bool CUrlConfCtrl::IsOtherConf(const char* szConfId) {
     return !strCurrent.empty() && strCurrent != szConfId;
 }
 
-uint16_t CUrlConfCtrl::Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces) {
+namespace {
+// The depth of the page's round scopes open on this thread (CUrlPeriodicReads).
+thread_local uint32_t t_nRoundScopes = 0;
+}  // namespace
+
+EmUrlOrigin CUrlConfCtrl::PageOrigin(bool* pRound) {
+    *pRound = t_nRoundScopes != 0;
+    return *pRound ? EmUrlOrigin::timer : EmUrlOrigin::command;
+}
+
+uint16_t CUrlConfCtrl::Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces,
+                            std::optional<EmUrlOrigin> emOrigin) {
     const TUrlBodyPiece* first = pieces.size() != 0 ? pieces.begin() : nullptr;
-    return Send(first != nullptr ? RequestInfo(wEvent, first->pData, first->nLen)
-                                 : RequestInfo(wEvent, nullptr, 0),
-                wEvent, pieces);
+    return PostAs(wEvent, first != nullptr ? first->pData : nullptr,
+                  first != nullptr ? first->nLen : 0, emOrigin, pieces);
 }
 
 uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
                                 std::optional<EmUrlOrigin> emOrigin) {
-    TUrlRequestInfo info = RequestInfo(wEvent, pBody, nLen);
-    if (emOrigin) info.emOrigin = emOrigin;
-    return Send(info, wEvent, {TUrlBodyPiece{pBody, nLen}});
+    return PostAs(wEvent, pBody, nLen, emOrigin, {TUrlBodyPiece{pBody, nLen}});
+}
+
+uint16_t CUrlConfCtrl::PostAs(uint16_t wEvent, const void* pBody, size_t nLen,
+                              std::optional<EmUrlOrigin> emOrigin,
+                              std::initializer_list<TUrlBodyPiece> pieces) {
+    bool bRound = false;
+    const EmUrlOrigin emFrom = emOrigin ? *emOrigin : PageOrigin(&bRound);
+    TUrlRequestInfo info = RequestInfo(emFrom, wEvent, pBody, nLen);
+    info.bRound = bRound && info.emOrigin == EmUrlOrigin::timer;
+    return Send(info, wEvent, pieces);
 }
 
 bool CUrlConfCtrl::IsReadWaiting(uint16_t wEvent, const std::string& strConfId,
@@ -164,11 +183,11 @@ bool CUrlConfCtrl::IsReadWaiting(uint16_t wEvent, const std::string& strConfId,
 }
 
 void CUrlConfCtrl::BeginPeriodicReads() {
-    if (CUrlMsgHandler* handler = GetUrlMsgHandler()) handler->Queue().OpenTimerScope();
+    ++t_nRoundScopes;
 }
 
 void CUrlConfCtrl::EndPeriodicReads() {
-    if (CUrlMsgHandler* handler = GetUrlMsgHandler()) handler->Queue().CloseTimerScope();
+    if (t_nRoundScopes != 0) --t_nRoundScopes;
 }
 
 bool CUrlConfCtrl::PeriodicReadsWaiting(const std::string& strConfId) {
@@ -231,14 +250,17 @@ uint16_t CUrlConfCtrl::PostPress(win32::WPARAM wWhat, uint16_t wEvent,
     return wResult;
 }
 
-void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex,
-                                   uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
+uint16_t CUrlConfCtrl::Refresh(uint16_t wEvent, const TUrlConfMtId& tConf) {
+    return PostRead(wEvent, &tConf, sizeof tConf, EmUrlOrigin::followUp);
+}
+
+void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex, uint16_t wRefresh,
                                    const TUrlConfMtId& tConf, uint32_t dwRefused,
                                    win32::WPARAM wParam) {
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
         // A lost refresh leaves the pages' state as it was until the next query.
-        (void)(this->*pfnRefresh)(tConf);
+        (void)Refresh(wRefresh, tConf);
     } else {
         SendUIMessage(dwRefused, wParam, 0);
     }

@@ -18,18 +18,19 @@
 //
 // FeccCam alone runs its exchange on the caller's thread; it reads only CUserData50.
 //
-// The request queue (urlrequestqueue.h holds its one rule) hears each request's origin with it:
-// every change, and every read the operator's touch asks for, comes from a command; the reads a
-// page repeats on its timer, posted inside a CUrlPeriodicReads scope, and the monitor heartbeat
-// from the timer; the detail of each conference a list names from the sweep; what a handler
-// posts is its follow-up, but for the sources of an endpoint list read on a command, which are
-// the camera page's to show and come from the sweep (a round's list read takes them along). A read
-// is known to the queue by its event and every id its body names (conference and terminal), so that
-// identical reads fold and the reads of different terminals never do; a request is a change unless
-// it reads, keeps monitors alive or asks for a key frame. A room's quiet and mute are switches: a
-// press of one while its command waits replaces it, and the answer goes to each press. An answered
-// quiet, mute, hang-up or call has the pages' re-read of the endpoints go as its follow-up; a press
-// that cannot be queued is refused at once with its notice.
+// The request queue (urlrequestqueue.h holds its one rule) hears each request's origin with it,
+// named where the request is posted: every change, and every read the operator's touch asks
+// for, comes from a command; the reads a page repeats on its timer, posted inside its
+// CUrlPeriodicReads scope, and the monitor heartbeat from the timer; the detail of each
+// conference a list names from the sweep; what a handler posts is its follow-up, but for the
+// sources of an endpoint list read on a command, which are the camera page's to show and come from
+// the sweep (a round's list read takes them along). A read is known to the queue by its event and
+// every id its body names (conference and terminal), so that identical reads fold and the reads of
+// different terminals never do; a request is a change unless it reads, keeps monitors alive or asks
+// for a key frame. A room's quiet and mute are switches: a press of one while its command waits
+// replaces it, and the answer goes to each press. An answered quiet, mute, hang-up or call has the
+// pages' re-read of the endpoints go as its follow-up; a press that cannot be queued is refused at
+// once with its notice.
 //
 // A conference left (ClearConfData with a current conference): its timer requests still
 // queued are taken out, and a follow-up that names it is not posted, until the UI names it
@@ -258,8 +259,10 @@ protected:
     // The end of a change a query refreshes: nothing unless the reply is a JSON object; then
     // the refresh of tConf is posted when the server accepted the change, else dwRefused (with
     // wParam) tells the pages it was refused.
-    void RefreshOrRefuse(CUrlConfExchange& ex, uint16_t (CUrlConfCtrl::*pfnRefresh)(TUrlConfMtId),
-                         const TUrlConfMtId& tConf, uint32_t dwRefused, win32::WPARAM wParam);
+    void RefreshOrRefuse(CUrlConfExchange& ex, uint16_t wRefresh, const TUrlConfMtId& tConf,
+                         uint32_t dwRefused, win32::WPARAM wParam);
+    // The read of wEvent of tConf a handler posts in turn (its follow-up).
+    uint16_t Refresh(uint16_t wEvent, const TUrlConfMtId& tConf);
 
     // The answer to the quiet, mute, hang-up or call running now (wWhat as the pages read it),
     // one notice to each press it stands for; an accepted one has the pages' re-read of the
@@ -270,14 +273,24 @@ protected:
                                      std::initializer_list<TUrlBodyPiece> pieces);
 
     static bool IsRepeatedRead(uint16_t wEvent);
-    // What the queue is to know of a request of this event and body.
-    static TUrlRequestInfo RequestInfo(uint16_t wEvent, const void* pBody, size_t nLen);
-    // A read, from where it is posted unless emOrigin names its origin; 0 also when it went
-    // with the same read waiting.
+    // What the queue is to know of a request of this origin, event and body.
+    static TUrlRequestInfo RequestInfo(EmUrlOrigin emOrigin, uint16_t wEvent, const void* pBody,
+                                       size_t nLen);
+    // The origin of what a page posts through this controller: its timer inside its round (a
+    // CUrlPeriodicReads scope on the page's thread), else the operator's command; *pRound tells
+    // which.
+    static EmUrlOrigin PageOrigin(bool* pRound);
+    // A read from that origin (none: the page's); 0 also when it went with the same read
+    // waiting.
     [[nodiscard]] uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
                                     std::optional<EmUrlOrigin> emOrigin = std::nullopt);
-    // Any other request, from where it is posted.
-    [[nodiscard]] uint16_t Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces = {});
+    // Any other request, from that origin (none: the page's).
+    [[nodiscard]] uint16_t Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces = {},
+                                std::optional<EmUrlOrigin> emOrigin = std::nullopt);
+    // Either: the request of that event whose body (pieces) leads with pBody.
+    [[nodiscard]] uint16_t PostAs(uint16_t wEvent, const void* pBody, size_t nLen,
+                                  std::optional<EmUrlOrigin> emOrigin,
+                                  std::initializer_list<TUrlBodyPiece> pieces);
     // Both: the left-conference rule, then the queue.
     [[nodiscard]] uint16_t Send(const TUrlRequestInfo& info, uint16_t wEvent,
                                 std::initializer_list<TUrlBodyPiece> pieces);

@@ -90,7 +90,7 @@ void CUrlConfCtrl::OnUrlStartConfPoll(CMessage* pMsg) {
     for (const std::string& id : vecIds) params["members"].append(MemberObject(ex, id.c_str()));
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
-    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfPoll, tConf, UI_CLOUD_START_POLL_RSP, 0);
+    RefreshOrRefuse(ex, ev_Url_GetConfPoll, tConf, UI_CLOUD_START_POLL_RSP, 0);
 }
 
 void CUrlConfCtrl::OnUrlChangeConfPoll(CMessage* pMsg) {
@@ -104,7 +104,7 @@ void CUrlConfCtrl::OnUrlChangeConfPoll(CMessage* pMsg) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
     // A lost refresh leaves the pages' poll state as it was until the next query.
-    if (ex.Parse() && ex.Accepted()) (void)GetConfPoll(tConf);
+    if (ex.Parse() && ex.Accepted()) (void)Refresh(ev_Url_GetConfPoll, tConf);
 }
 
 // ---- picture composition -------------------------------------------------------------------
@@ -162,7 +162,7 @@ void CUrlConfCtrl::OnUrlStartConfMxrs(CMessage* pMsg) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
     // A lost refresh leaves the pages' discussion as it was until the next query.
-    if (ex.Parse() && ex.Accepted()) (void)GetConfMtMxrs(tConf);
+    if (ex.Parse() && ex.Accepted()) (void)Refresh(ev_Url_GetConfMtMxrs, tConf);
 }
 
 void CUrlConfCtrl::OnUrlChangeConfMxrs(CMessage* pMsg) {
@@ -191,7 +191,7 @@ void CUrlConfCtrl::OnUrlChangeConfMxrs(CMessage* pMsg) {
     if (!ex.Parse()) return;
     if (ex.Accepted()) {
         // A lost refresh leaves the pages' discussion as it was until the next query.
-        (void)GetConfMtMxrs(tConf);
+        (void)Refresh(ev_Url_GetConfMtMxrs, tConf);
     } else if (JsonIsInt(ex.Root(), "error_code")) {
         SendUIMessage(UI_CHANGE_CONF_MXRS_RSP, 0,
                       static_cast<win32::LPARAM>(JsonInt(ex.Root(), "error_code")));
@@ -259,7 +259,7 @@ void CUrlConfCtrl::OnUrlStartConfMix(CMessage* pMsg) {
     if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0 || !ex.Parse()) return;
     if (ex.Accepted()) {
         // A lost refresh leaves the pages' mix as it was until the next query.
-        (void)GetConfMixInfo(tConf);
+        (void)Refresh(ev_Url_GetConfMixInfo, tConf);
     } else {
         SendUIMessage(UI_START_CONF_MIX_RSP, 0,
                       static_cast<win32::LPARAM>(JsonInt(ex.Root(), "error_code")));
@@ -274,7 +274,7 @@ void CUrlConfCtrl::OnUrlEndConfMix(CMessage* pMsg) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Get("&_method=DELETE") != 0) return;
     // A lost refresh leaves the pages' mix as it was until the next query.
-    if (ex.Parse() && ex.Accepted()) (void)GetConfMixInfo(tConf);
+    if (ex.Parse() && ex.Accepted()) (void)Refresh(ev_Url_GetConfMixInfo, tConf);
 }
 
 void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
@@ -291,7 +291,7 @@ void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     const char* szTail = bAdd ? "&params=" : "&_method=DELETE&params=";
     if (!ex.PostOrTrace(CUrlConfExchange::Params(szTail, params))) return;
-    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfMixInfo, tConf, UI_START_CONF_MIX_RSP, bAdd ? 1 : 2);
+    RefreshOrRefuse(ex, ev_Url_GetConfMixInfo, tConf, UI_START_CONF_MIX_RSP, bAdd ? 1 : 2);
 }
 
 void CUrlConfCtrl::OnUrlAddConfMixMembers(CMessage* pMsg) {

@@ -165,7 +165,7 @@ void CUrlConfCtrl::OnUrlStartMonitor(CMessage* pMsg) {
     tId.wDstPort = tReq.wDstPort;
     std::memcpy(tId.achDstIp, tReq.achDstIp, sizeof tId.achDstIp);
     // A lost request only delays the picture until the next key frame the server sends.
-    (void)ReqKeyFrame(tId);
+    (void)Post(ev_Url_ReqKeyFrame, {TUrlBodyPiece{&tId, sizeof tId}}, EmUrlOrigin::followUp);
 }
 
 void CUrlConfCtrl::OnUrlEndMonitor(CMessage* pMsg) {

@@ -78,9 +78,8 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     // on a command (the row's re-read after a change) leaves them to the moments nothing else
     // waits, as the details of a conference list, unless a round's list asks for them first: they
     // are the camera page's to show, not what the operator or the pages' lists wait for.
-    const std::optional<EmUrlOrigin> emSources =
-        CurrentUrlLane() == EmUrlLane::command ? std::optional<EmUrlOrigin>(EmUrlOrigin::sweep)
-                                               : std::nullopt;
+    const EmUrlOrigin emSources =
+        CurrentUrlLane() == EmUrlLane::command ? EmUrlOrigin::sweep : EmUrlOrigin::followUp;
     for (const TUrlConfMtId& tVideo : vecVideoReads) {
         // A lost query leaves that terminal's sources as they were; the next list asks again.
         (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, emSources);

@@ -79,7 +79,7 @@ void CUrlConfCtrl::OnUrlChangeConfVideoInfo(CMessage* pMsg) {
     ex.Trace("%s", "");
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
     // A lost refresh leaves the pages' recordings as they were until the next query.
-    if (ex.Parse() && ex.Accepted()) (void)GetConfVideoList(tConf);
+    if (ex.Parse() && ex.Accepted()) (void)Refresh(ev_Url_GetConfVideoList, tConf);
 }
 
 void CUrlConfCtrl::OnUrlStartConfVideo(CMessage* pMsg) {
@@ -101,7 +101,7 @@ void CUrlConfCtrl::OnUrlStartConfVideo(CMessage* pMsg) {
     ex.SetText(params, "ulb_id", tParam.achUlbId);
     ex.Trace("%s", "");
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
-    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 1);
+    RefreshOrRefuse(ex, ev_Url_GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 1);
 }
 
 void CUrlConfCtrl::OnUrlStopConfVideo(CMessage* pMsg) {
@@ -113,7 +113,7 @@ void CUrlConfCtrl::OnUrlStopConfVideo(CMessage* pMsg) {
     ex.Path(kRecorderPattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
     if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=DELETE&params=", params))) return;
-    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 0);
+    RefreshOrRefuse(ex, ev_Url_GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 0);
 }
 
 void CUrlConfCtrl::OnUrlGetConfVadInfo(CMessage* pMsg) {
@@ -145,5 +145,5 @@ void CUrlConfCtrl::OnUrlChangeConfVadInfo(CMessage* pMsg) {
     ex.Path(kVadPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) return;
-    RefreshOrRefuse(ex, &CUrlConfCtrl::GetConfVadInfo, tConf, UI_CHANGE_CONF_VAD_RSP, 0);
+    RefreshOrRefuse(ex, ev_Url_GetConfVadInfo, tConf, UI_CHANGE_CONF_VAD_RSP, 0);
 }

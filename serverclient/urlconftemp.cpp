@@ -235,46 +235,53 @@ void CUrlConfTemp::BuildEventsMap() {
 // ---- requests and copy-outs ----------------------------------------------------------------
 
 uint16_t CUrlConfTemp::GetConfTemp() {
-    return m_pSession->PostRequest(ev_Url_GetConfTemp);
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetConfTemp);
 }
 
 uint16_t CUrlConfTemp::ModifyPubTemp(const TUrlPubTemp& tTemp) {
-    return m_pSession->PostRequest(ev_Url_ModifyPubTemp, {Piece(tTemp)});
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_ModifyPubTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::CreatePubTemp(const TUrlPubTemp& tTemp) {
-    return m_pSession->PostRequest(ev_Url_CreatePubTemp, {Piece(tTemp)});
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_CreatePubTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::GetPersonTemp() {
-    return m_pSession->PostRequest(ev_Url_GetPersonTemp);
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetPersonTemp);
 }
 
 uint16_t CUrlConfTemp::CreatePersonTemp(const TUrlPersonTemp& tTemp) {
-    return m_pSession->PostRequest(ev_Url_CreatePersonTemp, {Piece(tTemp)});
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_CreatePersonTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::ModifyPersonTemp(const TUrlPersonTemp& tTemp) {
-    return m_pSession->PostRequest(ev_Url_ModifyPersonTemp, {Piece(tTemp)});
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_ModifyPersonTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::DeletePersonTemp(const TUrlPersonTemp& tTemp) {
-    return m_pSession->PostRequest(ev_Url_DeletePersonTemp, {Piece(tTemp)});
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_DeletePersonTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) {
-    return m_pSession->PostRequest(ev_Url_CreatConf, {Piece(tTemp), Piece(dwDuration)});
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_CreatConf,
+                                   {Piece(tTemp), Piece(dwDuration)});
 }
 
 uint16_t CUrlConfTemp::GetPersonTempDetail(const char* szTemplateId) {
+    return PostPersonTempDetail(EmUrlOrigin::command, szTemplateId);
+}
+
+uint16_t CUrlConfTemp::PostPersonTempDetail(EmUrlOrigin emOrigin, const char* szTemplateId) {
     char achId[kTemplateIdLen] = {};
     if (szTemplateId != nullptr) std::strncpy(achId, szTemplateId, sizeof achId - 1);
-    return m_pSession->PostRequest(ev_Url_GetPersonTempDetail, {Piece(achId)});
+    return m_pSession->PostRequest(emOrigin, ev_Url_GetPersonTempDetail, {Piece(achId)});
 }
 
 uint16_t CUrlConfTemp::GetPubTempDetail(const TUrlPubTemp* pTemp) {
-    if (pTemp == nullptr) return m_pSession->PostRequest(ev_Url_GetPubTempDetail);
-    return m_pSession->PostRequest(ev_Url_GetPubTempDetail, {Piece(*pTemp)});
+    // The public list's handler asks for each template's detail in turn.
+    if (pTemp == nullptr)
+        return m_pSession->PostRequest(EmUrlOrigin::followUp, ev_Url_GetPubTempDetail);
+    return m_pSession->PostRequest(EmUrlOrigin::followUp, ev_Url_GetPubTempDetail, {Piece(*pTemp)});
 }
 
 std::vector<TUrlPubTemp> CUrlConfTemp::GetPubTempList() {
@@ -442,7 +449,7 @@ void CUrlConfTemp::OnUrlGetPersonTemp(CMessage*) {
                         "\npersonal_templates[%d]: name = %s", static_cast<int>(i),
                         vecList[i].tHead.achName);
         // A template whose detail is lost keeps its head; the next list asks again.
-        (void)GetPersonTempDetail(vecList[i].tHead.achTemplateId);
+        (void)PostPersonTempDetail(EmUrlOrigin::followUp, vecList[i].tHead.achTemplateId);
     }
     SendUIMessage(UI_FRESH_PERSONAL_TEMP_LIST_NTY, 0, 0);
 }

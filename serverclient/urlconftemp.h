@@ -89,6 +89,9 @@ protected:
     using PFN_Parse = void (CUrlConfTemp::*)(const std::string&);
 
     void BuildEventsMap();
+    // A personal template's detail posted from that origin (the UI's command, or the personal
+    // list's handler asking in turn).
+    uint16_t PostPersonTempDetail(EmUrlOrigin emOrigin, const char* szTemplateId);
     // POSTs a built body to the path and hands the whole reply to the parser; a body that could
     // not be built (a text that is not UTF-8) is refused with a line under the label.
     void PostBody(uint16_t wEvent, const char* szLabel, const std::string& strPath, bool bBuilt,

@@ -76,7 +76,7 @@ CUrlMsgDriver::~CUrlMsgDriver() = default;
 
 uint16_t CUrlMsgDriver::PostMsg(uint32_t bPost) {
     if (bPost != 1) return 0;
-    return PostBuffer(TUrlRequestInfo{}, nullptr);
+    return PostBuffer(TUrlRequestInfo(EmUrlOrigin::command), nullptr);
 }
 
 uint16_t CUrlMsgDriver::PostBuffer(const TUrlRequestInfo& info, CUrlRequestQueue::EmAdmit* pAdmit) {
@@ -91,12 +91,8 @@ uint16_t CUrlMsgDriver::PostBuffer(const TUrlRequestInfo& info, CUrlRequestQueue
     head.type = MSG_TYPE_POST;
     head.event = m_cMsg.m_wEvent;
     head.length = m_cMsg.m_wBodyLen;
-    // The origin goes with the request; a poster that names none posts from where it is.
-    TUrlRequestInfo posted = info;
-    if (!posted.emOrigin) posted.emOrigin = queue.OriginOfPoster(&posted.bRound);
-    posted.bByHandler = queue.IsDispatchThread();
     uint64_t nSeq = 0;
-    const EmAdmit emAdmit = queue.Admit(head, m_cMsg.m_abyBody, posted, &nSeq);
+    const EmAdmit emAdmit = queue.Admit(head, m_cMsg.m_abyBody, info, &nSeq);
     if (pAdmit != nullptr) *pAdmit = emAdmit;
     if (emAdmit == EmAdmit::refused) return BEX_ERROR;
     // Folded or dropped: the request it joined is queued or running already. A follow-up of a
@@ -114,22 +110,15 @@ uint16_t CUrlMsgDriver::PostBuffer(const TUrlRequestInfo& info, CUrlRequestQueue
     return static_cast<uint16_t>(res & 0xFFFF);
 }
 
-uint16_t CUrlMsgDriver::PostRequest(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces,
-                                    size_t nLimit) {
-    return PostIn(TUrlRequestInfo{}, wEvent, pieces, nLimit, nullptr);
+uint16_t CUrlMsgDriver::PostRequest(EmUrlOrigin emOrigin, uint16_t wEvent,
+                                    std::initializer_list<TUrlBodyPiece> pieces, size_t nLimit) {
+    return PostIn(TUrlRequestInfo(emOrigin), wEvent, pieces, nLimit, nullptr);
 }
 
 uint16_t CUrlMsgDriver::PostRequestAs(const TUrlRequestInfo& info, uint16_t wEvent,
                                       std::initializer_list<TUrlBodyPiece> pieces,
                                       CUrlRequestQueue::EmAdmit* pAdmit) {
     return PostIn(info, wEvent, pieces, URL_MAX_BODY, pAdmit);
-}
-
-uint16_t CUrlMsgDriver::PostRequestFrom(EmUrlOrigin emOrigin, uint16_t wEvent,
-                                        std::initializer_list<TUrlBodyPiece> pieces) {
-    TUrlRequestInfo info;
-    info.emOrigin = emOrigin;
-    return PostIn(info, wEvent, pieces, URL_MAX_BODY, nullptr);
 }
 
 uint16_t CUrlMsgDriver::PostIn(const TUrlRequestInfo& info, uint16_t wEvent,
@@ -180,8 +169,7 @@ void CUrlMsgHandler::InstanceEntry(CMessage* pMsg) {
                                          EventName(pMsg->event), pMsg->event, pMsg->srcnode);
     } else if (pMsg->event != kUrlWakeEvent) {
         // A message posted to "CurlLib" by other means; the mailbox bounded it already.
-        TUrlRequestInfo info;
-        info.emOrigin = EmUrlOrigin::command;
+        TUrlRequestInfo info(EmUrlOrigin::command);
         info.bFromMailbox = true;
         (void)m_queue.Admit(*pMsg, pMsg->content, info);
     }

@@ -4,10 +4,11 @@
 //
 // A request flows like this:
 //   caller (UI thread, or "CurlLib" itself for follow-ups): a controller's request method calls
-//     PostRequest, which under m_postLock zeroes the one outgoing buffer, fills event and body
-//     and offers it to the handler's request queue (urlrequestqueue.h), whose one rule places,
-//     folds or drops it. A caller on another thread then posts one wake message through the
-//     mailbox of "CurlLib", after the request is queued; a follow-up needs none.
+//     PostRequest with the request's origin, which under m_postLock zeroes the one outgoing
+//     buffer, fills event and body and offers it to the handler's request queue
+//     (urlrequestqueue.h), whose one rule places, folds or drops it. A caller on another thread
+//     then posts one wake message through the mailbox of "CurlLib", after the request is queued; a
+//     follow-up needs none.
 //   "CurlLib" thread: InstanceEntry takes the wake (or any other message, queued in the
 //     command lane) and, unless a dispatch is already running on this thread, runs
 //     DispatchUrlMsgs, which takes one request at a time, the one the queue's rule names next,
@@ -18,8 +19,8 @@
 //   Hence no request waits unseen: one queued from another thread has a wake behind it, and a
 //   dispatch stops only with the queue empty or with a message ahead in the mailbox (the only
 //   messages "CurlLib" gets are wakes, requests and the platform's quit).
-// Requests posted from other threads and still queued are at most URL_APP_MAILBOX; one beyond
-// is refused, as a full mailbox refused it.
+// The pages' requests still queued are at most URL_APP_MAILBOX; one beyond is refused, as a
+// full mailbox refused it.
 // Only messages of this process (source node 0) are accepted; others are dropped with a line.
 // A handler that throws is caught, traced, and the dispatch goes on with the next message.
 //
@@ -60,23 +61,20 @@ public:
     CUrlMsgDriver(const CUrlMsgDriver&) = delete;
     CUrlMsgDriver& operator=(const CUrlMsgDriver&) = delete;
 
-    // Posts the outgoing buffer when bPost is 1 (0 when posted, else the platform's code);
-    // any other value posts nothing and answers 0. Caller holds m_postLock.
+    // Posts the outgoing buffer, as a command, when bPost is 1 (0 when posted, else the
+    // platform's code); any other value posts nothing and answers 0. Caller holds m_postLock.
     virtual uint16_t PostMsg(uint32_t bPost);
 
-    // The request pattern of every controller: one event with its body built from pieces in
-    // order, each appended only while the body stays within nLimit bytes; its origin where it
-    // is posted from (CUrlRequestQueue::OriginOfPoster).
-    uint16_t PostRequest(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces = {},
+    // The request pattern of every controller: one event from that origin with its body built
+    // from pieces in order, each appended only while the body stays within nLimit bytes.
+    uint16_t PostRequest(EmUrlOrigin emOrigin, uint16_t wEvent,
+                         std::initializer_list<TUrlBodyPiece> pieces = {},
                          size_t nLimit = URL_MAX_BODY);
     // The same as the queue is to see it (origin, read key, conference, change); *pAdmit tells
     // what the queue did with it (refused when the post failed).
     uint16_t PostRequestAs(const TUrlRequestInfo& info, uint16_t wEvent,
                            std::initializer_list<TUrlBodyPiece> pieces,
                            CUrlRequestQueue::EmAdmit* pAdmit = nullptr);
-    // The same from an origin of the caller's choice.
-    uint16_t PostRequestFrom(EmUrlOrigin emOrigin, uint16_t wEvent,
-                             std::initializer_list<TUrlBodyPiece> pieces = {});
 
     // What renews the session when the server refuses a request of this driver's controllers
     // (none here).

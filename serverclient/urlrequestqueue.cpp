@@ -25,10 +25,11 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     item.strReadKey = info.strReadKey;
     item.strSwitchKey = info.strSwitchKey;
     item.strConfId = info.strConfId;
-    const EmUrlOrigin emOrigin = info.emOrigin.value_or(EmUrlOrigin::command);
+    const EmUrlOrigin emOrigin = info.emOrigin;
     std::lock_guard<std::mutex> guard(m_lock);
     const bool bFollowUp = emOrigin == EmUrlOrigin::followUp;
-    item.bOutside = !bFollowUp && !info.bByHandler && !info.bFromMailbox;
+    // What the pages post counts; what the handler at work posts does not.
+    item.bOutside = !bFollowUp && emOrigin != EmUrlOrigin::sweep && !info.bFromMailbox;
     if (item.bOutside && m_nOutside >= URL_APP_MAILBOX) return EmAdmit::refused;
     if (pSeq != nullptr) *pSeq = 0;
 
@@ -275,34 +276,6 @@ bool CUrlRequestQueue::IsDispatchThread() {
 EmUrlLane CUrlRequestQueue::RunningLane() {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_running.bRunning ? m_running.emLane : EmUrlLane::command;
-}
-
-void CUrlRequestQueue::OpenTimerScope() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    // One thread, the UI's, posts the pages' timer requests; a scope of another replaces it.
-    if (m_nTimerScopeDepth == 0 || m_idTimerScope != std::this_thread::get_id()) {
-        m_idTimerScope = std::this_thread::get_id();
-        m_nTimerScopeDepth = 0;
-    }
-    ++m_nTimerScopeDepth;
-}
-
-void CUrlRequestQueue::CloseTimerScope() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_idTimerScope != std::this_thread::get_id() || m_nTimerScopeDepth == 0) return;
-    if (--m_nTimerScopeDepth == 0) m_idTimerScope = std::thread::id();
-}
-
-EmUrlOrigin CUrlRequestQueue::OriginOfPoster(bool* pRound) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    const std::thread::id self = std::this_thread::get_id();
-    if (pRound != nullptr) *pRound = false;
-    if (self == m_idDispatch) return EmUrlOrigin::followUp;
-    if (m_nTimerScopeDepth != 0 && self == m_idTimerScope) {
-        if (pRound != nullptr) *pRound = true;
-        return EmUrlOrigin::timer;
-    }
-    return EmUrlOrigin::command;
 }
 
 bool CUrlRequestQueue::IsReadWaiting(const std::string& strReadKey) {

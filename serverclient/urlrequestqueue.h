@@ -7,8 +7,8 @@
 // operator's touch (command), a page's timer (timer: its periodic reads, the monitor
 // heartbeat), the detail of a conference a list names (sweep), the handler at work posting
 // in its stead (follow-up), or what a page loads again on a login (reload: the address book's
-// directory). The driver names it for posters that do not (OriginOfPoster); the rule itself
-// never looks at the thread that posts.
+// directory). It goes with the post (a TUrlRequestInfo is built from it): neither the rule nor
+// the driver looks at the thread that posts.
 //
 // Lanes: command, timer and sweep, one per origin; a follow-up joins the running request's lane.
 // A reload waits in the sweep lane, and what it posts in turn is a reload too (a directory's
@@ -19,8 +19,11 @@
 // never empties holds a reload back for at most one round.
 //
 // Admit, for one request:
-//   refused   other threads than the handler's have URL_APP_MAILBOX requests queued already
-//             (the poster tells the operator: a refused press ends in its refused notice);
+//   refused   URL_APP_MAILBOX requests of the pages (commands, timer requests, reloads: what
+//             reached "CurlLib" through its mailbox before) are queued already; follow-ups and
+//             the sweep, which the handler at work posts, are bounded by the replies that name
+//             them and not counted (the poster tells the operator: a refused press ends in its
+//             refused notice);
 //   change    (no read key) queued at the end of its lane, and counted as a change; a switch
 //             (a switch key: the quiet or mute of one room) pressed again while its command
 //             still waits replaces that command's body in its place, and the press is counted
@@ -98,11 +101,12 @@ enum class EmUrlOrigin : uint8_t {
     reload,    // what a page loads again on a login (the address book's directory)
 };
 
-// What a request is to the queue.
+// What a request is to the queue; every poster names where it comes from.
 struct TUrlRequestInfo {
-    // Where it comes from; none: the driver names it (CUrlRequestQueue::OriginOfPoster).
-    std::optional<EmUrlOrigin> emOrigin;
-    // A read of a page's round (posted inside a timer scope).
+    explicit TUrlRequestInfo(EmUrlOrigin emFrom) : emOrigin(emFrom) {}
+
+    EmUrlOrigin emOrigin;
+    // A read of a page's round (a timer read the page posts as one of its round).
     bool bRound = false;
     // A read's key (its event and ids); empty for anything else.
     std::string strReadKey;
@@ -117,8 +121,6 @@ struct TUrlRequestInfo {
     bool bChange = true;
     // Delivered by the mailbox of "CurlLib" (which bounded it already), not posted here.
     bool bFromMailbox = false;
-    // Posted by the handler at work on "CurlLib" (the mailbox never bounded those).
-    bool bByHandler = false;
 };
 
 class CUrlRequestQueue {
@@ -153,17 +155,10 @@ public:
     // The lane of the request running now (the command lane when none).
     EmUrlLane RunningLane();
 
-    // The timer scope of a thread: its posts come from the timer while one is open.
-    void OpenTimerScope();
-    void CloseTimerScope();
-    // The origin of a request posted now by this thread that names none: a follow-up on the
-    // dispatch thread, the timer inside a timer scope (*pRound then true), else a command.
-    EmUrlOrigin OriginOfPoster(bool* pRound = nullptr);
-
     // True while a read of that key waits or runs.
     bool IsReadWaiting(const std::string& strReadKey);
-    // True while a read that a timer scope posted naming the conference (a page's round, not
-    // what its reads posted in turn) waits or runs.
+    // True while a read of a page's round naming the conference (not what its reads posted in
+    // turn) waits or runs.
     bool RoundReadsWaiting(const std::string& strConfId);
 
 private:
@@ -172,7 +167,7 @@ private:
         uint64_t nSeq = 0;
         bool bOutside = false;
         bool bFollowUp = false;
-        bool bRound = false;   // posted inside a timer scope
+        bool bRound = false;   // a read of a page's round
         bool bReRead = false;  // a page's re-read of an answered change
         bool bReload = false;  // a reload, or what one posted in turn
         uint32_t nPresses = 1;
@@ -220,6 +215,4 @@ private:
     std::map<std::string, uint32_t> m_mapReReads;
     TRunning m_running;
     std::thread::id m_idDispatch;
-    std::thread::id m_idTimerScope;
-    uint32_t m_nTimerScopeDepth = 0;
 };

@@ -75,13 +75,13 @@ uint16_t CUrlSysCtrl::UserLogin(const std::string& strServer, const std::string&
                                 const std::string& strPassword) {
     CUserData50::GetInstance()->SetLogin(strServer, strUser, strPassword);
     if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->Allow();
-    const uint16_t wResult = m_pSession->PostRequest(ev_Url_Login);
+    const uint16_t wResult = m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_Login);
     CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "[CUrlSysCtrl::UserLogin]\n");
     return wResult;
 }
 
 uint16_t CUrlSysCtrl::Heartbeat() {
-    return m_pSession->PostRequest(ev_Url_Heartbeat);
+    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_Heartbeat);
 }
 
 void CUrlSysCtrl::Logout() {

@@ -215,13 +215,15 @@ TEST_F(CurlSessionTest, FollowUpsBeyondTheMailboxAreAllHandledInOrder) {
     Open();
     constexpr int kFollowUps = 400;
     constexpr int kUiPosts = 40;
-    // The list handler posts 400 detail requests from the "CurlLib" thread, more than the
-    // mailbox holds, while the UI thread keeps posting chairman queries.
+    // The list handler posts 400 detail requests as its follow-ups, more than the mailbox
+    // holds, while the UI thread keeps posting chairman queries.
     Record(ev_Url_GetStartConfList, [this](CMessage*) {
         for (int i = 0; i < kFollowUps; ++i) {
             TUrlConfMtId id{};
             std::snprintf(id.achConfId, sizeof id.achConfId, "%d", i);
-            EXPECT_EQ(m_conf->GetConfInfo(id), 0);
+            EXPECT_EQ(m_session->PostRequest(EmUrlOrigin::followUp, ev_Url_GetConfInfo,
+                                             {{&id, sizeof id}}),
+                      0);
         }
     });
     Record(ev_Url_GetConfInfo);

@@ -55,7 +55,7 @@ protected:
             // before it, may still wait: the marker goes behind them again.
             CUrlMsgHandler* handler = GetUrlMsgHandler();
             if (handler != nullptr && handler->QueuedCount() != 0 &&
-                m_session->PostRequestFrom(EmUrlOrigin::sweep, kDrainEvent) == 0)
+                m_session->PostRequest(EmUrlOrigin::sweep, kDrainEvent) == 0)
                 return;
             m_drained.store(true);
         });
@@ -76,7 +76,7 @@ protected:
     // their trace lines have reached the captured output.
     void Drain() {
         m_drained.store(false);
-        ASSERT_EQ(m_session->PostRequestFrom(EmUrlOrigin::sweep, kDrainEvent), 0);
+        ASSERT_EQ(m_session->PostRequest(EmUrlOrigin::sweep, kDrainEvent), 0);
         ASSERT_TRUE(Pump([&] { return m_drained.load(); }, zel_test::kDeadlineMs));
         Pump([] { return false; }, 0);  // the UI ids sent meanwhile are all taken
         ASSERT_EQ(BexLogFlush(5000), 1);

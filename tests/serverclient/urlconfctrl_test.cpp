@@ -215,7 +215,8 @@ TEST_F(ConfFrameTest, BodiesStopAt65532Bytes) {
     };
     static TBig big{};
     TUrlConfMtId id = UrlconfctrlIds("c", "");
-    ASSERT_EQ(m_session->PostRequest(ev_Url_StartConfMix, {{&id, sizeof id}, {&big, sizeof big}}),
+    ASSERT_EQ(m_session->PostRequest(EmUrlOrigin::command, ev_Url_StartConfMix,
+                                     {{&id, sizeof id}, {&big, sizeof big}}),
               0);
     seen = WaitSeen(1);
     EXPECT_EQ(seen[0].body, RecordBytes(id));

@@ -102,7 +102,7 @@ TEST_F(ConfMediaTest, PollStartWithoutMembersAndMemberBodies) {
     TUrlConfMtId id = Ids("c1");
     const uint16_t count = 60000;
     char ids[2][49] = {"b", "a"};
-    ASSERT_EQ(m_session->PostRequest(ev_Url_DelConfMixMembers,
+    ASSERT_EQ(m_session->PostRequest(EmUrlOrigin::command, ev_Url_DelConfMixMembers,
                                      {{&id, sizeof id}, {&count, sizeof count}, {ids, sizeof ids}}),
               0);
     ASSERT_EQ(m_conf->AddConfMixMembers(Ids("c1"), {}), 0);

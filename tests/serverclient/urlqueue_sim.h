@@ -140,8 +140,7 @@ public:
             if (tPress <= t && tPress < tLastPress) {
                 pressed.push_back(t);
                 dwOn ^= 1;
-                TUrlRequestInfo info;
-                info.emOrigin = EmUrlOrigin::command;
+                TUrlRequestInfo info(EmUrlOrigin::command);
                 info.strSwitchKey = "mute c1 mt1";
                 info.strConfId = kConf;
                 CMessage head{};
@@ -189,8 +188,7 @@ private:
 
     void Post(uint16_t ev, const std::string& key, EmUrlOrigin emOrigin, bool bRound,
               bool bChange) {
-        TUrlRequestInfo info;
-        info.emOrigin = emOrigin;
+        TUrlRequestInfo info(emOrigin);
         info.bRound = bRound;
         info.strReadKey = key;
         info.strConfId = kConf;

@@ -35,8 +35,7 @@ EmUrlOrigin OriginOf(EmUrlLane emLane) {
 EmAdmit Offer(CUrlRequestQueue& q, const TOffer& o, bool bRound = false) {
     CMessage head{};
     head.event = o.wEvent;
-    TUrlRequestInfo info;
-    info.emOrigin = OriginOf(o.emLane);
+    TUrlRequestInfo info(OriginOf(o.emLane));
     info.bRound = bRound;
     info.strReadKey = o.key != nullptr ? o.key : "";
     info.strConfId = "c1";
@@ -200,8 +199,7 @@ TEST(UrlRequestQueueTest, AFollowUpGoesInItsParentsLaneAheadOfTheLanesOtherPosts
     for (uint16_t ev : {3, 4}) {
         CMessage head{};
         head.event = ev;
-        TUrlRequestInfo info;
-        info.emOrigin = EmUrlOrigin::followUp;
+        TUrlRequestInfo info(EmUrlOrigin::followUp);
         info.strReadKey = "videos " + std::to_string(ev);
         ASSERT_EQ(q.Admit(head, nullptr, info), EmAdmit::queued);
     }
@@ -247,30 +245,22 @@ TEST(UrlRequestQueueTest, OtherThreadsQueueAtMostTheMailboxesWorth) {
     EXPECT_EQ(q.QueuedIn(kCmd), URL_APP_MAILBOX);
 }
 
-TEST(UrlRequestQueueTest, TheTimerScopeAndTheDispatchThreadNameThePostersOrigin) {
+// The rule goes by the origin posted with the request, wherever it is posted from; what the
+// pages post counts towards the cap, what the handler at work posts does not.
+TEST(UrlRequestQueueTest, TheOriginPostedWithARequestDecidesItsLaneAndItsCount) {
     CUrlRequestQueue q;
-    bool bRound = true;
-    EXPECT_EQ(q.OriginOfPoster(&bRound), EmUrlOrigin::command);
-    EXPECT_FALSE(bRound);
-    q.OpenTimerScope();
-    q.OpenTimerScope();
-    q.CloseTimerScope();
-    EXPECT_EQ(q.OriginOfPoster(&bRound), EmUrlOrigin::timer) << "still inside the outer scope";
-    EXPECT_TRUE(bRound);
-    q.CloseTimerScope();
-    EXPECT_EQ(q.OriginOfPoster(), EmUrlOrigin::command);
-    q.SetDispatchThread(true);
-    EXPECT_EQ(q.OriginOfPoster(), EmUrlOrigin::followUp);
-    q.SetDispatchThread(false);
-    // The rule itself goes by the origin given: a request naming none is a command, wherever
-    // it is posted from.
     q.SetDispatchThread(true);
     ASSERT_EQ(Offer(q, {1, kTimer, "a", false}), EmAdmit::queued);
-    CMessage head{};
-    head.event = 3;
-    ASSERT_EQ(q.Admit(head, nullptr, TUrlRequestInfo{}), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {3, kCmd, nullptr, true}), EmAdmit::queued);
     q.SetDispatchThread(false);
     EXPECT_EQ(Drain(q), "0:3 1:1 ");
+    for (size_t i = 0; i < URL_APP_MAILBOX; ++i)
+        ASSERT_EQ(Offer(q, {1, kCmd, nullptr, true}), EmAdmit::queued) << i;
+    EXPECT_EQ(Offer(q, {2, kTimer, "b", false}), EmAdmit::refused);
+    EXPECT_EQ(Offer(q, {21, kSweep, "d", false}), EmAdmit::queued) << "a list's detail";
+    CMessage head{};
+    head.event = 4;
+    EXPECT_EQ(q.Admit(head, nullptr, TUrlRequestInfo(EmUrlOrigin::followUp)), EmAdmit::queued);
 }
 
 // The same switch pressed again while its command waits: one command, the last press's body,
@@ -281,8 +271,7 @@ TEST(UrlRequestQueueTest, ASwitchPressedAgainWhileItWaitsIsSentOnceWithTheLastPr
         CMessage head{};
         head.event = 34;
         head.length = sizeof dwOn;
-        TUrlRequestInfo info;
-        info.emOrigin = EmUrlOrigin::command;
+        TUrlRequestInfo info(EmUrlOrigin::command);
         info.strSwitchKey = key;
         return q.Admit(head, &dwOn, info);
     };
@@ -361,8 +350,7 @@ TEST(UrlRequestQueueTest, AReloadOnALoginGoesAfterThePagesReadsWithoutBeingStarv
     const auto post = [](CUrlRequestQueue& q, uint16_t ev, EmUrlOrigin emOrigin) {
         CMessage head{};
         head.event = ev;
-        TUrlRequestInfo info;
-        info.emOrigin = emOrigin;
+        TUrlRequestInfo info(emOrigin);
         return q.Admit(head, nullptr, info);
     };
     TRecvMsg msg;

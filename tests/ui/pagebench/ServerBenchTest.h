@@ -115,7 +115,7 @@ protected:
     // requests one at a time, lane by lane, each lane in order).
     void Drain() {
         const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-        ASSERT_EQ(m_session->PostRequestFrom(EmUrlOrigin::sweep, ev_Url_GetOrderConfList), 0);
+        ASSERT_EQ(m_session->PostRequest(EmUrlOrigin::sweep, ev_Url_GetOrderConfList), 0);
         ASSERT_TRUE(PumpUntil(
             [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; }));
     }
@@ -124,7 +124,7 @@ protected:
     void FinishRequests() {
         if (m_session != nullptr) {
             const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-            if (m_session->PostRequestFrom(EmUrlOrigin::sweep, ev_Url_GetOrderConfList) == 0)
+            if (m_session->PostRequest(EmUrlOrigin::sweep, ev_Url_GetOrderConfList) == 0)
                 (void)PumpUntil(
                     [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; },
                     zel_test::kDeadlineMs);
