@@ -10,7 +10,8 @@
 // directory). It goes with the post (a TUrlRequestInfo is built from it): neither the rule nor
 // the driver looks at the thread that posts.
 //
-// Lanes: command, timer and sweep, one per origin; a follow-up joins the running request's lane.
+// Lanes: command, timer and sweep, one for each of those origins; a follow-up joins the running
+// request's lane.
 // A reload waits in the sweep lane, and what it posts in turn is a reload too (a directory's
 // pages do not lead a lane as follow-ups): it goes when nothing else waits, or, once a timer
 // request posted after it is taken (the pages' next round has begun), at the timer lane's end.
