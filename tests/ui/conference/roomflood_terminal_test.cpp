@@ -25,7 +25,6 @@
 #include "tests/common/proc_status.h"
 #include "tests/common/sched_clock.h"
 #include "tests/common/stall_witness.h"
-#include "tests/common/stall_witness.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/conference/ConfCtrlServices.h"
 #include "ui/media/AudMixLogic.h"
