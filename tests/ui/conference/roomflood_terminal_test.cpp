@@ -15,13 +15,16 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <sched.h>
 #include <time.h>
 
 #include "duilib/TouchListUI.h"
 #include "tests/app/panel_terminal_fixture.h"
 #include "tests/common/proc_status.h"
 #include "tests/common/sched_clock.h"
+#include "tests/common/stall_witness.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/conference/ConfCtrlServices.h"
 #include "ui/media/AudMixLogic.h"
@@ -57,8 +60,44 @@ int64_t ThreadCpuUs() {
 
 // The most processor time the UI thread spent on one message (taking it from the queue, which
 // also runs what was sent to it from other threads, and dispatching it), and which message.
-int64_t g_busiestUs = 0;
-win32::UINT g_busiestMsg = 0;
+// The processor under the thread may have stood still meanwhile (see stall_witness.h): the
+// messages that took long enough to matter keep when they ran, and the time their processor
+// stood still is taken off theirs when the figure is read (Busiest), once the witnesses have
+// seen the stops.
+struct TBusy {
+    int64_t usedUs = 0;
+    win32::UINT msg = 0;
+    int64_t fromNs = 0;
+    int64_t toNs = 0;
+};
+constexpr int64_t kNotedUs = 5 * 1000;
+TBusy g_busiestQuick;        // the busiest of the others
+std::vector<TBusy> g_noted;  // the messages that took kNotedUs or more
+
+// The busiest message's own work, the time its processor stood still while it ran, and the most
+// processor time charged to any one message, stops and all.
+struct TBusiest {
+    int64_t workUs = 0;
+    win32::UINT msg = 0;
+    int64_t stoppedUs = 0;
+    int64_t chargedUs = 0;
+};
+TBusiest Busiest(const zel_test::StallWitness& witness) {
+    TBusiest busiest{g_busiestQuick.usedUs, g_busiestQuick.msg, 0, g_busiestQuick.usedUs};
+    int64_t chargedUs = g_busiestQuick.usedUs;
+    for (const TBusy& b : g_noted) {
+        chargedUs = std::max(chargedUs, b.usedUs);
+        const int64_t stoppedUs = std::min(b.usedUs, witness.StoppedNs(b.fromNs, b.toNs) / 1000);
+        if (b.usedUs - stoppedUs > busiest.workUs)
+            busiest = TBusiest{b.usedUs - stoppedUs, b.msg, stoppedUs, 0};
+    }
+    busiest.chargedUs = chargedUs;
+    return busiest;
+}
+void ResetBusiest() {
+    g_busiestQuick = TBusy{};
+    g_noted.clear();
+}
 
 // Takes and dispatches the UI thread's ready messages, as win32::PumpUntilIdle does, with each
 // one's processor time noted.
@@ -67,15 +106,19 @@ void PumpTimed() {
     for (int count = 0; count < 100000; ++count) {
         if (win32::PeekMessage(&msg, nullptr, win32::WM_QUIT, win32::WM_QUIT, win32::PM_NOREMOVE))
             return;
+        TBusy b;
+        b.fromNs = zel_test::MonotonicNs();
         const int64_t start = ThreadCpuUs();
         if (!win32::PeekMessage(&msg, nullptr, 0, 0, win32::PM_REMOVE)) return;
         win32::TranslateMessage(&msg);
         win32::DispatchMessage(&msg);
-        const int64_t used = ThreadCpuUs() - start;
-        if (used > g_busiestUs) {
-            g_busiestUs = used;
-            g_busiestMsg = msg.message;
-        }
+        b.usedUs = ThreadCpuUs() - start;
+        b.toNs = zel_test::MonotonicNs();
+        b.msg = msg.message;
+        if (b.usedUs >= kNotedUs)
+            g_noted.push_back(b);
+        else if (b.usedUs > g_busiestQuick.usedUs)
+            g_busiestQuick = b;
     }
 }
 
@@ -165,11 +208,13 @@ protected:
     apptest::RecordingServices<CAudMixServices> m_audServices;
     win32::HWND m_probe = nullptr;
     int64_t m_acked = 0;  // on the UI thread's own clock (zel_test::UnqueuedNowNs)
+    zel_test::StallWitness m_witness;
 };
 
-// The UI thread is busy at most 100 ms with any one message, on its own processor time, over
-// the whole conference and the whole flood; the whole conference is shown within a second of its
-// last notice; memory stays flat. Pages that rebuilt at every notice kept it busy for seconds.
+// The UI thread is busy at most 100 ms with any one message, on its own processor time less the
+// stops of its processor (which the machine's host charges to it), over the whole conference
+// and the whole flood; the whole conference is shown within a second of its last notice; memory
+// stays flat. Pages that rebuilt at every notice kept it busy for seconds.
 // The probe's wait and the time to show are on the UI thread's own clock, which leaves out the
 // UI thread's waits for a processor on a loaded machine; the probe's wait is bounded more loosely
 // (it also counts the probe thread's turns). The figures are printed.
@@ -183,21 +228,20 @@ TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswerin
     ASSERT_NO_FATAL_FAILURE(Login("127.0.176.3", {"remote-rooms 1023"}));
 
     // The conference: its state, then 1,024 rooms in 342 pages of three, then the chair.
-    g_busiestUs = 0;
+    ResetBusiest();
     g_slowestMs = 0;
     ASSERT_TRUE(ProbeWhile(
         "conference chair 1234 TestConf", [&] { return PickerRows() == 1023; }, 120))
         << "rows: " << PickerRows() << ", rooms: " << ConfEndpoints();
     const int64_t shownMs = (zel_test::UnqueuedNowNs() - m_acked) / 1000000;
-    const int64_t conferenceBusyUs = g_busiestUs;
-    const win32::UINT conferenceBusyMsg = g_busiestMsg;
+    const TBusiest conferenceBusy = Busiest(m_witness);
     const int64_t conferenceDeafMs = g_slowestMs;
     EXPECT_EQ(ConfEndpoints(), 1024u);
 
     // The conference ends; a new one floods the console with 100,000 notices of a new room
     // each: the list fills to its capacity, then stays there. The end of the next conference,
     // sent after the flood, tells when the console has handled all of it.
-    g_busiestUs = 0;
+    ResetBusiest();
     g_slowestMs = 0;
     ASSERT_TRUE(ProbeWhile(
         "conference off", [&] { return ConfEndpoints() == 0; }, 60));
@@ -207,16 +251,23 @@ TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswerin
     ASSERT_TRUE(ProbeWhile(
         "conference off", [&] { return ConfEndpoints() == 0; }, 300));
     const long rssAfter = testcommon::ProcStatusKb("VmRSS");
+    const TBusiest floodBusy = Busiest(m_witness);
     std::printf(
-        "conference: busy at most %.1f ms with one message (0x%x), deaf at most %lld ms, shown "
-        "%lld ms after its last notice; flood: busy at most %.1f ms with one message (0x%x), "
-        "deaf at most %lld ms; resident %ld KiB -> %ld KiB\n",
-        static_cast<double>(conferenceBusyUs) / 1000.0, conferenceBusyMsg,
+        "conference: busy at most %.1f ms with one message (0x%x; its processor stood still %.1f "
+        "ms more; at most %.1f ms charged), deaf at most %lld ms, shown %lld ms after its last "
+        "notice; flood: busy at most %.1f ms with one message (0x%x; its processor stood still "
+        "%.1f ms more; at most %.1f ms charged), deaf at most %lld ms; resident %ld KiB -> %ld "
+        "KiB\n",
+        static_cast<double>(conferenceBusy.workUs) / 1000.0, conferenceBusy.msg,
+        static_cast<double>(conferenceBusy.stoppedUs) / 1000.0,
+        static_cast<double>(conferenceBusy.chargedUs) / 1000.0,
         static_cast<long long>(conferenceDeafMs), static_cast<long long>(shownMs),
-        static_cast<double>(g_busiestUs) / 1000.0, g_busiestMsg,
-        static_cast<long long>(g_slowestMs), rssBefore, rssAfter);
-    EXPECT_LT(conferenceBusyUs, kBusyUs);
-    EXPECT_LT(g_busiestUs, kBusyUs);
+        static_cast<double>(floodBusy.workUs) / 1000.0, floodBusy.msg,
+        static_cast<double>(floodBusy.stoppedUs) / 1000.0,
+        static_cast<double>(floodBusy.chargedUs) / 1000.0, static_cast<long long>(g_slowestMs),
+        rssBefore, rssAfter);
+    EXPECT_LT(conferenceBusy.workUs, kBusyUs);
+    EXPECT_LT(floodBusy.workUs, kBusyUs);
     EXPECT_LT(shownMs, kShownMs);
     EXPECT_LT(conferenceDeafMs, kConferenceDeafMs);
     EXPECT_LT(g_slowestMs, kFloodDeafMs);
