@@ -76,8 +76,9 @@ void CAddrEditLogic::UpdateLocalList() {
         source = &m_vecLocalSearch;
     else if (m_tCurGroup.m_nGroupIdx == -1)
         source = &m_vecLocalRows;
-    m_vecShownLocal.clear();
-    m_vecShownLocal.reserve(source->size());
+    // The kept rows are ordered by reference and copied once, in their order.
+    std::vector<const TAddrItem*> kept;
+    kept.reserve(source->size());
     for (const TAddrItem& row : *source) {
         bool keep = true;
         if (m_nCurTab == 0) {
@@ -95,9 +96,14 @@ void CAddrEditLogic::UpdateLocalList() {
                     break;
             }
         }
-        if (keep) m_vecShownLocal.push_back(row);
+        if (keep) kept.push_back(&row);
     }
-    std::stable_sort(m_vecShownLocal.begin(), m_vecShownLocal.end(), CompareAddrItem);
+    std::stable_sort(kept.begin(), kept.end(), [](const TAddrItem* a, const TAddrItem* b) {
+        return CompareAddrItem(*a, *b);
+    });
+    m_vecShownLocal.clear();
+    m_vecShownLocal.reserve(kept.size());
+    for (const TAddrItem* row : kept) m_vecShownLocal.push_back(*row);
 
     // Rows are made for the entries in view only and bound as the list scrolls. A notice that
     // gives the same choice of entries again keeps the operator's place, and the same entries
@@ -325,7 +331,7 @@ bool CAddrEditLogic::OnBtnSelectAll(DuiLib::TNotifyUI& /*msg*/) {
     }
     m_vecCheckedLocal.clear();
     const bool whole = !m_bSearching && m_tCurGroup.m_nGroupIdx == -1 && m_nShowFilter == 0;
-    const std::vector<TAddrItem> all = whole ? m_services.GetLocalAddrList() : m_vecShownLocal;
+    const std::vector<TAddrItem>& all = whole ? m_services.GetLocalAddrList() : m_vecShownLocal;
     for (const TAddrItem& row : all)
         if (!row.IsGroup()) m_vecCheckedLocal.push_back(row);
     UpdateCheckDisplay();

@@ -140,10 +140,11 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
         if (LoadEntryInBook()) LoadStep();
         return false;
     }
-    // The facade lists every group; the top level shows those that stand below no other.
+    // The facade lists every group; the top level shows those that stand below no other. The
+    // rows are copied into the storage of the last ones, the model read in place.
     m_vecLocalRows = m_services.GetLocalAddrList();
-    if (std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook()) {
-        std::erase_if(m_vecLocalRows, [&book](const TAddrItem& row) {
+    if (CAddrBook* book = m_services.AddrBook()) {
+        std::erase_if(m_vecLocalRows, [book](const TAddrItem& row) {
             return row.IsGroup() && row.m_tGroupInfo.m_nGroupIdx >= 0 &&
                    book->FindUpGroupOfGroupByIndex(
                        static_cast<uint32_t>(row.m_tGroupInfo.m_nGroupIdx)) != -1;

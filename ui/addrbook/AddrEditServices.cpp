@@ -18,7 +18,7 @@ CZelAddrbookIF* Addrbook() {
 
 }  // namespace
 
-std::vector<TAddrItem> CAddrEditServices::GetLocalAddrList() {
+const std::vector<TAddrItem>& CAddrEditServices::GetLocalAddrList() {
     return Facade()->GetLocalAddrList();
 }
 

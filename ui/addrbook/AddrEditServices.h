@@ -18,8 +18,9 @@
 class IAddrEditServices : public IPageServices {
 public:
     // ---- the facade's row caches ----
-    // The local book's rows: every entry and every group, as the facade keeps them.
-    virtual std::vector<TAddrItem> GetLocalAddrList() = 0;
+    // The local book's rows: every entry and every group, as the facade keeps them (read in
+    // place, on this thread, until the facade's next rebuild).
+    virtual const std::vector<TAddrItem>& GetLocalAddrList() = 0;
     // A group's rows: its member entries, then the groups directly below it.
     virtual void GetAddrItemList(int32_t nGroup, std::vector<TAddrItem>& out) = 0;
     // The registered rooms' rows; EmptyGlobalAddrList empties the facade's cache.
@@ -60,7 +61,7 @@ public:
 // The console's: the facades looked up at each call.
 class CAddrEditServices : public CPageServices<IAddrEditServices> {
 public:
-    std::vector<TAddrItem> GetLocalAddrList() override;
+    const std::vector<TAddrItem>& GetLocalAddrList() override;
     void GetAddrItemList(int32_t nGroup, std::vector<TAddrItem>& out) override;
     std::vector<TAddrItem> GetGlobalAddrList() override;
     void EmptyGlobalAddrList() override;
