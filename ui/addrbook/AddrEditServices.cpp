@@ -50,6 +50,10 @@ void CAddrEditServices::HoldLocalAddrList(bool bHold) {
     Facade()->HoldLocalAddrBook(bHold);
 }
 
+void CAddrEditServices::ReleaseLocalAddrListLater() {
+    Facade()->ReleaseLocalAddrBookLater();
+}
+
 uint16_t CAddrEditServices::AddEntry(const CAddrEntry& cEntry) {
     return Facade()->AddEntry(cEntry);
 }

@@ -36,6 +36,9 @@ public:
     // Holds the facade's local rows while the page adds entries one after another (see
     // CCommonInterface::HoldLocalAddrBook); the release rebuilds them once.
     virtual void HoldLocalAddrList(bool bHold) = 0;
+    // Releases the hold once the notices being handled now have come in (see
+    // CCommonInterface::ReleaseLocalAddrBookLater).
+    virtual void ReleaseLocalAddrListLater() = 0;
     // Requests: 0 when sent; a missing controller answers ZEL_ERR_NO_SESSION.
     virtual uint16_t AddEntry(const CAddrEntry& cEntry) = 0;
     virtual uint16_t ModifyEntry(const CAddrEntry& cEntry) = 0;
@@ -68,6 +71,7 @@ public:
     std::unique_ptr<CAddrBook> CopyAddrBook() override;
     CAddrBook* AddrBook() override;
     void HoldLocalAddrList(bool bHold) override;
+    void ReleaseLocalAddrListLater() override;
     uint16_t AddEntry(const CAddrEntry& cEntry) override;
     uint16_t ModifyEntry(const CAddrEntry& cEntry) override;
     uint16_t DelEntry(uint32_t dwIndex) override;
