@@ -37,8 +37,12 @@ std::string Text(const char (&ach)[N]) {
 
 void CAddrEditLogic::UpdateGlobalList() {
     if (m_pOnlineAddrList == nullptr) return;
-    m_vecShownGlobal = GetText(nmAeEdtSearch2).empty() ? m_vecGlobalRows : m_vecGlobalSearch;
-    std::stable_sort(m_vecShownGlobal.begin(), m_vecShownGlobal.end(), CompareAddrItem);
+    const std::vector<TAddrItem>& source =
+        GetText(nmAeEdtSearch2).empty() ? m_vecGlobalRows : m_vecGlobalSearch;
+    std::vector<const TAddrItem*> rows;
+    rows.reserve(source.size());
+    for (const TAddrItem& row : source) rows.push_back(&row);
+    ShowSorted(std::move(rows), m_vecShownGlobal);
     // Rows are made for the entries in view only and bound as the list scrolls. A directory
     // that gives the same choice of rooms again keeps the operator's place, and the same rooms
     // keep their highlight and details.

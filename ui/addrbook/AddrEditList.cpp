@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/CommonInterface.h"
 #include "app/HZPYSearch.h"
@@ -76,7 +77,6 @@ void CAddrEditLogic::UpdateLocalList() {
         source = &m_vecLocalSearch;
     else if (m_tCurGroup.m_nGroupIdx == -1)
         source = &m_vecLocalRows;
-    // The kept rows are ordered by reference and copied once, in their order.
     std::vector<const TAddrItem*> kept;
     kept.reserve(source->size());
     for (const TAddrItem& row : *source) {
@@ -98,12 +98,7 @@ void CAddrEditLogic::UpdateLocalList() {
         }
         if (keep) kept.push_back(&row);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const TAddrItem* a, const TAddrItem* b) {
-        return CompareAddrItem(*a, *b);
-    });
-    m_vecShownLocal.clear();
-    m_vecShownLocal.reserve(kept.size());
-    for (const TAddrItem* row : kept) m_vecShownLocal.push_back(*row);
+    ShowSorted(std::move(kept), m_vecShownLocal);
 
     // Rows are made for the entries in view only and bound as the list scrolls. A notice that
     // gives the same choice of entries again keeps the operator's place, and the same entries
@@ -124,6 +119,15 @@ void CAddrEditLogic::UpdateLocalList() {
     m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), static_cast<int>(m_vecShownLocal.size()),
                                   keep);
     ShowDeleteState();
+}
+
+void CAddrEditLogic::ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown) {
+    std::stable_sort(rows.begin(), rows.end(), [](const TAddrItem* a, const TAddrItem* b) {
+        return CompareAddrItem(*a, *b);
+    });
+    shown.clear();
+    shown.reserve(rows.size());
+    for (const TAddrItem* row : rows) shown.push_back(*row);
 }
 
 void CAddrEditLogic::LocalRowMade(DuiLib::CControlUI* row) {

@@ -436,6 +436,9 @@ private:
     void ShowLocalInfo(DuiLib::CControlUI* pRow, int nEntry, bool bShowInfo);
     void ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSel);
     void ClearSelLocal();
+    // The rows copied into shown (its storage kept) in the lists' order (CompareAddrItem,
+    // stable): the references are ordered, each row copied once.
+    static void ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown);
     void EndLoad();
     bool OnGlobalItemClick(DuiLib::CControlUI* pRow);
     bool OnGlobalLabel(DuiLib::CControlUI* pRow);
