@@ -310,16 +310,20 @@ struct TEditPage {
     }
 };
 
-size_t EditFloor(const std::vector<TAddrItem>& book) {
-    return bench::SortedCopy(book).size();
+// The management page keeps its shown rows' storage, and so does its floor.
+size_t EditFloor(const std::vector<TAddrItem>& book, std::vector<TAddrItem>& shown) {
+    bench::SortedCopy(book, shown);
+    return shown.size();
 }
 
 void BM_EditUpdateLocalList(benchmark::State& state) {
     TEditPage p;
+    std::vector<TAddrItem> floorRows;
     // The heap the shown list takes per entry: its rows, its copy of the entries.
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateLocalList(); });
     RebuildBesideFloor(
-        state, heapPerEntry, [&] { p.page->UpdateLocalList(); }, [&] { return EditFloor(p.book); },
+        state, heapPerEntry, [&] { p.page->UpdateLocalList(); },
+        [&] { return EditFloor(p.book, floorRows); },
         [&] { return p.page->m_vecShownLocal.size(); }, p.book.size());
 }
 
@@ -339,9 +343,11 @@ void BM_EditSearchKeystroke(benchmark::State& state) {
 void BM_EditUpdateGlobalList(benchmark::State& state) {
     TEditPage p;
     p.page->m_vecGlobalRows = p.book;
+    std::vector<TAddrItem> floorRows;
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateGlobalList(); });
     RebuildBesideFloor(
-        state, heapPerEntry, [&] { p.page->UpdateGlobalList(); }, [&] { return EditFloor(p.book); },
+        state, heapPerEntry, [&] { p.page->UpdateGlobalList(); },
+        [&] { return EditFloor(p.book, floorRows); },
         [&] { return p.page->m_vecShownGlobal.size(); }, p.book.size());
 }
 
