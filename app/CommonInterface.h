@@ -212,6 +212,10 @@ public:
     // its time again), so that rows held by a load that stalls do not stay stale.
     static constexpr uint32_t kLocalHeldMaxMs = 1000;
     void HoldLocalAddrBook(bool bHold);
+    // Ends the hold once the UI thread has run what is queued now, so that the notices of a
+    // change being handled (an added entry's notice comes right after its confirmation) join
+    // the release's one rebuild; at once without a window. A hold or release before then wins.
+    void ReleaseLocalAddrBookLater();
     uint16_t OnUpdateGlobalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam);
     // Rows of the local book: every entry in the book's order, then every group (parent -1).
     // An entry is online while a registered room matches it in each of its non-empty texts.
@@ -311,6 +315,8 @@ private:
     // Held by a page (HoldLocalAddrBook); since when, or since the hold's last rebuild.
     bool m_bLocalHeld = false;
     uint32_t m_dwLocalHeldSince = 0;
+    // ReleaseLocalAddrBookLater's release, due at the next flush.
+    bool m_bLocalReleaseDue = false;
     win32::WPARAM m_wLocalStale = 0;
     win32::LPARAM m_lLocalStale = 0;
     // The registered rooms as address-book entries (empty without the configuration).
@@ -319,6 +325,8 @@ private:
     void RebuildGlobalAddrList();
     // The rows rebuilt and the pages told, when a notice marked them stale.
     void RebuildStaleLocalAddrBook();
+    // Posts the flush to the window (once while one is queued); flushes now without a queue.
+    void PostLocalFlush();
 
     std::mutex m_lockThreads;
     std::vector<TConnectWorker> m_aConnectThreads;

@@ -249,16 +249,23 @@ void CCommonInterface::MarkLocalAddrBookStale(win32::WPARAM wParam, win32::LPARA
         FlushLocalAddrBook();
         return;
     }
-    if (!m_bLocalFlushPosted) {
-        m_bLocalFlushPosted =
-            m_hWnd != nullptr && win32::PostMessage(m_hWnd, kFlushLocalAddrMsg, 0, 0) != FALSE;
-        // Without a queue to wait on, the rows are rebuilt now.
-        if (!m_bLocalFlushPosted) FlushLocalAddrBook();
-    }
+    PostLocalFlush();
+}
+
+void CCommonInterface::PostLocalFlush() {
+    if (m_bLocalFlushPosted) return;
+    m_bLocalFlushPosted =
+        m_hWnd != nullptr && win32::PostMessage(m_hWnd, kFlushLocalAddrMsg, 0, 0) != FALSE;
+    // Without a queue to wait on, the rows are rebuilt now.
+    if (!m_bLocalFlushPosted) FlushLocalAddrBook();
 }
 
 void CCommonInterface::FlushLocalAddrBook() {
     m_bLocalFlushPosted = false;
+    if (m_bLocalReleaseDue) {
+        m_bLocalReleaseDue = false;
+        m_bLocalHeld = false;
+    }
     // Held rows wait for their release.
     if (!m_bLocalHeld) RebuildStaleLocalAddrBook();
 }
@@ -271,10 +278,17 @@ void CCommonInterface::RebuildStaleLocalAddrBook() {
 }
 
 void CCommonInterface::HoldLocalAddrBook(bool bHold) {
+    m_bLocalReleaseDue = false;
     if (bHold == m_bLocalHeld) return;
     m_bLocalHeld = bHold;
     m_dwLocalHeldSince = win32::GetTickCount();
     if (!bHold) FlushLocalAddrBook();
+}
+
+void CCommonInterface::ReleaseLocalAddrBookLater() {
+    if (!m_bLocalHeld) return;
+    m_bLocalReleaseDue = true;
+    PostLocalFlush();
 }
 
 uint16_t CCommonInterface::OnUpdateGlobalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam) {

@@ -24,10 +24,10 @@
 // (BM_EditLoadRegisteredRooms): the page on the bench over the real session and facade, the
 // terminal's book of 4,900 entries and its registrar's 100 rooms, all checked and loaded into
 // the book one by one, each request sent after the previous one's confirmation reached the
-// page. The floor is 100 add round trips to a second terminal with the same book done bare (a
-// plain client: each request a raw frame, its acknowledgement and notice read whole before the
-// next). Both are timed in the same loop and put back to 4,900 entries between iterations
-// ("load_ms", "floor_ms", "ratio").
+// page, until the page's rows hold them all. The floor is 100 add round trips to a second
+// terminal with the same book done bare (a plain client: each request a raw frame, its
+// acknowledgement and notice read whole before the next). Both are timed in the same loop and
+// put back to 4,900 entries between iterations ("load_ms", "floor_ms", "ratio").
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -310,16 +310,20 @@ struct TEditPage {
     }
 };
 
-size_t EditFloor(const std::vector<TAddrItem>& book) {
-    return bench::SortedCopy(book).size();
+// The management page keeps its shown rows' storage, and so does its floor.
+size_t EditFloor(const std::vector<TAddrItem>& book, std::vector<TAddrItem>& shown) {
+    bench::SortedCopy(book, shown);
+    return shown.size();
 }
 
 void BM_EditUpdateLocalList(benchmark::State& state) {
     TEditPage p;
+    std::vector<TAddrItem> floorRows;
     // The heap the shown list takes per entry: its rows, its copy of the entries.
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateLocalList(); });
     RebuildBesideFloor(
-        state, heapPerEntry, [&] { p.page->UpdateLocalList(); }, [&] { return EditFloor(p.book); },
+        state, heapPerEntry, [&] { p.page->UpdateLocalList(); },
+        [&] { return EditFloor(p.book, floorRows); },
         [&] { return p.page->m_vecShownLocal.size(); }, p.book.size());
 }
 
@@ -339,9 +343,11 @@ void BM_EditSearchKeystroke(benchmark::State& state) {
 void BM_EditUpdateGlobalList(benchmark::State& state) {
     TEditPage p;
     p.page->m_vecGlobalRows = p.book;
+    std::vector<TAddrItem> floorRows;
     const double heapPerEntry = HeapPerEntry(p.book.size(), [&] { p.page->UpdateGlobalList(); });
     RebuildBesideFloor(
-        state, heapPerEntry, [&] { p.page->UpdateGlobalList(); }, [&] { return EditFloor(p.book); },
+        state, heapPerEntry, [&] { p.page->UpdateGlobalList(); },
+        [&] { return EditFloor(p.book, floorRows); },
         [&] { return p.page->m_vecShownGlobal.size(); }, p.book.size());
 }
 
@@ -476,13 +482,14 @@ struct TLoadPage {
         (void)DestroyDovSession(session);
         CCommonInterface::SetFacadeUI(nullptr);
     }
-    // All rooms checked and loaded, one by one.
+    // All rooms checked and loaded, one by one, and shown: the page's rows hold them.
     void Load() {
         DuiLib::TNotifyUI msg;
         page->OnBtnLoadToLocal(msg);
         PumpUntilDone([this] {
             return page->m_bLoading == 0 &&
-                   book->GetAddrBook()->GetAddrEntryNum() == kBookEntries + kRooms;
+                   book->GetAddrBook()->GetAddrEntryNum() == kBookEntries + kRooms &&
+                   page->m_vecLocalRows.size() == kBookEntries + kRooms;
         });
     }
     // Back to the book of 4,900.

@@ -33,15 +33,20 @@ double TimeNs(F&& f) {
 }
 
 // The book's rows in the order the lists show them (CompareAddrItem, stable): the order found
-// over their places, then each row copied once to its place.
-inline std::vector<TAddrItem> SortedCopy(const std::vector<TAddrItem>& rows) {
+// over their places, then each row copied once to its place in sorted, whose storage a list
+// that keeps its shown rows reuses from one rebuild to the next.
+inline void SortedCopy(const std::vector<TAddrItem>& rows, std::vector<TAddrItem>& sorted) {
     std::vector<size_t> order(rows.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return CompareAddrItem(rows[a], rows[b]); });
-    std::vector<TAddrItem> sorted;
+    sorted.clear();
     sorted.reserve(rows.size());
     for (size_t i : order) sorted.push_back(rows[i]);
+}
+inline std::vector<TAddrItem> SortedCopy(const std::vector<TAddrItem>& rows) {
+    std::vector<TAddrItem> sorted;
+    SortedCopy(rows, sorted);
     return sorted;
 }
 

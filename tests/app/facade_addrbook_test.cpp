@@ -490,6 +490,36 @@ TEST_F(FacadeAddrbookTest, HeldRowsAreRebuiltOnceAtTheRelease) {
     EXPECT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
 }
 
+// A release made later lets the notice that comes right after it (the last added entry's) join
+// its one rebuild; a hold taken again before the queue ran keeps the rows held.
+TEST_F(FacadeAddrbookTest, ALaterReleaseRebuildsOnceWithTheNoticesQueuedBeforeIt) {
+    Attach();
+    m_facade.HoldLocalAddrBook(true);
+    (void)AddEntry(m_addrbook.m_book, "first", "", "");
+    SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 1);
+    m_facade.ReleaseLocalAddrBookLater();
+    (void)AddEntry(m_addrbook.m_book, "last", "", "");
+    SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 2);
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
+    Pump();
+    ASSERT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
+    EXPECT_EQ(g_facadeAddrbook_bus[0].l, 2);
+    EXPECT_EQ(m_facade.GetLocalAddrList().size(), 2u);
+    g_facadeAddrbook_bus.clear();
+    // Released: a notice rebuilds as before.
+    Send(UI_UPDATE_LOCAL_ADDRBOOK, 1, 3);
+    EXPECT_EQ(g_facadeAddrbook_bus.size(), 1u);
+    g_facadeAddrbook_bus.clear();
+
+    m_facade.HoldLocalAddrBook(true);
+    m_facade.ReleaseLocalAddrBookLater();
+    m_facade.HoldLocalAddrBook(true);
+    Send(UI_UPDATE_LOCAL_ADDRBOOK, 1, 4);
+    EXPECT_TRUE(g_facadeAddrbook_bus.empty());
+    m_facade.HoldLocalAddrBook(false);
+    EXPECT_EQ(BusIds(), std::vector<uint32_t>{UI_UPDATE_LOCAL_ADDRBOOK});
+}
+
 // A hold that has kept the rows for its limit (a run of changes that stalls or crawls) lets the
 // next notice rebuild them, then holds again for as long.
 TEST_F(FacadeAddrbookTest, RowsHeldForTheirLimitAreRebuiltAtTheNextNotice) {

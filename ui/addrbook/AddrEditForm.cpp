@@ -275,8 +275,11 @@ bool CAddrEditLogic::OnAddEntryNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
     // lParam is the bus's copy of the new entry's data; only this form's creations are placed.
     const auto* data = reinterpret_cast<const TAddrEntryData*>(lParam);
     if (data == nullptr) return true;
-    // A loaded room confirmed: the next one goes.
-    if (m_bLoading && IsLoadEntry(*data)) LoadStep();
+    // A loaded room confirmed: the next one goes, or after the last the rows are released.
+    if (m_bLoading && IsLoadEntry(*data))
+        LoadStep();
+    else if (m_bLoadLastDue && IsLoadEntry(*data))
+        LoadLastConfirmed();
     auto it = std::find_if(
         m_vecPendingEntries.begin(), m_vecPendingEntries.end(), [data](const TPendingEntry& p) {
             return p.strName == Field(data->achEntryName) && p.strE164 == Field(data->achE164);

@@ -37,8 +37,12 @@ std::string Text(const char (&ach)[N]) {
 
 void CAddrEditLogic::UpdateGlobalList() {
     if (m_pOnlineAddrList == nullptr) return;
-    m_vecShownGlobal = GetText(nmAeEdtSearch2).empty() ? m_vecGlobalRows : m_vecGlobalSearch;
-    std::stable_sort(m_vecShownGlobal.begin(), m_vecShownGlobal.end(), CompareAddrItem);
+    const std::vector<TAddrItem>& source =
+        GetText(nmAeEdtSearch2).empty() ? m_vecGlobalRows : m_vecGlobalSearch;
+    std::vector<const TAddrItem*> rows;
+    rows.reserve(source.size());
+    for (const TAddrItem& row : source) rows.push_back(&row);
+    ShowSorted(std::move(rows), m_vecShownGlobal);
     // Rows are made for the entries in view only and bound as the list scrolls. A directory
     // that gives the same choice of rooms again keeps the operator's place, and the same rooms
     // keep their highlight and details.
@@ -246,6 +250,7 @@ bool CAddrEditLogic::OnBtnLoadToLocal(DuiLib::TNotifyUI& /*msg*/) {
     if (!m_vecCheckedGlobal.empty()) {
         m_nLoadIndex = 0;
         m_bLoading = 0;
+        m_bLoadLastDue = false;
         // The book's notices of the load rebuild the local rows once, when it ends.
         m_services.HoldLocalAddrList(true);
         LoadStep();
@@ -256,7 +261,13 @@ bool CAddrEditLogic::OnBtnLoadToLocal(DuiLib::TNotifyUI& /*msg*/) {
 void CAddrEditLogic::EndLoad() {
     m_nLoadIndex = 0;
     m_bLoading = 0;
+    m_bLoadLastDue = false;
     m_services.HoldLocalAddrList(false);
+}
+
+void CAddrEditLogic::LoadLastConfirmed() {
+    m_bLoadLastDue = false;
+    m_services.ReleaseLocalAddrListLater();
 }
 
 bool CAddrEditLogic::IsLoadEntry(const TAddrEntryData& tData) const {
@@ -273,6 +284,7 @@ bool CAddrEditLogic::LoadEntryInBook() {
 void CAddrEditLogic::LoadStep() {
     // The model is read where it is, the entries this load added among it.
     CAddrBook* book = m_services.AddrBook();
+    bool sent = false;
     while (m_nLoadIndex < m_vecCheckedGlobal.size()) {
         const TAddrEntryInfo row = m_vecCheckedGlobal[m_nLoadIndex].m_tEntryInfo;
         if (book != nullptr && book->GetAddrEntryNum() >= kAeMaxEntries) {
@@ -291,13 +303,20 @@ void CAddrEditLogic::LoadStep() {
             m_bLoading = 1;
             m_cLoadEntry = entry;
             // The book's notice loads the next entry; one that cannot be sent ends the loading.
-            (void)m_services.AddEntry(entry);
+            sent = m_services.AddEntry(entry) == 0;
             break;
         }
     }
     if (m_nLoadIndex >= m_vecCheckedGlobal.size()) {
-        // The last checked row was handled: the next book notice reloads the local lists.
-        EndLoad();
+        // The last checked row was handled: the load ends. An entry just sent keeps the local
+        // rows held until its confirmation, so that the lists are reloaded once, with it.
+        if (sent) {
+            m_nLoadIndex = 0;
+            m_bLoading = 0;
+            m_bLoadLastDue = true;
+        } else {
+            EndLoad();
+        }
         m_vecCheckedGlobal.clear();
         UpdateGlobalList();
         UpdateGlobalCheckDisplay();

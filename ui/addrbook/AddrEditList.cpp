@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/CommonInterface.h"
 #include "app/HZPYSearch.h"
@@ -76,8 +77,8 @@ void CAddrEditLogic::UpdateLocalList() {
         source = &m_vecLocalSearch;
     else if (m_tCurGroup.m_nGroupIdx == -1)
         source = &m_vecLocalRows;
-    m_vecShownLocal.clear();
-    m_vecShownLocal.reserve(source->size());
+    std::vector<const TAddrItem*> kept;
+    kept.reserve(source->size());
     for (const TAddrItem& row : *source) {
         bool keep = true;
         if (m_nCurTab == 0) {
@@ -95,9 +96,9 @@ void CAddrEditLogic::UpdateLocalList() {
                     break;
             }
         }
-        if (keep) m_vecShownLocal.push_back(row);
+        if (keep) kept.push_back(&row);
     }
-    std::stable_sort(m_vecShownLocal.begin(), m_vecShownLocal.end(), CompareAddrItem);
+    ShowSorted(std::move(kept), m_vecShownLocal);
 
     // Rows are made for the entries in view only and bound as the list scrolls. A notice that
     // gives the same choice of entries again keeps the operator's place, and the same entries
@@ -118,6 +119,15 @@ void CAddrEditLogic::UpdateLocalList() {
     m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), static_cast<int>(m_vecShownLocal.size()),
                                   keep);
     ShowDeleteState();
+}
+
+void CAddrEditLogic::ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown) {
+    std::stable_sort(rows.begin(), rows.end(), [](const TAddrItem* a, const TAddrItem* b) {
+        return CompareAddrItem(*a, *b);
+    });
+    shown.clear();
+    shown.reserve(rows.size());
+    for (const TAddrItem* row : rows) shown.push_back(*row);
 }
 
 void CAddrEditLogic::LocalRowMade(DuiLib::CControlUI* row) {
@@ -325,7 +335,7 @@ bool CAddrEditLogic::OnBtnSelectAll(DuiLib::TNotifyUI& /*msg*/) {
     }
     m_vecCheckedLocal.clear();
     const bool whole = !m_bSearching && m_tCurGroup.m_nGroupIdx == -1 && m_nShowFilter == 0;
-    const std::vector<TAddrItem> all = whole ? m_services.GetLocalAddrList() : m_vecShownLocal;
+    const std::vector<TAddrItem>& all = whole ? m_services.GetLocalAddrList() : m_vecShownLocal;
     for (const TAddrItem& row : all)
         if (!row.IsGroup()) m_vecCheckedLocal.push_back(row);
     UpdateCheckDisplay();

@@ -140,10 +140,13 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
         if (LoadEntryInBook()) LoadStep();
         return false;
     }
-    // The facade lists every group; the top level shows those that stand below no other.
+    // Rows rebuilt after a load's last entry was sent need no hold any more.
+    if (m_bLoadLastDue) EndLoad();
+    // The facade lists every group; the top level shows those that stand below no other. The
+    // rows are copied into the storage of the last ones, the model read in place.
     m_vecLocalRows = m_services.GetLocalAddrList();
-    if (std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook()) {
-        std::erase_if(m_vecLocalRows, [&book](const TAddrItem& row) {
+    if (CAddrBook* book = m_services.AddrBook()) {
+        std::erase_if(m_vecLocalRows, [book](const TAddrItem& row) {
             return row.IsGroup() && row.m_tGroupInfo.m_nGroupIdx >= 0 &&
                    book->FindUpGroupOfGroupByIndex(
                        static_cast<uint32_t>(row.m_tGroupInfo.m_nGroupIdx)) != -1;
@@ -157,8 +160,12 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
 
 bool CAddrEditLogic::OnAddrBookOprFail(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                        bool& /*bHandled*/) {
-    // A refused entry does not stop a load: the rooms after it are still sent.
-    if (m_bLoading) LoadStep();
+    // A refused entry does not stop a load: the rooms after it are still sent. A refusal after
+    // the last one was sent releases the rows.
+    if (m_bLoading)
+        LoadStep();
+    else if (m_bLoadLastDue)
+        EndLoad();
     // One box for the refusals of a burst (a load's refusals come one after another).
     if (m_bRefusalShown) return true;
     m_bRefusalShown = true;

@@ -355,6 +355,8 @@ public:
     // address confirms it; so does a book notice after which the model holds it.
     bool IsLoadEntry(const TAddrEntryData& tData) const;
     bool LoadEntryInBook();
+    // The last entry of an ended load confirmed: the rows are released.
+    void LoadLastConfirmed();
     // The refresh request and its lock (the button and item 0 of "ComboMore").
     bool RefreshGlobal();
 
@@ -401,6 +403,9 @@ public:
     bool m_bRefusalShown = false;
     uint32_t m_nLoadIndex = 0;
     CAddrEntry m_cLoadEntry;
+    // The load ended with m_cLoadEntry sent: the local rows stay held until the terminal
+    // confirms or refuses it, so that its notice joins the load's one rebuild.
+    bool m_bLoadLastDue = false;
 
     // The creations this page's form sent and whose notices are still due: the new entry's
     // name and E164 number, the new group's name (8-bit). A notice that matches one places the
@@ -431,6 +436,9 @@ private:
     void ShowLocalInfo(DuiLib::CControlUI* pRow, int nEntry, bool bShowInfo);
     void ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSel);
     void ClearSelLocal();
+    // The rows copied into shown (its storage kept) in the lists' order (CompareAddrItem,
+    // stable): the references are ordered, each row copied once.
+    static void ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown);
     void EndLoad();
     bool OnGlobalItemClick(DuiLib::CControlUI* pRow);
     bool OnGlobalLabel(DuiLib::CControlUI* pRow);

@@ -18,7 +18,7 @@ CZelAddrbookIF* Addrbook() {
 
 }  // namespace
 
-std::vector<TAddrItem> CAddrEditServices::GetLocalAddrList() {
+const std::vector<TAddrItem>& CAddrEditServices::GetLocalAddrList() {
     return Facade()->GetLocalAddrList();
 }
 
@@ -48,6 +48,10 @@ CAddrBook* CAddrEditServices::AddrBook() {
 
 void CAddrEditServices::HoldLocalAddrList(bool bHold) {
     Facade()->HoldLocalAddrBook(bHold);
+}
+
+void CAddrEditServices::ReleaseLocalAddrListLater() {
+    Facade()->ReleaseLocalAddrBookLater();
 }
 
 uint16_t CAddrEditServices::AddEntry(const CAddrEntry& cEntry) {

@@ -18,8 +18,9 @@
 class IAddrEditServices : public IPageServices {
 public:
     // ---- the facade's row caches ----
-    // The local book's rows: every entry and every group, as the facade keeps them.
-    virtual std::vector<TAddrItem> GetLocalAddrList() = 0;
+    // The local book's rows: every entry and every group, as the facade keeps them (read in
+    // place, on this thread, until the facade's next rebuild).
+    virtual const std::vector<TAddrItem>& GetLocalAddrList() = 0;
     // A group's rows: its member entries, then the groups directly below it.
     virtual void GetAddrItemList(int32_t nGroup, std::vector<TAddrItem>& out) = 0;
     // The registered rooms' rows; EmptyGlobalAddrList empties the facade's cache.
@@ -35,6 +36,9 @@ public:
     // Holds the facade's local rows while the page adds entries one after another (see
     // CCommonInterface::HoldLocalAddrBook); the release rebuilds them once.
     virtual void HoldLocalAddrList(bool bHold) = 0;
+    // Releases the hold once the notices being handled now have come in (see
+    // CCommonInterface::ReleaseLocalAddrBookLater).
+    virtual void ReleaseLocalAddrListLater() = 0;
     // Requests: 0 when sent; a missing controller answers ZEL_ERR_NO_SESSION.
     virtual uint16_t AddEntry(const CAddrEntry& cEntry) = 0;
     virtual uint16_t ModifyEntry(const CAddrEntry& cEntry) = 0;
@@ -60,13 +64,14 @@ public:
 // The console's: the facades looked up at each call.
 class CAddrEditServices : public CPageServices<IAddrEditServices> {
 public:
-    std::vector<TAddrItem> GetLocalAddrList() override;
+    const std::vector<TAddrItem>& GetLocalAddrList() override;
     void GetAddrItemList(int32_t nGroup, std::vector<TAddrItem>& out) override;
     std::vector<TAddrItem> GetGlobalAddrList() override;
     void EmptyGlobalAddrList() override;
     std::unique_ptr<CAddrBook> CopyAddrBook() override;
     CAddrBook* AddrBook() override;
     void HoldLocalAddrList(bool bHold) override;
+    void ReleaseLocalAddrListLater() override;
     uint16_t AddEntry(const CAddrEntry& cEntry) override;
     uint16_t ModifyEntry(const CAddrEntry& cEntry) override;
     uint16_t DelEntry(uint32_t dwIndex) override;

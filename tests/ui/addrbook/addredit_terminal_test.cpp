@@ -4,11 +4,13 @@
 // group "大组" of 185 rooms, and its registrar's three rooms.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CommonInterface.h"
 #include "app/MessageBox.h"
 #include "app/PageLinks.h"
 #include "duilib/OptionUI.h"
@@ -206,8 +208,9 @@ win32::LRESULT CountLocalUpdates(win32::HWND h, win32::UINT m, win32::WPARAM w, 
 }
 
 // Forty registered rooms checked and loaded: every one reaches the book, one after the other,
-// and the rows are rebuilt for the load at most twice (when the last room is sent and when it
-// is confirmed), not once a room.
+// and the rows are rebuilt for the load once, with the last room, not once a room (nor once
+// when the last room is sent and again when it is confirmed). A load slower than the facade's
+// hold limit may rebuild them once per limit on the way.
 TEST_F(AddrEditTerminalTest, ALoadOfRegisteredRoomsRebuildsTheRowsOnce) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.56.14"));
     m_peer->Send("reg-rooms 40");
@@ -237,6 +240,7 @@ TEST_F(AddrEditTerminalTest, ALoadOfRegisteredRoomsRebuildsTheRowsOnce) {
     const int shownBefore = List()->GetEntryCount();
     const uint32_t entriesBefore = Book()->GetAddrEntryNum();
 
+    const auto start = std::chrono::steady_clock::now();
     Tap(nmAeBtnLoadToLocal);
     auto allIn = [&] {
         for (const CAddrEntry& e : rooms)
@@ -250,12 +254,17 @@ TEST_F(AddrEditTerminalTest, ALoadOfRegisteredRoomsRebuildsTheRowsOnce) {
                        shownBefore + static_cast<int>(Book()->GetAddrEntryNum() - entriesBefore);
         },
         zel_test::kDeadlineMs);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    // What the load left queued comes in too.
+    (void)win32::PumpUntilIdle();
     m_bus->RemoveWindow(sink);
     win32::DestroyWindow(sink);
     ASSERT_TRUE(loaded);
     EXPECT_GT(Book()->GetAddrEntryNum(), entriesBefore + 30);
     EXPECT_GE(g_addrEditTerminal_localUpdates, 1);
-    EXPECT_LE(g_addrEditTerminal_localUpdates, 2);
+    EXPECT_LE(g_addrEditTerminal_localUpdates, 1 + ms / CCommonInterface::kLocalHeldMaxMs);
     EXPECT_TRUE(m_boxes.empty());
 }
 
