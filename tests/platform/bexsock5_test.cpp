@@ -166,6 +166,7 @@ TEST_F(BexSock5Test, NodeThroughMicrosocksCarriesPostsHeartbeatAndDisconnect) {
 }
 
 TEST_F(BexSock5Test, RefusalsAsATable) {
+    constexpr uint32_t kAnsweredMs = 10000;
     CMicrosocks proxy;
     CFakeProxy shortProxy("short"), silent("silent");
     TSock5ProxyInfo longUser = Info(kProxyIp, proxy.port, {2});
@@ -176,6 +177,9 @@ TEST_F(BexSock5Test, RefusalsAsATable) {
         uint16_t peerPort;
         uint32_t result;
         const char* line;
+        // How long the replies are waited for: long where the proxy answers (a starved proxy
+        // answers late), short where the wait itself is the case.
+        uint32_t timeoutMs = kAnsweredMs;
     } cases[] = {
         {"wrong password", Info(kProxyIp, proxy.port, {2}, "zel", "wrong"), m_echoPort, 0,
          "Bex: BexConnectToSock5Proxy() detailed authenticate UserName or Password incorrect!\n"},
@@ -186,7 +190,7 @@ TEST_F(BexSock5Test, RefusalsAsATable) {
         {"3-byte reply", Info("127.0.18.2", shortProxy.port, {0}), m_echoPort, 0,
          "Bex: BexConnectToSock5Proxy() authenticate reply message unknown!\n"},
         {"silent proxy", Info("127.0.18.2", silent.port, {0}), m_echoPort, 0,
-         "Bex: BexConnectToSock5Proxy() recv authenticate reply failed! nRet =0\n"},
+         "Bex: BexConnectToSock5Proxy() recv authenticate reply failed! nRet =0\n", 100},
         {"null info", std::nullopt, m_echoPort, 0, nullptr},
         {"method count 0", Info(kProxyIp, proxy.port, {}), m_echoPort, 0,
          "Bex: BexConnectToSock5Proxy() authenticate method Num incorrect!\n"},
@@ -197,8 +201,8 @@ TEST_F(BexSock5Test, RefusalsAsATable) {
         SCOPED_TRACE(c.name);
         ClearOutput();
         const TSock5ProxyInfo* info = c.info ? &*c.info : nullptr;
-        EXPECT_EQ(BexConnectTcpNodeThroughSock5Proxy(info, BEX_LOOPBACK_IP, c.peerPort, 10, 3, 100,
-                                                     nullptr, 0),
+        EXPECT_EQ(BexConnectTcpNodeThroughSock5Proxy(info, BEX_LOOPBACK_IP, c.peerPort, 10, 3,
+                                                     c.timeoutMs, nullptr, 0),
                   c.result);
         std::string out = Flushed();
         if (c.line != nullptr) {
