@@ -10,6 +10,7 @@
 // or xdotool cannot run.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,15 +63,29 @@ protected:
     explicit SettingsMenuOnXvfb(const char* ip = "127.0.43.150")
         : ConsoleOnXvfb(ip, "settings_menu_xvfb_") {}
 
-    // One press at (x, y) leads home with the home title bar: no "返回" left above the overview,
-    // no menu. The screen is saved as <name>_home.
+    // Presses a door at (x, y) until the screen shows what done looks for. A door is pressed
+    // once: a second press would reach what the first one opened. It is pressed again, a pixel
+    // further, only while the screen still shows the page the door is on (still): that press
+    // never reached the window, as a press now and then does not on a page just shown.
+    bool PressDoor(int x, int y, const std::function<bool(const Frame&)>& done,
+                   const std::function<bool(const Frame&)>& still) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(x, y, attempt);
+            if (WaitForFrame(done, ClickAgainMs())) return true;
+            if (!still(frame)) return false;
+        }
+        return false;
+    }
+
+    // A press at (x, y) on the menu leads home with the home title bar: no "返回" left above
+    // the overview, no menu. The screen is saved as <name>_home.
     void PressToHome(int x, int y, const std::string& name) {
-        Click(x, y);
-        ASSERT_TRUE(WaitForFrame(
+        ASSERT_TRUE(PressDoor(
+            x, y,
             [](const Frame& f) {
                 return MenuBarAtItsPlace(f) && !TitleBackShown(f) && !MenuShown(f);
             },
-            ClickAgainMs()))
+            MenuShown))
             << "not home with the home title; saved as " << Shot(name + "_home");
         Shot(name + "_home");
     }
@@ -199,7 +214,6 @@ TEST_F(SettingsMenuButtonsOnXvfb, TheMenusOwnBackAndExitLeadHomeWithTheHomeTitle
                                [](const Frame& f) { return MenuShown(f) && MenuBackShown(f); }))
             << "no settings menu; saved as " << Shot(name + "_menu");
         Shot(name + "_menu");
-        // One press: a second one would land on the overview's menu bar.
         ASSERT_NO_FATAL_FAILURE(PressToHome(button.x, kRowY, name));
     }
     console.Stop();
@@ -250,14 +264,13 @@ TEST_F(SettingsEditorDoorsOnXvfb, EachDoorOfTheEditorGivesTheMenuItsOwnTitle) {
         ASSERT_TRUE(ClickUntil(kAddrTileX, kAddrTileY, EditorShown))
             << "no editor; saved as " << Shot(name + "_editor");
         Shot(name + "_editor");
-        // One press: a second one would reach the menu's tile or the overview.
-        Click(door.x, door.y);
-        ASSERT_TRUE(WaitForFrame(
+        ASSERT_TRUE(PressDoor(
+            door.x, door.y,
             [&menuTitle](const Frame& f) {
                 return MenuShown(f) && MenuBackShown(f) && !EditorShown(f) &&
                        TitlePixels(f) == menuTitle;
             },
-            ClickAgainMs()))
+            EditorShown))
             << "not the menu with its title; saved as " << Shot(name);
         Shot(name);
         ASSERT_NO_FATAL_FAILURE(PressToHome(kTitleBackX, kTitleBackY, name));
