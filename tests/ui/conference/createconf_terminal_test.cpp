@@ -123,6 +123,15 @@ protected:
         return params;
     }
 
+    // The conference name in the form and the message boxes the page showed, for a failure.
+    std::string Boxes() const {
+        std::string text = "name \"" +
+                           win32::WideToUtf8(AppFrame::GetControlText(m_page, L"EditName")) +
+                           "\"; message boxes:";
+        for (const std::wstring& box : m_boxes) text += " \"" + win32::WideToUtf8(box) + "\"";
+        return text;
+    }
+
     urltest::FakeServer m_fake{{"--demo"}};
     DuiLib::CPaintManagerUI* m_page = nullptr;
     DuiLib::CPaintManagerUI* m_picker = nullptr;
@@ -152,7 +161,7 @@ TEST_F(CreateConfTerminalTest, APersonalTemplateWithARoomAddedStartsAndTheRoomEn
     // The server is held while the page is looked at: its answer would end the wait.
     m_fake.Pause();
     Click(m_page, AppFrame::FindControl(m_page, L"BtnCall"));
-    EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible());
+    EXPECT_TRUE(AppFrame::FindControl(m_page, L"PageNotice")->IsVisible()) << Boxes();
     m_fake.Resume();
     ASSERT_TRUE(PumpUntil([this] { return !m_fake.Requests("/api/v1/mc/confs").empty(); },
                           zel_test::kDeadlineMs));
