@@ -31,6 +31,11 @@ constexpr int kFixOrCancelX = 1920 - 120 - 200 - 32 - 100;
 // The custom page's time row and its seconds' label (after the hour, the minute and two colons).
 constexpr int kTimeRowTop = kTitle + 48 + 2 * 72;
 constexpr int kSecondsLeft = 120 + 300 + 20 + 64 + 20 + 16 + 20 + 64 + 20 + 16 + 20;
+// The menu's own bottom buttons, "返 回" and "退 出" (skin/sysconfig.xml: 200 wide, 32 apart,
+// ending 160 from the right), and the row they are on.
+constexpr int kMenuButtonsY = kTitle + 1121 - 64 - 72 + 36;
+constexpr int kMenuBackX = 1920 - 160 - 200 - 32 - 100;
+constexpr int kMenuExitX = 1920 - 160 - 100;
 
 // The six entry tiles of the menu, in both rows (counts are of the half-size screen's pixels).
 bool MenuShown(const Frame& f) {
@@ -58,6 +63,14 @@ std::string SecondsPixels(const Frame& f) {
     return s;
 }
 
+// The settings menu's own "返 回" in its bottom row (skin/sysconfig.xml), which no page covers
+// with that blue; the list of a page has the tiles' colour, so the tiles alone do not tell.
+bool MenuBackShown(const Frame& f) {
+    constexpr int kLeft = 1920 - 160 - 200 - 32 - 200, kTop = kTitle + 1121 - 64 - 72;
+    return CountPixels(f, kLeft + 10, kTop + 10, kLeft + 190, kTop + 60,
+                       [](uint32_t p) { return NearColour(p, 0x2E7BD6); }) > 180 * 50 / 4 / 2;
+}
+
 class SettingsMenuOnXvfb : public ConsoleOnXvfb {
 protected:
     explicit SettingsMenuOnXvfb(const char* ip = "127.0.43.150")
@@ -75,6 +88,15 @@ protected:
             if (!still(frame)) return false;
         }
         return false;
+    }
+
+    // Opens the settings menu from the overview's menu bar, its back shown; the screen is saved
+    // as <name>_menu either way.
+    void OpenMenu(const std::string& name) {
+        ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY,
+                               [](const Frame& f) { return MenuShown(f) && MenuBackShown(f); }))
+            << "no settings menu; saved as " << Shot(name + "_menu");
+        Shot(name + "_menu");
     }
 
     // A press at (x, y) on the menu leads home with the home title bar: no "返回" left above
@@ -146,14 +168,6 @@ constexpr TBottomBack kBottomBacks[] = {
      kTitle + 1121 - 40 - 72},
 };
 
-// The settings menu's own "返 回" in its bottom row (skin/sysconfig.xml), which no page covers
-// with that blue; the list of a page has the tiles' colour, so the tiles alone do not tell.
-bool MenuBackShown(const Frame& f) {
-    constexpr int kLeft = 1920 - 160 - 200 - 32 - 200, kTop = kTitle + 1121 - 64 - 72;
-    return CountPixels(f, kLeft + 10, kTop + 10, kLeft + 190, kTop + 60,
-                       [](uint32_t p) { return NearColour(p, 0x2E7BD6); }) > 180 * 50 / 4 / 2;
-}
-
 // Its own terminal address, so that the two tests may run at once.
 class SettingsBottomBackOnXvfb : public SettingsMenuOnXvfb {
 protected:
@@ -202,19 +216,15 @@ protected:
 TEST_F(SettingsMenuButtonsOnXvfb, TheMenusOwnBackAndExitLeadHomeWithTheHomeTitle) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
-    constexpr int kRowY = kTitle + 1121 - 64 - 72 + 36;
     const struct {
         const char* name;
         int x;
-    } buttons[] = {{"own_back", 1920 - 160 - 200 - 32 - 100}, {"own_exit", 1920 - 160 - 100}};
+    } buttons[] = {{"own_back", kMenuBackX}, {"own_exit", kMenuExitX}};
     for (const auto& button : buttons) {
         SCOPED_TRACE(button.name);
         const std::string name = button.name;
-        ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY,
-                               [](const Frame& f) { return MenuShown(f) && MenuBackShown(f); }))
-            << "no settings menu; saved as " << Shot(name + "_menu");
-        Shot(name + "_menu");
-        ASSERT_NO_FATAL_FAILURE(PressToHome(button.x, kRowY, name));
+        ASSERT_NO_FATAL_FAILURE(OpenMenu(name));
+        ASSERT_NO_FATAL_FAILURE(PressToHome(button.x, kMenuButtonsY, name));
     }
     console.Stop();
 }
@@ -247,19 +257,16 @@ TEST_F(SettingsEditorDoorsOnXvfb, EachDoorOfTheEditorGivesTheMenuItsOwnTitle) {
     Child console;
     ASSERT_NO_FATAL_FAILURE(StartLoggedInToMenu(console, "console", "mainmenu"));
     constexpr int kAddrTileX = 160 + 240, kAddrTileY = kTitle + 96 + 180;
-    constexpr int kRowY = kTitle + 1121 - 64 - 72 + 36;
     const struct {
         const char* name;
         int x, y;
     } doors[] = {{"editor_title_back", kTitleBackX, kTitleBackY},
-                 {"editor_bottom_back", 1920 - 160 - 200 - 32 - 100, kRowY},
-                 {"editor_bottom_exit", 1920 - 160 - 100, kRowY}};
+                 {"editor_bottom_back", kMenuBackX, kMenuButtonsY},
+                 {"editor_bottom_exit", kMenuExitX, kMenuButtonsY}};
     for (const auto& door : doors) {
         SCOPED_TRACE(door.name);
         const std::string name = door.name;
-        ASSERT_TRUE(ClickUntil(kSysCfgX, kMenuRowY,
-                               [](const Frame& f) { return MenuShown(f) && MenuBackShown(f); }))
-            << "no settings menu; saved as " << Shot(name + "_menu");
+        ASSERT_NO_FATAL_FAILURE(OpenMenu(name));
         const std::vector<uint32_t> menuTitle = TitlePixels(frame);
         ASSERT_TRUE(ClickUntil(kAddrTileX, kAddrTileY, EditorShown))
             << "no editor; saved as " << Shot(name + "_editor");
