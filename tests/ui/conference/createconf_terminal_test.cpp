@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CurlInterface.h"
@@ -82,6 +84,19 @@ protected:
         ASSERT_EQ(server->UserLogin(m_fake.Addr(), "demo", "demo123"), 0);
         ASSERT_TRUE(PumpUntil([server] { return server->GetSysCtrlIF()->IsLogin() != 0; },
                               zel_test::kDeadlineMs));
+        // The room takes its account's name from the server ("Demo Room"), and the page writes
+        // that room's default conference name into its form when the terminal confirms it. The
+        // form is filled only after that, as an operator would find the room at rest.
+        ASSERT_TRUE(PumpUntil(
+            [this] {
+                TWQDovInfo room{};
+                (void)m_facade->GetDovInfo(room);
+                return std::string_view(room.m_achRoomName,
+                                        strnlen(room.m_achRoomName, sizeof room.m_achRoomName)) ==
+                       "Demo Room";
+            },
+            zel_test::kDeadlineMs));
+        win32::PumpUntilIdle();
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         wm->ShowWindow(CreateConfName(nmCreateConfDlg), true);
         m_page = &wm->GetWindow(CreateConfName(nmCreateConfDlg))->GetPaintManager();
