@@ -229,6 +229,7 @@ protected:
     CDovSession* m_session = nullptr;
     std::unique_ptr<PeerProcess> m_peer;
     std::string m_ip = "127.0.0.1";
+    uint16_t m_port = 0;  // the terminal's, a free one the kernel gave it
 };
 
 // A session logged in to the simulated terminal on 127.0.0.<x> as instance kInst, its two
@@ -271,23 +272,24 @@ protected:
         Settle();
         g_ui.clear();
     }
-    // Starts the terminal of the room on ip (with the extra arguments) and waits until it
-    // listens.
+    // Starts the terminal of the room on ip and a free port (with the extra arguments) and
+    // waits until it listens.
     void StartTerminalAt(const std::string& ip, const std::vector<std::string>& extra) {
         m_ip = ip;
         std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
                                       "--host",           m_ip,
-                                      "--port",           "60002",
+                                      "--port",           "0",
                                       "--room",           "Board",
                                       "--room-ins",       std::to_string(kInst)};
         argv.insert(argv.end(), extra.begin(), extra.end());
         m_peer = std::make_unique<PeerProcess>(argv);
-        ASSERT_FALSE(m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs).empty())
-            << m_peer->Said();
+        const std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
+        ASSERT_FALSE(line.empty()) << m_peer->Said();
+        m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
     }
     // Logs in to the started terminal and chooses the room instance.
     void LoginIns() {
-        ASSERT_EQ(m_if->Connect(HostIp(m_ip), 60002, "admin", "admin123", 1), 0);
+        ASSERT_EQ(m_if->Connect(HostIp(m_ip), m_port, "admin", "admin123", 1), 0);
         ASSERT_TRUE(PumpUntil([] { return UiCount(UI_ZV_LIST_NTY) > 0; }));
         ASSERT_EQ(m_if->LoginIns(kInst), 0);
         ASSERT_TRUE(PumpUntil([] { return UiCount(UI_CONNECT_INS_RSP) > 0; }));

@@ -1,6 +1,6 @@
 // The terminal session against the simulated room terminal (tests/peers/simterminal.py) over
-// a real loopback node. Each test that needs the terminal's fixed port 60002 listens on its
-// own loopback address so that tests run in parallel; the tablet host uses a free port.
+// a real loopback node. Each test's terminal listens on its own loopback address and a free
+// port that the kernel gives it, so that tests run in parallel.
 #include "session/dovsession.h"
 
 #include <arpa/inet.h>
@@ -71,10 +71,10 @@ protected:
         BexSetTickSource(nullptr);
     }
 
-    // Starts the simulated terminal on 127.0.0.<x> and the terminal's port.
+    // Starts the simulated terminal on 127.0.0.<x> and a free port.
     void StartTerminal(int x, std::vector<std::string> extra = {}) {
         m_ip = "127.0.0." + std::to_string(x);
-        StartPeer(m_ip, "60002", std::move(extra));
+        StartPeer(m_ip, "0", std::move(extra));
     }
     void StartPeer(const std::string& host, const std::string& port,
                    std::vector<std::string> extra) {
@@ -120,7 +120,6 @@ protected:
     CZelUserCtrl& UserCtrl() { return *static_cast<CZelUserCtrl*>(m_userIf); }
 
     CZelUserCtrlIF* m_userIf = nullptr;
-    uint16_t m_port = 0;
     win32_test::Watchdog m_watchdog{std::chrono::seconds(40)};
 };
 
