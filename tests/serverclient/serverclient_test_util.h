@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -293,6 +294,13 @@ protected:
     CUrlAddrCtrlIF* m_addr = nullptr;
     win32_test::Watchdog m_watchdog{std::chrono::seconds(60)};
 };
+
+// The exchange time-out for a case of a table of reply shapes: short for the case named
+// "time-out", whose answer the server holds, so that it times out soon; the usual one for every
+// other case, which a starved server may answer late.
+inline void SetUrlTimeoutForCase(std::string_view name) {
+    SetUrlTimeoutMs(name == "time-out" ? 400 : URL_DEFAULT_TIMEOUT_MS);
+}
 
 // For the tests that look for secrets in all output: the log file opened (below "log/" of the
 // current folder) and every trace, dump and print at its highest level. False when the log

@@ -221,7 +221,6 @@ TEST_F(ConfChangeTest, AcceptedChangesAsTheServerGetsThem) {
 }
 
 TEST_F(ConfChangeTest, ChangesOverTheReplyShapes) {
-    SetUrlTimeoutMs(400);
     const struct {
         const char* name;
         std::string script;
@@ -237,6 +236,7 @@ TEST_F(ConfChangeTest, ChangesOverTheReplyShapes) {
         {"time-out", R"("mode":"noanswer","hold":1)", &TChange::failed},
     };
     for (const auto& shape : shapes) {
+        urltest::SetUrlTimeoutForCase(shape.name);
         for (const TChange& c : kChanges) {
             SCOPED_TRACE(std::string(shape.name) + " / " + c.name);
             m_ui.clear();

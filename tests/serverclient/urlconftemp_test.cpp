@@ -255,8 +255,8 @@ TEST_F(TempTest, ListRepliesThatChangeNothing) {
         {"transfer failure", R"({"path":"/api/v1/mc/public_templates","mode":"close"})"},
         {"time-out", R"({"path":"/api/v1/mc/public_templates","mode":"noanswer","hold":3})"},
     };
-    SetUrlTimeoutMs(400);
     for (const auto& c : cases) {
+        urltest::SetUrlTimeoutForCase(c.name);
         m_ui.clear();
         m_server.Clear();
         m_server.Script(c.script);
@@ -639,8 +639,8 @@ TEST_F(TempTest, RepliesToCreationChangeAndDeletion) {
         {"transfer failure", R"("mode":"close")", {}, {}, {}, {}, nullptr},
         {"time-out", R"("mode":"noanswer","hold":3)", {}, {}, {}, {}, nullptr},
     };
-    SetUrlTimeoutMs(400);
     for (const auto& c : cases) {
+        urltest::SetUrlTimeoutForCase(c.name);
         m_ui.clear();
         bextest::ClearOutput();
         m_server.Script(R"({"method":"POST","times":-1,"path":"/api/v1/mc/public_templates",)" +

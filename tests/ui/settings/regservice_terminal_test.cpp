@@ -151,6 +151,8 @@ TEST_F(RegServiceTerminalTest, AServerTooSlowAtTheLoginIsLoggedInWithinTheRetryP
     EXPECT_EQ(server.Requests("/api/v1/system/token").size(), 4u);
     server.Hold(false);
     EXPECT_FALSE(ServerLoggedIn());
+    // The released server answers the retry; on a starved machine later than the short limit.
+    SetUrlTimeoutMs(URL_DEFAULT_TIMEOUT_MS);
     m_clock.Advance(kCloudSlowRetryMs);
     ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, zel_test::kDeadlineMs));
