@@ -7,15 +7,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "bex_test_util.h"
 #include "tests/common/hex_text.h"
 #include "tests/common/peer_process.h"
 #include "platform/bexlog.h"
+#include "platform/bexnodepool_private.h"
 #include "platform/bexwire.h"
 
 namespace {
@@ -555,10 +558,20 @@ TEST_F(BexNodeTest, QueuedPostsToTwoNodesArriveWholeAndInOrder) {
 TEST_F(BexNodeTest, AnsweringPeerStaysConnected) {
     ConnectPeer();
     ASSERT_EQ(BexSetHBParam(node, 1, 2), 1);
+    // The node has shown life since its last echo went (a receive marks it): the next tick
+    // sends an echo and counts no miss. A tick sooner, on a starved machine, would count the
+    // peer's answer still on its way as missed, and a second one would close the node.
+    auto answered = [this] {
+        std::lock_guard<std::mutex> g(bexnode::NodePool().lock);
+        return bexnode::NodeEntry(node).alive;
+    };
     for (int t = 0; t < 8; ++t) {
         // A tick that lands before the node manager re-armed its timer is absorbed; advance again.
         Frame echo;
-        for (int k = 0; k < 5 && echo.head.empty(); ++k) {
+        const auto end =
+            std::chrono::steady_clock::now() + zel_test::ScaledWait(zel_test::kDeadlineMs);
+        while (echo.head.empty() && std::chrono::steady_clock::now() < end) {
+            ASSERT_TRUE(WaitUntil(answered)) << "the echo before tick " << t << " is unanswered";
             g_tick += 1000;
             echo = NextFrame(300);
         }
