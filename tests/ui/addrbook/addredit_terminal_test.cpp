@@ -309,14 +309,17 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
     Page()->m_vecCheckedGlobal.front().m_tEntryInfo.m_achName[0] = 'x';  // not in the book
     Tap(nmAeBtnLoadToLocal);
     // The click sent the first row's entry at once; the link ends before its answer is due.
+    // The terminal has read it first, so that the unanswered request is this one and not the
+    // next login's.
     ASSERT_EQ(Page()->m_bLoading, 1);
+    ASSERT_EQ(AwaitPeer("ABOOK 35008"), "ABOOK 35008");
     m_peer->Send("close");
     ASSERT_TRUE(PumpUntil([this] { return List()->GetEntryCount() == 0; }, zel_test::kDeadlineMs));
     EXPECT_EQ(Page()->m_bLoading, 0);
     EXPECT_EQ(List(nmAeOnlineAddrList)->GetCount(), 0);
     ASSERT_EQ(m_facade->Connect(0x7F00380D, L"admin", L"admin123"), 0);
-    EXPECT_TRUE(
-        PumpUntil([this] { return List()->GetEntryCount() == 206; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([this] { return List()->GetEntryCount() == 206; }, zel_test::kDeadlineMs))
+        << List()->GetEntryCount() << " rows, " << Book()->GetAddrEntryNum() << " entries";
 }
 
 }  // namespace
