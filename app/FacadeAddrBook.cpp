@@ -263,6 +263,7 @@ bool CCommonInterface::RebuildChangedLocalRows(CAddrBook& book) {
 
     const COnlineIndex index(m_vecRowRooms);
     std::vector<std::pair<uint32_t, TAddrItem>> fresh;
+    fresh.reserve(changed.size());
     CAddrEntry entry;
     for (uint32_t dwEntry : changed) {
         const uint32_t place = book.GetAddrEntryPlace(dwEntry);
