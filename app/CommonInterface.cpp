@@ -117,6 +117,7 @@ win32::LRESULT CCommonInterface::CommonWndProc(win32::HWND hWnd, win32::UINT uMs
     if (uMsg == UI_UPDATE_GLOBAL_ADDRBOOK && self != nullptr) {
         return self->OnUpdateGlobalAddrBook(wParam, lParam);
     }
+    if (self != nullptr) self->NoteAddrBookNotice(uMsg, wParam, lParam);
     PostToBus(uMsg, wParam, lParam);
     return 0;
 }
@@ -145,6 +146,8 @@ void CCommonInterface::AttachSession(CDovSessionCtrlIF* pSession) {
     m_pConfigIf = nullptr;
     m_pAddrbookIf = nullptr;
     m_pPortDiagCtrlIf = nullptr;
+    // The local rows were another controller's book's.
+    m_bLocalRowsKnown = false;
     if (pSession == nullptr) return;
     CZelConfigIF* pConfig = nullptr;
     if (pSession->GetConfigIF(pConfig) == 0 && pConfig != nullptr) {

@@ -36,6 +36,7 @@ struct TCloudAVPort;
 class CZelCenterCtrlIF;
 class CZelConfigIF;
 class CZelAddrbookIF;
+class CAddrBook;
 class CAddrEntry;
 class CZelPortDiagCtrlIF;
 
@@ -196,14 +197,24 @@ public:
     // "ZelCommon"'s handling of UI_UPDATE_LOCAL_ADDRBOOK and UI_UPDATE_GLOBAL_ADDRBOOK: the
     // lists are rebuilt before the id goes on to the pages (with the same parameters).
     // ZEL_ERR_NO_SESSION, and nothing posted, without the controller the list comes from.
+    // Called directly, the local rows are built whole from the book.
     uint16_t OnUpdateLocalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam);
     // The window's way in for the local id: a burst of entry notices costs one rebuild. The
     // notice marks the rows stale and the rebuild runs once the UI thread has run what was
     // queued before it, or at once when the rows have been stale for kLocalStaleMaxMs.
+    // When every local id since the last rebuild followed the notice of an added or changed
+    // entry (NoteAddrBookNotice), the rebuild makes the rows of those entries only and puts
+    // them where the book orders them: the same rows, in the same order, as a rebuild of all.
+    // Anything else (a deleted entry, a group, a relation, a load, a lost link, other
+    // registered rooms) rebuilds all.
     static constexpr uint32_t kLocalStaleMaxMs = 200;
     // Posted by the window to itself (next to the shell's ZEL_CONSOLE_CMD_MSG).
     static constexpr win32::UINT kFlushLocalAddrMsg = win32::WM_APP + 0x11;
     void MarkLocalAddrBookStale(win32::WPARAM wParam, win32::LPARAM lParam);
+    // The window's note of the book's other ids on their way to the pages: UI_ADD_ENTRY_NTY
+    // (wParam the entry), UI_ADDRBOOK_MODIFY (wParam 1: the entry lParam; 0: a group),
+    // UI_ADDRBOOK_DELETE, UI_ADD_GROUP_NTY and UI_BEX_DISCONNECT; other ids are ignored.
+    void NoteAddrBookNotice(uint32_t dwMsg, win32::WPARAM wParam, win32::LPARAM lParam);
     void FlushLocalAddrBook();
     // A page that changes many entries one after another (each after the terminal confirmed
     // the last) holds the local rows: while held, the book's notices only mark them stale, and
@@ -220,6 +231,8 @@ public:
     // Rows of the local book: every entry in the book's order, then every group (parent -1).
     // An entry is online while a registered room matches it in each of its non-empty texts.
     const std::vector<TAddrItem>& GetLocalAddrList() const { return m_vecLocalAddrList; }
+    // Rows the last rebuild of the local rows made; it kept the others as they were.
+    size_t GetLocalRowsMade() const { return m_nLocalRowsMade; }
     // Rows of the registered rooms in the order they came, entry index = row.
     const std::vector<TAddrItem>& GetGlobalAddrList() const { return m_vecGlobalAddrList; }
     // Forgets the registered rooms' rows (a refresh that got no answer, a lost link).
@@ -319,9 +332,25 @@ private:
     bool m_bLocalReleaseDue = false;
     win32::WPARAM m_wLocalStale = 0;
     win32::LPARAM m_lLocalStale = 0;
+    // While m_bLocalRowsKnown holds, the local rows are those of the book but for the entries
+    // of m_vecChangedEntries (added or changed since), their online flags set from the rooms
+    // of m_vecRowRooms. m_bEntryNoticed: an entry's notice came after the last local id.
+    bool m_bLocalRowsKnown = false;
+    bool m_bEntryNoticed = false;
+    std::vector<uint32_t> m_vecChangedEntries;
+    std::vector<TAddrEntryInfo> m_vecRowRooms;
+    size_t m_nLocalRowsMade = 0;
     // The registered rooms as address-book entries (empty without the configuration).
     std::vector<TAddrEntryInfo> RegisteredRooms() const;
+    // The local rows brought up to the book: only the changed entries' rows when that is
+    // known to give the same rows, else all.
     void RebuildLocalAddrList();
+    void RebuildAllLocalRows(CAddrBook& book, std::vector<TAddrEntryInfo> rooms);
+    // The changed entries' rows made and merged into the kept ones; false, with the kept
+    // rows in any state, when the book does not agree with them.
+    bool RebuildChangedLocalRows(CAddrBook& book);
+    // The rows built and the pages told (with these parameters).
+    void UpdateLocalRows(win32::WPARAM wParam, win32::LPARAM lParam);
     void RebuildGlobalAddrList();
     // The rows rebuilt and the pages told, when a notice marked them stale.
     void RebuildStaleLocalAddrBook();

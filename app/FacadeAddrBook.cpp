@@ -6,6 +6,10 @@
 // non-empty choice of the three texts (name, E164, address) a hash map from those texts to
 // the first room that has them (built on first use). A local entry looks up the map of the
 // texts it has.
+//
+// Most changes of a book are entries added or changed one by one (a load of registered rooms,
+// an edit): the rows of the other entries stay as they were, so only the changed entries'
+// rows are made, and merged into the kept rows at the places the book's order gives them.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -13,6 +17,8 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "app/CommonInterface.h"
 #include "app/HZPYSearch.h"
@@ -129,6 +135,25 @@ void SetOnline(TAddrEntryInfo& t, const TAddrEntryInfo* pRoom) {
     t.m_dwEndpointType = pRoom->m_dwEndpointType;
 }
 
+// Registered rooms that set the same online flags.
+bool SameRooms(const std::vector<TAddrEntryInfo>& vecA, const std::vector<TAddrEntryInfo>& vecB) {
+    return std::equal(vecA.begin(), vecA.end(), vecB.begin(), vecB.end(),
+                      [](const TAddrEntryInfo& a, const TAddrEntryInfo& b) {
+                          return FieldText(a.m_achName) == FieldText(b.m_achName) &&
+                                 FieldText(a.m_achE164) == FieldText(b.m_achE164) &&
+                                 FieldText(a.m_achIp) == FieldText(b.m_achIp) &&
+                                 a.m_dwEndpointType == b.m_dwEndpointType;
+                      });
+}
+
+TAddrItem EntryRow(const CAddrEntry& cEntry, const COnlineIndex& index) {
+    TAddrItem row;
+    CCommonInterface::AddrEntryToEntryInfo(cEntry, row.m_tEntryInfo);
+    SetOnline(row.m_tEntryInfo, index.MatchNonEmpty(row.m_tEntryInfo));
+    row.m_strIndexKey = EntryKey(row.m_tEntryInfo, true);
+    return row;
+}
+
 TAddrItem GroupRow(CAddrBook& book, const CAddrMultiSetEntry& cGroup, int32_t nParent,
                    std::vector<uint32_t>& vecScratch) {
     TAddrItem row;
@@ -181,35 +206,103 @@ std::vector<TAddrEntryInfo> CCommonInterface::RegisteredRooms() const {
 }
 
 void CCommonInterface::RebuildLocalAddrList() {
-    m_vecLocalAddrList.clear();
     CAddrBook* pBook = m_pAddrbookIf->GetAddrBook();
-    if (pBook == nullptr) return;
-    const std::vector<TAddrEntryInfo> rooms = RegisteredRooms();
-    const COnlineIndex index(rooms);
-    m_vecLocalAddrList.reserve(pBook->GetAddrEntryNum() + pBook->GetAddrMultiSetEntryNum());
+    if (pBook == nullptr) {
+        m_vecLocalAddrList.clear();
+        m_nLocalRowsMade = 0;
+        m_bLocalRowsKnown = false;
+        return;
+    }
+    std::vector<TAddrEntryInfo> rooms = RegisteredRooms();
+    const bool bKnown = m_bLocalRowsKnown && SameRooms(rooms, m_vecRowRooms);
+    if (!bKnown || !RebuildChangedLocalRows(*pBook)) RebuildAllLocalRows(*pBook, std::move(rooms));
+    m_vecChangedEntries.clear();
+    m_bLocalRowsKnown = true;
+}
+
+void CCommonInterface::RebuildAllLocalRows(CAddrBook& book, std::vector<TAddrEntryInfo> rooms) {
+    m_vecLocalAddrList.clear();
+    m_vecRowRooms = std::move(rooms);
+    const COnlineIndex index(m_vecRowRooms);
+    // Room for as many rows as the book can hold, taken once: a book that grows does not
+    // move its rows into fresh memory (the pages of the room are touched when rows come).
+    m_vecLocalAddrList.reserve(std::max(book.GetAddrEntryNum() + book.GetAddrMultiSetEntryNum(),
+                                        book.GetEntryLimit() + book.GetGroupCapacity()));
 
     std::vector<CAddrEntry> batch(kWalkBatch);
-    uint32_t n = pBook->GetFirstAddrEntry(batch.data()) != ADDR_INVALID_INDEX ? 1 : 0;
+    uint32_t n = book.GetFirstAddrEntry(batch.data()) != ADDR_INVALID_INDEX ? 1 : 0;
     while (n > 0) {
-        for (uint32_t i = 0; i < n; ++i) {
-            TAddrItem row;
-            AddrEntryToEntryInfo(batch[i], row.m_tEntryInfo);
-            SetOnline(row.m_tEntryInfo, index.MatchNonEmpty(row.m_tEntryInfo));
-            row.m_strIndexKey = EntryKey(row.m_tEntryInfo, true);
-            m_vecLocalAddrList.push_back(std::move(row));
-        }
+        for (uint32_t i = 0; i < n; ++i) m_vecLocalAddrList.push_back(EntryRow(batch[i], index));
         const uint32_t last = batch[n - 1].GetEntryIndex();
-        n = pBook->GetNextAddrEntry(last, batch.data(), kWalkBatch);
+        n = book.GetNextAddrEntry(last, batch.data(), kWalkBatch);
     }
 
     std::vector<uint32_t> scratch;
     CAddrMultiSetEntry group;
-    uint32_t idx = pBook->GetFirstAddrMultiSetEntry(&group);
+    uint32_t idx = book.GetFirstAddrMultiSetEntry(&group);
     while (idx != ADDR_INVALID_INDEX) {
-        m_vecLocalAddrList.push_back(GroupRow(*pBook, group, -1, scratch));
-        idx = pBook->GetNextAddrMultiSetEntry(idx, &group, 1) == 1 ? group.GetGroupIndex()
-                                                                   : ADDR_INVALID_INDEX;
+        m_vecLocalAddrList.push_back(GroupRow(book, group, -1, scratch));
+        idx = book.GetNextAddrMultiSetEntry(idx, &group, 1) == 1 ? group.GetGroupIndex()
+                                                                 : ADDR_INVALID_INDEX;
     }
+    m_nLocalRowsMade = m_vecLocalAddrList.size();
+}
+
+bool CCommonInterface::RebuildChangedLocalRows(CAddrBook& book) {
+    std::vector<uint32_t>& changed = m_vecChangedEntries;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    std::vector<TAddrItem>& rows = m_vecLocalAddrList;
+    // The changed entries' rows go; they come back where the book orders them now.
+    auto isChanged = [&changed](const TAddrItem& row) {
+        return !row.IsGroup() && row.m_tEntryInfo.m_nEntryIdx >= 0 &&
+               std::binary_search(changed.begin(), changed.end(),
+                                  static_cast<uint32_t>(row.m_tEntryInfo.m_nEntryIdx));
+    };
+    if (!changed.empty()) std::erase_if(rows, isChanged);
+
+    const COnlineIndex index(m_vecRowRooms);
+    std::vector<std::pair<uint32_t, TAddrItem>> fresh;
+    fresh.reserve(changed.size());
+    CAddrEntry entry;
+    for (uint32_t dwEntry : changed) {
+        const uint32_t place = book.GetAddrEntryPlace(dwEntry);
+        if (place == ADDR_INVALID_INDEX || book.GetAddrEntry(&entry, dwEntry) == ADDR_INVALID_INDEX)
+            continue;
+        fresh.emplace_back(place, EntryRow(entry, index));
+    }
+    std::sort(fresh.begin(), fresh.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    // Entries first, then the groups; the book must hold as many of each.
+    const auto nGroups = static_cast<size_t>(
+        std::find_if(rows.rbegin(), rows.rend(), [](const TAddrItem& r) { return !r.IsGroup(); }) -
+        rows.rbegin());
+    const size_t nEntries = rows.size() - nGroups;
+    if (nEntries + fresh.size() != book.GetAddrEntryNum() ||
+        nGroups != book.GetAddrMultiSetEntryNum())
+        return false;
+    m_nLocalRowsMade = fresh.size();
+    if (fresh.empty()) return true;
+
+    // Merged from the back: each fresh row takes its place (the places are distinct and below
+    // the book's count), the kept rows fill the others in their order.
+    rows.resize(rows.size() + fresh.size());
+    const auto groups = rows.begin() + static_cast<std::ptrdiff_t>(nEntries);
+    std::move_backward(groups, groups + static_cast<std::ptrdiff_t>(nGroups), rows.end());
+    size_t kept = nEntries;
+    size_t left = fresh.size();
+    for (size_t at = nEntries + fresh.size(); left > 0;) {
+        --at;
+        if (fresh[left - 1].first == at) {
+            rows[at] = std::move(fresh[left - 1].second);
+            --left;
+        } else {
+            --kept;
+            rows[at] = std::move(rows[kept]);
+        }
+    }
+    return true;
 }
 
 void CCommonInterface::RebuildGlobalAddrList() {
@@ -227,12 +320,53 @@ void CCommonInterface::RebuildGlobalAddrList() {
 
 uint16_t CCommonInterface::OnUpdateLocalAddrBook(win32::WPARAM wParam, win32::LPARAM lParam) {
     if (m_pAddrbookIf == nullptr) return ZEL_ERR_NO_SESSION;
-    RebuildLocalAddrList();
-    PostToBus(UI_UPDATE_LOCAL_ADDRBOOK, wParam, lParam);
+    m_bLocalRowsKnown = false;
+    UpdateLocalRows(wParam, lParam);
     return 0;
 }
 
+void CCommonInterface::UpdateLocalRows(win32::WPARAM wParam, win32::LPARAM lParam) {
+    RebuildLocalAddrList();
+    PostToBus(UI_UPDATE_LOCAL_ADDRBOOK, wParam, lParam);
+}
+
+void CCommonInterface::NoteAddrBookNotice(uint32_t dwMsg, win32::WPARAM wParam,
+                                          win32::LPARAM lParam) {
+    uint64_t entry = 0;
+    switch (dwMsg) {
+        case UI_ADD_ENTRY_NTY:
+            entry = wParam;
+            break;
+        case UI_ADDRBOOK_MODIFY:
+            if (wParam != 1) {
+                m_bLocalRowsKnown = false;
+                return;
+            }
+            entry = static_cast<uint64_t>(lParam);
+            break;
+        case UI_ADDRBOOK_DELETE:
+        case UI_ADD_GROUP_NTY:
+        case UI_BEX_DISCONNECT:
+            m_bLocalRowsKnown = false;
+            return;
+        default:
+            return;
+    }
+    m_bEntryNoticed = true;
+    if (!m_bLocalRowsKnown) return;
+    // More changes than the book has entries: a rebuild of all is as quick.
+    if (entry >= ADDR_INVALID_INDEX || m_vecChangedEntries.size() >= ADDR_MAX_ENTRY_LIMIT) {
+        m_bLocalRowsKnown = false;
+        return;
+    }
+    m_vecChangedEntries.push_back(static_cast<uint32_t>(entry));
+}
+
 void CCommonInterface::MarkLocalAddrBookStale(win32::WPARAM wParam, win32::LPARAM lParam) {
+    // The id that follows an entry's notice names no more than that entry; any other may
+    // stand for any change.
+    if (!m_bEntryNoticed || wParam != 1 || lParam != 0) m_bLocalRowsKnown = false;
+    m_bEntryNoticed = false;
     const uint32_t now = win32::GetTickCount();
     if (!m_bLocalStale) m_dwLocalStaleSince = now;
     m_bLocalStale = true;
@@ -274,7 +408,7 @@ void CCommonInterface::RebuildStaleLocalAddrBook() {
     if (!m_bLocalStale) return;
     m_bLocalStale = false;
     // Without the address book nothing was marked stale, so nothing is lost.
-    (void)OnUpdateLocalAddrBook(m_wLocalStale, m_lLocalStale);
+    if (m_pAddrbookIf != nullptr) UpdateLocalRows(m_wLocalStale, m_lLocalStale);
 }
 
 void CCommonInterface::HoldLocalAddrBook(bool bHold) {

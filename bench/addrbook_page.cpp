@@ -27,7 +27,11 @@
 // page, until the page's rows hold them all. The floor is 100 add round trips to a second
 // terminal with the same book done bare (a plain client: each request a raw frame, its
 // acknowledgement and notice read whole before the next). Both are timed in the same loop and
-// put back to 4,900 entries between iterations ("load_ms", "floor_ms", "ratio").
+// put back to 4,900 entries between iterations ("load_ms", "floor_ms", "ratio"). The floor's
+// terminal is started before the page is set up: a process started from this one shares its
+// memory until the new program runs, and each page the console wrote before would cost its
+// next write a fault, in the first load only (some 5,500 faults), which the console, starting
+// no such process, does not pay.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -508,8 +512,8 @@ struct TLoadPage {
 };
 
 void BM_EditLoadRegisteredRooms(benchmark::State& state) {
-    TLoadPage p("127.0.20.30");
     benchabook::TRawClient floor("127.0.20.31", std::to_string(kBookEntries) + ",0,0");
+    TLoadPage p("127.0.20.30");
     std::vector<std::vector<uint8_t>> records;
     for (uint32_t n = 1; n <= kRooms; ++n) records.push_back(EntryRecord(n));
     std::vector<uint8_t> added;

@@ -53,6 +53,11 @@ public:
     uint32_t GetAddrMultiSetEntryByName(const char* pszName, CAddrMultiSetEntry* pcGroups,
                                         uint32_t dwMax);
 
+    // The place of an entry in key order (0 for the first), or -1 for an index not in use.
+    uint32_t GetAddrEntryPlace(uint32_t dwIndex) const {
+        return m_tEntryTable.IsInUse(dwIndex) ? m_tEntryTable.PositionOf(dwIndex)
+                                              : ADDR_INVALID_INDEX;
+    }
     win32::BOOL IsAddrEntryValid(uint32_t dwIndex);
     win32::BOOL IsAddrMultiSetEntryValid(uint32_t dwIndex);
     // The index of the entry whose 138 data bytes are identical, or -1.

@@ -552,6 +552,190 @@ TEST_F(FacadeAddrbookTest, AGlobalUpdateServesALocalUpdateStillWaiting) {
               (std::vector<uint32_t>{UI_UPDATE_GLOBAL_ADDRBOOK, UI_UPDATE_LOCAL_ADDRBOOK}));
 }
 
+// One change of the book as the address-book controller makes it: the model first, then the
+// ids it sends to "ZelCommon" (or none, where the controller sends none).
+enum class EmBookStep {
+    add,         // a new entry (name) and its notice
+    refused,     // the notice of an entry the model refused (index 4000, not in the book)
+    modify,      // the entry named target renamed (name)
+    del,         // the entry named target deleted
+    group,       // a new group
+    member,      // the entry named target put into the group "grp"
+    relation,    // the group "grp" deleted, told by the local id alone
+    rooms,       // other registered rooms, before the next notice
+    linkBreak,   // a lost link empties the book; the next login's load fills it again
+    bareUpdate,  // a local id that follows no entry's notice
+    pump,        // the UI loop runs what is queued (a rebuild)
+};
+struct TBookStep {
+    EmBookStep kind;
+    const char* name = "";
+    const char* target = "";
+};
+struct TBookCase {
+    const char* what;
+    std::vector<TBookStep> steps;
+    // Rows the last rebuild made: -1 for every row (a rebuild of all).
+    int made;
+};
+
+class FacadeAddrbookChangeTest : public FacadeAddrbookTest {
+protected:
+    uint32_t Find(const char* name) {
+        CAddrEntry e;
+        return m_addrbook.m_book.GetAddrEntryByName(name, &e, 1) == 1 ? e.GetEntryIndex()
+                                                                      : ADDR_INVALID_INDEX;
+    }
+    // The book every case starts from: four entries (one registered), one group; rows built.
+    void StartBook() {
+        CAddrBook& book = m_addrbook.m_book;
+        (void)book.ClearAll();
+        const uint32_t bravo = AddEntry(book, "bravo", "2002", "10.0.0.2");
+        const uint32_t delta = AddEntry(book, "delta", "4004", "");
+        (void)AddEntry(book, Gbk(L"张三"), "1001", "10.0.0.1");
+        (void)AddEntry(book, "foxtrot", "", "10.0.0.6");
+        (void)AddGroup(book, "grp", {bravo, delta});
+        m_config.SetRooms({Room("delta", "4004", ""), Room("echo", "5005", "10.0.0.5", 3)});
+        Send(UI_UPDATE_LOCAL_ADDRBOOK, 0, 0);
+    }
+    void Run(const TBookStep& step) {
+        CAddrBook& book = m_addrbook.m_book;
+        TAddrEntryData data{};
+        switch (step.kind) {
+            case EmBookStep::add: {
+                CAddrEntry e;
+                e.SetEntryName(step.name);
+                if (std::strcmp(step.name, "echo") == 0) {
+                    e.SetE164("5005");
+                    e.SetIPAddr("10.0.0.5");
+                }
+                e.GetEntryData(&data);
+                const uint32_t idx = book.AddAddrEntry(data, ADDR_INVALID_INDEX);
+                SendOnly(UI_ADD_ENTRY_NTY, idx, reinterpret_cast<win32::LPARAM>(&data));
+                SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+                break;
+            }
+            case EmBookStep::refused:
+                SendOnly(UI_ADD_ENTRY_NTY, 4000, reinterpret_cast<win32::LPARAM>(&data));
+                SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+                break;
+            case EmBookStep::modify: {
+                const uint32_t idx = Find(step.target);
+                CAddrEntry e;
+                ASSERT_NE(book.GetAddrEntry(&e, idx), ADDR_INVALID_INDEX);
+                e.SetEntryName(step.name);
+                e.GetEntryData(&data);
+                ASSERT_TRUE(book.ModifyAddrEntry(idx, data));
+                SendOnly(UI_ADDRBOOK_MODIFY, 1, static_cast<win32::LPARAM>(idx));
+                SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+                break;
+            }
+            case EmBookStep::del: {
+                const uint32_t idx = Find(step.target);
+                ASSERT_TRUE(book.DelAddrEntry(idx));
+                SendOnly(UI_ADDRBOOK_DELETE, 1, static_cast<win32::LPARAM>(idx));
+                SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+                break;
+            }
+            case EmBookStep::group: {
+                const uint32_t g = AddGroup(book, "new group", {});
+                SendOnly(UI_ADD_GROUP_NTY, g, 0);
+                SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 0, static_cast<win32::LPARAM>(g));
+                break;
+            }
+            case EmBookStep::member: {
+                CAddrMultiSetEntry g;
+                const uint32_t gi = book.GetAddrMultiSetEntryByName("grp", &g, 1) == 1
+                                        ? g.GetGroupIndex()
+                                        : ADDR_INVALID_INDEX;
+                ASSERT_NE(book.AddEntryToMultiSet(gi, Find(step.target)), ADDR_INVALID_INDEX);
+                SendOnly(UI_ADDRBOOK_MODIFY, 0, static_cast<win32::LPARAM>(gi));
+                SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 0, static_cast<win32::LPARAM>(gi));
+                break;
+            }
+            case EmBookStep::relation: {
+                CAddrMultiSetEntry g;
+                ASSERT_EQ(book.GetAddrMultiSetEntryByName("grp", &g, 1), 1u);
+                ASSERT_TRUE(book.DelAddrMultiSetEntry(g.GetGroupIndex()));
+                SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 1, 0);
+                break;
+            }
+            case EmBookStep::rooms:
+                m_config.SetRooms({Room("bravo", "2002", "10.0.0.2", 2)});
+                break;
+            case EmBookStep::linkBreak: {
+                (void)book.ClearAll();
+                SendOnly(UI_BEX_DISCONNECT, 0, 0);
+                // As many entries and groups as before, others; the load has not ended.
+                std::vector<uint32_t> members;
+                for (const char* name : {"kilo", "lima", "mike", "oscar"})
+                    members.push_back(AddEntry(book, name, "", ""));
+                (void)AddGroup(book, "grp", members);
+                break;
+            }
+            case EmBookStep::bareUpdate:
+                SendOnly(UI_UPDATE_LOCAL_ADDRBOOK, 0, 0);
+                break;
+            case EmBookStep::pump:
+                Pump();
+                break;
+        }
+    }
+};
+
+// Entries added or changed one by one: only their rows are made, and the rows are those a
+// rebuild of all gives, in the same order, in the storage they had. Any other change of the
+// book, or of the registered rooms, rebuilds all.
+TEST_F(FacadeAddrbookChangeTest, ChangedEntriesAloneAreRebuiltIntoTheRowsARebuildOfAllGives) {
+    using K = EmBookStep;
+    const std::vector<TBookCase> cases = {
+        {"a room added", {{K::add, "alpha"}}, 1},
+        {"rooms added first, between, last",
+         {{K::add, "alpha"}, {K::add, "charlie"}, {K::add, "zulu"}, {K::add, "\xCD\xF5\xCE\xE5"}},
+         4},
+        {"a registered room added", {{K::add, "echo"}}, 1},
+        {"rooms added over two rebuilds", {{K::add, "alpha"}, {K::pump}, {K::add, "charlie"}}, 1},
+        {"an entry renamed to sort last", {{K::modify, "yankee", "bravo"}}, 1},
+        {"a room added, then renamed", {{K::add, "alpha"}, {K::modify, "hotel", "alpha"}}, 1},
+        {"an add the book refused", {{K::refused}}, 0},
+        {"an entry deleted", {{K::del, "", "delta"}}, -1},
+        {"a room added, an entry deleted", {{K::add, "alpha"}, {K::del, "", "bravo"}}, -1},
+        {"a group added", {{K::add, "alpha"}, {K::group}}, -1},
+        {"a group's members changed", {{K::member, "", "foxtrot"}}, -1},
+        {"a group deleted", {{K::add, "alpha"}, {K::relation}}, -1},
+        {"other registered rooms", {{K::rooms}, {K::add, "alpha"}}, -1},
+        {"a lost link", {{K::linkBreak}, {K::add, "alpha"}}, -1},
+        {"a local id alone", {{K::add, "alpha"}, {K::bareUpdate}}, -1},
+    };
+    Attach();
+    for (const TBookCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartBook();
+        const TAddrItem* storage = m_facade.GetLocalAddrList().data();
+        for (const TBookStep& step : c.steps) Run(step);
+        Pump();
+        const std::vector<TAddrItem> rows = m_facade.GetLocalAddrList();
+        EXPECT_EQ(m_facade.GetLocalAddrList().data(), storage);
+        EXPECT_EQ(m_facade.GetLocalRowsMade(), c.made < 0 ? rows.size() : size_t(c.made));
+
+        ASSERT_EQ(m_facade.OnUpdateLocalAddrBook(0, 0), 0);
+        const std::vector<TAddrItem>& all = m_facade.GetLocalAddrList();
+        ASSERT_EQ(m_facade.GetLocalRowsMade(), all.size());
+        ASSERT_EQ(rows.size(), all.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rows[i].m_dwItemType, all[i].m_dwItemType);
+            EXPECT_EQ(
+                std::memcmp(&rows[i].m_tEntryInfo, &all[i].m_tEntryInfo, sizeof(TAddrEntryInfo)),
+                0);
+            EXPECT_EQ(
+                std::memcmp(&rows[i].m_tGroupInfo, &all[i].m_tGroupInfo, sizeof(TAddrGroupInfo)),
+                0);
+            EXPECT_EQ(rows[i].m_strIndexKey, all[i].m_strIndexKey);
+        }
+    }
+}
+
 // 5,000 entry notices (1,500 new entries on a book of 3,000, then changes) arrive while the UI
 // thread keeps answering probes posted among them; the rows end as a rebuild per notice leaves
 // them.

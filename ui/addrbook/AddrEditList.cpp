@@ -98,7 +98,7 @@ void CAddrEditLogic::UpdateLocalList() {
         }
         if (keep) kept.push_back(&row);
     }
-    ShowSorted(std::move(kept), m_vecShownLocal);
+    ShowSorted(std::move(kept), m_vecShownLocal, m_vecLocalRows.capacity());
 
     // Rows are made for the entries in view only and bound as the list scrolls. A notice that
     // gives the same choice of entries again keeps the operator's place, and the same entries
@@ -121,12 +121,13 @@ void CAddrEditLogic::UpdateLocalList() {
     ShowDeleteState();
 }
 
-void CAddrEditLogic::ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown) {
+void CAddrEditLogic::ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown,
+                                size_t nRoom) {
     std::stable_sort(rows.begin(), rows.end(), [](const TAddrItem* a, const TAddrItem* b) {
         return CompareAddrItem(*a, *b);
     });
     shown.clear();
-    shown.reserve(rows.size());
+    if (shown.capacity() < rows.size()) shown.reserve(std::max(rows.size(), nRoom));
     for (const TAddrItem* row : rows) shown.push_back(*row);
 }
 

@@ -143,8 +143,12 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
     // Rows rebuilt after a load's last entry was sent need no hold any more.
     if (m_bLoadLastDue) EndLoad();
     // The facade lists every group; the top level shows those that stand below no other. The
-    // rows are copied into the storage of the last ones, the model read in place.
-    m_vecLocalRows = m_services.GetLocalAddrList();
+    // rows are copied into the storage of the last ones, the model read in place. Storage
+    // that must grow takes the facade's room at once: a book that grows entry by entry is
+    // not copied into fresh memory at every notice.
+    const std::vector<TAddrItem>& rows = m_services.GetLocalAddrList();
+    if (m_vecLocalRows.capacity() < rows.size()) m_vecLocalRows.reserve(rows.capacity());
+    m_vecLocalRows = rows;
     if (CAddrBook* book = m_services.AddrBook()) {
         std::erase_if(m_vecLocalRows, [book](const TAddrItem& row) {
             return row.IsGroup() && row.m_tGroupInfo.m_nGroupIdx >= 0 &&

@@ -437,8 +437,10 @@ private:
     void ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSel);
     void ClearSelLocal();
     // The rows copied into shown (its storage kept) in the lists' order (CompareAddrItem,
-    // stable): the references are ordered, each row copied once.
-    static void ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown);
+    // stable): the references are ordered, each row copied once. Storage that must grow takes
+    // room for nRoom rows at once.
+    static void ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown,
+                           size_t nRoom);
     void EndLoad();
     bool OnGlobalItemClick(DuiLib::CControlUI* pRow);
     bool OnGlobalLabel(DuiLib::CControlUI* pRow);

@@ -265,6 +265,14 @@ TEST_F(AddrEditTerminalTest, ALoadOfRegisteredRoomsRebuildsTheRowsOnce) {
     EXPECT_GT(Book()->GetAddrEntryNum(), entriesBefore + 30);
     EXPECT_GE(g_addrEditTerminal_localUpdates, 1);
     EXPECT_LE(g_addrEditTerminal_localUpdates, 1 + ms / CCommonInterface::kLocalHeldMaxMs);
+    // The terminal's notices of the added entries let the facade make their rows alone.
+    const size_t added = Book()->GetAddrEntryNum() - entriesBefore;
+    const size_t made = CCommonInterface::GetInstance()->GetLocalRowsMade();
+    EXPECT_GE(made, 1u);
+    EXPECT_LE(made, added);
+    if (g_addrEditTerminal_localUpdates == 1) {
+        EXPECT_EQ(made, added);
+    }
     EXPECT_TRUE(m_boxes.empty());
 }
 
