@@ -47,11 +47,10 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
             if (m_running.bRunning) emLane = m_running.emLane;
             break;
         case EmUrlOrigin::reload:
-            emLane = EmUrlLane::sweep;
-            break;
+            break;  // placed with the reloads below
     }
-    // What a reload posts in turn is a reload too: it waits for the pages' reads as its parent
-    // did, instead of leading a lane.
+    // A reload waits in the sweep lane, and what it posts in turn is a reload too: it waits for
+    // the pages' reads as its parent did, instead of leading a lane.
     item.bReload =
         emOrigin == EmUrlOrigin::reload || (bFollowUp && m_running.bRunning && m_running.bReload);
     if (item.bReload) emLane = EmUrlLane::sweep;
