@@ -227,9 +227,24 @@ protected:
     win32::HWND m_hUi = nullptr;
     CDovSessionCtrlIF* m_if = nullptr;
     CDovSession* m_session = nullptr;
+    // Starts the simulated terminal on host and port ("0": a free one the kernel gives it), with
+    // the extra arguments, and waits until it listens; m_port is the port it took.
+    void StartPeer(const std::string& host, const std::string& port,
+                   const std::vector<std::string>& extra) {
+        std::vector<std::string> argv{
+            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", host, "--port", port};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        m_peer = std::make_unique<PeerProcess>(argv);
+        const std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
+        ASSERT_FALSE(line.empty())
+            << "the simulated terminal does not listen on " << host << ":" << port << ":\n"
+            << m_peer->Said();
+        m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+    }
+
     std::unique_ptr<PeerProcess> m_peer;
     std::string m_ip = "127.0.0.1";
-    uint16_t m_port = 0;  // the terminal's, a free one the kernel gave it
+    uint16_t m_port = 0;  // the terminal's
 };
 
 // A session logged in to the simulated terminal on 127.0.0.<x> as instance kInst, its two
@@ -276,16 +291,9 @@ protected:
     // waits until it listens.
     void StartTerminalAt(const std::string& ip, const std::vector<std::string>& extra) {
         m_ip = ip;
-        std::vector<std::string> argv{"/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py",
-                                      "--host",           m_ip,
-                                      "--port",           "0",
-                                      "--room",           "Board",
-                                      "--room-ins",       std::to_string(kInst)};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        m_peer = std::make_unique<PeerProcess>(argv);
-        const std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
-        ASSERT_FALSE(line.empty()) << m_peer->Said();
-        m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+        std::vector<std::string> args{"--room", "Board", "--room-ins", std::to_string(kInst)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        StartPeer(m_ip, "0", args);
     }
     // Logs in to the started terminal and chooses the room instance.
     void LoginIns() {

@@ -74,19 +74,7 @@ protected:
     // Starts the simulated terminal on 127.0.0.<x> and a free port.
     void StartTerminal(int x, std::vector<std::string> extra = {}) {
         m_ip = "127.0.0." + std::to_string(x);
-        StartPeer(m_ip, "0", std::move(extra));
-    }
-    void StartPeer(const std::string& host, const std::string& port,
-                   std::vector<std::string> extra) {
-        std::vector<std::string> argv{
-            "/usr/bin/python3", ZEL_PEERS_DIR "/simterminal.py", "--host", host, "--port", port};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        m_peer = std::make_unique<PeerProcess>(argv);
-        std::string line = m_peer->ReadUntil("LISTENING ", zel_test::kDeadlineMs);
-        ASSERT_FALSE(line.empty())
-            << "the simulated terminal does not listen on " << host << ":" << port << ":\n"
-            << m_peer->Said();
-        m_port = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(' ') + 1)));
+        StartPeer(m_ip, "0", extra);
     }
     uint16_t Connect(const char* user = "admin", const char* password = "admin123") {
         return m_if->Connect(HostIp(m_ip), m_port, user, password, 1);
