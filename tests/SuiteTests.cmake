@@ -1,7 +1,8 @@
 # Run by CTest before the tests (see zel_add_test): lists the suites of one GoogleTest program
 # and writes its CTest tests into ZEL_SUITES_FILE: one per suite, run by ZEL_RUNNER (each test
 # of the suite with its own time-out; a crash or a hang is named and the rest of the suite still
-# runs), or one per test for the suites named in ZEL_ISOLATED (all of them when ZEL_EACH is on).
+# runs), or one per test for the suites named in ZEL_ISOLATED (all of them when ZEL_EACH is on),
+# each run by ZEL_RUNNER too.
 # Inputs: ZEL_NAME (the program's target), ZEL_PROGRAM, ZEL_WORKDIR, ZEL_SUITES_FILE,
 # ZEL_TIMEOUT (seconds for one test), ZEL_PROPERTIES (the program's own test properties, a list
 # of name and value), ZEL_ISOLATED, ZEL_EACH, ZEL_PYTHON and ZEL_RUNNER.
@@ -73,16 +74,20 @@ foreach(name IN LISTS ZEL_ISOLATED)
   endif()
 endforeach()
 
+# Every test runs under the runner, also one in a process of its own: it gives the program a
+# temporary folder and a home of its own, removed however the program and its peers end. The
+# runner ends a test that overruns its time-out and goes on with the others: CTest's own limit is
+# only there should the runner itself not end.
 foreach(suite IN LISTS suites)
   list(FIND ZEL_ISOLATED "${suite}" isolated)
   if(ZEL_EACH OR isolated GREATER -1)
+    math(EXPR timeout "${ZEL_TIMEOUT} + 60")
     foreach(test IN LISTS tests_${suite})
-      add_one("${suite}.${test}" ${ZEL_TIMEOUT}
-              "${ZEL_PROGRAM}" "--gtest_filter=${suite}.${test}")
+      add_one("${suite}.${test}" ${timeout}
+              "${ZEL_PYTHON}" "${ZEL_RUNNER}" --timeout ${ZEL_TIMEOUT} "${ZEL_PROGRAM}"
+              "${suite}.${test}")
     endforeach()
   else()
-    # The runner ends a test that overruns its time-out and goes on with the others: CTest's
-    # own limit is only there should the runner itself not end.
     math(EXPR timeout "${ZEL_TIMEOUT} * ${count_${suite}} + 60")
     add_one("${suite}.*" ${timeout}
             "${ZEL_PYTHON}" "${ZEL_RUNNER}" --timeout ${ZEL_TIMEOUT} "${ZEL_PROGRAM}" "${suite}.*")

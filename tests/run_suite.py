@@ -9,20 +9,56 @@ ends under it (a crash, an abort, an exit) is counted as failed, and either way 
 in a new process with the tests that have not run yet. The last lines name every test that
 failed and why; the exit status is 0 only when every test passed and the program ended well.
 The program runs with ZEL_TEST_TIMEOUT set to SECONDS.
+
+What the tests and the peers they start write in the temporary folder, the home folder or the
+user's settings, caches and runtime folder goes into a folder of the suite's own (TMPDIR, HOME
+and the XDG folders point into it), which is removed once the program and its process group
+have ended, however they ended: a peer ended with SIGKILL leaves nothing behind.
 """
 
 import argparse
 import os
 import queue
 import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 RUN = re.compile(r"\[ RUN      \] (\S+)")
 END = re.compile(r"\[ +(OK|FAILED|SKIPPED) +\] (\S+?),? ")
+
+
+def suite_folders(top):
+    """The environment that puts the folders a test may write in below top: the temporary
+    folder, the home folder and the XDG folders in it (each made, as an account has them)."""
+    home = os.path.join(top, "home")
+    env = {
+        "TMPDIR": os.path.join(top, "tmp"),
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+        "XDG_RUNTIME_DIR": os.path.join(top, "run"),
+    }
+    for folder in env.values():
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+    return env
+
+
+def remove(folder):
+    """Removes folder and what it holds; a process killed a moment ago may still be finishing a
+    write in it, so a removal that left something is tried again for a few seconds."""
+    deadline = time.monotonic() + 10
+    while True:
+        shutil.rmtree(folder, ignore_errors=True)
+        if not os.path.lexists(folder) or time.monotonic() >= deadline:
+            return
+        time.sleep(0.1)
 
 
 def say(text):
@@ -117,6 +153,7 @@ class Suite:
                 deadline = time.monotonic() + self.timeout
         reader.join(timeout=2)  # the pipe ends with the process group, or is left to the daemon
         code = self.child.wait()
+        self.kill_group()  # what the program left running goes with it
         self.child = None
         how = f"killed by signal {-code}" if code < 0 else f"exit code {code}"
         if hung and current is not None:
@@ -166,7 +203,14 @@ def main():
 
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, stop)
-    sys.exit(suite.run())
+    top = tempfile.mkdtemp(prefix="zel-suite-")
+    try:
+        os.environ.update(suite_folders(top))
+        code = suite.run()
+    finally:
+        suite.kill()  # a stop signal on the way ends the program first
+        remove(top)
+    sys.exit(code)
 
 
 if __name__ == "__main__":

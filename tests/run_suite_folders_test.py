@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The folders run_suite.py gives a suite to write in: a temporary folder, a home and XDG folders
+of its own (TMPDIR, HOME, XDG_*), removed once the suite has run, however its program and the
+peers that program started ended (a pass, a crash, a hang, the runner itself stopped), so that
+the temporary folder and the home folder the runner was started with gain nothing. A test that
+runs in a process of its own (ISOLATED) is run by the runner too.
+
+The program under test is a stand-in written here: each of its tests writes into every folder it
+was given, starts a peer that goes on writing into the temporary folder until it is killed, and
+then, by the test's name, passes, crashes (SIGKILL, so that nothing of it cleans up) or hangs."""
+
+import os
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import textwrap
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUNNER = os.path.join(HERE, "run_suite.py")
+LISTING = os.path.join(HERE, "SuiteTests.cmake")
+FOLDERS = ("TMPDIR", "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+           "XDG_STATE_HOME", "XDG_RUNTIME_DIR")
+
+# Lists TESTS (a name per line) for --gtest_list_tests; runs those its filter names. Each test
+# appends the folders it was given to SEEN and its peer's pid to PEERS (both beside the program).
+WRITER = textwrap.dedent("""\
+    #!/usr/bin/env python3
+    import fnmatch, os, signal, sys, time
+    here = os.path.dirname(os.path.abspath(__file__))
+    tests = open(os.path.join(here, "TESTS")).read().split()
+    args = sys.argv[1:]
+    if "--gtest_list_tests" in args:
+        for t in tests:
+            s, n = t.split(".")
+            print(s + ".")
+            print("  " + n)
+        sys.exit(0)
+    pattern = [a for a in args if a.startswith("--gtest_filter=")][0].split("=", 1)[1]
+    pos, _, neg = pattern.partition("-")
+    def matches(t, pats):
+        return any(fnmatch.fnmatchcase(t, p) for p in pats.split(":") if p)
+    for t in [t for t in tests if matches(t, pos) and not matches(t, neg)]:
+        print("[ RUN      ] " + t, flush=True)
+        names = %r
+        with open(os.path.join(here, "SEEN"), "a") as f:
+            f.write(" ".join(os.environ.get(n, "-") for n in names) + "\\n")
+        for n in [n for n in names if n in os.environ]:
+            folder = os.path.join(os.environ[n], "zel-" + t)
+            os.makedirs(folder, exist_ok=True)
+            open(os.path.join(folder, "left"), "w").close()
+        peer = os.fork()
+        if peer == 0:
+            os.close(1)  # a peer that does not hold the program's output open
+            os.close(2)
+            n = 0
+            while True:
+                n += 1
+                try:
+                    open(os.path.join(os.environ["TMPDIR"], "simterm-%%d-%%d" %% (os.getpid(), n)),
+                         "w").close()
+                except OSError:
+                    pass  # the folder went: it lives on until it is killed
+                time.sleep(0.01)
+        with open(os.path.join(here, "PEERS"), "a") as f:
+            f.write("%%d\\n" %% peer)
+        if "Crash" in t:
+            os.kill(os.getpid(), signal.SIGKILL)
+        if "Hang" in t:
+            time.sleep(1000)
+        print("[       OK ] %%s (0 ms)" %% t, flush=True)
+""" % (FOLDERS,))
+
+
+def gone(pid):
+    """Whether the process has ended (a zombie that no one reaps has ended too)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except OSError:
+        return True
+
+
+def tree(top):
+    """Every path below top, relative to it."""
+    found = []
+    for folder, dirs, files in os.walk(top):
+        for name in dirs + files:
+            found.append(os.path.relpath(os.path.join(folder, name), top))
+    return sorted(found)
+
+
+class SuiteFoldersTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="run_suite_folders_test-")
+        self.program = os.path.join(self.dir.name, "writer_tests")
+        with open(self.program, "w") as f:
+            f.write(WRITER)
+        os.chmod(self.program, stat.S_IRWXU)
+        # The temporary folder and the home the runner is started with, as CI gives them.
+        self.tmp = os.path.join(self.dir.name, "tmp")
+        self.home = os.path.join(self.dir.name, "home")
+        os.makedirs(self.tmp)
+        os.makedirs(os.path.join(self.home, ".config"))
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        self.env.update(TMPDIR=self.tmp, HOME=self.home)
+
+    def tearDown(self):
+        for pid in self.peers():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.dir.cleanup()
+
+    def plan(self, *tests):
+        with open(os.path.join(self.dir.name, "TESTS"), "w") as f:
+            f.write("\n".join(tests) + "\n")
+
+    def read(self, name):
+        path = os.path.join(self.dir.name, name)
+        if not os.path.exists(path):
+            return []
+        with open(path) as f:
+            return f.read().splitlines()
+
+    def peers(self):
+        return [int(line) for line in self.read("PEERS")]
+
+    def assert_nothing_left(self, out):
+        seen = [line.split() for line in self.read("SEEN")]
+        self.assertTrue(seen, out)
+        for folders in seen:
+            self.assertEqual(len(folders), len(FOLDERS), out)
+            for name, folder in zip(FOLDERS, folders):
+                # Each folder the program was given was one of the suite's own, now gone.
+                self.assertNotEqual(folder, "-", name)
+                self.assertTrue(folder.startswith(self.tmp + os.sep), (name, folder))
+                self.assertFalse(os.path.lexists(folder), (name, folder))
+        deadline = time.monotonic() + 30
+        while not all(gone(pid) for pid in self.peers()) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(all(gone(pid) for pid in self.peers()), "a peer is still running")
+        self.assertEqual(tree(self.tmp), [], out)
+        self.assertEqual(tree(self.home), [".config"], out)
+
+    def test_the_suite_writes_only_in_folders_of_its_own_that_go_with_it(self):
+        cases = [
+            # tests, the runner's exit status
+            (["S.Pass", "S.Other"], 0),
+            (["S.Crash", "S.Pass"], 1),
+            (["S.Hang", "S.Pass"], 1),
+        ]
+        for tests, status in cases:
+            with self.subTest(tests=tests):
+                self.plan(*tests)
+                for name in ("SEEN", "PEERS"):
+                    open(os.path.join(self.dir.name, name), "w").close()
+                r = subprocess.run([sys.executable, RUNNER, "--timeout", "3", self.program,
+                                    "S.*"], capture_output=True, text=True, timeout=300,
+                                   env=self.env)
+                self.assertEqual(r.returncode, status, r.stdout + r.stderr)
+                self.assertEqual(len(self.read("SEEN")), len(tests), r.stdout)
+                self.assert_nothing_left(r.stdout + r.stderr)
+
+    def test_a_runner_stopped_during_a_test_removes_the_folders_too(self):
+        self.plan("S.Hang")
+        runner = subprocess.Popen([sys.executable, RUNNER, "--timeout", "300", self.program,
+                                   "S.*"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  text=True, env=self.env)
+        deadline = time.monotonic() + 60
+        while not self.peers() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(self.peers(), "the test did not start")
+        runner.send_signal(signal.SIGTERM)
+        out, _ = runner.communicate(timeout=60)
+        self.assertEqual(runner.returncode, 128 + signal.SIGTERM, out)
+        self.assert_nothing_left(out)
+
+    def test_a_test_in_a_process_of_its_own_runs_in_the_suite_folders_too(self):
+        self.plan("Iso.Crash", "Iso.Pass")
+        build = os.path.join(self.dir.name, "build")
+        os.makedirs(build)
+        suites = os.path.join(build, "writer_suites.cmake")
+        with open(os.path.join(build, "CTestTestfile.cmake"), "w") as f:
+            f.write(textwrap.dedent(f"""\
+                set(ZEL_NAME writer_tests)
+                set(ZEL_PROGRAM [==[{self.program}]==])
+                set(ZEL_WORKDIR [==[{build}]==])
+                set(ZEL_SUITES_FILE [==[{suites}]==])
+                set(ZEL_TIMEOUT 60)
+                set(ZEL_PROPERTIES "")
+                set(ZEL_ISOLATED Iso)
+                set(ZEL_EACH FALSE)
+                set(ZEL_PYTHON [==[{sys.executable}]==])
+                set(ZEL_RUNNER [==[{RUNNER}]==])
+                include([==[{LISTING}]==])
+                include([==[{suites}]==])
+                """))
+        r = subprocess.run([os.environ.get("ZEL_CTEST", "ctest"), "--output-on-failure"],
+                           cwd=build, capture_output=True, text=True, timeout=300, env=self.env)
+        out = r.stdout + r.stderr
+        self.assertIn("1 tests failed out of 2", out)
+        self.assertEqual(len(self.read("SEEN")), 2, out)
+        self.assert_nothing_left(out)
+
+
+if __name__ == "__main__":
+    unittest.main()
