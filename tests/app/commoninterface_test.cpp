@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -574,8 +575,8 @@ TEST(StartAdhocConfTest, NamesTheConferenceAfterTheRoomAndSendsAtMost64Rooms) {
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zelkbdXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zelkbdXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         m_dir = tmpl;
         m_marker = m_dir + "/started";
         m_script = m_dir + "/keyboard";

@@ -52,8 +52,8 @@ std::vector<std::string> Lines(const std::string& text) {
 class CrashReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zel-crash-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zel-crash-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         m_dir = tmpl;
         m_report = m_dir / "exception.log";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

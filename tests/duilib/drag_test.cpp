@@ -5,7 +5,9 @@
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -420,9 +422,11 @@ TEST_F(DragTest, TheDragImageIsPreferredOverTheCaptureAndDrawnWithItsAlpha) {
     ASSERT_NE(wnd, nullptr);
     EXPECT_EQ(wnd->GetImage(), S(L"row1")->GetDragImage());
     // On the composed screen the window is red at alpha 150 over the row (blue).
-    std::string path = ::testing::TempDir() + "drag_screen.png";
-    ASSERT_TRUE(CPaintManagerUI::SaveScreenSnapshot(path));
+    std::string path = ::testing::TempDir() + "drag_screen_" + std::to_string(getpid()) + ".png";
+    const bool saved = CPaintManagerUI::SaveScreenSnapshot(path);
     cairo_surface_t* screen = cairo_image_surface_create_from_png(path.c_str());
+    std::remove(path.c_str());
+    ASSERT_TRUE(saved);
     ASSERT_EQ(cairo_surface_status(screen), CAIRO_STATUS_SUCCESS);
     RECT wr{};
     win32::GetWindowRect(wnd->GetHWND(), &wr);

@@ -1,7 +1,9 @@
 // The animated image: frame delays on the virtual clock, hiding and showing, loading again,
 // compositing of partial frames and files that do not decode.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "duilib/GifUI.h"
@@ -125,7 +127,7 @@ TEST_F(GifTest, MissingTruncatedOrStillFilesArmNoTimer) {
     std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/tests/duilib/data/delays.gif",
                      std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string cut = dir + "gif_test_truncated.gif";
+    std::string cut = dir + "gif_test_truncated_" + std::to_string(getpid()) + ".gif";
     std::ofstream(cut, std::ios::binary) << bytes.substr(0, 20);
     std::wstring wcut(cut.begin(), cut.end());
     for (std::wstring file : {std::wstring(L"no_such.gif"), wcut, std::wstring(L"corner.png")}) {
@@ -147,6 +149,7 @@ TEST_F(GifTest, MissingTruncatedOrStillFilesArmNoTimer) {
         win32::AdvanceAndPump(clock, 1000);
         EXPECT_EQ(timers, 0);
     }
+    std::remove(cut.c_str());
 }
 
 }  // namespace

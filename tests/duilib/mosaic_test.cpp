@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "duilib/ComboUI.h"
@@ -179,8 +180,9 @@ void WriteSolidPng(const std::string& path, double r, double g, double b) {
 
 // A page alternates a control's background between files it rewrites in between.
 TEST_F(MosaicTest, AlwaysChangeBkShowsARewrittenFileAndTheCacheOtherwise) {
-    char folder[] = "/tmp/zel_alwayschangebk_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "zel_alwayschangebk_XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string dir = folder;
     CPaintManagerUI::SetResourcePath(Utf8ToWide(dir + "/"));
     struct Case {
@@ -208,7 +210,7 @@ TEST_F(MosaicTest, AlwaysChangeBkShowsARewrittenFileAndTheCacheOtherwise) {
         ExpectPixels(w, {{10, 10, c.afterRewrite}}, "same name");
     }
     for (const char* name : {"/a.png", "/b.png"}) std::remove((dir + name).c_str());
-    rmdir(folder);
+    rmdir(folder.c_str());
 }
 
 }  // namespace

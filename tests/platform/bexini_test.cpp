@@ -17,7 +17,7 @@ namespace {
 class BexIniTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = "/tmp/zel-ini-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / "zel-ini-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         m_path = m_dir + "/t.ini";

@@ -722,8 +722,8 @@ class BexLogTest : public BexNodeTest {
 protected:
     void SetUp() override {
         m_old = std::filesystem::current_path();
-        char tmpl[] = "/tmp/bexlogXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "bexlogXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         m_dir = tmpl;
         std::filesystem::current_path(m_dir);
         BexNodeTest::SetUp();

@@ -272,7 +272,8 @@ struct CDante {
     uint16_t port = testcommon::FreePort();
     std::unique_ptr<PeerProcess> proc;
     CDante() {
-        std::string pattern = "/tmp/zel-dante-XXXXXX";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zel-dante-XXXXXX").string();
         EXPECT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         std::string user = getuid() == 0 ? "" : getpwuid(getuid())->pw_name;

@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         ASSERT_EQ(BexInit(0, 0, nullptr, 16, 1024), 1);
-        std::string pattern = "/tmp/zel-qvxlog-XXXXXX";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zel-qvxlog-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         m_cfg = m_dir + "/conf/qvxlog_client.ini";

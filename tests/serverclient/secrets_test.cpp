@@ -30,12 +30,12 @@ TEST_F(SecretsTest, NoSecretInAnyOutput) {
         out.strSecret = "Sx4Hb8Nd1Rf6";
         return true;
     });
-    char logDir[] = "/tmp/zelsecretsXXXXXX";
-    ASSERT_NE(mkdtemp(logDir), nullptr);
+    std::string logDir = (std::filesystem::temp_directory_path() / "zelsecretsXXXXXX").string();
+    ASSERT_NE(mkdtemp(logDir.data()), nullptr);
     // The platform writes its log below "log/" of the current folder.
     char oldDir[4096];
     ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
-    ASSERT_EQ(chdir(logDir), 0);
+    ASSERT_EQ(chdir(logDir.c_str()), 0);
 
     Open();
     ASSERT_TRUE(urltest::TraceEverything());

@@ -24,11 +24,11 @@ TEST_F(ConfSecretsTest, NoConferenceOrMonitorKeyInAnyOutput) {
         R"({"confs":[{"conf_id":"s1","encrypted_key":")" + confKey +
         R"(","monitors":[{"mode":1,"src":{"type":1,"mt_id":"x","encrypt":{"mode":2,"key":")" +
         monitorKey + R"("}},"dst":{"ip":"127.0.26.3","port":7100}}]}]})");
-    char logDir[] = "/tmp/zelconfkeysXXXXXX";
-    ASSERT_NE(mkdtemp(logDir), nullptr);
+    std::string logDir = (std::filesystem::temp_directory_path() / "zelconfkeysXXXXXX").string();
+    ASSERT_NE(mkdtemp(logDir.data()), nullptr);
     char oldDir[4096];
     ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
-    ASSERT_EQ(chdir(logDir), 0);
+    ASSERT_EQ(chdir(logDir.c_str()), 0);
     ASSERT_TRUE(urltest::TraceEverything());
 
     ASSERT_EQ(m_conf->GetStartConfList(), 0);

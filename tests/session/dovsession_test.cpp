@@ -817,8 +817,8 @@ bool ShowsDigest(const std::string& text, const std::string& digest) {
 TEST_F(SessionTest, UserCommandsLeaveNoDigestInAnyTraceOrLogFile) {
     namespace fs = std::filesystem;
     const fs::path old = fs::current_path();
-    char tmpl[] = "/tmp/zelsecretXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = (fs::temp_directory_path() / "zelsecretXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     fs::current_path(tmpl);
     ASSERT_EQ(BexOpenLogFile("zel.log", 5000, 2), 1);
     BexTrcAllOn();
