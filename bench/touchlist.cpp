@@ -9,11 +9,15 @@
 // texts of one screen of rows set and the screen laid out and painted, the rows kept); "ratio"
 // is bound over floor. The heap the list holds per entry either way ("perentry_bytes",
 // "bound_bytes": bytes in use after a fill less before, over 5,000).
+//
+// Every side is timed on the thread's processor clock: the work is the UI thread's alone, and a
+// loaded machine that takes the processor away in the middle of one side (the wall clock gave
+// the floor twice the bound rows' time in some runs) does not stretch it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +34,6 @@
 #include "win32/win32.h"
 
 using namespace DuiLib;
-using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -49,13 +52,19 @@ void Fill(CContainerUI& container) {
     }
 }
 
-// Times one call, in nanoseconds.
+// The calling thread's processor time, in nanoseconds.
+double CpuNowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+// Times one call on the thread's processor clock, in nanoseconds.
 template <typename F>
 double TimeNs(F&& f) {
-    auto start = SteadyClock::now();
+    const double start = CpuNowNs();
     f();
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
+    return CpuNowNs() - start;
 }
 
 void Report(benchmark::State& state, double touchNs, double tileNs) {
