@@ -2,12 +2,17 @@
 //
 // BM_StartLookup_SilentServer: the UI thread's part of "BtnDownloadSysLog", starting the lookup
 //   worker (CLogLookup), against a server that accepts and never greets. The floor is a
-//   condition-variable hand-off of the same job to a waiting thread. Counters:
+//   condition-variable hand-off of the same job to a waiting thread (notified once the lock is
+//   free). Both are timed on the UI thread's processor clock, the UI thread's own cost: the
+//   wall clock also counts the moments the woken thread takes the processor from the poster
+//   (which a thread just started does not), and on a loaded machine it gave the hand-off four
+//   times the lookup's start. Counters:
 //     handoff_us          the hand-off's time;
 //     ratio_vs_handoff    the lookup's start over the hand-off (1.0: as cheap);
-//     sync_find_ms        one synchronous FindRemoteFile against pyftpdlib, what the UI thread
-//                         would pay at the least if it asked itself (against the silent server
-//                         it would wait for the client's 20 s time-out);
+//     sync_find_ms        one synchronous FindRemoteFile against pyftpdlib (wall clock: it
+//                         waits), what the UI thread would pay at the least if it asked itself
+//                         (against the silent server it would wait for the client's 20 s
+//                         time-out);
 //     ratio_sync_vs_start the synchronous ask over the lookup's start.
 // BM_LookupAndTwoDownloads_Pyftpdlib: the four lookups and the downloads of the two files found
 //   (1 MiB each, or $ZEL_LOG_BENCH_KIB KiB) from pyftpdlib, beside the curl command line
@@ -16,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -110,9 +116,11 @@ public:
         m_thread.join();
     }
     void Post() {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_job = true;
-        m_done = false;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_job = true;
+            m_done = false;
+        }
         m_cv.notify_one();
     }
     void WaitDone() {
@@ -131,6 +139,13 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
+// The calling thread's processor time, in seconds.
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void BM_StartLookup_SilentServer(benchmark::State& state) {
     SilentServer silent("127.0.0.1");
     HandOff handOff;
@@ -142,12 +157,12 @@ void BM_StartLookup_SilentServer(benchmark::State& state) {
     double startS = 0, handOffS = 0, syncS = 0;
     uint32_t seq = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double c0 = CpuSeconds();
         auto lookup = std::make_unique<CLogLookup>(
             nullptr, ++seq, TLogServer{L"127.0.0.1", L"bench", L"bench-pass", silent.Port()});
-        const auto t1 = Clock::now();
+        const double c1 = CpuSeconds();
         handOff.Post();
-        const auto t2 = Clock::now();
+        const double c2 = CpuSeconds();
         handOff.WaitDone();
         // The worker waits on the silent server: a cancel and the dropped connection end it.
         lookup->Cancel();
@@ -163,9 +178,9 @@ void BM_StartLookup_SilentServer(benchmark::State& state) {
             state.SkipWithError("the synchronous lookup found nothing");
             return;
         }
-        state.SetIterationTime(Seconds(t0, t1));
-        startS += Seconds(t0, t1);
-        handOffS += Seconds(t1, t2);
+        state.SetIterationTime(c1 - c0);
+        startS += c1 - c0;
+        handOffS += c2 - c1;
         syncS += Seconds(t3, t4);
     }
     const double n = static_cast<double>(state.iterations());
