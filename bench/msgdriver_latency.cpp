@@ -9,8 +9,9 @@
 //   BM_NodeBurstDrain: a burst of 1,000 messages, the time until the last handler ran.
 //   BM_CondVarHandOff / BM_CondVarBurst: the same shapes between two plain threads.
 //   BM_TcpCondVarHandOff / BM_TcpCondVarBurst: the floor of the node rows: the same frames
-//     written on a plain loopback TCP connection, received by a thread (one receive of what
-//     the socket holds) and handed on through the condition variable.
+//     written on a plain loopback TCP connection with one send (the node too sends the messages
+//     waiting together in one), received by a thread (one receive of what the socket holds) and
+//     handed on through the condition variable.
 // The node rows measure that floor too, after their own messages, and print the ratio of the
 // medians as "ratio"; every row prints its system calls and context switches per message.
 #include <arpa/inet.h>
@@ -167,13 +168,16 @@ struct HandOff {
     }
 };
 
-// The floor of the node rows: the frame a post puts on the wire (39-byte header, 4-byte body)
-// written on a loopback TCP connection with no delay, read by a thread with one receive of
-// whatever the socket holds, and the whole frames of that buffer handed on through the
-// condition variable in one lock round (only these frames are sent, so each is kFrame bytes).
+// The floor of the node rows: the frames a post puts on the wire (39-byte header, 4-byte body)
+// written on a loopback TCP connection with no delay, all of a run's frames with one send (the
+// least a burst needs: the node's dispatch task too sends the messages waiting together with
+// one), read by a thread with one receive of whatever the socket holds, and the whole frames of
+// that buffer handed on through the condition variable in one lock round (only these frames
+// are sent, so each is kFrame bytes).
 struct TcpHandOff {
     static constexpr size_t kFrame = 39 + 4;
     int tx = -1, rx = -1;
+    std::vector<uint8_t> frames;  // a run's frames, sized before its timing starts
     HandOff handOff;
     std::thread reader;
 
@@ -220,12 +224,14 @@ struct TcpHandOff {
         close(rx);
     }
     double Run(int n) {
-        static const uint8_t frame[kFrame] = {};
+        frames.resize(static_cast<size_t>(n) * kFrame);
         const int target = handOff.Taken() + n;
         const auto t0 = Clock::now();
-        for (int i = 0; i < n; ++i)
-            if (send(tx, frame, sizeof(frame), MSG_NOSIGNAL) != static_cast<ssize_t>(kFrame))
-                std::abort();
+        for (size_t sent = 0; sent < frames.size();) {
+            const ssize_t r = send(tx, frames.data() + sent, frames.size() - sent, MSG_NOSIGNAL);
+            if (r <= 0) std::abort();
+            sent += static_cast<size_t>(r);
+        }
         return std::chrono::duration<double>(handOff.WaitTaken(target) - t0).count();
     }
 };
