@@ -1,10 +1,11 @@
 // The address-book model with a full book (5,000 entries, its limit) beside the plain
 // containers that do the same work: a std::set of the 138-byte keys and a std::sort'ed
 // vector of them, each floor timed in the same iteration as the model. Ratios in one run: inserting
-// 5,000 entries in random order, walking the book in key order, and the look-ups by name and by
-// E.164 number a search box makes per keystroke. The facade's rebuild of its lists (5,000 local
-// entries whose online flags are looked up among 5,000 registered rooms, and the 5,000 rooms' rows)
-// beside copying 5,000 ready rows, interleaved likewise: the rebuild must stay under 16 ms.
+// 5,000 entries in random order (beside both), walking the book in key order and the look-ups by
+// name and by E.164 number a search box makes per keystroke (beside the sorted vector). The
+// facade's rebuild of its lists (5,000 local entries whose online flags are looked up among 5,000
+// registered rooms, and the 5,000 rooms' rows) beside copying 5,000 ready rows, interleaved
+// likewise: the rebuild must stay under 16 ms.
 
 #include "session/addrbook.h"
 
@@ -122,12 +123,13 @@ void BM_Insert5000(benchmark::State& state) {
 }
 BENCHMARK(BM_Insert5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The walk a page makes: first, then the rest in pages of 64; beside walking a std::set.
+// The walk a page makes: first, then the rest in pages of 64; beside copying the keys out of
+// a sorted vector in pages of 64 (the least a walk in key order needs: the book too keeps its
+// order in an array; a std::set's walk chases a pointer per entry and is slower than the book).
 void BM_Walk(benchmark::State& state) {
     CAddrBook& book = FullBook();
     std::vector<CAddrEntry> page(64);
-    std::set<TKey> keys;
-    for (const TAddrEntryData& d : Entries()) keys.insert(TKey{d});
+    const std::vector<TKey> keys = SortedKeys();
     std::vector<TAddrEntryData> flat(64);
     Interleaved(state,
                 [&] {
@@ -141,10 +143,12 @@ void BM_Walk(benchmark::State& state) {
                     }
                     benchmark::DoNotOptimize(n);
                 },
-                {{"set", [&] {
-                      size_t i = 0;
-                      for (const TKey& k : keys) flat[i++ % 64] = k.tData;
-                      benchmark::DoNotOptimize(flat.data());
+                {{"sorted_vector", [&] {
+                      for (size_t i = 0; i < keys.size(); i += 64) {
+                          const size_t n = std::min<size_t>(64, keys.size() - i);
+                          for (size_t j = 0; j < n; ++j) flat[j] = keys[i + j].tData;
+                          benchmark::DoNotOptimize(flat.data());
+                      }
                   }}});
 }
 BENCHMARK(BM_Walk)->UseManualTime()->Unit(benchmark::kMicrosecond);
