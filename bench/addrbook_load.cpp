@@ -82,6 +82,17 @@ struct TRawReplay : benchabook::TRawClient {
     }
 };
 
+// Runs the UI thread's loop, waiting for each message rather than polling (the terminal shares
+// the machine's cores with this thread), until done says so.
+template <typename Done>
+void PumpUntil(Done done) {
+    win32::MSG msg;
+    while (!done() && win32::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        win32::TranslateMessage(&msg);
+        win32::DispatchMessage(&msg);
+    }
+}
+
 // One session logged in to one terminal serving a book of the given shape.
 struct TLink {
     std::unique_ptr<PeerProcess> terminal;
@@ -115,7 +126,7 @@ struct TLink {
         inet_pton(AF_INET, ip, &a);
         (void)session->Connect(ntohl(a.s_addr), port, "admin", "admin123", 1);
         // The login registers, and the first load follows.
-        while (g_loads == 0) win32::PumpUntilIdle();
+        PumpUntil([] { return g_loads != 0; });
     }
     ~TLink() {
         (void)session->Disconnect();
@@ -128,7 +139,7 @@ struct TLink {
     void Load() {
         const int before = g_loads;
         (void)book->Register();
-        while (g_loads == before) win32::PumpUntilIdle();
+        PumpUntil([before] { return g_loads != before; });
     }
 };
 
