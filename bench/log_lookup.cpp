@@ -21,7 +21,6 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/thread_cpu.h"
 #include "bench_ftp.h"
 #include "session/ftpctrl.h"
 #include "tests/common/silent_server.h"
@@ -139,13 +139,6 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-// The calling thread's processor time, in seconds.
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 void BM_StartLookup_SilentServer(benchmark::State& state) {
     SilentServer silent("127.0.0.1");
     HandOff handOff;
@@ -157,12 +150,12 @@ void BM_StartLookup_SilentServer(benchmark::State& state) {
     double startS = 0, handOffS = 0, syncS = 0;
     uint32_t seq = 0;
     for (auto _ : state) {
-        const double c0 = CpuSeconds();
+        const double c0 = benchcpu::ThreadCpuNs() * 1e-9;
         auto lookup = std::make_unique<CLogLookup>(
             nullptr, ++seq, TLogServer{L"127.0.0.1", L"bench", L"bench-pass", silent.Port()});
-        const double c1 = CpuSeconds();
+        const double c1 = benchcpu::ThreadCpuNs() * 1e-9;
         handOff.Post();
-        const double c2 = CpuSeconds();
+        const double c2 = benchcpu::ThreadCpuNs() * 1e-9;
         handOff.WaitDone();
         // The worker waits on the silent server: a cancel and the dropped connection end it.
         lookup->Cancel();

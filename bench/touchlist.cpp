@@ -16,12 +16,12 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <time.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/thread_cpu.h"
 #include "duilib/ButtonUI.h"
 #include "duilib/CheckBoxUI.h"
 #include "duilib/HorizontalLayoutUI.h"
@@ -52,19 +52,12 @@ void Fill(CContainerUI& container) {
     }
 }
 
-// The calling thread's processor time, in nanoseconds.
-double CpuNowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
-}
-
 // Times one call on the thread's processor clock, in nanoseconds.
 template <typename F>
 double TimeNs(F&& f) {
-    const double start = CpuNowNs();
+    const double start = benchcpu::ThreadCpuNs();
     f();
-    return CpuNowNs() - start;
+    return benchcpu::ThreadCpuNs() - start;
 }
 
 void Report(benchmark::State& state, double touchNs, double tileNs) {
