@@ -109,10 +109,14 @@ class SuiteFoldersTest(unittest.TestCase):
         self.env.update(TMPDIR=self.tmp, HOME=self.home)
 
     def tearDown(self):
+        # Peers a failing runner left running: only processes of the stand-in program, should
+        # a peer's number have gone to another process since.
         for pid in self.peers():
             try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    if self.program.encode() in f.read():
+                        os.kill(pid, signal.SIGKILL)
+            except (OSError, ProcessLookupError):
                 pass
         self.dir.cleanup()
 
@@ -157,8 +161,7 @@ class SuiteFoldersTest(unittest.TestCase):
         for tests, status in cases:
             with self.subTest(tests=tests):
                 self.plan(*tests)
-                for name in ("SEEN", "PEERS"):
-                    open(os.path.join(self.dir.name, name), "w").close()
+                open(os.path.join(self.dir.name, "SEEN"), "w").close()
                 r = subprocess.run([sys.executable, RUNNER, "--timeout", "3", self.program,
                                     "S.*"], capture_output=True, text=True, timeout=300,
                                    env=self.env)
