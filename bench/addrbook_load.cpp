@@ -185,12 +185,12 @@ BENCHMARK(BM_LoadEmptyBook)->UseManualTime()->Unit(benchmark::kMicrosecond)->Ite
 void BM_LoadFullBook(benchmark::State& state) {
     LoadBesideFloor(state, "127.0.20.11", "127.0.20.21", {5000, 64, 63}, {5000, 64, 63});
 }
-BENCHMARK(BM_LoadFullBook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_LoadFullBook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 void BM_LoadOfferedBook(benchmark::State& state) {
     LoadBesideFloor(state, "127.0.20.12", "127.0.20.22", {50000, 64, 63}, {5000, 64, 63});
 }
-BENCHMARK(BM_LoadOfferedBook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_LoadOfferedBook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace
 
