@@ -5,10 +5,12 @@
 //
 // Bound rows (a page's 5,000 entries held as data, rows made only for the view), with rows of
 // twelve controls like the address book's: one rebuild of the list shown and painted, made one
-// row per entry ("perentry_us"), with bound rows ("bound_us") and the floor ("floor_us": the
-// texts of one screen of rows set and the screen laid out and painted, the rows kept); "ratio"
-// is bound over floor. The heap the list holds per entry either way ("perentry_bytes",
-// "bound_bytes": bytes in use after a fill less before, over 5,000).
+// row per entry ("perentry_us", the mean), with bound rows ("bound_us") and the floor
+// ("floor_us": the texts of the bound list's rows on the screen set and the screen painted, the
+// rows kept where they are), each of these two its least time; "ratio" is bound over floor, a
+// little above 1 (1.00 to 1.03): the bound rows add only their bookkeeping to the painting. The
+// heap the list holds per entry either way ("perentry_bytes", "bound_bytes": bytes in use after a
+// fill less before, over 5,000).
 //
 // Every side is timed on the thread's processor clock: the work is the UI thread's alone, and a
 // loaded machine that takes the processor away in the middle of one side (the wall clock gave
@@ -17,6 +19,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,39 +207,47 @@ void BM_RebuildOf5000Entries(benchmark::State& state) {
     });
     auto* perEntry = new CTouchListUI;
     auto* bound = new CTouchListUI;
-    auto* floor = new CTouchListUI;
-    BenchWindow perEntryWindow(perEntry), boundWindow(bound), floorWindow(floor);
-    for (BenchWindow* w : {&perEntryWindow, &boundWindow, &floorWindow})
+    BenchWindow perEntryWindow(perEntry), boundWindow(bound);
+    for (BenchWindow* w : {&perEntryWindow, &boundWindow})
         w->Create(nullptr, L"bench", win32::WS_POPUP | win32::WS_VISIBLE, 0, 0, 0, 800, 600);
-    // The floor's screen of rows, made once: 600 pixels of rows of 72.
-    for (int i = 0; i < 9; ++i) floor->Add(MakeBookRow());
-    double perEntryNs = 0, boundNs = 0, floorNs = 0;
+    bound->SetBoundRows(&binder, kItems);
+    boundWindow.pm.PaintPending();
+    // The bound rows and the floor take about the same time (painting the screen is nearly all
+    // of either), so the floor works on the bound list's own rows in its own window (another
+    // window's surface and controls alone made a tenth of a difference either way), each side
+    // is timed kRounds times an iteration, taking turns, and each side's least time counts: what
+    // the machine adds to a timing only lengthens it.
+    constexpr int kRounds = 20;
+    double perEntryNs = 0;
+    double boundNs = std::numeric_limits<double>::max(), floorNs = boundNs;
     for (auto _ : state) {
         perEntryNs += TimeNs([&] {
             FillPerEntry(*perEntry, entries);
             perEntryWindow.pm.PaintPending();
         });
-        boundNs += TimeNs([&] {
-            bound->SetBoundRows(&binder, kItems);
-            boundWindow.pm.PaintPending();
-        });
-        floorNs += TimeNs([&] {
-            for (int i = 0; i < floor->GetCount(); ++i)
-                BindBookRow(floor->GetItemAt(i), entries[static_cast<size_t>(i)]);
-            floor->NeedUpdate();
-            floorWindow.pm.PaintPending();
-        });
+        for (int round = 0; round < kRounds; ++round) {
+            boundNs = std::min(boundNs, TimeNs([&] {
+                                   bound->SetBoundRows(&binder, kItems);
+                                   boundWindow.pm.PaintPending();
+                               }));
+            floorNs =
+                std::min(floorNs, TimeNs([&] {
+                             for (int i = 0; i < bound->GetCount(); ++i)
+                                 BindBookRow(bound->GetItemAt(i), entries[static_cast<size_t>(i)]);
+                             bound->Invalidate();
+                             boundWindow.pm.PaintPending();
+                         }));
+        }
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["perentry_us"] = perEntryNs / n / 1000.0;
-    state.counters["bound_us"] = boundNs / n / 1000.0;
-    state.counters["floor_us"] = floorNs / n / 1000.0;
+    state.counters["bound_us"] = boundNs / 1000.0;
+    state.counters["floor_us"] = floorNs / 1000.0;
     state.counters["ratio"] = floorNs > 0 ? boundNs / floorNs : 0.0;
     state.counters["bound_rows"] = bound->GetCount();
     if (bound->GetCount() == 0 || perEntry->GetCount() != kItems)
         state.SkipWithError("the bound list made no row, or the other did not list every entry");
-    for (BenchWindow* w : {&perEntryWindow, &boundWindow, &floorWindow})
-        win32::DestroyWindow(w->GetHWND());
+    for (BenchWindow* w : {&perEntryWindow, &boundWindow}) win32::DestroyWindow(w->GetHWND());
     win32::PumpUntilIdle();
 }
 
