@@ -79,12 +79,38 @@ void PostDisconnect(uint32_t nodeId, uint16_t app, uint16_t ins, uint32_t srcIID
 }
 }  // namespace bexnode
 
+namespace {
+
+// The disconnect totals (node lock held).
+void CountClose(CNodePool& p, uint8_t reason) {
+    ++p.discTotal;
+    switch (reason) {
+        case emNodeCloseHeartbeat:
+            ++p.discHeartbeat;
+            break;
+        case emNodeCloseSendFail:
+            ++p.discSend;
+            break;
+        case emNodeCloseRecvFail:
+            ++p.discRecv;
+            break;
+        default:
+            ++p.discApp;
+            break;
+    }
+}
+
+}  // namespace
+
 int BexCloseNode(uint32_t nodeId, uint8_t reason) {
     if (!NodeIdValid(nodeId)) return 0;
     CNodePool& p = NodePool();
     std::unique_lock<std::mutex> g(p.lock);
     TNodeEntry& n = NodeEntry(nodeId);
     if (!n.inUse) return 0;
+    // Counted before anyone is told, so that whoever reads the totals on a notice finds this
+    // close among them; once, by the first of the threads that may be closing the node.
+    if (!n.disconnecting) CountClose(p, reason);
     if (n.discCBNum != 0) {
         n.disconnecting = true;
         uint16_t apps[kMaxCallbacks], inss[kMaxCallbacks];
@@ -102,21 +128,6 @@ int BexCloseNode(uint32_t nodeId, uint8_t reason) {
         if (!n.inUse) return 0;  // closed by another thread meanwhile
     }
     ShutAndDefer(n.sock);
-    ++p.discTotal;
-    switch (reason) {
-        case emNodeCloseHeartbeat:
-            ++p.discHeartbeat;
-            break;
-        case emNodeCloseSendFail:
-            ++p.discSend;
-            break;
-        case emNodeCloseRecvFail:
-            ++p.discRecv;
-            break;
-        default:
-            ++p.discApp;
-            break;
-    }
     BexPrintf(1, 1, "[bex]: node(%u) discon.reason is %u.\n", nodeId, reason);
     n.sock = INVALID_SOCKET;
     n.inUse = false;

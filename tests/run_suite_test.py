@@ -23,9 +23,9 @@ LISTING = os.path.join(HERE, "SuiteTests.cmake")
 # line: Suite.Name). Names that hold Crash end the program by a signal, Exit by exit(3), Hang
 # sleep, Fail fail, Linger pass and leave a process behind that holds the output open and writes
 # its pid to LINGER; each started test is also written to the file STARTED, and LIST=fail makes
-# the listing fail.
-FAKE = textwrap.dedent("""\
-    #!/usr/bin/env python3
+# the listing fail. It runs on this test's own interpreter, as the runner does (see
+# tests/CMakeLists.txt), never through a version manager's shim found first on the path.
+FAKE = "#!" + sys.executable + "\n" + textwrap.dedent("""\
     import fnmatch, os, signal, sys, time
     here = os.path.dirname(os.path.abspath(__file__))
     tests = open(os.path.join(here, "TESTS")).read().split()
@@ -106,6 +106,16 @@ class RunSuiteTest(Fixture):
                             pattern], capture_output=True, text=True, timeout=300)
         return r.returncode, r.stdout, time.monotonic() - began
 
+    def pace(self):
+        """How long the runner takes here and now for a suite of three tests that pass in one
+        process: the machine's pace, which a loaded machine stretches as it stretches the run
+        measured against it (the bounds on a run's length are this and the waits under test)."""
+        self.plan("S.A", "S.B", "S.C")
+        code, out, took = self.run_suite()
+        self.assertEqual(code, 0, out)
+        os.remove(os.path.join(self.dir.name, "STARTED"))
+        return took
+
     def summary(self, out):
         return [l for l in out.splitlines() if l.startswith("[ run_suite ] FAILED")]
 
@@ -136,21 +146,26 @@ class RunSuiteTest(Fixture):
                 self.assertIn(why, lines[0])
 
     def test_a_hung_test_costs_its_own_time_out_and_the_rest_still_runs(self):
+        pace = self.pace()
         self.plan("S.A", "S.Hang", "S.B", "S.C")
         code, out, took = self.run_suite(timeout=10)
         self.assertEqual(code, 1, out)
         self.assertEqual(self.summary(out),
                          ["[ run_suite ] FAILED S.Hang: still running after 10 s: ended"])
         self.assertEqual(self.started(), ["S.A", "S.Hang", "S.B", "S.C"])
-        self.assertLess(took, 60)
+        # Its time-out and two processes' runs: well short of a second time-out.
+        self.assertLess(took, 15 + 2 * pace)
 
     def test_a_process_left_holding_the_output_costs_nothing_and_is_ended(self):
+        pace = self.pace()
         self.plan("S.Linger", "S.A", "S.B")
         code, out, took = self.run_suite()
         self.assertEqual(code, 0, out)
         self.assertEqual(self.started(), ["S.Linger", "S.A", "S.B"])
         self.assertIn("[       OK ] S.B", out)
-        self.assertLess(took, 20)
+        # No wait for the output to close: well short of the 30 s the runner grants a program's
+        # last output once the program has ended.
+        self.assertLess(took, pace + 15)
         with open(os.path.join(self.dir.name, "LINGER")) as f:
             pid = int(f.read())
         deadline = time.monotonic() + 60

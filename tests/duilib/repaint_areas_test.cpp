@@ -194,6 +194,14 @@ TEST_F(RepaintAreas, AControlMovedByALayoutPassIsPaintedAtItsOldAndNewPlace) {
          [](duilib_test::TestWindow* w) {
              w->Find(L"tip")->SetFixedXY(SIZE{100, 5});
          }},
+        // Placed as a layout pass places a control, with nothing else asked to repaint: the
+        // control alone paints its old and its new place (above, the row repaints both too).
+        {"a tip placed elsewhere by its SetPos alone", L"tip",
+         [](duilib_test::TestWindow* w) {
+             CControlUI* tip = w->Find(L"tip");
+             const RECT at = tip->GetPos();
+             tip->SetPos(RECT{at.left - 200, at.top, at.right - 200, at.bottom}, false);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

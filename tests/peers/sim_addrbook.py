@@ -25,7 +25,9 @@ last field, the group-only mark, at 0). A group member request is traced as
 "ABOOKREC <record hex>".
 
 The terminal serves the console on one thread and takes its commands on others: the book is
-held by one lock, so a change typed while a page is being made waits for that page.
+held by one lock, so a change typed while a page is being made waits for that page; and the
+book hands its answers to the link (`send`) before it lets the lock go, so that they reach the
+console in the order they were made, a page before the notice of a change that waited for it.
 """
 import bisect
 import struct
@@ -87,7 +89,7 @@ def group_rec(index, data, members):
 
 
 class AddrBook:
-    def __init__(self, shape=None):
+    def __init__(self, shape=None, send=None):
         self.entries = {}    # index -> 138 data bytes
         self.groups = {}     # index -> [300 data bytes, member list]
         self.relations = []  # (lower, upper)
@@ -97,6 +99,7 @@ class AddrBook:
         self.last_group_rec = None  # the last group member record received (for the trace)
         self.grow_left, self.grow_per = 0, 10  # entries still to add during a load, per page
         self.lock = threading.Lock()  # taken by handle() and command(), the two ways in
+        self.send = send  # (event, payload) -> None: an answer onto the link, under the lock
         if shape:
             nums = [int(x) for x in shape.split(",")]
             self.generate(*nums)
@@ -130,7 +133,14 @@ class AddrBook:
     # ---- the application's answers: a list of (event, payload) -------------------------
     def handle(self, event, data):
         with self.lock:
-            return self._handle(event, data)
+            return self._sent(self._handle(event, data))
+
+    def _sent(self, answers):
+        """The answers, sent (the lock held) when the book has a link."""
+        if self.send is not None:
+            for event, payload in answers:
+                self.send(event, payload)
+        return answers
 
     def _handle(self, event, data):
         if self.fault == "silent":
@@ -271,7 +281,7 @@ class AddrBook:
 
     def command(self, words):
         with self.lock:
-            return self._command(words)
+            return self._sent(self._command(words))
 
     def _command(self, words):
         op = words[0]

@@ -4,6 +4,7 @@ it, as when entries are deleted by a command while the console still loads the b
 is made whole from the book as it was, and the change comes after it, never in the middle."""
 
 import os
+import socket
 import struct
 import sys
 import threading
@@ -12,6 +13,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import bexpeer  # noqa: E402
 import sim_addrbook  # noqa: E402
 from sim_addrbook import ENTRY_REC, EV, HEAD, NONE  # noqa: E402
 
@@ -107,6 +109,43 @@ class ChangedWhileServed(unittest.TestCase):
             deleted += 10
         loader.join(120)
         self.assertEqual(failures, [])
+
+
+class OrderOnTheLink(unittest.TestCase):
+    """A page and the notice of a deletion typed while it was made, as the console reads them
+    from the terminal's link: the page first."""
+
+    def test_a_page_goes_out_before_the_notice_of_a_change_that_waited_for_it(self):
+        terminal, console = socket.socketpair()
+        self.addCleanup(terminal.close)
+        self.addCleanup(console.close)
+        notice_sent = threading.Event()
+
+        def send(event, payload):
+            if event == EV["GETENTRY_REQ"] + 1:
+                # A notice that could be sent meanwhile goes first: the page is held back a
+                # while for it, as a thread that loses the processor here would be.
+                notice_sent.wait(1.0)
+            bexpeer.send_all(terminal, bexpeer.header(0x021D0001, 0x002E0001, 0, event,
+                                                      len(payload)) + payload)
+            if event == EV["DELENTRY_NOTIF"]:
+                notice_sent.set()
+
+        book = sim_addrbook.AddrBook("60,0,0", send)
+        book.entries = EntriesThatCallBack(book.entries)
+        typed = threading.Thread(target=book.command, args=(["notify-del", "5"],))
+        book.entries.during = typed.start  # the deletion, typed while the page is made
+        book.handle(EV["GETENTRY_REQ"], request(NONE, 25))
+        typed.join(30)
+        self.assertFalse(typed.is_alive())
+        on_the_link = []
+        for _ in range(2):
+            fields = bexpeer.HEAD.unpack(bexpeer.recv_exact(console, bexpeer.HEAD.size))
+            payload = bexpeer.recv_exact(console, fields[6])
+            on_the_link.append(fields[5])
+            if fields[5] == EV["GETENTRY_REQ"] + 1:
+                self.assertEqual(page_indexes(payload), list(range(25)))
+        self.assertEqual(on_the_link, [EV["GETENTRY_REQ"] + 1, EV["DELENTRY_NOTIF"]])
 
 
 if __name__ == "__main__":

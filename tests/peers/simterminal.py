@@ -150,7 +150,7 @@ class Terminal:
         self.sock = None
         self.console = 0  # IID of the console that logged in
         self.lock = threading.Lock()
-        self.abook = sim_addrbook.AddrBook(args.addrbook)
+        self.abook = sim_addrbook.AddrBook(args.addrbook, self.abook_send)
         self.abook_console = 0x021D0000  # the console's address-book application
         self.recs = simrecords.Records(bexpeer.catalogue())
         self.replies = simreplies.ReplyTable()
@@ -180,9 +180,8 @@ class Terminal:
     def send_xml(self, event, body, src_inst=0, dst_inst=0):
         self.send(event, bexpeer.terminal_payload(event, body, src_inst, dst_inst))
 
-    def abook_send(self, replies):
-        for event, payload in replies:
-            self.send(event, payload, dst=self.abook_console)
+    def abook_send(self, event, payload):
+        self.send(event, payload, dst=self.abook_console)
 
     # ---- the terminal's behaviour ----
     def login_result(self, user, pwd):
@@ -283,7 +282,7 @@ class Terminal:
             if srcid != 0:
                 self.abook_console = srcid
             say("ABOOK %d" % event)
-            self.abook_send(self.abook.handle(event, body))
+            self.abook.handle(event, body)  # the book sends its answers
             if self.abook.last_group_rec is not None:
                 say("ABOOKREC %s" % self.abook.last_group_rec.hex())
                 self.abook.last_group_rec = None
@@ -394,7 +393,7 @@ class Terminal:
                 with open(a[1], "rb") as f:
                     self.send(int(a[0], 0), f.read())
             elif op == "abook":
-                self.abook_send(self.abook.command(a))
+                self.abook.command(a)  # the book sends its notices
             elif op == "silent":
                 self.silent = a[0] == "on"
             elif op == "nologin":

@@ -403,7 +403,8 @@ TEST_F(BexNodeTest, DisconnectNoticesReachRegisteredInstances) {
         memcpy(&id, r.body.data(), 4);
         EXPECT_EQ(id, node);
     }
-    EXPECT_EQ(BexIsValidTcpNode(node), 0);
+    // The notices go before the socket is closed: the node is gone a moment after them.
+    EXPECT_TRUE(WaitUntil([this] { return BexIsValidTcpNode(node) == 0; }));
     // Registering for a node that is gone answers 7 with an immediate notice.
     size_t before = ReceivedCount();
     EXPECT_EQ(BexNodeDiscCBReg(9, 73, 3), BEX_NODE_GONE);

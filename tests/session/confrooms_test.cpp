@@ -3,7 +3,6 @@
 // on the virtual clock, invitations, roll call, the link break, and what a peer may send.
 // Each test's terminal listens on its own 127.0.0.<x> (140 to 159) and the terminal's port.
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <memory>
 
@@ -653,19 +652,20 @@ TEST_F(ConfTest, AFloodOfNewRoomsStopsAtTheCapacityAndTheUiKeepsAnswering) {
                             reinterpret_cast<win32::LONG_PTR>(&ProbeProc));
     m_peer->Send("flood-rooms " + std::to_string(kRoomFlood));
     int64_t slowest = 0;
-    bool flooded = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!flooded && std::chrono::steady_clock::now() < end) {
+    // The UI thread pumps all through the flood, but for a glance at the terminal's output
+    // between two probes: the flood runs at the pace of the console's work. Its whole length
+    // is the machine's (a loaded one stretches it), so the loop has no limit of its own; a
+    // flood that stalls is left to the runner's time-out, which names the test.
+    for (bool flooded = false; !flooded;) {
         g_probeWaitMs = -1;
         ASSERT_NE(win32::PostMessage(probe, win32::WM_APP + 1, 0,
                                      static_cast<win32::LPARAM>(ThreadCpuNs())),
                   FALSE);
         ASSERT_TRUE(PumpUntil([] { return g_probeWaitMs >= 0; }));
         slowest = std::max(slowest, g_probeWaitMs);
-        flooded = m_peer->ReadUntil("OK flood-rooms", 10) == "OK flood-rooms";
+        flooded = m_peer->ReadUntil("OK flood-rooms", 1) == "OK flood-rooms";
     }
     win32::DestroyWindow(probe);
-    ASSERT_TRUE(flooded);
     Settle();
     const std::vector<TDovInfo>& rooms = Qem().GetConf().m_vecDovList;
     EXPECT_EQ(rooms.size(), CQemConfCtrl::kMaxConfRooms);

@@ -217,17 +217,35 @@ void CALLBACK_SlowTick(HWND, UINT, UINT_PTR, DWORD) {
 // of the fast timer, also after the thread was held up once, so the slow timer costs the thread
 // no wake of its own. (However late a loaded machine wakes the thread, a slow tick still finds
 // the fast one due with it; only a slow tick taken apart from the fast one, a millisecond after
-// it, comes alone.)
+// it, comes alone.) A thread that loses the processor between the two sets would set them tens
+// of milliseconds apart, no longer together: they are then set again, until the ticks read
+// around both sets put the slow one's due time one or two milliseconds after the fast one's.
 TEST(TimerRealClock, TimersOfDividingPeriodsSetTogetherShareTheThreadsWakes) {
     CWakeRecorder display;
     SetDisplayBackend(&display);
     g_fastTicks = 0;
     g_slowTicks = 0;
-    const UINT_PTR fast = SetTimer(nullptr, 0, 32, &CALLBACK_FastTick);
-    const DWORD start = GetTickCount();
-    while (GetTickCount() == start) {
+    UINT_PTR fast = 0, slow = 0;
+    bool together = false;
+    for (int attempt = 0; attempt < 1000 && !together; ++attempt) {
+        if (fast != 0) {
+            KillTimer(nullptr, fast);
+            KillTimer(nullptr, slow);
+        }
+        const uint64_t before = GetTickCount64();
+        fast = SetTimer(nullptr, 0, 32, &CALLBACK_FastTick);
+        const uint64_t set = GetTickCount64();
+        while (GetTickCount64() == set) {
+        }
+        slow = SetTimer(nullptr, 0, 64, &CALLBACK_SlowTick);
+        together = GetTickCount64() - before <= 2;
     }
-    const UINT_PTR slow = SetTimer(nullptr, 0, 64, &CALLBACK_SlowTick);
+    if (!together) {
+        KillTimer(nullptr, fast);
+        KillTimer(nullptr, slow);
+        SetDisplayBackend(nullptr);
+        FAIL() << "the two timers were never set within 2 ms of each other";
+    }
     MSG msg;
     while (g_slowTicks < 10 && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
     display.Close();
