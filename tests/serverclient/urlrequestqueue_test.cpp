@@ -456,32 +456,24 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
 // A command and its re-read earn the pages two exchanges while the operator keeps pressing; a
 // press made once the re-read went waits for one timer exchange only.
 TEST(UrlRequestQueueTest, TheReReadEarnsTheTimerATurnOnlyForTheCommandsWaitingBehindIt) {
-    TRecvMsg msg;
-    EmUrlLane emLane;
-    {
+    for (const bool bPressedBeforeTheReRead : {true, false}) {
         CUrlRequestQueue q;
+        TRecvMsg msg;
+        EmUrlLane emLane;
         for (uint16_t ev = 1; ev <= 4; ++ev)
             ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}), EmAdmit::queued);
         ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
         ASSERT_TRUE(q.TakeNext(msg, emLane));
         ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+        if (!bPressedBeforeTheReRead) {
+            q.Finish();
+            ASSERT_TRUE(q.TakeNext(msg, emLane));
+            ASSERT_EQ(msg.tHead.event, 21);
+        }
         ASSERT_EQ(Offer(q, {35, kCmd, nullptr, true}), EmAdmit::queued);
         q.Finish();
-        EXPECT_EQ(Drain(q), "0:21 1:1 1:2 0:35 1:3 1:4 ");
-    }
-    {
-        CUrlRequestQueue q;
-        for (uint16_t ev = 1; ev <= 3; ++ev)
-            ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}), EmAdmit::queued);
-        ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
-        ASSERT_TRUE(q.TakeNext(msg, emLane));
-        ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
-        q.Finish();
-        ASSERT_TRUE(q.TakeNext(msg, emLane));
-        ASSERT_EQ(msg.tHead.event, 21);
-        ASSERT_EQ(Offer(q, {35, kCmd, nullptr, true}), EmAdmit::queued);
-        q.Finish();
-        EXPECT_EQ(Drain(q), "1:1 0:35 1:2 1:3 ");
+        EXPECT_EQ(Drain(q),
+                  bPressedBeforeTheReRead ? "0:21 1:1 1:2 0:35 1:3 1:4 " : "1:1 0:35 1:2 1:3 1:4 ");
     }
 }
 
