@@ -50,8 +50,8 @@ inline size_t CollectReply(char* p, size_t s, size_t n, void* u) {
 }
 
 // nGets bare GETs of the conference confId from the fake server at addr, each on a new handle
-// as the client makes it (its token, cookie, HTTP/1.0 and time-out: a reply the fake drops
-// costs both sides the same); the milliseconds they took.
+// as the client makes it (its token, cookie, HTTP/1.0 and its time-out as set now: a reply the
+// fake drops costs both sides the same); the milliseconds they took.
 inline double BareConfGets(const std::string& addr, const std::string& confId, int nGets) {
     const std::string url = "http://" + addr + "/api/v1/vc/confs/" + confId + "?account_token=" +
                             UrlEncode(CUserData50::GetInstance()->GetAccountToken());
@@ -66,7 +66,7 @@ inline double BareConfGets(const std::string& addr, const std::string& confId, i
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
         curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, URL_DEFAULT_TIMEOUT_MS);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, GetUrlTimeoutMs());
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_perform(c);
         curl_slist_free_all(headers);

@@ -1,19 +1,22 @@
 // A busy operator at the conference panel, through the server client's whole road, against the
 // fake server (tests/peers/confserver.py) answering every request in 3 s, or never (the
 // client's own 5 s time-out ends each exchange): a mute pressed at a steady pace, with the
-// panel's round of eleven reads on its 2-second timer, the monitor heartbeat every 10 s and the
-// panel's re-read of the endpoints after each mute the server took; all at a thirtieth of the
+// panel's round of eleven reads on its 2-second timer, the monitor heartbeat every 10 s, the
+// handler's re-read of the endpoints after each mute the server took and the panel's own read
+// on its notice (made once the notice is taken from the queue); all at a thirtieth of the
 // time (tests/serverclient/urlbusy_panel.h plays it). Three cases: a mute every 10 s for 2
 // minutes (slower than one per two answers), every 2 s for 2 minutes (the presses outpace the
 // server), and a lone mute every 37 s for 10 minutes against the silent server.
 // Beside it, in the same iteration, the floor: one bare libcurl exchange with the same fake (a
-// new handle, the client's time-out), which is what each mute's own exchange costs at the
+// new handle, the client's time-out as the case sets it, so that against the silent server it
+// ends when the client's own exchange does), which is what each mute's own exchange costs at the
 // least. The iteration checks that every mute was handled.
 // Counters (in the console's time, the scale undone): sent_mean_s and sent_most_s (a press to
 // its request at the server, the exchange that carries it begun), wait_mean_s and wait_most_s
 // (a press to its handler's end), floor_s, stale_x (the largest age of a panel list while the
 // operator works over its age with nobody pressing; the goal is about 2 at most), stale_s
-// (that list's largest age), rounds.
+// (that list's largest age), row_most (the most exchanges from a mute the server took until its
+// row was read: 1 is the exchange right after it), rounds.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -91,6 +94,7 @@ void BM_BusyOperator(benchmark::State& state) {
     double staleX = 0;
     double staleS = 0;
     int rounds = 0;
+    int rowMost = 0;
     int n = 0;
     for (auto _ : state) {
         const urlbusy::TBusyFigures f = road->panel->Run(
@@ -106,6 +110,8 @@ void BM_BusyOperator(benchmark::State& state) {
         staleX = std::max(staleX, stale.second);
         if (f.busyMs.count(stale.first) != 0) staleS = f.busyMs.at(stale.first) * unscale;
         rounds += f.nRounds;
+        // Against the silent server no mute is taken, and no row read follows one.
+        if (!bSilent) rowMost = std::max(rowMost, f.MostRowExchanges());
         floorS += BareConfGets(road->addr, kConf, 1) * unscale;
     }
     const double iterations = static_cast<double>(state.iterations());
@@ -116,6 +122,7 @@ void BM_BusyOperator(benchmark::State& state) {
     state.counters["floor_s"] = floorS / iterations;
     state.counters["stale_x"] = staleX;
     state.counters["stale_s"] = staleS;
+    state.counters["row_most"] = rowMost;
     state.counters["rounds"] = rounds / iterations;
     if (bSilent) {
         PostToBenchServer(road->addr, "/__fake/hold", R"({"hold":false})");

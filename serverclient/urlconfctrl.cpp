@@ -141,7 +141,9 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
 
 bool CUrlConfCtrl::IsOtherConf(const char* szConfId) {
     const std::string strCurrent = CUserData50::GetInstance()->GetConfID();
-    return !strCurrent.empty() && strCurrent != szConfId;
+    // With none named, the conference left last is not the room's either.
+    if (strCurrent.empty()) return IsLeftConf(szConfId);
+    return strCurrent != szConfId;
 }
 
 namespace {
@@ -233,10 +235,16 @@ void CUrlConfCtrl::TellMtsAnswer(const TUrlConfMtId& tConf, win32::WPARAM wWhat,
     uint32_t nPresses = handler != nullptr ? handler->Queue().RunningPresses() : 0;
     // Run outside the dispatch (as a test does): the one press it is.
     if (nPresses == 0) nPresses = 1;
-    if (bAccepted && handler != nullptr) {
-        // Each notice has the pages read the endpoints again: those reads show what this did.
-        const std::string strConfId(tConf.achConfId, strnlen(tConf.achConfId, kConfIdChars));
-        handler->Queue().Answered(KeyOf(ev_Url_GetConfMts, strConfId, {}), nPresses);
+    if (bAccepted) {
+        // The endpoints read again right after the answer, so that the rows show what it did;
+        // the pages' own read on the notice goes with it. A lost read leaves the rows as they
+        // are until the next.
+        TUrlConfMtId tList{};
+        std::memcpy(tList.achConfId, tConf.achConfId, sizeof tList.achConfId);
+        TUrlRequestInfo info =
+            RequestInfo(EmUrlOrigin::followUp, ev_Url_GetConfMts, &tList, sizeof tList);
+        info.bReRead = true;
+        (void)Send(info, ev_Url_GetConfMts, {Piece(tList)});
     }
     for (uint32_t i = 0; i < nPresses; ++i)
         SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, bAccepted ? 1 : 0);

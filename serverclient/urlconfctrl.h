@@ -28,16 +28,16 @@
 // every id its body names (conference and terminal), so that identical reads fold and the reads of
 // different terminals never do; a request is a change unless it reads, keeps monitors alive or asks
 // for a key frame. A room's quiet and mute are switches: a press of one while its command waits
-// replaces it, and the answer goes to each press. An answered quiet, mute, hang-up or call has the
-// pages' re-read of the endpoints go as its follow-up; a press that cannot be queued is refused at
-// once with its notice.
+// replaces it, and the answer goes to each press. An answered quiet, mute, hang-up or call posts
+// the re-read of the endpoints as its follow-up, which the pages' own read on the notice goes with;
+// a press that cannot be queued is refused at once with its notice.
 //
 // A conference left (ClearConfData with a current conference): its timer requests still
 // queued are taken out, and a follow-up that names it is not posted, until the UI names it
 // again; the details of the conference lists are read whatever the room left. The endpoint
 // list holds the room's conference only: ClearConfData with bAll empties it, so does naming
-// another conference, and a list that arrives for a conference other than the one named last
-// is dropped.
+// another conference, and a list that arrives for a conference other than the one named last,
+// or for the one left while none is named, is dropped.
 //
 // The handlers live in files by topic; each is named for its event (OnUrlGetConfMts handles
 // ev_Url_GetConfMts); URL_CONF_HANDLERS lists them in registration order.
@@ -265,8 +265,8 @@ protected:
     uint16_t Refresh(uint16_t wEvent, const TUrlConfMtId& tConf);
 
     // The answer to the quiet, mute, hang-up or call running now (wWhat as the pages read it),
-    // one notice to each press it stands for; an accepted one has the pages' re-read of the
-    // endpoints go as its follow-up.
+    // one notice to each press it stands for; an accepted one posts the re-read of the
+    // endpoints as its follow-up first.
     void TellMtsAnswer(const TUrlConfMtId& tConf, win32::WPARAM wWhat, bool bAccepted);
     // A press of one of those: posted; when it cannot be, its refusal is told at once.
     [[nodiscard]] uint16_t PostPress(win32::WPARAM wWhat, uint16_t wEvent,
@@ -297,8 +297,8 @@ protected:
     // The conference the room left last, until the UI names it again.
     bool IsLeftConf(const std::string& strConfId);
     void ForgetLeftConf(const std::string& strConfId);
-    // True when the endpoint list of that conference is not the room's: the UI has named
-    // another conference since.
+    // True when the lists of that conference are not the room's: the UI has named another
+    // conference since, or the room left it and has named none since.
     bool IsOtherConf(const char* szConfId);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.

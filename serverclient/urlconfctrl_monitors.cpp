@@ -70,6 +70,10 @@ void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
     if (!ex.GetOrTrace()) return;
     std::string strForm;
     if (!NewReply(ex, nIndex, strForm) || !ex.Accepted()) return;
+    if (IsOtherConf(tConf.achConfId)) {
+        ex.Trace("%s", "the conference is no longer the room's, its list is dropped");
+        return;
+    }
     const Json::Value& array = JsonMember(ex.Root(), bMonitors ? "monitors" : "inspections");
     if (bMonitors) {
         std::vector<TUrlMonitor> fresh;

@@ -98,6 +98,8 @@ void CUrlConfCtrl::OnUrlGetConfMtsVideos(CMessage* pMsg) {
     const Json::Value& root = ex.Root();
     const Json::Value& videos = JsonMember(root, "mt_videos");
     if (!JsonIsInt(root, "cur_video_idx") || !videos.isArray()) return;
+    // Another conference's terminal never writes the room's list, whatever its id.
+    if (IsOtherConf(tConf.achConfId)) return;
     // The reply's entries first, outside the lock.
     const size_t nVideos = std::min<size_t>(videos.size(), kMaxVideos);
     TUrlMtVideo atFresh[kMaxVideos] = {};

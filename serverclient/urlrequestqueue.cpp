@@ -55,15 +55,8 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
         emOrigin == EmUrlOrigin::reload || (bFollowUp && m_running.bRunning && m_running.bReload);
     if (item.bReload) emLane = EmUrlLane::sweep;
     item.bFollowUp = bFollowUp && !item.bReload;
-    if (emOrigin == EmUrlOrigin::command && !item.strReadKey.empty()) {
-        // The page's read of what an answered change did goes as that answer's follow-up.
-        const auto it = m_mapReReads.find(item.strReadKey);
-        if (it != m_mapReReads.end()) {
-            item.bFollowUp = true;
-            item.bReRead = true;
-            if (--it->second == 0) m_mapReReads.erase(it);
-        }
-    }
+    // An answered change's re-read runs as part of its command.
+    item.bReRead = item.bFollowUp && info.bReRead;
     if (!item.strSwitchKey.empty() && emOrigin == EmUrlOrigin::command) {
         // The same switch pressed again while its command waits: the last press decides.
         for (TQueued& q : m_lanes[LaneIndex(EmUrlLane::command)]) {
@@ -84,6 +77,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     }
     item.nSeq = m_nNextSeq++;
     item.nChangesBefore = m_nChanges;
+    item.bChange = info.bChange;
     if (info.bChange) ++m_nChanges;
     if (pSeq != nullptr) *pSeq = item.nSeq;
     if (item.bOutside) ++m_nOutside;
@@ -95,10 +89,15 @@ std::optional<CUrlRequestQueue::EmAdmit> CUrlRequestQueue::AdmitRead(TQueued& it
                                                                      EmUrlLane& emTarget,
                                                                      bool& bReplaces) {
     const EmUrlLane emLane = emTarget;
-    // A re-read of an answered change is served before the commands, as a timer read is.
-    const bool bServedFirst = emLane != EmUrlLane::command || item.bFollowUp;
+    // A command read goes with a read served before the commands waiting only while no change
+    // it must follow waits (see above).
+    const bool bMustQueue =
+        emLane == EmUrlLane::command && !item.bFollowUp && ChangeWaits(item.strConfId, m_nChanges);
+    // The operator's read gets an answer of its own, but for the answer's re-read running:
+    // that one shows what the operator's page asks for.
+    const bool bServedFirst = emLane != EmUrlLane::command || item.bFollowUp || m_running.bReRead;
     if (m_running.bRunning && m_running.strReadKey == item.strReadKey && bServedFirst &&
-        m_running.nChangesAtStart == m_nChanges) {
+        !bMustQueue && m_running.nChangesAtStart == m_nChanges) {
         return EmAdmit::dropped;
     }
     EmUrlLane qLane = EmUrlLane::command;
@@ -107,17 +106,26 @@ std::optional<CUrlRequestQueue::EmAdmit> CUrlRequestQueue::AdmitRead(TQueued& it
     TQueued& waiting = m_lanes[LaneIndex(qLane)][nAt];
     const bool bChangeSince = waiting.nChangesBefore != m_nChanges;
     if (waiting.bFollowUp) {
-        // It is served soonest: this one goes with it, unless a change came since.
-        if (bChangeSince) return std::nullopt;
+        // It is served soonest: this one goes with it, unless a change came since or this one
+        // must follow a change waiting behind it.
+        if (bChangeSince || bMustQueue) return std::nullopt;
         waiting.bRound |= item.bRound;
         return EmAdmit::folded;
     }
     if (item.bFollowUp && emLane == EmUrlLane::command) {
-        // A re-read of an answered change takes the waiting read's place at the head.
+        // A follow-up read takes the waiting read's place at the head, but for a command read
+        // that must follow a change still waiting: that one stays, and both go.
+        if (qLane == EmUrlLane::command && ChangeWaits(waiting.strConfId, waiting.nChangesBefore))
+            return std::nullopt;
         item.bRound |= waiting.bRound;
         if (waiting.bOutside) --m_nOutside;
         Erase(qLane, nAt);
         bReplaces = true;
+        return std::nullopt;
+    }
+    if (bMustQueue && qLane == EmUrlLane::periodic) {
+        // The timer read passes the commands: this one goes after the change at the end of the
+        // command lane, and the timer read stays as it is.
         return std::nullopt;
     }
     emTarget = FoldedLane(qLane, emLane);
@@ -159,6 +167,7 @@ bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
                          emLane,
                          front.bRound,
                          front.bReload,
+                         front.bReRead,
                          front.nPresses,
                          std::move(front.strReadKey),
                          std::move(front.strConfId),
@@ -172,16 +181,17 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane) {
     const bool bCommands = !commands.empty();
     const bool bTimer = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
     if (bCommands && commands.front().bReRead) {
-        // An answer's re-read runs as part of the command answered: the timer's turn, owed or
-        // not, stays as it is.
+        // An answer's re-read runs as part of the command answered; while a command waits
+        // behind it, it earns the timer lane a turn as its command did.
         emLane = EmUrlLane::command;
-    } else if (bCommands && !(bTimer && m_bTimerTurn)) {
+        if (bTimer && commands.size() > 1) ++m_nTimerTurns;
+    } else if (bCommands && !(bTimer && m_nTimerTurns != 0)) {
         emLane = EmUrlLane::command;
         // The timer requests passed over have the next turn.
-        m_bTimerTurn = bTimer;
+        m_nTimerTurns = bTimer ? 1 : 0;
     } else if (bTimer) {
         emLane = EmUrlLane::periodic;
-        m_bTimerTurn = false;
+        if (m_nTimerTurns != 0) --m_nTimerTurns;
     } else if (!m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) {
         emLane = EmUrlLane::sweep;
     } else {
@@ -211,13 +221,6 @@ void CUrlRequestQueue::Finish() {
 uint32_t CUrlRequestQueue::RunningPresses() {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_running.bRunning ? m_running.nPresses : 0;
-}
-
-void CUrlRequestQueue::Answered(const std::string& strReadKey, uint32_t nReads) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    // A page that never reads leaves a few owed, no more: each press has at most one.
-    uint32_t& nOwed = m_mapReReads[strReadKey];
-    nOwed = std::min<uint32_t>(nOwed + nReads, URL_APP_MAILBOX);
 }
 
 bool CUrlRequestQueue::Withdraw(uint64_t nSeq) {
@@ -311,6 +314,15 @@ void CUrlRequestQueue::Erase(EmUrlLane emLane, size_t nAt) {
     size_t& nFollowUps = m_anFollowUps[LaneIndex(emLane)];
     if (nAt < nFollowUps) --nFollowUps;
     lane.erase(lane.begin() + static_cast<std::ptrdiff_t>(nAt));
+}
+
+bool CUrlRequestQueue::ChangeWaits(const std::string& strConfId, uint64_t nChanges) const {
+    for (const TLane& lane : m_lanes) {
+        for (const TQueued& q : lane) {
+            if (q.bChange && q.nChangesBefore < nChanges && q.strConfId == strConfId) return true;
+        }
+    }
+    return false;
 }
 
 bool CUrlRequestQueue::FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) {

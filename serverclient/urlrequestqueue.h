@@ -31,42 +31,52 @@
 //             on it: the last press decides, and the handler answers each press counted
 //             (RunningPresses);
 //   read      (a read key: its event and every id it names)
-//     re-read   a command read whose key an answered change named (Answered): the page reads
-//               what the change did; it goes as that answer's follow-up, at the head of the
-//               command lane, and the same read waiting elsewhere goes with it;
 //     dropped   the same read runs now, it was posted outside the command lane (or is a
-//               re-read), and no change came since it started: the answer on its way stands for
-//               this one;
-//     folded    the same read waits and no change came since it was queued: the waiting one
-//               answers both; it moves to this one's lane when that is the timer lane or is
-//               served sooner, unless it waits as a follow-up, which is served soonest;
+//               follow-up, or the one running is an answer's re-read), no change came since it
+//               started, and this one may go where that one went (below): the answer on its
+//               way stands for this one;
+//     folded    the same read waits, no change came since it was queued, and this one may go
+//               where that one waits: the waiting one answers both; it moves to this one's lane
+//               when that is the timer lane or is served sooner, unless it waits as a follow-up,
+//               which is served soonest;
 //     replaces  the same read waits but a change came since: the waiting one is taken out and
 //               this one queued, so that one read goes, after that change; in the timer lane,
-//               whose reads pass commands anyway, this one takes the waiting one's place; a
+//               whose reads pass commands anyway, a timer read takes the waiting one's place; a
 //               follow-up waiting stays, and this one is queued beside it;
 //     queued    otherwise.
-//   Two reads of which one is in the timer lane go on in the timer lane: a read there is never
-//   starved by a steady row of commands (below), which the command lane's order would do to a
-//   read that every new change sends to the back.
+//   Where a read may go: a command read never goes before a change posted before it that names
+//   its conference, so it goes with a read that runs, leads the command lane or waits in the
+//   timer lane only while no such change waits; while one does, it is queued at the command
+//   lane's end. A timer read, a detail and a follow-up go with any (the pages' rounds pass the
+//   commands by design). Two reads of which one is in the timer lane go on in the timer lane: a
+//   read there is never starved by a steady row of commands (below), which the command lane's
+//   order would do to a read that every new change sends to the back.
+//   An answered change's re-read is posted by its handler as the answer's follow-up
+//   (TUrlRequestInfo::bReRead): it leads the command lane and goes right after the answer, and
+//   takes the same read waiting with it, unless that one is a command read that must follow a
+//   change still waiting. Nothing is owed beyond that follow-up: a page's own read after it
+//   hears of the answer meets that re-read running or waiting and goes with it, or, when a
+//   change waits, after that change.
 // Where a request goes in its lane: a follow-up goes ahead of the lane's other posts, after the
 // follow-ups before it, as it runs in its parent's stead; anything else at the end.
 //
 // TakeNext, the next exchange: the command lane and the timer lane take turns while both wait:
-// after a command that went while timer requests waited, the timer lane's first goes, then a
-// command again; an answer's re-read leading the command lane goes at once as part of its
-// command, neither waiting for the timer's turn nor earning one (any other follow-up of a
-// command takes turns as a command: a directory load that posts page after page does not hold
-// the pages' reads back). With only one lane
-// waiting it goes; with neither, the sweep's first.
-// So while the operator works the commands get at least every other exchange and the pages'
-// timer requests one beside each command: a round of a page's reads takes at most about twice
-// as long as with nobody pressing (an endpoint list re-read on a command leaves its sources to
-// the sweep, so a round carries no more than it does then), and a list grows at most about
-// twice as old. A command waits for the exchange in flight, the commands ahead of it (each with
-// its re-read) and one timer exchange beside each of them: a press that finds no command ahead
-// goes after the exchange in flight and at most one timer exchange. A waiting switch takes every
-// later press of it, so the commands ahead stay few however fast the operator presses. An answered
-// change's re-read goes after at most the exchange in flight when the page asks for it.
+// a command that goes while timer requests wait earns the timer lane a turn, which goes before
+// the next command. An answer's re-read leading the command lane goes at once, as part of its
+// command; while another command waits behind it, it earns the timer lane a turn as its command
+// did: a command and its re-read are two exchanges, and the pages get two beside them while the
+// operator keeps pressing. A press that finds no command ahead waits for the exchange in flight
+// and at most one timer exchange. Any other follow-up of
+// a command takes turns as a command (a directory load that posts page after page does not hold
+// the pages' reads back). With only one lane waiting it goes; with neither, the sweep's first.
+// So while the operator works the pages' timer requests get about every other exchange: a round
+// of a page's reads takes at most about twice as long as with nobody pressing (an endpoint list
+// re-read on a command leaves its sources to the sweep, so a round carries no more than it does
+// then), and a list grows at most about twice as old. A command waits for the exchange in
+// flight, the commands ahead of it (each with its re-read) and the timer turns beside each of
+// them. A waiting switch takes every later press of it, so the commands ahead stay few however
+// fast the operator presses. An answered change's re-read goes right after its answer: the row
+// shows the answer one exchange after it.
 //
 // Thread-safe: one lock, held only inside these functions.
 #pragma once
@@ -76,7 +86,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -109,6 +118,9 @@ struct TUrlRequestInfo {
     EmUrlOrigin emOrigin;
     // A read of a page's round (a timer read the page posts as one of its round).
     bool bRound = false;
+    // A follow-up that re-reads what the running change did, posted by its handler with the
+    // answer (see above).
+    bool bReRead = false;
     // A read's key (its event and ids); empty for anything else.
     std::string strReadKey;
     // A switch's key (its event and ids): a later press of the same switch replaces the
@@ -139,10 +151,6 @@ public:
     // The presses the running request answers (1 but for a switch pressed again while it
     // waited; 0 when none runs).
     uint32_t RunningPresses();
-    // A change was answered and its page reads what it did with nReads reads of that key: each
-    // goes as the answer's follow-up (see above).
-    void Answered(const std::string& strReadKey, uint32_t nReads = 1);
-
     // Removes the queued request of that number; false when it was taken already.
     bool Withdraw(uint64_t nSeq);
     // Removes every queued request the predicate holds for; their count.
@@ -169,7 +177,8 @@ private:
         bool bOutside = false;
         bool bFollowUp = false;
         bool bRound = false;   // a read of a page's round
-        bool bReRead = false;  // a page's re-read of an answered change
+        bool bReRead = false;  // an answered change's re-read
+        bool bChange = false;  // may change something on the server
         bool bReload = false;  // a reload, or what one posted in turn
         uint32_t nPresses = 1;
         std::string strReadKey;
@@ -182,6 +191,7 @@ private:
         EmUrlLane emLane = EmUrlLane::command;
         bool bRound = false;
         bool bReload = false;
+        bool bReRead = false;
         uint32_t nPresses = 0;
         std::string strReadKey;
         std::string strConfId;
@@ -195,6 +205,8 @@ private:
     std::optional<EmAdmit> AdmitRead(TQueued& item, EmUrlLane& emTarget, bool& bReplaces);
     void Insert(EmUrlLane emLane, TQueued item);
     void Erase(EmUrlLane emLane, size_t nAt);
+    // True when a queued change posted before the nChanges-th names strConfId.
+    bool ChangeWaits(const std::string& strConfId, uint64_t nChanges) const;
     // The waiting read of that key: one not waiting as a follow-up first.
     bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt);
     // The lane of the next exchange (see above); false when none waits.
@@ -210,10 +222,9 @@ private:
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
-    // A command went while timer requests waited: the timer lane's turn is next.
-    bool m_bTimerTurn = false;
-    // Per read key: the re-reads that answered changes are owed.
-    std::map<std::string, uint32_t> m_mapReReads;
+    // The timer lane's turns, earned by exchanges of the command lane that went while timer
+    // requests waited (see above).
+    uint32_t m_nTimerTurns = 0;
     TRunning m_running;
     std::thread::id m_idDispatch;
 };

@@ -1,14 +1,17 @@
 // A busy operator at the conference panel, played against the server client on the thread that
 // calls Run (the console's UI thread): the panel's round of eleven reads on its timer (not while
 // the round before still waits), the select-to-watch page's monitor heartbeat on its timer, a
-// mute pressed at a steady pace, and the panel's re-read of the endpoints after each mute the
-// server took. The periods are the console's scaled by one factor, so that the test and the
-// benchmark run the same case in a few seconds.
+// mute pressed at a steady pace, and the panel's read of the endpoints on the notice of each mute
+// the server took (beside the one the handler posts), made once the thread that calls Run takes
+// the notice from its queue, as the console's event bus posts it on. The periods are the console's
+// scaled by one factor, so that the test and the benchmark run the same case in a few seconds.
 //
 // What it measures: each mute's wait (posted to handled, and posted to its exchange's start:
 // at the server; a mute pressed again while it waited answers every press), the commands ahead
-// of it when it was posted, and for each list of the round the age of what the pages hold (the time
-// since its read last ended) before the first press (the period) and while the operator works.
+// of it when it was posted, for each list of the round the age of what the pages hold (the time
+// since its read last ended) before the first press (the period) and while the operator works,
+// and for each mute the exchanges from its end until an endpoint list read after it has ended
+// (1: the row shows the answer one exchange after it).
 #pragma once
 
 #include <algorithm>
@@ -49,6 +52,7 @@ struct TMute {
 
 struct TBusyFigures {
     std::vector<TMute> mutes;
+    std::vector<int> rowExchanges;        // per mute answered: exchanges until its row was read
     std::map<uint16_t, double> periodMs;  // per list: the most age before the first press
     std::map<uint16_t, double> busyMs;    // per list: the most age from the first press on
     double dLongestExchangeMs = 0;
@@ -73,6 +77,10 @@ struct TBusyFigures {
         double most = 0;
         for (const TMute& m : mutes) most = std::max(most, m.dAtServerMs);
         return most;
+    }
+    int MostRowExchanges() const {
+        return rowExchanges.empty() ? 0
+                                    : *std::max_element(rowExchanges.begin(), rowExchanges.end());
     }
     // The list whose age grew most against its period: (event, age / period).
     std::pair<uint16_t, double> MostStale() const {
@@ -108,22 +116,22 @@ public:
         : m_pConf(pConf), m_strConf(std::move(strConf)), m_strMt(std::move(strMt)) {
         // Each handler as it is, its end noted.
         for (const auto& [ev, pfn] : RoundReads()) Hook(ev, pfn);
-        Hook(ev_Url_MtsMute, &CUrlConfCtrl::OnUrlMtsMute);
+        for (const auto& [ev, pfn] : OtherHandlers()) Hook(ev, pfn);
     }
 
     // The controller's own handlers back. Its requests must all have run (the caller drains
     // the queue first): the hooks name this object.
     ~CBusyPanel() {
         for (const auto& [ev, pfn] : RoundReads()) m_pConf->RegisterHandler(ev, pfn);
-        m_pConf->RegisterHandler(ev_Url_MtsMute, &CUrlConfCtrl::OnUrlMtsMute);
+        for (const auto& [ev, pfn] : OtherHandlers()) m_pConf->RegisterHandler(ev, pfn);
     }
     CBusyPanel(const CBusyPanel&) = delete;
     CBusyPanel& operator=(const CBusyPanel&) = delete;
 
-    // The notice of a mute the server took: the panel reads the endpoints again (call it from
-    // the window procedure that gets the controller's UI ids).
+    // The notice of a mute the server took (call it from the window procedure that gets the
+    // controller's UI ids): the panel reads the endpoints again once Run takes it.
     void OnUi(uint32_t uMsg, int64_t lParam) {
-        if (uMsg == UI_FRESH_CONF_MTS_NTY && lParam == 1) (void)m_pConf->GetConfMts(Conf());
+        if (uMsg == UI_FRESH_CONF_MTS_NTY && lParam == 1) ++m_nNoticesDue;
     }
 
     // Plays the case; pump runs the calling thread's messages once; elsewhere changes the
@@ -143,6 +151,7 @@ public:
             m_lastDone.clear();
             m_mutesSent.clear();
             m_mutesDone.clear();
+            m_started.clear();
             m_dLongestMs = 0;
             m_nMutesDone.store(0);
         }
@@ -185,6 +194,8 @@ public:
             }
             Sample(now, now < firstPress ? out.periodMs : out.busyMs, start);
             pump();
+            // The notices taken: the panel's reads of the endpoints.
+            for (; m_nNoticesDue > 0; --m_nNoticesDue) (void)m_pConf->GetConfMts(Conf());
             if (nPressed == c.nPresses && m_nMutesDone.load() >= c.nPresses) break;
             if (now > deadline) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -197,6 +208,15 @@ public:
                 std::chrono::duration<double, std::milli>(m_mutesSent[i] - posted[i]).count();
         }
         out.dLongestExchangeMs = m_dLongestMs;
+        // Each mute: the exchanges after it until an endpoint list read has ended.
+        for (size_t i = 0; i < m_started.size(); ++i) {
+            if (m_started[i] != ev_Url_MtsMute) continue;
+            for (size_t j = i + 1; j < m_started.size(); ++j) {
+                if (m_started[j] != ev_Url_GetConfMts) continue;
+                out.rowExchanges.push_back(static_cast<int>(j - i));
+                break;
+            }
+        }
         return out;
     }
 
@@ -223,12 +243,25 @@ private:
         }
     }
 
+    // The handlers besides the round's: the mute, and the exchanges that take turns with them.
+    static const std::vector<std::pair<uint16_t, PFN_Handler>>& OtherHandlers() {
+        static const std::vector<std::pair<uint16_t, PFN_Handler>> others{
+            {ev_Url_MtsMute, &CUrlConfCtrl::OnUrlMtsMute},
+            {ev_Url_MonitorHeartBeat, &CUrlConfCtrl::OnUrlMonitorHeartBeat},
+            {ev_Url_GetConfMtsVideos, &CUrlConfCtrl::OnUrlGetConfMtsVideos}};
+        return others;
+    }
+
     void Hook(uint16_t wEvent, PFN_Handler pfn) {
         m_pConf->RegisterHandler(wEvent, [this, wEvent, pfn](CMessage* pMsg) {
             // A mute answers every press of its switch made while it waited.
             const uint32_t nPresses =
                 std::max<uint32_t>(1, GetUrlMsgHandler()->Queue().RunningPresses());
             const Clock::time_point t0 = Clock::now();
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_started.push_back(wEvent);
+            }
             (m_pConf->*pfn)(pMsg);
             const Clock::time_point t1 = Clock::now();
             std::lock_guard<std::mutex> guard(m_lock);
@@ -267,6 +300,8 @@ private:
     std::map<uint16_t, Clock::time_point> m_lastDone;  // guarded by m_lock
     std::vector<Clock::time_point> m_mutesSent;        // guarded by m_lock
     std::vector<Clock::time_point> m_mutesDone;        // guarded by m_lock
+    std::vector<uint16_t> m_started;                   // guarded by m_lock: each exchange begun
+    int m_nNoticesDue = 0;                             // the thread that calls Run only
     double m_dLongestMs = 0;                           // guarded by m_lock
     std::atomic<int> m_nMutesDone{0};
 };

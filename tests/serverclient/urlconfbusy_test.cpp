@@ -26,9 +26,9 @@ protected:
 // the server, so commands queue (the waiting mute takes the later presses of its switch); yet
 // no list of the panel grows older than about twice what it is with nobody pressing, since the
 // timer reads have every other exchange while commands wait. Each press is at the server after
-// at most the exchange in flight, the commands ahead of it with one timer exchange beside each,
-// and the re-read of the answer before it, which goes at the head, with its own: with A the
-// commands ahead, 2 (A + 1) + 2 exchanges.
+// at most the exchange in flight, the commands ahead of it (an answer's re-read among them) each
+// with its re-read and the two timer turns they earn, and one timer turn of its own: with A the
+// commands ahead, 4 A + 2 exchanges. Each answer's row is read in the exchange right after it.
 TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
     urlbusy::TBusyCase c;
     // Half the presses keep the test short; the queue fills all the same.
@@ -60,7 +60,7 @@ TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
     for (size_t i = 0; i < f.mutes.size(); ++i) {
         const urlbusy::TMute& m = f.mutes[i];
         ASSERT_GE(m.dWaitMs, 0) << "mute " << i << " not handled";
-        const double boundMs = static_cast<double>(2 * (m.nAhead + 1) + 2) * exchangeMs;
+        const double boundMs = static_cast<double>(4 * m.nAhead + 2) * exchangeMs;
         EXPECT_LE(m.dAtServerMs, boundMs)
             << "mute " << i << " with " << m.nAhead << " commands ahead";
         mostOfBound = std::max(mostOfBound, m.dAtServerMs / boundMs);
@@ -73,6 +73,8 @@ TEST_F(ConfBusyTest, ASteadyOperatorLeavesEveryListUnderTwiceItsPeriod) {
             << "list " << ev << ": period " << periodMs << " ms, busy " << f.busyMs.at(ev);
     }
     EXPECT_EQ(f.periodMs.size(), urlbusy::RoundReads().size());
+    EXPECT_FALSE(f.rowExchanges.empty());
+    EXPECT_EQ(f.MostRowExchanges(), 1);
     RecordProperty("mean_wait_ms", std::to_string(f.MeanWaitMs()));
     RecordProperty("most_stale", std::to_string(f.MostStale().second));
     RecordProperty("most_wait_of_bound", std::to_string(mostOfBound));

@@ -13,6 +13,12 @@ using conftest::ConfTest;
 using conftest::Ids;
 using conftest::ParseJson;
 
+// An accepted quiet (0), mute (1) or hang-up (2): its notice, then the endpoints read again
+// right after it (the list, then, once nothing else waits, the sources of its three rooms).
+constexpr const char* kReRead0 = "2593(0,1) 2331(0,0) 2592(0,0) 2592(0,0) 2592(0,0) ";
+constexpr const char* kReRead1 = "2593(1,1) 2331(0,0) 2592(0,0) 2592(0,0) 2592(0,0) ";
+constexpr const char* kReRead2 = "2593(2,1) 2331(0,0) 2592(0,0) 2592(0,0) 2592(0,0) ";
+
 struct TChange {
     const char* name;
     std::function<uint16_t(CUrlConfCtrlIF*)> post;
@@ -96,10 +102,10 @@ const TChange kChanges[] = {
      "/api/v1/vc/confs/c1/mts/c1-mt0/videos", "PUT", R"({"video_idx":2})", "", "2592(0,0) ",
      "2592(0,0) ", "2592(0,0) ", ""},
     {"MtsQuiet", [](auto* c) { return c->MtsQuiet(Ids("c1", "c1-mt0"), 1); }, "PUT",
-     "/api/v1/vc/confs/c1/mts/c1-mt0/silence", "PUT", R"({"value":1})", "2593(0,1) ", "2593(0,0) ",
+     "/api/v1/vc/confs/c1/mts/c1-mt0/silence", "PUT", R"({"value":1})", kReRead0, "2593(0,0) ",
      "2593(0,0) ", "2593(0,0) ", ""},
     {"MtsMute", [](auto* c) { return c->MtsMute(Ids("c1", "c1-mt0"), 1); }, "PUT",
-     "/api/v1/vc/confs/c1/mts/c1-mt0/mute", "PUT", R"({"value":1})", "2593(1,1) ", "2593(1,0) ",
+     "/api/v1/vc/confs/c1/mts/c1-mt0/mute", "PUT", R"({"value":1})", kReRead1, "2593(1,0) ",
      "2593(1,0) ", "2593(1,0) ", ""},
     {"SetConfSpeaker", [](auto* c) { return c->SetConfSpeaker(Ids("c1", "c1-mt0")); }, "PUT",
      "/api/v1/vc/confs/c1/speaker", "PUT", R"({"mt_id":"c1-mt0"})", "2582(0,0) ", "2583(0,20346) ",
@@ -107,7 +113,7 @@ const TChange kChanges[] = {
     {"ConfDual", [](auto* c) { return c->ConfDual(Ids("c1", "c1-mt0"), 1); }, "PUT",
      "/api/v1/vc/confs/c1/dualstream", "PUT", R"({"mt_id":"c1-mt0"})", "", "", "", "", ""},
     {"HangUpMts", [](auto* c) { return c->HangUpMts({Ids("c1", "c1-mt2")}, 0); }, "DELETE",
-     "/api/v1/vc/confs/c1/online_mts", "DELETE", R"({"mts":[{"mt_id":"c1-mt2"}]})", "2593(2,1) ",
+     "/api/v1/vc/confs/c1/online_mts", "DELETE", R"({"mts":[{"mt_id":"c1-mt2"}]})", kReRead2,
      "2593(2,0) ", "2593(2,0) ", "2593(2,0) ", ""},
     {"JoinConf", [](auto* c) { return c->JoinConf({Join()}); }, "POST", "/api/v1/vc/confs/c1/mts",
      "",

@@ -2,6 +2,7 @@
 // folded into the panel's reads, a read asked for after a change describes the conference after
 // it, a command goes right after the exchange in flight whatever reads and details wait, and
 // nothing names a conference the room has left.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,93 @@ TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesAheadOfTheLaterPresses
     EXPECT_EQ(nMutes, 2u) << "the mute pressed twice while it waited went once";
     for (const UiMsg& m : Ui(UI_FRESH_CONF_MTS_NTY)) EXPECT_EQ(m.lParam, 1) << Text(m_ui);
     EXPECT_EQ(m_server.ConfState()["c1"]["mts"][1]["mute"].asInt(), 1) << "the last press";
+}
+
+// An answered mute has its row read again right after it; a join and a read of the list posted
+// after the answer (the re-read still at the server, or already gone), or a join posted while the
+// mute was at the server and a read after the answer, are sent in that order, and the list that
+// comes back holds the joined room.
+TEST_F(ConfQueueTest, AReadPostedAfterAJoinShowsTheJoinedRoomWhateverTheMutesReReadDoes) {
+    const std::string list = "/api/v1/vc/confs/c1/mts";
+    const std::string mute = list + "/c1-mt1/mute";
+    const struct {
+        const char* account;
+        bool bJoinFirst;  // the join posted while the mute is at the server
+        bool bReReadHeld;
+    } cases[] = {{"guest-a", false, false}, {"guest-b", false, true}, {"guest-c", true, true}};
+    uint32_t dwOn = 0;
+    for (const auto& c : cases) {
+        ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+        Drain();
+        m_server.Clear();
+        m_ui.clear();
+        TUrlJoinMt join{};
+        std::strncpy(join.achConfId, "c1", sizeof join.achConfId - 1);
+        std::strncpy(join.achAccount, c.account, sizeof join.achAccount - 1);
+        if (c.bJoinFirst) m_server.HoldPath(mute, true, "POST", 1);
+        if (c.bReReadHeld) m_server.HoldPath(list, true, "GET", 1);
+        ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), dwOn ^= 1), 0);
+        if (c.bJoinFirst) {
+            ASSERT_TRUE(WaitSent("PUT " + mute)) << c.account;
+            ASSERT_EQ(m_conf->JoinConf({join}), 0);
+            m_server.HoldPath(mute, false);
+        }
+        ASSERT_TRUE(WaitUi(UI_FRESH_CONF_MTS_NTY)) << c.account;
+        ASSERT_EQ(Ui(UI_FRESH_CONF_MTS_NTY).front().lParam, 1) << c.account;
+        if (c.bReReadHeld) {
+            ASSERT_TRUE(WaitSent("GET " + list)) << c.account << ": the answer's re-read";
+        }
+        if (!c.bJoinFirst) {
+            ASSERT_EQ(m_conf->JoinConf({join}), 0);
+        }
+        ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+        if (c.bReReadHeld) m_server.HoldPath(list, false);
+        Drain();
+        const std::vector<std::string> lines = Lines();
+        const size_t joinAt = IndexOf(lines, "POST " + list);
+        ASSERT_LT(joinAt, lines.size()) << c.account;
+        size_t lastRead = lines.size();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == "GET " + list) lastRead = i;
+        ASSERT_LT(lastRead, lines.size()) << c.account;
+        EXPECT_GT(lastRead, joinAt) << c.account << ": the read went before the join";
+        std::vector<TUrlMtInfo> mts;
+        m_conf->GetConfMtList(&mts);
+        bool bJoined = false;
+        for (const TUrlMtInfo& mt : mts) bJoined = bJoined || std::string(mt.achAlias) == c.account;
+        EXPECT_TRUE(bJoined) << c.account << ": the list lacks the joined room";
+    }
+}
+
+// A list read under way when the room leaves its conference is dropped when it comes: with no
+// conference named since, or with another named, the list stays what leaving (and naming) made it.
+TEST_F(ConfQueueTest, AListOfAConferenceLeftNeverRefillsTheList) {
+    m_server.Confs(R"({"confs":[{"conf_id":"c2","name":"Two","mt_count":2}]})");
+    const std::string list = "/api/v1/vc/confs/c1/mts";
+    const struct {
+        const char* name;
+        const char* next;  // the conference named after leaving; none when empty
+        size_t rooms;
+    } cases[] = {{"none named since", "", 0}, {"another named since", "c2", 2}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+        Drain();
+        m_server.HoldPath(list, true, "GET", 1);
+        ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+        ASSERT_TRUE(WaitSent("GET " + list)) << c.name;
+        m_conf->ClearConfData(true);
+        if (*c.next != '\0') {
+            ASSERT_EQ(m_conf->GetConfMts(Ids(c.next)), 0);
+        }
+        m_server.HoldPath(list, false);
+        Drain();
+        std::vector<TUrlMtInfo> mts;
+        m_conf->GetConfMtList(&mts);
+        EXPECT_EQ(mts.size(), c.rooms) << c.name;
+        for (const TUrlMtInfo& mt : mts)
+            EXPECT_EQ(std::string(mt.achMtId).rfind(c.next, 0), 0u) << c.name << ": " << mt.achMtId;
+        m_server.Clear();
+    }
 }
 
 // A press that finds the queue full is refused at once, with the notice its page shows as the

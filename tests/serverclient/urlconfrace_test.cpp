@@ -64,8 +64,10 @@ TEST_F(ConfRaceTest, ReaderCopiesEveryCacheWhileHandlersRebuildThem) {
                      (void)m_conf->GetInspectionList();
                      (void)m_conf->GetMonitorList();
                      (void)m_conf->GetPollMemberList();
-                     // Clearing forgets the kept replies, so that the next round rebuilds.
-                     m_conf->ClearConfData(copies.fetch_add(1) % 2 == 0);
+                     // Clearing forgets the kept replies, so that the next round rebuilds. It
+                     // leaves the conference too, whose lists are not taken then until the
+                     // next round names it: it waits for a list the handlers built.
+                     if (!shared->empty()) m_conf->ClearConfData(copies.fetch_add(1) % 2 == 0);
                      std::this_thread::yield();
                  }
              })};

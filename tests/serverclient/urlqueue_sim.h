@@ -2,8 +2,9 @@
 // every exchange, the conference panel's round of eleven reads on its timer (not while the round
 // before still waits; the endpoint list of each round new, so that it asks for every terminal's
 // sources), the monitor heartbeat on its timer, and a mute pressed at a steady pace, each answer
-// followed by the panel's re-read of the endpoints. The panel hears of each answer only after the
-// thread has taken its next exchange (the notice is posted to it), as in the console.
+// followed by the handler's re-read of the endpoints and the panel's own read on the notice. The
+// panel hears of each answer only after the thread has taken its next exchange (the notice is
+// posted to it), as in the console.
 //
 // What it measures, in the console's seconds: each press's wait until its request is at the
 // server; each answered change's wait until an endpoint read is at the server; the age of each
@@ -111,9 +112,16 @@ public:
                     }
                 }
                 if (ev == ev_Url_MtsMute && m_c.bAnswers) {
-                    const uint32_t n = m_q.RunningPresses();
-                    m_q.Answered(Key(ev_Url_GetConfMts), n);
-                    nReReadsDue += static_cast<int>(n);
+                    // The handler posts the endpoints' re-read with its answer.
+                    TUrlRequestInfo info(EmUrlOrigin::followUp);
+                    info.bReRead = true;
+                    info.strReadKey = Key(ev_Url_GetConfMts);
+                    info.strConfId = kConf;
+                    info.bChange = false;
+                    CMessage head{};
+                    head.event = ev_Url_GetConfMts;
+                    (void)m_q.Admit(head, nullptr, info);
+                    nReReadsDue += static_cast<int>(m_q.RunningPresses());
                     answered.push_back(t);
                 }
                 if (std::find(SimRoundReads().begin(), SimRoundReads().end(), ev) !=

@@ -43,6 +43,19 @@ EmAdmit Offer(CUrlRequestQueue& q, const TOffer& o, bool bRound = false) {
     return q.Admit(head, nullptr, info);
 }
 
+// The re-read of the endpoint list (event 21) that the handler of an answered change posts while
+// it runs.
+EmAdmit ReRead(CUrlRequestQueue& q, const char* key) {
+    CMessage head{};
+    head.event = 21;
+    TUrlRequestInfo info(EmUrlOrigin::followUp);
+    info.bReRead = true;
+    info.strReadKey = key;
+    info.strConfId = "c1";
+    info.bChange = false;
+    return q.Admit(head, nullptr, info);
+}
+
 // "lane:event" of every request in the order TakeNext hands them out.
 std::string Drain(CUrlRequestQueue& q) {
     std::string out;
@@ -98,10 +111,18 @@ TEST(UrlRequestQueueTest, IdenticalReadsFoldIntoOneSentAfterTheLastChangeBeforeT
         {"in the timer lane the new read takes the waiting one's place",
          {{1, kTimer, "a", false},
           {5, kTimer, nullptr, false},
+          {9, kCmd, nullptr, false},
+          {8, kCmd, nullptr, true},
+          {2, kTimer, "a", false}},
+         {EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::replaced},
+         "0:9 1:2 0:8 1:5 "},
+        {"an operator read after a change waiting follows it, the timer read stays",
+         {{1, kTimer, "a", false},
+          {5, kTimer, nullptr, false},
           {9, kCmd, nullptr, true},
           {2, kCmd, "a", false}},
-         {EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::replaced},
-         "0:9 1:2 1:5 "},
+         {EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::queued},
+         "0:9 1:1 0:2 1:5 "},
         {"a detail moves up to the timer lane",
          {{1, kSweep, "a", false}, {5, kTimer, nullptr, false}, {2, kTimer, "a", false}},
          {EmAdmit::queued, EmAdmit::queued, EmAdmit::folded},
@@ -297,9 +318,9 @@ TEST(UrlRequestQueueTest, ASwitchPressedAgainWhileItWaitsIsSentOnceWithTheLastPr
     q.Finish();
 }
 
-// The page's re-read of an answered change goes at the head of the commands, takes the same
-// read waiting in the timer lane with it, and stays there whatever is pressed meanwhile; a later
-// change has its own.
+// The re-read an answered change's handler posts goes at the head of the commands, takes the
+// same read waiting in the timer lane with it, and stays there whatever is pressed meanwhile; a
+// later change has its own.
 TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeIsNeverPushedBehindLaterPresses) {
     CUrlRequestQueue q;
     ASSERT_EQ(Offer(q, {25, kTimer, "insp", false}, true), EmAdmit::queued);
@@ -309,38 +330,151 @@ TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeIsNeverPushedBehindLaterPre
     EmUrlLane emLane;
     ASSERT_TRUE(q.TakeNext(msg, emLane));
     ASSERT_EQ(msg.tHead.event, 34);
-    q.Answered("mts");
-    // Later presses, before the page hears of the answer.
+    EXPECT_EQ(ReRead(q, "mts"), EmAdmit::replaced) << "it takes the round's read with it";
+    EXPECT_TRUE(q.RoundReadsWaiting("c1"));
+    // Later presses, made before the answer's re-read goes.
     ASSERT_EQ(Offer(q, {33, kCmd, nullptr, true}), EmAdmit::queued);
     ASSERT_EQ(Offer(q, {36, kCmd, nullptr, true}), EmAdmit::queued);
-    q.Finish();
-    ASSERT_TRUE(q.TakeNext(msg, emLane));  // the timer's turn, in flight
-    ASSERT_EQ(msg.tHead.event, 25);
-    EXPECT_EQ(Offer(q, {21, kCmd, "mts", false}), EmAdmit::replaced)
-        << "the page's re-read takes the round's read with it";
-    EXPECT_TRUE(q.RoundReadsWaiting("c1"));
-    ASSERT_EQ(Offer(q, {37, kCmd, nullptr, true}), EmAdmit::queued);
     EXPECT_EQ(Offer(q, {22, kTimer, "mts", false}), EmAdmit::queued)
         << "a timer read after a later change does not fold into the re-read before it";
-    EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::folded)
-        << "the operator's own read goes with that timer read";
+    EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::queued)
+        << "the operator's own read follows the changes waiting";
     q.Finish();
-    EXPECT_EQ(Drain(q), "0:21 0:33 1:22 0:36 0:37 ") << "the re-read is part of its command";
-    // A re-read that finds the same read started after the answer goes with it.
-    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    q.Answered("mts");
-    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}), EmAdmit::queued);
-    q.Finish();
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    ASSERT_EQ(msg.tHead.event, 21);
-    EXPECT_EQ(Offer(q, {21, kCmd, "mts", false}), EmAdmit::dropped);
-    q.Finish();
-    // The re-read owed once is spent: the same read again is the operator's own.
-    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {21, kCmd, "mts", false}), EmAdmit::replaced);
-    EXPECT_EQ(Drain(q), "0:34 1:21 ");
+    EXPECT_EQ(Drain(q), "0:21 1:25 1:22 0:33 0:36 0:23 ")
+        << "the re-read is part of its command, and both earned the pages a turn";
+}
+
+// Where a read may go beside the re-read an answered change's handler posts (and the other
+// follow-ups): a command read never goes before a change posted before it, a timer read or a
+// detail goes with the re-read whatever waits, and a read that goes with a follow-up takes the
+// follow-up's place.
+TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
+    enum EmStep { offer, take, finish, reRead, followUp };
+    struct TStep {
+        EmStep emStep;
+        TOffer o;
+    };
+    const TOffer none{0, kCmd, nullptr, false};
+    const TOffer mute{34, kCmd, nullptr, true};
+    const TOffer join{7, kCmd, nullptr, true};
+    const TOffer read{23, kCmd, "mts", false};
+    const struct {
+        const char* name;
+        std::vector<TStep> steps;
+        EmAdmit last;  // of the last step
+        std::string order;
+    } cases[] = {
+        {"an operator read goes with the re-read waiting",
+         {{offer, mute}, {take, none}, {reRead, none}, {finish, none}, {offer, read}},
+         EmAdmit::folded,
+         "0:21 "},
+        {"but not before a change posted before it",
+         {{offer, mute},
+          {offer, join},
+          {take, none},
+          {reRead, none},
+          {finish, none},
+          {offer, read}},
+         EmAdmit::queued,
+         "0:21 0:7 0:23 "},
+        {"the re-read running stands for an operator read",
+         {{offer, mute}, {take, none}, {reRead, none}, {finish, none}, {take, none}, {offer, read}},
+         EmAdmit::dropped,
+         ""},
+        {"but not while a change posted before it waits",
+         {{offer, mute},
+          {offer, join},
+          {take, none},
+          {reRead, none},
+          {finish, none},
+          {take, none},
+          {offer, read}},
+         EmAdmit::queued,
+         "0:7 0:23 "},
+        {"a timer read goes with the re-read whatever waits",
+         {{offer, mute},
+          {offer, join},
+          {take, none},
+          {reRead, none},
+          {offer, {22, kTimer, "mts", false}}},
+         EmAdmit::folded,
+         "0:21 0:7 "},
+        {"the re-read takes the operator read waiting with it",
+         {{offer, mute}, {offer, read}, {take, none}, {reRead, none}},
+         EmAdmit::replaced,
+         "0:21 "},
+        {"but not one that must follow a change still waiting",
+         {{offer, mute}, {offer, join}, {offer, read}, {take, none}, {reRead, none}},
+         EmAdmit::queued,
+         "0:21 0:7 0:23 "},
+        {"a detail a timer follow-up goes with takes the follow-up's place",
+         {{offer, {21, kTimer, "mts", false}},
+          {offer, {25, kTimer, "insp", false}},
+          {offer, {30, kSweep, "videos", false}},
+          {take, none},
+          {followUp, {31, kTimer, "videos", false}}},
+         EmAdmit::folded,
+         "1:30 1:25 "},
+    };
+    for (const auto& c : cases) {
+        CUrlRequestQueue q;
+        TRecvMsg msg;
+        EmUrlLane emLane;
+        EmAdmit emLast = EmAdmit::refused;
+        for (const TStep& step : c.steps) {
+            switch (step.emStep) {
+                case offer:
+                    emLast = Offer(q, step.o);
+                    break;
+                case take:
+                    ASSERT_TRUE(q.TakeNext(msg, emLane)) << c.name;
+                    break;
+                case finish:
+                    q.Finish();
+                    break;
+                case reRead:
+                    emLast = ReRead(q, "mts");
+                    break;
+                case followUp: {
+                    CMessage head{};
+                    head.event = step.o.wEvent;
+                    TUrlRequestInfo info(EmUrlOrigin::followUp);
+                    info.strReadKey = step.o.key;
+                    info.strConfId = "c1";
+                    info.bChange = false;
+                    emLast = q.Admit(head, nullptr, info);
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(emLast, c.last) << c.name;
+        q.Finish();
+        EXPECT_EQ(Drain(q), c.order) << c.name;
+    }
+}
+
+// A command and its re-read earn the pages two exchanges while the operator keeps pressing; a
+// press made once the re-read went waits for one timer exchange only.
+TEST(UrlRequestQueueTest, TheReReadEarnsTheTimerATurnOnlyForTheCommandsWaitingBehindIt) {
+    for (const bool bPressedBeforeTheReRead : {true, false}) {
+        CUrlRequestQueue q;
+        TRecvMsg msg;
+        EmUrlLane emLane;
+        for (uint16_t ev = 1; ev <= 4; ++ev)
+            ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}), EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+        if (!bPressedBeforeTheReRead) {
+            q.Finish();
+            ASSERT_TRUE(q.TakeNext(msg, emLane));
+            ASSERT_EQ(msg.tHead.event, 21);
+        }
+        ASSERT_EQ(Offer(q, {35, kCmd, nullptr, true}), EmAdmit::queued);
+        q.Finish();
+        EXPECT_EQ(Drain(q),
+                  bPressedBeforeTheReRead ? "0:21 1:1 1:2 0:35 1:3 1:4 " : "1:1 0:35 1:2 1:3 1:4 ");
+    }
 }
 
 // What the address book loads again on a login goes after the pages' reads waiting then and

@@ -535,7 +535,8 @@ bool CConfCtrlLogic::OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lPa
         if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) {
             TUrlConfMtId id{};
             QvxSetText(id.achConfId, QvxFieldText(m_tConfInfo.m_achConfE164).substr(0, 48));
-            // The member list arrives as a notice; a lost read keeps the rows shown.
+            // The member list arrives as a notice; a lost read keeps the rows shown. The server
+            // client read the list again with the answer: this read goes with that one.
             (void)server->GetConfMts(id);
         }
         return true;
