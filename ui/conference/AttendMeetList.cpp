@@ -148,8 +148,8 @@ void CAttendMeetLogic::SetItemTexts(DuiLib::CControlUI* item, const TShowConf& c
 
 // A rebuild keeps what the operator sees: the rows of the conferences that stay are the same
 // controls (a finger pressed on one, or dragging the list, goes on), the unfolded conference
-// stays unfolded wherever it moves, and the row at the top of the view stays where it was on
-// the screen. Another filter or search text starts at the top.
+// stays unfolded wherever it moves, and a view scrolled down keeps the row at its top where it
+// was on the screen. Another filter or search text starts at the top.
 void CAttendMeetLogic::UpdateConfList() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     DuiLib::CTouchListUI* list = ConfList(pm);
@@ -234,7 +234,8 @@ void CAttendMeetLogic::UpdateConfList() {
         list->SetScrollPos(win32::SIZE{0, 0});
         return;
     }
-    if (!bPlaced) return;
+    // A view at the top stays there: what came in above shows.
+    if (!bPlaced || list->GetScrollPos().cy == 0) return;
     // The first row that stays of those at the top of the view and below keeps its place.
     const auto anchor = std::find_if(old.begin(), old.end(), [&rcList](const TOldRow& r) {
         return r.bKept && r.pRow->IsVisible() && r.pRow->GetPos().bottom > rcList.top;

@@ -239,7 +239,7 @@ std::vector<TUrlConfInfo> Thirty(const std::vector<const char*>& extra = {}) {
 // A new conference above, while a conference is unfolded and a finger is on the list (first
 // pressed on a row, then dragging): the same conference stays unfolded, the row under the
 // finger is the same conference and follows the finger, and without a finger the row at the
-// top of the view stays there.
+// top of the view stays there (a view at the very top stays at the top).
 TEST_F(AttendMeetTest, ARefreshKeepsTheUnfoldedConferenceThePlaceAndTheFinger) {
     Lists(Thirty(), {});
     Notify(L"ConfListItem", L"itemdown", 0, Item(10));  // c20
@@ -302,6 +302,13 @@ TEST_F(AttendMeetTest, ARefreshKeepsTheUnfoldedConferenceThePlaceAndTheFinger) {
     EXPECT_EQ(ItemText(topRowAfter, L"ConfShowName"), topName);
     EXPECT_EQ(Item(topRowAfter)->GetPos().top, topY);
     EXPECT_EQ(unfolded(), std::vector<std::wstring>{L"c20"});
+
+    // A view at the top stays there and shows what came in above.
+    List()->SetScrollPos(win32::SIZE{0, 0});
+    bench.Pump();
+    refresh({"a0", "a1", "a2", "a3"});
+    EXPECT_EQ(List()->GetScrollPos().cy, 0);
+    EXPECT_EQ(ItemText(rowUnderFinger(rcList.top + 1), L"ConfShowName"), L"a0");
 }
 
 // The letter strip puts the first conference of the letter at the top of the list whatever is
