@@ -237,12 +237,13 @@ void CAttendMeetLogic::UpdateConfList() {
     // A view at the top stays there: what came in above shows.
     if (!bPlaced || list->GetScrollPos().cy == 0) return;
     // The first row that stays of those at the top of the view and below keeps its place.
-    const auto anchor = std::find_if(old.begin(), old.end(), [&rcList](const TOldRow& r) {
-        return r.bKept && r.pRow->IsVisible() && r.pRow->GetPos().bottom > rcList.top;
-    });
-    if (anchor == old.end()) return;
+    size_t anchor = 0;
+    while (anchor < old.size() && !(old[anchor].bKept && old[anchor].pRow->IsVisible() &&
+                                    old[anchor].pRow->GetPos().bottom > rcList.top))
+        ++anchor;
+    if (anchor == old.size()) return;
     list->SetPos(rcList, false);
-    const int moved = static_cast<int>(anchor->pRow->GetPos().top) - anchor->nTop;
+    const int moved = static_cast<int>(old[anchor].pRow->GetPos().top) - old[anchor].nTop;
     const win32::SIZE pos = list->GetScrollPos();
     list->SetScrollPos(win32::SIZE{pos.cx, pos.cy + moved});
 }
