@@ -171,8 +171,9 @@ int CTouchListUI::GetCurrentColumns() const {
     return TileColumns(inner.right - inner.left);
 }
 
-// NOTE: a row is the first item's height with its padding and the child padding, so that
-// the item's row lands at the top whatever spacing the layout has.
+// NOTE: the item's row lands at the top where the placement put it, so that rows of other
+// heights above it (an unfolded row) count as they are; a list not placed yet counts every
+// row as tall as the first item with its padding and the child padding.
 void CTouchListUI::ScrollToItem(int iIndex) {
     if (HasBoundRows()) {
         if (iIndex < 0 || iIndex >= m_nEntries) return;
@@ -187,9 +188,28 @@ void CTouchListUI::ScrollToItem(int iIndex) {
     CControlUI* first = m_items.front();
     int height = first->GetHeight();
     if (height <= 0) return;
+    const int columns = GetCurrentColumns();
+    if (!RectEmpty(m_rcItem)) {
+        // The top of the item's row: the least top of its items less their padding.
+        const int begin = iIndex / columns * columns;
+        const int end = std::min(begin + columns, static_cast<int>(m_items.size()));
+        int top = 0;
+        bool placed = false;
+        for (int i = begin; i < end; ++i) {
+            CControlUI* p = m_items[static_cast<size_t>(i)];
+            if (!p->IsVisible() || p->IsFloat()) continue;
+            const int t = p->GetPos().top - p->GetPadding().top;
+            top = placed ? std::min(top, t) : t;
+            placed = true;
+        }
+        if (placed) {
+            SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + top - GetInnerRect().top});
+            return;
+        }
+    }
     RECT pad = first->GetPadding();
     int row = height + pad.top + pad.bottom + m_iChildPadding;
-    SetScrollPos(SIZE{m_szScrollPos.cx, iIndex / GetCurrentColumns() * row});
+    SetScrollPos(SIZE{m_szScrollPos.cx, iIndex / columns * row});
 }
 
 // --- input -------------------------------------------------------------------------

@@ -80,6 +80,23 @@ TEST_F(TouchListTest, ScrollToItemPutsTheItemsRowAtTheTop) {
     }
 }
 
+// A taller row (an unfolded one) counts at its own height, above the item or as the first row.
+TEST_F(TouchListTest, ScrollToItemCountsTallerRowsAtTheirHeight) {
+    for (const wchar_t* autolayout : {L"true", L"false"}) {
+        for (int tall : {0, 2, 6}) {
+            OpenList(ListLayout(std::wstring(L"columns=\"1\" autolayout=\"") + autolayout + L"\"",
+                                12, L""));
+            Row(tall)->SetFixedHeight(100);
+            win32::PumpUntilIdle();
+            list->ScrollToItem(5);
+            win32::PumpUntilIdle();
+            EXPECT_EQ(Row(5)->GetY(), list->GetY()) << autolayout << " tall row " << tall;
+            EXPECT_EQ(list->GetScrollPos().cy, 5 * 40 + (tall < 5 ? 60 : 0))
+                << autolayout << " tall row " << tall;
+        }
+    }
+}
+
 TEST_F(TouchListTest, ScrollToItemCountsNoColumnsAsOneAndLeavesEmptyOrFlatListsAlone) {
     // Packed placement with items wider than the list: the width gives 0 columns.
     OpenList(ListLayout(L"autolayout=\"false\" itemsize=\"500,40\"", 6, L"width=\"60\""));

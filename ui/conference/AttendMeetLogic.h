@@ -172,6 +172,11 @@ private:
 
     IAttendMeetServices& m_services;
     int32_t m_nSelConfIndex = -1;
+    // The unfolded conference (its list and number): a rebuild unfolds it wherever it lands.
+    std::string m_strSelConfKey;
+    // The kind filter and search text of the last rebuild: the view keeps its place while they
+    // stay.
+    std::wstring m_strShownChoice;
     int32_t m_nShowConfType = -1;
     std::vector<TShowConf> m_vecShowConf;
     std::vector<TShowConf> m_vecSearchConf;

@@ -20,7 +20,9 @@
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/AttendMeetServices.h"
 #include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/input.h"
 #include "win32/window.h"
 
 namespace {
@@ -206,7 +208,7 @@ TEST_F(AttendMeetTest, LettersLeadToTheFirstNameNotBeforeThemAndTheLastItemAfter
     for (const auto& [cell, row] : booked) EXPECT_EQ(Logic().LetterRow(cell), row) << cell;
 }
 
-TEST_F(AttendMeetTest, UnfoldingFollowsThePositionOverARebuild) {
+TEST_F(AttendMeetTest, UnfoldingStaysOverARebuildAndAnotherItemFoldsIt) {
     Lists({Conf("a", "1"), Conf("c", "3"), Conf("e", "5"), Conf("g", "7")}, {Conf("b", "2")});
     Notify(L"ComboShowEx", L"itemselect", 1);
     Notify(L"ConfListItem", L"itemdown", 0, Item(2));
@@ -221,6 +223,117 @@ TEST_F(AttendMeetTest, UnfoldingFollowsThePositionOverARebuild) {
     Notify(L"ConfListItem", L"itemdown", 0, Item(0));  // the same one folds it
     EXPECT_FALSE(Unfolded(0));
     EXPECT_EQ(Logic().GetSelConfIndex(), -1);
+}
+
+// Thirty conferences "c10" to "c39" (the number as the id) and those of extra, all ongoing.
+std::vector<TUrlConfInfo> Thirty(const std::vector<const char*>& extra = {}) {
+    std::vector<TUrlConfInfo> confs;
+    for (const char* name : extra) confs.push_back(Conf(name, name));
+    for (int i = 10; i < 40; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        confs.push_back(Conf(name.c_str(), name.c_str()));
+    }
+    return confs;
+}
+
+// A new conference above, while a conference is unfolded and a finger is on the list (first
+// pressed on a row, then dragging): the same conference stays unfolded, the row under the
+// finger is the same conference and follows the finger, and without a finger the row at the
+// top of the view stays there (a view at the very top stays at the top).
+TEST_F(AttendMeetTest, ARefreshKeepsTheUnfoldedConferenceThePlaceAndTheFinger) {
+    Lists(Thirty(), {});
+    Notify(L"ConfListItem", L"itemdown", 0, Item(10));  // c20
+    bench.Pump();
+    List()->SetScrollPos(win32::SIZE{0, 600});
+    bench.Pump();
+    ASSERT_EQ(List()->GetScrollPos().cy, 600);
+    const win32::RECT rcList = List()->GetPos();
+    const int fingerY = (rcList.top + rcList.bottom) / 2;
+    const win32::HWND hwnd = bench.Window(kJoinPage)->GetHWND();
+    auto finger = [&](win32::UINT message, int y) {
+        win32::POINT pt{(rcList.left + rcList.right) / 2, y};
+        win32::ClientToScreen(hwnd, &pt);
+        win32::InjectMouse(message, pt);
+        bench.Pump();
+    };
+    // The server's list gains a conference above each time.
+    auto refresh = [&](std::vector<const char*> extra) {
+        services.start = Thirty(extra);
+        Send(UI_REFRESH_CONF_LIST);
+        bench.Pump();
+    };
+    auto rowUnderFinger = [&](int y) {
+        for (int i = 0; i < List()->GetCount(); ++i)
+            if (Item(i)->GetPos().top <= y && y < Item(i)->GetPos().bottom) return i;
+        return -1;
+    };
+    const int row = rowUnderFinger(fingerY);
+    ASSERT_GE(row, 0);
+    const std::wstring name = ItemText(row, L"ConfShowName");
+    const int top = Item(row)->GetPos().top;
+    auto unfolded = [&] {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < List()->GetCount(); ++i)
+            if (Unfolded(i)) names.push_back(ItemText(i, L"ConfShowName"));
+        return names;
+    };
+
+    finger(win32::WM_LBUTTONDOWN, fingerY);
+    refresh({"a1"});  // the press still waits to be a tap or a drag
+    finger(win32::WM_MOUSEMOVE, fingerY - 40);
+    refresh({"a1", "a2"});  // the list is being dragged
+    finger(win32::WM_MOUSEMOVE, fingerY - 90);
+    const int rowAfter = rowUnderFinger(fingerY - 90);
+    ASSERT_GE(rowAfter, 0);
+    EXPECT_EQ(ItemText(rowAfter, L"ConfShowName"), name) << "the same conference under the finger";
+    EXPECT_EQ(Item(rowAfter)->GetPos().top, top - 90) << "the row follows the finger";
+    EXPECT_EQ(unfolded(), std::vector<std::wstring>{L"c20"});
+    ASSERT_GE(Logic().GetSelConfIndex(), 0);
+    EXPECT_EQ(ItemText(Logic().GetSelConfIndex(), L"ConfShowName"), L"c20");
+    finger(win32::WM_LBUTTONUP, fingerY - 90);
+
+    const int topRow = rowUnderFinger(rcList.top + 1);
+    ASSERT_GE(topRow, 0);
+    const std::wstring topName = ItemText(topRow, L"ConfShowName");
+    const int topY = Item(topRow)->GetPos().top;
+    refresh({"a1", "a2", "a3"});
+    const int topRowAfter = rowUnderFinger(rcList.top + 1);
+    ASSERT_GE(topRowAfter, 0);
+    EXPECT_EQ(ItemText(topRowAfter, L"ConfShowName"), topName);
+    EXPECT_EQ(Item(topRowAfter)->GetPos().top, topY);
+    EXPECT_EQ(unfolded(), std::vector<std::wstring>{L"c20"});
+
+    // A view at the top stays there and shows what came in above.
+    List()->SetScrollPos(win32::SIZE{0, 0});
+    bench.Pump();
+    refresh({"a0", "a1", "a2", "a3"});
+    EXPECT_EQ(List()->GetScrollPos().cy, 0);
+    EXPECT_EQ(ItemText(rowUnderFinger(rcList.top + 1), L"ConfShowName"), L"a0");
+}
+
+// The letter strip puts the first conference of the letter at the top of the list whatever is
+// unfolded above it, below it or nowhere.
+TEST_F(AttendMeetTest, ALetterLandsOnItsRowWhateverIsUnfolded) {
+    std::vector<TUrlConfInfo> confs;
+    for (const char* name :
+         {"A1", "A2", "A3", "A4", "A5", "B1", "B2", "B3", "B4", "B5", "C1", "C2", "C3",
+          "C4", "C5", "D1", "D2", "D3", "D4", "D5", "E1", "E2", "E3", "E4", "E5"})
+        confs.push_back(Conf(name, name));
+    Lists(confs, {});
+    bench.Pump();
+    for (int unfold : {-1, 0, 3, 10, 17}) {
+        if (unfold >= 0) Notify(L"ConfListItem", L"itemdown", 0, Item(unfold));
+        for (int letter : {3, 2}) {  // C, B
+            List()->SetScrollPos(win32::SIZE{0, 0});
+            bench.Pump();
+            Notify(L"MeetListIndex", L"letterindexclk", static_cast<win32::WPARAM>(letter));
+            bench.Pump();
+            const int row = Logic().LetterRow(letter);
+            EXPECT_EQ(ItemText(row, L"ConfShowName"), letter == 3 ? L"C1" : L"B1");
+            EXPECT_EQ(Item(row)->GetPos().top, List()->GetPos().top)
+                << "unfolded " << unfold << ", letter " << letter;
+        }
+    }
 }
 
 TEST_F(AttendMeetTest, OneConferenceRefreshedInPlace) {
