@@ -2,9 +2,11 @@
 // deletion of the selected entries, all as requests to the terminal; the list follows the
 // book's notices.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/GbkField.h"
@@ -85,7 +87,8 @@ bool CAddrBookLogic::OnBtnCreate(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CAddrBookLogic::OnBtnModify(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_pAddrList == nullptr || m_vecSelItem.size() != 1) return false;
+    // The one tick, and only when the list shows it: a room the search hides is not opened.
+    if (m_pAddrList == nullptr || m_vecSelItem.size() != 1 || ShownTicks().empty()) return false;
     if (m_vecSelItem.front().IsGroup()) {
         m_services.ShowMessageBox(kAddrGroupModifyInMgr);
         return true;
@@ -209,15 +212,18 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
 }
 
 bool CAddrBookLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecSelItem.empty()) return true;
+    // Only ticks in view are deleted: with none, there is nothing to ask about.
+    if (ShownTicks().empty()) return true;
     if (m_services.ShowMessageBox(kAddrAskDelete, true)) DeleteSelectedEntries();
     return true;
 }
 
 void CAddrBookLogic::DeleteSelectedEntries() {
+    const std::vector<size_t> shown = ShownTicks();
     std::vector<uint32_t> batch;
     batch.reserve(kAddrDeleteBatch);
-    for (const TAddrItem& item : m_vecSelItem) {
+    for (size_t i : shown) {
+        const TAddrItem& item = m_vecSelItem[i];
         // Rows listed inside a group stay: only the book's own entries are deleted here.
         if (item.IsGroup() || item.m_tEntryInfo.m_nGroupIdx != -1) continue;
         if (item.m_tEntryInfo.m_nEntryIdx < 0) continue;
@@ -233,8 +239,22 @@ void CAddrBookLogic::DeleteSelectedEntries() {
         (void)m_services.DelEntry(batch.front());
     else if (!batch.empty())
         (void)m_services.DelEntries(batch);
-    // The rows go when the book reports the deletions; the ticks go now.
-    ClearSelection();
+    // The rows go when the book reports the deletions; the ticks in view go now, those the
+    // list hides stay for the call.
+    size_t kept = 0;
+    size_t next = 0;  // in shown, which is in selection order
+    for (size_t i = 0; i < m_vecSelItem.size(); ++i) {
+        if (next < shown.size() && shown[next] == i) {
+            ++next;
+            continue;
+        }
+        if (kept != i) m_vecSelItem[kept] = std::move(m_vecSelItem[i]);
+        ++kept;
+    }
+    m_vecSelItem.erase(m_vecSelItem.begin() + static_cast<std::ptrdiff_t>(kept),
+                       m_vecSelItem.end());
+    ShowSelCount();
+    UpdateAddrList();
     DoCase(kCaseAddrCannotModify);
 }
 

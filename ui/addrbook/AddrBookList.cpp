@@ -240,6 +240,8 @@ void CAddrBookLogic::UpdateAddrList() {
         L'\n' + std::to_wstring(m_tCurGroup.m_nGroupIdx) + L'\n' + std::to_wstring(m_nShowType);
     m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()),
                               m_addrPlace.Next(std::move(choice), AddrRowIds(m_vecShowItem)));
+    // The ticks in view may have changed with the rows.
+    ShowEditButtons();
 }
 
 void CAddrBookLogic::ReadAddrRowLook(DuiLib::CControlUI* row) {
@@ -428,11 +430,41 @@ void CAddrBookLogic::ShowSelCount() {
         AppFrame::SetControlText(L"(" + std::to_wstring(m_vecSelItem.size()) + L")", pm,
                                  kLabSelCount);
     }
-    // The editor's buttons follow the selection: one room to modify (a group is changed on the
-    // address-book editing page), any rows to delete.
-    AppFrame::SetControlEnabled(m_vecSelItem.size() == 1 && !m_vecSelItem.front().IsGroup(), pm,
-                                kBtnModify);
-    AppFrame::SetControlEnabled(!m_vecSelItem.empty(), pm, kBtnDelete);
+    ShowEditButtons();
+}
+
+std::vector<size_t> CAddrBookLogic::ShownTicks() const {
+    std::vector<size_t> shown;
+    if (m_vecSelItem.empty() || m_vecShowItem.empty()) return shown;
+    // The shown rows by kind and index, so that a large list is walked once.
+    auto key = [](const TAddrItem& row) {
+        const int32_t index =
+            row.IsGroup() ? row.m_tGroupInfo.m_nGroupIdx : row.m_tEntryInfo.m_nEntryIdx;
+        return (uint64_t{row.IsGroup() ? 1u : 0u} << 32) | static_cast<uint32_t>(index);
+    };
+    std::unordered_multimap<uint64_t, size_t> rows;
+    rows.reserve(m_vecShowItem.size());
+    for (size_t i = 0; i < m_vecShowItem.size(); ++i) rows.emplace(key(m_vecShowItem[i]), i);
+    for (size_t i = 0; i < m_vecSelItem.size(); ++i) {
+        auto [first, last] = rows.equal_range(key(m_vecSelItem[i]));
+        for (auto it = first; it != last; ++it)
+            if (m_vecShowItem[it->second] == m_vecSelItem[i]) {
+                shown.push_back(i);
+                break;
+            }
+    }
+    return shown;
+}
+
+void CAddrBookLogic::ShowEditButtons() {
+    // The editor's buttons act on the ticks in view: one room to modify (a group is changed on
+    // the address-book editing page), any rows to delete.
+    const std::vector<size_t> shown = ShownTicks();
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
+    AppFrame::SetControlEnabled(
+        m_vecSelItem.size() == 1 && shown.size() == 1 && !m_vecSelItem.front().IsGroup(), pm,
+        kBtnModify);
+    AppFrame::SetControlEnabled(!shown.empty(), pm, kBtnDelete);
 }
 
 bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {

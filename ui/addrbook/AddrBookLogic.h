@@ -476,6 +476,10 @@ public:
     void UpdateGroupPath();
     // Empties the selection, its count and its look, and redraws.
     void ClearSelection();
+    // The ticks the list shows, as positions in the selection (in its order): what 修改 and
+    // 删除 act on. A tick that the search, the filter or the level hides stays in the selection
+    // for the call but is never changed or deleted unseen.
+    std::vector<size_t> ShownTicks() const;
 
     // ---- progress and results ----
     bool OnBtnNoticeBack(DuiLib::TNotifyUI& msg);
@@ -543,7 +547,8 @@ public:
     // Checks the editor's fields against a copy of the book and sends the new or changed
     // entry; false when it refused with a message.
     bool SaveEditEntry();
-    // Deletes the selected top-level entries (512 a request) and empties the selection.
+    // Deletes the top-level entries among the ticks in view (512 a request); those ticks leave
+    // the selection, the ones the list hides stay.
     void DeleteSelectedEntries();
     // The terminal's new entry: one the editor made while a group was browsed joins it.
     bool OnAddEntryNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
@@ -614,6 +619,8 @@ private:
     // Applies a case to one row, or to the page's window when pRow is null.
     void DoCase(std::wstring_view caseName, DuiLib::CControlUI* pRow = nullptr);
     void ShowSelCount();
+    // 修改 for the one tick when the list shows it (a room), 删除 for any tick it shows.
+    void ShowEditButtons();
     // Hides the notice and puts its text back.
     void HideNotice();
     // The page leaves the frame for the room overview (the slide and the frame's case).

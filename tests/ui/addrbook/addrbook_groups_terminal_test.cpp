@@ -19,9 +19,13 @@
 #include "app/UIDataMgr.h"
 #include "duilib/OptionUI.h"
 #include "protocol/qvxeventids.h"
+#include "session/addrbook.h"
+#include "session/addrentry.h"
+#include "session/zeladdrbookif.h"
 #include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/addrbook/addrbook_console_fixture.h"
+#include "tests/ui/pagebench/RowOfEntry.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/ControlFunctions.h"
@@ -141,6 +145,53 @@ TEST_F(TickedGroupTerminalTest, TheTerminalRefusesACallWithNothingToDial) {
     std::strcpy(byName.achAlias, "Room A");
     ASSERT_EQ(m_facade->MakeCallByAddr(byName), 0);
     EXPECT_TRUE(PumpUntil([&] { return state() == em_CALL_CONNECTED; }, zel_test::kDeadlineMs));
+}
+
+// The book changed while a group is browsed (from another page: the requests go to the terminal,
+// whose notices come back): the group's rows follow at once, the deleted room gone and the
+// renamed one under its new name.
+TEST_F(TickedGroupTerminalTest, TheBrowsedGroupFollowsTheBooksNotices) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.186.14"));
+    ASSERT_NO_FATAL_FAILURE(OpenCallPage());
+    const int group = RowOf(L"分组0");
+    ASSERT_GE(group, 0);
+    zel_test::NotifyMayRemove(
+        *Pm(), Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), group), kImgAddrLabel),
+        L"click");
+    auto shows = [this](std::set<std::wstring> rooms) {
+        std::set<std::wstring> shown;
+        for (int i = 0; i < List()->GetEntryCount(); ++i)
+            shown.insert(Pm()->FindSubControlByName(pagebench::RowOfEntry(List(), i), kAddrShowText)
+                             ->GetText());
+        return shown == rooms;
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return shows({L"张张会议室0", L"李张会议室2", L"刘张会议室4"});
+        },
+        zel_test::kDeadlineMs));
+
+    CZelAddrbookIF* book = m_facade->GetAddrbookIF();
+    ASSERT_NE(book, nullptr);
+    CAddrEntry renamed;
+    {
+        CAddrBook copy(*book->GetAddrBook());
+        ASSERT_NE(copy.GetAddrEntry(&renamed, 0), ADDR_INVALID_INDEX);
+    }
+    renamed.SetEntryName(win32::WideToGbk(L"改名会议室0").c_str());
+    ASSERT_EQ(book->ModifyEntry(renamed), 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return shows({L"改名会议室0", L"李张会议室2", L"刘张会议室4"});
+        },
+        zel_test::kDeadlineMs));
+    ASSERT_EQ(book->DelEntry(2), 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return shows({L"改名会议室0", L"刘张会议室4"});
+        },
+        zel_test::kDeadlineMs));
+    EXPECT_EQ(Page()->m_tCurGroup.m_nGroupIdx, 0);
 }
 
 }  // namespace addrbook_groups_terminal

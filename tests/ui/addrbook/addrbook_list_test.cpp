@@ -470,6 +470,37 @@ TEST_F(AddrListTest, ModifyAndDeleteNoticesKeepTheSelectionCurrent) {
     EXPECT_FALSE(b.Enabled(kBtnDovIsSel));
 }
 
+// A book notice while a group is browsed shows the group as the book holds it now: a room
+// deleted leaves at once, a room renamed shows its new name, a room coming online its mark.
+TEST_F(AddrListTest, ABookNoticeWhileAGroupIsBrowsedShowsTheGroupAsItIsNow) {
+    const uint32_t carol = b.AddEntry(L"Carol", "3005", "");
+    ASSERT_NE(b.book.AddEntryToMultiSet(m_team, carol), ADDR_INVALID_INDEX);
+    b.LoadBook();
+    b.TapInRow(0, kImgAddrLabel);  // Team
+    ASSERT_EQ(b.Page().m_tCurGroup.m_nGroupIdx, static_cast<int32_t>(m_team));
+    ASSERT_THAT(b.Looks(), ElementsAre(L"Alice offline", L"Carol offline"));
+
+    CAddrEntry alice;
+    (void)b.book.GetAddrEntry(&alice, m_alice);
+    alice.SetEntryName("Alicia");
+    TAddrEntryData d;
+    alice.GetEntryData(&d);
+    ASSERT_TRUE(b.book.ModifyAddrEntry(m_alice, d));
+    b.bench.Post(UI_ADDRBOOK_MODIFY, 1, m_alice);
+    b.LoadBook();
+    EXPECT_THAT(b.Looks(), ElementsAre(L"Alicia offline", L"Carol offline"));
+
+    ASSERT_TRUE(b.book.DelAddrEntry(carol));
+    b.bench.Post(UI_ADDRBOOK_DELETE, 1, carol);
+    b.LoadBook();
+    EXPECT_THAT(b.Looks(), ElementsAre(L"Alicia offline"));
+
+    b.SetDirectory({Terminal("Alicia", "3001", "10.0.0.1")});
+    b.LoadBook();
+    EXPECT_THAT(b.Looks(), ElementsAre(L"Alicia"));
+    EXPECT_EQ(b.Page().m_tCurGroup.m_nGroupIdx, static_cast<int32_t>(m_team));
+}
+
 TEST_F(AddrListTest, RefreshLockHoldsFor8000MsUnlessTheRoomsArrive) {
     b.bench.Click(kPage, kBtnRefresh);
     EXPECT_EQ(b.bench.Fakes().config.Count("ReqRegInfo"), 1u);

@@ -204,6 +204,49 @@ TEST_F(AddrToolsBenchTest, DeleteEmptiesTheSelectionAndLocksTheButtons) {
     EXPECT_THAT(b.Looks(), ElementsAre(L"A offline", L"B offline"));  // the ticks are gone
 }
 
+// 删除 and 修改 act on the ticks in view only. A room ticked under one search and hidden by the
+// next keeps its tick (it is still called with the others) but is neither deleted nor opened; a
+// tick in view beside it is deleted alone.
+TEST_F(AddrToolsBenchTest, DeleteAndModifyNeverActOnATickTheSearchHides) {
+    b.AddEntry(L"陈高会议室285X", "0571285", "");
+    const uint32_t wang = b.AddEntry(L"王会议室105A", "0571105", "");
+    b.AddEntry(L"李会议室105B", "0572105", "");
+    b.LoadBook();
+    b.Type(L"285");
+    ASSERT_THAT(b.Looks(), ElementsAre(L"陈高会议室285X offline"));
+    b.Tick(0, true);
+    b.Type(L"105");
+    ASSERT_THAT(b.Looks(), ElementsAre(L"李会议室105B offline", L"王会议室105A offline"));
+    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
+    EXPECT_FALSE(b.Enabled(kBtnModify));
+    EXPECT_FALSE(b.Enabled(kBtnDelete));
+    // Presses that still arrive ask nothing, delete nothing and open no form.
+    b.bench.Click(kPage, kBtnDelete);
+    b.bench.Click(kPage, kBtnModify);
+    EXPECT_THAT(BoxTexts(), IsEmpty());
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("DelEntry"), 0u);
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("DelEntries"), 0u);
+    EXPECT_FALSE(b.Visible(kPageEditAddr));
+
+    b.Tick(b.Find(L"王会议室105A"), true);
+    EXPECT_EQ(b.Text(kLabSelCount), L"(2)");
+    EXPECT_TRUE(b.Enabled(kBtnDelete));
+    b.bench.Click(kPage, kBtnDelete);
+    EXPECT_THAT(BoxTexts(), ElementsAre(L"是否将所选条目从通讯录中删除"));
+    ASSERT_EQ(b.bench.Fakes().addrbook.Count("DelEntry"), 1u);
+    EXPECT_EQ(b.bench.Fakes().addrbook.Last("DelEntry").Arg<uint32_t>(0), wang);
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("DelEntries"), 0u);
+    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
+
+    // In view again, the hidden room still has its tick, and 修改 opens its form.
+    b.Type(L"");
+    EXPECT_EQ(b.Look(b.Find(L"陈高会议室285X")), L"陈高会议室285X offline ticked");
+    EXPECT_TRUE(b.Enabled(kBtnModify));
+    b.bench.Click(kPage, kBtnModify);
+    EXPECT_TRUE(b.Visible(kPageEditAddr));
+    EXPECT_EQ(b.Text(kEditName), L"陈高会议室285X");
+}
+
 // ---- the import page ----
 
 TEST_F(AddrToolsBenchTest, ImportPageDrawsTheDirectoryAndKeepsTicksAcrossArrivals) {

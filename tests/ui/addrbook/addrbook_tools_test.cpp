@@ -36,6 +36,8 @@ protected:
     void Select(const std::vector<TAddrEntryInfo>& entries) {
         m_logic.m_vecSelItem.clear();
         for (const TAddrEntryInfo& e : entries) m_logic.m_vecSelItem.push_back(EntryRow(e, L"X"));
+        // The ticked rows in view, as the operator ticked them.
+        m_logic.m_vecShowItem = m_logic.m_vecSelItem;
     }
     bool Invite() {
         DuiLib::TNotifyUI msg;

@@ -17,6 +17,8 @@
 #include "app/UIMsgDef.h"
 #include "app/WindowNames.h"
 #include "duilib/ControlUI.h"
+#include "duilib/OptionUI.h"
+#include "duilib/TabLayoutUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "tests/app/appframe_util.h"
 #include "tests/common/notify.h"
@@ -397,6 +399,63 @@ TEST_F(PageDoorsTest, EveryDoorOfEveryPageLandsOnATitledPageWithNothingBehind) {
         EXPECT_EQ(ZelVisible(L"titleTabLeft"), c.tabs);
         EXPECT_EQ(ZelVisible(L"titleTabRight"), c.tabs);
         EXPECT_EQ(Showing(), c.showing);
+    }
+}
+
+// The message log over a page with title tabs, on its right tab: back from the log the right tab
+// is chosen and the right list shows, whichever door opened the log.
+TEST_F(PageDoorsTest, BackFromTheLogShowsTheTabThatWasChosen) {
+    struct TTabCase {
+        const char* name;
+        std::vector<TTouch> open;
+        const wchar_t* window;  // that holds the list layout
+        const wchar_t* layout;
+    };
+    const TTabCase pages[] = {
+        {"editor from settings",
+         {kSettings, kEditorFromSettings},
+         L"AddrEditDlg",
+         L"AddrEditSlideTab"},
+        {"editor from the call page",
+         {{L"MainMenu", L"BtnAddrBook"}, {L"AddrBookDlg", L"BtnAddrConfig"}},
+         L"AddrEditDlg",
+         L"AddrEditSlideTab"},
+        // The invite page with its title tabs: back from the editor it opened.
+        {"invite page",
+         {{L"MainMenu", L"BtnInviteDov"}, {L"AddrBookDlg", L"BtnAddrConfig"}, kTitleBack},
+         L"AddrBookDlg",
+         L"AddrBookLayout"},
+    };
+    const TTouch logDoors[] = {{L"zel", L"BtnTipBg"}, {L"MainMenu", L"BtnMsg"}};
+    auto chosen = [this](const wchar_t* tab) {
+        auto* option = static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(Pm(kWndZel), tab));
+        return option != nullptr && option->IsSelected();
+    };
+    auto shownList = [this](const TTabCase& page) {
+        auto* layout =
+            static_cast<DuiLib::CTabLayoutUI*>(AppFrame::FindControl(Pm(page.window), page.layout));
+        return layout != nullptr ? layout->GetCurSel() : -1;
+    };
+    for (const TTabCase& page : pages) {
+        for (const TTouch& door : logDoors) {
+            SCOPED_TRACE(std::string(page.name) + ", log by " + win32::WideToUtf8(door.control));
+            Home();
+            for (const TTouch& t : page.open) ASSERT_NO_FATAL_FAILURE(Touch(t));
+            auto* right = static_cast<DuiLib::COptionUI*>(
+                AppFrame::FindControl(Pm(kWndZel), L"titleTabRight"));
+            ASSERT_NE(right, nullptr);
+            right->Selected(true);
+            win32::PumpUntilIdle();
+            for (int i = 0; i < 30; ++i) win32::AdvanceAndPump(clock_, 10);
+            ASSERT_EQ(shownList(page), 1);
+            ASSERT_NO_FATAL_FAILURE(Touch(door));
+            ASSERT_EQ(CUIDataMgr::GetInstance()->GetCurBackName(), L"ConfMsgDlg");
+            ASSERT_NO_FATAL_FAILURE(Touch(kTitleBack));
+            EXPECT_TRUE(ZelVisible(L"titleTabRight"));
+            EXPECT_TRUE(chosen(L"titleTabRight"));
+            EXPECT_FALSE(chosen(L"titleTabLeft"));
+            EXPECT_EQ(shownList(page), 1);
+        }
     }
 }
 
