@@ -424,57 +424,89 @@ std::string_view TerminalId(const TUrlMtInfo& mt) {
 
 }  // namespace
 
-bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
+CMainMenuLogic::TEndConfSeat CMainMenuLogic::ReadEndConfSeat() {
+    TEndConfSeat seat;
     TQemConfInfo conf;
     // Without the record the call counts as no point-to-point call.
     if (m_services.GetConfState() == kMenuConfStateConnected) (void)m_services.GetConfInfo(conf);
-    const bool p2p = conf.m_emCallType == emCallType_P2P;
-    const TUrlMtInfo chair = ServerChair(m_services);
-    const std::string login = DottedIpText(m_services.GetLoginIP());
+    seat.bP2P = conf.m_emCallType == emCallType_P2P;
+    seat.strLogin = DottedIpText(m_services.GetLoginIP());
+    QvxSetText(seat.tOwn.achConfId, QvxFieldText(conf.m_achConfE164));
+    if (seat.bP2P) {
+        seat.bChair = true;
+        return seat;
+    }
+    CUrlConfCtrlIF* server = m_services.IsServerLogin() ? m_services.GetUrlConfCtrlIF() : nullptr;
+    std::vector<TUrlMtInfo> mts;
+    if (server != nullptr) server->GetConfMtList(&mts);
+    const std::string& login = seat.strLogin;
+    auto own = std::find_if(mts.begin(), mts.end(),
+                            [&login](const TUrlMtInfo& mt) { return HasAddress(mt, login); });
+    if (own == mts.end() || TerminalId(*own).empty()) {
+        // No server conference holds the room (by an id): the terminal's conference and its
+        // chair.
+        seat.bChair = m_services.IsChair();
+        return seat;
+    }
+    seat.bServer = true;
+    // An id that the list gives another endpoint too names no endpoint for the server: the
+    // room then leaves on the terminal's side.
+    const std::string_view ownId = TerminalId(*own);
+    seat.bOwnIdUnique = std::count_if(mts.begin(), mts.end(), [ownId](const TUrlMtInfo& mt) {
+                            return TerminalId(mt) == ownId;
+                        }) == 1;
+    QvxSetText(seat.tOwn.achMtId, ownId);
+    // NOTE: the chair is told by its address, never by comparing terminal ids: a server may
+    // give a re-joined endpoint an id that another endpoint holds or held (the chair's among
+    // them).
+    seat.bChair = HasAddress(ServerChair(m_services), login);
+    return seat;
+}
 
-    const bool leave = !HasAddress(chair, login) && !p2p;
+bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
+    const TEndConfSeat seat = ReadEndConfSeat();
     CUIDataMgr::GetInstance()->m_nCallState = kMenuCallStateEnding;
-    if (!m_services.ShowMessageBox(leave ? kMenuLeaveConfQuestion : kMenuEndConfQuestion, true))
+    if (!m_services.ShowMessageBox(seat.bChair ? kMenuEndConfQuestion : kMenuLeaveConfQuestion,
+                                   true))
         return true;
-    if (p2p || !m_services.IsServerLogin()) {
+    CUrlConfCtrlIF* server = seat.bServer ? m_services.GetUrlConfCtrlIF() : nullptr;
+    if (server == nullptr) {
         // The terminal's call notices close the pages.
-        (void)HungupConf();
+        (void)HangUpOnTerminal(seat.bChair);
         return true;
     }
-    EndServerConf(conf, chair, login);
+    EndServerConf(*server, seat);
     return true;
 }
 
-void CMainMenuLogic::EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair,
-                                   std::string_view login) {
-    CUrlConfCtrlIF* server = m_services.GetUrlConfCtrlIF();
-    TUrlConfMtId id{};
-    QvxSetText(id.achConfId, QvxFieldText(conf.m_achConfE164));
-    std::vector<TUrlMtInfo> mts;
-    if (server != nullptr) server->GetConfMtList(&mts);
-    auto own = std::find_if(mts.begin(), mts.end(),
-                            [login](const TUrlMtInfo& mt) { return HasAddress(mt, login); });
-    if (own != mts.end()) QvxSetText(id.achMtId, TerminalId(*own));
-    if (server == nullptr || id.achMtId[0] == '\0') {
-        // The terminal's call notices close the pages.
-        (void)HungupConf();
+void CMainMenuLogic::EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat) {
+    if (!seat.bChair) {
+        LeaveServerConf(server, seat);
         return;
     }
-    if (TerminalId(*own) != TerminalId(chair)) {
-        // Not the chair: leave by hanging up the own endpoint, without calling it up again.
-        (void)server->HangUpMts({id}, 0);
-        return;
-    }
-    if (!HasAddress(ServerChair(m_services), login)) {
+    if (!HasAddress(ServerChair(m_services), seat.strLogin)) {
+        // The chair went to another room while the question was open: what the console can
+        // no longer end, it leaves.
         m_services.ShowMessageBox(kMenuChairReleased, false);
+        LeaveServerConf(server, seat);
         return;
     }
-    // The server's notices end the pages; a lost post leaves the conference as it is.
+    // The server's notices end the pages.
     if (CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF()) (void)qem->SyncCloudMsg();
-    (void)server->EndConf(&id);
+    if (server.EndConf(&seat.tOwn) != 0) (void)HangUpOnTerminal(true);
+}
+
+void CMainMenuLogic::LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat) {
+    // Hang up the own endpoint, without calling it up again; the server's notices end the
+    // pages.
+    if (!seat.bOwnIdUnique || server.HangUpMts({seat.tOwn}, 0) != 0) (void)HangUpOnTerminal(false);
 }
 
 bool CMainMenuLogic::HungupConf() {
+    return HangUpOnTerminal(true);
+}
+
+bool CMainMenuLogic::HangUpOnTerminal(bool bEnd) {
     if (m_services.GetConfState() != kMenuConfStateConnected) {
         CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "%s",
                                            "[CConfDovLstLogic::HungupConf]本地DOV不在会议中");
@@ -486,7 +518,7 @@ bool CMainMenuLogic::HungupConf() {
     CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF();
     if (conf.m_emCallType == emCallType_Conf) {
         if (qem == nullptr) return true;
-        if (m_services.IsChair()) {
+        if (bEnd && m_services.IsChair()) {
             // The terminal's call notices close the pages.
             (void)qem->HangupConf();
             return true;

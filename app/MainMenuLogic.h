@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -143,9 +144,31 @@ private:
     void OpenAddrBook(bool bInvite);
     // Puts the bar home: not extended, the still buttons at their kept places.
     void PutHome();
+    // Where the console stands in the conference when "BtnEndConf" is pressed. One reading
+    // decides both the question and the way out, so that the answer does what it asked.
+    struct TEndConfSeat {
+        bool bP2P = false;
+        // The server conference is the way out: the server is logged in and lists an endpoint
+        // at the login address, the own one (the first such).
+        bool bServer = false;
+        // The console chairs: in a server conference the server's chair is at the login
+        // address, otherwise the terminal says the room chairs; a call is always ended.
+        bool bChair = false;
+        std::string strLogin;  // the login address, dotted
+        // The server conference's id and the own endpoint's terminal id, and whether that id
+        // is the own endpoint's alone in the server's list.
+        TUrlConfMtId tOwn{};
+        bool bOwnIdUnique = false;
+    };
+    TEndConfSeat ReadEndConfSeat();
     // The server part of ending: leave by hanging up the own endpoint, or end the server
-    // conference when the console is its chair.
-    void EndServerConf(const TQemConfInfo& conf, const TUrlMtInfo& chair, std::string_view login);
+    // conference when the console chairs it. A request that cannot be sent falls back to the
+    // terminal's side, so that the room never stays after the operator said yes.
+    void EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
+    void LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
+    // HungupConf, where bEnd false leaves a multipoint conference even when the terminal
+    // chairs it.
+    bool HangUpOnTerminal(bool bEnd);
 
     // ---- shortcut bar ----
     // The listed item with that id in the bar (kept as the found item); null when none.

@@ -87,11 +87,11 @@ public:
     uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) override {
         for (const TUrlConfMtId& mt : vecMts)
             m_log.push_back(L"hangupmts " + Ids(mt) + L" " + std::to_wstring(wCallUp));
-        return 0;
+        return m_result;
     }
     uint16_t EndConf(const TUrlConfMtId* pConf) override {
         m_log.push_back(L"endconf " + Ids(*pConf));
-        return 0;
+        return m_result;
     }
     static std::wstring Ids(const TUrlConfMtId& mt) {
         return Wide(QvxFieldText(mt.achConfId)) + L" " + Wide(QvxFieldText(mt.achMtId));
@@ -100,6 +100,7 @@ public:
     std::vector<TUrlMtInfo> m_mts;
     std::vector<TUrlMtInfo> m_chairs;
     size_t m_reads = 0;
+    uint16_t m_result = 0;  // of every request (non-zero: it could not be sent)
 };
 
 // The window services without facades: the boxes answered and recorded in the same log, the
@@ -216,13 +217,35 @@ TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
          {other, own},
          {own},
          {Asked(kMenuEndConfQuestion), L"synccloud", L"endconf 0512001 mt-own"}},
-        {"the chair went elsewhere while asking",
+        {"the chair went elsewhere while asking: told so, the own endpoint leaves",
          emCallType_Conf,
          true,
          false,
          {own},
          {own, other},
-         {Asked(kMenuEndConfQuestion), std::wstring(L"box ") + kMenuChairReleased}},
+         {Asked(kMenuEndConfQuestion), std::wstring(L"box ") + kMenuChairReleased,
+          L"hangupmts 0512001 mt-own 0"}},
+        {"re-joined with a new id while another room chairs: the own endpoint leaves",
+         emCallType_Conf,
+         true,
+         false,
+         {Mt("mt-1", "127.0.29.9"), Mt("mt-3", kLogin)},
+         {Mt("mt-1", "127.0.29.9")},
+         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-3 0"}},
+        {"re-joined with the id the chair holds: the room leaves on the terminal's side",
+         emCallType_Conf,
+         true,
+         false,
+         {Mt("mt-1", "127.0.29.9"), Mt("mt-2", "127.0.29.8"), Mt("mt-2", kLogin)},
+         {Mt("mt-2", "127.0.29.8")},
+         {Asked(kMenuLeaveConfQuestion), L"hangupdov 7 3"}},
+        {"re-joined with a chair's former id, the chair gone: the own endpoint leaves",
+         emCallType_Conf,
+         true,
+         false,
+         {Mt("mt-1", "127.0.29.9"), Mt("mt-2", kLogin)},
+         {Mt("mt-2", "127.0.29.8")},
+         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-2 0"}},
         {"own endpoint not on the server: the terminal ends as chair",
          emCallType_Conf,
          true,
@@ -230,13 +253,13 @@ TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
          {other},
          {own},
          {Asked(kMenuEndConfQuestion), L"hangupconf"}},
-        {"no server login, terminal chair",
+        {"no server login, terminal chair: asked to end, ends",
          emCallType_Conf,
          false,
          true,
          {},
          {},
-         {Asked(kMenuLeaveConfQuestion), L"hangupconf"}},
+         {Asked(kMenuEndConfQuestion), L"hangupconf"}},
         {"no server login, not chair: the own room leaves",
          emCallType_Conf,
          false,
@@ -259,6 +282,26 @@ TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
         EXPECT_EQ(services_.log, c.log);
         EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, kMenuCallStateEnding);
     }
+}
+
+// A server request that cannot be sent falls back to the terminal: asked to leave, the room
+// leaves even where the terminal says it chairs; asked to end, the terminal's chair ends.
+TEST_F(MainMenuEndConfTest, AnUnsentServerRequestLeavesOrEndsOnTheTerminal) {
+    services_.serverLogin = true;
+    services_.chair = true;
+    services_.server.m_result = 1;
+    services_.server.m_mts = {Mt("mt-other", "127.0.29.9"), Mt("mt-own", kLogin)};
+    services_.server.m_chairs = {Mt("mt-other", "127.0.29.9")};
+    ClickEndConf();
+    EXPECT_EQ(services_.log, (Log{Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-own 0",
+                                  L"hangupdov 7 3"}));
+
+    services_.log.clear();
+    services_.server.m_reads = 0;
+    services_.server.m_chairs = {Mt("mt-own", kLogin)};
+    ClickEndConf();
+    EXPECT_EQ(services_.log, (Log{Asked(kMenuEndConfQuestion), L"synccloud",
+                                  L"endconf 0512001 mt-own", L"hangupconf"}));
 }
 
 // Cancel leaves the conference alone; the call state stays at the asking value.

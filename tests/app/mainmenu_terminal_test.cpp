@@ -104,15 +104,15 @@ TEST_F(MainMenuTerminalTest, PointToPointCallEndsFromTheBarAndAfterTheServerResu
     EXPECT_EQ(m_frame->boxes.size(), 1u);
 }
 
-// A multipoint conference the room chairs, no server: the question is to leave (the server
-// names no chair), and OK ends the conference on the terminal as its chair.
+// A multipoint conference the room chairs, no server: the terminal's chair decides, so the
+// question is to end, and OK ends the conference on the terminal as its chair.
 TEST_F(MainMenuTerminalTest, ChairedConferenceWithoutServerEndsOnTheTerminal) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.29.11"));
     ASSERT_NO_FATAL_FAILURE(StartGroupConference());
 
     ClickMenu(L"BtnEndConf");
     EXPECT_EQ(m_frame->boxes,
-              std::vector<std::wstring>{std::wstring(kMenuLeaveConfQuestion) + L" [cancel]"});
+              std::vector<std::wstring>{std::wstring(kMenuEndConfQuestion) + L" [cancel]"});
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangupConf_Cmd));
     EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
 }

@@ -464,6 +464,20 @@ def make_mt(conf_id, i, **extra):
     return mt
 
 
+def add_mt(conf, **extra):
+    """Appends a joining terminal to conf and returns it. Its number, and so its id, is one the
+    conference never gave before: a count of the terminals would give a leaver's successor the
+    id of a terminal still there (a room that left and joined again the chairman's)."""
+    used = {mt["mt_id"] for mt in conf["mts"]}
+    n = max(conf.get("next_mt", 0), len(conf["mts"]))
+    while "%s-mt%d" % (conf["conf_id"], n) in used:
+        n += 1
+    conf["next_mt"] = n + 1
+    mt = make_mt(conf["conf_id"], n, **extra)
+    conf["mts"].append(mt)
+    return mt
+
+
 def make_conf(desc):
     conf_id = desc["conf_id"]
     conf = {key: 0 for key in CONF_SETTINGS}
@@ -629,10 +643,8 @@ def conf_mts(server, req, match, conf):
 def join_mts(server, req, match, conf):
     joined = []
     for asked in (json_params(req) or {}).get("mts", []):
-        mt = make_mt(conf["conf_id"], len(conf["mts"]), alias=asked.get("account", ""),
-                     bitrate=asked.get("bitrate", 0), protocol=asked.get("protocol", 0),
-                     account=asked.get("account", ""))
-        conf["mts"].append(mt)
+        mt = add_mt(conf, alias=asked.get("account", ""), bitrate=asked.get("bitrate", 0),
+                    protocol=asked.get("protocol", 0), account=asked.get("account", ""))
         joined.append({"account": asked.get("account", ""), "mt_id": mt["mt_id"]})
         bring_room_in(server.state, conf, mt)
     return ok(mts=joined)
@@ -933,8 +945,7 @@ def join_room(state, join):
     asked = join.get("mt", {})
     mt = next((m for m in conf["mts"] if m["ip"] == asked.get("ip")), None)
     if mt is None:
-        mt = make_mt(conf_id, len(conf["mts"]), **asked)
-        conf["mts"].append(mt)
+        mt = add_mt(conf, **asked)
     if join.get("chair"):
         conf["chairman"] = mt["mt_id"]
 
@@ -982,9 +993,8 @@ DEMO_SOURCES = [
 def demo_sources(conf):
     """Adds DEMO_SOURCES to conf and composes nine pictures: channel 0 follows the speaker,
     channel 1 the chair, channels 2 to 5 show four rooms, channel 6 follows the poll."""
-    base = len(conf["mts"])
-    for n, (alias, extra) in enumerate(DEMO_SOURCES):
-        conf["mts"].append(make_mt(conf["conf_id"], base + n, alias=alias, **extra))
+    for alias, extra in DEMO_SOURCES:
+        add_mt(conf, alias=alias, **extra)
     rooms = [m["mt_id"] for m in conf["mts"] if m["online"] and m["type"] == 1][:4]
     members = [{"chn_idx": 0, "member_type": 2}, {"chn_idx": 1, "member_type": 3}]
     members += [{"chn_idx": 2 + i, "member_type": 1, "mt_id": mt_id}
@@ -1008,7 +1018,9 @@ def tell_terminal(state, line):
     def send():
         try:
             with socket.create_connection((host, int(port)), timeout=3) as conn:
-                conn.sendall((line + "\n").encode("latin-1", "replace"))
+                # The terminal's text is GBK, as in its records: a Chinese conference name
+                # arrives as the room shows it.
+                conn.sendall((line + "\n").encode("gbk", "replace"))
                 conn.recv(256)  # its "OK"
         except OSError:
             say("LINK unreachable %s:%s" % (host, port))
@@ -1040,9 +1052,8 @@ def start_conference(state, conf_id, name, members, chair_account=None, tell=Tru
     member with chair_account chairs. Returns it."""
     conf = make_conf({"conf_id": conf_id, "name": name or conf_id})
     for m in members:
-        mt = make_mt(conf_id, len(conf["mts"]), alias=m.get("name") or m.get("account", ""),
-                     account=m.get("account", ""), online=0)
-        conf["mts"].append(mt)
+        mt = add_mt(conf, alias=m.get("name") or m.get("account", ""),
+                    account=m.get("account", ""), online=0)
         if chair_account is not None and mt["account"] == chair_account:
             conf["chairman"] = mt["mt_id"]
         if tell:

@@ -188,6 +188,67 @@ class LinkTest(unittest.TestCase):
         conf = self.confs()["conf-1"]
         self.assertEqual(conf["chairman"], conf["mts"][1]["mt_id"])
 
+    def test_a_room_that_left_and_joined_again_has_an_id_never_used_before(self):
+        # The room chairs a conference, two rooms join, the chair goes to the last of them and
+        # the room is hung up: the terminal leaves and the server drops it. Joined again, it
+        # has an id of its own, so that hanging it up leaves the others in.
+        self.link()
+        self.api("/api/v1/mc/confs", {"name": "Weekly meeting",
+                                      "chairman": {"account": "room-acc"},
+                                      "invite_members": [{"name": "r", "account": "room-acc"}]})
+        self.term.wait("ENTERED conf-1")
+        self.api("/api/v1/vc/confs/conf-1/mts", {"mts": [{"account": "x-1"}, {"account": "x-2"}]})
+        ids = [m["mt_id"] for m in self.confs()["conf-1"]["mts"]]
+        self.assertEqual(len(set(ids)), 3)
+        room, chair = ids[0], ids[2]
+        self.api("/api/v1/vc/confs/conf-1/chairman", {"mt_id": chair}, "PUT")
+
+        def leave(mt_id):
+            self.api("/api/v1/vc/confs/conf-1/online_mts", {"mts": [{"mt_id": mt_id}]}, "DELETE")
+            with self.term.cond:
+                done = self.term.lines.count("OK conference") + 1
+                self.assertTrue(self.term.cond.wait_for(
+                    lambda: self.term.lines.count("OK conference") == done, 10), self.term.lines)
+            for _ in range(100):  # the terminal tells the server as it leaves
+                if all(m["ip"] != "127.0.0.1" for m in self.confs()["conf-1"]["mts"]):
+                    return
+                threading.Event().wait(0.05)
+            self.fail("the room is still listed: %r" % self.confs()["conf-1"]["mts"])
+        leave(room)
+
+        self.api("/api/v1/vc/confs/conf-1/mts", {"mts": [{"account": "room-acc"}]})
+        with self.term.cond:
+            self.assertTrue(self.term.cond.wait_for(
+                lambda: self.term.lines.count("ENTERED conf-1") == 2, 10), self.term.lines)
+        conf = self.confs()["conf-1"]
+        again = [m["mt_id"] for m in conf["mts"] if m["ip"] == "127.0.0.1"]
+        self.assertEqual(len(again), 1)
+        self.assertNotIn(again[0], ids)
+        self.assertEqual(conf["chairman"], chair)
+        leave(again[0])
+        self.assertEqual([m["mt_id"] for m in self.confs()["conf-1"]["mts"]], ids[1:])
+        self.assertEqual(self.confs()["conf-1"]["chairman"], chair)
+
+    def test_a_chinese_conference_name_reaches_the_terminal_in_gbk(self):
+        # The knob line as the terminal's control port gets it: GBK, as the terminal's records
+        # carry text ("\u4e9d" holds the byte 0x85, no blank).
+        name = "Demo Room周例会\u4e9d"
+        with socket.create_server(("127.0.0.1", 0)) as port:
+            self.link(control="127.0.0.1:%d" % port.getsockname()[1])
+            self.api("/api/v1/mc/confs", {"name": name, "invite_members": [
+                {"name": "Demo Room", "account": "room-acc"}]})
+            port.settimeout(10)
+            conn, _ = port.accept()
+            with conn:
+                line = conn.makefile("rb").readline()
+                conn.sendall(b"OK enter-conf\n")
+        self.assertEqual(line, b"enter-conf conf-1 " + name.encode("gbk") + b"\n")
+        # The terminal takes the line (its words part at ASCII blanks only).
+        with socket.create_connection(("127.0.0.1", self.control), timeout=5) as c:
+            c.sendall(line.replace(b"conf-1", b"conf-7"))
+            self.assertEqual(c.makefile("rb").readline().strip(), b"OK enter-conf")
+        self.term.wait("ENTERED conf-7")
+
     def test_template_start_refusals_carry_a_reason(self):
         self.assertEqual(self.post("start_template", {"alias": "No such", "account": "a"}),
                          {"success": 0, "reason": 4})

@@ -424,7 +424,9 @@ class Terminal:
     def control_client(self, conn):
         with conn, conn.makefile("rw", encoding="latin-1", newline="\n") as f:
             for line in f:
-                words = line.split()
+                # Words part at ASCII blanks only: a GBK name's bytes 0x85 and 0xA0 are no
+                # blanks.
+                words = [w.decode("latin-1") for w in line.encode("latin-1").split()]
                 if not words:
                     continue
                 try:

@@ -176,8 +176,11 @@ MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNty)
 MSG_WNDMSG(UI_PVK_PLAY_IND, onPvkPlayInd)
-// Added after the tab's own entries: the panel's "tvwall" tab brings the wall's page up.
+// Added after the tab's own entries: the panel's "tvwall" tab brings the wall's page up; the
+// panel's window hidden closes the picker and the volume panel, so that the panel comes back
+// with the wall's channels in view.
 MSG_NOTIFY(L"selectchanged", TvWallName(nmTwTabTvWall), OnTabTvWall)
+MSG_WNDMSG(win32::WM_SHOWWINDOW, OnPanelShowWindow)
 APPFRAME_END_MSG_MAP()
 
 CTvWallLogic::CTvWallLogic(ITvWallServices& services) : m_services(services) {
@@ -718,6 +721,11 @@ void CTvWallLogic::ResetPage() {
 
 bool CTvWallLogic::OnHideChildWindowNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     ResetPage();
+    return false;
+}
+
+bool CTvWallLogic::OnPanelShowWindow(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
+    if (wParam == 0) ResetPage();
     return false;
 }
 

@@ -297,6 +297,8 @@ public:
     bool OnPvkVolumeInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnPvkChangeModeInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnHideChildWindowNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // The panel's window hidden (the panel left by any way): the overlays close with it.
+    bool OnPanelShowWindow(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnDisconnect(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool onPvkPlayInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);

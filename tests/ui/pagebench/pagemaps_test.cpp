@@ -1228,7 +1228,8 @@ const TPageMap kPageMaps[] = {
      {
 
      }},
-    // Added: the panel's "tvwall" tab, which brings the wall's page to the front.
+    // Added: the panel's "tvwall" tab, which brings the wall's page to the front, and the
+    // panel's window hidden, which closes the overlays.
     {L"CTvWallLogic",
      {
          {0, "click BtnTvWallSet"},
@@ -1273,6 +1274,7 @@ const TPageMap kPageMaps[] = {
      },
      {
          {0, "selectchanged tvwall"},
+         {win32::WM_SHOWWINDOW, ""},
      }},
     {L"CUserManagerLogic",
      {

@@ -30,6 +30,7 @@
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/room/TvWallLogic.h"
+#include "uiframe/AppFrame.h"
 #include "win32/window.h"
 
 namespace {
@@ -609,6 +610,32 @@ TEST_F(TvWallBench, TheWallsTabBringsItsPageForward) {
     // Leaving it for another tab does not bring the wall back.
     m_bench.Select(kWndConfCtrlDlg, L"ConfInfo", true);
     EXPECT_EQ(pages->GetCurSel(), 9);
+}
+
+// Leaving the panel (its window slid out and hidden) with the picker or the volume panel open
+// closes them: back in the panel, the wall's channels are in view.
+TEST_F(TvWallBench, LeavingThePanelClosesTheOverlays) {
+    InConf(true, {Room(1, "Alpha")});
+    SendPlan(2, 2, 1, std::vector<TChan>(2));
+    AppFrame::IWindowManager* windows = AppFrame::IWindowManager::GetInstance();
+    for (EmTvWallName overlay : {nmTwPageSelConfList, nmTwPageVolCtrl}) {
+        SCOPED_TRACE(overlay == nmTwPageSelConfList ? "picker" : "volume panel");
+        if (overlay == nmTwPageSelConfList)
+            Send(Row(1), L"itemclick");
+        else
+            ClickIn(1, nmTwBtnSetVoice);
+        ASSERT_TRUE(Shown(overlay));
+        ASSERT_TRUE(windows->SlideWindowLeft(kWndConfCtrlDlg, false));
+        m_bench.Advance(1000);
+        ASSERT_FALSE(m_bench.IsVisible(kWndConfCtrlDlg));
+        ASSERT_TRUE(windows->SlideWindowLeft(kWndConfCtrlDlg, true));
+        m_bench.Advance(1000);
+        ASSERT_TRUE(m_bench.IsVisible(kWndConfCtrlDlg));
+        EXPECT_FALSE(Shown(overlay));
+        EXPECT_TRUE(Shown(nmTwTvWallList));
+        // Back leaves the panel again, not an overlay that is gone.
+        EXPECT_NE(CUIDataMgr::GetInstance()->GetCurBackName(), L"TvWallChildDlg");
+    }
 }
 
 // ---- the picker ----
