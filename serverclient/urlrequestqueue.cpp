@@ -55,6 +55,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
         emOrigin == EmUrlOrigin::reload || (bFollowUp && m_running.bRunning && m_running.bReload);
     if (item.bReload) emLane = EmUrlLane::sweep;
     item.bFollowUp = bFollowUp && !item.bReload;
+    if (emOrigin == EmUrlOrigin::reload && ReplaceWaitingReload(item)) return EmAdmit::replaced;
     if (emOrigin == EmUrlOrigin::command && !item.strReadKey.empty()) {
         // The page's read of what an answered change did goes as that answer's follow-up.
         const auto it = m_mapReReads.find(item.strReadKey);
@@ -145,6 +146,20 @@ std::optional<CUrlRequestQueue::EmAdmit> CUrlRequestQueue::AdmitRead(TQueued& it
     Erase(qLane, nAt);
     bReplaces = true;
     return std::nullopt;
+}
+
+bool CUrlRequestQueue::ReplaceWaitingReload(TQueued& item) {
+    for (TLane& lane : m_lanes) {
+        for (TQueued& q : lane) {
+            if (!q.bReload || q.msg.tHead.event != item.msg.tHead.event ||
+                q.msg.abyBody != item.msg.abyBody) {
+                continue;
+            }
+            q.msg = std::move(item.msg);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {

@@ -12,12 +12,13 @@
 //
 // Lanes: command, timer and sweep, one for each of those origins; a follow-up joins the running
 // request's lane.
-// A reload waits in the sweep lane, and what it posts in turn is a reload too (a directory's
-// pages do not lead a lane as follow-ups): it goes when nothing else waits, or, once a timer
-// request posted after it is taken (the pages' next round has begun), at the timer lane's end.
-// So the pages' reads waiting when the session is renewed, and their next round, go before the
-// directory (but for the one exchange in flight when the round comes), and a timer lane that
-// never empties holds a reload back for at most one round.
+// A reload waits in the sweep lane (the same reload posted again while it waits replaces it: a
+// row of logins leaves one directory load waiting, not one per login), and what it posts in
+// turn is a reload too (a directory's pages do not lead a lane as follow-ups): it goes when nothing
+// else waits, or, once a timer request posted after it is taken (the pages' next round has begun),
+// at the timer lane's end. So the pages' reads waiting when the session is renewed, and their next
+// round, go before the directory (but for the one exchange in flight when the round comes), and a
+// timer lane that never empties holds a reload back for at most one round.
 //
 // Admit, for one request:
 //   refused   URL_APP_MAILBOX requests of the pages (commands, timer requests, reloads: what
@@ -193,6 +194,8 @@ private:
     // Admit's rule for a read (see above): its result when it is not to be queued; else none,
     // the lane it goes to in emTarget, and bReplaces when it takes a waiting read's place.
     std::optional<EmAdmit> AdmitRead(TQueued& item, EmUrlLane& emTarget, bool& bReplaces);
+    // A reload posted again while the same one waits takes its place: true when it did.
+    bool ReplaceWaitingReload(TQueued& item);
     void Insert(EmUrlLane emLane, TQueued item);
     void Erase(EmUrlLane emLane, size_t nAt);
     // The waiting read of that key: one not waiting as a follow-up first.
