@@ -12,13 +12,14 @@
 //
 // Lanes: command, timer and sweep, one for each of those origins; a follow-up joins the running
 // request's lane.
-// A reload waits in the sweep lane (the same reload posted again while it waits replaces it: a
-// row of logins leaves one directory load waiting, not one per login), and what it posts in
-// turn is a reload too (a directory's pages do not lead a lane as follow-ups): it goes when nothing
-// else waits, or, once a timer request posted after it is taken (the pages' next round has begun),
-// at the timer lane's end. So the pages' reads waiting when the session is renewed, and their next
-// round, go before the directory (but for the one exchange in flight when the round comes), and a
-// timer lane that never empties holds a reload back for at most one round.
+// A reload waits in the sweep lane, and what it posts in turn is a reload too (a directory's
+// pages do not lead a lane as follow-ups): it goes when nothing else waits, or, once a timer
+// request posted after it is taken (the pages' next round has begun), at the timer lane's end.
+// So the pages' reads waiting when the session is renewed, and their next round, go before the
+// directory (but for the one exchange in flight when the round comes), and a timer lane that
+// never empties holds a reload back for at most one round.
+// The same reload posted again while it waits takes its place: a row of logins leaves one
+// directory load waiting, not one per login.
 //
 // Admit, for one request:
 //   refused   URL_APP_MAILBOX requests of the pages (commands, timer requests, reloads: what
