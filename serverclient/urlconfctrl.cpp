@@ -254,11 +254,11 @@ uint16_t CUrlConfCtrl::Refresh(uint16_t wEvent, const TUrlConfMtId& tConf) {
     return PostRead(wEvent, &tConf, sizeof tConf, EmUrlOrigin::followUp);
 }
 
-void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex, uint16_t wRefresh,
+void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex, bool bAnswered, uint16_t wRefresh,
                                    const TUrlConfMtId& tConf, uint32_t dwRefused,
                                    win32::WPARAM wParam) {
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
+    // No answer, or one that cannot be read, is a failure the pages show as a refusal.
+    if (bAnswered && ex.Parse() && ex.Accepted()) {
         // A lost refresh leaves the pages' state as it was until the next query.
         (void)Refresh(wRefresh, tConf);
     } else {

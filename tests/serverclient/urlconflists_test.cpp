@@ -302,7 +302,8 @@ TEST_F(ConfListTest, JoinLeaveHangUpAndCallUp) {
     m_server.Script(R"({"path":"/api/v1/vc/confs/c1/online_mts","method":"DELETE","body":"x"})");
     ASSERT_EQ(m_conf->HangUpMts({Ids("c1", "c1-mt1")}, 0), 0);
     Drain();
-    EXPECT_EQ(Text(m_ui), "2593(2,1) 2593(3,1) 2593(2,0) 2593(3,0) ");
+    // The unreadable answer fails the hang-up as a refusal does.
+    EXPECT_EQ(Text(m_ui), "2593(2,1) 2593(3,1) 2593(2,0) 2593(3,0) 2593(2,0) ");
     const auto hang = Sent("/online_mts");
     ASSERT_EQ(hang.size(), 5u);
     EXPECT_EQ(hang[0]["params"]["_method"].asString(), "DELETE");
