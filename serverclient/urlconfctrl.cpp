@@ -130,6 +130,13 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
     }
     CUrlRequestQueue::EmAdmit emAdmit = CUrlRequestQueue::EmAdmit::refused;
     const uint16_t wResult = m_pSession->PostRequestAs(info, wEvent, pieces, &emAdmit);
+    // A press refused at the cap ends in a word to the operator: the quiet, mute, hang-up and
+    // call presses in their own notice (PostPress), any other change here.
+    if (wResult != 0 && info.emOrigin == EmUrlOrigin::command && info.bChange &&
+        !IsUrlDispatchThread() && wEvent != ev_Url_MtsQuiet && wEvent != ev_Url_MtsMute &&
+        wEvent != ev_Url_HangUpMts) {
+        SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0, URL_ERR_BUSY);
+    }
     if (emAdmit == CUrlRequestQueue::EmAdmit::folded ||
         emAdmit == CUrlRequestQueue::EmAdmit::dropped) {
         CUrlMsgPrint::GetInstance()->Printf(

@@ -2,7 +2,9 @@
 // press's own failure notice over the reply shapes: urlconfchanges_test.cpp).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/serverclient/urlconf_test_util.h"
 
@@ -10,6 +12,7 @@ namespace urlpressfail {
 
 using conftest::ConfTest;
 using conftest::Ids;
+using urltest::UiMsg;
 
 using PressFailTest = ConfTest;
 
@@ -30,6 +33,35 @@ TEST_F(PressFailTest, AFailedMuteAnswersEveryPressItStoodFor) {
         EXPECT_EQ(m.wParam, 1u);
         EXPECT_EQ(m.lParam, 0);
     }
+}
+
+// With as many requests waiting as "CurlLib" takes, a further press of any kind is refused and
+// the operator hears of it (a select-to-watch here; quiet, mute, hang-up and call in their own
+// notice); a page's read refused meanwhile says nothing.
+TEST_F(PressFailTest, APressRefusedAtTheCapTellsTheOperator) {
+    TUrlSelView sel{};
+    std::strcpy(sel.achConfId, "c1");
+    sel.wMode = 1;
+    sel.wSrcType = 1;
+    std::strcpy(sel.achSrcMtId, "c1-mt0");
+    std::strcpy(sel.achDstMtId, "c1-mt1");
+    m_server.Hold(true);
+    size_t nRefused = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (m_conf->SelViewMid(sel, 1) != 0) ++nRefused;
+    }
+    EXPECT_GE(nRefused, 99u);
+    EXPECT_NE(m_conf->GetConfMts(Ids("c1")), 0) << "a read is refused too";
+    const std::vector<UiMsg> notices = Ui(UI_SHOW_ERROR_MESSAGE);
+    EXPECT_EQ(notices.size(), nRefused) << "one notice for each press refused";
+    for (const UiMsg& m : notices) {
+        EXPECT_EQ(m.wParam, 0u);
+        EXPECT_EQ(m.lParam, URL_ERR_BUSY);
+    }
+    m_server.Hold(false);
+    // The wakes of the presses fill the mailbox too: the queue empties before the marker goes.
+    ASSERT_TRUE(Pump([] { return GetUrlMsgHandler()->QueuedCount() == 0; }));
+    Drain();
 }
 
 }  // namespace urlpressfail

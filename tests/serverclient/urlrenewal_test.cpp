@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,104 @@ TEST_F(RenewalTest, ADirectoryReloadWaitsBehindThePanelAndGoesOnceHoweverOftenAs
     EXPECT_EQ(paths[0], kMtsPath) << "the panel's read first";
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/api/v1/nms/domains"), 1);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/api/v1/vc/ulb"), 1);
+}
+
+// The rule for a code learnt as a refusal of a live session (10002 here: the first refusal with
+// it probes, the session answers, the code is learnt): a later refusal with it probes only when it
+// follows the refusal of another request with no answer between, 30 s after the last probe.
+// Requests: U (the recorders), D (the domains), M1 and M0 (a mute to 1 and to 0: one path, other
+// parameters); '!' refused with 10002, '.' answered; "+" the clock 30 s on; "L" the server
+// restarted and the session had again by a login on a refusal of D; "A" a login asked for.
+TEST_F(RenewalTest, ALearntCodeProbesOnlyForARowOfRefusals) {
+    const struct {
+        const char* name;
+        std::vector<std::string> steps;
+        size_t probes;
+    } cases[] = {
+        {"the learning refusal starts a row", {"U!", "+", "D!"}, 2},
+        {"refusals of one request are no row", {"U!", "+", "U!", "+", "U!"}, 1},
+        {"an answer ends the row", {"U!", "D.", "+", "M1!"}, 1},
+        {"parameters tell requests apart", {"M1!", "+", "M0!"}, 2},
+        {"a login again keeps what was learnt", {"U!", "L", "+", "U!"}, 1},
+        {"a login asked for forgets it", {"U!", "A", "U!"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ui.clear();
+        FakeServer server({"--demo"});
+        ASSERT_NO_FATAL_FAILURE(LogIn(server));
+        InjectClock();
+        size_t nProbes = 0;
+        for (const std::string& step : c.steps) {
+            if (step == "+") {
+                AdvanceClock(std::chrono::seconds(30));
+                continue;
+            }
+            if (step == "A") {
+                ASSERT_EQ(m_sys->UserLogin(server.Addr(), "demo", "demo123"), 0);
+                ASSERT_TRUE(Pump([&] { return Ui(UI_CLOUD_LOGIN_IND).size() >= 2; }));
+                ASSERT_TRUE(Pump([&] { return Idle(); }));
+                continue;
+            }
+            const bool bRestart = step == "L";
+            if (bRestart) {
+                // The restarted server's log begins anew.
+                nProbes += server.Requests("/api/v1/system/heartbeat").size();
+                server.Restart();
+            }
+            const std::string req = bRestart ? "D" : step.substr(0, step.size() - 1);
+            const std::string path = req == "U" ? "/api/v1/vc/ulb"
+                                     : req == "D"
+                                         ? "/api/v1/nms/domains"
+                                         : "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
+            if (step.back() == '!')
+                server.Script(R"({"path":")" + path +
+                              R"(","json":{"success":0,"error_code":10002}})");
+            const size_t nSent = server.Requests(path).size();
+            if (req == "U") {
+                ASSERT_EQ(m_addr->GetUlb(), 0);
+            } else if (req == "D") {
+                ASSERT_EQ(m_addr->GetDoMains(), 0);
+            } else {
+                TUrlConfMtId mt = DemoConf();
+                std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+                ASSERT_EQ(m_conf->MtsMute(mt, req == "M1" ? 1 : 0), 0);
+            }
+            ASSERT_TRUE(Pump([&] { return server.Requests(path).size() > nSent && Idle(); }))
+                << step;
+        }
+        EXPECT_EQ(nProbes + server.Requests("/api/v1/system/heartbeat").size(), c.probes);
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+    }
+}
+
+// The monitor heartbeat keeps the panel's monitors alive on its timer: it takes the timer lane's
+// turn beside the operator's commands instead of waiting behind all of them.
+TEST_F(RenewalTest, TheMonitorHeartbeatGoesInTheTimerLane) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    constexpr char kAccountPath[] = "/api5/ams/getAccountInfo";
+    server.HoldPath(kAccountPath, true);
+    ASSERT_EQ(m_addr->GetAccountInfo("demo"), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests(kAccountPath).size() == 1; }));
+    const size_t nBefore = server.Log().size();
+    TUrlConfMtId mt = DemoConf();
+    std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+    ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    std::strncpy(mt.achMtId, "demo-conf-mt2", sizeof mt.achMtId - 1);
+    ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    ASSERT_EQ(m_conf->MonitorHeartBeat(DemoConf()), 0);
+    server.HoldPath(kAccountPath, false);
+    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    const Json::Value log = server.Log();
+    std::vector<std::string> paths;
+    for (auto i = static_cast<Json::ArrayIndex>(nBefore); i < log.size(); ++i)
+        paths.push_back(log[i]["path"].asString());
+    ASSERT_GE(paths.size(), 3u);
+    EXPECT_EQ(paths[1], "/api/v1/vc/confs/demo-conf/monitors_heartbeat")
+        << "after the first command, before the second";
 }
 
 }  // namespace urlrenewal
