@@ -29,13 +29,7 @@ struct TChange {
 };
 
 TUrlSelView Sel() {
-    TUrlSelView sel{};
-    std::strcpy(sel.achConfId, "c1");
-    sel.wMode = 1;
-    sel.wSrcType = 1;
-    std::strcpy(sel.achSrcMtId, "c1-mt0");
-    std::strcpy(sel.achDstMtId, "c1-mt1");
-    return sel;
+    return conftest::SelView("c1", "c1-mt0", "c1-mt1");
 }
 
 TUrlMonitorReq MonReq() {

@@ -39,12 +39,7 @@ TEST_F(PressFailTest, AFailedMuteAnswersEveryPressItStoodFor) {
 // the operator hears of it (a select-to-watch here; quiet, mute, hang-up and call in their own
 // notice); a page's read refused meanwhile says nothing.
 TEST_F(PressFailTest, APressRefusedAtTheCapTellsTheOperator) {
-    TUrlSelView sel{};
-    std::strcpy(sel.achConfId, "c1");
-    sel.wMode = 1;
-    sel.wSrcType = 1;
-    std::strcpy(sel.achSrcMtId, "c1-mt0");
-    std::strcpy(sel.achDstMtId, "c1-mt1");
+    const TUrlSelView sel = conftest::SelView("c1", "c1-mt0", "c1-mt1");
     m_server.Hold(true);
     size_t nRefused = 0;
     for (int i = 0; i < 400; ++i) {

@@ -20,6 +20,7 @@ namespace urlrenewal {
 using urltest::FakeServer;
 
 constexpr char kMtsPath[] = "/api/v1/vc/confs/demo-conf/mts";
+constexpr char kAccountPath[] = "/api5/ams/getAccountInfo";
 
 TUrlConfMtId DemoConf() {
     TUrlConfMtId id{};
@@ -63,8 +64,27 @@ protected:
         return handler->QueuedCount() == 0 && handler->Queue().RunningPresses() == 0;
     }
 
+    // The account's answer held: what is posted next waits behind it (until Release).
+    void HoldTheThread(FakeServer& server) {
+        server.HoldPath(kAccountPath, true);
+        ASSERT_EQ(m_addr->GetAccountInfo("demo"), 0);
+        ASSERT_TRUE(Pump([&] { return server.Requests(kAccountPath).size() == 1; }));
+        m_nHeldAt = server.Log().size();
+    }
+    // Lets the account's answer go; the paths sent after it, once all has run.
+    std::vector<std::string> Release(FakeServer& server) {
+        server.HoldPath(kAccountPath, false);
+        EXPECT_TRUE(Pump([&] { return Idle(); }));
+        const Json::Value log = server.Log();
+        std::vector<std::string> paths;
+        for (auto i = static_cast<Json::ArrayIndex>(m_nHeldAt); i < log.size(); ++i)
+            paths.push_back(log[i]["path"].asString());
+        return paths;
+    }
+
     std::atomic<int64_t> m_clockMs{0};
     size_t m_nLoginsSeen = 0;
+    size_t m_nHeldAt = 0;
 };
 
 // A server that refuses every request of the sessions it hands out, the heartbeat included, with
@@ -116,20 +136,10 @@ TEST_F(RenewalTest, AServerRefusingEverySessionItHandsOutGetsNoLoginStorm) {
 TEST_F(RenewalTest, ADirectoryReloadWaitsBehindThePanelAndGoesOnceHoweverOftenAsked) {
     FakeServer server({"--demo"});
     ASSERT_NO_FATAL_FAILURE(LogIn(server));
-    constexpr char kAccountPath[] = "/api5/ams/getAccountInfo";
-    // The account's answer is held: what follows waits behind it.
-    server.HoldPath(kAccountPath, true);
-    ASSERT_EQ(m_addr->GetAccountInfo("demo"), 0);
-    ASSERT_TRUE(Pump([&] { return server.Requests(kAccountPath).size() == 1; }));
-    const size_t nBefore = server.Log().size();
+    ASSERT_NO_FATAL_FAILURE(HoldTheThread(server));
     for (int i = 0; i < 3; ++i) ASSERT_EQ(m_addr->ReloadDirectory(), 0);
     ASSERT_NO_FATAL_FAILURE(PanelRead());
-    server.HoldPath(kAccountPath, false);
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
-    const Json::Value log = server.Log();
-    std::vector<std::string> paths;
-    for (auto i = static_cast<Json::ArrayIndex>(nBefore); i < log.size(); ++i)
-        paths.push_back(log[i]["path"].asString());
+    const std::vector<std::string> paths = Release(server);
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths[0], kMtsPath) << "the panel's read first";
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/api/v1/nms/domains"), 1);
@@ -212,23 +222,14 @@ TEST_F(RenewalTest, ALearntCodeProbesOnlyForARowOfRefusals) {
 TEST_F(RenewalTest, TheMonitorHeartbeatGoesInTheTimerLane) {
     FakeServer server({"--demo"});
     ASSERT_NO_FATAL_FAILURE(LogIn(server));
-    constexpr char kAccountPath[] = "/api5/ams/getAccountInfo";
-    server.HoldPath(kAccountPath, true);
-    ASSERT_EQ(m_addr->GetAccountInfo("demo"), 0);
-    ASSERT_TRUE(Pump([&] { return server.Requests(kAccountPath).size() == 1; }));
-    const size_t nBefore = server.Log().size();
+    ASSERT_NO_FATAL_FAILURE(HoldTheThread(server));
     TUrlConfMtId mt = DemoConf();
     std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
     ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
     std::strncpy(mt.achMtId, "demo-conf-mt2", sizeof mt.achMtId - 1);
     ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
     ASSERT_EQ(m_conf->MonitorHeartBeat(DemoConf()), 0);
-    server.HoldPath(kAccountPath, false);
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
-    const Json::Value log = server.Log();
-    std::vector<std::string> paths;
-    for (auto i = static_cast<Json::ArrayIndex>(nBefore); i < log.size(); ++i)
-        paths.push_back(log[i]["path"].asString());
+    const std::vector<std::string> paths = Release(server);
     ASSERT_GE(paths.size(), 3u);
     EXPECT_EQ(paths[1], "/api/v1/vc/confs/demo-conf/monitors_heartbeat")
         << "after the first command, before the second";
