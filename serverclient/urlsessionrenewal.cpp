@@ -105,11 +105,12 @@ bool CUrlSessionRenewal::RenewAfter(size_t nRequest, const std::string& strReply
             return false;
         }
     }
+    if (!MayLogIn(tNow)) return false;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath,
                                           "Session refused by the server (error_code:%d): "
                                           "logging in again",
                                           nCode);
-    return LogInAgain(tNow, strToken, strCookie);
+    return LogInAgain(strToken, strCookie);
 }
 
 void CUrlSessionRenewal::AfterRepeat(const std::string& strReply) {
@@ -145,22 +146,25 @@ bool CUrlSessionRenewal::MayRenew() const {
     return !m_bSpent.load() && CUserData50::GetInstance()->GetLoginFlag() != 0;
 }
 
-bool CUrlSessionRenewal::LogInAgain(Clock::time_point tNow, std::string& strToken,
-                                    std::string& strCookie) {
+bool CUrlSessionRenewal::MayLogIn(Clock::time_point tNow) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (Spaced(m_tLastLogin, tNow)) {
+            m_tLastLogin = tNow;
+            m_bSettled = false;
+            return true;
+        }
+    }
+    CUrlMsgPrint::GetInstance()->PrintMsg(
+        emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
+        "Session refused again after a login: no login again before its time");
+    return false;
+}
+
+bool CUrlSessionRenewal::LogInAgain(std::string& strToken, std::string& strCookie) {
     CUserData50* data = CUserData50::GetInstance();
     if (m_pSys == nullptr || data->GetServerAddr().empty() || data->GetUserName().empty())
         return false;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!Spaced(m_tLastLogin, tNow)) {
-            CUrlMsgPrint::GetInstance()->PrintMsg(
-                emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
-                "the login before cured nothing: no login again before its time");
-            return false;
-        }
-        m_tLastLogin = tNow;
-        m_bSettled = false;
-    }
     // Spent until the login succeeds (its success allows renewals again), so that a login the
     // UI asks for while this one fails is never overtaken by the failure.
     m_bSpent.store(true);
@@ -174,8 +178,11 @@ bool CUrlSessionRenewal::CHeartbeatRenewer::RenewAfter(size_t /*nRequest*/,
                                                        const std::string& strReply,
                                                        std::string& strToken,
                                                        std::string& strCookie) {
-    if (m_owner.Judge(strReply) != EmRefusal::lostSession || !m_owner.MayRenew()) return false;
+    if (m_owner.Judge(strReply) != EmRefusal::lostSession || !m_owner.MayRenew() ||
+        !m_owner.MayLogIn(m_owner.Now())) {
+        return false;
+    }
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Heartbeat, kUrlLoginPath, "%s",
                                           "Session refused by the server: logging in again");
-    return m_owner.LogInAgain(m_owner.Now(), strToken, strCookie);
+    return m_owner.LogInAgain(strToken, strCookie);
 }

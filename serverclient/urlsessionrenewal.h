@@ -97,8 +97,10 @@ private:
 
     enum class EmProbe : uint8_t { alive, lost, unanswered };
     EmProbe ProbeSession();
-    // A login again, unless one went within kProbeEvery and cured nothing.
-    bool LogInAgain(Clock::time_point tNow, std::string& strToken, std::string& strCookie);
+    // A login again may go now: none went within kProbeEvery, or the last one cured its refusal
+    // (see above); if so, it is noted.
+    bool MayLogIn(Clock::time_point tNow);
+    bool LogInAgain(std::string& strToken, std::string& strCookie);
     // The console holds a session and the last renewal did not fail.
     bool MayRenew() const;
     // A refusal with a learnt code of request nRequest: whether refusals keep coming and the
