@@ -234,6 +234,11 @@ int RenewingExchange(Once once, PFN_UrlWrite pfnWrite, void* pUser, const std::s
             TKeptReply again;
             res = once(&TKeptReply::Keep, &again, strNewForm, strNewCookie);
             WipeString(strNewForm);
+            if (res == CURLE_OK) {
+                std::string strAgain = again.Whole();
+                pRenewer->AfterRepeat(strAgain);
+                WipeString(strAgain);
+            }
             std::swap(kept, again);
             (void)again.Deliver(nullptr, nullptr);  // only wiped
         }

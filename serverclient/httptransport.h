@@ -60,6 +60,9 @@ public:
     // secret of the session goes into it).
     virtual bool RenewAfter(size_t nRequest, const std::string& strReply, std::string& strToken,
                             std::string& strCookie) = 0;
+    // The whole reply of the request repeated after a renewal (only when it came): whether the
+    // new session cured the refusal.
+    virtual void AfterRepeat(const std::string& /*strReply*/) {}
 };
 
 // One POST: headers "Accept:application/json" and "Cookie: " + cookie; the body as form data;

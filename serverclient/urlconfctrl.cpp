@@ -130,6 +130,13 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
     }
     CUrlRequestQueue::EmAdmit emAdmit = CUrlRequestQueue::EmAdmit::refused;
     const uint16_t wResult = m_pSession->PostRequestAs(info, wEvent, pieces, &emAdmit);
+    // A press refused at the cap ends in a word to the operator: the quiet, mute, hang-up and
+    // call presses in their own notice (PostPress), any other change here.
+    if (wResult != 0 && info.emOrigin == EmUrlOrigin::command && info.bChange &&
+        !IsUrlDispatchThread() && wEvent != ev_Url_MtsQuiet && wEvent != ev_Url_MtsMute &&
+        wEvent != ev_Url_HangUpMts) {
+        SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0, URL_ERR_BUSY);
+    }
     if (emAdmit == CUrlRequestQueue::EmAdmit::folded ||
         emAdmit == CUrlRequestQueue::EmAdmit::dropped) {
         CUrlMsgPrint::GetInstance()->Printf(
@@ -262,11 +269,11 @@ uint16_t CUrlConfCtrl::Refresh(uint16_t wEvent, const TUrlConfMtId& tConf) {
     return PostRead(wEvent, &tConf, sizeof tConf, EmUrlOrigin::followUp);
 }
 
-void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex, uint16_t wRefresh,
+void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex, bool bAnswered, uint16_t wRefresh,
                                    const TUrlConfMtId& tConf, uint32_t dwRefused,
                                    win32::WPARAM wParam) {
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
+    // No answer, or one that cannot be read, is a failure the pages show as a refusal.
+    if (bAnswered && ex.Parse() && ex.Accepted()) {
         // A lost refresh leaves the pages' state as it was until the next query.
         (void)Refresh(wRefresh, tConf);
     } else {

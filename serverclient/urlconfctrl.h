@@ -256,11 +256,11 @@ protected:
     // UI is told of each record that changed.
     void RematchRoles();
 
-    // The end of a change a query refreshes: nothing unless the reply is a JSON object; then
-    // the refresh of tConf is posted when the server accepted the change, else dwRefused (with
-    // wParam) tells the pages it was refused.
-    void RefreshOrRefuse(CUrlConfExchange& ex, uint16_t wRefresh, const TUrlConfMtId& tConf,
-                         uint32_t dwRefused, win32::WPARAM wParam);
+    // The end of a change a query refreshes: the refresh of tConf is posted when the server
+    // accepted the change; otherwise (refused, no answer: bAnswered false, or an answer that is
+    // not JSON) dwRefused (with wParam) tells the pages it failed.
+    void RefreshOrRefuse(CUrlConfExchange& ex, bool bAnswered, uint16_t wRefresh,
+                         const TUrlConfMtId& tConf, uint32_t dwRefused, win32::WPARAM wParam);
     // The read of wEvent of tConf a handler posts in turn (its follow-up).
     uint16_t Refresh(uint16_t wEvent, const TUrlConfMtId& tConf);
 

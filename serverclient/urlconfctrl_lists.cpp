@@ -318,10 +318,11 @@ void CUrlConfCtrl::OnUrlHangUpMts(CMessage* pMsg) {
     const Json::Value params = MtIdParams(ex, tConf.achMtId);
     ex.Trace("Conf ID:%s Mts ID:%s.", tConf.achConfId, tConf.achMtId);
     const char* szTail = wCallUp == 0 ? "&_method=DELETE&params=" : "&params=";
-    if (ex.Post(CUrlConfExchange::Params(szTail, params)) != 0 || !ex.Parse()) return;
+    // No readable answer is a failure the panel shows, as a refusal is.
+    const bool bRead = ex.Post(CUrlConfExchange::Params(szTail, params)) == 0 && ex.Parse();
     // The panel reads 2 as a hang-up and 3 as a call.
     const win32::WPARAM wWhat = wCallUp == 0 ? 2 : 3;
-    if (ex.Accepted())
+    if (bRead && ex.Accepted())
         ex.TraceAs(emUrlRecv, "%s", wCallUp == 0 ? "Hang up success!" : "Call up success!");
-    TellMtsAnswer(tConf, wWhat, ex.Accepted());
+    TellMtsAnswer(tConf, wWhat, bRead && ex.Accepted());
 }

@@ -89,8 +89,8 @@ void CUrlConfCtrl::OnUrlStartConfPoll(CMessage* pMsg) {
     params["keep_time"] = wKeepTime;
     for (const std::string& id : vecIds) params["members"].append(MemberObject(ex, id.c_str()));
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
-    RefreshOrRefuse(ex, ev_Url_GetConfPoll, tConf, UI_CLOUD_START_POLL_RSP, 0);
+    const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params));
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfPoll, tConf, UI_CLOUD_START_POLL_RSP, 0);
 }
 
 void CUrlConfCtrl::OnUrlChangeConfPoll(CMessage* pMsg) {
@@ -290,8 +290,9 @@ void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
     for (const std::string& id : setIds) params["members"].append(MemberObject(ex, id.c_str()));
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     const char* szTail = bAdd ? "&params=" : "&_method=DELETE&params=";
-    if (!ex.PostOrTrace(CUrlConfExchange::Params(szTail, params))) return;
-    RefreshOrRefuse(ex, ev_Url_GetConfMixInfo, tConf, UI_START_CONF_MIX_RSP, bAdd ? 1 : 2);
+    const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params(szTail, params));
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfMixInfo, tConf, UI_START_CONF_MIX_RSP,
+                    bAdd ? 1 : 2);
 }
 
 void CUrlConfCtrl::OnUrlAddConfMixMembers(CMessage* pMsg) {

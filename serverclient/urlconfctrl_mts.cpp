@@ -162,10 +162,13 @@ void CUrlConfCtrl::QuietOrMute(CMessage* pMsg, bool bMute) {
     Json::Value params(Json::objectValue);
     params["value"] = nState;
     ex.Trace("Conf ID:%s Mt ID:%s state:%d.", tConf.achConfId, tConf.achMtId, nState);
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
-        return;
-    if (ex.Accepted()) ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
-    TellMtsAnswer(tConf, bMute ? 1 : 0, ex.Accepted());
+    // A press that got no readable answer (time-out, connection closed, not JSON) failed as a
+    // refused one did: the operator hears of it either way.
+    const bool bRead =
+        ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0 && ex.Parse();
+    if (bRead && ex.Accepted())
+        ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
+    TellMtsAnswer(tConf, bMute ? 1 : 0, bRead && ex.Accepted());
 }
 
 void CUrlConfCtrl::OnUrlMtsQuiet(CMessage* pMsg) {

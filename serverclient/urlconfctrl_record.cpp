@@ -100,8 +100,8 @@ void CUrlConfCtrl::OnUrlStartConfVideo(CMessage* pMsg) {
     params["dual_stream"] = tParam.wDualStream;
     ex.SetText(params, "ulb_id", tParam.achUlbId);
     ex.Trace("%s", "");
-    if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
-    RefreshOrRefuse(ex, ev_Url_GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 1);
+    const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params("&params=", params));
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 1);
 }
 
 void CUrlConfCtrl::OnUrlStopConfVideo(CMessage* pMsg) {
@@ -112,8 +112,9 @@ void CUrlConfCtrl::OnUrlStopConfVideo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_StopConfVideo, emUrlDelete);
     ex.Path(kRecorderPattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
-    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=DELETE&params=", params))) return;
-    RefreshOrRefuse(ex, ev_Url_GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 0);
+    const bool bAnswered =
+        ex.PostOrTrace(CUrlConfExchange::Params("&_method=DELETE&params=", params));
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 0);
 }
 
 void CUrlConfCtrl::OnUrlGetConfVadInfo(CMessage* pMsg) {
@@ -144,6 +145,6 @@ void CUrlConfCtrl::OnUrlChangeConfVadInfo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_ChangeConfVadInfo, emUrlPut);
     ex.Path(kVadPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0) return;
-    RefreshOrRefuse(ex, ev_Url_GetConfVadInfo, tConf, UI_CHANGE_CONF_VAD_RSP, 0);
+    const bool bAnswered = ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0;
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVadInfo, tConf, UI_CHANGE_CONF_VAD_RSP, 0);
 }

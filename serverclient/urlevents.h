@@ -12,6 +12,10 @@ constexpr uint16_t URL_APP_MAILBOX = 300;
 constexpr uint16_t URL_ERR_START = 27502;        // the platform or "CurlLib" could not start
 constexpr uint16_t URL_ERR_NO_CTRL = 27543;      // the controller asked for does not exist
 constexpr uint16_t URL_ERR_BAD_REQUEST = 27544;  // a request refused before it was posted
+// A press refused because as many requests wait as "CurlLib" takes (URL_APP_MAILBOX); the
+// pages hear of it as UI_SHOW_ERROR_MESSAGE (0, URL_ERR_BUSY) unless the press has a failure
+// notice of its own.
+constexpr uint16_t URL_ERR_BUSY = 27545;
 
 enum EmUrlEvent : uint16_t {
     ev_Url_Login = 0,

@@ -57,6 +57,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     item.bFollowUp = bFollowUp && !item.bReload;
     // An answered change's re-read runs as part of its command.
     item.bReRead = item.bFollowUp && info.bReRead;
+    if (emOrigin == EmUrlOrigin::reload && ReplaceWaitingReload(item)) return EmAdmit::replaced;
     if (!item.strSwitchKey.empty() && emOrigin == EmUrlOrigin::command) {
         // The same switch pressed again while its command waits: the last press decides.
         for (TQueued& q : m_lanes[LaneIndex(EmUrlLane::command)]) {
@@ -153,6 +154,20 @@ std::optional<CUrlRequestQueue::EmAdmit> CUrlRequestQueue::AdmitRead(TQueued& it
     Erase(qLane, nAt);
     bReplaces = true;
     return std::nullopt;
+}
+
+bool CUrlRequestQueue::ReplaceWaitingReload(TQueued& item) {
+    for (TLane& lane : m_lanes) {
+        for (TQueued& q : lane) {
+            if (!q.bReload || q.msg.tHead.event != item.msg.tHead.event ||
+                q.msg.abyBody != item.msg.abyBody) {
+                continue;
+            }
+            q.msg = std::move(item.msg);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {

@@ -18,6 +18,8 @@
 // So the pages' reads waiting when the session is renewed, and their next round, go before the
 // directory (but for the one exchange in flight when the round comes), and a timer lane that
 // never empties holds a reload back for at most one round.
+// The same reload posted again while it waits takes its place: a row of logins leaves one
+// directory load waiting, not one per login.
 //
 // Admit, for one request:
 //   refused   URL_APP_MAILBOX requests of the pages (commands, timer requests, reloads: what
@@ -203,6 +205,8 @@ private:
     // Admit's rule for a read (see above): its result when it is not to be queued; else none,
     // the lane it goes to in emTarget, and bReplaces when it takes a waiting read's place.
     std::optional<EmAdmit> AdmitRead(TQueued& item, EmUrlLane& emTarget, bool& bReplaces);
+    // A reload posted again while the same one waits takes its place: true when it did.
+    bool ReplaceWaitingReload(TQueued& item);
     void Insert(EmUrlLane emLane, TQueued item);
     void Erase(EmUrlLane emLane, size_t nAt);
     // True when a queued change posted before the nChanges-th names strConfId.

@@ -23,11 +23,23 @@ void CUrlSessionRenewal::Allow() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_setLearnt.clear();
     m_nRowRequest.reset();
+    m_tLastProbe.reset();
+    m_tLastLogin.reset();
+    m_bSettled = true;
+}
+
+void CUrlSessionRenewal::LoggedIn() {
+    m_bSpent.store(false);
 }
 
 void CUrlSessionRenewal::SetClock(std::function<Clock::time_point()> now) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_now = std::move(now);
+}
+
+CUrlSessionRenewal::Clock::time_point CUrlSessionRenewal::Now() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_now();
 }
 
 CUrlSessionRenewal::EmRefusal CUrlSessionRenewal::Judge(const std::string& strReply, int* pCode) {
@@ -45,13 +57,26 @@ CUrlSessionRenewal::EmRefusal CUrlSessionRenewal::Judge(const std::string& strRe
     return m_setLearnt.count(nCode) != 0 ? EmRefusal::learnt : EmRefusal::unknown;
 }
 
-bool CUrlSessionRenewal::ProbeAgain(size_t nRequest) {
+bool CUrlSessionRenewal::Spaced(const std::optional<Clock::time_point>& tLast,
+                                Clock::time_point tNow) const {
+    return !tLast.has_value() || m_bSettled || tNow - *tLast >= kProbeEvery;
+}
+
+bool CUrlSessionRenewal::ProbeAgain(size_t nRequest, Clock::time_point tNow) {
     std::lock_guard<std::mutex> guard(m_lock);
     const bool bRow = m_nRowRequest.has_value() && *m_nRowRequest != nRequest;
     m_nRowRequest = nRequest;
-    const Clock::time_point tNow = m_now();
     if (!bRow || (m_tLastProbe.has_value() && tNow - *m_tLastProbe < kProbeEvery)) return false;
     m_tLastProbe = tNow;
+    m_bSettled = false;
+    return true;
+}
+
+bool CUrlSessionRenewal::MayProbe(Clock::time_point tNow) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!Spaced(m_tLastProbe, tNow)) return false;
+    m_tLastProbe = tNow;
+    m_bSettled = false;
     return true;
 }
 
@@ -65,11 +90,10 @@ bool CUrlSessionRenewal::RenewAfter(size_t nRequest, const std::string& strReply
         return false;
     }
     if (!MayRenew()) return false;
-    if (emRefusal == EmRefusal::learnt && !ProbeAgain(nRequest)) return false;
-    if (emRefusal == EmRefusal::unknown) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_tLastProbe = m_now();
-    }
+    // One reading of the clock per refusal judged.
+    const Clock::time_point tNow = Now();
+    if (emRefusal == EmRefusal::learnt && !ProbeAgain(nRequest, tNow)) return false;
+    if (emRefusal == EmRefusal::unknown && !MayProbe(tNow)) return false;
     if (emRefusal != EmRefusal::lostSession) {
         const EmProbe emProbe = ProbeSession();
         if (emProbe == EmProbe::unanswered) return false;
@@ -77,14 +101,25 @@ bool CUrlSessionRenewal::RenewAfter(size_t nRequest, const std::string& strReply
             std::lock_guard<std::mutex> guard(m_lock);
             m_setLearnt.insert(nCode);
             m_nRowRequest = nRequest;
+            m_bSettled = true;
             return false;
         }
     }
+    if (!MayLogIn(tNow)) return false;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath,
                                           "Session refused by the server (error_code:%d): "
                                           "logging in again",
                                           nCode);
     return LogInAgain(strToken, strCookie);
+}
+
+void CUrlSessionRenewal::AfterRepeat(const std::string& strReply) {
+    const EmRefusal emRefusal = Judge(strReply);
+    if (emRefusal != EmRefusal::none && emRefusal != EmRefusal::business) return;
+    // The login cured the refusal: the next one may renew at once.
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_bSettled = true;
+    m_nRowRequest.reset();
 }
 
 CUrlSessionRenewal::EmProbe CUrlSessionRenewal::ProbeSession() {
@@ -111,6 +146,21 @@ bool CUrlSessionRenewal::MayRenew() const {
     return !m_bSpent.load() && CUserData50::GetInstance()->GetLoginFlag() != 0;
 }
 
+bool CUrlSessionRenewal::MayLogIn(Clock::time_point tNow) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (Spaced(m_tLastLogin, tNow)) {
+            m_tLastLogin = tNow;
+            m_bSettled = false;
+            return true;
+        }
+    }
+    CUrlMsgPrint::GetInstance()->PrintMsg(
+        emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
+        "Session refused again after a login: no login again before its time");
+    return false;
+}
+
 bool CUrlSessionRenewal::LogInAgain(std::string& strToken, std::string& strCookie) {
     CUserData50* data = CUserData50::GetInstance();
     if (m_pSys == nullptr || data->GetServerAddr().empty() || data->GetUserName().empty())
@@ -128,7 +178,10 @@ bool CUrlSessionRenewal::CHeartbeatRenewer::RenewAfter(size_t /*nRequest*/,
                                                        const std::string& strReply,
                                                        std::string& strToken,
                                                        std::string& strCookie) {
-    if (m_owner.Judge(strReply) != EmRefusal::lostSession || !m_owner.MayRenew()) return false;
+    if (m_owner.Judge(strReply) != EmRefusal::lostSession || !m_owner.MayRenew() ||
+        !m_owner.MayLogIn(m_owner.Now())) {
+        return false;
+    }
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Heartbeat, kUrlLoginPath, "%s",
                                           "Session refused by the server: logging in again");
     return m_owner.LogInAgain(strToken, strCookie);

@@ -16,10 +16,18 @@
 //   any other refusal                probe the session with a heartbeat: refused (or not
 //                                    readable), the session is lost: log in again; answered,
 //                                    the session lives and the code is learnt as above (until
-//                                    the next login); not answered, nothing.
+//                                    a login is asked for); not answered, nothing.
 //
 // What was learnt thus never switches the renewal off: the codes a live session was refused
 // with only cost the first refusals of a dead one, never the session.
+//
+// No storm, whatever the codes: a server may refuse every request of the sessions it hands out
+// (an account without rights, a broken session store) while it still takes every login. So a
+// probe and a login again each go at most once per kProbeEvery, unless the step before settled
+// the matter: its probe found the session alive, or the request repeated after its login was
+// answered (AfterRepeat): a server that restarted twice gets its two logins at once. While
+// refusals keep coming after logins that cure nothing, the console sends at most one probe and
+// one login per kProbeEvery; the refused requests in between stay refused.
 //
 // Only a session the console holds is renewed: while it is not logged in (its own login
 // refused, or not yet answered) a refused request is left refused, so that a read sent meanwhile
@@ -28,10 +36,10 @@
 // A login again runs once for the refused request, which is then repeated with the new token
 // and cookie; the UI hears of it as of any login (UI_CLOUD_LOGIN_IND), a failed one included
 // (whatever the server answered it with), so that the settings page's retries take over. When
-// that login fails, none is tried again until a login is asked for or one succeeds (Allow). The
-// login's own exchanges carry no renewer, so a login never starts another, and the heartbeat the
-// UI asks for is itself the probe: only the code of a lost session renews it (ForHeartbeat); any
-// other refusal of it ends the login as the heartbeat's rule says.
+// that login fails, none is tried again until a login is asked for or one succeeds (Allow,
+// LoggedIn). The login's own exchanges carry no renewer, so a login never starts another, and
+// the heartbeat the UI asks for is itself the probe: only the code of a lost session renews it
+// (ForHeartbeat); any other refusal of it ends the login as the heartbeat's rule says.
 //
 // All on the "CurlLib" thread but Allow, which the UI thread calls too.
 #pragma once
@@ -52,18 +60,22 @@ class CUrlSysCtrl;
 class CUrlSessionRenewal : public IUrlSessionRenewer {
 public:
     using Clock = std::chrono::steady_clock;
-    // The least time between two probes of a session refused with a learnt code.
+    // The least time between two probes, and between two logins again, while refusals keep
+    // coming (see above).
     static constexpr Clock::duration kProbeEvery = std::chrono::seconds(30);
 
     explicit CUrlSessionRenewal(CUrlSysCtrl* pSys);
 
     bool RenewAfter(size_t nRequest, const std::string& strReply, std::string& strToken,
                     std::string& strCookie) override;
+    void AfterRepeat(const std::string& strReply) override;
     // The renewer of the heartbeat (see above).
     IUrlSessionRenewer* ForHeartbeat() { return &m_heartbeat; }
-    // A login was asked for or succeeded: renewals run again and the codes learnt are
-    // forgotten.
+    // A login was asked for: renewals run again, at once, and the codes learnt are forgotten
+    // (the server may be another one).
     void Allow();
+    // A login succeeded: renewals run again, within their spacing; the codes learnt stay.
+    void LoggedIn();
     // The clock the probes are spaced by (tests set their own).
     void SetClock(std::function<Clock::time_point()> now);
 
@@ -77,6 +89,7 @@ private:
         explicit CHeartbeatRenewer(CUrlSessionRenewal& owner) : m_owner(owner) {}
         bool RenewAfter(size_t nRequest, const std::string& strReply, std::string& strToken,
                         std::string& strCookie) override;
+        void AfterRepeat(const std::string& strReply) override { m_owner.AfterRepeat(strReply); }
 
     private:
         CUrlSessionRenewal& m_owner;
@@ -84,12 +97,20 @@ private:
 
     enum class EmProbe : uint8_t { alive, lost, unanswered };
     EmProbe ProbeSession();
+    // A login again may go now: none went within kProbeEvery, or the last one cured its refusal
+    // (see above); if so, it is noted.
+    bool MayLogIn(Clock::time_point tNow);
     bool LogInAgain(std::string& strToken, std::string& strCookie);
     // The console holds a session and the last renewal did not fail.
     bool MayRenew() const;
     // A refusal with a learnt code of request nRequest: whether refusals keep coming and the
     // session may be probed again now.
-    bool ProbeAgain(size_t nRequest);
+    bool ProbeAgain(size_t nRequest, Clock::time_point tNow);
+    // A probe of a refusal with a code not learnt may go now (see above); if so, it is noted.
+    bool MayProbe(Clock::time_point tNow);
+    // Caller holds m_lock: the last step at tLast was settled or lies kProbeEvery back.
+    bool Spaced(const std::optional<Clock::time_point>& tLast, Clock::time_point tNow) const;
+    Clock::time_point Now();
 
     CUrlSysCtrl* m_pSys;  // not owned
     CHeartbeatRenewer m_heartbeat{*this};
@@ -101,5 +122,9 @@ private:
     // The request last refused with a learnt code, while no reply since has been answered.
     std::optional<size_t> m_nRowRequest;
     std::optional<Clock::time_point> m_tLastProbe;
+    std::optional<Clock::time_point> m_tLastLogin;  // of the last login again
+    // The last probe found the session alive, or the request repeated after the last login
+    // again was answered: the next step need not wait.
+    bool m_bSettled = true;
     std::function<Clock::time_point()> m_now = [] { return Clock::now(); };
 };

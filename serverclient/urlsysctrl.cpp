@@ -192,7 +192,7 @@ bool CUrlSysCtrl::LogIn() {
     const int nSuccess = bRead ? JsonInt(root, "success") : -1;
     if (nSuccess == 1) {
         data->SetLoginFlag(1);
-        if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->Allow();
+        if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->LoggedIn();
         SendUIMessage(UI_CLOUD_LOGIN_IND, 1, 0);
         print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s", "Login success!");
     } else if (nSuccess == 0) {

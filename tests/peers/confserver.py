@@ -50,6 +50,10 @@ Tests drive it through "/__fake/" (no authentication):
                         came (0: at once); a server that is slow throughout
   POST /__fake/session_error  {"error_code": n}: the code every API request without a valid
                         token and cookie is refused with (default 10102, as --session-error)
+  POST /__fake/refuse_sessions  {"error_code": n}: every API request that needs a session (the
+                        heartbeat included) is refused with that code, valid session or not,
+                        while tokens and logins are served: a server that keeps rejecting the
+                        sessions it hands out; 0 ends it (as --refuse-sessions CODE)
   POST /__fake/bad_gateway  {"path", "on"}: while on, the requests of that path (every API
                         request without a path) are logged and answered by a proxy in front of a
                         server that is down: HTTP 502 with an HTML page; {"on": false} without
@@ -141,6 +145,9 @@ class State:
         self.delay = 0.0  # "/__fake/delay": seconds before every API answer
         # "/__fake/session_error": the code of a request without a valid session
         self.session_error = args.session_error
+        # "/__fake/refuse_sessions": the code every request needing a session is refused with
+        # (0: none)
+        self.refuse_sessions = args.refuse_sessions
         # "/__fake/bad_gateway": the paths answered by the proxy's error page (None: every one)
         self.bad_gateway = set(args.bad_gateway or [])
 
@@ -1161,6 +1168,8 @@ class Handler(BaseHTTPRequestHandler):
             m = pattern.match(req.raw_path)
             if m is None or rmethod != req.method:
                 continue
+            if auth and self.server.state.refuse_sessions:
+                return self.answer(*refused(self.server.state.refuse_sessions))
             if auth and not self.authorised(req):
                 return self.answer(*refused(self.server.state.session_error))
             return self.answer(*func(self.server, req, m))
@@ -1278,6 +1287,8 @@ class Handler(BaseHTTPRequestHandler):
                     state.bad_gateway.clear()
             elif what == "session_error":
                 state.session_error = int(command.get("error_code", ERR_NOT_LOGGED_IN))
+            elif what == "refuse_sessions":
+                state.refuse_sessions = int(command.get("error_code") or 0)
             elif what in FAKE_POSTS:
                 return self.answer(200, FAKE_POSTS[what](state, command))
             elif what == "data":
@@ -1318,6 +1329,9 @@ def main():
     p.add_argument("--quiet", action="store_true", help="no line per request on stdout")
     p.add_argument("--session-error", type=int, default=ERR_NOT_LOGGED_IN,
                    help="the error code of a request without a valid session")
+    p.add_argument("--refuse-sessions", type=int, default=0, metavar="CODE",
+                   help="refuse every request needing a session with this code while logins "
+                        "succeed (see /__fake/refuse_sessions)")
     p.add_argument("--bad-gateway", action="append", metavar="PATH",
                    help="answer this path with a proxy's HTML 502 page (see /__fake/bad_gateway)")
     args = p.parse_args()

@@ -126,6 +126,11 @@ public:
     void Delay(double seconds) {
         Call("POST", "/__fake/delay", "{\"delay\":" + std::to_string(seconds) + "}");
     }
+    // A server that refuses every request needing a session (the heartbeat included) with that
+    // code while it takes every login; 0 ends it.
+    void RefuseSessions(int code) {
+        Call("POST", "/__fake/refuse_sessions", "{\"error_code\":" + std::to_string(code) + "}");
+    }
     Json::Value ConfState() { return GetJson("/__fake/confs"); }
     // "METHOD path" of the logged requests to one conference that change something, the path
     // after the conference's own ("/api/v1/vc/confs/<id>"); a POST's "_method" field stands for

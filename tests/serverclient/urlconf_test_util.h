@@ -27,6 +27,17 @@ inline TUrlConfMtId Ids(const char* conf, const char* mt = "") {
     return id;
 }
 
+// A select-to-watch of the conference: mode 1, the source an endpoint.
+inline TUrlSelView SelView(const char* conf, const char* src, const char* dst) {
+    TUrlSelView sel{};
+    std::strncpy(sel.achConfId, conf, sizeof sel.achConfId - 1);
+    sel.wMode = 1;
+    sel.wSrcType = 1;
+    std::strncpy(sel.achSrcMtId, src, sizeof sel.achSrcMtId - 1);
+    std::strncpy(sel.achDstMtId, dst, sizeof sel.achDstMtId - 1);
+    return sel;
+}
+
 inline TUrlConfIdText ConfText(const char* conf) {
     TUrlConfIdText text{};
     std::strncpy(text.achConfId, conf, sizeof text.achConfId - 1);

@@ -30,17 +30,12 @@ struct TChange {
     const char* refusedCode;    // {"success":0,"error_code":20346}
     const char* refusedNoCode;  // {"success":0}
     const char* wrongType;      // {"success":"1","error_code":"7"}
-    const char* failed;         // not JSON, array root, closed, timed out
+    const char* failed;         // not JSON, array root, closed, timed out (a press's failure
+                                // notice is its refusal's)
 };
 
 TUrlSelView Sel() {
-    TUrlSelView sel{};
-    std::strcpy(sel.achConfId, "c1");
-    sel.wMode = 1;
-    sel.wSrcType = 1;
-    std::strcpy(sel.achSrcMtId, "c1-mt0");
-    std::strcpy(sel.achDstMtId, "c1-mt1");
-    return sel;
+    return conftest::SelView("c1", "c1-mt0", "c1-mt1");
 }
 
 TUrlMonitorReq MonReq() {
@@ -103,10 +98,10 @@ const TChange kChanges[] = {
      "2592(0,0) ", "2592(0,0) ", ""},
     {"MtsQuiet", [](auto* c) { return c->MtsQuiet(Ids("c1", "c1-mt0"), 1); }, "PUT",
      "/api/v1/vc/confs/c1/mts/c1-mt0/silence", "PUT", R"({"value":1})", kReRead0, "2593(0,0) ",
-     "2593(0,0) ", "2593(0,0) ", ""},
+     "2593(0,0) ", "2593(0,0) ", "2593(0,0) "},
     {"MtsMute", [](auto* c) { return c->MtsMute(Ids("c1", "c1-mt0"), 1); }, "PUT",
      "/api/v1/vc/confs/c1/mts/c1-mt0/mute", "PUT", R"({"value":1})", kReRead1, "2593(1,0) ",
-     "2593(1,0) ", "2593(1,0) ", ""},
+     "2593(1,0) ", "2593(1,0) ", "2593(1,0) "},
     {"SetConfSpeaker", [](auto* c) { return c->SetConfSpeaker(Ids("c1", "c1-mt0")); }, "PUT",
      "/api/v1/vc/confs/c1/speaker", "PUT", R"({"mt_id":"c1-mt0"})", "2582(0,0) ", "2583(0,20346) ",
      "2583(0,0) ", "", ""},
@@ -114,7 +109,7 @@ const TChange kChanges[] = {
      "/api/v1/vc/confs/c1/dualstream", "PUT", R"({"mt_id":"c1-mt0"})", "", "", "", "", ""},
     {"HangUpMts", [](auto* c) { return c->HangUpMts({Ids("c1", "c1-mt2")}, 0); }, "DELETE",
      "/api/v1/vc/confs/c1/online_mts", "DELETE", R"({"mts":[{"mt_id":"c1-mt2"}]})", kReRead2,
-     "2593(2,0) ", "2593(2,0) ", "2593(2,0) ", ""},
+     "2593(2,0) ", "2593(2,0) ", "2593(2,0) ", "2593(2,0) "},
     {"JoinConf", [](auto* c) { return c->JoinConf({Join()}); }, "POST", "/api/v1/vc/confs/c1/mts",
      "",
      R"({"mts":[{"account":"guest","account_type":0,"bitrate":768,"protocol":0,"forced_call":0}]})",
@@ -140,7 +135,7 @@ const TChange kChanges[] = {
      },
      "PUT", "/api/v1/vc/confs/c1/chairman_poll", "PUT",
      R"({"mode":11,"num":0,"keep_time":30,"members":[{"mt_id":"c1-mt0"},{"mt_id":"c1-mt1"}]})",
-     "2351(0,0) ", "2352(0,0) ", "2352(0,0) ", "2352(0,0) ", ""},
+     "2351(0,0) ", "2352(0,0) ", "2352(0,0) ", "2352(0,0) ", "2352(0,0) "},
     {"ChangeConfPoll", [](auto* c) { return c->ChangeConfPoll(Ids("c1"), 1, 11); }, "PUT",
      "/api/v1/vc/confs/c1/chairman_poll/state", "PUT", R"({"value":1,"mode":11})", "2351(0,0) ", "",
      "", "", ""},
@@ -166,28 +161,28 @@ const TChange kChanges[] = {
      },
      "POST", "/api/v1/vc/confs/c1/mixs/1/members", "",
      R"({"members":[{"mt_id":"c1-mt0"},{"mt_id":"c1-mt2"}]})", "2355(0,0) ", "2356(1,0) ",
-     "2356(1,0) ", "2356(1,0) ", ""},
+     "2356(1,0) ", "2356(1,0) ", "2356(1,0) "},
     {"DelConfMixMembers", [](auto* c) { return c->DelConfMixMembers(Ids("c1"), {"c1-mt0"}); },
      "DELETE", "/api/v1/vc/confs/c1/mixs/1/members", "DELETE",
      R"({"members":[{"mt_id":"c1-mt0"}]})", "2355(0,0) ", "2356(2,0) ", "2356(2,0) ", "2356(2,0) ",
-     ""},
+     "2356(2,0) "},
     {"EndConfMix", [](auto* c) { return c->EndConfMix(Ids("c1")); }, "DELETE",
      "/api/v1/vc/confs/c1/mixs/1", "DELETE", "-", "2355(0,0) ", "", "", "", ""},
     {"StartConfVideo", [](auto* c) { return c->StartConfVideo(Ids("c1"), Rec()); }, "POST",
      "/api/v1/vc/confs/c1/recorders", "",
      R"({"video_name":"周会 record","recorder_type":1,"publish_mode":0,"anonymous":0,
          "recorder_mode":0,"main_stream":1,"dual_stream":0,"ulb_id":"ulb-1"})",
-     "2353(0,0) ", "2354(1,0) ", "2354(1,0) ", "2354(1,0) ", ""},
+     "2353(0,0) ", "2354(1,0) ", "2354(1,0) ", "2354(1,0) ", "2354(1,0) "},
     {"ChangeConfVideoInfo",
      [](auto* c) { return c->ChangeConfVideoInfo(Ids("c1", "rec-1"), 2, 1); }, "PUT",
      "/api/v1/vc/confs/c1/recorders/rec-1/state", "PUT", R"({"value":2,"recorder_mode":1})",
      "2353(0,0) ", "", "", "", ""},
     {"StopConfVideo", [](auto* c) { return c->StopConfVideo(Ids("c1", "rec-1"), 1); }, "DELETE",
      "/api/v1/vc/confs/c1/recorders/rec-1", "DELETE", R"({"recorder_mode":1})", "2353(0,0) ",
-     "2354(0,0) ", "2354(0,0) ", "2354(0,0) ", ""},
+     "2354(0,0) ", "2354(0,0) ", "2354(0,0) ", "2354(0,0) "},
     {"ChangeConfVadInfo", [](auto* c) { return c->ChangeConfVadInfo(Ids("c1"), 1, 8); }, "PUT",
      "/api/v1/vc/confs/c1/vad", "PUT", R"({"state":1,"vacinterval":8})", "2357(0,0) ", "2358(0,0) ",
-     "2358(0,0) ", "2358(0,0) ", ""},
+     "2358(0,0) ", "2358(0,0) ", "2358(0,0) "},
     {"EndConf",
      [](auto* c) {
          const TUrlConfMtId id = Ids("c1");

@@ -15,6 +15,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfctrlif.h"
+#include "serverclient/urlevents.h"
 #include "session/qemconfctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -558,5 +559,8 @@ bool CConfCtrlLogic::OnCallOffDovInd(DuiLib::WPARAM, DuiLib::LPARAM lParam, bool
 bool CConfCtrlLogic::OnShowErrorMessgge(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
     if (wParam == 0 && static_cast<uint32_t>(lParam) == kErrVoiceActivation)
         m_services.ShowMessageBox(L"会议处于语音激励方式, 不能指定发言人");
+    // A press the server client could not queue (too many requests wait).
+    if (wParam == 0 && static_cast<uint32_t>(lParam) == URL_ERR_BUSY)
+        LogMsg(L"操作失败：待发送的请求过多，请稍后再试");
     return false;
 }

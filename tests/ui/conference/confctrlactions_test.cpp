@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/PageServices.h"
+#include "serverclient/urlevents.h"
 #include "tests/common/notify.h"
 #include "tests/common/param_name.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
@@ -475,7 +476,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TResultCase{UI_CALL_OFF_DOV_IND, 0, 27537, L"呼叫失败：接入模块掉线"},
                       TResultCase{UI_CALL_OFF_DOV_IND, 0, 27538, L"呼叫失败：会议已存在"},
                       TResultCase{UI_CALL_OFF_DOV_IND, 0, 27539, L"呼叫失败：未知原因"},
-                      TResultCase{UI_CALL_OFF_DOV_IND, 0, 27540, L""}),
+                      TResultCase{UI_CALL_OFF_DOV_IND, 0, 27540, L""},
+                      TResultCase{UI_SHOW_ERROR_MESSAGE, 0, URL_ERR_BUSY,
+                                  L"操作失败：待发送的请求过多，请稍后再试"}),
     [](const ::testing::TestParamInfo<TResultCase>& info) {
         const char* id = GetUiMsgIdName(info.param.id);
         return zel_test::CaseName(id != nullptr ? id : "unknown") + "_w" +

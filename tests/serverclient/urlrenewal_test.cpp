@@ -1,0 +1,248 @@
+// The renewal of the server session against servers that keep refusing it: no login storm, and
+// the pages' reads go on once the server is healthy again.
+#include "serverclient/urlsessionrenewal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "serverclient/urlconfctrlif.h"
+#include "serverclient/urlmsgdriver.h"
+#include "tests/serverclient/serverclient_test_util.h"
+
+namespace urlrenewal {
+
+using urltest::FakeServer;
+
+constexpr char kMtsPath[] = "/api/v1/vc/confs/demo-conf/mts";
+constexpr char kAccountPath[] = "/api5/ams/getAccountInfo";
+
+TUrlConfMtId DemoConf() {
+    TUrlConfMtId id{};
+    std::strncpy(id.achConfId, "demo-conf", sizeof id.achConfId - 1);
+    return id;
+}
+
+class RenewalTest : public urltest::SessionTest {
+protected:
+    void LogIn(FakeServer& server) {
+        Open();
+        ASSERT_EQ(m_sys->UserLogin(server.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND));
+        ASSERT_EQ(Ui(UI_CLOUD_LOGIN_IND)[0].wParam, 1u);
+        m_nLoginsSeen = 1;
+    }
+    // The renewal's probes and logins spaced by the test's clock (advanced by hand).
+    void InjectClock() {
+        m_session->Renewal()->SetClock([this] {
+            return CUrlSessionRenewal::Clock::time_point(std::chrono::milliseconds(m_clockMs));
+        });
+    }
+    void AdvanceClock(std::chrono::milliseconds ms) { m_clockMs += ms.count(); }
+    // What the address book does on every login it hears of: it loads the directory again.
+    void ReloadOnLogins() {
+        const std::vector<urltest::UiMsg> logins = Ui(UI_CLOUD_LOGIN_IND);
+        for (; m_nLoginsSeen < logins.size(); ++m_nLoginsSeen) {
+            if (logins[m_nLoginsSeen].wParam == 1) {
+                ASSERT_EQ(m_addr->ReloadDirectory(), 0);
+            }
+        }
+    }
+    // One read of the conference panel's round.
+    void PanelRead() {
+        CUrlPeriodicReads scope(m_conf);
+        ASSERT_EQ(m_conf->GetConfMts(DemoConf()), 0);
+    }
+    // Nothing waits or runs on "CurlLib" (the test's thread posts nothing meanwhile).
+    static bool Idle() {
+        CUrlMsgHandler* handler = GetUrlMsgHandler();
+        return handler->QueuedCount() == 0 && handler->Queue().RunningPresses() == 0;
+    }
+
+    // The account's answer held: what is posted next waits behind it (until Release).
+    void HoldTheThread(FakeServer& server) {
+        server.HoldPath(kAccountPath, true);
+        ASSERT_EQ(m_addr->GetAccountInfo("demo"), 0);
+        ASSERT_TRUE(Pump([&] { return server.Requests(kAccountPath).size() == 1; }));
+        m_nHeldAt = server.Log().size();
+    }
+    // Lets the account's answer go; the paths sent after it, once all has run.
+    std::vector<std::string> Release(FakeServer& server) {
+        server.HoldPath(kAccountPath, false);
+        EXPECT_TRUE(Pump([&] { return Idle(); }));
+        const Json::Value log = server.Log();
+        std::vector<std::string> paths;
+        for (auto i = static_cast<Json::ArrayIndex>(m_nHeldAt); i < log.size(); ++i)
+            paths.push_back(log[i]["path"].asString());
+        return paths;
+    }
+
+    std::atomic<int64_t> m_clockMs{0};
+    size_t m_nLoginsSeen = 0;
+    size_t m_nHeldAt = 0;
+};
+
+// A server that refuses every request of the sessions it hands out, the heartbeat included, with
+// a code the console does not know, while it takes every login. For two minutes the panel reads
+// every 2 s and the address book reloads the directory on every login: the console logs in at
+// most once per 30 s (and probes as often), so five logins in all; once the server is healthy,
+// the panel's next read goes first (after at most the exchange in flight) and is answered.
+TEST_F(RenewalTest, AServerRefusingEverySessionItHandsOutGetsNoLoginStorm) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    InjectClock();
+    server.RefuseSessions(30001);
+    for (int step = 0; step < 60; ++step) {
+        if (step != 0) AdvanceClock(std::chrono::seconds(2));
+        const size_t nSent = server.Requests(kMtsPath).size();
+        ASSERT_NO_FATAL_FAILURE(PanelRead());
+        // The read and what it led to have run (a read posted while the same one runs would go
+        // with it).
+        ASSERT_TRUE(Pump([&] { return server.Requests(kMtsPath).size() > nSent && Idle(); }))
+            << step;
+        ASSERT_NO_FATAL_FAILURE(ReloadOnLogins());
+    }
+    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    const size_t nLogins = server.Requests("/api/v1/system/login").size();
+    const size_t nProbes = server.Requests("/api/v1/system/heartbeat").size();
+    RecordProperty("logins_in_two_minutes", std::to_string(nLogins));
+    RecordProperty("probes_in_two_minutes", std::to_string(nProbes));
+    EXPECT_LE(nLogins, 5u) << "one login and one per 30 s of renewals at most";
+    EXPECT_GE(nLogins, 2u) << "the renewal still tries";
+    EXPECT_LE(nProbes, 4u);
+    EXPECT_EQ(m_sys->IsLogin(), 1);
+
+    server.RefuseSessions(0);
+    ASSERT_NO_FATAL_FAILURE(ReloadOnLogins());
+    const size_t nBefore = server.Log().size();
+    m_ui.clear();
+    ASSERT_NO_FATAL_FAILURE(PanelRead());
+    ASSERT_TRUE(WaitUi(UI_REFRESH_DOV_LIST)) << "the panel's read answered";
+    const Json::Value log = server.Log();
+    Json::ArrayIndex nAhead = 0;
+    const auto nFrom = static_cast<Json::ArrayIndex>(nBefore);
+    while (nFrom + nAhead < log.size() && log[nFrom + nAhead]["path"].asString() != kMtsPath)
+        ++nAhead;
+    EXPECT_LE(nAhead, 1u) << "requests sent ahead of the panel's read";
+}
+
+// The directory the address book loads again on a login waits for the panel's reads, and loaded
+// again while it still waits it goes once: a row of logins leaves one load waiting.
+TEST_F(RenewalTest, ADirectoryReloadWaitsBehindThePanelAndGoesOnceHoweverOftenAsked) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    ASSERT_NO_FATAL_FAILURE(HoldTheThread(server));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(m_addr->ReloadDirectory(), 0);
+    ASSERT_NO_FATAL_FAILURE(PanelRead());
+    const std::vector<std::string> paths = Release(server);
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths[0], kMtsPath) << "the panel's read first";
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/api/v1/nms/domains"), 1);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/api/v1/vc/ulb"), 1);
+}
+
+// The rule for a code learnt as a refusal of a live session (10002 here: the first refusal with
+// it probes, the session answers, the code is learnt): a later refusal with it probes only when it
+// follows the refusal of another request with no answer between, 30 s after the last probe.
+// Requests: U (the recorders), D (the domains), M1 and M0 (a mute to 1 and to 0: one path, other
+// parameters); '!' refused with 10002, '.' answered; "+" the clock 30 s on; "L" the server
+// restarted and the session had again by a login on a refusal of D; "A" a login asked for.
+TEST_F(RenewalTest, ALearntCodeProbesOnlyForARowOfRefusals) {
+    const struct {
+        const char* name;
+        std::vector<std::string> steps;
+        size_t probes;
+    } cases[] = {
+        {"the learning refusal starts a row", {"U!", "+", "D!"}, 2},
+        {"refusals of one request are no row", {"U!", "+", "U!", "+", "U!"}, 1},
+        {"an answer ends the row", {"U!", "D.", "+", "M1!"}, 1},
+        {"parameters tell requests apart", {"M1!", "+", "M0!"}, 2},
+        {"a login again keeps what was learnt", {"U!", "L", "+", "U!"}, 1},
+        {"a login asked for forgets it", {"U!", "A", "U!"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ui.clear();
+        FakeServer server({"--demo"});
+        ASSERT_NO_FATAL_FAILURE(LogIn(server));
+        InjectClock();
+        size_t nProbes = 0;
+        for (const std::string& step : c.steps) {
+            if (step == "+") {
+                AdvanceClock(std::chrono::seconds(30));
+                continue;
+            }
+            if (step == "A") {
+                ASSERT_EQ(m_sys->UserLogin(server.Addr(), "demo", "demo123"), 0);
+                ASSERT_TRUE(Pump([&] { return Ui(UI_CLOUD_LOGIN_IND).size() >= 2; }));
+                ASSERT_TRUE(Pump([&] { return Idle(); }));
+                continue;
+            }
+            const bool bRestart = step == "L";
+            if (bRestart) {
+                // The restarted server's log begins anew.
+                nProbes += server.Requests("/api/v1/system/heartbeat").size();
+                server.Restart();
+            }
+            const std::string req = bRestart ? "D" : step.substr(0, step.size() - 1);
+            const std::string path = req == "U" ? "/api/v1/vc/ulb"
+                                     : req == "D"
+                                         ? "/api/v1/nms/domains"
+                                         : "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
+            if (step.back() == '!')
+                server.Script(R"({"path":")" + path +
+                              R"(","json":{"success":0,"error_code":10002}})");
+            const size_t nSent = server.Requests(path).size();
+            if (req == "U") {
+                ASSERT_EQ(m_addr->GetUlb(), 0);
+            } else if (req == "D") {
+                ASSERT_EQ(m_addr->GetDoMains(), 0);
+            } else {
+                TUrlConfMtId mt = DemoConf();
+                std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+                ASSERT_EQ(m_conf->MtsMute(mt, req == "M1" ? 1 : 0), 0);
+            }
+            ASSERT_TRUE(Pump([&] { return server.Requests(path).size() > nSent && Idle(); }))
+                << step;
+        }
+        EXPECT_EQ(nProbes + server.Requests("/api/v1/system/heartbeat").size(), c.probes);
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+    }
+}
+
+// The monitor heartbeat keeps the panel's monitors alive on its timer: it takes the timer lane's
+// turn beside the operator's commands instead of waiting behind all of them.
+TEST_F(RenewalTest, TheMonitorHeartbeatGoesInTheTimerLane) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    ASSERT_NO_FATAL_FAILURE(HoldTheThread(server));
+    TUrlConfMtId mt = DemoConf();
+    std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+    ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    std::strncpy(mt.achMtId, "demo-conf-mt2", sizeof mt.achMtId - 1);
+    ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    ASSERT_EQ(m_conf->MonitorHeartBeat(DemoConf()), 0);
+    const std::vector<std::string> paths = Release(server);
+    std::string order;
+    for (const std::string& p : paths) order += p + " ";
+    // The first command's answer is followed by its row's re-read, which goes with it.
+    const auto at = [&](const std::string& path) {
+        return std::find(paths.begin(), paths.end(), path) - paths.begin();
+    };
+    const auto first = at("/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute");
+    const auto beat = at("/api/v1/vc/confs/demo-conf/monitors_heartbeat");
+    const auto second = at("/api/v1/vc/confs/demo-conf/mts/demo-conf-mt2/mute");
+    ASSERT_LT(second, static_cast<std::ptrdiff_t>(paths.size())) << order;
+    EXPECT_EQ(first, 0) << order;
+    EXPECT_LT(beat, second) << "after the first command, before the second: " << order;
+    EXPECT_LE(beat, 2) << order;
+}
+
+}  // namespace urlrenewal
