@@ -10,10 +10,13 @@
 //   floor_longest_ms, floor_ui_ms   the same for a command the console never hears of, timed
 //                     in the same iteration: the least a step costs here;
 //   ratio             ui_ms over floor_ui_ms.
-// BM_ConferenceStartPanelOpen: the same start with the conference control panel open, from a
-// small conference of the server (three rooms) in which the panel was opened from the menu; each
-// iteration goes back to that conference untimed, the panel still open (the probe checks it
-// after every step). The goal: a longest wait of at most 100 ms.
+// BM_ConferenceStartPanelOpen/<rooms>: the same start with the conference control panel open, from
+// a small conference of the server (three rooms) in which the panel was opened from the menu; the
+// conference started is the server's too, of 1,024 (or 4,096) endpoints as the terminal reports
+// its rooms, so that the panel lists them (the probe holds it on the server before each start
+// and fails the run unless, once the start settled, the console read its endpoints and the
+// panel's list is full). Each iteration goes back to the small conference untimed, the panel
+// still open (the probe checks it after every step). The goal: a longest wait of at most 100 ms.
 // Run by hand after building the console: build/bench/conf_start [--benchmark_min_time=...].
 // ZEL_BENCH_ADDRESS chooses the peers' loopback address (default 127.0.188.1).
 #include <benchmark/benchmark.h>
@@ -75,23 +78,30 @@ public:
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
         return line;
     }
-    // Runs one step; false when the probe did not answer with its three figures.
+    // Runs one step; false when the probe did not answer with its three figures (its answer
+    // is then in m_failure).
     bool Step(const std::string& commands, double& longestMs, double& uiMs) {
         if (m_to == nullptr) return false;
         std::fprintf(m_to, "%s\n", commands.c_str());
         std::fflush(m_to);
         double settled = 0;
-        return std::sscanf(Line().c_str(), "%lf %lf %lf", &longestMs, &uiMs, &settled) == 3;
+        const std::string line = Line();
+        if (std::sscanf(line.c_str(), "%lf %lf %lf", &longestMs, &uiMs, &settled) == 3) return true;
+        m_failure = line.empty() ? "the probe ended" : line;
+        return false;
     }
+    const std::string& Failure() const { return m_failure; }
 
 private:
     pid_t m_pid = 0;
     FILE* m_to = nullptr;
     FILE* m_from = nullptr;
+    std::string m_failure;
 };
 
-// Each iteration: the start, timed beside the floor, then the untimed way back (commands).
-void ConferenceStarts(benchmark::State& state, const char* mode, const char* back) {
+// Each iteration: the start (commands), timed beside the floor, then the untimed way back.
+void ConferenceStarts(benchmark::State& state, const char* mode, const std::string& start,
+                      const char* back) {
     Probe probe(mode);
     const std::string ready = probe.Line();
     if (ready != "READY") {
@@ -101,9 +111,8 @@ void ConferenceStarts(benchmark::State& state, const char* mode, const char* bac
     double longest = 0, longestMax = 0, ui = 0, floorLongest = 0, floorUi = 0;
     for (auto _ : state) {
         double l = 0, u = 0, fl = 0, fu = 0;
-        if (!probe.Step("remote-rooms 1023;conference chair 1234 TestConf", l, u) ||
-            !probe.Step("silent off", fl, fu)) {
-            state.SkipWithError("the probe failed");
+        if (!probe.Step(start, l, u) || !probe.Step("silent off", fl, fu)) {
+            state.SkipWithError(("the probe failed: " + probe.Failure()).c_str());
             return;
         }
         longest += l;
@@ -113,7 +122,8 @@ void ConferenceStarts(benchmark::State& state, const char* mode, const char* bac
         floorUi += fu;
         state.PauseTiming();
         double ol = 0, ou = 0;
-        if (!probe.Step(back, ol, ou)) state.SkipWithError("the conference did not end");
+        if (!probe.Step(back, ol, ou))
+            state.SkipWithError(("the conference did not end: " + probe.Failure()).c_str());
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -125,14 +135,25 @@ void ConferenceStarts(benchmark::State& state, const char* mode, const char* bac
     state.counters["ratio"] = floorUi > 0 ? ui / floorUi : 0;
 }
 void BM_ConferenceStart(benchmark::State& state) {
-    ConferenceStarts(state, nullptr, "conference off");
+    ConferenceStarts(state, nullptr, "remote-rooms 1023;conference chair 1234 TestConf",
+                     "conference off");
 }
 BENCHMARK(BM_ConferenceStart)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// The server holds the conference of state.range(0) endpoints: the room and the others.
 void BM_ConferenceStartPanelOpen(benchmark::State& state) {
-    ConferenceStarts(state, "panel", "remote-rooms 2;conference chair 1000 Small");
+    const std::string others = std::to_string(state.range(0) - 1);
+    ConferenceStarts(state, "panel",
+                     "server-conf 1234 " + others + " TestConf;remote-rooms " + others +
+                         ";conference chair 1234 TestConf",
+                     "remote-rooms 2;conference chair 1000 Small");
 }
-BENCHMARK(BM_ConferenceStartPanelOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ConferenceStartPanelOpen)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -40,6 +40,9 @@ public:
     void OnTimeOut(uint16_t wEvent) override;
 
     [[nodiscard]] uint16_t GetConfInfo(TQemConfInfo& out) override;
+    void ReadConfInfo(const std::function<void(const TQemConfInfo&)>& read) override {
+        read(m_tConf);
+    }
     [[nodiscard]] uint16_t GetConfEpList(std::vector<TDovInfo>& out) override;
     [[nodiscard]] uint16_t GetAuxMixList(TAuxMixList& out) override;
     [[nodiscard]] uint16_t InviteDovByAlias(const TWqCallAddr* pAddr) override;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "protocol/qvxdispevent.h"
@@ -34,6 +35,14 @@ public:
 
     // A copy of the conference record; 0.
     [[nodiscard]] virtual uint16_t GetConfInfo(TQemConfInfo& out) = 0;
+    // Reads the conference record where the controller keeps it, without a copy: read runs at
+    // once, on the UI thread (the controller's own, which alone changes the record), and keeps
+    // no reference to it once it returns. A controller that keeps no record hands it a copy.
+    virtual void ReadConfInfo(const std::function<void(const TQemConfInfo&)>& read) {
+        TQemConfInfo conf;
+        (void)GetConfInfo(conf);  // always 0
+        read(conf);
+    }
     [[nodiscard]] virtual uint16_t GetConfEpList(std::vector<TDovInfo>& out) = 0;
     [[nodiscard]] virtual uint16_t GetAuxMixList(TAuxMixList& out) = 0;
     // Commands taking a pointer send the event without a body for null.

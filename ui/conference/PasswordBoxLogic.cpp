@@ -80,7 +80,8 @@ bool CPasswordBoxLogic::OnQalGrabLogin(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 
 bool CPasswordBoxLogic::OnConfStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     const std::string own = DottedIpText(m_services.GetLoginIP());
-    for (const TUrlMtInfo& mt : m_services.GetConfMtList()) {
+    const TUrlMtListSnapshot mts = m_services.GetConfMtList();
+    for (const TUrlMtInfo& mt : *mts) {
         if (QvxFieldText(mt.achIp).substr(0, 15) == own && mt.wOnline != 0) {
             Close();
             break;

@@ -31,9 +31,8 @@ bool CPasswordBoxServices::IsPcVersion() {
     return CUIDataMgr::GetInstance()->m_bPcVersion != 0;
 }
 
-std::vector<TUrlMtInfo> CPasswordBoxServices::GetConfMtList() {
-    std::vector<TUrlMtInfo> mts;
+TUrlMtListSnapshot CPasswordBoxServices::GetConfMtList() {
     if (CUrlConfCtrlIF* server = CCurlInterface::GetInstance()->GetConfCtrlIF())
-        server->GetConfMtList(&mts);
-    return mts;
+        return server->GetConfMtSnapshot();
+    return std::make_shared<const std::vector<TUrlMtInfo>>();
 }

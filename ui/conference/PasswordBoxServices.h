@@ -21,8 +21,9 @@ public:
     virtual uint32_t GetLoginIP() = 0;
     // True in desktop mode ("pcversion").
     virtual bool IsPcVersion() = 0;
-    // The server's endpoints of the current conference (empty without the server client).
-    virtual std::vector<TUrlMtInfo> GetConfMtList() = 0;
+    // The server's endpoints of the current conference, shared with the server client (empty
+    // without it).
+    virtual TUrlMtListSnapshot GetConfMtList() = 0;
 };
 
 class CPasswordBoxServices : public CPageServices<IPasswordBoxServices> {
@@ -31,5 +32,5 @@ public:
     bool HangupDov(uint16_t wConfId, uint16_t wEpId) override;
     uint32_t GetLoginIP() override;
     bool IsPcVersion() override;
-    std::vector<TUrlMtInfo> GetConfMtList() override;
+    TUrlMtListSnapshot GetConfMtList() override;
 };

@@ -67,6 +67,7 @@ MSG_NOTIFY(L"click", AudMixName(nmAmBtnAdd), OnBtnAddConf)
 MSG_NOTIFY(L"selectchanged", AudMixName(nmAmCheckAudioExcitation), OnCheckAudioExc)
 MSG_NOTIFY(L"selectchanged", AudMixName(nmAmCheckConfDiscussShortCut), OnCheckDisShortCut)
 MSG_NOTIFY(L"selectchanged", AudMixName(nmAmCheckStartDicsuss), OnCheckStartDisc)
+MSG_NOTIFY(L"tabselect", AudMixName(nmAmConfCtrlSlideTab), OnPanelTabSelect)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNotify)
 MSG_WNDMSG(UI_AUD_MIX_UPDATE_NTY, RefreshAudMixList)
 MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
@@ -85,6 +86,16 @@ bool CAudMixLogic::InConf() {
     TWQDovConfStatus status{};
     m_services.GetConfStatus(status);
     return static_cast<int32_t>(status.emState) == kCallConnected;
+}
+
+bool CAudMixLogic::ReadConf(const std::function<void(const TQemConfInfo&)>& read) {
+    if (!InConf()) return false;
+    if (CQemConfCtrlIF* qem = m_services.QemConfCtrl()) {
+        qem->ReadConfInfo(read);
+    } else {
+        read(TQemConfInfo{});
+    }
+    return true;
 }
 
 bool CAudMixLogic::GetConf(TQemConfInfo& conf) {
@@ -326,29 +337,33 @@ bool CAudMixLogic::OnComboAddrShowEx(DuiLib::TNotifyUI& /*msg*/) {
 bool CAudMixLogic::RefreshAudMixList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                      bool& /*bHandled*/) {
     m_bDelPending = false;
-    TQemConfInfo conf;
-    if (!GetConf(conf)) return false;
-    DuiLib::COptionUI* vac = AsOption(Find(nmAmCheckAudioExcitation));
-    if (vac == nullptr) return false;
-    const bool bVac = conf.m_bDiscussVacOn != 0;
-    if (vac->IsSelected() != bVac) vac->SelectedNoMsg(bVac);
-    DuiLib::COptionUI* start = AsOption(Find(nmAmCheckStartDicsuss));
-    if (start == nullptr) return false;
-    const bool bStarted = conf.m_bDiscussStart != 0;
-    if (start->IsSelected() != bStarted) start->SelectedNoMsg(bStarted);
-    vac->SetEnabled(bStarted);
+    bool bRead = false;
+    // Read where the terminal session keeps it: the conference's rooms are not copied.
+    const bool bInConf = ReadConf([&](const TQemConfInfo& conf) {
+        DuiLib::COptionUI* vac = AsOption(Find(nmAmCheckAudioExcitation));
+        if (vac == nullptr) return;
+        const bool bVac = conf.m_bDiscussVacOn != 0;
+        if (vac->IsSelected() != bVac) vac->SelectedNoMsg(bVac);
+        DuiLib::COptionUI* start = AsOption(Find(nmAmCheckStartDicsuss));
+        if (start == nullptr) return;
+        const bool bStarted = conf.m_bDiscussStart != 0;
+        if (start->IsSelected() != bStarted) start->SelectedNoMsg(bStarted);
+        vac->SetEnabled(bStarted);
 
-    m_vecMember.clear();
-    for (uint16_t id : conf.m_tAuxMixList.m_awList) {
-        if (id == kNoEp) continue;
-        if (const TDovInfo* dov = conf.FindDovByEpID(id)) {
-            m_vecMember.push_back(MemberOf(*dov, conf.m_wSpeaker));
-        } else {
-            TDiscussMember m;
-            m.m_wEpId = id;
-            m_vecMember.push_back(m);
+        m_vecMember.clear();
+        for (uint16_t id : conf.m_tAuxMixList.m_awList) {
+            if (id == kNoEp) continue;
+            if (const TDovInfo* dov = conf.FindDovByEpID(id)) {
+                m_vecMember.push_back(MemberOf(*dov, conf.m_wSpeaker));
+            } else {
+                TDiscussMember m;
+                m.m_wEpId = id;
+                m_vecMember.push_back(m);
+            }
         }
-    }
+        bRead = true;
+    });
+    if (!bInConf || !bRead) return false;
     // Without the tab or a conference there are no pages to rebuild; nothing else follows.
     (void)UpdateDiscussLst();
     return false;

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,7 @@ enum EmAudMixName : uint8_t {
     nmAmBtnSelAll,
     nmAmBtnSelOK,
     nmAmBtnSelCancel,
+    nmAmConfCtrlSlideTab,
     nmAudMixCount
 };
 
@@ -119,6 +121,7 @@ inline constexpr TPageName kAudMixNames[] = {
     {nmAmBtnSelAll, EmPageNameKind::control, L"BtnSelAll", L"Button"},
     {nmAmBtnSelOK, EmPageNameKind::control, L"BtnSelOK", L"Button"},
     {nmAmBtnSelCancel, EmPageNameKind::control, L"BtnSelCancel", L"Button"},
+    {nmAmConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kAudMixNames, nmAudMixCount));
 
@@ -198,6 +201,8 @@ public:
     bool OnSpeakerNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnSpeakerInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConnectRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Another of the panel's tabs came to the front.
+    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
 
     // ---- state, for the panel's tests ----
     const std::vector<TDiscussMember>& GetMembers() const { return m_vecMember; }
@@ -217,6 +222,9 @@ private:
     // The room is in a conference; then conf holds the conference record.
     bool InConf();
     bool GetConf(TQemConfInfo& conf);
+    // In a conference, reads its record where the terminal session keeps it (read(record));
+    // false outside one.
+    bool ReadConf(const std::function<void(const TQemConfInfo&)>& read);
     void AddLog(const std::wstring& text);
     DuiLib::CControlUI* Find(EmAudMixName name);
     DuiLib::CSlideTabLayoutUI* SlideTab();
@@ -238,6 +246,11 @@ private:
     void ShowCandidates(DuiLib::EmBoundKeep keep = DuiLib::EmBoundKeep::nothing);
     void BindCandidateRow(DuiLib::CControlUI* row, int entry);
     bool IsCandidateChecked(const TDovInfo& dov) const;
+    // m_vecCandidate from the terminal's rooms; true when they are the rooms the rows showed.
+    bool FetchCandidates();
+    // The candidates and their rows made again, the operator's place, search and checks kept
+    // while the rooms are the same.
+    void RefreshCandidates();
 
     IAudMixServices& m_services;
     std::vector<TDovInfo> m_vecCandidate;
@@ -246,6 +259,7 @@ private:
     std::vector<TDovInfo> m_vecSearchResult;
     CListSearchKeys m_searchKeys;  // of m_vecCandidate
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
+    CPickerRowsDue m_candidatesDue;  // a list notice came while the picker was hidden
     int32_t m_nSelItem = -1;
     uint16_t m_wCurPage = 0;
     bool m_bSelAll = false;

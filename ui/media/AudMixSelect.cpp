@@ -121,16 +121,37 @@ void CAudMixLogic::UpdateSelRoomList() {
 }
 
 bool CAudMixLogic::OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled) {
-    TQemConfInfo conf;
-    if (!GetConf(conf)) return false;
+    if (!InConf()) return false;
+    // A hidden picker's rows are made when it is seen again.
+    if (m_candidatesDue.ShownElseMark(CandidateList())) RefreshCandidates();
+    // Only the redraw is wanted; the notice itself was handled above.
+    (void)RefreshAudMixList(wParam, lParam, bHandled);
+    return false;
+}
+
+bool CAudMixLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_candidatesDue.Take(CandidateList()) && InConf()) RefreshCandidates();
+    return false;
+}
+
+bool CAudMixLogic::FetchCandidates() {
+    m_candidatesDue.Clear();
     std::vector<TDovInfo> fresh;
-    std::copy_if(conf.m_vecDovList.begin(), conf.m_vecDovList.end(), std::back_inserter(fresh),
-                 IsCandidate);
+    // Read where the terminal session keeps them: only the candidates are copied.
+    (void)ReadConf([&](const TQemConfInfo& conf) {
+        std::copy_if(conf.m_vecDovList.begin(), conf.m_vecDovList.end(), std::back_inserter(fresh),
+                     IsCandidate);
+    });
     SortDovsByPinyin(fresh);
-    // The operator keeps the place and the search while the rooms change; the checks stay only
-    // while the rooms are the same, so that a check never passes to another room.
     const bool bSame = SameCandidates(fresh, m_vecCandidate);
     m_vecCandidate = std::move(fresh);
+    return bSame;
+}
+
+void CAudMixLogic::RefreshCandidates() {
+    // The operator keeps the place and the search while the rooms change; the checks stay only
+    // while the rooms are the same, so that a check never passes to another room.
+    const bool bSame = FetchCandidates();
     if (!bSame) {
         m_bSelAll = false;
         m_vecChecked.clear();
@@ -142,14 +163,13 @@ bool CAudMixLogic::OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam
             ListMatches(edit->GetText(), m_vecCandidate, m_searchKeys, m_vecSearchResult);
     }
     ShowCandidates(bSame ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place);
-    // Only the redraw is wanted; the notice itself was handled above.
-    (void)RefreshAudMixList(wParam, lParam, bHandled);
-    return false;
 }
 
 // ---- the selection page -----------------------------------------------------------------------
 
 bool CAudMixLogic::OnBtnAddConf(DuiLib::TNotifyUI& /*msg*/) {
+    // The rooms a notice left out of date are read now.
+    if (m_candidatesDue.Due()) (void)FetchCandidates();
     UpdateSelRoomList();
     m_bReplaceMode = false;
     ResetSearch();
@@ -161,6 +181,7 @@ bool CAudMixLogic::OnBtnChangeConf(DuiLib::TNotifyUI& msg) {
     // The member of the button's own row.
     const int place = RowPlaceOf(msg.pSender);
     if (place < 0) return true;
+    if (m_candidatesDue.Due()) (void)FetchCandidates();
     UpdateSelRoomList();
     m_nReplaceIndex = kDiscussPageRows * m_wCurPage + place;
     m_bReplaceMode = true;

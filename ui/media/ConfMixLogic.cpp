@@ -57,6 +57,7 @@ MSG_NOTIFY(L"click", ConfMixName(nmCmBtnAddMix), OnBtnAddMix)
 MSG_NOTIFY(L"click", ConfMixName(nmCmBtnDelMix), OnBtnMixDel)
 MSG_NOTIFY(L"selectchanged", ConfMixName(nmCmOpAutoMix), OnOpAutoMix)
 MSG_NOTIFY(L"selectchanged", ConfMixName(nmCmOpManMix), OnOpManMix)
+MSG_NOTIFY(L"tabselect", ConfMixName(nmCmConfCtrlSlideTab), OnPanelTabSelect)
 MSG_WNDMSG(UI_CONF_MIX_STATE_NTY, OnConfMixStateNty)
 MSG_WNDMSG(UI_CONF_MIX_IND, OnConfMixInd)
 MSG_WNDMSG(UI_MIX_FIX_IND, OnMixFixInd)
@@ -152,8 +153,7 @@ void CConfMixLogic::SetSelAllText(bool bUnselect) {
 // ---- the mix list -----------------------------------------------------------------------------
 
 void CConfMixLogic::UpdateMixLst(std::vector<std::string> vecIds) {
-    TQemConfInfo conf;
-    const bool bInConf = m_services.GetQemConfInfo(conf);
+    const bool bInConf = InConf();
     DuiLib::CListUI* list = MixList();
     if (list == nullptr) return;
     list->RemoveAll();
@@ -161,11 +161,11 @@ void CConfMixLogic::UpdateMixLst(std::vector<std::string> vecIds) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
     for (size_t i = 0; i < vecIds.size() && factory != nullptr; ++i) {
-        auto mt = std::find_if(m_vecConfMt.begin(), m_vecConfMt.end(), [&](const TUrlMtInfo& m) {
+        auto mt = std::find_if(m_pConfMt->begin(), m_pConfMt->end(), [&](const TUrlMtInfo& m) {
             return QvxFieldText(m.achMtId) == vecIds[i];
         });
         // An id without endpoint gets no row; the later rows' numbers still count it.
-        if (mt == m_vecConfMt.end()) continue;
+        if (mt == m_pConfMt->end()) continue;
         DuiLib::CControlUI* row = factory->CreateControl(ConfMixName(nmCmMixListItem));
         if (row == nullptr) break;
         if (!list->Add(row)) {
@@ -282,7 +282,7 @@ void CConfMixLogic::ResetMixPage() {
     m_bSelAll = false;
     m_vecMixMember.clear();
     m_vecMixSel.clear();
-    m_vecConfMt.clear();
+    m_pConfMt = std::make_shared<const std::vector<TUrlMtInfo>>();
     m_vecCheckedMt.clear();
     m_vecSearchMt.clear();
     ClearSelMtList();

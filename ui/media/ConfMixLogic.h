@@ -70,6 +70,7 @@ enum EmConfMixName : uint8_t {
     nmCmBtnMixSelCancel,
     nmCmCaseShowListLayout,
     nmCmCaseShowNoListLayout,
+    nmCmConfCtrlSlideTab,
     nmConfMixCount
 };
 
@@ -106,6 +107,7 @@ inline constexpr TPageName kConfMixNames[] = {
     {nmCmBtnMixSelCancel, EmPageNameKind::control, L"BtnMixSelCancel", L"Button"},
     {nmCmCaseShowListLayout, EmPageNameKind::uicase, L"caseShowListLayout"},
     {nmCmCaseShowNoListLayout, EmPageNameKind::uicase, L"caseShowNoListLayout"},
+    {nmCmConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kConfMixNames, nmConfMixCount));
 
@@ -157,6 +159,8 @@ public:
     bool OnConfMixInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnMixFixInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnRefreshDovLstNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Another of the panel's tabs came to the front.
+    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
     bool OnShortCutConfMix(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfStateNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfMixNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
@@ -166,7 +170,7 @@ public:
     const TWqAudMixInfo& GetAudMixInfo() const { return m_tAudMixInfo; }
     const std::vector<std::string>& GetMixMembers() const { return m_vecMixMember; }
     const std::vector<std::string>& GetMixSel() const { return m_vecMixSel; }
-    const std::vector<TUrlMtInfo>& GetConfMts() const { return m_vecConfMt; }
+    const std::vector<TUrlMtInfo>& GetConfMts() const { return *m_pConfMt; }
     const std::vector<TUrlMtInfo>& GetCheckedMts() const { return m_vecCheckedMt; }
     const std::vector<TUrlMtInfo>& GetSearchMts() const { return m_vecSearchMt; }
     bool IsSelAll() const { return m_bSelAll; }
@@ -200,7 +204,10 @@ private:
     void UpdateSelMtList();
     void ClearSelMtList();
     void FetchConfMts();
-    // Rebuilds the rows from the endpoints of m_vecConfMt that match the text.
+    // The selection rows made again from the server's endpoints (the search's matches while a
+    // text is searched), and the mix list.
+    void RefreshSelRows();
+    // Rebuilds the rows from the endpoints of m_pConfMt that match the text.
     void ListSearchResults(const std::wstring& text);
     // The selection rows, made for the entries in view: m_vecSelRows holds each entry's place in
     // the list it shows (the search's matches while searching, else the fetched endpoints).
@@ -212,13 +219,15 @@ private:
     TWqAudMixInfo m_tAudMixInfo;
     std::vector<std::string> m_vecMixMember;
     std::vector<std::string> m_vecMixSel;
-    std::vector<TUrlMtInfo> m_vecConfMt;
+    // The server client's endpoint list, read where it keeps it (never copied).
+    TUrlMtListSnapshot m_pConfMt = std::make_shared<const std::vector<TUrlMtInfo>>();
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
     std::vector<size_t> m_vecSelRows;
-    CListSearchKeys m_searchKeys;  // of m_vecConfMt
+    CListSearchKeys m_searchKeys;  // of m_pConfMt
     DuiLib::CBoundPlace m_selPlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pSelRows;
+    CPickerRowsDue m_selRowsDue;  // a list notice came while the picker was hidden
     bool m_bSelAll = false;
     bool m_bSearching = false;
 };

@@ -41,8 +41,9 @@ DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
 
 void CConfMixLogic::FetchConfMts() {
     m_vecCheckedMt.clear();
-    m_vecConfMt.clear();
-    if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl()) server->GetConfMtList(&m_vecConfMt);
+    CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
+    m_pConfMt = server != nullptr ? server->GetConfMtSnapshot()
+                                  : std::make_shared<const std::vector<TUrlMtInfo>>();
 }
 
 bool CConfMixLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
@@ -51,7 +52,7 @@ bool CConfMixLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
 }
 
 void CConfMixLogic::BindSelRow(DuiLib::CControlUI* row, int entry) {
-    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
     if (entry < 0 || static_cast<size_t>(entry) >= m_vecSelRows.size()) return;
     const size_t index = m_vecSelRows[static_cast<size_t>(entry)];
     if (index >= source.size()) return;
@@ -69,7 +70,7 @@ void CConfMixLogic::ShowSelRows() {
         m_pSelRows =
             MakePickerRows(ConfMixName(nmCmConfDovListItem),
                            [this](DuiLib::CControlUI* row, int entry) { BindSelRow(row, entry); });
-    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
     static const TUrlMtInfo none{};
     const DuiLib::EmBoundKeep keep = NextPickerPlace(
         m_selPlace, AppFrame::GetControlText(GetPaintManager(), ConfMixName(nmCmEdtMixSearch)),
@@ -84,8 +85,8 @@ void CConfMixLogic::UpdateSelMtList() {
     if (!InConf()) return;
     FetchConfMts();
     m_vecSelRows.clear();
-    for (size_t i = 0; i < m_vecConfMt.size(); ++i)
-        if (m_vecConfMt[i].wOnline != 0) m_vecSelRows.push_back(i);
+    for (size_t i = 0; i < m_pConfMt->size(); ++i)
+        if ((*m_pConfMt)[i].wOnline != 0) m_vecSelRows.push_back(i);
     ShowSelRows();
     m_bSelAll = false;
     SetSelAllText(false);
@@ -102,7 +103,7 @@ void CConfMixLogic::ClearSelMtList() {
 
 void CConfMixLogic::ListSearchResults(const std::wstring& text) {
     // The endpoints' texts are prepared once per fetch, the text once per keystroke.
-    ListOnlineMatches(text, m_vecConfMt, m_searchKeys, m_vecSearchMt, m_vecSelRows);
+    ListOnlineMatches(text, *m_pConfMt, m_searchKeys, m_vecSearchMt, m_vecSelRows);
     ShowSelRows();
 }
 
@@ -117,11 +118,33 @@ void CConfMixLogic::ClearSearch() {
 bool CConfMixLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                           bool& /*bHandled*/) {
     if (!InConf()) return true;
+    if (!m_selRowsDue.ShownElseMark(SelList())) {
+        // A hidden picker's rows are made when it is seen again; the mix list follows the
+        // endpoints at once. The rows held so far name places in the list read before: none
+        // is drawn again from the new one.
+        m_vecSelRows.clear();
+        m_vecCheckedMt.clear();
+        m_vecSearchMt.clear();
+        FetchConfMts();
+        RefreshMixList();
+        return true;
+    }
+    RefreshSelRows();
+    return true;
+}
+
+bool CConfMixLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_selRowsDue.Take(SelList())) RefreshSelRows();
+    return false;
+}
+
+void CConfMixLogic::RefreshSelRows() {
+    m_selRowsDue.Clear();
     DuiLib::CControlUI* edit = Find(nmCmEdtMixSearch);
     if (edit == nullptr) {
         UpdateSelMtList();
         RefreshMixList();
-        return false;
+        return;
     }
     m_vecSearchMt.clear();
     const std::wstring text = edit->GetText();
@@ -132,7 +155,7 @@ bool CConfMixLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
         if (SelList() == nullptr) {
             UpdateSelMtList();
             RefreshMixList();
-            return false;
+            return;
         }
         FetchConfMts();
         ListSearchResults(text);
@@ -142,13 +165,13 @@ bool CConfMixLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
     }
     // An endpoint that left the conference loses its row.
     RefreshMixList();
-    return true;
 }
 
 bool CConfMixLogic::OnBtnAddMix(DuiLib::TNotifyUI& /*msg*/) {
     ClearSearch();
     m_bSelAll = false;
     SetSelAllText(false);
+    m_selRowsDue.Clear();
     UpdateSelMtList();
     RefreshMixList();
     AppFrame::SetControlVisible(true, GetPaintManager(), ConfMixName(nmCmPageMixSelConfList));
@@ -180,7 +203,7 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* owner = row != nullptr ? row->GetParent() : nullptr;
     if (owner == nullptr || owner->GetName() != ConfMixName(nmCmMixDovConfList)) return false;
     DuiLib::COptionUI* box = AsOption(msg.pSender);
-    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
     const size_t index = row->GetTag();
     if (box == nullptr || index >= source.size()) return true;
     const TUrlMtInfo mt = source[index];
@@ -205,7 +228,7 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
 bool CConfMixLogic::OnBtnMixSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = SelList();
     if (list == nullptr) return false;
-    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : m_vecConfMt;
+    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
     auto mtOf = [&](int e) -> const TUrlMtInfo& {
         return source[m_vecSelRows[static_cast<size_t>(e)]];
     };

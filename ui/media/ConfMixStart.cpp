@@ -167,7 +167,7 @@ void CConfMixLogic::SendMixMembers(bool bAdd) {
     const TUrlConfMtId addr = ConfAddress();
     // In the order of the conference's endpoints, each once; ids without endpoint left out.
     std::vector<std::string> members;
-    for (const TUrlMtInfo& mt : m_vecConfMt) {
+    for (const TUrlMtInfo& mt : *m_pConfMt) {
         std::string id = MtIdOf(mt);
         if (std::find(m_vecMixSel.begin(), m_vecMixSel.end(), id) == m_vecMixSel.end()) continue;
         if (std::find(members.begin(), members.end(), id) != members.end()) continue;

@@ -101,8 +101,7 @@ void CConfPollLogic::EnablePollMoveBtns(bool bEnable) {
 // ---- candidates -------------------------------------------------------------------------------
 
 bool CConfPollLogic::OnBtnAddPoll(DuiLib::TNotifyUI& /*msg*/) {
-    bool bHandled = false;
-    OnRefreshDovLstNotify(0, 0, bHandled);
+    RefreshCandidates();
     m_bSelectAll = false;
     SetSelAllText(false);
     m_bSearching = false;
@@ -114,11 +113,38 @@ bool CConfPollLogic::OnBtnAddPoll(DuiLib::TNotifyUI& /*msg*/) {
 bool CConfPollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                            bool& /*bHandled*/) {
     if (!InConf()) return false;
+    // A hidden picker's rows are made when it is seen again.
+    if (m_candidatesDue.ShownElseMark(CandidateList())) RefreshCandidates();
+    return false;
+}
+
+bool CConfPollLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_candidatesDue.Take(CandidateList())) RefreshCandidates();
+    return false;
+}
+
+void CConfPollLogic::RefreshCandidates() {
+    if (!InConf()) return;
+    m_candidatesDue.Clear();
     m_vecCheckedMt.clear();
-    m_vecCandidateMt = ServerMts();
+    // The search's matches come from every endpoint, the chair's too; the full list leaves the
+    // chair out (UpdateConfMtList).
+    if (DuiLib::CControlUI* edit = Find(nmCpEdtPSearch);
+        edit != nullptr && !edit->GetText().empty())
+        FetchCandidates(false);
     DuiLib::TNotifyUI none{};
     OnSearchEditChange(none);
-    return false;
+}
+
+void CConfPollLogic::FetchCandidates(bool bDropChair) {
+    const TUrlMtListSnapshot mts = ServerMtList();
+    const TUrlMtInfo chair = bDropChair ? ChairMt() : TUrlMtInfo{};
+    m_vecCandidateMt.clear();
+    for (const TUrlMtInfo& mt : *mts) {
+        // The texts are compared and shown as C strings.
+        const TUrlMtInfo& kept = m_vecCandidateMt.emplace_back(MtWithEndedTexts(mt));
+        if (bDropChair && SameMt(kept, chair)) m_vecCandidateMt.pop_back();
+    }
 }
 
 bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
@@ -142,11 +168,12 @@ bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
 
 void CConfPollLogic::UpdateConfMtList() {
     if (!InConf()) return;
-    m_vecCandidateMt = ServerMts();
     m_vecCheckedMt.clear();
-    if (CandidateList() == nullptr) return;
-    const TUrlMtInfo chair = ChairMt();
-    std::erase_if(m_vecCandidateMt, [&](const TUrlMtInfo& mt) { return SameMt(mt, chair); });
+    if (CandidateList() == nullptr) {
+        FetchCandidates(false);
+        return;
+    }
+    FetchCandidates(true);
     ShowCandidates();
     m_bSelectAll = false;
     SetSelAllText(false);

@@ -78,6 +78,7 @@ MSG_NOTIFY(L"click", ConfPollName(nmCpBtnUp), OnBtnPollUp)
 MSG_NOTIFY(L"click", ConfPollName(nmCpBtnDown), OnBtnPollDown)
 MSG_NOTIFY(L"click", ConfPollName(nmCpBtnBottom), OnBtnPollBottom)
 MSG_NOTIFY(L"click", ConfPollName(nmCpBtnDel), OnBtnPollDel)
+MSG_NOTIFY(L"tabselect", ConfPollName(nmCpConfCtrlSlideTab), OnPanelTabSelect)
 MSG_WNDMSG(UI_POLL_PAUSE_IND, OnPollPauseInd)
 MSG_WNDMSG(UI_POLL_LIST_IND, OnPollListInd)
 MSG_WNDMSG(UI_POLL_LIST_NTY, OnPollListNty)
@@ -120,17 +121,9 @@ TUrlMtInfo CConfPollLogic::ChairMt() {
     return chair;
 }
 
-std::vector<TUrlMtInfo> CConfPollLogic::ServerMts() {
-    std::vector<TUrlMtInfo> mts;
-    if (CUrlConfCtrlIF* url = m_services.ServerConfCtrl()) url->GetConfMtList(&mts);
-    // The texts are compared and shown as C strings: each ends within its field.
-    for (TUrlMtInfo& mt : mts) {
-        mt.achAlias[sizeof mt.achAlias - 1] = '\0';
-        mt.achMtId[sizeof mt.achMtId - 1] = '\0';
-        mt.achIp[sizeof mt.achIp - 1] = '\0';
-        mt.achE164[sizeof mt.achE164 - 1] = '\0';
-    }
-    return mts;
+TUrlMtListSnapshot CConfPollLogic::ServerMtList() {
+    if (CUrlConfCtrlIF* url = m_services.ServerConfCtrl()) return url->GetConfMtSnapshot();
+    return std::make_shared<const std::vector<TUrlMtInfo>>();
 }
 
 TUrlConfMtId CConfPollLogic::ConfMtId(const TQemConfInfo& conf) {

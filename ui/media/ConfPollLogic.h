@@ -71,6 +71,7 @@ enum EmConfPollName : uint8_t {
     nmCpBtnPSelAll,
     nmCpBtnPSelOK,
     nmCpBtnPSelCancel,
+    nmCpConfCtrlSlideTab,
     nmConfPollCount
 };
 
@@ -114,6 +115,7 @@ inline constexpr TPageName kConfPollNames[] = {
      L"Button",
      {},
      L"PagePollSelConfList"},
+    {nmCpConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kConfPollNames, nmConfPollCount));
 
@@ -172,6 +174,8 @@ public:
     bool OnShortCutPoll(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnCloudRefreshPoll(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnCloudStartPollRes(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Another of the panel's tabs came to the front.
+    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
 
     // ---- state, for the panel's tests ----
     int GetSelIndex() const { return m_nSelIndex; }
@@ -192,6 +196,12 @@ private:
     // Steps of the handlers.
     void StartOrStopPoll();
     void UpdateConfMtList();
+    // The candidates and their rows made again from the server's endpoints (the search's
+    // matches while a text is searched).
+    void RefreshCandidates();
+    // m_vecCandidateMt from the server's endpoints, read in place; without the chair when
+    // bDropChair.
+    void FetchCandidates(bool bDropChair);
     void ShowPollMtList(const std::vector<TUrlMtInfo>& list);
     void EnablePollMoveBtns(bool bEnable);
     void RefreshPollListAfterMove(int oldIndex, int newIndex, bool bRedraw);
@@ -209,7 +219,7 @@ private:
     bool GetConf(TQemConfInfo& conf);
     TUrlPollInfo ServerPoll();
     TUrlMtInfo ChairMt();
-    std::vector<TUrlMtInfo> ServerMts();
+    TUrlMtListSnapshot ServerMtList();
     TUrlConfMtId ConfMtId(const TQemConfInfo& conf);
     void AddLog(const std::wstring& text);
     DuiLib::CControlUI* Find(EmConfPollName name);
@@ -241,6 +251,7 @@ private:
     CListSearchKeys m_searchKeys;  // of m_vecCandidateMt
     DuiLib::CBoundPlace m_candidatePlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
+    CPickerRowsDue m_candidatesDue;  // a list notice came while the picker was hidden
     std::vector<TUrlMtInfo> m_vecCloudPollMt;
     std::vector<TUrlMtInfo> m_vecPollMt;
 };

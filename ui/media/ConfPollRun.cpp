@@ -107,12 +107,15 @@ bool CConfPollLogic::OnCloudRefreshPoll(DuiLib::WPARAM /*wParam*/, DuiLib::LPARA
 
     std::vector<std::string> members;
     if (CUrlConfCtrlIF* url = m_services.ServerConfCtrl()) members = url->GetPollMemberList();
-    const std::vector<TUrlMtInfo> mts = ServerMts();
+    const TUrlMtListSnapshot mts = ServerMtList();
     m_vecCloudPollMt.clear();
     for (const std::string& member : members) {
-        auto it = std::find_if(mts.begin(), mts.end(),
-                               [&](const TUrlMtInfo& mt) { return member == mt.achMtId; });
-        if (it != mts.end()) m_vecCloudPollMt.push_back(*it);
+        auto it = std::find_if(mts->begin(), mts->end(), [&](const TUrlMtInfo& mt) {
+            return member == QvxFieldText(mt.achMtId);
+        });
+        if (it == mts->end()) continue;
+        // The texts are compared and shown as C strings.
+        m_vecCloudPollMt.push_back(MtWithEndedTexts(*it));
     }
     m_vecPollMt = m_vecCloudPollMt;
     ShowCloudPollList();

@@ -119,17 +119,19 @@ void CConfRollLogic::ShowCandidates(bool bGroup) {
     list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(m_vecRollRows.size()), keep);
 }
 
+TUrlMtListSnapshot CConfRollLogic::ServerMtList() {
+    if (CUrlConfCtrlIF* url = m_services.ServerConfCtrl()) return url->GetConfMtSnapshot();
+    return std::make_shared<const std::vector<TUrlMtInfo>>();
+}
+
 void CConfRollLogic::UpdateRollMtList() {
-    TQemConfInfo conf;
-    if (!GetConf(conf)) return;
+    if (!InConf()) return;
+    m_candidatesDue.Clear();
+    const TUrlMtListSnapshot mts = ServerMtList();
     m_vecCandidateMt.clear();
-    if (CUrlConfCtrlIF* url = m_services.ServerConfCtrl()) url->GetConfMtList(&m_vecCandidateMt);
-    for (TUrlMtInfo& mt : m_vecCandidateMt) {
-        mt.achAlias[sizeof mt.achAlias - 1] = '\0';
-        mt.achMtId[sizeof mt.achMtId - 1] = '\0';
-        mt.achIp[sizeof mt.achIp - 1] = '\0';
-        mt.achE164[sizeof mt.achE164 - 1] = '\0';
-    }
+    m_vecCandidateMt.reserve(mts->size());
+    // The texts are compared and shown as C strings.
+    for (const TUrlMtInfo& mt : *mts) m_vecCandidateMt.push_back(MtWithEndedTexts(mt));
     m_vecCheckedMt.clear();
     // The rows show every online endpoint, searching or not.
     m_bSearching = false;
@@ -350,27 +352,33 @@ bool CConfRollLogic::OnBtnRollDel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CConfRollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                            bool& /*bHandled*/) {
-    UpdateRollMtList();
+    // A hidden picker's rows are made when it is seen again; the roll list follows at once.
+    if (m_candidatesDue.ShownElseMark(CandidateList())) UpdateRollMtList();
     UpdateRollListState();
     return false;
 }
 
+bool CConfRollLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_candidatesDue.Take(CandidateList())) UpdateRollMtList();
+    return false;
+}
+
 void CConfRollLogic::UpdateRollListState() {
-    TQemConfInfo conf;
-    if (!GetConf(conf)) return;
-    auto roller = std::find_if(m_vecCandidateMt.begin(), m_vecCandidateMt.end(),
-                               [&](const TUrlMtInfo& mt) { return (mt == m_tRollerMt) != 0; });
-    if (roller != m_vecCandidateMt.end()) m_tRollerMt = *roller;
+    if (!InConf()) return;
+    // Read where the server client keeps it.
+    const TUrlMtListSnapshot mts = ServerMtList();
+    auto roller = std::find_if(mts->begin(), mts->end(),
+                               [&](const TUrlMtInfo& mt) { return SameMtRecord(mt, m_tRollerMt); });
+    if (roller != mts->end()) m_tRollerMt = MtWithEndedTexts(*roller);
     if (m_tRollerMt.achE164[0] != '\0')
         AppFrame::SetControlBkColor(m_tRollerMt.wOnline != 0 ? L"" : kOfflineColor,
                                     GetPaintManager(), ConfRollName(nmCrRollerbg));
     for (TRollListItem& item : m_vecRollList) {
         item.m_bOnline = 0;
-        auto mt = std::find_if(
-            m_vecCandidateMt.begin(), m_vecCandidateMt.end(), [&](const TUrlMtInfo& c) {
-                return item.m_achMtId[0] != '\0' && std::strcmp(c.achMtId, item.m_achMtId) == 0;
-            });
-        if (mt == m_vecCandidateMt.end()) continue;
+        auto mt = std::find_if(mts->begin(), mts->end(), [&](const TUrlMtInfo& c) {
+            return item.m_achMtId[0] != '\0' && QvxFieldText(c.achMtId) == item.m_achMtId;
+        });
+        if (mt == mts->end()) continue;
         item.m_bOnline = mt->wOnline != 0 ? 1 : 0;
         CopyGbkName(item.m_achName, mt->achAlias, sizeof mt->achAlias);
     }

@@ -81,6 +81,7 @@ enum EmConfRollName : uint8_t {
     nmCrBtnRollPSelAll,
     nmCrBtnRollPSelOK,
     nmCrBtnRollPSelCancel,
+    nmCrConfCtrlSlideTab,
     nmConfRollCount
 };
 
@@ -150,6 +151,7 @@ inline constexpr TPageName kConfRollNames[] = {
      L"Button",
      {},
      L"PageRollSelConfList"},
+    {nmCrConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kConfRollNames, nmConfRollCount));
 
@@ -222,6 +224,8 @@ public:
     bool OnChairNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Another of the panel's tabs came to the front.
+    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
 
     // ---- state, for the panel's tests ----
     int GetSelIndex() const { return m_nSelIndex; }
@@ -246,6 +250,7 @@ private:
     // Editing.
     void OpenSelPage(int mode);
     void UpdateRollMtList();
+    TUrlMtListSnapshot ServerMtList();
     void UpdateRollListState();
     // The candidates' rows, made for the entries in view: m_vecRollRows holds each entry's place
     // in the list it shows (the search's matches while searching, else the fetched endpoints);
@@ -299,5 +304,6 @@ private:
     bool m_bRollRowsGrouped = false;
     CListSearchKeys m_searchKeys;  // of m_vecCandidateMt
     DuiLib::CBoundPlace m_candidatePlace;
+    CPickerRowsDue m_candidatesDue;  // a list notice came while the picker was hidden
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
 };

@@ -39,6 +39,26 @@ constexpr int ListMoveTarget(EmListMove move, int s, int n) {
     return -1;
 }
 
+// A copy of an endpoint whose texts each end within their fields, for the pages that compare and
+// show them as C strings.
+inline TUrlMtInfo MtWithEndedTexts(const TUrlMtInfo& from) {
+    TUrlMtInfo mt = from;
+    mt.achAlias[sizeof mt.achAlias - 1] = '\0';
+    mt.achMtId[sizeof mt.achMtId - 1] = '\0';
+    mt.achIp[sizeof mt.achIp - 1] = '\0';
+    mt.achE164[sizeof mt.achE164 - 1] = '\0';
+    return mt;
+}
+
+// The record's own equality (its id, alias, E164 and IP texts), each text read within its field:
+// for endpoints read in place from the server client's list.
+inline bool SameMtRecord(const TUrlMtInfo& a, const TUrlMtInfo& b) {
+    return QvxFieldText(a.achMtId) == QvxFieldText(b.achMtId) &&
+           QvxFieldText(a.achAlias) == QvxFieldText(b.achAlias) &&
+           QvxFieldText(a.achE164) == QvxFieldText(b.achE164) &&
+           QvxFieldText(a.achIp) == QvxFieldText(b.achIp);
+}
+
 // The search text matches the endpoint's alias, E164 or IP text (each in the ANSI code page).
 inline bool MatchesEndpoint(std::wstring_view text, const TUrlMtInfo& mt) {
     return IsMatch(text, GbkFieldText(mt.achAlias)) || IsMatch(text, GbkFieldText(mt.achE164)) ||
@@ -92,6 +112,34 @@ bool PressSelAllEntries(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
 // background for a checked entry (the template's background otherwise).
 void ShowRowChecked(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* row, std::wstring_view box,
                     bool bChecked);
+
+// The candidate rows of a tab's picker are made only while they can be seen: the picker page
+// open on the tab in front. A list notice while they cannot only marks them out of date
+// (ShownElseMark); the page makes them again from the lists as they are then once they can (when
+// the picker opens, or Take when its tab comes to the front), so that a hidden tab does no row
+// work at a notice.
+class CPickerRowsDue {
+public:
+    // Whether the rows of list can be seen now; when not, they are marked out of date.
+    bool ShownElseMark(const DuiLib::CControlUI* list) {
+        if (list != nullptr && list->IsVisible()) return true;
+        m_bDue = true;
+        return false;
+    }
+    // True once after a Mark, when the rows of list can be seen: the page makes them now.
+    bool Take(const DuiLib::CControlUI* list) {
+        if (!m_bDue || list == nullptr || !list->IsVisible()) return false;
+        m_bDue = false;
+        return true;
+    }
+    // Whether a notice left the rows out of date.
+    bool Due() const { return m_bDue; }
+    // The rows were made (the picker opened): nothing is due.
+    void Clear() { m_bDue = false; }
+
+private:
+    bool m_bDue = false;
+};
 
 // The select-all button's caption: "取消全选" while every row is checked (bAll), else "全 选".
 constexpr std::wstring_view SelAllCaption(bool bAll) {

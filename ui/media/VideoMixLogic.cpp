@@ -73,6 +73,7 @@ MSG_NOTIFY(L"selectchanged", VideoMixName(nmVmCheckVideoMixShortCut), OnCheckVid
 MSG_NOTIFY(L"letterindexclk", kVmVidMixListIndex, OnLetterIndex)
 MSG_NOTIFY(L"textchanged", kVmEdtVidMixSearch, OnSearchEditChange)
 MSG_NOTIFY(L"click", kVmVideoMixMenuBut, OnVideoMixMenuClick)
+MSG_NOTIFY(L"tabselect", VideoMixName(nmVmConfCtrlSlideTab), OnPanelTabSelect)
 MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNty)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)

@@ -124,6 +124,7 @@ enum EmVideoMixName : uint8_t {
     nmVmMixCheckSrceen,
     nmVmCaseMixShowScreenOption,
     nmVmCaseMixHideScreenOption,
+    nmVmConfCtrlSlideTab,
     nmVideoMixCount
 };
 
@@ -241,6 +242,7 @@ inline constexpr TPageName kVideoMixNames[] = {
      L"MixScreenSelWatchItem", L"MixScreenSlectList"},
     {nmVmCaseMixShowScreenOption, EmPageNameKind::uicase, L"caseMixShowScreenOption"},
     {nmVmCaseMixHideScreenOption, EmPageNameKind::uicase, L"caseMixHideScreenOption"},
+    {nmVmConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kVideoMixNames, nmVideoMixCount));
 
@@ -414,6 +416,8 @@ public:
     bool OnChangeConfMxrsReq(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnFreshConfInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnBrdMxrNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // Another of the panel's tabs came to the front.
+    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
 
     // ---- the channel area ----
     void RebuildByTermStyle(int32_t nStyle);
@@ -477,6 +481,9 @@ private:
     void RunMenuCommand(int tag, int k);
     // ---- the room picker ----
     DuiLib::CTouchListUI* PickerList();
+    // The picker's rows made again from the server's endpoints (the search's matches while a
+    // text is searched); the checked endpoints are cleared.
+    void RefreshMtRows();
     DuiLib::CControlUI* InItem(DuiLib::CControlUI* item, std::wstring_view name);
     void SetSelAll(bool bSet);
     void ClosePicker();
@@ -509,12 +516,14 @@ private:
     uint32_t m_bAutoMxr = 1;
     bool m_bSelAll = false;
     uint16_t m_wMaxChnl = 0;
-    std::vector<TUrlMtInfo> m_vecMt;
+    // The server client's endpoint list, read where it keeps it (never copied).
+    TUrlMtListSnapshot m_pMt = std::make_shared<const std::vector<TUrlMtInfo>>();
+    CPickerRowsDue m_mtRowsDue;  // a list notice came while the picker was hidden
     std::vector<TUrlMtInfo> m_vecShowMt;
     // The pinyin initials of the picker's rows, in list order: the letter index's keys.
     std::vector<std::wstring> m_vecShowKeys;
     std::vector<TUrlMtInfo> m_vecSelMt;
-    CListSearchKeys m_searchKeys;  // of m_vecMt
+    CListSearchKeys m_searchKeys;  // of m_pMt
     DuiLib::CBoundPlace m_mtPlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pMtRows;
     win32::HWND m_hMenu = nullptr;

@@ -72,6 +72,12 @@ bool CVideoMixLogic::OnBtnVidMixAddDov(DuiLib::TNotifyUI& msg) {
     if (k < 0) return true;
     m_nCurChnl = k;
     AppFrame::SetControlText(L"", GetPaintManager(), kVmEdtVidMixSearch);
+    // Rows a notice left out of date are made for the endpoints as they are now.
+    if (m_mtRowsDue.Due()) {
+        m_mtRowsDue.Clear();
+        m_vecSelMt.clear();
+        UpdateShowMtList();
+    }
     AppFrame::SetControlVisible(true, GetPaintManager(), kVmPageVidMixSelConfList);
     return true;
 }
@@ -158,10 +164,10 @@ void CVideoMixLogic::ShowMtRows() {
 
 void CVideoMixLogic::UpdateShowMtList() {
     if (!InConf()) return;
-    m_vecMt = *m_services.GetConfMtList();
+    m_pMt = m_services.GetConfMtList();
     m_vecShowMt.clear();
     if (PickerList() == nullptr) return;
-    for (const TUrlMtInfo& mt : m_vecMt)
+    for (const TUrlMtInfo& mt : *m_pMt)
         if (mt.wOnline != 0) m_vecShowMt.push_back(mt);
     ShowMtRows();
 }
@@ -178,7 +184,7 @@ bool CVideoMixLogic::SearchFill() {
     m_vecShowMt.clear();
     // The endpoints' texts are prepared where they changed, the text once per keystroke.
     std::vector<size_t> places;
-    ListOnlineMatches(edit->GetText(), m_vecMt, m_searchKeys, m_vecShowMt, places);
+    ListOnlineMatches(edit->GetText(), *m_pMt, m_searchKeys, m_vecShowMt, places);
     ShowMtRows();
     return true;
 }
@@ -189,13 +195,21 @@ bool CVideoMixLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                       bool& /*bHandled*/) {
-    if (InConf()) {
-        m_vecSelMt.clear();
-        m_vecMt = *m_services.GetConfMtList();
-        // The list shows what matches; how many is not needed here.
-        (void)SearchFill();
-    }
+    // A hidden picker's rows are made when it is seen again.
+    if (InConf() && m_mtRowsDue.ShownElseMark(PickerList())) RefreshMtRows();
     return true;
+}
+
+bool CVideoMixLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
+    if (m_mtRowsDue.Take(PickerList()) && InConf()) RefreshMtRows();
+    return false;
+}
+
+void CVideoMixLogic::RefreshMtRows() {
+    m_vecSelMt.clear();
+    m_pMt = m_services.GetConfMtList();
+    // The list shows what matches; how many is not needed here.
+    (void)SearchFill();
 }
 
 bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {

@@ -220,10 +220,10 @@ TEST_F(AudMixPagesTest, DisconnectResetsEverything) {
     m_bench.Post(UI_CONNECT_RSP, 1, 0);
     EXPECT_TRUE(Tab().IsAfterConnect());
     m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
-    EXPECT_EQ(Tab().GetCandidates().size(), 8u);
     m_bench.Click(kPanel, L"btnListRight");
     m_bench.Click(kPanel, L"BtnAdd");
     EXPECT_TRUE(Visible(L"PageDiscSelConfList"));
+    EXPECT_EQ(Tab().GetCandidates().size(), 8u);
     SetConf(0, {});
     m_bench.Post(UI_DISCONNECT, 0, 0);
     EXPECT_THAT(Tab().GetMembers(), IsEmpty());

@@ -100,9 +100,9 @@ protected:
 
 TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
     ASSERT_NO_FATAL_FAILURE(Login("127.0.50.2", {"conference chair 0512001 Board"}));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return m_logic->GetCandidates().size() == 3 && Conf().GetChairEpID() == 1; },
-        zel_test::kDeadlineMs));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Conf().m_vecDovList.size() == 4 && Conf().GetChairEpID() == 1; },
+                  zel_test::kDeadlineMs));
 
     // Started with no members: the chair's room opens the discussion.
     Tap(L"CheckStartDicsuss", true);
@@ -173,9 +173,9 @@ TEST_F(AudMixTerminalTest, ADiscussionFromStartToStop) {
 TEST_F(AudMixTerminalTest, ASecondSpeakerGoesOutOnlyAfterTheFirstOnesWait) {
     ASSERT_NO_FATAL_FAILURE(
         Login("127.0.50.4", {"speaker withhold", "conference chair 0512001 Board"}));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return m_logic->GetCandidates().size() == 3 && Conf().GetChairEpID() == 1; },
-        zel_test::kDeadlineMs));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Conf().m_vecDovList.size() == 4 && Conf().GetChairEpID() == 1; },
+                  zel_test::kDeadlineMs));
     Tap(L"CheckStartDicsuss", true);
     ASSERT_TRUE(AwaitMembers({1}));
     Click(L"BtnAdd");

@@ -2,7 +2,8 @@
 // bench: the discussion's, the audio mix's, the poll's, the roll call's and the composition's.
 // Each makes rows for the rooms in view only; what a row shows (its name in the list's order,
 // its tick) follows its room when the list scrolls; select all and the search reach the rooms
-// out of view.
+// out of view. A picker that cannot be seen (its tab not in front, or the picker closed) does no
+// row work at a room-list notice, and shows the rooms as they are once it is seen again.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,19 +29,20 @@ namespace {
 using pagebench::kPanelWindow;
 constexpr int kRooms = 1024;
 
-// Room i (0-based) is named "Room0001" on: the names sort as the rooms are numbered.
-std::string RoomName(int i) {
+// Room i (0-based) is named "Room0001" on (or after another prefix): the names sort as the rooms
+// are numbered.
+std::string RoomName(int i, const char* prefix = "Room") {
     char name[16];
-    std::snprintf(name, sizeof name, "Room%04d", i + 1);
+    std::snprintf(name, sizeof name, "%s%04d", prefix, i + 1);
     return name;
 }
 
-std::vector<TUrlMtInfo> ServerRooms() {
+std::vector<TUrlMtInfo> ServerRooms(int count = kRooms, const char* prefix = "Room") {
     std::vector<TUrlMtInfo> mts;
-    for (int i = 0; i < kRooms; ++i) {
+    for (int i = 0; i < count; ++i) {
         TUrlMtInfo mt{};
         QvxSetText(mt.achMtId, std::to_string(5000 + i));
-        QvxSetText(mt.achAlias, RoomName(i));
+        QvxSetText(mt.achAlias, RoomName(i, prefix));
         QvxSetText(mt.achE164, "0512" + std::to_string(100000 + i));
         mt.wOnline = 1;
         mts.push_back(mt);
@@ -48,15 +50,15 @@ std::vector<TUrlMtInfo> ServerRooms() {
     return mts;
 }
 
-TQemConfInfo TerminalRooms() {
+TQemConfInfo TerminalRooms(int count = kRooms, const char* prefix = "Room") {
     TQemConfInfo conf;
     conf.m_wConfID = 7;
     QvxSetText(conf.m_achConfE164, "0512001");
     // Listed backwards: the discussion's picker sorts them by name.
-    for (int i = kRooms; i-- > 0;) {
+    for (int i = count; i-- > 0;) {
         TDovInfo dov{};
         dov.m_wEpID = static_cast<uint16_t>(i + 1);
-        QvxSetText(dov.m_achRoomName, RoomName(i));
+        QvxSetText(dov.m_achRoomName, RoomName(i, prefix));
         dov.m_wSpeakerNum = 1;
         dov.m_bOnline = 1;
         dov.m_emEpType = static_cast<EmWQEndpointType>(1);
@@ -114,8 +116,8 @@ protected:
         Fakes().serverConf.Set("GetConfMtList", ServerRooms());
         m_bench.Open(kPanelWindow);
         ASSERT_NO_FATAL_FAILURE(ShowTab(GetParam().tab));
-        // The room-list notice, then the picker opened.
-        m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+        // The picker opened, then the room-list notice (a picker that cannot be seen makes no
+        // rows at a notice).
         if (GetParam().open != nullptr) {
             ASSERT_TRUE(m_bench.Click(kPanelWindow, GetParam().open));
         } else {
@@ -123,6 +125,7 @@ protected:
             m_bench.Pump();
         }
         ASSERT_TRUE(Visible(GetParam().page));
+        m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
     }
 
     DuiLib::CTouchListUI* List() {
@@ -178,6 +181,53 @@ TEST_P(MediaPickersTest, SelectAllAndTheSearchReachTheRoomsOutOfView) {
     EXPECT_EQ(Name(0), L"Room1000");
     EXPECT_EQ(Name(24), L"Room1024");
 }
+
+// The conference's rooms change (1,000 rooms named "Next0001" on) while the picker cannot be
+// seen; the notice reaches every tab.
+constexpr int kRoomsLater = 1000;
+class HiddenPickerTest : public MediaPickersTest {
+protected:
+    void NoticeOfOtherRooms() {
+        SetCall(2, TerminalRooms(kRoomsLater, "Next"));
+        Fakes().serverConf.Set("GetConfMtList", ServerRooms(kRoomsLater, "Next"));
+        m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    }
+};
+
+TEST_P(HiddenPickerTest, ATabNotInFrontKeepsItsRowsAtANoticeAndShowsTheNewRoomsWhenInFront) {
+    ASSERT_EQ(List()->GetEntryCount(), kRooms);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(0));  // the endpoint list in front, the picker still open
+    ASSERT_FALSE(List()->IsVisible());
+    NoticeOfOtherRooms();
+    EXPECT_EQ(List()->GetEntryCount(), kRooms) << "no rows made for a tab not in front";
+
+    ASSERT_NO_FATAL_FAILURE(ShowTab(GetParam().tab));
+    ASSERT_TRUE(List()->IsVisible());
+    EXPECT_EQ(List()->GetEntryCount(), kRoomsLater);
+    EXPECT_EQ(Name(0), L"Next0001");
+    EXPECT_EQ(Name(kRoomsLater - 1), L"Next1000");
+    // Made once: the next notice while it is in front makes them again.
+    NoticeOfOtherRooms();
+    EXPECT_EQ(List()->GetEntryCount(), kRoomsLater);
+}
+
+TEST_P(HiddenPickerTest, AClosedPickerKeepsItsRowsAtANoticeAndOpensOnTheNewRooms) {
+    if (GetParam().open == nullptr) GTEST_SKIP() << "opened from a channel of the composition";
+    m_bench.Find(kPanelWindow, GetParam().page)->SetVisible(false);
+    m_bench.Pump();
+    ASSERT_FALSE(List()->IsVisible());
+    NoticeOfOtherRooms();
+    EXPECT_EQ(List()->GetEntryCount(), kRooms) << "no rows made for a closed picker";
+
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, GetParam().open));
+    ASSERT_TRUE(List()->IsVisible());
+    EXPECT_EQ(List()->GetEntryCount(), kRoomsLater);
+    EXPECT_EQ(Name(0), L"Next0001");
+    EXPECT_EQ(Name(kRoomsLater - 1), L"Next1000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, HiddenPickerTest, ::testing::ValuesIn(kPickers),
+                         zel_test::NameBy(&TPickerCase::what));
 
 INSTANTIATE_TEST_SUITE_P(Tabs, MediaPickersTest, ::testing::ValuesIn(kPickers),
                          zel_test::NameBy(&TPickerCase::what));
