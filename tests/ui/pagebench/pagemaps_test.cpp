@@ -388,7 +388,7 @@ const TPageMap kPageMaps[] = {
          {UI_CONNECT_RSP, ""},
      },
      {
-
+         {0, "tabselect ConfCtrlSlideTab"},
      }},
     {L"CConfMixLogic",
      {
@@ -414,7 +414,7 @@ const TPageMap kPageMaps[] = {
          {UI_START_CONF_MIX_RSP, ""},
      },
      {
-
+         {0, "tabselect ConfCtrlSlideTab"},
      }},
     {L"CConfMsgDlgLogic",
      {
@@ -733,7 +733,7 @@ const TPageMap kPageMaps[] = {
          {UI_CLOUD_START_POLL_RSP, ""},
      },
      {
-
+         {0, "tabselect ConfCtrlSlideTab"},
      }},
     {L"CConfRollLogic",
      {
@@ -774,7 +774,7 @@ const TPageMap kPageMaps[] = {
          {UI_FRESH_CONF_CHAIRMAN_NTY, ""},
      },
      {
-
+         {0, "tabselect ConfCtrlSlideTab"},
      }},
     // Added: the terminal's compositor list, which refills the compositor picker.
     {L"CVideoMixLogic",
@@ -817,6 +817,7 @@ const TPageMap kPageMaps[] = {
      },
      {
          {UI_BRD_MXR_NTY, ""},
+         {0, "tabselect ConfCtrlSlideTab"},
      }},
     {L"CCenterCtrlLogic",
      {
