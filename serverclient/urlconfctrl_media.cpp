@@ -187,9 +187,11 @@ void CUrlConfCtrl::OnUrlChangeConfMxrs(CMessage* pMsg) {
         params["members"].append(member);
     }
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
+    const bool bRead = ex.PostOrTrace(CUrlConfExchange::Params("&params=", params)) && ex.Parse();
+    if (!bRead) {
+        // No readable answer: the pages say the change failed, as for a refusal.
+        SendUIMessage(UI_CHANGE_CONF_MXRS_RSP, 0, 0);
+    } else if (ex.Accepted()) {
         // A lost refresh leaves the pages' discussion as it was until the next query.
         (void)Refresh(ev_Url_GetConfMtMxrs, tConf);
     } else if (JsonIsInt(ex.Root(), "error_code")) {
@@ -204,8 +206,8 @@ void CUrlConfCtrl::OnUrlEndConfMxrs(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_EndConfMxrs, emUrlDelete);
     ex.Path(kMxrPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post("&_method=DELETE") != 0 || !ex.Parse()) return;
-    if (ex.Accepted()) {
+    // Answered or not, the pages read the composition again.
+    if (ex.Post("&_method=DELETE") == 0 && ex.Parse() && ex.Accepted()) {
         std::lock_guard<std::mutex> guard(m_csCache);
         if (m_tMxrInfo.wMode != 0) m_tMxrInfo = TUrlMxrInfo{};
     }
@@ -256,13 +258,14 @@ void CUrlConfCtrl::OnUrlStartConfMix(CMessage* pMsg) {
         if (achId[0] != '\0') params["members"].append(MemberObject(ex, achId));
     }
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0 || !ex.Parse()) return;
-    if (ex.Accepted()) {
+    const bool bRead = ex.Post(CUrlConfExchange::Params("&params=", params)) == 0 && ex.Parse();
+    if (bRead && ex.Accepted()) {
         // A lost refresh leaves the pages' mix as it was until the next query.
         (void)Refresh(ev_Url_GetConfMixInfo, tConf);
     } else {
-        SendUIMessage(UI_START_CONF_MIX_RSP, 0,
-                      static_cast<win32::LPARAM>(JsonInt(ex.Root(), "error_code")));
+        // Refused, or no readable answer (then without a code).
+        const int nError = bRead ? JsonInt(ex.Root(), "error_code") : 0;
+        SendUIMessage(UI_START_CONF_MIX_RSP, 0, static_cast<win32::LPARAM>(nError));
     }
 }
 

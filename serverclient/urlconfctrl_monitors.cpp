@@ -129,8 +129,8 @@ void CUrlConfCtrl::OnUrlSelViewMid(CMessage* pMsg) {
     }
     ex.Trace("Conf ID:%s Mode:%d Src Type:%d Src mt_id:%s Des mt_id:%s.", tSel.achConfId,
              tSel.wMode, tSel.wSrcType, tSel.achSrcMtId, tSel.achDstMtId);
-    if (ex.Post(strTail) != 0 || !ex.Parse()) return;
-    if (ex.Accepted()) {
+    // Answered or not, the pages read the select-views again.
+    if (ex.Post(strTail) == 0 && ex.Parse() && ex.Accepted()) {
         CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_SelViewMid, "URL_SELVIEWMID", "%s",
                                               "Mid select view success！");
     }
@@ -157,8 +157,9 @@ void CUrlConfCtrl::OnUrlStartMonitor(CMessage* pMsg) {
     params["audio_format"]["chn_num"] = tReq.wAudioChnNum;
     params["dst"] = Destination(ex, tReq.achDstIp, tReq.wDstPort);
     ex.Trace("Conf ID：%s IP:%s port:%d.", tReq.achConfId, tReq.achDstIp, tReq.wDstPort);
-    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0 || !ex.Parse()) return;
-    if (!ex.Accepted()) {
+    // No readable answer ends as a refusal does.
+    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0 || !ex.Parse() ||
+        !ex.Accepted()) {
         SendUIMessage(UI_CLOUD_MONITORS_NTY, 0, 0);
         return;
     }

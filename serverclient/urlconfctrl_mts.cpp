@@ -143,9 +143,10 @@ void CUrlConfCtrl::OnUrlSetConfMtsVideos(CMessage* pMsg) {
     Json::Value params(Json::objectValue);
     params["video_idx"] = wIndex;
     ex.Trace("Conf ID:%s, MtId:%s, Index:%d.", tConf.achConfId, tConf.achMtId, wIndex);
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
-        return;
-    if (ex.Accepted()) {
+    // No readable answer (time-out, connection closed, not JSON) ends as a refusal does.
+    const bool bRead =
+        ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0 && ex.Parse();
+    if (bRead && ex.Accepted()) {
         ex.TraceAs(emUrlRecv, "%s", "Success!");
         return;
     }
@@ -201,9 +202,12 @@ void CUrlConfCtrl::OnUrlSetConfSpeaker(CMessage* pMsg) {
     Json::Value params(Json::objectValue);
     ex.SetText(params, "mt_id", tConf.achMtId);
     ex.Trace("Conf ID:%s Mt ID:%s.", tConf.achConfId, tConf.achMtId);
-    if (ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) != 0 || !ex.Parse())
-        return;
-    if (ex.Accepted()) {
+    const bool bRead =
+        ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0 && ex.Parse();
+    if (!bRead) {
+        // No readable answer: the operator hears of it as of a refusal without a code.
+        SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0, 0);
+    } else if (ex.Accepted()) {
         ex.Trace("%s", "Set conf speaker success!");
         SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 0, 0);
     } else if (ex.RefusedWithZero()) {

@@ -67,7 +67,7 @@ TEST_F(ConfMonitorTest, SelectToViewStartListAndCancel) {
     EXPECT_STREQ(list[0].achDstMtId, "c1-mt1");
     EXPECT_EQ(Text(m_ui), "2347(0,0) 2347(0,0) 2347(0,0) ");
     // Cancel: the removal tunnel to the destination and mode, without parameters; a refused
-    // cancel is told the same way.
+    // cancel is told the same way, and so is one not sent for want of a destination.
     m_server.Clear();
     m_ui.clear();
     ASSERT_EQ(m_conf->SelViewMid(SelView("c1-mt0", "c1-mt1"), 0), 0);
@@ -81,7 +81,8 @@ TEST_F(ConfMonitorTest, SelectToViewStartListAndCancel) {
     EXPECT_EQ(cancel[0]["path"].asString(), "/api/v1/vc/confs/c1/inspections/c1-mt1/1");
     EXPECT_EQ(cancel[0]["params"]["_method"].asString(), "DELETE");
     EXPECT_FALSE(cancel[0]["params"].isMember("params"));
-    EXPECT_EQ(Text(m_ui), "2347(0,0) 2347(0,0) 2347(0,0) ") << "the second list is unchanged";
+    EXPECT_EQ(Text(m_ui), "2347(0,0) 2347(0,0) 2347(0,0) 2347(0,0) ")
+        << "the second list is unchanged";
     EXPECT_TRUE(m_conf->GetInspectionList().empty());
 }
 

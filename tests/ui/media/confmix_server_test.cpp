@@ -202,4 +202,15 @@ TEST_F(ConfMixServerTest, TheTerminalsModeNoticeIsDrawn) {
     EXPECT_TRUE(Option(L"OpManMix")->IsEnabled());
 }
 
+// A start the server closes without an answer is logged as a refusal without a code.
+TEST_F(ConfMixServerTest, AStartLeftWithoutAnAnswerIsLogged) {
+    ASSERT_NO_FATAL_FAILURE(Login("127.0.51.6"));
+    m_fake->Script(R"({"method": "POST", "path": "/api/v1/vc/confs/0512051/mixs",
+                       "mode": "close"})");
+    Click(L"BtnConfMixStart");
+    ASSERT_TRUE(PumpUntil([&] { return !m_msgs.empty(); }, zel_test::kDeadlineMs));
+    EXPECT_THAT(m_msgs, ElementsAre(L"开启会议混音失败"));
+    EXPECT_EQ(FakeMix(), "none");
+}
+
 }  // namespace

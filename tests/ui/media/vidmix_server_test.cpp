@@ -132,6 +132,12 @@ TEST_F(VidMixServerTest, StartChangeFollowRefuseBroadcastAndEnd) {
     Menu(4, 7);
     ASSERT_TRUE(PumpUntil([&] { return !m_log.empty(); }));
     EXPECT_EQ(m_log.back(), L"多流终端不允许进画面合成多个通道");
+    // So is one the server closes without an answer, as a refusal without a code.
+    m_server.Script(std::string(R"({"method":"POST","path":"/api/v1/vc/confs/)") + kConf +
+                    R"(/mxrs/1","mode":"close"})");
+    Menu(4, 7);
+    ASSERT_TRUE(PumpUntil([&] { return m_log.size() == 2; })) << m_log.size();
+    EXPECT_EQ(m_log.back(), L"添加画面合成成员失败");
 
     // Broadcast on and off.
     m_bench.Select(kPanel, L"CheckMixBroadcast", true);
