@@ -73,7 +73,6 @@ MSG_NOTIFY(L"selectchanged", VideoMixName(nmVmCheckVideoMixShortCut), OnCheckVid
 MSG_NOTIFY(L"letterindexclk", kVmVidMixListIndex, OnLetterIndex)
 MSG_NOTIFY(L"textchanged", kVmEdtVidMixSearch, OnSearchEditChange)
 MSG_NOTIFY(L"click", kVmVideoMixMenuBut, OnVideoMixMenuClick)
-MSG_NOTIFY(L"tabselect", VideoMixName(nmVmConfCtrlSlideTab), OnPanelTabSelect)
 MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNty)
 MSG_WNDMSG(UI_DISCONNECT, OnDisconnect)
@@ -82,6 +81,7 @@ MSG_WNDMSG(UI_FRESH_CONF_MXRS_NTY, OnFreshConfMxrsNty)
 MSG_WNDMSG(UI_CHANGE_CONF_MXRS_RSP, OnChangeConfMxrsReq)
 MSG_WNDMSG(UI_FRESH_CONF_INFO_NTY, OnFreshConfInfoNty)
 MSG_WNDMSG(UI_BRD_MXR_NTY, OnBrdMxrNty)
+MSG_NOTIFY(L"tabselect", VideoMixName(nmVmConfCtrlSlideTab), OnPanelTabSelect)
 APPFRAME_END_MSG_MAP()
 
 CVideoMixLogic::CVideoMixLogic(IVideoMixServices& services) : m_services(services) {
