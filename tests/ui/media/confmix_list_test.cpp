@@ -22,20 +22,21 @@ TEST_F(ConfMixFixture, MapHasItsTwentyOneEntriesInOrder) {
     const AppFrame::TMsgMapEntry* e = Tab().GetMessageMap()->pEntries;
     std::vector<std::wstring> got;
     for (; e->m_pfnHandler != nullptr; ++e) got.push_back(e->m_szHandlerName);
-    EXPECT_THAT(got, ElementsAre(L"OnBtnConfMixStart", L"OnCheckConfMixShortCut", L"OnMixListClick",
-                                 L"OnBtnMixSelRoomOK", L"OnBtnMixSelAll", L"OnBtnMixSelCancel",
-                                 L"OnCheckMixConfItem", L"OnMixSearchEditChange", L"OnBtnAddMix",
-                                 L"OnBtnMixDel", L"OnOpAutoMix", L"OnOpManMix", L"OnPanelTabSelect",
-                                 L"OnConfMixStateNty", L"OnConfMixInd", L"OnMixFixInd",
-                                 L"OnRefreshDovLstNotify", L"OnShortCutConfMix",
-                                 L"OnConfStateNotify", L"OnConfMixNotify", L"OnStartConfMixRes"));
+    EXPECT_THAT(got,
+                ElementsAre(L"OnBtnConfMixStart", L"OnCheckConfMixShortCut", L"OnMixListClick",
+                            L"OnBtnMixSelRoomOK", L"OnBtnMixSelAll", L"OnBtnMixSelCancel",
+                            L"OnCheckMixConfItem", L"OnMixSearchEditChange", L"OnBtnAddMix",
+                            L"OnBtnMixDel", L"OnOpAutoMix", L"OnOpManMix", L"OnConfMixStateNty",
+                            L"OnConfMixInd", L"OnMixFixInd", L"OnRefreshDovLstNotify",
+                            L"OnShortCutConfMix", L"OnConfStateNotify", L"OnConfMixNotify",
+                            L"OnStartConfMixRes", L"OnPanelTabSelect"));
     const AppFrame::TMsgMapEntry* entries = Tab().GetMessageMap()->pEntries;
     const uint32_t ids[] = {UI_CONF_MIX_STATE_NTY, UI_CONF_MIX_IND,      UI_MIX_FIX_IND,
                             UI_REFRESH_DOV_LIST,   UI_SHORTCUT_CONF_MIX, UI_CONF_STATE_NTY,
                             UI_CLOUD_CONF_MIX_NTY, UI_START_CONF_MIX_RSP};
     for (size_t i = 0; i < std::size(ids); ++i) {
-        EXPECT_EQ(entries[13 + i].m_dwMsgID, ids[i]) << i;
-        EXPECT_NE(entries[13 + i].m_dwMsgID, static_cast<uint32_t>(UI_DISCONNECT));
+        EXPECT_EQ(entries[12 + i].m_dwMsgID, ids[i]) << i;
+        EXPECT_NE(entries[12 + i].m_dwMsgID, static_cast<uint32_t>(UI_DISCONNECT));
     }
 }
 
