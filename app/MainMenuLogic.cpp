@@ -437,8 +437,11 @@ CMainMenuLogic::TEndConfSeat CMainMenuLogic::ReadEndConfSeat() {
         return seat;
     }
     CUrlConfCtrlIF* server = m_services.IsServerLogin() ? m_services.GetUrlConfCtrlIF() : nullptr;
-    std::vector<TUrlMtInfo> mts;
-    if (server != nullptr) server->GetConfMtList(&mts);
+    // The server client's list, shared: read where it is, not copied.
+    const TUrlMtListSnapshot shared = server != nullptr
+                                          ? server->GetConfMtSnapshot()
+                                          : std::make_shared<const std::vector<TUrlMtInfo>>();
+    const std::vector<TUrlMtInfo>& mts = *shared;
     const std::string& login = seat.strLogin;
     auto own = std::find_if(mts.begin(), mts.end(),
                             [&login](const TUrlMtInfo& mt) { return HasAddress(mt, login); });

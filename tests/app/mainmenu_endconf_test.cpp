@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ class FakeServerConf : public CUrlConfCtrl {
 public:
     explicit FakeServerConf(Log& log) : CUrlConfCtrl(nullptr), m_log(log) {}
     void GetConfMtList(std::vector<TUrlMtInfo>* pOut) override { *pOut = m_mts; }
+    TUrlMtListSnapshot GetConfMtSnapshot() override {
+        return std::make_shared<const std::vector<TUrlMtInfo>>(m_mts);
+    }
     void GetChairManMt(TUrlMtInfo* pOut) override {
         *pOut = m_chairs.empty() ? TUrlMtInfo{} : m_chairs[std::min(m_reads, m_chairs.size() - 1)];
         ++m_reads;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/PageLinks.h"
 #include "app/UIUtility.h"
@@ -282,16 +283,22 @@ bool CConfCtrlLogic::OnBtnSelectPlay(DuiLib::TNotifyUI& /*msg*/) {
     const TWQDovInfo own = m_services.GetDovInfo();
     const std::string_view ownName = QvxFieldText(own.m_achRoomName);
     const std::string_view ownE164 = QvxFieldText(own.m_achE164);
-    const TDovInfo* room = nullptr;
-    for (const TDovInfo& dov : m_tConfInfo.m_vecDovList) {
-        const std::string_view name = QvxFieldText(dov.m_achRoomName);
-        if (name == ownName || name == ownE164) {
-            room = &dov;
-            break;
-        }
+    // The room's own entry among the conference's rooms, read where the controller keeps them.
+    std::optional<uint16_t> roomEpId;
+    CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    if (qem != nullptr && IsInConf()) {
+        qem->ReadConfInfo([&](const TQemConfInfo& conf) {
+            for (const TDovInfo& dov : conf.m_vecDovList) {
+                const std::string_view name = QvxFieldText(dov.m_achRoomName);
+                if (name == ownName || name == ownE164) {
+                    roomEpId = dov.m_wEpID;
+                    break;
+                }
+            }
+        });
     }
-    if (room == nullptr) return false;
-    const uint16_t wRoomEpId = room->m_wEpID;
+    if (!roomEpId) return false;
+    const uint16_t wRoomEpId = *roomEpId;
     uint32_t dwMtId = 0;
     if (DecimalMtId(QvxFieldText(mt.achMtId), dwMtId) && dwMtId == wRoomEpId) {
         m_services.ShowMessageBox(kTextOwnRoom);

@@ -3,6 +3,7 @@
 // aliases); each row's user data points at its entry of m_vecShowMt, which the handlers copy.
 // Checked rows survive a rebuild by record equality, the highlight by row index.
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "app/HZPYSearch.h"
@@ -117,8 +118,7 @@ void CConfCtrlLogic::UpdateDovLst() {
         BexLog(kLogDetail, "[CConfCtrlLogic::UpdateDovLst] not in a conference, list kept\n");
         return;
     }
-    TWQDovConfStatus status{};
-    m_tConfInfo = FetchConfInfo(status);
+    KeepConfRecord();
     const std::string strLoginIp = DottedIpText(m_services.GetLoginIP());
     m_pConfMt = ServerMtList();
     m_tLocalInspection = TUrlInspection{};
@@ -135,6 +135,16 @@ void CConfCtrlLogic::UpdateDovLst() {
         }
         break;
     }
+}
+
+void CConfCtrlLogic::KeepConfRecord() {
+    m_tConfInfo = TQemConfInfo{};
+    CQemConfCtrlIF* qem = m_services.QemConfCtrl();
+    if (qem == nullptr || !IsInConf()) return;
+    qem->ReadConfInfo([this](const TQemConfInfo& conf) {
+        std::memcpy(m_tConfInfo.m_achConfE164, conf.m_achConfE164, sizeof conf.m_achConfE164);
+        m_tConfInfo.m_emCallType = conf.m_emCallType;
+    });
 }
 
 void CConfCtrlLogic::FilterShowList(std::vector<TUrlMtInfo>& vecMts) {

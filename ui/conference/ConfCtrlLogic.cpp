@@ -399,8 +399,7 @@ void CConfCtrlLogic::OnConfEnded() {
 }
 
 void CConfCtrlLogic::RefreshServerConf() {
-    TWQDovConfStatus status{};
-    m_tConfInfo = FetchConfInfo(status);
+    KeepConfRecord();
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     if (server == nullptr) return;
     const std::string_view e164 = QvxFieldText(m_tConfInfo.m_achConfE164).substr(0, 48);

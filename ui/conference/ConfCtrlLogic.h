@@ -506,12 +506,18 @@ public:
     const std::vector<TUrlMtInfo>& GetShowList() const { return m_vecShowMt; }
     const std::vector<TUrlMtInfo>& GetCheckedList() const { return m_vecCheckedMt; }
     int32_t GetSelItem() const { return m_nSelItem; }
+    // The conference id and call type of the terminal's record as the page last read them (the
+    // rest of the record, its rooms among it, is read where the controller keeps it).
     const TQemConfInfo& GetConfInfo() const { return m_tConfInfo; }
 
 private:
     // The conference record when the room is in a conference (a default one otherwise); the
     // state read is handed back in status.
     TQemConfInfo FetchConfInfo(TWQDovConfStatus& status);
+    // Reads the terminal's record where the controller keeps it (no copy of its rooms) and
+    // keeps what the page uses between notices, the conference id and the call type, in
+    // m_tConfInfo; a default record when the room is not in a conference.
+    void KeepConfRecord();
     void OnP2PConf(const TQemConfInfo& conf, uint32_t dwEndpointType, bool& bReturnEarly);
     void OnMultipointConf(const TQemConfInfo& conf, DuiLib::WPARAM wParam, DuiLib::LPARAM lParam);
     void OnConfEnded();

@@ -240,6 +240,8 @@ public:
     ~CSrcSelWatchLogic() override;
 
     // ---- operations other pages call ----
+    // Makes the list from the server's lists as they are now (the room overview, before it
+    // shows the page).
     void UpdateConfInfoList();
     void EndScreenMonitor(int nScreen);
     bool OnCloudSelViewStateNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
@@ -322,8 +324,14 @@ public:
     bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnQalGrabLogin(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnEditSetFocus(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnShowWindow(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnWindowPosChanged(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
 private:
+    // The list again at a notice while the page is shown; while it is not, the rows are only
+    // marked out of date and made again when the window shows.
+    void RefreshRows();
+    void ShowDueRows();
     DuiLib::CControlUI* Find(EmSrcSelWatchName id, DuiLib::CControlUI* parent = nullptr);
     // "ConfInfoList" and "SelConfInfoList" as lists; null when absent.
     DuiLib::CTouchListUI* ConfInfoList();
@@ -376,6 +384,7 @@ private:
     bool m_bScreenNamesLoaded = false;
     bool m_bDragging = false;
     bool m_bRefreshPending = false;
+    bool m_bRowsDue = false;  // a notice came while the page was not shown
     bool m_bResetPending = false;
     bool m_bLoginGrabbed = false;
     int32_t m_anCloudViewState[3] = {};

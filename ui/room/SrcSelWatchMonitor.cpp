@@ -302,7 +302,7 @@ bool CSrcSelWatchLogic::OnRefreshInspectionLstNotify(DuiLib::WPARAM, DuiLib::LPA
 // ---- clean-ups -------------------------------------------------------------------------------
 
 bool CSrcSelWatchLogic::OnRefreshDovInfoList(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandled*/) {
-    UpdateConfInfoList();
+    RefreshRows();
     const TUrlMtListSnapshot shared = m_services.GetConfMtList();
     const std::vector<TUrlMtInfo>& mts = *shared;
     for (int i = 0; i < kScreenCount; ++i) {
@@ -329,7 +329,7 @@ bool CSrcSelWatchLogic::OnFreshConfMxrsNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&
         m_vecSearchRows.clear();
         AppFrame::SetControlText(L"", GetPaintManager(), SswName(nmSswEdtSearch));
     }
-    UpdateConfInfoList();
+    RefreshRows();
     TUrlMxrInfo mxr{};
     m_services.GetMxrsInfo(mxr);
     if (mxr.wMode == 0) {

@@ -357,6 +357,8 @@ const TPageMap kPageMaps[] = {
      {
          {UI_ADDRBOOK_OPR_FAIL, ""},
      }},
+    // Added: the panel's tab in front changed, which makes the picker's rows that a notice
+    // left out of date while it was hidden.
     {L"CAudMixLogic",
      {
          {0, "itemclick SelDisDovConfList"},
@@ -390,6 +392,8 @@ const TPageMap kPageMaps[] = {
      {
          {0, "tabselect ConfCtrlSlideTab"},
      }},
+    // Added: the panel's tab in front changed, which makes the picker's rows that a notice
+    // left out of date while it was hidden.
     {L"CConfMixLogic",
      {
          {0, "click BtnConfMixStart"},
@@ -702,6 +706,8 @@ const TPageMap kPageMaps[] = {
      {
 
      }},
+    // Added: the panel's tab in front changed, which makes the picker's rows that a notice
+    // left out of date while it was hidden.
     {L"CConfPollLogic",
      {
          {0, "click BtnCheckConfPoll"},
@@ -735,6 +741,8 @@ const TPageMap kPageMaps[] = {
      {
          {0, "tabselect ConfCtrlSlideTab"},
      }},
+    // Added: the panel's tab in front changed, which makes the picker's rows that a notice
+    // left out of date while it was hidden.
     {L"CConfRollLogic",
      {
          {0, "selectchanged CheckStartConfroll"},
@@ -776,7 +784,9 @@ const TPageMap kPageMaps[] = {
      {
          {0, "tabselect ConfCtrlSlideTab"},
      }},
-    // Added: the terminal's compositor list, which refills the compositor picker.
+    // Added: the terminal's compositor list, which refills the compositor picker; and the
+    // panel's tab in front changed, which makes the picker's rows that a notice left out of date
+    // while it was hidden.
     {L"CVideoMixLogic",
      {
          {0, "itemselect ComboSelMix"},
@@ -1226,8 +1236,11 @@ const TPageMap kPageMaps[] = {
          {UI_QAL_GRAB_LOGIN, ""},
          {DuiLib::UI_EDIT_SET_FOCUS, ""},
      },
+     // Added: the page's window shown (by ShowWindow or a slide in), which makes the rows that
+     // a notice left out of date while it was hidden.
      {
-
+         {win32::WM_SHOWWINDOW, ""},
+         {win32::WM_WINDOWPOSCHANGED, ""},
      }},
     // Added: the panel's "tvwall" tab, which brings the wall's page to the front, and the
     // panel's window hidden, which closes the overlays.

@@ -35,6 +35,8 @@ class SrcSelWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::strncpy(fake.conf.m_achConfE164, "0512100", sizeof fake.conf.m_achConfE164 - 1);
+        // The page is shown: a list notice makes its rows at once.
+        fake.visible.insert(L"SrcSelWatchDlg");
         fake.avPorts[0] = Port(127, 0, 22, 10, 7000);
         fake.avPorts[1] = Port(127, 0, 22, 10, 7002);
         fake.avPorts[2] = Port(127, 0, 22, 10, 7004);

@@ -8,6 +8,8 @@
 
 #include "tests/common/notify.h"
 #include "tests/ui/room/srcselwatch_fixture.h"
+#include "win32/messages.h"
+#include "win32/window.h"
 
 namespace sswtest {
 namespace {
@@ -232,6 +234,65 @@ TEST_F(SrcSelWatchTest, ResetDuringADragOnlyOnceTheConferenceHasEnded) {
     EXPECT_TRUE(logic->Rows().empty());
     EXPECT_EQ(Label(0), L"无选看");
 }
+
+// How the page's window comes into view: ShowWindow, or a slide in (a move that shows it).
+struct TShowCase {
+    const char* what;
+    uint32_t msg;
+    win32::UINT flags;  // of the move
+};
+const TShowCase kShowCases[] = {
+    {"ShowWindow", win32::WM_SHOWWINDOW, 0},
+    {"SlideIn", win32::WM_WINDOWPOSCHANGED, win32::SWP_SHOWWINDOW | win32::SWP_NOSIZE},
+};
+
+class SrcSelWatchHiddenTest : public SrcSelWatchTest,
+                              public ::testing::WithParamInterface<TShowCase> {
+protected:
+    void Show() {
+        win32::WINDOWPOS pos{};
+        pos.flags = GetParam().flags;
+        if (GetParam().msg == win32::WM_SHOWWINDOW) {
+            Send(win32::WM_SHOWWINDOW, 1);
+        } else {
+            Send(GetParam().msg, 0, reinterpret_cast<DuiLib::LPARAM>(&pos));
+        }
+    }
+};
+
+TEST_P(SrcSelWatchHiddenTest, ANoticeWhileHiddenMakesNoRowsAndTheShownPageListsTheRoomsOfNow) {
+    StandardMts();
+    Init();
+    ASSERT_EQ(RowNames(), (std::vector<std::wstring>{L"0512004", L"Alpha", L"北京", L"赵县"}));
+    fake.visible.erase(L"SrcSelWatchDlg");
+    fake.mts.push_back(Mt("11", L"包头", "127.0.22.31"));
+    fake.mxrMode = 1;
+    Send(UI_REFRESH_DOV_LIST);
+    Send(UI_FRESH_CONF_MXRS_NTY);
+    Send(UI_FRESH_CONF_CHAIRMAN_NTY, 1);
+    EXPECT_EQ(logic->Rows().size(), 4u) << "no rows made while the page is hidden";
+    EXPECT_EQ(List()->GetEntryCount(), 4);
+
+    // A move of the hidden window that does not show it makes nothing either.
+    win32::WINDOWPOS move{};
+    move.flags = win32::SWP_NOSIZE;
+    Send(win32::WM_WINDOWPOSCHANGED, 0, reinterpret_cast<DuiLib::LPARAM>(&move));
+    EXPECT_EQ(List()->GetEntryCount(), 4);
+
+    fake.visible.insert(L"SrcSelWatchDlg");
+    Show();
+    EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"画面合成", L"0512004", L"Alpha", L"北京",
+                                                     L"包头", L"赵县"}));
+    // Made once: a notice while shown makes them again from the lists of then.
+    fake.mts.pop_back();
+    Send(UI_REFRESH_DOV_LIST);
+    EXPECT_EQ(List()->GetEntryCount(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, SrcSelWatchHiddenTest, ::testing::ValuesIn(kShowCases),
+                         [](const ::testing::TestParamInfo<TShowCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(SrcSelWatchTest, ClosingKeepsRowsSearchAndWatches) {
     StandardMts();
