@@ -27,7 +27,7 @@ uint16_t FirstFailure(uint16_t wFirst, uint16_t wNext) {
 }  // namespace
 
 CUrlConfCtrl::CUrlConfCtrl(CurlSession* pSession)
-    : m_pSession(pSession), m_pMtList(std::make_shared<std::vector<TUrlMtInfo>>()) {
+    : m_pSession(pSession), m_pConf(std::make_unique<TUrlConfRecord>()) {
     BuildEventsMap();
 }
 
@@ -146,11 +146,19 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
     return wResult;
 }
 
-bool CUrlConfCtrl::IsOtherConf(const char* szConfId) {
-    const std::string strCurrent = CUserData50::GetInstance()->GetConfID();
-    // With none named, the conference left last is not the room's either.
-    if (strCurrent.empty()) return IsLeftConf(szConfId);
-    return strCurrent != szConfId;
+bool CUrlConfCtrl::IsRecordOf(const char* szConfId) {
+    TUrlConfRecord& rec = *m_pConf;
+    if (rec.strConfId.empty()) {
+        rec.strConfId = szConfId;
+        return true;
+    }
+    return !rec.bLeft && rec.strConfId == szConfId;
+}
+
+void CUrlConfCtrl::TraceOtherConf(uint16_t wEvent, const char* szConfId) {
+    CUrlMsgPrint::GetInstance()->Printf(
+        wEvent, "\nConf ID:%s: the conference is no longer the room's, its answer is dropped.",
+        szConfId);
 }
 
 namespace {
@@ -212,29 +220,30 @@ std::string CUrlConfCtrl::ReplyCompareForm(const std::string& strReply) {
     return strForm;
 }
 
+std::string& CUrlConfCtrl::KeptReply(size_t nIndex) {
+    return IsListReply(nIndex) ? m_astrLastRsp[nIndex] : m_pConf->astrLastRsp[nIndex];
+}
+
 bool CUrlConfCtrl::IsSameReply(size_t nIndex, const std::string& strForm, uint16_t wEvent) {
+    if (nIndex >= emRspCount) return false;
     bool bSame;
     {
-        std::lock_guard<std::mutex> guard(m_csCache);
-        bSame = nIndex < m_astrLastRsp.size() && m_astrLastRsp[nIndex] == strForm;
+        std::lock_guard<std::mutex> guard(IsListReply(nIndex) ? m_csCache : m_csMtList);
+        bSame = KeptReply(nIndex) == strForm;
     }
     if (bSame) CUrlMsgPrint::GetInstance()->Printf(wEvent, "\nJson data is not changed!");
     return bSame;
 }
 
 void CUrlConfCtrl::KeepReply(size_t nIndex, std::string strForm) {
-    std::lock_guard<std::mutex> guard(m_csCache);
-    if (nIndex < m_astrLastRsp.size()) m_astrLastRsp[nIndex] = std::move(strForm);
+    if (nIndex >= emRspCount) return;
+    std::lock_guard<std::mutex> guard(IsListReply(nIndex) ? m_csCache : m_csMtList);
+    KeptReply(nIndex) = std::move(strForm);
 }
 
 bool CUrlConfCtrl::NewReply(CUrlConfExchange& ex, size_t nIndex, std::string& strForm) {
     strForm = ReplyCompareForm(ex.ReplyText());
     return !IsSameReply(nIndex, strForm, ex.Event()) && ex.Parse();
-}
-
-void CUrlConfCtrl::TellAndKeep(uint32_t dwUiId, size_t nIndex, std::string strForm) {
-    SendUIMessage(dwUiId, 0, 0);
-    KeepReply(nIndex, std::move(strForm));
 }
 
 void CUrlConfCtrl::TellMtsAnswer(const TUrlConfMtId& tConf, win32::WPARAM wWhat, bool bAccepted) {
@@ -302,30 +311,40 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
             });
         }
     }
+    // Leaving with bAll: a new record, which still knows the conference left, so that no late
+    // answer of it goes in. Without: the record stays, left, with what a conference state keeps
+    // (the endpoints, chairman, speaker, poll, composition and mix) until the room names it
+    // again or another.
+    std::unique_ptr<TUrlConfRecord> pOld;
     if (bAll) {
-        std::lock_guard<std::mutex> guard(m_csMtList);
-        ReplaceMtList({});
+        pOld = std::make_unique<TUrlConfRecord>();
+        pOld->strConfId = strLeft;
+        pOld->bLeft = !strLeft.empty();
     }
-    std::lock_guard<std::mutex> guard(m_csCache);
+    {
+        std::lock_guard<std::mutex> guard(m_csMtList);
+        if (bAll) {
+            m_pConf.swap(pOld);
+        } else {
+            TUrlConfRecord& rec = *m_pConf;
+            if (!strLeft.empty() && rec.strConfId == strLeft) rec.bLeft = true;
+            for (size_t i : {emRspInspection, emRspMonitor, emRspMxr, emRspPoll, emRspRecorder,
+                             emRspMix, emRspVad}) {
+                rec.astrLastRsp[i].clear();
+            }
+            rec.tRecorder = TUrlRecorder{};
+            rec.tVadInfo = TUrlVadInfo{};
+            rec.vecInspection.clear();
+            rec.vecMonitor.clear();
+        }
+    }
+    pOld.reset();  // the record left, freed outside the lock
     if (bAll) {
-        for (size_t i : {emRspOrderConf, emRspStartConf, emRspMtList}) m_astrLastRsp[i].clear();
+        std::lock_guard<std::mutex> guard(m_csCache);
+        for (size_t i : {emRspOrderConf, emRspStartConf}) m_astrLastRsp[i].clear();
         m_vecOrderConf.clear();
         m_vecStartConf.clear();
-        m_tSpeaker = TUrlMtInfo{};
-        m_tChairMan = TUrlMtInfo{};
-        m_strSpeakerId.clear();
-        m_strChairManId.clear();
-        m_tMixInfo = TUrlMixInfo{};
-        m_tMxrInfo = TUrlMxrInfo{};
     }
-    for (size_t i :
-         {emRspInspection, emRspMonitor, emRspMxr, emRspPoll, emRspRecorder, emRspMix, emRspVad}) {
-        m_astrLastRsp[i].clear();
-    }
-    m_tRecorder = TUrlRecorder{};
-    m_tVadInfo = TUrlVadInfo{};
-    m_vecInspection.clear();
-    m_vecMonitor.clear();
 }
 
 int CUrlConfCtrl::FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId) {
@@ -339,61 +358,64 @@ int CUrlConfCtrl::FindStartConf(TUrlConfInfo* pOut, const std::string& strConfId
     return 1;
 }
 
-#define URL_CONF_COPY_OUT(name, type, member)         \
-    void CUrlConfCtrl::name(type* pOut) {             \
-        if (pOut == nullptr) return;                  \
-        std::lock_guard<std::mutex> guard(m_csCache); \
-        *pOut = member;                               \
+#define URL_CONF_COPY_OUT(name, type, member)          \
+    void CUrlConfCtrl::name(type* pOut) {              \
+        if (pOut == nullptr) return;                   \
+        std::lock_guard<std::mutex> guard(m_csMtList); \
+        *pOut = m_pConf->member;                       \
     }
-URL_CONF_COPY_OUT(GetChairManMt, TUrlMtInfo, m_tChairMan)
-URL_CONF_COPY_OUT(GetSpeakerMt, TUrlMtInfo, m_tSpeaker)
-URL_CONF_COPY_OUT(GetMxrsInfo, TUrlMxrInfo, m_tMxrInfo)
-URL_CONF_COPY_OUT(GetPollInfo, TUrlPollInfo, m_tPollInfo)
-URL_CONF_COPY_OUT(GetRecorderInfo, TUrlRecorder, m_tRecorder)
-URL_CONF_COPY_OUT(GetMixInfo, TUrlMixInfo, m_tMixInfo)
-URL_CONF_COPY_OUT(GetVadState, TUrlVadInfo, m_tVadInfo)
+URL_CONF_COPY_OUT(GetChairManMt, TUrlMtInfo, tChairMan)
+URL_CONF_COPY_OUT(GetSpeakerMt, TUrlMtInfo, tSpeaker)
+URL_CONF_COPY_OUT(GetMxrsInfo, TUrlMxrInfo, tMxrInfo)
+URL_CONF_COPY_OUT(GetPollInfo, TUrlPollInfo, tPollInfo)
+URL_CONF_COPY_OUT(GetRecorderInfo, TUrlRecorder, tRecorder)
+URL_CONF_COPY_OUT(GetMixInfo, TUrlMixInfo, tMixInfo)
+URL_CONF_COPY_OUT(GetVadState, TUrlVadInfo, tVadInfo)
 #undef URL_CONF_COPY_OUT
-
-#define URL_CONF_LIST_OUT(name, type, member)         \
-    std::vector<type> CUrlConfCtrl::name() {          \
-        std::lock_guard<std::mutex> guard(m_csCache); \
-        return member;                                \
-    }
-URL_CONF_LIST_OUT(GetOrderConfs, TUrlConfInfo, m_vecOrderConf)
-URL_CONF_LIST_OUT(GetStartConfs, TUrlConfInfo, m_vecStartConf)
-URL_CONF_LIST_OUT(GetInspectionList, TUrlInspection, m_vecInspection)
-URL_CONF_LIST_OUT(GetMonitorList, TUrlMonitor, m_vecMonitor)
-URL_CONF_LIST_OUT(GetPollMemberList, std::string, m_vecPollMember)
-#undef URL_CONF_LIST_OUT
 
 void CUrlConfCtrl::GetConfMtList(std::vector<TUrlMtInfo>* pOut) {
     if (pOut == nullptr) return;
     std::lock_guard<std::mutex> guard(m_csMtList);
-    *pOut = *m_pMtList;
+    *pOut = *m_pConf->pMtList;
 }
+
+std::vector<TUrlConfInfo> CUrlConfCtrl::GetOrderConfs() {
+    std::lock_guard<std::mutex> guard(m_csCache);
+    return m_vecOrderConf;
+}
+
+std::vector<TUrlConfInfo> CUrlConfCtrl::GetStartConfs() {
+    std::lock_guard<std::mutex> guard(m_csCache);
+    return m_vecStartConf;
+}
+
+#define URL_CONF_LIST_OUT(name, type, member)          \
+    std::vector<type> CUrlConfCtrl::name() {           \
+        std::lock_guard<std::mutex> guard(m_csMtList); \
+        return m_pConf->member;                        \
+    }
+URL_CONF_LIST_OUT(GetInspectionList, TUrlInspection, vecInspection)
+URL_CONF_LIST_OUT(GetMonitorList, TUrlMonitor, vecMonitor)
+URL_CONF_LIST_OUT(GetPollMemberList, std::string, vecPollMember)
+#undef URL_CONF_LIST_OUT
 
 TUrlMtListSnapshot CUrlConfCtrl::GetConfMtSnapshot() {
     std::lock_guard<std::mutex> guard(m_csMtList);
-    m_bMtListShared = true;
-    return m_pMtList;
+    m_pConf->bMtListShared = true;
+    return m_pConf->pMtList;
 }
 
 bool CUrlConfCtrl::FindConfMt(std::string_view strMtId, TUrlMtInfo* pOut) {
     std::lock_guard<std::mutex> guard(m_csMtList);
-    return CopyMtById(*m_pMtList, strMtId, pOut);
+    return CopyMtById(*m_pConf->pMtList, strMtId, pOut);
 }
 
-std::vector<TUrlMtInfo>& CUrlConfCtrl::WritableMtList() {
-    if (m_bMtListShared) {
-        m_pMtList = std::make_shared<std::vector<TUrlMtInfo>>(*m_pMtList);
-        m_bMtListShared = false;
+std::vector<TUrlMtInfo>& CUrlConfCtrl::WritableMtList(TUrlConfRecord& rec) {
+    if (rec.bMtListShared) {
+        rec.pMtList = std::make_shared<std::vector<TUrlMtInfo>>(*rec.pMtList);
+        rec.bMtListShared = false;
     }
-    return *m_pMtList;
-}
-
-void CUrlConfCtrl::ReplaceMtList(std::vector<TUrlMtInfo>&& vecList) {
-    m_pMtList = std::make_shared<std::vector<TUrlMtInfo>>(std::move(vecList));
-    m_bMtListShared = false;
+    return *rec.pMtList;
 }
 
 // ---- requests ------------------------------------------------------------------------------
@@ -443,9 +465,9 @@ uint16_t CUrlConfCtrl::GetConfInfo(TUrlConfMtId tConf) {
 
 uint16_t CUrlConfCtrl::SetConfChairMan(TUrlConfMtId tConf) {
     {
-        std::lock_guard<std::mutex> guard(m_csCache);
+        std::lock_guard<std::mutex> guard(m_csMtList);
         // Naming the present chairman again cancels the chairman.
-        if (std::strncmp(tConf.achMtId, m_tChairMan.achMtId, sizeof tConf.achMtId) == 0)
+        if (std::strncmp(tConf.achMtId, m_pConf->tChairMan.achMtId, sizeof tConf.achMtId) == 0)
             std::memset(tConf.achMtId, 0, sizeof tConf.achMtId);
     }
     return Post(ev_Url_SetConfChairMan, {Piece(tConf)});
@@ -462,12 +484,14 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
         const std::string strConfId = data->GetConfID();
         std::strncpy(tConf.achConfId, strConfId.c_str(), sizeof tConf.achConfId - 1);
     } else {
-        const std::string strNamed = data->GetConfID();
-        if (!strNamed.empty() && strNamed != tConf.achConfId) {
-            // The endpoints of the conference named before are not this one's. With none named
-            // (a conference state kept the list while it forgot the id) the list stays.
+        // Naming a conference: a record of another one goes whole (freed outside the lock); the
+        // record of this one (a conference state kept it while it forgot the id) stays.
+        auto pFresh = std::make_unique<TUrlConfRecord>();
+        pFresh->strConfId = tConf.achConfId;
+        {
             std::lock_guard<std::mutex> guard(m_csMtList);
-            ReplaceMtList({});
+            if (m_pConf->strConfId != tConf.achConfId) m_pConf.swap(pFresh);
+            m_pConf->bLeft = false;
         }
         data->SetConfID(tConf.achConfId);
     }

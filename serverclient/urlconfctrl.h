@@ -4,13 +4,23 @@
 // composition, mix, recording, voice activation) and runs one handler per event on the
 // "CurlLib" thread, each doing one HTTP exchange and sending one UI id.
 //
-// Locks: m_csMtList guards the endpoint list (m_pMtList, m_bMtListShared); m_csCache guards
-// every other cache and the last reply texts. Both are leaf locks of this controller: handlers
-// fill a local copy, then swap it in under the lock; getters copy out under it. The endpoint
-// list alone is also handed out shared (GetConfMtSnapshot): once handed out it is never written
-// again, and a handler that changes it writes a copy, which becomes the list (see
-// WritableMtList). Neither is held while a UI id is sent, an
-// exchange runs or a follow-up is posted, and neither is taken while the other is held.
+// The room's conference: everything known of it (endpoints with their video sources, chairman,
+// speaker, poll, composition, mix, recording, voice activation, select-views, monitors, and the
+// last reply texts of their reads) is one record, TUrlConfRecord, of one conference. Naming
+// another conference (GetConfMts) replaces it whole; leaving (ClearConfData) marks it left, and
+// with bAll replaces it whole as well. Every answer about a conference goes in through one door,
+// TakeAnswer, which lets it change the record only when its conference is the record's and the
+// room has not left it: a late answer of a conference left, or of the one before, changes
+// nothing and tells the pages nothing. A record of no conference yet (none named since the
+// start, or since a leave with none named) takes the first conference that answers.
+//
+// Locks: m_csMtList guards the record (m_pConf) and m_csCache the conference lists and their
+// reply texts. Both are leaf locks of this controller: handlers fill a local copy, then swap it
+// in under the lock; getters copy out under it. The endpoint list alone is also handed out
+// shared (GetConfMtSnapshot): once handed out it is never written again, and a handler that
+// changes it writes a copy, which becomes the list (see WritableMtList). Neither is held while
+// a UI id is sent, an exchange runs or a follow-up is posted, and neither is taken while the
+// other is held.
 //
 // Follow-ups: a handler posts further requests of this controller from "CurlLib" (a detail
 // per listed conference, a video query per terminal, the key frame of a new monitor, the
@@ -34,10 +44,11 @@
 //
 // A conference left (ClearConfData with a current conference): its timer requests still
 // queued are taken out, and a follow-up that names it is not posted, until the UI names it
-// again; the details of the conference lists are read whatever the room left. The endpoint
-// list holds the room's conference only: ClearConfData with bAll empties it, so does naming
-// another conference, and a list that arrives for a conference other than the one named last,
-// or for the one left while none is named, is dropped.
+// again; the details of the conference lists are read whatever the room left.
+//
+// An endpoint list read again keeps each room's video sources (the list carries none) until the
+// room's own source read says otherwise; a source read is posted only for a room the list brings
+// new, or changed, or whose sources are not known yet.
 //
 // The handlers live in files by topic; each is named for its event (OnUrlGetConfMts handles
 // ev_Url_GetConfMts); URL_CONF_HANDLERS lists them in registration order.
@@ -137,6 +148,32 @@ enum EmUrlLastRsp : size_t {
     emRspCount = 10,
 };
 
+// What the console knows of one conference, the room's (see above).
+struct TUrlConfRecord {
+    std::string strConfId;  // empty: of no conference yet
+    bool bLeft = false;     // the room left it and has not named it since
+    // The endpoint list (never null), and whether a snapshot of it was handed out, which makes
+    // it read-only from then on.
+    std::shared_ptr<std::vector<TUrlMtInfo>> pMtList = std::make_shared<std::vector<TUrlMtInfo>>();
+    bool bMtListShared = false;
+    std::vector<TUrlInspection> vecInspection;
+    std::vector<TUrlMonitor> vecMonitor;
+    TUrlMxrInfo tMxrInfo{};
+    TUrlRecorder tRecorder{};
+    TUrlMixInfo tMixInfo{};
+    TUrlVadInfo tVadInfo{};
+    // The chairman's and the speaker's records, and their terminal ids as the list keeps them
+    // (the server named them last).
+    TUrlMtInfo tChairMan{};
+    TUrlMtInfo tSpeaker{};
+    std::string strChairManId;
+    std::string strSpeakerId;
+    TUrlPollInfo tPollInfo{};
+    std::vector<std::string> vecPollMember;
+    // The last reply texts of its reads (the conference lists' two stay with the controller).
+    std::array<std::string, emRspCount> astrLastRsp;
+};
+
 class CUrlConfCtrl : public CUrlConfCtrlIF {
 public:
     explicit CUrlConfCtrl(CurlSession* pSession);
@@ -234,27 +271,57 @@ protected:
     // True (and the "not changed" line traced) when the form equals the text kept at nIndex.
     bool IsSameReply(size_t nIndex, const std::string& strForm, uint16_t wEvent);
     void KeepReply(size_t nIndex, std::string strForm);
+    // The kept text of nIndex, under its lock: the conference lists' here, the others the
+    // record's.
+    std::string& KeptReply(size_t nIndex);
+    static bool IsListReply(size_t nIndex) {
+        return nIndex == emRspOrderConf || nIndex == emRspStartConf;
+    }
     // A cached query's reply: false when it equals the text kept at nIndex (the "not changed"
     // line traced) or is no JSON object; else true, parsed, with its comparison form in strForm.
     bool NewReply(CUrlConfExchange& ex, size_t nIndex, std::string& strForm);
-    // The end of a cached query: the pages told with dwUiId, then the reply's form kept.
-    void TellAndKeep(uint32_t dwUiId, size_t nIndex, std::string strForm);
+
+    // The one door of an answer about a conference into the record: fill runs on the record,
+    // under m_csMtList, only when szConfId is its conference and the room has not left it (a
+    // record of none takes szConfId); the reply's form is then kept at nIndex (emRspCount: none).
+    // An answer of another conference changes nothing and is traced. True when it went in: the
+    // caller then tells the pages.
+    template <class Fill>
+    bool TakeAnswer(uint16_t wEvent, const char* szConfId, Fill&& fill, size_t nIndex = emRspCount,
+                    std::string strForm = {}) {
+        {
+            std::lock_guard<std::mutex> guard(m_csMtList);
+            if (IsRecordOf(szConfId)) {
+                fill(*m_pConf);
+                if (nIndex < emRspCount) m_pConf->astrLastRsp[nIndex] = std::move(strForm);
+                return true;
+            }
+        }
+        TraceOtherConf(wEvent, szConfId);
+        return false;
+    }
+    // Under m_csMtList: whether the record is of that conference (taking it when of none).
+    bool IsRecordOf(const char* szConfId);
+    static void TraceOtherConf(uint16_t wEvent, const char* szConfId);
 
     // Shared steps of the handlers.
     void ReadConfList(bool bBooked);
     void ReadViewList(CMessage* pMsg, bool bMonitors);
     void QuietOrMute(CMessage* pMsg, bool bMute);
     void ChangeMixMembers(CMessage* pMsg, bool bAdd);
-    // The chairman or speaker query: the terminal of the list with that id (a cleared record
-    // when none), copied under m_csMtList, then kept under m_csCache when it differs from the
-    // record kept (by its ids and addresses). True when it changed.
-    bool UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept);
-    // The same, the id kept as well (under m_csCache): a terminal list read after the chairman
-    // or speaker (the operator's reads go first) still finds its record.
-    bool KeepRole(const std::string& strMtId, TUrlMtInfo& tKept, std::string& strKeptId);
-    // After a new terminal list: the chairman and speaker named last matched against it; the
-    // UI is told of each record that changed.
-    void RematchRoles();
+    // The chairman's or speaker's terminal id as the list keeps it (converted and cut alike).
+    static std::string ListedMtId(const std::string& strMtId);
+    // Under m_csMtList: the record's terminal with that id (a cleared record when none) kept in
+    // tKept when it differs from it (by its ids and addresses). True when it changed. The ids
+    // are kept too, so that a terminal list read after the chairman or speaker (the operator's
+    // reads go first) still finds its record.
+    static bool MatchRole(const TUrlConfRecord& rec, const std::string& strMtId, TUrlMtInfo& tKept);
+    // A terminal list read again: each room of vecFresh keeps its video sources from vecOld (by
+    // its id; the list carries none). The result names the rooms whose sources are to be read:
+    // new in the list, changed in it, or with none known yet.
+    static std::vector<TUrlConfMtId> KeepSources(const std::vector<TUrlMtInfo>& vecOld,
+                                                 std::vector<TUrlMtInfo>& vecFresh,
+                                                 const TUrlConfMtId& tConf);
 
     // The end of a change a query refreshes: the refresh of tConf is posted when the server
     // accepted the change; otherwise (refused, no answer: bAnswered false, or an answer that is
@@ -297,46 +364,27 @@ protected:
     // The conference the room left last, until the UI names it again.
     bool IsLeftConf(const std::string& strConfId);
     void ForgetLeftConf(const std::string& strConfId);
-    // True when the lists of that conference are not the room's: the UI has named another
-    // conference since, or the room left it and has named none since.
-    bool IsOtherConf(const char* szConfId);
 
     // Posts the record followed by a member count and 49-byte member ids, as many as fit.
     [[nodiscard]] uint16_t PostMemberList(uint16_t wEvent, const TUrlConfMtId& tConf,
                                           std::initializer_list<uint16_t> awHead,
                                           const std::vector<std::string>& vecMembers);
 
-    // The endpoint list to write, under m_csMtList: the list itself, or, when it was handed
-    // out, a copy of it that replaces it.
-    std::vector<TUrlMtInfo>& WritableMtList();
-    // Under m_csMtList: the list becomes vecList (moved in).
-    void ReplaceMtList(std::vector<TUrlMtInfo>&& vecList);
+    // The endpoint list of rec to write, under m_csMtList: the list itself, or, when it was
+    // handed out, a copy of it that replaces it.
+    static std::vector<TUrlMtInfo>& WritableMtList(TUrlConfRecord& rec);
 
     std::mutex m_csMtList;
     CurlSession* m_pSession;  // not owned
 
-    // Guarded by m_csMtList: the endpoint list (never null), and whether a snapshot of it was
-    // handed out, which makes it read-only from then on.
-    std::shared_ptr<std::vector<TUrlMtInfo>> m_pMtList;
-    bool m_bMtListShared = false;
+    // Guarded by m_csMtList: the record of the room's conference (never null).
+    std::unique_ptr<TUrlConfRecord> m_pConf;
 
-    // Guarded by m_csCache.
+    // Guarded by m_csCache: the conference lists and their reply texts (the two list indexes;
+    // the others are the record's).
     std::mutex m_csCache;
     std::vector<TUrlConfInfo> m_vecOrderConf;
     std::vector<TUrlConfInfo> m_vecStartConf;
-    std::vector<TUrlInspection> m_vecInspection;
-    std::vector<TUrlMonitor> m_vecMonitor;
-    TUrlMxrInfo m_tMxrInfo{};
-    TUrlRecorder m_tRecorder{};
-    TUrlMixInfo m_tMixInfo{};
-    TUrlVadInfo m_tVadInfo{};
-    TUrlMtInfo m_tChairMan{};
-    TUrlMtInfo m_tSpeaker{};
-    // Guarded by m_csCache: the terminal ids the server named last as chairman and speaker.
-    std::string m_strChairManId;
-    std::string m_strSpeakerId;
-    TUrlPollInfo m_tPollInfo{};
-    std::vector<std::string> m_vecPollMember;
     std::array<std::string, emRspCount> m_astrLastRsp;
     // Guarded by m_csLeft (a leaf lock): the conference left last.
     std::mutex m_csLeft;

@@ -194,54 +194,39 @@ void CUrlConfCtrl::OnUrlGetConfChairMan(CMessage* pMsg) {
     ex.Trace("%s", "");
     if (!ex.GetOrTrace()) return;
     if (!ex.Parse() || !ex.Accepted() || !JsonMember(ex.Root(), "mt_id").isString()) return;
-    if (KeepRole(JsonMember(ex.Root(), "mt_id").asString(), m_tChairMan, m_strChairManId)) {
-        SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
-    }
+    const std::string strId = ListedMtId(JsonMember(ex.Root(), "mt_id").asString());
+    bool bChanged = false;
+    const bool bTaken =
+        TakeAnswer(ev_Url_GetConfChairMan, tConfId.achConfId, [&](TUrlConfRecord& rec) {
+            rec.strChairManId = strId;
+            bChanged = MatchRole(rec, strId, rec.tChairMan);
+        });
+    if (bTaken && bChanged) SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
 }
 
-bool CUrlConfCtrl::UpdateMtRecord(const std::string& strMtId, TUrlMtInfo& tKept) {
-    // The terminal's id as the list keeps it: converted and cut like the list's own.
+std::string CUrlConfCtrl::ListedMtId(const std::string& strMtId) {
     Json::Value probe(Json::objectValue);
     probe["mt_id"] = strMtId;
     TUrlMtInfo tKey{};
     JsonText(probe, "mt_id", tKey.achMtId);
+    return tKey.achMtId;
+}
+
+bool CUrlConfCtrl::MatchRole(const TUrlConfRecord& rec, const std::string& strMtId,
+                             TUrlMtInfo& tKept) {
     TUrlMtInfo tFound{};
     tFound.Clear();
-    {
-        std::lock_guard<std::mutex> guard(m_csMtList);
-        for (const TUrlMtInfo& mt : *m_pMtList) {
-            if (std::strcmp(mt.achMtId, tKey.achMtId) == 0) {
+    if (!strMtId.empty()) {
+        for (const TUrlMtInfo& mt : *rec.pMtList) {
+            if (strMtId == mt.achMtId) {
                 tFound = mt;
                 break;
             }
         }
     }
-    std::lock_guard<std::mutex> guard(m_csCache);
     if (tFound == tKept) return false;
     tKept = tFound;
     return true;
-}
-
-bool CUrlConfCtrl::KeepRole(const std::string& strMtId, TUrlMtInfo& tKept, std::string& strKeptId) {
-    {
-        std::lock_guard<std::mutex> guard(m_csCache);
-        strKeptId = strMtId;
-    }
-    return UpdateMtRecord(strMtId, tKept);
-}
-
-void CUrlConfCtrl::RematchRoles() {
-    std::string strChairMan;
-    std::string strSpeaker;
-    {
-        std::lock_guard<std::mutex> guard(m_csCache);
-        strChairMan = m_strChairManId;
-        strSpeaker = m_strSpeakerId;
-    }
-    if (!strChairMan.empty() && UpdateMtRecord(strChairMan, m_tChairMan))
-        SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
-    if (!strSpeaker.empty() && UpdateMtRecord(strSpeaker, m_tSpeaker))
-        SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
 }
 
 void CUrlConfCtrl::OnUrlSetConfChairMan(CMessage* pMsg) {

@@ -66,12 +66,12 @@ void CUrlConfCtrl::OnUrlGetConfPoll(CMessage* pMsg) {
             vecMembers.emplace_back(achId);
         }
     }
-    {
-        std::lock_guard<std::mutex> guard(m_csCache);
-        m_tPollInfo = tPoll;
-        m_vecPollMember.swap(vecMembers);
-    }
-    TellAndKeep(UI_CLOUD_REFRESH_POLL, emRspPoll, std::move(strForm));
+    const auto fill = [&](TUrlConfRecord& rec) {
+        rec.tPollInfo = tPoll;
+        rec.vecPollMember.swap(vecMembers);
+    };
+    if (TakeAnswer(ev_Url_GetConfPoll, tConf.achConfId, fill, emRspPoll, std::move(strForm)))
+        SendUIMessage(UI_CLOUD_REFRESH_POLL, 0, 0);
 }
 
 void CUrlConfCtrl::OnUrlStartConfPoll(CMessage* pMsg) {
@@ -119,9 +119,11 @@ void CUrlConfCtrl::OnUrlGetConfMtMxrs(CMessage* pMsg) {
     std::string strForm;
     if (!NewReply(ex, emRspMxr, strForm)) return;
     const Json::Value& root = ex.Root();
+    // Built apart (the record is large), then copied in under the lock; a refusal ends the
+    // composition kept.
+    std::unique_ptr<TUrlMxrInfo> fresh;
     if (ex.Accepted()) {
-        // Built apart (the record is large), then copied in under the lock.
-        auto fresh = std::make_unique<TUrlMxrInfo>();
+        fresh = std::make_unique<TUrlMxrInfo>();
         fresh->nBroadcast = JsonInt(root, "broadcast");
         fresh->nShowMtName = JsonInt(root, "show_mt_name");
         fresh->nVoiceHint = JsonInt(root, "voice_hint");
@@ -137,13 +139,16 @@ void CUrlConfCtrl::OnUrlGetConfMtMxrs(CMessage* pMsg) {
                 m.wChnIdx = JsonU16(members[i], "chn_idx");
             }
         }
-        std::lock_guard<std::mutex> guard(m_csCache);
-        m_tMxrInfo = *fresh;
-    } else {
-        std::lock_guard<std::mutex> guard(m_csCache);
-        if (m_tMxrInfo.wMode != 0) m_tMxrInfo = TUrlMxrInfo{};
     }
-    TellAndKeep(UI_FRESH_CONF_MXRS_NTY, emRspMxr, std::move(strForm));
+    const auto fill = [&](TUrlConfRecord& rec) {
+        if (fresh != nullptr) {
+            rec.tMxrInfo = *fresh;
+        } else if (rec.tMxrInfo.wMode != 0) {
+            rec.tMxrInfo = TUrlMxrInfo{};
+        }
+    };
+    if (TakeAnswer(ev_Url_GetConfMtMxrs, tConf.achConfId, fill, emRspMxr, std::move(strForm)))
+        SendUIMessage(UI_FRESH_CONF_MXRS_NTY, 0, 0);
 }
 
 void CUrlConfCtrl::OnUrlStartConfMxrs(CMessage* pMsg) {
@@ -208,8 +213,9 @@ void CUrlConfCtrl::OnUrlEndConfMxrs(CMessage* pMsg) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     // Answered or not, the pages read the composition again.
     if (ex.Post("&_method=DELETE") == 0 && ex.Parse() && ex.Accepted()) {
-        std::lock_guard<std::mutex> guard(m_csCache);
-        if (m_tMxrInfo.wMode != 0) m_tMxrInfo = TUrlMxrInfo{};
+        (void)TakeAnswer(ev_Url_EndConfMxrs, tConf.achConfId, [](TUrlConfRecord& rec) {
+            if (rec.tMxrInfo.wMode != 0) rec.tMxrInfo = TUrlMxrInfo{};
+        });
     }
     SendUIMessage(UI_FRESH_CONF_MXRS_NTY, 0, 0);
 }
@@ -238,11 +244,9 @@ void CUrlConfCtrl::OnUrlGetConfMixInfo(CMessage* pMsg) {
                 JsonText(members[i], "mt_id", fresh->aachMtId[i]);
         }
     }
-    {
-        std::lock_guard<std::mutex> guard(m_csCache);
-        m_tMixInfo = *fresh;
-    }
-    TellAndKeep(UI_CLOUD_CONF_MIX_NTY, emRspMix, std::move(strForm));
+    const auto fill = [&](TUrlConfRecord& rec) { rec.tMixInfo = *fresh; };
+    if (TakeAnswer(ev_Url_GetConfMixInfo, tConf.achConfId, fill, emRspMix, std::move(strForm)))
+        SendUIMessage(UI_CLOUD_CONF_MIX_NTY, 0, 0);
 }
 
 void CUrlConfCtrl::OnUrlStartConfMix(CMessage* pMsg) {

@@ -70,30 +70,27 @@ void CUrlConfCtrl::ReadViewList(CMessage* pMsg, bool bMonitors) {
     if (!ex.GetOrTrace()) return;
     std::string strForm;
     if (!NewReply(ex, nIndex, strForm) || !ex.Accepted()) return;
-    if (IsOtherConf(tConf.achConfId)) {
-        ex.Trace("%s", "the conference is no longer the room's, its list is dropped");
-        return;
-    }
     const Json::Value& array = JsonMember(ex.Root(), bMonitors ? "monitors" : "inspections");
-    if (bMonitors) {
-        std::vector<TUrlMonitor> fresh;
-        if (array.isArray())
-            for (const Json::Value& e : array) fresh.push_back(ReadMonitor(e));
-        std::lock_guard<std::mutex> guard(m_csCache);
-        m_vecMonitor.swap(fresh);
-    } else {
-        std::vector<TUrlInspection> fresh;
-        if (array.isArray()) {
-            for (const Json::Value& e : array) {
-                if (!JsonIsInt(e, "mode") || JsonInt(e, "mode") != kListedSelViewMode) continue;
-                fresh.push_back(ReadInspection(e));
+    std::vector<TUrlMonitor> vecMonitor;
+    std::vector<TUrlInspection> vecInspection;
+    if (array.isArray()) {
+        for (const Json::Value& e : array) {
+            if (bMonitors) {
+                vecMonitor.push_back(ReadMonitor(e));
+            } else if (JsonIsInt(e, "mode") && JsonInt(e, "mode") == kListedSelViewMode) {
+                vecInspection.push_back(ReadInspection(e));
             }
         }
-        std::lock_guard<std::mutex> guard(m_csCache);
-        m_vecInspection.swap(fresh);
     }
-    TellAndKeep(bMonitors ? UI_CLOUD_MONITORS_NTY : UI_REFRESH_INSPECTION_LIST, nIndex,
-                std::move(strForm));
+    const auto fill = [&](TUrlConfRecord& rec) {
+        if (bMonitors) {
+            rec.vecMonitor.swap(vecMonitor);
+        } else {
+            rec.vecInspection.swap(vecInspection);
+        }
+    };
+    if (TakeAnswer(wEvent, tConf.achConfId, fill, nIndex, std::move(strForm)))
+        SendUIMessage(bMonitors ? UI_CLOUD_MONITORS_NTY : UI_REFRESH_INSPECTION_LIST, 0, 0);
 }
 
 void CUrlConfCtrl::OnUrlGetConfInspections(CMessage* pMsg) {

@@ -1,8 +1,12 @@
 // Terminals of the current conference and their video sources, quiet and mute, the speaker,
 // dual stream, and ending the conference.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
@@ -18,6 +22,10 @@ namespace {
 constexpr int kEndConfRefused = 51103;
 constexpr size_t kMaxVideos = 10;
 constexpr size_t kE164Chars = 15;
+// The bytes of the fields a terminal list carries (1 to 20): they lie before the video sources,
+// without padding.
+constexpr size_t kListedBytes = offsetof(TUrlMtInfo, bSingleVideoSnd) + 1;
+static_assert(offsetof(TUrlMtInfo, achAlias) == 14 * sizeof(uint16_t));
 
 // Fields 1 to 20 of a terminal; the video sources stay zero. An element that is not an object
 // reads as an empty terminal.
@@ -62,30 +70,59 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     std::vector<TUrlMtInfo> fresh;
     fresh.reserve(mts.size());
     for (const Json::Value& e : mts) fresh.push_back(ReadMt(e));
-    if (IsOtherConf(tConf.achConfId)) {
-        // The room went on to another conference while this list was on the way.
-        ex.Trace("%s", "the conference is no longer the room's, its list is dropped");
+    std::vector<TUrlConfMtId> vecVideoReads;
+    bool bChairMan = false;
+    bool bSpeaker = false;
+    const auto fill = [&](TUrlConfRecord& rec) {
+        vecVideoReads = KeepSources(*rec.pMtList, fresh, tConf);
+        rec.pMtList = std::make_shared<std::vector<TUrlMtInfo>>(std::move(fresh));
+        rec.bMtListShared = false;
+        // The chairman and speaker named last, matched against the new list.
+        bChairMan = MatchRole(rec, rec.strChairManId, rec.tChairMan);
+        bSpeaker = MatchRole(rec, rec.strSpeakerId, rec.tSpeaker);
+    };
+    if (!TakeAnswer(ev_Url_GetConfMts, tConf.achConfId, fill, emRspMtList, std::move(strForm)))
         return;
-    }
-    std::vector<TUrlConfMtId> vecVideoReads(fresh.size(), tConf);
-    for (size_t i = 0; i < fresh.size(); ++i)
-        std::memcpy(vecVideoReads[i].achMtId, fresh[i].achMtId, sizeof tConf.achMtId);
-    {
-        std::lock_guard<std::mutex> guard(m_csMtList);
-        ReplaceMtList(std::move(fresh));
-    }
-    // The video-source queries, one per terminal, in list order, after this handler. A list read
-    // on a command (the row's re-read after a change) leaves them to the moments nothing else
-    // waits, as the details of a conference list, unless a round's list asks for them first: they
-    // are the camera page's to show, not what the operator or the pages' lists wait for.
+    // The video-source queries of the rooms that need one, in list order, after this handler. A
+    // list read on a command (the row's re-read after a change) leaves them to the moments
+    // nothing else waits, as the details of a conference list, unless a round's list asks for
+    // them first: they are the camera page's to show, not what the operator or the pages' lists
+    // wait for.
     const EmUrlOrigin emSources =
         CurrentUrlLane() == EmUrlLane::command ? EmUrlOrigin::sweep : EmUrlOrigin::followUp;
     for (const TUrlConfMtId& tVideo : vecVideoReads) {
-        // A lost query leaves that terminal's sources as they were; the next list asks again.
+        // A lost query leaves that terminal's sources as they were; the next list that changes
+        // the room asks again.
         (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, emSources);
     }
-    TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
-    RematchRoles();
+    SendUIMessage(UI_REFRESH_DOV_LIST, 0, 0);
+    if (bChairMan) SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
+    if (bSpeaker) SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
+}
+
+std::vector<TUrlConfMtId> CUrlConfCtrl::KeepSources(const std::vector<TUrlMtInfo>& vecOld,
+                                                    std::vector<TUrlMtInfo>& vecFresh,
+                                                    const TUrlConfMtId& tConf) {
+    std::unordered_map<std::string_view, const TUrlMtInfo*> byId;
+    byId.reserve(vecOld.size());
+    for (const TUrlMtInfo& mt : vecOld)
+        byId.emplace(std::string_view(mt.achMtId, strnlen(mt.achMtId, sizeof mt.achMtId)), &mt);
+    std::vector<TUrlConfMtId> vecReads;
+    for (TUrlMtInfo& mt : vecFresh) {
+        const auto it =
+            byId.find(std::string_view(mt.achMtId, strnlen(mt.achMtId, sizeof mt.achMtId)));
+        if (it != byId.end()) {
+            const TUrlMtInfo& was = *it->second;
+            mt.wCurVideoIdx = was.wCurVideoIdx;
+            mt.wVideoNum = was.wVideoNum;
+            std::copy(std::begin(was.atVideo), std::end(was.atVideo), mt.atVideo);
+            // The fields the list carries, 1 to 20, lie before the sources without a gap.
+            if (mt.wVideoNum != 0 && std::memcmp(&mt, &was, kListedBytes) == 0) continue;
+        }
+        TUrlConfMtId& tRead = vecReads.emplace_back(tConf);
+        std::memcpy(tRead.achMtId, mt.achMtId, sizeof tRead.achMtId);
+    }
+    return vecReads;
 }
 
 void CUrlConfCtrl::OnUrlGetConfMtsVideos(CMessage* pMsg) {
@@ -98,8 +135,6 @@ void CUrlConfCtrl::OnUrlGetConfMtsVideos(CMessage* pMsg) {
     const Json::Value& root = ex.Root();
     const Json::Value& videos = JsonMember(root, "mt_videos");
     if (!JsonIsInt(root, "cur_video_idx") || !videos.isArray()) return;
-    // Another conference's terminal never writes the room's list, whatever its id.
-    if (IsOtherConf(tConf.achConfId)) return;
     // The reply's entries first, outside the lock.
     const size_t nVideos = std::min<size_t>(videos.size(), kMaxVideos);
     TUrlMtVideo atFresh[kMaxVideos] = {};
@@ -109,9 +144,9 @@ void CUrlConfCtrl::OnUrlGetConfMtsVideos(CMessage* pMsg) {
     }
     const uint16_t wCurVideoIdx = JsonU16(root, "cur_video_idx");
     bool bChanged = false;
-    {
-        std::lock_guard<std::mutex> guard(m_csMtList);
-        const std::vector<TUrlMtInfo>& list = *m_pMtList;
+    // Another conference's terminal never writes the room's list, whatever its id.
+    const auto fill = [&](TUrlConfRecord& rec) {
+        const std::vector<TUrlMtInfo>& list = *rec.pMtList;
         const auto it = std::find_if(list.begin(), list.end(), [&](const TUrlMtInfo& mt) {
             return std::strcmp(mt.achMtId, tConf.achMtId) == 0;
         });
@@ -126,12 +161,13 @@ void CUrlConfCtrl::OnUrlGetConfMtsVideos(CMessage* pMsg) {
         // Sources as they were write nothing, so a list handed out is not copied for them.
         if (!bChanged && it->wCurVideoIdx == wCurVideoIdx && it->wVideoNum == nVideos) return;
         const auto nAt = static_cast<size_t>(it - list.begin());
-        TUrlMtInfo& mt = WritableMtList()[nAt];
+        TUrlMtInfo& mt = WritableMtList(rec)[nAt];
         mt.wCurVideoIdx = wCurVideoIdx;
         mt.wVideoNum = static_cast<uint16_t>(nVideos);
         std::copy(atFresh, atFresh + nVideos, mt.atVideo);
-    }
-    if (bChanged) SendUIMessage(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
+    };
+    if (TakeAnswer(ev_Url_GetConfMtsVideos, tConf.achConfId, fill) && bChanged)
+        SendUIMessage(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
 }
 
 void CUrlConfCtrl::OnUrlSetConfMtsVideos(CMessage* pMsg) {
@@ -190,8 +226,14 @@ void CUrlConfCtrl::OnUrlGetConfSpeaker(CMessage* pMsg) {
     if (ex.Get() != 0 || !ex.Parse() || !ex.Accepted()) return;
     const Json::Value& id = JsonMember(ex.Root(), "mt_id");
     if (!id.isString()) return;
-    if (KeepRole(id.asString(), m_tSpeaker, m_strSpeakerId))
-        SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
+    const std::string strId = ListedMtId(id.asString());
+    bool bChanged = false;
+    const bool bTaken =
+        TakeAnswer(ev_Url_GetConfSpeaker, tConfId.achConfId, [&](TUrlConfRecord& rec) {
+            rec.strSpeakerId = strId;
+            bChanged = MatchRole(rec, strId, rec.tSpeaker);
+        });
+    if (bTaken && bChanged) SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
 }
 
 void CUrlConfCtrl::OnUrlSetConfSpeaker(CMessage* pMsg) {

@@ -50,11 +50,11 @@ void CUrlConfCtrl::OnUrlGetConfVideoList(CMessage* pMsg) {
             }
         }
     }
-    {
-        std::lock_guard<std::mutex> guard(m_csCache);
-        m_tRecorder = tRecorder;
+    const auto fill = [&](TUrlConfRecord& rec) { rec.tRecorder = tRecorder; };
+    if (TakeAnswer(ev_Url_GetConfVideoList, tConf.achConfId, fill, emRspRecorder,
+                   std::move(strForm))) {
+        SendUIMessage(UI_FRESH_CONF_VIDEO_NTY, 0, 0);
     }
-    TellAndKeep(UI_FRESH_CONF_VIDEO_NTY, emRspRecorder, std::move(strForm));
 }
 
 void CUrlConfCtrl::OnUrlGetConfVideoInfo(CMessage* pMsg) {
@@ -126,14 +126,15 @@ void CUrlConfCtrl::OnUrlGetConfVadInfo(CMessage* pMsg) {
     if (ex.Get() != 0) return;
     std::string strForm;
     if (!NewReply(ex, emRspVad, strForm)) return;
-    if (ex.Accepted()) {
-        const TUrlVadInfo tVad{JsonU16(ex.Root(), "voice_activity_detection"),
-                               JsonU16(ex.Root(), "vacinterval")};
-        std::lock_guard<std::mutex> guard(m_csCache);
-        m_tVadInfo = tVad;
-    }
+    const bool bAccepted = ex.Accepted();
+    const TUrlVadInfo tVad{JsonU16(ex.Root(), "voice_activity_detection"),
+                           JsonU16(ex.Root(), "vacinterval")};
+    const auto fill = [&](TUrlConfRecord& rec) {
+        if (bAccepted) rec.tVadInfo = tVad;
+    };
     // A refusal is told too, and kept, so that it is not parsed again while it stays.
-    TellAndKeep(UI_FRESH_CONF_VAD_NTY, emRspVad, std::move(strForm));
+    if (TakeAnswer(ev_Url_GetConfVadInfo, tConf.achConfId, fill, emRspVad, std::move(strForm)))
+        SendUIMessage(UI_FRESH_CONF_VAD_NTY, 0, 0);
 }
 
 void CUrlConfCtrl::OnUrlChangeConfVadInfo(CMessage* pMsg) {

@@ -39,10 +39,10 @@ public:
     using CUrlConfCtrl::IsSameReply;
     using CUrlConfCtrl::KeepReply;
     using CUrlConfCtrl::ReplyCompareForm;
-    void SetChairMan(const char* mt) { std::strcpy(m_tChairMan.achMtId, mt); }
+    void SetChairMan(const char* mt) { std::strcpy(m_pConf->tChairMan.achMtId, mt); }
     void AddStartConf(const TUrlConfInfo& c) { m_vecStartConf.push_back(c); }
     void AddOrderConf(const TUrlConfInfo& c) { m_vecOrderConf.push_back(c); }
-    void SetRecorder() { m_tRecorder.wState = 1; }
+    void SetRecorder() { m_pConf->tRecorder.wState = 1; }
 };
 
 class ConfFrameTest : public urltest::SessionTest {
