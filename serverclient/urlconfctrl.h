@@ -316,6 +316,9 @@ protected:
     // are kept too, so that a terminal list read after the chairman or speaker (the operator's
     // reads go first) still finds its record.
     static bool MatchRole(const TUrlConfRecord& rec, const std::string& strMtId, TUrlMtInfo& tKept);
+    // The chairman's (ev_Url_GetConfChairMan) or speaker's answer naming that terminal id: the
+    // id kept on the record and matched against its list; the pages told when the role changed.
+    void TakeRole(uint16_t wEvent, const char* szConfId, const std::string& strMtId);
     // A terminal list read again: each room of vecFresh keeps its video sources from vecOld (by
     // its id; the list carries none). The result names the rooms whose sources are to be read:
     // new in the list, changed in it, or with none known yet.

@@ -194,14 +194,19 @@ void CUrlConfCtrl::OnUrlGetConfChairMan(CMessage* pMsg) {
     ex.Trace("%s", "");
     if (!ex.GetOrTrace()) return;
     if (!ex.Parse() || !ex.Accepted() || !JsonMember(ex.Root(), "mt_id").isString()) return;
-    const std::string strId = ListedMtId(JsonMember(ex.Root(), "mt_id").asString());
+    TakeRole(ev_Url_GetConfChairMan, tConfId.achConfId, JsonMember(ex.Root(), "mt_id").asString());
+}
+
+void CUrlConfCtrl::TakeRole(uint16_t wEvent, const char* szConfId, const std::string& strMtId) {
+    const bool bChairMan = wEvent == ev_Url_GetConfChairMan;
+    const std::string strId = ListedMtId(strMtId);
     bool bChanged = false;
-    const bool bTaken =
-        TakeAnswer(ev_Url_GetConfChairMan, tConfId.achConfId, [&](TUrlConfRecord& rec) {
-            rec.strChairManId = strId;
-            bChanged = MatchRole(rec, strId, rec.tChairMan);
-        });
-    if (bTaken && bChanged) SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
+    const bool bTaken = TakeAnswer(wEvent, szConfId, [&](TUrlConfRecord& rec) {
+        (bChairMan ? rec.strChairManId : rec.strSpeakerId) = strId;
+        bChanged = MatchRole(rec, strId, bChairMan ? rec.tChairMan : rec.tSpeaker);
+    });
+    if (bTaken && bChanged)
+        SendUIMessage(bChairMan ? UI_FRESH_CONF_CHAIRMAN_NTY : UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
 }
 
 std::string CUrlConfCtrl::ListedMtId(const std::string& strMtId) {

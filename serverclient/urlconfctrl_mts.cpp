@@ -226,14 +226,7 @@ void CUrlConfCtrl::OnUrlGetConfSpeaker(CMessage* pMsg) {
     if (ex.Get() != 0 || !ex.Parse() || !ex.Accepted()) return;
     const Json::Value& id = JsonMember(ex.Root(), "mt_id");
     if (!id.isString()) return;
-    const std::string strId = ListedMtId(id.asString());
-    bool bChanged = false;
-    const bool bTaken =
-        TakeAnswer(ev_Url_GetConfSpeaker, tConfId.achConfId, [&](TUrlConfRecord& rec) {
-            rec.strSpeakerId = strId;
-            bChanged = MatchRole(rec, strId, rec.tSpeaker);
-        });
-    if (bTaken && bChanged) SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
+    TakeRole(ev_Url_GetConfSpeaker, tConfId.achConfId, id.asString());
 }
 
 void CUrlConfCtrl::OnUrlSetConfSpeaker(CMessage* pMsg) {
