@@ -315,16 +315,16 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
     // answer of it goes in. Without: the record stays, left, with what a conference state keeps
     // (the endpoints, chairman, speaker, poll, composition and mix) until the room names it
     // again or another.
-    std::unique_ptr<TUrlConfRecord> pOld;
+    std::unique_ptr<TUrlConfRecord> pSwap;  // the new record, then the one it replaced
     if (bAll) {
-        pOld = std::make_unique<TUrlConfRecord>();
-        pOld->strConfId = strLeft;
-        pOld->bLeft = !strLeft.empty();
+        pSwap = std::make_unique<TUrlConfRecord>();
+        pSwap->strConfId = strLeft;
+        pSwap->bLeft = !strLeft.empty();
     }
     {
         std::lock_guard<std::mutex> guard(m_csMtList);
         if (bAll) {
-            m_pConf.swap(pOld);
+            m_pConf.swap(pSwap);
         } else {
             TUrlConfRecord& rec = *m_pConf;
             if (!strLeft.empty() && rec.strConfId == strLeft) rec.bLeft = true;
@@ -338,7 +338,7 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
             rec.vecMonitor.clear();
         }
     }
-    pOld.reset();  // the record left, freed outside the lock
+    pSwap.reset();  // the record left, freed outside the lock
     if (bAll) {
         std::lock_guard<std::mutex> guard(m_csCache);
         for (size_t i : {emRspOrderConf, emRspStartConf}) m_astrLastRsp[i].clear();
