@@ -262,6 +262,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 // the release) or moves further up or down than the drag distance (a drag: the list gets the
 // press at its first point and the move, and holds the rest; the control hears nothing). So a
 // finger that only means to scroll selects, ticks, expands, chooses and presses nothing.
+// A press belongs to what its control showed when the finger went down: a list that makes the
+// control show another entry meanwhile drops it (DropPressOn), and a control that leaves the
+// window drops it too; the release then acts on nothing, while a drag still moves the list.
 bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     POINT pt = PointOf(lParam);
     switch (uMsg) {
@@ -275,7 +278,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 track.hwndTrack = m_hWndPaint;
                 m_bMouseTracking = win32::TrackMouseEvent(&track) != FALSE;
             }
-            if (m_pendingPress.pControl != nullptr) {
+            if (m_pendingPress.pList != nullptr) {
                 if ((wParam & win32::MK_LBUTTON) == 0) {
                     // The release went elsewhere: neither a tap nor a drag.
                     m_pendingPress = {};
@@ -345,7 +348,7 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         }
         case win32::WM_LBUTTONUP: {
             m_ptLastMousePos = pt;
-            if (m_pendingPress.pControl != nullptr) DeliverPendingPress();
+            if (m_pendingPress.pList != nullptr) DeliverPendingPress();
             CControlUI* control = m_pEventClick;
             m_pEventClick = nullptr;
             ReleaseCapture();
@@ -399,6 +402,8 @@ void CPaintManagerUI::DeliverPendingPress() {
     m_pendingPress = {};
     CControlUI* control = press.pControl;
     m_pEventClick = control;
+    // A dropped press: nothing hears of it.
+    if (control == nullptr) return;
     control->SetFocus();
     // A focus handler that removed the control has released it (ReapObjects).
     if (!IsControlAlive(control)) return;

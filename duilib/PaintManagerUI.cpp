@@ -424,9 +424,10 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     if (pControl == nullptr) return;
     if (IQueuedMessageHookUI* hook = QueuedMessageHook()) hook->OnControlRemoved(pControl);
     if (IsInSubtree(m_pEventClick, pControl)) m_pEventClick = nullptr;
-    if (IsInSubtree(m_pendingPress.pControl, pControl) ||
-        IsInSubtree(m_pendingPress.pList, pControl))
+    if (IsInSubtree(m_pendingPress.pList, pControl))
         m_pendingPress = {};
+    else
+        DropPressOn(pControl);
     if (IsInSubtree(m_pEventHover, pControl)) m_pEventHover = nullptr;
     if (IsInSubtree(m_pFocus, pControl)) m_pFocus = nullptr;
     ForEachControl(pControl, [this](CControlUI* p) {
@@ -440,6 +441,12 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
         }
         for (auto& [group, members] : m_optionGroups) RemoveItem(members, p);
     });
+}
+
+void CPaintManagerUI::DropPressOn(CControlUI* pControl) {
+    if (pControl == nullptr || !IsInSubtree(m_pendingPress.pControl, pControl)) return;
+    m_pendingPress.pControl = nullptr;
+    m_pendingPress.bDragSource = false;
 }
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {

@@ -194,6 +194,11 @@ public:
     bool InitControls(CControlUI* pControl, CControlUI* pParent = nullptr);
     // Forgets a control that leaves the tree (and its subtree): names, hover, capture, focus.
     void ReapObjects(CControlUI* pControl);
+    // A press belongs to what the pressed control showed when the finger went down. A list that
+    // makes its row (pControl) show another entry before the finger lifts calls this: a press
+    // still waiting on the row or inside it is dropped, so that its release clicks, ticks and
+    // selects nothing; the finger may still drag the list.
+    void DropPressOn(CControlUI* pControl);
     // Takes a removed control; it is deleted now, or after the outermost dispatch.
     void AddDelayedCleanup(CControlUI* pControl);
     // False for a control that was removed from this window (even when not yet deleted).
@@ -343,10 +348,12 @@ private:
     // A press on a control inside a list that scrolls with the finger waits for what the finger
     // does next: released close by it is a tap (the control gets the press and the release as
     // they came); moved up or down it is a drag (FingerMoveOf), which the list takes from the
-    // press on, and the control never hears of the press.
+    // press on, and the control never hears of the press. A press waits while pList is set.
     struct TPendingPress {
-        CControlUI* pControl = nullptr;  // under the finger
-        CControlUI* pList = nullptr;     // takes a drag
+        // Under the finger; null once the press is dropped (DropPressOn, or the control left
+        // the window): the release then acts on nothing, while a drag still moves the list.
+        CControlUI* pControl = nullptr;
+        CControlUI* pList = nullptr;  // takes a drag
         POINT pt{};
         int nType = 0;  // UIEVENT_BUTTONDOWN or UIEVENT_DBLCLICK
         WPARAM wParam = 0;

@@ -343,6 +343,9 @@ void CTouchListUI::SetBoundRows(IRowBinder* pBinder, int nEntries, EmBoundKeep k
     }
     // Rows of another binder are another page's template, and another list.
     if (m_pBinder != pBinder) keep = EmBoundKeep::nothing;
+    // Other entries: a row may now show another entry than the one a waiting finger pressed.
+    if (keep != EmBoundKeep::placeAndSelection)
+        for (CControlUI* row : m_items) DropPressOn(row);
     const SIZE scroll = keep == EmBoundKeep::nothing ? SIZE{} : m_szScrollPos;
     const int sel = keep == EmBoundKeep::placeAndSelection && m_iCurSel < nEntries ? m_iCurSel : -1;
     if (m_pBinder != pBinder || !pBinder->ReusesRows()) RemoveAll();
@@ -442,12 +445,10 @@ void CTouchListUI::SetPosBound() {
 
     const int viewLines = std::max(0, inner.bottom - inner.top) / stride + 2;
     const size_t rows = static_cast<size_t>(std::min(m_nEntries, viewLines * columns));
-    if (m_items.size() != rows) {
-        while (m_items.size() > rows) DropBoundRow(GetCount() - 1);
-        while (m_items.size() < rows && MakeBoundRow()) {
-        }
-        // Another number of rows puts the entries on other rows.
-        ForgetRowEntries();
+    // NOTE: another number of rows puts the entries on other rows; each row still knows the
+    // entry it shows, so the binding below gives those that change another entry.
+    while (m_items.size() > rows) DropBoundRow(GetCount() - 1);
+    while (m_items.size() < rows && MakeBoundRow()) {
     }
     if (m_items.empty()) return;
 
@@ -470,6 +471,7 @@ void CTouchListUI::SetPosBound() {
             }
         }
         if (m_vecRowEntry[slot] != e) {
+            if (m_vecRowEntry[slot] >= 0) DropPressOn(row);
             m_vecRowEntry[slot] = e;
             if (IListItemUI* item = ListItemOf(row)) item->SetIndex(e);
             m_pBinder->BindRow(row, e);
@@ -490,10 +492,15 @@ void CTouchListUI::SetPosBound() {
     // Rows past the last entry show nothing and take no touch.
     for (size_t slot = 0; slot < m_items.size(); ++slot) {
         if (used[slot] || m_vecRowEntry[slot] == kFreshRow) continue;
+        if (m_vecRowEntry[slot] >= 0) DropPressOn(m_items[slot]);
         m_vecRowEntry[slot] = -1;
         if (IListItemUI* item = ListItemOf(m_items[slot])) item->SetIndex(-1);
         m_items[slot]->SetPos(RECT{}, false);
     }
+}
+
+void CTouchListUI::DropPressOn(CControlUI* pRow) {
+    if (m_pManager != nullptr) m_pManager->DropPressOn(pRow);
 }
 
 // --- attributes ------------------------------------------------------------------------

@@ -16,6 +16,11 @@
 // count the rows made. The rows belong to the list while they are bound: adding, inserting,
 // moving or removing single items is refused (and reported on stderr); RemoveAll or a null
 // binder ends the bound rows.
+//
+// A press belongs to the entry its row showed when the finger went down. A row that comes to
+// show another entry before the finger lifts (the list scrolled, or the page gave entries that
+// are not the same ones in the same order) or that is left without one drops the press waiting
+// on it (CPaintManagerUI::DropPressOn): its release clicks, ticks and selects nothing.
 #pragma once
 
 #include <functional>
@@ -164,6 +169,8 @@ protected:
     bool MakeBoundRow();
     // Destroys the bound row at the slot, telling the binder first.
     void DropBoundRow(int iSlot);
+    // The row shows another entry, or none: a press waiting on it is dropped.
+    void DropPressOn(CControlUI* pRow);
     // An item operation on bound rows: refused, and said so on stderr.
     bool RefuseOnBoundRows(const char* operation) const;
 

@@ -1,14 +1,19 @@
 // A finger on the kit's lists whose rows take input as the pages' rows do (a name, a tick box
 // and a button in each row): a press that moves up or down is a drag of the list and nothing
-// else; a press released where it began is a tap and does what a tap does. The wheel moves
-// the lists by rows, and the letter index picks the letter drawn under the finger on a strip
-// of any height.
+// else; a press released where it began is a tap and does what a tap does, unless its bound row
+// came to show another entry while the finger was down. The wheel moves the lists by rows, and
+// the letter index picks the letter drawn under the finger on a strip of any height.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "duilib/ButtonUI.h"
 #include "duilib/CheckBoxUI.h"
+#include "duilib/HorizontalLayoutUI.h"
+#include "duilib/LabelUI.h"
 #include "duilib/LetterIndexUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/SystemControls.h"
@@ -182,6 +187,120 @@ TEST_F(TouchDragTest, RowsRemovedUnderAWaitingFingerTakeNothing) {
         EXPECT_EQ(Acts(), std::vector<std::wstring>{});
         EXPECT_EQ(w->pm.GetCapture(), nullptr);
         EXPECT_FALSE(w->pm.IsCaptured());
+    }
+}
+
+// --- a press held while bound rows change --------------------------------------------------
+
+// A page's rows bound to named entries, as in RowsLayout: a name (x 0 to 100), a tick box (120 to
+// 160) and a button (200 to 280); each part is named after the entry it shows ("r", "t" and "b"
+// before the entry's name), so that what acts says which entry it acted for.
+struct NamedRows : IRowBinder {
+    CControlUI* MakeRow() override {
+        auto* row = new CListContainerElementUI;
+        row->SetFixedHeight(40);
+        auto* line = new CHorizontalLayoutUI;
+        auto part = [line](CControlUI* c, int width) {
+            c->SetFixedWidth(width);
+            line->Add(c);
+        };
+        part(new CLabelUI, 100);
+        part(new CControlUI, 20);
+        part(new CCheckBoxUI, 40);
+        part(new CControlUI, 40);
+        part(new CButtonUI, 80);
+        line->Add(new CControlUI);
+        row->Add(line);
+        return row;
+    }
+    void BindRow(CControlUI* row, int entry) override {
+        const std::wstring& name = names[static_cast<size_t>(entry)];
+        row->SetName(L"r" + name);
+        auto* line = static_cast<CContainerUI*>(static_cast<CContainerUI*>(row)->GetItemAt(0));
+        line->GetItemAt(0)->SetText(name);
+        line->GetItemAt(2)->SetName(L"t" + name);
+        line->GetItemAt(4)->SetName(L"b" + name);
+    }
+    std::vector<std::wstring> names;
+};
+
+// The finger is held on a row of e6 (the list scrolled five rows down, the row at 40 to 80) while
+// the list changes; whatever comes to show under the finger, the release acts for e6 or for
+// nothing, and the finger can still drag the list.
+TEST_F(TouchDragTest, APressHeldOnABoundRowActsOnlyForTheEntryItPressed) {
+    struct Change {
+        const char* name;
+        bool bKeepsThePress;
+        std::function<void(CTouchListUI*, NamedRows&)> apply;
+    };
+    auto insertAt = [](size_t at) {
+        return [at](CTouchListUI* l, NamedRows& rows) {
+            rows.names.insert(rows.names.begin() + static_cast<std::ptrdiff_t>(at), L"new");
+            l->SetBoundRows(&rows, static_cast<int>(rows.names.size()), EmBoundKeep::place);
+        };
+    };
+    const Change changes[] = {
+        {"an entry added above the view", false, insertAt(2)},
+        {"an entry added in view above the row", false, insertAt(5)},
+        {"the entry itself leaves the list", false,
+         [](CTouchListUI* l, NamedRows& rows) {
+             rows.names.erase(rows.names.begin() + 6);
+             l->SetBoundRows(&rows, static_cast<int>(rows.names.size()), EmBoundKeep::place);
+         }},
+        {"the page scrolls the list", false,
+         [](CTouchListUI* l, NamedRows&) { l->ScrollToItem(9); }},
+        {"the same entries given again", true,
+         [](CTouchListUI* l, NamedRows& rows) {
+             l->SetBoundRows(&rows, static_cast<int>(rows.names.size()),
+                             EmBoundKeep::placeAndSelection);
+         }},
+        {"the rows bound again", true, [](CTouchListUI* l, NamedRows&) { l->RebindRows(); }},
+    };
+    struct Part {
+        const char* name;
+        int x;
+        std::vector<std::wstring> acts;  // of a tap on e6
+    };
+    const Part parts[] = {
+        {"name", 50, {L"itemdown:re6", L"itemselect:list", L"itemclick:re6"}},
+        {"tick box", 140, {L"buttondown:te6", L"click:te6", L"selectchanged:te6"}},
+        {"button", 240, {L"buttondown:be6", L"click:be6"}},
+    };
+    for (const Change& change : changes) {
+        for (const Part& part : parts) {
+            SCOPED_TRACE(std::string(change.name) + ", on the " + part.name);
+            w = Open(
+                L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" "
+                L"height=\"100\" vscrollbar=\"false\"/><Control/></VerticalLayout></Window>",
+                300, 200);
+            auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
+            list = touch;
+            NamedRows rows;
+            for (int i = 0; i < 20; ++i) rows.names.push_back(L"e" + std::to_wstring(i));
+            touch->SetBoundRows(&rows, 20);
+            touch->SetScrollPos(SIZE{0, 200});
+            win32::PumpUntilIdle();
+            w->log.clear();
+
+            Finger(win32::WM_LBUTTONDOWN, part.x, 60);
+            change.apply(touch, rows);
+            win32::PumpUntilIdle();
+            Finger(win32::WM_LBUTTONUP, part.x, 60);
+            EXPECT_EQ(Acts(), change.bKeepsThePress ? part.acts : std::vector<std::wstring>{});
+
+            // Held again across the change, the finger drags the list as ever.
+            w->log.clear();
+            Finger(win32::WM_LBUTTONDOWN, part.x, 60);
+            change.apply(touch, rows);
+            win32::PumpUntilIdle();
+            const int y = ScrollY();
+            Finger(win32::WM_MOUSEMOVE, part.x, 30);
+            Finger(win32::WM_LBUTTONUP, part.x, 30);
+            EXPECT_EQ(ScrollY(), y + 30);
+            EXPECT_EQ(Acts(), std::vector<std::wstring>{});
+            EXPECT_FALSE(w->pm.IsCaptured());
+            touch->SetBoundRows(nullptr, 0);  // the rows go before their binder
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
 #include "tests/ui/addrbook/addrbook_bench.h"
+#include "win32/input.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -204,6 +206,54 @@ TEST_F(AddrProgressTest, RowButtonDialsThroughTheFacade) {
     EXPECT_TRUE(b.Visible(kPageNotice));
     EXPECT_EQ(CallState(), 1);
     EXPECT_NE(g_nCallTimerID, 0u);
+}
+
+// A finger holds the call button of Room 05 while Room 02, above it, is deleted on the terminal:
+// Room 06 slides under the finger, and the release calls nobody. Held without a change, the same
+// finger calls Room 05.
+TEST_F(AddrProgressTest, AHeldCallButtonCallsNoOtherRoomWhenTheListChangesAboveIt) {
+    std::vector<uint32_t> rooms;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string n = std::to_string(i);
+        rooms.push_back(b.AddEntry(
+            L"Room " + std::wstring(i < 10 ? L"0" : L"") + std::wstring(n.begin(), n.end()),
+            ("30" + std::string(i < 10 ? "0" : "") + n).c_str(), ""));
+    }
+    b.LoadBook();
+    const win32::HWND hwnd = b.bench.Window(kPage)->GetHWND();
+    auto fingerOn = [&](int row) {
+        DuiLib::CControlUI* button = b.InRow(row, kBtnAddrCall);
+        EXPECT_TRUE(button != nullptr && button->IsVisible());
+        const win32::RECT rc = button != nullptr ? button->GetPos() : win32::RECT{};
+        win32::POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        win32::ClientToScreen(hwnd, &pt);
+        return pt;
+    };
+    auto finger = [&](win32::UINT message, win32::POINT pt) {
+        win32::InjectMouse(message, pt);
+        b.bench.Pump();
+    };
+    ASSERT_EQ(b.Find(L"Room 05"), 4);
+    win32::POINT pt = fingerOn(4);
+
+    finger(win32::WM_LBUTTONDOWN, pt);
+    ASSERT_TRUE(b.book.DelAddrEntry(rooms[1]));
+    b.bench.Post(UI_ADDRBOOK_DELETE, 1, rooms[1]);
+    b.LoadBook();
+    ASSERT_EQ(b.Find(L"Room 06"), 4) << "another room under the finger";
+    finger(win32::WM_LBUTTONUP, pt);
+    EXPECT_EQ(b.bench.Fakes().conf.Count("MakeCall"), 0u);
+    EXPECT_EQ(CallState(), 0);
+
+    ASSERT_EQ(b.Find(L"Room 05"), 3);
+    pt = fingerOn(3);
+    finger(win32::WM_LBUTTONDOWN, pt);
+    b.LoadBook();  // the same rooms again
+    finger(win32::WM_LBUTTONUP, pt);
+    ASSERT_EQ(b.bench.Fakes().conf.Count("MakeCall"), 1u);
+    EXPECT_EQ(
+        std::string(b.bench.Fakes().conf.Last("MakeCall").Arg<TWQDialParam>(0).tCalledAddr.achE164),
+        "3005");
 }
 
 TEST_F(AddrProgressTest, ReplacedCallsHangUpIsNoOutcome) {

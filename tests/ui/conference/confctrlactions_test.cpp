@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/PageServices.h"
 #include "serverclient/urlevents.h"
 #include "tests/common/notify.h"
 #include "tests/common/param_name.h"
 #include "tests/ui/conference/confctrl_panel_fixture.h"
+#include "win32/input.h"
 
 namespace confctrl_test {
 namespace {
@@ -188,6 +191,87 @@ TEST_F(ConfCtrlActionsTest, HangUpSendsOneRequestPerOnlineEndpointButNotPointToP
     ASSERT_TRUE(m_bench.Click(kPanel, L"BtnHungupDov"));
     TapInRow(0, L"ListBtnHangUp");
     EXPECT_EQ(Fakes().serverConf.Count("HangUpMts"), 0u);
+}
+
+// A finger holds a row's button of Room 03 (the list at its top) while the server's list
+// changes above it: a room that sorts first joins, or, under the online filter, the room above
+// goes offline. Another room slides under the finger; the release acts on none. Held without a
+// change, the same finger acts on Room 03.
+TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNoOtherRoomWhenTheListChangesAboveIt) {
+    struct Case {
+        const char* what;
+        int filter;
+        const wchar_t* button;
+        const char* op;
+        bool bJoin;  // else the room above goes offline
+        const wchar_t* slidIn;
+    };
+    const Case cases[] = {
+        {"hang-up, a room joins above", 0, L"ListBtnHangUp", "HangUpMts", true, L"Room 02"},
+        {"mute, a room joins above", 0, L"ListBtnSetMute", "MtsMute", true, L"Room 02"},
+        {"mute among the online rooms, the room above goes offline", 1, L"ListBtnSetMute",
+         "MtsMute", false, L"Room 04"},
+    };
+    GiveRights();
+    const win32::HWND hwnd = m_bench.Window(kPanel)->GetHWND();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The endpoints the button's requests named.
+        auto acted = [&] {
+            std::vector<std::string> ids;
+            if (std::string(c.op) == "HangUpMts")
+                ids = HangUps(0);
+            else
+                for (const auto& [id, state] : States(c.op)) ids.push_back(id);
+            return ids;
+        };
+        std::vector<TUrlMtInfo> mts;
+        for (int i = 1; i <= 25; ++i) {
+            const std::string id = std::to_string(i);
+            const std::string alias = (i < 10 ? "Room 0" : "Room ") + id;
+            mts.push_back(Mt({id.c_str(), alias.c_str()}));
+        }
+        SetMts(mts);
+        ASSERT_TRUE(m_bench.SelectItem(kPanel, L"ComboConfCtrlShowEx", c.filter));
+        Refresh();
+        List()->SetScrollPos(win32::SIZE{0, 0});
+        m_bench.Pump();
+        win32::POINT pt{};
+        auto fingerOn = [&](int row) {
+            ASSERT_EQ(RowName(row), L"Room 03");
+            DuiLib::CControlUI* button = InRow(row, c.button);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->IsVisible());
+            const win32::RECT rc = button->GetPos();
+            pt = win32::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+            win32::ClientToScreen(hwnd, &pt);
+        };
+        auto finger = [&](win32::UINT message) {
+            win32::InjectMouse(message, pt);
+            m_bench.Pump();
+        };
+        ASSERT_NO_FATAL_FAILURE(fingerOn(2));
+        Fakes().serverConf.ClearCalls();
+
+        finger(win32::WM_LBUTTONDOWN);
+        if (c.bJoin)
+            mts.insert(mts.begin(), Mt({"26", "Room 00"}));
+        else
+            mts[1].wOnline = 0;
+        SetMts(mts);
+        Refresh();
+        ASSERT_EQ(RowName(2), c.slidIn) << "another room under the finger";
+        finger(win32::WM_LBUTTONUP);
+        EXPECT_THAT(acted(), IsEmpty());
+
+        // The finger on Room 03 again, held while nothing changes.
+        Fakes().serverConf.ClearCalls();
+        ASSERT_NO_FATAL_FAILURE(fingerOn(c.bJoin ? 3 : 1));
+        finger(win32::WM_LBUTTONDOWN);
+        Refresh();
+        finger(win32::WM_LBUTTONUP);
+        EXPECT_THAT(acted(), ElementsAre("3"));
+    }
 }
 
 TEST_F(ConfCtrlActionsTest, CallBackOnlyTheOfflineOnes) {
