@@ -353,7 +353,9 @@ public:
     bool OnBtnOnlineDovIsSel(DuiLib::TNotifyUI& msg);
     bool OnBtnLoadToLocal(DuiLib::TNotifyUI& msg);
     void UpdateGlobalList();
+    // The count and the load follow the checked global rows the list shows.
     void UpdateGlobalCheckDisplay();
+    std::vector<size_t> ShownCheckedGlobalAt() const;
     void LoadStep();
     // The entry a load sent last: the notice of a new entry with its name, E164 number and
     // address confirms it; so does a book notice after which the model holds it.
@@ -381,6 +383,9 @@ public:
     std::vector<TAddrItem> m_vecShownGlobal;
     std::vector<TAddrItem> m_vecGlobalSearch;
     std::vector<TAddrItem> m_vecCheckedGlobal;
+    // The checked global rows a load takes (those in view when it was pressed), in check order;
+    // m_nLoadIndex counts in it.
+    std::vector<TAddrItem> m_vecLoadGlobal;
     std::vector<TAddrGroupInfo> m_vecGroupPath;
     // The shown local entry that is chosen (m_nSelLocal), the one whose row is highlighted and
     // the one whose row shows its details in place of its shown text; -1 for none. Rows are
