@@ -445,10 +445,11 @@ const TAddrItem* CAddrBookLogic::OneShownTick() const {
 void CAddrBookLogic::ShowEditButtons() {
     // The editor's buttons act on the ticks in view: one room to modify (a group is changed on
     // the address-book editing page), any rows to delete.
-    const TAddrItem* one = OneShownTick();
+    const std::vector<size_t> shown = ShownTicks();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    AppFrame::SetControlEnabled(one != nullptr && !one->IsGroup(), pm, kBtnModify);
-    AppFrame::SetControlEnabled(!ShownTicks().empty(), pm, kBtnDelete);
+    AppFrame::SetControlEnabled(shown.size() == 1 && !m_vecSelItem[shown.front()].IsGroup(), pm,
+                                kBtnModify);
+    AppFrame::SetControlEnabled(!shown.empty(), pm, kBtnDelete);
 }
 
 bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
