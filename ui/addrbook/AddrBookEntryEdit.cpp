@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "app/GbkField.h"
+#include "app/ShownTicks.h"
 #include "app/UIUtility.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "session/addrbook.h"
 #include "session/addrentry.h"
+#include "ui/addrbook/AddrBookDeletion.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "ui/addrbook/AddrBookRows.h"
 #include "ui/addrbook/AddrBookServices.h"
@@ -87,14 +89,15 @@ bool CAddrBookLogic::OnBtnCreate(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CAddrBookLogic::OnBtnModify(DuiLib::TNotifyUI& /*msg*/) {
-    // The one tick, and only when the list shows it: a room the search hides is not opened.
-    if (m_pAddrList == nullptr || m_vecSelItem.size() != 1 || ShownTicks().empty()) return false;
-    if (m_vecSelItem.front().IsGroup()) {
+    // The one tick the list shows: a room the search hides is not opened.
+    const TAddrItem* tick = m_pAddrList != nullptr ? OneShownTick() : nullptr;
+    if (tick == nullptr) return false;
+    if (tick->IsGroup()) {
         m_services.ShowMessageBox(kAddrGroupModifyInMgr);
         return true;
     }
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    const TAddrEntryInfo& e = m_vecSelItem.front().m_tEntryInfo;
+    const TAddrEntryInfo& e = tick->m_tEntryInfo;
     DoCase(kCaseModifyAddr);
     AppFrame::SetControlText(GbkFieldText(e.m_achName), pm, kEditName);
     AppFrame::SetControlText(GbkFieldText(e.m_achE164), pm, kEditE164);
@@ -185,10 +188,11 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
         return true;
     }
 
-    // The ticks may have changed under the editor: it changes the one ticked room only.
-    if (m_pAddrList == nullptr || m_vecSelItem.size() != 1) return refuse(kAddrModifyOneRoom);
-    if (m_vecSelItem.front().IsGroup()) return refuse(kAddrGroupModifyInMgr);
-    const TAddrEntryInfo& row = m_vecSelItem.front().m_tEntryInfo;
+    // The ticks may have changed under the editor: it changes the one ticked room in view only.
+    const TAddrItem* tick = m_pAddrList != nullptr ? OneShownTick() : nullptr;
+    if (tick == nullptr) return refuse(kAddrModifyOneRoom);
+    if (tick->IsGroup()) return refuse(kAddrGroupModifyInMgr);
+    const TAddrEntryInfo& row = tick->m_tEntryInfo;
     const bool nameChanged = f.strNameGbk != Field(row.m_achName);
     const bool e164Changed = f.strE164 != Field(row.m_achE164);
     const bool ipChanged = f.strIp != Field(row.m_achIp);
@@ -219,40 +223,15 @@ bool CAddrBookLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 void CAddrBookLogic::DeleteSelectedEntries() {
+    // The ticks in view, with the editor's meaning: at the top level an entry leaves the book
+    // and a group is deleted; in a group an entry leaves the group.
     const std::vector<size_t> shown = ShownTicks();
-    std::vector<uint32_t> batch;
-    batch.reserve(kAddrDeleteBatch);
-    for (size_t i : shown) {
-        const TAddrItem& item = m_vecSelItem[i];
-        // Rows listed inside a group stay: only the book's own entries are deleted here.
-        if (item.IsGroup() || item.m_tEntryInfo.m_nGroupIdx != -1) continue;
-        if (item.m_tEntryInfo.m_nEntryIdx < 0) continue;
-        batch.push_back(static_cast<uint32_t>(item.m_tEntryInfo.m_nEntryIdx));
-        if (batch.size() == kAddrDeleteBatch) {
-            // The book's notices redraw the list; a batch that cannot be sent stays in the book.
-            (void)m_services.DelEntries(batch);
-            batch.clear();
-        }
-    }
-    // The book's notices redraw the list; a batch that cannot be sent stays in the book.
-    if (batch.size() == 1)
-        (void)m_services.DelEntry(batch.front());
-    else if (!batch.empty())
-        (void)m_services.DelEntries(batch);
+    std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
+    SendAddrDeletion(m_services, PlanAddrDeletion(book.get(), m_tCurGroup.m_nGroupIdx,
+                                                  ticks::Take(m_vecSelItem, shown)));
     // The rows go when the book reports the deletions; the ticks in view go now, those the
-    // list hides stay for the call.
-    size_t kept = 0;
-    size_t next = 0;  // in shown, which is in selection order
-    for (size_t i = 0; i < m_vecSelItem.size(); ++i) {
-        if (next < shown.size() && shown[next] == i) {
-            ++next;
-            continue;
-        }
-        if (kept != i) m_vecSelItem[kept] = std::move(m_vecSelItem[i]);
-        ++kept;
-    }
-    m_vecSelItem.erase(m_vecSelItem.begin() + static_cast<std::ptrdiff_t>(kept),
-                       m_vecSelItem.end());
+    // list hides stay.
+    ticks::Drop(m_vecSelItem, shown);
     ShowSelCount();
     UpdateAddrList();
     DoCase(kCaseAddrCannotModify);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/GbkField.h"
+#include "app/ShownTicks.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "ui/addrbook/AddrBookRows.h"
 #include "ui/addrbook/AddrBookServices.h"
@@ -45,9 +46,10 @@ void CAddrBookLogic::SelectedRooms(const std::vector<TAddrItem>& vecSel,
 }
 
 bool CAddrBookLogic::OnBtnInviteDov(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecSelItem.empty()) return true;
-    // A box may open below: the rows are worked on as they are now.
-    const std::vector<TAddrItem> selection = m_vecSelItem;
+    // The ticks in view are called: a tick the search or the group hides is not. A box may open
+    // below: the rows are worked on as they are now.
+    const std::vector<TAddrItem> selection = ticks::Take(m_vecSelItem, ShownTicks());
+    if (selection.empty()) return true;
     const bool groups = std::any_of(selection.begin(), selection.end(),
                                     [](const TAddrItem& item) { return item.IsGroup(); });
     std::vector<TAddrEntryInfo> ticked;

@@ -12,6 +12,7 @@
 #include "app/HZPYSearch.h"
 #include "app/PinyinList.h"
 #include "app/RecordOrder.h"
+#include "app/ShownTicks.h"
 #include "app/UIDataMgr.h"
 #include "duilib/ButtonUI.h"
 #include "duilib/ControlUI.h"
@@ -240,8 +241,8 @@ void CAddrBookLogic::UpdateAddrList() {
         L'\n' + std::to_wstring(m_tCurGroup.m_nGroupIdx) + L'\n' + std::to_wstring(m_nShowType);
     m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()),
                               m_addrPlace.Next(std::move(choice), AddrRowIds(m_vecShowItem)));
-    // The ticks in view may have changed with the rows.
-    ShowEditButtons();
+    // The ticks in view may have changed with the rows: the count and the buttons follow.
+    ShowSelCount();
 }
 
 void CAddrBookLogic::ReadAddrRowLook(DuiLib::CControlUI* row) {
@@ -408,10 +409,9 @@ bool CAddrBookLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
         return true;
     }
     // Entering the group. The row's record goes with the redraw: take what is needed first.
+    // The ticks stay; the count shows those the group's rows show.
     TAddrGroupInfo group = item->m_tGroupInfo;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    DoCase(kCaseDovNoSel);
-    AppFrame::SetControlText(L"", pm, kLabSelCount);
     AppFrame::SetControlText(L"", pm, kEdtSearch);
     m_bSearch = 0;
     m_tCurGroup = group;
@@ -422,38 +422,24 @@ bool CAddrBookLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
 
 void CAddrBookLogic::ShowSelCount() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    if (m_vecSelItem.empty()) {
+    const size_t shown = ShownTicks().size();
+    if (shown == 0) {
         DoCase(kCaseDovNoSel);
         AppFrame::SetControlText(L"", pm, kLabSelCount);
     } else {
         DoCase(kCaseDovHasSel);
-        AppFrame::SetControlText(L"(" + std::to_wstring(m_vecSelItem.size()) + L")", pm,
-                                 kLabSelCount);
+        AppFrame::SetControlText(L"(" + std::to_wstring(shown) + L")", pm, kLabSelCount);
     }
     ShowEditButtons();
 }
 
 std::vector<size_t> CAddrBookLogic::ShownTicks() const {
-    std::vector<size_t> shown;
-    if (m_vecSelItem.empty() || m_vecShowItem.empty()) return shown;
-    // The shown rows by kind and index, so that a large list is walked once.
-    auto key = [](const TAddrItem& row) {
-        const int32_t index =
-            row.IsGroup() ? row.m_tGroupInfo.m_nGroupIdx : row.m_tEntryInfo.m_nEntryIdx;
-        return (uint64_t{row.IsGroup() ? 1u : 0u} << 32) | static_cast<uint32_t>(index);
-    };
-    std::unordered_multimap<uint64_t, size_t> rows;
-    rows.reserve(m_vecShowItem.size());
-    for (size_t i = 0; i < m_vecShowItem.size(); ++i) rows.emplace(key(m_vecShowItem[i]), i);
-    for (size_t i = 0; i < m_vecSelItem.size(); ++i) {
-        auto [first, last] = rows.equal_range(key(m_vecSelItem[i]));
-        for (auto it = first; it != last; ++it)
-            if (m_vecShowItem[it->second] == m_vecSelItem[i]) {
-                shown.push_back(i);
-                break;
-            }
-    }
-    return shown;
+    return ticks::Shown(m_vecSelItem, m_vecShowItem, AddrTickKey);
+}
+
+const TAddrItem* CAddrBookLogic::OneShownTick() const {
+    const std::vector<size_t> shown = ShownTicks();
+    return shown.size() == 1 ? &m_vecSelItem[shown.front()] : nullptr;
 }
 
 void CAddrBookLogic::ShowEditButtons() {
@@ -461,9 +447,8 @@ void CAddrBookLogic::ShowEditButtons() {
     // the address-book editing page), any rows to delete.
     const std::vector<size_t> shown = ShownTicks();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    AppFrame::SetControlEnabled(
-        m_vecSelItem.size() == 1 && shown.size() == 1 && !m_vecSelItem.front().IsGroup(), pm,
-        kBtnModify);
+    AppFrame::SetControlEnabled(shown.size() == 1 && !m_vecSelItem[shown.front()].IsGroup(), pm,
+                                kBtnModify);
     AppFrame::SetControlEnabled(!shown.empty(), pm, kBtnDelete);
 }
 
@@ -498,7 +483,12 @@ void CAddrBookLogic::ClearSelection() {
 }
 
 bool CAddrBookLogic::OnBtnDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
-    if (!m_vecSelItem.empty()) ClearSelection();
+    // The ticks in view are cleared; those the list hides wait out of view.
+    const std::vector<size_t> shown = ShownTicks();
+    if (shown.empty()) return true;
+    ticks::Drop(m_vecSelItem, shown);
+    ShowSelCount();
+    UpdateAddrList();
     return true;
 }
 

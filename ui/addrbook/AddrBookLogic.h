@@ -390,9 +390,8 @@ inline constexpr unsigned kAddrRefreshLockMs = 8000;
 // The manual dial's watchdog: longer while the terminal's media run the Qt encryption.
 inline constexpr unsigned kAddrDialWatchdogQtMs = 35000;
 inline constexpr unsigned kAddrDialWatchdogMs = 10000;
-// The book's size, and the deletions one request carries.
+// The book's size.
 inline constexpr uint32_t kAddrBookMaxEntries = 5000;
-inline constexpr size_t kAddrDeleteBatch = 512;
 // Bytes of the typed texts in the records: the dial's alias and E164, an entry's name and
 // E164 (whole GBK characters).
 inline constexpr size_t kAddrDialTextBytes = 64;
@@ -476,10 +475,12 @@ public:
     void UpdateGroupPath();
     // Empties the selection, its count and its look, and redraws.
     void ClearSelection();
-    // The ticks the list shows, as positions in the selection (in its order): what 修改 and
-    // 删除 act on. A tick that the search, the filter or the level hides stays in the selection
-    // for the call but is never changed or deleted unseen.
+    // The ticks the list shows, as positions in the selection (in its order): what the
+    // buttons act on (呼叫/邀请, 修改, 删除, 清空选择) and what the count counts. A tick that the
+    // search, the filter or the level hides waits out of view.
     std::vector<size_t> ShownTicks() const;
+    // The tick in view when exactly one is; null otherwise.
+    const TAddrItem* OneShownTick() const;
 
     // ---- progress and results ----
     bool OnBtnNoticeBack(DuiLib::TNotifyUI& msg);
@@ -547,8 +548,9 @@ public:
     // Checks the editor's fields against a copy of the book and sends the new or changed
     // entry; false when it refused with a message.
     bool SaveEditEntry();
-    // Deletes the top-level entries among the ticks in view (512 a request); those ticks leave
-    // the selection, the ones the list hides stay.
+    // Deletes the ticks in view as the address-book editor does (an entry of the top level or a
+    // group from the book, an entry in a group from that group); those ticks leave the
+    // selection, the ones the list hides stay.
     void DeleteSelectedEntries();
     // The terminal's new entry: one the editor made while a group was browsed joins it.
     bool OnAddEntryNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);

@@ -71,6 +71,14 @@ struct TAddrSearchTexts {
 std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows);
 std::vector<std::string> AddrRowIds(const std::vector<TUrlTerminal>& rooms);
 
+// The key a ticked book row is looked up by among the rows a list shows (ticks::Shown): its
+// kind and its own index (a group's or an entry's).
+inline uint64_t AddrTickKey(const TAddrItem& row) {
+    const int32_t index =
+        row.IsGroup() ? row.m_tGroupInfo.m_nGroupIdx : row.m_tEntryInfo.m_nEntryIdx;
+    return (uint64_t{row.IsGroup() ? 1u : 0u} << 32) | static_cast<uint32_t>(index);
+}
+
 // Text fields of the records the page reads and fills (8-bit, GBK).
 namespace addrfield {
 

@@ -180,6 +180,21 @@ uint16_t CAddrBookServices::AddEntryToGroup(uint32_t dwGroup, uint32_t dwEntry) 
     return addrbook->AddEntryToGroup(&rec);
 }
 
+uint16_t CAddrBookServices::DelEntryFromGroup(const TAddrGroupMembers& tMembers) {
+    CZelAddrbookIF* addrbook = Facade()->GetAddrbookIF();
+    return addrbook != nullptr ? addrbook->DelEntryFromGroup(&tMembers) : ZEL_ERR_NO_SESSION;
+}
+
+uint16_t CAddrBookServices::DelGroup(uint32_t dwIndex) {
+    CZelAddrbookIF* addrbook = Facade()->GetAddrbookIF();
+    return addrbook != nullptr ? addrbook->DelGroup(dwIndex) : ZEL_ERR_NO_SESSION;
+}
+
+uint16_t CAddrBookServices::DelGroups(std::vector<uint32_t>& vecIndexes) {
+    CZelAddrbookIF* addrbook = Facade()->GetAddrbookIF();
+    return addrbook != nullptr ? addrbook->DelGroups(vecIndexes) : ZEL_ERR_NO_SESSION;
+}
+
 void CAddrBookServices::GetTerminalList(std::vector<TUrlTerminal>& out) {
     out.clear();
     CUrlAddrCtrlIF* addr = Server()->GetAddrCtrlIF();

@@ -18,6 +18,7 @@
 #include "session/addrbook.h"
 #include "session/addrentry.h"
 #include "session/uirecords.h"
+#include "ui/addrbook/AddrBookDeletion.h"
 #include "win32/window.h"
 
 class IAddrBookServices : public IPageServices {
@@ -69,6 +70,11 @@ public:
     virtual uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) = 0;
     // Puts the entry into the group as well.
     virtual uint16_t AddEntryToGroup(uint32_t dwGroup, uint32_t dwEntry) = 0;
+    // Takes the entries out of the group (they stay in the book).
+    virtual uint16_t DelEntryFromGroup(const TAddrGroupMembers& tMembers) = 0;
+    // Deletes groups (their entries stay in the book).
+    virtual uint16_t DelGroup(uint32_t dwIndex) = 0;
+    virtual uint16_t DelGroups(std::vector<uint32_t>& vecIndexes) = 0;
 
     // ---- the conference management server ----
     virtual void GetTerminalList(std::vector<TUrlTerminal>& out) = 0;
@@ -114,6 +120,9 @@ public:
     uint16_t DelEntry(uint32_t dwIndex) override;
     uint16_t DelEntries(std::vector<uint32_t>& vecIndexes) override;
     uint16_t AddEntryToGroup(uint32_t dwGroup, uint32_t dwEntry) override;
+    uint16_t DelEntryFromGroup(const TAddrGroupMembers& tMembers) override;
+    uint16_t DelGroup(uint32_t dwIndex) override;
+    uint16_t DelGroups(std::vector<uint32_t>& vecIndexes) override;
 
     void GetTerminalList(std::vector<TUrlTerminal>& out) override;
     void RequestDirectory() override;

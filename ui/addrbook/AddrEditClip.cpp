@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "duilib/ControlUI.h"
@@ -19,64 +20,15 @@ constexpr std::wstring_view N(EmAddrEditName id) {
     return AddrEditName(id);
 }
 
-uint16_t GroupOnlyMark(const CAddrEntry& entry) {
-    return entry.Data().wCallRate;
-}
-
-void SetGroupOnlyMark(CAddrEntry& entry, uint16_t mark) {
-    TAddrEntryData data = entry.Data();
-    data.wCallRate = mark;
-    entry.SetEntryData(data);
-}
-
-// The group with every group below it, depth first, each once (a group met again, as a
-// relation loop would bring it, is not walked twice).
-void CollectGroup(CAddrBook& book, uint32_t dwGroup, std::vector<uint32_t>& out) {
-    if (!book.IsAddrMultiSetEntryValid(dwGroup)) return;
-    if (std::find(out.begin(), out.end(), dwGroup) != out.end()) return;
-    out.push_back(dwGroup);
-    std::vector<uint32_t> lower(std::max<uint32_t>(book.GetGroupCapacity(), kAeMaxGroups), 0);
-    const int32_t n = book.FindLowGroupOfGroupByIndex(dwGroup, lower.data());
-    for (int32_t i = 0; i < std::min<int32_t>(n, static_cast<int32_t>(kAeMaxGroups)); ++i)
-        CollectGroup(book, lower[static_cast<size_t>(i)], out);
-}
-
 }  // namespace
-
-// Sends deletions of entries in lists the controller takes (at most 512 each); a list of one
-// goes as a single deletion.
-static void SendEntryDeletions(IAddrEditServices& services, const std::vector<uint32_t>& vecAll) {
-    for (size_t first = 0; first < vecAll.size(); first += kAeMaxDelEntries) {
-        const size_t n = std::min(kAeMaxDelEntries, vecAll.size() - first);
-        // The book's notices redraw the lists; a batch that cannot be sent stays in the book.
-        if (n == 1) {
-            (void)services.DelEntry(vecAll[first]);
-        } else {
-            const auto from = vecAll.begin() + static_cast<std::ptrdiff_t>(first);
-            (void)services.DelEntries(
-                std::vector<uint32_t>(from, from + static_cast<std::ptrdiff_t>(n)));
-        }
-    }
-}
-
-static void SendGroupDeletions(IAddrEditServices& services, const std::vector<uint32_t>& vecAll) {
-    for (size_t first = 0; first < vecAll.size(); first += kAeMaxGroups) {
-        const size_t n = std::min<size_t>(kAeMaxGroups, vecAll.size() - first);
-        // The book's notices redraw the lists; a batch that cannot be sent stays in the book.
-        if (n == 1) {
-            (void)services.DelGroup(vecAll[first]);
-        } else {
-            const auto from = vecAll.begin() + static_cast<std::ptrdiff_t>(first);
-            (void)services.DelGroups(
-                std::vector<uint32_t>(from, from + static_cast<std::ptrdiff_t>(n)));
-        }
-    }
-}
 
 bool CAddrEditLogic::OnBtnCopy(DuiLib::TNotifyUI& /*msg*/) {
     if (AppFrame::GetControlText(GetPaintManager(), N(nmAeBtnCopy)) == kAeCopyCaption) {
+        // The checked rows in view are taken; with none the button is grey.
+        std::vector<TAddrItem> rows = ShownChecked();
+        if (rows.empty()) return true;
         m_nClipMode = 0;
-        m_vecClipboard = m_vecCheckedLocal;
+        m_vecClipboard = std::move(rows);
         DoCase(nmAeCaseAddrPaste);
     } else {
         m_vecClipboard.clear();
@@ -87,8 +39,10 @@ bool CAddrEditLogic::OnBtnCopy(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CAddrEditLogic::OnBtnCut(DuiLib::TNotifyUI& /*msg*/) {
     if (AppFrame::GetControlText(GetPaintManager(), N(nmAeBtnCut)) == kAeCutCaption) {
+        std::vector<TAddrItem> rows = ShownChecked();
+        if (rows.empty()) return true;
         m_nClipMode = 1;
-        m_vecClipboard = m_vecCheckedLocal;
+        m_vecClipboard = std::move(rows);
         DoCase(nmAeCaseAddrPaste);
     } else {
         Paste();
@@ -104,8 +58,7 @@ void CAddrEditLogic::Paste() {
     const int32_t source =
         first.IsGroup() ? first.m_tGroupInfo.m_nParentIdx : first.m_tEntryInfo.m_nGroupIdx;
     if (source == target) {
-        m_vecClipboard.clear();
-        m_vecCheckedLocal.clear();
+        DropClipboardChecks();
         UpdateCheckDisplay();
         UpdateLocalList();
         return;
@@ -166,16 +119,27 @@ void CAddrEditLogic::Paste() {
             (void)m_services.AddEntryToGroup(
                 MakeGroupMembers(static_cast<uint32_t>(target), moved));
     }
-    m_vecClipboard.clear();
-    m_vecCheckedLocal.clear();
+    DropClipboardChecks();
     UpdateCheckDisplay();
 }
 
+void CAddrEditLogic::DropClipboardChecks() {
+    // The checks the copy or the move took end with the paste; checks it did not take (out of
+    // view when it was pressed) stay.
+    std::erase_if(m_vecCheckedLocal, [this](const TAddrItem& row) {
+        return std::any_of(m_vecClipboard.begin(), m_vecClipboard.end(),
+                           [&row](const TAddrItem& r) { return IsSameAddrRow(r, row); });
+    });
+    m_vecClipboard.clear();
+}
+
 bool CAddrEditLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
-    if (!m_vecCheckedLocal.empty()) {
+    // Checked rows in view are deleted; checks the list hides are never deleted unseen.
+    if (!ShownCheckedAt().empty()) {
         if (m_services.ShowMessageBox(kAeAskDelChecked, true)) DeleteCheckedRows();
         return true;
     }
+    if (!m_vecCheckedLocal.empty()) return true;
     if (m_tSelItem.IsEmpty()) return true;
     if (m_tSelItem.IsGroup()) {
         if (m_services.ShowMessageBox(kAeAskDelGroup, true))
@@ -190,60 +154,27 @@ bool CAddrEditLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 void CAddrEditLogic::ShowDeleteState() {
-    AppFrame::SetControlEnabled(!m_vecCheckedLocal.empty() || !m_tSelItem.IsEmpty(),
+    const bool checks = !ShownCheckedAt().empty();
+    AppFrame::SetControlEnabled(checks || (m_vecCheckedLocal.empty() && !m_tSelItem.IsEmpty()),
                                 GetPaintManager(), N(nmAeBtnDelete));
 }
 
 void CAddrEditLogic::DeleteCheckedRows() {
     std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
-    const int32_t browsed = m_tCurGroup.m_nGroupIdx;
-    std::vector<uint32_t> groups;
-    std::vector<uint32_t> deleted;  // entries deleted from the book
-    std::vector<uint32_t> removed;  // entries taken out of the browsed group
-    for (const TAddrItem& row : m_vecCheckedLocal) {
-        if (row.IsGroup()) {
-            if (book != nullptr && row.m_tGroupInfo.m_nGroupIdx >= 0)
-                CollectGroup(*book, static_cast<uint32_t>(row.m_tGroupInfo.m_nGroupIdx), groups);
-            continue;
-        }
-        const TAddrEntryInfo& e = row.m_tEntryInfo;
-        if (e.m_nEntryIdx < 0) continue;
-        const auto index = static_cast<uint32_t>(e.m_nEntryIdx);
-        if (browsed == -1) {
-            if (e.m_nGroupIdx == -1) deleted.push_back(index);
-            continue;
-        }
-        if (e.m_nGroupIdx == -1 || book == nullptr || !book->IsAddrEntryValid(index)) continue;
-        CAddrEntry entry;
-        // The index was checked just above.
-        (void)book->GetAddrEntry(&entry, index);
-        if (GroupOnlyMark(entry) == 1)
-            deleted.push_back(index);
-        else
-            removed.push_back(index);
-    }
-    // A group holds at most 192 entries: the removals go in records of at most that many.
-    for (size_t first = 0; first < removed.size(); first += kAeMaxGroupMembers) {
-        const auto from = removed.begin() + static_cast<std::ptrdiff_t>(first);
-        const size_t n = std::min(kAeMaxGroupMembers, removed.size() - first);
-        // The book's notices redraw the lists; a removal that cannot be sent is not made.
-        (void)m_services.DelEntryFromGroup(
-            MakeGroupMembers(static_cast<uint32_t>(browsed),
-                             std::vector<uint32_t>(from, from + static_cast<std::ptrdiff_t>(n))));
-    }
-    SendEntryDeletions(m_services, deleted);
-    SendGroupDeletions(m_services, groups);
-    m_vecCheckedLocal.clear();
+    SendAddrDeletion(m_services,
+                     PlanAddrDeletion(book.get(), m_tCurGroup.m_nGroupIdx, ShownChecked()));
+    DropShownChecked();
     UpdateCheckDisplay();
 }
 
 void CAddrEditLogic::DeleteHighlightedGroup(int32_t nGroup) {
     std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
     if (book == nullptr || nGroup < 0) return;
-    std::vector<uint32_t> groups;
-    CollectGroup(*book, static_cast<uint32_t>(nGroup), groups);
+    TAddrDeletion plan;
+    std::vector<uint32_t>& groups = plan.vecGroups;
+    CollectAddrGroup(*book, static_cast<uint32_t>(nGroup), groups);
     if (groups.empty()) return;
-    std::vector<uint32_t> entries;
+    std::vector<uint32_t>& entries = plan.vecEntries;
     std::set<uint32_t> seen;
     for (uint32_t g : groups) {
         CAddrMultiSetEntry group;
@@ -258,6 +189,5 @@ void CAddrEditLogic::DeleteHighlightedGroup(int32_t nGroup) {
             if (GroupOnlyMark(entry) != 0) entries.push_back(member);
         }
     }
-    SendEntryDeletions(m_services, entries);
-    SendGroupDeletions(m_services, groups);
+    SendAddrDeletion(m_services, plan);
 }

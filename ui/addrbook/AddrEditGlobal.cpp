@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/ShownTicks.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
 #include "duilib/ControlUI.h"
@@ -55,6 +56,8 @@ void CAddrEditLogic::UpdateGlobalList() {
     }
     m_pOnlineAddrList->SetBoundRows(m_pGlobalRows.get(), static_cast<int>(m_vecShownGlobal.size()),
                                     keep);
+    // The checks in view may have changed with the rows.
+    UpdateGlobalCheckDisplay();
 }
 
 void CAddrEditLogic::GlobalRowMade(DuiLib::CControlUI* row) {
@@ -96,13 +99,18 @@ void CAddrEditLogic::RebindGlobalRow(int nEntry) {
         BindGlobalRow(row, nEntry);
 }
 
+std::vector<size_t> CAddrEditLogic::ShownCheckedGlobalAt() const {
+    return ticks::Shown(m_vecCheckedGlobal, m_vecShownGlobal, AddrTickKey, IsSameAddrRow);
+}
+
 void CAddrEditLogic::UpdateGlobalCheckDisplay() {
-    if (m_vecCheckedGlobal.empty()) {
+    const size_t shown = ShownCheckedGlobalAt().size();
+    if (shown == 0) {
         DoCase(nmAeCaseGlobalDovNoSel);
         SetText(nmAeLabOnlineSelCount, L"");
     } else {
         DoCase(nmAeCaseGlobalDovHasSel);
-        SetText(nmAeLabOnlineSelCount, L"(" + std::to_wstring(m_vecCheckedGlobal.size()) + L")");
+        SetText(nmAeLabOnlineSelCount, L"(" + std::to_wstring(shown) + L")");
     }
 }
 
@@ -238,8 +246,9 @@ bool CAddrEditLogic::OnBtnOnlineAllSel(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CAddrEditLogic::OnBtnOnlineDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
-    if (!m_vecCheckedGlobal.empty()) {
-        m_vecCheckedGlobal.clear();
+    const std::vector<size_t> shown = ShownCheckedGlobalAt();
+    if (!shown.empty()) {
+        ticks::Drop(m_vecCheckedGlobal, shown);
         UpdateGlobalCheckDisplay();
         UpdateGlobalList();
     }
@@ -247,7 +256,9 @@ bool CAddrEditLogic::OnBtnOnlineDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CAddrEditLogic::OnBtnLoadToLocal(DuiLib::TNotifyUI& /*msg*/) {
-    if (!m_vecCheckedGlobal.empty()) {
+    // The checked rooms in view are loaded; a check the search hides waits out of view.
+    m_vecLoadGlobal = ticks::Take(m_vecCheckedGlobal, ShownCheckedGlobalAt());
+    if (!m_vecLoadGlobal.empty()) {
         m_nLoadIndex = 0;
         m_bLoading = 0;
         m_bLoadLastDue = false;
@@ -285,8 +296,15 @@ void CAddrEditLogic::LoadStep() {
     // The model is read where it is, the entries this load added among it.
     CAddrBook* book = m_services.AddrBook();
     bool sent = false;
-    while (m_nLoadIndex < m_vecCheckedGlobal.size()) {
-        const TAddrEntryInfo row = m_vecCheckedGlobal[m_nLoadIndex].m_tEntryInfo;
+    while (m_nLoadIndex < m_vecLoadGlobal.size()) {
+        // A room unchecked while the load runs is not loaded.
+        const TAddrItem& item = m_vecLoadGlobal[m_nLoadIndex];
+        if (std::none_of(m_vecCheckedGlobal.begin(), m_vecCheckedGlobal.end(),
+                         [&item](const TAddrItem& r) { return IsSameAddrRow(r, item); })) {
+            ++m_nLoadIndex;
+            continue;
+        }
+        const TAddrEntryInfo row = item.m_tEntryInfo;
         if (book != nullptr && book->GetAddrEntryNum() >= kAeMaxEntries) {
             m_services.ShowMessageBox(kAeEntryLimit);
             EndLoad();  // the rows not yet handled stay checked
@@ -307,7 +325,7 @@ void CAddrEditLogic::LoadStep() {
             break;
         }
     }
-    if (m_nLoadIndex >= m_vecCheckedGlobal.size()) {
+    if (m_nLoadIndex >= m_vecLoadGlobal.size()) {
         // The last checked row was handled: the load ends. An entry just sent keeps the local
         // rows held until its confirmation, so that the lists are reloaded once, with it.
         if (sent) {
@@ -317,7 +335,12 @@ void CAddrEditLogic::LoadStep() {
         } else {
             EndLoad();
         }
-        m_vecCheckedGlobal.clear();
+        // The loaded rooms leave the checks; those out of view stay.
+        std::erase_if(m_vecCheckedGlobal, [this](const TAddrItem& row) {
+            return std::any_of(m_vecLoadGlobal.begin(), m_vecLoadGlobal.end(),
+                               [&row](const TAddrItem& r) { return IsSameAddrRow(r, row); });
+        });
+        m_vecLoadGlobal.clear();
         UpdateGlobalList();
         UpdateGlobalCheckDisplay();
     }

@@ -12,6 +12,7 @@
 #include "app/CommonInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
+#include "app/ShownTicks.h"
 #include "duilib/ButtonUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
@@ -118,7 +119,8 @@ void CAddrEditLogic::UpdateLocalList() {
     }
     m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), static_cast<int>(m_vecShownLocal.size()),
                                   keep);
-    ShowDeleteState();
+    // The checks in view may have changed with the rows.
+    UpdateCheckDisplay();
 }
 
 void CAddrEditLogic::ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown,
@@ -205,15 +207,28 @@ void CAddrEditLogic::ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSe
     m_mapLocalLook[pRow].bSel = bSel;
 }
 
+std::vector<size_t> CAddrEditLogic::ShownCheckedAt() const {
+    return ticks::Shown(m_vecCheckedLocal, m_vecShownLocal, AddrTickKey, IsSameAddrRow);
+}
+
+std::vector<TAddrItem> CAddrEditLogic::ShownChecked() const {
+    return ticks::Take(m_vecCheckedLocal, ShownCheckedAt());
+}
+
+void CAddrEditLogic::DropShownChecked() {
+    ticks::Drop(m_vecCheckedLocal, ShownCheckedAt());
+}
+
 void CAddrEditLogic::UpdateCheckDisplay() {
-    if (m_vecCheckedLocal.empty()) {
+    const size_t shown = ShownCheckedAt().size();
+    if (shown == 0) {
         DoCase(nmAeCaseDovNoSel);
         if (m_vecClipboard.empty()) DoCase(nmAeCaseAddrCannotCopy);
         SetText(nmAeLabSelCount, L"");
     } else {
         DoCase(nmAeCaseAddrCanCopy);
         DoCase(nmAeCaseDovHasSel);
-        SetText(nmAeLabSelCount, L"(" + std::to_wstring(m_vecCheckedLocal.size()) + L")");
+        SetText(nmAeLabSelCount, L"(" + std::to_wstring(shown) + L")");
     }
     ShowDeleteState();
 }
@@ -345,8 +360,8 @@ bool CAddrEditLogic::OnBtnSelectAll(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CAddrEditLogic::OnBtnDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
-    if (!m_vecCheckedLocal.empty()) {
-        m_vecCheckedLocal.clear();
+    if (!ShownCheckedAt().empty()) {
+        DropShownChecked();
         UpdateCheckDisplay();
         UpdateLocalList();
     }
@@ -468,12 +483,6 @@ bool CAddrEditLogic::OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lPar
                                return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
                            });
     if (it != m_vecCheckedLocal.end()) m_vecCheckedLocal.erase(it);
-    if (m_vecCheckedLocal.empty()) {
-        DoCase(nmAeCaseDovNoSel);
-        SetText(nmAeLabSelCount, L"");
-    } else {
-        DoCase(nmAeCaseDovHasSel);
-        SetText(nmAeLabSelCount, L"(" + std::to_wstring(m_vecCheckedLocal.size()) + L")");
-    }
+    UpdateCheckDisplay();
     return true;
 }

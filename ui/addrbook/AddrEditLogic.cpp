@@ -184,7 +184,7 @@ bool CAddrEditLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     for (std::vector<TAddrItem>* rows :
          {&m_vecLocalRows, &m_vecGroupRows, &m_vecCheckedLocal, &m_vecShownLocal, &m_vecLocalSearch,
           &m_vecClipboard, &m_vecGlobalRows, &m_vecShownGlobal, &m_vecGlobalSearch,
-          &m_vecCheckedGlobal})
+          &m_vecCheckedGlobal, &m_vecLoadGlobal})
         rows->clear();
     m_vecGroupPath.clear();
     m_nSelLocal = -1;

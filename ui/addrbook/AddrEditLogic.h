@@ -36,6 +36,7 @@
 #include "session/uirecords.h"
 #include "session/zeladdrbook.h"
 #include "app/ListSearchKeys.h"
+#include "ui/addrbook/AddrBookDeletion.h"
 #include "ui/addrbook/AddrBookRows.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
@@ -257,15 +258,8 @@ inline constexpr wchar_t kAeAskDelEntry[] = L"是否删除所选地址簿条目"
 inline constexpr unsigned kAeRefreshLockMs = 8000;
 inline constexpr unsigned kAeListUpdateMs = 100;
 inline constexpr uint32_t kAeMaxEntries = 5000;
-inline constexpr uint32_t kAeMaxGroups = 64;
-inline constexpr size_t kAeMaxGroupMembers = ADDR_MAX_GROUP_MEMBERS;      // 192
-inline constexpr size_t kAeMaxDelEntries = CZelAddrbook::kMaxDelEntries;  // 512
-
-// The record that adds entries to a group or takes them out of it: 1,076 bytes, integers in
-// network order, unused member places 0xFFFFFFFF.
-using TAddrGroupMembers = TAddrGroupRec;
-// The record of the group holding the indexes (at most 192 are taken; the rest are dropped).
-TAddrGroupMembers MakeGroupMembers(uint32_t dwGroup, const std::vector<uint32_t>& vecEntries);
+inline constexpr uint32_t kAeMaxGroups = kAddrMaxGroups;
+inline constexpr size_t kAeMaxGroupMembers = ADDR_MAX_GROUP_MEMBERS;  // 192
 
 // Rows are the same row when both are groups with the same name and index, or both are
 // entries with the same name, entry index, group index and type.
@@ -313,7 +307,15 @@ public:
     bool OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnAddrBookOprFail(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     void UpdateLocalList();
+    // The count, the clear button and 复制/移动/删除 follow the checked rows the list shows.
     void UpdateCheckDisplay();
+    // The checked local rows the list shows (positions in m_vecCheckedLocal, and the rows, in
+    // check order): what 复制, 移动, 删除 and 清空选择 act on. A check the search, the filter or
+    // the level hides waits out of view.
+    std::vector<size_t> ShownCheckedAt() const;
+    std::vector<TAddrItem> ShownChecked() const;
+    // Unchecks the checked rows the list shows; the hidden ones stay.
+    void DropShownChecked();
     void LoadGroupRows(int32_t nGroup);
     void UpdateGroupPath();
     // Runs the local search again with the text of "EdtSearch".
@@ -334,10 +336,12 @@ public:
     bool OnBtnCut(DuiLib::TNotifyUI& msg);
     bool OnBtnDelete(DuiLib::TNotifyUI& msg);
     void Paste();
+    // Unchecks the rows the clipboard holds and empties it.
+    void DropClipboardChecks();
     void DeleteCheckedRows();
     void DeleteHighlightedGroup(int32_t nGroup);
-    // "BtnDelete" is enabled while there is something to delete: ticked rows, or the row
-    // highlighted or opened for its details.
+    // "BtnDelete" is enabled while there is something to delete: ticked rows in view, or the
+    // row highlighted or opened for its details.
     void ShowDeleteState();
 
     // ---- global list ----
@@ -349,7 +353,9 @@ public:
     bool OnBtnOnlineDovIsSel(DuiLib::TNotifyUI& msg);
     bool OnBtnLoadToLocal(DuiLib::TNotifyUI& msg);
     void UpdateGlobalList();
+    // The count and the load follow the checked global rows the list shows.
     void UpdateGlobalCheckDisplay();
+    std::vector<size_t> ShownCheckedGlobalAt() const;
     void LoadStep();
     // The entry a load sent last: the notice of a new entry with its name, E164 number and
     // address confirms it; so does a book notice after which the model holds it.
@@ -377,6 +383,9 @@ public:
     std::vector<TAddrItem> m_vecShownGlobal;
     std::vector<TAddrItem> m_vecGlobalSearch;
     std::vector<TAddrItem> m_vecCheckedGlobal;
+    // The checked global rows a load takes (those in view when it was pressed), in check order;
+    // m_nLoadIndex counts in it.
+    std::vector<TAddrItem> m_vecLoadGlobal;
     std::vector<TAddrGroupInfo> m_vecGroupPath;
     // The shown local entry that is chosen (m_nSelLocal), the one whose row is highlighted and
     // the one whose row shows its details in place of its shown text; -1 for none. Rows are

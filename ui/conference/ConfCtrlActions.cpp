@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/PageLinks.h"
+#include "app/ShownTicks.h"
 #include "app/UIUtility.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecordutil.h"
@@ -154,10 +155,9 @@ void CConfCtrlLogic::AskDual(const TUrlMtInfo& mt) {
     (void)server->GetConfInfo(MtAddress(m_tConfInfo, mt));
 }
 
-void CConfCtrlLogic::SetQuietOrMute(bool bMute) {
+void CConfCtrlLogic::SetQuietOrMute(const std::vector<TUrlMtInfo>& checked, bool bMute) {
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     if (server == nullptr || !m_bCtrlPower) return;
-    const std::vector<TUrlMtInfo> checked = m_vecCheckedMt;
     auto state = [bMute](const TUrlMtInfo& mt) { return bMute ? mt.wMute : mt.wSilence; };
     auto send = [&](const TUrlMtInfo& mt, uint32_t dwOn) {
         // The server's member notice redraws the rows; a lost request leaves that room as it is.
@@ -215,51 +215,64 @@ void CConfCtrlLogic::EndHoldRefresh() {
 
 // ---- buttons under the list ----------------------------------------------------------------
 
+std::vector<TUrlMtInfo> CConfCtrlLogic::ShownCheckedMt() const {
+    return ticks::Take(m_vecCheckedMt,
+                       ticks::Shown(m_vecCheckedMt, m_vecShowMt,
+                                    [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achMtId); }));
+}
+
+// Each button takes the checked rows in view at the press: the bar's state may be older than
+// the list (a search typed, a filter chosen, a room gone out of view).
 bool CConfCtrlLogic::OnBtnSetCtrl(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.empty()) {
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
-    const TUrlMtInfo mt = m_vecCheckedMt.front();
-    SetChairOrSpeaker(m_tConfInfo, mt, true);
+    // One room takes the chair: with more in view the button is grey.
+    if (shown.size() == 1) SetChairOrSpeaker(m_tConfInfo, shown.front(), true);
     return true;
 }
 
 bool CConfCtrlLogic::OnBtnSetSpeaker(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.empty()) {
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
-    const TUrlMtInfo mt = m_vecCheckedMt.front();
-    SetChairOrSpeaker(m_tConfInfo, mt, false);
+    if (shown.size() == 1) SetChairOrSpeaker(m_tConfInfo, shown.front(), false);
     return true;
 }
 
 bool CConfCtrlLogic::OnBtnSetDual(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.size() == 1) AskDual(m_vecCheckedMt.front());
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    if (shown.size() == 1) AskDual(shown.front());
     return true;
 }
 
 bool CConfCtrlLogic::OnBtnSetQuiet(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.empty()) {
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
-    SetQuietOrMute(false);
+    SetQuietOrMute(shown, false);
     return true;
 }
 
 bool CConfCtrlLogic::OnBtnSetMute(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.empty()) {
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
-    SetQuietOrMute(true);
+    SetQuietOrMute(shown, true);
     return true;
 }
 
 bool CConfCtrlLogic::OnBtnHungupDov(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.empty()) {
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
@@ -267,19 +280,19 @@ bool CConfCtrlLogic::OnBtnHungupDov(DuiLib::TNotifyUI& /*msg*/) {
     if (server == nullptr || !m_bCtrlPower ||
         static_cast<int32_t>(m_tConfInfo.m_emCallType) == kCallP2P)
         return true;
-    const std::vector<TUrlMtInfo> checked = m_vecCheckedMt;
     // The server's member notice redraws the rows; a lost request leaves that room as it is.
-    for (const TUrlMtInfo& mt : checked)
+    for (const TUrlMtInfo& mt : shown)
         if (mt.wOnline != 0) (void)server->HangUpMts({MtAddress(m_tConfInfo, mt)}, 0);
     return true;
 }
 
 bool CConfCtrlLogic::OnBtnSelectPlay(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.empty()) {
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
-    const TUrlMtInfo mt = m_vecCheckedMt.front();
+    const TUrlMtInfo mt = shown.front();
     const TWQDovInfo own = m_services.GetDovInfo();
     const std::string_view ownName = QvxFieldText(own.m_achRoomName);
     const std::string_view ownE164 = QvxFieldText(own.m_achE164);
@@ -505,7 +518,8 @@ void CConfCtrlLogic::UpdateCtrlButtons() {
     auto text = [pm](EmConfCtrlName control, const wchar_t* value) {
         AppFrame::SetControlText(value, pm, ConfCtrlName(control));
     };
-    const size_t count = m_vecCheckedMt.size();
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    const size_t count = shown.size();
     if (count == 0) {
         for (EmConfCtrlName b : {nmBtnSetCtrl, nmBtnSetSpeaker, nmBtnSetDual, nmBtnSetQuiet,
                                  nmBtnSetMute, nmBtnHungupDov})
@@ -521,14 +535,14 @@ void CConfCtrlLogic::UpdateCtrlButtons() {
     for (EmConfCtrlName b : {nmBtnSetQuiet, nmBtnSetMute, nmBtnHungupDov})
         SetControlEnabled(b, true);
     if (bOne) {
-        const TUrlMtInfo& mt = m_vecCheckedMt.front();
+        const TUrlMtInfo& mt = shown.front();
         text(nmBtnSetCtrl, SameMtId(mt, ChairMt()) ? L"取消管理方" : L"指定管理方");
         text(nmBtnSetSpeaker, SameMtId(mt, SpeakerMt()) ? L"取消发言" : L"指定发言");
         text(nmBtnSetDual, mt.wDual != 0 ? L"取消投屏" : L"指定投屏");
     }
     bool bAllQuiet = true;
     bool bAllMute = true;
-    for (const TUrlMtInfo& mt : m_vecCheckedMt) {
+    for (const TUrlMtInfo& mt : shown) {
         if (mt.wOnline == 0) continue;
         bAllQuiet = bAllQuiet && mt.wSilence != 0;
         bAllMute = bAllMute && mt.wMute != 0;

@@ -266,7 +266,11 @@ void CConfCtrlLogic::UpdateShowList() {
                          ? -1
                          : static_cast<int32_t>(it - m_vecShowMt.begin());
     }
-    if (m_pConfDovList == nullptr) return;
+    if (m_pConfDovList == nullptr) {
+        // The buttons under the list follow the checks in view.
+        UpdateCtrlButtons();
+        return;
+    }
 
     SortShowList();
 
@@ -321,6 +325,9 @@ void CConfCtrlLogic::UpdateShowList() {
         keep = bSameMts ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place;
     m_tShownChoice = std::move(choice);
     m_pConfDovList->SetBoundRows(m_pDovRows.get(), static_cast<int>(m_vecShowMt.size()), keep);
+    // A search, a filter or a notice may have taken checked rows out of view or brought them
+    // back: the buttons under the list act on those in view.
+    UpdateCtrlButtons();
     BexLog(kLogDetail, "[CConfCtrlLogic::UpdateShowList() Over ]\n");
 }
 

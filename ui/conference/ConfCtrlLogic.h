@@ -442,8 +442,11 @@ public:
     DuiLib::CControlUI* FindTab(uint32_t dwTabId);
     // The chair's or the other rooms' tab set after the chair changed.
     void ApplyCtrlPowerCase();
-    // Brings the list buttons in line with the checked rows.
+    // Brings the list buttons in line with the checked rows the list shows.
     void UpdateCtrlButtons();
+    // The checked endpoints the list shows, in the order they were checked: what the buttons
+    // under the list act on (a check the search or the filter hides waits out of view).
+    std::vector<TUrlMtInfo> ShownCheckedMt() const;
 
     // ---- the room's dual stream and presentation source ----
     bool OnBtnVedioItemSel(DuiLib::TNotifyUI& msg);
@@ -586,7 +589,7 @@ private:
     TUrlConfMtId MtAddress(const TQemConfInfo& conf, const TUrlMtInfo& mt);
     void SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInfo& mt, bool bChair);
     void AskDual(const TUrlMtInfo& mt);
-    void SetQuietOrMute(bool bMute);
+    void SetQuietOrMute(const std::vector<TUrlMtInfo>& vecMts, bool bMute);
     // This room in the server's endpoint list (by the login address); false when not found.
     bool FindLocalMt(TUrlMtInfo& out);
     // Posts the select-view of m_tSelView to start (no such view yet) or to end.

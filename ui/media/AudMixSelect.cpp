@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/ShownTicks.h"
 #include "app/GbkField.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
@@ -261,7 +262,15 @@ bool CAudMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecChecked.empty()) {
+    // The rooms ticked in view (the console's rule for ticked lists); a tick the search hides is
+    // not taken.
+    const std::vector<TDovInfo> checked = ticks::Take(
+        m_vecChecked,
+        ticks::Shown(
+            m_vecChecked, m_bSearching ? m_vecSearchResult : m_vecCandidate,
+            [](const TDovInfo& d) { return d.m_wEpID; },
+            [](const TDovInfo& a, const TDovInfo& b) { return a.m_wEpID == b.m_wEpID; }));
+    if (checked.empty()) {
         m_services.ShowMessageBox(m_bReplaceMode ? L"请选择替换的会场" : L"请选择添加的会场");
         return true;
     }
@@ -270,11 +279,11 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
                            [id](const TDiscussMember& m) { return m.m_wEpId == id; });
     };
     if (m_bReplaceMode) {
-        if (m_vecChecked.size() > 1) {
+        if (checked.size() > 1) {
             m_services.ShowMessageBox(L"替换的会场不能多选");
             return true;
         }
-        if (isMember(m_vecChecked.front().m_wEpID)) {
+        if (isMember(checked.front().m_wEpID)) {
             m_services.ShowMessageBox(L"要替换的会场已在列表中，请重新选择");
             return true;
         }
@@ -285,7 +294,7 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
 
     if (m_bReplaceMode) {
         if (m_nReplaceIndex >= 0 && m_nReplaceIndex < static_cast<int>(m_vecMember.size())) {
-            const TDovInfo& dov = m_vecChecked.front();
+            const TDovInfo& dov = checked.front();
             TDiscussMember& m = m_vecMember[static_cast<size_t>(m_nReplaceIndex)];
             m.m_strName = GbkFieldText(dov.m_achRoomName);
             m.m_wEpId = dov.m_wEpID;
@@ -299,7 +308,7 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     } else {
         int total = m_nScreenTotal;
         std::vector<const TDovInfo*> added;
-        for (const TDovInfo& dov : m_vecChecked) {
+        for (const TDovInfo& dov : checked) {
             if (isMember(dov.m_wEpID)) continue;
             added.push_back(&dov);
             total += dov.m_wSpeakerNum;

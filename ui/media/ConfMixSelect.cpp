@@ -256,7 +256,10 @@ bool CConfMixLogic::OnBtnMixSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 // ---- confirm ----------------------------------------------------------------------------------
 
 bool CConfMixLogic::OnBtnMixSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.empty()) {
+    // The rooms ticked in view; a tick the search hides is not added.
+    const std::vector<TUrlMtInfo> checked =
+        CheckedMtsInView(m_vecCheckedMt, m_bSearching ? m_vecSearchMt : *m_pConfMt, m_vecSelRows);
+    if (checked.empty()) {
         m_services.ShowMessageBox(L"请选择要添加的会场");
         return false;
     }
@@ -265,7 +268,7 @@ bool CConfMixLogic::OnBtnMixSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     AppFrame::SetControlVisible(false, GetPaintManager(), ConfMixName(nmCmPageMixSelConfList));
     if (mix.wMode != 0) {
         const size_t n = std::min<size_t>(mix.wMemberNum, URL_MAX_MEMBERS);
-        for (const TUrlMtInfo& mt : m_vecCheckedMt) {
+        for (const TUrlMtInfo& mt : checked) {
             const std::string_view id = QvxFieldText(mt.achMtId);
             bool bMember = false;
             for (size_t i = 0; i < n && !bMember; ++i)
@@ -275,7 +278,7 @@ bool CConfMixLogic::OnBtnMixSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
         if (!m_vecMixSel.empty()) SendMixMembers(true);
         return true;
     }
-    for (const TUrlMtInfo& mt : m_vecCheckedMt) {
+    for (const TUrlMtInfo& mt : checked) {
         std::string id(QvxFieldText(mt.achMtId));
         if (std::find(m_vecMixMember.begin(), m_vecMixMember.end(), id) == m_vecMixMember.end())
             m_vecMixMember.push_back(std::move(id));

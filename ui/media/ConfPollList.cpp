@@ -226,13 +226,16 @@ bool CConfPollLogic::OnBtnPSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CConfPollLogic::OnBtnPSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecCheckedMt.empty()) {
+    // The rooms ticked in view; a tick the search hides is not added.
+    const std::vector<TUrlMtInfo> checked =
+        CheckedMtsInView(m_vecCheckedMt, m_bSearching ? m_vecSearchMt : m_vecCandidateMt);
+    if (checked.empty()) {
         m_services.ShowMessageBox(L"请选择要添加的会场");
         return true;
     }
     m_bListModified = true;
     const TUrlMtInfo chair = ChairMt();
-    for (const TUrlMtInfo& mt : m_vecCheckedMt) {
+    for (const TUrlMtInfo& mt : checked) {
         const bool bListed = std::any_of(m_vecPollMt.begin(), m_vecPollMt.end(),
                                          [&](const TUrlMtInfo& p) { return SameMt(p, mt); });
         if (bListed || SameMt(mt, chair)) continue;

@@ -218,7 +218,10 @@ bool CConfRollLogic::OnBtnRollSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CConfRollLogic::OnBtnRollSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     if (m_nSelPageMode == 0) return true;
-    if (m_vecCheckedMt.empty()) {
+    // The rooms ticked in view; a tick the search hides is not taken.
+    const std::vector<TUrlMtInfo> checked = CheckedMtsInView(
+        m_vecCheckedMt, m_bSearching ? m_vecSearchMt : m_vecCandidateMt, m_vecRollRows);
+    if (checked.empty()) {
         m_services.ShowMessageBox(L"请选择添加的会场");
         return true;
     }
@@ -231,7 +234,7 @@ bool CConfRollLogic::OnBtnRollSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     };
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (m_nSelPageMode == 1) {
-        const TUrlMtInfo& roller = m_vecCheckedMt.front();
+        const TUrlMtInfo& roller = checked.front();
         if (listed(roller.achMtId)) {
             m_services.ShowMessageBox(
                 L"此被点名人已被加入到点名列表中，点名人和被点名人必须是不同会场，请重新选择");
@@ -246,7 +249,7 @@ bool CConfRollLogic::OnBtnRollSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
         return true;
     }
     bool bRollerSkipped = false;
-    for (const TUrlMtInfo& mt : m_vecCheckedMt) {
+    for (const TUrlMtInfo& mt : checked) {
         if (listed(mt.achMtId)) continue;
         if (std::strcmp(mt.achMtId, m_tRollerMt.achMtId) == 0) {
             bRollerSkipped = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/ShownTicks.h"
 #include "duilib/OptionUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "uiframe/AppFrame.h"
@@ -53,6 +54,24 @@ void ListOnlineMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mt
         text, mts, keys, [](const TUrlMtInfo& mt) { return mt.wOnline != 0; }, found);
     rows.clear();
     for (size_t i = first; i < found.size(); ++i) rows.push_back(i);
+}
+
+std::vector<TUrlMtInfo> CheckedMtsInView(const std::vector<TUrlMtInfo>& checked,
+                                         const std::vector<TUrlMtInfo>& shown) {
+    return ticks::Take(
+        checked, ticks::Shown(
+                     checked, shown, [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achMtId); },
+                     SameMtRecord));
+}
+
+std::vector<TUrlMtInfo> CheckedMtsInView(const std::vector<TUrlMtInfo>& checked,
+                                         const std::vector<TUrlMtInfo>& from,
+                                         const std::vector<size_t>& rows) {
+    std::vector<TUrlMtInfo> shown;
+    shown.reserve(rows.size());
+    for (size_t i : rows)
+        if (i < from.size()) shown.push_back(from[i]);
+    return CheckedMtsInView(checked, shown);
 }
 
 bool IsCheckedMt(const std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt) {

@@ -78,6 +78,16 @@ void ListOnlineMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mt
                        CListSearchKeys& keys, std::vector<TUrlMtInfo>& found,
                        std::vector<size_t>& rows);
 
+// The checked endpoints that the picker's rows show, in check order: what its confirmation
+// takes (the console's rule for ticked lists, app/ShownTicks.h). A tick the search hides is not
+// taken.
+std::vector<TUrlMtInfo> CheckedMtsInView(const std::vector<TUrlMtInfo>& checked,
+                                         const std::vector<TUrlMtInfo>& shown);
+// The same for a picker whose rows show from[rows[i]].
+std::vector<TUrlMtInfo> CheckedMtsInView(const std::vector<TUrlMtInfo>& checked,
+                                         const std::vector<TUrlMtInfo>& from,
+                                         const std::vector<size_t>& rows);
+
 // Whether mt is among the checked endpoints (by the record's own equality).
 bool IsCheckedMt(const std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt);
 // A tick on mt's box: mt is added to the checked endpoints, or its first record taken out.

@@ -95,14 +95,16 @@ bool CVideoMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CVideoMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_vecSelMt.empty()) {
+    // The rooms ticked in view; a tick the search hides is not placed.
+    const std::vector<TUrlMtInfo> checked = CheckedMtsInView(m_vecSelMt, m_vecShowMt);
+    if (checked.empty()) {
         m_services.ShowMessageBox(L"请选择要添加的会场");
         return false;
     }
     TUrlMxrInfo mxr = ReadMxrs();
     if (m_nCurChnl >= 0) {
         int chn = m_nCurChnl;
-        for (const TUrlMtInfo& mt : m_vecSelMt) {
+        for (const TUrlMtInfo& mt : checked) {
             if (chn >= m_wMaxChnl) break;
             // The first free entry: a follow entry has no mt_id either, but is not free.
             for (size_t i = 0; i < kMxrMembers; ++i) {

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/GbkField.h"
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
 #include "app/PageHandlers.h"
 #include "app/PinyinList.h"
+#include "app/ShownTicks.h"
 #include "app/UIMsgDef.h"
 #include "app/UIUtility.h"
 #include "duilib/EditUI.h"
@@ -245,6 +248,12 @@ bool CUserManagerLogic::IsListed(const CUserFullInfo& user, bool /*bSearch*/) {
     return true;
 }
 
+// The login account never gets a tick box, searched or not: no button of the page can act on
+// it.
+bool CUserManagerLogic::IsTickable(const CUserFullInfo& user) {
+    return NameOf(user) != kAdmin;
+}
+
 // ---- the list -------------------------------------------------------------------------
 
 bool CUserManagerLogic::AddRow(DuiLib::CTouchListUI* list, CUserFullInfo& user, bool bShowCheck) {
@@ -297,7 +306,7 @@ void CUserManagerLogic::UpdateUserList() {
     for (int i = 0; i < m_tUserList.GetCount(); ++i) {
         CUserFullInfo& user = *m_tUserList.GetAt(i);
         if (!IsListed(user, false)) continue;
-        if (!AddRow(list, user, NameOf(user) != kAdmin)) break;
+        if (!AddRow(list, user, IsTickable(user))) break;
     }
 }
 
@@ -319,18 +328,32 @@ DuiLib::CControlUI* CUserManagerLogic::RowOf(DuiLib::CControlUI* control) {
                : nullptr;
 }
 
-// NOTE: the rows whose check box is shown, so that the hidden "admin" row (and the users the
-// list does not show at all) never count.
-int CUserManagerLogic::SelectableRows() {
+// NOTE: the rows whose check box is shown, so that the "admin" row without one (and the users
+// the list does not show at all) never count.
+std::vector<std::string> CUserManagerLogic::TickableRows() {
+    std::vector<std::string> names;
     DuiLib::CTouchListUI* list = List();
-    if (list == nullptr) return 0;
-    int count = 0;
+    if (list == nullptr) return names;
     for (int i = 0; i < list->GetCount(); ++i) {
         DuiLib::CControlUI* check =
             AppFrame::FindControl(GetPaintManager(), N(nmCheckBoxItemSel), list->GetItemAt(i));
-        if (check != nullptr && check->IsVisible()) ++count;
+        if (check != nullptr && check->IsVisible())
+            names.push_back(win32::WideToGbk(check->GetUserData()));
     }
-    return count;
+    return names;
+}
+
+int CUserManagerLogic::SelectableRows() {
+    return static_cast<int>(TickableRows().size());
+}
+
+std::vector<std::string> CUserManagerLogic::ShownTicks() {
+    std::vector<std::string> ticked;
+    for (int i = 0; i < m_tSelUserList.GetCount(); ++i)
+        if (IsTickable(*m_tSelUserList.GetAt(i)))
+            ticked.push_back(NameOf(*m_tSelUserList.GetAt(i)));
+    return ticks::Take(
+        ticked, ticks::Shown(ticked, TickableRows(), [](const std::string& name) { return name; }));
 }
 
 void CUserManagerLogic::QuietShowSel() {
@@ -412,7 +435,7 @@ bool CUserManagerLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
         for (int i = 0; i < m_tUserList.GetCount(); ++i) {
             CUserFullInfo& user = *m_tUserList.GetAt(i);
             if (!IsListed(user, true) || !IsMatch(text, GbkFieldText(user.achName))) continue;
-            if (!AddRow(list, user, true)) break;
+            if (!AddRow(list, user, IsTickable(user))) break;
         }
         SetEnabled(N(nmBtnSelAll), list->GetCount() > 0);
     } else {
@@ -513,13 +536,17 @@ bool CUserManagerLogic::OnCheckClearSel(DuiLib::TNotifyUI& /*msg*/) {
 // ---- delete ---------------------------------------------------------------------------
 
 bool CUserManagerLogic::OnBtnDel(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_tSelUserList.GetCount() == 0) {
+    // The ticks the list shows in tick boxes, taken again at the press.
+    const std::vector<std::string> names = ShownTicks();
+    if (names.empty()) {
         m_services.ShowMessageBox(kChooseToDelete);
         return true;
     }
     if (!m_services.ShowMessageBox(kAskDelete, true)) return true;
-    for (int i = 0; i < m_tSelUserList.GetCount(); ++i) {
-        if (m_services.DelUser(*m_tSelUserList.GetAt(i)) != 0) {
+    for (const std::string& name : names) {
+        const int index = m_tSelUserList.FindByName(name.c_str());
+        if (index < 0) continue;
+        if (m_services.DelUser(*m_tSelUserList.GetAt(index)) != 0) {
             m_services.ShowMessageBox(kDeleteFailed);
             return true;  // the requests sent stand
         }

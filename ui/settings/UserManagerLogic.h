@@ -316,6 +316,11 @@ private:
     CUserFullInfo* RecordOf(DuiLib::CControlUI* control);
     DuiLib::CControlUI* RowOf(DuiLib::CControlUI* control);
     int SelectableRows();
+    // The users whose rows show a tick box, by name: every one but the login account.
+    static bool IsTickable(const CUserFullInfo& user);
+    std::vector<std::string> TickableRows();
+    // The ticked users the list shows in tick boxes, by name, in tick order: what 删除 acts on.
+    std::vector<std::string> ShownTicks();
     void SetSelAllText(bool bSelAll);
     // Unticks "CheckShowSel" without a rebuild, disables it and empties the count.
     void QuietShowSel();

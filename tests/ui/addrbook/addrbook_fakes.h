@@ -115,6 +115,21 @@ public:
         Log(L"addtogroup");
         return 0;
     }
+    uint16_t DelEntryFromGroup(const TAddrGroupMembers& tMembers) override {
+        groupRemovals.push_back(tMembers);
+        Log(L"delfromgroup");
+        return 0;
+    }
+    uint16_t DelGroup(uint32_t dwIndex) override {
+        deletedGroups.push_back({dwIndex});
+        Log(L"delgroup");
+        return 0;
+    }
+    uint16_t DelGroups(std::vector<uint32_t>& vecIndexes) override {
+        deletedGroups.push_back(vecIndexes);
+        Log(L"delgroups");
+        return 0;
+    }
 
     void GetTerminalList(std::vector<TUrlTerminal>& out) override {
         ++directoryReads;
@@ -179,6 +194,8 @@ public:
     std::vector<CAddrEntry> modified;
     std::vector<std::vector<uint32_t>> deleted;            // one list per request
     std::vector<std::pair<uint32_t, uint32_t>> groupAdds;  // group, entry
+    std::vector<TAddrGroupMembers> groupRemovals;          // one record per request
+    std::vector<std::vector<uint32_t>> deletedGroups;      // one list per request
 };
 
 // Copies a text into a record's field (cut to fit).

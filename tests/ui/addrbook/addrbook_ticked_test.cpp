@@ -40,7 +40,11 @@ protected:
             {7, {Entry(30, "Local", "1000", "")}},
         };
     }
-    void Select(const std::vector<TAddrItem>& rows) { m_logic.m_vecSelItem = rows; }
+    // Ticks rows the list shows (the buttons act on ticks in view).
+    void Select(const std::vector<TAddrItem>& rows) {
+        m_logic.m_vecSelItem = rows;
+        m_logic.m_vecShowItem = rows;
+    }
     static TAddrItem Group(int32_t index) { return GroupRow(index, "Group", L"  G"); }
     static TAddrItem Room(const TAddrEntryInfo& e) { return EntryRow(e, L"R"); }
     bool Invite() {

@@ -14,6 +14,7 @@
 #include "protocol/uimsgid.h"
 #include "tests/common/notify.h"
 #include "tests/ui/addrbook/addrbook_bench.h"
+#include "tests/ui/addrbook/addredit_bench.h"
 #include "tests/ui/pagebench/RowOfEntry.h"
 
 namespace {
@@ -39,6 +40,13 @@ protected:
         std::vector<std::wstring> texts;
         for (const auto& box : b.bench.Boxes()) texts.push_back(box.strText);
         return texts;
+    }
+    // The row of the group with that name.
+    int GroupRow(const std::wstring& name) {
+        const std::vector<std::wstring> looks = b.Looks();
+        const auto it = std::find(looks.begin(), looks.end(), name + L" group");
+        EXPECT_NE(it, looks.end());
+        return static_cast<int>(it - looks.begin());
     }
     DuiLib::CTouchListUI* ListOf(std::wstring_view name) {
         return static_cast<DuiLib::CTouchListUI*>(b.bench.Find(kPage, name));
@@ -217,7 +225,7 @@ TEST_F(AddrToolsBenchTest, DeleteAndModifyNeverActOnATickTheSearchHides) {
     b.Tick(0, true);
     b.Type(L"105");
     ASSERT_THAT(b.Looks(), ElementsAre(L"李会议室105B offline", L"王会议室105A offline"));
-    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
+    EXPECT_EQ(b.Text(kLabSelCount), L"");  // the count is that of the ticks in view
     EXPECT_FALSE(b.Enabled(kBtnModify));
     EXPECT_FALSE(b.Enabled(kBtnDelete));
     // Presses that still arrive ask nothing, delete nothing and open no form.
@@ -229,22 +237,78 @@ TEST_F(AddrToolsBenchTest, DeleteAndModifyNeverActOnATickTheSearchHides) {
     EXPECT_FALSE(b.Visible(kPageEditAddr));
 
     b.Tick(b.Find(L"王会议室105A"), true);
-    EXPECT_EQ(b.Text(kLabSelCount), L"(2)");
+    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
     EXPECT_TRUE(b.Enabled(kBtnDelete));
     b.bench.Click(kPage, kBtnDelete);
     EXPECT_THAT(BoxTexts(), ElementsAre(L"是否将所选条目从通讯录中删除"));
     ASSERT_EQ(b.bench.Fakes().addrbook.Count("DelEntry"), 1u);
     EXPECT_EQ(b.bench.Fakes().addrbook.Last("DelEntry").Arg<uint32_t>(0), wang);
     EXPECT_EQ(b.bench.Fakes().addrbook.Count("DelEntries"), 0u);
-    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
+    EXPECT_EQ(b.Text(kLabSelCount), L"");
 
     // In view again, the hidden room still has its tick, and 修改 opens its form.
     b.Type(L"");
     EXPECT_EQ(b.Look(b.Find(L"陈高会议室285X")), L"陈高会议室285X offline ticked");
+    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
     EXPECT_TRUE(b.Enabled(kBtnModify));
     b.bench.Click(kPage, kBtnModify);
     EXPECT_TRUE(b.Visible(kPageEditAddr));
     EXPECT_EQ(b.Text(kEditName), L"陈高会议室285X");
+}
+
+// The group view shows no tick of the top level, counts none and calls none; the member ticked
+// in view is the one called.
+TEST_F(AddrToolsBenchTest, TheGroupViewsCallNeverCallsATickTheGroupHides) {
+    b.AddEntry(L"张陈会议室100", "0571000100", "");
+    const uint32_t chen = b.AddEntry(L"陈陈会议室2505", "0571002505", "");
+    b.AddGroup(L"分组0", {chen});
+    b.LoadBook();
+    b.Tick(b.Find(L"张陈会议室100"), true);
+    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
+    b.TapInRow(GroupRow(L"分组0"), kImgAddrLabel);
+    ASSERT_THAT(b.Looks(), ElementsAre(L"陈陈会议室2505 offline"));
+    EXPECT_EQ(b.Text(kLabSelCount), L"");
+    EXPECT_FALSE(b.Enabled(kBtnDovIsSel));
+    b.bench.Click(kPage, kBtnInviteDov);
+    EXPECT_EQ(b.bench.Fakes().conf.Count("MakeCall"), 0u);
+
+    b.Tick(0, true);
+    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
+    b.bench.Click(kPage, kBtnInviteDov);
+    ASSERT_EQ(b.bench.Fakes().conf.Count("MakeCall"), 1u);
+    const TWQDialParam dial = b.bench.Fakes().conf.Last("MakeCall").Arg<TWQDialParam>(0);
+    EXPECT_EQ(std::string(dial.tCalledAddr.achE164), "0571002505");
+}
+
+// 删除 deletes what it asked about, as the address-book editor does: in a group view the ticked
+// member leaves the group (and stays in the book); at the top level a ticked group is deleted
+// (its rooms stay).
+TEST_F(AddrToolsBenchTest, DeleteInAGroupTakesTheMemberOutAndAtTheTopDeletesTheGroup) {
+    const uint32_t chen = b.AddEntry(L"陈陈会议室2505", "0571002505", "");
+    const uint32_t li = b.AddEntry(L"李会议室105B", "0572105", "");
+    const uint32_t group0 = b.AddGroup(L"分组0", {chen});
+    const uint32_t group1 = b.AddGroup(L"分组1", {li});
+    b.LoadBook();
+    b.TapInRow(GroupRow(L"分组0"), kImgAddrLabel);
+    ASSERT_THAT(b.Looks(), ElementsAre(L"陈陈会议室2505 offline"));
+    b.Tick(0, true);
+    EXPECT_TRUE(b.Enabled(kBtnDelete));
+    b.bench.Click(kPage, kBtnDelete);
+    EXPECT_THAT(BoxTexts(), ElementsAre(L"是否将所选条目从通讯录中删除"));
+    pagebench::CFakeRecorder& book = b.bench.Fakes().addrbook;
+    ASSERT_EQ(book.Count("DelEntryFromGroup"), 1u);
+    EXPECT_EQ(
+        addredittest::DecodeMembers(book.Last("DelEntryFromGroup").Arg<std::vector<uint8_t>>(0)),
+        (addredittest::TSentMembers{group0, {chen}}));
+    EXPECT_EQ(book.Count("DelEntry") + book.Count("DelEntries") + book.Count("DelGroup"), 0u);
+    EXPECT_THAT(b.Page().m_vecSelItem, IsEmpty());
+
+    b.bench.Click(kPage, kBtnAddrMainPath);
+    b.Tick(GroupRow(L"分组1"), true);
+    b.bench.Click(kPage, kBtnDelete);
+    ASSERT_EQ(book.Count("DelGroup"), 1u);
+    EXPECT_EQ(book.Last("DelGroup").Arg<uint32_t>(0), group1);
+    EXPECT_EQ(book.Count("DelEntry") + book.Count("DelEntries"), 0u);
 }
 
 // ---- the import page ----

@@ -378,6 +378,7 @@ TEST_F(AddrToolsTest, ModifyChecksOnlyWhatChanged) {
     TAddrEntryInfo row = Entry(static_cast<int32_t>(bob), "Bob", "3002", "10.0.0.2");
     row.m_nGroupIdx = -1;
     m_logic.m_vecSelItem = {EntryRow(row, L"BOB")};
+    m_logic.m_vecShowItem = m_logic.m_vecSelItem;  // the tick in view
     m_logic.m_nEditType = 2;
     DuiLib::CTouchListUI list;  // the modify needs the page's list
     m_logic.m_pAddrList = &list;
@@ -463,6 +464,7 @@ TEST_F(AddrToolsTest, ASaveThatSendsNothingBecauseItCannotSaysWhy) {
         m_services.calls.clear();
         m_logic.m_nEditType = c.editType;
         m_logic.m_vecSelItem = c.ticked;
+        m_logic.m_vecShowItem = c.ticked;
         m_services.book = c.withBook ? &m_book : nullptr;
         m_services.entryResult = c.sendResult;
         const bool saved = m_logic.SaveEntry(L"Bobby", L"3009", L"", 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PageLinks.h"
+#include "tests/common/param_name.h"
 #include "tests/ui/addrbook/addredit_bench.h"
 
 namespace {
@@ -195,6 +196,7 @@ TEST_F(AddrEditClipTest, DeletingTwoHundredInsideAGroupGoesInRecordsOf192) {
         row.m_tEntryInfo.m_nEntryIdx = static_cast<int32_t>(top[i % 12]);
         row.m_tEntryInfo.m_nGroupIdx = static_cast<int32_t>(big);
         b.Page().m_vecCheckedLocal.push_back(row);
+        b.Page().m_vecShownLocal.push_back(row);  // checked in view: deleted with the rest
     }
     Ctrl().ClearCalls();
     b.Click(nmAeBtnDelete);
@@ -238,5 +240,59 @@ TEST_F(AddrEditClipTest, ARefusedQuestionSendsNothing) {
     b.Click(nmAeBtnDelete);  // OK
     EXPECT_THAT(Singles("DelEntry"), ElementsAre(top[2]));
 }
+
+}  // namespace
+
+namespace {
+
+// A check the search hides: 删除, 复制 and 移动 are grey, a press that still arrives asks and
+// takes nothing, and the check in view is the one they act on.
+struct TEditHiddenCase {
+    EmAddrEditName button;
+    const char* what;
+};
+
+class AddrEditHiddenCheckTest : public AddrEditClipTest,
+                                public ::testing::WithParamInterface<TEditHiddenCase> {};
+
+TEST_P(AddrEditHiddenCheckTest, TheButtonsActOnlyOnTheChecksInView) {
+    const EmAddrEditName button = GetParam().button;
+    const std::wstring caption = b.Text(button);
+    b.Type(nmAeEdtSearch, L"T10");
+    b.Check(L"T10");
+    b.Type(nmAeEdtSearch, L"T11");
+    ASSERT_THAT(b.Shown(), ElementsAre(L"T11"));
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
+    EXPECT_FALSE(b.Enabled(button));
+    Ctrl().ClearCalls();
+    b.Click(button);
+    EXPECT_THAT(b.Boxes(), IsEmpty());
+    EXPECT_THAT(Requests(), IsEmpty());
+    EXPECT_THAT(b.Page().m_vecClipboard, IsEmpty());
+    EXPECT_EQ(b.Text(button), caption);
+
+    b.Check(L"T11");
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"(1)");
+    EXPECT_TRUE(b.Enabled(button));
+    b.Click(button);
+    if (button == nmAeBtnDelete) {
+        EXPECT_THAT(b.Boxes(), ElementsAre(L"是否将所选条目从地址簿中删除"));
+        EXPECT_THAT(Singles("DelEntry"), ElementsAre(top[1]));
+        EXPECT_EQ(Ctrl().Count("DelEntries"), 0u);
+    } else {
+        ASSERT_EQ(b.Page().m_vecClipboard.size(), 1u);
+        EXPECT_EQ(b.Page().m_vecClipboard[0].m_tEntryInfo.m_nEntryIdx,
+                  static_cast<int32_t>(top[1]));
+    }
+    // The hidden check waits for its row.
+    b.Type(nmAeEdtSearch, L"");
+    EXPECT_TRUE(b.Checked(b.Find(L"T10")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AddrEditHiddenCheckTest,
+                         ::testing::Values(TEditHiddenCase{nmAeBtnDelete, "delete"},
+                                           TEditHiddenCase{nmAeBtnCopy, "copy"},
+                                           TEditHiddenCase{nmAeBtnCut, "move"}),
+                         zel_test::NameBy(&TEditHiddenCase::what));
 
 }  // namespace

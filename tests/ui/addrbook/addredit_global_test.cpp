@@ -241,6 +241,27 @@ TEST_F(AddrEditGlobalTest, TheLimitEndsTheLoadAndKeepsTheChecks) {
     EXPECT_EQ(b.Page().m_vecLocalRows.size(), rows + 1);
 }
 
+// A check the search hides is not loaded and not counted; it waits for its row.
+TEST_F(AddrEditGlobalTest, TheLoadTakesOnlyTheChecksInView) {
+    b.Check(L"R1", true, nmAeOnlineAddrList);
+    b.Type(nmAeEdtSearch2, L"R3");
+    ASSERT_THAT(b.Shown(nmAeOnlineAddrList), ElementsAre(L"R3"));
+    EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"");
+    EXPECT_FALSE(b.Enabled(nmAeBtnLoadToLocal));
+    b.Click(nmAeBtnLoadToLocal);
+    EXPECT_THAT(AddedNames(), IsEmpty());
+
+    b.Check(L"R3", true, nmAeOnlineAddrList);
+    EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"(1)");
+    b.Click(nmAeBtnLoadToLocal);
+    EXPECT_THAT(AddedNames(), ElementsAre("R3"));
+    ConfirmAdd("R3", "7003");
+    EXPECT_THAT(AddedNames(), ElementsAre("R3"));
+    b.Type(nmAeEdtSearch2, L"");
+    EXPECT_TRUE(b.Checked(b.Find(L"R1", nmAeOnlineAddrList), nmAeOnlineAddrList));
+    EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"(1)");
+}
+
 TEST_F(AddrEditGlobalTest, ChecksClearedMidLoadEndTheLoad) {
     for (const wchar_t* r : {L"R1", L"R3"}) b.Check(r, true, nmAeOnlineAddrList);
     b.Click(nmAeBtnLoadToLocal);

@@ -113,7 +113,9 @@ TEST_F(AddrEditListTest, RowsCarryTheirCasesAndTexts) {
     std::vector<std::wstring> all = b.PageCases();
     EXPECT_THAT(all, ElementsAre(L"caseEditGroupItem", L"caseEditGroupItem", L"caseAddrEditItem",
                                  L"caseOrdinaryItem", L"caseAddrEditItem", L"caseAddrEditItem",
-                                 L"caseAddrEditItem", L"caseMonitorItem", L"caseAddrEditItem"));
+                                 L"caseAddrEditItem", L"caseMonitorItem", L"caseAddrEditItem",
+                                 // the check display follows the rows in view
+                                 L"caseDovNoSel", L"caseAddrCannotCopy"));
 }
 
 TEST_F(AddrEditListTest, SearchTriesTheShownTextThenNumberAndAddress) {
@@ -404,6 +406,7 @@ TEST_F(AddrEditListTest, ModifyAndDeleteNoticesFollowTheChecks) {
     e.GetEntryData(&d);
     (void)b.book.ModifyAddrEntry(alice, d);
     b.bench.Post(UI_ADDRBOOK_MODIFY, 1, static_cast<win32::LPARAM>(alice));
+    b.LoadBook();  // the controller's list notice after the change
     const TAddrEntryInfo& changed = b.Page().m_vecCheckedLocal[0].m_tEntryInfo;
     EXPECT_STREQ(changed.m_achName, "Alicia");
     EXPECT_EQ(changed.m_nGroupIdx, static_cast<int32_t>(team));

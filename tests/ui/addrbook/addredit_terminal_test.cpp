@@ -314,7 +314,8 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
     m_peer->Send("abook fault silent");
     ASSERT_EQ(AwaitPeer("OK abook"), "OK abook");
     Page()->m_vecCheckedGlobal.push_back(Page()->m_vecCheckedGlobal.front());
-    Page()->m_vecCheckedGlobal.front().m_tEntryInfo.m_achName[0] = 'x';  // not in the book
+    Page()->m_vecCheckedGlobal.front().m_tEntryInfo.m_achName[0] = 'x';      // not in the book
+    Page()->m_vecShownGlobal.push_back(Page()->m_vecCheckedGlobal.front());  // and in view
     Tap(nmAeBtnLoadToLocal);
     // The click sent the first row's entry at once; the link ends before its answer is due.
     // The terminal has read it first, so that the unanswered request is this one and not the

@@ -499,6 +499,57 @@ TEST_F(ConfCtrlActionsTest, ButtonsFollowTheCheckedRows) {
     EXPECT_EQ(Text(L"BtnSetDual"), L"指定投屏");
 }
 
+// A check the search hides: the button under the list is grey and a press that still arrives
+// sends nothing; the check in view is the one it acts on.
+struct THiddenCheckCase {
+    const wchar_t* button;
+    const char* op;  // the server request the button sends
+};
+
+class ConfCtrlHiddenCheckTest : public ConfCtrlActionsTest,
+                                public ::testing::WithParamInterface<THiddenCheckCase> {
+protected:
+    std::vector<std::string> Targets() {
+        std::vector<std::string> out;
+        const std::string op = GetParam().op;
+        if (op == "HangUpMts") return HangUps(0);
+        for (const pagebench::TFakeCall& c : Fakes().serverConf.CallsOf(op))
+            out.emplace_back(c.Arg<TUrlConfMtId>(0).achMtId);
+        return out;
+    }
+};
+
+TEST_P(ConfCtrlHiddenCheckTest, AButtonUnderTheListActsOnlyOnTheChecksInView) {
+    SetMts({Mt({"245", "0571000245", 1, "", "0571000245"}),
+            Mt({"285", "0571000285", 1, "", "0571000285"})});
+    GiveRights();
+    Refresh();
+    ASSERT_THAT(RowNames(), ElementsAre(L"0571000245", L"0571000285"));
+    CheckRow(0);
+    ASSERT_TRUE(m_bench.SetText(kPanel, L"ConfCtrlEdtSearch", L"285"));
+    ASSERT_THAT(RowNames(), ElementsAre(L"0571000285"));
+    EXPECT_FALSE(Enabled(GetParam().button));
+    Fakes().serverConf.ClearCalls();
+    const size_t boxes = m_bench.Boxes().size();
+    ASSERT_TRUE(m_bench.Click(kPanel, GetParam().button));
+    EXPECT_THAT(Targets(), IsEmpty());
+    ASSERT_EQ(m_bench.Boxes().size(), boxes + 1);
+    EXPECT_EQ(m_bench.Boxes().back().strText, L"请先选择进行设置的会场");
+
+    // The room in view, checked, is the one acted on; the hidden check waits.
+    CheckRow(0);
+    EXPECT_TRUE(Enabled(GetParam().button));
+    ASSERT_TRUE(m_bench.Click(kPanel, GetParam().button));
+    EXPECT_THAT(Targets(), ElementsAre("285"));
+    EXPECT_EQ(Panel().GetCheckedList().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConfCtrlHiddenCheckTest,
+                         ::testing::Values(THiddenCheckCase{L"BtnSetMute", "MtsMute"},
+                                           THiddenCheckCase{L"BtnHungupDov", "HangUpMts"},
+                                           THiddenCheckCase{L"BtnSetCtrl", "SetConfChairMan"}),
+                         zel_test::NameBy(&THiddenCheckCase::button, "button"));
+
 // ---- results ---------------------------------------------------------------------------------
 
 struct TResultCase {

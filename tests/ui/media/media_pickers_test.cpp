@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "duilib/OptionUI.h"
@@ -225,6 +226,53 @@ TEST_P(HiddenPickerTest, AClosedPickerKeepsItsRowsAtANoticeAndOpensOnTheNewRooms
     EXPECT_EQ(Name(0), L"Next0001");
     EXPECT_EQ(Name(kRoomsLater - 1), L"Next1000");
 }
+
+// A tick the search hides: the picker's confirmation takes none of it and asks for a room, as
+// with nothing ticked; a room ticked in view is taken.
+struct TPickerOk {
+    const wchar_t* what;
+    const wchar_t* ok;    // the confirmation
+    const wchar_t* none;  // its text when no room is ticked
+};
+
+const TPickerOk kPickerOks[] = {
+    {L"discussion", L"BtnSelOK", L"请选择添加的会场"},
+    {L"audio mix", L"BtnMixSelOK", L"请选择要添加的会场"},
+    {L"poll", L"BtnPSelOK", L"请选择要添加的会场"},
+    {L"roll call", L"BtnRollPSelOK", L"请选择添加的会场"},
+    {L"composition", L"BtnVidMixSelOK", L"请选择要添加的会场"},
+};
+
+class PickerTickTest : public MediaPickersTest {
+protected:
+    const TPickerOk& Ok() {
+        for (const TPickerOk& ok : kPickerOks)
+            if (std::wstring_view(ok.what) == GetParam().what) return ok;
+        ADD_FAILURE() << "no confirmation for the picker";
+        return kPickerOks[0];
+    }
+};
+
+TEST_P(PickerTickTest, TheConfirmationTakesNoTickTheSearchHides) {
+    ASSERT_NE(Box(2), nullptr);
+    Box(2)->Selected(true, true);  // Room0003
+    m_bench.Pump();
+    ASSERT_TRUE(m_bench.SetText(kPanelWindow, GetParam().search, L"room10"));
+    ASSERT_EQ(Name(0), L"Room1000");
+    const size_t boxes = m_bench.Boxes().size();
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, Ok().ok));
+    ASSERT_EQ(m_bench.Boxes().size(), boxes + 1) << "Room0003 taken unseen";
+    EXPECT_EQ(m_bench.Boxes().back().strText, Ok().none);
+
+    ASSERT_NE(Box(1), nullptr);
+    Box(1)->Selected(true, true);  // Room1001, in view
+    m_bench.Pump();
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, Ok().ok));
+    EXPECT_EQ(m_bench.Boxes().size(), boxes + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, PickerTickTest, ::testing::ValuesIn(kPickers),
+                         zel_test::NameBy(&TPickerCase::what));
 
 INSTANTIATE_TEST_SUITE_P(Tabs, HiddenPickerTest, ::testing::ValuesIn(kPickers),
                          zel_test::NameBy(&TPickerCase::what));

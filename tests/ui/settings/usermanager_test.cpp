@@ -237,10 +237,10 @@ TEST_F(UserManagerTest, SortAndVisibility) {
          {"Amy [ ]"}},
         {"admin",
          {"admin", "Amy [ ]", "bob [ ]", win32::WideToGbk(L"李四") + " [ ]", "zhou [ ]"},
-         {"admin [ ]", "Amy [ ]"}},
+         {"admin", "Amy [ ]"}},
         {"Superadmin",
          {"admin", "Amy [ ]", "bob [ ]", win32::WideToGbk(L"李四") + " [ ]", "zhou [ ]"},
-         {"admin [ ]", "Amy [ ]"}},
+         {"admin", "Amy [ ]"}},
     };
     Start();
     for (const TCase& c : cases) {
@@ -349,6 +349,23 @@ TEST_F(UserManagerTest, DeleteStopsAtTheFirstFailure) {
     EXPECT_EQ(s_.calls, (std::vector<std::string>{"del amy", "del bob"}));
     EXPECT_EQ(s_.boxes, (std::vector<std::wstring>{L"是否删除此用户 [cancel]",
                                                    L"是否删除此用户 [cancel]", L"删除失败"}));
+}
+
+// The login account has no tick box, searched or not, and a tick of it that still arrives is
+// never deleted.
+TEST_F(UserManagerTest, TheLoginAccountIsNeverTickedOrDeletedUnderASearch) {
+    s_.login = "admin";
+    s_.Add("admin", "pass1234", 1);
+    s_.Add("bob", "pass1234");
+    Start();
+    SetText(UserMgrNm(nmEdtSearch), L"adm");
+    ASSERT_EQ(Rows(), std::vector<std::string>{"admin"});
+    Click(UserMgrNm(nmBtnSelAll));
+    EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
+    Tick(0, true);  // the hidden box turned all the same
+    Click(UserMgrNm(nmBtnDel));
+    EXPECT_TRUE(s_.calls.empty());
+    EXPECT_EQ(s_.boxes, std::vector<std::wstring>{L"请选择删除用户"});
 }
 
 // The add checks in order; the first failure is the one reported.
