@@ -37,6 +37,27 @@ TEST_F(PressFailTest, AFailedMuteAnswersEveryPressItStoodFor) {
     }
 }
 
+// The dual-stream press starts with the read of the conference's dual mode for its terminal:
+// when that read fails, the press ends in the dual stream's failure notice; the pages' own
+// read of the details (no terminal named) stays silent.
+TEST_F(PressFailTest, AFailedDualModeReadEndsTheDualStreamPress) {
+    for (const char* reply : {R"("mode":"close")", R"("json":{"success":0,"error_code":20400})"}) {
+        SCOPED_TRACE(reply);
+        m_ui.clear();
+        for (int i = 0; i < 2; ++i) {
+            m_server.Script(std::string(R"({"method":"GET","path":"/api/v1/vc/confs/c1",)") +
+                            reply + "}");
+        }
+        ASSERT_EQ(m_conf->GetConfInfo(Ids("c1", "c1-mt2")), 0);
+        ASSERT_EQ(m_conf->GetConfInfo(Ids("c1")), 0);
+        Drain();
+        const std::vector<UiMsg> notices = Ui(UI_SHOW_ERROR_MESSAGE);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].wParam, ev_Url_ConfDual);
+        EXPECT_TRUE(Ui(UI_DUAL_MODE_NTY).empty());
+    }
+}
+
 // With as many requests waiting as "CurlLib" takes, a further press of any kind is refused and
 // the operator hears of it (a select-to-watch here; quiet, mute, hang-up and call in their own
 // notice); a page's read refused meanwhile says nothing.
