@@ -59,9 +59,13 @@ TEST_F(PressFailTest, AFailedDualModeReadEndsTheDualStreamPress) {
 }
 
 // With as many requests waiting as "CurlLib" takes, a further press of any kind is refused and
-// the operator hears of it (a select-to-watch here; quiet, mute, hang-up and call in their own
-// notice); a page's read refused meanwhile says nothing.
+// the operator hears of it (a select-to-watch here, then presses of the templates and the
+// address book; quiet, mute, hang-up and call in their own notice); a page's read refused
+// meanwhile says nothing.
 TEST_F(PressFailTest, APressRefusedAtTheCapTellsTheOperator) {
+    CUrlConfTempIF* temp = nullptr;
+    ASSERT_EQ(m_session->GetConfTempIF(temp), 0);
+    temp->m_hNotifyWnd = m_hWnd;
     const TUrlSelView sel = conftest::SelView("c1", "c1-mt0", "c1-mt1");
     m_server.Hold(true);
     size_t nRefused = 0;
@@ -70,6 +74,11 @@ TEST_F(PressFailTest, APressRefusedAtTheCapTellsTheOperator) {
     }
     EXPECT_GE(nRefused, 99u);
     EXPECT_NE(m_conf->GetConfMts(Ids("c1")), 0) << "a read is refused too";
+    TUrlPersonTemp tTemp{};
+    EXPECT_NE(temp->CreatePersonTemp(tTemp), 0);
+    EXPECT_NE(temp->GetConfTemp(), 0);
+    EXPECT_NE(m_addr->GetDoMains(), 0);
+    nRefused += 3;
     const std::vector<UiMsg> notices = Ui(UI_SHOW_ERROR_MESSAGE);
     EXPECT_EQ(notices.size(), nRefused) << "one notice for each press refused";
     for (const UiMsg& m : notices) {
@@ -78,32 +87,6 @@ TEST_F(PressFailTest, APressRefusedAtTheCapTellsTheOperator) {
     }
     m_server.Hold(false);
     // The wakes of the presses fill the mailbox too: the queue empties before the marker goes.
-    ASSERT_TRUE(Pump([] { return GetUrlMsgHandler()->QueuedCount() == 0; }));
-    Drain();
-}
-
-// Presses of the templates and the address book refused at the cap say so as well.
-TEST_F(PressFailTest, PressesOutsideTheConferenceControllerSaySoAtTheCap) {
-    CUrlConfTempIF* temp = nullptr;
-    ASSERT_EQ(m_session->GetConfTempIF(temp), 0);
-    temp->m_hNotifyWnd = m_hWnd;
-    const TUrlSelView sel = conftest::SelView("c1", "c1-mt0", "c1-mt1");
-    m_server.Hold(true);
-    int nPosted = 0;
-    while (nPosted < 400 && m_conf->SelViewMid(sel, 1) == 0) ++nPosted;
-    ASSERT_LT(nPosted, 400) << "the cap refuses";
-    m_ui.clear();
-    TUrlPersonTemp tTemp{};
-    EXPECT_NE(temp->CreatePersonTemp(tTemp), 0);
-    EXPECT_NE(temp->GetConfTemp(), 0);
-    EXPECT_NE(m_addr->GetDoMains(), 0);
-    const std::vector<UiMsg> notices = Ui(UI_SHOW_ERROR_MESSAGE);
-    ASSERT_EQ(notices.size(), 3u);
-    for (const UiMsg& m : notices) {
-        EXPECT_EQ(m.wParam, 0u);
-        EXPECT_EQ(m.lParam, URL_ERR_BUSY);
-    }
-    m_server.Hold(false);
     ASSERT_TRUE(Pump([] { return GetUrlMsgHandler()->QueuedCount() == 0; }));
     Drain();
 }
