@@ -82,8 +82,7 @@ TEST_F(ConfMonitorTest, SelectToViewStartListAndCancel) {
     EXPECT_EQ(cancel[0]["path"].asString(), "/api/v1/vc/confs/c1/inspections/c1-mt1/1");
     EXPECT_EQ(cancel[0]["params"]["_method"].asString(), "DELETE");
     EXPECT_FALSE(cancel[0]["params"].isMember("params"));
-    EXPECT_EQ(Text(m_ui),
-              "2347(0,0) 2583(27,20401) 2347(0,0) 2583(27,0) 2347(0,0) 2347(0,0) ")
+    EXPECT_EQ(Text(m_ui), "2347(0,0) 2583(27,20401) 2347(0,0) 2583(27,0) 2347(0,0) 2347(0,0) ")
         << "the second list is unchanged";
     EXPECT_TRUE(m_conf->GetInspectionList().empty());
 }
