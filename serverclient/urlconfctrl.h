@@ -32,6 +32,10 @@
 // the re-read of the endpoints as its follow-up, which the pages' own read on the notice goes with;
 // a press that cannot be queued is refused at once with its notice.
 //
+// Every press ends in a word: its handler reads the exchange's outcome once (PressAccepted,
+// over CUrlConfExchange::Settle), and a refused, unanswered or unreadable press, like one
+// refused at the cap (Send), ends in the notice its row of urlpressnotices.h names.
+//
 // A conference left (ClearConfData with a current conference): its timer requests still
 // queued are taken out, and a follow-up that names it is not posted, until the UI names it
 // again; the details of the conference lists are read whatever the room left. The endpoint
