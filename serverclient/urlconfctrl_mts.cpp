@@ -145,6 +145,8 @@ void CUrlConfCtrl::OnUrlSetConfMtsVideos(CMessage* pMsg) {
         ex.TraceAs(emUrlRecv, "%s", "Success!");
         return;
     }
+    // The camera page reads the sources again.
+    SendUIMessage(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
     ex.TraceAs(emUrlRecv, "%s", "Fail!");
 }
 

@@ -14,7 +14,6 @@ constexpr TUrlPressNotice General(uint16_t wEvent, const wchar_t* szText) {
 
 constexpr TUrlPressNotice kPressNotices[] = {
     // The pages' own notices.
-    {ev_Url_SetConfMtsVideos, UI_REFRESH_MTS_VIDEOS_NTY, P::fixed, 0, false, nullptr},
     {ev_Url_MtsQuiet, UI_FRESH_CONF_MTS_NTY, P::fixed, 0, false, nullptr},
     {ev_Url_MtsMute, UI_FRESH_CONF_MTS_NTY, P::fixed, 1, false, nullptr},
     {ev_Url_HangUpMts, UI_FRESH_CONF_MTS_NTY, P::press, 0, false, nullptr},
@@ -32,6 +31,7 @@ constexpr TUrlPressNotice kPressNotices[] = {
     // The main menu hangs up after 51103 and says the rest.
     {ev_Url_EndConf, UI_END_CONF_NTY, P::code, 0, false, L"结束会议失败，请重试"},
     // The general notice.
+    General(ev_Url_SetConfMtsVideos, L"视频源切换失败"),
     General(ev_Url_SetConfChairMan, L"管理方操作失败"),
     General(ev_Url_ConfDual, L"投屏操作失败"),
     General(ev_Url_LeaveConf, L"退出会议失败，请重试"),

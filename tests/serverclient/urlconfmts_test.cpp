@@ -173,10 +173,10 @@ TEST_F(ConfMtsTest, VideoSourceChoiceQuietMuteSpeakerAndDual) {
     ASSERT_EQ(m_conf->ConfDual(Ids("c1", "nope"), 0), 0);
     Drain();
     // Each accepted press has its row read again right after it (the list, then, once nothing
-    // else waits, its sources); the refused dual stream says so.
+    // else waits, its sources); the refused video source and dual stream say so.
     EXPECT_EQ(Text(m_ui),
-              "2592(0,0) 2593(0,1) 2331(0,0) 2593(1,0) 2593(1,1) 2331(0,0) 2583(37,20401) "
-              "2592(0,0) 2592(0,0) 2592(0,0) ");
+              "2583(24,20401) 2592(0,0) 2593(0,1) 2331(0,0) 2593(1,0) 2593(1,1) 2331(0,0) "
+              "2583(37,20401) 2592(0,0) 2592(0,0) 2592(0,0) ");
     const Json::Value state = m_server.ConfState()["c1"];
     EXPECT_EQ(state["mts"][0]["cur_video_idx"].asInt(), 2);
     EXPECT_EQ(state["mts"][1]["silence"].asInt(), 1);
