@@ -163,7 +163,11 @@ void CUrlConfCtrl::OnUrlStartMonitor(CMessage* pMsg) {
     params["audio_format"]["chn_num"] = tReq.wAudioChnNum;
     params["dst"] = Destination(ex, tReq.achDstIp, tReq.wDstPort);
     ex.Trace("Conf ID：%s IP:%s port:%d.", tReq.achConfId, tReq.achDstIp, tReq.wDstPort);
-    if (!PressAccepted(ex, ex.Post(CUrlConfExchange::Params("&params=", params)) == 0)) return;
+    if (!PressAccepted(ex, ex.Post(CUrlConfExchange::Params("&params=", params)) == 0)) {
+        // The select-to-watch page reads its monitors again.
+        SendUIMessage(UI_CLOUD_MONITORS_NTY, 0, 0);
+        return;
+    }
     ex.Trace("%s", "Start monitor success!");
     // The new stream starts with a key frame.
     TUrlMonitorId tId{};

@@ -176,7 +176,7 @@ TEST_F(ConfMonitorTest, MonitorStartKeyFrameHeartbeatAndEnd) {
     m_server.Script(R"({"path":"/api/v1/vc/confs/c1/monitors","json":{"success":0}})");
     ASSERT_EQ(m_conf->StartMonitor(MonitorReq("127.0.26.7", 6004)), 0);
     Drain();
-    EXPECT_EQ(Text(m_ui), "2348(0,0) ");
+    EXPECT_EQ(Text(m_ui), "2583(28,0) 2348(0,0) ");
     EXPECT_TRUE(Sent("/neediframe").empty());
 
     // End with tags: accepted gives the tag back, refused says so.
