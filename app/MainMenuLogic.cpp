@@ -23,6 +23,8 @@
 #include "session/zelconfigif.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfctrlif.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "session/qemconfctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "uiframe/ControlFunctions.h"
@@ -41,6 +43,15 @@ void StopSlideTimer() {
     if (g_uSlideTimer == 0) return;
     win32::KillTimer(nullptr, g_uSlideTimer);
     g_uSlideTimer = 0;
+}
+
+// The wait of a leave for the server's endpoint list.
+win32::UINT_PTR g_uEndListTimer = 0;
+
+void StopEndListTimer() {
+    if (g_uEndListTimer == 0) return;
+    win32::KillTimer(nullptr, g_uEndListTimer);
+    g_uEndListTimer = 0;
 }
 
 win32::RECT Shifted(win32::RECT rc, int dy) {
@@ -105,6 +116,8 @@ MSG_WNDMSG(UI_CHAIR_CONF_INFO_NTY, OnConfStateNty)
 MSG_WNDMSG(UI_VID_MIX_STATUS_NTY, OnVidMIxStatusNty)
 MSG_WNDMSG(UI_FRESH_CONF_CHAIRMAN_NTY, OnFreshConfChairManNty)
 MSG_WNDMSG(UI_END_CONF_NTY, OnEndConfNty)
+MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
+MSG_WNDMSG(UI_FRESH_CONF_MTS_NTY, OnFreshConfMtsNty)
 MSG_WNDMSG(UI_CLOUD_REFRESH_POLL, OnShortCutStateNty)
 MSG_WNDMSG(UI_CLOUD_CONF_MIX_NTY, OnShortCutStateNty)
 MSG_WNDMSG(UI_FRESH_CONF_VAD_NTY, OnShortCutStateNty)
@@ -114,7 +127,10 @@ APPFRAME_END_MSG_MAP()
 
 CMainMenuLogic::~CMainMenuLogic() {
     // The slide's procedure reaches the menu through its instance: it may not outlive it.
-    if (GetInstance() == this) StopSlideTimer();
+    if (GetInstance() == this) {
+        StopSlideTimer();
+        StopEndListTimer();
+    }
 }
 
 bool CMainMenuLogic::IsSlideTimerRunning() {
@@ -442,6 +458,7 @@ CMainMenuLogic::TEndConfSeat CMainMenuLogic::ReadEndConfSeat() {
                                           ? server->GetConfMtSnapshot()
                                           : std::make_shared<const std::vector<TUrlMtInfo>>();
     const std::vector<TUrlMtInfo>& mts = *shared;
+    seat.bListEmpty = mts.empty();
     const std::string& login = seat.strLogin;
     auto own = std::find_if(mts.begin(), mts.end(),
                             [&login](const TUrlMtInfo& mt) { return HasAddress(mt, login); });
@@ -474,11 +491,66 @@ bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
         return true;
     CUrlConfCtrlIF* server = seat.bServer ? m_services.GetUrlConfCtrlIF() : nullptr;
     if (server == nullptr) {
+        if (ReadListBeforeEnding(seat)) return true;
         // The terminal's call notices close the pages.
         (void)HangUpOnTerminal(seat.bChair);
         return true;
     }
     EndServerConf(*server, seat);
+    return true;
+}
+
+bool CMainMenuLogic::ReadListBeforeEnding(const TEndConfSeat& seat) {
+    CUrlConfCtrlIF* server = m_services.IsServerLogin() ? m_services.GetUrlConfCtrlIF() : nullptr;
+    if (server == nullptr || seat.bP2P || !seat.bListEmpty) return false;
+    // Only a conference the server holds has the own endpoint to hang up there.
+    const std::string confId(QvxFieldText(seat.tOwn.achConfId));
+    if (confId.empty() || server->FindStartConf(nullptr, confId) != 0) return false;
+    TUrlConfMtId conf{};
+    QvxSetText(conf.achConfId, confId);
+    if (server->GetConfMts(conf) != 0) return false;
+    m_bEndAwaitsList = true;
+    m_bEndAskedChair = seat.bChair;
+    StopEndListTimer();
+    g_uEndListTimer = win32::SetTimer(nullptr, 0, kMenuEndListWaitMs, &CALLBACK_EndListProc);
+    return true;
+}
+
+void CMainMenuLogic::CALLBACK_EndListProc(win32::HWND, win32::UINT, win32::UINT_PTR id,
+                                          win32::DWORD) {
+    if (id != g_uEndListTimer) return;
+    StopEndListTimer();
+    // No list came in time: the way out goes with what is known.
+    if (CMainMenuLogic* menu = GetInstance()) menu->FinishEndAfterList();
+}
+
+void CMainMenuLogic::FinishEndAfterList() {
+    if (!m_bEndAwaitsList) return;
+    m_bEndAwaitsList = false;
+    StopEndListTimer();
+    // The room left meanwhile: nothing more to do.
+    if (m_services.GetConfState() != kMenuConfStateConnected) return;
+    TEndConfSeat seat = ReadEndConfSeat();
+    // The operator's answer was to the question asked then.
+    seat.bChair = m_bEndAskedChair;
+    CUrlConfCtrlIF* server = seat.bServer ? m_services.GetUrlConfCtrlIF() : nullptr;
+    if (server == nullptr) {
+        (void)HangUpOnTerminal(seat.bChair);
+        return;
+    }
+    EndServerConf(*server, seat);
+}
+
+bool CMainMenuLogic::OnRefreshDovList(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
+    FinishEndAfterList();
+    return true;
+}
+
+bool CMainMenuLogic::OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
+    // 2: a hang-up's answer; the own endpoint's leave is the one awaited.
+    if (wParam != 2 || !m_bLeaveAwaitsAnswer) return true;
+    m_bLeaveAwaitsAnswer = false;
+    if (lParam != 1) m_services.ShowMessageBox(UrlPressFailureText(ev_Url_LeaveConf), false);
     return true;
 }
 
@@ -501,8 +573,12 @@ void CMainMenuLogic::EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& s
 
 void CMainMenuLogic::LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat) {
     // Hang up the own endpoint, without calling it up again; the server's notices end the
-    // pages.
-    if (!seat.bOwnIdUnique || server.HangUpMts({seat.tOwn}, 0) != 0) (void)HangUpOnTerminal(false);
+    // pages, and a failure is told (OnFreshConfMtsNty).
+    if (seat.bOwnIdUnique && server.HangUpMts({seat.tOwn}, 0) == 0) {
+        m_bLeaveAwaitsAnswer = true;
+        return;
+    }
+    (void)HangUpOnTerminal(false);
 }
 
 bool CMainMenuLogic::HungupConf() {
@@ -531,6 +607,12 @@ bool CMainMenuLogic::HangUpOnTerminal(bool bEnd) {
         (void)m_services.GetDovInfo(dov);
         const std::string room(QvxFieldText(dov.m_achRoomName));
         const TConfEpID ep{conf.m_wConfID, conf.FindEpIDByName(room.c_str())};
+        if (ep.m_wEpID == kMenuNoEndpoint) {
+            // A hang-up that names no endpoint takes no room out: the operator hears of it and
+            // may press again once the lists are read.
+            m_services.ShowMessageBox(UrlPressFailureText(ev_Url_LeaveConf), false);
+            return false;
+        }
         // The terminal's call notices close the pages.
         (void)qem->HangupDov(&ep);
         return true;
@@ -542,6 +624,13 @@ bool CMainMenuLogic::HangUpOnTerminal(bool bEnd) {
 
 bool CMainMenuLogic::OnEndConfNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool& /*bHandled*/) {
     // The terminal's call notices close the pages.
-    if (wParam == kMenuEndConfHangUpResult) (void)HungupConf();
+    if (wParam == kMenuEndConfHangUpResult) {
+        (void)HungupConf();
+        return true;
+    }
+    // Not queued: the press left on the terminal's side already (EndServerConf).
+    if (wParam == URL_ERR_BUSY) return true;
+    // Refused otherwise, or no answer: the room is still in; the operator may press again.
+    m_services.ShowMessageBox(UrlPressFailureText(ev_Url_EndConf), false);
     return true;
 }

@@ -49,8 +49,13 @@ inline constexpr wchar_t kMenuLeaveConfQuestion[] = L"是否要退出会议";
 inline constexpr wchar_t kMenuChairReleased[] = L"主席权限已经释放";
 // CUIDataMgr::m_nCallState while the end question is asked (it stays after Cancel).
 inline constexpr int32_t kMenuCallStateEnding = 6;
+// The endpoint id that names no endpoint of the terminal's conference.
+inline constexpr uint16_t kMenuNoEndpoint = 0xFFFF;
 // The server's answer to ending a conference after which the room hangs up itself.
 inline constexpr uint32_t kMenuEndConfHangUpResult = 51103;
+// How long a leave or end waits for the server's endpoint list when the own endpoint is not
+// known yet; then the terminal's side is tried.
+inline constexpr unsigned kMenuEndListWaitMs = 5000;
 
 // The bar's height in real pixels: 279, times the vertical layout scale (truncated) when the
 // layouts are scaled.
@@ -86,6 +91,10 @@ public:
     // Ending or leaving the conference.
     bool OnBtnEndConf(DuiLib::TNotifyUI& msg);
     bool OnEndConfNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // The server's endpoint list read (a leave may wait for it), and the answer to a hang-up
+    // (the own endpoint's leave among them).
+    bool OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    bool OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     // The terminal-side hang-up: the chair of a multipoint conference ends it, another room
     // leaves it, a call is hung up. False (and a trace line) when the room is in no
     // conference.
@@ -159,6 +168,8 @@ private:
         // is the own endpoint's alone in the server's list.
         TUrlConfMtId tOwn{};
         bool bOwnIdUnique = false;
+        // The server's endpoint list holds no endpoint (not read yet for this conference).
+        bool bListEmpty = false;
     };
     TEndConfSeat ReadEndConfSeat();
     // The server part of ending: leave by hanging up the own endpoint, or end the server
@@ -166,6 +177,13 @@ private:
     // terminal's side, so that the room never stays after the operator said yes.
     void EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
     void LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
+    // The own endpoint not known while the server holds the conference (its endpoint list not
+    // read yet): the list is read and the way out waits for it (true), then goes as asked
+    // (FinishEndAfterList, at the list's notice or after kMenuEndListWaitMs).
+    bool ReadListBeforeEnding(const TEndConfSeat& seat);
+    void FinishEndAfterList();
+    static void CALLBACK_EndListProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
+                                     win32::DWORD time);
     // HungupConf, where bEnd false leaves a multipoint conference even when the terminal
     // chairs it.
     bool HangUpOnTerminal(bool bEnd);
@@ -206,4 +224,9 @@ private:
     // Per shortcut id: a sent switch awaits its notice, and the state it asked for.
     std::array<bool, kShortCutCount> m_abAwaiting{};
     std::array<bool, kShortCutCount> m_abAsked{};
+    // A leave or end waiting for the server's endpoint list, and whether it was asked to end.
+    bool m_bEndAwaitsList = false;
+    bool m_bEndAskedChair = false;
+    // The own endpoint's hang-up through the server awaits its answer: a failure is told.
+    bool m_bLeaveAwaitsAnswer = false;
 };

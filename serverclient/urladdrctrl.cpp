@@ -8,6 +8,7 @@
 #include "serverclient/curlsession.h"
 #include "serverclient/httptransport.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "serverclient/urlmsgdriver.h"
 #include "serverclient/userdata50.h"
 
@@ -86,11 +87,11 @@ CUrlAddrCtrl::CUrlAddrCtrl(CurlSession* pSession) : m_pSession(pSession) {
 // ---- requests and getters (UI thread) ------------------------------------------------------
 
 uint16_t CUrlAddrCtrl::GetUlb() {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetUlb);
+    return UrlPostPress(*this, *m_pSession, ev_Url_GetUlb);
 }
 
 uint16_t CUrlAddrCtrl::GetDoMains() {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetDoMains);
+    return UrlPostPress(*this, *m_pSession, ev_Url_GetDoMains);
 }
 
 uint16_t CUrlAddrCtrl::ReloadDirectory() {
@@ -100,12 +101,11 @@ uint16_t CUrlAddrCtrl::ReloadDirectory() {
 }
 
 uint16_t CUrlAddrCtrl::GetAccountInfo(const char* szUser) {
-    if (szUser == nullptr)
-        return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetAccountInfo);
+    if (szUser == nullptr) return UrlPostPress(*this, *m_pSession, ev_Url_GetAccountInfo);
     char achUser[65] = {};
     std::strncpy(achUser, szUser, sizeof achUser - 1);
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetAccountInfo,
-                                   {TUrlBodyPiece{achUser, sizeof achUser}});
+    return UrlPostPress(*this, *m_pSession, ev_Url_GetAccountInfo,
+                        {TUrlBodyPiece{achUser, sizeof achUser}});
 }
 
 std::vector<TUrlUlbInfo> CUrlAddrCtrl::GetUlbList() {

@@ -10,6 +10,7 @@
 #include "serverclient/httptransport.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "serverclient/userdata50.h"
 
 namespace {
@@ -116,7 +117,7 @@ void CUrlConfCtrl::ForgetLeftConf(const std::string& strConfId) {
 }
 
 uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
-                            std::initializer_list<TUrlBodyPiece> pieces) {
+                            std::initializer_list<TUrlBodyPiece> pieces, win32::WPARAM wPress) {
     // The conference left: the UI naming it makes it the room's again; what a handler would
     // post about it is not sent, but for a list's details, which are the join page's.
     if (!IsUrlDispatchThread()) {
@@ -130,12 +131,10 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
     }
     CUrlRequestQueue::EmAdmit emAdmit = CUrlRequestQueue::EmAdmit::refused;
     const uint16_t wResult = m_pSession->PostRequestAs(info, wEvent, pieces, &emAdmit);
-    // A press refused at the cap ends in a word to the operator: the quiet, mute, hang-up and
-    // call presses in their own notice (PostPress), any other change here.
+    // A press refused at the cap ends in its failure notice (urlpressnotices.h).
     if (wResult != 0 && info.emOrigin == EmUrlOrigin::command && info.bChange &&
-        !IsUrlDispatchThread() && wEvent != ev_Url_MtsQuiet && wEvent != ev_Url_MtsMute &&
-        wEvent != ev_Url_HangUpMts) {
-        SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0, URL_ERR_BUSY);
+        !IsUrlDispatchThread()) {
+        TellUrlPressFailure(*this, wEvent, wPress, URL_ERR_BUSY);
     }
     if (emAdmit == CUrlRequestQueue::EmAdmit::folded ||
         emAdmit == CUrlRequestQueue::EmAdmit::dropped) {
@@ -185,12 +184,12 @@ uint16_t CUrlConfCtrl::PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
 
 uint16_t CUrlConfCtrl::PostAs(uint16_t wEvent, const void* pBody, size_t nLen,
                               std::optional<EmUrlOrigin> emOrigin,
-                              std::initializer_list<TUrlBodyPiece> pieces) {
+                              std::initializer_list<TUrlBodyPiece> pieces, win32::WPARAM wPress) {
     bool bRound = false;
     const EmUrlOrigin emFrom = emOrigin ? *emOrigin : PageOrigin(&bRound);
     TUrlRequestInfo info = RequestInfo(emFrom, wEvent, pBody, nLen);
     info.bRound = bRound && info.emOrigin == EmUrlOrigin::timer;
-    return Send(info, wEvent, pieces);
+    return Send(info, wEvent, pieces, wPress);
 }
 
 bool CUrlConfCtrl::IsReadWaiting(uint16_t wEvent, const std::string& strConfId,
@@ -246,7 +245,8 @@ bool CUrlConfCtrl::NewReply(CUrlConfExchange& ex, size_t nIndex, std::string& st
     return !IsSameReply(nIndex, strForm, ex.Event()) && ex.Parse();
 }
 
-void CUrlConfCtrl::TellMtsAnswer(const TUrlConfMtId& tConf, win32::WPARAM wWhat, bool bAccepted) {
+void CUrlConfCtrl::TellMtsAnswer(const CUrlConfExchange& ex, const TUrlConfMtId& tConf,
+                                 win32::WPARAM wWhat, bool bAccepted) {
     CUrlMsgHandler* handler = GetUrlMsgHandler();
     uint32_t nPresses = handler != nullptr ? handler->Queue().RunningPresses() : 0;
     // Run outside the dispatch (as a test does): the one press it is.
@@ -262,16 +262,28 @@ void CUrlConfCtrl::TellMtsAnswer(const TUrlConfMtId& tConf, win32::WPARAM wWhat,
         info.bReRead = true;
         (void)Send(info, ev_Url_GetConfMts, {Piece(tList)});
     }
-    for (uint32_t i = 0; i < nPresses; ++i)
-        SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, bAccepted ? 1 : 0);
+    for (uint32_t i = 0; i < nPresses; ++i) {
+        if (bAccepted) {
+            SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 1);
+        } else {
+            TellUrlPressFailure(*this, ex.Event(), wWhat, ex.RefusalCode());
+        }
+    }
 }
 
 uint16_t CUrlConfCtrl::PostPress(win32::WPARAM wWhat, uint16_t wEvent,
                                  std::initializer_list<TUrlBodyPiece> pieces) {
-    const uint16_t wResult = Post(wEvent, pieces);
-    // A press that cannot be queued ends in its refusal all the same, which the pages show.
-    if (wResult != 0 && !IsUrlDispatchThread()) SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 0);
-    return wResult;
+    const TUrlBodyPiece* first = pieces.size() != 0 ? pieces.begin() : nullptr;
+    return PostAs(wEvent, first != nullptr ? first->pData : nullptr,
+                  first != nullptr ? first->nLen : 0, std::nullopt, pieces, wWhat);
+}
+
+bool CUrlConfCtrl::PressAccepted(CUrlConfExchange& ex, bool bAnswered, win32::WPARAM wPress) {
+    const EmUrlOutcome emOutcome = ex.Settle(bAnswered);
+    if (emOutcome == EmUrlOutcome::accepted) return true;
+    ex.TraceAs(emUrlRecv, "press failed: %s, code %d", UrlOutcomeName(emOutcome), ex.RefusalCode());
+    TellUrlPressFailure(*this, ex.Event(), wPress, ex.RefusalCode());
+    return false;
 }
 
 uint16_t CUrlConfCtrl::Refresh(uint16_t wEvent, const TUrlConfMtId& tConf) {
@@ -279,15 +291,9 @@ uint16_t CUrlConfCtrl::Refresh(uint16_t wEvent, const TUrlConfMtId& tConf) {
 }
 
 void CUrlConfCtrl::RefreshOrRefuse(CUrlConfExchange& ex, bool bAnswered, uint16_t wRefresh,
-                                   const TUrlConfMtId& tConf, uint32_t dwRefused,
-                                   win32::WPARAM wParam) {
-    // No answer, or one that cannot be read, is a failure the pages show as a refusal.
-    if (bAnswered && ex.Parse() && ex.Accepted()) {
-        // A lost refresh leaves the pages' state as it was until the next query.
-        (void)Refresh(wRefresh, tConf);
-    } else {
-        SendUIMessage(dwRefused, wParam, 0);
-    }
+                                   const TUrlConfMtId& tConf) {
+    // A lost refresh leaves the pages' state as it was until the next query.
+    if (PressAccepted(ex, bAnswered)) (void)Refresh(wRefresh, tConf);
 }
 
 // ---- clearing and copy-outs ----------------------------------------------------------------

@@ -42,6 +42,10 @@
 // the re-read of the endpoints as its follow-up, which the pages' own read on the notice goes with;
 // a press that cannot be queued is refused at once with its notice.
 //
+// Every press ends in a word: its handler reads the exchange's outcome once (PressAccepted,
+// over CUrlConfExchange::Settle), and a refused, unanswered or unreadable press, like one
+// refused at the cap (Send), ends in the notice its row of urlpressnotices.h names.
+//
 // A conference left (ClearConfData with a current conference): its timer requests still
 // queued are taken out, and a follow-up that names it is not posted, until the UI names it
 // again; the details of the conference lists are read whatever the room left.
@@ -326,18 +330,23 @@ protected:
                                                  std::vector<TUrlMtInfo>& vecFresh,
                                                  const TUrlConfMtId& tConf);
 
+    // The end of a press's exchange (bAnswered: a reply came): true when the server accepted
+    // it; otherwise (refused, unanswered, unreadable) its failure notice is told, with wPress
+    // where the notice takes the press's own wParam (urlpressnotices.h).
+    bool PressAccepted(CUrlConfExchange& ex, bool bAnswered, win32::WPARAM wPress = 0);
     // The end of a change a query refreshes: the refresh of tConf is posted when the server
-    // accepted the change; otherwise (refused, no answer: bAnswered false, or an answer that is
-    // not JSON) dwRefused (with wParam) tells the pages it failed.
+    // accepted the change; otherwise its failure notice tells the pages.
     void RefreshOrRefuse(CUrlConfExchange& ex, bool bAnswered, uint16_t wRefresh,
-                         const TUrlConfMtId& tConf, uint32_t dwRefused, win32::WPARAM wParam);
+                         const TUrlConfMtId& tConf);
     // The read of wEvent of tConf a handler posts in turn (its follow-up).
     uint16_t Refresh(uint16_t wEvent, const TUrlConfMtId& tConf);
 
-    // The answer to the quiet, mute, hang-up or call running now (wWhat as the pages read it),
-    // one notice to each press it stands for; an accepted one posts the re-read of the
-    // endpoints as its follow-up first.
-    void TellMtsAnswer(const TUrlConfMtId& tConf, win32::WPARAM wWhat, bool bAccepted);
+    // The answer to the quiet, mute, hang-up or call running now (its exchange ex, settled;
+    // wWhat as the pages read it), one notice to each press it stands for: the failure notice
+    // when not accepted; an accepted one posts the re-read of the endpoints as its follow-up
+    // first.
+    void TellMtsAnswer(const CUrlConfExchange& ex, const TUrlConfMtId& tConf, win32::WPARAM wWhat,
+                       bool bAccepted);
     // A press of one of those: posted; when it cannot be, its refusal is told at once.
     [[nodiscard]] uint16_t PostPress(win32::WPARAM wWhat, uint16_t wEvent,
                                      std::initializer_list<TUrlBodyPiece> pieces);
@@ -358,12 +367,16 @@ protected:
     [[nodiscard]] uint16_t Post(uint16_t wEvent, std::initializer_list<TUrlBodyPiece> pieces = {},
                                 std::optional<EmUrlOrigin> emOrigin = std::nullopt);
     // Either: the request of that event whose body (pieces) leads with pBody.
+    // wPress: the press's own wParam for its failure notice (urlpressnotices.h).
     [[nodiscard]] uint16_t PostAs(uint16_t wEvent, const void* pBody, size_t nLen,
                                   std::optional<EmUrlOrigin> emOrigin,
-                                  std::initializer_list<TUrlBodyPiece> pieces);
-    // Both: the left-conference rule, then the queue.
+                                  std::initializer_list<TUrlBodyPiece> pieces,
+                                  win32::WPARAM wPress = 0);
+    // Both: the left-conference rule, then the queue; a press refused at the cap ends in its
+    // failure notice.
     [[nodiscard]] uint16_t Send(const TUrlRequestInfo& info, uint16_t wEvent,
-                                std::initializer_list<TUrlBodyPiece> pieces);
+                                std::initializer_list<TUrlBodyPiece> pieces,
+                                win32::WPARAM wPress = 0);
     // The conference the room left last, until the UI names it again.
     bool IsLeftConf(const std::string& strConfId);
     void ForgetLeftConf(const std::string& strConfId);

@@ -9,6 +9,7 @@
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 
 namespace {
 
@@ -147,8 +148,12 @@ void CUrlConfCtrl::OnUrlGetConfInfo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_GetConfInfo, emUrlGet);
     ex.Path(kConfPattern, {tConf.achConfId});
     ex.Trace("%s", "");
-    if (!ex.GetOrTrace()) return;
-    if (!ex.Parse() || !ex.Accepted()) return;
+    if (ex.Settle(ex.GetOrTrace()) != EmUrlOutcome::accepted) {
+        // Naming a terminal, the dual-stream press waits for this answer: the press failed.
+        if (tConf.achMtId[0] != '\0')
+            TellUrlPressFailure(*this, ev_Url_ConfDual, 0, ex.RefusalCode());
+        return;
+    }
     const Json::Value& root = ex.Root();
     if (!JsonMember(root, "conf_id").isString()) return;
     if (tConf.achMtId[0] != '\0') {
@@ -242,18 +247,15 @@ void CUrlConfCtrl::OnUrlSetConfChairMan(CMessage* pMsg) {
     Json::Value params(Json::objectValue);
     ex.SetText(params, "mt_id", tConf.achMtId);
     ex.Trace("%s", "");
-    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
-    if (!ex.Parse()) return;
-    if (ex.Accepted()) {
+    if (PressAccepted(ex,
+                      ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params)))) {
         ex.TraceAs(emUrlRecv, "%s", "Set ChairMan success!");
         SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 0, 0);
         return;
     }
-    const int nError = JsonInt(ex.Root(), "error_code");
-    if (ex.RefusedWithZero() && JsonIsInt(ex.Root(), "error_code") &&
-        (nError == kChairmanReread1 || nError == kChairmanReread2)) {
+    const int nError = ex.RefusalCode();
+    if (ex.RefusedWithZero() && (nError == kChairmanReread1 || nError == kChairmanReread2))
         SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 0, 0);
-    }
 }
 
 void CUrlConfCtrl::OnUrlJoinConf(CMessage* pMsg) {
@@ -272,17 +274,13 @@ void CUrlConfCtrl::OnUrlJoinConf(CMessage* pMsg) {
     Json::Value params(Json::objectValue);
     params["mts"].append(mt);
     ex.Trace("%s", "");
-    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0) {
-        SendUIMessage(UI_JOIN_CONF_NTY, 0, 0);
-        return;
-    }
+    if (!PressAccepted(ex, ex.Post(CUrlConfExchange::Params("&params=", params)) == 0)) return;
+    // Accepted without the account among its endpoints: not joined.
     bool bJoined = false;
-    if (ex.Parse() && ex.Accepted()) {
-        const Json::Value& mts = JsonMember(ex.Root(), "mts");
-        if (mts.isArray()) {
-            for (const Json::Value& e : mts)
-                bJoined = bJoined || JsonTextIs(e, "account", m_tJoinMt.achAccount);
-        }
+    const Json::Value& mts = JsonMember(ex.Root(), "mts");
+    if (mts.isArray()) {
+        for (const Json::Value& e : mts)
+            bJoined = bJoined || JsonTextIs(e, "account", m_tJoinMt.achAccount);
     }
     SendUIMessage(UI_JOIN_CONF_NTY, bJoined ? 1 : 0, 0);
 }
@@ -294,9 +292,9 @@ void CUrlConfCtrl::OnUrlLeaveConf(CMessage* pMsg) {
     ex.Path(kMtsPattern, {tConf.achConfId});
     const Json::Value params = MtIdParams(ex, tConf.achMtId);
     ex.Trace("%s", "");
-    if (ex.Post(CUrlConfExchange::Params("&_method=DELETE&params=", params)) != 0) return;
     // The pages see the result in the next terminal list.
-    (void)ex.Parse();
+    (void)PressAccepted(ex,
+                        ex.Post(CUrlConfExchange::Params("&_method=DELETE&params=", params)) == 0);
 }
 
 void CUrlConfCtrl::OnUrlHangUpMts(CMessage* pMsg) {
@@ -308,11 +306,10 @@ void CUrlConfCtrl::OnUrlHangUpMts(CMessage* pMsg) {
     const Json::Value params = MtIdParams(ex, tConf.achMtId);
     ex.Trace("Conf ID:%s Mts ID:%s.", tConf.achConfId, tConf.achMtId);
     const char* szTail = wCallUp == 0 ? "&_method=DELETE&params=" : "&params=";
-    // No readable answer is a failure the panel shows, as a refusal is.
-    const bool bRead = ex.Post(CUrlConfExchange::Params(szTail, params)) == 0 && ex.Parse();
-    // The panel reads 2 as a hang-up and 3 as a call.
-    const win32::WPARAM wWhat = wCallUp == 0 ? 2 : 3;
-    if (bRead && ex.Accepted())
+    const bool bAccepted =
+        ex.Settle(ex.Post(CUrlConfExchange::Params(szTail, params)) == 0) == EmUrlOutcome::accepted;
+    if (bAccepted)
         ex.TraceAs(emUrlRecv, "%s", wCallUp == 0 ? "Hang up success!" : "Call up success!");
-    TellMtsAnswer(tConf, wWhat, bRead && ex.Accepted());
+    // The panel reads 2 as a hang-up and 3 as a call.
+    TellMtsAnswer(ex, tConf, wCallUp == 0 ? 2 : 3, bAccepted);
 }

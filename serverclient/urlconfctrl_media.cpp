@@ -90,7 +90,7 @@ void CUrlConfCtrl::OnUrlStartConfPoll(CMessage* pMsg) {
     for (const std::string& id : vecIds) params["members"].append(MemberObject(ex, id.c_str()));
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params));
-    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfPoll, tConf, UI_CLOUD_START_POLL_RSP, 0);
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfPoll, tConf);
 }
 
 void CUrlConfCtrl::OnUrlChangeConfPoll(CMessage* pMsg) {
@@ -102,9 +102,8 @@ void CUrlConfCtrl::OnUrlChangeConfPoll(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_ChangeConfPoll, emUrlPut);
     ex.Path(kPollStatePattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
-    // A lost refresh leaves the pages' poll state as it was until the next query.
-    if (ex.Parse() && ex.Accepted()) (void)Refresh(ev_Url_GetConfPoll, tConf);
+    const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params));
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfPoll, tConf);
 }
 
 // ---- picture composition -------------------------------------------------------------------
@@ -165,9 +164,8 @@ void CUrlConfCtrl::OnUrlStartConfMxrs(CMessage* pMsg) {
     params["broadcast"] = 1;
     params["show_mt_name"] = 1;
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (!ex.PostOrTrace(CUrlConfExchange::Params("&params=", params))) return;
-    // A lost refresh leaves the pages' discussion as it was until the next query.
-    if (ex.Parse() && ex.Accepted()) (void)Refresh(ev_Url_GetConfMtMxrs, tConf);
+    const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params("&params=", params));
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfMtMxrs, tConf);
 }
 
 void CUrlConfCtrl::OnUrlChangeConfMxrs(CMessage* pMsg) {
@@ -192,17 +190,8 @@ void CUrlConfCtrl::OnUrlChangeConfMxrs(CMessage* pMsg) {
         params["members"].append(member);
     }
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    const bool bRead = ex.PostOrTrace(CUrlConfExchange::Params("&params=", params)) && ex.Parse();
-    if (!bRead) {
-        // No readable answer: the pages say the change failed, as for a refusal.
-        SendUIMessage(UI_CHANGE_CONF_MXRS_RSP, 0, 0);
-    } else if (ex.Accepted()) {
-        // A lost refresh leaves the pages' discussion as it was until the next query.
-        (void)Refresh(ev_Url_GetConfMtMxrs, tConf);
-    } else if (JsonIsInt(ex.Root(), "error_code")) {
-        SendUIMessage(UI_CHANGE_CONF_MXRS_RSP, 0,
-                      static_cast<win32::LPARAM>(JsonInt(ex.Root(), "error_code")));
-    }
+    const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params("&params=", params));
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfMtMxrs, tConf);
 }
 
 void CUrlConfCtrl::OnUrlEndConfMxrs(CMessage* pMsg) {
@@ -212,7 +201,7 @@ void CUrlConfCtrl::OnUrlEndConfMxrs(CMessage* pMsg) {
     ex.Path(kMxrPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     // Answered or not, the pages read the composition again.
-    if (ex.Post("&_method=DELETE") == 0 && ex.Parse() && ex.Accepted()) {
+    if (PressAccepted(ex, ex.Post("&_method=DELETE") == 0)) {
         (void)TakeAnswer(ev_Url_EndConfMxrs, tConf.achConfId, [](TUrlConfRecord& rec) {
             if (rec.tMxrInfo.wMode != 0) rec.tMxrInfo = TUrlMxrInfo{};
         });
@@ -262,15 +251,8 @@ void CUrlConfCtrl::OnUrlStartConfMix(CMessage* pMsg) {
         if (achId[0] != '\0') params["members"].append(MemberObject(ex, achId));
     }
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    const bool bRead = ex.Post(CUrlConfExchange::Params("&params=", params)) == 0 && ex.Parse();
-    if (bRead && ex.Accepted()) {
-        // A lost refresh leaves the pages' mix as it was until the next query.
-        (void)Refresh(ev_Url_GetConfMixInfo, tConf);
-    } else {
-        // Refused, or no readable answer (then without a code).
-        const int nError = bRead ? JsonInt(ex.Root(), "error_code") : 0;
-        SendUIMessage(UI_START_CONF_MIX_RSP, 0, static_cast<win32::LPARAM>(nError));
-    }
+    const bool bAnswered = ex.Post(CUrlConfExchange::Params("&params=", params)) == 0;
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfMixInfo, tConf);
 }
 
 void CUrlConfCtrl::OnUrlEndConfMix(CMessage* pMsg) {
@@ -279,9 +261,7 @@ void CUrlConfCtrl::OnUrlEndConfMix(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_EndConfMix, emUrlDelete);
     ex.Path(kMixPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
-    if (ex.Get("&_method=DELETE") != 0) return;
-    // A lost refresh leaves the pages' mix as it was until the next query.
-    if (ex.Parse() && ex.Accepted()) (void)Refresh(ev_Url_GetConfMixInfo, tConf);
+    RefreshOrRefuse(ex, ex.Get("&_method=DELETE") == 0, ev_Url_GetConfMixInfo, tConf);
 }
 
 void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
@@ -298,8 +278,7 @@ void CUrlConfCtrl::ChangeMixMembers(CMessage* pMsg, bool bAdd) {
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     const char* szTail = bAdd ? "&params=" : "&_method=DELETE&params=";
     const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params(szTail, params));
-    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfMixInfo, tConf, UI_START_CONF_MIX_RSP,
-                    bAdd ? 1 : 2);
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfMixInfo, tConf);
 }
 
 void CUrlConfCtrl::OnUrlAddConfMixMembers(CMessage* pMsg) {

@@ -126,11 +126,17 @@ void CUrlConfCtrl::OnUrlSelViewMid(CMessage* pMsg) {
     }
     ex.Trace("Conf ID:%s Mode:%d Src Type:%d Src mt_id:%s Des mt_id:%s.", tSel.achConfId,
              tSel.wMode, tSel.wSrcType, tSel.achSrcMtId, tSel.achDstMtId);
-    // Answered or not, the pages read the select-views again.
-    if (ex.Post(strTail) == 0 && ex.Parse() && ex.Accepted()) {
+    const bool bAnswered = ex.Post(strTail) == 0;
+    // The select-view the operator asked for says its failure; the pages end one of the other
+    // mode before each, which the server refuses when there is none.
+    const bool bAccepted = tSel.wMode == kListedSelViewMode
+                               ? PressAccepted(ex, bAnswered)
+                               : ex.Settle(bAnswered) == EmUrlOutcome::accepted;
+    if (bAccepted) {
         CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_SelViewMid, "URL_SELVIEWMID", "%s",
                                               "Mid select view success！");
     }
+    // Answered or not, the pages read the select-views again.
     SendUIMessage(UI_REFRESH_INSPECTION_LIST, 0, 0);
 }
 
@@ -154,9 +160,8 @@ void CUrlConfCtrl::OnUrlStartMonitor(CMessage* pMsg) {
     params["audio_format"]["chn_num"] = tReq.wAudioChnNum;
     params["dst"] = Destination(ex, tReq.achDstIp, tReq.wDstPort);
     ex.Trace("Conf ID：%s IP:%s port:%d.", tReq.achConfId, tReq.achDstIp, tReq.wDstPort);
-    // No readable answer ends as a refusal does.
-    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0 || !ex.Parse() ||
-        !ex.Accepted()) {
+    if (!PressAccepted(ex, ex.Post(CUrlConfExchange::Params("&params=", params)) == 0)) {
+        // The select-to-watch page reads its monitors again.
         SendUIMessage(UI_CLOUD_MONITORS_NTY, 0, 0);
         return;
     }
@@ -178,7 +183,7 @@ void CUrlConfCtrl::OnUrlEndMonitor(CMessage* pMsg) {
     const std::string strPort = std::to_string(tId.wDstPort);
     ex.Path(kMonitorPattern, {tId.achConfId, tId.achDstIp, strPort.c_str()});
     ex.Trace("Conf ID：%s IP:%s port:%d.", tId.achConfId, tId.achDstIp, tId.wDstPort);
-    if (ex.Post("&_method=DELETE") != 0 || !ex.Parse() || !ex.Accepted()) return;
+    if (!PressAccepted(ex, ex.Post("&_method=DELETE") == 0)) return;
     ex.Trace("%s", "End monitor success!");
     SendUIMessage(UI_CLOUD_MONITORS_CANCEL_NTY, byTag, 0);
 }
@@ -191,8 +196,8 @@ void CUrlConfCtrl::OnUrlReqKeyFrame(CMessage* pMsg) {
     Json::Value params(Json::objectValue);
     params["dst"] = Destination(ex, tId.achDstIp, tId.wDstPort);
     ex.Trace("Conf ID：%s IP:%s port:%d.", tId.achConfId, tId.achDstIp, tId.wDstPort);
-    if (ex.Post(CUrlConfExchange::Params("&params=", params)) != 0 || !ex.Parse()) return;
-    if (ex.Accepted()) ex.Trace("%s", "Request key-frame success!");
+    if (PressAccepted(ex, ex.Post(CUrlConfExchange::Params("&params=", params)) == 0))
+        ex.Trace("%s", "Request key-frame success!");
 }
 
 void CUrlConfCtrl::OnUrlMonitorHeartBeat(CMessage* pMsg) {

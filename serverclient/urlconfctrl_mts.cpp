@@ -18,8 +18,6 @@
 
 namespace {
 
-// The server's refusal that the pages show as "conference cannot be ended".
-constexpr int kEndConfRefused = 51103;
 constexpr size_t kMaxVideos = 10;
 constexpr size_t kE164Chars = 15;
 // The bytes of the fields a terminal list carries (1 to 20): they lie before the video sources,
@@ -179,13 +177,11 @@ void CUrlConfCtrl::OnUrlSetConfMtsVideos(CMessage* pMsg) {
     Json::Value params(Json::objectValue);
     params["video_idx"] = wIndex;
     ex.Trace("Conf ID:%s, MtId:%s, Index:%d.", tConf.achConfId, tConf.achMtId, wIndex);
-    // No readable answer (time-out, connection closed, not JSON) ends as a refusal does.
-    const bool bRead =
-        ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0 && ex.Parse();
-    if (bRead && ex.Accepted()) {
+    if (PressAccepted(ex, ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0)) {
         ex.TraceAs(emUrlRecv, "%s", "Success!");
         return;
     }
+    // The camera page reads the sources again.
     SendUIMessage(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
     ex.TraceAs(emUrlRecv, "%s", "Fail!");
 }
@@ -199,13 +195,11 @@ void CUrlConfCtrl::QuietOrMute(CMessage* pMsg, bool bMute) {
     Json::Value params(Json::objectValue);
     params["value"] = nState;
     ex.Trace("Conf ID:%s Mt ID:%s state:%d.", tConf.achConfId, tConf.achMtId, nState);
-    // A press that got no readable answer (time-out, connection closed, not JSON) failed as a
-    // refused one did: the operator hears of it either way.
-    const bool bRead =
-        ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0 && ex.Parse();
-    if (bRead && ex.Accepted())
-        ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
-    TellMtsAnswer(tConf, bMute ? 1 : 0, bRead && ex.Accepted());
+    const bool bAccepted =
+        ex.Settle(ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0) ==
+        EmUrlOutcome::accepted;
+    if (bAccepted) ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
+    TellMtsAnswer(ex, tConf, bMute ? 1 : 0, bAccepted);
 }
 
 void CUrlConfCtrl::OnUrlMtsQuiet(CMessage* pMsg) {
@@ -237,18 +231,10 @@ void CUrlConfCtrl::OnUrlSetConfSpeaker(CMessage* pMsg) {
     Json::Value params(Json::objectValue);
     ex.SetText(params, "mt_id", tConf.achMtId);
     ex.Trace("Conf ID:%s Mt ID:%s.", tConf.achConfId, tConf.achMtId);
-    const bool bRead =
-        ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0 && ex.Parse();
-    if (!bRead) {
-        // No readable answer: the operator hears of it as of a refusal without a code.
-        SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0, 0);
-    } else if (ex.Accepted()) {
-        ex.Trace("%s", "Set conf speaker success!");
-        SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 0, 0);
-    } else if (ex.RefusedWithZero()) {
-        SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0,
-                      static_cast<win32::LPARAM>(JsonInt(ex.Root(), "error_code")));
-    }
+    if (!PressAccepted(ex, ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0))
+        return;
+    ex.Trace("%s", "Set conf speaker success!");
+    SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 0, 0);
 }
 
 void CUrlConfCtrl::OnUrlConfDual(CMessage* pMsg) {
@@ -261,8 +247,9 @@ void CUrlConfCtrl::OnUrlConfDual(CMessage* pMsg) {
     ex.SetText(params, "mt_id", tConf.achMtId);
     ex.Trace("Conf ID:%s Mt ID:%s.", tConf.achConfId, tConf.achMtId);
     const char* szTail = dwOn != 0 ? "&_method=PUT&params=" : "&_method=DELETE&params=";
-    if (ex.Post(CUrlConfExchange::Params(szTail, params)) != 0 || !ex.Parse()) return;
-    ex.Trace("%s", ex.Accepted() ? "Set Dual success!" : "Set Dual fail!");
+    const bool bAccepted =
+        PressAccepted(ex, ex.Post(CUrlConfExchange::Params(szTail, params)) == 0);
+    ex.Trace("%s", bAccepted ? "Set Dual success!" : "Set Dual fail!");
 }
 
 void CUrlConfCtrl::OnUrlEndConf(CMessage* pMsg) {
@@ -272,13 +259,14 @@ void CUrlConfCtrl::OnUrlEndConf(CMessage* pMsg) {
     // An empty conference id is refused here: nothing goes to the server.
     ex.Path(kEndConfPattern, {tConf.achConfId});
     ex.Trace("Temp ID : %s.", tConf.achConfId);
-    if (ex.Post("&_method=DELETE") != 0 || !ex.Parse()) return;
-    if (ex.Accepted()) {
+    // Refused with 51103, the room hangs up itself; any other failure, a lost answer among
+    // them, the main menu reports, so that the operator can press again (UI_END_CONF_NTY with
+    // the code, 0 for none).
+    if (PressAccepted(ex, ex.Post("&_method=DELETE") == 0)) {
         ex.Trace("Temp ID : %s , success : %d.", tConf.achConfId, 1);
     } else if (ex.RefusedWithZero()) {
         const Json::Value& root = ex.Root();
         const int nError = JsonIsInt(root, "error_code") ? JsonInt(root, "error_code") : -1;
-        if (nError == kEndConfRefused) SendUIMessage(UI_END_CONF_NTY, kEndConfRefused, 0);
         ex.Trace("Temp ID : %s , success : 0 , error_code : %d.", tConf.achConfId, nError);
     }
 }

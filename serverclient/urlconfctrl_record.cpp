@@ -77,9 +77,8 @@ void CUrlConfCtrl::OnUrlChangeConfVideoInfo(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_ChangeConfVideoInfo, emUrlPut);
     ex.Path(kRecorderStatePattern, {tConf.achConfId, tConf.achMtId});
     ex.Trace("%s", "");
-    if (!ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params))) return;
-    // A lost refresh leaves the pages' recordings as they were until the next query.
-    if (ex.Parse() && ex.Accepted()) (void)Refresh(ev_Url_GetConfVideoList, tConf);
+    const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params("&_method=PUT&params=", params));
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVideoList, tConf);
 }
 
 void CUrlConfCtrl::OnUrlStartConfVideo(CMessage* pMsg) {
@@ -101,7 +100,7 @@ void CUrlConfCtrl::OnUrlStartConfVideo(CMessage* pMsg) {
     ex.SetText(params, "ulb_id", tParam.achUlbId);
     ex.Trace("%s", "");
     const bool bAnswered = ex.PostOrTrace(CUrlConfExchange::Params("&params=", params));
-    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 1);
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVideoList, tConf);
 }
 
 void CUrlConfCtrl::OnUrlStopConfVideo(CMessage* pMsg) {
@@ -114,7 +113,7 @@ void CUrlConfCtrl::OnUrlStopConfVideo(CMessage* pMsg) {
     ex.Trace("%s", "");
     const bool bAnswered =
         ex.PostOrTrace(CUrlConfExchange::Params("&_method=DELETE&params=", params));
-    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVideoList, tConf, UI_START_CONF_VIDEO_RSP, 0);
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVideoList, tConf);
 }
 
 void CUrlConfCtrl::OnUrlGetConfVadInfo(CMessage* pMsg) {
@@ -147,5 +146,5 @@ void CUrlConfCtrl::OnUrlChangeConfVadInfo(CMessage* pMsg) {
     ex.Path(kVadPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
     const bool bAnswered = ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0;
-    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVadInfo, tConf, UI_CHANGE_CONF_VAD_RSP, 0);
+    RefreshOrRefuse(ex, bAnswered, ev_Url_GetConfVadInfo, tConf);
 }

@@ -113,6 +113,31 @@ bool CUrlConfExchange::RefusedWithZero() const {
     return m_bParsed && JsonIsInt(m_root, "success") && JsonInt(m_root, "success") == 0;
 }
 
+const char* UrlOutcomeName(EmUrlOutcome emOutcome) {
+    switch (emOutcome) {
+        case EmUrlOutcome::accepted:
+            return "accepted";
+        case EmUrlOutcome::refused:
+            return "refused";
+        case EmUrlOutcome::unanswered:
+            return "unanswered";
+        case EmUrlOutcome::unreadable:
+            return "unreadable";
+    }
+    return "";
+}
+
+EmUrlOutcome CUrlConfExchange::Settle(bool bAnswered) {
+    if (!bAnswered) return EmUrlOutcome::unanswered;
+    if (!Parse()) return EmUrlOutcome::unreadable;
+    return Accepted() ? EmUrlOutcome::accepted : EmUrlOutcome::refused;
+}
+
+int CUrlConfExchange::RefusalCode() const {
+    if (!RefusedWithZero() || !JsonIsInt(m_root, "error_code")) return 0;
+    return JsonInt(m_root, "error_code");
+}
+
 CUrlMsgBody::CUrlMsgBody(const CMessage* pMsg) : m_buffer(kMaxMsgBody, 0) {
     if (pMsg == nullptr || pMsg->content == nullptr) return;
     m_nLength = std::min<size_t>(pMsg->length, m_buffer.size());

@@ -11,6 +11,10 @@
 // a failed transfer), when an id of its path is empty or unsafe, or when a text of its
 // parameters is not UTF-8. Trace lines name the kind, the handler's event and the path; the
 // token, the cookie and the reply's media keys never reach them.
+//
+// What became of a change is read in one way (Settle): accepted, refused with a code, unanswered
+// or unreadable. Only an accepted change is a success; the other three end in the press's
+// failure notice (urlpressnotices.h).
 #pragma once
 
 #include <json/json.h>
@@ -24,6 +28,17 @@
 #include <vector>
 
 #include "platform/bexdef.h"
+
+// The outcome of one exchange.
+enum class EmUrlOutcome : uint8_t {
+    accepted,    // a JSON object whose "success" is the integer 1
+    refused,     // any other JSON object (its code: RefusalCode)
+    unanswered,  // no reply: refused before sending, time-out, connection closed, HTTP error
+    unreadable,  // a reply that is no JSON object
+};
+
+// "accepted", "refused", "unanswered" or "unreadable", for traces.
+const char* UrlOutcomeName(EmUrlOutcome emOutcome);
 
 class CUrlConfExchange {
 public:
@@ -61,6 +76,11 @@ public:
     bool Accepted() const;
     // Parsed, and "success" the integer 0.
     bool RefusedWithZero() const;
+    // The outcome of the last transfer (bAnswered: it brought a reply), the reply parsed.
+    EmUrlOutcome Settle(bool bAnswered);
+    // The refusal's "error_code" when "success" is the integer 0 and the code an integer,
+    // else 0.
+    int RefusalCode() const;
     const std::string& ReplyText() const { return m_strReply; }
 
 private:

@@ -12,6 +12,7 @@
 #include "serverclient/httptransport.h"
 #include "serverclient/urlapipaths_private.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "serverclient/urlmsgdriver.h"
 #include "serverclient/userdata50.h"
 
@@ -235,36 +236,35 @@ void CUrlConfTemp::BuildEventsMap() {
 // ---- requests and copy-outs ----------------------------------------------------------------
 
 uint16_t CUrlConfTemp::GetConfTemp() {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetConfTemp);
+    return UrlPostPress(*this, *m_pSession, ev_Url_GetConfTemp);
 }
 
 uint16_t CUrlConfTemp::ModifyPubTemp(const TUrlPubTemp& tTemp) {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_ModifyPubTemp, {Piece(tTemp)});
+    return UrlPostPress(*this, *m_pSession, ev_Url_ModifyPubTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::CreatePubTemp(const TUrlPubTemp& tTemp) {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_CreatePubTemp, {Piece(tTemp)});
+    return UrlPostPress(*this, *m_pSession, ev_Url_CreatePubTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::GetPersonTemp() {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_GetPersonTemp);
+    return UrlPostPress(*this, *m_pSession, ev_Url_GetPersonTemp);
 }
 
 uint16_t CUrlConfTemp::CreatePersonTemp(const TUrlPersonTemp& tTemp) {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_CreatePersonTemp, {Piece(tTemp)});
+    return UrlPostPress(*this, *m_pSession, ev_Url_CreatePersonTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::ModifyPersonTemp(const TUrlPersonTemp& tTemp) {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_ModifyPersonTemp, {Piece(tTemp)});
+    return UrlPostPress(*this, *m_pSession, ev_Url_ModifyPersonTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::DeletePersonTemp(const TUrlPersonTemp& tTemp) {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_DeletePersonTemp, {Piece(tTemp)});
+    return UrlPostPress(*this, *m_pSession, ev_Url_DeletePersonTemp, {Piece(tTemp)});
 }
 
 uint16_t CUrlConfTemp::CreatConf(const TUrlPersonTemp& tTemp, uint32_t dwDuration) {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_CreatConf,
-                                   {Piece(tTemp), Piece(dwDuration)});
+    return UrlPostPress(*this, *m_pSession, ev_Url_CreatConf, {Piece(tTemp), Piece(dwDuration)});
 }
 
 uint16_t CUrlConfTemp::GetPersonTempDetail(const char* szTemplateId) {

@@ -17,6 +17,8 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfctrl.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "session/qemconfctrl.h"
 #include "session/zelconfctrl.h"
 #include "tests/app/appframe_util.h"
@@ -97,6 +99,13 @@ public:
         m_log.push_back(L"endconf " + Ids(*pConf));
         return m_result;
     }
+    uint16_t GetConfMts(TUrlConfMtId tConf) override {
+        m_log.push_back(L"getconfmts " + Ids(tConf));
+        return m_result;
+    }
+    int FindStartConf(TUrlConfInfo*, const std::string& strConfId) override {
+        return m_bListsConf && strConfId == "0512001" ? 0 : 1;
+    }
     static std::wstring Ids(const TUrlConfMtId& mt) {
         return Wide(QvxFieldText(mt.achConfId)) + L" " + Wide(QvxFieldText(mt.achMtId));
     }
@@ -104,7 +113,8 @@ public:
     std::vector<TUrlMtInfo> m_mts;
     std::vector<TUrlMtInfo> m_chairs;
     size_t m_reads = 0;
-    uint16_t m_result = 0;  // of every request (non-zero: it could not be sent)
+    uint16_t m_result = 0;      // of every request (non-zero: it could not be sent)
+    bool m_bListsConf = false;  // the server lists the conference among its ongoing ones
 };
 
 // The window services without facades: the boxes answered and recorded in the same log, the
@@ -146,6 +156,7 @@ public:
 };
 
 constexpr const char* kLogin = "127.0.29.2";
+const wchar_t* const kLeaveFailed = UrlPressFailureText(ev_Url_LeaveConf);
 
 TUrlMtInfo Mt(const char* id, const char* ip) {
     TUrlMtInfo mt{};
@@ -368,13 +379,14 @@ TEST_F(MainMenuEndConfTest, HungupConfByKindAndChair) {
     EXPECT_TRUE(menu_->HungupConf());
     services_.chair = false;
     EXPECT_TRUE(menu_->HungupConf());
-    // The own room not in the conference's list: the endpoint id names none.
+    // The own room not in the conference's list: no endpoint is named, no hang-up sent, the
+    // operator told.
     QvxSetText(services_.dov.m_achRoomName, "Elsewhere");
-    EXPECT_TRUE(menu_->HungupConf());
+    EXPECT_FALSE(menu_->HungupConf());
     services_.conf.m_conf.m_emCallType = emCallType_P2P;
     EXPECT_TRUE(menu_->HungupConf());
-    EXPECT_EQ(services_.log,
-              (Log{L"hangupconf", L"hangupdov 7 3", L"hangupdov 7 65535", L"hangup"}));
+    EXPECT_EQ(services_.log, (Log{L"hangupconf", L"hangupdov 7 3",
+                                  std::wstring(L"box ") + kLeaveFailed, L"hangup"}));
 
     services_.log.clear();
     services_.confState = 0;
@@ -387,14 +399,44 @@ TEST_F(MainMenuEndConfTest, HungupConfByKindAndChair) {
     EXPECT_TRUE(services_.log.empty());
 }
 
-// The server's end result 51103 hangs up on the terminal's side; other results do nothing.
+// The server's end result 51103 hangs up on the terminal's side; any other failure (0: no
+// answer, or none readable) is told, so that the operator can press again; a press refused at
+// the cap left on the terminal's side already.
 TEST_F(MainMenuEndConfTest, ServerEndResult51103HangsUp) {
     services_.chair = true;
+    win32::SendMessage(hMenu_, UI_END_CONF_NTY, URL_ERR_BUSY, 0);
+    EXPECT_TRUE(services_.log.empty());
     for (win32::WPARAM result : {win32::WPARAM{0}, win32::WPARAM{51102}, win32::WPARAM{1}})
         win32::SendMessage(hMenu_, UI_END_CONF_NTY, result, 0);
-    EXPECT_TRUE(services_.log.empty());
+    const std::wstring told = std::wstring(L"box ") + UrlPressFailureText(ev_Url_EndConf);
+    EXPECT_EQ(services_.log, (Log{told, told, told}));
+    services_.log.clear();
     win32::SendMessage(hMenu_, UI_END_CONF_NTY, 51103, 0);
     EXPECT_EQ(services_.log, Log{L"hangupconf"});
+}
+
+// Re-joined before the server's endpoint list was read (the terminal's record does not name
+// the room either): the list is read and the room leaves through the server; no hang-up that
+// names no endpoint. The leave's lost answer is told.
+TEST_F(MainMenuEndConfTest, ALeaveBeforeTheListIsReadReadsItAndLeavesThroughTheServer) {
+    services_.serverLogin = true;
+    services_.server.m_bListsConf = true;
+    QvxSetText(services_.dov.m_achRoomName, "Elsewhere");
+    ClickEndConf();
+    EXPECT_EQ(services_.log, (Log{Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 "}));
+    services_.server.m_mts = {Mt("mt-other", "127.0.29.9"), Mt("mt-own", kLogin)};
+    services_.server.m_chairs = {Mt("mt-other", "127.0.29.9")};
+    win32::SendMessage(hMenu_, UI_REFRESH_DOV_LIST, 0, 0);
+    EXPECT_EQ(services_.log, (Log{Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 ",
+                                  L"hangupmts 0512001 mt-own 0"}));
+    // A later list notice does nothing more; the hang-up's failure is told.
+    win32::SendMessage(hMenu_, UI_REFRESH_DOV_LIST, 0, 0);
+    win32::SendMessage(hMenu_, UI_FRESH_CONF_MTS_NTY, 2, 0);
+    EXPECT_EQ(services_.log.size(), 4u);
+    EXPECT_EQ(services_.log.back(), std::wstring(L"box ") + kLeaveFailed);
+    // Told once: a later hang-up's answer is the panel's.
+    win32::SendMessage(hMenu_, UI_FRESH_CONF_MTS_NTY, 2, 0);
+    EXPECT_EQ(services_.log.size(), 4u);
 }
 
 }  // namespace

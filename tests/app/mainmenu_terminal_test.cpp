@@ -26,6 +26,8 @@
 #include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfctrlif.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/common/notify.h"
@@ -101,7 +103,9 @@ TEST_F(MainMenuTerminalTest, PointToPointCallEndsFromTheBarAndAfterTheServerResu
     PostUIMsg(UI_END_CONF_NTY, kMenuEndConfHangUpResult, 0);
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangUp_Cmd));
     EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
-    EXPECT_EQ(m_frame->boxes.size(), 1u);
+    // Another result is told (the room stays in for it), and hangs nothing up.
+    ASSERT_EQ(m_frame->boxes.size(), 2u);
+    EXPECT_EQ(m_frame->boxes[1], UrlPressFailureText(ev_Url_EndConf));
 }
 
 // A multipoint conference the room chairs, no server: the terminal's chair decides, so the

@@ -32,7 +32,9 @@ struct TChange {
     const char* refusedNoCode;  // {"success":0}
     const char* wrongType;      // {"success":"1","error_code":"7"}
     const char* failed;         // not JSON, array root, closed, timed out (a press's failure
-                                // notice is its refusal's)
+                                // notice is its refusal's, without a code)
+    // A notice 2583 (UI_SHOW_ERROR_MESSAGE) with an event as wParam is the general notice of
+    // that press; its code rides in lParam.
 };
 
 TUrlSelView Sel() {
@@ -93,10 +95,12 @@ TUrlRecordParam Rec() {
 // In the order the accepted runs need the server's state.
 const TChange kChanges[] = {
     {"SetConfChairMan", [](auto* c) { return c->SetConfChairMan(Ids("c1", "c1-mt1")); }, "PUT",
-     "/api/v1/vc/confs/c1/chairman", "PUT", R"({"mt_id":"c1-mt1"})", "2581(0,0) ", "", "", "", ""},
+     "/api/v1/vc/confs/c1/chairman", "PUT", R"({"mt_id":"c1-mt1"})", "2581(0,0) ", "2583(6,20346) ",
+     "2583(6,0) ", "2583(6,0) ", "2583(6,0) "},
     {"SetConfMtsVideos", [](auto* c) { return c->SetConfMtsVideos(Ids("c1", "c1-mt0"), 2); }, "PUT",
-     "/api/v1/vc/confs/c1/mts/c1-mt0/videos", "PUT", R"({"video_idx":2})", "", "2592(0,0) ",
-     "2592(0,0) ", "2592(0,0) ", "2592(0,0) "},
+     "/api/v1/vc/confs/c1/mts/c1-mt0/videos", "PUT", R"({"video_idx":2})", "",
+     "2583(24,20346) 2592(0,0) ", "2583(24,0) 2592(0,0) ", "2583(24,0) 2592(0,0) ",
+     "2583(24,0) 2592(0,0) "},
     {"MtsQuiet", [](auto* c) { return c->MtsQuiet(Ids("c1", "c1-mt0"), 1); }, "PUT",
      "/api/v1/vc/confs/c1/mts/c1-mt0/silence", "PUT", R"({"value":1})", kReRead0, "2593(0,0) ",
      "2593(0,0) ", "2593(0,0) ", "2593(0,0) "},
@@ -105,9 +109,10 @@ const TChange kChanges[] = {
      "2593(1,0) ", "2593(1,0) ", "2593(1,0) "},
     {"SetConfSpeaker", [](auto* c) { return c->SetConfSpeaker(Ids("c1", "c1-mt0")); }, "PUT",
      "/api/v1/vc/confs/c1/speaker", "PUT", R"({"mt_id":"c1-mt0"})", "2582(0,0) ", "2583(0,20346) ",
-     "2583(0,0) ", "", "2583(0,0) "},
+     "2583(0,0) ", "2583(0,0) ", "2583(0,0) "},
     {"ConfDual", [](auto* c) { return c->ConfDual(Ids("c1", "c1-mt0"), 1); }, "PUT",
-     "/api/v1/vc/confs/c1/dualstream", "PUT", R"({"mt_id":"c1-mt0"})", "", "", "", "", ""},
+     "/api/v1/vc/confs/c1/dualstream", "PUT", R"({"mt_id":"c1-mt0"})", "", "2583(37,20346) ",
+     "2583(37,0) ", "2583(37,0) ", "2583(37,0) "},
     {"HangUpMts", [](auto* c) { return c->HangUpMts({Ids("c1", "c1-mt2")}, 0); }, "DELETE",
      "/api/v1/vc/confs/c1/online_mts", "DELETE", R"({"mts":[{"mt_id":"c1-mt2"}]})", kReRead2,
      "2593(2,0) ", "2593(2,0) ", "2593(2,0) ", "2593(2,0) "},
@@ -116,21 +121,24 @@ const TChange kChanges[] = {
      R"({"mts":[{"account":"guest","account_type":0,"bitrate":768,"protocol":0,"forced_call":0}]})",
      "2584(1,0) ", "2584(0,0) ", "2584(0,0) ", "2584(0,0) ", "2584(0,0) "},
     {"LeaveConf", [](auto* c) { return c->LeaveConf({Ids("c1", "c1-mt2")}); }, "DELETE",
-     "/api/v1/vc/confs/c1/mts", "DELETE", R"({"mts":[{"mt_id":"c1-mt2"}]})", "", "", "", "", ""},
+     "/api/v1/vc/confs/c1/mts", "DELETE", R"({"mts":[{"mt_id":"c1-mt2"}]})", "", "2583(8,20346) ",
+     "2583(8,0) ", "2583(8,0) ", "2583(8,0) "},
     {"SelViewMid", [](auto* c) { return c->SelViewMid(Sel(), 1); }, "POST",
      "/api/v1/vc/confs/c1/inspections", "",
      R"({"mode":1,"src":{"type":1,"mt_id":"c1-mt0"},"dst":{"mt_id":"c1-mt1"}})", "2347(0,0) ",
-     "2347(0,0) ", "2347(0,0) ", "2347(0,0) ", "2347(0,0) "},
+     "2583(27,20346) 2347(0,0) ", "2583(27,0) 2347(0,0) ", "2583(27,0) 2347(0,0) ",
+     "2583(27,0) 2347(0,0) "},
     {"StartMonitor", [](auto* c) { return c->StartMonitor(MonReq()); }, "POST",
-     "/api/v1/vc/confs/c1/monitors", "", nullptr, "", "2348(0,0) ", "2348(0,0) ", "2348(0,0) ",
-     "2348(0,0) "},
+     "/api/v1/vc/confs/c1/monitors", "", nullptr, "", "2583(28,20346) 2348(0,0) ",
+     "2583(28,0) 2348(0,0) ", "2583(28,0) 2348(0,0) ", "2583(28,0) 2348(0,0) "},
     {"ReqKeyFrame", [](auto* c) { return c->ReqKeyFrame(MonId()); }, "POST",
      "/api/v1/vc/confs/c1/neediframe/monitors", "", R"({"dst":{"ip":"127.0.26.9","port":7000}})",
-     "", "", "", "", ""},
+     "", "2583(30,20346) ", "2583(30,0) ", "2583(30,0) ", "2583(30,0) "},
     {"MonitorHeartBeat", [](auto* c) { return c->MonitorHeartBeat(Ids("c1")); }, "POST",
      "/api/v1/vc/confs/c1/monitors_heartbeat", "", "null", "", "", "", "", ""},
     {"EndMonitor", [](auto* c) { return c->EndMonitor(MonId(), 1); }, "DELETE",
-     "/api/v1/vc/confs/c1/monitors/127.0.26.9/7000", "DELETE", "-", "2599(1,0) ", "", "", "", ""},
+     "/api/v1/vc/confs/c1/monitors/127.0.26.9/7000", "DELETE", "-", "2599(1,0) ", "2583(29,20346) ",
+     "2583(29,0) ", "2583(29,0) ", "2583(29,0) "},
     {"StartConfPoll",
      [](auto* c) {
          return c->StartConfPoll(Ids("c1"), 11, 0, 30, {"c1-mt0", "c1-mt1"});
@@ -139,20 +147,20 @@ const TChange kChanges[] = {
      R"({"mode":11,"num":0,"keep_time":30,"members":[{"mt_id":"c1-mt0"},{"mt_id":"c1-mt1"}]})",
      "2351(0,0) ", "2352(0,0) ", "2352(0,0) ", "2352(0,0) ", "2352(0,0) "},
     {"ChangeConfPoll", [](auto* c) { return c->ChangeConfPoll(Ids("c1"), 1, 11); }, "PUT",
-     "/api/v1/vc/confs/c1/chairman_poll/state", "PUT", R"({"value":1,"mode":11})", "2351(0,0) ", "",
-     "", "", ""},
+     "/api/v1/vc/confs/c1/chairman_poll/state", "PUT", R"({"value":1,"mode":11})", "2351(0,0) ",
+     "2583(45,20346) ", "2583(45,0) ", "2583(45,0) ", "2583(45,0) "},
     {"StartConfMxrs", [](auto* c) { return c->StartConfMxrs(Ids("c1"), Mxr()); }, "POST",
      "/api/v1/vc/confs/c1/mxrs", "",
-     R"({"mode":1,"layout":4,"voice_hint":1,"broadcast":1,"show_mt_name":1})", "2349(0,0) ", "", "",
-     "", ""},
+     R"({"mode":1,"layout":4,"voice_hint":1,"broadcast":1,"show_mt_name":1})", "2349(0,0) ",
+     "2583(46,20346) ", "2583(46,0) ", "2583(46,0) ", "2583(46,0) "},
     {"ChangeConfMxrs", [](auto* c) { return c->ChangeConfMxrs(Ids("c1"), Mxr()); }, "POST",
      "/api/v1/vc/confs/c1/mxrs/1", "",
      R"({"mode":1,"layout":4,"broadcast":0,"voice_hint":0,"show_mt_name":0,"members":[
          {"chn_idx":0,"member_type":1,"mt_id":"c1-mt0"},{"chn_idx":5,"member_type":2}]})",
-     "2349(0,0) ", "2350(0,20346) ", "", "", "2350(0,0) "},
+     "2349(0,0) ", "2350(0,20346) ", "2350(0,0) ", "2350(0,0) ", "2350(0,0) "},
     {"EndConfMxrs", [](auto* c) { return c->EndConfMxrs(Ids("c1")); }, "DELETE",
-     "/api/v1/vc/confs/c1/mxrs/1", "DELETE", "-", "2349(0,0) ", "2349(0,0) ", "2349(0,0) ",
-     "2349(0,0) ", "2349(0,0) "},
+     "/api/v1/vc/confs/c1/mxrs/1", "DELETE", "-", "2349(0,0) ", "2583(48,20346) 2349(0,0) ",
+     "2583(48,0) 2349(0,0) ", "2583(48,0) 2349(0,0) ", "2583(48,0) 2349(0,0) "},
     {"StartConfMix", [](auto* c) { return c->StartConfMix(Ids("c1"), Mix()); }, "POST",
      "/api/v1/vc/confs/c1/mixs", "",
      R"({"mode":2,"members":[{"mt_id":"c1-mt0"},{"mt_id":"c1-mt1"}]})", "2355(0,0) ",
@@ -169,7 +177,8 @@ const TChange kChanges[] = {
      R"({"members":[{"mt_id":"c1-mt0"}]})", "2355(0,0) ", "2356(2,0) ", "2356(2,0) ", "2356(2,0) ",
      "2356(2,0) "},
     {"EndConfMix", [](auto* c) { return c->EndConfMix(Ids("c1")); }, "DELETE",
-     "/api/v1/vc/confs/c1/mixs/1", "DELETE", "-", "2355(0,0) ", "", "", "", ""},
+     "/api/v1/vc/confs/c1/mixs/1", "DELETE", "-", "2355(0,0) ", "2583(56,20346) ", "2583(56,0) ",
+     "2583(56,0) ", "2583(56,0) "},
     {"StartConfVideo", [](auto* c) { return c->StartConfVideo(Ids("c1"), Rec()); }, "POST",
      "/api/v1/vc/confs/c1/recorders", "",
      R"({"video_name":"周会 record","recorder_type":1,"publish_mode":0,"anonymous":0,
@@ -178,7 +187,7 @@ const TChange kChanges[] = {
     {"ChangeConfVideoInfo",
      [](auto* c) { return c->ChangeConfVideoInfo(Ids("c1", "rec-1"), 2, 1); }, "PUT",
      "/api/v1/vc/confs/c1/recorders/rec-1/state", "PUT", R"({"value":2,"recorder_mode":1})",
-     "2353(0,0) ", "", "", "", ""},
+     "2353(0,0) ", "2583(51,20346) ", "2583(51,0) ", "2583(51,0) ", "2583(51,0) "},
     {"StopConfVideo", [](auto* c) { return c->StopConfVideo(Ids("c1", "rec-1"), 1); }, "DELETE",
      "/api/v1/vc/confs/c1/recorders/rec-1", "DELETE", R"({"recorder_mode":1})", "2353(0,0) ",
      "2354(0,0) ", "2354(0,0) ", "2354(0,0) ", "2354(0,0) "},
@@ -190,7 +199,8 @@ const TChange kChanges[] = {
          const TUrlConfMtId id = Ids("c1");
          return c->EndConf(&id);
      },
-     "DELETE", "/api/v1/mc/confs/c1", "DELETE", "-", "", "", "", "", ""},
+     "DELETE", "/api/v1/mc/confs/c1", "DELETE", "-", "", "2600(20346,0) ", "2600(0,0) ",
+     "2600(0,0) ", "2600(0,0) "},
 };
 
 using ConfChangeTest = ConfTest;
@@ -248,6 +258,10 @@ TEST_F(ConfChangeTest, ChangesOverTheReplyShapes) {
             ASSERT_EQ(c.post(m_conf), 0);
             Drain();
             EXPECT_EQ(Text(m_ui), c.*shape.expected);
+            // Every press ends in a word; the heartbeat is none.
+            if (std::string(c.name) != "MonitorHeartBeat") {
+                EXPECT_NE(Text(m_ui), "");
+            }
         }
     }
     EXPECT_FALSE(m_server.ConfState()["c1"].isNull()) << "no scripted reply changed the state";

@@ -233,7 +233,7 @@ TEST_F(ConfListTest, ChairmanQueryAndChange) {
     m_conf->GetChairManMt(&chair);
     EXPECT_STREQ(chair.achMtId, "");
     m_ui.clear();
-    // Refusals: 20432 and 20434 still ask for a re-read; others say nothing.
+    // Refusals: each says so; 20432 and 20434 still ask for a re-read as well.
     for (const char* reply :
          {R"({"success":0,"error_code":20434})", R"({"success":0,"error_code":20432})",
           R"({"success":0,"error_code":20001})", R"({"success":0})"}) {
@@ -243,7 +243,8 @@ TEST_F(ConfListTest, ChairmanQueryAndChange) {
         ASSERT_EQ(m_conf->SetConfChairMan(Ids("c1", "c1-mt0")), 0);
     }
     Drain();
-    EXPECT_EQ(Text(m_ui), "2581(0,0) 2581(0,0) ");
+    EXPECT_EQ(Text(m_ui),
+              "2583(6,20434) 2581(0,0) 2583(6,20432) 2581(0,0) 2583(6,20001) 2583(6,0) ");
 }
 
 TEST_F(ConfListTest, JoinLeaveHangUpAndCallUp) {

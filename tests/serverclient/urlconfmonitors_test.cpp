@@ -67,7 +67,8 @@ TEST_F(ConfMonitorTest, SelectToViewStartListAndCancel) {
     EXPECT_STREQ(list[0].achDstMtId, "c1-mt1");
     EXPECT_EQ(Text(m_ui), "2347(0,0) 2347(0,0) 2347(0,0) ");
     // Cancel: the removal tunnel to the destination and mode, without parameters; a refused
-    // cancel is told the same way, and so is one not sent for want of a destination.
+    // cancel is told the same way, and so is one not sent for want of a destination, each
+    // with its failure first.
     m_server.Clear();
     m_ui.clear();
     ASSERT_EQ(m_conf->SelViewMid(SelView("c1-mt0", "c1-mt1"), 0), 0);
@@ -81,7 +82,7 @@ TEST_F(ConfMonitorTest, SelectToViewStartListAndCancel) {
     EXPECT_EQ(cancel[0]["path"].asString(), "/api/v1/vc/confs/c1/inspections/c1-mt1/1");
     EXPECT_EQ(cancel[0]["params"]["_method"].asString(), "DELETE");
     EXPECT_FALSE(cancel[0]["params"].isMember("params"));
-    EXPECT_EQ(Text(m_ui), "2347(0,0) 2347(0,0) 2347(0,0) 2347(0,0) ")
+    EXPECT_EQ(Text(m_ui), "2347(0,0) 2583(27,20401) 2347(0,0) 2583(27,0) 2347(0,0) 2347(0,0) ")
         << "the second list is unchanged";
     EXPECT_TRUE(m_conf->GetInspectionList().empty());
 }
@@ -175,15 +176,15 @@ TEST_F(ConfMonitorTest, MonitorStartKeyFrameHeartbeatAndEnd) {
     m_server.Script(R"({"path":"/api/v1/vc/confs/c1/monitors","json":{"success":0}})");
     ASSERT_EQ(m_conf->StartMonitor(MonitorReq("127.0.26.7", 6004)), 0);
     Drain();
-    EXPECT_EQ(Text(m_ui), "2348(0,0) ");
+    EXPECT_EQ(Text(m_ui), "2583(28,0) 2348(0,0) ");
     EXPECT_TRUE(Sent("/neediframe").empty());
 
-    // End with tags: accepted gives the tag back, refused says nothing.
+    // End with tags: accepted gives the tag back, refused says so.
     m_ui.clear();
     ASSERT_EQ(m_conf->EndMonitor(MonitorId("127.0.26.5", 6000), 2), 0);
     ASSERT_EQ(m_conf->EndMonitor(MonitorId("127.0.26.5", 6000), 1), 0);
     Drain();
-    EXPECT_EQ(Text(m_ui), "2599(2,0) ");
+    EXPECT_EQ(Text(m_ui), "2599(2,0) 2583(29,20401) ");
     const auto end = Sent("/monitors/127.0.26.5/6000");
     ASSERT_EQ(end.size(), 2u);
     EXPECT_EQ(end[0]["params"]["_method"].asString(), "DELETE");

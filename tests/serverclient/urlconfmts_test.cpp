@@ -173,8 +173,11 @@ TEST_F(ConfMtsTest, VideoSourceChoiceQuietMuteSpeakerAndDual) {
     ASSERT_EQ(m_conf->ConfDual(Ids("c1", "nope"), 0), 0);
     Drain();
     // Each accepted press has its row read again right after it (the list, then, once nothing
-    // else waits, the changed rooms' sources, which are as they were and announce nothing).
-    EXPECT_EQ(Text(m_ui), "2592(0,0) 2593(0,1) 2331(0,0) 2593(1,0) 2593(1,1) 2331(0,0) ");
+    // else waits, the changed rooms' sources, which are as they were and announce nothing); the
+    // refused video source and dual stream say so.
+    EXPECT_EQ(Text(m_ui),
+              "2583(24,20401) 2592(0,0) 2593(0,1) 2331(0,0) 2593(1,0) 2593(1,1) 2331(0,0) "
+              "2583(37,20401) ");
     const Json::Value state = m_server.ConfState()["c1"];
     EXPECT_EQ(state["mts"][0]["cur_video_idx"].asInt(), 2);
     EXPECT_EQ(state["mts"][1]["silence"].asInt(), 1);
@@ -207,7 +210,7 @@ TEST_F(ConfMtsTest, VideoSourceChoiceQuietMuteSpeakerAndDual) {
     m_server.Script(put + R"({"success":"0","error_code":1}})");
     for (int i = 0; i < 3; ++i) ASSERT_EQ(m_conf->SetConfSpeaker(Ids("c1", "c1-mt2")), 0);
     Drain();
-    EXPECT_EQ(Text(m_ui), "2583(0,20346) 2583(0,0) ");
+    EXPECT_EQ(Text(m_ui), "2583(0,20346) 2583(0,0) 2583(0,0) ");
     m_ui.clear();
     m_server.Script(R"({"path":"/api/v1/vc/confs/c1/speaker","json":{"success":1,"mt_id":"zz"}})");
     m_server.Script(R"({"path":"/api/v1/vc/confs/c1/speaker","json":{"success":1,"mt_id":"zz"}})");
@@ -231,7 +234,9 @@ TEST_F(ConfMtsTest, EndingTheConference) {
     ASSERT_EQ(m_conf->EndConf(&empty), 0);
     ASSERT_EQ(m_conf->EndConf(nullptr), 0);
     Drain();
-    EXPECT_EQ(Text(m_ui), "2600(51103,0) ");
+    // 51103 hangs the room up; every other failure (the two refused by the client for their
+    // empty id among them) is told with its code, 0 for none.
+    EXPECT_EQ(Text(m_ui), "2600(51103,0) 2600(0,0) 2600(0,0) 2600(0,0) 2600(0,0) ");
     const auto sent = Sent("/api/v1/mc/confs");
     ASSERT_EQ(sent.size(), 4u) << "nothing for an empty id";
     EXPECT_EQ(sent[3]["body"].asString().find("&_method=DELETE"),

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "serverclient/urlctrlif.h"
+#include "serverclient/urltemprecords.h"
 #include "tests/serverclient/urlconf_test_util.h"
 
 namespace urlpressfail {
@@ -35,10 +37,35 @@ TEST_F(PressFailTest, AFailedMuteAnswersEveryPressItStoodFor) {
     }
 }
 
+// The dual-stream press starts with the read of the conference's dual mode for its terminal:
+// when that read fails, the press ends in the dual stream's failure notice; the pages' own
+// read of the details (no terminal named) stays silent.
+TEST_F(PressFailTest, AFailedDualModeReadEndsTheDualStreamPress) {
+    for (const char* reply : {R"("mode":"close")", R"("json":{"success":0,"error_code":20400})"}) {
+        SCOPED_TRACE(reply);
+        m_ui.clear();
+        for (int i = 0; i < 2; ++i) {
+            m_server.Script(std::string(R"({"method":"GET","path":"/api/v1/vc/confs/c1",)") +
+                            reply + "}");
+        }
+        ASSERT_EQ(m_conf->GetConfInfo(Ids("c1", "c1-mt2")), 0);
+        ASSERT_EQ(m_conf->GetConfInfo(Ids("c1")), 0);
+        Drain();
+        const std::vector<UiMsg> notices = Ui(UI_SHOW_ERROR_MESSAGE);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].wParam, ev_Url_ConfDual);
+        EXPECT_TRUE(Ui(UI_DUAL_MODE_NTY).empty());
+    }
+}
+
 // With as many requests waiting as "CurlLib" takes, a further press of any kind is refused and
-// the operator hears of it (a select-to-watch here; quiet, mute, hang-up and call in their own
-// notice); a page's read refused meanwhile says nothing.
+// the operator hears of it (a select-to-watch here, then presses of the templates and the
+// address book; quiet, mute, hang-up and call in their own notice); a page's read refused
+// meanwhile says nothing.
 TEST_F(PressFailTest, APressRefusedAtTheCapTellsTheOperator) {
+    CUrlConfTempIF* temp = nullptr;
+    ASSERT_EQ(m_session->GetConfTempIF(temp), 0);
+    temp->m_hNotifyWnd = m_hWnd;
     const TUrlSelView sel = conftest::SelView("c1", "c1-mt0", "c1-mt1");
     m_server.Hold(true);
     size_t nRefused = 0;
@@ -47,6 +74,11 @@ TEST_F(PressFailTest, APressRefusedAtTheCapTellsTheOperator) {
     }
     EXPECT_GE(nRefused, 99u);
     EXPECT_NE(m_conf->GetConfMts(Ids("c1")), 0) << "a read is refused too";
+    TUrlPersonTemp tTemp{};
+    EXPECT_NE(temp->CreatePersonTemp(tTemp), 0);
+    EXPECT_NE(temp->GetConfTemp(), 0);
+    EXPECT_NE(m_addr->GetDoMains(), 0);
+    nRefused += 3;
     const std::vector<UiMsg> notices = Ui(UI_SHOW_ERROR_MESSAGE);
     EXPECT_EQ(notices.size(), nRefused) << "one notice for each press refused";
     for (const UiMsg& m : notices) {

@@ -18,6 +18,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfctrlif.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "session/qemconfctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -578,10 +579,19 @@ bool CConfCtrlLogic::OnCallOffDovInd(DuiLib::WPARAM, DuiLib::LPARAM lParam, bool
 }
 
 bool CConfCtrlLogic::OnShowErrorMessgge(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {
-    if (wParam == 0 && static_cast<uint32_t>(lParam) == kErrVoiceActivation)
-        m_services.ShowMessageBox(L"会议处于语音激励方式, 不能指定发言人");
+    const auto dwCode = static_cast<uint32_t>(lParam);
     // A press the server client could not queue (too many requests wait).
-    if (wParam == 0 && static_cast<uint32_t>(lParam) == URL_ERR_BUSY)
+    if (dwCode == URL_ERR_BUSY) {
         LogMsg(L"操作失败：待发送的请求过多，请稍后再试");
+        return false;
+    }
+    if (wParam == 0 && dwCode == kErrVoiceActivation) {
+        m_services.ShowMessageBox(L"会议处于语音激励方式, 不能指定发言人");
+        return false;
+    }
+    // wParam 0: the speaker's refusal; otherwise the press of that event failed
+    // (serverclient/urlpressnotices.h).
+    const auto wEvent = static_cast<uint16_t>(wParam == 0 ? ev_Url_SetConfSpeaker : wParam);
+    if (const wchar_t* text = UrlPressFailureText(wEvent)) LogMsg(text);
     return false;
 }

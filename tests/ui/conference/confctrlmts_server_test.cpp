@@ -1,7 +1,8 @@
 // The conference control panel's endpoint list and actions against the fake conference server
 // through the real server client: a conference of 192 endpoints with the room (the simulated
 // terminal, put in by its knob) as chair. The rows appear, quiet reaches the fake and comes
-// back as a mark, hang up, call back and select-view reach it, a refusal is logged, the chair
+// back as a mark, hang up, call back and select-view reach it, a refusal or a failed speaker
+// or select-view is logged, the chair
 // given away takes the rights and the tabs with it, and an mt_id with "/" stays one segment.
 #include <gtest/gtest.h>
 
@@ -160,6 +161,34 @@ TEST_F(ConfCtrlMtsServerTest, ScriptedRefusalIsLogged) {
     Tap(RowOf(L"Room 3"), L"ListBtnSetMute");
     ASSERT_TRUE(PumpUntil([&] { return !m_log.empty(); }));
     EXPECT_EQ(m_log, std::vector<std::wstring>{L"哑音操作失败"});
+}
+
+// A failed speaker (the server closes without an answer) and a failed select-view (refused)
+// each say so in the log.
+TEST_F(ConfCtrlMtsServerTest, AFailedSpeakerOrSelectViewSaysSo) {
+    const std::string conf = std::string("/api/v1/vc/confs/") + kBigConf;
+    const struct {
+        const char* method;
+        std::string path;
+        const char* reply;
+        const wchar_t* room;
+        const wchar_t* button;
+        const wchar_t* text;
+    } cases[] = {
+        {"PUT", conf + "/speaker", R"("mode":"close")", L"Room 4", L"ListBtnSetSpeaker",
+         L"发言操作失败"},
+        {"POST", conf + "/inspections", R"("json":{"success":0,"error_code":20401})", L"Room 12",
+         L"ListBtnSelectPlay", L"会场选看设置失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_log.clear();
+        m_server.Script(std::string(R"({"method":")") + c.method + R"(","path":")" + c.path +
+                        R"(",)" + c.reply + "}");
+        Tap(RowOf(c.room), c.button);
+        ASSERT_TRUE(PumpUntil([&] { return !m_log.empty(); }));
+        EXPECT_EQ(m_log, std::vector<std::wstring>{c.text});
+    }
 }
 
 TEST_F(ConfCtrlMtsServerTest, SlashInAnMtIdTravelsAsOneSegment) {

@@ -1,0 +1,100 @@
+#include "serverclient/urlpressnotices.h"
+
+#include "protocol/uimsgid.h"
+#include "serverclient/urlevents.h"
+
+namespace {
+
+using P = EmUrlNoticeParam;
+
+// The general notice of a press, with its words.
+constexpr TUrlPressNotice General(uint16_t wEvent, const wchar_t* szText) {
+    return {wEvent, UI_SHOW_ERROR_MESSAGE, P::event, 0, true, szText};
+}
+
+constexpr TUrlPressNotice kPressNotices[] = {
+    // The pages' own notices.
+    {ev_Url_MtsQuiet, UI_FRESH_CONF_MTS_NTY, P::fixed, 0, false, nullptr},
+    {ev_Url_MtsMute, UI_FRESH_CONF_MTS_NTY, P::fixed, 1, false, nullptr},
+    {ev_Url_HangUpMts, UI_FRESH_CONF_MTS_NTY, P::press, 0, false, nullptr},
+    {ev_Url_SetConfSpeaker, UI_SHOW_ERROR_MESSAGE, P::fixed, 0, true, L"发言操作失败"},
+    {ev_Url_JoinConf, UI_JOIN_CONF_NTY, P::fixed, 0, false, nullptr},
+    {ev_Url_StartConfPoll, UI_CLOUD_START_POLL_RSP, P::fixed, 0, false, nullptr},
+    {ev_Url_ChangeConfMxrs, UI_CHANGE_CONF_MXRS_RSP, P::fixed, 0, true, nullptr},
+    {ev_Url_StartConfMix, UI_START_CONF_MIX_RSP, P::fixed, 0, true, nullptr},
+    {ev_Url_AddConfMixMembers, UI_START_CONF_MIX_RSP, P::fixed, 1, false, nullptr},
+    {ev_Url_DelConfMixMembers, UI_START_CONF_MIX_RSP, P::fixed, 2, false, nullptr},
+    {ev_Url_StartConfVideo, UI_START_CONF_VIDEO_RSP, P::fixed, 1, false, nullptr},
+    {ev_Url_StopConfVideo, UI_START_CONF_VIDEO_RSP, P::fixed, 0, false, nullptr},
+    {ev_Url_ChangeConfVadInfo, UI_CHANGE_CONF_VAD_RSP, P::fixed, 0, false, nullptr},
+    // The main menu hangs up after 51103 and says the rest.
+    {ev_Url_EndConf, UI_END_CONF_NTY, P::code, 0, false, L"结束会议失败，请重试"},
+    // The general notice.
+    General(ev_Url_SetConfMtsVideos, L"视频源切换失败"),
+    General(ev_Url_SetConfChairMan, L"管理方操作失败"),
+    General(ev_Url_ConfDual, L"投屏操作失败"),
+    General(ev_Url_LeaveConf, L"退出会议失败，请重试"),
+    General(ev_Url_SelViewMid, L"会场选看设置失败"),
+    General(ev_Url_StartMonitor, L"选看开启失败"),
+    General(ev_Url_EndMonitor, L"取消选看失败"),
+    General(ev_Url_ReqKeyFrame, L"请求关键帧失败"),
+    General(ev_Url_ChangeConfPoll, L"会议轮询操作失败"),
+    General(ev_Url_StartConfMxrs, L"开启画面合成失败"),
+    General(ev_Url_EndConfMxrs, L"关闭画面合成失败"),
+    General(ev_Url_EndConfMix, L"关闭会议混音失败"),
+    General(ev_Url_ChangeConfVideoInfo, L"录像操作失败"),
+    // The templates, the conference creation and the address book: their pages say their
+    // exchanges' failures; here only what the cap refuses.
+    General(ev_Url_GetConfTemp, nullptr),
+    General(ev_Url_GetPersonTemp, nullptr),
+    General(ev_Url_GetPersonTempDetail, nullptr),
+    General(ev_Url_CreatePubTemp, nullptr),
+    General(ev_Url_ModifyPubTemp, nullptr),
+    General(ev_Url_CreatePersonTemp, nullptr),
+    General(ev_Url_ModifyPersonTemp, nullptr),
+    General(ev_Url_DeletePersonTemp, nullptr),
+    General(ev_Url_CreatConf, nullptr),
+    General(ev_Url_GetUlb, nullptr),
+    General(ev_Url_GetDoMains, nullptr),
+    General(ev_Url_GetAccountInfo, nullptr),
+};
+
+}  // namespace
+
+const TUrlPressNotice* FindUrlPressNotice(uint16_t wEvent) {
+    for (const TUrlPressNotice& row : kPressNotices) {
+        if (row.wEvent == wEvent) return &row;
+    }
+    return nullptr;
+}
+
+std::optional<TUrlNotice> UrlPressFailure(uint16_t wEvent, win32::WPARAM wPress, int nCode) {
+    const TUrlPressNotice* row = FindUrlPressNotice(wEvent);
+    if (row == nullptr) return std::nullopt;
+    const auto code = static_cast<win32::LPARAM>(nCode);
+    // Not queued: the general notice says why rather than what.
+    if (nCode == URL_ERR_BUSY && row->emWParam == P::event)
+        return TUrlNotice{UI_SHOW_ERROR_MESSAGE, 0, code};
+    TUrlNotice notice{row->dwUiId, row->dwWParam, row->bCodeInLParam ? code : 0};
+    if (row->emWParam == P::press) notice.wParam = wPress;
+    if (row->emWParam == P::event) notice.wParam = wEvent;
+    if (row->emWParam == P::code) notice.wParam = static_cast<win32::WPARAM>(nCode);
+    return notice;
+}
+
+void TellUrlPressFailure(CQvxDispEvent& ctrl, uint16_t wEvent, win32::WPARAM wPress, int nCode) {
+    if (const std::optional<TUrlNotice> notice = UrlPressFailure(wEvent, wPress, nCode))
+        ctrl.SendUIMessage(notice->dwUiId, notice->wParam, notice->lParam);
+}
+
+uint16_t UrlPostPress(CQvxDispEvent& ctrl, CUrlMsgDriver& driver, uint16_t wEvent,
+                      std::initializer_list<TUrlBodyPiece> pieces) {
+    const uint16_t wResult = driver.PostRequest(EmUrlOrigin::command, wEvent, pieces);
+    if (wResult != 0) TellUrlPressFailure(ctrl, wEvent, 0, URL_ERR_BUSY);
+    return wResult;
+}
+
+const wchar_t* UrlPressFailureText(uint16_t wEvent) {
+    const TUrlPressNotice* row = FindUrlPressNotice(wEvent);
+    return row != nullptr ? row->szText : nullptr;
+}

@@ -1,0 +1,57 @@
+// What a press of the operator ends in when it fails: one row per request event the pages
+// offer, used by the conference controller's handlers when an exchange ends other than accepted
+// (refused, unanswered, unreadable: CUrlConfExchange::Settle) and by every controller when a
+// press cannot be queued (too many requests wait).
+//
+// A row's notice is the pages' own where they have one (quiet, mute, hang-up and call, joining,
+// the speaker, poll start, composition change, mix, recording, voice activation, ending), or
+// the general one: UI_SHOW_ERROR_MESSAGE with the press's event as wParam and the refusal code
+// (0 for none) as lParam, for which the conference panel logs the row's text. A press refused
+// at the cap ends in its own notice where that notice is the pages' own, else in
+// UI_SHOW_ERROR_MESSAGE (0, URL_ERR_BUSY), which the panel logs as "too many requests wait".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "protocol/qvxdispevent.h"
+#include "serverclient/urlmsgdriver.h"
+#include "win32/types.h"
+
+// How a notice's wParam is made.
+enum class EmUrlNoticeParam : uint8_t {
+    fixed,  // the row's value
+    press,  // the press's own (the panel's 2 for a hang-up, 3 for a call)
+    event,  // the press's event: the general notice
+    code,   // the refusal code, 0 when none
+};
+
+struct TUrlPressNotice {
+    uint16_t wEvent;
+    uint32_t dwUiId;
+    EmUrlNoticeParam emWParam;
+    uint32_t dwWParam;      // with EmUrlNoticeParam::fixed
+    bool bCodeInLParam;     // lParam: the refusal code (0 when none); else 0
+    const wchar_t* szText;  // the words of a failure where the pages have none of their own
+};
+
+struct TUrlNotice {
+    uint32_t dwUiId;
+    win32::WPARAM wParam;
+    win32::LPARAM lParam;
+};
+
+// The row of a press, or null for a request that is no press.
+const TUrlPressNotice* FindUrlPressNotice(uint16_t wEvent);
+// The notice of a failed press of that event: wPress the press's own wParam (see above), nCode
+// the refusal's code (0 for none, URL_ERR_BUSY when it could not be queued). None for a request
+// that is no press, or a cap refusal of one that is no press of the operator's.
+std::optional<TUrlNotice> UrlPressFailure(uint16_t wEvent, win32::WPARAM wPress, int nCode);
+// Sends that notice through the controller's window, when there is one.
+void TellUrlPressFailure(CQvxDispEvent& ctrl, uint16_t wEvent, win32::WPARAM wPress, int nCode);
+// A press of the operator posted by ctrl through driver (a command): when it cannot be queued,
+// its failure notice. The driver's result.
+uint16_t UrlPostPress(CQvxDispEvent& ctrl, CUrlMsgDriver& driver, uint16_t wEvent,
+                      std::initializer_list<TUrlBodyPiece> pieces = {});
+// The words for a failed press of that event, null when its pages say their own.
+const wchar_t* UrlPressFailureText(uint16_t wEvent);
