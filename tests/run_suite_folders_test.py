@@ -27,8 +27,9 @@ FOLDERS = ("TMPDIR", "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME
 
 # Lists TESTS (a name per line) for --gtest_list_tests; runs those its filter names. Each test
 # appends the folders it was given to SEEN and its peer's pid to PEERS (both beside the program).
-WRITER = textwrap.dedent("""\
-    #!/usr/bin/env python3
+# It runs on this test's own interpreter, never through a version manager's shim found first on
+# the path (a shim costs seconds a start on a loaded machine).
+WRITER = "#!" + sys.executable + "\n" + textwrap.dedent("""\
     import fnmatch, os, signal, sys, time
     here = os.path.dirname(os.path.abspath(__file__))
     tests = open(os.path.join(here, "TESTS")).read().split()
@@ -134,6 +135,24 @@ class SuiteFoldersTest(unittest.TestCase):
     def peers(self):
         return [int(line) for line in self.read("PEERS")]
 
+    def run_runner(self, timeout):
+        return subprocess.run([sys.executable, RUNNER, "--timeout", f"{timeout:g}", self.program,
+                               "S.*"], capture_output=True, text=True, timeout=300, env=self.env)
+
+    def time_out(self):
+        """A test's time-out for the runs below: what a passing test needs here and now, timed
+        as the runner's run of one (its start, the program's and the test's), with room to
+        spare: a loaded machine stretches that run as it stretches the runs under test."""
+        self.plan("S.Pass")
+        began = time.monotonic()
+        r = self.run_runner(300)
+        pace = time.monotonic() - began
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assert_nothing_left(r.stdout + r.stderr)
+        for name in ("SEEN", "PEERS"):
+            os.remove(os.path.join(self.dir.name, name))
+        return 3 + 3 * pace
+
     def assert_nothing_left(self, out):
         seen = [line.split() for line in self.read("SEEN")]
         self.assertTrue(seen, out)
@@ -152,6 +171,7 @@ class SuiteFoldersTest(unittest.TestCase):
         self.assertEqual(tree(self.home), [".config"], out)
 
     def test_the_suite_writes_only_in_folders_of_its_own_that_go_with_it(self):
+        timeout = self.time_out()
         cases = [
             # tests, the runner's exit status
             (["S.Pass", "S.Other"], 0),
@@ -162,9 +182,7 @@ class SuiteFoldersTest(unittest.TestCase):
             with self.subTest(tests=tests):
                 self.plan(*tests)
                 open(os.path.join(self.dir.name, "SEEN"), "w").close()
-                r = subprocess.run([sys.executable, RUNNER, "--timeout", "3", self.program,
-                                    "S.*"], capture_output=True, text=True, timeout=300,
-                                   env=self.env)
+                r = self.run_runner(timeout)
                 self.assertEqual(r.returncode, status, r.stdout + r.stderr)
                 self.assertEqual(len(self.read("SEEN")), len(tests), r.stdout)
                 self.assert_nothing_left(r.stdout + r.stderr)
@@ -194,7 +212,7 @@ class SuiteFoldersTest(unittest.TestCase):
                 set(ZEL_PROGRAM [==[{self.program}]==])
                 set(ZEL_WORKDIR [==[{build}]==])
                 set(ZEL_SUITES_FILE [==[{suites}]==])
-                set(ZEL_TIMEOUT 60)
+                set(ZEL_TIMEOUT 300)
                 set(ZEL_PROPERTIES "")
                 set(ZEL_ISOLATED Iso)
                 set(ZEL_EACH FALSE)

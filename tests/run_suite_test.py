@@ -6,6 +6,7 @@ SuiteTests.cmake (the listing that registers them, its failures turned into fail
 The programs under test are stand-ins written here: each prints what a GoogleTest program
 prints and, by the name of a test, passes, fails, crashes, exits or hangs."""
 
+import math
 import os
 import stat
 import subprocess
@@ -147,14 +148,16 @@ class RunSuiteTest(Fixture):
 
     def test_a_hung_test_costs_its_own_time_out_and_the_rest_still_runs(self):
         pace = self.pace()
+        # Room for a passing test at this pace (a program's start and its test).
+        timeout = 10 + 3 * math.ceil(pace)
         self.plan("S.A", "S.Hang", "S.B", "S.C")
-        code, out, took = self.run_suite(timeout=10)
+        code, out, took = self.run_suite(timeout=timeout)
         self.assertEqual(code, 1, out)
         self.assertEqual(self.summary(out),
-                         ["[ run_suite ] FAILED S.Hang: still running after 10 s: ended"])
+                         [f"[ run_suite ] FAILED S.Hang: still running after {timeout} s: ended"])
         self.assertEqual(self.started(), ["S.A", "S.Hang", "S.B", "S.C"])
         # Its time-out and two processes' runs: well short of a second time-out.
-        self.assertLess(took, 15 + 2 * pace)
+        self.assertLess(took, timeout + 5 + 2 * pace)
 
     def test_a_process_left_holding_the_output_costs_nothing_and_is_ended(self):
         pace = self.pace()
