@@ -15,11 +15,11 @@ at most) and then fails the run when:
 - the temporary folder (and /tmp), /dev/shm or the home folder (and its settings, cache, data
   and state folders) hold an entry that was not there before, unless a running process that is
   not of the run uses it (an open file, a working folder, a mapped file or a listening socket
-  in it, or a folder its arguments or its environment name): that is another program's. A file that another
-  program made and left after it ended cannot be told from the run's; on CI nothing else runs.
-  The sockets and locks of X displays (/tmp/.X11-unix/X<n>, /tmp/.X<n>-lock) are no test's to
-  name: the runner removes those of the displays of the run it ends, and other programs' come
-  and go.
+  in it, or a folder its arguments or its environment name): that is another program's. A file
+  that another program made and does not hold open (or left when it ended) cannot be told from
+  the run's; on CI nothing else runs. The sockets and locks of X displays (/tmp/.X11-unix/X<n>,
+  /tmp/.X<n>-lock) are no test's to name: the runner removes those of the displays of the run
+  it ends, and other programs' come and go.
 
 The run's own temporary folder is removed at the end, whatever it held. The exit status is the
 command's, or 1 when the command passed and the run left something. --tmp, --shm and --home
