@@ -157,8 +157,11 @@ def end_suite(top, group=None, servers=None):
             except (ProcessLookupError, PermissionError):
                 pass
         time.sleep(0.01)
-    # A killed process that no longer shows its mark may still be closing its sockets.
-    while any(running(pid) for pid in servers.values()) and time.monotonic() < deadline:
+    # A killed process that no longer shows its mark may still be closing its sockets (a
+    # server's, or a copy in a child it started).
+    while time.monotonic() < deadline and (
+            any(running(pid) for pid in servers.values()) or
+            set(servers) & set(listening().values())):
         time.sleep(0.01)
     taken = set(listening().values())
     for number, pid in servers.items():

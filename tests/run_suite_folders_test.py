@@ -100,6 +100,14 @@ WRITER = "#!" + sys.executable + "\n" + textwrap.dedent("""\
 """ % (FOLDERS, XVFB))
 
 
+def stale(paths):
+    """Those of the paths that are there, but for a socket another display listens on: the
+    number of a display that has gone is free for the next one at once."""
+    with open("/proc/net/unix") as f:
+        listened = f.read().split()
+    return [p for p in paths if os.path.lexists(p) and p not in listened]
+
+
 def gone(pid):
     """Whether the process has ended (a zombie that no one reaps has ended too)."""
     try:
@@ -149,12 +157,8 @@ class SuiteFoldersTest(unittest.TestCase):
         deadline = time.monotonic() + 30
         while not all(gone(pid) for pid in left) and time.monotonic() < deadline:
             time.sleep(0.05)
-        with open("/proc/net/unix") as f:
-            listened = f.read().split()
-        for number in self.read("DISPLAYS"):
-            path = display_files(number)[0]
-            if os.path.lexists(path) and path not in listened:
-                os.remove(path)
+        for path in stale([display_files(number)[0] for number in self.read("DISPLAYS")]):
+            os.remove(path)
         self.dir.cleanup()
 
     def plan(self, *tests):
@@ -204,10 +208,9 @@ class SuiteFoldersTest(unittest.TestCase):
                 self.assertTrue(folder.startswith(self.tmp + os.sep), (name, folder))
                 left.append(folder)
         deadline = time.monotonic() + (30 if settle else 0)
-        while (any(os.path.lexists(p) for p in left) or tree(self.tmp)) and \
-                time.monotonic() < deadline:
+        while (stale(left) or tree(self.tmp)) and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.assertEqual([p for p in left if os.path.lexists(p)], [], out)
+        self.assertEqual(stale(left), [], out)
         deadline = time.monotonic() + 30
         while not all(gone(pid) for pid in self.peers()) and time.monotonic() < deadline:
             time.sleep(0.05)
