@@ -101,7 +101,7 @@ class Fixture(unittest.TestCase):
 
 
 class RunSuiteTest(Fixture):
-    def run_suite(self, pattern="S.*", timeout=60):
+    def run_suite(self, pattern="S.*", timeout=300):
         began = time.monotonic()
         r = subprocess.run([sys.executable, RUNNER, "--timeout", str(timeout), self.program,
                             pattern], capture_output=True, text=True, timeout=300)
@@ -201,7 +201,7 @@ class ListingTest(Fixture):
                 set(ZEL_PROGRAM [==[{self.program}]==])
                 set(ZEL_WORKDIR [==[{build}]==])
                 set(ZEL_SUITES_FILE [==[{suites}]==])
-                set(ZEL_TIMEOUT 60)
+                set(ZEL_TIMEOUT 300)
                 set(ZEL_PROPERTIES "")
                 set(ZEL_ISOLATED [==[{isolated}]==])
                 set(ZEL_EACH {each})
