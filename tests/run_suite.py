@@ -271,6 +271,7 @@ class Suite:
         deadline = time.monotonic() + self.timeout
         hung = False
         ended = False
+        passed = False  # GoogleTest's summary: every test of the process passed
         while True:
             try:
                 line = lines.get(timeout=min(1.0, max(0.0, deadline - time.monotonic())))
@@ -296,6 +297,7 @@ class Suite:
                 break
             sys.stdout.write(line)
             sys.stdout.flush()
+            passed = passed or "[  PASSED  ] " in line
             run = RUN.search(line)
             end = END.search(line)
             if run:
@@ -319,6 +321,10 @@ class Suite:
             self.troubles.append(f"the program did not end within {self.timeout:g} s "
                                  f"after its last test: ended")
             return False
+        if current is not None and code == 0 and passed:
+            # It passed, but its end line was split by a line another thread of the program
+            # wrote between its parts.
+            current = None
         if current is not None:
             self.failed.append((current, f"the program ended during the test ({how})"))
             return True
