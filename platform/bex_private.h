@@ -2,9 +2,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 
 #include "platform/bexdef.h"
+
+// BexTrcPrintf with its arguments in a va_list (an instance's log lines).
+void BexTrcVPrintf(uint32_t screen, uint32_t file, const char* format, va_list ap)
+    __attribute__((format(printf, 3, 0)));
 
 // Set by the shut-down: posts are refused except BEX_QUIT, application tasks discard every
 // other message and the platform's tasks leave their loops.

@@ -89,16 +89,10 @@ void CInstance::log(uint8_t level, const char* format, ...) {
     uint32_t scrn = level <= app->scrnLogLevel.load() ? 1 : 0;
     uint32_t file = level <= app->fileLogLevel.load() ? 1 : 0;
     if (scrn == 0 && file == 0) return;
-    char text[BEX_LOG_MAX_TEXT + 1];
     va_list ap;
     va_start(ap, format);
-    int n = std::vsnprintf(text, sizeof(text), format, ap);
+    BexTrcVPrintf(scrn, file, format, ap);
     va_end(ap);
-    if (n <= 0 || static_cast<uint32_t>(n) > BEX_LOG_MAX_TEXT) {
-        BexConsolePrint("Bex: vsprintf() failed in CBexLog::LogQuePrint().\n");
-        return;
-    }
-    BexMsgTrace(scrn, file, text, static_cast<uint32_t>(n));
 }
 
 // ---- aliases -----------------------------------------------------------------------------

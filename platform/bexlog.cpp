@@ -236,7 +236,9 @@ uint32_t Backlog(uint32_t in, uint32_t processed) {
 // in the queue rather than being dropped.
 void LogQueWrite(uint8_t kind, uint32_t screen, uint32_t file, const char* text, uint32_t length,
                  bool held) {
-    if (!screen && !file) return;
+    // An empty text prints as nothing, so nothing is queued: a length of 0 is the writer's end
+    // item, which would close the log file and stop the writer.
+    if (length == 0 || (!screen && !file)) return;
     CBexLog& l = LogSystem();
     if (length >= kMaxText + 1) {
         const char* tooLong = "Bex: log message too long to output.\n";
@@ -302,7 +304,8 @@ void FormatAndQueue(uint8_t kind, uint32_t screen, uint32_t file, const char* fo
     if (format == nullptr || (!screen && !file)) return;
     char text[BEX_LOG_MAX_TEXT + 1];
     int n = std::vsnprintf(text, sizeof(text), format, ap);
-    if (n <= 0 || static_cast<uint32_t>(n) > BEX_LOG_MAX_TEXT) {
+    // An empty text (an empty detail, say) is no failure: it prints as what it is.
+    if (n < 0 || static_cast<uint32_t>(n) > BEX_LOG_MAX_TEXT) {
         Console("Bex: vsprintf() failed in CBexLog::LogQuePrint().\n");
         return;
     }
@@ -354,6 +357,10 @@ void BexTrcPrintf(uint32_t screen, uint32_t file, const char* format, ...) {
     va_start(ap, format);
     FormatAndQueue(0, screen, file, format, ap);
     va_end(ap);
+}
+
+void BexTrcVPrintf(uint32_t screen, uint32_t file, const char* format, va_list ap) {
+    FormatAndQueue(0, screen, file, format, ap);
 }
 
 void BexDumpPrintf(uint32_t screen, uint32_t file, const char* format, ...) {

@@ -5,7 +5,10 @@
 # each run by ZEL_RUNNER too.
 # Inputs: ZEL_NAME (the program's target), ZEL_PROGRAM, ZEL_WORKDIR, ZEL_SUITES_FILE,
 # ZEL_TIMEOUT (seconds for one test), ZEL_PROPERTIES (the program's own test properties, a list
-# of name and value), ZEL_ISOLATED, ZEL_EACH, ZEL_PYTHON and ZEL_RUNNER.
+# of name and value), ZEL_ISOLATED, ZEL_EACH, ZEL_PYTHON and ZEL_RUNNER; ZEL_PREFIX, when set,
+# goes before every test's name (programs of one folder whose suites have the same names).
+# The listings of a folder's programs run in one scope: what is kept per suite is kept under the
+# program's name too.
 # Nothing here stops CTest: a listing that fails, or an ISOLATED name that is no suite of the
 # program, becomes a test that fails with what went wrong, and the other tests still run.
 set(script "")
@@ -56,18 +59,20 @@ foreach(line IN LISTS lines)
     set(test "${CMAKE_MATCH_1}")
     # A disabled test or suite does not run, and a suite of disabled tests only is left out.
     if(NOT test MATCHES "^DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
-      if(NOT DEFINED count_${suite})
+      set(key "${ZEL_NAME}.${suite}")
+      if(NOT DEFINED count_${key})
         list(APPEND suites "${suite}")
-        set(count_${suite} 0)
+        set(count_${key} 0)
+        set(tests_${key})
       endif()
-      math(EXPR count_${suite} "${count_${suite}} + 1")
-      list(APPEND tests_${suite} "${test}")
+      math(EXPR count_${key} "${count_${key}} + 1")
+      list(APPEND tests_${key} "${test}")
     endif()
   endif()
 endforeach()
 
 foreach(name IN LISTS ZEL_ISOLATED)
-  if(NOT DEFINED count_${name})
+  if(NOT DEFINED count_${ZEL_NAME}.${name})
     list(JOIN suites ", " known)
     add_failing("${ZEL_NAME}.ISOLATED.${name}"
                 "ISOLATED names ${name}, which is no suite of ${ZEL_NAME} (its suites: ${known})")
@@ -82,14 +87,14 @@ foreach(suite IN LISTS suites)
   list(FIND ZEL_ISOLATED "${suite}" isolated)
   if(ZEL_EACH OR isolated GREATER -1)
     math(EXPR timeout "${ZEL_TIMEOUT} + 60")
-    foreach(test IN LISTS tests_${suite})
-      add_one("${suite}.${test}" ${timeout}
+    foreach(test IN LISTS tests_${ZEL_NAME}.${suite})
+      add_one("${ZEL_PREFIX}${suite}.${test}" ${timeout}
               "${ZEL_PYTHON}" "${ZEL_RUNNER}" --timeout ${ZEL_TIMEOUT} "${ZEL_PROGRAM}"
               "${suite}.${test}")
     endforeach()
   else()
-    math(EXPR timeout "${ZEL_TIMEOUT} * ${count_${suite}} + 60")
-    add_one("${suite}.*" ${timeout}
+    math(EXPR timeout "${ZEL_TIMEOUT} * ${count_${ZEL_NAME}.${suite}} + 60")
+    add_one("${ZEL_PREFIX}${suite}.*" ${timeout}
             "${ZEL_PYTHON}" "${ZEL_RUNNER}" --timeout ${ZEL_TIMEOUT} "${ZEL_PROGRAM}" "${suite}.*")
   endif()
 endforeach()

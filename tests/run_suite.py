@@ -14,12 +14,21 @@ What the tests and the peers they start write in the temporary folder, the home 
 user's settings, caches and runtime folder goes into a folder of the suite's own (TMPDIR, HOME
 and the XDG folders point into it), which is removed once the program and its process group
 have ended, however they ended: a peer ended with SIGKILL leaves nothing behind.
+
+Every process the program starts, and theirs, carries ZEL_SUITE_RUN (the suite's folder): when
+the program has ended, or is ended, whatever of it is still running is ended too, in its
+process group or not. An X display among them (Xvfb's socket, /tmp/.X11-unix/X<n>, and the lock
+/tmp/.X<n>-lock of a server given its number, are there whatever TMPDIR says) has those removed
+once its server has gone: only the displays of the suite, known by the process that held the
+listening socket. Should the runner itself be killed (CTest's own limit kills with SIGKILL), a
+process it leaves for this does the same and removes the folder.
 """
 
 import argparse
 import os
 import queue
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -61,14 +70,167 @@ def remove(folder):
         time.sleep(0.1)
 
 
+MARK = "ZEL_SUITE_RUN"
+X_SOCKET = re.compile(r"/tmp/\.X11-unix/X(\d+)$")
+
+
+def running(pid):
+    """Whether the process has not ended: a zombie has (its files and sockets are closed)."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            return f.read().rsplit(b")", 1)[1].split()[0] not in (b"Z", b"X")
+    except OSError:
+        return False
+
+
+def carries(pid, top):
+    """Whether the process runs and carries the suite's mark (or that of a run inside it: a
+    folder below its own); this process does not."""
+    if pid == os.getpid() or not running(pid):
+        return False
+    want = (MARK + "=" + top).encode()
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            env = f.read().split(b"\0")
+    except OSError:
+        return False  # gone, or another user's
+    return any(v == want or v.startswith(want + b"/") for v in env)
+
+
+def marked(top):
+    """The running processes of the suite."""
+    return [int(e) for e in os.listdir("/proc") if e.isdigit() and carries(int(e), top)]
+
+
+def listening():
+    """{sockfs inode: display number} of the X displays listening on their sockets."""
+    found = {}
+    with open("/proc/net/unix") as f:
+        for line in f:
+            fields = line.split()
+            number = X_SOCKET.match(fields[-1]) if len(fields) >= 8 else None
+            if number:
+                found[fields[6]] = number.group(1)
+    return found
+
+
+def displays(top, known, sockets=None):
+    """Adds to known ({number: pid}) the X displays whose server is a process of the suite: the
+    processes holding their listening sockets (sockets: listening(), when read already)."""
+    sockets = listening() if sockets is None else sockets
+    if not sockets:
+        return known
+    for pid in marked(top):
+        try:
+            fds = os.listdir(f"/proc/{pid}/fd")
+        except OSError:
+            continue
+        for fd in fds:
+            try:
+                link = os.readlink(f"/proc/{pid}/fd/{fd}")
+            except OSError:
+                continue
+            if link.startswith("socket:[") and link[8:-1] in sockets:
+                known[sockets[link[8:-1]]] = pid
+    return known
+
+
+def end_suite(top, group=None, servers=None):
+    """Ends every process of the suite (that carries its mark, or is in group) and removes the
+    socket and lock of the X displays among them (and among servers, {number: pid}, seen
+    before) once they have gone, unless another server has taken the number since."""
+    servers = displays(top, dict(servers or {}))
+    deadline = time.monotonic() + 10
+    while True:
+        if group is not None:
+            try:
+                os.killpg(group, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+        pids = marked(top)
+        if not pids or time.monotonic() >= deadline:
+            break
+        displays(top, servers)
+        for pid in pids:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+        time.sleep(0.01)
+    # A killed process that no longer shows its mark may still be closing its sockets (a
+    # server's, or a copy in a child it started).
+    while time.monotonic() < deadline and (
+            any(running(pid) for pid in servers.values()) or
+            set(servers) & set(listening().values())):
+        time.sleep(0.01)
+    taken = set(listening().values())
+    for number, pid in servers.items():
+        if number in taken or running(pid):
+            continue  # another server's by now, or still running after all
+        remove_file(f"/tmp/.X11-unix/X{number}")
+        lock = f"/tmp/.X{number}-lock"  # a server given its number (not -displayfd) has one
+        try:
+            with open(lock) as f:
+                if int(f.read().strip()) == pid:
+                    remove_file(lock)
+        except (OSError, ValueError):
+            pass
+
+
+def remove_file(path):
+    try:
+        os.remove(path)
+    except OSError:
+        pass
+
+
+def guard(top):
+    """Leaves a process that waits for this one to end and then ends what is left of the suite
+    and removes its folder: the runner does that itself however it ends, but for SIGKILL, after
+    which the displays it started are gone too: the process notes them as they come. Returns
+    the pipe's end whose closing (by the runner's end) wakes it."""
+    wake, keep = os.pipe()
+    first = os.fork()
+    if first == 0:
+        try:
+            os.close(keep)
+            os.setsid()
+            # A grandchild, no child of the runner: CTest ends a timed-out test's process tree.
+            if os.fork() == 0:
+                for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+                    signal.signal(signum, signal.SIG_IGN)
+                # Nothing waits for its output (the runner's, which CTest reads).
+                null = os.open(os.devnull, os.O_RDWR)
+                for fd in (0, 1, 2):
+                    os.dup2(null, fd)
+                servers = {}
+                seen = set()
+                while True:
+                    if select.select([wake], [], [], 0.5)[0] and not os.read(wake, 1):
+                        break
+                    # The suite's processes are looked for only when a display has come.
+                    sockets = listening()
+                    if not sockets.keys() <= seen:
+                        displays(top, servers, sockets)
+                        seen = set(sockets)
+                end_suite(top, servers=servers)
+                remove(top)
+        finally:
+            os._exit(0)
+    os.close(wake)
+    os.waitpid(first, 0)
+    return keep
+
+
 def say(text):
     sys.stdout.write(text + "\n")
     sys.stdout.flush()
 
 
 class Suite:
-    def __init__(self, program, pattern, timeout):
+    def __init__(self, program, pattern, timeout, top):
         self.program = program
+        self.top = top
         self.pattern = pattern
         self.timeout = timeout
         self.started = []  # in the order they ran, over every process
@@ -83,19 +245,13 @@ class Suite:
         return [self.program, "--gtest_filter=" + gtest_filter, "--gtest_color=no"]
 
     def kill(self):
+        """Ends the program, the peers and displays it started and what is left of them."""
         child = self.child
-        if child is not None and child.poll() is None:
-            try:
-                os.killpg(child.pid, signal.SIGKILL)  # the peers and displays it started too
-            except ProcessLookupError:
-                pass
+        end_suite(self.top, child.pid if child is not None and child.poll() is None else None)
 
     def kill_group(self):
-        """Ends what is left of the ended program's process group."""
-        try:
-            os.killpg(self.child.pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
-            pass
+        """Ends what the ended program left running, in its process group or not."""
+        end_suite(self.top, self.child.pid)
 
     def run_once(self):
         """Runs the tests not run yet in one process; True when another process must go on."""
@@ -115,6 +271,7 @@ class Suite:
         deadline = time.monotonic() + self.timeout
         hung = False
         ended = False
+        passed = False  # GoogleTest's summary: every test of the process passed
         while True:
             try:
                 line = lines.get(timeout=min(1.0, max(0.0, deadline - time.monotonic())))
@@ -140,6 +297,7 @@ class Suite:
                 break
             sys.stdout.write(line)
             sys.stdout.flush()
+            passed = passed or "[  PASSED  ] " in line
             run = RUN.search(line)
             end = END.search(line)
             if run:
@@ -163,6 +321,10 @@ class Suite:
             self.troubles.append(f"the program did not end within {self.timeout:g} s "
                                  f"after its last test: ended")
             return False
+        if current is not None and code == 0 and passed:
+            # It passed, but its end line was split by a line another thread of the program
+            # wrote between its parts.
+            current = None
         if current is not None:
             self.failed.append((current, f"the program ended during the test ({how})"))
             return True
@@ -193,9 +355,11 @@ def main():
     parser.add_argument("program")
     parser.add_argument("filter", help="the suite's tests, e.g. Suite.*")
     args = parser.parse_args()
-    suite = Suite(args.program, args.filter, args.timeout)
     # The tests' own hang guards (tests/common/watchdog.h) leave a hung test to this time-out.
     os.environ["ZEL_TEST_TIMEOUT"] = f"{args.timeout:g}"
+    top = tempfile.mkdtemp(prefix="zel-suite-")
+    guard(top)
+    suite = Suite(args.program, args.filter, args.timeout, top)
 
     def stop(signum, _frame):
         suite.kill()
@@ -203,9 +367,9 @@ def main():
 
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, stop)
-    top = tempfile.mkdtemp(prefix="zel-suite-")
     try:
         os.environ.update(suite_folders(top))
+        os.environ[MARK] = top
         code = suite.run()
     finally:
         suite.kill()  # a stop signal on the way ends the program first

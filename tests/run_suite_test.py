@@ -6,6 +6,7 @@ SuiteTests.cmake (the listing that registers them, its failures turned into fail
 The programs under test are stand-ins written here: each prints what a GoogleTest program
 prints and, by the name of a test, passes, fails, crashes, exits or hangs."""
 
+import math
 import os
 import stat
 import subprocess
@@ -22,8 +23,9 @@ LISTING = os.path.join(HERE, "SuiteTests.cmake")
 # A GoogleTest program's output for its tests, the tests and their fates from TESTS (a name per
 # line: Suite.Name). Names that hold Crash end the program by a signal, Exit by exit(3), Hang
 # sleep, Fail fail, Linger pass and leave a process behind that holds the output open and writes
-# its pid to LINGER; each started test is also written to the file STARTED, and LIST=fail makes
-# the listing fail. It runs on this test's own interpreter, as the runner does (see
+# its pid to LINGER, Split pass with their end line split by another thread's line, as the
+# parts of GoogleTest's line are written one by one; each started test is also written to the
+# file STARTED, and LIST=fail makes the listing fail. It runs on this test's own interpreter, as the runner does (see
 # tests/CMakeLists.txt), never through a version manager's shim found first on the path.
 FAKE = "#!" + sys.executable + "\n" + textwrap.dedent("""\
     import fnmatch, os, signal, sys, time
@@ -68,10 +70,16 @@ FAKE = "#!" + sys.executable + "\n" + textwrap.dedent("""\
             print("x_test.cpp:1: Failure", flush=True)
             print("[  FAILED  ] %s (0 ms)" % t, flush=True)
             failed.append(t)
+        elif "Split" in t:
+            print("[       OK ] ", end="", flush=True)
+            print("\\n\\tanother thread's line", flush=True)
+            print("%s (0 ms)" % t, flush=True)
         else:
             print("[       OK ] %s (0 ms)" % t, flush=True)
     for t in failed:
         print("[  FAILED  ] " + t, flush=True)
+    if not failed:
+        print("[  PASSED  ] %d tests." % len(chosen), flush=True)
     sys.exit(1 if failed else 0)
 """)
 
@@ -100,7 +108,7 @@ class Fixture(unittest.TestCase):
 
 
 class RunSuiteTest(Fixture):
-    def run_suite(self, pattern="S.*", timeout=60):
+    def run_suite(self, pattern="S.*", timeout=300):
         began = time.monotonic()
         r = subprocess.run([sys.executable, RUNNER, "--timeout", str(timeout), self.program,
                             pattern], capture_output=True, text=True, timeout=300)
@@ -120,11 +128,20 @@ class RunSuiteTest(Fixture):
         return [l for l in out.splitlines() if l.startswith("[ run_suite ] FAILED")]
 
     def test_a_suite_that_passes_passes_in_one_process(self):
-        self.plan("S.A", "S.B", "T.C")
-        code, out, _ = self.run_suite()
-        self.assertEqual(code, 0, out)
-        self.assertEqual(self.started(), ["S.A", "S.B"])
-        self.assertEqual(out.count("[==========] Running"), 1)
+        cases = [
+            # tests, those of suite S
+            (["S.A", "S.B", "T.C"], ["S.A", "S.B"]),
+            (["S.A", "S.Split"], ["S.A", "S.Split"]),  # the last end line split
+            (["S.Split", "S.A"], ["S.Split", "S.A"]),
+        ]
+        for tests, run in cases:
+            with self.subTest(tests=tests):
+                self.plan(*tests)
+                open(os.path.join(self.dir.name, "STARTED"), "w").close()
+                code, out, _ = self.run_suite()
+                self.assertEqual(code, 0, out)
+                self.assertEqual(self.started(), run)
+                self.assertEqual(out.count("[==========] Running"), 1)
 
     def test_every_failure_is_named_and_the_other_tests_still_run(self):
         cases = [
@@ -147,14 +164,16 @@ class RunSuiteTest(Fixture):
 
     def test_a_hung_test_costs_its_own_time_out_and_the_rest_still_runs(self):
         pace = self.pace()
+        # Room for a passing test at this pace (a program's start and its test).
+        timeout = 10 + 3 * math.ceil(pace)
         self.plan("S.A", "S.Hang", "S.B", "S.C")
-        code, out, took = self.run_suite(timeout=10)
+        code, out, took = self.run_suite(timeout=timeout)
         self.assertEqual(code, 1, out)
         self.assertEqual(self.summary(out),
-                         ["[ run_suite ] FAILED S.Hang: still running after 10 s: ended"])
+                         [f"[ run_suite ] FAILED S.Hang: still running after {timeout} s: ended"])
         self.assertEqual(self.started(), ["S.A", "S.Hang", "S.B", "S.C"])
         # Its time-out and two processes' runs: well short of a second time-out.
-        self.assertLess(took, 15 + 2 * pace)
+        self.assertLess(took, timeout + 5 + 2 * pace)
 
     def test_a_process_left_holding_the_output_costs_nothing_and_is_ended(self):
         pace = self.pace()
@@ -198,7 +217,7 @@ class ListingTest(Fixture):
                 set(ZEL_PROGRAM [==[{self.program}]==])
                 set(ZEL_WORKDIR [==[{build}]==])
                 set(ZEL_SUITES_FILE [==[{suites}]==])
-                set(ZEL_TIMEOUT 60)
+                set(ZEL_TIMEOUT 300)
                 set(ZEL_PROPERTIES "")
                 set(ZEL_ISOLATED [==[{isolated}]==])
                 set(ZEL_EACH {each})

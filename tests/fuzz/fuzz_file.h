@@ -1,5 +1,6 @@
-// A file of the fuzz input for the targets that read files: in a folder of the target's own,
-// removed when the process ends, in memory where the system has it.
+// A file of the fuzz input for the targets that read files: in a folder of the target's own in
+// the temporary folder (TMPDIR: the test runner gives each run one of its own), removed when the
+// process ends.
 #pragma once
 
 #include <stdlib.h>
@@ -13,15 +14,13 @@
 class CFuzzFile {
 public:
     CFuzzFile(const char* tag, const char* name) {
-        for (std::string pattern : {std::string("/dev/shm/zel-fuzz-") + tag + "-XXXXXX",
-                                    std::string("/tmp/zel-fuzz-") + tag + "-XXXXXX"}) {
-            if (mkdtemp(pattern.data()) != nullptr) {
-                m_dir = pattern;
-                m_path = m_dir + "/" + name;
-                return;
-            }
-        }
-        std::abort();
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) /
+                               (std::string("zel-fuzz-") + tag + "-XXXXXX"))
+                                  .string();
+        if (error || mkdtemp(pattern.data()) == nullptr) std::abort();
+        m_dir = pattern;
+        m_path = m_dir + "/" + name;
     }
     ~CFuzzFile() { std::filesystem::remove_all(m_dir); }
     const std::string& Path() const { return m_path; }

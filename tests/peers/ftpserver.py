@@ -14,7 +14,7 @@ Faults and made-up answers, chosen on the command line:
   --encoding NAME    how paths on the wire are read (default utf8; the terminal speaks gbk)
 It ends when its standard input closes or the process is killed.
 
-By hand:  python3 ftpserver.py --host 127.0.0.1 --port 2121 --root /tmp/x --user u --password p
+By hand:  python3 ftpserver.py --host 127.0.0.1 --port 2121 --root ./share --user u --password p
 """
 import argparse
 import os

@@ -852,6 +852,37 @@ TEST_F(BexLogTest, LevelsDecideTheDestinations) {
     EXPECT_NE(file.find("log while paused"), std::string::npos);
 }
 
+// A line whose text comes out empty (a trace with an empty detail) prints as nothing: no
+// failure notice, and the lines after it still reach the screen and the file.
+TEST_F(BexLogTest, AnEmptyLineIsNoFailureAndTheLogGoesOn) {
+    ASSERT_EQ(BexOpenLogFile("empty.log", 10000, 1), 1);
+    const std::string empty;
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"BexTrcPrintf", [&] { BexTrcPrintf(1, 1, "%s", empty.c_str()); }},
+        {"BexDumpPrintf", [&] { BexDumpPrintf(1, 1, "%s", empty.c_str()); }},
+        {"BexPrintf", [&] { BexPrintf(1, 1, "%s", empty.c_str()); }},
+        {"BexLog", [&] { BexLog(1, "%s", empty.c_str()); }},
+        {"BexMsgTrace", [&] { BexMsgTrace(1, 1, empty.c_str(), 0); }},
+        {"TeleCmdEcho", [&] { TeleCmdEcho(empty.c_str(), 0); }},
+    };
+    ASSERT_EQ(BexLogFlush(2000), 1);  // the start's own lines
+    int n = 0;
+    for (const auto& [name, write] : cases) {
+        SCOPED_TRACE(name);
+        ClearOutput();
+        write();
+        const std::string after = "after " + std::to_string(++n) + "\n";
+        BexLog(1, "%s", after.c_str());
+        EXPECT_EQ(BexLogFlush(2000), 1);
+        EXPECT_EQ(Output(), after);
+        std::ifstream in("log/empty.log");
+        std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(file.find("] " + after), std::string::npos);
+        EXPECT_EQ(file.find("failed"), std::string::npos);
+    }
+    EXPECT_EQ(BexCloseLogFile(), 1);
+}
+
 // A flush waits for the lines queued before it, not for a queue that other threads keep
 // filling: it ends while the log floods, and the line it waited for has been written.
 TEST_F(BexLogTest, AFlushEndsWhileAnotherThreadKeepsLogging) {
