@@ -251,6 +251,15 @@ public:
     bool AddTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator);
     bool RemoveTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator);
 
+    // --- work due until its view is seen (CDueUntilSeenUI) --------------------------------
+    // The entries whose work is due; the kit makes each once its view comes into sight: at the
+    // window's show messages (bShowing) and before each paint of the visible window. True when
+    // some work was made.
+    void AddDueUntilSeen(CDueUntilSeenUI* pDue);
+    void RemoveDueUntilSeen(CDueUntilSeenUI* pDue);
+    bool MakeDueInSight(bool bShowing);
+    size_t GetDueUntilSeenCount() const { return m_dueUntilSeen.size(); }
+
     // --- case sets ---------------------------------------------------------------------
     bool AddCase(CMarkupNode& node);
     bool DoCase(std::wstring_view name, CControlUI* pParent = nullptr);
@@ -374,6 +383,9 @@ private:
         size_t nDelayedBefore;  // removed controls already waiting when the loop began
     };
     std::vector<TLoopFloor> m_loopFloors;
+
+    // Entries with work due until their views are seen, oldest first.
+    std::vector<CDueUntilSeenUI*> m_dueUntilSeen;
 
     _cairo_surface* m_pSurface = nullptr;
     RECT m_rcInvalid{};  // pending repaint area in client coordinates
