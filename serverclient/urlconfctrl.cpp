@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/curlsession.h"
@@ -380,7 +381,20 @@ TUrlMtListSnapshot CUrlConfCtrl::GetConfMtSnapshot() {
 
 bool CUrlConfCtrl::FindConfMt(std::string_view strMtId, TUrlMtInfo* pOut) {
     std::lock_guard<std::mutex> guard(m_csMtList);
-    return CopyMtById(*m_pMtList, strMtId, pOut);
+    const std::vector<TUrlMtInfo>& list = *m_pMtList;
+    // A reader that follows one endpoint (at every source notice) finds it by its id, not by
+    // a walk over a list of thousands.
+    if (!m_bMtPlacesMade) {
+        m_mapMtPlace.clear();
+        m_mapMtPlace.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            m_mapMtPlace.try_emplace(std::string(QvxFieldText(list[i].achMtId)), i);
+        m_bMtPlacesMade = true;
+    }
+    const auto it = m_mapMtPlace.find(std::string(strMtId));
+    if (it == m_mapMtPlace.end()) return false;
+    if (pOut != nullptr) *pOut = list[it->second];
+    return true;
 }
 
 std::vector<TUrlMtInfo>& CUrlConfCtrl::WritableMtList() {
@@ -394,6 +408,7 @@ std::vector<TUrlMtInfo>& CUrlConfCtrl::WritableMtList() {
 void CUrlConfCtrl::ReplaceMtList(std::vector<TUrlMtInfo>&& vecList) {
     m_pMtList = std::make_shared<std::vector<TUrlMtInfo>>(std::move(vecList));
     m_bMtListShared = false;
+    m_bMtPlacesMade = false;
 }
 
 // ---- requests ------------------------------------------------------------------------------

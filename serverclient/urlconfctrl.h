@@ -49,6 +49,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -319,6 +320,10 @@ protected:
     // handed out, which makes it read-only from then on.
     std::shared_ptr<std::vector<TUrlMtInfo>> m_pMtList;
     bool m_bMtListShared = false;
+    // Guarded by m_csMtList: where each terminal id first stands in the list, made at the first
+    // look-up after the list was replaced (a written copy keeps the places and the ids).
+    std::unordered_map<std::string, size_t> m_mapMtPlace;
+    bool m_bMtPlacesMade = false;
 
     // Guarded by m_csCache.
     std::mutex m_csCache;
