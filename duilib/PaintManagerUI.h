@@ -20,6 +20,10 @@
 // dispatches above the loop return. Pointers the manager keeps (hover, capture, focus) are
 // dropped as soon as their control leaves the tree.
 //
+// Work due until seen (CDueUntilSeenUI): a view that a notice found hidden owes its rows; the
+// manager makes them at the window's show messages and, for views that came into sight some
+// other way, after the layout and before the drawing of each paint of the visible window.
+//
 // Repainting: a layout pass invalidates only the controls it moves or resizes, at their old
 // and new places, so a list that scrolls repaints its own visible area, not the window around
 // it. The whole window is invalidated only where it all changes (attached, resized, shown).
