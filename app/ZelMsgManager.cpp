@@ -48,24 +48,6 @@ struct CZelMsgManager::TOwnedMsg {
     std::vector<unsigned char> lCopy;
 };
 
-// Sees a page window shown among its paint manager's messages (by ShowWindow, or by a slide's
-// SetWindowPos, which sends no WM_SHOWWINDOW); handles nothing.
-class CZelMsgManager::CShowFilter : public DuiLib::IMessageFilterUI {
-public:
-    CShowFilter(CZelMsgManager* pBus, HWND hWnd) : m_pBus(pBus), m_hWnd(hWnd) {}
-    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& /*bHandled*/) override {
-        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((uMsg == WM_SHOWWINDOW && wParam != 0) ||
-            (uMsg == WM_WINDOWPOSCHANGED && pos != nullptr && (pos->flags & SWP_SHOWWINDOW) != 0))
-            m_pBus->OnWindowShown(m_hWnd);
-        return 0;
-    }
-
-private:
-    CZelMsgManager* const m_pBus;
-    const HWND m_hWnd;
-};
-
 CZelMsgManager::CZelMsgManager() {
     static const ATOM atom = [] {
         WNDCLASSEX wc{};
@@ -84,7 +66,7 @@ CZelMsgManager::CZelMsgManager() {
 CZelMsgManager::~CZelMsgManager() {
     if (m_hRelayWnd != nullptr) DestroyWindow(m_hRelayWnd);
     m_pending.clear();
-    while (!m_showFilters.empty()) RemoveShowFilter(m_showFilters.begin()->first);
+    m_holds.clear();
     // The message manager deletes what is still in its list; the window observers are ours and
     // the others their callers'.
     std::vector<AppFrame::IObserver<tagMsgParam>*> observers = m_msgManager.Observers();
@@ -101,7 +83,7 @@ void CZelMsgManager::SendMsg(const tagMsgParam* param) {
 }
 
 bool CZelMsgManager::IsFolded(uint32_t dwMsgId) {
-    return dwMsgId == UI_REFRESH_DOV_LIST;
+    return dwMsgId == UI_REFRESH_DOV_LIST || dwMsgId == UI_REFRESH_MTS_VIDEOS_NTY;
 }
 
 void CZelMsgManager::PostMsg(const tagMsgParam* param) {
@@ -156,8 +138,8 @@ void CZelMsgManager::DeliverFolded(const TFoldKey& key) {
     auto it = m_folded.find(key);
     if (it == m_folded.end()) return;
     it->second.bQueued = false;
-    const HWND hHolder = HoldingWindow(key.first);
-    if (hHolder != nullptr && !IsWindowVisible(hHolder)) return;  // held until shown
+    const auto [hHolder, hold] = HoldOf(key.first);
+    if (hold != nullptr && !hold->SeenElseDue(PaintManagerOf(hHolder))) return;  // held
     const tagMsgParam param = it->second.param;
     m_folded.erase(it);
     key.first->Send(&param);
@@ -174,19 +156,15 @@ void CZelMsgManager::OnWindowShown(HWND hWnd) {
         if (!QueueFolded(key)) m_folded.erase(key);
 }
 
-HWND CZelMsgManager::HoldingWindow(const AppFrame::IObserver<tagMsgParam>* observer) const {
-    for (const auto& [hWnd, windowObserver] : m_windows)
-        if (windowObserver.get() == observer)
-            return m_showFilters.count(hWnd) != 0 ? hWnd : nullptr;
-    return nullptr;
-}
-
-void CZelMsgManager::RemoveShowFilter(HWND hWnd) {
-    auto it = m_showFilters.find(hWnd);
-    if (it == m_showFilters.end()) return;
-    if (DuiLib::CPaintManagerUI* pm = PaintManagerOf(hWnd))
-        pm->RemoveMessageFilter(it->second.get());
-    m_showFilters.erase(it);
+std::pair<HWND, DuiLib::CDueUntilSeenUI*> CZelMsgManager::HoldOf(
+    const AppFrame::IObserver<tagMsgParam>* observer) const {
+    for (const auto& [hWnd, windowObserver] : m_windows) {
+        if (windowObserver.get() != observer) continue;
+        auto hold = m_holds.find(hWnd);
+        if (hold != m_holds.end()) return {hWnd, hold->second.get()};
+        break;
+    }
+    return {nullptr, nullptr};
 }
 
 LRESULT CZelMsgManager::RelayWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -238,19 +216,18 @@ void CZelMsgManager::AddWindow(HWND hWnd) {
     auto observer = std::make_unique<AppFrame::CWndObserver>(hWnd);
     m_msgManager.AddObserver(observer.get());
     m_windows.emplace(hWnd, std::move(observer));
-    if (DuiLib::CPaintManagerUI* pm = PaintManagerOf(hWnd)) {
-        auto filter = std::make_unique<CShowFilter>(this, hWnd);
-        if (pm->AddMessageFilter(filter.get())) m_showFilters.emplace(hWnd, std::move(filter));
-    }
+    if (PaintManagerOf(hWnd) != nullptr)
+        m_holds.emplace(hWnd, std::make_unique<DuiLib::CDueUntilSeenUI>(
+                                  L"", [this, hWnd] { OnWindowShown(hWnd); }));
 }
 
 void CZelMsgManager::DeliverWhileHidden(HWND hWnd) {
-    RemoveShowFilter(hWnd);
+    m_holds.erase(hWnd);
     OnWindowShown(hWnd);  // what it holds goes now
 }
 
 void CZelMsgManager::RemoveWindow(HWND hWnd) {
-    RemoveShowFilter(hWnd);
+    m_holds.erase(hWnd);
     auto it = m_windows.find(hWnd);
     if (it == m_windows.end()) return;
     m_msgManager.RemoveObserver(it->second.get());

@@ -17,13 +17,15 @@
 // in its turn in the thread's queue, and the copy lives until the last window has handled it,
 // even when a handler runs a modal loop before it reads the data.
 //
-// Ids that only say "read again" (UI_REFRESH_DOV_LIST, the room lists: whoever handles it
-// reads the lists as they are then) are folded: while one is queued for a window, further posts
-// of it only replace its parameters, so a burst of room notices gives each window one delivery,
-// with the last parameters. A page window (one with a paint manager) that is hidden when its
-// delivery comes keeps it until the window is shown again: a hidden page brings its lists up to
-// date when it appears, not at every notice. A window that must act on such an id while hidden
-// says so with DeliverWhileHidden.
+// Ids that only say "read again" (UI_REFRESH_DOV_LIST, the room lists, and
+// UI_REFRESH_MTS_VIDEOS_NTY, some room's video sources: whoever handles them reads the lists as
+// they are then) are folded: while one is queued for a window, further posts of it only replace
+// its parameters, so a burst of room notices (one per room while a conference starts) gives each
+// window one delivery, with the last parameters. A page window (one with a paint manager) that is
+// hidden when its delivery comes keeps it until the window is seen again (the kit's
+// CDueUntilSeenUI, with the window as its view): a hidden page brings its lists up to date when it
+// appears, not at every notice. A window that must act on such an id while hidden says so with
+// DeliverWhileHidden.
 //
 // Threads: UI thread only, like the windows; the bus takes no lock. Created once at start-up
 // before either facade and never destroyed in the program (tests destroy theirs).
@@ -35,6 +37,7 @@
 #include <memory>
 #include <utility>
 
+#include "duilib/DueUntilSeen.h"
 #include "uiframe/MsgManager.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
@@ -86,7 +89,6 @@ public:
 
 private:
     struct TOwnedMsg;
-    class CShowFilter;
     // One folded id of one observer: the parameters of its last post, queued to the relay
     // window or held until the observer's window is shown.
     struct TFolded {
@@ -106,11 +108,12 @@ private:
     void PostFolded(const tagMsgParam* param);
     bool QueueFolded(const TFoldKey& key);
     void DeliverFolded(const TFoldKey& key);
-    // The window was shown: what it holds is queued for it.
+    // The window was seen again: what it holds is queued for it.
     void OnWindowShown(win32::HWND hWnd);
-    // The page window of the observer that holds folded ids while hidden; null for others.
-    win32::HWND HoldingWindow(const AppFrame::IObserver<tagMsgParam>* observer) const;
-    void RemoveShowFilter(win32::HWND hWnd);
+    // The page window of the observer that holds folded ids while hidden, and its hold; null
+    // for others.
+    std::pair<win32::HWND, DuiLib::CDueUntilSeenUI*> HoldOf(
+        const AppFrame::IObserver<tagMsgParam>* observer) const;
 
     // The window registry: each handle's observer, owned by the bus.
     std::map<win32::HWND, std::unique_ptr<AppFrame::CWndObserver>> m_windows;
@@ -123,8 +126,9 @@ private:
     // Folded ids by observer and id; the relay message of a queued one carries its key's slot.
     std::map<TFoldKey, TFolded> m_folded;
     std::map<uint64_t, TFoldKey> m_foldedQueue;
-    // Page windows that hold folded ids while hidden, with the filter that sees them shown.
-    std::map<win32::HWND, std::unique_ptr<CShowFilter>> m_showFilters;
+    // Page windows that hold folded ids while hidden, each with its hold: due while it holds
+    // some, and queued again when the kit sees the window shown.
+    std::map<win32::HWND, std::unique_ptr<DuiLib::CDueUntilSeenUI>> m_holds;
 };
 
 // Posts a UI id that a page raises itself to every registered window. False only when the bus

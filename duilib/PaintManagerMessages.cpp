@@ -9,6 +9,7 @@
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/DragController.h"
+#include "duilib/DueUntilSeen.h"
 #include "duilib/FingerScroll.h"
 #include "duilib/PaintManagerUI.h"
 #include "win32/input.h"
@@ -153,6 +154,11 @@ void CPaintManagerUI::Paint() {
         if (m_pRoot == nullptr) return;
         UpdateLayout(rc);  // the handlers usually change the controls
     }
+    // Views that come into sight with this paint get the work they owe before they are drawn.
+    if (visible && MakeDueInSight(false)) {
+        if (m_pRoot == nullptr) return;
+        UpdateLayout(rc);
+    }
     RECT painted{};
     constexpr int kRounds = 2;
     for (int round = 0; round < kRounds && m_pRoot != nullptr; ++round) {
@@ -172,6 +178,19 @@ void CPaintManagerUI::Paint() {
     }
     cairo_surface_flush(m_pSurface);
     g_rcPainted = painted;
+}
+
+bool CPaintManagerUI::MakeDueInSight(bool bShowing) {
+    if (m_dueUntilSeen.empty()) return false;
+    // A make may clear, add or destroy entries: each is checked against the list before it runs.
+    const std::vector<CDueUntilSeenUI*> due = m_dueUntilSeen;
+    bool bMade = false;
+    for (CDueUntilSeenUI* pDue : due) {
+        if (!Contains(m_dueUntilSeen, pDue) || !pDue->InSight(this, bShowing)) continue;
+        pDue->Make();
+        bMade = true;
+    }
+    return bMade;
 }
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
@@ -204,9 +223,20 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             lRes = 1;
             return true;
         case win32::WM_SHOWWINDOW:
-            // A window shown again is painted whole (and the first time, initialised).
-            if (wParam != 0) Invalidate(ClientRect());
+            // A window shown again is painted whole (and the first time, initialised); the
+            // views it shows get the work they owe.
+            if (wParam != 0) {
+                Invalidate(ClientRect());
+                (void)MakeDueInSight(true);
+            }
             return false;
+        case win32::WM_WINDOWPOSCHANGED: {
+            // A slide shows its window with a move, without WM_SHOWWINDOW.
+            const auto* pos = reinterpret_cast<const win32::WINDOWPOS*>(lParam);
+            if (pos != nullptr && (pos->flags & win32::SWP_SHOWWINDOW) != 0)
+                (void)MakeDueInSight(true);
+            return false;
+        }
         case win32::WM_SIZE:
             if (m_pRoot != nullptr) {
                 m_pRoot->NeedUpdate();

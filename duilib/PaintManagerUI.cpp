@@ -10,6 +10,7 @@
 
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
+#include "duilib/DueUntilSeen.h"
 #include "duilib/Resource.h"
 #include "duilib/UIUtils.h"
 #include "win32/clock.h"
@@ -86,12 +87,22 @@ CPaintManagerUI::CPaintManagerUI() {
 }
 
 CPaintManagerUI::~CPaintManagerUI() {
+    for (CDueUntilSeenUI* pDue : m_dueUntilSeen) pDue->Forget();
+    m_dueUntilSeen.clear();
     RemoveAllTimers();
     ReleaseRoot();
     FlushDelayedCleanup();
     ForgetAllNames();
     RemoveItem(Managers(), this);
     if (m_pSurface) cairo_surface_destroy(m_pSurface);
+}
+
+void CPaintManagerUI::AddDueUntilSeen(CDueUntilSeenUI* pDue) {
+    (void)AddUnique(m_dueUntilSeen, pDue);
+}
+
+void CPaintManagerUI::RemoveDueUntilSeen(CDueUntilSeenUI* pDue) {
+    (void)RemoveItem(m_dueUntilSeen, pDue);
 }
 
 // --- process-wide settings ---------------------------------------------------------

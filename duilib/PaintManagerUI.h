@@ -20,6 +20,10 @@
 // dispatches above the loop return. Pointers the manager keeps (hover, capture, focus) are
 // dropped as soon as their control leaves the tree.
 //
+// Work due until seen (CDueUntilSeenUI): a view that a notice found hidden owes its rows; the
+// manager makes them at the window's show messages and, for views that came into sight some
+// other way, after the layout and before the drawing of each paint of the visible window.
+//
 // Repainting: a layout pass invalidates only the controls it moves or resizes, at their old
 // and new places, so a list that scrolls repaints its own visible area, not the window around
 // it. The whole window is invalidated only where it all changes (attached, resized, shown).
@@ -256,6 +260,15 @@ public:
     bool AddTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator);
     bool RemoveTranslateAccelerator(ITranslateAccelerator* pTranslateAccelerator);
 
+    // --- work due until its view is seen (CDueUntilSeenUI) --------------------------------
+    // The entries whose work is due; the kit makes each once its view comes into sight: at the
+    // window's show messages (bShowing) and before each paint of the visible window. True when
+    // some work was made.
+    void AddDueUntilSeen(CDueUntilSeenUI* pDue);
+    void RemoveDueUntilSeen(CDueUntilSeenUI* pDue);
+    bool MakeDueInSight(bool bShowing);
+    size_t GetDueUntilSeenCount() const { return m_dueUntilSeen.size(); }
+
     // --- case sets ---------------------------------------------------------------------
     bool AddCase(CMarkupNode& node);
     bool DoCase(std::wstring_view name, CControlUI* pParent = nullptr);
@@ -381,6 +394,9 @@ private:
         size_t nDelayedBefore;  // removed controls already waiting when the loop began
     };
     std::vector<TLoopFloor> m_loopFloors;
+
+    // Entries with work due until their views are seen, oldest first.
+    std::vector<CDueUntilSeenUI*> m_dueUntilSeen;
 
     _cairo_surface* m_pSurface = nullptr;
     RECT m_rcInvalid{};  // pending repaint area in client coordinates

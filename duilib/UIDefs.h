@@ -32,6 +32,7 @@ using HDC = _cairo*;
 class CControlUI;
 class CContainerUI;
 class CPaintManagerUI;
+class CDueUntilSeenUI;
 class CMarkupNode;
 
 // Control state bits, as the status images and mosaic painting read them.

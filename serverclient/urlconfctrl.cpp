@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/curlsession.h"
@@ -413,7 +414,21 @@ TUrlMtListSnapshot CUrlConfCtrl::GetConfMtSnapshot() {
 
 bool CUrlConfCtrl::FindConfMt(std::string_view strMtId, TUrlMtInfo* pOut) {
     std::lock_guard<std::mutex> guard(m_csMtList);
-    return CopyMtById(*m_pConf->pMtList, strMtId, pOut);
+    TUrlConfRecord& rec = *m_pConf;
+    const std::vector<TUrlMtInfo>& list = *rec.pMtList;
+    // A reader that follows one endpoint (at every source notice) finds it by its id, not by
+    // a walk over a list of thousands.
+    if (!rec.bMtPlacesMade) {
+        rec.mapMtPlace.clear();
+        rec.mapMtPlace.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            rec.mapMtPlace.try_emplace(std::string(QvxFieldText(list[i].achMtId)), i);
+        rec.bMtPlacesMade = true;
+    }
+    const auto it = rec.mapMtPlace.find(std::string(strMtId));
+    if (it == rec.mapMtPlace.end()) return false;
+    if (pOut != nullptr) *pOut = list[it->second];
+    return true;
 }
 
 std::vector<TUrlMtInfo>& CUrlConfCtrl::WritableMtList(TUrlConfRecord& rec) {

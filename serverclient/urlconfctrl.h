@@ -64,6 +64,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -160,6 +161,10 @@ struct TUrlConfRecord {
     // it read-only from then on.
     std::shared_ptr<std::vector<TUrlMtInfo>> pMtList = std::make_shared<std::vector<TUrlMtInfo>>();
     bool bMtListShared = false;
+    // Where each terminal id first stands in the list, made at the first look-up after the list
+    // was replaced (a written copy keeps the places and the ids).
+    std::unordered_map<std::string, size_t> mapMtPlace;
+    bool bMtPlacesMade = false;
     std::vector<TUrlInspection> vecInspection;
     std::vector<TUrlMonitor> vecMonitor;
     TUrlMxrInfo tMxrInfo{};

@@ -75,6 +75,7 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
         vecVideoReads = KeepSources(*rec.pMtList, fresh, tConf);
         rec.pMtList = std::make_shared<std::vector<TUrlMtInfo>>(std::move(fresh));
         rec.bMtListShared = false;
+        rec.bMtPlacesMade = false;
         // The chairman and speaker named last, matched against the new list.
         bChairMan = MatchRole(rec, rec.strChairManId, rec.tChairMan);
         bSpeaker = MatchRole(rec, rec.strSpeakerId, rec.tSpeaker);

@@ -13,6 +13,7 @@
 #include "app/UIMsgDef.h"
 #include "app/UIMsgPayload.h"
 #include "app/ZelMsgManager.h"
+#include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/uimsgid.h"
@@ -182,6 +183,19 @@ TEST_F(ZelMsgManagerTest, ABurstOfRoomListRefreshesReachesEachWindowOnceWithTheL
                                                 {first, UI_REFRESH_DOV_LIST, 2, 0}}));
 }
 
+// A room's video sources, one notice per room while a conference starts, only say "read again"
+// too: a burst reaches each window once.
+TEST_F(ZelMsgManagerTest, ABurstOfSourceNoticesReachesEachWindowOnce) {
+    HWND first = Page();
+    HWND second = Page();
+    bus->AddWindow(first);
+    bus->AddWindow(second);
+    for (int i = 0; i < 4096; ++i) EXPECT_TRUE(PostUIMsg(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0));
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals, (std::vector<Arrival>{{first, UI_REFRESH_MTS_VIDEOS_NTY, 0, 0},
+                                                {second, UI_REFRESH_MTS_VIDEOS_NTY, 0, 0}}));
+}
+
 // A page window (one with a paint manager) keeps the refresh while it is hidden and handles
 // it once it is shown; other ids reach it hidden as before, and so does the refresh after
 // DeliverWhileHidden.
@@ -240,6 +254,33 @@ TEST_F(ZelMsgManagerTest, AHiddenPageWindowGetsTheRoomListRefreshWhenShown) {
 
     bus->RemoveWindow(page);
     EXPECT_EQ(bus->GetFoldedCount(), 0u);
+    g_pagePm = nullptr;
+}
+
+// A page window that becomes visible with no show message of its own (a child whose parent is
+// shown) is seen at its paint: the refresh it holds goes then.
+TEST_F(ZelMsgManagerTest, AHeldRefreshGoesWhenThePageIsSeenWithoutAShowMessageOfItsOwn) {
+    pages.push_back(MakeWindow(L"BusTestPmPage", &PmPageProc));  // registers the class
+    HWND parent = Page();
+    ASSERT_NE(parent, nullptr);
+    HWND page = win32::CreateWindowEx(0, L"BusTestPmPage", L"", win32::WS_CHILD | win32::WS_VISIBLE,
+                                      0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    pages.push_back(page);
+    DuiLib::CPaintManagerUI pm;
+    pm.Init(page);
+    pm.AttachDialog(new DuiLib::CControlUI);
+    g_pagePm = &pm;
+    bus->AddWindow(page);
+    PostUIMsg(UI_REFRESH_DOV_LIST, 7, 0);
+    win32::PumpUntilIdle();
+    EXPECT_TRUE(g_arrivals.empty()) << "held while its parent is hidden";
+
+    win32::ShowWindow(parent, win32::SW_SHOWNOACTIVATE);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(g_arrivals, (std::vector<Arrival>{{page, UI_REFRESH_DOV_LIST, 7, 0}}));
+    bus->RemoveWindow(page);
+    win32::DestroyWindow(page);
     g_pagePm = nullptr;
 }
 

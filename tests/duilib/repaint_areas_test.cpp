@@ -192,7 +192,7 @@ TEST_F(RepaintAreas, AControlMovedByALayoutPassIsPaintedAtItsOldAndNewPlace) {
          }},
         {"a floating tip moved", L"tip",
          [](duilib_test::TestWindow* w) {
-             w->Find(L"tip")->SetFixedXY(SIZE{100, 5});
+             w->Find(L"tip")->SetFixedXY(DuiLib::SIZE{100, 5});
          }},
         // Placed as a layout pass places a control, with nothing else asked to repaint: the
         // control alone paints its old and its new place (above, the row repaints both too).

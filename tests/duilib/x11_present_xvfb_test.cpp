@@ -3,11 +3,14 @@
 // one (through SDL), on a screen shown as it is and on one scaled down to the desktop. A small
 // change must not wait for the server: it is presented while another client holds the server.
 // Skipped, with the reason, where Xvfb cannot run.
+// GoogleTest before the X headers, whose macro None clashes with a GoogleTest name.
+#include <gtest/gtest.h>
+// clang-format off
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
+// clang-format on
 #include <unistd.h>
 
 #include <condition_variable>

@@ -123,6 +123,8 @@ TEST_F(ConfMtsTest, TerminalFieldsNamesAndVideoSources) {
 TEST_F(ConfMtsTest, ASharedListStaysAsTakenAndTheNextShowsTheChanges) {
     ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
     Drain();
+    // Looked up once before the sources change: the look-up after it finds the changed record.
+    ASSERT_TRUE(m_conf->FindConfMt("c1-mt1", nullptr));
     const TUrlMtListSnapshot taken = m_conf->GetConfMtSnapshot();
     const std::vector<TUrlMtInfo> before = *taken;
     ASSERT_GE(before.size(), 3u);

@@ -77,7 +77,6 @@ MSG_WNDMSG(UI_START_AUD_MIX_IND, OnStartAudMixInd)
 MSG_WNDMSG(UI_SPEAKER_NTY, OnSpeakerNty)
 MSG_WNDMSG(UI_SPEAKER_IND, OnSpeakerInd)
 MSG_WNDMSG(UI_CONNECT_RSP, OnConnectRsp)
-MSG_NOTIFY(L"tabselect", AudMixName(nmAmConfCtrlSlideTab), OnPanelTabSelect)
 APPFRAME_END_MSG_MAP()
 
 // ---- helpers ----------------------------------------------------------------------------------

@@ -75,7 +75,6 @@ enum EmAudMixName : uint8_t {
     nmAmBtnSelAll,
     nmAmBtnSelOK,
     nmAmBtnSelCancel,
-    nmAmConfCtrlSlideTab,
     nmAudMixCount
 };
 
@@ -121,7 +120,6 @@ inline constexpr TPageName kAudMixNames[] = {
     {nmAmBtnSelAll, EmPageNameKind::control, L"BtnSelAll", L"Button"},
     {nmAmBtnSelOK, EmPageNameKind::control, L"BtnSelOK", L"Button"},
     {nmAmBtnSelCancel, EmPageNameKind::control, L"BtnSelCancel", L"Button"},
-    {nmAmConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kAudMixNames, nmAudMixCount));
 
@@ -201,8 +199,6 @@ public:
     bool OnSpeakerNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnSpeakerInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConnectRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    // Another of the panel's tabs came to the front.
-    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
 
     // ---- state, for the panel's tests ----
     const std::vector<TDiscussMember>& GetMembers() const { return m_vecMember; }
@@ -259,7 +255,11 @@ private:
     std::vector<TDovInfo> m_vecSearchResult;
     CListSearchKeys m_searchKeys;  // of m_vecCandidate
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
-    CPickerRowsDue m_candidatesDue;  // a list notice came while the picker was hidden
+    // The candidate rows a list notice left due while the picker could not be seen: the kit
+    // makes them when it can (its tab in front, the panel shown).
+    DuiLib::CDueUntilSeenUI m_candidatesDue{AudMixName(nmAmOnlinDovConfList), [this] {
+                                                if (InConf()) RefreshCandidates();
+                                            }};
     int32_t m_nSelItem = -1;
     uint16_t m_wCurPage = 0;
     bool m_bSelAll = false;

@@ -124,14 +124,9 @@ void CAudMixLogic::UpdateSelRoomList() {
 bool CAudMixLogic::OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled) {
     if (!InConf()) return false;
     // A hidden picker's rows are made when it is seen again.
-    if (m_candidatesDue.ShownElseMark(CandidateList())) RefreshCandidates();
+    if (m_candidatesDue.SeenElseDue(GetPaintManager())) RefreshCandidates();
     // Only the redraw is wanted; the notice itself was handled above.
     (void)RefreshAudMixList(wParam, lParam, bHandled);
-    return false;
-}
-
-bool CAudMixLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_candidatesDue.Take(CandidateList()) && InConf()) RefreshCandidates();
     return false;
 }
 

@@ -65,7 +65,6 @@ MSG_WNDMSG(UI_SHORTCUT_CONF_MIX, OnShortCutConfMix)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNotify)
 MSG_WNDMSG(UI_CLOUD_CONF_MIX_NTY, OnConfMixNotify)
 MSG_WNDMSG(UI_START_CONF_MIX_RSP, OnStartConfMixRes)
-MSG_NOTIFY(L"tabselect", ConfMixName(nmCmConfCtrlSlideTab), OnPanelTabSelect)
 APPFRAME_END_MSG_MAP()
 
 CConfMixLogic::CConfMixLogic(IConfMixServices& services) : m_services(services) {}

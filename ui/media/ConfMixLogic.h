@@ -70,7 +70,6 @@ enum EmConfMixName : uint8_t {
     nmCmBtnMixSelCancel,
     nmCmCaseShowListLayout,
     nmCmCaseShowNoListLayout,
-    nmCmConfCtrlSlideTab,
     nmConfMixCount
 };
 
@@ -107,7 +106,6 @@ inline constexpr TPageName kConfMixNames[] = {
     {nmCmBtnMixSelCancel, EmPageNameKind::control, L"BtnMixSelCancel", L"Button"},
     {nmCmCaseShowListLayout, EmPageNameKind::uicase, L"caseShowListLayout"},
     {nmCmCaseShowNoListLayout, EmPageNameKind::uicase, L"caseShowNoListLayout"},
-    {nmCmConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kConfMixNames, nmConfMixCount));
 
@@ -159,8 +157,6 @@ public:
     bool OnConfMixInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnMixFixInd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnRefreshDovLstNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    // Another of the panel's tabs came to the front.
-    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
     bool OnShortCutConfMix(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfStateNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfMixNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
@@ -227,7 +223,10 @@ private:
     CListSearchKeys m_searchKeys;  // of m_pConfMt
     DuiLib::CBoundPlace m_selPlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pSelRows;
-    CPickerRowsDue m_selRowsDue;  // a list notice came while the picker was hidden
+    // The picker's rows a list notice left due while it could not be seen: the kit makes them
+    // when it can (its tab in front, the panel shown).
+    DuiLib::CDueUntilSeenUI m_selRowsDue{ConfMixName(nmCmMixDovConfList),
+                                         [this] { RefreshSelRows(); }};
     bool m_bSelAll = false;
     bool m_bSearching = false;
 };

@@ -118,7 +118,7 @@ void CConfMixLogic::ClearSearch() {
 bool CConfMixLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                           bool& /*bHandled*/) {
     if (!InConf()) return true;
-    if (!m_selRowsDue.ShownElseMark(SelList())) {
+    if (!m_selRowsDue.SeenElseDue(GetPaintManager())) {
         // A hidden picker's rows are made when it is seen again; the mix list follows the
         // endpoints at once. The rows held so far name places in the list read before: none
         // is drawn again from the new one.
@@ -131,11 +131,6 @@ bool CConfMixLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
     }
     RefreshSelRows();
     return true;
-}
-
-bool CConfMixLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_selRowsDue.Take(SelList())) RefreshSelRows();
-    return false;
 }
 
 void CConfMixLogic::RefreshSelRows() {

@@ -114,12 +114,7 @@ bool CConfPollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LP
                                            bool& /*bHandled*/) {
     if (!InConf()) return false;
     // A hidden picker's rows are made when it is seen again.
-    if (m_candidatesDue.ShownElseMark(CandidateList())) RefreshCandidates();
-    return false;
-}
-
-bool CConfPollLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_candidatesDue.Take(CandidateList())) RefreshCandidates();
+    if (m_candidatesDue.SeenElseDue(GetPaintManager())) RefreshCandidates();
     return false;
 }
 

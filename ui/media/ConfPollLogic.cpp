@@ -89,7 +89,6 @@ MSG_WNDMSG(UI_START_POLL_RSP, OnStartPollRsp)
 MSG_WNDMSG(UI_SHORTCUT_POLL, OnShortCutPoll)
 MSG_WNDMSG(UI_CLOUD_REFRESH_POLL, OnCloudRefreshPoll)
 MSG_WNDMSG(UI_CLOUD_START_POLL_RSP, OnCloudStartPollRes)
-MSG_NOTIFY(L"tabselect", ConfPollName(nmCpConfCtrlSlideTab), OnPanelTabSelect)
 APPFRAME_END_MSG_MAP()
 
 // ---- helpers ----------------------------------------------------------------------------------

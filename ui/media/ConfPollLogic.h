@@ -71,7 +71,6 @@ enum EmConfPollName : uint8_t {
     nmCpBtnPSelAll,
     nmCpBtnPSelOK,
     nmCpBtnPSelCancel,
-    nmCpConfCtrlSlideTab,
     nmConfPollCount
 };
 
@@ -115,7 +114,6 @@ inline constexpr TPageName kConfPollNames[] = {
      L"Button",
      {},
      L"PagePollSelConfList"},
-    {nmCpConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kConfPollNames, nmConfPollCount));
 
@@ -174,8 +172,6 @@ public:
     bool OnShortCutPoll(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnCloudRefreshPoll(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnCloudStartPollRes(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    // Another of the panel's tabs came to the front.
-    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
 
     // ---- state, for the panel's tests ----
     int GetSelIndex() const { return m_nSelIndex; }
@@ -251,7 +247,10 @@ private:
     CListSearchKeys m_searchKeys;  // of m_vecCandidateMt
     DuiLib::CBoundPlace m_candidatePlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
-    CPickerRowsDue m_candidatesDue;  // a list notice came while the picker was hidden
+    // The candidate rows a list notice left due while the picker could not be seen: the kit
+    // makes them when it can (its tab in front, the panel shown).
+    DuiLib::CDueUntilSeenUI m_candidatesDue{ConfPollName(nmCpPollDovConfList),
+                                            [this] { RefreshCandidates(); }};
     std::vector<TUrlMtInfo> m_vecCloudPollMt;
     std::vector<TUrlMtInfo> m_vecPollMt;
 };

@@ -356,13 +356,8 @@ bool CConfRollLogic::OnBtnRollDel(DuiLib::TNotifyUI& /*msg*/) {
 bool CConfRollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                            bool& /*bHandled*/) {
     // A hidden picker's rows are made when it is seen again; the roll list follows at once.
-    if (m_candidatesDue.ShownElseMark(CandidateList())) UpdateRollMtList();
+    if (m_candidatesDue.SeenElseDue(GetPaintManager())) UpdateRollMtList();
     UpdateRollListState();
-    return false;
-}
-
-bool CConfRollLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_candidatesDue.Take(CandidateList())) UpdateRollMtList();
     return false;
 }
 

@@ -74,7 +74,6 @@ MSG_WNDMSG(UI_SHORTCUT_ROLL, OnShortCutRoll)
 MSG_WNDMSG(UI_CHAIR_CONF_INFO_NTY, OnChairNty)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNty)
 MSG_WNDMSG(UI_FRESH_CONF_CHAIRMAN_NTY, OnFreshConfChairManNty)
-MSG_NOTIFY(L"tabselect", ConfRollName(nmCrConfCtrlSlideTab), OnPanelTabSelect)
 APPFRAME_END_MSG_MAP()
 
 CConfRollLogic::CConfRollLogic(IConfRollServices& services) : m_services(services) {

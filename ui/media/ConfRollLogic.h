@@ -81,7 +81,6 @@ enum EmConfRollName : uint8_t {
     nmCrBtnRollPSelAll,
     nmCrBtnRollPSelOK,
     nmCrBtnRollPSelCancel,
-    nmCrConfCtrlSlideTab,
     nmConfRollCount
 };
 
@@ -151,7 +150,6 @@ inline constexpr TPageName kConfRollNames[] = {
      L"Button",
      {},
      L"PageRollSelConfList"},
-    {nmCrConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kConfRollNames, nmConfRollCount));
 
@@ -224,8 +222,6 @@ public:
     bool OnChairNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnFreshConfChairManNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    // Another of the panel's tabs came to the front.
-    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
 
     // ---- state, for the panel's tests ----
     int GetSelIndex() const { return m_nSelIndex; }
@@ -304,6 +300,9 @@ private:
     bool m_bRollRowsGrouped = false;
     CListSearchKeys m_searchKeys;  // of m_vecCandidateMt
     DuiLib::CBoundPlace m_candidatePlace;
-    CPickerRowsDue m_candidatesDue;  // a list notice came while the picker was hidden
+    // The candidate rows a list notice left due while the picker could not be seen: the kit
+    // makes them when it can (its tab in front, the panel shown).
+    DuiLib::CDueUntilSeenUI m_candidatesDue{ConfRollName(nmCrRollDovConfList),
+                                            [this] { UpdateRollMtList(); }};
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GbkField.h"
+#include "duilib/DueUntilSeen.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
@@ -122,34 +123,6 @@ bool PressSelAllEntries(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
 // background for a checked entry (the template's background otherwise).
 void ShowRowChecked(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* row, std::wstring_view box,
                     bool bChecked);
-
-// The candidate rows of a tab's picker are made only while they can be seen: the picker page
-// open on the tab in front. A list notice while they cannot only marks them out of date
-// (ShownElseMark); the page makes them again from the lists as they are then once they can (when
-// the picker opens, or Take when its tab comes to the front), so that a hidden tab does no row
-// work at a notice.
-class CPickerRowsDue {
-public:
-    // Whether the rows of list can be seen now; when not, they are marked out of date.
-    bool ShownElseMark(const DuiLib::CControlUI* list) {
-        if (list != nullptr && list->IsVisible()) return true;
-        m_bDue = true;
-        return false;
-    }
-    // True once after a Mark, when the rows of list can be seen: the page makes them now.
-    bool Take(const DuiLib::CControlUI* list) {
-        if (!m_bDue || list == nullptr || !list->IsVisible()) return false;
-        m_bDue = false;
-        return true;
-    }
-    // Whether a notice left the rows out of date.
-    bool Due() const { return m_bDue; }
-    // The rows were made (the picker opened): nothing is due.
-    void Clear() { m_bDue = false; }
-
-private:
-    bool m_bDue = false;
-};
 
 // The select-all button's caption: "取消全选" while every row is checked (bAll), else "全 选".
 constexpr std::wstring_view SelAllCaption(bool bAll) {

@@ -81,7 +81,6 @@ MSG_WNDMSG(UI_FRESH_CONF_MXRS_NTY, OnFreshConfMxrsNty)
 MSG_WNDMSG(UI_CHANGE_CONF_MXRS_RSP, OnChangeConfMxrsReq)
 MSG_WNDMSG(UI_FRESH_CONF_INFO_NTY, OnFreshConfInfoNty)
 MSG_WNDMSG(UI_BRD_MXR_NTY, OnBrdMxrNty)
-MSG_NOTIFY(L"tabselect", VideoMixName(nmVmConfCtrlSlideTab), OnPanelTabSelect)
 APPFRAME_END_MSG_MAP()
 
 CVideoMixLogic::CVideoMixLogic(IVideoMixServices& services) : m_services(services) {

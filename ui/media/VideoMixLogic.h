@@ -124,7 +124,6 @@ enum EmVideoMixName : uint8_t {
     nmVmMixCheckSrceen,
     nmVmCaseMixShowScreenOption,
     nmVmCaseMixHideScreenOption,
-    nmVmConfCtrlSlideTab,
     nmVideoMixCount
 };
 
@@ -242,7 +241,6 @@ inline constexpr TPageName kVideoMixNames[] = {
      L"MixScreenSelWatchItem", L"MixScreenSlectList"},
     {nmVmCaseMixShowScreenOption, EmPageNameKind::uicase, L"caseMixShowScreenOption"},
     {nmVmCaseMixHideScreenOption, EmPageNameKind::uicase, L"caseMixHideScreenOption"},
-    {nmVmConfCtrlSlideTab, EmPageNameKind::control, L"ConfCtrlSlideTab", L"SlideTabLayout"},
 };
 static_assert(IsPageNameTable(kVideoMixNames, nmVideoMixCount));
 
@@ -416,8 +414,6 @@ public:
     bool OnChangeConfMxrsReq(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnFreshConfInfoNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnBrdMxrNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    // Another of the panel's tabs came to the front.
-    bool OnPanelTabSelect(DuiLib::TNotifyUI& msg);
 
     // ---- the channel area ----
     void RebuildByTermStyle(int32_t nStyle);
@@ -518,7 +514,11 @@ private:
     uint16_t m_wMaxChnl = 0;
     // The server client's endpoint list, read where it keeps it (never copied).
     TUrlMtListSnapshot m_pMt = std::make_shared<const std::vector<TUrlMtInfo>>();
-    CPickerRowsDue m_mtRowsDue;  // a list notice came while the picker was hidden
+    // The picker's rows a list notice left due while it could not be seen: the kit makes them
+    // when it can (its tab in front, the panel shown).
+    DuiLib::CDueUntilSeenUI m_mtRowsDue{kVmVidMixDovConfList, [this] {
+                                            if (InConf()) RefreshMtRows();
+                                        }};
     std::vector<TUrlMtInfo> m_vecShowMt;
     // The pinyin initials of the picker's rows, in list order: the letter index's keys.
     std::vector<std::wstring> m_vecShowKeys;

@@ -198,13 +198,8 @@ bool CVideoMixLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
 bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lParam*/,
                                       bool& /*bHandled*/) {
     // A hidden picker's rows are made when it is seen again.
-    if (InConf() && m_mtRowsDue.ShownElseMark(PickerList())) RefreshMtRows();
+    if (InConf() && m_mtRowsDue.SeenElseDue(GetPaintManager())) RefreshMtRows();
     return true;
-}
-
-bool CVideoMixLogic::OnPanelTabSelect(DuiLib::TNotifyUI& /*msg*/) {
-    if (m_mtRowsDue.Take(PickerList()) && InConf()) RefreshMtRows();
-    return false;
 }
 
 void CVideoMixLogic::RefreshMtRows() {

@@ -426,15 +426,25 @@ void CCameraControlLogic::SetFeccTarget(TUrlConfMtId tTarget) {
     tTarget.achMtId[sizeof tTarget.achMtId - 1] = '\0';
     m_tFeccTarget = tTarget;
     s_tRefreshTarget = tTarget;
+    m_sourcesDue.Clear();
     UpdateServerSources();
     KillRefreshTimer();
     s_nRefreshTimer = win32::SetTimer(nullptr, 0, kCamRefreshMs, CALLBACK_RefreshTimerProc);
 }
 
 bool CCameraControlLogic::OnRefreshMtsVediosNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
+    // Some endpoint's sources changed: the page's own only matter with a target, and only once
+    // they can be seen.
+    if (!HasServerTarget(m_tFeccTarget) || !m_sourcesDue.SeenElseDue(GetPaintManager()))
+        return false;
     std::lock_guard<std::recursive_mutex> lock(m_csFecc);
     UpdateServerSources();
     return false;
+}
+
+void CCameraControlLogic::OnSourcesSeen() {
+    std::lock_guard<std::recursive_mutex> lock(m_csFecc);
+    if (HasServerTarget(m_tFeccTarget)) UpdateServerSources();
 }
 
 void CCameraControlLogic::OnRefreshTick() {
@@ -486,6 +496,7 @@ void CCameraControlLogic::ClosePage(bool bDeselect) {
         std::lock_guard<std::recursive_mutex> lock(m_csFecc);
         m_tFeccTarget = TUrlConfMtId{};
         m_tFeccMt.Clear();
+        m_sourcesDue.Clear();
     }
     if (CQemConfCtrlIF* qem = m_services.QemConfCtrl(); qem != nullptr && bDeselect) {
         const TConfEpID none{kCamNoEp, kCamNoEp};

@@ -10,6 +10,10 @@
 //   - server: for an endpoint of a server conference (SetFeccTarget, through the panel's link
 //     PageLinks().SetFeccTarget) the commands are camera requests to the conference server;
 //     a 500 ms refresh asks for the endpoint's sources, which come as UI_REFRESH_MTS_VIDEOS_NTY.
+//     That notice comes for every endpoint whose sources changed (one per room while a
+//     conference starts): without a server target it is ignored, and while the layout cannot
+//     be seen it only marks the source list due, made when the layout is seen (m_sourcesDue);
+//     otherwise the page looks its one endpoint up by id in the server's list.
 //     A camera request waits for the server's answer, so the page hands each press and repeat
 //     to a worker thread of its own that sends them in order; a button's repeat is dropped
 //     while its previous request still waits. The worker is joined when the page goes.
@@ -34,6 +38,7 @@
 #include <thread>
 
 #include "app/PageNames.h"
+#include "duilib/DueUntilSeen.h"
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "uiframe/NotifyUIImpl.h"
@@ -228,6 +233,8 @@ private:
     void SelectComboTag(DuiLib::CComboUI* pCombo, uint16_t wTag);
     // Steps 2 to 5 of the server-path source list for the current target (lock held).
     void UpdateServerSources();
+    // The source list a notice left due, made now that the layout can be seen.
+    void OnSourcesSeen();
     // The server's record of the far-end camera's endpoint, found by its terminal id.
     bool FindServerMt(TUrlMtInfo& out);
     // Clears the target, hides the layout and stops the refresh; bDeselect also ends the
@@ -241,6 +248,10 @@ private:
     std::recursive_mutex m_csFecc;
     TUrlConfMtId m_tFeccTarget{};
     TUrlMtInfo m_tFeccMt{};
+    // The source list a notice left due while the layout could not be seen: the kit makes it
+    // when the layout is seen again.
+    DuiLib::CDueUntilSeenUI m_sourcesDue{CameraControlName(nmCamLayout),
+                                         [this] { OnSourcesSeen(); }};
 
     // ---- the server-path worker ----
     std::mutex m_mxJobs;

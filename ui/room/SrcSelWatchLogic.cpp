@@ -79,8 +79,6 @@ MSG_NOTIFY(L"letterindexclk", SswName(nmSswListIndex), OnLetterIndex)
 MSG_WNDMSG(UI_CONF_STATE_NTY, OnConfStateNty)
 MSG_WNDMSG(UI_QAL_GRAB_LOGIN, OnQalGrabLogin)
 MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
-MSG_WNDMSG(win32::WM_SHOWWINDOW, OnShowWindow)
-MSG_WNDMSG(win32::WM_WINDOWPOSCHANGED, OnWindowPosChanged)
 APPFRAME_END_MSG_MAP()
 
 // ---- small steps ---------------------------------------------------------------------------
@@ -231,7 +229,7 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
         return;
     }
     m_bRefreshPending = false;
-    m_bRowsDue = false;
+    m_rowsDue.Clear();
     if (!m_services.IsInConf()) {
         m_tConfInfo = TQemConfInfo{};
         return;
@@ -296,27 +294,7 @@ void CSrcSelWatchLogic::UpdateConfInfoList() {
 }
 
 void CSrcSelWatchLogic::RefreshRows() {
-    if (m_services.IsWindowVisible(SswName(nmSswDlg))) {
-        UpdateConfInfoList();
-    } else {
-        m_bRowsDue = true;
-    }
-}
-
-void CSrcSelWatchLogic::ShowDueRows() {
-    if (m_bRowsDue) UpdateConfInfoList();
-}
-
-// Shown by ShowWindow, or by a slide in (a move that shows the window, with no WM_SHOWWINDOW).
-bool CSrcSelWatchLogic::OnShowWindow(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
-    if (wParam != 0) ShowDueRows();
-    return false;
-}
-
-bool CSrcSelWatchLogic::OnWindowPosChanged(DuiLib::WPARAM, DuiLib::LPARAM lParam, bool&) {
-    const auto* pos = reinterpret_cast<const win32::WINDOWPOS*>(lParam);
-    if (pos != nullptr && (pos->flags & win32::SWP_SHOWWINDOW) != 0) ShowDueRows();
-    return false;
+    if (m_rowsDue.SeenElseDue(GetPaintManager())) UpdateConfInfoList();
 }
 
 void CSrcSelWatchLogic::ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,

@@ -29,6 +29,7 @@
 
 #include "app/PageNames.h"
 #include "app/PageServices.h"
+#include "duilib/DueUntilSeen.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/qvxrecordutil.h"
@@ -324,14 +325,11 @@ public:
     bool OnConfStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnQalGrabLogin(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnEditSetFocus(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    bool OnShowWindow(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    bool OnWindowPosChanged(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
 private:
-    // The list again at a notice while the page is shown; while it is not, the rows are only
-    // marked out of date and made again when the window shows.
+    // The list again at a notice while the page's window can be seen; while it cannot, the rows
+    // are only marked due and made again when the window is seen (m_rowsDue).
     void RefreshRows();
-    void ShowDueRows();
     DuiLib::CControlUI* Find(EmSrcSelWatchName id, DuiLib::CControlUI* parent = nullptr);
     // "ConfInfoList" and "SelConfInfoList" as lists; null when absent.
     DuiLib::CTouchListUI* ConfInfoList();
@@ -384,7 +382,9 @@ private:
     bool m_bScreenNamesLoaded = false;
     bool m_bDragging = false;
     bool m_bRefreshPending = false;
-    bool m_bRowsDue = false;  // a notice came while the page was not shown
+    // The rows a notice left due while the window was hidden: the kit makes them (the list
+    // again) when the window is shown.
+    DuiLib::CDueUntilSeenUI m_rowsDue{L"", [this] { UpdateConfInfoList(); }};
     bool m_bResetPending = false;
     bool m_bLoginGrabbed = false;
     int32_t m_anCloudViewState[3] = {};

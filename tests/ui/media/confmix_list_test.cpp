@@ -18,18 +18,17 @@ TEST(ConfMixBenchTest, NamesHoldOnTheSkin) {
     EXPECT_THAT(bench.CheckPageNames(kConfMixNames), IsEmpty());
 }
 
-TEST_F(ConfMixFixture, MapHasItsTwentyOneEntriesInOrder) {
+TEST_F(ConfMixFixture, MapHasItsTwentyEntriesInOrder) {
     const AppFrame::TMsgMapEntry* e = Tab().GetMessageMap()->pEntries;
     std::vector<std::wstring> got;
     for (; e->m_pfnHandler != nullptr; ++e) got.push_back(e->m_szHandlerName);
-    EXPECT_THAT(got,
-                ElementsAre(L"OnBtnConfMixStart", L"OnCheckConfMixShortCut", L"OnMixListClick",
-                            L"OnBtnMixSelRoomOK", L"OnBtnMixSelAll", L"OnBtnMixSelCancel",
-                            L"OnCheckMixConfItem", L"OnMixSearchEditChange", L"OnBtnAddMix",
-                            L"OnBtnMixDel", L"OnOpAutoMix", L"OnOpManMix", L"OnConfMixStateNty",
-                            L"OnConfMixInd", L"OnMixFixInd", L"OnRefreshDovLstNotify",
-                            L"OnShortCutConfMix", L"OnConfStateNotify", L"OnConfMixNotify",
-                            L"OnStartConfMixRes", L"OnPanelTabSelect"));
+    EXPECT_THAT(got, ElementsAre(L"OnBtnConfMixStart", L"OnCheckConfMixShortCut", L"OnMixListClick",
+                                 L"OnBtnMixSelRoomOK", L"OnBtnMixSelAll", L"OnBtnMixSelCancel",
+                                 L"OnCheckMixConfItem", L"OnMixSearchEditChange", L"OnBtnAddMix",
+                                 L"OnBtnMixDel", L"OnOpAutoMix", L"OnOpManMix",
+                                 L"OnConfMixStateNty", L"OnConfMixInd", L"OnMixFixInd",
+                                 L"OnRefreshDovLstNotify", L"OnShortCutConfMix",
+                                 L"OnConfStateNotify", L"OnConfMixNotify", L"OnStartConfMixRes"));
     const AppFrame::TMsgMapEntry* entries = Tab().GetMessageMap()->pEntries;
     const uint32_t ids[] = {UI_CONF_MIX_STATE_NTY, UI_CONF_MIX_IND,      UI_MIX_FIX_IND,
                             UI_REFRESH_DOV_LIST,   UI_SHORTCUT_CONF_MIX, UI_CONF_STATE_NTY,

@@ -274,6 +274,20 @@ TEST_P(PickerTickTest, TheConfirmationTakesNoTickTheSearchHides) {
 INSTANTIATE_TEST_SUITE_P(Tabs, PickerTickTest, ::testing::ValuesIn(kPickers),
                          zel_test::NameBy(&TPickerCase::what));
 
+// Whatever brings the picker into sight (here its page made visible by the skin, not by its own
+// button or a tab event), it shows the rooms as they are then.
+TEST_P(HiddenPickerTest, APickerThatComesIntoSightAnyWayShowsTheNewRooms) {
+    m_bench.Find(kPanelWindow, GetParam().page)->SetVisible(false);
+    m_bench.Pump();
+    NoticeOfOtherRooms();
+    ASSERT_EQ(List()->GetEntryCount(), kRooms);
+
+    m_bench.Find(kPanelWindow, GetParam().page)->SetVisible(true);
+    m_bench.Pump();
+    EXPECT_EQ(List()->GetEntryCount(), kRoomsLater);
+    EXPECT_EQ(Name(0), L"Next0001");
+}
+
 INSTANTIATE_TEST_SUITE_P(Tabs, HiddenPickerTest, ::testing::ValuesIn(kPickers),
                          zel_test::NameBy(&TPickerCase::what));
 

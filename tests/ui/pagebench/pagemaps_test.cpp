@@ -357,8 +357,6 @@ const TPageMap kPageMaps[] = {
      {
          {UI_ADDRBOOK_OPR_FAIL, ""},
      }},
-    // Added: the panel's tab in front changed, which makes the picker's rows that a notice
-    // left out of date while it was hidden.
     {L"CAudMixLogic",
      {
          {0, "itemclick SelDisDovConfList"},
@@ -390,10 +388,8 @@ const TPageMap kPageMaps[] = {
          {UI_CONNECT_RSP, ""},
      },
      {
-         {0, "tabselect ConfCtrlSlideTab"},
+
      }},
-    // Added: the panel's tab in front changed, which makes the picker's rows that a notice
-    // left out of date while it was hidden.
     {L"CConfMixLogic",
      {
          {0, "click BtnConfMixStart"},
@@ -418,7 +414,7 @@ const TPageMap kPageMaps[] = {
          {UI_START_CONF_MIX_RSP, ""},
      },
      {
-         {0, "tabselect ConfCtrlSlideTab"},
+
      }},
     {L"CConfMsgDlgLogic",
      {
@@ -706,8 +702,6 @@ const TPageMap kPageMaps[] = {
      {
 
      }},
-    // Added: the panel's tab in front changed, which makes the picker's rows that a notice
-    // left out of date while it was hidden.
     {L"CConfPollLogic",
      {
          {0, "click BtnCheckConfPoll"},
@@ -739,10 +733,8 @@ const TPageMap kPageMaps[] = {
          {UI_CLOUD_START_POLL_RSP, ""},
      },
      {
-         {0, "tabselect ConfCtrlSlideTab"},
+
      }},
-    // Added: the panel's tab in front changed, which makes the picker's rows that a notice
-    // left out of date while it was hidden.
     {L"CConfRollLogic",
      {
          {0, "selectchanged CheckStartConfroll"},
@@ -782,11 +774,9 @@ const TPageMap kPageMaps[] = {
          {UI_FRESH_CONF_CHAIRMAN_NTY, ""},
      },
      {
-         {0, "tabselect ConfCtrlSlideTab"},
+
      }},
-    // Added: the terminal's compositor list, which refills the compositor picker; and the
-    // panel's tab in front changed, which makes the picker's rows that a notice left out of date
-    // while it was hidden.
+    // Added: the terminal's compositor list, which refills the compositor picker.
     {L"CVideoMixLogic",
      {
          {0, "itemselect ComboSelMix"},
@@ -827,7 +817,6 @@ const TPageMap kPageMaps[] = {
      },
      {
          {UI_BRD_MXR_NTY, ""},
-         {0, "tabselect ConfCtrlSlideTab"},
      }},
     {L"CCenterCtrlLogic",
      {
@@ -1236,11 +1225,8 @@ const TPageMap kPageMaps[] = {
          {UI_QAL_GRAB_LOGIN, ""},
          {DuiLib::UI_EDIT_SET_FOCUS, ""},
      },
-     // Added: the page's window shown (by ShowWindow or a slide in), which makes the rows that
-     // a notice left out of date while it was hidden.
      {
-         {win32::WM_SHOWWINDOW, ""},
-         {win32::WM_WINDOWPOSCHANGED, ""},
+
      }},
     // Added: the panel's "tvwall" tab, which brings the wall's page to the front, and the
     // panel's window hidden, which closes the overlays.

@@ -433,6 +433,51 @@ TEST_F(CameraBench, SourcesFilledWhileHiddenShowTheCurrentOneOnceShown) {
     EXPECT_EQ(Combo()->GetCurSel(), 2);
 }
 
+// One source notice comes for every endpoint whose sources changed (one per room while a
+// conference starts). Each look-up of the page's endpoint reads the server's list once
+// (GetConfMtList, in this fake).
+TEST_F(CameraBench, ASourceNoticeLooksUpOneEndpointOnlyWithATargetThatCanBeSeen) {
+    InCall(emCallType_Conf);
+    const auto lookups = [this] { return Fakes().serverConf.Count("GetConfMtList"); };
+    // No target: nothing to look up.
+    for (int i = 0; i < 3; ++i) m_bench.Post(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
+    EXPECT_EQ(lookups(), 0u);
+
+    Fakes().serverConf.Set("GetConfMtList",
+                           std::vector<TUrlMtInfo>{ServerMt("7", 1, {"main", "doc"}, 1)});
+    CallPageLink(PageLinks().SetFeccTarget, Target("0512001", "7"));
+    Fakes().serverConf.ClearCalls();
+    // Shown: one look-up a notice.
+    m_bench.Post(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
+    EXPECT_EQ(lookups(), 1u);
+
+    // Hidden (another of the panel's pages in front): no look-up at a notice; the sources as they
+    // are when the layout is seen again, looked up once.
+    m_bench.Find(kWndConfCtrlDlg, CamName(nmCamLayout))->SetVisible(false);
+    m_bench.Pump();
+    Fakes().serverConf.ClearCalls();
+    Fakes().serverConf.Set("GetConfMtList",
+                           std::vector<TUrlMtInfo>{ServerMt("7", 1, {"main", "doc", "wide"}, 3)});
+    for (int i = 0; i < 3; ++i) m_bench.Post(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
+    EXPECT_EQ(lookups(), 0u) << "no look-up while the layout is hidden";
+    EXPECT_EQ(Items().size(), 2u);
+    ShowLayout();
+    m_bench.Pump();
+    EXPECT_EQ(lookups(), 1u);
+    EXPECT_EQ(Items(), (std::vector<std::wstring>{L"main", L"doc", L"wide"}));
+    EXPECT_EQ(Combo()->GetCurSel(), 2);
+    m_bench.Pump();
+    EXPECT_EQ(lookups(), 1u) << "made once";
+
+    // Closed: the target goes, and a notice looks nothing up, shown or not.
+    m_bench.Click(kWndConfCtrlDlg, CamName(nmCamBtnBack));
+    Fakes().serverConf.ClearCalls();
+    m_bench.Post(UI_REFRESH_MTS_VIDEOS_NTY, 0, 0);
+    ShowLayout();
+    m_bench.Pump();
+    EXPECT_EQ(lookups(), 0u);
+}
+
 TEST_F(CameraBench, PanelCameraButtonHandsTheTarget) {
     // The panel fills the target through its link; the page is bound in the same window.
     ASSERT_NE(CCameraControlLogic::GetInstance(), nullptr);

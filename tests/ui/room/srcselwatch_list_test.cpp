@@ -9,6 +9,7 @@
 #include "tests/common/notify.h"
 #include "tests/ui/room/srcselwatch_fixture.h"
 #include "win32/messages.h"
+#include "win32/pump.h"
 #include "win32/window.h"
 
 namespace sswtest {
@@ -235,36 +236,88 @@ TEST_F(SrcSelWatchTest, ResetDuringADragOnlyOnceTheConferenceHasEnded) {
     EXPECT_EQ(Label(0), L"无选看");
 }
 
-// How the page's window comes into view: ShowWindow, or a slide in (a move that shows it).
+// How the page's window comes into view: ShowWindow, a slide in (a move that shows it), or its
+// parent shown (the page itself gets no show message).
+enum class EmShow { showWindow, slideIn, parentShown };
 struct TShowCase {
     const char* what;
-    uint32_t msg;
-    win32::UINT flags;  // of the move
+    EmShow how;
 };
-const TShowCase kShowCases[] = {
-    {"ShowWindow", win32::WM_SHOWWINDOW, 0},
-    {"SlideIn", win32::WM_WINDOWPOSCHANGED, win32::SWP_SHOWWINDOW | win32::SWP_NOSIZE},
-};
+const TShowCase kShowCases[] = {{"ShowWindow", EmShow::showWindow},
+                                {"SlideIn", EmShow::slideIn},
+                                {"ParentShown", EmShow::parentShown}};
+
+// The page's paint manager in a real window of its own, hidden: whether the page can be seen is
+// the window's, as in the console.
+win32::LRESULT SswWindowProc(win32::HWND hWnd, win32::UINT msg, win32::WPARAM w, win32::LPARAM l) {
+    auto* pm = reinterpret_cast<DuiLib::CPaintManagerUI*>(
+        win32::GetWindowLongPtr(hWnd, win32::GWLP_USERDATA));
+    win32::LRESULT lRes = 0;
+    if (pm != nullptr && pm->MessageHandler(msg, w, l, lRes)) return lRes;
+    return win32::DefWindowProc(hWnd, msg, w, l);
+}
 
 class SrcSelWatchHiddenTest : public SrcSelWatchTest,
                               public ::testing::WithParamInterface<TShowCase> {
 protected:
-    void Show() {
-        win32::WINDOWPOS pos{};
-        pos.flags = GetParam().flags;
-        if (GetParam().msg == win32::WM_SHOWWINDOW) {
-            Send(win32::WM_SHOWWINDOW, 1);
+    void SetUp() override {
+        SrcSelWatchTest::SetUp();
+        static const bool registered = [] {
+            win32::WNDCLASSEX wc{};
+            wc.cbSize = sizeof(wc);
+            wc.lpfnWndProc = &SswWindowProc;
+            wc.lpszClassName = L"SswHiddenTestWindow";
+            return win32::RegisterClassEx(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        if (GetParam().how == EmShow::parentShown) {
+            hParent = win32::CreateWindowEx(0, L"SswHiddenTestWindow", L"", win32::WS_POPUP, 0, 0,
+                                            1920, 1121, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(hParent, nullptr);
+            hWnd = win32::CreateWindowEx(0, L"SswHiddenTestWindow", L"",
+                                         win32::WS_CHILD | win32::WS_VISIBLE, 0, 0, 1920, 1121,
+                                         hParent, nullptr, nullptr, nullptr);
         } else {
-            Send(GetParam().msg, 0, reinterpret_cast<DuiLib::LPARAM>(&pos));
+            hWnd = win32::CreateWindowEx(0, L"SswHiddenTestWindow", L"", win32::WS_POPUP, 0, 0,
+                                         1920, 1121, nullptr, nullptr, nullptr, nullptr);
         }
+        ASSERT_NE(hWnd, nullptr);
+        pm->Init(hWnd);
+        win32::SetWindowLongPtr(hWnd, win32::GWLP_USERDATA, reinterpret_cast<win32::LONG_PTR>(pm));
     }
+    void TearDown() override {
+        if (hWnd != nullptr) {
+            win32::SetWindowLongPtr(hWnd, win32::GWLP_USERDATA, 0);
+            win32::DestroyWindow(hWnd);
+        }
+        if (hParent != nullptr) win32::DestroyWindow(hParent);
+        SrcSelWatchTest::TearDown();
+    }
+    void Show() {
+        switch (GetParam().how) {
+            case EmShow::showWindow:
+                win32::ShowWindow(hWnd, win32::SW_SHOWNOACTIVATE);
+                break;
+            case EmShow::slideIn:
+                win32::SetWindowPos(
+                    hWnd, nullptr, 0, 0, 0, 0,
+                    win32::SWP_NOSIZE | win32::SWP_SHOWWINDOW | win32::SWP_NOACTIVATE);
+                break;
+            case EmShow::parentShown:
+                win32::ShowWindow(hParent, win32::SW_SHOWNOACTIVATE);
+                break;
+        }
+        win32::PumpUntilIdle();
+    }
+
+    win32::HWND hParent = nullptr;
+    win32::HWND hWnd = nullptr;
 };
 
 TEST_P(SrcSelWatchHiddenTest, ANoticeWhileHiddenMakesNoRowsAndTheShownPageListsTheRoomsOfNow) {
     StandardMts();
     Init();
     ASSERT_EQ(RowNames(), (std::vector<std::wstring>{L"0512004", L"Alpha", L"北京", L"赵县"}));
-    fake.visible.erase(L"SrcSelWatchDlg");
     fake.mts.push_back(Mt("11", L"包头", "127.0.22.31"));
     fake.mxrMode = 1;
     Send(UI_REFRESH_DOV_LIST);
@@ -274,12 +327,10 @@ TEST_P(SrcSelWatchHiddenTest, ANoticeWhileHiddenMakesNoRowsAndTheShownPageListsT
     EXPECT_EQ(List()->GetEntryCount(), 4);
 
     // A move of the hidden window that does not show it makes nothing either.
-    win32::WINDOWPOS move{};
-    move.flags = win32::SWP_NOSIZE;
-    Send(win32::WM_WINDOWPOSCHANGED, 0, reinterpret_cast<DuiLib::LPARAM>(&move));
+    win32::SetWindowPos(hWnd, nullptr, 5, 5, 0, 0, win32::SWP_NOSIZE | win32::SWP_NOACTIVATE);
+    win32::PumpUntilIdle();
     EXPECT_EQ(List()->GetEntryCount(), 4);
 
-    fake.visible.insert(L"SrcSelWatchDlg");
     Show();
     EXPECT_EQ(RowNames(), (std::vector<std::wstring>{L"画面合成", L"0512004", L"Alpha", L"北京",
                                                      L"包头", L"赵县"}));
