@@ -95,7 +95,10 @@ TUrlRequestInfo CUrlConfCtrl::RequestInfo(EmUrlOrigin emOrigin, uint16_t wEvent,
     info.strConfId = ConfOf(pBody, nLen);
     // The monitor heartbeat repeats on its page's timer: it goes with the timer reads, and one
     // waiting stands for the next.
-    if (wEvent == ev_Url_MonitorHeartBeat) info.emOrigin = EmUrlOrigin::timer;
+    if (wEvent == ev_Url_MonitorHeartBeat) {
+        info.emOrigin = EmUrlOrigin::timer;
+        info.bKeepAlive = true;
+    }
     if (IsRepeatedRead(wEvent) || wEvent == ev_Url_MonitorHeartBeat)
         info.strReadKey = KeyOf(wEvent, info.strConfId, MtOf(pBody, nLen));
     // A room's quiet or mute: the last press of it decides while its command waits.

@@ -74,15 +74,12 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
         std::lock_guard<std::mutex> guard(m_csMtList);
         ReplaceMtList(std::move(fresh));
     }
-    // The video-source queries, one per terminal, in list order, after this handler. A list read
-    // on a command (the row's re-read after a change) leaves them to the moments nothing else
-    // waits, as the details of a conference list, unless a round's list asks for them first: they
-    // are the camera page's to show, not what the operator or the pages' lists wait for.
-    const EmUrlOrigin emSources =
-        CurrentUrlLane() == EmUrlLane::command ? EmUrlOrigin::sweep : EmUrlOrigin::followUp;
+    // The video-source queries, one per terminal, in list order, as the details of the list: they
+    // go when neither the operator's requests nor the pages' rounds wait (the camera page's to
+    // show, not what the operator or the pages' lists wait for).
     for (const TUrlConfMtId& tVideo : vecVideoReads) {
         // A lost query leaves that terminal's sources as they were; the next list asks again.
-        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, emSources);
+        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, EmUrlOrigin::sweep);
     }
     TellAndKeep(UI_REFRESH_DOV_LIST, emRspMtList, std::move(strForm));
     RematchRoles();
