@@ -243,8 +243,9 @@ bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
                          std::move(taken.strConfId),
                          m_nChanges};
     Erase(emLane, nAt);
-    // The last read of a page's round taken: the sweep has the timer lane's next turn.
-    if (m_running.bRound && !RoundReadWaits()) m_bSweepTurn = true;
+    // The last read of a page's round taken: the sweep waiting has the timer lane's next turn.
+    if (m_running.bRound && !RoundReadWaits() && !m_lanes[LaneIndex(EmUrlLane::sweep)].empty())
+        m_bSweepTurn = true;
     return true;
 }
 
@@ -254,6 +255,8 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
     const std::optional<size_t> nTimer = FirstFree(EmUrlLane::periodic);
     // Timer requests held by a change keep the turns earned for them: they go once it went.
     const bool bTimerWaits = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
+    // A sweep turn lapses with nothing in the sweep to take it.
+    if (m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) m_bSweepTurn = false;
     if (nCommand && commands[*nCommand].bReRead) {
         // An answer's re-read runs as part of the command answered; while a command waits
         // behind it, it earns the timer lane a turn as its command did, unless it carries a
