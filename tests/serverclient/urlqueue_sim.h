@@ -1,7 +1,7 @@
 // The request queue's rule played on a virtual clock: a server that takes the same time for
 // every exchange, the conference panel's round of eleven reads on its timer (not while the round
 // before still waits; the endpoint list of each round new, so that it asks for every terminal's
-// sources, which wait in the sweep lane as the handler posts them), the monitor heartbeat on its
+// sources), the monitor heartbeat on its
 // timer, and a mute pressed at a steady pace, each answer followed by the handler's re-read of
 // the endpoints and the panel's own read on the notice. The
 // panel hears of each answer only after the thread has taken its next exchange (the notice is
@@ -109,9 +109,12 @@ public:
                 const uint16_t ev = running.tHead.event;
                 if (ev == ev_Url_GetConfMts && m_c.bAnswers) {
                     // A new list: every terminal's sources, after it.
+                    // A round's list posts them as its follow-ups (where they go is then the
+                    // queue's rule alone), a command's list as the details they are.
+                    const bool bOnCommand = runningLane == EmUrlLane::command;
                     for (int i = 0; i < m_c.nTerminals; ++i) {
                         Post(ev_Url_GetConfMtsVideos, "videos mt" + std::to_string(i),
-                             EmUrlOrigin::sweep, false, false);
+                             bOnCommand ? EmUrlOrigin::sweep : EmUrlOrigin::followUp, false, false);
                     }
                 }
                 if (ev == ev_Url_MtsMute && m_c.bAnswers) {
