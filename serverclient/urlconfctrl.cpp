@@ -122,7 +122,7 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
                             std::initializer_list<TUrlBodyPiece> pieces) {
     // The conference left: the UI naming it makes it the room's again; what a handler would
     // post about it is not sent, but for a list's details, which are the join page's.
-    if (!IsUrlDispatchThread()) {
+    if (info.FromPage()) {
         ForgetLeftConf(info.strConfId);
     } else if (!(info.emOrigin == EmUrlOrigin::sweep && wEvent == ev_Url_GetConfInfo) &&
                IsLeftConf(info.strConfId)) {
@@ -136,8 +136,7 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
     // A press refused at the cap ends in a word to the operator: the quiet, mute, hang-up and
     // call presses in their own notice (PostPress), any other change here.
     if (wResult != 0 && info.emOrigin == EmUrlOrigin::command && info.bChange &&
-        !IsUrlDispatchThread() && wEvent != ev_Url_MtsQuiet && wEvent != ev_Url_MtsMute &&
-        wEvent != ev_Url_HangUpMts) {
+        wEvent != ev_Url_MtsQuiet && wEvent != ev_Url_MtsMute && wEvent != ev_Url_HangUpMts) {
         SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0, URL_ERR_BUSY);
     }
     if (emAdmit == CUrlRequestQueue::EmAdmit::folded ||
@@ -262,9 +261,10 @@ void CUrlConfCtrl::TellMtsAnswer(const TUrlConfMtId& tConf, win32::WPARAM wWhat,
 
 uint16_t CUrlConfCtrl::PostPress(win32::WPARAM wWhat, uint16_t wEvent,
                                  std::initializer_list<TUrlBodyPiece> pieces) {
-    const uint16_t wResult = Post(wEvent, pieces);
+    // A page's press (its origin: the operator's).
+    const uint16_t wResult = Post(wEvent, pieces, EmUrlOrigin::command);
     // A press that cannot be queued ends in its refusal all the same, which the pages show.
-    if (wResult != 0 && !IsUrlDispatchThread()) SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 0);
+    if (wResult != 0) SendUIMessage(UI_FRESH_CONF_MTS_NTY, wWhat, 0);
     return wResult;
 }
 

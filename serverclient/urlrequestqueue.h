@@ -115,6 +115,11 @@ enum class EmUrlOrigin : uint8_t {
 // What a request is to the queue; every poster names where it comes from.
 struct TUrlRequestInfo {
     explicit TUrlRequestInfo(EmUrlOrigin emFrom) : emOrigin(emFrom) {}
+    // Posted by a page (the operator's touch, a page's timer, a reload), not by the handler at
+    // work in its stead.
+    bool FromPage() const {
+        return emOrigin != EmUrlOrigin::followUp && emOrigin != EmUrlOrigin::sweep;
+    }
 
     EmUrlOrigin emOrigin;
     // A read of a page's round (a timer read the page posts as one of its round).
