@@ -95,7 +95,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
     if (pSeq != nullptr) *pSeq = 0;
     EmUrlLane qLane = EmUrlLane::command;
     size_t nWaiting = 0;
-    const bool bFound = FindRead(item.strReadKey, qLane, nWaiting);
+    const bool bFound = FindReadFor(item, qLane, nWaiting);
     // A refresh while changes of its conference wait goes with the same read waiting (which
     // goes after the change the refresh answers, the one running now), but for a detail.
     const bool bRefreshWaits = emLane == EmUrlLane::command && item.bFollowUp && bChangeWaits;
@@ -106,8 +106,10 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
         bFound && !item.bKeepAlive &&
         ChangeWaits(item.strConfId, m_lanes[LaneIndex(qLane)][nWaiting].nChangesBefore,
                     item.nChangesBefore);
-    // A read waiting in the timer lane is never held back for a later read: both go.
-    const bool bTimerStays = bChangeSince && qLane == EmUrlLane::periodic;
+    // A read waiting in the timer lane, or carrying a read of a page's round, is never held back
+    // for a later read: both go.
+    const bool bTimerStays = bChangeSince && (qLane == EmUrlLane::periodic ||
+                                              m_lanes[LaneIndex(qLane)][nWaiting].bRound);
     if (!bFound || bRefreshWaits || bTimerStays) {
         if (pSeq != nullptr) *pSeq = item.nSeq;
         if (item.bOutside) ++m_nOutside;
@@ -422,6 +424,30 @@ bool CUrlRequestQueue::ChangeWaits(const std::string& strConfId, uint64_t nFrom,
         }
     }
     return false;
+}
+
+bool CUrlRequestQueue::FindReadFor(const TQueued& item, EmUrlLane& emLane, size_t& nAt) const {
+    // Two reads of a key wait only while the first may not be held back for the second: the
+    // one item may go with, else the one it may take the place of, else the first.
+    int nBest = -1;
+    for (size_t l = 0; l < URL_LANE_COUNT; ++l) {
+        const TLane& lane = m_lanes[l];
+        for (size_t i = 0; i < lane.size(); ++i) {
+            const TQueued& q = lane[i];
+            if (q.bChange || q.strReadKey != item.strReadKey) continue;
+            int nRank = 0;
+            if (item.bKeepAlive ||
+                !ChangeWaits(item.strConfId, q.nChangesBefore, item.nChangesBefore))
+                nRank = 2;
+            else if (l != LaneIndex(EmUrlLane::periodic) && !q.bRound)
+                nRank = 1;
+            if (nRank <= nBest) continue;
+            nBest = nRank;
+            emLane = static_cast<EmUrlLane>(l);
+            nAt = i;
+        }
+    }
+    return nBest >= 0;
 }
 
 bool CUrlRequestQueue::FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) const {

@@ -64,9 +64,10 @@
 //                          | running is an answer's re-read)  |
 //   the same read waits in | folded: it answers both          | replaced: R goes in its
 //   the command lane or    |                                  | stead, after the change
-//   the sweep              |                                  |
+//   the sweep, otherwise   |                                  |
 //   the same read waits in | folded: it answers both          | queued: both go, the waiting
-//   the timer lane         |                                  | one never held back for R
+//   the timer lane, or     |                                  | one never held back for R
+//   carries a round's read |                                  |
 //   neither                | queued                           | queued (held while it waits)
 // A refresh while changes of its conference wait (promise 3) is folded into the same read
 // waiting outside the sweep, else queued on its own.
@@ -233,8 +234,10 @@ private:
     bool Held(const TQueued& q) const;
     // The first request of the lane not held; none when every one is (or none waits).
     std::optional<size_t> FirstFree(EmUrlLane emLane) const;
-    // The waiting read of that key.
+    // The waiting read of that key (the first).
     bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) const;
+    // The waiting read of item's key that the read table meets item with (see the code).
+    bool FindReadFor(const TQueued& item, EmUrlLane& emLane, size_t& nAt) const;
     // The lane and place of the next exchange (see above); false when none may go.
     bool NextLane(EmUrlLane& emLane, size_t& nAt);
     // A read of a page's round waits.

@@ -322,39 +322,43 @@ TEST(UrlRequestQueueTest, ASwitchPressedAgainWhileItWaitsIsSentOnceWithTheLastPr
     q.Finish();
 }
 
-// The re-read an answered change's handler posts goes right after the answer when no change of
-// its conference waits, taking the same read waiting in the timer lane with it; the pages' and
-// the operator's reads of the list posted after later presses go after those, and the re-reads
-// of those presses' answers go with them: one read of the list for the run, right after its last
-// change, none ahead of a change posted before it.
+// The re-read an answered change's handler posts waits for the presses made meanwhile and goes
+// once, right after the last of them, taking the operator's read of the list and the re-reads of
+// those presses' answers with it: one read of the list for the run. One that finds the round's
+// read of the list waiting goes with it instead, in the round's place: the pages' round is never
+// held back by presses.
 TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeGoesOnceAfterTheRunOfChangesWaiting) {
-    CUrlRequestQueue q;
-    ASSERT_EQ(Offer(q, {25, kTimer, "insp", false}, true), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}, true), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
-    TRecvMsg msg;
-    EmUrlLane emLane;
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    ASSERT_EQ(msg.tHead.event, 34);
-    EXPECT_EQ(ReRead(q, "mts"), EmAdmit::folded) << "it takes the round's read with it";
-    EXPECT_TRUE(q.RoundReadsWaiting("c1"));
-    // Later presses, made before the answer's re-read goes: it waits for the run.
-    ASSERT_EQ(Offer(q, {33, kCmd, nullptr, true}), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {36, kCmd, nullptr, true}), EmAdmit::queued);
-    EXPECT_EQ(Offer(q, {22, kTimer, "mts", false}), EmAdmit::replaced)
-        << "the pages' next read takes its place, in the timer lane, after the presses";
-    EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::folded)
-        << "the operator's own read goes with it";
-    q.Finish();
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    EXPECT_EQ(msg.tHead.event, 25) << "the turn the command earned";
-    q.Finish();
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    ASSERT_EQ(msg.tHead.event, 33);
-    // The answer of 33 posts its own re-read: it goes with the one waiting.
-    EXPECT_EQ(ReRead(q, "mts"), EmAdmit::folded);
-    q.Finish();
-    EXPECT_EQ(Drain(q), "0:36 1:22 ") << "one read of the list, right after the run";
+    for (const bool bRoundWaits : {false, true}) {
+        SCOPED_TRACE(bRoundWaits ? "the round's read waiting" : "no round's read waiting");
+        CUrlRequestQueue q;
+        ASSERT_EQ(Offer(q, {25, kTimer, "insp", false}, true), EmAdmit::queued);
+        if (bRoundWaits) {
+            ASSERT_EQ(Offer(q, {22, kTimer, "mts", false}, true), EmAdmit::queued);
+        }
+        ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+        TRecvMsg msg;
+        EmUrlLane emLane;
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(msg.tHead.event, 34);
+        // Presses made while 34 is at the server, then its answer's re-read.
+        ASSERT_EQ(Offer(q, {33, kCmd, nullptr, true}), EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {36, kCmd, nullptr, true}), EmAdmit::queued);
+        EXPECT_EQ(ReRead(q, "mts"), bRoundWaits ? EmAdmit::folded : EmAdmit::queued);
+        // The operator's own read goes with the re-read, or after the presses on its own when the
+        // re-read went with the round's read.
+        EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}),
+                  bRoundWaits ? EmAdmit::queued : EmAdmit::folded);
+        q.Finish();
+        std::string order;
+        while (q.TakeNext(msg, emLane)) {
+            order += std::to_string(static_cast<int>(emLane)) + ":" +
+                     std::to_string(msg.tHead.event) + " ";
+            // Each press answered posts its re-read: it goes with the one waiting.
+            if (msg.tHead.event == 33 || msg.tHead.event == 36) (void)ReRead(q, "mts");
+            q.Finish();
+        }
+        EXPECT_EQ(order, bRoundWaits ? "1:25 0:33 1:22 0:36 0:23 " : "1:25 0:33 0:36 0:21 ");
+    }
 }
 
 // Where a read may go beside the re-read an answered change's handler posts (and the other
