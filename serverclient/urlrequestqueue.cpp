@@ -273,8 +273,15 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
     } else if (nCommand && !(nTimer && m_nTimerTurns != 0)) {
         emLane = EmUrlLane::command;
         nAt = *nCommand;
-        // The timer requests passed over have the next turn (those held keep it for later).
-        m_nTimerTurns = bTimerWaits ? std::max<uint32_t>(m_nTimerTurns, 1) : 0;
+        // The timer requests passed over have the next turn (those held keep it for later);
+        // while the operator outpaces the server (the command answers presses made while it
+        // waited), every other such command earns them two.
+        uint32_t nEarned = 1;
+        if (commands[*nCommand].nPresses > 1) {
+            m_bTwoTurns = !m_bTwoTurns;
+            if (m_bTwoTurns) nEarned = 2;
+        }
+        m_nTimerTurns = bTimerWaits ? std::max(m_nTimerTurns, nEarned) : 0;
     } else if (const std::optional<size_t> nSweep = FirstFree(EmUrlLane::sweep);
                nTimer && m_bSweepTurn && nSweep) {
         // The sweep's turn once a round was read through, out of the timer lane's share.

@@ -37,10 +37,13 @@
 //      the timer lane's turn.
 //   4. Turns: while the command and the timer lane both have requests free to go, they take
 //      turns: a command that goes while timer requests wait earns the timer lane a turn (kept
-//      while those are held); an answer's re-read leading the command lane goes at once, as part
-//      of its command, and earns the timer lane a turn while another command waits behind it. A
-//      press waits for the exchange in flight, the commands ahead of it and one timer turn
-//      beside each; the pages' lists grow at most about twice as old while the operator works.
+//      while those are held), and while the operator outpaces the server (the command answers
+//      presses made while it waited) every other one earns two; an answer's re-read leading the
+//      command lane goes at once, as part of its command, and earns the timer lane a turn while
+//      another command waits behind it (one that took a round's read with it is the timer
+//      lane's turn). A lone press waits for the exchange in flight and at most one timer
+//      exchange, a press among others at most two besides the commands ahead of it; the pages'
+//      lists grow at most about twice as old while the operator works.
 //   5. Rounds first: the sweep lane (a list's details, an endpoint list's sources, reloads)
 //      goes when neither other lane has a request free to go, and once after each round of the
 //      pages' reads has been taken, in the timer lane's turn: what a list asks for per entry
@@ -254,6 +257,8 @@ private:
     // The timer lane's turns, earned by exchanges of the command lane that went while timer
     // requests waited (see above).
     uint32_t m_nTimerTurns = 0;
+    // The next command pressed again while it waited earns the timer lane two turns.
+    bool m_bTwoTurns = false;
     // A round of the pages was read through: the sweep has the timer lane's next turn.
     bool m_bSweepTurn = false;
     TRunning m_running;

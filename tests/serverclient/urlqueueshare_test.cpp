@@ -51,7 +51,8 @@ TEST(UrlQueueShareTest, APressEveryTenSecondsIsSentAfterAtMostTwoExchanges) {
 }
 
 // Faster than the server: every press is answered (the waiting mute takes the later presses of
-// its switch), the commands get at least every other exchange while they wait, no list grows
+// its switch), the commands get at least two of every five exchanges while they wait, no list
+// grows
 // older than about twice its age with nobody pressing, and the row shows the last answer of
 // each run of presses one exchange after it (one re-read a run, not one a press).
 TEST(UrlQueueShareTest, APressEveryTwoSecondsKeepsTheListsUnderAboutTwiceTheirPeriod) {
@@ -61,7 +62,9 @@ TEST(UrlQueueShareTest, APressEveryTwoSecondsKeepsTheListsUnderAboutTwiceTheirPe
     ASSERT_EQ(f.pressWaitS.size(), 60u) << Figures(f);
     EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 90.0) << Figures(f);
     EXPECT_LE(TSimFigures::Most(f.pressWaitS), 4 * c.dAnswerS) << Figures(f);
-    EXPECT_GE(f.nCommandTurns, f.nOtherTurns) << Figures(f);
+    // Two of every five exchanges at least: the timer lane gets three for every two commands
+    // that answer presses made while they waited.
+    EXPECT_GE(3 * f.nCommandTurns, 2 * f.nOtherTurns) << Figures(f);
     EXPECT_GT(f.nCommandTurns, 0);
     EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 4.8) << Figures(f);
     // A round is eleven reads against the heartbeat and the commands beside it: about twice,
