@@ -82,13 +82,10 @@ protected:
         return paths;
     }
 
-    // Two minutes against a server refusing every request of its sessions with code (see the
-    // test below).
-    void StormFor(int code) {
-        FakeServer server({"--demo"});
-        ASSERT_NO_FATAL_FAILURE(LogIn(server));
-        InjectClock();
-        server.RefuseSessions(code);
+    // Two minutes of the panel's reads every 2 s of the test's clock; after each has run (and
+    // what it led to), afterEach (what the pages do with the logins they heard of).
+    template <class AfterEach>
+    void TwoMinutesOfReads(FakeServer& server, AfterEach afterEach) {
         for (int step = 0; step < 60; ++step) {
             if (step != 0) AdvanceClock(std::chrono::seconds(2));
             const size_t nSent = server.Requests(kMtsPath).size();
@@ -97,8 +94,17 @@ protected:
             // would go with it).
             ASSERT_TRUE(Pump([&] { return server.Requests(kMtsPath).size() > nSent && Idle(); }))
                 << step;
-            ASSERT_NO_FATAL_FAILURE(ReloadOnLogins());
+            ASSERT_NO_FATAL_FAILURE(afterEach());
         }
+    }
+    // Two minutes against a server refusing every request of its sessions with code (see the
+    // test below).
+    void StormFor(int code) {
+        FakeServer server({"--demo"});
+        ASSERT_NO_FATAL_FAILURE(LogIn(server));
+        InjectClock();
+        server.RefuseSessions(code);
+        ASSERT_NO_FATAL_FAILURE(TwoMinutesOfReads(server, [this] { ReloadOnLogins(); }));
         ASSERT_TRUE(Pump([&] { return Idle(); }));
         const size_t nLogins = server.Requests("/api/v1/system/login").size();
         const size_t nProbes = server.Requests("/api/v1/system/heartbeat").size();
@@ -165,14 +171,9 @@ TEST_F(RenewalTest, LoginsFailingAndSucceedingByTurnsAreSpacedLikeAnyOther) {
         const std::string failNext =
             R"({"path":"/api/v1/system/login","json":{"success":0,"error_code":20101}})";
         server.Script(failNext);
-        for (int step = 0; step < 60; ++step) {
-            if (step != 0) AdvanceClock(std::chrono::seconds(2));
-            const size_t nSent = server.Requests(kMtsPath).size();
-            ASSERT_NO_FATAL_FAILURE(PanelRead());
-            ASSERT_TRUE(Pump([&] { return server.Requests(kMtsPath).size() > nSent && Idle(); }))
-                << step;
-            // The settings page: a failed login is followed by another at once; the one after a
-            // success fails again.
+        // The settings page: a failed login is followed by another at once; the one after a
+        // success fails again.
+        ASSERT_NO_FATAL_FAILURE(TwoMinutesOfReads(server, [&] {
             for (int round = 0; round < 2; ++round) {
                 const std::vector<urltest::UiMsg> logins = Ui(UI_CLOUD_LOGIN_IND);
                 for (; m_nLoginsSeen < logins.size(); ++m_nLoginsSeen) {
@@ -185,7 +186,7 @@ TEST_F(RenewalTest, LoginsFailingAndSucceedingByTurnsAreSpacedLikeAnyOther) {
                 }
                 ASSERT_TRUE(Pump([&] { return Idle(); }));
             }
-        }
+        }));
         const size_t nLogins = server.Requests("/api/v1/system/login").size();
         const size_t nProbes = server.Requests("/api/v1/system/heartbeat").size();
         RecordProperty("logins_by_turns_" + std::to_string(code), std::to_string(nLogins));

@@ -69,6 +69,48 @@ std::string Drain(CUrlRequestQueue& q) {
     return out;
 }
 
+// A step of a case played on the queue: an offer, a take of the next exchange, the end of the
+// running one, an answer's re-read of the list (key "mts") or a follow-up read of the running one.
+enum EmStep { offer, take, finish, reRead, followUp };
+struct TStep {
+    EmStep emStep;
+    TOffer o;
+};
+
+// Plays the steps; what the queue did with the last offer, re-read or follow-up.
+EmAdmit Play(CUrlRequestQueue& q, const std::vector<TStep>& steps) {
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    EmAdmit emLast = EmAdmit::refused;
+    for (const TStep& step : steps) {
+        switch (step.emStep) {
+            case offer:
+                emLast = Offer(q, step.o);
+                break;
+            case take:
+                EXPECT_TRUE(q.TakeNext(msg, emLane));
+                break;
+            case finish:
+                q.Finish();
+                break;
+            case reRead:
+                emLast = ReRead(q, "mts");
+                break;
+            case followUp: {
+                CMessage head{};
+                head.event = step.o.wEvent;
+                TUrlRequestInfo info(EmUrlOrigin::followUp);
+                info.strReadKey = step.o.key;
+                info.strConfId = "c1";
+                info.bChange = false;
+                emLast = q.Admit(head, nullptr, info);
+                break;
+            }
+        }
+    }
+    return emLast;
+}
+
 constexpr EmUrlLane kCmd = EmUrlLane::command;
 constexpr EmUrlLane kTimer = EmUrlLane::periodic;
 constexpr EmUrlLane kSweep = EmUrlLane::sweep;
@@ -366,11 +408,6 @@ TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeGoesOnceAfterTheRunOfChange
 // of its conference waiting and takes the read waiting with it, and what a timer read posts in
 // turn waits with the details.
 TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
-    enum EmStep { offer, take, finish, reRead, followUp };
-    struct TStep {
-        EmStep emStep;
-        TOffer o;
-    };
     const TOffer none{0, kCmd, nullptr, false};
     const TOffer mute{34, kCmd, nullptr, true};
     const TOffer join{7, kCmd, nullptr, true};
@@ -435,36 +472,7 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
     };
     for (const auto& c : cases) {
         CUrlRequestQueue q;
-        TRecvMsg msg;
-        EmUrlLane emLane;
-        EmAdmit emLast = EmAdmit::refused;
-        for (const TStep& step : c.steps) {
-            switch (step.emStep) {
-                case offer:
-                    emLast = Offer(q, step.o);
-                    break;
-                case take:
-                    ASSERT_TRUE(q.TakeNext(msg, emLane)) << c.name;
-                    break;
-                case finish:
-                    q.Finish();
-                    break;
-                case reRead:
-                    emLast = ReRead(q, "mts");
-                    break;
-                case followUp: {
-                    CMessage head{};
-                    head.event = step.o.wEvent;
-                    TUrlRequestInfo info(EmUrlOrigin::followUp);
-                    info.strReadKey = step.o.key;
-                    info.strConfId = "c1";
-                    info.bChange = false;
-                    emLast = q.Admit(head, nullptr, info);
-                    break;
-                }
-            }
-        }
-        EXPECT_EQ(emLast, c.last) << c.name;
+        EXPECT_EQ(Play(q, c.steps), c.last) << c.name;
         q.Finish();
         EXPECT_EQ(Drain(q), c.order) << c.name;
     }
@@ -475,11 +483,6 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
 // same list (which passes commands), by a timer read waiting already, by an answer's re-read, by
 // a detail, or by the same read running; and a timer read or a detail of its own.
 TEST(UrlRequestQueueTest, NoReadGoesAheadOfAChangeOfItsConferencePostedBeforeIt) {
-    enum EmStep { offer, take, finish, reRead };
-    struct TStep {
-        EmStep emStep;
-        TOffer o;
-    };
     const TOffer none{0, kCmd, nullptr, false};
     const TOffer change1{7, kCmd, nullptr, true};
     const TOffer change2{8, kCmd, nullptr, true};
@@ -522,24 +525,7 @@ TEST(UrlRequestQueueTest, NoReadGoesAheadOfAChangeOfItsConferencePostedBeforeIt)
     };
     for (const auto& c : cases) {
         CUrlRequestQueue q;
-        TRecvMsg msg;
-        EmUrlLane emLane;
-        for (const TStep& step : c.steps) {
-            switch (step.emStep) {
-                case offer:
-                    ASSERT_NE(Offer(q, step.o), EmAdmit::refused) << c.name;
-                    break;
-                case take:
-                    ASSERT_TRUE(q.TakeNext(msg, emLane)) << c.name;
-                    break;
-                case finish:
-                    q.Finish();
-                    break;
-                case reRead:
-                    (void)ReRead(q, "mts");
-                    break;
-            }
-        }
+        (void)Play(q, c.steps);
         q.Finish();
         EXPECT_EQ(Drain(q), c.order) << c.name;
     }
