@@ -123,7 +123,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
     Erase(qLane, nWaiting);
     if (waiting.bOutside) --m_nOutside;
     TQueued& kept = bChangeSince ? item : waiting;
-    TQueued& other = bChangeSince ? waiting : item;
+    const TQueued& other = bChangeSince ? waiting : item;
     kept.bRound |= other.bRound;
     kept.bOutside |= other.bOutside;
     kept.nSeq = waiting.nSeq;
@@ -255,6 +255,7 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
     const TLane& commands = m_lanes[LaneIndex(EmUrlLane::command)];
     const std::optional<size_t> nCommand = FirstFree(EmUrlLane::command);
     const std::optional<size_t> nTimer = FirstFree(EmUrlLane::periodic);
+    const std::optional<size_t> nSweep = FirstFree(EmUrlLane::sweep);
     // Timer requests held by a change keep the turns earned for them: they go once it went.
     const bool bTimerWaits = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
     // A sweep turn lapses with nothing in the sweep to take it.
@@ -282,8 +283,7 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
             if (m_bTwoTurns) nEarned = 2;
         }
         m_nTimerTurns = bTimerWaits ? std::max(m_nTimerTurns, nEarned) : 0;
-    } else if (const std::optional<size_t> nSweep = FirstFree(EmUrlLane::sweep);
-               nTimer && m_bSweepTurn && nSweep) {
+    } else if (nTimer && m_bSweepTurn && nSweep) {
         // The sweep's turn once a round was read through, out of the timer lane's share.
         emLane = EmUrlLane::sweep;
         nAt = *nSweep;
@@ -293,7 +293,7 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
         emLane = EmUrlLane::periodic;
         nAt = *nTimer;
         if (m_nTimerTurns != 0) --m_nTimerTurns;
-    } else if (const std::optional<size_t> nSweep = FirstFree(EmUrlLane::sweep)) {
+    } else if (nSweep) {
         emLane = EmUrlLane::sweep;
         nAt = *nSweep;
         m_bSweepTurn = false;
