@@ -97,7 +97,10 @@ TUrlRequestInfo CUrlConfCtrl::RequestInfo(EmUrlOrigin emOrigin, uint16_t wEvent,
     info.strConfId = ConfOf(pBody, nLen);
     // The monitor heartbeat repeats on its page's timer: it goes with the timer reads, and one
     // waiting stands for the next.
-    if (wEvent == ev_Url_MonitorHeartBeat) info.emOrigin = EmUrlOrigin::timer;
+    if (wEvent == ev_Url_MonitorHeartBeat) {
+        info.emOrigin = EmUrlOrigin::timer;
+        info.bKeepAlive = true;
+    }
     if (IsRepeatedRead(wEvent) || wEvent == ev_Url_MonitorHeartBeat)
         info.strReadKey = KeyOf(wEvent, info.strConfId, MtOf(pBody, nLen));
     // A room's quiet or mute: the last press of it decides while its command waits.
@@ -121,7 +124,7 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
                             std::initializer_list<TUrlBodyPiece> pieces, win32::WPARAM wPress) {
     // The conference left: the UI naming it makes it the room's again; what a handler would
     // post about it is not sent, but for a list's details, which are the join page's.
-    if (!IsUrlDispatchThread()) {
+    if (info.FromPage()) {
         ForgetLeftConf(info.strConfId);
     } else if (!(info.emOrigin == EmUrlOrigin::sweep && wEvent == ev_Url_GetConfInfo) &&
                IsLeftConf(info.strConfId)) {
@@ -133,8 +136,7 @@ uint16_t CUrlConfCtrl::Send(const TUrlRequestInfo& info, uint16_t wEvent,
     CUrlRequestQueue::EmAdmit emAdmit = CUrlRequestQueue::EmAdmit::refused;
     const uint16_t wResult = m_pSession->PostRequestAs(info, wEvent, pieces, &emAdmit);
     // A press refused at the cap ends in its failure notice (urlpressnotices.h).
-    if (wResult != 0 && info.emOrigin == EmUrlOrigin::command && info.bChange &&
-        !IsUrlDispatchThread()) {
+    if (wResult != 0 && info.emOrigin == EmUrlOrigin::command && info.bChange && info.FromPage()) {
         TellUrlPressFailure(*this, wEvent, wPress, URL_ERR_BUSY);
     }
     if (emAdmit == CUrlRequestQueue::EmAdmit::folded ||
@@ -276,7 +278,7 @@ uint16_t CUrlConfCtrl::PostPress(win32::WPARAM wWhat, uint16_t wEvent,
                                  std::initializer_list<TUrlBodyPiece> pieces) {
     const TUrlBodyPiece* first = pieces.size() != 0 ? pieces.begin() : nullptr;
     return PostAs(wEvent, first != nullptr ? first->pData : nullptr,
-                  first != nullptr ? first->nLen : 0, std::nullopt, pieces, wWhat);
+                  first != nullptr ? first->nLen : 0, EmUrlOrigin::command, pieces, wWhat);
 }
 
 bool CUrlConfCtrl::PressAccepted(CUrlConfExchange& ex, bool bAnswered, win32::WPARAM wPress) {

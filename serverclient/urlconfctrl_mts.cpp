@@ -82,17 +82,14 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     };
     if (!TakeAnswer(ev_Url_GetConfMts, tConf.achConfId, fill, emRspMtList, std::move(strForm)))
         return;
-    // The video-source queries of the rooms that need one, in list order, after this handler. A
-    // list read on a command (the row's re-read after a change) leaves them to the moments
-    // nothing else waits, as the details of a conference list, unless a round's list asks for
-    // them first: they are the camera page's to show, not what the operator or the pages' lists
-    // wait for.
-    const EmUrlOrigin emSources =
-        CurrentUrlLane() == EmUrlLane::command ? EmUrlOrigin::sweep : EmUrlOrigin::followUp;
+    // The video-source queries of the rooms that need one (new, changed, or with none known), in
+    // list order, as the details of the list: they go when neither the operator's requests nor the
+    // pages' rounds wait (the camera page's to show, not what the operator or the pages' lists wait
+    // for).
     for (const TUrlConfMtId& tVideo : vecVideoReads) {
         // A lost query leaves that terminal's sources as they were; the next list that changes
         // the room asks again.
-        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, emSources);
+        (void)PostRead(ev_Url_GetConfMtsVideos, &tVideo, sizeof tVideo, EmUrlOrigin::sweep);
     }
     SendUIMessage(UI_REFRESH_DOV_LIST, 0, 0);
     if (bChairMan) SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);

@@ -207,12 +207,6 @@ bool IsUrlDispatchThread() {
     return handler != nullptr && handler->Queue().IsDispatchThread();
 }
 
-EmUrlLane CurrentUrlLane() {
-    CUrlMsgHandler* handler = g_pHandler.load();
-    if (handler == nullptr || !handler->Queue().IsDispatchThread()) return EmUrlLane::command;
-    return handler->Queue().RunningLane();
-}
-
 CUrlMsgHandler* GetUrlMsgHandler() {
     return g_pHandler.load();
 }

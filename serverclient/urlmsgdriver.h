@@ -134,8 +134,6 @@ CUrlMsgDriver* GetUrlMsgDriver();
 void DispatchUrlMsgs();
 // True on the "CurlLib" thread while it dispatches.
 bool IsUrlDispatchThread();
-// The lane of the request being dispatched on this thread (the command lane elsewhere).
-EmUrlLane CurrentUrlLane();
 // The renewer of the driver whose request this thread runs now (null on any other thread: the
 // far-end camera's exchange on the UI thread renews nothing).
 IUrlSessionRenewer* CurrentUrlSessionRenewer();

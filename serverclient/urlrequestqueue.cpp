@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr size_t LaneIndex(EmUrlLane emLane) {
     return static_cast<size_t>(emLane);
-}
-
-// The lane a read takes when it meets the same read waiting in qLane (see the header).
-EmUrlLane FoldedLane(EmUrlLane qLane, EmUrlLane emLane) {
-    if (qLane == EmUrlLane::periodic || emLane == EmUrlLane::periodic) return EmUrlLane::periodic;
-    return std::min(qLane, emLane);
 }
 
 }  // namespace
@@ -36,6 +31,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     EmUrlLane emLane = EmUrlLane::command;
     switch (emOrigin) {
         case EmUrlOrigin::command:
+        case EmUrlOrigin::reload:  // placed with the reloads below
             break;
         case EmUrlOrigin::timer:
             emLane = EmUrlLane::periodic;
@@ -44,19 +40,22 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
             emLane = EmUrlLane::sweep;
             break;
         case EmUrlOrigin::followUp:
-            if (m_running.bRunning) emLane = m_running.emLane;
+            // What a request of the pages' lanes asks for in turn waits for the pages' reads.
+            if (m_running.bRunning && m_running.emLane != EmUrlLane::command)
+                emLane = EmUrlLane::sweep;
             break;
-        case EmUrlOrigin::reload:
-            break;  // placed with the reloads below
     }
     // A reload waits in the sweep lane, and what it posts in turn is a reload too: it waits for
     // the pages' reads as its parent did, instead of leading a lane.
     item.bReload =
         emOrigin == EmUrlOrigin::reload || (bFollowUp && m_running.bRunning && m_running.bReload);
     if (item.bReload) emLane = EmUrlLane::sweep;
-    item.bFollowUp = bFollowUp && !item.bReload;
+    // Only the command lane's follow-ups lead it.
+    item.bFollowUp = bFollowUp && emLane == EmUrlLane::command;
     // An answered change's re-read runs as part of its command.
     item.bReRead = item.bFollowUp && info.bReRead;
+    item.bChange = info.bChange;
+    item.bKeepAlive = info.bKeepAlive;
     if (emOrigin == EmUrlOrigin::reload && ReplaceWaitingReload(item)) return EmAdmit::replaced;
     if (!item.strSwitchKey.empty() && emOrigin == EmUrlOrigin::command) {
         // The same switch pressed again while its command waits: the last press decides.
@@ -67,93 +66,138 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
             return EmAdmit::replaced;
         }
     }
-
-    EmAdmit emResult = EmAdmit::queued;
-    EmUrlLane emTarget = emLane;
-    if (!item.strReadKey.empty()) {
-        bool bReplaces = false;
-        const std::optional<EmAdmit> emDone = AdmitRead(item, emTarget, bReplaces);
-        if (emDone) return *emDone;
-        if (bReplaces) emResult = EmAdmit::replaced;
-    }
     item.nSeq = m_nNextSeq++;
     item.nChangesBefore = m_nChanges;
-    item.bChange = info.bChange;
-    if (info.bChange) ++m_nChanges;
+    if (item.bChange) ++m_nChanges;
+    if (!item.strReadKey.empty() && !item.bChange) return AdmitRead(std::move(item), emLane, pSeq);
     if (pSeq != nullptr) *pSeq = item.nSeq;
     if (item.bOutside) ++m_nOutside;
-    Insert(emTarget, std::move(item));
-    return emResult;
+    const std::string strConf = item.bChange ? item.strConfId : std::string();
+    const size_t nAt = PlaceOf(emLane, item);
+    Insert(emLane, nAt, std::move(item));
+    if (!strConf.empty() && emLane == EmUrlLane::command) RefreshesFollow(strConf, nAt);
+    return EmAdmit::queued;
 }
 
-std::optional<CUrlRequestQueue::EmAdmit> CUrlRequestQueue::AdmitRead(TQueued& item,
-                                                                     EmUrlLane& emTarget,
-                                                                     bool& bReplaces) {
-    const EmUrlLane emLane = emTarget;
-    // A command read goes with a read served before the commands waiting only while no change
-    // it must follow waits (see above).
-    const bool bMustQueue =
-        emLane == EmUrlLane::command && !item.bFollowUp && ChangeWaits(item.strConfId, m_nChanges);
-    // The operator's read gets an answer of its own, but for the answer's re-read running:
-    // that one shows what the operator's page asks for.
-    const bool bServedFirst = emLane != EmUrlLane::command || item.bFollowUp || m_running.bReRead;
-    if (m_running.bRunning && m_running.strReadKey == item.strReadKey && bServedFirst &&
-        !bMustQueue && m_running.nChangesAtStart == m_nChanges) {
-        return EmAdmit::dropped;
+CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane emLane,
+                                                      uint64_t* pSeq) {
+    // The read table of the header, row by row.
+    // A keep-alive follows no change (promise 1): one waiting or running stands for the next.
+    const bool bChangeWaits = !item.bKeepAlive && ChangeWaits(item.strConfId, item.nChangesBefore);
+    if (m_running.bRunning && m_running.strReadKey == item.strReadKey &&
+        (item.bKeepAlive || m_running.nChangesAtStart == m_nChanges)) {
+        // The operator's own read gets an answer of its own, but for an answer's re-read.
+        const bool bOperators = emLane == EmUrlLane::command && !item.bFollowUp;
+        if (!bChangeWaits && (!bOperators || m_running.bReRead)) {
+            return EmAdmit::dropped;
+        }
     }
+    if (pSeq != nullptr) *pSeq = 0;
     EmUrlLane qLane = EmUrlLane::command;
-    size_t nAt = 0;
-    if (!FindRead(item.strReadKey, qLane, nAt)) return std::nullopt;
-    TQueued& waiting = m_lanes[LaneIndex(qLane)][nAt];
-    const bool bChangeSince = waiting.nChangesBefore != m_nChanges;
-    if (waiting.bFollowUp) {
-        // It is served soonest: this one goes with it, unless a change came since or this one
-        // must follow a change waiting behind it.
-        if (bChangeSince || bMustQueue) return std::nullopt;
-        waiting.bRound |= item.bRound;
-        return EmAdmit::folded;
+    size_t nWaiting = 0;
+    const bool bFound = FindReadFor(item, qLane, nWaiting);
+    // A refresh while changes of its conference wait goes with the same read waiting (which
+    // goes after the change the refresh answers, the one running now), but for a detail.
+    const bool bRefreshWaits = emLane == EmUrlLane::command && item.bFollowUp && bChangeWaits;
+    if (bFound && bRefreshWaits && qLane != EmUrlLane::sweep) return EmAdmit::folded;
+    // The waiting read goes with this one unless a change this one must follow, posted after
+    // that one, still waits (that one need not wait for it).
+    const bool bChangeSince =
+        bFound && !item.bKeepAlive &&
+        ChangeWaits(item.strConfId, m_lanes[LaneIndex(qLane)][nWaiting].nChangesBefore,
+                    item.nChangesBefore);
+    // A read waiting in the timer lane, or carrying a read of a page's round, is never held back
+    // for a later read: both go.
+    const bool bTimerStays = bChangeSince && (qLane == EmUrlLane::periodic ||
+                                              m_lanes[LaneIndex(qLane)][nWaiting].bRound);
+    if (!bFound || bRefreshWaits || bTimerStays) {
+        if (pSeq != nullptr) *pSeq = item.nSeq;
+        if (item.bOutside) ++m_nOutside;
+        const size_t nAt = PlaceOf(emLane, item);
+        Insert(emLane, nAt, std::move(item));
+        return EmAdmit::queued;
     }
-    if (item.bFollowUp && emLane == EmUrlLane::command) {
-        // A follow-up read takes the waiting read's place at the head, but for a command read
-        // that must follow a change still waiting: that one stays, and both go.
-        if (qLane == EmUrlLane::command && ChangeWaits(waiting.strConfId, waiting.nChangesBefore))
-            return std::nullopt;
-        item.bRound |= waiting.bRound;
-        if (waiting.bOutside) --m_nOutside;
-        Erase(qLane, nAt);
-        bReplaces = true;
-        return std::nullopt;
-    }
-    if (bMustQueue && qLane == EmUrlLane::periodic) {
-        // The timer read passes the commands: this one goes after the change at the end of the
-        // command lane, and the timer read stays as it is.
-        return std::nullopt;
-    }
-    emTarget = FoldedLane(qLane, emLane);
-    // The read that stays is the round's when either was.
-    waiting.bRound |= item.bRound;
-    if (!bChangeSince) {
-        if (emTarget == qLane) return EmAdmit::folded;
-        // The waiting read moves to the lane that is served sooner.
-        TQueued moved = std::move(waiting);
-        Erase(qLane, nAt);
-        moved.bFollowUp = item.bFollowUp;
-        Insert(emTarget, std::move(moved));
-        return EmAdmit::folded;
-    }
-    if (qLane == EmUrlLane::periodic) {
-        // The timer lane is not held to the command lane's order: the waiting read keeps its
-        // place and is this one now (a read sent to the back by each change would never go
-        // while the operator works).
-        waiting.msg = std::move(item.msg);
-        waiting.nChangesBefore = m_nChanges;
-        return EmAdmit::replaced;
-    }
-    item.bRound = waiting.bRound;
+    // One read of a key waits at a time: the two become one, which goes after every change of
+    // its conference posted before either.
+    TQueued waiting = std::move(m_lanes[LaneIndex(qLane)][nWaiting]);
+    Erase(qLane, nWaiting);
     if (waiting.bOutside) --m_nOutside;
-    Erase(qLane, nAt);
-    bReplaces = true;
-    return std::nullopt;
+    TQueued& kept = bChangeSince ? item : waiting;
+    const TQueued& other = bChangeSince ? waiting : item;
+    kept.bRound |= other.bRound;
+    kept.bOutside |= other.bOutside;
+    kept.nSeq = waiting.nSeq;
+    // The lane: a refresh free to go at once is served soonest; else the timer lane when either
+    // was there (a read there is never starved by a steady row of commands); else the lane
+    // served sooner.
+    const bool bRefreshNow = ((qLane == EmUrlLane::command && waiting.bFollowUp) ||
+                              (emLane == EmUrlLane::command && item.bFollowUp)) &&
+                             !ChangeWaits(kept.strConfId, kept.nChangesBefore);
+    EmUrlLane emTarget = std::min(qLane, emLane);
+    if (!bRefreshNow && (qLane == EmUrlLane::periodic || emLane == EmUrlLane::periodic))
+        emTarget = EmUrlLane::periodic;
+    kept.bFollowUp =
+        emTarget == EmUrlLane::command && ((qLane == EmUrlLane::command && waiting.bFollowUp) ||
+                                           (emLane == EmUrlLane::command && item.bFollowUp));
+    kept.bReRead = kept.bFollowUp && (waiting.bReRead || item.bReRead);
+    // The place: the waiting one's in its lane, unless a change it must now follow lies behind
+    // it there; the new one's place when that is sooner.
+    size_t nAt = PlaceOf(emTarget, kept);
+    if (qLane == emTarget && nWaiting < nAt &&
+        (emTarget != EmUrlLane::command || !ChangeBehind(kept.strConfId, nWaiting))) {
+        nAt = nWaiting;
+    }
+    if (kept.bOutside) ++m_nOutside;
+    Insert(emTarget, nAt, std::move(kept));
+    return bChangeSince ? EmAdmit::replaced : EmAdmit::folded;
+}
+
+size_t CUrlRequestQueue::PlaceOf(EmUrlLane emLane, const TQueued& item) const {
+    const TLane& lane = m_lanes[LaneIndex(emLane)];
+    if (!item.bFollowUp) return lane.size();
+    // A follow-up goes ahead of the lane's other posts, after the follow-ups before it; a
+    // follow-up read also after every change of its conference waiting.
+    size_t nAt = 0;
+    if (!item.bChange) {
+        for (size_t i = lane.size(); i-- > 0;) {
+            if (lane[i].bChange && lane[i].strConfId == item.strConfId) {
+                nAt = i + 1;
+                break;
+            }
+        }
+    }
+    while (nAt < lane.size() && lane[nAt].bFollowUp) ++nAt;
+    return nAt;
+}
+
+bool CUrlRequestQueue::ChangeBehind(const std::string& strConfId, size_t nAt) const {
+    const TLane& commands = m_lanes[LaneIndex(EmUrlLane::command)];
+    for (size_t i = nAt; i < commands.size(); ++i)
+        if (commands[i].bChange && commands[i].strConfId == strConfId) return true;
+    return false;
+}
+
+void CUrlRequestQueue::RefreshesFollow(const std::string& strConfId, size_t nChange) {
+    TLane& commands = m_lanes[LaneIndex(EmUrlLane::command)];
+    // The follow-up reads of that conference ahead of the new change go right after it, in their
+    // order: one refresh for the run of changes.
+    std::vector<TQueued> moved;
+    for (size_t i = 0; i < nChange;) {
+        // One that carries a read of a page's round stays: a round is never held back by presses.
+        if (!commands[i].bFollowUp || commands[i].bChange || commands[i].bRound ||
+            commands[i].strReadKey.empty() || commands[i].strConfId != strConfId) {
+            ++i;
+            continue;
+        }
+        moved.push_back(std::move(commands[i]));
+        commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(i));
+        --nChange;
+    }
+    for (size_t i = 0; i < moved.size(); ++i) {
+        moved[i].nChangesBefore = m_nChanges;
+        commands.insert(commands.begin() + static_cast<std::ptrdiff_t>(nChange + 1 + i),
+                        std::move(moved[i]));
+    }
 }
 
 bool CUrlRequestQueue::ReplaceWaitingReload(TQueued& item) {
@@ -170,45 +214,89 @@ bool CUrlRequestQueue::ReplaceWaitingReload(TQueued& item) {
     return false;
 }
 
+bool CUrlRequestQueue::Held(const TQueued& q) const {
+    return !q.bChange && !q.bKeepAlive && !q.strReadKey.empty() &&
+           ChangeWaits(q.strConfId, q.nChangesBefore);
+}
+
+std::optional<size_t> CUrlRequestQueue::FirstFree(EmUrlLane emLane) const {
+    const TLane& lane = m_lanes[LaneIndex(emLane)];
+    for (size_t i = 0; i < lane.size(); ++i)
+        if (!Held(lane[i])) return i;
+    return std::nullopt;
+}
+
 bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!NextLane(emLane)) return false;
+    size_t nAt = 0;
+    if (!NextLane(emLane, nAt)) return false;
     if (emLane == EmUrlLane::periodic)
-        ReloadsJoinTheTimerLane(m_lanes[LaneIndex(emLane)].front().nSeq);
-    TQueued& front = m_lanes[LaneIndex(emLane)].front();
-    if (front.bOutside) --m_nOutside;
-    out = std::move(front.msg);
+        ReloadsJoinTheTimerLane(m_lanes[LaneIndex(emLane)][nAt].nSeq);
+    TQueued& taken = m_lanes[LaneIndex(emLane)][nAt];
+    if (taken.bOutside) --m_nOutside;
+    out = std::move(taken.msg);
     m_running = TRunning{true,
                          emLane,
-                         front.bRound,
-                         front.bReload,
-                         front.bReRead,
-                         front.nPresses,
-                         std::move(front.strReadKey),
-                         std::move(front.strConfId),
+                         taken.bRound,
+                         taken.bReload,
+                         taken.bReRead,
+                         taken.nPresses,
+                         std::move(taken.strReadKey),
+                         std::move(taken.strConfId),
                          m_nChanges};
-    Erase(emLane, 0);
+    Erase(emLane, nAt);
+    // The last read of a page's round taken: the sweep waiting has the timer lane's next turn.
+    if (m_running.bRound && !RoundReadWaits() && !m_lanes[LaneIndex(EmUrlLane::sweep)].empty())
+        m_bSweepTurn = true;
     return true;
 }
 
-bool CUrlRequestQueue::NextLane(EmUrlLane& emLane) {
+bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
     const TLane& commands = m_lanes[LaneIndex(EmUrlLane::command)];
-    const bool bCommands = !commands.empty();
-    const bool bTimer = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
-    if (bCommands && commands.front().bReRead) {
+    const std::optional<size_t> nCommand = FirstFree(EmUrlLane::command);
+    const std::optional<size_t> nTimer = FirstFree(EmUrlLane::periodic);
+    const std::optional<size_t> nSweep = FirstFree(EmUrlLane::sweep);
+    // Timer requests held by a change keep the turns earned for them: they go once it went.
+    const bool bTimerWaits = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
+    // A sweep turn lapses with nothing in the sweep to take it.
+    if (m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) m_bSweepTurn = false;
+    if (nCommand && commands[*nCommand].bReRead) {
         // An answer's re-read runs as part of the command answered; while a command waits
-        // behind it, it earns the timer lane a turn as its command did.
+        // behind it, it earns the timer lane a turn as its command did, unless it carries a
+        // read of a page's round: then it is the timer lane's turn.
         emLane = EmUrlLane::command;
-        if (bTimer && commands.size() > 1) ++m_nTimerTurns;
-    } else if (bCommands && !(bTimer && m_nTimerTurns != 0)) {
+        nAt = *nCommand;
+        if (commands[*nCommand].bRound) {
+            if (m_nTimerTurns != 0) --m_nTimerTurns;
+        } else if (bTimerWaits && commands.size() > 1) {
+            ++m_nTimerTurns;
+        }
+    } else if (nCommand && !(nTimer && m_nTimerTurns != 0)) {
         emLane = EmUrlLane::command;
-        // The timer requests passed over have the next turn.
-        m_nTimerTurns = bTimer ? 1 : 0;
-    } else if (bTimer) {
-        emLane = EmUrlLane::periodic;
-        if (m_nTimerTurns != 0) --m_nTimerTurns;
-    } else if (!m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) {
+        nAt = *nCommand;
+        // The timer requests passed over have the next turn (those held keep it for later);
+        // while the operator outpaces the server (the command answers presses made while it
+        // waited), every other such command earns them two.
+        uint32_t nEarned = 1;
+        if (commands[*nCommand].nPresses > 1) {
+            m_bTwoTurns = !m_bTwoTurns;
+            if (m_bTwoTurns) nEarned = 2;
+        }
+        m_nTimerTurns = bTimerWaits ? std::max(m_nTimerTurns, nEarned) : 0;
+    } else if (nTimer && m_bSweepTurn && nSweep) {
+        // The sweep's turn once a round was read through, out of the timer lane's share.
         emLane = EmUrlLane::sweep;
+        nAt = *nSweep;
+        m_bSweepTurn = false;
+        if (m_nTimerTurns != 0) --m_nTimerTurns;
+    } else if (nTimer) {
+        emLane = EmUrlLane::periodic;
+        nAt = *nTimer;
+        if (m_nTimerTurns != 0) --m_nTimerTurns;
+    } else if (nSweep) {
+        emLane = EmUrlLane::sweep;
+        nAt = *nSweep;
+        m_bSweepTurn = false;
     } else {
         return false;
     }
@@ -217,14 +305,14 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane) {
 
 void CUrlRequestQueue::ReloadsJoinTheTimerLane(uint64_t nSeq) {
     TLane& sweep = m_lanes[LaneIndex(EmUrlLane::sweep)];
+    TLane& timer = m_lanes[LaneIndex(EmUrlLane::periodic)];
     for (size_t i = 0; i < sweep.size();) {
         if (!sweep[i].bReload || sweep[i].nSeq > nSeq) {
             ++i;
             continue;
         }
-        TQueued moved = std::move(sweep[i]);
+        timer.push_back(std::move(sweep[i]));
         Erase(EmUrlLane::sweep, i);
-        Insert(EmUrlLane::periodic, std::move(moved));
     }
 }
 
@@ -303,6 +391,14 @@ bool CUrlRequestQueue::IsReadWaiting(const std::string& strReadKey) {
     return FindRead(strReadKey, emLane, nAt);
 }
 
+bool CUrlRequestQueue::RoundReadWaits() const {
+    for (const TLane& lane : m_lanes) {
+        for (const TQueued& q : lane)
+            if (q.bRound) return true;
+    }
+    return false;
+}
+
 bool CUrlRequestQueue::RoundReadsWaiting(const std::string& strConfId) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_running.bRunning && m_running.bRound && m_running.strConfId == strConfId) return true;
@@ -313,44 +409,63 @@ bool CUrlRequestQueue::RoundReadsWaiting(const std::string& strConfId) {
     return false;
 }
 
-void CUrlRequestQueue::Insert(EmUrlLane emLane, TQueued item) {
+void CUrlRequestQueue::Insert(EmUrlLane emLane, size_t nAt, TQueued item) {
     TLane& lane = m_lanes[LaneIndex(emLane)];
-    size_t& nFollowUps = m_anFollowUps[LaneIndex(emLane)];
-    if (item.bFollowUp) {
-        lane.insert(lane.begin() + static_cast<std::ptrdiff_t>(nFollowUps), std::move(item));
-        ++nFollowUps;
-    } else {
-        lane.push_back(std::move(item));
-    }
+    lane.insert(lane.begin() + static_cast<std::ptrdiff_t>(std::min(nAt, lane.size())),
+                std::move(item));
 }
 
 void CUrlRequestQueue::Erase(EmUrlLane emLane, size_t nAt) {
     TLane& lane = m_lanes[LaneIndex(emLane)];
-    size_t& nFollowUps = m_anFollowUps[LaneIndex(emLane)];
-    if (nAt < nFollowUps) --nFollowUps;
     lane.erase(lane.begin() + static_cast<std::ptrdiff_t>(nAt));
 }
 
-bool CUrlRequestQueue::ChangeWaits(const std::string& strConfId, uint64_t nChanges) const {
+bool CUrlRequestQueue::ChangeWaits(const std::string& strConfId, uint64_t nFrom,
+                                   uint64_t nTo) const {
     for (const TLane& lane : m_lanes) {
         for (const TQueued& q : lane) {
-            if (q.bChange && q.nChangesBefore < nChanges && q.strConfId == strConfId) return true;
+            if (q.bChange && q.nChangesBefore >= nFrom && q.nChangesBefore < nTo &&
+                q.strConfId == strConfId) {
+                return true;
+            }
         }
     }
     return false;
 }
 
-bool CUrlRequestQueue::FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) {
-    bool bFound = false;
+bool CUrlRequestQueue::FindReadFor(const TQueued& item, EmUrlLane& emLane, size_t& nAt) const {
+    // Two reads of a key wait only while the first may not be held back for the second: the
+    // one item may go with, else the one it may take the place of, else the first.
+    int nBest = -1;
     for (size_t l = 0; l < URL_LANE_COUNT; ++l) {
         const TLane& lane = m_lanes[l];
         for (size_t i = 0; i < lane.size(); ++i) {
-            if (lane[i].strReadKey != strKey || (bFound && lane[i].bFollowUp)) continue;
+            const TQueued& q = lane[i];
+            if (q.bChange || q.strReadKey != item.strReadKey) continue;
+            int nRank = 0;
+            if (item.bKeepAlive ||
+                !ChangeWaits(item.strConfId, q.nChangesBefore, item.nChangesBefore))
+                nRank = 2;
+            else if (l != LaneIndex(EmUrlLane::periodic) && !q.bRound)
+                nRank = 1;
+            if (nRank <= nBest) continue;
+            nBest = nRank;
             emLane = static_cast<EmUrlLane>(l);
             nAt = i;
-            if (!lane[i].bFollowUp) return true;
-            bFound = true;
         }
     }
-    return bFound;
+    return nBest >= 0;
+}
+
+bool CUrlRequestQueue::FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) const {
+    for (size_t l = 0; l < URL_LANE_COUNT; ++l) {
+        const TLane& lane = m_lanes[l];
+        for (size_t i = 0; i < lane.size(); ++i) {
+            if (lane[i].bChange || lane[i].strReadKey != strKey) continue;
+            emLane = static_cast<EmUrlLane>(l);
+            nAt = i;
+            return true;
+        }
+    }
+    return false;
 }

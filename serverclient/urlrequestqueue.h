@@ -10,75 +10,78 @@
 // directory). It goes with the post (a TUrlRequestInfo is built from it): neither the rule nor
 // the driver looks at the thread that posts.
 //
-// Lanes: command, timer and sweep, one for each of those origins; a follow-up joins the running
-// request's lane.
+// Lanes: command, timer and sweep, one for each of those origins. A follow-up of a command
+// joins the command lane; what a request of the other lanes posts in turn (an endpoint list's
+// per-terminal sources) waits in the sweep lane, as a list's details do.
 // A reload waits in the sweep lane, and what it posts in turn is a reload too (a directory's
 // pages do not lead a lane as follow-ups): it goes when nothing else waits, or, once a timer
 // request posted after it is taken (the pages' next round has begun), at the timer lane's end.
-// So the pages' reads waiting when the session is renewed, and their next round, go before the
-// directory (but for the one exchange in flight when the round comes), and a timer lane that
-// never empties holds a reload back for at most one round.
-// The same reload posted again while it waits takes its place: a row of logins leaves one
-// directory load waiting, not one per login.
+// The same reload posted again while it waits takes its place.
 //
-// Admit, for one request:
-//   refused   URL_APP_MAILBOX requests of the pages (commands, timer requests, reloads: what
-//             reached "CurlLib" through its mailbox before) are queued already; follow-ups and
-//             the sweep, which the handler at work posts, are bounded by the replies that name
-//             them and not counted (the poster tells the operator: a refused press ends in its
-//             refused notice);
-//   change    (no read key) queued at the end of its lane, and counted as a change; a switch
-//             (a switch key: the quiet or mute of one room) pressed again while its command
-//             still waits replaces that command's body in its place, and the press is counted
-//             on it: the last press decides, and the handler answers each press counted
-//             (RunningPresses);
-//   read      (a read key: its event and every id it names)
-//     dropped   the same read runs now, it was posted outside the command lane (or is a
-//               follow-up, or the one running is an answer's re-read), no change came since it
-//               started, and this one may go where that one went (below): the answer on its
-//               way stands for this one;
-//     folded    the same read waits, no change came since it was queued, and this one may go
-//               where that one waits: the waiting one answers both; it moves to this one's lane
-//               when that is the timer lane or is served sooner, unless it waits as a follow-up,
-//               which is served soonest;
-//     replaces  the same read waits but a change came since: the waiting one is taken out and
-//               this one queued, so that one read goes, after that change; in the timer lane,
-//               whose reads pass commands anyway, a timer read takes the waiting one's place; a
-//               follow-up waiting stays, and this one is queued beside it;
-//     queued    otherwise.
-//   Where a read may go: a command read never goes before a change posted before it that names
-//   its conference, so it goes with a read that runs, leads the command lane or waits in the
-//   timer lane only while no such change waits; while one does, it is queued at the command
-//   lane's end. A timer read, a detail and a follow-up go with any (the pages' rounds pass the
-//   commands by design). Two reads of which one is in the timer lane go on in the timer lane: a
-//   read there is never starved by a steady row of commands (below), which the command lane's
-//   order would do to a read that every new change sends to the back.
-//   An answered change's re-read is posted by its handler as the answer's follow-up
-//   (TUrlRequestInfo::bReRead): it leads the command lane and goes right after the answer, and
-//   takes the same read waiting with it, unless that one is a command read that must follow a
-//   change still waiting. Nothing is owed beyond that follow-up: a page's own read after it
-//   hears of the answer meets that re-read running or waiting and goes with it, or, when a
-//   change waits, after that change.
-// Where a request goes in its lane: a follow-up goes ahead of the lane's other posts, after the
-// follow-ups before it, as it runs in its parent's stead; anything else at the end.
+// The queue's promises:
+//   1. Read after change: a read (a request with a read key that changes nothing) never goes
+//      ahead of a change of its conference posted before it, whatever its lane and whatever
+//      read it goes with. A read whose change still waits is held: it keeps its place, and the
+//      requests behind it in its lane pass it. A keep-alive (the monitor heartbeat: it has a
+//      read key, so that one waiting stands for the next, but reads nothing) follows no change.
+//   2. One read per key: a read offered while the same read runs or waits goes with it where
+//      it may (the read table below); the one that goes answers every poster.
+//   3. One refresh per run: a handler's follow-up read in the command lane (an answered
+//      change's re-read of its list, a refresh after a change) goes right after its parent,
+//      taking the same read waiting with it. While changes of its conference wait, it goes with
+//      the same read waiting (which goes after the change it answers, the one running), or
+//      else waits on its own right after the last of those changes and moves behind each later
+//      one: a run of presses costs one re-read, which goes right after the run's last change,
+//      so the row shows the answer one exchange after it. A refresh that took a read of a
+//      page's round with it keeps its place (a round is never held back by presses) and goes as
+//      the timer lane's turn.
+//   4. Turns: while the command and the timer lane both have requests free to go, they take
+//      turns: a command that goes while timer requests wait earns the timer lane a turn (kept
+//      while those are held), and while the operator outpaces the server (the command answers
+//      presses made while it waited) every other one earns two; an answer's re-read leading the
+//      command lane goes at once, as part of its command, and earns the timer lane a turn while
+//      another command waits behind it (one that took a round's read with it is the timer
+//      lane's turn). A lone press waits for the exchange in flight and at most one timer
+//      exchange, a press among others at most two besides the commands ahead of it; the pages'
+//      lists grow at most about twice as old while the operator works.
+//   5. Rounds first: the sweep lane (a list's details, an endpoint list's sources, reloads)
+//      goes when neither other lane has a request free to go, and once after each round of the
+//      pages' reads has been taken, in the timer lane's turn: what a list asks for per entry
+//      never goes ahead of a round's reads, however long the list, and is never starved by
+//      rounds that follow one another.
+//   6. The last press: a switch (a switch key: the quiet or mute of one room) pressed again
+//      while its command waits replaces that command's body in its place, and the press is
+//      counted on it (RunningPresses); the handler answers each press counted.
+//   7. The cap: the pages' requests waiting (commands, timer requests, reloads: what reached
+//      "CurlLib" through its mailbox before) are at most URL_APP_MAILBOX; one beyond is refused
+//      (the poster tells the operator). Follow-ups and the sweep, which the handler at work
+//      posts, are bounded by the replies that name them and not counted.
 //
-// TakeNext, the next exchange: the command lane and the timer lane take turns while both wait:
-// a command that goes while timer requests wait earns the timer lane a turn, which goes before
-// the next command. An answer's re-read leading the command lane goes at once, as part of its
-// command; while another command waits behind it, it earns the timer lane a turn as its command
-// did: a command and its re-read are two exchanges, and the pages get two beside them while the
-// operator keeps pressing. A press that finds no command ahead waits for the exchange in flight
-// and at most one timer exchange. Any other follow-up of
-// a command takes turns as a command (a directory load that posts page after page does not hold
-// the pages' reads back). With only one lane waiting it goes; with neither, the sweep's first.
-// So while the operator works the pages' timer requests get about every other exchange: a round
-// of a page's reads takes at most about twice as long as with nobody pressing (an endpoint list
-// re-read on a command leaves its sources to the sweep, so a round carries no more than it does
-// then), and a list grows at most about twice as old. A command waits for the exchange in
-// flight, the commands ahead of it (each with its re-read) and the timer turns beside each of
-// them. A waiting switch takes every later press of it, so the commands ahead stay few however
-// fast the operator presses. An answered change's re-read goes right after its answer: the row
-// shows the answer one exchange after it.
+// The read table, for a read R offered. R may go with the same read when no change of R's
+// conference that R must follow still waits unless that one follows it too (for a read that
+// runs: none waits and none was posted since it started).
+//                          | R may go with it                 | R may not
+//   the same read runs     | dropped: its answer stands for R | queued (held while the
+//                          | (the operator's own read gets an | change waits)
+//                          | answer of its own unless the one |
+//                          | running is an answer's re-read)  |
+//   the same read waits in | folded: it answers both          | replaced: R goes in its
+//   the command lane or    |                                  | stead, after the change
+//   the sweep, otherwise   |                                  |
+//   the same read waits in | folded: it answers both          | queued: both go, the waiting
+//   the timer lane, or     |                                  | one never held back for R
+//   carries a round's read |                                  |
+//   neither                | queued                           | queued (held while it waits)
+// A refresh while changes of its conference wait (promise 3) is folded into the same read
+// waiting outside the sweep, else queued on its own.
+// A read folded or replaced is one read: in the command lane at the refresh's place when one
+// of them is a refresh free to go at once; else in the timer lane when either was a timer read
+// (a read there is never starved by a steady row of commands); else in the lane served sooner;
+// at the waiting one's place there, unless a change of its conference now lies behind that place
+// in the command lane or R's own place is sooner. It is the round's when either was.
+// Where a request goes in its lane: a follow-up ahead of the lane's other posts, after the
+// follow-ups before it (a follow-up read after the changes of its conference, promise 3);
+// anything else at the end.
 //
 // Thread-safe: one lock, held only inside these functions.
 #pragma once
@@ -116,6 +119,11 @@ enum class EmUrlOrigin : uint8_t {
 // What a request is to the queue; every poster names where it comes from.
 struct TUrlRequestInfo {
     explicit TUrlRequestInfo(EmUrlOrigin emFrom) : emOrigin(emFrom) {}
+    // Posted by a page (the operator's touch, a page's timer, a reload), not by the handler at
+    // work in its stead.
+    bool FromPage() const {
+        return emOrigin != EmUrlOrigin::followUp && emOrigin != EmUrlOrigin::sweep;
+    }
 
     EmUrlOrigin emOrigin;
     // A read of a page's round (a timer read the page posts as one of its round).
@@ -125,6 +133,9 @@ struct TUrlRequestInfo {
     bool bReRead = false;
     // A read's key (its event and ids); empty for anything else.
     std::string strReadKey;
+    // A request that folds as a read of its key does but reads nothing of the conference (the
+    // monitor heartbeat, which keeps what runs alive): no change holds it back.
+    bool bKeepAlive = false;
     // A switch's key (its event and ids): a later press of the same switch replaces the
     // command still waiting; empty for anything else.
     std::string strSwitchKey;
@@ -177,10 +188,11 @@ private:
         TRecvMsg msg;
         uint64_t nSeq = 0;
         bool bOutside = false;
-        bool bFollowUp = false;
-        bool bRound = false;   // a read of a page's round
-        bool bReRead = false;  // an answered change's re-read
-        bool bChange = false;  // may change something on the server
+        bool bFollowUp = false;  // a follow-up in the command lane
+        bool bRound = false;     // a read of a page's round
+        bool bReRead = false;    // an answered change's re-read
+        bool bChange = false;    // may change something on the server
+        bool bKeepAlive = false;
         bool bReload = false;  // a reload, or what one posted in turn
         uint32_t nPresses = 1;
         std::string strReadKey;
@@ -202,33 +214,53 @@ private:
     using TLane = std::deque<TQueued>;
 
     // Callers hold m_lock.
-    // Admit's rule for a read (see above): its result when it is not to be queued; else none,
-    // the lane it goes to in emTarget, and bReplaces when it takes a waiting read's place.
-    std::optional<EmAdmit> AdmitRead(TQueued& item, EmUrlLane& emTarget, bool& bReplaces);
+    // Admit's rule for a read (the read table above), item numbered already.
+    EmAdmit AdmitRead(TQueued item, EmUrlLane emLane, uint64_t* pSeq);
     // A reload posted again while the same one waits takes its place: true when it did.
     bool ReplaceWaitingReload(TQueued& item);
-    void Insert(EmUrlLane emLane, TQueued item);
+    // Where item goes in that lane (see above).
+    size_t PlaceOf(EmUrlLane emLane, const TQueued& item) const;
+    // True when a change of strConfId waits in the command lane at nAt or behind it.
+    bool ChangeBehind(const std::string& strConfId, size_t nAt) const;
+    // A change of strConfId was queued at nChange of the command lane: the follow-up reads of
+    // that conference ahead of it go right after it (promise 3).
+    void RefreshesFollow(const std::string& strConfId, size_t nChange);
+    void Insert(EmUrlLane emLane, size_t nAt, TQueued item);
     void Erase(EmUrlLane emLane, size_t nAt);
-    // True when a queued change posted before the nChanges-th names strConfId.
-    bool ChangeWaits(const std::string& strConfId, uint64_t nChanges) const;
-    // The waiting read of that key: one not waiting as a follow-up first.
-    bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt);
-    // The lane of the next exchange (see above); false when none waits.
-    bool NextLane(EmUrlLane& emLane);
+    // True when a queued change numbered from nFrom to before nTo (counted as m_nChanges counts
+    // them) names strConfId.
+    bool ChangeWaits(const std::string& strConfId, uint64_t nFrom, uint64_t nTo) const;
+    bool ChangeWaits(const std::string& strConfId, uint64_t nTo) const {
+        return ChangeWaits(strConfId, 0, nTo);
+    }
+    // A read held by a change it must follow (promise 1).
+    bool Held(const TQueued& q) const;
+    // The first request of the lane not held; none when every one is (or none waits).
+    std::optional<size_t> FirstFree(EmUrlLane emLane) const;
+    // The waiting read of that key (the first).
+    bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) const;
+    // The waiting read of item's key that the read table meets item with (see the code).
+    bool FindReadFor(const TQueued& item, EmUrlLane& emLane, size_t& nAt) const;
+    // The lane and place of the next exchange (see above); false when none may go.
+    bool NextLane(EmUrlLane& emLane, size_t& nAt);
+    // A read of a page's round waits.
+    bool RoundReadWaits() const;
     // A timer request posted after nSeq is taken: the reloads posted before it join the timer
     // lane's end.
     void ReloadsJoinTheTimerLane(uint64_t nSeq);
 
     std::mutex m_lock;
     std::array<TLane, URL_LANE_COUNT> m_lanes;
-    // Per lane: how many follow-ups lead it.
-    std::array<size_t, URL_LANE_COUNT> m_anFollowUps{};
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
     // The timer lane's turns, earned by exchanges of the command lane that went while timer
     // requests waited (see above).
     uint32_t m_nTimerTurns = 0;
+    // The next command pressed again while it waited earns the timer lane two turns.
+    bool m_bTwoTurns = false;
+    // A round of the pages was read through: the sweep has the timer lane's next turn.
+    bool m_bSweepTurn = false;
     TRunning m_running;
     std::thread::id m_idDispatch;
 };

@@ -18,18 +18,10 @@ constexpr int kBusinessRefusals[] = {51103, 20432, 20434};
 
 CUrlSessionRenewal::CUrlSessionRenewal(CUrlSysCtrl* pSys) : m_pSys(pSys) {}
 
-void CUrlSessionRenewal::Allow() {
-    m_bSpent.store(false);
+void CUrlSessionRenewal::LoginAsked() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_setLearnt.clear();
     m_nRowRequest.reset();
-    m_tLastProbe.reset();
-    m_tLastLogin.reset();
-    m_bSettled = true;
-}
-
-void CUrlSessionRenewal::LoggedIn() {
-    m_bSpent.store(false);
 }
 
 void CUrlSessionRenewal::SetClock(std::function<Clock::time_point()> now) {
@@ -57,27 +49,19 @@ CUrlSessionRenewal::EmRefusal CUrlSessionRenewal::Judge(const std::string& strRe
     return m_setLearnt.count(nCode) != 0 ? EmRefusal::learnt : EmRefusal::unknown;
 }
 
-bool CUrlSessionRenewal::Spaced(const std::optional<Clock::time_point>& tLast,
-                                Clock::time_point tNow) const {
-    return !tLast.has_value() || m_bSettled || tNow - *tLast >= kProbeEvery;
+bool CUrlSessionRenewal::RetryDue(EmStep emStep, Clock::time_point tNow) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::optional<Clock::time_point>& tLast = m_atLastStep[static_cast<size_t>(emStep)];
+    if (tLast.has_value() && tNow - *tLast < kRetryEvery) return false;
+    tLast = tNow;
+    return true;
 }
 
-bool CUrlSessionRenewal::ProbeAgain(size_t nRequest, Clock::time_point tNow) {
+bool CUrlSessionRenewal::InARow(size_t nRequest) {
     std::lock_guard<std::mutex> guard(m_lock);
     const bool bRow = m_nRowRequest.has_value() && *m_nRowRequest != nRequest;
     m_nRowRequest = nRequest;
-    if (!bRow || (m_tLastProbe.has_value() && tNow - *m_tLastProbe < kProbeEvery)) return false;
-    m_tLastProbe = tNow;
-    m_bSettled = false;
-    return true;
-}
-
-bool CUrlSessionRenewal::MayProbe(Clock::time_point tNow) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!Spaced(m_tLastProbe, tNow)) return false;
-    m_tLastProbe = tNow;
-    m_bSettled = false;
-    return true;
+    return bRow;
 }
 
 bool CUrlSessionRenewal::RenewAfter(size_t nRequest, const std::string& strReply,
@@ -92,33 +76,29 @@ bool CUrlSessionRenewal::RenewAfter(size_t nRequest, const std::string& strReply
     if (!MayRenew()) return false;
     // One reading of the clock per refusal judged.
     const Clock::time_point tNow = Now();
-    if (emRefusal == EmRefusal::learnt && !ProbeAgain(nRequest, tNow)) return false;
-    if (emRefusal == EmRefusal::unknown && !MayProbe(tNow)) return false;
+    if (emRefusal == EmRefusal::learnt && !InARow(nRequest)) return false;
     if (emRefusal != EmRefusal::lostSession) {
+        if (!RetryDue(EmStep::probe, tNow)) return false;
         const EmProbe emProbe = ProbeSession();
         if (emProbe == EmProbe::unanswered) return false;
         if (emProbe == EmProbe::alive) {
             std::lock_guard<std::mutex> guard(m_lock);
             m_setLearnt.insert(nCode);
             m_nRowRequest = nRequest;
-            m_bSettled = true;
             return false;
         }
     }
-    if (!MayLogIn(tNow)) return false;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath,
-                                          "Session refused by the server (error_code:%d): "
-                                          "logging in again",
-                                          nCode);
-    return LogInAgain(strToken, strCookie);
+                                          "Session refused by the server (error_code:%d)", nCode);
+    return LogInAgainIfDue(tNow, strToken, strCookie);
 }
 
 void CUrlSessionRenewal::AfterRepeat(const std::string& strReply) {
     const EmRefusal emRefusal = Judge(strReply);
     if (emRefusal != EmRefusal::none && emRefusal != EmRefusal::business) return;
-    // The login cured the refusal: the next one may renew at once.
+    // The login cured the refusal: the next step may go at once.
     std::lock_guard<std::mutex> guard(m_lock);
-    m_bSettled = true;
+    for (std::optional<Clock::time_point>& tLast : m_atLastStep) tLast.reset();
     m_nRowRequest.reset();
 }
 
@@ -142,32 +122,25 @@ CUrlSessionRenewal::EmProbe CUrlSessionRenewal::ProbeSession() {
     return EmProbe::lost;
 }
 
-bool CUrlSessionRenewal::MayRenew() const {
-    return !m_bSpent.load() && CUserData50::GetInstance()->GetLoginFlag() != 0;
+bool CUrlSessionRenewal::MayRenew() {
+    return CUserData50::GetInstance()->GetLoginFlag() != 0;
 }
 
-bool CUrlSessionRenewal::MayLogIn(Clock::time_point tNow) {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (Spaced(m_tLastLogin, tNow)) {
-            m_tLastLogin = tNow;
-            m_bSettled = false;
-            return true;
-        }
-    }
-    CUrlMsgPrint::GetInstance()->PrintMsg(
-        emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
-        "Session refused again after a login: no login again before its time");
-    return false;
-}
-
-bool CUrlSessionRenewal::LogInAgain(std::string& strToken, std::string& strCookie) {
+bool CUrlSessionRenewal::LogInAgainIfDue(Clock::time_point tNow, std::string& strToken,
+                                         std::string& strCookie) {
     CUserData50* data = CUserData50::GetInstance();
     if (m_pSys == nullptr || data->GetServerAddr().empty() || data->GetUserName().empty())
         return false;
-    // Spent until the login succeeds (its success allows renewals again), so that a login the
-    // UI asks for while this one fails is never overtaken by the failure.
-    m_bSpent.store(true);
+    if (!RetryDue(EmStep::login, tNow)) {
+        CUrlMsgPrint::GetInstance()->PrintMsg(
+            emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
+            "Session refused again after a login: no login again before its time");
+        return false;
+    }
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s",
+                                          "logging in again");
+    // A failed login leaves the console without a session: no renewal runs until a login
+    // succeeds.
     if (!m_pSys->LogIn()) return false;
     strToken = data->GetAccountToken();
     strCookie = data->GetCookie();
@@ -178,11 +151,8 @@ bool CUrlSessionRenewal::CHeartbeatRenewer::RenewAfter(size_t /*nRequest*/,
                                                        const std::string& strReply,
                                                        std::string& strToken,
                                                        std::string& strCookie) {
-    if (m_owner.Judge(strReply) != EmRefusal::lostSession || !m_owner.MayRenew() ||
-        !m_owner.MayLogIn(m_owner.Now())) {
-        return false;
-    }
+    if (m_owner.Judge(strReply) != EmRefusal::lostSession || !MayRenew()) return false;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Heartbeat, kUrlLoginPath, "%s",
-                                          "Session refused by the server: logging in again");
-    return m_owner.LogInAgain(strToken, strCookie);
+                                          "Session refused by the server");
+    return m_owner.LogInAgainIfDue(m_owner.Now(), strToken, strCookie);
 }

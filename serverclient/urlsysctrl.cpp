@@ -74,7 +74,7 @@ CUrlSysCtrl::~CUrlSysCtrl() = default;
 uint16_t CUrlSysCtrl::UserLogin(const std::string& strServer, const std::string& strUser,
                                 const std::string& strPassword) {
     CUserData50::GetInstance()->SetLogin(strServer, strUser, strPassword);
-    if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->Allow();
+    if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->LoginAsked();
     const uint16_t wResult = m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_Login);
     CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI, "[CUrlSysCtrl::UserLogin]\n");
     return wResult;
@@ -192,7 +192,6 @@ bool CUrlSysCtrl::LogIn() {
     const int nSuccess = bRead ? JsonInt(root, "success") : -1;
     if (nSuccess == 1) {
         data->SetLoginFlag(1);
-        if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->LoggedIn();
         SendUIMessage(UI_CLOUD_LOGIN_IND, 1, 0);
         print->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath, "%s", "Login success!");
     } else if (nSuccess == 0) {

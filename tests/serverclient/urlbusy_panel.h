@@ -10,8 +10,8 @@
 // at the server; a mute pressed again while it waited answers every press), the commands ahead
 // of it when it was posted, for each list of the round the age of what the pages hold (the time
 // since its read last ended) before the first press (the period) and while the operator works,
-// and for each mute the exchanges from its end until an endpoint list read after it has ended
-// (1: the row shows the answer one exchange after it).
+// and for the last mute of each run of presses the exchanges from its end until an endpoint list
+// read after it began (1: the row shows the answer one exchange after it).
 #pragma once
 
 #include <algorithm>
@@ -52,7 +52,7 @@ struct TMute {
 
 struct TBusyFigures {
     std::vector<TMute> mutes;
-    std::vector<int> rowExchanges;        // per mute answered: exchanges until its row was read
+    std::vector<int> rowExchanges;        // per run's last mute: exchanges until its row was read
     std::map<uint16_t, double> periodMs;  // per list: the most age before the first press
     std::map<uint16_t, double> busyMs;    // per list: the most age from the first press on
     double dLongestExchangeMs = 0;
@@ -208,10 +208,12 @@ public:
                 std::chrono::duration<double, std::milli>(m_mutesSent[i] - posted[i]).count();
         }
         out.dLongestExchangeMs = m_dLongestMs;
-        // Each mute: the exchanges after it until an endpoint list read has ended.
+        // The last mute of each run (no mute began before the next endpoint list read): the
+        // exchanges after it until that read began.
         for (size_t i = 0; i < m_started.size(); ++i) {
             if (m_started[i] != ev_Url_MtsMute) continue;
             for (size_t j = i + 1; j < m_started.size(); ++j) {
+                if (m_started[j] == ev_Url_MtsMute) break;
                 if (m_started[j] != ev_Url_GetConfMts) continue;
                 out.rowExchanges.push_back(static_cast<int>(j - i));
                 break;

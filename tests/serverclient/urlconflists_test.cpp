@@ -303,11 +303,12 @@ TEST_F(ConfListTest, JoinLeaveHangUpAndCallUp) {
     m_server.Script(R"({"path":"/api/v1/vc/confs/c1/online_mts","method":"DELETE","body":"x"})");
     ASSERT_EQ(m_conf->HangUpMts({Ids("c1", "c1-mt1")}, 0), 0);
     Drain();
-    // Each accepted one has its row read again right after it (the list, then, once nothing
-    // else waits, its sources); the unreadable answer fails the last hang-up as a refusal does.
+    // The rows are read again once, right after the last of the changes posted together (the
+    // list, then, once nothing else waits, its sources); the unreadable answer fails the last
+    // hang-up as a refusal does.
     EXPECT_EQ(Text(m_ui),
-              "2593(2,1) 2331(0,0) 2593(3,1) 2331(0,0) 2593(2,0) 2593(3,0) 2592(0,0) 2592(0,0) "
-              "2592(0,0) 2593(2,0) ");
+              "2593(2,1) 2593(3,1) 2593(2,0) 2593(3,0) 2331(0,0) 2592(0,0) 2592(0,0) 2592(0,0) "
+              "2593(2,0) ");
     const auto hang = Sent("/online_mts");
     ASSERT_EQ(hang.size(), 5u);
     EXPECT_EQ(hang[0]["params"]["_method"].asString(), "DELETE");

@@ -179,12 +179,12 @@ TEST_F(ConfQueueTest, ACommandPostedBehindAHeldRoundAndAHeldSweepIsSentNext) {
     m_server.HoldPath("/api/v1/vc/confs/s2", false);
 }
 
-// The panel's re-read of the endpoints after an answered mute goes right after the exchange
-// in flight when it is posted, ahead of the presses made meanwhile, and the mute pressed again
-// while it waited is sent once, answering both presses. The server answers one exchange at a
-// time, each once the panel has heard of the answers before it: a panel slow to post its re-read
-// (a loaded machine) does not let the next exchanges go first.
-TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesAheadOfTheLaterPresses) {
+// The panel's re-read of the endpoints after an answered mute waits for the presses made
+// meanwhile and goes once, right after the last of them (one re-read for the run), and the mute
+// pressed again while it waited is sent once, answering both presses. The server answers one
+// exchange at a time, each once the panel has heard of the answers before it: a panel slow to post
+// its re-read (a loaded machine) does not let the next exchanges go first.
+TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesOnceAfterTheLaterPresses) {
     ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
     Drain();
     m_server.Clear();
@@ -219,15 +219,24 @@ TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesAheadOfTheLaterPresses
     Drain();
     const std::vector<std::string> lines = Lines();
     size_t nMutes = 0;
-    // Between each answer and its re-read at most the exchange in flight went.
+    size_t nLastPress = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].rfind("PUT ", 0) != 0) continue;
         nMutes += lines[i] == "PUT " + mute ? 1 : 0;
-        const size_t reread =
-            IndexOf(std::vector<std::string>(lines.begin() + static_cast<long>(i), lines.end()),
-                    "GET /api/v1/vc/confs/c1/mts");
-        EXPECT_LE(reread, 2u) << lines[i] << " at " << i;
+        nLastPress = i;
     }
+    std::string order;
+    for (const std::string& l : lines) order += l + "\n";
+    // The presses' one re-read: after the last press, and at most the exchange in flight (a
+    // round's turn) between.
+    const std::vector<std::string> after(lines.begin() + static_cast<long>(nLastPress),
+                                         lines.end());
+    EXPECT_LE(IndexOf(after, "GET /api/v1/vc/confs/c1/mts"), 2u) << order;
+    size_t nReReads = 0;
+    for (size_t i = 0; i < nLastPress; ++i)
+        nReReads += lines[i] == "GET /api/v1/vc/confs/c1/mts" ? 1 : 0;
+    EXPECT_LE(nReReads, 1u) << "at most the round's read of the list before the last press:\n"
+                            << order;
     EXPECT_EQ(nMutes, 2u) << "the mute pressed twice while it waited went once";
     for (const UiMsg& m : Ui(UI_FRESH_CONF_MTS_NTY)) EXPECT_EQ(m.lParam, 1) << Text(m_ui);
     EXPECT_EQ(m_server.ConfState()["c1"]["mts"][1]["mute"].asInt(), 1) << "the last press";

@@ -1,13 +1,16 @@
 // The request queue's rule played on a virtual clock: a server that takes the same time for
 // every exchange, the conference panel's round of eleven reads on its timer (not while the round
 // before still waits; the endpoint list of each round new, so that it asks for every terminal's
-// sources), the monitor heartbeat on its timer, and a mute pressed at a steady pace, each answer
-// followed by the handler's re-read of the endpoints and the panel's own read on the notice. The
+// sources), the monitor heartbeat on its
+// timer, and a mute pressed at a steady pace, each answer followed by the handler's re-read of
+// the endpoints and the panel's own read on the notice. The
 // panel hears of each answer only after the thread has taken its next exchange (the notice is
 // posted to it), as in the console.
 //
 // What it measures, in the console's seconds: each press's wait until its request is at the
-// server; each answered change's wait until an endpoint read is at the server; the age of each
+// server; the wait of the last answered change of each run (the answers before an endpoint read
+// is sent) until that read is at the server; when every list of the round was first read; the
+// age of each
 // list of the round (the time since its read last ended) with nobody pressing and while the
 // operator works; the exchanges the commands and the timer requests had while commands waited.
 #pragma once
@@ -36,7 +39,8 @@ struct TSimCase {
 
 struct TSimFigures {
     std::vector<double> pressWaitS;    // per press: until its request is at the server
-    std::vector<double> answerShownS;  // per answered change: until an endpoint read is sent
+    std::vector<double> answerShownS;  // per run's last answer: until an endpoint read is sent
+    double dFirstRoundS = -1;          // every list of the round read once (-1: never)
     std::map<uint16_t, double> quietAgeS;
     std::map<uint16_t, double> busyAgeS;
     int nCommandTurns = 0;  // exchanges taken while commands waited: commands'
@@ -105,6 +109,8 @@ public:
                 const uint16_t ev = running.tHead.event;
                 if (ev == ev_Url_GetConfMts && m_c.bAnswers) {
                     // A new list: every terminal's sources, after it.
+                    // A round's list posts them as its follow-ups (where they go is then the
+                    // queue's rule alone), a command's list as the details they are.
                     const bool bOnCommand = runningLane == EmUrlLane::command;
                     for (int i = 0; i < m_c.nTerminals; ++i) {
                         Post(ev_Url_GetConfMtsVideos, "videos mt" + std::to_string(i),
@@ -130,6 +136,8 @@ public:
                     const auto it = lastEnd.find(ev);
                     if (it != lastEnd.end()) most[ev] = std::max(most[ev], t - it->second);
                     lastEnd[ev] = t;
+                    if (out.dFirstRoundS < 0 && lastEnd.size() == SimRoundReads().size())
+                        out.dFirstRoundS = t;
                 }
                 m_q.Finish();
             }
@@ -171,7 +179,7 @@ public:
                             out.pressWaitS.push_back(t - pressed[nPressesSent++]);
                     }
                     if (ev == ev_Url_GetConfMts) {
-                        for (double tAnswer : answered) out.answerShownS.push_back(t - tAnswer);
+                        if (!answered.empty()) out.answerShownS.push_back(t - answered.back());
                         answered.clear();
                     }
                 };
@@ -201,6 +209,7 @@ private:
         info.strReadKey = key;
         info.strConfId = kConf;
         info.bChange = bChange;
+        info.bKeepAlive = ev == ev_Url_MonitorHeartBeat;
         CMessage head{};
         head.event = ev;
         (void)m_q.Admit(head, nullptr, info);

@@ -82,53 +82,121 @@ protected:
         return paths;
     }
 
+    // Two minutes of the panel's reads every 2 s of the test's clock; after each has run (and
+    // what it led to), afterEach (what the pages do with the logins they heard of).
+    template <class AfterEach>
+    void TwoMinutesOfReads(FakeServer& server, AfterEach afterEach) {
+        for (int step = 0; step < 60; ++step) {
+            if (step != 0) AdvanceClock(std::chrono::seconds(2));
+            const size_t nSent = server.Requests(kMtsPath).size();
+            ASSERT_NO_FATAL_FAILURE(PanelRead());
+            // The read and what it led to have run (a read posted while the same one runs
+            // would go with it).
+            ASSERT_TRUE(Pump([&] { return server.Requests(kMtsPath).size() > nSent && Idle(); }))
+                << step;
+            ASSERT_NO_FATAL_FAILURE(afterEach());
+        }
+    }
+    // Two minutes against a server refusing every request of its sessions with code (see the
+    // test below).
+    void StormFor(int code) {
+        FakeServer server({"--demo"});
+        ASSERT_NO_FATAL_FAILURE(LogIn(server));
+        InjectClock();
+        server.RefuseSessions(code);
+        ASSERT_NO_FATAL_FAILURE(TwoMinutesOfReads(server, [this] { ReloadOnLogins(); }));
+        ASSERT_TRUE(Pump([&] { return Idle(); }));
+        const size_t nLogins = server.Requests("/api/v1/system/login").size();
+        const size_t nProbes = server.Requests("/api/v1/system/heartbeat").size();
+        RecordProperty("logins_in_two_minutes_" + std::to_string(code), std::to_string(nLogins));
+        RecordProperty("probes_in_two_minutes_" + std::to_string(code), std::to_string(nProbes));
+        EXPECT_LE(nLogins, 5u) << "one login and one per 30 s of renewals at most";
+        EXPECT_GE(nLogins, 2u) << "the renewal still tries";
+        EXPECT_LE(nProbes, 4u);
+        EXPECT_EQ(m_sys->IsLogin(), 1);
+
+        server.RefuseSessions(0);
+        ASSERT_NO_FATAL_FAILURE(ReloadOnLogins());
+        const size_t nBefore = server.Log().size();
+        m_ui.clear();
+        m_nLoginsSeen = 0;
+        ASSERT_NO_FATAL_FAILURE(PanelRead());
+        ASSERT_TRUE(WaitUi(UI_REFRESH_DOV_LIST)) << "the panel's read answered";
+        const Json::Value log = server.Log();
+        Json::ArrayIndex nAhead = 0;
+        const auto nFrom = static_cast<Json::ArrayIndex>(nBefore);
+        while (nFrom + nAhead < log.size() && log[nFrom + nAhead]["path"].asString() != kMtsPath)
+            ++nAhead;
+        EXPECT_LE(nAhead, 1u) << "requests sent ahead of the panel's read";
+        ASSERT_TRUE(Pump([&] { return Idle(); }));
+    }
+
     std::atomic<int64_t> m_clockMs{0};
     size_t m_nLoginsSeen = 0;
     size_t m_nHeldAt = 0;
 };
 
 // A server that refuses every request of the sessions it hands out, the heartbeat included, with
-// a code the console does not know, while it takes every login. For two minutes the panel reads
-// every 2 s and the address book reloads the directory on every login: the console logs in at
-// most once per 30 s (and probes as often), so five logins in all; once the server is healthy,
-// the panel's next read goes first (after at most the exchange in flight) and is answered.
+// a code the console does not know or with the code of a lost session, while it takes every
+// login. For two minutes the panel reads every 2 s and the address book reloads the directory on
+// every login: the console logs in at most once per 30 s (and probes as often), so five logins in
+// all; once the server is healthy, the panel's next read goes first (after at most the exchange
+// in flight) and is answered.
 TEST_F(RenewalTest, AServerRefusingEverySessionItHandsOutGetsNoLoginStorm) {
-    FakeServer server({"--demo"});
-    ASSERT_NO_FATAL_FAILURE(LogIn(server));
-    InjectClock();
-    server.RefuseSessions(30001);
-    for (int step = 0; step < 60; ++step) {
-        if (step != 0) AdvanceClock(std::chrono::seconds(2));
-        const size_t nSent = server.Requests(kMtsPath).size();
-        ASSERT_NO_FATAL_FAILURE(PanelRead());
-        // The read and what it led to have run (a read posted while the same one runs would go
-        // with it).
-        ASSERT_TRUE(Pump([&] { return server.Requests(kMtsPath).size() > nSent && Idle(); }))
-            << step;
-        ASSERT_NO_FATAL_FAILURE(ReloadOnLogins());
+    for (const int code : {30001, URL_ERROR_NOT_LOGGED_IN}) {
+        SCOPED_TRACE(code);
+        m_ui.clear();
+        m_clockMs = 0;
+        ASSERT_NO_FATAL_FAILURE(StormFor(code));
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
     }
-    ASSERT_TRUE(Pump([&] { return Idle(); }));
-    const size_t nLogins = server.Requests("/api/v1/system/login").size();
-    const size_t nProbes = server.Requests("/api/v1/system/heartbeat").size();
-    RecordProperty("logins_in_two_minutes", std::to_string(nLogins));
-    RecordProperty("probes_in_two_minutes", std::to_string(nProbes));
-    EXPECT_LE(nLogins, 5u) << "one login and one per 30 s of renewals at most";
-    EXPECT_GE(nLogins, 2u) << "the renewal still tries";
-    EXPECT_LE(nProbes, 4u);
-    EXPECT_EQ(m_sys->IsLogin(), 1);
+}
 
-    server.RefuseSessions(0);
-    ASSERT_NO_FATAL_FAILURE(ReloadOnLogins());
-    const size_t nBefore = server.Log().size();
-    m_ui.clear();
-    ASSERT_NO_FATAL_FAILURE(PanelRead());
-    ASSERT_TRUE(WaitUi(UI_REFRESH_DOV_LIST)) << "the panel's read answered";
-    const Json::Value log = server.Log();
-    Json::ArrayIndex nAhead = 0;
-    const auto nFrom = static_cast<Json::ArrayIndex>(nBefore);
-    while (nFrom + nAhead < log.size() && log[nFrom + nAhead]["path"].asString() != kMtsPath)
-        ++nAhead;
-    EXPECT_LE(nAhead, 1u) << "requests sent ahead of the panel's read";
+// Logins that fail and succeed by turns while every request of a session is refused: the
+// renewal's login fails, the settings page logs in again at once (as it does after every failed
+// login) and that login succeeds; the next refused read must not log in (nor probe) again before
+// 30 s have passed. For two minutes: at most one renewal login, one page login and one probe per
+// 30 s.
+TEST_F(RenewalTest, LoginsFailingAndSucceedingByTurnsAreSpacedLikeAnyOther) {
+    for (const int code : {30001, URL_ERROR_NOT_LOGGED_IN}) {
+        SCOPED_TRACE(code);
+        m_ui.clear();
+        m_clockMs = 0;
+        FakeServer server({"--demo"});
+        ASSERT_NO_FATAL_FAILURE(LogIn(server));
+        InjectClock();
+        server.RefuseSessions(code);
+        const std::string failNext =
+            R"({"path":"/api/v1/system/login","json":{"success":0,"error_code":20101}})";
+        server.Script(failNext);
+        // The settings page: a failed login is followed by another at once; the one after a
+        // success fails again.
+        ASSERT_NO_FATAL_FAILURE(TwoMinutesOfReads(server, [&] {
+            for (int round = 0; round < 2; ++round) {
+                const std::vector<urltest::UiMsg> logins = Ui(UI_CLOUD_LOGIN_IND);
+                for (; m_nLoginsSeen < logins.size(); ++m_nLoginsSeen) {
+                    if (logins[m_nLoginsSeen].wParam == 0) {
+                        m_sys->Logout();
+                        ASSERT_EQ(m_sys->UserLogin(server.Addr(), "demo", "demo123"), 0);
+                    } else {
+                        server.Script(failNext);
+                    }
+                }
+                ASSERT_TRUE(Pump([&] { return Idle(); }));
+            }
+        }));
+        const size_t nLogins = server.Requests("/api/v1/system/login").size();
+        const size_t nProbes = server.Requests("/api/v1/system/heartbeat").size();
+        RecordProperty("logins_by_turns_" + std::to_string(code), std::to_string(nLogins));
+        EXPECT_LE(nLogins, 1u + 2 * 5) << "the first, then a renewal and a page login per 30 s";
+        EXPECT_GE(nLogins, 4u) << "the renewal still tries";
+        EXPECT_LE(nProbes, 5u);
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+    }
 }
 
 // The directory the address book loads again on a login waits for the panel's reads, and loaded
@@ -163,7 +231,7 @@ TEST_F(RenewalTest, ALearntCodeProbesOnlyForARowOfRefusals) {
         {"an answer ends the row", {"U!", "D.", "+", "M1!"}, 1},
         {"parameters tell requests apart", {"M1!", "+", "M0!"}, 2},
         {"a login again keeps what was learnt", {"U!", "L", "+", "U!"}, 1},
-        {"a login asked for forgets it", {"U!", "A", "U!"}, 2},
+        {"a login asked for forgets it", {"U!", "A", "+", "U!"}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

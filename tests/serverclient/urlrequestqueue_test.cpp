@@ -69,6 +69,48 @@ std::string Drain(CUrlRequestQueue& q) {
     return out;
 }
 
+// A step of a case played on the queue: an offer, a take of the next exchange, the end of the
+// running one, an answer's re-read of the list (key "mts") or a follow-up read of the running one.
+enum EmStep { offer, take, finish, reRead, followUp };
+struct TStep {
+    EmStep emStep;
+    TOffer o;
+};
+
+// Plays the steps; what the queue did with the last offer, re-read or follow-up.
+EmAdmit Play(CUrlRequestQueue& q, const std::vector<TStep>& steps) {
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    EmAdmit emLast = EmAdmit::refused;
+    for (const TStep& step : steps) {
+        switch (step.emStep) {
+            case offer:
+                emLast = Offer(q, step.o);
+                break;
+            case take:
+                EXPECT_TRUE(q.TakeNext(msg, emLane));
+                break;
+            case finish:
+                q.Finish();
+                break;
+            case reRead:
+                emLast = ReRead(q, "mts");
+                break;
+            case followUp: {
+                CMessage head{};
+                head.event = step.o.wEvent;
+                TUrlRequestInfo info(EmUrlOrigin::followUp);
+                info.strReadKey = step.o.key;
+                info.strConfId = "c1";
+                info.bChange = false;
+                emLast = q.Admit(head, nullptr, info);
+                break;
+            }
+        }
+    }
+    return emLast;
+}
+
 constexpr EmUrlLane kCmd = EmUrlLane::command;
 constexpr EmUrlLane kTimer = EmUrlLane::periodic;
 constexpr EmUrlLane kSweep = EmUrlLane::sweep;
@@ -108,14 +150,14 @@ TEST(UrlRequestQueueTest, IdenticalReadsFoldIntoOneSentAfterTheLastChangeBeforeT
          {{1, kCmd, "a", false}, {9, kCmd, nullptr, true}, {2, kTimer, "a", false}},
          {EmAdmit::queued, EmAdmit::queued, EmAdmit::replaced},
          "0:9 1:2 "},
-        {"in the timer lane the new read takes the waiting one's place",
+        {"a timer read after a change follows it, the one waiting keeps its place",
          {{1, kTimer, "a", false},
           {5, kTimer, nullptr, false},
           {9, kCmd, nullptr, false},
           {8, kCmd, nullptr, true},
           {2, kTimer, "a", false}},
-         {EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::replaced},
-         "0:9 1:2 0:8 1:5 "},
+         {EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::queued},
+         "0:9 1:1 0:8 1:5 1:2 "},
         {"an operator read after a change waiting follows it, the timer read stays",
          {{1, kTimer, "a", false},
           {5, kTimer, nullptr, false},
@@ -163,8 +205,11 @@ TEST(UrlRequestQueueTest, CommandsAndTimerRequestsTakeTurnsWhileBothWait) {
          {{1, kTimer, "a", false}, {2, kTimer, "b", false}},
          "1:1 1:2 "},
         {"with no timer request waiting the commands go",
+         {{7, kCmd, nullptr, true}, {8, kCmd, nullptr, true}, {31, kTimer, nullptr, false}},
+         "0:7 1:31 0:8 "},
+        {"a timer read posted after changes of its conference follows them",
          {{7, kCmd, nullptr, true}, {8, kCmd, nullptr, true}, {1, kTimer, "a", false}},
-         "0:7 1:1 0:8 "},
+         "0:7 0:8 1:1 "},
         {"the sweep waits for both",
          {{21, kSweep, "d", false}, {7, kCmd, nullptr, true}, {1, kTimer, "a", false}},
          "0:7 1:1 2:21 "},
@@ -202,9 +247,9 @@ TEST(UrlRequestQueueTest, APressThatFindsNoCommandAheadWaitsForAtMostOneTimerExc
     EXPECT_EQ(Drain(q), "1:1 0:8 1:2 ");
 }
 
-// What a running timer read posts in turn (an endpoint list's sources) takes the timer's turns
-// ahead of the timer lane's other reads.
-TEST(UrlRequestQueueTest, AFollowUpGoesInItsParentsLaneAheadOfTheLanesOtherPosts) {
+// What a running timer read posts in turn (an endpoint list's sources) waits for the pages'
+// reads, the round's others and the next round's, as a list's details do.
+TEST(UrlRequestQueueTest, AFollowUpOfATimerReadWaitsForThePagesReads) {
     CUrlRequestQueue q;
     ASSERT_EQ(Offer(q, {1, kTimer, "mts", false}), EmAdmit::queued);
     ASSERT_EQ(Offer(q, {2, kTimer, "vad", false}), EmAdmit::queued);
@@ -225,7 +270,8 @@ TEST(UrlRequestQueueTest, AFollowUpGoesInItsParentsLaneAheadOfTheLanesOtherPosts
         ASSERT_EQ(q.Admit(head, nullptr, info), EmAdmit::queued);
     }
     q.Finish();
-    EXPECT_EQ(Drain(q), "0:8 1:3 1:4 1:2 ");
+    ASSERT_EQ(Offer(q, {5, kTimer, "info", false}), EmAdmit::queued) << "the next round";
+    EXPECT_EQ(Drain(q), "0:8 1:2 1:5 2:3 2:4 ");
 }
 
 TEST(UrlRequestQueueTest, ARepeatOfTheRunningReadIsDroppedUnlessTheOperatorAsksOrAChangeCame) {
@@ -318,42 +364,50 @@ TEST(UrlRequestQueueTest, ASwitchPressedAgainWhileItWaitsIsSentOnceWithTheLastPr
     q.Finish();
 }
 
-// The re-read an answered change's handler posts goes at the head of the commands, takes the
-// same read waiting in the timer lane with it, and stays there whatever is pressed meanwhile; a
-// later change has its own.
-TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeIsNeverPushedBehindLaterPresses) {
-    CUrlRequestQueue q;
-    ASSERT_EQ(Offer(q, {25, kTimer, "insp", false}, true), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}, true), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
-    TRecvMsg msg;
-    EmUrlLane emLane;
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    ASSERT_EQ(msg.tHead.event, 34);
-    EXPECT_EQ(ReRead(q, "mts"), EmAdmit::replaced) << "it takes the round's read with it";
-    EXPECT_TRUE(q.RoundReadsWaiting("c1"));
-    // Later presses, made before the answer's re-read goes.
-    ASSERT_EQ(Offer(q, {33, kCmd, nullptr, true}), EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {36, kCmd, nullptr, true}), EmAdmit::queued);
-    EXPECT_EQ(Offer(q, {22, kTimer, "mts", false}), EmAdmit::queued)
-        << "a timer read after a later change does not fold into the re-read before it";
-    EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::queued)
-        << "the operator's own read follows the changes waiting";
-    q.Finish();
-    EXPECT_EQ(Drain(q), "0:21 1:25 1:22 0:33 0:36 0:23 ")
-        << "the re-read is part of its command, and both earned the pages a turn";
+// The re-read an answered change's handler posts waits for the presses made meanwhile and goes
+// once, right after the last of them, taking the operator's read of the list and the re-reads of
+// those presses' answers with it: one read of the list for the run. One that finds the round's
+// read of the list waiting goes with it instead, in the round's place: the pages' round is never
+// held back by presses.
+TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeGoesOnceAfterTheRunOfChangesWaiting) {
+    for (const bool bRoundWaits : {false, true}) {
+        SCOPED_TRACE(bRoundWaits ? "the round's read waiting" : "no round's read waiting");
+        CUrlRequestQueue q;
+        ASSERT_EQ(Offer(q, {25, kTimer, "insp", false}, true), EmAdmit::queued);
+        if (bRoundWaits) {
+            ASSERT_EQ(Offer(q, {22, kTimer, "mts", false}, true), EmAdmit::queued);
+        }
+        ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+        TRecvMsg msg;
+        EmUrlLane emLane;
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(msg.tHead.event, 34);
+        // Presses made while 34 is at the server, then its answer's re-read.
+        ASSERT_EQ(Offer(q, {33, kCmd, nullptr, true}), EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {36, kCmd, nullptr, true}), EmAdmit::queued);
+        EXPECT_EQ(ReRead(q, "mts"), bRoundWaits ? EmAdmit::folded : EmAdmit::queued);
+        // The operator's own read goes with the re-read, or after the presses on its own when the
+        // re-read went with the round's read.
+        EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}),
+                  bRoundWaits ? EmAdmit::queued : EmAdmit::folded);
+        q.Finish();
+        std::string order;
+        while (q.TakeNext(msg, emLane)) {
+            order += std::to_string(static_cast<int>(emLane)) + ":" +
+                     std::to_string(msg.tHead.event) + " ";
+            // Each press answered posts its re-read: it goes with the one waiting.
+            if (msg.tHead.event == 33 || msg.tHead.event == 36) (void)ReRead(q, "mts");
+            q.Finish();
+        }
+        EXPECT_EQ(order, bRoundWaits ? "1:25 0:33 1:22 0:36 0:23 " : "1:25 0:33 0:36 0:21 ");
+    }
 }
 
 // Where a read may go beside the re-read an answered change's handler posts (and the other
-// follow-ups): a command read never goes before a change posted before it, a timer read or a
-// detail goes with the re-read whatever waits, and a read that goes with a follow-up takes the
-// follow-up's place.
+// follow-ups): no read goes before a change posted before it, the re-read waits for the changes
+// of its conference waiting and takes the read waiting with it, and what a timer read posts in
+// turn waits with the details.
 TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
-    enum EmStep { offer, take, finish, reRead, followUp };
-    struct TStep {
-        EmStep emStep;
-        TOffer o;
-    };
     const TOffer none{0, kCmd, nullptr, false};
     const TOffer mute{34, kCmd, nullptr, true};
     const TOffer join{7, kCmd, nullptr, true};
@@ -368,20 +422,20 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
          {{offer, mute}, {take, none}, {reRead, none}, {finish, none}, {offer, read}},
          EmAdmit::folded,
          "0:21 "},
-        {"but not before a change posted before it",
+        {"which waits for a change of its conference posted before the answer",
          {{offer, mute},
           {offer, join},
           {take, none},
           {reRead, none},
           {finish, none},
           {offer, read}},
-         EmAdmit::queued,
-         "0:21 0:7 0:23 "},
+         EmAdmit::folded,
+         "0:7 0:21 "},
         {"the re-read running stands for an operator read",
          {{offer, mute}, {take, none}, {reRead, none}, {finish, none}, {take, none}, {offer, read}},
          EmAdmit::dropped,
          ""},
-        {"but not while a change posted before it waits",
+        {"the re-read waiting behind a change running goes after it",
          {{offer, mute},
           {offer, join},
           {take, none},
@@ -389,72 +443,96 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
           {finish, none},
           {take, none},
           {offer, read}},
-         EmAdmit::queued,
-         "0:7 0:23 "},
-        {"a timer read goes with the re-read whatever waits",
+         EmAdmit::folded,
+         "0:21 "},
+        {"a timer read goes with the re-read, in the timer lane, after the change",
          {{offer, mute},
           {offer, join},
           {take, none},
           {reRead, none},
           {offer, {22, kTimer, "mts", false}}},
          EmAdmit::folded,
-         "0:21 0:7 "},
+         "0:7 1:21 "},
         {"the re-read takes the operator read waiting with it",
          {{offer, mute}, {offer, read}, {take, none}, {reRead, none}},
-         EmAdmit::replaced,
-         "0:21 "},
-        {"but not one that must follow a change still waiting",
+         EmAdmit::folded,
+         "0:23 "},
+        {"and goes with one that must follow a change still waiting",
          {{offer, mute}, {offer, join}, {offer, read}, {take, none}, {reRead, none}},
-         EmAdmit::queued,
-         "0:21 0:7 0:23 "},
-        {"a detail a timer follow-up goes with takes the follow-up's place",
+         EmAdmit::folded,
+         "0:7 0:23 "},
+        {"what a timer read posts in turn goes with the detail waiting, after the pages' reads",
          {{offer, {21, kTimer, "mts", false}},
           {offer, {25, kTimer, "insp", false}},
           {offer, {30, kSweep, "videos", false}},
           {take, none},
           {followUp, {31, kTimer, "videos", false}}},
          EmAdmit::folded,
-         "1:30 1:25 "},
+         "1:25 2:30 "},
     };
     for (const auto& c : cases) {
         CUrlRequestQueue q;
-        TRecvMsg msg;
-        EmUrlLane emLane;
-        EmAdmit emLast = EmAdmit::refused;
-        for (const TStep& step : c.steps) {
-            switch (step.emStep) {
-                case offer:
-                    emLast = Offer(q, step.o);
-                    break;
-                case take:
-                    ASSERT_TRUE(q.TakeNext(msg, emLane)) << c.name;
-                    break;
-                case finish:
-                    q.Finish();
-                    break;
-                case reRead:
-                    emLast = ReRead(q, "mts");
-                    break;
-                case followUp: {
-                    CMessage head{};
-                    head.event = step.o.wEvent;
-                    TUrlRequestInfo info(EmUrlOrigin::followUp);
-                    info.strReadKey = step.o.key;
-                    info.strConfId = "c1";
-                    info.bChange = false;
-                    emLast = q.Admit(head, nullptr, info);
-                    break;
-                }
-            }
-        }
-        EXPECT_EQ(emLast, c.last) << c.name;
+        EXPECT_EQ(Play(q, c.steps), c.last) << c.name;
         q.Finish();
         EXPECT_EQ(Drain(q), c.order) << c.name;
     }
 }
 
-// A command and its re-read earn the pages two exchanges while the operator keeps pressing; a
-// press made once the re-read went waits for one timer exchange only.
+// A read never goes ahead of a change of its conference posted before it, whichever lane or
+// route it arrives by: the operator's read behind changes met later by the round's read of the
+// same list (which passes commands), by a timer read waiting already, by an answer's re-read, by
+// a detail, or by the same read running; and a timer read or a detail of its own.
+TEST(UrlRequestQueueTest, NoReadGoesAheadOfAChangeOfItsConferencePostedBeforeIt) {
+    const TOffer none{0, kCmd, nullptr, false};
+    const TOffer change1{7, kCmd, nullptr, true};
+    const TOffer change2{8, kCmd, nullptr, true};
+    const TOffer read{23, kCmd, "mts", false};
+    const TOffer timerRead{21, kTimer, "mts", false};
+    const TOffer other{25, kTimer, "insp", false};
+    const struct {
+        const char* name;
+        std::vector<TStep> steps;
+        std::string order;
+    } cases[] = {
+        {"the operator's read, then the round's read of it",
+         {{offer, change1}, {offer, change2}, {offer, read}, {offer, timerRead}},
+         "0:7 0:8 1:23 "},
+        {"the operator's read, then the round's, while a timer turn is owed",
+         {{offer, other}, {offer, change1}, {offer, change2}, {offer, read}, {offer, timerRead}},
+         "0:7 1:25 0:8 1:23 "},
+        {"the round's read waiting, then the operator's after a change",
+         {{offer, timerRead}, {offer, change1}, {offer, read}},
+         "0:7 1:21 0:23 "},
+        {"the round's read after changes",
+         {{offer, other}, {offer, change1}, {offer, change2}, {offer, timerRead}},
+         "0:7 1:25 0:8 1:21 "},
+        {"the operator's read, then an answer's re-read of it",
+         {{offer, {34, kCmd, nullptr, true}},
+          {offer, change1},
+          {offer, read},
+          {take, none},
+          {reRead, none}},
+         "0:7 0:23 "},
+        {"the same read running when the change was posted",
+         {{offer, timerRead}, {take, none}, {offer, change1}, {offer, read}, {finish, none}},
+         "0:7 0:23 "},
+        {"a detail after a change",
+         {{offer, change1}, {offer, {30, kSweep, "mts", false}}},
+         "0:7 2:30 "},
+        {"the operator's read, then a detail of it",
+         {{offer, change1}, {offer, read}, {offer, {30, kSweep, "mts", false}}},
+         "0:7 0:23 "},
+    };
+    for (const auto& c : cases) {
+        CUrlRequestQueue q;
+        (void)Play(q, c.steps);
+        q.Finish();
+        EXPECT_EQ(Drain(q), c.order) << c.name;
+    }
+}
+
+// A press made before the re-read went takes it behind itself (one re-read for both); a press
+// made once the re-read went waits for one timer exchange only.
 TEST(UrlRequestQueueTest, TheReReadEarnsTheTimerATurnOnlyForTheCommandsWaitingBehindIt) {
     for (const bool bPressedBeforeTheReRead : {true, false}) {
         CUrlRequestQueue q;
@@ -473,7 +551,7 @@ TEST(UrlRequestQueueTest, TheReReadEarnsTheTimerATurnOnlyForTheCommandsWaitingBe
         ASSERT_EQ(Offer(q, {35, kCmd, nullptr, true}), EmAdmit::queued);
         q.Finish();
         EXPECT_EQ(Drain(q),
-                  bPressedBeforeTheReRead ? "0:21 1:1 1:2 0:35 1:3 1:4 " : "1:1 0:35 1:2 1:3 1:4 ");
+                  bPressedBeforeTheReRead ? "1:1 0:35 0:21 1:2 1:3 1:4 " : "1:1 0:35 1:2 1:3 1:4 ");
     }
 }
 

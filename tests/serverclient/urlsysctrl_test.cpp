@@ -199,10 +199,12 @@ TEST_F(LoginTest, ARestartedServerIsLoggedInAgainByTheRefusedRequest) {
 }
 
 // A new login that fails is not tried again by the next refused request (no login storm);
-// a login asked for anew is renewed again.
+// a login asked for anew is renewed again, but not before the spacing of the renewal's logins
+// lets it: the operator's login cures nothing by itself.
 TEST_F(LoginTest, AFailedRenewalIsNotRepeatedUntilALoginIsAsked) {
     FakeServer server({"--demo"});
     ASSERT_NO_FATAL_FAILURE(RestartAfterALogin(server, true));
+    ASSERT_NO_FATAL_FAILURE(InjectClock());
     ASSERT_EQ(m_addr->GetUlb(), 0);
     EXPECT_EQ(LoginInd(2), std::make_pair(0, 20101));
     ASSERT_EQ(m_addr->GetUlb(), 0);
@@ -210,12 +212,19 @@ TEST_F(LoginTest, AFailedRenewalIsNotRepeatedUntilALoginIsAsked) {
     Pump([] { return false; }, 200);
     EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
     EXPECT_TRUE(m_addr->GetUlbList().empty());
-    // The operator's (or the page's) login clears the way: it and later renewals run.
+    // The operator's (or the page's) login clears the way: it runs, and the renewals after it
+    // once 30 s have passed since the failed one.
     server.Script(R"({"clear":true})");
     Login(server, "demo", "demo123");
     EXPECT_EQ(LoginInd(3), std::make_pair(1, 0));
     server.Restart();
     ASSERT_EQ(m_addr->GetUlb(), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 1; }));
+    Pump([] { return false; }, 200);
+    EXPECT_TRUE(server.Requests("/api/v1/system/login").empty()) << "within 30 s of the failed";
+    AdvanceClock(std::chrono::seconds(30));
+    ASSERT_EQ(m_addr->GetUlb(), 0);
+    ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND, 4));
     EXPECT_EQ(LoginInd(4), std::make_pair(1, 0));
     ASSERT_TRUE(Pump([&] { return m_addr->GetUlbList().size() == 1; }));
 }
