@@ -10,8 +10,14 @@
 //   unchanged: every reply equals the one kept; handlers end at the comparison.
 //   changed:   the kept replies are forgotten before the cycle (not timed), so that every reply
 //              is parsed and told, and the terminal list brings one video query per terminal.
-// Counters: bare_ms (the bare GETs, as many as the cycle's exchanges), ratio (cycle / bare)
-// and of_period (cycle / 2,000 ms).
+// The video queries of a list read on a command wait in the sweep lane: the cycle ends only
+// once a marker posted there after them has run. (Ended at the command lane's marker, the cycle
+// left them out, and they then ran during the bare GETs on the same server, which made the
+// floor of a changed list slower than the cycle it bounds.)
+// The floor, bare_ms: as many bare GETs as the cycle's exchanges, one after another, each on a
+// new connection with HTTP/1.0 as the client makes them (it keeps no connection), timed in the
+// same iteration once the cycle is over. Counters: bare_ms, ratio (cycle / bare) and of_period
+// (cycle / 2,000 ms).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -68,12 +74,19 @@ Road* Setup() {
     return g_road;
 }
 
-// Posts the marker and waits, taking the UI ids, until it has run.
-void WaitMark() {
+// Posts the marker from origin and waits, taking the UI ids, until it has run.
+void WaitMarkFrom(EmUrlOrigin emOrigin) {
     const int before = g_road->marks.load();
-    g_road->session->PostRequest(EmUrlOrigin::command, kMarkEvent);
+    g_road->session->PostRequest(emOrigin, kMarkEvent);
     while (g_road->marks.load() == before) win32::PumpUntilIdle();
     win32::PumpUntilIdle();
+}
+
+// Waits until the refresh's requests have run, then the terminals' video queries that the
+// terminal list posted: those wait in the sweep lane, where a marker posted now follows them.
+void WaitMark() {
+    WaitMarkFrom(EmUrlOrigin::command);
+    WaitMarkFrom(EmUrlOrigin::sweep);
 }
 
 // The page's refresh, in its order.
