@@ -14,9 +14,13 @@
 // a small conference of the server (three rooms) in which the panel was opened from the menu; the
 // conference started is the server's too, of 1,024 (or 4,096) endpoints as the terminal reports
 // its rooms, so that the panel lists them (the probe holds it on the server before each start
-// and fails the run unless, once the start settled, the console read its endpoints and the
-// panel's list is full). Each iteration goes back to the small conference untimed, the panel
-// still open (the probe checks it after every step). The goal: a longest wait of at most 100 ms.
+// and fails the run unless, once the start settled, the console read its endpoints). A step
+// with the panel open lasts until the screen shows the chair's panel complete (its ten tabs,
+// every row's buttons and the buttons under the list; after a start also the list full to its
+// bottom), and then until the pings were answered at once for a second: the start is timed
+// until its panel is built, and the floor after it is a no-op as on the main page. Each
+// iteration goes back to the small conference untimed, the panel still open (the probe checks
+// it after every step). The goal: a longest wait of at most 100 ms.
 // Run by hand after building the console: build/bench/conf_start [--benchmark_min_time=...].
 // ZEL_BENCH_ADDRESS chooses the peers' loopback address (default 127.0.188.1).
 #include <benchmark/benchmark.h>

@@ -13,8 +13,15 @@ or "FAILED <why>". A command "server-conf <conf_id> <endpoints> <name...>" is th
 done before the line is timed: the fake conference server of the peers then holds an ongoing
 conference of that id and name with that many endpoints ("Room 0" on), which the room's joining
 makes one more. With the panel open, the line then fails unless, once settled, the console has
-read that conference's endpoints from the server and the panel's endpoint list is full to its
-bottom (more rows than it shows; a conference of four rooms leaves it mostly empty).
+read that conference's endpoints from the server.
+
+With the panel open, a line lasts until the screen shows the chair's panel complete: the bar's
+ten tabs, the buttons of every endpoint row shown (four each) and the six buttons under the list
+beside the two of select-to-watch; after a "server-conf" line also the endpoint list full to its
+bottom (more rows than it shows; a conference of four rooms leaves it mostly empty). The non-chair
+view (five tabs, rows with 选看 only, no buttons under the list but select-to-watch's) does not
+end a line. Only then do the quiet seconds count, so that a start is timed until its panel is
+built and the floor after it finds nothing left to do.
 
 With ZEL_BENCH_SHOTS set to a folder, the screen after each line is saved there
 (step<n>.png).
@@ -54,6 +61,24 @@ SERVER_PORT = 8080
 LIST_BACKGROUND = 0x1F3044
 LIST_PROBE_X = 200
 LIST_TOP, LIST_BOTTOM = 270, 1090
+# The chair's panel (skin/confctrl.xml, skin/confctrl/dovlist.xml, the rows of subcontrol.xml).
+# The tab bar (#22364D, the tab in front #2E7BD6): tabs 168 wide, 8 apart, from 24; their texts
+# between these lines.
+TAB_BAR, TAB_IN_FRONT = 0x22364D, 0x2E7BD6
+TAB_LEFT, TAB_PITCH, TAB_WIDTH = 24, 176, 168
+TAB_TEXT_TOP, TAB_TEXT_BOTTOM = 108, 148
+CHAIR_TABS = 10
+# The rows: the first one's top, and a line 20 below a row's top, through its buttons (120
+# wide, #2E4A69 or select-to-watch's #3A9A6B) above their texts; a row shown has its own
+# background there where the list has its own.
+ROW_TOP, ROW_HEIGHT, ROW_BUTTON_LINE = 267, 88, 20
+ROW_BUTTONS = (0x2E4A69, 0x3A9A6B)
+CHAIR_ROW_BUTTONS = 4
+# The buttons under the list (196 wide: five #2E4A69, hang-up #B03A3A, select-to-watch #3A9A6B
+# and its cancel #4A5B6E), along a line above their texts.
+UNDER_LIST_Y = 1116
+UNDER_LIST_BUTTONS = (0x2E4A69, 0xB03A3A, 0x3A9A6B, 0x4A5B6E)
+CHAIR_UNDER_LIST_BUTTONS = 8
 
 
 def fake_server(address, what, body=None):
@@ -79,19 +104,64 @@ def hold_conference(address, conf_id, count, name):
     fake_server(address, "clear", {})
 
 
-def panel_lists(screen, address, conf_id):
-    """Why the panel does not list the conference the server holds, or None when it does: the
-    console read its endpoints after the start, and the panel's list is full to its bottom."""
+def endpoints_read(address, conf_id):
+    """Why the console has not read the endpoints of the conference the server holds (after the
+    start: the log was cleared before it), or None when it has."""
     read = fake_server(address, "log?path=/api/v1/vc/confs/%s/mts" % conf_id)
     if not any(r.get("method") == "GET" for r in read or []):
         return "the console did not read the endpoints of conference %s" % conf_id
-    if screen.read() is None:
+    return None
+
+
+def buttons_along(frame, y, left, right, colours, width):
+    """How many buttons of those colours, at least width wide, a line crosses."""
+    count, x = 0, left
+    while x < right:
+        colour = frame.at(x, y)
+        end = x + 1
+        while end < right and frame.at(end, y) == colour:
+            end += 1
+        if colour in colours and end - x >= width:
+            count += 1
+        x = end
+    return count
+
+
+def chair_panel_unready(screen, full):
+    """Why the screen does not show the chair's panel complete (with its endpoint list full to
+    the bottom when full), or None when it does."""
+    frame = screen.read()
+    if frame is None:
         return "no screen"
-    empty = sum(1 for y in range(LIST_TOP, LIST_BOTTOM)
-                if screen.frame.at(LIST_PROBE_X, y) == LIST_BACKGROUND)
-    if empty > (LIST_BOTTOM - LIST_TOP) // 4:
-        return "the panel's endpoint list is not full (%d of %d lines empty)" % (
-            empty, LIST_BOTTOM - LIST_TOP)
+    tabs = sum(1 for i in range(CHAIR_TABS)
+               if any(frame.at(x, y) not in (TAB_BAR, TAB_IN_FRONT)
+                      for y in range(TAB_TEXT_TOP, TAB_TEXT_BOTTOM, 2)
+                      for x in range(TAB_LEFT + i * TAB_PITCH + 8,
+                                     TAB_LEFT + i * TAB_PITCH + TAB_WIDTH - 8, 2)))
+    if tabs < CHAIR_TABS:
+        return "the panel shows %d of the chair's %d tabs" % (tabs, CHAIR_TABS)
+    rows = 0
+    for top in range(ROW_TOP, LIST_BOTTOM - ROW_BUTTON_LINE, ROW_HEIGHT):
+        y = top + ROW_BUTTON_LINE
+        if frame.at(LIST_PROBE_X, y) == LIST_BACKGROUND:
+            break
+        rows += 1
+        found = buttons_along(frame, y, LIST_PROBE_X, frame.width, ROW_BUTTONS, 100)
+        if found < CHAIR_ROW_BUTTONS:
+            return "the panel's row %d shows %d of the chair's %d buttons" % (
+                rows, found, CHAIR_ROW_BUTTONS)
+    if rows == 0:
+        return "the panel's endpoint list is empty"
+    found = buttons_along(frame, UNDER_LIST_Y, 0, frame.width, UNDER_LIST_BUTTONS, 150)
+    if found < CHAIR_UNDER_LIST_BUTTONS:
+        return "the panel shows %d of the chair's %d buttons under the list" % (
+            found, CHAIR_UNDER_LIST_BUTTONS)
+    if full:
+        empty = sum(1 for y in range(LIST_TOP, LIST_BOTTOM)
+                    if frame.at(LIST_PROBE_X, y) == LIST_BACKGROUND)
+        if empty > (LIST_BOTTOM - LIST_TOP) // 4:
+            return "the panel's endpoint list is not full (%d of %d lines empty)" % (
+                empty, LIST_BOTTOM - LIST_TOP)
     return None
 
 
@@ -153,11 +223,16 @@ def main():
                 hold_conference(address, conf_id, int(count), name)
                 held = conf_id
             commands = [c for c in commands if not c.startswith("server-conf ")]
+            unready = None
+            if panel:
+                def unready(full=held is not None):
+                    return chair_panel_unready(screen, full)
             before = thread_cpu_ms(pid)
-            longest, settled, _ = flood.step(screen, probe, control, commands, quiet=1.0)
+            longest, settled, _ = flood.step(screen, probe, control, commands, quiet=1.0,
+                                             unready=unready)
             if panel and not (screen.read() is not None and shots.title_back_shown(screen.frame)):
                 raise shots.Failure("the conference control panel is no longer shown")
-            why = panel_lists(screen, address, held) if panel and held is not None else None
+            why = endpoints_read(address, held) if panel and held is not None else None
             shots_dir = os.environ.get("ZEL_BENCH_SHOTS")
             if shots_dir and screen.read() is not None:
                 steps += 1

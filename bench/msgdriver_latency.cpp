@@ -9,9 +9,13 @@
 //   BM_NodeBurstDrain: a burst of 1,000 messages, the time until the last handler ran.
 //   BM_CondVarHandOff / BM_CondVarBurst: the same shapes between two plain threads.
 //   BM_TcpCondVarHandOff / BM_TcpCondVarBurst: the floor of the node rows: the same frames
-//     written on a plain loopback TCP connection with one send (the node too sends the messages
-//     waiting together in one), received by a thread (one receive of what the socket holds) and
-//     handed on through the condition variable.
+//     over a plain loopback TCP connection, with the node's per-message steps and nothing else.
+//     A node's posts arrive one by one, so the poster appends each frame to a queue on its own
+//     (one lock round each) and a sender thread sends what waits with one send (as the node's
+//     dispatch task sends the messages waiting together); a reader thread takes what the socket
+//     holds with one receive and hands each frame on through the condition variable on its own
+//     (the node hands each message to its application one by one). Sending the whole burst
+//     with one send and handing it on in one lock round would time work the node cannot do.
 // The node rows measure that floor too, after their own messages, and print the ratio of the
 // medians as "ratio"; every row prints its system calls and context switches per message.
 #include <arpa/inet.h>
@@ -169,17 +173,21 @@ struct HandOff {
 };
 
 // The floor of the node rows: the frames a post puts on the wire (39-byte header, 4-byte body)
-// written on a loopback TCP connection with no delay, all of a run's frames with one send (the
-// least a burst needs: the node's dispatch task too sends the messages waiting together with
-// one), read by a thread with one receive of whatever the socket holds, and the whole frames of
-// that buffer handed on through the condition variable in one lock round (only these frames
-// are sent, so each is kFrame bytes).
+// on a loopback TCP connection with no delay. The poster appends each frame to the send queue
+// under its lock (the sender is woken when the queue was empty); the sender thread takes
+// whatever waits and writes it with one send; the reader thread reads whatever the socket holds
+// with one receive and hands each whole frame on through the condition variable in a lock round
+// of its own (only these frames are sent, so each is kFrame bytes).
 struct TcpHandOff {
     static constexpr size_t kFrame = 39 + 4;
     int tx = -1, rx = -1;
-    std::vector<uint8_t> frames;  // a run's frames, sized before its timing starts
+    uint8_t frame[kFrame] = {};
+    std::mutex sendLock;
+    std::condition_variable sendCv;
+    std::vector<uint8_t> waiting;  // guarded by sendLock
+    bool quit = false;             // guarded by sendLock
     HandOff handOff;
-    std::thread reader;
+    std::thread sender, reader;
 
     TcpHandOff() {
         const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -198,6 +206,25 @@ struct TcpHandOff {
         const int one = 1;
         setsockopt(tx, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
         setsockopt(rx, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        waiting.reserve(kBurst * kFrame);
+        sender = std::thread([this] {
+            std::vector<uint8_t> out;
+            out.reserve(kBurst * kFrame);
+            std::unique_lock<std::mutex> g(sendLock);
+            for (;;) {
+                sendCv.wait(g, [this] { return quit || !waiting.empty(); });
+                if (waiting.empty()) return;
+                out.swap(waiting);
+                g.unlock();
+                for (size_t sent = 0; sent < out.size();) {
+                    const ssize_t r = send(tx, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+                    if (r <= 0) std::abort();
+                    sent += static_cast<size_t>(r);
+                }
+                out.clear();
+                g.lock();
+            }
+        });
         reader = std::thread([this] {
             std::vector<uint8_t> buf(64 * 1024);
             size_t have = 0;
@@ -207,31 +234,40 @@ struct TcpHandOff {
                 if (r <= 0) return;
                 have += static_cast<size_t>(r);
                 const size_t frames = have / kFrame;
-                if (frames > 0) {
-                    handOff.PushMany(seq, frames);
-                    seq += static_cast<uint32_t>(frames);
-                    const size_t used = frames * kFrame;
-                    std::memmove(buf.data(), buf.data() + used, have - used);
-                    have -= used;
-                }
+                for (size_t i = 0; i < frames; ++i) handOff.Push(seq++);
+                const size_t used = frames * kFrame;
+                std::memmove(buf.data(), buf.data() + used, have - used);
+                have -= used;
             }
         });
     }
     ~TcpHandOff() {
+        {
+            std::lock_guard<std::mutex> g(sendLock);
+            quit = true;
+        }
+        sendCv.notify_one();
+        sender.join();
         shutdown(tx, SHUT_WR);
         reader.join();
         close(tx);
         close(rx);
     }
+    // One post: the frame appended on its own.
+    void Post(uint32_t seq) {
+        std::memcpy(frame + 39, &seq, sizeof seq);
+        bool wasEmpty;
+        {
+            std::lock_guard<std::mutex> g(sendLock);
+            wasEmpty = waiting.empty();
+            waiting.insert(waiting.end(), frame, frame + kFrame);
+        }
+        if (wasEmpty) sendCv.notify_one();
+    }
     double Run(int n) {
-        frames.resize(static_cast<size_t>(n) * kFrame);
         const int target = handOff.Taken() + n;
         const auto t0 = Clock::now();
-        for (size_t sent = 0; sent < frames.size();) {
-            const ssize_t r = send(tx, frames.data() + sent, frames.size() - sent, MSG_NOSIGNAL);
-            if (r <= 0) std::abort();
-            sent += static_cast<size_t>(r);
-        }
+        for (int i = 0; i < n; ++i) Post(static_cast<uint32_t>(i));
         return std::chrono::duration<double>(handOff.WaitTaken(target) - t0).count();
     }
 };

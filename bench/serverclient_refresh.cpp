@@ -10,8 +10,17 @@
 //   unchanged: every reply equals the one kept; handlers end at the comparison.
 //   changed:   the kept replies are forgotten before the cycle (not timed), so that every reply
 //              is parsed and told, and the terminal list brings one video query per terminal.
-// Counters: bare_ms (the bare GETs, as many as the cycle's exchanges), ratio (cycle / bare)
-// and of_period (cycle / 2,000 ms).
+// The video queries of a list read on a command wait in the sweep lane: the cycle ends only
+// once a marker posted there after them has run. (Ended at the command lane's marker, the cycle
+// left them out, and they then ran during the bare GETs on the same server, which made the
+// floor of a changed list slower than the cycle it bounds.)
+// The floor, bare_ms: as many bare GETs of the conference as the cycle's exchanges, one after
+// another on one kept-alive connection (HTTP/1.1), timed in the same iteration once the cycle is
+// over: the least the same number of replies from this server costs. The same GETs on a new
+// connection each (HTTP/1.0, as the client makes them) cost about what the cycle does, the
+// server's answers being most of both: such a floor came out above the cycle in a run now and
+// then (ratio 0.91-0.97 under load). Counters: bare_ms, ratio (cycle / bare) and of_period
+// (cycle / 2,000 ms).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -49,6 +58,33 @@ struct Road : TBenchRoad {
 
 Road* g_road = nullptr;
 
+// nGets GETs of the conference confId from the fake server at addr on one kept-alive connection,
+// with the client's token and cookie; the milliseconds they took.
+double KeptAliveConfGets(const std::string& addr, const std::string& confId, int nGets) {
+    const std::string url = "http://" + addr + "/api/v1/vc/confs/" + confId + "?account_token=" +
+                            UrlEncode(CUserData50::GetInstance()->GetAccountToken());
+    const std::string cookie = "Cookie: " + CUserData50::GetInstance()->GetCookie();
+    CURL* c = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, cookie.c_str());
+    std::string reply;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CollectReply);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, GetUrlTimeoutMs());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < nGets; ++i) {
+        reply.clear();
+        curl_easy_perform(c);
+        benchmark::DoNotOptimize(reply);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(c);
+    return ms;
+}
+
 win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win32::LPARAM) {
     if (uMsg == UI_CLOUD_LOGIN_IND) g_road->login = wParam == 1;
     if (uMsg >= 0x900) ++g_road->uiIds;
@@ -68,12 +104,19 @@ Road* Setup() {
     return g_road;
 }
 
-// Posts the marker and waits, taking the UI ids, until it has run.
-void WaitMark() {
+// Posts the marker from origin and waits, taking the UI ids, until it has run.
+void WaitMarkFrom(EmUrlOrigin emOrigin) {
     const int before = g_road->marks.load();
-    g_road->session->PostRequest(EmUrlOrigin::command, kMarkEvent);
+    g_road->session->PostRequest(emOrigin, kMarkEvent);
     while (g_road->marks.load() == before) win32::PumpUntilIdle();
     win32::PumpUntilIdle();
+}
+
+// Waits until the refresh's requests have run, then the terminals' video queries that the
+// terminal list posted: those wait in the sweep lane, where a marker posted now follows them.
+void WaitMark() {
+    WaitMarkFrom(EmUrlOrigin::command);
+    WaitMarkFrom(EmUrlOrigin::sweep);
 }
 
 // The page's refresh, in its order.
@@ -124,7 +167,7 @@ void BM_Refresh(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
         cycleMs += ms;
         uiIds += road->uiIds - uiBefore;
-        bareMs += BareConfGets(g_road->addr, confId, nExchanges);
+        bareMs += KeptAliveConfGets(g_road->addr, confId, nExchanges);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["exchanges"] = nExchanges;

@@ -102,12 +102,16 @@ protected:
         win32::PumpUntilIdle();
     }
     // Starts the terminal and the console on the desktop, which logs in to it by itself (an
-    // earlier login with both boxes checked is remembered).
+    // earlier login with both boxes checked is remembered), and waits until the terminal has the
+    // login. The wait pumps: the connect worker hands the login to the UI thread, whose driver
+    // sends it, so a wait that does not pump never sees a login whose worker comes after the
+    // last pump (as it does on a loaded machine).
     void StartRemembered(const std::string& ip, const std::vector<std::string>& extra = {}) {
         ASSERT_NO_FATAL_FAILURE(StartTerminal(ip, extra));
         ASSERT_TRUE(WriteConfLoginInfo(std::wstring(ip.begin(), ip.end()), L"admin", L"admin123",
                                        TConfLoginChecks{true, true}));
         ASSERT_NO_FATAL_FAILURE(ShowConsole());
+        ASSERT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
     }
 
     const bool m_withServer;

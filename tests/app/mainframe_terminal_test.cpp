@@ -103,7 +103,6 @@ protected:
 // An earlier login with both boxes checked logs in by itself at start.
 TEST_F(MainFrameTerminalTest, RememberedLoginLogsInAtStart) {
     ASSERT_NO_FATAL_FAILURE(StartRemembered("127.0.28.10"));
-    EXPECT_EQ(AwaitPeer("LOGIN "), "LOGIN admin 0");
     ASSERT_TRUE(
         PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); }, zel_test::kDeadlineMs));
     EXPECT_TRUE(LoggedInOnScreen());

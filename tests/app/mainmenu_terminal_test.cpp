@@ -50,7 +50,6 @@ protected:
     void LogIn(const std::string& ip, std::vector<std::string> extra = {}) {
         extra.insert(extra.begin(), {"--room", "Board"});
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, extra));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
                               zel_test::kDeadlineMs));
         ASSERT_TRUE(AppFrame::IWindowManager::GetInstance()->IsWindowVisible(kWndMainMenu));

@@ -44,7 +44,6 @@ protected:
     // Starts the terminal and the console, which logs in by itself; waits for the bar.
     void StartLoggedIn(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
-        ASSERT_FALSE(AwaitPeer("LOGIN ").empty());
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
         ASSERT_TRUE(
             PumpUntil([&] { return wm->IsWindowVisible(L"MainMenu") && Item(1) != nullptr; },

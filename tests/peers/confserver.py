@@ -1121,6 +1121,9 @@ def generate_terminals(shape):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "confserver"
+    # An answer's head and body go out as they are written: on a kept-alive connection the body
+    # would otherwise wait for the client's delayed acknowledgement of the head (40 ms).
+    disable_nagle_algorithm = True
 
     def log_message(self, fmt, *args):
         pass  # the request line carries the token

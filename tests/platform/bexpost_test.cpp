@@ -413,6 +413,44 @@ TEST_F(BexNodeTest, DisconnectNoticesReachRegisteredInstances) {
     EXPECT_EQ(BexNodeStats().discRecv, 1);
 }
 
+// A close is counted before anyone is told of it: an instance that reads the totals at its
+// notice finds the close among them. The closing thread (the post daemon, at the peer's close)
+// is held before its second notice, on the second application's lock, until the first
+// application has read the totals, so that the order does not depend on the threads' turns.
+TEST_F(BexNodeTest, AClosesCountIsInTheTotalsBeforeItsFirstNotice) {
+    auto& first = Make<App>();
+    Create(first, 75);
+    auto& second = Make<App>();
+    Create(second, 76);
+    std::atomic<int> seenRecv{-1}, seenTotal{-1};
+    first.Inst(1).hook = [&](CRecInstance&, CMessage* m) {
+        if (m->event != BEX_DISCONNECT) return;
+        const TBexNodeStats s = BexNodeStats();
+        seenTotal = s.discTotal;
+        seenRecv = s.discRecv;
+    };
+    ConnectPeer();
+    ASSERT_EQ(BexNodeDiscCBRegQ(node, 75, 1), BEX_OK);
+    ASSERT_EQ(BexNodeDiscCBRegQ(node, 76, 1), BEX_OK);
+    const TBexNodeStats before = BexNodeStats();
+    CApp* held = BexAppLock(76);
+    ASSERT_NE(held, nullptr);
+    const bool closed = peer->Command("close");
+    const bool read = closed && WaitUntil([&] { return seenRecv.load() >= 0; });
+    BexAppUnlock(held);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(seenRecv.load(), before.discRecv + 1);
+    EXPECT_EQ(seenTotal.load(), before.discTotal + 1);
+    // Let go, the closing thread tells the second application too, and counts nothing more.
+    ASSERT_TRUE(WaitUntil([] {
+        std::vector<Received> r = ReceivedCopy();
+        return std::count_if(r.begin(), r.end(),
+                             [](const Received& x) { return x.event == BEX_DISCONNECT; }) == 2;
+    }));
+    EXPECT_TRUE(WaitUntil([this] { return BexIsValidTcpNode(node) == 0; }));
+    EXPECT_EQ(BexNodeStats().discTotal, before.discTotal + 1);
+}
+
 // Advances the virtual clock one heartbeat tick at a time until pred holds; the tick count.
 int TicksUntil(const std::function<bool()>& pred, int maxTicks) {
     for (int t = 1; t <= maxTicks; ++t) {

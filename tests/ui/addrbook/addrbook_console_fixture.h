@@ -45,7 +45,6 @@ protected:
         std::vector<std::string> args{"--room", "Board", "--addrbook", book};
         args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         ASSERT_TRUE(drvtest::PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
                                        zel_test::kDeadlineMs));
         ASSERT_TRUE(drvtest::PumpUntil([&] { return m_facade->GetLocalAddrList().size() == rows; },

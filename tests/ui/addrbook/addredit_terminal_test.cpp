@@ -59,7 +59,6 @@ protected:
     void LogIn(const std::string& ip) {
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--addrbook", "200,2,0,185"}));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         ASSERT_TRUE(
             PumpUntil([this] { return Page() != nullptr && List()->GetEntryCount() == 203; },
                       zel_test::kDeadlineMs));

@@ -50,7 +50,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
                                  "demo", "--control-port", "0"}));
-        ASSERT_FALSE(AwaitPeer("LOGIN admin 0").empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
                               zel_test::kDeadlineMs));
         CCurlInterface* server = CCurlInterface::GetInstance();

@@ -37,7 +37,6 @@ protected:
             StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
                                  "board-acc", "--control-port", "0"}));
         ASSERT_TRUE(m_peer->Command("reg-server-aliases Weekly%20meeting,All%20hands,Team%20call"));
-        ASSERT_FALSE(AwaitPeer("LOGIN admin 0").empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
                               zel_test::kDeadlineMs));
         AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();

@@ -74,7 +74,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             StartRemembered(ip, {"--room", "Board", "--cloud-server", m_fake.Addr(), "--cloud-user",
                                  "demo", "--control-port", "0", "--addrbook", "3,0,0"}));
-        ASSERT_FALSE(AwaitPeer("LOGIN admin 0").empty());
         ASSERT_TRUE(PumpUntil([] { return CMainFrameLogic::IsClockTimerRunning(); },
                               zel_test::kDeadlineMs));
         ASSERT_TRUE(PumpUntil([this] { return m_facade->GetLocalAddrList().size() == 3; },

@@ -73,6 +73,9 @@ struct TBusy {
 constexpr int64_t kNotedUs = 5 * 1000;
 TBusy g_busiestQuick;        // the busiest of the others
 std::vector<TBusy> g_noted;  // the messages that took kNotedUs or more
+// When the UI thread last dispatched a message that was neither a probe nor a timer: the
+// console's progress with what the terminal sends.
+Clock::time_point g_lastWork;
 
 // The busiest message's own work, the time its processor stood still while it ran, and the most
 // processor time charged to any one message, stops and all.
@@ -115,6 +118,8 @@ void PumpTimed() {
         b.usedUs = ThreadCpuUs() - start;
         b.toNs = zel_test::MonotonicNs();
         b.msg = msg.message;
+        if (msg.message != win32::WM_APP + 1 && msg.message != win32::WM_TIMER)
+            g_lastWork = Clock::now();
         if (b.usedUs >= kNotedUs)
             g_noted.push_back(b);
         else if (b.usedUs > g_busiestQuick.usedUs)
@@ -122,13 +127,15 @@ void PumpTimed() {
     }
 }
 
-// Pumps, timed, until done holds; false after ms of real time.
-bool PumpTimedUntil(const std::function<bool()>& done, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+// Pumps, timed, until done holds; false once the UI thread has been handed nothing but probes
+// and timers for stall (so a slow machine that makes progress is waited for however long it
+// takes, and a console that stopped is not).
+bool PumpTimedUntil(const std::function<bool()>& done, std::chrono::milliseconds stall) {
+    g_lastWork = Clock::now();
     for (;;) {
         PumpTimed();
         if (done()) return true;
-        if (Clock::now() > end) return false;
+        if (Clock::now() - g_lastWork > stall) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
@@ -150,9 +157,10 @@ protected:
     }
 
     // Sends the terminal a command line and pumps, timed and probed, until the terminal
-    // acknowledged it (m_acked: when) and done holds; false when that did not come within the
-    // seconds.
-    bool ProbeWhile(const std::string& line, const std::function<bool()>& done, int seconds) {
+    // acknowledged it (m_acked: when) and done holds; false when the console made no progress
+    // for a minute (PumpTimedUntil): the phases have no limit of their own, the runner's
+    // time-out is the last resort.
+    bool ProbeWhile(const std::string& line, const std::function<bool()>& done) {
         if (m_probe == nullptr) {
             m_probe = win32::CreateWindowEx(0, L"Static", L"Probe", 0, 0, 0, 0, 0, nullptr, nullptr,
                                             nullptr, nullptr);
@@ -185,10 +193,10 @@ protected:
                 }
                 return acked && done();
             },
-            seconds * 1000);
+            zel_test::ScaledWait(60000));
         stop = true;
         pinger.join();
-        PumpTimedUntil([] { return false; }, 20);  // the last probes
+        PumpTimedUntil([] { return false; }, std::chrono::milliseconds(20));  // the last probes
         return ok;
     }
 
@@ -230,8 +238,7 @@ TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswerin
     // The conference: its state, then 1,024 rooms in 342 pages of three, then the chair.
     ResetBusiest();
     g_slowestMs = 0;
-    ASSERT_TRUE(ProbeWhile(
-        "conference chair 1234 TestConf", [&] { return PickerRows() == 1023; }, 120))
+    ASSERT_TRUE(ProbeWhile("conference chair 1234 TestConf", [&] { return PickerRows() == 1023; }))
         << "rows: " << PickerRows() << ", rooms: " << ConfEndpoints();
     const int64_t shownMs = (zel_test::UnqueuedNowNs() - m_acked) / 1000000;
     const TBusiest conferenceBusy = Busiest(m_witness);
@@ -243,13 +250,10 @@ TEST_F(RoomFloodTerminalTest, ALargeConferenceAndARoomFloodLeaveThePagesAnswerin
     // sent after the flood, tells when the console has handled all of it.
     ResetBusiest();
     g_slowestMs = 0;
-    ASSERT_TRUE(ProbeWhile(
-        "conference off", [&] { return ConfEndpoints() == 0; }, 60));
+    ASSERT_TRUE(ProbeWhile("conference off", [&] { return ConfEndpoints() == 0; }));
     const long rssBefore = testcommon::ProcStatusKb("VmRSS");
-    ASSERT_TRUE(ProbeWhile(
-        "flood-rooms 100000", [&] { return ConfEndpoints() == 1024; }, 300));
-    ASSERT_TRUE(ProbeWhile(
-        "conference off", [&] { return ConfEndpoints() == 0; }, 300));
+    ASSERT_TRUE(ProbeWhile("flood-rooms 100000", [&] { return ConfEndpoints() == 1024; }));
+    ASSERT_TRUE(ProbeWhile("conference off", [&] { return ConfEndpoints() == 0; }));
     const long rssAfter = testcommon::ProcStatusKb("VmRSS");
     const TBusiest floodBusy = Busiest(m_witness);
     std::printf(

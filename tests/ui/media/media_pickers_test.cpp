@@ -188,9 +188,9 @@ TEST_P(MediaPickersTest, SelectAllAndTheSearchReachTheRoomsOutOfView) {
 constexpr int kRoomsLater = 1000;
 class HiddenPickerTest : public MediaPickersTest {
 protected:
-    void NoticeOfOtherRooms() {
-        SetCall(2, TerminalRooms(kRoomsLater, "Next"));
-        Fakes().serverConf.Set("GetConfMtList", ServerRooms(kRoomsLater, "Next"));
+    void NoticeOfOtherRooms(int count = kRoomsLater, const char* prefix = "Next") {
+        SetCall(2, TerminalRooms(count, prefix));
+        Fakes().serverConf.Set("GetConfMtList", ServerRooms(count, prefix));
         m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
     }
 };
@@ -207,9 +207,10 @@ TEST_P(HiddenPickerTest, ATabNotInFrontKeepsItsRowsAtANoticeAndShowsTheNewRoomsW
     EXPECT_EQ(List()->GetEntryCount(), kRoomsLater);
     EXPECT_EQ(Name(0), L"Next0001");
     EXPECT_EQ(Name(kRoomsLater - 1), L"Next1000");
-    // Made once: the next notice while it is in front makes them again.
-    NoticeOfOtherRooms();
-    EXPECT_EQ(List()->GetEntryCount(), kRoomsLater);
+    // In front, a notice makes the rows at once: three rooms named "Last0001" on.
+    NoticeOfOtherRooms(3, "Last");
+    EXPECT_EQ(List()->GetEntryCount(), 3);
+    EXPECT_EQ(Name(0), L"Last0001");
 }
 
 TEST_P(HiddenPickerTest, AClosedPickerKeepsItsRowsAtANoticeAndOpensOnTheNewRooms) {

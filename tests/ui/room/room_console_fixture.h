@@ -52,7 +52,6 @@ protected:
     // come, when bInstance) and shows the room control window.
     void OpenRoom(const std::string& ip, bool bInstance = false) {
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         if (bInstance) {
             ASSERT_EQ(m_session->LoginIns(1), 0);
             ASSERT_EQ(AwaitPeer("LOGININS "), "LOGININS 1");

@@ -45,7 +45,6 @@ std::string Base64(const std::string& bytes) {
 
 TEST_F(SrcSelWatchTerminalTest, StreamKeyReachesTheTerminalAndNoOutput) {
     ASSERT_NO_FATAL_FAILURE(StartRemembered("127.0.42.58"));
-    ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
     const std::string secret = "5f1e0c9a7b3d2e4f6a8b0c1d";
     TCloudViewEncryptKey key{};
     key.m_byIndex = 2;

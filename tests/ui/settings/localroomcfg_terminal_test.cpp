@@ -67,7 +67,6 @@ protected:
 
     void LogIn(const std::string& ip, const std::vector<std::string>& args = {}) {
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
         auto* wm = AppFrame::IWindowManager::GetInstance();
         ASSERT_TRUE(PumpUntil([wm] { return wm->ShowWindow(kPage, true); }, zel_test::kDeadlineMs));
         ASSERT_TRUE(

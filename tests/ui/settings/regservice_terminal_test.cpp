@@ -51,7 +51,6 @@ protected:
         std::vector<std::string> args{"--cloud-server", server.Addr()};
         args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, args));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
     }
     static bool ServerLoggedIn() {
         CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();

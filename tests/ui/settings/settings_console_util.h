@@ -56,7 +56,6 @@ protected:
     // Logs in to the terminal started on ip with the remembered account.
     void LogIn(const std::string& ip, const std::vector<std::string>& extra = {}) {
         ASSERT_NO_FATAL_FAILURE(StartRemembered(ip, extra));
-        ASSERT_FALSE(m_peer->ReadUntil("LOGIN admin 0", zel_test::kDeadlineMs).empty());
     }
     // Shows the page's window as the settings menu would and returns its paint manager; with
     // ready, once that control has a text (the page has shown its values).
