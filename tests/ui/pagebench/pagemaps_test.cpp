@@ -602,7 +602,9 @@ const TPageMap kPageMaps[] = {
      {
 
      }},
-    // Added: the raised band's template button (the template page out of a conference).
+    // Added: the raised band's template button (the template page out of a conference); the
+    // server's endpoint list, read before leaving when it was not read yet, and the answer of the
+    // own endpoint's hang-up (a failed leave is told).
     {L"CMainMenuLogic",
      {
          {0, "windowcreate MainMenuLayout"},
@@ -646,6 +648,8 @@ const TPageMap kPageMaps[] = {
      },
      {
          {0, "click BtnConfTemp"},
+         {UI_REFRESH_DOV_LIST, ""},
+         {UI_FRESH_CONF_MTS_NTY, ""},
      }},
     {L"CReconnectLogic",
      {
