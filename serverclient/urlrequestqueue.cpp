@@ -245,8 +245,10 @@ bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
                          std::move(taken.strConfId),
                          m_nChanges};
     Erase(emLane, nAt);
-    // The last read of a page's round taken: the sweep waiting has the timer lane's next turn.
-    if (m_running.bRound && !RoundReadWaits() && !m_lanes[LaneIndex(EmUrlLane::sweep)].empty())
+    // The last read of a page's round taken (another page's round may wait): the sweep waiting
+    // has the timer lane's next turn.
+    if (m_running.bRound && !RoundReadWaits(m_running.strConfId) &&
+        !m_lanes[LaneIndex(EmUrlLane::sweep)].empty())
         m_bSweepTurn = true;
     return true;
 }
@@ -391,10 +393,10 @@ bool CUrlRequestQueue::IsReadWaiting(const std::string& strReadKey) {
     return FindRead(strReadKey, emLane, nAt);
 }
 
-bool CUrlRequestQueue::RoundReadWaits() const {
+bool CUrlRequestQueue::RoundReadWaits(const std::string& strConfId) const {
     for (const TLane& lane : m_lanes) {
         for (const TQueued& q : lane)
-            if (q.bRound) return true;
+            if (q.bRound && q.strConfId == strConfId) return true;
     }
     return false;
 }

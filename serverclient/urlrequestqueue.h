@@ -45,10 +45,11 @@
 //      exchange, a press among others at most two besides the commands ahead of it; the pages'
 //      lists grow at most about twice as old while the operator works.
 //   5. Rounds first: the sweep lane (a list's details, an endpoint list's sources, reloads)
-//      goes when neither other lane has a request free to go, and once after each round of the
-//      pages' reads has been taken, in the timer lane's turn: what a list asks for per entry
-//      never goes ahead of a round's reads, however long the list, and is never starved by
-//      rounds that follow one another.
+//      goes when neither other lane has a request free to go, and once after each round of a
+//      page's reads (the reads of one conference, or the conference lists) has been taken, in
+//      the timer lane's turn: what a list asks for per entry never goes ahead of a round's
+//      reads, however long the list, and is never starved by rounds that follow one another,
+//      nor by two pages' rounds read in turns.
 //   6. The last press: a switch (a switch key: the quiet or mute of one room) pressed again
 //      while its command waits replaces that command's body in its place, and the press is
 //      counted on it (RunningPresses); the handler answers each press counted.
@@ -243,8 +244,8 @@ private:
     bool FindReadFor(const TQueued& item, EmUrlLane& emLane, size_t& nAt) const;
     // The lane and place of the next exchange (see above); false when none may go.
     bool NextLane(EmUrlLane& emLane, size_t& nAt);
-    // A read of a page's round waits.
-    bool RoundReadWaits() const;
+    // A read of a page's round of that conference (the conference lists': none) waits.
+    bool RoundReadWaits(const std::string& strConfId) const;
     // A timer request posted after nSeq is taken: the reloads posted before it join the timer
     // lane's end.
     void ReloadsJoinTheTimerLane(uint64_t nSeq);

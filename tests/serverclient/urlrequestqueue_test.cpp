@@ -612,5 +612,40 @@ TEST(UrlRequestQueueTest, AReloadOnALoginGoesAfterThePagesReadsWithoutBeingStarv
     }
 }
 
+// Two pages read in rounds at once (the panel its conference's lists, the join page the
+// conference lists), each posting its next round as soon as its last one was taken: on a slow
+// server a round of one always waits while the other's is read. The sweep (an endpoint list's
+// sources, a list's details) still goes once after each round, not never.
+TEST(UrlRequestQueueTest, TheSweepGoesAfterEachRoundWhileTwoPagesReadInTurns) {
+    const auto round = [](CUrlRequestQueue& q, uint16_t wFirst, const char* szConf) {
+        for (uint16_t ev = wFirst; ev < wFirst + 2; ++ev) {
+            CMessage head{};
+            head.event = ev;
+            TUrlRequestInfo info(EmUrlOrigin::timer);
+            info.bRound = true;
+            info.strReadKey = std::string(szConf) + std::to_string(ev);
+            info.strConfId = szConf;
+            info.bChange = false;
+            ASSERT_EQ(q.Admit(head, nullptr, info), EmAdmit::queued);
+        }
+    };
+    CUrlRequestQueue q;
+    round(q, 1, "c1");
+    round(q, 11, "");
+    for (uint16_t ev = 21; ev < 25; ++ev)
+        ASSERT_EQ(Offer(q, {ev, kSweep, nullptr, false}), EmAdmit::queued);
+    std::string order;
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    for (int i = 0; i < 12 && q.TakeNext(msg, emLane); ++i) {
+        order += std::to_string(msg.tHead.event) + " ";
+        q.Finish();
+        // Each page's round read through: its timer posts the next one while the other's goes.
+        if (msg.tHead.event == 2) round(q, 1, "c1");
+        if (msg.tHead.event == 12) round(q, 11, "");
+    }
+    EXPECT_EQ(order, "1 2 21 11 12 22 1 2 23 11 12 24 ");
+}
+
 }  // namespace
 }  // namespace urlrequestqueue_test

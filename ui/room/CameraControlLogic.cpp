@@ -457,7 +457,11 @@ void CCameraControlLogic::OnRefreshTick() {
             HasServerTarget(m_tFeccTarget))
             SelectComboTag(pCombo, m_tFeccMt.wCurVideoIdx);
     }
-    // The sources arrive as a notice; a lost read keeps the list shown.
+    // Read only while the layout can be seen: hidden (another page in front, the panel away, or
+    // the conference over, which hides it) the page asks the server nothing, and no read of a
+    // room of a conference the room left takes the turns of the next one's reads. The sources
+    // arrive as a notice; a lost read keeps the list shown.
+    if (!m_sourcesDue.InSight(GetPaintManager(), false)) return;
     if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl())
         (void)server->GetConfMtsVideos(s_tRefreshTarget);
 }

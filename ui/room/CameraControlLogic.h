@@ -9,7 +9,9 @@
 //     selected (CQemConfCtrlIF); the sources come as UI_H323_VIDEO_SOURCE_NTY;
 //   - server: for an endpoint of a server conference (SetFeccTarget, through the panel's link
 //     PageLinks().SetFeccTarget) the commands are camera requests to the conference server;
-//     a 500 ms refresh asks for the endpoint's sources, which come as UI_REFRESH_MTS_VIDEOS_NTY.
+//     a 500 ms refresh asks for the endpoint's sources while the layout can be seen (none while
+//     hidden, nor after the conference's end, which hides it), which come as
+//     UI_REFRESH_MTS_VIDEOS_NTY.
 //     That notice comes for every endpoint whose sources changed (one per room while a
 //     conference starts): without a server target it is ignored, and while the layout cannot
 //     be seen it only marks the source list due, made when the layout is seen (m_sourcesDue);

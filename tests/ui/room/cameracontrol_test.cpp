@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/room/CameraControlLogic.h"
+#include "uiframe/AppWindow.h"
 #include "win32/window.h"
 
 namespace {
@@ -476,6 +479,48 @@ TEST_F(CameraBench, ASourceNoticeLooksUpOneEndpointOnlyWithATargetThatCanBeSeen)
     ShowLayout();
     m_bench.Pump();
     EXPECT_EQ(lookups(), 0u);
+}
+
+// The refresh reads the endpoint's sources only while the layout can be seen: the conference's
+// end (the panel hides the layout), another page in front or the panel away stop it, so that no
+// read of a room of a conference the room left takes the server's turns from the next one.
+TEST_F(CameraBench, TheRefreshReadsOnlyWhileTheLayoutCanBeSeen) {
+    const auto reads = [this] { return Fakes().serverConf.Count("GetConfMtsVideos"); };
+    const std::function<void(bool)> hide[] = {
+        [this](bool bHide) {  // the conference ends, and another one starts
+            InCall(bHide ? emCallType_Invalid : emCallType_Conf);
+            m_bench.Post(UI_CONF_STATE_NTY, 1, 0);
+            if (!bHide) CallPageLink(PageLinks().SetFeccTarget, Target("0512001", "7"));
+            if (!bHide) ShowLayout();
+        },
+        [this](bool bHide) {
+            m_bench.Find(kWndConfCtrlDlg, CamName(nmCamLayout))->SetVisible(!bHide);
+        },
+        [this](bool bHide) {
+            win32::ShowWindow(m_bench.Window(kWndConfCtrlDlg)->GetHWND(),
+                              bHide ? win32::SW_HIDE : win32::SW_SHOW);
+        },
+    };
+    for (size_t i = 0; i < std::size(hide); ++i) {
+        InCall(emCallType_Conf);
+        Fakes().serverConf.Set("GetConfMtList",
+                               std::vector<TUrlMtInfo>{ServerMt("7", 1, {"main", "doc"}, 1)});
+        CallPageLink(PageLinks().SetFeccTarget, Target("0512001", "7"));
+        ShowLayout();
+        Fakes().serverConf.ClearCalls();
+        m_bench.Advance(1000);
+        EXPECT_EQ(reads(), 2u) << i;
+        hide[i](true);
+        m_bench.Pump();
+        Fakes().serverConf.ClearCalls();
+        m_bench.Advance(2000);
+        EXPECT_EQ(reads(), 0u) << i;
+        hide[i](false);
+        m_bench.Pump();
+        Fakes().serverConf.ClearCalls();
+        m_bench.Advance(1000);
+        EXPECT_EQ(reads(), 2u) << i;
+    }
 }
 
 TEST_F(CameraBench, PanelCameraButtonHandsTheTarget) {
