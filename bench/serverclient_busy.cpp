@@ -15,8 +15,9 @@
 // its request at the server, the exchange that carries it begun), wait_mean_s and wait_most_s
 // (a press to its handler's end), floor_s, stale_x (the largest age of a panel list while the
 // operator works over its age with nobody pressing; the goal is about 2 at most), stale_s
-// (that list's largest age), row_most (the most exchanges from the last mute of a run of presses
-// until its row's read began: 1 is the exchange right after it), rounds.
+// (that list's largest age), row_most (the most exchanges from the last mute of a run of presses,
+// the one that left no press waiting, until its row's read began: 1 is the exchange right after
+// it), rounds.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 

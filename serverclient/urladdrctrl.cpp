@@ -42,7 +42,7 @@ int GetJson(const std::string& strPath, const std::string& strParams, std::strin
     std::ostringstream reply;
     const int res =
         HttpGet(&HttpGetWrite, "http://" + data->GetServerAddr() + strPath,
-                TokenQuery() + strParams, data->GetCookie(), &reply, 0, CurrentUrlSessionRenewer());
+                TokenQuery() + strParams, data->GetCookie(), &reply, 0, RunningUrlSessionRenewer());
     out = reply.str();
     return res;
 }
@@ -268,7 +268,7 @@ void CUrlAddrCtrl::OnUrlGetAccountInfo(CMessage* pMsg) {
     std::string strBody = TokenQuery() + "&username=" + UrlEncode(achUser);
     std::ostringstream reply;
     const int res = HttpPost(&HttpGetWrite, "http://" + data->GetServerAddr() + kAccountPath,
-                             strBody, data->GetCookie(), &reply, false, CurrentUrlSessionRenewer());
+                             strBody, data->GetCookie(), &reply, false, RunningUrlSessionRenewer());
     WipeString(strBody);
     if (res != 0) return;
     // Names keep their blanks ("Room A" stays as it is).

@@ -220,6 +220,7 @@ uint16_t CUrlConfCtrl::FeccCam(TUrlConfMtId tConf, int32_t nState, int32_t nType
     UrlTerminate(tConf.achConfId);
     UrlTerminate(tConf.achMtId);
     CUrlConfExchange ex(ev_Url_FeccCam, emUrlPost);
+    ex.RenewNothing();
     ex.Path(kCameraPattern, {tConf.achConfId, tConf.achMtId});
     Json::Value params(Json::objectValue);
     params["state"] = nState;

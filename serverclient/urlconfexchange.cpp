@@ -69,7 +69,7 @@ int CUrlConfExchange::Exchange(bool bPost, const std::string& strTail, int nApiL
     const std::string strUrl = "http://" + data->GetServerAddr() + m_strPath;
     std::string strForm = TokenField() + strTail;
     std::ostringstream reply;
-    IUrlSessionRenewer* renewer = CurrentUrlSessionRenewer();
+    IUrlSessionRenewer* renewer = m_bRenews ? RunningUrlSessionRenewer() : nullptr;
     const int res =
         bPost ? HttpPost(&HttpGetWrite, strUrl, strForm, data->GetCookie(), &reply, false, renewer)
               : HttpGet(&HttpGetWrite, strUrl, strForm, data->GetCookie(), &reply, nApiLevel,

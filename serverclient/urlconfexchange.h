@@ -46,6 +46,10 @@ public:
 
     uint16_t Event() const { return m_wEvent; }
 
+    // An exchange that is no queued request (the far-end camera's, made on the calling thread):
+    // it renews no session. Any other exchange renews with what its running request carries.
+    void RenewNothing() { m_bRenews = false; }
+
     // Fills the path from the pattern ("%s" one id each); an empty or unsafe id refuses the
     // request (the path then shows the pattern up to its first id).
     void Path(const char* szPattern, std::initializer_list<const char*> ids);
@@ -91,6 +95,7 @@ private:
     uint16_t m_wEvent;
     uint8_t m_byKind;
     bool m_bRefused = false;
+    bool m_bRenews = true;
     bool m_bParsed = false;
     std::string m_strPath;
     std::string m_strReply;

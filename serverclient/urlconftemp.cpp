@@ -50,7 +50,7 @@ bool GetSucceeded(const std::string& strPath, const std::string& strParams, Json
     std::ostringstream reply;
     if (HttpGet(&HttpGetWrite, ServerUrl(strPath), TokenField() + strParams,
                 CUserData50::GetInstance()->GetCookie(), &reply, 0,
-                CurrentUrlSessionRenewer()) != 0) {
+                RunningUrlSessionRenewer()) != 0) {
         return false;
     }
     return ParseJsonObject(reply.str(), root) && JsonInt(root, "success") == 1;
@@ -63,7 +63,7 @@ int PostForm(const std::string& strPath, std::string strFields, std::string& out
     std::ostringstream reply;
     const int res = HttpPost(&HttpGetWrite, ServerUrl(strPath), strBody,
                              CUserData50::GetInstance()->GetCookie(), &reply, false,
-                             CurrentUrlSessionRenewer());
+                             RunningUrlSessionRenewer());
     WipeString(strBody);
     out = reply.str();
     return res;

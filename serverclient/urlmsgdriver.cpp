@@ -211,11 +211,9 @@ CUrlMsgHandler* GetUrlMsgHandler() {
     return g_pHandler.load();
 }
 
-IUrlSessionRenewer* CurrentUrlSessionRenewer() {
-    if (!IsUrlDispatchThread()) return nullptr;
-    // The dispatch holds g_driverInUse while a request runs: the driver stays.
-    CUrlMsgDriver* driver = g_pDriver.load();
-    return driver != nullptr ? driver->SessionRenewer() : nullptr;
+IUrlSessionRenewer* RunningUrlSessionRenewer() {
+    CUrlMsgHandler* handler = g_pHandler.load();
+    return handler != nullptr ? handler->Queue().RunningRenewer() : nullptr;
 }
 
 void DispatchUrlMsgs() {
@@ -236,7 +234,11 @@ void DispatchUrlMsgs() {
         {
             std::lock_guard<std::mutex> guard(g_driverInUse);
             CUrlMsgDriver* driver = g_pDriver.load();
-            if (driver != nullptr) DispatchOne(driver->GetDispatchers(), msg.tHead);
+            if (driver != nullptr) {
+                // The request's exchanges renew the session of the driver that runs it.
+                queue.RenewRunningWith(driver->SessionRenewer());
+                DispatchOne(driver->GetDispatchers(), msg.tHead);
+            }
         }
         queue.Finish();
         // The mailbox goes first (the platform's quit, say, and the wakes, which would

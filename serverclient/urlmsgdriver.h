@@ -134,8 +134,9 @@ CUrlMsgDriver* GetUrlMsgDriver();
 void DispatchUrlMsgs();
 // True on the "CurlLib" thread while it dispatches.
 bool IsUrlDispatchThread();
-// The renewer of the driver whose request this thread runs now (null on any other thread: the
-// far-end camera's exchange on the UI thread renews nothing).
-IUrlSessionRenewer* CurrentUrlSessionRenewer();
+// The renewer the running request carries (its driver's; null while none runs). An exchange
+// that is no queued request (the far-end camera's, on the calling thread) renews nothing and
+// does not ask.
+IUrlSessionRenewer* RunningUrlSessionRenewer();
 // The handler instance of "CurlLib" (null before the application object exists).
 CUrlMsgHandler* GetUrlMsgHandler();

@@ -385,6 +385,16 @@ EmUrlLane CUrlRequestQueue::RunningLane() {
     return m_running.bRunning ? m_running.emLane : EmUrlLane::command;
 }
 
+void CUrlRequestQueue::RenewRunningWith(IUrlSessionRenewer* pRenewer) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_running.bRunning) m_running.pRenewer = pRenewer;
+}
+
+IUrlSessionRenewer* CUrlRequestQueue::RunningRenewer() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_running.bRunning ? m_running.pRenewer : nullptr;
+}
+
 bool CUrlRequestQueue::IsReadWaiting(const std::string& strReadKey) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_running.bRunning && m_running.strReadKey == strReadKey) return true;

@@ -100,6 +100,8 @@
 #include "protocol/zelmsghandler.h"
 #include "serverclient/urlevents.h"
 
+class IUrlSessionRenewer;
+
 // The lanes of the request queue.
 enum class EmUrlLane : uint8_t {
     command = 0,   // what the operator asks for, and what it asks for in turn
@@ -177,6 +179,11 @@ public:
     bool IsDispatchThread();
     // The lane of the request running now (the command lane when none).
     EmUrlLane RunningLane();
+    // What renews the session for the running request's exchanges (its driver's renewer, handed
+    // over with it when it is taken); null when none runs. The request carries it, whatever
+    // thread makes its exchanges.
+    void RenewRunningWith(IUrlSessionRenewer* pRenewer);
+    IUrlSessionRenewer* RunningRenewer();
 
     // True while a read of that key waits or runs.
     bool IsReadWaiting(const std::string& strReadKey);
@@ -211,6 +218,7 @@ private:
         std::string strReadKey;
         std::string strConfId;
         uint64_t nChangesAtStart = 0;
+        IUrlSessionRenewer* pRenewer = nullptr;
     };
     using TLane = std::deque<TQueued>;
 

@@ -153,7 +153,9 @@ public:
             m_mutesDone.clear();
             m_started.clear();
             m_dLongestMs = 0;
+            m_muteWaited.clear();
             m_nMutesDone.store(0);
+            m_nPressesPosted.store(0);
         }
         const Clock::time_point start = Clock::now();
         const Clock::time_point firstPress = start + ms(c.dQuietMs);
@@ -188,6 +190,7 @@ public:
                 dwOn ^= 1;
                 TUrlConfMtId mt = Conf();
                 std::strncpy(mt.achMtId, m_strMt.c_str(), sizeof mt.achMtId - 1);
+                ++m_nPressesPosted;
                 if (m_pConf->MtsMute(mt, dwOn) != 0) break;
                 ++nPressed;
                 nextPress += ms(c.dPressMs);
@@ -208,10 +211,11 @@ public:
                 std::chrono::duration<double, std::milli>(m_mutesSent[i] - posted[i]).count();
         }
         out.dLongestExchangeMs = m_dLongestMs;
-        // The last mute of each run (no mute began before the next endpoint list read): the
-        // exchanges after it until that read began.
-        for (size_t i = 0; i < m_started.size(); ++i) {
-            if (m_started[i] != ev_Url_MtsMute) continue;
+        // The last mute of each run (no press waited as the next exchange began: a mute that
+        // left another waiting is not its run's last, whatever read went in between): the
+        // exchanges after it until the next endpoint list read began.
+        for (size_t i = 0; i + 1 < m_started.size(); ++i) {
+            if (m_started[i] != ev_Url_MtsMute || m_muteWaited[i + 1]) continue;
             for (size_t j = i + 1; j < m_started.size(); ++j) {
                 if (m_started[j] == ev_Url_MtsMute) break;
                 if (m_started[j] != ev_Url_GetConfMts) continue;
@@ -263,6 +267,7 @@ private:
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 m_started.push_back(wEvent);
+                m_muteWaited.push_back(m_nPressesPosted.load() > m_nMutesDone.load());
             }
             (m_pConf->*pfn)(pMsg);
             const Clock::time_point t1 = Clock::now();
@@ -303,9 +308,11 @@ private:
     std::vector<Clock::time_point> m_mutesSent;        // guarded by m_lock
     std::vector<Clock::time_point> m_mutesDone;        // guarded by m_lock
     std::vector<uint16_t> m_started;                   // guarded by m_lock: each exchange begun
-    int m_nNoticesDue = 0;                             // the thread that calls Run only
-    double m_dLongestMs = 0;                           // guarded by m_lock
+    std::vector<bool> m_muteWaited;  // guarded by m_lock: a press waited as that exchange began
+    int m_nNoticesDue = 0;           // the thread that calls Run only
+    double m_dLongestMs = 0;         // guarded by m_lock
     std::atomic<int> m_nMutesDone{0};
+    std::atomic<int> m_nPressesPosted{0};  // presses made, counted before each is posted
 };
 
 }  // namespace urlbusy

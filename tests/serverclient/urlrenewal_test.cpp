@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfctrlif.h"
 #include "serverclient/urlmsgdriver.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -311,6 +312,37 @@ TEST_F(RenewalTest, TheMonitorHeartbeatGoesInTheTimerLane) {
     EXPECT_EQ(first, 0) << order;
     EXPECT_LT(beat, second) << "after the first command, before the second: " << order;
     EXPECT_LE(beat, 2) << order;
+}
+
+// The far-end camera's exchange is no queued request: it renews no session, whichever thread
+// makes it, even "CurlLib"'s while a request runs there; the request running beside it renews
+// with what it carries. Against a server refusing every request of its sessions as lost.
+TEST_F(RenewalTest, TheFarEndCameraRenewsNoSessionWhicheverThreadMakesIt) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    InjectClock();
+    server.RefuseSessions(URL_ERROR_NOT_LOGGED_IN);
+    auto* conf = static_cast<CUrlConfCtrl*>(m_conf);
+    TUrlConfMtId mt = DemoConf();
+    std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+    // A request whose handler presses the camera on "CurlLib".
+    std::atomic<int> nPressed{0};
+    conf->RegisterHandler(ev_Url_GetConfMts, [&](CMessage*) {
+        (void)conf->FeccCam(mt, 1, 1);
+        ++nPressed;
+    });
+    ASSERT_EQ(m_conf->GetConfMts(DemoConf()), 0);
+    ASSERT_TRUE(Pump([&] { return nPressed.load() == 1 && Idle(); }));
+    EXPECT_EQ(m_conf->FeccCam(mt, 0, 1), 0);  // and on the test's thread
+    conf->RegisterHandler(ev_Url_GetConfMts, &CUrlConfCtrl::OnUrlGetConfMts);
+    const std::string camera = "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/camera";
+    EXPECT_EQ(server.Requests(camera).size(), 2u);
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u) << "the operator's only";
+    EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), 0u);
+    // A queued read refused the same way renews the session.
+    ASSERT_NO_FATAL_FAILURE(PanelRead());
+    ASSERT_TRUE(
+        Pump([&] { return server.Requests("/api/v1/system/login").size() == 2 && Idle(); }));
 }
 
 }  // namespace urlrenewal
