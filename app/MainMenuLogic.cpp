@@ -116,13 +116,14 @@ MSG_WNDMSG(UI_CHAIR_CONF_INFO_NTY, OnConfStateNty)
 MSG_WNDMSG(UI_VID_MIX_STATUS_NTY, OnVidMIxStatusNty)
 MSG_WNDMSG(UI_FRESH_CONF_CHAIRMAN_NTY, OnFreshConfChairManNty)
 MSG_WNDMSG(UI_END_CONF_NTY, OnEndConfNty)
-MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
-MSG_WNDMSG(UI_FRESH_CONF_MTS_NTY, OnFreshConfMtsNty)
 MSG_WNDMSG(UI_CLOUD_REFRESH_POLL, OnShortCutStateNty)
 MSG_WNDMSG(UI_CLOUD_CONF_MIX_NTY, OnShortCutStateNty)
 MSG_WNDMSG(UI_FRESH_CONF_VAD_NTY, OnShortCutStateNty)
 // Added after the menu's own entries: the raised band's template button.
 MSG_NOTIFY(L"click", L"BtnConfTemp", OnBtnConfTemp)
+// Added: the server's endpoint list that a way out waits for, and a leave's answer.
+MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
+MSG_WNDMSG(UI_FRESH_CONF_MTS_NTY, OnFreshConfMtsNty)
 APPFRAME_END_MSG_MAP()
 
 CMainMenuLogic::~CMainMenuLogic() {

@@ -602,7 +602,8 @@ const TPageMap kPageMaps[] = {
      {
 
      }},
-    // Added: the raised band's template button (the template page out of a conference).
+    // Added: the raised band's template button (the template page out of a conference); the
+    // server's endpoint list that a way out waits for, and the answer of a leave through it.
     {L"CMainMenuLogic",
      {
          {0, "windowcreate MainMenuLayout"},
@@ -646,6 +647,8 @@ const TPageMap kPageMaps[] = {
      },
      {
          {0, "click BtnConfTemp"},
+         {UI_REFRESH_DOV_LIST, ""},
+         {UI_FRESH_CONF_MTS_NTY, ""},
      }},
     {L"CReconnectLogic",
      {
