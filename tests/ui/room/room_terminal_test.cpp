@@ -188,6 +188,9 @@ TEST_F(RoomTerminalTest, SnapshotsLandByteIdenticalFirstWithTheFtpServiceClosed)
     SetTerminalFtpPort(port);
     ASSERT_NO_FATAL_FAILURE(OpenRoom("127.0.42.24"));
     ASSERT_TRUE(m_peer->Command("diag-ftp-port " + std::to_string(port)));
+    // The page takes a snapshot of the preset it shows: the document camera's state, which the
+    // terminal reports after the login, has come once its preset is lit.
+    ASSERT_TRUE(PumpUntil([&] { return Selected(nmCcPreposeA3); }, zel_test::kDeadlineMs));
     const std::filesystem::path folder =
         win32::WideToUtf8(ResolveConfigureFolder(kSnapshotSection, kSnapshotDefaultDir));
     for (int shot = 0; shot < 2; ++shot) {

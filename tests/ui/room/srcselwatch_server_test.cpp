@@ -118,8 +118,11 @@ TEST_F(SrcSelWatchServerTest, ScreenWatchMonitorKeyHeartbeatAndLinkLoss) {
     EXPECT_STREQ(Page()->m_atScreenWatch[2].m_achMtId,
                  (std::string(kWatchedConfId) + "-mt1").c_str());
 
-    // The heartbeat: one at once, the next 10 s later.
+    // The heartbeat: one at once, the next 10 s later. The fake counts a beat as it arrives,
+    // before the client has its answer; a beat that comes due while the last one still runs
+    // goes with it, so the clock moves on only once the client has finished the first.
     ASSERT_TRUE(PumpUntil([&] { return Conf()["monitor_beats"].asInt() >= 1; }));
+    ASSERT_NO_FATAL_FAILURE(Drain());
     const int beats = Conf()["monitor_beats"].asInt();
     m_bench.Advance(10000);
     ASSERT_TRUE(PumpUntil([&] { return Conf()["monitor_beats"].asInt() == beats + 1; }));
