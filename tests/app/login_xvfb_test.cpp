@@ -114,6 +114,12 @@ protected:
     std::string seen;
 };
 
+// The last lines of a peer's output, as much as a failure message needs.
+std::string Tail(const std::string& text) {
+    constexpr size_t kMost = 2000;
+    return text.size() <= kMost ? text : text.substr(text.size() - kMost);
+}
+
 bool IsRed(uint32_t p) {
     return ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) < 0x70;
 }
@@ -134,8 +140,13 @@ TEST_F(SelfInspectionOnXvfb, TheBoxShowsSourcesOneAndThreeMissing) {
         return CountPixels(f, 0, 0, 1920, 1200, IsRed) > 40 &&
                CountPixels(f, 0, 0, 1920, 1200, IsGreen) > 40;
     });
-    const std::string png = Shot("");
-    ASSERT_TRUE(ok) << "no red and green labels; the screen is saved as " << png;
+    // A failing frame is kept under its own name: the retry's passing one does not replace it.
+    const std::string png = Shot(ok ? "" : "_failed");
+    ASSERT_TRUE(ok) << "no red and green labels; the screen is saved as " << png
+                    << "\nthe box's program " << (box.WaitForExit(0) == -1 ? "runs" : "has ended")
+                    << ", its output:\n"
+                    << box.Output() << "\nthe terminal's output (its end):\n"
+                    << Tail(terminal.Output());
     // The four labels stand one below the other: the red ones (sources one and three) lie,
     // on average, above the green ones (source two and the dual stream).
     double redY = 0, greenY = 0;

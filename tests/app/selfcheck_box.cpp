@@ -2,8 +2,9 @@
 // after the terminal's report, for the screen test on Xvfb (selfinspect_xvfb_test.cpp).
 //   selfcheck_box <skin folder> <terminal address>
 // Logs in to the (simulated) terminal as admin, takes the instance login, asks for the
-// self-inspection, waits for the answer, prints "SHOWN" and runs the box until it is closed or
-// the process is ended. Exit status 1 when a step fails (the step is printed).
+// self-inspection, waits for the answer and runs the box until it is closed or the process is
+// ended, printing "SHOWN" once the box is open. Exit status 1 when a step fails (the step is
+// printed).
 #include <arpa/inet.h>
 
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "win32/codepage.h"
 #include "win32/display.h"
 #include "win32/pump.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -49,6 +51,14 @@ bool PumpUntil(bool (*done)(), int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
+}
+
+// Prints "SHOWN" once the box is open: run by a thread timer inside the box's own loop.
+void AnnounceShown(win32::HWND, win32::UINT, win32::UINT_PTR id, win32::DWORD) {
+    if (!IsMessageBoxOpen()) return;
+    win32::KillTimer(nullptr, id);
+    std::printf("SHOWN\n");
+    std::fflush(stdout);
 }
 
 int Fail(const char* step) {
@@ -86,8 +96,7 @@ int main(int argc, char** argv) {
     if (center == nullptr || center->SetSelfInspection(0) != 0) return Fail("self-inspection");
     if (!PumpUntil([] { return g_bInspected; }, 60000)) return Fail("self-inspection answer");
 
-    std::printf("SHOWN\n");
-    std::fflush(stdout);
+    (void)win32::SetTimer(nullptr, 0, 10, AnnounceShown);
     (void)ShowSelfInspectionBox();
     SetMessageBoxSession(nullptr);
     (void)facade->Disconnect();
