@@ -17,8 +17,10 @@
 #include "platform/bexcmd.h"
 #include "platform/bexinit.h"
 #include "platform/bextelnet.h"
+#include "protocol/qvxeventids.h"
 #include "protocol/uimsgid.h"
 #include "session/zeladdrbookif.h"
+#include "session/zelcenterctrlif.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/platform/bex_test_util.h"
 #include "tests/protocol/msgdriver_test_util.h"
@@ -130,11 +132,19 @@ TEST_F(ConsoleCmdsTest, HelpVersionAndTheCommandsThatDoNothing) {
     EXPECT_NE(ver.find("Zel  version: ZEL-Fz-V" + GetVersionText() + "  \n"), std::string::npos);
     EXPECT_NE(ver.find("compile time: "), std::string::npos);
 
-    ClearBus();
+    // The hang-up commands do nothing: no hang-up reaches the terminal. A request sent behind
+    // them is the mark: what they had sent would have reached the terminal before it. (The
+    // bus is no gauge: the terminal's own reports of the login may still be arriving.)
     EXPECT_EQ(Run("hangupep 1 2"), "Return value: 0\n");
     EXPECT_EQ(Run("hangupconf 1"), "Return value: 0\n");
-    PumpUntil([] { return false; }, 50);
-    EXPECT_TRUE(ConsoleCmdsBus().empty());
+    CZelCenterCtrlIF* center = m_facade->GetCenterCtrlIF();
+    ASSERT_NE(center, nullptr);
+    ASSERT_EQ(center->SetSelfInspection(0), 0);
+    ASSERT_FALSE(AwaitPeer("CMD " + std::to_string(qvxev::ev_wqpSelfInspection_Cmd) + " ").empty());
+    const std::string sent = m_peer->Said();
+    for (uint16_t hangUp : {qvxev::ev_WqpHangUp_Cmd, qvxev::ev_Zv_HangUp_Cmd,
+                            qvxev::ev_WqpHangupDov_Cmd, qvxev::ev_WqpHangupConf_Cmd})
+        EXPECT_EQ(sent.find("CMD " + std::to_string(hangUp) + " "), std::string::npos) << sent;
     EXPECT_EQ(Book()->GetAddrEntryNum(), 12u);
 }
 
@@ -203,10 +213,18 @@ TEST_F(ConsoleCmdsTest, ConferenceRoomAndScreenDumpsOutsideAConference) {
     EXPECT_NE(Run("showmxrinfo").find("画面合成信息:\nnum= 0\n"), std::string::npos);
     EXPECT_NE(Run("showUIInfo").find("\n CurBackName: "), std::string::npos);
 
+    // The refresh's notices, in order; a report of the login that arrives meanwhile is
+    // another message.
+    const auto refreshed = [] {
+        std::vector<ConsoleCmdsBusMsg> bus;
+        for (const ConsoleCmdsBusMsg& m : ConsoleCmdsBus())
+            if (m.msg == UI_CONF_STATE_NTY || m.msg == UI_SCREEN_STATE_NTY) bus.push_back(m);
+        return bus;
+    };
     ClearBus();
     (void)Run("freshconf");
-    ASSERT_TRUE(PumpUntil([] { return ConsoleCmdsBus().size() >= 4; }));
-    std::vector<ConsoleCmdsBusMsg> bus = ConsoleCmdsBus();
+    ASSERT_TRUE(PumpUntil([&] { return refreshed().size() >= 4; }));
+    std::vector<ConsoleCmdsBusMsg> bus = refreshed();
     EXPECT_EQ(bus[0].msg, UI_CONF_STATE_NTY);
     for (win32::WPARAM s = 0; s < 3; ++s) {
         EXPECT_EQ(bus[s + 1].msg, UI_SCREEN_STATE_NTY);
