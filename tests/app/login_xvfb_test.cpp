@@ -142,6 +142,7 @@ TEST_F(SelfInspectionOnXvfb, TheBoxShowsSourcesOneAndThreeMissing) {
     });
     // A failing frame is kept under its own name: the retry's passing one does not replace it.
     const std::string png = Shot(ok ? "" : "_failed");
+    if (!ok) (void)terminal.WaitForText("\nnever said\n", 500);  // what it said since
     ASSERT_TRUE(ok) << "no red and green labels; the screen is saved as " << png
                     << "\nthe box's program " << (box.WaitForExit(0) == -1 ? "runs" : "has ended")
                     << ", its output:\n"

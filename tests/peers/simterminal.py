@@ -40,7 +40,8 @@ Standard output, one line per event: "LISTENING <host> <port>", "CONNECTED", "LO
 XML command, "USERCMD <event> <name> <result> actor <n>" for each user command (the record
 decoded: its name and actor, never its digest), "CLOUDKEY <screen> len <n>" after the
 lines of a screen's stream key (ev_ZvCloudViewEncryptKey_Cmd, kept), "CLOSED".
-Commands on standard input (also read first from --script FILE), one per line:
+Commands on standard input, one per line (and from --script FILE: run before the first console
+is accepted, they are its starting state):
   raw <event> <body hex> [srcinst]        a raw body (no codec prefix)
   nopfx <event> <body hex>                a raw body exactly as given
   xml <event> <body hex> [srcinst] [dstinst]   a catalogue body as XML
@@ -62,7 +63,6 @@ By hand:  python3 simterminal.py --host 127.0.0.1 --port 60002 --user admin --pa
 """
 import argparse
 import hashlib
-import itertools
 import os
 import socket
 import struct
@@ -460,7 +460,7 @@ def main():
     p.add_argument("--tablet", action="store_true", help="play the tablet host")
     p.add_argument("--hostile", help="attack the console: a scenario of hostile.py")
     p.add_argument("--addrbook", help="a generated address book: ENTRIES,GROUPS,RELATIONS")
-    p.add_argument("--script", help="file of commands run before those of standard input")
+    p.add_argument("--script", help="file of commands run before the first console is accepted")
     p.add_argument("--cloud-server", metavar="HOST:PORT",
                    help="after a login, report this conference management server as the room's")
     p.add_argument("--cloud-user", default="demo")
@@ -479,8 +479,6 @@ def main():
     server.listen(4)
     say("LISTENING %s %d" % server.getsockname())
     term = Terminal(args)
-    acceptor = threading.Thread(target=term.accept_loop, args=(server,), daemon=True)
-    acceptor.start()
     if args.control_port is not None:
         control = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         control.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -489,9 +487,17 @@ def main():
         term.control_port = control.getsockname()[1]
         say("CONTROL %s %d" % control.getsockname())
         threading.Thread(target=term.control_loop, args=(control,), daemon=True).start()
+    # The script is the terminal's state when a console comes: it has run before the first
+    # console is accepted (one that connects sooner waits in the backlog). Run beside the
+    # console's link, a starved main thread applied it after the console had asked.
+    errors = (OSError, ValueError, IndexError)
     lines = open(args.script).read().splitlines() if args.script else []
-    if not bexpeer.run_commands(itertools.chain(lines, iter(sys.stdin.readline, "")), term.command,
-                                (OSError, ValueError, IndexError)):
+    if bexpeer.run_commands(lines, term.command, errors):
+        server.close()
+        return
+    acceptor = threading.Thread(target=term.accept_loop, args=(server,), daemon=True)
+    acceptor.start()
+    if not bexpeer.run_commands(iter(sys.stdin.readline, ""), term.command, errors):
         # Started without commands (standard input closed): serve until stopped.
         try:
             acceptor.join()
