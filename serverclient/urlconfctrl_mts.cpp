@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
 #include "serverclient/httptransport.h"
@@ -101,12 +102,10 @@ std::vector<TUrlConfMtId> CUrlConfCtrl::KeepSources(const std::vector<TUrlMtInfo
                                                     const TUrlConfMtId& tConf) {
     std::unordered_map<std::string_view, const TUrlMtInfo*> byId;
     byId.reserve(vecOld.size());
-    for (const TUrlMtInfo& mt : vecOld)
-        byId.emplace(std::string_view(mt.achMtId, strnlen(mt.achMtId, sizeof mt.achMtId)), &mt);
+    for (const TUrlMtInfo& mt : vecOld) byId.emplace(QvxFieldText(mt.achMtId), &mt);
     std::vector<TUrlConfMtId> vecReads;
     for (TUrlMtInfo& mt : vecFresh) {
-        const auto it =
-            byId.find(std::string_view(mt.achMtId, strnlen(mt.achMtId, sizeof mt.achMtId)));
+        const auto it = byId.find(QvxFieldText(mt.achMtId));
         if (it != byId.end()) {
             const TUrlMtInfo& was = *it->second;
             mt.wCurVideoIdx = was.wCurVideoIdx;

@@ -5,6 +5,23 @@
 
 namespace {
 
+// How a notice's wParam is made.
+enum class EmUrlNoticeParam : uint8_t {
+    fixed,  // the row's value
+    press,  // the press's own (the panel's 2 for a hang-up, 3 for a call)
+    event,  // the press's event: the general notice
+    code,   // the refusal code, 0 when none
+};
+
+struct TUrlPressNotice {
+    uint16_t wEvent;
+    uint32_t dwUiId;
+    EmUrlNoticeParam emWParam;
+    uint32_t dwWParam;      // with EmUrlNoticeParam::fixed
+    bool bCodeInLParam;     // lParam: the refusal code (0 when none); else 0
+    const wchar_t* szText;  // the words of a failure where the pages have none of their own
+};
+
 using P = EmUrlNoticeParam;
 
 // The general notice of a press, with its words.
@@ -59,8 +76,7 @@ constexpr TUrlPressNotice kPressNotices[] = {
     General(ev_Url_GetAccountInfo, nullptr),
 };
 
-}  // namespace
-
+// The row of a press, or null for a request that is no press.
 const TUrlPressNotice* FindUrlPressNotice(uint16_t wEvent) {
     for (const TUrlPressNotice& row : kPressNotices) {
         if (row.wEvent == wEvent) return &row;
@@ -68,23 +84,22 @@ const TUrlPressNotice* FindUrlPressNotice(uint16_t wEvent) {
     return nullptr;
 }
 
-std::optional<TUrlNotice> UrlPressFailure(uint16_t wEvent, win32::WPARAM wPress, int nCode) {
-    const TUrlPressNotice* row = FindUrlPressNotice(wEvent);
-    if (row == nullptr) return std::nullopt;
-    const auto code = static_cast<win32::LPARAM>(nCode);
-    // Not queued: the general notice says why rather than what.
-    if (nCode == URL_ERR_BUSY && row->emWParam == P::event)
-        return TUrlNotice{UI_SHOW_ERROR_MESSAGE, 0, code};
-    TUrlNotice notice{row->dwUiId, row->dwWParam, row->bCodeInLParam ? code : 0};
-    if (row->emWParam == P::press) notice.wParam = wPress;
-    if (row->emWParam == P::event) notice.wParam = wEvent;
-    if (row->emWParam == P::code) notice.wParam = static_cast<win32::WPARAM>(nCode);
-    return notice;
-}
+}  // namespace
 
 void TellUrlPressFailure(CQvxDispEvent& ctrl, uint16_t wEvent, win32::WPARAM wPress, int nCode) {
-    if (const std::optional<TUrlNotice> notice = UrlPressFailure(wEvent, wPress, nCode))
-        ctrl.SendUIMessage(notice->dwUiId, notice->wParam, notice->lParam);
+    const TUrlPressNotice* row = FindUrlPressNotice(wEvent);
+    if (row == nullptr) return;
+    const auto code = static_cast<win32::LPARAM>(nCode);
+    // Not queued: the general notice says why rather than what.
+    if (nCode == URL_ERR_BUSY && row->emWParam == P::event) {
+        ctrl.SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0, code);
+        return;
+    }
+    win32::WPARAM wParam = row->dwWParam;
+    if (row->emWParam == P::press) wParam = wPress;
+    if (row->emWParam == P::event) wParam = wEvent;
+    if (row->emWParam == P::code) wParam = static_cast<win32::WPARAM>(nCode);
+    ctrl.SendUIMessage(row->dwUiId, wParam, row->bCodeInLParam ? code : 0);
 }
 
 uint16_t UrlPostPress(CQvxDispEvent& ctrl, CUrlMsgDriver& driver, uint16_t wEvent,

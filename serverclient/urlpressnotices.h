@@ -12,42 +12,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "protocol/qvxdispevent.h"
 #include "serverclient/urlmsgdriver.h"
 #include "win32/types.h"
 
-// How a notice's wParam is made.
-enum class EmUrlNoticeParam : uint8_t {
-    fixed,  // the row's value
-    press,  // the press's own (the panel's 2 for a hang-up, 3 for a call)
-    event,  // the press's event: the general notice
-    code,   // the refusal code, 0 when none
-};
-
-struct TUrlPressNotice {
-    uint16_t wEvent;
-    uint32_t dwUiId;
-    EmUrlNoticeParam emWParam;
-    uint32_t dwWParam;      // with EmUrlNoticeParam::fixed
-    bool bCodeInLParam;     // lParam: the refusal code (0 when none); else 0
-    const wchar_t* szText;  // the words of a failure where the pages have none of their own
-};
-
-struct TUrlNotice {
-    uint32_t dwUiId;
-    win32::WPARAM wParam;
-    win32::LPARAM lParam;
-};
-
-// The row of a press, or null for a request that is no press.
-const TUrlPressNotice* FindUrlPressNotice(uint16_t wEvent);
-// The notice of a failed press of that event: wPress the press's own wParam (see above), nCode
-// the refusal's code (0 for none, URL_ERR_BUSY when it could not be queued). None for a request
-// that is no press, or a cap refusal of one that is no press of the operator's.
-std::optional<TUrlNotice> UrlPressFailure(uint16_t wEvent, win32::WPARAM wPress, int nCode);
-// Sends that notice through the controller's window, when there is one.
+// The failure notice of a press of that event (wPress: the press's own wParam, the panel's 2
+// for a hang-up and 3 for a call; nCode: the refusal's code, 0 for none, URL_ERR_BUSY when it
+// could not be queued), sent through the controller's window when there is one. Nothing for a
+// request that is no press, or a cap refusal of one that is no press of the operator's.
 void TellUrlPressFailure(CQvxDispEvent& ctrl, uint16_t wEvent, win32::WPARAM wPress, int nCode);
 // A press of the operator posted by ctrl through driver (a command): when it cannot be queued,
 // its failure notice. The driver's result.

@@ -92,7 +92,6 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
             return EmAdmit::dropped;
         }
     }
-    if (pSeq != nullptr) *pSeq = 0;
     EmUrlLane qLane = EmUrlLane::command;
     size_t nWaiting = 0;
     const bool bFound = FindReadFor(item, qLane, nWaiting);
@@ -414,11 +413,7 @@ bool CUrlRequestQueue::RoundReadWaits(const std::string& strConfId) const {
 bool CUrlRequestQueue::RoundReadsWaiting(const std::string& strConfId) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_running.bRunning && m_running.bRound && m_running.strConfId == strConfId) return true;
-    for (const TLane& lane : m_lanes) {
-        for (const TQueued& q : lane)
-            if (q.bRound && q.strConfId == strConfId) return true;
-    }
-    return false;
+    return RoundReadWaits(strConfId);
 }
 
 void CUrlRequestQueue::Insert(EmUrlLane emLane, size_t nAt, TQueued item) {

@@ -42,11 +42,6 @@ protected:
         }
         return out;
     }
-    size_t CountUi(uint32_t id) {
-        size_t n = 0;
-        for (const UiMsg& m : m_ui) n += m.id == id ? 1 : 0;
-        return n;
-    }
     TUrlMtInfo Mt(const char* id) {
         TUrlMtInfo mt{};
         (void)m_conf->FindConfMt(id, &mt);
@@ -197,7 +192,7 @@ TEST_F(ConfRoomRecordTest, ALateAnswerOfAConferenceLeftChangesNothing) {
             const bool bOwnNotices = bEnterWhileLate && (kind.uiId == UI_REFRESH_DOV_LIST ||
                                                          kind.uiId == UI_REFRESH_MTS_VIDEOS_NTY);
             if (!bOwnNotices) {
-                EXPECT_EQ(CountUi(kind.uiId), 0u) << Text(m_ui);
+                EXPECT_EQ(Ui(kind.uiId).size(), 0u) << Text(m_ui);
             }
             std::vector<TUrlMtInfo> mts;
             m_conf->GetConfMtList(&mts);
@@ -261,8 +256,8 @@ TEST_F(ConfRoomRecordTest, AListReadAgainKeepsTheSourcesAndAnnouncesNothingUncha
     }
     m_server.HoldPath(held, false);
     Drain();
-    EXPECT_EQ(CountUi(UI_REFRESH_DOV_LIST), 1u) << Text(m_ui);
-    EXPECT_EQ(CountUi(UI_REFRESH_MTS_VIDEOS_NTY), 0u) << Text(m_ui);
+    EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 1u) << Text(m_ui);
+    EXPECT_EQ(Ui(UI_REFRESH_MTS_VIDEOS_NTY).size(), 0u) << Text(m_ui);
 }
 
 // Only the rooms a list answer brings new, or changed, have their sources read; a list as it was
