@@ -490,20 +490,24 @@ bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
     if (!m_services.ShowMessageBox(seat.bChair ? kMenuEndConfQuestion : kMenuLeaveConfQuestion,
                                    true))
         return true;
-    CUrlConfCtrlIF* server = seat.bServer ? m_services.GetUrlConfCtrlIF() : nullptr;
-    if (server == nullptr) {
-        if (ReadListBeforeEnding(seat)) return true;
-        // The terminal's call notices close the pages.
-        (void)HangUpOnTerminal(seat.bChair);
-        return true;
-    }
-    EndServerConf(*server, seat);
+    if (!ReadListBeforeEnding(seat)) EndAsAsked(seat);
     return true;
 }
 
+void CMainMenuLogic::EndAsAsked(const TEndConfSeat& seat) {
+    CUrlConfCtrlIF* server = seat.bServer ? m_services.GetUrlConfCtrlIF() : nullptr;
+    if (server == nullptr) {
+        // The terminal's call notices close the pages.
+        (void)HangUpOnTerminal(seat.bChair);
+        return;
+    }
+    EndServerConf(*server, seat);
+}
+
 bool CMainMenuLogic::ReadListBeforeEnding(const TEndConfSeat& seat) {
+    if (seat.bP2P || !seat.bListEmpty) return false;
     CUrlConfCtrlIF* server = m_services.IsServerLogin() ? m_services.GetUrlConfCtrlIF() : nullptr;
-    if (server == nullptr || seat.bP2P || !seat.bListEmpty) return false;
+    if (server == nullptr) return false;
     // Only a conference the server holds has the own endpoint to hang up there.
     const std::string confId(QvxFieldText(seat.tOwn.achConfId));
     if (confId.empty() || server->FindStartConf(nullptr, confId) != 0) return false;
@@ -534,12 +538,7 @@ void CMainMenuLogic::FinishEndAfterList() {
     TEndConfSeat seat = ReadEndConfSeat();
     // The operator's answer was to the question asked then.
     seat.bChair = m_bEndAskedChair;
-    CUrlConfCtrlIF* server = seat.bServer ? m_services.GetUrlConfCtrlIF() : nullptr;
-    if (server == nullptr) {
-        (void)HangUpOnTerminal(seat.bChair);
-        return;
-    }
-    EndServerConf(*server, seat);
+    EndAsAsked(seat);
 }
 
 bool CMainMenuLogic::OnRefreshDovList(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {

@@ -172,6 +172,9 @@ private:
         bool bListEmpty = false;
     };
     TEndConfSeat ReadEndConfSeat();
+    // The way out the operator said yes to: through the server when it holds the own endpoint,
+    // else on the terminal's side.
+    void EndAsAsked(const TEndConfSeat& seat);
     // The server part of ending: leave by hanging up the own endpoint, or end the server
     // conference when the console chairs it. A request that cannot be sent falls back to the
     // terminal's side, so that the room never stays after the operator said yes.
@@ -179,7 +182,8 @@ private:
     void LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
     // The own endpoint not known while the server holds the conference (its endpoint list not
     // read yet): the list is read and the way out waits for it (true), then goes as asked
-    // (FinishEndAfterList, at the list's notice or after kMenuEndListWaitMs).
+    // (FinishEndAfterList, at the list's notice or after kMenuEndListWaitMs). False at once when
+    // the list holds endpoints (the own one among them or not) or there is nothing to read.
     bool ReadListBeforeEnding(const TEndConfSeat& seat);
     void FinishEndAfterList();
     static void CALLBACK_EndListProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,

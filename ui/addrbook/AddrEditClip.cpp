@@ -126,10 +126,8 @@ void CAddrEditLogic::Paste() {
 void CAddrEditLogic::DropClipboardChecks() {
     // The checks the copy or the move took end with the paste; checks it did not take (out of
     // view when it was pressed) stay.
-    std::erase_if(m_vecCheckedLocal, [this](const TAddrItem& row) {
-        return std::any_of(m_vecClipboard.begin(), m_vecClipboard.end(),
-                           [&row](const TAddrItem& r) { return IsSameAddrRow(r, row); });
-    });
+    std::erase_if(m_vecCheckedLocal,
+                  [this](const TAddrItem& row) { return HoldsRow(m_vecClipboard, row); });
     m_vecClipboard.clear();
 }
 

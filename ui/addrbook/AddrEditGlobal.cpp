@@ -83,9 +83,7 @@ void CAddrEditLogic::BindGlobalRow(DuiLib::CControlUI* pRow, int nEntry) {
     if (e.m_dwEndpointType == 1) DoCase(nmAeCaseSipItem, pRow);
     DoCase(nEntry == m_nHighlightGlobal ? nmAeCaseListSel : nmAeCaseListNoSel, pRow);
     DoCase(nEntry == m_nInfoGlobal ? nmAeCaseItemShowInfo : nmAeCaseItemShowLabel, pRow);
-    const bool checked =
-        std::any_of(m_vecCheckedGlobal.begin(), m_vecCheckedGlobal.end(),
-                    [&item](const TAddrItem& r) { return IsSameAddrRow(r, item); });
+    const bool checked = HoldsRow(m_vecCheckedGlobal, item);
     // The page mirrors its own checks: silently, so that no handler runs.
     if (auto* sel =
             static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, N(nmAeBtnAddrSel), pRow)))
@@ -299,8 +297,7 @@ void CAddrEditLogic::LoadStep() {
     while (m_nLoadIndex < m_vecLoadGlobal.size()) {
         // A room unchecked while the load runs is not loaded.
         const TAddrItem& item = m_vecLoadGlobal[m_nLoadIndex];
-        if (std::none_of(m_vecCheckedGlobal.begin(), m_vecCheckedGlobal.end(),
-                         [&item](const TAddrItem& r) { return IsSameAddrRow(r, item); })) {
+        if (!HoldsRow(m_vecCheckedGlobal, item)) {
             ++m_nLoadIndex;
             continue;
         }
@@ -336,10 +333,8 @@ void CAddrEditLogic::LoadStep() {
             EndLoad();
         }
         // The loaded rooms leave the checks; those out of view stay.
-        std::erase_if(m_vecCheckedGlobal, [this](const TAddrItem& row) {
-            return std::any_of(m_vecLoadGlobal.begin(), m_vecLoadGlobal.end(),
-                               [&row](const TAddrItem& r) { return IsSameAddrRow(r, row); });
-        });
+        std::erase_if(m_vecCheckedGlobal,
+                      [this](const TAddrItem& row) { return HoldsRow(m_vecLoadGlobal, row); });
         m_vecLoadGlobal.clear();
         UpdateGlobalList();
         UpdateGlobalCheckDisplay();

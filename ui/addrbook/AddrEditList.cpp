@@ -49,14 +49,10 @@ bool IsSameAddrRow(const TAddrItem& tA, const TAddrItem& tB) {
     return tA.IsGroup() ? tA.m_tGroupInfo == tB.m_tGroupInfo : tA.m_tEntryInfo == tB.m_tEntryInfo;
 }
 
-namespace {
-
 bool HoldsRow(const std::vector<TAddrItem>& rows, const TAddrItem& row) {
     return std::any_of(rows.begin(), rows.end(),
                        [&row](const TAddrItem& r) { return IsSameAddrRow(r, row); });
 }
-
-}  // namespace
 
 DuiLib::CControlUI* CAddrEditLogic::RowOf(DuiLib::CControlUI* pControl) const {
     DuiLib::CControlUI* list = m_nCurTab == 1 ? static_cast<DuiLib::CControlUI*>(m_pOnlineAddrList)

@@ -264,6 +264,8 @@ inline constexpr size_t kAeMaxGroupMembers = ADDR_MAX_GROUP_MEMBERS;  // 192
 // Rows are the same row when both are groups with the same name and index, or both are
 // entries with the same name, entry index, group index and type.
 bool IsSameAddrRow(const TAddrItem& tA, const TAddrItem& tB);
+// Whether rows hold that row (IsSameAddrRow).
+bool HoldsRow(const std::vector<TAddrItem>& rows, const TAddrItem& row);
 
 // The page's timers (0 while stopped): the 8,000 ms refresh lock and the 100 ms relayout.
 extern win32::UINT_PTR g_nAddrRefreshTimer;
