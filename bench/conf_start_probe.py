@@ -113,21 +113,7 @@ def endpoints_read(address, conf_id):
     return None
 
 
-def buttons_along(frame, y, left, right, colours, width):
-    """How many buttons of those colours, at least width wide, a line crosses."""
-    count, x = 0, left
-    while x < right:
-        colour = frame.at(x, y)
-        end = x + 1
-        while end < right and frame.at(end, y) == colour:
-            end += 1
-        if colour in colours and end - x >= width:
-            count += 1
-        x = end
-    return count
-
-
-def chair_panel_unready(screen, full):
+def chair_panel_unready(screen, shots, full):
     """Why the screen does not show the chair's panel complete (with its endpoint list full to
     the bottom when full), or None when it does."""
     frame = screen.read()
@@ -146,13 +132,14 @@ def chair_panel_unready(screen, full):
         if frame.at(LIST_PROBE_X, y) == LIST_BACKGROUND:
             break
         rows += 1
-        found = buttons_along(frame, y, LIST_PROBE_X, frame.width, ROW_BUTTONS, 100)
+        found = len(shots.buttons_along(frame, y, LIST_PROBE_X, frame.width, ROW_BUTTONS, 100))
         if found < CHAIR_ROW_BUTTONS:
             return "the panel's row %d shows %d of the chair's %d buttons" % (
                 rows, found, CHAIR_ROW_BUTTONS)
     if rows == 0:
         return "the panel's endpoint list is empty"
-    found = buttons_along(frame, UNDER_LIST_Y, 0, frame.width, UNDER_LIST_BUTTONS, 150)
+    found = len(shots.buttons_along(frame, UNDER_LIST_Y, 0, frame.width, UNDER_LIST_BUTTONS,
+                                    150))
     if found < CHAIR_UNDER_LIST_BUTTONS:
         return "the panel shows %d of the chair's %d buttons under the list" % (
             found, CHAIR_UNDER_LIST_BUTTONS)
@@ -226,7 +213,7 @@ def main():
             unready = None
             if panel:
                 def unready(full=held is not None):
-                    return chair_panel_unready(screen, full)
+                    return chair_panel_unready(screen, shots, full)
             before = thread_cpu_ms(pid)
             longest, settled, _ = flood.step(screen, probe, control, commands, quiet=1.0,
                                              unready=unready)

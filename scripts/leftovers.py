@@ -36,7 +36,10 @@ import sys
 import tempfile
 import time
 
-MARK = "ZEL_SUITE_RUN"
+# The suite's runner, whose mark (ZEL_SUITE_RUN) the processes of the run carry.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from run_suite import MARK, marked, running  # noqa: E402
+
 X_NAMES = re.compile(r"^/tmp/(\.X11-unix(/.*)?|\.t?X\d+-lock)$")
 
 
@@ -52,15 +55,12 @@ def entries(folders):
 
 
 def processes():
-    """(pid, environment values) of every process but this one that can be read."""
+    """(pid, environment values) of every running process but this one that can be read."""
     me = os.getpid()
     for entry in os.listdir("/proc"):
-        if not entry.isdigit() or int(entry) == me:
+        if not entry.isdigit() or int(entry) == me or not running(int(entry)):
             continue
         try:
-            with open(f"/proc/{entry}/stat", "rb") as f:
-                if f.read().rsplit(b")", 1)[1].split()[0] in (b"Z", b"X"):
-                    continue  # ended
             with open(f"/proc/{entry}/environ", "rb") as f:
                 env = [v.decode("utf-8", "replace") for v in f.read().split(b"\0") if v]
         except OSError:
@@ -71,10 +71,6 @@ def processes():
 def of_run(env, own):
     mark = MARK + "=" + own
     return any(v == mark or v.startswith(mark + "/") for v in env)
-
-
-def run_processes(own):
-    return [pid for pid, env in processes() if of_run(env, own)]
 
 
 def used_by_others(paths, own):
@@ -147,10 +143,10 @@ def main():
         code = 130
     # What a runner leaves to clean up after it ends (after CTest's limit) ends in seconds.
     deadline = time.monotonic() + args.grace
-    while run_processes(own) and time.monotonic() < deadline:
+    while marked(own) and time.monotonic() < deadline:
         time.sleep(0.1)
     found = []
-    for pid in run_processes(own):
+    for pid in marked(own):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()

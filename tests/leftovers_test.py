@@ -10,17 +10,10 @@ import sys
 import tempfile
 import unittest
 
+from run_suite import running
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKER = os.path.join(HERE, "..", "scripts", "leftovers.py")
-
-
-def ended(pid):
-    """Whether the process has ended (a zombie that no one reaps has ended too)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
-    except OSError:
-        return True
 
 
 class LeftoversTest(unittest.TestCase):
@@ -83,7 +76,7 @@ class LeftoversTest(unittest.TestCase):
             os.waitpid(pid, 0)
         except ChildProcessError:
             pass  # not this process's child: it is reaped by another
-        self.assertTrue(ended(pid))
+        self.assertFalse(running(pid))
 
     def test_another_programs_files_are_not_the_runs(self):
         # Another program (without the run's mark) that makes a file, a folder it works in and

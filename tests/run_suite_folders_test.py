@@ -21,6 +21,8 @@ import textwrap
 import time
 import unittest
 
+from run_suite import running
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNNER = os.path.join(HERE, "run_suite.py")
 LISTING = os.path.join(HERE, "SuiteTests.cmake")
@@ -108,15 +110,6 @@ def stale(paths):
     return [p for p in paths if os.path.lexists(p) and p not in listened]
 
 
-def gone(pid):
-    """Whether the process has ended (a zombie that no one reaps has ended too)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
-    except OSError:
-        return True
-
-
 def tree(top):
     """Every path below top, relative to it."""
     found = []
@@ -155,7 +148,7 @@ class SuiteFoldersTest(unittest.TestCase):
             except OSError:
                 pass
         deadline = time.monotonic() + 30
-        while not all(gone(pid) for pid in left) and time.monotonic() < deadline:
+        while any(running(pid) for pid in left) and time.monotonic() < deadline:
             time.sleep(0.05)
         for path in stale([display_files(number)[0] for number in self.read("DISPLAYS")]):
             os.remove(path)
@@ -212,9 +205,9 @@ class SuiteFoldersTest(unittest.TestCase):
             time.sleep(0.05)
         self.assertEqual(stale(left), [], out)
         deadline = time.monotonic() + 30
-        while not all(gone(pid) for pid in self.peers()) and time.monotonic() < deadline:
+        while any(running(pid) for pid in self.peers()) and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.assertTrue(all(gone(pid) for pid in self.peers()), "a peer is still running")
+        self.assertFalse(any(running(pid) for pid in self.peers()), "a peer is still running")
         self.assertEqual(tree(self.tmp), [], out)
         self.assertEqual(tree(self.home), [".config"], out)
 
