@@ -68,11 +68,16 @@ TEST_F(PressFailTest, APressRefusedAtTheCapTellsTheOperator) {
     temp->m_hNotifyWnd = m_hWnd;
     const TUrlSelView sel = conftest::SelView("c1", "c1-mt0", "c1-mt1");
     m_server.Hold(true);
+    // The first press is on its way (held by the server) before the others fill the queue: a
+    // place the worker frees by taking it later would let one of the presses below through.
+    ASSERT_EQ(m_conf->SelViewMid(sel, 1), 0);
+    ASSERT_TRUE(Pump([&] { return !Sent("/inspections").empty(); }));
     size_t nRefused = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 1; i < 400; ++i) {
         if (m_conf->SelViewMid(sel, 1) != 0) ++nRefused;
     }
-    EXPECT_GE(nRefused, 99u);
+    // The first is running: every place of the queue was free for the others.
+    EXPECT_EQ(nRefused, 399u - URL_APP_MAILBOX);
     EXPECT_NE(m_conf->GetConfMts(Ids("c1")), 0) << "a read is refused too";
     TUrlPersonTemp tTemp{};
     EXPECT_NE(temp->CreatePersonTemp(tTemp), 0);
