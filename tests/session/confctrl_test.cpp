@@ -206,7 +206,7 @@ std::vector<ConfctrlCmdRow> ConfctrlCommandRows() {
 }
 
 TEST_F(ConfTest, EveryCommandReachesTheTerminalAsTheCatalogueCarriesIt) {
-    Login(130, {"--script", "/dev/null"});
+    ASSERT_NO_FATAL_FAILURE(Login(130, {"--script", "/dev/null"}));
     PeerCmd("speaker withhold");  // the one awaited command stays pending: nothing else waits
     ExpectEveryCommand(ConfctrlCommandRows(), *m_confIf, *m_qemIf);
     // Local: the names go, the screens stay.
@@ -222,7 +222,7 @@ struct CInstanceProbe : CZelConfCtrl {
 };
 
 TEST_F(ConfTest, ACommandMayNameItsDestinationInstance) {
-    Login(134);
+    ASSERT_NO_FATAL_FAILURE(Login(134));
     CInstanceProbe probe(m_session);
     const int32_t on = 1;
     for (uint8_t inst : {255, 1}) {
@@ -590,14 +590,14 @@ std::vector<ConfctrlNoticeRow> ConfctrlNoticeRows() {
 }
 
 TEST_F(ConfTest, EveryNoticeReachesRecordsAndPagesAsSpecified) {
-    Login(131);
+    ASSERT_NO_FATAL_FAILURE(Login(131));
     ExpectEveryNotice(ConfctrlNoticeRows(), [this](const ConfctrlNoticeRow& row, const UiMsg*) {
         if (row.after) row.after(Conf(), Qem());
     });
 }
 
 TEST_F(ConfTest, PointersInUiMessagesShowControllerCopiesThatLiveOn) {
-    Login(132);
+    ASSERT_NO_FATAL_FAILURE(Login(132));
     auto selInd = Zeroed<TWQSelViewInd>();
     selInd.m_tSelView = SelViewReq();
     Notice(ev_Zv_SelView_Ind, RecHex(selInd));
@@ -621,7 +621,7 @@ TEST_F(ConfTest, PointersInUiMessagesShowControllerCopiesThatLiveOn) {
 }
 
 TEST_F(ConfTest, EmptyBodiesAreHandledAsEmptyValues) {
-    Login(133);
+    ASSERT_NO_FATAL_FAILURE(Login(133));
     // The prefix alone: no body at all (instance 4).
     static_assert(kInst == 4);
     for (uint16_t ev : {ev_wqpMuteInd, ev_ZvPosAllStatus_Nty, ev_ZvConfEpList_Nty,
