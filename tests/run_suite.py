@@ -25,6 +25,7 @@ process it leaves for this does the same and removes the folder.
 """
 
 import argparse
+import atexit
 import os
 import queue
 import re
@@ -41,12 +42,13 @@ RUN = re.compile(r"\[ RUN      \] (\S+)")
 END = re.compile(r"\[ +(OK|FAILED|SKIPPED) +\] (\S+?),? ")
 
 
-def suite_folders(top):
+def suite_folders(top, tmp=None):
     """The environment that puts the folders a test may write in below top: the temporary
-    folder, the home folder and the XDG folders in it (each made, as an account has them)."""
+    folder (tmp when given), the home folder and the XDG folders in it (each made, as an
+    account has them)."""
     home = os.path.join(top, "home")
     env = {
-        "TMPDIR": os.path.join(top, "tmp"),
+        "TMPDIR": tmp or os.path.join(top, "tmp"),
         "HOME": home,
         "XDG_CONFIG_HOME": os.path.join(home, ".config"),
         "XDG_CACHE_HOME": os.path.join(home, ".cache"),
@@ -220,6 +222,30 @@ def guard(top):
     os.close(wake)
     os.waitpid(first, 0)
     return keep
+
+
+_STARTED = time.monotonic()
+
+
+def time_left(margin=20):
+    """For the tests of this runner and of the leftover check: the seconds left of the limit
+    CTest gives the test (ZEL_TEST_LIMIT, set with it by tests/CMakeLists.txt), less a margin to
+    clean up in. Each of their waits takes at most this: a test too slow for its limit fails by
+    its own check, names the step and cleans up, rather than being killed by CTest."""
+    limit = float(os.environ.get("ZEL_TEST_LIMIT", "1500"))
+    return max(1.0, _STARTED + limit - margin - time.monotonic())
+
+
+def scratch_folder(prefix):
+    """A folder for the tests of this runner and of the leftover check, which the processes
+    they start mark as theirs: it goes when this process ends, however it ends (CTest's own
+    limit kills with SIGKILL, and its retry must find nothing of the killed try), with every
+    marked process still running, as a suite's folder does."""
+    top = tempfile.mkdtemp(prefix=prefix)
+    os.environ[MARK] = top
+    guard(top)
+    atexit.register(remove, top)
+    return top
 
 
 def say(text):

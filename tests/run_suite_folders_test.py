@@ -21,7 +21,7 @@ import textwrap
 import time
 import unittest
 
-from run_suite import running
+from run_suite import running, scratch_folder, time_left
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNNER = os.path.join(HERE, "run_suite.py")
@@ -119,9 +119,17 @@ def tree(top):
     return sorted(found)
 
 
+SCRATCH = None
+
+
+def setUpModule():
+    global SCRATCH
+    SCRATCH = scratch_folder("run_suite_folders_test-")
+
+
 class SuiteFoldersTest(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory(prefix="run_suite_folders_test-")
+        self.dir = tempfile.TemporaryDirectory(prefix="case-", dir=SCRATCH)
         self.program = os.path.join(self.dir.name, "writer_tests")
         with open(self.program, "w") as f:
             f.write(WRITER)
@@ -170,7 +178,7 @@ class SuiteFoldersTest(unittest.TestCase):
 
     def run_runner(self, timeout):
         return subprocess.run([sys.executable, RUNNER, "--timeout", f"{timeout:g}", self.program,
-                               "S.*"], capture_output=True, text=True, timeout=300, env=self.env)
+                               "S.*"], capture_output=True, text=True, timeout=time_left(), env=self.env)
 
     def time_out(self, test="S.Pass"):
         """A test's time-out for the runs below: what a passing test needs here and now, timed
@@ -272,7 +280,7 @@ class SuiteFoldersTest(unittest.TestCase):
                 set_tests_properties(hang PROPERTIES TIMEOUT {limit:.0f})
                 """))
         r = subprocess.run([os.environ.get("ZEL_CTEST", "ctest"), "--output-on-failure"],
-                           cwd=build, capture_output=True, text=True, timeout=300, env=self.env)
+                           cwd=build, capture_output=True, text=True, timeout=time_left(), env=self.env)
         out = r.stdout + r.stderr
         self.assertIn("***Timeout", out)
         self.assertEqual(len(self.read("DISPLAYS")), 1, out)
@@ -313,7 +321,7 @@ class SuiteFoldersTest(unittest.TestCase):
                 include([==[{suites}]==])
                 """))
         r = subprocess.run([os.environ.get("ZEL_CTEST", "ctest"), "--output-on-failure"],
-                           cwd=build, capture_output=True, text=True, timeout=300, env=self.env)
+                           cwd=build, capture_output=True, text=True, timeout=time_left(), env=self.env)
         out = r.stdout + r.stderr
         self.assertIn("1 tests failed out of 2", out)
         self.assertEqual(len(self.read("SEEN")), 2, out)

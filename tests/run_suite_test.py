@@ -16,6 +16,8 @@ import textwrap
 import time
 import unittest
 
+from run_suite import scratch_folder, time_left
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNNER = os.path.join(HERE, "run_suite.py")
 LISTING = os.path.join(HERE, "SuiteTests.cmake")
@@ -84,9 +86,17 @@ FAKE = "#!" + sys.executable + "\n" + textwrap.dedent("""\
 """)
 
 
+SCRATCH = None
+
+
+def setUpModule():
+    global SCRATCH
+    SCRATCH = scratch_folder("run_suite_test-")
+
+
 class Fixture(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory(prefix="run_suite_test-")
+        self.dir = tempfile.TemporaryDirectory(prefix="case-", dir=SCRATCH)
         self.program = os.path.join(self.dir.name, "fake_tests")
         with open(self.program, "w") as f:
             f.write(FAKE)
@@ -111,7 +121,7 @@ class RunSuiteTest(Fixture):
     def run_suite(self, pattern="S.*", timeout=300):
         began = time.monotonic()
         r = subprocess.run([sys.executable, RUNNER, "--timeout", str(timeout), self.program,
-                            pattern], capture_output=True, text=True, timeout=300)
+                            pattern], capture_output=True, text=True, timeout=time_left())
         return r.returncode, r.stdout, time.monotonic() - began
 
     def pace(self):
@@ -228,7 +238,7 @@ class ListingTest(Fixture):
                 add_test(other_test [==[{sys.executable}]==] -c "print('ran')")
                 """))
         r = subprocess.run([os.environ.get("ZEL_CTEST", "ctest"), "--output-on-failure"],
-                           cwd=build, capture_output=True, text=True, timeout=300,
+                           cwd=build, capture_output=True, text=True, timeout=time_left(),
                            env={**os.environ, **(env or {})})
         return r.returncode, r.stdout + r.stderr
 
