@@ -1,47 +1,306 @@
 #!/usr/bin/env python3
-"""Runs the test suite's command and fails when the run left anything behind.
+"""Runs the test suite's command in rooms of its own and fails when the run left anything behind.
 
-    leftovers.py [--tmp DIR] [--shm DIR] [--home DIR] [--grace SECONDS] -- COMMAND ...
+    leftovers.py [--grace SECONDS] -- COMMAND ...
+    leftovers.py --shared [--tmp DIR] [--shm DIR] [--home DIR] [--grace SECONDS] -- COMMAND ...
 
-The command (CTest, as scripts/test starts it) runs with a temporary folder of its own (TMPDIR,
-made in the temporary folder this is started with), below which the runner makes the folders of
-each suite run, and with ZEL_SUITE_RUN naming it, which every process of the run inherits (the
-runner names its own folder below it). When the command has ended, this waits for the processes
-of the run to end (a runner killed by CTest's own limit leaves one that cleans up after it; 60 s
-at most) and then fails the run when:
+The command (CTest, as scripts/test starts it) runs in namespaces of its own (unshare):
+- a process namespace, with /proc mounted for it: every process of the run is in it, and
+  nothing else is;
+- a network namespace whose only link is the loopback: the tests' fixed loopback addresses and
+  ports meet nothing outside the run;
+- a mount namespace in which /tmp, /var/tmp and /dev/shm are fresh, empty memory folders
+  (tmpfs), and so is the run's home: HOME, the XDG folders below it (XDG_CONFIG_HOME,
+  XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME) and XDG_RUNTIME_DIR, all below a folder made
+  for the run in the current folder (--room-in). TMPDIR is /tmp, and ZEL_SUITE_ROOMS=1 says
+  that the run has its rooms (the session's DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and
+  DBUS_SESSION_BUS_ADDRESS, which it cannot reach, are left out). The rest of the file system
+  (the source tree, the build folder) is the machine's; /dev is read-only in it, so that no test
+  can remove, replace or add a device (/dev/null was once found a regular file), while the
+  devices themselves work as ever.
+Started by root, the command runs as root. Otherwise the namespaces are a user namespace's (the
+process that sets them up is its root), and the command runs in a second one that gives it back
+its own user and group: the tests that need root still skip.
 
-- a process of the run is still running (it is named, then ended);
+When the command has ended, the processes of the run get GRACE seconds to end (a runner killed
+by CTest's own limit leaves one that cleans up after it), and the run fails when:
+- a process is still running in its process namespace, whatever its environment (it is named,
+  then ended);
+- /tmp, /var/tmp, /dev/shm or the home folders hold anything at any depth but the empty folders
+  the run began with: the home's settings folders and /tmp/.X11-unix, which an X server makes
+  and keeps (as on any machine); a display's socket in it, or its lock /tmp/.X<n>-lock, is the
+  run's own and is named as such;
+- /dev/null is no longer a character device.
+Nothing another program on the machine does is seen by the run. Its folders go with it.
+
+Where the namespaces cannot be had (unshare missing or refused, as in a container without the
+right, or with user namespaces turned off), this says so and falls back to the shared check
+(--shared asks for it): the command runs with a temporary folder of its own (TMPDIR, made in the
+temporary folder this is started with) and ZEL_SUITE_RUN naming it, which every process of the
+run inherits unless it clears its environment, and the run fails when:
+- a process carrying that mark is still running after the grace (named, then ended);
 - the run's own temporary folder holds anything;
 - the temporary folder (and /tmp), /dev/shm or the home folder (and its settings, cache, data
-  and state folders) hold an entry that was not there before, unless a running process that is
-  not of the run uses it (an open file, a working folder, a mapped file or a listening socket
-  in it, or a folder its arguments or its environment name): that is another program's. A file
-  that another program made and does not hold open (or left when it ended) cannot be told from
-  the run's; on CI nothing else runs. The sockets and locks of X displays (/tmp/.X11-unix/X<n>,
-  /tmp/.X<n>-lock) are no test's to name: the runner removes those of the displays of the run
-  it ends, and other programs' come and go.
+  and state folders) hold a name right inside them that was not there before, unless a running
+  process that is not of the run uses it (an open file, a working folder, a mapped file or a
+  listening socket in it, or a folder its arguments or its environment name). A file that
+  another program made and does not hold open cannot be told from the run's; litter below a
+  folder that was there before, in /var/tmp, and the sockets and locks of X displays
+  (/tmp/.X11-unix/X<n>, /tmp/.X<n>-lock: others' come and go) are not seen.
+--tmp, --shm and --home choose the folders the shared check watches.
 
-The run's own temporary folder is removed at the end, whatever it held. The exit status is the
-command's, or 1 when the command passed and the run left something. --tmp, --shm and --home
-choose the folders to watch (the checker's own test points them at scratch folders).
+The exit status is the command's, or 1 when the command passed and the run left something.
 """
 
 import argparse
+import ctypes
+import fcntl
 import os
 import re
 import shutil
 import signal
+import socket
+import stat
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-# The suite's runner, whose mark (ZEL_SUITE_RUN) the processes of the run carry.
+# The suite's runner, whose mark (ZEL_SUITE_RUN) the processes of a shared run carry.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from run_suite import MARK, marked, running  # noqa: E402
+from run_suite import MARK, marked, running, suite_folders  # noqa: E402
 
-X_NAMES = re.compile(r"^/tmp/(\.X11-unix(/.*)?|\.t?X\d+-lock)$")
+# The folders every program of the machine shares, fresh for a run in its rooms.
+SHARED_FOLDERS = ("/tmp", "/var/tmp", "/dev/shm")
+# Made and kept by X servers, as on any machine; a display's socket in it is litter.
+X_FOLDER = "/tmp/.X11-unix"
+X_NAMES = re.compile(r"^/tmp/(\.X11-unix/X(\d+)|\.X(\d+)-lock)$")
+# The shared check sees only names right inside /tmp: X's folder and locks (another
+# program's display comes and goes) are left out there.
+X_SHARED = re.compile(r"^/tmp/(\.X11-unix|\.t?X\d+-lock)$")
+# Set in the run's environment when it has its rooms.
+ROOMS = "ZEL_SUITE_ROOMS"
+# What the machine's session names and the run cannot reach.
+SESSION = ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
+SHOWN = 60  # leftovers named, at most
 
+
+def unshare_command():
+    command = ["unshare", "--mount", "--pid", "--net", "--fork", "--kill-child", "--mount-proc"]
+    if os.geteuid() != 0:
+        command.append("--map-root-user")
+    return command
+
+
+def rooms_refused(here):
+    """None when the run can have its rooms here, else why not."""
+    try:
+        r = subprocess.run(unshare_command() + [sys.executable, here, "--inside", "--probe"],
+                           capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+    except (OSError, subprocess.SubprocessError) as e:
+        return str(e)
+    if r.returncode != 0:
+        return (r.stderr.strip() or f"exit status {r.returncode}").splitlines()[-1]
+    return None
+
+
+# ---- the run in its rooms (this process is the first of its process namespace) ----------
+
+def mount(*args):
+    subprocess.run(["mount", *args], check=True, capture_output=True, text=True)
+
+
+def fresh(folder, mode):
+    mount("-t", "tmpfs", "-o", f"mode={mode:o},nosuid,nodev", "zel-run", folder)
+
+
+def loopback_up():
+    siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        flags = struct.unpack("16sH22x", fcntl.ioctl(s, siocgifflags,
+                                                     struct.pack("16sH22x", b"lo", 0)))[1]
+        fcntl.ioctl(s, siocsifflags, struct.pack("16sH22x", b"lo", flags | iff_up))
+
+
+def read_only_dev():
+    """/dev read-only in this namespace: no device can be removed, replaced or added; the
+    devices work, and the folders mounted below it (/dev/pts, /dev/shm) stay as they are. The
+    flags the machine mounted /dev with are kept (a user namespace may not drop them)."""
+    mount("--rbind", "/dev", "/dev")
+    flags = os.statvfs("/dev").f_flag
+    kept = [name for bit, name in ((os.ST_NOSUID, "nosuid"), (os.ST_NODEV, "nodev"),
+                                   (os.ST_NOEXEC, "noexec"), (os.ST_NOATIME, "noatime"),
+                                   (os.ST_NODIRATIME, "nodiratime"),
+                                   (os.ST_RELATIME, "relatime")) if flags & bit]
+    mount("-o", ",".join(["remount", "bind", "ro"] + kept), "/dev")
+
+
+def make_rooms(room_in, probe):
+    """Mounts the run's fresh folders; returns the room of its home (None for a probe)."""
+    loopback_up()
+    read_only_dev()
+    for folder in SHARED_FOLDERS:
+        fresh(folder, 0o1777)
+    os.mkdir(X_FOLDER, 0o1777)
+    os.chmod(X_FOLDER, 0o1777)
+    if probe:
+        return None
+    room = tempfile.mkdtemp(prefix=".zel-run-", dir=room_in)
+    fresh(room, 0o755)
+    return room
+
+
+def become(ids):
+    """In a user namespace of its own, this process's user and group are ids (uid:gid): the
+    user that started the run."""
+    uid, gid = ids.split(":")
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.unshare(0x10000000) != 0:  # CLONE_NEWUSER
+        raise OSError(ctypes.get_errno(), "unshare(CLONE_NEWUSER)")
+    for name, text in (("setgroups", "deny"), ("uid_map", f"{uid} 0 1"),
+                       ("gid_map", f"{gid} 0 1")):
+        with open(f"/proc/self/{name}", "w") as f:
+            f.write(text)
+
+
+def start(command, env, ids):
+    pid = os.fork()
+    if pid == 0:
+        try:
+            if ids:
+                become(ids)
+            os.execvpe(command[0], command, env)
+        except BaseException as e:  # noqa: B036 (the child must end here whatever happened)
+            print(f"leftovers.py: cannot run {command[0]}: {e}", file=sys.stderr)
+        os._exit(127)
+    return pid
+
+
+def reap():
+    """Takes the ended processes: every orphan of the run comes to this one."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def others():
+    """{pid: command line} of the processes of the run still running, but this one."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and int(entry) != os.getpid() and running(int(entry)):
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    line = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+            except OSError:
+                continue
+            found[int(entry)] = line or "?"
+    return found
+
+
+def what(path, named):
+    """The leftover as the report names it: a display's socket or lock as such, a path of the
+    run's home by its variable (named: {folder: name})."""
+    for folder, name in named.items():
+        if path == folder or path.startswith(folder + "/"):
+            return name + path[len(folder):]
+    x = X_NAMES.match(path)
+    if x and x.group(2):
+        return f"{path} (the socket of X display :{x.group(2)})"
+    if x:
+        return f"{path} (the lock of X display :{x.group(3)})"
+    return path
+
+
+def litter(tops, kept):
+    """Everything below the tops but the empty folders kept: each file, link or other entry,
+    and each folder that holds nothing and is not kept."""
+    found = []
+    for top in tops:
+        for folder, dirs, files in os.walk(top, onerror=lambda e: found.append(e.filename)):
+            dirs.sort()
+            links = [d for d in dirs if os.path.islink(os.path.join(folder, d))]
+            found += [os.path.join(folder, name) for name in sorted(files + links)]
+            if not dirs and not files and folder not in kept:
+                found.append(folder)
+    return found
+
+
+def null_wrecked():
+    try:
+        return not stat.S_ISCHR(os.lstat("/dev/null").st_mode)
+    except OSError:
+        return True
+
+
+def inside(args):
+    try:
+        room = make_rooms(args.room_in, args.probe)
+    except (OSError, subprocess.CalledProcessError) as e:
+        why = getattr(e, "stderr", None) or str(e)
+        print(f"cannot make the run's rooms: {why.strip()}", file=sys.stderr)
+        return 1
+    if args.probe:
+        return 0
+    env = {k: v for k, v in os.environ.items() if k not in SESSION and k != MARK}
+    env.update(suite_folders(room, tmp="/tmp"))
+    env[ROOMS] = "1"
+    home = env["HOME"]
+    kept = {*SHARED_FOLDERS, X_FOLDER, room, home, env["XDG_RUNTIME_DIR"],
+            os.path.join(home, ".local")}
+    kept.update(env[k] for k in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                 "XDG_STATE_HOME"))
+    child = start(args.command, env, args.ids)
+    code = None
+    while code is None:
+        try:
+            pid, status = os.waitpid(-1, 0)
+        except KeyboardInterrupt:
+            os.kill(child, signal.SIGINT)
+            continue
+        if pid == child:
+            code = os.waitstatus_to_exitcode(status)
+            code = 128 - code if code < 0 else code
+    deadline = time.monotonic() + args.grace
+    while others() and time.monotonic() < deadline:
+        reap()
+        time.sleep(0.1)
+    found = [f"a process still running (ended now): {pid} {line}"
+             for pid, line in sorted(others().items())]
+    deadline = time.monotonic() + 10
+    while others() and time.monotonic() < deadline:
+        for pid in others():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        reap()
+        time.sleep(0.01)
+    named = {home: "~", env["XDG_RUNTIME_DIR"]: "$XDG_RUNTIME_DIR", room: "(the run's home)"}
+    found += [what(p, named) for p in litter(SHARED_FOLDERS + (room,), kept)]
+    if null_wrecked():
+        found.append("/dev/null is no longer a character device")
+    subprocess.run(["umount", "--lazy", room], capture_output=True)
+    try:
+        os.rmdir(room)
+    except OSError:
+        pass
+    if found:
+        print("The suite left these behind (in /tmp, /var/tmp, /dev/shm or its home, all the "
+              "run's own, or running in its process namespace):", file=sys.stderr)
+        for line in found[:SHOWN]:
+            print("  " + line, file=sys.stderr)
+        if len(found) > SHOWN:
+            print(f"  ... and {len(found) - SHOWN} more", file=sys.stderr)
+        return code or 1
+    return code
+
+
+# ---- the shared check, where no rooms can be had -----------------------------------------
 
 def entries(folders):
     """The entries right inside the folders."""
@@ -119,15 +378,7 @@ def used_by_others(paths, own):
     return used
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--tmp", help="the temporary folder (default: TMPDIR, and /tmp)")
-    parser.add_argument("--shm", default="/dev/shm")
-    parser.add_argument("--home", default=os.path.expanduser("~"))
-    parser.add_argument("--grace", type=float, default=60,
-                        help="seconds the run's processes get to end after the command")
-    parser.add_argument("command", nargs="+")
-    args = parser.parse_args()
+def shared(args):
     tmp = args.tmp or os.environ.get("TMPDIR") or "/tmp"
     home = args.home
     watched = sorted({tmp, args.tmp or "/tmp", args.shm, home, os.path.join(home, ".config"),
@@ -155,8 +406,10 @@ def main():
             continue
         found.append(f"a process still running (ended now): {pid} {command}")
     found += sorted(os.path.join(own, name) for name in os.listdir(own))
-    new = {p for p in entries(watched) - before - {own} if not X_NAMES.match(p)}
+    new = {p for p in entries(watched) - before - {own} if not X_SHARED.match(p)}
     found += sorted(new - used_by_others(new, own))
+    if null_wrecked():
+        found.append("/dev/null is no longer a character device")
     shutil.rmtree(own, ignore_errors=True)
     if found:
         print("The suite left these behind (in its temporary folder, the temporary folder, "
@@ -165,6 +418,53 @@ def main():
             print("  " + what, file=sys.stderr)
         return code or 1
     return code
+
+
+NO_ROOMS = """\
+leftovers.py: this run gets no rooms of its own: {why}
+  (unshare --mount --pid --net{user} was refused). It shares /tmp, /var/tmp, /dev/shm, the home,
+  the network and the processes with the rest of the machine, and the leftover check falls back
+  to what it can tell there: new names right inside the temporary folder, /tmp, /dev/shm and the
+  home's folders that no program outside the run holds, and processes that carry the run's mark.
+  It misses litter below a folder that was there before, anything in /var/tmp, X displays'
+  sockets and locks, and a process started with a cleared environment; another program's file
+  that nothing holds open fails the run, and the tests' fixed loopback addresses may meet
+  another program's."""
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--shared", action="store_true",
+                        help="no rooms: the shared check (also where none can be had)")
+    parser.add_argument("--tmp", help="shared: the temporary folder (default: TMPDIR, and /tmp)")
+    parser.add_argument("--shm", default="/dev/shm", help="shared: /dev/shm")
+    parser.add_argument("--home", default=os.path.expanduser("~"), help="shared: the home")
+    parser.add_argument("--room-in", default=".",
+                        help="the folder the run's home is made in (default: the current one)")
+    parser.add_argument("--grace", type=float, default=60,
+                        help="seconds the run's processes get to end after the command")
+    parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--probe", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--ids", help=argparse.SUPPRESS)
+    parser.add_argument("command", nargs="*")
+    args = parser.parse_args()
+    if args.inside:
+        return inside(args)
+    if not args.command:
+        parser.error("no command")
+    if not args.shared:
+        here = os.path.abspath(__file__)
+        why = rooms_refused(here)
+        if why is None:
+            command = unshare_command() + [sys.executable, here, "--inside",
+                                           "--room-in", os.path.abspath(args.room_in),
+                                           "--grace", str(args.grace)]
+            if os.geteuid() != 0:
+                command += ["--ids", f"{os.getuid()}:{os.getgid()}"]
+            os.execvp(command[0], command + ["--"] + args.command)
+        user = "" if os.geteuid() == 0 else " --map-root-user"
+        print(NO_ROOMS.format(why=why, user=user), file=sys.stderr)
+    return shared(args)
 
 
 if __name__ == "__main__":

@@ -1,24 +1,163 @@
 #!/usr/bin/env python3
 """The check of what a run of the suite leaves behind (scripts/leftovers.py, which scripts/test
-runs CTest under), pointed at scratch folders in place of the temporary folder, /dev/shm and
-the home folder: the runs checked are shell lines that write, leave or hold something."""
+runs CTest under). The runs checked are shell lines that write, leave or start something.
+
+In the run's rooms (namespaces of its own) the lines use the real names: /tmp, /var/tmp,
+/dev/shm, the home and its settings folders, the X displays' sockets and locks, /dev. Where no
+rooms can be had here these are skipped, unless this test runs in a run that has them itself
+(ZEL_SUITE_ROOMS), where they must work. The shared check (where no rooms can be had) is pointed
+at scratch folders in place of the temporary folder, /dev/shm and the home folder."""
 
 import os
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
-from run_suite import running
+from run_suite import running, scratch_folder, time_left
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKER = os.path.join(HERE, "..", "scripts", "leftovers.py")
+SCRATCH = None
 
 
-class LeftoversTest(unittest.TestCase):
+def setUpModule():
+    global SCRATCH
+    SCRATCH = scratch_folder("leftovers_test-")
+
+
+def checker(*args, line, cwd=None, env=None):
+    return subprocess.run([sys.executable, CHECKER, *args, "--", "sh", "-c", line],
+                          capture_output=True, text=True, timeout=time_left(), cwd=cwd, env=env,
+                          stdin=subprocess.DEVNULL)
+
+
+def room_in():
+    """Where a checked run's home is made: a folder the run sees (not the scratch folder: it is
+    below /tmp, which a run in rooms sees fresh)."""
+    return os.getcwd()
+
+
+def processes_running(command):
+    """The processes of this machine's view whose command line is command."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                if f.read().replace(b"\0", b" ").strip() == command.encode():
+                    found.append(int(entry))
+        except OSError:
+            pass
+    return [pid for pid in found if running(pid)]
+
+
+class RoomsTest(unittest.TestCase):
+    """A run in rooms of its own: what it leaves in the real folders is named, at any depth,
+    and nothing else fails it."""
+
+    @classmethod
+    def setUpClass(cls):
+        probe = checker(line="true", cwd=room_in())
+        refused = "gets no rooms of its own" in probe.stderr
+        if refused and os.environ.get("ZEL_SUITE_ROOMS"):
+            raise AssertionError("no rooms inside a run that has them:\n" + probe.stderr)
+        if refused:
+            raise unittest.SkipTest("no namespaces here:\n" + probe.stderr)
+
+    def check(self, line, grace=60):
+        r = checker("--grace", str(grace), line=line, cwd=room_in())
+        # The report: its heading, then one line per leftover.
+        report = r.stderr.partition("The suite left these behind")[2].splitlines()[1:]
+        return r.returncode, [x.strip() for x in report]
+
+    def test_what_the_run_leaves_is_named_at_any_depth_and_nothing_else_fails_it(self):
+        x_start = ("Xvfb :7 -nolisten tcp >/dev/null 2>&1 & x=$!; "
+                   "while [ ! -S /tmp/.X11-unix/X7 ]; do sleep 0.02; done; ")
+        cases = [
+            # shell line, exit status, what the report names
+            ("true", 0, []),
+            ("exit 3", 3, []),
+            # Written and deleted at any depth, in every folder of the run.
+            ('for d in /tmp /var/tmp /dev/shm "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; do'
+             ' mkdir -p "$d/x/y" && touch "$d/x/y/z" && rm -r "$d/x" || exit 9; done', 0, []),
+            ("mkdir -p /tmp/a/b && touch /tmp/a/b/c", 1, ["/tmp/a/b/c"]),
+            ("mkdir /tmp/a", 1, ["/tmp/a"]),
+            ("touch /var/tmp/v", 1, ["/var/tmp/v"]),
+            ("mkdir -p /var/tmp/a/b", 1, ["/var/tmp/a/b"]),
+            ("touch /dev/shm/s", 1, ["/dev/shm/s"]),
+            ('touch "$HOME/h" "$XDG_CONFIG_HOME/c" "$XDG_CACHE_HOME/k" "$XDG_RUNTIME_DIR/r"', 1,
+             ["~/h", "~/.cache/k", "~/.config/c", "$XDG_RUNTIME_DIR/r"]),
+            # The X displays' names are the run's own: an empty /tmp/.X11-unix is what every
+            # machine has, a socket or a lock is litter; other names beside them are not X's.
+            (x_start + "kill $x; wait $x; exit 0", 0, []),
+            (x_start + "kill -9 $x; wait $x; exit 0", 1,
+             ["/tmp/.X7-lock (the lock of X display :7)",
+              "/tmp/.X11-unix/X7 (the socket of X display :7)"]),
+            ("touch /tmp/.X11-unix/X5", 1, ["/tmp/.X11-unix/X5 (the socket of X display :5)"]),
+            ("touch /tmp/.X5-lock /tmp/.X11-unix/x", 1,
+             ["/tmp/.X5-lock (the lock of X display :5)", "/tmp/.X11-unix/x"]),
+            ("touch /tmp/.hidden", 1, ["/tmp/.hidden"]),
+            # /dev cannot be changed: a test that would replace a device fails its own step.
+            ("touch /dev/zel-leftovers-probe && exit 9; exit 0", 0, []),
+        ]
+        try:
+            for line, status, named in cases:
+                with self.subTest(line=line):
+                    code, report = self.check(line)
+                    self.assertEqual(code, status, report)
+                    self.assertEqual(sorted(report), sorted(named))
+        finally:
+            if os.path.lexists("/dev/zel-leftovers-probe"):
+                os.remove("/dev/zel-leftovers-probe")
+                self.fail("a run added to /dev")
+
+    def test_a_process_of_the_run_is_found_whatever_its_environment_and_ended(self):
+        line = ("setsid env -i sleep 987654 </dev/null >/dev/null 2>&1 & "
+                "while [ \"$(tr '\\0' ' ' < /proc/$!/cmdline)\" != 'sleep 987654 ' ]; do "
+                "sleep 0.01; done")
+        code, report = self.check(line, grace=0)
+        self.assertEqual(code, 1, report)
+        self.assertEqual(len(report), 1, report)
+        self.assertRegex(report[0], r"^a process still running \(ended now\): \d+ sleep 987654$")
+        self.assertEqual(processes_running("sleep 987654"), [])
+
+    def test_another_programs_files_meet_nothing_of_the_run(self):
+        # Another program writes, deletes and leaves files in the machine's folders all along.
+        stop = threading.Event()
+        made = []
+
+        def write():
+            while not stop.is_set():
+                for folder in ("/tmp", "/var/tmp", "/dev/shm"):
+                    path = os.path.join(folder, f"zel-other-{os.getpid()}-{len(made)}")
+                    open(path, "w").close()
+                    made.append(path)
+                    if len(made) > 3:
+                        os.remove(made[-4])
+
+        writer = threading.Thread(target=write)
+        writer.start()
+        try:
+            line = ('[ "$(ls -A /tmp)" = .X11-unix ] && [ -z "$(ls -A /var/tmp)" ] && '
+                    '[ -z "$(ls -A /dev/shm)" ]')
+            for _ in range(3):
+                code, report = self.check(line)
+                self.assertEqual((code, report), (0, []))
+        finally:
+            stop.set()
+            writer.join()
+            for path in made[-3:]:
+                os.remove(path)
+
+
+class SharedTest(unittest.TestCase):
+    """The shared check, where no rooms can be had."""
+
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory(prefix="leftovers_test-")
+        self.dir = tempfile.TemporaryDirectory(prefix="shared-", dir=SCRATCH)
 
     def tearDown(self):
         self.dir.cleanup()
@@ -34,9 +173,8 @@ class LeftoversTest(unittest.TestCase):
         open(os.path.join(self.tmp, "old.txt"), "w").close()
         env = dict(os.environ, T=self.tmp, S=self.shm, H=self.home, PY=sys.executable,
                    TMPDIR=self.tmp)
-        r = subprocess.run([sys.executable, CHECKER, "--tmp", self.tmp, "--shm", self.shm,
-                            "--home", self.home, "--grace", str(grace), "--", "sh", "-c", line],
-                           capture_output=True, text=True, timeout=300, env=env)
+        r = checker("--shared", "--tmp", self.tmp, "--shm", self.shm, "--home", self.home,
+                    "--grace", str(grace), line=line, env=env)
         # Its own temporary folder goes, whatever it held.
         self.assertEqual(os.listdir(self.tmp), [n for n in os.listdir(self.tmp)
                                                 if not n.startswith("zel-tests-")])
@@ -72,10 +210,9 @@ class LeftoversTest(unittest.TestCase):
         with open(pid_file) as f:
             pid = int(f.read())
         self.assertIn(f"a process still running (ended now): {pid} sleep 1000", report)
-        try:
-            os.waitpid(pid, 0)
-        except ChildProcessError:
-            pass  # not this process's child: it is reaped by another
+        deadline = time.monotonic() + 30
+        while running(pid) and time.monotonic() < deadline:
+            time.sleep(0.01)  # not this process's child: it is reaped by another
         self.assertFalse(running(pid))
 
     def test_another_programs_files_are_not_the_runs(self):
