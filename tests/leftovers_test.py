@@ -35,6 +35,13 @@ def checker(*args, line, cwd=None, env=None):
                           stdin=subprocess.DEVNULL)
 
 
+def started(command):
+    """A shell line's end that waits until its last background process runs command (a forked
+    shell may not have started it yet when the line ends)."""
+    return (f"while [ -e /proc/$! ] && "
+            f"[ \"$(tr '\\0' ' ' < /proc/$!/cmdline)\" != '{command} ' ]; do sleep 0.01; done")
+
+
 def room_in():
     """Where a checked run's home is made: a folder the run sees (not the scratch folder: it is
     below /tmp, which a run in rooms sees fresh)."""
@@ -115,9 +122,7 @@ class RoomsTest(unittest.TestCase):
                 self.fail("a run added to /dev")
 
     def test_a_process_of_the_run_is_found_whatever_its_environment_and_ended(self):
-        line = ("setsid env -i sleep 987654 </dev/null >/dev/null 2>&1 & "
-                "while [ \"$(tr '\\0' ' ' < /proc/$!/cmdline)\" != 'sleep 987654 ' ]; do "
-                "sleep 0.01; done")
+        line = "setsid env -i sleep 987654 </dev/null >/dev/null 2>&1 & " + started("sleep 987654")
         code, report = self.check(line, grace=0)
         self.assertEqual(code, 1, report)
         self.assertEqual(len(report), 1, report)
@@ -205,7 +210,8 @@ class SharedTest(unittest.TestCase):
 
     def test_a_process_of_the_run_left_running_fails_it_and_is_ended(self):
         pid_file = os.path.join(self.dir.name, "pid")
-        code, report = self.check(f'sleep 1000 & echo $! > "{pid_file}"', grace=0)
+        code, report = self.check(f'sleep 1000 & echo $! > "{pid_file}"; ' +
+                                  started("sleep 1000"), grace=0)
         self.assertEqual(code, 1, report)
         with open(pid_file) as f:
             pid = int(f.read())
