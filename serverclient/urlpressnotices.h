@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "protocol/qvxdispevent.h"
+#include "serverclient/urlconfexchange.h"
 #include "serverclient/urlmsgdriver.h"
 #include "win32/types.h"
 
@@ -26,5 +27,9 @@ void TellUrlPressFailure(CQvxDispEvent& ctrl, uint16_t wEvent, win32::WPARAM wPr
 // its failure notice. The driver's result.
 uint16_t UrlPostPress(CQvxDispEvent& ctrl, CUrlMsgDriver& driver, uint16_t wEvent,
                       std::initializer_list<TUrlBodyPiece> pieces = {});
+// The end of a request's exchange: anything but accepted is traced under the event (szPath its
+// path) and told as the request's failure notice. True when accepted.
+bool UrlExchangeEnded(CQvxDispEvent& ctrl, uint16_t wEvent, const char* szPath,
+                      EmUrlOutcome emOutcome, int nCode, win32::WPARAM wPress = 0);
 // The words for a failed press of that event, null when its pages say their own.
 const wchar_t* UrlPressFailureText(uint16_t wEvent);
