@@ -22,6 +22,9 @@ public:
     [[nodiscard]] virtual uint16_t UserLogin(const std::string& strServer,
                                              const std::string& strUser,
                                              const std::string& strPassword) = 0;
+    // Milliseconds until a login again may go under the session's login pacing (0: now): a
+    // page that logs in again on its own waits for it (urlsessionrenewal.h).
+    [[nodiscard]] virtual uint32_t LoginDueInMs() = 0;
     [[nodiscard]] virtual uint16_t Heartbeat() = 0;
     // Forgets the login at once; nothing is sent to the server.
     virtual void Logout() = 0;
