@@ -10,8 +10,10 @@
 // the detail of the last entry sends the UI id with wParam 1.
 //
 // Creation, change and deletion POST the template body (one JSON object, keys in ascending
-// order) and judge the reply once, whole, when the exchange has ended; a failed exchange tells
-// the UI nothing. None of them touches the cached lists: a page that shows a list asks again.
+// order) and judge the reply once, whole, when the exchange has ended. Every request, a list or
+// a post, ends in a word: one that is not accepted (refused, unanswered, unreadable, or refused
+// before any exchange) ends in its failure notice (urlpressnotices.h). None of them touches the
+// cached lists: a page that shows a list asks again.
 //
 // Ids go into paths as one encoded segment; an empty id is refused before any exchange.
 // Template passwords and encryption keys go to the server but never into a trace line.

@@ -94,7 +94,9 @@ public:
 // UI_FRESH_PERSONAL_TEMP_LIST_NTY with wParam 0 when a list was rebuilt (heads only) and 1 when
 // the last listed template's detail is in place; UI_CONF_TEMP_LOGIN_IND (public creation),
 // UI_MODIFY_TEMP_NTY (changes, personal creation) and UI_CLOUD_DEL_TEMP_NTY (deletion) with 1
-// done, 0 refused. A conference creation tells the UI nothing. Record texts are UTF-8.
+// done, 0 not done (refused, unanswered or unreadable). Any other request that fails, a
+// conference creation included, ends in the general failure notice (urlpressnotices.h). Record
+// texts are UTF-8.
 class CUrlConfTempIF : public CQvxDispEvent {
 public:
     [[nodiscard]] virtual uint16_t GetConfTemp() = 0;

@@ -9,6 +9,12 @@
 // (0 for none) as lParam, for which the conference panel logs the row's text. A press refused
 // at the cap ends in its own notice where that notice is the pages' own, else in
 // UI_SHOW_ERROR_MESSAGE (0, URL_ERR_BUSY), which the panel logs as "too many requests wait".
+//
+// The template and directory controllers end every request the same way, a page's list read
+// or a press (UrlExchangeEnded): a failed save or deletion of a personal template takes the
+// picker's own notice (wParam 0: the picker logs it), the rest the general notice; the
+// create-conference page also ends its start notice on the creation's. Their cap refusals keep
+// the general "too many requests wait": the cap is no answer of the server.
 #pragma once
 
 #include <cstdint>
