@@ -83,6 +83,10 @@ void CCurlInterface::AttachSession(CUrlSessionCtrlIF* pSession) {
     }
 }
 
+uint32_t CCurlInterface::LoginDueInMs() {
+    return m_pSysCtrlIf != nullptr ? m_pSysCtrlIf->LoginDueInMs() : 0;
+}
+
 uint16_t CCurlInterface::UserLogin(const std::string& strServer, const std::string& strUser,
                                    const std::string& strPassword) {
     if (m_pSysCtrlIf == nullptr) {

@@ -58,6 +58,8 @@ public:
     CUrlAddrCtrlIF* GetAddrCtrlIF() const { return m_pAddrCtrlIf; }
 
     // Texts are UTF-8. Answers 0; without the login controller it prints a line instead.
+    // Milliseconds until a login again may go (the session's pacing); 0 without a session.
+    [[nodiscard]] uint32_t LoginDueInMs();
     [[nodiscard]] uint16_t UserLogin(const std::string& strServer, const std::string& strUser,
                                      const std::string& strPassword);
 

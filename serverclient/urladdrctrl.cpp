@@ -7,6 +7,7 @@
 #include "protocol/urlmsgprint.h"
 #include "serverclient/curlsession.h"
 #include "serverclient/httptransport.h"
+#include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlpressnotices.h"
 #include "serverclient/urlmsgdriver.h"
@@ -48,16 +49,15 @@ int GetJson(const std::string& strPath, const std::string& strParams, std::strin
 }
 
 // One list GET of the path, traced under wEvent (with the "Http error!" line when no reply
-// came); true with the parsed reply when it came as a JSON object and succeeded.
-bool GetList(uint16_t wEvent, const char* szPath, Json::Value& root) {
+// came); true with the parsed reply when it was accepted, else its failure told through ctrl.
+bool GetList(CQvxDispEvent& ctrl, uint16_t wEvent, const char* szPath, Json::Value& root) {
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     print->PrintMsg(emUrlGet, wEvent, szPath, "%s", "");
     std::string strReply;
-    if (GetJson(szPath, "&count=0&start=0", strReply) != 0) {
-        print->PrintMsg(emUrlGet, wEvent, szPath, "%s", "\n Http error!");
-        return false;
-    }
-    return ParseJsonObject(strReply, root) && JsonInt(root, "success") == 1;
+    const bool bAnswered = GetJson(szPath, "&count=0&start=0", strReply) == 0;
+    if (!bAnswered) print->PrintMsg(emUrlGet, wEvent, szPath, "%s", "\n Http error!");
+    const EmUrlOutcome emOutcome = SettleUrlReply(bAnswered, strReply, root);
+    return UrlExchangeEnded(ctrl, wEvent, szPath, emOutcome, UrlRefusalCode(root));
 }
 
 // The text between the first opening and the first closing tag, when both are there in order.
@@ -146,7 +146,7 @@ void CUrlAddrCtrl::EndTerminalRequest() {
 
 void CUrlAddrCtrl::OnUrlGetUlb(CMessage*) {
     Json::Value root;
-    if (!GetList(ev_Url_GetUlb, kUlbPath, root)) return;
+    if (!GetList(*this, ev_Url_GetUlb, kUlbPath, root)) return;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     std::vector<TUrlUlbInfo> vecUlb;
     const Json::Value& ulb = JsonMember(root, "ulb");
@@ -168,7 +168,7 @@ void CUrlAddrCtrl::OnUrlGetUlb(CMessage*) {
 
 void CUrlAddrCtrl::OnUrlGetDoMains(CMessage*) {
     Json::Value root;
-    if (!GetList(ev_Url_GetDoMains, kDomainsPath, root)) return;
+    if (!GetList(*this, ev_Url_GetDoMains, kDomainsPath, root)) return;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     std::vector<TUrlDomain> vecDomain;
     const Json::Value& domains = JsonMember(root, "domains");
@@ -218,41 +218,44 @@ void CUrlAddrCtrl::OnUrlGetMainsTerminals(CMessage* pMsg) {
     } else {
         print->PrintMsg(emUrlGet, ev_Url_GetMainsTerminals, strPath.c_str(), "%s",
                         "\n Http success!");
-        if (ParseJsonObject(strReply, root) && JsonInt(root, "success") == 1) {
-            const int nTotal = JsonInt(root, "total_count");
-            const uint32_t dwTotal = nTotal > 0 ? static_cast<uint32_t>(nTotal) : 0;
-            const Json::Value& terminals = JsonMember(root, "terminals");
-            const bool bEmptyPage = !terminals.isArray() || terminals.size() == 0;
-            // Further pages while the total asks for them, never after an empty page and never
-            // beyond the page cap: a server's count alone cannot keep the client asking.
-            const uint32_t dwPage = domain.dwStart / URL_TERMINAL_PAGE;
-            if (dwTotal > domain.dwStart + URL_TERMINAL_PAGE && !bEmptyPage &&
-                dwPage + 1 < URL_MAX_TERMINAL_PAGES) {
-                TUrlDomain next = domain;
-                next.dwStart += URL_TERMINAL_PAGE;
-                // A lost page leaves the list short until the next directory read.
-                (void)GetMainsTerminals(next);
-            }
-            if (terminals.isArray()) {
-                std::lock_guard<std::mutex> guard(m_lock);
-                for (Json::ArrayIndex i = 0; i < terminals.size() && i < dwTotal; ++i) {
-                    const Json::Value& t = terminals[i];
-                    if (JsonTextIs(t, "online", "offline")) continue;
-                    TUrlTerminal term{};
-                    JsonText(t, "quib", term.achQuib);
-                    JsonText(t, "domain_quib", term.achDomainQuib);
-                    JsonText(t, "e164", term.achE164);
-                    JsonText(t, "name", term.achName);
-                    JsonText(t, "online", term.achOnline);
-                    JsonText(t, "ip", term.achIp);
-                    std::string strKey =
-                        std::string(term.achName) + '\0' + term.achE164 + '\0' + term.achIp;
-                    if (!m_setTerminalKeys.insert(std::move(strKey)).second) continue;
-                    m_vecTerminal.push_back(term);
-                    print->PrintMsg(emUrlRecv, ev_Url_GetMainsTerminals, strPath.c_str(),
-                                    "\nterminals[%u]: name = %s, e164 = %s", i, term.achName,
-                                    term.achE164);
-                }
+    }
+    // A failed page says so; the load still ends with the terminals gathered so far.
+    const EmUrlOutcome emOutcome = SettleUrlReply(res == 0, strReply, root);
+    if (UrlExchangeEnded(*this, ev_Url_GetMainsTerminals, strPath.c_str(), emOutcome,
+                         UrlRefusalCode(root))) {
+        const int nTotal = JsonInt(root, "total_count");
+        const uint32_t dwTotal = nTotal > 0 ? static_cast<uint32_t>(nTotal) : 0;
+        const Json::Value& terminals = JsonMember(root, "terminals");
+        const bool bEmptyPage = !terminals.isArray() || terminals.size() == 0;
+        // Further pages while the total asks for them, never after an empty page and never
+        // beyond the page cap: a server's count alone cannot keep the client asking.
+        const uint32_t dwPage = domain.dwStart / URL_TERMINAL_PAGE;
+        if (dwTotal > domain.dwStart + URL_TERMINAL_PAGE && !bEmptyPage &&
+            dwPage + 1 < URL_MAX_TERMINAL_PAGES) {
+            TUrlDomain next = domain;
+            next.dwStart += URL_TERMINAL_PAGE;
+            // A lost page leaves the list short until the next directory read.
+            (void)GetMainsTerminals(next);
+        }
+        if (terminals.isArray()) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (Json::ArrayIndex i = 0; i < terminals.size() && i < dwTotal; ++i) {
+                const Json::Value& t = terminals[i];
+                if (JsonTextIs(t, "online", "offline")) continue;
+                TUrlTerminal term{};
+                JsonText(t, "quib", term.achQuib);
+                JsonText(t, "domain_quib", term.achDomainQuib);
+                JsonText(t, "e164", term.achE164);
+                JsonText(t, "name", term.achName);
+                JsonText(t, "online", term.achOnline);
+                JsonText(t, "ip", term.achIp);
+                std::string strKey =
+                    std::string(term.achName) + '\0' + term.achE164 + '\0' + term.achIp;
+                if (!m_setTerminalKeys.insert(std::move(strKey)).second) continue;
+                m_vecTerminal.push_back(term);
+                print->PrintMsg(emUrlRecv, ev_Url_GetMainsTerminals, strPath.c_str(),
+                                "\nterminals[%u]: name = %s, e164 = %s", i, term.achName,
+                                term.achE164);
             }
         }
     }
@@ -270,7 +273,12 @@ void CUrlAddrCtrl::OnUrlGetAccountInfo(CMessage* pMsg) {
     const int res = HttpPost(&HttpGetWrite, "http://" + data->GetServerAddr() + kAccountPath,
                              strBody, data->GetCookie(), &reply, false, RunningUrlSessionRenewer());
     WipeString(strBody);
-    if (res != 0) return;
+    // The answer is a text with tags, read as it comes: only no answer is a failure.
+    if (res != 0) {
+        (void)UrlExchangeEnded(*this, ev_Url_GetAccountInfo, kAccountPath, EmUrlOutcome::unanswered,
+                               0);
+        return;
+    }
     // Names keep their blanks ("Room A" stays as it is).
     const std::string strText = Utf8ToAnsi(reply.str().c_str());
     const std::string strE164 = TaggedText(strText, "<e164>", "</e164>");

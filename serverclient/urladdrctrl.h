@@ -6,7 +6,9 @@
 // domain; each terminal page may post the domain's next page (1,000 terminals a page, at most
 // URL_MAX_TERMINAL_PAGES pages a domain, and no page after an empty one). The count of
 // terminal requests still to run tells when the load is complete: at 0 the pages get
-// UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, whatever each page's outcome.
+// UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, whatever each page's outcome. A request that fails (a list
+// refused, unanswered or unreadable; an account query unanswered) ends in its failure notice
+// (urlpressnotices.h).
 //
 // Locks: m_lock guards the lists and the account record; getters copy out under it. The
 // outstanding count is touched only on the "CurlLib" thread.

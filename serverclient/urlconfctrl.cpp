@@ -283,10 +283,8 @@ uint16_t CUrlConfCtrl::PostPress(win32::WPARAM wWhat, uint16_t wEvent,
 
 bool CUrlConfCtrl::PressAccepted(CUrlConfExchange& ex, bool bAnswered, win32::WPARAM wPress) {
     const EmUrlOutcome emOutcome = ex.Settle(bAnswered);
-    if (emOutcome == EmUrlOutcome::accepted) return true;
-    ex.TraceAs(emUrlRecv, "press failed: %s, code %d", UrlOutcomeName(emOutcome), ex.RefusalCode());
-    TellUrlPressFailure(*this, ex.Event(), wPress, ex.RefusalCode());
-    return false;
+    return UrlExchangeEnded(*this, ex.Event(), ex.PathText().c_str(), emOutcome, ex.RefusalCode(),
+                            wPress);
 }
 
 uint16_t CUrlConfCtrl::Refresh(uint16_t wEvent, const TUrlConfMtId& tConf) {

@@ -127,15 +127,33 @@ const char* UrlOutcomeName(EmUrlOutcome emOutcome) {
     return "";
 }
 
-EmUrlOutcome CUrlConfExchange::Settle(bool bAnswered) {
+EmUrlOutcome SettleUrlReply(bool bAnswered, const std::string& strReply, Json::Value& root) {
+    root = Json::Value();
     if (!bAnswered) return EmUrlOutcome::unanswered;
-    if (!Parse()) return EmUrlOutcome::unreadable;
-    return Accepted() ? EmUrlOutcome::accepted : EmUrlOutcome::refused;
+    if (!ParseJsonObject(strReply, root)) {
+        root = Json::Value();
+        return EmUrlOutcome::unreadable;
+    }
+    return JsonIsInt(root, "success") && JsonInt(root, "success") == 1 ? EmUrlOutcome::accepted
+                                                                       : EmUrlOutcome::refused;
+}
+
+int UrlRefusalCode(const Json::Value& root) {
+    if (!root.isObject() || !JsonIsInt(root, "success") || JsonInt(root, "success") != 0 ||
+        !JsonIsInt(root, "error_code")) {
+        return 0;
+    }
+    return JsonInt(root, "error_code");
+}
+
+EmUrlOutcome CUrlConfExchange::Settle(bool bAnswered) {
+    const EmUrlOutcome emOutcome = SettleUrlReply(bAnswered, m_strReply, m_root);
+    m_bParsed = emOutcome == EmUrlOutcome::accepted || emOutcome == EmUrlOutcome::refused;
+    return emOutcome;
 }
 
 int CUrlConfExchange::RefusalCode() const {
-    if (!RefusedWithZero() || !JsonIsInt(m_root, "error_code")) return 0;
-    return JsonInt(m_root, "error_code");
+    return m_bParsed ? UrlRefusalCode(m_root) : 0;
 }
 
 CUrlMsgBody::CUrlMsgBody(const CMessage* pMsg) : m_buffer(kMaxMsgBody, 0) {

@@ -40,6 +40,13 @@ enum class EmUrlOutcome : uint8_t {
 // "accepted", "refused", "unanswered" or "unreadable", for traces.
 const char* UrlOutcomeName(EmUrlOutcome emOutcome);
 
+// The outcome of an exchange from what it brought (bAnswered: a reply came, strReply as it
+// came); root takes the reply parsed (null when it is no JSON object). Every controller reads
+// its exchanges this one way.
+EmUrlOutcome SettleUrlReply(bool bAnswered, const std::string& strReply, Json::Value& root);
+// A refusal's "error_code" when "success" is the integer 0 and the code an integer, else 0.
+int UrlRefusalCode(const Json::Value& root);
+
 class CUrlConfExchange {
 public:
     CUrlConfExchange(uint16_t wEvent, uint8_t byKind) : m_wEvent(wEvent), m_byKind(byKind) {}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "protocol/uimsgid.h"
 #include "protocol/urlmsgprint.h"
@@ -45,19 +46,32 @@ std::string ServerUrl(const std::string& strPath) {
     return "http://" + CUserData50::GetInstance()->GetServerAddr() + strPath;
 }
 
-// One GET of the path; true with the parsed reply when the exchange worked and it succeeded.
-bool GetSucceeded(const std::string& strPath, const std::string& strParams, Json::Value& root) {
+// One GET of the path: its outcome, the reply parsed in root.
+EmUrlOutcome GetOutcome(const std::string& strPath, const std::string& strParams,
+                        Json::Value& root) {
     std::ostringstream reply;
-    if (HttpGet(&HttpGetWrite, ServerUrl(strPath), TokenField() + strParams,
-                CUserData50::GetInstance()->GetCookie(), &reply, 0,
-                RunningUrlSessionRenewer()) != 0) {
-        return false;
-    }
-    return ParseJsonObject(reply.str(), root) && JsonInt(root, "success") == 1;
+    const bool bAnswered = HttpGet(&HttpGetWrite, ServerUrl(strPath), TokenField() + strParams,
+                                   CUserData50::GetInstance()->GetCookie(), &reply, 0,
+                                   RunningUrlSessionRenewer()) == 0;
+    return SettleUrlReply(bAnswered, reply.str(), root);
+}
+
+// A GET of the path ended: true when accepted, else its failure told through ctrl.
+bool GetAccepted(CQvxDispEvent& ctrl, uint16_t wEvent, const std::string& strPath,
+                 const std::string& strParams, Json::Value& root) {
+    const EmUrlOutcome emOutcome = GetOutcome(strPath, strParams, root);
+    return UrlExchangeEnded(ctrl, wEvent, strPath.c_str(), emOutcome, UrlRefusalCode(root));
+}
+
+// A request refused before any exchange (its id or text cannot go): traced, and told as a
+// request that brought no answer.
+void RefuseBeforeExchange(CQvxDispEvent& ctrl, uint16_t wEvent, const char* szLabel) {
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, wEvent, szLabel, "%s", kRefused);
+    (void)UrlExchangeEnded(ctrl, wEvent, szLabel, EmUrlOutcome::unanswered, 0);
 }
 
 // One POST of the path with the form fields after the token; the whole reply in out.
-int PostForm(const std::string& strPath, std::string strFields, std::string& out) {
+int PostFormText(const std::string& strPath, std::string strFields, std::string& out) {
     std::string strBody = TokenField() + strFields;
     WipeString(strFields);
     std::ostringstream reply;
@@ -75,10 +89,6 @@ std::string ParamsField(const Json::Value& body) {
     std::string strField = "&params=" + UrlEncode(strJson);
     WipeString(strJson);
     return strField;
-}
-
-bool Succeeded(const Json::Value& root) {
-    return JsonInt(root, "success") == 1;
 }
 
 uint16_t U16(const Json::Value& obj, const char* szKey) {
@@ -193,22 +203,23 @@ bool WriteAccount(const TUrlTempAccount& a, Json::Value& out) {
     return JsonSetText(out, "name", a.achName) && JsonSetText(out, "account", a.achAccount);
 }
 
-// The template id as a path segment; false (and the refusal traced) when it cannot be one.
-bool TempPath(std::string& strPath, const char* szPattern, const char* szId, uint16_t wEvent) {
+// The template id as a path segment; false (and the refusal told) when it cannot be one.
+bool TempPath(CQvxDispEvent& ctrl, std::string& strPath, const char* szPattern, const char* szId,
+              uint16_t wEvent) {
     if (BuildUrlPath(strPath, szPattern, {szId})) return true;
-    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, wEvent, szPattern, "%s", kRefused);
+    RefuseBeforeExchange(ctrl, wEvent, szPattern);
     return false;
 }
 
-// The record of a message whose template id names the path; null (and the refusal traced)
-// when the id cannot be a path segment.
+// The record of a message whose template id names the path; null (and the refusal told) when
+// the id cannot be a path segment.
 template <class T>
-std::unique_ptr<T> RecordWithPath(const CMessage* pMsg, const char* szPattern, uint16_t wEvent,
-                                  std::string& strPath) {
+std::unique_ptr<T> RecordWithPath(CQvxDispEvent& ctrl, const CMessage* pMsg, const char* szPattern,
+                                  uint16_t wEvent, std::string& strPath) {
     auto record = std::make_unique<T>();
     CopyBody(pMsg, record.get(), sizeof *record);
     record->tHead.achTemplateId[kTemplateIdLen - 1] = '\0';
-    if (!TempPath(strPath, szPattern, record->tHead.achTemplateId, wEvent)) return nullptr;
+    if (!TempPath(ctrl, strPath, szPattern, record->tHead.achTemplateId, wEvent)) return nullptr;
     return record;
 }
 
@@ -328,19 +339,33 @@ bool CUrlConfTemp::BuildPersonTempBody(const TUrlPersonTemp& tTemp, int64_t nDur
 void CUrlConfTemp::PostBody(uint16_t wEvent, const char* szLabel, const std::string& strPath,
                             bool bBuilt, const Json::Value& body, PFN_Parse pfnParse) {
     if (!bBuilt) {
-        CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, wEvent, szLabel, "%s", kRefused);
+        RefuseBeforeExchange(*this, wEvent, szLabel);
         return;
     }
+    EndPost(wEvent, szLabel, PostForm(strPath, ParamsField(body)), pfnParse);
+}
+
+CUrlConfTemp::TPostReply CUrlConfTemp::PostForm(const std::string& strPath, std::string strFields) {
+    TPostReply reply;
     std::string strReply;
-    if (PostForm(strPath, ParamsField(body), strReply) != 0) return;
-    (this->*pfnParse)(strReply);
+    const bool bAnswered = PostFormText(strPath, std::move(strFields), strReply) == 0;
+    reply.emOutcome = SettleUrlReply(bAnswered, strReply, reply.root);
+    return reply;
+}
+
+// Whatever the answer, the post ends in a word: an answer is read by the post's own parser
+// (its notices and traces), and anything but an acceptance ends in the failure notice.
+void CUrlConfTemp::EndPost(uint16_t wEvent, const char* szLabel, const TPostReply& reply,
+                           PFN_Parse pfnParse) {
+    if (reply.emOutcome != EmUrlOutcome::unanswered) (this->*pfnParse)(reply);
+    (void)UrlExchangeEnded(*this, wEvent, szLabel, reply.emOutcome, UrlRefusalCode(reply.root));
 }
 
 void CUrlConfTemp::OnUrlGetConfTemp(CMessage*) {
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     print->PrintMsg(emUrlGet, ev_Url_GetConfTemp, kPubPath, "%s", "");
     Json::Value root;
-    if (!GetSucceeded(kPubPath, kListQuery, root)) return;
+    if (!GetAccepted(*this, ev_Url_GetConfTemp, kPubPath, kListQuery, root)) return;
     std::vector<TUrlPubTemp> vecList;
     const bool bListed = ReadTempHeads(root, "public_templates", vecList);
     {
@@ -360,12 +385,16 @@ void CUrlConfTemp::OnUrlGetConfTemp(CMessage*) {
 
 void CUrlConfTemp::OnUrlGetPubTempDetail(CMessage* pMsg) {
     std::string strPath;
-    auto temp = RecordWithPath<TUrlPubTemp>(pMsg, kPubIdPattern, ev_Url_GetPubTempDetail, strPath);
+    auto temp =
+        RecordWithPath<TUrlPubTemp>(*this, pMsg, kPubIdPattern, ev_Url_GetPubTempDetail, strPath);
     if (!temp) return;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlGet, ev_Url_GetPubTempDetail, strPath.c_str(),
                                           "TempId:%s.", temp->tHead.achTemplateId);
     Json::Value root;
-    if (!GetSucceeded(strPath, "", root) || !JsonMember(root, "template_id").isString()) return;
+    if (!GetAccepted(*this, ev_Url_GetPubTempDetail, strPath, "", root) ||
+        !JsonMember(root, "template_id").isString()) {
+        return;
+    }
     const std::string strId = JsonMember(root, "template_id").asString();
     bool bLast = false;
     {
@@ -400,7 +429,8 @@ void CUrlConfTemp::OnUrlCreatePubTemp(CMessage* pMsg) {
 
 void CUrlConfTemp::OnUrlModifyPubTemp(CMessage* pMsg) {
     std::string strPath;
-    auto temp = RecordWithPath<TUrlPubTemp>(pMsg, kPubIdPattern, ev_Url_ModifyPubTemp, strPath);
+    auto temp =
+        RecordWithPath<TUrlPubTemp>(*this, pMsg, kPubIdPattern, ev_Url_ModifyPubTemp, strPath);
     if (!temp) return;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     print->PrintMsg(emUrlGet, ev_Url_ModifyPubTemp, strPath.c_str(), "TempId:%s.",
@@ -412,11 +442,10 @@ void CUrlConfTemp::OnUrlModifyPubTemp(CMessage* pMsg) {
              &CUrlConfTemp::ParseModifyPubTempRsp);
 }
 
-void CUrlConfTemp::ParseCreatePubTempRsp(const std::string& strReply) {
-    Json::Value root;
-    const bool bParsed = ParseJsonObject(strReply, root);
-    const bool bDone = bParsed && Succeeded(root);
-    if (bParsed) SendUIMessage(UI_CONF_TEMP_LOGIN_IND, bDone ? 1 : 0, 0);
+void CUrlConfTemp::ParseCreatePubTempRsp(const TPostReply& reply) {
+    // A failure's own notice (UI_CONF_TEMP_LOGIN_IND with 0) is the post's end (EndPost).
+    const bool bDone = reply.emOutcome == EmUrlOutcome::accepted;
+    if (bDone) SendUIMessage(UI_CONF_TEMP_LOGIN_IND, 1, 0);
     if (!bDone) {
         CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_CreatePubTemp, kPubPath, "%s",
                                               "\ncreatepublictemp_data: create fail");
@@ -424,10 +453,8 @@ void CUrlConfTemp::ParseCreatePubTempRsp(const std::string& strReply) {
     SendUIMessage(UI_FRESH_PUBLIC_TEMP_LIST_NTY, 0, 0);
 }
 
-void CUrlConfTemp::ParseModifyPubTempRsp(const std::string& strReply) {
-    Json::Value root;
-    if (!ParseJsonObject(strReply, root)) return;
-    SendUIMessage(UI_MODIFY_TEMP_NTY, Succeeded(root) ? 1 : 0, 0);
+void CUrlConfTemp::ParseModifyPubTempRsp(const TPostReply& reply) {
+    if (reply.emOutcome == EmUrlOutcome::accepted) SendUIMessage(UI_MODIFY_TEMP_NTY, 1, 0);
 }
 
 // ---- personal templates ("CurlLib" thread) -------------------------------------------------
@@ -436,7 +463,7 @@ void CUrlConfTemp::OnUrlGetPersonTemp(CMessage*) {
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     print->PrintMsg(emUrlGet, ev_Url_GetPersonTemp, kPersonPath, "%s", "GetPersonTemp.");
     Json::Value root;
-    if (!GetSucceeded(kPersonPath, kListQuery, root)) return;
+    if (!GetAccepted(*this, ev_Url_GetPersonTemp, kPersonPath, kListQuery, root)) return;
     std::vector<TUrlPersonTemp> vecList;
     const bool bListed = ReadTempHeads(root, "personal_templates", vecList);
     {
@@ -459,11 +486,14 @@ void CUrlConfTemp::OnUrlGetPersonTempDetail(CMessage* pMsg) {
     CopyBody(pMsg, achId, sizeof achId);
     achId[sizeof achId - 1] = '\0';
     std::string strPath;
-    if (!TempPath(strPath, kPersonIdPattern, achId, ev_Url_GetPersonTempDetail)) return;
+    if (!TempPath(*this, strPath, kPersonIdPattern, achId, ev_Url_GetPersonTempDetail)) return;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlGet, ev_Url_GetPersonTempDetail, strPath.c_str(),
                                           "Temp_Id:%s.", achId);
     Json::Value root;
-    if (!GetSucceeded(strPath, "", root) || !JsonMember(root, "template_id").isString()) return;
+    if (!GetAccepted(*this, ev_Url_GetPersonTempDetail, strPath, "", root) ||
+        !JsonMember(root, "template_id").isString()) {
+        return;
+    }
     const std::string strId = JsonMember(root, "template_id").asString();
     bool bLast = false;
     {
@@ -518,8 +548,8 @@ void CUrlConfTemp::OnUrlCreatePersonTemp(CMessage* pMsg) {
 
 void CUrlConfTemp::OnUrlModifyPersonTemp(CMessage* pMsg) {
     std::string strPath;
-    auto temp =
-        RecordWithPath<TUrlPersonTemp>(pMsg, kPersonIdPattern, ev_Url_ModifyPersonTemp, strPath);
+    auto temp = RecordWithPath<TUrlPersonTemp>(*this, pMsg, kPersonIdPattern,
+                                               ev_Url_ModifyPersonTemp, strPath);
     if (!temp) return;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPost, ev_Url_ModifyPersonTemp, "ModifyPersonTemp",
                                           "%s", "modifypersontemp post");
@@ -531,14 +561,13 @@ void CUrlConfTemp::OnUrlModifyPersonTemp(CMessage* pMsg) {
 
 void CUrlConfTemp::OnUrlDeletePersonTemp(CMessage* pMsg) {
     std::string strPath;
-    auto temp =
-        RecordWithPath<TUrlPersonTemp>(pMsg, kPersonIdPattern, ev_Url_DeletePersonTemp, strPath);
+    auto temp = RecordWithPath<TUrlPersonTemp>(*this, pMsg, kPersonIdPattern,
+                                               ev_Url_DeletePersonTemp, strPath);
     if (!temp) return;
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlPut, ev_Url_DeletePersonTemp, strPath.c_str(),
                                           "Temp ID : %s.", temp->tHead.achTemplateId);
-    std::string strReply;
-    if (PostForm(strPath, "&_method=DELETE", strReply) != 0) return;
-    ParseDeletePersonTempRsp(strReply);
+    EndPost(ev_Url_DeletePersonTemp, "delpersontemp", PostForm(strPath, "&_method=DELETE"),
+            &CUrlConfTemp::ParseDeletePersonTempRsp);
 }
 
 void CUrlConfTemp::OnUrlCreatConf(CMessage* pMsg) {
@@ -560,43 +589,38 @@ void CUrlConfTemp::OnUrlCreatConf(CMessage* pMsg) {
              &CUrlConfTemp::ParseCreatConfRsp);
 }
 
-void CUrlConfTemp::ParseCreatePersonTempRsp(const std::string& strReply) {
-    Json::Value root;
+void CUrlConfTemp::ParseCreatePersonTempRsp(const TPostReply& reply) {
     const char* szText = "CreatePersonTemp failed(Json error)";
-    bool bDone = false;
-    if (ParseJsonObject(strReply, root)) {
-        bDone = Succeeded(root);
+    const bool bDone = reply.emOutcome == EmUrlOutcome::accepted;
+    if (reply.emOutcome != EmUrlOutcome::unreadable)
         szText = bDone ? "CreatePersonTemp success" : "CreatePersonTemp failed";
-    }
-    SendUIMessage(UI_MODIFY_TEMP_NTY, bDone ? 1 : 0, 0);
+    if (bDone) SendUIMessage(UI_MODIFY_TEMP_NTY, 1, 0);
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_CreatePersonTemp, "CreatePersonTemp",
                                           "%s", szText);
 }
 
-void CUrlConfTemp::ParseModifyPersonTempRsp(const std::string& strReply) {
-    Json::Value root;
-    if (!ParseJsonObject(strReply, root)) return;
-    const bool bDone = Succeeded(root);
-    SendUIMessage(UI_MODIFY_TEMP_NTY, bDone ? 1 : 0, 0);
+void CUrlConfTemp::ParseModifyPersonTempRsp(const TPostReply& reply) {
+    if (reply.emOutcome == EmUrlOutcome::unreadable) return;
+    const bool bDone = reply.emOutcome == EmUrlOutcome::accepted;
+    if (bDone) SendUIMessage(UI_MODIFY_TEMP_NTY, 1, 0);
     CUrlMsgPrint::GetInstance()->PrintMsg(
         emUrlRecv, ev_Url_ModifyPersonTemp, "ModifyPersonTemp", "%s",
         bDone ? "modifypersontemp success" : "modifypersontemp failed");
 }
 
-void CUrlConfTemp::ParseDeletePersonTempRsp(const std::string& strReply) {
-    Json::Value root;
-    if (!ParseJsonObject(strReply, root)) return;
-    const bool bDone = Succeeded(root);
-    SendUIMessage(UI_CLOUD_DEL_TEMP_NTY, bDone ? 1 : 0, 0);
+void CUrlConfTemp::ParseDeletePersonTempRsp(const TPostReply& reply) {
+    if (reply.emOutcome == EmUrlOutcome::unreadable) return;
+    const bool bDone = reply.emOutcome == EmUrlOutcome::accepted;
+    if (bDone) SendUIMessage(UI_CLOUD_DEL_TEMP_NTY, 1, 0);
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_DeletePersonTemp, "delpersontemp", "%s",
                                           bDone ? "delpersontemp success" : "delpersontemp failed");
 }
 
-void CUrlConfTemp::ParseCreatConfRsp(const std::string& strReply) {
-    Json::Value root;
-    if (!ParseJsonObject(strReply, root)) return;
+void CUrlConfTemp::ParseCreatConfRsp(const TPostReply& reply) {
+    if (reply.emOutcome == EmUrlOutcome::unreadable) return;
+    const Json::Value& root = reply.root;
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
-    if (Succeeded(root)) {
+    if (reply.emOutcome == EmUrlOutcome::accepted) {
         print->PrintMsg(emUrlRecv, ev_Url_CreatConf, "URL_CREATCONF", "%s", "creatconf success!");
         return;
     }

@@ -10,8 +10,10 @@
 // the detail of the last entry sends the UI id with wParam 1.
 //
 // Creation, change and deletion POST the template body (one JSON object, keys in ascending
-// order) and judge the reply once, whole, when the exchange has ended; a failed exchange tells
-// the UI nothing. None of them touches the cached lists: a page that shows a list asks again.
+// order) and judge the reply once, whole, when the exchange has ended. Every request, a list or
+// a post, ends in a word: one that is not accepted (refused, unanswered, unreadable, or refused
+// before any exchange) ends in its failure notice (urlpressnotices.h). None of them touches the
+// cached lists: a page that shows a list asks again.
 //
 // Ids go into paths as one encoded segment; an empty id is refused before any exchange.
 // Template passwords and encryption keys go to the server but never into a trace line.
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "serverclient/urlconfexchange.h"
 #include "serverclient/urlctrlif.h"
 #include "serverclient/urlmsgdriver.h"
 
@@ -70,13 +73,20 @@ public:
     void OnUrlDeletePersonTemp(CMessage* pMsg);
     void OnUrlCreatConf(CMessage* pMsg);
 
-    // ---- reply parsers: each judges a whole reply text ("CurlLib" thread) ----
-    void ParseCreatePubTempRsp(const std::string& strReply);
-    void ParseModifyPubTempRsp(const std::string& strReply);
-    void ParseCreatePersonTempRsp(const std::string& strReply);
-    void ParseModifyPersonTempRsp(const std::string& strReply);
-    void ParseDeletePersonTempRsp(const std::string& strReply);
-    void ParseCreatConfRsp(const std::string& strReply);
+    // A post's answer: its outcome and the reply parsed (null when it is no JSON object).
+    struct TPostReply {
+        EmUrlOutcome emOutcome = EmUrlOutcome::unanswered;
+        Json::Value root;
+    };
+
+    // ---- reply parsers: each reads a whole answer, its notices of success and its traces
+    // ("CurlLib" thread); a failure's notice is the post's end (EndPost) ----
+    void ParseCreatePubTempRsp(const TPostReply& reply);
+    void ParseModifyPubTempRsp(const TPostReply& reply);
+    void ParseCreatePersonTempRsp(const TPostReply& reply);
+    void ParseModifyPersonTempRsp(const TPostReply& reply);
+    void ParseDeletePersonTempRsp(const TPostReply& reply);
+    void ParseCreatConfRsp(const TPostReply& reply);
 
     // ---- template bodies ----
     // The JSON object of a public template; false when a text of the record is not UTF-8.
@@ -86,7 +96,7 @@ public:
                                                   Json::Value& out);
 
 protected:
-    using PFN_Parse = void (CUrlConfTemp::*)(const std::string&);
+    using PFN_Parse = void (CUrlConfTemp::*)(const TPostReply&);
 
     void BuildEventsMap();
     // A personal template's detail posted from that origin (the UI's command, or the personal
@@ -96,6 +106,10 @@ protected:
     // not be built (a text that is not UTF-8) is refused with a line under the label.
     void PostBody(uint16_t wEvent, const char* szLabel, const std::string& strPath, bool bBuilt,
                   const Json::Value& body, PFN_Parse pfnParse);
+    // One POST of the path with the form fields after the token, and its answer.
+    static TPostReply PostForm(const std::string& strPath, std::string strFields);
+    // An answer goes to the parser; anything but an acceptance ends in the failure notice.
+    void EndPost(uint16_t wEvent, const char* szLabel, const TPostReply& reply, PFN_Parse pfnParse);
 
     CurlSession* m_pSession;  // not owned
 

@@ -22,6 +22,9 @@ public:
     [[nodiscard]] virtual uint16_t UserLogin(const std::string& strServer,
                                              const std::string& strUser,
                                              const std::string& strPassword) = 0;
+    // Milliseconds until a login again may go under the session's login pacing (0: now): a
+    // page that logs in again on its own waits for it (urlsessionrenewal.h).
+    [[nodiscard]] virtual uint32_t LoginDueInMs() = 0;
     [[nodiscard]] virtual uint16_t Heartbeat() = 0;
     // Forgets the login at once; nothing is sent to the server.
     virtual void Logout() = 0;
@@ -91,7 +94,9 @@ public:
 // UI_FRESH_PERSONAL_TEMP_LIST_NTY with wParam 0 when a list was rebuilt (heads only) and 1 when
 // the last listed template's detail is in place; UI_CONF_TEMP_LOGIN_IND (public creation),
 // UI_MODIFY_TEMP_NTY (changes, personal creation) and UI_CLOUD_DEL_TEMP_NTY (deletion) with 1
-// done, 0 refused. A conference creation tells the UI nothing. Record texts are UTF-8.
+// done, 0 not done (refused, unanswered or unreadable). Any other request that fails, a
+// conference creation included, ends in the general failure notice (urlpressnotices.h). Record
+// texts are UTF-8.
 class CUrlConfTempIF : public CQvxDispEvent {
 public:
     [[nodiscard]] virtual uint16_t GetConfTemp() = 0;

@@ -1,6 +1,7 @@
 #include "serverclient/urlpressnotices.h"
 
 #include "protocol/uimsgid.h"
+#include "protocol/urlmsgprint.h"
 #include "serverclient/urlevents.h"
 
 namespace {
@@ -17,16 +18,22 @@ struct TUrlPressNotice {
     uint16_t wEvent;
     uint32_t dwUiId;
     EmUrlNoticeParam emWParam;
-    uint32_t dwWParam;      // with EmUrlNoticeParam::fixed
-    bool bCodeInLParam;     // lParam: the refusal code (0 when none); else 0
-    const wchar_t* szText;  // the words of a failure where the pages have none of their own
+    uint32_t dwWParam;        // with EmUrlNoticeParam::fixed
+    bool bCodeInLParam;       // lParam: the refusal code (0 when none); else 0
+    const wchar_t* szText;    // the words of a failure where the pages have none of their own
+    bool bBusyAtCap = false;  // a cap refusal takes the general notice's "too many wait"
 };
 
 using P = EmUrlNoticeParam;
 
 // The general notice of a press, with its words.
 constexpr TUrlPressNotice General(uint16_t wEvent, const wchar_t* szText) {
-    return {wEvent, UI_SHOW_ERROR_MESSAGE, P::event, 0, true, szText};
+    return {wEvent, UI_SHOW_ERROR_MESSAGE, P::event, 0, true, szText, true};
+}
+
+// A template request's own notice (wParam 0: not done).
+constexpr TUrlPressNotice Template(uint16_t wEvent, uint32_t dwUiId) {
+    return {wEvent, dwUiId, P::fixed, 0, false, nullptr, true};
 }
 
 constexpr TUrlPressNotice kPressNotices[] = {
@@ -60,20 +67,24 @@ constexpr TUrlPressNotice kPressNotices[] = {
     General(ev_Url_EndConfMxrs, L"关闭画面合成失败"),
     General(ev_Url_EndConfMix, L"关闭会议混音失败"),
     General(ev_Url_ChangeConfVideoInfo, L"录像操作失败"),
-    // The templates, the conference creation and the address book: their pages say their
-    // exchanges' failures; here only what the cap refuses.
-    General(ev_Url_GetConfTemp, nullptr),
-    General(ev_Url_GetPersonTemp, nullptr),
-    General(ev_Url_GetPersonTempDetail, nullptr),
-    General(ev_Url_CreatePubTemp, nullptr),
-    General(ev_Url_ModifyPubTemp, nullptr),
-    General(ev_Url_CreatePersonTemp, nullptr),
-    General(ev_Url_ModifyPersonTemp, nullptr),
-    General(ev_Url_DeletePersonTemp, nullptr),
-    General(ev_Url_CreatConf, nullptr),
-    General(ev_Url_GetUlb, nullptr),
-    General(ev_Url_GetDoMains, nullptr),
-    General(ev_Url_GetAccountInfo, nullptr),
+    // The templates: the picker logs a failed save ("修改个人模板失败") or deletion
+    // ("删除个人模板失败"); the public creation's own notice has no page.
+    Template(ev_Url_CreatePubTemp, UI_CONF_TEMP_LOGIN_IND),
+    Template(ev_Url_ModifyPubTemp, UI_MODIFY_TEMP_NTY),
+    Template(ev_Url_CreatePersonTemp, UI_MODIFY_TEMP_NTY),
+    Template(ev_Url_ModifyPersonTemp, UI_MODIFY_TEMP_NTY),
+    Template(ev_Url_DeletePersonTemp, UI_CLOUD_DEL_TEMP_NTY),
+    // The start page's words for a start that fails; the page ends its notice on it.
+    General(ev_Url_CreatConf, L"模板会议开启失败，请稍后再试"),
+    General(ev_Url_GetConfTemp, L"获取模板列表失败"),
+    General(ev_Url_GetPersonTemp, L"获取模板列表失败"),
+    General(ev_Url_GetPubTempDetail, L"获取模板详情失败"),
+    General(ev_Url_GetPersonTempDetail, L"获取模板详情失败"),
+    // The address book and the account.
+    General(ev_Url_GetDoMains, L"获取在线地址簿失败"),
+    General(ev_Url_GetMainsTerminals, L"获取在线地址簿失败"),
+    General(ev_Url_GetUlb, L"获取录像服务器列表失败"),
+    General(ev_Url_GetAccountInfo, L"获取云账号信息失败"),
 };
 
 // The row of a press, or null for a request that is no press.
@@ -91,7 +102,7 @@ void TellUrlPressFailure(CQvxDispEvent& ctrl, uint16_t wEvent, win32::WPARAM wPr
     if (row == nullptr) return;
     const auto code = static_cast<win32::LPARAM>(nCode);
     // Not queued: the general notice says why rather than what.
-    if (nCode == URL_ERR_BUSY && row->emWParam == P::event) {
+    if (nCode == URL_ERR_BUSY && row->bBusyAtCap) {
         ctrl.SendUIMessage(UI_SHOW_ERROR_MESSAGE, 0, code);
         return;
     }
@@ -107,6 +118,16 @@ uint16_t UrlPostPress(CQvxDispEvent& ctrl, CUrlMsgDriver& driver, uint16_t wEven
     const uint16_t wResult = driver.PostRequest(EmUrlOrigin::command, wEvent, pieces);
     if (wResult != 0) TellUrlPressFailure(ctrl, wEvent, 0, URL_ERR_BUSY);
     return wResult;
+}
+
+bool UrlExchangeEnded(CQvxDispEvent& ctrl, uint16_t wEvent, const char* szPath,
+                      EmUrlOutcome emOutcome, int nCode, win32::WPARAM wPress) {
+    if (emOutcome == EmUrlOutcome::accepted) return true;
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, wEvent, szPath != nullptr ? szPath : "",
+                                          "press failed: %s, code %d", UrlOutcomeName(emOutcome),
+                                          nCode);
+    TellUrlPressFailure(ctrl, wEvent, wPress, nCode);
+    return false;
 }
 
 const wchar_t* UrlPressFailureText(uint16_t wEvent) {

@@ -9,11 +9,18 @@
 // (0 for none) as lParam, for which the conference panel logs the row's text. A press refused
 // at the cap ends in its own notice where that notice is the pages' own, else in
 // UI_SHOW_ERROR_MESSAGE (0, URL_ERR_BUSY), which the panel logs as "too many requests wait".
+//
+// The template and directory controllers end every request the same way, a page's list read
+// or a press (UrlExchangeEnded): a failed save or deletion of a personal template takes the
+// picker's own notice (wParam 0: the picker logs it), the rest the general notice; the
+// create-conference page also ends its start notice on the creation's. Their cap refusals keep
+// the general "too many requests wait": the cap is no answer of the server.
 #pragma once
 
 #include <cstdint>
 
 #include "protocol/qvxdispevent.h"
+#include "serverclient/urlconfexchange.h"
 #include "serverclient/urlmsgdriver.h"
 #include "win32/types.h"
 
@@ -26,5 +33,9 @@ void TellUrlPressFailure(CQvxDispEvent& ctrl, uint16_t wEvent, win32::WPARAM wPr
 // its failure notice. The driver's result.
 uint16_t UrlPostPress(CQvxDispEvent& ctrl, CUrlMsgDriver& driver, uint16_t wEvent,
                       std::initializer_list<TUrlBodyPiece> pieces = {});
+// The end of a request's exchange: anything but accepted is traced under the event (szPath its
+// path) and told as the request's failure notice. True when accepted.
+bool UrlExchangeEnded(CQvxDispEvent& ctrl, uint16_t wEvent, const char* szPath,
+                      EmUrlOutcome emOutcome, int nCode, win32::WPARAM wPress = 0);
 // The words for a failed press of that event, null when its pages say their own.
 const wchar_t* UrlPressFailureText(uint16_t wEvent);

@@ -24,6 +24,21 @@ void CUrlSessionRenewal::LoginAsked() {
     m_nRowRequest.reset();
 }
 
+CUrlSessionRenewal::Clock::duration CUrlSessionRenewal::LoginDueIn() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const std::optional<Clock::time_point>& tLast =
+        m_atLastStep[static_cast<size_t>(EmStep::login)];
+    if (!tLast.has_value()) return Clock::duration::zero();
+    const Clock::duration waited = m_now() - *tLast;
+    return waited >= kRetryEvery ? Clock::duration::zero() : kRetryEvery - waited;
+}
+
+void CUrlSessionRenewal::LoginSent() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::optional<Clock::time_point>& tLast = m_atLastStep[static_cast<size_t>(EmStep::login)];
+    if (tLast.has_value()) tLast = m_now();
+}
+
 void CUrlSessionRenewal::SetClock(std::function<Clock::time_point()> now) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_now = std::move(now);

@@ -33,6 +33,13 @@
 // page's, its retries after a failed login again included) forgets the codes learnt, but not
 // the spacing: it cures nothing by itself.
 //
+// The spacing is the session's one login pacing: the settings page logs in again (after a
+// failed login, its own or the renewal's) only when LoginDueIn says a login may go, and a login
+// it sends while the spacing runs counts as the spacing's login (LoginSent). So while sessions
+// are refused, the renewal and the page together send at most one login per kRetryEvery; with
+// no spacing running (no step of the renewal cured nothing yet) the page's logins go at once,
+// and its first login starts no spacing of its own.
+//
 // Only a session the console holds is renewed: while it is not logged in (a login failed, its
 // own or the renewal's, or is not yet answered) a refused request is left refused, so that a
 // read sent meanwhile adds no login of its own to the ones the settings page counts.
@@ -56,6 +63,7 @@
 #include <string>
 
 #include "serverclient/httptransport.h"
+#include "win32/clock.h"
 
 class CUrlSysCtrl;
 
@@ -76,7 +84,11 @@ public:
     // A login was asked for: the codes learnt are forgotten (the server may be another); the
     // spacing stays.
     void LoginAsked();
-    // The clock the steps are spaced by (tests set their own).
+    // How long until a login may go under the spacing (zero: now). Any thread.
+    Clock::duration LoginDueIn();
+    // A login asked for goes now: while the spacing runs it counts as its login.
+    void LoginSent();
+    // The clock the steps are spaced by (tests may set their own).
     void SetClock(std::function<Clock::time_point()> now);
 
     enum class EmRefusal : uint8_t { none, business, learnt, lostSession, unknown };
@@ -118,5 +130,9 @@ private:
     std::optional<size_t> m_nRowRequest;
     // When the last probe and the last login again went, while none since cured its refusal.
     std::optional<Clock::time_point> m_atLastStep[2];
-    std::function<Clock::time_point()> m_now = [] { return Clock::now(); };
+    // The process's clock, the one the pages' timers run by (win32/clock.h): the pages wait for
+    // LoginDueIn on it.
+    std::function<Clock::time_point()> m_now = [] {
+        return Clock::time_point(std::chrono::milliseconds(win32::GetClock().NowMs()));
+    };
 };

@@ -1,6 +1,7 @@
 #include "serverclient/urlsysctrl.h"
 
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <sstream>
 
@@ -80,6 +81,13 @@ uint16_t CUrlSysCtrl::UserLogin(const std::string& strServer, const std::string&
     return wResult;
 }
 
+uint32_t CUrlSysCtrl::LoginDueInMs() {
+    CUrlSessionRenewal* renewal = m_pSession->Renewal();
+    if (renewal == nullptr) return 0;
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(renewal->LoginDueIn()).count();
+    return static_cast<uint32_t>(due > 0 ? due : 0);
+}
+
 uint16_t CUrlSysCtrl::Heartbeat() {
     return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_Heartbeat);
 }
@@ -130,6 +138,8 @@ size_t CUrlSysCtrl::ParseLoginRsp(char* pData, size_t nSize, size_t nCount, void
 void CUrlSysCtrl::OnUrlLogin(CMessage*) {
     CMsgPrint::GetInstance()->PrintMsg(0, emPrintUI,
                                        "[CUrlSysCtrl::UserLogin(const CMessage& cMsg)]\n");
+    // While the session's logins are spaced, this one is the spacing's.
+    if (CUrlSessionRenewal* renewal = m_pSession->Renewal()) renewal->LoginSent();
     (void)LogIn();  // the UI hears of the result
 }
 

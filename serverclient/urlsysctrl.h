@@ -50,6 +50,7 @@ public:
 
     [[nodiscard]] uint16_t UserLogin(const std::string& strServer, const std::string& strUser,
                                      const std::string& strPassword) override;
+    [[nodiscard]] uint32_t LoginDueInMs() override;
     [[nodiscard]] uint16_t Heartbeat() override;
     void Logout() override;
     [[nodiscard]] uint8_t IsLogin() override;

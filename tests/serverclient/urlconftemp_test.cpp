@@ -580,6 +580,7 @@ TEST_F(TempTest, PersonalBodiesMembersPasswordAndDuration) {
 }
 
 // An empty id and a text that is not UTF-8 never reach the server.
+// Refused before any exchange, a save, a deletion or a start still ends in its failure notice.
 TEST_F(TempTest, EmptyIdsAndBadTextsAreRefusedBeforeAnyExchange) {
     TUrlPersonTemp person = PersonRecord(1);
     Set(person.tHead.achTemplateId, "");
@@ -596,8 +597,11 @@ TEST_F(TempTest, EmptyIdsAndBadTextsAreRefusedBeforeAnyExchange) {
     ASSERT_EQ(m_temp->CreatConf(bad, 30), 0);
     Barrier();
     EXPECT_TRUE(TempRequests().empty());
-    EXPECT_TRUE(Ui(UI_MODIFY_TEMP_NTY).empty());
-    EXPECT_TRUE(Ui(UI_CLOUD_DEL_TEMP_NTY).empty());
+    EXPECT_EQ(UiW(UI_MODIFY_TEMP_NTY), (std::vector<win32::WPARAM>{0, 0, 0}));
+    EXPECT_EQ(UiW(UI_CLOUD_DEL_TEMP_NTY), std::vector<win32::WPARAM>{0});
+    EXPECT_EQ(UiW(UI_SHOW_ERROR_MESSAGE),
+              (std::vector<win32::WPARAM>{ev_Url_GetPersonTempDetail, ev_Url_GetPersonTempDetail,
+                                          ev_Url_CreatConf}));
 }
 
 // ---- replies to creation, change and deletion ----------------------------------------------
@@ -628,7 +632,13 @@ TEST_F(TempTest, RepliesToCreationChangeAndDeletion) {
          {0, 0, 0},
          {0},
          "CreatePersonTemp failed"},
-        {"not JSON", R"("body":"oops")", {}, {0}, {0}, {}, "CreatePersonTemp failed(Json error)"},
+        {"not JSON",
+         R"("body":"oops")",
+         {0},
+         {0},
+         {0, 0, 0},
+         {0},
+         "CreatePersonTemp failed(Json error)"},
         {"in pieces",
          R"("mode":"pieces","pieces":4,"json":{"success":1,"pad":"xxxxxxxxxxxx"})",
          {1},
@@ -636,8 +646,9 @@ TEST_F(TempTest, RepliesToCreationChangeAndDeletion) {
          {1, 1, 1},
          {1},
          "CreatePersonTemp success"},
-        {"transfer failure", R"("mode":"close")", {}, {}, {}, {}, nullptr},
-        {"time-out", R"("mode":"noanswer","hold":3)", {}, {}, {}, {}, nullptr},
+        // Every post ends in its failure, unanswered too.
+        {"transfer failure", R"("mode":"close")", {0}, {}, {0, 0, 0}, {0}, nullptr},
+        {"time-out", R"("mode":"noanswer","hold":3)", {0}, {}, {0, 0, 0}, {0}, nullptr},
     };
     for (const auto& c : cases) {
         urltest::SetUrlTimeoutForCase(c.name);
@@ -675,16 +686,19 @@ TEST_F(TempTest, RepliesToCreationChangeAndDeletion) {
     }
 }
 
-TEST_F(TempTest, ConferenceCreationTracesAndTellsNothing) {
+// A creation's outcome is traced; one the server does not take ends in the start's failure
+// notice with the refusal's code.
+TEST_F(TempTest, ConferenceCreationTracesAndTellsItsFailure) {
     TracesOn();
     const struct {
         const char* error;
         const char* trace;
+        int code;  // of the failure notice; -1: none
     } cases[] = {
-        {"null", "creatconf success!"},
-        {R"({"error_code":5,"description":"x"})", "creatconf fail, errorcode:5, description:x"},
-        {R"({"error_code":5})", "creatconf fail, errorcode:5\n"},
-        {R"({"description":"only"})", nullptr},
+        {"null", "creatconf success!", -1},
+        {R"({"error_code":5,"description":"x"})", "creatconf fail, errorcode:5, description:x", 5},
+        {R"({"error_code":5})", "creatconf fail, errorcode:5\n", 5},
+        {R"({"description":"only"})", nullptr, 0},
     };
     TUrlPersonTemp conf = PersonRecord(1);
     for (const auto& c : cases) {
@@ -700,7 +714,13 @@ TEST_F(TempTest, ConferenceCreationTracesAndTellsNothing) {
         } else {
             EXPECT_EQ(out.find("creatconf "), std::string::npos) << out;
         }
-        EXPECT_EQ(m_ui.size(), 1u) << "only the barrier's id";
+        const std::vector<urltest::UiMsg> failed = Ui(UI_SHOW_ERROR_MESSAGE);
+        EXPECT_EQ(m_ui.size(), c.code < 0 ? 1u : 2u) << "the barrier's id and the failure";
+        if (c.code >= 0) {
+            ASSERT_EQ(failed.size(), 1u);
+            EXPECT_EQ(failed[0].wParam, ev_Url_CreatConf);
+            EXPECT_EQ(failed[0].lParam, c.code);
+        }
     }
 }
 

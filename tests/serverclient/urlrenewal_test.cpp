@@ -156,10 +156,11 @@ TEST_F(RenewalTest, AServerRefusingEverySessionItHandsOutGetsNoLoginStorm) {
 }
 
 // Logins that fail and succeed by turns while every request of a session is refused: the
-// renewal's login fails, the settings page logs in again at once (as it does after every failed
-// login) and that login succeeds; the next refused read must not log in (nor probe) again before
-// 30 s have passed. For two minutes: at most one renewal login, one page login and one probe per
-// 30 s.
+// renewal's login fails, the settings page logs in again once the session's login pacing lets
+// it (LoginDueInMs, as the page does after every failed login) and that login succeeds; the
+// next refused read must not log in (nor probe) again before 30 s have passed. For two minutes:
+// after the first login and the renewal's right after it, one login per 30 s, the page's and
+// the renewal's together, and one probe.
 TEST_F(RenewalTest, LoginsFailingAndSucceedingByTurnsAreSpacedLikeAnyOther) {
     for (const int code : {30001, URL_ERROR_NOT_LOGGED_IN}) {
         SCOPED_TRACE(code);
@@ -172,28 +173,40 @@ TEST_F(RenewalTest, LoginsFailingAndSucceedingByTurnsAreSpacedLikeAnyOther) {
         const std::string failNext =
             R"({"path":"/api/v1/system/login","json":{"success":0,"error_code":20101}})";
         server.Script(failNext);
-        // The settings page: a failed login is followed by another at once; the one after a
-        // success fails again.
+        // The settings page: after a failed login it logs in again when the session lets it;
+        // the one after a success fails again.
+        bool bWaiting = false;
+        std::vector<int64_t> loginsAt;
+        size_t nSeen = server.Requests("/api/v1/system/login").size();
         ASSERT_NO_FATAL_FAILURE(TwoMinutesOfReads(server, [&] {
             for (int round = 0; round < 2; ++round) {
                 const std::vector<urltest::UiMsg> logins = Ui(UI_CLOUD_LOGIN_IND);
                 for (; m_nLoginsSeen < logins.size(); ++m_nLoginsSeen) {
                     if (logins[m_nLoginsSeen].wParam == 0) {
-                        m_sys->Logout();
-                        ASSERT_EQ(m_sys->UserLogin(server.Addr(), "demo", "demo123"), 0);
+                        bWaiting = true;
                     } else {
                         server.Script(failNext);
                     }
                 }
+                if (bWaiting && m_sys->LoginDueInMs() == 0) {
+                    bWaiting = false;
+                    ASSERT_EQ(m_sys->UserLogin(server.Addr(), "demo", "demo123"), 0);
+                }
                 ASSERT_TRUE(Pump([&] { return Idle(); }));
+            }
+            for (const size_t n = server.Requests("/api/v1/system/login").size(); nSeen < n;
+                 ++nSeen) {
+                loginsAt.push_back(m_clockMs);
             }
         }));
         const size_t nLogins = server.Requests("/api/v1/system/login").size();
         const size_t nProbes = server.Requests("/api/v1/system/heartbeat").size();
         RecordProperty("logins_by_turns_" + std::to_string(code), std::to_string(nLogins));
-        EXPECT_LE(nLogins, 1u + 2 * 5) << "the first, then a renewal and a page login per 30 s";
-        EXPECT_GE(nLogins, 4u) << "the renewal still tries";
+        EXPECT_LE(nLogins, 1u + 4) << "the first, then one login per 30 s";
+        EXPECT_GE(nLogins, 4u) << "the renewal and the page still try";
         EXPECT_LE(nProbes, 5u);
+        for (size_t i = 1; i < loginsAt.size(); ++i)
+            EXPECT_GE(loginsAt[i] - loginsAt[i - 1], 30000) << "login " << i;
         BexQuit();
         delete m_session;
         m_session = nullptr;

@@ -276,6 +276,8 @@ public:
     // The server's ongoing conferences changed: a conference started without the room is
     // found there.
     bool OnRefreshConfList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // UI_SHOW_ERROR_MESSAGE: the creation of the conference failed (wParam ev_Url_CreatConf).
+    bool OnShowErrorMessage(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // ---- state, read by the picker and the tests ----
     int GetTempType() const { return m_nTempType; }

@@ -19,6 +19,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "serverclient/urlevents.h"
 #include "session/netorder.h"
 #include "ui/conference/ConfStartNotice.h"
 #include "ui/conference/CreateConfLogic.h"
@@ -141,6 +142,8 @@ MSG_NOTIFY(L"itemselect", CreateConfName(nmCcComboMinute), OnDurationTouched)
 MSG_NOTIFY(L"textchanged", CreateConfName(nmCcEditHour), OnDurationTouched)
 // A conference started without the room shows up in the server's ongoing list.
 MSG_WNDMSG(UI_REFRESH_CONF_LIST, OnRefreshConfList)
+// A creation the server did not take ends the start at once, as its time-out would.
+MSG_WNDMSG(UI_SHOW_ERROR_MESSAGE, OnShowErrorMessage)
 APPFRAME_END_MSG_MAP()
 
 CCreateConfLogic::CCreateConfLogic(ICreateConfServices& services) : m_services(services) {
@@ -399,6 +402,16 @@ void CCreateConfLogic::OnStartTimeout() {
     m_strStartWithoutRoom.clear();
     DuiLib::CControlUI* tip = AppFrame::FindControl(Pm(), CreateConfName(nmCcLabelTip));
     if (tip != nullptr && tip->IsVisible()) tip->SetText(kStartFailed);
+}
+
+bool CCreateConfLogic::OnShowErrorMessage(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
+                                          bool& /*bHandled*/) {
+    // Another press's failure, or no start of this page waiting: the panel logs it.
+    if (wParam != ev_Url_CreatConf || g_nCreateConfTimer == 0) return false;
+    win32::KillTimer(nullptr, g_nCreateConfTimer);
+    g_nCreateConfTimer = 0;
+    OnStartTimeout();
+    return false;
 }
 
 bool CCreateConfLogic::OnBtnNoticeBack(DuiLib::TNotifyUI& /*msg*/) {

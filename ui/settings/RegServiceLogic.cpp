@@ -140,6 +140,7 @@ struct TSessionTimer {
 };
 TSessionTimer g_heartbeat;
 TSessionTimer g_slowRetry;
+TSessionTimer g_dueLogin;
 
 void HeartbeatTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR idEvent, win32::DWORD) {
     if (CRegServiceLogic* page = g_heartbeat.Ticked(idEvent)) page->OnHeartbeatTimer();
@@ -147,6 +148,10 @@ void HeartbeatTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR idEvent, win32
 
 void SlowRetryTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR idEvent, win32::DWORD) {
     if (CRegServiceLogic* page = g_slowRetry.Ticked(idEvent)) page->OnSlowRetryTimer();
+}
+
+void DueLoginTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR idEvent, win32::DWORD) {
+    if (CRegServiceLogic* page = g_dueLogin.Ticked(idEvent)) page->OnDueLoginTimer();
 }
 
 // The typed address (the field's text is not changed).
@@ -185,7 +190,7 @@ APPFRAME_END_MSG_MAP()
 
 CRegServiceLogic::~CRegServiceLogic() {
     if (g_heartbeat.pPage == this) StopHeartbeat();
-    if (g_slowRetry.pPage == this) StopSlowRetry();
+    if (g_slowRetry.pPage == this || g_dueLogin.pPage == this) StopSlowRetry();
 }
 
 win32::UINT_PTR CRegServiceLogic::GetHeartbeatTimer() {
@@ -194,6 +199,10 @@ win32::UINT_PTR CRegServiceLogic::GetHeartbeatTimer() {
 
 win32::UINT_PTR CRegServiceLogic::GetSlowRetryTimer() {
     return g_slowRetry.nId;
+}
+
+win32::UINT_PTR CRegServiceLogic::GetDueLoginTimer() {
+    return g_dueLogin.nId;
 }
 
 // ---- control helpers ------------------------------------------------------------------
@@ -654,20 +663,47 @@ void CRegServiceLogic::StartSlowRetry() {
 
 void CRegServiceLogic::StopSlowRetry() {
     g_slowRetry.Stop();
+    g_dueLogin.Stop();
     m_bSlowRetry = false;
+}
+
+// The page logs in again only when the session's one login pacing lets a login go
+// (urlsessionrenewal.h): while sessions are refused, its retries and the renewal's logins
+// together go at most once per 30 s.
+void CRegServiceLogic::LoginAgainWhenDue() {
+    const uint32_t dwDueMs = m_services.LoginDueInMs();
+    if (dwDueMs == 0) {
+        g_dueLogin.Stop();
+        LoginWithStoredSettings();
+        return;
+    }
+    g_dueLogin.Start(this, dwDueMs, &DueLoginTimerProc);
+}
+
+bool CRegServiceLogic::ServerReported() {
+    TWQCloudPlatServerCfg cfg{};
+    m_services.GetCloudPlatServerCfg(cfg);
+    win32::SecureZeroMemory(cfg.m_achPwd, sizeof cfg.m_achPwd);
+    return cfg.m_bEnable != 0;
 }
 
 // One login at a time: the timer runs again only once this login has failed.
 void CRegServiceLogic::OnSlowRetryTimer() {
     g_slowRetry.Stop();
-    TWQCloudPlatServerCfg cfg{};
-    m_services.GetCloudPlatServerCfg(cfg);
-    win32::SecureZeroMemory(cfg.m_achPwd, sizeof cfg.m_achPwd);
-    if (cfg.m_bEnable == 0) {
+    if (!ServerReported()) {
         m_bSlowRetry = false;  // the terminal no longer reports a server
         return;
     }
-    LoginWithStoredSettings();
+    LoginAgainWhenDue();
+}
+
+void CRegServiceLogic::OnDueLoginTimer() {
+    g_dueLogin.Stop();
+    if (!ServerReported()) {
+        m_bSlowRetry = false;
+        return;
+    }
+    LoginAgainWhenDue();
 }
 
 bool CRegServiceLogic::OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
@@ -704,7 +740,7 @@ bool CRegServiceLogic::OnCloudLoginInd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bo
         return true;
     }
     ++m_nCloudLoginRetry;
-    LoginWithStoredSettings();
+    LoginAgainWhenDue();
     return true;
 }
 

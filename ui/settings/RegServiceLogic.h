@@ -60,6 +60,8 @@ public:
     // ---- conference management server (texts in the terminal's 8-bit form) ----
     virtual void UserLogin(const std::string& strServer, const std::string& strUser,
                            const std::string& strPassword) = 0;
+    // Milliseconds until the session lets a login again go (0: now).
+    virtual uint32_t LoginDueInMs() = 0;
     virtual void Heartbeat() = 0;
     virtual void Logout() = 0;
     virtual void GetAccountInfo(const std::string& strUser) = 0;
@@ -200,8 +202,9 @@ public:
 
     // The heartbeat timer's tick (the timer procedure calls it for the kept id).
     void OnHeartbeatTimer();
-    // The slow retry's tick.
+    // The slow retry's tick, and the tick of a login again that waited for the session.
     void OnSlowRetryTimer();
+    void OnDueLoginTimer();
 
     // State, for the tests.
     bool IsEditing() const { return m_bEdit; }
@@ -209,6 +212,8 @@ public:
     uint32_t GetCloudLoginRetry() const { return m_nCloudLoginRetry; }
     static win32::UINT_PTR GetHeartbeatTimer();
     static win32::UINT_PTR GetSlowRetryTimer();
+    // The timer of a login again that waits for the session's pacing (0: none waits).
+    static win32::UINT_PTR GetDueLoginTimer();
 
 private:
     // Showing the stored values (each writes the edit field and the view label).
@@ -231,6 +236,10 @@ private:
     bool SaveRegistrar();
     bool IsAnythingTyped();
     void LoginWithStoredSettings();
+    // A login again, now or when the session's login pacing lets it go.
+    void LoginAgainWhenDue();
+    // The terminal reports a conference management server (its switch on).
+    bool ServerReported();
     void StartHeartbeat();
     void StopHeartbeat();
     void StartSlowRetry();

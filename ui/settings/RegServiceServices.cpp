@@ -96,6 +96,10 @@ void CRegServiceServices::UserLogin(const std::string& strServer, const std::str
     win32::SecureZeroMemory(password.data(), password.size());
 }
 
+uint32_t CRegServiceServices::LoginDueInMs() {
+    return Server().LoginDueInMs();
+}
+
 void CRegServiceServices::Heartbeat() {
     // A lost heartbeat is followed by the next one.
     if (CUrlSysCtrlIF* sys = Server().GetSysCtrlIF()) (void)sys->Heartbeat();

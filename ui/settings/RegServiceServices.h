@@ -20,6 +20,7 @@ public:
     uint16_t SetCloudPlatServerCfg(const TWQCloudPlatServerCfg& cfg) override;
     void RebootDov() override;
 
+    uint32_t LoginDueInMs() override;
     void UserLogin(const std::string& strServer, const std::string& strUser,
                    const std::string& strPassword) override;
     void Heartbeat() override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/UIMsgDef.h"
+#include "serverclient/urlevents.h"
 #include "tests/ui/conference/createconf_fixture.h"
 #include "ui/conference/ConfStartNotice.h"
 
@@ -158,6 +159,23 @@ TEST_F(CreateConfTest, NoticeAndTimeOut) {
     EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, 1);  // left as it was
     (void)bench.Click(kPage, L"BtnNoticeBack");
     EXPECT_FALSE(Visible(L"PageNotice"));
+    EXPECT_EQ(Get(L"LabelTip"), kNoticeCalling);
+}
+
+// A creation the server did not take (its failure notice from the server client) ends the start
+// at once with the time-out's words; another press's failure leaves the start waiting.
+TEST_F(CreateConfTest, AFailedCreationEndsTheStartAtOnce) {
+    Call();
+    bench.Post(UI_SHOW_ERROR_MESSAGE, ev_Url_SetConfSpeaker, 0);
+    EXPECT_EQ(Get(L"LabelTip"), kNoticeCalling);
+    EXPECT_NE(g_nCreateConfTimer, 0u);
+    bench.Post(UI_SHOW_ERROR_MESSAGE, ev_Url_CreatConf, 20401);
+    EXPECT_EQ(Get(L"LabelTip"), L"模板会议开启失败，请稍后再试");
+    EXPECT_EQ(g_nCreateConfTimer, 0u);
+    EXPECT_TRUE(Visible(L"PageNotice"));
+    (void)bench.Click(kPage, L"BtnNoticeBack");
+    // With no start waiting, a late failure changes nothing.
+    bench.Post(UI_SHOW_ERROR_MESSAGE, ev_Url_CreatConf, 0);
     EXPECT_EQ(Get(L"LabelTip"), kNoticeCalling);
 }
 

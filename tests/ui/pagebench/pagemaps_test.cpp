@@ -94,6 +94,8 @@ const TPageMap kPageMaps[] = {
          {0, "textchanged EditHour"},
          // Added: a start whose record leaves the room out is told once the server lists it.
          {UI_REFRESH_CONF_LIST, ""},
+         // Added: a creation the server did not take ends the start at once.
+         {UI_SHOW_ERROR_MESSAGE, ""},
      }},
     {L"CConfCallCfgLogic",
      {

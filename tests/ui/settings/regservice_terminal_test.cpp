@@ -17,6 +17,7 @@
 #include "protocol/uimsgid.h"
 #include "serverclient/httptransport.h"
 #include "serverclient/urlctrlif.h"
+#include "serverclient/urlmsgdriver.h"
 #include "tests/app/console_terminal_util.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "ui/conference/ConfMsgDlgLogic.h"
@@ -24,6 +25,7 @@
 #include "uiframe/AppFrame.h"
 #include "uiframe/AppWindow.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/clock.h"
 #include "win32/pump.h"
 
 namespace {
@@ -185,9 +187,9 @@ TEST_F(RegServiceTerminalTest, ALoginMetByABadGatewayPageAtTheStartIsRetriedUnti
 }
 
 // The server restarted behind a proxy that answers the login with an HTML 502 page for a while:
-// the renewal's login fails and the page hears of it, so its retries run (the renewal's login
-// and three more, then every 30 s); once the server answers, one login has the session again
-// and the reads are served.
+// the renewal's login fails and the page hears of it, so its retries run: the session's one
+// login pacing spaces them (the renewal's login, then three more 30 s apart, then the slow
+// retry); once the server answers, one login has the session again and the reads are served.
 TEST_F(RegServiceTerminalTest, ARenewalMetByABadGatewayPageIsRetriedUntilItSucceeds) {
     urltest::FakeServer server;
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.7", server));
@@ -197,6 +199,18 @@ TEST_F(RegServiceTerminalTest, ARenewalMetByABadGatewayPageIsRetriedUntilItSucce
     CUrlAddrCtrlIF* addr = CCurlInterface::GetInstance()->GetAddrCtrlIF();
     ASSERT_NE(addr, nullptr);
     ASSERT_EQ(addr->GetDoMains(), 0);
+    for (size_t n = 1; n <= 3; ++n) {
+        // A login again waits for the pacing: no second login at once.
+        ASSERT_TRUE(PumpUntil([] { return CRegServiceLogic::GetDueLoginTimer() != 0; },
+                              zel_test::kDeadlineMs))
+            << n;
+        EXPECT_EQ(server.Requests("/api/v1/system/login").size(), n);
+        m_clock.Advance(kCloudSlowRetryMs);
+        ASSERT_TRUE(
+            PumpUntil([&] { return server.Requests("/api/v1/system/login").size() == n + 1; },
+                      zel_test::kDeadlineMs))
+            << n;
+    }
     ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器失败"); }, zel_test::kDeadlineMs));
     EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 4u);
     EXPECT_FALSE(ServerLoggedIn());
@@ -213,6 +227,45 @@ TEST_F(RegServiceTerminalTest, ARenewalMetByABadGatewayPageIsRetriedUntilItSucce
     m_clock.Advance(kCloudSlowRetryMs);
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 5u) << "one login once answered";
+}
+
+// A server that refuses every session with the code of a lost one and then refuses the logins
+// too: for two minutes of the virtual clock, with a read every 2 s, the renewal's login and the
+// page's retries (quick and slow) together go at most once per 30 s.
+TEST_F(RegServiceTerminalTest, ALostSessionGetsNoLoginOutsideTheSessionsSpacing) {
+    urltest::FakeServer server;
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.43.8", server));
+    ASSERT_TRUE(PumpUntil([] { return ServerLoggedIn(); }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([] { return Logged(L"登录云服务器成功"); }, zel_test::kDeadlineMs));
+    CUrlAddrCtrlIF* addr = CCurlInterface::GetInstance()->GetAddrCtrlIF();
+    ASSERT_NE(addr, nullptr);
+    server.Clear();
+    server.RefuseSessions(URL_ERROR_NOT_LOGGED_IN);
+    server.Script(R"({"path":"/api/v1/system/login","times":-1,)"
+                  R"("json":{"success":0,"error_code":20101}})");
+    std::vector<uint64_t> loginsAt;
+    size_t nSeen = 0;
+    for (int step = 0; step < 60; ++step) {
+        if (step != 0) m_clock.Advance(2000);
+        // A read; the page's timers that ran out have posted their logins: once "CurlLib" has
+        // run all of it and the page has heard of every result, the logins are counted.
+        ASSERT_EQ(addr->GetDoMains(), 0);
+        ASSERT_TRUE(PumpUntil(
+            [] {
+                CUrlMsgHandler* handler = GetUrlMsgHandler();
+                return handler->QueuedCount() == 0 && handler->Queue().RunningPresses() == 0 &&
+                       win32::PumpUntilIdle() == 0;
+            },
+            zel_test::kDeadlineMs))
+            << step;
+        for (const size_t n = server.Requests("/api/v1/system/login").size(); nSeen < n; ++nSeen)
+            loginsAt.push_back(win32::GetClock().NowMs());
+    }
+    RecordProperty("logins_in_two_minutes", std::to_string(loginsAt.size()));
+    EXPECT_GE(loginsAt.size(), 4u) << "the renewal and the page still try";
+    for (size_t i = 1; i < loginsAt.size(); ++i)
+        EXPECT_GE(loginsAt[i] - loginsAt[i - 1], 30000u) << "login " << i;
+    EXPECT_LE(server.Requests("/api/v1/system/heartbeat").size(), 1u);
 }
 
 }  // namespace

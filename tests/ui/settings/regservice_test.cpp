@@ -40,6 +40,7 @@ struct TRegState {
     TWQCloudPlatServerCfg cloud{};
     uint16_t sipResult = 0, gkResult = 0;
     std::deque<bool> answers;  // the boxes' answers, OK when none is left
+    uint32_t loginDueMs = 0;   // the session's wait before a login again may go
     std::vector<std::string> calls;
     std::vector<std::wstring> boxes;
     std::vector<std::wstring> msgs;
@@ -79,6 +80,7 @@ public:
                    const std::string& password) override {
         s_.calls.push_back("UserLogin " + server + " " + user + " " + password);
     }
+    uint32_t LoginDueInMs() override { return s_.loginDueMs; }
     void Heartbeat() override { s_.calls.push_back("Heartbeat"); }
     void Logout() override { s_.calls.push_back("Logout"); }
     void GetAccountInfo(const std::string& user) override {
@@ -622,6 +624,55 @@ TEST_F(RegServiceTest, AfterTheLastRetryTheLoginIsRetriedEvery30Seconds) {
     Post(UI_CLOUD_LOGIN_IND, 0);
     EXPECT_EQ(Count("UserLogin"), 9u);
     EXPECT_NE(CRegServiceLogic::GetSlowRetryTimer(), 0u);
+}
+
+// The page logs in again only when the session's login pacing lets a login go: a quick retry and
+// a slow retry both wait for what the session says, on the page's own timer; with no wait
+// asked for they go at once as before.
+TEST_F(RegServiceTest, ALoginAgainWaitsForTheSessionsPacing) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Post(UI_CLOUD_SERVER_IND, 1);
+    ASSERT_EQ(Count("UserLogin"), 1u) << "the first login of the reported server goes at once";
+    s_.loginDueMs = 20000;
+    Post(UI_CLOUD_LOGIN_IND, 0);
+    EXPECT_EQ(Count("UserLogin"), 1u);
+    EXPECT_NE(CRegServiceLogic::GetDueLoginTimer(), 0u);
+    Advance(19999);
+    EXPECT_EQ(Count("UserLogin"), 1u);
+    s_.loginDueMs = 0;  // the session's wait is over
+    Advance(1);
+    EXPECT_EQ(Count("UserLogin"), 2u);
+    EXPECT_EQ(CRegServiceLogic::GetDueLoginTimer(), 0u);
+    // Due when the timer ticks, but the session took a login meanwhile: the page waits again.
+    s_.loginDueMs = 20000;
+    Post(UI_CLOUD_LOGIN_IND, 0);
+    s_.loginDueMs = 5000;
+    Advance(20000);
+    EXPECT_EQ(Count("UserLogin"), 2u);
+    s_.loginDueMs = 0;
+    Advance(5000);
+    EXPECT_EQ(Count("UserLogin"), 3u);
+    // The last quick retry fails: the slow retry asks the session too.
+    Post(UI_CLOUD_LOGIN_IND, 0);
+    EXPECT_EQ(Count("UserLogin"), 4u);
+    Post(UI_CLOUD_LOGIN_IND, 0);
+    EXPECT_EQ(s_.msgs, std::vector<std::wstring>{L"登录云服务器失败"});
+    s_.loginDueMs = 10000;
+    Advance(kCloudSlowRetryMs);
+    EXPECT_EQ(Count("UserLogin"), 4u);
+    s_.loginDueMs = 0;
+    Advance(10000);
+    EXPECT_EQ(Count("UserLogin"), 5u);
+    // A disconnect ends a login that waits.
+    s_.loginDueMs = 10000;
+    Post(UI_CLOUD_SERVER_IND, 1);
+    Post(UI_CLOUD_LOGIN_IND, 0);
+    ASSERT_NE(CRegServiceLogic::GetDueLoginTimer(), 0u);
+    Post(UI_DISCONNECT);
+    EXPECT_EQ(CRegServiceLogic::GetDueLoginTimer(), 0u);
+    const size_t logins = Count("UserLogin");
+    Advance(10000);
+    EXPECT_EQ(Count("UserLogin"), logins);
 }
 
 // The slow retry lasts only while the terminal reports a server: the switch turned off, the
