@@ -210,6 +210,13 @@ void CUrlConfCtrl::EndPeriodicReads() {
 }
 
 bool CUrlConfCtrl::PeriodicReadsWaiting(const std::string& strConfId) {
+    {
+        // The reads of a stay the room left (posted before it left, or running still) hold back
+        // no round: the round of the room naming the conference again goes at once, and its
+        // answers, and theirs, count from then on.
+        std::lock_guard<std::mutex> guard(m_csMtList);
+        if (m_pConf->bLeft && m_pConf->strConfId == strConfId) return false;
+    }
     CUrlMsgHandler* handler = GetUrlMsgHandler();
     return handler != nullptr && handler->Queue().RoundReadsWaiting(strConfId);
 }
@@ -336,7 +343,12 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
             m_pConf.swap(pSwap);
         } else {
             TUrlConfRecord& rec = *m_pConf;
-            if (!strLeft.empty() && rec.strConfId == strLeft) rec.bLeft = true;
+            if (!strLeft.empty() && rec.strConfId == strLeft) {
+                rec.bLeft = true;
+                // Its rooms' source reads were taken out above: the next list read of it, the
+                // same list or not, reads again the rooms whose sources are not known yet.
+                rec.astrLastRsp[emRspMtList].clear();
+            }
             for (size_t i : {emRspInspection, emRspMonitor, emRspMxr, emRspPoll, emRspRecorder,
                              emRspMix, emRspVad}) {
                 rec.astrLastRsp[i].clear();

@@ -48,7 +48,11 @@
 //
 // A conference left (ClearConfData with a current conference): its timer requests still
 // queued are taken out, and a follow-up that names it is not posted, until the UI names it
-// again; the details of the conference lists are read whatever the room left.
+// again; the details of the conference lists are read whatever the room left. What still runs of
+// the stay left holds back no round of the next (PeriodicReadsWaiting), so that the room naming
+// the conference again takes fresh answers at once; and since its rooms' source reads were taken
+// out, its next list read reads again the rooms whose sources are not known yet, though the list
+// be the same.
 //
 // An endpoint list read again keeps each room's video sources (the list carries none) until the
 // room's own source read says otherwise; a source read is posted only for a room the list brings

@@ -121,7 +121,8 @@ public:
     virtual void BeginPeriodicReads() = 0;
     virtual void EndPeriodicReads() = 0;
     // True while a periodic read of the conference waits, queued or running (not the reads
-    // those posted in turn, such as each terminal's sources).
+    // those posted in turn, such as each terminal's sources); false while the room has left the
+    // conference and not named it since, whatever of its stay before still runs.
     [[nodiscard]] virtual bool PeriodicReadsWaiting(const std::string& strConfId) = 0;
 };
 
