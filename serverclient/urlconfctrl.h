@@ -40,7 +40,9 @@
 // for a key frame. A room's quiet and mute are switches: a press of one while its command waits
 // replaces it, and the answer goes to each press. An answered quiet, mute, hang-up or call posts
 // the re-read of the endpoints as its follow-up, which the pages' own read on the notice goes with;
-// a press that cannot be queued is refused at once with its notice.
+// a press that cannot be queued is refused at once with its notice. A page that closes takes back
+// what it alone asked for and still waits (WithdrawRead: the camera page its last source read),
+// so that the operator's next press does not wait behind it.
 //
 // Every press ends in a word: its handler reads the exchange's outcome once (PressAccepted,
 // over CUrlConfExchange::Settle), and a refused, unanswered or unreadable press, like one
@@ -199,6 +201,7 @@ public:
     void BeginPeriodicReads() override;
     void EndPeriodicReads() override;
     [[nodiscard]] bool PeriodicReadsWaiting(const std::string& strConfId) override;
+    void WithdrawRead(uint16_t wEvent, TUrlConfMtId tConf) override;
 
     // ---- CUrlConfCtrlIF ----
     void ClearConfData(bool bAll) override;
