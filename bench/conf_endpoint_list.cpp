@@ -97,10 +97,17 @@ public:
     TUrlMtListSnapshot m_pList;
 };
 
-// The panel shown in a conference whose server client hands out shared's list; null (the
-// benchmark skipped) when it cannot be built.
-CConfCtrlLogic* ShownPanel(benchmark::State& state, CSharedListConf*& pShared,
-                           CSwitchFactory*& pFactory, DuiLib::CTouchListUI*& pList) {
+// The panel shown in a conference whose server client hands out shared's list, with its
+// endpoint list and the control factory; panel null (the benchmark skipped) when it cannot be
+// built.
+struct TShownPanel {
+    CConfCtrlLogic* panel = nullptr;
+    CSharedListConf* shared = nullptr;
+    CSwitchFactory* factory = nullptr;
+    DuiLib::CTouchListUI* list = nullptr;
+};
+
+TShownPanel ShownPanel(benchmark::State& state) {
     static CSwitchFactory* factory = nullptr;
     static pagebench::TBenchFakes* fakes = nullptr;
     static CSharedListConf shared;
@@ -131,21 +138,17 @@ CConfCtrlLogic* ShownPanel(benchmark::State& state, CSharedListConf*& pShared,
     AppFrame::CAppWindow* window = wm->GetWindow(L"ConfCtrlDlg");
     if (panel == nullptr || window == nullptr) {
         state.SkipWithError("ConfCtrlDlg cannot be built");
-        return nullptr;
+        return {};
     }
     DuiLib::CControlUI* found = window->GetPaintManager().FindControl(ConfCtrlName(nmConfDovList));
-    pList = found != nullptr ? static_cast<DuiLib::CTouchListUI*>(found->GetInterface(L"TouchList"))
-                             : nullptr;
-    pShared = &shared;
-    pFactory = factory;
-    return panel;
+    auto* list = found != nullptr
+                     ? static_cast<DuiLib::CTouchListUI*>(found->GetInterface(L"TouchList"))
+                     : nullptr;
+    return {panel, &shared, factory, list};
 }
 
 void UpdateShowListBesideFloor(benchmark::State& state) {
-    CSharedListConf* pShared = nullptr;
-    CSwitchFactory* factory = nullptr;
-    DuiLib::CTouchListUI* pageList = nullptr;
-    CConfCtrlLogic* panel = ShownPanel(state, pShared, factory, pageList);
+    const auto [panel, pShared, factory, pageList] = ShownPanel(state);
     if (panel == nullptr) return;
     CSharedListConf& shared = *pShared;
     const std::vector<TUrlMtInfo> mts = BenchConfEndpoints(kEndpoints);
@@ -221,10 +224,7 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
 BENCHMARK(UpdateShowListBesideFloor)->Unit(benchmark::kMillisecond);
 
 void ListNoticeBesideFloor(benchmark::State& state) {
-    CSharedListConf* pShared = nullptr;
-    CSwitchFactory* factory = nullptr;
-    DuiLib::CTouchListUI* pageList = nullptr;
-    CConfCtrlLogic* panel = ShownPanel(state, pShared, factory, pageList);
+    const auto [panel, pShared, factory, pageList] = ShownPanel(state);
     if (panel == nullptr) return;
     CSharedListConf& shared = *pShared;
     const auto nRooms = static_cast<int>(state.range(0));
