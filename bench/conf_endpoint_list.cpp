@@ -16,6 +16,17 @@
 // In the same loop the rebuild runs again with every row parsed from the template's document
 // (the factory's former way): "parsed_us", "parsed_allocs" and "parsed_ratio" (parsed against
 // kept, time).
+//
+// ListNoticeBesideFloor/N/kind: what the panel does on the UI thread at one endpoint-list notice
+// (OnRefreshDovLstNotify) in a conference of N rooms, each notice with a list the server client
+// replaced: kind 0, one room's mute turned (as after a press); kind 1, one room left and another
+// joined in its place (a new name, as while a conference fills); kind 2, kind 0 while the
+// operator's search ("10.4.", every room's address) lists every room. Beside it, the least work the
+// same job needs, in the same loop: the new room's sort key made (kind 1) and put in its place
+// of the order kept from before, each fresh record put in its place of that order, and the rows
+// in view given their endpoint and name again. Counters: the notice's mean and longest time
+// ("notice_ms", "longest_ms": the longest stretch of the UI thread at a notice), the floor's,
+// their ratio and allocations per notice.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +34,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommonInterface.h"
@@ -34,6 +46,7 @@
 #include "tests/app/shell_logic_util.h"
 #include "app/UIDataMgr.h"
 #include "duilib/DialogBuilder.h"
+#include "duilib/LabelUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
@@ -84,40 +97,65 @@ public:
     TUrlMtListSnapshot m_pList;
 };
 
-void UpdateShowListBesideFloor(benchmark::State& state) {
-    DuiLib::CPaintManagerUI::SetResourcePath(
-        win32::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/skin/"));
-    CUIDataMgr::GetInstance()->m_bPcVersion = 0;
-    AppFrame::InitAppFrame(nullptr);
-    // Made after the console's factory, so it is the one the pages reach (for the process).
-    static CSwitchFactory* factory = new CSwitchFactory(AppFrame::IControlFactory::GetInstance());
-    RegisterLogics();
-    apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
-    static pagebench::TBenchFakes fakes;
-    pagedemo::AttachFakesInCall(fakes);
-    const std::vector<TUrlMtInfo> mts = BenchConfEndpoints(kEndpoints);
+// The panel shown in a conference whose server client hands out shared's list, with its
+// endpoint list and the control factory; panel null (the benchmark skipped) when it cannot be
+// built.
+struct TShownPanel {
+    CConfCtrlLogic* panel = nullptr;
+    CSharedListConf* shared = nullptr;
+    CSwitchFactory* factory = nullptr;
+    DuiLib::CTouchListUI* list = nullptr;
+};
+
+TShownPanel ShownPanel(benchmark::State& state) {
+    static CSwitchFactory* factory = nullptr;
+    static pagebench::TBenchFakes* fakes = nullptr;
     static CSharedListConf shared;
-    shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(mts);
-    shared.Set("GetConfMtList", mts);
-    fakes.server.Set("GetConfCtrlIF", static_cast<CUrlConfCtrlIF*>(&shared));
-    CCurlInterface::GetInstance()->AttachSession(&fakes.server);
-    AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
-    wm->ShowWindow(L"zel", true);
-    win32::PumpUntilIdle();
-    wm->ShowWindow(L"ConfCtrlDlg", true);
-    win32::PumpUntilIdle();
+    AppFrame::IWindowManager* wm = nullptr;
+    // Once for the process: the frame, the logics, the fakes and the two windows.
+    if (factory == nullptr) {
+        DuiLib::CPaintManagerUI::SetResourcePath(
+            win32::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/skin/"));
+        CUIDataMgr::GetInstance()->m_bPcVersion = 0;
+        AppFrame::InitAppFrame(nullptr);
+        // Made after the console's factory, so it is the one the pages reach.
+        factory = new CSwitchFactory(AppFrame::IControlFactory::GetInstance());
+        RegisterLogics();
+        apptest::ShellSlot().Provide();  // the shell without services leaves the windows alone
+        fakes = new pagebench::TBenchFakes();
+        pagedemo::AttachFakesInCall(*fakes);
+        shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>();
+        fakes->server.Set("GetConfCtrlIF", static_cast<CUrlConfCtrlIF*>(&shared));
+        CCurlInterface::GetInstance()->AttachSession(&fakes->server);
+        wm = AppFrame::IWindowManager::GetInstance();
+        wm->ShowWindow(L"zel", true);
+        win32::PumpUntilIdle();
+        wm->ShowWindow(L"ConfCtrlDlg", true);
+        win32::PumpUntilIdle();
+    }
+    wm = AppFrame::IWindowManager::GetInstance();
     CConfCtrlLogic* panel = CConfCtrlLogic::GetInstance();
     AppFrame::CAppWindow* window = wm->GetWindow(L"ConfCtrlDlg");
     if (panel == nullptr || window == nullptr) {
         state.SkipWithError("ConfCtrlDlg cannot be built");
-        return;
+        return {};
     }
+    DuiLib::CControlUI* found = window->GetPaintManager().FindControl(ConfCtrlName(nmConfDovList));
+    auto* list = found != nullptr
+                     ? static_cast<DuiLib::CTouchListUI*>(found->GetInterface(L"TouchList"))
+                     : nullptr;
+    return {panel, &shared, factory, list};
+}
+
+void UpdateShowListBesideFloor(benchmark::State& state) {
+    const auto [panel, pShared, factory, pageList] = ShownPanel(state);
+    if (panel == nullptr) return;
+    CSharedListConf& shared = *pShared;
+    const std::vector<TUrlMtInfo> mts = BenchConfEndpoints(kEndpoints);
+    shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(mts);
+    shared.Set("GetConfMtList", mts);
     // The floor's list and keys, kept; it makes as many rows as the page's list holds after a
     // rebuild (the entries in view).
-    DuiLib::CControlUI* found = window->GetPaintManager().FindControl(ConfCtrlName(nmConfDovList));
-    auto* pageList = found != nullptr
-                         ? static_cast<DuiLib::CTouchListUI*>(found->GetInterface(L"TouchList"))
-                         : nullptr;
     panel->UpdateShowList();
     const size_t rows = pageList != nullptr ? static_cast<size_t>(pageList->GetCount()) : 0;
     if (rows == 0 || panel->GetShowList().size() != mts.size()) {
@@ -184,6 +222,110 @@ void UpdateShowListBesideFloor(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(UpdateShowListBesideFloor)->Unit(benchmark::kMillisecond);
+
+void ListNoticeBesideFloor(benchmark::State& state) {
+    const auto [panel, pShared, factory, pageList] = ShownPanel(state);
+    if (panel == nullptr) return;
+    CSharedListConf& shared = *pShared;
+    const auto nRooms = static_cast<int>(state.range(0));
+    const bool bJoins = state.range(1) == 1;
+    const bool bSearch = state.range(1) == 2;
+    std::vector<TUrlMtInfo> mts = BenchConfEndpoints(nRooms);
+    shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(mts);
+    bool bHandled = false;
+    (void)panel->OnRefreshDovLstNotify(0, 0, bHandled);
+    DuiLib::CControlUI* edit =
+        pageList != nullptr ? pageList->GetManager()->FindControl(ConfCtrlName(nmConfCtrlEdtSearch))
+                            : nullptr;
+    if (edit != nullptr) {
+        edit->SetText(bSearch ? L"10.4." : L"");
+        DuiLib::TNotifyUI typed{};
+        typed.pSender = edit;
+        (void)panel->OnSearchEditChange(typed);
+    }
+    const size_t rows = pageList != nullptr ? static_cast<size_t>(pageList->GetCount()) : 0;
+    if (rows == 0 || panel->GetShowList().size() != mts.size()) {
+        state.SkipWithError("the notice made no row or did not list every endpoint");
+        return;
+    }
+    // The floor's order (the names stand, so the order of the last sort holds) and its rows in
+    // view, kept.
+    // The floor's order: (key, place in the list) sorted, kept between notices.
+    std::vector<std::pair<std::wstring, size_t>> order;
+    for (size_t i = 0; i < mts.size(); ++i)
+        order.emplace_back(GetPinyinInitials(QvxFieldText(mts[i].achAlias)), i);
+    std::sort(order.begin(), order.end());
+    std::vector<const TUrlMtInfo*> placed(order.size());
+    DuiLib::CListUI floorList;
+    for (size_t r = 0; r < rows; ++r) {
+        auto* row = new DuiLib::CListContainerElementUI();
+        row->Add(new DuiLib::CLabelUI());
+        floorList.Add(row);
+    }
+
+    double notice = 0;
+    double longest = 0;
+    double floor = 0;
+    uint64_t noticeAllocs = 0;
+    uint64_t floorAllocs = 0;
+    size_t turn = 0;
+    for (auto _ : state) {
+        // The server client's new list (its work, on its own thread): one room's mute turned.
+        state.PauseTiming();
+        const size_t at = (turn++ * 37) % mts.size();
+        TUrlMtInfo& changed = mts[at];
+        if (bJoins) {
+            QvxSetText(changed.achMtId, "j" + std::to_string(turn));
+            QvxSetText(changed.achAlias,
+                       win32::WideToGbk(L"新会场" + std::to_wstring(turn) + L"号厅"));
+        } else {
+            changed.wMute = changed.wMute != 0 ? 0 : 1;
+        }
+        shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(mts);
+        state.ResumeTiming();
+
+        uint64_t allocs = benchalloc::Allocations();
+        auto start = SteadyClock::now();
+        (void)panel->OnRefreshDovLstNotify(0, 0, bHandled);
+        const double took = Ns(start);
+        notice += took;
+        longest = std::max(longest, took);
+        noticeAllocs += benchalloc::Allocations() - allocs;
+
+        allocs = benchalloc::Allocations();
+        start = SteadyClock::now();
+        const std::vector<TUrlMtInfo>& fresh = *shared.m_pList;
+        if (bJoins) {
+            // The room that left out of the order, the one that joined in at its key's place.
+            std::wstring key = GetPinyinInitials(QvxFieldText(fresh[at].achAlias));
+            order.erase(std::find_if(order.begin(), order.end(),
+                                     [&](const auto& o) { return o.second == at; }));
+            std::pair<std::wstring, size_t> joined(std::move(key), at);
+            order.insert(std::lower_bound(order.begin(), order.end(), joined), std::move(joined));
+        }
+        for (size_t i = 0; i < order.size(); ++i) placed[i] = &fresh[order[i].second];
+        for (size_t r = 0; r < rows; ++r) {
+            DuiLib::CControlUI* row = floorList.GetItemAt(static_cast<int>(r));
+            row->SetUserDataPtr(const_cast<TUrlMtInfo*>(placed[r]));
+            static_cast<DuiLib::CContainerUI*>(row)->GetItemAt(0)->SetText(
+                win32::GbkToWide(QvxFieldText(placed[r]->achAlias)));
+        }
+        benchmark::DoNotOptimize(floorList.GetCount());
+        floor += Ns(start);
+        floorAllocs += benchalloc::Allocations() - allocs;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["notice_ms"] = notice / n / 1e6;
+    state.counters["longest_ms"] = longest / 1e6;
+    state.counters["floor_ms"] = floor / n / 1e6;
+    state.counters["ratio"] = floor > 0 ? notice / floor : 0.0;
+    state.counters["allocs"] = static_cast<double>(noticeAllocs) / n;
+    state.counters["floor_allocs"] = static_cast<double>(floorAllocs) / n;
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(ListNoticeBesideFloor)
+    ->ArgsProduct({{1024, 4096}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -210,8 +210,37 @@ void CUrlConfCtrl::EndPeriodicReads() {
 }
 
 bool CUrlConfCtrl::PeriodicReadsWaiting(const std::string& strConfId) {
+    {
+        // The reads of a stay the room left (posted before it left, or running still) hold back
+        // no round: the round of the room naming the conference again goes at once, and its
+        // answers, and theirs, count from then on.
+        std::lock_guard<std::mutex> guard(m_csMtList);
+        if (m_pConf->bLeft && m_pConf->strConfId == strConfId) return false;
+    }
     CUrlMsgHandler* handler = GetUrlMsgHandler();
     return handler != nullptr && handler->Queue().RoundReadsWaiting(strConfId);
+}
+
+void CUrlConfCtrl::WithdrawRead(uint16_t wEvent, TUrlConfMtId tConf) {
+    CUrlMsgHandler* handler = GetUrlMsgHandler();
+    if (handler == nullptr) return;
+    UrlTerminate(tConf.achConfId);
+    UrlTerminate(tConf.achMtId);
+    const std::string strKey = KeyOf(wEvent, tConf.achConfId, tConf.achMtId);
+    // What a page asks for outside its rounds waits in the command lane; the same read in the
+    // timer lane is a round's, in the sweep a list's.
+    const size_t nTaken = handler->WithdrawIf([&](EmUrlLane emLane, const TRecvMsg& msg) {
+        const void* pBody = msg.abyBody.data();
+        const size_t nLen = msg.abyBody.size();
+        return emLane == EmUrlLane::command && msg.tHead.event == wEvent &&
+               KeyOf(wEvent, ConfOf(pBody, nLen), MtOf(pBody, nLen)) == strKey;
+    });
+    if (nTaken == 0 || wEvent != ev_Url_GetConfMtsVideos) return;
+    // A room whose sources are not known yet is the list's to read as well (a source read of
+    // the sweep goes with the page's where they meet): that read goes on, in the sweep.
+    TUrlMtInfo mt{};
+    if (FindConfMt(tConf.achMtId, &mt) && mt.wVideoNum == 0)
+        (void)PostRead(ev_Url_GetConfMtsVideos, &tConf, sizeof tConf, EmUrlOrigin::sweep);
 }
 
 // ---- cached replies ------------------------------------------------------------------------
@@ -334,7 +363,12 @@ void CUrlConfCtrl::ClearConfData(bool bAll) {
             m_pConf.swap(pSwap);
         } else {
             TUrlConfRecord& rec = *m_pConf;
-            if (!strLeft.empty() && rec.strConfId == strLeft) rec.bLeft = true;
+            if (!strLeft.empty() && rec.strConfId == strLeft) {
+                rec.bLeft = true;
+                // Its rooms' source reads were taken out above: the next list read of it, the
+                // same list or not, reads again the rooms whose sources are not known yet.
+                rec.astrLastRsp[emRspMtList].clear();
+            }
             for (size_t i : {emRspInspection, emRspMonitor, emRspMxr, emRspPoll, emRspRecorder,
                              emRspMix, emRspVad}) {
                 rec.astrLastRsp[i].clear();

@@ -40,7 +40,9 @@
 // for a key frame. A room's quiet and mute are switches: a press of one while its command waits
 // replaces it, and the answer goes to each press. An answered quiet, mute, hang-up or call posts
 // the re-read of the endpoints as its follow-up, which the pages' own read on the notice goes with;
-// a press that cannot be queued is refused at once with its notice.
+// a press that cannot be queued is refused at once with its notice. A page that closes takes back
+// what it alone asked for and still waits (WithdrawRead: the camera page its last source read),
+// so that the operator's next press does not wait behind it.
 //
 // Every press ends in a word: its handler reads the exchange's outcome once (PressAccepted,
 // over CUrlConfExchange::Settle), and a refused, unanswered or unreadable press, like one
@@ -48,7 +50,11 @@
 //
 // A conference left (ClearConfData with a current conference): its timer requests still
 // queued are taken out, and a follow-up that names it is not posted, until the UI names it
-// again; the details of the conference lists are read whatever the room left.
+// again; the details of the conference lists are read whatever the room left. What still runs of
+// the stay left holds back no round of the next (PeriodicReadsWaiting), so that the room naming
+// the conference again takes fresh answers at once; and since its rooms' source reads were taken
+// out, its next list read reads again the rooms whose sources are not known yet, though the list
+// be the same.
 //
 // An endpoint list read again keeps each room's video sources (the list carries none) until the
 // room's own source read says otherwise; a source read is posted only for a room the list brings
@@ -195,6 +201,7 @@ public:
     void BeginPeriodicReads() override;
     void EndPeriodicReads() override;
     [[nodiscard]] bool PeriodicReadsWaiting(const std::string& strConfId) override;
+    void WithdrawRead(uint16_t wEvent, TUrlConfMtId tConf) override;
 
     // ---- CUrlConfCtrlIF ----
     void ClearConfData(bool bAll) override;

@@ -121,8 +121,12 @@ public:
     virtual void BeginPeriodicReads() = 0;
     virtual void EndPeriodicReads() = 0;
     // True while a periodic read of the conference waits, queued or running (not the reads
-    // those posted in turn, such as each terminal's sources).
+    // those posted in turn, such as each terminal's sources); false while the room has left the
+    // conference and not named it since, whatever of its stay before still runs.
     [[nodiscard]] virtual bool PeriodicReadsWaiting(const std::string& strConfId) = 0;
+    // A page that closes takes back the read of that event and ids it asked for on its own
+    // (outside its rounds) while it still waits; a read that others wait for goes on.
+    virtual void WithdrawRead(uint16_t wEvent, TUrlConfMtId tConf) = 0;
 };
 
 // The periodic mode of a page's round: the reads posted on this thread while it lives are the

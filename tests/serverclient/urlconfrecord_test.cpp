@@ -1,7 +1,9 @@
 // The record of the room's conference against the fake server with answers held: a late answer
 // of a conference the room has left changes nothing the pages read, whatever its kind; an
 // endpoint list read again keeps each room's video sources, and asks for the sources of the
-// rooms it brings new or changed only.
+// rooms it brings new or changed only; the look-up by id follows each new list; naming the next
+// conference starts a record of its own; a room named again takes answers at once, and its
+// rooms' sources are read on after a state notice took their reads out.
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -281,6 +283,119 @@ TEST_F(ConfRoomRecordTest, OnlyNewOrChangedRoomsGetSourceReads) {
     ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
     Drain();
     EXPECT_TRUE(SourceReads().empty());
+}
+
+// The look-up by id is made anew with each list: a room gone is not found, a room come is, and
+// every room is found at its own place in the new list.
+TEST_F(ConfRoomRecordTest, TheLookUpByIdFollowsEachNewList) {
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    ASSERT_STREQ(Mt("c1-mt2").achMtId, "c1-mt2");  // the look-up made for this list
+    ASSERT_EQ(m_conf->LeaveConf({Ids("c1", "c1-mt0")}), 0);
+    TUrlJoinMt join{};
+    std::strcpy(join.achConfId, "c1");
+    std::strcpy(join.achAccount, "0512999");
+    ASSERT_EQ(m_conf->JoinConf({join}), 0);
+    Drain();
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    ASSERT_EQ(m_conf->GetConfMtSnapshot()->size(), 3u);
+    EXPECT_FALSE(m_conf->FindConfMt("c1-mt0", nullptr));
+    for (const char* id : {"c1-mt1", "c1-mt2", "c1-mt3"}) EXPECT_STREQ(Mt(id).achMtId, id);
+    EXPECT_STREQ(Mt("c1-mt3").achAlias, "0512999");
+}
+
+// Naming the next conference starts its own record at once: nothing of the one before (its
+// rooms, their sources, chairman, speaker, views) is read as the next one's while its first
+// answers are still under way.
+TEST_F(ConfRoomRecordTest, NamingTheNextConferenceStartsARecordOfItsOwn) {
+    m_server.Confs(R"({"confs":[{"conf_id":"c1","name":"One","mt_count":3,"speaker":"c1-mt1",)"
+                   R"("chairman":"c1-mt2"},{"conf_id":"c2","name":"Two","mt_count":3}]})");
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    ASSERT_EQ(m_conf->GetConfSpeaker(ConfText("c1")), 0);
+    ASSERT_EQ(m_conf->GetConfChairMan(ConfText("c1")), 0);
+    Drain();
+    ASSERT_EQ(Mt("c1-mt1").wVideoNum, 2);
+    m_server.HoldPath("/api/v1/vc/confs/c2/mts", true, "GET", 1);
+    m_ui.clear();
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c2")), 0);
+    ASSERT_TRUE(WaitSent("/api/v1/vc/confs/c2/mts"));
+    TUrlMtInfo speaker{}, chair{};
+    m_conf->GetSpeakerMt(&speaker);
+    m_conf->GetChairManMt(&chair);
+    EXPECT_STREQ(speaker.achMtId, "");
+    EXPECT_STREQ(chair.achMtId, "");
+    EXPECT_TRUE(m_conf->GetConfMtSnapshot()->empty());
+    EXPECT_FALSE(m_conf->FindConfMt("c1-mt1", nullptr));
+    m_server.HoldPath("/api/v1/vc/confs/c2/mts", false);
+    Drain();
+    // c2's own list, read from nothing: every room of it is new and has its sources read.
+    EXPECT_EQ(m_conf->GetConfMtSnapshot()->size(), 3u);
+    EXPECT_EQ(Mt("c2-mt1").wVideoNum, 2);
+    EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 1u) << Text(m_ui);
+}
+
+// A room whose first source read was lost (the connection closed) has it read again with the
+// next list that the server changes, though the room itself did not change.
+TEST_F(ConfRoomRecordTest, ARoomWhoseFirstSourceReadWasLostIsReadAgain) {
+    m_server.Script(R"({"method":"GET","path":"/api/v1/vc/confs/c1/mts/c1-mt1/videos",)"
+                    R"("mode":"close"})");
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    ASSERT_EQ(m_server.Requests("/api/v1/vc/confs/c1/mts/c1-mt1/videos").size(), 1u);
+    ASSERT_EQ(Mt("c1-mt1").wVideoNum, 0);
+    ASSERT_EQ(Mt("c1-mt0").wVideoNum, 2);
+    m_server.Clear();
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt2"), 1), 0);
+    Drain();
+    EXPECT_EQ(SourceReads(), (std::vector<std::string>{"/api/v1/vc/confs/c1/mts/c1-mt1/videos",
+                                                       "/api/v1/vc/confs/c1/mts/c1-mt2/videos"}));
+    EXPECT_EQ(Mt("c1-mt1").wVideoNum, 2);
+}
+
+// The room leaves c1 while a read of its round is under way on a slow server, and joins c1
+// again: that read holds back no round of the room's new stay (the panel starts none while one
+// waits), and the answers of the room's first reads, and the late one's, are taken at once.
+TEST_F(ConfRoomRecordTest, ARoomNamingItsConferenceAgainTakesAnswersWhateverRuns) {
+    m_server.Confs(R"({"confs":[{"conf_id":"c1","name":"One","mt_count":3,"speaker":"c1-mt1"}]})");
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    const std::string held = "/api/v1/vc/confs/c1/inspections";
+    m_server.HoldPath(held, true, "GET", 1);
+    m_conf->BeginPeriodicReads();
+    ASSERT_EQ(m_conf->GetConfInspections(Ids("c1")), 0);
+    m_conf->EndPeriodicReads();
+    ASSERT_TRUE(WaitSent(held));
+    ASSERT_TRUE(m_conf->PeriodicReadsWaiting("c1"));
+    m_conf->ClearConfData(true);  // left
+    // Joined again: the panel's round goes, whatever still runs of the stay before.
+    EXPECT_FALSE(m_conf->PeriodicReadsWaiting("c1"));
+    m_ui.clear();
+    m_conf->BeginPeriodicReads();
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    ASSERT_EQ(m_conf->GetConfSpeaker(ConfText("c1")), 0);
+    m_conf->EndPeriodicReads();
+    m_server.HoldPath(held, false);
+    Drain();
+    EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 1u) << Text(m_ui);
+    EXPECT_EQ(Ui(UI_FRESH_CONF_SPOKESMAN_NTY).size(), 1u) << Text(m_ui);
+    EXPECT_EQ(Ui(UI_REFRESH_INSPECTION_LIST).size(), 1u) << Text(m_ui);
+    EXPECT_EQ(m_conf->GetConfMtSnapshot()->size(), 3u);
+}
+
+// A state notice of the room's conference takes its rooms' waiting source reads out; the room
+// names it again and its list reads as it was: the rooms whose sources are not known yet are
+// read all the same.
+TEST_F(ConfRoomRecordTest, SourceReadsGoOnAfterAConferenceStateNotice) {
+    const std::string held = "/api/v1/vc/confs/c1/mts/c1-mt0/videos";
+    m_server.HoldPath(held, true, "GET", 1);
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    ASSERT_TRUE(WaitSent(held));
+    m_conf->ClearConfData(false);                 // the room's state told of its conference
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);  // the panel's round names it again
+    m_server.HoldPath(held, false);
+    Drain();
+    for (const char* id : {"c1-mt0", "c1-mt1", "c1-mt2"}) EXPECT_EQ(Mt(id).wVideoNum, 2) << id;
 }
 
 }  // namespace urlconfrecord_test

@@ -5,6 +5,7 @@
 // server stays the authority. A handler copies its endpoint before any box, whose loop may let
 // the refresh rebuild the rows.
 #include <algorithm>
+#include <type_traits>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -217,9 +218,17 @@ void CConfCtrlLogic::EndHoldRefresh() {
 // ---- buttons under the list ----------------------------------------------------------------
 
 std::vector<TUrlMtInfo> CConfCtrlLogic::ShownCheckedMt() const {
-    return ticks::Take(m_vecCheckedMt,
-                       ticks::Shown(m_vecCheckedMt, m_vecShowMt,
-                                    [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achMtId); }));
+    return ticks::Take(
+        m_vecCheckedMt,
+        ticks::Shown(
+            m_vecCheckedMt, m_vecShowMt,
+            [](const auto& mt) {
+                if constexpr (std::is_pointer_v<std::decay_t<decltype(mt)>>)
+                    return QvxFieldText(mt->achMtId);
+                else
+                    return QvxFieldText(mt.achMtId);
+            },
+            [](const TUrlMtInfo& tick, const TUrlMtInfo* row) { return tick == *row; }));
 }
 
 // Each button takes the checked rows in view at the press: the bar's state may be older than

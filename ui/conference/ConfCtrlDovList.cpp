@@ -1,7 +1,10 @@
 // The conference control panel: the endpoint list of the server conference. Rows are rebuilt
 // whole from the server client's list (filtered, searched, sorted by the pinyin initials of the
-// aliases); each row's user data points at its entry of m_vecShowMt, which the handlers copy.
-// Checked rows survive a rebuild by record equality, the highlight by row index.
+// aliases) without copying an endpoint: m_vecShowMt points into the shared list the rows were
+// made from, which the page keeps until the next rebuild, and each row's user data points at
+// its endpoint there, which the handlers copy. Only the rows in view are made (the touch list
+// binds them as they scroll in). Checked rows survive a rebuild by record equality, the
+// highlight by its endpoint.
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -147,26 +150,33 @@ void CConfCtrlLogic::KeepConfRecord() {
     });
 }
 
-void CConfCtrlLogic::FilterShowList(std::vector<TUrlMtInfo>& vecMts) {
+void CConfCtrlLogic::FilterShowList(std::vector<const TUrlMtInfo*>& vecMts) {
     switch (m_nShowFilter) {
         case 1:
-            std::erase_if(vecMts, [](const TUrlMtInfo& mt) { return mt.wOnline == 0; });
+            std::erase_if(vecMts, [](const TUrlMtInfo* mt) { return mt->wOnline == 0; });
             break;
         case 2:
-            std::erase_if(vecMts, [](const TUrlMtInfo& mt) { return mt.wOnline != 0; });
+            std::erase_if(vecMts, [](const TUrlMtInfo* mt) { return mt->wOnline != 0; });
             break;
         case 3: {
             // No speaker (an empty mt_id) keeps no endpoint.
             const TUrlMtInfo speaker = SpeakerMt();
             const std::string_view id = QvxFieldText(speaker.achMtId);
-            std::erase_if(vecMts, [&](const TUrlMtInfo& mt) {
-                return id.empty() || QvxFieldText(mt.achMtId) != id;
+            std::erase_if(vecMts, [&](const TUrlMtInfo* mt) {
+                return id.empty() || QvxFieldText(mt->achMtId) != id;
             });
             break;
         }
         default:
             break;
     }
+}
+
+std::vector<TUrlMtInfo> CConfCtrlLogic::GetShowList() const {
+    std::vector<TUrlMtInfo> out;
+    out.reserve(m_vecShowMt.size());
+    for (const TUrlMtInfo* mt : m_vecShowMt) out.push_back(*mt);
+    return out;
 }
 
 void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int nIndex,
@@ -214,26 +224,56 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
 }
 
 void CConfCtrlLogic::SortShowList() {
-    std::vector<std::string> aliases;
-    aliases.reserve(m_vecShowMt.size());
-    for (const TUrlMtInfo& mt : m_vecShowMt) aliases.emplace_back(QvxFieldText(mt.achAlias));
-    if (aliases != m_tShowOrder.vecAliases) {
-        // The keys are computed once per sort; the rows keep them for the letter index.
-        std::vector<std::wstring> keys;
-        keys.reserve(aliases.size());
-        for (const std::string& alias : aliases) keys.push_back(GetPinyinInitials(alias));
-        std::vector<size_t> order(aliases.size());
+    const size_t n = m_vecShowMt.size();
+    std::vector<std::string>& aliases = m_tShowOrder.vecAliases;
+    bool bSame = aliases.size() == n;
+    for (size_t i = 0; bSame && i < n; ++i)
+        bSame = aliases[i] == QvxFieldText(m_vecShowMt[i]->achAlias);
+    if (!bSame) {
+        // The keys are computed once per sort of new names; the rows keep them for the letter
+        // index. Equal keys keep the server's order.
+        aliases.resize(n);
+        std::vector<std::wstring> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            aliases[i].assign(QvxFieldText(m_vecShowMt[i]->achAlias));
+            keys[i] = GetPinyinInitials(aliases[i]);
+        }
+        std::vector<size_t>& order = m_tShowOrder.vecOrder;
+        order.resize(n);
         std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-        m_vecShowKeys.clear();
-        m_vecShowKeys.reserve(keys.size());
-        for (size_t i : order) m_vecShowKeys.push_back(std::move(keys[i]));
-        m_tShowOrder = {std::move(aliases), std::move(order)};
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const int cmp = keys[a].compare(keys[b]);
+            return cmp != 0 ? cmp < 0 : a < b;
+        });
+        m_vecShowKeys.resize(n);
+        for (size_t i = 0; i < n; ++i) m_vecShowKeys[i] = std::move(keys[order[i]]);
     }
-    m_vecSortScratch.clear();
-    for (size_t i : m_tShowOrder.vecOrder) m_vecSortScratch.push_back(m_vecShowMt[i]);
+    m_vecSortScratch.resize(n);
+    for (size_t i = 0; i < n; ++i) m_vecSortScratch[i] = m_vecShowMt[m_tShowOrder.vecOrder[i]];
     m_vecShowMt.swap(m_vecSortScratch);
+}
+
+void CConfCtrlLogic::ShowFoundMts(const std::vector<TUrlMtInfo>& vecList) {
+    // The look-up of the found ids is made when the search found others, not at each notice.
+    bool bSameFound = m_vecFoundIds.size() == m_vecSearchMt.size();
+    for (size_t i = 0; bSameFound && i < m_vecSearchMt.size(); ++i)
+        bSameFound = m_vecFoundIds[i] == QvxFieldText(m_vecSearchMt[i].achMtId);
+    if (!bSameFound) {
+        m_vecFoundIds.clear();
+        m_mapFoundAt.clear();
+        for (const TUrlMtInfo& found : m_vecSearchMt) {
+            m_vecFoundIds.emplace_back(QvxFieldText(found.achMtId));
+            m_mapFoundAt.try_emplace(m_vecFoundIds.back(), m_vecFoundIds.size() - 1);
+        }
+    }
+    // Each found endpoint as the list holds it (the last of an id), in the order found.
+    m_vecSortScratch.assign(m_vecSearchMt.size(), nullptr);
+    for (const TUrlMtInfo& mt : vecList) {
+        const auto it = m_mapFoundAt.find(QvxFieldText(mt.achMtId));
+        if (it != m_mapFoundAt.end()) m_vecSortScratch[it->second] = &mt;
+    }
+    for (const TUrlMtInfo* mt : m_vecSortScratch)
+        if (mt != nullptr) m_vecShowMt.push_back(mt);
 }
 
 void CConfCtrlLogic::UpdateShowList() {
@@ -245,22 +285,22 @@ void CConfCtrlLogic::UpdateShowList() {
     // The highlight stays with its endpoint, wherever the rebuild puts it.
     std::string highlighted;
     if (m_nSelItem >= 0 && static_cast<size_t>(m_nSelItem) < m_vecShowMt.size())
-        highlighted = QvxFieldText(m_vecShowMt[static_cast<size_t>(m_nSelItem)].achMtId);
-    // The rows shown so far stay beside the new ones for the comparison below; the three
-    // buffers of the rows (these, the new ones, the sort's) are kept and reused, so that a
-    // rebuild allocates no list-sized memory that the C library would give back and take again.
-    m_vecShownBefore.swap(m_vecShowMt);
-    const std::vector<TUrlMtInfo>& before = m_vecShownBefore;
+        highlighted = QvxFieldText(m_vecShowMt[static_cast<size_t>(m_nSelItem)]->achMtId);
+    // The rows point into the list they are made from, which the page keeps until the next
+    // rebuild: no endpoint is copied, and the row buffers are kept and reused.
     m_pConfMt = ServerMtList();
-    for (TUrlMtInfo& found : m_vecSearchMt)
-        for (const TUrlMtInfo& mt : *m_pConfMt)
-            if (SameMtId(found, mt)) found = mt;
-    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
-    m_vecShowMt.assign(source.begin(), source.end());
+    m_pShownList = m_pConfMt;
+    m_vecPinnedLists.clear();
+    m_vecShowMt.clear();
+    if (m_bSearching) {
+        ShowFoundMts(*m_pShownList);
+    } else {
+        for (const TUrlMtInfo& mt : *m_pShownList) m_vecShowMt.push_back(&mt);
+    }
     FilterShowList(m_vecShowMt);
     if (m_nSelItem >= 0) {
-        auto it = std::find_if(m_vecShowMt.begin(), m_vecShowMt.end(), [&](const TUrlMtInfo& mt) {
-            return QvxFieldText(mt.achMtId) == highlighted;
+        auto it = std::find_if(m_vecShowMt.begin(), m_vecShowMt.end(), [&](const TUrlMtInfo* mt) {
+            return QvxFieldText(mt->achMtId) == highlighted;
         });
         m_nSelItem = highlighted.empty() || it == m_vecShowMt.end()
                          ? -1
@@ -276,7 +316,8 @@ void CConfCtrlLogic::UpdateShowList() {
 
     // The shared source's name: that of the last shown endpoint that shares.
     std::wstring shared = L"无";
-    for (const TUrlMtInfo& mt : m_vecShowMt) {
+    for (const TUrlMtInfo* shown : m_vecShowMt) {
+        const TUrlMtInfo& mt = *shown;
         if (mt.wDual != 1) continue;
         shared = L"未知";
         for (std::string_view part :
@@ -291,13 +332,13 @@ void CConfCtrlLogic::UpdateShowList() {
     // What drawing every row did for the endpoints out of view too: the checked copies follow
     // their endpoints, and a highlighted endpoint that went offline loses the highlight.
     for (TUrlMtInfo& checked : m_vecCheckedMt)
-        for (const TUrlMtInfo& mt : m_vecShowMt)
-            if (checked == mt) {
-                checked = mt;
+        for (const TUrlMtInfo* mt : m_vecShowMt)
+            if (checked == *mt) {
+                checked = *mt;
                 break;
             }
     if (m_nSelItem >= 0 && static_cast<size_t>(m_nSelItem) < m_vecShowMt.size()) {
-        const TUrlMtInfo& sel = m_vecShowMt[static_cast<size_t>(m_nSelItem)];
+        const TUrlMtInfo& sel = *m_vecShowMt[static_cast<size_t>(m_nSelItem)];
         if (sel.wType != kTypeGroupA && sel.wType != kTypeGroupB && sel.wOnline == 0)
             m_nSelItem = -1;
     }
@@ -308,8 +349,9 @@ void CConfCtrlLogic::UpdateShowList() {
         m_pDovRows = std::make_unique<AppFrame::CTemplateRowBinder>(
             ConfCtrlName(nmConfDovListItem), [this](DuiLib::CControlUI* row, int entry) {
                 if (entry < 0 || static_cast<size_t>(entry) >= m_vecShowMt.size()) return;
-                DrawRow(row, m_vecShowMt[static_cast<size_t>(entry)], entry, m_tRowSpeaker);
-                row->SetUserDataPtr(&m_vecShowMt[static_cast<size_t>(entry)]);
+                const TUrlMtInfo* mt = m_vecShowMt[static_cast<size_t>(entry)];
+                DrawRow(row, *mt, entry, m_tRowSpeaker);
+                row->SetUserDataPtr(const_cast<TUrlMtInfo*>(mt));
             });
     m_tRowSpeaker = SpeakerMt();
     // A rebuild for a notice keeps the operator's place; the list's selection stays while the
@@ -318,8 +360,12 @@ void CConfCtrlLogic::UpdateShowList() {
     if (m_bSearching)
         for (const TUrlMtInfo& mt : m_vecSearchMt)
             choice.vecFoundIds.emplace_back(QvxFieldText(mt.achMtId));
-    const bool bSameMts =
-        std::equal(before.begin(), before.end(), m_vecShowMt.begin(), m_vecShowMt.end(), SameMtId);
+    bool bSameMts = m_vecShownIds.size() == m_vecShowMt.size();
+    for (size_t i = 0; bSameMts && i < m_vecShowMt.size(); ++i)
+        bSameMts = m_vecShownIds[i] == QvxFieldText(m_vecShowMt[i]->achMtId);
+    m_vecShownIds.resize(m_vecShowMt.size());
+    for (size_t i = 0; i < m_vecShowMt.size(); ++i)
+        m_vecShownIds[i].assign(QvxFieldText(m_vecShowMt[i]->achMtId));
     DuiLib::EmBoundKeep keep = DuiLib::EmBoundKeep::nothing;
     if (choice == m_tShownChoice)
         keep = bSameMts ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place;
@@ -453,11 +499,13 @@ bool CConfCtrlLogic::OnFreshConfMtStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM
     if (wParam >= list->size()) return true;
     const TUrlMtInfo& fresh = (*list)[wParam];
     for (size_t i = 0; i < m_vecShowMt.size(); ++i) {
-        if (!(m_vecShowMt[i] == fresh)) continue;
-        m_vecShowMt[i] = fresh;
+        if (!(*m_vecShowMt[i] == fresh)) continue;
+        // The row points at the fresh endpoint, whose list stays until the next rebuild.
+        m_vecPinnedLists.push_back(list);
+        m_vecShowMt[i] = &fresh;
         DuiLib::CControlUI* row = RowAt(static_cast<int>(i));
         if (row == nullptr) break;
-        row->SetUserDataPtr(&m_vecShowMt[i]);
+        row->SetUserDataPtr(const_cast<TUrlMtInfo*>(&fresh));
         if (fresh.wOnline != 0) {
             if (static_cast<int32_t>(i) == m_nSelItem && m_bCtrlPower) {
                 DoRowCase(row, nmCaseListSel);

@@ -23,8 +23,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/PageNames.h"
@@ -506,7 +509,8 @@ public:
     int32_t GetPendingTab() const { return m_nPendingTab; }
     bool HasCtrlPower() const { return m_bCtrlPower; }
     const std::vector<uint32_t>& GetTabs() const { return m_vecTabs; }
-    const std::vector<TUrlMtInfo>& GetShowList() const { return m_vecShowMt; }
+    // The endpoints the rows show, in row order (copies).
+    std::vector<TUrlMtInfo> GetShowList() const;
     const std::vector<TUrlMtInfo>& GetCheckedList() const { return m_vecCheckedMt; }
     int32_t GetSelItem() const { return m_nSelItem; }
     // The conference id and call type of the terminal's record as the page last read them (the
@@ -582,9 +586,12 @@ private:
     // Fills one row made from the template from its endpoint (name, marks, cases, background).
     void DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int nIndex,
                  const TUrlMtInfo& speaker);
-    void FilterShowList(std::vector<TUrlMtInfo>& vecMts);
+    void FilterShowList(std::vector<const TUrlMtInfo*>& vecMts);
     // Puts m_vecShowMt in pinyin order and m_vecShowKeys beside it (see m_tShowOrder).
     void SortShowList();
+    // The endpoints found by the search, as the list shown holds them (a found endpoint that
+    // left the conference is no longer shown), in the order they were found.
+    void ShowFoundMts(const std::vector<TUrlMtInfo>& vecList);
     // The buttons under the list and in the rows: the requests of one kind for endpoints.
     TUrlConfMtId MtAddress(const TQemConfInfo& conf, const TUrlMtInfo& mt);
     void SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInfo& mt, bool bChair);
@@ -600,8 +607,8 @@ private:
     IConfCtrlServices& m_services;
 
     DuiLib::CTouchListUI* m_pConfDovList = nullptr;  // not owned
-    // The list's rows: made for the endpoints in view only, each drawn from its entry of
-    // m_vecShowMt with the speaker of the last rebuild.
+    // The list's rows: made for the endpoints in view only, each drawn from the endpoint its
+    // entry of m_vecShowMt points at, with the speaker of the last rebuild.
     std::unique_ptr<DuiLib::IRowBinder> m_pDovRows;
     // The choice of endpoints the list showed last (found or all, the filter): a rebuild of the
     // same choice keeps the operator's place in the list.
@@ -621,10 +628,23 @@ private:
     TUrlMtListSnapshot m_pConfMt;
     std::vector<TUrlMtInfo> m_vecCheckedMt;
     std::vector<TUrlMtInfo> m_vecSearchMt;
-    std::vector<TUrlMtInfo> m_vecShowMt;
-    // The rows of the rebuild before, and the sort's buffer (see UpdateShowList).
-    std::vector<TUrlMtInfo> m_vecShownBefore;
-    std::vector<TUrlMtInfo> m_vecSortScratch;
+    // The rows, in row order: each points at its endpoint in m_pShownList (or in a list
+    // m_vecPinnedLists keeps, for a row a state notice refreshed), which stay as they are until
+    // the next rebuild; a rebuild copies no endpoint.
+    std::vector<const TUrlMtInfo*> m_vecShowMt;
+    TUrlMtListSnapshot m_pShownList;
+    std::vector<TUrlMtListSnapshot> m_vecPinnedLists;
+    // Kept between rebuilds, so that a rebuild of a list of the same size allocates nothing:
+    // the sort's buffer, the terminal ids of the rows shown before, and the search's found ids
+    // with the place of each (made again when the search finds others).
+    std::vector<const TUrlMtInfo*> m_vecSortScratch;
+    std::vector<std::string> m_vecShownIds;
+    struct TIdHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    };
+    std::vector<std::string> m_vecFoundIds;
+    std::unordered_map<std::string, size_t, TIdHash, std::equal_to<>> m_mapFoundAt;
     TUrlMtInfo m_tLocalMt{};
     TUrlInspection m_tLocalInspection{};
     bool m_bSearching = false;
@@ -650,7 +670,8 @@ private:
     std::vector<std::wstring> m_vecShowKeys;
     // The last pinyin sort of the shown endpoints: their aliases before it, in that order, and
     // the order it gave. Shown endpoints with the same aliases in the same order take that
-    // order again and keep m_vecShowKeys, with no keys computed and no sort.
+    // order again and keep m_vecShowKeys, with no keys computed and no sort (the aliases are
+    // compared in place).
     struct TShowOrder {
         std::vector<std::string> vecAliases;
         std::vector<size_t> vecOrder;

@@ -14,6 +14,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/urlconfctrlif.h"
+#include "serverclient/urlevents.h"
 #include "session/qemconfctrlif.h"
 #include "session/uirecords.h"
 #include "ui/room/CameraControlServices.h"
@@ -498,6 +499,11 @@ bool CCameraControlLogic::OnComboCamSel(DuiLib::TNotifyUI&) {
 void CCameraControlLogic::ClosePage(bool bDeselect) {
     {
         std::lock_guard<std::recursive_mutex> lock(m_csFecc);
+        // The refresh's last read, should it still wait, is the page's alone: it goes with it,
+        // and the operator's next press does not wait behind it.
+        if (CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
+            server != nullptr && HasServerTarget(m_tFeccTarget))
+            server->WithdrawRead(ev_Url_GetConfMtsVideos, m_tFeccTarget);
         m_tFeccTarget = TUrlConfMtId{};
         m_tFeccMt.Clear();
         m_sourcesDue.Clear();

@@ -11,7 +11,7 @@
 //     PageLinks().SetFeccTarget) the commands are camera requests to the conference server;
 //     a 500 ms refresh asks for the endpoint's sources while the layout can be seen (none while
 //     hidden, nor after the conference's end, which hides it), which come as
-//     UI_REFRESH_MTS_VIDEOS_NTY.
+//     UI_REFRESH_MTS_VIDEOS_NTY; the page closed takes back its last such read if it still waits.
 //     That notice comes for every endpoint whose sources changed (one per room while a
 //     conference starts): without a server target it is ignored, and while the layout cannot
 //     be seen it only marks the source list due, made when the layout is seen (m_sourcesDue);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <cstring>
 
@@ -446,6 +447,35 @@ TEST_F(ConfCtrlListTest, StateNoticeRefreshesItsRowAndIgnoresAnIndexOutOfRange) 
     m_bench.Post(UI_FRESH_CONF_MT_STATE_NTY, 2, 0);
     m_bench.Post(UI_FRESH_CONF_MT_STATE_NTY, static_cast<win32::WPARAM>(-1), 0);
     EXPECT_EQ(RowCount(), 2);
+}
+
+// The rows point into the list they were made from, which the page keeps: the list read again
+// without a rebuild (the answer to a mute reads it, nothing more) leaves every row acting on the
+// endpoint it shows.
+TEST_F(ConfCtrlListTest, RowsKeepTheirEndpointsWhileTheListIsReadAgainWithoutARebuild) {
+    // Freed memory is overwritten, so that a row left pointing into a list gone reads garbage.
+    mallopt(M_PERTURB, 0x5A);
+    struct TPerturbOff {
+        ~TPerturbOff() { mallopt(M_PERTURB, 0); }
+    } off;
+    SetMts({Mt({"1", "Alpha", 1, "", "", 2, 0, 1}), Mt({"2", "Bravo", 1, "", "", 2, 0, 0})});
+    GiveRights();
+    Refresh();
+    ASSERT_EQ(RowNames(), (std::vector<std::wstring>{L"Alpha", L"Bravo"}));
+    std::vector<TUrlMtInfo> others;
+    for (int i = 0; i < 64; ++i)
+        others.push_back(Mt({("x" + std::to_string(i)).c_str(), "Other", 1, "", "", 2, 1, 1}));
+    SetMts(others);
+    m_bench.Post(UI_SET_MUTE_DOV_RSP, 0, 0);
+    Fakes().serverConf.ClearCalls();
+    TapInRow(0, L"ListBtnSetMute");
+    TapInRow(1, L"ListBtnSetMute");
+    const std::vector<pagebench::TFakeCall> mutes = Fakes().serverConf.CallsOf("MtsMute");
+    ASSERT_EQ(mutes.size(), 2u);
+    EXPECT_STREQ(mutes[0].Arg<TUrlConfMtId>(0).achMtId, "1");
+    EXPECT_EQ(mutes[0].Arg<uint32_t>(1), 0u);  // Alpha is muted: the press opens it
+    EXPECT_STREQ(mutes[1].Arg<TUrlConfMtId>(0).achMtId, "2");
+    EXPECT_EQ(mutes[1].Arg<uint32_t>(1), 1u);
 }
 
 // ---- the chair's answer ------------------------------------------------------------------------

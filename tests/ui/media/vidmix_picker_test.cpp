@@ -311,15 +311,12 @@ TEST_F(VidMixPickerTest, EachLetterStripOfThePanelJumpsToTheFirstShownEndpointOf
         const wchar_t* index;
         const wchar_t* list;
         int tab;
-        std::function<const std::vector<TUrlMtInfo>&()> shown;
+        std::function<std::vector<TUrlMtInfo>()> shown;
     };
     const TStrip strips[] = {
         {L"ConfDovListIndex", L"ConfDovList", 0,
-         []() -> const std::vector<TUrlMtInfo>& {
-             return CConfCtrlLogic::GetInstance()->GetShowList();
-         }},
-        {L"VidMixListIndex", L"VidMixDovConfList", 2,
-         [this]() -> const std::vector<TUrlMtInfo>& { return Tab().GetShowMts(); }},
+         []() { return CConfCtrlLogic::GetInstance()->GetShowList(); }},
+        {L"VidMixListIndex", L"VidMixDovConfList", 2, [this]() { return Tab().GetShowMts(); }},
     };
     for (const TStrip& strip : strips) {
         SCOPED_TRACE(win32::WideToUtf8(strip.index));

@@ -2,7 +2,7 @@
 // through the real server client: the panel reads a conference of three endpoints with two
 // video sources each; the camera page shows the chosen endpoint's sources, a source change
 // reaches the fake, and a camera press reaches it while the UI thread goes on (the fake answers
-// the camera requests late).
+// the camera requests late); the page closed takes back the source read it left waiting.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +21,8 @@
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
 #include "serverclient/curlsession.h"
+#include "serverclient/urlconfctrl.h"
+#include "serverclient/urlevents.h"
 #include "tests/app/facade_ui_stub.h"
 #include "tests/serverclient/serverclient_test_util.h"
 #include "tests/ui/pagebench/ServerBenchTest.h"
@@ -100,6 +102,37 @@ TEST_F(FeccServerTest, SourcesAChangeAndAPressThatDoesNotHoldTheUiThread) {
     const std::string params = m_server.Requests(path)[0]["params"]["params"].asString();
     EXPECT_NE(params.find("\"type\":3"), std::string::npos) << params;
     EXPECT_NE(params.find("\"state\":0"), std::string::npos) << params;
+}
+
+// The page's last refresh read still waits behind the operator's press when the page closes:
+// it goes with the page, and nothing of it reaches the server.
+TEST_F(FeccServerTest, ClosingThePageTakesBackTheSourceReadItLeftWaiting) {
+    TUrlConfMtId target{};
+    QvxSetText(target.achConfId, kFeccConfId);
+    QvxSetText(target.achMtId, kMt);
+    CallPageLink(PageLinks().SetFeccTarget, target);
+    auto* conf = dynamic_cast<CUrlConfCtrl*>(CCurlInterface::GetInstance()->GetConfCtrlIF());
+    ASSERT_NE(conf, nullptr);
+    // A press of another room under way on a slow server: the client runs nothing else.
+    const std::string mute =
+        std::string("/api/v1/vc/confs/") + kFeccConfId + "/mts/" + kFeccConfId + "-mt0/mute";
+    m_server.HoldPath(mute, true, {}, 1);
+    TUrlConfMtId other{};
+    QvxSetText(other.achConfId, kFeccConfId);
+    QvxSetText(other.achMtId, std::string(kFeccConfId) + "-mt0");
+    ASSERT_EQ(conf->MtsMute(other, 1), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !m_server.Requests(mute).empty(); })) << m_server.Lines();
+    m_bench.Advance(kCamRefreshMs);
+    ASSERT_TRUE(conf->IsReadWaiting(ev_Url_GetConfMtsVideos, kFeccConfId, kMt));
+    m_server.Clear();
+
+    m_bench.Notify(kWndConfCtrlDlg, L"BtnCramerBack", L"click");
+    EXPECT_FALSE(conf->IsReadWaiting(ev_Url_GetConfMtsVideos, kFeccConfId, kMt));
+    m_server.HoldPath(mute, false);
+    Drain();
+    const std::string videos =
+        std::string("/api/v1/vc/confs/") + kFeccConfId + "/mts/" + kMt + "/videos";
+    EXPECT_TRUE(m_server.Requests(videos).empty()) << m_server.Lines();
 }
 
 }  // namespace
