@@ -50,10 +50,11 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     item.bReload =
         emOrigin == EmUrlOrigin::reload || (bFollowUp && m_running.bRunning && m_running.bReload);
     if (item.bReload) emLane = EmUrlLane::sweep;
+    // An answered change's re-read is a read of the pages' list: it waits with their reads.
+    item.bReRead = bFollowUp && info.bReRead && emLane == EmUrlLane::command;
+    if (item.bReRead) emLane = EmUrlLane::periodic;
     // Only the command lane's follow-ups lead it.
     item.bFollowUp = bFollowUp && emLane == EmUrlLane::command;
-    // An answered change's re-read runs as part of its command.
-    item.bReRead = item.bFollowUp && info.bReRead;
     item.bChange = info.bChange;
     item.bKeepAlive = info.bKeepAlive;
     if (emOrigin == EmUrlOrigin::reload && ReplaceWaitingReload(item)) return EmAdmit::replaced;
@@ -135,10 +136,15 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
     EmUrlLane emTarget = std::min(qLane, emLane);
     if (!bRefreshNow && (qLane == EmUrlLane::periodic || emLane == EmUrlLane::periodic))
         emTarget = EmUrlLane::periodic;
+    // The operator's own read goes first (promise 4), taking the pages' read with it, unless
+    // an answer's re-read stands for it.
+    const bool bOperators = (emLane == EmUrlLane::command && !item.bFollowUp) ||
+                            (qLane == EmUrlLane::command && !waiting.bFollowUp);
+    if (bOperators && !waiting.bReRead && !item.bReRead) emTarget = EmUrlLane::command;
     kept.bFollowUp =
         emTarget == EmUrlLane::command && ((qLane == EmUrlLane::command && waiting.bFollowUp) ||
                                            (emLane == EmUrlLane::command && item.bFollowUp));
-    kept.bReRead = kept.bFollowUp && (waiting.bReRead || item.bReRead);
+    kept.bReRead = waiting.bReRead || item.bReRead;
     // The place: the waiting one's in its lane, unless a change it must now follow lies behind
     // it there; the new one's place when that is sooner.
     size_t nAt = PlaceOf(emTarget, kept);
@@ -257,43 +263,32 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
     const std::optional<size_t> nCommand = FirstFree(EmUrlLane::command);
     const std::optional<size_t> nTimer = FirstFree(EmUrlLane::periodic);
     const std::optional<size_t> nSweep = FirstFree(EmUrlLane::sweep);
-    // Timer requests held by a change keep the turns earned for them: they go once it went.
-    const bool bTimerWaits = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
     // A sweep turn lapses with nothing in the sweep to take it.
     if (m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) m_bSweepTurn = false;
-    if (nCommand && commands[*nCommand].bReRead) {
-        // An answer's re-read runs as part of the command answered; while a command waits
-        // behind it, it earns the timer lane a turn as its command did, unless it carries a
-        // read of a page's round: then it is the timer lane's turn.
+    // The operator first: a command goes ahead of the timer requests free to go, but for every
+    // third exchange while both wait (promise 4).
+    if (nCommand && (!nTimer || m_nCommandsPassing < URL_COMMANDS_BEFORE_A_TIMER_TURN ||
+                     commands[*nCommand].bRound)) {
         emLane = EmUrlLane::command;
         nAt = *nCommand;
-        if (commands[*nCommand].bRound) {
-            if (m_nTimerTurns != 0) --m_nTimerTurns;
-        } else if (bTimerWaits && commands.size() > 1) {
-            ++m_nTimerTurns;
+        // One that carries a read of a page's round is the timer lane's turn; one that passes
+        // the timer requests free to go is counted.
+        if (commands[*nCommand].bRound || !nTimer) {
+            m_nCommandsPassing = 0;
+        } else {
+            ++m_nCommandsPassing;
         }
-    } else if (nCommand && !(nTimer && m_nTimerTurns != 0)) {
-        emLane = EmUrlLane::command;
-        nAt = *nCommand;
-        // The timer requests passed over have the next turn (those held keep it for later);
-        // while the operator outpaces the server (the command answers presses made while it
-        // waited), every other such command earns them two.
-        uint32_t nEarned = 1;
-        if (commands[*nCommand].nPresses > 1) {
-            m_bTwoTurns = !m_bTwoTurns;
-            if (m_bTwoTurns) nEarned = 2;
-        }
-        m_nTimerTurns = bTimerWaits ? std::max(m_nTimerTurns, nEarned) : 0;
-    } else if (nTimer && m_bSweepTurn && nSweep) {
+        return true;
+    }
+    m_nCommandsPassing = 0;
+    if (nTimer && m_bSweepTurn && nSweep) {
         // The sweep's turn once a round was read through, out of the timer lane's share.
         emLane = EmUrlLane::sweep;
         nAt = *nSweep;
         m_bSweepTurn = false;
-        if (m_nTimerTurns != 0) --m_nTimerTurns;
     } else if (nTimer) {
         emLane = EmUrlLane::periodic;
         nAt = *nTimer;
-        if (m_nTimerTurns != 0) --m_nTimerTurns;
     } else if (nSweep) {
         emLane = EmUrlLane::sweep;
         nAt = *nSweep;

@@ -11,12 +11,13 @@
 // the driver looks at the thread that posts.
 //
 // Lanes: command, timer and sweep, one for each of those origins. A follow-up of a command
-// joins the command lane; what a request of the other lanes posts in turn (an endpoint list's
-// per-terminal sources) waits in the sweep lane, as a list's details do.
-// A reload waits in the sweep lane, and what it posts in turn is a reload too (a directory's
-// pages do not lead a lane as follow-ups): it goes when nothing else waits, or, once a timer
-// request posted after it is taken (the pages' next round has begun), at the timer lane's end.
-// The same reload posted again while it waits takes its place.
+// joins the command lane, but for an answered change's re-read of its list, which waits with the
+// pages' reads in the timer lane (promise 3); what a request of the other lanes posts in turn (an
+// endpoint list's per-terminal sources) waits in the sweep lane, as a list's details do. A reload
+// waits in the sweep lane, and what it posts in turn is a reload too (a directory's pages do not
+// lead a lane as follow-ups): it goes when nothing else waits, or, once a timer request posted
+// after it is taken (the pages' next round has begun), at the timer lane's end. The same reload
+// posted again while it waits takes its place.
 //
 // The queue's promises:
 //   1. Read after change: a read (a request with a read key that changes nothing) never goes
@@ -26,24 +27,26 @@
 //      read key, so that one waiting stands for the next, but reads nothing) follows no change.
 //   2. One read per key: a read offered while the same read runs or waits goes with it where
 //      it may (the read table below); the one that goes answers every poster.
-//   3. One refresh per run: a handler's follow-up read in the command lane (an answered
-//      change's re-read of its list, a refresh after a change) goes right after its parent,
-//      taking the same read waiting with it. While changes of its conference wait, it goes with
-//      the same read waiting (which goes after the change it answers, the one running), or
-//      else waits on its own right after the last of those changes and moves behind each later
-//      one: a run of presses costs one re-read, which goes right after the run's last change,
-//      so the row shows the answer one exchange after it. A refresh that took a read of a
-//      page's round with it keeps its place (a round is never held back by presses) and goes as
-//      the timer lane's turn.
-//   4. Turns: while the command and the timer lane both have requests free to go, they take
-//      turns: a command that goes while timer requests wait earns the timer lane a turn (kept
-//      while those are held), and while the operator outpaces the server (the command answers
-//      presses made while it waited) every other one earns two; an answer's re-read leading the
-//      command lane goes at once, as part of its command, and earns the timer lane a turn while
-//      another command waits behind it (one that took a round's read with it is the timer
-//      lane's turn). A lone press waits for the exchange in flight and at most one timer
-//      exchange, a press among others at most two besides the commands ahead of it; the pages'
-//      lists grow at most about twice as old while the operator works.
+//   3. One refresh per run: a handler's follow-up read in the command lane (a refresh after a
+//      change) goes right after its parent, taking the same read waiting with it. While changes
+//      of its conference wait, it goes with the same read waiting (which goes after the change
+//      it answers, the one running), or else waits on its own right after the last of those
+//      changes and moves behind each later one: a run of presses costs one refresh. An answered
+//      change's re-read of its list (so that the row shows the answer) is a read of the pages'
+//      list: it waits in the timer lane, at its end, or goes with the round's read of the list
+//      waiting there, and the operator's own read of the list goes with it; every answer given
+//      while it waits goes with it too, so that a run of presses costs one re-read, never an
+//      exchange a press would wait for. A refresh that took a read of a page's round with it
+//      keeps its place (a round is never held back by presses) and goes as the timer lane's turn.
+//   4. The operator first: a request of the command lane (a press, the operator's own read, and
+//      what it asks for in turn) goes ahead of the timer requests free to go, but for every
+//      third exchange while both lanes wait: once two commands in a row went over timer
+//      requests free to go, the timer lane (or the sweep in its turn, promise 5) has the next.
+//      A press waits for the exchange in flight and the commands ahead of it, and for at most
+//      one timer exchange when commands went back to back before it; with the operator
+//      pressing, the pages' rounds wait and get what the presses leave, at least a third of
+//      the exchanges, so their lists grow at most about three times as old as with nobody
+//      pressing; the reads that waited go as soon as no command waits (they catch up after).
 //   5. Rounds first: the sweep lane (a list's details, an endpoint list's sources, reloads)
 //      goes when neither other lane has a request free to go, and once after each round of a
 //      page's reads (the reads of one conference, or the conference lists) has been taken, in
@@ -109,6 +112,9 @@ enum class EmUrlLane : uint8_t {
     sweep = 2,     // the detail of each conference a list names
 };
 constexpr size_t URL_LANE_COUNT = 3;
+// The commands that go in a row ahead of the timer requests free to go before the timer lane
+// has an exchange (promise 4): the pages keep a third of the exchanges while the operator works.
+constexpr uint32_t URL_COMMANDS_BEFORE_A_TIMER_TURN = 2;
 
 // Where a request comes from (see the essay above).
 enum class EmUrlOrigin : uint8_t {
@@ -263,11 +269,8 @@ private:
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
-    // The timer lane's turns, earned by exchanges of the command lane that went while timer
-    // requests waited (see above).
-    uint32_t m_nTimerTurns = 0;
-    // The next command pressed again while it waited earns the timer lane two turns.
-    bool m_bTwoTurns = false;
+    // The commands taken in a row while timer requests were free to go (promise 4).
+    uint32_t m_nCommandsPassing = 0;
     // A round of the pages was read through: the sweep has the timer lane's next turn.
     bool m_bSweepTurn = false;
     TRunning m_running;
