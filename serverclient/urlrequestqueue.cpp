@@ -67,6 +67,8 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
             return EmAdmit::replaced;
         }
     }
+    item.bBehindCommand = (m_running.bRunning && m_running.emLane == EmUrlLane::command) ||
+                          !m_lanes[LaneIndex(EmUrlLane::command)].empty();
     item.nSeq = m_nNextSeq++;
     item.nChangesBefore = m_nChanges;
     if (item.bChange) ++m_nChanges;
@@ -266,16 +268,16 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
     // A sweep turn lapses with nothing in the sweep to take it.
     if (m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) m_bSweepTurn = false;
     // The operator first: a command goes ahead of the timer requests free to go, but for every
-    // third exchange while both wait (promise 4).
+    // third exchange while the operator outpaces the server (promise 4).
     if (nCommand && (!nTimer || m_nCommandsPassing < URL_COMMANDS_BEFORE_A_TIMER_TURN ||
                      commands[*nCommand].bRound)) {
         emLane = EmUrlLane::command;
         nAt = *nCommand;
-        // One that carries a read of a page's round is the timer lane's turn; one that passes
-        // the timer requests free to go is counted.
+        // One that carries a read of a page's round is the timer lane's turn; one posted behind
+        // another command that passes the timer requests free to go is counted.
         if (commands[*nCommand].bRound || !nTimer) {
             m_nCommandsPassing = 0;
-        } else {
+        } else if (commands[*nCommand].bBehindCommand) {
             ++m_nCommandsPassing;
         }
         return true;

@@ -39,14 +39,14 @@
 //      exchange a press would wait for. A refresh that took a read of a page's round with it
 //      keeps its place (a round is never held back by presses) and goes as the timer lane's turn.
 //   4. The operator first: a request of the command lane (a press, the operator's own read, and
-//      what it asks for in turn) goes ahead of the timer requests free to go, but for every
-//      third exchange while both lanes wait: once two commands in a row went over timer
-//      requests free to go, the timer lane (or the sweep in its turn, promise 5) has the next.
-//      A press waits for the exchange in flight and the commands ahead of it, and for at most
-//      one timer exchange when commands went back to back before it; with the operator
-//      pressing, the pages' rounds wait and get what the presses leave, at least a third of
-//      the exchanges, so their lists grow at most about three times as old as with nobody
-//      pressing; the reads that waited go as soon as no command waits (they catch up after).
+//      what it asks for in turn) goes ahead of the timer requests free to go. Only while the
+//      operator outpaces the server do the pages keep a share: once two commands posted while
+//      another command ran or waited went over timer requests free to go, the timer lane (or
+//      the sweep in its turn, promise 5) has the next exchange. A press waits for the exchange
+//      in flight and the commands ahead of it, and for at most one timer exchange; the pages'
+//      rounds get what the presses leave, at least every third exchange while presses queue, so
+//      that their lists grow about three times as old as with nobody pressing at most; the
+//      reads that waited go as soon as no command waits (they catch up after).
 //   5. Rounds first: the sweep lane (a list's details, an endpoint list's sources, reloads)
 //      goes when neither other lane has a request free to go, and once after each round of a
 //      page's reads (the reads of one conference, or the conference lists) has been taken, in
@@ -112,8 +112,9 @@ enum class EmUrlLane : uint8_t {
     sweep = 2,     // the detail of each conference a list names
 };
 constexpr size_t URL_LANE_COUNT = 3;
-// The commands that go in a row ahead of the timer requests free to go before the timer lane
-// has an exchange (promise 4): the pages keep a third of the exchanges while the operator works.
+// The commands posted behind another command that go ahead of the timer requests free to go
+// before the timer lane has an exchange (promise 4): the pages keep a third of the exchanges
+// while the operator outpaces the server.
 constexpr uint32_t URL_COMMANDS_BEFORE_A_TIMER_TURN = 2;
 
 // Where a request comes from (see the essay above).
@@ -208,6 +209,8 @@ private:
         bool bChange = false;    // may change something on the server
         bool bKeepAlive = false;
         bool bReload = false;  // a reload, or what one posted in turn
+        // Posted while a command ran or waited: the operator outpaces the server (promise 4).
+        bool bBehindCommand = false;
         uint32_t nPresses = 1;
         std::string strReadKey;
         std::string strSwitchKey;
@@ -269,7 +272,8 @@ private:
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
-    // The commands taken in a row while timer requests were free to go (promise 4).
+    // The commands posted behind another that went over timer requests free to go since the timer
+    // lane's last exchange (promise 4).
     uint32_t m_nCommandsPassing = 0;
     // A round of the pages was read through: the sweep has the timer lane's next turn.
     bool m_bSweepTurn = false;

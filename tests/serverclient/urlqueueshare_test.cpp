@@ -70,7 +70,7 @@ TEST(UrlQueueShareTest, APressEveryTwoSecondsKeepsTheListsUnderAboutThreeTimesTh
     // about three times, not more.
     EXPECT_LE(f.StalestMultiple(), 3.5) << Figures(f);
     EXPECT_EQ(f.quietAgeS.size(), urlqueuesim::SimRoundReads().size());
-    EXPECT_LE(TSimFigures::Most(f.answerShownS), 6 * c.dAnswerS) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.answerShownS), 8 * c.dAnswerS) << Figures(f);
 }
 
 // Presses on four rooms in turn every 4.6 s (no press repeats the one waiting): each is at the

@@ -193,14 +193,15 @@ TEST(UrlRequestQueueTest, CommandsGoFirstAndTheTimerLaneHasEveryThirdExchangeWhi
         std::vector<TOffer> offers;
         std::string order;
     } cases[] = {
-        {"two commands go first, then the timer lane has one exchange",
+        {"the commands go first; two posted behind another, then the timer lane has one exchange",
          {{1, kTimer, "a", false},
           {2, kTimer, "b", false},
           {3, kTimer, "c", false},
           {7, kCmd, nullptr, true},
           {8, kCmd, nullptr, true},
-          {9, kCmd, nullptr, true}},
-         "0:7 0:8 1:1 0:9 1:2 1:3 "},
+          {9, kCmd, nullptr, true},
+          {10, kCmd, nullptr, true}},
+         "0:7 0:8 0:9 1:1 0:10 1:2 1:3 "},
         {"with no command waiting the timer requests go",
          {{1, kTimer, "a", false}, {2, kTimer, "b", false}},
          "1:1 1:2 "},
@@ -222,7 +223,7 @@ TEST(UrlRequestQueueTest, CommandsGoFirstAndTheTimerLaneHasEveryThirdExchangeWhi
 }
 
 // A press goes right after the exchange in flight, ahead of the timer requests waiting, unless
-// two commands went back to back over them: then one timer exchange goes first.
+// two commands posted behind other commands went over them: then one timer exchange goes first.
 TEST(UrlRequestQueueTest, APressWaitsForTheExchangeInFlightAndAtMostOneTimerExchange) {
     CUrlRequestQueue q;
     TRecvMsg msg;
@@ -236,20 +237,22 @@ TEST(UrlRequestQueueTest, APressWaitsForTheExchangeInFlightAndAtMostOneTimerExch
     ASSERT_EQ(Offer(q, {8, kCmd, nullptr, true}), EmAdmit::queued);
     q.Finish();
     EXPECT_EQ(Drain(q), "0:8 1:2 1:3 1:4 ") << "no timer turn was owed";
-    // A press while a command runs and timer requests wait: it goes next; a third command
-    // after those two back to back waits for one timer exchange.
+    // Presses while a command runs and timer requests wait (the operator outpaces the server):
+    // each goes next, but once two of them went, the next waits for one timer exchange.
     ASSERT_EQ(Offer(q, {1, kTimer, "a", false}), EmAdmit::queued);
     ASSERT_EQ(Offer(q, {2, kTimer, "b", false}), EmAdmit::queued);
     ASSERT_EQ(Offer(q, {7, kCmd, nullptr, true}), EmAdmit::queued);
     ASSERT_TRUE(q.TakeNext(msg, emLane));
     ASSERT_EQ(emLane, kCmd);
-    ASSERT_EQ(Offer(q, {8, kCmd, nullptr, true}), EmAdmit::queued);
+    for (uint16_t ev : {8, 9}) {
+        ASSERT_EQ(Offer(q, {ev, kCmd, nullptr, true}), EmAdmit::queued);
+        q.Finish();
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(msg.tHead.event, ev);
+    }
+    ASSERT_EQ(Offer(q, {10, kCmd, nullptr, true}), EmAdmit::queued);
     q.Finish();
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    ASSERT_EQ(msg.tHead.event, 8);
-    ASSERT_EQ(Offer(q, {9, kCmd, nullptr, true}), EmAdmit::queued);
-    q.Finish();
-    EXPECT_EQ(Drain(q), "1:1 0:9 1:2 ");
+    EXPECT_EQ(Drain(q), "1:1 0:10 1:2 ");
 }
 
 // What a running timer read posts in turn (an endpoint list's sources) waits for the pages'
@@ -402,7 +405,7 @@ TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeWaitsWithThePagesReadsAndGo
             if (msg.tHead.event == 33 || msg.tHead.event == 36) (void)ReRead(q, "mts");
             q.Finish();
         }
-        EXPECT_EQ(order, bRoundWaits ? "0:33 1:25 0:36 1:22 1:21 " : "0:33 1:25 0:36 1:21 ");
+        EXPECT_EQ(order, bRoundWaits ? "0:33 0:36 1:25 1:22 1:21 " : "0:33 0:36 1:25 1:21 ");
     }
 }
 
@@ -500,9 +503,9 @@ TEST(UrlRequestQueueTest, NoReadGoesAheadOfAChangeOfItsConferencePostedBeforeIt)
         {"the operator's read, then the round's read of it",
          {{offer, change1}, {offer, change2}, {offer, read}, {offer, timerRead}},
          "0:7 0:8 0:23 "},
-        {"the operator's read, then the round's, while a timer turn is owed",
+        {"the operator's read, then the round's, with another timer read waiting",
          {{offer, other}, {offer, change1}, {offer, change2}, {offer, read}, {offer, timerRead}},
-         "0:7 0:8 1:25 0:23 "},
+         "0:7 0:8 0:23 1:25 "},
         {"the round's read waiting, then the operator's after a change",
          {{offer, timerRead}, {offer, change1}, {offer, read}},
          "0:7 0:23 1:21 "},
@@ -559,14 +562,18 @@ TEST(UrlRequestQueueTest, ARoundReadIsNeverHeldBehindALaterPress) {
     EmUrlLane emLane;
     ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}, true), EmAdmit::queued);
     ASSERT_EQ(Offer(q, {25, kTimer, "insp", false}, true), EmAdmit::queued);
-    // Two commands back to back over the round's reads: the timer lane has the next exchange.
-    for (uint16_t ev : {7, 8}) {
+    // Presses outpacing the server, two of them over the round's reads: the timer lane has the
+    // next exchange.
+    ASSERT_EQ(Offer(q, {7, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    for (uint16_t ev : {8, 9}) {
         ASSERT_EQ(Offer(q, {ev, kCmd, nullptr, true}), EmAdmit::queued);
+        q.Finish();
         ASSERT_TRUE(q.TakeNext(msg, emLane));
         ASSERT_EQ(msg.tHead.event, ev);
-        q.Finish();
     }
     ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    q.Finish();
     EXPECT_EQ(Drain(q), "1:21 0:34 1:25 ");
 }
 
