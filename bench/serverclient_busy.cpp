@@ -7,19 +7,18 @@
 // time (tests/serverclient/urlbusy_panel.h plays it). Four cases: a mute every 10 s for 2
 // minutes (slower than one per two answers), every 2 s for 2 minutes (the presses outpace the
 // server; repeats of the one switch merge), four rooms' mutes in turn every 4.6 s for 2 minutes
-// (no press merges with another), and a lone mute every 37 s for 10 minutes against the silent
-// server.
-// Beside it, in the same iteration, the floor: one bare libcurl exchange with the same fake (a
-// new handle, the client's time-out as the case sets it, so that against the silent server it
-// ends when the client's own exchange does), which is what each mute's own exchange costs at the
-// least. The iteration checks that every mute was handled.
-// Counters (in the console's time, the scale undone): sent_mean_s and sent_most_s (a press to
-// its request at the server, the exchange that carries it begun), wait_mean_s and wait_most_s
-// (a press to its handler's end), floor_s, stale_x (the largest age of a panel list while the
-// operator works over its age with nobody pressing; the goal is about 2 at most), stale_s
-// (that list's largest age), row_most (the most exchanges from the last mute of a run of presses,
-// the one that left no press waiting, until its row's read began: 1 is the exchange right after
-// it), rounds, rounds_pressing (rounds posted while the operator pressed).
+// (no press merges with another; at a tenth of the time), and a lone mute every 37 s for 10 minutes
+// against the silent server. Beside it, in the same iteration, the floor: one bare libcurl exchange
+// with the same fake (a new handle, the client's time-out as the case sets it, so that against the
+// silent server it ends when the client's own exchange does), which is what each mute's own
+// exchange costs at the least. The iteration checks that every mute was handled. Counters (in the
+// console's time, the scale undone): sent_mean_s and sent_most_s (a press to its request at the
+// server, the exchange that carries it begun), wait_mean_s and wait_most_s (a press to its
+// handler's end), floor_s, stale_x (the largest age of a panel list while the operator works over
+// its age with nobody pressing; the goal is about 2 at most), stale_s (that list's largest age),
+// row_most (the most exchanges from the last mute of a run of presses, the one that left no press
+// waiting, until its row's read began: 1 is the exchange right after it), rounds, rounds_pressing
+// (rounds posted while the operator pressed).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -80,6 +79,9 @@ void BM_BusyOperator(benchmark::State& state) {
     c.dPressMs = static_cast<double>(state.range(0));
     const bool bSilent = state.range(1) == 0;
     c.nRooms = static_cast<int>(state.range(2));
+    // Presses of several rooms load the server near its capacity: at a tenth of the time the
+    // client's own cost per exchange stays as small a share as in the console.
+    if (c.nRooms > 1) c.dScale = 1.0 / 10;
     const double pressingMs = bSilent ? 600000 : 120000;
     c.nPresses = static_cast<int>(pressingMs / c.dPressMs);
     if (bSilent) {

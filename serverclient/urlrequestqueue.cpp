@@ -69,6 +69,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     }
     item.bBehindCommand = (m_running.bRunning && m_running.emLane == EmUrlLane::command) ||
                           !m_lanes[LaneIndex(EmUrlLane::command)].empty();
+    item.nTakenBefore = m_nTaken;
     item.nSeq = m_nNextSeq++;
     item.nChangesBefore = m_nChanges;
     if (item.bChange) ++m_nChanges;
@@ -138,11 +139,15 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
     EmUrlLane emTarget = std::min(qLane, emLane);
     if (!bRefreshNow && (qLane == EmUrlLane::periodic || emLane == EmUrlLane::periodic))
         emTarget = EmUrlLane::periodic;
-    // The operator's own read goes first (promise 4), taking the pages' read with it, unless
-    // an answer's re-read stands for it.
+    // The operator's own read goes first (promise 4), taking the pages' read with it; but the
+    // page's read on an answer's notice, made while the next exchange runs, goes with the
+    // answer's re-read where it waits (promise 3).
     const bool bOperators = (emLane == EmUrlLane::command && !item.bFollowUp) ||
                             (qLane == EmUrlLane::command && !waiting.bFollowUp);
-    if (bOperators && !waiting.bReRead && !item.bReRead) emTarget = EmUrlLane::command;
+    const bool bOnTheNotice = waiting.bReRead && (m_nTaken <= waiting.nTakenBefore + 1 ||
+                                                  ReReadJustPosted(waiting.strReadKey));
+    if (bOperators && !bOnTheNotice) emTarget = EmUrlLane::command;
+    kept.nTakenBefore = std::max(waiting.nTakenBefore, item.nTakenBefore);
     kept.bFollowUp =
         emTarget == EmUrlLane::command && ((qLane == EmUrlLane::command && waiting.bFollowUp) ||
                                            (emLane == EmUrlLane::command && item.bFollowUp));
@@ -239,6 +244,7 @@ bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     if (!NextLane(emLane, nAt)) return false;
     if (emLane == EmUrlLane::periodic)
         ReloadsJoinTheTimerLane(m_lanes[LaneIndex(emLane)][nAt].nSeq);
+    ++m_nTaken;
     TQueued& taken = m_lanes[LaneIndex(emLane)][nAt];
     if (taken.bOutside) --m_nOutside;
     out = std::move(taken.msg);
@@ -447,9 +453,11 @@ bool CUrlRequestQueue::FindReadFor(const TQueued& item, EmUrlLane& emLane, size_
             const TQueued& q = lane[i];
             if (q.bChange || q.strReadKey != item.strReadKey) continue;
             int nRank = 0;
+            // Of those it may go with, an answer's re-read first (the operator's read on its
+            // notice goes with it, promise 3).
             if (item.bKeepAlive ||
                 !ChangeWaits(item.strConfId, q.nChangesBefore, item.nChangesBefore))
-                nRank = 2;
+                nRank = q.bReRead ? 3 : 2;
             else if (l != LaneIndex(EmUrlLane::periodic) && !q.bRound)
                 nRank = 1;
             if (nRank <= nBest) continue;
@@ -459,6 +467,15 @@ bool CUrlRequestQueue::FindReadFor(const TQueued& item, EmUrlLane& emLane, size_
         }
     }
     return nBest >= 0;
+}
+
+bool CUrlRequestQueue::ReReadJustPosted(const std::string& strKey) const {
+    for (const TLane& lane : m_lanes) {
+        for (const TQueued& q : lane) {
+            if (q.bReRead && q.strReadKey == strKey && m_nTaken <= q.nTakenBefore + 1) return true;
+        }
+    }
+    return false;
 }
 
 bool CUrlRequestQueue::FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) const {

@@ -34,10 +34,13 @@
 //      changes and moves behind each later one: a run of presses costs one refresh. An answered
 //      change's re-read of its list (so that the row shows the answer) is a read of the pages'
 //      list: it waits in the timer lane, at its end, or goes with the round's read of the list
-//      waiting there, and the operator's own read of the list goes with it; every answer given
-//      while it waits goes with it too, so that a run of presses costs one re-read, never an
-//      exchange a press would wait for. A refresh that took a read of a page's round with it
-//      keeps its place (a round is never held back by presses) and goes as the timer lane's turn.
+//      waiting there; the re-reads of the answers given while it waits go with it, and so does
+//      the page's read of the list on an answer's notice (made while the exchange after the
+//      answer runs): a run of presses costs one re-read, never an exchange a press would wait
+//      for. The operator's own read of the list made later (the leave's) takes it to the command
+//      lane (promise 4), and one that waits there takes the re-read with it. A refresh that took a
+//      read of a page's round with it keeps its place (a round is never held back by presses) and
+//      goes as the timer lane's turn.
 //   4. The operator first: a request of the command lane (a press, the operator's own read, and
 //      what it asks for in turn) goes ahead of the timer requests free to go. Only while the
 //      operator outpaces the server do the pages keep a share: once two commands posted while
@@ -78,8 +81,11 @@
 //   neither                | queued                           | queued (held while it waits)
 // A refresh while changes of its conference wait (promise 3) is folded into the same read
 // waiting outside the sweep, else queued on its own.
+// Of two waiting reads of its key that R may go with, R goes with an answer's re-read.
 // A read folded or replaced is one read: in the command lane at the refresh's place when one
-// of them is a refresh free to go at once; else in the timer lane when either was a timer read
+// of them is a refresh free to go at once; else in the command lane when either is the
+// operator's own read (promise 4), unless that one is the page's read on an answer's notice and
+// the other the answer's re-read (promise 3); else in the timer lane when either was a timer read
 // (a read there is never starved by a steady row of commands); else in the lane served sooner;
 // at the waiting one's place there, unless a change of its conference now lies behind that place
 // in the command lane or R's own place is sooner. It is the round's when either was.
@@ -216,6 +222,7 @@ private:
         std::string strSwitchKey;
         std::string strConfId;
         uint64_t nChangesBefore = 0;
+        uint64_t nTakenBefore = 0;  // the exchanges taken before it was posted
     };
     struct TRunning {
         bool bRunning = false;
@@ -255,6 +262,9 @@ private:
     bool Held(const TQueued& q) const;
     // The first request of the lane not held; none when every one is (or none waits).
     std::optional<size_t> FirstFree(EmUrlLane emLane) const;
+    // An answer's re-read of that key posted while the running exchange or the one before it
+    // ran waits (the page's read on the answer's notice goes with it, promise 3).
+    bool ReReadJustPosted(const std::string& strKey) const;
     // The waiting read of that key (the first).
     bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) const;
     // The waiting read of item's key that the read table meets item with (see the code).
@@ -272,6 +282,7 @@ private:
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
+    uint64_t m_nTaken = 0;  // the exchanges taken so far
     // The commands posted behind another that went over timer requests free to go since the timer
     // lane's last exchange (promise 4).
     uint32_t m_nCommandsPassing = 0;

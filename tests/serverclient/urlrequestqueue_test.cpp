@@ -462,11 +462,11 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
         {"the re-read takes the operator read waiting with it",
          {{offer, mute}, {offer, read}, {take, none}, {reRead, none}},
          EmAdmit::folded,
-         "1:23 "},
+         "0:23 "},
         {"and goes with one that must follow a change still waiting",
          {{offer, mute}, {offer, join}, {offer, read}, {take, none}, {reRead, none}},
          EmAdmit::folded,
-         "0:7 1:23 "},
+         "0:7 0:23 "},
         {"what a timer read posts in turn goes with the detail waiting, after the pages' reads",
          {{offer, {21, kTimer, "mts", false}},
           {offer, {25, kTimer, "insp", false}},
@@ -518,7 +518,7 @@ TEST(UrlRequestQueueTest, NoReadGoesAheadOfAChangeOfItsConferencePostedBeforeIt)
           {offer, read},
           {take, none},
           {reRead, none}},
-         "0:7 1:23 "},
+         "0:7 0:23 "},
         {"the same read running when the change was posted",
          {{offer, timerRead}, {take, none}, {offer, change1}, {offer, read}, {finish, none}},
          "0:7 0:23 "},
@@ -552,6 +552,36 @@ TEST(UrlRequestQueueTest, APressPostedBehindWaitingRoundReadsGoesFirst) {
     ASSERT_EQ(Offer(q, {35, kCmd, nullptr, true}), EmAdmit::queued);
     q.Finish();
     EXPECT_EQ(Drain(q), "0:35 1:1 1:2 1:3 1:4 1:21 ");
+}
+
+// The page's read of the list on an answer's notice (made while the next exchange runs) goes
+// with the answer's re-read where it waits, at the end of the pages' reads; the operator's own
+// read of the list made later (the leave's read of the endpoints) takes that re-read to the
+// command lane and goes first.
+TEST(UrlRequestQueueTest, TheOperatorsOwnReadTakesTheWaitingReReadAheadOfThePagesReads) {
+    for (const bool bOnTheNotice : {true, false}) {
+        SCOPED_TRACE(bOnTheNotice ? "on the notice" : "later");
+        CUrlRequestQueue q;
+        TRecvMsg msg;
+        EmUrlLane emLane;
+        for (uint16_t ev = 1; ev <= 3; ++ev)
+            ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}, true),
+                      EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+        q.Finish();
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(msg.tHead.event, 1);
+        if (!bOnTheNotice) {
+            q.Finish();
+            ASSERT_TRUE(q.TakeNext(msg, emLane));
+            ASSERT_EQ(msg.tHead.event, 2);
+        }
+        EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::folded);
+        q.Finish();
+        EXPECT_EQ(Drain(q), bOnTheNotice ? "1:2 1:3 1:21 " : "0:21 1:3 ");
+    }
 }
 
 // A read of a page's round follows only the changes posted before it: a press posted after it
