@@ -45,10 +45,11 @@
 //      what it asks for in turn) goes ahead of the timer requests free to go. Only while the
 //      operator outpaces the server do the pages keep a share: once two commands posted while
 //      another command ran or waited went over timer requests free to go, the timer lane (or
-//      the sweep in its turn, promise 5) has the next exchange. A press waits for the exchange
-//      in flight and the commands ahead of it, and for at most one timer exchange; the pages'
-//      rounds get what the presses leave, at least every third exchange while presses queue, so
-//      that their lists grow about three times as old as with nobody pressing at most; the
+//      the sweep in its turn, promise 5) has the next exchange. A press that finds no command
+//      ahead of it or at the server waits only for the exchange in flight; one behind others
+//      waits for them and for one timer exchange after every two commands counted. The pages'
+//      rounds get what the presses leave, at least every third exchange while presses queue,
+//      so that their lists grow about three times as old as with nobody pressing at most; the
 //      reads that waited go as soon as no command waits (they catch up after).
 //   5. Rounds first: the sweep lane (a list's details, an endpoint list's sources, reloads)
 //      goes when neither other lane has a request free to go, and once after each round of a
