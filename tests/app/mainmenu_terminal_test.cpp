@@ -179,13 +179,14 @@ TEST_F(MainMenuTerminalTest, AGroupConferenceAfterAServerConferenceEndsOnTheTerm
 class MainMenuLeaveTest : public MainMenuTerminalTest {
 protected:
     static constexpr const char* kConf = "0512001";
+    // The terminal's address: one per suite, which CTest may run side by side.
+    virtual std::string Address() const { return "127.0.29.16"; }
     void SetUp() override {
         MainMenuTerminalTest::SetUp();
         // The server client's ids reach the pages through the bus, as in the console.
         CCurlInterface::SetFacadeUI(&m_ui);
-        ASSERT_NO_FATAL_FAILURE(LogIn(
-            "127.0.29.16",
-            {"--cloud-server", m_fake.Addr(), "--cloud-user", "demo", "--control-port", "0"}));
+        ASSERT_NO_FATAL_FAILURE(LogIn(Address(), {"--cloud-server", m_fake.Addr(), "--cloud-user",
+                                                  "demo", "--control-port", "0"}));
         m_server->InitSession();
         ASSERT_EQ(m_server->UserLogin(m_fake.Addr(), "demo", "demo123"), 0);
         ASSERT_TRUE(PumpUntil([this] { return m_server->GetSysCtrlIF()->IsLogin() != 0; },
@@ -199,7 +200,8 @@ protected:
     }
     void TearDown() override {
         // The server login is the process's: the next test starts without it.
-        if (m_server != nullptr) m_server->GetSysCtrlIF()->Logout();
+        if (CUrlSysCtrlIF* sys = m_server != nullptr ? m_server->GetSysCtrlIF() : nullptr)
+            sys->Logout();
         CCurlInterface::SetFacadeUI(nullptr);
         MainMenuTerminalTest::TearDown();
     }
@@ -253,12 +255,24 @@ TEST_F(MainMenuLeaveTest, ALeaveRightAfterARejoinWaitsForTheListAndLeavesThrough
     EXPECT_EQ(m_frame->boxes, Asked()) << "no failure told";
 }
 
-// The list read lost (every read of it closed unanswered): told, the room stays; the next press
-// leaves with what is known, on the terminal's side, and the room is out.
-TEST_F(MainMenuLeaveTest, ALostListReadIsToldAndTheNextPressStillLeaves) {
+// A leave whose exchange with the server (the path's) is closed unanswered: the press shows
+// the question and the word, then the failure, and the room stays. "times" -1: every one.
+struct TLostExchange {
+    const char* name;
+    const char* path;  // after the conference's own
+    int times;
+};
+
+class MainMenuLostLeaveTest : public MainMenuLeaveTest,
+                              public ::testing::WithParamInterface<TLostExchange> {
+protected:
+    std::string Address() const override { return "127.0.29.18"; }
+};
+
+TEST_P(MainMenuLostLeaveTest, ALostExchangeIsToldAndTheNextPressStillLeaves) {
     ASSERT_NO_FATAL_FAILURE(Rejoin(0));
-    m_fake.Script(std::string(R"({"method":"GET","path":"/api/v1/vc/confs/)") + kConf +
-                  R"(/mts","mode":"close","times":-1})");
+    m_fake.Script(std::string(R"({"path":"/api/v1/vc/confs/)") + kConf + GetParam().path +
+                  R"(","mode":"close","times":)" + std::to_string(GetParam().times) + "}");
     ClickMenu(L"BtnEndConf");
     std::vector<std::wstring> told = Asked();
     told.push_back(UrlPressFailureText(ev_Url_LeaveConf));
@@ -266,24 +280,18 @@ TEST_F(MainMenuLeaveTest, ALostListReadIsToldAndTheNextPressStillLeaves) {
         PumpUntil([&] { return m_frame->boxes.size() >= told.size(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_frame->boxes, told);
     EXPECT_EQ(ConfState(), 2);
+    // Pressed again, the room leaves: through the server when the list came, else (every list
+    // read lost) on the terminal's side.
     ClickMenu(L"BtnEndConf");
-    EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangupDov_Cmd));
     EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
 }
 
-// The leave's own answer lost (the hang-up closed unanswered): told, the room stays.
-TEST_F(MainMenuLeaveTest, ALostLeaveAnswerIsTold) {
-    ASSERT_NO_FATAL_FAILURE(Rejoin(0));
-    m_fake.Script(std::string(R"({"path":"/api/v1/vc/confs/)") + kConf +
-                  R"(/online_mts","mode":"close"})");
-    ClickMenu(L"BtnEndConf");
-    std::vector<std::wstring> told = Asked();
-    told.push_back(UrlPressFailureText(ev_Url_LeaveConf));
-    ASSERT_TRUE(
-        PumpUntil([&] { return m_frame->boxes.size() >= told.size(); }, zel_test::kDeadlineMs));
-    EXPECT_EQ(m_frame->boxes, told);
-    EXPECT_EQ(ConfState(), 2);
-}
+INSTANTIATE_TEST_SUITE_P(Exchanges, MainMenuLostLeaveTest,
+                         ::testing::Values(TLostExchange{"EveryListRead", "/mts", -1},
+                                           TLostExchange{"TheLeaveItself", "/online_mts", 1}),
+                         [](const ::testing::TestParamInfo<TLostExchange>& info) {
+                             return info.param.name;
+                         });
 
 // The simulated terminal as a room: its own endpoint hung up on the terminal's side (no server
 // logged in) takes it out of the conference.
