@@ -202,6 +202,10 @@ bool CMainFrameServices::ShowMessageBox(const std::wstring& text, bool bShowCanc
     return ::ShowMessageBox(text, bShowCancel);
 }
 
+void IMainFrameServices::CloseMessageBox(const std::wstring& text) {
+    ::CloseMessageBox(text);
+}
+
 void CMainFrameServices::PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     PostUIMsg(msg, static_cast<win32::WPARAM>(wParam), static_cast<win32::LPARAM>(lParam));
 }

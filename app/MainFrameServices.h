@@ -93,6 +93,8 @@ public:
 
     // The modal box; true for OK.
     virtual bool ShowMessageBox(const std::wstring& text, bool bShowCancel) = 0;
+    // Closes the open box when it shows that text (as Cancel would); nothing otherwise.
+    virtual void CloseMessageBox(const std::wstring& text);
     virtual void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
     // Stops the platform and ends the process with status 0; returns only in tests.
     virtual void Quit() = 0;

@@ -45,15 +45,6 @@ void StopSlideTimer() {
     g_uSlideTimer = 0;
 }
 
-// The wait of a leave for the server's endpoint list.
-win32::UINT_PTR g_uEndListTimer = 0;
-
-void StopEndListTimer() {
-    if (g_uEndListTimer == 0) return;
-    win32::KillTimer(nullptr, g_uEndListTimer);
-    g_uEndListTimer = 0;
-}
-
 win32::RECT Shifted(win32::RECT rc, int dy) {
     rc.top += dy;
     rc.bottom += dy;
@@ -119,19 +110,16 @@ MSG_WNDMSG(UI_END_CONF_NTY, OnEndConfNty)
 MSG_WNDMSG(UI_CLOUD_REFRESH_POLL, OnShortCutStateNty)
 MSG_WNDMSG(UI_CLOUD_CONF_MIX_NTY, OnShortCutStateNty)
 MSG_WNDMSG(UI_FRESH_CONF_VAD_NTY, OnShortCutStateNty)
-// Added after the menu's own entries: the raised band's template button; the server's endpoint
-// list read before leaving, and the answer of the own endpoint's hang-up.
+// Added after the menu's own entries: the raised band's template button; the end of the
+// server's endpoint list read before leaving, and the answer of the own endpoint's hang-up.
 MSG_NOTIFY(L"click", L"BtnConfTemp", OnBtnConfTemp)
-MSG_WNDMSG(UI_REFRESH_DOV_LIST, OnRefreshDovList)
+MSG_WNDMSG(UI_CONF_MTS_READ_END, OnConfMtsReadEnd)
 MSG_WNDMSG(UI_FRESH_CONF_MTS_NTY, OnFreshConfMtsNty)
 APPFRAME_END_MSG_MAP()
 
 CMainMenuLogic::~CMainMenuLogic() {
     // The slide's procedure reaches the menu through its instance: it may not outlive it.
-    if (GetInstance() == this) {
-        StopSlideTimer();
-        StopEndListTimer();
-    }
+    if (GetInstance() == this) StopSlideTimer();
 }
 
 bool CMainMenuLogic::IsSlideTimerRunning() {
@@ -413,6 +401,8 @@ bool CMainMenuLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHandl
     if (m_bExtended || g_uSlideTimer != 0) PutHome();
     m_pFoundItem = nullptr;
     m_abAwaiting = {};  // no notice comes over a lost link
+    DropEndWait();
+    m_bLeaveAwaitsAnswer = false;
     GetPaintManager()->DoCase(kCaseMenuNotInConf);
     UpdateShortCutList();
     if (m_hWnd != nullptr) win32::ShowWindow(m_hWnd, win32::SW_HIDE);
@@ -490,7 +480,14 @@ bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
     if (!m_services.ShowMessageBox(seat.bChair ? kMenuEndConfQuestion : kMenuLeaveConfQuestion,
                                    true))
         return true;
-    if (!ReadListBeforeEnding(seat)) EndAsAsked(seat);
+    if (!ReadListBeforeEnding(seat)) {
+        EndAsAsked(seat);
+        return true;
+    }
+    // NOTE: the box runs modally until the wait ends (FinishEndAfterList closes it) or the
+    // operator closes it; the read's end is handled inside it either way.
+    m_strEndWord = seat.bChair ? kMenuEndingConf : kMenuLeavingConf;
+    (void)m_services.ShowMessageBox(m_strEndWord, false);
     return true;
 }
 
@@ -508,41 +505,48 @@ bool CMainMenuLogic::ReadListBeforeEnding(const TEndConfSeat& seat) {
     if (seat.bP2P || !seat.bListEmpty) return false;
     CUrlConfCtrlIF* server = m_services.IsServerLogin() ? m_services.GetUrlConfCtrlIF() : nullptr;
     if (server == nullptr) return false;
-    // Only a conference the server holds has the own endpoint to hang up there.
+    // NOTE: whether the server holds the conference is the read's answer (a refusal ends the
+    // wait at once), not the ongoing list: a conference's end empties that list, so a room the
+    // server brought into the conference again finds it empty until a page reads it.
     const std::string confId(QvxFieldText(seat.tOwn.achConfId));
-    if (confId.empty() || server->FindStartConf(nullptr, confId) != 0) return false;
+    if (confId.empty()) return false;
+    // The last read for it was lost: this press goes with what is known.
+    if (std::exchange(m_strListLostConf, {}) == confId) return false;
     TUrlConfMtId conf{};
     QvxSetText(conf.achConfId, confId);
-    if (server->GetConfMts(conf) != 0) return false;
+    // Posted from the press, outside any page's round: the operator's command, which goes ahead
+    // of the pages' timer reads. Its end is told whatever the answer.
+    if (server->GetConfMtsTold(conf) != 0) return false;
     m_bEndAwaitsList = true;
     m_bEndAskedChair = seat.bChair;
-    StopEndListTimer();
-    g_uEndListTimer = win32::SetTimer(nullptr, 0, kMenuEndListWaitMs, &CALLBACK_EndListProc);
     return true;
 }
 
-void CMainMenuLogic::CALLBACK_EndListProc(win32::HWND, win32::UINT, win32::UINT_PTR id,
-                                          win32::DWORD) {
-    if (id != g_uEndListTimer) return;
-    StopEndListTimer();
-    // No list came in time: the way out goes with what is known.
-    if (CMainMenuLogic* menu = GetInstance()) menu->FinishEndAfterList();
+void CMainMenuLogic::DropEndWait() {
+    m_bEndAwaitsList = false;
+    if (!m_strEndWord.empty()) m_services.CloseMessageBox(std::exchange(m_strEndWord, {}));
 }
 
-void CMainMenuLogic::FinishEndAfterList() {
+void CMainMenuLogic::FinishEndAfterList(win32::WPARAM wEnd) {
     if (!m_bEndAwaitsList) return;
-    m_bEndAwaitsList = false;
-    StopEndListTimer();
+    DropEndWait();
     // The room left meanwhile: nothing more to do.
     if (m_services.GetConfState() != kMenuConfStateConnected) return;
     TEndConfSeat seat = ReadEndConfSeat();
-    // The operator's answer was to the question asked then.
+    // The operator's answer was to the question asked then, whatever the list shows now.
     seat.bChair = m_bEndAskedChair;
+    if (wEnd == URL_MTS_READ_LOST) {
+        // Told; the next press leaves with what is known.
+        m_strListLostConf = QvxFieldText(seat.tOwn.achConfId);
+        m_services.ShowMessageBox(
+            UrlPressFailureText(seat.bChair ? ev_Url_EndConf : ev_Url_LeaveConf), false);
+        return;
+    }
     EndAsAsked(seat);
 }
 
-bool CMainMenuLogic::OnRefreshDovList(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    FinishEndAfterList();
+bool CMainMenuLogic::OnConfMtsReadEnd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
+    FinishEndAfterList(wParam);
     return true;
 }
 

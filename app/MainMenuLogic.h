@@ -53,9 +53,9 @@ inline constexpr int32_t kMenuCallStateEnding = 6;
 inline constexpr uint16_t kMenuNoEndpoint = 0xFFFF;
 // The server's answer to ending a conference after which the room hangs up itself.
 inline constexpr uint32_t kMenuEndConfHangUpResult = 51103;
-// How long a leave or end waits for the server's endpoint list when the own endpoint is not
-// known yet; then the terminal's side is tried.
-inline constexpr unsigned kMenuEndListWaitMs = 5000;
+// The word shown while a leave or end waits for the server's endpoint list.
+inline constexpr wchar_t kMenuLeavingConf[] = L"正在退出会议…";
+inline constexpr wchar_t kMenuEndingConf[] = L"正在结束会议…";
 
 // The bar's height in real pixels: 279, times the vertical layout scale (truncated) when the
 // layouts are scaled.
@@ -91,9 +91,9 @@ public:
     // Ending or leaving the conference.
     bool OnBtnEndConf(DuiLib::TNotifyUI& msg);
     bool OnEndConfNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
-    // The server's endpoint list read (a leave may wait for it), and the answer to a hang-up
-    // (the own endpoint's leave among them).
-    bool OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // The end of a read of the server's endpoint list (a leave may wait for it), and the
+    // answer to a hang-up (the own endpoint's leave among them).
+    bool OnConfMtsReadEnd(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     // The terminal-side hang-up: the chair of a multipoint conference ends it, another room
     // leaves it, a call is hung up. False (and a trace line) when the room is in no
@@ -180,14 +180,20 @@ private:
     // terminal's side, so that the room never stays after the operator said yes.
     void EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
     void LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
-    // The own endpoint not known while the server holds the conference (its endpoint list not
-    // read yet): the list is read and the way out waits for it (true), then goes as asked
-    // (FinishEndAfterList, at the list's notice or after kMenuEndListWaitMs). False at once when
-    // the list holds endpoints (the own one among them or not) or there is nothing to read.
+    // The own endpoint not known while the server is logged in (its endpoint list not read yet
+    // for this conference): the list is read as the operator's command and the way out waits for
+    // the end of that read, however long it takes (true); meanwhile the menu's word tells that
+    // the room is leaving (or ending). False at once when the list holds endpoints (the own one
+    // among them or not), when there is nothing to read (no server, no conference number), or
+    // when the last read for this conference was lost (the way out then goes with what is
+    // known, so that a server that does not answer never keeps the room in).
     bool ReadListBeforeEnding(const TEndConfSeat& seat);
-    void FinishEndAfterList();
-    static void CALLBACK_EndListProc(win32::HWND hwnd, win32::UINT msg, win32::UINT_PTR id,
-                                     win32::DWORD time);
+    // The end of the read (URL_MTS_READ_*): a list or a refusal goes the way the operator said
+    // yes to with what is known then (through the server when the list holds the own endpoint);
+    // a lost read is told, and the operator may press again.
+    void FinishEndAfterList(win32::WPARAM wEnd);
+    // Ends the wait without a way out (the room left meanwhile, the link went).
+    void DropEndWait();
     // HungupConf, where bEnd false leaves a multipoint conference even when the terminal
     // chairs it.
     bool HangUpOnTerminal(bool bEnd);
@@ -231,6 +237,10 @@ private:
     // A leave or end waiting for the server's endpoint list, and whether it was asked to end.
     bool m_bEndAwaitsList = false;
     bool m_bEndAskedChair = false;
+    // The word shown while it waits (empty when none).
+    std::wstring m_strEndWord;
+    // The conference whose list read for a way out was lost last: its next press does not wait.
+    std::string m_strListLostConf;
     // The own endpoint's hang-up through the server awaits its answer: a failure is told.
     bool m_bLeaveAwaitsAnswer = false;
 };

@@ -555,6 +555,9 @@ bool CMainMenuLogic::OnConfStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     if (pm == nullptr) return true;
     if (m_services.GetConfState() != kConfStateInConf) {
+        // Out of the conference: a way out that waited for the server's list has nothing left
+        // to do.
+        DropEndWait();
         pm->DoCase(kCaseMenuNotInConf);
         UpdateShortCutList();
         return true;

@@ -246,7 +246,8 @@ bool CMessageBoxLogic::OnDestroy(DuiLib::TNotifyUI& /*msg*/) {
     return true;
 }
 
-void CMessageBoxLogic::CloseBox(unsigned result) {
+namespace {
+void CloseOpenBox(unsigned result) {
     g_box.strText.clear();
     g_box.bShowCancel = false;
     if (g_box.pnResult != nullptr) {
@@ -254,6 +255,16 @@ void CMessageBoxLogic::CloseBox(unsigned result) {
         g_box.pnResult = nullptr;
     }
     if (AppFrame::IWindowManager* wm = Wm()) wm->CloseWindow(kWndMessageBoxDlg, result);
+}
+}  // namespace
+
+void CMessageBoxLogic::CloseBox(unsigned result) {
+    CloseOpenBox(result);
+}
+
+void CloseMessageBox(const std::wstring& text) {
+    if (IsMessageBoxOpen() && g_box.nMode == kModeMessage && g_box.strText == text)
+        CloseOpenBox(kResultCancel);
 }
 
 DuiLib::LRESULT CMessageBoxLogic::PreMessageHandler(const MSG* pMsg) {

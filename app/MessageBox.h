@@ -64,6 +64,10 @@ bool ShowMessageBox(std::wstring text, bool bShowCancel = false, std::wstring ok
 // conference.
 bool ShowConfMessageBox(std::wstring text, bool bShowCancel = false, std::wstring okCaption = {},
                         std::wstring cancelCaption = {});
+// Closes the open box when it shows exactly that text, as its Cancel would (its caller gets
+// false); nothing when no box or another one is open. For a box that tells of a wait its page
+// ends.
+void CloseMessageBox(const std::wstring& text);
 // The terminal's video self-inspection in the same box, 1.5 times the layout's size.
 bool ShowSelfInspectionBox();
 // True when the top-level window titled "zel" has its left edge at 0; false without it.

@@ -217,6 +217,7 @@ public:
     [[nodiscard]] uint16_t GetConfChairMan(const TUrlConfIdText& tConfId) override;
     [[nodiscard]] uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) override;
     [[nodiscard]] uint16_t GetConfMts(TUrlConfMtId tConf) override;
+    [[nodiscard]] uint16_t GetConfMtsTold(TUrlConfMtId tConf) override;
     [[nodiscard]] uint16_t GetConfMtsVideos(TUrlConfMtId tConf) override;
     [[nodiscard]] uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) override;
     [[nodiscard]] uint16_t GetConfInspections(TUrlConfMtId tConf) override;
@@ -417,6 +418,10 @@ protected:
     // Guarded by m_csLeft (a leaf lock): the conference left last.
     std::mutex m_csLeft;
     std::string m_strLeftConf;
+    // Guarded by m_csTold (a leaf lock): the conference whose next list read's end is told
+    // (GetConfMtsTold); empty when none.
+    std::mutex m_csTold;
+    std::string m_strToldMtsConf;
     // The join request being processed; "CurlLib" thread only.
     TUrlJoinMt m_tJoinMt{};
 };

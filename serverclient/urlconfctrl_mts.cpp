@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,6 +18,7 @@
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/userdata50.h"
 
 namespace {
 
@@ -61,9 +64,32 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     CUrlConfExchange ex(ev_Url_GetConfMts, emUrlGet);
     ex.Path(kMtsPattern, {tConf.achConfId});
     ex.Trace("Conf ID:%s.", tConf.achConfId);
+    // The read's end, last, when a page waits for it (GetConfMtsTold).
+    struct TToldEnd {
+        CUrlConfCtrl& ctrl;
+        const char* szConfId;
+        win32::WPARAM wEnd;
+        ~TToldEnd() {
+            bool bTold = false;
+            {
+                std::lock_guard<std::mutex> guard(ctrl.m_csTold);
+                bTold = !ctrl.m_strToldMtsConf.empty() && ctrl.m_strToldMtsConf == szConfId;
+                if (bTold) ctrl.m_strToldMtsConf.clear();
+            }
+            if (bTold) ctrl.SendUIMessage(UI_CONF_MTS_READ_END, wEnd, 0);
+        }
+    } told{*this, tConf.achConfId, URL_MTS_READ_LOST};
     if (ex.Get() != 0) return;
     std::string strForm;
-    if (!NewReply(ex, emRspMtList, strForm) || !ex.Accepted()) return;
+    if (!NewReply(ex, emRspMtList, strForm)) {
+        // The same reply as the list's (it parsed once), or none readable.
+        if (ex.Parse()) told.wEnd = URL_MTS_READ_LISTED;
+        return;
+    }
+    if (!ex.Accepted()) {
+        told.wEnd = URL_MTS_READ_REFUSED;
+        return;
+    }
     const Json::Value& mts = JsonMember(ex.Root(), "mts");
     if (!mts.isArray()) return;
     std::vector<TUrlMtInfo> fresh;
@@ -81,8 +107,10 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
         bChairMan = MatchRole(rec, rec.strChairManId, rec.tChairMan);
         bSpeaker = MatchRole(rec, rec.strSpeakerId, rec.tSpeaker);
     };
+    told.wEnd = URL_MTS_READ_REFUSED;
     if (!TakeAnswer(ev_Url_GetConfMts, tConf.achConfId, fill, emRspMtList, std::move(strForm)))
         return;
+    told.wEnd = URL_MTS_READ_LISTED;
     // The video-source queries of the rooms that need one (new, changed, or with none known), in
     // list order, as the details of the list: they go when neither the operator's requests nor the
     // pages' rounds wait (the camera page's to show, not what the operator or the pages' lists wait
@@ -95,6 +123,22 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
     SendUIMessage(UI_REFRESH_DOV_LIST, 0, 0);
     if (bChairMan) SendUIMessage(UI_FRESH_CONF_CHAIRMAN_NTY, 1, 0);
     if (bSpeaker) SendUIMessage(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
+}
+
+uint16_t CUrlConfCtrl::GetConfMtsTold(TUrlConfMtId tConf) {
+    tConf.achConfId[sizeof tConf.achConfId - 1] = '\0';
+    std::string strConfId = tConf.achConfId;
+    if (strConfId.empty()) strConfId = CUserData50::GetInstance()->GetConfID();
+    {
+        std::lock_guard<std::mutex> guard(m_csTold);
+        m_strToldMtsConf = strConfId;
+    }
+    const uint16_t wResult = GetConfMts(tConf);
+    if (wResult != 0) {
+        std::lock_guard<std::mutex> guard(m_csTold);
+        if (m_strToldMtsConf == strConfId) m_strToldMtsConf.clear();
+    }
+    return wResult;
 }
 
 std::vector<TUrlConfMtId> CUrlConfCtrl::KeepSources(const std::vector<TUrlMtInfo>& vecOld,

@@ -16,6 +16,19 @@
 #include "protocol/qvxdispevent.h"
 #include "serverclient/urlconfrecords.h"
 
+// The end of an endpoint list read asked for with GetConfMtsTold, whatever its answer (an
+// unchanged list, a refusal and a lost answer tell nothing else): wParam one of the three
+// below, lParam 0; after the list's own UI_REFRESH_DOV_LIST when it brought a new list. Only
+// the main menu's leave asks for it.
+inline constexpr uint32_t UI_CONF_MTS_READ_END = 0x937;
+// The server answered with the list (new, or as it was).
+inline constexpr win32::WPARAM URL_MTS_READ_LISTED = 0;
+// The server refused the read (it does not hold the conference, or not for this session), or
+// the answer is of a conference the room no longer names.
+inline constexpr win32::WPARAM URL_MTS_READ_REFUSED = 1;
+// No answer, or none readable.
+inline constexpr win32::WPARAM URL_MTS_READ_LOST = 2;
+
 class CUrlConfCtrlIF : public CQvxDispEvent {
 public:
     virtual void ClearConfData(bool bAll) = 0;
@@ -34,6 +47,9 @@ public:
     [[nodiscard]] virtual uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts,
                                              uint16_t wCallUp) = 0;
     [[nodiscard]] virtual uint16_t GetConfMts(TUrlConfMtId tConf) = 0;
+    // GetConfMts, and the end of the next read of that conference's list told
+    // (UI_CONF_MTS_READ_END), whichever read it is (this one, or the same read it goes with).
+    [[nodiscard]] virtual uint16_t GetConfMtsTold(TUrlConfMtId tConf) { return GetConfMts(tConf); }
     [[nodiscard]] virtual uint16_t GetConfMtsVideos(TUrlConfMtId tConf) = 0;
     [[nodiscard]] virtual uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) = 0;
     [[nodiscard]] virtual uint16_t GetConfInspections(TUrlConfMtId tConf) = 0;

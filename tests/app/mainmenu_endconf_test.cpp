@@ -103,9 +103,6 @@ public:
         m_log.push_back(L"getconfmts " + Ids(tConf));
         return m_result;
     }
-    int FindStartConf(TUrlConfInfo*, const std::string& strConfId) override {
-        return m_bListsConf && strConfId == "0512001" ? 0 : 1;
-    }
     static std::wstring Ids(const TUrlConfMtId& mt) {
         return Wide(QvxFieldText(mt.achConfId)) + L" " + Wide(QvxFieldText(mt.achMtId));
     }
@@ -113,8 +110,7 @@ public:
     std::vector<TUrlMtInfo> m_mts;
     std::vector<TUrlMtInfo> m_chairs;
     size_t m_reads = 0;
-    uint16_t m_result = 0;      // of every request (non-zero: it could not be sent)
-    bool m_bListsConf = false;  // the server lists the conference among its ongoing ones
+    uint16_t m_result = 0;  // of every request (non-zero: it could not be sent)
 };
 
 // The window services without facades: the boxes answered and recorded in the same log, the
@@ -126,6 +122,7 @@ public:
         log.push_back(L"box " + text + (bShowCancel ? L" [cancel]" : L""));
         return answer;
     }
+    void CloseMessageBox(const std::wstring& text) override { log.push_back(L"close " + text); }
     bool IsServerLogin() override { return serverLogin; }
     int32_t GetConfState() override { return confState; }
     bool GetConfInfo(TQemConfInfo& out) override { return conf.GetConfInfo(out) == 0; }
@@ -416,27 +413,135 @@ TEST_F(MainMenuEndConfTest, ServerEndResult51103HangsUp) {
 }
 
 // Re-joined before the server's endpoint list was read (the terminal's record does not name
-// the room either): the list is read and the room leaves through the server; no hang-up that
-// names no endpoint. The leave's lost answer is told.
+// the room either): the list is read and the menu waits for the read's end, whenever it comes,
+// saying meanwhile that the room is leaving; then the room leaves through the server; no
+// hang-up that names no endpoint. The leave's lost answer is told.
 TEST_F(MainMenuEndConfTest, ALeaveBeforeTheListIsReadReadsItAndLeavesThroughTheServer) {
     services_.serverLogin = true;
-    services_.server.m_bListsConf = true;
     QvxSetText(services_.dov.m_achRoomName, "Elsewhere");
     ClickEndConf();
-    EXPECT_EQ(services_.log, (Log{Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 "}));
+    const Log waiting{Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 ",
+                      std::wstring(L"box ") + kMenuLeavingConf};
+    EXPECT_EQ(services_.log, waiting);
+    // No fixed time ends the wait, nor the list's notice alone (the terminal's list sends it
+    // too): the read's end does.
+    win32::AdvanceAndPump(clock_, 60'000);
     services_.server.m_mts = {Mt("mt-other", "127.0.29.9"), Mt("mt-own", kLogin)};
     services_.server.m_chairs = {Mt("mt-other", "127.0.29.9")};
     win32::SendMessage(hMenu_, UI_REFRESH_DOV_LIST, 0, 0);
-    EXPECT_EQ(services_.log, (Log{Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 ",
-                                  L"hangupmts 0512001 mt-own 0"}));
-    // A later list notice does nothing more; the hang-up's failure is told.
-    win32::SendMessage(hMenu_, UI_REFRESH_DOV_LIST, 0, 0);
+    EXPECT_EQ(services_.log, waiting);
+    win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0);
+    Log left = waiting;
+    left.insert(left.end(),
+                {std::wstring(L"close ") + kMenuLeavingConf, L"hangupmts 0512001 mt-own 0"});
+    EXPECT_EQ(services_.log, left);
+    // A later read's end does nothing more; the hang-up's failure is told.
+    win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0);
     win32::SendMessage(hMenu_, UI_FRESH_CONF_MTS_NTY, 2, 0);
-    EXPECT_EQ(services_.log.size(), 4u);
-    EXPECT_EQ(services_.log.back(), std::wstring(L"box ") + kLeaveFailed);
+    left.push_back(std::wstring(L"box ") + kLeaveFailed);
+    EXPECT_EQ(services_.log, left);
     // Told once: a later hang-up's answer is the panel's.
     win32::SendMessage(hMenu_, UI_FRESH_CONF_MTS_NTY, 2, 0);
-    EXPECT_EQ(services_.log.size(), 4u);
+    EXPECT_EQ(services_.log, left);
+}
+
+// Every end of the read ends the wait at once: a list (new or as it was) or a refusal (the
+// server does not hold the conference) goes the way out with what is known then; a lost read is
+// told, and the next press goes with what is known without waiting again. A room that left
+// meanwhile ends the wait with nothing more to do.
+TEST_F(MainMenuEndConfTest, EveryEndOfTheReadEndsTheWaitAtOnce) {
+    const std::wstring word = kMenuLeavingConf;
+    const Log asked{Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 ", L"box " + word};
+    struct Case {
+        const char* name;
+        win32::WPARAM end;
+        std::vector<TUrlMtInfo> mts;  // the list after the read
+        Log then;                     // after the read's end
+    } cases[] = {
+        {"a list holding the own endpoint: through the server",
+         URL_MTS_READ_LISTED,
+         {Mt("mt-own", kLogin)},
+         {L"close " + word, L"hangupmts 0512001 mt-own 0"}},
+        {"an answer as it was, no own endpoint: on the terminal's side",
+         URL_MTS_READ_LISTED,
+         {},
+         {L"close " + word, L"hangupdov 7 3"}},
+        {"a conference the server does not hold: on the terminal's side",
+         URL_MTS_READ_REFUSED,
+         {},
+         {L"close " + word, L"hangupdov 7 3"}},
+        {"a lost read: told, the room stays",
+         URL_MTS_READ_LOST,
+         {},
+         {L"close " + word, std::wstring(L"box ") + kLeaveFailed}},
+    };
+    services_.serverLogin = true;
+    services_.server.m_chairs = {Mt("mt-other", "127.0.29.9")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services_.log.clear();
+        services_.server.m_mts.clear();
+        services_.server.m_reads = 0;
+        ClickEndConf();
+        EXPECT_EQ(services_.log, asked);
+        services_.server.m_mts = c.mts;
+        win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, c.end, 0);
+        Log whole = asked;
+        whole.insert(whole.end(), c.then.begin(), c.then.end());
+        EXPECT_EQ(services_.log, whole);
+    }
+    // After the lost read the next press does not wait again: the terminal's side.
+    services_.log.clear();
+    services_.server.m_mts.clear();
+    ClickEndConf();
+    EXPECT_EQ(services_.log, (Log{Asked(kMenuLeaveConfQuestion), L"hangupdov 7 3"}));
+
+    // The room left while the menu waited: the word goes, nothing more.
+    services_.log.clear();
+    ClickEndConf();
+    EXPECT_EQ(services_.log, asked);
+    services_.confState = 0;
+    win32::SendMessage(hMenu_, UI_CONF_STATE_NTY, 1, 0);
+    win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0);
+    Log whole = asked;
+    whole.push_back(L"close " + word);
+    EXPECT_EQ(services_.log, whole);
+}
+
+// The operator's answer decides, whatever the list read meanwhile shows: asked to leave (another
+// room or none chaired at the press), the room leaves even when the list then shows it as the
+// chair, so that a leave never ends the conference for every room; asked to end, it ends.
+TEST_F(MainMenuEndConfTest, TheAnswerToTheQuestionAskedDecidesAfterTheList) {
+    services_.serverLogin = true;
+    const TUrlMtInfo own = Mt("mt-own", kLogin);
+    struct Case {
+        const char* name;
+        bool terminalChair;  // decides the question while the list is empty
+        Log log;
+    } cases[] = {
+        {"asked to leave, the list shows the room as chair: it leaves",
+         false,
+         {Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 ",
+          std::wstring(L"box ") + kMenuLeavingConf, std::wstring(L"close ") + kMenuLeavingConf,
+          L"hangupmts 0512001 mt-own 0"}},
+        {"asked to end, the list shows the room as chair: it ends",
+         true,
+         {Asked(kMenuEndConfQuestion), L"getconfmts 0512001 ",
+          std::wstring(L"box ") + kMenuEndingConf, std::wstring(L"close ") + kMenuEndingConf,
+          L"synccloud", L"endconf 0512001 mt-own"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services_.log.clear();
+        services_.chair = c.terminalChair;
+        services_.server.m_mts.clear();
+        services_.server.m_chairs = {own};
+        services_.server.m_reads = 0;
+        ClickEndConf();
+        services_.server.m_mts = {Mt("mt-other", "127.0.29.9"), own};
+        win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0);
+        EXPECT_EQ(services_.log, c.log);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "serverclient/urlevents.h"
 #include "serverclient/urlpressnotices.h"
 #include "tests/app/console_terminal_util.h"
+#include "tests/app/facade_ui_stub.h"
 #include "tests/app/terminal_session_util.h"
 #include "tests/common/notify.h"
 #include "tests/serverclient/serverclient_test_util.h"
@@ -171,6 +172,138 @@ TEST_F(MainMenuTerminalTest, AGroupConferenceAfterAServerConferenceEndsOnTheTerm
     EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
     // The server login is the process's: the next test starts without it.
     m_server->GetSysCtrlIF()->Logout();
+}
+
+// A conference of the fake server the room takes part in (not as chair), the server logged in
+// and its ongoing conferences read.
+class MainMenuLeaveTest : public MainMenuTerminalTest {
+protected:
+    static constexpr const char* kConf = "0512001";
+    // The terminal's address: one per suite, which CTest may run side by side.
+    virtual std::string Address() const { return "127.0.29.16"; }
+    void SetUp() override {
+        MainMenuTerminalTest::SetUp();
+        // The server client's ids reach the pages through the bus, as in the console.
+        CCurlInterface::SetFacadeUI(&m_ui);
+        ASSERT_NO_FATAL_FAILURE(LogIn(Address(), {"--cloud-server", m_fake.Addr(), "--cloud-user",
+                                                  "demo", "--control-port", "0"}));
+        m_server->InitSession();
+        ASSERT_EQ(m_server->UserLogin(m_fake.Addr(), "demo", "demo123"), 0);
+        ASSERT_TRUE(PumpUntil([this] { return m_server->GetSysCtrlIF()->IsLogin() != 0; },
+                              zel_test::kDeadlineMs));
+        m_conf = m_server->GetConfCtrlIF();
+        ASSERT_TRUE(Knob(std::string("conference ") + kConf + " Weekly"));
+        ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
+        ASSERT_EQ(m_conf->GetStartConfList(), 0);
+        ASSERT_TRUE(PumpUntil([this] { return m_conf->FindStartConf(nullptr, kConf) == 0; },
+                              zel_test::kDeadlineMs));
+    }
+    void TearDown() override {
+        // The server login is the process's: the next test starts without it.
+        if (CUrlSysCtrlIF* sys = m_server != nullptr ? m_server->GetSysCtrlIF() : nullptr)
+            sys->Logout();
+        CCurlInterface::SetFacadeUI(nullptr);
+        MainMenuTerminalTest::TearDown();
+    }
+    size_t ServerMts() {
+        std::vector<TUrlMtInfo> mts;
+        m_conf->GetConfMtList(&mts);
+        return mts.size();
+    }
+    // The room leaves the conference and joins it again (the server gives it a new terminal
+    // id), with the server's answers that many seconds late; its endpoint list is forgotten at
+    // the leave, as the conference panel does, and not read again yet.
+    void Rejoin(double delay) {
+        TUrlConfMtId id{};
+        std::strcpy(id.achConfId, kConf);
+        ASSERT_EQ(m_conf->GetConfMts(id), 0);
+        ASSERT_TRUE(PumpUntil([this] { return ServerMts() == 4; }, zel_test::kDeadlineMs));
+        m_fake.Delay(delay);
+        ASSERT_TRUE(Knob("conference off"));
+        ASSERT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+        m_conf->ClearConfData(true);
+        ASSERT_TRUE(Knob(std::string("conference ") + kConf + " Weekly"));
+        ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
+        ASSERT_EQ(ServerMts(), 0u) << "the list is read already";
+    }
+    bool LeftThroughTheServer() {
+        for (const std::string& change : m_fake.ConfChanges(kConf))
+            if (change == "DELETE /online_mts") return true;
+        return false;
+    }
+    std::vector<std::wstring> Asked() {
+        return {std::wstring(kMenuLeaveConfQuestion) + L" [cancel]", kMenuLeavingConf};
+    }
+
+    urltest::FakeServer m_fake;
+    apptest::FacadeUIStub m_ui{
+        [](uint32_t m, win32::WPARAM w, win32::LPARAM l) { PostUIMsg(m, w, l); }};
+    CUrlConfCtrlIF* m_conf = nullptr;
+};
+
+// Left right after a re-join, on a server that answers late: the menu reads the list, says that
+// the room is leaving while it waits for the answer, however late, and the room leaves through
+// the server (the terminal hangs nothing up itself).
+TEST_F(MainMenuLeaveTest, ALeaveRightAfterARejoinWaitsForTheListAndLeavesThroughTheServer) {
+    ASSERT_NO_FATAL_FAILURE(Rejoin(1.0));
+    ClickMenu(L"BtnEndConf");
+    EXPECT_EQ(m_frame->boxes, Asked());
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(LeftThroughTheServer());
+    EXPECT_TRUE(
+        m_peer->ReadUntil("CMD " + std::to_string(qvxev::ev_WqpHangupDov_Cmd) + " ", 10).empty());
+    EXPECT_EQ(m_frame->boxes, Asked()) << "no failure told";
+}
+
+// A leave whose exchange with the server (the path's) is closed unanswered: the press shows
+// the question and the word, then the failure, and the room stays. "times" -1: every one.
+struct TLostExchange {
+    const char* name;
+    const char* path;  // after the conference's own
+    int times;
+};
+
+class MainMenuLostLeaveTest : public MainMenuLeaveTest,
+                              public ::testing::WithParamInterface<TLostExchange> {
+protected:
+    std::string Address() const override { return "127.0.29.18"; }
+};
+
+TEST_P(MainMenuLostLeaveTest, ALostExchangeIsToldAndTheNextPressStillLeaves) {
+    ASSERT_NO_FATAL_FAILURE(Rejoin(0));
+    m_fake.Script(std::string(R"({"path":"/api/v1/vc/confs/)") + kConf + GetParam().path +
+                  R"(","mode":"close","times":)" + std::to_string(GetParam().times) + "}");
+    ClickMenu(L"BtnEndConf");
+    std::vector<std::wstring> told = Asked();
+    told.push_back(UrlPressFailureText(ev_Url_LeaveConf));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_frame->boxes.size() >= told.size(); }, zel_test::kDeadlineMs));
+    EXPECT_EQ(m_frame->boxes, told);
+    EXPECT_EQ(ConfState(), 2);
+    // Pressed again, the room leaves: through the server when the list came, else (every list
+    // read lost) on the terminal's side.
+    ClickMenu(L"BtnEndConf");
+    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, MainMenuLostLeaveTest,
+                         ::testing::Values(TLostExchange{"EveryListRead", "/mts", -1},
+                                           TLostExchange{"TheLeaveItself", "/online_mts", 1}),
+                         [](const ::testing::TestParamInfo<TLostExchange>& info) {
+                             return info.param.name;
+                         });
+
+// The simulated terminal as a room: its own endpoint hung up on the terminal's side (no server
+// logged in) takes it out of the conference.
+TEST_F(MainMenuTerminalTest, TheOwnEndpointHungUpOnTheTerminalTakesTheRoomOut) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.29.17"));
+    ASSERT_TRUE(Knob("conference 0512009 Weekly"));
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
+    ClickMenu(L"BtnEndConf");
+    EXPECT_EQ(m_frame->boxes,
+              std::vector<std::wstring>{std::wstring(kMenuLeaveConfQuestion) + L" [cancel]"});
+    EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangupDov_Cmd));
+    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
 }
 
 // "BtnAttendMeet" refuses while the server is not logged in, and opens the page once it is.

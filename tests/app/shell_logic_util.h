@@ -205,6 +205,9 @@ public:
     bool ShowMessageBox(const std::wstring& text, bool bShowCancel) override {
         return m_pTarget != nullptr && m_pTarget->ShowMessageBox(text, bShowCancel);
     }
+    void CloseMessageBox(const std::wstring& text) override {
+        if (m_pTarget != nullptr) m_pTarget->CloseMessageBox(text);
+    }
     void PostToAllWindows(uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
         if (m_pTarget != nullptr) m_pTarget->PostToAllWindows(msg, wParam, lParam);
     }

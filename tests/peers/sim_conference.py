@@ -79,6 +79,12 @@ A call of one of the registrar's server aliases (sim_registrar.py) starts that t
 conference on the linked server (sim_cloud.py) and enters it as its chairman; a refusal ends
 the call with the server's reason.
 
+Hanging up the room's own endpoint (ev_WqpHangupDov_Cmd with endpoint 1, or 65530 as the
+terminal names the room itself) takes the room out of its multipoint conference, as a terminal
+does: ev_WqpHangupDov_Ind, then ev_WqpHangUp_Ind (1, hung up) and the idle state; the linked
+conference server drops the room. The terminal prints "LEFT <conference>". Another endpoint
+hung up only goes offline in the list.
+
 A call (not a conference) to an address with nothing to dial (no number, no IP, no alias for
 the registrar) is refused, as a terminal refuses it: calling, then ev_WqpHangUp_Ind with reason
 4 (dstnotfind) and idle; the terminal prints "CALL REFUSED no address".
@@ -307,6 +313,16 @@ class Conference(Area):
         self.reset_call()
         self.send_state()
 
+    def leave_conference(self):
+        """The room's own endpoint hung up: the room leaves the conference as a terminal does:
+        the call ends (hung up), the idle state follows, and the conference server, which
+        loses the room, drops it (and the conference when it made it)."""
+        say("LEFT %s" % (self.server_conf or self.name))
+        self.notify("ev_WqpHangUp_Ind", 1)
+        self.leave_server_conf()
+        self.reset_call()
+        self.send_state()
+
     def on_dual(self, start):
         reason = getattr(self, "dual_reason", 0)
         self.notify("ev_WqpStartDual_Ind" if start else "ev_WqpStopDual_Ind", reason)
@@ -338,6 +354,9 @@ class Conference(Area):
     def on_hangup_dov(self, cmd):
         ep = cmd.fields[0]
         self.notify("ev_WqpHangupDov_Ind", ep, 1)
+        if self.state == 2 and self.call_type == 2 and ep in (OWN_EP, SELF_EP):
+            self.leave_conference()
+            return
         room = self.find(ep)
         if room is not None and room["m_bOnline"]:
             room["m_bOnline"] = 0
@@ -598,9 +617,12 @@ class Conference(Area):
         self.started = time.time() - self.ran_for
         self.rooms = [self.room(OWN_EP, self.term.args.room, 2)]
         self.rooms += [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(self.remote)]
+        # The room's terminal names its account, as a room the server knows: the server's
+        # hang-up of it then takes the room out (confserver.py tells the terminal).
+        account = self.term.args.cloud_user or self.term.args.host
         self.tell_server({"join": {"conf_id": e164, "name": name, "chair": chair,
                                    "mt": {"alias": self.term.args.room,
-                                          "ip": self.term.args.host}}})
+                                          "ip": self.term.args.host, "account": account}}})
         self.send_state()
         self.send_rooms(self.rooms, 0)
         self.send_switches()

@@ -2,6 +2,7 @@
 // stream and ending the conference, against the fake server's conference state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/serverclient/urlconf_test_util.h"
@@ -61,6 +62,51 @@ TEST_F(ConfMtsTest, TerminalCountsBringOneVideoQueryEach) {
     EXPECT_EQ(Sent("/api/v1/vc/confs/n192/mts").size(), 1u);
     EXPECT_TRUE(Sent("/videos").empty());
     EXPECT_TRUE(m_ui.empty()) << Text(m_ui);
+}
+
+// A list read whose end is asked for (GetConfMtsTold) tells it once, whatever the answer: a
+// list, new or as it was; a refusal (no such conference); a lost or unreadable answer. Reads
+// nobody waits for tell nothing more than before.
+TEST_F(ConfMtsTest, AToldListReadTellsItsEndWhateverTheAnswer) {
+    m_server.Confs(R"({"confs":[{"conf_id":"t1","mt_count":2}]})");
+    const std::string path = R"("path":"/api/v1/vc/confs/t1/mts")";
+    struct Case {
+        const char* name;
+        const char* script;  // the answer to the read (none: the server's own)
+        const char* conf;
+        win32::WPARAM end;
+    } cases[] = {
+        {"a new list", nullptr, "t1", URL_MTS_READ_LISTED},
+        {"the list as it was", nullptr, "t1", URL_MTS_READ_LISTED},
+        {"a conference the server does not hold", nullptr, "gone", URL_MTS_READ_REFUSED},
+        {"closed unanswered", R"("mode":"close")", "t1", URL_MTS_READ_LOST},
+        {"not JSON", R"("body":"<html>")", "t1", URL_MTS_READ_LOST},
+        {"refused", R"("json":{"success":0,"error_code":20301})", "t1", URL_MTS_READ_REFUSED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.script != nullptr) m_server.Script("{" + path + "," + c.script + "}");
+        m_ui.clear();
+        ASSERT_EQ(m_conf->GetConfMtsTold(Ids(c.conf)), 0);
+        Drain();
+        const auto told = Ui(UI_CONF_MTS_READ_END);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].wParam, c.end);
+        // After the list's own notice, when it brought one.
+        const auto at = [this](uint32_t id) {
+            return std::find_if(m_ui.begin(), m_ui.end(),
+                                [id](const urltest::UiMsg& m) { return m.id == id; }) -
+                   m_ui.begin();
+        };
+        if (!Ui(UI_REFRESH_DOV_LIST).empty()) {
+            EXPECT_LT(at(UI_REFRESH_DOV_LIST), at(UI_CONF_MTS_READ_END));
+        }
+        // Told once: the next read of it, which nobody waits for, tells nothing of its end.
+        m_ui.clear();
+        ASSERT_EQ(m_conf->GetConfMts(Ids(c.conf)), 0);
+        Drain();
+        EXPECT_TRUE(Ui(UI_CONF_MTS_READ_END).empty());
+    }
 }
 
 TEST_F(ConfMtsTest, TerminalFieldsNamesAndVideoSources) {

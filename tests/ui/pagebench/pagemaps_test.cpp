@@ -16,6 +16,7 @@
 #include "app/UIMsgDef.h"
 #include "duilib/EditUI.h"
 #include "protocol/uimsgid.h"
+#include "serverclient/urlconfctrlif.h"
 #include "tests/ui/pagebench/PageBench.h"
 #include "uiframe/AppFrame.h"
 #include "uiframe/NotifyUIImpl.h"
@@ -650,7 +651,7 @@ const TPageMap kPageMaps[] = {
      },
      {
          {0, "click BtnConfTemp"},
-         {UI_REFRESH_DOV_LIST, ""},
+         {UI_CONF_MTS_READ_END, ""},
          {UI_FRESH_CONF_MTS_NTY, ""},
      }},
     {L"CReconnectLogic",
