@@ -96,6 +96,17 @@ public:
             if (i < m_source.size()) m_rows.push_back(i);
     }
 
+    // The entries of the source that these rows show (by key and same()), in this order: for a
+    // page that finds its rows itself. A row the source does not list is left out.
+    void ShowEntries(const std::vector<TEntry>& rows) {
+        m_rows.clear();
+        m_rows.reserve(rows.size());
+        for (const auto& [row, place] : ticks::ShownPairs(rows, m_source, m_key, m_same)) {
+            (void)row;
+            m_rows.push_back(place);
+        }
+    }
+
     size_t RowCount() const { return m_rows.size(); }
     // The entry of the row-th row in view.
     const TEntry& Row(size_t row) const { return m_source[m_rows[row]]; }

@@ -185,6 +185,15 @@ const TTickCase kTickCases[] = {
      {},
      {},
      false},
+    {"a_pages_own_rows_are_the_view",
+     [](CTickModel& m) {
+         TickName(m, "a");
+         TickName(m, "c");
+         m.ShowEntries({{3, "c"}, {2, "b"}, {1, "gone"}});
+     },
+     {"c"},
+     {"a", "c"},
+     false},
     {"an_untick_drops_that_tick_alone",
      [](CTickModel& m) {
          TickName(m, "a");
