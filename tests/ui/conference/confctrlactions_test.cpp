@@ -425,6 +425,30 @@ TEST_F(ConfCtrlActionsTest, OwnRoomIsRefusedByTheRowAfterTwentyMsAndByTheListBut
     EXPECT_EQ(Fakes().serverConf.Count("SelViewMid"), 2u);
 }
 
+// The room watches one endpoint: with two ticked in view 选看 is grey, and a press that still
+// arrives says why and watches neither.
+TEST_F(ConfCtrlActionsTest, SelectPlayWithTwoTicksWatchesNeitherAndSaysWhy) {
+    TDovInfo room{};
+    room.m_wEpID = 900;
+    QvxSetText(room.m_achRoomName, "Own");
+    InConf(2, {room});
+    TWQDovInfo own{};
+    QvxSetText(own.m_achRoomName, "Own");
+    Fakes().config.Set("GetDovInfo", own);
+    SetMts({Mt({"1", "a"}), Mt({"2", "b"}), Mt({"900", "Own", 1, kLoginIpText})});
+    GiveRights();
+    CheckRow(0);
+    EXPECT_TRUE(Enabled(L"BtnSelectPlay"));
+    CheckRow(1);
+    EXPECT_FALSE(Enabled(L"BtnSelectPlay"));
+    Fakes().serverConf.ClearCalls();
+    m_bench.ClearPosts();
+    ASSERT_TRUE(m_bench.Click(kPanel, L"BtnSelectPlay"));
+    EXPECT_THAT(BoxTexts(), ElementsAre(L"选看只能选择一个会场"));
+    EXPECT_EQ(Fakes().serverConf.Count("SelViewMid"), 0u);
+    EXPECT_EQ(m_bench.PostCount(UI_CLOUD_SEL_VIEW_STATE_NTY), 0);
+}
+
 TEST_F(ConfCtrlActionsTest, CancelEndsActiveMonitorsElseAsksTheSelectWatchPage) {
     PageLinks().GetSrcSelWatchMonitor = [](int screen, std::string& text) {
         if (screen != 2) return false;
