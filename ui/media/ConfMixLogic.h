@@ -201,7 +201,9 @@ private:
     // ---- selection page ----
     void UpdateSelMtList();
     void ClearSelMtList();
-    void FetchConfMts();
+    // The server's endpoints read again; the ticks follow them unless the picker cannot be seen
+    // (they follow when it is).
+    void FetchConfMts(bool bFollowTicks = true);
     // The selection rows made again from the server's endpoints (the search's matches while a
     // text is searched), and the mix list.
     void RefreshSelRows();

@@ -34,12 +34,12 @@ DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
 
 // ---- the endpoint rows ------------------------------------------------------------------------
 
-void CConfMixLogic::FetchConfMts() {
+void CConfMixLogic::FetchConfMts(bool bFollowTicks) {
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     m_pConfMt = server != nullptr ? server->GetConfMtSnapshot()
                                   : std::make_shared<const std::vector<TUrlMtInfo>>();
     // A tick stays with its endpoint while the conference lists it.
-    (void)m_ticks.SetSource(*m_pConfMt);
+    if (bFollowTicks) (void)m_ticks.SetSource(*m_pConfMt);
 }
 
 bool CConfMixLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
@@ -123,7 +123,7 @@ bool CConfMixLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
         // is drawn again from the new one.
         m_vecSelRows.clear();
         m_vecSearchMt.clear();
-        FetchConfMts();
+        FetchConfMts(false);
         RefreshMixList();
         return true;
     }
