@@ -4,8 +4,8 @@
 // it is out of view: the buttons are enabled by the ticks in view, and a press that still
 // arrives takes the ticks in view at that moment again.
 //
-// Every page with ticked rows (the endpoint list, the call page and its groups, the address-book
-// editor, user management, the media pickers) asks this header which of its ticks are in view.
+// The ticked lists keep their ticks in the model of app/TickedList.h, which asks this header
+// which of its ticks are in view.
 // A page keeps its ticks in selection order and its shown rows in row order; the answer is in
 // selection order, so that a button acts on the ticks in the order they were made.
 #pragma once
@@ -20,12 +20,14 @@
 
 namespace ticks {
 
-// The positions in ticks (ascending) of the ticks that a shown row stands for. key(row) gives a
-// hashable key that equal rows share (an id, an index); same(tick, row) decides within a key.
+// The ticks that a shown row stands for, each as (its position in ticks, the row's position in
+// shown), in ascending tick position. key(row) gives a hashable key that equal rows share (an
+// id, an index); same(tick, row) decides within a key (an index reused by another entry).
 template <class Tick, class Row, class Key, class Same>
-std::vector<size_t> Shown(const std::vector<Tick>& vecTicks, const std::vector<Row>& vecShown,
-                          Key key, Same same) {
-    std::vector<size_t> shown;
+std::vector<std::pair<size_t, size_t>> ShownPairs(const std::vector<Tick>& vecTicks,
+                                                  const std::vector<Row>& vecShown, Key key,
+                                                  Same same) {
+    std::vector<std::pair<size_t, size_t>> shown;
     if (vecTicks.empty() || vecShown.empty()) return shown;
     // The shown rows by key, so that a long list is walked once.
     using TKey = std::decay_t<decltype(key(vecShown.front()))>;
@@ -36,9 +38,21 @@ std::vector<size_t> Shown(const std::vector<Tick>& vecTicks, const std::vector<R
         auto [first, last] = rows.equal_range(key(vecTicks[i]));
         for (auto it = first; it != last; ++it)
             if (same(vecTicks[i], vecShown[it->second])) {
-                shown.push_back(i);
+                shown.emplace_back(i, it->second);
                 break;
             }
+    }
+    return shown;
+}
+
+// The positions in ticks (ascending) of the ticks that a shown row stands for.
+template <class Tick, class Row, class Key, class Same>
+std::vector<size_t> Shown(const std::vector<Tick>& vecTicks, const std::vector<Row>& vecShown,
+                          Key key, Same same) {
+    std::vector<size_t> shown;
+    for (const auto& [tick, row] : ShownPairs(vecTicks, vecShown, key, same)) {
+        (void)row;
+        shown.push_back(tick);
     }
     return shown;
 }

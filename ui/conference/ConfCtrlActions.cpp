@@ -42,6 +42,7 @@ constexpr uint32_t kPicSelLocal = 8;  // emPic_SelLocal
 constexpr uint32_t kErrVoiceActivation = 20346;
 
 constexpr wchar_t kTextChooseFirst[] = L"请先选择进行设置的会场";
+constexpr wchar_t kTextWatchOne[] = L"选看只能选择一个会场";
 constexpr wchar_t kTextOwnRoom[] = L"会场选看设置失败：不可以选看本会场";
 constexpr wchar_t kTextNoRights[] = L"没有管理权不能呼叫终端";
 
@@ -217,18 +218,16 @@ void CConfCtrlLogic::EndHoldRefresh() {
 
 // ---- buttons under the list ----------------------------------------------------------------
 
-std::vector<TUrlMtInfo> CConfCtrlLogic::ShownCheckedMt() const {
-    return ticks::Take(
-        m_vecCheckedMt,
-        ticks::Shown(
-            m_vecCheckedMt, m_vecShowMt,
-            [](const auto& mt) {
-                if constexpr (std::is_pointer_v<std::decay_t<decltype(mt)>>)
-                    return QvxFieldText(mt->achMtId);
-                else
-                    return QvxFieldText(mt.achMtId);
-            },
-            [](const TUrlMtInfo& tick, const TUrlMtInfo* row) { return tick == *row; }));
+void CConfCtrlLogic::FollowTicks(const std::vector<TUrlMtInfo>& endpoints) {
+    if (m_ticks.Ticks().empty()) return;
+    // A tick goes with its endpoint; a search, a filter or a group hides it and keeps it.
+    (void)m_ticks.SetSource(endpoints);
+    m_ticks.ShowEntries(m_vecShowMt);
+}
+
+std::vector<TUrlMtInfo> CConfCtrlLogic::ShownCheckedMt() {
+    FollowTicks(*ServerMtList());
+    return m_ticks.TicksInView();
 }
 
 // Each button takes the checked rows in view at the press: the bar's state may be older than
@@ -300,6 +299,12 @@ bool CConfCtrlLogic::OnBtnSelectPlay(DuiLib::TNotifyUI& /*msg*/) {
     const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
     if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
+        return false;
+    }
+    // The room watches one endpoint: with several ticked it would watch one the operator did
+    // not choose.
+    if (shown.size() > 1) {
+        m_services.ShowMessageBox(kTextWatchOne);
         return false;
     }
     const TUrlMtInfo mt = shown.front();
@@ -519,11 +524,6 @@ bool CConfCtrlLogic::OnDualModeNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM, boo
 }
 
 void CConfCtrlLogic::UpdateCtrlButtons() {
-    const TUrlMtListSnapshot list = ServerMtList();
-    std::erase_if(m_vecCheckedMt, [&](const TUrlMtInfo& mt) {
-        return std::none_of(list->begin(), list->end(),
-                            [&](const TUrlMtInfo& m) { return SameMtId(m, mt); });
-    });
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     auto text = [pm](EmConfCtrlName control, const wchar_t* value) {
         AppFrame::SetControlText(value, pm, ConfCtrlName(control));
@@ -532,7 +532,7 @@ void CConfCtrlLogic::UpdateCtrlButtons() {
     const size_t count = shown.size();
     if (count == 0) {
         for (EmConfCtrlName b : {nmBtnSetCtrl, nmBtnSetSpeaker, nmBtnSetDual, nmBtnSetQuiet,
-                                 nmBtnSetMute, nmBtnHungupDov})
+                                 nmBtnSetMute, nmBtnHungupDov, nmBtnSelectPlay})
             SetControlEnabled(b, false);
         text(nmBtnSetCtrl, L"指定管理方");
         text(nmBtnSetDual, L"指定投屏");
@@ -540,7 +540,8 @@ void CConfCtrlLogic::UpdateCtrlButtons() {
         return;
     }
     const bool bOne = count == 1;
-    for (EmConfCtrlName b : {nmBtnSetCtrl, nmBtnSetSpeaker, nmBtnSetDual})
+    // The room watches one endpoint, and has one chair and one speaker.
+    for (EmConfCtrlName b : {nmBtnSetCtrl, nmBtnSetSpeaker, nmBtnSetDual, nmBtnSelectPlay})
         SetControlEnabled(b, bOne);
     for (EmConfCtrlName b : {nmBtnSetQuiet, nmBtnSetMute, nmBtnHungupDov})
         SetControlEnabled(b, true);

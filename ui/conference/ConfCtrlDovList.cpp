@@ -212,14 +212,8 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
     DuiLib::CControlUI* c = AppFrame::FindControl(pm, ConfCtrlName(nmBtnConfDovSel), row);
     auto* box =
         c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
-    bool bChecked = false;
-    for (TUrlMtInfo& checked : m_vecCheckedMt) {
-        if (!(checked == mt)) continue;
-        checked = mt;
-        bChecked = true;
-        SetRowBkImage(row, kImgSelSlash);
-        break;
-    }
+    const bool bChecked = m_ticks.IsTicked(mt);
+    if (bChecked) SetRowBkImage(row, kImgSelSlash);
     if (box != nullptr) box->SelectedNoMsg(bChecked);
 }
 
@@ -329,14 +323,8 @@ void CConfCtrlLogic::UpdateShowList() {
     }
     AppFrame::SetControlText(shared, GetPaintManager(), ConfCtrlName(nmLbConfShare));
 
-    // What drawing every row did for the endpoints out of view too: the checked copies follow
-    // their endpoints, and a highlighted endpoint that went offline loses the highlight.
-    for (TUrlMtInfo& checked : m_vecCheckedMt)
-        for (const TUrlMtInfo* mt : m_vecShowMt)
-            if (checked == *mt) {
-                checked = *mt;
-                break;
-            }
+    // What drawing every row did for the endpoints out of view too: a highlighted endpoint that
+    // went offline loses the highlight (the ticks follow their endpoints in UpdateCtrlButtons).
     if (m_nSelItem >= 0 && static_cast<size_t>(m_nSelItem) < m_vecShowMt.size()) {
         const TUrlMtInfo& sel = *m_vecShowMt[static_cast<size_t>(m_nSelItem)];
         if (sel.wType != kTypeGroupA && sel.wType != kTypeGroupB && sel.wOnline == 0)
@@ -428,7 +416,8 @@ bool CConfCtrlLogic::OnConfDovItemClick(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* row = OwnRow(msg.pSender);
     if (row == nullptr || row != msg.pSender) return false;
     TUrlMtInfo mt{};
-    if (!RowMt(row, mt) || mt.wOnline == 0 || !m_vecCheckedMt.empty() || !m_bCtrlPower) return true;
+    if (!RowMt(row, mt) || mt.wOnline == 0 || !m_ticks.Ticks().empty() || !m_bCtrlPower)
+        return true;
     const int index = m_pConfDovList->GetEntryOfRow(row);
     if (m_nSelItem == index) {
         DoRowCase(row, nmCaseListNoSel);
@@ -453,12 +442,10 @@ bool CConfCtrlLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
             m_nSelItem = -1;
         }
         SetRowBkImage(row, mt.wOnline != 0 ? kImgSel : kImgDisabled);
-        m_vecCheckedMt.push_back(mt);
     } else {
         SetRowBkImage(row, mt.wOnline != 0 ? kImgNormal : kImgDisabled);
-        const auto it = std::find(m_vecCheckedMt.begin(), m_vecCheckedMt.end(), mt);
-        if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
     }
+    (void)m_ticks.SetTicked(mt, bChecked);
     UpdateCtrlButtons();
     return true;
 }
@@ -511,9 +498,7 @@ bool CConfCtrlLogic::OnFreshConfMtStateNty(DuiLib::WPARAM wParam, DuiLib::LPARAM
                 DoRowCase(row, nmCaseListSel);
             } else {
                 DoRowCase(row, nmCaseListNoSel);
-                if (std::find(m_vecCheckedMt.begin(), m_vecCheckedMt.end(), fresh) !=
-                    m_vecCheckedMt.end())
-                    SetRowBkImage(row, kImgSelSlash);
+                if (m_ticks.IsTicked(fresh)) SetRowBkImage(row, kImgSelSlash);
             }
         }
         break;

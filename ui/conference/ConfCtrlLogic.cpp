@@ -366,7 +366,7 @@ void CConfCtrlLogic::OnConfEnded() {
     BlankConfInfoLabels();
     m_tConfInfo.Reset();
     m_pConfMt = std::make_shared<const std::vector<TUrlMtInfo>>();
-    m_vecCheckedMt.clear();
+    m_ticks.DropAll();
     m_tGroupDov = TDovInfo{};
     UpdateGroupPath();
     m_bSearching = false;
@@ -435,7 +435,7 @@ bool CConfCtrlLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     m_vecSearchMt.clear();
     m_vecShowMt.clear();
     m_pConfMt = std::make_shared<const std::vector<TUrlMtInfo>>();
-    m_vecCheckedMt.clear();
+    m_ticks.DropAll();
     m_tGroupDov = TDovInfo{};
     m_vecVgaInfo.clear();
     m_emDefaultType = static_cast<EmVgaType>(1);

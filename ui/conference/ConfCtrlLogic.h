@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "app/PageNames.h"
+#include "app/TickedList.h"
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
@@ -449,7 +451,10 @@ public:
     void UpdateCtrlButtons();
     // The checked endpoints the list shows, in the order they were checked: what the buttons
     // under the list act on (a check the search or the filter hides waits out of view).
-    std::vector<TUrlMtInfo> ShownCheckedMt() const;
+    std::vector<TUrlMtInfo> ShownCheckedMt();
+    // The ticks' model follows the server's endpoints and the rows in view (while a tick is
+    // held: with none there is nothing to follow).
+    void FollowTicks(const std::vector<TUrlMtInfo>& endpoints);
 
     // ---- the room's dual stream and presentation source ----
     bool OnBtnVedioItemSel(DuiLib::TNotifyUI& msg);
@@ -511,7 +516,7 @@ public:
     const std::vector<uint32_t>& GetTabs() const { return m_vecTabs; }
     // The endpoints the rows show, in row order (copies).
     std::vector<TUrlMtInfo> GetShowList() const;
-    const std::vector<TUrlMtInfo>& GetCheckedList() const { return m_vecCheckedMt; }
+    const std::vector<TUrlMtInfo>& GetCheckedList() const { return m_ticks.Ticks(); }
     int32_t GetSelItem() const { return m_nSelItem; }
     // The conference id and call type of the terminal's record as the page last read them (the
     // rest of the record, its rooms among it, is read where the controller keeps it).
@@ -626,7 +631,13 @@ private:
     TDovInfo m_tGroupDov{};
     // All endpoints as last fetched: the server client's list, shared, never null.
     TUrlMtListSnapshot m_pConfMt;
-    std::vector<TUrlMtInfo> m_vecCheckedMt;
+    // The endpoints whose row check box is checked, in check order, with the rows in view: an
+    // endpoint is known by its id and texts.
+    ticks::CTickedList<TUrlMtInfo, std::string> m_ticks{
+        [](const TUrlMtInfo& mt) {
+            return std::string(mt.achMtId, strnlen(mt.achMtId, sizeof mt.achMtId));
+        },
+        [](const TUrlMtInfo& a, const TUrlMtInfo& b) { return (a == b) != 0; }};
     std::vector<TUrlMtInfo> m_vecSearchMt;
     // The rows, in row order: each points at its endpoint in m_pShownList (or in a list
     // m_vecPinnedLists keeps, for a row a state notice refreshed), which stay as they are until

@@ -168,6 +168,11 @@ void CAudMixLogic::SetSelAllText(bool bUnselect) {
     ShowSelAllCaption(GetPaintManager(), AudMixName(nmAmBtnSelAll), bUnselect);
 }
 
+void CAudMixLogic::ShowTicks() {
+    ShowPickerTicks(GetPaintManager(), AudMixName(nmAmBtnSelAll), AudMixName(nmAmBtnSelOK), m_ticks,
+                    m_bSelAll);
+}
+
 void CAudMixLogic::ResetSearch() {
     m_bSearching = false;
     m_vecSearchResult.clear();
@@ -415,7 +420,7 @@ bool CAudMixLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lPar
     m_nReplaceIndex = -1;
     AppFrame::SetControlVisible(false, pm, AudMixName(nmAmPageDiscSelConfList));
     SetSelAllText(false);
-    m_vecChecked.clear();
+    m_ticks.DropAll();
     m_vecMember.clear();
     m_vecCandidate.clear();
     UpdateSelRoomList();

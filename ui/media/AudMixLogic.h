@@ -203,7 +203,7 @@ public:
     // ---- state, for the panel's tests ----
     const std::vector<TDiscussMember>& GetMembers() const { return m_vecMember; }
     const std::vector<TDovInfo>& GetCandidates() const { return m_vecCandidate; }
-    const std::vector<TDovInfo>& GetChecked() const { return m_vecChecked; }
+    const std::vector<TDovInfo>& GetChecked() const { return m_ticks.Ticks(); }
     int GetSelItem() const { return m_nSelItem; }
     uint16_t GetCurPage() const { return m_wCurPage; }
     int GetScreenTotal() const { return m_nScreenTotal; }
@@ -233,6 +233,8 @@ private:
     void UpdateArrows();
     void ChangePage(int step);
     void SetSelAllText(bool bUnselect);
+    // The select-all caption and the confirmation after the ticks or the rows in view changed.
+    void ShowTicks();
     void ResetSearch();
     // The member row that holds the control (a button two levels below it), and its place within
     // its page; -1 when the control is no member row's.
@@ -251,7 +253,7 @@ private:
     IAudMixServices& m_services;
     std::vector<TDovInfo> m_vecCandidate;
     std::vector<TDiscussMember> m_vecMember;
-    std::vector<TDovInfo> m_vecChecked;
+    CDovTicks m_ticks = MakeDovTicks();  // the candidates, the rows in view and the ticks
     std::vector<TDovInfo> m_vecSearchResult;
     CListSearchKeys m_searchKeys;  // of m_vecCandidate
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/ShownTicks.h"
 #include "app/GbkField.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
@@ -85,8 +84,7 @@ void CAudMixLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
 }
 
 bool CAudMixLogic::IsCandidateChecked(const TDovInfo& dov) const {
-    return std::any_of(m_vecChecked.begin(), m_vecChecked.end(),
-                       [&](const TDovInfo& d) { return d.m_wEpID == dov.m_wEpID; });
+    return m_ticks.IsTicked(dov);
 }
 
 namespace {
@@ -109,15 +107,17 @@ void CAudMixLogic::ShowCandidates(DuiLib::EmBoundKeep keep) {
         m_pCandidateRows = MakePickerRows(
             AudMixName(nmAmConfDovListItem),
             [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
-    const size_t n = m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size();
-    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(n), keep);
+    const std::vector<TDovInfo>& shown = m_bSearching ? m_vecSearchResult : m_vecCandidate;
+    m_ticks.ShowEntries(shown);
+    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(shown.size()), keep);
+    ShowTicks();
 }
 
 void CAudMixLogic::UpdateSelRoomList() {
-    m_bSelAll = false;
-    m_vecChecked.clear();
-    SetSelAllText(false);
+    // A new choice: the page opens or is reset.
+    m_ticks.DropAll();
     SortDovsByPinyin(m_vecCandidate);
+    (void)m_ticks.SetSource(m_vecCandidate);
     ShowCandidates();
 }
 
@@ -141,18 +141,15 @@ bool CAudMixLogic::FetchCandidates() {
     SortDovsByPinyin(fresh);
     const bool bSame = SameCandidates(fresh, m_vecCandidate);
     m_vecCandidate = std::move(fresh);
+    // A tick stays with its room while the conference lists it.
+    (void)m_ticks.SetSource(m_vecCandidate);
     return bSame;
 }
 
 void CAudMixLogic::RefreshCandidates() {
-    // The operator keeps the place and the search while the rooms change; the checks stay only
-    // while the rooms are the same, so that a check never passes to another room.
+    // The operator keeps the place, the search and the ticks of the rooms still listed while the
+    // rooms change; a tick belongs to its room, never to a row.
     const bool bSame = FetchCandidates();
-    if (!bSame) {
-        m_bSelAll = false;
-        m_vecChecked.clear();
-        SetSelAllText(false);
-    }
     if (m_bSearching) {
         m_vecSearchResult.clear();
         if (DuiLib::CControlUI* edit = Find(nmAmEdtConfSearch))
@@ -187,9 +184,8 @@ bool CAudMixLogic::OnBtnChangeConf(DuiLib::TNotifyUI& msg) {
 
 bool CAudMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
     AppFrame::SetControlVisible(false, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
-    m_bSelAll = false;
-    SetSelAllText(false);
-    m_vecChecked.clear();
+    m_ticks.DropAll();
+    ShowTicks();
     return true;
 }
 
@@ -198,15 +194,13 @@ bool CAudMixLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     if (edit == nullptr) return false;
     m_vecSearchResult.clear();
     const std::wstring text = edit->GetText();
+    // A search typed or cleared keeps the ticks; the rows in view follow it.
     if (text.empty()) {
         m_bSearching = false;
-        UpdateSelRoomList();
+        ShowCandidates();
         return false;
     }
-    m_bSelAll = false;
     m_bSearching = true;
-    m_vecChecked.clear();
-    SetSelAllText(false);
     // The rooms' names are prepared once per list, the text once per keystroke.
     ListMatches(text, m_vecCandidate, m_searchKeys, m_vecSearchResult);
     ShowCandidates();
@@ -224,47 +218,26 @@ bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
         if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))
             list->SelectItem(-1);
         row->SetBkImage(kImgSel);
-        m_vecChecked.push_back(*dov);
     } else {
         row->SetBkImage(kImgNormal);
-        auto it = std::find_if(m_vecChecked.begin(), m_vecChecked.end(),
-                               [&](const TDovInfo& d) { return d.m_wEpID == dov->m_wEpID; });
-        if (it != m_vecChecked.end()) m_vecChecked.erase(it);
     }
-    const size_t reference = m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size();
-    FollowSelAllCaption(GetPaintManager(), AudMixName(nmAmBtnSelAll), m_vecChecked.size(),
-                        reference, m_bSelAll);
+    (void)m_ticks.SetTicked(*dov, box->IsSelected());
+    ShowTicks();
     return true;
 }
 
 bool CAudMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return false;
-    std::vector<TDovInfo>& shown = m_bSearching ? m_vecSearchResult : m_vecCandidate;
-    PressSelAllEntries(
-        GetPaintManager(), list, AudMixName(nmAmBtnSelAll), m_bSelAll,
-        [&](int e) { return IsCandidateChecked(shown[static_cast<size_t>(e)]); },
-        [&](int e, bool bChecked) {
-            const TDovInfo& dov = shown[static_cast<size_t>(e)];
-            if (bChecked) {
-                m_vecChecked.push_back(dov);
-                return;
-            }
-            std::erase_if(m_vecChecked,
-                          [&](const TDovInfo& d) { return d.m_wEpID == dov.m_wEpID; });
-        });
+    PressSelAllTicks(GetPaintManager(), list, AudMixName(nmAmBtnSelAll), AudMixName(nmAmBtnSelOK),
+                     m_ticks, m_bSelAll);
     return true;
 }
 
 bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
-    // The rooms ticked in view (the console's rule for ticked lists); a tick the search hides is
-    // not taken.
-    const std::vector<TDovInfo> checked = ticks::Take(
-        m_vecChecked,
-        ticks::Shown(
-            m_vecChecked, m_bSearching ? m_vecSearchResult : m_vecCandidate,
-            [](const TDovInfo& d) { return d.m_wEpID; },
-            [](const TDovInfo& a, const TDovInfo& b) { return a.m_wEpID == b.m_wEpID; }));
+    // The rooms ticked in view, in the order they were ticked; a tick the search hides is not
+    // taken.
+    const std::vector<TDovInfo> checked = m_ticks.TicksInView();
     if (checked.empty()) {
         m_services.ShowMessageBox(m_bReplaceMode ? L"请选择替换的会场" : L"请选择添加的会场");
         return true;
@@ -335,9 +308,8 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
             m_services.ShowMessageBox(L"超过27个屏的部分，将不会添加到会议讨论");
     }
     AppFrame::SetControlVisible(false, GetPaintManager(), AudMixName(nmAmPageDiscSelConfList));
-    m_bSelAll = false;
-    SetSelAllText(false);
-    m_vecChecked.clear();
+    m_ticks.DropAll();
+    ShowTicks();
     return true;
 }
 

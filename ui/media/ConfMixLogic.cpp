@@ -145,6 +145,11 @@ void CConfMixLogic::ShowMixRunning(bool bRunning, bool bSmart) {
     AppFrame::SetControlEnabled(!bRunning, GetPaintManager(), ConfMixName(nmCmOpAutoMix));
 }
 
+void CConfMixLogic::ShowTicks() {
+    ShowPickerTicks(GetPaintManager(), ConfMixName(nmCmBtnMixSelAll), ConfMixName(nmCmBtnMixSelOK),
+                    m_ticks, m_bSelAll);
+}
+
 void CConfMixLogic::SetSelAllText(bool bUnselect) {
     ShowSelAllCaption(GetPaintManager(), ConfMixName(nmCmBtnMixSelAll), bUnselect);
 }
@@ -282,7 +287,7 @@ void CConfMixLogic::ResetMixPage() {
     m_vecMixMember.clear();
     m_vecMixSel.clear();
     m_pConfMt = std::make_shared<const std::vector<TUrlMtInfo>>();
-    m_vecCheckedMt.clear();
+    m_ticks.DropAll();
     m_vecSearchMt.clear();
     ClearSelMtList();
     UpdateMixLst({});

@@ -167,7 +167,7 @@ public:
     const std::vector<std::string>& GetMixMembers() const { return m_vecMixMember; }
     const std::vector<std::string>& GetMixSel() const { return m_vecMixSel; }
     const std::vector<TUrlMtInfo>& GetConfMts() const { return *m_pConfMt; }
-    const std::vector<TUrlMtInfo>& GetCheckedMts() const { return m_vecCheckedMt; }
+    const std::vector<TUrlMtInfo>& GetCheckedMts() const { return m_ticks.Ticks(); }
     const std::vector<TUrlMtInfo>& GetSearchMts() const { return m_vecSearchMt; }
     bool IsSelAll() const { return m_bSelAll; }
     bool IsSearching() const { return m_bSearching; }
@@ -190,6 +190,8 @@ private:
     // Steps shared by both mix notices: the options, the start button's images, their enabling.
     void ShowMixRunning(bool bRunning, bool bSmart);
     void SetSelAllText(bool bUnselect);
+    // The select-all caption and the confirmation after the ticks or the rows in view changed.
+    void ShowTicks();
     void ClearSearch();
 
     // ---- start, stop and member requests ----
@@ -199,7 +201,9 @@ private:
     // ---- selection page ----
     void UpdateSelMtList();
     void ClearSelMtList();
-    void FetchConfMts();
+    // The server's endpoints read again; the ticks follow them unless the picker cannot be seen
+    // (they follow when it is).
+    void FetchConfMts(bool bFollowTicks = true);
     // The selection rows made again from the server's endpoints (the search's matches while a
     // text is searched), and the mix list.
     void RefreshSelRows();
@@ -217,7 +221,7 @@ private:
     std::vector<std::string> m_vecMixSel;
     // The server client's endpoint list, read where it keeps it (never copied).
     TUrlMtListSnapshot m_pConfMt = std::make_shared<const std::vector<TUrlMtInfo>>();
-    std::vector<TUrlMtInfo> m_vecCheckedMt;
+    CMtTicks m_ticks = MakeMtTicks();  // the endpoints, the rows in view and the ticks
     std::vector<TUrlMtInfo> m_vecSearchMt;
     std::vector<size_t> m_vecSelRows;
     CListSearchKeys m_searchKeys;  // of m_pConfMt

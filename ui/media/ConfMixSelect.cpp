@@ -26,11 +26,6 @@ namespace {
 constexpr wchar_t kImgSel[] = L"res\\list\\item_sel.png";
 constexpr wchar_t kImgNormal[] = L"res\\list\\item_normal.png";
 
-bool SameMt(const TUrlMtInfo& a, const TUrlMtInfo& b) {
-    return QvxSameText(a.achMtId, b.achMtId) && QvxSameText(a.achAlias, b.achAlias) &&
-           QvxSameText(a.achE164, b.achE164) && QvxSameText(a.achIp, b.achIp);
-}
-
 DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
     return c != nullptr ? static_cast<DuiLib::COptionUI*>(c->GetInterface(L"Option")) : nullptr;
 }
@@ -39,16 +34,16 @@ DuiLib::COptionUI* AsOption(DuiLib::CControlUI* c) {
 
 // ---- the endpoint rows ------------------------------------------------------------------------
 
-void CConfMixLogic::FetchConfMts() {
-    m_vecCheckedMt.clear();
+void CConfMixLogic::FetchConfMts(bool bFollowTicks) {
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     m_pConfMt = server != nullptr ? server->GetConfMtSnapshot()
                                   : std::make_shared<const std::vector<TUrlMtInfo>>();
+    // A tick stays with its endpoint while the conference lists it.
+    if (bFollowTicks) (void)m_ticks.SetSource(*m_pConfMt);
 }
 
 bool CConfMixLogic::IsCheckedMt(const TUrlMtInfo& mt) const {
-    return std::any_of(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
-                       [&](const TUrlMtInfo& m) { return SameMt(m, mt); });
+    return m_ticks.IsTicked(mt);
 }
 
 void CConfMixLogic::BindSelRow(DuiLib::CControlUI* row, int entry) {
@@ -57,8 +52,8 @@ void CConfMixLogic::BindSelRow(DuiLib::CControlUI* row, int entry) {
     const size_t index = m_vecSelRows[static_cast<size_t>(entry)];
     if (index >= source.size()) return;
     const TUrlMtInfo& mt = source[index];
-    AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
-                             ConfMixName(nmCmConfDovName), row);
+    AppFrame::SetControlText(PickerMtName(mt), GetPaintManager(), ConfMixName(nmCmConfDovName),
+                             row);
     row->SetTag(index);
     ShowRowChecked(GetPaintManager(), row, ConfMixName(nmCmBtnConfDovSel), IsCheckedMt(mt));
 }
@@ -78,7 +73,13 @@ void CConfMixLogic::ShowSelRows() {
             const size_t index = m_vecSelRows[i];
             return index < source.size() ? source[index] : none;
         });
+    std::vector<TUrlMtInfo> shown;
+    shown.reserve(m_vecSelRows.size());
+    for (size_t index : m_vecSelRows)
+        if (index < source.size()) shown.push_back(source[index]);
+    m_ticks.ShowEntries(shown);
     list->SetBoundRows(m_pSelRows.get(), static_cast<int>(m_vecSelRows.size()), keep);
+    ShowTicks();
 }
 
 void CConfMixLogic::UpdateSelMtList() {
@@ -88,8 +89,6 @@ void CConfMixLogic::UpdateSelMtList() {
     for (size_t i = 0; i < m_pConfMt->size(); ++i)
         if ((*m_pConfMt)[i].wOnline != 0) m_vecSelRows.push_back(i);
     ShowSelRows();
-    m_bSelAll = false;
-    SetSelAllText(false);
 }
 
 void CConfMixLogic::ClearSelMtList() {
@@ -123,9 +122,8 @@ bool CConfMixLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
         // endpoints at once. The rows held so far name places in the list read before: none
         // is drawn again from the new one.
         m_vecSelRows.clear();
-        m_vecCheckedMt.clear();
         m_vecSearchMt.clear();
-        FetchConfMts();
+        FetchConfMts(false);
         RefreshMixList();
         return true;
     }
@@ -145,8 +143,6 @@ void CConfMixLogic::RefreshSelRows() {
     const std::wstring text = edit->GetText();
     if (!text.empty()) {
         m_bSearching = true;
-        m_bSelAll = false;
-        SetSelAllText(false);
         if (SelList() == nullptr) {
             UpdateSelMtList();
             RefreshMixList();
@@ -164,8 +160,8 @@ void CConfMixLogic::RefreshSelRows() {
 
 bool CConfMixLogic::OnBtnAddMix(DuiLib::TNotifyUI& /*msg*/) {
     ClearSearch();
-    m_bSelAll = false;
-    SetSelAllText(false);
+    // A new choice.
+    m_ticks.DropAll();
     m_selRowsDue.Clear();
     UpdateSelMtList();
     RefreshMixList();
@@ -183,10 +179,9 @@ bool CConfMixLogic::OnMixSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
         UpdateSelMtList();
         return false;
     }
+    // A search typed or cleared keeps the ticks; the rows in view follow it.
     m_bSearching = true;
-    m_bSelAll = false;
-    SetSelAllText(false);
-    // From the endpoints already fetched; the checked ones stay checked.
+    // From the endpoints already fetched.
     ListSearchResults(text);
     return false;
 }
@@ -206,38 +201,19 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
         if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))
             list->SelectItem(-1);
         row->SetBkImage(kImgSel);
-        m_vecCheckedMt.push_back(mt);
     } else {
         row->SetBkImage(kImgNormal);
-        auto it = std::find_if(m_vecCheckedMt.begin(), m_vecCheckedMt.end(),
-                               [&](const TUrlMtInfo& m) { return SameMt(m, mt); });
-        if (it != m_vecCheckedMt.end()) m_vecCheckedMt.erase(it);
     }
-    DuiLib::CTouchListUI* list = SelList();
-    const size_t rows = list != nullptr ? static_cast<size_t>(list->GetEntryCount()) : 0;
-    FollowSelAllCaption(GetPaintManager(), ConfMixName(nmCmBtnMixSelAll), m_vecCheckedMt.size(),
-                        rows, m_bSelAll);
+    (void)m_ticks.SetTicked(mt, box->IsSelected());
+    ShowTicks();
     return true;
 }
 
 bool CConfMixLogic::OnBtnMixSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = SelList();
     if (list == nullptr) return false;
-    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
-    auto mtOf = [&](int e) -> const TUrlMtInfo& {
-        return source[m_vecSelRows[static_cast<size_t>(e)]];
-    };
-    PressSelAllEntries(
-        GetPaintManager(), list, ConfMixName(nmCmBtnMixSelAll), m_bSelAll,
-        [&](int e) { return IsCheckedMt(mtOf(e)); },
-        [&](int e, bool bChecked) {
-            const TUrlMtInfo& mt = mtOf(e);
-            if (bChecked) {
-                m_vecCheckedMt.push_back(mt);
-                return;
-            }
-            std::erase_if(m_vecCheckedMt, [&](const TUrlMtInfo& m) { return SameMt(m, mt); });
-        });
+    PressSelAllTicks(GetPaintManager(), list, ConfMixName(nmCmBtnMixSelAll),
+                     ConfMixName(nmCmBtnMixSelOK), m_ticks, m_bSelAll);
     return true;
 }
 
@@ -252,8 +228,7 @@ bool CConfMixLogic::OnBtnMixSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CConfMixLogic::OnBtnMixSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     // The rooms ticked in view; a tick the search hides is not added.
-    const std::vector<TUrlMtInfo> checked =
-        CheckedMtsInView(m_vecCheckedMt, m_bSearching ? m_vecSearchMt : *m_pConfMt, m_vecSelRows);
+    const std::vector<TUrlMtInfo> checked = m_ticks.TicksInView();
     if (checked.empty()) {
         m_services.ShowMessageBox(L"请选择要添加的会场");
         return false;

@@ -56,12 +56,11 @@ void CConfPollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
     const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
     if (entry < 0 || static_cast<size_t>(entry) >= from.size()) return;
     const TUrlMtInfo& mt = from[static_cast<size_t>(entry)];
-    AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(),
-                             ConfPollName(nmCpConfDovName), row);
+    AppFrame::SetControlText(PickerMtName(mt), GetPaintManager(), ConfPollName(nmCpConfDovName),
+                             row);
     if (mt.wOnline == 0 && GetPaintManager() != nullptr)
         GetPaintManager()->DoCase(ConfPollName(nmCpCaseListDisabled), row);
-    ShowRowChecked(GetPaintManager(), row, ConfPollName(nmCpBtnConfDovSel),
-                   IsCheckedMt(m_vecCheckedMt, mt));
+    ShowRowChecked(GetPaintManager(), row, ConfPollName(nmCpBtnConfDovSel), m_ticks.IsTicked(mt));
 }
 
 void CConfPollLogic::ShowCandidates() {
@@ -76,7 +75,9 @@ void CConfPollLogic::ShowCandidates() {
     const DuiLib::EmBoundKeep keep =
         NextPickerPlace(m_candidatePlace, edit != nullptr ? edit->GetText() : L"", shown.size(),
                         [&](size_t i) -> const TUrlMtInfo& { return shown[i]; });
+    m_ticks.ShowEntries(shown);
     list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(shown.size()), keep);
+    ShowTicks();
 }
 
 void CConfPollLogic::ShowPollMtList(const std::vector<TUrlMtInfo>& list) {
@@ -101,9 +102,9 @@ void CConfPollLogic::EnablePollMoveBtns(bool bEnable) {
 // ---- candidates -------------------------------------------------------------------------------
 
 bool CConfPollLogic::OnBtnAddPoll(DuiLib::TNotifyUI& /*msg*/) {
+    // A new choice.
+    m_ticks.DropAll();
     RefreshCandidates();
-    m_bSelectAll = false;
-    SetSelAllText(false);
     m_bSearching = false;
     AppFrame::SetControlText(L"", GetPaintManager(), ConfPollName(nmCpEdtPSearch));
     AppFrame::SetControlVisible(true, GetPaintManager(), ConfPollName(nmCpPagePollSelConfList));
@@ -121,7 +122,6 @@ bool CConfPollLogic::OnRefreshDovLstNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LP
 void CConfPollLogic::RefreshCandidates() {
     if (!InConf()) return;
     m_candidatesDue.Clear();
-    m_vecCheckedMt.clear();
     // The search's matches come from every endpoint, the chair's too; the full list leaves the
     // chair out (UpdateConfMtList).
     if (DuiLib::CControlUI* edit = Find(nmCpEdtPSearch);
@@ -140,6 +140,8 @@ void CConfPollLogic::FetchCandidates(bool bDropChair) {
         const TUrlMtInfo& kept = m_vecCandidateMt.emplace_back(MtWithEndedTexts(mt));
         if (bDropChair && SameMt(kept, chair)) m_vecCandidateMt.pop_back();
     }
+    // A tick stays with its endpoint while the list holds it.
+    (void)m_ticks.SetSource(m_vecCandidateMt);
 }
 
 bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
@@ -152,9 +154,8 @@ bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
         UpdateConfMtList();
         return true;
     }
+    // A search typed or cleared keeps the ticks; the rows in view follow it.
     m_bSearching = true;
-    m_bSelectAll = false;
-    SetSelAllText(false);
     // The endpoints' texts are prepared once per fetch, the text once per keystroke.
     ListMatches(text, m_vecCandidateMt, m_searchKeys, m_vecSearchMt);
     ShowCandidates();
@@ -163,15 +164,12 @@ bool CConfPollLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
 
 void CConfPollLogic::UpdateConfMtList() {
     if (!InConf()) return;
-    m_vecCheckedMt.clear();
     if (CandidateList() == nullptr) {
         FetchCandidates(false);
         return;
     }
     FetchCandidates(true);
     ShowCandidates();
-    m_bSelectAll = false;
-    SetSelAllText(false);
 }
 
 bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
@@ -188,26 +186,19 @@ bool CConfPollLogic::OnCheckPConfItem(DuiLib::TNotifyUI& msg) {
     if (box->IsSelected()) {
         list->SelectItem(-1);
         row->SetBkImage(kImgSel);
-        m_vecCheckedMt.push_back(mt);
     } else {
         row->SetBkImage(mt.wOnline == 0 ? kImgDisabled : kImgNormal);
-        SetMtChecked(m_vecCheckedMt, mt, false);
     }
-    FollowSelAllCaption(GetPaintManager(), ConfPollName(nmCpBtnPSelAll), m_vecCheckedMt.size(),
-                        from.size(), m_bSelectAll);
+    (void)m_ticks.SetTicked(mt, box->IsSelected());
+    ShowTicks();
     return true;
 }
 
 bool CConfPollLogic::OnBtnPSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return true;
-    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
-    PressSelAllEntries(
-        GetPaintManager(), list, ConfPollName(nmCpBtnPSelAll), m_bSelectAll,
-        [&](int e) { return IsCheckedMt(m_vecCheckedMt, from[static_cast<size_t>(e)]); },
-        [&](int e, bool bChecked) {
-            SetMtChecked(m_vecCheckedMt, from[static_cast<size_t>(e)], bChecked);
-        });
+    PressSelAllTicks(GetPaintManager(), list, ConfPollName(nmCpBtnPSelAll),
+                     ConfPollName(nmCpBtnPSelOK), m_ticks, m_bSelectAll);
     return true;
 }
 
@@ -222,8 +213,7 @@ bool CConfPollLogic::OnBtnPSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CConfPollLogic::OnBtnPSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     // The rooms ticked in view; a tick the search hides is not added.
-    const std::vector<TUrlMtInfo> checked =
-        CheckedMtsInView(m_vecCheckedMt, m_bSearching ? m_vecSearchMt : m_vecCandidateMt);
+    const std::vector<TUrlMtInfo> checked = m_ticks.TicksInView();
     if (checked.empty()) {
         m_services.ShowMessageBox(L"请选择要添加的会场");
         return true;

@@ -151,6 +151,11 @@ DuiLib::CTouchListUI* CConfPollLogic::CandidateList() {
                         : nullptr;
 }
 
+void CConfPollLogic::ShowTicks() {
+    ShowPickerTicks(GetPaintManager(), ConfPollName(nmCpBtnPSelAll), ConfPollName(nmCpBtnPSelOK),
+                    m_ticks, m_bSelectAll);
+}
+
 void CConfPollLogic::SetSelAllText(bool bUnselect) {
     ShowSelAllCaption(GetPaintManager(), ConfPollName(nmCpBtnPSelAll), bUnselect);
 }
@@ -211,7 +216,7 @@ void CConfPollLogic::ResetState() {
     m_vecDovPollList.clear();
     m_vecSendPollList.clear();
     m_vecCandidateMt.clear();
-    m_vecCheckedMt.clear();
+    (void)m_ticks.SetSource({});
     m_vecSearchMt.clear();
     m_vecCloudPollMt.clear();
     m_vecPollMt.clear();

@@ -183,7 +183,7 @@ public:
     const std::vector<uint16_t>& GetDovPollList() const { return m_vecDovPollList; }
     const std::vector<uint16_t>& GetSendPollList() const { return m_vecSendPollList; }
     const std::vector<TUrlMtInfo>& GetCandidates() const { return m_vecCandidateMt; }
-    const std::vector<TUrlMtInfo>& GetChecked() const { return m_vecCheckedMt; }
+    const std::vector<TUrlMtInfo>& GetChecked() const { return m_ticks.Ticks(); }
     const std::vector<TUrlMtInfo>& GetSearchResult() const { return m_vecSearchMt; }
     const std::vector<TUrlMtInfo>& GetCloudPollMt() const { return m_vecCloudPollMt; }
     const std::vector<TUrlMtInfo>& GetPollMt() const { return m_vecPollMt; }
@@ -227,6 +227,8 @@ private:
     void ShowCandidates();
     void BindCandidateRow(DuiLib::CControlUI* row, int entry);
     void SetSelAllText(bool bUnselect);
+    // The select-all caption and the confirmation after the ticks or the rows in view changed.
+    void ShowTicks();
     void SetButtonImages(EmConfPollName button, const wchar_t* normal, const wchar_t* pushed);
     int ReadInterval();
 
@@ -242,7 +244,7 @@ private:
     // Nothing of the tab sets it: a failed terminal pause or resume reads as a resume.
     bool m_bPauseRequested = false;
     std::vector<TUrlMtInfo> m_vecCandidateMt;
-    std::vector<TUrlMtInfo> m_vecCheckedMt;
+    CMtTicks m_ticks = MakeMtTicks();  // the candidates, the rows in view and the ticks
     std::vector<TUrlMtInfo> m_vecSearchMt;
     CListSearchKeys m_searchKeys;  // of m_vecCandidateMt
     DuiLib::CBoundPlace m_candidatePlace;

@@ -64,7 +64,8 @@ void CConfRollLogic::OpenSelPage(int mode) {
     AppFrame::SetControlText(L"", pm, ConfRollName(nmCrEdtRollPSearch));
     m_nSelPageMode = mode;
     m_bSearching = false;
-    m_bSelectAll = false;
+    // A new choice.
+    m_ticks.DropAll();
     UpdateRollMtList();
     AppFrame::SetControlVisible(true, pm, ConfRollName(nmCrPageRollSelConfList));
     AppFrame::SetControlVisible(mode == 2, pm, ConfRollName(nmCrBtnRollPSelAll));
@@ -86,14 +87,14 @@ void CConfRollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
     if (entry < 0 || static_cast<size_t>(entry) >= m_vecRollRows.size()) return;
     const size_t index = m_vecRollRows[static_cast<size_t>(entry)];
     if (index >= from.size()) return;
-    AppFrame::SetControlText(GbkFieldText(from[index].achAlias), GetPaintManager(),
+    AppFrame::SetControlText(PickerMtName(from[index]), GetPaintManager(),
                              ConfRollName(nmCrConfDovName), row);
     // A reused row may come from the other kind of list.
     if (DuiLib::COptionUI* box = AsOption(InRow(row, nmCrBtnConfDovSel)))
         box->SetGroup(m_bRollRowsGrouped ? kRollerGroup : L"");
     row->SetTag(index);
     ShowRowChecked(GetPaintManager(), row, ConfRollName(nmCrBtnConfDovSel),
-                   IsCheckedMt(m_vecCheckedMt, from[index]));
+                   m_ticks.IsTicked(from[index]));
 }
 
 void CConfRollLogic::ShowCandidates(bool bGroup) {
@@ -116,7 +117,13 @@ void CConfRollLogic::ShowCandidates(bool bGroup) {
                             const size_t index = m_vecRollRows[i];
                             return index < from.size() ? from[index] : none;
                         });
+    std::vector<TUrlMtInfo> shown;
+    shown.reserve(m_vecRollRows.size());
+    for (size_t index : m_vecRollRows)
+        if (index < from.size()) shown.push_back(from[index]);
+    m_ticks.ShowEntries(shown);
     list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(m_vecRollRows.size()), keep);
+    ShowTicks();
 }
 
 TUrlMtListSnapshot CConfRollLogic::ServerMtList() {
@@ -132,34 +139,32 @@ void CConfRollLogic::UpdateRollMtList() {
     m_vecCandidateMt.reserve(mts->size());
     // The texts are compared and shown as C strings.
     for (const TUrlMtInfo& mt : *mts) m_vecCandidateMt.push_back(MtWithEndedTexts(mt));
-    m_vecCheckedMt.clear();
-    // The rows show every online endpoint, searching or not.
-    m_bSearching = false;
-    m_vecRollRows.clear();
-    for (size_t i = 0; i < m_vecCandidateMt.size(); ++i)
-        if (m_vecCandidateMt[i].wOnline != 0) m_vecRollRows.push_back(i);
+    // A tick stays with its endpoint while the conference lists it; the search stays.
+    (void)m_ticks.SetSource(m_vecCandidateMt);
+    ShowRollRows();
+}
+
+void CConfRollLogic::ShowRollRows() {
+    m_vecSearchMt.clear();
+    const std::wstring text =
+        AppFrame::GetControlText(GetPaintManager(), ConfRollName(nmCrEdtRollPSearch));
+    m_bSearching = !text.empty();
+    if (m_bSearching) {
+        // The endpoints' texts are prepared once per fetch, the text once per keystroke.
+        ListOnlineMatches(text, m_vecCandidateMt, m_searchKeys, m_vecSearchMt, m_vecRollRows);
+    } else {
+        // The rows show every online endpoint.
+        m_vecRollRows.clear();
+        for (size_t i = 0; i < m_vecCandidateMt.size(); ++i)
+            if (m_vecCandidateMt[i].wOnline != 0) m_vecRollRows.push_back(i);
+    }
     ShowCandidates(m_nSelPageMode == 1);
-    m_bSelectAll = false;
-    SetSelAllText(false);
 }
 
 bool CConfRollLogic::OnRollSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
-    DuiLib::CControlUI* edit = Find(nmCrEdtRollPSearch);
-    if (edit == nullptr) return true;
-    m_vecSearchMt.clear();
-    const std::wstring text = edit->GetText();
-    if (text.empty()) {
-        m_bSearching = false;
-        UpdateRollMtList();
-        return true;
-    }
-    m_bSearching = true;
-    m_bSelectAll = false;
-    m_vecCheckedMt.clear();
-    SetSelAllText(false);
-    // The endpoints' texts are prepared once per fetch, the text once per keystroke.
-    ListOnlineMatches(text, m_vecCandidateMt, m_searchKeys, m_vecSearchMt, m_vecRollRows);
-    ShowCandidates(false);
+    if (Find(nmCrEdtRollPSearch) == nullptr) return true;
+    // A search typed or cleared keeps the ticks; the rows in view follow it.
+    ShowRollRows();
     return true;
 }
 
@@ -175,36 +180,25 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
     const TUrlMtInfo& mt = from[index];
     if (box->IsSelected()) {
         if (m_nSelPageMode == 1) {
-            m_vecCheckedMt.clear();
+            // One roller: a tick replaces the one before.
+            m_ticks.DropAll();
             for (int i = 0; i < list->GetCount(); ++i) list->GetItemAt(i)->SetBkImage(kImgNormal);
         }
         list->SelectItem(-1);
         row->SetBkImage(kImgSel);
-        m_vecCheckedMt.push_back(mt);
     } else {
         row->SetBkImage(kImgNormal);
-        SetMtChecked(m_vecCheckedMt, mt, false);
     }
-    FollowSelAllCaption(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll), m_vecCheckedMt.size(),
-                        static_cast<size_t>(list->GetEntryCount()), m_bSelectAll);
-    AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));
+    (void)m_ticks.SetTicked(mt, box->IsSelected());
+    ShowTicks();
     return true;
 }
 
 bool CConfRollLogic::OnBtnRollSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return true;
-    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
-    auto mtOf = [&](int e) -> const TUrlMtInfo& {
-        return from[m_vecRollRows[static_cast<size_t>(e)]];
-    };
-    const bool bChanged = PressSelAllEntries(
-        GetPaintManager(), list, ConfRollName(nmCrBtnRollPSelAll), m_bSelectAll,
-        [&](int e) { return IsCheckedMt(m_vecCheckedMt, mtOf(e)); },
-        [&](int e, bool bChecked) { SetMtChecked(m_vecCheckedMt, mtOf(e), bChecked); });
-    // A changed check offers the confirmation, as a tap on a row's box does.
-    if (bChanged)
-        AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnRollPSelOK));
+    PressSelAllTicks(GetPaintManager(), list, ConfRollName(nmCrBtnRollPSelAll),
+                     ConfRollName(nmCrBtnRollPSelOK), m_ticks, m_bSelectAll);
     return true;
 }
 
@@ -219,8 +213,7 @@ bool CConfRollLogic::OnBtnRollSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 bool CConfRollLogic::OnBtnRollSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     if (m_nSelPageMode == 0) return true;
     // The rooms ticked in view; a tick the search hides is not taken.
-    const std::vector<TUrlMtInfo> checked = CheckedMtsInView(
-        m_vecCheckedMt, m_bSearching ? m_vecSearchMt : m_vecCandidateMt, m_vecRollRows);
+    const std::vector<TUrlMtInfo> checked = m_ticks.TicksInView();
     if (checked.empty()) {
         m_services.ShowMessageBox(L"请选择添加的会场");
         return true;

@@ -150,6 +150,11 @@ void CConfRollLogic::SetStartChecked(bool bChecked) {
     if (box != nullptr && box->IsSelected() != bChecked) box->SelectedNoMsg(bChecked);
 }
 
+void CConfRollLogic::ShowTicks() {
+    ShowPickerTicks(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll),
+                    ConfRollName(nmCrBtnRollPSelOK), m_ticks, m_bSelectAll);
+}
+
 void CConfRollLogic::SetSelAllText(bool bUnselect) {
     ShowSelAllCaption(GetPaintManager(), ConfRollName(nmCrBtnRollPSelAll), bUnselect);
 }
@@ -272,7 +277,7 @@ bool CConfRollLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     AppFrame::SetControlEnabled(true, GetPaintManager(), ConfRollName(nmCrBtnAddRoller));
     AppFrame::SetControlText(kNoRoller, GetPaintManager(), ConfRollName(nmCrLbRollerName));
     m_vecCandidateMt.clear();
-    m_vecCheckedMt.clear();
+    (void)m_ticks.SetSource({});
     m_vecSearchMt.clear();
     m_vecRollRows.clear();
     m_tRollerMt = TUrlMtInfo{};

@@ -232,7 +232,7 @@ public:
     const TDovInfo& GetRoller() const { return m_tRoller; }
     const TUrlMtInfo& GetRollerMt() const { return m_tRollerMt; }
     const std::vector<TUrlMtInfo>& GetCandidates() const { return m_vecCandidateMt; }
-    const std::vector<TUrlMtInfo>& GetChecked() const { return m_vecCheckedMt; }
+    const std::vector<TUrlMtInfo>& GetChecked() const { return m_ticks.Ticks(); }
     bool IsSearching() const { return m_bSearching; }
     bool IsSelectAll() const { return m_bSelectAll; }
 
@@ -277,6 +277,10 @@ private:
     DuiLib::CTouchListUI* CandidateList();
     void SetStartChecked(bool bChecked);
     void SetSelAllText(bool bUnselect);
+    // The select-all caption and the confirmation after the ticks or the rows in view changed.
+    void ShowTicks();
+    // The candidate rows for the search text (every online endpoint without one).
+    void ShowRollRows();
     bool IsRollerSet() const { return m_tRollerMt.achMtId[0] != '\0'; }
 
     IConfRollServices& m_services;
@@ -294,7 +298,7 @@ private:
     bool m_bSearching = false;
     bool m_bSelectAll = false;
     std::vector<TUrlMtInfo> m_vecCandidateMt;
-    std::vector<TUrlMtInfo> m_vecCheckedMt;
+    CMtTicks m_ticks = MakeMtTicks();  // the candidates, the rows in view and the ticks
     std::vector<TUrlMtInfo> m_vecSearchMt;
     std::vector<size_t> m_vecRollRows;
     bool m_bRollRowsGrouped = false;

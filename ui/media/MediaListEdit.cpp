@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/ShownTicks.h"
 #include "duilib/OptionUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "uiframe/AppFrame.h"
@@ -56,22 +55,16 @@ void ListOnlineMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mt
     for (size_t i = first; i < found.size(); ++i) rows.push_back(i);
 }
 
-std::vector<TUrlMtInfo> CheckedMtsInView(const std::vector<TUrlMtInfo>& checked,
-                                         const std::vector<TUrlMtInfo>& shown) {
-    return ticks::Take(
-        checked, ticks::Shown(
-                     checked, shown, [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achMtId); },
-                     SameMtRecord));
+CMtTicks MakeMtTicks() {
+    return CMtTicks([](const TUrlMtInfo& mt) { return std::string(QvxFieldText(mt.achMtId)); },
+                    SameMtRecord);
 }
 
-std::vector<TUrlMtInfo> CheckedMtsInView(const std::vector<TUrlMtInfo>& checked,
-                                         const std::vector<TUrlMtInfo>& from,
-                                         const std::vector<size_t>& rows) {
-    std::vector<TUrlMtInfo> shown;
-    shown.reserve(rows.size());
-    for (size_t i : rows)
-        if (i < from.size()) shown.push_back(from[i]);
-    return CheckedMtsInView(checked, shown);
+CDovTicks MakeDovTicks() {
+    return CDovTicks([](const TDovInfo& dov) { return dov.m_wEpID; },
+                     [](const TDovInfo& a, const TDovInfo& b) {
+                         return QvxFieldText(a.m_achRoomName) == QvxFieldText(b.m_achRoomName);
+                     });
 }
 
 bool IsCheckedMt(const std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt) {
@@ -92,26 +85,6 @@ void SetMtChecked(std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt, bool b
 std::unique_ptr<DuiLib::CRowBinder> MakePickerRows(
     std::wstring_view templateName, std::function<void(DuiLib::CControlUI*, int)> bind) {
     return std::make_unique<AppFrame::CTemplateRowBinder>(templateName, std::move(bind));
-}
-
-bool PressSelAllEntries(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
-                        std::wstring_view button, bool& bAll,
-                        const std::function<bool(int)>& isChecked,
-                        const std::function<void(int, bool)>& setChecked) {
-    const bool bWasAll = bAll;
-    bAll = !bWasAll;
-    ShowSelAllCaption(pm, button, bAll);
-    bool bChanged = false;
-    const int n = list->GetEntryCount();
-    for (int e = 0; e < n; ++e) {
-        if (isChecked(e) != bWasAll) continue;
-        setChecked(e, !bWasAll);
-        bChanged = true;
-    }
-    // A ticked row is not the list's selection.
-    list->SelectItem(-1);
-    list->RebindRows();
-    return bChanged;
 }
 
 void ShowRowChecked(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* row, std::wstring_view box,

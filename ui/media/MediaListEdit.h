@@ -1,15 +1,17 @@
 // What the panel's media tabs share in editing their lists of endpoints: where a move button
 // takes the selected row, whether an endpoint matches the candidate search, the pickers' searches
-// and rows made for the entries in view, and the pickers' select-all button (its
-// caption, its press, and its caption following the rows' checks).
+// and rows made for the entries in view, and the pickers' ticks (their model, select-all, its
+// caption and the confirmation).
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/GbkField.h"
+#include "app/TickedList.h"
 #include "duilib/DueUntilSeen.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -20,6 +22,7 @@
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfrecords.h"
 #include "uiframe/ControlFunctions.h"
+#include "win32/codepage.h"
 
 enum class EmListMove { top, up, down, bottom };
 
@@ -60,6 +63,15 @@ inline bool SameMtRecord(const TUrlMtInfo& a, const TUrlMtInfo& b) {
            QvxFieldText(a.achIp) == QvxFieldText(b.achIp);
 }
 
+// The name a picker's row shows for an endpoint: its alias, else its number (E164), else its IP
+// text, so that an endpoint without an alias is never a blank row.
+inline std::wstring PickerMtName(const TUrlMtInfo& mt) {
+    for (std::string_view text :
+         {QvxFieldText(mt.achAlias), QvxFieldText(mt.achE164), QvxFieldText(mt.achIp)})
+        if (!text.empty()) return win32::GbkToWide(text);
+    return {};
+}
+
 // The search text matches the endpoint's alias, E164 or IP text (each in the ANSI code page).
 inline bool MatchesEndpoint(std::wstring_view text, const TUrlMtInfo& mt) {
     return IsMatch(text, GbkFieldText(mt.achAlias)) || IsMatch(text, GbkFieldText(mt.achE164)) ||
@@ -79,20 +91,33 @@ void ListOnlineMatches(std::wstring_view text, const std::vector<TUrlMtInfo>& mt
                        CListSearchKeys& keys, std::vector<TUrlMtInfo>& found,
                        std::vector<size_t>& rows);
 
-// The checked endpoints that the picker's rows show, in check order: what its confirmation
-// takes (the console's rule for ticked lists, app/ShownTicks.h). A tick the search hides is not
-// taken.
-std::vector<TUrlMtInfo> CheckedMtsInView(const std::vector<TUrlMtInfo>& checked,
-                                         const std::vector<TUrlMtInfo>& shown);
-// The same for a picker whose rows show from[rows[i]].
-std::vector<TUrlMtInfo> CheckedMtsInView(const std::vector<TUrlMtInfo>& checked,
-                                         const std::vector<TUrlMtInfo>& from,
-                                         const std::vector<size_t>& rows);
+// The ticks of a picker of the server's endpoints (app/TickedList.h): an endpoint is known by its
+// id, and its texts tell an id the server gave to another endpoint apart.
+using CMtTicks = ticks::CTickedList<TUrlMtInfo, std::string>;
+CMtTicks MakeMtTicks();
+// The same for a picker of the terminal's rooms: a room is known by its endpoint id, and its name
+// tells an id given to another room apart.
+using CDovTicks = ticks::CTickedList<TDovInfo, uint16_t>;
+CDovTicks MakeDovTicks();
 
-// Whether mt is among the checked endpoints (by the record's own equality).
-bool IsCheckedMt(const std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt);
-// A tick on mt's box: mt is added to the checked endpoints, or its first record taken out.
-void SetMtChecked(std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt, bool bChecked);
+// A picker's buttons after its ticks or its rows in view changed: the select-all button reads
+// "取消全选" while every row in view is ticked (bAll follows), and the confirmation is grey
+// while no tick is in view.
+template <class TTicks>
+void ShowPickerTicks(DuiLib::CPaintManagerUI* pm, std::wstring_view selAll, std::wstring_view ok,
+                     const TTicks& model, bool& bAll);
+
+// A press of a picker's select-all button: the model ticks the rows in view, or drops their
+// ticks where all were ticked; the rows in view are drawn again and the buttons follow.
+template <class TTicks>
+void PressSelAllTicks(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
+                      std::wstring_view selAll, std::wstring_view ok, TTicks& model, bool& bAll) {
+    (void)model.SelectAll();
+    // A ticked row is not the list's selection.
+    list->SelectItem(-1);
+    list->RebindRows();
+    ShowPickerTicks(pm, selAll, ok, model, bAll);
+}
 
 // The rows of a picker's list: made from the row template for the entries in view only; a row
 // that shows another entry gets the template's look back before bind(row, entry) draws it.
@@ -110,15 +135,6 @@ DuiLib::EmBoundKeep NextPickerPlace(DuiLib::CBoundPlace& place, std::wstring cho
     return place.Next(std::move(choice), std::move(ids));
 }
 
-// The select-all button of a picker whose rows are bound to its entries: bAll turns over and the
-// caption shows it; then every entry's check follows as a tap on its box would (cleared where
-// all were ticked, else ticked where it was not) through setChecked(entry, bChecked), which keeps
-// the page's checked entries; the rows in view are drawn again. True when a check changed.
-bool PressSelAllEntries(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
-                        std::wstring_view button, bool& bAll,
-                        const std::function<bool(int)>& isChecked,
-                        const std::function<void(int, bool)>& setChecked);
-
 // Shows a bound row's check: its box ticked or cleared silently, and the row's selected
 // background for a checked entry (the template's background otherwise).
 void ShowRowChecked(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* row, std::wstring_view box,
@@ -133,6 +149,15 @@ constexpr std::wstring_view SelAllCaption(bool bAll) {
 inline void ShowSelAllCaption(DuiLib::CPaintManagerUI* pm, std::wstring_view button, bool bAll) {
     // A skin without the button has no caption to show; the picker works without it.
     (void)AppFrame::SetControlText(SelAllCaption(bAll), pm, button);
+}
+
+template <class TTicks>
+void ShowPickerTicks(DuiLib::CPaintManagerUI* pm, std::wstring_view selAll, std::wstring_view ok,
+                     const TTicks& model, bool& bAll) {
+    bAll = model.AllInView();
+    ShowSelAllCaption(pm, selAll, bAll);
+    // A skin without the confirmation has nothing to grey.
+    (void)AppFrame::SetControlEnabled(model.CountInView() != 0, pm, ok);
 }
 
 // The select-all button of a picker: clears every row's check box named boxName when all were
@@ -162,14 +187,4 @@ inline void PressSelAll(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
     bAll = !bWasAll;
     ShowSelAllCaption(pm, button, bAll);
     ToggleAllRowChecks(pm, list, boxName, bWasAll);
-}
-
-// After a row's check or uncheck in a picker: the select-all button's caption follows whether
-// all rows are checked; when the caption changes, bAll follows it.
-inline void FollowSelAllCaption(DuiLib::CPaintManagerUI* pm, std::wstring_view button,
-                                size_t checked, size_t rows, bool& bAll) {
-    const bool bNowAll = checked == rows;
-    if (AppFrame::GetControlText(pm, button) == SelAllCaption(bNowAll)) return;
-    ShowSelAllCaption(pm, button, bNowAll);
-    bAll = bNowAll;
 }

@@ -433,7 +433,7 @@ public:
     const TBrdMxrResNtfy& GetCurMxr() const { return m_tCurMxr; }
     const std::vector<TBrdMxrResNtfy>& GetBrdMxrs() const { return m_vecBrdMxr; }
     bool IsSelAll() const { return m_bSelAll; }
-    const std::vector<TUrlMtInfo>& GetSelMts() const { return m_vecSelMt; }
+    const std::vector<TUrlMtInfo>& GetSelMts() const { return m_ticks.Ticks(); }
     const std::vector<TUrlMtInfo>& GetShowMts() const { return m_vecShowMt; }
     const std::vector<TMixDovScreen>& GetSelDovScreens() const { return m_vecSelDovScreen; }
     // Nothing of the console feeds the terminal rooms; the tests seed them and draw the list.
@@ -522,8 +522,8 @@ private:
     std::vector<TUrlMtInfo> m_vecShowMt;
     // The pinyin initials of the picker's rows, in list order: the letter index's keys.
     std::vector<std::wstring> m_vecShowKeys;
-    std::vector<TUrlMtInfo> m_vecSelMt;
-    CListSearchKeys m_searchKeys;  // of m_pMt
+    CMtTicks m_ticks = MakeMtTicks();  // the endpoints, the rows in view and the ticks
+    CListSearchKeys m_searchKeys;      // of m_pMt
     DuiLib::CBoundPlace m_mtPlace;
     std::unique_ptr<DuiLib::CRowBinder> m_pMtRows;
     win32::HWND m_hMenu = nullptr;

@@ -73,10 +73,13 @@ bool CVideoMixLogic::OnBtnVidMixAddDov(DuiLib::TNotifyUI& msg) {
     m_nCurChnl = k;
     AppFrame::SetControlText(L"", GetPaintManager(), kVmEdtVidMixSearch);
     // Rows a notice left out of date are made for the endpoints as they are now.
+    // A new choice.
+    m_ticks.DropAll();
     if (m_mtRowsDue.Due()) {
         m_mtRowsDue.Clear();
-        m_vecSelMt.clear();
         UpdateShowMtList();
+    } else {
+        ShowMtRows();
     }
     AppFrame::SetControlVisible(true, GetPaintManager(), kVmPageVidMixSelConfList);
     return true;
@@ -84,9 +87,8 @@ bool CVideoMixLogic::OnBtnVidMixAddDov(DuiLib::TNotifyUI& msg) {
 
 void CVideoMixLogic::ClosePicker() {
     AppFrame::SetControlVisible(false, GetPaintManager(), kVmPageVidMixSelConfList);
-    m_vecSelMt.clear();
+    m_ticks.DropAll();
     UpdateShowMtList();
-    SetSelAll(false);
 }
 
 bool CVideoMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
@@ -96,7 +98,7 @@ bool CVideoMixLogic::OnBtnSelCancel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CVideoMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
     // The rooms ticked in view; a tick the search hides is not placed.
-    const std::vector<TUrlMtInfo> checked = CheckedMtsInView(m_vecSelMt, m_vecShowMt);
+    const std::vector<TUrlMtInfo> checked = m_ticks.TicksInView();
     if (checked.empty()) {
         m_services.ShowMessageBox(L"请选择要添加的会场");
         return false;
@@ -119,31 +121,28 @@ bool CVideoMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
         }
     }
     SendChange(mxr);
-    m_vecSelMt.clear();
+    m_ticks.DropAll();
     UpdateShowMtList();
     AppFrame::SetControlVisible(false, GetPaintManager(), kVmPageVidMixSelConfList);
-    SetSelAll(false);
     return true;
 }
 
 // ---- the endpoint list ------------------------------------------------------------------------
 
 bool CVideoMixLogic::IsSelMt(const TUrlMtInfo& mt) const {
-    return std::any_of(m_vecSelMt.begin(), m_vecSelMt.end(),
-                       [&mt](const TUrlMtInfo& s) { return s == mt; });
+    return m_ticks.IsTicked(mt);
 }
 
 void CVideoMixLogic::BindMtRow(DuiLib::CControlUI* row, int entry) {
     if (entry < 0 || static_cast<size_t>(entry) >= m_vecShowMt.size()) return;
     TUrlMtInfo& mt = m_vecShowMt[static_cast<size_t>(entry)];
-    AppFrame::SetControlText(GbkFieldText(mt.achAlias), GetPaintManager(), kVmMixAddrEntryName,
-                             row);
+    AppFrame::SetControlText(PickerMtName(mt), GetPaintManager(), kVmMixAddrEntryName, row);
     row->SetUserDataPtr(&mt);
     ShowRowChecked(GetPaintManager(), row, kVmBtnMixRoomSel, IsSelMt(mt));
 }
 
-// The rows of m_vecShowMt, made for the endpoints in view; the select-all caption follows the
-// endpoints checked before.
+// The rows of m_vecShowMt, made for the endpoints in view; the select-all caption and the
+// confirmation follow the ticks in view.
 void CVideoMixLogic::ShowMtRows() {
     DuiLib::CTouchListUI* list = PickerList();
     if (list == nullptr) return;
@@ -157,16 +156,16 @@ void CVideoMixLogic::ShowMtRows() {
     const DuiLib::EmBoundKeep keep = NextPickerPlace(
         m_mtPlace, AppFrame::GetControlText(GetPaintManager(), kVmEdtVidMixSearch),
         m_vecShowMt.size(), [this](size_t i) -> const TUrlMtInfo& { return m_vecShowMt[i]; });
+    m_ticks.ShowEntries(m_vecShowMt);
     list->SetBoundRows(m_pMtRows.get(), static_cast<int>(m_vecShowMt.size()), keep);
-    const bool bAll = !m_vecShowMt.empty() && m_vecSelMt.size() == m_vecShowMt.size() &&
-                      std::all_of(m_vecShowMt.begin(), m_vecShowMt.end(),
-                                  [this](const TUrlMtInfo& mt) { return IsSelMt(mt); });
-    if (bAll) SetSelAll(true);
+    ShowPickerTicks(GetPaintManager(), kVmBtnVidMixSelAll, kVmBtnVidMixSelOK, m_ticks, m_bSelAll);
 }
 
 void CVideoMixLogic::UpdateShowMtList() {
     if (!InConf()) return;
     m_pMt = m_services.GetConfMtList();
+    // A tick stays with its endpoint while the conference lists it.
+    (void)m_ticks.SetSource(*m_pMt);
     m_vecShowMt.clear();
     if (PickerList() == nullptr) return;
     for (const TUrlMtInfo& mt : *m_pMt)
@@ -203,8 +202,9 @@ bool CVideoMixLogic::OnRefreshDovList(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM 
 }
 
 void CVideoMixLogic::RefreshMtRows() {
-    m_vecSelMt.clear();
     m_pMt = m_services.GetConfMtList();
+    // A tick stays with its endpoint while the conference lists it; the search stays.
+    (void)m_ticks.SetSource(*m_pMt);
     // The list shows what matches; how many is not needed here.
     (void)SearchFill();
 }
@@ -216,18 +216,9 @@ bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
     DuiLib::COptionUI* box = AsOption(msg.pSender);
     const auto* record = static_cast<const TUrlMtInfo*>(item->GetUserDataPtr());
     if (box == nullptr || !IsListElement(item) || record == nullptr) return true;
-    const TUrlMtInfo mt = *record;
-    const auto it = std::find_if(m_vecSelMt.begin(), m_vecSelMt.end(),
-                                 [&mt](const TUrlMtInfo& s) { return s == mt; });
-    if (!box->IsSelected()) {
-        item->SetBkImage(kImgNormal);
-        if (it != m_vecSelMt.end()) m_vecSelMt.erase(it);
-        if (m_vecShowMt.size() == m_vecSelMt.size() + 1) SetSelAll(false);
-    } else {
-        item->SetBkImage(kImgSel);
-        if (it == m_vecSelMt.end()) m_vecSelMt.push_back(mt);
-        if (m_vecSelMt.size() == m_vecShowMt.size()) SetSelAll(true);
-    }
+    item->SetBkImage(box->IsSelected() ? kImgSel : kImgNormal);
+    (void)m_ticks.SetTicked(*record, box->IsSelected());
+    ShowPickerTicks(GetPaintManager(), kVmBtnVidMixSelAll, kVmBtnVidMixSelOK, m_ticks, m_bSelAll);
     return true;
 }
 
@@ -239,17 +230,8 @@ bool CVideoMixLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
         PressSelAll(GetPaintManager(), list, kVmBtnVidMixSelAll, kVmBtnMixRoomSel, m_bSelAll);
         return true;
     }
-    PressSelAllEntries(
-        GetPaintManager(), list, kVmBtnVidMixSelAll, m_bSelAll,
-        [this](int e) { return IsSelMt(m_vecShowMt[static_cast<size_t>(e)]); },
-        [this](int e, bool bChecked) {
-            const TUrlMtInfo& mt = m_vecShowMt[static_cast<size_t>(e)];
-            if (bChecked) {
-                m_vecSelMt.push_back(mt);
-                return;
-            }
-            std::erase_if(m_vecSelMt, [&mt](const TUrlMtInfo& s) { return s == mt; });
-        });
+    PressSelAllTicks(GetPaintManager(), list, kVmBtnVidMixSelAll, kVmBtnVidMixSelOK, m_ticks,
+                     m_bSelAll);
     return true;
 }
 

@@ -494,7 +494,8 @@ bool CTvWallLogic::OnBtnStopPlay(DuiLib::TNotifyUI& msg) {
 void CTvWallLogic::OpenPicker(DuiLib::CControlUI* pRow, int nPicture,
                               const std::string& strCurName) {
     m_byChosenPicture = static_cast<uint8_t>(nPicture);
-    m_vecSelScreens.clear();
+    // A new choice.
+    DropChoice();
     m_strCurSrcName = strCurName;
     const int ch = RowChannel(pRow);
     const TWqPvkPlanUnit* pUnit = Unit(ch);
@@ -504,7 +505,6 @@ void CTvWallLogic::OpenPicker(DuiLib::CControlUI* pRow, int nPicture,
     AppFrame::SetControlText(L"", pm, TvWallName(nmTwConfListSearch), Picker());
     UpdateDovLst();
     ShowSourceList();
-    m_nSelRoomRow = -1;
     AppFrame::SetControlVisible(true, pm, TvWallName(nmTwPageSelConfList));
     // The kind box shows its first entry ("全部") until the operator picks another (a hidden
     // box selects nothing, so once the picker shows).
@@ -706,7 +706,7 @@ bool CTvWallLogic::OnPvkStopPlayInd(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
 // ---- overlays, reset ----
 
 void CTvWallLogic::HideOverlays() {
-    m_nSelRoomRow = -1;
+    DropChoice();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     AppFrame::SetControlVisible(false, pm, TvWallName(nmTwPageVolCtrl));
     AppFrame::SetControlVisible(false, pm, TvWallName(nmTwPageSelConfList));
@@ -735,6 +735,7 @@ bool CTvWallLogic::OnConfStateNty(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     // The rows index the list of sources: an emptied list takes them along.
     m_vecAllSrc.clear();
     ClearPickerRows();
+    DropChoice();
     return false;
 }
 
@@ -743,6 +744,7 @@ bool CTvWallLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     m_nCfgChannel = -1;
     m_vecAllSrc.clear();
     ClearPickerRows();
+    DropChoice();
     if (DuiLib::CTouchListUI* pList = List(nmTwTvWallList)) pList->RemoveAll();
     HideOverlays();
     return false;

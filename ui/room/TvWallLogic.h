@@ -21,11 +21,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/PageNames.h"
+#include "app/TickedList.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecords.h"
 #include "app/ListSearchKeys.h"
@@ -379,6 +381,15 @@ private:
     DuiLib::CControlUI* PickerRow(int nRow);
     void OnCheckSrceen(DuiLib::TNotifyUI& msg, int32_t nScreen);
     void ClearPickerRows();
+    // The operator's choice of a source ends (the picker opens anew or closes, the conference
+    // ends).
+    void DropChoice();
+    // After the rows in view or the sources changed: the choice stays with its source while the
+    // conference lists it (hidden by a search or a kind, it shows again with its row), and the
+    // confirmation is grey while the chosen source is not in view.
+    void FollowChoice();
+    // The source of the row nRow in view becomes the choice.
+    void Choose(int nRow);
     void SendPlay(const TTvWallSrcItem& item, const char* szAlias, uint16_t wScreen,
                   uint16_t wChannel, uint8_t bySubIndex, bool bMxr);
 
@@ -397,6 +408,15 @@ private:
         TvWallName(nmTwScreenSelWatchItem),
         [this](DuiLib::CControlUI* pRow, int nIndex) { BindSourceRow(pRow, nIndex); }};
     CListSearchKeys m_searchKeys;  // of m_vecAllSrc
-    int m_nSelRoomRow = -1;
+    // The chosen source (one at most), known by its kind and id and told apart by its name.
+    ticks::CTickedList<TTvWallSrcItem, uint32_t> m_choice{
+        [](const TTvWallSrcItem& t) {
+            return (static_cast<uint32_t>(t.nKind) << 16) | static_cast<uint32_t>(t.wDstID);
+        },
+        [](const TTvWallSrcItem& a, const TTvWallSrcItem& b) {
+            return std::string_view(a.achName, strnlen(a.achName, kTwNameChars)) ==
+                   std::string_view(b.achName, strnlen(b.achName, kTwNameChars));
+        }};
+    int m_nSelRoomRow = -1;  // the row in view of the chosen source, -1 none
     std::vector<int32_t> m_vecSelScreens;
 };

@@ -125,7 +125,34 @@ void CTvWallLogic::ClearPickerRows() {
     if (DuiLib::CTouchListUI* pList = List(nmTwConfList)) pList->RemoveAll();
     m_vecShownSrc.clear();
     m_nSelRoomRow = -1;
+}
+
+void CTvWallLogic::DropChoice() {
+    m_choice.DropAll();
+    m_nSelRoomRow = -1;
     m_vecSelScreens.clear();
+}
+
+void CTvWallLogic::FollowChoice() {
+    (void)m_choice.SetSource(m_vecAllSrc);
+    // A source that left takes its screens along.
+    if (m_choice.Ticks().empty()) m_vecSelScreens.clear();
+    m_choice.ShowEntries(m_vecShownSrc);
+    m_nSelRoomRow = -1;
+    if (m_choice.CountInView() != 0)
+        for (size_t i = 0; i < m_vecShownSrc.size() && m_nSelRoomRow < 0; ++i)
+            if (m_choice.IsTicked(m_vecShownSrc[i])) m_nSelRoomRow = static_cast<int>(i);
+    (void)AppFrame::SetControlEnabled(m_nSelRoomRow >= 0, GetPaintManager(),
+                                      TvWallName(nmTwBtnConfirm), Picker());
+}
+
+void CTvWallLogic::Choose(int nRow) {
+    m_choice.DropAll();
+    if (nRow >= 0 && nRow < static_cast<int>(m_vecShownSrc.size()))
+        (void)m_choice.SetTicked(m_vecShownSrc[static_cast<size_t>(nRow)], true);
+    m_nSelRoomRow = m_choice.Ticks().empty() ? -1 : nRow;
+    (void)AppFrame::SetControlEnabled(m_nSelRoomRow >= 0, GetPaintManager(),
+                                      TvWallName(nmTwBtnConfirm), Picker());
 }
 
 void CTvWallLogic::BindSourceRow(DuiLib::CControlUI* pRow, int nIndex) {
@@ -168,6 +195,7 @@ void CTvWallLogic::BindSourceRow(DuiLib::CControlUI* pRow, int nIndex) {
 }
 
 void CTvWallLogic::BindShownSources(DuiLib::CTouchListUI* pList, DuiLib::EmBoundKeep keep) {
+    FollowChoice();
     pList->SetBoundRows(&m_sourceRows, static_cast<int>(m_vecShownSrc.size()), keep);
 }
 
@@ -283,7 +311,7 @@ bool CTvWallLogic::OnListBtnRoomSel(DuiLib::TNotifyUI& msg) {
     if (pRow == nullptr || pButton == nullptr) return true;
     ClearRoomSel(nRow);
     const bool bChecked = pButton->IsSelected();
-    m_nSelRoomRow = bChecked ? nRow : -1;
+    Choose(bChecked ? nRow : -1);
     pRow->SetBkImage(bChecked ? kItemSel : kItemNormal);
     if (ThreeScreenRoom(m_vecShownSrc[static_cast<size_t>(nRow)])) {
         DuiLib::CPaintManagerUI* pm = GetPaintManager();
@@ -307,7 +335,7 @@ void CTvWallLogic::OnCheckSrceen(DuiLib::TNotifyUI& msg, int32_t nScreen) {
     const int nRow = ListRowOf(msg.pSender, 0);
     DuiLib::CControlUI* pRow = PickerRow(nRow);
     if (pRow == nullptr) return;
-    m_nSelRoomRow = nRow;
+    Choose(nRow);
     if (DuiLib::COptionUI* p = Option(GetPaintManager(), nmTwBtnRoomSel, pRow))
         p->SelectedNoMsg(m_vecSelScreens.size() == 3);
 }
@@ -354,7 +382,7 @@ bool CTvWallLogic::OnBtnHideScreenOption(DuiLib::TNotifyUI& msg) {
 
 bool CTvWallLogic::OnComboShowEx(DuiLib::TNotifyUI& msg) {
     if (!InPicker(msg.pSender)) return false;
-    m_nSelRoomRow = -1;
+    // A kind chosen keeps the choice; it shows again with its row.
     UpdateDovLst();
     ShowSourceList();
     return true;
@@ -368,12 +396,10 @@ bool CTvWallLogic::OnRefreshDovList(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     if (SameSources(before, m_vecAllSrc)) return false;
     DuiLib::CTouchListUI* pList = List(nmTwConfList);
     if (pList == nullptr || m_vecAllSrc.empty()) return false;
-    // Other sources: the choice ends (a row may now show another source), while the place in
-    // the list and the search whose text the box still shows stay.
+    // Other sources: the choice stays with its source while the conference lists it, and the
+    // place in the list and the search whose text the box still shows stay.
     const std::wstring text =
         AppFrame::GetControlText(GetPaintManager(), TvWallName(nmTwConfListSearch), Picker());
-    m_nSelRoomRow = -1;
-    m_vecSelScreens.clear();
     if (!text.empty()) {
         ShowMatchingSources(text);
         BindShownSources(pList, DuiLib::EmBoundKeep::place);

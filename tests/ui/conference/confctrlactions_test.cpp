@@ -42,6 +42,16 @@ protected:
         return out;
     }
     std::vector<std::wstring> Logged() { return m_log; }
+    // In a conference whose room 900 is this room ("Own").
+    void InOwnRoom() {
+        TDovInfo room{};
+        room.m_wEpID = 900;
+        QvxSetText(room.m_achRoomName, "Own");
+        InConf(2, {room});
+        TWQDovInfo own{};
+        QvxSetText(own.m_achRoomName, "Own");
+        Fakes().config.Set("GetDovInfo", own);
+    }
     void CatchLog() {
         PageLinks().AddMsg = [this](const std::wstring& text, bool bShow) {
             EXPECT_FALSE(bShow);
@@ -385,13 +395,7 @@ TEST_F(ConfCtrlActionsTest, RowSelectViewStartsThenEndsWithLocalEchoesCancelledF
 }
 
 TEST_F(ConfCtrlActionsTest, OwnRoomIsRefusedByTheRowAfterTwentyMsAndByTheListButton) {
-    TDovInfo room{};
-    room.m_wEpID = 900;
-    QvxSetText(room.m_achRoomName, "Own");
-    InConf(2, {room});
-    TWQDovInfo own{};
-    QvxSetText(own.m_achRoomName, "Own");
-    Fakes().config.Set("GetDovInfo", own);
+    InOwnRoom();
     SetMts({Mt({"1", "a"}), Mt({"900", "Own", 1, kLoginIpText})});
     GiveRights();
     Fakes().serverConf.ClearCalls();
@@ -423,6 +427,24 @@ TEST_F(ConfCtrlActionsTest, OwnRoomIsRefusedByTheRowAfterTwentyMsAndByTheListBut
     EXPECT_STREQ(sent.achSrcMtId, "1");
     EXPECT_STREQ(sent.achDstMtId, "900");
     EXPECT_EQ(Fakes().serverConf.Count("SelViewMid"), 2u);
+}
+
+// The room watches one endpoint: with two ticked in view 选看 is grey, and a press that still
+// arrives says why and watches neither.
+TEST_F(ConfCtrlActionsTest, SelectPlayWithTwoTicksWatchesNeitherAndSaysWhy) {
+    InOwnRoom();
+    SetMts({Mt({"1", "a"}), Mt({"2", "b"}), Mt({"900", "Own", 1, kLoginIpText})});
+    GiveRights();
+    CheckRow(0);
+    EXPECT_TRUE(Enabled(L"BtnSelectPlay"));
+    CheckRow(1);
+    EXPECT_FALSE(Enabled(L"BtnSelectPlay"));
+    Fakes().serverConf.ClearCalls();
+    m_bench.ClearPosts();
+    ASSERT_TRUE(m_bench.Click(kPanel, L"BtnSelectPlay"));
+    EXPECT_THAT(BoxTexts(), ElementsAre(L"选看只能选择一个会场"));
+    EXPECT_EQ(Fakes().serverConf.Count("SelViewMid"), 0u);
+    EXPECT_EQ(m_bench.PostCount(UI_CLOUD_SEL_VIEW_STATE_NTY), 0);
 }
 
 TEST_F(ConfCtrlActionsTest, CancelEndsActiveMonitorsElseAsksTheSelectWatchPage) {

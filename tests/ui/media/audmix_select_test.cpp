@@ -94,7 +94,8 @@ TEST_F(AudMixSelectTest, SearchListsTheMatchesAndEmptyTextListsAllAgain) {
     Check(L"Bravo");
     m_bench.SetText(kPanel, L"EdtConfSearch", L"hy");  // pinyin initials of the Chinese name
     EXPECT_THAT(CandidateNames(), ElementsAre(L"会议室"));
-    EXPECT_THAT(Tab().GetChecked(), IsEmpty());
+    // The search hides the tick and keeps it.
+    EXPECT_EQ(Tab().GetChecked().size(), 1u);
     EXPECT_TRUE(Tab().IsSearching());
     m_bench.SetText(kPanel, L"EdtConfSearch", L"ar");
     EXPECT_THAT(CandidateNames(), ElementsAre(L"Charlie"));
@@ -102,7 +103,7 @@ TEST_F(AudMixSelectTest, SearchListsTheMatchesAndEmptyTextListsAllAgain) {
     EXPECT_EQ(Text(L"BtnSelAll"), L"取消全选");  // all the matches
     m_bench.SetText(kPanel, L"EdtConfSearch", L"");
     EXPECT_EQ(CandidateNames().size(), 3u);
-    EXPECT_THAT(Tab().GetChecked(), IsEmpty());
+    EXPECT_EQ(Tab().GetChecked().size(), 2u);
     EXPECT_EQ(Text(L"BtnSelAll"), L"全 选");
 }
 
@@ -143,8 +144,8 @@ TEST_F(AudMixSelectTest, ARoomNoticeKeepsThePlaceAndTheSearchAndTheChecksOfTheSa
     ASSERT_EQ(Tab().GetChecked().size(), 1u);
     EXPECT_EQ(Tab().GetChecked()[0].m_wEpID, 12);
 
-    // A room goes offline: the checks end, as a check must never pass to another room; the
-    // place and the search stay.
+    // Another room goes offline: the tick stays with its room (never with a row); the place and
+    // the search stay.
     std::vector<TRoom> rooms = Rooms(40);
     rooms[39].online = 0;
     SetConf(2, rooms);
@@ -152,8 +153,16 @@ TEST_F(AudMixSelectTest, ARoomNoticeKeepsThePlaceAndTheSearchAndTheChecksOfTheSa
     EXPECT_EQ(Candidates()->GetScrollPos().cy, y);
     EXPECT_EQ(Text(L"EdtConfSearch"), L"r");
     EXPECT_EQ(Candidates()->GetEntryCount(), 39);
+    ASSERT_EQ(Tab().GetChecked().size(), 1u);
+    EXPECT_EQ(Tab().GetChecked()[0].m_wEpID, 12);
+    for (int i = 0; i < Candidates()->GetEntryCount(); ++i)
+        EXPECT_EQ(Box(i)->IsSelected(), CandidateNames()[static_cast<size_t>(i)] == L"R12") << i;
+
+    // The ticked room goes offline: its tick goes with it.
+    rooms[11].online = 0;  // R12
+    SetConf(2, rooms);
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
     EXPECT_THAT(Tab().GetChecked(), IsEmpty());
-    for (int i = 0; i < Candidates()->GetEntryCount(); ++i) EXPECT_FALSE(Box(i)->IsSelected()) << i;
 }
 
 TEST_F(AudMixSelectTest, SelectAllCaptionsFollowTheChecks) {

@@ -76,11 +76,12 @@ TEST_F(ConfMixFixture, SelectAllCaptionFollowsTheRowCount) {
     CheckSelRow(1, false);
     EXPECT_EQ(Text(L"BtnMixSelAll"), L"全 选");
     EXPECT_FALSE(Tab().IsSelAll());
-    // Within a search the rows shown count.
+    // Within a search the rows shown and their ticks count, not the ticks the search hides.
     ASSERT_TRUE(m_bench.SetText(kPanel, L"EdtMixSearch", L"brav"));
     EXPECT_THAT(CheckedIds(), ElementsAre("mt-a", "mt-d"));
-    CheckSelRow(0, true);
     EXPECT_EQ(Text(L"BtnMixSelAll"), L"全 选");
+    CheckSelRow(0, true);
+    EXPECT_EQ(Text(L"BtnMixSelAll"), L"取消全选");
 }
 
 TEST_F(ConfMixFixture, SelectAllChecksEveryRowThenClearsThem) {

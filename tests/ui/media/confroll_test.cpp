@@ -174,17 +174,21 @@ TEST_F(ConfRoll, AddingSkipsDuplicatesAndRemovesTheRoller) {
     EXPECT_EQ(BoxTexts().back(), L"请选择添加的会场");
 }
 
-// A room-list notice during a search lists every online room again: a tick then takes the room
-// of the row ticked, not the search's match of the same place.
+// A room-list notice during a search keeps the search: a tick then takes the room of the row
+// ticked, and after clearing the search a tick takes that row's room.
 TEST_F(ConfRoll, ATickAfterARefreshDuringASearchTakesTheRowsRoom) {
     m_bench.Click(kPanel, L"BtnRollAdd");
     m_bench.SetText(kPanel, L"EdtRollPSearch", L"del");
     ASSERT_EQ(RollCandidates()->GetEntryCount(), 1);
     m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    ASSERT_EQ(RollCandidates()->GetEntryCount(), 1);  // Delta
+    CheckRoll(0, true);
+    m_bench.SetText(kPanel, L"EdtRollPSearch", L"");
     ASSERT_EQ(RollCandidates()->GetEntryCount(), 4);  // Chair, Alpha, Beta, Delta
     CheckRoll(1, true);
-    ASSERT_EQ(Roll().GetChecked().size(), 1u);
-    EXPECT_STREQ(Roll().GetChecked()[0].achAlias, "Alpha");
+    ASSERT_EQ(Roll().GetChecked().size(), 2u);
+    EXPECT_STREQ(Roll().GetChecked()[0].achAlias, "Delta");
+    EXPECT_STREQ(Roll().GetChecked()[1].achAlias, "Alpha");
 }
 
 // The poll and roll-call pickers' rows carry check boxes of one name in one window, so each

@@ -16,6 +16,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "protocol/uimsgid.h"
+#include "tests/common/notify.h"
 #include "tests/common/param_name.h"
 #include "tests/ui/pagebench/PanelBenchTest.h"
 #include "tests/ui/pagebench/RowOfEntry.h"
@@ -228,20 +229,66 @@ TEST_P(HiddenPickerTest, AClosedPickerKeepsItsRowsAtANoticeAndOpensOnTheNewRooms
     EXPECT_EQ(Name(kRoomsLater - 1), L"Next1000");
 }
 
-// A tick the search hides: the picker's confirmation takes none of it and asks for a room, as
-// with nothing ticked; a room ticked in view is taken.
+// A tick the search hides: the picker's confirmation takes none of it and is grey, as with
+// nothing ticked; with a room ticked in view it takes that room alone.
 struct TPickerOk {
     const wchar_t* what;
     const wchar_t* ok;    // the confirmation
     const wchar_t* none;  // its text when no room is ticked
+    // The names of the rooms the tab holds after a confirmation (its members, its list, its
+    // composition).
+    std::vector<std::string> (*taken)(pagebench::TBenchFakes& fakes);
 };
 
+std::vector<std::string> DiscussionTaken(pagebench::TBenchFakes&) {
+    std::vector<std::string> names;
+    for (const TDiscussMember& m : CAudMixLogic::GetInstance()->GetMembers())
+        names.emplace_back(m.m_strName.begin(), m.m_strName.end());  // ASCII names
+    return names;
+}
+
+// Server endpoints are named by their ids (5000 + i for Room i + 1).
+std::string NameOfMtId(std::string_view id) {
+    return RoomName(std::stoi(std::string(id)) - 5000);
+}
+
+std::vector<std::string> AudioMixTaken(pagebench::TBenchFakes&) {
+    std::vector<std::string> names;
+    for (const std::string& id : CConfMixLogic::GetInstance()->GetMixMembers())
+        names.push_back(NameOfMtId(id));
+    return names;
+}
+
+std::vector<std::string> PollTaken(pagebench::TBenchFakes&) {
+    std::vector<std::string> names;
+    for (const TUrlMtInfo& mt : CConfPollLogic::GetInstance()->GetPollMt())
+        names.emplace_back(QvxFieldText(mt.achAlias));
+    return names;
+}
+
+std::vector<std::string> RollCallTaken(pagebench::TBenchFakes&) {
+    std::vector<std::string> names;
+    for (const TRollListItem& item : CConfRollLogic::GetInstance()->GetRollList())
+        names.push_back(NameOfMtId(QvxFieldText(item.m_achMtId)));
+    return names;
+}
+
+// The endpoints the last change of the composition placed.
+std::vector<std::string> CompositionTaken(pagebench::TBenchFakes& fakes) {
+    std::vector<std::string> names;
+    if (fakes.serverConf.Count("ChangeConfMxrs") == 0) return names;
+    const auto mxr = fakes.serverConf.Last("ChangeConfMxrs").Arg<TUrlMxrInfo>(1);
+    for (const TUrlMxrMember& m : mxr.atMember)
+        if (m.achMtId[0] != '\0') names.push_back(NameOfMtId(QvxFieldText(m.achMtId)));
+    return names;
+}
+
 const TPickerOk kPickerOks[] = {
-    {L"discussion", L"BtnSelOK", L"请选择添加的会场"},
-    {L"audio mix", L"BtnMixSelOK", L"请选择要添加的会场"},
-    {L"poll", L"BtnPSelOK", L"请选择要添加的会场"},
-    {L"roll call", L"BtnRollPSelOK", L"请选择添加的会场"},
-    {L"composition", L"BtnVidMixSelOK", L"请选择要添加的会场"},
+    {L"discussion", L"BtnSelOK", L"请选择添加的会场", DiscussionTaken},
+    {L"audio mix", L"BtnMixSelOK", L"请选择要添加的会场", AudioMixTaken},
+    {L"poll", L"BtnPSelOK", L"请选择要添加的会场", PollTaken},
+    {L"roll call", L"BtnRollPSelOK", L"请选择添加的会场", RollCallTaken},
+    {L"composition", L"BtnVidMixSelOK", L"请选择要添加的会场", CompositionTaken},
 };
 
 class PickerTickTest : public MediaPickersTest {
@@ -252,28 +299,121 @@ protected:
         ADD_FAILURE() << "no confirmation for the picker";
         return kPickerOks[0];
     }
+    bool OkEnabled() { return m_bench.Find(kPanelWindow, Ok().ok)->IsEnabled(); }
+    void SetUp() override {
+        MediaPickersTest::SetUp();
+        // The composition's picker places its rooms from a channel on.
+        if (GetParam().open == nullptr) {
+            // A server composition of five channels; the picker opened from the first.
+            TUrlMxrInfo mxr{};
+            mxr.wMode = 1;
+            mxr.nLayout = 5;
+            Fakes().serverConf.Set("GetMxrsInfo", mxr);
+            m_bench.Post(UI_FRESH_CONF_MXRS_NTY, 0, 0);
+            DuiLib::CControlUI* area = m_bench.Find(kPanelWindow, L"MixCfgList");
+            ASSERT_NE(area, nullptr);
+            auto* tiles = static_cast<DuiLib::CContainerUI*>(area->GetInterface(L"Container"));
+            ASSERT_TRUE(tiles != nullptr && tiles->GetCount() > 0);
+            DuiLib::CControlUI* add =
+                Pm()->FindSubControlByName(tiles->GetItemAt(0), L"BtnVidMixAddDov");
+            ASSERT_NE(add, nullptr);
+            zel_test::Notify(*Pm(), add, L"click");
+            m_bench.Pump();
+            ASSERT_EQ(CVideoMixLogic::GetInstance()->GetCurChnl(), 0);
+        }
+    }
 };
 
 TEST_P(PickerTickTest, TheConfirmationTakesNoTickTheSearchHides) {
     ASSERT_NE(Box(2), nullptr);
     Box(2)->Selected(true, true);  // Room0003
     m_bench.Pump();
+    EXPECT_TRUE(OkEnabled());
     ASSERT_TRUE(m_bench.SetText(kPanelWindow, GetParam().search, L"room10"));
     ASSERT_EQ(Name(0), L"Room1000");
+    EXPECT_FALSE(OkEnabled()) << "no tick in view";
+    // A press that still arrives takes nothing.
     const size_t boxes = m_bench.Boxes().size();
     ASSERT_TRUE(m_bench.Click(kPanelWindow, Ok().ok));
     ASSERT_EQ(m_bench.Boxes().size(), boxes + 1) << "Room0003 taken unseen";
     EXPECT_EQ(m_bench.Boxes().back().strText, Ok().none);
+    EXPECT_THAT(Ok().taken(Fakes()), ::testing::IsEmpty());
 
     ASSERT_NE(Box(1), nullptr);
     Box(1)->Selected(true, true);  // Room1001, in view
     m_bench.Pump();
+    EXPECT_TRUE(OkEnabled());
     ASSERT_TRUE(m_bench.Click(kPanelWindow, Ok().ok));
     EXPECT_EQ(m_bench.Boxes().size(), boxes + 1);
+    EXPECT_THAT(Ok().taken(Fakes()), ::testing::ElementsAre("Room1001")) << "hidden Room0003 taken";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, PickerTickTest, ::testing::ValuesIn(kPickers),
                          zel_test::NameBy(&TPickerCase::what));
+
+// A tick belongs to its room until the operator drops it or the room leaves: a search typed or
+// cleared and a room-list notice keep it; select-all and its caption count the rows in view.
+using PickerTickKeptTest = MediaPickersTest;
+
+TEST_P(PickerTickKeptTest, ATickStaysAcrossASearchAndANoticeUntilItsRoomLeaves) {
+    ASSERT_NE(Box(2), nullptr);
+    Box(2)->Selected(true, true);  // Room0003
+    m_bench.Pump();
+
+    ASSERT_TRUE(m_bench.SetText(kPanelWindow, GetParam().search, L"room10"));
+    ASSERT_EQ(List()->GetEntryCount(), 25);
+    EXPECT_EQ(GetParam().checked(), 1u) << "a search typed keeps the tick it hides";
+    Box(1)->Selected(true, true);  // Room1001
+    m_bench.Pump();
+    EXPECT_EQ(Text(GetParam().selAll), L"全 选");
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, GetParam().selAll));
+    EXPECT_EQ(GetParam().checked(), 26u) << "select-all ticks the rows in view";
+    EXPECT_EQ(Text(GetParam().selAll), L"取消全选") << "the hidden tick is not counted";
+    ASSERT_TRUE(m_bench.Click(kPanelWindow, GetParam().selAll));
+    EXPECT_EQ(GetParam().checked(), 1u) << "select-all again leaves the hidden tick";
+    Box(1)->Selected(true, true);  // Room1001 again
+    m_bench.Pump();
+
+    ASSERT_TRUE(m_bench.SetText(kPanelWindow, GetParam().search, L""));
+    ASSERT_EQ(List()->GetEntryCount(), kRooms);
+    EXPECT_EQ(GetParam().checked(), 2u) << "clearing the search keeps the ticks";
+    EXPECT_TRUE(Ticked(2));
+    EXPECT_TRUE(Ticked(1000));
+
+    // One room more joins: the ticks stay with their rooms.
+    SetCall(2, TerminalRooms(kRooms + 1));
+    Fakes().serverConf.Set("GetConfMtList", ServerRooms(kRooms + 1));
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    ASSERT_EQ(List()->GetEntryCount(), kRooms + 1);
+    EXPECT_EQ(GetParam().checked(), 2u) << "a notice keeps the ticks of the rooms it lists";
+    EXPECT_TRUE(Ticked(2));
+    EXPECT_TRUE(Ticked(1000));
+    EXPECT_FALSE(Ticked(1024));
+
+    // Every room but the first ten leaves: Room0003's tick stays, Room1001's goes with it.
+    SetCall(2, TerminalRooms(10));
+    Fakes().serverConf.Set("GetConfMtList", ServerRooms(10));
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    ASSERT_EQ(List()->GetEntryCount(), 10);
+    EXPECT_EQ(GetParam().checked(), 1u);
+    EXPECT_TRUE(Ticked(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, PickerTickKeptTest, ::testing::ValuesIn(kPickers),
+                         zel_test::NameBy(&TPickerCase::what));
+
+// An endpoint of the server without an alias shows its number, not a blank row.
+TEST_P(MediaPickersTest, AnEndpointWithoutAnAliasShowsItsNumber) {
+    if (GetParam().open != nullptr && std::wstring_view(GetParam().open) == L"BtnAdd")
+        GTEST_SKIP() << "the discussion lists the terminal's rooms by name";
+    std::vector<TUrlMtInfo> mts = ServerRooms();
+    mts[0].achAlias[0] = '\0';
+    Fakes().serverConf.Set("GetConfMtList", mts);
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    ASSERT_TRUE(m_bench.SetText(kPanelWindow, GetParam().search, L"0512100000"));
+    ASSERT_EQ(List()->GetEntryCount(), 1);
+    EXPECT_EQ(Name(0), L"0512100000");
+}
 
 // Whatever brings the picker into sight (here its page made visible by the skin, not by its own
 // button or a tab event), it shows the rooms as they are then.

@@ -707,9 +707,9 @@ TEST_F(TvWallBench, ALargeConferencesPickerHasRowsForTheViewOnlyAndKeepsTheChoic
 }
 
 // Rooms that change while the picker is open: the search whose text the box shows goes on
-// filtering, the place in the list stays, and a choice stays only while the sources are the
-// same, so that confirming never plays a source the operator did not choose.
-TEST_F(TvWallBench, ARoomNoticeKeepsTheSearchThePlaceAndOnlyTheSameSourcesChoice) {
+// filtering, the place in the list stays, and the choice stays with its source (never with a
+// row) while the conference lists it, so that confirming plays the source the operator chose.
+TEST_F(TvWallBench, ARoomNoticeKeepsTheSearchThePlaceAndTheChosenSource) {
     std::vector<TDovInfo> rooms;
     for (int i = 1; i <= 60; ++i) {
         char name[16];
@@ -736,21 +736,41 @@ TEST_F(TvWallBench, ARoomNoticeKeepsTheSearchThePlaceAndOnlyTheSameSourcesChoice
     EXPECT_EQ(PickCount(), 60);
     EXPECT_EQ(Page().GetSelRoomRow(), 40);
 
-    // A room leaves: still the search's rooms at the same place, and no choice.
+    // A room above leaves: still the search's rooms at the same place, and Room 41 chosen on
+    // its new row.
     rooms.erase(rooms.begin());
     InConf(true, rooms);
     m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
     EXPECT_EQ(list->GetScrollPos().cy, y);
     EXPECT_EQ(m_bench.Text(kWndConfCtrlDlg, TwName(nmTwConfListSearch)), L"room");
     EXPECT_EQ(PickCount(), 59);
-    EXPECT_EQ(Page().GetSelRoomRow(), -1);
+    EXPECT_EQ(Page().GetSelRoomRow(), 39);
     for (int i = 0; i < PickCount(); ++i) {
-        EXPECT_FALSE(PickOption(i, nmTwBtnRoomSel)->IsSelected()) << i;
+        EXPECT_EQ(PickOption(i, nmTwBtnRoomSel)->IsSelected(), i == 39) << i;
         EXPECT_NE(In(PickRow(i), nmTwAddrEntryName)->GetText(), L"Zeta") << i;
     }
-    Confirm();
+
+    // A search that hides it keeps it and greys the confirmation; clearing it shows it again.
+    m_bench.SetText(kWndConfCtrlDlg, TwName(nmTwConfListSearch), L"zeta");
+    ASSERT_EQ(PickCount(), 1);
+    EXPECT_EQ(Page().GetSelRoomRow(), -1);
+    EXPECT_FALSE(m_bench.Find(kWndConfCtrlDlg, TwName(nmTwBtnConfirm))->IsEnabled());
+    Confirm();  // a press that still arrives plays nothing
     ASSERT_EQ(m_bench.Boxes().size(), 1u);
     EXPECT_EQ(m_bench.Boxes()[0].strText, L"请先选择会场");
+    EXPECT_TRUE(Plays().empty());
+    m_bench.SetText(kWndConfCtrlDlg, TwName(nmTwConfListSearch), L"room");
+    EXPECT_EQ(Page().GetSelRoomRow(), 39);
+    EXPECT_TRUE(m_bench.Find(kWndConfCtrlDlg, TwName(nmTwBtnConfirm))->IsEnabled());
+
+    // The chosen room leaves: the choice goes with it.
+    rooms.erase(rooms.begin() + 39);
+    InConf(true, rooms);
+    m_bench.Post(UI_REFRESH_DOV_LIST, 0, 0);
+    EXPECT_EQ(Page().GetSelRoomRow(), -1);
+    for (int i = 0; i < PickCount(); ++i) EXPECT_FALSE(PickOption(i, nmTwBtnRoomSel)->IsSelected());
+    Confirm();
+    ASSERT_EQ(m_bench.Boxes().size(), 2u);
     EXPECT_TRUE(Plays().empty());
 }
 
