@@ -230,7 +230,7 @@ void CAddrBookLogic::DeleteSelectedEntries() {
     for (const TAddrItem& tick : m_ticked.TicksInView()) {
         auto row =
             std::find_if(m_vecShowItem.begin(), m_vecShowItem.end(), [&tick](const TAddrItem& r) {
-                return AddrTickKey(r) == AddrTickKey(tick) && r == tick;
+                return AddrTickKey(r) == AddrTickKey(tick) && SameBookRow(r, tick);
             });
         if (row != m_vecShowItem.end()) rows.push_back(*row);
     }

@@ -238,8 +238,7 @@ void CAddrBookLogic::UpdateAddrList() {
     std::wstring choice = AppFrame::GetControlText(pm, kEdtSearch);
     choice +=
         L'\n' + std::to_wstring(m_tCurGroup.m_nGroupIdx) + L'\n' + std::to_wstring(m_nShowType);
-    ShowAddrRows(m_ticked, m_vecShowItem,
-                 [](const TAddrItem& a, const TAddrItem& b) { return a == b; });
+    ShowAddrRows(m_ticked, m_vecShowItem, SameBookRow);
     m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()),
                               m_addrPlace.Next(std::move(choice), AddrRowIds(m_vecShowItem)));
     // The ticks in view may have changed with the rows: the count and the buttons follow.

@@ -575,8 +575,7 @@ public:
     // The selection: the ticks of "AddrList" over the book's rows, with the rows in view. What the
     // buttons act on (呼叫/邀请, 修改, 删除, 清空选择) and what the count counts are the ticks in
     // view; a tick the search, the filter or the level hides waits out of view.
-    ticks::CTickedList<TAddrItem, uint64_t> m_ticked{
-        AddrTickKey, [](const TAddrItem& a, const TAddrItem& b) { return a == b; }};
+    ticks::CTickedList<TAddrItem, uint64_t> m_ticked{AddrTickKey, SameBookRow};
     std::vector<TAddrItem> m_vecSearchItem;
     std::vector<TAddrItem> m_vecShowItem;
     std::vector<uint8_t> m_vecShowOnline;  // per shown row: 1 when not drawn offline

@@ -80,6 +80,11 @@ inline uint64_t AddrTickKey(const TAddrItem& row) {
     return (uint64_t{row.IsGroup() ? 1u : 0u} << 32) | static_cast<uint32_t>(index);
 }
 
+// The call page's tick identity within a key: the same kind and texts (operator==).
+inline bool SameBookRow(const TAddrItem& tA, const TAddrItem& tB) {
+    return tA == tB;
+}
+
 // The level a book row is listed at: an entry row's group, a group row's upper group; -1 the
 // top level.
 inline int32_t AddrRowLevel(const TAddrItem& row) {

@@ -10,11 +10,14 @@
 //
 // "Superadmin" is never listed and "admin" only for a console logged in as one of the two; the
 // rule is cosmetic, the terminal decides what a user may do. Rows carry the user's name, and a
-// handler looks the record up (a row left after a disconnect does nothing). The letter index
-// and the select-all rule count the rows shown. The old password is verified by the user
-// controller, which keeps the digests; a changed password goes out on the target's own record
-// with only its digest replaced (administrator fields only for "admin" and "Superadmin").
-// Typed passwords are never logged or traced and leave their fields when a panel closes.
+// handler looks the record up (a row left after a disconnect does nothing). The login account
+// (whoever is logged in) and "admin" never get a tick box. The ticks are kept by user name in the
+// console's ticked-list model: a search and the terminal's notices keep them, and 删除, the count
+// and 全选 act on the ticks in view. The letter index counts the rows shown. The old password is
+// verified by the user controller, which keeps the digests; a changed password goes out on the
+// target's own record with only its digest replaced (administrator fields only for "admin" and
+// "Superadmin"). Typed passwords are never logged or traced and leave their fields when a panel
+// closes.
 //
 // Names: kUserManagerNames (its checklist). Services: IUserManagerServices, the console's
 // CUserManagerServices. UI thread only.
