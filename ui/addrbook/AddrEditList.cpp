@@ -95,13 +95,7 @@ void CAddrEditLogic::UpdateLocalList() {
         if (keep) kept.push_back(&row);
     }
     ShowSorted(std::move(kept), m_vecShownLocal, m_vecLocalRows.capacity());
-    // The checks follow the book's rows; the rows shown are the checks' view.
-    m_localTicked.SetSource(AddrTickSource(m_localTicked, m_vecLocalRows, m_tCurGroup.m_nGroupIdx,
-                                           m_vecGroupRows,
-                                           [this](int32_t level, std::vector<TAddrItem>& rows) {
-                                               if (level != -1)
-                                                   m_services.GetAddrItemList(level, rows);
-                                           }));
+    // The rows shown are the checks' view.
     ShowAddrRows(m_localTicked, m_vecShownLocal, IsSameAddrRow);
 
     // Rows are made for the entries in view only and bound as the list scrolls. A notice that
@@ -235,7 +229,17 @@ void CAddrEditLogic::UpdateCheckDisplay() {
 void CAddrEditLogic::LoadGroupRows(int32_t nGroup) {
     m_vecGroupRows.clear();
     m_services.GetAddrItemList(nGroup, m_vecGroupRows);
+    SetLocalTickSource();
     UpdateLocalList();
+}
+
+void CAddrEditLogic::SetLocalTickSource() {
+    m_localTicked.SetSource(AddrTickSource(m_localTicked, m_vecLocalRows, m_tCurGroup.m_nGroupIdx,
+                                           m_vecGroupRows,
+                                           [this](int32_t level, std::vector<TAddrItem>& rows) {
+                                               if (level != -1)
+                                                   m_services.GetAddrItemList(level, rows);
+                                           }));
 }
 
 bool CAddrEditLogic::OnComboShowEx(DuiLib::TNotifyUI& msg) {

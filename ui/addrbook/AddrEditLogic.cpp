@@ -158,10 +158,12 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
     }
     // The browsed group's rows are read again before the list is drawn: the checks follow the
     // rows as the book lists them now.
-    if (m_tCurGroup.m_nGroupIdx != -1)
+    if (m_tCurGroup.m_nGroupIdx != -1) {
         LoadGroupRows(m_tCurGroup.m_nGroupIdx);
-    else
+    } else {
+        SetLocalTickSource();
         UpdateLocalList();
+    }
     if (m_bSearching) RunLocalSearch();
     return true;
 }

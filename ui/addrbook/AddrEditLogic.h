@@ -318,6 +318,10 @@ public:
     // Unchecks the checked rows the list shows; the hidden ones stay.
     void DropShownChecked();
     void LoadGroupRows(int32_t nGroup);
+    // Gives the checks their source again when the rows change: the book's rows the page holds
+    // (the top level, the browsed group and every level with a check). A check whose row the
+    // book no longer lists goes.
+    void SetLocalTickSource();
     void UpdateGroupPath();
     // Runs the local search again with the text of "EdtSearch".
     bool RunLocalSearch();
