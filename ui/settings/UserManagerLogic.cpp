@@ -366,6 +366,7 @@ void CUserManagerLogic::ShowSelCount() {
     } else if (Exists(N(nmCheckShowSel))) {
         QuietShowSel();
     }
+    SetEnabled(N(nmBtnDel), shown > 0);
     m_bSelAll = m_ticked.AllInView();
     SetSelAllText(m_bSelAll);
     const std::vector<size_t>& rows = m_ticked.Rows();

@@ -326,8 +326,8 @@ private:
     void SetSelAllText(bool bSelAll);
     // Unticks "CheckShowSel" without a rebuild, disables it and empties the count.
     void QuietShowSel();
-    // The count, "CheckShowSel" and 全选 (its caption, and grey without a row to tick) from the
-    // ticks in view.
+    // The count, "CheckShowSel", 删除 (grey without a tick) and 全选 (its caption, and grey
+    // without a row to tick) from the ticks in view.
     void ShowSelCount();
 
     void HintTextChanged(const THintNames& hints);

@@ -393,6 +393,7 @@ TEST_F(UserManagerTest, TheLoginAccountNeverGetsATickBox) {
         SetText(UserMgrNm(nmEdtSearch), win32::GbkToWide(c.login));
         ASSERT_EQ(Rows(), std::vector<std::string>{c.login});
         EXPECT_FALSE(Enabled(UserMgrNm(nmBtnSelAll)));
+        EXPECT_FALSE(Enabled(UserMgrNm(nmBtnDel)));
         Click(UserMgrNm(nmBtnSelAll));
         EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"全 选");
         EXPECT_FALSE(page_logic_->IsSelAll());
