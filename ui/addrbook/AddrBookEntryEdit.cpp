@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/GbkField.h"
-#include "app/ShownTicks.h"
 #include "app/UIUtility.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -90,8 +89,8 @@ bool CAddrBookLogic::OnBtnCreate(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CAddrBookLogic::OnBtnModify(DuiLib::TNotifyUI& /*msg*/) {
     // The one tick the list shows: a room the search hides is not opened.
-    const TAddrItem* tick = m_pAddrList != nullptr ? OneShownTick() : nullptr;
-    if (tick == nullptr) return false;
+    const std::optional<TAddrItem> tick = m_pAddrList != nullptr ? OneShownTick() : std::nullopt;
+    if (!tick) return false;
     if (tick->IsGroup()) {
         m_services.ShowMessageBox(kAddrGroupModifyInMgr);
         return true;
@@ -189,8 +188,8 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
     }
 
     // The ticks may have changed under the editor: it changes the one ticked room in view only.
-    const TAddrItem* tick = m_pAddrList != nullptr ? OneShownTick() : nullptr;
-    if (tick == nullptr) return refuse(kAddrModifyOneRoom);
+    const std::optional<TAddrItem> tick = m_pAddrList != nullptr ? OneShownTick() : std::nullopt;
+    if (!tick) return refuse(kAddrModifyOneRoom);
     if (tick->IsGroup()) return refuse(kAddrGroupModifyInMgr);
     const TAddrEntryInfo& row = tick->m_tEntryInfo;
     const bool nameChanged = f.strNameGbk != Field(row.m_achName);
@@ -217,7 +216,7 @@ bool CAddrBookLogic::SaveEntry(const std::wstring& strName, const std::wstring& 
 
 bool CAddrBookLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
     // Only ticks in view are deleted: with none, there is nothing to ask about.
-    if (ShownTicks().empty()) return true;
+    if (m_ticked.CountInView() == 0) return true;
     if (m_services.ShowMessageBox(kAddrAskDelete, true)) DeleteSelectedEntries();
     return true;
 }
@@ -225,13 +224,21 @@ bool CAddrBookLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
 void CAddrBookLogic::DeleteSelectedEntries() {
     // The ticks in view, with the editor's meaning: at the top level an entry leaves the book
     // and a group is deleted; in a group an entry leaves the group.
-    const std::vector<size_t> shown = ShownTicks();
+    // Each tick as the list shows its row: the row's level tells a deletion from the book from a
+    // removal from the group.
+    std::vector<TAddrItem> rows;
+    for (const TAddrItem& tick : m_ticked.TicksInView()) {
+        auto row =
+            std::find_if(m_vecShowItem.begin(), m_vecShowItem.end(), [&tick](const TAddrItem& r) {
+                return AddrTickKey(r) == AddrTickKey(tick) && SameBookRow(r, tick);
+            });
+        if (row != m_vecShowItem.end()) rows.push_back(*row);
+    }
     std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
-    SendAddrDeletion(m_services, PlanAddrDeletion(book.get(), m_tCurGroup.m_nGroupIdx,
-                                                  ticks::Take(m_vecSelItem, shown)));
+    SendAddrDeletion(m_services, PlanAddrDeletion(book.get(), m_tCurGroup.m_nGroupIdx, rows));
     // The rows go when the book reports the deletions; the ticks in view go now, those the
     // list hides stay.
-    ticks::Drop(m_vecSelItem, shown);
+    m_ticked.DropInView();
     ShowSelCount();
     UpdateAddrList();
     DoCase(kCaseAddrCannotModify);

@@ -38,12 +38,6 @@ bool SameE164(const TUrlTerminal& a, const TUrlTerminal& b) {
     return Field(a.achE164) == Field(b.achE164);
 }
 
-// The redraw's test: the same name, E164 and IP texts.
-bool SameTerminal(const TUrlTerminal& a, const TUrlTerminal& b) {
-    return SameE164(a, b) && Field(a.achName) == Field(b.achName) &&
-           Field(a.achIp) == Field(b.achIp);
-}
-
 // Appends the room unless the list holds one with its E164.
 void AddByE164(std::vector<TUrlTerminal>& list, const TUrlTerminal& t) {
     auto same = [&t](const TUrlTerminal& o) { return SameE164(o, t); };
@@ -77,9 +71,18 @@ bool CAddrBookLogic::OnBtnRefrsh(DuiLib::TNotifyUI& /*msg*/) {
     return true;
 }
 
+std::string ImportTickKey(const TUrlTerminal& room) {
+    std::string key(Field(room.achName));
+    (key += '\0') += Field(room.achE164);
+    (key += '\0') += Field(room.achIp);
+    return key;
+}
+
 bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
                                                  DuiLib::LPARAM /*lParam*/, bool& /*bHandled*/) {
     m_services.GetTerminalList(m_vecOnlineAddr);
+    // A tick stays with its room while the directory lists it.
+    m_onlineTicked.SetSource(m_vecOnlineAddr);
     // A search text in the box stays in force: its results follow the new directory.
     DuiLib::TNotifyUI again;
     if (m_bOnlineSearch != 0)
@@ -118,12 +121,13 @@ void CAddrBookLogic::UpdateOnlineList() {
     auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineList));
     if (list == nullptr) return;
     m_vecOnlineShow = m_bOnlineSearch ? m_vecOnlineSearch : m_vecOnlineAddr;
+    ShowRowsOf(m_onlineTicked, m_vecOnlineShow, ImportTickKey,
+               [](const TUrlTerminal&, const TUrlTerminal&) { return true; });
+    AppFrame::SetControlEnabled(m_onlineTicked.CountInView() != 0, pm, kBtnRollAdd);
     DuiLib::IRowBinder* rows = ImportRows(m_pOnlineRows, [this](DuiLib::CControlUI* row, int i) {
         if (i < 0 || static_cast<size_t>(i) >= m_vecOnlineShow.size()) return;
         const TUrlTerminal& t = m_vecOnlineShow[static_cast<size_t>(i)];
-        auto same = [&t](const TUrlTerminal& o) { return SameTerminal(o, t); };
-        BindImportRow(row, t,
-                      std::any_of(m_vecOnlineChecked.begin(), m_vecOnlineChecked.end(), same));
+        BindImportRow(row, t, m_onlineTicked.IsTicked(t));
     });
     // A directory that gives the same choice of rooms again keeps the operator's place.
     std::wstring choice =
@@ -136,12 +140,14 @@ void CAddrBookLogic::UpdateImportSelList() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineSelList));
     if (list == nullptr) return;
-    // The ticks are not drawn again: a redraw shows the chosen rooms unticked.
-    m_vecImportSelTicks.assign(m_vecImportSel.size(), 0);
+    // The chosen rooms are the ticks' source, all in view: a redraw shows the ticks it keeps,
+    // the ticks of rooms no longer chosen go.
+    m_importTicked.SetSource(m_vecImportSel);
+    AppFrame::SetControlEnabled(m_importTicked.CountInView() != 0, pm, kBtnRolldel);
     DuiLib::IRowBinder* rows = ImportRows(m_pImportSelRows, [this](DuiLib::CControlUI* row, int i) {
         if (i < 0 || static_cast<size_t>(i) >= m_vecImportSel.size()) return;
-        const size_t n = static_cast<size_t>(i);
-        BindImportRow(row, m_vecImportSel[n], m_vecImportSelTicks[n] != 0);
+        const TUrlTerminal& t = m_vecImportSel[static_cast<size_t>(i)];
+        BindImportRow(row, t, m_importTicked.IsTicked(t));
     });
     list->SetBoundRows(rows, static_cast<int>(m_vecImportSel.size()),
                        m_importSelPlace.Next(L"", AddrRowIds(m_vecImportSel)));
@@ -183,16 +189,19 @@ bool CAddrBookLogic::OnBtnAddrSel(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* online = AppFrame::FindControl(pm, kAddrOnlineList);
     DuiLib::CControlUI* chosen = AppFrame::FindControl(pm, kAddrOnlineSelList);
     std::vector<TUrlTerminal>* rows = nullptr;
-    std::vector<TUrlTerminal>* ticked = nullptr;
+    ticks::CTickedList<TUrlTerminal, std::string>* ticked = nullptr;
     DuiLib::CControlUI* list = nullptr;
+    std::wstring_view button;
     if (IsRowOfList(row, online)) {
         rows = &m_vecOnlineShow;
-        ticked = &m_vecOnlineChecked;
+        ticked = &m_onlineTicked;
         list = online;
+        button = kBtnRollAdd;
     } else if (IsRowOfList(row, chosen)) {
         rows = &m_vecImportSel;
-        ticked = &m_vecImportChecked;
+        ticked = &m_importTicked;
         list = chosen;
+        button = kBtnRolldel;
     } else {
         return false;
     }
@@ -201,36 +210,34 @@ bool CAddrBookLogic::OnBtnAddrSel(DuiLib::TNotifyUI& msg) {
     const TUrlTerminal& t = (*rows)[static_cast<size_t>(index)];
     // The click comes before the option turns: an option not yet on is being ticked.
     auto* tick = static_cast<DuiLib::COptionUI*>(msg.pSender);
-    if (!tick->IsSelected())
-        AddByE164(*ticked, t);
-    else
-        RemoveByE164(*ticked, t);
-    if (rows == &m_vecImportSel && static_cast<size_t>(index) < m_vecImportSelTicks.size())
-        m_vecImportSelTicks[static_cast<size_t>(index)] = tick->IsSelected() ? 0 : 1;
+    (void)ticked->SetTicked(t, !tick->IsSelected());
+    AppFrame::SetControlEnabled(ticked->CountInView() != 0, pm, button);
     return true;
 }
 
 bool CAddrBookLogic::OnBtnAddAll(DuiLib::TNotifyUI& /*msg*/) {
-    for (const TUrlTerminal& t : m_vecOnlineAddr) AddByE164(m_vecImportSel, t);
+    // The rooms in view: under a search, those it shows.
+    for (const TUrlTerminal& t : m_vecOnlineShow) AddByE164(m_vecImportSel, t);
     UpdateImportSelList();
     return true;
 }
 
 bool CAddrBookLogic::OnBtnAddSel(DuiLib::TNotifyUI& /*msg*/) {
-    for (const TUrlTerminal& t : m_vecOnlineChecked) AddByE164(m_vecImportSel, t);
+    // The ticks in view; those the search hides wait out of view.
+    for (const TUrlTerminal& t : m_onlineTicked.TicksInView()) AddByE164(m_vecImportSel, t);
     UpdateImportSelList();
     return true;
 }
 
 bool CAddrBookLogic::OnBtnDelSel(DuiLib::TNotifyUI& /*msg*/) {
-    for (const TUrlTerminal& t : m_vecImportChecked) RemoveByE164(m_vecImportSel, t);
-    m_vecImportChecked.clear();
+    for (const TUrlTerminal& t : m_importTicked.TicksInView()) RemoveByE164(m_vecImportSel, t);
+    m_importTicked.DropInView();
     UpdateImportSelList();
     return true;
 }
 
 bool CAddrBookLogic::OnBtnDelAll(DuiLib::TNotifyUI& /*msg*/) {
-    m_vecImportChecked.clear();
+    m_importTicked.DropAll();
     m_vecImportSel.clear();
     UpdateImportSelList();
     return true;
@@ -325,8 +332,8 @@ void CAddrBookLogic::LeaveImport() {
     m_vecOnlineSearch.clear();
     m_vecOnlineShow.clear();
     m_vecImportSel.clear();
-    m_vecOnlineChecked.clear();
-    m_vecImportChecked.clear();
+    m_onlineTicked.SetSource({});
+    m_importTicked.SetSource({});
     UpdateOnlineLists();
     m_bOnlineSearch = 0;
     DuiLib::CPaintManagerUI* pm = GetPaintManager();

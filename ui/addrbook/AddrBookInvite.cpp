@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/GbkField.h"
-#include "app/ShownTicks.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "ui/addrbook/AddrBookRows.h"
 #include "ui/addrbook/AddrBookServices.h"
@@ -48,7 +47,7 @@ void CAddrBookLogic::SelectedRooms(const std::vector<TAddrItem>& vecSel,
 bool CAddrBookLogic::OnBtnInviteDov(DuiLib::TNotifyUI& /*msg*/) {
     // The ticks in view are called: a tick the search or the group hides is not. A box may open
     // below: the rows are worked on as they are now.
-    const std::vector<TAddrItem> selection = ticks::Take(m_vecSelItem, ShownTicks());
+    const std::vector<TAddrItem> selection = m_ticked.TicksInView();
     if (selection.empty()) return true;
     const bool groups = std::any_of(selection.begin(), selection.end(),
                                     [](const TAddrItem& item) { return item.IsGroup(); });

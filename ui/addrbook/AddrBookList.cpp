@@ -12,7 +12,6 @@
 #include "app/HZPYSearch.h"
 #include "app/PinyinList.h"
 #include "app/RecordOrder.h"
-#include "app/ShownTicks.h"
 #include "app/UIDataMgr.h"
 #include "duilib/ButtonUI.h"
 #include "duilib/ControlUI.h"
@@ -239,6 +238,7 @@ void CAddrBookLogic::UpdateAddrList() {
     std::wstring choice = AppFrame::GetControlText(pm, kEdtSearch);
     choice +=
         L'\n' + std::to_wstring(m_tCurGroup.m_nGroupIdx) + L'\n' + std::to_wstring(m_nShowType);
+    ShowAddrRows(m_ticked, m_vecShowItem, SameBookRow);
     m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()),
                               m_addrPlace.Next(std::move(choice), AddrRowIds(m_vecShowItem)));
     // The ticks in view may have changed with the rows: the count and the buttons follow.
@@ -298,8 +298,7 @@ void CAddrBookLogic::BindAddrRow(DuiLib::CControlUI* pRow, int nEntry) {
     if (nEntry == m_nHighlight) DoCase(kCaseListSel, pRow);
     DoCase(nEntry == m_nInfoIndex ? kCaseItemShowInfo : kCaseItemShowLabel, pRow);
     // The page mirrors its own selection: silently, so that no handler runs.
-    const bool ticked =
-        std::find(m_vecSelItem.begin(), m_vecSelItem.end(), item) != m_vecSelItem.end();
+    const bool ticked = m_ticked.IsTicked(item);
     if (auto* sel = static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, kBtnAddrSel, pRow)))
         sel->SelectedNoMsg(ticked);
     if (ticked) pRow->SetBkImage(kAddrSelImage);
@@ -314,17 +313,28 @@ bool CAddrBookLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
                                          bool& /*bHandled*/) {
     m_vecRootItem = m_services.GetLocalAddrList();
     // The level being browsed is shown again, with the search in the box.
-    if (m_tCurGroup.m_nGroupIdx != -1)
+    if (m_tCurGroup.m_nGroupIdx != -1) {
         LoadGroupItems(m_tCurGroup.m_nGroupIdx);
-    else
+    } else {
+        SetTickSource();
         ShowLevelRows();
+    }
     return true;
 }
 
 void CAddrBookLogic::LoadGroupItems(int32_t nGroup) {
     m_vecGroupItem.clear();
     m_services.GetAddrItemList(nGroup, m_vecGroupItem);
+    SetTickSource();
     ShowLevelRows();
+}
+
+void CAddrBookLogic::SetTickSource() {
+    m_ticked.SetSource(AddrTickSource(m_ticked, m_vecRootItem, m_tCurGroup.m_nGroupIdx,
+                                      m_vecGroupItem,
+                                      [this](int32_t level, std::vector<TAddrItem>& rows) {
+                                          if (level != -1) m_services.GetAddrItemList(level, rows);
+                                      }));
 }
 
 void CAddrBookLogic::ShowLevelRows() {
@@ -368,7 +378,8 @@ bool CAddrBookLogic::OnLetterIndex(DuiLib::TNotifyUI& msg) {
 
 bool CAddrBookLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* row = msg.pSender;
-    if (!IsRowOfList(row, m_pAddrList) || !m_vecSelItem.empty()) return false;
+    // Ticks in view hold the rows; those the list hides leave them free.
+    if (!IsRowOfList(row, m_pAddrList) || m_ticked.CountInView() != 0) return false;
     TAddrItem* item = ItemOf(row);
     if (item == nullptr) return false;
     const int index = m_pAddrList->GetEntryOfRow(row);
@@ -394,7 +405,7 @@ bool CAddrBookLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
     TAddrItem* item = ItemOf(row);
     if (item == nullptr) return false;
     if (!item->IsGroup()) {
-        if (!m_vecSelItem.empty()) return true;
+        if (m_ticked.CountInView() != 0) return true;
         const int index = m_pAddrList->GetEntryOfRow(row);
         const int prev = m_nCurIndex;
         const int prevInfo = std::exchange(m_nInfoIndex, index);
@@ -422,7 +433,7 @@ bool CAddrBookLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
 
 void CAddrBookLogic::ShowSelCount() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    const size_t shown = ShownTicks().size();
+    const size_t shown = m_ticked.CountInView();
     if (shown == 0) {
         DoCase(kCaseDovNoSel);
         AppFrame::SetControlText(L"", pm, kLabSelCount);
@@ -433,23 +444,21 @@ void CAddrBookLogic::ShowSelCount() {
     ShowEditButtons();
 }
 
-std::vector<size_t> CAddrBookLogic::ShownTicks() const {
-    return ticks::Shown(m_vecSelItem, m_vecShowItem, AddrTickKey);
-}
-
-const TAddrItem* CAddrBookLogic::OneShownTick() const {
-    const std::vector<size_t> shown = ShownTicks();
-    return shown.size() == 1 ? &m_vecSelItem[shown.front()] : nullptr;
+std::optional<TAddrItem> CAddrBookLogic::OneShownTick() const {
+    std::vector<TAddrItem> shown = m_ticked.TicksInView();
+    if (shown.size() != 1) return std::nullopt;
+    return std::move(shown.front());
 }
 
 void CAddrBookLogic::ShowEditButtons() {
-    // The editor's buttons act on the ticks in view: one room to modify (a group is changed on
-    // the address-book editing page), any rows to delete.
-    const std::vector<size_t> shown = ShownTicks();
+    // The buttons act on the ticks in view: one room to modify (a group is changed on the
+    // address-book editing page), any rows to delete or to call.
+    const std::optional<TAddrItem> one = OneShownTick();
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
-    AppFrame::SetControlEnabled(shown.size() == 1 && !m_vecSelItem[shown.front()].IsGroup(), pm,
-                                kBtnModify);
-    AppFrame::SetControlEnabled(!shown.empty(), pm, kBtnDelete);
+    AppFrame::SetControlEnabled(one.has_value() && !one->IsGroup(), pm, kBtnModify);
+    const bool any = m_ticked.CountInView() != 0;
+    AppFrame::SetControlEnabled(any, pm, kBtnDelete);
+    AppFrame::SetControlEnabled(any, pm, kBtnInviteDov);
 }
 
 bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
@@ -465,11 +474,10 @@ bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
             if (m_nHighlight == prev) m_nHighlight = -1;
             RebindAddrRow(prev);
         }
-        m_vecSelItem.push_back(*item);
+        (void)m_ticked.SetTicked(*item, true);
     } else {
         if (m_nHighlight == index) m_nHighlight = -1;
-        auto it = std::find(m_vecSelItem.begin(), m_vecSelItem.end(), *item);
-        if (it != m_vecSelItem.end()) m_vecSelItem.erase(it);
+        (void)m_ticked.SetTicked(*item, false);
     }
     BindAddrRow(row, index);
     ShowSelCount();
@@ -477,16 +485,15 @@ bool CAddrBookLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
 }
 
 void CAddrBookLogic::ClearSelection() {
-    m_vecSelItem.clear();
+    m_ticked.DropAll();
     ShowSelCount();
     UpdateAddrList();
 }
 
 bool CAddrBookLogic::OnBtnDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
     // The ticks in view are cleared; those the list hides wait out of view.
-    const std::vector<size_t> shown = ShownTicks();
-    if (shown.empty()) return true;
-    ticks::Drop(m_vecSelItem, shown);
+    if (m_ticked.CountInView() == 0) return true;
+    m_ticked.DropInView();
     ShowSelCount();
     UpdateAddrList();
     return true;
@@ -510,12 +517,9 @@ void CAddrBookLogic::UpdateGroupPath() {
 
 bool CAddrBookLogic::OnBtnAddrMainPath(DuiLib::TNotifyUI& /*msg*/) {
     if (m_tCurGroup.m_nGroupIdx == -1) return true;
+    // The ticks stay: those of the top level show again, those of the group wait out of view.
     m_tCurGroup.Clear();
     m_vecGroupPath.clear();
-    if (!m_vecSelItem.empty()) {
-        m_vecSelItem.clear();
-        ShowSelCount();
-    }
     ShowLevelRows();
     UpdateGroupPath();
     return true;
@@ -561,27 +565,41 @@ bool CAddrBookLogic::OnUpdateGlobalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::L
     return true;
 }
 
+namespace {
+
+// The first tick of the entry at that index, or null.
+const TAddrItem* TickOfEntry(const std::vector<TAddrItem>& ticked, int32_t index) {
+    auto it = std::find_if(ticked.begin(), ticked.end(), [index](const TAddrItem& r) {
+        return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
+    });
+    return it != ticked.end() ? &*it : nullptr;
+}
+
+}  // namespace
+
 bool CAddrBookLogic::OnAddrBookModify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                       bool& /*bHandled*/) {
     if (wParam != 1) return true;
     const auto index = static_cast<int32_t>(lParam);
-    auto it = std::find_if(m_vecSelItem.begin(), m_vecSelItem.end(), [index](const TAddrItem& r) {
-        return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
-    });
-    if (it == m_vecSelItem.end() || index < 0) return true;
-    TAddrEntryInfo entry;
-    if (m_services.GetBookEntry(static_cast<uint32_t>(index), entry)) it->m_tEntryInfo = entry;
+    const TAddrItem* tick = TickOfEntry(m_ticked.Ticks(), index);
+    if (tick == nullptr || index < 0) return true;
+    // The changed entry keeps its tick and its place in the selection: the tick holds the entry
+    // as it is now.
+    std::vector<TAddrItem> all = m_ticked.Ticks();
+    TAddrItem& changed = all[static_cast<size_t>(tick - m_ticked.Ticks().data())];
+    if (!m_services.GetBookEntry(static_cast<uint32_t>(index), changed.m_tEntryInfo)) return true;
+    m_ticked.DropAll();
+    for (const TAddrItem& row : all) (void)m_ticked.SetTicked(row, true);
     return true;
 }
 
 bool CAddrBookLogic::OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                       bool& /*bHandled*/) {
     if (wParam != 1) return true;
-    const auto index = static_cast<int32_t>(lParam);
-    auto it = std::find_if(m_vecSelItem.begin(), m_vecSelItem.end(), [index](const TAddrItem& r) {
-        return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
-    });
-    if (it != m_vecSelItem.end()) m_vecSelItem.erase(it);
+    if (const TAddrItem* tick = TickOfEntry(m_ticked.Ticks(), static_cast<int32_t>(lParam))) {
+        const TAddrItem gone = *tick;
+        (void)m_ticked.SetTicked(gone, false);
+    }
     ShowSelCount();
     return true;
 }

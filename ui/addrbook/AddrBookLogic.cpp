@@ -156,7 +156,7 @@ bool CAddrBookLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     m_vecRootItem.clear();
     m_vecGroupItem.clear();
     m_vecSearchItem.clear();
-    m_vecSelItem.clear();
+    m_ticked.SetSource({});
     m_vecShowItem.clear();
     m_vecShowOnline.clear();
     m_vecGroupPath.clear();
@@ -166,8 +166,7 @@ bool CAddrBookLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
     AppFrame::SetControlText(L"", pm, kEdtSearch);
     AppFrame::SetControlText(L"", pm, kEdtSearchOnlineAddr);
     AppFrame::SetControlEnabled(true, pm, kBtnRefresh);
-    DoCase(kCaseDovNoSel);
-    AppFrame::SetControlText(L"", pm, kLabSelCount);
+    ShowSelCount();
     if (m_pAddrList != nullptr) m_pAddrList->RemoveAll();
     // The combo's "itemselect" puts the show filter back to all.
     if (auto* combo = static_cast<DuiLib::CComboUI*>(AppFrame::FindControl(pm, kComboAddrShowEx)))

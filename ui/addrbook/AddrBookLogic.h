@@ -25,12 +25,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/CommonInterface.h"
 #include "app/PageNames.h"
+#include "app/TickedList.h"
 #include "serverclient/urlconfrecords.h"
 #include "serverclient/urlctrlif.h"
 #include "session/uirecords.h"
@@ -475,12 +477,11 @@ public:
     void UpdateGroupPath();
     // Empties the selection, its count and its look, and redraws.
     void ClearSelection();
-    // The ticks the list shows, as positions in the selection (in its order): what the
-    // buttons act on (呼叫/邀请, 修改, 删除, 清空选择) and what the count counts. A tick that the
-    // search, the filter or the level hides waits out of view.
-    std::vector<size_t> ShownTicks() const;
-    // The tick in view when exactly one is; null otherwise.
-    const TAddrItem* OneShownTick() const;
+    // Gives the ticks their source again: the rows of the book the page holds (the top level, the
+    // browsed group and every level with a tick). A tick whose row the book no longer lists goes.
+    void SetTickSource();
+    // The tick in view when exactly one is.
+    std::optional<TAddrItem> OneShownTick() const;
 
     // ---- progress and results ----
     bool OnBtnNoticeBack(DuiLib::TNotifyUI& msg);
@@ -571,7 +572,10 @@ public:
     std::vector<TAddrItem> m_vecGroupItem;
     CListSearchKeys m_searchKeys;     // of the list the search runs over
     DuiLib::CBoundPlace m_addrPlace;  // of "AddrList"
-    std::vector<TAddrItem> m_vecSelItem;
+    // The selection: the ticks of "AddrList" over the book's rows, with the rows in view. What the
+    // buttons act on (呼叫/邀请, 修改, 删除, 清空选择) and what the count counts are the ticks in
+    // view; a tick the search, the filter or the level hides waits out of view.
+    ticks::CTickedList<TAddrItem, uint64_t> m_ticked{AddrTickKey, SameBookRow};
     std::vector<TAddrItem> m_vecSearchItem;
     std::vector<TAddrItem> m_vecShowItem;
     std::vector<uint8_t> m_vecShowOnline;  // per shown row: 1 when not drawn offline
@@ -590,11 +594,12 @@ public:
     std::vector<TUrlTerminal> m_vecOnlineSearch;
     std::vector<TUrlTerminal> m_vecOnlineShow;
     std::vector<TUrlTerminal> m_vecImportSel;
-    std::vector<TUrlTerminal> m_vecOnlineChecked;
-    std::vector<TUrlTerminal> m_vecImportChecked;
+    // The ticks of the directory's list (over the directory, the search result in view) and of
+    // the chosen rooms' list (over the chosen rooms, all in view): 添加 and 移除 take the ticks in
+    // view and are grey without one.
+    ticks::CTickedList<TUrlTerminal, std::string> m_onlineTicked{ImportTickKey};
+    ticks::CTickedList<TUrlTerminal, std::string> m_importTicked{ImportTickKey};
     CListSearchKeys m_onlineKeys;  // of m_vecOnlineAddr
-    // Per chosen room: 1 when its tick was turned on since the chosen list was last drawn.
-    std::vector<uint8_t> m_vecImportSelTicks;
     // Entries the editor sent while a group was browsed, until the terminal reports them: the
     // name and E164 as stored (GBK) and the group they join.
     struct TNewEntryInGroup {
@@ -621,7 +626,8 @@ private:
     // Applies a case to one row, or to the page's window when pRow is null.
     void DoCase(std::wstring_view caseName, DuiLib::CControlUI* pRow = nullptr);
     void ShowSelCount();
-    // 修改 for the one tick when the list shows it (a room), 删除 for any tick it shows.
+    // 修改 for the one tick when the list shows it (a room), 删除 and 呼叫/邀请 for any tick it
+    // shows.
     void ShowEditButtons();
     // Hides the notice and puts its text back.
     void HideNotice();

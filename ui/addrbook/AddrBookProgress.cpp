@@ -72,7 +72,7 @@ void CAddrBookLogic::LeaveForOverview() {
 
 bool CAddrBookLogic::OnBtnNoticeBack(DuiLib::TNotifyUI& /*msg*/) {
     HideNotice();
-    if (!m_vecSelItem.empty()) ClearSelection();
+    if (!m_ticked.Ticks().empty()) ClearSelection();
     return true;
 }
 
@@ -83,7 +83,7 @@ bool CAddrBookLogic::OnJoinConfNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lP
     HideNotice();
     if (wParam != 0) {
         m_services.SlideWindowLeft(kAddrWnd, false);
-        if (!m_vecSelItem.empty()) ClearSelection();
+        if (!m_ticked.Ticks().empty()) ClearSelection();
         if (data->GetCurBackName() == kAddrWnd) LeaveForOverview();
     } else {
         CallPageLink(PageLinks().AddMsg, std::wstring(kAddrJoinFailed), false);
@@ -102,7 +102,7 @@ bool CAddrBookLogic::OnConfStateNotify(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM
     if (data->m_nCallState == 1) {
         HideNotice();
         m_services.SlideWindowLeft(kAddrWnd, false);
-        if (!m_vecSelItem.empty()) ClearSelection();
+        if (!m_ticked.Ticks().empty()) ClearSelection();
         if (data->GetCurBackName() == kAddrWnd) LeaveForOverview();
         if (data->GetCurBackName() == kWndInviteDovDlg) {
             LeaveForOverview();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ShownTicks.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -78,6 +79,63 @@ inline uint64_t AddrTickKey(const TAddrItem& row) {
         row.IsGroup() ? row.m_tGroupInfo.m_nGroupIdx : row.m_tEntryInfo.m_nEntryIdx;
     return (uint64_t{row.IsGroup() ? 1u : 0u} << 32) | static_cast<uint32_t>(index);
 }
+
+// The call page's tick identity within a key: the same kind and texts (operator==).
+inline bool SameBookRow(const TAddrItem& tA, const TAddrItem& tB) {
+    return tA == tB;
+}
+
+// The level a book row is listed at: an entry row's group, a group row's upper group; -1 the
+// top level.
+inline int32_t AddrRowLevel(const TAddrItem& row) {
+    return row.IsGroup() ? row.m_tGroupInfo.m_nParentIdx : row.m_tEntryInfo.m_nGroupIdx;
+}
+
+// The entries a ticked book list can show, the source of its ticks (ticks::CTickedList): the top
+// level's rows, the browsed group's and those of every other level that holds a tick, so that a
+// tick is dropped only when the book no longer lists its row. levelRows(group, rows) reads a
+// group's rows.
+template <class TList, class FLevelRows>
+std::vector<TAddrItem> AddrTickSource(const TList& ticked, const std::vector<TAddrItem>& vecTop,
+                                      int32_t nBrowsed, const std::vector<TAddrItem>& vecBrowsed,
+                                      FLevelRows levelRows) {
+    std::vector<TAddrItem> source = vecTop;
+    std::vector<int32_t> levels{-1};
+    if (nBrowsed != -1) {
+        levels.push_back(nBrowsed);
+        source.insert(source.end(), vecBrowsed.begin(), vecBrowsed.end());
+    }
+    std::vector<TAddrItem> rows;
+    for (const TAddrItem& tick : ticked.Ticks()) {
+        const int32_t level = AddrRowLevel(tick);
+        if (std::find(levels.begin(), levels.end(), level) != levels.end()) continue;
+        levels.push_back(level);
+        rows.clear();
+        levelRows(level, rows);
+        source.insert(source.end(), rows.begin(), rows.end());
+    }
+    return source;
+}
+
+// Puts the rows a list shows, in their order, into the model's view: each row as its entry of
+// the model's source, found by key and same() (a row the source lacks is left out).
+template <class TList, class TRow, class FKey, class FSame>
+void ShowRowsOf(TList& ticked, const std::vector<TRow>& vecShown, FKey key, FSame same) {
+    std::vector<size_t> places;
+    places.reserve(vecShown.size());
+    for (const auto& [row, place] : ticks::ShownPairs(vecShown, ticked.Source(), key, same)) {
+        (void)row;
+        places.push_back(place);
+    }
+    ticked.ShowRows(places);
+}
+template <class TList, class FSame>
+void ShowAddrRows(TList& ticked, const std::vector<TAddrItem>& vecShown, FSame same) {
+    ShowRowsOf(ticked, vecShown, AddrTickKey, same);
+}
+
+// A directory room's identity among the import page's ticks: its name, E164 and IP texts.
+std::string ImportTickKey(const TUrlTerminal& room);
 
 // Text fields of the records the page reads and fills (8-bit, GBK).
 namespace addrfield {

@@ -126,18 +126,17 @@ void CAddrEditLogic::Paste() {
 void CAddrEditLogic::DropClipboardChecks() {
     // The checks the copy or the move took end with the paste; checks it did not take (out of
     // view when it was pressed) stay.
-    std::erase_if(m_vecCheckedLocal,
-                  [this](const TAddrItem& row) { return HoldsRow(m_vecClipboard, row); });
+    for (const TAddrItem& row : m_vecClipboard) (void)m_localTicked.SetTicked(row, false);
     m_vecClipboard.clear();
 }
 
 bool CAddrEditLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
     // Checked rows in view are deleted; checks the list hides are never deleted unseen.
-    if (!ShownCheckedAt().empty()) {
+    if (m_localTicked.CountInView() != 0) {
         if (m_services.ShowMessageBox(kAeAskDelChecked, true)) DeleteCheckedRows();
         return true;
     }
-    if (!m_vecCheckedLocal.empty()) return true;
+    // Without a check in view, the highlighted row.
     if (m_tSelItem.IsEmpty()) return true;
     if (m_tSelItem.IsGroup()) {
         if (m_services.ShowMessageBox(kAeAskDelGroup, true))
@@ -152,9 +151,9 @@ bool CAddrEditLogic::OnBtnDelete(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 void CAddrEditLogic::ShowDeleteState() {
-    const bool checks = !ShownCheckedAt().empty();
-    AppFrame::SetControlEnabled(checks || (m_vecCheckedLocal.empty() && !m_tSelItem.IsEmpty()),
-                                GetPaintManager(), N(nmAeBtnDelete));
+    const bool checks = m_localTicked.CountInView() != 0;
+    AppFrame::SetControlEnabled(checks || !m_tSelItem.IsEmpty(), GetPaintManager(),
+                                N(nmAeBtnDelete));
 }
 
 void CAddrEditLogic::DeleteCheckedRows() {

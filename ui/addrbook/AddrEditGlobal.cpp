@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/ShownTicks.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
 #include "duilib/ControlUI.h"
@@ -44,6 +43,7 @@ void CAddrEditLogic::UpdateGlobalList() {
     rows.reserve(source.size());
     for (const TAddrItem& row : source) rows.push_back(&row);
     ShowSorted(std::move(rows), m_vecShownGlobal, m_vecGlobalRows.capacity());
+    ShowAddrRows(m_globalTicked, m_vecShownGlobal, IsSameAddrRow);
     // Rows are made for the entries in view only and bound as the list scrolls. A directory
     // that gives the same choice of rooms again keeps the operator's place, and the same rooms
     // keep their highlight and details.
@@ -83,7 +83,7 @@ void CAddrEditLogic::BindGlobalRow(DuiLib::CControlUI* pRow, int nEntry) {
     if (e.m_dwEndpointType == 1) DoCase(nmAeCaseSipItem, pRow);
     DoCase(nEntry == m_nHighlightGlobal ? nmAeCaseListSel : nmAeCaseListNoSel, pRow);
     DoCase(nEntry == m_nInfoGlobal ? nmAeCaseItemShowInfo : nmAeCaseItemShowLabel, pRow);
-    const bool checked = HoldsRow(m_vecCheckedGlobal, item);
+    const bool checked = m_globalTicked.IsTicked(item);
     // The page mirrors its own checks: silently, so that no handler runs.
     if (auto* sel =
             static_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, N(nmAeBtnAddrSel), pRow)))
@@ -97,12 +97,8 @@ void CAddrEditLogic::RebindGlobalRow(int nEntry) {
         BindGlobalRow(row, nEntry);
 }
 
-std::vector<size_t> CAddrEditLogic::ShownCheckedGlobalAt() const {
-    return ticks::Shown(m_vecCheckedGlobal, m_vecShownGlobal, AddrTickKey, IsSameAddrRow);
-}
-
 void CAddrEditLogic::UpdateGlobalCheckDisplay() {
-    const size_t shown = ShownCheckedGlobalAt().size();
+    const size_t shown = m_globalTicked.CountInView();
     if (shown == 0) {
         DoCase(nmAeCaseGlobalDovNoSel);
         SetText(nmAeLabOnlineSelCount, L"");
@@ -137,6 +133,8 @@ bool CAddrEditLogic::UpdateGlobalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPA
         g_nAddrRefreshTimer = 0;
     }
     m_vecGlobalRows = m_services.GetGlobalAddrList();
+    // A check stays with its room while the list holds it.
+    m_globalTicked.SetSource(m_vecGlobalRows);
     // A search text stays in force: its results follow the new list.
     if (!GetText(nmAeEdtSearch2).empty()) {
         DuiLib::TNotifyUI again;
@@ -151,6 +149,7 @@ void CAddrEditLogic::OnRefreshTimeout() {
     AppFrame::SetControlEnabled(true, GetPaintManager(), N(nmAeBtnRefresh));
     m_services.EmptyGlobalAddrList();
     m_vecGlobalRows = m_services.GetGlobalAddrList();
+    m_globalTicked.SetSource(m_vecGlobalRows);
     m_vecGlobalSearch.clear();
     UpdateGlobalList();
 }
@@ -183,7 +182,8 @@ bool CAddrEditLogic::OnLetterIndex2(DuiLib::TNotifyUI& msg) {
 
 bool CAddrEditLogic::OnGlobalItemClick(DuiLib::CControlUI* pRow) {
     TAddrItem* item = ItemOf(pRow);
-    if (item == nullptr || !m_vecCheckedGlobal.empty()) return true;
+    // Checks in view hold the rows; those the search hides leave them free.
+    if (item == nullptr || m_globalTicked.CountInView() != 0) return true;
     const int index = m_pOnlineAddrList->GetEntryOfRow(pRow);
     if (!item->IsGroup() && m_nInfoGlobal == index) m_nInfoGlobal = -1;
     const int prev = m_nSelGlobal;
@@ -202,7 +202,7 @@ bool CAddrEditLogic::OnGlobalItemClick(DuiLib::CControlUI* pRow) {
 
 bool CAddrEditLogic::OnGlobalLabel(DuiLib::CControlUI* pRow) {
     TAddrItem* item = ItemOf(pRow);
-    if (item == nullptr || item->IsGroup() || !m_vecCheckedGlobal.empty()) return true;
+    if (item == nullptr || item->IsGroup() || m_globalTicked.CountInView() != 0) return true;
     const int index = m_pOnlineAddrList->GetEntryOfRow(pRow);
     const int prevInfo = std::exchange(m_nInfoGlobal, index);
     if (prevInfo != index) RebindGlobalRow(prevInfo);
@@ -225,11 +225,9 @@ bool CAddrEditLogic::OnGlobalCheck(DuiLib::CControlUI* pRow, bool bChecked) {
             if (m_nHighlightGlobal == prev) m_nHighlightGlobal = -1;
             RebindGlobalRow(prev);
         }
-        m_vecCheckedGlobal.push_back(*item);
+        (void)m_globalTicked.SetTicked(*item, true);
     } else {
-        auto it = std::find_if(m_vecCheckedGlobal.begin(), m_vecCheckedGlobal.end(),
-                               [item](const TAddrItem& r) { return IsSameAddrRow(r, *item); });
-        if (it != m_vecCheckedGlobal.end()) m_vecCheckedGlobal.erase(it);
+        (void)m_globalTicked.SetTicked(*item, false);
     }
     BindGlobalRow(pRow, m_pOnlineAddrList->GetEntryOfRow(pRow));
     UpdateGlobalCheckDisplay();
@@ -237,16 +235,16 @@ bool CAddrEditLogic::OnGlobalCheck(DuiLib::CControlUI* pRow, bool bChecked) {
 }
 
 bool CAddrEditLogic::OnBtnOnlineAllSel(DuiLib::TNotifyUI& /*msg*/) {
-    m_vecCheckedGlobal = m_vecShownGlobal;
+    // The rooms in view are checked; checks the search hides stay.
+    for (const TAddrItem& row : m_vecShownGlobal) (void)m_globalTicked.SetTicked(row, true);
     UpdateGlobalList();
     UpdateGlobalCheckDisplay();
     return true;
 }
 
 bool CAddrEditLogic::OnBtnOnlineDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
-    const std::vector<size_t> shown = ShownCheckedGlobalAt();
-    if (!shown.empty()) {
-        ticks::Drop(m_vecCheckedGlobal, shown);
+    if (m_globalTicked.CountInView() != 0) {
+        m_globalTicked.DropInView();
         UpdateGlobalCheckDisplay();
         UpdateGlobalList();
     }
@@ -255,7 +253,7 @@ bool CAddrEditLogic::OnBtnOnlineDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
 
 bool CAddrEditLogic::OnBtnLoadToLocal(DuiLib::TNotifyUI& /*msg*/) {
     // The checked rooms in view are loaded; a check the search hides waits out of view.
-    m_vecLoadGlobal = ticks::Take(m_vecCheckedGlobal, ShownCheckedGlobalAt());
+    m_vecLoadGlobal = m_globalTicked.TicksInView();
     if (!m_vecLoadGlobal.empty()) {
         m_nLoadIndex = 0;
         m_bLoading = 0;
@@ -297,7 +295,7 @@ void CAddrEditLogic::LoadStep() {
     while (m_nLoadIndex < m_vecLoadGlobal.size()) {
         // A room unchecked while the load runs is not loaded.
         const TAddrItem& item = m_vecLoadGlobal[m_nLoadIndex];
-        if (!HoldsRow(m_vecCheckedGlobal, item)) {
+        if (!m_globalTicked.IsTicked(item)) {
             ++m_nLoadIndex;
             continue;
         }
@@ -333,8 +331,7 @@ void CAddrEditLogic::LoadStep() {
             EndLoad();
         }
         // The loaded rooms leave the checks; those out of view stay.
-        std::erase_if(m_vecCheckedGlobal,
-                      [this](const TAddrItem& row) { return HoldsRow(m_vecLoadGlobal, row); });
+        for (const TAddrItem& row : m_vecLoadGlobal) (void)m_globalTicked.SetTicked(row, false);
         m_vecLoadGlobal.clear();
         UpdateGlobalList();
         UpdateGlobalCheckDisplay();

@@ -12,7 +12,6 @@
 #include "app/CommonInterface.h"
 #include "app/HZPYSearch.h"
 #include "app/RecordOrder.h"
-#include "app/ShownTicks.h"
 #include "duilib/ButtonUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
@@ -96,6 +95,8 @@ void CAddrEditLogic::UpdateLocalList() {
         if (keep) kept.push_back(&row);
     }
     ShowSorted(std::move(kept), m_vecShownLocal, m_vecLocalRows.capacity());
+    // The rows shown are the checks' view.
+    ShowAddrRows(m_localTicked, m_vecShownLocal, IsSameAddrRow);
 
     // Rows are made for the entries in view only and bound as the list scrolls. A notice that
     // gives the same choice of entries again keeps the operator's place, and the same entries
@@ -172,7 +173,7 @@ void CAddrEditLogic::BindLocalRow(DuiLib::CControlUI* pRow, int nEntry) {
     if (look.bInfo != (nEntry == m_nInfoLocal)) ShowLocalInfo(pRow, nEntry, nEntry == m_nInfoLocal);
     if (look.bSel != (nEntry == m_nHighlightLocal))
         ShowLocalSel(pRow, nEntry, nEntry == m_nHighlightLocal);
-    const bool checked = HoldsRow(m_vecCheckedLocal, item);
+    const bool checked = m_localTicked.IsTicked(item);
     if (look.bChecked != checked) {
         // The page mirrors its own checks: silently, so that no handler runs.
         if (auto* sel =
@@ -203,20 +204,16 @@ void CAddrEditLogic::ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSe
     m_mapLocalLook[pRow].bSel = bSel;
 }
 
-std::vector<size_t> CAddrEditLogic::ShownCheckedAt() const {
-    return ticks::Shown(m_vecCheckedLocal, m_vecShownLocal, AddrTickKey, IsSameAddrRow);
-}
-
 std::vector<TAddrItem> CAddrEditLogic::ShownChecked() const {
-    return ticks::Take(m_vecCheckedLocal, ShownCheckedAt());
+    return m_localTicked.TicksInView();
 }
 
 void CAddrEditLogic::DropShownChecked() {
-    ticks::Drop(m_vecCheckedLocal, ShownCheckedAt());
+    m_localTicked.DropInView();
 }
 
 void CAddrEditLogic::UpdateCheckDisplay() {
-    const size_t shown = ShownCheckedAt().size();
+    const size_t shown = m_localTicked.CountInView();
     if (shown == 0) {
         DoCase(nmAeCaseDovNoSel);
         if (m_vecClipboard.empty()) DoCase(nmAeCaseAddrCannotCopy);
@@ -232,7 +229,17 @@ void CAddrEditLogic::UpdateCheckDisplay() {
 void CAddrEditLogic::LoadGroupRows(int32_t nGroup) {
     m_vecGroupRows.clear();
     m_services.GetAddrItemList(nGroup, m_vecGroupRows);
+    SetLocalTickSource();
     UpdateLocalList();
+}
+
+void CAddrEditLogic::SetLocalTickSource() {
+    m_localTicked.SetSource(AddrTickSource(m_localTicked, m_vecLocalRows, m_tCurGroup.m_nGroupIdx,
+                                           m_vecGroupRows,
+                                           [this](int32_t level, std::vector<TAddrItem>& rows) {
+                                               if (level != -1)
+                                                   m_services.GetAddrItemList(level, rows);
+                                           }));
 }
 
 bool CAddrEditLogic::OnComboShowEx(DuiLib::TNotifyUI& msg) {
@@ -253,7 +260,8 @@ bool CAddrEditLogic::OnAddrItemClick(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* row = RowOf(msg.pSender);
     if (m_nCurTab == 1) return OnGlobalItemClick(row);
     TAddrItem* item = ItemOf(row);
-    if (item == nullptr || !m_vecCheckedLocal.empty()) return true;
+    // Checks in view hold the rows; those the list hides leave them free.
+    if (item == nullptr || m_localTicked.CountInView() != 0) return true;
     const int index = m_pAddrEditList->GetEntryOfRow(row);
     if (!item->IsGroup()) ShowLocalInfo(row, index, false);
     if (m_nSelLocal == -1) {
@@ -282,9 +290,9 @@ bool CAddrEditLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
     TAddrItem* item = ItemOf(row);
     if (item == nullptr) return true;
     if (item->IsGroup()) {
-        // The row's record goes with the rebuild: the group is taken first.
+        // The row's record goes with the rebuild: the group is taken first. The checks stay
+        // and wait out of view.
         const TAddrGroupInfo group = item->m_tGroupInfo;
-        m_vecCheckedLocal.clear();
         SetText(nmAeEdtSearch, L"");
         m_tCurGroup = group;
         m_bSearching = 0;
@@ -293,7 +301,7 @@ bool CAddrEditLogic::OnBtnAddrLabel(DuiLib::TNotifyUI& msg) {
         UpdateCheckDisplay();
         return true;
     }
-    if (!m_vecCheckedLocal.empty()) return true;
+    if (m_localTicked.CountInView() != 0) return true;
     const int index = m_pAddrEditList->GetEntryOfRow(row);
     ShowLocalInfo(row, index, true);
     if (m_nSelLocal == -1) {
@@ -328,13 +336,11 @@ bool CAddrEditLogic::OnCheckAddrItem(DuiLib::TNotifyUI& msg) {
         }
         row->SetBkImage(kAeSelImage);
         m_mapLocalLook[row].bChecked = true;
-        m_vecCheckedLocal.push_back(*item);
+        (void)m_localTicked.SetTicked(*item, true);
     } else {
         row->SetBkImage(kAeNormalImage);
         m_mapLocalLook[row].bChecked = false;
-        auto it = std::find_if(m_vecCheckedLocal.begin(), m_vecCheckedLocal.end(),
-                               [item](const TAddrItem& r) { return IsSameAddrRow(r, *item); });
-        if (it != m_vecCheckedLocal.end()) m_vecCheckedLocal.erase(it);
+        (void)m_localTicked.SetTicked(*item, false);
     }
     UpdateCheckDisplay();
     return true;
@@ -345,18 +351,17 @@ bool CAddrEditLogic::OnBtnSelectAll(DuiLib::TNotifyUI& /*msg*/) {
         m_vecClipboard.clear();
         DoCase(nmAeCaseAddrCopy);
     }
-    m_vecCheckedLocal.clear();
-    const bool whole = !m_bSearching && m_tCurGroup.m_nGroupIdx == -1 && m_nShowFilter == 0;
-    const std::vector<TAddrItem>& all = whole ? m_services.GetLocalAddrList() : m_vecShownLocal;
-    for (const TAddrItem& row : all)
-        if (!row.IsGroup()) m_vecCheckedLocal.push_back(row);
+    // The entry rows in view are checked (at the top level without search and filter, every
+    // entry of the book); checks out of view stay.
+    for (const TAddrItem& row : m_vecShownLocal)
+        if (!row.IsGroup()) (void)m_localTicked.SetTicked(row, true);
     UpdateCheckDisplay();
     UpdateLocalList();
     return true;
 }
 
 bool CAddrEditLogic::OnBtnDovIsSel(DuiLib::TNotifyUI& /*msg*/) {
-    if (!ShownCheckedAt().empty()) {
+    if (m_localTicked.CountInView() != 0) {
         DropShownChecked();
         UpdateCheckDisplay();
         UpdateLocalList();
@@ -413,12 +418,9 @@ void CAddrEditLogic::UpdateGroupPath() {
 
 bool CAddrEditLogic::OnBtnAddrMainPath(DuiLib::TNotifyUI& /*msg*/) {
     if (m_tCurGroup.m_nGroupIdx == -1) return false;
+    // The checks stay: those of the top level show again, those of the group wait out of view.
     m_tCurGroup.Clear();
     m_vecGroupPath.clear();
-    if (!m_vecCheckedLocal.empty()) {
-        m_vecCheckedLocal.clear();
-        UpdateCheckDisplay();
-    }
     UpdateLocalList();
     UpdateGroupPath();
     return true;
@@ -454,19 +456,22 @@ bool CAddrEditLogic::OnAddrBookModify(DuiLib::WPARAM wParam, DuiLib::LPARAM lPar
                                       bool& /*bHandled*/) {
     if (wParam != 1) return true;
     const auto index = static_cast<int32_t>(lParam);
-    auto it = std::find_if(m_vecCheckedLocal.begin(), m_vecCheckedLocal.end(),
-                           [index](const TAddrItem& r) {
-                               return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
-                           });
-    if (it == m_vecCheckedLocal.end() || index < 0) return true;
+    std::vector<TAddrItem> all = m_localTicked.Ticks();
+    auto it = std::find_if(all.begin(), all.end(), [index](const TAddrItem& r) {
+        return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
+    });
+    if (it == all.end() || index < 0) return true;
     std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
     if (book == nullptr || !book->IsAddrEntryValid(static_cast<uint32_t>(index))) return true;
     CAddrEntry entry;
     // The index was checked just above.
     (void)book->GetAddrEntry(&entry, static_cast<uint32_t>(index));
+    // The changed entry keeps its check and its place among the checks.
     const int32_t group = it->m_tEntryInfo.m_nGroupIdx;
     CCommonInterface::AddrEntryToEntryInfo(entry, it->m_tEntryInfo);
     it->m_tEntryInfo.m_nGroupIdx = group;
+    m_localTicked.DropAll();
+    for (const TAddrItem& row : all) (void)m_localTicked.SetTicked(row, true);
     return true;
 }
 
@@ -474,11 +479,14 @@ bool CAddrEditLogic::OnAddrBookDelete(DuiLib::WPARAM wParam, DuiLib::LPARAM lPar
                                       bool& /*bHandled*/) {
     if (wParam != 1) return true;
     const auto index = static_cast<int32_t>(lParam);
-    auto it = std::find_if(m_vecCheckedLocal.begin(), m_vecCheckedLocal.end(),
-                           [index](const TAddrItem& r) {
-                               return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
-                           });
-    if (it != m_vecCheckedLocal.end()) m_vecCheckedLocal.erase(it);
+    const std::vector<TAddrItem>& all = m_localTicked.Ticks();
+    auto it = std::find_if(all.begin(), all.end(), [index](const TAddrItem& r) {
+        return !r.IsGroup() && r.m_tEntryInfo.m_nEntryIdx == index;
+    });
+    if (it != all.end()) {
+        const TAddrItem gone = *it;
+        (void)m_localTicked.SetTicked(gone, false);
+    }
     UpdateCheckDisplay();
     return true;
 }

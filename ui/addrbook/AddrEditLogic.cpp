@@ -156,8 +156,14 @@ bool CAddrEditLogic::UpdateLocalAddrBook(DuiLib::WPARAM /*wParam*/, DuiLib::LPAR
                        static_cast<uint32_t>(row.m_tGroupInfo.m_nGroupIdx)) != -1;
         });
     }
-    UpdateLocalList();
-    if (m_tCurGroup.m_nGroupIdx != -1) LoadGroupRows(m_tCurGroup.m_nGroupIdx);
+    // The browsed group's rows are read again before the list is drawn: the checks follow the
+    // rows as the book lists them now.
+    if (m_tCurGroup.m_nGroupIdx != -1) {
+        LoadGroupRows(m_tCurGroup.m_nGroupIdx);
+    } else {
+        SetLocalTickSource();
+        UpdateLocalList();
+    }
     if (m_bSearching) RunLocalSearch();
     return true;
 }
@@ -182,10 +188,11 @@ bool CAddrEditLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*lP
                                   bool& /*bHandled*/) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     for (std::vector<TAddrItem>* rows :
-         {&m_vecLocalRows, &m_vecGroupRows, &m_vecCheckedLocal, &m_vecShownLocal, &m_vecLocalSearch,
-          &m_vecClipboard, &m_vecGlobalRows, &m_vecShownGlobal, &m_vecGlobalSearch,
-          &m_vecCheckedGlobal, &m_vecLoadGlobal})
+         {&m_vecLocalRows, &m_vecGroupRows, &m_vecShownLocal, &m_vecLocalSearch, &m_vecClipboard,
+          &m_vecGlobalRows, &m_vecShownGlobal, &m_vecGlobalSearch, &m_vecLoadGlobal})
         rows->clear();
+    m_localTicked.SetSource({});
+    m_globalTicked.SetSource({});
     m_vecGroupPath.clear();
     m_nSelLocal = -1;
     m_nHighlightLocal = -1;

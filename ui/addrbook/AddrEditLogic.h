@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/PageNames.h"
+#include "app/TickedList.h"
 #include "duilib/TouchListUI.h"
 #include "session/addrentry.h"
 #include "session/uirecords.h"
@@ -311,14 +312,16 @@ public:
     void UpdateLocalList();
     // The count, the clear button and 复制/移动/删除 follow the checked rows the list shows.
     void UpdateCheckDisplay();
-    // The checked local rows the list shows (positions in m_vecCheckedLocal, and the rows, in
-    // check order): what 复制, 移动, 删除 and 清空选择 act on. A check the search, the filter or
-    // the level hides waits out of view.
-    std::vector<size_t> ShownCheckedAt() const;
+    // The checked local rows the list shows, in check order: what 复制, 移动, 删除 and 清空选择 act
+    // on. A check the search, the filter or the level hides waits out of view.
     std::vector<TAddrItem> ShownChecked() const;
     // Unchecks the checked rows the list shows; the hidden ones stay.
     void DropShownChecked();
     void LoadGroupRows(int32_t nGroup);
+    // Gives the checks their source again when the rows change: the book's rows the page holds
+    // (the top level, the browsed group and every level with a check). A check whose row the
+    // book no longer lists goes.
+    void SetLocalTickSource();
     void UpdateGroupPath();
     // Runs the local search again with the text of "EdtSearch".
     bool RunLocalSearch();
@@ -357,7 +360,6 @@ public:
     void UpdateGlobalList();
     // The count and the load follow the checked global rows the list shows.
     void UpdateGlobalCheckDisplay();
-    std::vector<size_t> ShownCheckedGlobalAt() const;
     void LoadStep();
     // The entry a load sent last: the notice of a new entry with its name, E164 number and
     // address confirms it; so does a book notice after which the model holds it.
@@ -375,7 +377,10 @@ public:
     DuiLib::CTouchListUI* m_pOnlineAddrList = nullptr;
     std::vector<TAddrItem> m_vecLocalRows;
     std::vector<TAddrItem> m_vecGroupRows;
-    std::vector<TAddrItem> m_vecCheckedLocal;
+    // The checks of the local list: over the book's rows (the top level, the browsed group and
+    // every level with a check), the shown rows in view. A check goes only by the operator or
+    // when the book no longer lists its row.
+    ticks::CTickedList<TAddrItem, uint64_t> m_localTicked{AddrTickKey, IsSameAddrRow};
     std::vector<TAddrItem> m_vecShownLocal;
     std::vector<TAddrItem> m_vecLocalSearch;
     CListSearchKeys m_localKeys;   // of the list the local search runs over
@@ -384,7 +389,8 @@ public:
     std::vector<TAddrItem> m_vecGlobalRows;
     std::vector<TAddrItem> m_vecShownGlobal;
     std::vector<TAddrItem> m_vecGlobalSearch;
-    std::vector<TAddrItem> m_vecCheckedGlobal;
+    // The checks of the global list: over the registered rooms, the shown rows in view.
+    ticks::CTickedList<TAddrItem, uint64_t> m_globalTicked{AddrTickKey, IsSameAddrRow};
     // The checked global rows a load takes (those in view when it was pressed), in check order;
     // m_nLoadIndex counts in it.
     std::vector<TAddrItem> m_vecLoadGlobal;

@@ -1,5 +1,6 @@
 #include "ui/settings/UserManagerLogic.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +11,6 @@
 #include "app/LogicRegistry.h"
 #include "app/PageHandlers.h"
 #include "app/PinyinList.h"
-#include "app/ShownTicks.h"
 #include "app/UIMsgDef.h"
 #include "app/UIUtility.h"
 #include "duilib/EditUI.h"
@@ -178,7 +178,9 @@ MSG_WNDMSG(UI_USER_MODIFY_RSP, OnUserModifyRsp)
 MSG_WNDMSG(DuiLib::UI_EDIT_SET_FOCUS, OnEditSetFocus)
 APPFRAME_END_MSG_MAP()
 
-CUserManagerLogic::CUserManagerLogic(IUserManagerServices& services) : m_services(services) {}
+CUserManagerLogic::CUserManagerLogic(IUserManagerServices& services) : m_services(services) {
+    m_ticked.SetTickable([this](const std::string& name) { return IsTickable(name); });
+}
 
 CUserManagerLogic::~CUserManagerLogic() {
     m_tCurUser.ZeroFill();
@@ -248,15 +250,16 @@ bool CUserManagerLogic::IsListed(const CUserFullInfo& user, bool /*bSearch*/) {
     return true;
 }
 
-// The login account never gets a tick box, searched or not: no button of the page can act on
-// it.
-bool CUserManagerLogic::IsTickable(const CUserFullInfo& user) {
-    return NameOf(user) != kAdmin;
+// The login account (whoever is logged in) and "admin" never get a tick box, searched or not:
+// no button of the page can act on them.
+bool CUserManagerLogic::IsTickable(const std::string& name) {
+    return name != kAdmin && name != m_services.GetLoginUserName();
 }
 
 // ---- the list -------------------------------------------------------------------------
 
-bool CUserManagerLogic::AddRow(DuiLib::CTouchListUI* list, CUserFullInfo& user, bool bShowCheck) {
+bool CUserManagerLogic::AddRow(DuiLib::CTouchListUI* list, CUserFullInfo& user, bool bShowCheck,
+                               bool bTicked) {
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
     DuiLib::CControlUI* row =
         factory != nullptr ? factory->CreateControl(N(nmUserListItem)) : nullptr;
@@ -272,15 +275,32 @@ bool CUserManagerLogic::AddRow(DuiLib::CTouchListUI* list, CUserFullInfo& user, 
     for (EmUserManagerName id : {nmBtnUserSet, nmCheckBoxItemSel})
         if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, N(id), row)) c->SetUserData(name);
     if (!bShowCheck) AppFrame::SetControlVisible(false, pm, N(nmCheckBoxItemSel), row);
+    if (bTicked) {
+        // The page mirrors its own ticks: silently, so that no handler runs.
+        if (auto* check = dynamic_cast<DuiLib::COptionUI*>(
+                AppFrame::FindControl(pm, N(nmCheckBoxItemSel), row)))
+            check->SelectedNoMsg(true);
+        row->SetBkImage(kItemSelImage);
+    }
     m_vecRowKeys.push_back(GetPinyinInitials(NameOf(user)));
     return true;
 }
 
+void CUserManagerLogic::ShowRows() {
+    DuiLib::CTouchListUI* list = List();
+    if (list == nullptr) return;
+    list->RemoveAll();
+    m_vecRowKeys.clear();
+    for (const std::string& name : m_ticked.RowEntries()) {
+        const int index = m_tUserList.FindByName(name.c_str());
+        if (index < 0) continue;
+        if (!AddRow(list, *m_tUserList.GetAt(index), IsTickable(name), m_ticked.IsTicked(name)))
+            break;
+    }
+    list->SetItemBkImage(m_ticked.CountInView() != 0 ? kItemNormalImage : kItemDownImage);
+}
+
 void CUserManagerLogic::UpdateUserList() {
-    SetSelAllText(false);
-    m_bSelAll = false;
-    if (IsSelected(N(nmCheckShowSel))) QuietShowSel();
-    m_tSelUserList.RemoveAll();
     if (m_bSearching) {
         m_bSearching = false;
         SetText(N(nmEdtSearch), L"");
@@ -299,15 +319,13 @@ void CUserManagerLogic::UpdateUserList() {
     for (const CUserFullInfo& u : rows) (void)m_tUserList.Append(&u, 1);
     for (CUserFullInfo& u : rows) u.ZeroFill();
 
-    DuiLib::CTouchListUI* list = List();
-    if (list == nullptr) return;
-    list->RemoveAll();
-    m_vecRowKeys.clear();
-    for (int i = 0; i < m_tUserList.GetCount(); ++i) {
-        CUserFullInfo& user = *m_tUserList.GetAt(i);
-        if (!IsListed(user, false)) continue;
-        if (!AddRow(list, user, IsTickable(user))) break;
-    }
+    // The users listed are the ticks' source: a tick stays while its user is listed.
+    std::vector<std::string> names;
+    for (int i = 0; i < m_tUserList.GetCount(); ++i)
+        if (IsListed(*m_tUserList.GetAt(i), false)) names.push_back(NameOf(*m_tUserList.GetAt(i)));
+    m_ticked.SetSource(std::move(names));
+    ShowRows();
+    ShowSelCount();
 }
 
 CUserFullInfo* CUserManagerLogic::RecordOf(DuiLib::CControlUI* control) {
@@ -328,34 +346,6 @@ DuiLib::CControlUI* CUserManagerLogic::RowOf(DuiLib::CControlUI* control) {
                : nullptr;
 }
 
-// NOTE: the rows whose check box is shown, so that the "admin" row without one (and the users
-// the list does not show at all) never count.
-std::vector<std::string> CUserManagerLogic::TickableRows() {
-    std::vector<std::string> names;
-    DuiLib::CTouchListUI* list = List();
-    if (list == nullptr) return names;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::CControlUI* check =
-            AppFrame::FindControl(GetPaintManager(), N(nmCheckBoxItemSel), list->GetItemAt(i));
-        if (check != nullptr && check->IsVisible())
-            names.push_back(win32::WideToGbk(check->GetUserData()));
-    }
-    return names;
-}
-
-int CUserManagerLogic::SelectableRows() {
-    return static_cast<int>(TickableRows().size());
-}
-
-std::vector<std::string> CUserManagerLogic::ShownTicks() {
-    std::vector<std::string> ticked;
-    for (int i = 0; i < m_tSelUserList.GetCount(); ++i)
-        if (IsTickable(*m_tSelUserList.GetAt(i)))
-            ticked.push_back(NameOf(*m_tSelUserList.GetAt(i)));
-    return ticks::Take(
-        ticked, ticks::Shown(ticked, TickableRows(), [](const std::string& name) { return name; }));
-}
-
 void CUserManagerLogic::QuietShowSel() {
     if (IsSelected(N(nmCheckShowSel))) {
         m_bSkipShowSelChange = true;
@@ -367,21 +357,22 @@ void CUserManagerLogic::QuietShowSel() {
 }
 
 void CUserManagerLogic::ShowSelCount() {
-    if (m_tSelUserList.GetCount() > 0) {
+    const size_t shown = m_ticked.CountInView();
+    if (shown > 0) {
         if (!IsSelected(N(nmCheckShowSel)))
             AppFrame::SetOptionSelected(true, GetPaintManager(), N(nmCheckShowSel));
-        wchar_t text[32];
-        std::swprintf(text, std::size(text), L"(%d)", m_tSelUserList.GetCount());
-        SetText(N(nmLbSelCount), text);
+        SetEnabled(N(nmCheckShowSel), true);
+        SetText(N(nmLbSelCount), L"(" + std::to_wstring(shown) + L")");
     } else if (Exists(N(nmCheckShowSel))) {
         QuietShowSel();
     }
-}
-
-void CUserManagerLogic::ClearSelection() {
-    m_tSelUserList.RemoveAll();
-    SetSelAllText(false);
-    m_bSelAll = false;
+    SetEnabled(N(nmBtnDel), shown > 0);
+    m_bSelAll = m_ticked.AllInView();
+    SetSelAllText(m_bSelAll);
+    const std::vector<size_t>& rows = m_ticked.Rows();
+    SetEnabled(N(nmBtnSelAll), std::any_of(rows.begin(), rows.end(), [this](size_t i) {
+                   return m_ticked.Tickable(m_ticked.Source()[i]);
+               }));
 }
 
 // ---- window ---------------------------------------------------------------------------
@@ -424,26 +415,19 @@ bool CUserManagerLogic::OnRefreshUserLst(DuiLib::WPARAM, DuiLib::LPARAM, bool&) 
 // ---- search and letters ---------------------------------------------------------------
 
 bool CUserManagerLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
-    ClearSelection();
+    // The ticks stay: a search shows those of its rows, and the others wait out of view.
     const std::wstring text = Text(N(nmEdtSearch));
     if (!text.empty()) {
         m_bSearching = true;
-        DuiLib::CTouchListUI* list = List();
-        if (list == nullptr) return true;
-        list->RemoveAll();
-        m_vecRowKeys.clear();
-        for (int i = 0; i < m_tUserList.GetCount(); ++i) {
-            CUserFullInfo& user = *m_tUserList.GetAt(i);
-            if (!IsListed(user, true) || !IsMatch(text, GbkFieldText(user.achName))) continue;
-            if (!AddRow(list, user, IsTickable(user))) break;
-        }
-        SetEnabled(N(nmBtnSelAll), list->GetCount() > 0);
+        m_ticked.ShowWhere(
+            [&text](const std::string& name) { return IsMatch(text, win32::GbkToWide(name)); });
+        ShowRows();
+        ShowSelCount();
     } else {
         if (!m_bSearching) return true;
         m_bSearching = false;
         UpdateUserList();
     }
-    if (IsSelected(N(nmCheckShowSel))) QuietShowSel();
     return true;
 }
 
@@ -470,29 +454,15 @@ bool CUserManagerLogic::OnCheckItemSel(DuiLib::TNotifyUI& msg) {
         return true;
     }
     if (list->GetCurSel() >= 0) list->SelectItem(-1);
-    if (check->IsSelected()) {
-        const bool already = m_tSelUserList.FindByName(user->GetName()) >= 0;
-        // The selection holds at most the list's users.
-        if (!already) (void)m_tSelUserList.Append(user, 1);
-        row->SetBkImage(kItemSelImage);
-        list->SetItemBkImage(kItemNormalImage);
-        if (already && m_bSearching) return true;
-    } else {
-        row->SetBkImage(L"");
-        const int index = m_tSelUserList.FindByName(user->GetName());
-        // The index was found just above.
-        if (index >= 0) (void)m_tSelUserList.RemoveAt(index, 1);
-        if (m_bSelAll) {
-            m_bSelAll = false;
-            SetSelAllText(false);
-        }
-        if (m_tSelUserList.GetCount() == 0) list->SetItemBkImage(kItemDownImage);
+    const std::string name = NameOf(*user);
+    // A box that should not be there (the login account's) ticks nothing.
+    if (check->IsSelected() && !m_ticked.Tickable(name)) {
+        check->SelectedNoMsg(false);
+        return true;
     }
-    const int selectable = SelectableRows();
-    if (selectable > 0 && m_tSelUserList.GetCount() == selectable) {
-        m_bSelAll = true;
-        SetSelAllText(true);
-    }
+    (void)m_ticked.SetTicked(name, check->IsSelected());
+    row->SetBkImage(check->IsSelected() ? kItemSelImage : L"");
+    list->SetItemBkImage(m_ticked.CountInView() != 0 ? kItemNormalImage : kItemDownImage);
     ShowSelCount();
     return true;
 }
@@ -500,19 +470,21 @@ bool CUserManagerLogic::OnCheckItemSel(DuiLib::TNotifyUI& msg) {
 bool CUserManagerLogic::OnBtnSelAll(DuiLib::TNotifyUI& /*msg*/) {
     DuiLib::CTouchListUI* list = List();
     if (list == nullptr) return true;
-    m_bSelAll = !m_bSelAll;
-    const bool all = m_bSelAll;
-    SetSelAllText(all);
-    // Ticking runs each row's handler; the rows are collected first, as handlers may change
-    // nothing of the list but its looks.
-    std::vector<DuiLib::COptionUI*> checks;
+    // The rows in view that can be ticked: all ticked, or, when they are, all unticked. Without
+    // such a row nothing changes.
+    (void)m_ticked.SelectAll();
+    DuiLib::CPaintManagerUI* pm = GetPaintManager();
     for (int i = 0; i < list->GetCount(); ++i) {
-        auto* check = dynamic_cast<DuiLib::COptionUI*>(
-            AppFrame::FindControl(GetPaintManager(), N(nmCheckBoxItemSel), list->GetItemAt(i)));
-        if (check != nullptr && check->IsVisible()) checks.push_back(check);
+        DuiLib::CControlUI* row = list->GetItemAt(i);
+        auto* check =
+            dynamic_cast<DuiLib::COptionUI*>(AppFrame::FindControl(pm, N(nmCheckBoxItemSel), row));
+        if (check == nullptr || !check->IsVisible()) continue;
+        const bool ticked = m_ticked.IsTicked(win32::WideToGbk(check->GetUserData()));
+        check->SelectedNoMsg(ticked);
+        row->SetBkImage(ticked ? kItemSelImage : L"");
     }
-    for (DuiLib::COptionUI* check : checks)
-        if (check->IsSelected() != all) check->Selected(all);
+    list->SetItemBkImage(m_ticked.CountInView() != 0 ? kItemNormalImage : kItemDownImage);
+    ShowSelCount();
     return true;
 }
 
@@ -522,8 +494,9 @@ bool CUserManagerLogic::OnCheckClearSel(DuiLib::TNotifyUI& /*msg*/) {
         return true;
     }
     if (!IsSelected(N(nmCheckShowSel))) {
+        // The operator empties the selection.
+        m_ticked.DropAll();
         UpdateUserList();
-        m_tSelUserList.RemoveAll();
         m_tCurUser.Empty();
         SetText(N(nmLbSelCount), L"");
         SetEnabled(N(nmCheckShowSel), false);
@@ -536,21 +509,23 @@ bool CUserManagerLogic::OnCheckClearSel(DuiLib::TNotifyUI& /*msg*/) {
 // ---- delete ---------------------------------------------------------------------------
 
 bool CUserManagerLogic::OnBtnDel(DuiLib::TNotifyUI& /*msg*/) {
-    // The ticks the list shows in tick boxes, taken again at the press.
-    const std::vector<std::string> names = ShownTicks();
+    // The ticks in view, taken again at the press: never the login account, which has none.
+    const std::vector<std::string> names = m_ticked.TicksInView();
     if (names.empty()) {
         m_services.ShowMessageBox(kChooseToDelete);
         return true;
     }
     if (!m_services.ShowMessageBox(kAskDelete, true)) return true;
-    for (const std::string& name : names) {
-        const int index = m_tSelUserList.FindByName(name.c_str());
-        if (index < 0) continue;
-        if (m_services.DelUser(*m_tSelUserList.GetAt(index)) != 0) {
+    for (const std::string& name : m_ticked.TicksInView()) {
+        const int index = m_tUserList.FindByName(name.c_str());
+        if (index < 0 || !IsTickable(name)) continue;
+        if (m_services.DelUser(*m_tUserList.GetAt(index)) != 0) {
             m_services.ShowMessageBox(kDeleteFailed);
             return true;  // the requests sent stand
         }
     }
+    // The ticks the deletion used go; those out of view stay.
+    m_ticked.DropInView();
     UpdateUserList();
     return true;
 }
@@ -747,10 +722,6 @@ bool CUserManagerLogic::OnUserModifyRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lP
         m_services.AddMsg(what != nullptr ? std::wstring(kOpFailedPrefix) + what : kOpFailed);
         UpdateUserList();
     }
-    if (m_bSelAll) {
-        m_bSelAll = false;
-        SetSelAllText(false);
-    }
     return true;
 }
 
@@ -841,10 +812,9 @@ bool CUserManagerLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
     SetText(N(nmEdtSearch), L"");
     m_tCurUser.ZeroFill();
     m_tCurUser.Empty();
-    for (CUserInfoArray* table : {&m_tUserList, &m_tSelUserList}) {
-        for (int i = 0; i < table->GetCount(); ++i) table->GetAt(i)->ZeroFill();
-        table->RemoveAll();
-    }
+    for (int i = 0; i < m_tUserList.GetCount(); ++i) m_tUserList.GetAt(i)->ZeroFill();
+    m_tUserList.RemoveAll();
+    m_ticked.SetSource({});
     ClosePanel(nmUserNameModify);
     ClosePanel(nmUserNameSet);
     return true;

@@ -10,11 +10,14 @@
 //
 // "Superadmin" is never listed and "admin" only for a console logged in as one of the two; the
 // rule is cosmetic, the terminal decides what a user may do. Rows carry the user's name, and a
-// handler looks the record up (a row left after a disconnect does nothing). The letter index
-// and the select-all rule count the rows shown. The old password is verified by the user
-// controller, which keeps the digests; a changed password goes out on the target's own record
-// with only its digest replaced (administrator fields only for "admin" and "Superadmin").
-// Typed passwords are never logged or traced and leave their fields when a panel closes.
+// handler looks the record up (a row left after a disconnect does nothing). The login account
+// (whoever is logged in) and "admin" never get a tick box. The ticks are kept by user name in the
+// console's ticked-list model: a search and the terminal's notices keep them, and 删除, the count
+// and 全选 act on the ticks in view. The letter index counts the rows shown. The old password is
+// verified by the user controller, which keeps the digests; a changed password goes out on the
+// target's own record with only its digest replaced (administrator fields only for "admin" and
+// "Superadmin"). Typed passwords are never logged or traced and leave their fields when a panel
+// closes.
 //
 // Names: kUserManagerNames (its checklist). Services: IUserManagerServices, the console's
 // CUserManagerServices. UI thread only.
@@ -27,6 +30,7 @@
 
 #include "app/PageNames.h"
 #include "app/PageServices.h"
+#include "app/TickedList.h"
 #include "protocol/qvxrecords.h"
 #include "session/userinfoarray.h"
 #include "uiframe/NotifyUIImpl.h"
@@ -296,7 +300,8 @@ public:
 
     // State, for the tests.
     const CUserInfoArray& GetUserList() const { return m_tUserList; }
-    const CUserInfoArray& GetSelUserList() const { return m_tSelUserList; }
+    // Every tick, hidden ones too, by name in tick order.
+    const std::vector<std::string>& GetSelUserList() const { return m_ticked.Ticks(); }
     const CUserFullInfo& GetCurUser() const { return m_tCurUser; }
     bool IsSelAll() const { return m_bSelAll; }
     bool IsSearching() const { return m_bSearching; }
@@ -308,22 +313,21 @@ private:
     static const THintNames& ModifyHints();
 
     bool IsListed(const CUserFullInfo& user, bool bSearch);
-    void ClearSelection();
+    // Makes the rows of the users in view (the model's view), each with its tick.
+    void ShowRows();
     // Adds a row for the user; false when no row can be made.
-    bool AddRow(DuiLib::CTouchListUI* list, CUserFullInfo& user, bool bShowCheck);
+    bool AddRow(DuiLib::CTouchListUI* list, CUserFullInfo& user, bool bShowCheck, bool bTicked);
     DuiLib::CTouchListUI* List();
     // The record of the row a control belongs to (by the name it carries), null when gone.
     CUserFullInfo* RecordOf(DuiLib::CControlUI* control);
     DuiLib::CControlUI* RowOf(DuiLib::CControlUI* control);
-    int SelectableRows();
-    // The users whose rows show a tick box, by name: every one but the login account.
-    static bool IsTickable(const CUserFullInfo& user);
-    std::vector<std::string> TickableRows();
-    // The ticked users the list shows in tick boxes, by name, in tick order: what 删除 acts on.
-    std::vector<std::string> ShownTicks();
+    // The users whose rows show a tick box: every one but the login account and "admin".
+    bool IsTickable(const std::string& name);
     void SetSelAllText(bool bSelAll);
     // Unticks "CheckShowSel" without a rebuild, disables it and empties the count.
     void QuietShowSel();
+    // The count, "CheckShowSel", 删除 (grey without a tick) and 全选 (its caption, and grey
+    // without a row to tick) from the ticks in view.
     void ShowSelCount();
 
     void HintTextChanged(const THintNames& hints);
@@ -345,9 +349,12 @@ private:
 
     IUserManagerServices& m_services;
     CUserInfoArray m_tUserList{5, 5};
-    CUserInfoArray m_tSelUserList{5, 5};
+    // The ticks, by user name, over the users the page lists; the rows in view are the full list
+    // or the search's result. 删除, the count and 全选 act on the ticks in view.
+    ticks::CTickedList<std::string, std::string> m_ticked{
+        [](const std::string& name) { return name; }};
     CUserFullInfo m_tCurUser;
-    bool m_bSelAll = false;
+    bool m_bSelAll = false;  // every row in view that can be ticked is ticked
     bool m_bSearching = false;
     bool m_bSkipShowSelChange = false;
     // The pinyin keys of the rows shown, in list order (the letter index's targets).

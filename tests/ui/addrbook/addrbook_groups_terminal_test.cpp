@@ -81,7 +81,7 @@ TEST_F(TickedGroupTerminalTest, IdleGroupStartsAConferenceOfItsRooms) {
     EXPECT_TRUE(
         PumpUntil([this] { return CallState() == 2 && HasGroupRooms(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(ConfRooms().count(L"王张会议室1"), 0u);
-    EXPECT_TRUE(Page()->m_vecSelItem.empty());
+    EXPECT_TRUE(Page()->m_ticked.Ticks().empty());
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -93,7 +93,7 @@ TEST(AddrFrameTest, DisconnectAmidANoticeAndALockResetsThePage) {
     EXPECT_EQ(b.Text(kLabSelCount), L"");
     EXPECT_EQ(b.List()->GetCount(), 0);
     EXPECT_THAT(b.Page().m_vecRootItem, IsEmpty());
-    EXPECT_THAT(b.Page().m_vecSelItem, IsEmpty());
+    EXPECT_THAT(b.Page().m_ticked.Ticks(), IsEmpty());
     EXPECT_EQ(b.Page().m_tCurGroup.m_nGroupIdx, -1);
     EXPECT_EQ(b.Page().m_nShowType, 0);
     EXPECT_FALSE(b.Enabled(kBtnModify));
@@ -440,7 +440,7 @@ TEST_F(AddrListTest, TickingCountsAndTheTwoButtons) {
     b.bench.Click(kPage, kBtnDovIsSel);
     EXPECT_EQ(b.Text(kLabSelCount), L"");
     EXPECT_FALSE(b.Enabled(kBtnDovIsSel));
-    EXPECT_THAT(b.Page().m_vecSelItem, IsEmpty());
+    EXPECT_THAT(b.Page().m_ticked.Ticks(), IsEmpty());
     // A tick ends the highlight.
     b.PressRow(3);
     b.Tick(4, true);
@@ -459,13 +459,13 @@ TEST_F(AddrListTest, ModifyAndDeleteNoticesKeepTheSelectionCurrent) {
     changed.GetEntryData(&d);
     ASSERT_TRUE(b.book.ModifyAddrEntry(m_alice, d));
     b.bench.Post(UI_ADDRBOOK_MODIFY, 1, m_alice);
-    EXPECT_EQ(std::string(b.Page().m_vecSelItem[0].m_tEntryInfo.m_achE164), "3999");
-    EXPECT_EQ(b.Page().m_vecSelItem[0].m_tEntryInfo.m_nGroupIdx, -1);
+    EXPECT_EQ(std::string(b.Page().m_ticked.Ticks()[0].m_tEntryInfo.m_achE164), "3999");
+    EXPECT_EQ(b.Page().m_ticked.Ticks()[0].m_tEntryInfo.m_nGroupIdx, -1);
     b.bench.Post(UI_ADDRBOOK_MODIFY, 0, m_alice);  // a group: nothing
     b.bench.Post(UI_ADDRBOOK_DELETE, 1, m_alice);
-    EXPECT_EQ(b.Page().m_vecSelItem.size(), 1u);
+    EXPECT_EQ(b.Page().m_ticked.Ticks().size(), 1u);
     EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
-    b.bench.Post(UI_ADDRBOOK_DELETE, 1, b.Page().m_vecSelItem[0].m_tEntryInfo.m_nEntryIdx);
+    b.bench.Post(UI_ADDRBOOK_DELETE, 1, b.Page().m_ticked.Ticks()[0].m_tEntryInfo.m_nEntryIdx);
     EXPECT_EQ(b.Text(kLabSelCount), L"");
     EXPECT_FALSE(b.Enabled(kBtnDovIsSel));
 }

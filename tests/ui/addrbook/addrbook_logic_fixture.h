@@ -15,6 +15,14 @@
 
 namespace addrbooktest {
 
+// The rows shown on the page (the logic without its list), every one of them ticked.
+inline void ShowTicked(CAddrBookLogic& page, const std::vector<TAddrItem>& rows) {
+    page.m_vecShowItem = rows;
+    page.m_ticked.SetSource(rows);
+    page.m_ticked.DropAll();
+    for (const TAddrItem& row : rows) (void)page.m_ticked.SetTicked(row, true);
+}
+
 class AddrLogicTest : public ::testing::Test {
 protected:
     void SetUp() override {

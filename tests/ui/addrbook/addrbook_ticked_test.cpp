@@ -41,10 +41,7 @@ protected:
         };
     }
     // Ticks rows the list shows (the buttons act on ticks in view).
-    void Select(const std::vector<TAddrItem>& rows) {
-        m_logic.m_vecSelItem = rows;
-        m_logic.m_vecShowItem = rows;
-    }
+    void Select(const std::vector<TAddrItem>& rows) { ShowTicked(m_logic, rows); }
     static TAddrItem Group(int32_t index) { return GroupRow(index, "Group", L"  G"); }
     static TAddrItem Room(const TAddrEntryInfo& e) { return EntryRow(e, L"R"); }
     bool Invite() {
@@ -169,6 +166,14 @@ protected:
         CUIDataMgr::GetInstance()->SetCurBackName(L"AddrBookDlg");
     }
     bool EditButtonsOn() { return b.Enabled(kBtnModify) || b.Enabled(kBtnDelete); }
+    // The row of the group Team.
+    int TeamRow() {
+        const std::vector<TAddrItem>& shown = b.Page().m_vecShowItem;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i].IsGroup()) return static_cast<int>(i);
+        ADD_FAILURE() << "no group row";
+        return 0;
+    }
 
     CAddrBench b;
     uint32_t m_alice = 0;
@@ -195,7 +200,7 @@ TEST_F(TickedBenchTest, EditButtonsFollowEveryEmptyingOfTheSelection) {
     status.m_emCallType = emCallType_Conf;
     b.bench.Fakes().conf.Set("GetDovConfStatus", static_cast<const TWQDovConfStatus*>(&status));
     b.bench.Post(UI_CONF_STATE_NTY);
-    EXPECT_THAT(b.Page().m_vecSelItem, IsEmpty());
+    EXPECT_THAT(b.Page().m_ticked.Ticks(), IsEmpty());
     EXPECT_FALSE(EditButtonsOn());
 
     b.Tick(b.Find(L"Carol"), true);
@@ -250,6 +255,69 @@ TEST_F(TickedBenchTest, AnEntryMadeInsideAGroupWhileSearchingJoinsTheGroup) {
     create(L"Erin", L"3005");
     reported(42, "Erin", "3005");
     EXPECT_EQ(b.bench.Fakes().addrbook.Count("AddEntryToGroup"), 1u);
+}
+
+// A tick stays through the group view and its way back: a top-level tick waits out of view while
+// the group is shown (nothing counts it, 呼叫 is grey) and shows again, with the ticks made
+// inside the group, once the operator is back at the top.
+TEST_F(TickedBenchTest, TheGroupViewAndItsWayBackKeepEveryTick) {
+    b.Tick(b.Find(L"Carol"), true);
+    ASSERT_TRUE(b.Enabled(kBtnInviteDov));
+    b.TapInRow(TeamRow(), kImgAddrLabel);
+    ASSERT_EQ(b.Page().m_tCurGroup.m_nGroupIdx, static_cast<int32_t>(m_team));
+    EXPECT_EQ(b.Text(kLabSelCount), L"");
+    EXPECT_FALSE(b.Enabled(kBtnInviteDov));
+    b.Tick(b.Find(L"Bob"), true);
+    EXPECT_EQ(b.Text(kLabSelCount), L"(1)");
+    EXPECT_TRUE(b.Enabled(kBtnInviteDov));
+
+    b.bench.Click(kPage, kBtnAddrMainPath);
+    ASSERT_EQ(b.Page().m_tCurGroup.m_nGroupIdx, -1);
+    EXPECT_EQ(b.Text(kLabSelCount), L"(2)");
+    EXPECT_EQ(b.Look(b.Find(L"Carol")), L"Carol offline ticked");
+    EXPECT_EQ(b.Look(b.Find(L"Bob")), L"Bob offline ticked");
+    EXPECT_TRUE(b.Enabled(kBtnInviteDov));
+    EXPECT_TRUE(b.Enabled(kBtnDovIsSel));
+}
+
+// With every tick out of view the list is as without ticks: 呼叫 is grey, and a row's press
+// highlights it and its "i" opens its details.
+TEST_F(TickedBenchTest, TicksASearchHidesLeaveTheRowsFreeAndTheCallButtonGrey) {
+    b.Tick(b.Find(L"Carol"), true);
+    b.Type(L"bo");
+    ASSERT_EQ(b.Looks(), std::vector<std::wstring>{L"Bob offline"});
+    EXPECT_FALSE(b.Enabled(kBtnInviteDov));
+    b.TapInRow(0, kImgAddrLabel);
+    EXPECT_EQ(b.Look(0), L"Bob offline info");
+    b.PressRow(0);  // the same row again: details and highlight end
+    EXPECT_EQ(b.Page().m_nCurIndex, -1);
+    b.PressRow(0);
+    EXPECT_EQ(b.Page().m_nCurIndex, 0);
+    b.Type(L"");
+    EXPECT_EQ(b.Look(b.Find(L"Carol")), L"Carol offline ticked");
+    EXPECT_TRUE(b.Enabled(kBtnInviteDov));
+}
+
+// A tick belongs to its entry: a new entry that the book stores at the index of a ticked one
+// that is gone is not ticked, counted or called.
+TEST_F(TickedBenchTest, ANewEntryAtTheIndexOfATickedOneIsNotTicked) {
+    b.Tick(b.Find(L"Carol"), true);
+    const int32_t carol = b.Page().m_ticked.Ticks().at(0).m_tEntryInfo.m_nEntryIdx;
+    ASSERT_TRUE(b.book.DelAddrEntry(static_cast<uint32_t>(carol)));
+    CAddrEntry zed;
+    zed.SetEntryName("Zed");
+    zed.SetE164("3009");
+    TAddrEntryData d;
+    zed.GetEntryData(&d);
+    ASSERT_EQ(b.book.AddAddrEntry(d, static_cast<uint32_t>(carol)), static_cast<uint32_t>(carol));
+    b.LoadBook();
+    ASSERT_GE(b.Find(L"Zed"), 0);
+    EXPECT_EQ(b.Look(b.Find(L"Zed")), L"Zed offline");
+    EXPECT_EQ(b.Text(kLabSelCount), L"");
+    EXPECT_FALSE(b.Enabled(kBtnInviteDov));
+    b.bench.Click(kPage, kBtnInviteDov);
+    EXPECT_EQ(b.bench.Fakes().conf.Count("MakeCall"), 0u);
+    EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, 0);
 }
 
 }  // namespace addrbook_ticked

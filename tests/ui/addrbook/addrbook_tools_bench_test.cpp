@@ -205,7 +205,7 @@ TEST_F(AddrToolsBenchTest, DeleteEmptiesTheSelectionAndLocksTheButtons) {
     EXPECT_THAT(BoxTexts(), ElementsAre(L"是否将所选条目从通讯录中删除"));
     EXPECT_TRUE(b.bench.Boxes()[0].bShowCancel);
     EXPECT_EQ(b.bench.Fakes().addrbook.Count("DelEntries"), 1u);
-    EXPECT_THAT(b.Page().m_vecSelItem, IsEmpty());
+    EXPECT_THAT(b.Page().m_ticked.Ticks(), IsEmpty());
     EXPECT_EQ(b.Text(kLabSelCount), L"");
     EXPECT_FALSE(b.Enabled(kBtnDelete));
     EXPECT_FALSE(b.Enabled(kBtnModify));
@@ -301,7 +301,7 @@ TEST_F(AddrToolsBenchTest, DeleteInAGroupTakesTheMemberOutAndAtTheTopDeletesTheG
         addredittest::DecodeMembers(book.Last("DelEntryFromGroup").Arg<std::vector<uint8_t>>(0)),
         (addredittest::TSentMembers{group0, {chen}}));
     EXPECT_EQ(book.Count("DelEntry") + book.Count("DelEntries") + book.Count("DelGroup"), 0u);
-    EXPECT_THAT(b.Page().m_vecSelItem, IsEmpty());
+    EXPECT_THAT(b.Page().m_ticked.Ticks(), IsEmpty());
 
     b.bench.Click(kPage, kBtnAddrMainPath);
     b.Tick(GroupRow(L"分组1"), true);
@@ -331,13 +331,46 @@ TEST_F(AddrToolsBenchTest, ImportPageDrawsTheDirectoryAndKeepsTicksAcrossArrival
     b.bench.Click(kPage, kBtnAddrAddAll);
     EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Beta", L"Delta"));
     EXPECT_EQ(b.Text(kSelCountLeb), L"已选 2");
-    // Ticks of the chosen list are drawn away by a redraw but still remove.
+    // A tick of the chosen list stays drawn through a redraw: 移除 removes what shows ticked.
     TapTick(kAddrOnlineSelList, 0);
     b.bench.Click(kPage, kBtnAddrAddAll);
-    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Beta", L"Delta"));
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Beta ticked", L"Delta"));
     b.bench.Click(kPage, kBtnRolldel);
     EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Delta"));
     EXPECT_EQ(b.Text(kSelCountLeb), L"已选 1");
+}
+
+// Under a search the import page acts on the rooms in view: 全部添加 chooses the rooms the search
+// shows, 添加 is grey while its ticks are out of view, and they wait there until the search is
+// cleared. A redraw of the chosen list shows its ticks, so 移除 removes the rooms shown ticked.
+TEST_F(AddrToolsBenchTest, ImportUnderASearchActsOnTheRoomsInView) {
+    b.SetDirectory({Terminal("Alpha", "3001", ""), Terminal("Beta", "3002", ""),
+                    Terminal("Gamma", "3003", ""), Terminal("Delta", "3004", "")});
+    b.bench.Click(kPage, kBtnImport);
+    EXPECT_FALSE(b.Enabled(kBtnRollAdd));
+    EXPECT_FALSE(b.Enabled(kBtnRolldel));
+    TapTick(kAddrOnlineList, 0);  // Alpha
+    EXPECT_TRUE(b.Enabled(kBtnRollAdd));
+    b.bench.SetText(kPage, kEdtSearchOnlineAddr, L"ta");
+    ASSERT_THAT(Rows(kAddrOnlineList), ElementsAre(L"Beta", L"Delta"));
+    EXPECT_FALSE(b.Enabled(kBtnRollAdd));
+    b.bench.Click(kPage, kBtnAddrAddAll);
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Beta", L"Delta"));
+    EXPECT_EQ(b.Text(kSelCountLeb), L"已选 2");
+
+    b.bench.SetText(kPage, kEdtSearchOnlineAddr, L"");
+    EXPECT_THAT(Rows(kAddrOnlineList), ElementsAre(L"Alpha ticked", L"Beta", L"Gamma", L"Delta"));
+    b.bench.Click(kPage, kBtnRollAdd);
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Beta", L"Delta", L"Alpha"));
+
+    TapTick(kAddrOnlineSelList, 0);  // Beta
+    EXPECT_TRUE(b.Enabled(kBtnRolldel));
+    b.bench.Click(kPage, kBtnAddrAddAll);  // Gamma joins; the chosen list is drawn again
+    EXPECT_THAT(Rows(kAddrOnlineSelList),
+                ElementsAre(L"Beta ticked", L"Delta", L"Alpha", L"Gamma"));
+    b.bench.Click(kPage, kBtnRolldel);
+    EXPECT_THAT(Rows(kAddrOnlineSelList), ElementsAre(L"Delta", L"Alpha", L"Gamma"));
+    EXPECT_FALSE(b.Enabled(kBtnRolldel));
 }
 
 TEST_F(AddrToolsBenchTest, ALargeDirectoryHasRowsForTheViewOnlyAndTicksStayWithTheirRooms) {

@@ -89,7 +89,7 @@ TEST_F(AddrToolsTerminalTest, ThreeTickedRoomsIdleStartOneConference) {
     EXPECT_TRUE(PumpUntil(
         [&] { return m_facade->GetQemConfInfo(&conf) == 1 && conf.m_vecDovList.size() >= 3; },
         zel_test::kDeadlineMs));
-    EXPECT_TRUE(Page()->m_vecSelItem.empty());  // a success clears the selection
+    EXPECT_TRUE(Page()->m_ticked.Ticks().empty());  // a success clears the selection
 }
 
 // Three ticked rooms in a point-to-point call: the terminal hangs up and the fake server gets one
@@ -188,7 +188,7 @@ TEST_F(AddrToolsTerminalTest, EntriesCreatedChangedAndDeletedFollowTheBook) {
     EXPECT_EQ(RowOf(L"新会场"), -1);
 
     // The selection still holds the changed row (kept current by the book's notice).
-    ASSERT_EQ(Page()->m_vecSelItem.size(), 1u);
+    ASSERT_EQ(Page()->m_ticked.Ticks().size(), 1u);
     Click(kBtnDelete);
     EXPECT_EQ(m_boxes, std::vector<std::wstring>{L"是否将所选条目从通讯录中删除"});
     EXPECT_TRUE(PumpUntil([this] { return RowOf(L"改名会场") == -1; }, zel_test::kDeadlineMs));
@@ -199,7 +199,7 @@ TEST_F(AddrToolsTerminalTest, EntriesCreatedChangedAndDeletedFollowTheBook) {
 TEST_F(AddrToolsTerminalTest, ThousandDeletionsGoAs512And488) {
     ASSERT_NO_FATAL_FAILURE(LogIn("127.0.55.13", "1000,0,0", 1000));
     ASSERT_NO_FATAL_FAILURE(OpenCallPage(1000));
-    for (const TAddrItem& row : Page()->m_vecShowItem) Page()->m_vecSelItem.push_back(row);
+    for (const TAddrItem& row : Page()->m_vecShowItem) (void)Page()->m_ticked.SetTicked(row, true);
     Page()->DeleteSelectedEntries();
     // The terminal's book application names each deletion request it gets.
     int requests = 0;

@@ -34,10 +34,10 @@ protected:
         m_services.book = &m_book;
     }
     void Select(const std::vector<TAddrEntryInfo>& entries) {
-        m_logic.m_vecSelItem.clear();
-        for (const TAddrEntryInfo& e : entries) m_logic.m_vecSelItem.push_back(EntryRow(e, L"X"));
         // The ticked rows in view, as the operator ticked them.
-        m_logic.m_vecShowItem = m_logic.m_vecSelItem;
+        std::vector<TAddrItem> rows;
+        for (const TAddrEntryInfo& e : entries) rows.push_back(EntryRow(e, L"X"));
+        ShowTicked(m_logic, rows);
     }
     bool Invite() {
         DuiLib::TNotifyUI msg;
@@ -377,8 +377,7 @@ TEST_F(AddrToolsTest, ModifyChecksOnlyWhatChanged) {
     const uint32_t bob = BookEntry("Bob", "3002", "10.0.0.2");
     TAddrEntryInfo row = Entry(static_cast<int32_t>(bob), "Bob", "3002", "10.0.0.2");
     row.m_nGroupIdx = -1;
-    m_logic.m_vecSelItem = {EntryRow(row, L"BOB")};
-    m_logic.m_vecShowItem = m_logic.m_vecSelItem;  // the tick in view
+    ShowTicked(m_logic, {EntryRow(row, L"BOB")});  // the tick in view
     m_logic.m_nEditType = 2;
     DuiLib::CTouchListUI list;  // the modify needs the page's list
     m_logic.m_pAddrList = &list;
@@ -435,7 +434,7 @@ TEST_F(AddrToolsTest, ASaveThatSendsNothingBecauseItCannotSaysWhy) {
         {"no row ticked", 2, {}, true, 0, {L"box 请勾选一个要修改的会场"}},
         {"two rows ticked",
          2,
-         {EntryRow(bobRow, L"BOB"), EntryRow(bobRow, L"BOB")},
+         {EntryRow(bobRow, L"BOB"), EntryRow(Entry(99, "Eve", "3099", ""), L"EVE")},
          true,
          0,
          {L"box 请勾选一个要修改的会场"}},
@@ -463,8 +462,7 @@ TEST_F(AddrToolsTest, ASaveThatSendsNothingBecauseItCannotSaysWhy) {
     for (const Case& c : cases) {
         m_services.calls.clear();
         m_logic.m_nEditType = c.editType;
-        m_logic.m_vecSelItem = c.ticked;
-        m_logic.m_vecShowItem = c.ticked;
+        ShowTicked(m_logic, c.ticked);
         m_services.book = c.withBook ? &m_book : nullptr;
         m_services.entryResult = c.sendResult;
         const bool saved = m_logic.SaveEntry(L"Bobby", L"3009", L"", 0);
@@ -501,7 +499,7 @@ TEST_F(AddrToolsTest, DeleteSendsBatchesOf512) {
         for (const auto& d : m_services.deleted) sizes.push_back(d.size());
         EXPECT_EQ(sizes, c.batches);
         EXPECT_EQ(m_services.deleted.back().back(), static_cast<uint32_t>(c.rows - 1));
-        EXPECT_THAT(m_logic.m_vecSelItem, IsEmpty());
+        EXPECT_THAT(m_logic.m_ticked.Ticks(), IsEmpty());
     }
 }
 
@@ -511,7 +509,7 @@ TEST_F(AddrToolsTest, DeleteSkipsRowsInsideAGroupButEmptiesTheSelection) {
     Select({inGroup});
     m_logic.DeleteSelectedEntries();
     EXPECT_THAT(m_services.calls, IsEmpty());
-    EXPECT_THAT(m_logic.m_vecSelItem, IsEmpty());
+    EXPECT_THAT(m_logic.m_ticked.Ticks(), IsEmpty());
 }
 
 TEST_F(AddrToolsTest, DeleteAsksFirstAndARefusalKeepsEverything) {
@@ -522,10 +520,10 @@ TEST_F(AddrToolsTest, DeleteAsksFirstAndARefusalKeepsEverything) {
     DuiLib::TNotifyUI msg;
     EXPECT_TRUE(m_logic.OnBtnDelete(msg));
     EXPECT_THAT(m_services.calls, ElementsAre(L"box 是否将所选条目从通讯录中删除 [cancel]"));
-    EXPECT_EQ(m_logic.m_vecSelItem.size(), 1u);
+    EXPECT_EQ(m_logic.m_ticked.Ticks().size(), 1u);
     EXPECT_TRUE(m_logic.OnBtnDelete(msg));
     EXPECT_EQ(m_services.Count(L"delentry"), 1u);
-    EXPECT_THAT(m_logic.m_vecSelItem, IsEmpty());
+    EXPECT_THAT(m_logic.m_ticked.Ticks(), IsEmpty());
 }
 
 // ---- the directory import ----
@@ -533,6 +531,7 @@ TEST_F(AddrToolsTest, DeleteAsksFirstAndARefusalKeepsEverything) {
 TEST_F(AddrToolsTest, ChooseAllTakesTheFirstOfEqualE164s) {
     m_logic.m_vecOnlineAddr = {Terminal("A", "3001", ""), Terminal("NoNumber1", "", "10.0.0.1"),
                                Terminal("Again", "3001", ""), Terminal("NoNumber2", "", "")};
+    m_logic.m_vecOnlineShow = m_logic.m_vecOnlineAddr;  // the whole directory in view
     DuiLib::TNotifyUI msg;
     m_logic.OnBtnAddAll(msg);
     ASSERT_EQ(m_logic.m_vecImportSel.size(), 2u);
@@ -545,19 +544,23 @@ TEST_F(AddrToolsTest, ChooseTickedAndUnchoose) {
     const TUrlTerminal b = Terminal("B", "3002", "");
     const TUrlTerminal c = Terminal("C", "3003", "");
     m_logic.m_vecImportSel = {a};
-    m_logic.m_vecOnlineChecked = {a, b, c};
+    // The three rooms in view, ticked (the logic without its lists).
+    m_logic.m_onlineTicked.SetSource({a, b, c});
+    for (const TUrlTerminal& t : {a, b, c}) (void)m_logic.m_onlineTicked.SetTicked(t, true);
     DuiLib::TNotifyUI msg;
     m_logic.OnBtnAddSel(msg);
     ASSERT_EQ(m_logic.m_vecImportSel.size(), 3u);  // A once
-    m_logic.m_vecImportChecked = {c, a};
+    m_logic.m_importTicked.SetSource(m_logic.m_vecImportSel);
+    for (const TUrlTerminal& t : {c, a}) (void)m_logic.m_importTicked.SetTicked(t, true);
     m_logic.OnBtnDelSel(msg);
     ASSERT_EQ(m_logic.m_vecImportSel.size(), 1u);
     EXPECT_EQ(AddrbookToolsText(m_logic.m_vecImportSel[0].achName), "B");
-    EXPECT_THAT(m_logic.m_vecImportChecked, IsEmpty());
-    m_logic.m_vecImportChecked = {b};
+    EXPECT_THAT(m_logic.m_importTicked.Ticks(), IsEmpty());
+    m_logic.m_importTicked.SetSource(m_logic.m_vecImportSel);
+    (void)m_logic.m_importTicked.SetTicked(b, true);
     m_logic.OnBtnDelAll(msg);
     EXPECT_THAT(m_logic.m_vecImportSel, IsEmpty());
-    EXPECT_THAT(m_logic.m_vecImportChecked, IsEmpty());
+    EXPECT_THAT(m_logic.m_importTicked.Ticks(), IsEmpty());
 }
 
 TEST_F(AddrToolsTest, ImportSkipsWhatTheBookOrThisImportHolds) {
@@ -575,7 +578,8 @@ TEST_F(AddrToolsTest, ImportSkipsWhatTheBookOrThisImportHolds) {
         Terminal("Gus", "", "10.0.0.9"),
     };
     m_logic.m_vecOnlineAddr = {Terminal("X", "1", "")};
-    m_logic.m_vecOnlineChecked = m_logic.m_vecOnlineAddr;
+    m_logic.m_onlineTicked.SetSource(m_logic.m_vecOnlineAddr);
+    (void)m_logic.m_onlineTicked.SetTicked(m_logic.m_vecOnlineAddr[0], true);
     m_logic.m_bOnlineSearch = 1;
     DuiLib::TNotifyUI msg;
     EXPECT_TRUE(m_logic.OnBtnImportOK(msg));
@@ -588,8 +592,8 @@ TEST_F(AddrToolsTest, ImportSkipsWhatTheBookOrThisImportHolds) {
     EXPECT_THAT(m_logic.m_vecOnlineSearch, IsEmpty());
     EXPECT_THAT(m_logic.m_vecOnlineShow, IsEmpty());
     EXPECT_THAT(m_logic.m_vecImportSel, IsEmpty());
-    EXPECT_THAT(m_logic.m_vecOnlineChecked, IsEmpty());
-    EXPECT_THAT(m_logic.m_vecImportChecked, IsEmpty());
+    EXPECT_THAT(m_logic.m_onlineTicked.Ticks(), IsEmpty());
+    EXPECT_THAT(m_logic.m_importTicked.Ticks(), IsEmpty());
     EXPECT_EQ(m_logic.m_bOnlineSearch, 0);
 }
 

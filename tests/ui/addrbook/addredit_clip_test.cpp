@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ TEST_F(AddrEditClipTest, CaptionsDecideCopyMoveAndPaste) {
     EXPECT_EQ(b.Text(nmAeBtnCopy), L"复 制");
     EXPECT_EQ(b.Text(nmAeBtnCut), L"移 动");
     EXPECT_THAT(b.Page().m_vecClipboard, IsEmpty());
-    EXPECT_EQ(b.Page().m_vecCheckedLocal.size(), 1u);
+    EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
     b.Click(nmAeBtnCut);
     EXPECT_EQ(b.Page().m_nClipMode, 1);
     EXPECT_EQ(b.Text(nmAeBtnCut), L"粘 贴");
@@ -93,7 +94,7 @@ TEST_F(AddrEditClipTest, PasteIntoTheSourceGroupSendsNothing) {
     b.Click(nmAeBtnCut);
     EXPECT_THAT(Requests(), IsEmpty());
     EXPECT_THAT(b.Page().m_vecClipboard, IsEmpty());
-    EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+    EXPECT_THAT(b.Page().m_localTicked.Ticks(), IsEmpty());
     EXPECT_FALSE(b.Checked(b.Find(L"Moved")));
 }
 
@@ -109,7 +110,7 @@ TEST_F(AddrEditClipTest, MovingTenIntoTheFullerGroupPastesSevenAndLogsOnce) {
     ASSERT_EQ(Ctrl().Count("ModifyEntry"), 7u);
     for (const auto& c : Ctrl().CallsOf("ModifyEntry")) EXPECT_EQ(MarkOf(c.Arg<CAddrEntry>(0)), 1);
     EXPECT_THAT(b.bench.LinkCalls(), ElementsAre(L"addmsg 分组中的会场最多192个 false"));
-    EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+    EXPECT_THAT(b.Page().m_localTicked.Ticks(), IsEmpty());
 }
 
 TEST_F(AddrEditClipTest, CopyAndMoveBetweenLevels) {
@@ -161,7 +162,7 @@ TEST_F(AddrEditClipTest, DeletingTwelveHundredTopLevelRowsSendsThreeLists) {
     for (int i = 0; i < 1200 - 200; ++i) b.AddEntry(L"X" + std::to_wstring(1000 + i), "", "");
     b.LoadBook();
     b.Click(nmAeBtnAllSel);
-    ASSERT_EQ(b.Page().m_vecCheckedLocal.size(), 1200u);
+    ASSERT_EQ(b.Page().m_localTicked.Ticks().size(), 1200u);
     Ctrl().ClearCalls();
     b.Click(nmAeBtnDelete);
     EXPECT_THAT(b.Boxes(), ElementsAre(L"是否将所选条目从地址簿中删除"));
@@ -171,7 +172,7 @@ TEST_F(AddrEditClipTest, DeletingTwelveHundredTopLevelRowsSendsThreeLists) {
     EXPECT_EQ(lists[0].size(), 512u);
     EXPECT_EQ(lists[1].size(), 512u);
     EXPECT_EQ(lists[2].size(), 176u);
-    EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+    EXPECT_THAT(b.Page().m_localTicked.Ticks(), IsEmpty());
 }
 
 TEST_F(AddrEditClipTest, DeletingInsideAGroupRemovesOrDeletesByMark) {
@@ -190,14 +191,23 @@ TEST_F(AddrEditClipTest, DeletingTwoHundredInsideAGroupGoesInRecordsOf192) {
     // A group listed deeper than the form allows can be browsed with all its members checked.
     b.EnterGroup(L"Big");
     b.Click(nmAeBtnAllSel);
-    ASSERT_EQ(b.Page().m_vecCheckedLocal.size(), 185u);
+    ASSERT_EQ(b.Page().m_localTicked.Ticks().size(), 185u);
+    // Fifteen rows more, each its own, checked in view: deleted with the rest.
+    CAddrEditLogic& page = b.Page();
+    std::vector<TAddrItem> source = page.m_localTicked.Source();
+    std::vector<TAddrItem> extra;
     for (uint32_t i = 0; i < 15; ++i) {
         TAddrItem row;
         row.m_tEntryInfo.m_nEntryIdx = static_cast<int32_t>(top[i % 12]);
         row.m_tEntryInfo.m_nGroupIdx = static_cast<int32_t>(big);
-        b.Page().m_vecCheckedLocal.push_back(row);
-        b.Page().m_vecShownLocal.push_back(row);  // checked in view: deleted with the rest
+        std::snprintf(row.m_tEntryInfo.m_achName, sizeof row.m_tEntryInfo.m_achName, "E%u", i);
+        extra.push_back(row);
+        source.push_back(row);
+        page.m_vecShownLocal.push_back(row);
     }
+    page.m_localTicked.SetSource(source);
+    ShowAddrRows(page.m_localTicked, page.m_vecShownLocal, IsSameAddrRow);
+    for (const TAddrItem& row : extra) (void)page.m_localTicked.SetTicked(row, true);
     Ctrl().ClearCalls();
     b.Click(nmAeBtnDelete);
     const auto records = b.Members("DelEntryFromGroup");
@@ -229,7 +239,7 @@ TEST_F(AddrEditClipTest, ARefusedQuestionSendsNothing) {
     Ctrl().ClearCalls();
     b.Click(nmAeBtnDelete);
     EXPECT_THAT(Requests(), IsEmpty());
-    EXPECT_EQ(b.Page().m_vecCheckedLocal.size(), 1u);
+    EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
     b.Check(L"T10", false);
     b.PressRow(b.Find(L"T11"));
     b.Click(nmAeBtnDelete);

@@ -170,16 +170,16 @@ TEST_F(AddrEditGlobalTest, HighlightAndChecksOfTabOne) {
     b.Check(L"R1", true, nmAeOnlineAddrList);
     EXPECT_EQ(b.Page().m_nSelGlobal, -1);
     EXPECT_EQ(b.Page().m_vecClipboard.size(), 1u);
-    EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+    EXPECT_THAT(b.Page().m_localTicked.Ticks(), IsEmpty());
     EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"(1)");
     EXPECT_TRUE(b.Enabled(nmAeBtnLoadToLocal));
     b.PressRow(2, nmAeOnlineAddrList);  // with checks: no highlight
     EXPECT_EQ(b.Page().m_nSelGlobal, -1);
     b.Click(nmAeBtnOnlineAllSel);
-    EXPECT_EQ(b.Page().m_vecCheckedGlobal.size(), 4u);
+    EXPECT_EQ(b.Page().m_globalTicked.Ticks().size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(b.Checked(i, nmAeOnlineAddrList));
     b.Click(nmAeBtnOnlineDovIsSel);
-    EXPECT_THAT(b.Page().m_vecCheckedGlobal, IsEmpty());
+    EXPECT_THAT(b.Page().m_globalTicked.Ticks(), IsEmpty());
     EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"");
     EXPECT_FALSE(b.Enabled(nmAeBtnLoadToLocal));
 }
@@ -195,7 +195,7 @@ TEST_F(AddrEditGlobalTest, ThreeRoomsTheSecondPresentLoadOneByOne) {
     // The last row was sent: the checks and the load state end at once.
     EXPECT_EQ(b.Page().m_bLoading, 0);
     EXPECT_EQ(b.Page().m_nLoadIndex, 0u);
-    EXPECT_THAT(b.Page().m_vecCheckedGlobal, IsEmpty());
+    EXPECT_THAT(b.Page().m_globalTicked.Ticks(), IsEmpty());
     EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"");
     ConfirmAdd("R3", "7003");
     EXPECT_GE(b.Find(L"R3"), 0);  // the local list reloads again
@@ -214,7 +214,7 @@ TEST_F(AddrEditGlobalTest, ARefusedRoomIsReportedAndTheLoadGoesOn) {
     EXPECT_EQ(AddedNames().size(), 3u);
     // The last room was sent: the load ends with the checks cleared.
     EXPECT_EQ(b.Page().m_bLoading, 0);
-    EXPECT_THAT(b.Page().m_vecCheckedGlobal, IsEmpty());
+    EXPECT_THAT(b.Page().m_globalTicked.Ticks(), IsEmpty());
 }
 
 TEST_F(AddrEditGlobalTest, ARefusedChangeOutsideALoadIsReported) {
@@ -234,7 +234,7 @@ TEST_F(AddrEditGlobalTest, TheLimitEndsTheLoadAndKeepsTheChecks) {
     EXPECT_THAT(AddedNames(), ElementsAre("R1"));
     EXPECT_THAT(b.Boxes(), ElementsAre(L"会场条目已达到最大值5000个"));
     EXPECT_EQ(b.Page().m_bLoading, 0);
-    EXPECT_EQ(b.Page().m_vecCheckedGlobal.size(), 2u);
+    EXPECT_EQ(b.Page().m_globalTicked.Ticks().size(), 2u);
     // The next notice reloads the local list.
     const size_t rows = b.Page().m_vecLocalRows.size();
     b.LoadBook();

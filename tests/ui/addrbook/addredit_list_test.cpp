@@ -156,7 +156,7 @@ TEST_F(AddrEditListTest, ReloadKeepsTheBrowsedGroupAndTheSearch) {
 
 TEST_F(AddrEditListTest, ReloadDuringALoadStepsTheLoadInstead) {
     b.LoadRooms({Room("R1", "7001"), Room("R2", "7002")});
-    b.Page().m_nCurTab = 1;
+    b.Page().SetCurTab(1);
     b.Check(L"R1", true, nmAeOnlineAddrList);
     b.Check(L"R2", true, nmAeOnlineAddrList);
     b.Click(nmAeBtnLoadToLocal);
@@ -179,7 +179,7 @@ TEST_F(AddrEditListTest, DisconnectEmptiesThePageAndEndsALoad) {
     b.Type(nmAeEdtSearch2, L"r");
     b.ComboMore(1);  // the form is open
     b.ComboMore(0);  // a refresh is pending
-    b.Page().m_nCurTab = 1;
+    b.Page().SetCurTab(1);
     b.Check(L"R1", true, nmAeOnlineAddrList);
     b.Check(L"R2", true, nmAeOnlineAddrList);
     b.Click(nmAeBtnLoadToLocal);
@@ -188,11 +188,12 @@ TEST_F(AddrEditListTest, DisconnectEmptiesThePageAndEndsALoad) {
 
     b.bench.Post(UI_DISCONNECT);
     CAddrEditLogic& page = b.Page();
-    for (const auto* rows : {&page.m_vecLocalRows, &page.m_vecGroupRows, &page.m_vecCheckedLocal,
-                             &page.m_vecShownLocal, &page.m_vecLocalSearch, &page.m_vecClipboard,
-                             &page.m_vecGlobalRows, &page.m_vecShownGlobal, &page.m_vecGlobalSearch,
-                             &page.m_vecCheckedGlobal})
-        EXPECT_THAT(*rows, IsEmpty());
+    const std::vector<const std::vector<TAddrItem>*> lists = {
+        &page.m_vecLocalRows,        &page.m_vecGroupRows,   &page.m_localTicked.Ticks(),
+        &page.m_vecShownLocal,       &page.m_vecLocalSearch, &page.m_vecClipboard,
+        &page.m_vecGlobalRows,       &page.m_vecShownGlobal, &page.m_vecGlobalSearch,
+        &page.m_globalTicked.Ticks()};
+    for (const std::vector<TAddrItem>* rows : lists) EXPECT_THAT(*rows, IsEmpty());
     EXPECT_THAT(page.m_vecGroupPath, IsEmpty());
     EXPECT_EQ(page.m_tCurGroup.m_nGroupIdx, -1);
     EXPECT_EQ(page.m_nCurTab, 0);
@@ -261,12 +262,14 @@ TEST_F(AddrEditListTest, HighlightDetailsAndChecks) {
     b.PressRow(c);
     EXPECT_EQ(b.Page().m_nSelLocal, -1);
     b.Check(L"Alice", false);
-    EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+    EXPECT_THAT(b.Page().m_localTicked.Ticks(), IsEmpty());
     EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
     b.Check(L"Bob");
     b.EnterGroup(L"Team");
     EXPECT_EQ(b.Shown(), (std::vector<std::wstring>{L"Sub", L"Alice", L"Carol"}));
-    EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+    // Bob's check waits out of view: none counts here.
+    EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
 }
 
 TEST_F(AddrEditListTest, ALargeBookHasRowsForTheViewOnlyAndEachEntryKeepsItsLookWhenScrolled) {
@@ -324,12 +327,44 @@ TEST_F(AddrEditListTest, SelectAllChecksEntriesOnly) {
                        static_cast<win32::WPARAM>(c.filter));
         if (c.inTeam) b.EnterGroup(L"Team");
         b.Click(nmAeBtnAllSel);
-        EXPECT_EQ(b.Page().m_vecCheckedLocal.size(), c.checked) << c.filter << c.inTeam;
-        for (const TAddrItem& row : b.Page().m_vecCheckedLocal) EXPECT_FALSE(row.IsGroup());
+        EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), c.checked) << c.filter << c.inTeam;
+        for (const TAddrItem& row : b.Page().m_localTicked.Ticks()) EXPECT_FALSE(row.IsGroup());
         EXPECT_EQ(b.Text(nmAeLabSelCount), L"(" + std::to_wstring(c.checked) + L")");
         b.Click(nmAeBtnDovIsSel);
-        EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+        EXPECT_THAT(b.Page().m_localTicked.Ticks(), IsEmpty());
     }
+}
+
+// 全选 checks the entries in view and keeps the checks a search hides; the group view and its way
+// back keep them too, and each view counts the checks it shows.
+TEST_F(AddrEditListTest, SelectAllUnderASearchKeepsTheChecksItHides) {
+    b.Check(L"Bob");
+    b.Type(nmAeEdtSearch, L"a");
+    ASSERT_EQ(b.Shown(), (std::vector<std::wstring>{L"Team", L"Alice", L"Carol"}));
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
+    b.Click(nmAeBtnAllSel);
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"(2)");
+    b.Type(nmAeEdtSearch, L"");
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"(3)");
+    for (const wchar_t* name : {L"Alice", L"Bob", L"Carol"}) EXPECT_TRUE(b.Checked(b.Find(name)));
+
+    b.EnterGroup(L"Team");
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
+    b.Click(nmAeBtnAddrMainPath);
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"(3)");
+    for (const wchar_t* name : {L"Alice", L"Bob", L"Carol"}) EXPECT_TRUE(b.Checked(b.Find(name)));
+
+    // The global list's 全选 alike.
+    b.LoadRooms({Room("R1", "7001"), Room("R2", "7002"), Room("S3", "7003")});
+    b.Page().SetCurTab(1);
+    b.Check(L"S3", true, nmAeOnlineAddrList);
+    b.Type(nmAeEdtSearch2, L"R");
+    ASSERT_EQ(b.Shown(nmAeOnlineAddrList), (std::vector<std::wstring>{L"R1", L"R2"}));
+    b.Click(nmAeBtnOnlineAllSel);
+    EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"(2)");
+    b.Type(nmAeEdtSearch2, L"");
+    EXPECT_EQ(b.Text(nmAeLabOnlineSelCount), L"(3)");
+    b.Page().SetCurTab(0);
 }
 
 TEST_F(AddrEditListTest, GroupPathFollowsTheGroupsEntered) {
@@ -347,12 +382,13 @@ TEST_F(AddrEditListTest, GroupPathFollowsTheGroupsEntered) {
     EXPECT_EQ(b.Shown(), (std::vector<std::wstring>{L"Sub", L"Alice", L"Carol"}));
     EXPECT_FALSE(b.Visible(nmAeLayoutGroupPath2));
     EXPECT_EQ(b.Page().m_vecGroupPath.size(), 1u);
-    EXPECT_EQ(b.Page().m_vecCheckedLocal.size(), 1u);
-    // To the top: the checks go.
+    EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
+    // To the top: the checks stay, out of view.
     b.Click(nmAeBtnAddrMainPath);
     EXPECT_FALSE(b.Visible(nmAeLayoutGroupPath1));
     EXPECT_THAT(b.Page().m_vecGroupPath, IsEmpty());
-    EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+    EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
     EXPECT_EQ(b.Shown().size(), 7u);
 }
 
@@ -407,15 +443,15 @@ TEST_F(AddrEditListTest, ModifyAndDeleteNoticesFollowTheChecks) {
     (void)b.book.ModifyAddrEntry(alice, d);
     b.bench.Post(UI_ADDRBOOK_MODIFY, 1, static_cast<win32::LPARAM>(alice));
     b.LoadBook();  // the controller's list notice after the change
-    const TAddrEntryInfo& changed = b.Page().m_vecCheckedLocal[0].m_tEntryInfo;
+    const TAddrEntryInfo& changed = b.Page().m_localTicked.Ticks()[0].m_tEntryInfo;
     EXPECT_STREQ(changed.m_achName, "Alicia");
     EXPECT_EQ(changed.m_nGroupIdx, static_cast<int32_t>(team));
     b.bench.Post(UI_ADDRBOOK_MODIFY, 0, static_cast<win32::LPARAM>(carol));  // a group: ignored
     b.bench.Post(UI_ADDRBOOK_DELETE, 1, static_cast<win32::LPARAM>(carol));
-    EXPECT_EQ(b.Page().m_vecCheckedLocal.size(), 1u);
+    EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
     EXPECT_EQ(b.Text(nmAeLabSelCount), L"(1)");
     b.bench.Post(UI_ADDRBOOK_DELETE, 1, static_cast<win32::LPARAM>(alice));
-    EXPECT_THAT(b.Page().m_vecCheckedLocal, IsEmpty());
+    EXPECT_THAT(b.Page().m_localTicked.Ticks(), IsEmpty());
     EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
 }
 

@@ -221,9 +221,9 @@ TEST_F(AddrEditTerminalTest, ALoadOfRegisteredRoomsRebuildsTheRowsOnce) {
     ASSERT_TRUE(PumpUntil([this] { return List(nmAeOnlineAddrList)->GetEntryCount() == 40; },
                           zel_test::kDeadlineMs));
     Tap(nmAeBtnOnlineAllSel);
-    ASSERT_EQ(Page()->m_vecCheckedGlobal.size(), 40u);
+    ASSERT_EQ(Page()->m_globalTicked.Ticks().size(), 40u);
     std::vector<CAddrEntry> rooms;
-    for (const TAddrItem& row : Page()->m_vecCheckedGlobal) {
+    for (const TAddrItem& row : Page()->m_globalTicked.Ticks()) {
         CAddrEntry e;
         e.SetEntryName(std::string(row.m_tEntryInfo.m_achName).c_str());
         e.SetE164(std::string(row.m_tEntryInfo.m_achE164).c_str());
@@ -312,9 +312,21 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
         ASSERT_NO_FATAL_FAILURE(Check(rooms[static_cast<size_t>(i)], nmAeOnlineAddrList));
     m_peer->Send("abook fault silent");
     ASSERT_EQ(AwaitPeer("OK abook"), "OK abook");
-    Page()->m_vecCheckedGlobal.push_back(Page()->m_vecCheckedGlobal.front());
-    Page()->m_vecCheckedGlobal.front().m_tEntryInfo.m_achName[0] = 'x';      // not in the book
-    Page()->m_vecShownGlobal.push_back(Page()->m_vecCheckedGlobal.front());  // and in view
+    // A checked room in view that is not in the book, first among the checks.
+    {
+        CAddrEditLogic& page = *Page();
+        std::vector<TAddrItem> checks = page.m_globalTicked.Ticks();
+        TAddrItem other = checks.front();
+        other.m_tEntryInfo.m_achName[0] = 'x';
+        std::vector<TAddrItem> source = page.m_globalTicked.Source();
+        source.push_back(other);
+        page.m_globalTicked.SetSource(source);
+        page.m_vecShownGlobal.push_back(other);
+        ShowAddrRows(page.m_globalTicked, page.m_vecShownGlobal, IsSameAddrRow);
+        page.m_globalTicked.DropAll();
+        (void)page.m_globalTicked.SetTicked(other, true);
+        for (const TAddrItem& row : checks) (void)page.m_globalTicked.SetTicked(row, true);
+    }
     Tap(nmAeBtnLoadToLocal);
     // The click sent the first row's entry at once; the link ends before its answer is due.
     // The terminal has read it first, so that the unanswered request is this one and not the

@@ -302,7 +302,7 @@ TEST_F(UserManagerTest, SelectAllThenClearingOneRow) {
     Click(UserMgrNm(nmBtnSelAll));
     EXPECT_TRUE(page_logic_->IsSelAll());
     EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"取消全选");
-    EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 2);  // "admin" has no tick
+    EXPECT_EQ(page_logic_->GetSelUserList().size(), 2u);  // "admin" has no tick
     EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"(2)");
     EXPECT_TRUE(Selected(UserMgrNm(nmCheckShowSel)));
     Tick(2, false);
@@ -313,7 +313,7 @@ TEST_F(UserManagerTest, SelectAllThenClearingOneRow) {
     Tick(2, true);
     EXPECT_TRUE(page_logic_->IsSelAll());
     Click(UserMgrNm(nmBtnSelAll));
-    EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
+    EXPECT_EQ(page_logic_->GetSelUserList().size(), 0u);
     EXPECT_FALSE(Selected(UserMgrNm(nmCheckShowSel)));
     EXPECT_FALSE(Enabled(UserMgrNm(nmCheckShowSel)));
     EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"");
@@ -328,7 +328,7 @@ TEST_F(UserManagerTest, UntickingShowSelectedClearsTheSelection) {
     const int reloads = s_.reloads;
     Select(UserMgrNm(nmCheckShowSel), false);
     EXPECT_EQ(s_.reloads, reloads + 1);
-    EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
+    EXPECT_EQ(page_logic_->GetSelUserList().size(), 0u);
     EXPECT_FALSE(Enabled(UserMgrNm(nmCheckShowSel)));
     EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"");
     EXPECT_FALSE(Selected(UserMgrNm(nmCheckBoxItemSel)));  // the rows were made again
@@ -361,11 +361,71 @@ TEST_F(UserManagerTest, TheLoginAccountIsNeverTickedOrDeletedUnderASearch) {
     SetText(UserMgrNm(nmEdtSearch), L"adm");
     ASSERT_EQ(Rows(), std::vector<std::string>{"admin"});
     Click(UserMgrNm(nmBtnSelAll));
-    EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
+    EXPECT_EQ(page_logic_->GetSelUserList().size(), 0u);
     Tick(0, true);  // the hidden box turned all the same
     Click(UserMgrNm(nmBtnDel));
     EXPECT_TRUE(s_.calls.empty());
     EXPECT_EQ(s_.boxes, std::vector<std::wstring>{L"请选择删除用户"});
+}
+
+// The login account, whoever is logged in, never gets a tick box ("admin" neither, where it is
+// listed): 全选 passes over it, 删除 never deletes it, and where no row can be ticked 全选 is grey
+// and stays 全选.
+TEST_F(UserManagerTest, TheLoginAccountNeverGetsATickBox) {
+    s_.Add("admin", "pass1234", 1);
+    s_.Add("bob", "pass1234");
+    s_.Add("carl", "pass1234");
+    struct TCase {
+        std::string login;
+        std::vector<std::string> rows;
+        std::vector<std::string> deleted;
+    };
+    const TCase cases[] = {
+        {"bob", {"bob", "carl [ ]"}, {"del carl"}},
+        {"admin", {"admin", "bob [ ]", "carl [ ]"}, {"del bob", "del carl"}},
+    };
+    Start();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.login);
+        s_.login = c.login;
+        Click(UserMgrNm(nmBtnRefresh));
+        EXPECT_EQ(Rows(), c.rows);
+        SetText(UserMgrNm(nmEdtSearch), win32::GbkToWide(c.login));
+        ASSERT_EQ(Rows(), std::vector<std::string>{c.login});
+        EXPECT_FALSE(Enabled(UserMgrNm(nmBtnSelAll)));
+        EXPECT_FALSE(Enabled(UserMgrNm(nmBtnDel)));
+        Click(UserMgrNm(nmBtnSelAll));
+        EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"全 选");
+        EXPECT_FALSE(page_logic_->IsSelAll());
+        SetText(UserMgrNm(nmEdtSearch), L"");
+        Click(UserMgrNm(nmBtnSelAll));
+        EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"取消全选");
+        s_.calls.clear();
+        Click(UserMgrNm(nmBtnDel));
+        EXPECT_EQ(s_.calls, c.deleted);
+    }
+}
+
+// A tick stays through a search typed and cleared and through the terminal's notice; each view
+// counts the ticks it shows, and 删除 takes those alone.
+TEST_F(UserManagerTest, TicksStayThroughASearchAndANotice) {
+    for (const char* n : {"amy", "bob", "carl"}) s_.Add(n, "pass1234");
+    Start();
+    Tick(0, true);  // amy
+    Tick(1, true);  // bob
+    EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"(2)");
+    SetText(UserMgrNm(nmEdtSearch), L"b");
+    ASSERT_EQ(Rows(), std::vector<std::string>{"bob [ ]"});
+    EXPECT_TRUE(Selected(UserMgrNm(nmCheckBoxItemSel)));
+    EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"(1)");
+    EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"取消全选");
+    s_.Add("dora", "pass1234");
+    Post(UI_REFRESH_USER_LIST);
+    SetText(UserMgrNm(nmEdtSearch), L"");
+    EXPECT_EQ(Text(UserMgrNm(nmLbSelCount)), L"(2)");
+    SetText(UserMgrNm(nmEdtSearch), L"b");
+    Click(UserMgrNm(nmBtnDel));
+    EXPECT_EQ(s_.calls, std::vector<std::string>{"del bob"});
 }
 
 // The add checks in order; the first failure is the one reported.
@@ -555,8 +615,13 @@ TEST_F(UserManagerTest, TerminalAnswers) {
     s_.msgs.clear();
     Post(UI_USER_MODIFY_RSP, zelev::ev_DOVAddUserRet, 1);
     EXPECT_TRUE(s_.msgs.empty());
+    // The caption follows the ticks in view: the new user arrives with the list's notice.
+    EXPECT_TRUE(page_logic_->IsSelAll());
+    s_.Add("dora", "pass1234");
+    Post(UI_REFRESH_USER_LIST);
     EXPECT_FALSE(page_logic_->IsSelAll());
     EXPECT_EQ(Text(UserMgrNm(nmBtnSelAll)), L"全 选");
+    EXPECT_EQ(page_logic_->GetSelUserList(), std::vector<std::string>{"bob"});
 }
 
 // Strength cases and the rule marks while typing, and the kill-focus verdicts, on both panels.
@@ -638,7 +703,7 @@ TEST_F(UserManagerTest, RowUsedAfterADisconnectDoesNothing) {
     EXPECT_FALSE(Visible(UserMgrNm(nmUserNameModify)));
     Tick(0, true);
     EXPECT_FALSE(Selected(UserMgrNm(nmCheckBoxItemSel)));
-    EXPECT_EQ(page_logic_->GetSelUserList().GetCount(), 0);
+    EXPECT_EQ(page_logic_->GetSelUserList().size(), 0u);
 }
 
 // Both bottom buttons leave as the title bar's back does (only hiding the window left the
