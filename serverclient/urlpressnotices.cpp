@@ -22,6 +22,10 @@ struct TUrlPressNotice {
     bool bCodeInLParam;       // lParam: the refusal code (0 when none); else 0
     const wchar_t* szText;    // the words of a failure where the pages have none of their own
     bool bBusyAtCap = false;  // a cap refusal takes the general notice's "too many wait"
+    // A list or detail read: its failure is told when the operator asked for it (its exchange
+    // runs in the command lane); a page's timer read or a reload on a login only traces it, so
+    // that a server out of reach does not light the message dot at every login and round.
+    bool bRead = false;
 };
 
 using P = EmUrlNoticeParam;
@@ -29,6 +33,11 @@ using P = EmUrlNoticeParam;
 // The general notice of a press, with its words.
 constexpr TUrlPressNotice General(uint16_t wEvent, const wchar_t* szText) {
     return {wEvent, UI_SHOW_ERROR_MESSAGE, P::event, 0, true, szText, true};
+}
+
+// The general notice of a read the operator asked for, with its words.
+constexpr TUrlPressNotice Read(uint16_t wEvent, const wchar_t* szText) {
+    return {wEvent, UI_SHOW_ERROR_MESSAGE, P::event, 0, true, szText, true, true};
 }
 
 // A template request's own notice (wParam 0: not done).
@@ -76,15 +85,15 @@ constexpr TUrlPressNotice kPressNotices[] = {
     Template(ev_Url_DeletePersonTemp, UI_CLOUD_DEL_TEMP_NTY),
     // The start page's words for a start that fails; the page ends its notice on it.
     General(ev_Url_CreatConf, L"模板会议开启失败，请稍后再试"),
-    General(ev_Url_GetConfTemp, L"获取模板列表失败"),
-    General(ev_Url_GetPersonTemp, L"获取模板列表失败"),
-    General(ev_Url_GetPubTempDetail, L"获取模板详情失败"),
-    General(ev_Url_GetPersonTempDetail, L"获取模板详情失败"),
-    // The address book and the account.
-    General(ev_Url_GetDoMains, L"获取在线地址簿失败"),
-    General(ev_Url_GetMainsTerminals, L"获取在线地址簿失败"),
-    General(ev_Url_GetUlb, L"获取录像服务器列表失败"),
-    General(ev_Url_GetAccountInfo, L"获取云账号信息失败"),
+    Read(ev_Url_GetConfTemp, L"获取模板列表失败"),
+    Read(ev_Url_GetPersonTemp, L"获取模板列表失败"),
+    Read(ev_Url_GetPubTempDetail, L"获取模板详情失败"),
+    Read(ev_Url_GetPersonTempDetail, L"获取模板详情失败"),
+    // The address book and the recorders (the account query, which the console makes by itself
+    // after a login, has no row: its failure is traced only).
+    Read(ev_Url_GetDoMains, L"获取在线地址簿失败"),
+    Read(ev_Url_GetMainsTerminals, L"获取在线地址簿失败"),
+    Read(ev_Url_GetUlb, L"获取录像服务器列表失败"),
 };
 
 // The row of a press, or null for a request that is no press.
@@ -126,6 +135,11 @@ bool UrlExchangeEnded(CQvxDispEvent& ctrl, uint16_t wEvent, const char* szPath,
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, wEvent, szPath != nullptr ? szPath : "",
                                           "press failed: %s, code %d", UrlOutcomeName(emOutcome),
                                           nCode);
+    const TUrlPressNotice* row = FindUrlPressNotice(wEvent);
+    CUrlMsgHandler* handler = GetUrlMsgHandler();
+    if (row != nullptr && row->bRead && handler != nullptr &&
+        handler->Queue().RunningLane() != EmUrlLane::command)
+        return false;
     TellUrlPressFailure(ctrl, wEvent, wPress, nCode);
     return false;
 }

@@ -13,8 +13,10 @@
 // The template and directory controllers end every request the same way, a page's list read
 // or a press (UrlExchangeEnded): a failed save or deletion of a personal template takes the
 // picker's own notice (wParam 0: the picker logs it), the rest the general notice; the
-// create-conference page also ends its start notice on the creation's. Their cap refusals keep
-// the general "too many requests wait": the cap is no answer of the server.
+// create-conference page also ends its start notice on the creation's. A list or detail read
+// tells its failure only when the operator asked for it (it runs in the command lane): a page's
+// timer read or a login's reload only traces it. Their cap refusals keep the general "too many
+// requests wait": the cap is no answer of the server.
 #pragma once
 
 #include <cstdint>

@@ -161,6 +161,19 @@ TEST_F(PostFailTest, EveryFailedRequestEndsInItsNoticeOnce) {
     }
 }
 
+// The directory a login loads again is the console's own read, not the operator's: its failure
+// is traced and told to nobody; the same read asked for by the operator says so (above).
+TEST_F(PostFailTest, ALoginsReloadOfTheDirectoryTellsNoFailure) {
+    m_ui.clear();
+    m_server.Script(R"({"path":"/api/v1/nms/domains","mode":"close"})");
+    m_server.Script(R"({"path":"/api/v1/vc/ulb","mode":"close"})");
+    const size_t asked = m_server.Requests("/api/v1/vc/ulb").size();
+    ASSERT_EQ(m_addr->ReloadDirectory(), 0);
+    ASSERT_TRUE(Pump([&] { return m_server.Requests("/api/v1/vc/ulb").size() > asked; }));
+    ASSERT_NO_FATAL_FAILURE(Barrier());
+    EXPECT_TRUE(Ui(UI_SHOW_ERROR_MESSAGE).empty());
+}
+
 // Accepted, the same requests end in no failure notice.
 TEST_F(PostFailTest, AnAcceptedRequestEndsInNoFailure) {
     m_server.Data(R"({"personal_templates":[{"template_id":"per-9","name":"Board"}],)"
@@ -180,21 +193,26 @@ TEST_F(PostFailTest, AnAcceptedRequestEndsInNoFailure) {
     }
 }
 
-// The account query's answer is a text with tags, taken as it comes; only no answer fails.
-TEST_F(PostFailTest, TheAccountQueryFailsOnlyWithoutAnAnswer) {
+// The account query's answer is a text with tags, taken as it comes. The console asks it by
+// itself after each login: a query left unanswered is traced, never told (no word the operator
+// did not ask for, no message dot at every login with the server out of reach).
+TEST_F(PostFailTest, TheAccountQueryTakesAnyAnswerAndTellsNoFailure) {
     for (const char* reply : {R"("mode":"close")", R"("body":"no tags here")"}) {
         SCOPED_TRACE(reply);
         m_ui.clear();
         m_server.Script(std::string(R"({"path":"/api5/ams/getAccountInfo",)") + reply + "}");
-        ASSERT_EQ(m_addr->GetAccountInfo("demo"), 0);
         const bool bClosed = std::string(reply).find("close") != std::string::npos;
+        const char* path = "/api5/ams/getAccountInfo";
+        const size_t asked = m_server.Requests(path).size();
+        ASSERT_EQ(m_addr->GetAccountInfo("demo"), 0);
+        // Its exchange has begun (and an answer is told): the barrier's query goes after it.
         if (bClosed) {
-            ASSERT_TRUE(Pump([&] { return Count(UI_SHOW_ERROR_MESSAGE, ev_Url_GetAccountInfo); }));
+            ASSERT_TRUE(Pump([&] { return m_server.Requests(path).size() > asked; }));
         } else {
             ASSERT_TRUE(WaitUi(UI_SET_ACCOUNT_INFO));
         }
         ASSERT_NO_FATAL_FAILURE(Barrier());
-        EXPECT_EQ(Count(UI_SHOW_ERROR_MESSAGE, ev_Url_GetAccountInfo), bClosed ? 1u : 0u);
+        EXPECT_EQ(Count(UI_SHOW_ERROR_MESSAGE, ev_Url_GetAccountInfo), 0u);
         EXPECT_EQ(Ui(UI_SET_ACCOUNT_INFO).size(), bClosed ? 1u : 2u);
     }
 }
