@@ -95,10 +95,13 @@ namespace {
 // A list of the import page with rows for the rooms in view only: the rows are made from the
 // template and bound by the page.
 DuiLib::IRowBinder* ImportRows(std::unique_ptr<DuiLib::IRowBinder>& binder,
-                               std::function<void(DuiLib::CControlUI*, int)> bind) {
+                               std::function<void(DuiLib::CControlUI*, int)> bind,
+                               const std::vector<TUrlTerminal>& rooms) {
     if (binder == nullptr)
         binder = std::make_unique<AppFrame::CTemplateRowBinder>(
-            kOnlineAddrListItem, std::move(bind), AppFrame::EmRowReset::byBind);
+            kOnlineAddrListItem, std::move(bind),
+            [&rooms](int i) { return AddrRowKey(rooms[static_cast<size_t>(i)]); },
+            AppFrame::EmRowReset::byBind);
     return binder.get();
 }
 
@@ -118,18 +121,21 @@ void CAddrBookLogic::UpdateOnlineList() {
     auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineList));
     if (list == nullptr) return;
     m_vecOnlineShow = m_bOnlineSearch ? m_vecOnlineSearch : m_vecOnlineAddr;
-    DuiLib::IRowBinder* rows = ImportRows(m_pOnlineRows, [this](DuiLib::CControlUI* row, int i) {
-        if (i < 0 || static_cast<size_t>(i) >= m_vecOnlineShow.size()) return;
-        const TUrlTerminal& t = m_vecOnlineShow[static_cast<size_t>(i)];
-        auto same = [&t](const TUrlTerminal& o) { return SameTerminal(o, t); };
-        BindImportRow(row, t,
-                      std::any_of(m_vecOnlineChecked.begin(), m_vecOnlineChecked.end(), same));
-    });
+    DuiLib::IRowBinder* rows = ImportRows(
+        m_pOnlineRows,
+        [this](DuiLib::CControlUI* row, int i) {
+            if (i < 0 || static_cast<size_t>(i) >= m_vecOnlineShow.size()) return;
+            const TUrlTerminal& t = m_vecOnlineShow[static_cast<size_t>(i)];
+            auto same = [&t](const TUrlTerminal& o) { return SameTerminal(o, t); };
+            BindImportRow(row, t,
+                          std::any_of(m_vecOnlineChecked.begin(), m_vecOnlineChecked.end(), same));
+        },
+        m_vecOnlineShow);
     // A directory that gives the same choice of rooms again keeps the operator's place.
     std::wstring choice =
         m_bOnlineSearch != 0 ? AppFrame::GetControlText(pm, kEdtSearchOnlineAddr) : std::wstring();
-    list->SetBoundRows(rows, static_cast<int>(m_vecOnlineShow.size()),
-                       m_onlinePlace.Next(std::move(choice), AddrRowIds(m_vecOnlineShow)));
+    const int nShown = static_cast<int>(m_vecOnlineShow.size());
+    list->SetBoundRows(rows, nShown, m_onlinePlace.Next(std::move(choice), *rows, nShown));
 }
 
 void CAddrBookLogic::UpdateImportSelList() {
@@ -138,13 +144,16 @@ void CAddrBookLogic::UpdateImportSelList() {
     if (list == nullptr) return;
     // The ticks are not drawn again: a redraw shows the chosen rooms unticked.
     m_vecImportSelTicks.assign(m_vecImportSel.size(), 0);
-    DuiLib::IRowBinder* rows = ImportRows(m_pImportSelRows, [this](DuiLib::CControlUI* row, int i) {
-        if (i < 0 || static_cast<size_t>(i) >= m_vecImportSel.size()) return;
-        const size_t n = static_cast<size_t>(i);
-        BindImportRow(row, m_vecImportSel[n], m_vecImportSelTicks[n] != 0);
-    });
-    list->SetBoundRows(rows, static_cast<int>(m_vecImportSel.size()),
-                       m_importSelPlace.Next(L"", AddrRowIds(m_vecImportSel)));
+    DuiLib::IRowBinder* rows = ImportRows(
+        m_pImportSelRows,
+        [this](DuiLib::CControlUI* row, int i) {
+            if (i < 0 || static_cast<size_t>(i) >= m_vecImportSel.size()) return;
+            const size_t n = static_cast<size_t>(i);
+            BindImportRow(row, m_vecImportSel[n], m_vecImportSelTicks[n] != 0);
+        },
+        m_vecImportSel);
+    const int nChosen = static_cast<int>(m_vecImportSel.size());
+    list->SetBoundRows(rows, nChosen, m_importSelPlace.Next(L"", *rows, nChosen));
     AppFrame::SetControlText(kAddrImportCountPrefix + std::to_wstring(m_vecImportSel.size()), pm,
                              kSelCountLeb);
 }

@@ -246,11 +246,10 @@ void CConfCtrlLogic::UpdateShowList() {
     std::string highlighted;
     if (m_nSelItem >= 0 && static_cast<size_t>(m_nSelItem) < m_vecShowMt.size())
         highlighted = QvxFieldText(m_vecShowMt[static_cast<size_t>(m_nSelItem)].achMtId);
-    // The rows shown so far stay beside the new ones for the comparison below; the three
-    // buffers of the rows (these, the new ones, the sort's) are kept and reused, so that a
-    // rebuild allocates no list-sized memory that the C library would give back and take again.
+    // The three buffers of the rows (the last shown, the new ones, the sort's) are kept and
+    // reused, so that a rebuild allocates no list-sized memory that the C library would give
+    // back and take again.
     m_vecShownBefore.swap(m_vecShowMt);
-    const std::vector<TUrlMtInfo>& before = m_vecShownBefore;
     m_pConfMt = ServerMtList();
     for (TUrlMtInfo& found : m_vecSearchMt)
         for (const TUrlMtInfo& mt : *m_pConfMt)
@@ -306,25 +305,25 @@ void CConfCtrlLogic::UpdateShowList() {
     // before they show another endpoint.
     if (m_pDovRows == nullptr)
         m_pDovRows = std::make_unique<AppFrame::CTemplateRowBinder>(
-            ConfCtrlName(nmConfDovListItem), [this](DuiLib::CControlUI* row, int entry) {
+            ConfCtrlName(nmConfDovListItem),
+            [this](DuiLib::CControlUI* row, int entry) {
                 if (entry < 0 || static_cast<size_t>(entry) >= m_vecShowMt.size()) return;
                 DrawRow(row, m_vecShowMt[static_cast<size_t>(entry)], entry, m_tRowSpeaker);
                 row->SetUserDataPtr(&m_vecShowMt[static_cast<size_t>(entry)]);
+            },
+            [this](int entry) {
+                return std::string(QvxFieldText(m_vecShowMt[static_cast<size_t>(entry)].achMtId));
             });
     m_tRowSpeaker = SpeakerMt();
-    // A rebuild for a notice keeps the operator's place; the list's selection stays while the
-    // endpoints are the same ones in the same order.
-    TShownChoice choice{m_bSearching, m_nShowFilter, {}};
+    // A rebuild for a notice keeps the operator's place (the same filter, the same search); the
+    // list compares the endpoints by their ids for the rest.
+    std::wstring choice = std::to_wstring(m_bSearching) + L'|' + std::to_wstring(m_nShowFilter);
     if (m_bSearching)
         for (const TUrlMtInfo& mt : m_vecSearchMt)
-            choice.vecFoundIds.emplace_back(QvxFieldText(mt.achMtId));
-    const bool bSameMts =
-        std::equal(before.begin(), before.end(), m_vecShowMt.begin(), m_vecShowMt.end(), SameMtId);
-    DuiLib::EmBoundKeep keep = DuiLib::EmBoundKeep::nothing;
-    if (choice == m_tShownChoice)
-        keep = bSameMts ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place;
-    m_tShownChoice = std::move(choice);
-    m_pConfDovList->SetBoundRows(m_pDovRows.get(), static_cast<int>(m_vecShowMt.size()), keep);
+            (choice += L'|') += win32::GbkToWide(QvxFieldText(mt.achMtId));
+    const int nShown = static_cast<int>(m_vecShowMt.size());
+    m_pConfDovList->SetBoundRows(m_pDovRows.get(), nShown,
+                                 m_dovPlace.Next(std::move(choice), *m_pDovRows, nShown));
     // A search, a filter or a notice may have taken checked rows out of view or brought them
     // back: the buttons under the list act on those in view.
     UpdateCtrlButtons();

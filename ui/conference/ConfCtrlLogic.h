@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/PageNames.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
@@ -35,10 +36,6 @@
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
 
-namespace DuiLib {
-class CTouchListUI;
-class IRowBinder;
-}  // namespace DuiLib
 class IConfCtrlServices;
 
 enum EmConfCtrlName : uint8_t {
@@ -605,13 +602,7 @@ private:
     std::unique_ptr<DuiLib::IRowBinder> m_pDovRows;
     // The choice of endpoints the list showed last (found or all, the filter): a rebuild of the
     // same choice keeps the operator's place in the list.
-    struct TShownChoice {
-        bool bSearching = false;
-        int32_t nFilter = 0;
-        std::vector<std::string> vecFoundIds;
-        bool operator==(const TShownChoice&) const = default;
-    };
-    TShownChoice m_tShownChoice;
+    DuiLib::CBoundPlace m_dovPlace;  // of "ConfDovList"
     TUrlMtInfo m_tRowSpeaker{};
     int32_t m_nShowFilter = 0;
     TQemConfInfo m_tConfInfo;

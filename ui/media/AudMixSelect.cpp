@@ -91,26 +91,40 @@ bool CAudMixLogic::IsCandidateChecked(const TDovInfo& dov) const {
 
 namespace {
 
-// The same rooms as the rows show, with the same names and kinds.
+// A room's key in the list: its endpoint, kind and name.
+std::string CandidateKey(const TDovInfo& dov) {
+    return std::to_string(dov.m_wEpID) + '\0' +
+           std::to_string(static_cast<uint32_t>(dov.m_emEpType)) + '\0' +
+           std::string(QvxFieldText(dov.m_achRoomName));
+}
+
+// The same rooms as the rows show, by their keys.
 bool SameCandidates(const std::vector<TDovInfo>& a, const std::vector<TDovInfo>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const TDovInfo& x, const TDovInfo& y) {
-                          return x.m_wEpID == y.m_wEpID && x.m_emEpType == y.m_emEpType &&
-                                 GbkFieldText(x.m_achRoomName) == GbkFieldText(y.m_achRoomName);
-                      });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const TDovInfo& x, const TDovInfo& y) { return CandidateKey(x) == CandidateKey(y); });
 }
 
 }  // namespace
 
-void CAudMixLogic::ShowCandidates(DuiLib::EmBoundKeep keep) {
+void CAudMixLogic::ShowCandidates(bool bKeepPlace) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return;
     if (m_pCandidateRows == nullptr)
         m_pCandidateRows = MakePickerRows(
             AudMixName(nmAmConfDovListItem),
-            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
-    const size_t n = m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size();
-    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(n), keep);
+            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); },
+            [this](int entry) {
+                const std::vector<TDovInfo>& shown =
+                    m_bSearching ? m_vecSearchResult : m_vecCandidate;
+                return CandidateKey(shown[static_cast<size_t>(entry)]);
+            });
+    const int n = static_cast<int>(m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size());
+    std::wstring choice;
+    if (m_bSearching)
+        if (DuiLib::CControlUI* edit = Find(nmAmEdtConfSearch)) choice = edit->GetText();
+    const DuiLib::EmBoundKeep keep = m_candidatePlace.Next(std::move(choice), *m_pCandidateRows, n);
+    list->SetBoundRows(m_pCandidateRows.get(), n, bKeepPlace ? keep : DuiLib::EmBoundKeep::nothing);
 }
 
 void CAudMixLogic::UpdateSelRoomList() {
@@ -158,7 +172,7 @@ void CAudMixLogic::RefreshCandidates() {
         if (DuiLib::CControlUI* edit = Find(nmAmEdtConfSearch))
             ListMatches(edit->GetText(), m_vecCandidate, m_searchKeys, m_vecSearchResult);
     }
-    ShowCandidates(bSame ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place);
+    ShowCandidates(true);
 }
 
 // ---- the selection page -----------------------------------------------------------------------

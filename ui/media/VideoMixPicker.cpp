@@ -151,13 +151,14 @@ void CVideoMixLogic::ShowMtRows() {
     m_vecShowKeys = SortByPinyinInitials(
         m_vecShowMt, [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achAlias); });
     if (m_pMtRows == nullptr)
-        m_pMtRows =
-            MakePickerRows(kVmMixScreenSelWatchItem,
-                           [this](DuiLib::CControlUI* row, int entry) { BindMtRow(row, entry); });
-    const DuiLib::EmBoundKeep keep = NextPickerPlace(
-        m_mtPlace, AppFrame::GetControlText(GetPaintManager(), kVmEdtVidMixSearch),
-        m_vecShowMt.size(), [this](size_t i) -> const TUrlMtInfo& { return m_vecShowMt[i]; });
-    list->SetBoundRows(m_pMtRows.get(), static_cast<int>(m_vecShowMt.size()), keep);
+        m_pMtRows = MakePickerRows(
+            kVmMixScreenSelWatchItem,
+            [this](DuiLib::CControlUI* row, int entry) { BindMtRow(row, entry); },
+            [this](int entry) { return PickerKey(m_vecShowMt[static_cast<size_t>(entry)]); });
+    const int n = static_cast<int>(m_vecShowMt.size());
+    const DuiLib::EmBoundKeep keep = m_mtPlace.Next(
+        AppFrame::GetControlText(GetPaintManager(), kVmEdtVidMixSearch), *m_pMtRows, n);
+    list->SetBoundRows(m_pMtRows.get(), n, keep);
     const bool bAll = !m_vecShowMt.empty() && m_vecSelMt.size() == m_vecShowMt.size() &&
                       std::all_of(m_vecShowMt.begin(), m_vecShowMt.end(),
                                   [this](const TUrlMtInfo& mt) { return IsSelMt(mt); });

@@ -274,6 +274,60 @@ TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNoOtherRoomWhenTheListChangesAbo
     }
 }
 
+// A finger holds 关麦克风 (or 关扬声器) of Room 03 while another console mutes that room: the
+// server's list redraws the row's toggle as 开麦克风 under the finger. The release does nothing:
+// never the opposite act (opening the room's microphone). Held while the toggle stays, it acts.
+TEST_F(ConfCtrlActionsTest, AHeldToggleWhoseCaptionTurnedSendsNothing) {
+    struct Case {
+        const char* what;
+        const wchar_t* button;
+        const char* op;
+        bool bTurns;
+        std::vector<std::pair<std::string, uint32_t>> sent;
+    };
+    const Case cases[] = {
+        {"mute, muted elsewhere", L"ListBtnSetMute", "MtsMute", true, {}},
+        {"quiet, quieted elsewhere", L"ListBtnSetQuiet", "MtsQuiet", true, {}},
+        {"mute, nothing changes", L"ListBtnSetMute", "MtsMute", false, {{"3", 1u}}},
+    };
+    GiveRights();
+    const win32::HWND hwnd = m_bench.Window(kPanel)->GetHWND();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TUrlMtInfo> mts;
+        for (int i = 1; i <= 5; ++i) {
+            const std::string id = std::to_string(i);
+            const std::string alias = "Room 0" + id;
+            mts.push_back(Mt({id.c_str(), alias.c_str()}));
+        }
+        SetMts(mts);
+        Refresh();
+        List()->SetScrollPos(win32::SIZE{0, 0});
+        m_bench.Pump();
+        ASSERT_EQ(RowName(2), L"Room 03");
+        DuiLib::CControlUI* button = InRow(2, c.button);
+        ASSERT_NE(button, nullptr);
+        const std::wstring caption = button->GetText();
+        const win32::RECT rc = button->GetPos();
+        win32::POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        win32::ClientToScreen(hwnd, &pt);
+        Fakes().serverConf.ClearCalls();
+
+        win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+        m_bench.Pump();
+        if (c.bTurns) {
+            (std::string(c.op) == "MtsMute" ? mts[2].wMute : mts[2].wSilence) = 1;
+            SetMts(mts);
+        }
+        Refresh();
+        ASSERT_EQ(RowName(2), L"Room 03");
+        EXPECT_EQ(InRow(2, c.button)->GetText() != caption, c.bTurns);
+        win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+        m_bench.Pump();
+        EXPECT_EQ(States(c.op), c.sent);
+    }
+}
+
 TEST_F(ConfCtrlActionsTest, CallBackOnlyTheOfflineOnes) {
     SetMts({Mt({"1", "a"}), Mt({"2", "b", 0})});
     GiveRights();
