@@ -436,9 +436,9 @@ TEST_F(TouchDragTest, ASwapAboveTheFingerThatKeepsTheCountTakesThePressAndNoOthe
     }
 }
 
-// The finger holds the last entry's button (the list scrolled to its end); the entry leaves and
-// the list, given one entry less, scrolls back a row: the row that showed it shows none. The
-// release does nothing (before, the row kept the press and took it).
+// The finger holds the last entry's row (the list scrolled to its end); the entry leaves and the
+// list, given one entry less, scrolls back a row: the row that showed it shows none. The release
+// does nothing (a row that kept the press would take it: "itemdown", and the list's selection).
 TEST_F(TouchDragTest, ARowLeftWithNoEntryDropsItsHeldPress) {
     w = Open(kBoundList, 300, 200);
     auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
@@ -449,14 +449,14 @@ TEST_F(TouchDragTest, ARowLeftWithNoEntryDropsItsHeldPress) {
     touch->SetScrollPos(SIZE{0, 700});  // e19 at 60 to 100
     win32::PumpUntilIdle();
     w->log.clear();
-    Finger(win32::WM_LBUTTONDOWN, 240, 80);
+    Finger(win32::WM_LBUTTONDOWN, 50, 80);
     CControlUI* held = touch->GetRowOfEntry(19);
     ASSERT_NE(held, nullptr);
     rows.names.pop_back();
     touch->SetBoundRows(&rows, 19, EmBoundKeep::place);
     win32::PumpUntilIdle();
     ASSERT_EQ(touch->GetEntryOfRow(held), -1) << "the row shows no entry now";
-    Finger(win32::WM_LBUTTONUP, 240, 80);
+    Finger(win32::WM_LBUTTONUP, 50, 80);
     EXPECT_EQ(Acts(), std::vector<std::wstring>{});
     touch->SetBoundRows(nullptr, 0);
 }
