@@ -85,6 +85,17 @@ protected:
             ->GetCheck();
     }
     int ScrollY() const { return list->GetScrollPos().cy; }
+    // A window whose list shows the binder's n entries (given keep), the log cleared.
+    CTouchListUI* OpenBound(const wchar_t* layout, IRowBinder& rows, int n,
+                            EmBoundKeep keep = EmBoundKeep::nothing) {
+        w = Open(layout, 300, 200);
+        auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
+        list = touch;
+        touch->SetBoundRows(&rows, n, keep);
+        win32::PumpUntilIdle();
+        w->log.clear();
+        return touch;
+    }
 
     TestWindow* w = nullptr;
     CContainerUI* list = nullptr;
@@ -230,6 +241,13 @@ struct NamedRows : IRowBinder {
     std::vector<std::wstring> names;
 };
 
+// Entries e0, e1, ... for a list of n.
+std::vector<std::wstring> Names(int n) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < n; ++i) names.push_back(L"e" + std::to_wstring(i));
+    return names;
+}
+
 // The finger is held on a row of e6 (the list scrolled five rows down, the row at 40 to 80) while
 // the list changes; whatever comes to show under the finger, the release acts for e6 or for
 // nothing, and the finger can still drag the list.
@@ -369,14 +387,9 @@ TEST_F(TouchDragTest, AHeldToggleWhoseMeaningChangedDoesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w = Open(kBoundList, 300, 200);
-        auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
-        list = touch;
         ToggleRows rows;
-        for (int i = 0; i < 5; ++i) rows.names.push_back(L"e" + std::to_wstring(i));
-        touch->SetBoundRows(&rows, 5);
-        win32::PumpUntilIdle();
-        w->log.clear();
+        rows.names = Names(5);
+        CTouchListUI* touch = OpenBound(kBoundList, rows, 5);
         CControlUI* bar = w->Find(L"bar");
         const int x = c.x >= 0 ? c.x : 150;
         const int y = c.x >= 0 ? 60 : 120;
@@ -405,13 +418,10 @@ TEST_F(TouchDragTest, ASwapAboveTheFingerThatKeepsTheCountTakesThePressAndNoOthe
                           {"below the finger", 15, {L"buttondown:be6", L"click:be6"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w = Open(kBoundList, 300, 200);
-        auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
-        list = touch;
         NamedRows rows;
-        for (int i = 0; i < 20; ++i) rows.names.push_back(L"e" + std::to_wstring(i));
+        rows.names = Names(20);
         CBoundPlace place;
-        touch->SetBoundRows(&rows, 20, place.Next(L"", rows, 20));
+        CTouchListUI* touch = OpenBound(kBoundList, rows, 20, place.Next(L"", rows, 20));
         touch->SetScrollPos(SIZE{0, 160});  // e4 at 0 to 40, e6 at 80 to 120
         win32::PumpUntilIdle();
         Finger(win32::WM_LBUTTONDOWN, 50, 20);
@@ -440,12 +450,9 @@ TEST_F(TouchDragTest, ASwapAboveTheFingerThatKeepsTheCountTakesThePressAndNoOthe
 // list, given one entry less, scrolls back a row: the row that showed it shows none. The release
 // does nothing (a row that kept the press would take it: "itemdown", and the list's selection).
 TEST_F(TouchDragTest, ARowLeftWithNoEntryDropsItsHeldPress) {
-    w = Open(kBoundList, 300, 200);
-    auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
-    list = touch;
     NamedRows rows;
-    for (int i = 0; i < 20; ++i) rows.names.push_back(L"e" + std::to_wstring(i));
-    touch->SetBoundRows(&rows, 20);
+    rows.names = Names(20);
+    CTouchListUI* touch = OpenBound(kBoundList, rows, 20);
     touch->SetScrollPos(SIZE{0, 700});  // e19 at 60 to 100
     win32::PumpUntilIdle();
     w->log.clear();
@@ -465,15 +472,10 @@ TEST_F(TouchDragTest, ARowLeftWithNoEntryDropsItsHeldPress) {
 // leave below the view every second, each tap held 120 or 200 ms, on the virtual time of the
 // loop: every tap acts, and on the room tapped.
 TEST_F(TouchDragTest, TapsAreNotLostToRowsComingAndGoingElsewhere) {
-    w = Open(kBoundList, 300, 200);
-    auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
-    list = touch;
     NamedRows rows;
-    for (int i = 0; i < 186; ++i) rows.names.push_back(L"e" + std::to_wstring(i));
+    rows.names = Names(186);
     CBoundPlace place;
-    touch->SetBoundRows(&rows, 186, place.Next(L"", rows, 186));
-    win32::PumpUntilIdle();
-    w->log.clear();
+    CTouchListUI* touch = OpenBound(kBoundList, rows, 186, place.Next(L"", rows, 186));
     int joined = 0;
     std::vector<std::wstring> expected;
     const int taps = 100;
